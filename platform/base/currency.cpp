@@ -1,0 +1,82 @@
+#include "platform/base/currency.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/base/exception.h"
+
+namespace base {
+
+namespace {
+__extension__ typedef __int128 int128;
+
+int64_t RoundDiv(int128 num, int128 den) {
+  if (den == 0) throw Exception("Division by zero");
+  bool negative = (num < 0) != (den < 0);
+  if (num < 0) num = -num;
+  if (den < 0) den = -den;
+  int128 q = (num + den / 2) / den;
+  return static_cast<int64_t>(negative ? -q : q);
+}
+}  // namespace
+
+Currency Currency::FromDouble(double value) {
+  // Via text of 15 significant digits, so 2.675 stays 2.675 and is not 2.67499999.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  double cleaned = std::strtod(buf, nullptr);
+  return FromRaw(static_cast<int64_t>(std::llround(cleaned * Scale)));
+}
+
+Currency Currency::FromString(const std::string& text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  int128 units = 0;
+  int64_t frac = 0;
+  int fracDigits = 0;
+  bool any = false, point = false;
+  int roundDigit = -1;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.' && !point) { point = true; continue; }
+    if (c < '0' || c > '9') throw EConvertError("'" + text + "' is not a valid currency value");
+    any = true;
+    if (!point) {
+      units = units * 10 + (c - '0');
+      if (units > INT64_MAX / Scale) throw EConvertError("'" + text + "' is out of the currency range");
+    } else if (fracDigits < 4) {
+      frac = frac * 10 + (c - '0');
+      ++fracDigits;
+    } else if (roundDigit < 0) {
+      roundDigit = c - '0';
+    }
+  }
+  if (!any) throw EConvertError("'" + text + "' is not a valid currency value");
+  while (fracDigits < 4) { frac *= 10; ++fracDigits; }
+  int64_t raw = static_cast<int64_t>(units) * Scale + frac + (roundDigit >= 5 ? 1 : 0);
+  return FromRaw(negative ? -raw : raw);
+}
+
+std::string Currency::ToString() const {
+  uint64_t mag = raw_ < 0 ? -static_cast<uint64_t>(raw_) : static_cast<uint64_t>(raw_);
+  std::string s = std::to_string(mag / Scale);
+  uint64_t frac = mag % Scale;
+  if (frac) {
+    std::string f = std::to_string(frac + Scale).substr(1);
+    while (!f.empty() && f.back() == '0') f.pop_back();
+    s += "." + f;
+  }
+  return raw_ < 0 ? "-" + s : s;
+}
+
+Currency Currency::operator*(Currency o) const {
+  return FromRaw(RoundDiv(static_cast<int128>(raw_) * o.raw_, Scale));
+}
+
+Currency Currency::operator/(Currency o) const {
+  return FromRaw(RoundDiv(static_cast<int128>(raw_) * Scale, o.raw_));
+}
+
+}  // namespace base
