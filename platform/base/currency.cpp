@@ -1,10 +1,10 @@
 #include "platform/base/currency.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
+#include "platform/base/decimal_text.h"
 #include "platform/base/exception.h"
+#include "platform/base/strings.h"
 
 namespace base {
 
@@ -22,11 +22,13 @@ int64_t RoundDiv(int128 num, int128 den) {
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
-  // Via text of 15 significant digits, so 2.675 stays 2.675 and is not 2.67499999.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  double cleaned = std::strtod(buf, nullptr);
-  return FromRaw(static_cast<int64_t>(std::llround(cleaned * Scale)));
+  // Rounded on the text of 15 significant digits, so 2.675 stays 2.675 and not 2.67499999, and 0.00015 becomes
+  // 0.0002 (scaling the double first gives 1.4999999 ten-thousandths and rounds the wrong way).
+  if (!std::isfinite(value)) throw EConvertError("Invalid floating point value for a currency");
+  int64_t raw;
+  if (!DecimalText::FromDouble(value).ToScaled(4, raw))
+    throw EConvertError("'" + FloatToStr(value) + "' is out of the currency range");
+  return FromRaw(raw);
 }
 
 Currency Currency::FromString(const std::string& text) {
@@ -45,7 +47,7 @@ Currency Currency::FromString(const std::string& text) {
     any = true;
     if (!point) {
       units = units * 10 + (c - '0');
-      if (units > INT64_MAX / Scale) throw EConvertError("'" + text + "' is out of the currency range");
+      if (units > INT64_MAX / Scale + 1) throw EConvertError("'" + text + "' is out of the currency range");
     } else if (fracDigits < 4) {
       frac = frac * 10 + (c - '0');
       ++fracDigits;
@@ -55,8 +57,10 @@ Currency Currency::FromString(const std::string& text) {
   }
   if (!any) throw EConvertError("'" + text + "' is not a valid currency value");
   while (fracDigits < 4) { frac *= 10; ++fracDigits; }
-  int64_t raw = static_cast<int64_t>(units) * Scale + frac + (roundDigit >= 5 ? 1 : 0);
-  return FromRaw(negative ? -raw : raw);
+  int128 raw = units * Scale + frac + (roundDigit >= 5 ? 1 : 0);
+  if (raw > (negative ? -static_cast<int128>(INT64_MIN) : static_cast<int128>(INT64_MAX)))
+    throw EConvertError("'" + text + "' is out of the currency range");
+  return FromRaw(static_cast<int64_t>(negative ? -raw : raw));
 }
 
 std::string Currency::ToString() const {

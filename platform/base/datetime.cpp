@@ -102,7 +102,12 @@ void DecodeDateTime(TDateTime dt, DateParts& date, TimeParts& time) {
 
 TDateTime DateOf(TDateTime dt) { return TDateTime(static_cast<double>(SplitDateTime(dt).day)); }
 TDateTime TimeOf(TDateTime dt) { return TDateTime(SplitDateTime(dt).ms / MSecsPerDay); }
-TDateTime IncDay(TDateTime dt, int days) { return TDateTime(dt.value + days); }
+// Through whole days and the time of day, because before the zero date the time counts the other way: adding
+// two days to 1899-12-29 06:00 (-1.25) must give 1899-12-31 06:00 (1.25), not 0.75.
+TDateTime IncDay(TDateTime dt, int days) {
+  DayAndMs parts = SplitDateTime(dt);
+  return JoinDateTime(parts.day + days, parts.ms);
+}
 
 TDateTime IncMonth(TDateTime dt, int months) {
   DateParts d = DecodeDate(dt);

@@ -24,4 +24,20 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
+// A file that could not be read (EFOpenError) or written (EFCreateError); the message names the file.
+class EFileError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EFOpenError : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
+
+class EFCreateError : public EFileError {
+ public:
+  using EFileError::EFileError;
+};
+
 }  // namespace base

@@ -1,11 +1,13 @@
 #include "platform/base/strings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/base/decimal_text.h"
 #include "platform/base/exception.h"
 
 namespace base {
@@ -14,6 +16,25 @@ namespace {
 bool IsSpace(char c) { return static_cast<unsigned char>(c) <= ' '; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Where `sub` starts in `s` at or after `from`, comparing case-insensitively when asked; npos when absent.
+size_t Find(std::string_view s, std::string_view sub, size_t from, bool ignore_case) {
+  if (sub.empty() || from > s.size() || sub.size() > s.size() - from) return std::string_view::npos;
+  if (!ignore_case) return s.find(sub, from);
+  for (size_t i = from; i + sub.size() <= s.size(); ++i)
+    if (SameText(s.substr(i, sub.size()), sub)) return i;
+  return std::string_view::npos;
+}
+
+// A sign other than one leading '-' (as from_chars takes it) is refused: "+-5" is no number.
+bool StripPlus(std::string& t) {
+  if (t.empty()) return false;
+  if (t[0] == '+') {
+    t.erase(0, 1);
+    if (t.empty() || t[0] == '-') return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::string Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
@@ -64,10 +85,8 @@ std::string IntToStr(int64_t value) { return std::to_string(value); }
 
 bool TryStrToInt64(std::string_view s, int64_t& out) {
   std::string t = Trim(s);
-  if (t.empty()) return false;
-  const char* begin = t.data();
-  if (*begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), out);
+  if (!StripPlus(t)) return false;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
   return ec == std::errc() && ptr == t.data() + t.size();
 }
 
@@ -97,28 +116,28 @@ int64_t StrToInt64Def(std::string_view s, int64_t def) {
 std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  std::string s = buf;
-  // %G gives "1E+20"; the suite's texts write "1E20" and "1E-5".
-  size_t e = s.find('E');
-  if (e != std::string::npos) {
-    std::string mant = s.substr(0, e), exp = s.substr(e + 1);
-    bool neg = exp[0] == '-';
-    size_t i = (exp[0] == '-' || exp[0] == '+') ? 1 : 0;
-    while (i + 1 < exp.size() && exp[i] == '0') ++i;
-    s = mant + "E" + (neg ? "-" : "") + exp.substr(i);
+  // Built from the digits, not with printf's %G, whose decimal point follows the C locale (a Qt program sets it
+  // from the environment, and a German one would print "1,5").
+  DecimalText d = DecimalText::FromDouble(value, 15);
+  if (d.IsZero()) return "0";
+  std::string s = d.negative ? "-" : "";
+  if (d.point > 15 || d.point < -3) {
+    s += d.digits.substr(0, 1);
+    if (d.digits.size() > 1) s += "." + d.digits.substr(1);
+    return s + "E" + std::to_string(d.Exponent());
   }
-  if (s == "-0") s = "0";
+  std::string int_digits = d.IntegerDigits();
+  s += int_digits.empty() ? "0" : int_digits;
+  if (d.FractionLength() > 0) s += "." + d.FractionDigits(d.FractionLength());
   return s;
 }
 
 bool TryStrToFloat(std::string_view s, double& out) {
   std::string t = Trim(s);
-  if (t.empty()) return false;
-  const char* begin = t.data();
-  if (*begin == '+') ++begin;
-  auto [ptr, ec] = std::from_chars(begin, t.data() + t.size(), out);
+  if (!StripPlus(t)) return false;
+  // from_chars also reads "inf" and "nan"; typed numbers are digits only.
+  if (t.find_first_of("iInN") != std::string::npos) return false;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
   return ec == std::errc() && ptr == t.data() + t.size();
 }
 
@@ -157,17 +176,188 @@ bool TryStrToDateTime(std::string_view s, TDateTime& out) {
   std::string t = Trim(s);
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0, ms = 0;
   char sep1 = 0, sep2 = 0;
-  int n = std::sscanf(t.c_str(), "%d%c%d%c%d %d:%d:%d.%d", &y, &sep1, &mo, &sep2, &d, &h, &mi, &se, &ms);
-  if (n < 5 || sep1 != sep2 || (sep1 != '-' && sep1 != '/' && sep1 != '.')) return false;
+  int date_end = 0, time_end = 0, sec_end = 0;
+  // %n marks how far each form read, so that trailing text ("2024-01-02x") is refused.
+  if (std::sscanf(t.c_str(), "%d%c%d%c%d%n", &y, &sep1, &mo, &sep2, &d, &date_end) < 5) return false;
+  if (sep1 != sep2 || (sep1 != '-' && sep1 != '/' && sep1 != '.')) return false;
+  size_t used = static_cast<size_t>(date_end);
+  if (used < t.size()) {
+    const char* rest = t.c_str() + used;
+    if (!IsSpace(rest[0]) || std::sscanf(rest, " %d:%d%n:%d%n", &h, &mi, &time_end, &se, &sec_end) < 2) return false;
+    used += static_cast<size_t>(std::max(time_end, sec_end));
+    if (sec_end > 0 && used < t.size() && t[used] == '.') {
+      // A fraction of a second: ".5" is 500 ms; digits past the millisecond are dropped.
+      int scale = 100, digits = 0;
+      for (++used; used < t.size() && t[used] >= '0' && t[used] <= '9'; ++used, ++digits) {
+        ms += (t[used] - '0') * scale;
+        scale /= 10;
+      }
+      if (digits == 0) return false;
+    }
+    if (used != t.size()) return false;
+  }
   TDateTime date, time;
   if (!TryEncodeDate(y, mo, d, date) || !TryEncodeTime(h, mi, se, ms, time)) return false;
-  out = TDateTime(date.value + time.value);
+  // Before the zero date the time counts away from it: 1899-12-29 06:00 is -1.25.
+  out = TDateTime(date.value < 0 ? date.value - time.value : date.value + time.value);
   return true;
 }
 
 TDateTime StrToDateTime(std::string_view s) {
   TDateTime r;
   if (!TryStrToDateTime(s, r)) throw EConvertError("'" + std::string(s) + "' is not a valid date and time");
+  return r;
+}
+
+int Pos(std::string_view sub, std::string_view s) { return PosEx(sub, s, 1); }
+
+int PosEx(std::string_view sub, std::string_view s, int offset) {
+  if (offset < 1 || static_cast<size_t>(offset) > s.size()) return 0;
+  size_t at = Find(s, sub, static_cast<size_t>(offset - 1), false);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string Copy(std::string_view s, int index, int count) {
+  if (index < 1) index = 1;
+  if (count < 1 || static_cast<size_t>(index) > s.size()) return "";
+  return std::string(s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
+}
+
+int LastDelimiter(std::string_view delimiters, std::string_view s) {
+  size_t at = s.find_last_of(delimiters);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string StringReplace(std::string_view s, std::string_view old_pattern, std::string_view new_pattern,
+                          TReplaceFlags flags) {
+  const bool ignore_case = flags & rfIgnoreCase;
+  std::string r;
+  size_t from = 0;
+  while (true) {
+    size_t at = Find(s, old_pattern, from, ignore_case);
+    if (at == std::string_view::npos) break;
+    r.append(s.substr(from, at - from));
+    r.append(new_pattern);
+    from = at + old_pattern.size();
+    if (!(flags & rfReplaceAll)) break;
+  }
+  r.append(s.substr(from));
+  return r;
+}
+
+std::string QuotedStr(std::string_view s, char quote) {
+  std::string r(1, quote);
+  for (char c : s) {
+    r += c;
+    if (c == quote) r += quote;
+  }
+  r += quote;
+  return r;
+}
+
+std::string DequotedStr(std::string_view s, char quote) {
+  if (s.empty() || s[0] != quote) return std::string(s);
+  std::string r;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] == quote) {
+      if (i + 1 < s.size() && s[i + 1] == quote) {
+        r += quote;
+        ++i;
+      } else {
+        break;
+      }
+    } else {
+      r += s[i];
+    }
+  }
+  return r;
+}
+
+bool StartsText(std::string_view sub, std::string_view s) {
+  return sub.size() <= s.size() && SameText(s.substr(0, sub.size()), sub);
+}
+
+bool EndsText(std::string_view sub, std::string_view s) {
+  return sub.size() <= s.size() && SameText(s.substr(s.size() - sub.size()), sub);
+}
+
+bool ContainsText(std::string_view s, std::string_view sub) {
+  return sub.empty() || Find(s, sub, 0, true) != std::string_view::npos;
+}
+
+bool StartsStr(std::string_view sub, std::string_view s) { return s.substr(0, sub.size()) == sub; }
+
+bool EndsStr(std::string_view sub, std::string_view s) {
+  return sub.size() <= s.size() && s.substr(s.size() - sub.size()) == sub;
+}
+
+bool ContainsStr(std::string_view s, std::string_view sub) { return s.find(sub) != std::string_view::npos; }
+
+std::string IntToHexBits(uint64_t bits, int width_bytes, int digits) {
+  static const char hex[] = "0123456789ABCDEF";
+  if (width_bytes < 8) bits &= (uint64_t{1} << (8 * width_bytes)) - 1;
+  std::string r;
+  do {
+    r += hex[bits & 0xF];
+    bits >>= 4;
+  } while (bits);
+  while (static_cast<int>(r.size()) < digits) r += '0';
+  std::reverse(r.begin(), r.end());
+  return r;
+}
+
+std::string StringOfChar(char c, int count) { return count > 0 ? std::string(static_cast<size_t>(count), c) : ""; }
+
+std::string PadLeft(std::string_view s, int width, char fill) {
+  return StringOfChar(fill, width - static_cast<int>(s.size())) + std::string(s);
+}
+
+std::string PadRight(std::string_view s, int width, char fill) {
+  return std::string(s) + StringOfChar(fill, width - static_cast<int>(s.size()));
+}
+
+std::string BoolToStr(bool value, bool use_words) {
+  if (use_words) return value ? "True" : "False";
+  return value ? "-1" : "0";
+}
+
+bool TryStrToBool(std::string_view s, bool& out) {
+  std::string t = Trim(s);
+  if (SameText(t, "True")) {
+    out = true;
+    return true;
+  }
+  if (SameText(t, "False")) {
+    out = false;
+    return true;
+  }
+  double v;
+  if (!TryStrToFloat(t, v)) return false;
+  out = v != 0.0;
+  return true;
+}
+
+bool StrToBool(std::string_view s) {
+  bool v;
+  if (!TryStrToBool(s, v)) throw EConvertError("'" + std::string(s) + "' is not a valid boolean value");
+  return v;
+}
+
+bool StrToBoolDef(std::string_view s, bool def) {
+  bool v;
+  return TryStrToBool(s, v) ? v : def;
+}
+
+std::vector<std::string> SplitString(std::string_view s, std::string_view delimiters) {
+  std::vector<std::string> r;
+  if (s.empty()) return r;
+  size_t from = 0;
+  while (true) {
+    size_t at = s.find_first_of(delimiters, from);
+    r.emplace_back(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) break;
+    from = at + 1;
+  }
   return r;
 }
 

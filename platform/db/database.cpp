@@ -1,0 +1,385 @@
+#include "platform/db/database.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/base/strings.h"
+#include "platform/db/fb_api.h"
+#include "platform/db/query.h"
+#include "platform/db/statement.h"
+
+namespace db {
+
+using namespace Firebird;
+
+bool NoCaseLess::operator()(const std::string& a, const std::string& b) const { return base::CompareText(a, b) < 0; }
+
+namespace {
+
+std::string ConfigHome() {
+  if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x) return x;
+  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.config";
+  return ".";
+}
+
+std::string Param(const TConnectionParams& params, const std::string& key) {
+  auto it = params.find(key);
+  return it == params.end() ? std::string() : it->second;
+}
+
+// A location names a server when it has "host:" before the path (a drive letter alone is not a host).
+bool LocationIsRemote(const std::string& location) {
+  size_t colon = location.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  if (location[0] == '/' || location[0] == '.') return false;  // a local path whose name holds a colon
+  if (colon == 1 && location.size() > 2 && (location[2] == '\\' || location[2] == '/')) return false;  // drive letter
+  return true;
+}
+
+IXpbBuilder* ConnectionDpb(fb::Status& st, const std::string& location, const TConnectionParams& params) {
+  IXpbBuilder* dpb = fb::Util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+  std::string user = Param(params, "USER NAME"), password = Param(params, "PASSWORD");
+  if (LocationIsRemote(location)) {
+    ServerCredentials c = InstallationCredentials();
+    if (user.empty()) user = c.user;
+    if (password.empty()) password = c.password;
+  } else if (user.empty()) {
+    user = "SYSDBA";  // the embedded engine checks no password; the name is who the rows are written by
+  }
+  if (!user.empty()) dpb->insertString(&st, isc_dpb_user_name, user.c_str());
+  if (!password.empty()) dpb->insertString(&st, isc_dpb_password, password.c_str());
+  std::string role = Param(params, "ROLE");
+  if (!role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, role.c_str());
+  dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+  dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+  return dpb;
+}
+
+}  // namespace
+
+// ---- TDatabase ------------------------------------------------------------------------------
+
+TDatabase::TDatabase(std::string databaseName) : DatabaseName(std::move(databaseName)) { Session().Register(this); }
+
+TDatabase::~TDatabase() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  Session().Unregister(this);
+}
+
+std::string TDatabase::ResolvedLocation() const {
+  if (!Location.empty()) return Location;
+  if (AliasName.empty()) throw EDatabaseError("Database '" + DatabaseName + "' has neither a location nor an alias");
+  TConnectionParams p = Session().AliasParams(AliasName);
+  std::string path = Param(p, "SERVER NAME");
+  if (path.empty()) path = Param(p, "PATH");
+  if (path.empty()) throw EDatabaseError("Alias '" + AliasName + "' names no database (SERVER NAME is empty)");
+  return path;
+}
+
+bool TDatabase::IsRemote() const { return LocationIsRemote(ResolvedLocation()); }
+
+int TDatabase::LockTimeout() const {
+  std::string t = Param(Params, "LOCK TIMEOUT");
+  return t.empty() ? 10 : base::StrToIntDef(t, 10);
+}
+
+void TDatabase::Open() {
+  if (Connected()) return;
+  std::string location = ResolvedLocation();
+  TConnectionParams params = Params;
+  if (Location.empty() && !AliasName.empty())
+    for (auto& [k, v] : Session().AliasParams(AliasName))
+      if (!params.count(k)) params[k] = v;
+  fb::Status st;
+  IXpbBuilder* dpb = ConnectionDpb(st, location, params);
+  IProvider* prov = fb::Master()->getDispatcher();
+  attachment_ = prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+  dpb->dispose();
+  prov->release();
+  if (st.Failed()) {
+    attachment_ = nullptr;
+    try {
+      st.Raise();
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError("Cannot open database '" + location + "'" +
+                               (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": " + e.ServerMessage(),
+                           e.SqlCode(), e.GdsCode(), "");
+    }
+  }
+  ++generation_;
+}
+
+void TDatabase::Close() {
+  if (!Connected()) return;
+  std::vector<TCustomQuery*> cursors = cursors_;
+  for (TCustomQuery* q : cursors) q->Close();
+  cursors_.clear();
+  statements_.clear();
+  fb::Status st;
+  if (explicit_) {
+    explicit_->rollback(&st);
+    st.Clear();
+    fb::Release(explicit_);
+  }
+  if (read_) {
+    read_->commit(&st);
+    st.Clear();
+    fb::Release(read_);
+  }
+  attachment_->detach(&st);
+  if (st.Failed()) {
+    st.Clear();
+    attachment_->release();
+  }
+  attachment_ = nullptr;
+}
+
+IAttachment* TDatabase::Attachment() {
+  if (!attachment_) Open();
+  return attachment_;
+}
+
+ITransaction* TDatabase::StartTransactionHandle(bool readOnly) {
+  fb::Status st;
+  IXpbBuilder* tpb = fb::Util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+  tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
+  tpb->insertTag(&st, isc_tpb_read_committed);
+  tpb->insertTag(&st, isc_tpb_rec_version);
+  if (readOnly) {
+    tpb->insertTag(&st, isc_tpb_nowait);
+  } else {
+    tpb->insertTag(&st, isc_tpb_wait);
+    tpb->insertInt(&st, isc_tpb_lock_timeout, LockTimeout());
+  }
+  ITransaction* tra = Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+  tpb->dispose();
+  st.Check();
+  return tra;
+}
+
+ITransaction* TDatabase::ReadTransaction() {
+  if (explicit_) return explicit_;
+  if (!read_) read_ = StartTransactionHandle(true);
+  return read_;
+}
+
+ITransaction* TDatabase::StartAutoTransaction() {
+  if (explicit_) return explicit_;
+  return StartTransactionHandle(false);
+}
+
+void TDatabase::EndAutoTransaction(ITransaction* tra, bool commit) {
+  if (!tra || tra == explicit_) return;
+  fb::Status st;
+  if (commit) {
+    tra->commit(&st);
+    if (st.Failed()) {
+      fb::Status st2;
+      tra->rollback(&st2);
+      st.Raise();
+    }
+  } else {
+    tra->rollback(&st);
+    if (st.Failed()) tra->release();
+  }
+}
+
+void TDatabase::StartTransaction() {
+  if (explicit_) throw EDatabaseError("A transaction is already active on database '" + DatabaseName + "'");
+  explicit_ = StartTransactionHandle(false);
+}
+
+void TDatabase::DetachCursors(ITransaction* tra) {
+  std::vector<TCustomQuery*> cursors = cursors_;
+  for (TCustomQuery* q : cursors)
+    if (q->CursorTransaction() == tra) q->DetachCursor();
+}
+
+void TDatabase::EndTransaction(bool commit) {
+  if (!explicit_) throw EDatabaseError("No transaction is active on database '" + DatabaseName + "'");
+  // Open datasets keep their rows: what is left of their cursors is read before the transaction ends.
+  DetachCursors(explicit_);
+  fb::Status st;
+  if (commit) explicit_->commit(&st);
+  else explicit_->rollback(&st);
+  if (st.Failed()) {
+    // A failed commit leaves the transaction active, so the caller can still roll back.
+    st.Raise();
+  }
+  explicit_ = nullptr;
+}
+
+void TDatabase::Commit() { EndTransaction(true); }
+void TDatabase::Rollback() { EndTransaction(false); }
+
+void TDatabase::AddCursor(TCustomQuery* query) {
+  if (std::find(cursors_.begin(), cursors_.end(), query) == cursors_.end()) cursors_.push_back(query);
+}
+
+void TDatabase::RemoveCursor(TCustomQuery* query) {
+  cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), query), cursors_.end());
+}
+
+Statement& TDatabase::CachedStatement(const std::string& sql) {
+  auto it = statements_.find(sql);
+  if (it != statements_.end()) return *it->second;
+  auto stmt = std::make_unique<Statement>(*this, sql);
+  Statement& ref = *stmt;
+  statements_.emplace(sql, std::move(stmt));
+  return ref;
+}
+
+int64_t TDatabase::Execute(const std::string& sql, const std::vector<base::Variant>& values) {
+  Statement& stmt = CachedStatement(sql);
+  ITransaction* tra = StartAutoTransaction();
+  try {
+    stmt.SetInputs(values, tra);
+    stmt.Execute(tra);
+    int64_t n = stmt.AffectedRecords();
+    EndAutoTransaction(tra, true);
+    return n;
+  } catch (...) {
+    EndAutoTransaction(tra, false);
+    throw;
+  }
+}
+
+void TDatabase::ExecuteImmediate(const std::string& sql) {
+  ITransaction* tra = StartAutoTransaction();
+  fb::Status st;
+  Attachment()->execute(&st, tra, 0, sql.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
+  if (st.Failed()) {
+    try {
+      st.Raise(sql);
+    } catch (...) {
+      EndAutoTransaction(tra, false);
+      throw;
+    }
+  }
+  EndAutoTransaction(tra, true);
+}
+
+void TDatabase::CreateDatabase(const std::string& location, const TConnectionParams& params) {
+  fb::Status st;
+  IXpbBuilder* dpb = ConnectionDpb(st, location, params);
+  dpb->insertInt(&st, isc_dpb_page_size, 8192);
+  dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+  IProvider* prov = fb::Master()->getDispatcher();
+  IAttachment* att = prov->createDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+  dpb->dispose();
+  prov->release();
+  if (st.Failed()) {
+    try {
+      st.Raise();
+    } catch (const EDatabaseError& e) {
+      throw EDatabaseError("Cannot create database '" + location + "': " + e.ServerMessage(), e.SqlCode(),
+                           e.GdsCode(), "");
+    }
+  }
+  att->detach(&st);
+  st.Check();
+}
+
+void TDatabase::DropDatabase(const std::string& location, const TConnectionParams& params) {
+  fb::Status st;
+  IXpbBuilder* dpb = ConnectionDpb(st, location, params);
+  IProvider* prov = fb::Master()->getDispatcher();
+  IAttachment* att = prov->attachDatabase(&st, location.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+  dpb->dispose();
+  prov->release();
+  st.Check();
+  att->dropDatabase(&st);
+  st.Check();
+}
+
+// ---- TSession -------------------------------------------------------------------------------
+
+TSession& Session() {
+  static TSession session;
+  return session;
+}
+
+void TSession::Register(TDatabase* db) { databases_.push_back(db); }
+
+void TSession::Unregister(TDatabase* db) {
+  databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
+}
+
+TDatabase* TSession::FindDatabase(const std::string& name) const {
+  for (TDatabase* d : databases_)
+    if (base::SameText(d->DatabaseName, name)) return d;
+  return nullptr;
+}
+
+TDatabase& TSession::DatabaseByName(const std::string& name) const {
+  TDatabase* d = FindDatabase(name);
+  if (!d) throw EDatabaseError("Unknown database: " + name);
+  return *d;
+}
+
+std::string TSession::AliasFile() const {
+  if (!aliasFile_.empty()) return aliasFile_;
+  if (const char* f = std::getenv("BRUL_ALIASES"); f && *f) return f;
+  return ConfigHome() + "/brul/aliases.ini";
+}
+
+bool TSession::AliasExists(const std::string& alias) const { return ReadIniSections(AliasFile()).count(alias) > 0; }
+
+TConnectionParams TSession::AliasParams(const std::string& alias) const {
+  auto sections = ReadIniSections(AliasFile());
+  auto it = sections.find(alias);
+  if (it == sections.end()) throw EDatabaseError("Unknown alias: " + alias);
+  return it->second;
+}
+
+std::vector<std::string> TSession::AliasNames() const {
+  std::vector<std::string> names;
+  for (auto& [name, params] : ReadIniSections(AliasFile())) names.push_back(name);
+  return names;
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+std::map<std::string, TConnectionParams, NoCaseLess> ReadIniSections(const std::string& path) {
+  std::map<std::string, TConnectionParams, NoCaseLess> sections;
+  std::ifstream in(path);
+  std::string line, section;
+  while (std::getline(in, line)) {
+    std::string t = base::Trim(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      section = base::Trim(t.substr(1, t.size() - 2));
+      sections[section];
+      continue;
+    }
+    size_t eq = t.find('=');
+    if (eq == std::string::npos || section.empty()) continue;
+    sections[section][base::Trim(t.substr(0, eq))] = base::Trim(t.substr(eq + 1));
+  }
+  return sections;
+}
+
+ServerCredentials InstallationCredentials() {
+  ServerCredentials c;
+  if (const char* u = std::getenv("BRUL_DB_USER")) c.user = u;
+  if (const char* p = std::getenv("BRUL_DB_PASSWORD")) c.password = p;
+  if (!c.user.empty() && !c.password.empty()) return c;
+  std::string file;
+  if (const char* f = std::getenv("BRUL_CONFIG"); f && *f) file = f;
+  else file = ConfigHome() + "/brul/brul.ini";
+  auto sections = ReadIniSections(file);
+  auto it = sections.find("Database");
+  if (it != sections.end()) {
+    if (c.user.empty()) c.user = Param(it->second, "User");
+    if (c.password.empty()) c.password = Param(it->second, "Password");
+  }
+  return c;
+}
+
+}  // namespace db

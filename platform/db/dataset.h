@@ -1,0 +1,210 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "platform/db/db_error.h"
+#include "platform/db/fields.h"
+
+namespace db {
+
+class TDataSource;
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = unsigned;
+
+using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
+
+// A fixed-size row of a dataset: the bytes of its data fields as laid out by the dataset.
+struct Record {
+  uint8_t* data = nullptr;
+  uint64_t id = 0;  // stable identity for bookmarks
+};
+
+using TBookmark = uint64_t;  // 0 is no bookmark
+
+// The cursor model shared by queries, tables, stored procedures and memory datasets: an ordered
+// list of rows fetched on demand, a current row, edit and insert buffers, events, filters,
+// and the data links through which screens follow it.
+class TDataSet {
+ public:
+  explicit TDataSet(std::string name = {});
+  virtual ~TDataSet();
+  TDataSet(const TDataSet&) = delete;
+  TDataSet& operator=(const TDataSet&) = delete;
+
+  std::string Name;
+  int Tag = 0;
+
+  // Opening and closing.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != TDataSetState::dsInactive; }
+  void SetActive(bool active) { active ? Open() : Close(); }
+  TDataSetState State() const { return state_; }
+  bool IsEditing() const { return state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert; }
+
+  // Navigation. RecNo counts from 1; RecordCount fetches every row of a query first.
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  int MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  int RecNo() const;
+  void SetRecNo(int recNo);
+  int RecordCount();
+  bool IsEmpty();
+
+  // Fields.
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField& Fields(int i) const { return *fields_[i]; }
+  TField* FindField(const std::string& name) const;
+  TField& FieldByName(const std::string& name) const;  // raises "Field 'X' not found"
+  std::vector<TField*> GetFieldList(const std::string& names) const;  // "A;B;C"
+  TFieldDefs FieldDefs;
+  // A calculated or lookup field added before Open.
+  TField& AddCalcField(const std::string& name, TFieldType type, int size = 0, TFieldKind kind = TFieldKind::fkCalculated);
+
+  // Editing.
+  void Edit();
+  void Insert();
+  void Append();
+  void Post();
+  void Cancel();
+  void Delete();
+  void CheckBrowseMode();  // posts a pending edit
+  bool Modified() const { return modified_; }
+  bool CanModify() const { return !ReadOnly && CanModifyImpl(); }
+  bool ReadOnly = false;
+
+  // Search. Locate moves to the first matching row and reports whether it found one.
+  bool Locate(const std::string& keyFields, const std::vector<base::Variant>& values, TLocateOptions options = 0);
+  bool Locate(const std::string& keyField, const base::Variant& value, TLocateOptions options = 0) {
+    return Locate(keyField, std::vector<base::Variant>{value}, options);
+  }
+  base::Variant Lookup(const std::string& keyFields, const std::vector<base::Variant>& values,
+                       const std::string& resultField);
+
+  TBookmark GetBookmark() const;
+  void GotoBookmark(TBookmark bookmark);
+  bool BookmarkValid(TBookmark bookmark) const;
+
+  virtual void Refresh();
+
+  void DisableControls() { ++disableCount_; }
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool filtered);
+  std::function<void(TDataSet&, bool& accept)> OnFilterRecord;
+  void Refilter();
+
+  // Events in the order the cursor model fires them.
+  TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+  TDataSetNotifyEvent BeforeInsert, AfterInsert, OnNewRecord;
+  TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel;
+  TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, BeforeRefresh, AfterRefresh;
+  TDataSetNotifyEvent OnCalcFields;
+  std::function<void(TDataSet&, EDatabaseError&, bool& retry)> OnPostError;
+
+  // Row access for grids: rows are counted from 0 in the dataset's order; FetchTo loads rows up to
+  // the index (or the end) and says whether that row exists. Reading a row does not move the cursor.
+  bool FetchTo(int index);
+  int FetchedCount() const { return static_cast<int>(view_.size()); }
+  bool AllFetched() const { return allFetched_; }
+  base::Variant ValueAt(int row, const TField& field);
+  int CurrentIndex() const { return current_; }
+
+  // Internal: the data links of data sources on this dataset.
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+  // Internal: field storage access used by TField.
+  base::Variant GetFieldValue(const TField& field) const;
+  void SetFieldValue(TField& field, const base::Variant& value);
+  const std::string& BlobText(int64_t index) const { return blobs_[static_cast<size_t>(index)]; }
+
+ protected:
+  // What a concrete dataset provides.
+  virtual void InternalOpen() = 0;  // creates fields (CreateFieldsFromDefs or its own) and readies fetching
+  virtual void InternalClose() {}
+  virtual bool InternalFetch(Record& into) { return false; }  // fills the next row; false at the end
+  virtual void InternalPost(const Record& row, const Record* oldRow) {}  // oldRow null on insert
+  virtual void InternalDelete(const Record& row) {}
+  virtual bool CanModifyImpl() const { return true; }
+  virtual void InternalInitRecord(Record& row);  // all NULL
+
+  // Helpers for concrete datasets.
+  void SetRecordSize(int size) { recordSize_ = size; }
+  int RecordSize() const { return recordSize_; }
+  TField& AddField(std::unique_ptr<TField> field);
+  void CreateFieldsFromDefs();  // memory layout of our own for FieldDefs
+  void ClearFields();
+  int64_t StoreBlob(std::string bytes);
+  Record NewRecord();
+  void AppendFetchedRecord(const Record& row);  // rows a dataset builds itself (memory data, copies)
+  void ClearRows();
+  std::vector<Record>& Rows() { return rows_; }
+  void RebuildView();
+  void ResetCursor();
+  // Rows are to be read again from a restarted source; the cursor returns near keepIndex.
+  void RestartRows(int keepIndex);
+  void FetchAll();
+  void NotifyDataSetChanged();
+  base::Variant ReadSlot(const TField& field, const uint8_t* data) const;
+  void WriteSlot(const TField& field, uint8_t* data, const base::Variant& value);
+  const Record* ActiveRecord() const;
+  std::deque<std::string>& Blobs() { return blobs_; }
+
+ private:
+  friend class TDataSource;
+  void CheckActive() const;
+  void CheckCanModify();
+  bool FetchOne();
+  void DoScroll(int newIndex);
+  void SetState(TDataSetState state);
+  void CalculateFields(const Record* row) const;
+  bool Accepts(const Record& row);
+  bool RowMatches(const Record& row, const std::vector<TField*>& keys, const std::vector<base::Variant>& values,
+                  TLocateOptions options);
+  void NotifyLinks(int event, TField* field = nullptr);
+  void Fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
+  void FreeRecord(Record& row);
+
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<TField*> calcFields_;
+  std::vector<std::unique_ptr<TField>> ownCalcFields_;  // defined before Open, kept across Close
+  std::vector<Record> rows_;  // fetched rows in dataset order
+  std::vector<Record> view_;  // the rows of rows_ that pass the filter, in order
+  std::deque<std::string> blobs_;
+  std::vector<std::unique_ptr<uint8_t[]>> arena_;
+  std::vector<uint8_t*> freeList_;
+  int arenaUsed_ = 0;
+  int recordSize_ = 0;
+  uint64_t nextId_ = 1;
+
+  TDataSetState state_ = TDataSetState::dsInactive;
+  int current_ = -1;  // index into view_
+  bool eof_ = true, bof_ = true;
+  bool allFetched_ = true;
+  bool modified_ = false;
+  bool filtered_ = false;
+  int disableCount_ = 0;
+  bool pendingChange_ = false;
+  Record editBuffer_;      // the row being edited or inserted
+  int insertAt_ = -1;      // view position of the row being inserted
+  mutable std::vector<base::Variant> calcValues_;
+  mutable const Record* calcRow_ = nullptr;
+  const Record* readingRow_ = nullptr;  // ValueAt's row while it reads
+  std::vector<TDataSource*> sources_;
+};
+
+}  // namespace db

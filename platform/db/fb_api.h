@@ -1,0 +1,38 @@
+#pragma once
+// The Firebird client API, seen only by the data layer's own sources.
+#include <firebird/Interface.h>
+
+#include <string>
+
+namespace db::fb {
+
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
+
+// A status holder that turns a failed call into EDatabaseError with the server's message.
+class Status {
+ public:
+  Status();
+  ~Status();
+  Status(const Status&) = delete;
+  Status& operator=(const Status&) = delete;
+  Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
+  bool Failed() const;
+  // Raises when the last call failed; statement names the SQL for the message.
+  void Check(const std::string& statement = {});
+  [[noreturn]] void Raise(const std::string& statement = {});
+  long GdsCode() const;
+  void Clear() { wrapper_.init(); }
+
+ private:
+  Firebird::IStatus* status_;
+  Firebird::CheckStatusWrapper wrapper_;
+};
+
+template <class T>
+void Release(T*& ptr) {
+  if (ptr) ptr->release();
+  ptr = nullptr;
+}
+
+}  // namespace db::fb

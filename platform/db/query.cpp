@@ -1,0 +1,489 @@
+#include "platform/db/query.h"
+
+#include <ibase.h>
+
+#include <cctype>
+#include <cstring>
+
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/db/fb_api.h"
+#include "platform/db/slot_codec.h"
+#include "platform/db/statement.h"
+
+namespace db {
+
+using base::Variant;
+using namespace Firebird;
+
+// ---- parameters ------------------------------------------------------------------------------
+
+TParam* TParams::FindParam(const std::string& name) const {
+  for (auto& p : items_)
+    if (base::SameText(p->Name, name)) return p.get();
+  return nullptr;
+}
+
+TParam& TParams::ParamByName(const std::string& name) const {
+  TParam* p = FindParam(name);
+  if (!p) throw EDatabaseError("Parameter '" + name + "' not found");
+  return *p;
+}
+
+TParam& TParams::Add(const std::string& name) {
+  items_.push_back(std::make_unique<TParam>(name));
+  return *items_.back();
+}
+
+void TParams::Rebuild(const std::vector<std::string>& names) {
+  std::vector<std::unique_ptr<TParam>> old = std::move(items_);
+  items_.clear();
+  for (const std::string& n : names) {
+    if (FindParam(n)) continue;
+    bool kept = false;
+    for (auto& o : old)
+      if (o && base::SameText(o->Name, n)) {
+        items_.push_back(std::move(o));
+        kept = true;
+        break;
+      }
+    if (!kept) Add(n);
+  }
+}
+
+namespace {
+bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
+}  // namespace
+
+ParsedSql ParseSqlParams(const std::string& sql) {
+  ParsedSql r;
+  r.sql.reserve(sql.size());
+  size_t i = 0, n = sql.size();
+  while (i < n) {
+    char c = sql[i];
+    if (c == '\'' || c == '"') {  // literal or quoted identifier; doubled quote stays inside
+      size_t j = i + 1;
+      while (j < n) {
+        if (sql[j] == c) {
+          if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      j = std::min(j + 1, n);
+      r.sql.append(sql, i, j - i);
+      i = j;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      size_t j = sql.find('\n', i);
+      if (j == std::string::npos) j = n;
+      r.sql.append(sql, i, j - i);
+      i = j;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      size_t j = sql.find("*/", i + 2);
+      j = j == std::string::npos ? n : j + 2;
+      r.sql.append(sql, i, j - i);
+      i = j;
+    } else if (c == ':' && i + 1 < n && (IsIdentChar(sql[i + 1]) || sql[i + 1] == '"')) {
+      size_t j = i + 1;
+      std::string name;
+      if (sql[j] == '"') {
+        size_t e = sql.find('"', j + 1);
+        if (e == std::string::npos) e = n;
+        name = sql.substr(j + 1, e - j - 1);
+        j = std::min(e + 1, n);
+      } else {
+        while (j < n && IsIdentChar(sql[j])) ++j;
+        name = sql.substr(i + 1, j - i - 1);
+      }
+      r.names.push_back(name);
+      r.sql += '?';
+      i = j;
+    } else {
+      r.sql += c;
+      ++i;
+    }
+  }
+  return r;
+}
+
+// ---- master link ------------------------------------------------------------------------------
+
+class TCustomQuery::MasterLink : public TDataLink {
+ public:
+  explicit MasterLink(TCustomQuery& q) : q_(q) {}
+  void ActiveChanged() override { q_.MasterChanged(); }
+  void DataSetChanged() override { q_.MasterChanged(); }
+  void DataSetScrolled(int) override { q_.MasterChanged(); }
+  void RecordChanged(TField* field) override {
+    if (!field) q_.MasterChanged();
+  }
+
+ private:
+  TCustomQuery& q_;
+};
+
+// ---- TCustomQuery -----------------------------------------------------------------------------
+
+TCustomQuery::TCustomQuery(std::string name) : TDataSet(std::move(name)) {}
+
+TCustomQuery::~TCustomQuery() {
+  try {
+    Close();
+  } catch (...) {
+  }
+  masterLink_.reset();
+  stmt_.reset();
+}
+
+TDatabase& TCustomQuery::Database() const {
+  if (database_) return *database_;
+  return Session().DatabaseByName(DatabaseName);
+}
+
+void TCustomQuery::SetDataSource(TDataSource* master) {
+  if (!masterLink_) masterLink_ = std::make_unique<MasterLink>(*this);
+  masterLink_->SetDataSource(master);
+}
+
+TDataSource* TCustomQuery::DataSource() const { return masterLink_ ? masterLink_->DataSource() : nullptr; }
+TDataSet* TCustomQuery::MasterDataSet() const { return masterLink_ ? masterLink_->DataSet() : nullptr; }
+
+void TCustomQuery::SyncParams() {
+  std::string text = StatementText();
+  if (text == paramText_ && (stmt_ || !parsed_.sql.empty() || text.empty())) return;
+  paramText_ = text;
+  if (ParamCheck) {
+    parsed_ = ParseSqlParams(text);
+  } else {
+    parsed_ = ParsedSql{text, {}};
+  }
+  Params.Rebuild(parsed_.names);
+}
+
+Statement& TCustomQuery::PreparedStatement() {
+  SyncParams();
+  TDatabase& db = Database();
+  if (!db.Connected()) db.Open();
+  if (stmt_ && preparedText_ == parsed_.sql && preparedGeneration_ == db.Generation()) return *stmt_;
+  stmt_.reset();
+  if (base::Trim(parsed_.sql).empty()) throw EDatabaseError("No SQL statement available" + (Name.empty() ? "" : " (" + Name + ")"));
+  stmt_ = std::make_unique<Statement>(db, parsed_.sql);
+  preparedText_ = parsed_.sql;
+  preparedGeneration_ = db.Generation();
+  keysRead_ = false;
+  return *stmt_;
+}
+
+void TCustomQuery::Prepare() { PreparedStatement(); }
+
+void TCustomQuery::Unprepare() {
+  if (Active()) Close();
+  stmt_.reset();
+}
+
+bool TCustomQuery::MasterValue(const std::string& param, Variant& out) {
+  TDataSet* master = MasterDataSet();
+  if (!master || !master->Active()) return false;
+  TField* f = master->FindField(param);
+  if (!f) return false;
+  out = f->Value();
+  return true;
+}
+
+void TCustomQuery::FillInputs(ITransaction* tra) {
+  Statement& s = *stmt_;
+  lastMaster_.clear();
+  for (int i = 0; i < s.InputCount(); ++i) {
+    const std::string& name = parsed_.names[static_cast<size_t>(i)];
+    Variant v;
+    if (MasterValue(name, v)) {
+      lastMaster_.push_back(v);
+    } else {
+      v = Params.ParamByName(name).Value;
+    }
+    s.SetInput(i, v, tra);
+  }
+}
+
+void TCustomQuery::OpenCursor(ITransaction* tra, bool autoCommit) {
+  Statement& s = *stmt_;
+  FillInputs(tra);
+  cursor_ = s.OpenCursor(tra);
+  cursorTra_ = tra;
+  cursorOwnsTra_ = autoCommit;
+  Database().AddCursor(this);
+}
+
+void TCustomQuery::InternalOpen() {
+  Statement& s = PreparedStatement();
+  if (!s.IsSelect() && !s.HasSingletonOutput())
+    throw EDatabaseError("The statement returns no rows; run it with ExecSQL", 0, 0, s.Sql());
+  ClearFields();
+  columns_.clear();
+  std::string table = base::UpperCase(UpdateTableName());
+  for (const OutputColumn& c : s.Outputs()) {
+    auto field = CreateField(this, c.name, c.type, c.size);
+    field->slot = c.slot;
+    AddField(std::move(field));
+    columns_.push_back(!table.empty() && base::SameText(c.relation, table) ? c.field : std::string());
+  }
+  SetRecordSize(static_cast<int>(s.OutputLength()));
+  TDatabase& db = Database();
+  if (s.HasSingletonOutput()) {
+    ITransaction* tra = db.StartAutoTransaction();
+    try {
+      FillInputs(tra);
+      Record r = NewRecord();
+      s.Execute(tra, r.data);
+      s.LoadBlobs(r.data, tra, [this](std::string b) { return StoreBlob(std::move(b)); });
+      db.EndAutoTransaction(tra, true);
+      AppendFetchedRecord(r);
+    } catch (...) {
+      db.EndAutoTransaction(tra, false);
+      throw;
+    }
+    cursor_ = nullptr;
+    return;
+  }
+  OpenCursor(db.ReadTransaction(), false);
+}
+
+bool TCustomQuery::InternalFetch(Record& into) {
+  if (!cursor_) return false;
+  fb::Status st;
+  int r = cursor_->fetchNext(&st, into.data);
+  if (r == IStatus::RESULT_OK) {
+    try {
+      stmt_->LoadBlobs(into.data, cursorTra_, [this](std::string b) { return StoreBlob(std::move(b)); });
+    } catch (...) {
+      CloseCursor();
+      throw;
+    }
+    return true;
+  }
+  if (r == IStatus::RESULT_NO_DATA) {
+    CloseCursor();
+    return false;
+  }
+  long gds = st.GdsCode();
+  bool firstRow = Rows().empty();
+  bool onReadTransaction = !cursorOwnsTra_ && cursorTra_ != Database().ExplicitTransaction();
+  try {
+    st.Raise(stmt_->Sql());
+  } catch (...) {
+    CloseCursor();
+    // A selectable procedure that writes cannot run in the shared read-only transaction: run it in one of its own.
+    if (gds == gds::ReadOnlyTransaction && firstRow && onReadTransaction) {
+      OpenCursor(Database().StartAutoTransaction(), true);
+      return InternalFetch(into);
+    }
+    throw;
+  }
+}
+
+void TCustomQuery::CloseCursor() {
+  if (cursor_) {
+    fb::Status st;
+    cursor_->close(&st);
+    if (st.Failed()) cursor_->release();
+    cursor_ = nullptr;
+  }
+  if (cursorTra_) {
+    TDatabase* db = database_ ? database_ : Session().FindDatabase(DatabaseName);
+    if (db) {
+      db->RemoveCursor(this);
+      if (cursorOwnsTra_) db->EndAutoTransaction(cursorTra_, true);
+    }
+  }
+  cursorTra_ = nullptr;
+  cursorOwnsTra_ = false;
+}
+
+void TCustomQuery::DetachCursor() {
+  FetchAll();
+  CloseCursor();
+}
+
+void TCustomQuery::InternalClose() { CloseCursor(); }
+
+void TCustomQuery::ExecSQL() {
+  if (Active()) Close();
+  Statement& s = PreparedStatement();
+  TDatabase& db = Database();
+  ITransaction* tra = db.StartAutoTransaction();
+  try {
+    FillInputs(tra);
+    if (s.IsSelect()) {
+      IResultSet* rs = s.OpenCursor(tra);
+      fb::Status st;
+      rs->close(&st);
+      rowsAffected_ = 0;
+    } else {
+      s.Execute(tra);
+      rowsAffected_ = s.AffectedRecords();
+    }
+    db.EndAutoTransaction(tra, true);
+  } catch (...) {
+    db.EndAutoTransaction(tra, false);
+    throw;
+  }
+}
+
+void TCustomQuery::Refresh() {
+  if (!Active()) return;
+  CheckBrowseMode();
+  if (BeforeRefresh) BeforeRefresh(*this);
+  int keep = CurrentIndex();
+  CloseCursor();
+  if (stmt_->IsSelect()) OpenCursor(Database().ReadTransaction(), false);
+  RestartRows(keep);
+  if (AfterRefresh) AfterRefresh(*this);
+}
+
+void TCustomQuery::MasterChanged() {
+  if (!Active() || !stmt_) return;
+  TDataSet* master = MasterDataSet();
+  if (master && master->IsEditing() && master->State() == TDataSetState::dsInsert) {
+    // A master row not yet posted has no details.
+  }
+  std::vector<Variant> now;
+  for (int i = 0; i < stmt_->InputCount(); ++i) {
+    Variant v;
+    if (MasterValue(parsed_.names[static_cast<size_t>(i)], v)) now.push_back(v);
+  }
+  bool same = now.size() == lastMaster_.size();
+  for (size_t i = 0; same && i < now.size(); ++i)
+    same = now[i].IsNull() == lastMaster_[i].IsNull() && now[i] == lastMaster_[i];
+  if (same) return;
+  CheckBrowseMode();
+  CloseCursor();
+  OpenCursor(Database().ReadTransaction(), false);
+  RestartRows(0);
+}
+
+// ---- writing rows through the primary key ----------------------------------------------------
+
+namespace {
+bool IsPlainIdentifier(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!IsIdentChar(c)) return false;
+  return true;
+}
+}  // namespace
+
+const std::vector<std::string>& TCustomQuery::KeyFieldNames() {
+  if (keysRead_) return keyFields_;
+  keyFields_.clear();
+  std::string table = base::UpperCase(UpdateTableName());
+  TQuery q;
+  q.SetDatabase(&Database());
+  q.SQL = "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+          "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+          "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION";
+  q.ParamByName("T").SetAsString(table);
+  q.Open();
+  for (; !q.Eof(); q.Next()) keyFields_.push_back(q.Fields(0).AsString());
+  keysRead_ = true;
+  return keyFields_;
+}
+
+std::vector<Variant> TCustomQuery::KeyValues(const Record& row, const std::vector<std::string>& keys) {
+  std::vector<Variant> values;
+  for (const std::string& k : keys) {
+    bool found = false;
+    for (int i = 0; i < FieldCount(); ++i)
+      if (base::SameText(columns_[static_cast<size_t>(i)], k)) {
+        values.push_back(ReadSlot(Fields(i), row.data));
+        found = true;
+        break;
+      }
+    if (!found) throw EDatabaseError("The key column " + k + " of " + UpdateTableName() + " is not in the result; its rows cannot be changed");
+  }
+  return values;
+}
+
+void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
+  std::string table = base::UpperCase(UpdateTableName());
+  if (!IsPlainIdentifier(table)) throw EDatabaseError("Cannot modify a read-only dataset");
+  const std::vector<std::string>& keys = KeyFieldNames();
+  if (keys.empty()) throw EDatabaseError("Table " + table + " has no primary key; its rows cannot be changed");
+  std::vector<std::string> cols;
+  std::vector<Variant> values;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& col = columns_[static_cast<size_t>(i)];
+    if (col.empty() || Fields(i).IsCalculated()) continue;
+    const FieldSlot& s = Fields(i).slot;
+    Variant v = ReadSlot(Fields(i), row.data);
+    if (oldRow) {
+      Variant old = ReadSlot(Fields(i), oldRow->data);
+      bool same = old.IsNull() == v.IsNull() && (v.IsNull() || (s.kind == SlotKind::Blob ? old.AsString() == v.AsString() : old == v));
+      if (same) continue;
+    } else if (v.IsNull()) {
+      continue;  // the column's default applies
+    }
+    cols.push_back(col);
+    values.push_back(v);
+  }
+  TDatabase& db = Database();
+  if (!oldRow) {
+    std::string sql = "INSERT INTO " + table + " (";
+    std::string marks;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      sql += (i ? ", " : "") + cols[i];
+      marks += i ? ", ?" : "?";
+    }
+    if (cols.empty()) sql = "INSERT INTO " + table + " DEFAULT VALUES";
+    else sql += ") VALUES (" + marks + ")";
+    db.Execute(sql, values);
+    return;
+  }
+  if (cols.empty()) return;
+  std::string sql = "UPDATE " + table + " SET ";
+  for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + cols[i] + " = ?";
+  sql += " WHERE ";
+  std::vector<Variant> keyValues = KeyValues(*oldRow, keys);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    sql += (i ? " AND " : "") + keys[i] + (keyValues[i].IsNull() ? " IS NULL" : " = ?");
+    if (!keyValues[i].IsNull()) values.push_back(keyValues[i]);
+  }
+  if (db.Execute(sql, values) == 0)
+    throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+}
+
+void TCustomQuery::InternalDelete(const Record& row) {
+  std::string table = base::UpperCase(UpdateTableName());
+  const std::vector<std::string>& keys = KeyFieldNames();
+  if (keys.empty()) throw EDatabaseError("Table " + table + " has no primary key; its rows cannot be deleted");
+  std::vector<Variant> keyValues = KeyValues(row, keys), values;
+  std::string sql = "DELETE FROM " + table + " WHERE ";
+  for (size_t i = 0; i < keys.size(); ++i) {
+    sql += (i ? " AND " : "") + keys[i] + (keyValues[i].IsNull() ? " IS NULL" : " = ?");
+    if (!keyValues[i].IsNull()) values.push_back(keyValues[i]);
+  }
+  if (Database().Execute(sql, values) == 0)
+    throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+}
+
+// ---- TQuery -----------------------------------------------------------------------------------
+
+std::string TQuery::UpdateTableName() const {
+  if (!RequestLive) return {};
+  if (!UpdateTable.empty()) return UpdateTable;
+  // A live query reads one table: SELECT ... FROM T [alias] [WHERE|ORDER|GROUP ...]
+  std::string up = base::UpperCase(SQL.Text());
+  for (char& c : up)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  size_t from = up.find(" FROM ");
+  if (from == std::string::npos) return {};
+  size_t i = from + 6;
+  while (i < up.size() && up[i] == ' ') ++i;
+  size_t j = i;
+  while (j < up.size() && IsIdentChar(up[j])) ++j;
+  std::string table = up.substr(i, j - i);
+  std::string rest = up.substr(j);
+  if (rest.find(" JOIN ") != std::string::npos || rest.find(',') < rest.find(" WHERE ")) return {};
+  return table;
+}
+
+}  // namespace db

@@ -1,0 +1,173 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "platform/db/data_source.h"
+#include "platform/db/dataset.h"
+
+namespace Firebird {
+class IResultSet;
+class ITransaction;
+}  // namespace Firebird
+
+namespace db {
+
+class TDatabase;
+class Statement;
+
+class TParam {
+ public:
+  explicit TParam(std::string name) : Name(std::move(name)) {}
+  std::string Name;
+  TFieldType DataType = TFieldType::ftUnknown;
+  base::Variant Value;
+
+  bool IsNull() const { return Value.IsNullOrEmpty(); }
+  void Clear() { Value = base::Variant::Null(); }
+  void SetAsString(const std::string& v) { Value = v; DataType = TFieldType::ftString; }
+  void SetAsInteger(int32_t v) { Value = v; DataType = TFieldType::ftInteger; }
+  void SetAsLargeInt(int64_t v) { Value = v; DataType = TFieldType::ftLargeint; }
+  void SetAsFloat(double v) { Value = v; DataType = TFieldType::ftFloat; }
+  void SetAsCurrency(base::Currency v) { Value = v; DataType = TFieldType::ftCurrency; }
+  void SetAsDateTime(base::TDateTime v) { Value = v; DataType = TFieldType::ftDateTime; }
+  void SetAsDate(base::TDateTime v) { Value = v; DataType = TFieldType::ftDate; }
+  void SetAsBoolean(bool v) { Value = v; DataType = TFieldType::ftBoolean; }
+  void SetAsBlob(const std::string& v) { Value = v; DataType = TFieldType::ftBlob; }
+  std::string AsString() const { return Value.AsString(); }
+  int32_t AsInteger() const { return Value.AsInteger(); }
+  double AsFloat() const { return Value.AsFloat(); }
+  base::Currency AsCurrency() const { return Value.AsCurrency(); }
+  base::TDateTime AsDateTime() const { return Value.AsDateTime(); }
+  bool AsBoolean() const { return Value.AsBoolean(); }
+};
+
+class TParams {
+ public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  TParam& operator[](int i) { return *items_[static_cast<size_t>(i)]; }
+  const TParam& operator[](int i) const { return *items_[static_cast<size_t>(i)]; }
+  TParam* FindParam(const std::string& name) const;
+  TParam& ParamByName(const std::string& name) const;  // raises "Parameter 'X' not found"
+  TParam& Add(const std::string& name);
+  void Clear() { items_.clear(); }
+  // Keeps the values of parameters that keep their name when the text changes.
+  void Rebuild(const std::vector<std::string>& names);
+
+ private:
+  std::vector<std::unique_ptr<TParam>> items_;
+};
+
+// SQL text as lines, as screens build it (SQL.Clear, SQL.Add, SQL.Text).
+class TSqlLines {
+ public:
+  void Clear() { set(""); }
+  void Add(const std::string& line) { set(text_.empty() ? line : text_ + "\n" + line); }
+  std::string Text() const { return text_; }
+  void SetText(const std::string& text) { set(text); }
+  TSqlLines& operator=(const std::string& text) { set(text); return *this; }
+  bool Empty() const { return text_.empty(); }
+  uint64_t Version() const { return version_; }
+
+ private:
+  void set(const std::string& t) { text_ = t; ++version_; }
+  std::string text_;
+  uint64_t version_ = 0;
+};
+
+// The SQL text with each ":NAME" replaced by '?', and the names in order of appearance.
+// Colons inside string literals, quoted identifiers and comments are left alone.
+struct ParsedSql {
+  std::string sql;
+  std::vector<std::string> names;
+};
+ParsedSql ParseSqlParams(const std::string& sql);
+
+// What TQuery, TTable and TStoredProc share: a statement on a named database, its parameters,
+// a cursor read on demand, and row writes through the table's primary key.
+class TCustomQuery : public TDataSet {
+ public:
+  explicit TCustomQuery(std::string name = {});
+  ~TCustomQuery() override;
+
+  std::string DatabaseName = "JOBDATA2";
+  void SetDatabase(TDatabase* db) { database_ = db; }
+  TDatabase& Database() const;
+
+  TParams Params;
+  TParam& ParamByName(const std::string& name) { SyncParams(); return Params.ParamByName(name); }
+  bool ParamCheck = true;
+
+  // Master-detail: detail parameters named as master fields are filled from the master's
+  // current row, and the detail opens again whenever the master moves.
+  void SetDataSource(TDataSource* master);
+  TDataSource* DataSource() const;
+
+  void Prepare();
+  void Unprepare();
+  bool Prepared() const { return stmt_ != nullptr; }
+  void ExecSQL();
+  int64_t RowsAffected() const { return rowsAffected_; }
+  void Refresh() override;
+
+  // Internal: reads the rest of the cursor and closes it (the transaction is about to end).
+  void DetachCursor();
+  Firebird::ITransaction* CursorTransaction() const { return cursorTra_; }
+
+ protected:
+  virtual std::string StatementText() = 0;
+  // Editing through the table's primary key; the table is known for TTable and live queries.
+  virtual std::string UpdateTableName() const { return {}; }
+  void InternalOpen() override;
+  void InternalClose() override;
+  bool InternalFetch(Record& into) override;
+  void InternalPost(const Record& row, const Record* oldRow) override;
+  void InternalDelete(const Record& row) override;
+  bool CanModifyImpl() const override { return !UpdateTableName().empty(); }
+  Statement& PreparedStatement();
+  void SyncParams();
+  void FillInputs(Firebird::ITransaction* tra);
+  void CloseCursor();
+  const std::vector<std::string>& KeyFieldNames();
+  // The value a detail parameter takes from the master's current row, if it takes one.
+  virtual bool MasterValue(const std::string& param, base::Variant& out);
+  TDataSet* MasterDataSet() const;
+
+ private:
+  class MasterLink;
+  void OpenCursor(Firebird::ITransaction* tra, bool autoCommit);
+  void MasterChanged();
+  std::vector<base::Variant> KeyValues(const Record& row, const std::vector<std::string>& keys);
+
+  mutable TDatabase* database_ = nullptr;
+  std::unique_ptr<Statement> stmt_;
+  ParsedSql parsed_;
+  std::string preparedText_;
+  uint64_t preparedGeneration_ = 0;
+  Firebird::IResultSet* cursor_ = nullptr;
+  Firebird::ITransaction* cursorTra_ = nullptr;
+  bool cursorOwnsTra_ = false;
+  int64_t rowsAffected_ = -1;
+  std::unique_ptr<MasterLink> masterLink_;
+  std::vector<std::string> keyFields_;
+  std::vector<std::string> columns_;  // table column of each data field, empty when not the update table's
+  std::vector<base::Variant> lastMaster_;
+  std::string paramText_;
+  bool keysRead_ = false;
+};
+
+class TQuery : public TCustomQuery {
+ public:
+  explicit TQuery(std::string name = {}) : TCustomQuery(std::move(name)) {}
+  TSqlLines SQL;
+  // An editable result: rows are written back to the one table the SELECT reads.
+  bool RequestLive = false;
+  std::string UpdateTable;  // the table written when RequestLive is set; found from the SQL when empty
+
+ protected:
+  std::string StatementText() override { return SQL.Text(); }
+  std::string UpdateTableName() const override;
+};
+
+}  // namespace db

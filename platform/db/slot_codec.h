@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/base/variant.h"
+#include "platform/db/fields.h"
+
+namespace db {
+
+// Offset between the server's day count (from 1858-11-17) and TDateTime's (from 1899-12-30).
+constexpr int32_t ServerDateOffset = 15018;
+
+TFieldType FieldTypeForSlot(const FieldSlot& slot, bool textBlob);
+FieldSlot SlotForServerType(unsigned sqlType, int length, int scale);
+
+// Reads and writes one value of a record or message buffer. Blob slots hold an index that the
+// callbacks turn into bytes (dataset blob store) or a server blob id (parameters).
+base::Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
+                         const std::function<const std::string&(int64_t)>& blob);
+void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const base::Variant& value,
+                const std::function<int64_t(const std::string&)>& storeBlob, const std::string& name);
+
+inline bool SlotIsNull(const FieldSlot& slot, const uint8_t* data) {
+  return *reinterpret_cast<const int16_t*>(data + slot.nullOffset) != 0;
+}
+
+}  // namespace db

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/db/database.h"
+#include "platform/db/mem_data.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+using namespace db;
+using base::Variant;
+
+namespace {
+
+class MemDataTest : public testing_support::DbTest {};
+
+TEST_F(MemDataTest, CopiedFromQuerySortedAndLocated) {
+  Company().ExecuteImmediate("CREATE TABLE ITEMS (CODE VARCHAR(20) NOT NULL PRIMARY KEY, QTY DOUBLE PRECISION, "
+                             "COST NUMERIC(18,4), ADDED TIMESTAMP)");
+  const char* codes[] = {"DELTA", "alpha", "Charlie", "bravo"};
+  for (int i = 0; i < 4; ++i)
+    Company().Execute("INSERT INTO ITEMS VALUES (?, ?, ?, ?)",
+                      {codes[i], 10.0 - i, base::Currency::FromString("1.2345") * (i + 1), base::EncodeDate(2026, 1, i + 1)});
+  TQuery q;
+  q.SQL = "SELECT CODE, QTY, COST, ADDED FROM ITEMS";
+  q.Open();
+  TMemData mem;
+  mem.CopyFrom(q);
+  EXPECT_EQ(mem.RecordCount(), 4);
+  mem.SortOn("CODE");
+  std::string order;
+  for (mem.First(); !mem.Eof(); mem.Next()) order += mem.FieldByName("CODE").AsString() + " ";
+  EXPECT_EQ(order, "alpha bravo Charlie DELTA ");
+  mem.SortOn("QTY DESC");
+  mem.First();
+  EXPECT_EQ(mem.FieldByName("CODE").AsString(), "DELTA");
+  ASSERT_TRUE(mem.Locate("CODE", Variant("CHARLIE"), loCaseInsensitive));
+  EXPECT_DOUBLE_EQ(mem.FieldByName("QTY").AsFloat(), 8.0);
+  EXPECT_EQ(mem.FieldByName("COST").AsCurrency(), base::Currency::FromString("3.7035"));
+  EXPECT_EQ(mem.FieldByName("ADDED").AsDateTime(), base::EncodeDate(2026, 1, 3));
+}
+
+TEST_F(MemDataTest, FieldsAtRunTimeEditAndStreamRoundTrip) {
+  TMemData mem;
+  mem.FieldDefs.Add("ID", TFieldType::ftInteger);
+  mem.FieldDefs.Add("NAME", TFieldType::ftString, 10);
+  mem.FieldDefs.Add("AMT", TFieldType::ftCurrency);
+  mem.FieldDefs.Add("NOTE", TFieldType::ftMemo);
+  mem.CreateDataSet();
+  for (int i = 1; i <= 3; ++i) {
+    mem.Append();
+    mem.FieldByName("ID").SetAsInteger(i);
+    mem.FieldByName("NAME").SetAsString("n" + std::to_string(i));
+    if (i != 2) mem.FieldByName("AMT").SetAsCurrency(base::Currency::FromString("0.5") * i);
+    mem.FieldByName("NOTE").SetAsString(std::string(100 * i, 'z'));
+    mem.Post();
+  }
+  mem.First();
+  mem.Next();
+  mem.Delete();
+  EXPECT_EQ(mem.FieldByName("ID").AsInteger(), 3);
+
+  std::stringstream stream;
+  mem.SaveToStream(stream);
+  TMemData copy;
+  copy.LoadFromStream(stream);
+  ASSERT_EQ(copy.RecordCount(), 2);
+  copy.First();
+  EXPECT_EQ(copy.FieldByName("NAME").AsString(), "n1");
+  copy.Next();
+  EXPECT_EQ(copy.FieldByName("AMT").AsCurrency(), base::Currency::FromString("1.5"));
+  EXPECT_EQ(copy.FieldByName("NOTE").AsString().size(), 300u);
+
+  std::stringstream bad("not a table");
+  EXPECT_THROW(copy.LoadFromStream(bad), EDatabaseError);
+}
+
+TEST_F(MemDataTest, RequiredAndTooLongValuesAreRefused) {
+  TMemData mem;
+  mem.FieldDefs.Add("CODE", TFieldType::ftString, 3, true);
+  mem.CreateDataSet();
+  mem.Append();
+  EXPECT_THROW(mem.Post(), EDatabaseError);
+  EXPECT_THROW(mem.FieldByName("CODE").SetAsString(std::string(13, 'x')), EDatabaseError);
+  mem.FieldByName("CODE").SetAsString("ABC");
+  mem.Post();
+  EXPECT_EQ(mem.RecordCount(), 1);
+}
+
+}  // namespace

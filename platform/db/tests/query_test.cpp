@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "testing/db_fixture.h"
+
+using namespace db;
+using base::Currency;
+using base::TDateTime;
+using base::Variant;
+
+namespace {
+
+class QueryTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Company().ExecuteImmediate(
+        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMOUNT NUMERIC(18,4), "
+        "PRICE DOUBLE PRECISION, STAMP TIMESTAMP, DDAY DATE, NOTES BLOB SUB_TYPE TEXT, PIC BLOB SUB_TYPE BINARY, "
+        "FLAG CHAR(1))");
+  }
+  void Insert(int id, const Variant& name) { Company().Execute("INSERT INTO T (ID, NAME) VALUES (?, ?)", {id, name}); }
+  Variant Scalar(const std::string& sql) {
+    TQuery q;
+    q.SQL = sql;
+    q.Open();
+    return q.Fields(0).Value();
+  }
+};
+
+TEST(SqlParams, ColonsInsideLiteralsIdentifiersAndCommentsAreNotParameters) {
+  struct Case { const char* sql; const char* expect; std::vector<std::string> names; };
+  const Case cases[] = {
+      {"SELECT * FROM T WHERE A = :A AND B = :b", "SELECT * FROM T WHERE A = ? AND B = ?", {"A", "b"}},
+      {"SELECT '10:20:30' FROM T WHERE X = :X", "SELECT '10:20:30' FROM T WHERE X = ?", {"X"}},
+      {"SELECT 'it''s :no' FROM T WHERE X = :X", "SELECT 'it''s :no' FROM T WHERE X = ?", {"X"}},
+      {"SELECT \"A:B\" FROM T -- :C\nWHERE Y = :Y /* :Z */", "SELECT \"A:B\" FROM T -- :C\nWHERE Y = ? /* :Z */", {"Y"}},
+      {"UPDATE T SET A = :V WHERE B = :V", "UPDATE T SET A = ? WHERE B = ?", {"V", "V"}},
+  };
+  for (const Case& c : cases) {
+    ParsedSql p = ParseSqlParams(c.sql);
+    EXPECT_EQ(p.sql, c.expect);
+    EXPECT_EQ(p.names, c.names) << c.sql;
+  }
+}
+
+TEST_F(QueryTest, ParametersWithQuotesAndColonsRoundTrip) {
+  TQuery ins;
+  ins.SQL = "INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)";
+  ins.ParamByName("ID").SetAsInteger(1);
+  ins.ParamByName("NAME").SetAsString("O'Brien: 10:30 'quoted'");
+  ins.ExecSQL();
+  EXPECT_EQ(ins.RowsAffected(), 1);
+
+  TQuery q;
+  q.SQL = "SELECT NAME FROM T WHERE NAME = :N AND ':X' = ':X'";
+  q.ParamByName("N").SetAsString("O'Brien: 10:30 'quoted'");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("NAME").AsString(), "O'Brien: 10:30 'quoted'");
+}
+
+TEST_F(QueryTest, NullAndEmptyStringStayApart) {
+  Insert(1, Variant::Null());
+  Insert(2, "");
+  TQuery q;
+  q.SQL = "SELECT ID, NAME FROM T ORDER BY ID";
+  q.Open();
+  EXPECT_TRUE(q.FieldByName("NAME").IsNull());
+  q.Next();
+  EXPECT_FALSE(q.FieldByName("NAME").IsNull());
+  EXPECT_EQ(q.FieldByName("NAME").AsString(), "");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM T WHERE NAME IS NULL").AsInteger(), 1);
+}
+
+TEST_F(QueryTest, TimestampKeepsMilliseconds) {
+  TDateTime stamp = base::EncodeDateTime(2026, 12, 15, 23, 59, 58, 987);
+  TDateTime day = base::EncodeDate(1899, 12, 29);
+  Company().Execute("INSERT INTO T (ID, STAMP, DDAY) VALUES (1, ?, ?)", {stamp, day});
+  TQuery q;
+  q.SQL = "SELECT STAMP, DDAY, EXTRACT(MILLISECOND FROM STAMP) MS FROM T";
+  q.Open();
+  EXPECT_TRUE(base::SameDateTimeMs(q.FieldByName("STAMP").AsDateTime(), stamp));
+  EXPECT_EQ(q.FieldByName("STAMP").DataType(), TFieldType::ftDateTime);
+  EXPECT_DOUBLE_EQ(q.FieldByName("DDAY").AsDateTime().value, -1.0);
+  EXPECT_NEAR(q.FieldByName("MS").AsFloat(), 987.0, 0.01);
+}
+
+TEST_F(QueryTest, NumericIsExactCurrency) {
+  const Currency values[] = {Currency::FromString("0.0001"), Currency::FromString("-12345678901234.5678"),
+                             Currency::FromString("2.675"), Currency::FromString("0")};
+  int id = 0;
+  for (Currency c : values) Company().Execute("INSERT INTO T (ID, AMOUNT) VALUES (?, ?)", {++id, c});
+  TQuery q;
+  q.SQL = "SELECT AMOUNT FROM T ORDER BY ID";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).DataType(), TFieldType::ftCurrency);
+  for (Currency c : values) {
+    EXPECT_EQ(q.Fields(0).AsCurrency(), c) << c.ToString();
+    q.Next();
+  }
+  EXPECT_EQ(Scalar("SELECT SUM(AMOUNT) FROM T").AsCurrency(),
+            values[0] + values[1] + values[2] + values[3]);
+}
+
+TEST_F(QueryTest, MegabyteBlobRoundTrip) {
+  std::string big(1 << 20, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 131) % 251);
+  std::string text(300000, 'x');
+  TQuery ins;
+  ins.SQL = "INSERT INTO T (ID, PIC, NOTES) VALUES (1, :PIC, :NOTES)";
+  ins.ParamByName("PIC").SetAsBlob(big);
+  ins.ParamByName("NOTES").SetAsString(text);
+  ins.ExecSQL();
+  TQuery q;
+  q.SQL = "SELECT PIC, NOTES FROM T";
+  q.Open();
+  EXPECT_EQ(q.FieldByName("PIC").DataType(), TFieldType::ftBlob);
+  EXPECT_EQ(q.FieldByName("NOTES").DataType(), TFieldType::ftMemo);
+  EXPECT_EQ(q.FieldByName("PIC").AsString(), big);
+  EXPECT_EQ(q.FieldByName("NOTES").AsString(), text);
+}
+
+TEST_F(QueryTest, GeneratorsHandOutIncreasingNumbers) {
+  int64_t a = Scalar("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE").AsInt64();
+  int64_t b = Scalar("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE").AsInt64();
+  EXPECT_EQ(b, a + 1);
+}
+
+TEST_F(QueryTest, SyntaxErrorNamesMessageAndStatement) {
+  TQuery q;
+  q.SQL = "SELEC * FROM T";
+  try {
+    q.Open();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.ServerMessage().find("Token unknown"), std::string::npos) << e.ServerMessage();
+    EXPECT_EQ(e.Statement(), "SELEC * FROM T");
+    EXPECT_NE(std::string(e.what()).find("SELEC * FROM T"), std::string::npos);
+  }
+  EXPECT_FALSE(q.Active());
+}
+
+TEST_F(QueryTest, UnknownParameterAndFieldAreNamed) {
+  TQuery q;
+  q.SQL = "SELECT ID FROM T WHERE ID = :ID";
+  EXPECT_THROW(
+      {
+        try {
+          q.ParamByName("NOPE");
+        } catch (const EDatabaseError& e) {
+          EXPECT_STREQ(e.what(), "Parameter 'NOPE' not found");
+          throw;
+        }
+      },
+      EDatabaseError);
+  q.ParamByName("ID").SetAsInteger(1);
+  q.Open();
+  EXPECT_THROW(q.FieldByName("MISSING"), EDatabaseError);
+}
+
+TEST_F(QueryTest, LargeResultIsFetchedOnDemand) {
+  TQuery q;
+  q.SQL = "EXECUTE BLOCK RETURNS (N INTEGER) AS BEGIN N = 0; WHILE (N < 100000) DO BEGIN N = N + 1; SUSPEND; END END";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 1);
+  EXPECT_LT(q.FetchedCount(), 100);
+  q.MoveBy(9);
+  EXPECT_EQ(q.Fields(0).AsInteger(), 10);
+  EXPECT_EQ(q.RecordCount(), 100000);
+}
+
+TEST_F(QueryTest, LiveQueryWritesThroughPrimaryKey) {
+  Insert(1, "one");
+  Insert(2, "two");
+  TQuery q;
+  q.RequestLive = true;
+  q.SQL = "SELECT ID, NAME, PRICE FROM T ORDER BY ID";
+  q.Open();
+  q.Next();
+  q.Edit();
+  q.FieldByName("NAME").SetAsString("TWO");
+  q.FieldByName("PRICE").SetAsFloat(2.5);
+  q.Post();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(3);
+  q.FieldByName("NAME").SetAsString("three");
+  q.Post();
+  q.First();
+  q.Delete();
+  EXPECT_EQ(q.FieldByName("ID").AsInteger(), 2);
+  EXPECT_EQ(Scalar("SELECT LIST(ID || '=' || NAME, ',') FROM (SELECT ID, NAME FROM T ORDER BY ID)").AsString(),
+            "2=TWO,3=three");
+  EXPECT_DOUBLE_EQ(Scalar("SELECT PRICE FROM T WHERE ID = 2").AsFloat(), 2.5);
+}
+
+TEST_F(QueryTest, ReadOnlyQueryRefusesEdits) {
+  Insert(1, "one");
+  TQuery q;
+  q.SQL = "SELECT ID, NAME FROM T";
+  q.Open();
+  EXPECT_THROW(q.Edit(), EDatabaseError);
+  EXPECT_EQ(q.State(), TDataSetState::dsBrowse);
+}
+
+}  // namespace

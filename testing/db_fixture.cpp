@@ -1,0 +1,39 @@
+#include "testing/db_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+std::string TemplateFolder() {
+  if (const char* t = std::getenv("BRUL_TEMPLATE_DIR"); t && *t) return t;
+  return BRUL_TEMPLATE_DIR;
+}
+
+std::string MakeTempFolder(const std::string& prefix) {
+  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("Cannot create a temporary folder");
+  return pattern;
+}
+
+TempDatabases::TempDatabases() : folder_(MakeTempFolder()) {
+  fs::copy_file(fs::path(TemplateFolder()) / "company.fdb", CompanyPath());
+  fs::copy_file(fs::path(TemplateFolder()) / "system.fdb", SystemPath());
+  company_ = std::make_unique<db::TDatabase>("JOBDATA2");
+  company_->Location = CompanyPath();
+  company_->Open();
+  system_ = std::make_unique<db::TDatabase>("SystemDB");
+  system_->Location = SystemPath();
+  system_->Open();
+}
+
+TempDatabases::~TempDatabases() {
+  company_.reset();
+  system_.reset();
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+}  // namespace testing_support

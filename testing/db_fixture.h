@@ -1,0 +1,48 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/db/database.h"
+
+namespace testing_support {
+
+// A fresh copy of the template company and System databases in a folder of its own, opened as
+// JOBDATA2 and "SystemDB"; both are closed and removed after the test.
+class TempDatabases {
+ public:
+  TempDatabases();
+  ~TempDatabases();
+  TempDatabases(const TempDatabases&) = delete;
+  TempDatabases& operator=(const TempDatabases&) = delete;
+
+  db::TDatabase& Company() { return *company_; }
+  db::TDatabase& System() { return *system_; }
+  const std::string& Folder() const { return folder_; }
+  std::string CompanyPath() const { return folder_ + "/company.fdb"; }
+  std::string SystemPath() const { return folder_ + "/System.fdb"; }
+
+ private:
+  std::string folder_;
+  std::unique_ptr<db::TDatabase> company_, system_;
+};
+
+// The folder of the template databases the build made.
+std::string TemplateFolder();
+// A new empty folder under the system's temporary folder; the caller removes it.
+std::string MakeTempFolder(const std::string& prefix = "brul-test");
+
+class DbTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dbs_ = std::make_unique<TempDatabases>(); }
+  void TearDown() override { dbs_.reset(); }
+  db::TDatabase& Company() { return dbs_->Company(); }
+  db::TDatabase& System() { return dbs_->System(); }
+  TempDatabases& Dbs() { return *dbs_; }
+
+ private:
+  std::unique_ptr<TempDatabases> dbs_;
+};
+
+}  // namespace testing_support
