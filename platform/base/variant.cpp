@@ -14,7 +14,12 @@ bool Variant::IsNumeric() const {
   }
 }
 
-std::string Variant::AsString() const {
+std::string Variant::AsString() && {
+  if (Type() == VarType::String) return std::move(std::get<std::string>(v_));
+  return static_cast<const Variant&>(*this).AsString();
+}
+
+std::string Variant::AsString() const& {
   switch (Type()) {
     case VarType::Empty: case VarType::Null: return "";
     case VarType::Integer: return std::to_string(std::get<int32_t>(v_));

@@ -38,7 +38,8 @@ class Variant {
   bool IsNumeric() const;
 
   // Conversions as a dataset field makes them; Null and Empty read as 0, '' or false.
-  std::string AsString() const;
+  std::string AsString() const&;
+  std::string AsString() &&;  // moves a held string out
   int32_t AsInteger() const;
   int64_t AsInt64() const;
   double AsFloat() const;

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 
+#include "platform/base/ini_file.h"
+#include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/query.h"
@@ -348,19 +349,13 @@ std::vector<std::string> TSession::AliasNames() const {
 
 std::map<std::string, TConnectionParams, NoCaseLess> ReadIniSections(const std::string& path) {
   std::map<std::string, TConnectionParams, NoCaseLess> sections;
-  std::ifstream in(path);
-  std::string line, section;
-  while (std::getline(in, line)) {
-    std::string t = base::Trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#') continue;
-    if (t.front() == '[' && t.back() == ']') {
-      section = base::Trim(t.substr(1, t.size() - 2));
-      sections[section];
-      continue;
-    }
-    size_t eq = t.find('=');
-    if (eq == std::string::npos || section.empty()) continue;
-    sections[section][base::Trim(t.substr(0, eq))] = base::Trim(t.substr(eq + 1));
+  base::TIniFile ini(path);
+  base::TStringList names, keys;
+  ini.ReadSections(names);
+  for (int i = 0; i < names.Count(); ++i) {
+    TConnectionParams& params = sections[names[i]];
+    ini.ReadSection(names[i], keys);
+    for (int k = 0; k < keys.Count(); ++k) params[keys[k]] = ini.ReadString(names[i], keys[k], "");
   }
   return sections;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/strings.h"
 #include "platform/db/data_source.h"
@@ -12,7 +13,48 @@ namespace db {
 using base::Variant;
 
 namespace {
-constexpr int RecordsPerChunk = 512;
+// Chunks stay below the allocator's mmap threshold so memory freed by a closed dataset is reused
+// by the next one instead of being faulted in again.
+constexpr int ChunkBytes = 96 * 1024;
+
+// Freed chunks are kept for the next dataset: fresh memory costs a page fault per page, which
+// on a busy screen that re-opens its queries is most of the cost of reading the rows.
+class ChunkPool {
+ public:
+  static ChunkPool& Instance() {
+    static ChunkPool pool;
+    return pool;
+  }
+  uint8_t* Get() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!free_.empty()) {
+        uint8_t* p = free_.back();
+        free_.pop_back();
+        return p;
+      }
+    }
+    return new uint8_t[ChunkBytes];
+  }
+  void Put(uint8_t* p) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (free_.size() < MaxKept) {
+        free_.push_back(p);
+        return;
+      }
+    }
+    delete[] p;
+  }
+  ~ChunkPool() {
+    for (uint8_t* p : free_) delete[] p;
+  }
+
+ private:
+  static constexpr size_t MaxKept = (64u << 20) / ChunkBytes;
+  std::mutex mutex_;
+  std::vector<uint8_t*> free_;
+};
 enum LinkEvent { leActive, leDataSetChange, leScroll, leRecordChange, leState, leUpdateData };
 }  // namespace
 
@@ -20,24 +62,28 @@ TDataSet::TDataSet(std::string name) : Name(std::move(name)) {}
 
 TDataSet::~TDataSet() {
   for (TDataSource* s : sources_) s->dataSet_ = nullptr;
+  ClearRows();
 }
 
 // ---- storage -------------------------------------------------------------------------------
 
-Record TDataSet::NewRecord() {
+Record TDataSet::NewRecord(bool initialise) {
   uint8_t* p;
   if (!freeList_.empty()) {
     p = freeList_.back();
     freeList_.pop_back();
   } else {
-    if (arena_.empty() || arenaUsed_ == RecordsPerChunk) {
-      arena_.push_back(std::make_unique<uint8_t[]>(static_cast<size_t>(std::max(recordSize_, 1)) * RecordsPerChunk));
+    const int size = std::max(recordSize_, 1);
+    const int perChunk = std::max(1, ChunkBytes / size);
+    if (arena_.empty() || arenaUsed_ == perChunk) {
+      bool pooled = size <= ChunkBytes;
+      arena_.push_back({pooled ? ChunkPool::Instance().Get() : new uint8_t[static_cast<size_t>(size)], pooled});
       arenaUsed_ = 0;
     }
-    p = arena_.back().get() + static_cast<size_t>(arenaUsed_++) * std::max(recordSize_, 1);
+    p = arena_.back().data + static_cast<size_t>(arenaUsed_++) * size;
   }
   Record r{p, nextId_++};
-  InternalInitRecord(r);
+  if (initialise) InternalInitRecord(r);
   return r;
 }
 
@@ -61,6 +107,10 @@ void TDataSet::ClearRows() {
   rows_.clear();
   view_.clear();
   blobs_.clear();
+  for (const Chunk& c : arena_) {
+    if (c.pooled) ChunkPool::Instance().Put(c.data);
+    else delete[] c.data;
+  }
   arena_.clear();
   freeList_.clear();
   arenaUsed_ = 0;
@@ -224,7 +274,7 @@ bool TDataSet::Accepts(const Record& row) {
 
 bool TDataSet::FetchOne() {
   if (allFetched_) return false;
-  Record r = NewRecord();
+  Record r = NewRecord(!FetchFillsRecord());
   bool got;
   try {
     got = InternalFetch(r);
@@ -455,8 +505,7 @@ const Record* TDataSet::ActiveRecord() const {
 }
 
 base::Variant TDataSet::ReadSlot(const TField& field, const uint8_t* data) const {
-  return DecodeSlot(field.slot, field.DataType(), data,
-                    [this](int64_t i) -> const std::string& { return blobs_[static_cast<size_t>(i)]; });
+  return DecodeSlot(field.slot, field.DataType(), data, &blobs_);
 }
 
 void TDataSet::WriteSlot(const TField& field, uint8_t* data, const base::Variant& value) {

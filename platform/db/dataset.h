@@ -149,7 +149,9 @@ class TDataSet {
   void CreateFieldsFromDefs();  // memory layout of our own for FieldDefs
   void ClearFields();
   int64_t StoreBlob(std::string bytes);
-  Record NewRecord();
+  Record NewRecord(bool initialise = true);
+  // True when InternalFetch writes every byte of the record (a server message), so it needs no clearing.
+  virtual bool FetchFillsRecord() const { return false; }
   void AppendFetchedRecord(const Record& row);  // rows a dataset builds itself (memory data, copies)
   void ClearRows();
   std::vector<Record>& Rows() { return rows_; }
@@ -185,7 +187,11 @@ class TDataSet {
   std::vector<Record> rows_;  // fetched rows in dataset order
   std::vector<Record> view_;  // the rows of rows_ that pass the filter, in order
   std::deque<std::string> blobs_;
-  std::vector<std::unique_ptr<uint8_t[]>> arena_;
+  struct Chunk {
+    uint8_t* data;
+    bool pooled;
+  };
+  std::vector<Chunk> arena_;
   std::vector<uint8_t*> freeList_;
   int arenaUsed_ = 0;
   int recordSize_ = 0;

@@ -72,7 +72,7 @@ std::string TField::AsString() const {
     case TFieldType::ftDate: return base::DateToStr(v.AsDateTime());
     case TFieldType::ftTime: return base::TimeToStr(v.AsDateTime());
     case TFieldType::ftBoolean: return v.AsBoolean() ? "True" : "False";
-    default: return v.AsString();
+    default: return std::move(v).AsString();
   }
 }
 

@@ -125,6 +125,7 @@ class TCustomQuery : public TDataSet {
   void InternalPost(const Record& row, const Record* oldRow) override;
   void InternalDelete(const Record& row) override;
   bool CanModifyImpl() const override { return !UpdateTableName().empty(); }
+  bool FetchFillsRecord() const override { return true; }
   Statement& PreparedStatement();
   void SyncParams();
   void FillInputs(Firebird::ITransaction* tra);

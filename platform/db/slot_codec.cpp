@@ -124,7 +124,7 @@ FieldSlot SlotForServerType(unsigned sqlType, int length, int scale) {
 }
 
 Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
-                   const std::function<const std::string&(int64_t)>& blob) {
+                   const std::deque<std::string>* blobs) {
   if (SlotIsNull(slot, data)) return Variant::Null();
   const uint8_t* p = data + slot.offset;
   switch (slot.kind) {
@@ -170,7 +170,8 @@ Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
     case SlotKind::Blob: {
       int64_t index;
       std::memcpy(&index, p, 8);
-      return Variant(blob(index));
+      if (!blobs || index < 0 || static_cast<size_t>(index) >= blobs->size()) return Variant::Null();
+      return Variant((*blobs)[static_cast<size_t>(index)]);
     }
     case SlotKind::None: return Variant::Null();
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -17,7 +18,7 @@ FieldSlot SlotForServerType(unsigned sqlType, int length, int scale);
 // Reads and writes one value of a record or message buffer. Blob slots hold an index that the
 // callbacks turn into bytes (dataset blob store) or a server blob id (parameters).
 base::Variant DecodeSlot(const FieldSlot& slot, TFieldType type, const uint8_t* data,
-                         const std::function<const std::string&(int64_t)>& blob);
+                         const std::deque<std::string>* blobs);
 void EncodeSlot(const FieldSlot& slot, TFieldType type, uint8_t* data, const base::Variant& value,
                 const std::function<int64_t(const std::string&)>& storeBlob, const std::string& name);
 

@@ -1,0 +1,297 @@
+// Reading and writing 100,000 rows of ten columns through the dataset layer, and the same through a
+// bare client-library loop, on the embedded engine. Prints both rates and the layer's share of the bare rate.
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int Rows = 100000;
+const char* InsertSql =
+    "INSERT INTO BENCH (ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* InsertSqlNamed =
+    "INSERT INTO BENCH (ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2) "
+    "VALUES (:ID, :CODE, :NAME, :QTY, :PRICE, :COST, :STAMP, :FLAG, :N1, :N2)";
+const char* SelectSql = "SELECT ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2 FROM BENCH";
+
+std::map<std::string, double> rates;  // rows per second, by benchmark
+
+struct Env {
+  testing_support::TempDatabases dbs;
+  Env() {
+    dbs.Company().ExecuteImmediate(
+        "CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(20), NAME VARCHAR(60), QTY DOUBLE PRECISION, "
+        "PRICE DOUBLE PRECISION, COST NUMERIC(18,4), STAMP TIMESTAMP, FLAG CHAR(1), N1 INTEGER, N2 BIGINT)");
+  }
+};
+Env& Environment() {
+  static Env env;
+  return env;
+}
+
+// The fetch benchmarks read the rows an insert benchmark left, or these.
+void EnsureRows() {
+  db::TDatabase& company = Environment().dbs.Company();
+  db::TQuery count;
+  count.SQL = "SELECT COUNT(*) FROM BENCH";
+  count.Open();
+  if (count.Fields(0).AsInteger() == Rows) return;
+  company.ExecuteImmediate("DELETE FROM BENCH");
+  company.ExecuteImmediate(
+      "EXECUTE BLOCK AS DECLARE R INTEGER = 0; BEGIN WHILE (R < " + std::to_string(Rows) + ") DO BEGIN "
+      "INSERT INTO BENCH VALUES (:R, 'ITEM-' || :R, 'A description of the item of medium length', :R * 0.5, 12.25, "
+      "12.3456, TIMESTAMP '2023-03-15 06:00:00', 'T', MOD(:R, 7), :R * 1000); R = R + 1; END END");
+}
+
+void Recreate() {
+  Env& e = Environment();
+  e.dbs.Company().ExecuteImmediate("DELETE FROM BENCH");
+}
+
+// ---- bare client library ---------------------------------------------------------------------
+
+struct Bare {
+  Firebird::IMaster* master = Firebird::fb_get_master_interface();
+  Firebird::ThrowStatusWrapper status{master->getStatus()};
+  Firebird::IAttachment* att = nullptr;
+  explicit Bare(const std::string& path) {
+    Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    Firebird::IProvider* prov = master->getDispatcher();
+    att = prov->attachDatabase(&status, path.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    dpb->dispose();
+    prov->release();
+  }
+  ~Bare() {
+    try {
+      att->detach(&status);
+    } catch (const Firebird::FbException& e) {
+      char buf[1024];
+      master->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
+      std::fprintf(stderr, "detach: %s\n", buf);
+    }
+    status.dispose();
+  }
+};
+
+void BareInsert(benchmark::State& state) {
+  Env& env = Environment();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Recreate();
+    Bare bare(env.dbs.CompanyPath());
+    state.ResumeTiming();
+    auto& st = bare.status;
+    Firebird::ITransaction* tra = bare.att->startTransaction(&st, 0, nullptr);
+    Firebird::IStatement* stmt = bare.att->prepare(&st, tra, 0, InsertSql, 3, 0);
+    Firebird::IMessageMetadata* meta = stmt->getInputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    unsigned off[10], nul[10];
+    unsigned flagLength = meta->getLength(&st, 7);
+    for (unsigned i = 0; i < 10; ++i) {
+      off[i] = meta->getOffset(&st, i);
+      nul[i] = meta->getNullOffset(&st, i);
+    }
+    for (int r = 0; r < Rows; ++r) {
+      std::memset(buf.data(), 0, buf.size());
+      auto put32 = [&](int i, int32_t v) { std::memcpy(&buf[off[i]], &v, 4); };
+      auto putStr = [&](int i, const char* s) {
+        uint16_t n = static_cast<uint16_t>(std::strlen(s));
+        std::memcpy(&buf[off[i]], &n, 2);
+        std::memcpy(&buf[off[i] + 2], s, n);
+      };
+      char code[32];
+      std::snprintf(code, sizeof code, "ITEM-%06d", r);
+      put32(0, r);
+      putStr(1, code);
+      putStr(2, "A description of the item of medium length");
+      double qty = r * 0.5, price = 12.25;
+      std::memcpy(&buf[off[3]], &qty, 8);
+      std::memcpy(&buf[off[4]], &price, 8);
+      int64_t cost = 123456;
+      std::memcpy(&buf[off[5]], &cost, 8);
+      ISC_TIMESTAMP ts{60000 + r % 1000, 360000000};
+      std::memcpy(&buf[off[6]], &ts, sizeof ts);
+      std::memset(&buf[off[7]], ' ', flagLength);
+      buf[off[7]] = 'T';
+      put32(8, r % 7);
+      int64_t n2 = r * 1000LL;
+      std::memcpy(&buf[off[9]], &n2, 8);
+      for (unsigned i = 0; i < 10; ++i) *reinterpret_cast<int16_t*>(&buf[nul[i]]) = 0;
+      stmt->execute(&st, tra, meta, buf.data(), nullptr, nullptr);
+    }
+    tra->commit(&st);
+    meta->release();
+    stmt->free(&st);
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BareFetch(benchmark::State& state) {
+  Env& env = Environment();
+  EnsureRows();
+  Bare bare(env.dbs.CompanyPath());
+  auto& st = bare.status;
+  double sink = 0;
+  // The same kind of transaction the dataset layer reads in: read-only, read committed.
+  const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+  for (auto _ : state) {
+    Firebird::ITransaction* tra = bare.att->startTransaction(&st, sizeof tpb, tpb);
+    Firebird::IStatement* stmt = bare.att->prepare(&st, tra, 0, SelectSql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    Firebird::IMessageMetadata* meta = stmt->getOutputMetadata(&st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&st));
+    unsigned off[10];
+    for (unsigned i = 0; i < 10; ++i) off[i] = meta->getOffset(&st, i);
+    Firebird::IResultSet* rs = stmt->openCursor(&st, tra, nullptr, nullptr, meta, 0);
+    int n = 0;
+    while (rs->fetchNext(&st, buf.data()) == Firebird::IStatus::RESULT_OK) {
+      // Read every column, as a screen would.
+      int32_t id; std::memcpy(&id, &buf[off[0]], 4);
+      uint16_t l1; std::memcpy(&l1, &buf[off[1]], 2);
+      std::string code(reinterpret_cast<char*>(&buf[off[1] + 2]), l1);
+      uint16_t l2; std::memcpy(&l2, &buf[off[2]], 2);
+      std::string name(reinterpret_cast<char*>(&buf[off[2] + 2]), l2);
+      double qty, price; std::memcpy(&qty, &buf[off[3]], 8); std::memcpy(&price, &buf[off[4]], 8);
+      int64_t cost; std::memcpy(&cost, &buf[off[5]], 8);
+      ISC_TIMESTAMP ts; std::memcpy(&ts, &buf[off[6]], sizeof ts);
+      char flag = static_cast<char>(buf[off[7]]);
+      int32_t n1; std::memcpy(&n1, &buf[off[8]], 4);
+      int64_t n2; std::memcpy(&n2, &buf[off[9]], 8);
+      sink += id + code.size() + name.size() + qty + price + cost + ts.timestamp_date + flag + n1 + n2;
+      ++n;
+    }
+    rs->close(&st);
+    meta->release();
+    stmt->free(&st);
+    tra->commit(&st);
+    if (n != Rows) state.SkipWithError("wrong row count");
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// ---- the dataset layer -----------------------------------------------------------------------
+
+void DatasetInsert(benchmark::State& state) {
+  Env& env = Environment();
+  db::TDatabase& company = env.dbs.Company();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Recreate();
+    state.ResumeTiming();
+    db::TQuery q;
+    q.SQL = InsertSqlNamed;
+    company.StartTransaction();
+    db::TParam& id = q.ParamByName("ID");
+    db::TParam& code = q.ParamByName("CODE");
+    db::TParam& name = q.ParamByName("NAME");
+    db::TParam& qty = q.ParamByName("QTY");
+    db::TParam& price = q.ParamByName("PRICE");
+    db::TParam& cost = q.ParamByName("COST");
+    db::TParam& stamp = q.ParamByName("STAMP");
+    db::TParam& flag = q.ParamByName("FLAG");
+    db::TParam& n1 = q.ParamByName("N1");
+    db::TParam& n2 = q.ParamByName("N2");
+    char text[32];
+    for (int r = 0; r < Rows; ++r) {
+      std::snprintf(text, sizeof text, "ITEM-%06d", r);
+      id.SetAsInteger(r);
+      code.SetAsString(text);
+      name.SetAsString("A description of the item of medium length");
+      qty.SetAsFloat(r * 0.5);
+      price.SetAsFloat(12.25);
+      cost.SetAsCurrency(base::Currency::FromRaw(123456));
+      stamp.SetAsDateTime(base::TDateTime(45000.0 + r % 1000 + 0.25));
+      flag.SetAsString("T");
+      n1.SetAsInteger(r % 7);
+      n2.SetAsLargeInt(r * 1000LL);
+      q.ExecSQL();
+    }
+    company.Commit();
+  }
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void DatasetFetch(benchmark::State& state) {
+  EnsureRows();
+  double sink = 0;
+  for (auto _ : state) {
+    db::TQuery q;
+    q.SQL = SelectSql;
+    q.Open();
+    db::TField& id = q.Fields(0);
+    db::TField& code = q.Fields(1);
+    db::TField& name = q.Fields(2);
+    db::TField& qty = q.Fields(3);
+    db::TField& price = q.Fields(4);
+    db::TField& cost = q.Fields(5);
+    db::TField& stamp = q.Fields(6);
+    db::TField& flag = q.Fields(7);
+    db::TField& n1 = q.Fields(8);
+    db::TField& n2 = q.Fields(9);
+    int n = 0;
+    for (; !q.Eof(); q.Next()) {
+      sink += id.AsInteger() + code.AsString().size() + name.AsString().size() + qty.AsFloat() + price.AsFloat() +
+              cost.AsCurrency().Raw() + stamp.AsDateTime().value + flag.AsString().size() + n1.AsInteger() +
+              n2.AsLargeInt();
+      ++n;
+    }
+    if (n != Rows) state.SkipWithError("wrong row count");
+  }
+  benchmark::DoNotOptimize(sink);
+  state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+class RateReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("rows/s");
+      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second;
+    }
+  }
+};
+
+}  // namespace
+
+BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DatasetInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RateReporter reporter;
+  try {
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  } catch (const Firebird::FbException& e) {
+    char buf[1024];
+    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
+    std::fprintf(stderr, "%s\n", buf);
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  auto show = [](const char* what, const std::string& bare, const std::string& layer) {
+    if (!rates.count(bare) || !rates.count(layer)) return;
+    std::printf("%s: bare %.0f rows/s, dataset layer %.0f rows/s, layer at %.0f %% of bare\n", what, rates[bare],
+                rates[layer], 100.0 * rates[layer] / rates[bare]);
+  };
+  show("insert", "BareInsert/iterations:3", "DatasetInsert/iterations:3");
+  show("fetch", "BareFetch/min_time:2.000", "DatasetFetch/min_time:2.000");
+  benchmark::Shutdown();
+  return 0;
+}
