@@ -113,6 +113,8 @@ void TDataSet::ClearRows() {
   }
   arena_.clear();
   freeList_.clear();
+  sparse_ = false;
+  rowsRead_ = 0;
   arenaUsed_ = 0;
   current_ = -1;
   calcRow_ = nullptr;
@@ -288,6 +290,7 @@ bool TDataSet::FetchOne() {
     allFetched_ = true;
     return false;
   }
+  ++rowsRead_;
   rows_.push_back(r);
   if (Accepts(rows_.back())) view_.push_back(r);
   return true;
@@ -297,12 +300,35 @@ bool TDataSet::FetchTo(int index) {
   if (!Active() || index < 0) return false;
   while (static_cast<int>(view_.size()) <= index && FetchOne()) {
   }
-  return index < static_cast<int>(view_.size());
+  if (index >= static_cast<int>(view_.size())) return false;
+  if (sparse_) EnsureLoaded(index);
+  return true;
+}
+
+void TDataSet::EnsureLoaded(int index) {
+  Record& slot = view_[static_cast<size_t>(index)];
+  if (slot.data) return;
+  Record r = NewRecord(!FetchFillsRecord());
+  if (!InternalFetchAt(index, r)) {
+    FreeRecord(r);
+    throw EDatabaseError("Row " + std::to_string(index + 1) + " is no longer in the result of " + Name);
+  }
+  slot.data = r.data;
+  ++rowsRead_;
+  // Placeholders exist only in an unfiltered dataset, where rows_ and view_ hold the same rows in order.
+  rows_[static_cast<size_t>(index)].data = r.data;
+}
+
+void TDataSet::LoadAllPlaceholders() {
+  if (!sparse_) return;
+  for (int i = 0; i < static_cast<int>(view_.size()); ++i) EnsureLoaded(i);
+  sparse_ = false;
 }
 
 void TDataSet::FetchAll() {
   while (FetchOne()) {
   }
+  LoadAllPlaceholders();
 }
 
 void TDataSet::AppendFetchedRecord(const Record& row) {
@@ -333,6 +359,21 @@ void TDataSet::ResetCursor() {
   calcRow_ = nullptr;
 }
 
+std::string TDataSet::DisplayTextAt(int row, const TField& field) {
+  if (!FetchTo(row)) return {};
+  const Record* saved = readingRow_;
+  readingRow_ = &view_[static_cast<size_t>(row)];
+  std::string text;
+  try {
+    text = field.DisplayText();
+  } catch (...) {
+    readingRow_ = saved;
+    throw;
+  }
+  readingRow_ = saved;
+  return text;
+}
+
 base::Variant TDataSet::ValueAt(int row, const TField& field) {
   if (!FetchTo(row)) return Variant::Null();
   const Record* saved = readingRow_;
@@ -353,6 +394,7 @@ base::Variant TDataSet::ValueAt(int row, const TField& field) {
 void TDataSet::DoScroll(int newIndex) {
   int distance = newIndex - current_;
   if (distance == 0) return;
+  if (sparse_ && newIndex >= 0) EnsureLoaded(newIndex);
   current_ = newIndex;
   calcRow_ = nullptr;
   NotifyLinks(leScroll, reinterpret_cast<TField*>(static_cast<intptr_t>(distance)));
@@ -373,7 +415,21 @@ void TDataSet::Last() {
   CheckActive();
   CheckBrowseMode();
   Fire(BeforeScroll);
-  FetchAll();
+  // A source that can scroll reads only the last row; the rows between are read when shown.
+  int count = (!allFetched_ && !filtered_) ? InternalCountRows(static_cast<int>(view_.size())) : -1;
+  if (count > static_cast<int>(view_.size())) {
+    while (static_cast<int>(view_.size()) < count) {
+      Record placeholder{nullptr, nextId_++};
+      rows_.push_back(placeholder);
+      view_.push_back(placeholder);
+    }
+    sparse_ = true;
+    allFetched_ = true;
+    FetchTo(count - 1);
+  } else {
+    while (FetchOne()) {
+    }
+  }
   DoScroll(static_cast<int>(view_.size()) - 1);
   eof_ = true;
   bof_ = view_.empty();
@@ -820,6 +876,7 @@ void TDataSet::SetFiltered(bool filtered) {
 void TDataSet::Refilter() {
   if (!Active()) return;
   CheckBrowseMode();
+  LoadAllPlaceholders();
   RebuildView();
   FetchTo(0);
   ResetCursor();

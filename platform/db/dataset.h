@@ -119,9 +119,11 @@ class TDataSet {
   // Row access for grids: rows are counted from 0 in the dataset's order; FetchTo loads rows up to
   // the index (or the end) and says whether that row exists. Reading a row does not move the cursor.
   bool FetchTo(int index);
-  int FetchedCount() const { return static_cast<int>(view_.size()); }
+  int FetchedCount() const { return static_cast<int>(view_.size()); }  // rows known, read or not yet
+  int64_t RowsRead() const { return rowsRead_; }  // rows read from the source since it opened
   bool AllFetched() const { return allFetched_; }
   base::Variant ValueAt(int row, const TField& field);
+  std::string DisplayTextAt(int row, const TField& field);  // as the field shows it, OnGetText included
   int CurrentIndex() const { return current_; }
 
   // Internal: the data links of data sources on this dataset.
@@ -137,6 +139,10 @@ class TDataSet {
   virtual void InternalOpen() = 0;  // creates fields (CreateFieldsFromDefs or its own) and readies fetching
   virtual void InternalClose() {}
   virtual bool InternalFetch(Record& into) { return false; }  // fills the next row; false at the end
+  // Random access for sources that can scroll: how many rows there are (at least `known`), or -1 when
+  // that cannot be told without reading them; and row `index` read into a record.
+  virtual int InternalCountRows(int known) { return -1; }
+  virtual bool InternalFetchAt(int index, Record& into) { return false; }
   virtual void InternalPost(const Record& row, const Record* oldRow) {}  // oldRow null on insert
   virtual void InternalDelete(const Record& row) {}
   virtual bool CanModifyImpl() const { return true; }
@@ -171,6 +177,8 @@ class TDataSet {
   void CheckActive() const;
   void CheckCanModify();
   bool FetchOne();
+  void EnsureLoaded(int index);
+  void LoadAllPlaceholders();
   void DoScroll(int newIndex);
   void SetState(TDataSetState state);
   void CalculateFields(const Record* row) const;
@@ -201,6 +209,8 @@ class TDataSet {
   int current_ = -1;  // index into view_
   bool eof_ = true, bof_ = true;
   bool allFetched_ = true;
+  bool sparse_ = false;
+  int64_t rowsRead_ = 0;  // some rows of view_ are placeholders (data null) read on demand
   bool modified_ = false;
   bool filtered_ = false;
   int disableCount_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <deque>
 
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -132,6 +133,7 @@ TCustomQuery::~TCustomQuery() {
   } catch (...) {
   }
   masterLink_.reset();
+  pages_.reset();
   stmt_.reset();
 }
 
@@ -165,6 +167,7 @@ Statement& TCustomQuery::PreparedStatement() {
   TDatabase& db = Database();
   if (!db.Connected()) db.Open();
   if (stmt_ && preparedText_ == parsed_.sql && preparedGeneration_ == db.Generation()) return *stmt_;
+  pages_.reset();
   stmt_.reset();
   if (base::Trim(parsed_.sql).empty()) throw EDatabaseError("No SQL statement available" + (Name.empty() ? "" : " (" + Name + ")"));
   stmt_ = std::make_unique<Statement>(db, parsed_.sql);
@@ -178,6 +181,7 @@ void TCustomQuery::Prepare() { PreparedStatement(); }
 
 void TCustomQuery::Unprepare() {
   if (Active()) Close();
+  pages_.reset();
   stmt_.reset();
 }
 
@@ -190,18 +194,20 @@ bool TCustomQuery::MasterValue(const std::string& param, Variant& out) {
   return true;
 }
 
+Variant TCustomQuery::InputValue(int index) {
+  const std::string& name = parsed_.names[static_cast<size_t>(index)];
+  Variant v;
+  if (!MasterValue(name, v)) v = Params.ParamByName(name).Value;
+  return v;
+}
+
 void TCustomQuery::FillInputs(ITransaction* tra) {
   Statement& s = *stmt_;
   lastMaster_.clear();
   for (int i = 0; i < s.InputCount(); ++i) {
-    const std::string& name = parsed_.names[static_cast<size_t>(i)];
     Variant v;
-    if (MasterValue(name, v)) {
-      lastMaster_.push_back(v);
-    } else {
-      v = Params.ParamByName(name).Value;
-    }
-    s.SetInput(i, v, tra);
+    if (MasterValue(parsed_.names[static_cast<size_t>(i)], v)) lastMaster_.push_back(v);
+    s.SetInput(i, InputValue(i), tra);
   }
 }
 
@@ -281,7 +287,114 @@ bool TCustomQuery::InternalFetch(Record& into) {
   }
 }
 
+struct TCustomQuery::PageReader {
+  static constexpr int Behind = 32;    // rows kept before the one asked for, for stepping back
+  static constexpr int Ahead = 2048;   // a row this far past the reader is read to; farther, it starts again
+  static constexpr size_t Kept = 512;  // rows kept in memory
+  std::unique_ptr<Statement> count, page;
+  bool unusable = false;
+  Firebird::IResultSet* rs = nullptr;
+  int next = 0;        // index of the row rs gives next
+  int keptFirst = 0;   // index of kept.front()
+  std::deque<std::vector<uint8_t>> kept;
+
+  void CloseReader() {
+    if (rs) {
+      fb::Status st;
+      rs->close(&st);
+      if (st.Failed()) rs->release();
+      rs = nullptr;
+    }
+    kept.clear();
+  }
+  ~PageReader() { CloseReader(); }
+};
+
+int TCustomQuery::InternalCountRows(int known) {
+  // Only reads outside a transaction: a transaction's cursors are read to the end when it commits.
+  if (!cursor_ || cursorOwnsTra_ || cursorTra_ == Database().ExplicitTransaction() || !stmt_->IsSelect()) return -1;
+  if (!pages_) pages_ = std::make_unique<PageReader>();
+  PageReader& p = *pages_;
+  if (p.unusable) return -1;
+  try {
+    if (!p.count) {
+      p.count = std::make_unique<Statement>(Database(), "SELECT COUNT(*) FROM (" + parsed_.sql + ")");
+      p.page = std::make_unique<Statement>(Database(), "SELECT * FROM (" + parsed_.sql + ") ROWS ? TO ?");
+      // The page must come back in the very layout of the statement's own rows.
+      bool same = p.page->OutputLength() == stmt_->OutputLength() && p.page->Outputs().size() == stmt_->Outputs().size();
+      for (size_t i = 0; same && i < stmt_->Outputs().size(); ++i)
+        same = p.page->Outputs()[i].slot.offset == stmt_->Outputs()[i].slot.offset &&
+               p.page->Outputs()[i].slot.kind == stmt_->Outputs()[i].slot.kind;
+      if (!same) throw EDatabaseError("different layout");
+    }
+  } catch (const EDatabaseError&) {
+    // Statements that cannot stand in a derived table (EXECUTE BLOCK, a CTE) are read forwards.
+    p.count.reset();
+    p.page.reset();
+    p.unusable = true;
+    return -1;
+  }
+  for (int i = 0; i < p.count->InputCount(); ++i) p.count->SetInput(i, InputValue(i), cursorTra_);
+  IResultSet* rs = p.count->OpenCursor(cursorTra_);
+  std::vector<uint8_t> row(p.count->OutputLength());
+  fb::Status st;
+  int r = rs->fetchNext(&st, row.data());
+  bool failed = st.Failed();
+  fb::Status closing;
+  rs->close(&closing);
+  if (failed) st.Raise(p.count->Sql());
+  if (r != IStatus::RESULT_OK) return -1;
+  int64_t n = DecodeSlot(p.count->Outputs()[0].slot, TFieldType::ftLargeint, row.data(), nullptr).AsInt64();
+  p.CloseReader();
+  return static_cast<int>(std::max<int64_t>(n, known));
+}
+
+bool TCustomQuery::InternalFetchAt(int index, Record& into) {
+  if (!pages_ || !pages_->page) return false;
+  PageReader& p = *pages_;
+  bool isKept = !p.kept.empty() && index >= p.keptFirst && index < p.keptFirst + static_cast<int>(p.kept.size());
+  if (!isKept) {
+    if (!p.rs || index < p.next || index - p.next > PageReader::Ahead) {
+      // Start reading a little before the row, so stepping back stays in what is kept.
+      p.CloseReader();
+      int start = std::max(0, index - PageReader::Behind);
+      int n = p.page->InputCount();
+      for (int i = 0; i < n - 2; ++i) p.page->SetInput(i, InputValue(i), cursorTra_);
+      p.page->SetInput(n - 2, Variant(static_cast<int64_t>(start) + 1), cursorTra_);
+      p.page->SetInput(n - 1, Variant(static_cast<int64_t>(INT32_MAX)), cursorTra_);
+      p.rs = p.page->OpenCursor(cursorTra_);
+      p.next = start;
+      p.keptFirst = start;
+    }
+    fb::Status st;
+    while (p.next <= index) {
+      std::vector<uint8_t> row(p.page->OutputLength());
+      int r = p.rs->fetchNext(&st, row.data());
+      if (st.Failed()) {
+        p.CloseReader();
+        st.Raise(p.page->Sql());
+      }
+      if (r != IStatus::RESULT_OK) {
+        p.CloseReader();
+        return false;
+      }
+      if (p.kept.empty()) p.keptFirst = p.next;
+      p.kept.push_back(std::move(row));
+      ++p.next;
+      if (p.kept.size() > PageReader::Kept) {
+        p.kept.pop_front();
+        ++p.keptFirst;
+      }
+    }
+  }
+  const std::vector<uint8_t>& row = p.kept[static_cast<size_t>(index - p.keptFirst)];
+  std::memcpy(into.data, row.data(), row.size());
+  stmt_->LoadBlobs(into.data, cursorTra_, [this](std::string b) { return StoreBlob(std::move(b)); });
+  return true;
+}
+
 void TCustomQuery::CloseCursor() {
+  if (pages_) pages_->CloseReader();
   if (cursor_) {
     fb::Status st;
     cursor_->close(&st);

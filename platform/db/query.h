@@ -126,9 +126,12 @@ class TCustomQuery : public TDataSet {
   void InternalDelete(const Record& row) override;
   bool CanModifyImpl() const override { return !UpdateTableName().empty(); }
   bool FetchFillsRecord() const override { return true; }
+  int InternalCountRows(int known) override;
+  bool InternalFetchAt(int index, Record& into) override;
   Statement& PreparedStatement();
   void SyncParams();
   void FillInputs(Firebird::ITransaction* tra);
+  base::Variant InputValue(int index);
   void CloseCursor();
   const std::vector<std::string>& KeyFieldNames();
   // The value a detail parameter takes from the master's current row, if it takes one.
@@ -149,6 +152,10 @@ class TCustomQuery : public TDataSet {
   Firebird::IResultSet* cursor_ = nullptr;
   Firebird::ITransaction* cursorTra_ = nullptr;
   bool cursorOwnsTra_ = false;
+  // Rows far from the cursor are read a page at a time through the statement wrapped in a derived
+  // table: a COUNT(*) tells how many rows there are, and "ROWS a TO b" reads a page of them.
+  struct PageReader;
+  std::unique_ptr<PageReader> pages_;
   int64_t rowsAffected_ = -1;
   std::unique_ptr<MasterLink> masterLink_;
   std::vector<std::string> keyFields_;

@@ -173,6 +173,39 @@ TEST_F(QueryTest, LargeResultIsFetchedOnDemand) {
   EXPECT_EQ(q.RecordCount(), 100000);
 }
 
+TEST_F(QueryTest, LastReadsOnlyTheRowsShown) {
+  Company().ExecuteImmediate("CREATE TABLE N (I INTEGER NOT NULL PRIMARY KEY)");
+  Company().ExecuteImmediate(
+      "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < 300) DO BEGIN INSERT INTO N VALUES (:K); "
+      "K = K + 1; END END");
+  // The same rows through a derived table (pages) and through a statement that cannot stand in one.
+  const char* sqls[] = {
+      "SELECT A.I * 300 + B.I + 1 AS N, 'row ' || (A.I * 300 + B.I + 1) AS S FROM N A CROSS JOIN N B "
+      "WHERE A.I < :LIMIT ORDER BY 1",
+      "EXECUTE BLOCK (LIMIT INTEGER = :LIMIT) RETURNS (N INTEGER, S VARCHAR(20)) AS BEGIN N = 0; "
+      "WHILE (N < LIMIT * 300) DO BEGIN N = N + 1; S = 'row ' || N; SUSPEND; END END"};
+  for (const char* sql : sqls) {
+    TQuery q;
+    q.SQL = sql;
+    q.ParamByName("LIMIT").SetAsInteger(200);
+    q.Open();
+    q.Last();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 60000) << sql;
+    EXPECT_EQ(q.RecNo(), 60000);
+    EXPECT_TRUE(q.Eof());
+    q.Prior();
+    EXPECT_EQ(q.FieldByName("S").AsString(), "row 59999");
+    EXPECT_EQ(q.ValueAt(29999, q.Fields(0)).AsInteger(), 30000);
+    EXPECT_EQ(q.ValueAt(100, q.Fields(1)).AsString(), "row 101");
+    EXPECT_EQ(q.RecordCount(), 60000);
+    EXPECT_TRUE(q.Locate("S", Variant("row 3")));
+    EXPECT_EQ(q.RecNo(), 3);
+    q.SetRecNo(40000);
+    q.MoveBy(9);
+    EXPECT_EQ(q.Fields(0).AsInteger(), 40009);
+  }
+}
+
 TEST_F(QueryTest, LiveQueryWritesThroughPrimaryKey) {
   Insert(1, "one");
   Insert(2, "two");

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/base/datetime.h"
+#include "platform/base/variant.h"
+
+namespace ui {
+
+// Number masks as display formats use them: '0' a digit always shown, '#' a digit when significant, ','
+// thousands grouping, '.' the decimal point, text in quotes or any other character kept as it is; up to
+// three ';'-separated sections for positive, negative and zero values. An empty mask gives the shortest form.
+std::string FormatNumber(const std::string& mask, double value);
+
+// Date masks: yyyy yy mm m dd d hh nn ss am/pm; "mmm" and "mmmm" give month names, "ddd" day names.
+std::string FormatDate(const std::string& mask, base::TDateTime value);
+
+// A value as a control shows it with a display format (numbers, dates), or its plain text.
+std::string FormatValue(const base::Variant& value, const std::string& mask);
+
+}  // namespace ui

@@ -1,0 +1,319 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "platform/db/data_source.h"
+#include "platform/ui/extra_controls.h"
+
+namespace ui {
+
+class TDBGrid;
+
+enum class TColumnKind { ckText, ckCheck, ckPickList, ckButton, ckSpin, ckDate, ckCurrency, ckMemo, ckImage, ckLookup };
+enum class TSortOrder { soNone, soAscending, soDescending };
+enum class TSummaryKind { skNone, skSum, skMin, skMax, skCount, skAverage };
+
+// A column of a grid: bound to a field of the grid's dataset (FieldName) or unbound (values kept by the
+// grid, or computed by OnGetText). Columns are components owned by the grid; their Name keys saved layouts.
+class TGridColumn : public TComponent {
+ public:
+  explicit TGridColumn(TDBGrid* grid);
+  ~TGridColumn() override;
+  TDBGrid* Grid() const { return grid_; }
+
+  int Index() const;
+  void SetIndex(int index);
+  const std::string& FieldName() const { return fieldName_; }
+  void SetFieldName(const std::string& name);
+  db::TField* Field() const;
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  std::string DisplayCaption() const;  // the caption, else the field's label, else the field name
+  int Width() const { return width_; }
+  void SetWidth(int width);
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  TSortOrder SortOrder() const { return sortOrder_; }
+  void SetSortOrder(TSortOrder order);  // adds to the grid's sort (after columns sorted before)
+  int SortIndex() const { return sortIndex_; }
+  int GroupIndex() const { return groupIndex_; }
+  void SetGroupIndex(int index);  // -1 ungroups
+
+  bool ReadOnly = false;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  TAlignment HeaderAlignment = TAlignment::taLeftJustify;
+  std::string DisplayFormat;
+  TColumnKind Kind = TColumnKind::ckText;
+  std::string CheckedValue = "T", UncheckedValue = "F";  // check columns: what the field stores
+  std::vector<std::string> PickList;
+  std::vector<TEditButton> Buttons;
+  double MinValue = 0, MaxValue = 0;  // spin columns
+  db::TDataSet* LookupDataSet = nullptr;  // lookup columns show LookupListField where LookupKeyField = value
+  std::string LookupKeyField, LookupListField;
+  int BandIndex = 0;
+  TSummaryKind FooterKind = TSummaryKind::skNone;
+  std::string FooterFormat;
+  TSummaryKind GroupFooterKind = TSummaryKind::skNone;
+  std::string GroupFooterFormat;
+  int Tag2 = 0;
+
+  std::function<void(TGridColumn& column, int dataRow, std::string& text)> OnGetText;
+  std::function<void(TGridColumn& column, int buttonIndex)> OnButtonClick;
+
+  // Tells the grid that plain properties above changed at run time.
+  void PropertiesChanged();
+
+ private:
+  friend class TDBGrid;
+  TDBGrid* grid_;
+  std::string fieldName_, caption_;
+  int width_ = 64;
+  bool visible_ = true;
+  TSortOrder sortOrder_ = TSortOrder::soNone;
+  int sortIndex_ = -1, groupIndex_ = -1;
+  int slot_ = 0;  // the unbound value slot
+  mutable db::TField* field_ = nullptr;
+  mutable const db::TDataSet* fieldOf_ = nullptr;
+};
+
+struct TGridBand {
+  std::string Caption;
+  bool Visible = true;
+};
+
+enum class TGridRowKind { rkData, rkGroup, rkGroupFooter };
+
+struct TGridRow {
+  TGridRowKind Kind = TGridRowKind::rkData;
+  int DataRow = -1;  // the dataset row (rkData), -1 otherwise
+  int Level = 0;     // grouping depth
+  int Group = -1;    // the group of a group or group-footer row
+};
+
+// What one cell looks like; OnCustomDrawCell may change colour, font and text.
+struct TCellDrawInfo {
+  TDBGrid* Grid = nullptr;
+  int Row = -1, DataRow = -1;
+  TGridColumn* Column = nullptr;
+  base::Variant Value;
+  std::string Text;
+  TColor Color = clWindow, FontColor = clWindowText;
+  TFontStyles FontStyle = 0;
+  TAlignment Alignment = TAlignment::taLeftJustify;
+  bool Selected = false, Focused = false;
+  // Another value of the same row, by column name or field name.
+  base::Variant ValueOf(const std::string& columnOrField) const;
+};
+
+// A grid of rows and columns over a data source (or over its own rows when unbound). It reads rows on
+// demand: showing a page touches only the rows of that page. Sorting, grouping, the filter row, footer
+// and group summaries and incremental search need every row and fetch the rest of the dataset first.
+class TDBGrid : public TWinControl {
+ public:
+  explicit TDBGrid(TComponent* owner = nullptr);
+  ~TDBGrid() override;
+
+  db::TDataSource* DataSource() const;
+  void SetDataSource(db::TDataSource* source);
+  db::TDataSet* DataSet() const;
+
+  // Columns.
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  TGridColumn* Columns(int index) const { return columns_.at(static_cast<size_t>(index)); }
+  TGridColumn* CreateColumn(const std::string& fieldName = {}, const std::string& caption = {},
+                            const std::string& name = {});
+  TGridColumn* FindColumn(const std::string& name) const;           // by column name
+  TGridColumn* ColumnByFieldName(const std::string& field) const;   // without regard to case
+  void ClearColumns();
+  void CreateDefaultColumns();  // one column per visible field of the dataset
+  std::vector<TGridColumn*> VisibleColumns() const;
+
+  int BandCount() const { return static_cast<int>(bands_.size()); }
+  TGridBand& Bands(int index) { return bands_.at(static_cast<size_t>(index)); }
+  int AddBand(const std::string& caption);
+  int BandWidth(int band) const;
+
+  // Options.
+  bool ReadOnly = false;
+  bool AllowSort = true, MultiSort = true;
+  bool ShowHeader = true, ShowFooter = false, ShowGroupFooters = false, ShowIndicator = true;
+  bool ShowGroupPanel = false, AutoWidth = false;
+  bool IncSearch = false;
+  bool MultiSelect = false;
+  int RowHeight = 18, HeaderHeight = 20, FooterHeight = 20;
+  std::string KeyFieldName;
+  bool FilterRowVisible() const { return filterRow_; }
+  void SetFilterRowVisible(bool v);
+
+  // Unbound rows (no data source).
+  void SetRowCount(int count);
+  void SetValue(int dataRow, TGridColumn* column, const base::Variant& value);
+  int AddRow(const std::vector<base::Variant>& values = {});  // values in column order
+
+  // Rows as shown: data rows in the grid's order, group rows and group footers.
+  int RowCount();                // rows known so far (all rows once sorted, grouped, filtered or fetched)
+  bool AllRowsKnown();
+  bool RowExists(int row);       // reads up to the row when needed
+  TGridRow Row(int row);
+  int DataRowOf(int row);        // -1 for group rows
+  int ViewRowOf(int dataRow);    // -1 when filtered out or in a collapsed group
+  int DataRowCount();            // rows after the filter; reads every row
+  base::Variant CellValue(int row, const TGridColumn* column);
+  std::string CellText(int row, const TGridColumn* column);
+  TCellDrawInfo DrawCell(int row, TGridColumn* column);
+  std::string GroupRowText(int row);  // "Caption : value (count)"
+
+  // The visible window.
+  int TopRow() const { return topRow_; }
+  void SetTopRow(int row);
+  int VisibleRowCount() const;
+  std::vector<int> VisibleRows();  // rows of the window that exist
+  void MakeRowVisible(int row);
+
+  // Focus follows the dataset's current row.
+  int FocusedRow() const { return focusedRow_; }
+  void SetFocusedRow(int row);  // moves the dataset to the row's record
+  int FocusedDataRow();
+  TGridColumn* FocusedColumn() const;
+  void SetFocusedColumn(TGridColumn* column);
+
+  // Sorting and grouping by code.
+  void ClearSorting();
+  void ClearGrouping();
+  std::vector<TGridColumn*> SortedColumns() const;
+  std::vector<TGridColumn*> GroupedColumns() const;
+  bool IsGroupRow(int row);
+  bool GroupExpanded(int row);
+  void SetGroupExpanded(int row, bool expanded);
+  void FullExpand();
+  void FullCollapse();
+
+  // Filter row: text per column, matched without regard to case; '%' and '_' are wildcards, and text
+  // without them matches values that start with it.
+  std::string FilterText(const TGridColumn* column) const;
+  void SetFilterText(TGridColumn* column, const std::string& text);
+  void ClearFilter();
+
+  // Summaries.
+  base::Variant FooterValue(TGridColumn* column);
+  std::string FooterText(TGridColumn* column);
+  base::Variant GroupFooterValue(int row, TGridColumn* column);  // row: a group or group-footer row
+  std::string GroupFooterText(int row, TGridColumn* column);
+
+  // Selection (MultiSelect).
+  bool IsRowSelected(int row);
+  int SelectedCount() const { return static_cast<int>(selected_.size()); }
+  std::vector<int> SelectedDataRows();  // in the grid's order
+  void SelectAll();
+  void ClearSelection();
+
+  const std::string& SearchText() const { return searchText_; }
+
+  // Layout: column order, widths, visibility, sorting and grouping, keyed by column name.
+  std::string SaveLayout() const;
+  void LoadLayout(const std::string& text);
+  void BestFit(TGridColumn* column);  // from the caption and the rows of the visible window
+  void BestFitAll();
+
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+  std::function<void(TDBGrid& grid, TCellDrawInfo& info)> OnCustomDrawCell;
+  std::function<void(TDBGrid& grid, TGridColumn* column)> OnHeaderClick, OnSortChanged;
+  TNotifyEvent OnFocusedRowChanged, OnFocusedColumnChanged, OnSelectionChanged;
+  std::function<void(TDBGrid& grid, TGridColumn* column, bool& allow)> OnEditing;
+  std::function<void(TDBGrid& grid, TGridColumn* column, int row, bool expanding)> OnGroupExpand;
+
+  // User actions.
+  void UserClickCell(int row, TGridColumn* column, TShiftState shift = 0);
+  void UserDblClickCell(int row, TGridColumn* column);
+  void UserHeaderClick(TGridColumn* column, TShiftState shift = 0);
+  void UserScroll(int topRow);
+  void UserExpandGroup(int row);
+  void UserCollapseGroup(int row);
+  void UserSetFilter(TGridColumn* column, const std::string& text);
+  void UserEditCell(const std::string& text);  // types a value into the focused cell and leaves the editor
+  void UserToggleCheck();                       // the check box of the focused cell
+  void UserClickCellButton(int buttonIndex);    // a button of the focused cell
+  void UserResizeColumn(TGridColumn* column, int width);
+  void UserMoveColumn(TGridColumn* column, int index);
+  void UserGroupBy(TGridColumn* column, int groupIndex);  // dropping a header on the group panel
+  bool WantsKey(int key, TShiftState shift) const override;
+
+  // Internal, from columns and the data link.
+  void ColumnChanged(TGridColumn* column, TProp what);
+  void ColumnDestroyed(TGridColumn* column);
+  void DataChanged();
+  void DataScrolled();
+  void RowChanged();
+
+ protected:
+  void KeyDown(int& key, TShiftState shift) override;
+  void KeyPress(char32_t& key) override;
+  void Resized() override;
+
+ private:
+  friend class TGridColumn;
+  class Link;
+  struct Group {
+    int level = 0, parent = -1;
+    base::Variant value;
+    int begin = 0, end = 0;  // positions in order_
+    bool expanded = true;
+    std::vector<int> children;
+    std::vector<std::string> path;  // the group values from the top, which keeps collapse state across rebuilds
+  };
+  bool Bound() const;
+  bool Indexed() const;
+  void Invalidate(bool rebuild);
+  void EnsureIndex();
+  void BuildView();
+  bool FetchData(int dataRow);
+  int KnownDataRows();
+  bool AllDataKnown();
+  base::Variant RawValue(int dataRow, const TGridColumn* column);
+  std::string TextOf(int dataRow, const TGridColumn* column);
+  bool PassesFilter(int dataRow);
+  base::Variant Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end);
+  std::string SummaryText(const base::Variant& v, TSummaryKind kind, const std::string& format, TGridColumn* column);
+  void FocusRowInternal(int row, bool moveDataSet);
+  void MoveFocus(int delta);
+  void Search(bool next);
+  int CompareRows(int a, int b, const std::vector<std::pair<TGridColumn*, bool>>& keys);
+  void RenumberSort();
+  void Notify(TProp prop);
+
+  std::unique_ptr<Link> link_;
+  std::vector<TGridColumn*> columns_;
+  std::vector<TGridBand> bands_;
+  std::vector<std::vector<base::Variant>> unbound_;
+  int nextSlot_ = 0;
+  bool filterRow_ = false;
+  std::map<const TGridColumn*, std::string> filters_;
+
+  // The index: data rows after filter and sort, groups over it, and the rows as shown.
+  bool indexValid_ = false;
+  std::vector<int> order_;
+  std::vector<Group> groups_;
+  std::vector<TGridRow> view_;
+  std::vector<int> dataToView_;
+  std::map<std::vector<std::string>, bool> collapsed_;  // group paths the user collapsed
+  bool defaultExpanded_ = true;
+
+  std::set<int> selected_;
+  int anchorRow_ = -1;
+  int topRow_ = 0, focusedRow_ = -1, focusedColumn_ = 0;
+  std::string searchText_;
+  int updating_ = 0;
+  bool pending_ = false, movingDataSet_ = false;
+  mutable std::map<const TGridColumn*, base::Variant> footerCache_;
+};
+
+using TGrid = TDBGrid;
+
+}  // namespace ui

@@ -1,0 +1,442 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "platform/ui/containers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/display_format.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/std_controls.h"
+#include "testing/ui/ui_script.h"
+
+namespace ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct FormFixture : ::testing::Test {
+  TOwned<TForm> form{Create<TForm>(nullptr)};
+  template <class T>
+  T* Add(const std::string& name) {
+    auto* c = new T(form.get());
+    c->SetName(name);
+    c->SetParent(form.get());
+    return c;
+  }
+};
+
+using EditTest = FormFixture;
+
+TEST_F(EditTest, TypingFiresOnChangePerCharacterWithinTheLimits) {
+  auto* edit = Add<TEdit>("edtCode");
+  Log changes;
+  edit->OnChange = [&](TComponent*) { changes.push_back(edit->Text()); };
+  edit->SetMaxLength(4);
+  edit->SetCharCase(TEditCharCase::ecUpperCase);
+  form->Show();
+  edit->UserType("ab-cde");
+  EXPECT_EQ(edit->Text(), "AB-C");
+  EXPECT_EQ(changes, (Log{"A", "AB", "AB-", "AB-C"}));
+  edit->UserKeyPress(8);
+  EXPECT_EQ(edit->Text(), "AB-");
+  edit->SetText("XY");
+  EXPECT_EQ(changes.back(), "XY") << "text set by code fires OnChange too";
+}
+
+TEST_F(EditTest, KeyFilterReadOnlyAndPasswordAndOnKeyPress) {
+  auto* edit = Add<TEdit>("edtQty");
+  form->Show();
+  edit->AllowedChars = "0123456789.";
+  edit->UserType("1a2.5");
+  EXPECT_EQ(edit->Text(), "12.5");
+  edit->OnKeyPress = [](TComponent*, char32_t& key) {
+    if (key == '\'') key = 0;  // a screen refusing quotes
+  };
+  edit->AllowedChars.clear();
+  edit->UserType("'x");
+  EXPECT_EQ(edit->Text(), "12.5x");
+  edit->SetPasswordChar('*');
+  EXPECT_EQ(edit->DisplayText(), "*****");
+  edit->SetReadOnly(true);
+  edit->UserType("9");
+  edit->UserKey(vk::Back);
+  EXPECT_EQ(edit->Text(), "12.5x");
+  edit->SetReadOnly(false);
+  edit->UserReplaceText("Ünïcode");
+  EXPECT_EQ(edit->Text(), "Ünïcode");
+  EXPECT_EQ(Utf8Length(edit->Text()), 7);
+}
+
+TEST_F(EditTest, MaskEditKeepsLiteralsAndRefusesIncompleteValues) {
+  auto* edit = Add<TMaskEdit>("edtPhone");
+  auto* other = Add<TEdit>("edtOther");
+  edit->SetEditMask("!(999) 000-0000;1;_");
+  form->Show();
+  edit->SetFocus();
+  edit->UserType("555123");
+  EXPECT_EQ(edit->EditText(), "(555) 123-____");
+  EXPECT_FALSE(edit->IsComplete());
+  EXPECT_THROW(other->SetFocus(), base::Exception);
+  EXPECT_EQ(form->ActiveControl(), edit);
+  edit->UserType("4567x");
+  EXPECT_EQ(edit->Text(), "(555) 123-4567");
+  other->SetFocus();
+  EXPECT_EQ(form->ActiveControl(), other);
+  edit->SetEditMask("000;0;_");
+  edit->SetText("12");
+  EXPECT_EQ(edit->Text(), "12");
+}
+
+TEST_F(EditTest, MemoAndRichEditKeepTextInStep) {
+  auto* memo = Add<TMemo>("memNotes");
+  auto* rich = Add<TRichEdit>("reNotes");
+  form->Show();
+  memo->SetFocus();
+  memo->UserType("one");
+  memo->UserKey(vk::Return);
+  memo->UserType("two");
+  EXPECT_EQ(memo->Lines(), (std::vector<std::string>{"one", "two"}));
+  rich->SetRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Hello {\\b bold}\\par World\\'e9}");
+  EXPECT_EQ(rich->Text(), "Hello bold\r\nWorld\xC3\xA9");
+  rich->SetText("a{b}");
+  EXPECT_EQ(TRichEdit::RtfToPlain(rich->RichText()), "a{b}");
+}
+
+using CheckTest = FormFixture;
+
+TEST_F(CheckTest, CheckBoxFiresOnClickOnStateChangesByCodeAndByUser) {
+  auto* box = Add<TCheckBox>("chkActive");
+  int clicks = 0;
+  box->OnClick = [&](TComponent*) { ++clicks; };
+  box->SetChecked(true);
+  box->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  box->AllowGrayed = true;
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbUnchecked);
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbGrayed);
+  box->UserClick();
+  EXPECT_EQ(box->State(), TCheckBoxState::cbChecked);
+  EXPECT_EQ(clicks, 4);
+  box->SetEnabled(false);
+  box->UserClick();
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(CheckTest, RadioButtonsOfOneParentExcludeEachOther) {
+  auto* a = Add<TRadioButton>("rbA");
+  auto* b = Add<TRadioButton>("rbB");
+  a->SetChecked(true);
+  b->UserClick();
+  EXPECT_FALSE(a->Checked());
+  auto* group = Add<TRadioGroup>("rgKind");
+  group->Items().SetCommaText("Stock,\"Non stock\",Service");
+  int clicks = 0;
+  group->OnClick = [&](TComponent*) { ++clicks; };
+  group->SetItemIndex(1);
+  group->UserSelect(2);
+  EXPECT_EQ(group->ItemIndex(), 2);
+  EXPECT_EQ(group->Items()[1], "Non stock");
+  EXPECT_EQ(clicks, 2);
+}
+
+using ListTest = FormFixture;
+
+TEST_F(ListTest, ComboChoosingFiresClickThenSelectOrChange) {
+  auto* combo = Add<TComboBox>("cboType");
+  static int objects[2];
+  combo->Items().Add("Customer", &objects[0]);
+  combo->Items().Add("Supplier", &objects[1]);
+  Log log;
+  combo->OnClick = [&](TComponent*) { log.push_back("click"); };
+  combo->OnChange = [&](TComponent*) { log.push_back("change " + combo->Text()); };
+  combo->SetItemIndex(0);
+  EXPECT_TRUE(log.empty()) << "ItemIndex by code fires nothing";
+  combo->UserSelect(1);
+  EXPECT_EQ(log, (Log{"click", "change Supplier"}));
+  EXPECT_EQ(combo->SelectedObject(), &objects[1]);
+  combo->OnSelect = [&](TComponent*) { log.push_back("select"); };
+  log.clear();
+  combo->UserSelectText("customer");
+  EXPECT_EQ(log, (Log{"click", "select"}));
+  // Editable: typing changes the text and finds the item it names.
+  log.clear();
+  combo->UserReplaceText("Supplier");
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_EQ(log.size(), 8u);
+  combo->SetStyle(TComboBoxStyle::csDropDownList);
+  combo->SetText("nothing like it");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  combo->UserKeyPress('c');
+  EXPECT_EQ(combo->Text(), "Customer");
+}
+
+TEST_F(ListTest, ListBoxMultiSelectAndCheckList) {
+  auto* list = Add<TListBox>("lbItems");
+  list->Items().Assign({"a", "b", "c", "d"});
+  list->MultiSelect = true;
+  list->UserSelect(1);
+  list->UserSelect(3, ssShift);
+  EXPECT_EQ(list->SelCount(), 3);
+  list->UserSelect(2, ssCtrl);
+  EXPECT_EQ(list->SelCount(), 2);
+  EXPECT_FALSE(list->Selected(2));
+  list->Items().Insert(0, "first");
+  EXPECT_TRUE(list->Selected(2)) << "selection moves with its item";
+
+  auto* checks = Add<TCheckListBox>("clbRights");
+  checks->Items().Assign({"Read", "Write"});
+  checks->SetItemEnabled(1, false);
+  int clicks = 0;
+  checks->OnClickCheck = [&](TComponent*) { ++clicks; };
+  checks->UserToggle(0);
+  checks->UserToggle(1);
+  EXPECT_TRUE(checks->Checked(0));
+  EXPECT_FALSE(checks->Checked(1));
+  EXPECT_EQ(clicks, 1);
+}
+
+using PageTest = FormFixture;
+
+TEST_F(PageTest, OnChangingMayRefuseAndHiddenTabsCannotBeChosen) {
+  auto* pages = Add<TPageControl>("pcMain");
+  auto* general = pages->AddPage("General", "tsGeneral");
+  auto* costs = pages->AddPage("Costs", "tsCosts");
+  auto* notes = pages->AddPage("Notes", "tsNotes");
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(costs);
+  form->Show();
+  EXPECT_EQ(pages->ActivePage(), general);
+  EXPECT_FALSE(edit->CanFocus()) << "controls of a hidden page take no focus";
+  Log log;
+  bool allow = false;
+  pages->OnChanging = [&](TComponent*, bool& a) {
+    log.push_back("changing");
+    a = allow;
+  };
+  pages->OnChange = [&](TComponent*) { log.push_back("change " + pages->ActivePage()->Caption()); };
+  pages->UserSelectTab(1);
+  EXPECT_EQ(pages->ActivePage(), general);
+  allow = true;
+  pages->UserSelectTab(1);
+  EXPECT_EQ(log, (Log{"changing", "changing", "change Costs"}));
+  EXPECT_TRUE(edit->CanFocus());
+  costs->SetTabVisible(false);
+  EXPECT_EQ(pages->TabCount(), 2);
+  EXPECT_EQ(pages->TabPage(1), notes);
+  log.clear();
+  pages->UserSelectPage(costs);
+  EXPECT_TRUE(log.empty());
+  pages->SetActivePage(notes);
+  EXPECT_TRUE(log.empty()) << "ActivePage by code fires nothing";
+}
+
+TEST_F(FormFixture, AlignAndAnchorsLayOutChildren) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* top = Add<TPanel>("pnlTop");
+  top->SetHeight(40);
+  top->SetAlign(TAlign::alTop);
+  auto* status = Add<TStatusBar>("sbMain");
+  auto* client = Add<TPanel>("pnlClient");
+  client->SetAlign(TAlign::alClient);
+  auto* ok = Add<TButton>("btnOK");
+  ok->SetBounds(300, 250, 75, 25);
+  ok->SetAnchors(akRight | akBottom);
+  EXPECT_EQ(client->BoundsRect(), (TRect{0, 40, 400, 300 - status->Height()}));
+  form->UserResize(500, 400);
+  EXPECT_EQ(ok->Left(), 400);
+  EXPECT_EQ(ok->Top(), 350);
+  EXPECT_EQ(status->Top(), 400 - status->Height());
+  EXPECT_EQ(top->Width(), 500);
+  top->SetVisible(false);
+  EXPECT_EQ(client->Top(), 0);
+}
+
+TEST_F(FormFixture, SplitterResizesItsNeighbour) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* left = Add<TPanel>("pnlLeft");
+  left->SetWidth(100);
+  left->SetAlign(TAlign::alLeft);
+  auto* split = Add<TSplitter>("spl");
+  split->SetLeft(100);
+  split->SetAlign(TAlign::alNone);
+  split->SetAlign(TAlign::alLeft);  // placed after the panel
+  ASSERT_EQ(split->ResizedControl(), left);
+  split->UserDrag(50);
+  EXPECT_EQ(left->Width(), 150);
+  split->UserDrag(-500);
+  EXPECT_EQ(left->Width(), split->MinSize);
+}
+
+TEST_F(FormFixture, SpinCurrencyDateAndButtonEdits) {
+  auto* spin = Add<TSpinEdit>("seQty");
+  spin->MinValue = 1;
+  spin->MaxValue = 10;
+  form->Show();
+  spin->UserReplaceText("12");
+  EXPECT_EQ(spin->Value(), 12);
+  auto* money = Add<TCurrencyEdit>("ceAmount");
+  money->SetFocus();  // the spin edit's exit clamps it
+  EXPECT_EQ(spin->Value(), 10);
+  spin->UserSpin(false);
+  EXPECT_EQ(spin->Value(), 9);
+  money->UserReplaceText("1234.5");
+  EXPECT_DOUBLE_EQ(money->Value(), 1234.5);
+  spin->SetFocus();
+  EXPECT_EQ(money->Text(), "1,234.50");
+  auto* date = Add<TDateTimePicker>("dtpDue");
+  int changes = 0;
+  date->OnChange = [&](TComponent*) { ++changes; };
+  date->UserSetDateTime(base::EncodeDate(2024, 2, 29));
+  date->UserClear();
+  EXPECT_TRUE(date->IsNull());
+  EXPECT_EQ(date->DisplayText(), "");
+  EXPECT_EQ(changes, 2);
+  auto* lookup = Add<TButtonEdit>("beItem");
+  TEditButton dots;
+  dots.Caption = "...";
+  dots.Kind = TEditButtonKind::bkText;
+  lookup->AddButton(dots);
+  std::vector<int> pressed;
+  lookup->OnButtonClick = [&](TComponent*, int i) { pressed.push_back(i); };
+  lookup->UserClickButton(1);
+  lookup->Buttons(0).Enabled = false;
+  lookup->UserClickButton(0);
+  EXPECT_EQ(pressed, std::vector<int>{1});
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+std::string PngHeader(uint32_t w, uint32_t h) {
+  std::string b = "\x89PNG\r\n\x1a\n";
+  b += std::string("\0\0\0\x0dIHDR", 8);
+  for (uint32_t v : {w, h})
+    for (int s = 24; s >= 0; s -= 8) b += static_cast<char>((v >> s) & 0xFF);
+  b += std::string("\x08\x02\0\0\0", 5);
+  return b;
+}
+
+std::string JpegHeader(int w, int h) {
+  // SOI, an APP0 segment to skip, then a baseline frame header.
+  std::string b = "\xFF\xD8";
+  b += std::string("\xFF\xE0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 18);
+  b += std::string("\xFF\xC0\x00\x11\x08", 5);
+  b += static_cast<char>(h >> 8);
+  b += static_cast<char>(h & 0xFF);
+  b += static_cast<char>(w >> 8);
+  b += static_cast<char>(w & 0xFF);
+  b += std::string("\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01", 10);
+  return b;
+}
+
+TEST(Picture, ReadsSizesFromJpegAndPngHeaders) {
+  struct Case {
+    std::string bytes;
+    TPictureFormat format;
+    int w, h;
+  } cases[] = {{PngHeader(640, 480), TPictureFormat::pfPng, 640, 480},
+               {PngHeader(70000, 3), TPictureFormat::pfPng, 70000, 3},
+               {JpegHeader(1024, 768), TPictureFormat::pfJpeg, 1024, 768},
+               {JpegHeader(1, 65535), TPictureFormat::pfJpeg, 1, 65535}};
+  for (const auto& c : cases) {
+    TImage image;
+    image.LoadFromBytes(c.bytes);
+    EXPECT_EQ(image.Picture().Format(), c.format);
+    EXPECT_EQ(image.Picture().Width(), c.w);
+    EXPECT_EQ(image.Picture().Height(), c.h);
+    EXPECT_EQ(image.Picture().Bytes(), c.bytes);
+  }
+  TImage image;
+  EXPECT_THROW(image.LoadFromBytes("not a picture"), base::Exception);
+  EXPECT_THROW(image.LoadFromBytes(std::string("\xFF\xD8\xFF\xDA\x00\x02", 6)), base::Exception);
+  EXPECT_TRUE(image.Picture().Empty());
+}
+
+TEST(DisplayFormat, NumberAndDateMasks) {
+  struct Case {
+    const char* mask;
+    double value;
+    const char* text;
+  } cases[] = {{"#,##0.00", 1234567.891, "1,234,567.89"}, {"0.00", -0.004, "0.00"}, {"0.##", 2.5, "2.5"},
+               {"#,##0.00;(#,##0.00)", -12.5, "(12.50)"}, {"$#,##0.00", 2.675, "$2.68"}, {"0", 0.5, "1"},
+               {"0.00;-0.00;'nil'", 0, "nil"}, {"", 0.1, "0.1"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatNumber(c.mask, c.value), c.text) << c.mask;
+  EXPECT_EQ(FormatDate("mm/dd/yyyy", base::EncodeDate(2024, 3, 7)), "03/07/2024");
+  EXPECT_EQ(FormatDate("d mmm yy hh:nn", base::EncodeDateTime(2024, 12, 25, 9, 5, 0, 0)), "25 Dec 24 09:05");
+}
+
+TEST(Dialogs, AnUnexpectedDialogFailsTheTestWithItsText) {
+  testing_support::TScriptedDialogs dialogs;
+  std::string what;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        try {
+          MessageDlg("Delete job 1001?", TMsgDlgType::mtConfirmation, mbYesNo);
+        } catch (const testing_support::EUnexpectedUi& e) {
+          what = e.what();
+        }
+      },
+      "Delete job 1001?");
+  EXPECT_NE(what.find("Confirm"), std::string::npos);
+  EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Delete job 1001?"});
+}
+
+TEST(Dialogs, ScriptedAnswersAndEveryTextRecorded) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "exit", mrYes);
+  dialogs.ExpectShowMessage("saved").Always();
+  dialogs.ExpectInput("format name", "Wide");
+  dialogs.ExpectSaveFile("/tmp/out.csv");
+  EXPECT_EQ(MessageDlg("Do you wish to EXIT now?", TMsgDlgType::mtConfirmation, mbYesNo), mrYes);
+  ShowMessage("Record saved");
+  ShowMessage("Saved again");
+  std::string name = "x";
+  EXPECT_TRUE(InputQuery("Grid", "Enter the format name", name, true));
+  EXPECT_EQ(name, "Wide");
+  EXPECT_TRUE(dialogs.LastInputWasPassword());
+  TSaveDialog save;
+  save.Filter = "CSV files|*.csv";
+  EXPECT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName, "/tmp/out.csv");
+  EXPECT_EQ(dialogs.LastFileRequest().Filter, "CSV files|*.csv");
+  EXPECT_TRUE(dialogs.WasShown("saved again"));
+  EXPECT_EQ(dialogs.Shown().size(), 5u);
+}
+
+TEST(Dialogs, AnswerWithoutItsButtonAndUnusedExpectationFail) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        testing_support::TScriptedDialogs dialogs;
+        dialogs.Expect(TMsgDlgType::mtWarning, "", mrYes);
+        try {
+          MessageDlg("Stock is low", TMsgDlgType::mtWarning, mbOK);
+        } catch (const testing_support::EUnexpectedUi&) {
+        }
+      },
+      "no such button");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        testing_support::TScriptedDialogs dialogs;
+        dialogs.Expect(TMsgDlgType::mtError, "posting", mrOk);
+      },
+      "was not shown");
+}
+
+TEST(Dialogs, WithNoServiceInstalledADialogRaisesWithItsText) {
+  try {
+    ShowMessage("Nobody is there");
+    FAIL();
+  } catch (const EInvalidOperation& e) {
+    EXPECT_NE(std::string(e.what()).find("Nobody is there"), std::string::npos);
+  }
+  Clipboard().SetAsText("copied");
+  EXPECT_EQ(Clipboard().AsText(), "copied");
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,381 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/ui/actions.h"
+#include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/timer.h"
+#include "testing/ui/ui_script.h"
+
+namespace ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class TfrmLogged : public TForm {
+ public:
+  explicit TfrmLogged(TComponent* owner, Log& log) : TForm(owner), log_(log) {
+    OnCreate = [this](TComponent*) { log_.push_back("create"); };
+    OnShow = [this](TComponent*) { log_.push_back("show"); };
+    OnActivate = [this](TComponent*) { log_.push_back("activate"); };
+    OnDeactivate = [this](TComponent*) { log_.push_back("deactivate"); };
+    OnHide = [this](TComponent*) { log_.push_back("hide"); };
+    OnDestroy = [this](TComponent*) { log_.push_back("destroy"); };
+  }
+  Log& log_;
+};
+
+class TfrmDialog : public TForm {
+ public:
+  explicit TfrmDialog(TComponent* owner) : TForm(owner) {
+    edtName = new TEdit(this);
+    edtName->SetName("edtName");
+    edtName->SetParent(this);
+    btnOK = new TButton(this);
+    btnOK->SetName("btnOK");
+    btnOK->SetParent(this);
+    btnOK->SetModalResult(mrOk);
+    btnOK->SetDefault(true);
+    btnCancel = new TButton(this);
+    btnCancel->SetParent(this);
+    btnCancel->SetModalResult(mrCancel);
+    btnCancel->SetCancel(true);
+  }
+  TEdit* edtName;
+  TButton* btnOK;
+  TButton* btnCancel;
+};
+
+TEST(Component, OwnerFreesOwnedAndFindsByNameWithoutCase) {
+  auto* owner = new TComponent;
+  auto* a = new TComponent(owner);
+  a->SetName("btnSave");
+  bool freed = false;
+  a->Subscribe([&](TComponent&, const TChange& c) { freed = freed || c.prop == TProp::Destroying; });
+  EXPECT_EQ(owner->FindComponent("BTNSAVE"), a);
+  auto* b = new TComponent(owner);
+  EXPECT_THROW(b->SetName("btnsave"), EInvalidOperation);
+  b->Free();
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  owner->Free();
+  EXPECT_TRUE(freed);
+}
+
+TEST(Form, LifecycleEventsInToolkitOrder) {
+  Log log;
+  auto* f = Create<TfrmLogged>(nullptr, log);
+  f->Show();
+  f->Hide();
+  f->Free();
+  EXPECT_EQ(log, (Log{"create", "show", "activate", "hide", "deactivate", "destroy"}));
+}
+
+TEST(Form, ClassNameHasNoNamespace) {
+  Log log;
+  TOwned<TfrmLogged> f(Create<TfrmLogged>(nullptr, log));
+  EXPECT_EQ(f->ClassName(), "TfrmLogged");
+  EXPECT_EQ(Application().FindForm("tfrmlogged"), f.get());
+}
+
+TEST(Form, CloseQueryRefusingKeepsTheFormOpen) {
+  Log log;
+  TOwned<TfrmLogged> f(Create<TfrmLogged>(nullptr, log));
+  bool allow = false;
+  int closes = 0;
+  f->OnCloseQuery = [&](TComponent*, bool& canClose) { canClose = allow; };
+  f->OnClose = [&](TComponent*, TCloseAction&) { ++closes; };
+  f->Show();
+  f->UserClose();
+  EXPECT_TRUE(f->Visible());
+  EXPECT_EQ(closes, 0);
+  allow = true;
+  f->UserClose();
+  EXPECT_FALSE(f->Visible());
+  EXPECT_EQ(closes, 1);
+}
+
+TEST(Form, CloseWithFreeActionFreesOnTheNextMessages) {
+  Log log;
+  auto* f = Create<TfrmLogged>(&Application(), log);
+  f->OnClose = [](TComponent*, TCloseAction& action) { action = TCloseAction::caFree; };
+  f->Show();
+  int before = Application().FormCount();
+  f->Close();
+  EXPECT_EQ(Application().FormCount(), before) << "freed later, not inside its own handler";
+  Application().ProcessMessages();
+  EXPECT_EQ(Application().FormCount(), before - 1);
+  EXPECT_EQ(log.back(), "destroy");
+}
+
+TEST(Form, ShowModalReturnsTheResultOfTheButtonPressed) {
+  testing_support::TModalScript modal;
+  modal.On<TfrmDialog>([](TfrmDialog& d) {
+    d.edtName->UserType("ACME");
+    d.btnOK->UserClick();
+  });
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(d->edtName->Text(), "ACME");
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmDialog"});
+}
+
+TEST(Form, EnterAndEscapePressTheDefaultAndCancelButtons) {
+  testing_support::TModalScript modal;
+  int answer = 0;
+  modal.On<TfrmDialog>([&](TfrmDialog& d) { d.edtName->UserKey(answer == 0 ? vk::Return : vk::Escape); });
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  answer = 1;
+  EXPECT_EQ(d->ShowModal(), mrCancel);
+}
+
+TEST(Form, ModalCloseQueryRefusalRunsTheFormAgain) {
+  testing_support::TModalScript modal;
+  int runs = 0;
+  modal.On<TfrmDialog>([&](TfrmDialog& d) {
+    ++runs;
+    d.btnOK->UserClick();
+  });
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->OnCloseQuery = [&](TComponent*, bool& canClose) { canClose = runs >= 2; };
+  EXPECT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(runs, 2);
+}
+
+TEST(Form, ModalFormWithoutHandlerFailsTheTest) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->SetCaption("Pick a job");
+  std::string text;
+  {
+    testing_support::TModalScript modal;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          try {
+            d->ShowModal();
+          } catch (const testing_support::EUnexpectedUi& e) {
+            text = e.what();
+          }
+        },
+        "Unexpected modal form TfrmDialog");
+  }
+  EXPECT_NE(text.find("Pick a job"), std::string::npos);
+  EXPECT_FALSE(d->Visible());
+}
+
+TEST(Form, KeyPreviewSendsFunctionKeysToTheFormFirst) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  Log log;
+  d->KeyPreview = true;
+  d->OnKeyDown = [&](TComponent*, int& key, TShiftState) {
+    log.push_back("form " + std::to_string(key));
+    if (key == vk::F3) key = 0;  // the form handles F3 itself
+  };
+  d->edtName->OnKeyDown = [&](TComponent*, int& key, TShiftState) { log.push_back("edit " + std::to_string(key)); };
+  d->Show();
+  d->edtName->SetFocus();
+  d->edtName->UserKey(vk::F3);
+  d->edtName->UserKey(vk::F5);
+  EXPECT_EQ(log, (Log{"form 114", "form 116", "edit 116"}));
+  d->KeyPreview = false;
+  log.clear();
+  d->edtName->UserKey(vk::F3);
+  EXPECT_EQ(log, (Log{"edit 114"}));
+}
+
+TEST(Form, FocusChangeFiresExitThenEnterAndARaisingExitKeepsFocus) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  auto* second = new TEdit(d.get());
+  second->SetParent(d.get());
+  Log log;
+  bool refuse = false;
+  d->edtName->OnExit = [&](TComponent*) {
+    log.push_back("exit name");
+    if (refuse) throw base::Exception("Name is required");
+  };
+  second->OnEnter = [&](TComponent*) { log.push_back("enter second"); };
+  d->Show();
+  ASSERT_EQ(d->ActiveControl(), d->edtName) << "the first control in tab order gets the focus";
+  second->UserClick();
+  EXPECT_EQ(log, (Log{"exit name", "enter second"}));
+  d->edtName->SetFocus();
+  refuse = true;
+  log.clear();
+  EXPECT_THROW(second->SetFocus(), base::Exception);
+  EXPECT_EQ(d->ActiveControl(), d->edtName);
+  // Through a user action the error goes to the exception hook.
+  std::string seen;
+  Application().OnException = [&](TComponent*, const std::exception& e) { seen = e.what(); };
+  second->UserClick();
+  Application().OnException = nullptr;
+  EXPECT_EQ(seen, "Name is required");
+  EXPECT_EQ(d->ActiveControl(), d->edtName);
+}
+
+TEST(Form, TabMovesFocusInTabOrderSkippingDisabled) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->Show();
+  d->btnOK->SetEnabled(false);
+  d->edtName->SetFocus();
+  d->edtName->UserKey(vk::Tab);
+  EXPECT_EQ(d->ActiveControl(), d->btnCancel);
+  d->btnCancel->UserKey(vk::Tab, ssShift);
+  EXPECT_EQ(d->ActiveControl(), d->edtName);
+  d->btnCancel->SetVisible(false);
+  EXPECT_THROW(d->btnCancel->SetFocus(), EInvalidOperation);
+}
+
+TEST(Form, EmbeddedFormSharesTheHostsFocusAndCloseQuery) {
+  TOwned<TfrmDialog> host(Create<TfrmDialog>(nullptr));
+  auto* panel = new TPanel(host.get());
+  panel->SetParent(host.get());
+  panel->SetAlign(TAlign::alClient);
+  TOwned<TfrmDialog> guest(Create<TfrmDialog>(nullptr));
+  guest->SetBorderStyle(TFormBorderStyle::bsNone);
+  guest->SetParent(panel);
+  guest->SetAlign(TAlign::alClient);
+  guest->Show();
+  host->Show();
+  EXPECT_EQ(Application().ActiveForm(), host.get());
+  guest->edtName->UserClick();
+  EXPECT_EQ(host->ActiveControl(), guest->edtName);
+  EXPECT_EQ(guest->Width(), panel->Width());
+  guest->OnCloseQuery = [](TComponent*, bool& can) { can = false; };
+  host->UserClose();
+  EXPECT_TRUE(host->Visible());
+  guest->SetParent(nullptr);
+}
+
+TEST(Form, ExceptionsFromHandlersGoToTheHookOrPropagate) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  d->btnOK->OnClick = [](TComponent*) { throw base::Exception("Save failed"); };
+  EXPECT_THROW(d->btnOK->UserClick(), base::Exception);
+  std::vector<std::string> seen;
+  Application().OnException = [&](TComponent* sender, const std::exception& e) {
+    seen.push_back(e.what());
+    EXPECT_EQ(sender, d->btnOK);
+  };
+  d->btnOK->UserClick();
+  d->btnOK->OnClick = [](TComponent*) { base::Abort(); };
+  d->btnOK->UserClick();  // the silent refusal reaches nobody
+  Application().OnException = nullptr;
+  EXPECT_EQ(seen, std::vector<std::string>{"Save failed"});
+}
+
+TEST(Application, QueueRunsOtherThreadsWorkOnProcessMessages) {
+  Application().SetMainThread();  // what a program body does first
+  std::atomic<int> ranOn{0};
+  std::thread::id uiThread = std::this_thread::get_id();
+  std::thread worker([&] {
+    Application().Queue([&] { ranOn = std::this_thread::get_id() == uiThread ? 1 : 2; });
+  });
+  worker.join();
+  EXPECT_EQ(ranOn, 0);
+  Application().ProcessMessages();
+  EXPECT_EQ(ranOn, 1);
+
+  int value = 0;
+  std::thread syncer([&] { Application().Synchronize([&] { value = 42; }); });
+  while (Application().PendingQueued() == 0) std::this_thread::yield();
+  Application().ProcessMessages();
+  syncer.join();
+  EXPECT_EQ(value, 42);
+}
+
+TEST(Timer, FiresEveryIntervalWhenTheClockAdvances) {
+  testing_support::TTestClock clock;
+  TOwned<TTimer> fast(new TTimer), slow(new TTimer);
+  fast->SetInterval(100);
+  slow->SetInterval(250);
+  Log log;
+  fast->OnTimer = [&](TComponent*) { log.push_back("fast"); };
+  slow->OnTimer = [&](TComponent*) {
+    log.push_back("slow");
+    slow->SetEnabled(false);
+  };
+  base::TDateTime start = Application().Now();
+  clock.Advance(300);
+  EXPECT_EQ(log, (Log{"fast", "fast", "slow", "fast"}));
+  EXPECT_NEAR(Application().Now() - start, 300 / base::MSecsPerDay, 1e-9);
+  log.clear();
+  clock.Advance(300);
+  EXPECT_EQ(log, (Log{"fast", "fast", "fast"}));
+}
+
+TEST(Actions, IdleUpdatesLinkedControlsAndClickExecutes) {
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  auto* list = new TActionList(d.get());
+  auto* save = new TAction(list);
+  save->SetCaption("&Save");
+  save->SetShortCut(ShortCut('S', ssCtrl));
+  bool dirty = false;
+  int saved = 0;
+  save->OnUpdate = [&](TComponent*) { save->SetEnabled(dirty); };
+  save->OnExecute = [&](TComponent*) { ++saved; };
+  auto* menu = new TMainMenu(d.get());
+  d->SetMenu(menu);
+  auto* file = menu->Items()->AddItem("&File", {}, "mnuFile", d.get());
+  auto* item = file->AddItem("x", {}, "mnuSave", d.get());
+  item->SetAction(save);
+  d->btnOK->OnClick = nullptr;
+  d->btnOK->SetModalResult(mrNone);
+  d->btnOK->SetAction(save);
+  EXPECT_EQ(item->Caption(), "&Save");
+  EXPECT_EQ(ShortCutToText(item->ShortCut()), "Ctrl+S");
+  Application().Idle();
+  EXPECT_FALSE(item->Enabled());
+  EXPECT_FALSE(d->btnOK->Enabled());
+  dirty = true;
+  Application().Idle();
+  EXPECT_TRUE(d->btnOK->Enabled());
+  d->Show();
+  d->edtName->UserKey('S', ssCtrl);  // the shortcut reaches the action through the form
+  item->UserClick();
+  d->btnOK->UserClick();
+  EXPECT_EQ(saved, 3);
+  EXPECT_EQ(menu->FindItem("MNUSAVE"), item);
+  save->Free();
+  EXPECT_EQ(item->Action(), nullptr);
+  item->UserClick();
+  EXPECT_EQ(saved, 3);
+}
+
+TEST(Menus, RadioItemsAndRunTimeInsertAndFree) {
+  TOwned<TMainMenu> menu(new TMainMenu);
+  auto* view = menu->Items()->AddItem("&View");
+  auto* a = view->AddItem("Large");
+  auto* b = view->AddItem("Small");
+  for (auto* i : {a, b}) {
+    i->SetRadioItem(true);
+    i->AutoCheck = true;
+  }
+  a->UserClick();
+  b->UserClick();
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  auto* extra = new TMenuItem(menu.get());
+  extra->SetCaption("Web &Links");
+  view->Insert(0, extra);
+  EXPECT_EQ(view->Find("web links"), extra);
+  EXPECT_EQ(extra->MenuIndex(), 0);
+  extra->Free();
+  EXPECT_EQ(view->Count(), 2);
+  EXPECT_EQ(TextToShortCut("Shift+F3"), ShortCut(vk::F3, ssShift));
+}
+
+TEST(Screen, CursorGuardRestoresTheCursor) {
+  {
+    TCursorGuard busy;
+    EXPECT_EQ(Screen().Cursor(), crHourGlass);
+  }
+  EXPECT_EQ(Screen().Cursor(), crDefault);
+}
+
+}  // namespace
+}  // namespace ui

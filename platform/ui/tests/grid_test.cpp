@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/query.h"
+#include "platform/ui/display_format.h"
+#include "platform/ui/grid.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace ui {
+namespace {
+
+// 10,000 stock rows made on the server: QTY = ID mod 100, COST = ID / 4 exactly, WHS one of three.
+class GridTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Company().ExecuteImmediate(
+        "CREATE TABLE STK (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(20), WHS VARCHAR(10), QTY INTEGER, "
+        "COST NUMERIC(18,4), PRICE DOUBLE PRECISION)");
+    Company().ExecuteImmediate(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 10000) DO BEGIN "
+        "INSERT INTO STK VALUES (:I, 'IT' || LPAD(:I, 5, '0'), CASE MOD(:I, 3) WHEN 0 THEN 'MAIN' WHEN 1 THEN 'EAST' "
+        "ELSE 'WEST' END, MOD(:I, 100), :I / 4.0, :I * 0.1); I = I + 1; END END");
+    query.SQL = "SELECT ID, CODE, WHS, QTY, COST, PRICE FROM STK ORDER BY ID";
+    query.RequestLive = true;
+    source.SetDataSet(&query);
+    grid->SetDataSource(&source);
+    grid->SetHeight(20 + 18 * 10);  // ten rows a page
+    query.Open();
+  }
+  base::Variant ServerValue(const std::string& select) {
+    db::TQuery q;
+    q.SQL = select;
+    q.Open();
+    return q.Fields(0).Value();
+  }
+  db::TQuery query;
+  db::TDataSource source;
+  TOwned<TDBGrid> grid{new TDBGrid};
+};
+
+TEST_F(GridTest, OpensOnItsFirstPageWithoutReadingEveryRow) {
+  auto rows = grid->VisibleRows();
+  EXPECT_EQ(rows.size(), 10u);
+  EXPECT_FALSE(query.AllFetched());
+  EXPECT_LT(query.FetchedCount(), 10000);
+  EXPECT_EQ(grid->CellText(9, grid->ColumnByFieldName("CODE")), "IT00010");
+  grid->UserKey(vk::Next);
+  EXPECT_EQ(grid->FocusedRow(), 10);
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 11);
+  EXPECT_EQ(grid->TopRow(), 1);
+  EXPECT_FALSE(query.AllFetched());
+}
+
+TEST_F(GridTest, FooterSummariesOverTenThousandRows) {
+  struct Case {
+    const char* field;
+    TSummaryKind kind;
+    const char* format;
+    const char* sql;
+  } cases[] = {{"QTY", TSummaryKind::skSum, "", "SELECT SUM(QTY) FROM STK"},
+               {"COST", TSummaryKind::skSum, "#,##0.00", "SELECT SUM(COST) FROM STK"},
+               {"PRICE", TSummaryKind::skAverage, "0.0000", "SELECT AVG(PRICE) FROM STK"},
+               {"QTY", TSummaryKind::skMax, "", "SELECT MAX(QTY) FROM STK"},
+               {"CODE", TSummaryKind::skMin, "", "SELECT MIN(CODE) FROM STK"},
+               {"ID", TSummaryKind::skCount, "", "SELECT COUNT(*) FROM STK"}};
+  for (const auto& c : cases) {
+    TGridColumn* column = grid->ColumnByFieldName(c.field);
+    column->FooterKind = c.kind;
+    column->FooterFormat = c.format;
+    column->PropertiesChanged();
+    base::Variant expected = ServerValue(c.sql);
+    base::Variant got = grid->FooterValue(column);
+    if (c.kind == TSummaryKind::skAverage) EXPECT_NEAR(got.AsFloat(), expected.AsFloat(), 1e-9) << c.sql;
+    else if (c.kind == TSummaryKind::skMin) EXPECT_EQ(got.AsString(), expected.AsString());
+    else EXPECT_EQ(got.AsString(), expected.AsString()) << c.sql;
+  }
+  EXPECT_EQ(grid->FooterText(grid->ColumnByFieldName("COST")),
+            FormatNumber("#,##0.00", ServerValue("SELECT SUM(COST) FROM STK").AsFloat()));
+  EXPECT_EQ(grid->FooterValue(grid->ColumnByFieldName("COST")).Type(), base::VarType::Currency) << "money adds exactly";
+  // A posted change is summed again.
+  query.Edit();
+  query.FieldByName("QTY").SetAsInteger(1001);
+  query.Post();
+  grid->ColumnByFieldName("QTY")->FooterKind = TSummaryKind::skSum;
+  EXPECT_EQ(grid->FooterValue(grid->ColumnByFieldName("QTY")).AsInt64(), 495000 - 1 + 1001);
+}
+
+TEST_F(GridTest, CustomDrawColoursReachTheCells) {
+  grid->OnCustomDrawCell = [](TDBGrid&, TCellDrawInfo& info) {
+    if (info.ValueOf("QTY").AsInteger() == 0) {
+      info.Color = clRed;
+      info.FontStyle = fsBold;
+    }
+    if (info.Column->FieldName() == "WHS" && info.Text == "MAIN") info.Text = "Main store";
+  };
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* whs = grid->ColumnByFieldName("WHS");
+  grid->SetTopRow(95);
+  TCellDrawInfo zero = grid->DrawCell(99, code);  // ID 100: QTY 0
+  TCellDrawInfo other = grid->DrawCell(98, code);
+  EXPECT_EQ(zero.Color, clRed);
+  EXPECT_EQ(zero.FontStyle, static_cast<TFontStyles>(fsBold));
+  EXPECT_NE(other.Color, clRed);
+  EXPECT_EQ(grid->DrawCell(98, whs).Text, "Main store");  // ID 99
+  EXPECT_EQ(grid->DrawCell(97, whs).Text, "WEST");
+}
+
+TEST_F(GridTest, GroupingWithGroupFootersAndCollapse) {
+  TGridColumn* whs = grid->ColumnByFieldName("WHS");
+  TGridColumn* qty = grid->ColumnByFieldName("QTY");
+  qty->GroupFooterKind = TSummaryKind::skSum;
+  grid->ShowGroupFooters = true;
+  whs->SetGroupIndex(0);  // grouping reads every row
+  ASSERT_TRUE(grid->IsGroupRow(0));
+  EXPECT_EQ(grid->GroupRowText(0), "WHS : EAST (3334)");
+  EXPECT_EQ(grid->GroupFooterValue(0, qty).AsInt64(),
+            ServerValue("SELECT SUM(QTY) FROM STK WHERE WHS = 'EAST'").AsInt64());
+  EXPECT_EQ(grid->RowCount(), 10000 + 3 * 2);
+  grid->FullCollapse();
+  EXPECT_EQ(grid->RowCount(), 3);
+  grid->UserExpandGroup(1);
+  EXPECT_EQ(grid->RowCount(), 3 + 3333 + 1);
+  EXPECT_EQ(grid->CellText(2, grid->ColumnByFieldName("CODE")), "IT00003");
+  grid->FullExpand();
+  EXPECT_EQ(grid->RowCount(), 10006);
+  whs->SetGroupIndex(-1);
+  EXPECT_EQ(grid->RowCount(), 10000);
+  EXPECT_FALSE(grid->IsGroupRow(0));
+}
+
+TEST_F(GridTest, FilterRowIncrementalSearchAndMultiSelect) {
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* whs = grid->ColumnByFieldName("WHS");
+  grid->SetFilterRowVisible(true);
+  grid->UserSetFilter(whs, "ma");
+  grid->UserSetFilter(code, "%99");
+  // Codes ending in 99 in the MAIN warehouse: IDs 99, 399, ... (ID mod 3 = 0 and mod 100 = 99).
+  ASSERT_EQ(grid->DataRowCount(), static_cast<int>(ServerValue(
+                                      "SELECT COUNT(*) FROM STK WHERE WHS = 'MAIN' AND CODE LIKE '%99'").AsInt64()));
+  EXPECT_EQ(grid->CellText(0, code), "IT00099");
+  grid->ClearFilter();
+  EXPECT_EQ(grid->DataRowCount(), 10000);
+
+  grid->IncSearch = true;
+  grid->SetFocusedColumn(code);
+  grid->SetFocusedRow(0);
+  grid->UserType("it0123");
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 1230);
+  grid->UserType("x");  // nothing matches: the search keeps its last match
+  EXPECT_EQ(grid->SearchText(), "it0123");
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 1230);
+
+  grid->MultiSelect = true;
+  grid->UserClickCell(2, code);
+  grid->UserClickCell(5, code, ssShift);
+  grid->UserClickCell(3, code, ssCtrl);
+  EXPECT_EQ(grid->SelectedDataRows(), (std::vector<int>{2, 4, 5}));
+  EXPECT_TRUE(grid->DrawCell(4, code).Selected);
+}
+
+TEST_F(GridTest, LayoutSavedAndLoadedByColumnName) {
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* qty = grid->ColumnByFieldName("QTY");
+  code->SetName("colCode");
+  qty->SetName("colQty");
+  code->SetWidth(120);
+  qty->SetIndex(0);
+  qty->SetSortOrder(TSortOrder::soDescending);
+  grid->ColumnByFieldName("PRICE")->SetVisible(false);
+  std::string layout = grid->SaveLayout();
+
+  TDBGrid other;
+  other.SetDataSource(&source);
+  other.FindColumn("x");
+  other.ColumnByFieldName("CODE")->SetName("colCode");
+  other.ColumnByFieldName("QTY")->SetName("colQty");
+  other.LoadLayout(layout);
+  EXPECT_EQ(other.Columns(0)->Name(), "colQty");
+  EXPECT_EQ(other.ColumnByFieldName("CODE")->Width(), 120);
+  EXPECT_FALSE(other.ColumnByFieldName("PRICE")->Visible());
+  EXPECT_EQ(other.ColumnByFieldName("QTY")->SortOrder(), TSortOrder::soDescending);
+  EXPECT_EQ(other.CellValue(0, other.ColumnByFieldName("QTY")).AsInteger(), 99);
+  other.LoadLayout("[Columns]\nnoSuchColumn=0,10,1,0,-1,-1\ncolCode=garbage\n");  // ignored
+  EXPECT_EQ(other.ColumnByFieldName("CODE")->Width(), 120);
+  other.BestFit(other.ColumnByFieldName("WHS"));
+  EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), 4 * 7 + 12);
+}
+
+TEST_F(GridTest, CtrlEndFocusesTheLastRecordAndCheckColumns) {
+  grid->UserKey(vk::End, ssCtrl);
+  EXPECT_EQ(query.FieldByName("ID").AsInteger(), 10000);
+  EXPECT_EQ(grid->FocusedRow(), 9999);
+  EXPECT_EQ(grid->TopRow(), 9990);
+  grid->UserKey(vk::Home, ssCtrl);
+  EXPECT_EQ(grid->FocusedRow(), 0);
+  EXPECT_EQ(grid->TopRow(), 0);
+}
+
+TEST(UnboundGrid, RowsKeptByTheGridWithCheckAndButtonColumns) {
+  TDBGrid grid;
+  TGridColumn* name = grid.CreateColumn("", "Name", "colName");
+  TGridColumn* pick = grid.CreateColumn("", "Pick", "colPick");
+  pick->Kind = TColumnKind::ckCheck;
+  pick->CheckedValue = "Y";
+  pick->UncheckedValue = "N";
+  TGridColumn* more = grid.CreateColumn("", "", "colMore");
+  more->Kind = TColumnKind::ckButton;
+  int pressed = -1;
+  more->OnButtonClick = [&](TGridColumn&, int index) { pressed = index; };
+  grid.AddRow({"beta", "N"});
+  grid.AddRow({"alpha", "Y"});
+  grid.UserClickCell(0, pick);
+  grid.UserToggleCheck();
+  EXPECT_EQ(grid.CellText(0, pick), "Y");
+  grid.UserHeaderClick(name);
+  EXPECT_EQ(grid.CellText(0, name), "alpha");
+  EXPECT_EQ(grid.FocusedDataRow(), 0);
+  grid.UserClickCell(1, more);
+  grid.UserClickCellButton(0);
+  EXPECT_EQ(pressed, 0);
+  grid.SetFocusedColumn(name);
+  grid.UserEditCell("gamma");
+  EXPECT_EQ(grid.CellText(grid.ViewRowOf(0), name), "gamma");
+}
+
+}  // namespace
+}  // namespace ui
