@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build ccache pkg-config g++ git
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
+  zlib1g-dev libjpeg-dev libpng-dev libxlsxwriter-dev poppler-utils unzip
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,29 @@
+#include "core/data/error_box.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace core {
+
+namespace {
+TErrorBoxHandler& Handler() {
+  static TErrorBoxHandler handler;
+  return handler;
+}
+}  // namespace
+
+TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler handler) {
+  TErrorBoxHandler previous = std::move(Handler());
+  Handler() = std::move(handler);
+  return previous;
+}
+
+void ShowErrorBox(const std::string& message) {
+  if (Handler()) {
+    Handler()(message);
+  } else {
+    std::fprintf(stderr, "Error: %s\n", message.c_str());
+  }
+}
+
+}  // namespace core

@@ -1,0 +1,84 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/variant.h"
+#include "platform/db/dataset.h"
+#include "platform/report/events.h"
+
+namespace rpt {
+
+struct TppMasterFieldLink {
+  std::string MasterFieldName;
+  std::string DetailFieldName;
+};
+
+// A field the pipeline publishes: the dataset's field name and the alias the designer shows.
+struct TppPipelineField {
+  std::string FieldName;
+  std::string FieldAlias;
+};
+
+// A named data source of a report over a dataset (a query or a memory dataset). A detail pipeline gives, for each
+// row of its master, only the rows whose link fields equal the master's; a master row whose detail pipeline has no
+// rows is left out when that detail asks for it (SkipWhenNoRecords). With CurrentRecordOnly the pipeline gives the
+// dataset's current row alone.
+class TppDBPipeline {
+ public:
+  explicit TppDBPipeline(std::string name = {}, db::TDataSet* dataSet = nullptr)
+      : Name(std::move(name)), DataSet(dataSet) {}
+  TppDBPipeline(const TppDBPipeline&) = delete;
+  TppDBPipeline& operator=(const TppDBPipeline&) = delete;
+
+  std::string Name;      // the component name templates refer to ("ppBDEJobHeader")
+  std::string UserName;  // the name shown to users ("AdditionalInfo"); templates may use it too
+  db::TDataSet* DataSet = nullptr;
+  TppDBPipeline* MasterDataPipeline = nullptr;
+  std::vector<TppMasterFieldLink> MasterFieldLinks;
+  bool SkipWhenNoRecords = false;
+  bool CurrentRecordOnly = false;
+  bool Visible = true;  // shown in the designer's data tree
+  std::function<void(TppDBPipeline&)> OnTraverseRecord;
+
+  // Aliases: fields not listed are published under their own names.
+  void AddField(const std::string& fieldName, const std::string& alias);
+  std::string FieldAlias(std::string_view fieldName) const;
+  std::string FieldNameForAlias(std::string_view alias) const;
+  std::vector<TppPipelineField> Fields() const;  // every field of the dataset, with its alias
+
+  // Reading the current record: by field name, else by alias. Raises ERptError when neither exists.
+  bool HasField(std::string_view name) const;
+  base::Variant GetFieldValue(std::string_view name) const;
+  TppDataType GetFieldDataType(std::string_view name) const;
+  std::string GetFieldAsString(std::string_view name) const;
+
+  // Traversal, as the engine drives it.
+  void Open();  // opens the dataset when closed
+  void StartTraversal();  // collects the rows for the master's current row and moves to the first
+  bool Eof() const { return pos_ >= rows_.size(); }
+  void Next();
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordIndex() const { return static_cast<int>(pos_); }  // 0-based within this traversal
+  bool HasNext() const { return pos_ + 1 < rows_.size(); }
+  // The value of a field in the record after the current one, without moving (group breaks look ahead).
+  base::Variant PeekFieldValue(std::string_view name) const { return PeekFieldValueAt(1, name); }
+  base::Variant PeekFieldValueAt(int ahead, std::string_view name) const;
+  bool HasAhead(int ahead) const { return pos_ + static_cast<size_t>(ahead) < rows_.size(); }
+  // Rows the detail would give for the master's current row (for SkipWhenNoRecords).
+  int CountForMaster();
+  void NotifyTraverse();
+
+ private:
+  db::TField* Field(std::string_view name) const;
+  void Position();
+  std::vector<int> CollectRows();
+  std::vector<TppPipelineField> aliases_;
+  std::vector<int> rows_;  // dataset row indices of this traversal
+  size_t pos_ = 0;
+};
+
+TppDataType DataTypeOf(const db::TField& field);
+
+}  // namespace rpt

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/mem_data.h"
+#include "platform/report/device.h"
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+#include "platform/report/text_layout.h"
+
+using namespace rpt;
+
+namespace {
+
+struct Collect : TppDevice {
+  std::vector<TppPage> pages;
+  std::string DeviceName() const override { return "Collect"; }
+  void ReceivePage(const TppPage& p) override { pages.push_back(p); }
+  const TDrawText* Find(const std::string& text, int* page = nullptr) const {
+    for (size_t i = 0; i < pages.size(); ++i)
+      for (const auto& c : pages[i].Commands)
+        if (auto* t = std::get_if<TDrawText>(&c); t && t->FullText() == text) {
+          if (page) *page = static_cast<int>(i) + 1;
+          return t;
+        }
+    return nullptr;
+  }
+};
+
+// Rows in memory: N items with a category and an amount.
+class Rows {
+ public:
+  explicit Rows(int n, int perCategory = 1000) {
+    data.FieldDefs.Add("ID", db::TFieldType::ftInteger);
+    data.FieldDefs.Add("CAT", db::TFieldType::ftString, 10);
+    data.FieldDefs.Add("AMOUNT", db::TFieldType::ftFloat);
+    data.FieldDefs.Add("NOTE", db::TFieldType::ftMemo);
+    data.CreateDataSet();
+    for (int i = 1; i <= n; ++i) {
+      data.Append();
+      data.FieldByName("ID").SetAsInteger(i);
+      data.FieldByName("CAT").SetAsString("C" + std::to_string((i - 1) / perCategory + 1));
+      data.FieldByName("AMOUNT").SetAsFloat(i * 1.5);
+      data.FieldByName("NOTE").SetAsString(i == 2 ? "one two three four five six seven eight nine ten eleven" : "");
+      data.Post();
+    }
+    pipe.DataSet = &data;
+  }
+  db::TMemData data;
+  TppDBPipeline pipe{"ppRows"};
+};
+
+TppDBText& Field(TppBand& band, const std::string& name, const std::string& field, double left, double width) {
+  auto& t = band.Add<TppDBText>(name);
+  t.DataField = field;
+  t.mmLeft = MmToMicrons(left);
+  t.mmWidth = MmToMicrons(width);
+  t.mmHeight = MmToMicrons(5);
+  return t;
+}
+
+TEST(Generation, DetailBandsBreakToNewPagesWithHeaderAndFooterOnEach) {
+  Rows rows(60);
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.PrintSetup.mmMarginTop = r.PrintSetup.mmMarginBottom = 10000;
+  r.HeaderBand().mmHeight = 10000;
+  r.FooterBand().mmHeight = 7000;
+  r.DetailBand().mmHeight = 10000;
+  Field(r.DetailBand(), "ppId", "ID", 0, 20);
+  auto& hdr = r.HeaderBand().Add<TppLabel>("ppHdr");
+  hdr.Caption = "Head";
+  hdr.mmWidth = 20000;
+  Collect out;
+  r.PrintToDevice(out);
+  // 297 - 20 margins - 10 header - 7 footer = 260 mm: 26 rows a page.
+  ASSERT_EQ(out.pages.size(), 3u);
+  int page = 0;
+  ASSERT_NE(out.Find("26", &page), nullptr);
+  EXPECT_EQ(page, 1);
+  ASSERT_NE(out.Find("27", &page), nullptr);
+  EXPECT_EQ(page, 2);
+  EXPECT_NEAR(out.Find("27")->Top, 20.0, 1e-6);  // under the header of page 2
+  for (const auto& p : out.pages) {
+    int heads = 0;
+    for (auto& t : p.Texts()) heads += t == "Head";
+    EXPECT_EQ(heads, 1);
+  }
+}
+
+TEST(Generation, GroupsResetVariablesAndDBCalcsAndKeepTogetherMovesAGroup) {
+  Rows rows(9, 3);  // C1: 1-3, C2: 4-6, C3: 7-9
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.DetailBand().mmHeight = 5000;
+  Field(r.DetailBand(), "ppId", "ID", 0, 20);
+  TppGroup& g = r.AddGroup("ppGroup1", "CAT");
+  g.HeaderBand().mmHeight = 5000;
+  Field(g.HeaderBand(), "ppCat", "CAT", 0, 20);
+  g.FooterBand().mmHeight = 5000;
+  auto& sum = g.FooterBand().Add<TppDBCalc>("ppSum");
+  sum.DataField = "AMOUNT";
+  sum.ResetGroup = "ppGroup1";
+  sum.mmWidth = 30000;
+  sum.mmHeight = 5000;
+  auto& count = g.FooterBand().Add<TppDBCalc>("ppCount");
+  count.DBCalcType = static_cast<int>(TppDBCalcType::dcCount);
+  count.DataField = "ID";
+  count.mmLeft = 40000;
+  count.mmWidth = 10000;
+  auto& max = r.SummaryBand().Add<TppDBCalc>("ppMax");
+  max.DataField = "AMOUNT";
+  max.DBCalcType = static_cast<int>(TppDBCalcType::dcMax);
+  max.mmWidth = 30000;
+  r.SummaryBand().mmHeight = 5000;
+  Collect out;
+  r.PrintToDevice(out);
+  // C1 sums 1.5 + 3 + 4.5 = 9; C2 = 22.5; C3 = 36. Each count is 3.
+  for (const char* s : {"9", "22.5", "36", "13.5"}) EXPECT_NE(out.Find(s), nullptr) << s;
+  EXPECT_GT(out.Find("22.5")->Top, out.Find("6")->Top);  // the footer after the group's last row
+  EXPECT_NE(out.Find("C3"), nullptr);
+  // Keep-together: a page with room for all but the last group's tail moves that group whole.
+  r.PrintSetup.mmPaperHeight = 297000;
+  r.PrintSetup.mmMarginTop = 0;
+  r.PrintSetup.mmMarginBottom = 297000 - 60000;  // 60 mm a page: room for 12 bands
+  g.KeepTogether = true;
+  Collect kept;
+  r.PrintToDevice(kept);
+  int page = 0;
+  ASSERT_NE(kept.Find("C3", &page), nullptr);
+  EXPECT_EQ(page, 2);
+  ASSERT_NE(kept.Find("7", &page), nullptr);
+  EXPECT_EQ(page, 2);
+  g.KeepTogether = false;
+  Collect split;
+  r.PrintToDevice(split);
+  ASSERT_NE(split.Find("C3", &page), nullptr);
+  EXPECT_EQ(page, 1);
+}
+
+TEST(Generation, VariablesCalculateInOrderAndEventsFireAroundPrinting) {
+  Rows rows(3);
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.DetailBand().mmHeight = 5000;
+  auto& run = r.DetailBand().Add<TppVariable>("ppRunning");
+  run.DataType = static_cast<int>(TppDataType::dtDouble);
+  run.mmWidth = 30000;
+  run.mmHeight = 5000;
+  auto& label = r.DetailBand().Add<TppLabel>("ppLabel1");
+  label.mmLeft = 40000;
+  label.mmWidth = 30000;
+  std::vector<std::string> log;
+  r.Handlers.Register("ppRunningCalc", TppCalcEvent([&](TppVariable&, base::Variant& v) {
+    v = v.AsFloat() + rows.pipe.GetFieldValue("AMOUNT").AsFloat();
+    log.push_back("calc");
+  }));
+  r.Handlers.Register("ppLabel1Print", TppNotifyEvent([&](TppPersistent& s) {
+    static_cast<TppLabel&>(s).Caption = "row " + rows.pipe.GetFieldAsString("ID");
+    log.push_back("print");
+  }));
+  r.Handlers.Register("ppDetailBand1BeforePrint", TppNotifyEvent([&](TppPersistent&) { log.push_back("band"); }));
+  r.Handlers.Register("ppFormat", TppFormatEvent([&](TppComponent&, const base::Variant& v, TppDataType t, std::string& text) {
+    EXPECT_EQ(t, TppDataType::dtDouble);
+    text = "<" + FormatValue(v, t, "0.00") + ">";
+  }));
+  run.SetEventName("OnCalc", "ppRunningCalc");
+  run.SetEventName("OnFormat", "ppFormat");
+  label.SetEventName("OnPrint", "ppLabel1Print");
+  r.DetailBand().SetEventName("BeforePrint", "ppDetailBand1BeforePrint");
+  Collect out;
+  r.PrintToDevice(out);
+  EXPECT_NE(out.Find("<1.50>"), nullptr);
+  EXPECT_NE(out.Find("<4.50>"), nullptr);
+  EXPECT_NE(out.Find("<9.00>"), nullptr);
+  EXPECT_NE(out.Find("row 3"), nullptr);
+  ASSERT_EQ(log.size(), 9u);
+  EXPECT_EQ(log[0], "calc");  // a variable calculates before its band prints
+  EXPECT_EQ(log[1], "band");
+  EXPECT_EQ(log[2], "print");
+}
+
+TEST(Generation, LabelColumnsLeftToRightAndStretchingMemoShiftsWhatFollows) {
+  Rows rows(7);
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.Columns = 3;
+  r.ColumnPositions = {"6.35", "72.144", "137.938"};
+  r.DetailBand().ColumnTraversal = static_cast<int>(TppColumnTraversal::ctLeftToRight);
+  r.DetailBand().mmHeight = 20000;
+  r.DetailBand().PrintHeight = static_cast<int>(TppPrintHeight::phDynamic);
+  Field(r.DetailBand(), "ppId", "ID", 0, 20);
+  auto& memo = r.DetailBand().Add<TppDBMemo>("ppNote");
+  memo.DataField = "NOTE";
+  memo.Stretch = true;
+  memo.mmTop = 5000;
+  memo.mmWidth = 30000;
+  memo.mmHeight = 5000;
+  auto& after = Field(r.DetailBand(), "ppAfter", "AMOUNT", 0, 20);
+  after.mmTop = 10000;
+  after.ShiftRelativeTo = "ppNote";
+  Collect out;
+  r.PrintToDevice(out);
+  const TDrawText* one = out.Find("1");
+  const TDrawText* two = out.Find("2");
+  const TDrawText* four = out.Find("4");
+  ASSERT_TRUE(one && two && four);
+  EXPECT_NEAR(one->Left, 6.35, 1e-6);
+  EXPECT_NEAR(two->Left, 72.144, 1e-6);
+  EXPECT_NEAR(two->Top, one->Top, 1e-6);
+  EXPECT_NEAR(four->Left, 6.35, 1e-6);
+  // The note of row 2 wraps to several lines, so its row is taller and its amount moved down.
+  const TDrawText* note = nullptr;
+  for (const auto& c : out.pages[0].Commands)
+    if (auto* t = std::get_if<TDrawText>(&c); t && t->Component == "ppNote" && !t->Lines.empty()) note = t;
+  ASSERT_NE(note, nullptr);
+  EXPECT_GE(note->Lines.size(), 3u);
+  const TDrawText* amount2 = out.Find("3");  // row 2's amount (2 * 1.5) sits under the note
+  ASSERT_NE(amount2, nullptr);
+  EXPECT_NEAR(amount2->Top, note->Top + note->Height + 0.0, 1e-6);
+  EXPECT_GT(four->Top, amount2->Top);  // the next row starts below the tallest label of the row
+  for (const auto& l : note->Lines) EXPECT_LE(TextWidthMm(note->Font, l.Text), 30.0 + 1e-6);
+}
+
+TEST(Generation, PageLimitCurrentRecordOnlyAndPipelineErrors) {
+  Rows rows(100);
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.DetailBand().mmHeight = 10000;
+  Field(r.DetailBand(), "ppId", "ID", 0, 20);
+  r.PageLimit = 2;
+  Collect limited;
+  r.PrintToDevice(limited);
+  EXPECT_EQ(limited.pages.size(), 2u);
+  r.PageLimit = 0;
+  rows.data.Locate("ID", base::Variant(42));
+  rows.pipe.CurrentRecordOnly = true;
+  Collect one;
+  r.PrintToDevice(one);
+  ASSERT_EQ(one.pages.size(), 1u);
+  EXPECT_EQ(one.pages[0].Texts(), std::vector<std::string>{"42"});
+  static_cast<TppDBText*>(r.FindComponent("ppId"))->DataField = "NOPE";
+  EXPECT_THROW(r.PrintToDevice(one), ERptError);
+  r.DataPipelineName = "ppMissing";
+  r.DataPipeline = nullptr;
+  try {
+    r.Prepare();
+    FAIL();
+  } catch (const ERptError& e) {
+    EXPECT_NE(std::string(e.what()).find("ppMissing"), std::string::npos);
+  }
+}
+
+TEST(Generation, DisplayFormatsOfValues) {
+  struct Case {
+    base::Variant Value;
+    TppDataType Type;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {1234.5, TppDataType::dtDouble, "#,0.00", "1,234.50"},
+      {-1234.5, TppDataType::dtDouble, "$#,0.00;($#,0.00)", "($1,234.50)"},
+      {0.25, TppDataType::dtDouble, "0 %", "0 %"},
+      {base::Variant::Null(), TppDataType::dtDouble, "#,0.00", "0.00"},
+      {base::Variant::Null(), TppDataType::dtString, "", ""},
+      {base::Variant(base::EncodeDateTime(2026, 3, 7, 14, 5, 9, 0)), TppDataType::dtDateTime, "mm/dd/yyyy h:nn:ss",
+       "03/07/2026 14:05:09"},
+      {base::Variant(base::EncodeDate(2026, 3, 7)), TppDataType::dtDate, "d mmm yyyy", "7 Mar 2026"},
+      {base::Variant(base::EncodeDate(2026, 3, 7)), TppDataType::dtDate, "", "2026-03-07"},
+      {base::Variant(7), TppDataType::dtInteger, "", "7"},
+      {base::Variant(true), TppDataType::dtBoolean, "", "True"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatValue(c.Value, c.Type, c.Format), c.Text) << c.Format;
+}
+
+}  // namespace

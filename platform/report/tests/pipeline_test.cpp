@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/db/mem_data.h"
+#include "platform/db/query.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report_error.h"
+#include "testing/db_fixture.h"
+
+using namespace rpt;
+
+namespace {
+
+class PipelineTest : public testing_support::DbTest {};
+
+TEST_F(PipelineTest, DetailRowsFollowTheMastersLinkFieldsOverAQuery) {
+  Company().ExecuteImmediate("CREATE TABLE PL_HEAD (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+  Company().ExecuteImmediate("CREATE TABLE PL_DETL (HEADID INTEGER, LNO INTEGER, TXT VARCHAR(10))");
+  for (int h = 1; h <= 3; ++h) Company().Execute("INSERT INTO PL_HEAD VALUES (?, ?)", {h, "H" + std::to_string(h)});
+  for (auto [h, n] : {std::pair{1, 1}, {1, 2}, {3, 1}, {1, 3}})
+    Company().Execute("INSERT INTO PL_DETL VALUES (?, ?, ?)", {h, n, "D" + std::to_string(h) + std::to_string(n)});
+  db::TQuery head, detl;
+  head.SQL = "SELECT ID, NAME FROM PL_HEAD ORDER BY ID";
+  detl.SQL = "SELECT HEADID, LNO, TXT FROM PL_DETL ORDER BY HEADID, LNO";
+  TppDBPipeline master("ppHead", &head), detail("ppDetl", &detl);
+  detail.MasterDataPipeline = &master;
+  detail.MasterFieldLinks = {{"ID", "HEADID"}};
+  detail.AddField("TXT", "Detail Text");
+  std::string seen;
+  for (master.StartTraversal(); !master.Eof(); master.Next()) {
+    seen += master.GetFieldAsString("NAME") + ":";
+    for (detail.StartTraversal(); !detail.Eof(); detail.Next()) seen += detail.GetFieldAsString("Detail Text") + ",";
+    seen += detail.RecordCount() == 0 ? "none;" : ";";
+  }
+  EXPECT_EQ(seen, "H1:D11,D12,D13,;H2:none;H3:D31,;");
+  EXPECT_EQ(detail.FieldAlias("TXT"), "Detail Text");
+  EXPECT_EQ(detail.FieldNameForAlias("detail text"), "TXT");
+  EXPECT_EQ(detail.GetFieldDataType("LNO"), TppDataType::dtInteger);
+  EXPECT_THROW(detail.GetFieldValue("MISSING"), ERptError);
+  // The dataset really moves, so forms reading it directly see the same row.
+  master.StartTraversal();
+  master.Next();
+  EXPECT_EQ(head.FieldByName("NAME").AsString(), "H2");
+  EXPECT_EQ(master.PeekFieldValue("NAME").AsString(), "H3");
+  EXPECT_EQ(detail.CountForMaster(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+#include "platform/report/template_text.h"
+
+using namespace rpt;
+
+namespace {
+
+// A report with one of most kinds of component, built in code.
+std::unique_ptr<TppReport> BuildSample() {
+  auto r = std::make_unique<TppReport>();
+  r->Name = "ppSample";
+  r->PrintSetup.SetPaperName("Letter");
+  r->PrintSetup.Orientation = static_cast<int>(TppOrientation::poLandscape);
+  r->DataPipelineName = "ppBDEMain";
+  r->Columns = 3;
+  r->ColumnPositions = {"6.35", "72.144", "137.938"};
+  auto& l = r->HeaderBand().Add<TppLabel>("ppLabel1");
+  l.UserName = "Label1";
+  l.Caption = "It's a \"title\" with an \xC3\xA9 and a long tail that goes on past the sixty-four characters of a piece";
+  l.Font.Style = fsBold | fsItalic;
+  l.mmLeft = 2646;
+  l.SetEventName("OnPrint", "ppLabel1Print");
+  auto& m = r->DetailBand().Add<TppMemo>("ppMemo1");
+  m.Lines = {"Total (net)", "", "second) line"};
+  m.TabStopPositions = {"20", "40"};
+  auto& v = r->DetailBand().Add<TppVariable>("ppVariable1");
+  v.DataType = static_cast<int>(TppDataType::dtCurrency);
+  v.SetEventName("OnCalc", "ppVariable1Calc");
+  auto& b = r->FooterBand().Add<TppBarCode>("ppBarCode1");
+  b.Data = "JOB123";
+  auto& region = r->SummaryBand().Add<TppRegion>("ppRegion1");
+  auto& inner = region.Add(std::make_unique<TppDBText>());
+  inner.Name = "ppDBText1";
+  static_cast<TppDBText&>(inner).DataField = "NOTES";
+  auto& sub = r->SummaryBand().Add<TppSubReport>("ppSubReport1");
+  sub.ChildReport().Name = "ppChildReport1";
+  sub.ChildReport().DetailBand().Add<TppLine>("ppLine1").Weight = 1.5;
+  TppGroup& g = r->AddGroup("ppGroup1", "JOBNO");
+  g.KeepTogether = true;
+  g.HeaderBand().Add<TppShape>("ppShape1").Shape = static_cast<int>(TppShapeType::stRoundRect);
+  return r;
+}
+
+TEST(TemplateText, SavedLoadedAndSavedAgainIsByteIdentical) {
+  auto original = BuildSample();
+  std::string first = original->SaveToText();
+  TppReport loaded;
+  loaded.Name = "ppSample";
+  loaded.LoadFromText(first);
+  EXPECT_EQ(loaded.SaveToText(), first);
+  // And what was loaded is what was saved.
+  auto* label = static_cast<TppLabel*>(loaded.FindComponent("ppLabel1"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->Caption, static_cast<TppLabel*>(original->FindComponent("ppLabel1"))->Caption);
+  EXPECT_EQ(label->Font.Style, fsBold | fsItalic);
+  EXPECT_EQ(label->EventName("OnPrint"), "ppLabel1Print");
+  EXPECT_EQ(static_cast<TppMemo*>(loaded.FindComponent("ppMemo1"))->Lines,
+            (std::vector<std::string>{"Total (net)", "", "second) line"}));
+  EXPECT_EQ(loaded.PrintSetup.PaperName, "Letter");
+  EXPECT_DOUBLE_EQ(loaded.PrintSetup.PageWidthMm(), 279.4);
+  EXPECT_EQ(loaded.ColumnPositions.size(), 3u);
+  EXPECT_NE(loaded.FindComponent("ppDBText1"), nullptr);  // inside the region
+  EXPECT_NE(loaded.FindComponent("ppLine1"), nullptr);    // inside the sub-report
+  ASSERT_EQ(loaded.Groups().size(), 1u);
+  EXPECT_TRUE(loaded.Groups()[0]->KeepTogether);
+}
+
+TEST(TemplateText, FollowsTheObjectBlockLayout) {
+  auto r = BuildSample();
+  std::string t = r->SaveToText();
+  EXPECT_EQ(t.rfind("object ppSample: TppReport\r\n", 0), 0u);
+  EXPECT_NE(t.find("\r\n  PrintSetup.PaperName = 'Letter'\r\n"), std::string::npos);
+  EXPECT_NE(t.find("\r\n  object ppHeaderBand1: TppHeaderBand\r\n"), std::string::npos);
+  EXPECT_NE(t.find("\r\n    object ppLabel1: TppLabel\r\n      UserName = 'Label1'\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("      mmLeft = 2646\r\n"), std::string::npos);
+  EXPECT_NE(t.find("      Font.Style = [fsBold, fsItalic]\r\n"), std::string::npos);
+  EXPECT_NE(t.find("      OnPrint = ppLabel1Print\r\n"), std::string::npos);
+  // A long caption continues on lines four deeper than the object, each piece but the last ending in '+'.
+  EXPECT_NE(t.find("      Caption = \r\n        'It''s a \"title\" with an '#233' and a long tail"), std::string::npos) << t;
+  EXPECT_NE(t.find("' +\r\n        'ixty-four characters of a piece'\r\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("      Lines.Strings = (\r\n        'Total (net)'\r\n        ''\r\n        'second) line')\r\n"),
+            std::string::npos);
+  EXPECT_NE(t.find("\r\n    end\r\n  end\r\n"), std::string::npos);
+  EXPECT_EQ(t.substr(t.size() - 5), "end\r\n");
+  EXPECT_EQ(t.find('\t'), std::string::npos);
+  // No line ends with a bare LF.
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] != '\n') continue;
+    ASSERT_EQ(t[i - 1], '\r') << "at " << i;
+  }
+}
+
+TEST(TemplateText, UnknownPropertiesAndClassesSurviveARoundTrip) {
+  std::string text =
+      "object ppReport1: TppReport\r\n"
+      "  AutoStop = False\r\n"
+      "  PrintSetup.PaperName = 'A4'\r\n"
+      "  SomeFutureList = (\r\n"
+      "    'a'\r\n"
+      "    'b')\r\n"
+      "  object ppDetailBand1: TppDetailBand\r\n"
+      "    mmHeight = 5000\r\n"
+      "    object ppLabel1: TppLabel\r\n"
+      "      Caption = 'x'\r\n"
+      "      Gradient.Style = gsVertical\r\n"
+      "      mmLeft = 1000\r\n"
+      "    end\r\n"
+      "    object ppCrossTab1: TppCrossTab\r\n"
+      "      Style = 'Standard'\r\n"
+      "      Picture.Data = {\r\n"
+      "        0A54\r\n"
+      "        FF00}\r\n"
+      "    end\r\n"
+      "  end\r\n"
+      "  object raCodeModule1: TraCodeModule\r\n"
+      "  end\r\n"
+      "end\r\n";
+  TppReport r;
+  r.LoadFromText(text);
+  std::string once = r.SaveToText();
+  for (const char* kept : {"  AutoStop = False\r\n", "  SomeFutureList = (\r\n    'a'\r\n    'b')\r\n",
+                           "      Gradient.Style = gsVertical\r\n", "    object ppCrossTab1: TppCrossTab\r\n",
+                           "      Picture.Data = {\r\n        0A54\r\n        FF00}\r\n",
+                           "  object raCodeModule1: TraCodeModule\r\n  end\r\n"})
+    EXPECT_NE(once.find(kept), std::string::npos) << kept << "\n" << once;
+  // Property order is kept: the unknown Gradient.Style stays between Caption and mmLeft.
+  EXPECT_LT(once.find("Caption = 'x'"), once.find("Gradient.Style"));
+  EXPECT_LT(once.find("Gradient.Style"), once.find("mmLeft = 1000"));
+  TppReport again;
+  again.LoadFromText(once);
+  EXPECT_EQ(again.SaveToText(), once);
+}
+
+TEST(TemplateText, MalformedTextsFailWithTheLine) {
+  struct Case {
+    const char* Text;
+    const char* Says;
+  } cases[] = {
+      {"", "empty"},
+      {"thing ppReport1: TppReport\r\nend\r\n", "line 1"},
+      {"object ppReport1: TppReport\r\n  Caption 'x'\r\nend\r\n", "line 2"},
+      {"object ppReport1: TppReport\r\n  object ppLabel1: TppLabel\r\n", "missing"},
+      {"object ppReport1: TppReport\r\n  Lines = (\r\n  'a'\r\n", "past the end"},
+      {"object Form1: TForm\r\nend\r\n", "not a report"},
+      {"object ppReport1: TppReport\r\n  Columns = many\r\nend\r\n", "Columns"},
+  };
+  for (const auto& c : cases) {
+    TppReport r;
+    try {
+      r.LoadFromText(c.Text);
+      ADD_FAILURE() << "no error for " << c.Text;
+    } catch (const ERptError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.Says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(TemplateText, ValueForms) {
+  EXPECT_EQ(EncodeString("It's"), "'It''s'");
+  EXPECT_EQ(EncodeString("a\r\nb"), "'a'#13#10'b'");
+  EXPECT_EQ(EncodeString(""), "''");
+  EXPECT_EQ(DecodeString("'a'#13#10'b' +\n'c'"), "a\r\nbc");
+  EXPECT_EQ(DecodeString("#233"), "\xC3\xA9");
+  EXPECT_THROW(DecodeString("'open"), ERptError);
+  EXPECT_EQ(DecodeStringList("(\n'x'\n'y (z)')"), (std::vector<std::string>{"x", "y (z)"}));
+  EXPECT_EQ(DecodeStringList("()"), std::vector<std::string>{});
+  std::string bytes("\x00\xFF\x10", 3);
+  EXPECT_EQ(DecodeBinary(EncodeBinary(bytes)), bytes);
+  EXPECT_EQ(DecodeSet("[fsBold, fsUnderline]"), (std::vector<std::string>{"fsBold", "fsUnderline"}));
+  std::string longText(200, 'q');
+  EXPECT_EQ(DecodeString(EncodeString(longText)), longText);
+  EXPECT_EQ(DecodeStringList(EncodeStringList({longText, "b"})), (std::vector<std::string>{longText, "b"}));
+}
+
+TEST(TemplateText, LoadKeepsTheReportsNameAndDefaultsWhatTheTemplateLeavesOut) {
+  TppReport r;
+  r.Name = "ppJobsheet";
+  r.Columns = 4;
+  r.PageLimit = 9;
+  r.LoadFromText("object Whatever: TppReport\r\n  PrintSetup.PaperName = 'Legal'\r\nend\r\n");
+  EXPECT_EQ(r.Name, "ppJobsheet");
+  EXPECT_EQ(r.Columns, 1);
+  EXPECT_EQ(r.PageLimit, 0);
+  EXPECT_EQ(r.PrintSetup.mmPaperHeight, 355600);
+}
+
+TEST(TemplateText, FileNamesFromATemplateStayInTheOutputFolder) {
+  TppReport r;
+  r.OutputFolder = "/tmp/out";
+  for (const char* bad : {"../x.pdf", "/etc/passwd", "a/../../x.pdf", "C:\\x.pdf", "..\\x.pdf"}) {
+    r.LoadFromText(std::string("object ppReport1: TppReport\r\n  TextFileName = ") + EncodeString(bad) + "\r\nend\r\n");
+    EXPECT_THROW(r.OutputFileName(), ERptError) << bad;
+  }
+  r.LoadFromText("object ppReport1: TppReport\r\n  TextFileName = 'quote.pdf'\r\nend\r\n");
+  EXPECT_EQ(r.OutputFileName(), "/tmp/out/quote.pdf");
+  r.SetTextFileName("/var/tmp/chosen.pdf");  // a name given by code is the caller's choice
+  EXPECT_EQ(r.OutputFileName(), "/var/tmp/chosen.pdf");
+}
+
+}  // namespace
