@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test in parallel.
+# The test command: installs what is missing, builds, and runs every test in parallel. The tests of
+# several users on one database get a private Firebird server (scripts/fb-server.sh: 127.0.0.1 only,
+# a password of this run), which stops when the run ends, whether the tests pass or fail.
+# BUILD_DIR picks another build folder (default build/); a BRUL_TEST_SERVER already set (host/port,
+# with BRUL_DB_USER and BRUL_DB_PASSWORD) names a server to use instead of starting one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+build=${BUILD_DIR:-build}
+BUILD_DIR=$build bash scripts/build.sh
+if [ -z "${BRUL_TEST_SERVER:-}" ]; then
+  bash scripts/fb-server.sh install
+  run=$(mktemp -d "${TMPDIR:-/tmp}/brul-fbserver-XXXXXX")
+  trap 'bash scripts/fb-server.sh stop "$run"' EXIT
+  trap 'exit 130' INT TERM HUP
+  bash scripts/fb-server.sh start "$run"
+  set -a
+  . "$run/env"
+  set +a
+fi
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

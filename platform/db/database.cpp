@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/base/ini_file.h"
 #include "platform/base/string_list.h"
@@ -108,8 +109,18 @@ void TDatabase::Open() {
     try {
       st.Raise();
     } catch (const EDatabaseError& e) {
+      std::string hint;
+      if (e.GdsCode() == isc_login && LocationIsRemote(location)) {
+        ServerCredentials c = InstallationCredentials();
+        bool noUser = Param(params, "USER NAME").empty() && c.user.empty();
+        bool noPassword = Param(params, "PASSWORD").empty() && c.password.empty();
+        if (noUser || noPassword)
+          hint = "\nNo server user and password are set: BRUL_DB_USER and BRUL_DB_PASSWORD, or [Database] User= and "
+                 "Password= in the settings file";
+      }
       throw EDatabaseError("Cannot open database '" + location + "'" +
-                               (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": " + e.ServerMessage(),
+                               (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": " + e.ServerMessage() +
+                               hint,
                            e.SqlCode(), e.GdsCode(), "");
     }
   }
@@ -123,15 +134,22 @@ void TDatabase::Close() {
   cursors_.clear();
   statements_.clear();
   fb::Status st;
+  // A transaction that commits or rolls back frees its handle; only a failed one is released here.
   if (explicit_) {
     explicit_->rollback(&st);
-    st.Clear();
-    fb::Release(explicit_);
+    if (st.Failed()) {
+      st.Clear();
+      explicit_->release();
+    }
+    explicit_ = nullptr;
   }
   if (read_) {
     read_->commit(&st);
-    st.Clear();
-    fb::Release(read_);
+    if (st.Failed()) {
+      st.Clear();
+      read_->release();
+    }
+    read_ = nullptr;
   }
   attachment_->detach(&st);
   if (st.Failed()) {
@@ -152,11 +170,12 @@ ITransaction* TDatabase::StartTransactionHandle(bool readOnly) {
   tpb->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
   tpb->insertTag(&st, isc_tpb_read_committed);
   tpb->insertTag(&st, isc_tpb_rec_version);
-  if (readOnly) {
-    tpb->insertTag(&st, isc_tpb_nowait);
+  int timeout = readOnly ? 0 : LockTimeout();
+  if (readOnly || timeout == 0) {
+    tpb->insertTag(&st, isc_tpb_nowait);  // LOCK TIMEOUT=0: a locked record fails at once
   } else {
     tpb->insertTag(&st, isc_tpb_wait);
-    tpb->insertInt(&st, isc_tpb_lock_timeout, LockTimeout());
+    if (timeout > 0) tpb->insertInt(&st, isc_tpb_lock_timeout, timeout);
   }
   ITransaction* tra = Attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
   tpb->dispose();
@@ -257,7 +276,7 @@ void TDatabase::ExecuteImmediate(const std::string& sql) {
   Attachment()->execute(&st, tra, 0, sql.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
   if (st.Failed()) {
     try {
-      st.Raise(sql);
+      st.Raise(sql, this);
     } catch (...) {
       EndAutoTransaction(tra, false);
       throw;
@@ -306,13 +325,26 @@ TSession& Session() {
   return session;
 }
 
-void TSession::Register(TDatabase* db) { databases_.push_back(db); }
+namespace {
+// Connections are made and dropped on several threads (one TDatabase per thread); the list is shared.
+std::mutex& SessionMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+void TSession::Register(TDatabase* db) {
+  std::lock_guard lock(SessionMutex());
+  databases_.push_back(db);
+}
 
 void TSession::Unregister(TDatabase* db) {
+  std::lock_guard lock(SessionMutex());
   databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
 }
 
 TDatabase* TSession::FindDatabase(const std::string& name) const {
+  std::lock_guard lock(SessionMutex());
   for (TDatabase* d : databases_)
     if (base::SameText(d->DatabaseName, name)) return d;
   return nullptr;

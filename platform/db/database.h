@@ -36,7 +36,10 @@ class TDatabase {
   std::string DatabaseName;  // the name datasets refer to: JOBDATA2, SystemDB ...
   std::string AliasName;     // an alias of the alias file, used when Location is empty
   std::string Location;      // the database itself
-  TConnectionParams Params;  // "USER NAME", "PASSWORD", "LOCK TIMEOUT" (seconds), "ROLE"
+  // "USER NAME", "PASSWORD", "ROLE", "LOCK TIMEOUT": seconds a write waits for a record another
+  // connection holds (default 10; 0 fails at once; below 0 waits until the other ends, and the server
+  // then finds deadlocks).
+  TConnectionParams Params;
 
   void Open();
   void Close();

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace db {
+class TDatabase;
+}
+
 namespace db::fb {
 
 Firebird::IMaster* Master();
@@ -18,9 +22,10 @@ class Status {
   Status& operator=(const Status&) = delete;
   Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
   bool Failed() const;
-  // Raises when the last call failed; statement names the SQL for the message.
-  void Check(const std::string& statement = {});
-  [[noreturn]] void Raise(const std::string& statement = {});
+  // Raises when the last call failed; statement names the SQL for the message. With the database the
+  // statement ran on, a failed record lock is told apart (LockFailure) and explained.
+  void Check(const std::string& statement = {}, TDatabase* db = nullptr);
+  [[noreturn]] void Raise(const std::string& statement = {}, TDatabase* db = nullptr);
   long GdsCode() const;
   void Clear() { wrapper_.init(); }
 

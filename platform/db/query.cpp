@@ -275,7 +275,7 @@ bool TCustomQuery::InternalFetch(Record& into) {
   bool firstRow = Rows().empty();
   bool onReadTransaction = !cursorOwnsTra_ && cursorTra_ != Database().ExplicitTransaction();
   try {
-    st.Raise(stmt_->Sql());
+    st.Raise(stmt_->Sql(), &Database());
   } catch (...) {
     CloseCursor();
     // A selectable procedure that writes cannot run in the shared read-only transaction: run it in one of its own.

@@ -137,7 +137,7 @@ void Statement::SetInputs(const std::vector<base::Variant>& values, ITransaction
 IResultSet* Statement::OpenCursor(ITransaction* tra) {
   fb::Status st;
   IResultSet* rs = stmt_->openCursor(&st, tra, inMeta_, inBuffer_.data(), outMeta_, 0);
-  st.Check(sql_);
+  st.Check(sql_, &db_);
   return rs;
 }
 
@@ -149,7 +149,7 @@ void Statement::Execute(ITransaction* tra, uint8_t* outBuffer) {
     outBuffer = scratch.data();
   }
   stmt_->execute(&st, tra, inMeta_, inBuffer_.data(), outputs_.empty() ? nullptr : outMeta_, outBuffer);
-  st.Check(sql_);
+  st.Check(sql_, &db_);
 }
 
 int64_t Statement::AffectedRecords() {

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# A private Firebird server for one test run: its own root, configuration, security database, lock
+# folder and SYSDBA password, listening on 127.0.0.1 only. The machine's own Firebird set-up
+# (/etc/firebird, /var/lib/firebird, the firebird3.0 service) is neither used nor changed.
+#
+#   fb-server.sh install       installs firebird3.0-server when missing, without starting its service
+#   fb-server.sh start DIR     starts a server kept in DIR (a new empty folder) and writes DIR/env
+#   fb-server.sh stop DIR      stops that server and removes DIR
+#
+# DIR/env sets BRUL_TEST_SERVER (host/port), BRUL_DB_USER, BRUL_DB_PASSWORD and the name and file of
+# one server-side alias (BRUL_TEST_SERVER_ALIAS, BRUL_TEST_SERVER_ALIAS_FILE). The port is
+# BRUL_FB_PORT, else the first free one from 3051.
+set -euo pipefail
+
+sudo_cmd() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+fb_root_dir() {
+  local d
+  for d in /usr/lib/*/firebird/3.0 /usr/lib/firebird/3.0; do
+    if [ -d "$d/plugins" ]; then
+      echo "$d"
+      return
+    fi
+  done
+  echo "fb-server: no Firebird 3 engine folder (.../firebird/3.0/plugins) found" >&2
+  return 1
+}
+
+port_answers() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+cmd_install() {
+  installed firebird3.0-server && return 0
+  echo "fb-server: installing firebird3.0-server" >&2
+  # No question: an empty SYSDBA password makes the package pick a random one for its own service,
+  # which these runs never use.
+  printf '%s\n' \
+    "firebird3.0-server shared/firebird/sysdba_password/first_install password " \
+    "firebird3.0-server shared/firebird/sysdba_password/first_install seen true" |
+    sudo_cmd debconf-set-selections
+  # Keep the package from starting the machine-wide service (it would listen on every interface):
+  # policy-rc.d answering 101 is Debian's way to forbid service starts during an installation.
+  local made_policy=""
+  if [ ! -e /usr/sbin/policy-rc.d ]; then
+    printf '#!/bin/sh\nexit 101\n' | sudo_cmd tee /usr/sbin/policy-rc.d >/dev/null
+    sudo_cmd chmod 755 /usr/sbin/policy-rc.d
+    made_policy=1
+  fi
+  local rc=0
+  {
+    if apt-cache policy firebird3.0-server 2>/dev/null | grep -q 'Candidate: (none)' ||
+      ! apt-cache policy firebird3.0-server 2>/dev/null | grep -q Candidate; then
+      sudo_cmd apt-get update -qq
+    fi
+    sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+      firebird3.0-server firebird3.0-utils </dev/null
+  } || rc=$?
+  [ -z "$made_policy" ] || sudo_cmd rm -f /usr/sbin/policy-rc.d
+  return $rc
+}
+
+cmd_start() {
+  local run=${1:?fb-server start needs a folder}
+  mkdir -p "$run"
+  run=$(cd "$run" && pwd)
+  chmod 700 "$run"
+  local src root port pw
+  src=$(fb_root_dir)
+  root="$run/root"
+  mkdir -p "$root" "$run/lock" "$run/tmp" "$run/alias"
+  chmod 777 "$run/alias"
+  # The engine finds everything through its root folder: share the package's files, own the configuration.
+  local f
+  for f in "$src"/*; do
+    case "$(basename "$f")" in
+      firebird.conf | databases.conf | security3.fdb | firebird.log) ;;
+      *) ln -s "$f" "$root/" ;;
+    esac
+  done
+
+  port=${BRUL_FB_PORT:-}
+  if [ -z "$port" ]; then
+    port=3051
+    local tries=0
+    while port_answers "$port"; do
+      port=$((port + 1))
+      tries=$((tries + 1))
+      if [ "$tries" -ge 50 ]; then
+        echo "fb-server: no free port from 3051 to $port" >&2
+        return 1
+      fi
+    done
+  elif port_answers "$port"; then
+    echo "fb-server: port $port (BRUL_FB_PORT) is taken" >&2
+    return 1
+  fi
+
+  cat >"$root/firebird.conf" <<EOF
+# Written by scripts/fb-server.sh for one test run.
+RemoteServicePort = $port
+RemoteBindAddress = 127.0.0.1
+RemoteAuxPort = 0
+SecurityDatabase = $run/security3.fdb
+ServerMode = Super
+AuthServer = Srp
+AuthClient = Srp
+UserManager = Srp
+WireCrypt = Enabled
+UdfAccess = None
+ExternalFileAccess = None
+TempDirectories = $run/tmp
+# Deadlocks among endless waits are looked for after 2 s (the server's default is 10 s).
+DeadlockTimeout = 2
+EOF
+  cat >"$root/databases.conf" <<EOF
+security.db = $run/security3.fdb
+{
+	RemoteAccess = false
+}
+brul_company = $run/alias/company.fdb
+EOF
+
+  export FIREBIRD="$root" FIREBIRD_LOCK="$run/lock" FIREBIRD_TMP="$run/tmp"
+  # The security database, built as the package builds its own, then SYSDBA with a password of this run.
+  local sec="$run/security3.fdb"
+  echo "create database '$sec';" | isql-fb -q >/dev/null
+  gfix -user SYSDBA -write async "$sec"
+  isql-fb -q -user SYSDBA -i /usr/share/firebird/3.0/security.sql "$sec" >/dev/null
+  pw=$(head -c 24 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 24)
+  printf "create or alter user SYSDBA password '%s' using plugin Srp;\ncommit;\n" "$pw" |
+    isql-fb -q -user SYSDBA "$sec" >/dev/null
+  gfix -user SYSDBA -write sync "$sec"
+
+  setsid /usr/sbin/firebird </dev/null >"$run/server.out" 2>&1 &
+  echo $! >"$run/pid"
+  local waited=0
+  until port_answers "$port"; do
+    if ! kill -0 "$(cat "$run/pid")" 2>/dev/null; then
+      echo "fb-server: the server stopped at start:" >&2
+      cat "$run/server.out" >&2
+      return 1
+    fi
+    waited=$((waited + 1))
+    if [ "$waited" -ge 150 ]; then
+      echo "fb-server: the server did not answer on 127.0.0.1:$port within 15 s" >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  umask 077
+  cat >"$run/env" <<EOF
+BRUL_TEST_SERVER=localhost/$port
+BRUL_DB_USER=SYSDBA
+BRUL_DB_PASSWORD=$pw
+BRUL_TEST_SERVER_ALIAS=brul_company
+BRUL_TEST_SERVER_ALIAS_FILE=$run/alias/company.fdb
+EOF
+  echo "fb-server: Firebird server on 127.0.0.1:$port (pid $(cat "$run/pid"))" >&2
+}
+
+cmd_stop() {
+  local run=${1:?fb-server stop needs a folder}
+  [ -d "$run" ] || return 0
+  if [ -f "$run/pid" ]; then
+    local pid waited=0
+    pid=$(cat "$run/pid")
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid" 2>/dev/null || true
+      while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+      done
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  fi
+  rm -rf "$run"
+}
+
+case "${1:-}" in
+  install) cmd_install ;;
+  start) cmd_start "${2:-}" ;;
+  stop) cmd_stop "${2:-}" ;;
+  *)
+    echo "usage: $0 install | start DIR | stop DIR" >&2
+    exit 2
+    ;;
+esac
