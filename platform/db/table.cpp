@@ -78,10 +78,12 @@ void TStoredProc::ReadParams() {
   q.Close();
   TQuery exists;
   exists.SetDatabase(&Database());
-  exists.SQL = "SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :P";
+  exists.SQL = "SELECT RDB$PROCEDURE_TYPE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :P";
   exists.ParamByName("P").SetAsString(proc);
   exists.Open();
-  if (exists.Fields(0).AsInteger() == 0) throw EDatabaseError("Stored procedure " + proc + " not found");
+  if (exists.Eof()) throw EDatabaseError("Stored procedure " + proc + " not found");
+  // Type 2 is executable only: it is run with EXECUTE PROCEDURE even when opened.
+  selectable_ = exists.Fields(0).AsInteger() != 2;
   readFor_ = proc;
   // Outputs are parameters too, so callers read them by name after ExecProc.
   SyncParams();
@@ -94,7 +96,7 @@ std::string TStoredProc::StatementText() {
   std::string args;
   for (size_t i = 0; i < inputs_.size(); ++i) args += (i ? ", :" : ":") + inputs_[i];
   std::string proc = base::UpperCase(StoredProcName);
-  if (selectMode_) return "SELECT * FROM " + proc + (args.empty() ? "" : "(" + args + ")");
+  if (selectMode_ && selectable_) return "SELECT * FROM " + proc + (args.empty() ? "" : "(" + args + ")");
   return "EXECUTE PROCEDURE " + proc + (args.empty() ? "" : " " + args);
 }
 

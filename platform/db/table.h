@@ -40,6 +40,7 @@ class TStoredProc : public TCustomQuery {
   std::string readFor_;
   std::vector<std::string> inputs_, outputs_;
   bool selectMode_ = true;
+  bool selectable_ = true;
   TParams outParams_;
 };
 

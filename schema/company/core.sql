@@ -76,4 +76,13 @@ BEGIN
   SUSPEND;
 END^
 
+-- A fresh unique record number of the company database. It draws from NEXTUNIID, the generator of the row
+-- identifiers, so a number it hands out never collides with one drawn by GEN_ID(NEXTUNIID, 1).
+CREATE PROCEDURE ZNUM2
+RETURNS (NEXTUNUMBER DOUBLE PRECISION)
+AS
+BEGIN
+  NEXTUNUMBER = GEN_ID(NEXTUNIID, 1);
+END^
+
 SET TERM ; ^

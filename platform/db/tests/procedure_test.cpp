@@ -39,6 +39,20 @@ TEST_F(ProcedureTest, ExecutableProcedureFillsOutputParameters) {
   EXPECT_EQ(q.Fields(0).AsInteger(), 13);  // its write was committed
 }
 
+TEST_F(ProcedureTest, ExecutableProcedurePreparesAndOpensAsOneRow) {
+  TStoredProc sp;
+  sp.StoredProcName = "ADD_MUL";
+  sp.Prepare();
+  sp.ParamByName("A").SetAsInteger(2);
+  sp.ParamByName("B").SetAsInteger(5);
+  sp.Open();
+  EXPECT_EQ(sp.RecordCount(), 1);
+  EXPECT_EQ(sp.FieldByName("P").AsInteger(), 10);
+  sp.Close();
+  sp.ExecProc();
+  EXPECT_EQ(sp.ParamByName("S").AsInteger(), 7);
+}
+
 TEST_F(ProcedureTest, SelectableProcedureReturnsRows) {
   TStoredProc sp;
   sp.StoredProcName = "COUNT_TO";
