@@ -170,7 +170,11 @@ void TApplication::AdvanceTimers(int64_t ms) {
   }
 }
 
-void TApplication::AddForm(TForm* form) { forms_.push_back(form); }
+// A renderer learns of every form here, before it is first shown (the form is still being constructed).
+void TApplication::AddForm(TForm* form) {
+  forms_.push_back(form);
+  Changed(TProp::ChildAdded, form);
+}
 
 void TApplication::RemoveForm(TForm* form) {
   std::erase(forms_, form);

@@ -9,12 +9,31 @@ CREATE TABLE SETUP (
   -- Decimals read by the decimal settings: unit costs (2 to 6) and inventory quantities; null reads as the default.
   DECIMAL_UNIT_COST INTEGER DEFAULT 4,
   DECIMAL_INV_QTY INTEGER DEFAULT 6,
+  -- Defaults of jobs, purchase orders and taxes ('T'/'F' flags); CUSTNAME is the customer of make jobs.
+  AUTOJOB CHAR(1),
+  DEFJOBTYPE VARCHAR(30),
+  DEFOPERATION VARCHAR(30),
+  DEFPOTYPE VARCHAR(30),
+  DEFAULTWKC VARCHAR(30),
+  CUSTNAME VARCHAR(60),
+  PO_RATE DOUBLE PRECISION,
+  TAXRATE DOUBLE PRECISION,
+  -- 'T': invoices are numbered in sequence.
+  DEFAULTINV CHAR(1),
+  MARGIN VARCHAR(30),
+  -- The default quote layout; null and -1 read as 0.
+  QUOTEOUT INTEGER,
+  -- Rows a lookup pop-up reads at a time.
+  LOOKUP_PAGE_SIZE INTEGER DEFAULT 20000,
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 
 -- System-wide defaults of the company, one row.
 CREATE TABLE SYSTEMDEF (
   SYSTEMDEF_ID INTEGER DEFAULT 1 NOT NULL,
+  -- Names of the default layouts of the customer statement and the 1099 supplier tax form.
+  SYSTEMDEF_CUST_STMT_TEMPLATE VARCHAR(60),
+  SYSTEMDEF_1099_TEMPLATE VARCHAR(60),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 
@@ -26,6 +45,12 @@ INSERT INTO SYSTEMDEF (SYSTEMDEF_ID) VALUES (1);
 
 -- Numbers of the transaction batches of stock postings.
 CREATE GENERATOR VYX_BATCH_GEN;
+
+-- Numbers of jobs, purchase orders, stock counts and customer item numbers.
+CREATE GENERATOR JOBNO_GEN;
+CREATE GENERATOR PONO_GEN;
+CREATE GENERATOR STOCKCOUNT_GEN;
+CREATE GENERATOR CUST_ITEM_NO_GEN;
 
 
 SET TERM ^ ;

@@ -1,0 +1,103 @@
+#include "core/data/setup_utils.h"
+
+#include <functional>
+
+#include "core/data/error_box.h"
+
+namespace core {
+
+namespace {
+
+enum class TKind { Text, Number, Integer };
+
+bool HasKind(const db::TField& field, TKind kind) {
+  using db::TFieldType;
+  switch (kind) {
+    case TKind::Text:
+      return field.DataType() == TFieldType::ftString || field.DataType() == TFieldType::ftMemo;
+    case TKind::Number:
+      return field.IsNumeric();
+    case TKind::Integer:
+      return field.DataType() == TFieldType::ftSmallint || field.DataType() == TFieldType::ftInteger ||
+             field.DataType() == TFieldType::ftLargeint;
+  }
+  return false;
+}
+
+const char* KindWords(TKind kind) {
+  switch (kind) {
+    case TKind::Text:
+      return "a string";
+    case TKind::Number:
+      return "a number";
+    case TKind::Integer:
+      return "an integer";
+  }
+  return "";
+}
+
+// Opens the reader's named query and hands its one field to read; false (the default stands) when there is
+// no row or the field has another type, the latter shown in an error box.
+bool ReadSetup(const std::string& reader, const std::string& selectLine, TKind kind,
+               const std::function<void(const db::TField&)>& read) {
+  db::TQuery& q = TSetupUtils::Instance().PreparedQuery(reader, selectLine + "\n" + "from" + "\n" + "SETUP");
+  bool done = false;
+  try {
+    q.Open();
+    if (!q.Eof()) {
+      const db::TField& field = q.Fields(0);
+      if (HasKind(field, kind)) {
+        read(field);
+        done = true;
+      } else {
+        ShowErrorBox(std::string("The Field passed to function (") + reader + ") was not " + KindWords(kind));
+      }
+    }
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  q.Close();
+  return done;
+}
+
+std::string ReadText(const std::string& reader, const std::string& column) {
+  std::string text;
+  ReadSetup(reader, "select\n" + column, TKind::Text, [&](const db::TField& f) { text = f.AsString(); });
+  return text;
+}
+
+double ReadFloat(const std::string& reader, const std::string& column) {
+  double value = 0;
+  ReadSetup(reader, "select\n" + column, TKind::Number, [&](const db::TField& f) { value = f.AsFloat(); });
+  return value;
+}
+
+}  // namespace
+
+TSetupUtils& TSetupUtils::Instance() {
+  static TSetupUtils instance;
+  return instance;
+}
+
+bool TSetupUtils::GetAutoJob() { return ReadText("GetAutoJob", "AUTOJOB") == "T"; }
+std::string TSetupUtils::GetDefaultJobType() { return ReadText("GetDefaultJobType", "DEFJOBTYPE"); }
+std::string TSetupUtils::GetDefaultOperation() { return ReadText("GetDefaultOperation", "DEFOPERATION"); }
+std::string TSetupUtils::GetDefaultPOType() { return ReadText("GetDefaultPOType", "DEFPOTYPE"); }
+std::string TSetupUtils::GetDefaultWorkCenter() { return ReadText("GetDefaultWorkCenter", "DEFAULTWKC"); }
+std::string TSetupUtils::GetMakeJobCustomer() { return ReadText("GetMakeJobCustomer", "CUSTNAME"); }
+double TSetupUtils::GetPOTaxRate() { return ReadFloat("GetPOTaxRate", "PO_RATE"); }
+double TSetupUtils::GetTaxRate() { return ReadFloat("GetTaxRate", "TAXRATE"); }
+bool TSetupUtils::GetInvoiceSequentialNumbering() {
+  return ReadText("GetInvoiceSequentialNumbering", "DEFAULTINV") == "T";
+}
+std::string TSetupUtils::GetMargin() { return ReadText("GetMargin", "MARGIN"); }
+
+int32_t TSetupUtils::GetDefaultQuoteStyle() {
+  int32_t style = 0;
+  ReadSetup("GetDefaultQuoteStyle", "select first 1\ncoalesce(QUOTEOUT,0) QUOTEOUT", TKind::Integer,
+            [&](const db::TField& f) { style = f.AsInteger(); });
+  return style == -1 ? 0 : style;
+}
+
+}  // namespace core

@@ -1,0 +1,471 @@
+#include "platform/qt/container_peers.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTabBar>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+
+QDateTime ToQDateTime(base::TDateTime value) {
+  base::DayAndMs parts = base::SplitDateTime(value);
+  return QDateTime(QDate(1899, 12, 30).addDays(parts.day), QTime(0, 0).addMSecs(parts.ms));
+}
+
+base::TDateTime FromQDateTime(const QDateTime& value) {
+  return base::JoinDateTime(QDate(1899, 12, 30).daysTo(value.date()), value.time().msecsSinceStartOfDay());
+}
+
+// ---- panels
+
+namespace {
+class TCaptionFrame : public QFrame {
+ public:
+  using QFrame::QFrame;
+  QString caption;
+  Qt::Alignment alignment = Qt::AlignCenter;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QFrame::paintEvent(event);
+    if (caption.isEmpty()) return;
+    QPainter p(this);
+    p.drawText(contentsRect().adjusted(4, 0, -4, 0), static_cast<int>(alignment), caption);
+  }
+};
+}  // namespace
+
+QWidget* TPanelPeer::CreateWidget(QWidget* parent) {
+  if (dynamic_cast<ui::TGroupBox*>(&Control())) return new QGroupBox(parent);
+  return new TCaptionFrame(parent);
+}
+
+void TPanelPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ui::TControl& c = Control();
+  if (auto* box = dynamic_cast<QGroupBox*>(Widget())) {
+    box->setTitle(ToQ(c.Caption()));
+    return;
+  }
+  auto* frame = static_cast<TCaptionFrame*>(Widget());
+  frame->setFrameStyle(QFrame::NoFrame);
+  if (auto* panel = dynamic_cast<ui::TPanel*>(&c)) {
+    frame->caption = PlainCaption(c.Caption());
+    frame->alignment = panel->Alignment == ui::TAlignment::taLeftJustify    ? Qt::AlignLeft | Qt::AlignVCenter
+                       : panel->Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                                                                            : Qt::AlignCenter;
+    if (panel->BorderStyle == ui::TBorderStyle::bsSingle) frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    else if (panel->BevelOuter == ui::TBevelCut::bvRaised) frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    else if (panel->BevelOuter == ui::TBevelCut::bvLowered) frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  } else if (dynamic_cast<ui::TBevel*>(&c)) {
+    frame->setFrameStyle(c.Height() <= 3 ? QFrame::HLine | QFrame::Sunken
+                         : c.Width() <= 3 ? QFrame::VLine | QFrame::Sunken
+                                          : QFrame::Box | QFrame::Sunken);
+  } else if (dynamic_cast<ui::TToolBar*>(&c)) {
+    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+  }
+  frame->update();
+}
+
+// ---- scroll box
+
+QWidget* TScrollBoxPeer::CreateWidget(QWidget* parent) {
+  auto* frame = static_cast<QFrame*>(TPanelPeer::CreateWidget(parent));
+  horz_ = new QScrollBar(Qt::Horizontal, frame);
+  vert_ = new QScrollBar(Qt::Vertical, frame);
+  auto scrolled = [this] {
+    if (Mirroring()) return;
+    auto& box = static_cast<ui::TScrollBox&>(Control());
+    User([&] { box.UserScroll(horz_->value(), vert_->value()); });
+  };
+  QObject::connect(horz_, &QScrollBar::valueChanged, this, scrolled);
+  QObject::connect(vert_, &QScrollBar::valueChanged, this, scrolled);
+  return frame;
+}
+
+void TScrollBoxPeer::ApplyBars() {
+  auto& box = static_cast<ui::TScrollBox&>(Control());
+  ui::TScrollBarState h = box.HorzScrollBar(), v = box.VertScrollBar();
+  int w = box.Width(), ht = box.Height(), size = 16;
+  horz_->setVisible(h.Range > w);
+  vert_->setVisible(v.Range > ht);
+  horz_->setRange(0, std::max(0, h.Range - w));
+  vert_->setRange(0, std::max(0, v.Range - ht));
+  horz_->setPageStep(w);
+  vert_->setPageStep(ht);
+  horz_->setValue(h.Position);
+  vert_->setValue(v.Position);
+  horz_->setGeometry(0, ht - size, w - (vert_->isVisible() ? size : 0), size);
+  vert_->setGeometry(w - size, 0, size, ht - (horz_->isVisible() ? size : 0));
+  horz_->raise();
+  vert_->raise();
+}
+
+void TScrollBoxPeer::ApplyAll() {
+  TPanelPeer::ApplyAll();
+  ApplyBars();
+}
+
+void TScrollBoxPeer::Apply(const ui::TChange& change) {
+  TPanelPeer::Apply(change);
+  if (change.prop == ui::TProp::Scroll || change.prop == ui::TProp::Bounds || change.prop == ui::TProp::ChildAdded)
+    ApplyBars();
+}
+
+// ---- splitter
+
+QWidget* TSplitterPeer::CreateWidget(QWidget* parent) {
+  auto* w = new QFrame(parent);
+  auto& s = static_cast<ui::TSplitter&>(Control());
+  bool horizontal = s.Align() == ui::TAlign::alLeft || s.Align() == ui::TAlign::alRight;
+  w->setCursor(horizontal ? Qt::SplitHCursor : Qt::SplitVCursor);
+  return w;
+}
+
+bool TSplitterPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!Widget()) return false;
+  if (watched == Widget() && !Mirroring()) {
+    auto& s = static_cast<ui::TSplitter&>(Control());
+    bool horizontal = s.Align() == ui::TAlign::alLeft || s.Align() == ui::TAlign::alRight;
+    if (event->type() == QEvent::MouseButtonPress) {
+      pressed_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+      dragging_ = true;
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && dragging_) {
+      dragging_ = false;
+      QPoint d = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - pressed_;
+      int delta = horizontal ? d.x() : d.y();
+      if (delta) User([&] { s.UserDrag(delta); });
+      return true;
+    }
+  }
+  return TPeer::eventFilter(watched, event);
+}
+
+// ---- page control
+
+QWidget* TPageControlPeer::CreateWidget(QWidget* parent) {
+  auto* tabs = new QTabWidget(parent);
+  tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+  WatchInput(tabs->tabBar());
+  return tabs;
+}
+
+void TPageControlPeer::AddChild(ui::TControl& child) {
+  auto* sheet = dynamic_cast<ui::TTabSheet*>(&child);
+  if (!sheet) {
+    renderer_.Realize(child, Widget());
+    return;
+  }
+  TPeer* peer = renderer_.Realize(child, Tabs());
+  if (!peer) return;
+  TRenderer::TMirror mirror(renderer_);
+  ApplyTabs();
+}
+
+void TPageControlPeer::RemoveChild(ui::TControl& child) {
+  if (QWidget* w = renderer_.WidgetOf(&child)) {
+    int index = Tabs()->indexOf(w);
+    if (index >= 0) Tabs()->removeTab(index);
+  }
+}
+
+void TPageControlPeer::ApplyTabs() {
+  ui::TPageControl& pc = Pages();
+  QTabWidget* tabs = Tabs();
+  // Pages in the model's order; a page without a widget yet is skipped until it gets one.
+  int position = 0;
+  for (int i = 0; i < pc.PageCount(); ++i) {
+    ui::TTabSheet* sheet = pc.Pages(i);
+    QWidget* w = renderer_.WidgetOf(sheet);
+    if (!w) continue;
+    int at = tabs->indexOf(w);
+    if (at != position) {
+      if (at >= 0) tabs->removeTab(at);
+      tabs->insertTab(position, w, ToQ(sheet->Caption()));
+    }
+    tabs->setTabText(position, ToQ(sheet->Caption()));
+    tabs->setTabVisible(position, sheet->TabVisible());
+    ++position;
+  }
+  if (QWidget* active = pc.ActivePage() ? renderer_.WidgetOf(pc.ActivePage()) : nullptr)
+    tabs->setCurrentWidget(active);
+}
+
+void TPageControlPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ApplyTabs();
+}
+
+void TPageControlPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Pages:
+    case ui::TProp::ActivePage:
+    case ui::TProp::TabVisible:
+    case ui::TProp::Caption: ApplyTabs(); break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TPageControlPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!Widget()) return false;
+  QTabBar* bar = Tabs()->tabBar();
+  if (watched == bar && !Mirroring()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      if (m->button() != Qt::LeftButton) return true;
+      int index = bar->tabAt(m->position().toPoint());
+      QWidget* page = index >= 0 ? Tabs()->widget(index) : nullptr;
+      ui::TPageControl& pc = Pages();
+      for (int i = 0; page && i < pc.PageCount(); ++i)
+        if (renderer_.WidgetOf(pc.Pages(i)) == page) {
+          ui::TTabSheet* sheet = pc.Pages(i);
+          User([&] {
+            pc.UserSelectPage(sheet);
+          });
+          break;
+        }
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::Wheel) return true;
+    return false;
+  }
+  return TPeer::eventFilter(watched, event);
+}
+
+QWidget* TTabSheetPeer::CreateWidget(QWidget* parent) {
+  auto* w = new QWidget(parent);
+  w->setAutoFillBackground(false);
+  return w;
+}
+
+void TTabSheetPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  Widget()->setFocusPolicy(Qt::NoFocus);
+}
+
+void TTabSheetPeer::Apply(const ui::TChange& change) {
+  // The tab widget shows and hides its pages; a sheet's tab text lives in the page control.
+  if (change.prop == ui::TProp::Visible) return;
+  if (change.prop == ui::TProp::Caption || change.prop == ui::TProp::TabVisible) {
+    auto& sheet = static_cast<ui::TTabSheet&>(Control());
+    if (ui::TPageControl* pc = sheet.PageControl())
+      if (auto* peer = dynamic_cast<TPageControlPeer*>(renderer_.PeerOf(pc))) peer->ApplyTabs();
+    return;
+  }
+  TPeer::Apply(change);
+}
+
+// ---- image
+
+QWidget* TImagePeer::CreateWidget(QWidget* parent) { return new QLabel(parent); }
+
+void TImagePeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& image = static_cast<ui::TImage&>(Control());
+  auto* label = static_cast<QLabel*>(Widget());
+  const std::string& bytes = image.Picture().Bytes();
+  QPixmap pixmap;
+  if (!bytes.empty()) pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()));
+  if (!pixmap.isNull() && (image.Stretch || image.Proportional)) {
+    QSize target(image.Width(), image.Height());
+    if (image.Proportional && pixmap.width() <= target.width() && pixmap.height() <= target.height() && !image.Stretch) {
+      // Proportional alone shrinks large pictures; small ones keep their size.
+    } else {
+      pixmap = pixmap.scaled(target, image.Proportional ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+  }
+  label->setPixmap(pixmap);
+  label->setAlignment(image.Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TImagePeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Picture || change.prop == ui::TProp::Other) ApplyAll();
+  else TPeer::Apply(change);
+  if (change.prop == ui::TProp::Bounds) ApplyAll();
+}
+
+// ---- progress bar
+
+QWidget* TProgressBarPeer::CreateWidget(QWidget* parent) { return new QProgressBar(parent); }
+
+void TProgressBarPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& p = static_cast<ui::TProgressBar&>(Control());
+  auto* bar = static_cast<QProgressBar*>(Widget());
+  bar->setRange(p.Min(), p.Max());
+  bar->setValue(p.Position());
+  bar->setTextVisible(false);
+}
+
+void TProgressBarPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Position || change.prop == ui::TProp::Min || change.prop == ui::TProp::Max) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+// ---- status bar
+
+QWidget* TStatusBarPeer::CreateWidget(QWidget* parent) {
+  auto* frame = new QFrame(parent);
+  frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  auto* layout = new QHBoxLayout(frame);
+  layout->setContentsMargins(2, 0, 2, 0);
+  layout->setSpacing(2);
+  return frame;
+}
+
+void TStatusBarPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& s = static_cast<ui::TStatusBar&>(Control());
+  QLayout* layout = Widget()->layout();
+  int wanted = s.SimplePanel() ? 1 : s.PanelCount();
+  while (static_cast<int>(labels_.size()) > wanted) {
+    delete labels_.back();
+    labels_.pop_back();
+  }
+  while (static_cast<int>(labels_.size()) < wanted) {
+    auto* label = new QLabel(Widget());
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    layout->addWidget(label);
+    labels_.push_back(label);
+  }
+  for (int i = 0; i < wanted; ++i) {
+    QLabel* label = labels_[static_cast<size_t>(i)];
+    if (s.SimplePanel()) {
+      label->setText(ToQ(s.SimpleText()));
+      label->setMinimumWidth(0);
+      label->setMaximumWidth(QWIDGETSIZE_MAX);
+      continue;
+    }
+    const ui::TStatusPanel& panel = s.Panels(i);
+    label->setText(ToQ(panel.Text));
+    bool last = i == wanted - 1;
+    // The last panel takes the rest of the bar, as the toolkit's does.
+    label->setMinimumWidth(last ? 0 : panel.Width);
+    label->setMaximumWidth(last ? QWIDGETSIZE_MAX : panel.Width);
+    label->setAlignment(panel.Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                        : panel.Alignment == ui::TAlignment::taCenter     ? Qt::AlignCenter
+                                                                          : Qt::AlignLeft | Qt::AlignVCenter);
+  }
+}
+
+void TStatusBarPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Panels || change.prop == ui::TProp::Text || change.prop == ui::TProp::Other) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+// ---- date picker
+
+QWidget* TDatePickerPeer::CreateWidget(QWidget* parent) {
+  auto* edit = new QDateTimeEdit(parent);
+  edit->setCalendarPopup(true);
+  // The date before the first real one stands for "no date".
+  edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+  edit->setSpecialValueText(" ");
+  QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
+    if (Mirroring()) return;
+    ui::TDateTimePicker& p = Picker();
+    if (value == static_cast<QDateTimeEdit*>(Widget())->minimumDateTime()) User([&] { p.UserClear(); });
+    else User([&] { p.UserSetDateTime(FromQDateTime(value)); });
+  });
+  return edit;
+}
+
+void TDatePickerPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ui::TDateTimePicker& p = Picker();
+  auto* edit = static_cast<QDateTimeEdit*>(Widget());
+  switch (p.Kind) {
+    case ui::TDateTimeKind::dtkTime: edit->setDisplayFormat("HH:mm:ss"); break;
+    case ui::TDateTimeKind::dtkDateTime: edit->setDisplayFormat("dd/MM/yyyy HH:mm"); break;
+    default: edit->setDisplayFormat("dd/MM/yyyy"); break;
+  }
+  edit->setDateTime(p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime()));
+}
+
+void TDatePickerPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Value || change.prop == ui::TProp::Checked || change.prop == ui::TProp::Text)
+    ApplyAll();
+  else TPeer::Apply(change);
+}
+
+bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
+  // Typing digits and stepping the sections is the date edit's own; the model hears every change.
+  int key = VirtualKey(event->key());
+  if (key == ui::vk::Tab || key == ui::vk::Return || key == ui::vk::Escape || key == ui::vk::Delete ||
+      (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || (key >= ui::vk::F1 && key <= ui::vk::F12))
+    return TPeer::HandleKey(event);
+  return false;
+}
+
+// ---- button edit and spin edit
+
+QWidget* TButtonEditPeer::CreateWidget(QWidget* parent) {
+  auto* line = static_cast<QLineEdit*>(TEditPeer::CreateWidget(parent));
+  return line;
+}
+
+void TButtonEditPeer::LayoutButtons() {
+  QLineEdit* line = Line();
+  int h = line->height(), x = line->width();
+  for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
+    QToolButton* b = *it;
+    if (!b->isVisibleTo(line)) continue;
+    int w = std::max(h - 2, b->sizeHint().width());
+    x -= w + 1;
+    b->setGeometry(x, 1, w, h - 2);
+  }
+  line->setTextMargins(0, 0, line->width() - x, 0);
+}
+
+void TButtonEditPeer::ApplyGeometry() {
+  TEditPeer::ApplyGeometry();
+  LayoutButtons();
+}
+
+void TButtonEditPeer::ApplyAll() {
+  TEditPeer::ApplyAll();
+  QLineEdit* line = Line();
+  for (QToolButton* b : buttons_) delete b;
+  buttons_.clear();
+  if (auto* be = dynamic_cast<ui::TButtonEdit*>(&Edit())) {
+    for (int i = 0; i < be->ButtonCount(); ++i) {
+      const ui::TEditButton& eb = be->Buttons(i);
+      auto* b = new QToolButton(line);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
+                 : eb.Caption.empty()                   ? QString("...")
+                                                        : ToQ(eb.Caption));
+      b->setToolTip(ToQ(eb.Hint));
+      b->setEnabled(eb.Enabled);
+      b->setVisible(eb.Visible);
+      QObject::connect(b, &QToolButton::clicked, this, [this, be, i] { User([&] { be->UserClickButton(i); }); });
+      buttons_.push_back(b);
+    }
+  } else if (auto* spin = dynamic_cast<ui::TSpinEdit*>(&Edit())) {
+    for (bool up : {true, false}) {
+      auto* b = new QToolButton(line);
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+      b->setAutoRepeat(true);
+      QObject::connect(b, &QToolButton::clicked, this, [this, spin, up] { User([&] { spin->UserSpin(up); }); });
+      buttons_.push_back(b);
+      b->show();
+    }
+  }
+  LayoutButtons();
+}
+
+void TButtonEditPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Buttons) ApplyAll();
+  else TEditPeer::Apply(change);
+}
+
+}  // namespace qtui

@@ -1,0 +1,275 @@
+#include "platform/qt/form_peer.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+namespace {
+
+// The window of a top-level form; its frame events go to the peer.
+class TFormWindow : public QWidget {
+ public:
+  explicit TFormWindow(TFormPeer& peer) : QWidget(nullptr, Qt::Window), peer_(peer) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (peer_.WindowClosing()) event->accept();
+    else event->ignore();
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QWidget::moveEvent(event);
+    peer_.WindowMoved(geometry().x(), geometry().y());
+  }
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) peer_.WindowActivated();
+    if (event->type() == QEvent::WindowStateChange) peer_.WindowStateChanged();
+  }
+
+ private:
+  TFormPeer& peer_;
+};
+
+// The client area: its size is the form's.
+class TClientArea : public QWidget {
+ public:
+  TClientArea(TFormPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {}
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    peer_.ClientResized(width(), height());
+  }
+
+ private:
+  TFormPeer& peer_;
+};
+
+}  // namespace
+
+TFormPeer::TFormPeer(TRenderer& renderer, ui::TForm& form) : TPeer(renderer, form) {}
+
+TFormPeer::~TFormPeer() {
+  menu_.reset();
+  if (window_ && window_ != Widget()) window_->deleteLater();
+}
+
+QWidget* TFormPeer::CreateWidget(QWidget* parent) {
+  embedded_ = Form().Parent() != nullptr;
+  if (embedded_) {
+    auto* w = new QWidget(parent);
+    client_ = w;
+    return w;
+  }
+  auto* window = new TFormWindow(*this);
+  window_ = window;
+  auto* layout = new QVBoxLayout(window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  menuBar_ = new QMenuBar(window);
+  menuBar_->setNativeMenuBar(false);
+  layout->setMenuBar(menuBar_);
+  auto* client = new TClientArea(*this, window);
+  client_ = client;
+  layout->addWidget(client, 1);
+  // The form's own background: explicit colours land on the client area.
+  client->setAutoFillBackground(true);
+  return window;
+}
+
+void TFormPeer::ApplyGeometry() {
+  ui::TForm& f = Form();
+  if (embedded_) {
+    TPeer::ApplyGeometry();
+    return;
+  }
+  int menuHeight = (menuBar_ && !menuBar_->isHidden()) ? menuBar_->sizeHint().height() : 0;
+  if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  bool fixed = f.BorderStyle() == ui::TFormBorderStyle::bsDialog || f.BorderStyle() == ui::TFormBorderStyle::bsSingle;
+  if (fixed) window_->setFixedSize(f.ClientWidth(), f.ClientHeight() + menuHeight);
+  else window_->resize(f.ClientWidth(), f.ClientHeight() + menuHeight);
+  if (placed_ && f.Position() == ui::TPosition::poDesigned) window_->move(f.Left(), f.Top());
+}
+
+void TFormPeer::ApplyFlags() {
+  if (embedded_) return;
+  ui::TForm& f = Form();
+  Qt::WindowFlags flags = Qt::Window;
+  switch (f.BorderStyle()) {
+    case ui::TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
+    case ui::TFormBorderStyle::bsDialog: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
+    case ui::TFormBorderStyle::bsToolWindow:
+    case ui::TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
+    default: break;
+  }
+  if (f.FormStyle() == ui::TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  if (window_->windowFlags() != flags) {
+    bool shown = window_->isVisible();
+    window_->setWindowFlags(flags);  // hides the window
+    if (shown) window_->show();
+  }
+  if (f.BorderStyle() != ui::TFormBorderStyle::bsDialog && f.BorderStyle() != ui::TFormBorderStyle::bsSingle)
+    window_->setMinimumSize(std::max(0, f.Constraints.MinWidth), std::max(0, f.Constraints.MinHeight));
+}
+
+void TFormPeer::ApplyMenu() {
+  if (embedded_ || !menuBar_) return;
+  ui::TMainMenu* menu = Form().Menu();
+  if (!menu) {
+    menu_.reset();
+    menuBar_->hide();
+    return;
+  }
+  if (!menu_ || menu_->Menu() != menu)
+    menu_ = std::make_unique<TMenuMirror>(renderer_, *menu, [this] {
+      if (menu_ && menuBar_) menu_->Fill(menuBar_);
+    });
+  menu_->Fill(menuBar_);
+  menuBar_->show();
+}
+
+void TFormPeer::PlaceOnFirstShow() {
+  ui::TForm& f = Form();
+  placed_ = true;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QSize size = window_->frameGeometry().size().expandedTo(window_->size());
+  auto centreOn = [&](const QRect& r) { window_->move(r.center() - QPoint(size.width() / 2, size.height() / 2)); };
+  switch (f.Position()) {
+    case ui::TPosition::poScreenCenter:
+    case ui::TPosition::poDesktopCenter: centreOn(area); break;
+    case ui::TPosition::poMainFormCenter:
+    case ui::TPosition::poOwnerFormCenter: {
+      ui::TForm* over = ui::Application().MainForm();
+      if (f.Position() == ui::TPosition::poOwnerFormCenter)
+        if (auto* owner = dynamic_cast<ui::TForm*>(f.Owner())) over = owner;
+      QWidget* w = over && over != &f ? renderer_.WindowOf(*over) : nullptr;
+      centreOn(w && w->isVisible() ? w->frameGeometry() : area);
+      break;
+    }
+    case ui::TPosition::poDesigned: window_->move(f.Left(), f.Top()); break;
+    default: break;
+  }
+}
+
+void TFormPeer::ApplyVisible() {
+  ui::TForm& f = Form();
+  if (embedded_) {
+    Widget()->setVisible(f.Visible());
+    return;
+  }
+  if (!f.Visible()) {
+    window_->hide();
+    return;
+  }
+  if (window_->isVisible()) return;
+  window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
+  if (!placed_) PlaceOnFirstShow();
+  switch (f.WindowState()) {
+    case ui::TWindowState::wsMaximized: window_->showMaximized(); break;
+    case ui::TWindowState::wsMinimized: window_->showMinimized(); break;
+    default: window_->show(); break;
+  }
+  // Qt focuses the window's first widget; the model's active control is the one.
+  if (TPeer* p = f.ActiveControl() ? renderer_.PeerOf(f.ActiveControl()) : nullptr) p->TakeFocus();
+  if (QGuiApplication::platformName() != "offscreen") {  // it has no window stack to raise in
+    window_->raise();
+    window_->activateWindow();
+  }
+}
+
+void TFormPeer::ApplyAll() {
+  ui::TForm& f = Form();
+  if (embedded_) {
+    TPeer::ApplyAll();
+    return;
+  }
+  window_->setWindowTitle(PlainCaption(f.Caption()));
+  if (IsExplicitColor(f.Color())) {
+    QPalette p = client_->palette();
+    p.setColor(QPalette::Window, ToQColor(f.Color()));
+    client_->setPalette(p);
+  }
+  ApplyMenu();
+  ApplyFlags();
+  ApplyGeometry();
+  window_->setEnabled(f.Enabled());
+  ApplyVisible();
+}
+
+void TFormPeer::Apply(const ui::TChange& change) {
+  if (embedded_) {
+    TPeer::Apply(change);
+    return;
+  }
+  ui::TForm& f = Form();
+  switch (change.prop) {
+    case ui::TProp::Caption: window_->setWindowTitle(PlainCaption(f.Caption())); break;
+    case ui::TProp::Visible: ApplyVisible(); break;
+    case ui::TProp::Bounds: ApplyGeometry(); break;
+    case ui::TProp::Menu: ApplyMenu(); ApplyGeometry(); break;
+    case ui::TProp::FormStyle:
+    case ui::TProp::BorderStyle: ApplyFlags(); break;
+    case ui::TProp::WindowState:
+      if (window_->isVisible()) {
+        if (f.WindowState() == ui::TWindowState::wsMaximized) window_->showMaximized();
+        else if (f.WindowState() == ui::TWindowState::wsMinimized) window_->showMinimized();
+        else window_->showNormal();
+      }
+      break;
+    case ui::TProp::Enabled: window_->setEnabled(f.Enabled()); break;
+    case ui::TProp::Focus:
+      if (change.child) {
+        if (TPeer* p = renderer_.PeerOf(change.child)) p->TakeFocus();
+      }
+      break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+void TFormPeer::ClientResized(int width, int height) {
+  if (Mirroring()) return;
+  ui::TForm& f = Form();
+  if (width == f.ClientWidth() && height == f.ClientHeight()) return;
+  User([&] { f.UserResize(width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight()); });
+}
+
+void TFormPeer::WindowMoved(int left, int top) {
+  if (Mirroring() || !placed_) return;
+  ui::TForm& f = Form();
+  // The stored place follows the window, as the toolkit's Left and Top do.
+  TRenderer::TMirror mirror(renderer_);
+  f.SetBounds(left, top, f.Width(), f.Height());
+}
+
+bool TFormPeer::WindowClosing() {
+  if (Mirroring()) return true;
+  ui::TForm& f = Form();
+  if (!f.Visible()) return true;
+  User([&] { f.UserClose(); });
+  // The model hides the window itself when it agrees; Qt must not close it behind the model's back.
+  return false;
+}
+
+void TFormPeer::WindowActivated() {
+  if (Mirroring()) return;
+  ui::TForm& f = Form();
+  if (f.Visible() && !f.Active()) User([&] { f.UserActivate(); });
+}
+
+void TFormPeer::WindowStateChanged() {
+  if (Mirroring() || !window_) return;
+  ui::TForm& f = Form();
+  Qt::WindowStates s = window_->windowState();
+  ui::TWindowState model = (s & Qt::WindowMinimized)   ? ui::TWindowState::wsMinimized
+                           : (s & Qt::WindowMaximized) ? ui::TWindowState::wsMaximized
+                                                       : ui::TWindowState::wsNormal;
+  if (model != f.WindowState()) User([&] { f.SetWindowState(model); });
+}
+
+}  // namespace qtui

@@ -1,0 +1,49 @@
+#pragma once
+#include <QMenuBar>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "platform/qt/menu_peer.h"
+#include "platform/qt/peer.h"
+#include "platform/ui/form.h"
+
+namespace qtui {
+
+// A form: a window of its own (title, frame, main menu above the client area, modality, stay-on-top,
+// position on first show), or, when the form has a parent, a plain area inside that parent.
+// The model's Width and Height are the client area's; the window's frame and menu bar come on top.
+class TFormPeer : public TPeer {
+ public:
+  TFormPeer(TRenderer& renderer, ui::TForm& form);
+  ~TFormPeer() override;
+  ui::TForm& Form() const { return static_cast<ui::TForm&>(Control()); }
+  QWidget* ChildHost() const override { return client_ ? client_.data() : Widget(); }
+  QWidget* Window() const { return window_; }
+  bool Embedded() const { return embedded_; }
+  void ClientResized(int width, int height);
+  void WindowMoved(int left, int top);
+  bool WindowClosing();  // false keeps the window
+  void WindowActivated();
+  void WindowStateChanged();
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void Apply(const ui::TChange& change) override;
+  void ApplyAll() override;
+  void ApplyGeometry() override;
+  bool ClickOnRelease() const override { return embedded_; }
+
+ private:
+  void ApplyVisible();
+  void ApplyFlags();
+  void ApplyMenu();
+  void PlaceOnFirstShow();
+  bool embedded_ = false, placed_ = false;
+  QPointer<QWidget> window_;
+  QPointer<QWidget> client_;
+  QPointer<QMenuBar> menuBar_;
+  std::unique_ptr<TMenuMirror> menu_;
+};
+
+}  // namespace qtui

@@ -1,0 +1,19 @@
+#pragma once
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+namespace qtui {
+
+class TRenderer;
+
+// A picture of shown forms as a person sees them: each window's contents at its place on the screen, the
+// later ones over the earlier (a modal dialog over its main form). Works under the offscreen platform,
+// where there is no screen to read back, as well as under X.
+QImage GrabForms(TRenderer& renderer, const std::vector<ui::TForm*>& forms);
+// The same, saved as PNG; false when nothing was shown or the file could not be written.
+bool GrabFormsToPng(TRenderer& renderer, const std::vector<ui::TForm*>& forms, const std::string& path);
+
+}  // namespace qtui

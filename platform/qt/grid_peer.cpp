@@ -1,0 +1,514 @@
+#include "platform/qt/grid_peer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+
+// ---- the table model
+
+int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+
+int TGridTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+ui::TGridColumn* TGridTableModel::Column(int section) const {
+  return section >= 0 && section < static_cast<int>(columns_.size()) ? columns_[static_cast<size_t>(section)] : nullptr;
+}
+
+int TGridTableModel::ColumnSection(const ui::TGridColumn* column) const {
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i] == column) return static_cast<int>(i);
+  return -1;
+}
+
+ui::TCellDrawInfo TGridTableModel::Cell(int row, int section) const { return grid_.DrawCell(row, Column(section)); }
+
+QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  int row = index.row(), section = index.column();
+  if (grid_.IsGroupRow(row)) {
+    if (role == Qt::DisplayRole && section == 0) {
+      QString mark = grid_.GroupExpanded(row) ? QString::fromUtf8("\u25BE ") : QString::fromUtf8("\u25B8 ");
+      return QString(grid_.Row(row).Level * 2, ' ') + mark + ToQ(grid_.GroupRowText(row));
+    }
+    if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
+    if (role == Qt::FontRole) {
+      QFont f;
+      f.setBold(true);
+      return f;
+    }
+    return {};
+  }
+  if (grid_.Row(row).Kind == ui::TGridRowKind::rkGroupFooter) {
+    if (role == Qt::DisplayRole) return ToQ(grid_.GroupFooterText(row, Column(section)));
+    if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
+    return {};
+  }
+  ui::TGridColumn* column = Column(section);
+  const ui::TCellDrawInfo cell = Cell(row, section);
+  // The record being edited shows its pending values, as the toolkit's grid paints its edit buffer.
+  db::TDataSet* ds = grid_.DataSet();
+  db::TField* field = column ? column->Field() : nullptr;
+  bool pending = ds && field && ds->IsEditing() && grid_.DataRowOf(row) == ds->CurrentIndex();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column && column->Kind == ui::TColumnKind::ckCheck) return {};
+      return pending ? ToQ(field->DisplayText()) : ToQ(cell.Text);
+    case Qt::EditRole: return pending ? ToQ(field->AsString()) : ToQ(cell.Text);
+    case Qt::CheckStateRole: {
+      if (!column || column->Kind != ui::TColumnKind::ckCheck) return {};
+      std::string value = pending ? field->AsString() : cell.Value.AsString();
+      return value == column->CheckedValue ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::BackgroundRole:
+      if (cell.Color == ui::clWindow) return {};
+      return ToQColor(cell.Color);
+    case Qt::ForegroundRole:
+      if (cell.FontColor == ui::clWindowText) return {};
+      return ToQColor(cell.FontColor);
+    case Qt::FontRole: {
+      if (!cell.FontStyle) return {};
+      QFont f;
+      f.setBold(cell.FontStyle & ui::fsBold);
+      f.setItalic(cell.FontStyle & ui::fsItalic);
+      f.setUnderline(cell.FontStyle & ui::fsUnderline);
+      f.setStrikeOut(cell.FontStyle & ui::fsStrikeOut);
+      return f;
+    }
+    case Qt::TextAlignmentRole:
+      switch (cell.Alignment) {
+        case ui::TAlignment::taRightJustify: return int(Qt::AlignRight | Qt::AlignVCenter);
+        case ui::TAlignment::taCenter: return int(Qt::AlignCenter);
+        default: return int(Qt::AlignLeft | Qt::AlignVCenter);
+      }
+    default: return {};
+  }
+}
+
+QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  ui::TGridColumn* column = Column(section);
+  if (!column) return {};
+  if (role == Qt::DisplayRole) return ToQ(column->DisplayCaption());
+  if (role == Qt::TextAlignmentRole)
+    return int((column->HeaderAlignment == ui::TAlignment::taRightJustify ? Qt::AlignRight
+                : column->HeaderAlignment == ui::TAlignment::taCenter   ? Qt::AlignHCenter
+                                                                        : Qt::AlignLeft) |
+               Qt::AlignVCenter);
+  return {};
+}
+
+Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  ui::TGridColumn* column = Column(index.column());
+  if (column && column->Kind == ui::TColumnKind::ckCheck) f |= Qt::ItemIsUserCheckable;
+  else if (column && !column->ReadOnly && !grid_.ReadOnly) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool TGridTableModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && !grid_.AllRowsKnown();
+}
+
+void TGridTableModel::fetchMore(const QModelIndex& parent) {
+  if (parent.isValid()) return;
+  grid_.RowExists(rows_ + PageRows - 1);
+  int now = grid_.RowCount();
+  if (now <= rows_) return;
+  beginInsertRows({}, rows_, now - 1);
+  rows_ = now;
+  endInsertRows();
+}
+
+void TGridTableModel::Sync(bool reset) {
+  std::vector<ui::TGridColumn*> columns = grid_.VisibleColumns();
+  int now = grid_.RowCount();
+  if (reset || columns != columns_ || now < rows_) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    rows_ = now;
+    endResetModel();
+    return;
+  }
+  if (now > rows_) {
+    beginInsertRows({}, rows_, now - 1);
+    rows_ = now;
+    endInsertRows();
+  }
+  Touch();
+}
+
+void TGridTableModel::Touch() {
+  if (rows_ > 0 && !columns_.empty())
+    emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1));
+  emit headerDataChanged(Qt::Horizontal, 0, std::max(0, static_cast<int>(columns_.size()) - 1));
+}
+
+// ---- strips
+
+void TColumnStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Button));
+  p.setPen(palette().color(QPalette::Mid));
+  for (const Cell& c : cells_()) {
+    QRect r(c.x, 0, c.width, height() - 1);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(r);
+    p.setPen(palette().color(QPalette::ButtonText));
+    p.drawText(r.adjusted(4, 0, -4, 0), static_cast<int>(c.alignment | Qt::AlignVCenter), c.text);
+  }
+}
+
+// ---- the in-place editor
+
+namespace {
+class TGridDelegate : public QStyledItemDelegate {
+ public:
+  TGridDelegate(TGridPeer& peer, QObject* parent) : QStyledItemDelegate(parent), peer_(peer) {}
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+    ui::TGridColumn* column = peer_.Model()->Column(index.column());
+    if (column && !column->PickList.empty()) {
+      auto* box = new QComboBox(parent);
+      box->setEditable(true);
+      for (const std::string& s : column->PickList) box->addItem(ToQ(s));
+      return box;
+    }
+    return new QLineEdit(parent);
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    // The view fills an open editor again whenever the rows repaint; what the person typed stays.
+    if (editor->property("filled").toBool()) return;
+    editor->setProperty("filled", true);
+    QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
+    else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      line->setText(initial_.isNull() ? text : initial_);
+      initial_ = QString();
+    }
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
+    QString text;
+    if (auto* box = qobject_cast<QComboBox*>(editor)) text = box->currentText();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor)) text = line->text();
+    peer_.EditorDone(text);
+  }
+  mutable QString initial_;  // the character that started the edit
+
+ private:
+  TGridPeer& peer_;
+};
+}  // namespace
+
+// ---- the peer
+
+TGridPeer::~TGridPeer() = default;
+
+void TGridPeer::Detaching() {
+  // The view goes at the next turn of the loop and would still ask the model about the grid.
+  if (view_) view_->setModel(nullptr);
+}
+
+QWidget* TGridPeer::CreateWidget(QWidget* parent) {
+  ui::TDBGrid& g = Grid();
+  auto* box = new QWidget(parent);
+  auto* layout = new QVBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  groupPanel_ = new QLabel(box);
+  layout->addWidget(groupPanel_);
+  bands_ = new TColumnStrip(box, [this] {
+    std::vector<TColumnStrip::Cell> cells;
+    ui::TDBGrid& grid = Grid();
+    QHeaderView* h = view_->horizontalHeader();
+    for (int b = 0; b < grid.BandCount(); ++b) {
+      int left = INT32_MAX, right = INT32_MIN;
+      for (int s = 0; s < model_->columnCount(); ++s)
+        if (model_->Column(s)->BandIndex == b) {
+          left = std::min(left, h->sectionViewportPosition(s));
+          right = std::max(right, h->sectionViewportPosition(s) + h->sectionSize(s));
+        }
+      if (left < right && grid.Bands(b).Visible)
+        cells.push_back({left + view_->frameWidth(), right - left, ToQ(grid.Bands(b).Caption), Qt::AlignHCenter});
+    }
+    return cells;
+  });
+  layout->addWidget(bands_);
+  view_ = new QTableView(box);
+  layout->addWidget(view_, 1);
+  footer_ = new TColumnStrip(box, [this] {
+    std::vector<TColumnStrip::Cell> cells;
+    QHeaderView* h = view_->horizontalHeader();
+    for (int s = 0; s < model_->columnCount(); ++s) {
+      ui::TGridColumn* c = model_->Column(s);
+      if (c->FooterKind == ui::TSummaryKind::skNone) continue;
+      cells.push_back({h->sectionViewportPosition(s) + view_->frameWidth(), h->sectionSize(s),
+                       ToQ(Grid().FooterText(c)), c->Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft});
+    }
+    return cells;
+  });
+  layout->addWidget(footer_);
+
+  model_ = new TGridTableModel(g);
+  model_->setParent(view_);
+  view_->setModel(model_);
+  view_->setItemDelegate(new TGridDelegate(*this, view_));
+  view_->setSelectionMode(QAbstractItemView::NoSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view_->setWordWrap(false);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->horizontalHeader()->setSectionsMovable(true);
+  view_->horizontalHeader()->setHighlightSections(false);
+  view_->horizontalHeader()->setSectionsClickable(true);
+  view_->setFocusProxy(nullptr);
+  WatchInput(view_);
+  WatchInput(view_->viewport());
+
+  QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (ui::TGridColumn* c = model_->Column(section)) {
+      ui::TShiftState shift = ShiftOf(QGuiApplication::keyboardModifiers());
+      User([&] { Grid().UserHeaderClick(c, shift); });
+    }
+  });
+  QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (Mirroring()) return;
+    if (ui::TGridColumn* c = model_->Column(section)) {
+      TRenderer::TMirror mirror(renderer_);  // the header already shows the width
+      ui::Application().RunUserAction(&Grid(), [&] { Grid().UserResizeColumn(c, size); });
+    }
+    bands_->update();
+    footer_->update();
+  });
+  QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int logical, int, int visual) {
+    if (Mirroring()) return;
+    ui::TGridColumn* c = model_->Column(logical);
+    if (!c) return;
+    // The model decides the order; the header goes back to showing sections in model order.
+    int target = visual < model_->columnCount() ? model_->Column(visual)->Index() : c->Index();
+    User([&] { Grid().UserMoveColumn(c, target); });
+  });
+  QObject::connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (Mirroring() || value == Grid().TopRow()) return;
+    User([&] { Grid().UserScroll(value); });
+  });
+  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    bands_->update();
+    footer_->update();
+  });
+  return box;
+}
+
+void TGridPeer::TakeFocus() {
+  // The cell editor is part of the grid: focus there stays.
+  if (view_ && !view_->isAncestorOf(QApplication::focusWidget())) view_->setFocus(Qt::OtherFocusReason);
+}
+
+void TGridPeer::ApplyColumns() {
+  ui::TDBGrid& g = Grid();
+  QHeaderView* h = view_->horizontalHeader();
+  for (int s = 0; s < model_->columnCount(); ++s) {
+    if (h->visualIndex(s) != s) h->moveSection(h->visualIndex(s), s);
+    h->resizeSection(s, model_->Column(s)->Width());
+  }
+  h->setVisible(g.ShowHeader);
+  if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));
+  int rowHeight = std::max(g.RowHeight, view_->fontMetrics().height() + 4);
+  view_->verticalHeader()->setDefaultSectionSize(rowHeight);
+  view_->verticalHeader()->setMinimumSectionSize(1);
+  view_->verticalHeader()->setVisible(false);
+  // The first sorted column shows its arrow.
+  auto sorted = g.SortedColumns();
+  if (!sorted.empty() && model_->ColumnSection(sorted.front()) >= 0) {
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(model_->ColumnSection(sorted.front()),
+                        sorted.front()->SortOrder() == ui::TSortOrder::soDescending ? Qt::DescendingOrder
+                                                                                    : Qt::AscendingOrder);
+  } else {
+    h->setSortIndicatorShown(false);
+  }
+}
+
+void TGridPeer::ApplyGroupSpans() {
+  ui::TDBGrid& g = Grid();
+  view_->clearSpans();
+  if (g.GroupedColumns().empty()) return;
+  int n = model_->columnCount();
+  for (int r = 0; r < model_->rowCount(); ++r)
+    if (g.IsGroupRow(r) && n > 1) view_->setSpan(r, 0, 1, n);
+}
+
+void TGridPeer::ApplyStrips() {
+  ui::TDBGrid& g = Grid();
+  auto grouped = g.GroupedColumns();
+  groupPanel_->setVisible(g.ShowGroupPanel);
+  QStringList names;
+  for (ui::TGridColumn* c : grouped) names << ToQ(c->DisplayCaption());
+  groupPanel_->setText(names.isEmpty() ? QString(" ") : names.join(QString::fromUtf8(" \u203A ")));
+  bands_->setVisible(g.BandCount() > 1 || (g.BandCount() == 1 && !g.Bands(0).Caption.empty()));
+  bands_->setFixedHeight(g.HeaderHeight);
+  footer_->setVisible(g.ShowFooter);
+  footer_->setFixedHeight(std::max(g.FooterHeight, view_->fontMetrics().height() + 4));
+  bands_->update();
+  footer_->update();
+}
+
+void TGridPeer::ApplyFocus() {
+  ui::TDBGrid& g = Grid();
+  model_->Sync(false);
+  int row = g.FocusedRow();
+  int section = model_->ColumnSection(g.FocusedColumn());
+  if (row >= 0 && row < model_->rowCount())
+    view_->selectionModel()->setCurrentIndex(model_->index(row, std::max(0, section)), QItemSelectionModel::NoUpdate);
+  view_->viewport()->update();
+}
+
+void TGridPeer::ApplyScroll() {
+  ui::TDBGrid& g = Grid();
+  if (g.TopRow() < model_->rowCount()) view_->verticalScrollBar()->setValue(g.TopRow());
+}
+
+void TGridPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  view_->setFocusPolicy(Widget()->focusPolicy());
+  Widget()->setFocusPolicy(Qt::NoFocus);
+  model_->Sync(false);  // a reset would close an open cell editor
+  ApplyColumns();
+  ApplyGroupSpans();
+  ApplyStrips();
+  ApplyFocus();
+  ApplyScroll();
+}
+
+void TGridPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Rows:
+      model_->Sync(false);
+      ApplyFocus();
+      footer_->update();
+      break;
+    case ui::TProp::FocusedRow:
+    case ui::TProp::FocusedColumn:
+    case ui::TProp::Selection: ApplyFocus(); break;
+    case ui::TProp::Scroll:
+      model_->Sync(false);
+      ApplyScroll();
+      break;
+    case ui::TProp::Columns:
+    case ui::TProp::Bands:
+    case ui::TProp::Sort:
+    case ui::TProp::Group:
+    case ui::TProp::Expanded:
+    case ui::TProp::Filter:
+    case ui::TProp::Layout:
+    case ui::TProp::Footer:
+    case ui::TProp::Options:
+      model_->Sync(true);
+      ApplyColumns();
+      ApplyGroupSpans();
+      ApplyStrips();
+      ApplyFocus();
+      ApplyScroll();
+      break;
+    case ui::TProp::Focus:
+      if (Grid().Focused()) TakeFocus();
+      break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TGridPeer::Editable(const QModelIndex& index) const {
+  ui::TDBGrid& g = Grid();
+  ui::TGridColumn* c = model_->Column(index.column());
+  return index.isValid() && c && !g.ReadOnly && !c->ReadOnly && c->Kind != ui::TColumnKind::ckCheck &&
+         !g.IsGroupRow(index.row());
+}
+
+void TGridPeer::EditorDone(const QString& text) {
+  std::string value = FromQ(text);
+  if (Mirroring()) {
+    // The editor lost its focus to a change the model made: what the person typed still counts, once the
+    // model is done.
+    QTimer::singleShot(0, this, [this, value] {
+      if (Widget()) User([&] { Grid().UserEditCell(value); });
+    });
+    return;
+  }
+  User([&] { Grid().UserEditCell(value); });
+}
+
+bool TGridPeer::HandleKey(QKeyEvent* event) {
+  ui::TDBGrid& g = Grid();
+  QModelIndex current = view_->currentIndex();
+  bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  if (event->key() == Qt::Key_F2 && Editable(current)) {
+    view_->edit(current);
+    return true;
+  }
+  // Typing into a cell opens its editor with that character, unless the grid searches as one types.
+  if (plain && !g.IncSearch && !event->text().isEmpty() && event->text()[0].isPrint() && event->text() != " " &&
+      Editable(current)) {
+    static_cast<TGridDelegate*>(view_->itemDelegate())->initial_ = event->text();
+    view_->edit(current);
+    // The view selects an editor's text; the typed character is the start of the new value.
+    if (auto* line = qobject_cast<QLineEdit*>(view_->indexWidget(current))) line->deselect();
+    return true;
+  }
+  return TPeer::HandleKey(event);
+}
+
+bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!Widget()) return false;
+  if (watched == view_->viewport() && !Mirroring()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      if (m->button() != Qt::LeftButton) return TPeer::eventFilter(watched, event);
+      QModelIndex index = view_->indexAt(m->position().toPoint());
+      if (!index.isValid()) return true;
+      ui::TDBGrid& g = Grid();
+      ui::TGridColumn* column = model_->Column(index.column());
+      int row = index.row();
+      if (event->type() == QEvent::MouseButtonDblClick) {
+        if (g.IsGroupRow(row)) {
+          User([&] { g.GroupExpanded(row) ? g.UserCollapseGroup(row) : g.UserExpandGroup(row); });
+          return true;
+        }
+        User([&] { g.UserDblClickCell(row, column); });
+        if (Editable(index) && g.FocusedRow() == row) view_->edit(index);
+        return true;
+      }
+      view_->setFocus(Qt::MouseFocusReason);
+      User([&] { g.UserClickCell(row, column, ShiftOf(m->modifiers())); });
+      if (column && column->Kind == ui::TColumnKind::ckCheck && g.FocusedRow() == row && !g.ReadOnly && !column->ReadOnly)
+        User([&] { g.UserToggleCheck(); });
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) return true;
+  }
+  if (watched == view_ && event->type() == QEvent::FocusIn) {
+    ui::TDBGrid& g = Grid();
+    ui::TForm* form = g.TopForm();
+    if (form && g.CanFocus() && form->ActiveControl() != &g && !Mirroring())
+      User([&] { form->SetActiveControl(&g); });
+    return false;
+  }
+  return TPeer::eventFilter(watched, event);
+}
+
+}  // namespace qtui
+

@@ -1,0 +1,95 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+#include "platform/qt/peer.h"
+#include "platform/ui/grid.h"
+
+namespace qtui {
+
+// The grid's rows for a table view, read on demand through the grid model: rowCount is what the grid
+// knows so far (a query's rows are fetched in pages as the view asks for more, or all counted at once when
+// the dataset can tell its size), and data() asks the grid for the cell as drawn (custom draw included)
+// only for the cells on screen.
+class TGridTableModel : public QAbstractTableModel {
+ public:
+  explicit TGridTableModel(ui::TDBGrid& grid) : grid_(grid) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  ui::TGridColumn* Column(int section) const;
+  int ColumnSection(const ui::TGridColumn* column) const;
+  // Brings the row count and columns in line with the grid: rows that appeared are inserted (the view
+  // keeps its place); anything else resets the view.
+  void Sync(bool reset);
+  void Touch();  // cell contents changed
+
+  static constexpr int PageRows = 256;
+
+ private:
+  ui::TCellDrawInfo Cell(int row, int section) const;
+  ui::TDBGrid& grid_;
+  std::vector<ui::TGridColumn*> columns_;
+  int rows_ = 0;
+};
+
+// A strip of texts under (footer) or over (bands) the columns, kept at the header's section places.
+class TColumnStrip : public QWidget {
+ public:
+  struct Cell {
+    int x = 0, width = 0;
+    QString text;
+    Qt::Alignment alignment = Qt::AlignLeft;
+  };
+  TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells) : QWidget(parent), cells_(std::move(cells)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::function<std::vector<Cell>()> cells_;
+};
+
+class TGridPeer : public TPeer {
+ public:
+  TGridPeer(TRenderer& r, ui::TDBGrid& c) : TPeer(r, c) {}
+  ~TGridPeer() override;
+  ui::TDBGrid& Grid() const { return static_cast<ui::TDBGrid&>(Control()); }
+  QTableView* View() const { return view_; }
+  TGridTableModel* Model() const { return model_; }
+  void TakeFocus() override;
+  // The in-place editor's text is the user's edit of the focused cell.
+  void EditorDone(const QString& text);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void Apply(const ui::TChange& change) override;
+  void ApplyAll() override;
+  bool ClickOnRelease() const override { return false; }
+  bool HandleKey(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void Detaching() override;
+
+ private:
+  void ApplyColumns();
+  void ApplyFocus();
+  void ApplyScroll();
+  void ApplyStrips();
+  void ApplyGroupSpans();
+  bool Editable(const QModelIndex& index) const;
+  QTableView* view_ = nullptr;
+  TGridTableModel* model_ = nullptr;
+  QLabel* groupPanel_ = nullptr;
+  TColumnStrip *bands_ = nullptr, *footer_ = nullptr;
+};
+
+}  // namespace qtui

@@ -1,0 +1,55 @@
+#pragma once
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <vector>
+
+#include "platform/ui/menus.h"
+
+namespace qtui {
+
+class TRenderer;
+
+// Builds Qt menus from a menu's items and rebuilds them whenever an item changes. Shortcut texts are
+// shown but not registered with Qt: the model routes shortcut keys itself (TForm::IsShortCut).
+class TMenuMirror : public QObject {
+ public:
+  TMenuMirror(TRenderer& renderer, ui::TMenu& menu, std::function<void()> rebuild);
+  ~TMenuMirror() override;
+  TMenuMirror(const TMenuMirror&) = delete;
+  TMenuMirror& operator=(const TMenuMirror&) = delete;
+  ui::TMenu* Menu() const { return menu_; }
+  // Fills `bar` or `menu` with the entries under `item`.
+  void Fill(QMenuBar* bar);
+  void Fill(QMenu* menu, ui::TMenuItem* item);
+
+ protected:
+  void Resubscribe();
+  void ItemsChanged();
+  TRenderer& renderer_;
+  ui::TMenu* menu_;
+  std::function<void()> rebuild_;
+  std::vector<std::pair<ui::TComponent*, int>> subscriptions_;
+  int menuSubscription_ = 0;
+  bool pending_ = false;
+};
+
+// Shows a pop-up menu when the model opens it (TPopupMenu::Popup), and closes it up in the model when
+// the person leaves it without a choice.
+class TPopupMirror : public TMenuMirror {
+ public:
+  TPopupMirror(TRenderer& renderer, ui::TPopupMenu& menu);
+  ~TPopupMirror() override;
+  // The menu Qt shows while the model's menu is open.
+  QMenu* Shown() const { return shown_; }
+
+ private:
+  void OpenChanged();
+  ui::TPopupMenu* popup_;
+  int popupSubscription_ = 0;
+  QPointer<QMenu> shown_;
+};
+
+}  // namespace qtui

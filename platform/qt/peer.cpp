@@ -1,0 +1,352 @@
+#include "platform/qt/peer.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+
+namespace qtui {
+
+QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString PlainCaption(const std::string& caption) {
+  QString out;
+  QString in = ToQ(caption);
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    if (in[i] == '&') {
+      if (i + 1 < in.size() && in[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+bool IsExplicitColor(ui::TColor color) {
+  return (color & ui::clSystemColor) != ui::clSystemColor && color != ui::clDefault && color != ui::clNone;
+}
+
+QColor ToQColor(ui::TColor color) {
+  if (!IsExplicitColor(color)) {
+    const QPalette p = QApplication::palette();
+    switch (color) {
+      case ui::clWindow: return p.color(QPalette::Base);
+      case ui::clWindowText: return p.color(QPalette::Text);
+      case ui::clHighlight: return p.color(QPalette::Highlight);
+      case ui::clHighlightText: return p.color(QPalette::HighlightedText);
+      case ui::clGrayText: return p.color(QPalette::Disabled, QPalette::Text);
+      case ui::clInfoBk: return p.color(QPalette::ToolTipBase);
+      case ui::clBtnText: return p.color(QPalette::ButtonText);
+      default: return p.color(QPalette::Window);
+    }
+  }
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+ui::TColor FromQColor(const QColor& color) {
+  return static_cast<ui::TColor>(color.red()) | (static_cast<ui::TColor>(color.green()) << 8) |
+         (static_cast<ui::TColor>(color.blue()) << 16);
+}
+
+int VirtualKey(int qtKey) {
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return ui::vk::F1 + (qtKey - Qt::Key_F1);
+  switch (qtKey) {
+    case Qt::Key_Backspace: return ui::vk::Back;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return ui::vk::Tab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ui::vk::Return;
+    case Qt::Key_Escape: return ui::vk::Escape;
+    case Qt::Key_Space: return ui::vk::Space;
+    case Qt::Key_PageUp: return ui::vk::Prior;
+    case Qt::Key_PageDown: return ui::vk::Next;
+    case Qt::Key_End: return ui::vk::End;
+    case Qt::Key_Home: return ui::vk::Home;
+    case Qt::Key_Left: return ui::vk::Left;
+    case Qt::Key_Up: return ui::vk::Up;
+    case Qt::Key_Right: return ui::vk::Right;
+    case Qt::Key_Down: return ui::vk::Down;
+    case Qt::Key_Insert: return ui::vk::Insert;
+    case Qt::Key_Delete: return ui::vk::Delete;
+    case Qt::Key_Pause: return ui::vk::Pause;
+    default: return 0;
+  }
+}
+
+ui::TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  ui::TShiftState s = 0;
+  if (modifiers & Qt::ShiftModifier) s |= ui::ssShift;
+  if (modifiers & Qt::ControlModifier) s |= ui::ssCtrl;
+  if (modifiers & Qt::AltModifier) s |= ui::ssAlt;
+  if (buttons & Qt::LeftButton) s |= ui::ssLeft;
+  if (buttons & Qt::RightButton) s |= ui::ssRight;
+  if (buttons & Qt::MiddleButton) s |= ui::ssMiddle;
+  return s;
+}
+
+static ui::TMouseButton ModelButton(Qt::MouseButton b) {
+  if (b == Qt::RightButton) return ui::TMouseButton::mbRight;
+  if (b == Qt::MiddleButton) return ui::TMouseButton::mbMiddle;
+  return ui::TMouseButton::mbLeft;
+}
+
+TPeer::TPeer(TRenderer& renderer, ui::TControl& control) : renderer_(renderer), control_(&control) {
+  subscription_ = control.Subscribe([this](ui::TComponent&, const ui::TChange& change) { ModelChanged(change); });
+}
+
+TPeer::~TPeer() {
+  if (control_) control_->Unsubscribe(subscription_);
+  if (widget_) {
+    widget_->hide();
+    widget_->deleteLater();
+  }
+}
+
+void TPeer::Detach() {
+  if (!control_) return;
+  Detaching();
+  control_->Unsubscribe(subscription_);
+  control_ = nullptr;
+  for (auto& w : watched_)
+    if (w) w->removeEventFilter(this);
+  watched_.clear();
+  if (widget_) {
+    widget_->hide();
+    widget_->deleteLater();
+    widget_ = nullptr;
+  }
+}
+
+bool TPeer::Mirroring() const { return renderer_.Mirroring(); }
+
+void TPeer::Realize(QWidget* parent) {
+  TRenderer::TMirror mirror(renderer_);
+  widget_ = CreateWidget(parent);
+  WatchInput(widget_);
+  ApplyAll();
+  for (int i = 0; i < control_->ControlCount(); ++i) AddChild(*control_->Controls(i));
+}
+
+void TPeer::AddChild(ui::TControl& child) { renderer_.Realize(child, ChildHost()); }
+
+void TPeer::WatchInput(QWidget* widget) {
+  widget->installEventFilter(this);
+  watched_.emplace_back(widget);
+  widget->setMouseTracking(false);
+}
+
+void TPeer::User(const std::function<void()>& action) {
+  if (Mirroring() || !control_) return;
+  QPointer<TPeer> self(this);
+  ui::Application().RunUserAction(control_, action);
+  renderer_.AfterUserAction();
+  if (self && control_ && widget_) {
+    TRenderer::TMirror mirror(renderer_);
+    ApplyAll();
+  }
+}
+
+void TPeer::ModelChanged(const ui::TChange& change) {
+  if (!control_) return;
+  if (change.prop == ui::TProp::Destroying) {
+    renderer_.Forget(*control_);
+    return;
+  }
+  if (!widget_) return;
+  TRenderer::TMirror mirror(renderer_);
+  Apply(change);
+}
+
+void TPeer::ApplyGeometry() {
+  ui::TControl& c = *control_;
+  widget_->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+}
+
+void TPeer::TakeFocus() {
+  if (widget_ && widget_->focusPolicy() != Qt::NoFocus) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TPeer::ApplyAll() {
+  ui::TControl& c = *control_;
+  ApplyGeometry();
+  widget_->setEnabled(c.Enabled());
+  widget_->setToolTip(c.Hint().empty() ? QString() : ToQ(c.Hint()));
+  if (IsExplicitColor(c.Color())) {
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::Window, ToQColor(c.Color()));
+    p.setColor(QPalette::Base, ToQColor(c.Color()));
+    widget_->setPalette(p);
+    widget_->setAutoFillBackground(true);
+  }
+  const ui::TFont& f = c.Font();
+  QFont font = QApplication::font();
+  if (f.Name != ui::TFont().Name) font.setFamily(ToQ(f.Name));
+  if (f.Size != ui::TFont().Size) font.setPointSize(f.Size);
+  font.setBold(f.Style & ui::fsBold);
+  font.setItalic(f.Style & ui::fsItalic);
+  font.setUnderline(f.Style & ui::fsUnderline);
+  font.setStrikeOut(f.Style & ui::fsStrikeOut);
+  widget_->setFont(font);
+  if (IsExplicitColor(f.Color)) {
+    QPalette p = widget_->palette();
+    p.setColor(QPalette::WindowText, ToQColor(f.Color));
+    p.setColor(QPalette::Text, ToQColor(f.Color));
+    p.setColor(QPalette::ButtonText, ToQColor(f.Color));
+    widget_->setPalette(p);
+  }
+  widget_->setFocusPolicy(c.IsFocusable() && c.TabStop() ? Qt::StrongFocus
+                          : c.IsFocusable()               ? Qt::ClickFocus
+                                                          : Qt::NoFocus);
+  widget_->setVisible(c.Visible());
+  if (c.Focused()) TakeFocus();
+}
+
+void TPeer::Apply(const ui::TChange& change) {
+  ui::TControl& c = *control_;
+  switch (change.prop) {
+    case ui::TProp::Bounds:
+    case ui::TProp::Align: ApplyGeometry(); break;
+    case ui::TProp::Visible: widget_->setVisible(c.Visible()); break;
+    case ui::TProp::Enabled: widget_->setEnabled(c.Enabled()); break;
+    case ui::TProp::Hint: widget_->setToolTip(ToQ(c.Hint())); break;
+    case ui::TProp::ChildAdded:
+      if (change.child) {
+        if (auto* child = dynamic_cast<ui::TControl*>(change.child); child && !renderer_.PeerOf(child)) AddChild(*child);
+      }
+      break;
+    case ui::TProp::ChildRemoved:
+      if (auto* child = dynamic_cast<ui::TControl*>(change.child)) {
+        RemoveChild(*child);
+        renderer_.Forget(*child);
+      }
+      break;
+    case ui::TProp::Layout:
+      if (auto* child = dynamic_cast<ui::TControl*>(change.child)) {
+        if (QWidget* w = renderer_.WidgetOf(child)) {
+          int index = -1;
+          for (int i = 0; i < c.ControlCount(); ++i)
+            if (c.Controls(i) == child) index = i;
+          if (index == c.ControlCount() - 1) w->raise();
+          else if (index == 0) w->lower();
+        }
+      }
+      break;
+    case ui::TProp::Focus:
+      if (c.Focused()) TakeFocus();
+      break;
+    case ui::TProp::Color:
+    case ui::TProp::Font:
+    case ui::TProp::TabOrder:
+    case ui::TProp::Action:
+    case ui::TProp::Caption: ApplyAll(); break;
+    default: break;
+  }
+}
+
+bool TPeer::HandleKey(QKeyEvent* event) {
+  ui::TControl* c = control_;
+  Qt::KeyboardModifiers mods = event->modifiers();
+  QString text = event->text();
+  bool printable = !text.isEmpty() && text[0].isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
+  int key = printable ? 0 : VirtualKey(event->key());
+  // Modifier keys alone and keys without a code go on to Qt (and to the parent widgets).
+  if (!printable && !key) return false;
+  // Keys reach the widget that has Qt's focus; should the model's focus be elsewhere, it moves here first.
+  if (ui::TForm* form = c->TopForm(); form && c->CanFocus() && !c->Focused()) {
+    User([&] { form->SetActiveControl(c); });
+    if (!c->Focused()) return true;  // an OnExit refused to let go
+  }
+  if (printable) {
+    User([&] {
+      for (char32_t ch : text.toUcs4()) c->UserKeyPress(ch);
+    });
+    return true;
+  }
+  ui::TShiftState shift = ShiftOf(mods);
+  if (event->key() == Qt::Key_Backtab) shift |= ui::ssShift;
+  User([&] { c->UserKey(key, shift); });
+  return true;
+}
+
+bool TPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!control_ || Mirroring() || resending_) return false;
+  ui::TControl* c = control_;
+  switch (event->type()) {
+    case QEvent::KeyPress: return HandleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::ShortcutOverride: {
+      // Keys the model routes (shortcuts, Tab, Enter) must reach it before Qt's shortcut machinery.
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (VirtualKey(k->key()) || !k->text().isEmpty()) event->accept();
+      return false;
+    }
+    case QEvent::InputMethod: {
+      auto* im = static_cast<QInputMethodEvent*>(event);
+      if (!im->commitString().isEmpty()) User([&] { c->UserType(FromQ(im->commitString())); });
+      return true;
+    }
+    case QEvent::FocusIn: {
+      // A click or Tab moved the focus: the model decides (an OnExit may refuse). Focus Qt hands out by itself
+      // (a window coming to the front) goes back where the model has it.
+      ui::TForm* form = c->TopForm();
+      Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      bool byPerson = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                      reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+      if (form && byPerson && c->CanFocus() && form->ActiveControl() != c) User([&] { form->SetActiveControl(c); });
+      if (form && form->ActiveControl() && form->ActiveControl() != c) renderer_.FocusModelControl(*form);
+      return false;
+    }
+    case QEvent::MouseButtonPress: {
+      auto* m = static_cast<QMouseEvent*>(event);
+      QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
+      if (m->button() == Qt::RightButton) return false;  // the context menu event follows
+      User([&] { c->UserMouseDown(ModelButton(m->button()), ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
+      return false;
+    }
+    case QEvent::MouseButtonRelease: {
+      auto* m = static_cast<QMouseEvent*>(event);
+      QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
+      // The widget handles the release first, so a button's click comes before the mouse-up, as the toolkit
+      // orders them.
+      resending_ = true;
+      QPointer<TPeer> self(this);
+      QApplication::sendEvent(watched, event);
+      if (!self) return true;
+      resending_ = false;
+      if (!control_) return true;
+      bool inside = widget_ && widget_->rect().contains(p);
+      if (m->button() == Qt::LeftButton && inside && ClickOnRelease()) User([&] { c->UserClick(); });
+      if (control_) User([&] { c->UserMouseUp(ModelButton(m->button()), ShiftOf(m->modifiers()), p.x(), p.y()); });
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      if (ClickOnRelease() && c->OnDblClick) User([&] { c->OnDblClick(c); });
+      return false;
+    case QEvent::MouseMove: {
+      if (!c->OnMouseMove) return false;
+      auto* m = static_cast<QMouseEvent*>(event);
+      QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
+      User([&] { c->UserMouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
+      return false;
+    }
+    case QEvent::ContextMenu: {
+      auto* m = static_cast<QContextMenuEvent*>(event);
+      QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->pos());
+      User([&] { c->UserContextPopup(p.x(), p.y()); });
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace qtui

@@ -1,0 +1,136 @@
+#include "platform/qt/qt_application.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "platform/qt/peer.h"
+#include "platform/ui/form.h"
+
+namespace qtui {
+namespace {
+
+class TQtClipboard : public ui::IClipboardBackend {
+ public:
+  std::string GetText() override { return FromQ(QGuiApplication::clipboard()->text()); }
+  void SetText(const std::string& text) override { QGuiApplication::clipboard()->setText(ToQ(text)); }
+};
+
+TQtApplication* instance = nullptr;
+
+}  // namespace
+
+TQtApplication* TQtApplication::Instance() { return instance; }
+
+TQtApplication::TQtApplication(int& argc, char** argv) {
+  instance = this;
+  if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
+  ui::TApplication& app = ui::Application();
+  app.SetMainThread();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    ui::Screen().Width = screen->geometry().width();
+    ui::Screen().Height = screen->geometry().height();
+  }
+  renderer_ = std::make_unique<TRenderer>();
+  renderer_->OnUserAction = [this] { ArmIdle(); };
+  previousDialogs_ = ui::InstallDialogs(&dialogs_);
+  clipboard_ = std::make_unique<TQtClipboard>();
+  previousClipboard_ = ui::Clipboard().InstallBackend(clipboard_.get());
+
+  app.MessageLoop = [] {
+    if (!ui::Application().Terminated()) QApplication::exec();
+  };
+  app.OnTerminate = [] { QCoreApplication::quit(); };
+  app.OnProcessMessages = [this] {
+    // Work queued while Qt pumps runs in the same ProcessMessages: no nested pumping.
+    if (pumping_) return;
+    pumping_ = true;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    pumping_ = false;
+  };
+  app.OnWakeMainThread = [] {
+    // Called on the posting thread; a queued call is the thread-safe way into Qt's loop.
+    QMetaObject::invokeMethod(qApp, [] { ui::Application().ProcessMessages(); }, Qt::QueuedConnection);
+  };
+  app.ModalRunner = [this](ui::TForm& form) { RunModal(form); };
+  if (!app.OnException) {
+    ownException_ = true;
+    app.OnException = [](ui::TComponent*, const std::exception& error) {
+      QMessageBox::critical(QApplication::activeWindow(), ToQ(ui::Application().Title()), QString::fromUtf8(error.what()));
+    };
+  }
+
+  // The model's timers run on its own schedule; a Qt timer tells it how much time went by.
+  clock_.start();
+  ticker_.setInterval(10);
+  connect(&ticker_, &QTimer::timeout, this, [this] { Tick(); });
+  ticker_.start();
+  idle_.setSingleShot(true);
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, [] { ui::Application().Idle(); });
+  qApp->installEventFilter(this);
+}
+
+TQtApplication::~TQtApplication() {
+  if (instance == this) instance = nullptr;
+  qApp->removeEventFilter(this);
+  ticker_.stop();
+  idle_.stop();
+  ui::TApplication& app = ui::Application();
+  app.MessageLoop = nullptr;
+  app.OnTerminate = nullptr;
+  app.OnProcessMessages = nullptr;
+  app.OnWakeMainThread = nullptr;
+  app.ModalRunner = nullptr;
+  if (ownException_) app.OnException = nullptr;
+  ui::InstallDialogs(previousDialogs_);
+  ui::Clipboard().InstallBackend(previousClipboard_);
+  renderer_.reset();
+}
+
+void TQtApplication::ArmIdle() {
+  if (!idle_.isActive()) idle_.start();
+}
+
+void TQtApplication::Flush() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TQtApplication::Tick() {
+  qint64 now = clock_.elapsed();
+  qint64 elapsed = now - lastTick_;
+  lastTick_ = now;
+  if (elapsed > 0) ui::Application().RunUserAction(&ui::Application(), [elapsed] { ui::Application().AdvanceTimers(elapsed); });
+}
+
+bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
+  // What a person does ends, once the loop is free again, in the idle processing (actions' OnUpdate).
+  switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::WindowActivate: ArmIdle(); break;
+    default: break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TQtApplication::RunModal(ui::TForm& form) {
+  QEventLoop loop;
+  bool gone = false;
+  int id = form.Subscribe([&](ui::TComponent&, const ui::TChange& change) {
+    if (change.prop == ui::TProp::Destroying) gone = true;
+    if (gone || (change.prop == ui::TProp::ModalResult && form.ModalResult() != ui::mrNone) ||
+        (change.prop == ui::TProp::Visible && !form.Visible()))
+      loop.quit();
+  });
+  if (form.ModalResult() == ui::mrNone && form.Visible() && !ui::Application().Terminated()) loop.exec();
+  if (gone) return;
+  form.Unsubscribe(id);
+  // The program ending (or the window going) while the dialog is up counts as cancelling it.
+  if (form.ModalResult() == ui::mrNone) form.SetModalResult(ui::mrCancel);
+}
+
+}  // namespace qtui

@@ -1,0 +1,55 @@
+#pragma once
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+
+// A Qt program's user interface: made once at the start of main(), after which every form shown gets its
+// window. It installs into ui::Application() the message loop (Run), ProcessMessages' event pump, the
+// modal runner (ShowModal runs a nested event loop until the model has a modal result), the wake-up of
+// the cross-thread queue, the model's timers driven by a Qt timer, idle processing (action OnUpdate)
+// once the loop has nothing to do, the clipboard, the dialogs service and, when the program set none,
+// an exception hook that shows the error in a message box. The destructor takes them out again.
+class TQtApplication : public QObject {
+ public:
+  TQtApplication(int& argc, char** argv);
+  ~TQtApplication() override;
+  TQtApplication(const TQtApplication&) = delete;
+  TQtApplication& operator=(const TQtApplication&) = delete;
+
+  // The one made by the program's main(), or null.
+  static TQtApplication* Instance();
+  TRenderer& Renderer() { return *renderer_; }
+  TQtDialogs& Dialogs() { return dialogs_; }
+  // Runs the idle processing at the next turn of the loop.
+  void ArmIdle();
+  // Pumps Qt's events until none are pending (tests; a program uses Run).
+  static void Flush();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void RunModal(ui::TForm& form);
+  void Tick();
+  std::unique_ptr<QApplication> ownApp_;
+  std::unique_ptr<TRenderer> renderer_;
+  TQtDialogs dialogs_;
+  ui::IDialogs* previousDialogs_ = nullptr;
+  std::unique_ptr<ui::IClipboardBackend> clipboard_;
+  ui::IClipboardBackend* previousClipboard_ = nullptr;
+  QTimer ticker_, idle_;
+  QElapsedTimer clock_;
+  qint64 lastTick_ = 0;
+  bool pumping_ = false, ownException_ = false;
+};
+
+}  // namespace qtui

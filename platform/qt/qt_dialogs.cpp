@@ -1,0 +1,143 @@
+#include "platform/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include "platform/qt/peer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+namespace {
+
+struct ButtonMap {
+  ui::TMsgDlgBtn model;
+  QMessageBox::StandardButton qt;
+};
+constexpr ButtonMap kButtons[] = {
+    {ui::mbYes, QMessageBox::Yes},         {ui::mbNo, QMessageBox::No},
+    {ui::mbOK, QMessageBox::Ok},           {ui::mbCancel, QMessageBox::Cancel},
+    {ui::mbAbort, QMessageBox::Abort},     {ui::mbRetry, QMessageBox::Retry},
+    {ui::mbIgnore, QMessageBox::Ignore},   {ui::mbAll, QMessageBox::YesToAll},
+    {ui::mbNoToAll, QMessageBox::NoToAll}, {ui::mbYesToAll, QMessageBox::YesToAll},
+    {ui::mbHelp, QMessageBox::Help},       {ui::mbClose, QMessageBox::Close},
+};
+
+QWidget* ActiveWindow() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+ui::TModalResult TQtDialogs::MessageDlg(const ui::TMessageRequest& request) {
+  QMessageBox box(ActiveWindow());
+  switch (request.Type) {
+    case ui::TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); break;
+    case ui::TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); break;
+    case ui::TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); break;
+    case ui::TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+  }
+  std::string caption = !request.Caption.empty()                      ? request.Caption
+                        : request.Type == ui::TMsgDlgType::mtCustom   ? ui::Application().Title()
+                                                                      : ui::MsgDlgTypeName(request.Type);
+  box.setWindowTitle(ToQ(caption));
+  box.setText(ToQ(request.Text));
+  std::vector<std::pair<QAbstractButton*, ui::TMsgDlgBtn>> buttons;
+  ui::TMsgDlgButtons wanted = request.Buttons ? request.Buttons : ui::mbOK;
+  for (const ButtonMap& b : kButtons) {
+    if (!(wanted & b.model)) continue;
+    QAbstractButton* button = nullptr;
+    if (b.model == ui::mbAll) button = box.addButton(QObject::tr("&All"), QMessageBox::AcceptRole);
+    else button = box.addButton(b.qt);
+    buttons.emplace_back(button, b.model);
+    if (b.model == request.DefaultButton) box.setDefaultButton(static_cast<QPushButton*>(button));
+    if (b.model == ui::mbCancel || (b.model == ui::mbNo && !(wanted & ui::mbCancel))) box.setEscapeButton(button);
+  }
+  box.exec();
+  for (auto& [button, model] : buttons)
+    if (box.clickedButton() == button) return ui::ButtonResult(model);
+  return ui::mrCancel;
+}
+
+void TQtDialogs::ShowMessage(const std::string& text) {
+  QMessageBox::information(ActiveWindow(), ToQ(ui::Application().Title()), ToQ(text));
+}
+
+bool TQtDialogs::InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool password) {
+  bool ok = false;
+  QString text = QInputDialog::getText(ActiveWindow(), ToQ(caption), PlainCaption(prompt),
+                                       password ? QLineEdit::Password : QLineEdit::Normal, ToQ(value), &ok);
+  if (ok) value = FromQ(text);
+  return ok;
+}
+
+QStringList TQtDialogs::NameFilters(const std::string& filter) {
+  QStringList parts = ToQ(filter).split('|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed().replace(';', ' ');
+    out << (name.contains('(') ? name : name + " (" + patterns + ")");
+  }
+  return out;
+}
+
+bool TQtDialogs::FileDialog(ui::TFileDialogRequest& request) {
+  QFileDialog dialog(ActiveWindow(), ToQ(request.Title), ToQ(request.InitialDir));
+  dialog.setAcceptMode(request.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(request.Save            ? QFileDialog::AnyFile
+                     : request.MultiSelect   ? QFileDialog::ExistingFiles
+                     : request.FileMustExist ? QFileDialog::ExistingFile
+                                             : QFileDialog::AnyFile);
+  if (request.Save && !request.OverwritePrompt) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList filters = NameFilters(request.Filter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    int index = std::clamp(request.FilterIndex, 1, static_cast<int>(filters.size())) - 1;
+    dialog.selectNameFilter(filters[index]);
+  }
+  if (!request.DefaultExt.empty()) dialog.setDefaultSuffix(ToQ(request.DefaultExt));
+  if (!request.FileName.empty()) dialog.selectFile(ToQ(request.FileName));
+  if (dialog.exec() != QDialog::Accepted) return false;
+  request.Files.clear();
+  for (const QString& f : dialog.selectedFiles()) request.Files.push_back(FromQ(f));
+  if (!request.Files.empty()) request.FileName = request.Files.front();
+  int chosen = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  if (chosen >= 0) request.FilterIndex = chosen + 1;
+  return !request.Files.empty();
+}
+
+bool TQtDialogs::SelectFolder(const std::string& caption, std::string& folder) {
+  QString chosen = QFileDialog::getExistingDirectory(ActiveWindow(), ToQ(caption), ToQ(folder));
+  if (chosen.isEmpty()) return false;
+  folder = FromQ(chosen);
+  return true;
+}
+
+bool TQtDialogs::SelectColor(ui::TColor& color) {
+  QColor chosen = QColorDialog::getColor(ToQColor(color), ActiveWindow());
+  if (!chosen.isValid()) return false;
+  color = FromQColor(chosen);
+  return true;
+}
+
+bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
+  QPrinter printer;
+  if (!settings.PrinterName.empty()) printer.setPrinterName(ToQ(settings.PrinterName));
+  printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setCopyCount(std::max(1, settings.Copies));
+  QPrintDialog dialog(&printer, ActiveWindow());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  settings.PrinterName = FromQ(printer.printerName());
+  settings.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  settings.Copies = printer.copyCount();
+  settings.PaperName = FromQ(printer.pageLayout().pageSize().name());
+  return true;
+}
+
+}  // namespace qtui

@@ -1,0 +1,134 @@
+#include "platform/qt/renderer.h"
+
+#include <QTimer>
+
+#include "platform/qt/container_peers.h"
+#include "platform/qt/form_peer.h"
+#include "platform/qt/grid_peer.h"
+#include "platform/qt/menu_peer.h"
+#include "platform/qt/peer.h"
+#include "platform/qt/std_peers.h"
+#include "platform/qt/tree_peers.h"
+#include "platform/ui/application.h"
+#include "platform/ui/db_controls.h"
+
+namespace qtui {
+
+TRenderer::TRenderer() {
+  ui::TApplication& app = ui::Application();
+  for (int i = 0; i < app.FormCount(); ++i) Watch(app.Forms(i));
+  appSubscription_ = app.Subscribe([this](ui::TComponent&, const ui::TChange& change) {
+    if (change.prop == ui::TProp::ChildAdded)
+      if (auto* form = dynamic_cast<ui::TForm*>(change.child)) Watch(form);
+  });
+  for (int i = 0; i < app.FormCount(); ++i)
+    if (app.Forms(i)->Visible() && !app.Forms(i)->Parent()) Realize(*app.Forms(i), nullptr);
+}
+
+TRenderer::~TRenderer() {
+  ui::Application().Unsubscribe(appSubscription_);
+  popups_.clear();
+  for (auto& [form, id] : watched_) form->Unsubscribe(id);
+  auto peers = std::move(peers_);
+  for (auto& [control, peer] : peers) {
+    peer->Detach();
+    delete peer;
+  }
+}
+
+void TRenderer::Watch(ui::TForm* form) {
+  if (watched_.count(form)) return;
+  watched_[form] = form->Subscribe([this, form](ui::TComponent&, const ui::TChange& change) { FormChanged(*form, change); });
+}
+
+void TRenderer::FormChanged(ui::TForm& form, const ui::TChange& change) {
+  if (change.prop == ui::TProp::Destroying) {
+    watched_.erase(&form);
+    return;
+  }
+  // A top-level form gets its window when first shown; embedded forms come with their parent.
+  if (change.prop == ui::TProp::Visible && form.Visible() && !form.Parent() && !PeerOf(&form)) Realize(form, nullptr);
+}
+
+TPeer* TRenderer::PeerOf(const ui::TComponent* control) const {
+  auto it = peers_.find(control);
+  return it == peers_.end() ? nullptr : it->second;
+}
+
+QWidget* TRenderer::WidgetOf(const ui::TControl* control) const {
+  TPeer* p = PeerOf(control);
+  return p ? p->Widget() : nullptr;
+}
+
+QWidget* TRenderer::WindowOf(const ui::TForm& form) const {
+  auto* p = dynamic_cast<TFormPeer*>(PeerOf(&form));
+  return p ? p->Window() : nullptr;
+}
+
+std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
+  if (auto* x = dynamic_cast<ui::TForm*>(&c)) return std::make_unique<TFormPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TDBGrid*>(&c)) return std::make_unique<TGridPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TTreeView*>(&c)) return std::make_unique<TTreeViewPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TTreeList*>(&c)) return std::make_unique<TTreeListPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TInspector*>(&c)) return std::make_unique<TInspectorPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TPageControl*>(&c)) return std::make_unique<TPageControlPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TTabSheet*>(&c)) return std::make_unique<TTabSheetPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TComboBox*>(&c)) return std::make_unique<TComboBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TMemo*>(&c)) return std::make_unique<TMemoPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TButtonEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TSpinEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TCustomEdit*>(&c)) return std::make_unique<TEditPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TDateTimePicker*>(&c)) return std::make_unique<TDatePickerPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TCheckBox*>(&c)) return std::make_unique<TCheckBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TRadioButton*>(&c)) return std::make_unique<TRadioButtonPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TButton*>(&c)) return std::make_unique<TButtonPeer>(*this, *x);
+  if (dynamic_cast<ui::TSpeedButton*>(&c) || dynamic_cast<ui::TToolButton*>(&c))
+    return std::make_unique<TFlatButtonPeer>(*this, c);
+  if (auto* x = dynamic_cast<ui::TListBox*>(&c)) return std::make_unique<TListBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TRadioGroup*>(&c)) return std::make_unique<TRadioGroupPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TLabel*>(&c)) return std::make_unique<TLabelPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TImage*>(&c)) return std::make_unique<TImagePeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TProgressBar*>(&c)) return std::make_unique<TProgressBarPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TStatusBar*>(&c)) return std::make_unique<TStatusBarPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TScrollBox*>(&c)) return std::make_unique<TScrollBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TSplitter*>(&c)) return std::make_unique<TSplitterPeer>(*this, *x);
+  return std::make_unique<TPanelPeer>(*this, c);
+}
+
+TPeer* TRenderer::Realize(ui::TControl& control, QWidget* parent) {
+  if (TPeer* existing = PeerOf(&control)) return existing;
+  std::unique_ptr<TPeer> peer = MakePeer(control);
+  TPeer* p = peer.release();
+  peers_[&control] = p;
+  p->Realize(parent);
+  // Pop-up menus of the form open through the model (TPopupMenu::Popup): each one gets its mirror.
+  if (auto* form = dynamic_cast<ui::TForm*>(&control)) {
+    for (int i = 0; i < form->ComponentCount(); ++i)
+      if (auto* menu = dynamic_cast<ui::TPopupMenu*>(form->Components(i)))
+        if (!popups_.count(menu)) popups_[menu] = std::make_unique<TPopupMirror>(*this, *menu);
+  }
+  return p;
+}
+
+void TRenderer::Forget(ui::TControl& control) {
+  TMirror mirror(*this);  // widgets going away send events that are nobody's action
+  for (int i = 0; i < control.ControlCount(); ++i) Forget(*control.Controls(i));
+  auto it = peers_.find(&control);
+  if (it == peers_.end()) return;
+  TPeer* peer = it->second;
+  peers_.erase(it);
+  peer->Detach();
+  peer->deleteLater();
+}
+
+void TRenderer::FocusModelControl(ui::TForm& form) {
+  QTimer::singleShot(0, [this, &form, guard = QPointer<QWidget>(WidgetOf(&form))] {
+    if (!guard) return;
+    if (TPeer* p = PeerOf(form.ActiveControl())) {
+      TMirror mirror(*this);
+      p->TakeFocus();
+    }
+  });
+}
+
+}  // namespace qtui

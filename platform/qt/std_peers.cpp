@@ -1,0 +1,502 @@
+#include "platform/qt/std_peers.h"
+
+#include <QClipboard>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/extra_controls.h"
+
+namespace qtui {
+
+static Qt::Alignment ToQAlign(ui::TAlignment a) {
+  switch (a) {
+    case ui::TAlignment::taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case ui::TAlignment::taCenter: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// ---- label
+
+QWidget* TLabelPeer::CreateWidget(QWidget* parent) { return new QLabel(parent); }
+
+void TLabelPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& label = static_cast<ui::TLabel&>(Control());
+  auto* w = static_cast<QLabel*>(Widget());
+  w->setText(PlainCaption(label.Caption()));
+  w->setWordWrap(label.WordWrap);
+  w->setAlignment((label.WordWrap ? Qt::AlignTop : Qt::AlignVCenter) |
+                  (ToQAlign(label.Alignment) & Qt::AlignHorizontal_Mask));
+}
+
+// ---- edit
+
+QWidget* TEditPeer::CreateWidget(QWidget* parent) {
+  auto* line = new QLineEdit(parent);
+  line->setDragEnabled(false);
+  line->setAcceptDrops(false);
+  ConnectSelection(line);
+  return line;
+}
+
+void TEditPeer::ConnectSelection(QLineEdit* line) {
+  // A click or drag of the mouse places the caret or selects: the model keeps caret and selection too.
+  auto follow = [this, line] {
+    if (Mirroring()) return;
+    ui::TCustomEdit& e = Edit();
+    int start = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+    int length = line->hasSelectedText() ? static_cast<int>(line->selectedText().size()) : 0;
+    TRenderer::TMirror mirror(renderer_);
+    e.SetSelStart(start);
+    e.SetSelLength(length);
+  };
+  QObject::connect(line, &QLineEdit::cursorPositionChanged, this, follow);
+  QObject::connect(line, &QLineEdit::selectionChanged, this, follow);
+}
+
+void TEditPeer::ApplyText() {
+  QLineEdit* line = Line();
+  if (!line) return;
+  ui::TCustomEdit& e = Edit();
+  QString text = ToQ(e.DisplayText());
+  if (line->text() != text) line->setText(text);
+  if (e.SelLength() > 0) line->setSelection(e.SelStart(), e.SelLength());
+  else line->setCursorPosition(e.SelStart());
+}
+
+void TEditPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  if (QLineEdit* line = Line()) {
+    line->setReadOnly(Edit().ReadOnly());
+    line->setAlignment(ToQAlign(Edit().Alignment));
+  }
+  ApplyText();
+}
+
+void TEditPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Text:
+    case ui::TProp::Selection:
+    case ui::TProp::Value:
+    case ui::TProp::Format: ApplyText(); break;
+    case ui::TProp::ReadOnly:
+    case ui::TProp::Other: ApplyAll(); break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TEditPeer::HandleKey(QKeyEvent* event) {
+  ui::TCustomEdit& e = Edit();
+  if (event->matches(QKeySequence::Paste)) {
+    std::string text = FromQ(QGuiApplication::clipboard()->text());
+    User([&] { e.UserPaste(text); });
+    return true;
+  }
+  if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+    if (!e.PasswordChar() && e.SelLength() > 0) QGuiApplication::clipboard()->setText(ToQ(e.SelText()));
+    if (event->matches(QKeySequence::Cut)) User([&] { e.UserKey(ui::vk::Delete); });
+    return true;
+  }
+  if (event->matches(QKeySequence::SelectAll)) {
+    User([&] { e.SelectAll(); });
+    return true;
+  }
+  return TPeer::HandleKey(event);
+}
+
+// ---- memo: the model's lines end in CR LF, the widget's in LF; caret positions are converted.
+
+static int ToWidgetPos(const std::string& modelText, int pos) {
+  auto chars = ui::Utf8Decode(modelText);
+  int crs = 0;
+  for (int i = 0; i < pos && i < static_cast<int>(chars.size()); ++i)
+    if (chars[static_cast<size_t>(i)] == '\r') ++crs;
+  return pos - crs;
+}
+
+static int ToModelPos(const std::string& modelText, int widgetPos) {
+  auto chars = ui::Utf8Decode(modelText);
+  int seen = 0, i = 0;
+  for (; i < static_cast<int>(chars.size()) && seen < widgetPos; ++i)
+    if (chars[static_cast<size_t>(i)] != '\r') ++seen;
+  return i;
+}
+
+QWidget* TMemoPeer::CreateWidget(QWidget* parent) {
+  auto* text = new QPlainTextEdit(parent);
+  text->setAcceptDrops(false);
+  QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, [this, text] {
+    if (Mirroring()) return;
+    QTextCursor c = text->textCursor();
+    std::string model = Memo().Text();
+    int start = ToModelPos(model, c.selectionStart());
+    int end = ToModelPos(model, c.selectionEnd());
+    TRenderer::TMirror mirror(renderer_);
+    Memo().SetSelStart(start);
+    Memo().SetSelLength(end - start);
+  });
+  return text;
+}
+
+void TMemoPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ui::TMemo& m = Memo();
+  QPlainTextEdit* w = Text();
+  w->setReadOnly(m.ReadOnly());
+  w->setLineWrapMode(m.WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  QString text = ToQ(m.DisplayText()).replace("\r\n", "\n").replace('\r', '\n');
+  if (w->toPlainText() != text) w->setPlainText(text);
+  QTextCursor c = w->textCursor();
+  std::string model = m.Text();
+  c.setPosition(ToWidgetPos(model, m.SelStart()));
+  if (m.SelLength() > 0) c.setPosition(ToWidgetPos(model, m.SelStart() + m.SelLength()), QTextCursor::KeepAnchor);
+  w->setTextCursor(c);
+}
+
+void TMemoPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Text:
+    case ui::TProp::Selection:
+    case ui::TProp::ReadOnly:
+    case ui::TProp::Other: ApplyAll(); break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TMemoPeer::HandleKey(QKeyEvent* event) {
+  ui::TMemo& m = Memo();
+  if (event->matches(QKeySequence::Paste)) {
+    std::string text = FromQ(QGuiApplication::clipboard()->text().replace('\n', "\r\n"));
+    User([&] { m.UserPaste(text); });
+    return true;
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    if (m.SelLength() > 0) QGuiApplication::clipboard()->setText(ToQ(m.SelText()).replace("\r\n", "\n"));
+    return true;
+  }
+  // Up and down move between lines in the widget; the model keeps the caret where Qt put it.
+  if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down || event->key() == Qt::Key_PageUp ||
+      event->key() == Qt::Key_PageDown)
+    return false;
+  return TPeer::HandleKey(event);
+}
+
+// ---- buttons
+
+QWidget* TButtonPeer::CreateWidget(QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, this, [this] { User([this] { Control().UserClick(); }); });
+  return b;
+}
+
+void TButtonPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto* b = static_cast<QPushButton*>(Widget());
+  b->setText(ToQ(Control().Caption()));
+  b->setDefault(static_cast<ui::TButton&>(Control()).Default());
+}
+
+QWidget* TCheckBoxPeer::CreateWidget(QWidget* parent) {
+  auto* b = new QCheckBox(parent);
+  QObject::connect(b, &QCheckBox::clicked, this, [this] { User([this] { Control().UserClick(); }); });
+  return b;
+}
+
+void TCheckBoxPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& c = static_cast<ui::TCheckBox&>(Control());
+  auto* b = static_cast<QCheckBox*>(Widget());
+  b->setText(ToQ(c.Caption()));
+  b->setTristate(c.AllowGrayed || c.State() == ui::TCheckBoxState::cbGrayed);
+  b->setCheckState(c.State() == ui::TCheckBoxState::cbChecked   ? Qt::Checked
+                   : c.State() == ui::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                               : Qt::Unchecked);
+  b->setLayoutDirection(c.Alignment == ui::TAlignment::taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+void TCheckBoxPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::State || change.prop == ui::TProp::Checked) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+QWidget* TRadioButtonPeer::CreateWidget(QWidget* parent) {
+  auto* b = new QRadioButton(parent);
+  b->setAutoExclusive(false);  // the model unchecks the siblings
+  QObject::connect(b, &QRadioButton::clicked, this, [this] { User([this] { Control().UserClick(); }); });
+  return b;
+}
+
+void TRadioButtonPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto* b = static_cast<QRadioButton*>(Widget());
+  b->setText(ToQ(Control().Caption()));
+  b->setChecked(static_cast<ui::TRadioButton&>(Control()).Checked());
+}
+
+void TRadioButtonPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Checked || change.prop == ui::TProp::State) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+QWidget* TFlatButtonPeer::CreateWidget(QWidget* parent) {
+  auto* b = new QToolButton(parent);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QObject::connect(b, &QToolButton::clicked, this, [this] { User([this] { Control().UserClick(); }); });
+  return b;
+}
+
+void TFlatButtonPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto* b = static_cast<QToolButton*>(Widget());
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setText(ToQ(Control().Caption()));
+  bool down = false, checkable = false, flat = true;
+  if (auto* s = dynamic_cast<ui::TSpeedButton*>(&Control())) {
+    down = s->Down();
+    checkable = s->GroupIndex != 0 || s->AllowAllUp;
+    flat = s->Flat;
+  } else if (auto* t = dynamic_cast<ui::TToolButton*>(&Control())) {
+    down = t->Down();
+    checkable = t->Style == ui::TToolButtonStyle::tbsCheck;
+    if (t->Style == ui::TToolButtonStyle::tbsSeparator || t->Style == ui::TToolButtonStyle::tbsDivider) {
+      b->setText(QString());
+      b->setEnabled(false);
+    }
+  }
+  b->setAutoRaise(flat);
+  b->setCheckable(checkable || down);
+  b->setChecked(down);
+}
+
+void TFlatButtonPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Down || change.prop == ui::TProp::ImageIndex) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+// ---- combo box
+
+namespace {
+// Opening and closing the list are the model's drop-down and close-up.
+class TModelComboBox : public QComboBox {
+ public:
+  TModelComboBox(ui::TComboBox& model, TRenderer& renderer, QWidget* parent)
+      : QComboBox(parent), model_(model), renderer_(renderer) {}
+  void showPopup() override {
+    if (!renderer_.Mirroring()) model_.UserDropDown();
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (!renderer_.Mirroring() && model_.DroppedDown()) model_.UserCloseUp();
+  }
+
+ private:
+  ui::TComboBox& model_;
+  TRenderer& renderer_;
+};
+}  // namespace
+
+QWidget* TComboBoxPeer::CreateWidget(QWidget* parent) {
+  ui::TComboBox& c = Combo();
+  auto* box = new TModelComboBox(c, renderer_, parent);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  bool editable = c.Style() == ui::TComboBoxStyle::csDropDown || c.Style() == ui::TComboBoxStyle::csSimple;
+  box->setEditable(editable);
+  if (editable) {
+    box->lineEdit()->setDragEnabled(false);
+    WatchInput(box->lineEdit());
+    ConnectSelection(box->lineEdit());
+  }
+  QObject::connect(box, &QComboBox::activated, this, [this](int index) {
+    User([this, index] { Combo().UserSelect(index); });
+  });
+  return box;
+}
+
+QLineEdit* TComboBoxPeer::Line() const { return Widget() ? Box()->lineEdit() : nullptr; }
+
+void TComboBoxPeer::ApplyItems() {
+  ui::TComboBox& c = Combo();
+  QComboBox* box = Box();
+  QStringList items;
+  for (int i = 0; i < c.Items().Count(); ++i) items << ToQ(c.Items()[i]);
+  bool same = box->count() == items.size();
+  for (int i = 0; same && i < box->count(); ++i) same = box->itemText(i) == items[i];
+  if (!same) {
+    box->clear();
+    box->addItems(items);
+  }
+  box->setMaxVisibleItems(std::max(1, c.DropDownCount));
+}
+
+void TComboBoxPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ApplyItems();
+  ui::TComboBox& c = Combo();
+  Box()->setCurrentIndex(c.ItemIndex());
+  if (QLineEdit* line = Line()) line->setReadOnly(c.ReadOnly());
+  ApplyText();
+}
+
+void TComboBoxPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Items:
+    case ui::TProp::ItemIndex:
+    case ui::TProp::Kind: ApplyAll(); break;
+    default: TEditPeer::Apply(change); break;
+  }
+}
+
+bool TComboBoxPeer::HandleKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+    Box()->showPopup();
+    return true;
+  }
+  return TEditPeer::HandleKey(event);
+}
+
+// ---- list boxes
+
+QWidget* TListBoxPeer::CreateWidget(QWidget* parent) {
+  auto* view = new QListWidget(parent);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  view->setUniformItemSizes(true);
+  WatchInput(view->viewport());
+  QObject::connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (!Mirroring() && value != List().TopIndex()) User([this, value] { List().UserScroll(value); });
+  });
+  return view;
+}
+
+void TListBoxPeer::ApplyItems() {
+  ui::TListBox& l = List();
+  QListWidget* view = View();
+  auto* checks = dynamic_cast<ui::TCheckListBox*>(&l);
+  if (view->count() != l.Items().Count()) {
+    view->clear();
+    for (int i = 0; i < l.Items().Count(); ++i) view->addItem(QString());
+  }
+  for (int i = 0; i < l.Items().Count(); ++i) {
+    QListWidgetItem* item = view->item(i);
+    item->setText(ToQ(l.Items()[i]));
+    if (checks) {
+      Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
+      if (checks->ItemEnabled(i)) flags |= Qt::ItemIsEnabled;
+      item->setFlags(flags);
+      ui::TCheckBoxState s = checks->State(i);
+      item->setCheckState(s == ui::TCheckBoxState::cbChecked   ? Qt::Checked
+                          : s == ui::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                              : Qt::Unchecked);
+    }
+  }
+}
+
+void TListBoxPeer::ApplySelection() {
+  ui::TListBox& l = List();
+  QListWidget* view = View();
+  view->setSelectionMode(l.MultiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+  for (int i = 0; i < view->count(); ++i)
+    view->item(i)->setSelected(l.MultiSelect ? l.Selected(i) : i == l.ItemIndex());
+  if (l.ItemIndex() >= 0 && l.ItemIndex() < view->count())
+    view->setCurrentRow(l.ItemIndex(), QItemSelectionModel::NoUpdate);
+  view->verticalScrollBar()->setValue(l.TopIndex());
+}
+
+void TListBoxPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  ApplyItems();
+  ApplySelection();
+}
+
+void TListBoxPeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Items:
+    case ui::TProp::State:
+    case ui::TProp::Checked: ApplyAll(); break;
+    case ui::TProp::ItemIndex:
+    case ui::TProp::Selection:
+    case ui::TProp::Scroll: ApplySelection(); break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TListBoxPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!Widget()) return false;
+  if (watched == View()->viewport() && !Mirroring()) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      if (m->button() != Qt::LeftButton) return TPeer::eventFilter(watched, event);
+      QPoint p = m->position().toPoint();
+      int row = View()->indexAt(p).row();
+      ui::TListBox& l = List();
+      if (row < 0) return true;
+      if (event->type() == QEvent::MouseButtonDblClick) {
+        User([&] { l.UserDblClickItem(row); });
+        return true;
+      }
+      auto* checks = dynamic_cast<ui::TCheckListBox*>(&l);
+      // The check box sits at the start of the row.
+      QRect r = View()->visualRect(View()->model()->index(row, 0));
+      if (checks && p.x() < r.left() + r.height() + 4) User([&] { checks->UserToggle(row); });
+      else User([&] { l.UserSelect(row, ShiftOf(m->modifiers())); });
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) return true;
+  }
+  return TPeer::eventFilter(watched, event);
+}
+
+// ---- radio group
+
+QWidget* TRadioGroupPeer::CreateWidget(QWidget* parent) {
+  auto* box = new QGroupBox(parent);
+  new QGridLayout(box);
+  group_ = new QButtonGroup(box);
+  group_->setExclusive(false);
+  QObject::connect(group_, &QButtonGroup::idClicked, this, [this](int id) {
+    User([this, id] { static_cast<ui::TRadioGroup&>(Control()).UserSelect(id); });
+  });
+  return box;
+}
+
+void TRadioGroupPeer::ApplyAll() {
+  TPeer::ApplyAll();
+  auto& g = static_cast<ui::TRadioGroup&>(Control());
+  auto* box = static_cast<QGroupBox*>(Widget());
+  box->setTitle(ToQ(g.Caption()));
+  auto* grid = static_cast<QGridLayout*>(box->layout());
+  if (static_cast<int>(buttons_.size()) != g.Items().Count()) {
+    for (QRadioButton* b : buttons_) delete b;
+    buttons_.clear();
+    int columns = std::max(1, g.Columns);
+    int rows = (g.Items().Count() + columns - 1) / columns;
+    for (int i = 0; i < g.Items().Count(); ++i) {
+      auto* b = new QRadioButton(box);
+      b->setAutoExclusive(false);
+      b->setFocusPolicy(Qt::NoFocus);
+      group_->addButton(b, i);
+      grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+      buttons_.push_back(b);
+    }
+  }
+  for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
+    buttons_[static_cast<size_t>(i)]->setText(ToQ(g.Items()[i]));
+    buttons_[static_cast<size_t>(i)]->setChecked(i == g.ItemIndex());
+  }
+}
+
+void TRadioGroupPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Items || change.prop == ui::TProp::ItemIndex) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+}  // namespace qtui

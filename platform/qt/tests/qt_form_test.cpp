@@ -1,0 +1,293 @@
+// The sample customer screen rendered with real widgets and driven through them, as a person would.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "platform/qt/grab.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/timer.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/sample_forms.h"
+
+namespace qtui {
+namespace {
+
+using testing_support::TEventLog;
+using testing_support::TfrmSampleCustomer;
+
+TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+
+template <class W>
+W* WidgetOf(ui::TControl* control) {
+  return qobject_cast<W*>(Renderer().WidgetOf(control));
+}
+
+class QtFormTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    testing_support::CreateSampleCustomers(Company());
+  }
+  void TearDown() override {
+    form_.reset();
+    TQtApplication::Flush();
+    DbTest::TearDown();
+  }
+  TfrmSampleCustomer& ShowSample() {
+    form_.reset(ui::Create<TfrmSampleCustomer>(nullptr, log_));
+    form_->Show();
+    TQtApplication::Flush();
+    return *form_;
+  }
+  std::string Stored(const std::string& column, int id) {
+    db::TQuery q;
+    q.SQL = "SELECT " + column + " FROM CUST WHERE ID = " + std::to_string(id);
+    q.Open();
+    return q.Fields(0).AsString();
+  }
+  TEventLog log_;
+  ui::TOwned<TfrmSampleCustomer> form_;
+};
+
+TEST_F(QtFormTest, TypingAndClickingThroughTheWidgetsFireTheModelsEventsAndPost) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* search = WidgetOf<QLineEdit>(f.edtSearch);
+  auto* name = WidgetOf<QLineEdit>(f.dbeName);
+  auto* save = WidgetOf<QPushButton>(f.btnSave);
+  ASSERT_TRUE(search && name && save);
+  EXPECT_TRUE(Renderer().WindowOf(f)->isVisible());
+  EXPECT_EQ(name->text(), "Acme") << "the data-aware edit shows the field";
+
+  QTest::keyClicks(search, "ab");
+  EXPECT_EQ(f.edtSearch->Text(), "ab");
+  EXPECT_EQ(search->text(), "ab");
+  // Select everything in the name and type over it, as a person replaces a value.
+  QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(name, "Acme Ltd");
+  EXPECT_EQ(f.qryCust.State(), db::TDataSetState::dsEdit) << "typing puts the dataset in edit";
+  EXPECT_EQ(name->text(), "Acme Ltd");
+  QTest::mouseClick(save, Qt::LeftButton);
+  // The very events the headless test of this screen sees for the same actions.
+  EXPECT_EQ(log_, (TEventLog{"search a", "search ab", "name A", "name Ac", "name Acm", "name Acme", "name Acme ",
+                             "name Acme L", "name Acme Lt", "name Acme Ltd", "name exit", "save click", "before post"}));
+  EXPECT_EQ(f.qryCust.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(Stored("NAME", 1), "Acme Ltd");
+  EXPECT_EQ(f.ActiveControl(), f.btnSave);
+  EXPECT_EQ(QApplication::focusWidget(), save) << "Qt's focus follows the model's";
+}
+
+TEST_F(QtFormTest, CheckBoxAndComboWriteTheRecordAndTheWidgetsFollowCode) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* active = WidgetOf<QCheckBox>(f.chkActive);
+  auto* kind = WidgetOf<QComboBox>(f.cboKind);
+  ASSERT_TRUE(active && kind);
+  EXPECT_FALSE(active->isChecked());
+  QTest::mouseClick(active, Qt::LeftButton);
+  EXPECT_TRUE(active->isChecked());
+  EXPECT_EQ(f.qryCust.FieldByName("ACTIVE").AsString(), "T") << "a check box writes at once";
+  kind->setFocus();
+  QTest::keyClick(kind, Qt::Key_Down);
+  EXPECT_EQ(f.cboKind->ItemIndex(), 0);
+  QTest::keyClick(kind, Qt::Key_Down);
+  EXPECT_EQ(kind->currentText(), "Wholesale");
+  QTest::mouseClick(WidgetOf<QPushButton>(f.btnSave), Qt::LeftButton);
+  EXPECT_EQ(Stored("ACTIVE", 1), "T");
+  EXPECT_EQ(Stored("KIND", 1), "Wholesale");
+
+  // Code changes the model; the widget shows it without the change coming back as a user action.
+  log_.clear();
+  f.edtSearch->SetText("xyz");
+  f.chkActive->SetChecked(false);
+  EXPECT_EQ(WidgetOf<QLineEdit>(f.edtSearch)->text(), "xyz");
+  EXPECT_FALSE(active->isChecked());
+  EXPECT_EQ(log_, (TEventLog{"search xyz", "active off"}));
+}
+
+TEST_F(QtFormTest, ARefusedCheckLeavesTheWidgetAsTheModelIs) {
+  TfrmSampleCustomer& f = ShowSample();
+  f.dsCust.AutoEdit = false;  // the record cannot go into edit from a control
+  auto* active = WidgetOf<QCheckBox>(f.chkActive);
+  QTest::mouseClick(active, Qt::LeftButton);
+  EXPECT_FALSE(f.chkActive->Checked());
+  EXPECT_FALSE(active->isChecked()) << "Qt toggled it, the model refused, the widget shows the model";
+}
+
+TEST_F(QtFormTest, TabsResizingAndTheCloseBoxGoThroughTheModel) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* tabs = WidgetOf<QTabWidget>(f.pcMain);
+  ASSERT_TRUE(tabs);
+  QTabBar* bar = tabs->tabBar();
+  bool allow = false;
+  f.pcMain->OnChanging = [&](ui::TComponent*, bool& a) { a = allow; };
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_EQ(f.pcMain->ActivePage(), f.tsGeneral) << "OnChanging refused";
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  allow = true;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+  EXPECT_EQ(f.pcMain->ActivePage(), f.tsList);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+
+  // The window grows: aligned and anchored controls follow as the model lays them out.
+  QWidget* window = Renderer().WindowOf(f);
+  QWidget* save = Renderer().WidgetOf(f.btnSave);
+  int saveLeft = f.btnSave->Left();
+  window->resize(window->width() + 100, window->height() + 50);
+  TQtApplication::Flush();
+  EXPECT_EQ(f.ClientWidth(), 620);
+  EXPECT_EQ(f.pcMain->Width(), 620);
+  EXPECT_EQ(f.btnSave->Left(), saveLeft + 100) << "anchored right";
+  EXPECT_EQ(save->geometry(), QRect(f.btnSave->Left(), f.btnSave->Top(), f.btnSave->Width(), f.btnSave->Height()));
+  EXPECT_EQ(Renderer().WidgetOf(f.pnlButtons)->geometry().top(), f.pnlButtons->Top());
+
+  bool asked = false;
+  f.OnCloseQuery = [&](ui::TComponent*, bool& canClose) {
+    canClose = asked;
+    asked = true;
+  };
+  window->close();
+  EXPECT_TRUE(f.Visible()) << "OnCloseQuery kept it open";
+  EXPECT_TRUE(window->isVisible());
+  window->close();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(QtFormTest, ShowModalRunsANestedLoopUntilADialogButtonSetsTheResult) {
+  TfrmSampleCustomer& f = ShowSample();
+  ui::TOwned<testing_support::TdlgSampleConfirm> dlg(ui::Create<testing_support::TdlgSampleConfirm>(nullptr));
+  QString grabbed;
+  QTimer::singleShot(50, [&] {
+    QWidget* window = Renderer().WindowOf(*dlg);
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+    std::string path = testing::TempDir() + "modal.png";
+    EXPECT_TRUE(GrabFormsToPng(Renderer(), {&f, dlg.get()}, path));
+    grabbed = QString::fromStdString(path);
+    QTest::mouseClick(WidgetOf<QPushButton>(dlg->btnOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(dlg->ShowModal(), ui::mrOk);
+  EXPECT_FALSE(Renderer().WindowOf(*dlg)->isVisible());
+  QImage shot(grabbed);
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_GE(shot.width(), Renderer().WindowOf(f)->width());
+
+  // Escape in the dialog is its cancel button, routed by the model.
+  QTimer::singleShot(50, [&] { QTest::keyClick(Renderer().WidgetOf(dlg->btnOK), Qt::Key_Escape); });
+  EXPECT_EQ(dlg->ShowModal(), ui::mrCancel);
+}
+
+TEST_F(QtFormTest, AGrabOfTheShownFormIsANonEmptyPng) {
+  TfrmSampleCustomer& f = ShowSample();
+  std::string path = testing::TempDir() + "sample.png";
+  ASSERT_TRUE(GrabFormsToPng(Renderer(), {&f}, path));
+  QImage shot(QString::fromStdString(path));
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(shot.size(), Renderer().WindowOf(f)->size());
+  // Something is drawn: the picture is not one flat colour.
+  QRgb first = shot.pixel(0, 0);
+  bool varied = false;
+  for (int y = 0; y < shot.height() && !varied; y += 3)
+    for (int x = 0; x < shot.width() && !varied; x += 3) varied = shot.pixel(x, y) != first;
+  EXPECT_TRUE(varied);
+}
+
+TEST_F(QtFormTest, MainMenuItemsAndTheirShortcutsRunOnce) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* menu = new ui::TMainMenu(&f);
+  int saves = 0;
+  ui::TMenuItem* file = menu->Items()->AddItem("&File");
+  ui::TMenuItem* save = file->AddItem("&Save", [&](ui::TComponent*) { ++saves; }, "mnuSave");
+  save->SetShortCut(ui::ShortCut('S', ui::ssCtrl));
+  f.SetMenu(menu);
+  TQtApplication::Flush();
+  auto* bar = Renderer().WindowOf(f)->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  ASSERT_EQ(bar->actions().size(), 1);
+  QMenu* sub = bar->actions()[0]->menu();
+  ASSERT_TRUE(sub && sub->actions().size() == 1);
+  EXPECT_EQ(sub->actions()[0]->text(), "&Save\tCtrl+S");
+  sub->actions()[0]->trigger();
+  EXPECT_EQ(saves, 1);
+  QTest::keyClick(WidgetOf<QLineEdit>(f.edtSearch), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(saves, 2) << "the model routes the shortcut; Qt registers none of its own";
+  EXPECT_EQ(f.edtSearch->Text(), "");
+  save->SetEnabled(false);
+  TQtApplication::Flush();
+  EXPECT_FALSE(bar->actions()[0]->menu()->actions()[0]->isEnabled());
+}
+
+TEST_F(QtFormTest, TimersIdleAndWorkFromOtherThreadsRunInQtsLoop) {
+  TfrmSampleCustomer& f = ShowSample();
+  ui::TTimer timer(&f);
+  timer.SetInterval(20);
+  int ticks = 0;
+  timer.OnTimer = [&](ui::TComponent*) { ++ticks; };
+  ui::TAction action(&f);
+  int updates = 0;
+  action.OnUpdate = [&](ui::TComponent*) { ++updates; };
+  std::atomic<bool> ranOnMain{false};
+  std::thread worker([&] {
+    ui::Application().Queue([&] { ranOnMain = ui::Application().IsMainThread(); });
+  });
+  worker.join();
+  QTest::keyClicks(WidgetOf<QLineEdit>(f.edtSearch), "q");
+  QTest::qWait(200);
+  timer.SetEnabled(false);
+  EXPECT_GE(ticks, 3);
+  EXPECT_LE(ticks, 12);
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_GE(updates, 1) << "idle processing ran the action's OnUpdate";
+}
+
+TEST_F(QtFormTest, MessageDialogsOfferTheRequestedButtonsAndDefault) {
+  ShowSample();
+  TQtDialogs dialogs;
+  std::vector<QString> buttons;
+  QString defaultText;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    for (QAbstractButton* b : box->buttons()) buttons.push_back(b->text());
+    defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+    QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+  });
+  ui::TMessageRequest request;
+  request.Text = "Save changes before you exit?";
+  request.Type = ui::TMsgDlgType::mtConfirmation;
+  request.Buttons = ui::mbYesNoCancel;
+  request.DefaultButton = ui::mbNo;
+  EXPECT_EQ(dialogs.MessageDlg(request), ui::mrYes);
+  EXPECT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(defaultText.remove('&'), "No");
+}
+
+TEST(QtDialogsTest, FileFiltersReadAsQtNameFilters) {
+  struct Case {
+    std::string filter;
+    QStringList expected;
+  } cases[] = {
+      {"Text files (*.txt)|*.txt|All files|*.*", {"Text files (*.txt)", "All files (*.*)"}},
+      {"Pictures|*.png;*.jpg", {"Pictures (*.png *.jpg)"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TQtDialogs::NameFilters(c.filter), c.expected) << c.filter;
+}
+
+}  // namespace
+}  // namespace qtui

@@ -1,0 +1,163 @@
+// Grids rendered in a table view: rows read on demand, clicks, sorting and editing through the widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include "platform/qt/grab.h"
+#include "platform/qt/grid_peer.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/sample_forms.h"
+
+namespace qtui {
+namespace {
+
+TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+
+QTableView* ViewOf(ui::TDBGrid* grid) {
+  auto* peer = dynamic_cast<TGridPeer*>(Renderer().PeerOf(grid));
+  return peer ? peer->View() : nullptr;
+}
+
+QPoint CellCentre(QTableView* view, int row, int column) {
+  return view->visualRect(view->model()->index(row, column)).center();
+}
+
+class QtGridTest : public testing_support::DbTest {
+ protected:
+  void TearDown() override {
+    forms_.clear();
+    TQtApplication::Flush();
+    DbTest::TearDown();
+  }
+  template <class F, class... A>
+  F& ShowForm(A&&... args) {
+    auto* f = ui::Create<F>(nullptr, std::forward<A>(args)...);
+    forms_.emplace_back(f);
+    f->Show();
+    TQtApplication::Flush();
+    return *f;
+  }
+  std::vector<ui::TOwned<ui::TForm>> forms_;
+  testing_support::TEventLog log_;
+};
+
+TEST_F(QtGridTest, AMillionRowQueryShowsItsFirstPageAndScrollsToTheEndReadingOnlyWhatIsShown) {
+  testing_support::CreateNumbers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleBigList>();
+  QTableView* view = ViewOf(f.grdBig);
+  ASSERT_TRUE(view);
+  EXPECT_LT(view->model()->rowCount(), 1000) << "only a first page is known";
+  EXPECT_LT(f.qryBig.RowsRead(), 1000);
+  EXPECT_EQ(view->model()->index(0, 1).data().toString(), "Item 1");
+
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+  TQtApplication::Flush();
+  EXPECT_EQ(view->model()->rowCount(), 1000000);
+  EXPECT_EQ(f.grdBig->FocusedRow(), 999999);
+  EXPECT_EQ(view->currentIndex().row(), 999999);
+  EXPECT_EQ(f.qryBig.FieldByName("ID").AsInteger(), 1000000);
+  EXPECT_EQ(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum()) << "the view is at the end";
+  QModelIndex last = view->indexAt(CellCentre(view, 999999, 1));
+  EXPECT_EQ(last.data().toString(), "Item 1000000") << "the last row is on screen";
+  // Only the pages shown were read, not the 999,000 rows between.
+  EXPECT_LT(f.qryBig.RowsRead(), 5000);
+
+  // Custom drawing reaches the view: bin 0 is yellow and bold.
+  int binColumn = 2;
+  int row = 999999 - ((999999 % 7) + 7) % 7;  // a row whose zero-based number is a multiple of 7
+  view->scrollTo(view->model()->index(row, binColumn));
+  EXPECT_EQ(view->model()->index(row, binColumn).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 0));
+  EXPECT_FALSE(view->model()->index(row + 1, binColumn).data(Qt::BackgroundRole).isValid());
+  EXPECT_LT(f.qryBig.RowsRead(), 5000);
+}
+
+TEST_F(QtGridTest, ScrollingTheViewFetchesPagesAndTellsTheGrid) {
+  testing_support::CreateNumbers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleBigList>();
+  QTableView* view = ViewOf(f.grdBig);
+  int before = view->model()->rowCount();
+  view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+  TQtApplication::Flush();
+  EXPECT_GT(view->model()->rowCount(), before) << "the view asked for more rows at its end";
+  EXPECT_EQ(f.grdBig->TopRow(), view->verticalScrollBar()->value()) << "the grid model knows its top row";
+  EXPECT_LT(f.qryBig.RowsRead(), 5000);
+}
+
+TEST_F(QtGridTest, ClickingSortingAndEditingCellsThroughTheView) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  f.pcMain->SetActivePage(f.tsList);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(f.grdCust);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->model()->columnCount(), 5);
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "NAME");
+  EXPECT_EQ(view->horizontalHeader()->sectionSize(1), 160) << "the column's width";
+
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 2, 1));
+  EXPECT_EQ(f.qryCust.FieldByName("ID").AsInteger(), 3);
+  EXPECT_EQ(view->currentIndex().row(), 2);
+  EXPECT_EQ(f.ActiveControl(), f.grdCust);
+
+  // Typing into the focused cell opens its editor; Enter leaves it and the grid model takes the text.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 1));
+  QTest::keyClicks(view, "X");
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->text(), "X");
+  QTest::keyClicks(editor, "yz");
+  QTest::keyClick(editor, Qt::Key_Return);
+  TQtApplication::Flush();
+  EXPECT_EQ(f.qryCust.FieldByName("NAME").AsString(), "Xyz");
+  QTest::keyClick(view, Qt::Key_Down);  // leaving the row posts it
+  db::TQuery q;
+  q.SQL = "SELECT NAME FROM CUST WHERE ID = 2";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "Xyz");
+
+  QHeaderView* header = view->horizontalHeader();
+  QPoint nameHeader(header->sectionViewportPosition(1) + 10, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, nameHeader);
+  EXPECT_EQ(f.grdCust->ColumnByFieldName("NAME")->SortOrder(), ui::TSortOrder::soDescending);
+  EXPECT_EQ(view->model()->index(0, 1).data().toString(), "Xyz");
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  f.grdCust->ShowFooter = true;
+  ui::TGridColumn* credit = f.grdCust->ColumnByFieldName("CREDIT");
+  credit->FooterKind = ui::TSummaryKind::skSum;
+  credit->PropertiesChanged();
+  ui::TGridColumn* active = f.grdCust->ColumnByFieldName("ACTIVE");
+  active->Kind = ui::TColumnKind::ckCheck;
+  active->PropertiesChanged();
+  f.pcMain->SetActivePage(f.tsList);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(f.grdCust);
+  EXPECT_EQ(view->model()->index(1, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(view->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  // The check box of a cell toggles through the grid model.
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 2));
+  EXPECT_EQ(f.qryCust.FieldByName("ACTIVE").AsString(), "T");
+  EXPECT_EQ(view->model()->index(0, 2).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  EXPECT_EQ(f.grdCust->FooterText(credit), "350.5");
+  QWidget* footer = view->parentWidget()->findChildren<TColumnStrip*>().back();
+  EXPECT_TRUE(footer->isVisible());
+}
+
+}  // namespace
+}  // namespace qtui
+

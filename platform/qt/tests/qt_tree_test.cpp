@@ -1,0 +1,150 @@
+// Trees rendered in tree widgets: lazy children, check trees and dragging through the mouse.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/qt/tree_peers.h"
+#include "platform/ui/tree_list.h"
+#include "platform/ui/tree_view.h"
+
+namespace qtui {
+namespace {
+
+TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+
+class QtTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_.reset(ui::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 300, 400);
+  }
+  void TearDown() override {
+    form_.reset();
+    TQtApplication::Flush();
+  }
+  template <class T>
+  T* Add() {
+    auto* c = new T(form_.get());
+    c->SetParent(form_.get());
+    c->SetAlign(ui::TAlign::alClient);
+    return c;
+  }
+  QTreeWidget* Show(ui::TControl* tree) {
+    form_->Show();
+    TQtApplication::Flush();
+    return qobject_cast<QTreeWidget*>(Renderer().WidgetOf(tree));
+  }
+  static QTreeWidgetItem* Find(QTreeWidget* view, const QString& text) {
+    auto items = view->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items.front();
+  }
+  ui::TOwned<ui::TForm> form_;
+};
+
+TEST_F(QtTreeTest, ExpandingALazyNodeAsksTheModelForItsChildren) {
+  auto* tree = Add<ui::TTreeView>();
+  ui::TTreeNode* parts = tree->AddChild(nullptr, "Parts");
+  parts->SetHasChildren(true);
+  int asked = 0;
+  tree->OnExpanding = [&](ui::TComponent*, ui::TTreeNode* node, bool& allow) {
+    ++asked;
+    if (node->Count() == 0) {
+      tree->AddChild(node, "Bolt");
+      tree->AddChild(node, "Nut");
+    }
+    allow = true;
+  };
+  QTreeWidget* view = Show(tree);
+  ASSERT_TRUE(view);
+  QTreeWidgetItem* item = Find(view, "Parts");
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator) << "an expander before the children exist";
+  view->setFocus();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+  EXPECT_EQ(tree->Selected(), parts);
+  QTest::keyClick(view, Qt::Key_Right);  // the model's key handling expands
+  TQtApplication::Flush();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(parts->Expanded());
+  item = Find(view, "Parts");
+  ASSERT_TRUE(item);
+  EXPECT_TRUE(item->isExpanded());
+  EXPECT_EQ(item->childCount(), 2);
+  EXPECT_TRUE(Find(view, "Nut"));
+}
+
+TEST_F(QtTreeTest, DraggingANodeOntoAnotherRunsTheModelsDragEvents) {
+  auto* tree = Add<ui::TTreeView>();
+  ui::TTreeNode* bolt = tree->AddChild(nullptr, "Bolt");
+  ui::TTreeNode* box = tree->AddChild(nullptr, "Box");
+  tree->DragModeAutomatic = true;
+  std::vector<std::string> events;
+  tree->OnDragOver = [&](ui::TComponent*, ui::TComponent*, int x, int y, ui::TDragState, bool& accept) {
+    accept = tree->GetNodeAt(x, y) == box;
+    events.push_back("over");
+  };
+  tree->OnDragDrop = [&](ui::TComponent*, ui::TComponent*, int x, int y) {
+    events.push_back("drop on " + tree->GetNodeAt(x, y)->Text());
+    bolt->MoveTo(box, ui::TNodeAttachMode::naAddChild);
+  };
+  QTreeWidget* view = Show(tree);
+  QPoint from = view->visualItemRect(Find(view, "Bolt")).center();
+  QPoint to = view->visualItemRect(Find(view, "Box")).center();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(view->viewport(), to);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+  TQtApplication::Flush();
+  EXPECT_EQ(events, (std::vector<std::string>{"over", "drop on Box"}));
+  EXPECT_EQ(bolt->Parent(), box);
+  QTreeWidgetItem* moved = Find(view, "Bolt");
+  ASSERT_TRUE(moved && moved->parent());
+  EXPECT_EQ(moved->parent()->text(0), "Box") << "the widget shows the model's new tree";
+}
+
+TEST_F(QtTreeTest, CheckingAParentInACheckTreeChecksItsChildrenInModelAndWidget) {
+  auto* tree = Add<ui::TCheckTree>();
+  ui::TTreeNode* all = tree->AddChild(nullptr, "All");
+  ui::TTreeNode* a = tree->AddChild(all, "A");
+  tree->AddChild(all, "B");
+  all->Expand();
+  int checked = 0;
+  tree->OnChecked = [&](ui::TComponent*, ui::TTreeNode*) { ++checked; };
+  QTreeWidget* view = Show(tree);
+  QTreeWidgetItem* item = Find(view, "All");
+  ASSERT_TRUE(item);
+  item->setCheckState(0, Qt::Checked);  // what Qt does when the person clicks the check box
+  TQtApplication::Flush();
+  EXPECT_EQ(all->CheckState(), ui::TCheckBoxState::cbChecked);
+  EXPECT_EQ(a->CheckState(), ui::TCheckBoxState::cbChecked);
+  EXPECT_GE(checked, 1);
+  EXPECT_EQ(Find(view, "B")->checkState(0), Qt::Checked);
+}
+
+TEST_F(QtTreeTest, ATreeListShowsColumnsAndFocusesNodesThroughTheModel) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Item", {}, 120);
+  list->AddColumn("Qty", {}, 60);
+  ui::TTreeListNode* top = list->AddRoot();
+  top->SetValue(0, base::Variant(std::string("Frame")));
+  top->SetValue(1, base::Variant(2));
+  ui::TTreeListNode* child = top->AddChild();
+  child->SetValue(0, base::Variant(std::string("Tube")));
+  child->SetValue(1, base::Variant(4));
+  top->Expand();
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->columnCount(), 2);
+  EXPECT_EQ(view->headerItem()->text(1), "Qty");
+  QTreeWidgetItem* tube = Find(view, "Tube");
+  ASSERT_TRUE(tube);
+  EXPECT_EQ(tube->text(1), "4");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(tube).center());
+  EXPECT_EQ(list->FocusedNode(), child);
+}
+
+}  // namespace
+}  // namespace qtui

@@ -1,0 +1,312 @@
+#include "platform/qt/tree_peers.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QMouseEvent>
+#include <QTimer>
+#include <functional>
+
+#include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+
+namespace qtui {
+
+static constexpr int kNodeRole = Qt::UserRole + 1;
+
+template <class T>
+static T* NodePointer(QTreeWidgetItem* item) {
+  return item ? static_cast<T*>(item->data(0, kNodeRole).value<void*>()) : nullptr;
+}
+
+// ---- shared
+
+QWidget* TTreeBasePeer::CreateWidget(QWidget* parent) {
+  auto* view = new QTreeWidget(parent);
+  view->setHeaderHidden(true);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->setUniformRowHeights(true);
+  view->setExpandsOnDoubleClick(false);
+  WatchInput(view->viewport());
+  QObject::connect(view, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    if (!Mirroring() && !filling_) User([&] { Expand(item, true); });
+  });
+  QObject::connect(view, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    if (!Mirroring() && !filling_) User([&] { Expand(item, false); });
+  });
+  QObject::connect(view, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+    if (!Mirroring() && !filling_) User([&] { CheckToggled(item); });
+  });
+  return view;
+}
+
+void TTreeBasePeer::Rebuild() {
+  pending_ = false;
+  if (!Widget()) return;
+  TRenderer::TMirror mirror(renderer_);
+  filling_ = true;
+  int scroll = View()->verticalScrollBar()->value();
+  Fill();
+  View()->verticalScrollBar()->setValue(scroll);
+  filling_ = false;
+}
+
+void TTreeBasePeer::ScheduleRebuild() {
+  if (pending_) return;
+  pending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (pending_) Rebuild();
+  });
+}
+
+void TTreeBasePeer::ApplyAll() {
+  TPeer::ApplyAll();
+  if (View()->topLevelItemCount() == 0 && !pending_) Rebuild();
+  else ScheduleRebuild();
+}
+
+void TTreeBasePeer::Apply(const ui::TChange& change) {
+  switch (change.prop) {
+    case ui::TProp::Nodes:
+    case ui::TProp::Expanded:
+    case ui::TProp::Selection:
+    case ui::TProp::State:
+    case ui::TProp::Checked:
+    case ui::TProp::Text:
+    case ui::TProp::Rows:
+    case ui::TProp::Columns:
+    case ui::TProp::FocusedRow:
+    case ui::TProp::Other: ScheduleRebuild(); break;
+    default: TPeer::Apply(change); break;
+  }
+}
+
+bool TTreeBasePeer::eventFilter(QObject* watched, QEvent* event) {
+  if (!Widget()) return false;
+  if (watched == View()->viewport() && !Mirroring()) {
+    auto* m = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        if (m->button() != Qt::LeftButton) break;
+        QPoint p = m->position().toPoint();
+        QTreeWidgetItem* item = View()->itemAt(p);
+        if (!item) return true;
+        QRect r = View()->visualItemRect(item);
+        // The expander and the check box are Qt's to click; the model hears of them through the signals.
+        int checkWidth = (item->flags() & Qt::ItemIsUserCheckable) ? r.height() + 4 : 0;
+        if (p.x() < r.left() + checkWidth) return false;
+        pressed_ = item;
+        pressedAt_ = p;
+        View()->setFocus(Qt::MouseFocusReason);
+        User([&] { Select(item); });
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        QTreeWidgetItem* from = pressed_;
+        pressed_ = nullptr;
+        if (!from) break;
+        QPoint p = m->position().toPoint();
+        QTreeWidgetItem* to = View()->itemAt(p);
+        if (to && to != from && (p - pressedAt_).manhattanLength() >= QApplication::startDragDistance())
+          User([&] { Drop(from, to); });
+        return true;
+      }
+      case QEvent::MouseButtonDblClick: {
+        QTreeWidgetItem* item = View()->itemAt(m->position().toPoint());
+        if (item) User([&] { DoubleClick(item); });
+        return true;
+      }
+      default: break;
+    }
+  }
+  return TPeer::eventFilter(watched, event);
+}
+
+// ---- tree view
+
+ui::TTreeNode* TTreeViewPeer::NodeOf(QTreeWidgetItem* item) const { return NodePointer<ui::TTreeNode>(item); }
+
+QTreeWidgetItem* TTreeViewPeer::ItemOf(const ui::TTreeNode* node) const {
+  auto it = items_.find(node);
+  return it == items_.end() ? nullptr : it->second;
+}
+
+void TTreeViewPeer::Fill() {
+  ui::TTreeView& tree = Tree();
+  QTreeWidget* view = View();
+  bool checks = dynamic_cast<ui::TCheckTree*>(&tree) != nullptr;
+  view->clear();
+  items_.clear();
+  std::vector<std::pair<QTreeWidgetItem*, bool>> expand;
+  std::function<void(ui::TTreeNode*, QTreeWidgetItem*)> add = [&](ui::TTreeNode* node, QTreeWidgetItem* parent) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    item->setText(0, ToQ(node->Text()));
+    item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
+    if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (checks) {
+      Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+      if (node->CheckEnabled && tree.Enabled()) f |= Qt::ItemIsEnabled;
+      item->setFlags(f);
+      ui::TCheckBoxState s = node->CheckState();
+      item->setCheckState(0, s == ui::TCheckBoxState::cbChecked   ? Qt::Checked
+                             : s == ui::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
+                                                                 : Qt::Unchecked);
+    }
+    items_[node] = item;
+    for (int i = 0; i < node->Count(); ++i) add(node->Item(i), item);
+    if (node->Expanded()) expand.emplace_back(item, true);
+  };
+  for (int i = 0; i < tree.TopCount(); ++i) add(tree.TopItem(i), nullptr);
+  for (auto& [item, _] : expand) item->setExpanded(true);
+  if (QTreeWidgetItem* s = ItemOf(tree.Selected())) {
+    view->setCurrentItem(s);
+    s->setSelected(true);
+  }
+}
+
+void TTreeViewPeer::Select(QTreeWidgetItem* item) {
+  if (ui::TTreeNode* n = NodeOf(item)) Tree().UserSelect(n);
+}
+
+void TTreeViewPeer::Expand(QTreeWidgetItem* item, bool expand) {
+  ui::TTreeNode* n = NodeOf(item);
+  if (!n) return;
+  if (expand && !n->Expanded()) Tree().UserExpand(n);
+  else if (!expand && n->Expanded()) Tree().UserCollapse(n);
+}
+
+void TTreeViewPeer::DoubleClick(QTreeWidgetItem* item) {
+  if (ui::TTreeNode* n = NodeOf(item)) Tree().UserDblClickNode(n);
+}
+
+bool TTreeViewPeer::Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) {
+  ui::TTreeNode *a = NodeOf(from), *b = NodeOf(to);
+  return a && b && Tree().UserDragDrop(a, b);
+}
+
+void TTreeViewPeer::CheckToggled(QTreeWidgetItem* item) {
+  auto* checks = dynamic_cast<ui::TCheckTree*>(&Tree());
+  ui::TTreeNode* n = NodeOf(item);
+  if (!checks || !n) return;
+  bool wanted = item->checkState(0) == Qt::Checked;
+  if (wanted != (n->CheckState() == ui::TCheckBoxState::cbChecked)) checks->UserToggleCheck(n);
+}
+
+// ---- tree list
+
+ui::TTreeListNode* TTreeListPeer::NodeOf(QTreeWidgetItem* item) const { return NodePointer<ui::TTreeListNode>(item); }
+
+void TTreeListPeer::Fill() {
+  ui::TTreeList& tree = Tree();
+  QTreeWidget* view = View();
+  view->clear();
+  view->setHeaderHidden(false);
+  std::vector<int> columns;
+  QStringList captions;
+  for (int c = 0; c < static_cast<int>(tree.Columns.size()); ++c)
+    if (tree.Columns[static_cast<size_t>(c)].Visible) {
+      columns.push_back(c);
+      captions << ToQ(tree.Columns[static_cast<size_t>(c)].Caption);
+    }
+  view->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
+  view->setHeaderLabels(captions);
+  for (size_t i = 0; i < columns.size(); ++i)
+    view->setColumnWidth(static_cast<int>(i), tree.Columns[static_cast<size_t>(columns[i])].Width);
+  QTreeWidgetItem* focused = nullptr;
+  std::vector<QTreeWidgetItem*> expand;
+  std::function<void(ui::TTreeListNode*, QTreeWidgetItem*)> add = [&](ui::TTreeListNode* node, QTreeWidgetItem* parent) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    for (size_t i = 0; i < columns.size(); ++i) {
+      item->setText(static_cast<int>(i), ToQ(node->Texts(columns[i])));
+      auto a = tree.Columns[static_cast<size_t>(columns[i])].Alignment;
+      item->setTextAlignment(static_cast<int>(i), a == ui::TAlignment::taRightJustify ? Qt::AlignRight | Qt::AlignVCenter
+                                                  : a == ui::TAlignment::taCenter     ? Qt::AlignCenter
+                                                                                      : Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
+    if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    if (node == tree.FocusedNode()) focused = item;
+    for (int i = 0; i < node->Count(); ++i) add(node->Items(i), item);
+    if (node->Expanded()) expand.push_back(item);
+  };
+  for (int i = 0; i < tree.TopCount(); ++i) add(tree.TopNodes(i), nullptr);
+  for (QTreeWidgetItem* item : expand) item->setExpanded(true);
+  if (focused) {
+    view->setCurrentItem(focused);
+    focused->setSelected(true);
+  }
+}
+
+void TTreeListPeer::Select(QTreeWidgetItem* item) {
+  if (ui::TTreeListNode* n = NodeOf(item)) Tree().UserFocusNode(n);
+}
+
+void TTreeListPeer::Expand(QTreeWidgetItem* item, bool expand) {
+  ui::TTreeListNode* n = NodeOf(item);
+  if (!n) return;
+  if (expand && !n->Expanded()) Tree().UserExpand(n);
+  else if (!expand && n->Expanded()) Tree().UserCollapse(n);
+}
+
+// ---- inspector
+
+QWidget* TInspectorPeer::CreateWidget(QWidget* parent) {
+  auto* view = static_cast<QTreeWidget*>(TTreeBasePeer::CreateWidget(parent));
+  view->setColumnCount(2);
+  view->setRootIsDecorated(false);
+  view->setHeaderHidden(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  QObject::connect(view, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    if (Mirroring() || filling_ || column != 1) return;
+    int row = item->data(0, kNodeRole).toInt();
+    ui::TInspector& ins = Inspector();
+    if (ins.Rows(row).Kind == ui::TInspectorRowKind::irCheck) return;
+    std::string text = FromQ(item->text(1));
+    User([&] { ins.UserEditRow(row, text); });
+  });
+  return view;
+}
+
+void TInspectorPeer::Fill() {
+  ui::TInspector& ins = Inspector();
+  QTreeWidget* view = View();
+  view->clear();
+  for (int i = 0; i < ins.RowCount(); ++i) {
+    const ui::TInspectorRow& row = ins.Rows(i);
+    if (!row.Visible) continue;
+    auto* item = new QTreeWidgetItem(view);
+    item->setData(0, kNodeRole, i);
+    item->setText(0, ToQ(row.Caption.empty() ? row.Name : row.Caption));
+    if (row.Kind == ui::TInspectorRowKind::irCategory) {
+      QFont f = item->font(0);
+      f.setBold(true);
+      item->setFont(0, f);
+      item->setFlags(Qt::ItemIsEnabled);
+      continue;
+    }
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (row.Kind == ui::TInspectorRowKind::irCheck) {
+      flags |= Qt::ItemIsUserCheckable;
+      item->setFlags(flags);
+      item->setCheckState(1, ins.RowText(i) == row.CheckedValue ? Qt::Checked : Qt::Unchecked);
+    } else {
+      if (!row.ReadOnly) flags |= Qt::ItemIsEditable;
+      item->setFlags(flags);
+      item->setText(1, ToQ(ins.RowText(i)));
+    }
+    if (i == ins.FocusedRow) view->setCurrentItem(item);
+  }
+}
+
+void TInspectorPeer::Select(QTreeWidgetItem* item) { Inspector().FocusedRow = item->data(0, kNodeRole).toInt(); }
+
+void TInspectorPeer::DoubleClick(QTreeWidgetItem* item) {
+  if (item->flags() & Qt::ItemIsEditable) View()->editItem(item, 1);
+}
+
+void TInspectorPeer::CheckToggled(QTreeWidgetItem* item) {
+  int row = item->data(0, kNodeRole).toInt();
+  if (Inspector().Rows(row).Kind == ui::TInspectorRowKind::irCheck) Inspector().UserToggleRow(row);
+}
+
+}  // namespace qtui
