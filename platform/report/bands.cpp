@@ -22,28 +22,7 @@ void TppBand::DefineProperties(TppPropertyList& props) {
     if (b.Name == "mmHeight") b.IsDefault = [] { return false; };
 }
 
-std::vector<TppPersistent*> TppBand::Children() const {
-  std::vector<TppPersistent*> out;
-  for (const auto& c : objects_) out.push_back(c.get());
-  return out;
-}
-
-TppComponent& TppBand::Add(std::unique_ptr<TppComponent> c) {
-  c->Parent = this;
-  objects_.push_back(std::move(c));
-  return *objects_.back();
-}
-
-std::unique_ptr<TppComponent> TppBand::Remove(TppComponent& c) {
-  for (auto it = objects_.begin(); it != objects_.end(); ++it)
-    if (it->get() == &c) {
-      auto out = std::move(*it);
-      objects_.erase(it);
-      out->Parent = nullptr;
-      return out;
-    }
-  return nullptr;
-}
+std::vector<TppPersistent*> TppBand::Children() const { return objects_.Persistents(); }
 
 void TppTitleBand::DefineProperties(TppPropertyList& props) {
   props.Bool("NewPage", NewPage, false);

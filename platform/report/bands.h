@@ -27,15 +27,15 @@ class TppBand : public TppPersistent {
   TppCustomReport* Report() const override { return report_; }
   TppGroup* Group() const { return group_; }
 
-  const std::vector<std::unique_ptr<TppComponent>>& Components() const { return objects_; }
-  TppComponent& Add(std::unique_ptr<TppComponent> c);
+  const std::vector<std::unique_ptr<TppComponent>>& Components() const { return objects_.Items(); }
+  TppComponent& Add(std::unique_ptr<TppComponent> c) { return objects_.Add(this, std::move(c)); }
   template <typename T>
   T& Add(const std::string& name) {
     auto c = std::make_unique<T>();
     c->Name = name;
     return static_cast<T&>(Add(std::move(c)));
   }
-  std::unique_ptr<TppComponent> Remove(TppComponent& c);
+  std::unique_ptr<TppComponent> Remove(TppComponent& c) { return objects_.Remove(c); }
 
   void DoBeforePrint() { FireNotify("BeforePrint"); }
   void DoAfterPrint() { FireNotify("AfterPrint"); }
@@ -47,7 +47,7 @@ class TppBand : public TppPersistent {
   friend class TppGroup;
   TppCustomReport* report_ = nullptr;
   TppGroup* group_ = nullptr;
-  std::vector<std::unique_ptr<TppComponent>> objects_;
+  TppComponentList objects_;
 };
 
 class TppTitleBand : public TppBand {

@@ -574,28 +574,30 @@ void TppRegion::DefineProperties(TppPropertyList& props) {
   }
 }
 
-std::vector<TppPersistent*> TppRegion::Children() const {
+std::vector<TppPersistent*> TppComponentList::Persistents() const {
   std::vector<TppPersistent*> out;
-  for (const auto& c : objects_) out.push_back(c.get());
+  for (const auto& c : items_) out.push_back(c.get());
   return out;
 }
 
-TppComponent& TppRegion::Add(std::unique_ptr<TppComponent> c) {
-  c->Parent = this;
-  objects_.push_back(std::move(c));
-  return *objects_.back();
+TppComponent& TppComponentList::Add(TppPersistent* parent, std::unique_ptr<TppComponent> c) {
+  c->Parent = parent;
+  items_.push_back(std::move(c));
+  return *items_.back();
 }
 
-std::unique_ptr<TppComponent> TppRegion::Remove(TppComponent& c) {
-  for (auto it = objects_.begin(); it != objects_.end(); ++it)
+std::unique_ptr<TppComponent> TppComponentList::Remove(TppComponent& c) {
+  for (auto it = items_.begin(); it != items_.end(); ++it)
     if (it->get() == &c) {
       auto out = std::move(*it);
-      objects_.erase(it);
+      items_.erase(it);
       out->Parent = nullptr;
       return out;
     }
   return nullptr;
 }
+
+std::vector<TppPersistent*> TppRegion::Children() const { return objects_.Persistents(); }
 
 TppSubReport::TppSubReport() : report_(std::make_unique<TppChildReport>()) { report_->owner_ = this; }
 TppSubReport::~TppSubReport() = default;

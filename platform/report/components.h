@@ -300,6 +300,18 @@ class TppDBBarCode : public TppBarCode, public TppDataAware {
   std::string BarData() override;
 };
 
+// The components a band or region holds, in print order; it owns them and sets their parent.
+class TppComponentList {
+ public:
+  const std::vector<std::unique_ptr<TppComponent>>& Items() const { return items_; }
+  std::vector<TppPersistent*> Persistents() const;
+  TppComponent& Add(TppPersistent* parent, std::unique_ptr<TppComponent> c);
+  std::unique_ptr<TppComponent> Remove(TppComponent& c);
+
+ private:
+  std::vector<std::unique_ptr<TppComponent>> items_;
+};
+
 // A frame holding components that print and stretch together.
 class TppRegion : public TppComponent {
  public:
@@ -312,12 +324,12 @@ class TppRegion : public TppComponent {
   std::string ClassName() const override { return "TppRegion"; }
   void DefineProperties(TppPropertyList& props) override;
   std::vector<TppPersistent*> Children() const override;
-  const std::vector<std::unique_ptr<TppComponent>>& Components() const { return objects_; }
-  TppComponent& Add(std::unique_ptr<TppComponent> c);
-  std::unique_ptr<TppComponent> Remove(TppComponent& c);
+  const std::vector<std::unique_ptr<TppComponent>>& Components() const { return objects_.Items(); }
+  TppComponent& Add(std::unique_ptr<TppComponent> c) { return objects_.Add(this, std::move(c)); }
+  std::unique_ptr<TppComponent> Remove(TppComponent& c) { return objects_.Remove(c); }
 
  private:
-  std::vector<std::unique_ptr<TppComponent>> objects_;
+  TppComponentList objects_;
 };
 
 enum class TppPrintBehavior { pbChild, pbSection, pbFixed };
