@@ -111,4 +111,24 @@ bool Variant::operator==(const Variant& other) const {
   return v_ == other.v_;
 }
 
+int CompareVariants(const Variant& a, const Variant& b) {
+  bool an = a.IsNullOrEmpty(), bn = b.IsNullOrEmpty();
+  if (an || bn) return an == bn ? 0 : an ? -1 : 1;
+  auto isInt = [](const Variant& v) { return v.Type() == VarType::Integer || v.Type() == VarType::Int64; };
+  auto isValue = [](const Variant& v) { return v.IsNumeric() || v.Type() == VarType::Date; };
+  if (a.Type() == VarType::Currency && b.Type() == VarType::Currency) {
+    Currency x = a.AsCurrency(), y = b.AsCurrency();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (isInt(a) && isInt(b)) {
+    int64_t x = a.AsInt64(), y = b.AsInt64();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  if (isValue(a) && isValue(b)) {
+    double x = a.AsFloat(), y = b.AsFloat();
+    return x < y ? -1 : x > y ? 1 : 0;
+  }
+  return CompareText(a.AsString(), b.AsString());
+}
+
 }  // namespace base

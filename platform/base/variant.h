@@ -54,4 +54,8 @@ class Variant {
   friend struct VariantAccess;
 };
 
+// Order of two values as lists sort them: nulls first, money exactly, integers exactly, other numbers and
+// dates by value, anything else as text without regard to case. <0, 0 or >0.
+int CompareVariants(const Variant& a, const Variant& b);
+
 }  // namespace base

@@ -85,17 +85,7 @@ void TMemData::SortOn(const std::string& fieldNames) {
   }
   auto compare = [&](const Record& a, const Record& b) {
     for (const Key& k : keys) {
-      Variant x = ReadSlot(*k.field, a.data), y = ReadSlot(*k.field, b.data);
-      int c;
-      if (x.IsNull() || y.IsNull()) c = x.IsNull() == y.IsNull() ? 0 : (x.IsNull() ? -1 : 1);
-      else if (k.field->DataType() == TFieldType::ftString || k.field->DataType() == TFieldType::ftMemo)
-        c = base::CompareText(x.AsString(), y.AsString());
-      else if (k.field->DataType() == TFieldType::ftCurrency)
-        c = x.AsCurrency() < y.AsCurrency() ? -1 : (y.AsCurrency() < x.AsCurrency() ? 1 : 0);
-      else if (k.field->DataType() == TFieldType::ftLargeint)
-        c = x.AsInt64() < y.AsInt64() ? -1 : (x.AsInt64() > y.AsInt64() ? 1 : 0);
-      else
-        c = x.AsFloat() < y.AsFloat() ? -1 : (x.AsFloat() > y.AsFloat() ? 1 : 0);
+      int c = base::CompareVariants(ReadSlot(*k.field, a.data), ReadSlot(*k.field, b.data));
       if (c != 0) return k.desc ? c > 0 : c < 0;
     }
     return false;

@@ -12,32 +12,8 @@ namespace ui {
 
 namespace {
 
-bool IsNumber(const base::Variant& v) {
-  switch (v.Type()) {
-    case base::VarType::Integer:
-    case base::VarType::Int64:
-    case base::VarType::Double:
-    case base::VarType::Currency:
-    case base::VarType::Boolean: return true;
-    default: return false;
-  }
-}
-
 // Nulls first, numbers and dates by value, text without regard to case.
-int CompareValues(const base::Variant& a, const base::Variant& b) {
-  bool an = a.IsNullOrEmpty(), bn = b.IsNullOrEmpty();
-  if (an || bn) return an == bn ? 0 : an ? -1 : 1;
-  if (a.Type() == base::VarType::Currency && b.Type() == base::VarType::Currency) {
-    auto x = a.AsCurrency(), y = b.AsCurrency();
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  if ((IsNumber(a) || a.Type() == base::VarType::Date) && (IsNumber(b) || b.Type() == base::VarType::Date)) {
-    double x = a.Type() == base::VarType::Date ? a.AsDateTime().value : a.AsFloat();
-    double y = b.Type() == base::VarType::Date ? b.AsDateTime().value : b.AsFloat();
-    return x < y ? -1 : x > y ? 1 : 0;
-  }
-  return base::CompareText(a.AsString(), b.AsString());
-}
+int CompareValues(const base::Variant& a, const base::Variant& b) { return base::CompareVariants(a, b); }
 
 // SQL LIKE without regard to case: '%' any run, '_' one character.
 bool Like(std::string_view text, std::string_view pattern) {

@@ -108,3 +108,23 @@ TEST(Variant, EqualityComparesNumbersByValue) {
   EXPECT_FALSE(Variant(true) == Variant(1));
   EXPECT_TRUE(Variant(EncodeDate(2024, 1, 1)) == Variant(EncodeDate(2024, 1, 1)));
 }
+
+TEST(CompareVariants, OrdersAsListsSortThem) {
+  using base::Currency;
+  using base::Variant;
+  struct Case { Variant a, b; int sign; };
+  const Case cases[] = {
+      {Variant::Null(), Variant(1), -1},
+      {Variant(), Variant::Null(), 0},
+      {Variant(int64_t{9007199254740993}), Variant(int64_t{9007199254740992}), 1},  // beyond a double's digits
+      {Variant(Currency::FromRaw(1)), Variant(Currency::FromRaw(2)), -1},
+      {Variant(2), Variant(2.5), -1},
+      {Variant(base::EncodeDate(2026, 1, 2)), Variant(base::EncodeDate(2026, 1, 1)), 1},
+      {Variant("apple"), Variant("APPLE"), 0},
+      {Variant("Apple"), Variant("banana"), -1},
+  };
+  for (const Case& c : cases) {
+    int r = base::CompareVariants(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a.AsString() << " vs " << c.b.AsString();
+  }
+}
