@@ -7,6 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   zlib1g-dev libjpeg-dev libpng-dev libxlsxwriter-dev poppler-utils unzip
   qt6-base-dev libgl-dev xvfb xauth
+  libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
+  python3
 )
 missing=()
 for p in "${packages[@]}"; do
