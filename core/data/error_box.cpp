@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/ui/dialogs.h"
+
 namespace core {
 
 namespace {
@@ -24,6 +26,11 @@ void ShowErrorBox(const std::string& message) {
   } else {
     std::fprintf(stderr, "Error: %s\n", message.c_str());
   }
+}
+
+TErrorBoxHandler UseDialogsForErrorBox() {
+  return SetErrorBoxHandler(
+      [](const std::string& message) { ui::MessageDlg(message, ui::TMsgDlgType::mtError, ui::mbOK); });
 }
 
 }  // namespace core

@@ -12,5 +12,8 @@ using TErrorBoxHandler = std::function<void(const std::string& message)>;
 TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler handler);
 // An error box with the message and an OK button.
 void ShowErrorBox(const std::string& message);
+// Installs the handler that shows the box through the dialogs service (an error box with OK), as the
+// program does at start-up; returns the one it replaces.
+TErrorBoxHandler UseDialogsForErrorBox();
 
 }  // namespace core

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "core/data/error_box.h"
+#include "core/data/sql_utils.h"
+#include "platform/base/strings.h"
 
 namespace core {
 
@@ -73,7 +75,63 @@ double ReadFloat(const std::string& reader, const std::string& column) {
   return value;
 }
 
+bool IsTextField(const db::TField& field) {
+  return field.DataType() == db::TFieldType::ftString || field.DataType() == db::TFieldType::ftMemo;
+}
+
 }  // namespace
+
+bool ReadSettingColumn(const std::string& table, const std::string& column, TSettingKind kind,
+                       const std::string& reader, base::Variant& value) {
+  if (base::Trim(column).empty()) return false;
+  db::TQuery q;
+  q.DatabaseName = GetDatabaseName();
+  q.SQL = "Select " + column + " from " + table + " ";
+  try {
+    q.Open();
+  } catch (const std::exception& e) {
+    ShowErrorBox(std::string(e.what()) + "\r" + "Function (" + reader + ")");
+    return false;
+  }
+  bool read = false;
+  if (!q.Eof() && !q.Fields(0).IsNull()) {
+    const db::TField& field = q.Fields(0);
+    const std::string refusal = "The Field passed to function (" + reader + ") was ";
+    if (kind == TSettingKind::skNumber) {
+      if (field.DataType() == db::TFieldType::ftFloat) {
+        value = field.AsFloat();
+        read = true;
+      } else {
+        ShowErrorBox(refusal + "not a double");
+      }
+    } else if (!IsTextField(field)) {
+      ShowErrorBox(refusal + "not a string");
+    } else if (kind == TSettingKind::skFlag && field.Size() > 1) {
+      ShowErrorBox(refusal + "of a size greater than one");
+    } else {
+      value = field.AsString();
+      read = true;
+    }
+  }
+  q.Close();
+  return read;
+}
+
+std::string GetSetupString(const std::string& column) {
+  base::Variant v;
+  return ReadSettingColumn("SETUP", column, TSettingKind::skText, "GetSetupString", v) ? v.AsString() : "";
+}
+
+bool GetSetupBoolean(const std::string& column) {
+  base::Variant v;
+  return ReadSettingColumn("SETUP", column, TSettingKind::skFlag, "GetSetupBoolean", v) &&
+         base::UpperCase(v.AsString()) == "T";
+}
+
+double GetSetupDouble(const std::string& column) {
+  base::Variant v;
+  return ReadSettingColumn("SETUP", column, TSettingKind::skNumber, "GetSetupDouble", v) ? v.AsFloat() : 0.0;
+}
 
 TSetupUtils& TSetupUtils::Instance() {
   static TSetupUtils instance;

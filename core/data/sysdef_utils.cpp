@@ -1,6 +1,7 @@
 #include "core/data/sysdef_utils.h"
 
 #include "core/data/error_box.h"
+#include "core/data/setup_utils.h"
 #include "core/data/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/form.h"
@@ -36,27 +37,13 @@ TSysDefUtils& TSysDefUtils::Instance() {
 }
 
 bool TSysDefUtils::IsMaximized(const std::string& column) {
-  if (base::Trim(column).empty()) return false;
-  db::TQuery q;
-  q.DatabaseName = GetDatabaseName();
-  q.SQL = "Select " + column + " from SYSTEMDEF ";
-  try {
-    q.Open();
-  } catch (const std::exception& e) {
-    // Nothing was read, so the window keeps its normal state.
-    ShowErrorBox(std::string(e.what()) + "\r" + "Function (IsMaximized)");
-    return false;
-  }
-  bool maximized = false;
-  if (!q.Eof() && !q.Fields(0).IsNull()) {
-    const db::TField& field = q.Fields(0);
-    if (field.DataType() == db::TFieldType::ftString || field.DataType() == db::TFieldType::ftMemo)
-      maximized = field.AsString() == "Maximized";
-    else
-      ShowErrorBox("The Field passed to function (IsMaximized) was not a string");
-  }
-  q.Close();
-  return maximized;
+  base::Variant v;
+  return ReadSettingColumn("SYSTEMDEF", column, TSettingKind::skText, "IsMaximized", v) && v.AsString() == "Maximized";
+}
+
+std::string TSysDefUtils::GetSystemDefString(const std::string& column) {
+  base::Variant v;
+  return ReadSettingColumn("SYSTEMDEF", column, TSettingKind::skText, "GetSetupString", v) ? v.AsString() : "";
 }
 
 void TSysDefUtils::ApplyWindowState(const std::string& column, ui::TForm& form) {

@@ -19,6 +19,9 @@ class TSysDefUtils : public TVyxQueryObj {
   // Whether the column holds exactly "Maximized". A blank name, no row or null give false; a failure to read
   // the column or a column that is not text is shown in an error box and gives false.
   static bool IsMaximized(const std::string& column);
+  // A text or memo column of the SYSTEMDEF row; empty when blank, null or refused (its messages name
+  // GetSetupString, as screens have always shown them).
+  static std::string GetSystemDefString(const std::string& column);
   static void ApplyWindowState(const std::string& column, ui::TForm& form);
 
   // The default layouts of the customer statement and of the 1099 supplier tax form.

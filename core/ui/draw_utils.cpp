@@ -1,6 +1,7 @@
 #include "core/ui/draw_utils.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/application.h"
 
@@ -49,6 +50,8 @@ ui::TColor ColorToRgb(ui::TColor color) {
     case ui::clHighlight: return 0xD77800;
     case ui::clGrayText: return 0x6D6D6D;
     case ui::clInfoBk: return 0xE1FFFF;
+    case clBtnShadow: return 0xA0A0A0;
+    case clBtnHighlight: return 0xFFFFFF;
     default: return 0;
   }
 }
@@ -141,6 +144,221 @@ ui::TPoint OffsetPoint(ui::TPoint point, int direction, int n) {
     default: break;
   }
   return point;
+}
+
+namespace {
+
+// Puts the canvas's pen, brush and font colour back at the end of a drawing routine, errors included.
+class TCanvasColours {
+ public:
+  explicit TCanvasColours(ui::TCanvas& canvas)
+      : canvas_(canvas), pen_(canvas.Pen), brush_(canvas.Brush), font_(canvas.Font.Color) {}
+  ~TCanvasColours() {
+    canvas_.Pen = pen_;
+    canvas_.Brush = brush_;
+    canvas_.Font.Color = font_;
+  }
+  TCanvasColours(const TCanvasColours&) = delete;
+  TCanvasColours& operator=(const TCanvasColours&) = delete;
+  void Pen(ui::TColor color) {
+    if (color != ui::clDefault) canvas_.Pen.Color = color;
+  }
+  void Brush(ui::TColor color) {
+    if (color != ui::clDefault) canvas_.Brush.Color = color;
+  }
+  void Font(ui::TColor color) {
+    if (color != ui::clDefault) canvas_.Font.Color = color;
+  }
+
+ private:
+  ui::TCanvas& canvas_;
+  ui::TPen pen_;
+  ui::TBrush brush_;
+  ui::TColor font_;
+};
+
+ui::TRect Shrink(const ui::TRect& r, int n) { return {r.Left + n, r.Top + n, r.Right - n, r.Bottom - n}; }
+
+// The largest square inside the rectangle, cut from the sides of its longer dimension.
+ui::TRect SquareOf(const ui::TRect& r) {
+  const int d = (r.Width() - r.Height()) / 2;
+  if (d >= 0) return {r.Left + d, r.Top, r.Right - d, r.Bottom};
+  return {r.Left, r.Top - d, r.Right, r.Bottom + d};
+}
+
+void FilledPolygon(ui::TCanvas& canvas, const std::vector<ui::TPoint>& points, ui::TColor color) {
+  TCanvasColours saved(canvas);
+  saved.Pen(color);
+  saved.Brush(color);
+  canvas.Polygon(points);
+}
+
+void Segment(ui::TCanvas& canvas, ui::TPoint from, ui::TPoint to) {
+  canvas.MoveTo(from.X, from.Y);
+  canvas.LineTo(to.X, to.Y);
+}
+
+}  // namespace
+
+void DrawRectFilled(ui::TCanvas& canvas, const ui::TRect& rect, ui::TColor color) {
+  TCanvasColours saved(canvas);
+  saved.Pen(color);
+  canvas.Polygon({{rect.Left, rect.Top}, {rect.Right, rect.Top}, {rect.Right, rect.Bottom}, {rect.Left, rect.Bottom}});
+}
+
+void DrawRectFrame(ui::TCanvas& canvas, const ui::TRect& rect, ui::TColor color) {
+  TCanvasColours saved(canvas);
+  saved.Pen(color);
+  canvas.Polyline({{rect.Left, rect.Top},
+                   {rect.Right, rect.Top},
+                   {rect.Right, rect.Bottom},
+                   {rect.Left, rect.Bottom},
+                   {rect.Left, rect.Top}});
+}
+
+void DrawSquareBox(ui::TCanvas& canvas, const ui::TRect& rect, ui::TColor pen, ui::TColor brush) {
+  TCanvasColours saved(canvas);
+  saved.Pen(pen);
+  saved.Brush(brush);
+  canvas.Rectangle(SquareOf(rect));
+}
+
+void DrawCheckMark(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color) {
+  const ui::TRect r{rect.Left + 1, rect.Top + 1, rect.Right - 2, rect.Bottom - 1};
+  const int c = r.Height() - thickness, d = c / 2;
+  const int x = r.Left + std::max(0, (r.Width() - c - d) / 2), y = r.Bottom - d - thickness;
+  FilledPolygon(canvas,
+                {{x, y},
+                 {x + d, y + d},
+                 {x + d + c, y + d - c},
+                 {x + d + c, y + d - c + thickness},
+                 {x + d, y + d + thickness},
+                 {x, y + thickness}},
+                color);
+}
+
+void DrawCheckBoxEx(ui::TCanvas& canvas, const ui::TRect& rect, bool checked, ui::TColor brush, ui::TColor pen) {
+  DrawSquareBox(canvas, rect, pen, brush);
+  if (!checked) return;
+  const ui::TRect box = SquareOf(rect);
+  const int quarter = box.Height() / 4;
+  DrawCheckMark(canvas, {box.Left, box.Top + quarter, box.Right, box.Bottom - quarter}, 2, pen);
+}
+
+void DrawCheckBox(ui::TCanvas& canvas, const ui::TRect& rect, bool checked) {
+  DrawCheckBoxEx(canvas, rect, checked, ui::clDefault, ui::clBlack);
+}
+
+void DrawCentredText(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& text, ui::TColor brush,
+                     ui::TColor pen) {
+  TCanvasColours saved(canvas);
+  saved.Brush(brush);
+  saved.Pen(pen);
+  saved.Font(pen);
+  const ui::TRect r = Shrink(rect, 1);
+  const ui::TPoint size = canvas.TextExtent(text);
+  const int dx = std::max(0, (r.Width() - size.X) / 2 - 1), dy = std::max(0, (r.Height() - size.Y) / 2 - 1);
+  canvas.TextRect(r, r.Left + dx, r.Top + dy, text);
+}
+
+void DrawNumberBox(ui::TCanvas& canvas, const ui::TRect& rect, int number, ui::TColor brush, ui::TColor pen) {
+  DrawSquareBox(canvas, rect, pen, brush);
+  DrawCentredText(canvas, SquareOf(rect), std::to_string(number), brush, pen);
+}
+
+void DrawArrow(ui::TCanvas& canvas, int direction, const ui::TRect& rect, ui::TColor color) {
+  const ui::TRect r = Shrink(rect, 1);
+  const int midX = r.Left + r.Width() / 2, midY = r.Top + r.Height() / 2;
+  std::vector<ui::TPoint> points;
+  switch (direction) {
+    case 0: points = {{r.Left, midY}, {r.Right, r.Top}, {r.Right, r.Bottom}}; break;
+    case 1: points = {{r.Right, midY}, {r.Left, r.Top}, {r.Left, r.Bottom}}; break;
+    case 2: points = {{midX, r.Top}, {r.Left, r.Bottom}, {r.Right, r.Bottom}}; break;
+    case 3: points = {{midX, r.Bottom}, {r.Left, r.Top}, {r.Right, r.Top}}; break;
+    default: return;
+  }
+  TCanvasColours saved(canvas);
+  canvas.Pen.Width = 1;
+  FilledPolygon(canvas, points, color);
+}
+
+void DrawArrowButton(ui::TCanvas& canvas, int direction, const ui::TRect& rect, ui::TColor brush, ui::TColor pen) {
+  const ui::TRect square = LargestCentredSquare(rect);
+  {
+    TCanvasColours saved(canvas);
+    saved.Brush(brush);
+    canvas.FillRect(square);
+  }
+  DrawArrow(canvas, direction, Shrink(square, 3), pen);
+}
+
+void DrawTextWithArrow(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& text, ui::TColor brush,
+                       ui::TColor pen, int direction) {
+  const int textWidth = canvas.TextWidth(text), arrowSide = canvas.TextHeight("A");
+  const ui::TRect box = CentreRect(rect, {textWidth + canvas.TextWidth("A"), canvas.TextHeight(text + "i") + 2});
+  {
+    TCanvasColours saved(canvas);
+    saved.Brush(brush);
+    saved.Font(pen);
+    canvas.FillRect(box);
+    canvas.TextRect(box, box.Left, box.Top + 1, text);
+  }
+  const int top = box.Top + (box.Height() - arrowSide) / 2, left = box.Left + textWidth;
+  DrawArrow(canvas, direction, {left, top, left + arrowSide, top + arrowSide}, pen);
+}
+
+void DrawEdges(ui::TCanvas& canvas, const ui::TRect& rect, const ui::TRect& clip, const ui::TColor (&colors)[4],
+               int flags) {
+  TCanvasColours saved(canvas);
+  const int top = std::max(rect.Top, clip.Top), bottom = std::min(rect.Bottom, clip.Bottom);
+  const int left = std::max(rect.Left, clip.Left), right = std::min(rect.Right, clip.Right);
+  auto column = [&](int x, ui::TColor color) {
+    if (x < clip.Left || x >= clip.Right || top >= bottom) return;
+    saved.Pen(color);
+    Segment(canvas, {x, top}, {x, bottom});
+  };
+  auto row = [&](int y, ui::TColor color) {
+    if (y < clip.Top || y >= clip.Bottom || left >= right) return;
+    saved.Pen(color);
+    Segment(canvas, {left, y}, {right, y});
+  };
+  if (flags & 1) column(rect.Left, colors[0]);
+  if (flags & 2) row(rect.Top, colors[1]);
+  if (flags & 4) column(rect.Right - 1, colors[2]);
+  if (flags & 8) row(rect.Bottom - 1, colors[3]);
+}
+
+void DrawBevel(ui::TCanvas& canvas, const ui::TRect& rect, const ui::TRect& clip, bool raised) {
+  const ui::TColor light = raised ? clBtnHighlight : clBtnShadow, dark = raised ? clBtnShadow : clBtnHighlight;
+  DrawEdges(canvas, rect, clip, {light, light, dark, dark}, 15);
+}
+
+void DrawHeaderCell(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& text, bool enabled,
+                    ui::TColor brush, int indent) {
+  {
+    TCanvasColours saved(canvas);
+    saved.Brush(brush);
+    saved.Font(enabled ? ui::clWindowText : clBtnShadow);
+    const int top = rect.Top + std::max(0, (rect.Height() - canvas.TextHeight(text)) / 2);
+    canvas.TextRect(rect, rect.Left + indent, top, text);
+  }
+  DrawBevel(canvas, rect, rect, true);
+}
+
+void DrawPlusGlyph(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color) {
+  const ui::TRect s = LargestCentredSquare(rect);
+  const int x = s.Left + (s.Width() - thickness) / 2, y = s.Top + (s.Height() - thickness) / 2;
+  const int x2 = x + thickness, y2 = y + thickness;
+  FilledPolygon(canvas,
+                {{x, s.Top}, {x2, s.Top}, {x2, y}, {s.Right, y}, {s.Right, y2}, {x2, y2},
+                 {x2, s.Bottom}, {x, s.Bottom}, {x, y2}, {s.Left, y2}, {s.Left, y}, {x, y}},
+                color);
+}
+
+void DrawMinusGlyph(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color) {
+  const int y = rect.Top + (rect.Height() - thickness) / 2;
+  FilledPolygon(canvas, {{rect.Left, y}, {rect.Right, y}, {rect.Right, y + thickness}, {rect.Left, y + thickness}},
+                color);
 }
 
 }  // namespace coreui

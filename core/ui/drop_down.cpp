@@ -166,4 +166,86 @@ void TfrmDropDown::Notification(ui::TComponent* component, ui::TOperation operat
   ui::TForm::Notification(component, operation);
 }
 
+// ---- TfrmDropDownSize
+
+namespace {
+ui::TPanel* EdgePanel(ui::TForm* form, ui::TControl* parent, const char* name, ui::TAlign align, int size) {
+  auto* panel = new ui::TPanel(form);
+  panel->SetName(name);
+  panel->SetParent(parent);
+  panel->SetBounds(0, 0, size, size);
+  panel->BevelOuter = ui::TBevelCut::bvNone;
+  panel->SetAlign(align);
+  return panel;
+}
+
+void OnLeftButtonDown(ui::TControl* control, std::function<void()> handler) {
+  control->OnMouseDown = [handler = std::move(handler)](ui::TComponent*, ui::TMouseButton button, ui::TShiftState,
+                                                        int, int) {
+    if (button == ui::TMouseButton::mbLeft) handler();
+  };
+}
+}  // namespace
+
+TfrmDropDownSize::TfrmDropDownSize(ui::TComponent* owner) : TfrmDropDown(owner) {
+  pnlBott = EdgePanel(this, this, "pnlBott", ui::TAlign::alBottom, 4);
+  pnlTop = EdgePanel(this, this, "pnlTop", ui::TAlign::alTop, 4);
+  pnlRight = EdgePanel(this, this, "pnlRight", ui::TAlign::alRight, 4);
+  pnlLeft = EdgePanel(this, this, "pnlLeft", ui::TAlign::alLeft, 4);
+  pnlTopRight = EdgePanel(this, pnlRight, "pnlTopRight", ui::TAlign::alTop, 8);
+  pnlTopRight->SetCursor(ui::crSizeNESW);
+  imgCorner = new ui::TImage(this);
+  imgCorner->SetName("imgCorner");
+  imgCorner->SetParent(pnlBott);
+  imgCorner->SetBounds(0, 0, 8, 8);
+  imgCorner->SetAlign(ui::TAlign::alRight);
+  imgCorner->SetCursor(ui::crSizeNWSE);
+  OnLeftButtonDown(pnlLeft, [this] { pnlLeftMouseDown(); });
+  OnLeftButtonDown(pnlTop, [this] { pnlTopMouseDown(); });
+  OnLeftButtonDown(pnlRight, [this] { pnlRightMouseDown(); });
+  OnLeftButtonDown(pnlBott, [this] { pnlBottMouseDown(); });
+  OnLeftButtonDown(imgCorner, [this] { imgCornerMouseDown(); });
+  OnLeftButtonDown(pnlTopRight, [this] { pnlTopRightMouseDown(); });
+}
+
+// Only the edges away from the anchor and the work area's edge give: the others stay where they were placed.
+void TfrmDropDownSize::DoShow() {
+  TfrmDropDown::DoShow();
+  imgCorner->SetVisible(horzMode_ != hmWorkAreaRight && !above_);
+  pnlTopRight->SetVisible(horzMode_ != hmWorkAreaRight && above_);
+  pnlLeft->SetCursor(horzMode_ != hmWorkAreaLeft ? ui::crSizeWE : ui::crDefault);
+  pnlRight->SetCursor(horzMode_ != hmWorkAreaRight ? ui::crSizeWE : ui::crDefault);
+  pnlTop->SetCursor(above_ ? ui::crSizeNS : ui::crDefault);
+  pnlBott->SetCursor(!above_ ? ui::crSizeNS : ui::crDefault);
+}
+
+void TfrmDropDownSize::StartSizeDrag(TSizeEdge edge) {
+  sizeDragEdge_ = edge;
+  if (OnStartSizeDrag) OnStartSizeDrag(*this, edge);
+}
+
+void TfrmDropDownSize::pnlLeftMouseDown() {
+  if (horzMode_ != hmWorkAreaLeft) StartSizeDrag(TSizeEdge::seLeft);
+}
+
+void TfrmDropDownSize::pnlTopMouseDown() {
+  if (above_) StartSizeDrag(TSizeEdge::seTop);
+}
+
+void TfrmDropDownSize::pnlRightMouseDown() {
+  if (horzMode_ != hmWorkAreaRight) StartSizeDrag(TSizeEdge::seRight);
+}
+
+void TfrmDropDownSize::pnlBottMouseDown() {
+  if (!above_) StartSizeDrag(TSizeEdge::seBottom);
+}
+
+void TfrmDropDownSize::imgCornerMouseDown() {
+  if (horzMode_ != hmWorkAreaRight && !above_) StartSizeDrag(TSizeEdge::seBottomRight);
+}
+
+void TfrmDropDownSize::pnlTopRightMouseDown() {
+  if (above_) StartSizeDrag(TSizeEdge::seTopRight);
+}
+
 }  // namespace coreui

@@ -2,6 +2,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 
 namespace coreui {
@@ -66,6 +68,36 @@ class TfrmDropDown : public ui::TForm {
   void FormKeyDown(int& key);
   std::vector<ui::TForm*> subForms_;
   TDropDownAcceptEvent acceptCallback_;
+};
+
+enum class TSizeEdge { seNone, seLeft, seTop, seRight, seBottom, seBottomRight, seTopRight };
+
+// A drop-down with a thin border whose free edges (those away from the anchor) the user drags to resize it.
+class TfrmDropDownSize : public TfrmDropDown {
+ public:
+  explicit TfrmDropDownSize(ui::TComponent* owner = nullptr);
+
+  ui::TPanel *pnlBott, *pnlRight, *pnlTopRight, *pnlTop, *pnlLeft;
+  ui::TImage* imgCorner;
+
+  void pnlLeftMouseDown();
+  void pnlTopMouseDown();
+  void pnlRightMouseDown();
+  void pnlBottMouseDown();
+  void imgCornerMouseDown();
+  void pnlTopRightMouseDown();
+
+  // The edge of the last resize drag started (seNone when none); the renderer runs the window's own resize
+  // from OnStartSizeDrag.
+  TSizeEdge SizeDragEdge() const { return sizeDragEdge_; }
+  std::function<void(TfrmDropDownSize& form, TSizeEdge edge)> OnStartSizeDrag;
+
+ protected:
+  void DoShow() override;
+  void StartSizeDrag(TSizeEdge edge);
+
+ private:
+  TSizeEdge sizeDragEdge_ = TSizeEdge::seNone;
 };
 
 }  // namespace coreui

@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "core/data/sql_utils.h"
+#include "core/data/vyx_system_settings_obj.h"
+#include "platform/db/database.h"
 #include "platform/base/strings.h"
 
 namespace coreui {
@@ -20,8 +22,15 @@ int TPopDrpColDefs::IndexOf(const std::string& fieldName) const {
   return -1;
 }
 
-// The settings row that holds LOOKUP_PAGE_SIZE is read here once it exists; until then its default.
-int DefaultLookupPageSize() { return 20000; }
+// Criteria made before the company database opens (and tests without one) take the setting's default; a
+// size below 1 would give lookups no rows, so it stands for the default too.
+int DefaultLookupPageSize() {
+  constexpr int defaultSize = 20000;
+  const db::TDatabase* company = db::Session().FindDatabase("JOBDATA2");
+  if (!company || !company->Connected()) return defaultSize;
+  const int size = core::GetVyxSystemSettings().LookupPageSize();
+  return size > 0 ? size : defaultSize;
+}
 
 TLookupCriteria::TLookupCriteria() : PageSize(DefaultLookupPageSize()), columns_(this) {}
 
@@ -159,8 +168,20 @@ std::string ContainingCondition(const std::string& column, const std::string& te
   return column + " CONTAINING " + core::SqlStr(text);
 }
 
+// A typed % or _ is part of the key, not a wildcard: "AB_" must not complete to ABC-100.
 std::string BeginsWithCondition(const std::string& column, const std::string& keyText, bool upperColumn) {
-  return (upperColumn ? "UPPER(" + column + ")" : column) + " LIKE " + core::SqlStr(keyText + "%");
+  std::string pattern;
+  bool escaped = false;
+  for (char c : keyText) {
+    if (c == '%' || c == '_' || c == '\\') {
+      pattern += '\\';
+      escaped = true;
+    }
+    pattern += c;
+  }
+  std::string sql = (upperColumn ? "UPPER(" + column + ")" : column) + " LIKE " + core::SqlStr(pattern + "%");
+  if (escaped) sql += " ESCAPE '\\'";
+  return sql;
 }
 
 }  // namespace coreui

@@ -49,7 +49,8 @@ class TPopDrpColDefs {
   std::vector<std::unique_ptr<TPopDrpColDef>> items_;
 };
 
-// The page size a new criteria object starts with: the system setting LOOKUP_PAGE_SIZE (20000 unless set).
+// The page size a new criteria object starts with: the system setting LOOKUP_PAGE_SIZE of the company
+// database (20000 unless set).
 int DefaultLookupPageSize();
 
 // What a lookup selects and how the user's search filters it; one class per lookup. A family fills the
@@ -163,7 +164,8 @@ class TLookupCriteriaOf : public Base {
 
 // Search texts as SQL conditions, through the literal formatters.
 std::string ContainingCondition(const std::string& column, const std::string& text);
-// UPPER(column) LIKE 'TEXT%'; the key text is upper-cased by GetKeyText unless case-sensitive.
+// UPPER(column) LIKE 'TEXT%'; the key text is upper-cased by GetKeyText unless case-sensitive. Wildcards
+// typed into the key are matched as themselves (ESCAPE).
 std::string BeginsWithCondition(const std::string& column, const std::string& keyText, bool upperColumn = true);
 
 }  // namespace coreui

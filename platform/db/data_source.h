@@ -36,6 +36,7 @@ class TDataSource {
   TDataSource(const TDataSource&) = delete;
   TDataSource& operator=(const TDataSource&) = delete;
 
+  std::string Name;  // as the form names it; shown by the field-help window
   TDataSet* DataSet() const { return dataSet_; }
   void SetDataSet(TDataSet* dataSet);
   TDataSetState State() const { return dataSet_ ? dataSet_->State() : TDataSetState::dsInactive; }

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -124,7 +125,10 @@ void TDatabase::Open() {
                            e.SqlCode(), e.GdsCode(), "");
     }
   }
-  ++generation_;
+  // Unique across the process: a query prepared on a database that was since replaced by
+  // another one (even at the same address) must never find its old statement valid.
+  static std::atomic<uint64_t> openings{0};
+  generation_ = ++openings;
 }
 
 void TDatabase::Close() {
@@ -392,15 +396,17 @@ std::map<std::string, TConnectionParams, NoCaseLess> ReadIniSections(const std::
   return sections;
 }
 
+std::string InstallationSettingsFile() {
+  if (const char* f = std::getenv("BRUL_CONFIG"); f && *f) return f;
+  return ConfigHome() + "/brul/brul.ini";
+}
+
 ServerCredentials InstallationCredentials() {
   ServerCredentials c;
   if (const char* u = std::getenv("BRUL_DB_USER")) c.user = u;
   if (const char* p = std::getenv("BRUL_DB_PASSWORD")) c.password = p;
   if (!c.user.empty() && !c.password.empty()) return c;
-  std::string file;
-  if (const char* f = std::getenv("BRUL_CONFIG"); f && *f) file = f;
-  else file = ConfigHome() + "/brul/brul.ini";
-  auto sections = ReadIniSections(file);
+  auto sections = ReadIniSections(InstallationSettingsFile());
   auto it = sections.find("Database");
   if (it != sections.end()) {
     if (c.user.empty()) c.user = Param(it->second, "User");

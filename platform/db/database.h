@@ -117,6 +117,8 @@ struct ServerCredentials {
   std::string user, password;
 };
 ServerCredentials InstallationCredentials();
+// The installation's settings file: BRUL_CONFIG, else ~/.config/brul/brul.ini.
+std::string InstallationSettingsFile();
 
 // Sections of a small INI file: section -> key -> value, without regard to case.
 std::map<std::string, TConnectionParams, NoCaseLess> ReadIniSections(const std::string& path);

@@ -21,9 +21,11 @@ constexpr int ChunkBytes = 96 * 1024;
 // on a busy screen that re-opens its queries is most of the cost of reading the rows.
 class ChunkPool {
  public:
+  // Never destroyed: datasets held in other statics give their chunks back at program exit,
+  // whatever the order in which those statics go.
   static ChunkPool& Instance() {
-    static ChunkPool pool;
-    return pool;
+    static ChunkPool* pool = new ChunkPool;
+    return *pool;
   }
   uint8_t* Get() {
     {
@@ -722,6 +724,7 @@ void TDataSet::Post() {
   CheckActive();
   if (!IsEditing()) return;
   NotifyLinks(leUpdateData);
+  if (!IsEditing()) return;  // an update-data handler cancelled the edit instead
   Fire(BeforePost);
   for (auto& f : fields_)
     if (f->Required && !f->IsCalculated() && f->IsNull())

@@ -46,6 +46,9 @@ class TField {
   bool Required = false;
   bool ReadOnly = false;
   int DisplayWidth = 0;
+  // How controls align the value; right-aligned code fields are stored padded in front to their size.
+  enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
+  TAlignment Alignment = TAlignment::taLeftJustify;
   int Tag = 0;
   TFieldKind FieldKind = TFieldKind::fkData;
   // Lookup fields: the value of LookupResultField in LookupDataSet where LookupKeyFields = KeyFields.

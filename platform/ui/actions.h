@@ -10,6 +10,7 @@ namespace ui {
 
 class TActionList;
 class TAction;
+class TImageList;
 
 // A client's tie to an action: applies the action's properties to the client now and whenever they
 // change, and lets go when the action is freed.
@@ -76,6 +77,7 @@ class TActionList : public TComponent {
   int ActionCount() const { return static_cast<int>(actions_.size()); }
   TAction* Actions(int index) const { return actions_.at(static_cast<size_t>(index)); }
   std::function<void(TAction* action, bool& handled)> OnExecute, OnUpdate;
+  TImageList* Images = nullptr;  // the pictures the actions' ImageIndex refers to
   bool IsShortCut(int key, TShiftState shift);
   void UpdateActions();
 

@@ -47,7 +47,10 @@ class TDBGrid::Link : public db::TDataLink {
   void ActiveChanged() override { grid_.DataChanged(); }
   void DataSetChanged() override { grid_.DataChanged(); }
   void DataSetScrolled(int) override { grid_.DataScrolled(); }
-  void RecordChanged(db::TField*) override { grid_.RowChanged(); }
+  void RecordChanged(db::TField* field) override {
+    grid_.RowChanged();
+    grid_.FieldChanged(field);
+  }
   void EditingChanged() override { grid_.RowChanged(); }
 
  private:
@@ -269,6 +272,10 @@ void TDBGrid::ColumnChanged(TGridColumn* column, TProp what) {
 }
 
 void TDBGrid::ColumnDestroyed(TGridColumn* column) {
+  if (column == editorColumn_) {
+    editorColumn_ = nullptr;
+    if (editor_ && !IsDestroying()) editor_->Hide();
+  }
   std::erase(columns_, column);
   filters_.erase(column);
   footerCache_.erase(column);
@@ -612,6 +619,7 @@ TGridColumn* TDBGrid::FocusedColumn() const {
 void TDBGrid::SetFocusedColumn(TGridColumn* column) {
   int index = column ? column->Index() : 0;
   if (index == focusedColumn_ || index >= ColumnCount()) return;
+  HideEditor();
   focusedColumn_ = index;
   searchText_.clear();
   Notify(TProp::FocusedColumn);
@@ -620,6 +628,9 @@ void TDBGrid::SetFocusedColumn(TGridColumn* column) {
 
 void TDBGrid::FocusRowInternal(int row, bool moveDataSet) {
   if (row < 0 || !RowExists(row)) return;
+  // The editor's text belongs to the row it was opened on: written before the grid moves the dataset,
+  // dropped when the dataset has already moved on its own.
+  if (editorColumn_ && row != editorRow_) CloseEditor(moveDataSet);
   int dataRow = DataRowOf(row);
   if (moveDataSet && Bound() && dataRow >= 0 && dataRow != DataSet()->CurrentIndex()) {
     movingDataSet_ = true;
@@ -651,6 +662,7 @@ void TDBGrid::DataScrolled() {
 }
 
 void TDBGrid::DataChanged() {
+  CloseEditor(false);
   Invalidate(true);
   if (!Bound()) {
     focusedRow_ = -1;
@@ -1135,22 +1147,111 @@ void TDBGrid::UserEditCell(const std::string& text) {
   Application().RunUserAction(this, [&] {
     TGridColumn* column = FocusedColumn();
     int d = FocusedDataRow();
-    if (!EnabledChain() || !column || d < 0 || ReadOnly || column->ReadOnly) return;
+    // A row being appended has no place among the rows yet but is the one the user types into.
+    const bool appending = Bound() && DataSet()->State() == db::TDataSetState::dsInsert;
+    if (!EnabledChain() || !column || (d < 0 && !appending) || ReadOnly || column->ReadOnly) return;
     bool allow = true;
     if (OnEditing) OnEditing(*this, column, allow);
     if (!allow) return;
     FocusForUser();
-    if (db::TField* f = column->Field()) {
-      db::TDataSet* ds = DataSet();
-      if (f->ReadOnly || !ds->CanModify()) return;
-      if (!ds->IsEditing()) {
-        if (!DataSource()->AutoEdit) return;
-        ds->Edit();
-      }
-      f->SetText(text);
-    } else if (!DataSource()) {
-      SetValue(d, column, text);
+    WriteCellText(column, d, text);
+  });
+}
+
+void TDBGrid::WriteCellText(TGridColumn* column, int dataRow, const std::string& text) {
+  if (db::TField* f = column->Field()) {
+    db::TDataSet* ds = DataSet();
+    if (f->ReadOnly || !ds->CanModify()) return;
+    if (!ds->IsEditing()) {
+      if (!DataSource()->AutoEdit) return;
+      ds->Edit();
     }
+    f->SetText(text);
+  } else if (!DataSource()) {
+    SetValue(dataRow, column, text);
+  }
+}
+
+// ---- the in-place editor
+
+TRect TDBGrid::CellRect(int row, const TGridColumn* column) const {
+  constexpr int indicatorWidth = 12;
+  int x = ShowIndicator ? indicatorWidth : 0;
+  for (const TGridColumn* c : columns_) {
+    if (c == column) break;
+    if (c->visible_) x += c->width_;
+  }
+  const int y = (ShowHeader ? HeaderHeight : 0) + (filterRow_ ? RowHeight : 0) + (row - topRow_) * RowHeight;
+  return {x, y, x + (column ? column->width_ : 0), y + RowHeight};
+}
+
+bool TDBGrid::ShowEditor() {
+  TGridColumn* column = FocusedColumn();
+  const int d = FocusedDataRow();
+  if (!EnabledChain() || !column || d < 0 || ReadOnly || column->ReadOnly) return false;
+  if (editorColumn_ == column && editorRow_ == focusedRow_) return true;
+  HideEditor();
+  bool allow = true;
+  if (OnEditing) OnEditing(*this, column, allow);
+  if (!allow) return false;
+  db::TField* field = column->Field();
+  if (field && (field->ReadOnly || !DataSet()->CanModify())) return false;
+  if (!editor_) {
+    editor_ = new TEdit(this);
+    editor_->SetParent(this);
+    editor_->Hide();
+    editor_->OnChange = [this](TComponent*) {
+      if (!syncingEditor_ && editorColumn_ && editorColumn_->OnEditorChange)
+        editorColumn_->OnEditorChange(*editorColumn_, *editor_);
+    };
+    editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState) {
+      if (key != vk::Return && key != vk::Escape) return;
+      CloseEditor(key == vk::Return);
+      key = 0;
+    };
+    editor_->OnExit = [this](TComponent*) {
+      if (!IsDestroying()) HideEditor();
+    };
+  }
+  editorColumn_ = column;
+  editorRow_ = focusedRow_;
+  const TRect r = CellRect(focusedRow_, column);
+  editor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
+  syncingEditor_ = true;
+  editor_->SetText(field ? field->Text() : CellText(focusedRow_, column));
+  syncingEditor_ = false;
+  editor_->SelectAll();
+  editor_->Show();
+  return true;
+}
+
+void TDBGrid::HideEditor() { CloseEditor(true); }
+
+void TDBGrid::CloseEditor(bool write) {
+  if (!editorColumn_) return;
+  TGridColumn* column = editorColumn_;
+  const int row = editorRow_;
+  editorColumn_ = nullptr;
+  editorRow_ = -1;
+  const std::string text = editor_->Text();
+  editor_->Hide();
+  if (!write || row < 0 || !RowExists(row)) return;
+  db::TField* field = column->Field();
+  if (text != (field ? field->Text() : CellText(row, column))) WriteCellText(column, DataRowOf(row), text);
+}
+
+void TDBGrid::FieldChanged(db::TField* field) {
+  if (!editorColumn_ || syncingEditor_ || !field || field != editorColumn_->Field() || editor_->Text() == field->Text())
+    return;
+  syncingEditor_ = true;
+  editor_->SetText(field->Text());
+  syncingEditor_ = false;
+}
+
+void TDBGrid::UserTypeInCell(const std::string& text) {
+  Application().RunUserAction(this, [&] {
+    if (!InplaceEditor() && !ShowEditor()) return;
+    editor_->UserType(text);
   });
 }
 

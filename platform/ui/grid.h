@@ -56,6 +56,8 @@ class TGridColumn : public TComponent {
   db::TDataSet* LookupDataSet = nullptr;  // lookup columns show LookupListField where LookupKeyField = value
   std::string LookupKeyField, LookupListField;
   int BandIndex = 0;
+  // Place within the band's rows, as saved layouts keep it (StoredRowIndex: the row kept while hidden).
+  int RowIndex = 0, ColIndex = 0, StoredRowIndex = 0;
   TSummaryKind FooterKind = TSummaryKind::skNone;
   std::string FooterFormat;
   TSummaryKind GroupFooterKind = TSummaryKind::skNone;
@@ -64,6 +66,8 @@ class TGridColumn : public TComponent {
 
   std::function<void(TGridColumn& column, int dataRow, std::string& text)> OnGetText;
   std::function<void(TGridColumn& column, int buttonIndex)> OnButtonClick;
+  // The user changed the text of the grid's in-place editor in a cell of this column.
+  std::function<void(TGridColumn& column, TCustomEdit& editor)> OnEditorChange;
 
   // Tells the grid that plain properties above changed at run time.
   void PropertiesChanged();
@@ -84,6 +88,8 @@ class TGridColumn : public TComponent {
 struct TGridBand {
   std::string Caption;
   bool Visible = true;
+  int ID = -1;     // identity in saved layouts; -1: the band's position
+  int Width = 0;   // 0: the width of its columns
 };
 
 enum class TGridRowKind { rkData, rkGroup, rkGroupFooter };
@@ -146,6 +152,11 @@ class TDBGrid : public TWinControl {
   bool IncSearch = false;
   bool MultiSelect = false;
   int RowHeight = 18, HeaderHeight = 20, FooterHeight = 20;
+  // Kept by saved layouts: grid lines, preview lines, rows per band, header rows (-1: automatic), and the
+  // section the grid's layout is saved under (empty: named after the form and the grid).
+  bool ShowGrid = true, ShowPreviewGrid = true;
+  int BandRowCount = 1, HeaderPanelRowCount = -1;
+  std::string IniSectionName;
   std::string KeyFieldName;
   bool FilterRowVisible() const { return filterRow_; }
   void SetFilterRowVisible(bool v);
@@ -214,6 +225,15 @@ class TDBGrid : public TWinControl {
 
   const std::string& SearchText() const { return searchText_; }
 
+  // The in-place editor of the focused cell: open from ShowEditor (or the first character typed into the
+  // cell) until the focus moves to another cell or HideEditor; null while closed. It follows changes of
+  // its field, and its text goes into the cell when it closes.
+  TCustomEdit* InplaceEditor() const { return editorColumn_ ? editor_ : nullptr; }
+  bool ShowEditor();  // false when the focused cell cannot be edited
+  void HideEditor();
+  // A cell's place in the grid's client area (the row as shown, from the top row of the window).
+  TRect CellRect(int row, const TGridColumn* column) const;
+
   // Layout: column order, widths, visibility, sorting and grouping, keyed by column name.
   std::string SaveLayout() const;
   void LoadLayout(const std::string& text);
@@ -240,6 +260,7 @@ class TDBGrid : public TWinControl {
   void UserEditCell(const std::string& text);  // types a value into the focused cell and leaves the editor
   void UserToggleCheck();                       // the check box of the focused cell
   void UserClickCellButton(int buttonIndex);    // a button of the focused cell
+  void UserTypeInCell(const std::string& text);  // characters typed into the focused cell's in-place editor
   void UserResizeColumn(TGridColumn* column, int width);
   void UserMoveColumn(TGridColumn* column, int index);
   void UserGroupBy(TGridColumn* column, int groupIndex);  // dropping a header on the group panel
@@ -251,6 +272,7 @@ class TDBGrid : public TWinControl {
   void DataChanged();
   void DataScrolled();
   void RowChanged();
+  void FieldChanged(db::TField* field);
 
  protected:
   void KeyDown(int& key, TShiftState shift) override;
@@ -287,6 +309,8 @@ class TDBGrid : public TWinControl {
   int CompareRows(int a, int b, const std::vector<std::pair<TGridColumn*, bool>>& keys);
   void RenumberSort();
   void Notify(TProp prop);
+  void WriteCellText(TGridColumn* column, int dataRow, const std::string& text);
+  void CloseEditor(bool write);
 
   std::unique_ptr<Link> link_;
   std::vector<TGridColumn*> columns_;
@@ -312,6 +336,10 @@ class TDBGrid : public TWinControl {
   int updating_ = 0;
   bool pending_ = false, movingDataSet_ = false;
   mutable std::map<const TGridColumn*, base::Variant> footerCache_;
+  TCustomEdit* editor_ = nullptr;
+  TGridColumn* editorColumn_ = nullptr;
+  int editorRow_ = -1;
+  bool syncingEditor_ = false;
 };
 
 using TGrid = TDBGrid;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
@@ -19,6 +20,7 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
 
 void TCustomEdit::SetText(const std::string& text) {
   if (text == text_) return;
+  canUndo_ = false;
   text_ = text;
   selStart_ = Utf8Length(text_);
   selLength_ = 0;
@@ -28,6 +30,7 @@ void TCustomEdit::SetText(const std::string& text) {
 
 void TCustomEdit::SetTextSilently(const std::string& text) {
   if (text == text_) return;
+  canUndo_ = false;
   text_ = text;
   selStart_ = Utf8Length(text_);
   selLength_ = 0;
@@ -105,9 +108,22 @@ void TCustomEdit::SetSelText(const std::string& text) {
   }
   chars.erase(chars.begin() + selStart_, chars.begin() + selStart_ + selLength_);
   chars.insert(chars.begin() + selStart_, insert.begin(), insert.end());
+  undoText_ = text_;
+  undoSelStart_ = selStart_;
+  undoSelLength_ = selLength_;
+  canUndo_ = true;
   text_ = Utf8Encode(chars);
   selStart_ += static_cast<int>(insert.size());
   selLength_ = 0;
+  Changed(TProp::Text);
+  Change();
+}
+
+void TCustomEdit::Undo() {
+  if (!canUndo_) return;
+  std::swap(text_, undoText_);
+  std::swap(selStart_, undoSelStart_);
+  std::swap(selLength_, undoSelLength_);
   Changed(TProp::Text);
   Change();
 }

@@ -51,6 +51,10 @@ class TCustomEdit : public TWinControl {
   void SetSelText(const std::string& text);  // replaces the selection as typing a paste would
   void SelectAll();
   void Clear() { SetText(""); }
+  // Takes back the last change the user made (typing, deleting, pasting) with the selection it had; a
+  // second Undo redoes it. Text set by code cannot be undone, as the desktop's edits forget then.
+  bool CanUndo() const { return canUndo_; }
+  void Undo();
 
   TNotifyEvent OnChange;
 
@@ -77,6 +81,9 @@ class TCustomEdit : public TWinControl {
   bool readOnly_ = false;
   char32_t passwordChar_ = 0;
   TEditCharCase charCase_ = TEditCharCase::ecNormal;
+  bool canUndo_ = false;
+  std::string undoText_;
+  int undoSelStart_ = 0, undoSelLength_ = 0;
 };
 
 class TEdit : public TCustomEdit {

@@ -20,11 +20,24 @@ CREATE TABLE SETUP (
   TAXRATE DOUBLE PRECISION,
   -- 'T': invoices are numbered in sequence.
   DEFAULTINV CHAR(1),
+  -- Invoice numbers: the prefix, and the number the next invoice gets (0 or null: 1).
+  INVPREFX VARCHAR(10),
+  NXINVNO DOUBLE PRECISION,
   MARGIN VARCHAR(30),
   -- The default quote layout; null and -1 read as 0.
   QUOTEOUT INTEGER,
   -- Rows a lookup pop-up reads at a time.
   LOOKUP_PAGE_SIZE INTEGER DEFAULT 20000,
+  -- State of the database optimiser: 'F' idle, 'TC'/'TR' running, 'XC'/'XR' stopped before completion.
+  DBOPTIMIZER VARCHAR(2) DEFAULT 'F',
+  -- 'T': receivables age by due date rather than invoice date.
+  AGEDUE CHAR(1),
+  -- Print settings of every report: printer dialog first, preview instead of printer, preview maximised, and the
+  -- paper that replaces A4 or Letter in reports designed on either (empty: as designed).
+  SHOWPDLG CHAR(1),
+  SHOWPREV CHAR(1),
+  MAXPREV CHAR(1),
+  GLOBALPAPERSIZE VARCHAR(30),
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 
@@ -35,6 +48,15 @@ CREATE TABLE SYSTEMDEF (
   SYSTEMDEF_CUST_STMT_TEMPLATE VARCHAR(60),
   SYSTEMDEF_1099_TEMPLATE VARCHAR(60),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
+);
+
+-- The configurable field lists of the master pick lists (customers, suppliers, items): FIELDLIST is a comma
+-- text of "COLUMN;Caption;" entries; RECBUFFER the row count above which a list stops filtering on the client.
+CREATE TABLE MASTERLISTS (
+  MASTERLIST VARCHAR(50) NOT NULL,
+  FIELDLIST BLOB SUB_TYPE TEXT,
+  RECBUFFER INTEGER,
+  CONSTRAINT PK_MASTERLISTS PRIMARY KEY (MASTERLIST)
 );
 
 -- Unique numbers for row identifiers across all tables.

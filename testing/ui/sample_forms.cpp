@@ -6,11 +6,11 @@ namespace testing_support {
 
 void CreateSampleCustomers(db::TDatabase& database) {
   database.ExecuteImmediate(
-      "CREATE TABLE CUST (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACTIVE CHAR(1), KIND VARCHAR(20), "
-      "CREDIT NUMERIC(18,4))");
-  database.Execute("INSERT INTO CUST VALUES (1, 'Acme', 'F', 'Retail', 100)");
-  database.Execute("INSERT INTO CUST VALUES (2, 'Bolt', 'T', 'Wholesale', 250.5)");
-  database.Execute("INSERT INTO CUST VALUES (3, 'Cog', 'T', NULL, NULL)");
+      "CREATE TABLE SAMPLE_CUST (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACTIVE CHAR(1), "
+      "KIND VARCHAR(20), CREDIT NUMERIC(18,4))");
+  database.Execute("INSERT INTO SAMPLE_CUST VALUES (1, 'Acme', 'F', 'Retail', 100)");
+  database.Execute("INSERT INTO SAMPLE_CUST VALUES (2, 'Bolt', 'T', 'Wholesale', 250.5)");
+  database.Execute("INSERT INTO SAMPLE_CUST VALUES (3, 'Cog', 'T', NULL, NULL)");
 }
 
 void CreateNumbers(db::TDatabase& database) {
@@ -39,7 +39,7 @@ TfrmSampleCustomer::TfrmSampleCustomer(ui::TComponent* owner, TEventLog& log) : 
   SetCaption("Customers");
   SetBounds(0, 0, 520, 360);
   SetPosition(ui::TPosition::poScreenCenter);
-  qryCust.SQL = "SELECT ID, NAME, ACTIVE, KIND, CREDIT FROM CUST ORDER BY ID";
+  qryCust.SQL = "SELECT ID, NAME, ACTIVE, KIND, CREDIT FROM SAMPLE_CUST ORDER BY ID";
   qryCust.RequestLive = true;
   qryCust.BeforePost = [this](db::TDataSet&) { log_.push_back("before post"); };
   dsCust.SetDataSet(&qryCust);

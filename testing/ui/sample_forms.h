@@ -14,7 +14,7 @@ namespace testing_support {
 // Screens built the way the suite's screens are, for tests of the screen layer and its renderer and for
 // the screenshot command. They work on tables the helpers below create in a company database.
 
-// CUST with three customers: (1, Acme, F, Retail, 100), (2, Bolt, T, Wholesale, 250.5), (3, Cog, T, -, -).
+// SAMPLE_CUST with three customers: (1, Acme, F, Retail, 100), (2, Bolt, T, Wholesale, 250.5), (3, Cog, T, -, -).
 void CreateSampleCustomers(db::TDatabase& database);
 // NUMS with N = 0..999; BigListSql() crosses it with itself into 1,000,000 rows numbered 1..1,000,000.
 void CreateNumbers(db::TDatabase& database);

@@ -4,22 +4,21 @@
 
 #include <functional>
 
+#include "core/data/sql_utils.h"
 #include "query_holder_fixture.h"
 
 using namespace core;
 
 namespace {
 
-// The tables the document numbers look into belong to the job and purchasing areas; these stand-ins carry
-// only the columns read here.
+// Purchase orders belong to the purchasing area, which has not made its table yet; this stand-in carries
+// only the column read here.
 class DBUtils : public core_tests::QueryHolderTest {
  protected:
   void SetUp() override {
     QueryHolderTest::SetUp();
-    Company().ExecuteImmediate(
-        "CREATE TABLE JOBTYPE (JOBTYPE VARCHAR(30) NOT NULL PRIMARY KEY, TYPEPREFIX VARCHAR(10))");
-    Company().ExecuteImmediate("CREATE TABLE JOBS (JOBNO VARCHAR(10) NOT NULL PRIMARY KEY)");
-    Company().ExecuteImmediate("CREATE TABLE PORDER (PONUM VARCHAR(10) NOT NULL PRIMARY KEY)");
+    if (!TableExists(GetDatabaseName(), "PORDER"))
+      Company().ExecuteImmediate("CREATE TABLE PORDER (PONUM VARCHAR(10) NOT NULL PRIMARY KEY)");
   }
   int64_t Generator(const std::string& name) {
     db::TQuery q;
@@ -43,8 +42,9 @@ const Numbering kNumberings[] = {
 
 TEST_F(DBUtils, DocumentNumbersSkipTakenOnesAndPrepareOnce) {
   for (const Numbering& n : kNumberings) {
-    Company().Execute(std::string("INSERT INTO ") + n.table + " VALUES ('X1')");
-    Company().Execute(std::string("INSERT INTO ") + n.table + " VALUES ('X2')");
+    for (const char* taken : {"X1", "X2"})
+      Company().Execute(std::string("INSERT INTO ") + n.table + " (" + n.column + ") VALUES (?)",
+                        {std::string(taken)});
     int64_t before = TVyxQueryObj::PrepareCount();
     EXPECT_EQ(n.next("X"), "X3") << n.table;
     EXPECT_EQ(n.next(""), "4") << n.table;
@@ -70,9 +70,9 @@ TEST_F(DBUtils, DocumentNumberLongerThanTenCharactersIsRefusedButDrawn) {
 }
 
 TEST_F(DBUtils, JobNumberTakesTheTypesPrefix) {
-  Company().Execute("INSERT INTO JOBTYPE VALUES ('MAKE', 'M')");
+  Company().Execute("INSERT INTO JOBTYPE (JOBTYPE, TYPEPREFIX) VALUES ('MAKE', 'M')");
   EXPECT_EQ(TDBUtils::NextJobNo("MAKE"), "M1");
-  EXPECT_EQ(TDBUtils::NextJobNo("NOSUCHTYPE"), "2");  // no row: no prefix
+  EXPECT_EQ(TDBUtils::NextJobNo("NOTYPE"), "2");  // no row: no prefix
 }
 
 TEST_F(DBUtils, GeneratorDrawsAdvanceByOne) {

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/data/vyx_system_settings_obj.h"
 #include "core/ui/lookup_criteria.h"
+#include "core/ui/tests/part_lookup.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
@@ -11,47 +13,8 @@ using namespace coreui;
 
 namespace {
 
-// A small family in the shape every lookup follows: columns, FROM, WHERE by mode plus a fixed filter.
-class TPartCrit : public TLookupCriteriaOf<TPartCrit> {
- public:
-  bool ActiveOnly = true;
-
-  void AssignTo(TLookupCriteria& dest) const override {
-    TLookupCriteria::AssignTo(dest);
-    if (auto* d = dynamic_cast<TPartCrit*>(&dest)) d->ActiveOnly = ActiveOnly;
-  }
-  bool SameFilters(const TLookupCriteria& other) const override {
-    auto* o = dynamic_cast<const TPartCrit*>(&other);
-    return o && o->ActiveOnly == ActiveOnly;
-  }
-  void DefineColumns() override {
-    AddColumn("CODE", "Code").Width = 80;
-    AddColumn("DESCRIPT", "Description");
-  }
-  void BuildListSql() override { Build(true, false); }
-  void BuildKeyListSql() override { Build(false, false); }
-  void BuildListCountSql(std::string& sql) override { sql = Build(true, true); }
-  void BuildKeyListCountSql(std::string& sql) override { sql = Build(false, true); }
-
- private:
-  std::string Build(bool contains, bool count) {
-    auto& b = Builder();
-    b.Clear();
-    if (count) {
-      b.AddColumn("COUNT(*)");
-    } else {
-      b.AddColumn("P.CODE");
-      b.AddColumn("P.DESCRIPT");
-    }
-    b.AddFrom("PART", "P");
-    b.SetWhereText({});
-    if (contains && !GetContainsText().empty()) b.AddWhere(ContainingCondition("P.DESCRIPT", GetContainsText()));
-    if (!contains && !GetKeyText().empty()) b.AddWhere(BeginsWithCondition("P.CODE", GetKeyText()));
-    if (ActiveOnly) b.AddWhere("P.ACTIVE = 'T'");
-    if (!count) b.AddOrderBy("P.CODE");
-    return b.GetSQL();
-  }
-};
+// The family of the lookup tests: columns, FROM, WHERE by mode plus a fixed filter.
+using lookup_tests::TPartCrit;
 
 class TNarrowPartCrit : public TLookupCriteriaOf<TNarrowPartCrit, TPartCrit> {};
 
@@ -184,6 +147,10 @@ class LookupCriteriaDb : public testing_support::DbTest {
     }
     Company().Execute("INSERT INTO PART VALUES ('O''BRIEN', 'O''Brien''s bracket', 'T')");
   }
+  void TearDown() override {
+    core::FreeVyxSystemSettings();  // it was loaded from this test's database
+    DbTest::TearDown();
+  }
   std::vector<std::string> Rows(const std::string& sql) {
     db::TQuery q;
     q.SetDatabase(&Company());
@@ -219,6 +186,36 @@ TEST_F(LookupCriteriaDb, PagesAndCountsOnTheEngine) {
   c->KeyText = "x' OR '1'='1";
   c->BuildCountSql(sql);
   EXPECT_EQ(Count(sql), 0);
+}
+
+TEST_F(LookupCriteriaDb, WildcardsTypedIntoAKeyMatchThemselves) {
+  Company().Execute("INSERT INTO PART VALUES ('AB_X', 'underscore', 'T')");
+  Company().Execute("INSERT INTO PART VALUES ('AB%Y', 'percent', 'T')");
+  Company().Execute("INSERT INTO PART VALUES ('AB\\Z', 'backslash', 'T')");
+  auto c = NewCriteria<TPartCrit>();
+  c->Mode = TLookupCriteria::smBeginsWith;
+  struct Case {
+    const char* typed;
+    std::vector<std::string> codes;
+  } cases[] = {{"ab_", {"AB_X"}}, {"ab%", {"AB%Y"}}, {"ab\\", {"AB\\Z"}}, {"o'b", {"O'BRIEN"}}};
+  for (const auto& k : cases) {
+    c->KeyText = k.typed;
+    std::string sql;
+    c->BuildSql(sql);
+    EXPECT_EQ(Rows(sql), k.codes) << sql;
+  }
+}
+
+TEST_F(LookupCriteriaDb, ThePageSizeIsTheCompanysSetting) {
+  struct Case {
+    const char* setting;
+    int pageSize;
+  } cases[] = {{"3", 3}, {"NULL", 20000}, {"0", 20000}, {"-5", 20000}};
+  for (const auto& c : cases) {
+    Company().Execute(std::string("UPDATE SETUP SET LOOKUP_PAGE_SIZE = ") + c.setting);
+    core::FreeVyxSystemSettings();
+    EXPECT_EQ(NewCriteria<TPartCrit>()->PageSize, c.pageSize) << c.setting;
+  }
 }
 
 }  // namespace

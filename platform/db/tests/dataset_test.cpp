@@ -15,11 +15,11 @@ class DatasetTest : public testing_support::DbTest {
  protected:
   void SetUp() override {
     DbTest::SetUp();
-    Company().ExecuteImmediate("CREATE TABLE CUST (CUSTNO VARCHAR(10) NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    Company().ExecuteImmediate("CREATE TABLE SAMPLE_CUST (CUSTNO VARCHAR(10) NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
     Company().ExecuteImmediate(
         "CREATE TABLE ORDERS (ORDNO INTEGER NOT NULL PRIMARY KEY, CUSTNO VARCHAR(10), TOTAL DOUBLE PRECISION)");
     for (auto [c, n] : {std::pair{"A1", "Alpha"}, {"B2", "beta"}, {"C3", "Gamma"}})
-      Company().Execute("INSERT INTO CUST VALUES (?, ?)", {c, n});
+      Company().Execute("INSERT INTO SAMPLE_CUST VALUES (?, ?)", {c, n});
     int ord = 0;
     for (auto [c, t] : {std::pair{"A1", 10.0}, {"A1", 20.0}, {"C3", 5.0}})
       Company().Execute("INSERT INTO ORDERS VALUES (?, ?, ?)", {++ord, c, t});
@@ -53,7 +53,7 @@ struct EventLog {
 
 TEST_F(DatasetTest, BeforePostRefusalLeavesRowInEditAndWritesNothing) {
   TTable t;
-  t.TableName = "CUST";
+  t.TableName = "SAMPLE_CUST";
   t.IndexFieldNames = "CUSTNO";
   t.Open();
   t.BeforePost = [](TDataSet& ds) {
@@ -63,7 +63,7 @@ TEST_F(DatasetTest, BeforePostRefusalLeavesRowInEditAndWritesNothing) {
   t.FieldByName("NAME").SetAsString("");
   EXPECT_THROW(t.Post(), EDatabaseError);
   EXPECT_EQ(t.State(), TDataSetState::dsEdit);
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM CUST WHERE NAME = 'Alpha'"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SAMPLE_CUST WHERE NAME = 'Alpha'"), 1);
   t.BeforePost = [](TDataSet&) { base::Abort(); };
   EXPECT_THROW(t.Post(), base::EAbort);
   EXPECT_EQ(t.State(), TDataSetState::dsEdit);
@@ -73,7 +73,7 @@ TEST_F(DatasetTest, BeforePostRefusalLeavesRowInEditAndWritesNothing) {
 
 TEST_F(DatasetTest, EventsFireInOrder) {
   TTable t;
-  t.TableName = "CUST";
+  t.TableName = "SAMPLE_CUST";
   t.IndexFieldNames = "CUSTNO";
   t.Open();
   EventLog log;
@@ -90,7 +90,7 @@ TEST_F(DatasetTest, EventsFireInOrder) {
 
 TEST_F(DatasetTest, OnValidateRefusesTheValue) {
   TTable t;
-  t.TableName = "CUST";
+  t.TableName = "SAMPLE_CUST";
   t.Open();
   t.FieldByName("NAME").OnValidate = [](TField& f) {
     if (f.AsString() == "bad") throw EDatabaseError("No bad names");
@@ -103,12 +103,12 @@ TEST_F(DatasetTest, OnValidateRefusesTheValue) {
   t.FieldByName("NAME").SetAsString("good");
   EXPECT_EQ(changes, "good;");
   t.Post();
-  EXPECT_EQ(Count("SELECT COUNT(*) FROM CUST WHERE NAME = 'good'"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SAMPLE_CUST WHERE NAME = 'good'"), 1);
 }
 
 TEST_F(DatasetTest, DetailFollowsMaster) {
   TTable cust;
-  cust.TableName = "CUST";
+  cust.TableName = "SAMPLE_CUST";
   cust.IndexFieldNames = "CUSTNO";
   TDataSource src(&cust);
   TQuery orders;
@@ -138,7 +138,7 @@ TEST_F(DatasetTest, DetailFollowsMaster) {
 
 TEST_F(DatasetTest, LocateOptionsAndBookmarks) {
   TQuery q;
-  q.SQL = "SELECT CUSTNO, NAME FROM CUST ORDER BY CUSTNO";
+  q.SQL = "SELECT CUSTNO, NAME FROM SAMPLE_CUST ORDER BY CUSTNO";
   q.Open();
   struct Case { const char* value; TLocateOptions options; const char* found; };
   const Case cases[] = {{"Gamma", 0, "C3"}, {"BETA", loCaseInsensitive, "B2"}, {"BETA", 0, nullptr},
@@ -162,7 +162,7 @@ TEST_F(DatasetTest, LocateOptionsAndBookmarks) {
 
 TEST_F(DatasetTest, FilterCalculatedAndLookupFields) {
   TTable cust;
-  cust.TableName = "CUST";
+  cust.TableName = "SAMPLE_CUST";
   cust.IndexFieldNames = "CUSTNO";
   cust.Open();
   TQuery q;
@@ -197,7 +197,7 @@ TEST_F(DatasetTest, DataSourceTellsLinksWhatChanged) {
     void DataSetChanged() override { log += "changed "; }
   } link;
   TTable t;
-  t.TableName = "CUST";
+  t.TableName = "SAMPLE_CUST";
   t.IndexFieldNames = "CUSTNO";
   TDataSource src(&t);
   link.SetDataSource(&src);
@@ -219,7 +219,7 @@ TEST_F(DatasetTest, DataSourceTellsLinksWhatChanged) {
 
 TEST_F(DatasetTest, EmptyDatasetNavigation) {
   TQuery q;
-  q.SQL = "SELECT * FROM CUST WHERE 1 = 0";
+  q.SQL = "SELECT * FROM SAMPLE_CUST WHERE 1 = 0";
   q.Open();
   EXPECT_TRUE(q.Eof());
   EXPECT_TRUE(q.Bof());

@@ -240,3 +240,19 @@ TEST_F(QueryTest, ReadOnlyQueryRefusesEdits) {
 }
 
 }  // namespace
+
+// A long-lived query must not run the statement it prepared on a database that was since replaced.
+TEST(QueryLifetime, StatementIsPreparedAgainOnAReplacedDatabase) {
+  TQuery q;
+  q.SQL = "SELECT COUNT(*) FROM RDB$DATABASE";
+  auto first = std::make_unique<testing_support::TempDatabases>();
+  first->Company().ExecuteImmediate("CREATE TABLE ONLY_IN_FIRST (ID INTEGER)");
+  q.SQL = "SELECT COUNT(*) FROM ONLY_IN_FIRST";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);
+  q.Close();
+  first.reset();
+  auto second = std::make_unique<testing_support::TempDatabases>();
+  // The table exists only in the first database: the query must be prepared anew and fail here.
+  EXPECT_THROW(q.Open(), EDatabaseError);
+}

@@ -57,7 +57,7 @@ class QtFormTest : public testing_support::DbTest {
   }
   std::string Stored(const std::string& column, int id) {
     db::TQuery q;
-    q.SQL = "SELECT " + column + " FROM CUST WHERE ID = " + std::to_string(id);
+    q.SQL = "SELECT " + column + " FROM SAMPLE_CUST WHERE ID = " + std::to_string(id);
     q.Open();
     return q.Fields(0).AsString();
   }

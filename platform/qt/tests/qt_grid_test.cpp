@@ -120,7 +120,7 @@ TEST_F(QtGridTest, ClickingSortingAndEditingCellsThroughTheView) {
   EXPECT_EQ(f.qryCust.FieldByName("NAME").AsString(), "Xyz");
   QTest::keyClick(view, Qt::Key_Down);  // leaving the row posts it
   db::TQuery q;
-  q.SQL = "SELECT NAME FROM CUST WHERE ID = 2";
+  q.SQL = "SELECT NAME FROM SAMPLE_CUST WHERE ID = 2";
   q.Open();
   EXPECT_EQ(q.Fields(0).AsString(), "Xyz");
 

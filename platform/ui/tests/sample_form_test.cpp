@@ -19,7 +19,7 @@ class TfrmCustomer : public TForm {
  public:
   TfrmCustomer(TComponent* owner, Log& log) : TForm(owner), log_(log) {
     SetCaption("Customers");
-    qryCust.SQL = "SELECT ID, NAME, ACTIVE, KIND, CREDIT FROM CUST ORDER BY ID";
+    qryCust.SQL = "SELECT ID, NAME, ACTIVE, KIND, CREDIT FROM SAMPLE_CUST ORDER BY ID";
     qryCust.RequestLive = true;
     qryCust.BeforePost = [this](db::TDataSet&) { log_.push_back("before post"); };
     dsCust.SetDataSet(&qryCust);
@@ -91,16 +91,16 @@ class SampleFormTest : public testing_support::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     Company().ExecuteImmediate(
-        "CREATE TABLE CUST (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACTIVE CHAR(1), KIND VARCHAR(20), "
-        "CREDIT NUMERIC(18,4))");
-    Company().Execute("INSERT INTO CUST VALUES (1, 'Acme', 'F', 'Retail', 100)");
-    Company().Execute("INSERT INTO CUST VALUES (2, 'Bolt', 'T', 'Wholesale', 250.5)");
-    Company().Execute("INSERT INTO CUST VALUES (3, 'Cog', 'T', NULL, NULL)");
+        "CREATE TABLE SAMPLE_CUST (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACTIVE CHAR(1), "
+        "KIND VARCHAR(20), CREDIT NUMERIC(18,4))");
+    Company().Execute("INSERT INTO SAMPLE_CUST VALUES (1, 'Acme', 'F', 'Retail', 100)");
+    Company().Execute("INSERT INTO SAMPLE_CUST VALUES (2, 'Bolt', 'T', 'Wholesale', 250.5)");
+    Company().Execute("INSERT INTO SAMPLE_CUST VALUES (3, 'Cog', 'T', NULL, NULL)");
   }
 
   std::string Stored(const std::string& column, int id) {
     db::TQuery q;
-    q.SQL = "SELECT " + column + " FROM CUST WHERE ID = " + std::to_string(id);
+    q.SQL = "SELECT " + column + " FROM SAMPLE_CUST WHERE ID = " + std::to_string(id);
     q.Open();
     return q.Fields(0).AsString();
   }

@@ -1,0 +1,102 @@
+// brul_make_company: makes the company and System databases of a data folder from the template databases
+// when they are missing, gives the new company's administrator its password, registers the company under
+// the live alias and writes DBPath.txt beside the programs.
+//
+//   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--admin-password-stdin]
+//
+// A new company needs --admin-password-stdin: the password is read from the first line of standard input
+// (never from the command line, where other users of the computer could read it).
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "areas/shell/app_db_dm.h"
+#include "areas/shell/app_login.h"
+#include "areas/shell/login_utils.h"
+#include "areas/shell/shell_globals.h"
+#include "core/data/vyx_query_obj.h"
+#include "platform/base/ini_file.h"
+#include "platform/db/database.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "brul_make_company: %s\n", message.c_str());
+  return 1;
+}
+
+bool CopyTemplate(const fs::path& from, const fs::path& to, std::string& error) {
+  std::error_code ec;
+  fs::copy_file(from, to, ec);
+  if (ec) error = "cannot copy " + from.string() + " to " + to.string() + ": " + ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> options;
+  bool passwordFromStdin = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--admin-password-stdin")
+      passwordFromStdin = true;
+    else if (arg.rfind("--", 0) == 0 && i + 1 < argc)
+      options[arg.substr(2)] = argv[++i];
+    else
+      return Fail("unknown argument " + arg);
+  }
+  for (const char* required : {"data", "templates", "aliases", "programs"})
+    if (options[required].empty()) return Fail(std::string("--") + required + " is required");
+
+  const fs::path data = fs::absolute(options["data"]), templates = fs::absolute(options["templates"]);
+  const fs::path company = data / "company.fdb", system = data / "System.fdb";
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  if (ec) return Fail("cannot create " + data.string() + ": " + ec.message());
+
+  std::string error;
+  if (!fs::exists(company)) {
+    std::string password;
+    if (passwordFromStdin) std::getline(std::cin, password);
+    password = shell::LoginPasswordText(password);
+    if (password.empty()) return Fail("a new company needs a password for its administrator (--admin-password-stdin)");
+    if (!CopyTemplate(templates / "company.fdb", company, error)) return Fail(error);
+    try {
+      db::TDatabase database("JOBDATA2");
+      database.Location = company.string();
+      database.Open();
+      const bool set = shell::SetUserPassword("ADMIN", password);
+      core::TVyxQueryObj::ReleaseAllQueries();
+      if (!set) throw std::runtime_error("the company has no ADMIN user");
+    } catch (const std::exception& e) {
+      fs::remove(company, ec);
+      return Fail(std::string("cannot set the administrator's password: ") + e.what());
+    }
+    std::printf("made %s (log in as ADMIN)\n", company.c_str());
+  }
+  if (!fs::exists(system)) {
+    if (!CopyTemplate(templates / "system.fdb", system, error)) return Fail(error);
+    std::printf("made %s\n", system.c_str());
+  }
+
+  try {
+    const fs::path aliases = fs::absolute(options["aliases"]);
+    fs::create_directories(aliases.parent_path(), ec);
+    base::TIniFile ini(aliases.string());
+    ini.WriteString(shell::LiveAlias(shell::BuildIsBeta), "SERVER NAME", company.string());
+    ini.UpdateFile();
+  } catch (const std::exception& e) {
+    return Fail(std::string("cannot register the alias: ") + e.what());
+  }
+  const fs::path dbpath = fs::absolute(options["programs"]) / "DBPath.txt";
+  std::FILE* out = std::fopen(dbpath.c_str(), "w");
+  if (!out) return Fail("cannot write " + dbpath.string());
+  std::fprintf(out, "%s\n", data.c_str());
+  std::fclose(out);
+  return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The program's version and the online help of its screens.
+#include <cstdint>
+#include <string>
+
+namespace shell {
+
+struct TVersionRec {
+  uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
+};
+
+class TAppVersionUtils {
+ public:
+  // The program's version; all 0 when it has none. False in that case.
+  static bool GetVersion(TVersionRec& version);
+  // "major.minor.release"; with the flag "Build " in front, and "BETA " before that in a beta build.
+  static std::string GetVersionString(bool withBuildFlag = false);
+};
+
+// Program-wide context that some screens give their help topic: the kind of the order and job form
+// ("MakeJobs", "SalesJobs", "QuoteJobs"), the master list being configured, the job cost screen's mode,
+// the as-at-date screen's context and the accounting mode letter. The screens set them.
+struct THelpContext {
+  std::string JobsKind, GridFieldsList, JobCostProfitMode, AsAtDateContext, AccountingMode;
+};
+THelpContext& HelpContext();
+
+class TVyxHelpBase {
+ public:
+  virtual ~TVyxHelpBase() = default;
+  // Opens the topic's address in the browser; a blank topic is the active screen's.
+  void ShowHelp(const std::string& topic);
+  // base address + "/f1" + topic + "?version=" + the version without the build flag.
+  std::string HelpAddress(const std::string& topic) const;
+  // The active screen's class name, mapped, lower-cased and without blanks; empty without an active screen.
+  std::string GetActiveFormTopic() const;
+  virtual std::string MapTopic(const std::string& className) const = 0;
+};
+
+class TVyxHelp : public TVyxHelpBase {
+ public:
+  std::string MapTopic(const std::string& className) const override;
+};
+
+void ShowHelpTopic(const std::string& topic);
+
+// The base address of the help service: [Help] BaseAddress of the settings file.
+std::string HelpBaseAddress();
+// The vendor's web site that the About window links to: [Help] WebSite of the settings file.
+std::string VendorWebSite();
+
+// F1 anywhere opens the active screen's help once, whoever else sees the key.
+class TF1Capture {
+ public:
+  static constexpr int WM_KEYDOWN = 256, VK_F1 = 112;
+  void HandleMessage(int message, int key, bool& handled);
+};
+
+}  // namespace shell

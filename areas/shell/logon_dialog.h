@@ -1,0 +1,50 @@
+#pragma once
+// The logon dialog: user name and password, or (password-change mode) current, new and confirmed password.
+#include <string>
+
+#include "core/ui/vyx_form.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/std_controls.h"
+
+namespace shell {
+
+struct TLogonRec {
+  bool OK = false;
+  std::string UserName;  // password-change mode: the current password
+  std::string Password;  // password-change mode: the new password
+  std::string Confirm;   // password-change mode: the new password again
+};
+
+class TdlgLogon : public coreui::TVyxForm {
+ public:
+  enum class TMode { Login, ChangePassword };
+
+  explicit TdlgLogon(ui::TComponent* owner);
+
+  static TLogonRec ExecuteLogon(const std::string& defaultUserName);
+  static TLogonRec ExecuteChangePassword();
+
+  void SetMode(TMode mode);
+  TMode Mode() const { return mode_; }
+  void SetDefaultUserName(const std::string& name) { defaultUserName_ = name; }
+  void PrepareControls();
+
+  void edtUNKeyPress(char32_t& key);
+  void edtPWKeyPress(char32_t& key);
+  void edtVPKeyPress(char32_t& key);
+  void bbnCancelClick();
+
+  ui::TImage* imgLogon;
+  ui::TPanel* pnlTitle;
+  ui::TLabel *lblUN, *lblPW, *lblVP;
+  ui::TEdit *edtUN, *edtPW, *edtVP;
+  ui::TButton *bbnOK, *bbnCancel;
+
+ private:
+  static TLogonRec Execute(TMode mode, const std::string& defaultUserName);
+  TMode mode_ = TMode::Login;
+  std::string defaultUserName_;
+};
+
+}  // namespace shell

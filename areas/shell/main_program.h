@@ -1,0 +1,65 @@
+#pragma once
+// The run of the main program: the order in which its modules and windows come into being, the company
+// database open and checks, the login, the message loop and the shutdown.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+class TDataSpc;
+class TdmVyx_IBO;
+class TcfgDataModule;
+}
+namespace coreui {
+class TdmAppEvents;
+}
+namespace db {
+class TDatabase;
+}
+
+namespace shell {
+
+class TAppLogin;
+class TdmAppDb;
+class TUserSession;
+
+class TMainProgram {
+ public:
+  TMainProgram();
+  virtual ~TMainProgram();
+  TMainProgram(const TMainProgram&) = delete;
+  TMainProgram& operator=(const TMainProgram&) = delete;
+
+  // The whole run on the command line (without the program name); the process's exit code: 0 after a
+  // run that logged in, 1 when the start-up refused.
+  int Run(const std::vector<std::string>& args);
+
+  // The company database component the run opens; the module's own when not set.
+  db::TDatabase* CompanyDatabase = nullptr;
+
+  TdmAppDb* AppDb() const { return appDb_.get(); }
+  TUserSession* Session() const { return session_.get(); }
+  bool LoggedIn() const { return loggedIn_; }
+
+ protected:
+  // The login of the main window.
+  virtual std::unique_ptr<TAppLogin> CreateLogin();
+  // Runs just before the login (the screenshot of the logon dialog hooks in here).
+  virtual void BeforeLogin() {}
+  // Until the main window exists, a run that logged in registers the session, says so and ends.
+  virtual void RunMessageLoop();
+  virtual void Shutdown();
+
+ private:
+  // The connections go last: everything else works on them.
+  std::unique_ptr<core::TdmVyx_IBO> connectionModule_;
+  std::unique_ptr<TdmAppDb> appDb_;
+  std::unique_ptr<core::TDataSpc> dataSpc_;
+  std::unique_ptr<coreui::TdmAppEvents, void (*)(coreui::TdmAppEvents*)> appEvents_;
+  std::unique_ptr<core::TcfgDataModule> cfgDataModule_;
+  std::unique_ptr<TUserSession> session_;
+  std::unique_ptr<TAppLogin> login_;
+  bool loggedIn_ = false;
+};
+
+}  // namespace shell

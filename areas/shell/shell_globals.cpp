@@ -1,0 +1,21 @@
+#include "areas/shell/shell_globals.h"
+
+namespace shell {
+
+#ifdef BRUL_BETA_BUILD
+const bool BuildIsBeta = true;
+#else
+const bool BuildIsBeta = false;
+#endif
+
+void ResetShellState() {
+  IsBetaBuild = BuildIsBeta;
+  CommandLineArgs.clear();
+  CompanyAliasName.clear();
+  DemoMode = false;
+  CompanyDatabaseLocation.clear();
+  CurrentUserLevel.clear();
+  LoginCancelled = LoginAttemptsExceeded = DuplicateSession = SessionRefused = false;
+}
+
+}  // namespace shell

@@ -1,0 +1,89 @@
+#include "areas/shell/main_program.h"
+
+#include "areas/shell/logon_dialog.h"
+#include "areas/shell/splash.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shell::TdlgLogon;
+using shell_test::ShellDbTest;
+using testing_support::TModalScript;
+using testing_support::TScriptedDialogs;
+
+// Scripted dialogs that also note which windows exist when each box is shown, and how many sessions
+// the company has then.
+class TWatchingDialogs : public TScriptedDialogs {
+ public:
+  std::function<void()> OnMessage;
+  std::vector<std::vector<std::string>> Windows;
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+    std::vector<std::string> windows;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (ui::Application().Forms(i)->Visible()) windows.push_back(ui::Application().Forms(i)->ClassName());
+    Windows.push_back(windows);
+    if (OnMessage) OnMessage();
+    return TScriptedDialogs::MessageDlg(request);
+  }
+};
+
+class MainProgram : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    Company().Close();
+    ui::Application().ResetTerminated();
+  }
+  void TearDown() override {
+    ui::Application().ResetTerminated();
+    ShellDbTest::TearDown();
+  }
+};
+
+TEST_F(MainProgram, UnknownAliasShowsNothingButTheSplashAndItsMessage) {
+  TWatchingDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "BDE database alias - VRDBLIVE was not found", ui::mrOk);
+  TModalScript noModalForms;
+  shell::TMainProgram program;
+  program.CompanyDatabase = &Company();
+  EXPECT_EQ(program.Run({}), 1);
+  ASSERT_EQ(dialogs.Windows.size(), 1u);
+  EXPECT_EQ(dialogs.Windows[0], std::vector<std::string>{"TfrmSplash"});
+  EXPECT_TRUE(noModalForms.Shown().empty());
+  EXPECT_EQ(shell::SplashWindow(), nullptr);
+  EXPECT_TRUE(ui::Application().Terminated());
+}
+
+TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
+  AddAlias("VRDBLIVE", Dbs().CompanyPath());
+  {
+    db::TDatabase direct;
+    direct.Location = Dbs().CompanyPath();
+    direct.Open();
+    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
+  }
+  TModalScript modal;
+  modal.On<TdlgLogon>([](TdlgLogon& dialog) {
+    dialog.edtUN->UserReplaceText("admin");
+    dialog.edtPW->UserReplaceText("s3cret");
+    dialog.bbnOK->UserClick();
+  });
+  TWatchingDialogs dialogs;
+  std::vector<std::string> sessionsAtMessage;
+  dialogs.OnMessage = [&] {
+    sessionsAtMessage.push_back(Text(Company(), "select list(USNAME) from CURUSERS"));
+  };
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "You are logged in as ADMIN to VRDBLIVE.", ui::mrOk);
+  shell::TMainProgram program;
+  program.CompanyDatabase = &Company();
+  EXPECT_EQ(program.Run({}), 0);
+  EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TdlgLogon"});
+  EXPECT_EQ(sessionsAtMessage, std::vector<std::string>{"ADMIN"});
+  EXPECT_EQ(Count(Company(), "select count(*) from CURUSERS"), 0);
+  EXPECT_EQ(Text(Company(), "select list(MONAME || '/' || DESCRIPT, ';') from (select * from USLOG order by USLOG_ID)"),
+            "Main Form/Login;Main Form/Logout");
+  EXPECT_EQ(Text(Company(), "select distinct USLOG_USERNUM from USLOG"),
+            Text(Company(), "select UNAM_UNIQNO from UNAMES where USERNAME = 'ADMIN'"));
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The online session of the logged-in user: registered in CURUSERS when the program's main window is
+// first shown (USLOGIN3) and ended when the program ends (USLOGOUT2), each with its user event.
+#include <string>
+
+namespace core {
+class TDataSpc;
+}
+
+namespace shell {
+
+class TUserSession {
+ public:
+  // Registers the session of the current user: name, number, time, this computer's address and name
+  // (a terminal-server client's own, flagged "Y"). False when no user is logged in.
+  bool LoginUser();
+  // Ends the registered sessions of the current user number.
+  void LogoutUser();
+  bool LoggedIn() const { return loggedIn_; }
+  // The logout of the program's end: the user event "Main Form" / "Logout", then LogoutUser.
+  void EndSession();
+
+ private:
+  bool loggedIn_ = false;
+};
+
+// The computer name the session was registered with; the user messages send it as the sender's.
+std::string& ProgramHostName();
+
+// The stored-procedure module logs user events under the logged-in user's number.
+void InstallCurrentUserNum(core::TDataSpc& dataSpc);
+
+}  // namespace shell

@@ -1,0 +1,38 @@
+#include "platform/ui/canvas.h"
+
+namespace ui {
+
+void TCanvas::Record(TCanvasOp op, std::vector<TPoint> points, TRect rect, std::string text) {
+  commands_.push_back({op, std::move(points), rect, std::move(text), Pen, Brush, Font});
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) { Record(TCanvasOp::Polygon, points); }
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) { Record(TCanvasOp::Polyline, points); }
+
+void TCanvas::Rectangle(const TRect& rect) { Record(TCanvasOp::Rectangle, {}, rect); }
+
+void TCanvas::FillRect(const TRect& rect) { Record(TCanvasOp::FillRect, {}, rect); }
+
+void TCanvas::LineTo(int x, int y) {
+  Record(TCanvasOp::Line, {penPos_, {x, y}});
+  penPos_ = {x, y};
+}
+
+void TCanvas::TextRect(const TRect& clip, int x, int y, const std::string& text) {
+  Record(TCanvasOp::TextRect, {{x, y}}, clip, text);
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  const TPoint size = TextExtent(text);
+  TextRect({x, y, x + size.X, y + size.Y}, x, y, text);
+}
+
+// The estimate: a line is the font's pixel height at 96 dots per inch plus two, a character half of that.
+TPoint TCanvas::TextExtent(const std::string& text) const {
+  if (Measure) return Measure(Font, text);
+  const int pixels = (Font.Size * 96 + 36) / 72;
+  return {Utf8Length(text) * ((pixels + 1) / 2), pixels + 2};
+}
+
+}  // namespace ui

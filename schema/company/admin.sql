@@ -1,0 +1,34 @@
+-- Company database: data administration.
+
+-- The user-defined fields of each module (Customers, Suppliers, Items ...): how many the module uses and,
+-- per field, its name, its type ('D' a date, 'T' a text), whether its value must come from its list ('T'/'F')
+-- and that list as one comma-separated text.
+CREATE TABLE ADDFIELDS (
+  ADDMODULE VARCHAR(30) NOT NULL,
+  NOOFADDFIELDS INTEGER DEFAULT 0,
+  ADDFLABEL1 VARCHAR(60),
+  ADDFLABEL2 VARCHAR(60),
+  ADDFLABEL3 VARCHAR(60),
+  ADDFLABEL4 VARCHAR(60),
+  ADDFLABEL5 VARCHAR(60),
+  ADDFLABEL6 VARCHAR(60),
+  ADDFTYPE1 CHAR(1),
+  ADDFTYPE2 CHAR(1),
+  ADDFTYPE3 CHAR(1),
+  ADDFTYPE4 CHAR(1),
+  ADDFTYPE5 CHAR(1),
+  ADDFTYPE6 CHAR(1),
+  VALIDATEF1 CHAR(1),
+  VALIDATEF2 CHAR(1),
+  VALIDATEF3 CHAR(1),
+  VALIDATEF4 CHAR(1),
+  VALIDATEF5 CHAR(1),
+  VALIDATEF6 CHAR(1),
+  LISTF1 BLOB SUB_TYPE TEXT,
+  LISTF2 BLOB SUB_TYPE TEXT,
+  LISTF3 BLOB SUB_TYPE TEXT,
+  LISTF4 BLOB SUB_TYPE TEXT,
+  LISTF5 BLOB SUB_TYPE TEXT,
+  LISTF6 BLOB SUB_TYPE TEXT,
+  CONSTRAINT PK_ADDFIELDS PRIMARY KEY (ADDMODULE)
+);

@@ -1,0 +1,109 @@
+-- Company database: accounting periods, the financial cut-off, journal numbers and the sales-tax matrix.
+
+-- One row per accounting period. PERIODID is PERIODYEAR followed by the two-digit PERIODNO ("200703");
+-- ENDDATE is the period's last day, inclusive. Periods do not overlap.
+CREATE TABLE GLPERIODS (
+  PERIODID VARCHAR(10) NOT NULL,
+  PERIODNO VARCHAR(2),
+  PERIODYEAR VARCHAR(4),
+  STARTDATE TIMESTAMP,
+  ENDDATE TIMESTAMP,
+  CONSTRAINT PK_GLPERIODS PRIMARY KEY (PERIODID)
+);
+CREATE INDEX IX_GLPERIODS_STARTDATE ON GLPERIODS (STARTDATE);
+CREATE INDEX IX_GLPERIODS_ENDDATE ON GLPERIODS (ENDDATE);
+
+-- The financial cut-off, one row (made by its first save): invoices and payments may not be dated before
+-- FDATE, nor more than FORWARD_CUTOFF_DAYS after today.
+CREATE TABLE FSETUP (
+  FSETUP_ID INTEGER DEFAULT 1 NOT NULL,
+  FDATE DATE,
+  FORWARD_CUTOFF_DAYS INTEGER NOT NULL,
+  CONSTRAINT PK_FSETUP PRIMARY KEY (FSETUP_ID)
+);
+
+-- One row per journal (batch). BATCH is the eight-digit journal number; STATUS "Open", "Balanced",
+-- "Printed" or "Posted".
+CREATE TABLE BATCHTTL (
+  BATCH VARCHAR(8) NOT NULL,
+  DAT_ DATE,
+  STATUS VARCHAR(10),
+  DESCRIPT VARCHAR(50),
+  BATCHTYPE VARCHAR(10),
+  NOTES BLOB SUB_TYPE TEXT,
+  USERNAME VARCHAR(50),
+  CONSTRAINT PK_BATCHTTL PRIMARY KEY (BATCH)
+);
+CREATE INDEX IX_BATCHTTL_STATUS ON BATCHTTL (STATUS);
+CREATE INDEX IX_BATCHTTL_USERNAME ON BATCHTTL (USERNAME);
+
+-- Numbers of journals.
+CREATE GENERATOR GLBATCH_GEN;
+
+-- Tax codes. CODETAXRATE is the code's rate in percent (the sum of its authority lines); NONTAX 'T' for a
+-- non-taxable code, TAXSHIP 'T' when shipping charges are taxed.
+CREATE TABLE TAXACT (
+  TAXACTC VARCHAR(10) NOT NULL,
+  DESCRIPT VARCHAR(50),
+  CODETAXRATE DOUBLE PRECISION,
+  NONTAX CHAR(1) DEFAULT 'F',
+  TAXSHIP CHAR(1) DEFAULT 'F',
+  TAXACT_ACTIVE CHAR(1) DEFAULT 'T',
+  CONSTRAINT PK_TAXACT PRIMARY KEY (TAXACTC)
+);
+
+-- Tax groups of customers and suppliers on one side, of items and descriptors on the other.
+CREATE TABLE TAXGRPS (
+  GRPCODE VARCHAR(10) NOT NULL,
+  DESCRPT VARCHAR(50),
+  CONSTRAINT PK_TAXGRPS PRIMARY KEY (GRPCODE)
+);
+
+-- The tax group matrix: the tax code (ACTCODE) for one pair of a customer or supplier group (COMPGRP) and
+-- an item or descriptor group (ITEMGRP). TAXRATE is the code's rate as of the row's last save.
+CREATE TABLE TAXTABLE (
+  TAXUID DOUBLE PRECISION NOT NULL,
+  COMPGRP VARCHAR(10),
+  ITEMGRP VARCHAR(10),
+  ACTCODE VARCHAR(10),
+  TAXRATE DOUBLE PRECISION,
+  DESCRPT VARCHAR(50),
+  CONSTRAINT PK_TAXTABLE PRIMARY KEY (TAXUID),
+  CONSTRAINT UQ_TAXTABLE_GROUPS UNIQUE (COMPGRP, ITEMGRP)
+);
+CREATE INDEX IX_TAXTABLE_ITEMGRP ON TAXTABLE (ITEMGRP);
+
+SET TERM ^ ;
+
+-- The financial cut-off date (FSETUP.FDATE); null while none is set.
+CREATE PROCEDURE CHECKFDATE
+RETURNS (CUTOFFDATE TIMESTAMP)
+AS
+BEGIN
+  CUTOFFDATE = NULL;
+  SELECT FIRST 1 CAST(FDATE AS TIMESTAMP) FROM FSETUP ORDER BY FSETUP_ID INTO :CUTOFFDATE;
+END^
+
+-- A new journal number on every call, rising.
+CREATE PROCEDURE NEXTBATCHNO
+RETURNS (NEXTUNUMBER DOUBLE PRECISION)
+AS
+BEGIN
+  NEXTUNUMBER = GEN_ID(GLBATCH_GEN, 1);
+END^
+
+-- The tax of a line by the tax group matrix: BUSACTC, the code of the pair of the item's group and the
+-- customer's or supplier's group, and TAXRATE, that code's current rate. A pair the matrix does not hold,
+-- or a row without a code, gives a null code and the rate 0.
+CREATE PROCEDURE GETTAXRATE2 (ITEMGRP VARCHAR(10), COMPGRP VARCHAR(10))
+RETURNS (BUSACTC VARCHAR(10), TAXRATE DOUBLE PRECISION)
+AS
+BEGIN
+  BUSACTC = NULL;
+  TAXRATE = 0;
+  SELECT T.ACTCODE, COALESCE(A.CODETAXRATE, 0) FROM TAXTABLE T LEFT JOIN TAXACT A ON A.TAXACTC = T.ACTCODE
+    WHERE T.ITEMGRP = :ITEMGRP AND T.COMPGRP = :COMPGRP
+    INTO :BUSACTC, :TAXRATE;
+END^
+
+SET TERM ; ^
