@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/ui/grid_col_defs.h"
 #include "core/ui/screen_hooks.h"
 #include "core/ui/text_extent.h"
 #include "platform/base/string_list.h"
@@ -301,9 +302,21 @@ std::vector<TMasterListEntry> SplitFieldList(const std::string& fieldList) {
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> SplitMasterListFields(const std::string& fieldList) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (TMasterListEntry& e : SplitFieldList(fieldList)) items.emplace_back(std::move(e.Field), std::move(e.Caption));
+  return items;
+}
+
 bool SetupMasterListGridFiltered(ui::TDBGrid& grid, const std::string& table, const std::string& orderBy,
                                  const std::string& fieldList, const std::string& whereText, bool withCurrency) {
   std::vector<TMasterListEntry> entries = SplitFieldList(fieldList);
+  {
+    // Stored field lists go into the SELECT: only columns of the table may.
+    std::vector<std::string> names;
+    for (const TMasterListEntry& e : entries) names.push_back(e.Field);
+    CheckFieldsAreColumns(table, names);
+  }
   const bool currency = withCurrency && (base::SameText(table, "CUST") || base::SameText(table, "SUPPLIER"));
   if (currency) entries.push_back({"FCURRENCY", "Currency"});
   auto* query = dynamic_cast<db::TQuery*>(grid.DataSet());

@@ -2,6 +2,8 @@
 // Window placement, the centred message box, grid sizing and drawing, lookup edits filled from a table and the
 // configurable master pick lists.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
@@ -59,7 +61,10 @@ int LookupEditSlotCount();  // slots handed out so far
 
 // The field list and record buffer of a master pick list: defaults by name, a MASTERLISTS row overriding.
 void GetMasterListFields(const std::string& listName, int& recordBuffer, std::string& fieldList);
-// Rebuilds the grid's query and columns from the field list; answers false as callers expect.
+// The field name and caption of each item of a master-list field list; items without a name are left out.
+std::vector<std::pair<std::string, std::string>> SplitMasterListFields(const std::string& fieldList);
+// Rebuilds the grid's query and columns from the field list; answers false as callers expect. A field that is
+// not a column of the table raises EVyxError before any SQL is built.
 bool SetupMasterListGridFiltered(ui::TDBGrid& grid, const std::string& table, const std::string& orderBy,
                                  const std::string& fieldList, const std::string& whereText, bool withCurrency);
 bool SetupMasterListGrid(ui::TDBGrid& grid, const std::string& table, const std::string& orderBy,

@@ -1,0 +1,8 @@
+-- Column choices (included, sort rank) that a screen's column frame keeps per setting id.
+CREATE TABLE COL_DEF_SETTINGS (
+  SETTING_ID VARCHAR(30) NOT NULL,
+  COL_NAME VARCHAR(50) NOT NULL,
+  INCLUDE_COL CHAR(1) DEFAULT 'T' NOT NULL,
+  SORT_ORDER INTEGER,
+  CONSTRAINT PK_COL_DEF_SETTINGS PRIMARY KEY (SETTING_ID, COL_NAME)
+);
