@@ -10,8 +10,10 @@
 #include "core/data/cfg_data_module.h"
 #include "core/data/dm_vyx_ibo.h"
 #include "core/data/error_box.h"
+#include "core/data/program_state.h"
 #include "core/ui/dm_app_events.h"
 #include "core/ui/dm_module.h"
+#include "core/ui/screen_services.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -51,10 +53,12 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   ShowSplash();
   ui::Application().SetTitle(ApplicationTitle);
   core::UseDialogsForErrorBox();
+  core::InitializeRoutineUnit();
 
   // The data modules, in the order they build on each other.
   connectionModule_ = std::make_unique<core::TdmVyx_IBO>();
   coreui::DmModule();
+  coreui::InstallScreenServices();
   dataSpc_ = std::make_unique<core::TDataSpc>();
   InstallCurrentUserNum(*dataSpc_);
   InstallLoginServices();
@@ -88,6 +92,7 @@ void TMainProgram::RunMessageLoop() {
 
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
+  core::FinalizeRoutineUnit();
 }
 
 }  // namespace shell

@@ -2,6 +2,8 @@
 
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/splash.h"
+#include "core/ui/dm_module.h"
+#include "core/ui/screen_hooks.h"
 #include "shell_fixture.h"
 
 namespace {
@@ -84,6 +86,23 @@ TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
             "Main Form/Login;Main Form/Logout");
   EXPECT_EQ(Text(Company(), "select distinct USLOG_USERNUM from USLOG"),
             Text(Company(), "select UNAM_UNIQNO from UNAMES where USERNAME = 'ADMIN'"));
+}
+
+// The screens' placement, spelling, "Show Me" and grid-export services are connected by the start-up, not by
+// whoever happens to open a screen first.
+TEST_F(MainProgram, StartUpConnectsTheScreenServices) {
+  coreui::ScreenHooks() = {};
+  coreui::DmModule().Hooks.ExportToCsv = nullptr;
+  TWatchingDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "BDE database alias - VRDBLIVE was not found", ui::mrOk);
+  TModalScript noModalForms;
+  shell::TMainProgram program;
+  program.CompanyDatabase = &Company();
+  EXPECT_EQ(program.Run({}), 1);
+  const coreui::TScreenHooks& hooks = coreui::ScreenHooks();
+  EXPECT_TRUE(hooks.RestoreAndBringToFront && hooks.ShowCenteredMessageDlg && hooks.SpellCheckActiveControl &&
+              hooks.ShowMeNow && hooks.ShowPopMenuNow);
+  EXPECT_TRUE(coreui::DmModule().Hooks.ExportToCsv);
 }
 
 }  // namespace
