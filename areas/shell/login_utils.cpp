@@ -173,6 +173,7 @@ void TLoginUtils::ShowScreenLockedMessage(const std::string& screen, const std::
 
 void InstallLoginServices() {
   core::SetCurrentUserNameSource([] { return TLoginUtils::GetCurrentUserName(); });
+  core::SetCurrentUserNumSource([] { return TLoginUtils::GetCurrentUserNum(); });
   core::SetMenuListDecipher([](const std::string& userName, const std::string& stored) {
     return CipherText(stored, MakeCipherKey(MenuListPassPhrase(userName)), false);
   });

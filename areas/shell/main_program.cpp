@@ -60,7 +60,6 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   coreui::DmModule();
   coreui::InstallScreenServices();
   dataSpc_ = std::make_unique<core::TDataSpc>();
-  InstallCurrentUserNum(*dataSpc_);
   InstallLoginServices();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
   appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);

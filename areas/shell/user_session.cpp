@@ -14,10 +14,6 @@ std::string& ProgramHostName() {
   return name;
 }
 
-void InstallCurrentUserNum(core::TDataSpc& dataSpc) {
-  dataSpc.CurrentUserNum = [] { return TLoginUtils::GetCurrentUserNum(); };
-}
-
 bool TUserSession::LoginUser() {
   if (base::Trim(TLoginUtils::GetCurrentUserName()).empty()) return false;
   std::string host, address, error, serverAddress;

@@ -3,10 +3,6 @@
 // first shown (USLOGIN3) and ended when the program ends (USLOGOUT2), each with its user event.
 #include <string>
 
-namespace core {
-class TDataSpc;
-}
-
 namespace shell {
 
 class TUserSession {
@@ -26,8 +22,5 @@ class TUserSession {
 
 // The computer name the session was registered with; the user messages send it as the sender's.
 std::string& ProgramHostName();
-
-// The stored-procedure module logs user events under the logged-in user's number.
-void InstallCurrentUserNum(core::TDataSpc& dataSpc);
 
 }  // namespace shell

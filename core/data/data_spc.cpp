@@ -1,5 +1,6 @@
 #include "core/data/data_spc.h"
 
+#include "core/data/program_state.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/application.h"
@@ -68,7 +69,7 @@ void TDataSpc::SetParamsByPosition(db::TStoredProc& proc, const std::vector<base
 }
 
 void TDataSpc::LogUserEvent(const std::string& moduleName, const std::string& description) {
-  double user = CurrentUserNum ? CurrentUserNum() : 0;
+  const double user = CurrentUserNum();
   try {
     SetParamsByPosition(spcLogUser, {user, ui::Application().Now(), moduleName, description});
     spcLogUser.ExecProc();

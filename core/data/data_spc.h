@@ -36,12 +36,8 @@ class TDataSpc {
   db::TStoredProc SpcNextCustItemNo;   // NEXTCUSTITEMNO: out NEXTUNUMBER
   db::TStoredProc spcNextJEBatchNo;    // NEXTBATCHNO: out NEXTUNUMBER
 
-  // The logged-in user's number (UNAMES.UNAM_UNIQNO) for the activity log; the login installs it. Without
-  // one, events are logged under user number 0.
-  std::function<double()> CurrentUserNum;
-
-  // Records a user event through LOG_USER4: the current user's number, the client's date and time, the
-  // module and the description.
+  // Records a user event through LOG_USER4: the current user's number (core::CurrentUserNum, 0 before a
+  // login), the client's date and time, the module and the description.
   void LogUserEvent(const std::string& moduleName, const std::string& description);
 
   // Sets the first parameters of a procedure, in the order the server declares its inputs, to the values;

@@ -51,6 +51,7 @@ struct TUnitState {
   TTimeFormat saved;
   TMenuListDecipher decipher;
   TUserNameSource userName;
+  TUserNumSource userNum;
 };
 
 TUnitState& Unit() {
@@ -260,6 +261,10 @@ void SetMenuListDecipher(TMenuListDecipher decipher) { Unit().decipher = std::mo
 void SetCurrentUserNameSource(TUserNameSource source) { Unit().userName = std::move(source); }
 
 std::string CurrentUserName() { return Unit().userName ? Unit().userName() : std::string(); }
+
+void SetCurrentUserNumSource(TUserNumSource source) { Unit().userNum = std::move(source); }
+
+double CurrentUserNum() { return Unit().userNum ? Unit().userNum() : 0; }
 
 std::string GetUserMenuList() {
   std::string result;

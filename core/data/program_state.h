@@ -78,6 +78,10 @@ void SetMenuListDecipher(TMenuListDecipher decipher);
 using TUserNameSource = std::function<std::string()>;
 void SetCurrentUserNameSource(TUserNameSource source);
 std::string CurrentUserName();  // "" before a login or without a source
+// The signed-in user's number (UNAMES.UNAM_UNIQNO), from the login as well; 0 without a source.
+using TUserNumSource = std::function<double()>;
+void SetCurrentUserNumSource(TUserNumSource source);
+double CurrentUserNum();
 std::string GetUserMenuList();
 
 // Where the update-check date lives, and whether the check is due: true when today is after the stored NextUpdateCheck

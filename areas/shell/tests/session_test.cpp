@@ -60,7 +60,7 @@ TEST_F(Session, LoginRegistersTheComputerAndLogoutEndsIt) {
   EXPECT_EQ(SpcCount(spc_.spcgetuserid, {77.0}), 1);
 
   LogIn("SMITH", 77);
-  shell::InstallCurrentUserNum(spc_);
+  shell::InstallLoginServices();
   session.EndSession();
   EXPECT_FALSE(TLoginUtils::UserIsLoggedIn(77));
   EXPECT_TRUE(TLoginUtils::UserIsLoggedIn(88));
@@ -80,7 +80,7 @@ TEST_F(Session, NoUserNoSession) {
 
 TEST_F(Session, UserEventsAreLoggedWithTheClientTime) {
   LogIn("SMITH", 12);
-  shell::InstallCurrentUserNum(spc_);
+  shell::InstallLoginServices();
   testing_support::TTestClock clock(base::EncodeDateTime(2024, 3, 5, 14, 30, 0, 0));
   spc_.LogUserEvent("Main Form", "Login");
   db::TQuery q;

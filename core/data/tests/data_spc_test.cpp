@@ -1,4 +1,5 @@
 #include "core/data/data_spc.h"
+#include "core/data/program_state.h"
 
 #include <gtest/gtest.h>
 
@@ -208,9 +209,9 @@ TEST_F(DataSpcTest, TaxRateOfAGroupPairTakesTheCodesCurrentRate) {
 TEST_F(DataSpcTest, UserEventIsLoggedWithTheUserAndTheClientsTime) {
   const base::TDateTime when = base::EncodeDateTime(2024, 5, 6, 7, 8, 9, 0);
   FixedClock clock(when);
-  Spc().CurrentUserNum = [] { return 42.0; };
+  core::SetCurrentUserNumSource([] { return 42.0; });
   Spc().LogUserEvent("Main Form", "Login");
-  Spc().CurrentUserNum = nullptr;
+  core::SetCurrentUserNumSource(nullptr);
   Spc().LogUserEvent("Main Form", "Logout");
 
   db::TQuery q;
