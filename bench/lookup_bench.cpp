@@ -1,6 +1,6 @@
 // A lookup over an ITEMS table of 1,000,000 rows, as a screen opens it: the lookup is created and shows its
-// first page (with the COUNT that a full page asks for), a begins-with key search as typing runs it, and the
-// next page. Beside them, the raw engine cost of the same statements. Counters: rows on the page and the
+// first page (the COUNT that a full page asks for follows once the page is up), a begins-with key search
+// as typing runs it, and the next page. Beside them, the raw engine cost of the same statements. Counters: rows on the page and the
 // statements the lookup sent.
 #include <benchmark/benchmark.h>
 
@@ -86,8 +86,9 @@ struct Screen {
   }
 };
 
-// The page size of the company's settings (20000 unless set), or a small one.
-void OpenFirstPage(benchmark::State& state, int pageSize) {
+// The page size of the company's settings (20000 unless set), or a small one. "Shown" is the page on
+// screen; "with total" also lets the message loop come round once, which counts the rows behind a full page.
+void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal) {
   Environment();
   Screen screen;
   int rows = 0, sent = 0;
@@ -97,19 +98,28 @@ void OpenFirstPage(benchmark::State& state, int pageSize) {
     lookup->OnSql = [&](coreui::TFrmPopDrpSQLLookup&, const std::string&) { ++statements; };
     if (pageSize) lookup->PageSize = pageSize;
     rows = lookup->SearchContains("");
-    benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
+    if (withTotal) {
+      ui::Application().ProcessMessages();
+      benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
+    }
     sent = statements;
+    state.PauseTiming();
     lookup->Free();
+    ui::Application().ProcessMessages();
+    state.ResumeTiming();
   }
   state.counters["rows"] = rows;
   state.counters["statements"] = sent;
 }
 
-void BM_LookupFirstPage(benchmark::State& state) { OpenFirstPage(state, 0); }
-BENCHMARK(BM_LookupFirstPage)->Unit(benchmark::kMillisecond);
+void BM_LookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false); }
+BENCHMARK(BM_LookupFirstPageShown)->Unit(benchmark::kMillisecond);
 
-void BM_LookupFirstPageOf100(benchmark::State& state) { OpenFirstPage(state, 100); }
-BENCHMARK(BM_LookupFirstPageOf100)->Unit(benchmark::kMillisecond);
+void BM_LookupFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true); }
+BENCHMARK(BM_LookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+
+void BM_LookupFirstPageOf100Shown(benchmark::State& state) { OpenFirstPage(state, 100, false); }
+BENCHMARK(BM_LookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
 
 // Typing a key: a begins-with search for a fresh prefix each time.
 void BM_LookupKeySearch(benchmark::State& state) {

@@ -213,6 +213,13 @@ int TFrmPopDrpSQLLookup::RequeryList() {
   const int oldCount = qryList.Active() ? RowCount() : -1;
   qryList.Close();
   TLookupCriteria& c = *criteria_;
+  // Paging on within the search shown needs its total; any other search counts afresh.
+  if (CountPending()) {
+    if (lastRun_->CompareTo(c) == 0)
+      ResolveCount();
+    else
+      DropPendingCount();
+  }
   c.PageSize = PageSize;
   std::string sql;
   c.BuildSql(sql);
@@ -221,10 +228,12 @@ int TFrmPopDrpSQLLookup::RequeryList() {
   qryList.First();
   const int count = qryList.RecordCount();
   const bool fullPage = count == PageSize;
-  if (c.Mode == TLookupCriteria::smBeginsWith)
-    c.RecordCount = fullPage ? CountRows() : (c.Page - 1) * PageSize + count;
-  else if ((c.Page == 1 && count != oldCount) || lastRun_->CompareTo(c) != 0)
-    c.RecordCount = fullPage ? CountRows() : count;
+  const bool recount = c.Mode == TLookupCriteria::smBeginsWith || (c.Page == 1 && count != oldCount) ||
+                       lastRun_->CompareTo(c) != 0 || lastRun_->RecordCount < 0;
+  if (recount && fullPage)
+    DeferCount();
+  else if (recount)
+    c.RecordCount = (c.Page - 1) * PageSize + count;
   else
     c.RecordCount = lastRun_->RecordCount;  // paging within one search: the total stands
   UpdatePagingControls();
@@ -235,10 +244,41 @@ int TFrmPopDrpSQLLookup::RequeryList() {
   return count;
 }
 
+void TFrmPopDrpSQLLookup::DeferCount() {
+  TLookupCriteria& c = *criteria_;
+  c.RecordCount = c.Page * PageSize;
+  std::string sql;
+  c.BuildCountSql(sql);
+  pendingCountSql_ = sql;
+  ui::Application().Queue([this, alive = std::weak_ptr<bool>(alive_), sql] {
+    if (!alive.expired() && pendingCountSql_ == sql) ResolveCount();
+  });
+}
+
+// The total of the last search is unknown from now on, so the next query counts again.
+void TFrmPopDrpSQLLookup::DropPendingCount() {
+  if (!CountPending()) return;
+  pendingCountSql_.reset();
+  lastRun_->RecordCount = -1;
+}
+
+void TFrmPopDrpSQLLookup::ResolveCount() {
+  if (!CountPending()) return;
+  const std::string sql = *std::exchange(pendingCountSql_, std::nullopt);
+  const int total = RunCount(sql);
+  criteria_->RecordCount = total;
+  lastRun_->RecordCount = total;
+  UpdatePagingControls();
+}
+
 int TFrmPopDrpSQLLookup::CountRows() {
-  qryUtil.Close();
   std::string sql;
   criteria_->BuildCountSql(sql);
+  return RunCount(sql);
+}
+
+int TFrmPopDrpSQLLookup::RunCount(const std::string& sql) {
+  qryUtil.Close();
   qryUtil.SQL = sql;
   qryUtil.Open();
   const int total = qryUtil.Fields(0).AsInteger();
@@ -248,16 +288,20 @@ int TFrmPopDrpSQLLookup::CountRows() {
 
 void TFrmPopDrpSQLLookup::UpdatePagingControls() {
   const TLookupCriteria& c = *criteria_;
-  if (PageSize >= c.RecordCount) {
+  const bool counting = CountPending();
+  if (!counting && PageSize >= c.RecordCount) {
     pnlTop->Hide();
     return;
   }
   const int first = (c.Page - 1) * PageSize + 1, last = std::min(c.RecordCount, c.Page * PageSize);
-  lblChunk->SetCaption(std::to_string(first) + " to " + std::to_string(last) + " of " + std::to_string(c.RecordCount));
+  lblChunk->SetCaption(std::to_string(first) + " to " + std::to_string(last) + " of " +
+                       (counting ? std::string("...") : std::to_string(c.RecordCount)));
+  // While counting, a full page may have more after it: Next stays on and settles the total first.
+  const bool hasNext = counting || c.HasNextPage();
   btnPrev->SetEnabled(c.HasPrevPage());
   btnPrev->SetHint(c.HasPrevPage() ? "Show previous " + std::to_string(PageSize) + " records" : "");
-  btnNext->SetEnabled(c.HasNextPage());
-  btnNext->SetHint(c.HasNextPage() ? "Show next " + std::to_string(PageSize) + " records" : "");
+  btnNext->SetEnabled(hasNext);
+  btnNext->SetHint(hasNext ? "Show next " + std::to_string(PageSize) + " records" : "");
   pnlTop->Show();
 }
 
@@ -358,6 +402,7 @@ void TFrmPopDrpSQLLookup::ClearSearch() {
   ResetCriteria();
   criteria_->Page = 1;
   SetSearchText("");
+  DropPendingCount();
   qryList.Close();
 }
 
@@ -431,11 +476,13 @@ bool TFrmPopDrpSQLLookup::KeyEquals(const std::string& text) {
 }
 
 int TFrmPopDrpSQLLookup::PrevPage() {
+  ResolveCount();
   if (!criteria_->PrevPage()) return -1;
   return RunSearch();
 }
 
 int TFrmPopDrpSQLLookup::NextPage() {
+  ResolveCount();
   if (!criteria_->NextPage()) return -1;
   return RunSearch();
 }
@@ -487,6 +534,7 @@ void TFrmPopDrpSQLLookup::BindGridColumn(ui::TGridColumn* column) { binding_->Bi
 
 void TFrmPopDrpSQLLookup::CloseList() {
   if (IsDestroying()) return;
+  DropPendingCount();
   qryList.Close();
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/ui/lookup_criteria.h"
@@ -112,8 +113,20 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   void SetDatabaseName(const std::string& name);
   void FitColumnWidths();
 
-  TLookupCriteria& Criteria() { return *criteria_; }
-  TLookupCriteria& LastRunCriteria() { return *lastRun_; }
+  // Both settle a total still being counted, so whoever reads it sees the real one.
+  TLookupCriteria& Criteria() {
+    ResolveCount();
+    return *criteria_;
+  }
+  TLookupCriteria& LastRunCriteria() {
+    ResolveCount();
+    return *lastRun_;
+  }
+  // The total of a full page is counted once the page is on screen (the next pass of the message loop),
+  // since counting a large table takes several times as long as reading the page. Until then the total
+  // reads as the rows up to this page and the strip says it is still counting.
+  bool CountPending() const { return pendingCountSql_.has_value(); }
+  void ResolveCount();
   bool DeactivationPending() const { return deactivationPending_; }
   void SetDeactivationPending(bool on) { deactivationPending_ = on; }
 
@@ -146,8 +159,14 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   TPopDrpIntfc* binding_ = nullptr;
   std::unique_ptr<TLookupCriteria> lastRun_, criteria_;
   std::map<const ui::TGridColumn*, TPopDrpCustomDraw> customDraw_;
+  void DeferCount();
+  void DropPendingCount();
+  int RunCount(const std::string& sql);
+
   bool deactivationPending_ = false;
   bool displayDisabled_ = false;
+  std::optional<std::string> pendingCountSql_;  // the COUNT of the search shown, still to run
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // lets a queued count outlive no form
 };
 
 }  // namespace coreui

@@ -53,6 +53,42 @@ TEST_F(SqlLookup, TheTotalIsCountedOnlyWhenAPageIsFull) {
   }
 }
 
+TEST_F(SqlLookup, AFullPageShowsBeforeItsTotalIsCounted) {
+  TFrmPartLookup* lookup = NewLookup();
+  lookup->PageSize = 3;
+  EXPECT_EQ(lookup->SearchContains(""), 3);
+  EXPECT_EQ(lookup->Counts(), 0);
+  EXPECT_TRUE(lookup->CountPending());
+  EXPECT_EQ(lookup->lblChunk->Caption(), "1 to 3 of ...");
+  EXPECT_TRUE(lookup->btnNext->Enabled());
+  ui::Application().ProcessMessages();
+  EXPECT_FALSE(lookup->CountPending());
+  EXPECT_EQ(lookup->Counts(), 1);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "1 to 3 of 7");
+
+  // Another search before the loop comes round: only the search shown is counted.
+  EXPECT_EQ(lookup->SearchContains("br"), 3);
+  EXPECT_EQ(lookup->SearchContains("ab"), 3);
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(lookup->Counts(), 2);
+  EXPECT_EQ(lookup->Criteria().RecordCount, 3);
+  EXPECT_FALSE(lookup->pnlTop->Visible());  // exactly one page after all
+
+  // Next settles a total still being counted before it steps.
+  EXPECT_EQ(lookup->SearchContains(""), 3);
+  EXPECT_TRUE(lookup->CountPending());
+  EXPECT_EQ(lookup->NextPage(), 3);
+  EXPECT_EQ(lookup->lblChunk->Caption(), "4 to 6 of 7");
+  EXPECT_EQ(lookup->Counts(), 3);
+
+  // A lookup freed with its count queued leaves nothing behind to run.
+  TFrmPartLookup* gone = NewLookup();
+  gone->PageSize = 3;
+  gone->SearchContains("");
+  gone->Free();
+  ui::Application().ProcessMessages();
+}
+
 TEST_F(SqlLookup, ANarrowerSearchTriesTheLoadedRowsFirst) {
   TFrmPartLookup* lookup = NewLookup();
   EXPECT_EQ(lookup->SearchContains("ab"), 3);
@@ -74,6 +110,7 @@ TEST_F(SqlLookup, PagingKeepsTheTotalAndANewSearchCountsAgain) {
   TFrmPartLookup* lookup = NewLookup();
   lookup->PageSize = 3;
   lookup->DropDownSearch(*edit, "", nullptr);
+  ui::Application().ProcessMessages();  // the page is up: its total follows
   EXPECT_EQ(lookup->Counts(), 1);
   EXPECT_TRUE(lookup->pnlTop->Visible());
   EXPECT_EQ(lookup->lblChunk->Caption(), "1 to 3 of 7");
