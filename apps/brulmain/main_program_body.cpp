@@ -1,11 +1,16 @@
 #include "apps/brulmain/main_program_body.h"
 
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
+#include "areas/shell/shell_globals.h"
 #include "areas/shell/main_program.h"
 #include "core/data/sys_db_obj.h"
 #include "core/data/vyx_query_obj.h"
@@ -16,8 +21,9 @@
 
 namespace {
 
-// The run with its windows on the screen; with a screenshot file, the logon dialog is photographed and
-// cancelled once it shows.
+// The run with its windows on the screen. With a screenshot file the run photographs a window and ends:
+// the logon dialog, or, when BRUL_ADMIN_PASSWORD is set, the main window after the administrator's login
+// (the password comes from the environment so that it never shows on a command line).
 class TScreenMainProgram : public shell::TMainProgram {
  public:
   TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot) : app_(app), screenshot_(std::move(screenshot)) {}
@@ -26,22 +32,48 @@ class TScreenMainProgram : public shell::TMainProgram {
  protected:
   void BeforeLogin() override {
     if (screenshot_.empty()) return;
+    const char* password = std::getenv("BRUL_ADMIN_PASSWORD");
+    const std::string adminPassword = password ? password : "";
     auto* timer = new QTimer(&app_);
     timer->setInterval(200);
-    QObject::connect(timer, &QTimer::timeout, [this, timer] {
-      auto* dialog = dynamic_cast<shell::TdlgLogon*>(ui::Application().FindForm("TdlgLogon"));
-      if (!dialog || !dialog->Visible()) return;
+    QObject::connect(timer, &QTimer::timeout, [this, timer, adminPassword] {
+      if (auto* dialog = dynamic_cast<shell::TdlgLogon*>(ui::Application().FindForm("TdlgLogon"));
+          dialog && dialog->Visible()) {
+        if (adminPassword.empty()) {
+          timer->stop();
+          Save({dialog});
+          dialog->bbnCancel->UserClick();
+        } else if (!loginTyped_) {
+          loginTyped_ = true;
+          dialog->edtUN->UserReplaceText("ADMIN");
+          dialog->edtPW->UserReplaceText(adminPassword);
+          dialog->bbnOK->UserClick();
+        }
+        return;
+      }
+      shell::TfrmAppMain* main = shell::AppMain();
+      if (!main || !main->Visible()) return;
+      // A few turns of the loop after it shows, so that it is painted.
+      if (++shownTicks_ < 5) return;
       timer->stop();
-      ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), {dialog}, screenshot_);
-      std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
-      dialog->bbnCancel->UserClick();
+      Save({main});
+      // The run ends here: boxes still open are dismissed and the exit question is not asked.
+      shell::LoginCancelled = true;
+      ui::Application().Terminate();
+      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     });
     timer->start();
   }
 
  private:
+  void Save(const std::vector<ui::TForm*>& forms) {
+    ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), forms, screenshot_);
+    std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
+  }
   qtui::TQtApplication& app_;
   std::string screenshot_;
+  bool loginTyped_ = false;
+  int shownTicks_ = 0;
 };
 
 }  // namespace

@@ -13,14 +13,18 @@ namespace shell {
 namespace {
 
 std::string HelpSetting(const std::string& key, const std::string& fallback) {
+  return InstallationSetting("Help", key, fallback);
+}
+
+}  // namespace
+
+std::string InstallationSetting(const std::string& section, const std::string& key, const std::string& fallback) {
   auto sections = db::ReadIniSections(db::InstallationSettingsFile());
-  auto it = sections.find("Help");
+  auto it = sections.find(section);
   if (it == sections.end()) return fallback;
   auto value = it->second.find(key);
   return value == it->second.end() || base::Trim(value->second).empty() ? fallback : base::Trim(value->second);
 }
-
-}  // namespace
 
 bool TAppVersionUtils::GetVersion(TVersionRec& version) {
   version = {};

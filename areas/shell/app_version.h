@@ -44,6 +44,9 @@ class TVyxHelp : public TVyxHelpBase {
 
 void ShowHelpTopic(const std::string& topic);
 
+// A value of the installation settings file ([section] key); the fallback when it is missing or blank.
+std::string InstallationSetting(const std::string& section, const std::string& key, const std::string& fallback);
+
 // The base address of the help service: [Help] BaseAddress of the settings file.
 std::string HelpBaseAddress();
 // The vendor's web site that the About window links to: [Help] WebSite of the settings file.

@@ -11,6 +11,9 @@
 namespace db {
 class TField;
 }
+namespace ui {
+class TTreeView;
+}
 
 namespace shell {
 
@@ -36,6 +39,16 @@ std::string MailPasswordPassPhrase(const std::string& mailboxUserNames);
 // A string list in a blob column: save writes the lines (each ended by CR LF) and posts; load gives
 // false for an empty blob and leaves the list, else replaces it. A failing load clears the column.
 bool LoadOrSaveStringListBlob(base::TStringList& list, db::TField& blobField, bool save);
+
+// A tree in a blob column, as a node stream of 32-bit little-endian integers: the number of top nodes, then
+// per node depth first its text length, text bytes, image index, kind (0 plain, 2 check box; a node's
+// StateIndex -1 is plain), ticked (StateIndex 2), a reserved 0 and its number of children. Save writes and
+// posts. Load gives false for an empty blob, a stored tree of another shape (node count, or the node texts
+// in order without regard to case) or an unreadable stream, and then leaves the tree as it was; else it
+// replaces the tree's nodes.
+bool LoadOrSaveOutlineBlob(ui::TTreeView& tree, db::TField& blobField, bool save);
+std::string OutlineStream(const ui::TTreeView& tree);
+bool ReadOutlineStream(const std::string& stream, ui::TTreeView& tree);
 
 // The index of the first entry equal to the text (without regard to case unless caseSensitive); -1 when none.
 int IndexOfText(const std::string& text, const std::vector<std::string>& entries, bool caseSensitive);

@@ -1,7 +1,8 @@
 #include "areas/shell/main_program.h"
 
 #include "areas/shell/app_db_dm.h"
-#include "areas/shell/app_login.h"
+#include "areas/shell/app_main.h"
+#include "areas/shell/menu_control.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
@@ -20,22 +21,6 @@
 namespace shell {
 
 namespace {
-
-// Tells the login that it succeeded: the message loop then starts.
-class TStartupLogin : public TAppLogin {
- public:
-  explicit TStartupLogin(bool& loggedIn) : loggedIn_(loggedIn) {}
-
- protected:
-  void AfterLogin() override { loggedIn_ = true; }
-
- private:
-  bool& loggedIn_;
-};
-
-}  // namespace
-
-namespace {
 void FreeAppEvents(coreui::TdmAppEvents* module) {
   if (module) module->Free();
 }
@@ -44,8 +29,6 @@ void FreeAppEvents(coreui::TdmAppEvents* module) {
 TMainProgram::TMainProgram() : appEvents_(nullptr, FreeAppEvents) {}
 
 TMainProgram::~TMainProgram() = default;
-
-std::unique_ptr<TAppLogin> TMainProgram::CreateLogin() { return std::make_unique<TStartupLogin>(loggedIn_); }
 
 int TMainProgram::Run(const std::vector<std::string>& args) {
   IsBetaBuild = BuildIsBeta;
@@ -67,27 +50,25 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
     CloseSplashWhenDone();
     return 1;
   }
-  // The windows of the run come here once they exist: the main window, the order and job form.
+  mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
+  session_ = std::make_unique<TUserSession>();
+  mainWindow_->Session = session_.get();
   cfgDataModule_ = std::make_unique<core::TcfgDataModule>();
   CloseSplashWhenDone();
+  CreateMenuControl(mainWindow_);
 
-  session_ = std::make_unique<TUserSession>();
-  login_ = CreateLogin();
   BeforeLogin();
-  login_->LoginWithRetries();
-  if (loggedIn_ && !DuplicateSession) RunMessageLoop();
+  mainWindow_->LoginWithRetries();
+  loggedIn_ = mainWindow_->LoggedIn;
+  if (loggedIn_ && !DuplicateSession) {
+    mainWindow_->LoadLedgerSettings();
+    RunMessageLoop();
+  }
   Shutdown();
   return loggedIn_ ? 0 : 1;
 }
 
-void TMainProgram::RunMessageLoop() {
-  if (SessionRefused) return;
-  session_->LoginUser();
-  core::DataSpc().LogUserEvent("Main Form", "Login");
-  ui::MessageDlg("You are logged in as " + TLoginUtils::GetCurrentUserName() + " to " + CompanyAliasName +
-                     ".\r\nThe main window of Vyx Manufacturing is not available yet, so the program ends here.",
-                 ui::TMsgDlgType::mtInformation, ui::mbOK);
-}
+void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();

@@ -19,8 +19,8 @@ class TDatabase;
 
 namespace shell {
 
-class TAppLogin;
 class TdmAppDb;
+class TfrmAppMain;
 class TUserSession;
 
 class TMainProgram {
@@ -40,13 +40,13 @@ class TMainProgram {
   TdmAppDb* AppDb() const { return appDb_.get(); }
   TUserSession* Session() const { return session_.get(); }
   bool LoggedIn() const { return loggedIn_; }
+  // The main window of the run (owned by the application), once made.
+  TfrmAppMain* MainWindow() const { return mainWindow_; }
 
  protected:
-  // The login of the main window.
-  virtual std::unique_ptr<TAppLogin> CreateLogin();
   // Runs just before the login (the screenshot of the logon dialog hooks in here).
   virtual void BeforeLogin() {}
-  // Until the main window exists, a run that logged in registers the session, says so and ends.
+  // Shows the main window and runs the application's message loop (headless: returns once it shows).
   virtual void RunMessageLoop();
   virtual void Shutdown();
 
@@ -58,7 +58,7 @@ class TMainProgram {
   std::unique_ptr<coreui::TdmAppEvents, void (*)(coreui::TdmAppEvents*)> appEvents_;
   std::unique_ptr<core::TcfgDataModule> cfgDataModule_;
   std::unique_ptr<TUserSession> session_;
-  std::unique_ptr<TAppLogin> login_;
+  TfrmAppMain* mainWindow_ = nullptr;
   bool loggedIn_ = false;
 };
 

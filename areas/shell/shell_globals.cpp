@@ -16,6 +16,11 @@ void ResetShellState() {
   CompanyDatabaseLocation.clear();
   CurrentUserLevel.clear();
   LoginCancelled = LoginAttemptsExceeded = DuplicateSession = SessionRefused = false;
+  UserCanInvoice = UserCanEditGridDefs = false;
+  GLLedgerType.clear();
+  GLPostingSetup.clear();
+  GLAddLedgers.clear();
+  GLArOption.clear();
 }
 
 }  // namespace shell

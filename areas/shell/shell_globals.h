@@ -30,6 +30,13 @@ inline bool LoginAttemptsExceeded = false;
 inline bool DuplicateSession = false;
 inline bool SessionRefused = false;
 
+// Set by the main window: the locale's currency decimals, the user's rights to invoice and to keep grid
+// layouts, and the normalised ledger settings.
+inline int LocaleCurrencyDecimals = 2;
+inline bool UserCanInvoice = false;
+inline bool UserCanEditGridDefs = false;
+inline std::string GLLedgerType, GLPostingSetup, GLAddLedgers, GLArOption;
+
 // Back to the state of a fresh start (tests run several starts in one process).
 void ResetShellState();
 

@@ -103,6 +103,7 @@ class TTableRowObj {
   int SetWhereValue(const std::string& name, const base::Variant& value);
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   const std::string& ColumnName(int position) const { return columns_.at(static_cast<size_t>(position)).first; }
+  const std::vector<std::pair<std::string, base::Variant>>& WhereValues() const { return where_; }
 
   db::TDatabase& GetDatabase() const;
   std::string GetDatabaseName() const { return "JOBDATA2"; }

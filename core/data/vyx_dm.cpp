@@ -83,6 +83,12 @@ double TDMVyx::GetNextUNumber() {
 
 db::TDatabase* TDMVyx::GetJobDatabase() { return db::Session().FindDatabase(GetDatabaseName()); }
 
+// Forgets the values but keeps the parameters: the query parses its text again only when the text changes,
+// so the same statement run next must still find them.
+static void ClearParamValues(db::TQuery& q) {
+  for (int i = 0; i < q.Params.Count(); ++i) q.Params[i].Clear();
+}
+
 void TDMVyx::ExecSQLWithParams(const std::string& sql, const db::TParams* params) {
   db::TQuery& q = statementQuery_;
   q.Close();
@@ -99,11 +105,11 @@ void TDMVyx::ExecSQLWithParams(const std::string& sql, const db::TParams* params
     q.ExecSQL();
   } catch (...) {
     q.Close();
-    if (params) q.Params.Clear();
+    ClearParamValues(q);
     throw;
   }
   q.Close();
-  if (params) q.Params.Clear();
+  ClearParamValues(q);
 }
 
 void TDMVyx::CopyToMemData(db::TDataSet& source, db::TMemData& memData, const TCopyRowHook& hook,

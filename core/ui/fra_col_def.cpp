@@ -7,10 +7,70 @@
 #include "core/ui/grid_col_defs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/ui/canvas.h"
 
 namespace coreui {
 
-TFraColDef::TFraColDef(ui::TComponent* owner) : ui::TPanel(owner) {}
+TFraColDef::TFraColDef(ui::TComponent* owner) : ui::TPanel(owner) {
+  BevelOuter = ui::TBevelCut::bvNone;
+  grdColDef = new ui::TDBGrid(this);
+  grdColDef->SetName("grdColDef");
+  grdColDef->SetParent(this);
+  grdColDef->SetAlign(ui::TAlign::alClient);
+  grdColDef->ReadOnly = true;
+  grdColDef->AllowSort = false;
+  grdColDef->ShowIndicator = false;
+  grdColDef->ShowGrid = true;
+  colCaption = grdColDef->CreateColumn("CAPTION", "Column", "colCaption");
+  colCaption->SetWidth(185);
+  colInclude = grdColDef->CreateColumn("INCLUDE", "Include", "colInclude");
+  colSort = grdColDef->CreateColumn("SORT", "Sort", "colSort");
+  for (ui::TGridColumn* c : {colCaption, colInclude, colSort}) c->ReadOnly = true;
+  for (ui::TGridColumn* c : {colInclude, colSort}) {
+    c->HeaderAlignment = ui::TAlignment::taCenter;
+    c->SetWidth(50);
+    c->PropertiesChanged();
+  }
+  grdColDef->OnClick = [this](ui::TComponent*) { grdColDefClick(); };
+  grdColDef->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdColDefCustomDrawCell(info); };
+}
+
+void TFraColDef::RefreshGrid() {
+  grdColDef->SetRowCount(RowCount());
+  for (int i = 0; i < RowCount(); ++i) {
+    const TColRow& row = rows_[static_cast<size_t>(i)];
+    grdColDef->SetValue(i, colCaption, row.Caption);
+    grdColDef->SetValue(i, colInclude, row.Include ? "T" : "F");
+    grdColDef->SetValue(i, colSort, row.Sort);
+  }
+}
+
+int TFraColDef::GetGridHeight() const {
+  ui::TCanvas measure;
+  measure.Font = grdColDef->Font();
+  const int rowHeight = measure.TextHeight("Wg") + (grdColDef->ShowGrid ? 7 : 6);
+  return RowCount() > 0 ? rowHeight * (RowCount() + 1) : rowHeight;
+}
+
+void TFraColDef::grdColDefClick() {
+  const int row = grdColDef->FocusedDataRow();
+  if (row < 0 || row >= RowCount()) return;
+  if (grdColDef->FocusedColumn() == colInclude) UserClickInclude(row);
+  if (grdColDef->FocusedColumn() == colSort) UserClickSort(row);
+}
+
+// Cells the user may change are drawn as the window, the others in the button face with the desktop's
+// colour for text.
+void TFraColDef::grdColDefCustomDrawCell(ui::TCellDrawInfo& info) {
+  const int row = info.DataRow;
+  if (row < 0 || row >= RowCount() || !info.Column) return;
+  bool active = rows_[static_cast<size_t>(row)].Active;
+  if (info.Column == colInclude) active = CanExclude(row);
+  if (info.Column == colSort) active = CanSort(row);
+  info.Color = active ? ui::clWindow : ui::clBtnFace;
+  info.FontColor = active ? ui::clWindowText : ui::clBackground;
+  if (info.Column == colSort) info.Text = IsSorted(row) ? std::to_string(rows_[static_cast<size_t>(row)].Sort) : "";
+}
 
 void TFraColDef::Append(const std::string& name, const std::string& caption, bool sortable, bool excludable,
                         int sort, bool include) {
@@ -22,6 +82,7 @@ void TFraColDef::Append(const std::string& name, const std::string& caption, boo
   row.Include = excludable ? include : true;
   row.Sort = (row.Include && sort != 0) ? sort : 0;
   rows_.push_back(row);
+  RefreshGrid();
 }
 
 void TFraColDef::AddColumn(const std::string& name, const std::string& caption) {
@@ -87,12 +148,14 @@ void TFraColDef::SetInclude(int index, bool value) {
   if (row.Include == value) return;
   row.Include = value;
   if (!value) DropSort(row);
+  RefreshGrid();
   if (OnExclude) OnExclude(*this);
 }
 
 void TFraColDef::SetActive(int index, bool value) {
   rows_.at(static_cast<size_t>(index)).Active = value;
   if (!value) SetInclude(index, false);
+  RefreshGrid();
 }
 
 void TFraColDef::UserClickInclude(int index) {
@@ -104,11 +167,12 @@ void TFraColDef::UserClickSort(int index) {
   if (!row.Include || !CanSort(index)) return;
   if (row.Sort > 0) {
     DropSort(row);
-    return;
+  } else {
+    int maxRank = 0;
+    for (const TColRow& other : rows_) maxRank = std::max(maxRank, other.Sort);
+    row.Sort = maxRank + 1;
   }
-  int maxRank = 0;
-  for (const TColRow& other : rows_) maxRank = std::max(maxRank, other.Sort);
-  row.Sort = maxRank + 1;
+  RefreshGrid();
 }
 
 void TFraColDef::LoadSettings(const std::string& settingId) {
@@ -132,6 +196,7 @@ void TFraColDef::LoadSettings(const std::string& settingId) {
     }
   }
   q.Close();
+  RefreshGrid();
 }
 
 void TFraColDef::SaveSettings(const std::string& settingId) {

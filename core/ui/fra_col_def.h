@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/containers.h"
+#include "platform/ui/grid.h"
 
 namespace coreui {
 
@@ -21,6 +22,11 @@ class TFraColDef : public ui::TPanel {
   };
 
   explicit TFraColDef(ui::TComponent* owner = nullptr);
+
+  ui::TDBGrid* grdColDef;
+  ui::TGridColumn *colCaption, *colInclude, *colSort;
+  // The height that shows every row (and the title row).
+  int GetGridHeight() const;
 
   void AddColumn(const std::string& name, const std::string& caption);
   void AddColumnWithSortAndInclude(const std::string& name, const std::string& caption, int sort, bool include);
@@ -52,11 +58,15 @@ class TFraColDef : public ui::TPanel {
   void UserClickInclude(int row);
   void UserClickSort(int row);
 
+  void grdColDefClick();
+  void grdColDefCustomDrawCell(ui::TCellDrawInfo& info);
+
  private:
   void Append(const std::string& name, const std::string& caption, bool sortable, bool excludable, int sort,
               bool include);
   void DropSort(TColRow& row);
   const TColRow* Find(const std::string& name) const;
+  void RefreshGrid();
   std::vector<TColRow> rows_;
   std::string settingId_;
 };

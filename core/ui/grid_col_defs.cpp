@@ -1,12 +1,17 @@
 #include "core/ui/grid_col_defs.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "core/data/decimal_settings.h"
+#include "core/data/select_builder.h"
 #include "core/data/vyx_error.h"
+#include "core/ui/dx_grid_util.h"
 #include "core/ui/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
+#include "platform/ui/tree_list.h"
 
 namespace coreui {
 
@@ -119,6 +124,14 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
   grid.BeginUpdate();
   try {
     grid.ClearColumns();
+    bool hasDefault = false;
+    for (ui::TGridSummaryGroup& group : grid.SummaryGroups) hasDefault = hasDefault || group.Default;
+    if (!hasDefault) {
+      ui::TGridSummaryGroup& group = grid.SummaryGroups.emplace_back();
+      group.Name = "Default";
+      group.Default = true;
+    }
+    TDxGridUtil::GetDefaultSummaryItems(grid).clear();
     grid.AutoWidth = AutoWidth;
     const std::string key = base::Trim(KeyFieldName);
     grid.KeyFieldName = (dataSet && !dataSet->FindField(key)) ? std::string() : key;
@@ -127,6 +140,11 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
     grid.AllowSort = loadAll;
     grid.MultiSort = loadAll;
 
+    // SETUP is read again only when a definition asks for its decimals.
+    core::TDecimalSettingsObj* decimals = nullptr;
+    for (int i = 0; i < Count() && !decimals; ++i)
+      if (GetItem(i)->DeciFormatType != TDeciFormatType::dftNone) decimals = &core::LoadDecimalSettings();
+
     for (int i = 0; i < Count(); ++i) {
       TGridColDef& def = *GetItem(i);
       ui::TGridColumn* column = nullptr;
@@ -134,17 +152,18 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
         std::optional<ui::TColumnKind> kind = def.ColumnKind;
         if (!kind && def.HasCheckValues()) kind = ui::TColumnKind::ckCheck;
         if (!kind && !base::Trim(def.NumDispFmt).empty()) kind = ui::TColumnKind::ckCurrency;
-        if (!kind && dataSet && dataSet->FindField(def.FieldName())) kind = ui::TColumnKind::ckText;
-        if (kind) {
-          if (!base::Trim(def.NumDispFmt).empty() && *kind != ui::TColumnKind::ckCurrency)
+        // Otherwise the grid's own kind for the field (CreateColumn chooses it).
+        const bool fieldKind = !kind && dataSet && dataSet->FindField(def.FieldName());
+        if (kind || fieldKind) {
+          if (kind && !base::Trim(def.NumDispFmt).empty() && *kind != ui::TColumnKind::ckCurrency)
             throw core::EVyxError("Column " + def.FieldName() + ": a display format needs a currency column");
           column = grid.CreateColumn(def.FieldName(), def.Caption);
-          column->Kind = *kind;
+          if (kind) column->Kind = *kind;
           column->SetIndex(std::min(i, grid.ColumnCount() - 1));
           column->HeaderAlignment = column->Alignment;
           column->SetVisible(def.Visible);
           column->ReadOnly = true;
-          if (*kind == ui::TColumnKind::ckCheck) {
+          if (column->Kind == ui::TColumnKind::ckCheck && def.HasCheckValues()) {
             column->CheckedValue = def.CheckedValue();
             column->UncheckedValue = def.UncheckedValue();
             column->HeaderAlignment = ui::TAlignment::taCenter;
@@ -158,11 +177,13 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
             bestFit.push_back(column);
           else
             column->SetWidth(def.ColWidth);
+          column->OnCustomDrawCell = def.OnDrawCell;
           if (def.SummaryFooterType != ui::TSummaryKind::skNone) {
             grid.ShowFooter = true;
             grid.ShowGroupFooters = true;
             column->FooterKind = def.SummaryFooterType;
             if (!base::Trim(def.NumDispFmt).empty()) column->FooterFormat = def.NumDispFmt;
+            TDxGridUtil::SetSummaryItemKind(grid, *column, def.SummaryFooterType, base::Trim(def.NumDispFmt));
           }
           if (def.GroupIndex != -1) {
             sortOpened = true;
@@ -173,6 +194,15 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
           } else if (def.Sorted != ui::TSortOrder::soNone) {
             if (!sortOpened || grid.MultiSort) column->SetSortOrder(def.Sorted);
             sortOpened = true;
+          }
+          if (decimals) {
+            switch (def.DeciFormatType) {
+              case TDeciFormatType::dftUnitCost: decimals->SetUnitCostDisplayFormat(column); break;
+              case TDeciFormatType::dftUnitPrice: decimals->SetUnitPriceDisplayFormat(column); break;
+              case TDeciFormatType::dftQty: decimals->SetInvQtyDisplayFormat(column); break;
+              case TDeciFormatType::dftCurrency: decimals->SetHomeCurrencyFormat(column); break;
+              case TDeciFormatType::dftNone: break;
+            }
           }
           column->PropertiesChanged();
         }
@@ -187,6 +217,92 @@ void TGridColDefs::ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid) {
   grid.ShowGroupPanel = GroupPanelMode == 0 || (GroupPanelMode == 2 && anyGrouped);
   if (anyGrouped) grid.FullExpand();
   for (ui::TGridColumn* column : bestFit) grid.BestFit(column);
+}
+
+void TGridColDefs::ApplyToInspector(db::TDataSet& dataSet, ui::TInspector& inspector) {
+  inspector.ClearRows();
+  for (int i = 0; i < Count(); ++i) {
+    const TGridColDef& def = *GetItem(i);
+    if (!dataSet.FindField(def.FieldName())) continue;
+    ui::TInspectorRow row;
+    row.Name = def.FieldName();
+    row.FieldName = def.FieldName();
+    if (def.HasCheckValues()) {
+      row.Kind = ui::TInspectorRowKind::irCheck;
+      row.CheckedValue = def.CheckedValue();
+      row.UncheckedValue = def.UncheckedValue();
+    } else if (!base::Trim(def.NumDispFmt).empty()) {
+      row.Kind = ui::TInspectorRowKind::irCurrency;
+    }
+    if (!def.Caption.empty()) row.Caption = def.Caption;
+    row.Visible = def.Visible;
+    row.ReadOnly = true;
+    row.DisplayFormat = def.NumDispFmt;
+    inspector.AddRow(std::move(row));
+  }
+}
+
+namespace {
+
+// Keeps the dataset's controls quiet while the grid's columns are rebuilt.
+class TControlsDisabled {
+ public:
+  explicit TControlsDisabled(db::TDataSet& dataSet) : dataSet_(dataSet) { dataSet_.DisableControls(); }
+  ~TControlsDisabled() { dataSet_.EnableControls(); }
+  TControlsDisabled(const TControlsDisabled&) = delete;
+  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+ private:
+  db::TDataSet& dataSet_;
+};
+
+}  // namespace
+
+int CreateDefaultGridColumns(ui::TDBGrid& grid) {
+  db::TDataSet* dataSet = grid.DataSet();
+  if (!dataSet) return 0;
+  TControlsDisabled quiet(*dataSet);
+  grid.ClearColumns();
+  grid.CreateDefaultColumns();
+  return grid.ColumnCount();
+}
+
+int CreateGridColumnsFromSelCols(ui::TDBGrid& grid, const core::TSelCols* selCols) {
+  if (!selCols || selCols->Count() == 0) return CreateDefaultGridColumns(grid);
+  db::TDataSet* dataSet = grid.DataSet();
+  if (!dataSet) return 0;
+  TControlsDisabled quiet(*dataSet);
+  grid.ClearColumns();
+  int count = 0;
+  for (int i = 0; i < selCols->Count(); ++i) {
+    const core::TSelCol& sel = selCols->GetColumn(i);
+    const std::string alias = sel.GetAlias();
+    if (!dataSet->FindField(alias)) continue;
+    ui::TGridColumn* column = grid.CreateColumn(alias, sel.Caption);
+    column->SetVisible(sel.Visible);
+    column->ReadOnly = !sel.Editable;
+    column->HeaderAlignment = column->Alignment;
+    column->PropertiesChanged();
+    ++count;
+  }
+  return count;
+}
+
+void FillSelColsFromFieldList(core::TSelCols& selCols, const std::string& fieldList) {
+  selCols.Clear();
+  for (const auto& [field, caption] : SplitMasterListFields(fieldList)) {
+    // The expressions become SELECT text: a stored list may name columns, nothing else.
+    if (!IsPlainColumnName(field))
+      throw core::EVyxError("Field Name " + field + ": This is not a column name.");
+    selCols.AddColumn(field, {}, caption);
+  }
+}
+
+bool IsPlainColumnName(const std::string& name) {
+  if (name.empty() || name.size() > 63 || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') return false;
+  return true;
 }
 
 void ReadMasterListFields(const std::string& listName, int& recBuffer, std::string& fieldList) {

@@ -12,6 +12,12 @@
 namespace db {
 class TDataSet;
 }
+namespace core {
+class TSelCols;
+}
+namespace ui {
+class TInspector;
+}
 
 namespace coreui {
 
@@ -80,6 +86,8 @@ class TGridColDefs {
   // Rebuilds the grid's columns from the definitions; without a dataset only definitions with an explicit
   // kind, check values or a number format get a column.
   void ApplyToGrid(db::TDataSet* dataSet, ui::TDBGrid& grid);
+  // One read-only row per definition whose field the dataset has (Include is not consulted).
+  void ApplyToInspector(db::TDataSet& dataSet, ui::TInspector& inspector);
 
  protected:
   virtual std::unique_ptr<TGridColDef> NewItem() const { return std::make_unique<TGridColDef>(); }
@@ -87,6 +95,16 @@ class TGridColDefs {
  private:
   std::vector<std::unique_ptr<TGridColDef>> items_;
 };
+
+// Rebuilds the grid's columns from its dataset's fields; the column count, 0 without a dataset.
+int CreateDefaultGridColumns(ui::TDBGrid& grid);
+// One column per select column whose alias is a field of the grid's dataset; an empty or missing list
+// falls back to CreateDefaultGridColumns. The count of columns built.
+int CreateGridColumnsFromSelCols(ui::TDBGrid& grid, const core::TSelCols* selCols);
+// One select column per item of a master-list field list; raises EVyxError for an item that is not a plain
+// column name.
+void FillSelColsFromFieldList(core::TSelCols& selCols, const std::string& fieldList);
+bool IsPlainColumnName(const std::string& name);
 
 // The field list and record buffer of a master pick list (defaults for CUSTOMER, SUPPLIER and ITEM, a
 // MASTERLISTS row overriding).

@@ -26,7 +26,94 @@ TfrmGridFields::TfrmGridFields(ui::TComponent* owner, const std::string& listNam
     table_ = "SUPPLIER";
     primaryField_ = "SUPPNAME";
   }
+  BuildControls();
   Fill(fieldList);
+  RefreshGrid();
+  seRecBuffer->SetValue(RecBuffer);
+}
+
+void TfrmGridFields::BuildControls() {
+  pcMain = new ui::TPageControl(this);
+  pcMain->SetName("pcMain");
+  pcMain->SetParent(this);
+  pcMain->SetAlign(ui::TAlign::alClient);
+  tsColumns = pcMain->AddPage("Columns", "tsColumns");
+  tsAdvanced = pcMain->AddPage("Advanced", "tsAdvanced");
+  grdFields = new ui::TDBGrid(this);
+  grdFields->SetName("grdFields");
+  grdFields->SetParent(tsColumns);
+  grdFields->SetAlign(ui::TAlign::alClient);
+  grdFields->AllowSort = false;
+  colFieldName = grdFields->CreateColumn("FieldName", "Field Name", "colFieldName");
+  colFieldName->ReadOnly = true;
+  colDisplayLabel = grdFields->CreateColumn("DisplayLabel", "Display Label", "colDisplayLabel");
+  colVisible = grdFields->CreateColumn("Visible", "Visible", "colVisible");
+  colVisible->Kind = ui::TColumnKind::ckPickList;
+  colVisible->PickList = {"Yes", "No"};
+  colVisible->PropertiesChanged();
+  // Typing goes straight into the row, as the rows are what is validated and saved.
+  colDisplayLabel->OnEditorChange = [this](ui::TGridColumn&, ui::TCustomEdit& editor) {
+    const int row = grdFields->FocusedDataRow();
+    if (row >= 0 && row < RowCount()) rows_[static_cast<size_t>(row)].DisplayLabel = editor.Text();
+  };
+  colVisible->OnEditorChange = [this](ui::TGridColumn&, ui::TCustomEdit& editor) {
+    const int row = grdFields->FocusedDataRow();
+    if (row >= 0 && row < RowCount()) rows_[static_cast<size_t>(row)].Visible = editor.Text();
+  };
+  lblRecBuffer = new ui::TLabel(this);
+  lblRecBuffer->SetName("lblRecBuffer");
+  lblRecBuffer->SetParent(tsAdvanced);
+  lblRecBuffer->SetCaption("Max number of records before filtering && sorting is switched off");
+  lblRecBuffer->SetBounds(8, 12, 320, 16);
+  seRecBuffer = new ui::TSpinEdit(this);
+  seRecBuffer->SetName("seRecBuffer");
+  seRecBuffer->SetParent(tsAdvanced);
+  seRecBuffer->SetBounds(8, 32, 100, 21);
+  seRecBuffer->Increment = 100;
+  seRecBuffer->OnChange = [this](ui::TComponent*) { RecBuffer = seRecBuffer->IntValue(); };
+  pnlButtons = new ui::TPanel(this);
+  pnlButtons->SetName("pnlButtons");
+  pnlButtons->SetParent(this);
+  pnlButtons->SetBounds(0, 0, Width(), 36);
+  pnlButtons->SetAlign(ui::TAlign::alBottom);
+  btnSaveClose = new ui::TButton(this);
+  btnSaveClose->SetName("btnSaveClose");
+  btnSaveClose->SetParent(pnlButtons);
+  btnSaveClose->SetCaption("&Save && Close");
+  btnSaveClose->SetBounds(8, 6, 100, 25);
+  btnClose = new ui::TButton(this);
+  btnClose->SetName("btnClose");
+  btnClose->SetParent(pnlButtons);
+  btnClose->SetCaption("&Close");
+  btnClose->SetBounds(114, 6, 75, 25);
+  btnSaveClose->OnClick = [this](ui::TComponent*) { UserSaveAndClose(); };
+  btnClose->OnClick = [this](ui::TComponent*) { UserClose(); };
+  pcMain->OnChanging = [this](ui::TComponent*, bool& allow) { allow = StorePendingEdit(); };
+}
+
+void TfrmGridFields::RefreshGrid() {
+  grdFields->SetRowCount(RowCount());
+  for (int i = 0; i < RowCount(); ++i) {
+    const TFieldRow& row = rows_[static_cast<size_t>(i)];
+    grdFields->SetValue(i, colFieldName, row.FieldName);
+    grdFields->SetValue(i, colDisplayLabel, row.DisplayLabel);
+    grdFields->SetValue(i, colVisible, row.Visible);
+  }
+}
+
+bool TfrmGridFields::StorePendingEdit() {
+  const bool editing = grdFields->InplaceEditor() != nullptr;
+  grdFields->HideEditor();
+  if (!editing) return true;
+  const int row = grdFields->FocusedDataRow();
+  if (row < 0 || row >= RowCount()) return true;
+  try {
+    ValidateRow(row);
+  } catch (const std::exception& e) {
+    core::ShowErrorBox(e.what());
+    return false;
+  }
+  return true;
 }
 
 int TfrmGridFields::FindRow(const std::string& fieldName) const {
@@ -82,6 +169,7 @@ void TfrmGridFields::Write(const std::string& fieldList) {
 }
 
 bool TfrmGridFields::UserSaveAndClose() {
+  if (!StorePendingEdit()) return false;
   try {
     std::vector<std::string> visibleFields;
     for (int i = 0; i < RowCount(); ++i) {
@@ -102,6 +190,7 @@ bool TfrmGridFields::UserSaveAndClose() {
 }
 
 void TfrmGridFields::UserClose() {
+  if (!StorePendingEdit()) return;
   SetModalResult(ui::mrCancel);
   Close();
 }

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/std_controls.h"
 
 namespace coreui {
 
@@ -15,6 +19,15 @@ class TfrmGridFields : public ui::TForm {
   };
 
   TfrmGridFields(ui::TComponent* owner, const std::string& listName);
+
+  ui::TPageControl* pcMain;
+  ui::TTabSheet *tsColumns, *tsAdvanced;
+  ui::TDBGrid* grdFields;
+  ui::TGridColumn *colFieldName, *colDisplayLabel, *colVisible;
+  ui::TLabel* lblRecBuffer;
+  ui::TSpinEdit* seRecBuffer;
+  ui::TPanel* pnlButtons;
+  ui::TButton *btnSaveClose, *btnClose;
 
   const std::string& ListName() const { return listName_; }
   const std::string& TableName() const { return table_; }
@@ -31,10 +44,14 @@ class TfrmGridFields : public ui::TForm {
   // "&Save && Close": false (with an error box, window open) when a row is refused or writing failed.
   bool UserSaveAndClose();
   void UserClose();
+  // Ends the grid's editing and checks the row it was in; false (with an error box) when refused.
+  bool StorePendingEdit();
 
  private:
   void Fill(const std::string& fieldList);
   void Write(const std::string& fieldList);
+  void BuildControls();
+  void RefreshGrid();
   std::string listName_, table_, primaryField_;
   std::vector<TFieldRow> rows_;
 };

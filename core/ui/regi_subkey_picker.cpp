@@ -4,7 +4,9 @@
 #include <functional>
 
 #include "core/data/vyx_regi_grants.h"
+#include "core/ui/draw_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/canvas.h"
 
 namespace coreui {
 
@@ -23,16 +25,50 @@ std::string CompanyIdText(double id) {
 }  // namespace
 
 TFrmSubKeyGrants::TFrmSubKeyGrants(ui::TComponent* owner)
-    : TFrmPopOrDrop(owner), key_(std::make_unique<core::TRegiKeySubGrants>()) {}
+    : TFrmPopOrDrop(owner), key_(std::make_unique<core::TRegiKeySubGrants>()) {
+  SetCaption("FrmSubKeyGrants");
+  tvKeys = new ui::TTreeView(this);
+  tvKeys->SetName("tvKeys");
+  tvKeys->SetParent(this);
+  tvKeys->SetAlign(ui::TAlign::alClient);
+  tvKeys->ReadOnly = true;
+  ui::TFont font = tvKeys->Font();
+  font.Name = "Arial";
+  tvKeys->SetFont(font);
+  tvKeys->OnChange = [this](ui::TComponent*, ui::TTreeNode* node) { tvKeysChange(node); };
+  tvKeys->OnCollapsing = [this](ui::TComponent*, ui::TTreeNode* node, bool& allow) { tvKeysCollapsing(node, allow); };
+  tvKeys->OnExpanding = [this](ui::TComponent*, ui::TTreeNode* node, bool& allow) { tvKeysExpanding(node, allow); };
+  tvKeys->OnCustomDrawItem = [this](ui::TTreeView&, ui::TCanvas& canvas, ui::TTreeNode* node, bool& defaultDraw) {
+    tvKeysCustomDrawItem(canvas, node, defaultDraw);
+  };
+  tvKeys->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { tvKeysKeyDown(key, shift); };
+  tvKeys->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
+    tvKeysMouseDown(button, shift, x, y);
+  };
+  tvKeys->OnMouseMove = [this](ui::TComponent*, ui::TShiftState shift, int x, int y) { tvKeysMouseMove(shift, x, y); };
+}
 
 void TFrmSubKeyGrants::InitForm() {
   TFrmPopOrDrop::InitForm();
+  KeyKind = "Key";
+  SystemDefaultName = "System Default";
+  categories_ = 15;
+  AcceptOnPick = true;
+  HotTrack = true;
   if (pnlBott) pnlBott->SetVisible(false);
   SetBounds(Left(), Top(), std::max(Width(), 300), 300);
+  Constraints.MinWidth = 300;
+  Constraints.MinHeight = 150;
+  SaveDesignBounds();
+}
+
+void TFrmSubKeyGrants::ShowBottomPanel(bool visible) {
+  if (pnlBott) pnlBott->SetVisible(visible);
 }
 
 void TFrmSubKeyGrants::Reset() {
   key_ = std::make_unique<core::TRegiKeySubGrants>();
+  tvKeys->Clear();
   roots_.clear();
   selected_ = nullptr;
   otherUsersCompany_.clear();
@@ -109,11 +145,13 @@ void TFrmSubKeyGrants::AddLeaves(TKeyNode& parent, const TNameGrants& grants) {
   for (const auto& [name, grant] : grants) {
     TKeyNode* leaf = AddNode(parent.Children, LeafPrefix + Quoted(name) + LeafSuffix);
     leaf->Grant = grant;
+    leaf->KeyName = name;
     leaf->KeyID = keyOf_[grant];
   }
 }
 
 void TFrmSubKeyGrants::BuildTree() {
+  tvKeys->Clear();
   roots_.clear();
   selected_ = nullptr;
   if ((categories_ & 1) && !own_.empty()) {
@@ -147,12 +185,48 @@ void TFrmSubKeyGrants::BuildTree() {
         }
     }
   }
+  FillTreeView();
+}
+
+void TFrmSubKeyGrants::FillTreeView() {
+  syncing_ = true;
+  tvKeys->BeginUpdate();
+  std::function<void(ui::TTreeNode*, const std::vector<std::unique_ptr<TKeyNode>>&)> add =
+      [&](ui::TTreeNode* parent, const std::vector<std::unique_ptr<TKeyNode>>& list) {
+        for (const auto& node : list) {
+          ui::TTreeNode* item = tvKeys->AddChild(parent, node->Text, node.get());
+          add(item, node->Children);
+          if (node->Expanded) item->Expand();
+        }
+      };
+  add(nullptr, roots_);
+  tvKeys->EndUpdate();
+  syncing_ = false;
+}
+
+ui::TTreeNode* TFrmSubKeyGrants::TreeNodeOf(const TKeyNode* node) const {
+  if (!node) return nullptr;
+  for (ui::TTreeNode* item : tvKeys->AllNodes())
+    if (item->Data == node) return item;
+  return nullptr;
+}
+
+TFrmSubKeyGrants::TKeyNode* TFrmSubKeyGrants::KeyNodeOf(const ui::TTreeNode* node) {
+  return node ? static_cast<TKeyNode*>(node->Data) : nullptr;
 }
 
 void TFrmSubKeyGrants::Select(TKeyNode* node) {
   selected_ = node;
-  if (btnOK && btnOK->Visible()) btnOK->SetEnabled(node && node->Grant);
+  if (!syncing_) {
+    syncing_ = true;
+    tvKeys->SetSelected(TreeNodeOf(node));
+    syncing_ = false;
+  }
   SelectionChanged(node);
+}
+
+void TFrmSubKeyGrants::SelectionChanged(TKeyNode* node) {
+  if (btnOK && btnOK->Showing()) btnOK->SetEnabled(node && node->Grant);
 }
 
 bool TFrmSubKeyGrants::SelectGrant(const std::string& userID, double dbRegID, double keyID) {
@@ -188,7 +262,115 @@ void TFrmSubKeyGrants::UserPick(TKeyNode* node) {
 }
 
 void TFrmSubKeyGrants::UserHover(TKeyNode* node) {
-  if (HotTrack && node && node->Grant) Select(node);
+  if (!HotTrack || !node || !node->Grant) return;
+  if (Showing() && tvKeys->CanFocus()) tvKeys->SetFocus();
+  Select(node);
+}
+
+void TFrmSubKeyGrants::InstallPick(bool acceptOnlyOK, TPickCallback callback, void* data) {
+  acceptOnlyOK_ = acceptOnlyOK;
+  pickCallback_ = std::move(callback);
+  pickData_ = data;
+}
+
+void TFrmSubKeyGrants::ShowForButton(const ui::TControl& button, bool acceptOnlyOK, TPickCallback callback,
+                                     void* data) {
+  InstallPick(acceptOnlyOK, std::move(callback), data);
+  DropDownUnder(button);
+}
+
+void TFrmSubKeyGrants::ShowAt(const ui::TRect& rect, bool acceptOnlyOK, TPickCallback callback, void* data) {
+  InstallPick(acceptOnlyOK, std::move(callback), data);
+  DropDown(rect);
+}
+
+// The pick callback is taken off before it runs, so that it may show the form again with a new one.
+void TFrmSubKeyGrants::DoCloseCallback(uint8_t result) {
+  if (pickCallback_) {
+    TPickCallback callback = std::move(pickCallback_);
+    pickCallback_ = nullptr;
+    void* data = pickData_;
+    pickData_ = nullptr;
+    if (!acceptOnlyOK_ || result == prAccepted) callback(*this, SelectedGrant(), data);
+  }
+  TFrmPopOrDrop::DoCloseCallback(result);
+}
+
+void TFrmSubKeyGrants::DoShow() {
+  TFrmPopOrDrop::DoShow();
+  if (tvKeys->CanFocus()) tvKeys->SetFocus();
+  ExpandClick = false;
+}
+
+void TFrmSubKeyGrants::tvKeysChange(ui::TTreeNode* node) {
+  if (syncing_) return;
+  syncing_ = true;
+  Select(KeyNodeOf(node));
+  syncing_ = false;
+}
+
+void TFrmSubKeyGrants::tvKeysCollapsing(ui::TTreeNode* node, bool& allow) {
+  if (!syncing_) ExpandClick = true;
+  if (TKeyNode* key = KeyNodeOf(node)) key->Expanded = false;
+}
+
+void TFrmSubKeyGrants::tvKeysExpanding(ui::TTreeNode* node, bool& allow) {
+  if (!syncing_) ExpandClick = true;
+  if (TKeyNode* key = KeyNodeOf(node)) key->Expanded = true;
+}
+
+// Group rows are drawn as bars with their own expand box; leaves keep the standard look but stay
+// highlighted when the tree has lost the focus.
+void TFrmSubKeyGrants::tvKeysCustomDrawItem(ui::TCanvas& canvas, ui::TTreeNode* node, bool& defaultDraw) {
+  if (!node) return;
+  const bool selected = node == tvKeys->Selected();
+  if (!node->HasChildren()) {
+    if (selected) {
+      canvas.Brush.Color = ui::clHighlight;
+      canvas.Font.Color = ui::clHighlightText;
+    }
+    return;
+  }
+  defaultDraw = false;
+  ui::TRect row = tvKeys->DisplayRect(node, false);
+  row.Top += 1;
+  row.Bottom -= 1;
+  DrawRectFilled(canvas, row, selected ? ui::clHighlight : ui::clBtnFace);
+  const int indent = tvKeys->Indent;
+  const int middleX = node->Level() * indent + indent / 2;
+  const int middleY = (row.Top + row.Bottom) / 2;
+  const ui::TRect box{middleX - 5, middleY - 5, middleX + 5, middleY + 5};
+  DrawSquareBox(canvas, box, ui::clBtnShadow, ui::clWindow);
+  DrawMinusGlyph(canvas, box, 1, ui::clWindowText);
+  if (!node->Expanded()) DrawPlusGlyph(canvas, box, 1, ui::clWindowText);
+  canvas.Font = tvKeys->Font();
+  canvas.Font.Style = ui::fsBold;
+  canvas.Font.Color = selected ? ui::clHighlightText : ui::clCaptionText;
+  canvas.Brush.Color = selected ? ui::clHighlight : ui::clBtnFace;
+  canvas.TextRect(row, (node->Level() + 1) * indent + 5, row.Top, node->Text());
+}
+
+void TFrmSubKeyGrants::tvKeysKeyDown(int& key, ui::TShiftState shift) {
+  if (key == ui::vk::Return) {
+    if (selected_ && selected_->Grant) UserPick(selected_);
+    key = 0;
+  } else if (key == ui::vk::Escape) {
+    CancelPick();
+    key = 0;
+  }
+}
+
+void TFrmSubKeyGrants::tvKeysMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
+  const bool expandClick = ExpandClick;
+  ExpandClick = false;
+  if (button != ui::TMouseButton::mbLeft || expandClick) return;
+  TKeyNode* node = KeyNodeOf(tvKeys->GetNodeAt(x, y));
+  if (node && node->Grant) UserPick(node);
+}
+
+void TFrmSubKeyGrants::tvKeysMouseMove(ui::TShiftState shift, int x, int y) {
+  TKeyNode* node = KeyNodeOf(tvKeys->GetNodeAt(x, y));
+  if (node && node->Grant && node != selected_) UserHover(node);
 }
 
 }  // namespace coreui

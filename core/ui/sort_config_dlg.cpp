@@ -10,7 +10,42 @@ namespace coreui {
 
 TfrmGridSortConfig::TfrmGridSortConfig(ui::TComponent* owner) : ui::TForm(owner) {
   SetCaption("Sort Options");
+  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetPosition(ui::TPosition::poScreenCenter);
   SetBounds(0, 0, 366, 313);
+  pnlTop = new ui::TPanel(this);
+  pnlTop->SetName("pnlTop");
+  pnlTop->SetParent(this);
+  pnlTop->SetBounds(0, 0, ClientWidth(), 33);
+  pnlTop->SetAlign(ui::TAlign::alTop);
+  btnResetToDefault = new ui::TButton(this);
+  btnResetToDefault->SetName("btnResetToDefault");
+  btnResetToDefault->SetParent(pnlTop);
+  btnResetToDefault->SetCaption("Reset To Default");
+  btnResetToDefault->SetBounds(6, 4, 110, 25);
+  btnClearSort = new ui::TButton(this);
+  btnClearSort->SetName("btnClearSort");
+  btnClearSort->SetParent(pnlTop);
+  btnClearSort->SetCaption("Clear Sort");
+  btnClearSort->SetBounds(122, 4, 90, 25);
+  btnResetToDefault->SetHint("Sort as the screen does by default");
+  btnClearSort->SetHint("Remove every sort");
+  for (ui::TButton* b : {btnResetToDefault, btnClearSort}) b->ShowHint = true;
+  grdSort = new ui::TDBGrid(this);
+  grdSort->SetName("grdSort");
+  grdSort->SetParent(this);
+  grdSort->SetAlign(ui::TAlign::alClient);
+  grdSort->ReadOnly = true;
+  grdSort->AllowSort = false;
+  colCaption = grdSort->CreateColumn("CAPTION", "Column Name", "colCaption");
+  colCaption->ReadOnly = true;
+  colCaption->SetWidth(250);
+  colSort = grdSort->CreateColumn("SORT", "Sort", "colSort");
+  colSort->ReadOnly = true;
+  btnResetToDefault->OnClick = [this](ui::TComponent*) { UserResetToDefault(); };
+  btnClearSort->OnClick = [this](ui::TComponent*) { UserClearSort(); };
+  grdSort->OnClick = [this](ui::TComponent*) { grdSortClick(); };
+  grdSort->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdSortCustomDrawCell(info); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
     if (!Live && onChange_) onChange_(*this);
     action = ui::TCloseAction::caFree;
@@ -40,6 +75,30 @@ void TfrmGridSortConfig::AddField(const std::string& fieldName, const std::strin
   if (name.empty() || name.find(' ') != std::string::npos)
     throw core::EVyxError("TfrmGridSortConfig given field with space in the name");
   rows_.push_back({name, caption, sort});
+  RefreshGrid();
+}
+
+void TfrmGridSortConfig::RefreshGrid() {
+  grdSort->SetRowCount(RowCount());
+  for (int i = 0; i < RowCount(); ++i) {
+    grdSort->SetValue(i, colCaption, rows_[static_cast<size_t>(i)].Caption);
+    grdSort->SetValue(i, colSort, rows_[static_cast<size_t>(i)].Sort);
+  }
+}
+
+void TfrmGridSortConfig::grdSortClick() {
+  const int row = grdSort->FocusedDataRow();
+  if (grdSort->FocusedColumn() == colSort && row >= 0 && row < RowCount()) UserClickSort(row);
+}
+
+// The rank, and with directions an arrow image beside it; unsorted cells stay white.
+void TfrmGridSortConfig::grdSortCustomDrawCell(ui::TCellDrawInfo& info) {
+  if (info.Column != colSort || info.DataRow < 0 || info.DataRow >= RowCount()) return;
+  const int sort = rows_[static_cast<size_t>(info.DataRow)].Sort;
+  info.Color = sort != 0 ? ui::clWindow : ui::clWhite;
+  info.FontColor = ui::clWindowText;
+  info.Text = sort != 0 ? std::to_string(std::abs(sort)) : "";
+  if (sort != 0 && withDirections_) info.Text += sort < 0 ? " DESC" : " ASC";
 }
 
 int TfrmGridSortConfig::MaxRank() const {
@@ -64,6 +123,7 @@ std::string TfrmGridSortConfig::GetSortText() const {
 void TfrmGridSortConfig::SetSortText(const std::string& sortText) {
   const std::string text = base::UpperCase(base::Trim(sortText));
   for (TSortRow& row : rows_) row.Sort = 0;
+  RefreshGrid();
   if (text.empty()) return;
   size_t start = 0;
   while (start <= text.size()) {
@@ -85,10 +145,12 @@ void TfrmGridSortConfig::SetSortText(const std::string& sortText) {
     if (!target) throw core::EVyxError("Invalid field given in sort");
     const int rank = MaxRank() + 1;
     target->Sort = direction == "DESC" ? -rank : rank;
+    RefreshGrid();
   }
 }
 
 void TfrmGridSortConfig::Changed() {
+  RefreshGrid();
   if (Live && onChange_) onChange_(*this);
 }
 

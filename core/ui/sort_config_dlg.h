@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/containers.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/std_controls.h"
 
 namespace coreui {
 
@@ -18,6 +21,11 @@ class TfrmGridSortConfig : public ui::TForm {
   };
 
   explicit TfrmGridSortConfig(ui::TComponent* owner = nullptr);
+
+  ui::TPanel* pnlTop;
+  ui::TButton *btnResetToDefault, *btnClearSort;
+  ui::TDBGrid* grdSort;
+  ui::TGridColumn *colCaption, *colSort;
 
   // Shown non-modally; it frees itself when closed.
   static TfrmGridSortConfig* ShowGridSortConfig(bool live, bool withDirections, const std::string& caption,
@@ -39,9 +47,14 @@ class TfrmGridSortConfig : public ui::TForm {
   void UserResetToDefault();
   void UserClearSort();
 
+  // Handlers.
+  void grdSortClick();
+  void grdSortCustomDrawCell(ui::TCellDrawInfo& info);
+
  private:
   int MaxRank() const;
   void Changed();
+  void RefreshGrid();
   std::vector<TSortRow> rows_;
   bool withDirections_ = true, directionsSet_ = false;
   TChangeEvent onChange_;

@@ -578,6 +578,7 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
     info.FontColor = clHighlightText;
   }
   info.FontStyle = Font().Style;
+  if (column && column->OnCustomDrawCell) column->OnCustomDrawCell(*this, info);
   if (OnCustomDrawCell) OnCustomDrawCell(*this, info);
   return info;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 namespace ui {
 
 class TDBGrid;
+struct TCellDrawInfo;
 
 enum class TColumnKind { ckText, ckCheck, ckPickList, ckButton, ckSpin, ckDate, ckCurrency, ckMemo, ckImage, ckLookup };
 enum class TSortOrder { soNone, soAscending, soDescending };
@@ -65,6 +67,8 @@ class TGridColumn : public TComponent {
   int Tag2 = 0;
 
   std::function<void(TGridColumn& column, int dataRow, std::string& text)> OnGetText;
+  // Drawing of this column's cells; runs before the grid's OnCustomDrawCell.
+  std::function<void(TDBGrid& grid, TCellDrawInfo& info)> OnCustomDrawCell;
   std::function<void(TGridColumn& column, int buttonIndex)> OnButtonClick;
   // The user changed the text of the grid's in-place editor in a cell of this column.
   std::function<void(TGridColumn& column, TCustomEdit& editor)> OnEditorChange;
@@ -90,6 +94,18 @@ struct TGridBand {
   bool Visible = true;
   int ID = -1;     // identity in saved layouts; -1: the band's position
   int Width = 0;   // 0: the width of its columns
+};
+
+// Summaries kept by name of column in groups; screens read the default group's items for group rows.
+struct TGridSummaryItem {
+  std::string ColumnName;
+  TSummaryKind Kind = TSummaryKind::skNone;
+  std::string Format;
+};
+struct TGridSummaryGroup {
+  std::string Name;
+  bool Default = false;
+  std::deque<TGridSummaryItem> Items;  // a deque: items handed out stay valid while more are added
 };
 
 enum class TGridRowKind { rkData, rkGroup, rkGroupFooter };
@@ -158,6 +174,7 @@ class TDBGrid : public TWinControl {
   int BandRowCount = 1, HeaderPanelRowCount = -1;
   std::string IniSectionName;
   std::string KeyFieldName;
+  std::deque<TGridSummaryGroup> SummaryGroups;
   bool FilterRowVisible() const { return filterRow_; }
   void SetFilterRowVisible(bool v);
 

@@ -255,6 +255,36 @@ int TTreeList::NodeImageIndex(TTreeListNode* node, bool selected) {
   return index;
 }
 
+TTreeListNode* TTreeList::GetNodeAt(int x, int y) const {
+  if (x < 0 || y < HeaderHeight) return nullptr;
+  const std::vector<TTreeListNode*> rows = VisibleNodes();
+  const size_t index = static_cast<size_t>((y - HeaderHeight) / std::max(1, RowHeight));
+  return index < rows.size() ? rows[index] : nullptr;
+}
+
+int TTreeList::GetColumnAt(int x) const {
+  int left = 0;
+  for (size_t c = 0; c < Columns.size(); ++c) {
+    if (!Columns[c].Visible) continue;
+    if (x >= left && x < left + Columns[c].Width) return static_cast<int>(c);
+    left += Columns[c].Width;
+  }
+  return -1;
+}
+
+void TTreeList::UserEditNode(TTreeListNode* node, int column, const std::string& text) {
+  Application().RunUserAction(this, [&] {
+    if (!node || !EnabledChain() || column < 0 || column >= static_cast<int>(Columns.size()) ||
+        Columns[static_cast<size_t>(column)].ReadOnly)
+      return;
+    FocusForUser();
+    SetFocusedNode(node);
+    FocusedColumn = column;
+    node->SetValue(column, text);
+    if (OnEdited) OnEdited(*this, node, column);
+  });
+}
+
 void TTreeList::UserFocusNode(TTreeListNode* node) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain()) return;

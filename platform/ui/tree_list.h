@@ -17,6 +17,9 @@ struct TTreeListColumn {
   int Width = 100;
   bool Visible = true;
   TAlignment Alignment = TAlignment::taLeftJustify;
+  bool ReadOnly = false;  // UserEditNode refuses the column
+  TColor Color = clWindow;
+  int MinWidth = 0;
 };
 
 // A row of a tree list: a value per column, images, children (added at once or when first expanded).
@@ -80,6 +83,12 @@ class TTreeList : public TWinControl {
   void FullExpand();
   void FullCollapse();
 
+  // Geometry for hit tests: a header line, then one line per visible node; columns left to right.
+  int RowHeight = 18, HeaderHeight = 18;
+  TTreeListNode* GetNodeAt(int x, int y) const;
+  int GetColumnAt(int x) const;  // -1 right of the last visible column
+  int FocusedColumn = 0;
+
   TTreeListNode* FocusedNode() const { return focused_; }
   void SetFocusedNode(TTreeListNode* node);  // moves the dataset to the node's row
 
@@ -88,6 +97,10 @@ class TTreeList : public TWinControl {
   // The image a node shows (its ImageIndex unless the handler says otherwise); selected: the focused look.
   std::function<void(TTreeList& tree, TTreeListNode* node, bool selected, int& imageIndex)> OnGetNodeImageIndex;
   int NodeImageIndex(TTreeListNode* node, bool selected);
+
+  // The user typed a cell's value and left the editor (refused for read-only columns).
+  std::function<void(TTreeList& tree, TTreeListNode* node, int column)> OnEdited;
+  void UserEditNode(TTreeListNode* node, int column, const std::string& text);
 
   void UserFocusNode(TTreeListNode* node);
   void UserExpand(TTreeListNode* node);

@@ -248,6 +248,12 @@ void TTreeView::SetSelected(TTreeNode* node) {
   if (OnChange) OnChange(this, node);
 }
 
+bool TTreeView::CustomDrawItem(TTreeNode* node, TCanvas& canvas) {
+  bool defaultDraw = true;
+  if (OnCustomDrawItem) OnCustomDrawItem(*this, canvas, node, defaultDraw);
+  return defaultDraw;
+}
+
 TRect TTreeView::DisplayRect(const TTreeNode* node, bool textOnly) const {
   auto rows = VisibleNodes();
   auto it = std::find(rows.begin(), rows.end(), node);

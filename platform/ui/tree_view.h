@@ -11,6 +11,7 @@ namespace ui {
 
 class TTreeView;
 class TImageList;
+class TCanvas;
 
 enum class TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
@@ -109,6 +110,10 @@ class TTreeView : public TWinControl {
   std::function<void(TComponent* sender, TTreeNode* node, bool& allow)> OnChanging;
   // Makes the node object for every new node, so screens can use node classes of their own.
   std::function<std::unique_ptr<TTreeNode>(TTreeView& tree)> OnCreateNode;
+  // Owner drawing of one row: the handler draws on the canvas and clears defaultDraw to take the row over.
+  std::function<void(TTreeView& tree, TCanvas& canvas, TTreeNode* node, bool& defaultDraw)> OnCustomDrawItem;
+  // What a renderer calls per row; true when the default drawing should follow.
+  bool CustomDrawItem(TTreeNode* node, TCanvas& canvas);
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
   std::function<void(TComponent* sender, TComponent* target, int x, int y)> OnEndDrag;

@@ -9,6 +9,8 @@ CREATE TABLE SETUP (
   -- Decimals read by the decimal settings: unit costs (2 to 6) and inventory quantities; null reads as the default.
   DECIMAL_UNIT_COST INTEGER DEFAULT 4,
   DECIMAL_INV_QTY INTEGER DEFAULT 6,
+  -- Decimals of unit prices (2 to 6); null reads as 4.
+  DECIMAL_UNIT_PRICE INTEGER DEFAULT 4,
   -- Defaults of jobs, purchase orders and taxes ('T'/'F' flags); CUSTNAME is the customer of make jobs.
   AUTOJOB CHAR(1),
   DEFJOBTYPE VARCHAR(30),
@@ -20,6 +22,8 @@ CREATE TABLE SETUP (
   TAXRATE DOUBLE PRECISION,
   -- 'T': invoices are numbered in sequence.
   DEFAULTINV CHAR(1),
+  -- The default payment terms of new customers (CUSTTERMS.DESCRIPT).
+  DEFCUSTTERMS VARCHAR(50),
   -- Invoice numbers: the prefix, and the number the next invoice gets (0 or null: 1).
   INVPREFX VARCHAR(10),
   NXINVNO DOUBLE PRECISION,
@@ -38,6 +42,23 @@ CREATE TABLE SETUP (
   SHOWPREV CHAR(1),
   MAXPREV CHAR(1),
   GLOBALPAPERSIZE VARCHAR(30),
+  -- Menu activation: the module tree (a node stream) and the names of the menu items switched off, one a line.
+  CONFIGMNU1 BLOB SUB_TYPE BINARY,
+  CONFIGMNU2 BLOB SUB_TYPE TEXT,
+  -- 'T': the main window shows the online-resources panel.
+  SHOWDEMO CHAR(1) DEFAULT 'F',
+  -- 'T' once the payables conversion has run.
+  FIXGLDONE CHAR(1) DEFAULT 'T',
+  -- 'T': an administrator's login checks for program updates.
+  ADMIN_CHECK_UPDATES CHAR(1) DEFAULT 'F',
+  -- 'T' when the company uses the tax matrix.
+  TAXMATRIX CHAR(1) DEFAULT 'F',
+  -- The default purchase tax code; 'T' in USEDIMS shows the length, width and constant of job lines;
+  -- the item and job cost methods.
+  DEFETAC VARCHAR(10),
+  USEDIMS CHAR(1) DEFAULT 'F',
+  COSTMETHOD VARCHAR(10),
+  JOBCOSTMETHOD VARCHAR(10),
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 
@@ -47,6 +68,11 @@ CREATE TABLE SYSTEMDEF (
   -- Names of the default layouts of the customer statement and the 1099 supplier tax form.
   SYSTEMDEF_CUST_STMT_TEMPLATE VARCHAR(60),
   SYSTEMDEF_1099_TEMPLATE VARCHAR(60),
+  -- Defaults of new stock items: make-or-buy ('M' or 'P'), unit of measure, primary and receipt locations.
+  ITEMMORP CHAR(1),
+  ITEMUM VARCHAR(8),
+  LOCATIONI VARCHAR(10),
+  LOCATIONR VARCHAR(10),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 
@@ -58,6 +84,16 @@ CREATE TABLE MASTERLISTS (
   RECBUFFER INTEGER,
   CONSTRAINT PK_MASTERLISTS PRIMARY KEY (MASTERLIST)
 );
+
+-- Session lists: the values a user ticked in a selection screen, one row per value, under a unique number
+-- (SESSIONID) that the query joins by; the caller deletes its rows when the query is done.
+CREATE TABLE TEMPDATA (
+  TEMPDATA_ID BIGINT NOT NULL,
+  SESSIONID DOUBLE PRECISION NOT NULL,
+  LISTDATA BLOB SUB_TYPE TEXT,
+  CONSTRAINT PK_TEMPDATA PRIMARY KEY (TEMPDATA_ID)
+);
+CREATE INDEX IX_TEMPDATA_SESSIONID ON TEMPDATA (SESSIONID);
 
 -- Unique numbers for row identifiers across all tables.
 CREATE GENERATOR NEXTUNIID;
@@ -123,8 +159,25 @@ BEGIN
   SUSPEND;
 END^
 
+-- Compares two numbers at DECIMALS decimals, as COMPARE_AT_DECIMALS does: COMPARE_RESULT 0 when they are
+-- equal at those decimals, else 1 or -1 by the sign of A - B. The item master's for-sale tests call it.
+CREATE PROCEDURE COMPARE_DOUBLES (A DOUBLE PRECISION, B DOUBLE PRECISION, DECIMALS INTEGER)
+RETURNS (COMPARE_RESULT INTEGER)
+AS
+BEGIN
+  SELECT COMPARE_RESULT FROM COMPARE_AT_DECIMALS(:A, :B, :DECIMALS) INTO :COMPARE_RESULT;
+  SUSPEND;
+END^
+
 -- A fresh unique record number of the company database. It draws from NEXTUNIID, the generator of the row
 -- identifiers, so a number it hands out never collides with one drawn by GEN_ID(NEXTUNIID, 1).
+-- Session-list rows are written with SESSIONID and LISTDATA only; the row gets its key here.
+CREATE TRIGGER TEMPDATA_BI FOR TEMPDATA ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.TEMPDATA_ID IS NULL) THEN NEW.TEMPDATA_ID = GEN_ID(NEXTUNIID, 1);
+END^
+
 CREATE PROCEDURE ZNUM2
 RETURNS (NEXTUNUMBER DOUBLE PRECISION)
 AS

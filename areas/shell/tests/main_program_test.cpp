@@ -1,5 +1,7 @@
 #include "areas/shell/main_program.h"
 
+#include "areas/shell/app_main.h"
+
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/splash.h"
 #include "core/ui/dm_module.h"
@@ -75,10 +77,17 @@ TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
   dialogs.OnMessage = [&] {
     sessionsAtMessage.push_back(Text(Company(), "select list(USNAME) from CURUSERS"));
   };
-  dialogs.Expect(ui::TMsgDlgType::mtInformation, "You are logged in as ADMIN to VRDBLIVE.", ui::mrOk);
+  // The main window shows after the login; a new company's administrator is asked to activate the menus.
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before you can use the system", ui::mrOk);
   shell::TMainProgram program;
   program.CompanyDatabase = &Company();
   EXPECT_EQ(program.Run({}), 0);
+  ASSERT_NE(program.MainWindow(), nullptr);
+  EXPECT_TRUE(program.MainWindow()->Visible());
+  EXPECT_EQ(ui::Application().MainForm(), program.MainWindow());
+  EXPECT_NE(program.MainWindow()->Caption().find("(Current User - ADMIN)"), std::string::npos);
+  while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+  ui::Application().SetMainForm(nullptr);
   EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TdlgLogon"});
   EXPECT_EQ(sessionsAtMessage, std::vector<std::string>{"ADMIN"});
   EXPECT_EQ(Count(Company(), "select count(*) from CURUSERS"), 0);

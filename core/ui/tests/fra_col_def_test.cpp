@@ -101,3 +101,48 @@ TEST_F(FraColDefTest, FailedSaveKeepsTheStoredRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FraColDefTest, GridClicksAndColoursFollowTheRows) {
+  frame_->AddColumn("CUSTNAME", "Customer");
+  frame_->AddColumnWithOptions("PHONE", "Phone", false, true);  // not sortable
+  frame_->AddColumnWithOptions("TYPES", "Type", true, false);   // not excludable
+  ui::TDBGrid& grid = *frame_->grdColDef;
+  EXPECT_EQ(frame_->colCaption->Width(), 185);
+  EXPECT_EQ(grid.CellText(2, frame_->colCaption), "Type");
+
+  grid.UserClickCell(2, frame_->colSort);
+  grid.UserClickCell(0, frame_->colSort);
+  grid.UserClickCell(1, frame_->colSort);  // refused
+  EXPECT_EQ(frame_->GetColumnSort("TYPES"), 1);
+  EXPECT_EQ(frame_->GetColumnSort("CUSTNAME"), 2);
+  EXPECT_EQ(grid.DrawCell(0, frame_->colSort).Text, "2");
+  int excluded = 0;
+  frame_->OnExclude = [&](TFraColDef&) { ++excluded; };
+  grid.UserClickCell(2, frame_->colInclude);  // refused: not excludable
+  EXPECT_TRUE(frame_->IsColumnIncluded("TYPES"));
+  grid.UserClickCell(2, frame_->colSort);
+  grid.UserClickCell(0, frame_->colInclude);
+  EXPECT_FALSE(frame_->IsColumnIncluded("CUSTNAME"));
+  EXPECT_EQ(frame_->GetColumnSort("CUSTNAME"), 0);
+  EXPECT_EQ(excluded, 1);
+  EXPECT_EQ(grid.DrawCell(0, frame_->colSort).Text, "");
+
+  ui::TCellDrawInfo sort = grid.DrawCell(0, frame_->colSort);  // excluded: cannot sort
+  EXPECT_EQ(sort.Color, ui::clBtnFace);
+  EXPECT_EQ(sort.FontColor, ui::clBackground);
+  EXPECT_EQ(grid.DrawCell(1, frame_->colInclude).Color, ui::clWindow);
+  EXPECT_EQ(grid.DrawCell(2, frame_->colInclude).Color, ui::clBtnFace);
+  frame_->SetActive(1, false);
+  EXPECT_EQ(grid.DrawCell(1, frame_->colCaption).Color, ui::clBtnFace);
+  EXPECT_FALSE(frame_->IsColumnIncluded("PHONE"));
+
+  const int heightOfThree = frame_->GetGridHeight();
+  EXPECT_EQ(heightOfThree % 4, 0);  // a row for each and one for the titles
+  auto* empty = ui::Create<TFraColDef>(nullptr);
+  EXPECT_EQ(empty->GetGridHeight() * 4, heightOfThree);
+  empty->Free();
+}
+
+}  // namespace

@@ -123,3 +123,230 @@ TEST_F(TableColumnsTest, OnlyRealColumnsPass) {
 }
 
 }  // namespace
+
+// ---- Columns from datasets and select-column lists, the inspector, and the grid helpers.
+
+#include "core/data/select_builder.h"
+#include "core/ui/dx_grid_util.h"
+#include "platform/db/query.h"
+#include "platform/ui/tree_list.h"
+
+namespace {
+
+class GridColumnsDbTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    query_.DatabaseName = "JOBDATA2";
+    source_.SetDataSet(&query_);
+    grid_ = ui::Create<ui::TDBGrid>(nullptr);
+    grid_->SetBounds(0, 0, 400, 200);
+  }
+  void TearDown() override {
+    grid_->Free();
+    query_.Close();
+    DbTest::TearDown();
+  }
+  void Open(const std::string& sql) {
+    query_.Close();
+    query_.SQL.SetText(sql);
+    query_.Open();
+    grid_->SetDataSource(&source_);
+  }
+  std::vector<std::string> Fields() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < grid_->ColumnCount(); ++i) out.push_back(grid_->Columns(i)->FieldName());
+    return out;
+  }
+  static constexpr const char* kRows =
+      "select cast(null as double precision) as JOBDETNO, cast('A' as varchar(5)) as CODE, 2.5e0 as QTY"
+      " from rdb$database union all select 7e0, 'B', 1e0 from rdb$database";
+  db::TQuery query_;
+  db::TDataSource source_;
+  ui::TDBGrid* grid_ = nullptr;
+};
+
+TEST_F(GridColumnsDbTest, DefaultColumnsFollowTheDatasetFields) {
+  EXPECT_EQ(CreateDefaultGridColumns(*grid_), 0);  // no data source yet
+  Open(kRows);
+  grid_->CreateColumn("STALE");
+  EXPECT_EQ(CreateDefaultGridColumns(*grid_), 3);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{"JOBDETNO", "CODE", "QTY"}));
+  EXPECT_EQ(grid_->Columns(2)->Alignment, ui::TAlignment::taRightJustify);  // the grid's own kind and look
+
+  // An empty or missing select list means the default columns.
+  core::TSelCols none;
+  grid_->ClearColumns();
+  EXPECT_EQ(CreateGridColumnsFromSelCols(*grid_, &none), 3);
+  grid_->ClearColumns();
+  EXPECT_EQ(CreateGridColumnsFromSelCols(*grid_, nullptr), 3);
+}
+
+TEST_F(GridColumnsDbTest, MasterListFieldsBecomeTheGridColumns) {
+  int recBuffer = 0;
+  std::string fieldList;
+  ReadMasterListFields("customer", recBuffer, fieldList);
+  core::TSelCols cols;
+  cols.AddColumn("OLD");
+  FillSelColsFromFieldList(cols, fieldList);
+  ASSERT_EQ(cols.Count(), 4);
+  EXPECT_EQ(cols.GetColumn(1).Expression, "PHONE");
+  EXPECT_EQ(cols.GetColumn(1).Caption, "Phone #");
+  cols.GetColumn(2).Visible = false;
+  cols.GetColumn(3).Editable = true;
+  cols.AddColumn("CUSTID", "NOTSELECTED", "Not in the query");
+
+  Open("select CUSTNAME, PHONE, FAX, TYPES from CUST");
+  EXPECT_EQ(CreateGridColumnsFromSelCols(*grid_, &cols), 4);
+  EXPECT_EQ(Fields(), (std::vector<std::string>{"CUSTNAME", "PHONE", "FAX", "TYPES"}));
+  EXPECT_EQ(grid_->Columns(0)->Caption(), "Customer Name");
+  EXPECT_FALSE(grid_->Columns(2)->Visible());
+  EXPECT_TRUE(grid_->Columns(0)->ReadOnly);
+  EXPECT_FALSE(grid_->Columns(3)->ReadOnly);
+}
+
+TEST(FillSelCols, OnlyColumnNamesMayBecomeSelectText) {
+  core::TSelCols cols;
+  for (const char* bad : {"\"CUSTNAME||PHONE;Both;\"", "\"(select first 1 PASSWORD from USERS);X;\"",
+                          "\"CUST NAME;Blank;\"", "\"1ST;Digit;\""}) {
+    EXPECT_THROW(FillSelColsFromFieldList(cols, std::string("\"CODE;Code;\",") + bad), core::EVyxError) << bad;
+  }
+  FillSelColsFromFieldList(cols, "\"CODE;Code;\",\";No name;\",\"RDB$DB_KEY;Key;\"");
+  ASSERT_EQ(cols.Count(), 2);  // an item without a name is left out
+  EXPECT_EQ(cols.GetColumn(1).Expression, "RDB$DB_KEY");
+}
+
+TEST_F(GridColumnsDbTest, InspectorGetsOneReadOnlyRowPerKnownField) {
+  Open(kRows);
+  TGridColDefs defs;
+  defs.AddColumn("CODE", "Code")->Include = false;  // the inspector does not look at Include
+  defs.AddColumn("QTY", "")->NumDispFmt = "0.00";
+  defs.AddColumn("NOSUCH", "Missing");
+  TGridColDef* flag = defs.AddColumnWithVisibility("JOBDETNO", "Line", false);
+  flag->SetCheckValues("7", "0");
+  ui::TInspector inspector;
+  inspector.SetDataSource(&source_);
+  inspector.AddRow({});
+  defs.ApplyToInspector(query_, inspector);
+  ASSERT_EQ(inspector.RowCount(), 3);
+  EXPECT_EQ(inspector.Rows(0).Caption, "Code");
+  EXPECT_EQ(inspector.Rows(0).Kind, ui::TInspectorRowKind::irText);
+  EXPECT_EQ(inspector.Rows(1).Kind, ui::TInspectorRowKind::irCurrency);
+  EXPECT_EQ(inspector.RowText(1), "2.50");
+  EXPECT_EQ(inspector.Rows(2).Kind, ui::TInspectorRowKind::irCheck);
+  EXPECT_EQ(inspector.Rows(2).CheckedValue, "7");
+  EXPECT_FALSE(inspector.Rows(2).Visible);
+  for (int i = 0; i < inspector.RowCount(); ++i) EXPECT_TRUE(inspector.Rows(i).ReadOnly);
+}
+
+TEST_F(GridColumnsDbTest, FooterSummariesFillTheDefaultGroup) {
+  Open(kRows);
+  TGridColDefs defs;
+  defs.KeyFieldName = "CODE";
+  defs.AddColumn("CODE", "Code");
+  TGridColDef* qty = defs.AddColumn("QTY", "Qty");
+  qty->NumDispFmt = "0.0";
+  qty->SummaryFooterType = ui::TSummaryKind::skSum;
+  int drawn = 0;
+  qty->OnDrawCell = [&](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    ++drawn;
+    info.Color = ui::clYellow;
+  };
+  grid_->SummaryGroups.push_back({"Mine", false, {{"X", ui::TSummaryKind::skMax, ""}}});
+  defs.ApplyToGrid(&query_, *grid_);
+  defs.ApplyToGrid(&query_, *grid_);  // twice: the group is reused and its items rebuilt
+  ASSERT_EQ(grid_->SummaryGroups.size(), 2u);
+  const ui::TGridSummaryGroup& group = TDxGridUtil::GetDefaultSummaryGroup(*grid_);
+  EXPECT_EQ(group.Name, "Default");
+  ASSERT_EQ(group.Items.size(), 1u);
+  EXPECT_EQ(group.Items[0].ColumnName, "QTY");
+  EXPECT_EQ(group.Items[0].Kind, ui::TSummaryKind::skSum);
+  EXPECT_EQ(group.Items[0].Format, "0.0");
+  EXPECT_TRUE(grid_->ShowFooter);
+  EXPECT_EQ(grid_->FooterText(grid_->Columns(1)), "3.5");
+  EXPECT_EQ(grid_->DrawCell(0, grid_->Columns(1)).Color, ui::clYellow);
+  EXPECT_EQ(drawn, 1);
+
+  // The footers follow the columns' summary types.
+  grid_->Columns(1)->FooterKind = ui::TSummaryKind::skNone;
+  EXPECT_FALSE(TDxGridUtil::RefreshSummaries(*grid_));
+  EXPECT_FALSE(grid_->ShowFooter);
+  EXPECT_EQ(TDxGridUtil::FindSummaryItem(*grid_, "QTY")->Kind, ui::TSummaryKind::skNone);
+  grid_->Columns(0)->FooterKind = ui::TSummaryKind::skCount;
+  EXPECT_TRUE(TDxGridUtil::RefreshSummaries(*grid_));
+  EXPECT_TRUE(grid_->ShowFooter);
+  EXPECT_EQ(TDxGridUtil::FindSummaryItem(*grid_, "CODE")->Kind, ui::TSummaryKind::skCount);
+  EXPECT_EQ(TDxGridUtil::FindSummaryItem(*grid_, "code"), nullptr);  // names compare exactly
+}
+
+TEST(DxGridUtil, FixedKindColumnsAndTheDefaultGroup) {
+  ui::TDBGrid grid;
+  ui::TGridColumn* number = TDxGridUtil::AddNumberColumn(grid, false);
+  EXPECT_EQ(number->HeaderAlignment, ui::TAlignment::taRightJustify);
+  EXPECT_FALSE(number->Visible());
+  ui::TGridColumn* spin = TDxGridUtil::AddSpinColumn(grid);
+  EXPECT_EQ(spin->Kind, ui::TColumnKind::ckSpin);
+  EXPECT_EQ(spin->MaxValue, 999999999);
+  ui::TGridColumn* oneZero = TDxGridUtil::AddOneZeroCheckColumn(grid, true);
+  EXPECT_EQ(oneZero->CheckedValue + oneZero->UncheckedValue, "10");
+  EXPECT_EQ(oneZero->HeaderAlignment, ui::TAlignment::taCenter);
+  EXPECT_EQ(TDxGridUtil::AddTFCheckColumn(grid, true)->UncheckedValue, "F");
+  EXPECT_EQ(grid.ColumnCount(), 4);
+
+  ui::TGridSummaryGroup& group = TDxGridUtil::GetDefaultSummaryGroup(grid);
+  EXPECT_EQ(group.Name, "Default_Vyx");
+  EXPECT_EQ(&TDxGridUtil::GetDefaultSummaryGroup(grid), &group);
+  ui::TGridSummaryItem& a = TDxGridUtil::FindOrAddSummaryItem(grid, "A");
+  TDxGridUtil::FindOrAddSummaryItem(grid, "B");
+  EXPECT_EQ(&TDxGridUtil::FindOrAddSummaryItem(grid, "A"), &a);
+  EXPECT_EQ(TDxGridUtil::GetDefaultSummaryItems(grid).size(), 2u);
+}
+
+TEST_F(GridColumnsDbTest, CellAtPointNeedsAFocusedRowWithAValue) {
+  Open(kRows);
+  CreateDefaultGridColumns(*grid_);
+  int row = 5;
+  ui::TGridColumn* column = grid_->Columns(0);
+  const ui::TRect codeCell = grid_->CellRect(1, grid_->Columns(1));
+  const int x = codeCell.Left + 2, y = codeCell.Top + 2;
+
+  grid_->SetFocusedRow(0);  // JOBDETNO null
+  EXPECT_TRUE(TDxGridUtil::IsFocusedValueNull(*grid_, "JOBDETNO"));
+  EXPECT_FALSE(TDxGridUtil::GetCellAtPoint(*grid_, "JOBDETNO", row, column, false, x, y));
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(column, nullptr);
+
+  grid_->SetFocusedRow(1);
+  EXPECT_TRUE(TDxGridUtil::GetCellAtPoint(*grid_, "JOBDETNO", row, column, false, x, y));
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(column, grid_->Columns(1));
+  EXPECT_FALSE(TDxGridUtil::GetCellAtPoint(*grid_, "JOBDETNO", row, column, true, x, y));
+  EXPECT_FALSE(TDxGridUtil::GetCellAtPoint(*grid_, "JOBDETNO", row, column, false, 399, 199));  // below the rows
+  EXPECT_FALSE(TDxGridUtil::GetCellAtPoint(*grid_, "NOSUCH", row, column, false, x, y));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridColumnsDbTest, DecimalFormatsComeFromTheCompanySettings) {
+  {
+    db::TQuery q;
+    q.DatabaseName = "JOBDATA2";
+    q.SQL.SetText("update SETUP set DECIMAL_UNIT_COST = 3, DECIMAL_INV_QTY = 2");
+    q.ExecSQL();
+  }
+  Open("select 2.5678e0 as QTY, 1.25e0 as COST, 4e0 as PLAIN from rdb$database");
+  TGridColDefs defs;
+  defs.AddColumn("QTY", "Qty")->DeciFormatType = TDeciFormatType::dftQty;
+  TGridColDef* cost = defs.AddColumn("COST", "Cost");
+  cost->ColumnKind = ui::TColumnKind::ckCurrency;
+  cost->DeciFormatType = TDeciFormatType::dftUnitCost;
+  defs.AddColumn("PLAIN", "Plain");
+  defs.ApplyToGrid(&query_, *grid_);
+  EXPECT_EQ(grid_->CellText(0, grid_->Columns(0)), "2.57");  // two quantity decimals
+  EXPECT_NE(grid_->Columns(1)->DisplayFormat.find("0.000"), std::string::npos) << grid_->Columns(1)->DisplayFormat;
+  EXPECT_EQ(grid_->CellText(0, grid_->Columns(2)), "4");
+}
+
+}  // namespace

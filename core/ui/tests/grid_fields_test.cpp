@@ -136,3 +136,43 @@ TEST_F(GridFieldsTest, StoredExpressionNeverReachesTheListQuery) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridFieldsTest, EditsInTheGridAndThePageChangeCheck) {
+  auto* form = ui::Create<TfrmGridFields>(nullptr, "Customer");
+  EXPECT_EQ(form->btnSaveClose->Caption(), "&Save && Close");
+  EXPECT_EQ(form->seRecBuffer->IntValue(), 1000);
+  EXPECT_EQ(form->seRecBuffer->Increment, 100);
+  ui::TDBGrid& grid = *form->grdFields;
+  const int phone = form->FindRow("PHONE");
+  EXPECT_EQ(grid.CellText(phone, form->colFieldName), "PHONE");
+
+  // A visible row whose label was typed away is refused when the page changes.
+  grid.UserClickCell(phone, form->colDisplayLabel);
+  grid.UserTypeInCell("");
+  ASSERT_TRUE(grid.ShowEditor());
+  grid.InplaceEditor()->UserReplaceText(" ");
+  EXPECT_EQ(form->Row(phone).DisplayLabel, " ");
+  form->pcMain->UserSelectPage(form->tsAdvanced);
+  EXPECT_EQ(form->pcMain->ActivePage(), form->tsColumns);
+  EXPECT_EQ(errors_, std::vector<std::string>{
+                         "Field Name PHONE: The Display Label cannot be blank if the column is visible."});
+
+  ASSERT_TRUE(grid.ShowEditor());
+  grid.InplaceEditor()->UserReplaceText("Telephone");
+  form->pcMain->UserSelectPage(form->tsAdvanced);
+  EXPECT_EQ(form->pcMain->ActivePage(), form->tsAdvanced);
+  form->seRecBuffer->UserReplaceText("200");
+  form->btnSaveClose->UserClick();
+  EXPECT_EQ(errors_.size(), 1u);
+  form->Free();
+
+  int recBuffer = 0;
+  std::string fieldList;
+  ReadMasterListFields("CUSTOMER", recBuffer, fieldList);
+  EXPECT_EQ(recBuffer, 200);
+  EXPECT_NE(fieldList.find("PHONE;Telephone;"), std::string::npos);
+}
+
+}  // namespace

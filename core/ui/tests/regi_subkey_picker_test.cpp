@@ -82,3 +82,173 @@ TEST_F(SubKeyPickerTest, PickingAndFinding) {
 }
 
 }  // namespace
+
+// ---- Against the System database, with the pick and define form and the drop-down at a button.
+
+#include "core/data/tests/regi_login_fixture.h"
+#include "core/ui/pick_or_define_key.h"
+#include "platform/ui/application.h"
+#include "platform/ui/canvas.h"
+
+namespace {
+
+class SubKeyPickerDbTest : public core_test::RegiLoginTest {
+ protected:
+  void SetUp() override {
+    RegiLoginTest::SetUp();
+    Store("\\FMT\\WIDE", "ANN", CompanyID);
+    Store("\\FMT\\STD", "", -1);
+    Store("\\FMT\\BOBS", "BOB", CompanyID);
+    screen_ = ui::Create<ui::TForm>(&ui::Application());
+    screen_->SetBounds(100, 100, 600, 400);
+    screen_->Show();
+    button_ = new ui::TButton(screen_);
+    button_->SetParent(screen_);
+    button_->SetBounds(20, 30, 75, 25);
+  }
+  void TearDown() override {
+    screen_->Free();
+    ui::Application().ProcessMessages();
+    RegiLoginTest::TearDown();
+  }
+  static void Store(const std::string& path, const std::string& user, double company) {
+    core::TRegiKeyOneGrant key;
+    key.OpenByPathForGrant(path, user, company);
+    key.SetText("V", "x");
+    key.Save();
+  }
+  // Where a click lands on the row of the tree node.
+  static ui::TPoint RowPoint(ui::TTreeView& tree, ui::TTreeNode* node) {
+    const ui::TRect r = tree.DisplayRect(node, true);
+    return {r.Left + 2, r.Top + 2};
+  }
+  std::vector<std::string> RowTexts(ui::TTreeView& tree) {
+    std::vector<std::string> out;
+    for (ui::TTreeNode* n : tree.AllNodes()) out.push_back(std::string(n->Level() * 2, ' ') + n->Text());
+    return out;
+  }
+  ui::TForm* screen_ = nullptr;
+  ui::TButton* button_ = nullptr;
+};
+
+TEST_F(SubKeyPickerDbTest, DefiningPickerOffersOwnAndSystemNames) {
+  auto* form = ui::Create<TFrmPickOrDefineKey>(screen_);
+  form->SetKeyKind("Format");
+  EXPECT_EQ(form->Caption(), "Select Format");
+  EXPECT_EQ(form->lblKeyName->Caption(), " Format ");
+  ASSERT_TRUE(form->LoadByPath("\\FMT", true));
+  EXPECT_EQ(form->Categories(), 3);
+  EXPECT_EQ(RowTexts(*form->tvKeys),
+            (std::vector<std::string>{"'ANN'", "  'WIDE'", "System Default", "  'STD'"}));
+  EXPECT_TRUE(form->pnlBott->Visible());
+  EXPECT_FALSE(form->btnOK->Enabled());
+
+  // Picking a system default shows its name and ticks the box; picking does not accept by itself.
+  ui::TTreeNode* standard = form->tvKeys->FindNode("'STD'");
+  form->tvKeys->UserSelect(standard);
+  EXPECT_EQ(form->edtKeyName->Text(), "STD");
+  EXPECT_TRUE(form->IsSystemDefault());
+  EXPECT_TRUE(form->btnOK->Enabled());
+  form->tvKeys->UserSelect(form->tvKeys->FindNode("'WIDE'"));
+  EXPECT_FALSE(form->IsSystemDefault());
+
+  // A typed name, upper-cased and trimmed; a blank one leaves OK disabled.
+  form->edtKeyName->UserReplaceText("   ");
+  EXPECT_FALSE(form->btnOK->Enabled());
+  form->edtKeyName->UserReplaceText(" narrow ");
+  EXPECT_TRUE(form->btnOK->Enabled());
+  EXPECT_EQ(form->GetKeyName(), "NARROW");
+
+  // A group row clears the edit.
+  form->tvKeys->UserSelect(form->tvKeys->FindNode("'ANN'"));
+  EXPECT_EQ(form->GetKeyName(), "");
+  EXPECT_EQ(form->SelectedGrant(), nullptr);
+
+  form->SetAllowSystemDefault(false);
+  form->BuildTree();
+  EXPECT_FALSE(form->pnlSystemDefault->Visible());
+  EXPECT_EQ(RowTexts(*form->tvKeys), (std::vector<std::string>{"'ANN'", "  'WIDE'"}));
+  form->SetCategories(15);  // other audiences cannot be defined here
+  EXPECT_EQ(form->Categories(), 3);
+}
+
+TEST_F(SubKeyPickerDbTest, DoubleClickOnANameAcceptsTheDefiningPicker) {
+  auto* form = ui::Create<TFrmPickOrDefineKey>(screen_);
+  form->LoadByPath("\\FMT", true);
+  std::vector<std::string> picked;
+  form->ShowForButton(*button_, true, [&](TFrmSubKeyGrants&, core::TVyxRegiGrant* grant, void*) {
+    picked.push_back(grant ? grant->Info().UserID : "(none)");
+  });
+  ASSERT_TRUE(form->InHost());
+  form->tvKeys->UserDblClickNode(form->tvKeys->FindNode("'WIDE'"));
+  EXPECT_EQ(form->Result(), prAccepted);
+  EXPECT_EQ(picked, std::vector<std::string>{"ANN"});
+  EXPECT_EQ(form->GetKeyName(), "WIDE");
+}
+
+TEST_F(SubKeyPickerDbTest, PickerAtAButtonReportsThePickOnClose) {
+  auto* form = ui::Create<TFrmSubKeyGrants>(screen_);
+  form->CompanyNodePrefix = "Company ";
+  ASSERT_TRUE(form->LoadByPath("\\FMT", true));
+  EXPECT_EQ(form->Count(), 3);
+  EXPECT_EQ(form->CategoryCount(TFrmSubKeyGrants::kcOtherUsers), 1);
+  int marker = 0;
+  std::vector<std::pair<std::string, void*>> calls;
+  auto callback = [&](TFrmSubKeyGrants& sender, core::TVyxRegiGrant* grant, void* data) {
+    EXPECT_EQ(&sender, form);
+    calls.emplace_back(grant ? grant->Info().UserID + "@" + std::to_string(static_cast<int>(grant->Info().DBRegID)) : "(none)", data);
+  };
+
+  form->ShowForButton(*button_, false, callback, &marker);
+  ASSERT_TRUE(form->InHost());
+  const ui::TRect at = TfrmDropDown::GetControlScreenRect(*button_);
+  EXPECT_EQ(form->Host()->Top(), at.Bottom);  // dropped under the button
+  EXPECT_EQ(form->Host()->Left(), at.Left);
+
+  // Collapsing a group by the mouse does not pick the row that moves under it.
+  ui::TTreeView& tree = *form->tvKeys;
+  ui::TTreeNode* own = tree.TopItem(0);
+  const ui::TPoint ownRow = RowPoint(tree, tree.FindNode("'WIDE'"));
+  tree.UserCollapse(own);
+  tree.UserMouseDown(ui::TMouseButton::mbLeft, 0, ownRow.X, ownRow.Y);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(form->InHost());
+  // Hovering selects; a click on a name accepts at once.
+  const ui::TPoint standard = RowPoint(tree, tree.FindNode("'STD'"));
+  tree.UserMouseMove(0, standard.X, standard.Y);
+  EXPECT_EQ(form->SelectedGrant()->Info().DBRegID, -1);
+  tree.UserMouseDown(ui::TMouseButton::mbLeft, 0, standard.X, standard.Y);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].first, "@-1");
+  EXPECT_EQ(calls[0].second, &marker);
+  EXPECT_FALSE(form->Host()->Visible());
+
+  // Only an accept reaches the callback with acceptOnlyOK; the callback is used once.
+  calls.clear();
+  form->ShowAt({10, 10, 50, 30}, true, callback);
+  EXPECT_EQ(form->Host()->Top(), 30);
+  form->tvKeys->UserKey(ui::vk::Escape);
+  EXPECT_EQ(form->Result(), prCancelled);
+  EXPECT_TRUE(calls.empty());
+  form->ShowAt({10, 10, 50, 30}, false, callback);
+  form->tvKeys->UserKey(ui::vk::Escape);
+  ASSERT_EQ(calls.size(), 1u);
+  form->ShowAt({10, 10, 50, 30}, false, nullptr);
+  form->Cancel();
+  EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(SubKeyPickerDbTest, GroupRowsAreDrawnAsBarsAndLeavesByDefault) {
+  auto* form = ui::Create<TFrmSubKeyGrants>(screen_);
+  form->LoadByPath("\\FMT", true);
+  ui::TCanvas canvas;
+  ui::TTreeNode* group = form->tvKeys->TopItem(0);
+  EXPECT_FALSE(form->tvKeys->CustomDrawItem(group, canvas));
+  bool boldText = false;
+  for (const ui::TCanvasCommand& c : canvas.Commands())
+    if (c.Op == ui::TCanvasOp::TextRect && c.Text == group->Text()) boldText = (c.Font.Style & ui::fsBold) != 0;
+  EXPECT_TRUE(boldText);
+  EXPECT_TRUE(form->tvKeys->CustomDrawItem(group->GetFirstChild(), canvas));
+}
+
+}  // namespace

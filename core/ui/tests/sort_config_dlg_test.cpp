@@ -2,6 +2,7 @@
 
 #include "core/data/vyx_error.h"
 #include "core/ui/sort_config_dlg.h"
+#include "platform/ui/application.h"
 
 using namespace coreui;
 
@@ -96,6 +97,36 @@ TEST(SortConfig, ClickingSortCyclesClosesGapsAndReportsLive) {
   EXPECT_EQ(form->GetSortText(), "B DESC,C ASC,A ASC");
   EXPECT_EQ(changes, 3);
   form->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SortConfigTest, GridShowsRanksAndClicksOnSortCellsChangeThem) {
+  int changes = 0;
+  auto* live = TfrmGridSortConfig::ShowGridSortConfig(true, true, "", [&](TfrmGridSortConfig&) { ++changes; });
+  EXPECT_EQ(live->Caption(), "Sort Options");
+  for (const char* name : {"A", "B", "C"}) live->AddField(name, std::string("Field ") + name);
+  live->DefaultSortText = "C DESC";
+  EXPECT_EQ(live->grdSort->CellText(1, live->colCaption), "Field B");
+  live->grdSort->UserClickCell(1, live->colSort);
+  live->grdSort->UserClickCell(0, live->colSort);
+  live->grdSort->UserClickCell(0, live->colCaption);  // not a sort cell
+  EXPECT_EQ(live->GetSortText(), "B ASC,A ASC");
+  EXPECT_EQ(changes, 2);
+  ui::TCellDrawInfo drawn = live->grdSort->DrawCell(0, live->colSort);
+  EXPECT_EQ(drawn.Text, "2 ASC");
+  EXPECT_EQ(drawn.Color, ui::clWindow);
+  EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Color, ui::clWhite);
+  live->btnResetToDefault->UserClick();
+  EXPECT_EQ(live->GetSortText(), "C DESC");
+  EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Text, "1 DESC");
+  live->btnClearSort->UserClick();
+  EXPECT_EQ(live->grdSort->DrawCell(2, live->colSort).Text, "");
+  EXPECT_EQ(changes, 4);
+  live->Close();
+  ui::Application().ProcessMessages();
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "areas/items/item_commands.h"
+
+#include <string>
+
+#include "areas/items/custom_item_defaults.h"
+#include "areas/items/new_stock_item.h"
+#include "areas/shell/menu_commands.h"
+
+namespace items {
+
+void OpenNewStockItem() {
+  std::string itemCode;
+  ShowNewStockItem(itemCode);
+}
+
+void InstallItemCommands() {
+  shell::RegisterMenuCommand("miCustomItemDefaults",
+                             std::function<void()>(ShowCustomItemDefaults));
+}
+
+} // namespace items

@@ -1,0 +1,387 @@
+#include "areas/shell/app_main.h"
+
+#include "areas/shell/cipher.h"
+#include "areas/shell/menu_commands.h"
+#include "areas/shell/menu_control.h"
+#include "areas/shell/user_defined_menu.h"
+#include "areas/shell/user_object.h"
+#include "core/data/data_spc.h"
+#include "core/data/error_box.h"
+#include "core/ui/table_edit.h"
+#include "platform/db/mem_data.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using shell::TfrmAppMain;
+using shell_test::ShellDbTest;
+using testing_support::TScriptedDialogs;
+
+class MainWindow : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    previousErrorBox_ = core::UseDialogsForErrorBox();
+    shell::ClearMenuCommands();
+    shell::ResetUserObject();
+  }
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    ui::Application().SetMainForm(nullptr);
+    shell::ClearMenuCommands();
+    shell::ResetUserObject();
+    core::SetErrorBoxHandler(previousErrorBox_);
+    ShellDbTest::TearDown();
+  }
+
+  // Logs the user in as the login would: name, number, level.
+  void LogIn(const std::string& name, const std::string& level) {
+    shell::TLoginUtils::SetCurrentUserName(name);
+    shell::TLoginUtils::SetCurrentUserNum(
+        std::stod(Text(Company(), "select UNAM_UNIQNO from UNAMES where USERNAME = '" + name + "'")));
+    shell::CurrentUserLevel = level;
+  }
+  void SetMenuList(const std::string& user, const std::string& commaText) {
+    Exec(Company(), "update UNAMES set MENUOPT = ? where USERNAME = ?",
+         {shell::CipherText(commaText, shell::MakeCipherKey(shell::MenuListPassPhrase(user)), true), user});
+  }
+  TfrmAppMain* MakeMain() {
+    main_ = ui::Application().CreateForm<TfrmAppMain>();
+    ui::Application().SetMainForm(main_);
+    return main_;
+  }
+  bool Shown(const std::string& item) { return shell::IsMenuItemShown(main_->MenuItem(item)); }
+  void ConnectSecond() {
+    connectionModule_->ConfigureConnection("", Dbs().CompanyPath());
+    connectionModule_->IB_Vyx_Connection.Connect();
+  }
+
+  TfrmAppMain* main_ = nullptr;
+  core::TErrorBoxHandler previousErrorBox_;
+};
+
+TEST_F(MainWindow, LimitedUserWithoutStockItemsLosesTheItemAndItsButtonWithoutAGap) {
+  AddUser("CLERK", "pw");
+  SetMenuList("CLERK", "MnuInventory, mnuEditDesc, MnuBOM, BillofMaterial1, MnuSales, OrderScreen1");
+  MakeMain();
+  const int itemLeft = main_->tbnInvent->Left(), descWidth = main_->tbnDesc->Width();
+  LogIn("CLERK", "F");
+  main_->ApplyUserMenuRights("F");
+  EXPECT_TRUE(Shown("MnuInventory"));
+  EXPECT_FALSE(Shown("mnustock"));
+  EXPECT_TRUE(Shown("mnuEditDesc"));
+  EXPECT_FALSE(Shown("mnuManager"));
+  EXPECT_FALSE(main_->tbnInvent->Visible());
+  ASSERT_TRUE(main_->tbnDesc->Visible());
+  EXPECT_EQ(main_->tbnDesc->Left(), itemLeft);
+  EXPECT_EQ(main_->tbnBOM->Left(), itemLeft + descWidth);
+  EXPECT_FALSE(main_->tbnMake->Visible());
+
+  // The toolbar reaches the command directly: a hidden Stock Items item keeps it from running.
+  int runs = 0;
+  shell::RegisterMenuCommand("mnustock", [&runs] { ++runs; });
+  main_->RunMenuCommand("mnustock", main_->tbnInvent);
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(MainWindow, AdministratorKeepsEveryItemAndTheAdminMenu) {
+  SetMenuList("ADMIN", "MnuSales");
+  MakeMain();
+  LogIn("ADMIN", "T");
+  main_->MenuItem("mnuManager")->SetVisible(false);
+  main_->ApplyUserMenuRights("T");
+  EXPECT_TRUE(Shown("mnustock"));
+  EXPECT_TRUE(Shown("mnuManager"));
+  EXPECT_TRUE(Shown("mnuSetup"));
+  int runs = 0;
+  shell::RegisterMenuCommand("mnustock", [&runs] { ++runs; });
+  main_->tbnInvent->Click();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindow, AccountingConfigurationDecidesTheLedgerMenus) {
+  struct TCase {
+    const char *LedgerType, *ArOption;
+    bool Receivables, Payables, Bank, Transfer, ArVoucher, BankDepositTransfer;
+  };
+  const TCase cases[] = {
+      {"M", "F", false, false, false, true, true, false},  // configuration 0
+      {"M", "T", true, false, true, true, false, true},    // configuration 1
+      {"G", "F", true, true, true, false, false, false},   // configuration 2
+  };
+  Exec(Company(), "insert into GLSETUP (GLSETUP_ID, NOOFPERIODS, POSTINGSETUP, ADDLEDGERS) values (1, 12, 'A', '0')");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.LedgerType) + c.ArOption);
+    Exec(Company(), "update GLSETUP set LEDGERTYPE = ?, ML_AR_OPTION = ?", {c.LedgerType, c.ArOption});
+    MakeMain();
+    LogIn("ADMIN", "T");
+    main_->LoadLedgerSettings();
+    EXPECT_EQ(Shown("MnuCustomers"), c.Receivables);
+    EXPECT_EQ(Shown("MnuSuppliers"), c.Payables);
+    EXPECT_EQ(Shown("MnuBusiness"), c.Bank);
+    EXPECT_EQ(Shown("mnuML"), c.Transfer);
+    EXPECT_EQ(Shown("mnuARTransfer"), c.ArVoucher);
+    EXPECT_EQ(Shown("BankDepositTransfer1"), c.BankDepositTransfer);
+    main_->Free();
+  }
+}
+
+TEST_F(MainWindow, LedgerSettingsAreMadeAndNormalisedAtTheFirstStart) {
+  MakeMain();
+  LogIn("ADMIN", "T");
+  main_->LoadLedgerSettings();
+  EXPECT_EQ(Text(Company(), "select count(*) || '/' || max(NOOFPERIODS) || '/' || max(LEDGERTYPE) from GLSETUP"),
+            "1/12/G");
+  Exec(Company(), "update GLSETUP set LEDGERTYPE = 'X', ML_AR_OPTION = 'T', POSTINGSETUP = 'B', ADDLEDGERS = '2'");
+  main_->LoadLedgerSettings();
+  EXPECT_EQ(Text(Company(), "select LEDGERTYPE || ML_AR_OPTION || POSTINGSETUP || ADDLEDGERS from GLSETUP"), "GFA0");
+  EXPECT_EQ(shell::GLLedgerType, "G");
+  EXPECT_EQ(shell::GLArOption, "F");
+  // A financial transfer with receivables kept stays as it is.
+  Exec(Company(), "update GLSETUP set LEDGERTYPE = 'M', ML_AR_OPTION = 'T'");
+  main_->LoadLedgerSettings();
+  EXPECT_EQ(Text(Company(), "select LEDGERTYPE || ML_AR_OPTION from GLSETUP"), "MT");
+}
+
+TEST_F(MainWindow, NeverActivatedMenusOpenTheActivationWindowForTheAdministrator) {
+  core::TDataSpc spc;
+  MakeMain();
+  LogIn("ADMIN", "T");
+  shell::TfrmMenuControl* control = shell::CreateMenuControl(main_);
+  // The first start stores a tree with every module ticked, without the modules the build does not offer.
+  EXPECT_EQ(Count(Company(), "select count(*) from SETUP where CONFIGMNU1 is not null"), 1);
+  EXPECT_NE(control->tvModules->FindNode("Jobs Module"), nullptr);
+  for (const char* gone : {"Operations", "Product Matrix", "Project Jobs", "Master Projects", "Point of Sale"})
+    EXPECT_EQ(control->tvModules->FindNode(gone), nullptr) << gone;
+  EXPECT_FALSE(control->Visible());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before you can use the system, you must configure it by activating",
+                 ui::mrOk);
+  main_->Show();
+  EXPECT_TRUE(control->Visible());
+  EXPECT_EQ(control->FormStyle(), ui::TFormStyle::fsStayOnTop);
+  EXPECT_EQ(Text(Company(), "select USNAME from CURUSERS"), "ADMIN");
+}
+
+TEST_F(MainWindow, ALimitedUserIsNotAskedToActivateTheMenus) {
+  core::TDataSpc spc;
+  AddUser("CLERK", "pw");
+  MakeMain();
+  LogIn("CLERK", "F");
+  shell::CreateMenuControl(main_);
+  TScriptedDialogs noDialogs;
+  main_->Show();
+  EXPECT_TRUE(noDialogs.Shown().empty());
+}
+
+TEST_F(MainWindow, UntickingTheJobsModuleHidesItsItemsUntilClosedWithoutSaving) {
+  MakeMain();
+  LogIn("ADMIN", "T");
+  shell::TfrmMenuControl* control = shell::CreateMenuControl(main_);
+  ui::TTreeNode* jobs = control->tvModules->FindNode("Jobs Module");
+  ui::TTreeNode* makeJobs = control->tvModules->FindNode("Make Jobs");
+  control->tvModulesClickNode(jobs);
+  EXPECT_FALSE(main_->MenuItem("MnuJobs")->Visible());
+  EXPECT_FALSE(main_->MenuItem("ManufacturingJobs1")->Visible());
+  EXPECT_FALSE(main_->tbnMake->Visible());
+  EXPECT_FALSE(control->ModuleActive("Make Jobs"));
+  EXPECT_FALSE(control->ModuleActive("Service Jobs"));
+  control->tvModulesClickNode(makeJobs);  // under an inactive module: stays off
+  EXPECT_FALSE(control->ModuleActive("Make Jobs"));
+
+  control->btnCloseClick();
+  EXPECT_TRUE(control->ModuleActive("Jobs Module"));
+  EXPECT_TRUE(main_->MenuItem("MnuJobs")->Visible());
+
+  control->tvModulesClickNode(control->tvModules->FindNode("Jobs Module"));
+  control->btnSaveCloseClick();
+  control->Free();
+  main_->Free();
+  MakeMain();
+  shell::CreateMenuControl(main_);
+  EXPECT_FALSE(main_->MenuItem("MnuJobs")->Visible());
+  EXPECT_TRUE(main_->MenuItem("MnuInventory")->Visible());
+}
+
+TEST_F(MainWindow, AHiddenDetailItemIsStoredAndHiddenAtTheNextStart) {
+  MakeMain();
+  LogIn("ADMIN", "T");
+  shell::TfrmMenuControl* control = shell::CreateMenuControl(main_);
+  control->pcMain->UserSelectPage(control->tsDetail);
+  ui::TTreeNode* node = nullptr;
+  for (ui::TTreeNode* n : control->tvDetail->AllNodes())
+    if (n->Data == main_->MenuItem("mnuEditDesc")) node = n;
+  ASSERT_NE(node, nullptr);
+  control->tvDetailClickNode(node);
+  EXPECT_FALSE(main_->MenuItem("mnuEditDesc")->Visible());
+  EXPECT_FALSE(main_->tbnDesc->Visible());
+  control->btnSaveCloseClick();
+  EXPECT_NE(Text(Company(), "select CONFIGMNU2 from SETUP").find("mnuEditDesc\r\n"), std::string::npos);
+  control->Free();
+  main_->Free();
+  MakeMain();
+  shell::CreateMenuControl(main_);
+  EXPECT_FALSE(main_->MenuItem("mnuEditDesc")->Visible());
+  EXPECT_FALSE(main_->tbnDesc->Visible());
+}
+
+TEST_F(MainWindow, UserDefinedMenusGoUnderTheirMainMenu) {
+  Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (901, 'Sales', 'Calculator', '/bin/true')");
+  Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (902, 'Ledger', 'Nowhere', '/bin/true')");
+  MakeMain();
+  ui::TMenuItem* sales = main_->MenuItem("MnuSales");
+  const int before = sales->Count();
+  main_->LoadUserDefinedMenus();
+  ASSERT_EQ(sales->Count(), before + 2);
+  EXPECT_EQ(sales->Items(before)->Name(), "USERDEFSEP_Sales");
+  EXPECT_TRUE(sales->Items(before)->IsSeparator());
+  ui::TMenuItem* userDefined = sales->Items(before + 1);
+  EXPECT_EQ(userDefined->Caption(), "User Defined");
+  ASSERT_EQ(userDefined->Count(), 1);
+  EXPECT_EQ(userDefined->Items(0)->Name(), "USERDEF901");
+  EXPECT_EQ(userDefined->Items(0)->Hint(), "/bin/true");
+  EXPECT_EQ(main_->FindComponent("USERDEF902"), nullptr);
+
+  Exec(Company(), "insert into CUSTMENU (MENUNO, PMENU, MENUNAME, DIREC) values (903, 'Sales', 'Editor', '/bin/true')");
+  main_->MenuItem("USERDEFPARENT_Sales")->Free();
+  main_->MenuItem("USERDEFSEP_Sales")->Free();
+  main_->LoadUserDefinedMenus();
+  EXPECT_EQ(sales->Count(), before + 2);
+  EXPECT_EQ(main_->MenuItem("USERDEFPARENT_Sales")->Count(), 2);
+}
+
+TEST_F(MainWindow, UserDefinedMenuNamesAreUniqueUnderTheirParent) {
+  ConnectSecond();
+  MakeMain();
+  TScriptedDialogs dialogs;
+  auto* setup = ui::Create<shell::TfrmUserDefinedMenu>(&ui::Application());
+  auto add = [&](const std::string& parent) {
+    setup->btnNewClick();
+    setup->mtMenus.FieldByName("PMENU").SetAsString(parent);
+    setup->mtMenus.FieldByName("MENUNAME").SetAsString("Calculator");
+    setup->mtMenus.FieldByName("DIREC").SetAsString("/usr/bin/calc");
+    try {
+      setup->btnSaveClick();
+    } catch (const base::EAbort&) {
+    }
+  };
+  add("Utilities");
+  EXPECT_EQ(Count(Company(), "select count(*) from CUSTMENU"), 1);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Menu Name already exists", ui::mrOk);
+  add("Utilities");
+  EXPECT_EQ(Count(Company(), "select count(*) from CUSTMENU"), 1);
+  setup->btnCancelClick();
+  add("Admin");
+  EXPECT_EQ(Count(Company(), "select count(*) from CUSTMENU"), 2);
+  // The list is positioned on the new row.
+  EXPECT_EQ(setup->mtMenus.FieldByName("PMENU").AsString(), "Admin");
+  EXPECT_EQ(setup->mtMenus.FieldByName("MENUNO").AsString(),
+            Text(Company(), "select MENUNO from CUSTMENU where PMENU = 'Admin'"));
+
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Parent Menu and Menu Name are required", ui::mrOk);
+  setup->btnNewClick();
+  setup->mtMenus.FieldByName("PMENU").SetAsString(" ");
+  EXPECT_THROW(setup->btnSaveClick(), base::EAbort);
+  setup->btnCancelClick();
+
+  // Closing rebuilds the main window's entries.
+  setup->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_NE(main_->MenuItem("USERDEFPARENT_Utilities"), nullptr);
+  EXPECT_NE(main_->MenuItem("USERDEFPARENT_Admin"), nullptr);
+}
+
+TEST_F(MainWindow, AUserMenuTheDatabaseRefusesIsReportedAndNotStored) {
+  ConnectSecond();
+  Exec(Company(), "CREATE EXCEPTION E_MENUS_CLOSED 'user menus are closed'");
+  Exec(Company(), "CREATE TRIGGER CUSTMENU_CLOSED FOR CUSTMENU BEFORE INSERT AS BEGIN EXCEPTION E_MENUS_CLOSED; END");
+  Company().Close();
+  Company().Open();
+  MakeMain();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "user menus are closed", ui::mrOk);
+  auto* setup = ui::Create<shell::TfrmUserDefinedMenu>(&ui::Application());
+  setup->btnNewClick();
+  setup->mtMenus.FieldByName("MENUNAME").SetAsString("Calculator");
+  EXPECT_THROW(setup->btnSaveClick(), base::EAbort);
+  EXPECT_EQ(setup->mtMenus.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(Count(Company(), "select count(*) from CUSTMENU"), 0);
+}
+
+TEST_F(MainWindow, ClosingAsksBeforeTheProgramEnds) {
+  MakeMain();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to exit Vyx Manufacturing?", ui::mrNo);
+  EXPECT_FALSE(main_->CloseQuery());
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to exit Vyx Manufacturing?", ui::mrYes);
+  EXPECT_TRUE(main_->CloseQuery());
+  shell::LoginAttemptsExceeded = true;
+  EXPECT_TRUE(main_->CloseQuery());
+}
+
+TEST_F(MainWindow, CommandsWithoutTheirScreenShowANoticeUntilAnAreaInstallsThem) {
+  MakeMain();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "TfrmEditUsers", ui::mrOk);
+    main_->MenuItem("mnuEditUsers")->Click();
+  }
+  ui::TComponent* sender = nullptr;
+  shell::RegisterMenuCommand("mnuEditUsers", shell::TMenuCommand([&sender](ui::TComponent* s) { sender = s; }));
+  main_->MenuItem("mnuEditUsers")->Click();
+  EXPECT_EQ(sender, main_->MenuItem("mnuEditUsers"));
+}
+
+TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {
+  db::TMemData contactTypes("contactTypes");
+  contactTypes.FieldDefs.Add("CONTYPE", db::TFieldType::ftString, 30);
+  contactTypes.CreateDataSet();
+  shell::RegisterCodeTable("CONTYPES", [&contactTypes]() -> db::TDataSet& { return contactTypes; });
+  MakeMain();
+  auto editors = [] {
+    int n = 0;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (dynamic_cast<coreui::TfrmTableEdit*>(ui::Application().Forms(i))) ++n;
+    return n;
+  };
+  main_->MenuItem("ContactTypes1")->Click();
+  main_->MenuItem("ContactTypes1")->Click();
+  EXPECT_EQ(editors(), 1);
+  main_->MenuItem("ContactTypes2")->Click();
+  EXPECT_EQ(editors(), 2);
+}
+
+TEST_F(MainWindow, AMissingReportRunnerIsReportedOnlyByTheImports) {
+  MakeMain();
+  TScriptedDialogs dialogs;
+  main_->MenuItem("InventoryValue1")->Click();
+  EXPECT_TRUE(dialogs.Shown().empty());
+  dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so BOM Import failed.", ui::mrOk);
+  main_->MenuItem("mnuBOMRoutings")->Click();
+}
+
+TEST_F(MainWindow, FilterDefaultsAreStoredOnFirstReadAndKeptAfterwards) {
+  LogIn("ADMIN", "T");
+  EXPECT_TRUE(shell::GetUserFilterDefault("TfrmPurchase", "OPEN", true));
+  EXPECT_EQ(Text(Company(), "select UFD_VALUE from UFILTERDEFAULTS"), "T");
+  shell::SetUserFilterDefault("TfrmPurchase", "OPEN", false);
+  EXPECT_FALSE(shell::GetUserFilterDefault("TfrmPurchase", "OPEN", true));
+  EXPECT_EQ(Count(Company(), "select count(*) from UFILTERDEFAULTS"), 1);
+}
+
+TEST(OutlineBlob, AStoredTreeOfAnotherShapeIsNotApplied) {
+  ui::TTreeView stored, current;
+  ui::TTreeNode* root = stored.AddChild(nullptr, "Main");
+  stored.AddChild(root, "A")->StateIndex = shell::imgUnticked;
+  stored.AddChild(root, "B")->StateIndex = shell::imgTicked;
+  const std::string stream = shell::OutlineStream(stored);
+  ui::TTreeNode* other = current.AddChild(nullptr, "Main");
+  current.AddChild(other, "a")->StateIndex = shell::imgTicked;
+  EXPECT_FALSE(shell::ReadOutlineStream(stream, current));
+  current.AddChild(other, "b")->StateIndex = shell::imgTicked;
+  ASSERT_TRUE(shell::ReadOutlineStream(stream, current));
+  EXPECT_EQ(current.FindNode("A")->StateIndex, shell::imgUnticked);
+  EXPECT_FALSE(shell::ReadOutlineStream(stream.substr(0, stream.size() - 2), current));
+}
+
+}  // namespace

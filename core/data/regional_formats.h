@@ -1,0 +1,28 @@
+#pragma once
+// The user's regional number settings that display formats and numeric entry follow: read once from the
+// user's locale (LANG / LC_* of the environment) and kept for the program's run; tests set their own.
+#include <string>
+
+namespace core {
+
+struct TRegionalFormats {
+  std::string NegativeSign = "-";
+  std::string NativeDigits = "0123456789";
+  std::string DecimalSeparator = ".";
+  // Negative numbers: 0 "(1.1)", 1 "-1.1", 2 "- 1.1", 3 "1.1-", 4 "1.1 -".
+  int NegativeNumberFormat = 1;
+  std::string CurrencyString = "$";
+  // Currency symbol position: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+  int CurrencyFormat = 0;
+  // Negative currency pattern 0..15, in the order of the usual regional settings ("($1)", "-$1", ...).
+  int NegCurrFormat = 0;
+  // First day of the week: 0 Monday ... 6 Sunday.
+  int FirstDayOfWeek = 6;
+};
+
+// The program-wide settings, read from the locale on first use.
+TRegionalFormats& RegionalFormats();
+// The settings of a locale name ("" for the user's); the defaults above when the locale is unknown or "C".
+TRegionalFormats ReadRegionalFormats(const std::string& localeName);
+
+}  // namespace core

@@ -1,0 +1,104 @@
+#pragma once
+// Small services every screen uses: choices, file names, paths, delimited fields, LIKE patterns, the
+// enabled and read-only look of editors, a message box with a chosen default button, and the keys a
+// numeric edit accepts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+#include "platform/ui/dialogs.h"
+
+namespace ui {
+class TComponent;
+class TControl;
+class TCustomEdit;
+class TButtonEdit;
+}  // namespace ui
+
+namespace core {
+
+int IfThen(bool flag, int a, int b);
+double IfThenFloat(bool flag, double a, double b);
+std::string IfThenStr(bool flag, const std::string& a, const std::string& b);
+
+struct TWindowsShare {
+  std::string ShareName, LocalPath;
+};
+using TWindowsShareList = std::vector<TWindowsShare>;
+
+class TVyxUtils {
+ public:
+  // The light grey of read-only editors (red 237, green 236, blue 233).
+  static constexpr ui::TColor ReadOnlyColor = 0xE9ECED;
+
+  static std::string IfThenText(bool flag, const std::string& a, const std::string& b) { return flag ? a : b; }
+  static std::string BoolToFlag(bool flag) { return flag ? "T" : "F"; }
+  static std::string GetQuoteChars();
+  static std::string GetFileNameBadChars();
+  static std::string MakeValidFileName(const std::string& text);
+  static std::string ReplaceQuotesWithBackquote(const std::string& text);
+  static std::string SqlEscapeQuotes(const std::string& text);
+  static int CountDashedWords(const std::string& text);
+  // The n-th (from 1) field of a text whose fields each end with ";".
+  static std::string GetDelimitedField(const std::string& text, int n);
+  static std::string GetCommaField(const std::string& text, int n, bool trim);
+  // A LIKE pattern with "^" as the escape character (the caller's LIKE says ESCAPE '^').
+  static std::string MakeLikePattern(const std::string& text, bool contains, int maximumLength);
+  static bool IsUrl(const std::string& text);
+  static std::string ExpandAppPath(const std::string& text);
+
+  // Paths keep the separator they are written with: "\" for Windows-style ones, "/" otherwise.
+  static std::string AddTrailingBackslash(const std::string& path);
+  static std::string JoinPath(const std::string& folder, const std::string& fileName);
+  static void SplitServerPath(const std::string& text, std::string& server, std::string& path);
+  static std::string GetComputerName();
+  static std::string GetTempFileName();  // empty on failure
+  static std::string ReadTextFile(const std::string& fileName);
+  static void WriteTextFile(const std::string& fileName, const std::string& text);
+  static std::string RandomLetters(int n);
+  // Shares and mapped drives do not exist here: no shares, no mapped drives, paths unchanged.
+  static void GetLocalShares(TWindowsShareList& list) { list.clear(); }
+  static std::string GetMappedDriveRemoteName(char) { return {}; }
+  static std::string GetUncPath(const std::string& path) { return path; }
+
+  // Read-only when disabled, tab stop when enabled, the window or read-only colour; nothing for none.
+  static void SetControlEnabled(ui::TControl* control, bool enabled, bool changeBorder = false);
+  static void SetDBEditEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
+  static void SetCurrencyEditEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
+  static void SetMemoEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
+  // The same, and its buttons shown only when enabled.
+  static void SetButtonEditEnabled(ui::TControl* editor, bool enabled);
+
+  // Enter in the editor clicks its first button (when a click handler is set) and goes no further.
+  static void SetEnterClicksButton(ui::TButtonEdit* editor);
+
+  // A message box whose default and focused button is the one giving the default result.
+  static ui::TModalResult MessageDlgWithDefault(const std::string& caption, const std::string& message, int helpContext,
+                                                ui::TModalResult defaultResult, ui::TMsgDlgButtons buttons,
+                                                ui::TMsgDlgType kind);
+};
+
+// The keys a numeric edit accepts. The digit set, decimal separator and negative sign come from the
+// regional settings when the program starts.
+class TVyxNumChr {
+ public:
+  static std::string GetDigitChars();
+  static std::string GetSeparatorChars();  // the decimal separator and the negative sign
+  static char GetNegativeSign();
+  static char GetDecimalSeparator();
+  static bool IsDigitChar(char c);
+  static bool IsBackspaceKey(char key) { return key == 8; }
+  static bool IsDigitOrBackspace(char key) { return IsBackspaceKey(key) || IsDigitChar(key); }
+  static bool IsDigitOrDecimalSeparator(char key) { return IsDigitChar(key) || key == GetDecimalSeparator(); }
+  // Number-pad key codes 96..105 give the digits; a key code that is a digit character gives it.
+  static bool NumpadKeyToChar(int key, char& c);
+  static bool IsPositiveNumberKey(char key, const std::string& text);
+  // The caret position counts from 0 (before the first character).
+  static bool IsSignedNumberKey(char key, const std::string& text, int caretPosition);
+  // A maximum of decimals below 0 means any number of decimals.
+  static bool IsValidNumericKey(char key, const std::string& text, bool allowNegative, int maximumDecimals,
+                                int selectionStart, int selectionLength);
+};
+
+}  // namespace core
