@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/ui/pop_or_drop.h"
+#include "platform/base/variant.h"
+#include "platform/db/dataset.h"
 
 namespace coreui {
 
@@ -60,6 +62,19 @@ struct TBomUtils {
   // A CASE giving the status text of a method; the list's default method reads "Current".
   static void GetMethodStatusSql(const std::string& listAlias, const std::string& methodAlias, std::string& text);
   static char BomTypeCode(TBomType type);
+  // Routing rows (bom_process_utils.cpp): values go to the fields the row has; NOTES keeps a null note null.
+  // Appends the task lines of a work-centre process to the task dataset; gives the lines appended.
+  static int LoadProcessTasks(const std::string& workCenter, const std::string& processId, db::TDataSet& tasks);
+  static void SetProcessFields(db::TDataSet& row, const std::string& workCenter, const std::string& machineId,
+                               const std::string& processDescr, const std::string& processId);
+  static void SetProcessRates(db::TDataSet& row, const std::string& backflush, double queueDays, double utilization,
+                              double partsPerHour, double setupHours);
+  static void SetProcessNotes(db::TDataSet& row, const base::Variant& notes);
+  static void SetSubconProcessFields(db::TDataSet& row, const std::string& workCenter,
+                                     const std::string& processDescr, const std::string& processId);
+  static void SetSubconValues(db::TDataSet& row, const std::string& supplier, double leadTime, double cost,
+                              const std::string& uom, double multiplier, double price);
+  static void SetSubconNotes(db::TDataSet& row, const base::Variant& travellerNotes, const base::Variant& poNotes);
 };
 
 }  // namespace coreui

@@ -223,7 +223,9 @@ void TPopDrpIntfc::CloseListsUnlessDropDownActive(ui::TComponent* sender) {
       return;
     }
   }
-  for (TFrmPopDrpSQLLookup* lookup : lookups) lookup->CloseList();
+  // A lookup shown as its own window took the activation itself: its rows are the ones being chosen from.
+  for (TFrmPopDrpSQLLookup* lookup : lookups)
+    if (!lookup->Active()) lookup->CloseList();
 }
 
 void TPopDrpIntfc::OwnerFormDeactivate(ui::TComponent* sender) {

@@ -59,6 +59,13 @@ CREATE TABLE SETUP (
   USEDIMS CHAR(1) DEFAULT 'F',
   COSTMETHOD VARCHAR(10),
   JOBCOSTMETHOD VARCHAR(10),
+  -- Tax settings: the default sales tax code, the tax's name and registration number, the sales-tax basis
+  -- ('D' unless set) and the tax code of non-taxable shipping.
+  DEFJTAC VARCHAR(10),
+  TAXNAME VARCHAR(30) DEFAULT 'GST',
+  TAXNO VARCHAR(30),
+  SALETAXBAS CHAR(1) DEFAULT 'D',
+  NONTAXSHIPTAXCODE VARCHAR(10),
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 
@@ -73,6 +80,8 @@ CREATE TABLE SYSTEMDEF (
   ITEMUM VARCHAR(8),
   LOCATIONI VARCHAR(10),
   LOCATIONR VARCHAR(10),
+  -- Item lists with fewer rows than this load them all (and can sort and count them).
+  ITEMLIST_MAXSORTREC INTEGER,
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 
@@ -176,6 +185,16 @@ CREATE TRIGGER TEMPDATA_BI FOR TEMPDATA ACTIVE BEFORE INSERT POSITION 0
 AS
 BEGIN
   IF (NEW.TEMPDATA_ID IS NULL) THEN NEW.TEMPDATA_ID = GEN_ID(NEXTUNIID, 1);
+END^
+
+-- D_RESULT is D_NUM (null as 0) rounded to I_SCALE decimals: scaled up, cast to a 64-bit integer (which
+-- rounds half away from zero) and scaled back.
+CREATE PROCEDURE ROUND_NUM (D_NUM DOUBLE PRECISION, I_SCALE INTEGER)
+RETURNS (D_RESULT DOUBLE PRECISION)
+AS
+BEGIN
+  D_RESULT = CAST(COALESCE(:D_NUM, 0) * POWER(10, :I_SCALE) AS BIGINT) / POWER(10, :I_SCALE);
+  SUSPEND;
 END^
 
 CREATE PROCEDURE ZNUM2

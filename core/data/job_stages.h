@@ -1,0 +1,36 @@
+#pragma once
+// A job's routing stages (STAGE), their set-up, labour and overhead costs (STAGECOST) and the subcontract job
+// lines of outside stages. Each routine runs its own statements on JOBDATA2 in the caller's transaction;
+// database errors pass.
+#include <string>
+
+namespace core {
+
+void InsertStageCost(const std::string& stage, const std::string& jobNo, const std::string& workCentre, double refNo,
+                     double setupHours, double orderQty, double producedQty, double partsPerHour,
+                     double utilization);
+bool HasNoStageCost(double refNo);
+double GetJobPlannedCost(const std::string& jobNo);
+double GetJobStageCostTotal(const std::string& jobNo);
+void DeleteStageCost(double refNo);
+void StartJobStage(const std::string& jobNo, const std::string& stage);
+void MarkNextStage(const std::string& jobNo, const std::string& stage);
+bool StageRefExists(double refNo);
+void SetStageCost(double refNo, double cost);
+void SetStageSupplier(const std::string& supplier, double refNo);
+void SetStageCompletedQty(double refNo, double quantity);
+void ClearStageSupplierLink(double refNo);
+void SetStageLineLink(const std::string& descriptor, double lineNo, double refNo);
+bool OutsideStageExists(const std::string& jobNo, const std::string& stage, const std::string& descriptor);
+void LinkOutsideStageToPO(const std::string& jobNo, const std::string& stage, const std::string& descriptor,
+                          const std::string& supplier, double jobDetNo, double lineNo, double cost);
+bool IsJobLineMissing(double jobDetNo);
+void InsertJobDetailLine(const std::string& stageCode, const std::string& jobNo, const std::string& workCentre,
+                         const std::string& description, const std::string& unit, double operationId, double quantity,
+                         double stageRefNo, double unitCost, const std::string& notes, const std::string& supplier);
+bool CanCloseJobStages(const std::string& jobNo);
+bool JobStagesHaveProduction(const std::string& jobNo);
+void ClearJobLineStages(const std::string& jobNo);
+bool IsOutsideWorkCenter(const std::string& workCentre);
+
+}  // namespace core
