@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/items/item_commands.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -23,10 +24,12 @@ namespace {
 
 // The run with its windows on the screen. With a screenshot file the run photographs a window and ends:
 // the logon dialog, or, when BRUL_ADMIN_PASSWORD is set, the main window after the administrator's login
-// (the password comes from the environment so that it never shows on a command line).
+// (the password comes from the environment so that it never shows on a command line). With a menu item
+// named too (--screenshot-menu mnustock), that command runs first and its window is photographed.
 class TScreenMainProgram : public shell::TMainProgram {
  public:
-  TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot) : app_(app), screenshot_(std::move(screenshot)) {}
+  TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot, std::string menuItem)
+      : app_(app), screenshot_(std::move(screenshot)), menuItem_(std::move(menuItem)) {}
   bool ScreenshotSaved = false;
 
  protected:
@@ -55,8 +58,17 @@ class TScreenMainProgram : public shell::TMainProgram {
       if (!main || !main->Visible()) return;
       // A few turns of the loop after it shows, so that it is painted.
       if (++shownTicks_ < 5) return;
+      ui::TForm* shot = main;
+      if (!menuItem_.empty()) {
+        if (shownTicks_ == 5) {
+          if (ui::TMenuItem* item = main->MenuItem(menuItem_)) item->UserClick();
+          return;
+        }
+        if (shownTicks_ < 10) return;
+        shot = TopWindow(main);
+      }
       timer->stop();
-      Save({main});
+      Save({shot});
       // The run ends here: boxes still open are dismissed and the exit question is not asked.
       shell::LoginCancelled = true;
       ui::Application().Terminate();
@@ -70,8 +82,15 @@ class TScreenMainProgram : public shell::TMainProgram {
     ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), forms, screenshot_);
     std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
   }
+  // The last window shown above the main one, or the main window.
+  static ui::TForm* TopWindow(ui::TForm* main) {
+    ui::TForm* top = main;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (ui::TForm* form = ui::Application().Forms(i); form != main && form->Visible()) top = form;
+    return top;
+  }
   qtui::TQtApplication& app_;
-  std::string screenshot_;
+  std::string screenshot_, menuItem_;
   bool loginTyped_ = false;
   int shownTicks_ = 0;
 };
@@ -80,11 +99,13 @@ class TScreenMainProgram : public shell::TMainProgram {
 
 int MainProgramBody(int argc, char** argv) {
   std::vector<std::string> args;
-  std::string screenshot;
+  std::string screenshot, menuItem;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc)
       screenshot = argv[++i];
+    else if (arg == "--screenshot-menu" && i + 1 < argc)
+      menuItem = argv[++i];
     else
       args.push_back(arg);
   }
@@ -92,7 +113,8 @@ int MainProgramBody(int argc, char** argv) {
   ui::Application().SetMainThread();
   int status = 1;
   {
-    TScreenMainProgram program(app, screenshot);
+    items::InstallItemCommands();
+    TScreenMainProgram program(app, screenshot, menuItem);
     try {
       status = program.Run(args);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "areas/items/custom_item_defaults.h"
 #include "areas/items/new_stock_item.h"
+#include "areas/items/stock_mang.h"
 #include "areas/shell/menu_commands.h"
 
 namespace items {
@@ -16,6 +17,7 @@ void OpenNewStockItem() {
 void InstallItemCommands() {
   shell::RegisterMenuCommand("miCustomItemDefaults",
                              std::function<void()>(ShowCustomItemDefaults));
+  shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
 }
 
 } // namespace items

@@ -1,0 +1,456 @@
+#include "areas/items/stock_mang.h"
+
+#include "areas/shell/app_main.h"
+#include "areas/shell/user_object.h"
+#include "core/data/decimal_settings.h"
+#include "core/data/sql_utils.h"
+#include "core/ui/grid_settings_dlg.h"
+#include "core/ui/screen_helpers.h"
+#include "platform/base/format_float.h"
+#include "platform/base/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace items {
+
+namespace {
+// Without a stored ITEMLIST_MAXSORTREC the lists load all rows up to this count.
+constexpr int kDefaultListSortLimit = 1000;
+}  // namespace
+
+std::string& StockItemToShow() {
+  static std::string code;
+  return code;
+}
+
+// ---- criteria -----------------------------------------------------------------------------------------
+
+TItemCritStockMang::TItemCritStockMang() : TItemCriteriaObj(kListTextSearchChoices) { TItemCritStockMang::Clear(); }
+
+void TItemCritStockMang::Clear() {
+  TItemCriteriaObj::Clear();
+  SimpleTextSearch = true;
+}
+
+std::unique_ptr<core::TCriteriaObj> TfraItemCritStockMang::CreateCriteriaObj() {
+  return std::make_unique<TItemCritStockMang>();
+}
+
+void TfraItemCritStockMang::InitSearchMode() {
+  TfraItemCrit::InitSearchMode();
+  CopyKinds = {icMorP, icStatus, icOneOff};
+}
+
+// ---- screen -------------------------------------------------------------------------------------------
+
+TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmStockManager");
+  SetCaption("Stock Items");
+  SetBounds(0, 0, 900, 600);
+  auto panel = [this](ui::TControl* parent, const std::string& name, ui::TAlign align, int size) {
+    auto* p = ui::Create<ui::TPanel>(this);
+    p->SetName(name);
+    p->SetCaption("");
+    p->SetParent(parent);
+    p->SetAlign(align);
+    if (align == ui::TAlign::alRight || align == ui::TAlign::alLeft)
+      p->SetWidth(size);
+    else if (align != ui::TAlign::alClient)
+      p->SetHeight(size);
+    return p;
+  };
+  StatusBar1 = ui::Create<ui::TStatusBar>(this);
+  StatusBar1->SetName("StatusBar1");
+  StatusBar1->SetParent(this);
+  StatusBar1->SetAlign(ui::TAlign::alBottom);
+  StatusBar1->AddPanel({}, 200);
+  StatusBar1->AddPanel({}, 400);
+
+  pnlButtons = panel(this, "pnlButtons", ui::TAlign::alRight, 90);
+  int top = 8;
+  auto barButton = [&](const std::string& name, const std::string& caption, const std::string& hint) {
+    auto* b = ui::Create<ui::TButton>(this);
+    b->SetName(name);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->ShowHint = !hint.empty();
+    b->SetParent(pnlButtons);
+    b->SetBounds(6, top, 78, 25);
+    top += 30;
+    return b;
+  };
+  btnOutput = barButton("btnOutput", "Out&put", "Output from the List");
+  btnDelete = barButton("btnDelete", "&Delete", "Delete the selected record");
+  btnCancel = barButton("btnCancel", "&Cancel", "");
+  btnNew = barButton("btnNew", "&New", "Create a new record");
+  btnNotes = barButton("btnNotes", "No&tes", "Activity Notes Screen");
+  btnAvailQty = barButton("btnAvailQty", "Stoc&k Status", "Show Quantity Available Detail");
+  btnHist = barButton("btnHist", "&History", "Item History Screen");
+  btnLink = barButton("btnLink", "&Links", "");
+  btnLabels = barButton("btnLabels", "&Labels", "Print labels");
+  btnCopy = barButton("btnCopy", "Cop&y", "Copy an existing Item");
+  btnClose = barButton("btnClose", "Cl&ose", "");
+  btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
+  btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
+
+  PageControlStocks = ui::Create<ui::TPageControl>(this);
+  PageControlStocks->SetName("PageControlStocks");
+  PageControlStocks->SetParent(this);
+  PageControlStocks->SetAlign(ui::TAlign::alClient);
+  tsList = PageControlStocks->AddPage("List", "tsList");
+  tsDetail = PageControlStocks->AddPage("Detail", "tsDetail");
+  tsLocations = PageControlStocks->AddPage("Locations", "tsLocations");
+  tsSources = PageControlStocks->AddPage("Sources", "tsSources");
+  tsLotSerial = PageControlStocks->AddPage("Lot/Serial", "tsLotSerial");
+  tsAdditional = PageControlStocks->AddPage("Additional", "tsAdditional");
+  tsDocuments = PageControlStocks->AddPage("Documents", "tsDocuments");
+  PageControlStocks->OnChanging = [this](ui::TComponent*, bool& allow) {
+    // The List page cannot be left without an item to work on.
+    if (PageControlStocks->ActivePage() == tsList) allow = qryItemList_->Active() && !qryItemList_->IsEmpty();
+  };
+
+  pnlListTools = panel(tsList, "pnlListTools", ui::TAlign::alTop, 30);
+  btnCustomizeGrid = ui::Create<ui::TButton>(this);
+  btnCustomizeGrid->SetName("btnCustomizeGrid");
+  btnCustomizeGrid->SetCaption("Customize Grid");
+  btnCustomizeGrid->SetParent(pnlListTools);
+  btnCustomizeGrid->SetBounds(4, 3, 110, 24);
+  btnCustomizeGrid->OnClick = [this](ui::TComponent*) { btnCustomizeGridClick(); };
+  btnResetGrid = ui::Create<ui::TButton>(this);
+  btnResetGrid->SetName("btnResetGrid");
+  btnResetGrid->SetCaption("Reset Grid Customizations");
+  btnResetGrid->SetParent(pnlListTools);
+  btnResetGrid->SetBounds(120, 3, 160, 24);
+  btnResetGrid->OnClick = [this](ui::TComponent*) { btnResetGridClick(); };
+
+  pnlSearchBar = panel(tsList, "pnlSearchBar", ui::TAlign::alBottom, 30);
+  auto* pnlReset = panel(pnlSearchBar, "pnlReset", ui::TAlign::alRight, 26);
+  btnCriteriaReset = ui::Create<ui::TSpeedButton>(this);
+  btnCriteriaReset->SetName("btnCriteriaReset");
+  btnCriteriaReset->SetHint("Reset List Lookup Criteria");
+  btnCriteriaReset->SetParent(pnlReset);
+  btnCriteriaReset->SetBounds(1, 2, 24, 24);
+  btnCriteriaReset->OnClick = [this](ui::TComponent*) { btnCriteriaResetClick(); };
+  pnlCriteria = panel(pnlSearchBar, "pnlCriteria", ui::TAlign::alRight, 28);
+  btnCriteriaDropdown = ui::Create<ui::TSpeedButton>(this);
+  btnCriteriaDropdown->SetName("btnCriteriaDropdown");
+  btnCriteriaDropdown->SetHint("Define List Lookup Criteria");
+  btnCriteriaDropdown->ShowHint = true;
+  btnCriteriaDropdown->SetParent(pnlCriteria);
+  btnCriteriaDropdown->SetBounds(2, 2, 24, 24);
+  btnCriteriaDropdown->OnClick = [this](ui::TComponent*) { btnCriteriaDropdownClick(); };
+  auto* pnlFilter = panel(pnlSearchBar, "pnlFilter", ui::TAlign::alClient, 0);
+  pnlCheckStrip = panel(pnlFilter, "pnlCheckStrip", ui::TAlign::alNone, 0);
+  pnlCheckStrip->SetBounds(0, 0, 10, 24);
+  edtTextSearch = ui::Create<ui::TButtonEdit>(this);
+  edtTextSearch->SetName("edtTextSearch");
+  edtTextSearch->SetParent(pnlFilter);
+  edtTextSearch->SetBounds(12, 3, 300, 24);
+  edtTextSearch->AddButton({});
+  edtTextSearch->AddButton({});
+  edtTextSearch->ButtonsChanged();
+  edtTextSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) { edtTextSearchKeyPress(key); };
+  edtTextSearch->OnButtonClick = [this](ui::TComponent*, int index) { edtTextSearchButtonClick(index); };
+
+  DBGridItemList = ui::Create<ui::TDBGrid>(this);
+  DBGridItemList->SetName("DBGridItemList");
+  DBGridItemList->SetParent(tsList);
+  DBGridItemList->SetAlign(ui::TAlign::alClient);
+  DBGridItemList->ReadOnly = true;
+  DBGridItemList->Bands(0).Caption = "Item Listing";
+  qryItemList_ = std::make_unique<db::TQuery>("qryItemList_");
+  dsItemList = std::make_unique<db::TDataSource>();
+  dsItemList->SetDataSet(qryItemList_.get());
+  qryItemList_->AfterScroll = [this](db::TDataSet&) { qryItemList_AfterScroll(); };
+
+  OnPaint = [this](ui::TComponent*) { FormPaint(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
+  FormCreate();
+}
+
+TfrmStockManager::~TfrmStockManager() {
+  DBGridItemList->SetDataSource(nullptr);
+}
+
+void TfrmStockManager::BuildDefaultListFields() {
+  DefaultListFields = {{"itemcode", "Item ID", true},         {"descript", "Description", true},
+                       {"uom", "UM", true},                    {"category", "Category", true},
+                       {"price", "Price", true},               {"qtyonhand", "Qty OH", true},
+                       {"morp", "M or P", true},               {"cost", "Est Cost", true},
+                       {"avgcost", "Inv Cost", true},          {"lastcost", "Last Cost", false},
+                       {"createdate", "Creation Date", false}, {"itemstatus", "Status", false},
+                       {"location", "Primary Location", false}, {"locationr", "Receipt Location", false},
+                       {"supplier", "Default Supplier", false}, {"manufacturer", "Default Manufacturer", false}};
+  db::TQuery& q = core::OpenSqlQuery("select * from addfields where addmodule = 'Items'");
+  if (!q.Eof()) {
+    const int count = std::min(6, q.FieldByName("NOOFADDFIELDS").AsInteger());
+    for (int n = 1; n <= count; ++n) {
+      const std::string k = std::to_string(n);
+      db::TField& type = q.FieldByName("ADDFTYPE" + k);
+      const bool isDate = !type.IsNull() && type.AsString() != "T";
+      DefaultListFields.push_back({(isDate ? "ADDATE" : "ADFIELD") + k, q.FieldByName("ADDFLABEL" + k).AsString(), false});
+    }
+  }
+  q.Close();
+}
+
+void TfrmStockManager::FormCreate() {
+  firstPaint_ = false;
+  BuildDefaultListFields();
+  core::LoadDecimalSettings();
+  updating_ = false;
+  {
+    db::TQuery& q = core::OpenSqlQuery("SELECT FIRST 1 ITEMLIST_MAXSORTREC FROM SYSTEMDEF");
+    ListSortLimit = q.Eof() || q.Fields(0).IsNull() ? kDefaultListSortLimit : q.Fields(0).AsInteger();
+    q.Close();
+  }
+  PageControlStocks->SetActivePage(tsList);
+  if (shell::TfrmAppMain* main = shell::AppMain())
+    if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(true);
+  CriteriaDropDown = ui::Create<TfrmDrpDwnItmCritStockMang>(this);
+  CriteriaDropDown->GetCritFrame()->LoadStoredCriteria(*this);
+  CriteriaDropDown->GetCritFrame()->PlaceCheckPanelsIn(
+      pnlCheckStrip, edtTextSearch,
+      [this](void*, coreui::TCritPnlChx* clone) { clone->OnChanged = [this](ui::TComponent*) { RunSearch(); }; },
+      nullptr);
+  std::string text;
+  CriteriaDropDown->GetCritFrame()->SaveToPanel(pnlCheckStrip, text);
+  edtTextSearch->SetText(text);
+}
+
+void TfrmStockManager::FormPaint() {
+  if (firstPaint_) return;
+  firstPaint_ = true;
+  BuildItemList();
+  ShowCriteriaHint();
+  ListColumnList.clear();
+  for (int i = 0; i < qryItemList_->FieldCount(); ++i)
+    ListColumnList += (i ? ", " : "") + qryItemList_->Fields(i).FieldName;
+  WriteStatusBar();
+  ItemLoadPending = true;
+  if (!StockItemToShow().empty()) qryItemList_->Locate("ITEMCODE", base::Variant(StockItemToShow()));
+  UpdateControls();
+}
+
+void TfrmStockManager::BuildItemList() {
+  qryItemList_->Close();
+  std::string sql = "select ";
+  for (size_t i = 0; i < DefaultListFields.size(); ++i)
+    sql += " " + DefaultListFields[i].FieldName + (i + 1 < DefaultListFields.size() ? ", " : " ");
+  TItemCriteriaObj& crit = Criteria();
+  sql += " from " + crit.GetFromText();
+  const std::string where = base::Trim(crit.GetWhereText());
+  if (!where.empty()) sql += " where " + where;
+  sql += " order by ITEMCODE";
+  qryItemList_->SQL = sql;
+  qryItemList_->Open();
+  ++listQueries_;
+  lastQueried_ = std::make_unique<TItemCritStockMang>();
+  lastQueried_->Assign(crit);
+
+  DBGridItemList->BeginUpdate();
+  DBGridItemList->SetDataSource(nullptr);
+  DBGridItemList->ClearColumns();
+  for (int i = 0; i < qryItemList_->FieldCount(); ++i) {
+    const std::string name = qryItemList_->Fields(i).FieldName;
+    ui::TGridColumn* column = DBGridItemList->CreateColumn(name, name, "col" + name);
+    for (const TDefaultItemListFld& f : DefaultListFields)
+      if (base::UpperCase(f.FieldName) == base::UpperCase(name)) {
+        column->SetCaption(f.Caption);
+        column->SetVisible(f.Visible);
+      }
+    if (i == 0) column->FooterKind = ui::TSummaryKind::skCount;
+  }
+  DBGridItemList->SetDataSource(dsItemList.get());
+  DBGridItemList->EndUpdate();
+  if (!GridLayout) {
+    GridLayout = std::make_unique<core::TGridDeltaProps>(*this, *DBGridItemList);
+    DBGridItemList->OnSortChanged = [this](ui::TDBGrid&, ui::TGridColumn*) { GridLayout->Modified = true; };
+  }
+  GridLayout->LoadChanges();
+  ApplyListLoadMode();
+  AttachCellTextHandlers();
+}
+
+void TfrmStockManager::RefreshItemList() {
+  updating_ = true;
+  qryItemList_->Close();
+  TItemCriteriaObj& crit = Criteria();
+  qryItemList_->SQL.Clear();
+  qryItemList_->SQL.Add("SELECT " + ListColumnList);
+  qryItemList_->SQL.Add(crit.GetFromClause());
+  qryItemList_->SQL.Add(crit.GetWhereClause());
+  qryItemList_->SQL.Add("ORDER BY ITEMCODE");
+  ShowCriteriaHint();
+  qryItemList_->Open();
+  ++listQueries_;
+  lastQueried_ = std::make_unique<TItemCritStockMang>();
+  lastQueried_->Assign(crit);
+  ApplyListLoadMode();
+  updating_ = false;
+  UpdateControls();
+  AttachCellTextHandlers();
+}
+
+void TfrmStockManager::RunSearch() {
+  CriteriaDropDown->GetCritFrame()->LoadFromPanel(pnlCheckStrip, edtTextSearch->Text());
+  if (lastQueried_ && Criteria().SameAs(lastQueried_.get())) return;
+  RefreshItemList();
+}
+
+void TfrmStockManager::ApplyListLoadMode() {
+  // Fewer rows than the limit: fetching one row past the last wanted row tells without reading the rest.
+  ListLoadsAll = ListSortLimit > 0 && !qryItemList_->FetchTo(ListSortLimit - 1);
+  DBGridItemList->ShowFooter = ListLoadsAll;
+  DBGridItemList->AllowSort = ListLoadsAll;
+  DBGridItemList->ReadOnly = true;
+}
+
+bool TfrmStockManager::CriteriaNarrowList() const { return Criteria().HasCriteria(); }
+
+void TfrmStockManager::ShowCriteriaHint() {
+  btnCriteriaDropdown->SetHint(Criteria().GetDescription());
+  pnlCriteria->SetColor(CriteriaNarrowList() ? ui::clRed : ui::clBtnFace);
+}
+
+void TfrmStockManager::UpdateControls() {
+  if (updating_) return;
+  const bool onList = PageControlStocks->ActivePage() == tsList;
+  const bool hasRows = qryItemList_->Active() && !qryItemList_->IsEmpty();
+  btnOutput->SetEnabled(onList);
+  btnDelete->SetEnabled(onList && hasRows);
+  btnCancel->SetEnabled(false);
+  btnNew->SetEnabled(onList);
+  btnNotes->SetEnabled(onList);
+  btnAvailQty->SetEnabled(onList);
+  btnHist->SetEnabled(onList);
+  btnLabels->SetEnabled(onList);
+  btnCopy->SetEnabled(onList);
+}
+
+void TfrmStockManager::WriteStatusBar() {
+  const bool row = qryItemList_->Active() && !qryItemList_->IsEmpty();
+  StatusBar1->SetPanelText(0, "Item ID: " + (row ? qryItemList_->FieldByName("ITEMCODE").AsString() : ""));
+  StatusBar1->SetPanelText(1, "Description: " + (row ? qryItemList_->FieldByName("DESCRIPT").AsString() : ""));
+}
+
+void TfrmStockManager::qryItemList_AfterScroll() {
+  if (!firstPaint_) return;
+  WriteStatusBar();
+  ItemLoadPending = true;
+  UpdateControls();
+}
+
+void TfrmStockManager::edtTextSearchKeyPress(char32_t& key) {
+  if (key != U'\r') return;
+  key = 0;
+  RunSearch();
+}
+
+void TfrmStockManager::edtTextSearchButtonClick(int buttonIndex) {
+  if (buttonIndex == 0 || edtTextSearch->Text().empty()) RunSearch();
+}
+
+void TfrmStockManager::btnCriteriaDropdownClick() {
+  TfraItemCrit* frame = CriteriaDropDown->GetCritFrame();
+  frame->LoadFromPanel(pnlCheckStrip, edtTextSearch->Text());
+  CriteriaDropDown->DropDownUnder(*pnlSearchBar, [this, frame](coreui::TfrmDropDown*) {
+    std::string text;
+    frame->SaveToPanel(pnlCheckStrip, text);
+    edtTextSearch->SetText(text);
+    if (!lastQueried_ || !Criteria().SameAs(lastQueried_.get())) RefreshItemList();
+  });
+}
+
+void TfrmStockManager::btnCriteriaResetClick() {
+  CriteriaDropDown->GetCritFrame()->ClearCriteria();
+  RefreshItemList();
+}
+
+void TfrmStockManager::btnCustomizeGridClick() {
+  auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
+  settings->SetGrid(DBGridItemList);
+  settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
+  settings->ShowColumnsPage();
+  if (GridLayout) GridLayout->Modified = true;
+}
+
+void TfrmStockManager::btnResetGridClick() {
+  if (ui::MessageDlg("Are you sure you wish to reset the grid customization to the default?",
+                     ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    return;
+  if (GridLayout) GridLayout->RestoreDefaults();
+}
+
+void TfrmStockManager::btnOutputClick() {
+  const bool onList = PageControlStocks->ActivePage() == tsList;
+  coreui::ShowGridOutputMenu(Name(), onList ? DBGridItemList : nullptr, btnOutput);
+}
+
+void TfrmStockManager::FormClose(ui::TCloseAction& action) {
+  if (GridLayout && GridLayout->Modified) GridLayout->SaveChanges();
+  CriteriaDropDown->GetCritFrame()->SaveStoredCriteria();
+  StockItemToShow().clear();
+  if (shell::TfrmAppMain* main = shell::AppMain())
+    if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(false);
+  action = ui::TCloseAction::caFree;
+}
+
+double TfrmStockManager::CellNumber(ui::TGridColumn& column, int dataRow) {
+  db::TField* field = column.Field();
+  if (!field) return 0;
+  base::Variant v = qryItemList_->ValueAt(dataRow, *field);
+  if (v.IsNullOrEmpty()) return 0;
+  try {
+    return v.AsFloat();
+  } catch (const std::exception&) {
+    return 0;  // shown as zero in the column's format
+  }
+}
+
+void TfrmStockManager::DBGridItemListAvgCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text) {
+  text = core::FormatCostWithCurrency(CellNumber(column, dataRow));
+}
+void TfrmStockManager::DBGridItemListCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text) {
+  text = core::FormatCostWithCurrency(CellNumber(column, dataRow));
+}
+void TfrmStockManager::DBGridItemListLastCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text) {
+  text = core::FormatCostWithCurrency(CellNumber(column, dataRow));
+}
+void TfrmStockManager::DBGridItemListPriceCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text) {
+  text = core::FormatPriceWithCurrency(CellNumber(column, dataRow));
+}
+void TfrmStockManager::DBGridItemListQtyOnHandCustomDrawCell(ui::TGridColumn& column, int dataRow,
+                                                             std::string& text) {
+  text = base::FormatFloat("#.###", CellNumber(column, dataRow));
+}
+
+void TfrmStockManager::AttachCellTextHandlers() {
+  using Handler = void (TfrmStockManager::*)(ui::TGridColumn&, int, std::string&);
+  const std::pair<const char*, Handler> handlers[] = {
+      {"AVGCOST", &TfrmStockManager::DBGridItemListAvgCostCustomDrawCell},
+      {"LASTCOST", &TfrmStockManager::DBGridItemListLastCostCustomDrawCell},
+      {"COST", &TfrmStockManager::DBGridItemListCostCustomDrawCell},
+      {"PRICE", &TfrmStockManager::DBGridItemListPriceCustomDrawCell},
+      {"QTYONHAND", &TfrmStockManager::DBGridItemListQtyOnHandCustomDrawCell}};
+  for (const auto& [field, handler] : handlers)
+    if (ui::TGridColumn* column = DBGridItemList->ColumnByFieldName(field))
+      column->OnGetText = [this, handler](ui::TGridColumn& c, int row, std::string& text) {
+        (this->*handler)(c, row, text);
+      };
+}
+
+void ShowStockItemsScreen(const std::string& itemCode, bool modal) {
+  StockItemToShow() = itemCode;
+  if (shell::TfrmAppMain* main = shell::AppMain()) {
+    ui::TMenuItem* item = main->MenuItem("mnustock");
+    if (!item || !shell::IsMenuItemShown(item)) return;
+  }
+  if (coreui::TVyxForm::ActivateInstance<TfrmStockManager>()) return;
+  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmStockManager>();
+  if (modal)
+    form->ShowModal();
+  else
+    form->Show();
+}
+
+}  // namespace items

@@ -1,0 +1,104 @@
+// The GL account lookup over a chart of 100,000 accounts, as a screen opens it: the lookup is created and
+// shows its first page (the COUNT a full page asks for follows once the page is up), with the company's page
+// size and with a page of 100. Beside them, the raw engine cost of the same first page. Counters: rows on the
+// page and the statements the lookup sent.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/data/vyx_system_settings_obj.h"
+#include "core/ui/account_lookups.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+// GLSTRUCTURE: accounts 1000000 to 1099999, of the six account types in turn.
+struct Env {
+  testing_support::TempDatabases dbs;
+  Env() {
+    dbs.Company().ExecuteImmediate(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+        "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE, ACCT_CLASS, ACCT_GROUP) VALUES "
+        "(1000000 + :I, 'Account number ' || :I, DECODE(MOD(:I, 6), 0, 'Assets', 1, 'Liabilities', 2, 'Equity', "
+        "3, 'Income', 4, 'Cost of Sales', 'Expenses'), 'Class ' || MOD(:I, 10), 'Group ' || MOD(:I, 100)); "
+        "I = I + 1; END END");
+  }
+};
+
+Env& Environment() {
+  static Env env;
+  return env;
+}
+
+struct Screen {
+  ui::TForm* form;
+  Screen() : form(ui::Create<ui::TForm>(&ui::Application())) { form->Show(); }
+  ~Screen() {
+    form->Free();
+    ui::Application().ProcessMessages();
+  }
+};
+
+void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal, const std::string& type) {
+  Environment();
+  Screen screen;
+  int rows = 0, sent = 0;
+  for (auto _ : state) {
+    auto* lookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(screen.form);
+    int statements = 0;
+    lookup->OnSql = [&](coreui::TFrmPopDrpSQLLookup&, const std::string&) { ++statements; };
+    if (pageSize) lookup->PageSize = pageSize;
+    if (!type.empty()) lookup->SetAccountType(type);
+    rows = lookup->SearchContains("");
+    if (withTotal) {
+      ui::Application().ProcessMessages();
+      benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
+    }
+    sent = statements;
+    state.PauseTiming();
+    lookup->Free();
+    ui::Application().ProcessMessages();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+  state.counters["statements"] = sent;
+}
+
+void BM_GLLookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false, ""); }
+BENCHMARK(BM_GLLookupFirstPageShown)->Unit(benchmark::kMillisecond);
+
+void BM_GLLookupFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true, ""); }
+BENCHMARK(BM_GLLookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+
+void BM_GLLookupFirstPageOf100Shown(benchmark::State& state) { OpenFirstPage(state, 100, false, ""); }
+BENCHMARK(BM_GLLookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
+
+void BM_GLLookupExpensesFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true, "E"); }
+BENCHMARK(BM_GLLookupExpensesFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+
+// The raw engine: the same first page of 20000 rows read to its end.
+void BM_RawGLFirstPage(benchmark::State& state) {
+  Environment();
+  for (auto _ : state) {
+    db::TQuery q;
+    q.SQL = "SELECT FIRST 20000 SKIP 0 G.FULL_ACCOUNT, G.DESCRIPTION, G.ACCT_TYPE, G.ACCT_CLASS, G.ACCT_GROUP "
+            "FROM GLSTRUCTURE G ORDER BY G.FULL_ACCOUNT";
+    q.Open();
+    benchmark::DoNotOptimize(q.RecordCount());
+  }
+}
+BENCHMARK(BM_RawGLFirstPage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  core::FreeVyxSystemSettings();
+  benchmark::Shutdown();
+  return 0;
+}

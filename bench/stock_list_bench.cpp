@@ -1,0 +1,93 @@
+// The Stock Items screen opened over 100,000 items: the screen is created, its list built and its first
+// page of cells formatted, as the first paint shows them. Beside it, the raw engine reading the same rows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "areas/items/stock_mang.h"
+#include "core/data/program_state.h"
+#include "core/data/sys_db_obj.h"
+#include "core/data/vyx_system_settings_obj.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int kItems = 100000;
+
+struct Env {
+  testing_support::TempDatabases dbs;
+  Env() {
+    db::TDatabase& company = dbs.Company();
+    company.ExecuteImmediate(
+        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kItems) +
+        ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, CATEGORY, PRICE, QTYONHAND, COST, AVGCOST) VALUES "
+        "('IT-' || LPAD(:K, 7, '0'), 'Stock item number ' || :K, 'EA', 'CAT' || MOD(:K, 50), MOD(:K, 97) + 0.5, "
+        "MOD(:K, 7), 1.25, 1.5); K = K + 1; END END");
+    core::TSysDBObj& sys = core::GetSysDBObj();
+    sys.ConnectSystemDB(dbs.SystemPath(), false);
+    sys.AssignMainDatabase(company);
+    sys.GetFingerPrint();
+    sys.GetDBRegID();
+    core::SetCurrentUserNameSource([] { return std::string("BENCH"); });
+  }
+};
+
+Env& Environment() {
+  static Env env;
+  return env;
+}
+
+void BM_StockListFirstPage(benchmark::State& state) {
+  Environment();
+  int rows = 0;
+  for (auto _ : state) {
+    auto* form = ui::Create<items::TfrmStockManager>(&ui::Application());
+    form->Show();
+    form->Paint();
+    ui::TDBGrid* grid = form->DBGridItemList;
+    const int shown = std::max(1, grid->VisibleRowCount());
+    std::string text;
+    for (int r = 0; r < shown && grid->RowExists(r); ++r) {
+      for (ui::TGridColumn* column : grid->VisibleColumns()) text = grid->CellText(r, column);
+      rows = r + 1;
+    }
+    benchmark::DoNotOptimize(text);
+    state.PauseTiming();
+    form->Free();
+    ui::Application().ProcessMessages();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_StockListFirstPage)->Unit(benchmark::kMillisecond);
+
+// The engine alone: the list statement opened and its first 40 rows read.
+void BM_RawStockListFirstRows(benchmark::State& state) {
+  Environment();
+  for (auto _ : state) {
+    db::TQuery q;
+    q.SQL =
+        "select itemcode, descript, uom, category, price, qtyonhand, morp, cost, avgcost, lastcost, createdate, "
+        "itemstatus, location, locationr, supplier, manufacturer from ITEM I where I.ITEMSTATUS = 'Active' AND "
+        "I.CUSTMADE = 'F' order by ITEMCODE";
+    q.Open();
+    benchmark::DoNotOptimize(q.FetchTo(39));
+  }
+}
+BENCHMARK(BM_RawStockListFirstRows)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  core::SetCurrentUserNameSource(nullptr);
+  core::FreeSysDBObj();
+  core::FreeVyxSystemSettings();
+  benchmark::Shutdown();
+  return 0;
+}
