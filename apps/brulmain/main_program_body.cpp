@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/main_program.h"
+#include "areas/shell/menu_commands.h"
 #include "core/data/sys_db_obj.h"
 #include "core/data/vyx_query_obj.h"
 #include "platform/qt/grab.h"
@@ -25,7 +27,7 @@ namespace {
 // The run with its windows on the screen. With a screenshot file the run photographs a window and ends:
 // the logon dialog, or, when BRUL_ADMIN_PASSWORD is set, the main window after the administrator's login
 // (the password comes from the environment so that it never shows on a command line). With a menu item
-// named too (--screenshot-menu mnustock), that command runs first and its window is photographed.
+// command named too (--screenshot-menu mnustock), that command runs first and its window is photographed.
 class TScreenMainProgram : public shell::TMainProgram {
  public:
   TScreenMainProgram(qtui::TQtApplication& app, std::string screenshot, std::string menuItem)
@@ -61,11 +63,22 @@ class TScreenMainProgram : public shell::TMainProgram {
       ui::TForm* shot = main;
       if (!menuItem_.empty()) {
         if (shownTicks_ == 5) {
-          if (ui::TMenuItem* item = main->MenuItem(menuItem_)) item->UserClick();
+          // Its own turn of the loop: a window that runs modally must not hold up this timer.
+          // A new company opens the activation window first; it goes, unsaved, to make way.
+          while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+          before_ = VisibleForms();
+          if (const shell::TMenuCommand* command = shell::FindMenuCommand(menuItem_))
+            QTimer::singleShot(0, &app_, [command] {
+              try {
+                (*command)(nullptr);
+              } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+              }
+            });
           return;
         }
         if (shownTicks_ < 10) return;
-        shot = TopWindow(main);
+        shot = NewWindow(main);
       }
       timer->stop();
       Save({shot});
@@ -82,13 +95,19 @@ class TScreenMainProgram : public shell::TMainProgram {
     ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), forms, screenshot_);
     std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
   }
-  // The last window shown above the main one, or the main window.
-  static ui::TForm* TopWindow(ui::TForm* main) {
-    ui::TForm* top = main;
+  static std::vector<ui::TForm*> VisibleForms() {
+    std::vector<ui::TForm*> forms;
     for (int i = 0; i < ui::Application().FormCount(); ++i)
-      if (ui::TForm* form = ui::Application().Forms(i); form != main && form->Visible()) top = form;
-    return top;
+      if (ui::TForm* form = ui::Application().Forms(i); form->Visible()) forms.push_back(form);
+    return forms;
   }
+  // The window the command opened, or the main window when it opened none.
+  ui::TForm* NewWindow(ui::TForm* main) const {
+    for (ui::TForm* form : VisibleForms())
+      if (std::find(before_.begin(), before_.end(), form) == before_.end()) return form;
+    return main;
+  }
+  std::vector<ui::TForm*> before_;
   qtui::TQtApplication& app_;
   std::string screenshot_, menuItem_;
   bool loginTyped_ = false;

@@ -1,17 +1,21 @@
 #include "areas/shell/main_program.h"
 
+
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
+#include "areas/shell/user_object.h"
 #include "areas/shell/user_session.h"
 #include "core/data/data_spc.h"
 #include "core/data/cfg_data_module.h"
 #include "core/data/dm_vyx_ibo.h"
 #include "core/data/error_box.h"
+#include "core/data/job_neighbours.h"
 #include "core/data/program_state.h"
+#include "core/data/sys_db_obj.h"
 #include "core/ui/dm_app_events.h"
 #include "core/ui/dm_module.h"
 #include "core/ui/screen_services.h"
@@ -44,6 +48,8 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   coreui::InstallScreenServices();
   dataSpc_ = std::make_unique<core::TDataSpc>();
   InstallLoginServices();
+  // The routines below the shell read the users' list-filter defaults through its gate.
+  core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
   appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);
   if (!appDb_->OpenCompanyDatabase()) {
@@ -51,6 +57,9 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
     return 1;
   }
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
+  // Ties the company to its DBREG row, which the registry and the saved layouts need. The order and job
+  // form does this as it is created; until that form exists, the main window's creation stands in.
+  core::GetSysDBObj().GetFingerPrint();
   session_ = std::make_unique<TUserSession>();
   mainWindow_->Session = session_.get();
   cfgDataModule_ = std::make_unique<core::TcfgDataModule>();
@@ -72,6 +81,7 @@ void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
+  core::ShellGate().getUserFilterDefault = nullptr;
   core::FinalizeRoutineUnit();
 }
 
