@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/lookup_bench_support.h"
 #include "core/data/vyx_system_settings_obj.h"
 #include "core/ui/account_lookups.h"
 #include "platform/db/database.h"
@@ -33,38 +34,12 @@ Env& Environment() {
   return env;
 }
 
-struct Screen {
-  ui::TForm* form;
-  Screen() : form(ui::Create<ui::TForm>(&ui::Application())) { form->Show(); }
-  ~Screen() {
-    form->Free();
-    ui::Application().ProcessMessages();
-  }
-};
-
 void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal, const std::string& type) {
   Environment();
-  Screen screen;
-  int rows = 0, sent = 0;
-  for (auto _ : state) {
-    auto* lookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(screen.form);
-    int statements = 0;
-    lookup->OnSql = [&](coreui::TFrmPopDrpSQLLookup&, const std::string&) { ++statements; };
-    if (pageSize) lookup->PageSize = pageSize;
-    if (!type.empty()) lookup->SetAccountType(type);
-    rows = lookup->SearchContains("");
-    if (withTotal) {
-      ui::Application().ProcessMessages();
-      benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
-    }
-    sent = statements;
-    state.PauseTiming();
-    lookup->Free();
-    ui::Application().ProcessMessages();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = rows;
-  state.counters["statements"] = sent;
+  bench_support::OpenFirstPage<coreui::TFrmPopDrpGLCodeLook>(state, pageSize, withTotal,
+                                                            [&](coreui::TFrmPopDrpGLCodeLook& lookup) {
+                                                              if (!type.empty()) lookup.SetAccountType(type);
+                                                            });
 }
 
 void BM_GLLookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false, ""); }

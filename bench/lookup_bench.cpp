@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/lookup_bench_support.h"
 #include "core/data/sql_utils.h"
 #include "core/data/vyx_system_settings_obj.h"
 #include "core/ui/popdrp_sql_lookup.h"
@@ -77,39 +78,10 @@ Env& Environment() {
   return env;
 }
 
-struct Screen {
-  ui::TForm* form;
-  Screen() : form(ui::Create<ui::TForm>(&ui::Application())) { form->Show(); }
-  ~Screen() {
-    form->Free();
-    ui::Application().ProcessMessages();
-  }
-};
-
-// The page size of the company's settings (20000 unless set), or a small one. "Shown" is the page on
-// screen; "with total" also lets the message loop come round once, which counts the rows behind a full page.
+// The page size of the company's settings (20000 unless set), or a small one.
 void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal) {
   Environment();
-  Screen screen;
-  int rows = 0, sent = 0;
-  for (auto _ : state) {
-    auto* lookup = ui::Create<TFrmItemLookup>(screen.form);
-    int statements = 0;
-    lookup->OnSql = [&](coreui::TFrmPopDrpSQLLookup&, const std::string&) { ++statements; };
-    if (pageSize) lookup->PageSize = pageSize;
-    rows = lookup->SearchContains("");
-    if (withTotal) {
-      ui::Application().ProcessMessages();
-      benchmark::DoNotOptimize(lookup->Criteria().RecordCount);
-    }
-    sent = statements;
-    state.PauseTiming();
-    lookup->Free();
-    ui::Application().ProcessMessages();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = rows;
-  state.counters["statements"] = sent;
+  bench_support::OpenFirstPage<TFrmItemLookup>(state, pageSize, withTotal);
 }
 
 void BM_LookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false); }
@@ -124,7 +96,7 @@ BENCHMARK(BM_LookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
 // Typing a key: a begins-with search for a fresh prefix each time.
 void BM_LookupKeySearch(benchmark::State& state) {
   Environment();
-  Screen screen;
+  bench_support::Screen screen;
   auto* lookup = ui::Create<TFrmItemLookup>(screen.form);
   int n = 0, rows = 0;
   for (auto _ : state) {
@@ -138,7 +110,7 @@ BENCHMARK(BM_LookupKeySearch)->Unit(benchmark::kMillisecond);
 
 void BM_LookupNextPage(benchmark::State& state) {
   Environment();
-  Screen screen;
+  bench_support::Screen screen;
   auto* lookup = ui::Create<TFrmItemLookup>(screen.form);
   lookup->PageSize = 100;
   lookup->SearchContains("");

@@ -1,21 +1,21 @@
 #include "core/ui/built_lookup_crit.h"
 
+#include "core/ui/lookup_statements.h"
+
 namespace coreui {
 
 std::string TBuiltLookupCrit::Build(bool count) {
   auto& b = Builder();
-  b.Clear();
-  if (count)
-    b.AddColumn("COUNT(*)");
-  else
-    AddColumns();
-  AddFrom();
-  if (Mode == smContains)
-    AddContainsWhere();
-  else
-    AddKeyWhere();
-  AddKindWhere();
-  if (!count) AddOrderBy();
+  BuildListStatement(
+      b, count, [this] { AddColumns(); }, [this] { AddFrom(); },
+      [this] {
+        if (Mode == smContains)
+          AddContainsWhere();
+        else
+          AddKeyWhere();
+        AddKindWhere();
+      },
+      [this] { AddOrderBy(); });
   return b.GetSQL();
 }
 

@@ -7,6 +7,7 @@
 #include "core/data/program_state.h"
 #include "core/data/regi_grid_props.h"
 #include "core/data/vyx_error.h"
+#include "core/data/vyx_utils.h"
 #include "core/ui/export_grid.h"
 #include "core/ui/form_outputer.h"
 #include "core/ui/grid_col_defs.h"
@@ -92,15 +93,6 @@ ui::TForm* OutermostForm(ui::TControl& control) {
 }
 
 }  // namespace
-
-std::string MakeValidFileName(const std::string& text) {
-  std::string out = base::Trim(text);
-  for (char& c : out)
-    if (std::string("\\/:*?\"<>|").find(c) != std::string::npos || static_cast<unsigned char>(c) < 32) c = '_';
-  if (!out.empty() && out.front() == '.') out.front() = '_';
-  if (!out.empty() && out.back() == '.') out.back() = '_';
-  return out;
-}
 
 // ---- file writers ---------------------------------------------------------------------------------
 
@@ -769,7 +761,7 @@ void TFrmGridBaseOutput::RaiseError(const std::string& method, const std::string
 }
 
 std::string TFrmGridBaseOutput::ExportBaseName() const {
-  return MakeValidFileName(exportFileName_.empty() ? reportTitle_ : exportFileName_);
+  return core::TVyxUtils::MakeValidFileName(exportFileName_.empty() ? reportTitle_ : exportFileName_);
 }
 
 void TFrmGridBaseOutput::ExportTo(const std::string& extension) {

@@ -291,7 +291,4 @@ void WriteGridXlsx(ui::TDBGrid& grid, const std::string& fileName, const std::st
 void WriteGridHtml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title);
 void WriteGridXml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title);
 
-// Trimmed, with every character a file name may not hold (and a leading or trailing ".") made "_".
-std::string MakeValidFileName(const std::string& text);
-
 }  // namespace coreui

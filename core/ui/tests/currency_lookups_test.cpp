@@ -7,22 +7,21 @@
 #include "core/ui/currency_lookups.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "core/ui/tests/lookup_screen_fixture.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using lookup_tests::Names;
 
 // USD is the home currency; EUR and GBP are active foreign currencies with rates, JPY active without one,
 // CHF inactive.
-class CurrencyLookups : public testing_support::DbTest {
+class CurrencyLookups : public lookup_tests::LookupScreenTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
-    screen_ = ui::Create<ui::TForm>(&ui::Application());
-    screen_->Show();
+    LookupScreenTest::SetUp();
     for (auto [code, home, active, group] : {std::tuple{"USD", "Y", "T", "1"}, {"EUR", "N", "T", "2"},
                                              {"GBP", "N", "T", "1"}, {"JPY", "N", "T", "1"}, {"CHF", "N", "F", "1"},
                                              {"AUD", "N", "F", "0"}})
@@ -33,19 +32,6 @@ class CurrencyLookups : public testing_support::DbTest {
     Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (2, 'EUR', 0.8, '2021-01-01', NULL)");
     Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (3, 'GBP', 0.75, '2021-01-01', NULL)");
   }
-  void TearDown() override {
-    screen_->Free();
-    ui::Application().ProcessMessages();
-    core::FreeVyxSystemSettings();
-    DbTest::TearDown();
-  }
-  void Exec(const std::string& sql, const std::vector<base::Variant>& params = {}) { Company().Execute(sql, params); }
-  template <class T>
-  T* New() {
-    T* lookup = ui::Create<T>(screen_);
-    lookup->OnSql = [this](TFrmPopDrpSQLLookup&, const std::string& sql) { sent_.push_back(sql); };
-    return lookup;
-  }
   static Names Keys(TFrmPopDrpSQLLookup& lookup) {
     Names keys;
     if (!lookup.qryList.Active()) return keys;
@@ -53,8 +39,6 @@ class CurrencyLookups : public testing_support::DbTest {
       keys.push_back(lookup.qryList.FieldByName("CURCODE").AsString());
     return keys;
   }
-  ui::TForm* screen_ = nullptr;
-  Names sent_;
 };
 
 // FOREIGN_PER_HOME and HOME_PER_FOREIGN as text, "null" for none.

@@ -22,9 +22,11 @@ class LookupScreenTest : public testing_support::DbTest {
   void TearDown() override {
     screen_->Free();
     ui::Application().ProcessMessages();
-    core::FreeVyxSystemSettings();
+    FreeSettings();
     DbTest::TearDown();
   }
+  // Program-wide settings objects hold queries on the company database: they go before it does.
+  virtual void FreeSettings() { core::FreeVyxSystemSettings(); }
   void Exec(const std::string& sql, const std::vector<base::Variant>& params = {}) { Company().Execute(sql, params); }
   template <class T>
   T* New() {

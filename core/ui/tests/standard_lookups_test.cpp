@@ -8,6 +8,7 @@
 #include "core/ui/job_lookups.h"
 #include "core/ui/sql_lookups.h"
 #include "core/ui/supplier_lookups.h"
+#include "core/ui/tests/lookup_screen_fixture.h"
 #include "platform/ui/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -16,40 +17,13 @@ using namespace coreui;
 
 namespace {
 
-// A fresh company database with a few master rows, and a shown screen that owns the lookups.
-class StandardLookups : public testing_support::DbTest {
- protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    screen_ = ui::Create<ui::TForm>(&ui::Application());
-    screen_->SetBounds(100, 100, 600, 400);
-    screen_->Show();
-  }
-  void TearDown() override {
-    screen_->Free();
-    ui::Application().ProcessMessages();
-    core::FreeVyxSystemSettings();
-    DbTest::TearDown();
-  }
-  void Exec(const std::string& sql, const std::vector<base::Variant>& params = {}) { Company().Execute(sql, params); }
-  template <class T>
-  T* New() {
-    T* lookup = ui::Create<T>(screen_);
-    lookup->OnSql = [this](TFrmPopDrpSQLLookup&, const std::string& sql) { sent_.push_back(sql); };
-    return lookup;
-  }
-  static std::vector<std::string> Keys(TFrmPopDrpSQLLookup& lookup, const std::string& field) {
-    std::vector<std::string> keys;
-    if (!lookup.qryList.Active()) return keys;
-    for (lookup.qryList.First(); !lookup.qryList.Eof(); lookup.qryList.Next())
-      keys.push_back(lookup.qryList.FieldByName(field).AsString());
-    return keys;
-  }
-  ui::TForm* screen_ = nullptr;
-  std::vector<std::string> sent_;
-};
+using lookup_tests::Names;
 
-using Names = std::vector<std::string>;
+// A fresh company database with a few master rows, and a shown screen that owns the lookups.
+class StandardLookups : public lookup_tests::LookupScreenTest {
+ protected:
+  static Names Keys(TFrmPopDrpSQLLookup& lookup, const std::string& field) { return Column(lookup, field); }
+};
 
 TEST_F(StandardLookups, CustomersWithAQuoteAreFoundAndMakeJobTypesNeverListed) {
   Exec("INSERT INTO CUSTTYPE (CUSTTYPE, MAKEJOB_TYPE) VALUES ('RETAIL', 'F')");

@@ -8,6 +8,7 @@
 #include "core/ui/account_lookups.h"
 #include "core/ui/tax_lookups.h"
 #include "core/ui/tax_settings_obj.h"
+#include "core/ui/tests/lookup_screen_fixture.h"
 #include "platform/ui/application.h"
 #include "testing/db_fixture.h"
 
@@ -15,39 +16,16 @@ using namespace coreui;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using lookup_tests::Names;
 
-class FinanceLookups : public testing_support::DbTest {
+class FinanceLookups : public lookup_tests::LookupScreenTest {
  protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    screen_ = ui::Create<ui::TForm>(&ui::Application());
-    screen_->Show();
-  }
-  void TearDown() override {
-    screen_->Free();
-    ui::Application().ProcessMessages();
-    core::FreeVyxSystemSettings();
+  void FreeSettings() override {
+    LookupScreenTest::FreeSettings();
     FreeTaxSettings();
-    DbTest::TearDown();
   }
-  void Exec(const std::string& sql, const std::vector<base::Variant>& params = {}) { Company().Execute(sql, params); }
-  template <class T>
-  T* New() {
-    T* lookup = ui::Create<T>(screen_);
-    lookup->OnSql = [this](TFrmPopDrpSQLLookup&, const std::string& sql) { sent_.push_back(sql); };
-    return lookup;
-  }
-  static Names Keys(TFrmPopDrpSQLLookup& lookup, const std::string& field) {
-    Names keys;
-    if (!lookup.qryList.Active()) return keys;
-    for (lookup.qryList.First(); !lookup.qryList.Eof(); lookup.qryList.Next())
-      keys.push_back(lookup.qryList.FieldByName(field).AsString());
-    return keys;
-  }
+  static Names Keys(TFrmPopDrpSQLLookup& lookup, const std::string& field) { return Column(lookup, field); }
   bool Sent(const std::string& part) const { return !sent_.empty() && sent_.back().find(part) != std::string::npos; }
-  ui::TForm* screen_ = nullptr;
-  Names sent_;
 };
 
 // ---- Tax codes

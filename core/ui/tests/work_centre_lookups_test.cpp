@@ -7,6 +7,7 @@
 #include "core/ui/work_centre_lookups.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/application.h"
+#include "core/ui/tests/lookup_screen_fixture.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -14,16 +15,14 @@ using namespace coreui;
 
 namespace {
 
-using Names = std::vector<std::string>;
+using lookup_tests::Names;
 
 // Work centres CUT (in-house), PAINT (in-house, inactive) and PLATER (subcontract), with processes and the
 // task lines of CUT/P2.
-class WorkCentreLookups : public testing_support::DbTest {
+class WorkCentreLookups : public lookup_tests::LookupScreenTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
-    screen_ = ui::Create<ui::TForm>(&ui::Application());
-    screen_->Show();
+    LookupScreenTest::SetUp();
     for (auto [name, outside, active] :
          {std::tuple{"CUT", "F", "T"}, {"PAINT", "F", "F"}, {"PLATER", "T", "T"}, {"CUT'N", "F", "T"}})
       Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE, SUPPNAME) VALUES (?, ?, ?, ?, ?)",
@@ -46,19 +45,6 @@ class WorkCentreLookups : public testing_support::DbTest {
          "COST, LEADTIME, TRAVL_NOTES, PONOTES) VALUES ('PLATER', 'Z1', 'Zinc', 5, 'KG', 0, 4, 7, 'Rack', 'Ship')");
     Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
          "COST, LEADTIME) VALUES ('PLATER', 'Z2', 'Chrome', 9, 'EA', 12, 8, 10)");
-  }
-  void TearDown() override {
-    screen_->Free();
-    ui::Application().ProcessMessages();
-    core::FreeVyxSystemSettings();
-    DbTest::TearDown();
-  }
-  void Exec(const std::string& sql, const std::vector<base::Variant>& params = {}) { Company().Execute(sql, params); }
-  template <class T>
-  T* New() {
-    T* lookup = ui::Create<T>(screen_);
-    lookup->OnSql = [this](TFrmPopDrpSQLLookup&, const std::string& sql) { sent_.push_back(sql); };
-    return lookup;
   }
   // "WORKCENTER|PROCESS" (or the work centre alone) of every row listed.
   static Names Rows(TFrmPopDrpSQLLookup& lookup, bool withProcess) {
@@ -85,8 +71,6 @@ class WorkCentreLookups : public testing_support::DbTest {
     row.CreateDataSet();
     row.Append();
   }
-  ui::TForm* screen_ = nullptr;
-  std::vector<std::string> sent_;
 };
 
 TEST_F(WorkCentreLookups, BeginsWithListsInactiveCentresContainsOnlyWithIncludeInactive) {
