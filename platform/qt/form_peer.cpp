@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "platform/qt/renderer.h"
@@ -44,6 +45,10 @@ class TClientArea : public QWidget {
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
     peer_.ClientResized(width(), height());
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QWidget::paintEvent(event);
+    peer_.ClientPainted();
   }
 
  private:
@@ -237,6 +242,18 @@ void TFormPeer::ClientResized(int width, int height) {
   ui::TForm& f = Form();
   if (width == f.ClientWidth() && height == f.ClientHeight()) return;
   User([&] { f.UserResize(width + f.Width() - f.ClientWidth(), height + f.Height() - f.ClientHeight()); });
+}
+
+// The form's OnPaint runs after the paint, in a turn of its own: what it changes must not be drawn while
+// Qt paints. Paints that come before it runs share one call.
+void TFormPeer::ClientPainted() {
+  if (paintPending_) return;
+  paintPending_ = true;
+  QTimer::singleShot(0, client_.data(), [this, alive = std::weak_ptr<bool>(alive_)] {
+    if (alive.expired()) return;  // the form went first
+    paintPending_ = false;
+    Form().Paint();
+  });
 }
 
 void TFormPeer::WindowMoved(int left, int top) {

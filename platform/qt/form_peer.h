@@ -22,6 +22,7 @@ class TFormPeer : public TPeer {
   QWidget* Window() const { return window_; }
   bool Embedded() const { return embedded_; }
   void ClientResized(int width, int height);
+  void ClientPainted();
   void WindowMoved(int left, int top);
   bool WindowClosing();  // false keeps the window
   void WindowActivated();
@@ -33,17 +34,19 @@ class TFormPeer : public TPeer {
   void ApplyAll() override;
   void ApplyGeometry() override;
   bool ClickOnRelease() const override { return embedded_; }
+  void Detaching() override { alive_.reset(); }
 
  private:
   void ApplyVisible();
   void ApplyFlags();
   void ApplyMenu();
   void PlaceOnFirstShow();
-  bool embedded_ = false, placed_ = false;
+  bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;
   QPointer<QMenuBar> menuBar_;
   std::unique_ptr<TMenuMirror> menu_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a queued paint runs only while the form is here
 };
 
 }  // namespace qtui

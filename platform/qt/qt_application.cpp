@@ -42,7 +42,8 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   app.MessageLoop = [] {
     if (!ui::Application().Terminated()) QApplication::exec();
   };
-  app.OnTerminate = [] { QCoreApplication::quit(); };
+  // Ends the loop outright: quit() would first close every window and give up when one refuses.
+  app.OnTerminate = [] { QCoreApplication::exit(0); };
   app.OnProcessMessages = [this] {
     // Work queued while Qt pumps runs in the same ProcessMessages: no nested pumping.
     if (pumping_) return;

@@ -207,6 +207,28 @@ TEST_F(QtFormTest, AGrabOfTheShownFormIsANonEmptyPng) {
   EXPECT_TRUE(varied);
 }
 
+// A form that builds its contents on its first paint (as list screens do) gets its OnPaint from the window,
+// once Qt has painted it; a form freed with a paint still queued is left alone.
+TEST_F(QtFormTest, ShowingAFormRunsItsOnPaintAfterQtPaintsIt) {
+  auto* shown = ui::Create<ui::TForm>(nullptr);
+  int paints = 0;
+  shown->OnPaint = [&](ui::TComponent*) { ++paints; };
+  shown->Show();
+  QTest::qWait(100);
+  EXPECT_GE(paints, 1);
+  shown->Free();
+
+  auto* gone = ui::Create<ui::TForm>(nullptr);
+  bool freed = false;
+  gone->OnPaint = [&](ui::TComponent*) { EXPECT_FALSE(freed) << "a freed form was painted"; };
+  gone->Show();
+  QTest::qWait(100);
+  Renderer().WindowOf(*gone)->repaint();
+  freed = true;
+  gone->Free();
+  QTest::qWait(100);
+}
+
 TEST_F(QtFormTest, MainMenuItemsAndTheirShortcutsRunOnce) {
   TfrmSampleCustomer& f = ShowSample();
   auto* menu = new ui::TMainMenu(&f);
