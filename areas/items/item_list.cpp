@@ -1,7 +1,12 @@
 #include "areas/items/item_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/data/decimal_settings.h"
+#include "core/data/sql_utils.h"
 #include "core/data/vyx_system_settings_obj.h"
+#include "core/ui/form_placement.h"
 #include "platform/base/strings.h"
 
 namespace items {
@@ -177,6 +182,7 @@ void TFrmItemList::EmbedInto(ui::TWinControl* panel) {
 void TFrmItemList::InitForm() {
   core::LoadDecimalSettings();
   GridItemList->OnSortChanged = [this](ui::TDBGrid&, ui::TGridColumn*) { UpdateNavButtons(); };
+  GridItemList->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateNavButtons(); };
   itemCount_ = 0;
   suspendNotices_ = 0;
   CriteriaDropDown = CreateCriteriaDropDown();
@@ -279,6 +285,7 @@ void TFrmItemList::CreateColumns() {
       ui::TGridColumn* column = GridItemList->CreateColumn(c.GetAlias(), c.GetCaption(), "col" + c.GetAlias());
       column->SetVisible(c.Visible);
       column->ReadOnly = !c.Editable;
+      column->HeaderAlignment = column->Alignment;
     }
   }
   GridItemList->EndUpdate();
@@ -390,6 +397,92 @@ void TFrmItemList::edtTextSearchKeyPress(char32_t& key) {
   if (key != U'\r') return;
   key = 0;
   ToolbarChanged();
+}
+
+// ---- variants ---------------------------------------------------------------------------------------
+
+namespace {
+
+const char* const kQtyOnHandSql = "(SELECT SUM(H.QTY) FROM ITEMH H WHERE H.ITEMCODE = I.ITEMCODE)";
+const char* const kCharCountSql = "(SELECT COUNT(*) FROM ITEMUDF IC WHERE IC.ITEMCODE = I.ITEMCODE)";
+
+int IndexOfAlias(const core::TSelCols& columns, const std::string& alias) {
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.GetColumn(i).GetAlias() == alias) return i;
+  return -1;
+}
+
+void MoveColumnTo(core::TSelCols& columns, const std::string& alias, int place) {
+  const int from = IndexOfAlias(columns, alias);
+  if (from < 0 || from == place) return;
+  std::vector<core::TSelCol> order;
+  for (int i = 0; i < columns.Count(); ++i) order.push_back(columns.GetColumn(i));
+  core::TSelCol moved = order[static_cast<size_t>(from)];
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + std::min(place, static_cast<int>(order.size())), moved);
+  columns.Clear();
+  for (const core::TSelCol& c : order) columns.AddColumn(c.Expression) = c;
+}
+
+}  // namespace
+
+void TFrmMastItemList::BeforeLoad() {
+  TFrmItemList::BeforeLoad();
+  TItemCritItemList& crit = Criteria();
+  core::TSelCols& columns = crit.Columns;
+  columns.Clear();
+  int recordBuffer = 0;
+  std::string fieldList;
+  coreui::GetMasterListFields("ITEM", recordBuffer, fieldList);
+  for (const auto& [field, caption] : coreui::SplitMasterListFields(fieldList)) {
+    const std::string name = base::UpperCase(base::Trim(field));
+    if (!core::IsPlainIdentifier(name)) continue;
+    if (name == "QTYONHAND")
+      columns.AddColumn(kQtyOnHandSql, name, caption);
+    else  // qualified: a criteria join (BOMLIST) has columns of the same names
+      columns.AddColumn(crit.QualifiedName(name), name, caption);
+  }
+  if (!columns.FindByAlias("ITEMCODE")) columns.AddColumn(crit.QualifiedName("ITEMCODE"), "ITEMCODE", "Item ID");
+  MoveColumnTo(columns, "ITEMCODE", 0);
+}
+
+void TItemCritItemListChrs::AddColumns() {
+  TItemCritItemList::AddColumns();
+  Builder().AddColumnAs(kCharCountSql, "CHARCOUNT");
+}
+
+std::unique_ptr<core::TCriteriaObj> TFraItemCritItemListChrs::CreateCriteriaObj() {
+  return std::make_unique<TItemCritItemListChrs>();
+}
+
+TfrmDrpDwnItemCrit2* TFrmAdjustItemList::CreateCriteriaDropDown() {
+  return ui::Create<TFrmDrpDwnItmCritItemListChrs>(this);
+}
+
+void TFrmAdjustItemList::BeforeLoad() {
+  TFrmMastItemList::BeforeLoad();
+  TItemCritItemList& crit = Criteria();
+  core::TSelCols& columns = crit.Columns;
+  if (!columns.FindByAlias("QTYONHAND")) columns.AddColumn(kQtyOnHandSql, "QTYONHAND", "Qty OH ");
+  if (!columns.FindByAlias("AVGCOST")) columns.AddColumn(crit.QualifiedName("AVGCOST"), "AVGCOST", "Cost ");
+  if (!columns.FindByAlias("COST")) columns.AddColumn(crit.QualifiedName("COST"), "COST", "Est Cost ");
+  MoveColumnTo(columns, "QTYONHAND", 1);
+}
+
+void TFrmAdjustItemList::LoadList(bool withRows) {
+  TFrmMastItemList::LoadList(withRows);
+  ui::TGridColumn* qty = GridItemList->ColumnByFieldName("QTYONHAND");
+  if (qty == nullptr) return;
+  if (ui::TGridColumn* code = GridItemList->ColumnByFieldName("ITEMCODE"))
+    qty->SetIndex(code->Index() + (qty->Index() > code->Index() ? 1 : 0));
+  // Grid columns carry no font of their own: the cells are drawn bold.
+  qty->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.FontStyle |= ui::fsBold; };
+}
+
+int TFrmAdjustItemList::GetCharCount() const {
+  if (!qryItemList->Active() || qryItemList->IsEmpty()) return 0;
+  db::TField* field = qryItemList->FindField("CHARCOUNT");
+  return field ? field->AsInteger() : 0;
 }
 
 }  // namespace items

@@ -120,4 +120,39 @@ class TFrmItemList : public ui::TForm {
   int itemCount_ = 0;
 };
 
+// The list whose columns are the ITEM master pick list's, item code first.
+class TFrmMastItemList : public TFrmItemList {
+ public:
+  using TFrmItemList::TFrmItemList;
+  void BeforeLoad() override;
+};
+
+// List criteria that also read the number of characteristic rows of each item (CHARCOUNT).
+class TItemCritItemListChrs : public TItemCritItemList {
+ public:
+  void AddColumns() override;
+};
+
+class TFraItemCritItemListChrs : public TFraItemCritItemList {
+ public:
+  using TFraItemCritItemList::TFraItemCritItemList;
+  std::unique_ptr<core::TCriteriaObj> CreateCriteriaObj() override;
+};
+
+class TFrmDrpDwnItmCritItemListChrs : public TfrmDrpDwnItemCrit2 {
+ public:
+  using TfrmDrpDwnItemCrit2::TfrmDrpDwnItemCrit2;
+  TfraItemCrit* CreateCritFrame() override { return ui::Create<TFraItemCritItemListChrs>(this); }
+};
+
+// The list of the stock adjustment screen: the master columns with quantity on hand (bold, second) and costs.
+class TFrmAdjustItemList : public TFrmMastItemList {
+ public:
+  using TFrmMastItemList::TFrmMastItemList;
+  TfrmDrpDwnItemCrit2* CreateCriteriaDropDown() override;
+  void BeforeLoad() override;
+  void LoadList(bool withRows) override;
+  int GetCharCount() const;
+};
+
 }  // namespace items

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/data/error_box.h"
+#include "core/data/sql_utils.h"
 #include "core/data/job_neighbours.h"
 #include "core/data/job_operations.h"
 #include "core/data/routine_sql.h"
@@ -22,12 +23,6 @@ std::string JobTextWithErrorBox(const std::string& column, const std::string& jo
     ShowErrorBox(e.what());
     return {};
   }
-}
-bool IsPlainIdentifier(const std::string& name) {
-  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') return false;
-  return true;
 }
 }  // namespace
 

@@ -477,8 +477,6 @@ int64_t ExecuteOnDatabase(const std::string& sql, db::TCustomQuery* query) {
   return database.Execute(sql);
 }
 
-namespace {
-// An unquoted Firebird identifier: the only form of trigger name that may be written into ALTER TRIGGER.
 bool IsPlainIdentifier(const std::string& name) {
   if (name.empty() || name.size() > 63) return false;
   auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
@@ -487,7 +485,6 @@ bool IsPlainIdentifier(const std::string& name) {
     if (!letter(c) && !(c >= '0' && c <= '9') && c != '_' && c != '$') return false;
   return true;
 }
-}  // namespace
 
 bool SetTriggerActive(const std::string& tableName, const std::string& triggerName, bool active,
                       db::TCustomQuery* query) {

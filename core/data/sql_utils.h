@@ -28,6 +28,9 @@ std::string GetDatabaseName();
 // ---- Literals. Numbers always use ".", dates "/" and times ":", whatever the locale.
 
 std::string SqlStr(std::string_view text);         // 'O''Brien'
+// An unquoted identifier (a letter, then letters, digits, "_" or "$"; at most 63): the only form of a table,
+// column or trigger name taken from data that may be written into SQL.
+bool IsPlainIdentifier(const std::string& name);
 std::string SqlStrOrNull(std::string_view text);   // NULL when blank, else SqlStr of the untrimmed text
 // Mask "#0" for decimals <= 0, else "#0." and that many "#": at most 18 significant digits, trailing zeros
 // dropped, the point only when a fraction remains; an integer part of 19 or more digits is written in the

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/data/decimal_settings.h"
+#include "core/data/sql_utils.h"
 #include "core/data/select_builder.h"
 #include "core/data/vyx_error.h"
 #include "core/ui/dx_grid_util.h"
@@ -298,12 +299,7 @@ void FillSelColsFromFieldList(core::TSelCols& selCols, const std::string& fieldL
   }
 }
 
-bool IsPlainColumnName(const std::string& name) {
-  if (name.empty() || name.size() > 63 || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
-  for (char c : name)
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$') return false;
-  return true;
-}
+bool IsPlainColumnName(const std::string& name) { return core::IsPlainIdentifier(name); }
 
 void ReadMasterListFields(const std::string& listName, int& recBuffer, std::string& fieldList) {
   GetMasterListFields(listName, recBuffer, fieldList);

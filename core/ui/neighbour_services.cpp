@@ -57,6 +57,16 @@ void TFrmPopDrpLocInv::SetLocation(const std::string& locationId) {
 
 char TBomUtils::BomTypeCode(TBomType type) { return "BFCPS"[static_cast<int>(type)]; }
 
+std::string TBomUtils::GetFieldCaption(int context, const std::string& fieldName) {
+  static const std::pair<const char*, const char*> stageCaptions[] = {
+      {"STAGE", "Sequence"},       {"DESCRIPT", "Description"}, {"WORKCENTERNAME", "Work Center"},
+      {"PROCESS_ID", "Process ID"}, {"ISOUTSIDE", "Subcon"},     {"STAGEUID", "STAGEUID"}};
+  if (context != 2) return {};
+  for (const auto& [field, caption] : stageCaptions)
+    if (fieldName == field) return caption;
+  return {};
+}
+
 void TBomUtils::BomTypesToSqlList(TSetOfBomType types, bool codes, std::string& text) {
   static const char* const names[] = {"Bom", "Formula", "Custom", "Phantom", "Secondary"};
   JoinMembers(types, 5, names, codes, text);

@@ -62,6 +62,8 @@ struct TBomUtils {
   // A CASE giving the status text of a method; the list's default method reads "Current".
   static void GetMethodStatusSql(const std::string& listAlias, const std::string& methodAlias, std::string& text);
   static char BomTypeCode(TBomType type);
+  // The caption of a field in a context (2: stages); empty for a field the context does not list.
+  static std::string GetFieldCaption(int context, const std::string& fieldName);
   // Routing rows (bom_process_utils.cpp): values go to the fields the row has; NOTES keeps a null note null.
   // Appends the task lines of a work-centre process to the task dataset; gives the lines appended.
   static int LoadProcessTasks(const std::string& workCenter, const std::string& processId, db::TDataSet& tasks);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -216,11 +217,30 @@ class TGridDelegate : public QStyledItemDelegate {
 
 // ---- the peer
 
-TGridPeer::~TGridPeer() = default;
+namespace {
+// Grid peers by the viewport of their view, so that a release over any grid finds its model.
+QHash<QWidget*, TGridPeer*>& Viewports() {
+  static QHash<QWidget*, TGridPeer*> viewports;
+  return viewports;
+}
+}  // namespace
+
+TGridPeer::~TGridPeer() {
+  if (view_) Viewports().remove(view_->viewport());
+}
 
 void TGridPeer::Detaching() {
   // The view goes at the next turn of the loop and would still ask the model about the grid.
-  if (view_) view_->setModel(nullptr);
+  if (view_) {
+    Viewports().remove(view_->viewport());
+    view_->setModel(nullptr);
+  }
+}
+
+TGridPeer* TGridPeer::PeerAt(const QPoint& globalPos) {
+  for (QWidget* w = QApplication::widgetAt(globalPos); w; w = w->parentWidget())
+    if (TGridPeer* peer = Viewports().value(w)) return peer;
+  return nullptr;
 }
 
 QWidget* TGridPeer::CreateWidget(QWidget* parent) {
@@ -279,6 +299,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
   view_->setFocusProxy(nullptr);
   WatchInput(view_);
   WatchInput(view_->viewport());
+  Viewports().insert(view_->viewport(), this);
 
   QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (ui::TGridColumn* c = model_->Column(section)) {
@@ -393,6 +414,12 @@ void TGridPeer::ApplyAll() {
   ApplyStrips();
   ApplyFocus();
   ApplyScroll();
+  ApplyDragCursor();
+}
+
+void TGridPeer::ApplyDragCursor() {
+  if (Grid().Dragging()) view_->viewport()->setCursor(Qt::DragMoveCursor);
+  else view_->viewport()->unsetCursor();
 }
 
 void TGridPeer::Apply(const ui::TChange& change) {
@@ -428,6 +455,7 @@ void TGridPeer::Apply(const ui::TChange& change) {
     case ui::TProp::Focus:
       if (Grid().Focused()) TakeFocus();
       break;
+    case ui::TProp::State: ApplyDragCursor(); break;
     default: TPeer::Apply(change); break;
   }
 }
@@ -472,6 +500,29 @@ bool TGridPeer::HandleKey(QKeyEvent* event) {
   return TPeer::HandleKey(event);
 }
 
+// The view holds the mouse from the press, so the release arrives here wherever the cursor is.
+void TGridPeer::Release(const QPoint& globalPos) {
+  ui::TDBGrid& g = Grid();
+  TGridPeer* over = PeerAt(globalPos);
+  if (!over) {
+    const QPoint at = Widget()->mapFromGlobal(globalPos);
+    User([&] { g.UserReleaseOver(nullptr, -1, at.x(), at.y()); });
+    return;
+  }
+  // Qt lays the rows out at its own heights; the model's handlers hit-test in the model's geometry, so
+  // the drop point is the model's centre of the cell under the cursor (or below the rows off them).
+  const QModelIndex index = over->view_->indexAt(over->view_->viewport()->mapFromGlobal(globalPos));
+  ui::TDBGrid& target = over->Grid();
+  int row = -1, x = -1, y = -1;
+  if (index.isValid()) {
+    row = index.row();
+    const ui::TRect r = target.CellRect(row, over->model_->Column(index.column()));
+    x = (r.Left + r.Right) / 2;
+    y = (r.Top + r.Bottom) / 2;
+  }
+  User([&] { g.UserReleaseOver(&target, row, x, y); });
+}
+
 bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
   if (!Widget()) return false;
   if (watched == view_->viewport() && !Mirroring()) {
@@ -493,12 +544,21 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       view_->setFocus(Qt::MouseFocusReason);
-      User([&] { g.UserClickCell(row, column, ShiftOf(m->modifiers())); });
+      pressed_ = true;
+      User([&] { g.UserPressCell(row, column, ShiftOf(m->modifiers())); });
       if (column && column->Kind == ui::TColumnKind::ckCheck && g.FocusedRow() == row && !g.ReadOnly && !column->ReadOnly)
         User([&] { g.UserToggleCheck(); });
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease) return true;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* m = static_cast<QMouseEvent*>(event);
+      // A double click's release: UserDblClickCell already released the button.
+      if (m->button() == Qt::LeftButton && pressed_) {
+        pressed_ = false;
+        Release(m->globalPosition().toPoint());
+      }
+      return true;
+    }
   }
   if (watched == view_ && event->type() == QEvent::FocusIn) {
     ui::TDBGrid& g = Grid();

@@ -69,6 +69,8 @@ class TGridPeer : public TPeer {
   void TakeFocus() override;
   // The in-place editor's text is the user's edit of the focused cell.
   void EditorDone(const QString& text);
+  // The grid whose view shows the widget at a screen point (a drag's release finds its target here).
+  static TGridPeer* PeerAt(const QPoint& globalPos);
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
@@ -86,10 +88,13 @@ class TGridPeer : public TPeer {
   void ApplyStrips();
   void ApplyGroupSpans();
   bool Editable(const QModelIndex& index) const;
+  void ApplyDragCursor();
+  void Release(const QPoint& globalPos);
   QTableView* view_ = nullptr;
   TGridTableModel* model_ = nullptr;
   QLabel* groupPanel_ = nullptr;
   TColumnStrip *bands_ = nullptr, *footer_ = nullptr;
+  bool pressed_ = false;  // a press went to the model and its release is still to come
 };
 
 }  // namespace qtui

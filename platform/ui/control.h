@@ -89,6 +89,13 @@ using TMouseEvent = std::function<void(TComponent* sender, TMouseButton button, 
 using TMouseMoveEvent = std::function<void(TComponent* sender, TShiftState shift, int x, int y)>;
 using TContextPopupEvent = std::function<void(TComponent* sender, TPoint mousePos, bool& handled)>;
 
+// Dragging between controls: the target's OnDragOver decides whether a drop is allowed at x,y (its client
+// coordinates), OnDragDrop takes the drop, and the source's OnEndDrag hears where it ended (target null: nowhere).
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent = std::function<void(TComponent* sender, TComponent* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TComponent* sender, TComponent* source, int x, int y)>;
+using TEndDragEvent = std::function<void(TComponent* sender, TComponent* target, int x, int y)>;
+
 // A visual element: a place in the parent's children, geometry, appearance and the events every control has.
 // Setters report what changed; the user-action methods (User...) are how a person (or a test standing in for
 // one) acts on the control: they fire the events in the toolkit's order and hand handler exceptions to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <sstream>
 
 #include "platform/base/strings.h"
@@ -1059,29 +1060,107 @@ void TDBGrid::KeyPress(char32_t& key) {
 void TDBGrid::UserClickCell(int row, TGridColumn* column, TShiftState shift) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain()) return;
-    FocusForUser();
-    if (column) SetFocusedColumn(column);
-    if (!RowExists(row)) return;
-    int d = DataRowOf(row);
-    if (MultiSelect && d >= 0) {
-      if (shift & ssCtrl) {
-        if (!selected_.erase(d)) selected_.insert(d);
-        anchorRow_ = row;
-      } else if ((shift & ssShift) && anchorRow_ >= 0) {
-        selected_.clear();
-        for (int r = std::min(anchorRow_, row); r <= std::max(anchorRow_, row); ++r)
-          if (int dr = DataRowOf(r); dr >= 0) selected_.insert(dr);
-      } else {
-        selected_ = {d};
-        anchorRow_ = row;
-      }
-      Notify(TProp::Selection);
-      if (OnSelectionChanged) OnSelectionChanged(this);
-    }
-    searchText_.clear();
-    FocusRowInternal(row, true);
-    Click();
+    const TPoint p = CellCentre(row, column);
+    PressCell(row, column, shift);
+    ReleaseOver(this, row, p.X, p.Y);
   });
+}
+
+void TDBGrid::UserPressCell(int row, TGridColumn* column, TShiftState shift) {
+  Application().RunUserAction(this, [&] { PressCell(row, column, shift); });
+}
+
+void TDBGrid::UserReleaseOver(TDBGrid* target, int targetRow, int x, int y) {
+  Application().RunUserAction(this, [&] { ReleaseOver(target, targetRow, x, y); });
+}
+
+bool TDBGrid::UserDragDrop(int fromRow, TGridColumn* fromColumn, TDBGrid& target, int toRow, int holdMs) {
+  bool accepted = false;
+  Application().RunUserAction(this, [&] {
+    if (!EnabledChain()) return;
+    PressCell(fromRow, fromColumn, 0);
+    Application().AdvanceTimers(holdMs);
+    accepted = ReleaseOver(&target, toRow, -1, -1);
+  });
+  return accepted;
+}
+
+void TDBGrid::PressCell(int row, TGridColumn* column, TShiftState shift) {
+  if (!EnabledChain()) return;
+  FocusForUser();
+  const TPoint p = CellCentre(row, column);
+  if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, shift, p.X, p.Y);
+  if (column) SetFocusedColumn(column);
+  if (!RowExists(row)) return;
+  int d = DataRowOf(row);
+  if (MultiSelect && d >= 0) {
+    if (shift & ssCtrl) {
+      if (!selected_.erase(d)) selected_.insert(d);
+      anchorRow_ = row;
+    } else if ((shift & ssShift) && anchorRow_ >= 0) {
+      selected_.clear();
+      for (int r = std::min(anchorRow_, row); r <= std::max(anchorRow_, row); ++r)
+        if (int dr = DataRowOf(r); dr >= 0) selected_.insert(dr);
+    } else {
+      selected_ = {d};
+      anchorRow_ = row;
+    }
+    Notify(TProp::Selection);
+    if (OnSelectionChanged) OnSelectionChanged(this);
+  }
+  searchText_.clear();
+  FocusRowInternal(row, true);
+  Click();
+}
+
+bool TDBGrid::ReleaseOver(TDBGrid* target, int targetRow, int x, int y) {
+  if (target && x == -1 && y == -1) {
+    const TPoint p = target->ReleasePoint(targetRow);
+    x = p.X;
+    y = p.Y;
+  }
+  // The source holds the mouse until the release, so its OnMouseUp is in its own coordinates.
+  TPoint own{x, y};
+  if (target && target != this) {
+    const TPoint at = target->ClientToScreen({x, y}), origin = ClientToScreen({0, 0});
+    own = {at.X - origin.X, at.Y - origin.Y};
+  }
+  bool accepted = false;
+  std::exception_ptr error;
+  if (dragging_) {
+    if (target) {
+      try {
+        accepted = static_cast<bool>(target->OnDragOver);
+        if (target->OnDragOver) target->OnDragOver(target, this, x, y, TDragState::dsDragMove, accepted);
+        if (accepted && target->OnDragDrop) target->OnDragDrop(target, this, x, y);
+      } catch (...) {
+        // A failed drop still ends the drag and releases the button, or the press handler's timer
+        // would run on and start a drag nobody holds.
+        accepted = false;
+        error = std::current_exception();
+      }
+    }
+    FinishDrag(accepted ? target : nullptr, x, y);
+  }
+  if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, own.X, own.Y);
+  if (error) std::rethrow_exception(error);
+  return accepted;
+}
+
+void TDBGrid::BeginDrag() {
+  if (dragging_) return;
+  dragging_ = true;
+  Changed(TProp::State);
+}
+
+void TDBGrid::EndDrag(bool drop) {
+  if (dragging_) FinishDrag(drop ? this : nullptr, 0, 0);
+}
+
+void TDBGrid::FinishDrag(TComponent* target, int x, int y) {
+  dragging_ = false;
+  Changed(TProp::State);
+  if (OnEndDrag) OnEndDrag(this, target, x, y);
 }
 
 void TDBGrid::UserDblClickCell(int row, TGridColumn* column) {
@@ -1175,15 +1254,60 @@ void TDBGrid::WriteCellText(TGridColumn* column, int dataRow, const std::string&
 
 // ---- the in-place editor
 
-TRect TDBGrid::CellRect(int row, const TGridColumn* column) const {
+int TDBGrid::ColumnLeft(const TGridColumn* column) const {
   constexpr int indicatorWidth = 12;
   int x = ShowIndicator ? indicatorWidth : 0;
   for (const TGridColumn* c : columns_) {
     if (c == column) break;
     if (c->visible_) x += c->width_;
   }
-  const int y = (ShowHeader ? HeaderHeight : 0) + (filterRow_ ? RowHeight : 0) + (row - topRow_) * RowHeight;
+  return x;
+}
+
+int TDBGrid::RowTop(int row) const {
+  return (ShowHeader ? HeaderHeight : 0) + (filterRow_ ? RowHeight : 0) + (row - topRow_) * RowHeight;
+}
+
+TRect TDBGrid::CellRect(int row, const TGridColumn* column) const {
+  const int x = ColumnLeft(column), y = RowTop(row);
   return {x, y, x + (column ? column->width_ : 0), y + RowHeight};
+}
+
+bool TDBGrid::CellAt(int x, int y, int& row, TGridColumn*& column) const {
+  row = -1;
+  column = nullptr;
+  for (TGridColumn* c : columns_) {
+    if (!c->visible_) continue;
+    const TRect r = CellRect(topRow_, c);
+    if (x >= r.Left && x < r.Right) {
+      column = c;
+      break;
+    }
+  }
+  const int top = RowTop(topRow_);
+  if (x < 0 || y < top || (!column && x >= ColumnLeft(nullptr))) return false;
+  const int offset = (y - top) / std::max(1, RowHeight);
+  if (offset >= VisibleRowCount()) return false;
+  // Reading rows on demand fills the grid's cache; what it shows does not change.
+  if (!const_cast<TDBGrid*>(this)->RowExists(topRow_ + offset)) return false;
+  row = topRow_ + offset;
+  return true;
+}
+
+TPoint TDBGrid::CellCentre(int row, const TGridColumn* column) const {
+  if (!column)
+    for (const TGridColumn* c : columns_)
+      if (c->visible_) {
+        column = c;
+        break;
+      }
+  const TRect r = CellRect(row, column);
+  return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+}
+
+TPoint TDBGrid::ReleasePoint(int row) {
+  if (row >= 0) return CellCentre(row, nullptr);
+  return CellCentre(topRow_ + static_cast<int>(VisibleRows().size()), nullptr);
 }
 
 bool TDBGrid::ShowEditor() {

@@ -250,6 +250,10 @@ class TDBGrid : public TWinControl {
   void HideEditor();
   // A cell's place in the grid's client area (the row as shown, from the top row of the window).
   TRect CellRect(int row, const TGridColumn* column) const;
+  // The inverse of CellRect: the row as shown and the visible column under x,y. False off the rows (header,
+  // filter row, below the last row or the window, right of the last column): row is then -1 and column
+  // the one under x, if any. On the indicator the row is found and column is null.
+  bool CellAt(int x, int y, int& row, TGridColumn*& column) const;
 
   // Layout: column order, widths, visibility, sorting and grouping, keyed by column name.
   std::string SaveLayout() const;
@@ -265,9 +269,30 @@ class TDBGrid : public TWinControl {
   TNotifyEvent OnFocusedRowChanged, OnFocusedColumnChanged, OnSelectionChanged;
   std::function<void(TDBGrid& grid, TGridColumn* column, bool& allow)> OnEditing;
   std::function<void(TDBGrid& grid, TGridColumn* column, int row, bool expanding)> OnGroupExpand;
+  // Dragging rows, to another grid or within this one. A drag starts from BeginDrag (usually a handler of
+  // the press, or of a timer it starts) and ends at the release: the target's OnDragOver (accept starts
+  // true, as the toolkit has it, when the handler is set), its OnDragDrop when accepted, then this grid's
+  // OnEndDrag with the target or null.
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  void BeginDrag();
+  bool Dragging() const { return dragging_; }
+  void EndDrag(bool drop);
 
   // User actions.
+  // A click is a press and a release over the same cell: OnMouseDown, focus and OnClick, then OnMouseUp.
   void UserClickCell(int row, TGridColumn* column, TShiftState shift = 0);
+  // The left button going down on a cell (x,y of OnMouseDown: the cell's centre).
+  void UserPressCell(int row, TGridColumn* column, TShiftState shift = 0);
+  // The left button coming up over targetRow of target (this grid, another, or null: over no grid);
+  // targetRow -1 is the empty area below the rows. x,y are in target's client coordinates (this grid's when
+  // target is null); -1 places them at the centre of the row's first visible cell, or below the last row.
+  // A drag in progress drops on target; OnMouseUp follows, in this grid's coordinates.
+  void UserReleaseOver(TDBGrid* target, int targetRow, int x = -1, int y = -1);
+  // Press, hold for holdMs (timers run, so a press handler's timer may begin the drag), release over
+  // toRow of target. Returns whether the drop was accepted.
+  bool UserDragDrop(int fromRow, TGridColumn* fromColumn, TDBGrid& target, int toRow, int holdMs = 300);
   void UserDblClickCell(int row, TGridColumn* column);
   void UserHeaderClick(TGridColumn* column, TShiftState shift = 0);
   void UserScroll(int topRow);
@@ -328,6 +353,13 @@ class TDBGrid : public TWinControl {
   void Notify(TProp prop);
   void WriteCellText(TGridColumn* column, int dataRow, const std::string& text);
   void CloseEditor(bool write);
+  int ColumnLeft(const TGridColumn* column) const;  // null: the right edge of the last visible column
+  int RowTop(int row) const;
+  TPoint CellCentre(int row, const TGridColumn* column) const;  // null column: the first visible one
+  TPoint ReleasePoint(int row);  // row -1: the empty area below the rows
+  void PressCell(int row, TGridColumn* column, TShiftState shift);
+  bool ReleaseOver(TDBGrid* target, int targetRow, int x, int y);
+  void FinishDrag(TComponent* target, int x, int y);
 
   std::unique_ptr<Link> link_;
   std::vector<TGridColumn*> columns_;
@@ -357,6 +389,7 @@ class TDBGrid : public TWinControl {
   TGridColumn* editorColumn_ = nullptr;
   int editorRow_ = -1;
   bool syncingEditor_ = false;
+  bool dragging_ = false;
 };
 
 using TGrid = TDBGrid;

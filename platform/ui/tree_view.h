@@ -14,7 +14,6 @@ class TImageList;
 class TCanvas;
 
 enum class TNodeAttachMode { naAdd, naAddFirst, naAddChild, naAddChildFirst, naInsert };
-enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 // A node of a tree view: text, data, images, children. HasChildren shows an expander before the children
 // exist, for lazy loading in OnExpanding. Check state and enabled serve check trees.
@@ -65,8 +64,6 @@ class TTreeNode {
 
 using TTVExpandingEvent = std::function<void(TComponent* sender, TTreeNode* node, bool& allow)>;
 using TTVNodeEvent = std::function<void(TComponent* sender, TTreeNode* node)>;
-using TDragOverEvent = std::function<void(TComponent* sender, TComponent* source, int x, int y, TDragState state, bool& accept)>;
-using TDragDropEvent = std::function<void(TComponent* sender, TComponent* source, int x, int y)>;
 
 // A tree of nodes. Rows are laid out one node per visible line (RowHeight), indented by Indent per level,
 // so that hit tests and drag and drop can be driven by coordinates as the toolkit reports them.
@@ -116,7 +113,7 @@ class TTreeView : public TWinControl {
   bool CustomDrawItem(TTreeNode* node, TCanvas& canvas);
   TDragOverEvent OnDragOver;
   TDragDropEvent OnDragDrop;
-  std::function<void(TComponent* sender, TComponent* target, int x, int y)> OnEndDrag;
+  TEndDragEvent OnEndDrag;
 
   // Dragging as the toolkit runs it: BeginDrag starts it, the drag moves over targets and ends on a drop.
   void BeginDrag(bool immediate, int threshold = 5);

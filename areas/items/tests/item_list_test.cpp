@@ -13,22 +13,11 @@ namespace {
 
 using namespace items;
 
-class ItemList : public ItemsDbTest {
+class ItemList : public ItemListHostTest {
  protected:
   void SetUp() override {
-    ItemsDbTest::SetUp();
-    core::FreeVyxSystemSettings();
-    host_ = ui::Create<ui::TForm>(&ui::Application());
-    host_->Show();
-    panel_ = ui::Create<ui::TPanel>(host_);
-    panel_->SetParent(host_);
-    panel_->SetBounds(0, 0, 600, 400);
+    ItemListHostTest::SetUp();
     for (const char* code : {"A1", "A2", "A3", "A4", "A5"}) AddItem(code);
-  }
-  void TearDown() override {
-    host_->Free();
-    core::FreeVyxSystemSettings();
-    ItemsDbTest::TearDown();
   }
   TFrmItemList* MakeList(int pageSize) {
     auto* list = TFrmItemList::CreateEmbedded<TFrmItemList>("ItemListA", host_, panel_);
@@ -38,8 +27,6 @@ class ItemList : public ItemsDbTest {
     list->LoadList(true);
     return list;
   }
-  ui::TForm* host_ = nullptr;
-  ui::TPanel* panel_ = nullptr;
 };
 
 TEST_F(ItemList, PagesOfTwoOverFiveItemsCountUpAndTheLastHidesNext) {

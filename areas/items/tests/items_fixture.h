@@ -8,7 +8,11 @@
 
 #include "core/data/decimal_settings.h"
 #include "core/data/vyx_query_obj.h"
+#include "core/data/vyx_system_settings_obj.h"
 #include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
 #include "testing/db_fixture.h"
 
 namespace items_test {
@@ -67,6 +71,27 @@ protected:
     if (!TableExists(name))
       Company().ExecuteImmediate("CREATE TABLE " + name + " (" + columns + ")");
   }
+};
+
+// A shown host form with a panel for the lists that screens embed.
+class ItemListHostTest : public ItemsDbTest {
+protected:
+  void SetUp() override {
+    ItemsDbTest::SetUp();
+    core::FreeVyxSystemSettings();
+    host_ = ui::Create<ui::TForm>(&ui::Application());
+    host_->Show();
+    panel_ = ui::Create<ui::TPanel>(host_);
+    panel_->SetParent(host_);
+    panel_->SetBounds(0, 0, 600, 400);
+  }
+  void TearDown() override {
+    host_->Free();
+    core::FreeVyxSystemSettings();
+    ItemsDbTest::TearDown();
+  }
+  ui::TForm *host_ = nullptr;
+  ui::TPanel *panel_ = nullptr;
 };
 
 } // namespace items_test

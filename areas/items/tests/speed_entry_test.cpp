@@ -22,6 +22,8 @@ class SpeedEntry : public ItemsDbTest {
     form_->ItemList->Search();
     modal_.On<TDlgItemEntry>([this](TDlgItemEntry& dlg) {
       shown_ = dlg.edtQty->Text();
+      width_ = dlg.ClientWidth();
+      controlRight_ = dlg.edtDescript->Left() + dlg.edtDescript->Width();
       EXPECT_EQ(dlg.Caption(), "Add");
       dlg.edtQty->SetText(answer_);
       if (dlg.btnOk->Enabled())
@@ -55,6 +57,7 @@ class SpeedEntry : public ItemsDbTest {
   }
   testing_support::TModalScript modal_;
   std::string answer_, shown_;
+  int width_ = 0, controlRight_ = 0;
   TFrmSpeedEntItem* form_ = nullptr;
 };
 
@@ -92,15 +95,80 @@ TEST_F(SpeedEntry, OkStaysDisabledWhileTheQuantityIsUnchanged) {
   EXPECT_EQ(minus, 0u);
 }
 
+TEST_F(SpeedEntry, TheDialogWidensForALongDescriptionAndComesBackForAShortOne) {
+  Exec("UPDATE ITEM SET DESCRIPT = ? WHERE ITEMCODE = 'B3'", {std::string(60, 'W')});
+  form_->ItemList->Search();
+  TypeQty("B1", '1', "1");
+  const int initial = width_;
+  TypeQty("B3", '1', "1");
+  EXPECT_GT(width_, initial);
+  EXPECT_LE(controlRight_, width_);
+  TypeQty("B2", '1', "1");
+  EXPECT_EQ(width_, initial);
+}
+
 TEST_F(SpeedEntry, DraggingTheThirdRowOntoTheFirstPutsItFirst) {
   TypeQty("B1", '1', "1");
   TypeQty("B2", '2', "2");
   TypeQty("B3", '3', "3");
   EXPECT_EQ(Codes(), "B1 B2 B3 ");
-  form_->MoveEntry(3, 1);
+  form_->Show();
+  ui::TDBGrid* grid = form_->grdEntries;
+  EXPECT_TRUE(grid->UserDragDrop(2, grid->ColumnByFieldName("ITEMCD"), *grid, 0));
   EXPECT_EQ(Codes(), "B3 B1 B2 ");
   form_->dxEntries.SetRecNo(1);
   EXPECT_EQ(form_->dxEntries.FieldByName("QTY").AsFloat(), 3);
+  // A row dropped on itself, or let go before the hold time, moves nothing.
+  EXPECT_FALSE(grid->UserDragDrop(1, grid->ColumnByFieldName("ITEMCD"), *grid, 1));
+  EXPECT_FALSE(grid->UserDragDrop(1, grid->ColumnByFieldName("ITEMCD"), *grid, 0, 100));
+  EXPECT_EQ(Codes(), "B3 B1 B2 ");
+}
+
+TEST_F(SpeedEntry, DraggingBetweenTheGridsSelectsAndRemoves) {
+  form_->Show();
+  ui::TDBGrid* list = form_->ItemList->GridItemList;
+  ui::TDBGrid* entries = form_->grdEntries;
+  answer_ = "7";
+  // A list row dropped on the empty selection opens the dialog for it.
+  EXPECT_TRUE(list->UserDragDrop(1, form_->ItemList->colItemCode, *entries, -1));
+  EXPECT_EQ(Codes(), "B2 ");
+  EXPECT_EQ(form_->dxEntries.FieldByName("QTY").AsFloat(), 7);
+  // The selected item's list row no longer drags.
+  EXPECT_FALSE(list->UserDragDrop(1, form_->ItemList->colItemCode, *entries, 0));
+  // A selected row dragged back onto the list is removed.
+  EXPECT_TRUE(entries->UserDragDrop(0, entries->ColumnByFieldName("ITEMCD"), *list, 2));
+  EXPECT_EQ(Codes(), "");
+  EXPECT_EQ(list->CellText(1, form_->ItemList->colQty), "");
+  // The selector column does not start a drag.
+  EXPECT_FALSE(list->UserDragDrop(0, form_->ItemList->colSelector, *entries, -1));
+}
+
+TEST_F(SpeedEntry, TheSelectedItemsGridTakesKeysAndTheMinusColumn) {
+  TypeQty("B1", '1', "1");
+  TypeQty("B2", '2', "2");
+  TypeQty("B3", '3', "3");
+  form_->Show();
+  ui::TDBGrid* grid = form_->grdEntries;
+  // A digit in the quantity column edits the row, starting from that digit.
+  grid->SetFocusedRow(1);
+  grid->SetFocusedColumn(form_->colEntryQty);
+  answer_ = "9";
+  char32_t nine = U'9';
+  form_->grdEntriesKeyPress(nine);
+  EXPECT_EQ(shown_, "9");
+  form_->dxEntries.Locate("ITEMCD", base::Variant("B2"));
+  EXPECT_EQ(form_->dxEntries.FieldByName("QTY").AsFloat(), 9);
+  // Backspace there removes the row; so do Delete and a click on the minus column.
+  int back = ui::vk::Back;
+  form_->grdEntriesKeyDown(back, 0);
+  EXPECT_EQ(Codes(), "B1 B3 ");
+  grid->UserClickCell(1, form_->colMinus);
+  EXPECT_EQ(Codes(), "B1 ");
+  grid->SetFocusedRow(0);
+  int del = ui::vk::Delete;
+  form_->grdEntriesKeyDown(del, 0);
+  EXPECT_EQ(Codes(), "");
+  EXPECT_TRUE(form_->Quantities.empty());
 }
 
 TEST_F(SpeedEntry, DeleteOnAnUnselectedRowDoesNothingAndCancelEmptiesTheSelection) {
@@ -197,6 +265,43 @@ TEST_F(SpeedEntryStage, ForAnExistingRowChangingOnlyTheSequenceEnablesOk) {
   EXPECT_FALSE(dlg.btnOk->Enabled());
 }
 
+TEST_F(SpeedEntryStage, RemovingTheLastRowGivesTheStageOfTheNewLastRowThatHasOne) {
+  Pick("S1", "1", "10");
+  Pick("S2", "2", "20");
+  form_->dxEntries.Edit();
+  form_->dxEntries.FieldByName("STAGEID").SetAsString("");
+  form_->dxEntries.Post();
+  Pick("S3", "3", "30");
+  form_->RemoveByCode("S3");
+  stage_.clear();
+  answer_ = "4";
+  ASSERT_TRUE(form_->ItemList->LocateItem("S3"));
+  form_->ItemList->NotifySelect(0, false);
+  EXPECT_EQ(shownStage_, "10");  // S2 has none
+}
+
+TEST_F(SpeedEntryStage, TypingInTheSequenceOpensTheStageLookupAndChoosingFillsBoth) {
+  for (const auto& [stage, wc] : {std::pair{"10", "CUT"}, std::pair{"20", "WELD"}, std::pair{"30", "PAINT"}}) {
+    form_->dxStageLookup.Append();
+    form_->dxStageLookup.FieldByName("STAGE").SetAsString(stage);
+    form_->dxStageLookup.FieldByName("WORKCENTERNAME").SetAsString(wc);
+    form_->dxStageLookup.Post();
+  }
+  auto& dlg = form_->StageDialog();
+  char32_t two = U'2';
+  dlg.SequenceKeyPress(two);
+  EXPECT_EQ(two, 0u);
+  EXPECT_EQ(form_->dxStageLookup.FieldByName("STAGE").AsString(), "20");
+  form_->StageLookup->Accept();
+  EXPECT_EQ(dlg.edtSequence->Text(), "20");
+  EXPECT_EQ(dlg.edtWorkCenter->Text(), "WELD");
+  int back = ui::vk::Back;
+  dlg.SequenceKeyDown(back);
+  EXPECT_EQ(dlg.edtSequence->Text(), "");
+  EXPECT_EQ(dlg.edtWorkCenter->Text(), "");
+  EXPECT_EQ(form_->StageLookup->MainGrid->ColumnByFieldName("ISOUTSIDE")->Caption(), "Subcon");
+}
+
 TEST_F(SpeedEntryStage, AnItemWithItsOwnPhantomBillShowsPhantom) {
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP) VALUES ('PH1', 'phantom', 'M')");
   Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, BOM_TYPE) VALUES (7, 'PH1', 'P')");
@@ -215,6 +320,91 @@ TEST_F(SpeedEntryStage, AnItemWithItsOwnPhantomBillShowsPhantom) {
             "Item");
   EXPECT_FALSE(list->CriteriaDropDown->GetCritFrame()->CheckPanel(items::icStatus)->GetCheckBox(0)->Enabled());
   host->Free();
+}
+
+}  // namespace
+}  // namespace items_test
+
+namespace items_test {
+namespace {
+
+using namespace items;
+
+class SpeedEntryVariants : public ItemsDbTest {
+ protected:
+  void SetUp() override {
+    ItemsDbTest::SetUp();
+    core::FreeVyxSystemSettings();
+    // FS: for sale; NS: not for sale; PH: for sale with its own phantom bill; MT: made to order.
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, MORP) VALUES ('FS', 'for sale', 5, 'P')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, MORP) VALUES ('NS', 'not for sale', 0, 'P')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, MORP) VALUES ('PH', 'phantom', 5, 'M')");
+    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, BOM_TYPE) VALUES (7, 'PH', 'P')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, MAKETOORDER) VALUES ('MT', 'to order', 5, 'T')");
+  }
+  void TearDown() override {
+    core::FreeVyxSystemSettings();
+    ItemsDbTest::TearDown();
+  }
+  template <class T>
+  std::string ListedCodes(T* form) {
+    std::string out;
+    for (const char* code : {"FS", "NS", "PH", "MT"})
+      if (form->ItemList->LocateItem(code)) out += std::string(code) + " ";
+    return out;
+  }
+  testing_support::TModalScript modal_;
+};
+
+TEST_F(SpeedEntryVariants, EachCallerStartsWithItsOwnItems) {
+  auto* so = ui::Create<TFrmSpeedEntItemSO>(&ui::Application());
+  EXPECT_EQ(ListedCodes(so), "FS MT ");
+  so->Free();
+  auto* job = ui::Create<TFrmSpeedEntItemJob>(&ui::Application());
+  EXPECT_EQ(ListedCodes(job), "FS NS ");
+  job->Free();
+  auto* bom = ui::Create<TFrmSpeedEntItemBom>(&ui::Application());
+  EXPECT_EQ(ListedCodes(bom), "FS NS PH ");
+  bom->ExcludePhantoms();
+  bom->RefreshList();
+  EXPECT_EQ(ListedCodes(bom), "FS NS ");
+  bom->Free();
+}
+
+TEST_F(SpeedEntryVariants, LoadJobStagesFillsTheListInStageOrderAndStandsOnTheFirst) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, DESCRIPT, WORKCENTERNAME, PROCESS_ID, ISOUTSIDE) "
+       "VALUES (3, 'J1', '30-Paint', 'paint', 'PAINT', 'P1', 'T')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'J1', '10-Cut', 'CUT')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'J1', '20-Weld', 'WELD')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE) VALUES (4, 'J2', '10-Other')");
+  auto* job = ui::Create<TFrmSpeedEntItemJob>(&ui::Application());
+  EXPECT_EQ(job->LoadJobStages("J1"), 3);
+  EXPECT_EQ(job->dxStageLookup.RecordCount(), 3);
+  EXPECT_EQ(job->dxStageLookup.FieldByName("STAGE").AsString(), "10-Cut");
+  job->dxStageLookup.Last();
+  EXPECT_EQ(job->dxStageLookup.FieldByName("PROCESS_ID").AsString(), "P1");
+  EXPECT_EQ(job->dxStageLookup.FieldByName("STAGEUID").AsFloat(), 3);
+  EXPECT_EQ(job->LoadJobStages("NONE"), 0);
+  EXPECT_TRUE(job->dxStageLookup.IsEmpty());
+  job->Free();
+}
+
+TEST_F(SpeedEntryVariants, ABomRowCarriesTheItemsOwnBillAndShowsItsType) {
+  auto* bom = ui::Create<TFrmSpeedEntItemBom>(&ui::Application());
+  modal_.On<TDlgItemEntryBom>([](TDlgItemEntryBom& dlg) {
+    dlg.edtQty->SetText("2");
+    dlg.btnOk->Click();
+  });
+  ASSERT_TRUE(bom->ItemList->LocateItem("PH"));
+  bom->ItemList->NotifySelect(0, false);
+  ASSERT_EQ(bom->dxEntries.RecordCount(), 1);
+  EXPECT_EQ(bom->dxEntries.FieldByName("MORP").AsString(), "M");
+  EXPECT_EQ(bom->dxEntries.FieldByName("SUB_BOMLNO").AsFloat(), 7);
+  ui::TGridColumn* type = bom->grdEntries->ColumnByFieldName("SUB_BOM_TYPE");
+  EXPECT_EQ(type->Caption(), "Type");
+  EXPECT_EQ(bom->grdEntries->CellText(0, type), "Phantom");
+  EXPECT_EQ(bom->grdEntries->ColumnByFieldName("STAGEID")->Width(), 66);
+  bom->Free();
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// Grids rendered in a table view: rows read on demand, clicks, sorting and editing through the widgets.
+// Grids rendered in a table view: rows read on demand, clicks, sorting and editing through the widgets, and
+// rows dragged from one view to another (the press and the model's hold timer begin the drag, the release
+// over the other view drops on the row under the cursor).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,10 +10,15 @@
 #include <QTableView>
 #include <QTest>
 
+#include "platform/db/mem_data.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 
@@ -156,6 +163,123 @@ TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {
   EXPECT_EQ(f.grdCust->FooterText(credit), "350.5");
   QWidget* footer = view->parentWidget()->findChildren<TColumnStrip*>().back();
   EXPECT_TRUE(footer->isVisible());
+}
+
+void Fill(db::TMemData& data, const std::vector<std::string>& codes) {
+  data.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+  data.CreateDataSet();
+  for (const std::string& code : codes) {
+    data.Append();
+    data.FieldByName("CODE").SetAsString(code);
+    data.Post();
+  }
+  data.First();
+}
+
+class QtGridDragTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_.reset(ui::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 620, 300);
+    Fill(leftData_, {"A1", "A2", "A3"});
+    Fill(rightData_, {"B1", "B2", "B3", "B4"});
+    hold_ = new ui::TTimer(form_.get());
+    hold_->SetEnabled(false);
+    hold_->SetInterval(250);
+    hold_->OnTimer = [this](ui::TComponent*) {
+      hold_->SetEnabled(false);
+      if (pressed_) pressed_->BeginDrag();
+    };
+    left_ = MakeGrid(leftSource_, 0);
+    right_ = MakeGrid(rightSource_, 310);
+  }
+  void TearDown() override {
+    form_.reset();
+    TQtApplication::Flush();
+  }
+  ui::TDBGrid* MakeGrid(db::TDataSource& source, int x) {
+    auto* g = new ui::TDBGrid(form_.get());
+    g->SetParent(form_.get());
+    g->SetBounds(x, 0, 300, 280);
+    g->SetDataSource(&source);
+    if (g->ColumnCount() == 0) g->CreateDefaultColumns();
+    g->OnMouseDown = [this, g](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
+      pressed_ = g;
+      hold_->SetEnabled(true);
+    };
+    g->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) { hold_->SetEnabled(false); };
+    g->OnDragOver = [](ui::TComponent*, ui::TComponent* from, int, int, ui::TDragState, bool& accept) {
+      accept = from != nullptr;
+    };
+    g->OnDragDrop = [this](ui::TComponent* sender, ui::TComponent* from, int x0, int y0) {
+      int row = -1;
+      ui::TGridColumn* column = nullptr;
+      static_cast<ui::TDBGrid*>(sender)->CellAt(x0, y0, row, column);
+      drops_.push_back({sender, from, row});
+    };
+    return g;
+  }
+  struct Drop {
+    ui::TComponent *target, *source;
+    int row;
+  };
+  ui::TOwned<ui::TForm> form_;
+  db::TMemData leftData_, rightData_;
+  db::TDataSource leftSource_{&leftData_}, rightSource_{&rightData_};
+  ui::TDBGrid *left_ = nullptr, *right_ = nullptr, *pressed_ = nullptr;
+  ui::TTimer* hold_ = nullptr;
+  std::vector<Drop> drops_;
+};
+
+TEST_F(QtGridDragTest, PressHoldAndReleaseOverAnotherGridDropsOnTheRowUnderTheCursor) {
+  form_->Show();
+  TQtApplication::Flush();
+  QTableView* from = ViewOf(left_);
+  QTableView* to = ViewOf(right_);
+  ASSERT_TRUE(from && to);
+  QWidget* source = from->viewport();
+  QTest::mousePress(source, Qt::LeftButton, {}, from->visualRect(from->model()->index(1, 0)).center());
+  EXPECT_EQ(left_->FocusedRow(), 1);
+  EXPECT_FALSE(left_->Dragging());
+  ui::Application().AdvanceTimers(300);
+  ASSERT_TRUE(left_->Dragging());
+  EXPECT_EQ(source->cursor().shape(), Qt::DragMoveCursor);
+
+  // The press holds the mouse, so the release reaches the source view at the point over the target's row.
+  const QPoint overRow = to->viewport()->mapToGlobal(to->visualRect(to->model()->index(2, 0)).center());
+  QTest::mouseRelease(source, Qt::LeftButton, {}, source->mapFromGlobal(overRow));
+  TQtApplication::Flush();
+  ASSERT_EQ(drops_.size(), 1u);
+  EXPECT_EQ(drops_[0].target, right_);
+  EXPECT_EQ(drops_[0].source, left_);
+  EXPECT_EQ(drops_[0].row, 2);
+  EXPECT_FALSE(left_->Dragging());
+  EXPECT_FALSE(source->testAttribute(Qt::WA_SetCursor)) << "the drag cursor is gone";
+  EXPECT_FALSE(hold_->Enabled());
+}
+
+TEST_F(QtGridDragTest, AReleaseOutsideEveryGridEndsTheDragWithoutADrop) {
+  form_->Show();
+  TQtApplication::Flush();
+  QTableView* from = ViewOf(left_);
+  ASSERT_TRUE(from);
+  QWidget* source = from->viewport();
+  ui::TComponent* endedOn = left_;
+  int ended = 0;
+  left_->OnEndDrag = [&](ui::TComponent*, ui::TComponent* target, int, int) {
+    ++ended;
+    endedOn = target;
+  };
+  QTest::mousePress(source, Qt::LeftButton, {}, from->visualRect(from->model()->index(0, 0)).center());
+  ui::Application().AdvanceTimers(300);
+  ASSERT_TRUE(left_->Dragging());
+  QTest::mouseRelease(source, Qt::LeftButton, {}, QPoint(-200, -200));
+  TQtApplication::Flush();
+  EXPECT_TRUE(drops_.empty());
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(endedOn, nullptr);
+  EXPECT_FALSE(left_->Dragging());
+  EXPECT_FALSE(hold_->Enabled());
 }
 
 }  // namespace
