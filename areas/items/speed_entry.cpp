@@ -207,6 +207,7 @@ void TFrmItemListSpeed::CreateColumns() {
   colSelector->SetIndex(0);
   colSelector->SetWidth(25);
   colSelector->ReadOnly = true;
+  colSelector->Sizable = colSelector->Movable = colSelector->Sortable = false;
   colSelector->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     info.Text = "+";
     info.Alignment = ui::TAlignment::taCenter;
@@ -419,6 +420,7 @@ void TFrmSpeedEntItem::InitForm() {
   colMinus = grdEntries->CreateColumn({}, {}, "colMinus");
   colMinus->SetWidth(20);
   colMinus->ReadOnly = true;
+  colMinus->Sizable = colMinus->Movable = false;
   colMinus->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { DrawPlusMinus(info, "-"); };
   AddEntryColumn("ITEMCD", ItemList->ItemIdCaption, 113);
   AddEntryColumn("DESCRIPTION", ItemList->DescCaption, 245);

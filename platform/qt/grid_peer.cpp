@@ -346,6 +346,7 @@ void TGridPeer::ApplyColumns() {
   for (int s = 0; s < model_->columnCount(); ++s) {
     if (h->visualIndex(s) != s) h->moveSection(h->visualIndex(s), s);
     h->resizeSection(s, model_->Column(s)->Width());
+    h->setSectionResizeMode(s, model_->Column(s)->Sizable ? QHeaderView::Interactive : QHeaderView::Fixed);
   }
   h->setVisible(g.ShowHeader);
   if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));

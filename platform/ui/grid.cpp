@@ -1178,7 +1178,7 @@ void TDBGrid::UserHeaderClick(TGridColumn* column, TShiftState shift) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain() || !column) return;
     if (OnHeaderClick) OnHeaderClick(*this, column);
-    if (!AllowSort) return;
+    if (!AllowSort || !column->Sortable) return;
     TSortOrder next = column->sortOrder_ == TSortOrder::soAscending ? TSortOrder::soDescending : TSortOrder::soAscending;
     int focusedData = FocusedDataRow();
     BeginUpdate();
@@ -1409,13 +1409,18 @@ void TDBGrid::UserClickCellButton(int buttonIndex) {
 
 void TDBGrid::UserResizeColumn(TGridColumn* column, int width) {
   Application().RunUserAction(this, [&] {
-    if (column) column->SetWidth(width);
+    if (column && column->Sizable) column->SetWidth(width);
+    // A refused width goes back to the header that showed it.
+    if (column && !column->Sizable) ColumnChanged(column, TProp::Columns);
   });
 }
 
 void TDBGrid::UserMoveColumn(TGridColumn* column, int index) {
   Application().RunUserAction(this, [&] {
-    if (column) column->SetIndex(index);
+    if (column && column->Movable && (index < 0 || index >= ColumnCount() || columns_[static_cast<size_t>(index)]->Movable))
+      column->SetIndex(index);
+    else if (column)
+      ColumnChanged(column, TProp::Columns);
   });
 }
 

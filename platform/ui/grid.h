@@ -47,6 +47,8 @@ class TGridColumn : public TComponent {
   void SetGroupIndex(int index);  // -1 ungroups
 
   bool ReadOnly = false;
+  // What the user may do to the column through its header (code may still do all of it).
+  bool Sizable = true, Movable = true, Sortable = true;
   TAlignment Alignment = TAlignment::taLeftJustify;
   TAlignment HeaderAlignment = TAlignment::taLeftJustify;
   std::string DisplayFormat;

@@ -107,6 +107,25 @@ TEST_F(SpeedEntry, TheDialogWidensForALongDescriptionAndComesBackForAShortOne) {
   EXPECT_EQ(width_, initial);
 }
 
+TEST_F(SpeedEntry, TheSelectorAndMinusColumnsKeepTheirWidthAndPlace) {
+  ui::TDBGrid* list = form_->ItemList->GridItemList;
+  ui::TGridColumn* selector = form_->ItemList->colSelector;
+  list->UserResizeColumn(selector, 80);
+  list->UserMoveColumn(selector, 3);
+  list->UserHeaderClick(selector);
+  EXPECT_EQ(selector->Width(), 25);
+  EXPECT_EQ(selector->Index(), 0);
+  EXPECT_EQ(selector->SortOrder(), ui::TSortOrder::soNone);
+  // Nothing moves into its place either.
+  list->UserMoveColumn(form_->ItemList->colDescript, 0);
+  EXPECT_EQ(selector->Index(), 0);
+  form_->grdEntries->UserResizeColumn(form_->colMinus, 60);
+  EXPECT_EQ(form_->colMinus->Width(), 20);
+  // The other columns still size and sort.
+  list->UserResizeColumn(form_->ItemList->colDescript, 200);
+  EXPECT_EQ(form_->ItemList->colDescript->Width(), 200);
+}
+
 TEST_F(SpeedEntry, DraggingTheThirdRowOntoTheFirstPutsItFirst) {
   TypeQty("B1", '1', "1");
   TypeQty("B2", '2', "2");
