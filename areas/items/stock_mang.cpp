@@ -259,8 +259,12 @@ void TfrmStockManager::BuildItemList() {
         column->SetVisible(f.Visible);
       }
     if (i == 0) column->FooterKind = ui::TSummaryKind::skCount;
+    if (qryItemList_->Fields(i).IsNumeric()) column->Alignment = column->HeaderAlignment = ui::TAlignment::taRightJustify;
   }
   DBGridItemList->SetDataSource(dsItemList.get());
+  // Widths fit the first rows as shown; a layout the user saved overrides them below.
+  AttachCellTextHandlers();
+  DBGridItemList->BestFitAll();
   DBGridItemList->EndUpdate();
   if (!GridLayout) {
     GridLayout = std::make_unique<core::TGridDeltaProps>(*this, *DBGridItemList);
