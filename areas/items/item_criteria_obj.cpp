@@ -589,43 +589,17 @@ void TItemCriteriaObj::AssignTo(base::TPersistent &dest) const {
 // --------------------------------------------------------------------------------------------
 
 std::string BomTypeCode(TBomType type) {
-  switch (type) {
-  case TBomType::bmtBom:
-    return "B";
-  case TBomType::bmtFormula:
-    return "F";
-  case TBomType::bmtCustom:
-    return "C";
-  case TBomType::bmtPhantom:
-    return "P";
-  case TBomType::bmtSecondary:
-    return "S";
-  }
-  return {};
+  return std::string(1, coreui::TBomUtils::BomTypeCode(type));
 }
 
 std::string BomTypeCaption(TBomType type) {
-  switch (type) {
-  case TBomType::bmtBom:
-    return "BOM";
-  case TBomType::bmtFormula:
-    return "Batch";
-  case TBomType::bmtCustom:
-    return "One-Off";
-  case TBomType::bmtPhantom:
-    return "Phantom";
-  case TBomType::bmtSecondary:
-    return "Secondary";
-  }
-  return {};
+  return coreui::TBomUtils::BomTypeName(type);
 }
 
 std::string BomTypesToSqlList(TSetOfBomType types) {
-  std::vector<std::string> codes;
-  for (TBomType t : kBomTypes)
-    if (HasBomType(types, t))
-      codes.push_back(SqlStr(BomTypeCode(t)));
-  return codes.empty() ? "('')" : "(" + JoinTexts(codes, ", ") + ")";
+  std::string codes;
+  coreui::TBomUtils::BomTypesToSqlList(types, true, codes);
+  return "(" + codes + ")";
 }
 
 // ---- TBomItemCritObj

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/criteria_obj.h"
+#include "core/ui/neighbour_services.h"
 #include "platform/base/string_list.h"
 
 namespace items {
@@ -126,9 +127,9 @@ protected:
   bool AnyEntryCriterion() const;
 };
 
-enum class TBomType { bmtBom, bmtFormula, bmtCustom, bmtPhantom, bmtSecondary };
-using TSetOfBomType = uint8_t; // bit per TBomType
-constexpr TSetOfBomType kAllBomTypes = 0x1F;
+using TBomType = coreui::TBomType;
+using TSetOfBomType = coreui::TSetOfBomType; // bit per TBomType
+constexpr TSetOfBomType kAllBomTypes = coreui::AllBomTypes;
 std::string BomTypeCode(TBomType type); // "B", "F", "C", "P", "S"
 std::string BomTypeCaption(
     TBomType type); // "BOM", "Batch", "One-Off", "Phantom", "Secondary"

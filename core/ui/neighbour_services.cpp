@@ -57,6 +57,11 @@ void TFrmPopDrpLocInv::SetLocation(const std::string& locationId) {
 
 char TBomUtils::BomTypeCode(TBomType type) { return "BFCPS"[static_cast<int>(type)]; }
 
+std::string TBomUtils::BomTypeName(TBomType type) {
+  static const char* const names[] = {"BOM", "Batch", "One-Off", "Phantom", "Secondary"};
+  return names[static_cast<int>(type)];
+}
+
 std::string TBomUtils::GetFieldCaption(int context, const std::string& fieldName) {
   static const std::pair<const char*, const char*> stageCaptions[] = {
       {"STAGE", "Sequence"},       {"DESCRIPT", "Description"}, {"WORKCENTERNAME", "Work Center"},

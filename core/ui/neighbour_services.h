@@ -62,6 +62,7 @@ struct TBomUtils {
   // A CASE giving the status text of a method; the list's default method reads "Current".
   static void GetMethodStatusSql(const std::string& listAlias, const std::string& methodAlias, std::string& text);
   static char BomTypeCode(TBomType type);
+  static std::string BomTypeName(TBomType type);  // "BOM", "Batch", "One-Off", "Phantom", "Secondary"
   // The caption of a field in a context (2: stages); empty for a field the context does not list.
   static std::string GetFieldCaption(int context, const std::string& fieldName);
   // Routing rows (bom_process_utils.cpp): values go to the fields the row has; NOTES keeps a null note null.
