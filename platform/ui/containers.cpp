@@ -84,6 +84,17 @@ TControl* TSplitter::ResizedControl() const {
   return nullptr;
 }
 
+// Turned from a side to the top or bottom (or back), the splitter keeps its thickness rather than the length
+// its old side stretched it to.
+void TSplitter::AlignChanged(TAlign previous) {
+  auto vertical = [](TAlign a) { return a == TAlign::alLeft || a == TAlign::alRight; };
+  auto horizontal = [](TAlign a) { return a == TAlign::alTop || a == TAlign::alBottom; };
+  if (vertical(previous) && horizontal(Align()))
+    SetHeight(Width());
+  else if (horizontal(previous) && vertical(Align()))
+    SetWidth(Height());
+}
+
 void TSplitter::UserDrag(int delta) {
   Application().RunUserAction(this, [&] {
     TControl* c = ResizedControl();

@@ -59,6 +59,9 @@ class TSplitter : public TControl {
   TControl* ResizedControl() const;  // the neighbour on the splitter's aligned side
   // Drags the splitter by `delta` pixels (towards right/bottom when positive).
   void UserDrag(int delta);
+
+ protected:
+  void AlignChanged(TAlign previous) override;
 };
 
 class TPageControl;

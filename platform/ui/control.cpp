@@ -134,8 +134,10 @@ TPoint TControl::ClientToScreen(TPoint p) const {
 
 void TControl::SetAlign(TAlign align) {
   if (align == align_) return;
+  const TAlign previous = align_;
   align_ = align;
   Changed(TProp::Align);
+  AlignChanged(previous);
   if (parent_) parent_->Realign();
 }
 

@@ -215,6 +215,7 @@ class TControl : public TComponent {
   virtual void DoEnterDefault() {}
   virtual void DoExitDefault() {}
   virtual void Resized() {}
+  virtual void AlignChanged(TAlign previous) { (void)previous; }  // before the parent realigns
   void FocusForUser();  // focuses when it can; an OnExit that raises stops the action
   void Realign();
   void AdjustAnchored(int dw, int dh);

@@ -269,6 +269,22 @@ TEST_F(FormFixture, SplitterResizesItsNeighbour) {
   EXPECT_EQ(left->Width(), split->MinSize);
 }
 
+TEST_F(FormFixture, ASplitterTurnedToTheTopKeepsItsThickness) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* top = Add<TPanel>("pnlTop");
+  top->SetHeight(100);
+  top->SetAlign(TAlign::alTop);
+  auto* split = Add<TSplitter>("spl");  // a side splitter first, stretched to the form's height
+  split->SetAlign(TAlign::alTop);
+  auto* rest = Add<TPanel>("pnlRest");
+  rest->SetAlign(TAlign::alClient);
+  EXPECT_EQ(split->Height(), 3);
+  EXPECT_EQ(rest->Top(), 103);
+  EXPECT_EQ(rest->Height(), form->ClientHeight() - 103);
+  split->SetAlign(TAlign::alLeft);
+  EXPECT_EQ(split->Width(), 3);
+}
+
 TEST_F(FormFixture, SpinCurrencyDateAndButtonEdits) {
   auto* spin = Add<TSpinEdit>("seQty");
   spin->MinValue = 1;
