@@ -135,16 +135,7 @@ void TFrmPopDrpBankAcctLook::CopyFlagsTo(TLookupCriteria& criteria) const {
   c.ShowInactive = chkInActive->Checked();
 }
 
-std::unique_ptr<TLookupCriteria> TFrmPopDrpBankAcctLook::CreateCriteria() {
-  auto criteria = NewCriteria<TBankAcctCrit>();
-  CopyFlagsTo(*criteria);
-  return criteria;
-}
-
-void TFrmPopDrpBankAcctLook::CopyControlsToCriteria() {
-  TFrmPopDrpSQLLookup::CopyControlsToCriteria();
-  CopyFlagsTo(Criteria());
-}
+std::unique_ptr<TLookupCriteria> TFrmPopDrpBankAcctLook::CreateCriteria() { return NewCriteria<TBankAcctCrit>(); }
 
 void TFrmPopDrpBankAcctLook::CopyCriteriaToControls() {
   TFrmPopDrpSQLLookup::CopyCriteriaToControls();
@@ -219,15 +210,12 @@ std::string TFrmPopDrpBankAcctLook::GetBankCode() {
 }
 
 std::unique_ptr<TLookupCriteria> TFrmPopDrpBankAcctLookByGL::CreateCriteria() {
-  auto criteria = NewCriteria<TBankAcctByGLCrit>();
-  CopyFlagsTo(*criteria);
-  criteria->GLAccount = glAccount_;
-  return criteria;
+  return NewCriteria<TBankAcctByGLCrit>();
 }
 
-void TFrmPopDrpBankAcctLookByGL::CopyControlsToCriteria() {
-  TFrmPopDrpBankAcctLook::CopyControlsToCriteria();
-  dynamic_cast<TBankAcctByGLCrit&>(Criteria()).GLAccount = glAccount_;
+void TFrmPopDrpBankAcctLookByGL::CopyFlagsTo(TLookupCriteria& criteria) const {
+  TFrmPopDrpBankAcctLook::CopyFlagsTo(criteria);
+  dynamic_cast<TBankAcctByGLCrit&>(criteria).GLAccount = glAccount_;
 }
 
 void TFrmPopDrpBankAcctLookByGL::SetGLAccount(const std::string& account) {
@@ -367,16 +355,7 @@ void TFrmPopDrpGLCodeLook::CopyFlagsTo(TLookupCriteria& criteria) const {
   c.AccountType = AccountType;
 }
 
-std::unique_ptr<TLookupCriteria> TFrmPopDrpGLCodeLook::CreateCriteria() {
-  auto criteria = NewCriteria<TGLCodeCrit>();
-  CopyFlagsTo(*criteria);
-  return criteria;
-}
-
-void TFrmPopDrpGLCodeLook::CopyControlsToCriteria() {
-  TFrmPopDrpSQLLookup::CopyControlsToCriteria();
-  CopyFlagsTo(Criteria());
-}
+std::unique_ptr<TLookupCriteria> TFrmPopDrpGLCodeLook::CreateCriteria() { return NewCriteria<TGLCodeCrit>(); }
 
 void TFrmPopDrpGLCodeLook::CopyCriteriaToControls() {
   TFrmPopDrpSQLLookup::CopyCriteriaToControls();

@@ -44,7 +44,6 @@ class TFrmPopDrpBankAcctLook : public TFrmPopDrpSQLLookup {
   ui::TCheckBox *cbBankAcct, *cbCrCard, *cbMerchant, *chkActive, *chkInActive;
 
   std::unique_ptr<TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
   void CopyCriteriaToControls() override;
   void SetAccountTypes(const std::string& letters);
   void SetAllowedAccountTypes(const std::string& letters);
@@ -59,7 +58,7 @@ class TFrmPopDrpBankAcctLook : public TFrmPopDrpSQLLookup {
   void chkInActiveClick();
 
  protected:
-  void CopyFlagsTo(TLookupCriteria& criteria) const;
+  void CopyFlagsTo(TLookupCriteria& criteria) const override;
   void RerunForFilter();
 
  private:
@@ -72,7 +71,7 @@ class TFrmPopDrpBankAcctLookByGL : public TFrmPopDrpBankAcctLook {
  public:
   using TFrmPopDrpBankAcctLook::TFrmPopDrpBankAcctLook;
   std::unique_ptr<TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
+  void CopyFlagsTo(TLookupCriteria& criteria) const override;
   void SetGLAccount(const std::string& account);
   const std::string& GLAccount() const { return glAccount_; }
 
@@ -115,7 +114,6 @@ class TFrmPopDrpGLCodeLook : public TFrmPopDrpSQLLookup {
   bool ExcludeEarnings = false;
 
   std::unique_ptr<TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
   void CopyCriteriaToControls() override;
   void SetAccountType(const std::string& letter);
   void SetExcludeEarningsAccounts(bool value);
@@ -125,7 +123,7 @@ class TFrmPopDrpGLCodeLook : public TFrmPopDrpSQLLookup {
   void rbTypeClick();
 
  private:
-  void CopyFlagsTo(TLookupCriteria& criteria) const;
+  void CopyFlagsTo(TLookupCriteria& criteria) const override;
   bool settingButtons_ = false;
 };
 

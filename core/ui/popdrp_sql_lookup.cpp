@@ -95,7 +95,9 @@ void TFrmPopDrpSQLLookup::InitForm() {
   binding_ = new TInternalPopDrpIntfc(this);
   binding_->SetLookup(this);
   lastRun_ = CreateCriteria();
+  CopyFlagsTo(*lastRun_);
   criteria_ = CreateCriteria();
+  CopyFlagsTo(*criteria_);
   PageSize = criteria_->PageSize;
   SetDropButton(0);
   SetDelayedTypeAhead(true);
@@ -163,6 +165,7 @@ void TFrmPopDrpSQLLookup::GetKeyValue(std::string& text) { GetFieldText(KeyField
 void TFrmPopDrpSQLLookup::CopyControlsToCriteria() {
   criteria_->PageSize = PageSize;
   criteria_->ContainsText = base::Trim(edtSearch->Text());
+  CopyFlagsTo(*criteria_);
 }
 
 void TFrmPopDrpSQLLookup::CopyCriteriaToControls() {

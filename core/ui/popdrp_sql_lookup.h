@@ -54,6 +54,8 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   virtual std::unique_ptr<TLookupCriteria> CreateCriteria() = 0;
   virtual void GetKeyValue(std::string& text);
   virtual void CopyControlsToCriteria();
+  // What the lookup's own filter controls say, into new criteria and into the current ones.
+  virtual void CopyFlagsTo(TLookupCriteria& criteria) const { (void)criteria; }
   virtual void CopyCriteriaToControls();
   virtual void ResetCriteria();
   virtual bool LocateSearchText();

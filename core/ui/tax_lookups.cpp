@@ -130,16 +130,7 @@ void TFrmPopDrpTaxCodeLook::CopyFlagsTo(TLookupCriteria& criteria) const {
   c.ShippingOnly = shippingOnly_;
 }
 
-std::unique_ptr<TLookupCriteria> TFrmPopDrpTaxCodeLook::CreateCriteria() {
-  auto criteria = NewCriteria<TTaxCodeCrit>();
-  CopyFlagsTo(*criteria);
-  return criteria;
-}
-
-void TFrmPopDrpTaxCodeLook::CopyControlsToCriteria() {
-  TFrmPopDrpSQLLookup::CopyControlsToCriteria();
-  CopyFlagsTo(Criteria());
-}
+std::unique_ptr<TLookupCriteria> TFrmPopDrpTaxCodeLook::CreateCriteria() { return NewCriteria<TTaxCodeCrit>(); }
 
 void TFrmPopDrpTaxCodeLook::CopyCriteriaToControls() {
   TFrmPopDrpSQLLookup::CopyCriteriaToControls();

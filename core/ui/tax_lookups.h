@@ -44,7 +44,6 @@ class TFrmPopDrpTaxCodeLook : public TFrmPopDrpSQLLookup {
   bool ExcludeDefaultSales = false, ExcludeDefaultPurchase = false;
 
   std::unique_ptr<TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
   void CopyCriteriaToControls() override;
   void SetActiveOnly(bool value);
   void SetNonTaxableOnly(bool value);
@@ -61,7 +60,7 @@ class TFrmPopDrpTaxCodeLook : public TFrmPopDrpSQLLookup {
 
  private:
   void PairClick(ui::TCheckBox& clicked, ui::TCheckBox& other);
-  void CopyFlagsTo(TLookupCriteria& criteria) const;
+  void CopyFlagsTo(TLookupCriteria& criteria) const override;
   bool activeOnly_ = false, nonTaxableOnly_ = false, shippingOnly_ = false;
   bool inPairClick_ = false;
 };
