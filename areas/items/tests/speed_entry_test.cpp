@@ -12,30 +12,47 @@ namespace {
 
 using namespace items;
 
-class SpeedEntry : public ItemsDbTest {
+// A speed entry window of class F over three items; the quantity dialog is answered with answer_ (OK when
+// the dialog allows it, else Cancel).
+template <class F>
+class SpeedEntryWindow : public ItemsDbTest {
  protected:
-  void SetUp() override {
-    ItemsDbTest::SetUp();
+  void OpenWindow(const std::vector<std::string>& codes, const std::string& uom) {
     core::FreeVyxSystemSettings();
-    for (const char* code : {"B1", "B2", "B3"}) AddItem(code, ", UOM", ", 'EA'");
-    form_ = ui::Create<TFrmSpeedEntItem>(&ui::Application());
+    for (const std::string& code : codes)
+      uom.empty() ? AddItem(code) : AddItem(code, ", UOM", ", '" + uom + "'");
+    form_ = ui::Create<F>(&ui::Application());
     form_->ItemList->Search();
-    modal_.On<TDlgItemEntry>([this](TDlgItemEntry& dlg) {
-      shown_ = dlg.edtQty->Text();
-      width_ = dlg.ClientWidth();
-      controlRight_ = dlg.edtDescript->Left() + dlg.edtDescript->Width();
-      EXPECT_EQ(dlg.Caption(), "Add");
-      dlg.edtQty->SetText(answer_);
-      if (dlg.btnOk->Enabled())
-        dlg.btnOk->Click();
-      else
-        dlg.SetModalResult(ui::mrCancel);
-    });
   }
   void TearDown() override {
     form_->Free();
     core::FreeVyxSystemSettings();
     ItemsDbTest::TearDown();
+  }
+  void Answer(TDlgItemEntry& dlg) {
+    dlg.edtQty->SetText(answer_);
+    if (dlg.btnOk->Enabled())
+      dlg.btnOk->Click();
+    else
+      dlg.SetModalResult(ui::mrCancel);
+  }
+  testing_support::TModalScript modal_;
+  std::string answer_;
+  F* form_ = nullptr;
+};
+
+class SpeedEntry : public SpeedEntryWindow<TFrmSpeedEntItem> {
+ protected:
+  void SetUp() override {
+    ItemsDbTest::SetUp();
+    OpenWindow({"B1", "B2", "B3"}, "EA");
+    modal_.On<TDlgItemEntry>([this](TDlgItemEntry& dlg) {
+      shown_ = dlg.edtQty->Text();
+      width_ = dlg.ClientWidth();
+      controlRight_ = dlg.edtDescript->Left() + dlg.edtDescript->Width();
+      EXPECT_EQ(dlg.Caption(), "Add");
+      Answer(dlg);
+    });
   }
   // Types a digit into the list's Qty cell of the item and answers the dialog with the quantity.
   void TypeQty(const std::string& code, char digit, const std::string& qty, std::string* shown = nullptr) {
@@ -55,10 +72,8 @@ class SpeedEntry : public ItemsDbTest {
     }
     return out;
   }
-  testing_support::TModalScript modal_;
-  std::string answer_, shown_;
+  std::string shown_;
   int width_ = 0, controlRight_ = 0;
-  TFrmSpeedEntItem* form_ = nullptr;
 };
 
 TEST_F(SpeedEntry, TypingFiveInTheQtyColumnOpensAddAndAppendsTheRow) {
@@ -215,28 +230,16 @@ TEST_F(SpeedEntry, ExcludedItemsNeverAppear) {
 namespace items_test {
 namespace {
 
-class SpeedEntryStage : public ItemsDbTest {
+class SpeedEntryStage : public SpeedEntryWindow<items::TFrmSpeedEntItemStage> {
  protected:
   void SetUp() override {
     ItemsDbTest::SetUp();
-    core::FreeVyxSystemSettings();
-    for (const char* code : {"S1", "S2", "S3"}) AddItem(code);
-    form_ = ui::Create<items::TFrmSpeedEntItemStage>(&ui::Application());
-    form_->ItemList->Search();
+    OpenWindow({"S1", "S2", "S3"}, "");
     modal_.On<items::TDlgItemEntryStage>([this](items::TDlgItemEntryStage& dlg) {
       shownStage_ = dlg.edtSequence->Text();
       if (!stage_.empty()) dlg.SetStage(stage_, "WC-" + stage_);
-      dlg.edtQty->SetText(answer_);
-      if (dlg.btnOk->Enabled())
-        dlg.btnOk->Click();
-      else
-        dlg.SetModalResult(ui::mrCancel);
+      Answer(dlg);
     });
-  }
-  void TearDown() override {
-    form_->Free();
-    core::FreeVyxSystemSettings();
-    ItemsDbTest::TearDown();
   }
   void Pick(const std::string& code, const std::string& qty, const std::string& stage = {}) {
     ASSERT_TRUE(form_->ItemList->LocateItem(code));
@@ -244,9 +247,7 @@ class SpeedEntryStage : public ItemsDbTest {
     stage_ = stage;
     form_->ItemList->NotifySelect(0, false);
   }
-  testing_support::TModalScript modal_;
-  items::TFrmSpeedEntItemStage* form_ = nullptr;
-  std::string answer_, stage_, shownStage_;
+  std::string stage_, shownStage_;
 };
 
 TEST_F(SpeedEntryStage, TheLastStageEnteredCarriesOverToTheNextNewItem) {
