@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/lookup_bench_support.h"
-#include "core/data/vyx_system_settings_obj.h"
-#include "core/ui/account_lookups.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/lookups/account_lookups.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "bench/lookup_bench_support.h"
-#include "core/data/sql_utils.h"
-#include "core/data/vyx_system_settings_obj.h"
-#include "core/ui/popdrp_sql_lookup.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ui/popdrp_sql_lookup.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "areas/items/stock_mang.h"
-#include "core/data/program_state.h"
-#include "core/data/sys_db_obj.h"
-#include "core/data/vyx_system_settings_obj.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

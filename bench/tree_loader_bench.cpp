@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data/sql_utils.h"
-#include "core/ui/tree_node_loader.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/trees/tree_node_loader.h"
 #include "platform/db/fields.h"
 #include "testing/db_fixture.h"
 

@@ -16,7 +16,7 @@
 #include "areas/shell/app_login.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/ini_file.h"
 #include "platform/db/database.h"
 

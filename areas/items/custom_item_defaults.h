@@ -2,7 +2,7 @@
 // The "One-Off Item Defaults" dialog: the DEFAULTMJ row order entry makes
 // one-off items with, and the next one-off item number, which it can raise but
 // never lower.
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"
 

@@ -3,7 +3,7 @@
 // non-stock line codes.
 #include <string>
 
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/vyx_query_obj.h"
 
 namespace items {
 

@@ -1,6 +1,6 @@
 #include "areas/items/item_cat_look.h"
 
-#include "core/data/sql_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 
 namespace items {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "core/ui/lookup_criteria.h"
-#include "core/ui/popdrp_sql_lookup.h"
+#include "core/ui/lookups/lookup_criteria.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 
 namespace items {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/data/sql_utils.h"
-#include "core/ui/supplier_lookups.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "platform/db/query.h"
 
 namespace items {

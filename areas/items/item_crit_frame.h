@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "areas/items/item_criteria_obj.h"
-#include "core/ui/criteria_frame.h"
-#include "core/ui/drop_down.h"
+#include "core/ui/criteria/criteria_frame.h"
+#include "core/ui/lookups/drop_down.h"
 #include "platform/ui/std_controls.h"
 
 namespace items {

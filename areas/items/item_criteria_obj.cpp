@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "core/data/sql_utils.h"
-#include "core/ui/form_placement.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "core/data/criteria_obj.h"
-#include "core/ui/neighbour_services.h"
+#include "core/data/registry/criteria_obj.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/string_list.h"
 
 namespace items {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/data/decimal_settings.h"
-#include "core/data/sql_utils.h"
-#include "core/data/vyx_system_settings_obj.h"
-#include "core/ui/form_placement.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 
 namespace items {

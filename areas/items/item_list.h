@@ -6,7 +6,7 @@
 #include <string>
 
 #include "areas/items/item_crit_frame.h"
-#include "core/data/select_builder.h"
+#include "core/data/sql/select_builder.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/containers.h"

@@ -1,6 +1,6 @@
 #include "areas/items/item_obj.h"
 
-#include "core/data/sql_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"

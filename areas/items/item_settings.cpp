@@ -1,8 +1,8 @@
 #include "areas/items/item_settings.h"
 
-#include "core/data/setup_utils.h"
-#include "core/data/sql_utils.h"
-#include "core/data/sysdef_utils.h"
+#include "core/data/settings/setup_utils.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/data/settings/sysdef_utils.h"
 
 namespace items {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "core/data/decimal_settings.h"
-#include "core/data/vyx_error.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/dialogs.h"

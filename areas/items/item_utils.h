@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/datetime.h"
 
 namespace items {

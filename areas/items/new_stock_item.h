@@ -4,7 +4,7 @@
 // written in one transaction.
 #include <string>
 
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/data/decimal_settings.h"
-#include "core/data/vyx_utils.h"
-#include "core/ui/grid_col_defs.h"
-#include "core/ui/neighbour_services.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/modules/vyx_utils.h"
+#include "core/ui/grid/grid_col_defs.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/strings.h"
 #include "platform/ui/canvas.h"
 

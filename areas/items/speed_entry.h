@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "areas/items/item_list.h"
-#include "core/ui/input_dialogs.h"
-#include "core/ui/sql_lookups.h"
+#include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/timer.h"
 

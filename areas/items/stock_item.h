@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/vyx_dm.h"
+#include "core/data/modules/vyx_dm.h"
 #include "platform/base/datetime.h"
 
 namespace items {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "areas/items/item_crit_frame.h"
-#include "core/data/delta_props.h"
-#include "core/ui/vyx_form.h"
+#include "core/data/registry/delta_props.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/containers.h"

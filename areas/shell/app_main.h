@@ -9,8 +9,8 @@
 
 #include "areas/shell/main_menu.h"
 #include "platform/base/string_list.h"
-#include "core/ui/nf_btn.h"
-#include "core/ui/table_edit.h"
+#include "core/ui/screens/nf_btn.h"
+#include "core/ui/dialogs/table_edit.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"

@@ -1,8 +1,8 @@
 #include "areas/shell/login_utils.h"
 
 #include "areas/shell/cipher.h"
-#include "core/data/program_state.h"
-#include "core/data/sql_utils.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/crypto/crypto.h"
 #include "platform/db/query.h"

@@ -3,7 +3,7 @@
 // the screen locks; and the stored form of login passwords.
 #include <string>
 
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/datetime.h"
 
 namespace shell {

@@ -2,7 +2,7 @@
 // The logon dialog: user name and password, or (password-change mode) current, new and confirmed password.
 #include <string>
 
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/std_controls.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"

@@ -6,8 +6,8 @@
 #include "areas/shell/app_main.h"
 #include "areas/shell/cipher.h"
 #include "areas/shell/place_control.h"
-#include "core/ui/nf_btn.h"
-#include "core/ui/progress_windows.h"
+#include "core/ui/screens/nf_btn.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
 

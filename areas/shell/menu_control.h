@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/base/string_list.h"
 #include "platform/db/table.h"
 #include "platform/ui/containers.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/program_state.h"
+#include "core/data/modules/program_state.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "areas/shell/place_control.h"
-#include "core/ui/form_placement.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/os/program.h"
 #include "platform/ui/application.h"
 

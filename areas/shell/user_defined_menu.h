@@ -3,7 +3,7 @@
 // file or program. Closing rebuilds the main window's user-defined entries.
 #include <string>
 
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/grid.h"

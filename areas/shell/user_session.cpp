@@ -1,7 +1,7 @@
 #include "areas/shell/user_session.h"
 
 #include "areas/shell/login_utils.h"
-#include "core/data/data_spc.h"
+#include "core/data/modules/data_spc.h"
 #include "platform/base/strings.h"
 #include "platform/os/host.h"
 #include "platform/os/terminal_client.h"

@@ -1,7 +1,7 @@
 #include "areas/shell/web_links.h"
 
 #include "areas/shell/place_control.h"
-#include "core/ui/form_placement.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/ui/dialogs.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The web links every user of the company keeps, edited in a grid.
-#include "core/ui/vyx_form.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
 #include "platform/ui/grid.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/sql_utils.h"
+#include "core/data/sql/sql_utils.h"
 
 using namespace items;
 using items_test::ItemsDbTest;

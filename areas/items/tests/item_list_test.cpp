@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/program_state.h"
-#include "core/data/sys_db_obj.h"
-#include "core/data/vyx_system_settings_obj.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/ui/application.h"
 
 namespace items_test {

@@ -7,7 +7,7 @@
 
 #include "areas/items/item_list.h"
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/vyx_system_settings_obj.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/ui/application.h"
 
 namespace items_test {

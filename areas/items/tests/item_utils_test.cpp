@@ -4,7 +4,7 @@
 
 #include "areas/items/item_obj.h"
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/vyx_error.h"
+#include "core/data/modules/vyx_error.h"
 #include "testing/ui/ui_script.h"
 
 using items::TItemUtils;

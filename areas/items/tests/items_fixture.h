@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/data/decimal_settings.h"
-#include "core/data/vyx_query_obj.h"
-#include "core/data/vyx_system_settings_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/containers.h"

@@ -7,7 +7,7 @@
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_item.h"
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/error_box.h"
+#include "core/data/modules/error_box.h"
 #include "testing/ui/ui_script.h"
 
 using namespace items;

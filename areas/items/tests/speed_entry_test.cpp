@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/vyx_system_settings_obj.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
 

@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/items_fixture.h"
-#include "core/data/program_state.h"
-#include "core/data/sys_db_obj.h"
-#include "core/ui/dm_module.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/ui/screens/dm_module.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
 

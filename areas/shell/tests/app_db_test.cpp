@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "core/data/data_spc.h"
+#include "core/data/modules/data_spc.h"
 #include "platform/base/strings.h"
 
 #include "shell_fixture.h"

@@ -5,9 +5,9 @@
 #include "areas/shell/menu_control.h"
 #include "areas/shell/user_defined_menu.h"
 #include "areas/shell/user_object.h"
-#include "core/data/data_spc.h"
-#include "core/data/error_box.h"
-#include "core/ui/table_edit.h"
+#include "core/data/modules/data_spc.h"
+#include "core/data/modules/error_box.h"
+#include "core/ui/dialogs/table_edit.h"
 #include "platform/db/mem_data.h"
 #include "shell_fixture.h"
 

@@ -4,8 +4,8 @@
 
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/splash.h"
-#include "core/ui/dm_module.h"
-#include "core/ui/screen_hooks.h"
+#include "core/ui/screens/dm_module.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "shell_fixture.h"
 
 namespace {

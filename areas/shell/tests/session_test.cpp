@@ -1,9 +1,9 @@
 #include "areas/shell/user_session.h"
 
 #include "areas/shell/cipher.h"
-#include "core/data/program_state.h"
+#include "core/data/modules/program_state.h"
 
-#include "core/data/data_spc.h"
+#include "core/data/modules/data_spc.h"
 #include "platform/base/strings.h"
 #include "platform/os/host.h"
 #include "shell_fixture.h"

@@ -13,9 +13,9 @@
 
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
-#include "core/data/dm_vyx_ibo.h"
-#include "core/data/sys_db_obj.h"
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/crypto/crypto.h"
 #include "platform/db/query.h"
 #include "platform/os/instance_lock.h"

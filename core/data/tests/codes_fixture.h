@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/data_spc.h"
+#include "core/data/modules/data_spc.h"
 #include "platform/base/variant.h"
 #include "platform/db/query.h"
 #include "query_holder_fixture.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/data/error_box.h"
-#include "core/data/vyx_query_obj.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "testing/db_fixture.h"
 
 namespace core_tests {

@@ -4,8 +4,8 @@
 // database registered, and the logged-in user is the fixture's User.
 #include <string>
 
-#include "core/data/program_state.h"
-#include "core/data/sys_db_obj.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 

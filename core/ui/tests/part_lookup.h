@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/data/sql_utils.h"
-#include "core/data/vyx_system_settings_obj.h"
-#include "core/ui/popdrp_sql_lookup.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/ui/application.h"
 #include "testing/db_fixture.h"
 

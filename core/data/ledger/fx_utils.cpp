@@ -1,0 +1,67 @@
+#include "core/data/ledger/fx_utils.h"
+
+#include "core/data/modules/error_box.h"
+#include "core/data/settings/regional_formats.h"
+#include "core/data/sql/sql_utils.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+namespace core {
+
+namespace {
+
+TCurrencyRec ReadCurrency(const std::string& where, const std::string& code) {
+  db::TQuery q;
+  q.SetDatabase(&db::Session().DatabaseByName(GetDatabaseName()));
+  q.SQL =
+      "SELECT CURCODE, DESCRIPT, UID, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE, CURCODES_GROUP, CURCODES_DISPLAY_FMT, "
+      "CURCODES_DECIMALS FROM CURCODES WHERE " + where;
+  if (!code.empty()) q.ParamByName("CURCODE").Value = code;
+  q.Open();
+  TCurrencyRec rec;
+  if (!q.Eof()) {
+    rec.Found = true;
+    rec.Code = q.FieldByName("CURCODE").AsString();
+    rec.Description = q.FieldByName("DESCRIPT").AsString();
+    rec.Id = q.FieldByName("UID").AsFloat();
+    rec.IsDefault = q.FieldByName("DEFAULTCUR").AsString() == "Y";
+    rec.Symbol = q.FieldByName("CURSYMBOL").AsString();
+    rec.Active = q.FieldByName("CURCODES_ACTIVE").AsString() == "T";
+    rec.Group = q.FieldByName("CURCODES_GROUP").AsString();
+    int style = q.FieldByName("CURCODES_DISPLAY_FMT").AsInteger();
+    rec.DisplayFormat = style == 1 ? 1 : 0;
+    if (!q.FieldByName("CURCODES_DECIMALS").IsNull()) rec.Decimals = q.FieldByName("CURCODES_DECIMALS").AsInteger();
+  }
+  q.Close();
+  return rec;
+}
+
+}  // namespace
+
+TCurrencyRec TFXUtils::GetHomeCurrencyRec() { return ReadCurrency("DEFAULTCUR = 'Y'", {}); }
+
+TCurrencyRec TFXUtils::GetCurrencyRecByCode(const std::string& code) { return ReadCurrency("CURCODE = :CURCODE", code); }
+
+std::string TFXUtils::GetDefaultCurrencyCode() { return GetHomeCurrencyRec().Code; }
+
+std::string TFXUtils::GetHomeCurrencySymbol() { return GetHomeCurrencyRec().Symbol; }
+
+bool TFXUtils::HasHomeCurrency(bool showMessage) {
+  bool found = GetHomeCurrencyRec().Found;
+  if (!found && showMessage) ShowErrorBox("The Home Currency has not yet been specified.");
+  return found;
+}
+
+bool TFXUtils::IsMultiCurrency() {
+  db::TField* f = SelectFieldValue("SELECT COUNT(*) AS N FROM CURCODES WHERE CURCODES_ACTIVE = 'T'", "N");
+  return f && f->AsInteger() > 1;
+}
+
+bool TFXUtils::CurrencyExists(const std::string& code) { return GetCurrencyRecByCode(code).Found; }
+
+void TFXUtils::ApplyHomeCurrencySymbol() {
+  std::string symbol = GetHomeCurrencySymbol();
+  if (!symbol.empty()) RegionalFormats().CurrencyString = symbol;
+}
+
+}  // namespace core

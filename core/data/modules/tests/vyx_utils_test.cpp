@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "core/data/modules/vyx_utils.h"
+#include "platform/ui/extra_controls.h"
+#include "testing/ui/ui_script.h"
+
+using namespace core;
+
+namespace {
+
+TEST(VyxUtils, TextHelpers) {
+  EXPECT_EQ(TVyxUtils::MakeValidFileName(" .a:b. "), "_a_b_");
+  EXPECT_EQ(TVyxUtils::MakeValidFileName("x\ty*?.txt"), "x_y__.txt");
+  EXPECT_EQ(TVyxUtils::GetDelimitedField("A;B;C;", 2), "B");
+  EXPECT_EQ(TVyxUtils::GetDelimitedField("A;B;C;", 1), "A");
+  EXPECT_EQ(TVyxUtils::GetCommaField("a, b", 2, true), "b");
+  EXPECT_EQ(TVyxUtils::GetCommaField("a, b", 2, false), " b");
+  EXPECT_EQ(TVyxUtils::GetCommaField("a, b", 3, true), "");
+  EXPECT_TRUE(TVyxUtils::IsUrl("ftp://x"));
+  EXPECT_FALSE(TVyxUtils::IsUrl("1a://x"));
+  EXPECT_FALSE(TVyxUtils::IsUrl("://x"));
+  EXPECT_EQ(TVyxUtils::CountDashedWords("a - b -c"), 1);
+  EXPECT_EQ(TVyxUtils::ReplaceQuotesWithBackquote("O'Neil \"x\""), "O`Neil `x`");
+  EXPECT_EQ(TVyxUtils::SqlEscapeQuotes("O'N`x"), "O''N`'x");
+  EXPECT_EQ(TVyxUtils::BoolToFlag(true), "T");
+}
+
+TEST(VyxUtils, LikePatternsEscapeWildcardsWithinTheRoom) {
+  struct Case {
+    const char* text;
+    bool contains;
+    int maximum;
+    const char* pattern;
+  } cases[] = {
+      {"50%", false, 20, "50^%%"}, {"50%", true, 20, "%50^%%"}, {"a_b", false, 20, "a^_b%"},
+      {"abcdef", false, 4, "abc%"}, {"ab%", false, 4, "ab%"},  // no room left for the escape and the %
+      {"", false, 20, ""},          {"abc", true, 2, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TVyxUtils::MakeLikePattern(c.text, c.contains, c.maximum), c.pattern) << c.text << " " << c.maximum;
+}
+
+TEST(VyxUtils, PathsAndServerLocations) {
+  std::string server, path;
+  TVyxUtils::SplitServerPath("SRV:C:\\Data\\x.fdb", server, path);
+  EXPECT_EQ(server, "SRV");
+  EXPECT_EQ(path, "C:\\Data\\x.fdb");
+  TVyxUtils::SplitServerPath("C:\\Data\\x.fdb", server, path);
+  EXPECT_EQ(server, "");
+  EXPECT_EQ(path, "C:\\Data\\x.fdb");
+  TVyxUtils::SplitServerPath("srv1:/data/x.fdb", server, path);
+  EXPECT_EQ(server, "srv1");
+  EXPECT_EQ(path, "/data/x.fdb");
+  TVyxUtils::SplitServerPath("/data/x.fdb", server, path);
+  EXPECT_EQ(server, "");
+  EXPECT_EQ(path, "/data/x.fdb");
+  TVyxUtils::SplitServerPath("srv1:alias", server, path);  // an alias, not a path: left whole
+  EXPECT_EQ(server, "");
+  EXPECT_EQ(TVyxUtils::AddTrailingBackslash(" C:\\Data "), "C:\\Data\\");
+  EXPECT_EQ(TVyxUtils::AddTrailingBackslash("/data"), "/data/");
+  EXPECT_EQ(TVyxUtils::AddTrailingBackslash(""), "");
+  EXPECT_EQ(TVyxUtils::JoinPath("/data/", " x.txt "), "/data/x.txt");
+  EXPECT_EQ(TVyxUtils::GetUncPath("/data/x"), "/data/x");
+}
+
+TEST(VyxUtils, TempAndTextFiles) {
+  std::string name = TVyxUtils::GetTempFileName();
+  ASSERT_FALSE(name.empty());
+  EXPECT_NE(name.find("/Vyx"), std::string::npos);
+  TVyxUtils::WriteTextFile(name, "one\ntwo");
+  EXPECT_EQ(TVyxUtils::ReadTextFile(name), "one\rtwo\r");
+  std::remove(name.c_str());
+  std::string letters = TVyxUtils::RandomLetters(8);
+  ASSERT_EQ(letters.size(), 8u);
+  for (char c : letters) EXPECT_TRUE(c >= 'a' && c <= 'z');
+}
+
+TEST(VyxUtils, EditorsLookReadOnlyWhenDisabled) {
+  ui::TButtonEdit edit;
+  edit.AddButton(ui::TEditButton{});
+  TVyxUtils::SetButtonEditEnabled(&edit, false);
+  EXPECT_TRUE(edit.ReadOnly());
+  EXPECT_FALSE(edit.TabStop());
+  EXPECT_EQ(edit.Color(), TVyxUtils::ReadOnlyColor);
+  EXPECT_FALSE(edit.Buttons(0).Visible);
+  TVyxUtils::SetButtonEditEnabled(&edit, true);
+  EXPECT_FALSE(edit.ReadOnly());
+  EXPECT_EQ(edit.Color(), ui::clWindow);
+  EXPECT_TRUE(edit.Buttons(0).Visible);
+  TVyxUtils::SetControlEnabled(nullptr, true);
+
+  int clicks = 0;
+  edit.OnButtonClick = [&](ui::TComponent*, int index) { clicks += index == 0; };
+  TVyxUtils::SetEnterClicksButton(&edit);
+  char32_t key = 13;
+  edit.OnKeyPress(&edit, key);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(key, 0u);  // swallowed
+  key = 'a';
+  edit.OnKeyPress(&edit, key);
+  EXPECT_EQ(key, U'a');
+}
+
+// A negative sign goes first and once; with a maximum of decimals a further decimal digit is refused.
+TEST(VyxNumChr, NumericKeys) {
+  struct Case {
+    char key;
+    const char* text;
+    bool allowNegative;
+    int decimals, selStart, selLength;
+    bool accepted;
+  } cases[] = {
+      {'-', "12", true, -1, 0, 0, true},     {'-', "-12", true, -1, 0, 0, false},
+      {'5', "-12", true, -1, 0, 0, false},   {'5', "-12", true, -1, 1, 0, true},
+      {'-', "12", true, -1, 1, 0, false},    {'-', "12", false, -1, 0, 0, false},
+      {'.', "1.5", false, -1, 3, 0, false},  {'.', "15", false, -1, 1, 0, true},
+      {'3', "1.25", false, 2, 4, 0, false},  {'3', "1.25", false, 2, 3, 1, true},
+      {8, "1.25", false, 2, 4, 0, true},     {'x', "1", false, -1, 1, 0, false},
+      {'7', "", false, 0, 0, 0, true},       {'5', "7.", false, 0, 2, 0, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TVyxNumChr::IsValidNumericKey(c.key, c.text, c.allowNegative, c.decimals, c.selStart, c.selLength),
+              c.accepted)
+        << "key " << c.key << " in '" << c.text << "' at " << c.selStart;
+  char c = 0;
+  EXPECT_TRUE(TVyxNumChr::NumpadKeyToChar(96 + 7, c));
+  EXPECT_EQ(c, '7');
+  EXPECT_TRUE(TVyxNumChr::NumpadKeyToChar('3', c));
+  EXPECT_EQ(c, '3');
+  EXPECT_FALSE(TVyxNumChr::NumpadKeyToChar('A', c));
+  EXPECT_EQ(TVyxNumChr::GetSeparatorChars(), ".-");
+}
+
+TEST(VyxUtils, MessageBoxDefaultsToTheButtonOfTheDefaultResult) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete it?", ui::mrNo);
+  EXPECT_EQ(TVyxUtils::MessageDlgWithDefault("Confirm", "Delete it?", 0, ui::mrNo, ui::mbYesNo,
+                                             ui::TMsgDlgType::mtConfirmation),
+            ui::mrNo);
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].DefaultButton, ui::mbNo);
+  EXPECT_EQ(dialogs.Shown()[0].Caption, "Confirm");
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/grid/grid_output.h"
+#include "core/ui/grid/grid_settings_dlg.h"
+#include "core/ui/grid/tests/grid_output_fixture.h"
+#include "platform/base/strings.h"
+
+using namespace coreui;
+using gridout_test::GridOutputTest;
+
+namespace {
+
+using TTable = std::vector<std::vector<std::string>>;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+bool HaveTool(const std::string& tool) { return !RunCommand("command -v " + tool + " 2>/dev/null").empty(); }
+
+std::string Unescape(std::string s) {
+  for (auto [from, to] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}}) {
+    for (size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + std::string(to).size()))
+      s.replace(p, std::string(from).size(), to);
+  }
+  return s;
+}
+
+std::vector<std::string> Matches(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> out;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[1].str());
+  return out;
+}
+
+TTable ReadHtml(const std::string& path) {
+  TTable table;
+  for (const std::string& row : Matches(ReadAll(path), "<tr>([\\s\\S]*?)</tr>")) {
+    std::vector<std::string> cells;
+    for (const std::string& cell : Matches(row, "<t[hd][^>]*>([\\s\\S]*?)</t[hd]>")) cells.push_back(Unescape(cell));
+    table.push_back(cells);
+  }
+  return table;
+}
+
+TTable ReadXml(const std::string& path) {
+  const std::string text = ReadAll(path);
+  TTable table(1);
+  for (const std::string& caption : Matches(text, "<Column [^>]*Caption=\"([^\"]*)\"")) table[0].push_back(Unescape(caption));
+  for (const std::string& row : Matches(text, "<Row>([\\s\\S]*?)</Row>")) {
+    std::vector<std::string> cells;
+    for (const std::string& cell : Matches(row, "<Cell>([\\s\\S]*?)</Cell>")) cells.push_back(Unescape(cell));
+    table.push_back(cells);
+  }
+  return table;
+}
+
+TTable ReadCsv(const std::string& path) {
+  TTable table;
+  const std::string text = ReadAll(path);
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      row.push_back(field);
+      field.clear();
+    } else if (c == '\n') {
+      row.push_back(field);
+      field.clear();
+      table.push_back(row);
+      row.clear();
+    } else if (c != '\r') {
+      field += c;
+    }
+  }
+  return table;
+}
+
+// The first sheet of a workbook, cells placed by their references; shared strings resolved.
+TTable ReadXlsx(const std::string& path) {
+  std::vector<std::string> strings;
+  for (const std::string& si : Matches(RunCommand("unzip -p '" + path + "' xl/sharedStrings.xml"), "<si>([\\s\\S]*?)</si>")) {
+    std::string text;
+    for (const std::string& t : Matches(si, "<t[^>]*>([\\s\\S]*?)</t>")) text += t;
+    strings.push_back(Unescape(text));
+  }
+  TTable table;
+  const std::string sheet = RunCommand("unzip -p '" + path + "' xl/worksheets/sheet1.xml");
+  const std::regex cellRe("<c r=\"([A-Z]+)([0-9]+)\"([^>]*?)(?:/>|>([\\s\\S]*?)</c>)");
+  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), cellRe); it != std::sregex_iterator(); ++it) {
+    size_t column = 0;
+    for (char ch : (*it)[1].str()) column = column * 26 + static_cast<size_t>(ch - 'A' + 1);
+    const size_t row = std::stoul((*it)[2].str());
+    std::string value;
+    const std::vector<std::string> v = Matches((*it)[4].str(), "<v>([\\s\\S]*?)</v>");
+    if (!v.empty()) {
+      value = (*it)[3].str().find("t=\"s\"") != std::string::npos ? strings.at(std::stoul(v[0])) : v[0];
+    }
+    if (table.size() < row) table.resize(row);
+    if (table[row - 1].size() < column) table[row - 1].resize(column);
+    table[row - 1][column - 1] = value;
+  }
+  return table;
+}
+
+// Equal texts, or the same number however each side wrote it ("1,250.00 kr" and 1250).
+bool SameCell(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto number = [](std::string s, double& v) {
+    std::string digits;
+    for (char c : s)
+      if (std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-') digits += c;
+    if (digits.empty() || s.find_first_of("\"<&N") != std::string::npos) return false;
+    v = std::stod(digits);
+    return true;
+  };
+  double x = 0, y = 0;
+  return number(a, x) && number(b, y) && std::abs(x - y) < 1e-9;
+}
+
+void ExpectSameTable(const TTable& expected, const TTable& actual, const std::string& what) {
+  ASSERT_EQ(actual.size(), expected.size()) << what;
+  for (size_t r = 0; r < expected.size(); ++r) {
+    ASSERT_EQ(actual[r].size(), expected[r].size()) << what << " row " << r;
+    for (size_t c = 0; c < expected[r].size(); ++c)
+      EXPECT_TRUE(SameCell(expected[r][c], actual[r][c]))
+          << what << " row " << r << " column " << c << ": " << expected[r][c] << " / " << actual[r][c];
+  }
+}
+
+class GridOutputFiles : public GridOutputTest {
+ protected:
+  void SetUp() override {
+    GridOutputTest::SetUp();
+    folder_ = testing_support::MakeTempFolder("brul-gout");
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(folder_);
+    GridOutputTest::TearDown();
+  }
+  std::string folder_;
+};
+
+TEST_F(GridOutputFiles, EveryExportHoldsTheSameRowsAndCaptions) {
+  for (const char* ext : {"xlsx", "htm", "xml", "csv"}) dialogs_.ExpectSaveFile(folder_ + "/out." + ext);
+  std::vector<std::string> proposed;
+  Output(grid_, "Customer List", [&](TFrmGridOutput& form) {
+    for (ui::TAction* a : {form.actExcel, form.actHtml, form.actXML, form.actCSV}) {
+      a->Execute();
+      proposed.push_back(dialogs_.LastFileRequest().FileName);
+    }
+  });
+  EXPECT_EQ(proposed, (std::vector<std::string>{"Customer List.xlsx", "Customer List.htm", "Customer List.xml",
+                                                 "Customer List.csv"}));
+  TTable expected = {{"Code", "Customer Name", "Amount", "Qty"}};
+  for (int k = 1; k <= 25; ++k) {
+    char code[16];
+    std::snprintf(code, sizeof code, "C%05d", k);
+    expected.push_back({code, "Name \"" + std::to_string(k) + "\", <&> " + std::to_string(k % 7),
+                        std::to_string(k * 1.25), std::to_string(k)});
+  }
+  TTable withFooter = expected;
+  withFooter.push_back({"", "", "", "325"});
+  ExpectSameTable(expected, ReadCsv(folder_ + "/out.csv"), "csv");
+  ExpectSameTable(expected, ReadXml(folder_ + "/out.xml"), "xml");
+  ExpectSameTable(withFooter, ReadHtml(folder_ + "/out.htm"), "html");
+  if (!HaveTool("unzip")) GTEST_SKIP() << "unzip is not installed";
+  ASSERT_EQ(ReadAll(folder_ + "/out.xlsx").substr(0, 2), "PK");
+  TTable sheet = ReadXlsx(folder_ + "/out.xlsx");
+  for (auto& row : sheet) row.resize(4);
+  ExpectSameTable(withFooter, sheet, "xlsx");
+  // The screen's own grid is untouched by the output window.
+  EXPECT_FALSE(grid_->Columns(4)->Visible());
+  EXPECT_EQ(grid_->ColumnCount(), 5);
+}
+
+TEST_F(GridOutputFiles, ABlankTitleStopsEveryExportWithTheErrorBox) {
+  dialogs_.Expect(ui::TMsgDlgType::mtError, "The export file name cannot be blank.", ui::mrOk).Times(4);
+  Output(grid_, "   ", [&](TFrmGridOutput& form) {
+    for (ui::TAction* a : {form.actExcel, form.actHtml, form.actXML, form.actCSV}) a->Execute();
+  });
+  EXPECT_EQ(dialogs_.Texts().size(), 4u);
+  EXPECT_TRUE(std::filesystem::is_empty(folder_));
+}
+
+TEST_F(GridOutputFiles, TheExportFileNameWinsAndSlashesBecomeUnderscores) {
+  struct Case {
+    std::string title, fileName, proposed;
+  };
+  for (const Case& c : {Case{"Sales/Returns", "", "Sales_Returns.csv"}, Case{"Sales", " Year:End ", "Year_End.csv"},
+                        Case{"", "", ""}}) {
+    if (c.proposed.empty())
+      dialogs_.Expect(ui::TMsgDlgType::mtError, "cannot be blank", ui::mrOk);
+    else
+      dialogs_.ExpectSaveFile("", false);
+    OnWindow = [](TFrmGridOutput& form) { form.actCSV->Execute(); };
+    TFrmGridOutput::ExecuteWithFileName(grid_, c.title, nullptr, c.fileName);
+    if (!c.proposed.empty()) {
+      EXPECT_EQ(dialogs_.LastFileRequest().FileName, c.proposed) << c.title;
+    }
+  }
+}
+
+TEST_F(GridOutputTest, TheExcludedListWinsOverVisibilityAndItsColumnsAreNotOffered) {
+  base::TStringList excluded;
+  excluded.Add("name");
+  Output(
+      grid_, "List",
+      [&](TFrmGridOutput& form) {
+        EXPECT_TRUE(form.grdOutput->FindColumn("colGrp")->Visible());  // hidden on the screen, not listed
+        EXPECT_FALSE(form.grdOutput->FindColumn("colName")->Visible());
+        ASSERT_EQ(form.HiddenColumns().Count(), 1);
+        EXPECT_EQ(form.HiddenColumns()[0], "NAME");
+        EXPECT_EQ(form.Caption(), "Output Grid (List)");
+        form.actGridSettings->Execute();
+        for (int i = 0; i < form.GridSettingsForm()->OfferedCount(); ++i)
+          EXPECT_NE(form.GridSettingsForm()->Offered(i).Column->FieldName(), "NAME");
+      },
+      &excluded);
+  // Without a list the screen's visibility holds.
+  Output(grid_, "List", [&](TFrmGridOutput& form) {
+    EXPECT_FALSE(form.grdOutput->FindColumn("colGrp")->Visible());
+    EXPECT_TRUE(form.grdOutput->FindColumn("colName")->Visible());
+    EXPECT_TRUE(form.grdOutput->ShowGroupPanel);  // keyed grid
+    form.UpdateActions();
+    EXPECT_TRUE(form.actExpandGroups->Enabled());
+    EXPECT_FALSE(form.actLookup->Visible());
+  });
+}
+
+TEST_F(GridOutputTest, AGridWithoutANameOrAFormCannotBeOutput) {
+  ui::TDBGrid* unnamed = MakeGrid("grdTemp");
+  unnamed->SetName("");
+  ui::TOwned<ui::TDBGrid> loose(ui::Create<ui::TDBGrid>(nullptr));
+  loose->SetName("grdLoose");
+  struct Case {
+    ui::TDBGrid* grid;
+    std::string message;
+  };
+  for (const Case& c : {Case{unnamed, "The Output Grid requires a name."},
+                        Case{loose.get(), "The Output Grid requires a parent form name."}}) {
+    try {
+      TFrmGridOutput::ExecuteGrid(c.grid);
+      ADD_FAILURE() << "no error for " << c.message;
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Sorry - An error occured in TFrmGridOutput.setSourceDxGrid.\r" + c.message);
+    }
+  }
+  EXPECT_TRUE(modal_.Shown().empty());
+}
+
+TEST_F(GridOutputTest, TheBandCaptionIsTheTitleWhenNoneIsGiven) {
+  grid_->AddBand("Open Orders");
+  Output(grid_, "", [&](TFrmGridOutput& form) { EXPECT_EQ(form.ReportTitle(), "Open Orders"); });
+}
+
+class GridOutputPrint : public GridOutputTest {
+ protected:
+  int RowCount() const override { return 10000; }
+};
+
+TEST_F(GridOutputPrint, TenThousandRowsPrintAsAPdfWithCaptionsCellsAndFooterSums) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string spool = testing_support::MakeTempFolder("brul-gout-spool");
+  setenv("BRUL_SPOOL_DIR", spool.c_str(), 1);
+  std::string pdf;
+  Output(grid_, "Customer List", [&](TFrmGridOutput& form) {
+    form.actPrint->Execute();
+    pdf = form.printLinkGrid->LastSpoolFile();
+  });
+  unsetenv("BRUL_SPOOL_DIR");
+  ASSERT_FALSE(pdf.empty());
+  ASSERT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  const std::string first = RunCommand("pdftotext -layout -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+  const std::string all = RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+  for (const char* text : {"Customer List", "Code", "Customer Name", "Amount", "Qty", "C00001", "1.25 kr"})
+    EXPECT_NE(first.find(text), std::string::npos) << text;
+  EXPECT_EQ(all.find("$"), std::string::npos);  // money prints in the column's own format
+  EXPECT_NE(all.find("C10000"), std::string::npos);
+  EXPECT_NE(all.find("12,500.00 kr"), std::string::npos);
+  EXPECT_NE(all.find(grid_->FooterText(grid_->Columns(3))), std::string::npos);
+  EXPECT_EQ(grid_->FooterText(grid_->Columns(3)), "50005000");
+  EXPECT_GT(std::count(all.begin(), all.end(), '\f'), 100);  // many pages
+  std::filesystem::remove_all(spool);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridOutputTest, ADatasetWithoutAGridIsOutputWithItsOwnColumnsUnderItsName) {
+  try {
+    TFrmDSetGridOutput::Execute(&query_, "", "Rows", "FrmCustList", nullptr, nullptr);
+    ADD_FAILURE() << "an unnamed dataset was output";
+  } catch (const core::EVyxError& e) {
+    EXPECT_NE(std::string(e.what()).find("The Output Data Set requires a name."), std::string::npos);
+  }
+  query_.Name = "qryRows";
+  modal_.On<TFrmDSetGridOutput>([](TFrmDSetGridOutput& form) {
+    EXPECT_EQ(form.GetFormatsKeyPath(), "\\GRID_OUTPUTER\\FRMCUSTLIST\\SOURCE_DATA\\QRYROWS");
+    EXPECT_EQ(form.grdOutput->ColumnCount(), 5);  // the dataset's default columns
+    EXPECT_FALSE(form.grdOutput->ShowGroupPanel);  // no key field
+    form.UpdateActions();
+    EXPECT_FALSE(form.actCollapseGroups->Enabled());
+    EXPECT_EQ(form.Caption(), "Rows");
+    form.SetModalResult(ui::mrCancel);
+  });
+  TFrmDSetGridOutput::Execute(&query_, "", "Rows", "FrmCustList", nullptr, nullptr);
+  EXPECT_EQ(modal_.Shown().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The controls of the order and job form that the shared mode and layout routines reach by name. The sales area
+// derives the full form from this one and fills in the rest; the form registers itself as the program's single
+// instance while it exists.
+#include <string>
+
+#include "core/ui/screens/vyx_form.h"
+#include "platform/db/query.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+
+namespace coreui {
+
+// The status pick edit: its button either always shows or only while the edit is active.
+class TStatusPickEdit : public ui::TComboBox {
+ public:
+  using ui::TComboBox::TComboBox;
+  enum class TButtonStyle { bsDefault, bsHideWhenInactive };
+  TButtonStyle ButtonStyle = TButtonStyle::bsDefault;
+};
+
+class TfrmJobsBase : public TVyxForm {
+ public:
+  explicit TfrmJobsBase(ui::TComponent* owner = nullptr);
+  ~TfrmJobsBase() override;
+
+  // The job list.
+  ui::TDBGrid* dbgJobs;
+  ui::TGridColumn *dbgJobsColumn1, *dbgJobsColumn2, *dbgJobsColumn6, *dbgJobsColumn15, *dbgJobsColumn16,
+      *dbgJobsPONUMBER, *dbgJobsTAXACTC;
+  ui::TLabel *lblJobName, *lblJobNo, *lblStatusCaption, *lblChangeStatus, *Label8, *Label108, *Label137;
+  ui::TEdit* feSearchText;
+  TStatusPickEdit* cboStatus;
+  ui::TButton *btnLink, *btnInvoice, *btnOrderAck, *bbnAdd, *bbnCopy, *nfBtn2, *dxDBButtonJob;
+  ui::TPanel *Panel1, *Panel3, *jobbtnpnl, *invbtnpnl;
+  // The status filter: a label and a check box per status, in this order.
+  ui::TPanel* PStatus;
+  ui::TLabel *Template, *New, *Quoted, *Ordered, *Released, *Invoiced, *Finished, *Closed;
+  ui::TCheckBox *dbcTemplate, *dbcNew, *dbcQuoted, *dbcOrdered, *dbcReleased, *dbcInvoiced, *dbcFinished,
+      *dbcClosed;
+  ui::TPageControl* pgcJobs;
+  ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice;
+  ui::TPopupMenu* PopupDocuments;
+  db::TQuery qryDisplayAddFields;
+
+  // The job's lines and the panels whose visibility the layout text holds.
+  ui::TDBGrid* dbJobDetl;
+  ui::TPanel *Taxandservicepanel, *GroupBox2, *taxpanel, *ServicePanel, *profitPanel, *pricePanel, *valuesPanel,
+      *gbFixedPrice;
+
+  // What the full form adds: user-defined field labels, the list search, the status bar text.
+  virtual void ChangeLabels() {}
+  virtual void nfbSearchClick() {}
+  virtual void ShowJobInStatusBar(bool /*fromList*/) {}
+  // The job type of the job shown and the company's SETUP.USEDIMS.
+  virtual std::string ShownJobType() const { return {}; }
+  virtual std::string UseDimsValue() const { return {}; }
+};
+
+TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made
+
+}  // namespace coreui

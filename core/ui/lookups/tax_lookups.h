@@ -1,0 +1,86 @@
+#pragma once
+// The tax-code lookup (taxable or not, active or not, without the default codes, shipping codes only) and the
+// tax-group lookup.
+#include <memory>
+#include <string>
+
+#include "core/ui/lookups/built_lookup_crit.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/std_controls.h"
+
+namespace coreui {
+
+class TTaxCodeCrit : public TLookupCriteriaOf<TTaxCodeCrit, TBuiltLookupCrit> {
+ public:
+  bool Taxable = true, NonTaxable = true;
+  bool ActiveCodes = true, InactiveCodes = false;
+  bool ExcludeDefaultSales = false, ExcludeDefaultPurchase = false;
+  bool ShippingOnly = false;
+
+  void AssignTo(TLookupCriteria& dest) const override;
+  void ClearSearchTexts() override;
+  bool SameFilters(const TLookupCriteria& other) const override;
+  void DefineColumns() override;
+  void SetShippingOnly(bool value) { ShippingOnly = value; }
+
+  void AddColumns() override;
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
+  void AddKeyCountWhere(const std::string& key) override;
+
+ private:
+  void AddFilters();
+};
+
+class TFrmPopDrpTaxCodeLook : public TFrmPopDrpSQLLookup {
+ public:
+  explicit TFrmPopDrpTaxCodeLook(ui::TComponent* owner = nullptr);
+  ui::TPanel* pnlFilt;
+  ui::TBevel* Bevel1;
+  ui::TCheckBox *chkTax, *chkNonTax, *chkActive, *chkInActive;
+  bool ExcludeDefaultSales = false, ExcludeDefaultPurchase = false;
+
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override;
+  void CopyCriteriaToControls() override;
+  void SetActiveOnly(bool value);
+  void SetNonTaxableOnly(bool value);
+  void SetShippingOnly(bool value);
+  bool ActiveOnly() const { return activeOnly_; }
+  bool NonTaxableOnly() const { return nonTaxableOnly_; }
+  bool ShippingOnly() const { return shippingOnly_; }
+  std::string GetTaxCode();
+
+  void chkTaxClick();
+  void chkNonTaxClick();
+  void chkActiveClick();
+  void chkInActiveClick();
+
+ private:
+  void PairClick(ui::TCheckBox& clicked, ui::TCheckBox& other);
+  void CopyFlagsTo(TLookupCriteria& criteria) const override;
+  bool activeOnly_ = false, nonTaxableOnly_ = false, shippingOnly_ = false;
+  bool inPairClick_ = false;
+};
+
+class TTaxGroupCrit : public TLookupCriteriaOf<TTaxGroupCrit, TBuiltLookupCrit> {
+ public:
+  void DefineColumns() override;
+  void AddColumns() override;
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
+  void AddKeyCountWhere(const std::string& key) override;
+};
+
+class TFrmPopDrpTaxGroupLook : public TFrmPopDrpSQLLookup {
+ public:
+  explicit TFrmPopDrpTaxGroupLook(ui::TComponent* owner = nullptr);
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return NewCriteria<TTaxGroupCrit>(); }
+  std::string GetGroupCode();
+};
+
+}  // namespace coreui

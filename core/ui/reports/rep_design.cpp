@@ -1,0 +1,43 @@
+#include "core/ui/reports/rep_design.h"
+
+#include "core/data/modules/host_routines.h"
+#include "core/ui/reports/report_routines.h"
+
+namespace coreui {
+
+namespace {
+TReportDesignerWindow& Window() {
+  static TReportDesignerWindow window;
+  return window;
+}
+}  // namespace
+
+void SetReportDesignerWindow(TReportDesignerWindow window) { Window() = std::move(window); }
+
+TDMRepDesign::TDMRepDesign(ui::TComponent* owner) : ui::TComponent(owner) {
+  SetName("DMRepDesign");
+  ImageList1 = new ui::TImageList(this);
+  ImageList1->SetName("ImageList1");
+}
+
+void TDMRepDesign::ShowDesigner(rpt::TppReport& report) {
+  ReportDesigner.Report = &report;
+  ReportDesigner.Designer = std::make_unique<rpt::TppDesigner>(report);
+  if (Window())
+    Window()(*this);
+  else
+    ReportDesignerActivate();
+}
+
+void TDMRepDesign::ReportDesignerActivate() {
+  if (!LoadReportIcon()) ReportDesigner.IconImageIndex = 2;
+  ShowReportLayoutWarning();
+}
+
+bool TDMRepDesign::LoadReportIcon() {
+  if (!core::LoadAppIcon()) return false;
+  ReportDesigner.IconBytes = core::AppIconBytes();
+  return true;
+}
+
+}  // namespace coreui

@@ -1,0 +1,46 @@
+#include "core/ui/screens/dm_app_events.h"
+
+#include "platform/ui/application.h"
+
+namespace coreui {
+
+TAppEventsServices& AppEventsServices() {
+  static TAppEventsServices services;
+  return services;
+}
+
+TdmAppEvents::TdmAppEvents(ui::TComponent* owner) : ui::TComponent(owner) {
+  SetName("dmAppEvents");
+  DataModuleCreate();
+}
+
+TdmAppEvents::~TdmAppEvents() {
+  // The application outlives the module: it must not call into a freed manager.
+  if (exceptionMgr_) ui::Application().OnException = nullptr;
+}
+
+void TdmAppEvents::DataModuleCreate() {
+  if (AppEventsServices().CreateExceptionMgr) exceptionMgr_ = AppEventsServices().CreateExceptionMgr();
+  if (exceptionMgr_)
+    ui::Application().OnException = [this](ui::TComponent* sender, const std::exception& error) {
+      AppException(sender, error);
+    };
+  // Window ghosting is a desktop feature of another system; there is nothing to switch off here.
+  F1Capture = nullptr;
+}
+
+void TdmAppEvents::AppException(ui::TComponent* sender, const std::exception& error) {
+  if (exceptionMgr_) exceptionMgr_->HandleAppException(sender, error);
+}
+
+void TdmAppEvents::AppMessage(const TAppMessage& message, bool& handled) {
+  if (exceptionMgr_) exceptionMgr_->LogWindowMessage(message, handled);
+  if (F1Capture) F1Capture(message, handled);
+}
+
+void TdmAppEvents::AppActivate() {
+  const TAppEventsServices& s = AppEventsServices();
+  if (s.HasHomeCurrency && s.HasHomeCurrency() && s.ApplyHomeCurrencySymbol) s.ApplyHomeCurrencySymbol();
+}
+
+}  // namespace coreui
