@@ -67,6 +67,23 @@ function(brul_pch name level test)
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
+# Definitions that hold absolute paths of this build (helper programs, the template folder), set on the
+# few files that use them: a clone in another folder then misses the cache for those files only, and
+# they keep out of the precompiled header, whose flags would otherwise differ between clones.
+#   brul_build_paths(file... NAME="value"...)
+function(brul_build_paths)
+  set(files "")
+  set(defs "")
+  foreach(arg IN LISTS ARGN)
+    if(arg MATCHES "=")
+      list(APPEND defs "${arg}")
+    else()
+      list(APPEND files "${arg}")
+    endif()
+  endforeach()
+  set_source_files_properties(${files} PROPERTIES COMPILE_DEFINITIONS "${defs}" SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 function(brul_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

@@ -51,7 +51,7 @@ calls=$(awk -F: '/^Cacheable calls/ { gsub(/ /, "", $2); split($2, a, "/"); prin
 lines=$(git ls-files '*.cpp' '*.h' | xargs cat | wc -l)
 echo "commit:  $(git rev-parse --short HEAD)"
 echo "cpus:    $("${pin[@]}" nproc)${cpus:+ ($cpus)}"
-echo "cache:   ${cold:+cold (empty private cache)}${cold:-the machine's shared cache}"
+if [ -n "$cold" ]; then echo "cache:   cold (an empty private cache)"; else echo "cache:   shared (the machine's own)"; fi
 if [ -n "${calls:-}" ] && [ "$calls" -gt 0 ]; then
   echo "build:   ${build_s} s, ccache hits ${hits} of ${calls} compilations ($(awk -v h="$hits" -v c="$calls" 'BEGIN { printf "%.1f", 100 * h / c }') %)"
 else
