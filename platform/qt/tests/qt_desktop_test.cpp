@@ -103,6 +103,12 @@ TEST_F(QtKeyHook, SeesF1OnceBeforeAFocusedEditAndCanTakeIt) {
   QTest::keyClick(line, Qt::Key_F2);
   EXPECT_EQ(log_, (Log{"hook 112", "hook 113", "edit 113"}));
 
+  // A key from the desktop reaches the window first and is handed on to the focused widget: still one hook call.
+  log_.clear();
+  ASSERT_NE(line->window()->windowHandle(), nullptr);
+  QTest::keyClick(line->window()->windowHandle(), Qt::Key_F1);
+  EXPECT_EQ(log_, (Log{"hook 112"}));
+
   log_.clear();
   Unhook();
   QTest::keyClick(line, Qt::Key_F1);
