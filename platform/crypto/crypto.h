@@ -15,6 +15,8 @@ class ECryptoError : public base::Exception {
 
 // The 32-byte SHA-256 digest of the bytes.
 std::string Sha256(std::string_view data);
+// The digest of a file's bytes, read piece by piece; a file that cannot be read raises ECryptoError naming it.
+std::string Sha256OfFile(const std::string& path);
 
 // Cryptographically random bytes.
 std::string RandomBytes(size_t count);

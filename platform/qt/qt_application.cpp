@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 
 #include "platform/qt/peer.h"
+#include "platform/qt/tray_peer.h"
 #include "platform/ui/form.h"
 
 namespace qtui {
@@ -38,6 +40,8 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   previousDialogs_ = ui::InstallDialogs(&dialogs_);
   clipboard_ = std::make_unique<TQtClipboard>();
   previousClipboard_ = ui::Clipboard().InstallBackend(clipboard_.get());
+  tray_ = std::make_unique<TQtTray>();
+  previousTray_ = ui::InstallTrayBackend(tray_.get());
 
   app.MessageLoop = [] {
     if (!ui::Application().Terminated()) QApplication::exec();
@@ -88,6 +92,8 @@ TQtApplication::~TQtApplication() {
   if (ownException_) app.OnException = nullptr;
   ui::InstallDialogs(previousDialogs_);
   ui::Clipboard().InstallBackend(previousClipboard_);
+  ui::InstallTrayBackend(previousTray_);
+  tray_.reset();
   renderer_.reset();
 }
 
@@ -109,6 +115,9 @@ void TQtApplication::Tick() {
 bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   // What a person does ends, once the loop is free again, in the idle processing (actions' OnUpdate).
   switch (event->type()) {
+    case QEvent::KeyPress:
+      if (event != hookedKey_) return HookKey(watched, static_cast<QKeyEvent*>(event));
+      break;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
@@ -116,6 +125,29 @@ bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
     default: break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool TQtApplication::HookKey(QObject* watched, QKeyEvent* event) {
+  const int key = VirtualKey(event->key());
+  if (!key) return false;
+  ui::TApplication& app = ui::Application();
+  bool taken = false;
+  app.RunUserAction(&app, [&] { taken = app.RunKeyHooks(key, ShiftOf(event->modifiers())); });
+  if (taken) {
+    event->accept();
+    return true;
+  }
+  // The key goes on to where it was headed, marked as hooked, so that this filter and the control that
+  // receives it do not run the hooks again; the delivery is complete once sendEvent returns.
+  QEvent* outer = hookedKey_;
+  hookedKey_ = event;
+  app.KeyHooksRan = true;
+  QCoreApplication::sendEvent(watched, event);
+  app.KeyHooksRan = false;
+  hookedKey_ = outer;
+  // A widget's key would otherwise travel on to its parents a second time.
+  if (watched->isWidgetType()) event->accept();
+  return true;
 }
 
 void TQtApplication::RunModal(ui::TForm& form) {

@@ -10,14 +10,22 @@
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 
+class QKeyEvent;
+namespace ui {
+class ITrayBackend;
+}
+
 namespace qtui {
+
+class TQtTray;
 
 // A Qt program's user interface: made once at the start of main(), after which every form shown gets its
 // window. It installs into ui::Application() the message loop (Run), ProcessMessages' event pump, the
 // modal runner (ShowModal runs a nested event loop until the model has a modal result), the wake-up of
 // the cross-thread queue, the model's timers driven by a Qt timer, idle processing (action OnUpdate)
 // once the loop has nothing to do, the clipboard, the dialogs service and, when the program set none,
-// an exception hook that shows the error in a message box. The destructor takes them out again.
+// an exception hook that shows the error in a message box, the tray icons, and the application's key hooks
+// for every key going to any window (the model's and Qt's own dialogs alike). The destructor takes them out.
 class TQtApplication : public QObject {
  public:
   TQtApplication(int& argc, char** argv);
@@ -29,6 +37,7 @@ class TQtApplication : public QObject {
   static TQtApplication* Instance();
   TRenderer& Renderer() { return *renderer_; }
   TQtDialogs& Dialogs() { return dialogs_; }
+  TQtTray& Tray() { return *tray_; }
   // Runs the idle processing at the next turn of the loop.
   void ArmIdle();
   // Pumps Qt's events until none are pending (tests; a program uses Run).
@@ -40,12 +49,16 @@ class TQtApplication : public QObject {
  private:
   void RunModal(ui::TForm& form);
   void Tick();
+  bool HookKey(QObject* watched, QKeyEvent* event);
   std::unique_ptr<QApplication> ownApp_;
   std::unique_ptr<TRenderer> renderer_;
   TQtDialogs dialogs_;
   ui::IDialogs* previousDialogs_ = nullptr;
   std::unique_ptr<ui::IClipboardBackend> clipboard_;
   ui::IClipboardBackend* previousClipboard_ = nullptr;
+  std::unique_ptr<TQtTray> tray_;
+  ui::ITrayBackend* previousTray_ = nullptr;
+  QEvent* hookedKey_ = nullptr;
   QTimer ticker_, idle_;
   QElapsedTimer clock_;
   qint64 lastTick_ = 0;

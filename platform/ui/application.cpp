@@ -104,6 +104,27 @@ void TApplication::RunUserAction(TComponent* sender, const std::function<void()>
   }
 }
 
+int TApplication::AddKeyHook(TKeyHook hook) {
+  keyHooks_.emplace_back(nextKeyHook_, std::move(hook));
+  return nextKeyHook_++;
+}
+
+void TApplication::RemoveKeyHook(int handle) {
+  std::erase_if(keyHooks_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+bool TApplication::RunKeyHooks(int key, TShiftState shift) {
+  // A copy: a hook may add or remove hooks (its own too) while it runs.
+  auto hooks = keyHooks_;
+  TKeyMessage message;
+  message.Key = key;
+  message.Shift = shift;
+  bool handled = false;
+  for (auto& [handle, hook] : hooks)
+    if (hook) hook(message, handled);
+  return handled;
+}
+
 void TApplication::Queue(std::function<void()> work) {
   {
     std::lock_guard lock(queueMutex_);

@@ -29,6 +29,16 @@ class IClock {
 using TExceptionEvent = std::function<void(TComponent* sender, const std::exception& error)>;
 using TIdleEvent = std::function<void(TComponent* sender, bool& done)>;
 
+// A key going down as the application-wide hooks see it: the desktop's key-down message (256), the virtual key.
+struct TKeyMessage {
+  static constexpr int KeyDown = 256;
+  int Message = KeyDown;
+  int Key = 0;
+  TShiftState Shift = 0;
+};
+// A hook that takes the key sets handled; hooks added later still see it, with handled set.
+using TKeyHook = std::function<void(const TKeyMessage& message, bool& handled)>;
+
 // The process's user-interface object: its forms, the main form, the loop hooks a renderer installs,
 // the exception hook, the queue other threads post work to, timers and idle processing.
 class TApplication : public TComponent {
@@ -74,6 +84,14 @@ class TApplication : public TComponent {
   // Runs a user action: handler exceptions go to OnException (rethrown when none is installed); EAbort is
   // the silent refusal and stops the action without a message.
   void RunUserAction(TComponent* sender, const std::function<void()>& action);
+
+  // Hooks that see every key going down before the focused control, its form and a modal dialog's own keys,
+  // in the order added. RunKeyHooks is true when one took the key. A renderer that runs them for keys it
+  // delivers itself marks the key with KeyHooksRan, so the control receiving it does not run them again.
+  int AddKeyHook(TKeyHook hook);
+  void RemoveKeyHook(int handle);
+  bool RunKeyHooks(int key, TShiftState shift);
+  bool KeyHooksRan = false;
 
   // Work for the user-interface thread from any thread. Queue returns at once; Synchronize waits for the
   // work to run (at once when called on the user-interface thread).
@@ -128,6 +146,8 @@ class TApplication : public TComponent {
   std::thread::id mainThread_;
   mutable std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;
+  std::vector<std::pair<int, TKeyHook>> keyHooks_;
+  int nextKeyHook_ = 1;
 };
 
 TApplication& Application();

@@ -298,10 +298,18 @@ void TControl::DoExit() {
 }
 
 void TControl::UserKey(int key, TShiftState shift) {
-  Application().RunUserAction(this, [&] {
+  TApplication& app = Application();
+  const bool hooked = app.KeyHooksRan;
+  app.KeyHooksRan = false;
+  app.RunUserAction(this, [&] {
     if (!EnabledChain()) return;
     int k = key;
-    if (TForm* form = TopForm()) {
+    // The application's hooks come first, unless the renderer ran them already for this key; a key a hook
+    // takes reaches neither the form nor the control (its key-up still does).
+    if (!hooked && app.RunKeyHooks(key, shift)) k = 0;
+    if (!k) {
+      // taken by a hook
+    } else if (TForm* form = TopForm()) {
       form->RouteKeyDown(this, k, shift);
     } else {
       if (OnKeyDown) OnKeyDown(this, k, shift);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/crypto/crypto.h"
 
 namespace {
@@ -12,6 +15,19 @@ std::string FromHex(std::string_view hex) {
 
 TEST(Sha256, KnownDigest) {
   EXPECT_EQ(crypto::Sha256("abc"), FromHex("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+}
+
+TEST(Sha256, FileDigestOverManyPiecesEqualsTheDigestOfItsBytes) {
+  std::string bytes;
+  for (int i = 0; i < 200007; ++i) bytes += static_cast<char>(i * 31 % 251);
+  const std::string path = ::testing::TempDir() + "sha256_pieces.bin";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+  }
+  EXPECT_EQ(crypto::Sha256OfFile(path), crypto::Sha256(bytes));
+  std::remove(path.c_str());
+  EXPECT_THROW(crypto::Sha256OfFile(path), crypto::ECryptoError);
 }
 
 TEST(TripleDes, EqualKeyHalvesGiveSingleDes) {

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace ui {
+
+// The desktop's folder picker through the dialogs service (scripted tests answer it as a folder dialog).
+// It opens at the start folder, or at the root folder when no start folder is given. True and the chosen
+// folder when one was chosen; false and an empty folder when the user cancelled.
+bool BrowseForFolder(const std::string& caption, const std::string& startFolder, const std::string& rootFolder,
+                     std::string& folder);
+
+}  // namespace ui
