@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libjpeg-dev libpng-dev libxlsxwriter-dev poppler-utils unzip
   qt6-base-dev libgl-dev xvfb xauth
   libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
-  python3
+  python3 libzip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do
