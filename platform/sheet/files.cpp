@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -106,6 +107,12 @@ void WriteXlsx(const TBook& book, const std::string& path) {
       worksheet_merge_range(ws, static_cast<lxw_row_t>(m.Top), static_cast<lxw_col_t>(m.Left),
                             static_cast<lxw_row_t>(m.Bottom), static_cast<lxw_col_t>(m.Right), "",
                             format(first ? first->Style : 0));
+      // The merge wrote its format into every covered cell; each gets its own back.
+      for (int r = m.Top; r <= m.Bottom; ++r)
+        for (int c = m.Left; c <= m.Right; ++c) {
+          const TCell* cell = sheet.Cell(c, r);
+          worksheet_write_blank(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), format(cell ? cell->Style : 0));
+        }
     }
     for (size_t r = 0; r < d.Rows.size(); ++r) {
       const auto& cells = d.Rows[r];
@@ -410,9 +417,13 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
     const bool hidden = n.attribute("hidden").as_bool();
     const bool width = n.attribute("width") && n.attribute("customWidth").as_bool(true);
     double w = width ? ReadDouble(n.attribute("width").value(), "column width") : 0;
-    if (w < 0 || w > 255) Bad("bad column width");
+    if (w < 0 || w > 260) Bad("bad column width");
+    // Files keep the width with the cell padding (5 pixels of 7-pixel digits); the book counts characters.
+    w = std::max(0.0, w - 5.0 / 7.0);
+    // A hidden column's width of 0 only says that it is hidden.
+    const bool keepWidth = width && !(hidden && w == 0);
     for (long c = lo; c <= hi; ++c) {
-      if (width) d.ColumnWidths[static_cast<int>(c - 1)] = w;
+      if (keepWidth) d.ColumnWidths[static_cast<int>(c - 1)] = w;
       if (hidden) d.HiddenColumns.insert(static_cast<int>(c - 1));
     }
   });
