@@ -293,6 +293,22 @@ int ColorIndex(const pugi::xml_node& color) {
   return -1;  // theme and system colours: no fill the book can name
 }
 
+// The entry of a style part that an xf's attribute names; null when the file has no such part.
+template <class T>
+const T* Pick(const std::vector<T>& list, const pugi::xml_node& xf, const char* attribute) {
+  long i = ReadInt(xf.attribute(attribute).as_string("0"), 0, 1 << 20, attribute);
+  if (list.empty()) return nullptr;
+  if (i >= static_cast<long>(list.size())) Bad(std::string(attribute) + " out of range");
+  return &list[static_cast<size_t>(i)];
+}
+
+// A string item: its text, or its runs of formatted text one after another.
+std::string RichText(const pugi::xml_node& item) {
+  std::string text = Child(item, "t").text().get();
+  Children(item, "r", [&](const pugi::xml_node& r) { text += Child(r, "t").text().get(); });
+  return text;
+}
+
 std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path) {
   std::vector<uint32_t> xfs;
   if (!zip.Has(path)) {
@@ -344,27 +360,17 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
     auto custom = numFmts.find(numFmt);
     s.NumberFormat = custom != numFmts.end() ? custom->second : BuiltInNumberFormat(static_cast<int>(numFmt));
     if (s.NumberFormat.empty()) s.NumberFormat = "General";
-    long font = ReadInt(n.attribute("fontId").as_string("0"), 0, 1 << 20, "font id");
-    if (!fonts.empty()) {
-      if (font >= static_cast<long>(fonts.size())) Bad("font id out of range");
-      const TCellStyle& f = fonts[static_cast<size_t>(font)];
-      s.FontName = f.FontName;
-      s.FontSize = f.FontSize;
-      s.FontStyle = f.FontStyle;
+    if (const TCellStyle* f = Pick(fonts, n, "fontId")) {
+      s.FontName = f->FontName;
+      s.FontSize = f->FontSize;
+      s.FontStyle = f->FontStyle;
     }
-    long fill = ReadInt(n.attribute("fillId").as_string("0"), 0, 1 << 20, "fill id");
-    if (!fills.empty()) {
-      if (fill >= static_cast<long>(fills.size())) Bad("fill id out of range");
-      s.Background = fills[static_cast<size_t>(fill)];
-    }
-    long border = ReadInt(n.attribute("borderId").as_string("0"), 0, 1 << 20, "border id");
-    if (!borders.empty()) {
-      if (border >= static_cast<long>(borders.size())) Bad("border id out of range");
-      const TCellStyle& b = borders[static_cast<size_t>(border)];
-      s.Left = b.Left;
-      s.Right = b.Right;
-      s.Top = b.Top;
-      s.Bottom = b.Bottom;
+    if (const int* fill = Pick(fills, n, "fillId")) s.Background = *fill;
+    if (const TCellStyle* b = Pick(borders, n, "borderId")) {
+      s.Left = b->Left;
+      s.Right = b->Right;
+      s.Top = b->Top;
+      s.Bottom = b->Bottom;
     }
     std::string h = Child(n, "alignment").attribute("horizontal").value();
     s.Align = h == "center" || h == "centerContinuous" ? THorzAlign::Centre
@@ -383,12 +389,7 @@ std::vector<std::string> ReadSharedStrings(TArchive& zip, const std::string& pat
   TXml x;
   x.bytes = zip.Read(path);
   Parse(x, path);
-  Children(x.root, "si", [&](const pugi::xml_node& si) {
-    std::string text;
-    if (pugi::xml_node t = Child(si, "t")) text = t.text().get();
-    Children(si, "r", [&](const pugi::xml_node& r) { text += Child(r, "t").text().get(); });
-    strings.push_back(std::move(text));
-  });
+  Children(x.root, "si", [&](const pugi::xml_node& si) { strings.push_back(RichText(si)); });
   return strings;
 }
 
@@ -473,10 +474,7 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
       } else if (t == "str" || t == "d") {
         if (v) value = TValue::Str(v.text().get());
       } else if (t == "inlineStr") {
-        pugi::xml_node is = Child(c, "is");
-        std::string text = Child(is, "t").text().get();
-        Children(is, "r", [&](const pugi::xml_node& run) { text += Child(run, "t").text().get(); });
-        value = TValue::Str(text);
+        value = TValue::Str(RichText(Child(c, "is")));
       } else if (t.empty() || t == "n") {
         if (v && *v.text().get()) value = TValue::Num(ReadDouble(v.text().get(), "number"));
       } else {
