@@ -21,6 +21,9 @@ namespace {
 // A part of the archive that unpacks past these is taken for a zip bomb.
 constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;
 constexpr zip_uint64_t kMaxTotalBytes = 768ull << 20;
+// Rows keep a place for every column up to their last cell: a small file with cells far out on many rows
+// would take more memory than any real book; past this many places it is refused.
+constexpr size_t kMaxCellPlaces = size_t(1) << 24;
 
 struct EBadFile : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -407,7 +410,7 @@ bool TooDeep(const std::string& f) {
 }
 
 void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std::vector<uint32_t>& xfs,
-               const std::vector<std::string>& strings) {
+               const std::vector<std::string>& strings, size_t& places) {
   TXml x;
   x.bytes = zip.Read(path);
   Parse(x, path);
@@ -505,6 +508,9 @@ void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std:
         }
       }
       if (value.IsEmpty() && !formula && xf == 0) return;
+      const size_t before = row < sheet.RowCount() ? d.Rows[static_cast<size_t>(row)].size() : 0;
+      if (static_cast<size_t>(col) >= before && (places += static_cast<size_t>(col) + 1 - before) > kMaxCellPlaces)
+        Bad("too many cells");
       TCell& cell = sheet.At(col, row);
       cell.Value = std::move(value);
       cell.Formula = std::move(formula);
@@ -551,6 +557,7 @@ void ReadXlsx(TBook& book, const std::string& fileName) {
   wb.bytes = zip.Read("xl/workbook.xml");
   Parse(wb, "workbook");
   int count = 0;
+  size_t places = 0;
   Children(Child(wb.root, "sheets"), "sheet", [&](const pugi::xml_node& s) {
     std::string name = s.attribute("name").value();
     auto target = targets.find(RelationId(s).value());
@@ -558,7 +565,7 @@ void ReadXlsx(TBook& book, const std::string& fileName) {
     if (book.FindSheet(name) && count > 0) Bad("two sheets named " + name);
     TSheet& sheet = count == 0 ? book.Sheet(0) : book.AddSheet(name);
     if (count == 0) sheet.Data().Name = name;
-    ReadSheet(zip, sheet, target->second, xfs, strings);
+    ReadSheet(zip, sheet, target->second, xfs, strings, places);
     ++count;
   });
   if (count == 0) Bad("no sheets");
@@ -589,7 +596,9 @@ void ReadXls(TBook& book, const std::string& fileName) {
     unsigned short cols = 0;
     if (freexl_select_active_worksheet(h, s) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
       Bad("unreadable sheet");
-    if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxColumns) Bad("sheet too large");
+    if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxColumns ||
+        static_cast<size_t>(rows) * cols > kMaxCellPlaces)
+      Bad("sheet too large");
     for (unsigned int r = 0; r < rows; ++r)
       for (unsigned short c = 0; c < cols; ++c) {
         FreeXL_CellValue v;

@@ -226,6 +226,9 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
   good.SaveToFile(base);
 
   const std::string deep = "(" + std::string(200, '(') + "1" + std::string(200, ')') + ")";
+  // Few bytes, but a cell in the last column of many rows.
+  std::string farOut;
+  for (int r = 10; r < 1110; ++r) farOut += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
   struct TCase {
     const char* Name;
     std::string Part, Kind;
@@ -242,6 +245,7 @@ TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) 
       {"number that is none", "xl/worksheets/sheet1.xml", "<v>1</v>=><v>1x</v>"},
       {"malformed XML", "xl/worksheets/sheet1.xml", "</sheetData>=><sheetData>"},
       {"sheet without its part", "xl/_rels/workbook.xml.rels", "worksheets/sheet1.xml=>worksheets/gone.xml"},
+      {"cells far out on many rows", "xl/worksheets/sheet1.xml", "</sheetData>=>" + farOut + "</sheetData>"},
   };
   const std::string mutate = Write("mutate.py", kMutateScript);
   for (const auto& c : cases) {
