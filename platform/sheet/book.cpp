@@ -885,8 +885,8 @@ void TBook::Step(const std::string& name, const std::vector<TTarget>& targets, c
     throw;
   }
   undo_.push_back(std::move(step));
-  if (undo_.size() > HistoryLimit) undo_.erase(undo_.begin());
   redo_.clear();
+  Trim(undo_, HistoryLimit, HistoryCellLimit);
   Changed();
 }
 
@@ -902,6 +902,22 @@ void TBook::Replay(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to, int
   }
   hasFormulas_ = true;  // the next calculation finds out
   Changed();
+}
+
+size_t TBook::TUndoStep::Cells() const {
+  size_t n = 0;
+  for (const TSnapshot& s : Snapshots)
+    for (const auto& row : s.Data.Rows) n += row.size() + 1;
+  return n;
+}
+
+void TBook::Trim(std::vector<TUndoStep>& steps, size_t count, size_t cells) {
+  size_t total = 0, keep = 0;
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it, ++keep) {
+    total += it->Cells();
+    if (keep > 0 && (keep >= count || total > cells)) break;
+  }
+  steps.erase(steps.begin(), steps.end() - static_cast<std::ptrdiff_t>(keep));
 }
 
 void TBook::Undo(int steps) { Replay(undo_, redo_, steps); }

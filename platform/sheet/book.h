@@ -167,6 +167,8 @@ class TBook : public TCellSource {
   void Redo(int steps = 1);
   void ClearHistory();
   size_t HistoryLimit = 100;
+  // Cells the kept steps may hold together; older steps go first (the newest one always stays).
+  size_t HistoryCellLimit = size_t(2) << 20;
 
   // Files. Save writes .xlsx whatever the name's extension; Load reads .xlsx or .xls by the file's content.
   // A file that cannot be read raises ESheetError "Invalid data in file <name>" and leaves the book as it was.
@@ -202,7 +204,9 @@ class TBook : public TCellSource {
   struct TUndoStep {
     std::string Name;
     std::vector<TSnapshot> Snapshots;
+    size_t Cells() const;
   };
+  static void Trim(std::vector<TUndoStep>& steps, size_t count, size_t cells);
   TSnapshot Capture(const TTarget& target) const;
   void Restore(const TSnapshot& snapshot);
   void Replay(std::vector<TUndoStep>& from, std::vector<TUndoStep>& to, int steps);

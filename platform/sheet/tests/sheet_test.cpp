@@ -329,6 +329,19 @@ TEST_F(SheetOps, BordersMergesHidingAndAlignment) {
   EXPECT_EQ(s.EffectiveAlign(0, 0), THorzAlign::Left);
 }
 
+TEST_F(SheetOps, TheHistoryKeepsItsNewestStepsWithinItsLimits) {
+  book.HistoryLimit = 3;
+  for (int i = 0; i < 5; ++i) s.EditCell(4, i, std::to_string(i));
+  EXPECT_EQ(book.UndoCount(), 3);
+  book.HistoryCellLimit = 20;
+  s.ClearAll();  // holds every cell of the sheet, more than the limit: only it stays
+  EXPECT_EQ(book.UndoCount(), 1);
+  EXPECT_EQ(book.UndoName(0), "Clear all");
+  book.Undo();
+  EXPECT_EQ(s.DisplayText(4, 4), "4");
+  EXPECT_EQ(s.DisplayText(0, 5), "150");
+}
+
 TEST_F(SheetOps, AnUpdateBracketNotifiesOnce) {
   int changes = 0;
   book.OnChange = [&] { ++changes; };
