@@ -64,9 +64,11 @@ TEST(SheetInput, ADecimalCommaLocaleChangesNothing) {
       break;
     }
   if (!found) GTEST_SKIP() << "no decimal-comma locale on this machine";
+  struct TBackToC {
+    ~TBackToC() { std::setlocale(LC_ALL, "C"); }
+  } backToC;
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   CheckTypedInputs();
-  std::setlocale(LC_ALL, "C");
 }
 
 TEST(SheetFormulas, OperatorsFunctionsAndReferences) {
