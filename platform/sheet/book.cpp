@@ -737,6 +737,18 @@ uint32_t TBook::StyleIndex(const TCellStyle& style) {
   return index;
 }
 
+void TBook::SetDefaultFont(const std::string& name, int size) {
+  TCellStyle s = styles_[0];
+  s.FontName = name;
+  s.FontSize = size;
+  if (s == styles_[0]) return;
+  // A style already equal to the new default stays a style of its own; the key map follows style 0.
+  styleIndex_.erase(StyleKey(styles_[0]));
+  styles_[0] = s;
+  styleIndex_.try_emplace(StyleKey(s), 0);
+  Changed();
+}
+
 void TBook::SetAutoCalculate(bool on) {
   autoCalc_ = on;
   if (on) Changed();

@@ -136,8 +136,8 @@ class TBook : public TCellSource {
   void DeleteSheet(int index);
 
   TReferenceStyle ReferenceStyle = TReferenceStyle::A1;
-  std::string DefaultFontName = "Arial";
-  int DefaultFontSize = 10;
+  // The font of every cell without a style of its own (and the base of new styles).
+  void SetDefaultFont(const std::string& name, int size);
 
   // Calculation. Automatic: after every change (or at the end of an update). Circular references end as
   // #CIRC! in every cell of the circle and in the cells that depend on it.

@@ -356,6 +356,19 @@ TEST_F(SheetOps, AnUpdateBracketNotifiesOnce) {
   EXPECT_EQ(s.DisplayText(0, 5), "5");
 }
 
+TEST(SheetStyles, TheDefaultFontIsEveryPlainCellsFont) {
+  TBook book;
+  TSheet& s = book.Sheet(0);
+  s.SetCellText(0, 0, "plain");
+  s.ModifyStyles({1, 0, 1, 0}, [](TCellStyle& st) { st.FontStyle = fsBold; });
+  book.SetDefaultFont("MS Sans Serif", 8);
+  EXPECT_EQ(s.Style(0, 0).FontName, "MS Sans Serif");
+  EXPECT_EQ(s.Style(5, 5).FontSize, 8);
+  EXPECT_EQ(s.Style(1, 0).FontName, "Arial") << "a cell's own style keeps its font";
+  TCellStyle plain = s.Style(3, 3);
+  EXPECT_EQ(book.StyleIndex(plain), 0u);
+}
+
 TEST(SheetPalette, TheFiftySixColours) {
   EXPECT_EQ(PaletteColor(0), 0x000000u);
   EXPECT_EQ(PaletteColor(1), 0xFFFFFFu);
