@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth
   libssl-dev libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us espeak-ng libespeak-ng-dev
   python3 openssl libcurl4-openssl-dev ca-certificates
+  libzip-dev libpugixml-dev libfreexl-dev python3-openpyxl python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,8 @@
-// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last]
+// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
-// (--last: scrolled to its last row with Ctrl+End). Runs under any Qt platform (xvfb-run, offscreen).
+// (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
+// SUM below a column. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
+#include "platform/ui/spreadsheet_book.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 
@@ -21,11 +23,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string output = argv[1];
-  bool modal = false, grid = false, last = false;
+  bool modal = false, grid = false, last = false, book = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
     else if (!std::strcmp(argv[i], "--last")) last = true;
+    else if (!std::strcmp(argv[i], "--sheet")) book = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -33,7 +36,40 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     testing_support::TEventLog log;
-    if (grid) {
+    if (book) {
+      auto* form = ui::Application().CreateForm<ui::TForm>();
+      form->SetCaption("Sample book");
+      form->SetBounds(40, 40, 620, 380);
+      auto* sheetBook = new ui::TcxSpreadSheetBook(form);
+      sheetBook->SetParent(form);
+      sheetBook->SetAlign(ui::TAlign::alClient);
+      sheet::TSheet& s = sheetBook->ActiveSheet();
+      const char* heads[] = {"Item", "Description", "Qty", "Price"};
+      const char* rows[][4] = {{"BOLT-10", "Hex bolt M10", "120", "0.35"}, {"NUT-10", "Hex nut M10", "240", "0.12"},
+                               {"WSH-10", "Washer 10 mm", "480", "0.04"},  {"PIN-4", "Split pin 4 mm", "60", "0.09"},
+                               {"BRK-2", "Angle bracket", "35", "2.75"}};
+      sheetBook->BeginUpdate();
+      for (int c = 0; c < 4; ++c) s.SetCellText(c, 0, heads[c]);
+      s.ModifyStyles({0, 0, 3, 0}, [](sheet::TCellStyle& st) {
+        st.Background = 14;
+        st.FontStyle |= sheet::fsBold;
+      });
+      for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) {
+          if (c == 3) s.SetNumberFormat(c, r + 1, "0.00");
+          s.SetCellText(c, r + 1, rows[r][c]);
+        }
+      s.SetColumnWidth(1, 18);
+      s.SetCellText(1, 6, "Total");
+      s.SetCellText(2, 6, "=SUM(C2:C6)");
+      const sheet::TLineStyle thin = sheet::TLineStyle::Thin, dbl = sheet::TLineStyle::Double;
+      s.SetBorders({2, 6, 2, 6}, nullptr, &thin, nullptr, &dbl, nullptr);
+      s.ModifyStyles({1, 6, 2, 6}, [](sheet::TCellStyle& st) { st.FontStyle |= sheet::fsBold; });
+      sheetBook->EndUpdate();
+      sheetBook->SetActiveCell(4, 8);
+      form->Show();
+      status = qtui::GrabFormsToPng(app.Renderer(), {form}, output) ? 0 : 1;
+    } else if (grid) {
       testing_support::CreateNumbers(databases.Company());
       auto* form = ui::Application().CreateForm<testing_support::TfrmSampleBigList>();
       form->Show();

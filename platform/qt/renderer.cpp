@@ -7,6 +7,7 @@
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/menu_peer.h"
 #include "platform/qt/peer.h"
+#include "platform/qt/spreadsheet_peer.h"
 #include "platform/qt/std_peers.h"
 #include "platform/qt/tree_peers.h"
 #include "platform/ui/application.h"
@@ -68,6 +69,7 @@ QWidget* TRenderer::WindowOf(const ui::TForm& form) const {
 std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TForm*>(&c)) return std::make_unique<TFormPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TDBGrid*>(&c)) return std::make_unique<TGridPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TcxSpreadSheetBook*>(&c)) return std::make_unique<TSpreadSheetPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTreeView*>(&c)) return std::make_unique<TTreeViewPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTreeList*>(&c)) return std::make_unique<TTreeListPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TInspector*>(&c)) return std::make_unique<TInspectorPeer>(*this, *x);

@@ -1,0 +1,651 @@
+// Spreadsheet files: .xlsx written with libxlsxwriter and read with libzip and pugixml, legacy .xls read
+// (values only) with libfreexl. Every value a file brings is checked before the book takes it.
+#include <freexl.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <pugixml.hpp>
+#include <unordered_map>
+
+#include "platform/sheet/book.h"
+
+namespace sheet {
+
+namespace {
+
+// A part of the archive that unpacks past these is taken for a zip bomb.
+constexpr zip_uint64_t kMaxPartBytes = 256ull << 20;
+constexpr zip_uint64_t kMaxTotalBytes = 768ull << 20;
+// Rows keep a place for every column up to their last cell: a small file with cells far out on many rows
+// would take more memory than any real book; past this many places it is refused.
+constexpr size_t kMaxCellPlaces = size_t(1) << 24;
+
+struct EBadFile : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Bad(const std::string& why) { throw EBadFile(why); }
+
+// ---- writing
+
+uint8_t LxwBorder(TLineStyle s) {
+  switch (s) {
+    case TLineStyle::Thin: return LXW_BORDER_THIN;
+    case TLineStyle::Thick: return LXW_BORDER_THICK;
+    case TLineStyle::Double: return LXW_BORDER_DOUBLE;
+    default: return LXW_BORDER_NONE;
+  }
+}
+
+lxw_format* MakeFormat(lxw_workbook* wb, const TCellStyle& s) {
+  lxw_format* f = workbook_add_format(wb);
+  int id = BuiltInNumberFormatId(s.NumberFormat);
+  if (id >= 0) format_set_num_format_index(f, static_cast<uint8_t>(id));
+  else format_set_num_format(f, s.NumberFormat.c_str());
+  format_set_font_name(f, s.FontName.c_str());
+  format_set_font_size(f, s.FontSize);
+  if (s.FontStyle & fsBold) format_set_bold(f);
+  if (s.FontStyle & fsItalic) format_set_italic(f);
+  if (s.FontStyle & fsUnderline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+  if (s.FontStyle & fsStrikeOut) format_set_font_strikeout(f);
+  switch (s.Align) {
+    case THorzAlign::Left: format_set_align(f, LXW_ALIGN_LEFT); break;
+    case THorzAlign::Centre: format_set_align(f, LXW_ALIGN_CENTER); break;
+    case THorzAlign::Right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+    default: break;
+  }
+  if (s.Background >= 0) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_bg_color(f, static_cast<lxw_color_t>(PaletteColor(s.Background)));
+  }
+  if (s.Left != TLineStyle::None) format_set_left(f, LxwBorder(s.Left));
+  if (s.Top != TLineStyle::None) format_set_top(f, LxwBorder(s.Top));
+  if (s.Right != TLineStyle::None) format_set_right(f, LxwBorder(s.Right));
+  if (s.Bottom != TLineStyle::None) format_set_bottom(f, LxwBorder(s.Bottom));
+  return f;
+}
+
+void WriteXlsx(const TBook& book, const std::string& path) {
+  lxw_workbook_options options{};
+  options.use_zip64 = LXW_TRUE;
+  lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+  if (!wb) throw ESheetError("Cannot create the file " + path);
+  std::vector<lxw_format*> formats(book.StyleCount(), nullptr);
+  auto format = [&](uint32_t style) {
+    if (!formats[style]) formats[style] = MakeFormat(wb, book.StyleAt(style));
+    return formats[style];
+  };
+  std::string failure;
+  for (int s = 0; s < book.SheetCount() && failure.empty(); ++s) {
+    const TSheet& sheet = book.Sheet(s);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.Name().c_str());
+    if (!ws) {
+      failure = "The sheet name \"" + sheet.Name() + "\" cannot be written.";
+      break;
+    }
+    const TSheetData& d = sheet.Data();
+    std::set<int> columns;
+    for (auto& [c, w] : d.ColumnWidths) columns.insert(c);
+    columns.insert(d.HiddenColumns.begin(), d.HiddenColumns.end());
+    for (int c : columns) {
+      lxw_row_col_options o{};
+      o.hidden = sheet.ColumnHidden(c);
+      worksheet_set_column_opt(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), sheet.ColumnWidth(c), nullptr, &o);
+    }
+    std::set<int> rows;
+    for (auto& [r, h] : d.RowHeights) rows.insert(r);
+    rows.insert(d.HiddenRows.begin(), d.HiddenRows.end());
+    for (int r : rows) {
+      lxw_row_col_options o{};
+      o.hidden = sheet.RowHidden(r);
+      worksheet_set_row_opt(ws, static_cast<lxw_row_t>(r), sheet.RowHeight(r), nullptr, &o);
+    }
+    for (const TRange& m : d.Merges) {
+      const TCell* first = sheet.Cell(m.Left, m.Top);
+      worksheet_merge_range(ws, static_cast<lxw_row_t>(m.Top), static_cast<lxw_col_t>(m.Left),
+                            static_cast<lxw_row_t>(m.Bottom), static_cast<lxw_col_t>(m.Right), "",
+                            format(first ? first->Style : 0));
+      // The merge wrote its format into every covered cell; each gets its own back.
+      for (int r = m.Top; r <= m.Bottom; ++r)
+        for (int c = m.Left; c <= m.Right; ++c) {
+          const TCell* cell = sheet.Cell(c, r);
+          worksheet_write_blank(ws, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), format(cell ? cell->Style : 0));
+        }
+    }
+    for (size_t r = 0; r < d.Rows.size(); ++r) {
+      const auto& cells = d.Rows[r];
+      for (size_t c = 0; c < cells.size(); ++c) {
+        const TCell& cell = cells[c];
+        const auto row = static_cast<lxw_row_t>(r);
+        const auto col = static_cast<lxw_col_t>(c);
+        lxw_format* f = format(cell.Style);
+        if (cell.Formula) {
+          std::string text = "=" + FormulaText(*cell.Formula, TReferenceStyle::A1, static_cast<int>(c), static_cast<int>(r));
+          double cached = cell.Value.Kind == TCellKind::Number || cell.Value.Kind == TCellKind::Boolean ? cell.Value.Number : 0;
+          worksheet_write_formula_num(ws, row, col, text.c_str(), f, cached);
+          continue;
+        }
+        switch (cell.Value.Kind) {
+          case TCellKind::Number: worksheet_write_number(ws, row, col, cell.Value.Number, f); break;
+          case TCellKind::Text:
+            if (cell.Value.Text.empty()) worksheet_write_blank(ws, row, col, f);
+            else worksheet_write_string(ws, row, col, cell.Value.Text.c_str(), f);
+            break;
+          case TCellKind::Boolean: worksheet_write_boolean(ws, row, col, cell.Value.Number != 0, f); break;
+          // An error constant goes as a formula of the error alone; reading it back gives the constant.
+          case TCellKind::Error:
+            worksheet_write_formula_num(ws, row, col, ("=" + ErrorText(cell.Value.Error)).c_str(), f, 0);
+            break;
+          default:
+            if (cell.Style != 0) worksheet_write_blank(ws, row, col, f);
+        }
+      }
+    }
+  }
+  lxw_error err = workbook_close(wb);
+  if (!failure.empty()) throw ESheetError(failure);
+  if (err != LXW_NO_ERROR) throw ESheetError("Cannot write the file " + path + ": " + lxw_strerror(err));
+}
+
+// ---- reading .xlsx
+
+class TArchive {
+ public:
+  explicit TArchive(const std::string& path) {
+    int error = 0;
+    zip_ = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!zip_) Bad("not a zip archive");
+  }
+  ~TArchive() {
+    if (zip_) zip_discard(zip_);
+  }
+  TArchive(const TArchive&) = delete;
+  TArchive& operator=(const TArchive&) = delete;
+
+  bool Has(const std::string& name) const { return zip_name_locate(zip_, name.c_str(), 0) >= 0; }
+
+  // The part's bytes, unpacked only up to the caps whatever its header claims.
+  std::string Read(const std::string& name) {
+    zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+    if (index < 0) Bad("missing part " + name);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0) Bad("unreadable part " + name);
+    if ((st.valid & ZIP_STAT_SIZE) && (st.size > kMaxPartBytes || total_ + st.size > kMaxTotalBytes))
+      Bad("part too large: " + name);
+    zip_file_t* f = zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0);
+    if (!f) Bad("unreadable part " + name);
+    std::string data;
+    if (st.valid & ZIP_STAT_SIZE) data.reserve(static_cast<size_t>(st.size));
+    char buf[1 << 16];
+    while (true) {
+      zip_int64_t n = zip_fread(f, buf, sizeof buf);
+      if (n < 0) {
+        zip_fclose(f);
+        Bad("damaged part " + name);
+      }
+      if (n == 0) break;
+      data.append(buf, static_cast<size_t>(n));
+      if (data.size() > kMaxPartBytes || total_ + data.size() > kMaxTotalBytes) {
+        zip_fclose(f);
+        Bad("part unpacks too large: " + name);
+      }
+    }
+    zip_fclose(f);
+    total_ += data.size();
+    return data;
+  }
+
+ private:
+  zip_t* zip_ = nullptr;
+  zip_uint64_t total_ = 0;
+};
+
+// Element names without their namespace prefix.
+const char* Local(const char* name) {
+  const char* colon = std::strrchr(name, ':');
+  return colon ? colon + 1 : name;
+}
+bool Is(const pugi::xml_node& n, const char* local) { return std::strcmp(Local(n.name()), local) == 0; }
+pugi::xml_node Child(const pugi::xml_node& n, const char* local) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (Is(c, local)) return c;
+  return {};
+}
+template <class F>
+void Children(const pugi::xml_node& n, const char* local, F&& f) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (Is(c, local)) f(c);
+}
+// The attribute "r:id" whatever the prefix is called.
+pugi::xml_attribute RelationId(const pugi::xml_node& n) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+    if (std::strchr(a.name(), ':') && std::strcmp(Local(a.name()), "id") == 0) return a;
+  return {};
+}
+
+struct TXml {
+  std::string bytes;
+  pugi::xml_document doc;
+  pugi::xml_node root;
+};
+
+void Parse(TXml& x, const std::string& what) {
+  pugi::xml_parse_result r =
+      x.doc.load_buffer_inplace(x.bytes.data(), x.bytes.size(), pugi::parse_default & ~pugi::parse_wconv_attribute);
+  if (!r) Bad("malformed XML in " + what);
+  x.root = x.doc.document_element();
+}
+
+long ReadInt(const char* text, long lo, long hi, const char* what) {
+  long v = 0;
+  const char* end = text + std::strlen(text);
+  auto r = std::from_chars(text, end, v);
+  if (r.ec != std::errc() || r.ptr != end || v < lo || v > hi) Bad(std::string("bad ") + what);
+  return v;
+}
+
+double ReadDouble(const char* text, const char* what) {
+  const char* b = text;
+  const char* end = text + std::strlen(text);
+  while (b < end && *b == ' ') ++b;
+  if (b < end && *b == '+') ++b;
+  double v = 0;
+  auto r = std::from_chars(b, end, v);
+  if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) Bad(std::string("bad ") + what);
+  return v;
+}
+
+bool Flag(const pugi::xml_node& n) {
+  if (!n) return false;
+  pugi::xml_attribute v = n.attribute("val");
+  if (!v) return true;
+  std::string s = v.value();
+  return !(s == "0" || s == "false" || s == "none");
+}
+
+TLineStyle LineOf(const pugi::xml_node& edge) {
+  std::string s = edge ? edge.attribute("style").value() : "";
+  if (s.empty() || s == "none") return TLineStyle::None;
+  if (s == "double") return TLineStyle::Double;
+  if (s == "medium" || s == "thick" || s.rfind("medium", 0) == 0) return TLineStyle::Thick;
+  return TLineStyle::Thin;
+}
+
+int ColorIndex(const pugi::xml_node& color) {
+  if (!color) return -1;
+  if (pugi::xml_attribute rgb = color.attribute("rgb")) {
+    std::string s = rgb.value();
+    if (s.size() == 8) s = s.substr(2);
+    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) Bad("bad colour");
+    uint32_t v = static_cast<uint32_t>(std::stoul(s, nullptr, 16));
+    for (int i = 0; i < kPaletteSize; ++i)
+      if (PaletteColor(i) == v) return i;
+    return NearestPaletteIndex(v);
+  }
+  if (pugi::xml_attribute ix = color.attribute("indexed")) {
+    long i = ReadInt(ix.value(), 0, 255, "colour index");
+    if (i < 8) return static_cast<int>(i);
+    if (i < 8 + kPaletteSize) return static_cast<int>(i - 8);
+  }
+  return -1;  // theme and system colours: no fill the book can name
+}
+
+// The entry of a style part that an xf's attribute names; null when the file has no such part.
+template <class T>
+const T* Pick(const std::vector<T>& list, const pugi::xml_node& xf, const char* attribute) {
+  long i = ReadInt(xf.attribute(attribute).as_string("0"), 0, 1 << 20, attribute);
+  if (list.empty()) return nullptr;
+  if (i >= static_cast<long>(list.size())) Bad(std::string(attribute) + " out of range");
+  return &list[static_cast<size_t>(i)];
+}
+
+// A string item: its text, or its runs of formatted text one after another.
+std::string RichText(const pugi::xml_node& item) {
+  std::string text = Child(item, "t").text().get();
+  Children(item, "r", [&](const pugi::xml_node& r) { text += Child(r, "t").text().get(); });
+  return text;
+}
+
+std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path) {
+  std::vector<uint32_t> xfs;
+  if (!zip.Has(path)) {
+    xfs.push_back(0);
+    return xfs;
+  }
+  TXml x;
+  x.bytes = zip.Read(path);
+  Parse(x, path);
+  std::unordered_map<long, std::string> numFmts;
+  Children(Child(x.root, "numFmts"), "numFmt", [&](const pugi::xml_node& n) {
+    numFmts[ReadInt(n.attribute("numFmtId").value(), 0, 100000, "number format id")] = n.attribute("formatCode").value();
+  });
+  std::vector<TCellStyle> fonts;
+  Children(Child(x.root, "fonts"), "font", [&](const pugi::xml_node& n) {
+    TCellStyle f;
+    f.FontName = Child(n, "name").attribute("val").as_string("Calibri");
+    if (pugi::xml_node sz = Child(n, "sz")) {
+      double size = ReadDouble(sz.attribute("val").value(), "font size");
+      if (size < 1 || size > 409) Bad("bad font size");
+      f.FontSize = static_cast<int>(std::lround(size));
+    } else {
+      f.FontSize = 11;
+    }
+    if (Flag(Child(n, "b"))) f.FontStyle |= fsBold;
+    if (Flag(Child(n, "i"))) f.FontStyle |= fsItalic;
+    if (Flag(Child(n, "u"))) f.FontStyle |= fsUnderline;
+    if (Flag(Child(n, "strike"))) f.FontStyle |= fsStrikeOut;
+    fonts.push_back(f);
+  });
+  std::vector<int> fills;
+  Children(Child(x.root, "fills"), "fill", [&](const pugi::xml_node& n) {
+    pugi::xml_node p = Child(n, "patternFill");
+    std::string type = p.attribute("patternType").value();
+    fills.push_back(p && !type.empty() && type != "none" && type != "gray125" ? ColorIndex(Child(p, "fgColor")) : -1);
+  });
+  std::vector<TCellStyle> borders;
+  Children(Child(x.root, "borders"), "border", [&](const pugi::xml_node& n) {
+    TCellStyle b;
+    b.Left = LineOf(Child(n, "left"));
+    b.Right = LineOf(Child(n, "right"));
+    b.Top = LineOf(Child(n, "top"));
+    b.Bottom = LineOf(Child(n, "bottom"));
+    borders.push_back(b);
+  });
+  Children(Child(x.root, "cellXfs"), "xf", [&](const pugi::xml_node& n) {
+    TCellStyle s;
+    long numFmt = ReadInt(n.attribute("numFmtId").as_string("0"), 0, 100000, "number format id");
+    auto custom = numFmts.find(numFmt);
+    s.NumberFormat = custom != numFmts.end() ? custom->second : BuiltInNumberFormat(static_cast<int>(numFmt));
+    if (s.NumberFormat.empty()) s.NumberFormat = "General";
+    if (const TCellStyle* f = Pick(fonts, n, "fontId")) {
+      s.FontName = f->FontName;
+      s.FontSize = f->FontSize;
+      s.FontStyle = f->FontStyle;
+    }
+    if (const int* fill = Pick(fills, n, "fillId")) s.Background = *fill;
+    if (const TCellStyle* b = Pick(borders, n, "borderId")) {
+      s.Left = b->Left;
+      s.Right = b->Right;
+      s.Top = b->Top;
+      s.Bottom = b->Bottom;
+    }
+    std::string h = Child(n, "alignment").attribute("horizontal").value();
+    s.Align = h == "center" || h == "centerContinuous" ? THorzAlign::Centre
+              : h == "right"                           ? THorzAlign::Right
+              : h.empty() || h == "general"            ? THorzAlign::General
+                                                       : THorzAlign::Left;
+    xfs.push_back(book.StyleIndex(s));
+  });
+  if (xfs.empty()) xfs.push_back(0);
+  return xfs;
+}
+
+std::vector<std::string> ReadSharedStrings(TArchive& zip, const std::string& path) {
+  std::vector<std::string> strings;
+  if (!zip.Has(path)) return strings;
+  TXml x;
+  x.bytes = zip.Read(path);
+  Parse(x, path);
+  Children(x.root, "si", [&](const pugi::xml_node& si) { strings.push_back(RichText(si)); });
+  return strings;
+}
+
+// Formulas nested deeper than the book allows are refused outright, before any parsing.
+bool TooDeep(const std::string& f) {
+  int depth = 0;
+  bool quoted = false;
+  for (char c : f) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(' && ++depth > kMaxFormulaDepth) return true;
+    if (c == ')') --depth;
+  }
+  return false;
+}
+
+void ReadSheet(TArchive& zip, TSheet& sheet, const std::string& path, const std::vector<uint32_t>& xfs,
+               const std::vector<std::string>& strings, size_t& places) {
+  TXml x;
+  x.bytes = zip.Read(path);
+  Parse(x, path);
+  TSheetData& d = sheet.Data();
+  Children(Child(x.root, "cols"), "col", [&](const pugi::xml_node& n) {
+    long lo = ReadInt(n.attribute("min").value(), 1, kMaxColumns, "column");
+    long hi = ReadInt(n.attribute("max").value(), lo, kMaxColumns, "column");
+    const bool hidden = n.attribute("hidden").as_bool();
+    const bool width = n.attribute("width") && n.attribute("customWidth").as_bool(true);
+    double w = width ? ReadDouble(n.attribute("width").value(), "column width") : 0;
+    if (w < 0 || w > 260) Bad("bad column width");
+    // Files keep the width with the cell padding (5 pixels of 7-pixel digits); the book counts characters.
+    w = std::max(0.0, w - 5.0 / 7.0);
+    // A hidden column's width of 0 only says that it is hidden.
+    const bool keepWidth = width && !(hidden && w == 0);
+    for (long c = lo; c <= hi; ++c) {
+      if (keepWidth) d.ColumnWidths[static_cast<int>(c - 1)] = w;
+      if (hidden) d.HiddenColumns.insert(static_cast<int>(c - 1));
+    }
+  });
+  struct TShared {
+    std::shared_ptr<const TFormulaNode> Node;
+    int Col, Row;
+  };
+  std::unordered_map<long, TShared> shared;
+  int lastRow = -1;
+  Children(Child(x.root, "sheetData"), "row", [&](const pugi::xml_node& rowNode) {
+    int row = rowNode.attribute("r") ? static_cast<int>(ReadInt(rowNode.attribute("r").value(), 1, kMaxRows, "row")) - 1
+                                     : lastRow + 1;
+    if (row >= kMaxRows) Bad("row off the sheet");
+    lastRow = row;
+    if (rowNode.attribute("ht") && rowNode.attribute("customHeight").as_bool(true)) {
+      double h = ReadDouble(rowNode.attribute("ht").value(), "row height");
+      if (h < 0 || h > 409.5) Bad("bad row height");
+      d.RowHeights[row] = h;
+    }
+    if (rowNode.attribute("hidden").as_bool()) d.HiddenRows.insert(row);
+    int lastCol = -1;
+    Children(rowNode, "c", [&](const pugi::xml_node& c) {
+      int col = lastCol + 1, r = row;
+      if (pugi::xml_attribute ref = c.attribute("r")) {
+        if (!ParseCellName(ref.value(), col, r) || r != row) Bad(std::string("bad cell reference ") + ref.value());
+      }
+      if (col >= kMaxColumns) Bad("column off the sheet");
+      lastCol = col;
+      long xf = ReadInt(c.attribute("s").as_string("0"), 0, 1 << 20, "style index");
+      if (xf >= static_cast<long>(xfs.size())) Bad("style index out of range");
+      const std::string t = c.attribute("t").value();
+      pugi::xml_node v = Child(c, "v");
+      pugi::xml_node f = Child(c, "f");
+      TValue value;
+      if (t == "s") {
+        if (v) {
+          long i = ReadInt(v.text().get(), 0, 1L << 30, "shared string index");
+          if (i >= static_cast<long>(strings.size())) Bad("shared string index out of range");
+          value = TValue::Str(strings[static_cast<size_t>(i)]);
+        }
+      } else if (t == "b") {
+        if (v) value = TValue::Bool(ReadInt(v.text().get(), 0, 1, "logical value") != 0);
+      } else if (t == "e") {
+        TErrorCode code = TErrorCode::Value;
+        if (v && !ErrorFromText(v.text().get(), code)) code = TErrorCode::Value;
+        value = TValue::Err(code);
+      } else if (t == "str" || t == "d") {
+        if (v) value = TValue::Str(v.text().get());
+      } else if (t == "inlineStr") {
+        value = TValue::Str(RichText(Child(c, "is")));
+      } else if (t.empty() || t == "n") {
+        if (v && *v.text().get()) value = TValue::Num(ReadDouble(v.text().get(), "number"));
+      } else {
+        Bad("unknown cell type " + t);
+      }
+      std::shared_ptr<const TFormulaNode> formula;
+      if (f) {
+        const std::string text = f.text().get();
+        if (text.size() > kMaxFormulaLength || TooDeep(text)) Bad("formula too long or nested too deep");
+        const bool isShared = std::string(f.attribute("t").value()) == "shared";
+        long si = isShared ? ReadInt(f.attribute("si").as_string("-1"), 0, 1L << 30, "shared formula") : -1;
+        if (!text.empty()) {
+          if (auto node = ParseFormula(text, TReferenceStyle::A1, col, row)) {
+            formula = std::make_shared<const TFormulaNode>(std::move(*node));
+            if (isShared) shared[si] = {formula, col, row};
+          }
+        } else if (isShared) {
+          auto it = shared.find(si);
+          if (it == shared.end()) Bad("shared formula without its first cell");
+          auto copy = std::make_shared<TFormulaNode>(*it->second.Node);
+          OffsetReferences(*copy, col - it->second.Col, row - it->second.Row);
+          formula = copy;
+        }
+        // A formula of an error constant alone is that constant.
+        if (formula && formula->Kind == TFormulaNode::TKind::Error) {
+          value = TValue::Err(formula->Error);
+          formula.reset();
+        }
+      }
+      if (value.IsEmpty() && !formula && xf == 0) return;
+      const size_t before = row < sheet.RowCount() ? d.Rows[static_cast<size_t>(row)].size() : 0;
+      if (static_cast<size_t>(col) >= before && (places += static_cast<size_t>(col) + 1 - before) > kMaxCellPlaces)
+        Bad("too many cells");
+      TCell& cell = sheet.At(col, row);
+      cell.Value = std::move(value);
+      cell.Formula = std::move(formula);
+      cell.Style = xfs[static_cast<size_t>(xf)];
+      if (cell.Formula) sheet.Book().FormulaAdded();
+    });
+  });
+  Children(Child(x.root, "mergeCells"), "mergeCell", [&](const pugi::xml_node& m) {
+    std::string ref = m.attribute("ref").value();
+    size_t colon = ref.find(':');
+    TRange r;
+    if (colon == std::string::npos || !ParseCellName(ref.substr(0, colon), r.Left, r.Top) ||
+        !ParseCellName(ref.substr(colon + 1), r.Right, r.Bottom) || r.Right < r.Left || r.Bottom < r.Top)
+      Bad("bad merged range " + ref);
+    if (!r.IsCell()) d.Merges.push_back(r);
+  });
+}
+
+std::string Resolve(const std::string& target) {
+  if (!target.empty() && target[0] == '/') return target.substr(1);
+  std::string path = "xl/" + target;
+  // "xl/../x" style targets.
+  for (size_t p; (p = path.find("/../")) != std::string::npos;) {
+    size_t before = path.rfind('/', p == 0 ? 0 : p - 1);
+    path.erase(before == std::string::npos ? 0 : before + 1, p + 4 - (before == std::string::npos ? 0 : before + 1));
+  }
+  return path;
+}
+
+void ReadXlsx(TBook& book, const std::string& fileName) {
+  TArchive zip(fileName);
+  std::unordered_map<std::string, std::string> targets;
+  {
+    TXml rels;
+    rels.bytes = zip.Read("xl/_rels/workbook.xml.rels");
+    Parse(rels, "workbook relations");
+    Children(rels.root, "Relationship", [&](const pugi::xml_node& r) {
+      targets[r.attribute("Id").value()] = Resolve(r.attribute("Target").value());
+    });
+  }
+  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml");
+  std::vector<std::string> strings = ReadSharedStrings(zip, "xl/sharedStrings.xml");
+  TXml wb;
+  wb.bytes = zip.Read("xl/workbook.xml");
+  Parse(wb, "workbook");
+  int count = 0;
+  size_t places = 0;
+  Children(Child(wb.root, "sheets"), "sheet", [&](const pugi::xml_node& s) {
+    std::string name = s.attribute("name").value();
+    auto target = targets.find(RelationId(s).value());
+    if (name.empty() || target == targets.end()) Bad("sheet without name or part");
+    if (book.FindSheet(name) && count > 0) Bad("two sheets named " + name);
+    TSheet& sheet = count == 0 ? book.Sheet(0) : book.AddSheet(name);
+    if (count == 0) sheet.Data().Name = name;
+    ReadSheet(zip, sheet, target->second, xfs, strings, places);
+    ++count;
+  });
+  if (count == 0) Bad("no sheets");
+}
+
+// ---- reading .xls
+
+void ReadXls(TBook& book, const std::string& fileName) {
+  const void* h = nullptr;
+  if (freexl_open(fileName.c_str(), &h) != FREEXL_OK) {
+    if (h) freexl_close(h);
+    Bad("not a readable .xls file");
+  }
+  struct TClose {
+    const void* h;
+    ~TClose() { freexl_close(h); }
+  } close{h};
+  unsigned int sheets = 0;
+  if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0 || sheets > 4096)
+    Bad("no sheets");
+  for (unsigned short s = 0; s < sheets; ++s) {
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(h, s, &name) != FREEXL_OK || !name || !*name) Bad("sheet without name");
+    if (s > 0 && book.FindSheet(name)) Bad("two sheets of one name");
+    TSheet& sheet = s == 0 ? book.Sheet(0) : book.AddSheet(name);
+    if (s == 0) sheet.Data().Name = name;
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_select_active_worksheet(h, s) != FREEXL_OK || freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK)
+      Bad("unreadable sheet");
+    if (rows > static_cast<unsigned>(kMaxRows) || cols > kMaxColumns ||
+        static_cast<size_t>(rows) * cols > kMaxCellPlaces)
+      Bad("sheet too large");
+    for (unsigned int r = 0; r < rows; ++r)
+      for (unsigned short c = 0; c < cols; ++c) {
+        FreeXL_CellValue v;
+        if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK) Bad("unreadable cell");
+        TValue value;
+        switch (v.type) {
+          case FREEXL_CELL_INT: value = TValue::Num(v.value.int_value); break;
+          case FREEXL_CELL_DOUBLE:
+            if (!std::isfinite(v.value.double_value)) Bad("bad number");
+            value = TValue::Num(v.value.double_value);
+            break;
+          case FREEXL_CELL_TEXT:
+          case FREEXL_CELL_SST_TEXT:
+          case FREEXL_CELL_DATE:
+          case FREEXL_CELL_DATETIME:
+          case FREEXL_CELL_TIME: value = TValue::Str(v.value.text_value ? v.value.text_value : ""); break;
+          default: continue;
+        }
+        sheet.At(c, static_cast<int>(r)).Value = std::move(value);
+      }
+  }
+}
+
+}  // namespace
+
+void TBook::SaveToFile(const std::string& fileName) const { WriteXlsx(*this, fileName); }
+
+void TBook::LoadFromFile(const std::string& fileName) {
+  const std::string failure = "Invalid data in file " + fileName;
+  char magic[8] = {};
+  {
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in || !in.read(magic, sizeof magic)) throw ESheetError(failure);
+  }
+  TBook fresh;
+  fresh.ReferenceStyle = ReferenceStyle;
+  fresh.SetAutoCalculate(false);
+  try {
+    if (std::memcmp(magic, "PK\x03\x04", 4) == 0) ReadXlsx(fresh, fileName);
+    else if (std::memcmp(magic, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) ReadXls(fresh, fileName);
+    else throw ESheetError(failure);
+  } catch (const std::bad_alloc&) {
+    throw ESheetError(failure);
+  } catch (const std::exception&) {
+    throw ESheetError(failure);
+  }
+  TakeContents(fresh);
+}
+
+}  // namespace sheet
