@@ -8,6 +8,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/device.h"
 #include "platform/report/generator.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/preview.h"
 #include "platform/report/report_error.h"
 #include "platform/report/template_io.h"
@@ -397,6 +398,17 @@ void TppReport::PrintToDevice(TppDevice& device) {
     }
   }
   printDateTime_ = base::Now();
+  if (auto* onDemand = dynamic_cast<TppOnDemandDevice*>(&device)) {
+    onDemand->Present(*this);
+    return;
+  }
+  Generate(device);
+}
+
+void TppReport::Generate(TppDevice& device) {
+  // One generation at a time: a second one would share the pipelines' positions and the variables.
+  if (generator_) throw ERptError("The report " + Name + " is being printed already");
+  ResolveAll();
   TppGenerator generator(*this);
   generator_ = &generator;
   try {

@@ -32,6 +32,8 @@ struct TppPrintSetup {
   int mmPaperHeight = 297000, mmPaperWidth = 210000;  // portrait size of the paper
   std::string PaperName = "A4";
   std::string PrinterName = "Default";
+  // Pages to print ("1-3,5"; empty for all), chosen in the print dialog for one print; not part of a template.
+  std::string PageRange;
 
   // Known names set the size; an unknown name keeps the size given (a custom paper).
   void SetPaperName(const std::string& name);
@@ -150,6 +152,9 @@ class TppReport : public TppCustomReport {
   // Output.
   void Print();                     // to the device named by DeviceType
   void PrintToDevice(TppDevice& device);
+  // Generation alone, without the print dialog: what PrintToDevice does once the dialog said yes, and what a
+  // page stream runs page by page.
+  void Generate(TppDevice& device);
   // Checks event names and pipeline names without printing (raises as Print would).
   void Prepare();
   // Where the headless printer writes its PDF files, and where file names that come from a template (not set by
