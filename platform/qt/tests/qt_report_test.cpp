@@ -1,0 +1,327 @@
+// The report windows on real widgets: the preview over a long report made while it is looked at, printing through
+// Qt's print support, and the designer changing a layout that then prints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/db/query.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_designer.h"
+#include "platform/qt/report/report_preview.h"
+#include "platform/qt/report/report_printer.h"
+#include "platform/report/device.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string PdfInfo(const std::string& pdf, const std::string& key) {
+  std::string info = Run("pdfinfo '" + pdf + "' 2>/dev/null");
+  size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  size_t end = info.find('\n', at);
+  std::string v = info.substr(at + key.size() + 1, end - at - key.size() - 1);
+  return v.substr(v.find_first_not_of(' '));
+}
+
+std::string PdfText(const std::string& pdf, int page) {
+  return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+}
+
+struct Collect : rpt::TppDevice {
+  std::vector<rpt::TppPage> pages;
+  std::string DeviceName() const override { return "Collect"; }
+  void ReceivePage(const rpt::TppPage& p) override { pages.push_back(p); }
+  const rpt::TDrawText* Find(const std::string& text) const {
+    for (const auto& page : pages)
+      for (const auto& c : page.Commands)
+        if (auto* t = std::get_if<rpt::TDrawText>(&c); t && t->FullText() == text) return t;
+    return nullptr;
+  }
+};
+
+// A listing of LINES rows from the company database, ten 25 mm rows a page: "Line n" and the row's item.
+class ReportWindows : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    qtui::InstallReportDevices();
+    folder_ = Dbs().Folder();
+  }
+
+  void MakeListing(int rows) {
+    Company().ExecuteImmediate("CREATE TABLE LISTING (ID INTEGER NOT NULL PRIMARY KEY, ITEM VARCHAR(20))");
+    Company().ExecuteImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(rows) +
+                               ") DO BEGIN INSERT INTO LISTING VALUES (:I, 'ITEM-' || :I); I = I + 1; END END");
+    query_ = std::make_unique<db::TQuery>();
+    query_->SQL = "SELECT ID, ITEM FROM LISTING ORDER BY ID";
+    pipe_ = std::make_unique<rpt::TppDBPipeline>("ppListing", query_.get());
+    report_ = std::make_unique<rpt::TppReport>();
+    rpt::TppReport& r = *report_;
+    r.AddPipeline(pipe_.get());
+    r.SetDataPipeline(pipe_.get());
+    r.PrintSetup.DocumentName = "Listing";
+    r.PrintSetup.mmMarginTop = r.PrintSetup.mmMarginBottom = 23500;
+    r.DetailBand().mmHeight = 25000;
+    auto& id = r.DetailBand().Add<rpt::TppDBText>("ppId");
+    id.DataField = "ID";
+    id.mmWidth = 30000;
+    id.mmHeight = 6000;
+    auto& item = r.DetailBand().Add<rpt::TppDBText>("ppItem");
+    item.DataField = "ITEM";
+    item.mmLeft = 40000;
+    item.mmWidth = 60000;
+    item.mmHeight = 6000;
+  }
+
+  // Runs `check` on the preview window once the modal loop of Print shows it, then closes the window.
+  void PrintToScreen(const std::function<void(qtui::TPreviewWindow&)>& check) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+      ASSERT_NE(window, nullptr) << "no preview window";
+      ran = true;
+      check(*window);
+      window->reject();
+    });
+    report_->DeviceType = "Screen";
+    report_->Print();
+    EXPECT_TRUE(ran);
+  }
+
+  std::string folder_;
+  std::unique_ptr<db::TQuery> query_;
+  std::unique_ptr<rpt::TppDBPipeline> pipe_;
+  std::unique_ptr<rpt::TppReport> report_;
+};
+
+TEST_F(ReportWindows, ALongReportShowsItsFirstPageBeforeTheLastIsMade) {
+  MakeListing(5000);
+  testing_support::TScriptedDialogs dialogs;
+  std::string pdf = folder_ + "/listing.pdf";
+  dialogs.ExpectSaveFile(pdf);
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    rpt::TppPreview& preview = w.Preview();
+    EXPECT_EQ(w.ShownPage(), 1);
+    EXPECT_FALSE(preview.Complete());
+    EXPECT_LT(preview.PageCount(), 500);
+    EXPECT_FALSE(w.ShowsError());
+
+    w.NextPage();
+    EXPECT_EQ(w.ShownPage(), 2);
+    w.LastPage();
+    EXPECT_EQ(w.ShownPage(), 500);
+    EXPECT_TRUE(preview.Complete());
+    EXPECT_EQ(w.PageCountLabel()->text(), "of 500");
+    w.PageBox()->setFocus();
+    w.PageBox()->clear();
+    QTest::keyClicks(w.PageBox(), "137");
+    QTest::keyClick(w.PageBox(), Qt::Key_Return);
+    EXPECT_EQ(w.ShownPage(), 137);
+    EXPECT_EQ(preview.Page(137).Texts()[0], "1361");  // the page's first row
+    QTest::keyClick(w.PageView(), Qt::Key_PageUp);
+    EXPECT_EQ(w.ShownPage(), 136);
+    QTest::keyClick(w.PageView(), Qt::Key_End);
+    EXPECT_EQ(w.ShownPage(), 500);
+    QTest::keyClick(w.PageView(), Qt::Key_Home);
+    EXPECT_EQ(w.ShownPage(), 1);
+    w.GotoTypedPage();
+
+    w.ZoomWholePage();
+    double whole = w.PageScale();
+    w.ZoomPageWidth();
+    double width = w.PageScale();
+    EXPECT_GT(width, whole * 1.1);
+    EXPECT_NEAR(width * 210, w.PageView()->width() - 48, 2.0);
+    w.ZoomPercent(100);
+    EXPECT_NEAR(w.PageScale(), 96 / 25.4, 1e-9);
+
+    EXPECT_TRUE(w.FindText("item-2345"));
+    EXPECT_EQ(w.ShownPage(), 235);
+
+    EXPECT_TRUE(w.SaveAs("PDFFile"));
+  });
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "500");
+  EXPECT_NE(PdfText(pdf, 137).find("ITEM-1370"), std::string::npos);
+}
+
+TEST_F(ReportWindows, AFailedReportShowsItsErrorInThePreviewAndSavesNothing) {
+  MakeListing(100);
+  report_->Handlers.Register("Fail", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {
+    if (pipe_->GetFieldValue("ID").AsInteger() == 5) throw rpt::ERptError("The item of line 5 cannot be priced");
+  }));
+  report_->DetailBand().SetEventName("BeforePrint", "Fail");
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    EXPECT_TRUE(w.ShowsError());
+    EXPECT_NE(w.ErrorText().indexOf("The item of line 5 cannot be priced"), -1);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile(folder_ + "/failed.pdf");
+    dialogs.Expect(ui::TMsgDlgType::mtError, "cannot be priced", ui::mrOk);
+    EXPECT_FALSE(w.SaveAs("PDFFile"));
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/failed.pdf"));
+}
+
+TEST(PageRanges, TextsTurnIntoPageNumbers) {
+  struct Case {
+    std::string Range;
+    std::vector<int> Pages;
+  } cases[] = {{"", {1, 2, 3, 4, 5}}, {"2", {2}}, {"1-3,5", {1, 2, 3, 5}}, {"4-", {4, 5}},
+               {"-2", {1, 2}},        {"3,1,3", {1, 3}}, {"4-9", {4, 5}}};
+  for (const auto& c : cases) EXPECT_EQ(qtui::PagesInRange(c.Range, 5), c.Pages) << c.Range;
+  for (const char* bad : {"x", "3-1", "0", "1,,2", "1-2-3"}) EXPECT_THROW(qtui::PagesInRange(bad, 5), rpt::ERptError) << bad;
+}
+
+// The printer path on a PDF printer of Qt's own: the set-up the Printer device applies to a real printer.
+TEST_F(ReportWindows, ThePrinterSetUpGivesTheJobItsPaperOrientationAndRange) {
+  MakeListing(25);
+  report_->PrintSetup.SetPaperName("Letter");
+  report_->PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  report_->PrintSetup.mmMarginTop = report_->PrintSetup.mmMarginBottom = 15000;  // 186 mm: seven rows a page
+  Collect pages;
+  report_->PrintToDevice(pages);
+  ASSERT_EQ(pages.pages.size(), 4u);
+  struct Case {
+    std::string Range;
+    int Copies;
+    bool Collate;
+    std::string Pages;
+    std::vector<std::string> FirstRows;
+  } cases[] = {{"1-3", 1, true, "3", {"1", "8", "15"}},
+               {"2,4", 2, false, "4", {"8", "8", "22", "22"}},
+               {"2,4", 2, true, "4", {"8", "22", "8", "22"}}};
+  for (const auto& c : cases) {
+    std::string pdf = folder_ + "/printed.pdf";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf));
+      qtui::ConfigurePrinter(printer, report_->PrintSetup, c.Copies, c.Collate);
+      qtui::PrintPages(printer, pages.pages, c.Range);
+    }
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), c.Pages) << c.Range;
+    EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 9), "792 x 612") << c.Range;  // Letter, landscape
+    for (size_t i = 0; i < c.FirstRows.size(); ++i) {
+      std::string text = PdfText(pdf, static_cast<int>(i) + 1);
+      EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), c.FirstRows[i].size() + 1), c.FirstRows[i] + " ")
+          << c.Range << " page " << i + 1;
+    }
+  }
+}
+
+TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {
+  MakeListing(25);
+  report_->PrintSetup.PrinterName = "No Such Printer Here";
+  report_->SpoolFolder = folder_ + "/spool";
+  qtui::TQtPrinterDevice device;
+  report_->PrintToDevice(device);
+  ASSERT_FALSE(device.LastSpoolFile.empty());
+  EXPECT_EQ(PdfInfo(device.LastSpoolFile, "Pages"), "3");
+}
+
+TEST_F(ReportWindows, TheDesignerMovesALabelAndChangesItsTextAndTheReportPrintsBoth) {
+  MakeListing(3);
+  auto& label = report_->HeaderBand().Add<rpt::TppLabel>("ppHeading");
+  report_->HeaderBand().mmHeight = 15000;
+  label.Caption = "Old heading";
+  label.mmLeft = 10000;
+  label.mmTop = 2000;
+  label.mmWidth = 50000;
+  label.mmHeight = 6000;
+  std::string rtm = folder_ + "/listing.rtm";
+  report_->SaveToFile(rtm);
+  Collect before;
+  report_->PrintToDevice(before);
+  const rpt::TDrawText* old = before.Find("Old heading");
+  ASSERT_NE(old, nullptr);
+  const double oldLeft = old->Left, oldTop = old->Top;
+
+  rpt::TppReport edited;
+  edited.AddPipeline(pipe_.get());
+  edited.LoadFromFile(rtm);
+  rpt::TppDesigner designer(edited);
+  {
+    qtui::TDesignerWindow w(designer);
+    w.show();
+    QApplication::processEvents();
+    rpt::TppComponent* heading = edited.FindComponent("ppHeading");
+    ASSERT_NE(heading, nullptr);
+    QWidget* canvas = w.Canvas();
+    QPoint from = w.ComponentRect(*heading).center();
+    QPoint to = from + QPoint(static_cast<int>(10 * qtui::TDesignerWindow::kPxPerMm), 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(canvas, &release);
+    ASSERT_EQ(designer.Selection().size(), 1u);
+    EXPECT_EQ(heading->mmLeft, 20000);
+    EXPECT_EQ(heading->mmTop, 2000);
+
+    QTableWidget* inspector = w.Inspector();
+    int row = -1;
+    for (int i = 0; i < inspector->rowCount(); ++i)
+      if (inspector->item(i, 0)->text() == "Caption") row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(inspector->item(row, 1)->text(), "'Old heading'");
+    inspector->item(row, 1)->setText("'New heading'");
+    EXPECT_EQ(static_cast<rpt::TppLabel*>(heading)->Caption, "New heading");
+
+    // Undo takes back the last edit only, and the edit again.
+    ASSERT_TRUE(w.CanUndo());
+    w.Undo();
+    heading = edited.FindComponent("ppHeading");
+    EXPECT_EQ(static_cast<rpt::TppLabel*>(heading)->Caption, "Old heading");
+    EXPECT_EQ(heading->mmLeft, 20000);
+    designer.Select(heading);
+    EXPECT_TRUE(w.SetPropertyText("Caption", "'New heading'"));
+    EXPECT_TRUE(w.Save());
+  }
+
+  rpt::TppReport reopened;
+  reopened.AddPipeline(pipe_.get());
+  reopened.LoadFromFile(rtm);
+  auto* heading = dynamic_cast<rpt::TppLabel*>(reopened.FindComponent("ppHeading"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->Caption, "New heading");
+  EXPECT_EQ(heading->mmLeft, 20000);
+  Collect after;
+  query_->Close();
+  reopened.PrintToDevice(after);
+  EXPECT_EQ(after.Find("Old heading"), nullptr);
+  const rpt::TDrawText* moved = after.Find("New heading");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NEAR(moved->Left, oldLeft + 10, 1e-6);
+  EXPECT_NEAR(moved->Top, oldTop, 1e-6);
+  std::string pdf = folder_ + "/listing.pdf";
+  rpt::TppPreview(after.pages, "Listing").Export("PDFFile", pdf);
+  EXPECT_NE(PdfText(pdf, 1).find("New heading"), std::string::npos);
+}
+
+}  // namespace
