@@ -29,7 +29,7 @@
 
 namespace {
 
-std::string Run(const std::string& command) {
+std::string Shell(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[4096];
@@ -41,7 +41,7 @@ std::string Run(const std::string& command) {
 }
 
 std::string PdfInfo(const std::string& pdf, const std::string& key) {
-  std::string info = Run("pdfinfo '" + pdf + "' 2>/dev/null");
+  std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
   size_t at = info.find(key + ":");
   if (at == std::string::npos) return {};
   size_t end = info.find('\n', at);
@@ -50,7 +50,7 @@ std::string PdfInfo(const std::string& pdf, const std::string& key) {
 }
 
 std::string PdfText(const std::string& pdf, int page) {
-  return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  return Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
 }
 
 struct Collect : rpt::TppDevice {
@@ -232,6 +232,50 @@ TEST_F(ReportWindows, ThePrinterSetUpGivesTheJobItsPaperOrientationAndRange) {
           << c.Range << " page " << i + 1;
     }
   }
+}
+
+// A real CUPS queue: the cups-pdf printer ("PDF") of a running scheduler, which writes each job as a PDF file.
+// Machines without a scheduler or without that queue (CI) skip; the wait for the file is bounded.
+TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
+  if (Shell("command -v lpstat").empty() || Shell("lpstat -r 2>/dev/null").find("is running") == std::string::npos)
+    GTEST_SKIP() << "no CUPS scheduler is running on this machine";
+  std::string queue;
+  for (const std::string& name : qtui::PrinterNames())
+    if (name == "PDF" || name == "Cups-PDF") queue = name;
+  if (queue.empty()) GTEST_SKIP() << "CUPS has no cups-pdf queue (\"PDF\")";
+  std::string outFolder;
+  for (const char* f : {"/var/spool/cups-pdf/ANONYMOUS", "/root/PDF"})
+    if (std::filesystem::is_directory(f)) outFolder = f;
+  if (outFolder.empty()) GTEST_SKIP() << "the cups-pdf output folder is not where it is looked for";
+  auto newest = [&] {
+    std::filesystem::path best;
+    std::filesystem::file_time_type when{};
+    for (const auto& e : std::filesystem::directory_iterator(outFolder))
+      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+        when = e.last_write_time();
+        best = e.path();
+      }
+    return best;
+  };
+  std::filesystem::path before = newest();
+  MakeListing(25);
+  report_->PrintSetup.PrinterName = queue;
+  report_->PrintSetup.SetPaperName("A4");
+  report_->PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  report_->PrintSetup.mmMarginTop = report_->PrintSetup.mmMarginBottom = 15000;
+  report_->PrintSetup.PageRange = "1-3";
+  qtui::TQtPrinterDevice device;
+  report_->PrintToDevice(device);
+  EXPECT_TRUE(device.LastSpoolFile.empty());
+  std::filesystem::path printed;
+  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
+    QTest::qWait(100);
+    printed = newest();
+  }
+  ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s";
+  QTest::qWait(500);  // the backend may still be writing
+  EXPECT_EQ(PdfInfo(printed.string(), "Pages"), "3");
+  EXPECT_EQ(PdfInfo(printed.string(), "Page size").substr(0, 7), "842 x 5");  // A4 landscape
 }
 
 TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {
