@@ -31,13 +31,7 @@ namespace {
 constexpr int kBandCaption = 18;  // the strip naming a band, pixels
 constexpr int kHandle = 6;        // the sizing handle at a selected component's bottom-right corner
 
-void ShowError(const std::string& text) {
-  ui::TMessageRequest request;
-  request.Type = ui::TMsgDlgType::mtError;
-  request.Text = text;
-  request.Buttons = ui::mbOK;
-  ui::Dialogs().MessageDlg(request);
-}
+void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 struct TBandPlace {
   rpt::TppBand* Band;

@@ -43,13 +43,7 @@ constexpr TFileKind kFileKinds[] = {
     {"HTMLFile", "HTML File...", "HTML files (*.htm;*.html)|*.htm;*.html"},
 };
 
-void ShowError(const std::string& text) {
-  ui::TMessageRequest request;
-  request.Type = ui::TMsgDlgType::mtError;
-  request.Text = text;
-  request.Buttons = ui::mbOK;
-  ui::Dialogs().MessageDlg(request);
-}
+void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 }  // namespace
 
