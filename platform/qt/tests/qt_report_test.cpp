@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +52,38 @@ std::string PdfInfo(const std::string& pdf, const std::string& key) {
 
 std::string PdfText(const std::string& pdf, int page) {
   return Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+}
+
+// Ink of page 1 rendered small: the runs of dark pixels seen across the sheet (along x) and down it (along y).
+struct InkRuns {
+  int Width = 0, Height = 0, AlongX = 0, AlongY = 0;
+};
+InkRuns SheetInk(const std::string& pdf, const std::string& stem) {
+  InkRuns out;
+  Shell("pdftoppm -r 18 -gray -f 1 -l 1 '" + pdf + "' '" + stem + "' 2>/dev/null");
+  std::string pgm;
+  if (FILE* f = std::fopen((stem + "-1.pgm").c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) pgm.append(buf, n);
+    std::fclose(f);
+  }
+  int maxValue = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &out.Width, &out.Height, &maxValue, &used) != 3) return out;
+  const auto* px = reinterpret_cast<const unsigned char*>(pgm.data()) + used + 1;
+  if (pgm.size() < static_cast<size_t>(used + 1 + out.Width * out.Height)) return {};
+  std::vector<int> columns(static_cast<size_t>(out.Width)), rows(static_cast<size_t>(out.Height));
+  for (int y = 0; y < out.Height; ++y)
+    for (int x = 0; x < out.Width; ++x)
+      if (px[y * out.Width + x] < 128) ++columns[static_cast<size_t>(x)], ++rows[static_cast<size_t>(y)];
+  auto runs = [](const std::vector<int>& profile) {
+    int count = 0;
+    for (size_t i = 0; i < profile.size(); ++i) count += profile[i] > 0 && (i == 0 || profile[i - 1] == 0);
+    return count;
+  };
+  out.AlongX = runs(columns);
+  out.AlongY = runs(rows);
+  return out;
 }
 
 struct Collect : rpt::TppDevice {
@@ -243,18 +276,21 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   for (const std::string& name : qtui::PrinterNames())
     if (name == "PDF" || name == "Cups-PDF") queue = name;
   if (queue.empty()) GTEST_SKIP() << "CUPS has no cups-pdf queue (\"PDF\")";
-  std::string outFolder;
-  for (const char* f : {"/var/spool/cups-pdf/ANONYMOUS", "/root/PDF"})
-    if (std::filesystem::is_directory(f)) outFolder = f;
-  if (outFolder.empty()) GTEST_SKIP() << "the cups-pdf output folder is not where it is looked for";
+  // cups-pdf writes into the job owner's ~/PDF, or its anonymous folder.
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
+  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
   auto newest = [&] {
     std::filesystem::path best;
-    std::filesystem::file_time_type when{};
-    for (const auto& e : std::filesystem::directory_iterator(outFolder))
-      if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
-        when = e.last_write_time();
-        best = e.path();
-      }
+    auto when = std::filesystem::file_time_type::min();
+    for (const std::string& folder : folders) {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+          when = e.last_write_time();
+          best = e.path();
+        }
+    }
     return best;
   };
   std::filesystem::path before = newest();
@@ -272,10 +308,16 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
     QTest::qWait(100);
     printed = newest();
   }
-  ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s";
+  ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s (newest: " << printed << ")";
   QTest::qWait(500);  // the backend may still be writing
   EXPECT_EQ(PdfInfo(printed.string(), "Pages"), "3");
-  EXPECT_EQ(PdfInfo(printed.string(), "Page size").substr(0, 7), "842 x 5");  // A4 landscape
+  // A4 sheets, fed as printers feed them, with the landscape pages turned onto them: the seven rows of page 1 lie
+  // side by side across the sheet's width, its columns (ID, ITEM) one above the other.
+  EXPECT_EQ(PdfInfo(printed.string(), "Page size").substr(0, 9), "595 x 842");
+  InkRuns ink = SheetInk(printed.string(), folder_ + "/sheet");
+  EXPECT_LT(ink.Width, ink.Height);
+  EXPECT_EQ(ink.AlongX, 7);
+  EXPECT_LT(ink.AlongY, ink.AlongX);
 }
 
 TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {
