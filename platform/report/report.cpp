@@ -386,11 +386,31 @@ void TppReport::Print() {
   PrintToDevice(*device);
 }
 
+namespace {
+std::function<bool(TppReport&)>& DefaultPrintDialog() {
+  static std::function<bool(TppReport&)> dialog;
+  return dialog;
+}
+}  // namespace
+
+std::function<bool(TppReport&)> SetDefaultPrintDialog(std::function<bool(TppReport&)> dialog) {
+  std::function<bool(TppReport&)> old = std::move(DefaultPrintDialog());
+  DefaultPrintDialog() = std::move(dialog);
+  return old;
+}
+
 void TppReport::PrintToDevice(TppDevice& device) {
   ResolveAll();
-  if (ShowPrintDialog && PrintDialogHook) {
+  // A range chosen in the dialog is for this print only.
+  struct TRangeKeeper {
+    TppPrintSetup& Setup;
+    std::string Saved;
+    ~TRangeKeeper() { Setup.PageRange = Saved; }
+  } keepRange{PrintSetup, PrintSetup.PageRange};
+  const std::function<bool(TppReport&)> dialog = PrintDialogHook ? PrintDialogHook : DefaultPrintDialog();
+  if (ShowPrintDialog && dialog) {
     FireNotify("OnPrintDialogCreate");
-    bool go = PrintDialogHook(*this);
+    bool go = dialog(*this);
     FireNotify("OnPrintDialogClose");
     if (!go) {
       FireNotify("OnCancel");

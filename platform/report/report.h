@@ -163,8 +163,9 @@ class TppReport : public TppCustomReport {
   std::string OutputFolder;
   void SetTextFileName(const std::string& fileName);  // a name given by code: used as it stands
   std::string OutputFileName() const;  // raises ERptError for a template's name that would leave its folder
-  // The print dialog: called before printing when ShowPrintDialog is set; false cancels. The Qt layer supplies a
-  // real dialog; headless it is absent and printing goes ahead.
+  // The print dialog: called before printing when ShowPrintDialog is set; false cancels. Without one of the
+  // report's own the program's dialog is asked (SetDefaultPrintDialog: the Qt layer's shows the machine's
+  // printers); headless there is none and printing goes ahead. A page range the dialog sets holds for that print.
   std::function<bool(TppReport&)> PrintDialogHook;
 
   // The preview of the last print to "Screen" (null before one). The window of platform/qt shows it.
@@ -197,5 +198,8 @@ class TppReport : public TppCustomReport {
   base::TDateTime printDateTime_;
   bool textFileNameFromCode_ = false;
 };
+
+// The print dialog of reports that have none of their own; returns the one installed before.
+std::function<bool(TppReport&)> SetDefaultPrintDialog(std::function<bool(TppReport&)> dialog);
 
 }  // namespace rpt

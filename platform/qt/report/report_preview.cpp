@@ -257,11 +257,19 @@ void TPreviewWindow::ZoomPercent(int percent) {
 }
 
 void TPreviewWindow::Print() {
+  rpt::TppReport* report = preview_.Report();
+  const std::string range = report ? report->PrintSetup.PageRange : "";
   try {
-    preview_.Print();
+    bool go = true;
+    if (report && report->ShowPrintDialog) {
+      auto dialog = report->PrintDialogHook ? report->PrintDialogHook : ShowReportPrintDialog;
+      go = dialog(*report);
+    }
+    if (go) preview_.Print();
   } catch (const std::exception& e) {
     ShowError(e.what());
   }
+  if (report) report->PrintSetup.PageRange = range;  // a range chosen in the dialog is for this print
   Refresh();
 }
 
@@ -381,6 +389,7 @@ void TQtScreenDevice::Present(rpt::TppReport& report) {
 void InstallReportDevices() {
   rpt::RegisterDeviceClass("Screen", [] { return std::make_unique<TQtScreenDevice>(); });
   rpt::RegisterDeviceClass("Printer", [] { return std::make_unique<TQtPrinterDevice>(); });
+  rpt::SetDefaultPrintDialog(ShowReportPrintDialog);
 }
 
 }  // namespace qtui

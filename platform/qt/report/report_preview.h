@@ -84,7 +84,7 @@ class TQtScreenDevice : public rpt::TppOnDemandDevice {
   void Present(rpt::TppReport& report) override;
 };
 
-// Registers the Qt "Screen" and "Printer" devices with the report engine.
+// Registers the Qt "Screen" and "Printer" devices and the print dialog with the report engine.
 void InstallReportDevices();
 
 }  // namespace qtui

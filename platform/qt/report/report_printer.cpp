@@ -1,9 +1,12 @@
 #include "platform/qt/report/report_printer.h"
 
+#include <QApplication>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "platform/base/strings.h"
@@ -59,6 +62,47 @@ void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int co
   if (!base::SameText(base::Trim(setup.BinName), "Default"))
     for (const BinEntry& b : kBins)
       if (base::SameText(b.Name, base::Trim(setup.BinName))) printer.setPaperSource(b.Source);
+}
+
+void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
+  if (printer.outputFormat() == QPrinter::NativeFormat)
+    setup.PrinterName = printer.printerName().isEmpty() ? "Default" : printer.printerName().toStdString();
+  const QPageLayout layout = printer.pageLayout();
+  const QPageSize size = layout.pageSize();
+  std::string paper;
+  for (const char* name : {"A4", "Letter", "Legal", "A3", "A5", "B5", "Executive", "Tabloid"}) {
+    int w = 0, h = 0;
+    rpt::PaperSize(name, w, h);
+    if (QPageSize(QSizeF(w / 1000.0, h / 1000.0), QPageSize::Millimeter, {}, QPageSize::FuzzyMatch).id() == size.id() &&
+        size.id() != QPageSize::Custom)
+      paper = name;
+  }
+  if (!paper.empty()) {
+    setup.SetPaperName(paper);
+  } else {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    setup.PaperName = size.name().toStdString();
+    setup.mmPaperWidth = static_cast<int>(std::lround(std::min(mm.width(), mm.height()) * 1000));
+    setup.mmPaperHeight = static_cast<int>(std::lround(std::max(mm.width(), mm.height()) * 1000));
+  }
+  setup.Orientation = static_cast<int>(layout.orientation() == QPageLayout::Landscape ? rpt::TppOrientation::poLandscape
+                                                                                      : rpt::TppOrientation::poPortrait);
+  setup.Copies = std::max(1, printer.copyCount());
+  setup.Collation = printer.collateCopies();
+  setup.PageRange = printer.printRange() == QPrinter::PageRange ? printer.pageRanges().toString().toStdString() : "";
+}
+
+bool ShowReportPrintDialog(rpt::TppReport& report) {
+  QPrinter printer(QPrinter::HighResolution);
+  ConfigurePrinter(printer, report.PrintSetup, report.PrintSetup.Copies, report.PrintSetup.Collation);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle("Print");
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ReadPrinterChoice(printer, report.PrintSetup);
+  return true;
 }
 
 std::vector<int> PagesInRange(const std::string& range, int pageCount) {
@@ -123,7 +167,8 @@ void TQtPrinterDevice::EndJob() {
   if (!HavePrinter(setup.PrinterName)) {
     rpt::TppPrinterDevice spool;
     spool.StartJob(Job());
-    for (const auto& p : pages_) spool.ReceivePage(p);
+    for (int n : PagesInRange(setup.PageRange, static_cast<int>(pages_.size())))
+      spool.ReceivePage(pages_[static_cast<size_t>(n - 1)]);
     spool.EndJob();
     LastSpoolFile = spool.LastSpoolFile;
     return;

@@ -16,6 +16,12 @@ bool HavePrinter(const std::string& name);
 // A report's printer set-up on a QPrinter: printer, paper, orientation, copies, collation, and the bin when the
 // printer offers one of that name. The page is the whole sheet, as the engine lays pages out from its corner.
 void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int copies, bool collation);
+// What a person chose on a configured printer (in the print dialog) back into a set-up: printer, paper,
+// orientation, copies, collation and the page range.
+void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup);
+// The machine's print dialog over a report's set-up (the print dialog of reports, installed by
+// InstallReportDevices); false when the person cancelled.
+bool ShowReportPrintDialog(rpt::TppReport& report);
 // Page numbers of a range text ("1-3,5", "4-"); all pages when empty; raises ERptError for text that is not one.
 std::vector<int> PagesInRange(const std::string& range, int pageCount);
 // Draws the pages in the range on a configured printer, with the copies the printer does not make itself.

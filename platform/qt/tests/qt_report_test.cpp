@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPageRanges>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTest>
@@ -218,6 +220,71 @@ TEST_F(ReportWindows, AFailedReportShowsItsErrorInThePreviewAndSavesNothing) {
     EXPECT_FALSE(w.SaveAs("PDFFile"));
   });
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/failed.pdf"));
+}
+
+TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpensAsThePreviewSays) {
+  MakeListing(50);
+  report_->PrintSetup.PrinterName = "No Such Printer Here";
+  report_->SpoolFolder = folder_ + "/spool";
+  report_->ShowPrintDialog = true;
+  report_->PrintDialogHook = [](rpt::TppReport& r) {
+    r.PrintSetup.PageRange = "2-3";
+    return true;
+  };
+  report_->Handlers.Register("Maximise", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {
+    report_->Preview()->WindowState = rpt::TppWindowState::wsMaximized;
+  }));
+  report_->SetEventName("OnPreviewFormCreate", "Maximise");
+  // The dialog before the preview is answered too: its range is for that print, which here is the preview.
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(report_->PrintSetup.PageRange, "2-3");
+    report_->PrintSetup.PageRange.clear();
+    QTest::keyClick(w.PageView(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(report_->PrintSetup.PageRange, "");
+  });
+  std::vector<std::string> spooled;
+  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/spool")) spooled.push_back(e.path().string());
+  ASSERT_EQ(spooled.size(), 1u);
+  EXPECT_EQ(PdfInfo(spooled[0], "Pages"), "2");
+  std::string text = PdfText(spooled[0], 1);
+  EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), 3), "11 ");
+}
+
+TEST(PrinterChoice, WhatIsChosenOnThePrinterGoesBackIntoTheSetUp) {
+  rpt::TppPrintSetup setup;
+  setup.SetPaperName("Letter");
+  setup.Copies = 2;
+  setup.Collation = false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  qtui::ConfigurePrinter(printer, setup, setup.Copies, setup.Collation);
+  rpt::TppPrintSetup unchanged;
+  qtui::ReadPrinterChoice(printer, unchanged);
+  EXPECT_EQ(unchanged.PaperName, "Letter");
+  EXPECT_EQ(unchanged.mmPaperWidth, 215900);
+  EXPECT_EQ(unchanged.Copies, 2);
+  EXPECT_FALSE(unchanged.Collation);
+  EXPECT_EQ(unchanged.Orientation, 0);
+  EXPECT_EQ(unchanged.PageRange, "");
+  printer.setPageSize(QPageSize(QPageSize::A5));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setCopyCount(3);
+  printer.setCollateCopies(true);
+  printer.setPrintRange(QPrinter::PageRange);
+  QPageRanges ranges;
+  ranges.addRange(2, 4);
+  ranges.addPage(7);
+  printer.setPageRanges(ranges);
+  rpt::TppPrintSetup chosen;
+  qtui::ReadPrinterChoice(printer, chosen);
+  EXPECT_EQ(chosen.PaperName, "A5");
+  EXPECT_EQ(chosen.mmPaperHeight, 210000);
+  EXPECT_EQ(chosen.Orientation, static_cast<int>(rpt::TppOrientation::poLandscape));
+  EXPECT_EQ(chosen.Copies, 3);
+  EXPECT_TRUE(chosen.Collation);
+  EXPECT_EQ(chosen.PageRange, "2-4,7");
+  EXPECT_EQ(qtui::PagesInRange(chosen.PageRange, 10), (std::vector<int>{2, 3, 4, 7}));
 }
 
 TEST(PageRanges, TextsTurnIntoPageNumbers) {

@@ -122,6 +122,45 @@ TEST(PageStream, PreviewMakesPagesAsTheyAreLookedAt) {
   EXPECT_TRUE(preview.GenerationError().empty());
 }
 
+// Sees the page range the job is printed with.
+struct RangeSeen : Collect {
+  std::string range;
+  void StartJob(const TppJobInfo& job) override {
+    Collect::StartJob(job);
+    range = job.Report ? job.Report->PrintSetup.PageRange : "?";
+  }
+};
+
+TEST(PrintDialog, TheProgramsDialogServesReportsWithoutTheirOwnAndItsRangeHoldsForOnePrint) {
+  Listing l(30);
+  l.report.ShowPrintDialog = true;
+  int asked = 0;
+  bool answer = false;
+  auto previous = SetDefaultPrintDialog([&](TppReport& r) {
+    ++asked;
+    r.PrintSetup.PageRange = "2";
+    return answer;
+  });
+  RangeSeen cancelled;
+  l.report.PrintToDevice(cancelled);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(cancelled.pages.empty());
+  EXPECT_EQ(l.report.PrintSetup.PageRange, "");
+  answer = true;
+  RangeSeen printed;
+  l.report.PrintToDevice(printed);
+  EXPECT_EQ(printed.range, "2");
+  EXPECT_EQ(l.report.PrintSetup.PageRange, "");
+  // A report's own dialog comes first.
+  l.report.PrintDialogHook = [](TppReport&) { return true; };
+  l.data.First();
+  RangeSeen own;
+  l.report.PrintToDevice(own);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(own.range, "");
+  SetDefaultPrintDialog(std::move(previous));
+}
+
 class FailedGeneration : public ::testing::Test {
  protected:
   void SetUp() override { folder_ = testing_support::MakeTempFolder("brul-fail"); }
