@@ -137,7 +137,10 @@ int MainProgramBody(int argc, char** argv) {
   // Reports preview, print and design in windows of their own.
   qtui::InstallReportDevices();
   coreui::SetReportDesignerWindow([](coreui::TDMRepDesign& module) {
-    if (module.ReportDesigner.Designer) qtui::ShowReportDesigner(*module.ReportDesigner.Designer);
+    if (!module.ReportDesigner.Designer) return;
+    // The designer's activation (icon, the layout warning) runs once its window is up.
+    QTimer::singleShot(0, [&module] { module.ReportDesignerActivate(); });
+    qtui::ShowReportDesigner(*module.ReportDesigner.Designer);
   });
   coreui::SetPrintPreviewHandler([](rpt::TppPreview& preview) {
     qtui::TPreviewWindow window(preview, QApplication::activeWindow());

@@ -135,7 +135,10 @@ TPreviewWindow::TPreviewWindow(rpt::TppPreview& preview, QWidget* parent) : QDia
   scroll_ = new QScrollArea(stack_);
   scroll_->setWidgetResizable(false);
   scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  scroll_->setBackgroundRole(QPalette::Dark);
+  QPalette grey = scroll_->viewport()->palette();
+  grey.setColor(QPalette::Window, QColor(128, 128, 128));
+  scroll_->viewport()->setPalette(grey);
+  scroll_->viewport()->setAutoFillBackground(true);
   view_ = new TPageView(*this);
   scroll_->setWidget(view_);
   scroll_->installEventFilter(this);
