@@ -43,7 +43,7 @@ struct TppPageStream::TImpl {
   ucontext_t caller{}, callee{};
   void* stack = nullptr;
   size_t mapped = 0;
-  bool started = false, finished = false, cancel = false;
+  bool started = false, finished = false, cancel = false, running = false;
   std::optional<TppPage> page;
   std::exception_ptr error;
 
@@ -58,7 +58,11 @@ struct TppPageStream::TImpl {
   }
 
   void Suspend() { swapcontext(&callee, &caller); }
-  void Resume() { swapcontext(&caller, &callee); }
+  void Resume() {
+    running = true;
+    swapcontext(&caller, &callee);
+    running = false;
+  }
 
   static void Entry(unsigned hi, unsigned lo) {
     auto* s = reinterpret_cast<TImpl*>((static_cast<uintptr_t>(hi) << 32) | static_cast<uintptr_t>(lo));
@@ -101,6 +105,8 @@ TppPageStream::~TppPageStream() = default;
 
 bool TppPageStream::Next(TppPage& page) {
   TImpl& s = *impl_;
+  // An event handler of the report that pumps events could ask for a page while one is being made.
+  if (s.running) throw ERptError("The report " + s.report.Name + " is making a page already");
   if (s.finished) return false;
   if (!s.started) s.Start();
   s.page.reset();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -249,6 +251,54 @@ TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpe
   EXPECT_EQ(PdfInfo(spooled[0], "Pages"), "2");
   std::string text = PdfText(spooled[0], 1);
   EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), 3), "11 ");
+}
+
+TEST_F(ReportWindows, TheDesignerAddsDeletesUndoesAndSetsThePageUp) {
+  MakeListing(3);
+  rpt::TppDesigner designer(*report_);
+  qtui::TDesignerWindow w(designer);
+  w.show();
+  designer.SelectByName("ppItem");
+  w.AddComponent("TppLabel");
+  ASSERT_EQ(designer.Selection().size(), 1u);
+  rpt::TppComponent* added = designer.Selection().front();
+  EXPECT_EQ(added->Band(), &report_->DetailBand());
+  EXPECT_EQ(added->ClassName(), "TppLabel");
+  const std::string name = added->Name;
+  EXPECT_FALSE(w.ComponentRect(*added).isEmpty());
+  w.DeleteSelection();
+  EXPECT_EQ(report_->FindComponent(name), nullptr);
+  w.Undo();
+  EXPECT_NE(report_->FindComponent(name), nullptr);
+  EXPECT_TRUE(designer.Selection().empty());
+  // A property the component does not take is refused with a message and changes nothing.
+  designer.SelectByName("ppItem");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+  EXPECT_FALSE(w.SetPropertyText("mmLeft", "'forty'"));
+  EXPECT_EQ(report_->FindComponent("ppItem")->mmLeft, 40000);
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto combos = dialog->findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 2);
+    combos[0]->setCurrentText("Letter");
+    combos[1]->setCurrentIndex(1);
+    auto margins = dialog->findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(margins.size(), 4u);
+    margins[0]->setValue(12.5);
+    dialog->accept();
+  });
+  ASSERT_TRUE(w.PageSetup());
+  EXPECT_EQ(report_->PrintSetup.PaperName, "Letter");
+  EXPECT_EQ(report_->PrintSetup.mmPaperWidth, 215900);
+  EXPECT_EQ(report_->PrintSetup.Orientation, static_cast<int>(rpt::TppOrientation::poLandscape));
+  EXPECT_EQ(report_->PrintSetup.mmMarginTop, 12500);
+  EXPECT_EQ(w.Canvas()->width(), static_cast<int>(279.4 * qtui::TDesignerWindow::kPxPerMm + 0.5) + 20);
+  w.Undo();
+  EXPECT_EQ(report_->PrintSetup.PaperName, "A4");
+  EXPECT_EQ(report_->PrintSetup.Orientation, 0);
 }
 
 TEST(PrinterChoice, WhatIsChosenOnThePrinterGoesBackIntoTheSetUp) {

@@ -106,6 +106,29 @@ TEST(PageStream, APrintWhileAStreamIsOpenIsRefused) {
   EXPECT_EQ(n, 3);
 }
 
+TEST(PageStream, APageAskedForWhileOneIsBeingMadeIsRefused) {
+  Listing l(30);
+  TppPageStream* self = nullptr;
+  std::string refusal;
+  l.report.Handlers.Register("Pump", TppNotifyEvent([&](TppPersistent&) {
+    TppPage inner;
+    try {
+      self->Next(inner);
+    } catch (const ERptError& e) {
+      refusal = e.what();
+    }
+  }));
+  l.report.DetailBand().SetEventName("BeforePrint", "Pump");
+  TppPageStream stream(l.report);
+  self = &stream;
+  TppPage page;
+  ASSERT_TRUE(stream.Next(page));
+  EXPECT_EQ(refusal, "The report ppReport1 is making a page already");
+  int n = 1;
+  while (stream.Next(page)) ++n;
+  EXPECT_EQ(n, 3);
+}
+
 TEST(PageStream, PreviewMakesPagesAsTheyAreLookedAt) {
   Listing l(95);
   TppPreview preview(std::make_unique<TppPageStream>(l.report), "Listing", &l.report);
