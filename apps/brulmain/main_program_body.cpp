@@ -17,8 +17,12 @@
 #include "areas/shell/menu_commands.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
+#include "core/ui/grid/form_outputer.h"
+#include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_designer.h"
+#include "platform/qt/report/report_preview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -130,6 +134,18 @@ int MainProgramBody(int argc, char** argv) {
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
+  // Reports preview, print and design in windows of their own.
+  qtui::InstallReportDevices();
+  coreui::SetReportDesignerWindow([](coreui::TDMRepDesign& module) {
+    if (!module.ReportDesigner.Designer) return;
+    // The designer's activation (icon, the layout warning) runs once its window is up.
+    QTimer::singleShot(0, [&module] { module.ReportDesignerActivate(); });
+    qtui::ShowReportDesigner(*module.ReportDesigner.Designer);
+  });
+  coreui::SetPrintPreviewHandler([](rpt::TppPreview& preview) {
+    qtui::TPreviewWindow window(preview, QApplication::activeWindow());
+    window.exec();
+  });
   int status = 1;
   {
     items::InstallItemCommands();

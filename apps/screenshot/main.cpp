@@ -1,8 +1,9 @@
-// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet]
+// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--preview] [--designer]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
-// SUM below a column. Runs under any Qt platform (xvfb-run, offscreen).
+// SUM below a column, --preview and --designer a sample report in the print preview or the report
+// designer. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -12,6 +13,7 @@
 
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
+#include "apps/screenshot/report_demo.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/spreadsheet_book.h"
 #include "testing/db_fixture.h"
@@ -19,19 +21,26 @@
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s OUTPUT.png [--modal] [--grid] [--last]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT.png [--modal] [--grid] [--last] [--preview] [--designer]\n", argv[0]);
     return 2;
   }
   std::string output = argv[1];
-  bool modal = false, grid = false, last = false, book = false;
+  bool modal = false, grid = false, last = false, book = false, preview = false, designer = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
     else if (!std::strcmp(argv[i], "--last")) last = true;
     else if (!std::strcmp(argv[i], "--sheet")) book = true;
+    else if (!std::strcmp(argv[i], "--preview")) preview = true;
+    else if (!std::strcmp(argv[i], "--designer")) designer = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
+  if (preview || designer) {
+    bool saved = ReportDemo(output, designer);
+    if (saved) std::printf("%s\n", output.c_str());
+    return saved ? 0 : 1;
+  }
   testing_support::TempDatabases databases;
   int status = 1;
   try {

@@ -128,7 +128,8 @@ bool TQtDialogs::SelectColor(ui::TColor& color) {
 
 bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
   QPrinter printer;
-  if (!settings.PrinterName.empty()) printer.setPrinterName(ToQ(settings.PrinterName));
+  // "Default" names no printer: the machine's default one is chosen then.
+  if (!settings.PrinterName.empty() && settings.PrinterName != "Default") printer.setPrinterName(ToQ(settings.PrinterName));
   printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setCopyCount(std::max(1, settings.Copies));
   QPrintDialog dialog(&printer, ActiveWindow());

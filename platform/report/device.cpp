@@ -1,5 +1,8 @@
 #include "platform/report/device.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,14 +36,35 @@ void TppFileDevice::StartJob(const TppJobInfo& job) {
 
 void TppFileDevice::EndJob() { WriteFileBytes(TargetFile(), Render(pages_)); }
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
+void WriteFileReplacing(const std::string& path, const std::function<void(const std::string& tempPath)>& write) {
   std::filesystem::path p(path);
   if (p.has_parent_path() && !std::filesystem::exists(p.parent_path()))
     throw base::EFCreateError("Cannot create file \"" + path + "\": the folder does not exist");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw base::EFCreateError("Cannot create file \"" + path + "\"");
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw base::EFCreateError("Cannot write file \"" + path + "\"");
+  static std::atomic<unsigned> counter{0};
+  std::filesystem::path temp = p;
+  temp += ".part" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  try {
+    write(temp.string());
+    std::filesystem::rename(temp, p);
+  } catch (const std::filesystem::filesystem_error&) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw base::EFCreateError("Cannot write file \"" + path + "\"");
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    throw;
+  }
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  WriteFileReplacing(path, [&](const std::string& temp) {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) throw base::EFCreateError("Cannot create file \"" + path + "\"");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) throw base::EFCreateError("Cannot write file \"" + path + "\"");
+  });
 }
 
 namespace {

@@ -64,6 +64,9 @@ std::vector<std::string> DeviceNames();
 // The default extension of a device's files ("PDF", "RTF" ...), empty for screen and printer.
 std::string DeviceFileExtension(std::string_view name);
 
+// Files are written under a temporary name beside the target and renamed over it when whole, so a failed write
+// leaves neither a half-written file nor a damaged earlier one under the requested name.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+void WriteFileReplacing(const std::string& path, const std::function<void(const std::string& tempPath)>& write);
 
 }  // namespace rpt

@@ -104,7 +104,15 @@ std::string TppExcelDevice::Render(const std::vector<TppPage>& pages) {
 
 void TppExcelDevice::EndJob() {
 #ifdef BRUL_HAVE_XLSXWRITER
-  std::string path = TargetFile();
+  std::string target = TargetFile();
+  WriteFileReplacing(target, [&](const std::string& path) { WriteWorkbook(path); });
+#else
+  TppFileDevice::EndJob();
+#endif
+}
+
+void TppExcelDevice::WriteWorkbook(const std::string& path) {
+#ifdef BRUL_HAVE_XLSXWRITER
   lxw_workbook* book = workbook_new(path.c_str());
   if (!book) throw ERptError("Cannot create the spreadsheet file \"" + path + "\"");
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Report");
@@ -121,7 +129,7 @@ void TppExcelDevice::EndJob() {
   if (err != LXW_NO_ERROR)
     throw ERptError("Cannot write the spreadsheet file \"" + path + "\": " + lxw_strerror(err));
 #else
-  TppFileDevice::EndJob();
+  (void)path;
 #endif
 }
 

@@ -16,6 +16,9 @@ class TppExcelDevice : public TppFileDevice {
 
  protected:
   std::string Render(const std::vector<TppPage>& pages) override;
+
+ private:
+  void WriteWorkbook(const std::string& path);
 };
 
 struct TSheetCell {

@@ -83,11 +83,14 @@ void TppGenerator::RunPass(bool final, TppDevice& device) {
     job.Report = &report_;
     device.StartJob(job);
   }
+  bool stopped = false;
   try {
     GenerateReport(report_, 0, true);
   } catch (const StopGeneration&) {
-    if (pageOpen_) EndPage(true);
+    stopped = true;
   }
+  // Outside the handler: a device may suspend generation while it takes a page.
+  if (stopped && pageOpen_) EndPage(true);
   if (final) device.EndJob();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/report/archive_device.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/printer_device.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
@@ -12,18 +13,58 @@ namespace rpt {
 TppPreview::TppPreview(std::vector<TppPage> pages, std::string documentName, TppReport* report)
     : pages_(std::move(pages)), documentName_(std::move(documentName)), report_(report) {}
 
+TppPreview::TppPreview(std::unique_ptr<TppPageStream> source, std::string documentName, TppReport* report)
+    : source_(std::move(source)), documentName_(std::move(documentName)), report_(report) {}
+
+TppPreview::~TppPreview() = default;
+
+bool TppPreview::MakePages(int count) const {
+  while (source_ && PageCount() < count) {
+    TppPage page;
+    bool more = false;
+    try {
+      more = source_->Next(page);
+    } catch (const std::exception& e) {
+      error_ = e.what();
+      if (error_.empty()) error_ = "The report could not be generated";
+    } catch (...) {
+      error_ = "The report could not be generated";
+    }
+    if (!more) {
+      source_.reset();
+      break;
+    }
+    pages_.push_back(std::move(page));
+  }
+  return PageCount() >= count;
+}
+
+void TppPreview::StopGeneration() { source_.reset(); }
+
+void TppPreview::Generated() const {
+  MakeAllPages();
+  if (!error_.empty()) throw ERptError("The report could not be generated: " + error_);
+}
+
+void TppPreview::LastPage() {
+  MakeAllPages();
+  GotoPage(PageCount());
+}
+
 std::unique_ptr<TppPreview> TppPreview::FromArchiveFile(const std::string& path) {
   TppArchive a = ReadArchiveFile(path);
   return std::make_unique<TppPreview>(std::move(a.Pages), a.DocumentName, nullptr);
 }
 
 const TppPage& TppPreview::Page(int pageNo) const {
+  MakePages(pageNo);
   if (pageNo < 1 || pageNo > PageCount())
     throw ERptError("The preview has no page " + std::to_string(pageNo) + " (pages 1 to " + std::to_string(PageCount()) + ")");
   return pages_[static_cast<size_t>(pageNo - 1)];
 }
 
 void TppPreview::GotoPage(int pageNo) {
+  MakePages(pageNo);
   int target = std::clamp(pageNo, 1, std::max(1, PageCount()));
   if (target == current_) return;
   current_ = target;
@@ -47,6 +88,8 @@ double TppPreview::Scale(double viewWidthPx, double viewHeightPx) const {
 }
 
 void TppPreview::PrintToDevice(TppDevice& device) {
+  // A print or export of a failed report would be a file or job that looks whole and is not.
+  Generated();
   TppJobInfo job;
   job.DocumentName = documentName_;
   job.Report = report_;

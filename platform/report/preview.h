@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 namespace rpt {
 
 class TppReport;
+class TppPageStream;
 
 enum class TppZoomSetting { zsWholePage, zsPageWidth, zsPercentage };
 enum class TppWindowState { wsNormal, wsMinimized, wsMaximized };
@@ -19,11 +21,23 @@ enum class TppWindowState { wsNormal, wsMinimized, wsMaximized };
 class TppPreview {
  public:
   TppPreview(std::vector<TppPage> pages, std::string documentName, TppReport* report = nullptr);
+  // Pages made as they are asked for: the first can be looked at before the last is made.
+  TppPreview(std::unique_ptr<TppPageStream> source, std::string documentName, TppReport* report);
+  ~TppPreview();
   static std::unique_ptr<TppPreview> FromArchiveFile(const std::string& path);
 
+  // The pages made so far; all of them once Complete.
   int PageCount() const { return static_cast<int>(pages_.size()); }
-  const TppPage& Page(int pageNo) const;  // from 1; raises ERptError outside the pages
+  const TppPage& Page(int pageNo) const;  // from 1, made when needed; raises ERptError outside the pages
   const std::vector<TppPage>& Pages() const { return pages_; }
+  // Makes pages until `count` exist or the report ends; true when there are that many.
+  bool MakePages(int count) const;
+  void MakeAllPages() const { MakePages(INT32_MAX); }
+  bool Complete() const { return !source_; }
+  // Why generation stopped before its end (empty when it did not fail); the pages made before stay.
+  const std::string& GenerationError() const { return error_; }
+  // Stops making pages (the window closed); the report and its data may change afterwards.
+  void StopGeneration();
   const std::string& DocumentName() const { return documentName_; }
   TppReport* Report() const { return report_; }
 
@@ -31,7 +45,7 @@ class TppPreview {
   void FirstPage() { GotoPage(1); }
   void PriorPage() { GotoPage(current_ - 1); }
   void NextPage() { GotoPage(current_ + 1); }
-  void LastPage() { GotoPage(PageCount()); }
+  void LastPage();
   void GotoPage(int pageNo);  // held to the first and last page
 
   TppZoomSetting ZoomSetting = TppZoomSetting::zsWholePage;
@@ -53,7 +67,10 @@ class TppPreview {
   void Close() { closed_ = true; }
 
  private:
-  std::vector<TppPage> pages_;
+  void Generated() const;
+  mutable std::vector<TppPage> pages_;
+  mutable std::unique_ptr<TppPageStream> source_;
+  mutable std::string error_;
   std::string documentName_;
   TppReport* report_;
   int current_ = 1;

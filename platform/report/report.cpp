@@ -8,6 +8,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/device.h"
 #include "platform/report/generator.h"
+#include "platform/report/page_stream.h"
 #include "platform/report/preview.h"
 #include "platform/report/report_error.h"
 #include "platform/report/template_io.h"
@@ -385,11 +386,31 @@ void TppReport::Print() {
   PrintToDevice(*device);
 }
 
+namespace {
+std::function<bool(TppReport&)>& DefaultPrintDialog() {
+  static std::function<bool(TppReport&)> dialog;
+  return dialog;
+}
+}  // namespace
+
+std::function<bool(TppReport&)> SetDefaultPrintDialog(std::function<bool(TppReport&)> dialog) {
+  std::function<bool(TppReport&)> old = std::move(DefaultPrintDialog());
+  DefaultPrintDialog() = std::move(dialog);
+  return old;
+}
+
 void TppReport::PrintToDevice(TppDevice& device) {
   ResolveAll();
-  if (ShowPrintDialog && PrintDialogHook) {
+  // A range chosen in the dialog is for this print only.
+  struct TRangeKeeper {
+    TppPrintSetup& Setup;
+    std::string Saved;
+    ~TRangeKeeper() { Setup.PageRange = Saved; }
+  } keepRange{PrintSetup, PrintSetup.PageRange};
+  const std::function<bool(TppReport&)> dialog = PrintDialogHook ? PrintDialogHook : DefaultPrintDialog();
+  if (ShowPrintDialog && dialog) {
     FireNotify("OnPrintDialogCreate");
-    bool go = PrintDialogHook(*this);
+    bool go = dialog(*this);
     FireNotify("OnPrintDialogClose");
     if (!go) {
       FireNotify("OnCancel");
@@ -397,6 +418,17 @@ void TppReport::PrintToDevice(TppDevice& device) {
     }
   }
   printDateTime_ = base::Now();
+  if (auto* onDemand = dynamic_cast<TppOnDemandDevice*>(&device)) {
+    onDemand->Present(*this);
+    return;
+  }
+  Generate(device);
+}
+
+void TppReport::Generate(TppDevice& device) {
+  // One generation at a time: a second one would share the pipelines' positions and the variables.
+  if (generator_) throw ERptError("The report " + Name + " is being printed already");
+  ResolveAll();
   TppGenerator generator(*this);
   generator_ = &generator;
   try {

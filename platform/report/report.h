@@ -32,6 +32,8 @@ struct TppPrintSetup {
   int mmPaperHeight = 297000, mmPaperWidth = 210000;  // portrait size of the paper
   std::string PaperName = "A4";
   std::string PrinterName = "Default";
+  // Pages to print ("1-3,5"; empty for all), chosen in the print dialog for one print; not part of a template.
+  std::string PageRange;
 
   // Known names set the size; an unknown name keeps the size given (a custom paper).
   void SetPaperName(const std::string& name);
@@ -150,6 +152,9 @@ class TppReport : public TppCustomReport {
   // Output.
   void Print();                     // to the device named by DeviceType
   void PrintToDevice(TppDevice& device);
+  // Generation alone, without the print dialog: what PrintToDevice does once the dialog said yes, and what a
+  // page stream runs page by page.
+  void Generate(TppDevice& device);
   // Checks event names and pipeline names without printing (raises as Print would).
   void Prepare();
   // Where the headless printer writes its PDF files, and where file names that come from a template (not set by
@@ -158,8 +163,9 @@ class TppReport : public TppCustomReport {
   std::string OutputFolder;
   void SetTextFileName(const std::string& fileName);  // a name given by code: used as it stands
   std::string OutputFileName() const;  // raises ERptError for a template's name that would leave its folder
-  // The print dialog: called before printing when ShowPrintDialog is set; false cancels. The Qt layer supplies a
-  // real dialog; headless it is absent and printing goes ahead.
+  // The print dialog: called before printing when ShowPrintDialog is set; false cancels. Without one of the
+  // report's own the program's dialog is asked (SetDefaultPrintDialog: the Qt layer's shows the machine's
+  // printers); headless there is none and printing goes ahead. A page range the dialog sets holds for that print.
   std::function<bool(TppReport&)> PrintDialogHook;
 
   // The preview of the last print to "Screen" (null before one). The window of platform/qt shows it.
@@ -192,5 +198,8 @@ class TppReport : public TppCustomReport {
   base::TDateTime printDateTime_;
   bool textFileNameFromCode_ = false;
 };
+
+// The print dialog of reports that have none of their own; returns the one installed before.
+std::function<bool(TppReport&)> SetDefaultPrintDialog(std::function<bool(TppReport&)> dialog);
 
 }  // namespace rpt

@@ -1,0 +1,438 @@
+#include "platform/qt/report/report_designer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "platform/base/strings.h"
+#include "platform/qt/report/page_painter.h"
+#include "platform/report/bands.h"
+#include "platform/report/report.h"
+#include "platform/ui/dialogs.h"
+
+namespace qtui {
+
+namespace {
+
+constexpr int kBandCaption = 18;  // the strip naming a band, pixels
+constexpr int kHandle = 6;        // the sizing handle at a selected component's bottom-right corner
+
+void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
+
+struct TBandPlace {
+  rpt::TppBand* Band;
+  int Top;     // of the caption strip
+  int Height;  // of the band's area below it
+};
+
+std::string BandCaption(const rpt::TppBand& band) {
+  switch (band.BandType()) {
+    case rpt::TppBandType::btTitle: return "Title";
+    case rpt::TppBandType::btHeader: return "Header";
+    case rpt::TppBandType::btDetail: return "Detail";
+    case rpt::TppBandType::btFooter: return "Footer";
+    case rpt::TppBandType::btSummary: return "Summary";
+    case rpt::TppBandType::btGroupHeader: return "Group Header: " + band.Name;
+    case rpt::TppBandType::btGroupFooter: return "Group Footer: " + band.Name;
+    default: return band.Name;
+  }
+}
+
+// The bands in printing order: title, header, group headers outermost first, detail, group footers innermost
+// first, footer, summary.
+std::vector<rpt::TppBand*> BandsInOrder(rpt::TppReport& r) {
+  std::vector<rpt::TppBand*> out;
+  auto add = [&](rpt::TppBandType t) {
+    if (auto* b = r.FindBand(t)) out.push_back(b);
+  };
+  add(rpt::TppBandType::btTitle);
+  add(rpt::TppBandType::btHeader);
+  for (const auto& g : r.Groups()) out.push_back(&g->HeaderBand());
+  add(rpt::TppBandType::btDetail);
+  for (auto it = r.Groups().rbegin(); it != r.Groups().rend(); ++it) out.push_back(&(*it)->FooterBand());
+  add(rpt::TppBandType::btFooter);
+  add(rpt::TppBandType::btSummary);
+  return out;
+}
+
+std::string ComponentText(const rpt::TppComponent& c) {
+  if (auto* l = dynamic_cast<const rpt::TppLabel*>(&c)) return l->Caption;
+  if (auto* d = dynamic_cast<const rpt::TppDBText*>(&c)) return d->DataField.empty() ? d->Name : d->DataField;
+  return c.Name;
+}
+
+}  // namespace
+
+class TDesignCanvas : public QWidget {
+ public:
+  explicit TDesignCanvas(TDesignerWindow& w) : w_(w) {
+    setMouseTracking(false);
+    setFocusPolicy(Qt::ClickFocus);
+  }
+
+  std::vector<TBandPlace> Layout() const {
+    std::vector<TBandPlace> out;
+    int y = 0;
+    for (rpt::TppBand* b : BandsInOrder(w_.designer_.Report())) {
+      int h = std::max(4, static_cast<int>(std::lround(b->mmHeight / 1000.0 * TDesignerWindow::kPxPerMm)));
+      out.push_back({b, y, h});
+      y += kBandCaption + h;
+    }
+    return out;
+  }
+
+  int PageWidthPx() const {
+    return static_cast<int>(std::lround(w_.designer_.Report().PrintSetup.PageWidthMm() * TDesignerWindow::kPxPerMm));
+  }
+
+  QRect RectOf(const rpt::TppComponent& c) const {
+    for (const TBandPlace& p : Layout())
+      if (p.Band == c.Band()) {
+        const double s = TDesignerWindow::kPxPerMm;
+        return QRect(static_cast<int>(std::lround(c.mmLeft / 1000.0 * s)),
+                     p.Top + kBandCaption + static_cast<int>(std::lround(c.mmTop / 1000.0 * s)),
+                     std::max(2, static_cast<int>(std::lround(c.mmWidth / 1000.0 * s))),
+                     std::max(2, static_cast<int>(std::lround(c.mmHeight / 1000.0 * s))));
+      }
+    return {};
+  }
+
+  void Relayout() {
+    auto places = Layout();
+    int h = places.empty() ? 100 : places.back().Top + kBandCaption + places.back().Height + 20;
+    setFixedSize(PageWidthPx() + 20, h);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(160, 160, 160));
+    const int width = PageWidthPx();
+    const double s = TDesignerWindow::kPxPerMm;
+    const auto& selection = w_.designer_.Selection();
+    for (const TBandPlace& place : Layout()) {
+      p.fillRect(QRect(0, place.Top, width, kBandCaption), QColor(220, 220, 230));
+      p.setPen(Qt::black);
+      p.drawText(QRect(4, place.Top, width - 8, kBandCaption), Qt::AlignVCenter | Qt::AlignLeft,
+                 QString::fromStdString(BandCaption(*place.Band)));
+      QRect area(0, place.Top + kBandCaption, width, place.Height);
+      p.fillRect(area, Qt::white);
+      p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
+      for (int x = 0; x < width; x += static_cast<int>(10 * s)) p.drawLine(x, area.top(), x, area.bottom());
+      w_.designer_.Report().ForEachOwnComponent([&](rpt::TppComponent& c) {
+        if (c.Band() != place.Band) return;
+        QRect r = RectOf(c);
+        if (dragging_ && std::find(selection.begin(), selection.end(), &c) != selection.end()) {
+          if (sizing_) r.setSize(QSize(std::max(2, r.width() + delta_.x()), std::max(2, r.height() + delta_.y())));
+          else r.translate(delta_);
+        }
+        p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DashLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        if (auto* text = dynamic_cast<rpt::TppCustomText*>(&c)) {
+          p.setFont(ReportFont(text->Font, s));
+          p.setPen(ReportColor(text->Font.Color));
+          int align = text->Alignment() == rpt::TppTextAlignment::taCentered       ? Qt::AlignHCenter
+                      : text->Alignment() == rpt::TppTextAlignment::taRightJustified ? Qt::AlignRight
+                                                                                     : Qt::AlignLeft;
+          p.drawText(r, align | Qt::AlignTop, QString::fromStdString(ComponentText(c)));
+        } else {
+          p.setPen(QColor(90, 90, 90));
+          p.setFont(QFont());
+          p.drawText(r, Qt::AlignCenter, QString::fromStdString(c.ClassName().substr(3)));
+        }
+        if (std::find(selection.begin(), selection.end(), &c) != selection.end()) {
+          p.setPen(QPen(QColor(0, 90, 200), 2));
+          p.drawRect(r.adjusted(0, 0, -1, -1));
+          p.fillRect(QRect(r.right() - kHandle + 1, r.bottom() - kHandle + 1, kHandle, kHandle), QColor(0, 90, 200));
+        }
+      });
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() != Qt::LeftButton) return;
+    QPoint at = e->position().toPoint();
+    rpt::TppComponent* hit = nullptr;
+    w_.designer_.Report().ForEachOwnComponent([&](rpt::TppComponent& c) {
+      if (RectOf(c).contains(at)) hit = &c;  // the last drawn is on top
+    });
+    const auto& sel = w_.designer_.Selection();
+    bool wasSelected = hit && std::find(sel.begin(), sel.end(), hit) != sel.end();
+    if (!hit) w_.designer_.ClearSelection();
+    else if (!wasSelected) w_.designer_.Select(hit, e->modifiers() & Qt::ControlModifier);
+    if (hit) {
+      QRect r = RectOf(*hit);
+      sizing_ = QRect(r.right() - kHandle + 1, r.bottom() - kHandle + 1, kHandle, kHandle).contains(at);
+      dragging_ = true;
+      start_ = at;
+      delta_ = {};
+      sizeStart_ = r.size();
+    }
+    w_.FillInspector();
+    update();
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!dragging_) return;
+    delta_ = e->position().toPoint() - start_;
+    update();
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (!dragging_ || e->button() != Qt::LeftButton) return;
+    delta_ = e->position().toPoint() - start_;
+    dragging_ = false;
+    const double s = TDesignerWindow::kPxPerMm;
+    if (!delta_.isNull()) {
+      w_.RememberForUndo();
+      try {
+        if (sizing_) {
+          const rpt::TppComponent* first = w_.designer_.Selection().front();
+          w_.designer_.ResizeTo(std::max(0.5, first->mmWidth / 1000.0 + delta_.x() / s),
+                                std::max(0.0, first->mmHeight / 1000.0 + delta_.y() / s));
+        } else {
+          w_.designer_.MoveBy(delta_.x() / s, delta_.y() / s);
+        }
+      } catch (const std::exception& ex) {
+        ShowError(ex.what());
+      }
+      w_.Changed();
+    }
+    delta_ = {};
+    update();
+  }
+
+ private:
+  TDesignerWindow& w_;
+  bool dragging_ = false, sizing_ = false;
+  QPoint start_, delta_;
+  QSize sizeStart_;
+};
+
+TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : QDialog(parent), designer_(designer) {
+  const std::string& file = designer.Report().TemplateFileName;
+  setWindowTitle(QString::fromStdString("Report Designer - " + (file.empty() ? designer.Report().Name : file)));
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+  resize(1100, 720);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  toolBar_ = new QToolBar(this);
+  layout->addWidget(toolBar_);
+  toolBar_->addAction("Save", [this] { Save(); });
+  toolBar_->addAction("Page Setup", [this] { PageSetup(); });
+  toolBar_->addAction("Print", [this] { Print(); });
+  toolBar_->addSeparator();
+  auto* add = new QToolButton(toolBar_);
+  add->setText("Add");
+  add->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(add);
+  for (const char* cls : {"TppLabel", "TppDBText", "TppSystemVariable", "TppShape", "TppLine", "TppImage"}) {
+    std::string name = cls;
+    menu->addAction(QString::fromStdString(name.substr(3)), [this, name] { AddComponent(name); });
+  }
+  add->setMenu(menu);
+  toolBar_->addWidget(add);
+  toolBar_->addAction("Delete", [this] { DeleteSelection(); });
+  toolBar_->addAction("Undo", [this] { Undo(); });
+  toolBar_->addSeparator();
+  toolBar_->addAction("Close", [this] { accept(); });
+  auto* split = new QSplitter(this);
+  layout->addWidget(split, 1);
+  scroll_ = new QScrollArea(split);
+  scroll_->setBackgroundRole(QPalette::Dark);
+  canvas_ = new TDesignCanvas(*this);
+  scroll_->setWidget(canvas_);
+  split->addWidget(scroll_);
+  inspector_ = new QTableWidget(0, 2, split);
+  inspector_->setHorizontalHeaderLabels({"Property", "Value"});
+  inspector_->horizontalHeader()->setStretchLastSection(true);
+  inspector_->verticalHeader()->hide();
+  split->addWidget(inspector_);
+  split->setSizes({780, 320});
+  QObject::connect(inspector_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+    if (filling_ || item->column() != 1) return;
+    std::string name = inspector_->item(item->row(), 0)->text().toStdString();
+    SetPropertyText(name, item->text().toStdString());
+  });
+  canvas_->Relayout();
+  FillInspector();
+}
+
+TDesignerWindow::~TDesignerWindow() = default;
+
+QWidget* TDesignerWindow::Canvas() const { return canvas_; }
+QRect TDesignerWindow::ComponentRect(const rpt::TppComponent& c) const { return canvas_->RectOf(c); }
+
+void TDesignerWindow::RememberForUndo() { undo_.push_back(designer_.Report().SaveToText()); }
+
+void TDesignerWindow::Changed() {
+  canvas_->Relayout();
+  FillInspector();
+}
+
+void TDesignerWindow::FillInspector() {
+  filling_ = true;
+  inspector_->setRowCount(0);
+  if (!designer_.Selection().empty()) {
+    for (const std::string& name : designer_.PropertyNames()) {
+      int row = inspector_->rowCount();
+      inspector_->insertRow(row);
+      auto* key = new QTableWidgetItem(QString::fromStdString(name));
+      key->setFlags(key->flags() & ~Qt::ItemIsEditable);
+      inspector_->setItem(row, 0, key);
+      std::string value;
+      try {
+        value = designer_.GetProperty(name);
+      } catch (const std::exception&) {
+      }
+      auto* item = new QTableWidgetItem(QString::fromStdString(value));
+      if (base::SameText(name, "Name")) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      inspector_->setItem(row, 1, item);
+    }
+  }
+  filling_ = false;
+}
+
+bool TDesignerWindow::SetPropertyText(const std::string& name, const std::string& value) {
+  RememberForUndo();
+  bool ok = true;
+  try {
+    designer_.SetProperty(name, value);
+  } catch (const std::exception& e) {
+    undo_.pop_back();
+    ShowError(e.what());
+    ok = false;
+  }
+  Changed();
+  return ok;
+}
+
+void TDesignerWindow::AddComponent(const std::string& className) {
+  rpt::TppBand* band = designer_.Selection().empty() ? nullptr : designer_.Selection().front()->Band();
+  if (!band) band = &designer_.Report().DetailBand();
+  RememberForUndo();
+  try {
+    designer_.AddComponent(className, *band, 2, 1);
+  } catch (const std::exception& e) {
+    undo_.pop_back();
+    ShowError(e.what());
+  }
+  Changed();
+}
+
+void TDesignerWindow::DeleteSelection() {
+  if (designer_.Selection().empty()) return;
+  RememberForUndo();
+  designer_.DeleteSelection();
+  Changed();
+}
+
+void TDesignerWindow::Undo() {
+  if (undo_.empty()) return;
+  // The selection points into the layout being replaced.
+  designer_.ClearSelection();
+  designer_.Report().LoadFromText(undo_.back());
+  undo_.pop_back();
+  Changed();
+}
+
+bool TDesignerWindow::Save() {
+  try {
+    if (OnSave) {
+      OnSave(designer_);
+      return true;
+    }
+    std::string path = designer_.Report().TemplateFileName;
+    if (path.empty()) {
+      ui::TFileDialogRequest request;
+      request.Save = true;
+      request.Title = "Save Report";
+      request.Filter = "Report templates (*.rtm)|*.rtm";
+      request.DefaultExt = "rtm";
+      if (!ui::Dialogs().FileDialog(request) || request.FileName.empty()) return false;
+      path = request.FileName;
+    }
+    designer_.SaveToFile(path);
+    setWindowTitle(QString::fromStdString("Report Designer - " + path));
+    return true;
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+    return false;
+  }
+}
+
+void TDesignerWindow::Print() {
+  try {
+    designer_.Report().Print();
+  } catch (const std::exception& e) {
+    ShowError(e.what());
+  }
+}
+
+bool TDesignerWindow::PageSetup() {
+  rpt::TppPrintSetup& ps = designer_.Report().PrintSetup;
+  QDialog dialog(this);
+  dialog.setWindowTitle("Page Setup");
+  auto* form = new QFormLayout(&dialog);
+  auto* paper = new QComboBox(&dialog);
+  paper->addItems({"A4", "Letter", "Legal", "A3", "A5", "B5", "Executive", "Tabloid"});
+  if (paper->findText(QString::fromStdString(ps.PaperName)) < 0) paper->addItem(QString::fromStdString(ps.PaperName));
+  paper->setCurrentText(QString::fromStdString(ps.PaperName));
+  form->addRow("Paper", paper);
+  auto* orientation = new QComboBox(&dialog);
+  orientation->addItems({"Portrait", "Landscape"});
+  orientation->setCurrentIndex(ps.Orientation);
+  form->addRow("Orientation", orientation);
+  auto margin = [&](const char* caption, int microns) {
+    auto* box = new QDoubleSpinBox(&dialog);
+    box->setRange(0, 100);
+    box->setDecimals(2);
+    box->setSuffix(" mm");
+    box->setValue(microns / 1000.0);
+    form->addRow(caption, box);
+    return box;
+  };
+  auto* top = margin("Top margin", ps.mmMarginTop);
+  auto* bottom = margin("Bottom margin", ps.mmMarginBottom);
+  auto* left = margin("Left margin", ps.mmMarginLeft);
+  auto* right = margin("Right margin", ps.mmMarginRight);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  RememberForUndo();
+  ps.SetPaperName(paper->currentText().toStdString());
+  ps.Orientation = orientation->currentIndex();
+  auto microns = [](QDoubleSpinBox* b) { return static_cast<int>(std::lround(b->value() * 1000)); };
+  ps.mmMarginTop = microns(top);
+  ps.mmMarginBottom = microns(bottom);
+  ps.mmMarginLeft = microns(left);
+  ps.mmMarginRight = microns(right);
+  Changed();
+  return true;
+}
+
+void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave) {
+  TDesignerWindow window(designer, QApplication::activeWindow());
+  window.OnSave = std::move(onSave);
+  window.exec();
+}
+
+}  // namespace qtui

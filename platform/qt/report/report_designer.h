@@ -1,0 +1,64 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/report/designer.h"
+
+class QTableWidget;
+class QScrollArea;
+class QToolBar;
+
+namespace qtui {
+
+class TDesignCanvas;
+
+// The report designer over the designer model: the bands one under the other with their components where they
+// print, selected, moved and sized with the mouse; the selected component's properties in the inspector; adding
+// and deleting components, undo, page set-up, saving the template and printing it. Enough to change a layout, not
+// a drawing program.
+class TDesignerWindow : public QDialog {
+ public:
+  explicit TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent = nullptr);
+  ~TDesignerWindow() override;
+
+  rpt::TppDesigner& Designer() const { return designer_; }
+  // Where the template goes: this when set (a template store), else the file it came from, else a file asked for.
+  std::function<void(rpt::TppDesigner&)> OnSave;
+
+  void AddComponent(const std::string& className);  // into the selected component's band, else the detail band
+  void DeleteSelection();
+  void Undo();
+  bool CanUndo() const { return !undo_.empty(); }
+  bool Save();
+  void Print();
+  bool PageSetup();  // a dialog of paper, orientation and margins
+
+  // The canvas's scale and where a component is drawn on it (for tests and the mouse).
+  static constexpr double kPxPerMm = 4.0;
+  QWidget* Canvas() const;
+  QRect ComponentRect(const rpt::TppComponent& component) const;
+  QTableWidget* Inspector() const { return inspector_; }
+  QToolBar* ToolBar() const { return toolBar_; }
+  // Sets a property of the selection as the inspector does (false and a message when refused).
+  bool SetPropertyText(const std::string& name, const std::string& value);
+
+ private:
+  friend class TDesignCanvas;
+  void RememberForUndo();
+  void Changed();
+  void FillInspector();
+  rpt::TppDesigner& designer_;
+  std::vector<std::string> undo_;
+  TDesignCanvas* canvas_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QTableWidget* inspector_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  bool filling_ = false;
+};
+
+// Shows the designer window for a designer model until it is closed.
+void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave = {});
+
+}  // namespace qtui

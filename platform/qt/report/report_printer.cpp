@@ -1,0 +1,181 @@
+#include "platform/qt/report/report_printer.h"
+
+#include <QApplication>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "platform/base/strings.h"
+#include "platform/qt/report/page_painter.h"
+#include "platform/report/report_error.h"
+
+namespace qtui {
+
+namespace {
+
+bool IsDefaultName(const std::string& name) { return base::Trim(name).empty() || base::SameText(base::Trim(name), "Default"); }
+
+struct BinEntry {
+  const char* Name;
+  QPrinter::PaperSource Source;
+};
+constexpr BinEntry kBins[] = {{"Upper", QPrinter::Upper},         {"OnlyOne", QPrinter::OnlyOne},
+                              {"Lower", QPrinter::Lower},         {"Middle", QPrinter::Middle},
+                              {"Manual", QPrinter::Manual},       {"Envelope", QPrinter::Envelope},
+                              {"EnvelopeManual", QPrinter::EnvelopeManual}, {"Auto", QPrinter::Auto},
+                              {"Tractor", QPrinter::Tractor},     {"SmallFormat", QPrinter::SmallFormat},
+                              {"LargeFormat", QPrinter::LargeFormat}, {"LargeCapacity", QPrinter::LargeCapacity},
+                              {"Cassette", QPrinter::Cassette},   {"FormSource", QPrinter::FormSource}};
+
+}  // namespace
+
+std::vector<std::string> PrinterNames() {
+  std::vector<std::string> out;
+  for (const QString& n : QPrinterInfo::availablePrinterNames()) out.push_back(n.toStdString());
+  return out;
+}
+
+bool HavePrinter(const std::string& name) {
+  if (IsDefaultName(name)) return !QPrinterInfo::defaultPrinterName().isEmpty();
+  return !QPrinterInfo::printerInfo(QString::fromStdString(name)).isNull();
+}
+
+void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int copies, bool collation) {
+  if (printer.outputFormat() == QPrinter::NativeFormat && !IsDefaultName(setup.PrinterName))
+    printer.setPrinterName(QString::fromStdString(setup.PrinterName));
+  printer.setFullPage(true);
+  QPageSize size(QSizeF(setup.mmPaperWidth / 1000.0, setup.mmPaperHeight / 1000.0), QPageSize::Millimeter,
+                 QString::fromStdString(setup.PaperName), QPageSize::FuzzyMatch);
+  printer.setPageSize(size);
+  printer.setPageOrientation(setup.Orientation == static_cast<int>(rpt::TppOrientation::poLandscape)
+                                 ? QPageLayout::Landscape
+                                 : QPageLayout::Portrait);
+  printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+  printer.setCopyCount(std::max(1, copies));
+  printer.setCollateCopies(collation);
+  printer.setDocName(QString::fromStdString(setup.DocumentName));
+  // Qt passes a bin on to the print system only when the printer lists it; others are left to the printer.
+  if (!base::SameText(base::Trim(setup.BinName), "Default"))
+    for (const BinEntry& b : kBins)
+      if (base::SameText(b.Name, base::Trim(setup.BinName))) printer.setPaperSource(b.Source);
+}
+
+void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
+  if (printer.outputFormat() == QPrinter::NativeFormat)
+    setup.PrinterName = printer.printerName().isEmpty() ? "Default" : printer.printerName().toStdString();
+  const QPageLayout layout = printer.pageLayout();
+  const QPageSize size = layout.pageSize();
+  std::string paper;
+  for (const char* name : {"A4", "Letter", "Legal", "A3", "A5", "B5", "Executive", "Tabloid"}) {
+    int w = 0, h = 0;
+    rpt::PaperSize(name, w, h);
+    if (QPageSize(QSizeF(w / 1000.0, h / 1000.0), QPageSize::Millimeter, {}, QPageSize::FuzzyMatch).id() == size.id() &&
+        size.id() != QPageSize::Custom)
+      paper = name;
+  }
+  if (!paper.empty()) {
+    setup.SetPaperName(paper);
+  } else {
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    setup.PaperName = size.name().toStdString();
+    setup.mmPaperWidth = static_cast<int>(std::lround(std::min(mm.width(), mm.height()) * 1000));
+    setup.mmPaperHeight = static_cast<int>(std::lround(std::max(mm.width(), mm.height()) * 1000));
+  }
+  setup.Orientation = static_cast<int>(layout.orientation() == QPageLayout::Landscape ? rpt::TppOrientation::poLandscape
+                                                                                      : rpt::TppOrientation::poPortrait);
+  setup.Copies = std::max(1, printer.copyCount());
+  setup.Collation = printer.collateCopies();
+  setup.PageRange = printer.printRange() == QPrinter::PageRange ? printer.pageRanges().toString().toStdString() : "";
+}
+
+bool ShowReportPrintDialog(rpt::TppReport& report) {
+  QPrinter printer(QPrinter::HighResolution);
+  ConfigurePrinter(printer, report.PrintSetup, report.PrintSetup.Copies, report.PrintSetup.Collation);
+  QPrintDialog dialog(&printer, QApplication::activeWindow());
+  dialog.setWindowTitle("Print");
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  ReadPrinterChoice(printer, report.PrintSetup);
+  return true;
+}
+
+std::vector<int> PagesInRange(const std::string& range, int pageCount) {
+  std::vector<int> out;
+  if (base::Trim(range).empty()) {
+    for (int i = 1; i <= pageCount; ++i) out.push_back(i);
+    return out;
+  }
+  std::set<int> chosen;
+  auto bad = [&] { return rpt::ERptError("\"" + range + "\" is not a page range (for example 1-3,5)"); };
+  auto number = [&](const std::string& t) {
+    std::string s = base::Trim(t);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 6) throw bad();
+    return std::stoi(s);
+  };
+  for (const std::string& part : base::SplitString(range, ",")) {
+    std::string p = base::Trim(part);
+    if (p.empty()) throw bad();
+    size_t dash = p.find('-');
+    int from = 0, to = 0;
+    if (dash == std::string::npos) {
+      from = to = number(p);
+    } else {
+      from = dash == 0 ? 1 : number(p.substr(0, dash));
+      to = dash + 1 == p.size() ? pageCount : number(p.substr(dash + 1));
+    }
+    if (from < 1 || to < from) throw bad();
+    for (int i = from; i <= std::min(to, pageCount); ++i) chosen.insert(i);
+  }
+  return {chosen.begin(), chosen.end()};
+}
+
+void PrintPages(QPrinter& printer, const std::vector<rpt::TppPage>& pages, const std::string& range) {
+  std::vector<rpt::TppPage> chosen;
+  for (int n : PagesInRange(range, static_cast<int>(pages.size()))) chosen.push_back(pages[static_cast<size_t>(n - 1)]);
+  if (chosen.empty()) return;
+  // A printer that cannot make copies itself (a PDF file) gets them as pages.
+  if (!printer.supportsMultipleCopies() && printer.copyCount() > 1) {
+    chosen = rpt::PagesForCopies(chosen, printer.copyCount(), printer.collateCopies());
+    printer.setCopyCount(1);
+  }
+  QPainter painter;
+  if (!painter.begin(&printer))
+    throw rpt::ERptError("The printer \"" + printer.printerName().toStdString() + "\" could not start the job");
+  const double pxPerMm = printer.resolution() / 25.4;
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (i > 0 && !printer.newPage()) throw rpt::ERptError("The printer could not start a new page");
+    PaintPage(painter, chosen[i], pxPerMm);
+  }
+  if (!painter.end()) throw rpt::ERptError("The printer could not finish the job");
+}
+
+void TQtPrinterDevice::StartJob(const rpt::TppJobInfo& job) {
+  TppDevice::StartJob(job);
+  pages_.clear();
+}
+
+void TQtPrinterDevice::EndJob() {
+  rpt::TppPrintSetup setup;
+  if (Job().Report) setup = Job().Report->PrintSetup;
+  setup.DocumentName = Job().DocumentName;
+  if (!HavePrinter(setup.PrinterName)) {
+    rpt::TppPrinterDevice spool;
+    spool.StartJob(Job());
+    for (int n : PagesInRange(setup.PageRange, static_cast<int>(pages_.size())))
+      spool.ReceivePage(pages_[static_cast<size_t>(n - 1)]);
+    spool.EndJob();
+    LastSpoolFile = spool.LastSpoolFile;
+    return;
+  }
+  QPrinter printer(QPrinter::HighResolution);
+  ConfigurePrinter(printer, setup, Job().Copies, Job().Collation);
+  PrintPages(printer, pages_, setup.PageRange);
+}
+
+}  // namespace qtui

@@ -1,0 +1,530 @@
+// The report windows on real widgets: the preview over a long report made while it is looked at, printing through
+// Qt's print support, and the designer changing a layout that then prints.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPageRanges>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "platform/db/query.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_designer.h"
+#include "platform/qt/report/report_preview.h"
+#include "platform/qt/report/report_printer.h"
+#include "platform/report/device.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/report/report_error.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+std::string PdfInfo(const std::string& pdf, const std::string& key) {
+  std::string info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  size_t end = info.find('\n', at);
+  std::string v = info.substr(at + key.size() + 1, end - at - key.size() - 1);
+  return v.substr(v.find_first_not_of(' '));
+}
+
+std::string PdfText(const std::string& pdf, int page) {
+  return Shell("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+}
+
+// Ink of page 1 rendered small: the runs of dark pixels seen across the sheet (along x) and down it (along y).
+struct InkRuns {
+  int Width = 0, Height = 0, AlongX = 0, AlongY = 0;
+};
+InkRuns SheetInk(const std::string& pdf, const std::string& stem) {
+  InkRuns out;
+  Shell("pdftoppm -r 18 -gray -f 1 -l 1 '" + pdf + "' '" + stem + "' 2>/dev/null");
+  std::string pgm;
+  if (FILE* f = std::fopen((stem + "-1.pgm").c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) pgm.append(buf, n);
+    std::fclose(f);
+  }
+  int maxValue = 0, used = 0;
+  if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &out.Width, &out.Height, &maxValue, &used) != 3) return out;
+  const auto* px = reinterpret_cast<const unsigned char*>(pgm.data()) + used + 1;
+  if (pgm.size() < static_cast<size_t>(used + 1 + out.Width * out.Height)) return {};
+  std::vector<int> columns(static_cast<size_t>(out.Width)), rows(static_cast<size_t>(out.Height));
+  for (int y = 0; y < out.Height; ++y)
+    for (int x = 0; x < out.Width; ++x)
+      if (px[y * out.Width + x] < 128) ++columns[static_cast<size_t>(x)], ++rows[static_cast<size_t>(y)];
+  auto runs = [](const std::vector<int>& profile) {
+    int count = 0;
+    for (size_t i = 0; i < profile.size(); ++i) count += profile[i] > 0 && (i == 0 || profile[i - 1] == 0);
+    return count;
+  };
+  out.AlongX = runs(columns);
+  out.AlongY = runs(rows);
+  return out;
+}
+
+struct Collect : rpt::TppDevice {
+  std::vector<rpt::TppPage> pages;
+  std::string DeviceName() const override { return "Collect"; }
+  void ReceivePage(const rpt::TppPage& p) override { pages.push_back(p); }
+  const rpt::TDrawText* Find(const std::string& text) const {
+    for (const auto& page : pages)
+      for (const auto& c : page.Commands)
+        if (auto* t = std::get_if<rpt::TDrawText>(&c); t && t->FullText() == text) return t;
+    return nullptr;
+  }
+};
+
+// A listing of LINES rows from the company database, ten 25 mm rows a page: "Line n" and the row's item.
+class ReportWindows : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    qtui::InstallReportDevices();
+    folder_ = Dbs().Folder();
+  }
+
+  void MakeListing(int rows) {
+    Company().ExecuteImmediate("CREATE TABLE LISTING (ID INTEGER NOT NULL PRIMARY KEY, ITEM VARCHAR(20))");
+    Company().ExecuteImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(rows) +
+                               ") DO BEGIN INSERT INTO LISTING VALUES (:I, 'ITEM-' || :I); I = I + 1; END END");
+    query_ = std::make_unique<db::TQuery>();
+    query_->SQL = "SELECT ID, ITEM FROM LISTING ORDER BY ID";
+    pipe_ = std::make_unique<rpt::TppDBPipeline>("ppListing", query_.get());
+    report_ = std::make_unique<rpt::TppReport>();
+    rpt::TppReport& r = *report_;
+    r.AddPipeline(pipe_.get());
+    r.SetDataPipeline(pipe_.get());
+    r.PrintSetup.DocumentName = "Listing";
+    r.PrintSetup.mmMarginTop = r.PrintSetup.mmMarginBottom = 23500;
+    r.DetailBand().mmHeight = 25000;
+    auto& id = r.DetailBand().Add<rpt::TppDBText>("ppId");
+    id.DataField = "ID";
+    id.mmWidth = 30000;
+    id.mmHeight = 6000;
+    auto& item = r.DetailBand().Add<rpt::TppDBText>("ppItem");
+    item.DataField = "ITEM";
+    item.mmLeft = 40000;
+    item.mmWidth = 60000;
+    item.mmHeight = 6000;
+  }
+
+  // Runs `check` on the preview window once the modal loop of Print shows it, then closes the window.
+  void PrintToScreen(const std::function<void(qtui::TPreviewWindow&)>& check) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* window = dynamic_cast<qtui::TPreviewWindow*>(QApplication::activeModalWidget());
+      ASSERT_NE(window, nullptr) << "no preview window";
+      ran = true;
+      check(*window);
+      window->reject();
+    });
+    report_->DeviceType = "Screen";
+    report_->Print();
+    EXPECT_TRUE(ran);
+  }
+
+  std::string folder_;
+  std::unique_ptr<db::TQuery> query_;
+  std::unique_ptr<rpt::TppDBPipeline> pipe_;
+  std::unique_ptr<rpt::TppReport> report_;
+};
+
+TEST_F(ReportWindows, ALongReportShowsItsFirstPageBeforeTheLastIsMade) {
+  MakeListing(5000);
+  testing_support::TScriptedDialogs dialogs;
+  std::string pdf = folder_ + "/listing.pdf";
+  dialogs.ExpectSaveFile(pdf);
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    rpt::TppPreview& preview = w.Preview();
+    EXPECT_EQ(w.ShownPage(), 1);
+    EXPECT_FALSE(preview.Complete());
+    EXPECT_LT(preview.PageCount(), 500);
+    EXPECT_FALSE(w.ShowsError());
+
+    w.NextPage();
+    EXPECT_EQ(w.ShownPage(), 2);
+    w.LastPage();
+    EXPECT_EQ(w.ShownPage(), 500);
+    EXPECT_TRUE(preview.Complete());
+    EXPECT_EQ(w.PageCountLabel()->text(), "of 500");
+    w.PageBox()->setFocus();
+    w.PageBox()->clear();
+    QTest::keyClicks(w.PageBox(), "137");
+    QTest::keyClick(w.PageBox(), Qt::Key_Return);
+    EXPECT_EQ(w.ShownPage(), 137);
+    EXPECT_EQ(preview.Page(137).Texts()[0], "1361");  // the page's first row
+    QTest::keyClick(w.PageView(), Qt::Key_PageUp);
+    EXPECT_EQ(w.ShownPage(), 136);
+    QTest::keyClick(w.PageView(), Qt::Key_End);
+    EXPECT_EQ(w.ShownPage(), 500);
+    QTest::keyClick(w.PageView(), Qt::Key_Home);
+    EXPECT_EQ(w.ShownPage(), 1);
+    w.GotoTypedPage();
+
+    w.ZoomWholePage();
+    double whole = w.PageScale();
+    w.ZoomPageWidth();
+    double width = w.PageScale();
+    EXPECT_GT(width, whole * 1.1);
+    EXPECT_NEAR(width * 210, w.PageView()->width() - 48, 2.0);
+    w.ZoomPercent(100);
+    EXPECT_NEAR(w.PageScale(), 96 / 25.4, 1e-9);
+
+    EXPECT_TRUE(w.FindText("item-2345"));
+    EXPECT_EQ(w.ShownPage(), 235);
+
+    EXPECT_TRUE(w.SaveAs("PDFFile"));
+  });
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), "500");
+  EXPECT_NE(PdfText(pdf, 137).find("ITEM-1370"), std::string::npos);
+}
+
+TEST_F(ReportWindows, AFailedReportShowsItsErrorInThePreviewAndSavesNothing) {
+  MakeListing(100);
+  report_->Handlers.Register("Fail", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {
+    if (pipe_->GetFieldValue("ID").AsInteger() == 5) throw rpt::ERptError("The item of line 5 cannot be priced");
+  }));
+  report_->DetailBand().SetEventName("BeforePrint", "Fail");
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    EXPECT_TRUE(w.ShowsError());
+    EXPECT_NE(w.ErrorText().indexOf("The item of line 5 cannot be priced"), -1);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectSaveFile(folder_ + "/failed.pdf");
+    dialogs.Expect(ui::TMsgDlgType::mtError, "cannot be priced", ui::mrOk);
+    EXPECT_FALSE(w.SaveAs("PDFFile"));
+  });
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/failed.pdf"));
+}
+
+TEST_F(ReportWindows, CtrlPPrintsThePagesInTheRangeTheDialogChoseAndTheWindowOpensAsThePreviewSays) {
+  MakeListing(50);
+  report_->PrintSetup.PrinterName = "No Such Printer Here";
+  report_->SpoolFolder = folder_ + "/spool";
+  report_->ShowPrintDialog = true;
+  report_->PrintDialogHook = [](rpt::TppReport& r) {
+    r.PrintSetup.PageRange = "2-3";
+    return true;
+  };
+  report_->Handlers.Register("Maximise", rpt::TppNotifyEvent([&](rpt::TppPersistent&) {
+    report_->Preview()->WindowState = rpt::TppWindowState::wsMaximized;
+  }));
+  report_->SetEventName("OnPreviewFormCreate", "Maximise");
+  // The dialog before the preview is answered too: its range is for that print, which here is the preview.
+  PrintToScreen([&](qtui::TPreviewWindow& w) {
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(report_->PrintSetup.PageRange, "2-3");
+    report_->PrintSetup.PageRange.clear();
+    QTest::keyClick(w.PageView(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(report_->PrintSetup.PageRange, "");
+  });
+  std::vector<std::string> spooled;
+  for (const auto& e : std::filesystem::directory_iterator(folder_ + "/spool")) spooled.push_back(e.path().string());
+  ASSERT_EQ(spooled.size(), 1u);
+  EXPECT_EQ(PdfInfo(spooled[0], "Pages"), "2");
+  std::string text = PdfText(spooled[0], 1);
+  EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), 3), "11 ");
+}
+
+TEST_F(ReportWindows, TheDesignerAddsDeletesUndoesAndSetsThePageUp) {
+  MakeListing(3);
+  rpt::TppDesigner designer(*report_);
+  qtui::TDesignerWindow w(designer);
+  w.show();
+  designer.SelectByName("ppItem");
+  w.AddComponent("TppLabel");
+  ASSERT_EQ(designer.Selection().size(), 1u);
+  rpt::TppComponent* added = designer.Selection().front();
+  EXPECT_EQ(added->Band(), &report_->DetailBand());
+  EXPECT_EQ(added->ClassName(), "TppLabel");
+  const std::string name = added->Name;
+  EXPECT_FALSE(w.ComponentRect(*added).isEmpty());
+  w.DeleteSelection();
+  EXPECT_EQ(report_->FindComponent(name), nullptr);
+  w.Undo();
+  EXPECT_NE(report_->FindComponent(name), nullptr);
+  EXPECT_TRUE(designer.Selection().empty());
+  // A property the component does not take is refused with a message and changes nothing.
+  designer.SelectByName("ppItem");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+  EXPECT_FALSE(w.SetPropertyText("mmLeft", "'forty'"));
+  EXPECT_EQ(report_->FindComponent("ppItem")->mmLeft, 40000);
+
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto combos = dialog->findChildren<QComboBox*>();
+    ASSERT_EQ(combos.size(), 2);
+    combos[0]->setCurrentText("Letter");
+    combos[1]->setCurrentIndex(1);
+    auto margins = dialog->findChildren<QDoubleSpinBox*>();
+    ASSERT_EQ(margins.size(), 4u);
+    margins[0]->setValue(12.5);
+    dialog->accept();
+  });
+  ASSERT_TRUE(w.PageSetup());
+  EXPECT_EQ(report_->PrintSetup.PaperName, "Letter");
+  EXPECT_EQ(report_->PrintSetup.mmPaperWidth, 215900);
+  EXPECT_EQ(report_->PrintSetup.Orientation, static_cast<int>(rpt::TppOrientation::poLandscape));
+  EXPECT_EQ(report_->PrintSetup.mmMarginTop, 12500);
+  EXPECT_EQ(w.Canvas()->width(), static_cast<int>(279.4 * qtui::TDesignerWindow::kPxPerMm + 0.5) + 20);
+  w.Undo();
+  EXPECT_EQ(report_->PrintSetup.PaperName, "A4");
+  EXPECT_EQ(report_->PrintSetup.Orientation, 0);
+}
+
+TEST(PrinterChoice, WhatIsChosenOnThePrinterGoesBackIntoTheSetUp) {
+  rpt::TppPrintSetup setup;
+  setup.SetPaperName("Letter");
+  setup.Copies = 2;
+  setup.Collation = false;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  qtui::ConfigurePrinter(printer, setup, setup.Copies, setup.Collation);
+  rpt::TppPrintSetup unchanged;
+  qtui::ReadPrinterChoice(printer, unchanged);
+  EXPECT_EQ(unchanged.PaperName, "Letter");
+  EXPECT_EQ(unchanged.mmPaperWidth, 215900);
+  EXPECT_EQ(unchanged.Copies, 2);
+  EXPECT_FALSE(unchanged.Collation);
+  EXPECT_EQ(unchanged.Orientation, 0);
+  EXPECT_EQ(unchanged.PageRange, "");
+  printer.setPageSize(QPageSize(QPageSize::A5));
+  printer.setPageOrientation(QPageLayout::Landscape);
+  printer.setCopyCount(3);
+  printer.setCollateCopies(true);
+  printer.setPrintRange(QPrinter::PageRange);
+  QPageRanges ranges;
+  ranges.addRange(2, 4);
+  ranges.addPage(7);
+  printer.setPageRanges(ranges);
+  rpt::TppPrintSetup chosen;
+  qtui::ReadPrinterChoice(printer, chosen);
+  EXPECT_EQ(chosen.PaperName, "A5");
+  EXPECT_EQ(chosen.mmPaperHeight, 210000);
+  EXPECT_EQ(chosen.Orientation, static_cast<int>(rpt::TppOrientation::poLandscape));
+  EXPECT_EQ(chosen.Copies, 3);
+  EXPECT_TRUE(chosen.Collation);
+  EXPECT_EQ(chosen.PageRange, "2-4,7");
+  EXPECT_EQ(qtui::PagesInRange(chosen.PageRange, 10), (std::vector<int>{2, 3, 4, 7}));
+}
+
+TEST(PageRanges, TextsTurnIntoPageNumbers) {
+  struct Case {
+    std::string Range;
+    std::vector<int> Pages;
+  } cases[] = {{"", {1, 2, 3, 4, 5}}, {"2", {2}}, {"1-3,5", {1, 2, 3, 5}}, {"4-", {4, 5}},
+               {"-2", {1, 2}},        {"3,1,3", {1, 3}}, {"4-9", {4, 5}}};
+  for (const auto& c : cases) EXPECT_EQ(qtui::PagesInRange(c.Range, 5), c.Pages) << c.Range;
+  for (const char* bad : {"x", "3-1", "0", "1,,2", "1-2-3"}) EXPECT_THROW(qtui::PagesInRange(bad, 5), rpt::ERptError) << bad;
+}
+
+// The printer path on a PDF printer of Qt's own: the set-up the Printer device applies to a real printer.
+TEST_F(ReportWindows, ThePrinterSetUpGivesTheJobItsPaperOrientationAndRange) {
+  MakeListing(25);
+  report_->PrintSetup.SetPaperName("Letter");
+  report_->PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  report_->PrintSetup.mmMarginTop = report_->PrintSetup.mmMarginBottom = 15000;  // 186 mm: seven rows a page
+  Collect pages;
+  report_->PrintToDevice(pages);
+  ASSERT_EQ(pages.pages.size(), 4u);
+  struct Case {
+    std::string Range;
+    int Copies;
+    bool Collate;
+    std::string Pages;
+    std::vector<std::string> FirstRows;
+  } cases[] = {{"1-3", 1, true, "3", {"1", "8", "15"}},
+               {"2,4", 2, false, "4", {"8", "8", "22", "22"}},
+               {"2,4", 2, true, "4", {"8", "22", "8", "22"}}};
+  for (const auto& c : cases) {
+    std::string pdf = folder_ + "/printed.pdf";
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf));
+      qtui::ConfigurePrinter(printer, report_->PrintSetup, c.Copies, c.Collate);
+      qtui::PrintPages(printer, pages.pages, c.Range);
+    }
+    EXPECT_EQ(PdfInfo(pdf, "Pages"), c.Pages) << c.Range;
+    EXPECT_EQ(PdfInfo(pdf, "Page size").substr(0, 9), "792 x 612") << c.Range;  // Letter, landscape
+    for (size_t i = 0; i < c.FirstRows.size(); ++i) {
+      std::string text = PdfText(pdf, static_cast<int>(i) + 1);
+      EXPECT_EQ(text.substr(text.find_first_not_of(" \n"), c.FirstRows[i].size() + 1), c.FirstRows[i] + " ")
+          << c.Range << " page " << i + 1;
+    }
+  }
+}
+
+// A real CUPS queue: the cups-pdf printer ("PDF") of a running scheduler, which writes each job as a PDF file.
+// Machines without a scheduler or without that queue (CI) skip; the wait for the file is bounded.
+TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
+  if (Shell("command -v lpstat").empty() || Shell("lpstat -r 2>/dev/null").find("is running") == std::string::npos)
+    GTEST_SKIP() << "no CUPS scheduler is running on this machine";
+  std::string queue;
+  for (const std::string& name : qtui::PrinterNames())
+    if (name == "PDF" || name == "Cups-PDF") queue = name;
+  if (queue.empty()) GTEST_SKIP() << "CUPS has no cups-pdf queue (\"PDF\")";
+  // cups-pdf writes into the job owner's ~/PDF, or its anonymous folder.
+  std::vector<std::string> folders;
+  if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
+  folders.push_back("/var/spool/cups-pdf/ANONYMOUS");
+  auto newest = [&] {
+    std::filesystem::path best;
+    auto when = std::filesystem::file_time_type::min();
+    for (const std::string& folder : folders) {
+      std::error_code ec;
+      for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".pdf" && e.last_write_time() > when) {
+          when = e.last_write_time();
+          best = e.path();
+        }
+    }
+    return best;
+  };
+  std::filesystem::path before = newest();
+  MakeListing(25);
+  report_->PrintSetup.PrinterName = queue;
+  report_->PrintSetup.SetPaperName("A4");
+  report_->PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  report_->PrintSetup.mmMarginTop = report_->PrintSetup.mmMarginBottom = 15000;
+  report_->PrintSetup.PageRange = "1-3";
+  qtui::TQtPrinterDevice device;
+  report_->PrintToDevice(device);
+  EXPECT_TRUE(device.LastSpoolFile.empty());
+  std::filesystem::path printed;
+  for (int i = 0; i < 200 && (printed.empty() || printed == before); ++i) {
+    QTest::qWait(100);
+    printed = newest();
+  }
+  ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s (newest: " << printed << ")";
+  QTest::qWait(500);  // the backend may still be writing
+  EXPECT_EQ(PdfInfo(printed.string(), "Pages"), "3");
+  // A4 sheets, fed as printers feed them, with the landscape pages turned onto them: the seven rows of page 1 lie
+  // side by side across the sheet's width, its columns (ID, ITEM) one above the other.
+  EXPECT_EQ(PdfInfo(printed.string(), "Page size").substr(0, 9), "595 x 842");
+  InkRuns ink = SheetInk(printed.string(), folder_ + "/sheet");
+  EXPECT_LT(ink.Width, ink.Height);
+  EXPECT_EQ(ink.AlongX, 7);
+  EXPECT_LT(ink.AlongY, ink.AlongX);
+}
+
+TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {
+  MakeListing(25);
+  report_->PrintSetup.PrinterName = "No Such Printer Here";
+  report_->SpoolFolder = folder_ + "/spool";
+  qtui::TQtPrinterDevice device;
+  report_->PrintToDevice(device);
+  ASSERT_FALSE(device.LastSpoolFile.empty());
+  EXPECT_EQ(PdfInfo(device.LastSpoolFile, "Pages"), "3");
+}
+
+TEST_F(ReportWindows, TheDesignerMovesALabelAndChangesItsTextAndTheReportPrintsBoth) {
+  MakeListing(3);
+  auto& label = report_->HeaderBand().Add<rpt::TppLabel>("ppHeading");
+  report_->HeaderBand().mmHeight = 15000;
+  label.Caption = "Old heading";
+  label.mmLeft = 10000;
+  label.mmTop = 2000;
+  label.mmWidth = 50000;
+  label.mmHeight = 6000;
+  std::string rtm = folder_ + "/listing.rtm";
+  report_->SaveToFile(rtm);
+  Collect before;
+  report_->PrintToDevice(before);
+  const rpt::TDrawText* old = before.Find("Old heading");
+  ASSERT_NE(old, nullptr);
+  const double oldLeft = old->Left, oldTop = old->Top;
+
+  rpt::TppReport edited;
+  edited.AddPipeline(pipe_.get());
+  edited.LoadFromFile(rtm);
+  rpt::TppDesigner designer(edited);
+  {
+    qtui::TDesignerWindow w(designer);
+    w.show();
+    QApplication::processEvents();
+    rpt::TppComponent* heading = edited.FindComponent("ppHeading");
+    ASSERT_NE(heading, nullptr);
+    QWidget* canvas = w.Canvas();
+    QPoint from = w.ComponentRect(*heading).center();
+    QPoint to = from + QPoint(static_cast<int>(10 * qtui::TDesignerWindow::kPxPerMm), 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(canvas, &release);
+    ASSERT_EQ(designer.Selection().size(), 1u);
+    EXPECT_EQ(heading->mmLeft, 20000);
+    EXPECT_EQ(heading->mmTop, 2000);
+
+    QTableWidget* inspector = w.Inspector();
+    int row = -1;
+    for (int i = 0; i < inspector->rowCount(); ++i)
+      if (inspector->item(i, 0)->text() == "Caption") row = i;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(inspector->item(row, 1)->text(), "'Old heading'");
+    inspector->item(row, 1)->setText("'New heading'");
+    EXPECT_EQ(static_cast<rpt::TppLabel*>(heading)->Caption, "New heading");
+
+    // Undo takes back the last edit only, and the edit again.
+    ASSERT_TRUE(w.CanUndo());
+    w.Undo();
+    heading = edited.FindComponent("ppHeading");
+    EXPECT_EQ(static_cast<rpt::TppLabel*>(heading)->Caption, "Old heading");
+    EXPECT_EQ(heading->mmLeft, 20000);
+    designer.Select(heading);
+    EXPECT_TRUE(w.SetPropertyText("Caption", "'New heading'"));
+    EXPECT_TRUE(w.Save());
+  }
+
+  rpt::TppReport reopened;
+  reopened.AddPipeline(pipe_.get());
+  reopened.LoadFromFile(rtm);
+  auto* heading = dynamic_cast<rpt::TppLabel*>(reopened.FindComponent("ppHeading"));
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(heading->Caption, "New heading");
+  EXPECT_EQ(heading->mmLeft, 20000);
+  Collect after;
+  query_->Close();
+  reopened.PrintToDevice(after);
+  EXPECT_EQ(after.Find("Old heading"), nullptr);
+  const rpt::TDrawText* moved = after.Find("New heading");
+  ASSERT_NE(moved, nullptr);
+  EXPECT_NEAR(moved->Left, oldLeft + 10, 1e-6);
+  EXPECT_NEAR(moved->Top, oldTop, 1e-6);
+  std::string pdf = folder_ + "/listing.pdf";
+  rpt::TppPreview(after.pages, "Listing").Export("PDFFile", pdf);
+  EXPECT_NE(PdfText(pdf, 1).find("New heading"), std::string::npos);
+}
+
+}  // namespace
