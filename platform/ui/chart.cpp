@@ -397,7 +397,9 @@ class Builder {
     std::vector<Placed> placed;
     for (size_t k = 0; k < bars.size(); ++k) {
       const auto& series = static_cast<const TBarSeries&>(*chart_.Series(bars[k]));
-      double offset = mode == TMultiBar::mbSide ? -group / 2 + barW * static_cast<double>(k) : -group / 2;
+      // At the same place, each series keeps its own width, so that narrower bars show in front of wider ones.
+      double width = mode == TMultiBar::mbNone ? slot * std::clamp(series.BarWidthPercent, 1, 100) / 100.0 : barW;
+      double offset = mode == TMultiBar::mbSide ? -group / 2 + barW * static_cast<double>(k) : -width / 2;
       for (int i = 0; i < series.Count(); ++i) {
         const TChartValue& v = series.Values(i);
         if (v.Null || !Finite(v.Y) || !Finite(v.X)) continue;
@@ -410,7 +412,7 @@ class Builder {
         }
         if (v.X < br.Min || v.X > br.Max) continue;
         double x0 = px(v.X) + offset;
-        TChartRectF r{x0, std::min(py(top), py(base)), x0 + barW, std::max(py(top), py(base))};
+        TChartRectF r{x0, std::min(py(top), py(base)), x0 + width, std::max(py(top), py(base))};
         TChartRectF c{std::max(r.Left, plot.Left), std::max(r.Top, plot.Top), std::min(r.Right, plot.Right),
                       std::min(r.Bottom, plot.Bottom)};
         if (c.Width() <= 0 || c.Height() < 0) continue;
@@ -741,7 +743,7 @@ TChartRange TChart::LeftRange() const {
   if (hi - lo < 1e-12) hi = lo + 1;
   if (marks) hi += (hi - lo) * 0.1;  // room for the marks over the highest bar
   double step = NiceStep(hi - lo, 5);
-  return Held({std::floor(lo / step - 1e-9) * step, std::ceil(hi / step - 1e-9) * step});
+  return Held({std::floor(lo / step + 1e-9) * step, std::ceil(hi / step - 1e-9) * step});
 }
 
 void TChart::ZoomPercent(double percent) {

@@ -146,7 +146,7 @@ class TBarSeries : public TChartSeries {
   // How the bar series of one chart share a position: all at the same place, side by side or stacked. The first
   // active bar series of the chart decides for all of them.
   TMultiBar MultiBar = TMultiBar::mbSide;
-  int BarWidthPercent = 70;  // of the room between two positions
+  int BarWidthPercent = 70;  // of the room between two positions (the first series' for side by side and stacked)
   TBarGradient Gradient;
 };
 

@@ -193,6 +193,9 @@ TEST(Chart, OverlaidBarsShareTheirPlaceAndGradientsRunToThePointColour) {
     EXPECT_EQ(bars[3 + d]->Shape, TChartShape::csGradient);
     EXPECT_EQ(bars[3 + d]->EndColor, clRed);
   }
+  // Values at or above zero start the axis at zero; it reaches past the highest bar, with room for its mark.
+  EXPECT_DOUBLE_EQ(l.Left.Min, 0);
+  EXPECT_GT(l.Left.Max, 12.5);
   // The taller value stands higher; the marks sit above their bars.
   EXPECT_LT(bars[3]->Rect.Top, bars[0]->Rect.Top);
   auto marks = Parts(l, TChartPart::cpMark);
