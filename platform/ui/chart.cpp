@@ -277,15 +277,50 @@ class Builder {
       angle += w.SweepAngle;
       Add(w);
     }
+    struct Placed {
+      double X1, Y1, X2;
+      TChartRectF Box;
+      bool Right;
+    };
+    std::vector<Placed> placed;
     for (size_t i = 0; i < marks.size(); ++i) {
       double a = mids[i] * kPi / 180, c = std::cos(a), sn = std::sin(a);
-      double x1 = cx + r * c, y1 = cy - r * sn, x2 = cx + (r + leader) * c, y2 = cy - (r + leader) * sn;
-      Line(TChartPart::cpMarkLine, x1, y1, x2, y2, clBlack);
+      double x2 = cx + (r + leader) * c, y2 = cy - (r + leader) * sn;
       TChartTextSize size = measure_(pie.Marks.Font, marks[i]);
       double bw = size.Width + 6, bh = size.Height + 2;
       TChartRectF box = c >= 0 ? TChartRectF{x2, y2 - bh / 2, x2 + bw, y2 + bh / 2}
                                : TChartRectF{x2 - bw, y2 - bh / 2, x2, y2 + bh / 2};
-      Mark(box, marks[i], pie, s, slices[i].Point);
+      placed.push_back({cx + r * c, cy - r * sn, x2, box, c >= 0});
+    }
+    SpreadMarks(placed);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const Placed& m = placed[i];
+      Line(TChartPart::cpMarkLine, m.X1, m.Y1, m.X2, (m.Box.Top + m.Box.Bottom) / 2, clBlack);
+      Mark(m.Box, marks[i], pie, s, slices[i].Point);
+    }
+  }
+
+  // Marks of small neighbouring slices would cover each other: on each side of the pie they move apart
+  // vertically, kept inside the chart.
+  template <class P>
+  void SpreadMarks(std::vector<P>& placed) const {
+    for (bool right : {true, false}) {
+      std::vector<P*> side;
+      for (auto& m : placed)
+        if (m.Right == right) side.push_back(&m);
+      std::sort(side.begin(), side.end(), [](const P* a, const P* b) { return a->Box.Top < b->Box.Top; });
+      auto move = [](P& m, double top) {
+        double h = m.Box.Height();
+        m.Box.Top = top;
+        m.Box.Bottom = top + h;
+      };
+      for (size_t i = 1; i < side.size(); ++i)
+        if (side[i]->Box.Top < side[i - 1]->Box.Bottom + 1) move(*side[i], side[i - 1]->Box.Bottom + 1);
+      double limit = h_ - 2;
+      for (size_t i = side.size(); i-- > 0;) {
+        double bottom = i + 1 < side.size() ? std::min(limit, side[i + 1]->Box.Top - 1) : limit;
+        if (side[i]->Box.Bottom > bottom) move(*side[i], bottom - side[i]->Box.Height());
+      }
     }
   }
 
@@ -430,6 +465,7 @@ class Builder {
         if (series.Marks.Visible) placed.push_back({c, bars[k], i, v.Y, top >= base});
       }
     }
+    std::vector<TChartRectF> taken;  // marks of bars at the same place move up out of each other's way
     for (const auto& b : placed) {
       const TChartSeries& series = *chart_.Series(b.Series);
       double total = 0;
@@ -441,7 +477,19 @@ class Builder {
       double bw = size.Width + 6, bh = size.Height + 2, cx = (b.Rect.Left + b.Rect.Right) / 2;
       double top = b.Up ? b.Rect.Top - 3 - bh : b.Rect.Bottom + 3;
       top = std::clamp(top, 0.0, std::max(0.0, h_ - bh));
-      Mark({cx - bw / 2, top, cx + bw / 2, top + bh}, text, series, b.Series, b.Point);
+      TChartRectF box{cx - bw / 2, top, cx + bw / 2, top + bh};
+      for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& t : taken)
+          if (box.Left < t.Right && t.Left < box.Right && box.Top < t.Bottom && t.Top < box.Bottom &&
+              t.Top - 1 - bh >= 0) {
+            box.Top = t.Top - 1 - bh;
+            box.Bottom = box.Top + bh;
+            moved = true;
+          }
+      }
+      taken.push_back(box);
+      Mark(box, text, series, b.Series, b.Point);
     }
   }
 

@@ -25,6 +25,16 @@ std::vector<const TChartPrimitive*> Parts(const TChartLayout& l, TChartPart part
   return out;
 }
 
+// No two of the boxes cover each other.
+void ExpectApart(const std::vector<const TChartPrimitive*>& boxes) {
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const TChartRectF &a = boxes[i]->Rect, &b = boxes[j]->Rect;
+      bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+      EXPECT_TRUE(apart) << "'" << boxes[i]->Text << "' and '" << boxes[j]->Text << "'";
+    }
+}
+
 // Every number a renderer would read is a number: no NaN or infinity reaches a page.
 void ExpectFinite(const TChartLayout& l) {
   for (const auto& p : l.Items)
@@ -182,6 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Chart, OverlaidBarsShareTheirPlaceAndGradientsRunToThePointColour) {
   CapacityChart c;
   c.loading->Gradient.Visible = true;
+  c.blocked->Delete(2);
+  c.blocked->AddXY(c.day.value + 2, 5.8);  // just under the 6 hours loading of that day
   TChartLayout l = c.chart->Layout();
   auto bars = Parts(l, TChartPart::cpBar);
   ASSERT_EQ(bars.size(), 9u);
@@ -201,6 +213,8 @@ TEST(Chart, OverlaidBarsShareTheirPlaceAndGradientsRunToThePointColour) {
   auto marks = Parts(l, TChartPart::cpMark);
   ASSERT_EQ(marks.size(), 6u);
   EXPECT_LE(marks[0]->Rect.Bottom, bars[3]->Rect.Top);
+  // Marks of the series at one place move out of each other's way.
+  ExpectApart(marks);
 }
 
 TEST(Chart, SideBySideAndStackedBarsSplitOrPileTheirPlace) {
@@ -268,6 +282,20 @@ TEST(Chart, ClickOnAPieSliceNamesItsPointAndTheOtherSlice) {
   EXPECT_EQ(wedges[2]->Point, -1);
   // Outside the circle: nothing.
   EXPECT_FALSE(HitTestLayout(*chart, l, wedges[0]->Rect.Left - 1, wedges[0]->Rect.Top - 1).Found());
+}
+
+TEST(Chart, MarksOfSmallNeighbouringSlicesDoNotCoverEachOther) {
+  TOwned<TChart> chart(Create<TChart>(nullptr));
+  chart->SetBounds(0, 0, 500, 300);
+  AddPie(*chart, {{"Big", 90}, {"S1", 2}, {"S2", 2}, {"S3", 2}, {"S4", 2}, {"S5", 2}});
+  TChartLayout l = chart->Layout();
+  auto boxes = Parts(l, TChartPart::cpMarkBack);
+  ASSERT_EQ(boxes.size(), 6u);
+  for (const auto* b : boxes) {
+    EXPECT_GE(b->Rect.Top, 0);
+    EXPECT_LE(b->Rect.Bottom, 300);
+  }
+  ExpectApart(Parts(l, TChartPart::cpMark));
 }
 
 TEST(Chart, ZoomScrollAndResetOfTheBottomAxis) {
