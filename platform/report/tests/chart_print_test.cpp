@@ -118,6 +118,12 @@ bool HasNonNumber(const std::vector<TppPage>& pages) {
   return std::regex_search(pdf, std::regex("(^|[\\s\\[(])-?(nan|inf)\\b", std::regex::icase));
 }
 
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 struct Collect : TppDevice {
   std::string DeviceName() const override { return "Collect"; }
   void ReceivePage(const TppPage& page) override { Pages.push_back(page); }
@@ -224,6 +230,21 @@ TEST_F(ChartPrintTest, ChartLinkPrintsTheScreensChartAndEmptyChartsStayWhole) {
     EXPECT_NE(text.find("Capacity Loading View for : LATHE1"), std::string::npos) << text;
     EXPECT_NE(text.find("14-Dec-26"), std::string::npos) << text;
   }
+
+  // The other page formats draw a pie's wedges as polygons, with its marks beside them.
+  ui::TOwned<ui::TChart> shares(ui::Create<ui::TChart>(nullptr));
+  auto* byType = new ui::TPieSeries(shares.get());
+  shares->AddSeries(byType);
+  byType->Add(3, "Labour");
+  byType->Add(1, "Material");
+  link.Component = shares.get();
+  link.ExportToFile("HTMLFile", folder_ + "/pie.html");
+  link.ExportToFile("RTFFile", folder_ + "/pie.rtf");
+  std::string html = rpt_test::ReadFile(folder_ + "/pie.html"), rtf = rpt_test::ReadFile(folder_ + "/pie.rtf");
+  EXPECT_EQ(Occurrences(html, "<polygon "), 2);
+  EXPECT_NE(html.find("Labour 75 %"), std::string::npos);
+  EXPECT_EQ(Occurrences(rtf, "\\dppolygon"), 2);
+  EXPECT_NE(rtf.find("Material 25 %"), std::string::npos);
 
   // An empty series and an all-zero pie: a whole page without a slice, a bar or a broken number.
   loading->Clear();
