@@ -284,6 +284,26 @@ TEST(Chart, ClickOnAPieSliceNamesItsPointAndTheOtherSlice) {
   EXPECT_FALSE(HitTestLayout(*chart, l, wedges[0]->Rect.Left - 1, wedges[0]->Rect.Top - 1).Found());
 }
 
+TEST(Chart, ChartsTooSmallForTheirPartsStillLayOutWithNumbers) {
+  CapacityChart bars;
+  TOwned<TChart> pie(Create<TChart>(nullptr));
+  AddPie(*pie, {{"A", 1}, {"B", 2}});
+  for (TChart* chart : {bars.chart.get(), pie.get()})
+    for (auto [w, h] : {std::pair{0, 0}, {20, 15}, {60, 40}, {-5, 10}}) {
+      SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+      TChartLayout l = LayoutChart(*chart, w, h);
+      ExpectFinite(l);
+      for (const auto& p : l.Items) {
+        if (p.Shape == TChartShape::csWedge) {
+          EXPECT_GT(p.Rect.Width(), 0);
+        }
+      }
+      if (w <= 0) {
+        EXPECT_FALSE(HitTestLayout(*chart, l, 0, 0).Found());
+      }
+    }
+}
+
 TEST(Chart, MarksOfSmallNeighbouringSlicesDoNotCoverEachOther) {
   TOwned<TChart> chart(Create<TChart>(nullptr));
   chart->SetBounds(0, 0, 500, 300);
