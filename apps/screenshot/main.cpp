@@ -1,9 +1,9 @@
-// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--preview] [--designer]
+// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
-// SUM below a column, --preview and --designer a sample report in the print preview or the report
-// designer. Runs under any Qt platform (xvfb-run, offscreen).
+// SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
+// in the print preview or the report designer. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -16,16 +16,85 @@
 #include "apps/screenshot/report_demo.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/spreadsheet_book.h"
+#include "platform/ui/chart.h"
+#include "platform/ui/containers.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 
+namespace {
+
+// Costs as gradient bars with their values, costs by type as a pie with small types as "Other", and a capacity
+// loading of three overlaid bar series by date.
+ui::TForm* ChartSample() {
+  auto* form = ui::Create<ui::TForm>(nullptr);
+  form->SetCaption("Job Costs & Values");
+  form->SetBounds(40, 40, 960, 640);
+  auto* top = new ui::TPanel(form);
+  top->SetParent(form);
+  top->SetAlign(ui::TAlign::alTop);
+  top->SetHeight(320);
+  auto* costs = new ui::TChart(form);
+  costs->SetParent(top);
+  costs->SetAlign(ui::TAlign::alLeft);
+  costs->SetWidth(480);
+  costs->SetTitle("Total Job Costs");
+  costs->Legend.Visible = false;
+  costs->LeftAxis.AxisValuesFormat = "#,##0.##";
+  auto* bars = new ui::TBarSeries(form);
+  bars->SeriesColor = ui::clNavy;
+  bars->Gradient.Visible = true;
+  bars->Marks.Visible = true;
+  bars->ValueFormat = "#,##0.##";
+  costs->AddSeries(bars);
+  bars->Add(1520.5, "Order Cost");
+  bars->Add(1287.25, "Actual Cost");
+  bars->Add(1702.75, "Combo Cost");
+  auto* byType = new ui::TChart(form);
+  byType->SetParent(top);
+  byType->SetAlign(ui::TAlign::alClient);
+  byType->SetTitle("Cost (%) by Type");
+  auto* pie = new ui::TPieSeries(form);
+  pie->Title = "Job Cost by Type";
+  pie->OtherSlice.Style = ui::TPieOtherStyle::poBelowPercent;
+  pie->OtherSlice.Value = 5;
+  byType->AddSeries(pie);
+  for (auto [type, cost] : {std::pair{"Labour", 640.0}, {"Material", 480.0}, {"Subcontract", 240.0},
+                            {"Freight", 160.0}, {"Tooling", 30.0}, {"Sundry", 20.0}})
+    pie->Add(cost, type);
+  auto* capacity = new ui::TChart(form);
+  capacity->SetParent(form);
+  capacity->SetAlign(ui::TAlign::alClient);
+  capacity->SetTitle("Capacity Loading View for : LATHE1");
+  capacity->LeftAxis.Title.Caption = "Hours";
+  capacity->BottomAxis.DateTime = true;
+  capacity->BottomAxis.DateTimeFormat = "dd-mmm-yy";
+  const char* titles[] = {"Available", "Loading", "Blocked"};
+  const ui::TColor colours[] = {ui::clLime, ui::clRed, ui::clBlue};
+  const double hours[3][7] = {{8, 8, 8, 8, 8, 0, 0}, {6.5, 9.25, 3, 7.5, 2, 0, 0}, {1, 0, 2.5, 0, 0.5, 0, 0}};
+  base::TDateTime day = base::EncodeDate(2026, 12, 14);
+  for (int s = 0; s < 3; ++s) {
+    auto* series = new ui::TBarSeries(form);
+    series->Title = titles[s];
+    series->SeriesColor = colours[s];
+    series->MultiBar = ui::TMultiBar::mbNone;
+    series->BarWidthPercent = s == 0 ? 80 : 60 - s * 15;
+    series->ValueFormat = "#,##0.#";
+    series->Marks.Visible = s > 0;
+    capacity->AddSeries(series);
+    for (int d = 0; d < 7; ++d) series->AddXY(day.value + d, hours[s][d]);
+  }
+  return form;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s OUTPUT.png [--modal] [--grid] [--last] [--preview] [--designer]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer]\n", argv[0]);
     return 2;
   }
   std::string output = argv[1];
-  bool modal = false, grid = false, last = false, book = false, preview = false, designer = false;
+  bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -33,6 +102,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--sheet")) book = true;
     else if (!std::strcmp(argv[i], "--preview")) preview = true;
     else if (!std::strcmp(argv[i], "--designer")) designer = true;
+    else if (!std::strcmp(argv[i], "--chart")) chart = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -45,7 +115,12 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     testing_support::TEventLog log;
-    if (book) {
+    if (chart) {
+      ui::TForm* form = ChartSample();
+      form->Show();
+      qtui::TQtApplication::Flush();
+      status = qtui::GrabFormsToPng(app.Renderer(), {form}, output) ? 0 : 1;
+    } else if (book) {
       auto* form = ui::Application().CreateForm<ui::TForm>();
       form->SetCaption("Sample book");
       form->SetBounds(40, 40, 620, 380);

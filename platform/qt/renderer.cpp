@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/qt/chart_peer.h"
 #include "platform/qt/container_peers.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/grid_peer.h"
@@ -68,6 +69,7 @@ QWidget* TRenderer::WindowOf(const ui::TForm& form) const {
 
 std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TForm*>(&c)) return std::make_unique<TFormPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TChart*>(&c)) return std::make_unique<TChartPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TDBGrid*>(&c)) return std::make_unique<TGridPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TcxSpreadSheetBook*>(&c)) return std::make_unique<TSpreadSheetPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTreeView*>(&c)) return std::make_unique<TTreeViewPeer>(*this, *x);

@@ -143,6 +143,17 @@ std::string EncodeArchive(const TppArchive& a) {
       } else if (const auto* im = std::get_if<TDrawImage>(&c)) {
         o.F64(im->Left); o.F64(im->Top); o.F64(im->Width); o.F64(im->Height);
         o.U32(im->Image ? images[im->Image.get()] : 0xFFFFFFFF);
+      } else if (const auto* pg = std::get_if<TDrawPolygon>(&c)) {
+        o.F64(pg->Left); o.F64(pg->Top); o.F64(pg->Width); o.F64(pg->Height);
+        o.F64(pg->PenWeightPt);
+        o.I32(pg->PenColor);
+        o.U8(static_cast<uint8_t>(pg->PenStyle));
+        o.I32(pg->BrushColor);
+        o.U32(static_cast<uint32_t>(pg->Points.size()));
+        for (const auto& [x, y] : pg->Points) {
+          o.F64(x);
+          o.F64(y);
+        }
       }
     }
   }
@@ -239,6 +250,21 @@ TppArchive DecodeArchive(const std::string& bytes) {
             im.Image = images[idx];
           }
           page.Commands.push_back(im);
+          break;
+        }
+        case 4: {
+          TDrawPolygon pg;
+          pg.Left = in.F64(); pg.Top = in.F64(); pg.Width = in.F64(); pg.Height = in.F64();
+          pg.PenWeightPt = in.F64();
+          pg.PenColor = in.I32();
+          pg.PenStyle = static_cast<TppPenStyle>(in.U8());
+          pg.BrushColor = in.I32();
+          uint32_t points = in.U32();
+          for (uint32_t k = 0; k < points; ++k) {
+            double x = in.F64();
+            pg.Points.push_back({x, in.F64()});
+          }
+          page.Commands.push_back(std::move(pg));
           break;
         }
         default: throw ERptError("The archive file is damaged");

@@ -6,6 +6,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/report/barcode.h"
+#include "platform/report/chart_component.h"
 #include "platform/report/image_data.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
@@ -641,6 +642,7 @@ const std::map<std::string, Factory>& Factories() {
       {"TppDBBarCode", [] { return std::make_unique<TppDBBarCode>(); }},
       {"TppRegion", [] { return std::make_unique<TppRegion>(); }},
       {"TppSubReport", [] { return std::make_unique<TppSubReport>(); }},
+      {"TppChart", [] { return std::make_unique<TppChart>(); }},
   };
   return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,7 +66,18 @@ struct TDrawImage {
   std::shared_ptr<const TImageData> Image;
 };
 
-using TDrawCommand = std::variant<TDrawText, TDrawLine, TDrawShape, TDrawImage>;
+// A filled outline (chart wedges): corners in millimetres from the box's top-left corner, so that the polygon moves
+// with its box.
+struct TDrawPolygon {
+  double Left = 0, Top = 0, Width = 0, Height = 0;
+  std::vector<std::pair<double, double>> Points;
+  double PenWeightPt = 0.75;
+  TColor PenColor = clBlack;
+  TppPenStyle PenStyle = TppPenStyle::psSolid;
+  TColor BrushColor = clNone;  // clNone: not filled
+};
+
+using TDrawCommand = std::variant<TDrawText, TDrawLine, TDrawShape, TDrawImage, TDrawPolygon>;
 
 struct TppPage {
   double WidthMm = 210, HeightMm = 297;

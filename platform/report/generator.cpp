@@ -5,6 +5,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/report/barcode.h"
+#include "platform/report/chart_component.h"
 #include "platform/report/report_error.h"
 #include "platform/report/text_layout.h"
 
@@ -558,6 +559,10 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
       out.Commands.emplace_back(std::in_place_type<TDrawShape>, s);
     }
     for (auto& cmd : inner.Commands) out.Commands.push_back(std::move(cmd));
+    return;
+  }
+  if (auto* chart = dynamic_cast<TppChart*>(&c)) {
+    chart->Draw(x, y, w, h, out.Commands);
     return;
   }
   if (auto* text = dynamic_cast<TppCustomText*>(&c)) {

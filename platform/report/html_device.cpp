@@ -1,5 +1,6 @@
 #include "platform/report/html_device.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rpt {
@@ -112,6 +113,23 @@ std::string RenderHtml(const std::vector<TppPage>& pages, const std::string& tit
         if (s->Shape == TppShapeType::stEllipse || s->Shape == TppShapeType::stCircle) css += ";border-radius:50%";
         if (s->Shape == TppShapeType::stRoundRect || s->Shape == TppShapeType::stRoundSquare) css += ";border-radius:12%";
         out += "<div style=\"" + css + "\"></div>\n";
+      } else if (const auto* pg = std::get_if<TDrawPolygon>(&cmd)) {
+        if (pg->Points.size() < 2) continue;
+        std::string points;
+        char buf[48];
+        for (const auto& [x, y] : pg->Points) {
+          std::snprintf(buf, sizeof buf, "%s%.3f,%.3f", points.empty() ? "" : " ", x, y);
+          points += buf;
+        }
+        std::snprintf(buf, sizeof buf, "%.3f %.3f", std::max(pg->Width, 0.001), std::max(pg->Height, 0.001));
+        std::string stroke = pg->PenStyle == TppPenStyle::psClear
+                                 ? std::string("none")
+                                 : Css(pg->PenColor) + "\" stroke-width=\"" + std::to_string(pg->PenWeightPt * kMmPerPt);
+        out += "<svg style=\"position:absolute;overflow:visible;left:" + Mm(pg->Left) + ";top:" + Mm(pg->Top) +
+               ";width:" + Mm(pg->Width) + ";height:" + Mm(pg->Height) + "\" viewBox=\"0 0 " + buf +
+               "\"><polygon points=\"" + points + "\" fill=\"" +
+               (pg->BrushColor == clNone ? std::string("none") : Css(pg->BrushColor)) + "\" stroke=\"" + stroke +
+               "\"/></svg>\n";
       } else if (const auto* im = std::get_if<TDrawImage>(&cmd)) {
         if (!im->Image) continue;
         std::string mime = im->Image->Format == TImageFormat::Png ? "image/png" : "image/jpeg";

@@ -298,6 +298,20 @@ class PdfBuilder {
           Num(s, x0); s += ' '; Num(s, y0); s += ' '; Num(s, w); s += ' '; Num(s, h); s += " re\n";
         }
         s += fill && stroke ? "B\n" : fill ? "f\n" : "S\n";
+      } else if (const auto* pg = std::get_if<TDrawPolygon>(&cmd)) {
+        bool fill = pg->BrushColor != clNone, stroke = pg->PenStyle != TppPenStyle::psClear;
+        if ((!fill && !stroke) || pg->Points.size() < 2) continue;
+        if (fill) Color(s, pg->BrushColor, "rg");
+        if (stroke) {
+          Color(s, pg->PenColor, "RG");
+          Num(s, pg->PenWeightPt); s += " w\n";
+          Dash(s, pg->PenStyle, pg->PenWeightPt);
+        }
+        for (size_t i = 0; i < pg->Points.size(); ++i) {
+          Num(s, X(pg->Left + pg->Points[i].first)); s += ' ';
+          Num(s, Y(pg->Top + pg->Points[i].second)); s += i == 0 ? " m\n" : " l\n";
+        }
+        s += fill && stroke ? "b\n" : fill ? "f\n" : "s\n";
       } else if (const auto* im = std::get_if<TDrawImage>(&cmd)) {
         if (!im->Image) continue;
         int idx = ImageIndex(im->Image.get());

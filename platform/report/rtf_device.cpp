@@ -30,6 +30,17 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
+// A drawing object's fill and outline.
+std::string FillAndPen(TColor brush, TppPenStyle penStyle, double penWeightPt) {
+  std::string fill = brush == clNone ? std::string("\\dpfillpat0")
+                                     : "\\dpfillpat1\\dpfillfgcr" + std::to_string(brush & 0xFF) + "\\dpfillfgcg" +
+                                           std::to_string((brush >> 8) & 0xFF) + "\\dpfillfgcb" +
+                                           std::to_string((brush >> 16) & 0xFF);
+  std::string pen = penStyle == TppPenStyle::psClear ? std::string("\\dplinehollow")
+                                                     : "\\dplinew" + std::to_string(std::lround(penWeightPt * 20));
+  return fill + pen;
+}
+
 }  // namespace
 
 std::string RenderRtf(const std::vector<TppPage>& pages) {
@@ -73,16 +84,21 @@ std::string RenderRtf(const std::vector<TppPage>& pages) {
         body += buf;
       } else if (const auto* s = std::get_if<TDrawShape>(&cmd)) {
         bool ellipse = s->Shape == TppShapeType::stEllipse || s->Shape == TppShapeType::stCircle;
-        std::string fill = s->BrushColor == clNone
-                               ? std::string("\\dpfillpat0")
-                               : "\\dpfillpat1\\dpfillfgcr" + std::to_string(s->BrushColor & 0xFF) + "\\dpfillfgcg" +
-                                     std::to_string((s->BrushColor >> 8) & 0xFF) + "\\dpfillfgcb" +
-                                     std::to_string((s->BrushColor >> 16) & 0xFF);
-        std::string pen = s->PenStyle == TppPenStyle::psClear ? std::string("\\dplinehollow")
-                                                              : "\\dplinew" + std::to_string(std::lround(s->PenWeightPt * 20));
         std::snprintf(buf, sizeof buf, "{\\*\\do\\dobxpage\\dobypage\\dodhgt0%s\\dpx%d\\dpy%d\\dpxsize%d\\dpysize%d",
                       ellipse ? "\\dpellipse" : "\\dprect", Tw(s->Left), Tw(s->Top), Tw(s->Width), Tw(s->Height));
-        body += buf + fill + pen + "}\n";
+        body += buf + FillAndPen(s->BrushColor, s->PenStyle, s->PenWeightPt) + "}\n";
+      } else if (const auto* pg = std::get_if<TDrawPolygon>(&cmd)) {
+        if (pg->Points.size() < 2) continue;
+        std::snprintf(buf, sizeof buf, "{\\*\\do\\dobxpage\\dobypage\\dodhgt0\\dppolygon\\dppolycount%d",
+                      static_cast<int>(pg->Points.size()));
+        body += buf;
+        for (const auto& [x, y] : pg->Points) {
+          std::snprintf(buf, sizeof buf, "\\dpptx%d\\dppty%d", Tw(x), Tw(y));
+          body += buf;
+        }
+        std::snprintf(buf, sizeof buf, "\\dpx%d\\dpy%d\\dpxsize%d\\dpysize%d", Tw(pg->Left), Tw(pg->Top),
+                      Tw(pg->Width), Tw(pg->Height));
+        body += buf + FillAndPen(pg->BrushColor, pg->PenStyle, pg->PenWeightPt) + "}\n";
       } else if (const auto* im = std::get_if<TDrawImage>(&cmd)) {
         if (!im->Image) continue;
         std::snprintf(buf, sizeof buf,

@@ -1,6 +1,7 @@
 #include "platform/report/template_io.h"
 
 #include "platform/base/strings.h"
+#include "platform/report/chart_component.h"
 #include "platform/report/report_error.h"
 
 namespace rpt {
@@ -52,6 +53,16 @@ void ReadComponentChildren(TppPersistent& owner, const TTemplateNode& node,
           ReadReport(*cr, *sc);
         } else {
           sub->UnknownChildren.push_back(CopyNode(*sc));
+        }
+      }
+    } else if (auto* chart = dynamic_cast<TppChart*>(raw)) {
+      for (const auto& sc : cn->Children) {
+        if (base::SameText(sc->ClassName, "TppChartSeries")) {
+          auto series = std::make_unique<TppChartSeries>();
+          series->Name = sc->Name;
+          chart->AddSeries(std::move(series)).ReadNode(*sc);
+        } else {
+          chart->UnknownChildren.push_back(CopyNode(*sc));
         }
       }
     } else {

@@ -84,6 +84,16 @@ void Paint(QPainter& p, const rpt::TDrawImage& im, double s) {
   p.drawImage(QRectF(im.Left * s, im.Top * s, im.Width * s, im.Height * s), image);
 }
 
+void Paint(QPainter& p, const rpt::TDrawPolygon& pg, double s) {
+  if (pg.Points.size() < 3) return;
+  QPolygonF polygon;
+  for (const auto& [x, y] : pg.Points) polygon << QPointF((pg.Left + x) * s, (pg.Top + y) * s);
+  p.setPen(ReportPen(pg.PenWeightPt, pg.PenColor, pg.PenStyle, s));
+  p.setBrush(pg.BrushColor == rpt::clNone ? QBrush(Qt::NoBrush) : QBrush(ReportColor(pg.BrushColor)));
+  p.drawPolygon(polygon);
+  p.setBrush(Qt::NoBrush);
+}
+
 }  // namespace
 
 QColor ReportColor(rpt::TColor c) {
