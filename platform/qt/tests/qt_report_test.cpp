@@ -22,6 +22,7 @@
 
 #include "platform/db/query.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/report/page_painter.h"
 #include "platform/qt/report/report_designer.h"
 #include "platform/qt/report/report_preview.h"
 #include "platform/qt/report/report_printer.h"
@@ -528,3 +529,25 @@ TEST_F(ReportWindows, TheDesignerMovesALabelAndChangesItsTextAndTheReportPrintsB
 }
 
 }  // namespace
+
+// Chart wedges reach the page as filled outlines; the preview and the printer draw them where the PDF does.
+TEST(PagePainter, AFilledOutlineIsDrawnInsideItsBoxAndNothingOutsideIt) {
+  rpt::TppPage page;
+  rpt::TDrawPolygon wedge;
+  wedge.Left = 10;
+  wedge.Top = 10;
+  wedge.Width = wedge.Height = 20;
+  wedge.Points = {{0, 0}, {20, 0}, {0, 20}};
+  wedge.BrushColor = 0x0000FF;  // red, as the engine stores colours (BGR)
+  wedge.PenColor = rpt::clNone;
+  page.Commands.emplace_back(wedge);
+  QImage image(40, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    qtui::PaintPage(painter, page, 1.0);
+  }
+  EXPECT_EQ(image.pixelColor(13, 13), QColor(Qt::red));   // inside the triangle
+  EXPECT_EQ(image.pixelColor(27, 27), QColor(Qt::white)); // in its box, beyond the hypotenuse
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));   // outside its box
+}
