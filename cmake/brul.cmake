@@ -16,13 +16,12 @@ set(BRUL_PCH_DB <platform/db/database.h> <platform/db/dataset.h> <platform/db/fi
 set(BRUL_PCH_UI <platform/ui/application.h> <platform/ui/form.h> <platform/ui/std_controls.h>
     <platform/ui/extra_controls.h> <platform/ui/containers.h> <platform/ui/grid.h> <platform/ui/dialogs.h>
     <platform/ui/menus.h> <platform/ui/db_controls.h>)
-set(BRUL_PCH_QT <QtWidgets/QtWidgets>)
 set(BRUL_PCH_TEST <gtest/gtest.h>)
-# 0 standard library, 1 base, 2 data layer, 3 screen model, 4 Qt.
+# 0 standard library, 1 base, 2 data layer, 3 screen model. Qt's headers stay out: the few files that include
+# them take only what they use, which costs less than a header of the whole module per target.
 set(BRUL_PCH_LEVEL_brul_base 1)
 set(BRUL_PCH_LEVEL_brul_db 2)
 set(BRUL_PCH_LEVEL_brul_ui 3)
-set(BRUL_PCH_LEVEL_Qt6::Widgets 4)
 
 option(BRUL_PCH "Precompiled headers" ON)
 
@@ -57,9 +56,6 @@ function(brul_pch name level test)
   endif()
   if(level GREATER_EQUAL 3)
     list(APPEND headers ${BRUL_PCH_UI})
-  endif()
-  if(level GREATER_EQUAL 4)
-    list(APPEND headers ${BRUL_PCH_QT})
   endif()
   if(test)
     list(APPEND headers ${BRUL_PCH_TEST})
@@ -98,7 +94,9 @@ endfunction()
 function(brul_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${BRUL_WARNINGS})
+  # A test's own code runs once per test: fewer optimisations save about a quarter of its compile time, and the
+  # libraries under test (and the benchmarks) keep the full optimisation of the build type.
+  target_compile_options(${name} PRIVATE ${BRUL_WARNINGS} $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   brul_pch_level(level "${ARG_DEPS}")
   brul_pch(${name} ${level} ON)
