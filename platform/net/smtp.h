@@ -9,7 +9,7 @@ namespace net {
 
 // Why a message was not sent.
 enum class TSmtpFailure {
-  Settings,    // the settings cannot be used (no host, a plain connection to another computer)
+  Settings,    // the settings cannot be used (no host, a bad port, a login without user name or password)
   Message,     // no recipient, an address that is none, a header value with a line break
   Attachment,  // an attachment cannot be read
   Connect,     // the server cannot be reached

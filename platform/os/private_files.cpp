@@ -26,15 +26,6 @@ std::string RandomLetters(int n) {
   return out;
 }
 
-// Makes `path` a folder of this user's closed to others, or raises.
-void EnsureFolder(const std::string& path) {
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-    throw base::EFCreateError("Cannot create the folder " + path + ": " + std::strerror(errno));
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OwnAndClosed(st))
-    throw base::EFCreateError("The folder " + path + " is not this user's own");
-}
-
 std::string Joined(std::string folder, const std::string& name) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder + name;
@@ -57,6 +48,19 @@ int CreateNew(const std::string& path) {
 
 }  // namespace
 
+void EnsurePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno == ENOENT) {
+    const std::string parent = std::filesystem::path(path).lexically_normal().parent_path().string();
+    if (!parent.empty() && parent != path) {
+      if (mkdir(parent.c_str(), 0700) != 0 && errno == ENOENT) EnsurePrivateFolder(parent);
+    }
+    mkdir(path.c_str(), 0700);
+  }
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || !OwnAndClosed(st))
+    throw base::EFCreateError("The folder " + path + " is not this user's own or others may enter it");
+}
+
 bool IsPrivateFolder(const std::string& folder) {
   struct stat st {};
   return lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && OwnAndClosed(st);
@@ -71,11 +75,11 @@ std::string PrivateFolder(const std::string& name) {
     std::string temp = std::filesystem::temp_directory_path(error).string();
     if (error || temp.empty()) temp = "/tmp";
     base = Joined(temp, "brul-" + std::to_string(geteuid()));
-    EnsureFolder(base);
+    EnsurePrivateFolder(base);
   }
   if (name.empty()) return base;
   std::string folder = Joined(base, name);
-  EnsureFolder(folder);
+  EnsurePrivateFolder(folder);
   return folder;
 }
 

@@ -9,6 +9,9 @@ namespace os {
 // ($XDG_RUNTIME_DIR, when it is the user's and closed to others), else under <temp>/brul-<uid>. Raises
 // base::EFileError when the folder (or its parent) belongs to someone else, is a link or is open to others.
 std::string PrivateFolder(const std::string& name);
+// Makes `folder` (and missing parents, 0700) a folder of this user's closed to others; raises base::EFileError
+// when it belongs to someone else, is a link or is open to others.
+void EnsurePrivateFolder(const std::string& folder);
 // True when `folder` is a real folder of this user's that nobody else may enter.
 bool IsPrivateFolder(const std::string& folder);
 
