@@ -194,13 +194,18 @@ void THtmlEditorPeer::WidgetChanged() {
   ReadBack(false);
 }
 
-void THtmlEditorPeer::ReadBack(bool typing) {
+void THtmlEditorPeer::WidgetSelection(int& start, int& end) const {
   QTextEdit* edit = TextEdit();
-  ui::THtmlDocument doc = ReadTextDocument(*edit->document());
   const QString raw = edit->document()->toRawText();
   const QTextCursor c = edit->textCursor();
-  const int start = ToModelPos(raw, c.selectionStart());
-  const int end = ToModelPos(raw, c.selectionEnd());
+  start = ToModelPos(raw, c.selectionStart());
+  end = ToModelPos(raw, c.selectionEnd());
+}
+
+void THtmlEditorPeer::ReadBack(bool typing) {
+  ui::THtmlDocument doc = ReadTextDocument(*TextEdit()->document());
+  int start = 0, end = 0;
+  WidgetSelection(start, end);
   shown_ = doc.ToHtml();
   inWidgetChange_ = true;
   User([&] { Editor().UserEdit(doc, start, end - start, typing); });
@@ -209,11 +214,8 @@ void THtmlEditorPeer::ReadBack(bool typing) {
 
 void THtmlEditorPeer::WidgetSelectionChanged() {
   if (Mirroring() || forwarding_ || inWidgetChange_) return;
-  QTextEdit* edit = TextEdit();
-  const QString raw = edit->document()->toRawText();
-  const QTextCursor c = edit->textCursor();
-  const int start = ToModelPos(raw, c.selectionStart());
-  const int end = ToModelPos(raw, c.selectionEnd());
+  int start = 0, end = 0;
+  WidgetSelection(start, end);
   ui::THtmlEditor& e = Editor();
   if (start == e.SelStart() && end - start == e.SelLength()) return;
   TRenderer::TMirror mirror(renderer_);

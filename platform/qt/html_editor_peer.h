@@ -31,6 +31,7 @@ class THtmlEditorPeer : public TPeer {
  private:
   void WidgetChanged();
   void ReadBack(bool typing);
+  void WidgetSelection(int& start, int& end) const;  // the widget's selection in model positions
   void WidgetSelectionChanged();
   void ApplySelection();
   std::string shown_;  // the model's HTML the widget holds

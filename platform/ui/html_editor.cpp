@@ -244,12 +244,16 @@ THtmlList THtmlEditor::CurrentList() const { return doc_.Blocks[static_cast<size
 
 std::string THtmlEditor::CurrentLink() const { return caretFormat_.Link; }
 
-void THtmlEditor::SetAlignment(TAlignment alignment) {
+void THtmlEditor::ChangeParagraphs(const std::function<void(THtmlBlock&)>& change) {
   if (readOnly_) return;
   Remember(false);
   THtmlDocument d = doc_;
-  d.FormatBlocks(selStart_, selLength_, [&](THtmlBlock& b) { b.Alignment = alignment; });
+  d.FormatBlocks(selStart_, selLength_, change);
   Apply(d, selStart_, selLength_);
+}
+
+void THtmlEditor::SetAlignment(TAlignment alignment) {
+  ChangeParagraphs([&](THtmlBlock& b) { b.Alignment = alignment; });
 }
 
 void THtmlEditor::ToggleList(THtmlList kind) {
@@ -257,9 +261,7 @@ void THtmlEditor::ToggleList(THtmlList kind) {
   bool all = true;
   const int first = doc_.BlockAt(selStart_), last = doc_.BlockAt(selStart_ + selLength_);
   for (int i = first; i <= last; ++i) all = all && doc_.Blocks[static_cast<size_t>(i)].List == kind;
-  Remember(false);
-  THtmlDocument d = doc_;
-  d.FormatBlocks(selStart_, selLength_, [&](THtmlBlock& b) {
+  ChangeParagraphs([&](THtmlBlock& b) {
     if (all) {
       b.List = THtmlList::hlNone;
       b.Indent = 0;
@@ -268,23 +270,14 @@ void THtmlEditor::ToggleList(THtmlList kind) {
       b.List = kind;
     }
   });
-  Apply(d, selStart_, selLength_);
 }
 
 void THtmlEditor::Indent() {
-  if (readOnly_) return;
-  Remember(false);
-  THtmlDocument d = doc_;
-  d.FormatBlocks(selStart_, selLength_, [](THtmlBlock& b) { ++b.Indent; });
-  Apply(d, selStart_, selLength_);
+  ChangeParagraphs([](THtmlBlock& b) { ++b.Indent; });
 }
 
 void THtmlEditor::Outdent() {
-  if (readOnly_) return;
-  Remember(false);
-  THtmlDocument d = doc_;
-  d.FormatBlocks(selStart_, selLength_, [](THtmlBlock& b) { b.Indent = std::max(0, b.Indent - 1); });
-  Apply(d, selStart_, selLength_);
+  ChangeParagraphs([](THtmlBlock& b) { b.Indent = std::max(0, b.Indent - 1); });
 }
 
 void THtmlEditor::SetLink(const std::string& address) {

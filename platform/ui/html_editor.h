@@ -97,6 +97,7 @@ class THtmlEditor : public TWinControl {
   void Remember(bool typing);
   void Apply(const THtmlDocument& doc, int selStart, int selLength);
   void FormatSelection(const std::function<void(THtmlCharFormat&)>& change);
+  void ChangeParagraphs(const std::function<void(THtmlBlock&)>& change);
   void ReplaceSelection(const std::string& text, bool typing);
   void ClampSelection();
   void CaretFormatFromText();
