@@ -113,6 +113,17 @@ TEST_F(QtHtmlEditorTest, ModelCommandsShowInTheWidget) {
   EXPECT_EQ(editor->Html().substr(0, 30), "<p><i>Dear</i><b><i>!</i></b> ");
 }
 
+TEST_F(QtHtmlEditorTest, PicturesLinksAndFontsSurviveTheWidget) {
+  const std::string html =
+      "<p><a href=\"https://brul.example\"><img src=\"file:///tmp/brul-missing-logo.png\"></a> <span "
+      "style=\"font-family:Courier New;font-size:14pt;color:#008000;background-color:#ffff00\"><u>code</u></span></p>"
+      "<ol><li>one<ol><li>nested</li></ol></li></ol><p style=\"margin-left:80px;text-align:right\">far</p>";
+  editor->SetHtml(html);
+  TQtApplication::Flush();
+  EXPECT_EQ(editor->Html(), html);
+  EXPECT_EQ(ReadTextDocument(*edit->document()).ToHtml(), html);
+}
+
 TEST(QtRichTextBox, ShowsTheHtmlAndRefusesTyping) {
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
   auto* box = new ui::TRichTextBox(form.get());
