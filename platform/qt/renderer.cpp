@@ -6,6 +6,7 @@
 #include "platform/qt/container_peers.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/grid_peer.h"
+#include "platform/qt/html_editor_peer.h"
 #include "platform/qt/menu_peer.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/spreadsheet_peer.h"
@@ -78,6 +79,7 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TPageControl*>(&c)) return std::make_unique<TPageControlPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTabSheet*>(&c)) return std::make_unique<TTabSheetPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TComboBox*>(&c)) return std::make_unique<TComboBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::THtmlEditor*>(&c)) return std::make_unique<THtmlEditorPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TMemo*>(&c)) return std::make_unique<TMemoPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TButtonEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TSpinEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);

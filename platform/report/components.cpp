@@ -11,6 +11,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/text_layout.h"
+#include "platform/ui/html_document.h"
 
 namespace rpt {
 
@@ -347,7 +348,7 @@ void TppRichText::DefineProperties(TppPropertyList& props) {
     if (b.Name == "WordWrap") b.IsDefault = [this] { return WordWrap; };
 }
 
-std::string TppRichText::Text() { return ApplyGetText(RtfToPlainText(RichText)); }
+std::string TppRichText::Text() { return ApplyGetText(RichTextToPlainText(RichText)); }
 
 void TppDBRichText::DefineProperties(TppPropertyList& props) {
   props.Str("UserName", UserName);
@@ -359,7 +360,18 @@ std::string TppDBRichText::Text() {
   TppDBPipeline* p = Pipeline(*this);
   if (!p || DataField.empty()) return {};
   std::string v = p->GetFieldValue(DataField).AsString();
-  return ApplyGetText(base::StartsStr("{\\rtf", v) ? RtfToPlainText(v) : v);
+  return ApplyGetText(RichTextToPlainText(v));
+}
+
+std::string RichTextToPlainText(const std::string& text) {
+  if (ui::LooksLikeHtml(text)) {
+    // Lines end as in the other texts of a report.
+    std::string plain = ui::HtmlToPlainText(text), out;
+    for (char c : plain)
+      if (c != '\r') out += c;
+    return out;
+  }
+  return RtfToPlainText(text);
 }
 
 std::string RtfToPlainText(std::string_view rtf) {

@@ -187,7 +187,7 @@ class TppDBMemo : public TppMemo, public TppDataAware {
   base::Variant Value() override;
 };
 
-// Rich text prints as its plain text (formatting runs are not drawn).
+// Rich text (HTML or RTF) prints as its plain text (formatting runs are not drawn).
 class TppRichText : public TppCustomText {
  public:
   TppRichText() { WordWrap = true; }
@@ -206,6 +206,8 @@ class TppDBRichText : public TppRichText, public TppDataAware {
 };
 
 std::string RtfToPlainText(std::string_view rtf);
+// The text of a rich-text value: HTML (as the HTML editor gives it), RTF, or plain text as it stands.
+std::string RichTextToPlainText(const std::string& text);
 
 class TppImage : public TppComponent {
  public:

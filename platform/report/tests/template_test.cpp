@@ -201,3 +201,18 @@ TEST(TemplateText, FileNamesFromATemplateStayInTheOutputFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rich-text component prints the text of the HTML the editor gives, as it prints that of RTF.
+TEST(RichTextComponent, PrintsThePlainTextOfHtmlOrRtf) {
+  TppRichText rich;
+  rich.RichText = "<p>Dear <b>Customer</b>,</p><ul><li>first &amp; second</li></ul><p><a href=\"https://x\">terms</a></p>";
+  EXPECT_EQ(rich.Text(), "Dear Customer,\n* first & second\nterms");
+  rich.RichText = "{\\rtf1\\ansi {\\b bold}\\par next}";
+  EXPECT_EQ(rich.Text(), "bold\nnext");
+  // Plain text that merely starts with a bracket is no HTML.
+  EXPECT_EQ(RichTextToPlainText("<none> given"), "<none> given");
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/exception.h"
+#include "platform/ui/form.h"
+#include "platform/ui/html_editor.h"
+
+namespace ui {
+namespace {
+
+// What the reader makes of HTML as mail clients write it, in the one form the editor gives back.
+TEST(HtmlDocument, ReadsMailHtmlIntoOneCanonicalForm) {
+  struct TCase {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"Hello   <B>big</B>\n world", "<p>Hello <b>big</b> world</p>"},
+      {"<html><head><title>x</title><style>p{}</style></head><body><p>a</p></body></html>", "<p>a</p>"},
+      {"<p>one<br>two</p>", "<p>one</p><p>two</p>"},
+      {"<p><br></p>", "<p><br></p>"},
+      {"<ul>\n  <li>a</li>\n  <li>b<ol><li>c</li></ol></li>\n</ul>", "<ul><li>a</li><li>b<ol><li>c</li></ol></li></ul>"},
+      {"<p align=center><a href='https://x.example/?a=1&amp;b=2'>link</a></p>",
+       "<p style=\"text-align:center\"><a href=\"https://x.example/?a=1&amp;b=2\">link</a></p>"},
+      {"<font face=\"Courier New, monospace\" size=4 color=red>c</font>",
+       "<p><span style=\"font-family:Courier New;font-size:14pt;color:#ff0000\">c</span></p>"},
+      {"<span style=\"font-weight:bold; font-style:italic\">x</span>", "<p><b><i>x</i></b></p>"},
+      {"<p>a &lt;b&gt; &amp; &nbsp;&nbsp;c&#233;</p>", "<p>a &lt;b&gt; &amp; &nbsp;&nbsp;c\xC3\xA9</p>"},
+      {"<blockquote>q</blockquote>", "<p style=\"margin-left:40px\">q</p>"},
+      {"<p>x<img src=\"file:///tmp/a.png\">y</p><!-- note -->", "<p>x<img src=\"file:///tmp/a.png\">y</p>"},
+      {"", "<p><br></p>"},
+      {"<b>unclosed <i>tags", "<p><b>unclosed </b><b><i>tags</i></b></p>"},
+  };
+  for (const auto& c : cases) {
+    THtmlDocument d = THtmlDocument::FromHtml(c.in);
+    EXPECT_EQ(d.ToHtml(), c.out) << c.in;
+    // The canonical form reads back as the same document.
+    EXPECT_EQ(THtmlDocument::FromHtml(d.ToHtml()).ToHtml(), d.ToHtml()) << c.in;
+    EXPECT_TRUE(THtmlDocument::FromHtml(d.ToHtml()) == d) << c.in;
+  }
+}
+
+TEST(HtmlDocument, PlainTextNumbersListsAndKeepsBlanks) {
+  THtmlDocument d = THtmlDocument::FromHtml("<p>Dear&nbsp; Sir,</p><ol><li>one</li><li>two<ul><li>sub</li></ul></li></ol><p>end</p>");
+  EXPECT_EQ(d.PlainText(), "Dear  Sir,\r\n1. one\r\n2. two\r\n  * sub\r\nend");
+  EXPECT_EQ(HtmlToPlainText("<b>x</b>"), "x");
+  EXPECT_TRUE(LooksLikeHtml("  <p>x"));
+  EXPECT_FALSE(LooksLikeHtml("{\\rtf1 x}"));
+  EXPECT_FALSE(LooksLikeHtml("a < b"));
+}
+
+TEST(HtmlDocument, EditsAcrossBlocksKeepFormats) {
+  THtmlDocument d = THtmlDocument::FromHtml("<p><b>ab</b>cd</p><ul><li>ef</li></ul>");
+  EXPECT_EQ(d.Length(), 7);  // "abcd", the boundary, "ef"
+  d.InsertText(1, "X\nY", THtmlCharFormat{});
+  EXPECT_EQ(d.ToHtml(), "<p><b>a</b>X</p><p>Y<b>b</b>cd</p><ul><li>ef</li></ul>");
+  d.Delete(2, 6);  // the boundary, "Y", "b", "cd" and the next boundary
+  EXPECT_EQ(d.ToHtml(), "<p><b>a</b>Xef</p>");
+}
+
+class HtmlEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form.reset(Create<TForm>(nullptr));
+    editor = new THtmlEditor(form.get());
+    editor->SetParent(form.get());
+    form->Show();
+    editor->SetFocus();
+  }
+  TOwned<TForm> form;
+  THtmlEditor* editor = nullptr;
+};
+
+TEST_F(HtmlEditorTest, TypingTakesTheFormatACommandSetAtTheCaret) {
+  int changes = 0;
+  editor->OnChange = [&](TComponent*) { ++changes; };
+  editor->UserType("Hi ");
+  editor->ToggleBold();
+  EXPECT_TRUE(editor->IsBold());
+  editor->UserType("there");
+  editor->ToggleBold();
+  editor->UserType("!");
+  EXPECT_EQ(editor->Html(), "<p>Hi <b>there</b>!</p>");
+  EXPECT_EQ(editor->PlainText(), "Hi there!");
+  EXPECT_EQ(changes, 9);
+  editor->SetSelection(3, 5);
+  EXPECT_TRUE(editor->IsBold());
+  EXPECT_EQ(editor->SelText(), "there");
+}
+
+TEST_F(HtmlEditorTest, CommandsOnTheSelectionAndUndoStepByStep) {
+  editor->SetHtml("<p>first</p><p>second</p>");
+  editor->SetSelection(0, 12);
+  editor->ToggleList(THtmlList::hlBullet);
+  EXPECT_EQ(editor->Html(), "<ul><li>first</li><li>second</li></ul>");
+  editor->SetSelection(6, 6);
+  editor->Indent();
+  EXPECT_EQ(editor->Html(), "<ul><li>first<ul><li>second</li></ul></li></ul>");
+  editor->SetSelection(0, 5);
+  editor->SetLink("https://brul.example/a?x=\"1\"");
+  editor->SetTextColor(clRed);
+  editor->SetAlignment(TAlignment::taCenter);
+  EXPECT_EQ(editor->Html(),
+            "<ul><li style=\"text-align:center\"><a href=\"https://brul.example/a?x=&quot;1&quot;\"><span "
+            "style=\"color:#ff0000\">first</span></a><ul><li>second</li></ul></li></ul>");
+  EXPECT_EQ(editor->CurrentAlignment(), TAlignment::taCenter);
+  editor->SetSelStart(12);
+  editor->UserType(" and more");  // one typing run is one undo step
+  ASSERT_TRUE(editor->CanUndo());
+  editor->Undo();
+  editor->Undo();
+  editor->Undo();
+  editor->Undo();
+  EXPECT_EQ(editor->Html(), "<ul><li>first<ul><li>second</li></ul></li></ul>");
+  editor->Redo();
+  EXPECT_EQ(editor->Html(), "<ul><li><a href=\"https://brul.example/a?x=&quot;1&quot;\">first</a><ul><li>second</li></ul></li></ul>");
+  editor->Undo();
+  editor->Undo();
+  editor->Undo();
+  EXPECT_EQ(editor->Html(), "<p>first</p><p>second</p>");
+  EXPECT_FALSE(editor->CanUndo());
+}
+
+TEST_F(HtmlEditorTest, KeysEditAndReturnSplitsAListItem) {
+  editor->SetHtml("<ol><li>ab</li></ol>");
+  editor->SetSelStart(1);
+  editor->UserKey(vk::Return);
+  editor->UserKeyPress(8);  // backspace joins the items again
+  editor->UserKey(vk::Return);
+  EXPECT_EQ(editor->Html(), "<ol><li>a</li><li>b</li></ol>");
+  editor->UserKey(vk::Delete);
+  EXPECT_EQ(editor->Html(), "<ol><li>a</li><li><br></li></ol>");
+  editor->SetReadOnly(true);
+  editor->UserType("x");
+  EXPECT_EQ(editor->Html(), "<ol><li>a</li><li><br></li></ol>");
+}
+
+TEST_F(HtmlEditorTest, PicturesComeFromPictureFilesOnly) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "brul_html_editor_test";
+  std::filesystem::create_directories(dir);
+  // The smallest GIF: a header with a 1 x 1 picture is enough for the check.
+  std::ofstream(dir / "dot.gif", std::ios::binary) << std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+  std::ofstream(dir / "note.txt") << "not a picture";
+  editor->SetHtml("<p>ab</p>");
+  editor->SetSelStart(1);
+  EXPECT_THROW(editor->InsertPicture((dir / "note.txt").string()), base::Exception);
+  editor->InsertPicture((dir / "dot.gif").string());
+  EXPECT_EQ(editor->Html(), "<p>a<img src=\"file://" + (dir / "dot.gif").string() + "\">b</p>");
+  EXPECT_EQ(editor->SelStart(), 2);
+  EXPECT_EQ(editor->PlainText(), "ab");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(RichTextBox, ShowsHtmlReadOnly) {
+  TOwned<TForm> form(Create<TForm>(nullptr));
+  auto* box = new TRichTextBox(form.get());
+  box->SetHtml("<p><i>Note</i></p>");
+  box->ToggleBold();
+  box->UserType("x");
+  EXPECT_TRUE(box->ReadOnly());
+  EXPECT_EQ(box->Html(), "<p><i>Note</i></p>");
+}
+
+}  // namespace
+}  // namespace ui
