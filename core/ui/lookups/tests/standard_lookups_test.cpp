@@ -30,11 +30,13 @@ TEST_F(StandardLookups, CustomersWithAQuoteAreFoundAndMakeJobTypesNeverListed) {
   Exec("INSERT INTO CUSTTYPE (CUSTTYPE, MAKEJOB_TYPE) VALUES ('STOCK', 'T')");
   for (auto [name, type] : {std::pair{"O'Brien Ltd", "RETAIL"}, {"Obelix", "RETAIL"}, {"O'Bvious Stock", "STOCK"}})
     Exec("INSERT INTO CUST (CUSTNAME, TYPES, CUSTSTATUS) VALUES (?, ?, 'Active')", {name, type});
+  Exec("INSERT INTO CUST (CUSTNAME, CUSTSTATUS) VALUES ('Untyped Traders', 'Active')");
   auto* lookup = New<TFrmPopDrpCustLook>();
   EXPECT_EQ(lookup->SearchKey("O'B"), 1);
   EXPECT_EQ(lookup->GetCustomerName(), "O'Brien Ltd");
   EXPECT_EQ(lookup->SearchContains("o'b"), 1);
-  EXPECT_EQ(lookup->SearchContains(""), 2);
+  EXPECT_EQ(lookup->SearchContains(""), 3);
+  EXPECT_EQ(lookup->SearchKey("untyped"), 1) << "a customer without a type is listed";
   // The key handed in is what counts, not the search text typed last.
   lookup->SearchKey("OB");
   EXPECT_TRUE(lookup->ValidateKey("o'brien ltd"));
