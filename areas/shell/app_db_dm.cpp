@@ -231,10 +231,10 @@ bool TdmAppDb::ClaimInstanceSlot() {
     }
   }
   if (slot == 0) {
-    ErrorBox(std::string("You cannot run more sessions (Max of 3) no temporary directory is available") + CR +
-             "If you have less than 3 sessions running please close them and delete" + CR +
-             "Directory's named ETMP000* (* is a number between 1 and 3) in your" + CR + "Temporary directory - " +
-             os::LockFolder());
+    // A lock ends with its program, so there is nothing left behind to delete: only running sessions count.
+    ErrorBox(std::string("You cannot run more sessions (Max of 3)") + CR +
+             "Please close one of the running sessions and try again" + CR +
+             "(the sessions hold their locks in " + os::LockFolder() + ")");
     return false;
   }
   slot_ = heldSlot = slot;

@@ -33,7 +33,7 @@ struct TCanvasCommand {
 
 // A drawing surface that records what is drawn on it, in order. Owner-drawn cells and panels draw here;
 // a renderer replays the commands, and a test reads them. Text is measured by the renderer's measurer when
-// one is installed, else by a fixed-pitch estimate from the font size, so layouts are the same headless.
+// one is installed, else by the font metrics of text_metrics.h, so layouts are the same headless.
 class TCanvas {
  public:
   TPen Pen;

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/regional_formats.h"
 #include "platform/base/strings.h"
 #include "platform/os/program.h"
@@ -130,18 +131,7 @@ std::string TVyxUtils::JoinPath(const std::string& folder, const std::string& fi
 }
 
 void TVyxUtils::SplitServerPath(const std::string& text, std::string& server, std::string& path) {
-  size_t first = text.find(':');
-  size_t colons = 0;
-  for (char c : text) colons += c == ':';
-  // "srv:C:\x" (a drive letter after the server), or "srv:/x" (an absolute path after it).
-  bool split = colons >= 2 || (colons == 1 && first > 0 && first + 1 < text.size() && text[first + 1] == '/');
-  if (split) {
-    server = text.substr(0, first);
-    path = text.substr(first + 1);
-  } else {
-    server.clear();
-    path = text;
-  }
+  core::SplitServerPath(text, server, path);
 }
 
 std::string TVyxUtils::GetComputerName() {

@@ -160,6 +160,7 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
 
   TPopDrpIntfc* binding_ = nullptr;
   std::unique_ptr<TLookupCriteria> lastRun_, criteria_;
+  bool answeredFromRows_ = false;  // the last search narrowed the rows shown without running
   std::map<const ui::TGridColumn*, TPopDrpCustomDraw> customDraw_;
   void DeferCount();
   void DropPendingCount();

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/registry/sys_db_obj.h"
 #include "platform/ui/extra_controls.h"
 #include "testing/ui/ui_script.h"
 
@@ -43,21 +44,27 @@ TEST(VyxUtils, LikePatternsEscapeWildcardsWithinTheRoom) {
 }
 
 TEST(VyxUtils, PathsAndServerLocations) {
-  std::string server, path;
-  TVyxUtils::SplitServerPath("SRV:C:\\Data\\x.fdb", server, path);
-  EXPECT_EQ(server, "SRV");
-  EXPECT_EQ(path, "C:\\Data\\x.fdb");
-  TVyxUtils::SplitServerPath("C:\\Data\\x.fdb", server, path);
-  EXPECT_EQ(server, "");
-  EXPECT_EQ(path, "C:\\Data\\x.fdb");
-  TVyxUtils::SplitServerPath("srv1:/data/x.fdb", server, path);
-  EXPECT_EQ(server, "srv1");
-  EXPECT_EQ(path, "/data/x.fdb");
-  TVyxUtils::SplitServerPath("/data/x.fdb", server, path);
-  EXPECT_EQ(server, "");
-  EXPECT_EQ(path, "/data/x.fdb");
-  TVyxUtils::SplitServerPath("srv1:alias", server, path);  // an alias, not a path: left whole
-  EXPECT_EQ(server, "");
+  // One rule for the System database object and the shell: a server before the first colon, unless the
+  // colon is a drive letter's or the text is a local path.
+  struct Case {
+    const char* text;
+    const char* server;
+    const char* path;
+  } cases[] = {
+      {"SRV:C:\\Data\\x.fdb", "SRV", "C:\\Data\\x.fdb"}, {"C:\\Data\\x.fdb", "", "C:\\Data\\x.fdb"},
+      {"srv1:/data/x.fdb", "srv1", "/data/x.fdb"},         {"/data/x.fdb", "", "/data/x.fdb"},
+      {"srv1:alias", "srv1", "alias"},                     {"host/3050:VRDBLIVE", "host/3050", "VRDBLIVE"},
+      {"./data/a:b.fdb", "", "./data/a:b.fdb"},            {"x.fdb", "", "x.fdb"},
+  };
+  for (const Case& c : cases) {
+    std::string server = "old", path = "old";
+    TVyxUtils::SplitServerPath(c.text, server, path);
+    EXPECT_EQ(server, c.server) << c.text;
+    EXPECT_EQ(path, c.path) << c.text;
+    std::string coreServer, corePath;
+    core::SplitServerPath(c.text, coreServer, corePath);
+    EXPECT_EQ(coreServer + "|" + corePath, server + "|" + path) << c.text;
+  }
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash(" C:\\Data "), "C:\\Data\\");
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash("/data"), "/data/");
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash(""), "");

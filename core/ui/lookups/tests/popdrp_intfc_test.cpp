@@ -259,3 +259,16 @@ TEST_F(LookupBinding, SetEditValueWritesADataAwareEditsField) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LookupBinding, TheDropButtonOpensWithAllThatWasTypedWhenTheLoadedRowsAnswered) {
+  lookup_->BindEdit(edit_);
+  edit_->UserType("AB");
+  ASSERT_EQ(lookup_->Sent.size(), 1u);  // "AB" was answered from the rows of "A"
+  edit_->UserClickButton(0);
+  ASSERT_TRUE(lookup_->InHost());
+  EXPECT_EQ(lookup_->edtSearch->Text(), "AB");
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/job_lookups.h"
@@ -244,6 +246,35 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
   EXPECT_EQ(ShowQueryLookup("ITEM", "ITEMCODE", "T", "Item", "ITEMCODE", "ITEMCODE", "Items", "b'3", "", "", 0, ""),
             "");
   EXPECT_EQ(searched, "b'3");
+}
+
+TEST_F(ItemLookups, QueryLookupCurrencyColumnsFollowTheRegionalCurrencyFormat) {
+  core::TRegionalFormats saved = core::RegionalFormats();
+  struct Case {
+    const char* symbol;
+    int position, negative;
+    const char* shown;
+  } cases[] = {{"$", 0, 1, "$1,234.50"}, {"EUR", 3, 8, "1,234.50 EUR"}, {"kr", 1, 5, "1,234.50kr"}};
+  for (const Case& c : cases) {
+    core::RegionalFormats().CurrencyString = c.symbol;
+    core::RegionalFormats().CurrencyFormat = c.position;
+    core::RegionalFormats().NegCurrFormat = c.negative;
+    testing_support::TModalScript modal;
+    std::string format, text;
+    modal.On<TfrmqryLookup>([&](TfrmqryLookup& f) {
+      ui::TGridColumn* price = f.grdBrowse->Columns(1);
+      format = price->DisplayFormat;
+      f.qrySearch_.Locate("ITEMCODE", std::string("CD-1"));
+      text = f.grdBrowse->CellText(f.qrySearch_.RecNo() - 1, price);
+      f.bbnCancel->Click();
+    });
+    Exec("UPDATE ITEM SET PRICE = 1234.5 WHERE ITEMCODE = 'CD-1'");
+    ShowQueryLookup("ITEM", "ITEMCODE, PRICE", "T,T", "Item,Price", "ITEMCODE", "ITEMCODE", "Items", "", "", "ITEMCODE",
+                    0, "F,T");
+    EXPECT_EQ(format, core::MakeCurrencyMask(2, true, c.symbol)) << c.symbol;
+    EXPECT_EQ(text, c.shown) << format;
+  }
+  core::RegionalFormats() = saved;
 }
 
 TEST_F(ItemLookups, QueryLookupValidatesAKeyFoundOnceWithoutAWindow) {
