@@ -30,6 +30,12 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   TextRect({x, y, x + size.X, y + size.Y}, x, y, text);
 }
 
+void TCanvas::Draw(int x, int y, const TImageList& images, int index) {
+  Record(TCanvasOp::Image, {{x, y}});
+  commands_.back().Images = &images;
+  commands_.back().ImageIndex = index;
+}
+
 TPoint TCanvas::TextExtent(const std::string& text) const {
   if (Measure) return Measure(Font, text);
   return {TextWidthPx(Font, text), TextHeightPx(Font)};

@@ -5,6 +5,9 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/db/database.h"
+#include "platform/ui/std_controls.h"
+#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 using namespace core;
@@ -149,6 +152,77 @@ TEST(VyxUtils, MessageBoxDefaultsToTheButtonOfTheDefaultResult) {
   ASSERT_EQ(dialogs.Shown().size(), 1u);
   EXPECT_EQ(dialogs.Shown()[0].DefaultButton, ui::mbNo);
   EXPECT_EQ(dialogs.Shown()[0].Caption, "Confirm");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VyxUtils, DateAndCheckEditorsTakeTheEnabledLook) {
+  ui::TDateTimePicker date;
+  ui::TCheckBox box;
+  box.SetColor(ui::clBtnFace);
+  for (bool enabled : {false, true}) {
+    TVyxUtils::SetDateEditEnabled(&date, enabled);
+    EXPECT_EQ(date.ReadOnly(), !enabled);
+    EXPECT_EQ(date.TabStop(), enabled);
+    EXPECT_EQ(date.Color(), enabled ? ui::clWindow : TVyxUtils::ReadOnlyColor);
+    TVyxUtils::SetCheckEditEnabled(&box, enabled);
+    EXPECT_EQ(box.ReadOnly(), !enabled);
+    EXPECT_EQ(box.TabStop(), enabled);
+    EXPECT_EQ(box.Color(), ui::clBtnFace) << "the colour stays";
+  }
+  // Read-only editors refuse the user and still take values from code.
+  date.SetDateTime(base::EncodeDate(2026, 2, 1));
+  TVyxUtils::SetDateEditEnabled(&date, false);
+  date.UserSetDateTime(base::EncodeDate(2026, 3, 1));
+  EXPECT_EQ(date.Date(), base::EncodeDate(2026, 2, 1));
+  date.SetDateTime(base::EncodeDate(2026, 3, 1));
+  EXPECT_EQ(date.Date(), base::EncodeDate(2026, 3, 1));
+  TVyxUtils::SetCheckEditEnabled(&box, false);
+  box.UserClick();
+  EXPECT_FALSE(box.Checked());
+  TVyxUtils::SetCheckEditEnabled(&box, true);
+  box.UserClick();
+  EXPECT_TRUE(box.Checked());
+}
+
+TEST(VyxUtils, AliasServerNameComesFromTheAliasFile) {
+  const std::string file = TVyxUtils::GetTempFileName();
+  TVyxUtils::WriteTextFile(file, "[LIVE]\nSERVER NAME=srv1:/data/live.fdb\nUSER NAME=clerk\n[LOCAL]\nUSER NAME=x");
+  const std::string saved = db::Session().AliasFile();
+  db::Session().SetAliasFile(file);
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("LIVE"), "srv1:/data/live.fdb");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("live"), "srv1:/data/live.fdb");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("LOCAL"), "");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("NONE"), "");
+  db::Session().SetAliasFile(saved);
+  std::remove(file.c_str());
+}
+
+TEST(VyxUtils, BrowseForFolderAsksTheDesktopsPicker) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectFolder("/data/out");
+  dialogs.ExpectFolder("", false);
+  std::string folder;
+  EXPECT_TRUE(TVyxUtils::BrowseForFolder("Select the Output File Location", "/data", "", folder));
+  EXPECT_EQ(folder, "/data/out");
+  EXPECT_FALSE(TVyxUtils::BrowseForFolder("Select the Output File Location", "/data", "", folder));
+  EXPECT_EQ(folder, "");
+}
+
+class VyxUtilsDb : public testing_support::DbTest {};
+
+TEST_F(VyxUtilsDb, DBUserCountLeavesThisProgramOutAndNamesItselfOnFailure) {
+  EXPECT_EQ(TVyxUtils::DBUserCount(Company()), 0);
+  db::TDatabase missing("MISSING");
+  missing.Location = "/nonexistent/brul/none.fdb";
+  try {
+    TVyxUtils::DBUserCount(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const base::Exception& e) {
+    EXPECT_EQ(e.Message().rfind("Error occured calling TVyxUtils.DBUserCount:\r\n\r\n", 0), 0u) << e.Message();
+  }
 }
 
 }  // namespace
