@@ -544,6 +544,12 @@ void TFrmPopDrpSQLLookup::BindEditDelayedWithOnClose(ui::TCustomEdit* edit, TPop
 }
 void TFrmPopDrpSQLLookup::BindEditDelayed(ui::TCustomEdit* edit) { binding_->BindDelayed(edit, nullptr, nullptr); }
 void TFrmPopDrpSQLLookup::BindGridColumn(ui::TGridColumn* column) { binding_->BindColumn(column); }
+void TFrmPopDrpSQLLookup::BindTreeListColumn(ui::TGridColumn* column, TPopDrpSearchEvent afterSearch,
+                                             TPopDrpCloseEvent onClose) {
+  binding_->BindColumn(column);
+  binding_->AfterSearch = std::move(afterSearch);
+  binding_->OnClose = std::move(onClose);
+}
 
 void TFrmPopDrpSQLLookup::CloseList() {
   if (IsDestroying()) return;

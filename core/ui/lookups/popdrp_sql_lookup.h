@@ -110,6 +110,9 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   void BindEditDelayedWithOnClose(ui::TCustomEdit* edit, TPopDrpCloseEvent onClose);
   void BindEditDelayed(ui::TCustomEdit* edit);  // type-ahead 500 ms after the last change
   void BindGridColumn(ui::TGridColumn* column);
+  // A grid column with the callbacks of an edit: after each type-ahead search and when the list closes;
+  // the accepted key goes into the column's field.
+  void BindTreeListColumn(ui::TGridColumn* column, TPopDrpSearchEvent afterSearch, TPopDrpCloseEvent onClose);
 
   void CloseList();
   void SetDatabaseName(const std::string& name);

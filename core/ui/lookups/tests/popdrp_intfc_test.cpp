@@ -262,6 +262,37 @@ TEST_F(LookupBinding, SetEditValueWritesADataAwareEditsField) {
 
 namespace {
 
+TEST_F(LookupBinding, AColumnBoundWithCallbacksHearsTheSearchesAndTheClose) {
+  Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
+  Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
+  db::TQuery lines;
+  lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
+  lines.RequestLive = true;
+  db::TDataSource source(&lines);
+  auto* grid = new ui::TDBGrid(screen_);
+  grid->SetParent(screen_);
+  grid->SetBounds(10, 80, 400, 200);
+  grid->SetDataSource(&source);
+  ui::TGridColumn* part = grid->CreateColumn("PARTCODE");
+  part->Buttons.push_back({});
+  lines.Open();
+  std::vector<std::string> heard;
+  lookup_->BindTreeListColumn(
+      part, [&](TFrmPopDrpSQLLookup& l, bool found) { heard.push_back(std::string("search ") + (found ? "found" : "none")); },
+      [&](TFrmPopDrpSQLLookup&, uint8_t result) { heard.push_back("closed " + std::to_string(result)); });
+  grid->SetFocusedColumn(part);
+  grid->UserTypeInCell("AB");
+  EXPECT_EQ(lines.FieldByName("PARTCODE").AsString(), "ABC-100");
+  grid->UserClickCellButton(0);
+  ASSERT_TRUE(lookup_->InHost());
+  lookup_->grdList->UserKey(ui::vk::Down);
+  lookup_->grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(lines.FieldByName("PARTCODE").AsString(), "ABC-200");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), "search found");
+  EXPECT_EQ(heard.back(), "closed " + std::to_string(prAccepted));
+}
+
 TEST_F(LookupBinding, TheDropButtonOpensWithAllThatWasTypedWhenTheLoadedRowsAnswered) {
   lookup_->BindEdit(edit_);
   edit_->UserType("AB");
