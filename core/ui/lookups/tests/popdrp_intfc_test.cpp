@@ -24,6 +24,20 @@ class LookupBinding : public LookupDbTest {
     edit_->OnChange = [this](ui::TComponent*) { ++screenChanges_; };
     lookup_ = NewLookup();
   }
+  // Order lines 1 (no part) and 2 (CAP-001) in a live query, shown in a grid on the screen.
+  ui::TDBGrid* LineGrid(db::TQuery& lines, db::TDataSource& source) {
+    Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
+    Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
+    Company().Execute("INSERT INTO ORDLINE VALUES (2, 'CAP-001')");
+    lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
+    lines.RequestLive = true;
+    source.SetDataSet(&lines);
+    auto* grid = new ui::TDBGrid(screen_);
+    grid->SetParent(screen_);
+    grid->SetBounds(10, 80, 400, 200);
+    grid->SetDataSource(&source);
+    return grid;
+  }
   ui::TButtonEdit* edit_ = nullptr;
   TFrmPartLookup* lookup_ = nullptr;
   int screenChanges_ = 0;
@@ -144,17 +158,9 @@ TEST_F(LookupBinding, ArrowKeysStepThroughTheMatchesAcrossPages) {
 }
 
 TEST_F(LookupBinding, AGridColumnCompletesInTheCellAndTakesTheChosenKey) {
-  Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
-  Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
-  Company().Execute("INSERT INTO ORDLINE VALUES (2, 'CAP-001')");
   db::TQuery lines;
-  lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
-  lines.RequestLive = true;
-  db::TDataSource source(&lines);
-  auto* grid = new ui::TDBGrid(screen_);
-  grid->SetParent(screen_);
-  grid->SetBounds(10, 80, 400, 200);
-  grid->SetDataSource(&source);
+  db::TDataSource source;
+  ui::TDBGrid* grid = LineGrid(lines, source);
   grid->CreateColumn("LINENO");
   ui::TGridColumn* part = grid->CreateColumn("PARTCODE");
   part->Buttons.push_back({});
@@ -263,16 +269,9 @@ TEST_F(LookupBinding, SetEditValueWritesADataAwareEditsField) {
 namespace {
 
 TEST_F(LookupBinding, AColumnBoundWithCallbacksHearsTheSearchesAndTheClose) {
-  Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
-  Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
   db::TQuery lines;
-  lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
-  lines.RequestLive = true;
-  db::TDataSource source(&lines);
-  auto* grid = new ui::TDBGrid(screen_);
-  grid->SetParent(screen_);
-  grid->SetBounds(10, 80, 400, 200);
-  grid->SetDataSource(&source);
+  db::TDataSource source;
+  ui::TDBGrid* grid = LineGrid(lines, source);
   ui::TGridColumn* part = grid->CreateColumn("PARTCODE");
   part->Buttons.push_back({});
   lines.Open();
