@@ -14,6 +14,7 @@
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/vyx_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/host.h"
@@ -231,10 +232,10 @@ bool TdmAppDb::ClaimInstanceSlot() {
     }
   }
   if (slot == 0) {
-    ErrorBox(std::string("You cannot run more sessions (Max of 3) no temporary directory is available") + CR +
-             "If you have less than 3 sessions running please close them and delete" + CR +
-             "Directory's named ETMP000* (* is a number between 1 and 3) in your" + CR + "Temporary directory - " +
-             os::LockFolder());
+    // A lock ends with its program, so there is nothing left behind to delete: only running sessions count.
+    ErrorBox(std::string("You cannot run more sessions (Max of 3)") + CR +
+             "Please close one of the running sessions and try again" + CR +
+             "(the sessions hold their locks in " + os::LockFolder() + ")");
     return false;
   }
   slot_ = heldSlot = slot;
@@ -347,31 +348,7 @@ bool TdmAppDb::CheckBuild() {
   return false;
 }
 
-// The embedded engine admits one program, so its attachments are all this program's; a server's
-// attachments carry their program's process id and file.
-int TdmAppDb::CompanyConnectionCount() {
-  db::TQuery q;
-  q.SetDatabase(company_);
-  q.SQL.SetText(
-      "select count(distinct coalesce(MON$REMOTE_ADDRESS, '') || '|' || MON$REMOTE_PID || '|' || "
-      "coalesce(MON$REMOTE_PROCESS, '')) as N from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and MON$REMOTE_PID is "
-      "not null and not (MON$REMOTE_PID = :PID and MON$REMOTE_PROCESS = :PROGRAM)");
-  q.ParamByName("PID").SetAsInteger(os::GetProcessId());
-  q.ParamByName("PROGRAM").SetAsString(os::ProgramFile());
-  // The monitoring tables hold still for a transaction: a transaction of its own sees the present.
-  const bool started = core::StartTransactionIfNone(*company_);
-  int others = 0;
-  try {
-    q.Open();
-    others = q.FieldByName("N").AsInteger();
-    q.Close();
-  } catch (...) {
-    core::RollbackIfStarted(*company_, started);
-    throw;
-  }
-  core::CommitIfStarted(*company_, started);
-  return 1 + others;
-}
+int TdmAppDb::CompanyConnectionCount() { return 1 + core::TVyxUtils::DBUserCount(*company_); }
 
 bool TdmAppDb::CheckDbOptimizerState() {
   db::TQuery q;

@@ -94,8 +94,8 @@ void TAppLogin::LoginWithRetries() {
                              std::to_string(attemptsLeft) + " attempts left," + "\r" +
                              "Please re-enter your details making sure both the name and password are filled in." +
                              "\r" + "Note :" + "\r" +
-                             "(If this is your first time you have logged in, Use 'ADMIN' as the Username and leave "
-                             "Password blank)",
+                             "(If this is your first time you have logged in, Use 'ADMIN' as the Username and the "
+                             "password given when the company was made)",
                          ui::TMsgDlgType::mtWarning, ui::mbOK);
           continue;
         }

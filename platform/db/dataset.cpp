@@ -249,7 +249,7 @@ void TDataSet::Close() {
   eof_ = bof_ = true;
   modified_ = false;
   NotifyLinks(leActive);
-  Fire(AfterClose);
+  DoAfterClose();
 }
 
 void TDataSet::CheckActive() const {
@@ -675,7 +675,7 @@ void TDataSet::Edit() {
   SetState(TDataSetState::dsEdit);
   calcRow_ = nullptr;
   NotifyLinks(leRecordChange);
-  Fire(AfterEdit);
+  DoAfterEdit();
 }
 
 void TDataSet::Insert() {
@@ -700,7 +700,7 @@ void TDataSet::Insert() {
   modified_ = false;
   NotifyLinks(leState);
   NotifyLinks(leDataSetChange);
-  Fire(AfterInsert);
+  DoAfterInsert();
   Fire(AfterScroll);
 }
 
@@ -741,6 +741,7 @@ void TDataSet::Post() {
       if (!retry) throw;
     }
   }
+  InternalPosted(editBuffer_, inserting);
   if (inserting) {
     Record row = editBuffer_;
     int at = std::min(insertAt_, static_cast<int>(view_.size()));
@@ -765,7 +766,7 @@ void TDataSet::Post() {
   bof_ = eof_ = false;
   NotifyLinks(leState);
   NotifyLinks(leDataSetChange);
-  Fire(AfterPost);
+  DoAfterPost();
 }
 
 void TDataSet::Cancel() {
@@ -804,7 +805,7 @@ void TDataSet::Delete() {
   bof_ = current_ <= 0;
   calcRow_ = nullptr;
   NotifyLinks(leDataSetChange);
-  Fire(AfterDelete);
+  DoAfterDelete();
   Fire(AfterScroll);
 }
 

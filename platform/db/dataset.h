@@ -145,8 +145,19 @@ class TDataSet {
   virtual bool InternalFetchAt(int index, Record& into) { return false; }
   virtual void InternalPost(const Record& row, const Record* oldRow) {}  // oldRow null on insert
   virtual void InternalDelete(const Record& row) {}
+  // After a successful InternalPost, before the row takes its place: the dataset may bring the
+  // row up to what the database stored (columns its triggers set).
+  virtual void InternalPosted(Record& row, bool inserted) {}
   virtual bool CanModifyImpl() const { return true; }
   virtual void InternalInitRecord(Record& row);  // all NULL
+
+  // The after-events as a dataset of its own kind hooks them: each fires its event by default, and
+  // is called whether or not controls are disabled.
+  virtual void DoAfterPost() { Fire(AfterPost); }
+  virtual void DoAfterInsert() { Fire(AfterInsert); }
+  virtual void DoAfterEdit() { Fire(AfterEdit); }
+  virtual void DoAfterDelete() { Fire(AfterDelete); }
+  virtual void DoAfterClose() { Fire(AfterClose); }
 
   // Helpers for concrete datasets.
   void SetRecordSize(int size) { recordSize_ = size; }

@@ -174,6 +174,7 @@ Statement& TCustomQuery::PreparedStatement() {
   preparedText_ = parsed_.sql;
   preparedGeneration_ = db.Generation();
   keysRead_ = false;
+  writeTriggers_ = -1;
   return *stmt_;
 }
 
@@ -523,6 +524,8 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
   if (keys.empty()) throw EDatabaseError("Table " + table + " has no primary key; its rows cannot be changed");
   std::vector<std::string> cols;
   std::vector<Variant> values;
+  rereadPosted_ = false;
+  bool reread = TableHasWriteTriggers();
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& col = columns_[static_cast<size_t>(i)];
     if (col.empty() || Fields(i).IsCalculated()) continue;
@@ -548,7 +551,14 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
     }
     if (cols.empty()) sql = "INSERT INTO " + table + " DEFAULT VALUES";
     else sql += ") VALUES (" + marks + ")";
-    db.Execute(sql, values);
+    if (!reread) {
+      db.Execute(sql, values);
+      return;
+    }
+    // The key may come from the triggers themselves (a generator), so the insert returns it.
+    for (size_t i = 0; i < keys.size(); ++i) sql += (i ? ", " : " RETURNING ") + keys[i];
+    ExecuteReturning(sql, values, postedKey_);
+    rereadPosted_ = true;
     return;
   }
   if (cols.empty()) return;
@@ -560,8 +570,75 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
     sql += (i ? " AND " : "") + keys[i] + (keyValues[i].IsNull() ? " IS NULL" : " = ?");
     if (!keyValues[i].IsNull()) values.push_back(keyValues[i]);
   }
-  if (db.Execute(sql, values) == 0)
-    throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+  int64_t changed;
+  if (reread) {
+    for (size_t i = 0; i < keys.size(); ++i) sql += (i ? ", " : " RETURNING ") + keys[i];
+    changed = ExecuteReturning(sql, values, postedKey_);
+  } else {
+    changed = db.Execute(sql, values);
+  }
+  if (changed == 0) throw EDatabaseError("Record not found or changed by another user", 0, 0, sql);
+  rereadPosted_ = reread;
+}
+
+bool TCustomQuery::TableHasWriteTriggers() {
+  if (writeTriggers_ >= 0) return writeTriggers_ > 0;
+  // Any active trigger that runs on insert or update may set columns of the row; types 5 and 6 run
+  // on delete alone.
+  TQuery q;
+  q.SetDatabase(&Database());
+  q.SQL = "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = :T "
+          "AND COALESCE(RDB$TRIGGER_INACTIVE, 0) = 0 AND RDB$TRIGGER_TYPE NOT IN (5, 6)";
+  q.ParamByName("T").SetAsString(base::UpperCase(UpdateTableName()));
+  q.Open();
+  writeTriggers_ = q.Fields(0).AsInteger() > 0 ? 1 : 0;
+  return writeTriggers_ > 0;
+}
+
+int64_t TCustomQuery::ExecuteReturning(const std::string& sql, const std::vector<Variant>& values,
+                                       std::vector<Variant>& returned) {
+  TDatabase& db = Database();
+  Statement& s = db.CachedStatement(sql);
+  Firebird::ITransaction* tra = db.StartAutoTransaction();
+  try {
+    s.SetInputs(values, tra);
+    std::vector<uint8_t> out(s.OutputLength());
+    s.Execute(tra, out.data());
+    int64_t n = s.AffectedRecords();
+    returned.clear();
+    for (const OutputColumn& c : s.Outputs()) returned.push_back(DecodeSlot(c.slot, c.type, out.data(), nullptr));
+    db.EndAutoTransaction(tra, true);
+    return n;
+  } catch (...) {
+    db.EndAutoTransaction(tra, false);
+    throw;
+  }
+}
+
+void TCustomQuery::InternalPosted(Record& row, bool) {
+  if (!rereadPosted_) return;
+  rereadPosted_ = false;
+  const std::vector<std::string>& keys = KeyFieldNames();
+  std::string list, where;
+  std::vector<int> fieldAt;
+  for (int i = 0; i < FieldCount(); ++i) {
+    const std::string& col = columns_[static_cast<size_t>(i)];
+    if (col.empty() || Fields(i).IsCalculated()) continue;
+    list += (list.empty() ? "" : ", ") + col;
+    fieldAt.push_back(i);
+  }
+  if (fieldAt.empty()) return;
+  TQuery q;
+  q.SetDatabase(&Database());
+  std::string sql = "SELECT " + list + " FROM " + base::UpperCase(UpdateTableName()) + " WHERE ";
+  for (size_t i = 0; i < keys.size(); ++i) sql += (i ? " AND " : "") + keys[i] + " = :K" + std::to_string(i);
+  q.SQL = sql;
+  for (size_t i = 0; i < keys.size() && i < postedKey_.size(); ++i)
+    q.ParamByName("K" + std::to_string(i)).Value = postedKey_[i];
+  q.Open();
+  if (q.Eof()) return;  // a trigger moved the row out of reach; keep what was written
+  for (size_t j = 0; j < fieldAt.size(); ++j)
+    WriteSlot(Fields(fieldAt[j]), row.data, q.Fields(static_cast<int>(j)).AsVariant());
 }
 
 void TCustomQuery::InternalDelete(const Record& row) {

@@ -124,6 +124,7 @@ class TCustomQuery : public TDataSet {
   bool InternalFetch(Record& into) override;
   void InternalPost(const Record& row, const Record* oldRow) override;
   void InternalDelete(const Record& row) override;
+  void InternalPosted(Record& row, bool inserted) override;
   bool CanModifyImpl() const override { return !UpdateTableName().empty(); }
   bool FetchFillsRecord() const override { return true; }
   int InternalCountRows(int known) override;
@@ -143,6 +144,9 @@ class TCustomQuery : public TDataSet {
   void OpenCursor(Firebird::ITransaction* tra, bool autoCommit);
   void MasterChanged();
   std::vector<base::Variant> KeyValues(const Record& row, const std::vector<std::string>& keys);
+  bool TableHasWriteTriggers();
+  int64_t ExecuteReturning(const std::string& sql, const std::vector<base::Variant>& values,
+                           std::vector<base::Variant>& returned);
 
   mutable TDatabase* database_ = nullptr;
   std::unique_ptr<Statement> stmt_;
@@ -163,6 +167,10 @@ class TCustomQuery : public TDataSet {
   std::vector<base::Variant> lastMaster_;
   std::string paramText_;
   bool keysRead_ = false;
+  int writeTriggers_ = -1;  // -1 not read yet
+  // The key of the row just written, by which InternalPosted reads back what the triggers stored.
+  std::vector<base::Variant> postedKey_;
+  bool rereadPosted_ = false;
 };
 
 class TQuery : public TCustomQuery {

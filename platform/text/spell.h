@@ -14,6 +14,7 @@ struct TSpellOptions {
   bool IgnoreAbbreviations = true;      // words in capitals only
   bool IgnoreWordsWithNumbers = true;
   bool CheckRepeatedWords = true;  // "the the"
+  bool LiveSpelling = true;        // words marked while they are typed
   bool operator==(const TSpellOptions&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/ui/text_metrics.h"
+
 namespace ui {
 
 void TCanvas::Record(TCanvasOp op, std::vector<TPoint> points, TRect rect, std::string text) {
@@ -28,11 +30,15 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
   TextRect({x, y, x + size.X, y + size.Y}, x, y, text);
 }
 
-// The estimate: a line is the font's pixel height at 96 dots per inch plus two, a character half of that.
+void TCanvas::Draw(int x, int y, const TImageList& images, int index) {
+  Record(TCanvasOp::Image, {{x, y}});
+  commands_.back().Images = &images;
+  commands_.back().ImageIndex = index;
+}
+
 TPoint TCanvas::TextExtent(const std::string& text) const {
   if (Measure) return Measure(Font, text);
-  const int pixels = (Font.Size * 96 + 36) / 72;
-  return {Utf8Length(text) * ((pixels + 1) / 2), pixels + 2};
+  return {TextWidthPx(Font, text), TextHeightPx(Font)};
 }
 
 }  // namespace ui

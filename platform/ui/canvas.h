@@ -18,7 +18,9 @@ struct TBrush {
   bool operator==(const TBrush&) const = default;
 };
 
-enum class TCanvasOp { Polygon, Polyline, Rectangle, FillRect, Line, TextRect };
+enum class TCanvasOp { Polygon, Polyline, Rectangle, FillRect, Line, TextRect, Image };
+
+class TImageList;
 
 // One drawing call as it was made, with the pen, brush and font in force at the time.
 struct TCanvasCommand {
@@ -29,11 +31,13 @@ struct TCanvasCommand {
   TPen Pen;
   TBrush Brush;
   TFont Font;
+  const TImageList* Images = nullptr;  // an image's list and index; its origin is Points[0]
+  int ImageIndex = -1;
 };
 
 // A drawing surface that records what is drawn on it, in order. Owner-drawn cells and panels draw here;
 // a renderer replays the commands, and a test reads them. Text is measured by the renderer's measurer when
-// one is installed, else by a fixed-pitch estimate from the font size, so layouts are the same headless.
+// one is installed, else by the font metrics of text_metrics.h, so layouts are the same headless.
 class TCanvas {
  public:
   TPen Pen;
@@ -50,6 +54,8 @@ class TCanvas {
   // Text at (x, y) on the brush colour, in the font, cut to the clip rectangle.
   void TextRect(const TRect& clip, int x, int y, const std::string& text);
   void TextOut(int x, int y, const std::string& text);
+  // Image `index` of the list with its top left corner at (x, y).
+  void Draw(int x, int y, const TImageList& images, int index);
 
   TPoint TextExtent(const std::string& text) const;
   int TextWidth(const std::string& text) const { return TextExtent(text).X; }

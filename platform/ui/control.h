@@ -26,7 +26,8 @@ constexpr TColor clWindow = clSystemColor | 5, clWindowText = clSystemColor | 8,
                  clBtnText = clSystemColor | 18, clHighlight = clSystemColor | 13,
                  clHighlightText = clSystemColor | 14, clGrayText = clSystemColor | 17, clInfoBk = clSystemColor | 24,
                  clBackground = clSystemColor | 1, clCaptionText = clSystemColor | 9,
-                 clBtnShadow = clSystemColor | 16,
+                 clBtnShadow = clSystemColor | 16, clScrollBar = clSystemColor | 0,
+                 clAppWorkSpace = clSystemColor | 12,
                  clDefault = 0x20000000, clNone = 0x1FFFFFFF;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };

@@ -155,9 +155,15 @@ std::string TDateTimePicker::DisplayText() const {
   }
 }
 
+void TDateTimePicker::SetReadOnly(bool v) {
+  if (readOnly_ == v) return;
+  readOnly_ = v;
+  Changed(TProp::ReadOnly);
+}
+
 void TDateTimePicker::UserSetDateTime(base::TDateTime v) {
   Application().RunUserAction(this, [&] {
-    if (!EnabledChain()) return;
+    if (!EnabledChain() || readOnly_) return;
     FocusForUser();
     SetDateTime(v);
   });
@@ -165,7 +171,7 @@ void TDateTimePicker::UserSetDateTime(base::TDateTime v) {
 
 void TDateTimePicker::UserClear() {
   Application().RunUserAction(this, [&] {
-    if (!EnabledChain() || !AllowNull) return;
+    if (!EnabledChain() || !AllowNull || readOnly_) return;
     FocusForUser();
     SetDateTime(NullDate);
   });
@@ -179,7 +185,7 @@ void TDateTimePicker::UserCheck(bool checked) {
 }
 
 void TDateTimePicker::KeyDown(int& key, TShiftState shift) {
-  if (IsNull()) return;
+  if (IsNull() || readOnly_) return;
   if (key == vk::Up) SetDateTime(value_ + 1.0);
   else if (key == vk::Down) SetDateTime(value_ - 1.0);
   else if (key == vk::Delete && AllowNull) SetDateTime(NullDate);

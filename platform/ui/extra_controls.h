@@ -107,6 +107,9 @@ class TDateTimePicker : public TWinControl {
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
   base::TDateTime MinDate{0.0}, MaxDate{0.0};  // 0: no limit
+  // A read-only picker shows its date and refuses the user's changes.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
   std::string DisplayText() const;
   TNotifyEvent OnChange;
 
@@ -120,6 +123,7 @@ class TDateTimePicker : public TWinControl {
   void KeyDown(int& key, TShiftState shift) override;
   base::TDateTime value_;
   bool checked_ = true;
+  bool readOnly_ = false;
 };
 
 using TDateEdit = TDateTimePicker;

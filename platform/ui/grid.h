@@ -176,6 +176,12 @@ class TDBGrid : public TWinControl {
   int BandRowCount = 1, HeaderPanelRowCount = -1;
   std::string IniSectionName;
   std::string KeyFieldName;
+  // The selected row with and without the focus, the group panel and the band headers.
+  TColor HighlightColor = clHighlight, HighlightTextColor = clHighlightText;
+  TColor HideSelectionColor = clHighlight, HideSelectionTextColor = clHighlightText;
+  TColor GroupPanelColor = clBtnShadow, GroupPanelFontColor = clWindow;
+  TColor BandColor = clBtnFace;
+  TFont BandFont;
   std::deque<TGridSummaryGroup> SummaryGroups;
   bool FilterRowVisible() const { return filterRow_; }
   void SetFilterRowVisible(bool v);

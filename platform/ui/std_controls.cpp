@@ -547,16 +547,22 @@ void TCheckBox::Toggle() {
   }
 }
 
+void TCheckBox::SetReadOnly(bool v) {
+  if (readOnly_ == v) return;
+  readOnly_ = v;
+  Changed(TProp::ReadOnly);
+}
+
 void TCheckBox::UserClick() {
   Application().RunUserAction(this, [this] {
     if (!EnabledChain()) return;
     FocusForUser();
-    if (CanToggle()) Toggle();
+    if (!readOnly_ && CanToggle()) Toggle();
   });
 }
 
 void TCheckBox::KeyPress(char32_t& key) {
-  if (key == ' ' && CanToggle()) Toggle();
+  if (key == ' ' && !readOnly_ && CanToggle()) Toggle();
 }
 
 void TCheckBox::ActionChange(TAction& action) {

@@ -168,6 +168,9 @@ class TCheckBox : public TWinControl {
   void SetChecked(bool v) { SetState(v ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
   bool AllowGrayed = false;
   TAlignment Alignment = TAlignment::taRightJustify;
+  // A read-only box shows its state and refuses the user's toggles.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool v);
   void UserClick() override;  // toggles: unchecked, grayed (when allowed), checked, unchecked
   void Toggle();
 
@@ -178,6 +181,7 @@ class TCheckBox : public TWinControl {
 
  private:
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
+  bool readOnly_ = false;
 };
 
 class TRadioButton : public TWinControl {

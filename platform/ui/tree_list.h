@@ -85,6 +85,9 @@ class TTreeList : public TWinControl {
 
   // Geometry for hit tests: a header line, then one line per visible node; columns left to right.
   int RowHeight = 18, HeaderHeight = 18;
+  // The selected row with and without the focus.
+  TColor HighlightColor = clHighlight, HighlightTextColor = clHighlightText;
+  TColor HideSelectionColor = clHighlight, HideSelectionTextColor = clHighlightText;
   TTreeListNode* GetNodeAt(int x, int y) const;
   int GetColumnAt(int x) const;  // -1 right of the last visible column
   int FocusedColumn = 0;

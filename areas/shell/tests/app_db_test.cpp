@@ -333,7 +333,9 @@ TEST_F(CompanyOpen, AtMostThreeInstancesRunOnOneComputer) {
     dialogs.Expect(TMsgDlgType::mtInformation, "do you wish to continue?", ui::mrYes);
     dialogs.Expect(TMsgDlgType::mtError, "You cannot run more sessions (Max of 3)", ui::mrOk);
     EXPECT_FALSE(Open());
-    EXPECT_NE(dialogs.Shown()[1].Text.find("Temporary directory - " + os::LockFolder()), std::string::npos);
+    const std::string& text = dialogs.Shown()[1].Text;
+    EXPECT_NE(text.find("(the sessions hold their locks in " + os::LockFolder() + ")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ETMP"), std::string::npos) << text;
   }
 }
 

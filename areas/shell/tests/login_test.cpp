@@ -81,7 +81,7 @@ TEST_F(Login, ThreeWrongPasswordsEndTheProgram) {
   EXPECT_EQ(dialogs.Shown()[0].Text,
             "You have entered either the wrong Username or Password, There are 2 attempts left,\rPlease re-enter your "
             "details making sure both the name and password are filled in.\rNote :\r(If this is your first time you "
-            "have logged in, Use 'ADMIN' as the Username and leave Password blank)");
+            "have logged in, Use 'ADMIN' as the Username and the password given when the company was made)");
   EXPECT_EQ(CurUsers(), 0);
   // Typed passwords are shown masked, and no message repeats them.
   EXPECT_EQ(typed_[0], "SMITH|WRONG1|******");

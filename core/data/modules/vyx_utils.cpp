@@ -8,10 +8,16 @@
 #include <random>
 #include <sstream>
 
+#include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/regional_formats.h"
 #include "platform/base/strings.h"
 #include "platform/os/program.h"
+#include "core/data/sql/sql_utils.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/os/host.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/ui/folder_picker.h"
 #include "platform/ui/std_controls.h"
 
 namespace core {
@@ -130,18 +136,7 @@ std::string TVyxUtils::JoinPath(const std::string& folder, const std::string& fi
 }
 
 void TVyxUtils::SplitServerPath(const std::string& text, std::string& server, std::string& path) {
-  size_t first = text.find(':');
-  size_t colons = 0;
-  for (char c : text) colons += c == ':';
-  // "srv:C:\x" (a drive letter after the server), or "srv:/x" (an absolute path after it).
-  bool split = colons >= 2 || (colons == 1 && first > 0 && first + 1 < text.size() && text[first + 1] == '/');
-  if (split) {
-    server = text.substr(0, first);
-    path = text.substr(first + 1);
-  } else {
-    server.clear();
-    path = text;
-  }
+  core::SplitServerPath(text, server, path);
 }
 
 std::string TVyxUtils::GetComputerName() {
@@ -187,8 +182,65 @@ std::string TVyxUtils::RandomLetters(int n) {
 void TVyxUtils::SetControlEnabled(ui::TControl* control, bool enabled, bool) {
   if (!control) return;
   if (auto* edit = dynamic_cast<ui::TCustomEdit*>(control)) edit->SetReadOnly(!enabled);
+  if (auto* date = dynamic_cast<ui::TDateTimePicker*>(control)) date->SetReadOnly(!enabled);
   if (auto* win = dynamic_cast<ui::TWinControl*>(control)) win->SetTabStop(enabled);
+  if (auto* box = dynamic_cast<ui::TCheckBox*>(control)) {
+    // A check box keeps the face colour; its caption greys out instead.
+    box->SetReadOnly(!enabled);
+    box->SetColor(ui::clBtnFace);
+    ui::TFont font = box->Font();
+    font.Color = enabled ? ui::clWindowText : ui::clBtnShadow;
+    box->SetFont(font);
+    return;
+  }
   control->SetColor(enabled ? ui::clWindow : ReadOnlyColor);
+}
+
+void TVyxUtils::SetCheckEditEnabled(ui::TControl* editor, bool enabled) {
+  if (auto* box = dynamic_cast<ui::TCheckBox*>(editor)) box->SetReadOnly(!enabled);
+  if (auto* win = dynamic_cast<ui::TWinControl*>(editor)) win->SetTabStop(enabled);
+}
+
+std::string TVyxUtils::GetAliasServerName(const std::string& alias) {
+  if (!db::Session().AliasExists(alias)) return {};
+  const db::TConnectionParams params = db::Session().AliasParams(alias);
+  auto it = params.find("SERVER NAME");
+  return it == params.end() ? std::string() : it->second;
+}
+
+// The embedded engine admits one program, so its attachments are all this program's; a server's
+// attachments carry their program's process id and file.
+int TVyxUtils::DBUserCount(db::TDatabase& database) {
+  try {
+    db::TQuery q;
+    q.SetDatabase(&database);
+    q.SQL.SetText(
+        "select count(distinct coalesce(MON$REMOTE_ADDRESS, '') || '|' || MON$REMOTE_PID || '|' || "
+        "coalesce(MON$REMOTE_PROCESS, '')) as N from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and MON$REMOTE_PID "
+        "is not null and not (MON$REMOTE_PID = :PID and MON$REMOTE_PROCESS = :PROGRAM)");
+    q.ParamByName("PID").SetAsInteger(os::GetProcessId());
+    q.ParamByName("PROGRAM").SetAsString(os::ProgramFile());
+    // The monitoring tables hold still for a transaction: a transaction of its own sees the present.
+    const bool started = StartTransactionIfNone(database);
+    int others = 0;
+    try {
+      q.Open();
+      others = q.FieldByName("N").AsInteger();
+      q.Close();
+    } catch (...) {
+      RollbackIfStarted(database, started);
+      throw;
+    }
+    CommitIfStarted(database, started);
+    return others;
+  } catch (const base::Exception& error) {
+    throw base::Exception("Error occured calling TVyxUtils.DBUserCount:\r\n\r\n" + error.Message());
+  }
+}
+
+bool TVyxUtils::BrowseForFolder(const std::string& caption, const std::string& startFolder,
+                                const std::string& rootFolder, std::string& folder) {
+  return ui::BrowseForFolder(caption, startFolder, rootFolder, folder);
 }
 
 void TVyxUtils::SetButtonEditEnabled(ui::TControl* editor, bool enabled) {

@@ -9,6 +9,9 @@
 #include "platform/ui/control.h"
 #include "platform/ui/dialogs.h"
 
+namespace db {
+class TDatabase;
+}
 namespace ui {
 class TComponent;
 class TControl;
@@ -69,6 +72,18 @@ class TVyxUtils {
   static void SetMemoEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
   // The same, and its buttons shown only when enabled.
   static void SetButtonEditEnabled(ui::TControl* editor, bool enabled);
+  static void SetDateEditEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
+  // Read-only and tab stop only; the colour stays.
+  static void SetCheckEditEnabled(ui::TControl* editor, bool enabled);
+
+  // The value of the parameter "SERVER NAME" of a database alias; empty for an unknown alias.
+  static std::string GetAliasServerName(const std::string& alias);
+  // The number of other programs attached to the database the connection reaches (not counting this
+  // one). Raises "Error occured calling TVyxUtils.DBUserCount:" and the reason when it cannot be told.
+  static int DBUserCount(db::TDatabase& database);
+  // The desktop's folder picker titled with the caption, at the start folder (or the root folder).
+  static bool BrowseForFolder(const std::string& caption, const std::string& startFolder,
+                              const std::string& rootFolder, std::string& folder);
 
   // Enter in the editor clicks its first button (when a click handler is set) and goes no further.
   static void SetEnterClicksButton(ui::TButtonEdit* editor);

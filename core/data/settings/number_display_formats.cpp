@@ -13,6 +13,7 @@
 #include "platform/report/components.h"
 #include "platform/report/report.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/tree_list.h"
 
 namespace core {
 
@@ -174,6 +175,10 @@ void SetComponentDisplayFormat(ui::TComponent* component, int decimals, const st
     if (column->Kind == ui::TColumnKind::ckCurrency) column->DisplayFormat = format;
     column->PropertiesChanged();
   }
+}
+
+void SetComponentDisplayFormat(ui::TTreeListColumn* column, int, const std::string& format) {
+  if (column) column->DisplayFormat = format;
 }
 
 void SetComponentDisplayFormat(rpt::TppComponent* component, int, const std::string& format) {

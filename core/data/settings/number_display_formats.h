@@ -15,6 +15,7 @@ namespace ui {
 class TComponent;
 class TDBGrid;
 class TGridColumn;
+struct TTreeListColumn;
 }  // namespace ui
 namespace rpt {
 class TppComponent;
@@ -45,6 +46,8 @@ std::string FormatNumberPlain(int decimals, bool thousands, bool fixedDecimals, 
 // grid column. Nothing for no component or another kind.
 void SetComponentDisplayFormat(db::TField* field, int decimals, const std::string& format);
 void SetComponentDisplayFormat(ui::TComponent* component, int decimals, const std::string& format);
+// A tree-list column shows its values in the format.
+void SetComponentDisplayFormat(ui::TTreeListColumn* column, int decimals, const std::string& format);
 // Report data texts, calculations and variables.
 void SetComponentDisplayFormat(rpt::TppComponent* component, int decimals, const std::string& format);
 template <class C>

@@ -9,53 +9,45 @@ namespace core {
 using db::TDataSet;
 using db::TField;
 
-// Follows the edit dataset through a data link, which the dataset tells of a stored post, a delete, a new
-// state and a close before it fires the ordinary after-events.
-class TPrimaryDSet::Watcher : public db::TDataLink {
- public:
-  explicit Watcher(TPrimaryDSet& owner) : owner_(owner) {}
-  void EditingChanged() override {
-    if (owner_.State() == db::TDataSetState::dsInsert && owner_.OnNotifyAfterInsert) owner_.OnNotifyAfterInsert(owner_);
-    if (owner_.State() == db::TDataSetState::dsEdit && owner_.OnNotifyAfterEdit) owner_.OnNotifyAfterEdit(owner_);
-  }
-  void DataSetChanged() override {
-    if (owner_.posted_) {
-      owner_.posted_ = false;
-      if (owner_.OnNotifyAfterPost) owner_.OnNotifyAfterPost(owner_);
-    } else if (owner_.deleted_) {
-      owner_.deleted_ = false;
-      if (owner_.OnNotifyAfterDelete) owner_.OnNotifyAfterDelete(owner_);
-    }
-  }
-  void ActiveChanged() override {
-    if (!owner_.Active() && owner_.OnNotifyAfterClose) owner_.OnNotifyAfterClose(owner_);
-  }
-
- private:
-  TPrimaryDSet& owner_;
-};
-
-TPrimaryDSet::TPrimaryDSet(std::string name)
-    : TTblRowDSet(std::move(name)), source_(std::make_unique<db::TDataSource>()), watcher_(std::make_unique<Watcher>(*this)) {
-  source_->SetDataSet(this);
-  watcher_->SetDataSource(source_.get());
-}
-
-TPrimaryDSet::~TPrimaryDSet() {
-  watcher_->SetDataSource(nullptr);
-  source_->SetDataSet(nullptr);
-}
-
 void TPrimaryDSet::InternalPost(const db::Record& row, const db::Record* oldRow) {
   if (OnNotifyBeforePost) OnNotifyBeforePost(*this);
   TTblRowDSet::InternalPost(row, oldRow);
-  posted_ = true;
 }
 
 void TPrimaryDSet::InternalDelete(const db::Record& row) {
   if (OnNotifyBeforeDelete) OnNotifyBeforeDelete(*this);
   TTblRowDSet::InternalDelete(row);
-  deleted_ = true;
+}
+
+namespace {
+void Notify(const db::TDataSetNotifyEvent& event, TDataSet& dataSet) {
+  if (event) event(dataSet);
+}
+}  // namespace
+
+void TPrimaryDSet::DoAfterPost() {
+  Notify(OnNotifyAfterPost, *this);
+  TTblRowDSet::DoAfterPost();
+}
+
+void TPrimaryDSet::DoAfterInsert() {
+  Notify(OnNotifyAfterInsert, *this);
+  TTblRowDSet::DoAfterInsert();
+}
+
+void TPrimaryDSet::DoAfterEdit() {
+  Notify(OnNotifyAfterEdit, *this);
+  TTblRowDSet::DoAfterEdit();
+}
+
+void TPrimaryDSet::DoAfterDelete() {
+  Notify(OnNotifyAfterDelete, *this);
+  TTblRowDSet::DoAfterDelete();
+}
+
+void TPrimaryDSet::DoAfterClose() {
+  Notify(OnNotifyAfterClose, *this);
+  TTblRowDSet::DoAfterClose();
 }
 
 TTableRowObj::TTableRowObj() = default;

@@ -44,23 +44,22 @@ class TTblRowDSet : public db::TMemData {
 
 // Notifications beside the ordinary events, so the row object listens while screens keep the ordinary
 // events for themselves. Before-post fires after the ordinary BeforePost and before-delete after the
-// ordinary BeforeDelete; the after-notifications fire just before the ordinary after-events.
+// ordinary BeforeDelete; the after-notifications fire just before the ordinary after-events, also
+// while controls are disabled.
 class TPrimaryDSet : public TTblRowDSet {
  public:
-  explicit TPrimaryDSet(std::string name = {});
-  ~TPrimaryDSet() override;
+  explicit TPrimaryDSet(std::string name = {}) : TTblRowDSet(std::move(name)) {}
   db::TDataSetNotifyEvent OnNotifyBeforePost, OnNotifyAfterPost, OnNotifyAfterInsert, OnNotifyBeforeDelete,
       OnNotifyAfterDelete, OnNotifyAfterEdit, OnNotifyAfterClose;
 
  protected:
   void InternalPost(const db::Record& row, const db::Record* oldRow) override;
   void InternalDelete(const db::Record& row) override;
-
- private:
-  class Watcher;
-  std::unique_ptr<db::TDataSource> source_;
-  std::unique_ptr<Watcher> watcher_;
-  bool posted_ = false, deleted_ = false;
+  void DoAfterPost() override;
+  void DoAfterInsert() override;
+  void DoAfterEdit() override;
+  void DoAfterDelete() override;
+  void DoAfterClose() override;
 };
 
 class TDMTableRow : public TDMVyx {

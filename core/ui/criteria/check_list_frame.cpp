@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ui/criteria/check_list_box.h"
 #include "core/ui/screens/text_extent.h"
 
 namespace coreui {
@@ -70,18 +71,13 @@ void TFraChxLst::ReadBox() {
     items_->SetChecked(i, chxLstItems->Checked(i));
 }
 
+// The lines keep the enabled state they had at their places.
 void TFraChxLst::FillBox() {
-  auto& rows = chxLstItems->Items();
-  rows.BeginUpdate();
   std::vector<bool> enabled;
-  for (int i = 0; i < rows.Count(); ++i) enabled.push_back(chxLstItems->ItemEnabled(i));
-  rows.Clear();
-  for (int i = 0; i < items_->Count(); ++i) {
-    int row = rows.Add(items_->GetName(i), items_->GetCheckItem(i));
-    chxLstItems->SetChecked(row, items_->IsChecked(i));
-    if (i < static_cast<int>(enabled.size())) chxLstItems->SetItemEnabled(row, enabled[static_cast<size_t>(i)]);
-  }
-  rows.EndUpdate();
+  for (int i = 0; i < chxLstItems->Items().Count(); ++i) enabled.push_back(chxLstItems->ItemEnabled(i));
+  FillCheckListBox(*items_, *chxLstItems);
+  for (int i = 0; i < chxLstItems->Items().Count() && i < static_cast<int>(enabled.size()); ++i)
+    chxLstItems->SetItemEnabled(i, enabled[static_cast<size_t>(i)]);
 }
 
 std::string TFraChxLst::GetCheckedNames() {

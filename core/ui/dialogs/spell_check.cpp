@@ -8,6 +8,7 @@
 
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/ui/live_spelling.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -181,6 +182,7 @@ TfrmSpellOptions::TfrmSpellOptions(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 void TfrmSpellOptions::ShowOptions(const text::TSpellOptions& options) {
+  shown_ = options;
   chkInternet->SetChecked(options.IgnoreInternetAddresses);
   chkAbbreviations->SetChecked(options.IgnoreAbbreviations);
   chkNumbers->SetChecked(options.IgnoreWordsWithNumbers);
@@ -188,7 +190,12 @@ void TfrmSpellOptions::ShowOptions(const text::TSpellOptions& options) {
 }
 
 text::TSpellOptions TfrmSpellOptions::Options() const {
-  return {chkInternet->Checked(), chkAbbreviations->Checked(), chkNumbers->Checked(), chkRepeated->Checked()};
+  text::TSpellOptions options = shown_;  // what the dialog has no box for stays as it was
+  options.IgnoreInternetAddresses = chkInternet->Checked();
+  options.IgnoreAbbreviations = chkAbbreviations->Checked();
+  options.IgnoreWordsWithNumbers = chkNumbers->Checked();
+  options.CheckRepeatedWords = chkRepeated->Checked();
+  return options;
 }
 
 TfrmTTS::TfrmTTS(ui::TComponent* owner) : ui::TForm(owner) {
@@ -230,6 +237,7 @@ void TCustomerData::LoadConfiguration(const std::string& configId) {
   flag("IgnoreAbbreviations", Options.IgnoreAbbreviations);
   flag("IgnoreWordsWithNumbers", Options.IgnoreWordsWithNumbers);
   flag("CheckRepeatedWords", Options.CheckRepeatedWords);
+  flag("LiveSpelling", Options.LiveSpelling);
   AddictSpell.LoadCustomDictionary(CustomDictionaryPath());
 }
 
@@ -242,6 +250,18 @@ void TCustomerData::SaveConfiguration() const {
   flag("IgnoreAbbreviations", Options.IgnoreAbbreviations);
   flag("IgnoreWordsWithNumbers", Options.IgnoreWordsWithNumbers);
   flag("CheckRepeatedWords", Options.CheckRepeatedWords);
+  flag("LiveSpelling", Options.LiveSpelling);
+}
+
+std::vector<text::TMisspelling> TCustomerData::LiveMisspellings(const std::string& text) {
+  if (!configLoaded_) LoadConfiguration(OsUserName());
+  if (!Options.LiveSpelling || text.empty()) return {};
+  try {
+    EnsureOpen();
+  } catch (const base::Exception&) {
+    return {};  // no dictionary: F6 says so; typing is not interrupted
+  }
+  return AddictSpell.FindMisspellings(text, Options);
 }
 
 void TCustomerData::EnsureOpen() {
@@ -481,6 +501,11 @@ void InstallCustomerDataHooks() {
   hooks.RunThesaurus = [](ui::TForm&) { CustomerData().RunThesaurus(); };
   hooks.SpeakActiveControl = [](ui::TForm&) { CustomerData().SpeakActiveControl(); };
   DmModule().Hooks.Speak = [](const std::string& text) { CustomerData().SpeechForm().TextToSpeech1.Speak(text); };
+  ui::SetLiveSpellChecker([](const std::string& text) {
+    std::vector<ui::TTextRange> ranges;
+    for (const text::TMisspelling& m : CustomerData().LiveMisspellings(text)) ranges.push_back({m.Start, m.Length});
+    return ranges;
+  });
 }
 
 }  // namespace coreui

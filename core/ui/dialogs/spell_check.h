@@ -58,6 +58,9 @@ class TfrmSpellOptions : public ui::TForm {
   text::TSpellOptions Options() const;
   ui::TCheckBox *chkInternet, *chkAbbreviations, *chkNumbers, *chkRepeated;
   ui::TButton *btnOK, *btnCancel;
+
+ private:
+  text::TSpellOptions shown_;
 };
 
 // Hosts the hidden speech control.
@@ -94,6 +97,8 @@ class TCustomerData : public ui::TComponent {
 
   // The dialog over the whole text; changes made before a cancel stay. False when the user cancelled.
   bool CheckText(std::string& text);
+  // The words to mark while the text is typed: none with live spelling off or without a dictionary.
+  std::vector<text::TMisspelling> LiveMisspellings(const std::string& text);
   // Looks up the selected word (or the word at the caret); true when the text was changed.
   bool LookUpText(std::string& text, int selStart, int selLength);
 

@@ -16,6 +16,10 @@
 
 namespace coreui {
 
+void SetComponentDisplayFormat(TGridColDef* def, int, const std::string& format) {
+  if (def) def->NumDispFmt = format;
+}
+
 void TGridColDef::SetTFBoolean(bool value) {
   if (value)
     SetCheckValues("T", "F");

@@ -59,6 +59,10 @@ class TGridColDef {
   std::string fieldName_, checked_, unchecked_;
 };
 
+// The definition's columns show money in the format (the format routines of the display formats reach
+// a definition through this).
+void SetComponentDisplayFormat(TGridColDef* def, int decimals, const std::string& format);
+
 class TGridColDefs {
  public:
   TGridColDefs() = default;

@@ -83,7 +83,7 @@ void TLocationCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   b.AddColumn("COUNT(*)");
   AddFrom();
   b.SetWhereText({});
-  b.AddWhere("L.LOCID = " + SqlStr(key));
+  b.AddWhere(KeyEqualsCondition("L.LOCID", key));
   sql = b.GetSQL();
 }
 

@@ -169,6 +169,11 @@ std::string ContainingCondition(const std::string& column, const std::string& te
 }
 
 // A typed % or _ is part of the key, not a wildcard: "AB_" must not complete to ABC-100.
+std::string TLookupCriteria::KeyEqualsCondition(const std::string& column, const std::string& key) const {
+  if (CaseSensitive) return column + " = " + core::SqlStr(key);
+  return "UPPER(" + column + ") = " + core::SqlStr(base::UpperCase(key));
+}
+
 std::string BeginsWithCondition(const std::string& column, const std::string& keyText, bool upperColumn) {
   std::string pattern;
   bool escaped = false;

@@ -114,6 +114,8 @@ class TLookupCriteria {
   std::string NormaliseCase(const std::string& text) const;
   std::string GetContainsText() const { return NormaliseCase(ContainsText); }
   std::string GetKeyText() const { return NormaliseCase(KeyText); }
+  // column = key by the criteria's case rule, the rule the loaded rows are searched by as well.
+  std::string KeyEqualsCondition(const std::string& column, const std::string& key) const;
 
   bool IsSameClass(const TLookupCriteria& other) const;
   bool IsSameSearch(const TLookupCriteria& other) const;

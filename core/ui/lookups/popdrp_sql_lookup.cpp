@@ -193,12 +193,20 @@ int TFrmPopDrpSQLLookup::RunSearch() {
   CopyControlsToCriteria();
   if (HasRows()) {
     const bool samePage = criteria_->Page == lastRun_->Page;
-    switch (criteria_->CompareTo(*lastRun_)) {
+    int compared = criteria_->CompareTo(*lastRun_);
+    // The rows shown belong to a wider search when the last one was answered from them.
+    if (compared == 0 && answeredFromRows_) compared = 1;
+    switch (compared) {
       case 0:
         if (samePage) return RowCount();
         break;
       case 1:
-        if (samePage && LocateSearch()) return 1;
+        if (samePage && LocateSearch()) {
+          lastRun_->KeyText = criteria_->KeyText;
+          lastRun_->ContainsText = criteria_->ContainsText;
+          answeredFromRows_ = true;
+          return 1;
+        }
         criteria_->Page = 1;
         break;
       default: criteria_->Page = 1; break;
@@ -218,7 +226,7 @@ int TFrmPopDrpSQLLookup::RequeryList() {
   TLookupCriteria& c = *criteria_;
   // Paging on within the search shown needs its total; any other search counts afresh.
   if (CountPending()) {
-    if (lastRun_->CompareTo(c) == 0)
+    if (lastRun_->CompareTo(c) == 0 && !answeredFromRows_)
       ResolveCount();
     else
       DropPendingCount();
@@ -244,6 +252,7 @@ int TFrmPopDrpSQLLookup::RequeryList() {
   FitColumnWidths();
   if (Showing()) btnOK->SetEnabled(count > 0);
   lastRun_->Assign(c);
+  answeredFromRows_ = false;
   return count;
 }
 
@@ -424,6 +433,7 @@ bool TFrmPopDrpSQLLookup::ValidateKey(const std::string& key) {
       qryList.Locate(KeyFieldName(), key, AdjustLocateOptions(0)))
     return true;
   lastRun_->Assign(*criteria_);
+  answeredFromRows_ = false;
   CloseList();
   try {
     qryUtil.Close();
@@ -534,6 +544,12 @@ void TFrmPopDrpSQLLookup::BindEditDelayedWithOnClose(ui::TCustomEdit* edit, TPop
 }
 void TFrmPopDrpSQLLookup::BindEditDelayed(ui::TCustomEdit* edit) { binding_->BindDelayed(edit, nullptr, nullptr); }
 void TFrmPopDrpSQLLookup::BindGridColumn(ui::TGridColumn* column) { binding_->BindColumn(column); }
+void TFrmPopDrpSQLLookup::BindTreeListColumn(ui::TGridColumn* column, TPopDrpSearchEvent afterSearch,
+                                             TPopDrpCloseEvent onClose) {
+  binding_->BindColumn(column);
+  binding_->AfterSearch = std::move(afterSearch);
+  binding_->OnClose = std::move(onClose);
+}
 
 void TFrmPopDrpSQLLookup::CloseList() {
   if (IsDestroying()) return;

@@ -110,6 +110,9 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
   void BindEditDelayedWithOnClose(ui::TCustomEdit* edit, TPopDrpCloseEvent onClose);
   void BindEditDelayed(ui::TCustomEdit* edit);  // type-ahead 500 ms after the last change
   void BindGridColumn(ui::TGridColumn* column);
+  // A grid column with the callbacks of an edit: after each type-ahead search and when the list closes;
+  // the accepted key goes into the column's field.
+  void BindTreeListColumn(ui::TGridColumn* column, TPopDrpSearchEvent afterSearch, TPopDrpCloseEvent onClose);
 
   void CloseList();
   void SetDatabaseName(const std::string& name);
@@ -160,6 +163,7 @@ class TFrmPopDrpSQLLookup : public TFrmPopOrDrop {
 
   TPopDrpIntfc* binding_ = nullptr;
   std::unique_ptr<TLookupCriteria> lastRun_, criteria_;
+  bool answeredFromRows_ = false;  // the last search narrowed the rows shown without running
   std::map<const ui::TGridColumn*, TPopDrpCustomDraw> customDraw_;
   void DeferCount();
   void DropPendingCount();

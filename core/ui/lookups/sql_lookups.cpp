@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
@@ -444,7 +446,7 @@ std::string ShowQueryLookup(const std::string& table, const std::string& fields,
     ui::TGridColumn* column = grid.CreateColumn(field.FieldName, GetCommaField(captions, item));
     if (GetCommaField(currencyFlags, item) == "T") {
       column->Kind = ui::TColumnKind::ckCurrency;
-      column->DisplayFormat = "#,##0.00";
+      column->DisplayFormat = core::MakeCurrencyMask(2, true, core::RegionalFormats().CurrencyString);
     }
   }
   grid.EndUpdate();

@@ -385,12 +385,13 @@ void TCustomerCrit::DefineColumns() {
 
 void TCustomerCrit::AddFrom() {
   Builder().AddFrom("CUST", "C");
-  Builder().AddJoin("CUSTTYPE CT", "CT.CUSTTYPE = cast(C.TYPES as varchar(8))", "JOIN");
+  // A customer without a type is an ordinary customer, so the type joins from the left.
+  Builder().AddJoin("CUSTTYPE CT", "CT.CUSTTYPE = cast(C.TYPES as varchar(8))", "LEFT JOIN");
 }
 
 void TCustomerCrit::AddWhere() {
   Builder().SetWhereText({});
-  Builder().AddWhere("CT.MAKEJOB_TYPE = " + SqlStr("F"));
+  Builder().AddWhere("(CT.CUSTTYPE IS NULL OR CT.MAKEJOB_TYPE = " + SqlStr("F") + ")");
   if (Mode == smContains)
     AddContainsWhere();
   else

@@ -60,7 +60,7 @@ void TWorkCenterCrit::AddContainsWhere() {
 
 // Begins-with lists inactive work centres too: a typed name is found whatever its state.
 void TWorkCenterCrit::AddKeyWhere() {
-  Builder().AddWhere(BeginsWithCondition("W.WORKCENTERNAME", GetKeyText(), false));
+  Builder().AddWhere(BeginsWithCondition("W.WORKCENTERNAME", GetKeyText(), !CaseSensitive));
   AddExclusionWhere();
 }
 
@@ -80,9 +80,9 @@ void TWorkCenterCrit::AddExcludedNames(const base::TStringList& names) {
 
 void TWorkCenterCrit::AddExcludedName(const std::string& name) { ExcludedNames.Add(name); }
 
-// The key handed in is counted (as typed: names are stored in their own case), not the last search text.
+// The key handed in is counted, not the last search text, by the same case rule as the loaded rows.
 void TWorkCenterCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("W.WORKCENTERNAME = " + SqlStr(key));
+  Builder().AddWhere(KeyEqualsCondition("W.WORKCENTERNAME", key));
   AddExclusionWhere();
 }
 
@@ -106,6 +106,12 @@ void TWCWrkCentOrSubCntrCrit::AddContainsWhere() {
 void TWCWrkCentOrSubCntrCrit::AddKeyWhere() {
   Builder().AddWhere("W.ISOUTSIDE = " + core::SqlBool(IsOutside));
   TWorkCenterCrit::AddKeyWhere();
+}
+
+// A key of the other kind is no key of this lookup.
+void TWCWrkCentOrSubCntrCrit::AddKeyCountWhere(const std::string& key) {
+  Builder().AddWhere("W.ISOUTSIDE = " + core::SqlBool(IsOutside));
+  TWorkCenterCrit::AddKeyCountWhere(key);
 }
 
 void TWCSubCntrCrit::DefineColumns() {

@@ -46,6 +46,7 @@ class TWCWrkCentOrSubCntrCrit : public TLookupCriteriaOf<TWCWrkCentOrSubCntrCrit
   void DefineColumns() override;
   void AddContainsWhere() override;
   void AddKeyWhere() override;
+  void AddKeyCountWhere(const std::string& key) override;
 };
 
 class TWCWrkCentCrit : public TLookupCriteriaOf<TWCWrkCentCrit, TWCWrkCentOrSubCntrCrit> {};

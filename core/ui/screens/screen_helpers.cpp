@@ -60,6 +60,7 @@ void ShowGridOutputMenu(const std::string& screenName, ui::TDBGrid* grid, ui::TC
 }
 
 std::string GridLayoutSectionName(const ui::TDBGrid& grid) {
+  if (!grid.IniSectionName.empty()) return grid.IniSectionName;
   const std::string owner = grid.Owner() != nullptr ? grid.Owner()->Name() : std::string();
   return owner + "_" + grid.Name();
 }
@@ -82,10 +83,30 @@ void SaveGridLayoutToFile(const std::string& fileName, ui::TDBGrid& grid) {
   }
 }
 
+// Group summaries of the columns that have one, in the default summary group.
 void BuildGridFooterSummaries(ui::TDBGrid& grid) {
   if (grid.ColumnCount() == 0) return;
   grid.BeginUpdate();
   grid.ShowFooter = true;
+  grid.ShowGroupFooters = true;
+  ui::TGridSummaryGroup* group = nullptr;
+  for (ui::TGridSummaryGroup& g : grid.SummaryGroups)
+    if (g.Default) {
+      group = &g;
+      break;
+    }
+  if (!group) {
+    group = &grid.SummaryGroups.emplace_back();
+    group->Name = "Default";
+    group->Default = true;
+  }
+  group->Items.clear();
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    const ui::TGridColumn& column = *grid.Columns(i);
+    if (column.GroupFooterKind == ui::TSummaryKind::skNone) continue;
+    group->Items.push_back({column.Name().empty() ? column.FieldName() : column.Name(), column.GroupFooterKind,
+                            column.GroupFooterFormat});
+  }
   grid.EndUpdate();
 }
 

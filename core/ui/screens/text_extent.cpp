@@ -4,21 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/report/font_metrics.h"
-
 namespace coreui {
 
 namespace {
-
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
-
-rpt::TppFont ReportFont(const ui::TFont& font) {
-  rpt::TppFont f;
-  f.Name = font.Name;
-  f.Size = font.Size;
-  f.Style = font.Style & (ui::fsBold | ui::fsItalic);
-  return f;
-}
 
 int AverageCharWidth(const ui::TFont& font) {
   return std::max(1, TextWidthPx(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52);
@@ -41,14 +29,6 @@ std::string ExpandTabs(std::string_view line, const ui::TFont& font) {
 }
 
 }  // namespace
-
-int TextWidthPx(const ui::TFont& font, std::string_view text) {
-  return static_cast<int>(std::lround(rpt::TextWidthPt(ReportFont(font), text) * kPixelsPerPoint));
-}
-
-int TextHeightPx(const ui::TFont& font) {
-  return static_cast<int>(std::ceil(font.Size * kPixelsPerPoint * 1.15));
-}
 
 std::string StripAccelerator(std::string_view caption) {
   std::string out;

@@ -4,11 +4,12 @@
 #include <string_view>
 
 #include "platform/ui/control.h"
+#include "platform/ui/text_metrics.h"
 
 namespace coreui {
 
-int TextWidthPx(const ui::TFont& font, std::string_view text);
-int TextHeightPx(const ui::TFont& font);  // one line
+using ui::TextHeightPx;
+using ui::TextWidthPx;
 // A caption as drawn: "&&" shows one '&', a single '&' marks the next character as the accelerator.
 std::string StripAccelerator(std::string_view caption);
 char32_t AcceleratorOf(std::string_view caption);  // 0 when the caption has none

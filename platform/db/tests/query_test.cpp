@@ -256,3 +256,69 @@ TEST(QueryLifetime, StatementIsPreparedAgainOnAReplacedDatabase) {
   // The table exists only in the first database: the query must be prepared anew and fail here.
   EXPECT_THROW(q.Open(), EDatabaseError);
 }
+
+TEST_F(QueryTest, ColumnsSetByTriggersShowAfterPost) {
+  TQuery q;
+  q.RequestLive = true;
+  q.SQL = "SELECT ITEMCODE, ITEMCODE_UPPER, PRICE FROM ITEM ORDER BY ITEMCODE";
+  q.Open();
+  q.Append();
+  q.FieldByName("ITEMCODE").SetAsString("bolt-m8");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("ITEMCODE_UPPER").AsString(), "BOLT-M8");
+  EXPECT_FALSE(q.FieldByName("PRICE").IsNull()) << "the column default shows too";
+  q.Edit();
+  q.FieldByName("ITEMCODE").SetAsString("nut-m8");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("ITEMCODE").AsString(), "nut-m8");
+  EXPECT_EQ(q.FieldByName("ITEMCODE_UPPER").AsString(), "NUT-M8");
+  EXPECT_EQ(Scalar("SELECT ITEMCODE_UPPER FROM ITEM WHERE ITEMCODE = 'nut-m8'").AsString(), "NUT-M8");
+}
+
+TEST_F(QueryTest, KeyGivenByATriggerIsReadBackAfterInsert) {
+  Company().ExecuteImmediate("CREATE TABLE G (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), STAMPED VARCHAR(20))");
+  Company().ExecuteImmediate("CREATE GENERATOR G_ID");
+  Company().ExecuteImmediate("SET GENERATOR G_ID TO 40");
+  Company().ExecuteImmediate(
+      "CREATE TRIGGER G_BI FOR G ACTIVE BEFORE INSERT AS BEGIN "
+      "IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G_ID, 1); NEW.STAMPED = 'new ' || NEW.NAME; END");
+  TTable t;
+  t.TableName = "G";
+  t.IndexFieldNames = "ID";
+  t.Open();
+  t.Insert();
+  t.FieldByName("NAME").SetAsString("first");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("ID").AsInteger(), 41);
+  EXPECT_EQ(t.FieldByName("STAMPED").AsString(), "new first");
+  // The key read back is the key later writes go by.
+  t.Edit();
+  t.FieldByName("NAME").SetAsString("renamed");
+  t.Post();
+  EXPECT_EQ(Scalar("SELECT NAME FROM G WHERE ID = 41").AsString(), "renamed");
+  t.Delete();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM G").AsInteger(), 0);
+}
+
+TEST_F(QueryTest, AfterHooksFireWhileControlsAreDisabled) {
+  struct Hooked : TQuery {
+    std::vector<std::string> seen;
+    void DoAfterPost() override { seen.push_back("post"); TQuery::DoAfterPost(); }
+    void DoAfterInsert() override { seen.push_back("insert"); TQuery::DoAfterInsert(); }
+    void DoAfterDelete() override { seen.push_back("delete"); TQuery::DoAfterDelete(); }
+  };
+  Hooked q;
+  bool eventFired = false;
+  q.AfterPost = [&](TDataSet&) { eventFired = true; };
+  q.RequestLive = true;
+  q.SQL = "SELECT ID, NAME FROM T";
+  q.Open();
+  q.DisableControls();
+  q.Append();
+  q.FieldByName("ID").SetAsInteger(7);
+  q.Post();
+  q.Delete();
+  q.EnableControls();
+  EXPECT_EQ(q.seen, (std::vector<std::string>{"insert", "post", "delete"}));
+  EXPECT_TRUE(eventFired);
+}

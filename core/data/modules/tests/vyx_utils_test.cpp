@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/registry/sys_db_obj.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/db/database.h"
+#include "platform/ui/std_controls.h"
+#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 using namespace core;
@@ -43,21 +47,27 @@ TEST(VyxUtils, LikePatternsEscapeWildcardsWithinTheRoom) {
 }
 
 TEST(VyxUtils, PathsAndServerLocations) {
-  std::string server, path;
-  TVyxUtils::SplitServerPath("SRV:C:\\Data\\x.fdb", server, path);
-  EXPECT_EQ(server, "SRV");
-  EXPECT_EQ(path, "C:\\Data\\x.fdb");
-  TVyxUtils::SplitServerPath("C:\\Data\\x.fdb", server, path);
-  EXPECT_EQ(server, "");
-  EXPECT_EQ(path, "C:\\Data\\x.fdb");
-  TVyxUtils::SplitServerPath("srv1:/data/x.fdb", server, path);
-  EXPECT_EQ(server, "srv1");
-  EXPECT_EQ(path, "/data/x.fdb");
-  TVyxUtils::SplitServerPath("/data/x.fdb", server, path);
-  EXPECT_EQ(server, "");
-  EXPECT_EQ(path, "/data/x.fdb");
-  TVyxUtils::SplitServerPath("srv1:alias", server, path);  // an alias, not a path: left whole
-  EXPECT_EQ(server, "");
+  // One rule for the System database object and the shell: a server before the first colon, unless the
+  // colon is a drive letter's or the text is a local path.
+  struct Case {
+    const char* text;
+    const char* server;
+    const char* path;
+  } cases[] = {
+      {"SRV:C:\\Data\\x.fdb", "SRV", "C:\\Data\\x.fdb"}, {"C:\\Data\\x.fdb", "", "C:\\Data\\x.fdb"},
+      {"srv1:/data/x.fdb", "srv1", "/data/x.fdb"},         {"/data/x.fdb", "", "/data/x.fdb"},
+      {"srv1:alias", "srv1", "alias"},                     {"host/3050:VRDBLIVE", "host/3050", "VRDBLIVE"},
+      {"./data/a:b.fdb", "", "./data/a:b.fdb"},            {"x.fdb", "", "x.fdb"},
+  };
+  for (const Case& c : cases) {
+    std::string server = "old", path = "old";
+    TVyxUtils::SplitServerPath(c.text, server, path);
+    EXPECT_EQ(server, c.server) << c.text;
+    EXPECT_EQ(path, c.path) << c.text;
+    std::string coreServer, corePath;
+    core::SplitServerPath(c.text, coreServer, corePath);
+    EXPECT_EQ(coreServer + "|" + corePath, server + "|" + path) << c.text;
+  }
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash(" C:\\Data "), "C:\\Data\\");
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash("/data"), "/data/");
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash(""), "");
@@ -142,6 +152,77 @@ TEST(VyxUtils, MessageBoxDefaultsToTheButtonOfTheDefaultResult) {
   ASSERT_EQ(dialogs.Shown().size(), 1u);
   EXPECT_EQ(dialogs.Shown()[0].DefaultButton, ui::mbNo);
   EXPECT_EQ(dialogs.Shown()[0].Caption, "Confirm");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VyxUtils, DateAndCheckEditorsTakeTheEnabledLook) {
+  ui::TDateTimePicker date;
+  ui::TCheckBox box;
+  box.SetColor(ui::clBtnFace);
+  for (bool enabled : {false, true}) {
+    TVyxUtils::SetDateEditEnabled(&date, enabled);
+    EXPECT_EQ(date.ReadOnly(), !enabled);
+    EXPECT_EQ(date.TabStop(), enabled);
+    EXPECT_EQ(date.Color(), enabled ? ui::clWindow : TVyxUtils::ReadOnlyColor);
+    TVyxUtils::SetCheckEditEnabled(&box, enabled);
+    EXPECT_EQ(box.ReadOnly(), !enabled);
+    EXPECT_EQ(box.TabStop(), enabled);
+    EXPECT_EQ(box.Color(), ui::clBtnFace) << "the colour stays";
+  }
+  // Read-only editors refuse the user and still take values from code.
+  date.SetDateTime(base::EncodeDate(2026, 2, 1));
+  TVyxUtils::SetDateEditEnabled(&date, false);
+  date.UserSetDateTime(base::EncodeDate(2026, 3, 1));
+  EXPECT_EQ(date.Date(), base::EncodeDate(2026, 2, 1));
+  date.SetDateTime(base::EncodeDate(2026, 3, 1));
+  EXPECT_EQ(date.Date(), base::EncodeDate(2026, 3, 1));
+  TVyxUtils::SetCheckEditEnabled(&box, false);
+  box.UserClick();
+  EXPECT_FALSE(box.Checked());
+  TVyxUtils::SetCheckEditEnabled(&box, true);
+  box.UserClick();
+  EXPECT_TRUE(box.Checked());
+}
+
+TEST(VyxUtils, AliasServerNameComesFromTheAliasFile) {
+  const std::string file = TVyxUtils::GetTempFileName();
+  TVyxUtils::WriteTextFile(file, "[LIVE]\nSERVER NAME=srv1:/data/live.fdb\nUSER NAME=clerk\n[LOCAL]\nUSER NAME=x");
+  const std::string saved = db::Session().AliasFile();
+  db::Session().SetAliasFile(file);
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("LIVE"), "srv1:/data/live.fdb");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("live"), "srv1:/data/live.fdb");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("LOCAL"), "");
+  EXPECT_EQ(TVyxUtils::GetAliasServerName("NONE"), "");
+  db::Session().SetAliasFile(saved);
+  std::remove(file.c_str());
+}
+
+TEST(VyxUtils, BrowseForFolderAsksTheDesktopsPicker) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectFolder("/data/out");
+  dialogs.ExpectFolder("", false);
+  std::string folder;
+  EXPECT_TRUE(TVyxUtils::BrowseForFolder("Select the Output File Location", "/data", "", folder));
+  EXPECT_EQ(folder, "/data/out");
+  EXPECT_FALSE(TVyxUtils::BrowseForFolder("Select the Output File Location", "/data", "", folder));
+  EXPECT_EQ(folder, "");
+}
+
+class VyxUtilsDb : public testing_support::DbTest {};
+
+TEST_F(VyxUtilsDb, DBUserCountLeavesThisProgramOutAndNamesItselfOnFailure) {
+  EXPECT_EQ(TVyxUtils::DBUserCount(Company()), 0);
+  db::TDatabase missing("MISSING");
+  missing.Location = "/nonexistent/brul/none.fdb";
+  try {
+    TVyxUtils::DBUserCount(missing);
+    ADD_FAILURE() << "no error";
+  } catch (const base::Exception& e) {
+    EXPECT_EQ(e.Message().rfind("Error occured calling TVyxUtils.DBUserCount:\r\n\r\n", 0), 0u) << e.Message();
+  }
 }
 
 }  // namespace

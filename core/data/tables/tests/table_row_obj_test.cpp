@@ -233,3 +233,26 @@ TEST_F(TableRow, WhereColumnIsReadOnlyAndPositionsPad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableRow, PostsAreHeardWhileControlsAreDisabled) {
+  Company().Execute("INSERT INTO TROSET (NAME, QTY) VALUES ('A', 1)");
+  auto s = TTableRowObj::Create<TTestSettings>();
+  int posted = 0, changes = 0;
+  s->OnRowPosted = [&](db::TDataSet&) { ++posted; };
+  s->OnChange = [&](void*) { ++changes; };
+  db::TDataSet& edit = s->EditDataSet();
+  edit.DisableControls();
+  s->SetColumnString(TTestSettings::colName, "B");
+  edit.Post();
+  EXPECT_EQ(posted, 1) << "heard at the post, not when the controls come back";
+  EXPECT_GE(changes, 1);
+  EXPECT_TRUE(s->IsChanged);
+  edit.EnableControls();
+  EXPECT_EQ(posted, 1);
+  ASSERT_TRUE(s->Save());
+  EXPECT_EQ(Stored("NAME"), "B");
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "platform/os/registry.h"
 #include "platform/ui/application.h"
 #include "platform/ui/db_controls.h"
+#include "platform/ui/live_spelling.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -97,6 +98,38 @@ TEST_F(EntryScreenTest, SpellCheckFindsRecieveAndOffersReceive) {
   CustomerData().SpellCheckActiveControl();
   EXPECT_NE(std::find(suggestions.begin(), suggestions.end(), "receive"), suggestions.end());
   EXPECT_EQ(memo->Text(), "We receive the parts.");
+}
+
+TEST_F(EntryScreenTest, LiveSpellingMarksUnknownAndRepeatedWordsOfEditableFields) {
+  InstallCustomerDataHooks();
+  auto* memo = Focused<ui::TMemo>();
+  memo->SetText("We recieve the the parts.");
+  EXPECT_EQ(ui::LiveMisspellings(*memo), (std::vector<ui::TTextRange>{{3, 7}, {15, 3}}));
+  struct Case {
+    const char* what;
+    std::function<void(ui::TMemo&)> change;
+  } silent[] = {
+      {"read-only", [](ui::TMemo& m) { m.SetReadOnly(true); }},
+      {"disabled", [](ui::TMemo& m) { m.SetEnabled(false); }},
+      {"a password", [](ui::TMemo& m) { m.SetPasswordChar(U'*'); }},
+      {"live spelling off", [](ui::TMemo&) { CustomerData().Options.LiveSpelling = false; }},
+  };
+  for (const Case& c : silent) {
+    auto* other = new ui::TMemo(form_);
+    other->SetParent(form_);
+    other->SetText("We recieve parts.");
+    c.change(*other);
+    EXPECT_TRUE(ui::LiveMisspellings(*other).empty()) << c.what;
+  }
+  // The option is the user's: it is kept with the others and survives the options dialog.
+  CustomerData().SaveConfiguration();
+  CustomerData().Options.LiveSpelling = true;
+  CustomerData().LoadConfiguration("TESTER");
+  EXPECT_FALSE(CustomerData().Options.LiveSpelling);
+  TfrmSpellOptions dialog;
+  dialog.ShowOptions(CustomerData().Options);
+  EXPECT_FALSE(dialog.Options().LiveSpelling);
+  ui::SetLiveSpellChecker(nullptr);
 }
 
 TEST_F(EntryScreenTest, IgnoreAllAddAndCancel) {

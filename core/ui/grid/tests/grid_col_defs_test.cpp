@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/tree_list.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;
@@ -347,6 +350,32 @@ TEST_F(GridColumnsDbTest, DecimalFormatsComeFromTheCompanySettings) {
   EXPECT_EQ(grid_->CellText(0, grid_->Columns(0)), "2.57");  // two quantity decimals
   EXPECT_NE(grid_->Columns(1)->DisplayFormat.find("0.000"), std::string::npos) << grid_->Columns(1)->DisplayFormat;
   EXPECT_EQ(grid_->CellText(0, grid_->Columns(2)), "4");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridColDefFormats, DefinitionsAndTreeListColumnsTakeTheDisplayFormats) {
+  core::TRegionalFormats saved = core::RegionalFormats();
+  core::RegionalFormats().CurrencyFormat = 0;
+  core::RegionalFormats().NegCurrFormat = 1;
+  coreui::TGridColDef def;
+  core::SetCurrencyDisplayFormat(&def, 2, true, "$");
+  EXPECT_EQ(def.NumDispFmt, core::MakeCurrencyMask(2, true, "$"));
+  core::SetNumberDisplayFormat(&def, 3, true, false);
+  EXPECT_EQ(def.NumDispFmt, core::MakeNumberMask(3, true, false));
+
+  ui::TTreeList tree;
+  tree.AddColumn("Cost", "COST");
+  core::SetCurrencyDisplayFormat(&tree.Columns[0], 2, true, "$");
+  EXPECT_EQ(tree.Columns[0].DisplayFormat, core::MakeCurrencyMask(2, true, "$"));
+  ui::TTreeListNode* node = tree.AddRoot();
+  node->SetValue(0, 1234.5);
+  EXPECT_EQ(node->Texts(0), "$1,234.50");
+  node->SetValue(0, -2.0);
+  EXPECT_EQ(node->Texts(0), "-$2.00");
+  core::RegionalFormats() = saved;
 }
 
 }  // namespace

@@ -42,8 +42,13 @@ TEST_F(LocationLookups, SearchesMatchTheBeginningOfTheIdAndLeaveInactiveOnesOutO
   // The key given is counted, not the search text; an inactive location is still a valid key.
   EXPECT_TRUE(lookup->ValidateKey("A2"));
   EXPECT_TRUE(lookup->ValidateKey("AB'3"));
-  EXPECT_FALSE(lookup->ValidateKey("a1"));  // exact, case kept
   EXPECT_FALSE(lookup->ValidateKey("A1' OR '1'='1"));
+  // One case rule whether the database or the loaded rows answer.
+  lookup->SearchKey("R");
+  EXPECT_TRUE(lookup->ValidateKey("a1"));
+  lookup->SearchKey("A");
+  EXPECT_TRUE(lookup->ValidateKey("a1"));
+  EXPECT_FALSE(lookup->ValidateKey("a"));
 }
 
 TEST_F(LocationLookups, AnItemsLookupShowsExactlyItsAllowedLocationsReceiptFirst) {

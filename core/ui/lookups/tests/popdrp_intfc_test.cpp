@@ -24,6 +24,20 @@ class LookupBinding : public LookupDbTest {
     edit_->OnChange = [this](ui::TComponent*) { ++screenChanges_; };
     lookup_ = NewLookup();
   }
+  // Order lines 1 (no part) and 2 (CAP-001) in a live query, shown in a grid on the screen.
+  ui::TDBGrid* LineGrid(db::TQuery& lines, db::TDataSource& source) {
+    Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
+    Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
+    Company().Execute("INSERT INTO ORDLINE VALUES (2, 'CAP-001')");
+    lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
+    lines.RequestLive = true;
+    source.SetDataSet(&lines);
+    auto* grid = new ui::TDBGrid(screen_);
+    grid->SetParent(screen_);
+    grid->SetBounds(10, 80, 400, 200);
+    grid->SetDataSource(&source);
+    return grid;
+  }
   ui::TButtonEdit* edit_ = nullptr;
   TFrmPartLookup* lookup_ = nullptr;
   int screenChanges_ = 0;
@@ -144,17 +158,9 @@ TEST_F(LookupBinding, ArrowKeysStepThroughTheMatchesAcrossPages) {
 }
 
 TEST_F(LookupBinding, AGridColumnCompletesInTheCellAndTakesTheChosenKey) {
-  Company().ExecuteImmediate("CREATE TABLE ORDLINE (LINENO INTEGER NOT NULL PRIMARY KEY, PARTCODE VARCHAR(20))");
-  Company().Execute("INSERT INTO ORDLINE VALUES (1, NULL)");
-  Company().Execute("INSERT INTO ORDLINE VALUES (2, 'CAP-001')");
   db::TQuery lines;
-  lines.SQL = "SELECT LINENO, PARTCODE FROM ORDLINE ORDER BY LINENO";
-  lines.RequestLive = true;
-  db::TDataSource source(&lines);
-  auto* grid = new ui::TDBGrid(screen_);
-  grid->SetParent(screen_);
-  grid->SetBounds(10, 80, 400, 200);
-  grid->SetDataSource(&source);
+  db::TDataSource source;
+  ui::TDBGrid* grid = LineGrid(lines, source);
   grid->CreateColumn("LINENO");
   ui::TGridColumn* part = grid->CreateColumn("PARTCODE");
   part->Buttons.push_back({});
@@ -256,6 +262,43 @@ TEST_F(LookupBinding, SetEditValueWritesADataAwareEditsField) {
   plain.SetSelStart(2);
   plain.SetSelLength(4);
   EXPECT_EQ(GetTypedText(plain), "AB");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LookupBinding, AColumnBoundWithCallbacksHearsTheSearchesAndTheClose) {
+  db::TQuery lines;
+  db::TDataSource source;
+  ui::TDBGrid* grid = LineGrid(lines, source);
+  ui::TGridColumn* part = grid->CreateColumn("PARTCODE");
+  part->Buttons.push_back({});
+  lines.Open();
+  std::vector<std::string> heard;
+  lookup_->BindTreeListColumn(
+      part, [&](TFrmPopDrpSQLLookup& l, bool found) { heard.push_back(std::string("search ") + (found ? "found" : "none")); },
+      [&](TFrmPopDrpSQLLookup&, uint8_t result) { heard.push_back("closed " + std::to_string(result)); });
+  grid->SetFocusedColumn(part);
+  grid->UserTypeInCell("AB");
+  EXPECT_EQ(lines.FieldByName("PARTCODE").AsString(), "ABC-100");
+  grid->UserClickCellButton(0);
+  ASSERT_TRUE(lookup_->InHost());
+  lookup_->grdList->UserKey(ui::vk::Down);
+  lookup_->grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(lines.FieldByName("PARTCODE").AsString(), "ABC-200");
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), "search found");
+  EXPECT_EQ(heard.back(), "closed " + std::to_string(prAccepted));
+}
+
+TEST_F(LookupBinding, TheDropButtonOpensWithAllThatWasTypedWhenTheLoadedRowsAnswered) {
+  lookup_->BindEdit(edit_);
+  edit_->UserType("AB");
+  ASSERT_EQ(lookup_->Sent.size(), 1u);  // "AB" was answered from the rows of "A"
+  edit_->UserClickButton(0);
+  ASSERT_TRUE(lookup_->InHost());
+  EXPECT_EQ(lookup_->edtSearch->Text(), "AB");
 }
 
 }  // namespace

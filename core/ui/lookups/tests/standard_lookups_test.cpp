@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/job_lookups.h"
@@ -30,11 +32,13 @@ TEST_F(StandardLookups, CustomersWithAQuoteAreFoundAndMakeJobTypesNeverListed) {
   Exec("INSERT INTO CUSTTYPE (CUSTTYPE, MAKEJOB_TYPE) VALUES ('STOCK', 'T')");
   for (auto [name, type] : {std::pair{"O'Brien Ltd", "RETAIL"}, {"Obelix", "RETAIL"}, {"O'Bvious Stock", "STOCK"}})
     Exec("INSERT INTO CUST (CUSTNAME, TYPES, CUSTSTATUS) VALUES (?, ?, 'Active')", {name, type});
+  Exec("INSERT INTO CUST (CUSTNAME, CUSTSTATUS) VALUES ('Untyped Traders', 'Active')");
   auto* lookup = New<TFrmPopDrpCustLook>();
   EXPECT_EQ(lookup->SearchKey("O'B"), 1);
   EXPECT_EQ(lookup->GetCustomerName(), "O'Brien Ltd");
   EXPECT_EQ(lookup->SearchContains("o'b"), 1);
-  EXPECT_EQ(lookup->SearchContains(""), 2);
+  EXPECT_EQ(lookup->SearchContains(""), 3);
+  EXPECT_EQ(lookup->SearchKey("untyped"), 1) << "a customer without a type is listed";
   // The key handed in is what counts, not the search text typed last.
   lookup->SearchKey("OB");
   EXPECT_TRUE(lookup->ValidateKey("o'brien ltd"));
@@ -242,6 +246,35 @@ TEST_F(ItemLookups, QueryLookupHidesColumnsByFlagAndReturnsOnlyAChosenRow) {
   EXPECT_EQ(ShowQueryLookup("ITEM", "ITEMCODE", "T", "Item", "ITEMCODE", "ITEMCODE", "Items", "b'3", "", "", 0, ""),
             "");
   EXPECT_EQ(searched, "b'3");
+}
+
+TEST_F(ItemLookups, QueryLookupCurrencyColumnsFollowTheRegionalCurrencyFormat) {
+  core::TRegionalFormats saved = core::RegionalFormats();
+  struct Case {
+    const char* symbol;
+    int position, negative;
+    const char* shown;
+  } cases[] = {{"$", 0, 1, "$1,234.50"}, {"EUR", 3, 8, "1,234.50 EUR"}, {"kr", 1, 5, "1,234.50kr"}};
+  for (const Case& c : cases) {
+    core::RegionalFormats().CurrencyString = c.symbol;
+    core::RegionalFormats().CurrencyFormat = c.position;
+    core::RegionalFormats().NegCurrFormat = c.negative;
+    testing_support::TModalScript modal;
+    std::string format, text;
+    modal.On<TfrmqryLookup>([&](TfrmqryLookup& f) {
+      ui::TGridColumn* price = f.grdBrowse->Columns(1);
+      format = price->DisplayFormat;
+      f.qrySearch_.Locate("ITEMCODE", std::string("CD-1"));
+      text = f.grdBrowse->CellText(f.qrySearch_.RecNo() - 1, price);
+      f.bbnCancel->Click();
+    });
+    Exec("UPDATE ITEM SET PRICE = 1234.5 WHERE ITEMCODE = 'CD-1'");
+    ShowQueryLookup("ITEM", "ITEMCODE, PRICE", "T,T", "Item,Price", "ITEMCODE", "ITEMCODE", "Items", "", "", "ITEMCODE",
+                    0, "F,T");
+    EXPECT_EQ(format, core::MakeCurrencyMask(2, true, c.symbol)) << c.symbol;
+    EXPECT_EQ(text, c.shown) << format;
+  }
+  core::RegionalFormats() = saved;
 }
 
 TEST_F(ItemLookups, QueryLookupValidatesAKeyFoundOnceWithoutAWindow) {

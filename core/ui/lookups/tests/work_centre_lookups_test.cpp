@@ -278,3 +278,33 @@ TEST_F(WorkCentreLookups, ACancelledSwapChangesNothingAndAnEmptyRowOpensNoLookup
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorkCentreLookups, LowerCaseNamesAreFoundAndCheckedWithoutRegardToCase) {
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE) VALUES ('abc works', 'x', 'F', 'T')");
+  auto* lookup = New<TFrmPopDrpWCWrkCent>();
+  EXPECT_EQ(lookup->SearchKey("ABC"), 1);
+  EXPECT_EQ(lookup->GetWorkCenterName(), "abc works");
+  struct Case {
+    const char* key;
+    bool valid;
+  } cases[] = {{"abc works", true}, {"ABC WORKS", true}, {"Cut", true}, {"abc", false}};
+  for (const Case& c : cases) {
+    lookup->qryList.Close();  // the database answers, not the loaded rows
+    EXPECT_EQ(lookup->ValidateKey(c.key), c.valid) << c.key;
+    lookup->SearchKey("ABC");  // the loaded rows answer
+    EXPECT_EQ(lookup->ValidateKey(c.key), c.valid) << c.key << " among the loaded rows";
+  }
+}
+
+TEST_F(WorkCentreLookups, EachKindRefusesTheOtherKindsKey) {
+  auto* sub = New<TFrmPopDrpWCSubCntr>();
+  EXPECT_FALSE(sub->ValidateKey("CUT"));
+  EXPECT_TRUE(sub->ValidateKey("PLATER"));
+  auto* inHouse = New<TFrmPopDrpWCWrkCent>();
+  EXPECT_FALSE(inHouse->ValidateKey("PLATER"));
+  EXPECT_TRUE(inHouse->ValidateKey("CUT"));
+}
+
+}  // namespace

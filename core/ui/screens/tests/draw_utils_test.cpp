@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <string>
 #include <vector>
 
 #include "core/ui/screens/draw_utils.h"
+#include "core/ui/screens/text_extent.h"
 
 using namespace coreui;
 
@@ -181,6 +183,22 @@ TEST(DrawingHelpers, TextIsCentredByItsMeasuredSize) {
   wide.Measure = canvas.Measure;
   DrawCentredText(wide, {0, 0, 12, 12}, "too long", ui::clDefault, ui::clDefault);
   EXPECT_EQ(wide.Commands()[0].Points[0], (ui::TPoint{1, 1}));  // larger than the box: from its corner, clipped
+}
+
+TEST(DrawingHelpers, ACanvasWithoutAMeasurerMeasuresAsTheSelfSizingDialogs) {
+  ui::TCanvas canvas;
+  for (const auto& [name, size, style] : {std::tuple{"Arial", 8, 0u}, {"Arial", 12, unsigned(ui::fsBold)},
+                                          {"Courier New", 10, 0u}, {"Times New Roman", 9, unsigned(ui::fsItalic)}}) {
+    canvas.Font.Name = name;
+    canvas.Font.Size = size;
+    canvas.Font.Style = style;
+    for (const char* text : {"W", "iiii", "Quantity on hand", "Größe"}) {
+      EXPECT_EQ(canvas.TextWidth(text), MeasureText(canvas.Font, text, 0, false).X) << name << " " << text;
+      EXPECT_EQ(canvas.TextHeight(text), MeasureText(canvas.Font, text, 0, false).Y) << name << " " << text;
+    }
+  }
+  canvas.Font = {};
+  EXPECT_LT(canvas.TextWidth("iiii"), canvas.TextWidth("WWWW")) << "proportional, not a fixed pitch";
 }
 
 }  // namespace

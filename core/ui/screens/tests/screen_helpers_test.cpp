@@ -143,4 +143,48 @@ TEST(GridFooterTest, FooterShownOnlyForAGridWithColumns) {
   EXPECT_TRUE(grid->ShowFooter);
 }
 
+TEST(GridFooterTest, TheDefaultSummaryGroupHoldsOneItemPerColumnWithASummary) {
+  ui::TOwned<ui::TDBGrid> grid(ui::Create<ui::TDBGrid>(nullptr));
+  ui::TGridColumn* qty = grid->CreateColumn("QTY", "Qty", "colQty");
+  qty->GroupFooterKind = ui::TSummaryKind::skSum;
+  qty->GroupFooterFormat = "0.00";
+  grid->CreateColumn("ITEMCODE", "Item", "colItem");
+  ui::TGridColumn* cost = grid->CreateColumn("COST", "Cost");
+  cost->GroupFooterKind = ui::TSummaryKind::skAverage;
+  grid->SummaryGroups.push_back({"Old", true, {{"colGone", ui::TSummaryKind::skCount, ""}}});
+  for (int pass = 0; pass < 2; ++pass) {  // building again replaces the items
+    BuildGridFooterSummaries(*grid);
+    ASSERT_EQ(grid->SummaryGroups.size(), 1u);
+    const auto& items = grid->SummaryGroups[0].Items;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].ColumnName, "colQty");
+    EXPECT_EQ(items[0].Kind, ui::TSummaryKind::skSum);
+    EXPECT_EQ(items[0].Format, "0.00");
+    EXPECT_EQ(items[1].ColumnName, "COST");
+    EXPECT_EQ(items[1].Kind, ui::TSummaryKind::skAverage);
+  }
+  EXPECT_TRUE(grid->ShowGroupFooters);
+  ui::TOwned<ui::TDBGrid> fresh(ui::Create<ui::TDBGrid>(nullptr));
+  fresh->CreateColumn("QTY")->GroupFooterKind = ui::TSummaryKind::skSum;
+  BuildGridFooterSummaries(*fresh);
+  ASSERT_EQ(fresh->SummaryGroups.size(), 1u);
+  EXPECT_EQ(fresh->SummaryGroups[0].Name, "Default");
+  EXPECT_TRUE(fresh->SummaryGroups[0].Default);
+}
+
+TEST(GridLayoutTest, AGridsOwnSectionNameWins) {
+  const std::string folder = testing_support::MakeTempFolder("brul-layout");
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetName("frmStock");
+  auto* grid = new ui::TDBGrid(form.get());
+  grid->SetName("grdLines");
+  grid->IniSectionName = "StockLines";
+  grid->CreateColumn("ITEMCODE", "Item", "colItem");
+  SaveGridLayoutToFile(folder + "/layout.ini", *grid);
+  base::TIniFile ini(folder + "/layout.ini");
+  EXPECT_TRUE(ini.ValueExists("StockLines", "colItem"));
+  EXPECT_FALSE(ini.ValueExists("frmStock_grdLines", "colItem"));
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
