@@ -3,6 +3,7 @@
 
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/app_main.h"
+#include "areas/shell/exception_mgr.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
@@ -50,6 +51,8 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   InstallLoginServices();
   // The routines below the shell read the users' list-filter defaults through its gate.
   core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
+  // Unhandled handler errors become error boxes or error reports from here on.
+  InstallExceptionMgr();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
   appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);
   if (!appDb_->OpenCompanyDatabase()) {
