@@ -8,6 +8,7 @@
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
+#include "areas/shell/startup_wiz.h"
 #include "areas/shell/user_object.h"
 #include "areas/shell/user_session.h"
 #include "core/data/modules/data_spc.h"
@@ -51,6 +52,8 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   InstallLoginServices();
   // The routines below the shell read the users' list-filter defaults through its gate.
   core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
+  // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
+  InstallStartupWizard();
   // Unhandled handler errors become error boxes or error reports from here on.
   InstallExceptionMgr();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
@@ -85,6 +88,7 @@ void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
   core::ShellGate().getUserFilterDefault = nullptr;
+  UninstallStartupWizard();
   core::FinalizeRoutineUnit();
 }
 
