@@ -9,6 +9,8 @@
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
 #include "areas/shell/startup_wiz.h"
+#include "areas/shell/user_setup.h"
+#include "areas/shell/menu_commands.h"
 #include "areas/shell/user_object.h"
 #include "areas/shell/user_session.h"
 #include "core/data/modules/data_spc.h"
@@ -54,6 +56,7 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
   // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
   InstallStartupWizard();
+  RegisterMenuCommand("mnuEditUsers", std::function<void()>(ShowUserSetup));
   // Unhandled handler errors become error boxes or error reports from here on.
   InstallExceptionMgr();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
