@@ -9,6 +9,7 @@
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
 #include "areas/shell/startup_wiz.h"
+#include "areas/shell/user_messages.h"
 #include "areas/shell/user_setup.h"
 #include "areas/shell/menu_commands.h"
 #include "areas/shell/user_object.h"
@@ -57,6 +58,7 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
   InstallStartupWizard();
   RegisterMenuCommand("mnuEditUsers", std::function<void()>(ShowUserSetup));
+  InstallUserMessages();
   // Unhandled handler errors become error boxes or error reports from here on.
   InstallExceptionMgr();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
@@ -92,6 +94,7 @@ void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
   core::ShellGate().getUserFilterDefault = nullptr;
   UninstallStartupWizard();
+  UninstallUserMessages();
   core::FinalizeRoutineUnit();
 }
 
