@@ -131,21 +131,19 @@ void TStartupWiz::UpdateTask(int taskId, int status, TStartupWizUpdate& result, 
   }
 }
 
-int TStartupWiz::GetActivationTaskId() {
-  db::TQuery& q = Instance().PreparedQuery("ActivationId", "select first 1 IMPSETUP_ACTIVATIONID from IMPSETUP");
+namespace {
+int SetupTaskId(const std::string& name, const std::string& column) {
+  db::TQuery& q = TStartupWiz::Instance().PreparedQuery(name, "select first 1 " + column + " from IMPSETUP");
   q.Open();
   const int id = q.IsEmpty() ? -1 : q.Fields(0).AsInteger();
   q.Close();
   return id;
 }
+}  // namespace
 
-int TStartupWiz::GetStartupDayTaskId() {
-  db::TQuery& q = Instance().PreparedQuery("StartupDayId", "select first 1 IMPSETUP_STARTUPDAYID from IMPSETUP");
-  q.Open();
-  const int id = q.IsEmpty() ? -1 : q.Fields(0).AsInteger();
-  q.Close();
-  return id;
-}
+int TStartupWiz::GetActivationTaskId() { return SetupTaskId("ActivationId", "IMPSETUP_ACTIVATIONID"); }
+
+int TStartupWiz::GetStartupDayTaskId() { return SetupTaskId("StartupDayId", "IMPSETUP_STARTUPDAYID"); }
 
 int GetStartupMode() {
   db::TQuery& q = TStartupWiz::Instance().PreparedQuery(
@@ -498,21 +496,18 @@ void TfrmStartupWiz::gridMasterChangeNode() {
   Reload(IntOf(mdPhases, "IMPPHASE_ID"), 2, -1);
 }
 
-void TfrmStartupWiz::btnNavMasterPrevClick() {
+void TfrmStartupWiz::MovePhase(bool forward) {
   if (mdPhases.IsEmpty()) return;
   loading_ = true;
-  mdPhases.Prior();
+  if (forward) mdPhases.Next();
+  else mdPhases.Prior();
   loading_ = false;
   Reload(IntOf(mdPhases, "IMPPHASE_ID"), 2, -1);
 }
 
-void TfrmStartupWiz::btnNavMasterNextClick() {
-  if (mdPhases.IsEmpty()) return;
-  loading_ = true;
-  mdPhases.Next();
-  loading_ = false;
-  Reload(IntOf(mdPhases, "IMPPHASE_ID"), 2, -1);
-}
+void TfrmStartupWiz::btnNavMasterPrevClick() { MovePhase(false); }
+
+void TfrmStartupWiz::btnNavMasterNextClick() { MovePhase(true); }
 
 void TfrmStartupWiz::btnNavMasterCurrentClick() {
   Reload(-1, 2, -1);
@@ -524,33 +519,27 @@ void TfrmStartupWiz::btnNavDetailCurrentClick() {
   if (gridDetail->CanFocus()) gridDetail->SetFocus();
 }
 
-void TfrmStartupWiz::btnNavDetailPrevClick() {
-  if (mdTasks.IsEmpty() || CurrentTaskSort() == firstTaskSort_) {
-    if (CurrentPhaseSort() == firstPhaseSort_) return;
+// At the end of the phase's tasks the neighbouring phase is shown, on its task nearest to this one.
+void TfrmStartupWiz::MoveTask(bool forward) {
+  const int edgeTask = forward ? lastTaskSort_ : firstTaskSort_, edgePhase = forward ? lastPhaseSort_ : firstPhaseSort_;
+  if (mdTasks.IsEmpty() || CurrentTaskSort() == edgeTask) {
+    if (CurrentPhaseSort() == edgePhase) return;
     loading_ = true;
-    mdPhases.Prior();
+    if (forward) mdPhases.Next();
+    else mdPhases.Prior();
     loading_ = false;
     LoadPhaseList(IntOf(mdPhases, "IMPPHASE_ID"));
-    LoadTaskList(IntOf(mdPhases, "IMPPHASE_ID"), 4);
+    LoadTaskList(IntOf(mdPhases, "IMPPHASE_ID"), forward ? 3 : 4);
     return;
   }
-  mdTasks.Prior();
+  if (forward) mdTasks.Next();
+  else mdTasks.Prior();
   UpdateNavButtons();
 }
 
-void TfrmStartupWiz::btnNavDetailNextClick() {
-  if (mdTasks.IsEmpty() || CurrentTaskSort() == lastTaskSort_) {
-    if (CurrentPhaseSort() == lastPhaseSort_) return;
-    loading_ = true;
-    mdPhases.Next();
-    loading_ = false;
-    LoadPhaseList(IntOf(mdPhases, "IMPPHASE_ID"));
-    LoadTaskList(IntOf(mdPhases, "IMPPHASE_ID"), 3);
-    return;
-  }
-  mdTasks.Next();
-  UpdateNavButtons();
-}
+void TfrmStartupWiz::btnNavDetailPrevClick() { MoveTask(false); }
+
+void TfrmStartupWiz::btnNavDetailNextClick() { MoveTask(true); }
 
 std::string TfrmStartupWiz::TaskHintText(ui::TGridColumn* column) const {
   auto& tasks = const_cast<db::TMemData&>(mdTasks);
@@ -616,17 +605,21 @@ void TfrmStartupWiz::TaskAction(ui::TGridColumn* column) {
   }
 }
 
+namespace {
+bool RefusedInSampleCompany() {
+  if (!TLoginUtils::IsSampleCompany()) return false;
+  ui::MessageDlg("This selection is not available for the Sample Company.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+  return true;
+}
+}  // namespace
+
 void TfrmStartupWiz::Launch(int launchType) {
   switch (launchType) {
     case 1:
       ShowScreenNotice("Import Item Quantities", "TfrmImportItemQtys");
       return;
     case 2: {
-      if (TLoginUtils::IsSampleCompany()) {
-        ui::MessageDlg("This selection is not available for the Sample Company.", ui::TMsgDlgType::mtInformation,
-                       ui::mbOK);
-        return;
-      }
+      if (RefusedInSampleCompany()) return;
       if (!core::TFXUtils::HasHomeCurrency(true)) return;
       const std::string code = core::TFXUtils::GetDefaultCurrencyCode();
       core::TCurrencyRec rec = core::TFXUtils::GetCurrencyRecByCode(code);
@@ -640,11 +633,7 @@ void TfrmStartupWiz::Launch(int launchType) {
       return;
     }
     case 3:
-      if (TLoginUtils::IsSampleCompany()) {
-        ui::MessageDlg("This selection is not available for the Sample Company.", ui::TMsgDlgType::mtInformation,
-                       ui::mbOK);
-        return;
-      }
+      if (RefusedInSampleCompany()) return;
       ShowScreenNotice("Supplier Expense Beginning Balances", "TfrmSuppExpBegBal");
       return;
     default:

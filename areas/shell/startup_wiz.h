@@ -119,6 +119,8 @@ class TfrmStartupWiz : public coreui::TVyxForm {
   int CurrentPhaseSort() const;
   int CurrentTaskSort() const;
   void Reload(int phaseId, int mode, int taskId);
+  void MovePhase(bool forward);
+  void MoveTask(bool forward);
   void Launch(int launchType);
   bool loading_ = false, shown_ = false;
   int firstPhaseSort_ = -1, lastPhaseSort_ = -1, firstTaskSort_ = -1, lastTaskSort_ = -1;

@@ -395,6 +395,16 @@ void TfrmEditUsers::PostPendingEdits() {
     }
 }
 
+bool TfrmEditUsers::PostPendingEditsOrSay() {
+  try {
+    PostPendingEdits();
+    return true;
+  } catch (const std::exception& e) {
+    core::ShowErrorBox(e.what());
+    return false;
+  }
+}
+
 void TfrmEditUsers::UnamesBeforePost() {
   // User names are kept in capitals, as the entry types them.
   const std::string name = base::UpperCase(base::Trim(tblUnames.FieldByName("USERNAME").AsString()));
@@ -509,12 +519,7 @@ void TfrmEditUsers::UgroupBeforePost() {
 }
 
 void TfrmEditUsers::btnNewClick() {
-  try {
-    PostPendingEdits();
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
-    return;
-  }
+  if (!PostPendingEditsOrSay()) return;
   if (pcMain->ActivePage() == tsDocGroups) {
     tblUgroup.Append();
     UpdateButtons();
@@ -657,12 +662,7 @@ void TfrmEditUsers::RefreshScreenLocks() {
 }
 
 void TfrmEditUsers::btnResetPWClick() {
-  try {
-    PostPendingEdits();
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
-    return;
-  }
+  if (!PostPendingEditsOrSay()) return;
   if (tblUnames.IsEmpty()) return;
   std::string entry = DefaultUserPassword();
   auto dlg = std::unique_ptr<TBlankOKDlg>(new TBlankOKDlg(&ui::Application()));
@@ -684,12 +684,7 @@ void TfrmEditUsers::btnResetPWClick() {
 }
 
 void TfrmEditUsers::btnCopyUserClick() {
-  try {
-    PostPendingEdits();
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
-    return;
-  }
+  if (!PostPendingEditsOrSay()) return;
   if (tblUnames.IsEmpty()) return;
   const std::string newName = base::Trim(base::UpperCase(ui::InputBox("Copy Select User", "Add New User Name", "")));
   if (newName.empty()) return;
@@ -763,12 +758,7 @@ void TfrmEditUsers::btnCopyUserClick() {
 }
 
 void TfrmEditUsers::btnDeleteClick() {
-  try {
-    PostPendingEdits();
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
-    return;
-  }
+  if (!PostPendingEditsOrSay()) return;
   if (pcMain->ActivePage() == tsDocGroups) {
     if (!tblUgroup.IsEmpty() &&
         ui::MessageDlg("Are you sure delete this group set", ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) ==
@@ -827,10 +817,7 @@ bool TfrmEditUsers::DeleteUser(const std::string& userName, double userNumber) {
 }
 
 void TfrmEditUsers::pcMainChanging(bool& allow) {
-  try {
-    PostPendingEdits();
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
+  if (!PostPendingEditsOrSay()) {
     allow = false;
     return;
   }

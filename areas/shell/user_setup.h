@@ -40,6 +40,8 @@ class TfrmEditUsers : public coreui::TVyxForm {
   void FormClose(ui::TCloseAction& action);
   void UpdateButtons();
   void PostPendingEdits();
+  // Posts them; a failure is shown in an error box and gives false.
+  bool PostPendingEditsOrSay();
   void btnNewClick();
   void btnDeleteClick();
   void btnResetPWClick();
