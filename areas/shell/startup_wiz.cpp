@@ -306,7 +306,8 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridMaster = PlaceControl<ui::TDBGrid>(this, this, "gridMaster", 8, 62, 240, 340);
   gridMaster->SetDataSource(&dsPhases);
   gridMaster->ReadOnly = true;
-  gridMaster->CreateColumn("PHASENO_TEXT", "")->SetWidth(30);
+  gridMaster->ShowHeader = false;
+  gridMaster->CreateColumn("PHASENO_TEXT", " ")->SetWidth(30);
   gridMaster->CreateColumn("IMPPHASE_NAME", "Phases")->SetWidth(200);
   gridMaster->OnFocusedRowChanged = [this](ui::TComponent*) { gridMasterChangeNode(); };
   gridMaster->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -327,7 +328,10 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridDetail->ReadOnly = true;
   colAction = gridDetail->CreateColumn("STATUSACTION", "Action");
   colAction->SetWidth(46);
-  colAction->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text.clear(); };
+  // The grid draws text, not images: the action and launch cells name what a click does.
+  colAction->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
+    text = text == "1" ? "Close" : text == "2" ? "Reopen" : "";
+  };
   colTaskNo = gridDetail->CreateColumn("TASKNO_TEXT", "No.");
   colTaskNo->SetWidth(40);
   colTask = gridDetail->CreateColumn("IMPTASK_NAME", "Task");
@@ -339,7 +343,7 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   colNote = gridDetail->CreateColumn("HASNOTE", "Note");
   colNote->SetWidth(40);
   colNote->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Note" : ""; };
-  colLaunch = gridDetail->CreateColumn("LAUNCHACTION", "");
+  colLaunch = gridDetail->CreateColumn("LAUNCHACTION", " ");
   colLaunch->SetWidth(40);
   colLaunch->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Open" : ""; };
   gridDetail->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateNavButtons(); };
