@@ -170,4 +170,19 @@ TEST_F(UserMessages, OnlyAdministratorsLogOffOtherUsers) {
   EXPECT_EQ(Text(Company(), "select list(USNAME) from CURUSERS"), "SMITH");
 }
 
+TEST_F(UserMessages, TheRefusedSecondStartShowsWhyAndEndsTheSessionItRegistered) {
+  Register(1, "SMITH", me_, "PC2", "127.0.0.1", 0);
+  shell::SessionRefused = true;
+  testing_support::TModalScript modals;
+  std::string caption;
+  modals.On<shell::TfrmCurrentUsers>([&](shell::TfrmCurrentUsers& form) {
+    caption = form.Caption();
+    form.btnOK->Click();
+  });
+  shell::ShowCurrentUsers("You can not run the same user twice.");
+  shell::SessionRefused = false;
+  EXPECT_EQ(caption, "You can not run the same user twice.");
+  EXPECT_EQ(Count(Company(), "select count(*) from CURUSERS"), 0);
+}
+
 }  // namespace

@@ -233,4 +233,36 @@ TEST_F(UserSetup, DeletingRefusesUsersWithHistoryAndTheLastAdminComesBack) {
   EXPECT_EQ(Count(Company(), "select count(*) from UGROUP where USNAME = 'TEMP'"), 0);
 }
 
+TEST_F(UserSetup, TheRightsTreeTicksTheUsersItemsAndAnAdministratorsAll) {
+  const double clerk = AddUser("CLERK", "x");
+  Exec(Company(), "update UNAMES set MENUOPT = ? where UNAM_UNIQNO = ?",
+       {shell::CipherText("mnuManager,mnuEditUsers", shell::MakeCipherKey(shell::MenuListPassPhrase("CLERK")), true),
+        clerk});
+  form->tblUnames.Refresh();
+  ASSERT_TRUE(Select("CLERK"));
+  form->pcMain->UserSelectPage(form->tsModules);
+  ASSERT_EQ(form->pcMain->ActivePage(), form->tsModules);
+  auto ticked = [&] {
+    std::string names;
+    for (ui::TTreeNode* n : form->tvRights->AllNodes())
+      if (n->Data && n->CheckState() == ui::TCheckBoxState::cbChecked)
+        names += (names.empty() ? "" : ",") + static_cast<ui::TMenuItem*>(n->Data)->Name();
+    return names;
+  };
+  EXPECT_EQ(ticked(), "mnuManager,mnuEditUsers");
+  EXPECT_EQ(form->tvRights->FindNode("Exit")->CheckState(), ui::TCheckBoxState::cbUnchecked);
+  form->tvRights->UserToggleCheck(form->tvRights->FindNode("Exit"));
+  form->pcMain->UserSelectPage(form->tsList);
+  EXPECT_EQ(Decipher(Field("select MENUOPT from UNAMES where USERNAME = 'CLERK'"), "CLERK"),
+            "Exit1,mnuManager,mnuEditUsers");
+  // An administrator has every item, and a click does not take one away.
+  ASSERT_TRUE(Select("BOSS"));
+  form->pcMain->UserSelectPage(form->tsModules);
+  EXPECT_EQ(ticked(), "mnuFile,Exit1,mnuManager,mnuEditUsers");
+  form->tvRights->UserToggleCheck(form->tvRights->FindNode("User Setup"));
+  EXPECT_EQ(ticked(), "mnuFile,Exit1,mnuManager,mnuEditUsers");
+  EXPECT_EQ(Decipher(Field("select MENUOPT from UNAMES where USERNAME = 'BOSS'"), "BOSS"),
+            "mnuFile,Exit1,mnuManager,mnuEditUsers");
+}
+
 }  // namespace
