@@ -324,8 +324,7 @@ void ShowCurrentUsers(const std::string& caption) {
   }
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCurrentUsers>();
   form->SetCaption(caption.empty() ? std::string("Current Online Users") : caption);
-  form->ShowModal();
-  form->Close();
+  form->ShowModal();  // its close frees it
 }
 
 void InstallUserMessages() {

@@ -40,6 +40,7 @@ class UserMessages : public ShellDbTest {
     window = shell::CreateMessageWindow();
   }
   void TearDown() override {
+    ui::Application().ProcessMessages();  // frees the windows released by their close
     shell::FreeMessageWindow();
     TfrmMessage::FirstPort = savedFirst_;
     TfrmMessage::LastPort = savedLast_;
