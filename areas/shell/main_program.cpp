@@ -65,6 +65,9 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);
   if (!appDb_->OpenCompanyDatabase()) {
     CloseSplashWhenDone();
+    // Nothing of the run stays installed for a later one.
+    UninstallStartupWizard();
+    UninstallUserMessages();
     return 1;
   }
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
