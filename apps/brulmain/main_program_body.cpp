@@ -20,6 +20,7 @@
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
+#include "platform/ui/menus.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/report/report_designer.h"
 #include "platform/qt/report/report_preview.h"
@@ -79,6 +80,9 @@ class TScreenMainProgram : public shell::TMainProgram {
                 std::fprintf(stderr, "%s\n", e.what());
               }
             });
+          else if (ui::TMenuItem* item = main->Menu() ? main->Menu()->FindItem(menuItem_) : nullptr)
+            // An item of the main window's own (the Startup item): its click.
+            QTimer::singleShot(0, &app_, [item] { item->UserClick(); });
           return;
         }
         if (shownTicks_ < 10) return;
@@ -105,10 +109,11 @@ class TScreenMainProgram : public shell::TMainProgram {
       if (ui::TForm* form = ui::Application().Forms(i); form->Visible()) forms.push_back(form);
     return forms;
   }
-  // The window the command opened, or the main window when it opened none.
+  // The window the command opened, else the one it brought to the front, else the main window.
   ui::TForm* NewWindow(ui::TForm* main) const {
     for (ui::TForm* form : VisibleForms())
       if (std::find(before_.begin(), before_.end(), form) == before_.end()) return form;
+    if (ui::TForm* active = ui::Application().ActiveForm(); active && active != main && active->Visible()) return active;
     return main;
   }
   std::vector<ui::TForm*> before_;

@@ -1,4 +1,5 @@
 #include "areas/shell/app_login.h"
+#include "areas/shell/menu_commands.h"
 
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/login_utils.h"
@@ -146,6 +147,7 @@ void TAppLogin::FindComputer() {
 }
 
 void TAppLogin::PurgeStaleSessions() {
+  if (ShellHooks().PurgeUnreachableSessions) ShellHooks().PurgeUnreachableSessions();
   if (OtherInstanceRunsHere()) return;
   std::string host, address, error;
   if (!os::GetHostNameAndAddress(host, address, error)) return;
@@ -161,6 +163,7 @@ int TAppLogin::RegisterUserSession(const std::string& userName, const std::strin
   const std::string level = CheckUserCredentials(userName, password);
   TLoginUtils::SetCurrentUserName(base::UpperCase(userName));
   CreateMessageWindow();
+  if (ShellHooks().CreateMessageWindow) ShellHooks().CreateMessageWindow();
   if (level == "X") return lrRefused;
   if (level == "N") return lrInactive;
   PurgeStaleSessions();

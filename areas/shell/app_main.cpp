@@ -293,6 +293,7 @@ void TfrmAppMain::FormShow() {
       Session->LoginUser();
       core::DataSpc().LogUserEvent("Main Form", "Login");
     }
+    if (ShellHooks().StartMessageListener) ShellHooks().StartMessageListener();
   }
   UserCanEditGridDefs = TUSetupUtils::GetGridDef();
   UserCanInvoice = TUSetupUtils::GetCanInvoice();

@@ -3,10 +3,15 @@
 
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/app_main.h"
+#include "areas/shell/exception_mgr.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/splash.h"
+#include "areas/shell/startup_wiz.h"
+#include "areas/shell/user_messages.h"
+#include "areas/shell/user_setup.h"
+#include "areas/shell/menu_commands.h"
 #include "areas/shell/user_object.h"
 #include "areas/shell/user_session.h"
 #include "core/data/modules/data_spc.h"
@@ -50,10 +55,19 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   InstallLoginServices();
   // The routines below the shell read the users' list-filter defaults through its gate.
   core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
+  // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
+  InstallStartupWizard();
+  RegisterMenuCommand("mnuEditUsers", std::function<void()>(ShowUserSetup));
+  InstallUserMessages();
+  // Unhandled handler errors become error boxes or error reports from here on.
+  InstallExceptionMgr();
   appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
   appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);
   if (!appDb_->OpenCompanyDatabase()) {
     CloseSplashWhenDone();
+    // Nothing of the run stays installed for a later one.
+    UninstallStartupWizard();
+    UninstallUserMessages();
     return 1;
   }
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
@@ -82,6 +96,8 @@ void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
   core::ShellGate().getUserFilterDefault = nullptr;
+  UninstallStartupWizard();
+  UninstallUserMessages();
   core::FinalizeRoutineUnit();
 }
 

@@ -39,6 +39,9 @@ struct TShellHooks {
   std::function<void(const std::string& caption)> ShowCurrentUsers;
   std::function<void()> ShowMessageWindow;                      // the user-message window
   std::function<void()> ShowImportUnavailableNotice;            // imports refused in the sample company
+  std::function<void()> CreateMessageWindow;                    // at login, before the session is registered
+  std::function<void()> PurgeUnreachableSessions;               // sessions whose listener cannot be reached
+  std::function<void()> StartMessageListener;                   // when the main window is first shown
 };
 TShellHooks& ShellHooks();
 

@@ -10,6 +10,7 @@
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
+#include "platform/ui/window_messages.h"
 
 namespace qtui {
 
@@ -328,6 +329,19 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       if (m->button() == Qt::LeftButton && inside && ClickOnRelease()) User([&] { c->UserClick(); });
       if (control_) User([&] { c->UserMouseUp(ModelButton(m->button()), ShiftOf(m->modifiers()), p.x(), p.y()); });
       return true;
+    }
+    case QEvent::Wheel: {
+      // The wheel has no model event of its own; the input log still sees the turn.
+      auto* w = static_cast<QWheelEvent*>(event);
+      QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, w->position().toPoint());
+      uint32_t state = 0;
+      if (w->modifiers() & Qt::ControlModifier) state |= ui::wm::MkControl;
+      if (w->modifiers() & Qt::ShiftModifier) state |= ui::wm::MkShift;
+      if (w->buttons() & Qt::LeftButton) state |= ui::wm::MkLButton;
+      if (w->buttons() & Qt::RightButton) state |= ui::wm::MkRButton;
+      if (w->buttons() & Qt::MiddleButton) state |= ui::wm::MkMButton;
+      ui::ReportMouseWheel(c, w->angleDelta().y(), state, p.x(), p.y());
+      return false;
     }
     case QEvent::MouseButtonDblClick:
       if (ClickOnRelease() && c->OnDblClick) User([&] { c->OnDblClick(c); });

@@ -1,4 +1,5 @@
 #include "platform/ui/application.h"
+#include "platform/ui/window_messages.h"
 
 #include <unistd.h>
 
@@ -208,6 +209,8 @@ void TApplication::SetActiveForm(TForm* form) {
   if (form == activeForm_) return;
   TForm* old = activeForm_;
   activeForm_ = form;
+  if (old) ReportWindowMessage(old, wm::Activate, 0);
+  if (form) ReportWindowMessage(form, wm::Activate, 1);
   if (old) old->DoDeactivate();
   if (form && activeForm_ == form) form->DoActivate();
   Changed(TProp::Focus);

@@ -1,4 +1,5 @@
 #include "platform/ui/control.h"
+#include "platform/ui/window_messages.h"
 
 #include <algorithm>
 
@@ -86,6 +87,7 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  ReportWindowMessage(this, wm::Enable, enabled ? 1 : 0);
   Changed(TProp::Enabled);
 }
 
@@ -278,7 +280,31 @@ void TControl::UserClick() {
   });
 }
 
+namespace {
+// The desktop's button-state flags of a mouse message, from the shift state and the button that changed.
+uint32_t ButtonState(TShiftState shift, TMouseButton changed, bool down) {
+  uint32_t state = 0;
+  if (shift & ssCtrl) state |= wm::MkControl;
+  if (shift & ssShift) state |= wm::MkShift;
+  if (shift & ssLeft) state |= wm::MkLButton;
+  if (shift & ssRight) state |= wm::MkRButton;
+  if (shift & ssMiddle) state |= wm::MkMButton;
+  const uint32_t flag = changed == TMouseButton::mbLeft    ? wm::MkLButton
+                        : changed == TMouseButton::mbRight ? wm::MkRButton
+                                                           : wm::MkMButton;
+  return down ? state | flag : state & ~flag;
+}
+uint32_t MouseMessage(TMouseButton button, uint32_t leftCode) {
+  return leftCode + (button == TMouseButton::mbLeft ? 0 : button == TMouseButton::mbRight ? 3 : 6);
+}
+void ReportMouse(TControl* target, uint32_t message, uint32_t state, int x, int y) {
+  const TPoint screen = target->ClientToScreen({x, y});
+  ReportWindowMessage(target, message, static_cast<int32_t>(state), MakeMousePos(x, y), screen.X, screen.Y);
+}
+}  // namespace
+
 void TControl::UserDblClick() {
+  ReportMouse(this, wm::LButtonDblClk, wm::MkLButton, 0, 0);
   Application().RunUserAction(this, [this] {
     if (!EnabledChain()) return;
     FocusForUser();
@@ -301,6 +327,7 @@ void TControl::UserKey(int key, TShiftState shift) {
   TApplication& app = Application();
   const bool hooked = app.KeyHooksRan;
   app.KeyHooksRan = false;
+  ReportWindowMessage(this, wm::KeyDown, key, MakeKeyData(false));
   app.RunUserAction(this, [&] {
     if (!EnabledChain()) return;
     int k = key;
@@ -332,6 +359,7 @@ void TControl::UserKey(int key, TShiftState shift) {
       OnKeyUp(this, up, shift);
     }
   });
+  ReportWindowMessage(this, wm::KeyUp, key, MakeKeyData(true));
 }
 
 void TControl::UserKeyPress(char32_t key) {
@@ -361,6 +389,7 @@ void TControl::UserType(const std::string& text) {
 }
 
 void TControl::UserMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  ReportMouse(this, MouseMessage(button, wm::LButtonDown), ButtonState(shift, button, true), x, y);
   Application().RunUserAction(this, [&] {
     if (button == TMouseButton::mbLeft) FocusForUser();
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
@@ -374,6 +403,7 @@ void TControl::UserMouseMove(TShiftState shift, int x, int y) {
 }
 
 void TControl::UserMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  ReportMouse(this, MouseMessage(button, wm::LButtonUp), ButtonState(shift, button, false), x, y);
   Application().RunUserAction(this, [&] {
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
   });

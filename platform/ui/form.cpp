@@ -1,4 +1,5 @@
 #include "platform/ui/form.h"
+#include "platform/ui/window_messages.h"
 
 #include <algorithm>
 
@@ -235,6 +236,7 @@ void TForm::DoClose(TCloseAction& action) {
 }
 
 void TForm::Close() {
+  ReportWindowMessage(this, wm::Close);
   if (modal_) {
     SetModalResult(mrCancel);
     return;
@@ -263,6 +265,7 @@ void TForm::Close() {
 void TForm::Release() {
   if (released_) return;
   released_ = true;
+  ReportWindowMessage(this, wm::CmRelease);
   Application().ReleaseLater(this);
 }
 

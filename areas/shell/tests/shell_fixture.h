@@ -13,6 +13,7 @@
 
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
+#include "areas/shell/user_messages.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -34,6 +35,8 @@ class ShellDbTest : public testing_support::DbTest {
   void SetUp() override {
     DbTest::SetUp();
     shell::ResetShellState();
+    // A program run by a test listens for user messages on loopback only.
+    shell::TfrmMessage::ListenAddress = "127.0.0.1";
     shell::TLoginUtils::ClearCurrentUser();
     core::FreeSysDBObj();
     const std::string folder = Dbs().Folder();

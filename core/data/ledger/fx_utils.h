@@ -27,6 +27,9 @@ class TFXUtils {
   static bool CurrencyExists(const std::string& code);
   static TCurrencyRec GetCurrencyRecByCode(const std::string& code);
   static TCurrencyRec GetHomeCurrencyRec();
+  // The first failing check's text ("" when the currency passes); raises it instead when asked.
+  static std::string CheckCurrency(const TCurrencyRec& rec, bool raiseOnFail, bool checkExists, bool checkActive,
+                                   bool checkRate);
   // The program's currency symbol becomes the home currency's (unchanged when none is set).
   static void ApplyHomeCurrencySymbol();
 };

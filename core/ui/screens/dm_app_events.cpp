@@ -1,6 +1,7 @@
 #include "core/ui/screens/dm_app_events.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/window_messages.h"
 
 namespace coreui {
 
@@ -17,6 +18,7 @@ TdmAppEvents::TdmAppEvents(ui::TComponent* owner) : ui::TComponent(owner) {
 TdmAppEvents::~TdmAppEvents() {
   // The application outlives the module: it must not call into a freed manager.
   if (exceptionMgr_) ui::Application().OnException = nullptr;
+  ui::WindowMessageListener() = nullptr;
 }
 
 void TdmAppEvents::DataModuleCreate() {
@@ -25,6 +27,12 @@ void TdmAppEvents::DataModuleCreate() {
     ui::Application().OnException = [this](ui::TComponent* sender, const std::exception& error) {
       AppException(sender, error);
     };
+  // Every message the screen layer reports passes the manager (and the F1 object).
+  ui::WindowMessageListener() = [this](const ui::TWindowMessage& m) {
+    TAppMessage message{m.Target, m.Message, m.WParam, m.LParam, m.Time, m.X, m.Y};
+    bool handled = false;
+    AppMessage(message, handled);
+  };
   // Window ghosting is a desktop feature of another system; there is nothing to switch off here.
   F1Capture = nullptr;
 }

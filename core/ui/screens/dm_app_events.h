@@ -1,6 +1,7 @@
 #pragma once
 // The application-events module: makes the exception manager the application's exception, message and
 // activation handler for the program's run.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -9,11 +10,15 @@
 
 namespace coreui {
 
-// An input or window message as the manager logs it: the control that received it and what it was.
+// An input or window message as the manager logs it, in the desktop's seven fields: the control that received
+// it, the message code (ui::wm), its two parameters (the key of key messages), the tick count and the cursor.
 struct TAppMessage {
   ui::TComponent* Target = nullptr;
-  int Message = 0;  // the kind of message (key down, mouse click, ...)
-  int Key = 0;      // the key of key messages
+  uint32_t Message = 0;
+  int32_t WParam = 0;
+  int32_t LParam = 0;
+  uint32_t Time = 0;
+  int32_t X = 0, Y = 0;
 };
 
 // The exception manager of the shell, as this module uses it.

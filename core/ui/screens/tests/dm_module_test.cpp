@@ -213,7 +213,7 @@ class TRecordingMgr : public IVyxExceptionMgr {
  public:
   explicit TRecordingMgr(std::vector<std::string>& log) : log_(log) {}
   void HandleAppException(ui::TComponent*, const std::exception& error) override { log_.push_back(error.what()); }
-  void LogWindowMessage(const TAppMessage& message, bool&) override { log_.push_back("msg " + std::to_string(message.Key)); }
+  void LogWindowMessage(const TAppMessage& message, bool&) override { log_.push_back("msg " + std::to_string(message.WParam)); }
 
  private:
   std::vector<std::string>& log_;
@@ -232,7 +232,7 @@ TEST(AppEvents, HandlerExceptionsReachTheExceptionManager) {
     button.OnClick = [](ui::TComponent*) { throw std::runtime_error("handler failed"); };
     button.UserClick();
     std::vector<std::string> f1;
-    events.F1Capture = [&](const TAppMessage& m, bool&) { f1.push_back(std::to_string(m.Key)); };
+    events.F1Capture = [&](const TAppMessage& m, bool&) { f1.push_back(std::to_string(m.WParam)); };
     bool handled = false;
     events.AppMessage({&button, 256, 112}, handled);
     EXPECT_EQ(f1, std::vector<std::string>{"112"});
