@@ -10,6 +10,7 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
+#include "platform/db/embedded_engine.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -92,6 +93,12 @@ int TDatabase::LockTimeout() const {
   return t.empty() ? 10 : base::StrToIntDef(t, 10);
 }
 
+namespace {
+// The claims on embedded database files of the open connections (see EmbeddedFileClaim).
+std::mutex claimsMutex;
+std::map<const TDatabase*, std::unique_ptr<fb::EmbeddedFileClaim>> claims;
+}  // namespace
+
 void TDatabase::Open() {
   if (Connected()) return;
   std::string location = ResolvedLocation();
@@ -99,6 +106,15 @@ void TDatabase::Open() {
   if (Location.empty() && !AliasName.empty())
     for (auto& [k, v] : Session().AliasParams(AliasName))
       if (!params.count(k)) params[k] = v;
+  std::string cannot =
+      "Cannot open database '" + location + "'" + (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": ";
+  bool embedded = !LocationIsRemote(location);
+  std::unique_ptr<fb::EmbeddedFileClaim> claim;
+  if (embedded) {
+    std::string problem = fb::EmbeddedEngineProblem();
+    if (problem.empty()) claim = fb::EmbeddedFileClaim::Take(location, problem);
+    if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
+  }
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   IProvider* prov = fb::Master()->getDispatcher();
@@ -107,11 +123,13 @@ void TDatabase::Open() {
   prov->release();
   if (st.Failed()) {
     attachment_ = nullptr;
+    // The engine's own text may say no more than "I/O error": the reason comes first.
+    std::string reason = embedded ? fb::EmbeddedOpenProblem(location, st.Has(isc_already_opened)) : "";
     try {
       st.Raise();
     } catch (const EDatabaseError& e) {
       std::string hint;
-      if (e.GdsCode() == isc_login && LocationIsRemote(location)) {
+      if (e.GdsCode() == isc_login && !embedded) {
         ServerCredentials c = InstallationCredentials();
         bool noUser = Param(params, "USER NAME").empty() && c.user.empty();
         bool noPassword = Param(params, "PASSWORD").empty() && c.password.empty();
@@ -119,11 +137,13 @@ void TDatabase::Open() {
           hint = "\nNo server user and password are set: BRUL_DB_USER and BRUL_DB_PASSWORD, or [Database] User= and "
                  "Password= in the settings file";
       }
-      throw EDatabaseError("Cannot open database '" + location + "'" +
-                               (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": " + e.ServerMessage() +
-                               hint,
-                           e.SqlCode(), e.GdsCode(), "");
+      throw EDatabaseError(cannot + (reason.empty() ? "" : reason + "\n") + e.ServerMessage() + hint, e.SqlCode(),
+                           e.GdsCode(), "");
     }
+  }
+  if (claim) {
+    std::lock_guard lock(claimsMutex);
+    claims[this] = std::move(claim);
   }
   // Unique across the process: a query prepared on a database that was since replaced by
   // another one (even at the same address) must never find its old statement valid.
@@ -161,6 +181,8 @@ void TDatabase::Close() {
     attachment_->release();
   }
   attachment_ = nullptr;
+  std::lock_guard lock(claimsMutex);
+  claims.erase(this);
 }
 
 IAttachment* TDatabase::Attachment() {
