@@ -103,7 +103,9 @@ std::string Setup() {
   // The first setting of a name counts, so the mode stands before the machine's own settings.
   std::string conf =
       "# Written by the brul data layer for its embedded engine; the machine's settings follow.\n"
-      "ServerMode = SuperClassic\n";
+      "ServerMode = SuperClassic\n"
+      "# Each connection caches pages of its own in this mode; as many as one shared cache would hold.\n"
+      "DefaultDbCachePages = 2048\n";
   std::error_code ec;
   if (!root.empty() && fs::exists(root + "/firebird.conf", ec)) conf += "include " + root + "/firebird.conf\n";
   bool written = WriteIfChanged(folder + "/firebird.conf", conf);
