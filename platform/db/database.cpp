@@ -94,6 +94,15 @@ int TDatabase::LockTimeout() const {
 }
 
 namespace {
+// An engine that could not start as every program of the suite runs it must not touch a file.
+void CheckEmbeddedEngine(const std::string& location, const std::string& cannot) {
+  if (LocationIsRemote(location)) return;
+  std::string problem = fb::EmbeddedEngineProblem();
+  if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
+}
+}  // namespace
+
+namespace {
 // The claims on embedded database files of the open connections (see EmbeddedFileClaim).
 std::mutex claimsMutex;
 std::map<const TDatabase*, std::unique_ptr<fb::EmbeddedFileClaim>> claims;
@@ -111,8 +120,9 @@ void TDatabase::Open() {
   bool embedded = !LocationIsRemote(location);
   std::unique_ptr<fb::EmbeddedFileClaim> claim;
   if (embedded) {
-    std::string problem = fb::EmbeddedEngineProblem();
-    if (problem.empty()) claim = fb::EmbeddedFileClaim::Take(location, problem);
+    CheckEmbeddedEngine(location, cannot);
+    std::string problem;
+    claim = fb::EmbeddedFileClaim::Take(location, problem);
     if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
   }
   fb::Status st;
@@ -311,7 +321,9 @@ void TDatabase::ExecuteImmediate(const std::string& sql) {
   EndAutoTransaction(tra, true);
 }
 
+
 void TDatabase::CreateDatabase(const std::string& location, const TConnectionParams& params) {
+  CheckEmbeddedEngine(location, "Cannot create database '" + location + "': ");
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -333,6 +345,7 @@ void TDatabase::CreateDatabase(const std::string& location, const TConnectionPar
 }
 
 void TDatabase::DropDatabase(const std::string& location, const TConnectionParams& params) {
+  CheckEmbeddedEngine(location, "Cannot drop database '" + location + "': ");
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   IProvider* prov = fb::Master()->getDispatcher();
