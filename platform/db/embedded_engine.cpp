@@ -93,8 +93,7 @@ std::string CheckFolder(const std::string& folder) {
   return {};
 }
 
-std::string Setup() {
-  std::string folder = EmbeddedEngineFolder();
+std::string Setup(const std::string& folder) {
   std::string problem = CheckFolder(folder);
   if (!problem.empty())
     return "the embedded engine cannot start: " + problem +
@@ -120,9 +119,15 @@ std::string Setup() {
   return {};
 }
 
-const std::string& Problem() {
-  static const std::string problem = Setup();
-  return problem;
+// The folder is chosen once: the engine keeps to the one it started with.
+struct Engine {
+  std::string folder = EmbeddedEngineFolder();
+  std::string problem = Setup(folder);
+};
+
+const Engine& State() {
+  static const Engine engine;
+  return engine;
 }
 
 // Places of the claim marks: a lock folder's mark is one byte of this range, far beyond any data.
@@ -161,20 +166,20 @@ int EndOnSignal(const int reason, const int, void*) {
 }  // namespace
 
 Firebird::IMaster* StartClientLibrary() {
-  Problem();  // the settings are read when the library starts
+  State();  // the settings are read when the library starts
   Firebird::IMaster* master = Firebird::fb_get_master_interface();
   ISC_STATUS_ARRAY status{};
   fb_shutdown_callback(status, EndOnSignal, fb_shut_confirmation, nullptr);
   return master;
 }
 
-std::string EmbeddedEngineProblem() { return Problem(); }
+std::string EmbeddedEngineProblem() { return State().problem; }
 
 std::unique_ptr<EmbeddedFileClaim> EmbeddedFileClaim::Take(const std::string& path, std::string& problem) {
   problem.clear();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  off_t mark = MarkOf(EmbeddedEngineFolder());
+  off_t mark = MarkOf(State().folder);
   struct flock own {};
   own.l_type = F_RDLCK;
   own.l_whence = SEEK_SET;
