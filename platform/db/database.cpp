@@ -100,12 +100,17 @@ void CheckEmbeddedEngine(const std::string& location, const std::string& cannot)
   std::string problem = fb::EmbeddedEngineProblem();
   if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
 }
-}  // namespace
 
-namespace {
-// The claims on embedded database files of the open connections (see EmbeddedFileClaim).
-std::mutex claimsMutex;
-std::map<const TDatabase*, std::unique_ptr<fb::EmbeddedFileClaim>> claims;
+// The claims on embedded database files of the open connections (see EmbeddedFileClaim). Never
+// destroyed: connections of static objects may close after the statics of this file are gone.
+struct Claims {
+  std::mutex mutex;
+  std::map<const TDatabase*, std::unique_ptr<fb::EmbeddedFileClaim>> byDatabase;
+};
+Claims& OpenClaims() {
+  static Claims* claims = new Claims;
+  return *claims;
+}
 }  // namespace
 
 void TDatabase::Open() {
@@ -152,8 +157,8 @@ void TDatabase::Open() {
     }
   }
   if (claim) {
-    std::lock_guard lock(claimsMutex);
-    claims[this] = std::move(claim);
+    std::lock_guard lock(OpenClaims().mutex);
+    OpenClaims().byDatabase[this] = std::move(claim);
   }
   // Unique across the process: a query prepared on a database that was since replaced by
   // another one (even at the same address) must never find its old statement valid.
@@ -191,8 +196,8 @@ void TDatabase::Close() {
     attachment_->release();
   }
   attachment_ = nullptr;
-  std::lock_guard lock(claimsMutex);
-  claims.erase(this);
+  std::lock_guard lock(OpenClaims().mutex);
+  OpenClaims().byDatabase.erase(this);
 }
 
 IAttachment* TDatabase::Attachment() {
@@ -320,7 +325,6 @@ void TDatabase::ExecuteImmediate(const std::string& sql) {
   }
   EndAutoTransaction(tra, true);
 }
-
 
 void TDatabase::CreateDatabase(const std::string& location, const TConnectionParams& params) {
   CheckEmbeddedEngine(location, "Cannot create database '" + location + "': ");

@@ -17,7 +17,8 @@ namespace db::fb {
 // $XDG_RUNTIME_DIR/brul-firebird, else brul-firebird-<uid> in the temporary folder.
 std::string EmbeddedEngineFolder();
 
-// Starts the client library once, after making and checking the folder and pointing the library at it.
+// Starts the client library (once, for Master()), after making and checking the folder and pointing the
+// library at it.
 Firebird::IMaster* StartClientLibrary();
 
 // Why this process may not open databases with the embedded engine; empty when it may.
