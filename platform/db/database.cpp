@@ -10,6 +10,7 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
+#include "platform/db/embedded_engine.h"
 #include "platform/db/fb_api.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
@@ -92,6 +93,26 @@ int TDatabase::LockTimeout() const {
   return t.empty() ? 10 : base::StrToIntDef(t, 10);
 }
 
+namespace {
+// An engine that could not start as every program of the suite runs it must not touch a file.
+void CheckEmbeddedEngine(const std::string& location, const std::string& cannot) {
+  if (LocationIsRemote(location)) return;
+  std::string problem = fb::EmbeddedEngineProblem();
+  if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
+}
+
+// The claims on embedded database files of the open connections (see EmbeddedFileClaim). Never
+// destroyed: connections of static objects may close after the statics of this file are gone.
+struct Claims {
+  std::mutex mutex;
+  std::map<const TDatabase*, std::unique_ptr<fb::EmbeddedFileClaim>> byDatabase;
+};
+Claims& OpenClaims() {
+  static Claims* claims = new Claims;
+  return *claims;
+}
+}  // namespace
+
 void TDatabase::Open() {
   if (Connected()) return;
   std::string location = ResolvedLocation();
@@ -99,6 +120,16 @@ void TDatabase::Open() {
   if (Location.empty() && !AliasName.empty())
     for (auto& [k, v] : Session().AliasParams(AliasName))
       if (!params.count(k)) params[k] = v;
+  std::string cannot =
+      "Cannot open database '" + location + "'" + (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": ";
+  bool embedded = !LocationIsRemote(location);
+  std::unique_ptr<fb::EmbeddedFileClaim> claim;
+  if (embedded) {
+    CheckEmbeddedEngine(location, cannot);
+    std::string problem;
+    claim = fb::EmbeddedFileClaim::Take(location, problem);
+    if (!problem.empty()) throw EDatabaseError(cannot + problem, 0, gds::IoError, "");
+  }
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   IProvider* prov = fb::Master()->getDispatcher();
@@ -107,11 +138,13 @@ void TDatabase::Open() {
   prov->release();
   if (st.Failed()) {
     attachment_ = nullptr;
+    // The engine's own text may say no more than "I/O error": the reason comes first.
+    std::string reason = embedded ? fb::EmbeddedOpenProblem(location, st.Has(isc_already_opened)) : "";
     try {
       st.Raise();
     } catch (const EDatabaseError& e) {
       std::string hint;
-      if (e.GdsCode() == isc_login && LocationIsRemote(location)) {
+      if (e.GdsCode() == isc_login && !embedded) {
         ServerCredentials c = InstallationCredentials();
         bool noUser = Param(params, "USER NAME").empty() && c.user.empty();
         bool noPassword = Param(params, "PASSWORD").empty() && c.password.empty();
@@ -119,11 +152,13 @@ void TDatabase::Open() {
           hint = "\nNo server user and password are set: BRUL_DB_USER and BRUL_DB_PASSWORD, or [Database] User= and "
                  "Password= in the settings file";
       }
-      throw EDatabaseError("Cannot open database '" + location + "'" +
-                               (DatabaseName.empty() ? "" : " (" + DatabaseName + ")") + ": " + e.ServerMessage() +
-                               hint,
-                           e.SqlCode(), e.GdsCode(), "");
+      throw EDatabaseError(cannot + (reason.empty() ? "" : reason + "\n") + e.ServerMessage() + hint, e.SqlCode(),
+                           e.GdsCode(), "");
     }
+  }
+  if (claim) {
+    std::lock_guard lock(OpenClaims().mutex);
+    OpenClaims().byDatabase[this] = std::move(claim);
   }
   // Unique across the process: a query prepared on a database that was since replaced by
   // another one (even at the same address) must never find its old statement valid.
@@ -161,6 +196,8 @@ void TDatabase::Close() {
     attachment_->release();
   }
   attachment_ = nullptr;
+  std::lock_guard lock(OpenClaims().mutex);
+  OpenClaims().byDatabase.erase(this);
 }
 
 IAttachment* TDatabase::Attachment() {
@@ -290,6 +327,7 @@ void TDatabase::ExecuteImmediate(const std::string& sql) {
 }
 
 void TDatabase::CreateDatabase(const std::string& location, const TConnectionParams& params) {
+  CheckEmbeddedEngine(location, "Cannot create database '" + location + "': ");
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   dpb->insertInt(&st, isc_dpb_page_size, 8192);
@@ -311,6 +349,7 @@ void TDatabase::CreateDatabase(const std::string& location, const TConnectionPar
 }
 
 void TDatabase::DropDatabase(const std::string& location, const TConnectionParams& params) {
+  CheckEmbeddedEngine(location, "Cannot drop database '" + location + "': ");
   fb::Status st;
   IXpbBuilder* dpb = ConnectionDpb(st, location, params);
   IProvider* prov = fb::Master()->getDispatcher();

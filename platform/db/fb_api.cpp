@@ -8,11 +8,12 @@
 
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/embedded_engine.h"
 
 namespace db::fb {
 
 Firebird::IMaster* Master() {
-  static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+  static Firebird::IMaster* master = StartClientLibrary();
   return master;
 }
 
@@ -29,6 +30,13 @@ long Status::GdsCode() const {
   const intptr_t* v = const_cast<Firebird::CheckStatusWrapper&>(wrapper_).getErrors();
   // The vector is isc_arg_gds, code, ...; the first code names the error.
   return (v && v[0] == isc_arg_gds) ? static_cast<long>(v[1]) : 0;
+}
+
+bool Status::Has(long code) const {
+  const intptr_t* v = const_cast<Firebird::CheckStatusWrapper&>(wrapper_).getErrors();
+  for (size_t i = 0; v && v[i] != isc_arg_end; i += v[i] == isc_arg_cstring ? 3 : 2)
+    if (v[i] == isc_arg_gds && v[i + 1] == code) return true;
+  return false;
 }
 
 void Status::Check(const std::string& statement, TDatabase* db) {

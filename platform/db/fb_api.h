@@ -27,6 +27,7 @@ class Status {
   void Check(const std::string& statement = {}, TDatabase* db = nullptr);
   [[noreturn]] void Raise(const std::string& statement = {}, TDatabase* db = nullptr);
   long GdsCode() const;
+  bool Has(long code) const;  // whether the code stands anywhere in the failure, not only first
   void Clear() { wrapper_.init(); }
 
  private:

@@ -5,12 +5,6 @@
 // in BRUL_DB_USER / BRUL_DB_PASSWORD (bash scripts/test.sh starts a private one and sets them).
 // Without them they skip.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -24,9 +18,8 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/tests/helper_process.h"
 #include "testing/db_fixture.h"
-
-extern char** environ;
 
 using namespace db;
 namespace fs = std::filesystem;
@@ -504,48 +497,16 @@ TEST_F(ServerTest, TenConnectionsDrawDistinctNumbersFromTheGenerator) {
 
 TEST_F(ServerTest, KilledConnectionLeavesNothingAndTheOthersCarryOn) {
   auto other = Connect("OTHER", 30);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string helper = BRUL_DB_SERVER_HELPER;
-  char* argv[] = {helper.data(), location_.data(), nullptr};
-  pid_t pid = 0;
-  int spawned = posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  ASSERT_EQ(spawned, 0) << helper;
-  auto reap = [&](int signal) {
-    if (pid <= 0) return;
-    kill(pid, signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    pid = 0;
-  };
-
-  // Wait (bounded) for the helper to have written in its open transaction.
-  std::string said;
-  auto deadline = std::chrono::steady_clock::now() + 30s;
-  while (!Contains(said, "\n") && std::chrono::steady_clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char buf[512];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    said.append(buf, static_cast<size_t>(n));
-  }
-  close(out[0]);
-  if (said != "written\n") reap(SIGKILL);
-  ASSERT_EQ(said, "written\n");
+  testing_support::HelperProcess helper({"hold", location_});
+  ASSERT_TRUE(helper.Started());
+  ASSERT_EQ(helper.ReadLine(), "written");  // its change is made, in a transaction it keeps open
 
   other->StartTransaction();
   auto waiting = std::async(std::launch::async, [&] {
     return Attempt([&] { other->Execute("UPDATE BIN_COUNTS SET QTY = QTY + 1 WHERE ID = 1"); });
   });
   EXPECT_EQ(waiting.wait_for(500ms), std::future_status::timeout) << "the helper's write did not hold the record";
-  reap(SIGKILL);
+  helper.Kill();
   ASSERT_EQ(waiting.wait_for(29s), std::future_status::ready);
   Outcome o = waiting.get();
   EXPECT_TRUE(o.ok) << o.message;  // the dead transaction's lock is gone
