@@ -75,7 +75,7 @@ int InvQtyDecimals() { return core::GetDecimalSettings().GetInvQtyDecimals(); }
 
 class TItemTransQueries {
  public:
-  enum TKind { qkHistQty, qkAvgCost, qkLockItem, qkSerials, qkColumns, qkCount };
+  enum TKind { qkHistQty, qkAvgCost, qkLockItem, qkNextId, qkSerials, qkColumns, qkCount };
 
   db::TQuery& Get(db::TDatabase& database, TKind kind) {
     if (database_ != &database) {
@@ -90,6 +90,8 @@ class TItemTransQueries {
           // Held until the caller's transaction ends: a second post of the item waits here, so it reads the
           // ledger only after this one's rows are in it.
           "SELECT AVGCOST FROM ITEM WHERE ITEMCODE = :ITEMCODE WITH LOCK",
+          // GetNextUniqueRefNo's statement, prepared once instead of once a call.
+          "SELECT GEN_ID(NEXTUNIID, 1) NEXTREFNO FROM RDB$DATABASE",
           "SELECT CHARNAME, SER_LENGTH, SER_COUNTER, SER_PREFIX, SER_SUFFIX FROM CHAR_ITEM_SERIAL "
           "WHERE ITEMCODE = :ITEMCODE AND AUTO_GEN = 'T'",
           "SELECT TRIM(RDB$FIELD_NAME) AS COLNAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ITEMH'"};
@@ -229,7 +231,11 @@ double TItemTransObj::GetItemHistQty(const std::string& itemCode) {
 
 double TItemTransObj::GetItemAvgCost(const std::string& itemCode) {
   if (!Database()) throw EItemTransException(kObjectFailed + "A database has not been defined");
-  db::TQuery& q = Queries().Get(*Database(), TItemTransQueries::qkAvgCost);
+  return ReadAvgCost(itemCode, false);
+}
+
+double TItemTransObj::ReadAvgCost(const std::string& itemCode, bool lockItem) {
+  db::TQuery& q = Queries().Get(*Database(), lockItem ? TItemTransQueries::qkLockItem : TItemTransQueries::qkAvgCost);
   q.ParamByName("ITEMCODE").SetAsString(itemCode);
   bool found = false;
   double avg = 0;
@@ -238,19 +244,6 @@ double TItemTransObj::GetItemAvgCost(const std::string& itemCode) {
     avg = r.Fields(0).AsFloat();
   });
   if (!found) throw EItemTransException(core::SqlStr(itemCode) + " is not a valid Item ID.");
-  return avg;
-}
-
-double TItemTransObj::LockItemAndGetAvgCost() {
-  db::TQuery& q = Queries().Get(*Database(), TItemTransQueries::qkLockItem);
-  q.ParamByName("ITEMCODE").SetAsString(itemCd_);
-  bool found = false;
-  double avg = 0;
-  ReadRows(q, [&](db::TQuery& r) {
-    found = true;
-    avg = r.Fields(0).AsFloat();
-  });
-  if (!found) throw EItemTransException(core::SqlStr(itemCd_) + " is not a valid Item ID.");
   return avg;
 }
 
@@ -325,8 +318,7 @@ double TItemTransObj::PostWithChars(TItemTransCharsObj* chars) {
 
   // The item row is locked before the ledger is summed (read committed would otherwise let two posts of
   // one item read the same sum); a dry run writes nothing, so it locks nothing either.
-  const double oldAvg =
-      !LogOnly && database.InTransaction() ? LockItemAndGetAvgCost() : GetItemAvgCost(itemCd_);
+  const double oldAvg = ReadAvgCost(itemCd_, !LogOnly && database.InTransaction());
   const double oldQty = GetItemHistQty(itemCd_);
   const double newQty = oldQty + TransQty;
 
@@ -343,7 +335,8 @@ double TItemTransObj::PostWithChars(TItemTransCharsObj* chars) {
   if (UpdateItemLastCost) update += ", LASTCOST = " + core::SqlFloat(TransCost);
   update += " WHERE ITEMCODE = " + core::SqlStr(itemCd_);
 
-  const double newId = core::GetNextUniqueRefNo(database.DatabaseName);
+  double newId = 0;
+  ReadRows(Queries().Get(database, TItemTransQueries::qkNextId), [&](db::TQuery& r) { newId = r.Fields(0).AsFloat(); });
   const int decimals = InvQtyDecimals();
   core::TSQLInsertMaker insert;
   insert.TableName = "ITEMH";

@@ -177,7 +177,8 @@ class TItemTransObj : public TDBLogTransObj {
   void ShareQueries(std::shared_ptr<TItemTransQueries> queries);
 
  private:
-  double LockItemAndGetAvgCost();
+  // With lockItem the item's row stays locked until the caller's transaction ends.
+  double ReadAvgCost(const std::string& itemCode, bool lockItem);
   void CheckCharColumns(const TItemTransCharsObj& chars);
   TItemTransQueries& Queries();
 

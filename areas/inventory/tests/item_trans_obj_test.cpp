@@ -5,6 +5,7 @@
 #include "areas/inventory/tests/inventory_fixture.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/db/query.h"
 #include "platform/ui/list_controls.h"
 #include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
@@ -222,6 +223,28 @@ TEST_F(ItemTransCharsTest, ValuesGoIntoTheirColumnsAndLookupTwins) {
   EXPECT_EQ(RowValue(id, "SERIAL"), "SN000007");
   EXPECT_EQ(RowValue(id, "CHARQTY"), "1");  // rounded to the inventory-quantity decimals
   EXPECT_EQ(Counter(), 42) << "a serial below the counter leaves it";
+}
+
+TEST_F(ItemTransCharsTest, FieldValuesComeAsTheLiteralsOfTheirTypes) {
+  testing_support::AddItemHistCharColumn(Company(), "LOTDATE", false, "DATE");
+  db::TQuery q;
+  q.SetDatabase(&Company());
+  q.SQL = "SELECT CAST('2026-01-02' AS DATE) AS D, CAST(NULL AS VARCHAR(10)) AS S FROM RDB$DATABASE";
+  q.Open();
+  ui::TOwned<TItemTransCharsObj> chars(ui::Create<TItemTransCharsObj>(nullptr));
+  chars->AddFieldValue("LOTDATE", &q.FieldByName("D"), false);
+  chars->AddFieldValue("COLOUR", &q.FieldByName("S"), true);
+  chars->AddFieldValue("SERIAL", nullptr, false);  // no field: nothing
+  EXPECT_EQ(chars->Values(), (std::vector<std::string>{"'2026/01/02'", "NULL"}));
+  EXPECT_EQ(chars->LookupColumns().Count(), 2);
+  EXPECT_EQ(chars->LookupColumns()[1], "COLOUR_LKUP");
+  auto t = NewTrans("BOLT", 1, 2);
+  double id = PostCommitted(*t, chars.get());
+  EXPECT_EQ(base::StrToDateTime(RowValue(id, "LOTDATE")), base::EncodeDate(2026, 1, 2));
+  EXPECT_EQ(RowValue(id, "COLOUR_LKUP"), "<null>");
+  chars->Clear();
+  EXPECT_TRUE(chars->Columns().empty());
+  EXPECT_EQ(chars->LookupColumns().Count(), 0);
 }
 
 TEST_F(ItemTransCharsTest, AGeneratedSerialAtOrPastTheCounterAdvancesIt) {
