@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bare_client.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
@@ -60,30 +61,7 @@ void Recreate() {
 
 // ---- bare client library ---------------------------------------------------------------------
 
-struct Bare {
-  Firebird::IMaster* master = Firebird::fb_get_master_interface();
-  Firebird::ThrowStatusWrapper status{master->getStatus()};
-  Firebird::IAttachment* att = nullptr;
-  explicit Bare(const std::string& path) {
-    Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
-    Firebird::IProvider* prov = master->getDispatcher();
-    att = prov->attachDatabase(&status, path.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    dpb->dispose();
-    prov->release();
-  }
-  ~Bare() {
-    try {
-      att->detach(&status);
-    } catch (const Firebird::FbException& e) {
-      char buf[1024];
-      master->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
-      std::fprintf(stderr, "detach: %s\n", buf);
-    }
-    status.dispose();
-  }
-};
+using bench_support::Bare;
 
 void BareInsert(benchmark::State& state) {
   Env& env = Environment();
@@ -253,17 +231,6 @@ void DatasetFetch(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("rows/s");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second;
-    }
-  }
-};
-
 }  // namespace
 
 BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -272,19 +239,7 @@ BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RateReporter reporter;
-  try {
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-  } catch (const Firebird::FbException& e) {
-    char buf[1024];
-    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
-    std::fprintf(stderr, "%s\n", buf);
-    return 1;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
-    return 1;
-  }
+  if (int failed = bench_support::RunWithRates(argc, argv, "rows/s", rates)) return failed;
   auto show = [](const char* what, const std::string& bare, const std::string& layer) {
     if (!rates.count(bare) || !rates.count(layer)) return;
     std::printf("%s: bare %.0f rows/s, dataset layer %.0f rows/s, layer at %.0f %% of bare\n", what, rates[bare],

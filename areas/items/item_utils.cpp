@@ -250,8 +250,8 @@ double TItemUtils::GetUniqForRecByItemHUno(double itemHUno) {
 base::TDateTime TItemUtils::GetEarliestUse(const std::string &itemCode) {
   db::TQuery &q =
       Query("GetEarliestUse",
-            "select first 1 DATES from ITEMH where ITEMCODE = :ITEMCODE "
-            "and ((types = 'PICK') or (types = 'ISSUE')) order by DATES");
+            "select first 1 DAT_ from ITEMH where ITEMCODE = :ITEMCODE "
+            "and ((types = 'PICK') or (types = 'ISSUE')) order by DAT_");
   q.ParamByName("ITEMCODE").SetAsString(itemCode);
   base::TDateTime when(0.0);
   ReadFirstRow(q, [&](db::TQuery &r) { when = r.Fields(0).AsDateTime(); });

@@ -79,21 +79,29 @@ END^
 SET TERM ; ^
 
 -- The stock ledger: one row per stock posting. ITEMHUNO is drawn from NEXTUNIID; QTY is signed (receipts
--- positive); CHARQTY the quantity in characteristic units. Characteristics add one column each.
+-- positive); CHARQTY the quantity in characteristic units. QTYONHAND is the item's quantity on hand over all
+-- locations after the row, AVGCOST its average cost then; ITEMH_JOBNO the job or sales order of the movement;
+-- REVERSED 'T' on a row another row undoes. Characteristics add one column each (and a _LKUP twin for those
+-- with a lookup table).
 CREATE TABLE ITEMH (
   ITEMHUNO DOUBLE PRECISION NOT NULL,
   ITEMCODE VARCHAR(30),
   ITEMLOC VARCHAR(30),
   TYPES VARCHAR(20),
-  DATES TIMESTAMP,
+  DAT_ TIMESTAMP,
   QTY DOUBLE PRECISION,
   CHARQTY DOUBLE PRECISION,
   COST DOUBLE PRECISION,
   REFERENCE VARCHAR(60),
   UNIQFORREC DOUBLE PRECISION,
   USERNAME VARCHAR(50),
+  QTYONHAND DOUBLE PRECISION,
+  AVGCOST DOUBLE PRECISION,
+  ITEMH_JOBNO VARCHAR(10),
+  REVERSED CHAR(1) DEFAULT 'F',
   CONSTRAINT PK_ITEMH PRIMARY KEY (ITEMHUNO)
 );
-CREATE INDEX IX_ITEMH_ITEMCODE ON ITEMH (ITEMCODE);
+CREATE INDEX IX_ITEMH_ITEMCODE_ITEMLOC ON ITEMH (ITEMCODE, ITEMLOC);
 CREATE INDEX IX_ITEMH_ITEMLOC ON ITEMH (ITEMLOC);
 CREATE INDEX IX_ITEMH_UNIQFORREC ON ITEMH (UNIQFORREC);
+CREATE INDEX IX_ITEMH_ITEMH_JOBNO ON ITEMH (ITEMH_JOBNO);

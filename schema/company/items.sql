@@ -326,6 +326,20 @@ CREATE TABLE ITEMUDF (
 );
 CREATE INDEX IX_ITEMUDF_UDFNAME ON ITEMUDF (UDFNAME);
 
+-- The serial numbering of a serialised characteristic per item: values are SER_PREFIX, the counter padded
+-- with zeros and SER_SUFFIX, SER_LENGTH characters together; AUTO_GEN 'T' numbers them automatically, and a
+-- posted value at or past SER_COUNTER moves the counter on.
+CREATE TABLE CHAR_ITEM_SERIAL (
+  ITEMCODE VARCHAR(30) NOT NULL,
+  CHARNAME VARCHAR(30) NOT NULL,
+  SER_LENGTH INTEGER DEFAULT 10,
+  SER_COUNTER DOUBLE PRECISION DEFAULT 0,
+  SER_PREFIX VARCHAR(30),
+  SER_SUFFIX VARCHAR(30),
+  AUTO_GEN CHAR(1) DEFAULT 'F',
+  CONSTRAINT PK_CHAR_ITEM_SERIAL PRIMARY KEY (ITEMCODE, CHARNAME)
+);
+
 SET TERM ^ ;
 
 -- Keeps ITEMCODE_UPPER the upper-cased item code whatever the writer put there.

@@ -189,6 +189,18 @@ TEST_F(ItemUtils, WholeTableChecksOfTheMrpSetUp) {
   EXPECT_FALSE(TItemUtils::ManualOrderPolicyExists(true, false));
 }
 
+TEST_F(ItemUtils, EarliestUseIsTheFirstPickOrIssueOfTheLedger) {
+  AddItem("A-1");
+  EXPECT_EQ(TItemUtils::GetEarliestUse("A-1").value, 0);
+  const char* rows[][2] = {{"BEGBAL", "2024/01/05"}, {"ISSUE", "2024/03/09"}, {"PICK", "2024/02/17"},
+                           {"ISSUE", "2024/04/01"}};
+  int id = 0;
+  for (const auto& r : rows)
+    Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, TYPES, DAT_, QTY) VALUES (?, 'A-1', ?, ?, -1)",
+         {++id, r[0], r[1]});
+  EXPECT_EQ(TItemUtils::GetEarliestUse("A-1"), base::EncodeDate(2024, 2, 17));
+}
+
 TEST_F(ItemUtils, HasCharCountsOnlyCharacteristicsThatAreNotFixed) {
   AddItem("C-1");
   Exec("INSERT INTO ITEMCHAR (CHARNAME, FIXED) VALUES ('COLOUR', 'T')");

@@ -72,6 +72,10 @@ std::string TJobUtils::GetJobPrimaryOutput(const std::string& jobNo) {
       {{"JOBNO", jobNo}});
 }
 
+bool TJobUtils::JobNoExists(const std::string& jobNo) {
+  return RoutineHasRow("select JOBNO from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+}
+
 double TJobUtils::GetNextJobDetlSortNo(double operationId) {
   return RoutineFirstFloat("select max(SORTNO) from JOBDETL where OPERUNIID = :OPER", {{"OPER", operationId}}, 0) +
          10;

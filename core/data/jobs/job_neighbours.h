@@ -55,6 +55,7 @@ struct TJobUtils {
   static int GetNextOperationSeqNo(const std::string& jobNo);
   static double GetNextStageLineNo(const std::string& jobNo);
   static bool JobTypeUsesStages(const std::string& jobType);
+  static bool JobNoExists(const std::string& jobNo);  // a job or sales order of that number
   static bool UseMargin();
 };
 
