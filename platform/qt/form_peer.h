@@ -23,6 +23,8 @@ class TFormPeer : public TPeer {
   bool Embedded() const { return embedded_; }
   void ClientResized(int width, int height);
   void ClientPainted();
+  void PaintCanvasOn(QWidget* client);  // what the form's OnPaint drew on its canvas
+  QRect MainWorkArea() const;
   void WindowMoved(int left, int top);
   bool WindowClosing();  // false keeps the window
   void WindowActivated();

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 
@@ -141,6 +142,8 @@ void TTreeViewPeer::Fill() {
   std::function<void(ui::TTreeNode*, QTreeWidgetItem*)> add = [&](ui::TTreeNode* node, QTreeWidgetItem* parent) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
     item->setText(0, ToQ(node->Text()));
+    item->setIcon(0, IconOf(tree.Images, node == tree.Selected() && node->SelectedIndex >= 0 ? node->SelectedIndex
+                                                                                           : node->ImageIndex));
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (checks) {
@@ -224,6 +227,7 @@ void TTreeListPeer::Fill() {
                                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
     }
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
+    item->setIcon(0, IconOf(tree.Images, tree.NodeImageIndex(node, node == tree.FocusedNode())));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (node == tree.FocusedNode()) focused = item;
     for (int i = 0; i < node->Count(); ++i) add(node->Items(i), item);

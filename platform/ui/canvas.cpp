@@ -3,7 +3,13 @@
 namespace ui {
 
 void TCanvas::Record(TCanvasOp op, std::vector<TPoint> points, TRect rect, std::string text) {
-  commands_.push_back({op, std::move(points), rect, std::move(text), Pen, Brush, Font});
+  commands_.push_back({op, std::move(points), rect, std::move(text), {}, Pen, Brush, Font});
+}
+
+void TCanvas::Draw(int x, int y, const TPicture& picture) {
+  if (picture.Empty()) return;
+  Record(TCanvasOp::Draw, {{x, y}}, {x, y, x + picture.Width(), y + picture.Height()});
+  commands_.back().Picture = picture;
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) { Record(TCanvasOp::Polygon, points); }

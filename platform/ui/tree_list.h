@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class TImageList;
+
 class TTreeList;
 
 struct TTreeListColumn {
@@ -62,6 +64,7 @@ class TTreeList : public TWinControl {
  public:
   explicit TTreeList(TComponent* owner = nullptr);
   ~TTreeList() override;
+  TImageList* Images = nullptr;  // the pictures of NodeImageIndex
 
   std::vector<TTreeListColumn> Columns;
   void ColumnsChanged() { Changed(TProp::Columns); }
