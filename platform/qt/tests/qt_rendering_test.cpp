@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolButton>
 
 #include "core/ui/table_edit.h"
@@ -19,6 +20,7 @@
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/rtf_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/containers.h"
@@ -371,6 +373,42 @@ TEST(QtPagesTest, AButtonAnchoredToTheBottomOfATabShowsWholeAndCtrlTabTurnsThePa
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(form->pages->ActivePage(), form->first);
   EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
+  struct Case {
+    const char* rtf;
+    const char* html;  // what must be in the HTML
+  } cases[] = {
+      {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\b Bold\b0  plain\par next})", "font-weight:bold;\">Bold</span><span> plain</span><br><span>next"},
+      {R"({\rtf1{\colortbl ;\red255\green0\blue0;}\cf1 Error\cf0  ok})", "color:#ff0000;\">Error"},
+      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "font-style:italic;\">tilted"},
+      {R"({\rtf1 caf\'e9 \u8364? \{x\}})", "caf\u00e9 \u20ac {x}"},
+      {"plain <text>", "plain &lt;text&gt;"},
+  };
+  for (const Case& c : cases) {
+    QString html = RtfToHtml(c.rtf);
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.html))) << c.rtf << " gave " << html.toStdString();
+  }
+  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("text-decoration:underline;\">under"));
+  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("font-size:16pt;\"> big"));
+  EXPECT_FALSE(RtfToHtml(R"({\rtf1{\fonttbl{\f0 Arial;}}x})").contains("Arial")) << "tables are no text";
+
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* log = ui::Create<ui::TRichEdit>(form.get());
+  log->SetParent(form.get());
+  log->SetReadOnly(true);
+  log->SetRichText(R"({\rtf1\b Imported\b0  12 rows})");
+  form->Show();
+  TQtApplication::Flush();
+  auto* view = qobject_cast<QTextBrowser*>(Renderer().WidgetOf(log));
+  ASSERT_TRUE(view) << "a read-only rich edit is a rich text view";
+  EXPECT_EQ(view->toPlainText(), "Imported 12 rows");
+  QTextCursor cursor(view->document());
+  cursor.setPosition(1);
+  EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+  log->SetRichText(R"({\rtf1 Done})");
+  EXPECT_EQ(view->toPlainText(), "Done") << "the view follows the model";
 }
 
 TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
