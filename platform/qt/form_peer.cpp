@@ -173,11 +173,13 @@ void TFormPeer::PlaceOnFirstShow() {
         at.setY(std::max(at.y(), work.top()));
       }
       window_->move(at);
-      if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());
       break;
     }
     default: break;
   }
+  // The model's Left and Top say where the window is: the placement routines put other windows by them.
+  const QPoint at = window_->pos();
+  if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());
 }
 
 // The main window's client area less the tool bars, panels and status bars along its edges, on the screen;

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <functional>
 
@@ -22,8 +24,36 @@ static T* NodePointer(QTreeWidgetItem* item) {
 
 // ---- shared
 
+namespace {
+// Cells whose tree has an owner-drawing handler: the default drawing (unless the handler takes the cell
+// over), then what the handler drew on its canvas.
+class TTreeDrawDelegate : public QStyledItemDelegate {
+ public:
+  TTreeDrawDelegate(TTreeBasePeer& peer, QTreeWidget* view) : QStyledItemDelegate(view), peer_(peer), view_(view) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ui::TCanvas canvas;
+    MeasureWithQt(canvas);
+    QPoint offset;
+    QTreeWidgetItem* item = view_->itemFromIndex(index);
+    if (!item || peer_.CustomDraw(item, index.column(), option.rect, canvas, offset))
+      QStyledItemDelegate::paint(painter, option, index);
+    if (canvas.Commands().empty()) return;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->translate(offset);
+    PaintCanvas(*painter, canvas);
+    painter->restore();
+  }
+
+ private:
+  TTreeBasePeer& peer_;
+  QTreeWidget* view_;
+};
+}  // namespace
+
 QWidget* TTreeBasePeer::CreateWidget(QWidget* parent) {
   auto* view = new QTreeWidget(parent);
+  view->setItemDelegate(new TTreeDrawDelegate(*this, view));
   view->setHeaderHidden(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setUniformRowHeights(true);
@@ -136,6 +166,7 @@ void TTreeViewPeer::Fill() {
   ui::TTreeView& tree = Tree();
   QTreeWidget* view = View();
   bool checks = dynamic_cast<ui::TCheckTree*>(&tree) != nullptr;
+  view->setIndentation(tree.Indent);  // owner drawing places things by the model's indent
   view->clear();
   items_.clear();
   std::vector<std::pair<QTreeWidgetItem*, bool>> expand;
@@ -165,6 +196,17 @@ void TTreeViewPeer::Fill() {
     view->setCurrentItem(s);
     s->setSelected(true);
   }
+}
+
+bool TTreeViewPeer::CustomDraw(QTreeWidgetItem* item, int, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) {
+  ui::TTreeView& tree = Tree();
+  ui::TTreeNode* node = NodeOf(item);
+  if (!node || !tree.OnCustomDrawItem) return true;
+  // The handler draws in the model's row: its top moves onto the row's top in the view.
+  const ui::TRect row = tree.DisplayRect(node, false);
+  offset = QPoint(0, rect.top() - row.Top);
+  TRenderer::TMirror mirror(renderer_);
+  return tree.CustomDrawItem(node, canvas);
 }
 
 void TTreeViewPeer::Select(QTreeWidgetItem* item) {
@@ -211,6 +253,7 @@ void TTreeListPeer::Fill() {
       columns.push_back(c);
       captions << ToQ(tree.Columns[static_cast<size_t>(c)].Caption);
     }
+  columns_ = columns;
   view->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
   view->setHeaderLabels(captions);
   for (size_t i = 0; i < columns.size(); ++i)
@@ -239,6 +282,15 @@ void TTreeListPeer::Fill() {
     view->setCurrentItem(focused);
     focused->setSelected(true);
   }
+}
+
+bool TTreeListPeer::CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint&) {
+  ui::TTreeList& tree = Tree();
+  ui::TTreeListNode* node = NodeOf(item);
+  if (!node || !tree.OnCustomDrawCell || column < 0 || column >= static_cast<int>(columns_.size())) return true;
+  TRenderer::TMirror mirror(renderer_);
+  return tree.CustomDrawCell(node, columns_[static_cast<size_t>(column)], canvas,
+                             {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
 }
 
 void TTreeListPeer::Select(QTreeWidgetItem* item) {

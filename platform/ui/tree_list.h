@@ -11,6 +11,7 @@
 namespace ui {
 
 class TImageList;
+class TCanvas;
 
 class TTreeList;
 
@@ -100,6 +101,12 @@ class TTreeList : public TWinControl {
   // The image a node shows (its ImageIndex unless the handler says otherwise); selected: the focused look.
   std::function<void(TTreeList& tree, TTreeListNode* node, bool selected, int& imageIndex)> OnGetNodeImageIndex;
   int NodeImageIndex(TTreeListNode* node, bool selected);
+  // Owner drawing of one cell: the handler draws on the canvas inside rect (the cell's place) and clears
+  // defaultDraw to take the cell over. CustomDrawCell runs it and says whether the default drawing follows.
+  std::function<void(TTreeList& tree, TCanvas& canvas, TTreeListNode* node, int column, const TRect& rect,
+                     bool& defaultDraw)>
+      OnCustomDrawCell;
+  bool CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas, const TRect& rect);
 
   // The user typed a cell's value and left the editor (refused for read-only columns).
   std::function<void(TTreeList& tree, TTreeListNode* node, int column)> OnEdited;

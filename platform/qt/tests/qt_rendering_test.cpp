@@ -11,7 +11,10 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QTreeWidget>
 
+#include "core/ui/form_placement.h"
 #include "core/ui/table_edit.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/std_controls.h"
+#include "platform/ui/tree_list.h"
+#include "platform/ui/tree_view.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 
@@ -303,6 +308,61 @@ TEST(QtPaintTest, CanvasDrawingToolBarPicturesAndGridPicturesShowInTheGrab) {
   }
 }
 
+TEST(QtPaintTest, TreeCellsDrawnByTheirHandlersAndNodePicturesShowInTheGrab) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 500, 300);
+  ui::TImageList images;
+  images.Add(Swatch(QColor(0, 0, 255)));
+  images.Add(Swatch(QColor(0, 160, 0)));
+  auto* list = ui::Create<ui::TTreeList>(form.get());
+  list->SetParent(form.get());
+  list->SetBounds(0, 0, 240, 200);
+  list->AddColumn("Name", {}, 100);
+  list->AddColumn("State", {}, 100);
+  ui::TTreeListNode* node = list->AddRoot();
+  node->SetValue(0, "Frame");
+  node->SetValue(1, "late");
+  // The State column of late rows is drawn red, its text left to the default drawing.
+  list->OnCustomDrawCell = [](ui::TTreeList&, ui::TCanvas& canvas, ui::TTreeListNode* n, int column,
+                              const ui::TRect& rect, bool& defaultDraw) {
+    if (column != 1 || n->Texts(1) != "late") return;
+    canvas.Brush.Color = ui::clRed;
+    canvas.FillRect({rect.Left + 2, rect.Top + 2, rect.Left + 20, rect.Bottom - 2});
+    defaultDraw = true;
+  };
+  auto* tree = ui::Create<ui::TTreeView>(form.get());
+  tree->SetParent(form.get());
+  tree->SetBounds(250, 0, 240, 200);
+  tree->Images = &images;
+  ui::TTreeNode* top = tree->Add(nullptr, "Assemblies");
+  top->ImageIndex = 1;
+  // Owner drawing in the model's row: a picture at the right end of the row.
+  tree->OnCustomDrawItem = [&images](ui::TTreeView& t, ui::TCanvas& canvas, ui::TTreeNode* n, bool&) {
+    const ui::TRect row = t.DisplayRect(n, false);
+    images.Draw(canvas, 200, row.Top + 1, 0);
+  };
+  form->Show();
+  TQtApplication::Flush();
+  QImage grab = GrabForms(Renderer(), {form.get()});
+  auto* listView = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(list));
+  auto* treeView = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(tree));
+  ASSERT_TRUE(listView && treeView);
+  auto pixel = [&](QWidget* w, QPoint p) { return grab.pixelColor(InGrab(w, p, *form)); };
+
+  const QRect state = listView->visualItemRect(listView->topLevelItem(0));
+  const int stateLeft = listView->header()->sectionViewportPosition(1);
+  EXPECT_TRUE(Near(pixel(listView->viewport(), {stateLeft + 10, state.center().y()}), QColor(255, 0, 0)))
+      << "the handler's drawing in the cell";
+  EXPECT_FALSE(Near(pixel(listView->viewport(), {10, state.center().y()}), QColor(255, 0, 0))) << "not in the other";
+
+  const QRect row = treeView->visualItemRect(treeView->topLevelItem(0));
+  EXPECT_TRUE(Near(pixel(treeView->viewport(), {208, row.top() + 9}), QColor(0, 0, 255))) << "the owner-drawn picture";
+  bool nodePicture = false;  // the node's own picture, left of its text
+  for (int x = row.left(); x < row.left() + 60 && !nodePicture; ++x)
+    nodePicture = Near(pixel(treeView->viewport(), {x, row.center().y()}), QColor(0, 160, 0));
+  EXPECT_TRUE(nodePicture);
+}
+
 class TfrmPages : public ui::TForm {
  public:
   explicit TfrmPages(ui::TComponent* owner) : ui::TForm(owner) {
@@ -413,7 +473,8 @@ TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
 
 TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
   ui::TOwned<ui::TForm> main(ui::Create<ui::TForm>(nullptr));
-  main->SetBounds(40, 30, 700, 500);
+  main->SetBounds(0, 0, 700, 500);
+  main->SetPosition(ui::TPosition::poScreenCenter);
   auto* bar = ui::Create<ui::TToolBar>(main.get());
   bar->SetParent(main.get());
   bar->SetAlign(ui::TAlign::alTop);
@@ -426,6 +487,9 @@ TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
   TQtApplication::Flush();
   QWidget* barWidget = Renderer().WidgetOf(bar);
   const QPoint workTopLeft = barWidget->mapToGlobal(QPoint(0, barWidget->height()));
+  QWidget* mainWindow = Renderer().WindowOf(*main);
+  ASSERT_NE(mainWindow->pos(), QPoint(0, 0)) << "centred on the screen";
+  EXPECT_EQ(QPoint(main->Left(), main->Top()), mainWindow->pos()) << "the model knows where the main window went";
 
   // Designed at the desktop's corner: it goes to the corner of the work area, below the tool bar.
   ui::TOwned<ui::TForm> screen(ui::Create<ui::TForm>(nullptr));
@@ -443,6 +507,19 @@ TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
   placed->Show();
   TQtApplication::Flush();
   EXPECT_EQ(Renderer().WindowOf(*placed)->pos(), workTopLeft + QPoint(50, 60));
+
+  // Centred by the placement routine: in the middle of the work area, all of it inside.
+  ui::TOwned<ui::TForm> centred(ui::Create<ui::TForm>(nullptr));
+  centred->SetBounds(0, 0, 300, 200);
+  coreui::CenterFormOnMainForm(centred.get());
+  centred->Show();
+  TQtApplication::Flush();
+  const QRect work(workTopLeft, QPoint(workTopLeft.x() + barWidget->width() - 1,
+                                       Renderer().WidgetOf(status)->mapToGlobal(QPoint(0, -1)).y()));
+  const QRect shown = Renderer().WindowOf(*centred)->geometry();
+  EXPECT_TRUE(work.contains(shown));
+  EXPECT_LE(std::abs(shown.center().x() - work.center().x()), 10);
+  EXPECT_LE(std::abs(shown.center().y() - work.center().y()), 30);
   ui::Application().SetMainForm(nullptr);
 }
 
