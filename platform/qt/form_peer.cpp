@@ -273,6 +273,9 @@ void TFormPeer::Apply(const ui::TChange& change) {
       }
       break;
     case ui::TProp::Enabled: window_->setEnabled(f.Enabled()); break;
+    case ui::TProp::Other:  // Invalidate: the form draws again (its OnPaint follows the paint)
+      if (client_) client_->update();
+      break;
     case ui::TProp::Focus:
       if (change.child) {
         if (TPeer* p = renderer_.PeerOf(change.child)) p->TakeFocus();

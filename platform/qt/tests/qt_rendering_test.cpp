@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "core/ui/drop_menu.h"
 #include "core/ui/form_placement.h"
 #include "core/ui/table_edit.h"
 #include "platform/db/mem_data.h"
@@ -361,6 +362,34 @@ TEST(QtPaintTest, TreeCellsDrawnByTheirHandlersAndNodePicturesShowInTheGrab) {
   for (int x = row.left(); x < row.left() + 60 && !nodePicture; ++x)
     nodePicture = Near(pixel(treeView->viewport(), {x, row.center().y()}), QColor(0, 160, 0));
   EXPECT_TRUE(nodePicture);
+}
+
+TEST(QtPaintTest, TheDropMenuShowsItsRowsAsItDrawsThem) {
+  ui::TOwned<ui::TForm> host(ui::Create<ui::TForm>(nullptr));
+  auto* button = ui::Create<ui::TButton>(host.get());
+  button->SetParent(host.get());
+  button->SetBounds(10, 10, 75, 25);
+  host->Show();
+  TQtApplication::Flush();
+  auto none = [](ui::TComponent*) {};
+  coreui::TFrmDropMenu* menu = coreui::TFrmDropMenu::ShowDropMenuCaptions(button, {"Open", "Save"}, {none, none});
+  TQtApplication::Flush();
+  menu->UserKey(ui::vk::Down);
+  TQtApplication::Flush();
+  TQtApplication::Flush();
+  QImage grab = GrabForms(Renderer(), {menu});
+  ASSERT_FALSE(grab.isNull());
+  const coreui::TMnuItem& open = menu->Items()[0];
+  const coreui::TMnuItem& save = menu->Items()[1];
+  const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+  EXPECT_TRUE(Near(grab.pixelColor(menu->CaptionLeft() - 2, open.Top + 1), highlight)) << "the lit row";
+  EXPECT_FALSE(Near(grab.pixelColor(menu->CaptionLeft() - 2, save.Top + 1), highlight));
+  bool text = false;
+  for (int x = menu->CaptionLeft(); x < menu->CaptionLeft() + 30 && !text; ++x)
+    for (int y = save.Top; y < save.Top + save.Height && !text; ++y) text = grab.pixelColor(x, y).lightness() < 90;
+  EXPECT_TRUE(text) << "the second row's caption";
+  menu->UserKey(ui::vk::Escape);
+  TQtApplication::Flush();
 }
 
 class TfrmPages : public ui::TForm {
