@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -223,6 +224,18 @@ void TGridTableModel::Touch() {
 void TColumnStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Button));
+  if (header_) {
+    for (const Cell& c : cells_()) {
+      QStyleOptionHeader option;
+      option.initFrom(this);
+      option.rect = QRect(c.x, 0, c.width, height());
+      option.text = c.text;
+      option.textAlignment = c.alignment | Qt::AlignVCenter;
+      option.position = QStyleOptionHeader::Middle;
+      style()->drawControl(QStyle::CE_Header, &option, &p, this);
+    }
+    return;
+  }
   p.setPen(palette().color(QPalette::Mid));
   for (const Cell& c : cells_()) {
     QRect r(c.x, 0, c.width, height() - 1);
@@ -322,7 +335,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
         cells.push_back({left + view_->frameWidth(), right - left, ToQ(grid.Bands(b).Caption), Qt::AlignHCenter});
     }
     return cells;
-  });
+  }, true);
   layout->addWidget(bands_);
   view_ = new QTableView(box);
   layout->addWidget(view_, 1);

@@ -59,13 +59,16 @@ class TColumnStrip : public QWidget {
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft;
   };
-  TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells) : QWidget(parent), cells_(std::move(cells)) {}
+  // A header strip draws its cells as header sections (bands over the sections of their columns).
+  TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells, bool header = false)
+      : QWidget(parent), cells_(std::move(cells)), header_(header) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::function<std::vector<Cell>()> cells_;
+  bool header_;
 };
 
 class TGridPeer : public TPeer {

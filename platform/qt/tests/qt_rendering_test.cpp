@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,6 +32,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_list.h"
 #include "platform/ui/tree_view.h"
@@ -390,6 +392,44 @@ TEST(QtPaintTest, TheDropMenuShowsItsRowsAsItDrawsThem) {
   EXPECT_TRUE(text) << "the second row's caption";
   menu->UserKey(ui::vk::Escape);
   TQtApplication::Flush();
+}
+
+TEST(QtMenuTest, AMenuWhoseHandlerBuildsItsItemsIsBuiltAsItOpensAndItemsShowTheirPictures) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  ui::TImageList images;
+  images.Add(Swatch(QColor(0, 0, 255)));
+  auto* menu = new ui::TMainMenu(form.get());
+  menu->Images = &images;
+  ui::TMenuItem* windows = menu->Items()->AddItem("&Window");
+  windows->AddItem("(none)");
+  int opened = 0;
+  // As the Window menu does: its items are the windows open at the moment it drops down.
+  windows->OnClick = [&](ui::TComponent*) {
+    ++opened;
+    windows->Clear();
+    for (int i = 1; i <= opened; ++i) windows->AddItem("Screen " + std::to_string(i))->SetImageIndex(0);
+  };
+  form->SetMenu(menu);
+  form->Show();
+  TQtApplication::Flush();
+  auto* bar = Renderer().WindowOf(*form)->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  auto texts = [](QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << a->text();
+    return out;
+  };
+  for (int pass = 1; pass <= 2; ++pass) {
+    QMenu* sub = bar->actions()[0]->menu();
+    ASSERT_TRUE(sub);
+    sub->popup(QPoint(0, 0));
+    EXPECT_EQ(opened, pass);
+    EXPECT_EQ(texts(sub).size(), pass) << "the items the handler built just now";
+    EXPECT_EQ(texts(sub).back(), QString("Screen %1").arg(pass));
+    EXPECT_FALSE(sub->actions().back()->icon().isNull()) << "the picture of the menu's image list";
+    sub->hide();
+    TQtApplication::Flush();
+  }
 }
 
 class TfrmPages : public ui::TForm {
