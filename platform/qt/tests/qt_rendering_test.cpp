@@ -25,6 +25,7 @@
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/qt/rtf_view.h"
 #include "platform/ui/application.h"
 #include "platform/ui/canvas.h"
@@ -42,12 +43,8 @@
 namespace qtui {
 namespace {
 
-TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
-
-QTableView* ViewOf(ui::TDBGrid* grid) {
-  auto* peer = dynamic_cast<TGridPeer*>(Renderer().PeerOf(grid));
-  return peer ? peer->View() : nullptr;
-}
+using testing_qt::Renderer;
+using testing_qt::ViewOf;
 
 // The grid model's in-place editor as Qt shows it: a line edit over the cell, in the view.
 QLineEdit* CellEditor(ui::TDBGrid* grid) {
