@@ -107,6 +107,17 @@ void TFormPeer::ApplyGeometry() {
   if (placed_ && f.Position() == ui::TPosition::poDesigned) window_->move(f.Left(), f.Top());
 }
 
+void TFormPeer::ApplyIcon() {
+  if (embedded_ || !window_) return;
+  const ui::TPicture& icon = Form().Icon.Empty() ? ui::Application().Icon : Form().Icon;
+  const QPixmap picture = PixmapOf(icon);
+  // Only a change: a new icon is a window event, and this runs after every action.
+  const qint64 key = picture.isNull() ? 0 : picture.cacheKey();
+  if (key == iconKey_) return;
+  iconKey_ = key;
+  window_->setWindowIcon(picture.isNull() ? QIcon() : QIcon(picture));
+}
+
 void TFormPeer::ApplyFlags() {
   if (embedded_) return;
   ui::TForm& f = Form();
@@ -240,6 +251,7 @@ void TFormPeer::ApplyAll() {
     return;
   }
   window_->setWindowTitle(PlainCaption(f.Caption()));
+  ApplyIcon();
   if (IsExplicitColor(f.Color())) {
     QPalette p = client_->palette();
     p.setColor(QPalette::Window, ToQColor(f.Color()));
@@ -274,6 +286,7 @@ void TFormPeer::Apply(const ui::TChange& change) {
       break;
     case ui::TProp::Enabled: window_->setEnabled(f.Enabled()); break;
     case ui::TProp::Other:  // Invalidate: the form draws again (its OnPaint follows the paint)
+      ApplyIcon();
       if (client_) client_->update();
       break;
     case ui::TProp::Focus:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/control.h"
+#include "platform/ui/picture.h"
 
 namespace ui {
 
@@ -80,6 +81,7 @@ class TForm : public TWinControl {
   void Activate();  // brings it to the front and makes it the active form
   void Paint();     // the renderer (or a test) paints: OnPaint, drawing on Canvas (which starts empty)
   TCanvas& Canvas();
+  TPicture Icon;  // the window's own icon (else the application's); call Invalidate after changing it
 
   TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint, OnDestroy;
   TCloseQueryEvent OnCloseQuery;

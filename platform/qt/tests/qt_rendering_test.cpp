@@ -537,6 +537,27 @@ TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
   EXPECT_EQ(view->toPlainText(), "Done") << "the view follows the model";
 }
 
+TEST(QtIconTest, AWindowShowsItsOwnIconElseTheApplications) {
+  ui::Application().Icon = Swatch(QColor(0, 0, 255), 32);
+  auto colour = [](QWidget* w) { return w->windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16); };
+  {
+    ui::TOwned<ui::TForm> plain(ui::Create<ui::TForm>(nullptr));
+    plain->Show();
+    TQtApplication::Flush();
+    EXPECT_TRUE(Near(colour(Renderer().WindowOf(*plain)), QColor(0, 0, 255)));
+  }
+  TQtApplication::Flush();
+  ui::TOwned<ui::TForm> own(ui::Create<ui::TForm>(nullptr));
+  own->Icon = Swatch(QColor(0, 160, 0), 32);
+  own->Show();
+  TQtApplication::Flush();
+  EXPECT_TRUE(Near(colour(Renderer().WindowOf(*own)), QColor(0, 160, 0)));
+  own->Icon.Clear();
+  own->Invalidate();
+  EXPECT_TRUE(Near(colour(Renderer().WindowOf(*own)), QColor(0, 0, 255))) << "without its own, the application's";
+  ui::Application().Icon.Clear();
+}
+
 TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
   ui::TOwned<ui::TForm> main(ui::Create<ui::TForm>(nullptr));
   main->SetBounds(0, 0, 700, 500);
