@@ -4,6 +4,7 @@
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/exception_mgr.h"
+#include "areas/shell/menu_commands.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/shell_globals.h"
@@ -21,6 +22,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
+#include "core/data/tables/tbl_edt_dm.h"
 #include "core/ui/screens/dm_app_events.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_services.h"
@@ -70,6 +72,13 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
     UninstallUserMessages();
     return 1;
   }
+  // The code tables the menu's table editors open.
+  codeTables_ = std::make_unique<core::TdmTblEdt>();
+  core::TdmTblEdt& t = *codeTables_;
+  for (db::TTable* table : {&t.tblICATEG, &t.tblSREGION, &t.tblWARRANTY, &t.tblSUREGION, &t.tblSUPPCODE, &t.tblNOTETYPE,
+                            &t.tblLEAD, &t.tblASTYPES, &t.tblCONTYPES, &t.tblASSETCHAR, &t.tblNOTECODES, &t.tblCUSTDISC,
+                            &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES})
+    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
   // Ties the company to its DBREG row, which the registry and the saved layouts need. The order and job
   // form does this as it is created; until that form exists, the main window's creation stands in.
@@ -95,6 +104,10 @@ void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
+  for (const char* name : {"ICATEG", "SREGION", "WARRANTY", "SUREGION", "SUPPCODE", "NOTETYPE", "LEAD", "ASTYPES",
+                           "CONTYPES", "ASSETCHAR", "NOTECODES", "CUSTDISC", "CUSTTYPEDISC", "GLBUDGETNO", "REPTYPE",
+                           "TAXGRPS", "SHIPZONES"})
+    RegisterCodeTable(name, nullptr);
   core::ShellGate().getUserFilterDefault = nullptr;
   UninstallStartupWizard();
   UninstallUserMessages();

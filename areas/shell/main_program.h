@@ -9,6 +9,7 @@ namespace core {
 class TDataSpc;
 class TdmVyx_IBO;
 class TcfgDataModule;
+class TdmTblEdt;
 }
 namespace coreui {
 class TdmAppEvents;
@@ -57,6 +58,7 @@ class TMainProgram {
   std::unique_ptr<core::TDataSpc> dataSpc_;
   std::unique_ptr<coreui::TdmAppEvents, void (*)(coreui::TdmAppEvents*)> appEvents_;
   std::unique_ptr<core::TcfgDataModule> cfgDataModule_;
+  std::unique_ptr<core::TdmTblEdt> codeTables_;
   std::unique_ptr<TUserSession> session_;
   TfrmAppMain* mainWindow_ = nullptr;
   bool loggedIn_ = false;

@@ -125,6 +125,8 @@ class TDataSet {
   base::Variant ValueAt(int row, const TField& field);
   std::string DisplayTextAt(int row, const TField& field);  // as the field shows it, OnGetText included
   int CurrentIndex() const { return current_; }
+  // Where the row being inserted goes when it is posted (an append: after the last row); -1 when none is.
+  int InsertIndex() const { return state_ == TDataSetState::dsInsert ? insertAt_ : -1; }
 
   // Internal: the data links of data sources on this dataset.
   void AddDataSource(TDataSource* source);

@@ -1,5 +1,8 @@
 #include "platform/qt/container_peers.h"
 
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -7,6 +10,7 @@
 #include <QPainter>
 #include <QTabBar>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 
@@ -150,8 +154,28 @@ bool TSplitterPeer::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- page control
 
+namespace {
+class TTabs : public QTabWidget {
+ public:
+  using QTabWidget::QTabWidget;
+  // Where the tab widget puts its pages, as its own layout computes it.
+  QRect PageRect() const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+  }
+};
+}  // namespace
+
+void TPageControlPeer::ApplyMargins() {
+  auto* tabs = static_cast<TTabs*>(Tabs());
+  const QRect page = tabs->PageRect();
+  if (!page.isValid()) return;
+  Pages().SetPageMargins({page.left(), page.top(), tabs->width() - page.right() - 1, tabs->height() - page.bottom() - 1});
+}
+
 QWidget* TPageControlPeer::CreateWidget(QWidget* parent) {
-  auto* tabs = new QTabWidget(parent);
+  auto* tabs = new TTabs(parent);
   tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
   WatchInput(tabs->tabBar());
   return tabs;
@@ -167,6 +191,7 @@ void TPageControlPeer::AddChild(ui::TControl& child) {
   if (!peer) return;
   TRenderer::TMirror mirror(renderer_);
   ApplyTabs();
+  ApplyMargins();
 }
 
 void TPageControlPeer::RemoveChild(ui::TControl& child) {
@@ -201,6 +226,7 @@ void TPageControlPeer::ApplyTabs() {
 void TPageControlPeer::ApplyAll() {
   TPeer::ApplyAll();
   ApplyTabs();
+  ApplyMargins();
 }
 
 void TPageControlPeer::Apply(const ui::TChange& change) {
@@ -208,13 +234,27 @@ void TPageControlPeer::Apply(const ui::TChange& change) {
     case ui::TProp::Pages:
     case ui::TProp::ActivePage:
     case ui::TProp::TabVisible:
-    case ui::TProp::Caption: ApplyTabs(); break;
+    case ui::TProp::Caption:
+      ApplyTabs();
+      ApplyMargins();
+      break;
+    case ui::TProp::Bounds:
+    case ui::TProp::Align:
+      TPeer::Apply(change);
+      ApplyMargins();
+      break;
     default: TPeer::Apply(change); break;
   }
 }
 
 bool TPageControlPeer::eventFilter(QObject* watched, QEvent* event) {
   if (!Widget()) return false;
+  // The tab strip's height follows the font and the style: the model's pages follow it.
+  if (watched == Widget() && (event->type() == QEvent::Resize || event->type() == QEvent::StyleChange ||
+                              event->type() == QEvent::FontChange)) {
+    TRenderer::TMirror mirror(renderer_);
+    ApplyMargins();
+  }
   QTabBar* bar = Tabs()->tabBar();
   if (watched == bar && !Mirroring()) {
     if (event->type() == QEvent::MouseButtonPress) {
@@ -263,6 +303,42 @@ void TTabSheetPeer::Apply(const ui::TChange& change) {
 }
 
 // ---- image
+
+// ---- paint box
+
+namespace {
+class TPaintArea : public QWidget {
+ public:
+  TPaintArea(TPaintBoxPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { peer_.PaintOn(this); }
+
+ private:
+  TPaintBoxPeer& peer_;
+};
+}  // namespace
+
+QWidget* TPaintBoxPeer::CreateWidget(QWidget* parent) {
+  MeasureWithQt(Box().Canvas());
+  return new TPaintArea(*this, parent);
+}
+
+void TPaintBoxPeer::PaintOn(QWidget* widget) {
+  if (!Widget()) return;
+  {
+    TRenderer::TMirror mirror(renderer_);  // what the handler changes is shown, not taken as the user's
+    Box().Paint();
+  }
+  if (!Widget()) return;
+  QPainter painter(widget);
+  PaintCanvas(painter, Box().Canvas());
+}
+
+void TPaintBoxPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Other && Widget()) Widget()->update();
+  TPeer::Apply(change);
+}
 
 QWidget* TImagePeer::CreateWidget(QWidget* parent) { return new QLabel(parent); }
 

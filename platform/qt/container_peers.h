@@ -11,6 +11,7 @@
 #include "platform/qt/std_peers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
+#include "platform/ui/paint_box.h"
 
 namespace qtui {
 
@@ -72,6 +73,10 @@ class TPageControlPeer : public TPeer {
 
  public:
   void ApplyTabs();  // the tabs as the model's pages are now
+
+ private:
+  // Tells the model the page area the tab widget leaves for its pages.
+  void ApplyMargins();
 };
 
 class TTabSheetPeer : public TPeer {
@@ -83,6 +88,18 @@ class TTabSheetPeer : public TPeer {
   void ApplyGeometry() override {}  // the tab widget places its pages
   void Apply(const ui::TChange& change) override;
   void ApplyAll() override;
+};
+
+// A paint box: each paint of the widget runs the model's OnPaint and shows what it drew on the canvas.
+class TPaintBoxPeer : public TPeer {
+ public:
+  TPaintBoxPeer(TRenderer& r, ui::TPaintBox& c) : TPeer(r, c) {}
+  ui::TPaintBox& Box() const { return static_cast<ui::TPaintBox&>(Control()); }
+  void PaintOn(QWidget* widget);
+
+ protected:
+  QWidget* CreateWidget(QWidget* parent) override;
+  void Apply(const ui::TChange& change) override;
 };
 
 class TImagePeer : public TPeer {

@@ -2,12 +2,16 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
 
 namespace qtui {
 namespace {
@@ -48,6 +52,7 @@ class TClientArea : public QWidget {
   }
   void paintEvent(QPaintEvent* event) override {
     QWidget::paintEvent(event);
+    peer_.PaintCanvasOn(this);
     peer_.ClientPainted();
   }
 
@@ -66,6 +71,7 @@ TFormPeer::~TFormPeer() {
 
 QWidget* TFormPeer::CreateWidget(QWidget* parent) {
   embedded_ = Form().Parent() != nullptr;
+  MeasureWithQt(Form().Canvas());
   if (embedded_) {
     auto* w = new QWidget(parent);
     client_ = w;
@@ -99,6 +105,17 @@ void TFormPeer::ApplyGeometry() {
   if (fixed) window_->setFixedSize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   else window_->resize(f.ClientWidth(), f.ClientHeight() + menuHeight);
   if (placed_ && f.Position() == ui::TPosition::poDesigned) window_->move(f.Left(), f.Top());
+}
+
+void TFormPeer::ApplyIcon() {
+  if (embedded_ || !window_) return;
+  const ui::TPicture& icon = Form().Icon.Empty() ? ui::Application().Icon : Form().Icon;
+  const QPixmap picture = PixmapOf(icon);
+  // Only a change: a new icon is a window event, and this runs after every action.
+  const qint64 key = picture.isNull() ? 0 : picture.cacheKey();
+  if (key == iconKey_) return;
+  iconKey_ = key;
+  window_->setWindowIcon(picture.isNull() ? QIcon() : QIcon(picture));
 }
 
 void TFormPeer::ApplyFlags() {
@@ -157,9 +174,48 @@ void TFormPeer::PlaceOnFirstShow() {
       centreOn(w && w->isVisible() ? w->frameGeometry() : area);
       break;
     }
-    case ui::TPosition::poDesigned: window_->move(f.Left(), f.Top()); break;
+    case ui::TPosition::poDesigned: {
+      // Screens the program opens over its main window stay inside the main window's work area: one left
+      // at the desktop's corner (a designed 0,0) would cover the main menu and tool bar.
+      QPoint at(f.Left(), f.Top());
+      const QRect work = MainWorkArea();
+      if (work.isValid()) {
+        at.setX(std::max(at.x(), work.left()));
+        at.setY(std::max(at.y(), work.top()));
+      }
+      window_->move(at);
+      break;
+    }
     default: break;
   }
+  // The model's Left and Top say where the window is: the placement routines put other windows by them.
+  const QPoint at = window_->pos();
+  if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());
+}
+
+// The main window's client area less the tool bars, panels and status bars along its edges, on the screen;
+// empty when this is the main form or no main window shows.
+QRect TFormPeer::MainWorkArea() const {
+  ui::TForm* main = ui::Application().MainForm();
+  if (!main || main == &Form()) return {};
+  auto* peer = dynamic_cast<TFormPeer*>(renderer_.PeerOf(main));
+  QWidget* client = peer ? peer->ChildHost() : nullptr;
+  if (!client || !client->isVisible()) return {};
+  QRect area(client->mapToGlobal(QPoint(0, 0)), client->size());
+  for (int i = 0; i < main->ControlCount(); ++i) {
+    ui::TControl* c = main->Controls(i);
+    QWidget* w = renderer_.WidgetOf(c);
+    const bool bar = dynamic_cast<ui::TPanel*>(c) || dynamic_cast<ui::TToolBar*>(c) || dynamic_cast<ui::TStatusBar*>(c);
+    if (!bar || !c->Visible() || !w) continue;
+    switch (c->Align()) {
+      case ui::TAlign::alTop: area.setTop(std::max(area.top(), w->mapToGlobal(QPoint(0, w->height())).y())); break;
+      case ui::TAlign::alBottom: area.setBottom(std::min(area.bottom(), w->mapToGlobal(QPoint(0, -1)).y())); break;
+      case ui::TAlign::alLeft: area.setLeft(std::max(area.left(), w->mapToGlobal(QPoint(w->width(), 0)).x())); break;
+      case ui::TAlign::alRight: area.setRight(std::min(area.right(), w->mapToGlobal(QPoint(-1, 0)).x())); break;
+      default: break;
+    }
+  }
+  return area;
 }
 
 void TFormPeer::ApplyVisible() {
@@ -195,6 +251,7 @@ void TFormPeer::ApplyAll() {
     return;
   }
   window_->setWindowTitle(PlainCaption(f.Caption()));
+  ApplyIcon();
   if (IsExplicitColor(f.Color())) {
     QPalette p = client_->palette();
     p.setColor(QPalette::Window, ToQColor(f.Color()));
@@ -228,6 +285,10 @@ void TFormPeer::Apply(const ui::TChange& change) {
       }
       break;
     case ui::TProp::Enabled: window_->setEnabled(f.Enabled()); break;
+    case ui::TProp::Other:  // Invalidate: the form draws again (its OnPaint follows the paint)
+      ApplyIcon();
+      if (client_) client_->update();
+      break;
     case ui::TProp::Focus:
       if (change.child) {
         if (TPeer* p = renderer_.PeerOf(change.child)) p->TakeFocus();
@@ -252,8 +313,18 @@ void TFormPeer::ClientPainted() {
   QTimer::singleShot(0, client_.data(), [this, alive = std::weak_ptr<bool>(alive_)] {
     if (alive.expired()) return;  // the form went first
     paintPending_ = false;
+    ui::TForm& form = Form();
+    const std::vector<ui::TCanvasCommand> before = form.Canvas().Commands();
     Form().Paint();
+    // What OnPaint drew shows at the next paint; a drawing that did not change costs no second one.
+    if (!alive.expired() && client_ && form.Canvas().Commands() != before) client_->update();
   });
+}
+
+void TFormPeer::PaintCanvasOn(QWidget* client) {
+  if (!Widget() || Form().Canvas().Commands().empty()) return;
+  QPainter painter(client);
+  PaintCanvas(painter, Form().Canvas());
 }
 
 void TFormPeer::WindowMoved(int left, int top) {

@@ -23,6 +23,9 @@ class TFormPeer : public TPeer {
   bool Embedded() const { return embedded_; }
   void ClientResized(int width, int height);
   void ClientPainted();
+  void PaintCanvasOn(QWidget* client);  // what the form's OnPaint drew on its canvas
+  QRect MainWorkArea() const;
+  void ApplyIcon();
   void WindowMoved(int left, int top);
   bool WindowClosing();  // false keeps the window
   void WindowActivated();
@@ -44,6 +47,7 @@ class TFormPeer : public TPeer {
   bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;
+  qint64 iconKey_ = 0;  // the picture the window shows as its icon
   QPointer<QMenuBar> menuBar_;
   std::unique_ptr<TMenuMirror> menu_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // a queued paint runs only while the form is here

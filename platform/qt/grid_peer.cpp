@@ -10,9 +10,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 
@@ -20,7 +22,49 @@ namespace qtui {
 
 // ---- the table model
 
-int TGridTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TGridTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_ + (insertRow_ >= 0 ? 1 : 0);
+}
+
+int TGridTableModel::GridRow(int viewRow) const {
+  if (insertRow_ < 0 || viewRow < insertRow_) return viewRow;
+  return viewRow == insertRow_ ? -1 : viewRow - 1;
+}
+
+int TGridTableModel::ViewRow(int gridRow) const {
+  return insertRow_ >= 0 && gridRow >= insertRow_ ? gridRow + 1 : gridRow;
+}
+
+// An appended row goes after the last; an inserted one in front of the row it will push down.
+int TGridTableModel::FindInsertRow(int rows) const {
+  db::TDataSet* ds = grid_.DataSet();
+  const int at = ds && grid_.Appending() ? ds->InsertIndex() : -1;
+  if (at < 0) return -1;
+  if (at >= ds->FetchedCount()) return rows;
+  const int row = grid_.ViewRowOf(at);
+  return row < 0 || row > rows ? rows : row;
+}
+
+QVariant TGridTableModel::InsertData(int section, int role) const {
+  ui::TGridColumn* column = Column(section);
+  db::TField* field = column ? column->Field() : nullptr;
+  if (!field) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column->Kind == ui::TColumnKind::ckCheck) return {};
+      return ToQ(field->DisplayText());
+    case Qt::EditRole: return ToQ(field->AsString());
+    case Qt::CheckStateRole:
+      if (column->Kind != ui::TColumnKind::ckCheck) return {};
+      return field->AsString() == column->CheckedValue ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+      return int((column->Alignment == ui::TAlignment::taRightJustify ? Qt::AlignRight
+                  : column->Alignment == ui::TAlignment::taCenter    ? Qt::AlignHCenter
+                                                                     : Qt::AlignLeft) |
+                 Qt::AlignVCenter);
+    default: return {};
+  }
+}
 
 int TGridTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(columns_.size());
@@ -40,7 +84,8 @@ ui::TCellDrawInfo TGridTableModel::Cell(int row, int section) const { return gri
 
 QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  int row = index.row(), section = index.column();
+  int row = GridRow(index.row()), section = index.column();
+  if (row < 0) return InsertData(section, role);
   if (grid_.IsGroupRow(row)) {
     if (role == Qt::DisplayRole && section == 0) {
       QString mark = grid_.GroupExpanded(row) ? QString::fromUtf8("\u25BE ") : QString::fromUtf8("\u25B8 ");
@@ -64,11 +109,18 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   // The record being edited shows its pending values, as the toolkit's grid paints its edit buffer.
   db::TDataSet* ds = grid_.DataSet();
   db::TField* field = column ? column->Field() : nullptr;
-  bool pending = ds && field && ds->IsEditing() && grid_.DataRowOf(row) == ds->CurrentIndex();
+  bool pending = ds && field && ds->State() == db::TDataSetState::dsEdit && grid_.DataRowOf(row) == ds->CurrentIndex();
   switch (role) {
     case Qt::DisplayRole:
       if (column && column->Kind == ui::TColumnKind::ckCheck) return {};
+      // An image column with its pictures shows the picture alone.
+      if (column && column->Kind == ui::TColumnKind::ckImage && column->Images) return {};
       return pending ? ToQ(field->DisplayText()) : ToQ(cell.Text);
+    case Qt::DecorationRole: {
+      QPixmap picture = ImageOf(column ? column->Images : nullptr, cell.ImageIndex);
+      if (picture.isNull()) return {};
+      return picture;
+    }
     case Qt::EditRole: return pending ? ToQ(field->AsString()) : ToQ(cell.Text);
     case Qt::CheckStateRole: {
       if (!column || column->Kind != ui::TColumnKind::ckCheck) return {};
@@ -122,8 +174,9 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
   return f;
 }
 
+// Rows the grid read for itself (a footer's sum reads them all) count as fetched: the view still needs them.
 bool TGridTableModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && !grid_.AllRowsKnown();
+  return !parent.isValid() && (!grid_.AllRowsKnown() || grid_.RowCount() > rows_);
 }
 
 void TGridTableModel::fetchMore(const QModelIndex& parent) {
@@ -131,6 +184,10 @@ void TGridTableModel::fetchMore(const QModelIndex& parent) {
   grid_.RowExists(rows_ + PageRows - 1);
   int now = grid_.RowCount();
   if (now <= rows_) return;
+  if (insertRow_ >= 0) {
+    Sync(true);
+    return;
+  }
   beginInsertRows({}, rows_, now - 1);
   rows_ = now;
   endInsertRows();
@@ -139,10 +196,12 @@ void TGridTableModel::fetchMore(const QModelIndex& parent) {
 void TGridTableModel::Sync(bool reset) {
   std::vector<ui::TGridColumn*> columns = grid_.VisibleColumns();
   int now = grid_.RowCount();
-  if (reset || columns != columns_ || now < rows_) {
+  int insertRow = FindInsertRow(now);
+  if (reset || columns != columns_ || now < rows_ || insertRow != insertRow_ || (insertRow >= 0 && now != rows_)) {
     beginResetModel();
     columns_ = std::move(columns);
     rows_ = now;
+    insertRow_ = insertRow;
     endResetModel();
     return;
   }
@@ -155,8 +214,8 @@ void TGridTableModel::Sync(bool reset) {
 }
 
 void TGridTableModel::Touch() {
-  if (rows_ > 0 && !columns_.empty())
-    emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(columns_.size()) - 1));
+  if (rowCount() > 0 && !columns_.empty())
+    emit dataChanged(index(0, 0), index(rowCount() - 1, static_cast<int>(columns_.size()) - 1));
   emit headerDataChanged(Qt::Horizontal, 0, std::max(0, static_cast<int>(columns_.size()) - 1));
 }
 
@@ -165,6 +224,18 @@ void TGridTableModel::Touch() {
 void TColumnStrip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Button));
+  if (header_) {
+    for (const Cell& c : cells_()) {
+      QStyleOptionHeader option;
+      option.initFrom(this);
+      option.rect = QRect(c.x, 0, c.width, height());
+      option.text = c.text;
+      option.textAlignment = c.alignment | Qt::AlignVCenter;
+      option.position = QStyleOptionHeader::Middle;
+      style()->drawControl(QStyle::CE_Header, &option, &p, this);
+    }
+    return;
+  }
   p.setPen(palette().color(QPalette::Mid));
   for (const Cell& c : cells_()) {
     QRect r(c.x, 0, c.width, height() - 1);
@@ -195,12 +266,10 @@ class TGridDelegate : public QStyledItemDelegate {
     // The view fills an open editor again whenever the rows repaint; what the person typed stays.
     if (editor->property("filled").toBool()) return;
     editor->setProperty("filled", true);
-    QString text = index.data(Qt::EditRole).toString();
+    QString text = initial_.isNull() ? index.data(Qt::EditRole).toString() : initial_;
+    initial_ = QString();
     if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentText(text);
-    else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-      line->setText(initial_.isNull() ? text : initial_);
-      initial_ = QString();
-    }
+    else if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setText(text);
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override {
     QString text;
@@ -266,7 +335,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
         cells.push_back({left + view_->frameWidth(), right - left, ToQ(grid.Bands(b).Caption), Qt::AlignHCenter});
     }
     return cells;
-  });
+  }, true);
   layout->addWidget(bands_);
   view_ = new QTableView(box);
   layout->addWidget(view_, 1);
@@ -315,6 +384,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
     }
     bands_->update();
     footer_->update();
+    PlaceEditor();
   });
   QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionMoved, this, [this](int logical, int, int visual) {
     if (Mirroring()) return;
@@ -331,13 +401,20 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
   QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     bands_->update();
     footer_->update();
+    PlaceEditor();
   });
   return box;
 }
 
 void TGridPeer::TakeFocus() {
-  // The cell editor is part of the grid: focus there stays.
-  if (view_ && !view_->isAncestorOf(QApplication::focusWidget())) view_->setFocus(Qt::OtherFocusReason);
+  if (!view_) return;
+  // The view's own cell editor (pick lists) is part of the grid: focus there stays. The grid model's
+  // editor is a control of its own, which has the focus only when the model gives it.
+  QWidget* focus = QApplication::focusWidget();
+  bool modelEditor = false;
+  for (int i = 0; i < Grid().ControlCount(); ++i)
+    if (focus && renderer_.WidgetOf(Grid().Controls(i)) == focus) modelEditor = true;
+  if (!focus || !view_->isAncestorOf(focus) || !focus->isVisible() || modelEditor) view_->setFocus(Qt::OtherFocusReason);
 }
 
 void TGridPeer::ApplyColumns() {
@@ -372,7 +449,7 @@ void TGridPeer::ApplyGroupSpans() {
   if (g.GroupedColumns().empty()) return;
   int n = model_->columnCount();
   for (int r = 0; r < model_->rowCount(); ++r)
-    if (g.IsGroupRow(r) && n > 1) view_->setSpan(r, 0, 1, n);
+    if (int row = model_->GridRow(r); row >= 0 && g.IsGroupRow(row) && n > 1) view_->setSpan(r, 0, 1, n);
 }
 
 void TGridPeer::ApplyStrips() {
@@ -393,16 +470,44 @@ void TGridPeer::ApplyStrips() {
 void TGridPeer::ApplyFocus() {
   ui::TDBGrid& g = Grid();
   model_->Sync(false);
-  int row = g.FocusedRow();
+  // The row being appended has the focus while it is edited.
+  const bool inserting = model_->InsertRow() >= 0;
+  int row = inserting ? model_->InsertRow() : model_->ViewRow(g.FocusedRow());
   int section = model_->ColumnSection(g.FocusedColumn());
-  if (row >= 0 && row < model_->rowCount())
-    view_->selectionModel()->setCurrentIndex(model_->index(row, std::max(0, section)), QItemSelectionModel::NoUpdate);
+  if (row >= 0 && row < model_->rowCount()) {
+    QModelIndex index = model_->index(row, std::max(0, section));
+    view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    if (inserting) view_->scrollTo(index);
+  }
   view_->viewport()->update();
+  PlaceEditor();
+}
+
+QWidget* TGridPeer::ChildHost() const { return view_ ? view_->viewport() : Widget(); }
+
+QRect TGridPeer::EditorRect() const {
+  ui::TDBGrid& g = Grid();
+  int row = model_->InsertRow() >= 0 ? model_->InsertRow() : model_->ViewRow(g.FocusedRow());
+  int section = model_->ColumnSection(g.FocusedColumn());
+  if (row < 0 || section < 0) return {};
+  return view_->visualRect(model_->index(row, section));
+}
+
+void TGridPeer::PlaceEditor() {
+  if (ui::TCustomEdit* editor = Grid().InplaceEditor())
+    if (QWidget* w = renderer_.WidgetOf(editor)) w->setGeometry(EditorRect());
+}
+
+void TGridEditorPeer::ApplyGeometry() {
+  auto* grid = dynamic_cast<TGridPeer*>(renderer_.PeerOf(Control().Parent()));
+  if (grid && grid->View()) Widget()->setGeometry(grid->EditorRect());
+  else TEditPeer::ApplyGeometry();
 }
 
 void TGridPeer::ApplyScroll() {
   ui::TDBGrid& g = Grid();
-  if (g.TopRow() < model_->rowCount()) view_->verticalScrollBar()->setValue(g.TopRow());
+  if (g.TopRow() < model_->rowCount()) view_->verticalScrollBar()->setValue(model_->ViewRow(g.TopRow()));
+  PlaceEditor();
 }
 
 void TGridPeer::ApplyAll() {
@@ -416,6 +521,7 @@ void TGridPeer::ApplyAll() {
   ApplyFocus();
   ApplyScroll();
   ApplyDragCursor();
+  PlaceEditor();
 }
 
 void TGridPeer::ApplyDragCursor() {
@@ -455,6 +561,7 @@ void TGridPeer::Apply(const ui::TChange& change) {
       break;
     case ui::TProp::Focus:
       if (Grid().Focused()) TakeFocus();
+      view_->viewport()->update();  // the selection's colour follows the focus
       break;
     case ui::TProp::State: ApplyDragCursor(); break;
     default: TPeer::Apply(change); break;
@@ -464,8 +571,38 @@ void TGridPeer::Apply(const ui::TChange& change) {
 bool TGridPeer::Editable(const QModelIndex& index) const {
   ui::TDBGrid& g = Grid();
   ui::TGridColumn* c = model_->Column(index.column());
-  return index.isValid() && c && !g.ReadOnly && !c->ReadOnly && c->Kind != ui::TColumnKind::ckCheck &&
-         !g.IsGroupRow(index.row());
+  if (!index.isValid() || !c || g.ReadOnly || c->ReadOnly || c->Kind == ui::TColumnKind::ckCheck) return false;
+  int row = model_->GridRow(index.row());
+  return row < 0 || !g.IsGroupRow(row);
+}
+
+void TGridPeer::OpenEditor(const QModelIndex& index, const QString& typed) {
+  ui::TDBGrid& g = Grid();
+  ui::TGridColumn* c = model_->Column(index.column());
+  if (c && !c->PickList.empty()) {
+    static_cast<TGridDelegate*>(view_->itemDelegate())->initial_ = typed;
+    view_->edit(index);
+    // The view selects an editor's text; the typed character is the start of the new value.
+    if (auto* box = qobject_cast<QComboBox*>(view_->indexWidget(index)); box && box->lineEdit() && !typed.isEmpty())
+      box->lineEdit()->deselect();
+    return;
+  }
+  // Typing opens the grid's own editor with the character (and puts the focus in it); F2 and a double
+  // click open it on the cell's text.
+  if (!typed.isEmpty()) {
+    const std::string text = FromQ(typed);
+    User([&] { g.UserTypeInCell(text); });
+    return;
+  }
+  User([&] {
+    if (g.ShowEditor() && g.InplaceEditor()->CanFocus()) g.InplaceEditor()->SetFocus();
+  });
+}
+
+// The row a press on the view goes to: the row being inserted is the grid's focused one.
+int TGridPeer::PressRow(const QModelIndex& index) {
+  int row = model_->GridRow(index.row());
+  return row < 0 ? Grid().FocusedRow() : row;
 }
 
 void TGridPeer::EditorDone(const QString& text) {
@@ -486,16 +623,13 @@ bool TGridPeer::HandleKey(QKeyEvent* event) {
   QModelIndex current = view_->currentIndex();
   bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
   if (event->key() == Qt::Key_F2 && Editable(current)) {
-    view_->edit(current);
+    OpenEditor(current, {});
     return true;
   }
   // Typing into a cell opens its editor with that character, unless the grid searches as one types.
   if (plain && !g.IncSearch && !event->text().isEmpty() && event->text()[0].isPrint() && event->text() != " " &&
       Editable(current)) {
-    static_cast<TGridDelegate*>(view_->itemDelegate())->initial_ = event->text();
-    view_->edit(current);
-    // The view selects an editor's text; the typed character is the start of the new value.
-    if (auto* line = qobject_cast<QLineEdit*>(view_->indexWidget(current))) line->deselect();
+    OpenEditor(current, event->text());
     return true;
   }
   return TPeer::HandleKey(event);
@@ -516,7 +650,7 @@ void TGridPeer::Release(const QPoint& globalPos) {
   ui::TDBGrid& target = over->Grid();
   int row = -1, x = -1, y = -1;
   if (index.isValid()) {
-    row = index.row();
+    row = over->PressRow(index);
     const ui::TRect r = target.CellRect(row, over->model_->Column(index.column()));
     x = (r.Left + r.Right) / 2;
     y = (r.Top + r.Bottom) / 2;
@@ -534,14 +668,14 @@ bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
       if (!index.isValid()) return true;
       ui::TDBGrid& g = Grid();
       ui::TGridColumn* column = model_->Column(index.column());
-      int row = index.row();
+      int row = PressRow(index);
       if (event->type() == QEvent::MouseButtonDblClick) {
-        if (g.IsGroupRow(row)) {
+        if (row >= 0 && g.IsGroupRow(row)) {
           User([&] { g.GroupExpanded(row) ? g.UserCollapseGroup(row) : g.UserExpandGroup(row); });
           return true;
         }
         User([&] { g.UserDblClickCell(row, column); });
-        if (Editable(index) && g.FocusedRow() == row) view_->edit(index);
+        if (Editable(index) && g.FocusedRow() == row) OpenEditor(view_->currentIndex(), {});
         return true;
       }
       view_->setFocus(Qt::MouseFocusReason);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/qt/peer.h"
+#include "platform/qt/std_peers.h"
 #include "platform/ui/grid.h"
 
 namespace qtui {
@@ -28,6 +29,11 @@ class TGridTableModel : public QAbstractTableModel {
 
   ui::TGridColumn* Column(int section) const;
   int ColumnSection(const ui::TGridColumn* column) const;
+  // The row being appended (or inserted) shows among the grid's rows at InsertRow until it is posted;
+  // the view's rows map to the grid's rows around it (GridRow -1: the row being inserted).
+  int InsertRow() const { return insertRow_; }
+  int GridRow(int viewRow) const;
+  int ViewRow(int gridRow) const;
   // Brings the row count and columns in line with the grid: rows that appeared are inserted (the view
   // keeps its place); anything else resets the view.
   void Sync(bool reset);
@@ -37,9 +43,12 @@ class TGridTableModel : public QAbstractTableModel {
 
  private:
   ui::TCellDrawInfo Cell(int row, int section) const;
+  QVariant InsertData(int section, int role) const;
+  int FindInsertRow(int rows) const;
   ui::TDBGrid& grid_;
   std::vector<ui::TGridColumn*> columns_;
-  int rows_ = 0;
+  int rows_ = 0;  // the grid's rows known, the row being inserted not counted
+  int insertRow_ = -1;
 };
 
 // A strip of texts under (footer) or over (bands) the columns, kept at the header's section places.
@@ -50,13 +59,16 @@ class TColumnStrip : public QWidget {
     QString text;
     Qt::Alignment alignment = Qt::AlignLeft;
   };
-  TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells) : QWidget(parent), cells_(std::move(cells)) {}
+  // A header strip draws its cells as header sections (bands over the sections of their columns).
+  TColumnStrip(QWidget* parent, std::function<std::vector<Cell>()> cells, bool header = false)
+      : QWidget(parent), cells_(std::move(cells)), header_(header) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   std::function<std::vector<Cell>()> cells_;
+  bool header_;
 };
 
 class TGridPeer : public TPeer {
@@ -69,6 +81,9 @@ class TGridPeer : public TPeer {
   void TakeFocus() override;
   // The in-place editor's text is the user's edit of the focused cell.
   void EditorDone(const QString& text);
+  // Where the grid model's in-place editor goes: over the cell it edits, in the view's viewport.
+  QRect EditorRect() const;
+  QWidget* ChildHost() const override;
   // The grid whose view shows the widget at a screen point (a drag's release finds its target here).
   static TGridPeer* PeerAt(const QPoint& globalPos);
 
@@ -89,12 +104,25 @@ class TGridPeer : public TPeer {
   void ApplyGroupSpans();
   bool Editable(const QModelIndex& index) const;
   void ApplyDragCursor();
+  void PlaceEditor();
+  // Opens the grid model's editor on the focused cell with the focus in it (pick lists: the view's own).
+  void OpenEditor(const QModelIndex& index, const QString& typed);
+  int PressRow(const QModelIndex& index);
   void Release(const QPoint& globalPos);
   QTableView* view_ = nullptr;
   TGridTableModel* model_ = nullptr;
   QLabel* groupPanel_ = nullptr;
   TColumnStrip *bands_ = nullptr, *footer_ = nullptr;
   bool pressed_ = false;  // a press went to the model and its release is still to come
+};
+
+// The grid model's in-place editor: an edit like any other, placed over the cell of the view it edits.
+class TGridEditorPeer : public TEditPeer {
+ public:
+  TGridEditorPeer(TRenderer& r, ui::TCustomEdit& c) : TEditPeer(r, c) {}
+
+ protected:
+  void ApplyGeometry() override;
 };
 
 }  // namespace qtui

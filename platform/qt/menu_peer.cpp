@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
@@ -48,7 +49,39 @@ void TMenuMirror::ItemsChanged() {
   QTimer::singleShot(0, this, [this] {
     pending_ = false;
     Resubscribe();
-    if (rebuild_) rebuild_();
+    // Rebuilding would take away a menu that is open; it waits until the menus close.
+    if (openMenus_ > 0) rebuildWhenClosed_ = true;
+    else if (rebuild_) rebuild_();
+  });
+}
+
+QIcon TMenuMirror::ItemIcon(const ui::TMenuItem& item) const {
+  if (ui::TAction* action = item.Action())
+    if (action->ActionList() && action->ActionList()->Images && action->ImageIndex() >= 0)
+      return IconOf(action->ActionList()->Images, action->ImageIndex());
+  return menu_ ? IconOf(menu_->Images, item.ImageIndex()) : QIcon();
+}
+
+// An item whose sub-items its handler builds (OnClick of the parent, as the toolkit runs it when the menu
+// drops down) gets them rebuilt as it opens.
+void TMenuMirror::WatchOpening(QMenu* sub, ui::TMenuItem* item) {
+  connect(sub, &QMenu::aboutToShow, this, [this, sub, item] {
+    ++openMenus_;
+    if (renderer_.Mirroring() || !item->OnClick) return;
+    item->UserClick();
+    renderer_.AfterUserAction();
+    Resubscribe();
+    Fill(sub, item);
+  });
+  connect(sub, &QMenu::aboutToHide, this, [this] {
+    openMenus_ = std::max(0, openMenus_ - 1);
+    if (openMenus_ == 0 && rebuildWhenClosed_) {
+      rebuildWhenClosed_ = false;
+      // After Qt has run the chosen action: that needs the menus it came from.
+      QTimer::singleShot(0, this, [this] {
+        if (openMenus_ == 0 && rebuild_) rebuild_();
+      });
+    }
   });
 }
 
@@ -68,6 +101,7 @@ void TMenuMirror::Fill(QMenuBar* bar) {
     if (item->Count() > 0) {
       QMenu* sub = bar->addMenu(ToQ(item->Caption()));
       sub->setEnabled(item->Enabled());
+      WatchOpening(sub, item);
       Fill(sub, item);
     } else {
       QAction* a = bar->addAction(MenuText(*item));
@@ -90,13 +124,15 @@ void TMenuMirror::Fill(QMenu* menu, ui::TMenuItem* parent) {
       continue;
     }
     if (item->Count() > 0) {
-      QMenu* sub = menu->addMenu(ToQ(item->Caption()));
+      QMenu* sub = menu->addMenu(ItemIcon(*item), ToQ(item->Caption()));
       sub->setEnabled(item->Enabled());
+      WatchOpening(sub, item);
       Fill(sub, item);
       continue;
     }
     QAction* a = menu->addAction(MenuText(*item));
     a->setEnabled(item->Enabled());
+    a->setIcon(ItemIcon(*item));
     if (item->Checked() || item->AutoCheck || item->RadioItem()) {
       a->setCheckable(true);
       a->setChecked(item->Checked());

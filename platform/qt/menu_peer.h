@@ -28,12 +28,16 @@ class TMenuMirror : public QObject {
  protected:
   void Resubscribe();
   void ItemsChanged();
+  QIcon ItemIcon(const ui::TMenuItem& item) const;
+  void WatchOpening(QMenu* sub, ui::TMenuItem* item);
   TRenderer& renderer_;
   ui::TMenu* menu_;
   std::function<void()> rebuild_;
   std::vector<std::pair<ui::TComponent*, int>> subscriptions_;
   int menuSubscription_ = 0;
   bool pending_ = false;
+  int openMenus_ = 0;
+  bool rebuildWhenClosed_ = false;
 };
 
 // Shows a pop-up menu when the model opens it (TPopupMenu::Popup), and closes it up in the model when

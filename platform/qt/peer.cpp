@@ -46,6 +46,10 @@ QColor ToQColor(ui::TColor color) {
       case ui::clGrayText: return p.color(QPalette::Disabled, QPalette::Text);
       case ui::clInfoBk: return p.color(QPalette::ToolTipBase);
       case ui::clBtnText: return p.color(QPalette::ButtonText);
+      case ui::clBtnShadow: return p.color(QPalette::Mid);
+      case ui::clCaptionText: return p.color(QPalette::WindowText);
+      case ui::clSystemColor | 7: return p.color(QPalette::WindowText);  // menu text
+      case ui::clSystemColor | 23: return p.color(QPalette::ToolTipText);  // hint text
       default: return p.color(QPalette::Window);
     }
   }

@@ -10,6 +10,7 @@
 #include "platform/qt/menu_peer.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/spreadsheet_peer.h"
+#include "platform/qt/rtf_view.h"
 #include "platform/qt/std_peers.h"
 #include "platform/qt/tree_peers.h"
 #include "platform/ui/application.h"
@@ -73,6 +74,8 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TChart*>(&c)) return std::make_unique<TChartPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TDBGrid*>(&c)) return std::make_unique<TGridPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TcxSpreadSheetBook*>(&c)) return std::make_unique<TSpreadSheetPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TCustomEdit*>(&c); x && dynamic_cast<ui::TDBGrid*>(c.Parent()))
+    return std::make_unique<TGridEditorPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTreeView*>(&c)) return std::make_unique<TTreeViewPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TTreeList*>(&c)) return std::make_unique<TTreeListPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TInspector*>(&c)) return std::make_unique<TInspectorPeer>(*this, *x);
@@ -80,6 +83,8 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TTabSheet*>(&c)) return std::make_unique<TTabSheetPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TComboBox*>(&c)) return std::make_unique<TComboBoxPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::THtmlEditor*>(&c)) return std::make_unique<THtmlEditorPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TRichEdit*>(&c); x && x->ReadOnly() && !x->PlainText)
+    return std::make_unique<TRichViewPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TMemo*>(&c)) return std::make_unique<TMemoPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TButtonEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TSpinEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
@@ -94,6 +99,7 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TRadioGroup*>(&c)) return std::make_unique<TRadioGroupPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TLabel*>(&c)) return std::make_unique<TLabelPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TImage*>(&c)) return std::make_unique<TImagePeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TPaintBox*>(&c)) return std::make_unique<TPaintBoxPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TProgressBar*>(&c)) return std::make_unique<TProgressBarPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TStatusBar*>(&c)) return std::make_unique<TStatusBarPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TScrollBox*>(&c)) return std::make_unique<TScrollBoxPeer>(*this, *x);

@@ -9,8 +9,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/extra_controls.h"
 
 namespace qtui {
@@ -201,9 +203,45 @@ QWidget* TButtonPeer::CreateWidget(QWidget* parent) {
 void TButtonPeer::ApplyAll() {
   TPeer::ApplyAll();
   auto* b = static_cast<QPushButton*>(Widget());
-  b->setText(ToQ(Control().Caption()));
-  b->setDefault(static_cast<ui::TButton&>(Control()).Default());
+  auto& button = static_cast<ui::TButton&>(Control());
+  b->setText(ToQ(button.Caption()));
+  b->setDefault(button.Default());
+  const QPixmap glyph = PixmapOf(button.Glyph);
+  b->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
+  if (!glyph.isNull()) b->setIconSize(glyph.size());
 }
+
+void TButtonPeer::Apply(const ui::TChange& change) {
+  if (change.prop == ui::TProp::Other) ApplyAll();
+  else TPeer::Apply(change);
+}
+
+namespace {
+// A speed or tool button's picture: its glyph, else its image of the tool bar's list, else of its action's.
+QPixmap ButtonPicture(ui::TControl& c, bool& onToolBar, bool& showCaption) {
+  onToolBar = false;
+  showCaption = true;
+  int index = -1;
+  const ui::TImageList* images = nullptr;
+  if (auto* s = dynamic_cast<ui::TSpeedButton*>(&c)) {
+    if (!s->Glyph.Empty()) return PixmapOf(s->Glyph);
+    index = s->ImageIndex;
+  } else if (auto* t = dynamic_cast<ui::TToolButton*>(&c)) {
+    index = t->ImageIndex;
+    if (auto* bar = dynamic_cast<ui::TToolBar*>(t->Parent())) {
+      onToolBar = true;
+      showCaption = bar->ShowCaptions;
+      images = bar->Images;
+    }
+  }
+  if (!images)
+    if (ui::TAction* action = c.Action(); action && action->ActionList()) {
+      images = action->ActionList()->Images;
+      if (index < 0) index = action->ImageIndex();
+    }
+  return ImageOf(images, index);
+}
+}  // namespace
 
 QWidget* TCheckBoxPeer::CreateWidget(QWidget* parent) {
   auto* b = new QCheckBox(parent);
@@ -259,6 +297,18 @@ void TFlatButtonPeer::ApplyAll() {
   auto* b = static_cast<QToolButton*>(Widget());
   b->setFocusPolicy(Qt::NoFocus);
   b->setText(ToQ(Control().Caption()));
+  bool onToolBar = false, showCaption = true;
+  const QPixmap picture = ButtonPicture(Control(), onToolBar, showCaption);
+  if (picture.isNull()) {
+    b->setIcon(QIcon());
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  } else {
+    b->setIcon(QIcon(picture));
+    b->setIconSize(picture.size());
+    b->setToolButtonStyle(Control().Caption().empty() || !showCaption ? Qt::ToolButtonIconOnly
+                          : onToolBar                                 ? Qt::ToolButtonTextUnderIcon
+                                                                      : Qt::ToolButtonTextBesideIcon);
+  }
   bool down = false, checkable = false, flat = true;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&Control())) {
     down = s->Down();
@@ -278,7 +328,9 @@ void TFlatButtonPeer::ApplyAll() {
 }
 
 void TFlatButtonPeer::Apply(const ui::TChange& change) {
-  if (change.prop == ui::TProp::Down || change.prop == ui::TProp::ImageIndex) ApplyAll();
+  if (change.prop == ui::TProp::Down || change.prop == ui::TProp::ImageIndex || change.prop == ui::TProp::Other ||
+      change.prop == ui::TProp::Action)
+    ApplyAll();
   else TPeer::Apply(change);
 }
 

@@ -61,6 +61,7 @@ class TButtonPeer : public TPeer {
 
  protected:
   QWidget* CreateWidget(QWidget* parent) override;
+  void Apply(const ui::TChange& change) override;
   void ApplyAll() override;
   bool ClickOnRelease() const override { return false; }
 };

@@ -4,9 +4,12 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <functional>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/application.h"
 
@@ -21,8 +24,36 @@ static T* NodePointer(QTreeWidgetItem* item) {
 
 // ---- shared
 
+namespace {
+// Cells whose tree has an owner-drawing handler: the default drawing (unless the handler takes the cell
+// over), then what the handler drew on its canvas.
+class TTreeDrawDelegate : public QStyledItemDelegate {
+ public:
+  TTreeDrawDelegate(TTreeBasePeer& peer, QTreeWidget* view) : QStyledItemDelegate(view), peer_(peer), view_(view) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ui::TCanvas canvas;
+    MeasureWithQt(canvas);
+    QPoint offset;
+    QTreeWidgetItem* item = view_->itemFromIndex(index);
+    if (!item || peer_.CustomDraw(item, index.column(), option.rect, canvas, offset))
+      QStyledItemDelegate::paint(painter, option, index);
+    if (canvas.Commands().empty()) return;
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->translate(offset);
+    PaintCanvas(*painter, canvas);
+    painter->restore();
+  }
+
+ private:
+  TTreeBasePeer& peer_;
+  QTreeWidget* view_;
+};
+}  // namespace
+
 QWidget* TTreeBasePeer::CreateWidget(QWidget* parent) {
   auto* view = new QTreeWidget(parent);
+  view->setItemDelegate(new TTreeDrawDelegate(*this, view));
   view->setHeaderHidden(true);
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setUniformRowHeights(true);
@@ -135,12 +166,15 @@ void TTreeViewPeer::Fill() {
   ui::TTreeView& tree = Tree();
   QTreeWidget* view = View();
   bool checks = dynamic_cast<ui::TCheckTree*>(&tree) != nullptr;
+  view->setIndentation(tree.Indent);  // owner drawing places things by the model's indent
   view->clear();
   items_.clear();
   std::vector<std::pair<QTreeWidgetItem*, bool>> expand;
   std::function<void(ui::TTreeNode*, QTreeWidgetItem*)> add = [&](ui::TTreeNode* node, QTreeWidgetItem* parent) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
     item->setText(0, ToQ(node->Text()));
+    item->setIcon(0, IconOf(tree.Images, node == tree.Selected() && node->SelectedIndex >= 0 ? node->SelectedIndex
+                                                                                           : node->ImageIndex));
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (checks) {
@@ -162,6 +196,17 @@ void TTreeViewPeer::Fill() {
     view->setCurrentItem(s);
     s->setSelected(true);
   }
+}
+
+bool TTreeViewPeer::CustomDraw(QTreeWidgetItem* item, int, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) {
+  ui::TTreeView& tree = Tree();
+  ui::TTreeNode* node = NodeOf(item);
+  if (!node || !tree.OnCustomDrawItem) return true;
+  // The handler draws in the model's row: its top moves onto the row's top in the view.
+  const ui::TRect row = tree.DisplayRect(node, false);
+  offset = QPoint(0, rect.top() - row.Top);
+  TRenderer::TMirror mirror(renderer_);
+  return tree.CustomDrawItem(node, canvas);
 }
 
 void TTreeViewPeer::Select(QTreeWidgetItem* item) {
@@ -208,6 +253,7 @@ void TTreeListPeer::Fill() {
       columns.push_back(c);
       captions << ToQ(tree.Columns[static_cast<size_t>(c)].Caption);
     }
+  columns_ = columns;
   view->setColumnCount(std::max<int>(1, static_cast<int>(columns.size())));
   view->setHeaderLabels(captions);
   for (size_t i = 0; i < columns.size(); ++i)
@@ -224,6 +270,7 @@ void TTreeListPeer::Fill() {
                                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
     }
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
+    item->setIcon(0, IconOf(tree.Images, tree.NodeImageIndex(node, node == tree.FocusedNode())));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     if (node == tree.FocusedNode()) focused = item;
     for (int i = 0; i < node->Count(); ++i) add(node->Items(i), item);
@@ -235,6 +282,15 @@ void TTreeListPeer::Fill() {
     view->setCurrentItem(focused);
     focused->setSelected(true);
   }
+}
+
+bool TTreeListPeer::CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint&) {
+  ui::TTreeList& tree = Tree();
+  ui::TTreeListNode* node = NodeOf(item);
+  if (!node || !tree.OnCustomDrawCell || column < 0 || column >= static_cast<int>(columns_.size())) return true;
+  TRenderer::TMirror mirror(renderer_);
+  return tree.CustomDrawCell(node, columns_[static_cast<size_t>(column)], canvas,
+                             {rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
 }
 
 void TTreeListPeer::Select(QTreeWidgetItem* item) {

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/qt/peer.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/tree_list.h"
 #include "platform/ui/tree_view.h"
 
@@ -32,6 +33,15 @@ class TTreeBasePeer : public TPeer {
   virtual void DoubleClick(QTreeWidgetItem* item) {}
   virtual bool Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) { return false; }
   virtual void CheckToggled(QTreeWidgetItem* item) {}
+
+ public:
+  // Owner drawing of a cell at `rect` of the viewport: what the model's handler draws goes on the canvas,
+  // in the model's coordinates, which `offset` moves onto the cell. False: the default drawing is left out.
+  virtual bool CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) {
+    return true;
+  }
+
+ protected:
   bool pending_ = false, filling_ = false;
 
  private:
@@ -53,6 +63,9 @@ class TTreeViewPeer : public TTreeBasePeer {
   bool Drop(QTreeWidgetItem* from, QTreeWidgetItem* to) override;
   void CheckToggled(QTreeWidgetItem* item) override;
 
+ public:
+  bool CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) override;
+
  private:
   ui::TTreeNode* NodeOf(QTreeWidgetItem* item) const;
   std::unordered_map<const ui::TTreeNode*, QTreeWidgetItem*> items_;
@@ -68,8 +81,12 @@ class TTreeListPeer : public TTreeBasePeer {
   void Select(QTreeWidgetItem* item) override;
   void Expand(QTreeWidgetItem* item, bool expand) override;
 
+ public:
+  bool CustomDraw(QTreeWidgetItem* item, int column, const QRect& rect, ui::TCanvas& canvas, QPoint& offset) override;
+
  private:
   ui::TTreeListNode* NodeOf(QTreeWidgetItem* item) const;
+  std::vector<int> columns_;  // the model's column of each view column
 };
 
 // Rows of caption and value; the value column edits in place.

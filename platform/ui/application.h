@@ -11,6 +11,7 @@
 #include "platform/base/datetime.h"
 #include "platform/ui/component.h"
 #include "platform/ui/control.h"
+#include "platform/ui/picture.h"
 
 namespace ui {
 
@@ -48,6 +49,7 @@ class TApplication : public TComponent {
 
   const std::string& Title() const { return title_; }
   void SetTitle(const std::string& title);
+  TPicture Icon;  // the windows' icon where a form has none of its own; set before the first form shows
   std::string ExeName() const;        // the program file; /proc/self/exe unless set
   void SetExeName(const std::string& path) { exeName_ = path; }
   std::string ExeDir() const;         // the program's folder with a trailing '/'

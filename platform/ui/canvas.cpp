@@ -5,7 +5,13 @@
 namespace ui {
 
 void TCanvas::Record(TCanvasOp op, std::vector<TPoint> points, TRect rect, std::string text) {
-  commands_.push_back({op, std::move(points), rect, std::move(text), Pen, Brush, Font});
+  commands_.push_back({op, std::move(points), rect, std::move(text), {}, Pen, Brush, Font});
+}
+
+void TCanvas::Draw(int x, int y, const TPicture& picture) {
+  if (picture.Empty()) return;
+  Record(TCanvasOp::Draw, {{x, y}}, {x, y, x + picture.Width(), y + picture.Height()});
+  commands_.back().Picture = picture;
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) { Record(TCanvasOp::Polygon, points); }
@@ -28,12 +34,6 @@ void TCanvas::TextRect(const TRect& clip, int x, int y, const std::string& text)
 void TCanvas::TextOut(int x, int y, const std::string& text) {
   const TPoint size = TextExtent(text);
   TextRect({x, y, x + size.X, y + size.Y}, x, y, text);
-}
-
-void TCanvas::Draw(int x, int y, const TImageList& images, int index) {
-  Record(TCanvasOp::Image, {{x, y}});
-  commands_.back().Images = &images;
-  commands_.back().ImageIndex = index;
 }
 
 TPoint TCanvas::TextExtent(const std::string& text) const {

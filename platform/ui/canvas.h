@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ui/control.h"
+#include "platform/ui/picture.h"
 
 namespace ui {
 
@@ -18,21 +19,19 @@ struct TBrush {
   bool operator==(const TBrush&) const = default;
 };
 
-enum class TCanvasOp { Polygon, Polyline, Rectangle, FillRect, Line, TextRect, Image };
-
-class TImageList;
+enum class TCanvasOp { Polygon, Polyline, Rectangle, FillRect, Line, TextRect, Draw };
 
 // One drawing call as it was made, with the pen, brush and font in force at the time.
 struct TCanvasCommand {
   TCanvasOp Op = TCanvasOp::Polygon;
-  std::vector<TPoint> Points;  // polygon and polyline corners; a line's two ends; a text's origin
+  std::vector<TPoint> Points;  // polygon and polyline corners; a line's two ends; a text's or picture's origin
   TRect Rect;                  // rectangle, filled rectangle, or a text's clip
   std::string Text;
+  TPicture Picture;            // a picture drawn at its own size
   TPen Pen;
   TBrush Brush;
   TFont Font;
-  const TImageList* Images = nullptr;  // an image's list and index; its origin is Points[0]
-  int ImageIndex = -1;
+  bool operator==(const TCanvasCommand&) const = default;
 };
 
 // A drawing surface that records what is drawn on it, in order. Owner-drawn cells and panels draw here;
@@ -54,8 +53,8 @@ class TCanvas {
   // Text at (x, y) on the brush colour, in the font, cut to the clip rectangle.
   void TextRect(const TRect& clip, int x, int y, const std::string& text);
   void TextOut(int x, int y, const std::string& text);
-  // Image `index` of the list with its top left corner at (x, y).
-  void Draw(int x, int y, const TImageList& images, int index);
+  // A picture at (x, y), at its own size.
+  void Draw(int x, int y, const TPicture& picture);
 
   TPoint TextExtent(const std::string& text) const;
   int TextWidth(const std::string& text) const { return TextExtent(text).X; }

@@ -257,6 +257,12 @@ void TPageControl::SelectNextPage(bool forward) {
   UserSelectTab(((forward ? i + 1 : i - 1) % n + n) % n);
 }
 
+void TPageControl::SetPageMargins(const TRect& margins) {
+  if (margins == margins_) return;
+  margins_ = margins;
+  Realign();
+}
+
 void TPageControl::KeyDown(int& key, TShiftState shift) {
   if (key == vk::Right || key == vk::Left) SelectNextPage(key == vk::Right);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -110,6 +111,13 @@ class TPageControl : public TWinControl {
   void UserSelectPage(TTabSheet* page);
   void UserSelectTab(int tabIndex);
   void SelectNextPage(bool forward);
+
+  // The pages fill the area inside the tab strip and the border, so that what is anchored to a page's
+  // bottom or right edge shows. A renderer sets the margins its tab strip and frame take.
+  int ClientWidth() const override { return std::max(0, Width() - margins_.Left - margins_.Right); }
+  int ClientHeight() const override { return std::max(0, Height() - margins_.Top - margins_.Bottom); }
+  const TRect& PageMargins() const { return margins_; }
+  void SetPageMargins(const TRect& margins);
   bool WantsKey(int key, TShiftState shift) const override { return key == vk::Left || key == vk::Right; }
 
  protected:
@@ -122,6 +130,7 @@ class TPageControl : public TWinControl {
   void ShowPage(TTabSheet* page);
   std::vector<TTabSheet*> pages_;
   TTabSheet* active_ = nullptr;
+  TRect margins_{4, 24, 4, 4};  // left, top, right, bottom
 };
 
 }  // namespace ui

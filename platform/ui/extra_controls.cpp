@@ -6,6 +6,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/display_format.h"
 #include "platform/ui/menus.h"
 
@@ -38,6 +39,10 @@ int TImageList::Add(TPicture picture) {
 void TImageList::Clear() {
   images_.clear();
   Changed(TProp::Items);
+}
+
+void TImageList::Draw(TCanvas& canvas, int x, int y, int index) const {
+  if (index >= 0 && index < Count()) canvas.Draw(x, y, Images(index));
 }
 
 // ---- TProgressBar

@@ -10,6 +10,7 @@
 namespace ui {
 
 class TPopupMenu;
+class TCanvas;
 
 class TImage : public TControl {
  public:
@@ -33,6 +34,8 @@ class TImageList : public TComponent {
   int Add(TPicture picture);
   const TPicture& Images(int index) const { return images_.at(static_cast<size_t>(index)); }
   void Clear();
+  // Draws picture `index` at (x, y); an index out of range draws nothing.
+  void Draw(TCanvas& canvas, int x, int y, int index) const;
 
  private:
   std::vector<TPicture> images_;

@@ -2,9 +2,12 @@
 #include "platform/ui/window_messages.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 
@@ -82,13 +85,32 @@ void TForm::SetActiveControl(TControl* control) {
   }
   if (control == activeControl_) return;
   TControl* old = activeControl_;
+  // Containers (group boxes, panels, pages) hear of the focus coming into or leaving what they hold: the
+  // ones around the old control but not the new one exit, inner first, after the control itself; the ones
+  // around the new control but not the old one enter, outer first, before it.
+  auto holds = [](TControl* container, TControl* c) {
+    for (; c; c = c->Parent())
+      if (c == container) return true;
+    return false;
+  };
+  auto containers = [this](TControl* c, TControl* other, auto& holds) {
+    std::vector<TControl*> list;
+    for (TControl* p = c ? c->Parent() : nullptr; p && p != this && !dynamic_cast<TForm*>(p); p = p->Parent())
+      if (!holds(p, other) && !p->IsDestroying()) list.push_back(p);
+    return list;
+  };
   // An OnExit that raises keeps the focus where it is, as the toolkit does.
-  if (old && !old->IsDestroying()) old->DoExit();
+  if (old && !old->IsDestroying()) {
+    old->DoExit();
+    for (TControl* p : containers(old, control, holds)) p->DoExit();
+  }
   activeControl_ = control;
   if (old && !old->IsDestroying()) old->Changed(TProp::Focus);
   Changed(TProp::Focus, control);
   if (control) {
     control->Changed(TProp::Focus);
+    auto entered = containers(control, old && !old->IsDestroying() ? old : nullptr, holds);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->DoEnter();
     control->DoEnter();
   }
 }
@@ -271,8 +293,14 @@ void TForm::Release() {
 
 void TForm::Paint() {
   Application().RunUserAction(this, [this] {
+    Canvas().Clear();
     if (OnPaint) OnPaint(this);
   });
+}
+
+TCanvas& TForm::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>();
+  return *canvas_;
 }
 
 void TForm::UserClose() {
@@ -309,7 +337,16 @@ static TButton* FindButton(TControl* root, bool cancel) {
 bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
   switch (key) {
     case vk::Tab:
-      if (shift & (ssCtrl | ssAlt)) return false;
+      if (shift & ssAlt) return false;
+      // Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the page control the focus is on or in.
+      if (shift & ssCtrl) {
+        for (TControl* c = target; c; c = c->Parent())
+          if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+            pages->SelectNextPage(!(shift & ssShift));
+            return true;
+          }
+        return false;
+      }
       SelectNext(target, !(shift & ssShift));
       return true;
     case vk::Return: {

@@ -1,12 +1,15 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ui/control.h"
+#include "platform/ui/picture.h"
 
 namespace ui {
 
 class TMainMenu;
+class TCanvas;
 class TButton;
 
 using TModalResult = int;
@@ -76,7 +79,9 @@ class TForm : public TWinControl {
   bool CloseQuery();
   void Release();  // frees the form from the message loop, after the current handler returns
   void Activate();  // brings it to the front and makes it the active form
-  void Paint();     // the renderer (or a test) paints: OnPaint
+  void Paint();     // the renderer (or a test) paints: OnPaint, drawing on Canvas (which starts empty)
+  TCanvas& Canvas();
+  TPicture Icon;  // the window's own icon (else the application's); call Invalidate after changing it
 
   TNotifyEvent OnCreate, OnShow, OnHide, OnActivate, OnDeactivate, OnPaint, OnDestroy;
   TCloseQueryEvent OnCloseQuery;
@@ -116,6 +121,7 @@ class TForm : public TWinControl {
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
   TMainMenu* menu_ = nullptr;
+  std::unique_ptr<TCanvas> canvas_;
   TControl* activeControl_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false, created_ = false, destroyed_ = false, released_ = false, showing_ = false;

@@ -575,10 +575,14 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   info.Selected = IsRowSelected(row);
   info.Focused = row == focusedRow_ && column == FocusedColumn();
   if (info.Selected || row == focusedRow_) {
-    info.Color = clHighlight;
-    info.FontColor = clHighlightText;
+    const bool inactive = InactiveSelectionColor != clNone && !Focused();
+    info.Color = inactive ? InactiveSelectionColor : clHighlight;
+    info.FontColor = inactive && InactiveSelectionTextColor != clNone ? InactiveSelectionTextColor : clHighlightText;
   }
   info.FontStyle = Font().Style;
+  if (column && column->Images && column->Kind == TColumnKind::ckImage && r.Kind == TGridRowKind::rkData &&
+      info.Value.IsNumeric())
+    info.ImageIndex = static_cast<int>(info.Value.AsInteger());
   if (column && column->OnCustomDrawCell) column->OnCustomDrawCell(*this, info);
   if (OnCustomDrawCell) OnCustomDrawCell(*this, info);
   return info;
@@ -1228,8 +1232,7 @@ void TDBGrid::UserEditCell(const std::string& text) {
     TGridColumn* column = FocusedColumn();
     int d = FocusedDataRow();
     // A row being appended has no place among the rows yet but is the one the user types into.
-    const bool appending = Bound() && DataSet()->State() == db::TDataSetState::dsInsert;
-    if (!EnabledChain() || !column || (d < 0 && !appending) || ReadOnly || column->ReadOnly) return;
+    if (!EnabledChain() || !column || (d < 0 && !Appending()) || ReadOnly || column->ReadOnly) return;
     bool allow = true;
     if (OnEditing) OnEditing(*this, column, allow);
     if (!allow) return;
@@ -1310,10 +1313,13 @@ TPoint TDBGrid::ReleasePoint(int row) {
   return CellCentre(topRow_ + static_cast<int>(VisibleRows().size()), nullptr);
 }
 
+bool TDBGrid::Appending() const { return Bound() && DataSet()->State() == db::TDataSetState::dsInsert; }
+
 bool TDBGrid::ShowEditor() {
   TGridColumn* column = FocusedColumn();
   const int d = FocusedDataRow();
-  if (!EnabledChain() || !column || d < 0 || ReadOnly || column->ReadOnly) return false;
+  // The row being appended is edited through its fields, even in a table that had no rows before.
+  if (!EnabledChain() || !column || (d < 0 && !Appending()) || ReadOnly || column->ReadOnly) return false;
   if (editorColumn_ == column && editorRow_ == focusedRow_) return true;
   HideEditor();
   bool allow = true;
@@ -1359,9 +1365,17 @@ void TDBGrid::CloseEditor(bool write) {
   editorColumn_ = nullptr;
   editorRow_ = -1;
   const std::string text = editor_->Text();
+  // The focus goes back to the grid with the editor, so that its keys reach the grid again.
+  const bool hadFocus = editor_->Focused();
   editor_->Hide();
-  if (!write || row < 0 || !RowExists(row)) return;
+  if (hadFocus && !IsDestroying() && CanFocus()) SetFocus();
+  if (!write) return;
   db::TField* field = column->Field();
+  if (field && Appending()) {
+    if (text != field->Text()) WriteCellText(column, -1, text);
+    return;
+  }
+  if (row < 0 || !RowExists(row)) return;
   if (text != (field ? field->Text() : CellText(row, column))) WriteCellText(column, DataRowOf(row), text);
 }
 

@@ -60,6 +60,9 @@ class TGridColumn : public TComponent {
   db::TDataSet* LookupDataSet = nullptr;  // lookup columns show LookupListField where LookupKeyField = value
   std::string LookupKeyField, LookupListField;
   int BandIndex = 0;
+  // Pictures for the cells: a cell shows Images' picture ImageIndex of its draw info (an image column's
+  // value by default; custom drawing may choose another).
+  TImageList* Images = nullptr;
   // Place within the band's rows, as saved layouts keep it (StoredRowIndex: the row kept while hidden).
   int RowIndex = 0, ColIndex = 0, StoredRowIndex = 0;
   TSummaryKind FooterKind = TSummaryKind::skNone;
@@ -129,6 +132,7 @@ struct TCellDrawInfo {
   TColor Color = clWindow, FontColor = clWindowText;
   TFontStyles FontStyle = 0;
   TAlignment Alignment = TAlignment::taLeftJustify;
+  int ImageIndex = -1;  // picture of the column's Images shown in the cell, -1 none
   bool Selected = false, Focused = false;
   // Another value of the same row, by column name or field name.
   base::Variant ValueOf(const std::string& columnOrField) const;
@@ -170,6 +174,8 @@ class TDBGrid : public TWinControl {
   bool IncSearch = false;
   bool MultiSelect = false;
   int RowHeight = 18, HeaderHeight = 20, FooterHeight = 20;
+  // The selected and focused rows while the grid does not have the focus (clNone: as with the focus).
+  TColor InactiveSelectionColor = clNone, InactiveSelectionTextColor = clNone;
   // Kept by saved layouts: grid lines, preview lines, rows per band, header rows (-1: automatic), and the
   // section the grid's layout is saved under (empty: named after the form and the grid).
   bool ShowGrid = true, ShowPreviewGrid = true;
@@ -256,6 +262,8 @@ class TDBGrid : public TWinControl {
   TCustomEdit* InplaceEditor() const { return editorColumn_ ? editor_ : nullptr; }
   bool ShowEditor();  // false when the focused cell cannot be edited
   void HideEditor();
+  // The dataset holds a row being inserted: it has no place among the rows until it is posted.
+  bool Appending() const;
   // A cell's place in the grid's client area (the row as shown, from the top row of the window).
   TRect CellRect(int row, const TGridColumn* column) const;
   // The inverse of CellRect: the row as shown and the visible column under x,y. False off the rows (header,

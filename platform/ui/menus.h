@@ -84,6 +84,7 @@ class TMenu : public TComponent {
   TMenuItem* Items() const { return items_; }
   TMenuItem* FindItem(const std::string& name) const { return items_->FindByName(name); }
   bool IsShortCut(int key, TShiftState shift) { return items_->IsShortCut(key, shift); }
+  TImageList* Images = nullptr;  // the pictures the items' ImageIndex refers to
 
  private:
   TMenuItem* items_;  // owned by this menu

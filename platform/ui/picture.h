@@ -19,6 +19,7 @@ class TPicture {
   int Height() const { return height_; }
   // Reads width and height from a JPEG, PNG, BMP or GIF header; false when the bytes are none of them.
   static bool ReadHeader(const std::string& bytes, TPictureFormat& format, int& width, int& height);
+  bool operator==(const TPicture& other) const { return bytes_ == other.bytes_; }
 
  private:
   std::string bytes_;

@@ -18,7 +18,16 @@ TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
   SetColor(clWindow);
 }
 
-void TCustomEdit::SetText(const std::string& text) {
+// Text set by code takes the edit's case too, as the desktop's edit controls convert whatever they hold.
+std::string TCustomEdit::CasedText(const std::string& text) const {
+  if (charCase_ == TEditCharCase::ecNormal) return text;
+  auto chars = Utf8Decode(text);
+  for (auto& ch : chars) ch = ApplyCase(ch);
+  return Utf8Encode(chars);
+}
+
+void TCustomEdit::SetText(const std::string& raw) {
+  const std::string text = CasedText(raw);
   if (text == text_) return;
   canUndo_ = false;
   text_ = text;
@@ -28,7 +37,8 @@ void TCustomEdit::SetText(const std::string& text) {
   Change();
 }
 
-void TCustomEdit::SetTextSilently(const std::string& text) {
+void TCustomEdit::SetTextSilently(const std::string& raw) {
+  const std::string text = CasedText(raw);
   if (text == text_) return;
   canUndo_ = false;
   text_ = text;
@@ -68,11 +78,7 @@ void TCustomEdit::SetCharCase(TEditCharCase c) {
   if (c == charCase_) return;
   charCase_ = c;
   Changed(TProp::Options);
-  if (c != TEditCharCase::ecNormal) {
-    auto chars = Utf8Decode(text_);
-    for (auto& ch : chars) ch = ApplyCase(ch);
-    SetText(Utf8Encode(chars));
-  }
+  if (c != TEditCharCase::ecNormal) SetText(text_);
 }
 
 char32_t TCustomEdit::ApplyCase(char32_t c) const {

@@ -5,6 +5,7 @@
 #include "platform/ui/control.h"
 #include "platform/ui/form.h"
 #include "platform/ui/items.h"
+#include "platform/ui/picture.h"
 
 namespace ui {
 
@@ -73,6 +74,7 @@ class TCustomEdit : public TWinControl {
   virtual bool AcceptChar(char32_t c) const;
   void SetTextSilently(const std::string& text);  // no OnChange (combo boxes set text that way)
   char32_t ApplyCase(char32_t c) const;
+  std::string CasedText(const std::string& text) const;
   std::string text_;
   int selStart_ = 0, selLength_ = 0;
 
@@ -207,6 +209,7 @@ class TButton : public TWinControl {
   // Sets the form's modal result to the button's, then OnClick (or the action).
   void Click() override;
   bool WantsKey(int key, TShiftState shift) const override { return false; }
+  TPicture Glyph;  // shown beside the caption; call Invalidate after changing it
 
  protected:
   void KeyPress(char32_t& key) override;
@@ -224,7 +227,8 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TComponent* owner = nullptr);
   int GroupIndex = 0;
   bool AllowAllUp = false, Flat = true;
-  int ImageIndex = -1;
+  int ImageIndex = -1;  // a picture of its action's list, when Glyph is empty
+  TPicture Glyph;       // call Invalidate after changing it
   bool Down() const { return down_; }
   void SetDown(bool v);
   void Click() override;

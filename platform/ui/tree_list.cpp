@@ -255,6 +255,12 @@ int TTreeList::NodeImageIndex(TTreeListNode* node, bool selected) {
   return index;
 }
 
+bool TTreeList::CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas, const TRect& rect) {
+  bool defaultDraw = true;
+  if (OnCustomDrawCell) OnCustomDrawCell(*this, canvas, node, column, rect, defaultDraw);
+  return defaultDraw;
+}
+
 TTreeListNode* TTreeList::GetNodeAt(int x, int y) const {
   if (x < 0 || y < HeaderHeight) return nullptr;
   const std::vector<TTreeListNode*> rows = VisibleNodes();

@@ -10,6 +10,9 @@
 
 namespace ui {
 
+class TImageList;
+class TCanvas;
+
 class TTreeList;
 
 struct TTreeListColumn {
@@ -62,6 +65,7 @@ class TTreeList : public TWinControl {
  public:
   explicit TTreeList(TComponent* owner = nullptr);
   ~TTreeList() override;
+  TImageList* Images = nullptr;  // the pictures of NodeImageIndex
 
   std::vector<TTreeListColumn> Columns;
   void ColumnsChanged() { Changed(TProp::Columns); }
@@ -100,6 +104,12 @@ class TTreeList : public TWinControl {
   // The image a node shows (its ImageIndex unless the handler says otherwise); selected: the focused look.
   std::function<void(TTreeList& tree, TTreeListNode* node, bool selected, int& imageIndex)> OnGetNodeImageIndex;
   int NodeImageIndex(TTreeListNode* node, bool selected);
+  // Owner drawing of one cell: the handler draws on the canvas inside rect (the cell's place) and clears
+  // defaultDraw to take the cell over. CustomDrawCell runs it and says whether the default drawing follows.
+  std::function<void(TTreeList& tree, TCanvas& canvas, TTreeListNode* node, int column, const TRect& rect,
+                     bool& defaultDraw)>
+      OnCustomDrawCell;
+  bool CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas, const TRect& rect);
 
   // The user typed a cell's value and left the editor (refused for read-only columns).
   std::function<void(TTreeList& tree, TTreeListNode* node, int column)> OnEdited;

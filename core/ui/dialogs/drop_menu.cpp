@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/ui/screens/text_extent.h"
+#include "platform/ui/canvas.h"
 
 namespace coreui {
 
@@ -46,6 +47,7 @@ void TFrmDropMenu::InitForm() {
   OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) { FormMouseMove(x, y); };
   OnClick = [this](ui::TComponent*) { FormClick(); };
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) { FormKeyDown(key); };
+  OnPaint = [this](ui::TComponent*) { FormPaint(); };
 }
 
 void TFrmDropMenu::SetItemsFromCaptions(const std::vector<std::string>& captions, const std::vector<bool>& enabled,
@@ -257,6 +259,35 @@ std::vector<TMnuRowPaint> TFrmDropMenu::PaintRows() const {
     rows.push_back(row);
   }
   return rows;
+}
+
+void TFrmDropMenu::FormPaint() {
+  ui::TCanvas& canvas = Canvas();
+  const std::vector<TMnuRowPaint> rows = PaintRows();
+  for (size_t i = 0; i < rows.size() && i < items_.size(); ++i) {
+    const TMnuRowPaint& row = rows[i];
+    if (row.Separator) {
+      canvas.Pen.Color = row.Fill;
+      canvas.MoveTo(row.Rect.Left, row.Rect.Top);
+      canvas.LineTo(row.Rect.Right, row.Rect.Top);
+      continue;
+    }
+    canvas.Brush.Color = row.Fill;
+    canvas.FillRect(row.Rect);
+    const TMnuItem& item = items_[i];
+    if (row.ImageIndex >= 0 && item.Images)
+      item.Images->Draw(canvas, LeftMargin + 2, row.Rect.Top + (row.Rect.Height() - item.Images->Height) / 2,
+                        row.ImageIndex);
+    canvas.Font = Font();
+    canvas.Font.Color = row.TextColor;
+    const std::string caption = StripAccelerator(row.Caption);
+    const int textTop = row.Rect.Top + (row.Rect.Height() - canvas.TextHeight(caption)) / 2;
+    const int captionRight = row.ShortCut.empty() ? row.Rect.Right : shortCutLeft_;
+    canvas.TextRect({captionLeft_, row.Rect.Top, captionRight, row.Rect.Bottom}, captionLeft_, textTop, caption);
+    if (!row.ShortCut.empty())
+      canvas.TextRect({shortCutLeft_, row.Rect.Top, row.Rect.Right, row.Rect.Bottom}, shortCutLeft_, textTop,
+                      row.ShortCut);
+  }
 }
 
 }  // namespace coreui

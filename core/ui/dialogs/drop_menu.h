@@ -60,6 +60,8 @@ class TFrmDropMenu : public TfrmDropDown {
   int Highlighted() const { return highlighted_; }
   int ItemAt(int x, int y) const;  // -1 over a separator or outside the rows
   std::vector<TMnuRowPaint> PaintRows() const;
+  // Draws the rows on the form's canvas (its OnPaint).
+  void FormPaint();
   int CaptionLeft() const { return captionLeft_; }
   int ShortCutLeft() const { return shortCutLeft_; }
 

@@ -81,7 +81,7 @@ void TVyxUtils::DrawImageAndText(const ui::TImageList& images, ui::TCanvas& canv
   canvas.Brush.Color = colour;
   canvas.FillRect(rect);
   const int imageX = imageLeft ? rect.Left : rect.Right - images.Width;
-  canvas.Draw(imageX, rect.Top + (rect.Height() - images.Height) / 2, images, imageIndex);
+  images.Draw(canvas, imageX, rect.Top + (rect.Height() - images.Height) / 2, imageIndex);
   ui::TRect textRect = rect;
   if (imageLeft) textRect.Left = imageX + images.Width + kGap;
   else textRect.Right = imageX - kGap;

@@ -15,6 +15,7 @@
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -25,12 +26,8 @@
 namespace qtui {
 namespace {
 
-TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
-
-QTableView* ViewOf(ui::TDBGrid* grid) {
-  auto* peer = dynamic_cast<TGridPeer*>(Renderer().PeerOf(grid));
-  return peer ? peer->View() : nullptr;
-}
+using testing_qt::Renderer;
+using testing_qt::ViewOf;
 
 QPoint CellCentre(QTableView* view, int row, int column) {
   return view->visualRect(view->model()->index(row, column)).center();

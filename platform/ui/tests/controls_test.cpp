@@ -67,6 +67,24 @@ TEST_F(EditTest, KeyFilterReadOnlyAndPasswordAndOnKeyPress) {
   EXPECT_EQ(Utf8Length(edit->Text()), 7);
 }
 
+TEST_F(EditTest, TextSetByCodeTakesTheEditsCase) {
+  auto* e = Add<TEdit>("edtCode");
+  Log log;
+  e->OnChange = [&](TComponent*) { log.push_back(e->Text()); };
+  e->SetCharCase(TEditCharCase::ecUpperCase);
+  e->SetText("abc-12é");
+  EXPECT_EQ(e->Text(), "ABC-12é");
+  e->SetText("ABC-12é");
+  EXPECT_EQ(log, (Log{"ABC-12é"})) << "the same text in another case is no change";
+  e->SetCharCase(TEditCharCase::ecLowerCase);
+  EXPECT_EQ(e->Text(), "abc-12é");
+  e->SetText("MiXeD");
+  EXPECT_EQ(e->Text(), "mixed");
+  e->SetCharCase(TEditCharCase::ecNormal);
+  e->SetText("MiXeD");
+  EXPECT_EQ(e->Text(), "MiXeD");
+}
+
 TEST_F(EditTest, MaskEditKeepsLiteralsAndRefusesIncompleteValues) {
   auto* edit = Add<TMaskEdit>("edtPhone");
   auto* other = Add<TEdit>("edtOther");
@@ -230,6 +248,78 @@ TEST_F(PageTest, OnChangingMayRefuseAndHiddenTabsCannotBeChosen) {
   EXPECT_TRUE(log.empty());
   pages->SetActivePage(notes);
   EXPECT_TRUE(log.empty()) << "ActivePage by code fires nothing";
+}
+
+TEST_F(PageTest, PagesFillThePageAreaAndCtrlTabTurnsThemInTabOrder) {
+  form->SetBounds(0, 0, 400, 300);
+  auto* pages = Add<TPageControl>("pcMain");
+  pages->SetAlign(TAlign::alClient);
+  auto* general = pages->AddPage("General", "tsGeneral");
+  auto* costs = pages->AddPage("Costs", "tsCosts");
+  auto* notes = pages->AddPage("Notes", "tsNotes");
+  auto* ok = new TButton(form.get());
+  ok->SetParent(general);
+  ok->SetBounds(general->Width() - 83, general->Height() - 33, 75, 25);
+  ok->SetAnchors(akRight | akBottom);
+  // The tab strip and the border are not the pages': what sits at a page's bottom edge shows.
+  EXPECT_EQ(general->Width(), pages->Width() - 8);
+  EXPECT_EQ(general->Height(), pages->Height() - 28);
+  pages->SetPageMargins({2, 30, 2, 2});  // a renderer's taller tab strip
+  EXPECT_EQ(general->Height(), pages->Height() - 32);
+  EXPECT_EQ(general->Height() - ok->Top() - ok->Height(), 8) << "the anchored button follows the page's edge";
+  EXPECT_EQ(general->Width() - ok->Left() - ok->Width(), 8);
+
+  auto* edit = new TEdit(form.get());
+  edit->SetParent(general);
+  form->Show();
+  Log log;
+  pages->OnChange = [&](TComponent*) { log.push_back(pages->ActivePage()->Caption()); };
+  edit->SetFocus();
+  costs->SetTabVisible(false);
+  edit->UserKey(vk::Tab, ssCtrl);
+  EXPECT_EQ(pages->ActivePage(), notes) << "a hidden tab is passed over";
+  pages->UserKey(vk::Tab, ssCtrl);
+  EXPECT_EQ(pages->ActivePage(), general) << "after the last tab comes the first";
+  pages->UserKey(vk::Tab, ssCtrl | ssShift);
+  EXPECT_EQ(pages->ActivePage(), notes);
+  EXPECT_EQ(log, (Log{"Notes", "General", "Notes"}));
+  TEdit* outside = Add<TEdit>("edtOutside");
+  outside->SetFocus();
+  outside->UserKey(vk::Tab, ssCtrl);
+  EXPECT_EQ(pages->ActivePage(), notes) << "outside the page control Ctrl+Tab turns no page";
+}
+
+TEST_F(FormFixture, GroupBoxesAndPanelsHearTheFocusComeInAndGo) {
+  auto* left = Add<TGroupBox>("gbLeft");
+  auto* right = Add<TGroupBox>("gbRight");
+  auto* inner = new TPanel(form.get());
+  inner->SetParent(right);
+  auto* a = new TEdit(form.get());
+  a->SetParent(left);
+  auto* b = new TEdit(form.get());
+  b->SetParent(left);
+  auto* c = new TEdit(form.get());
+  c->SetParent(inner);
+  Log log;
+  auto watch = [&](TControl* control, const std::string& name) {
+    control->OnEnter = [&log, name](TComponent*) { log.push_back("enter " + name); };
+    control->OnExit = [&log, name](TComponent*) { log.push_back("exit " + name); };
+  };
+  watch(left, "left");
+  watch(right, "right");
+  watch(inner, "inner");
+  watch(a, "a");
+  watch(b, "b");
+  watch(c, "c");
+  form->Show();  // the first control takes the focus, its box first
+  b->SetFocus();  // within one group box: the box hears nothing
+  c->SetFocus();
+  EXPECT_EQ(log, (Log{"enter left", "enter a", "exit a", "enter b", "exit b", "exit left", "enter right", "enter inner",
+                      "enter c"}));
+  // A box whose OnExit refuses keeps the focus inside it.
+  right->OnExit = [](TComponent*) { throw base::Exception("Finish the right side first"); };
+  EXPECT_THROW(a->SetFocus(), base::Exception);
+  EXPECT_EQ(form->ActiveControl(), c);
 }
 
 TEST_F(FormFixture, AlignAndAnchorsLayOutChildren) {

@@ -6,9 +6,12 @@
 
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/paint_box.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/timer.h"
 #include "testing/ui/ui_script.h"
@@ -367,6 +370,41 @@ TEST(Menus, RadioItemsAndRunTimeInsertAndFree) {
   extra->Free();
   EXPECT_EQ(view->Count(), 2);
   EXPECT_EQ(TextToShortCut("Shift+F3"), ShortCut(vk::F3, ssShift));
+}
+
+TEST(Paint, EachPaintStartsOnAnEmptyCanvasAndRecordsWhatTheHandlerDraws) {
+  // The smallest PNG header the picture model reads: 2 x 3 pixels.
+  std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + std::string("\0\0\0\x02\0\0\0\x03", 8) +
+                    std::string(13, '\0');
+  TImageList images;
+  TPicture picture;
+  picture.LoadFromBytes(png);
+  images.Add(picture);
+  TOwned<TForm> form(Create<TForm>(nullptr));
+  auto* box = new TPaintBox(form.get());
+  box->SetParent(form.get());
+  int paints = 0;
+  box->OnPaint = [&](TComponent*) {
+    ++paints;
+    box->Canvas().Brush.Color = clRed;
+    box->Canvas().FillRect({0, 0, 10, 10});
+    images.Draw(box->Canvas(), 4, 5, 0);
+    images.Draw(box->Canvas(), 4, 5, 7);  // no such picture: nothing drawn
+  };
+  box->Paint();
+  box->Paint();
+  ASSERT_EQ(box->Canvas().Commands().size(), 2u) << "the second paint does not add to the first";
+  const TCanvasCommand& drawn = box->Canvas().Commands()[1];
+  EXPECT_EQ(drawn.Op, TCanvasOp::Draw);
+  EXPECT_EQ(drawn.Rect, (TRect{4, 5, 6, 8})) << "a picture is drawn at its own size";
+  EXPECT_EQ(drawn.Picture, picture);
+  EXPECT_EQ(paints, 2);
+
+  form->OnPaint = [&](TComponent*) { form->Canvas().TextOut(1, 2, "x"); };
+  form->Paint();
+  form->Paint();
+  ASSERT_EQ(form->Canvas().Commands().size(), 1u);
+  EXPECT_EQ(form->Canvas().Commands()[0].Text, "x");
 }
 
 TEST(Screen, CursorGuardRestoresTheCursor) {

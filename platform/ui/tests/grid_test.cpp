@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/mem_data.h"
 #include "platform/db/query.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/form.h"
 #include "platform/ui/display_format.h"
 #include "platform/ui/grid.h"
 #include "testing/db_fixture.h"
@@ -222,6 +225,86 @@ TEST(UnboundGrid, RowsKeptByTheGridWithCheckAndButtonColumns) {
   grid.SetFocusedColumn(name);
   grid.UserEditCell("gamma");
   EXPECT_EQ(grid.CellText(grid.ViewRowOf(0), name), "gamma");
+}
+
+// A grid on a form over a small in-memory table, for what needs focus.
+class FormGridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+    data.FieldDefs.Add("KIND", db::TFieldType::ftInteger);
+    data.CreateDataSet();
+    source.SetDataSet(&data);
+    grid = new TDBGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetDataSource(&source);
+    other = new TEdit(form.get());
+    other->SetParent(form.get());
+    form->Show();
+    grid->SetFocus();
+  }
+  void Add(const std::string& code, int kind) {
+    data.Append();
+    data.FieldByName("CODE").SetAsString(code);
+    data.FieldByName("KIND").SetAsInteger(kind);
+    data.Post();
+  }
+  db::TMemData data;
+  db::TDataSource source;
+  TOwned<TForm> form{Create<TForm>(nullptr)};
+  TDBGrid* grid = nullptr;
+  TEdit* other = nullptr;
+};
+
+TEST_F(FormGridTest, TheFirstRowOfAnEmptyTableIsTypedIntoThroughTheEditor) {
+  data.Append();
+  grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
+  grid->UserTypeInCell("ab");
+  TCustomEdit* editor = grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr) << "the row being appended has no place among the rows, yet takes the editor";
+  EXPECT_EQ(editor->Text(), "ab");
+  EXPECT_EQ(form->ActiveControl(), editor);
+  editor->UserKey(vk::Return);
+  EXPECT_EQ(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(data.FieldByName("CODE").AsString(), "ab");
+  EXPECT_EQ(form->ActiveControl(), grid) << "the focus goes back to the grid with the editor";
+  data.Post();
+  EXPECT_EQ(data.RecordCount(), 1);
+
+  // Escape drops what was typed; the focus still comes back.
+  data.Append();
+  grid->UserTypeInCell("zz");
+  grid->InplaceEditor()->UserKey(vk::Escape);
+  EXPECT_EQ(data.FieldByName("CODE").AsString(), "");
+  EXPECT_EQ(form->ActiveControl(), grid);
+}
+
+TEST_F(FormGridTest, SelectionColoursWithoutTheFocusAndPicturesOfAnImageColumn) {
+  Add("A", 1);
+  Add("B", 0);
+  data.First();
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  EXPECT_EQ(grid->DrawCell(0, code).Color, clHighlight);
+  other->SetFocus();
+  EXPECT_EQ(grid->DrawCell(0, code).Color, clHighlight) << "without an inactive colour the selection looks the same";
+  grid->InactiveSelectionColor = clSilver;
+  grid->InactiveSelectionTextColor = clBlack;
+  EXPECT_EQ(grid->DrawCell(0, code).Color, clSilver);
+  EXPECT_EQ(grid->DrawCell(0, code).FontColor, clBlack);
+  EXPECT_EQ(grid->DrawCell(1, code).Color, clWindow);
+  grid->SetFocus();
+  EXPECT_EQ(grid->DrawCell(0, code).Color, clHighlight);
+
+  TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  EXPECT_EQ(grid->DrawCell(0, kind).ImageIndex, -1) << "no pictures without an image list";
+  TImageList images;
+  kind->Images = &images;
+  EXPECT_EQ(grid->DrawCell(0, kind).ImageIndex, -1) << "a text column's value is no picture";
+  kind->Kind = TColumnKind::ckImage;
+  EXPECT_EQ(grid->DrawCell(0, kind).ImageIndex, 1);
+  EXPECT_EQ(grid->DrawCell(1, kind).ImageIndex, 0);
+  kind->OnCustomDrawCell = [](TDBGrid&, TCellDrawInfo& info) { info.ImageIndex = 5; };
+  EXPECT_EQ(grid->DrawCell(1, kind).ImageIndex, 5);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/ui/dialogs/input_box.h"
 #include "core/ui/dialogs/list_dialog.h"
 #include "core/ui/screens/text_extent.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/extra_controls.h"
@@ -119,6 +120,24 @@ TEST_F(DropMenuTest, UpAndDownPassOverSeparators) {
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 2, 0, 2, 0}));
   mixed->UserKey(ui::vk::Escape);
+  menu->UserKey(ui::vk::Escape);
+}
+
+TEST_F(DropMenuTest, ThePaintDrawsEachRowWithItsLookAndTheSeparatorsAsLines) {
+  auto none = [](ui::TComponent*) {};
+  TFrmDropMenu* menu = TFrmDropMenu::ShowDropMenuCaptions(button, {"&Open", "-", "Save"}, {none, {}, none});
+  menu->UserKey(ui::vk::Down);
+  menu->Paint();
+  std::vector<std::string> drawn;
+  for (const ui::TCanvasCommand& c : menu->Canvas().Commands()) {
+    if (c.Op == ui::TCanvasOp::FillRect) drawn.push_back(c.Brush.Color == ui::clHighlight ? "lit row" : "row");
+    if (c.Op == ui::TCanvasOp::Line) drawn.push_back("line");
+    if (c.Op == ui::TCanvasOp::TextRect) drawn.push_back(c.Text);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"lit row", "Open", "line", "row", "Save"}));
+  menu->UserKey(ui::vk::Down);
+  menu->Paint();
+  EXPECT_NE(menu->Canvas().Commands()[0].Brush.Color, ui::clHighlight) << "the highlight moved on";
   menu->UserKey(ui::vk::Escape);
 }
 

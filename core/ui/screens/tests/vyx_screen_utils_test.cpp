@@ -70,6 +70,14 @@ TEST(VyxScreenUtils, GridAndTreeListColoursAndWiderColumns) {
 TEST(VyxScreenUtils, ImageAndTextShareTheRectangle) {
   ui::TImageList images;
   images.Width = images.Height = 16;
+  // The smallest PNG header the picture model reads, 16 x 16; four pictures, so that index 3 is the fourth.
+  const std::string png = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) +
+                          std::string("\0\0\0\x10\0\0\0\x10", 8) + std::string(13, '\0');
+  ui::TPicture pictures[4];
+  for (int i = 0; i < 4; ++i) {
+    pictures[i].LoadFromBytes(png + std::string(1, static_cast<char>('a' + i)));
+    images.Add(pictures[i]);
+  }
   struct Case {
     bool textLeft, imageLeft;
     int imageX, textX;
@@ -90,8 +98,8 @@ TEST(VyxScreenUtils, ImageAndTextShareTheRectangle) {
     EXPECT_EQ(canvas.Commands()[0].Op, ui::TCanvasOp::FillRect);
     EXPECT_EQ(canvas.Commands()[0].Brush.Color, ui::clYellow);
     const ui::TCanvasCommand& image = canvas.Commands()[1];
-    EXPECT_EQ(image.Op, ui::TCanvasOp::Image);
-    EXPECT_EQ(image.ImageIndex, 3);
+    EXPECT_EQ(image.Op, ui::TCanvasOp::Draw);
+    EXPECT_EQ(image.Picture, pictures[3]);
     EXPECT_EQ(image.Points[0], (ui::TPoint{c.imageX, 22}));
     const ui::TCanvasCommand& text = canvas.Commands()[2];
     EXPECT_EQ(text.Points[0], (ui::TPoint{c.textX, 25})) << c.textLeft << c.imageLeft;

@@ -1,0 +1,121 @@
+#include "platform/qt/paint.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHash>
+#include <QPainter>
+#include <QPolygon>
+
+#include "platform/qt/peer.h"
+
+namespace qtui {
+
+QPixmap PixmapOf(const ui::TPicture& picture) {
+  if (picture.Empty()) return {};
+  // Decoded once per distinct picture: grids ask for the same few images on every repaint.
+  static QHash<QByteArray, QPixmap> cache;
+  const QByteArray bytes(picture.Bytes().data(), static_cast<qsizetype>(picture.Bytes().size()));
+  auto it = cache.constFind(bytes);
+  if (it != cache.constEnd()) return *it;
+  QPixmap pixmap;
+  pixmap.loadFromData(bytes);
+  if (cache.size() > 512) cache.clear();
+  cache.insert(bytes, pixmap);
+  return pixmap;
+}
+
+QPixmap ImageOf(const ui::TImageList* images, int index) {
+  if (!images || index < 0 || index >= images->Count()) return {};
+  return PixmapOf(images->Images(index));
+}
+
+QIcon IconOf(const ui::TImageList* images, int index) {
+  QPixmap pixmap = ImageOf(images, index);
+  return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QFont ToQFont(const ui::TFont& f) {
+  QFont font = QApplication::font();
+  if (f.Name != ui::TFont().Name) font.setFamily(ToQ(f.Name));
+  if (f.Size > 0) font.setPointSize(f.Size);
+  font.setBold(f.Style & ui::fsBold);
+  font.setItalic(f.Style & ui::fsItalic);
+  font.setUnderline(f.Style & ui::fsUnderline);
+  font.setStrikeOut(f.Style & ui::fsStrikeOut);
+  return font;
+}
+
+namespace {
+QPolygon ToQPolygon(const std::vector<ui::TPoint>& points) {
+  QPolygon polygon;
+  for (const ui::TPoint& p : points) polygon << QPoint(p.X, p.Y);
+  return polygon;
+}
+
+QRect ToQRect(const ui::TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+
+// The toolkit's pen draws with its colour at its width; a rectangle covers Left..Right-1.
+QPen ToQPen(const ui::TPen& pen) {
+  QPen p(ToQColor(pen.Color));
+  p.setWidth(std::max(1, pen.Width));
+  p.setJoinStyle(Qt::MiterJoin);
+  return p;
+}
+}  // namespace
+
+void PaintCanvas(QPainter& painter, const ui::TCanvas& canvas) {
+  painter.save();
+  for (const ui::TCanvasCommand& c : canvas.Commands()) {
+    const QColor brush = ToQColor(c.Brush.Color);
+    switch (c.Op) {
+      case ui::TCanvasOp::Polygon:
+        painter.setPen(ToQPen(c.Pen));
+        painter.setBrush(brush);
+        painter.drawPolygon(ToQPolygon(c.Points));
+        break;
+      case ui::TCanvasOp::Polyline:
+        painter.setPen(ToQPen(c.Pen));
+        painter.drawPolyline(ToQPolygon(c.Points));
+        break;
+      case ui::TCanvasOp::Rectangle:
+        painter.fillRect(ToQRect(c.Rect), brush);
+        painter.setPen(ToQPen(c.Pen));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ToQRect(c.Rect).adjusted(0, 0, -1, -1));
+        break;
+      case ui::TCanvasOp::FillRect: painter.fillRect(ToQRect(c.Rect), brush); break;
+      case ui::TCanvasOp::Line:
+        if (c.Points.size() == 2) {
+          painter.setPen(ToQPen(c.Pen));
+          painter.drawLine(c.Points[0].X, c.Points[0].Y, c.Points[1].X, c.Points[1].Y);
+        }
+        break;
+      case ui::TCanvasOp::TextRect: {
+        if (c.Points.empty()) break;
+        const QRect clip = ToQRect(c.Rect);
+        painter.save();
+        painter.setClipRect(clip);
+        painter.fillRect(clip, brush);
+        painter.setFont(ToQFont(c.Font));
+        painter.setPen(ToQColor(c.Font.Color));
+        const QFontMetrics metrics(painter.font());
+        painter.drawText(c.Points[0].X, c.Points[0].Y + metrics.ascent(), ToQ(c.Text));
+        painter.restore();
+        break;
+      }
+      case ui::TCanvasOp::Draw:
+        if (!c.Points.empty()) painter.drawPixmap(c.Points[0].X, c.Points[0].Y, PixmapOf(c.Picture));
+        break;
+    }
+  }
+  painter.restore();
+}
+
+void MeasureWithQt(ui::TCanvas& canvas) {
+  canvas.Measure = [](const ui::TFont& font, const std::string& text) {
+    const QFontMetrics metrics(ToQFont(font));
+    return ui::TPoint{metrics.horizontalAdvance(ToQ(text)), metrics.height()};
+  };
+}
+
+}  // namespace qtui

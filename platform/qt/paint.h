@@ -1,0 +1,24 @@
+#pragma once
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+#include "platform/ui/canvas.h"
+#include "platform/ui/extra_controls.h"
+
+class QPainter;
+
+namespace qtui {
+
+// A picture of the model as Qt draws it (null when it is empty or cannot be read).
+QPixmap PixmapOf(const ui::TPicture& picture);
+// Picture `index` of an image list; null for no list or an index out of range.
+QPixmap ImageOf(const ui::TImageList* images, int index);
+QIcon IconOf(const ui::TImageList* images, int index);
+QFont ToQFont(const ui::TFont& font);
+// Replays what was drawn on a recording canvas, in order, with each call's pen, brush and font.
+void PaintCanvas(QPainter& painter, const ui::TCanvas& canvas);
+// Lets the canvas measure text as Qt draws it, so that what is laid out from its measures fits.
+void MeasureWithQt(ui::TCanvas& canvas);
+
+}  // namespace qtui

@@ -1,0 +1,614 @@
+// What a person sees and does on screens beyond plain controls: a row being appended and the grid's own
+// cell editor, owner drawing on a canvas, image lists on tool bars and in grid cells, and tab sheets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include "core/ui/drop_menu.h"
+#include "core/ui/form_placement.h"
+#include "core/ui/table_edit.h"
+#include "platform/db/mem_data.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/grid_peer.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
+#include "platform/qt/rtf_view.h"
+#include "platform/ui/application.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+#include "platform/ui/tree_list.h"
+#include "platform/ui/tree_view.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/sample_forms.h"
+
+namespace qtui {
+namespace {
+
+using testing_qt::Renderer;
+using testing_qt::ViewOf;
+
+// The grid model's in-place editor as Qt shows it: a line edit over the cell, in the view.
+QLineEdit* CellEditor(ui::TDBGrid* grid) {
+  ui::TCustomEdit* editor = grid->InplaceEditor();
+  return editor ? qobject_cast<QLineEdit*>(Renderer().WidgetOf(editor)) : nullptr;
+}
+
+QRect CellRect(QTableView* view, int row, int column) { return view->visualRect(view->model()->index(row, column)); }
+
+// A one-colour picture as PNG file bytes.
+ui::TPicture Swatch(QColor colour, int size = 16) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  ui::TPicture picture;
+  picture.LoadFromBytes(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+  return picture;
+}
+
+// Where a widget is in the grab of its form (the grab starts at the window's top left corner).
+QPoint InGrab(QWidget* widget, QPoint p, ui::TForm& form) {
+  return widget->mapTo(Renderer().WindowOf(form), p);
+}
+
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8;
+}
+
+class QtTableEditTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Company().ExecuteImmediate(
+        "CREATE TABLE TSTCATEG (CATEGORY VARCHAR(30) NOT NULL PRIMARY KEY, DESCRIPT VARCHAR(100))");
+    Company().Execute("INSERT INTO TSTCATEG VALUES ('PAINT', 'Paints')");
+    Company().Execute("INSERT INTO TSTCATEG VALUES ('WOOD', 'Timber')");
+    table_.TableName = "TSTCATEG";
+    table_.IndexFieldNames = "CATEGORY";
+  }
+  void TearDown() override {
+    if (editor_) editor_->Free();
+    TQtApplication::Flush();
+    table_.Close();
+    DbTest::TearDown();
+  }
+  std::string Stored(const std::string& category) {
+    db::TQuery q;
+    q.SQL = "SELECT DESCRIPT FROM TSTCATEG WHERE CATEGORY = :C";
+    q.ParamByName("C").SetAsString(category);
+    q.Open();
+    return q.Eof() ? "(none)" : q.Fields(0).AsString();
+  }
+  // Characters typed one by one to whatever widget has Qt's focus, as the keyboard delivers them.
+  static void Type(const QString& text) {
+    for (QChar c : text) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_TRUE(focus) << "no widget has the focus";
+      QTest::keyClick(focus, c.toLatin1());
+    }
+  }
+  db::TTable table_;
+  coreui::TfrmTableEdit* editor_ = nullptr;
+};
+
+TEST_F(QtTableEditTest, ANewRowIsTypedIntoThroughTheGridAndReachesTheDatabase) {
+  coreui::ShowTableEditor(editor_, "Item Categories", table_);
+  TQtApplication::Flush();
+  ui::TDBGrid* grid = editor_->DBGrid1;
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  ASSERT_EQ(view->model()->rowCount(), 2);
+
+  QTest::mouseClick(qobject_cast<QPushButton*>(Renderer().WidgetOf(editor_->btnNew)), Qt::LeftButton);
+  TQtApplication::Flush();
+  // The row being appended shows after the others, empty and focused, and the rows above keep their values.
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(view->currentIndex().row(), 2);
+  EXPECT_EQ(view->currentIndex().column(), 0);
+  EXPECT_EQ(view->model()->index(1, 0).data().toString(), "WOOD");
+  EXPECT_EQ(view->model()->index(2, 0).data().toString(), "");
+
+  Type("GLUE");
+  QLineEdit* cell = CellEditor(grid);
+  ASSERT_TRUE(cell) << "typing opens the grid's editor";
+  EXPECT_TRUE(cell->isVisible());
+  EXPECT_EQ(cell->text(), "GLUE");
+  EXPECT_EQ(cell->geometry(), CellRect(view, 2, 0)) << "the editor sits over the new row's cell";
+  QTest::keyClick(cell, Qt::Key_Return);  // leaves the editor, the grid has the keys again
+  EXPECT_EQ(view->model()->index(2, 0).data().toString(), "GLUE");
+  QTest::keyClick(view, Qt::Key_Return);  // the editor's Enter: on to the next column
+  EXPECT_EQ(view->currentIndex(), view->model()->index(2, 1));
+  Type("Adhesives");
+  ASSERT_TRUE(CellEditor(grid));
+  EXPECT_EQ(CellEditor(grid)->geometry(), CellRect(view, 2, 1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(Stored("GLUE"), "(none)") << "nothing is written before the row is left";
+  QTest::keyClick(view, Qt::Key_Return);  // past the last column: the row is written and a new one begins
+  TQtApplication::Flush();
+  EXPECT_EQ(Stored("GLUE"), "Adhesives");
+  EXPECT_EQ(table_.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(view->model()->rowCount(), 4);
+  EXPECT_EQ(view->model()->index(2, 1).data().toString(), "Adhesives");
+}
+
+TEST_F(QtTableEditTest, TheFirstRowOfAnEmptyTableIsTypedIntoToo) {
+  Company().Execute("DELETE FROM TSTCATEG");
+  coreui::ShowTableEditor(editor_, "Item Categories", table_);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(editor_->DBGrid1);
+  QTest::mouseClick(qobject_cast<QPushButton*>(Renderer().WidgetOf(editor_->btnNew)), Qt::LeftButton);
+  ASSERT_EQ(view->model()->rowCount(), 1);
+  Type("OIL");
+  ASSERT_TRUE(CellEditor(editor_->DBGrid1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(view, Qt::Key_Return);
+  Type("Oils");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::mouseClick(qobject_cast<QPushButton*>(Renderer().WidgetOf(editor_->btnClose)), Qt::LeftButton);
+  TQtApplication::Flush();
+  EXPECT_EQ(Stored("OIL"), "Oils");
+}
+
+class QtCellEditorTest : public testing_support::DbTest {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    TQtApplication::Flush();
+    DbTest::TearDown();
+  }
+  ui::TOwned<testing_support::TfrmSampleCustomer> form_;
+  testing_support::TEventLog log_;
+};
+
+TEST_F(QtCellEditorTest, F2OpensTheGridsEditorOverTheCellAndItsChangesReachTheColumn) {
+  testing_support::CreateSampleCustomers(Company());
+  form_.reset(ui::Create<testing_support::TfrmSampleCustomer>(nullptr, log_));
+  form_->Show();
+  form_->pcMain->SetActivePage(form_->tsList);
+  TQtApplication::Flush();
+  ui::TDBGrid* grid = form_->grdCust;
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  std::vector<std::string> heard;
+  grid->ColumnByFieldName("NAME")->OnEditorChange = [&](ui::TGridColumn&, ui::TCustomEdit& e) {
+    heard.push_back(e.Text());
+  };
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellRect(view, 1, 1).center());
+  QTest::keyClick(view, Qt::Key_F2);
+  QLineEdit* cell = CellEditor(grid);
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->isVisible());
+  EXPECT_EQ(cell->geometry(), CellRect(view, 1, 1));
+  EXPECT_EQ(cell->text(), "Bolt");
+  EXPECT_EQ(QApplication::focusWidget(), cell);
+  QTest::keyClick(cell, Qt::Key_End);
+  QTest::keyClicks(cell, "s");
+  EXPECT_EQ(heard, (std::vector<std::string>{"Bolts"})) << "the column hears each change of the editor";
+  // Scrolling the columns takes the editor along with its cell.
+  grid->ColumnByFieldName("ID")->SetWidth(90);
+  TQtApplication::Flush();
+  EXPECT_EQ(cell->geometry(), CellRect(view, 1, 1));
+  QTest::keyClick(cell, Qt::Key_Return);
+  EXPECT_FALSE(cell->isVisible());
+  EXPECT_EQ(form_->qryCust.FieldByName("NAME").AsString(), "Bolts");
+  EXPECT_EQ(view->model()->index(1, 1).data().toString(), "Bolts");
+  EXPECT_EQ(QApplication::focusWidget(), view) << "the focus goes back to the grid";
+}
+
+// A form that draws on its canvas, a tool bar with pictures and a grid column of pictures.
+class TfrmPictures : public ui::TForm {
+ public:
+  explicit TfrmPictures(ui::TComponent* owner) : ui::TForm(owner) {
+    SetBounds(0, 0, 400, 300);
+    SetCaption("Pictures");
+    images = ui::Create<ui::TImageList>(this);
+    images->Add(Swatch(QColor(0, 0, 255)));
+    images->Add(Swatch(QColor(0, 160, 0)));
+    toolBar = ui::Create<ui::TToolBar>(this);
+    toolBar->SetParent(this);
+    toolBar->SetAlign(ui::TAlign::alTop);
+    toolBar->SetHeight(30);
+    toolBar->Images = images;
+    tbnBlue = toolBar->AddButton("");
+    tbnBlue->ImageIndex = 0;
+    tbnBlue->SetBounds(0, 2, 26, 26);
+    kinds.FieldDefs.Add("NAME", db::TFieldType::ftString, 20);
+    kinds.FieldDefs.Add("KIND", db::TFieldType::ftInteger);
+    kinds.CreateDataSet();
+    for (int kind : {1, 0}) {
+      kinds.Append();
+      kinds.FieldByName("NAME").SetAsString(kind ? "green" : "blue");
+      kinds.FieldByName("KIND").SetAsInteger(kind);
+      kinds.Post();
+    }
+    kinds.First();
+    source.SetDataSet(&kinds);
+    grid = ui::Create<ui::TDBGrid>(this);
+    grid->SetParent(this);
+    grid->SetBounds(150, 40, 240, 200);
+    grid->SetDataSource(&source);
+    ui::TGridColumn* kind = grid->ColumnByFieldName("KIND");
+    kind->Kind = ui::TColumnKind::ckImage;
+    kind->Images = images;
+    kind->PropertiesChanged();
+    OnPaint = [this](ui::TComponent*) {
+      ui::TCanvas& c = Canvas();
+      c.Brush.Color = ui::clRed;
+      c.FillRect({10, 50, 60, 100});
+      c.Pen.Color = ui::clBlack;
+      c.MoveTo(10, 120);
+      c.LineTo(120, 120);
+      images->Draw(c, 70, 60, 1);
+      c.Brush.Color = ui::clWhite;
+      c.Font.Color = ui::clBlack;
+      c.TextOut(10, 140, "Drawn");
+    };
+  }
+  ui::TImageList* images;
+  ui::TToolBar* toolBar;
+  ui::TToolButton* tbnBlue;
+  db::TMemData kinds;
+  db::TDataSource source;
+  ui::TDBGrid* grid;
+};
+
+TEST(QtPaintTest, CanvasDrawingToolBarPicturesAndGridPicturesShowInTheGrab) {
+  ui::TOwned<TfrmPictures> form(ui::Create<TfrmPictures>(nullptr));
+  form->Show();
+  TQtApplication::Flush();
+  TQtApplication::Flush();  // OnPaint runs after the first paint; what it drew shows at the next
+  QImage grab = GrabForms(Renderer(), {form.get()});
+  ASSERT_FALSE(grab.isNull());
+  QWidget* client = Renderer().WidgetOf(form->toolBar)->parentWidget();
+  auto pixel = [&](QWidget* w, QPoint p) { return grab.pixelColor(InGrab(w, p, *form)); };
+
+  EXPECT_TRUE(Near(pixel(client, {35, 75}), QColor(255, 0, 0))) << "the filled rectangle";
+  EXPECT_TRUE(Near(pixel(client, {60, 120}), QColor(0, 0, 0))) << "the line";
+  EXPECT_TRUE(Near(pixel(client, {78, 68}), QColor(0, 160, 0))) << "the image list's picture drawn on the canvas";
+  EXPECT_FALSE(Near(pixel(client, {35, 110}), QColor(255, 0, 0))) << "nothing red below the rectangle";
+  bool text = false;  // the text: dark pixels in its line
+  for (int x = 10; x < 50 && !text; ++x)
+    for (int y = 140; y < 155 && !text; ++y) text = pixel(client, {x, y}).lightness() < 80;
+  EXPECT_TRUE(text);
+
+  auto* button = qobject_cast<QToolButton*>(Renderer().WidgetOf(form->tbnBlue));
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(Near(pixel(button, button->rect().center()), QColor(0, 0, 255))) << "the tool button's picture";
+
+  QTableView* view = ViewOf(form->grid);
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->model()->index(0, 1).data().toString(), "") << "an image column shows the picture alone";
+  for (int row : {0, 1}) {
+    QRect r = CellRect(view, row, 1);
+    QColor expected = row == 0 ? QColor(0, 160, 0) : QColor(0, 0, 255);
+    bool found = false;
+    for (int x = r.left(); x < r.right() && !found; ++x) found = Near(pixel(view->viewport(), {x, r.center().y()}), expected);
+    EXPECT_TRUE(found) << "row " << row << " shows the picture its value picks";
+  }
+}
+
+TEST(QtPaintTest, TreeCellsDrawnByTheirHandlersAndNodePicturesShowInTheGrab) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 500, 300);
+  ui::TImageList images;
+  images.Add(Swatch(QColor(0, 0, 255)));
+  images.Add(Swatch(QColor(0, 160, 0)));
+  auto* list = ui::Create<ui::TTreeList>(form.get());
+  list->SetParent(form.get());
+  list->SetBounds(0, 0, 240, 200);
+  list->AddColumn("Name", {}, 100);
+  list->AddColumn("State", {}, 100);
+  ui::TTreeListNode* node = list->AddRoot();
+  node->SetValue(0, "Frame");
+  node->SetValue(1, "late");
+  // The State column of late rows is drawn red, its text left to the default drawing.
+  list->OnCustomDrawCell = [](ui::TTreeList&, ui::TCanvas& canvas, ui::TTreeListNode* n, int column,
+                              const ui::TRect& rect, bool& defaultDraw) {
+    if (column != 1 || n->Texts(1) != "late") return;
+    canvas.Brush.Color = ui::clRed;
+    canvas.FillRect({rect.Left + 2, rect.Top + 2, rect.Left + 20, rect.Bottom - 2});
+    defaultDraw = true;
+  };
+  auto* tree = ui::Create<ui::TTreeView>(form.get());
+  tree->SetParent(form.get());
+  tree->SetBounds(250, 0, 240, 200);
+  tree->Images = &images;
+  ui::TTreeNode* top = tree->Add(nullptr, "Assemblies");
+  top->ImageIndex = 1;
+  // Owner drawing in the model's row: a picture at the right end of the row.
+  tree->OnCustomDrawItem = [&images](ui::TTreeView& t, ui::TCanvas& canvas, ui::TTreeNode* n, bool&) {
+    const ui::TRect row = t.DisplayRect(n, false);
+    images.Draw(canvas, 200, row.Top + 1, 0);
+  };
+  form->Show();
+  TQtApplication::Flush();
+  QImage grab = GrabForms(Renderer(), {form.get()});
+  auto* listView = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(list));
+  auto* treeView = qobject_cast<QTreeWidget*>(Renderer().WidgetOf(tree));
+  ASSERT_TRUE(listView && treeView);
+  auto pixel = [&](QWidget* w, QPoint p) { return grab.pixelColor(InGrab(w, p, *form)); };
+
+  const QRect state = listView->visualItemRect(listView->topLevelItem(0));
+  const int stateLeft = listView->header()->sectionViewportPosition(1);
+  EXPECT_TRUE(Near(pixel(listView->viewport(), {stateLeft + 10, state.center().y()}), QColor(255, 0, 0)))
+      << "the handler's drawing in the cell";
+  EXPECT_FALSE(Near(pixel(listView->viewport(), {10, state.center().y()}), QColor(255, 0, 0))) << "not in the other";
+
+  const QRect row = treeView->visualItemRect(treeView->topLevelItem(0));
+  EXPECT_TRUE(Near(pixel(treeView->viewport(), {208, row.top() + 9}), QColor(0, 0, 255))) << "the owner-drawn picture";
+  bool nodePicture = false;  // the node's own picture, left of its text
+  for (int x = row.left(); x < row.left() + 60 && !nodePicture; ++x)
+    nodePicture = Near(pixel(treeView->viewport(), {x, row.center().y()}), QColor(0, 160, 0));
+  EXPECT_TRUE(nodePicture);
+}
+
+TEST(QtPaintTest, TheDropMenuShowsItsRowsAsItDrawsThem) {
+  ui::TOwned<ui::TForm> host(ui::Create<ui::TForm>(nullptr));
+  auto* button = ui::Create<ui::TButton>(host.get());
+  button->SetParent(host.get());
+  button->SetBounds(10, 10, 75, 25);
+  host->Show();
+  TQtApplication::Flush();
+  auto none = [](ui::TComponent*) {};
+  coreui::TFrmDropMenu* menu = coreui::TFrmDropMenu::ShowDropMenuCaptions(button, {"Open", "Save"}, {none, none});
+  TQtApplication::Flush();
+  menu->UserKey(ui::vk::Down);
+  TQtApplication::Flush();
+  TQtApplication::Flush();
+  QImage grab = GrabForms(Renderer(), {menu});
+  ASSERT_FALSE(grab.isNull());
+  const coreui::TMnuItem& open = menu->Items()[0];
+  const coreui::TMnuItem& save = menu->Items()[1];
+  const QColor highlight = QApplication::palette().color(QPalette::Highlight);
+  EXPECT_TRUE(Near(grab.pixelColor(menu->CaptionLeft() - 2, open.Top + 1), highlight)) << "the lit row";
+  EXPECT_FALSE(Near(grab.pixelColor(menu->CaptionLeft() - 2, save.Top + 1), highlight));
+  bool text = false;
+  for (int x = menu->CaptionLeft(); x < menu->CaptionLeft() + 30 && !text; ++x)
+    for (int y = save.Top; y < save.Top + save.Height && !text; ++y) text = grab.pixelColor(x, y).lightness() < 90;
+  EXPECT_TRUE(text) << "the second row's caption";
+  menu->UserKey(ui::vk::Escape);
+  TQtApplication::Flush();
+}
+
+TEST(QtMenuTest, AMenuWhoseHandlerBuildsItsItemsIsBuiltAsItOpensAndItemsShowTheirPictures) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  ui::TImageList images;
+  images.Add(Swatch(QColor(0, 0, 255)));
+  auto* menu = new ui::TMainMenu(form.get());
+  menu->Images = &images;
+  ui::TMenuItem* windows = menu->Items()->AddItem("&Window");
+  windows->AddItem("(none)");
+  int opened = 0;
+  // As the Window menu does: its items are the windows open at the moment it drops down.
+  windows->OnClick = [&](ui::TComponent*) {
+    ++opened;
+    windows->Clear();
+    for (int i = 1; i <= opened; ++i) windows->AddItem("Screen " + std::to_string(i))->SetImageIndex(0);
+  };
+  form->SetMenu(menu);
+  form->Show();
+  TQtApplication::Flush();
+  auto* bar = Renderer().WindowOf(*form)->findChild<QMenuBar*>();
+  ASSERT_TRUE(bar);
+  auto texts = [](QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << a->text();
+    return out;
+  };
+  for (int pass = 1; pass <= 2; ++pass) {
+    QMenu* sub = bar->actions()[0]->menu();
+    ASSERT_TRUE(sub);
+    sub->popup(QPoint(0, 0));
+    EXPECT_EQ(opened, pass);
+    EXPECT_EQ(texts(sub).size(), pass) << "the items the handler built just now";
+    EXPECT_EQ(texts(sub).back(), QString("Screen %1").arg(pass));
+    EXPECT_FALSE(sub->actions().back()->icon().isNull()) << "the picture of the menu's image list";
+    sub->hide();
+    TQtApplication::Flush();
+  }
+}
+
+class TfrmPages : public ui::TForm {
+ public:
+  explicit TfrmPages(ui::TComponent* owner) : ui::TForm(owner) {
+    SetBounds(0, 0, 400, 300);
+    pages = ui::Create<ui::TPageControl>(this);
+    pages->SetParent(this);
+    pages->SetAlign(ui::TAlign::alClient);
+    first = pages->AddPage("First");
+    second = pages->AddPage("Second");
+    edit = ui::Create<ui::TEdit>(this);
+    edit->SetParent(first);
+    edit->SetBounds(8, 8, 120, 21);
+    // As a designer places it: at the bottom right of the page, following that corner.
+    ok = ui::Create<ui::TButton>(this);
+    ok->SetParent(first);
+    ok->SetCaption("OK");
+    ok->SetBounds(first->Width() - 83, first->Height() - 33, 75, 25);
+    ok->SetAnchors(ui::akRight | ui::akBottom);
+  }
+  ui::TPageControl* pages;
+  ui::TTabSheet *first, *second;
+  ui::TEdit* edit;
+  ui::TButton* ok;
+};
+
+TEST(QtPagesTest, AButtonAnchoredToTheBottomOfATabShowsWholeAndCtrlTabTurnsThePages) {
+  ui::TOwned<TfrmPages> form(ui::Create<TfrmPages>(nullptr));
+  form->Show();
+  TQtApplication::Flush();
+  auto* tabs = qobject_cast<QTabWidget*>(Renderer().WidgetOf(form->pages));
+  auto* ok = qobject_cast<QPushButton*>(Renderer().WidgetOf(form->ok));
+  ASSERT_TRUE(tabs && ok);
+  QWidget* page = Renderer().WidgetOf(form->first);
+  EXPECT_EQ(form->first->Width(), page->width()) << "the model's page is the tab widget's page area";
+  EXPECT_EQ(form->first->Height(), page->height());
+  EXPECT_EQ(ok->visibleRegion().boundingRect(), ok->rect()) << "no part of the button is cut off";
+  EXPECT_EQ(page->height() - ok->geometry().bottom() - 1, 8) << "it keeps its distance from the page's bottom";
+
+  form->SetBounds(0, 0, 460, 340);
+  TQtApplication::Flush();
+  EXPECT_EQ(ok->visibleRegion().boundingRect(), ok->rect());
+  EXPECT_EQ(page->height() - ok->geometry().bottom() - 1, 8);
+  EXPECT_EQ(page->width() - ok->geometry().right() - 1, 8);
+  QImage grab = GrabForms(Renderer(), {form.get()});
+  QRect shown(InGrab(ok, {0, 0}, *form), ok->size());
+  EXPECT_TRUE(QRect(QPoint(0, 0), grab.size()).contains(shown));
+  // The button drawn on its own against the same place in the form's grab.
+  const QImage alone = ok->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage inGrab = grab.copy(shown).convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(alone.size(), inGrab.size());
+  int differing = 0, bottomEdge = 0;
+  for (int y = 0; y < alone.height(); ++y)
+    for (int x = 0; x < alone.width(); ++x) {
+      if (qAlpha(alone.pixel(x, y)) < 255) continue;
+      // The anti-aliased corners blend with what is behind them: a little off, never another colour.
+      const QColor a = alone.pixelColor(x, y), b = inGrab.pixelColor(x, y);
+      differing += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) > 24;
+      bottomEdge += y == alone.height() - 1;
+    }
+  EXPECT_GT(bottomEdge, 0);
+  EXPECT_EQ(differing, 0) << "the grab shows the whole button, its bottom edge included";
+
+  form->edit->SetFocus();
+  TQtApplication::Flush();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(form->pages->ActivePage(), form->second);
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(form->pages->ActivePage(), form->first);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
+  struct Case {
+    const char* rtf;
+    const char* html;  // what must be in the HTML
+  } cases[] = {
+      {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\b Bold\b0  plain\par next})", "font-weight:bold;\">Bold</span><span> plain</span><br><span>next"},
+      {R"({\rtf1{\colortbl ;\red255\green0\blue0;}\cf1 Error\cf0  ok})", "color:#ff0000;\">Error"},
+      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "font-style:italic;\">tilted"},
+      {R"({\rtf1 caf\'e9 \u8364? \{x\}})", "caf\u00e9 \u20ac {x}"},
+      {"plain <text>", "plain &lt;text&gt;"},
+  };
+  for (const Case& c : cases) {
+    QString html = RtfToHtml(c.rtf);
+    EXPECT_TRUE(html.contains(QString::fromUtf8(c.html))) << c.rtf << " gave " << html.toStdString();
+  }
+  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("text-decoration:underline;\">under"));
+  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("font-size:16pt;\"> big"));
+  EXPECT_FALSE(RtfToHtml(R"({\rtf1{\fonttbl{\f0 Arial;}}x})").contains("Arial")) << "tables are no text";
+
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* log = ui::Create<ui::TRichEdit>(form.get());
+  log->SetParent(form.get());
+  log->SetReadOnly(true);
+  log->SetRichText(R"({\rtf1\b Imported\b0  12 rows})");
+  form->Show();
+  TQtApplication::Flush();
+  auto* view = qobject_cast<QTextBrowser*>(Renderer().WidgetOf(log));
+  ASSERT_TRUE(view) << "a read-only rich edit is a rich text view";
+  EXPECT_EQ(view->toPlainText(), "Imported 12 rows");
+  QTextCursor cursor(view->document());
+  cursor.setPosition(1);
+  EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+  log->SetRichText(R"({\rtf1 Done})");
+  EXPECT_EQ(view->toPlainText(), "Done") << "the view follows the model";
+}
+
+TEST(QtIconTest, AWindowShowsItsOwnIconElseTheApplications) {
+  ui::Application().Icon = Swatch(QColor(0, 0, 255), 32);
+  auto colour = [](QWidget* w) { return w->windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16); };
+  {
+    ui::TOwned<ui::TForm> plain(ui::Create<ui::TForm>(nullptr));
+    plain->Show();
+    TQtApplication::Flush();
+    EXPECT_TRUE(Near(colour(Renderer().WindowOf(*plain)), QColor(0, 0, 255)));
+  }
+  TQtApplication::Flush();
+  ui::TOwned<ui::TForm> own(ui::Create<ui::TForm>(nullptr));
+  own->Icon = Swatch(QColor(0, 160, 0), 32);
+  own->Show();
+  TQtApplication::Flush();
+  EXPECT_TRUE(Near(colour(Renderer().WindowOf(*own)), QColor(0, 160, 0)));
+  own->Icon.Clear();
+  own->Invalidate();
+  EXPECT_TRUE(Near(colour(Renderer().WindowOf(*own)), QColor(0, 0, 255))) << "without its own, the application's";
+  ui::Application().Icon.Clear();
+}
+
+TEST(QtPlacementTest, AScreenOpenedOverTheMainWindowSitsInsideItsWorkArea) {
+  ui::TOwned<ui::TForm> main(ui::Create<ui::TForm>(nullptr));
+  main->SetBounds(0, 0, 700, 500);
+  main->SetPosition(ui::TPosition::poScreenCenter);
+  auto* bar = ui::Create<ui::TToolBar>(main.get());
+  bar->SetParent(main.get());
+  bar->SetAlign(ui::TAlign::alTop);
+  bar->SetHeight(40);
+  auto* status = ui::Create<ui::TStatusBar>(main.get());
+  status->SetParent(main.get());
+  status->SetAlign(ui::TAlign::alBottom);
+  ui::Application().SetMainForm(main.get());
+  main->Show();
+  TQtApplication::Flush();
+  QWidget* barWidget = Renderer().WidgetOf(bar);
+  const QPoint workTopLeft = barWidget->mapToGlobal(QPoint(0, barWidget->height()));
+  QWidget* mainWindow = Renderer().WindowOf(*main);
+  ASSERT_NE(mainWindow->pos(), QPoint(0, 0)) << "centred on the screen";
+  EXPECT_EQ(QPoint(main->Left(), main->Top()), mainWindow->pos()) << "the model knows where the main window went";
+
+  // Designed at the desktop's corner: it goes to the corner of the work area, below the tool bar.
+  ui::TOwned<ui::TForm> screen(ui::Create<ui::TForm>(nullptr));
+  screen->SetBounds(0, 0, 300, 200);
+  screen->Show();
+  TQtApplication::Flush();
+  QWidget* window = Renderer().WindowOf(*screen);
+  EXPECT_EQ(window->pos(), workTopLeft);
+  EXPECT_EQ(screen->Left(), workTopLeft.x()) << "the model keeps the place the window took";
+  EXPECT_EQ(screen->Top(), workTopLeft.y());
+
+  // A place inside the work area (what the placement routines give) is kept as it is.
+  ui::TOwned<ui::TForm> placed(ui::Create<ui::TForm>(nullptr));
+  placed->SetBounds(workTopLeft.x() + 50, workTopLeft.y() + 60, 300, 200);
+  placed->Show();
+  TQtApplication::Flush();
+  EXPECT_EQ(Renderer().WindowOf(*placed)->pos(), workTopLeft + QPoint(50, 60));
+
+  // Centred by the placement routine: in the middle of the work area, all of it inside.
+  ui::TOwned<ui::TForm> centred(ui::Create<ui::TForm>(nullptr));
+  centred->SetBounds(0, 0, 300, 200);
+  coreui::CenterFormOnMainForm(centred.get());
+  centred->Show();
+  TQtApplication::Flush();
+  const QRect work(workTopLeft, QPoint(workTopLeft.x() + barWidget->width() - 1,
+                                       Renderer().WidgetOf(status)->mapToGlobal(QPoint(0, -1)).y()));
+  const QRect shown = Renderer().WindowOf(*centred)->geometry();
+  EXPECT_TRUE(work.contains(shown));
+  EXPECT_LE(std::abs(shown.center().x() - work.center().x()), 10);
+  EXPECT_LE(std::abs(shown.center().y() - work.center().y()), 30);
+  ui::Application().SetMainForm(nullptr);
+}
+
+}  // namespace
+}  // namespace qtui
