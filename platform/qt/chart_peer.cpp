@@ -47,16 +47,6 @@ class TChartWidget : public QWidget {
 
 }  // namespace
 
-QFont ToQFont(const ui::TFont& f) {
-  QFont font(ToQ(f.Name));
-  font.setPointSizeF(f.Size > 0 ? f.Size : 8);
-  font.setBold(f.Style & ui::fsBold);
-  font.setItalic(f.Style & ui::fsItalic);
-  font.setUnderline(f.Style & ui::fsUnderline);
-  font.setStrikeOut(f.Style & ui::fsStrikeOut);
-  return font;
-}
-
 ui::TChartTextSize MeasureChartText(const ui::TFont& font, const std::string& text) {
   QFontMetricsF m(ToQFont(font));
   return {m.horizontalAdvance(ToQ(text)), m.height()};

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
 #include "platform/ui/chart.h"
 
@@ -8,7 +9,6 @@ class QPainter;
 
 namespace qtui {
 
-QFont ToQFont(const ui::TFont& font);
 // Text sizes as QPainter will draw them on screen.
 ui::TChartTextSize MeasureChartText(const ui::TFont& font, const std::string& text);
 // Paints a chart's primitives; the same routine serves the widget and pictures of it.

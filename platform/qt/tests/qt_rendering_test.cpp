@@ -15,9 +15,9 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
-#include "core/ui/drop_menu.h"
-#include "core/ui/form_placement.h"
-#include "core/ui/table_edit.h"
+#include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/dialogs/table_edit.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
