@@ -168,11 +168,18 @@ TEST_F(EmbeddedShareTest, ProgramThatCannotOpenTheDatabaseIsToldWhy) {
     std::string nobodyRun = RuntimeFolder("nobody-run");
     ASSERT_EQ(chown(nobodyRun.c_str(), Nobody, Nobody), 0);
     ASSERT_EQ(chown((othersFolder + "/brul-firebird").c_str(), Nobody, Nobody), 0);
+    // The other user runs a copy of the helper in the test's folder: the build folder may lie below
+    // folders only root can enter, as a fresh clone in a private temporary folder does.
+    const std::string helperCopy = folder_ + "/db_server_helper";
+    fs::copy_file(BRUL_DB_SERVER_HELPER, helperCopy);
+    fs::permissions(helperCopy, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    HelperProcess::Options asNobody = RunIn(nobodyRun, Nobody);
+    asNobody.program = helperCopy;
     cases.push_back({"lock folder of another user", RunIn(othersFolder),
                      "its lock folder " + othersFolder + "/brul-firebird belongs to another user ("});
     // The other user reads the file but may not write it (0644). This process closes it first: its
     // lock folder is not that user's, and the refusal looked for here is the file's.
-    cases.push_back({"file without write permission", RunIn(nobodyRun, Nobody),
+    cases.push_back({"file without write permission", asNobody,
                      "may not read and write the file (it belongs to root, mode 0644)", true});
   } else {
     cases.push_back({"file without write permission", HelperProcess::Options(), "may not read and write the file", true});

@@ -24,6 +24,7 @@ class HelperProcess {
   struct Options {
     std::map<std::string, std::optional<std::string>> env;  // nullopt removes the variable
     std::optional<uid_t> uid;                                // run as this user (needs root)
+    std::string program;                                     // another copy of the helper; empty: the built one
   };
 
   HelperProcess(const std::vector<std::string>& args, const Options& options = {}) {
@@ -36,7 +37,7 @@ class HelperProcess {
       if (value) envText.push_back(name + "=" + *value);
     std::vector<char*> argv, envp;
     std::vector<std::string> argText = args;
-    argText.insert(argText.begin(), BRUL_DB_SERVER_HELPER);
+    argText.insert(argText.begin(), options.program.empty() ? std::string(BRUL_DB_SERVER_HELPER) : options.program);
     for (std::string& a : argText) argv.push_back(a.data());
     argv.push_back(nullptr);
     for (std::string& e : envText) envp.push_back(e.data());
