@@ -178,6 +178,24 @@ BEGIN
   SUSPEND;
 END^
 
+-- Compares two money amounts at 2 decimals, as COMPARE_AT_DECIMALS does (a null amount counts as 0).
+CREATE PROCEDURE COMPARE_CURRENCY (A DOUBLE PRECISION, B DOUBLE PRECISION)
+RETURNS (COMPARE_RESULT INTEGER)
+AS
+BEGIN
+  SELECT COMPARE_RESULT FROM COMPARE_AT_DECIMALS(:A, :B, 2) INTO :COMPARE_RESULT;
+  SUSPEND;
+END^
+
+-- The day of AT_TIME without its time of day; the server's current date when AT_TIME is null.
+CREATE PROCEDURE SP_DATE_ONLY (AT_TIME TIMESTAMP)
+RETURNS (ONLY_DATE DATE)
+AS
+BEGIN
+  ONLY_DATE = CAST(COALESCE(:AT_TIME, CURRENT_TIMESTAMP) AS DATE);
+  SUSPEND;
+END^
+
 -- A fresh unique record number of the company database. It draws from NEXTUNIID, the generator of the row
 -- identifiers, so a number it hands out never collides with one drawn by GEN_ID(NEXTUNIID, 1).
 -- Session-list rows are written with SESSIONID and LISTDATA only; the row gets its key here.
