@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "areas/items/base_prices.h"
 #include "areas/items/custom_item_defaults.h"
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
@@ -17,6 +18,7 @@ void OpenNewStockItem() {
 void InstallItemCommands() {
   shell::RegisterMenuCommand("miCustomItemDefaults",
                              std::function<void()>(ShowCustomItemDefaults));
+  shell::RegisterMenuCommand("ItemPriceUpdate1", std::function<void()>([] { ShowBasePrices({}); }));
   shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
 }
 

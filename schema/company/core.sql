@@ -82,6 +82,8 @@ CREATE TABLE SYSTEMDEF (
   LOCATIONR VARCHAR(10),
   -- Item lists with fewer rows than this load them all (and can sort and count them).
   ITEMLIST_MAXSORTREC INTEGER,
+  -- The window state the Base Prices screen opens in ("Maximized" or blank).
+  SCREENBASEPRICES VARCHAR(20),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 
