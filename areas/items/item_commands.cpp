@@ -7,6 +7,7 @@
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/menu_commands.h"
+#include "core/ui/sales/cust_type_item_screen.h"
 
 namespace items {
 
@@ -19,6 +20,8 @@ void InstallItemCommands() {
   shell::RegisterMenuCommand("miCustomItemDefaults",
                              std::function<void()>(ShowCustomItemDefaults));
   shell::RegisterMenuCommand("ItemPriceUpdate1", std::function<void()>([] { ShowBasePrices({}); }));
+  shell::RegisterMenuCommand("CustomerTypeItemPrice1",
+                             std::function<void()>(coreui::ShowCustTypeItemPrices));
   shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
 }
 

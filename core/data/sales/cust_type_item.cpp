@@ -41,7 +41,6 @@ void DefineCustTypeItemFields(db::TMemData &data) {
   defs.Add("NOTE", db::TFieldType::ftString, 50);
   defs.Add("DESCRIPT", db::TFieldType::ftString, 60);
   data.CreateDataSet();
-  data.FieldByName("DESCRIPT").ReadOnly = true;
 }
 
 // ---- repository ---------------------------------------------------------
