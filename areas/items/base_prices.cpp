@@ -1,5 +1,7 @@
 #include "areas/items/base_prices.h"
 
+#include <algorithm>
+#include <charconv>
 #include <exception>
 
 #include "areas/items/item_utils.h"
@@ -38,6 +40,20 @@ const char *const kNoBasePrice =
 
 bool Confirm(const std::string &text, ui::TMsgDlgType type) {
   return ui::MessageDlg(text, type, ui::mbOKCancel) == ui::mrOk;
+}
+
+// A number as an SQL literal that reads back as the same double.
+std::string NumberLiteral(double value) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  std::string literal(text, result.ptr);
+  // Without a decimal point or exponent the engine would read an integer.
+  if (literal.find_first_of(".e") == std::string::npos)
+    literal += ".0";
+  else if (literal.find('e') != std::string::npos &&
+           literal.find('.') == std::string::npos)
+    literal.insert(literal.find('e'), ".0");
+  return literal;
 }
 
 void SetStatement(db::TQuery &q, const std::string &sql) {
@@ -777,6 +793,32 @@ void TfrmBreakPrice::btnDeleteClick() {
     tblQuantity_.Delete();
 }
 
+void TfrmBreakPrice::WalkList(const std::function<void()> &visit) {
+  // The breaks would read again for every row passed, and the writes of the
+  // rows go in one transaction: all of them or, after a failure, none.
+  const bool breaksOpen = tblQuantity_.Active();
+  tblQuantity_.Close();
+  db::TDatabase &database = *core::TDMVyx::GetJobDatabase();
+  const bool started = core::StartTransactionIfNone(database);
+  memBase_.DisableControls();
+  try {
+    for (memBase_.First(); !memBase_.Eof(); memBase_.Next())
+      visit();
+    core::CommitIfStarted(database, started);
+  } catch (...) {
+    if (memBase_.IsEditing())
+      memBase_.Cancel();
+    core::RollbackIfStarted(database, started);
+    memBase_.EnableControls();
+    LoadBasePrices(); // the list as the database has it again
+    throw;
+  }
+  memBase_.First();
+  memBase_.EnableControls();
+  if (breaksOpen)
+    tblQuantity_.Open();
+}
+
 void TfrmBreakPrice::PromoteNextPrice() {
   const base::TDateTime today = Today();
   db::TQuery &q = TItemUtils::Instance().PreparedQuery(
@@ -834,16 +876,10 @@ void TfrmBreakPrice::btnMassUpdateClick() {
                  "Item Prices?",
                  ui::TMsgDlgType::mtConfirmation))
       return;
-    memBase_.DisableControls();
-    try {
-      for (memBase_.First(); !memBase_.Eof(); memBase_.Next())
-        if (memBase_.FieldByName("NEXTPRICE").AsFloat() > 0)
-          PromoteNextPrice();
-    } catch (...) {
-      memBase_.EnableControls();
-      throw;
-    }
-    memBase_.EnableControls();
+    WalkList([this] {
+      if (memBase_.FieldByName("NEXTPRICE").AsFloat() > 0)
+        PromoteNextPrice();
+    });
     LoadBasePrices();
     return;
   }
@@ -866,6 +902,32 @@ void TfrmBreakPrice::btnMassUpdateClick() {
   LoadBasePrices();
 }
 
+void TfrmBreakPrice::WriteNextPrices(
+    const std::vector<std::pair<double, double>> &changes) {
+  // Blocks of updates with the numbers as literals, the way a large list is
+  // written in a few round trips; none of the values comes from typed text.
+  constexpr size_t kPerBlock = 100; // the engine allows 256 table contexts a statement
+  db::TDatabase &database = *core::TDMVyx::GetJobDatabase();
+  const bool started = core::StartTransactionIfNone(database);
+  try {
+    for (size_t first = 0; first < changes.size(); first += kPerBlock) {
+      std::string block = "EXECUTE BLOCK AS BEGIN\n";
+      const size_t end = std::min(changes.size(), first + kPerBlock);
+      for (size_t i = first; i < end; ++i)
+        block += "UPDATE BREAKPRICE SET NEXTPRICE = " +
+                 NumberLiteral(changes[i].second) +
+                 " WHERE UNIQNUM = " + NumberLiteral(changes[i].first) + ";\n";
+      block += "END";
+      database.ExecuteImmediate(block);
+    }
+    core::CommitIfStarted(database, started);
+  } catch (...) {
+    core::RollbackIfStarted(database, started);
+    LoadBasePrices(); // the list as the database has it again
+    throw;
+  }
+}
+
 void TfrmBreakPrice::btnMassChangeClick() {
   if (memBase_.IsEmpty()) {
     core::ShowErrorBox("There are no base prices in the list.");
@@ -881,25 +943,32 @@ void TfrmBreakPrice::btnMassChangeClick() {
   dialog->Free();
   if (!ok)
     return;
-  memBase_.DisableControls();
+  db::TField &baseField = memBase_.FieldByName(useCost ? "COST" : "CURPRICE");
+  db::TField &next = memBase_.FieldByName("NEXTPRICE");
+  db::TField &id = memBase_.FieldByName("UNIQNUM");
+  // The rows change in the list first and reach BREAKPRICE together: an edit
+  // of the next price alone passes the row checks whatever it is (the code
+  // stays, and the base and factor keep it from going below 0).
+  std::vector<std::pair<double, double>> changes;
+  loading_ = true;
   try {
-    for (memBase_.First(); !memBase_.Eof(); memBase_.Next()) {
-      const double base =
-          memBase_.FieldByName(useCost ? "COST" : "CURPRICE").AsFloat();
+    WalkList([&] {
+      const double base = baseField.AsFloat();
       if (base <= 0)
-        continue;
+        return;
+      const double price = core::MathUtils().RoundHalfAway(
+          2, static_cast<long double>(base) + base * factor);
       memBase_.Edit();
-      memBase_.FieldByName("NEXTPRICE")
-          .SetAsFloat(core::MathUtils().RoundHalfAway(
-              2, static_cast<long double>(base) + base * factor));
+      next.SetAsFloat(price);
       memBase_.Post();
-    }
+      changes.emplace_back(id.AsFloat(), price);
+    });
   } catch (...) {
-    memBase_.EnableControls();
+    loading_ = false;
     throw;
   }
-  memBase_.First();
-  memBase_.EnableControls();
+  loading_ = false;
+  WriteNextPrices(changes);
   ui::MessageDlg("The Next Base prices have been calculated.\r\rPlease "
                  "remember to use the Update buttons to save the changes.",
                  ui::TMsgDlgType::mtInformation, ui::mbOK);

@@ -2,8 +2,10 @@
 // The Base Prices screen: one base price per item (BREAKPRICE) with its next
 // price in preparation, the quantity breaks below it (BREAKQUANTITY), and the
 // dialog that computes next prices for the whole list by a percentage.
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ui/lookups/item_lookups.h"
@@ -115,6 +117,10 @@ private:
   // A failing post shows its message; false then.
   bool PostPending(db::TDataSet &dataSet);
   void PromoteNextPrice();
+  // Next prices by base-price row, into BREAKPRICE in one transaction.
+  void WriteNextPrices(const std::vector<std::pair<double, double>> &changes);
+  // Every row of the list from the first, back on the first afterwards.
+  void WalkList(const std::function<void()> &visit);
   void SaveBasePriceRow();
   void DeleteBasePriceRow();
   void FillItemDetails();
