@@ -346,18 +346,9 @@ void TfrmBreakPrice::BuildLayout() {
   btnMassUpdate->OnClick = [this](ui::TComponent *) { btnMassUpdateClick(); };
   btnMassChange->OnClick = [this](ui::TComponent *) { btnMassChangeClick(); };
 
-  pgControl = ui::Create<ui::TPageControl>(this);
-  pgControl->SetName("pgControl");
-  pgControl->SetParent(this);
-  pgControl->SetAlign(ui::TAlign::alClient);
-  tsBasePrice = pgControl->AddPage("Base Price", "tsBasePrice");
-  tsQtyBreaks = pgControl->AddPage("Qty Breaks", "tsQtyBreaks");
-  pgControl->OnChanging = [this](ui::TComponent *, bool &allow) {
-    pgControlChanging(allow);
-  };
-  pgControl->OnChange = [this](ui::TComponent *) { UpdateBasePriceButtons(); };
 
-  pnlSearch = panel(tsBasePrice, "pnlSearch", ui::TAlign::alBottom, 34);
+  // Under the list, for the Base Price page only.
+  pnlSearch = panel(this, "pnlSearch", ui::TAlign::alBottom, 34);
   lblSearch = ui::Create<ui::TLabel>(this);
   lblSearch->SetName("lblSearch");
   lblSearch->SetCaption("Search for Item ID:");
@@ -386,6 +377,7 @@ void TfrmBreakPrice::BuildLayout() {
   dxPopupEditCATEGORY->SetParent(pnlSearch);
   dxPopupEditCATEGORY->SetBounds(460, 5, 220, 24);
   dxPopupEditCATEGORY->SetReadOnly(true);
+  dxPopupEditCATEGORY->ClearButtons();
   dxPopupEditCATEGORY->AddButton({"", ui::TEditButtonKind::bkDown});
   dxPopupEditCATEGORY->ButtonsChanged();
   dxPopupEditCATEGORY->SetText("All Categories");
@@ -396,6 +388,19 @@ void TfrmBreakPrice::BuildLayout() {
       dxPopupEditCATEGORYInitPopup();
   };
 
+  pgControl = ui::Create<ui::TPageControl>(this);
+  pgControl->SetName("pgControl");
+  pgControl->SetParent(this);
+  pgControl->SetAlign(ui::TAlign::alClient);
+  tsBasePrice = pgControl->AddPage("Base Price", "tsBasePrice");
+  tsQtyBreaks = pgControl->AddPage("Qty Breaks", "tsQtyBreaks");
+  pgControl->OnChanging = [this](ui::TComponent *, bool &allow) {
+    pgControlChanging(allow);
+  };
+  pgControl->OnChange = [this](ui::TComponent *) { 
+    pnlSearch->SetVisible(!OnBreaksPage());
+    UpdateBasePriceButtons();
+  };
   // The category drop-down.
   pnlCategory = ui::Create<ui::TPanel>(this);
   pnlCategory->SetName("pnlCategory");
@@ -436,7 +441,6 @@ void TfrmBreakPrice::BuildLayout() {
   grdBase->SetParent(tsBasePrice);
   grdBase->SetAlign(ui::TAlign::alClient);
   grdBase->KeyFieldName = "UNIQNUM";
-  grdBase->SetDataSource(&dsBase);
   const struct {
     const char *Field, *Caption;
   } columns[] = {{"ITEMCODE", "Item ID"},       {"DESCRIPT", "Item Description"},
@@ -457,6 +461,7 @@ void TfrmBreakPrice::BuildLayout() {
   }
   grdBase->ColumnByFieldName("ITEMCODE")->Kind = ui::TColumnKind::ckButton;
   grdBase->ColumnByFieldName("UNIQNUM")->SetVisible(false);
+  grdBase->SetDataSource(&dsBase);
 
   pnlBreakHeader = panel(tsQtyBreaks, "pnlBreakHeader", ui::TAlign::alTop, 30);
   auto headerLabel = [&](const std::string &name, int left, int width) {
@@ -473,7 +478,6 @@ void TfrmBreakPrice::BuildLayout() {
   grdQuantity->SetName("grdQuantity");
   grdQuantity->SetParent(tsQtyBreaks);
   grdQuantity->SetAlign(ui::TAlign::alClient);
-  grdQuantity->SetDataSource(&dsQuantity);
   const struct {
     const char *Field, *Caption, *Format;
   } breaks[] = {{"QUANTITY", "Break Qty", ",0.00##;-,0.00##"},
@@ -483,6 +487,7 @@ void TfrmBreakPrice::BuildLayout() {
     grdQuantity
         ->CreateColumn(b.Field, b.Caption, std::string("grdQuantity") + b.Field)
         ->DisplayFormat = b.Format;
+  grdQuantity->SetDataSource(&dsQuantity);
 }
 
 void TfrmBreakPrice::ApplyBasePriceFormats() {
@@ -517,7 +522,8 @@ void TfrmBreakPrice::FormClose(ui::TCloseAction &action) {
   }
   tblQuantity_.Close();
   memBase_.Close();
-  action = ui::TCloseAction::caFree;
+  // ShowBasePrices frees the window once its modal run ends.
+  (void)action;
 }
 
 void TfrmBreakPrice::LoadBasePriceCategories() {

@@ -111,6 +111,7 @@ void TfrmCustTypeItem::BuildLayout() {
     e->SetParent(parent);
     e->SetBounds(left, top, 160, 24);
     e->SetMaxLength(50);
+    e->ClearButtons();
     e->AddButton({"", ui::TEditButtonKind::bkDown});
     if (clearButton)
       e->AddButton({"x", ui::TEditButtonKind::bkText});
@@ -222,8 +223,8 @@ void TfrmCustTypeItem::BuildLayout() {
   gridErrors->SetBounds(8, 170, 552, 100);
   gridErrors->ReadOnly = true;
   gridErrors->ShowHeader = false;
-  gridErrors->SetDataSource(&dsErrors);
   gridErrors->CreateColumn("ERROR", "", "gridErrorsERROR");
+  gridErrors->SetDataSource(&dsErrors);
   gridErrors->OnDblClick = [this](ui::TComponent *) { gridErrorsDblClick(); };
   btnSave = button(pnlEdit, "btnSave", "&Save", "", 600, 116);
   btnCancel = button(pnlEdit, "btnCancel", "&Cancel", "Undo the last entry",
@@ -316,7 +317,6 @@ void TfrmCustTypeItem::BuildLayout() {
   gridCustTypeItem->ReadOnly = true;
   gridCustTypeItem->KeyFieldName = "ID";
   gridCustTypeItem->Bands(0).Caption = "Customer - Item Pricing List";
-  gridCustTypeItem->SetDataSource(&dsList);
   const struct {
     const char *Field, *Caption;
   } columns[] = {{"CUSTTYPE", "Customer Type"},   {"ITEMID", "Item ID"},
@@ -328,6 +328,7 @@ void TfrmCustTypeItem::BuildLayout() {
     gridCustTypeItem->CreateColumn(c.Field, c.Caption,
                                    std::string("gridCustTypeItem") + c.Field);
   gridCustTypeItem->ColumnByFieldName("ID")->SetVisible(false);
+  gridCustTypeItem->SetDataSource(&dsList);
   gridCustTypeItem->ColumnByFieldName("USEFORMULA")->Kind =
       ui::TColumnKind::ckCheck;
   auto amountText = [this](const char *field, bool percent) {

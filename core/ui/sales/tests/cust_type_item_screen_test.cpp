@@ -181,3 +181,22 @@ TEST_F(CustTypeItemScreen, TheCustomerTypeLookupListsOnlyCustomerTypes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CustTypeItemScreen, TheClearButtonEmptiesAFilterAndReloads) {
+  AddPrices(1);
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, FROMDATE) VALUES "
+       "(900, 'STOCK', 'BOLT', 5, DATE '2030-01-01')");
+  TfrmCustTypeItem &s = Open();
+  EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 2);
+  s.edtCustTypeFilter->SetText("TRADE");
+  s.ReloadFirstPage();
+  EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 1);
+  ASSERT_EQ(s.edtCustTypeFilter->ButtonCount(), 2);
+  s.edtCustTypeFilter->UserClickButton(1);
+  EXPECT_EQ(s.edtCustTypeFilter->Text(), "");
+  EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 2);
+}
+
+} // namespace
