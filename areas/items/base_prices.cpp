@@ -16,6 +16,7 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
@@ -302,28 +303,14 @@ void TfrmBreakPrice::DefineBaseFields() {
 void TfrmBreakPrice::BuildLayout() {
   auto panel = [this](ui::TWinControl *parent, const std::string &name,
                       ui::TAlign align, int size) {
-    auto *p = ui::Create<ui::TPanel>(this);
-    p->SetName(name);
-    p->SetCaption("");
-    p->SetParent(parent);
-    p->SetAlign(align);
-    if (align == ui::TAlign::alRight)
-      p->SetWidth(size);
-    else if (align != ui::TAlign::alClient)
-      p->SetHeight(size);
-    return p;
+    return coreui::MakePanel(this, parent, name, align, size);
   };
   pnlButtons = panel(this, "pnlButtons", ui::TAlign::alRight, 100);
   int top = 8;
   auto button = [&](const std::string &name, const std::string &caption,
                     const std::string &hint) {
-    auto *b = ui::Create<ui::TButton>(this);
-    b->SetName(name);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->ShowHint = !hint.empty();
-    b->SetParent(pnlButtons);
-    b->SetBounds(8, top, 84, 25);
+    ui::TButton *b =
+        coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
     top += 31;
     return b;
   };

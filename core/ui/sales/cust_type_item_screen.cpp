@@ -4,6 +4,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/grid/edit_page_size.h"
 #include "core/ui/grid/sort_config_dlg.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -72,37 +73,16 @@ TfrmCustTypeItem::~TfrmCustTypeItem() {
 void TfrmCustTypeItem::BuildLayout() {
   auto panel = [this](ui::TWinControl *parent, const std::string &name,
                       ui::TAlign align, int size) {
-    auto *p = ui::Create<ui::TPanel>(this);
-    p->SetName(name);
-    p->SetCaption("");
-    p->SetParent(parent);
-    p->SetAlign(align);
-    if (align == ui::TAlign::alRight)
-      p->SetWidth(size);
-    else if (align != ui::TAlign::alClient)
-      p->SetHeight(size);
-    return p;
+    return MakePanel(this, parent, name, align, size);
   };
   auto label = [this](ui::TWinControl *parent, const std::string &name,
                       const std::string &caption, int left, int top) {
-    auto *l = ui::Create<ui::TLabel>(this);
-    l->SetName(name);
-    l->SetCaption(caption);
-    l->SetParent(parent);
-    l->SetBounds(left, top, 110, 18);
-    return l;
+    return MakeLabel(this, parent, name, caption, left, top);
   };
   auto button = [this](ui::TWinControl *parent, const std::string &name,
                        const std::string &caption, const std::string &hint,
                        int left, int top) {
-    auto *b = ui::Create<ui::TButton>(this);
-    b->SetName(name);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->ShowHint = !hint.empty();
-    b->SetParent(parent);
-    b->SetBounds(left, top, 84, 25);
-    return b;
+    return MakeButton(this, parent, name, caption, hint, left, top);
   };
   auto buttonEdit = [this](ui::TWinControl *parent, const std::string &name,
                            int left, int top, bool clearButton) {
