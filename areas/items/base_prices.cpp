@@ -442,8 +442,10 @@ void TfrmBreakPrice::BuildLayout() {
     column->ReadOnly = !editable;
     if (!editable)
       column->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
-        if (!info.Selected)
+        if (!info.Selected) {
           info.Color = core::TVyxUtils::ReadOnlyColor;
+          info.FontColor = ui::clWindowText;
+        }
       };
   }
   grdBase->ColumnByFieldName("ITEMCODE")->Kind = ui::TColumnKind::ckButton;
@@ -632,8 +634,10 @@ void TfrmBreakPrice::UpdateBasePriceButtons() {
   item->ReadOnly = !insertingRow;
   item->OnCustomDrawCell = [insertingRow](ui::TDBGrid &,
                                           ui::TCellDrawInfo &info) {
-    if (!info.Selected)
+    if (!info.Selected) {
       info.Color = insertingRow ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
+      info.FontColor = ui::clWindowText;
+    }
   };
 }
 
