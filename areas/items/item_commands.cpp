@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "areas/items/base_prices.h"
 #include "areas/items/custom_item_defaults.h"
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/menu_commands.h"
+#include "core/ui/sales/cust_type_item_screen.h"
 
 namespace items {
 
@@ -17,6 +19,9 @@ void OpenNewStockItem() {
 void InstallItemCommands() {
   shell::RegisterMenuCommand("miCustomItemDefaults",
                              std::function<void()>(ShowCustomItemDefaults));
+  shell::RegisterMenuCommand("ItemPriceUpdate1", std::function<void()>([] { ShowBasePrices({}); }));
+  shell::RegisterMenuCommand("CustomerTypeItemPrice1",
+                             std::function<void()>(coreui::ShowCustTypeItemPrices));
   shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
 }
 

@@ -1,4 +1,5 @@
 #include "areas/items/item_utils.h"
+#include "areas/items/item_query_helpers.h"
 
 #include <array>
 #include <cmath>
@@ -13,43 +14,16 @@ namespace items {
 
 namespace {
 
-db::TQuery &Query(const std::string &key, const std::string &sql) {
-  return TItemUtils::Instance().PreparedQuery(key, sql);
-}
-
-// Opens the query, hands the first row to read when there is one, and closes it
-// whatever happens.
-template <class F> bool ReadFirstRow(db::TQuery &q, F read) {
-  try {
-    q.Open();
-    const bool found = !q.Eof();
-    if (found)
-      read(q);
-    q.Close();
-    return found;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
-}
-
-bool HasRow(db::TQuery &q) {
-  return ReadFirstRow(q, [](db::TQuery &) {});
-}
+using detail::HasRow;
+using detail::Query;
+using detail::ReadFirstRow;
+using detail::TextQuery;
 
 // Presence by a count in the first column.
 bool CountAboveZero(db::TQuery &q) {
   int count = 0;
   ReadFirstRow(q, [&](db::TQuery &r) { count = r.Fields(0).AsInteger(); });
   return count > 0;
-}
-
-// The keyed statement with one text parameter bound.
-db::TQuery &TextQuery(const std::string &key, const std::string &sql,
-                      const std::string &param, const std::string &value) {
-  db::TQuery &q = Query(key, sql);
-  q.ParamByName(param).SetAsString(value);
-  return q;
 }
 
 db::TQuery &ItemColumnQuery(const std::string &key, const std::string &column,

@@ -1,0 +1,44 @@
+#include "core/ui/screens/control_makers.h"
+
+namespace coreui {
+
+ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,
+                      const std::string &name, ui::TAlign align, int size) {
+  auto *p = ui::Create<ui::TPanel>(owner);
+  p->SetName(name);
+  p->SetCaption("");
+  p->SetParent(parent);
+  p->SetAlign(align);
+  if (align == ui::TAlign::alRight || align == ui::TAlign::alLeft)
+    p->SetWidth(size);
+  else if (align != ui::TAlign::alClient && align != ui::TAlign::alNone)
+    p->SetHeight(size);
+  return p;
+}
+
+ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
+                        const std::string &name, const std::string &caption,
+                        const std::string &hint, int left, int top, int width,
+                        int height) {
+  auto *b = ui::Create<ui::TButton>(owner);
+  b->SetName(name);
+  b->SetCaption(caption);
+  b->SetHint(hint);
+  b->ShowHint = !hint.empty();
+  b->SetParent(parent);
+  b->SetBounds(left, top, width, height);
+  return b;
+}
+
+ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
+                      const std::string &name, const std::string &caption,
+                      int left, int top, int width) {
+  auto *l = ui::Create<ui::TLabel>(owner);
+  l->SetName(name);
+  l->SetCaption(caption);
+  l->SetParent(parent);
+  l->SetBounds(left, top, width, 18);
+  return l;
+}
+
+} // namespace coreui

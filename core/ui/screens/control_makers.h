@@ -1,0 +1,23 @@
+#pragma once
+// Controls a screen builds in code: named, owned by the screen, placed on
+// their parent.
+#include <string>
+
+#include "platform/ui/containers.h"
+#include "platform/ui/std_controls.h"
+
+namespace coreui {
+
+// An aligned panel without caption; size is its width at a side, its height
+// at the top or bottom.
+ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,
+                      const std::string &name, ui::TAlign align, int size);
+ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
+                        const std::string &name, const std::string &caption,
+                        const std::string &hint, int left, int top,
+                        int width = 84, int height = 25);
+ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
+                      const std::string &name, const std::string &caption,
+                      int left, int top, int width = 110);
+
+} // namespace coreui
