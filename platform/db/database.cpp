@@ -156,6 +156,7 @@ void TDatabase::Open() {
                            e.GdsCode(), "");
     }
   }
+  if (embedded) fb::EndAtOnceOnSignals();
   if (claim) {
     std::lock_guard lock(OpenClaims().mutex);
     OpenClaims().byDatabase[this] = std::move(claim);

@@ -165,6 +165,26 @@ int EndOnSignal(const int reason, const int, void*) {
 }
 }  // namespace
 
+namespace {
+void EndNow(int signalNumber) {
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+}  // namespace
+
+void EndAtOnceOnSignals() {
+  for (int s : {SIGTERM, SIGINT}) {
+    struct sigaction current {};
+    if (sigaction(s, nullptr, &current) != 0) continue;
+    // Only a handler the library put in place is replaced; a program that ignores the signal keeps that.
+    if (current.sa_handler == SIG_IGN || current.sa_handler == EndNow) continue;
+    struct sigaction now {};
+    now.sa_handler = EndNow;
+    sigemptyset(&now.sa_mask);
+    sigaction(s, &now, nullptr);
+  }
+}
+
 Firebird::IMaster* StartClientLibrary() {
   State();  // the settings are read when the library starts
   Firebird::IMaster* master = Firebird::fb_get_master_interface();

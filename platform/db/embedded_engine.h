@@ -21,6 +21,11 @@ std::string EmbeddedEngineFolder();
 // library at it.
 Firebird::IMaster* StartClientLibrary();
 
+// After an embedded attachment: SIGTERM and SIGINT end the program at once. The library's own handlers
+// start a shutdown on another thread that, on a busy machine, can take longer than the user waits while
+// the engine keeps its locks and every other program of the database waits for it.
+void EndAtOnceOnSignals();
+
 // Why this process may not open databases with the embedded engine; empty when it may.
 std::string EmbeddedEngineProblem();
 
