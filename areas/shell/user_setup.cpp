@@ -18,6 +18,7 @@
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/base/strings.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"

@@ -7,6 +7,7 @@
 #include "areas/shell/exception_mgr.h"
 #include "areas/shell/vyx_file.h"
 #include "core/data/modules/error_box.h"
+#include "platform/ui/containers.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window_messages.h"
