@@ -361,4 +361,20 @@ std::vector<std::string> SplitString(std::string_view s, std::string_view delimi
   return r;
 }
 
+std::string XmlEscape(std::string_view s, bool quotes, bool lineBreaks) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += quotes ? "&quot;" : "\""; break;
+      case '\n': out += lineBreaks ? "&#10;" : "\n"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace base

@@ -94,6 +94,10 @@ std::string Format(fmt::format_string<Args...> format, Args&&... args) {
   return fmt::format(format, std::forward<Args>(args)...);
 }
 
+// Text for XML and HTML: & < > as entities, and " too unless `quotes` is false (element text that keeps its
+// quotes); `lineBreaks` also writes line feeds as "&#10;", so that an attribute or cell keeps them.
+std::string XmlEscape(std::string_view s, bool quotes = true, bool lineBreaks = false);
+
 // Splits at every character of `delimiters`; empty pieces are kept, and "" gives no pieces at all.
 std::vector<std::string> SplitString(std::string_view s, std::string_view delimiters);
 

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/report/report_error.h"
+#include "platform/base/strings.h"
 
 #ifdef BRUL_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -64,22 +65,6 @@ bool SpreadsheetWritesXlsx() {
 #endif
 }
 
-namespace {
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\n': out += "&#10;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-}  // namespace
 
 std::string TppExcelDevice::Render(const std::vector<TppPage>& pages) {
   std::vector<TSheetCell> cells = SheetCells(pages);
@@ -94,7 +79,7 @@ std::string TppExcelDevice::Render(const std::vector<TppPage>& pages) {
     out += "<Row ss:Index=\"" + std::to_string(r + 1) + "\">";
     for (auto* c : list)
       out += "<Cell ss:Index=\"" + std::to_string(c->Column + 1) + "\"><Data ss:Type=\"" +
-             (c->IsNumber ? "Number\">" + base::Variant(c->Number).AsString() : "String\">" + XmlEscape(c->Text)) +
+             (c->IsNumber ? "Number\">" + base::Variant(c->Number).AsString() : "String\">" + base::XmlEscape(c->Text, true, true)) +
              "</Data></Cell>";
     out += "</Row>\n";
   }

@@ -1,4 +1,5 @@
 #include "platform/report/html_device.h"
+#include "platform/base/strings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,25 +20,11 @@ std::string Css(TColor c) {
   return buf;
 }
 
-std::string Escape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string Family(const TppFont& f) {
   switch (FamilyOf(f.Name)) {
-    case TStdFamily::Times: return "'" + Escape(f.Name) + "', 'Times New Roman', serif";
-    case TStdFamily::Courier: return "'" + Escape(f.Name) + "', 'Courier New', monospace";
-    default: return "'" + Escape(f.Name) + "', Arial, Helvetica, sans-serif";
+    case TStdFamily::Times: return "'" + base::XmlEscape(f.Name) + "', 'Times New Roman', serif";
+    case TStdFamily::Courier: return "'" + base::XmlEscape(f.Name) + "', 'Courier New', monospace";
+    default: return "'" + base::XmlEscape(f.Name) + "', Arial, Helvetica, sans-serif";
   }
 }
 
@@ -67,7 +54,7 @@ std::string Base64(const std::string& in) {
 }
 
 std::string RenderHtml(const std::vector<TppPage>& pages, const std::string& title) {
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + Escape(title) +
+  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + base::XmlEscape(title) +
                     "</title>\n<style>\nbody{margin:0;background:#808080}\n"
                     ".page{position:relative;overflow:hidden;background:#fff;margin:8mm auto;page-break-after:always}\n"
                     ".page span,.page div,.page img{position:absolute;white-space:pre;margin:0;padding:0}\n"
@@ -89,7 +76,7 @@ std::string RenderHtml(const std::vector<TppPage>& pages, const std::string& tit
         for (const auto& l : t->Lines) {
           double top = l.Baseline - AscentMm(t->Font);
           out += "<span style=\"left:" + Mm(l.Left) + ";top:" + Mm(top) + ";line-height:" + Mm(LineHeightMm(t->Font)) +
-                 ";" + font + "\">" + Escape(l.Text) + "</span>\n";
+                 ";" + font + "\">" + base::XmlEscape(l.Text) + "</span>\n";
         }
       } else if (const auto* l = std::get_if<TDrawLine>(&cmd)) {
         if (l->Style == TppPenStyle::psClear) continue;

@@ -1,4 +1,5 @@
 #include "platform/ui/html_document.h"
+#include "platform/base/strings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -470,24 +471,7 @@ class THtmlReader {
 
 // ---- writing HTML
 
-std::string Escape(const std::string& text, bool attribute) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"':
-        if (attribute) {
-          out += "&quot;";
-          break;
-        }
-        [[fallthrough]];
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string Escape(const std::string& text, bool attribute) { return base::XmlEscape(text, attribute); }
 
 // Text of one block: blanks HTML would fold together (leading, trailing, doubled) are written as &nbsp;,
 // tabs as character references.

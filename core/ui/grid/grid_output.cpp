@@ -59,20 +59,6 @@ bool HasFooter(const std::vector<ui::TGridColumn*>& columns) {
                      [](const ui::TGridColumn* c) { return c->FooterKind != ui::TSummaryKind::skNone; });
 }
 
-std::string XmlText(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 void WriteText(const std::string& fileName, const std::string& text) {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw base::EFCreateError("Cannot create file \"" + fileName + "\".");
@@ -158,25 +144,25 @@ void WriteGridXlsx(ui::TDBGrid& grid, const std::string& fileName, const std::st
 
 void WriteGridHtml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title) {
   const std::vector<ui::TGridColumn*> columns = grid.VisibleColumns();
-  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + XmlText(title) +
+  std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" + base::XmlEscape(title) +
                     "</title>\n<style>table{border-collapse:collapse;font-family:Arial,sans-serif;font-size:9pt}"
                     "th,td{border:1px solid #999;padding:2px 4px}th{background:#ddd}td.r{text-align:right}"
                     "</style>\n</head>\n<body>\n";
-  if (!title.empty()) out += "<h3>" + XmlText(title) + "</h3>\n";
+  if (!title.empty()) out += "<h3>" + base::XmlEscape(title) + "</h3>\n";
   out += "<table>\n<thead>\n<tr>";
-  for (ui::TGridColumn* c : columns) out += "<th>" + XmlText(c->DisplayCaption()) + "</th>";
+  for (ui::TGridColumn* c : columns) out += "<th>" + base::XmlEscape(c->DisplayCaption()) + "</th>";
   out += "</tr>\n</thead>\n<tbody>\n";
   for (const auto& row : ShownRows(grid, columns)) {
     out += "<tr>";
     for (size_t i = 0; i < row.size(); ++i)
       out += std::string(columns[i]->Alignment == ui::TAlignment::taRightJustify ? "<td class=\"r\">" : "<td>") +
-             XmlText(row[i]) + "</td>";
+             base::XmlEscape(row[i]) + "</td>";
     out += "</tr>\n";
   }
   out += "</tbody>\n";
   if (HasFooter(columns)) {
     out += "<tfoot>\n<tr>";
-    for (ui::TGridColumn* c : columns) out += "<td>" + XmlText(grid.FooterText(c)) + "</td>";
+    for (ui::TGridColumn* c : columns) out += "<td>" + base::XmlEscape(grid.FooterText(c)) + "</td>";
     out += "</tr>\n</tfoot>\n";
   }
   out += "</table>\n</body>\n</html>\n";
@@ -185,19 +171,19 @@ void WriteGridHtml(ui::TDBGrid& grid, const std::string& fileName, const std::st
 
 void WriteGridXml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title) {
   const std::vector<ui::TGridColumn*> columns = grid.VisibleColumns();
-  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid Title=\"" + XmlText(title) + "\">\n<Columns>\n";
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Grid Title=\"" + base::XmlEscape(title) + "\">\n<Columns>\n";
   for (ui::TGridColumn* c : columns)
-    out += "<Column Field=\"" + XmlText(c->FieldName()) + "\" Caption=\"" + XmlText(c->DisplayCaption()) + "\"/>\n";
+    out += "<Column Field=\"" + base::XmlEscape(c->FieldName()) + "\" Caption=\"" + base::XmlEscape(c->DisplayCaption()) + "\"/>\n";
   out += "</Columns>\n<Rows>\n";
   for (const auto& row : ShownRows(grid, columns)) {
     out += "<Row>";
-    for (const std::string& text : row) out += "<Cell>" + XmlText(text) + "</Cell>";
+    for (const std::string& text : row) out += "<Cell>" + base::XmlEscape(text) + "</Cell>";
     out += "</Row>\n";
   }
   out += "</Rows>\n";
   if (HasFooter(columns)) {
     out += "<Footer>";
-    for (ui::TGridColumn* c : columns) out += "<Cell>" + XmlText(grid.FooterText(c)) + "</Cell>";
+    for (ui::TGridColumn* c : columns) out += "<Cell>" + base::XmlEscape(grid.FooterText(c)) + "</Cell>";
     out += "</Footer>\n";
   }
   out += "</Grid>\n";

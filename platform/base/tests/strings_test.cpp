@@ -242,3 +242,19 @@ TEST(Strings, NumbersIgnoreTheCLocale) {
   EXPECT_TRUE(parsed);
   EXPECT_DOUBLE_EQ(back, 2.25);
 }
+
+TEST(Strings, XmlEscapeWritesEntitiesAndKeepsWhatItIsTold) {
+  struct Case {
+    std::string in;
+    bool quotes, lineBreaks;
+    std::string out;
+  } cases[] = {
+      {"a & b < c > d", true, false, "a &amp; b &lt; c &gt; d"},
+      {"say \"hi\"", true, false, "say &quot;hi&quot;"},
+      {"say \"hi\"", false, false, "say \"hi\""},
+      {"two\nlines", true, false, "two\nlines"},
+      {"two\nlines", true, true, "two&#10;lines"},
+      {"caf\xc3\xa9 &amp;", true, false, "caf\xc3\xa9 &amp;amp;"},  // UTF-8 passes; an entity is escaped again
+  };
+  for (const Case& c : cases) EXPECT_EQ(base::XmlEscape(c.in, c.quotes, c.lineBreaks), c.out) << c.in;
+}
