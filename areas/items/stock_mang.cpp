@@ -5,6 +5,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -46,17 +47,8 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   SetName("frmStockManager");
   SetCaption("Stock Items");
   SetBounds(0, 0, 900, 600);
-  auto panel = [this](ui::TControl* parent, const std::string& name, ui::TAlign align, int size) {
-    auto* p = ui::Create<ui::TPanel>(this);
-    p->SetName(name);
-    p->SetCaption("");
-    p->SetParent(parent);
-    p->SetAlign(align);
-    if (align == ui::TAlign::alRight || align == ui::TAlign::alLeft)
-      p->SetWidth(size);
-    else if (align != ui::TAlign::alClient)
-      p->SetHeight(size);
-    return p;
+  auto panel = [this](ui::TWinControl* parent, const std::string& name, ui::TAlign align, int size) {
+    return coreui::MakePanel(this, parent, name, align, size);
   };
   StatusBar1 = ui::Create<ui::TStatusBar>(this);
   StatusBar1->SetName("StatusBar1");
@@ -68,13 +60,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   pnlButtons = panel(this, "pnlButtons", ui::TAlign::alRight, 90);
   int top = 8;
   auto barButton = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    auto* b = ui::Create<ui::TButton>(this);
-    b->SetName(name);
-    b->SetCaption(caption);
-    b->SetHint(hint);
-    b->ShowHint = !hint.empty();
-    b->SetParent(pnlButtons);
-    b->SetBounds(6, top, 78, 25);
+    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 6, top, 78);
     top += 30;
     return b;
   };

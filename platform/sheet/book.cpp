@@ -1,4 +1,5 @@
 #include "platform/sheet/book.h"
+#include "platform/base/strings.h"
 
 #include <algorithm>
 #include <deque>
@@ -34,12 +35,6 @@ void CheckPlace(int col, int row) {
 std::string Trimmed(const std::string& s) {
   size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 // Tab-separated text with quotes around fields that hold tabs, line breaks or quotes.
@@ -143,7 +138,7 @@ TTypedInput ParseTypedInput(const std::string& text) {
     in.Value = TValue::Num(x);
     return in;
   }
-  const std::string word = Upper(Trimmed(text));
+  const std::string word = base::UpperCase(Trimmed(text));
   if (word == "TRUE" || word == "FALSE") {
     in.Kind = TCellKind::Boolean;
     in.Value = TValue::Bool(word == "TRUE");
@@ -686,7 +681,7 @@ const TSheet& TBook::Sheet(int index) const { return *sheets_.at(static_cast<siz
 
 TSheet* TBook::FindSheet(const std::string& name) const {
   for (const auto& s : sheets_)
-    if (Upper(s->Name()) == Upper(name)) return s.get();
+    if (base::UpperCase(s->Name()) == base::UpperCase(name)) return s.get();
   return nullptr;
 }
 
@@ -707,7 +702,7 @@ void TBook::DeleteSheet(int index) {
 
 int TBook::SheetIndex(const std::string& name) const {
   for (size_t i = 0; i < sheets_.size(); ++i)
-    if (Upper(sheets_[i]->Name()) == Upper(name)) return static_cast<int>(i);
+    if (base::UpperCase(sheets_[i]->Name()) == base::UpperCase(name)) return static_cast<int>(i);
   return -1;
 }
 
