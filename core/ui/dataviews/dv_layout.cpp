@@ -19,6 +19,13 @@ db::TQuery& LayoutQuery(const std::string& name, const std::string& sql) {
   return TDVUtils::Instance().PreparedQuery(name, sql);
 }
 
+// The three columns that identify a layout.
+void BindRow(db::TQuery& query, const std::string& type, const std::string& name, bool isSystem) {
+  query.ParamByName("TYPE").SetAsString(type);
+  query.ParamByName("NAME").SetAsString(name);
+  query.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
+}
+
 bool HasRow(db::TQuery& query) {
   query.Open();
   const bool found = !query.Eof();
@@ -99,9 +106,7 @@ bool TDVLayout::Load(const std::string& layoutName, bool isSystem) {
   db::TQuery& query = LayoutQuery(
       "LoadLayout",
       "select * from ANALYSIS where ANALYSIS_TYPE = :TYPE and ANALYSIS_NAME = :NAME and ANALYSIS_SYSTEM = :SYSTEM");
-  query.ParamByName("TYPE").SetAsString(def_->Name);
-  query.ParamByName("NAME").SetAsString(layoutName);
-  query.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
+  BindRow(query, def_->Name, layoutName, isSystem);
   query.Open();
   if (query.Eof()) {
     query.Close();
@@ -163,10 +168,8 @@ void TDVLayout::Save(bool isNew, const std::string& layoutName, bool isSystem) {
         "insert into ANALYSIS (ANALYSIS_TYPE, ANALYSIS_NAME, ANALYSIS_TEMPLATE, ANALYSIS_SYSTEM, ANALYSIS_DEFAULT, "
         "ANALYSIS_DATA) values (:TYPE, :NAME, :TEMPLATE, :SYSTEM, :DEFAULT, :DATA)");
     const bool makeDefault = !DefaultExists();
-    insert.ParamByName("TYPE").SetAsString(def_->Name);
-    insert.ParamByName("NAME").SetAsString(layoutName);
+    BindRow(insert, def_->Name, layoutName, isSystem);
     insert.ParamByName("TEMPLATE").SetAsString("");
-    insert.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
     insert.ParamByName("DEFAULT").SetAsString(Flag(makeDefault));
     insert.ParamByName("DATA").SetAsBlob(data);
     insert.ExecSQL();
@@ -176,9 +179,7 @@ void TDVLayout::Save(bool isNew, const std::string& layoutName, bool isSystem) {
         "update ANALYSIS set ANALYSIS_DATA = :DATA where ANALYSIS_TYPE = :TYPE and ANALYSIS_NAME = :NAME and "
         "ANALYSIS_SYSTEM = :SYSTEM");
     update.ParamByName("DATA").SetAsBlob(data);
-    update.ParamByName("TYPE").SetAsString(def_->Name);
-    update.ParamByName("NAME").SetAsString(layoutName);
-    update.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
+    BindRow(update, def_->Name, layoutName, isSystem);
     update.ExecSQL();
   }
   LayoutName = layoutName;
@@ -198,9 +199,7 @@ void TDVLayout::Delete(const std::string& layoutName, bool isSystem) {
   db::TQuery& query = LayoutQuery(
       "DeleteLayout",
       "delete from ANALYSIS where ANALYSIS_TYPE = :TYPE and ANALYSIS_NAME = :NAME and ANALYSIS_SYSTEM = :SYSTEM");
-  query.ParamByName("TYPE").SetAsString(def_->Name);
-  query.ParamByName("NAME").SetAsString(layoutName);
-  query.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
+  BindRow(query, def_->Name, layoutName, isSystem);
   query.ExecSQL();
   if (Loaded && layoutName == LayoutName) Reset();
 }
@@ -217,9 +216,7 @@ void TDVLayout::SetDefault(const std::string& layoutName, bool isSystem) {
     clear.ParamByName("TYPE").SetAsString(def_->Name);
     clear.ExecSQL();
     mark.ParamByName("DEFAULT").SetAsString("T");
-    mark.ParamByName("TYPE").SetAsString(def_->Name);
-    mark.ParamByName("NAME").SetAsString(layoutName);
-    mark.ParamByName("SYSTEM").SetAsString(Flag(isSystem));
+    BindRow(mark, def_->Name, layoutName, isSystem);
     mark.ExecSQL();
   });
 }

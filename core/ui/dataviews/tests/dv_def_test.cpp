@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "core/data/tests/query_holder_fixture.h"
+#include "core/ui/dataviews/tests/dv_test_support.h"
 #include "platform/db/query.h"
 #include "testing/item_hist_chars.h"
 
 using namespace coreui;
+using coreui_tests::ErrorOf;
 
 namespace {
 
@@ -24,15 +26,6 @@ class TOpenOrdersDef : public TDVDef {
     FieldDefByFieldName("TOTAL")->FormatKind = dfCurrency;
   }
 };
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
 
 std::vector<std::string> FieldNames(const TDVDef& def) {
   std::vector<std::string> names;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/data/tests/query_holder_fixture.h"
+#include "core/ui/dataviews/tests/dv_test_support.h"
 #include "core/ui/dataviews/data_view_load_layout.h"
 #include "core/ui/dataviews/dv_def.h"
 #include "core/ui/dataviews/save_data_view_layout.h"
@@ -18,6 +19,7 @@
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;
+using coreui_tests::ErrorOf;
 
 namespace {
 
@@ -57,15 +59,6 @@ class TfrmView : public ui::TForm {
   ui::TDBGrid* grid;
   TDVLayout* layout;
 };
-
-std::string ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return {};
-}
 
 class DVLayoutTest : public core_tests::QueryHolderTest {
  protected:
