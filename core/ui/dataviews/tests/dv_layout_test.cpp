@@ -172,8 +172,10 @@ TEST_F(DVLayoutTest, ANewNameMayNotBeASystemLayoutsOrEmpty) {
 }
 
 TEST_F(DVLayoutTest, AfterASystemLayoutOrADeletedCurrentLayoutOnlyCreatingIsOffered) {
-  AddSystemLayout("SHIPPED", true);
+  // Shipped layouts may end their lines with CR LF.
+  AddSystemLayout("SHIPPED", true, "[\\gridDataView]\r\n[\\gridDataView\\Columns\\gridDataViewCTYPE]\r\nVisible=0\r\n");
   ASSERT_TRUE(view->layout->Load("SHIPPED", true));
+  EXPECT_FALSE(view->Column("CTYPE")->Visible());
   EXPECT_TRUE(view->layout->IsSystem);
   EXPECT_EQ(view->layout->Template, "TPL");
   TSaveOffer offer = SaveAs("MINE", false);
