@@ -142,6 +142,10 @@ TEST_F(DVLayoutTest, ALayoutStoreNeedsADefinitionAndAGrid) {
             "Attempted to set a nil Layout in TfrmSaveDataViewLayout.");
   EXPECT_EQ(ErrorOf([] { TfrmDataViewLoadLayout::ShowForLayout(nullptr, true); }),
             "Attempted to set a nil Layout in TfrmDataViewLoadLayout.");
+  ui::TOwned<TfrmSaveDataViewLayout> save(ui::Create<TfrmSaveDataViewLayout>());
+  EXPECT_EQ(ErrorOf([&] { save->ShowModal(); }), "Attempted to show a TfrmSaveDataViewLayout without a Layout set.");
+  ui::TOwned<TfrmDataViewLoadLayout> list(ui::Create<TfrmDataViewLoadLayout>());
+  EXPECT_EQ(ErrorOf([&] { list->ShowModal(); }), "Attempted to show a TfrmDataViewLoadLayout without a Layout set.");
 }
 
 TEST_F(DVLayoutTest, TheFirstNewLayoutBecomesTheDefaultAndNamesAreTrimmedAndUpperCased) {
