@@ -56,6 +56,19 @@ void TIniFile::Load() {
   if (file_name_.empty() || (::access(file_name_.c_str(), F_OK) != 0 && errno == ENOENT)) return;
   TStringList lines;
   lines.LoadFromFile(file_name_);
+  Parse(lines);
+}
+
+void TIniFile::SetText(std::string_view text) {
+  preamble_.clear();
+  sections_.clear();
+  TStringList lines;
+  lines.SetText(text);
+  Parse(lines);
+  modified_ = true;
+}
+
+void TIniFile::Parse(const TStringList& lines) {
   Section* current = nullptr;
   for (int i = 0; i < lines.Count(); ++i) {
     const std::string& line = lines[i];

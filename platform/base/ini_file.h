@@ -46,6 +46,10 @@ class TIniFile {
   void EraseSection(std::string_view section);
   void DeleteKey(std::string_view section, std::string_view ident);
 
+  // The content as the file would hold it, and content taken from a text (lines ended by CR, LF or CR LF).
+  std::string Text() const { return Serialize(); }
+  void SetText(std::string_view text);
+
   // Writes the file if anything changed since it was read or last written; raises EFCreateError.
   void UpdateFile();
   bool Modified() const { return modified_; }
@@ -62,6 +66,7 @@ class TIniFile {
   };
 
   void Load();
+  void Parse(const TStringList& lines);
   std::string Serialize() const;
   const Section* FindSection(std::string_view name) const;
   Section* FindSection(std::string_view name);

@@ -5,9 +5,12 @@
 #include <exception>
 #include <sstream>
 
+#include "platform/base/ini_file.h"
+#include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/display_format.h"
+#include "platform/ui/grid_layout.h"
 
 namespace ui {
 
@@ -913,50 +916,20 @@ void TDBGrid::ClearSelection() {
 // ---- layout
 
 std::string TDBGrid::SaveLayout() const {
-  std::ostringstream out;
-  out << "[Columns]\n";
-  for (TGridColumn* c : columns_) {
-    std::string key = c->Name().empty() ? c->fieldName_ : c->Name();
-    out << key << '=' << c->Index() << ',' << c->width_ << ',' << (c->visible_ ? 1 : 0) << ','
-        << static_cast<int>(c->sortOrder_) << ',' << c->sortIndex_ << ',' << c->groupIndex_ << '\n';
-  }
-  return out.str();
+  base::TIniFile ini("");
+  auto& self = const_cast<TDBGrid&>(*this);
+  WriteGridLayout(ini, GridLayoutBase(self), self);
+  return ini.Text();
 }
 
 void TDBGrid::LoadLayout(const std::string& text) {
-  struct Entry {
-    TGridColumn* column;
-    int index, width, visible, sort, sortIndex, group;
-  };
-  std::vector<Entry> entries;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    line = base::Trim(line);
-    auto eq = line.find('=');
-    if (line.empty() || line[0] == '[' || eq == std::string::npos) continue;
-    std::string key = line.substr(0, eq);
-    TGridColumn* c = FindColumn(key);
-    if (!c) c = ColumnByFieldName(key);
-    auto parts = base::SplitString(line.substr(eq + 1), ",");
-    if (!c || parts.size() < 6) continue;  // columns the layout does not know keep their settings
-    entries.push_back({c, base::StrToIntDef(parts[0], 0), base::StrToIntDef(parts[1], c->width_),
-                       base::StrToIntDef(parts[2], 1), base::StrToIntDef(parts[3], 0), base::StrToIntDef(parts[4], -1),
-                       base::StrToIntDef(parts[5], -1)});
-  }
-  BeginUpdate();
-  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.index < b.index; });
-  for (auto& e : entries) {
-    e.column->SetIndex(e.index);
-    e.column->width_ = std::max(0, e.width);
-    e.column->visible_ = e.visible != 0;
-    e.column->sortOrder_ = static_cast<TSortOrder>(std::clamp(e.sort, 0, 2));
-    e.column->sortIndex_ = e.column->sortOrder_ == TSortOrder::soNone ? -1 : e.sortIndex;
-    e.column->groupIndex_ = e.group;
-  }
-  RenumberSort();
-  pending_ = true;
-  EndUpdate();
+  base::TIniFile ini("");
+  ini.SetText(text);
+  // The grid's own section comes first; a layout written under another grid's name loads as well.
+  base::TStringList sections;
+  ini.ReadSections(sections);
+  if (sections.Count() == 0) return;
+  ReadGridLayout(ini, sections[0], *this);
 }
 
 void TDBGrid::BestFit(TGridColumn* column) {

@@ -10,6 +10,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/grid_layout.h"
 
 namespace coreui {
 
@@ -68,15 +69,7 @@ std::string GridLayoutSectionName(const ui::TDBGrid& grid) {
 void SaveGridLayoutToFile(const std::string& fileName, ui::TDBGrid& grid) {
   try {
     base::TIniFile ini(fileName);
-    const std::string section = GridLayoutSectionName(grid);
-    ini.EraseSection(section);
-    std::istringstream layout(grid.SaveLayout());
-    std::string line;
-    while (std::getline(layout, line)) {
-      const auto eq = line.find('=');
-      if (line.empty() || line.front() == '[' || eq == std::string::npos) continue;
-      ini.WriteString(section, line.substr(0, eq), line.substr(eq + 1));
-    }
+    ui::WriteGridLayout(ini, "\\" + GridLayoutSectionName(grid), grid);
     ini.UpdateFile();
   } catch (const std::exception& e) {
     core::ShowErrorBox(e.what());

@@ -38,8 +38,8 @@ ui::TMenuItem* LinkFormToMenuItem(ui::TMenuItem* menuItem, ui::TForm* form);
 // and pops it up below the button.
 void ShowGridOutputMenu(const std::string& screenName, ui::TDBGrid* grid, ui::TControl* button);
 
-// Writes the grid's layout to the INI file under the owner's name, "_" and the grid's name; an error is shown in an
-// error box.
+// Writes the grid's layout to the INI file under "\", the owner's name, "_" and the grid's name (platform/ui/
+// grid_layout.h); an error is shown in an error box.
 void SaveGridLayoutToFile(const std::string& fileName, ui::TDBGrid& grid);
 std::string GridLayoutSectionName(const ui::TDBGrid& grid);
 

@@ -52,6 +52,20 @@ TEST_F(IniFileTest, ReadsSectionsAndKeysWithoutRegardToCase) {
   EXPECT_FALSE(ini.Modified());
 }
 
+TEST(IniTextTest, TextReadsAnyLineEndAndGivesBackTheSameSections) {
+  for (const char* end : {"\r", "\n", "\r\n"}) {
+    const std::string e = end;
+    TIniFile ini("");
+    ini.SetText("[\\grid]" + e + "ShowFooter=1" + e + "[\\grid\\Columns\\colQty]" + e + "Width=80" + e);
+    EXPECT_TRUE(ini.ReadBool("\\grid", "ShowFooter", false));
+    EXPECT_EQ(ini.ReadInteger("\\grid\\Columns\\colQty", "Width", 0), 80);
+    TIniFile copy("");
+    copy.SetText(ini.Text());
+    EXPECT_EQ(copy.Text(), ini.Text());
+    EXPECT_EQ(copy.ReadInteger("\\grid\\Columns\\colQty", "Width", 0), 80);
+  }
+}
+
 TEST_F(IniFileTest, MissingFileStartsEmptyAndIsCreatedOnUpdate) {
   {
     TIniFile ini(path_);

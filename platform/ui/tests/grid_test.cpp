@@ -184,7 +184,7 @@ TEST_F(GridTest, LayoutSavedAndLoadedByColumnName) {
   EXPECT_FALSE(other.ColumnByFieldName("PRICE")->Visible());
   EXPECT_EQ(other.ColumnByFieldName("QTY")->SortOrder(), TSortOrder::soDescending);
   EXPECT_EQ(other.CellValue(0, other.ColumnByFieldName("QTY")).AsInteger(), 99);
-  other.LoadLayout("[Columns]\nnoSuchColumn=0,10,1,0,-1,-1\ncolCode=garbage\n");  // ignored
+  other.LoadLayout("[\\g]\r[\\g\\Columns\\noSuchColumn]\rWidth=10\r[\\g\\Columns\\colCode]\rWidth=garbage\r");  // ignored
   EXPECT_EQ(other.ColumnByFieldName("CODE")->Width(), 120);
   other.BestFit(other.ColumnByFieldName("WHS"));
   EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), 4 * 7 + 12);

@@ -123,8 +123,8 @@ TEST(GridLayoutTest, LayoutGoesUnderTheOwnerAndGridName) {
   SaveGridLayoutToFile(folder + "/layout.ini", *grid);
   {
     base::TIniFile ini(folder + "/layout.ini");
-    EXPECT_EQ(ini.ReadString("frmStock_grdLines", "colItem", "").substr(0, 6), "0,120,");
-    EXPECT_TRUE(ini.ValueExists("frmStock_grdLines", "colQty"));
+    EXPECT_EQ(ini.ReadInteger("\\frmStock_grdLines\\Columns\\colItem", "Width", 0), 120);
+    EXPECT_EQ(ini.ReadInteger("\\frmStock_grdLines\\Columns\\colQty", "Index", -1), 1);
   }
   auto previous = core::UseDialogsForErrorBox();
   testing_support::TScriptedDialogs dialogs;
@@ -182,8 +182,8 @@ TEST(GridLayoutTest, AGridsOwnSectionNameWins) {
   grid->CreateColumn("ITEMCODE", "Item", "colItem");
   SaveGridLayoutToFile(folder + "/layout.ini", *grid);
   base::TIniFile ini(folder + "/layout.ini");
-  EXPECT_TRUE(ini.ValueExists("StockLines", "colItem"));
-  EXPECT_FALSE(ini.ValueExists("frmStock_grdLines", "colItem"));
+  EXPECT_TRUE(ini.SectionExists("\\StockLines\\Columns\\colItem"));
+  EXPECT_FALSE(ini.SectionExists("\\frmStock_grdLines\\Columns\\colItem"));
   std::filesystem::remove_all(folder);
 }
 

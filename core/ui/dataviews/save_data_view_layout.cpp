@@ -1,0 +1,96 @@
+#include "core/ui/dataviews/save_data_view_layout.h"
+
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/dataviews/dv_def.h"
+#include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
+#include "platform/base/strings.h"
+
+namespace coreui {
+
+TfrmSaveDataViewLayout::TfrmSaveDataViewLayout(ui::TComponent* owner) : TVyxForm(owner) {
+  SetName("frmSaveDataViewLayout");
+  SetCaption("Save Layout");
+  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetPosition(ui::TPosition::poMainFormCenter);
+  SetClientWidth(360);
+  SetClientHeight(150);
+
+  lblCurrentLayout = MakeLabel(this, this, "lblCurrentLayout", "Layout Name:", 30, 12, 80);
+  lblCurrentLayoutName = MakeLabel(this, this, "lblCurrentLayoutName", "none", 112, 12, 230);
+  rbUpdateExisting = new ui::TRadioButton(this);
+  rbUpdateExisting->SetName("rbUpdateExisting");
+  rbUpdateExisting->SetParent(this);
+  rbUpdateExisting->SetCaption("Update Existing Layout");
+  rbUpdateExisting->SetBounds(12, 34, 200, 17);
+  rbUpdateExisting->SetChecked(true);
+  rbCreateNew = new ui::TRadioButton(this);
+  rbCreateNew->SetName("rbCreateNew");
+  rbCreateNew->SetParent(this);
+  rbCreateNew->SetCaption("Create New Layout");
+  rbCreateNew->SetBounds(12, 62, 200, 17);
+  lblNewLayout = MakeLabel(this, this, "lblNewLayout", "Layout Name:", 30, 88, 80);
+  edtLayoutName = new ui::TEdit(this);
+  edtLayoutName->SetName("edtLayoutName");
+  edtLayoutName->SetParent(this);
+  edtLayoutName->SetBounds(112, 84, 236, 21);
+  edtLayoutName->SetMaxLength(50);
+  edtLayoutName->SetCharCase(ui::TEditCharCase::ecUpperCase);
+  btnSave = MakeButton(this, this, "btnSave", "&Save", {}, 184, 116, 80);
+  btnSave->SetDefault(true);
+  btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
+  btnCancel = MakeButton(this, this, "btnCancel", "&Cancel", {}, 270, 116, 80);
+  btnCancel->SetCancel(true);
+  btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
+  OnShow = [this](ui::TComponent*) { FormShow(); };
+}
+
+TDVLayoutSaveResult TfrmSaveDataViewLayout::ShowForLayout(TDVLayout* layout) {
+  ui::TOwned<TfrmSaveDataViewLayout> form(ui::Create<TfrmSaveDataViewLayout>(&ui::Application()));
+  form->SetLayout(layout);
+  form->ShowModal();
+  return form->Result();
+}
+
+void TfrmSaveDataViewLayout::SetLayout(TDVLayout* layout) {
+  if (!layout) throw core::EVyxError("Attempted to set a nil Layout in TfrmSaveDataViewLayout.");
+  layout_ = layout;
+  SetCaption("Save Layout - " + layout->Def()->Caption);
+}
+
+void TfrmSaveDataViewLayout::FormShow() {
+  if (!layout_) throw core::EVyxError("Attempted to show a TfrmSaveDataViewLayout without a Layout set.");
+  result_ = TDVLayoutSaveResult();
+  lblCurrentLayoutName->SetCaption(layout_->Loaded ? layout_->LayoutName : "none");
+  // System layouts ship with the program and are never written over.
+  const bool canUpdate = layout_->Loaded && !layout_->IsSystem;
+  rbUpdateExisting->SetEnabled(canUpdate);
+  lblCurrentLayout->SetEnabled(canUpdate);
+  lblCurrentLayoutName->SetEnabled(canUpdate);
+  if (!canUpdate) rbCreateNew->SetChecked(true);
+}
+
+void TfrmSaveDataViewLayout::btnSaveClick() {
+  const std::string name = base::UpperCase(base::Trim(edtLayoutName->Text()));
+  const bool create = rbCreateNew->Checked();
+  if (create && name.empty()) {
+    ShowCenteredMessageDlg("A layout name must be specified.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  if (create && TDVUtils::LayoutExists(layout_->Def()->Name, name)) {
+    ShowCenteredMessageDlg("A layout with the name \"" + name + "\" already exists.", ui::TMsgDlgType::mtWarning,
+                           ui::mbOK);
+    return;
+  }
+  result_.Action = create ? TDVLayoutSaveResult::saCreate : TDVLayoutSaveResult::saUpdate;
+  result_.LayoutName = name;
+  result_.IsSystem = false;
+  SetModalResult(ui::mrOk);
+}
+
+void TfrmSaveDataViewLayout::btnCancelClick() {
+  result_ = TDVLayoutSaveResult();
+  SetModalResult(ui::mrCancel);
+}
+
+}  // namespace coreui
