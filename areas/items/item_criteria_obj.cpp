@@ -597,9 +597,7 @@ std::string BomTypeCaption(TBomType type) {
 }
 
 std::string BomTypesToSqlList(TSetOfBomType types) {
-  std::string codes;
-  coreui::TBomUtils::BomTypesToSqlList(types, true, codes);
-  return "(" + codes + ")";
+  return "(" + coreui::TBomUtils::BomTypesToSqlList(types, true) + ")";
 }
 
 // ---- TBomItemCritObj
