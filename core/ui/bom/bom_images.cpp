@@ -56,8 +56,15 @@ class TRaster {
       for (int x = -r; x <= r; ++x)
         if (x * x + y * y <= r * r + r / 2) Set(cx + x, cy + y, c);
   }
-  // A letter of the 3 x 5 font, scaled by 2, with its top-left corner at (x, y).
+  // A letter of the 3 x 5 font, scaled by 2, with its top-left corner at (x, y); M is five columns wide.
   void Letter(char ch, int x, int y, TRgba c) {
+    if (ch == 'M') {
+      static const char* const rows[] = {"X...X", "XX.XX", "X.X.X", "X...X", "X...X"};
+      for (int row = 0; row < 5; ++row)
+        for (int col = 0; col < 5; ++col)
+          if (rows[row][col] == 'X') Fill(x - 2 + col * 2, y + row * 2, x - 1 + col * 2, y + row * 2 + 1, c);
+      return;
+    }
     const uint16_t bits = LetterBits(ch);
     for (int row = 0; row < 5; ++row)
       for (int col = 0; col < 3; ++col)
@@ -76,7 +83,6 @@ class TRaster {
       case 'B': return 0b110'101'110'101'110;
       case 'C': return 0b011'100'100'100'011;
       case 'F': return 0b111'100'110'100'100;
-      case 'M': return 0b101'111'111'101'101;
       case 'P': return 0b110'101'110'100'100;
       case 'S': return 0b011'100'010'001'110;
       default: return 0b110'001'010'000'010;  // ?
