@@ -99,40 +99,6 @@ bool TBomStrmObjList::RemoveStash(TBomLevel level, double key) {
   return false;
 }
 
-// ---- Classes
-
-namespace {
-template <class T>
-TBomStrmClass MakeClass() {
-  return {T::ClassDataLevel(), T::ClassDescendantLevels(), [] { return std::unique_ptr<TBomStrmObj>(new T()); }};
-}
-}  // namespace
-
-const TBomStrmClass& TTaskStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TTaskStrmObj>();
-  return c;
-}
-const TBomStrmClass& TRefStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TRefStrmObj>();
-  return c;
-}
-const TBomStrmClass& TOutpStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TOutpStrmObj>();
-  return c;
-}
-const TBomStrmClass& TStageStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TStageStrmObj>();
-  return c;
-}
-const TBomStrmClass& TCompStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TCompStrmObj>();
-  return c;
-}
-const TBomStrmClass& TMethStrmObj::Class() {
-  static const TBomStrmClass c = MakeClass<TMethStrmObj>();
-  return c;
-}
-
 // ---- Composite nodes
 
 TSingleListStrmObj::TSingleListStrmObj(const TBomStrmClass& childClass)
@@ -149,9 +115,9 @@ bool TSingleListStrmObj::HasPending(TBomLevels levels) const {
 }
 
 TMethStrmObj::TMethStrmObj()
-    : stages_(TStageStrmObj::Class(), [this](TBomStrmObjList&) { FreeIfEmpty(); }),
-      components_(TCompStrmObj::Class(), [this](TBomStrmObjList&) { FreeIfEmpty(); }),
-      outputs_(TOutpStrmObj::Class(), [this](TBomStrmObjList&) { FreeIfEmpty(); }) {}
+    : stages_(StrmClassOf<TStageStrmObj>(), [this](TBomStrmObjList&) { FreeIfEmpty(); }),
+      components_(StrmClassOf<TCompStrmObj>(), [this](TBomStrmObjList&) { FreeIfEmpty(); }),
+      outputs_(StrmClassOf<TOutpStrmObj>(), [this](TBomStrmObjList&) { FreeIfEmpty(); }) {}
 
 bool TMethStrmObj::IsEmpty() const {
   return TBomStrmObj::IsEmpty() && stages_.Count() == 0 && components_.Count() == 0 && outputs_.Count() == 0;

@@ -83,31 +83,27 @@ class TBomStrmObjList : public core::TDxStrmObjList {
   TOnEmpty onEmpty_;
 };
 
-// ---- Leaves: tasks of a sequence (keyed by STAGEUID) and references of a component (keyed by BOMDNO).
+// ---- Leaves: tasks of a sequence (keyed by STAGEUID), references of a component (keyed by BOMDNO) and the
+// outputs of a revision.
 
-class TTaskStrmObj : public TBomStrmObj {
+template <TBomLevel Level>
+class TLeafStrmObj : public TBomStrmObj {
  public:
-  static constexpr TBomLevel ClassDataLevel() { return TBomLevel::blTask; }
+  static constexpr TBomLevel ClassDataLevel() { return Level; }
   static constexpr TBomLevels ClassDescendantLevels() { return 0; }
-  static const TBomStrmClass& Class();
-  TBomLevel DataLevel() const override { return ClassDataLevel(); }
+  TBomLevel DataLevel() const override { return Level; }
 };
+using TTaskStrmObj = TLeafStrmObj<TBomLevel::blTask>;
+using TRefStrmObj = TLeafStrmObj<TBomLevel::blReference>;
+using TOutpStrmObj = TLeafStrmObj<TBomLevel::blOutput>;
 
-class TRefStrmObj : public TBomStrmObj {
- public:
-  static constexpr TBomLevel ClassDataLevel() { return TBomLevel::blReference; }
-  static constexpr TBomLevels ClassDescendantLevels() { return 0; }
-  static const TBomStrmClass& Class();
-  TBomLevel DataLevel() const override { return ClassDataLevel(); }
-};
-
-class TOutpStrmObj : public TBomStrmObj {
- public:
-  static constexpr TBomLevel ClassDataLevel() { return TBomLevel::blOutput; }
-  static constexpr TBomLevels ClassDescendantLevels() { return 0; }
-  static const TBomStrmClass& Class();
-  TBomLevel DataLevel() const override { return ClassDataLevel(); }
-};
+// The class record of a node class, made once.
+template <class T>
+const TBomStrmClass& StrmClassOf() {
+  static const TBomStrmClass c{T::ClassDataLevel(), T::ClassDescendantLevels(),
+                               [] { return std::unique_ptr<TBomStrmObj>(new T()); }};
+  return c;
+}
 
 // A node with one child list (a sequence's tasks, a component's references), keyed by its revision.
 class TSingleListStrmObj : public TBomStrmObj {
@@ -125,12 +121,11 @@ class TSingleListStrmObj : public TBomStrmObj {
 
 class TStageStrmObj : public TSingleListStrmObj {
  public:
-  TStageStrmObj() : TSingleListStrmObj(TTaskStrmObj::Class()) {}
+  TStageStrmObj() : TSingleListStrmObj(StrmClassOf<TTaskStrmObj>()) {}
   static constexpr TBomLevel ClassDataLevel() { return TBomLevel::blStage; }
   static constexpr TBomLevels ClassDescendantLevels() {
     return coreui::BomLevelBit(TTaskStrmObj::ClassDataLevel()) | TTaskStrmObj::ClassDescendantLevels();
   }
-  static const TBomStrmClass& Class();
   TBomLevel DataLevel() const override { return ClassDataLevel(); }
   TBomLevels DescendantLevels() const override { return ClassDescendantLevels(); }
   TBomStrmObjList& Tasks() { return children_; }
@@ -138,12 +133,11 @@ class TStageStrmObj : public TSingleListStrmObj {
 
 class TCompStrmObj : public TSingleListStrmObj {
  public:
-  TCompStrmObj() : TSingleListStrmObj(TRefStrmObj::Class()) {}
+  TCompStrmObj() : TSingleListStrmObj(StrmClassOf<TRefStrmObj>()) {}
   static constexpr TBomLevel ClassDataLevel() { return TBomLevel::blComponent; }
   static constexpr TBomLevels ClassDescendantLevels() {
     return coreui::BomLevelBit(TRefStrmObj::ClassDataLevel()) | TRefStrmObj::ClassDescendantLevels();
   }
-  static const TBomStrmClass& Class();
   TBomLevel DataLevel() const override { return ClassDataLevel(); }
   TBomLevels DescendantLevels() const override { return ClassDescendantLevels(); }
   TBomStrmObjList& References() { return children_; }
@@ -160,7 +154,6 @@ class TMethStrmObj : public TBomStrmObj {
            BomLevelBit(TCompStrmObj::ClassDataLevel()) | TCompStrmObj::ClassDescendantLevels() |
            BomLevelBit(TOutpStrmObj::ClassDataLevel()) | TOutpStrmObj::ClassDescendantLevels();
   }
-  static const TBomStrmClass& Class();
   TBomLevel DataLevel() const override { return ClassDataLevel(); }
   TBomLevels DescendantLevels() const override { return ClassDescendantLevels(); }
   bool IsEmpty() const override;
@@ -180,7 +173,7 @@ class TMethStrmObj : public TBomStrmObj {
 // The root of the tree; the bill-of-material data module holds one for its life.
 class TMethStrmList : public TBomStrmObjList {
  public:
-  TMethStrmList() : TBomStrmObjList(TMethStrmObj::Class(), nullptr) {}
+  TMethStrmList() : TBomStrmObjList(StrmClassOf<TMethStrmObj>(), nullptr) {}
 
   // Each finder is false (and the node null) as soon as a node of the path is missing.
   bool FindBomStash(double bomKey, TMethStrmObj*& node) const;
