@@ -54,7 +54,7 @@ class TBomUtils {
   static std::string BomTypeCondition(TBomType type, const std::string& column, const std::string& alias);
   static std::string BomTypeCondition(TBomType type, const std::string& column);
   static std::string BomTypeCondition(TBomType type);  // on BOM_TYPE
-  // Codes to names; ELSE elseText, or NULL when it is empty.
+  // Codes to names; ELSE elseText (SQL, inserted as it stands), or NULL when it is empty.
   static std::string BomTypeCaseSql(const std::string& expression, const std::string& elseText);
   static std::string MethodStatusCaseSql(const std::string& expression, const std::string& currentValue,
                                          const std::string& pendingValue, const std::string& archivedValue);
