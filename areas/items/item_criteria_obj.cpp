@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -101,10 +102,6 @@ bool SameList(const base::TStringList &a, const base::TStringList &b) {
 constexpr std::array<TBomType, 5> kBomTypes = {
     TBomType::bmtBom, TBomType::bmtFormula, TBomType::bmtCustom,
     TBomType::bmtPhantom, TBomType::bmtSecondary};
-
-bool HasBomType(TSetOfBomType set, TBomType type) {
-  return (set >> static_cast<int>(type)) & 1u;
-}
 
 } // namespace
 
@@ -597,9 +594,7 @@ std::string BomTypeCaption(TBomType type) {
 }
 
 std::string BomTypesToSqlList(TSetOfBomType types) {
-  std::string codes;
-  coreui::TBomUtils::BomTypesToSqlList(types, true, codes);
-  return "(" + codes + ")";
+  return "(" + coreui::TBomUtils::BomTypesToSqlList(types, true) + ")";
 }
 
 // ---- TBomItemCritObj
@@ -677,7 +672,7 @@ std::string TBomItemCritObj::GetDescription() const {
   if (BomTypes != kAllBomTypes) {
     std::vector<std::string> captions;
     for (TBomType t : kBomTypes)
-      if (HasBomType(BomTypes, t))
+      if (coreui::HasBomType(BomTypes, t))
         captions.push_back(base::QuotedStr(BomTypeCaption(t)));
     lines.push_back("BOM Type (" + JoinTexts(captions, ", ") + ")");
   }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/data/registry/criteria_obj.h"
+#include "core/ui/bom/bom_types.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/string_list.h"
 

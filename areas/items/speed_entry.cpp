@@ -6,6 +6,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/grid/grid_col_defs.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/strings.h"
 #include "platform/ui/canvas.h"
@@ -826,7 +827,7 @@ void TFrmSpeedEntItemStage::CreateStageLookup() {
   StageLookup->SetDataSet(&dxStageLookup);
   coreui::TGridColDefs defs;
   for (const char* field : {"STAGE", "DESCRIPT", "WORKCENTERNAME", "PROCESS_ID", "ISOUTSIDE", "STAGEUID"}) {
-    coreui::TGridColDef* def = defs.AddColumn(field, coreui::TBomUtils::GetFieldCaption(2, field));
+    coreui::TGridColDef* def = defs.AddColumn(field, coreui::TBomUtils::GetFieldCaption(coreui::TBomLevel::blStage, field));
     if (std::string(field) == "ISOUTSIDE") def->SetTFBoolean(true);
   }
   StageLookup->ApplyColumnDefs(defs);

@@ -5,6 +5,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_conditions.h"
 #include "core/ui/lookups/lookup_statements.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
@@ -280,11 +281,8 @@ void TItemBomLookCrit::AddFrom() {
 
 void TItemBomLookCrit::AddBomFilters() {
   auto& b = Builder();
-  std::string list;
-  TBomUtils::BomTypesToSqlList(BomTypes, true, list);
-  b.AddWhere("BL.BOM_TYPE IN (" + list + ")");
-  TBomUtils::MethodStatusesToSqlList(MethodStatuses, true, list);
-  b.AddWhere("BM.METHOD_STATUS IN (" + list + ")");
+  b.AddWhere("BL.BOM_TYPE IN (" + TBomUtils::BomTypesToSqlList(BomTypes, true) + ")");
+  b.AddWhere("BM.METHOD_STATUS IN (" + TBomUtils::MethodStatusesToSqlList(MethodStatuses, true) + ")");
   if (MakeToOrderOrNoRol) b.AddWhere("(I.MAKETOORDER = 'T' OR COALESCE(I.ROL, 0) = 0)");
 }
 
@@ -305,9 +303,7 @@ void TItemBomLookCrit::AddSelectFields() {
   b.AddColumn("BM.BOMMNO");
   b.AddColumnAs("CASE BL.DEFAULTMETHOD WHEN BM.METHOD THEN 'T' ELSE 'F' END", "DEFAULT_METHOD");
   b.AddColumn("BM.METHOD_STATUS");
-  std::string status;
-  TBomUtils::GetMethodStatusSql("BL", "BM", status);
-  b.AddColumnAs(status, "METH_STAT_CUR_DESCR");
+  b.AddColumnAs(TBomUtils::GetMethodStatusSql("BL", "BM"), "METH_STAT_CUR_DESCR");
   b.AddColumn("BM.COMPBATCH");
   b.AddColumnAs("BL.DESCRIPT", "BOM_DESCRIPT");
   b.AddColumn("COALESCE(I.LEADTIME,0) LEADTIME");

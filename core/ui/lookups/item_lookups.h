@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/data/tables/dataset_utils.h"
+#include "core/ui/bom/bom_types.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/string_list.h"
@@ -101,7 +102,7 @@ class TItemBomLookCrit : public TLookupCriteriaOf<TItemBomLookCrit, TItemMLookCr
   bool ShowMethods = false;
   bool DefaultOnly = false;
   TSetOfBomType BomTypes = AllBomTypes;
-  TSetOfMethodStatus MethodStatuses = AllMethodStatuses;
+  TBomMethodStatuses MethodStatuses = AllMethodStatuses;
   bool MakeToOrderOrNoRol = false;
 
   void SetShowMethods(bool on);
@@ -201,7 +202,7 @@ class TFrmPopDrpBomLookup : public TFrmPopDrpItemMLookup {
   bool ShowMethods = true;
   bool DefaultMethodOnly = true;
   TSetOfBomType BomTypes = AllBomTypes;
-  TSetOfMethodStatus MethodStatuses = AllMethodStatuses;
+  TBomMethodStatuses MethodStatuses = AllMethodStatuses;
   bool ShowOneOff = false;
   bool MakeToOrderOrNoRol = false;
 

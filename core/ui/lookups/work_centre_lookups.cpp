@@ -4,6 +4,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_filter_controls.h"
 #include "core/ui/lookups/lookup_conditions.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
@@ -369,15 +370,15 @@ base::Variant TFrmPopDrpWrkCentProc::GetTravellerNotes() {
 }
 
 void TFrmPopDrpWrkCentProc::CopyProcessFields(db::TDataSet& row) {
-  TBomUtils::SetProcessFields(row, GetWorkCenterName(), GetMachineId(), GetProcessDescr(), GetProcessId());
+  TBomUtils::SetInHouseProcessKeys(row, GetWorkCenterName(), GetProcessId(), GetProcessDescr(), GetMachineId());
 }
 
 void TFrmPopDrpWrkCentProc::CopyRateFields(db::TDataSet& row) {
-  TBomUtils::SetProcessRates(row, GetBackflush(), GetQueueDays(), GetUtilization(), GetPartsPerHour(),
-                             GetSetupHours());
+  TBomUtils::SetInHouseProcessValues(row, GetBackflush(), GetSetupHours(), GetPartsPerHour(), GetUtilization(),
+                                     GetQueueDays());
 }
 
-void TFrmPopDrpWrkCentProc::CopyNotes(db::TDataSet& row) { TBomUtils::SetProcessNotes(row, GetTravellerNotes()); }
+void TFrmPopDrpWrkCentProc::CopyNotes(db::TDataSet& row) { TBomUtils::SetStageNotes(row, GetTravellerNotes()); }
 
 // ---- TFrmPopDrpSwapWCProc
 
@@ -478,11 +479,11 @@ base::Variant TFrmPopDrpSubCntrProc::GetPoNotes() {
 }
 
 void TFrmPopDrpSubCntrProc::CopyProcessFields(db::TDataSet& row) {
-  TBomUtils::SetSubconProcessFields(row, GetWorkCenterName(), GetProcessDescr(), GetProcessId());
+  TBomUtils::SetSubconProcessKeys(row, GetWorkCenterName(), GetProcessId(), GetProcessDescr());
 }
 
 void TFrmPopDrpSubCntrProc::CopyRateFields(db::TDataSet& row) {
-  TBomUtils::SetSubconValues(row, GetSupplier(), GetLeadTime(), GetCost(), GetUom(), GetMultiplier(), GetPrice());
+  TBomUtils::SetSubconProcessValues(row, GetSupplier(), GetPrice(), GetMultiplier(), GetUom(), GetCost(), GetLeadTime());
 }
 
 void TFrmPopDrpSubCntrProc::CopyNotes(db::TDataSet& row) {

@@ -119,7 +119,7 @@ TEST_F(ItemLookupForms, TheBomLookupListsAParentOncePerMethodDefaultFirst) {
   lookup->SearchContains("");
   EXPECT_EQ(Column(*lookup, "METHOD"), (Names{"REV-B", "REV-A"}));
   EXPECT_EQ(Column(*lookup, "METH_STAT_CUR_DESCR"), (Names{"Current", "Archived"}));
-  lookup->MethodStatuses = MethodStatusBit(TMethodStatus::msCurrent);
+  lookup->MethodStatuses = MethodStatusBit(TBomMethodStatus::bmsCurrent);
   lookup->SearchContains("");
   EXPECT_EQ(Column(*lookup, "METHOD"), (Names{"REV-B"}));
   lookup->BomTypes = BomTypeBit(TBomType::bmtPhantom);
