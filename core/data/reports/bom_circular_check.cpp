@@ -7,12 +7,15 @@ namespace core {
 
 const char* const TBOMCircularCheck::kParentSql = "SELECT PITEMCODE FROM BOMLIST ORDER BY PITEMCODE";
 
+// Outer joins in this order keep the plan starting from the parent's index whatever the index
+// statistics say (a database filled after its indexes were made would otherwise scan every revision
+// for each bill); the IS NOT NULL makes them inner joins again.
 const char* const TBOMCircularCheck::kComponentSql =
-    "SELECT DISTINCT D.CITEMCODE, I.MORP FROM BOMDEL D\n"
-    "JOIN BOMMASTER M ON M.BOMMNO = D.BOMMNO\n"
-    "JOIN BOMLIST L ON L.BOMLNO = M.BOMLNO\n"
-    "JOIN ITEM I ON I.ITEMCODE = D.CITEMCODE\n"
-    "WHERE L.PITEMCODE = :A_STARTING_BOM";
+    "SELECT DISTINCT D.CITEMCODE, I.MORP FROM BOMLIST L\n"
+    "LEFT JOIN BOMMASTER M ON M.BOMLNO = L.BOMLNO\n"
+    "LEFT JOIN BOMDEL D ON D.BOMMNO = M.BOMMNO\n"
+    "LEFT JOIN ITEM I ON I.ITEMCODE = D.CITEMCODE\n"
+    "WHERE L.PITEMCODE = :A_STARTING_BOM AND I.ITEMCODE IS NOT NULL";
 
 TBOMCircularCheck::TBOMCircularCheck(const std::string& databaseName) { Init(databaseName); }
 
