@@ -28,22 +28,23 @@ void TBOMCircularCheck::Init(const std::string& databaseName) {
 
 int TBOMCircularCheck::CountRows(db::TQuery& query) { return query.RecordCount(); }
 
-std::unique_ptr<db::TQuery> TBOMCircularCheck::CreateComponentQuery() {
+std::unique_ptr<db::TQuery> TBOMCircularCheck::NewQuery(const char* sql) const {
   auto q = std::make_unique<db::TQuery>();
-  q->DatabaseName = databaseName_;
-  q->SQL = kComponentSql;
+  if (connection_) q->SetDatabase(connection_);
+  else q->DatabaseName = databaseName_;
+  q->SQL = sql;
+  return q;
+}
+
+std::unique_ptr<db::TQuery> TBOMCircularCheck::CreateComponentQuery() {
+  auto q = NewQuery(kComponentSql);
   q->Prepare();
   return q;
 }
 
 db::TParam& TBOMCircularCheck::ComponentParam(const std::string& name) { return componentQuery_->ParamByName(name); }
 
-std::unique_ptr<db::TQuery> TBOMCircularCheck::CreateParentQuery() {
-  auto q = std::make_unique<db::TQuery>();
-  q->DatabaseName = databaseName_;
-  q->SQL = kParentSql;
-  return q;
-}
+std::unique_ptr<db::TQuery> TBOMCircularCheck::CreateParentQuery() { return NewQuery(kParentSql); }
 
 void TBOMCircularCheck::AfterParentOpen(db::TQuery&) {}
 
@@ -107,28 +108,12 @@ int TBOMCircularCheck::FindParent(const std::string& itemCode) const {
 
 // ---- on a given connection
 
-TBOMCircularCheckIB::TBOMCircularCheckIB(db::TDatabase& database) : TBOMCircularCheck(Deferred{}), database_(database) {
+TBOMCircularCheckIB::TBOMCircularCheckIB(db::TDatabase& database) : TBOMCircularCheck(Deferred{}) {
+  connection_ = &database;
   Init({});
 }
 
 int TBOMCircularCheckIB::CountRows(db::TQuery&) { return fetched_; }
-
-std::unique_ptr<db::TQuery> TBOMCircularCheckIB::CreateComponentQuery() {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabase(&database_);
-  q->SQL = kComponentSql;
-  q->Prepare();
-  return q;
-}
-
-db::TParam& TBOMCircularCheckIB::ComponentParam(const std::string& name) { return componentQuery_->ParamByName(name); }
-
-std::unique_ptr<db::TQuery> TBOMCircularCheckIB::CreateParentQuery() {
-  auto q = std::make_unique<db::TQuery>();
-  q->SetDatabase(&database_);
-  q->SQL = kParentSql;
-  return q;
-}
 
 void TBOMCircularCheckIB::AfterParentOpen(db::TQuery& query) {
   fetched_ = query.RecordCount();  // reads every row, so the count is exact from the first row on

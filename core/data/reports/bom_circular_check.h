@@ -75,8 +75,11 @@ class TBOMCircularCheck {
   virtual std::unique_ptr<db::TQuery> CreateParentQuery();
   virtual void AfterParentOpen(db::TQuery& query);
 
+  std::unique_ptr<db::TQuery> NewQuery(const char* sql) const;  // on the connection, else the named database
+
   std::unique_ptr<db::TQuery> componentQuery_;
   std::string databaseName_;
+  db::TDatabase* connection_ = nullptr;
 
  private:
   void CheckItem(const std::string& start, std::string current);
@@ -94,13 +97,9 @@ class TBOMCircularCheckIB : public TBOMCircularCheck {
 
  protected:
   int CountRows(db::TQuery& query) override;
-  std::unique_ptr<db::TQuery> CreateComponentQuery() override;
-  db::TParam& ComponentParam(const std::string& name) override;
-  std::unique_ptr<db::TQuery> CreateParentQuery() override;
   void AfterParentOpen(db::TQuery& query) override;
 
  private:
-  db::TDatabase& database_;
   int fetched_ = 0;
 };
 
