@@ -378,11 +378,13 @@ void TProgressBarPeer::ApplyAll() {
   auto* bar = static_cast<QProgressBar*>(Widget());
   bar->setRange(p.Min(), p.Max());
   bar->setValue(p.Position());
-  bar->setTextVisible(false);
+  bar->setTextVisible(p.ShowText());
 }
 
 void TProgressBarPeer::Apply(const ui::TChange& change) {
-  if (change.prop == ui::TProp::Position || change.prop == ui::TProp::Min || change.prop == ui::TProp::Max) ApplyAll();
+  if (change.prop == ui::TProp::Position || change.prop == ui::TProp::Min || change.prop == ui::TProp::Max ||
+      change.prop == ui::TProp::Other)
+    ApplyAll();
   else TPeer::Apply(change);
 }
 

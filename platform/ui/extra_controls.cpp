@@ -61,6 +61,12 @@ void TProgressBar::SetMax(int v) {
   SetPosition(position_);
 }
 
+void TProgressBar::SetShowText(bool show) {
+  if (show == showText_) return;
+  showText_ = show;
+  Changed(TProp::Other);
+}
+
 void TProgressBar::SetPosition(int v) {
   v = std::clamp(v, min_, std::max(min_, max_));
   if (v == position_) return;

@@ -59,9 +59,12 @@ class TProgressBar : public TWinControl {
   int Step = 10;
   void StepIt() { SetPosition(position_ + Step); }
   void StepBy(int delta) { SetPosition(position_ + delta); }
+  bool ShowText() const { return showText_; }  // the percentage drawn on the bar
+  void SetShowText(bool show);
 
  private:
   int min_ = 0, max_ = 100, position_ = 0;
+  bool showText_ = false;
 };
 
 enum class TSpinValueType { vtInteger, vtFloat };
