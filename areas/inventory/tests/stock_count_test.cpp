@@ -8,6 +8,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "testing/item_hist_chars.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "testing/ui/ui_script.h"
 
 using inventory::TfrmStockCount;
@@ -118,10 +119,19 @@ TEST_F(StockCounts, BeforeTheStartUpSetUpIsReleasedTheScreenIsNotAvailableOutsid
 
 TEST_F(StockCounts, ACustomCountFreezesLinesCostsAndCharacteristicSets) {
   TwoItems();
+  Exec("INSERT INTO LOCATIONS (LOCID, LOCSTATUS) VALUES ('SPARE', 'ACTIVE')");
+  Ledger("A", "SPARE", 1);
   TfrmStockCount* form = OpenList();
   ASSERT_NE(form, nullptr);
   TModalScript modals;
-  AnswerSelection(modals, "Year end");
+  // Two of the three active locations, handed over as a session list.
+  modals.On<inventory::TFrmStkCntSelect>([](inventory::TFrmStkCntSelect& dialog) {
+    dialog.edtDescription->SetText("Year end");
+    dialog.fraLocation->rdoSome->UserClick();
+    for (int i = 0; i < dialog.fraLocation->chxLstItems->Items().Count(); ++i)
+      if (dialog.fraLocation->chxLstItems->Items().Strings(i) != "SPARE") dialog.fraLocation->chxLstItems->UserToggle(i);
+    dialog.btnOk->UserClick();
+  });
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "3 Item/Location combinations were processed.", ui::mrOk);
   form->miCustomList->Click();
@@ -148,6 +158,7 @@ TEST_F(StockCounts, ACustomCountFreezesLinesCostsAndCharacteristicSets) {
   EXPECT_EQ(note.rfind("Characteristic Details :\r", 0), 0u) << note;
   EXPECT_NE(note.find("QTY = 2; COLOR = RED\r\n"), std::string::npos) << note;
   EXPECT_EQ(note.find("GREEN"), std::string::npos) << note;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM STDETAIL WHERE LOCATION = 'SPARE'"), 0);
   // The list shows the new count, and TEMPDATA keeps nothing of the selection.
   EXPECT_EQ(form->ListCount(), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM TEMPDATA"), 0);
@@ -326,6 +337,63 @@ TEST_F(StockCounts, OnlyPlainCharacteristicColumnsOfTheLedgerBecomeSetColumns) {
   AddItem("F");
   Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('F', 'FIXEDONE', 'T')");
   EXPECT_FALSE(form->ItemHasChars("F"));
+}
+
+TEST_F(StockCounts, TheDetailOnlyModeOfAMissingCountSaysSoAndCloses) {
+  TErrorBoxes errors;
+  TfrmStockCount::ShowStockCountDetail(0, 0, 555);
+  EXPECT_EQ(errors.Shown, (std::vector<std::string>{"Unable to find Stock Count No. 555"}));
+  EXPECT_EQ(TfrmStockCount::Instance(), nullptr);
+}
+
+TEST_F(StockCounts, TheDetailOnlyModeShowsTheLinesOfOneCountOfAnyAge) {
+  AddCount(1, 101, "Updated", "DATEADD(-20 YEAR TO CURRENT_TIMESTAMP)");
+  AddCount(2, 102, "New");
+  Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE, LOCATION) VALUES (11, 1, 'X', 'MAIN')");
+  Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE, LOCATION) VALUES (12, 1, 'Y', 'MAIN')");
+  TfrmStockCount::ShowStockCountDetail(40, 50, 101);
+  TfrmStockCount* form = TfrmStockCount::Instance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Caption(), "Stock Count Detail");
+  EXPECT_FALSE(form->tsList->TabVisible());
+  EXPECT_EQ(form->pgcStockCount->ActivePage(), form->tsDetail);
+  EXPECT_EQ(form->DetailCount(), 2);
+  EXPECT_EQ(form->OpenStno(), 101);
+  EXPECT_FALSE(form->OpenIsNew());
+  EXPECT_EQ(form->Top(), 40);
+  EXPECT_EQ(form->lblListBand->Caption(), " Stock Count No. 101");
+  form->pgcStockCount->UserSelectPage(form->tsList);
+  EXPECT_EQ(form->pgcStockCount->ActivePage(), form->tsDetail) << "the detail-only mode stays on its lines";
+}
+
+TEST_F(StockCounts, TheLinesOfACountDeletedElsewhereAreNotOpened) {
+  AddCount(1, 101, "New");
+  TfrmStockCount* form = OpenList();
+  ASSERT_NE(form, nullptr);
+  Exec("DELETE FROM STMASTER");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This stock count has been deleted", ui::mrOk);
+  form->pgcStockCount->UserSelectPage(form->tsDetail);
+  EXPECT_EQ(form->pgcStockCount->ActivePage(), form->tsList);
+}
+
+TEST_F(StockCounts, ProgressRepeatsAtMostOnceASecondUnlessItsTextChanges) {
+  testing_support::TTestClock clock;
+  auto form = NewScreen();
+  coreui::TfrmProgressBar* progress = nullptr;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* p = dynamic_cast<coreui::TfrmProgressBar*>(form->Components(i))) progress = p;
+  ASSERT_NE(progress, nullptr);
+  form->ShowProgress(1, 0, "Generating Stock Count ...", 10);
+  EXPECT_EQ(progress->Form()->bar->Position(), 1);
+  clock.Advance(300);
+  form->ShowProgress(2, 0, "Generating Stock Count ...", 10);
+  EXPECT_EQ(progress->Form()->bar->Position(), 1);
+  form->ShowProgress(3, 0, "Other text", 10);
+  EXPECT_EQ(progress->Form()->bar->Position(), 3);
+  clock.Advance(1000);
+  form->ShowProgress(4, 0, "Other text", 10);
+  EXPECT_EQ(progress->Form()->bar->Position(), 4);
 }
 
 }  // namespace
