@@ -1,6 +1,7 @@
 #include "areas/inventory/cycle_count_edit.h"
 
 #include "areas/items/item_utils.h"
+#include "areas/shell/place_control.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
@@ -22,10 +23,7 @@ TfrmCycleCountEditPopup::TfrmCycleCountEditPopup(ui::TComponent* owner) : coreui
   SetClientWidth(420);
   SetClientHeight(300);
   auto edit = [this](const std::string& name, int top, int width, int maxLength) {
-    auto* e = ui::Create<ui::TEdit>(this);
-    e->SetName(name);
-    e->SetParent(this);
-    e->SetBounds(110, top, width, 24);
+    auto* e = shell::PlaceControl<ui::TEdit>(this, this, name, 110, top, width, 24);
     e->SetMaxLength(maxLength);
     return e;
   };
@@ -35,38 +33,23 @@ TfrmCycleCountEditPopup::TfrmCycleCountEditPopup(ui::TComponent* owner) : coreui
   edtDescription = edit("edtDescription", 38, 300, 60);
   lblLastCountCaption = coreui::MakeLabel(this, this, "lblLastCountCaption", "Last Count", 8, 72, 100);
   lblLastCount = coreui::MakeLabel(this, this, "lblLastCount", "none", 110, 72, 200);
-  dtpLastCount = ui::Create<ui::TDateTimePicker>(this);
-  dtpLastCount->SetName("dtpLastCount");
-  dtpLastCount->SetParent(this);
-  dtpLastCount->SetBounds(110, 68, 120, 24);
+  dtpLastCount = shell::PlaceControl<ui::TDateTimePicker>(this, this, "dtpLastCount", 110, 68, 120, 24);
   dtpLastCount->SetVisible(false);
   dtpLastCount->SetNull();
   lblNextCount = coreui::MakeLabel(this, this, "lblNextCount", "Next Count", 8, 102, 100);
-  dtpNextCount = ui::Create<ui::TDateTimePicker>(this);
-  dtpNextCount->SetName("dtpNextCount");
-  dtpNextCount->SetParent(this);
-  dtpNextCount->SetBounds(110, 98, 120, 24);
-  rgFrequency = ui::Create<ui::TRadioGroup>(this);
-  rgFrequency->SetName("rgFrequency");
+  dtpNextCount = shell::PlaceControl<ui::TDateTimePicker>(this, this, "dtpNextCount", 110, 98, 120, 24);
+  rgFrequency = shell::PlaceControl<ui::TRadioGroup>(this, this, "rgFrequency", 8, 130, 260, 120);
   rgFrequency->SetCaption(" Frequency ");
-  rgFrequency->SetParent(this);
-  rgFrequency->SetBounds(8, 130, 260, 120);
   rgFrequency->Columns = 2;
   for (const char* choice : {"Weekly", "Monthly", "Quarterly", "Yearly", "Custom"}) rgFrequency->Items().Add(choice);
   rgFrequency->OnClick = [this](ui::TComponent*) {
     if (!loading_) SetFrequency(rgFrequency->ItemIndex());
   };
   lblDays = coreui::MakeLabel(this, this, "lblDays", "Days", 280, 200, 40);
-  edtDays = ui::Create<ui::TSpinEdit>(this);
-  edtDays->SetName("edtDays");
-  edtDays->SetParent(this);
-  edtDays->SetBounds(320, 196, 80, 24);
+  edtDays = shell::PlaceControl<ui::TSpinEdit>(this, this, "edtDays", 320, 196, 80, 24);
   edtDays->OnChange = [this](ui::TComponent*) { edtDaysChange(); };
-  chxActive = ui::Create<ui::TCheckBox>(this);
-  chxActive->SetName("chxActive");
+  chxActive = shell::PlaceControl<ui::TCheckBox>(this, this, "chxActive", 280, 140, 100, 20);
   chxActive->SetCaption("Active");
-  chxActive->SetParent(this);
-  chxActive->SetBounds(280, 140, 100, 20);
   btnSave = coreui::MakeButton(this, this, "btnSave", "&Save", "", 240, 264, 80);
   btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 328, 264, 80);

@@ -1,5 +1,6 @@
 #include "areas/inventory/cycle_count_search.h"
 
+#include "areas/shell/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/progress_windows.h"
@@ -27,11 +28,8 @@ const char* const kOrderPolicyText =
 
 ui::TRadioButton* Radio(ui::TForm* form, ui::TGroupBox* parent, const std::string& name, const std::string& caption,
                         int top) {
-  auto* radio = ui::Create<ui::TRadioButton>(form);
-  radio->SetName(name);
+  auto* radio = shell::PlaceControl<ui::TRadioButton>(form, parent, name, 12, top, 300, 20);
   radio->SetCaption(caption);
-  radio->SetParent(parent);
-  radio->SetBounds(12, top, 300, 20);
   return radio;
 }
 
@@ -45,11 +43,8 @@ TfrmCycleCountSearchOptions::TfrmCycleCountSearchOptions(ui::TComponent* owner) 
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(360);
   SetClientHeight(220);
-  gbOptions = ui::Create<ui::TGroupBox>(this);
-  gbOptions->SetName("gbOptions");
+  gbOptions = shell::PlaceControl<ui::TGroupBox>(this, this, "gbOptions", 8, 8, 344, 96);
   gbOptions->SetCaption(" Search Options ");
-  gbOptions->SetParent(this);
-  gbOptions->SetBounds(8, 8, 344, 96);
   rbCodesForItem = Radio(this, gbOptions, "rbCodesForItem", "Display all Codes for an Item", 20);
   rbItemsWithCodes = Radio(this, gbOptions, "rbItemsWithCodes", "Display all Items that have active Codes", 44);
   rbItemsWithoutCodes =
@@ -57,15 +52,9 @@ TfrmCycleCountSearchOptions::TfrmCycleCountSearchOptions(ui::TComponent* owner) 
   rbCodesForItem->SetChecked(true);
   for (ui::TRadioButton* radio : {rbCodesForItem, rbItemsWithCodes, rbItemsWithoutCodes})
     radio->OnClick = [this](ui::TComponent*) { OptionClick(); };
-  gbItem = ui::Create<ui::TGroupBox>(this);
-  gbItem->SetName("gbItem");
+  gbItem = shell::PlaceControl<ui::TGroupBox>(this, this, "gbItem", 8, 110, 344, 60);
   gbItem->SetCaption("Select the Item ID");
-  gbItem->SetParent(this);
-  gbItem->SetBounds(8, 110, 344, 60);
-  edtItem = ui::Create<ui::TEdit>(this);
-  edtItem->SetName("edtItem");
-  edtItem->SetParent(gbItem);
-  edtItem->SetBounds(12, 24, 200, 24);
+  edtItem = shell::PlaceControl<ui::TEdit>(this, gbItem, "edtItem", 12, 24, 200, 24);
   btnOk = coreui::MakeButton(this, this, "btnOk", "&OK", "", 184, 184, 80);
   btnOk->OnClick = [this](ui::TComponent*) { btnOkClick(); };
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 272, 184, 80);
@@ -146,6 +135,16 @@ TfrmCycleCountSearchList::~TfrmCycleCountSearchList() { qryList.Close(); }
 void TfrmCycleCountSearchList::AddColumn(const std::string& field, const std::string& caption, bool checkBox) {
   ui::TGridColumn* column = grdList->CreateColumn(field, caption);
   if (checkBox) column->Kind = ui::TColumnKind::ckCheck;
+}
+
+void TfrmCycleCountSearchList::AddItemColumns() {
+  AddColumn("MORP", "M/P");
+  AddColumn("CATEGORY", "Item Category");
+  AddColumn("ITEM_ORDERPOLICY_TXT", "Order Policy");
+  AddColumn("JOBDAYS", "Job Days");
+  AddColumn("LEADTIME", "Lead Days");
+  AddColumn("MAKETOORDER", "CTO", true);
+  AddColumn("SUPPLIER", "Supplier");
 }
 
 void TfrmCycleCountSearchList::Start(const TCycleCountSearchOptionRec& search) {
@@ -296,13 +295,7 @@ void TfrmCycleCountItemsWithCodes::DefineColumns() {
   AddColumn("STCYCLE_FREQ_DISP", "Frequency");
   AddColumn("STCYCLE_LASTCOUNT", "Last Count");
   AddColumn("STCYCLE_NEXTCOUNT", "Next Count");
-  AddColumn("MORP", "M/P");
-  AddColumn("CATEGORY", "Item Category");
-  AddColumn("ITEM_ORDERPOLICY_TXT", "Order Policy");
-  AddColumn("JOBDAYS", "Job Days");
-  AddColumn("LEADTIME", "Lead Days");
-  AddColumn("MAKETOORDER", "CTO", true);
-  AddColumn("SUPPLIER", "Supplier");
+  AddItemColumns();
   AddColumn("STCYCLE_ITEM_ID", "");
   grdList->ColumnByFieldName("STCYCLE_ITEM_ID")->SetVisible(false);
 }
@@ -325,13 +318,7 @@ std::string TfrmCycleCountItemsWithoutCodes::StatementBody() const {
 void TfrmCycleCountItemsWithoutCodes::DefineColumns() {
   AddColumn("ITEMCODE", "Item ID");
   AddColumn("DESCRIPT", "Item Description");
-  AddColumn("MORP", "M/P");
-  AddColumn("CATEGORY", "Item Category");
-  AddColumn("ITEM_ORDERPOLICY_TXT", "Order Policy");
-  AddColumn("JOBDAYS", "Job Days");
-  AddColumn("LEADTIME", "Lead Days");
-  AddColumn("MAKETOORDER", "CTO", true);
-  AddColumn("SUPPLIER", "Supplier");
+  AddItemColumns();
 }
 
 namespace {

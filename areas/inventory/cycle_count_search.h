@@ -85,6 +85,8 @@ class TfrmCycleCountSearchList : public coreui::TVyxForm {
   virtual void DefineColumns() = 0;
   virtual bool HidesItemId() const { return true; }
   void AddColumn(const std::string& field, const std::string& caption, bool checkBox = false);
+  // The item's columns both item lists show after their code columns.
+  void AddItemColumns();
 };
 
 class TfrmCycleCountCodesForItem : public TfrmCycleCountSearchList {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "areas/inventory/stock_count_select.h"
+#include "areas/shell/place_control.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
@@ -33,6 +34,19 @@ void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWar
 void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 
 std::string CountNoText(double number) { return base::FormatFloat("0", number); }
+
+// A read-only grid filling its page, with its columns by field and caption.
+ui::TDBGrid* ReadOnlyGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                          db::TDataSource& source, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  auto* grid = ui::Create<ui::TDBGrid>(owner);
+  grid->SetName(name);
+  grid->SetParent(parent);
+  grid->SetAlign(ui::TAlign::alClient);
+  grid->SetDataSource(&source);
+  grid->ReadOnly = true;
+  for (const auto& [field, caption] : columns) grid->CreateColumn(field, caption);
+  return grid;
+}
 
 std::string NonZeroSumCondition() { return NonZeroInvQtySql("SUM(H.QTY)"); }
 
@@ -81,23 +95,14 @@ void TfrmStockCount::BuildLayout() {
 
   pnlListTop = coreui::MakePanel(this, tsList, "pnlListTop", ui::TAlign::alTop, 64);
   lblFrom = coreui::MakeLabel(this, pnlListTop, "lblFrom", "From", 8, 10, 40);
-  dtpFrom = ui::Create<ui::TDateTimePicker>(this);
-  dtpFrom->SetName("dtpFrom");
-  dtpFrom->SetParent(pnlListTop);
-  dtpFrom->SetBounds(50, 6, 110, 24);
+  dtpFrom = shell::PlaceControl<ui::TDateTimePicker>(this, pnlListTop, "dtpFrom", 50, 6, 110, 24);
   lblThru = coreui::MakeLabel(this, pnlListTop, "lblThru", "Thru", 170, 10, 40);
-  dtpThru = ui::Create<ui::TDateTimePicker>(this);
-  dtpThru->SetName("dtpThru");
-  dtpThru->SetParent(pnlListTop);
-  dtpThru->SetBounds(210, 6, 110, 24);
+  dtpThru = shell::PlaceControl<ui::TDateTimePicker>(this, pnlListTop, "dtpThru", 210, 6, 110, 24);
   for (ui::TDateTimePicker* d : {dtpFrom, dtpThru})
     d->OnChange = [this](ui::TComponent*) { DateChanged(); };
   auto statusBox = [this](const std::string& name, int left) {
-    auto* box = ui::Create<ui::TCheckBox>(this);
-    box->SetName(name);
+    auto* box = shell::PlaceControl<ui::TCheckBox>(this, pnlListTop, name, left, 8, 80, 20);
     box->SetCaption(name == "chxNew" ? kNew : kUpdated);
-    box->SetParent(pnlListTop);
-    box->SetBounds(left, 8, 80, 20);
     box->SetChecked(true);
     box->OnMouseDown = [this, box](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
       chxStatusMouseDown(*box);
@@ -134,18 +139,10 @@ void TfrmStockCount::BuildLayout() {
   btnClose->SetAnchors(ui::akRight | ui::akBottom);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  grdList = ui::Create<ui::TDBGrid>(this);
-  grdList->SetName("grdList");
-  grdList->SetParent(tsList);
-  grdList->SetAlign(ui::TAlign::alClient);
-  grdList->SetDataSource(&dsList);
-  grdList->ReadOnly = true;
-  grdList->CreateColumn("STNO", "Stock Count ID");
-  grdList->CreateColumn("STDATE_DISP", "Creation Date");
-  grdList->CreateColumn("STMASTER_UPDATE_DATE_DISP", "Update Date");
-  grdList->CreateColumn("DESCRIPT", "Description");
-  grdList->CreateColumn("STSTATUS", "Status");
-  grdList->CreateColumn("STCYCLE_CODE", "Cycle Code");
+  grdList = ReadOnlyGrid(this, tsList, "grdList", dsList,
+                         {{"STNO", "Stock Count ID"}, {"STDATE_DISP", "Creation Date"},
+                          {"STMASTER_UPDATE_DATE_DISP", "Update Date"}, {"DESCRIPT", "Description"},
+                          {"STSTATUS", "Status"}, {"STCYCLE_CODE", "Cycle Code"}});
   grdList->OnDblClick = [this](ui::TComponent*) { grdListDblClick(); };
   qryList.AfterScroll = [this](db::TDataSet&) {
     if (!loading_) UpdateListButtons();
@@ -153,19 +150,10 @@ void TfrmStockCount::BuildLayout() {
 
   pnlDetailTop = coreui::MakePanel(this, tsDetail, "pnlDetailTop", ui::TAlign::alTop, 30);
   lblDetailBand = coreui::MakeLabel(this, pnlDetailTop, "lblDetailBand", "", 8, 8, 600);
-  grdDetail = ui::Create<ui::TDBGrid>(this);
-  grdDetail->SetName("grdDetail");
-  grdDetail->SetParent(tsDetail);
-  grdDetail->SetAlign(ui::TAlign::alClient);
-  grdDetail->SetDataSource(&dsDetail);
-  grdDetail->ReadOnly = true;
-  grdDetail->CreateColumn("ITEMCODE", "Item ID");
-  grdDetail->CreateColumn("DESCRIPT", "Description");
-  grdDetail->CreateColumn("UOM", "UOM");
-  grdDetail->CreateColumn("LOCATION", "Location");
-  grdDetail->CreateColumn("QTYONHAND", "Location Qty");
-  grdDetail->CreateColumn("QTYCOUNT", "Count");
-  grdDetail->CreateColumn("QTYDIFF", "Variance");
+  grdDetail = ReadOnlyGrid(this, tsDetail, "grdDetail", dsDetail,
+                           {{"ITEMCODE", "Item ID"}, {"DESCRIPT", "Description"}, {"UOM", "UOM"},
+                            {"LOCATION", "Location"}, {"QTYONHAND", "Location Qty"}, {"QTYCOUNT", "Count"},
+                            {"QTYDIFF", "Variance"}});
 }
 
 // ---- Entry points ---------------------------------------------------------------------------------------
@@ -820,7 +808,7 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
 
 std::string TfrmStockCount::CycleCodeItemSql(const TNewSCfromCycleCountRec& rec) {
   core::TSelectBuilder b;
-  for (const char* column : {"ITEMCODE", "DESCRIPT", "UOM", "AVGCOST"}) b.AddQualifiedColumn("I", column);
+  AddCountItemColumns(b);
   b.AddFrom("STCYCLE", "SC");
   b.AddJoin("STCYCLE_ITEM SCI", "SCI.STCYCLE_ITEM_CYCID = SC.STCYCLE_ID", "JOIN");
   b.AddJoin("ITEM I", "I.ITEMCODE = SCI.STCYCLE_ITEM_ITEMCODE", "JOIN");
@@ -834,17 +822,10 @@ std::string TfrmStockCount::CycleCodeItemSql(const TNewSCfromCycleCountRec& rec)
 
 std::string TfrmStockCount::CycleCodeLocationSql(const TNewSCfromCycleCountRec& rec) {
   core::TSelectBuilder b;
-  b.Distinct = true;
-  b.AddGroupedColumn("H.ITEMLOC", "");
-  b.AddGroupedColumn("H.ITEMCODE", "");
-  b.AddColumnAs("SUM(H.QTY)", "QTY");
-  b.AddFrom("ITEMH", "H");
-  b.AddJoin("LOCATIONS L", "L.LOCID = H.ITEMLOC", "JOIN");
+  StartLocationSql(b);
   b.AddWhere("H.ITEMCODE = :THISITEM");
-  b.AddWhere("L.LOCSTATUS = 'ACTIVE'");
-  if (!rec.InclZeroQty) b.AddHaving(NonZeroSumCondition());
-  b.AddOrderBy("H.ITEMCODE");
-  b.AddOrderBy("H.ITEMLOC");
+  AddActiveLocations(b);
+  FinishLocationSql(b, rec.InclZeroQty);
   return b.GetSQL();
 }
 

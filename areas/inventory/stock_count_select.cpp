@@ -1,5 +1,6 @@
 #include "areas/inventory/stock_count_select.h"
 
+#include "areas/shell/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/select_builder.h"
@@ -75,11 +76,8 @@ void TFrmPopDrpItmGreater::SetFromItem(const std::string& itemCode) {
 namespace {
 
 ui::TGroupBox* Group(ui::TForm* form, const std::string& name, const std::string& caption, int top, int height) {
-  auto* group = ui::Create<ui::TGroupBox>(form);
-  group->SetName(name);
+  auto* group = shell::PlaceControl<ui::TGroupBox>(form, form, name, 8, top, 424, height);
   group->SetCaption(caption);
-  group->SetParent(form);
-  group->SetBounds(8, top, 424, height);
   return group;
 }
 
@@ -102,10 +100,7 @@ TFrmStkCntSelect::TFrmStkCntSelect(ui::TComponent* owner) : ui::TForm(owner) {
   qryCheckList_.SetDatabase(core::TDMVyx::GetJobDatabase());
 
   gbDescription = Group(this, "gbDescription", " Stock Count Description", 8, 52);
-  edtDescription = ui::Create<ui::TEdit>(this);
-  edtDescription->SetName("edtDescription");
-  edtDescription->SetParent(gbDescription);
-  edtDescription->SetBounds(8, 20, 404, 24);
+  edtDescription = shell::PlaceControl<ui::TEdit>(this, gbDescription, "edtDescription", 8, 20, 404, 24);
   edtDescription->SetMaxLength(50);
 
   gbLocGroup = Group(this, "gbLocGroup", " Location Group", 66, 130);
@@ -121,25 +116,13 @@ TFrmStkCntSelect::TFrmStkCntSelect(ui::TComponent* owner) : ui::TForm(owner) {
 
   gbItem = Group(this, "gbItem", " Item ID", 494, 104);
   lblFromItem = coreui::MakeLabel(this, gbItem, "lblFromItem", "From Item ID", 8, 22, 90);
-  edtFromItem = ui::Create<ui::TButtonEdit>(this);
-  edtFromItem->SetName("edtFromItem");
-  edtFromItem->SetParent(gbItem);
-  edtFromItem->SetBounds(100, 18, 200, 24);
+  edtFromItem = shell::PlaceControl<ui::TButtonEdit>(this, gbItem, "edtFromItem", 100, 18, 200, 24);
   lblThruItem = coreui::MakeLabel(this, gbItem, "lblThruItem", "Thru Item ID", 8, 50, 90);
-  edtThruItem = ui::Create<ui::TButtonEdit>(this);
-  edtThruItem->SetName("edtThruItem");
-  edtThruItem->SetParent(gbItem);
-  edtThruItem->SetBounds(100, 46, 200, 24);
-  chxInclZeroQty = ui::Create<ui::TCheckBox>(this);
-  chxInclZeroQty->SetName("chxInclZeroQty");
+  edtThruItem = shell::PlaceControl<ui::TButtonEdit>(this, gbItem, "edtThruItem", 100, 46, 200, 24);
+  chxInclZeroQty = shell::PlaceControl<ui::TCheckBox>(this, gbItem, "chxInclZeroQty", 8, 76, 200, 20);
   chxInclZeroQty->SetCaption("Include Locations with zero Qty");
-  chxInclZeroQty->SetParent(gbItem);
-  chxInclZeroQty->SetBounds(8, 76, 200, 20);
-  chxInclInactive = ui::Create<ui::TCheckBox>(this);
-  chxInclInactive->SetName("chxInclInactive");
+  chxInclInactive = shell::PlaceControl<ui::TCheckBox>(this, gbItem, "chxInclInactive", 216, 76, 200, 20);
   chxInclInactive->SetCaption("Include Inactive Items");
-  chxInclInactive->SetParent(gbItem);
-  chxInclInactive->SetBounds(216, 76, 200, 20);
   chxInclInactive->SetChecked(true);
   edtFromItem->OnExit = [this](ui::TComponent*) { edtFromItemExit(); };
   edtThruItem->OnEnter = [this](ui::TComponent*) { edtThruItemEnter(); };
@@ -240,9 +223,32 @@ std::string NonZeroInvQtySql(const std::string& amount) {
          std::to_string(core::GetDecimalSettings().GetInvQtyDecimals()) + ")) <> 0";
 }
 
+void AddCountItemColumns(core::TSelectBuilder& b) {
+  for (const char* column : {"ITEMCODE", "DESCRIPT", "UOM", "AVGCOST"}) b.AddQualifiedColumn("I", column);
+}
+
+void StartLocationSql(core::TSelectBuilder& b) {
+  b.Distinct = true;
+  b.AddGroupedColumn("H.ITEMLOC", "");
+  b.AddGroupedColumn("H.ITEMCODE", "");
+  b.AddColumnAs("SUM(H.QTY)", "QTY");
+  b.AddFrom("ITEMH", "H");
+}
+
+void AddActiveLocations(core::TSelectBuilder& b) {
+  b.AddJoin("LOCATIONS L", "L.LOCID = H.ITEMLOC", "JOIN");
+  b.AddWhere("L.LOCSTATUS = 'ACTIVE'");
+}
+
+void FinishLocationSql(core::TSelectBuilder& b, bool inclZeroQty) {
+  if (!inclZeroQty) b.AddHaving(NonZeroInvQtySql("SUM(H.QTY)"));
+  b.AddOrderBy("H.ITEMCODE");
+  b.AddOrderBy("H.ITEMLOC");
+}
+
 std::string TFrmStkCntSelect::GetItemSql() const {
   core::TSelectBuilder b;
-  for (const char* column : {"ITEMCODE", "DESCRIPT", "UOM", "AVGCOST"}) b.AddQualifiedColumn("I", column);
+  AddCountItemColumns(b);
   b.AddFrom("ITEM", "I");
   if (!chxInclInactive->Checked()) b.AddWhere("(I.ITEMSTATUS = 'Active')");
   if (!chxInclZeroQty->Checked()) b.AddWhere("(" + NonZeroInvQtySql("I.QTYONHAND") + ")");
@@ -261,11 +267,7 @@ std::string TFrmStkCntSelect::GetItemSql() const {
 
 std::string TFrmStkCntSelect::GetLocationSql() {
   core::TSelectBuilder b;
-  b.Distinct = true;
-  b.AddGroupedColumn("H.ITEMLOC", "");
-  b.AddGroupedColumn("H.ITEMCODE", "");
-  b.AddColumnAs("SUM(H.QTY)", "QTY");
-  b.AddFrom("ITEMH", "H");
+  StartLocationSql(b);
   const std::string groups = CheckedQuoted(*fraLocGroup);
   if (!groups.empty())
     b.AddJoin("LOCATIONCLASS LGL", "H.ITEMLOC = LGL.LOCID AND LGL.LOCCLASSID IN (" + groups + ")", "JOIN");
@@ -276,12 +278,9 @@ std::string TFrmStkCntSelect::GetLocationSql() {
     b.AddWhere("H.ITEMLOC IN (SELECT CAST(LISTDATA AS VARCHAR(30)) FROM TEMPDATA WHERE SESSIONID = " +
                core::SqlFloat(TempSessionNo) + ")");
   } else {
-    b.AddJoin("LOCATIONS L", "L.LOCID = H.ITEMLOC", "JOIN");
-    b.AddWhere("L.LOCSTATUS = 'ACTIVE'");
+    AddActiveLocations(b);
   }
-  if (!chxInclZeroQty->Checked()) b.AddHaving(NonZeroInvQtySql("SUM(H.QTY)"));
-  b.AddOrderBy("H.ITEMCODE");
-  b.AddOrderBy("H.ITEMLOC");
+  FinishLocationSql(b, chxInclZeroQty->Checked());
   return b.GetSQL();
 }
 

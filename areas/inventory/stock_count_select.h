@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/sql/select_builder.h"
 #include "core/ui/criteria/check_list_frame.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "platform/db/query.h"
@@ -15,6 +16,11 @@ namespace inventory {
 
 // The condition that the amount is not zero at the inventory-quantity decimals, as the server compares.
 std::string NonZeroInvQtySql(const std::string& amount);
+// The parts every count's statements share: the item columns, and the item's summed ledger by location.
+void AddCountItemColumns(core::TSelectBuilder& b);
+void StartLocationSql(core::TSelectBuilder& b);
+void AddActiveLocations(core::TSelectBuilder& b);
+void FinishLocationSql(core::TSelectBuilder& b, bool inclZeroQty);
 
 // Items of the chosen categories.
 class TItmLkCtgryCrit : public coreui::TLookupCriteriaOf<TItmLkCtgryCrit, coreui::TItemLookCrit> {
