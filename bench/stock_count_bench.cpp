@@ -31,7 +31,8 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   company.ExecuteImmediate(
       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE CODE VARCHAR(30); BEGIN WHILE (I < " + std::to_string(Items) +
       ") DO BEGIN CODE = 'ITEM-' || LPAD(:I, 5, '0'); INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, AVGCOST, "
-      "QTYONHAND) VALUES (:CODE, 'Bench item', 'EA', 1.23456, 20); IF (I < " + std::to_string(CharItems) +
+      "QTYONHAND) VALUES (:CODE, 'Bench item', 'EA', 1.23456, 20); IF (I < " +
+      std::to_string(CharItems) +
       ") THEN BEGIN INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES (:CODE, 'COLOR', 'V'); "
       "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COLOR) VALUES (GEN_ID(NEXTUNIID, 1), :CODE, "
       "'MAIN', 'BEGBAL', 4, 'RED'); INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COLOR) VALUES "

@@ -3,13 +3,13 @@
 #include "areas/shell/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/edit_page_size.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
-#include "core/data/modules/vyx_utils.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
@@ -92,7 +92,8 @@ bool AskCycleCountSearchOptions(const std::string& proposedItem, TCycleCountSear
 
 // ---- The lists ------------------------------------------------------------------------------------------
 
-TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner) : coreui::TVyxForm(owner), qryList("qryList") {
+TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner)
+    : coreui::TVyxForm(owner), qryList("qryList") {
   SetBounds(0, 0, 900, 520);
   qryList.SetDatabase(core::TDMVyx::GetJobDatabase());
   dsList.SetDataSet(&qryList);
@@ -115,9 +116,10 @@ TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner) : core
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   popPage = ui::Create<ui::TPopupMenu>(this);
   popPage->SetName("popPage");
-  miPaginate = popPage->Items()->AddItem("Paginate", [this](ui::TComponent*) { miPaginateClick(); }, "miPaginate", this);
-  miEditPageSize =
-      popPage->Items()->AddItem("&Edit Page Size", [this](ui::TComponent*) { miEditPageSizeClick(); }, "miEditPageSize", this);
+  miPaginate = popPage->Items()->AddItem(
+      "Paginate", [this](ui::TComponent*) { miPaginateClick(); }, "miPaginate", this);
+  miEditPageSize = popPage->Items()->AddItem(
+      "&Edit Page Size", [this](ui::TComponent*) { miEditPageSizeClick(); }, "miEditPageSize", this);
   pnlPage->SetPopupMenu(popPage);
   grdList = ui::Create<ui::TDBGrid>(this);
   grdList->SetName("grdList");
@@ -249,8 +251,9 @@ TfrmCycleCountCodesForItem::TfrmCycleCountCodesForItem(ui::TComponent* owner) : 
 }
 
 std::string TfrmCycleCountCodesForItem::StatementBody() const {
-  return std::string("I.ITEMCODE, I.DESCRIPT, SI.STCYCLE_ITEM_ID, S.STCYCLE_CODE, S.STCYCLE_DESC, "
-                     "S.STCYCLE_LASTCOUNT, S.STCYCLE_NEXTCOUNT, ") +
+  return std::string(
+             "I.ITEMCODE, I.DESCRIPT, SI.STCYCLE_ITEM_ID, S.STCYCLE_CODE, S.STCYCLE_DESC, "
+             "S.STCYCLE_LASTCOUNT, S.STCYCLE_NEXTCOUNT, ") +
          kFrequencyText +
          ", S.STCYCLE_ACTIVE from STCYCLE_ITEM SI join STCYCLE S on S.STCYCLE_ID = SI.STCYCLE_ITEM_CYCID join ITEM I "
          "on I.ITEMCODE = SI.STCYCLE_ITEM_ITEMCODE where SI.STCYCLE_ITEM_ITEMCODE = :ITEMID order by "
@@ -278,8 +281,9 @@ TfrmCycleCountItemsWithCodes::TfrmCycleCountItemsWithCodes(ui::TComponent* owner
 }
 
 std::string TfrmCycleCountItemsWithCodes::StatementBody() const {
-  return std::string("SI.STCYCLE_ITEM_ITEMCODE, I.DESCRIPT, SI.STCYCLE_ITEM_ID, S.STCYCLE_CODE, S.STCYCLE_DESC, "
-                     "S.STCYCLE_LASTCOUNT, S.STCYCLE_NEXTCOUNT, ") +
+  return std::string(
+             "SI.STCYCLE_ITEM_ITEMCODE, I.DESCRIPT, SI.STCYCLE_ITEM_ID, S.STCYCLE_CODE, S.STCYCLE_DESC, "
+             "S.STCYCLE_LASTCOUNT, S.STCYCLE_NEXTCOUNT, ") +
          kFrequencyText + ", S.STCYCLE_ACTIVE, I.MORP, I.CATEGORY, " + kOrderPolicyText +
          ", I.JOBDAYS, I.LEADTIME, I.MAKETOORDER, I.SUPPLIER from STCYCLE_ITEM SI join STCYCLE S on S.STCYCLE_ID = "
          "SI.STCYCLE_ITEM_CYCID left join ITEM I on I.ITEMCODE = SI.STCYCLE_ITEM_ITEMCODE where S.STCYCLE_ACTIVE = "

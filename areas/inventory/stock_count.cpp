@@ -65,9 +65,9 @@ TfrmStockCount::TfrmStockCount(ui::TComponent* owner)
   dsList.SetDataSet(&qryList);
   dsDetail.SetDataSet(&qryDetail);
   trnStockCount_.SetConnection(&core::DmVyx_IBO().IB_Vyx_Connection);
-  for (db::TQuery* q : {&qryWork_, &qryStatus_, &qryDetailStatus_, &qryChange_, &qryCharsPosted_,
-                        &qryHasChars_, &qryCharCols_, &qryAddSet_, &qryAddSetDet_, &qryCharNote_, &qryItems_,
-                        &qryLocations_, &qryCharSets_, &qryInsMaster_, &qryInsDetail_, &qryDetail})
+  for (db::TQuery* q : {&qryWork_, &qryStatus_, &qryDetailStatus_, &qryChange_, &qryCharsPosted_, &qryHasChars_,
+                        &qryCharCols_, &qryAddSet_, &qryAddSetDet_, &qryCharNote_, &qryItems_, &qryLocations_,
+                        &qryCharSets_, &qryInsMaster_, &qryInsDetail_, &qryDetail})
     core::DmVyx_IBO().BindCursor(*q, trnStockCount_);
   core::DmVyx_IBO().BindStoredProc(spNextNo_, trnStockCount_);
   BuildLayout();
@@ -98,8 +98,7 @@ void TfrmStockCount::BuildLayout() {
   dtpFrom = shell::PlaceControl<ui::TDateTimePicker>(this, pnlListTop, "dtpFrom", 50, 6, 110, 24);
   lblThru = coreui::MakeLabel(this, pnlListTop, "lblThru", "Thru", 170, 10, 40);
   dtpThru = shell::PlaceControl<ui::TDateTimePicker>(this, pnlListTop, "dtpThru", 210, 6, 110, 24);
-  for (ui::TDateTimePicker* d : {dtpFrom, dtpThru})
-    d->OnChange = [this](ui::TComponent*) { DateChanged(); };
+  for (ui::TDateTimePicker* d : {dtpFrom, dtpThru}) d->OnChange = [this](ui::TComponent*) { DateChanged(); };
   auto statusBox = [this](const std::string& name, int left) {
     auto* box = shell::PlaceControl<ui::TCheckBox>(this, pnlListTop, name, left, 8, 80, 20);
     box->SetCaption(name == "chxNew" ? kNew : kUpdated);
@@ -140,9 +139,12 @@ void TfrmStockCount::BuildLayout() {
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
   grdList = ReadOnlyGrid(this, tsList, "grdList", dsList,
-                         {{"STNO", "Stock Count ID"}, {"STDATE_DISP", "Creation Date"},
-                          {"STMASTER_UPDATE_DATE_DISP", "Update Date"}, {"DESCRIPT", "Description"},
-                          {"STSTATUS", "Status"}, {"STCYCLE_CODE", "Cycle Code"}});
+                         {{"STNO", "Stock Count ID"},
+                          {"STDATE_DISP", "Creation Date"},
+                          {"STMASTER_UPDATE_DATE_DISP", "Update Date"},
+                          {"DESCRIPT", "Description"},
+                          {"STSTATUS", "Status"},
+                          {"STCYCLE_CODE", "Cycle Code"}});
   grdList->OnDblClick = [this](ui::TComponent*) { grdListDblClick(); };
   qryList.AfterScroll = [this](db::TDataSet&) {
     if (!loading_) UpdateListButtons();
@@ -151,8 +153,12 @@ void TfrmStockCount::BuildLayout() {
   pnlDetailTop = coreui::MakePanel(this, tsDetail, "pnlDetailTop", ui::TAlign::alTop, 30);
   lblDetailBand = coreui::MakeLabel(this, pnlDetailTop, "lblDetailBand", "", 8, 8, 600);
   grdDetail = ReadOnlyGrid(this, tsDetail, "grdDetail", dsDetail,
-                           {{"ITEMCODE", "Item ID"}, {"DESCRIPT", "Description"}, {"UOM", "UOM"},
-                            {"LOCATION", "Location"}, {"QTYONHAND", "Location Qty"}, {"QTYCOUNT", "Count"},
+                           {{"ITEMCODE", "Item ID"},
+                            {"DESCRIPT", "Description"},
+                            {"UOM", "UOM"},
+                            {"LOCATION", "Location"},
+                            {"QTYONHAND", "Location Qty"},
+                            {"QTYCOUNT", "Count"},
                             {"QTYDIFF", "Variance"}});
 }
 
@@ -321,8 +327,7 @@ void TfrmStockCount::LoadMasterList(double countNo) {
     UpdateListButtons();
   } catch (const std::exception& e) {
     loading_ = false;
-    throw core::EVyxError(std::string("An error occurred while loading stock count master records.\r\n") +
-                          e.what());
+    throw core::EVyxError(std::string("An error occurred while loading stock count master records.\r\n") + e.what());
   }
 }
 
@@ -484,10 +489,10 @@ void TfrmStockCount::ShowDetailStatusMessage(int status) {
 
 bool TfrmStockCount::ChangeCountStatus(const std::string& newStatus, const std::string& oldStatus, double unum) {
   return InTransaction("An error occurred in ChangeCountStatus.\r\n", [&] {
-    db::TQuery& q = Statement(
-        qryChange_,
-        "update STMASTER set STSTATUS = :NEWSTATUS, STMASTER_UPDATE_DATE = CASE WHEN :NEWSTATUS2 = 'Updated' "
-        "THEN CURRENT_TIMESTAMP ELSE NULL END where UNUM = :UNUM and STSTATUS = :OLDSTATUS");
+    db::TQuery& q =
+        Statement(qryChange_,
+                  "update STMASTER set STSTATUS = :NEWSTATUS, STMASTER_UPDATE_DATE = CASE WHEN :NEWSTATUS2 = 'Updated' "
+                  "THEN CURRENT_TIMESTAMP ELSE NULL END where UNUM = :UNUM and STSTATUS = :OLDSTATUS");
     q.ParamByName("NEWSTATUS").SetAsString(newStatus);
     q.ParamByName("NEWSTATUS2").SetAsString(newStatus);
     q.ParamByName("UNUM").SetAsFloat(unum);
@@ -516,8 +521,8 @@ double TfrmStockCount::NextUniqNo() {
 
 bool TfrmStockCount::BatchHasCharsTransferred(double unum) {
   return InTransaction("An error occurred in BatchHasCharsTransferred.\r\n", [&] {
-    db::TQuery& q = Statement(qryCharsPosted_,
-                              "select first 1 UNINUM from STDETAIL where STNUM = :UNUM and STDETAIL_POSTED = 1");
+    db::TQuery& q =
+        Statement(qryCharsPosted_, "select first 1 UNINUM from STDETAIL where STNUM = :UNUM and STDETAIL_POSTED = 1");
     q.ParamByName("UNUM").SetAsFloat(unum);
     q.Open();
     const bool any = !q.Eof();
@@ -532,8 +537,9 @@ void TfrmStockCount::btnDeleteClick() {
   const double unum = SelectedUnum();
   if (unum == 0) return;
   if (BatchHasCharsTransferred(unum)) {
-    Warn("This stock count cannot be deleted.\r\n\r\nIt has items with characteristics whose count has already "
-         "been posted.");
+    Warn(
+        "This stock count cannot be deleted.\r\n\r\nIt has items with characteristics whose count has already "
+        "been posted.");
     return;
   }
   const std::string question = "Delete " + CountNoText(qryList.FieldByName("STNO").AsFloat()) + " - " +
@@ -584,10 +590,17 @@ void TfrmStockCount::LoadCharStrucs(const std::string& itemCode) {
       // The names go into the set statement as they stand; anything but a plain column name is left out.
       if (!core::IsPlainIdentifier(column.FieldName)) continue;
       switch (q.FieldByName("FIELDTYPE").AsInteger()) {
-        case 37: column.FieldType = "VARCHAR"; break;
-        case 35: column.FieldType = "TIMESTAMP"; break;
-        case 27: column.FieldType = "DOUBLE"; break;
-        default: column.FieldType = "OTHER";
+        case 37:
+          column.FieldType = "VARCHAR";
+          break;
+        case 35:
+          column.FieldType = "TIMESTAMP";
+          break;
+        case 27:
+          column.FieldType = "DOUBLE";
+          break;
+        default:
+          column.FieldType = "OTHER";
       }
       column.FieldLength = q.FieldByName("FIELDLENGTH").AsInteger();
       column.Caption = q.FieldByName("DESCRIPT").AsString();
@@ -743,7 +756,8 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
           detail.ParamByName("DESCRIPT").SetAsString(itemDescription);
           detail.ParamByName("UOM").SetAsString(uom);
           detail.ParamByName("LOCATION").SetAsString(location);
-          detail.ParamByName("QTYONHAND").SetAsFloat(decimals.RoundInvQuantity(qryLocations_.FieldByName("QTY").AsFloat()));
+          detail.ParamByName("QTYONHAND")
+              .SetAsFloat(decimals.RoundInvQuantity(qryLocations_.FieldByName("QTY").AsFloat()));
           detail.ParamByName("UNINUM").SetAsFloat(uninum);
           detail.ParamByName("COST").SetAsFloat(cost);
           detail.ParamByName("HASCHARS").SetAsInteger(hasChars ? 1 : 0);
@@ -801,8 +815,9 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
     Inform("Generation is complete.\r\n\r\nNew stock count no. " + CountNoText(stno) + " has been created.\r\n\r\n" +
            std::to_string(processedLines_) + " Item/Location combinations were processed.");
   else
-    Warn("Generation is complete.\r\n\r\nHowever, a new stock count has NOT been created.\r\n\r\nThe parameters you "
-         "specified did not result in any countable Item/Location combinations.");
+    Warn(
+        "Generation is complete.\r\n\r\nHowever, a new stock count has NOT been created.\r\n\r\nThe parameters you "
+        "specified did not result in any countable Item/Location combinations.");
   return stno;
 }
 
@@ -814,8 +829,7 @@ std::string TfrmStockCount::CycleCodeItemSql(const TNewSCfromCycleCountRec& rec)
   b.AddJoin("ITEM I", "I.ITEMCODE = SCI.STCYCLE_ITEM_ITEMCODE", "JOIN");
   b.AddWhere("(SC.STCYCLE_ID = " + core::SqlFloat(rec.CycleId) + ")");
   b.AddWhere("(I.ITEMSTATUS = 'Active')");
-  if (!rec.InclZeroQty)
-    b.AddWhere("(" + NonZeroInvQtySql("I.QTYONHAND") + ")");
+  if (!rec.InclZeroQty) b.AddWhere("(" + NonZeroInvQtySql("I.QTYONHAND") + ")");
   b.AddOrderBy("I.ITEMCODE");
   return b.GetSQL();
 }

@@ -154,9 +154,8 @@ class TfrmStockCount : public coreui::TVyxForm {
   double tempSessionNo_ = 0;
   core::TIB_Transaction trnStockCount_{"trnStockCount"};
   // Statements on the screen's transaction, prepared on first use.
-  db::TQuery qryWork_, qryStatus_, qryDetailStatus_, qryChange_, qryCharsPosted_, qryHasChars_,
-      qryCharCols_, qryAddSet_, qryAddSetDet_, qryCharNote_, qryItems_, qryLocations_, qryCharSets_,
-      qryInsMaster_, qryInsDetail_;
+  db::TQuery qryWork_, qryStatus_, qryDetailStatus_, qryChange_, qryCharsPosted_, qryHasChars_, qryCharCols_,
+      qryAddSet_, qryAddSetDet_, qryCharNote_, qryItems_, qryLocations_, qryCharSets_, qryInsMaster_, qryInsDetail_;
   db::TStoredProc spNextNo_;
   coreui::TfrmProgressBar* progress_ = nullptr;
   int64_t lastProgressTick_ = -1;

@@ -174,8 +174,8 @@ void TFrmStkCntSelect::LoadLocations() {
   std::string sql = "select L.LOCID KEYVALUE, L.LOCID TEXTVALUE from LOCATIONS L where L.LOCSTATUS = 'ACTIVE'";
   const std::string groups = CheckedQuoted(*fraLocGroup);
   if (!groups.empty())
-    sql += " and exists (select 1 from LOCATIONCLASS LC where LC.LOCID = L.LOCID and LC.LOCCLASSID in (" + groups +
-           "))";
+    sql +=
+        " and exists (select 1 from LOCATIONCLASS LC where LC.LOCID = L.LOCID and LC.LOCCLASSID in (" + groups + "))";
   LoadCheckList(*fraLocation, sql + " order by L.LOCID", 0);
 }
 

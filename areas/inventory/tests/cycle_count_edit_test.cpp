@@ -16,10 +16,12 @@ class CycleCodeDialog : public StockCountDbTest {
  protected:
   void SetUp() override {
     StockCountDbTest::SetUp();
-    Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_FREQ, STCYCLE_ACTIVE) VALUES "
-         "(1, 'FAST', 'Fast movers', 1, 'T')");
-    Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_FREQ, STCYCLE_FREQ_DAYS, "
-         "STCYCLE_ACTIVE) VALUES (2, 'SLOW', 'Slow movers', 4, 30, 'F')");
+    Exec(
+        "INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_FREQ, STCYCLE_ACTIVE) VALUES "
+        "(1, 'FAST', 'Fast movers', 1, 'T')");
+    Exec(
+        "INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_FREQ, STCYCLE_FREQ_DAYS, "
+        "STCYCLE_ACTIVE) VALUES (2, 'SLOW', 'Slow movers', 4, 30, 'F')");
   }
   ui::TOwned<TfrmCycleCountEditPopup> Open(double id) {
     ui::TOwned<TfrmCycleCountEditPopup> dialog(ui::Create<TfrmCycleCountEditPopup>(nullptr));
@@ -67,9 +69,8 @@ TEST_F(CycleCodeDialog, CustomDaysMustLieBetweenOneAnd999) {
   struct {
     double days;
     const char* refusal;
-  } cases[] = {{1000, "Frequency Days must be between 1 and 999."},
-               {0, "Frequency Days must be between 1 and 999."},
-               {999, ""}};
+  } cases[] = {
+      {1000, "Frequency Days must be between 1 and 999."}, {0, "Frequency Days must be between 1 and 999."}, {999, ""}};
   for (const auto& c : cases) {
     dialog->SetModalResult(ui::mrNone);
     dialog->edtDays->SetValue(c.days);

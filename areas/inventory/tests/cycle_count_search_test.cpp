@@ -18,11 +18,11 @@ class CycleCountSearches : public StockCountDbTest {
     StockCountDbTest::SetUp();
     Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_ACTIVE, STCYCLE_FREQ) VALUES (1, 'ON', 'T', 0)");
     Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_ACTIVE, STCYCLE_FREQ) VALUES (2, 'OFF', 'F', 4)");
-    AddItem("ACT");                                      // in an active code
-    AddItem("IDLE");                                     // only in the inactive code
-    AddItem("GONE", ", ITEMSTATUS", ", 'In-Active'");    // in the active code, inactivated since
-    AddItem("PPH", ", MORP", ", 'P'");                   // purchased parent of a phantom bill
-    AddItem("MPH", ", MORP", ", 'M'");                   // manufactured parent of a phantom bill
+    AddItem("ACT");                                    // in an active code
+    AddItem("IDLE");                                   // only in the inactive code
+    AddItem("GONE", ", ITEMSTATUS", ", 'In-Active'");  // in the active code, inactivated since
+    AddItem("PPH", ", MORP", ", 'P'");                 // purchased parent of a phantom bill
+    AddItem("MPH", ", MORP", ", 'M'");                 // manufactured parent of a phantom bill
     AddItem("ONEOFF", ", CUSTMADE", ", 'T'");
     Member(1, "ACT");
     Member(2, "IDLE");
@@ -31,9 +31,10 @@ class CycleCountSearches : public StockCountDbTest {
       Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, BOM_TYPE) VALUES (GEN_ID(NEXTUNIID, 1), ?, 'P')", {parent});
   }
   void Member(double code, const std::string& item) {
-    Exec("INSERT INTO STCYCLE_ITEM (STCYCLE_ITEM_ID, STCYCLE_ITEM_CYCID, STCYCLE_ITEM_ITEMCODE) VALUES "
-         "(GEN_ID(NEXTUNIID, 1), ?, ?)",
-         {code, item});
+    Exec(
+        "INSERT INTO STCYCLE_ITEM (STCYCLE_ITEM_ID, STCYCLE_ITEM_CYCID, STCYCLE_ITEM_ITEMCODE) VALUES "
+        "(GEN_ID(NEXTUNIID, 1), ?, ?)",
+        {code, item});
   }
   static std::string Column(TfrmCycleCountSearchList& list, const std::string& field) {
     std::string out;

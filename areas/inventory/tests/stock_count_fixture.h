@@ -21,7 +21,8 @@ class StockCountDbTest : public InventoryDbTest {
     ibo_->ConfigureConnection("", Dbs().CompanyPath());
     gate_ = core::ShellGate();
     for (const char* loc : {"MAIN", "WH2", "OLD"})
-      Exec("INSERT INTO LOCATIONS (LOCID, LOCSTATUS) VALUES (?, ?)", {loc, std::string(loc) == "OLD" ? "CLOSED" : "ACTIVE"});
+      Exec("INSERT INTO LOCATIONS (LOCID, LOCSTATUS) VALUES (?, ?)",
+           {loc, std::string(loc) == "OLD" ? "CLOSED" : "ACTIVE"});
   }
   void TearDown() override {
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();

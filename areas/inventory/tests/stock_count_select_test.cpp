@@ -15,7 +15,8 @@ class StockCountSelect : public StockCountDbTest {
  protected:
   void SetUp() override {
     StockCountDbTest::SetUp();
-    for (const char* group : {"COLD", "DRY"}) Exec("INSERT INTO LOCCLASS (LOCCLASSID, DESCRIPT) VALUES (?, ?)", {group, group});
+    for (const char* group : {"COLD", "DRY"})
+      Exec("INSERT INTO LOCCLASS (LOCCLASSID, DESCRIPT) VALUES (?, ?)", {group, group});
     Exec("INSERT INTO LOCATIONCLASS (LOCCLASSID, LOCID) VALUES ('COLD', 'WH2')");
     Exec("INSERT INTO LOCATIONCLASS (LOCCLASSID, LOCID) VALUES ('DRY', 'MAIN')");
     for (const char* category : {"BOLTS", "O'BRIEN"}) Exec("INSERT INTO ICATEG (CATEGORY) VALUES (?)", {category});

@@ -7,8 +7,8 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
-#include "testing/item_hist_chars.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
 
 using inventory::TfrmStockCount;
@@ -92,7 +92,8 @@ TEST_F(StockCounts, ThruBeforeFromLoadsNothingAndThruYesterdayLeavesTodaysCountO
   {
     TErrorBoxes errors;
     form->dtpFrom->UserSetDateTime(base::IncDay(today, 1));
-    EXPECT_EQ(errors.Shown, (std::vector<std::string>{"The \"From\" Creation Date must come before the \"Thru\" date"}));
+    EXPECT_EQ(errors.Shown,
+              (std::vector<std::string>{"The \"From\" Creation Date must come before the \"Thru\" date"}));
   }
   EXPECT_EQ(form->ListCount(), 0);
   form->dtpFrom->UserSetDateTime(base::IncDay(today, -2));
@@ -129,7 +130,8 @@ TEST_F(StockCounts, ACustomCountFreezesLinesCostsAndCharacteristicSets) {
     dialog.edtDescription->SetText("Year end");
     dialog.fraLocation->rdoSome->UserClick();
     for (int i = 0; i < dialog.fraLocation->chxLstItems->Items().Count(); ++i)
-      if (dialog.fraLocation->chxLstItems->Items().Strings(i) != "SPARE") dialog.fraLocation->chxLstItems->UserToggle(i);
+      if (dialog.fraLocation->chxLstItems->Items().Strings(i) != "SPARE")
+        dialog.fraLocation->chxLstItems->UserToggle(i);
     dialog.btnOk->UserClick();
   });
   TScriptedDialogs dialogs;
@@ -212,9 +214,10 @@ TEST_F(StockCounts, CycleCodeCountsLeaveOutZeroSumsUnlessIncludedAndRecordTheirC
   Ledger("P", "OLD", 5);  // a location that is not active
   Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC) VALUES (9, 'FAST', 'Fast')");
   for (const char* item : {"Z", "P"})
-    Exec("INSERT INTO STCYCLE_ITEM (STCYCLE_ITEM_ID, STCYCLE_ITEM_CYCID, STCYCLE_ITEM_ITEMCODE) VALUES "
-         "(GEN_ID(NEXTUNIID, 1), 9, ?)",
-         {item});
+    Exec(
+        "INSERT INTO STCYCLE_ITEM (STCYCLE_ITEM_ID, STCYCLE_ITEM_CYCID, STCYCLE_ITEM_ITEMCODE) VALUES "
+        "(GEN_ID(NEXTUNIID, 1), 9, ?)",
+        {item});
   TfrmStockCount* form = OpenList();
   ASSERT_NE(form, nullptr);
   TScriptedDialogs dialogs;
@@ -254,8 +257,9 @@ TEST_F(StockCounts, DeletingACountTakesItsLinesAndSetsAndACountDeletedElsewhereI
   AddCount(2, 102, "New");
   Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE) VALUES (11, 1, 'X')");
   Exec("INSERT INTO STDETAIL_CHARSET (STD_CHARSET_IDNO, STDETAIL_UNINUM, STD_CHARSET_QTY) VALUES (21, 11, 1)");
-  Exec("INSERT INTO STDETAIL_CHARSET_DET (STDCSD_IDNO, STDCSD_PARENT_IDNO, STDCSD_UDFNAME, STDCSD_TYPE) VALUES "
-       "(31, 21, 'COLOR', 'S')");
+  Exec(
+      "INSERT INTO STDETAIL_CHARSET_DET (STDCSD_IDNO, STDCSD_PARENT_IDNO, STDCSD_UDFNAME, STDCSD_TYPE) VALUES "
+      "(31, 21, 'COLOR', 'S')");
   TfrmStockCount* form = OpenList();
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(form->qryList.Locate("STNO", base::Variant(101.0)));
@@ -331,9 +335,9 @@ TEST_F(StockCounts, OnlyPlainCharacteristicColumnsOfTheLedgerBecomeSetColumns) {
   std::vector<std::string> columns;
   for (const inventory::TCharStruc& c : form->CharStrucs()) columns.push_back(c.FieldName + ":" + c.FieldType);
   EXPECT_EQ(columns, (std::vector<std::string>{"COLOR:VARCHAR", "BATCHDATE:TIMESTAMP", "LEN:DOUBLE"}));
-  EXPECT_EQ(TfrmStockCount::CharSetSql(form->CharStrucs()).find("GROUP BY COLOR, BATCHDATE, LEN HAVING") !=
-                std::string::npos,
-            true);
+  EXPECT_EQ(
+      TfrmStockCount::CharSetSql(form->CharStrucs()).find("GROUP BY COLOR, BATCHDATE, LEN HAVING") != std::string::npos,
+      true);
   AddItem("F");
   Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('F', 'FIXEDONE', 'T')");
   EXPECT_FALSE(form->ItemHasChars("F"));
