@@ -1,0 +1,14 @@
+#include "areas/inventory/inventory_commands.h"
+
+#include <functional>
+
+#include "areas/inventory/stock_count.h"
+#include "areas/shell/menu_commands.h"
+
+namespace inventory {
+
+void InstallInventoryCommands() {
+  shell::RegisterMenuCommand("StockTake1", std::function<void()>(TfrmStockCount::ShowStockCounts));
+}
+
+}  // namespace inventory

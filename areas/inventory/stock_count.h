@@ -1,0 +1,165 @@
+#pragma once
+// The Stock Counts screen: the list of physical counts, the lines of one count, the status checks every
+// change makes first, the deletion of a count and the generation of a new one. The count tables are read and
+// written in the screen's own transaction on the second connection.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/ui/screens/vyx_form.h"
+#include "platform/base/datetime.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/std_controls.h"
+
+namespace coreui {
+class TfrmProgressBar;
+}
+
+namespace inventory {
+
+// A characteristic column of the stock ledger; FieldType "VARCHAR", "TIMESTAMP", "DOUBLE" or "OTHER".
+struct TCharStruc {
+  std::string FieldName;
+  std::string FieldType;
+  int FieldLength = 0;
+  std::string Caption;
+};
+
+// What the cycle-code screens hand to generation.
+struct TNewSCfromCycleCountRec {
+  double CycleId = 0;
+  std::string CycleCode;
+  std::string Description;
+  bool InclZeroQty = false;
+};
+
+class TfrmStockCount : public coreui::TVyxForm {
+ public:
+  static constexpr int smList = 0, smListOnCount = 1, smDetailOnly = 2;
+
+  explicit TfrmStockCount(ui::TComponent* owner = nullptr);
+  ~TfrmStockCount() override;
+
+  // ---- Entry points.
+  static void ShowStockCounts();
+  static void ShowStockCountNo(double countNo);
+  static void ShowStockCountDetail(int top, int left, double countNo);
+  static double CreateFromCycleCode(const TNewSCfromCycleCountRec& rec);
+  // The open screen; null when none.
+  static TfrmStockCount* Instance();
+
+  ui::TPageControl* pgcStockCount;
+  ui::TTabSheet *tsList, *tsDetail;
+  ui::TPanel *pnlListTop, *pnlListButtons, *pnlDetailTop;
+  ui::TLabel *lblFrom, *lblThru, *lblListBand, *lblDetailBand;
+  ui::TDateTimePicker *dtpFrom, *dtpThru;
+  ui::TCheckBox *chxNew, *chxUpdated;
+  ui::TButton *btnNew, *btnPost, *btnDelete, *btnOutput, *btnClose;
+  ui::TPopupMenu* popNew;
+  ui::TMenuItem *miCycleCode, *miCustomList;
+  ui::TDBGrid *grdList, *grdDetail;
+  db::TQuery qryList;
+  db::TDataSource dsList;
+  db::TQuery qryDetail;
+  db::TDataSource dsDetail;
+
+  // What "Cycle Code" of the "New" menu does; the cycle-count screens install it.
+  static std::function<void(TfrmStockCount&)>& OnNewFromCycleCode();
+
+  // ---- State.
+  int Mode() const { return mode_; }
+  double OpenUnum() const { return openUnum_; }
+  double OpenStno() const { return openStno_; }
+  bool OpenIsNew() const { return openIsNew_; }
+  int ListCount() const { return listCount_; }
+  int DetailCount() const { return detailCount_; }
+  const std::vector<TCharStruc>& CharStrucs() const { return charStrucs_; }
+  std::string ItemSql, LocationSql;  // the statements generation runs
+  core::TIB_Transaction& Transaction() { return trnStockCount_; }
+
+  void InitScreen(int mode, double countNo);
+  bool ValidateDateRange();
+  void LoadMasterList(double countNo);
+  void UpdateListButtons();
+
+  // ---- Status routines; a failing statement raises EVyxError with the routine's prefix.
+  int MasterRecStatus(double unum);    // -1 none, 0 "New", 1 other
+  int DetailRecStatus(double uninum);  // -1 none, 1 posted, 0 otherwise
+  void ShowMasterStatusMessage(int status);
+  void ShowDetailStatusMessage(int status);
+  bool ChangeCountStatus(const std::string& newStatus, const std::string& oldStatus, double unum);
+  double NextUniqNo();
+  bool BatchHasCharsTransferred(double unum);
+
+  // ---- Generation.
+  bool ItemHasChars(const std::string& itemCode);
+  void LoadCharStrucs(const std::string& itemCode);
+  double AddCharSet(double uninum, double quantity);
+  void AddCharSetDet(double parentId, const std::string& columnName, const std::string& typeLetter,
+                     base::TDateTime dateValue, double numberValue, const std::string& textValue);
+  void UpdateSTDCharNote(double uninum, const std::vector<std::string>& lines);
+  // The new STNO, 0 when nothing was created; the statements are ItemSql and LocationSql.
+  double BuildStockCount(const std::string& description, double cycleId);
+  int ProcessedLines() const { return processedLines_; }
+  void NewCountFromCustomList();
+  double NewCountFromCycleCode(const TNewSCfromCycleCountRec& rec);
+  // The statements of a cycle code's count.
+  static std::string CycleCodeItemSql(const TNewSCfromCycleCountRec& rec);
+  static std::string CycleCodeLocationSql(const TNewSCfromCycleCountRec& rec);
+  // The statement of an item's frozen characteristic combinations at a location.
+  static std::string CharSetSql(const std::vector<TCharStruc>& columns);
+
+  void ShowProgress(int position, int minimum, const std::string& text, int maximum);
+
+  // ---- Handlers.
+  void chxStatusMouseDown(ui::TCheckBox& pressed);
+  void chxStatusMouseUp();
+  void DateChanged();
+  void btnDeleteClick();
+  void btnOutputClick();
+  void miCustomListClick() { NewCountFromCustomList(); }
+  void miCycleCodeClick();
+  void pgcStockCountChanging(bool& allow);
+  void pgcStockCountChange();
+  void grdListDblClick();
+
+ private:
+  void BuildLayout();
+  void AfterCountCreated(double stno);
+  void OpenDetail();
+  void CloseDetail();
+  void SetDatesQuietly(base::TDateTime from, base::TDateTime thru);
+  double SelectedUnum();
+  // Runs the work in the screen's transaction, started here only when none is active; a failure is raised
+  // again as EVyxError with the prefix and the server's message.
+  template <class F>
+  auto InTransaction(const std::string& prefix, F&& work) -> decltype(work());
+  db::TQuery& Statement(db::TQuery& query, const std::string& sql);
+
+  int mode_ = smList;
+  double openUnum_ = 0, openStno_ = 0;
+  base::TDateTime openStdate_;
+  bool openIsNew_ = false;
+  int listCount_ = 0, detailCount_ = 0, processedLines_ = 0;
+  bool loading_ = false, datesQuiet_ = false;
+  ui::TCheckBox* keepChecked_ = nullptr;
+  std::vector<TCharStruc> charStrucs_;
+  double tempSessionNo_ = 0;
+  core::TIB_Transaction trnStockCount_{"trnStockCount"};
+  // Statements on the screen's transaction, prepared on first use.
+  db::TQuery qryWork_, qryStatus_, qryDetailStatus_, qryChange_, qryCharsPosted_, qryHasChars_, qryCharCols_,
+      qryAddSet_, qryAddSetDet_, qryCharNote_, qryItems_, qryLocations_, qryCharSets_, qryInsMaster_, qryInsDetail_;
+  db::TStoredProc spNextNo_;
+  coreui::TfrmProgressBar* progress_ = nullptr;
+  int64_t lastProgressTick_ = -1;
+  std::string lastProgressText_;
+};
+
+}  // namespace inventory
