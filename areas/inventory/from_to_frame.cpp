@@ -4,6 +4,7 @@
 
 #include "areas/inventory/from_to_editors.h"
 #include "core/data/settings/decimal_settings.h"
+#include "platform/base/exception.h"
 #include "platform/ui/form.h"
 
 namespace inventory {
@@ -24,6 +25,12 @@ TFrToGrid::TFrToGrid(ui::TComponent* owner) : ui::TDrawGrid(owner) {
 void TFrToGrid::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::TRect& rect) {
   if (!TypeList || TypeList->IsUpdating()) return;
   TypeList->PaintCell(canvas, {rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}, row, col);
+}
+
+void TFrToGrid::BeforePaint() {
+  if (!TypeList || TypeList->IsUpdating() || !TypeList->MetricsStale()) return;
+  TypeList->Remeasure();
+  if (OnMetricsChanged) OnMetricsChanged(this);
 }
 
 void TFrToGrid::InvalidateColumn(int section) {
@@ -123,6 +130,9 @@ TFraItemFromTo::TFraItemFromTo(ui::TComponent* owner) : ui::TPanel(owner) {
   pnlHdrLeft->OnResize = [this](ui::TComponent*) { pnlHdrLeftResize(); };
   pnlHdrMid->OnResize = [this](ui::TComponent*) { pnlHdrMidResize(); };
   pnlHdrRight->OnResize = [this](ui::TComponent*) { pnlHdrRightResize(); };
+  Grid->OnMetricsChanged = [this](ui::TComponent*) {
+    if (typeList_) SizeSections();
+  };
   OnEnter = [this](ui::TComponent*) { FrameEnter(); };
   OnExit = [this](ui::TComponent*) { FrameExit(); };
   HookForm();
@@ -185,14 +195,18 @@ void TFraItemFromTo::EndLoad() {
       for (int s = 0; s < SectionHidden; ++s) typeList_->Types(i)->RebuildSection(s);
     Grid->SetRowCount(typeList_->TotalRows());
     typeList_->FirstType();
-    pnlHdrLeft->SetWidth(typeList_->MaxWidth[0]);
-    pnlHdrMid->SetWidth(typeList_->MaxWidth[1]);
-    resizeSectLeft();
-    resizeSectMid();
-    resizeSectRight();
+    SizeSections();
     typeList_->Invalidate();
   }
   SetEnabled(true);
+}
+
+void TFraItemFromTo::SizeSections() {
+  pnlHdrLeft->SetWidth(typeList_->MaxWidth[0]);
+  pnlHdrMid->SetWidth(typeList_->MaxWidth[1]);
+  resizeSectLeft();
+  resizeSectMid();
+  resizeSectRight();
 }
 
 void TFraItemFromTo::SetSectionCaption(int section, const std::string& text) {
@@ -209,11 +223,13 @@ void TFraItemFromTo::FrameEnter() {
 void TFraItemFromTo::FrameExit() {
   if (!typeList_) return;
   if (typeList_->CommitEditOnly()) {
-    typeList_->HideFocusedEditor();
+    // The focus is already on its way out of the frame: the editor is hidden without taking it back.
+    if (ui::TWinControl* edit = typeList_->FocusedEditor()) edit->Hide();
     typeList_->InvalidateCurrentRows();
-  } else if (Grid->CanFocus()) {
-    Grid->SetFocus();
+    return;
   }
+  // The refused value stays in its editor: the focus does not leave the frame.
+  throw base::EAbort();
 }
 
 void TFraItemFromTo::pnlHdrLeftResize() {

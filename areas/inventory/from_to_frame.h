@@ -20,6 +20,11 @@ class TFrToGrid : public ui::TDrawGrid {
   void InvalidateColumn(int section);
   // A location editor's text changed while it is the grid's focused editor.
   void EditorChanged(ui::TComponent* edit);
+  // The list measured its text again (the renderer's fonts replaced the headless measures).
+  ui::TNotifyEvent OnMetricsChanged;
+
+ protected:
+  void BeforePaint() override;
 
  private:
   void DrawCell(ui::TCanvas& canvas, int col, int row, const ui::TRect& rect);
@@ -75,6 +80,7 @@ class TFraItemFromTo : public ui::TPanel {
 
  private:
   void HookForm();
+  void SizeSections();
   std::unique_ptr<TTypeList> typeList_;
   std::string listClass_;
   ui::TNotifyEvent prevActivate_, prevDeactivate_;

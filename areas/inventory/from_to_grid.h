@@ -510,6 +510,10 @@ class TTypeList {
 
   // Layout and painting.
   void ComputeMetrics();
+  // The grid's canvas measures "W" otherwise than the metrics say; Remeasure takes the metrics and every
+  // automatic column width again from it.
+  bool MetricsStale() const;
+  void Remeasure();
   void SetRowHeight(int h);
   void UpdateMaxWidth(TTypeData* type, int section);
   void ResetAllWidths();

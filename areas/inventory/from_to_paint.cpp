@@ -102,6 +102,21 @@ void TTypeList::ComputeMetrics() {
   SetRowHeight(Metrics.RowHeight);
 }
 
+bool TTypeList::MetricsStale() const {
+  ui::TCanvas* canvas = GridCanvas();
+  return canvas && (canvas->TextWidth("W") != Metrics.CharWidth || canvas->TextHeight("W") != Metrics.TextHeight);
+}
+
+void TTypeList::Remeasure() {
+  ComputeMetrics();
+  ResetAllWidths();
+  for (int s = 0; s < SectionHidden; ++s) {
+    MaxWidth[s] = 0;
+    WidestType[s] = nullptr;
+    for (auto& t : types_) UpdateMaxWidth(t.get(), s);
+  }
+}
+
 void TTypeList::SetRowHeight(int h) {
   if (!grid_) return;
   grid_->SetDefaultRowHeight(h);

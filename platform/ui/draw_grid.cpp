@@ -130,6 +130,7 @@ void TDrawGrid::Paint() {
   Application().RunUserAction(this, [this] {
     canvas_.Clear();
     invalidated_.clear();
+    BeforePaint();
     if (OnDrawCell) {
       const int last = std::min(rowCount_, topRow_ + VisibleRowCount() + 1);
       for (int row = topRow_; row < last; ++row)

@@ -94,6 +94,12 @@ class TDrawGrid : public TWinControl {
   TMouseWheelUpDownEvent OnMouseWheelUp, OnMouseWheelDown;
 
   bool WantsKey(int key, TShiftState shift) const override;
+
+ protected:
+  // Runs at the start of every paint, before any cell is drawn (the canvas may measure differently now).
+  virtual void BeforePaint() {}
+
+ public:
   // The wheel turned over the grid (delta > 0: up); unhandled, it scrolls one row.
   void UserMouseWheel(int delta, TShiftState shift, TPoint pos);
   // The vertical scroll bar dragged so that `row` is at the top, and let go.

@@ -6,6 +6,7 @@
 #include "areas/inventory/from_to_frame.h"
 #include "areas/inventory/tests/inventory_fixture.h"
 #include "platform/ui/form.h"
+#include "platform/ui/std_controls.h"
 #include "testing/ui/ui_script.h"
 
 using namespace inventory;
@@ -87,6 +88,7 @@ class FromToGrid : public inventory_test::InventoryDbTest {
   }
   void Paint() { grid->Paint(); }
   ui::TControl* Active() { return form_->ActiveControl(); }
+  ui::TForm& Form() { return *form_; }
   void Key(int key, ui::TShiftState shift = 0) { Active()->UserKey(key, shift); }
   // Focus on the grid, the cell at (section, column) of the current entry, painted so its editor shows.
   void FocusCell(int section, int column) {
@@ -457,6 +459,107 @@ TEST_F(FromToGrid, DeleteClosesTheOpenEditorWithoutCommitting) {
   grid->UserMouseDown(ui::TMouseButton::mbLeft, 0, add.Left + 2, add.Top + 2);
   EXPECT_EQ(From(0, 0)->ToCount(), 2);
   EXPECT_EQ(CurrentTo(), To(0, 0, 1));
+}
+
+TEST_F(FromToGrid, LeavingTheFrameWithARefusedValueKeepsTheFocusInIt) {
+  Load({{1}});
+  TTestType& t = Type(0);
+  auto* button = ui::Create<ui::TButton>(&Form());
+  button->SetParent(&Form());
+  int clicks = 0;
+  button->OnClick = [&](ui::TComponent*) { ++clicks; };
+  bool refuse = true;
+  list->OnValidate = [&](TTypeList*, const Variant&, std::string& error, bool& accept, TFldDef*, TFldCombo*,
+                         const Variant&) {
+    accept = !refuse;
+    error = "Too many.";
+  };
+  FocusCell(2, t.Note->ColIndex);
+  ui::TCustomEdit* note = Editor(t.Note);
+  ASSERT_TRUE(note && note->Focused());
+  note->UserReplaceText("typed");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Too many.\r\nPress Esc to undo change.", ui::mrOk);
+    button->UserClick();
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(Active(), note);
+  EXPECT_EQ(note->Text(), "typed");
+
+  refuse = false;
+  button->UserClick();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Active(), button);
+  EXPECT_FALSE(note->Visible());
+  EXPECT_EQ(To(0, 0, 0)->GetValue(t.Note), Variant("typed"));
+}
+
+TEST_F(FromToGrid, ScrollingTheSectionOrTheRowsMovesTheEditor) {
+  Form().SetHeight(200);
+  Load({{1}, {3}, {3}});
+  TTestType& t = Type(0);
+  frame->resizeSect(frame->ScrollBarRight, frame->pnlHdrRight->Left(), 2, 30);
+  ASSERT_TRUE(frame->ScrollBarRight->Visible());
+  FocusCell(2, t.ToLoc->ColIndex);
+  ui::TCustomEdit* toLoc = Editor(t.ToLoc);
+  ASSERT_TRUE(toLoc && toLoc->Visible());
+
+  frame->ScrollBarRight->UserScroll(ui::TScrollCode::scTrack, frame->ScrollBarRight->Max());
+  Paint();
+  EXPECT_FALSE(toLoc->Visible()) << "its column scrolled out of the section";
+  frame->ScrollBarRight->UserScroll(ui::TScrollCode::scTrack, 0);
+  Paint();
+  EXPECT_TRUE(toLoc->Visible());
+  EXPECT_EQ(toLoc->Left(), grid->CellRect(2, 0).Left + 1);
+
+  // The wheel moves the cursor a row (into the next item, whose fields have their own editors), and rows
+  // scrolled away take the editor's place with them.
+  grid->UserMouseWheel(-120, 0, {5, 5});
+  EXPECT_EQ(list->CurrentType(), list->Types(1));
+  EXPECT_EQ(CurrentTo(), To(1, 0, 0));
+  Paint();
+  EXPECT_FALSE(toLoc->Visible());
+  ui::TCustomEdit* next = Editor(Type(1).ToLoc);
+  ASSERT_TRUE(next && next->Visible());
+  const int row = To(1, 0, 0)->AbsRow();
+  EXPECT_EQ(next->Top(), grid->CellRect(2, row).Top);
+  const int top = grid->TopRow();
+  grid->UserScrollVert(top + 1);
+  ASSERT_EQ(grid->TopRow(), top + 1);
+  EXPECT_EQ(list->Focus.CellRect.Top, grid->CellRect(2, row).Top);
+  Paint();
+  EXPECT_EQ(next->Top(), grid->CellRect(2, row).Top);
+}
+
+TEST_F(FromToGrid, TheCurrentRowIsHighlightedToTheSectionsEdge) {
+  Load({{1}});
+  grid->SetFocus();
+  list->Focus.SetColumn(0, 0);
+  Paint();
+  const ui::TRect cell = grid->CellRect(2, To(0, 0, 0)->AbsRow());
+  bool highlightToEdge = false;
+  for (const auto& c : grid->Canvas().Commands())
+    if (c.Op == ui::TCanvasOp::FillRect && c.Brush.Color == ui::clHighlight && c.Rect.Top == cell.Top &&
+        c.Rect.Right >= cell.Right - 1 && c.Rect.Left > cell.Left)
+      highlightToEdge = true;
+  EXPECT_TRUE(highlightToEdge);
+  // The location, not editable, shows highlighted; the editable target cells keep the window colour.
+  ASSERT_FALSE(Texts("L1").empty());
+  EXPECT_EQ(Texts("L1")[0]->Brush.Color, ui::clHighlight);
+  EXPECT_EQ(Texts("L1")[0]->Font.Color, ui::clHighlightText);
+}
+
+TEST_F(FromToGrid, TheRenderersFontsAreMeasuredAgainAtTheNextPaint) {
+  Load({{1}});
+  const int before = list->MaxWidth[0];
+  grid->Canvas().Measure = [](const ui::TFont&, const std::string& text) { return ui::TPoint{9 * ui::Utf8Length(text), 16}; };
+  Paint();
+  EXPECT_EQ(list->Metrics.CharWidth, 9);
+  EXPECT_EQ(list->Metrics.RowHeight, 2 * 4 + 16);
+  EXPECT_EQ(grid->DefaultRowHeight(), 24);
+  EXPECT_EQ(list->MaxWidth[0], before * 9 / 7);
+  EXPECT_EQ(frame->pnlHdrLeft->Width(), list->MaxWidth[0]);
 }
 
 }  // namespace
