@@ -390,16 +390,13 @@ void TTypeList::EditorKeyDown(ui::TComponent* sender, int& key, ui::TShiftState 
   }
 }
 
-void TTypeList::GridWheelUp(ui::TComponent*, ui::TShiftState, ui::TPoint, bool& handled) {
-  if (!CommitOrRefocus()) return;
-  handled = true;
-  MoveRow(true);
-}
+void TTypeList::GridWheelUp(ui::TComponent*, ui::TShiftState, ui::TPoint, bool& handled) { Wheel(true, handled); }
+void TTypeList::GridWheelDown(ui::TComponent*, ui::TShiftState, ui::TPoint, bool& handled) { Wheel(false, handled); }
 
-void TTypeList::GridWheelDown(ui::TComponent*, ui::TShiftState, ui::TPoint, bool& handled) {
+void TTypeList::Wheel(bool up, bool& handled) {
   if (!CommitOrRefocus()) return;
   handled = true;
-  MoveRow(false);
+  MoveRow(up);
 }
 
 void TTypeList::GridMouseDown(ui::TComponent*, ui::TMouseButton button, ui::TShiftState shift, int x, int y) {

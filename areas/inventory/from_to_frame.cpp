@@ -41,14 +41,6 @@ void TFrToGrid::InvalidateColumn(int section) {
   InvalidateRect({top.Left, top.Top, top.Right, bottom.Bottom});
 }
 
-void TFrToGrid::EditorChanged(ui::TComponent* edit) {
-  // The location lookup's type-ahead follows the focused location editor.
-  if (!TypeList || TypeList->IsUpdating() || !TypeList->CanEditFocused()) return;
-  auto* loc = dynamic_cast<TLocEdit*>(TypeList->FocusedEditor());
-  if (!loc || loc != edit || !loc->Focused()) return;
-  if (loc->OnChange) loc->OnChange(loc);
-}
-
 void TFrToGrid::EndVertScroll() {
   if (TypeList) TypeList->VertScrollEnded(this);
 }
@@ -77,25 +69,22 @@ TFraItemFromTo::TFraItemFromTo(ui::TComponent* owner) : ui::TPanel(owner) {
   pnlHeaders->SetHeight(21);
   pnlHeaders->BevelOuter = ui::TBevelCut::bvNone;
   pnlHdrLeft = panel("pnlHdrLeft", pnlHeaders, ui::TAlign::alLeft);
-  Splitter1 = ui::Create<ui::TSplitter>(this);
-  Splitter1->SetName("Splitter1");
-  Splitter1->SetParent(pnlHeaders);
-  Splitter1->SetAlign(ui::TAlign::alLeft);
-  Splitter1->ResizeStyle = ui::TResizeStyle::rsUpdate;
-  Splitter1->SetCursor(ui::crHSplit);
+  auto splitter = [this](const std::string& name, ui::TControl* after) {
+    auto* s = ui::Create<ui::TSplitter>(this);
+    s->SetName(name);
+    s->SetParent(pnlHeaders);
+    s->SetAlign(ui::TAlign::alLeft);
+    s->ResizeStyle = ui::TResizeStyle::rsUpdate;
+    s->SetCursor(ui::crHSplit);
+    s->SetWidth(3);
+    s->SetLeft(after->Left() + after->Width());
+    return s;
+  };
+  Splitter1 = splitter("Splitter1", pnlHdrLeft);
   Splitter1->SetColor(ui::clBtnFace);
-  Splitter1->SetWidth(3);
-  Splitter1->SetLeft(pnlHdrLeft->Left() + pnlHdrLeft->Width());
   pnlHdrMid = panel("pnlHdrMid", pnlHeaders, ui::TAlign::alLeft);
   pnlHdrMid->SetLeft(Splitter1->Left() + Splitter1->Width());
-  Splitter2 = ui::Create<ui::TSplitter>(this);
-  Splitter2->SetName("Splitter2");
-  Splitter2->SetParent(pnlHeaders);
-  Splitter2->SetAlign(ui::TAlign::alLeft);
-  Splitter2->ResizeStyle = ui::TResizeStyle::rsUpdate;
-  Splitter2->SetCursor(ui::crHSplit);
-  Splitter2->SetWidth(3);
-  Splitter2->SetLeft(pnlHdrMid->Left() + pnlHdrMid->Width());
+  Splitter2 = splitter("Splitter2", pnlHdrMid);
   pnlHdrRight = panel("pnlHdrRight", pnlHeaders, ui::TAlign::alClient);
   for (ui::TPanel* p : {pnlHdrLeft, pnlHdrMid, pnlHdrRight}) {
     p->BevelOuter = ui::TBevelCut::bvNone;

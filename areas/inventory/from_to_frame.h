@@ -18,8 +18,6 @@ class TFrToGrid : public ui::TDrawGrid {
   TTypeList* TypeList = nullptr;
   // Repaints the visible cells of the section's column.
   void InvalidateColumn(int section);
-  // A location editor's text changed while it is the grid's focused editor.
-  void EditorChanged(ui::TComponent* edit);
   // The list measured its text again (the renderer's fonts replaced the headless measures).
   ui::TNotifyEvent OnMetricsChanged;
 

@@ -552,9 +552,18 @@ void TTypeData::TotalChanged(TFldDef* def, TFldCombo* combo) { list_.TotalChange
 
 // ---- editor factory
 
+namespace {
+// An editor whose keys go to the grid's key routing through `onKey`.
+template <class E>
+E* MakeEditor(TTypeData* type, void (TTypeData::*onKey)(ui::TComponent*, int&, ui::TShiftState)) {
+  auto* edit = ui::Create<E>(nullptr);
+  edit->OnKeyDown = [type, onKey](ui::TComponent* s, int& k, ui::TShiftState sh) { (type->*onKey)(s, k, sh); };
+  return edit;
+}
+}  // namespace
+
 ui::TWinControl* TTypeData::CreateLocationEditor(TFldDef*) {
-  auto* edit = ui::Create<TLocEdit>(nullptr);
-  edit->OnKeyDown = [this](ui::TComponent* s, int& k, ui::TShiftState sh) { EditKeyDown(s, k, sh); };
+  auto* edit = MakeEditor<TLocEdit>(this, &TTypeData::EditKeyDown);
   edit->OnMouseWheelDown = [this](ui::TComponent* s, ui::TShiftState sh, ui::TPoint p, bool& h) { list_.GridWheelDown(s, sh, p, h); };
   edit->OnMouseWheelUp = [this](ui::TComponent* s, ui::TShiftState sh, ui::TPoint p, bool& h) { list_.GridWheelUp(s, sh, p, h); };
   edit->OnEnter = [this, edit](ui::TComponent*) { AttachLookup(edit); };
@@ -562,29 +571,10 @@ ui::TWinControl* TTypeData::CreateLocationEditor(TFldDef*) {
   return edit;
 }
 
-ui::TWinControl* TTypeData::CreateTextEditor(TFldDef*) {
-  auto* edit = ui::Create<TTextEdit>(nullptr);
-  edit->OnKeyDown = [this](ui::TComponent* s, int& k, ui::TShiftState sh) { EditKeyDown(s, k, sh); };
-  return edit;
-}
-
-ui::TWinControl* TTypeData::CreateNumberEditor(TFldDef*) {
-  auto* edit = ui::Create<TNumberEdit>(nullptr);
-  edit->OnKeyDown = [this](ui::TComponent* s, int& k, ui::TShiftState sh) { EditKeyDown(s, k, sh); };
-  return edit;
-}
-
-ui::TWinControl* TTypeData::CreateDateEditor(TFldDef*) {
-  auto* edit = ui::Create<TDateEdit>(nullptr);
-  edit->OnKeyDown = [this](ui::TComponent* s, int& k, ui::TShiftState sh) { DateEditKeyDown(s, k, sh); };
-  return edit;
-}
-
-ui::TWinControl* TTypeData::CreateListEditor(TFldDef*) {
-  auto* edit = ui::Create<TListEdit>(nullptr);
-  edit->OnKeyDown = [this](ui::TComponent* s, int& k, ui::TShiftState sh) { EditKeyDown(s, k, sh); };
-  return edit;
-}
+ui::TWinControl* TTypeData::CreateTextEditor(TFldDef*) { return MakeEditor<TTextEdit>(this, &TTypeData::EditKeyDown); }
+ui::TWinControl* TTypeData::CreateNumberEditor(TFldDef*) { return MakeEditor<TNumberEdit>(this, &TTypeData::EditKeyDown); }
+ui::TWinControl* TTypeData::CreateDateEditor(TFldDef*) { return MakeEditor<TDateEdit>(this, &TTypeData::DateEditKeyDown); }
+ui::TWinControl* TTypeData::CreateListEditor(TFldDef*) { return MakeEditor<TListEdit>(this, &TTypeData::EditKeyDown); }
 
 void TTypeData::AttachLookup(ui::TCustomEdit* edit) {
   coreui::TFrmPopDrpSQLLookup* lookup = list_.GetLookup();

@@ -574,6 +574,7 @@ class TTypeList {
 
  private:
   bool ShowEditError(std::string errorText, const base::Variant& newValue);
+  void Wheel(bool up, bool& handled);
   void ReloadFocusedEditor();
   std::vector<std::unique_ptr<TTypeData>> types_;
   std::vector<TTypeData*> rowMap_;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <cstdlib>
 
 #include "areas/inventory/from_to_editors.h"
@@ -99,6 +102,31 @@ TEST_F(FromToGridQt, TwoItemsWithTargetsAndAnOpenEditorShowOnScreen) {
   QImage grab = qtui::GrabForms(Renderer(), {form.get()});
   ASSERT_FALSE(grab.isNull());
   if (const char* path = std::getenv("BRUL_FROM_TO_SHOT")) EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+
+  // A click on "+ Add" of the second entry reaches the model through the widget.
+  QWidget* gridWidget = Renderer().WidgetOf(frame->Grid);
+  ASSERT_TRUE(gridWidget);
+  TFromCombo* second = type.FromList().From(1);
+  const ui::TRect buttons = frame->Grid->CellRect(2, second->AbsAddDeleteRow());
+  ui::TRect add, del;
+  list->ButtonRects({buttons.Left, buttons.Top, buttons.Right - 1, buttons.Bottom - 1}, add, del);
+  const QPointF at(add.Left + 3, add.Top + 3);
+  QMouseEvent press(QEvent::MouseButtonPress, at, gridWidget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(gridWidget, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, gridWidget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(gridWidget, &release);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(second->ToCount(), 1);
+  EXPECT_EQ(type.FromList().Current(), second);
+
+  // The wheel moves the cursor down a row, into the next item.
+  QWheelEvent wheel(QPointF(20, 20), gridWidget->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(gridWidget, &wheel);
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(list->CurrentType(), list->Types(1));
 }
 
 }  // namespace

@@ -267,6 +267,12 @@ TEST_F(FromToGrid, NumberEditorRoundsFiltersAndValidates) {
   ones.AllowedDigits = "1";
   ones.UserType("121");
   EXPECT_EQ(ones.Text(), "11");
+  ones.UserPaste("2");  // a paste is not filtered; the check finds it
+  bool ok = true;
+  std::string error;
+  ValidateEditorText(&ones, ok, error);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "'" + ones.Text() + "' is not an allowed numeric value.");
 }
 
 TEST_F(FromToGrid, EmptyEditorsReadAsTheBlankOfTheirType) {
