@@ -39,7 +39,11 @@ void TFldDef::SetCaption(const std::string& text) {
 void TFldDef::SetWidthText(const std::string& text) {
   if (text == widthText_) return;
   widthText_ = text;
-  if (Shown()) TypeData().RebuildSection(section_);
+  if (!Shown()) return;
+  // The column already showing the field is measured again for the new text.
+  TGridSpec& spec = TypeData().ColumnSpecs(section_);
+  if (ColIndex >= 0 && ColIndex < spec.Count() && spec.Cols(ColIndex)->FieldDef == this) spec.Cols(ColIndex)->ResetWidth();
+  TypeData().RebuildSection(section_);
 }
 
 void TFldDef::SetSection(int section) {
@@ -611,7 +615,7 @@ TTypeList::TTypeList() : Focus(*this) {}
 
 TTypeList::~TTypeList() {
   if (lookup_) lookup_->BindEdit(nullptr);
-  // Editors go with their fields, before the lookup they may be bound to.
+  lookup_.reset();
   types_.clear();
 }
 

@@ -301,12 +301,14 @@ void TTypeData::PaintRowSection(ui::TCanvas& canvas, const TRect& R, int section
       right = cell.Right + 1;
       TFldDef* d = col->FieldDef;
       const bool focusedColumn = list_.Focus.Section == section && list_.Focus.Column == c;
+      // The entry whose value this column shows on this row, and whether it is its list's current one.
+      TFldCombo* rowEntry = nullptr;
+      bool rowCurrent = false;
+      if (!header && d && d->IsFromField && F && relRow == F->GridRow) rowEntry = F, rowCurrent = fromCurrent;
+      else if (!header && d && !d->IsFromField && T && relRow == T->GridRow) rowEntry = T, rowCurrent = toCurrent;
       if (IsEmpty(visible)) {
-        TFldCombo* sideCurrent = d && d->IsFromField ? static_cast<TFldCombo*>(fromList_->Current())
-                                 : F && fromCurrent ? F->ToList().Current() : nullptr;
-        if (focusedColumn && sideCurrent && list_.CurrentType() == this &&
-            ((d && d->IsFromField && F == sideCurrent) || (T && T == sideCurrent)))
-          list_.Focus.SetCell(col, sideCurrent, {});
+        // The focused column scrolled out of view: its editor hides.
+        if (focusedColumn && rowCurrent && list_.CurrentType() == this) list_.Focus.SetCell(col, rowEntry, {});
         lastHighlighted = false;
         continue;
       }
@@ -317,19 +319,11 @@ void TTypeData::PaintRowSection(ui::TCanvas& canvas, const TRect& R, int section
         lastHighlighted = false;
         continue;
       }
-      const bool onFromRow = F && relRow == F->GridRow;
-      const bool onToRow = T && relRow == T->GridRow;
-      if (section == 0) {
-        lastHighlighted = d && d->IsFromField && onFromRow && DrawValueCell(canvas, cell, section, fromCurrent, F, col, visible);
-      } else if (section == 1) {
-        if (d && d->IsFromField && onFromRow) lastHighlighted = DrawValueCell(canvas, cell, section, fromCurrent, F, col, visible);
-        else if (d && !d->IsFromField && onToRow) lastHighlighted = DrawValueCell(canvas, cell, section, toCurrent, T, col, visible);
-        else {
-          FillCell(canvas, cell, clReadOnlyGrey, visible);
-          lastHighlighted = false;
-        }
+      if (rowEntry && (section != 0 || d->IsFromField) && (section != 2 || !d->IsFromField)) {
+        lastHighlighted = DrawValueCell(canvas, cell, section, rowCurrent, rowEntry, col, visible);
       } else {
-        lastHighlighted = d && !d->IsFromField && onToRow && DrawValueCell(canvas, cell, section, toCurrent, T, col, visible);
+        if (section == 1) FillCell(canvas, cell, clReadOnlyGrey, visible);
+        lastHighlighted = false;
       }
     }
     // The space right of the last column.

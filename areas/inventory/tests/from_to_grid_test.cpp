@@ -4,6 +4,7 @@
 
 #include "areas/inventory/from_to_editors.h"
 #include "areas/inventory/from_to_frame.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "areas/inventory/tests/inventory_fixture.h"
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
@@ -566,6 +567,35 @@ TEST_F(FromToGrid, TheRenderersFontsAreMeasuredAgainAtTheNextPaint) {
   EXPECT_EQ(grid->DefaultRowHeight(), 24);
   EXPECT_EQ(list->MaxWidth[0], before * 9 / 7);
   EXPECT_EQ(frame->pnlHdrLeft->Width(), list->MaxWidth[0]);
+}
+
+TEST_F(FromToGrid, LocationEditorsShareTheListsLookupAndRouteTab) {
+  Exec("INSERT INTO LOCATIONS (LOCID, DESCRIPT, LOCSTATUS, NON_ISSUE) VALUES ('MAIN', 'Main store', 'ACTIVE', 'F')");
+  Load({{1}});
+  TTestType& t = Type(0);
+  t.ToLoc->SetFieldType(ftLocation);
+  FocusCell(2, t.ToLoc->ColIndex);
+  auto* loc = dynamic_cast<TLocEdit*>(t.ToLoc->Editor());
+  ASSERT_TRUE(loc && loc->Visible() && loc->Focused());
+  EXPECT_EQ(loc->Text(), "L1");
+  coreui::TFrmPopDrpSQLLookup* lookup = list->GetLookup();
+  ASSERT_TRUE(lookup);
+  EXPECT_EQ(lookup->Caption(), "Locations");
+  EXPECT_EQ(list->GetLookup(), lookup) << "made once for every location editor of the list";
+
+  loc->UserReplaceText("MA");  // typed ahead to the location that begins so
+  EXPECT_EQ(loc->Text(), "MAIN");
+  Key(ui::vk::Tab);
+  EXPECT_EQ(list->Focus.Column, t.Note->ColIndex);
+  EXPECT_EQ(To(0, 0, 0)->GetValue(t.ToLoc), Variant("MAIN"));
+  EXPECT_FALSE(loc->Visible());
+  Paint();  // painting the focused cell places its editor
+  ASSERT_TRUE(Editor(t.Note));
+  EXPECT_TRUE(Editor(t.Note)->Focused());
+
+  // A reload frees the editors the lookup was bound to; the lookup lives on for the new ones.
+  Load({{1}});
+  EXPECT_EQ(list->GetLookup(), lookup);
 }
 
 }  // namespace
