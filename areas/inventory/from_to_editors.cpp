@@ -33,7 +33,9 @@ bool IsNumber(const base::Variant& v) {
 
 TLocEdit::TLocEdit(ui::TComponent* owner) : ui::TButtonEdit(owner) {
   InitEditor(*this);
-  AddButton({"", ui::TEditButtonKind::bkDown});
+  ui::TEditButton drop;
+  drop.Kind = ui::TEditButtonKind::bkDown;
+  AddButton(drop);
 }
 
 bool TLocEdit::WantsKey(int key, ui::TShiftState shift) const {
@@ -73,8 +75,6 @@ bool TTextEdit::AcceptChar(char32_t c) const {
   if (c == U' ' && base::Trim(Text().substr(0, static_cast<size_t>(SelStart()))).empty()) return false;
   return ui::TEdit::AcceptChar(c);
 }
-
-void TTextEdit::KeyPress(char32_t& key) { ui::TEdit::KeyPress(key); }
 
 TNumberEdit::TNumberEdit(ui::TComponent* owner) : TTextEdit(owner), AllowedDigits(core::TVyxNumChr::GetDigitChars()) {
   Alignment = ui::TAlignment::taRightJustify;

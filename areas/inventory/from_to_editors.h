@@ -30,8 +30,7 @@ class TTextEdit : public ui::TEdit {
   bool WantsKey(int key, ui::TShiftState shift) const override;
 
  protected:
-  void KeyPress(char32_t& key) override;
-  bool AcceptChar(char32_t c) const override;
+  bool AcceptChar(char32_t c) const override;  // no leading blanks
 };
 
 class TNumberEdit : public TTextEdit {

@@ -655,7 +655,7 @@ void TTypeList::PlaceType(int index) {
   if (index < 0 || index >= Count()) return;
   TTypeData* type = Types(index);
   type->FirstRow = index == 0 ? 0 : Types(index - 1)->LastRow() + 1;
-  rowMap_.resize(static_cast<size_t>(std::max(type->LastRow() + 1, 0)));
+  if (static_cast<int>(rowMap_.size()) < type->LastRow() + 1) rowMap_.resize(static_cast<size_t>(type->LastRow() + 1));
   for (int r = type->FirstRow; r <= type->LastRow(); ++r) rowMap_[static_cast<size_t>(r)] = type;
 }
 

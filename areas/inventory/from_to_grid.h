@@ -459,12 +459,15 @@ class TTypeList {
   std::function<void(TToComboList* list)> OnToDeleted;
   std::function<void(TFromComboList* list)> OnFromDeleted;
   std::function<void(TTypeList* sender, TFldCombo* combo, TFldDef* def)> OnValueChanged;
+  // A typed value that changed: refuse it with accept := false; an empty error text names the value and field.
   std::function<void(TTypeList* sender, const base::Variant& oldValue, std::string& errorText, bool& accept,
                      TFldDef* def, TFldCombo* combo, const base::Variant& newValue)> OnValidate;
   std::function<void(TColSpec* col, TFldCombo* combo, bool& canEdit)> OnCanEdit;
   std::function<void(TTypeList* sender, TFldCombo* combo, TFldDef* def)> OnTotalChanged;
 
-  // Types and rows.
+  // Types and rows. A type is made by the virtual CreateType (a subclass's type defines its fields in
+  // DefineFields) and placed after the last one; entries are added through its FromList and each from
+  // entry's AddTo. Between BeginUpdate and EndUpdate notifications, painting and row layout wait.
   TTypeData* AddType();
   int Count() const { return static_cast<int>(types_.size()); }
   TTypeData* Types(int i) const { return types_.at(static_cast<size_t>(i)).get(); }
@@ -486,7 +489,7 @@ class TTypeList {
   void FirstType();
   void LastType();
 
-  // Notifications.
+  // Notifications: the added and deleted events fire only while not updating; the others always.
   virtual void ToAdded(TToComboList* list, TToCombo* to);
   virtual void ToDeleted(TToComboList* list);
   virtual void FromAdded(TFromComboList* list, TFromCombo* from);
@@ -522,6 +525,7 @@ class TTypeList {
   void InvalidateRow(int row);
   void InvalidateColumn(int section);
   void InvalidateCell(int section, int row);
+  // Paints one section of one grid row; painting the focused cell places the in-place editor.
   void PaintCell(ui::TCanvas& canvas, const ui::TRect& rect, int row, int section);
   ui::TCanvas* GridCanvas() const;
 
@@ -546,11 +550,14 @@ class TTypeList {
   void HideEditor(ui::TWinControl* edit);
   void HideFocusedEditor();
   void TopLeftChanged(ui::TComponent* sender);
+  // The edit in the focused cell is checked (number text, then OnValidate) and stored; false after an
+  // error box, with the typed text left in the editor. Screens commit before they act on the entries.
   bool CommitEdit(bool& wasEditing);
   bool CommitOrRefocus();
   bool CommitEditOnly();
   void StoreEdit();
   bool HasChanged(base::Variant& oldValue, base::Variant& newValue);
+  // Screens call it after their update action: the grid takes the focus and is repainted.
   void FocusGrid();
   void SyncCurrent();
   bool CurrentChanged();

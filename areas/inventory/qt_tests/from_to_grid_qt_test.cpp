@@ -101,7 +101,9 @@ TEST_F(FromToGridQt, TwoItemsWithTargetsAndAnOpenEditorShowOnScreen) {
 
   QImage grab = qtui::GrabForms(Renderer(), {form.get()});
   ASSERT_FALSE(grab.isNull());
-  if (const char* path = std::getenv("BRUL_FROM_TO_SHOT")) EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  if (const char* path = std::getenv("BRUL_FROM_TO_SHOT")) {
+    EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  }
 
   // A click on "+ Add" of the second entry reaches the model through the widget.
   QWidget* gridWidget = Renderer().WidgetOf(frame->Grid);
