@@ -598,4 +598,72 @@ TEST_F(FromToGrid, LocationEditorsShareTheListsLookupAndRouteTab) {
   EXPECT_EQ(list->GetLookup(), lookup);
 }
 
+TEST_F(FromToGrid, AClickMakesTheCellsEntriesCurrentAndFocusesItsColumn) {
+  Load({{1, 2}, {1}});
+  TTestType& t = Type(0);
+  grid->SetFocus();
+  TToCombo* target = To(0, 1, 1);
+  const ui::TRect cell = grid->CellRect(2, target->AbsRow());
+  TColSpec* note = t.ColumnSpecs(2).Cols(t.Note->ColIndex);
+  grid->UserMouseDown(ui::TMouseButton::mbLeft, 0, cell.Left + note->Left + 3, cell.Top + 3);
+  EXPECT_EQ(list->CurrentType(), list->Types(0));
+  EXPECT_EQ(t.FromList().Current(), From(0, 1));
+  EXPECT_EQ(CurrentTo(), target);
+  EXPECT_EQ(list->Focus.Section, 2);
+  EXPECT_EQ(list->Focus.Column, t.Note->ColIndex);
+  Paint();
+  ASSERT_TRUE(Editor(t.Note) && Editor(t.Note)->Visible());
+  EXPECT_EQ(Editor(t.Note)->Top(), cell.Top);
+
+  // Right of every column picks the last one; a click in another item makes it current.
+  const ui::TRect other = grid->CellRect(1, From(1, 0)->AbsRow());
+  grid->UserMouseDown(ui::TMouseButton::mbLeft, 0, other.Right - 2, other.Top + 3);
+  EXPECT_EQ(list->CurrentType(), list->Types(1));
+  EXPECT_EQ(list->Focus.Section, 1);
+  EXPECT_EQ(list->Focus.Column, Type(1).ColumnSpecs(1).Count() - 1);
+  EXPECT_EQ(t.FromList().Current(), nullptr) << "the item left behind has no current entry";
+}
+
+TEST_F(FromToGrid, CellsTheScreenLocksShowGreyWithoutAnEditor) {
+  Load({{1}});
+  TTestType& t = Type(0);
+  list->OnCanEdit = [&](TColSpec* col, TFldCombo*, bool& canEdit) { canEdit = col->FieldDef != t.Note; };
+  To(0, 0, 0)->SetValue(t.Note, "fixed");
+  FocusCell(2, t.Note->ColIndex);
+  EXPECT_EQ(t.Note->Editor(), nullptr);
+  list->Focus.SetColumn(1, 0);
+  grid->Canvas().Clear();
+  grid->Paint();
+  ASSERT_FALSE(Texts("fixed").empty());
+  EXPECT_EQ(Texts("fixed")[0]->Brush.Color, ui::clHighlight) << "the current row, not editable";
+
+  // Without the focus in the grid the locked cell is grey.
+  auto* button = ui::Create<ui::TButton>(&Form());
+  button->SetParent(&Form());
+  button->SetFocus();
+  grid->Paint();
+  ASSERT_FALSE(Texts("fixed").empty());
+  EXPECT_EQ(Texts("fixed")[0]->Brush.Color, clReadOnlyGrey);
+}
+
+TEST_F(FromToGrid, DateEditorsCommitTheirDateOnEnter) {
+  Load({{1}});
+  TTestType& t = Type(0);
+  TFldDef* when = list->Types(0)->AddToField("WHEN", "When", ftDate);
+  when->SetEditable(true);
+  frame->BeginLoad();
+  frame->EndLoad();
+  FocusCell(2, when->ColIndex);
+  auto* date = dynamic_cast<TDateEdit*>(when->Editor());
+  ASSERT_TRUE(date && date->Visible());
+  EXPECT_TRUE(date->IsNull());
+  EXPECT_EQ(when->DisplayCaption(), "00/00/0000");
+  const base::TDateTime day = base::EncodeDateTime(2026, 3, 14, 0, 0, 0, 0);
+  date->UserSetDateTime(day);
+  Key(ui::vk::Return);
+  EXPECT_EQ(To(0, 0, 0)->GetValue(when).AsDateTime(), day);
+  EXPECT_FALSE(To(0, 0, 0)->IsValueMissing(when, false));
+  (void)t;
+}
+
 }  // namespace
