@@ -58,6 +58,7 @@ QRect ToQRect(const ui::TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Hei
 QPen ToQPen(const ui::TPen& pen) {
   QPen p(ToQColor(pen.Color));
   p.setWidth(std::max(1, pen.Width));
+  if (pen.Style == ui::TPenStyle::psDot) p.setStyle(Qt::DotLine);
   p.setJoinStyle(Qt::MiterJoin);
   return p;
 }

@@ -47,6 +47,8 @@ QColor ToQColor(ui::TColor color) {
       case ui::clInfoBk: return p.color(QPalette::ToolTipBase);
       case ui::clBtnText: return p.color(QPalette::ButtonText);
       case ui::clBtnShadow: return p.color(QPalette::Mid);
+      case ui::clSystemColor | 20: return p.color(QPalette::Light);  // button highlight
+      case ui::clBackground: return p.color(QPalette::Dark);
       case ui::clCaptionText: return p.color(QPalette::WindowText);
       case ui::clSystemColor | 7: return p.color(QPalette::WindowText);  // menu text
       case ui::clSystemColor | 23: return p.color(QPalette::ToolTipText);  // hint text

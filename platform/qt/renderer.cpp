@@ -4,6 +4,7 @@
 
 #include "platform/qt/chart_peer.h"
 #include "platform/qt/container_peers.h"
+#include "platform/qt/draw_grid_peer.h"
 #include "platform/qt/form_peer.h"
 #include "platform/qt/grid_peer.h"
 #include "platform/qt/html_editor_peer.h"
@@ -100,6 +101,8 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TLabel*>(&c)) return std::make_unique<TLabelPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TImage*>(&c)) return std::make_unique<TImagePeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TPaintBox*>(&c)) return std::make_unique<TPaintBoxPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TDrawGrid*>(&c)) return std::make_unique<TDrawGridPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TScrollBar*>(&c)) return std::make_unique<TScrollBarPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TProgressBar*>(&c)) return std::make_unique<TProgressBarPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TStatusBar*>(&c)) return std::make_unique<TStatusBarPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TScrollBox*>(&c)) return std::make_unique<TScrollBoxPeer>(*this, *x);

@@ -8,9 +8,12 @@
 
 namespace ui {
 
+enum class TPenStyle { psSolid, psDot };
+
 struct TPen {
   TColor Color = clBlack;
   int Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
   bool operator==(const TPen&) const = default;
 };
 

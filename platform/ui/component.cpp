@@ -112,7 +112,8 @@ void TComponent::FreeNotification(TComponent* other) {
 }
 
 void TComponent::RemoveFreeNotification(TComponent* other) {
-  std::erase(freeNotifies_, other);
+  // Both ways, as it was made: the other one would otherwise keep a pointer to this one past its end.
+  if (std::erase(freeNotifies_, other) && other) std::erase(other->freeNotifies_, this);
 }
 
 void TComponent::Changed(TProp prop, TComponent* child, int index) {

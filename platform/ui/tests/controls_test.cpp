@@ -544,5 +544,28 @@ TEST(Dialogs, WithNoServiceInstalledADialogRaisesWithItsText) {
   EXPECT_EQ(Clipboard().AsText(), "copied");
 }
 
+// A free notification taken back is gone on both sides: neither hears of the other's end any more.
+TEST(FreeNotificationTest, RemovingItLeavesNeitherSideListening) {
+  struct TWatcher : TComponent {
+    std::vector<TComponent*>* heard;
+    explicit TWatcher(std::vector<TComponent*>* h) : heard(h) {}
+    void Notification(TComponent* component, TOperation operation) override {
+      if (operation == TOperation::opRemove) heard->push_back(component);
+    }
+  };
+  std::vector<TComponent*> heard;
+  TOwned<TWatcher> control(new TWatcher(&heard));
+  {
+    TOwned<TWatcher> binding(new TWatcher(&heard));
+    control->FreeNotification(binding.get());
+    control->RemoveFreeNotification(binding.get());
+  }
+  EXPECT_TRUE(heard.empty());
+  TOwned<TWatcher> other(new TWatcher(&heard));
+  control->FreeNotification(other.get());
+  other.reset();
+  EXPECT_EQ(heard.size(), 1u);
+}
+
 }  // namespace
 }  // namespace ui
