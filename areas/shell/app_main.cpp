@@ -10,10 +10,12 @@
 #include "areas/shell/app_login.h"
 #include "areas/shell/app_version.h"
 #include "areas/shell/login_utils.h"
+#include "areas/shell/main_setup.h"
 #include "areas/shell/menu_commands.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/place_control.h"
 #include "areas/shell/shell_globals.h"
+#include "areas/shell/sys_default.h"
 #include "areas/shell/user_defined_menu.h"
 #include "areas/shell/user_message_flags.h"
 #include "areas/shell/user_object.h"
@@ -654,6 +656,10 @@ bool TfrmAppMain::RunShellCommand(const std::string& name, ui::TComponent*) {
     ShowUserDefinedMenuSetup();
   } else if (name == "mnubrulforms") {
     StartReportForms();
+  } else if (name == "mnuSetup") {
+    ShowMainSetup();
+  } else if (name == "SystemDefaultSetup1") {
+    ShowSystemDefaults();
   } else {
     return false;
   }
