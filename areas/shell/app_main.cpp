@@ -17,6 +17,7 @@
 #include "areas/shell/login_utils.h"
 #include "areas/shell/main_setup.h"
 #include "areas/shell/email_user_setup.h"
+#include "areas/shell/screen_doc.h"
 #include "areas/shell/menu_commands.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/place_control.h"
@@ -667,6 +668,8 @@ bool TfrmAppMain::RunShellCommand(const std::string& name, ui::TComponent*) {
     ShowUserDefinedMenuSetup();
   } else if (name == "mnubrulforms") {
     StartReportForms();
+  } else if (name == "DesktopLinks1") {
+    ShowDesktopLinks();
   } else if (name == "EmailSettings1") {
     ShowEmailSettings(TLoginUtils::GetCurrentUserNum());
   } else if (name == "mnuSetup") {
