@@ -97,6 +97,21 @@ TEST_F(MainSetup, OpeningFillsStagesAndShowsOneWayOptionsByTheirValues) {
   EXPECT_EQ(Setup("NOSCHEDULE"), "T");
 }
 
+TEST_F(MainSetup, AutomaticNumberingIsLockedWhileTheStartUpDayIsDone) {
+  Run([](TfrmSetup& form) {
+    EXPECT_TRUE(form.chkAutoJob->Enabled());  // no start-up to go through
+    form.bbnCancel->UserClick();
+  });
+  Exec(Company(), "insert into IMPPHASE (IMPPHASE_ID, IMPPHASE_NAME, IMPPHASE_SORT) values (1, 'Day', 1)");
+  Exec(Company(), "insert into IMPTASK (IMPTASK_ID, IMPTASK_PHASEID, IMPTASK_NAME, IMPTASK_SORT, IMPTASK_STATUS) "
+                  "values (1, 1, 'Start-up day', 1, 1)");
+  Exec(Company(), "insert into IMPSETUP (IMPSETUP_ID, IMPSETUP_STARTUPDAYID, IMPSETUP_ACTIVATED) values (1, 1, 0)");
+  Run([](TfrmSetup& form) {
+    EXPECT_FALSE(form.chkAutoJob->Enabled());
+    form.bbnCancel->UserClick();
+  });
+}
+
 TEST_F(MainSetup, ANextInvoiceNumberMustBePositive) {
   Run([](TfrmSetup& form) {
     for (double value : {0.0, -3.0}) {

@@ -52,6 +52,19 @@ TEST_F(DesktopLinks, ARowWithoutADescriptionIsDroppedSilently) {
   EXPECT_EQ(Rows(), "Price list=/srv/docs/prices.txt;Drawings=");
 }
 
+TEST_F(DesktopLinks, BrowseWritesTheChosenExistingFile) {
+  Run([](TfrmScreenDoc& form) {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({"/srv/docs/new-prices.txt"});
+    form.grdDocs->SetFocusedColumn(form.grdDocs->ColumnByFieldName("DIREC"));
+    form.grdDocs->UserDblClick();
+    EXPECT_TRUE(dialogs.LastFileRequest().FileMustExist);
+    EXPECT_EQ(dialogs.LastFileRequest().Filter, "*.doc|*.doc|*.txt|*.txt|*.*|*.*");
+    form.btnOK->UserClick();
+  });
+  EXPECT_EQ(Rows(), "Price list=/srv/docs/new-prices.txt");
+}
+
 TEST_F(DesktopLinks, DeletingTheLastRowHidesTheShortcutPanel) {
   Run([](TfrmScreenDoc& form) {
     TScriptedDialogs dialogs;
