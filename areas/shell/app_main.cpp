@@ -721,14 +721,7 @@ bool TfrmAppMain::RunReportRunner(const std::string& reportArgs) {
   return os::StartProgram(program, args).Started;
 }
 
-std::string TEmailUtils::GetAttachmentFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  const std::string base = data && *data == '/' ? std::string(data) : std::string(home ? home : "") + "/.local/share";
-  const std::string folder = base + "/brul/EmailAttach";
-  os::EnsurePrivateFolder(folder);
-  return folder;
-}
+std::string TEmailUtils::GetAttachmentFolder() { return os::UserDataFolder("EmailAttach"); }
 
 std::string TEmailUtils::NewAttachmentSubfolder() {
   const std::string folder = GetAttachmentFolder();

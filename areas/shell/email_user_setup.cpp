@@ -191,31 +191,16 @@ bool TfrmEmailUserSetup::SaveSettings() {
   if (!ValidateSettings()) return false;
   core::BeginQueryTransaction();
   try {
-    const std::string name = core::SqlStr(userName_);
-    const std::string address = core::SqlStr(edtAddress->Text()), host = core::SqlStr(edtServer->Text());
-    const std::string port = core::SqlInt(base::StrToIntDef(base::Trim(edtPort->Text()), 0));
-    const std::string user = core::SqlStr(edtUserName->Text());
-    const std::string password = core::SqlStr(CipherText(edtPassword->Text(), MailKey(userName_), true));
-    const std::string secure = core::SqlStr(chkSecure->Checked() ? "T" : "F");
-    const std::string timeout = core::SqlInt(base::StrToIntDef(base::Trim(edtTimeout->Text()), 0));
-    const std::string style = core::SqlInt(chkAuthentication->Checked() ? 1 : 0);
-    const std::string option = core::SqlInt(rbLegacy->Checked() ? 1 : 0);
-    if (core::RoutineFirstFloat("Select count(*) from MAILBOXES where  USERNAMES = " + name) == 0)
-      core::ExecRoutineSql(
-          "insert into MAILBOXES(USERNAMES, MAILADDRESS, SMTPHOST, SMTPPORT, SMTPUNAME, SMTPPSWORD, SECURE, TIMEOUT, "
-          "STYLE) values( " +
-          name + ", " + address + ", " + host + ", " + port + ", " + user + ", " + password + ", " + secure + ", " +
-          timeout + ", " + style + ")");
-    else
-      core::ExecRoutineSql("update MAILBOXES set MAILADDRESS = " + address + ", SMTPHOST = " + host +
-                           ", SMTPPORT = " + port + ", SMTPUNAME = " + user + ", SMTPPSWORD = " + password +
-                           ", SECURE = " + secure + ", TIMEOUT = " + timeout + ", STYLE = " + style +
-                           " where USERNAMES = " + name);
-    const std::string number = core::SqlFloat(userNumber_);
-    if (core::RoutineFirstFloat("Select count(*) from USETUP where USET_UNAM_UNIQNO = " + number) == 0)
-      core::ExecRoutineSql("insert into USETUP(USET_UNAM_UNIQNO, EXTEMAIL) values( " + number + ", " + option + ")");
-    else
-      core::ExecRoutineSql("update USETUP set EXTEMAIL = " + option + " where USET_UNAM_UNIQNO = " + number);
+    WriteMailbox(userName_,
+                 {{"MAILADDRESS", core::SqlStr(edtAddress->Text())},
+                  {"SMTPHOST", core::SqlStr(edtServer->Text())},
+                  {"SMTPPORT", core::SqlInt(base::StrToIntDef(base::Trim(edtPort->Text()), 0))},
+                  {"SMTPUNAME", core::SqlStr(edtUserName->Text())},
+                  {"SMTPPSWORD", core::SqlStr(CipherText(edtPassword->Text(), MailKey(userName_), true))},
+                  {"SECURE", core::SqlStr(chkSecure->Checked() ? "T" : "F")},
+                  {"TIMEOUT", core::SqlInt(base::StrToIntDef(base::Trim(edtTimeout->Text()), 0))},
+                  {"STYLE", core::SqlInt(chkAuthentication->Checked() ? 1 : 0)}});
+    WriteUserMailOption(userNumber_, rbLegacy->Checked());
     core::CommitQueryTransaction();
   } catch (const std::exception& e) {
     core::RollbackQueryTransaction();
@@ -238,6 +223,28 @@ void TfrmEmailUserSetup::btnCloseClick() {
                                 ui::mbYesNo) != ui::mrYes)
     return;
   SetModalResult(ui::mrCancel);
+}
+
+void WriteMailbox(const std::string& userName, const std::vector<std::pair<std::string, std::string>>& columns) {
+  const std::string name = core::SqlStr(userName);
+  std::string names, values, assignments;
+  for (const auto& [column, literal] : columns) {
+    names += ", " + column;
+    values += ", " + literal;
+    assignments += (assignments.empty() ? "" : ", ") + column + " = " + literal;
+  }
+  if (core::RoutineFirstFloat("Select count(*) from MAILBOXES where  USERNAMES = " + name) == 0)
+    core::ExecRoutineSql("insert into MAILBOXES(USERNAMES" + names + ") values( " + name + values + ")");
+  else
+    core::ExecRoutineSql("update MAILBOXES set " + assignments + " where USERNAMES = " + name);
+}
+
+void WriteUserMailOption(double userNumber, bool legacy) {
+  const std::string number = core::SqlFloat(userNumber), option = legacy ? "1" : "0";
+  if (core::RoutineFirstFloat("Select count(*) from USETUP where USET_UNAM_UNIQNO = " + number) == 0)
+    core::ExecRoutineSql("insert into USETUP(USET_UNAM_UNIQNO, EXTEMAIL) values( " + number + ", " + option + ")");
+  else
+    core::ExecRoutineSql("update USETUP set EXTEMAIL = " + option + " where USET_UNAM_UNIQNO = " + number);
 }
 
 ui::TModalResult ShowEmailSettings(double userNumber) {

@@ -2,6 +2,8 @@
 // "User Email Settings": a user's outgoing mail (MAILBOXES) and mail option (USETUP.EXTEMAIL); shown modally
 // for the logged-in user or embedded without buttons in the user maintenance.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/form.h"
 #include "platform/ui/std_controls.h"
@@ -36,6 +38,11 @@ class TfrmEmailUserSetup : public ui::TForm {
   double userNumber_ = 0;
   bool loading_ = false;
 };
+
+// The user's MAILBOXES row gets these columns (names and SQL literals); inserted when the user has none.
+void WriteMailbox(const std::string& userName, const std::vector<std::pair<std::string, std::string>>& columns);
+// USETUP.EXTEMAIL of the user: 1 for the legacy option, else 0; the row is inserted when missing.
+void WriteUserMailOption(double userNumber, bool legacy);
 
 // Modal for the logged-in user (by number); the modal result.
 ui::TModalResult ShowEmailSettings(double userNumber);

@@ -1,6 +1,7 @@
 #include "areas/shell/main_setup.h"
 
 #include "areas/shell/app_main.h"
+#include "areas/shell/email_user_setup.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/place_control.h"
 #include "areas/shell/startup_wiz.h"
@@ -411,29 +412,18 @@ void TfrmSetup::btnEmailSetAllUsersClick() {
   if (ui::MessageDlg("Please confirm - apply these email settings to all users?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) != ui::mrYes)
     return;
-  const std::string address = core::SqlStr(edtEmail->Text()), host = core::SqlStr(edtHost->Text());
-  const std::string port = core::SqlInt(base::StrToIntDef(base::Trim(edtPort->Text()), 0));
-  const std::string secure = core::SqlStr(core::BoolToTFText(chkEmailSecure->Checked()));
-  const std::string timeout = core::SqlInt(base::StrToIntDef(base::Trim(edtTimeout->Text()), 0));
-  const std::string option = rbOutlookMail->Checked() ? "1" : "0";
+  const std::vector<std::pair<std::string, std::string>> settings = {
+      {"MAILADDRESS", core::SqlStr(edtEmail->Text())},
+      {"SMTPHOST", core::SqlStr(edtHost->Text())},
+      {"SMTPPORT", core::SqlInt(base::StrToIntDef(base::Trim(edtPort->Text()), 0))},
+      {"SECURE", core::SqlStr(core::BoolToTFText(chkEmailSecure->Checked()))},
+      {"TIMEOUT", core::SqlInt(base::StrToIntDef(base::Trim(edtTimeout->Text()), 0))}};
   auto users = core::OpenRoutineQuery("select UNAM_UNIQNO, USERNAME from UNAMES");
   for (; !users->Eof(); users->Next()) {
     const double number = users->FieldByName("UNAM_UNIQNO").AsFloat();
     if (number == 0) continue;
-    const std::string name = core::SqlStr(users->FieldByName("USERNAME").AsString());
-    const std::string numberText = core::SqlFloat(number);
-    if (core::RoutineFirstFloat("select count(*) from MAILBOXES where USERNAMES = " + name) == 0)
-      core::ExecRoutineSql("insert into MAILBOXES (USERNAMES, MAILADDRESS, SMTPHOST, SMTPPORT, SECURE, TIMEOUT) values (" +
-                           name + ", " + address + ", " + host + ", " + port + ", " + secure + ", " + timeout + ")");
-    else
-      core::ExecRoutineSql("update MAILBOXES set MAILADDRESS = " + address + ", SMTPHOST = " + host +
-                           ", SMTPPORT = " + port + ", SECURE = " + secure + ", TIMEOUT = " + timeout +
-                           " where USERNAMES = " + name);
-    if (core::RoutineFirstFloat("select count(*) from USETUP where USET_UNAM_UNIQNO = " + numberText) == 0)
-      core::ExecRoutineSql("insert into USETUP (USET_UNAM_UNIQNO, EXTEMAIL) values (" + numberText + ", '" + option +
-                           "')");
-    else
-      core::ExecRoutineSql("update USETUP set EXTEMAIL = '" + option + "' where USET_UNAM_UNIQNO = " + numberText);
+    WriteMailbox(users->FieldByName("USERNAME").AsString(), settings);
+    WriteUserMailOption(number, rbOutlookMail->Checked());
   }
   ui::MessageDlg("Email settings have been updated for all users.", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
