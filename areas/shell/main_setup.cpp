@@ -40,7 +40,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
   SetName("frmSetup");
   SetCaption("Main Setup Screen");
   SetClientWidth(660);
-  SetClientHeight(470);
+  SetClientHeight(500);
   SetPosition(ui::TPosition::poScreenCenter);
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
   KeyPreview = true;
@@ -68,7 +68,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
     return c;
   };
 
-  pcMain = PlaceControl<ui::TPageControl>(this, this, "pcMain", 6, 6, 540, 458);
+  pcMain = PlaceControl<ui::TPageControl>(this, this, "pcMain", 6, 6, 540, 488);
   tsMain = pcMain->AddPage("Main", "tsMain");
   tsOptions = pcMain->AddPage("Options", "tsOptions");
   tsQuote = pcMain->AddPage("Quote Letter", "tsQuote");
@@ -82,8 +82,8 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
   // Main
   auto* grpNumbering = Group(this, tsMain, "grpNumbering", "SO/Job Numbering", 8, 8, 516, 48);
   chkAutoJob = check(grpNumbering, "chkAutoJob", "&Auto SO/Job Numbering", "AUTOJOB", 12, 20, 250);
-  auto* grpCompany = Group(this, tsMain, "grpCompany", "Your Company Info", 8, 62, 516, 206);
-  auto* pcCompany = PlaceControl<ui::TPageControl>(this, grpCompany, "pcCompany", 8, 18, 500, 180);
+  auto* grpCompany = Group(this, tsMain, "grpCompany", "Your Company Info", 8, 62, 516, 230);
+  auto* pcCompany = PlaceControl<ui::TPageControl>(this, grpCompany, "pcCompany", 8, 18, 500, 204);
   auto* tsMainInfo = pcCompany->AddPage("Main Info", "tsMainInfo");
   auto* tsContact = pcCompany->AddPage("Contact Info", "tsContact");
   edtCompany = edit(tsMainInfo, "edtCompany", "COMPANY", 80, 6, 400);
@@ -104,7 +104,7 @@ TfrmSetup::TfrmSetup(ui::TComponent* owner) : ui::TForm(owner), tblSetup("tblSet
   edtFax = edit(tsContact, "edtFax", "FAX", 100, 38, 160, 15);
   label(tsContact, "lblWeb", "Web Address", 8, 70, 90);
   edtWeb = edit(tsContact, "edtWeb", "WEB", 100, 68, 260, 30);
-  auto* grpInvoice = Group(this, tsMain, "grpInvoice", "Invoice && Credit Printing", 8, 274, 516, 150);
+  auto* grpInvoice = Group(this, tsMain, "grpInvoice", "Invoice && Credit Printing", 8, 298, 516, 150);
   auto* pcInvoice = PlaceControl<ui::TPageControl>(this, grpInvoice, "pcInvoice", 8, 18, 500, 124);
   auto* tsSetting = pcInvoice->AddPage("Setting", "tsSetting");
   auto* tsInvoiceNo = pcInvoice->AddPage("Invoice No", "tsInvoiceNo");
