@@ -5,15 +5,24 @@
 #include <climits>
 #include <filesystem>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include "areas/shell/about_box.h"
 #include "areas/shell/app_db_dm.h"
 #include "areas/shell/app_login.h"
 #include "areas/shell/app_version.h"
 #include "areas/shell/login_utils.h"
+#include "areas/shell/main_setup.h"
+#include "areas/shell/email_user_setup.h"
+#include "areas/shell/screen_doc.h"
 #include "areas/shell/menu_commands.h"
 #include "areas/shell/menu_control.h"
 #include "areas/shell/place_control.h"
 #include "areas/shell/shell_globals.h"
+#include "areas/shell/sys_default.h"
 #include "areas/shell/user_defined_menu.h"
 #include "areas/shell/user_message_flags.h"
 #include "areas/shell/user_object.h"
@@ -25,6 +34,10 @@
 #include "core/data/modules/host_routines.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/settings/setup_utils.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/modules/vyx_utils.h"
+#include "platform/base/exception.h"
+#include "platform/os/private_files.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -44,6 +57,7 @@ TfrmAppMain* mainWindow = nullptr;
 std::string LinkServerAddress() { return InstallationSetting("Links", "LinkServer", "https://links.vyx.example"); }
 std::string MakerWebSite() { return InstallationSetting("Links", "WebSite", VendorWebSite()); }
 std::string ReportRunnerToken() { return InstallationSetting("Programs", "ReportRunnerToken", "VRPT26"); }
+std::string EmailProgramToken() { return InstallationSetting("Programs", "EmailProgramToken", "VMAIL026"); }
 
 TfrmAppMain* AppMain() { return mainWindow; }
 
@@ -654,6 +668,14 @@ bool TfrmAppMain::RunShellCommand(const std::string& name, ui::TComponent*) {
     ShowUserDefinedMenuSetup();
   } else if (name == "mnubrulforms") {
     StartReportForms();
+  } else if (name == "DesktopLinks1") {
+    ShowDesktopLinks();
+  } else if (name == "EmailSettings1") {
+    ShowEmailSettings(TLoginUtils::GetCurrentUserNum());
+  } else if (name == "mnuSetup") {
+    ShowMainSetup();
+  } else if (name == "SystemDefaultSetup1") {
+    ShowSystemDefaults();
   } else {
     return false;
   }
@@ -696,6 +718,35 @@ bool TfrmAppMain::RunReportRunner(const std::string& reportArgs) {
   const std::string code = base::Trim(reportArgs);
   args.push_back(code);
   if (reportArgs.size() > code.size()) args.push_back("");
+  return os::StartProgram(program, args).Started;
+}
+
+std::string TEmailUtils::GetAttachmentFolder() { return os::UserDataFolder("EmailAttach"); }
+
+std::string TEmailUtils::NewAttachmentSubfolder() {
+  const std::string folder = GetAttachmentFolder();
+  for (;;) {
+    const std::string name = core::TVyxUtils::RandomLetters(10);
+    // mkdir refuses an existing name, so two callers never share a folder.
+    if (::mkdir((folder + "/" + name).c_str(), 0700) == 0) return name;
+    if (errno != EEXIST) throw base::EFileError("Cannot create the attachment folder " + folder + "/" + name);
+  }
+}
+
+std::string TEmailUtils::GetEmailDocumentsFolder() { return core::RoutineFirstText("select EMALDOCS from SETUP"); }
+
+bool LaunchEmailProgram(const std::string& recipient, const std::string& attachmentFolder, int linkKind,
+                        const std::string& accountName) {
+  const std::string program = os::ProgramPath("brulmail");
+  if (!os::FileExists(program)) {
+    core::ShowErrorBox("Cannot find the Vyx Email file, \"" + program + "\".");
+    return false;
+  }
+  auto orBlank = [](const std::string& text) { return base::Trim(text).empty() ? std::string(" ") : text; };
+  const std::string kind = linkKind == 1 ? "CUST" : linkKind == 2 ? "SUPP" : "";
+  const std::vector<std::string> args = {EmailProgramToken(),    orBlank(CompanyDatabaseLocation),
+                                         orBlank(TLoginUtils::GetCurrentUserName()), orBlank(recipient),
+                                         orBlank(attachmentFolder), orBlank(accountName), orBlank(kind)};
   return os::StartProgram(program, args).Started;
 }
 

@@ -138,5 +138,25 @@ std::string MakerWebSite();
 // The token the report runner requires as its first argument: [Programs] ReportRunnerToken of the
 // installation settings.
 std::string ReportRunnerToken();
+// The token the e-mail program requires as its first argument: [Programs] EmailProgramToken.
+std::string EmailProgramToken();
+
+// The attachment folders of the e-mail program and the documents folder of the e-mail set-up.
+class TEmailUtils {
+ public:
+  // "EmailAttach" in the user's own data folder ($XDG_DATA_HOME/brul, else ~/.local/share/brul), created
+  // with its missing parents, 0700; the e-mail program reads the same one.
+  static std::string GetAttachmentFolder();
+  // A new sub-folder of 10 random lower-case letters under the attachment folder, created 0700 (never one
+  // that exists); its name. The callers write the attachments into it 0600.
+  static std::string NewAttachmentSubfolder();
+  static std::string GetEmailDocumentsFolder();  // SETUP.EMALDOCS
+};
+
+// Starts the e-mail program with the launch token, the company database, the logged-in user, the recipient
+// address, the attachment sub-folder name, the account name and the link kind (1 "CUST", 2 "SUPP"), each
+// one argument, a single blank for an empty one; false when it is missing (reported) or did not start.
+bool LaunchEmailProgram(const std::string& recipient, const std::string& attachmentFolder, int linkKind,
+                        const std::string& accountName);
 
 }  // namespace shell

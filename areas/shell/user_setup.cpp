@@ -1,5 +1,7 @@
 #include "areas/shell/user_setup.h"
 
+#include "areas/shell/email_user_setup.h"
+
 #include <memory>
 
 #include "areas/shell/app_main.h"
@@ -827,9 +829,13 @@ void TfrmEditUsers::pcMainChanging(bool& allow) {
     return;
   }
   if (rightsChanged_) SaveMenuRights();
+  // Settings that do not validate are dropped after the warning.
+  if (pcMain->ActivePage() == tsEmail && EmailSetup && EmailSetup->Changed) EmailSetup->SaveSettings();
 }
 
 void TfrmEditUsers::pcMainChange() {
+  if (pcMain->ActivePage() == tsEmail && tblUnames.Active() && !tblUnames.IsEmpty())
+    EmbedEmailSettings(EmailSetup, tsEmail, tblUnames.FieldByName("UNAM_UNIQNO").AsFloat());
   if (pcMain->ActivePage() == tsModules) BuildMenuRightsTree();
   else if (pcMain->ActivePage() == tsJobTypes) FillJobTypes();
   UpdateButtons();
@@ -839,6 +845,7 @@ void TfrmEditUsers::FormCloseQuery(bool& canClose) {
   try {
     PostPendingEdits();
     if (rightsChanged_) SaveMenuRights();
+    if (pcMain->ActivePage() == tsEmail && EmailSetup && EmailSetup->Changed) EmailSetup->SaveSettings();
   } catch (const std::exception& e) {
     core::ShowErrorBox(e.what());
     canClose = false;

@@ -18,6 +18,8 @@
 
 namespace shell {
 
+class TfrmEmailUserSetup;
+
 // The password new, copied and recreated users get and a reset proposes: [Users] DefaultPassword of the
 // installation settings. None ships; while it is unset such users have no password and set one at their
 // first login.
@@ -76,6 +78,8 @@ class TfrmEditUsers : public coreui::TVyxForm {
               *btnCopyUser = nullptr, *btnCancel = nullptr;
   ui::TButton *btnCheckAll, *btnClearAll, *btnExpandAll, *btnCollapseAll;
   ui::TStatusBar* sbStatus;
+  // The "Email" page's settings screen, once shown.
+  TfrmEmailUserSetup* EmailSetup = nullptr;
 
  private:
   void UnamesBeforePost();

@@ -191,13 +191,10 @@ TCalendarTask TaskFromICalendar(const std::string& text) {
 }
 
 TTaskFolder::TTaskFolder(std::string folder) : folder_(std::move(folder)) {
-  if (folder_.empty()) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = data && *data == '/' ? std::string(data) : std::string(home ? home : "") + "/.local/share";
-    folder_ = base + "/brul/tasks";
-  }
-  EnsurePrivateFolder(folder_);
+  if (folder_.empty())
+    folder_ = UserDataFolder("tasks");
+  else
+    EnsurePrivateFolder(folder_);
 }
 
 std::string TTaskFolder::PathOf(const std::string& entryId) const {

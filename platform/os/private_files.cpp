@@ -147,4 +147,13 @@ std::string ReadPrivateFile(const std::string& path, bool remove) {
   return bytes;
 }
 
+std::string UserDataFolder(const std::string& name) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string base = data && *data == '/' ? std::string(data) : std::string(home ? home : "") + "/.local/share";
+  const std::string folder = base + "/brul/" + name;
+  EnsurePrivateFolder(folder);
+  return folder;
+}
+
 }  // namespace os

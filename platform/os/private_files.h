@@ -12,6 +12,8 @@ std::string PrivateFolder(const std::string& name);
 // Makes `folder` (and missing parents, 0700) a folder of this user's closed to others; raises base::EFileError
 // when it belongs to someone else, is a link or is open to others.
 void EnsurePrivateFolder(const std::string& folder);
+// `name` in the user's own data folder ($XDG_DATA_HOME/brul, else ~/.local/share/brul), made with EnsurePrivateFolder.
+std::string UserDataFolder(const std::string& name);
 // True when `folder` is a real folder of this user's that nobody else may enter.
 bool IsPrivateFolder(const std::string& folder);
 

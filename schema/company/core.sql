@@ -66,6 +66,56 @@ CREATE TABLE SETUP (
   TAXNO VARCHAR(30),
   SALETAXBAS CHAR(1) DEFAULT 'D',
   NONTAXSHIPTAXCODE VARCHAR(10),
+  -- The company's address and contact details, and the names its invoices, credits and shipping papers carry.
+  ADDR1 VARCHAR(50),
+  ADDR2 VARCHAR(50),
+  ADDR3 VARCHAR(50),
+  ADDSTATE VARCHAR(30),
+  ADDCODE VARCHAR(20),
+  ADDR4 VARCHAR(50),
+  PHONE VARCHAR(15),
+  FAX VARCHAR(15),
+  WEB VARCHAR(30),
+  INVONAME VARCHAR(30),
+  CREDNAME VARCHAR(30),
+  SHIPAME VARCHAR(30),
+  -- Options ('T'/'F'): zero-price lines printed, remittance stub, auto-archive of primary documents, prices
+  -- recomputed on copy or customer change, backup offered on exit, line filtering of the order and job form,
+  -- warning of bad attachment paths at start-up, routing stages, no automatic scheduling, the news panel, and
+  -- closed jobs editable.
+  PRINTZO CHAR(1),
+  REMIT CHAR(1),
+  RAF CHAR(1),
+  TSHEETS CHAR(1),
+  BACKUPONEXIT CHAR(1),
+  JOBDETAILOFF CHAR(1),
+  SETUP_WARNBADATTACHMENTS CHAR(1),
+  STAGES CHAR(1),
+  NOSCHEDULE CHAR(1),
+  SHOWNEWS CHAR(1),
+  ALLOWEDT CHAR(1),
+  -- The profit below which a line is warned about, in percent (MARGIN 'T' margin, 'F' markup).
+  WARNING DOUBLE PRECISION,
+  -- How many user-defined fields the order and job form shows.
+  NOOFADDFIELDS INTEGER DEFAULT 0,
+  -- The quote letter: header, summary and footer.
+  BODY1 BLOB SUB_TYPE TEXT,
+  BODY2 VARCHAR(250),
+  BODY3 BLOB SUB_TYPE TEXT,
+  -- E-mail: the company's address, whether customer and supplier documents go by mail, the document type of
+  -- mailed reports (0 RTF, 1 text, 2 spreadsheet, 3 PDF), the default message, and the defaults of users
+  -- without a mailbox: option ('1' legacy Exchange, '0' SMTP client), server, port, authentication, SSL / TLS
+  -- and time-out in seconds (1 to 300).
+  EMAIL VARCHAR(100),
+  EMALDOCS VARCHAR(254),
+  DFDOCTYP INTEGER,
+  EMALMEMO BLOB SUB_TYPE TEXT,
+  EXTEMAIL CHAR(1) DEFAULT '0',
+  HOSTNAME VARCHAR(50),
+  PORT SMALLINT,
+  AUTHREQUIRED CHAR(1) DEFAULT 'F',
+  EMAILSECURE CHAR(1) DEFAULT 'F',
+  EMAILTIMEOUT INTEGER DEFAULT 60,
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 
@@ -84,6 +134,31 @@ CREATE TABLE SYSTEMDEF (
   ITEMLIST_MAXSORTREC INTEGER,
   -- The window state the Base Prices screen opens in ("Maximized" or blank).
   SCREENBASEPRICES VARCHAR(20),
+  -- The window states of the other main screens ("Maximized" or "Normal").
+  SCREENITEM VARCHAR(20),
+  SCREENDESC VARCHAR(20),
+  SCREENBOM VARCHAR(20),
+  SCREENCUST VARCHAR(20),
+  SCREENMRPSETTINGS VARCHAR(20),
+  SCREENMRP VARCHAR(20),
+  SCREENSHOPCTRLPNL VARCHAR(20),
+  SCREENJOBCTRLPNL VARCHAR(20),
+  SCREENJOBSUBCON VARCHAR(20),
+  SCREENJOBSCHEDULE VARCHAR(20),
+  SCREENSUPP VARCHAR(20),
+  SCREENPO VARCHAR(20),
+  SCREENPOSCHEDULE VARCHAR(20),
+  SCREENCOA VARCHAR(20),
+  SCREENJE VARCHAR(20),
+  -- Defaults of new customers, suppliers and purchase-order lines ("Stock", "Descriptor" or "Catalog"), and the
+  -- payment types and bank accounts of customer and supplier payments.
+  CUSTSTATUS VARCHAR(20),
+  SUPPSTATUS VARCHAR(20),
+  POLINETYPE VARCHAR(20),
+  CUSTPAYTYPE VARCHAR(30),
+  CUSTBANKACC VARCHAR(30),
+  SUPPPAYTYPE VARCHAR(30),
+  SUPPBANKACC VARCHAR(30),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 

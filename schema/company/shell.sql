@@ -215,9 +215,31 @@ CREATE INDEX IX_UGROUP_USNAME ON UGROUP (USNAME);
 CREATE TABLE MAILBOXES (
   MAILBOXES_ID BIGINT NOT NULL,
   USERNAMES VARCHAR(50),
+  -- The outgoing mail of the user: reply-to address, SMTP server and port, the server's user name and the
+  -- enciphered password, STYLE 1 when the server requires authentication (else 0), SECURE 'T' for SSL / TLS,
+  -- and the time-out in seconds.
+  MAILADDRESS VARCHAR(255),
+  SMTPHOST VARCHAR(255),
+  SMTPPORT INTEGER,
+  SMTPUNAME VARCHAR(255),
+  SMTPPSWORD VARCHAR(255),
+  STYLE INTEGER,
+  SECURE CHAR(1),
+  TIMEOUT INTEGER,
   CONSTRAINT PK_MAILBOXES PRIMARY KEY (MAILBOXES_ID)
 );
 CREATE INDEX IX_MAILBOXES_USERNAMES ON MAILBOXES (USERNAMES);
+
+SET TERM ^ ;
+
+-- A mailbox written by the e-mail set-up gets its row identifier from NEXTUNIID.
+CREATE TRIGGER MAILBOXES_BI FOR MAILBOXES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.MAILBOXES_ID IS NULL) THEN NEW.MAILBOXES_ID = GEN_ID(NEXTUNIID, 1);
+END^
+
+SET TERM ; ^
 
 -- The start-up of a new company: phases of tasks, gone through in order of the phase and task sort values.
 -- The first open task is the current one. A company without an IMPSETUP row has no start-up to go through.

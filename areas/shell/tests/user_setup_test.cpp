@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "areas/shell/cipher.h"
+#include "areas/shell/email_user_setup.h"
 #include "areas/shell/user_object.h"
 #include "areas/shell/user_setup.h"
 #include "core/data/modules/error_box.h"
@@ -263,6 +264,37 @@ TEST_F(UserSetup, TheRightsTreeTicksTheUsersItemsAndAnAdministratorsAll) {
   EXPECT_EQ(ticked(), "mnuFile,Exit1,mnuManager,mnuEditUsers");
   EXPECT_EQ(Decipher(Field("select MENUOPT from UNAMES where USERNAME = 'BOSS'"), "BOSS"),
             "mnuFile,Exit1,mnuManager,mnuEditUsers");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UserSetup, LeavingTheEmailPageWithValidDefaultsWritesTheMailbox) {
+  Exec(Company(), "update SETUP set EMAIL = 'office@x.example', HOSTNAME = 'smtp.x.example', PORT = 25, "
+                  "AUTHREQUIRED = 'F', EMAILTIMEOUT = 30");
+  ASSERT_TRUE(Select("BOSS"));
+  form->pcMain->UserSelectPage(form->tsEmail);
+  ASSERT_NE(form->EmailSetup, nullptr);
+  EXPECT_EQ(form->EmailSetup->edtAddress->Text(), "office@x.example");
+  EXPECT_FALSE(form->EmailSetup->btnSave->Visible());
+  form->pcMain->UserSelectPage(form->tsList);
+  EXPECT_EQ(Field("select MAILADDRESS || '|' || SMTPHOST || '|' || SMTPPORT || '|' || STYLE from MAILBOXES "
+                  "where USERNAMES = 'BOSS'"),
+            "office@x.example|smtp.x.example|25|0");
+
+  // Settings that do not validate are dropped after the warning.
+  Exec(Company(), "delete from MAILBOXES");
+  Exec(Company(), "update SETUP set AUTHREQUIRED = 'T'");
+  form->pcMain->UserSelectPage(form->tsEmail);
+  EXPECT_TRUE(form->EmailSetup->chkAuthentication->Checked());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Password cannot be blank.", ui::mrOk);
+    form->pcMain->UserSelectPage(form->tsList);
+  }
+  EXPECT_EQ(form->pcMain->ActivePage(), form->tsList);
+  EXPECT_EQ(Count(Company(), "select count(*) from MAILBOXES"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "areas/shell/app_main.h"
+#include "areas/shell/cipher.h"
+#include "areas/shell/email_user_setup.h"
+#include "areas/shell/tests/shell_fixture.h"
+#include "core/data/modules/error_box.h"
+#include "platform/os/program.h"
+
+namespace {
+
+using shell::TfrmEmailUserSetup;
+using shell_test::ShellDbTest;
+using testing_support::TScriptedDialogs;
+
+class EmailSetup : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    user_ = AddUser("MAILER", "x");
+    Exec(Company(), "update SETUP set EMAIL = 'office@x.example', EXTEMAIL = '0', HOSTNAME = 'smtp.x.example', "
+                    "PORT = 465, AUTHREQUIRED = 'T', EMAILSECURE = 'T', EMAILTIMEOUT = 45");
+    form_.reset(ui::Create<TfrmEmailUserSetup>(&ui::Application()));
+  }
+  void TearDown() override {
+    form_.reset();
+    ShellDbTest::TearDown();
+  }
+  std::string Mailbox() {
+    return Text(Company(), "select MAILADDRESS || '|' || SMTPHOST || '|' || SMTPPORT || '|' || coalesce(SMTPUNAME, '') "
+                           "|| '|' || STYLE || '|' || SECURE || '|' || TIMEOUT from MAILBOXES where USERNAMES = 'MAILER'");
+  }
+  std::string Extemail() {
+    return Text(Company(), "select EXTEMAIL from USETUP where USET_UNAM_UNIQNO = " + std::to_string(int(user_)));
+  }
+  double user_ = 0;
+  ui::TOwned<TfrmEmailUserSetup> form_;
+};
+
+TEST_F(EmailSetup, AUserWithoutAMailboxGetsTheCompanyDefaultsAndKeepsThemWhenValid) {
+  form_->LoadSettings("MAILER");
+  EXPECT_EQ(form_->edtAddress->Text(), "office@x.example");
+  EXPECT_EQ(form_->edtServer->Text(), "smtp.x.example");
+  EXPECT_EQ(form_->edtPort->Text(), "465");
+  EXPECT_TRUE(form_->chkSecure->Checked());
+  EXPECT_EQ(form_->edtTimeout->Text(), "45");
+  EXPECT_TRUE(form_->chkAuthentication->Checked());
+  EXPECT_TRUE(form_->edtPassword->Visible());
+  EXPECT_EQ(form_->edtUserName->Text(), "");
+  EXPECT_TRUE(form_->Changed);
+
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "User email setup is incorrect:", ui::mrOk);
+    EXPECT_FALSE(form_->SaveSettings());
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_NE(dialogs.Shown()[0].Text.find("User Name cannot be blank.\rPassword cannot be blank."), std::string::npos);
+  }
+  EXPECT_EQ(Count(Company(), "select count(*) from MAILBOXES where USERNAMES = 'MAILER'"), 0);
+
+  form_->edtUserName->SetText("mailer");
+  form_->edtPassword->SetText("s3cret'pw");
+  EXPECT_TRUE(form_->SaveSettings());
+  EXPECT_EQ(Mailbox(), "office@x.example|smtp.x.example|465|mailer|1|T|45");
+  EXPECT_EQ(Extemail(), "0");
+  const std::string stored = Text(Company(), "select SMTPPSWORD from MAILBOXES where USERNAMES = 'MAILER'");
+  EXPECT_NE(stored, "s3cret'pw");
+
+  // Read back from the mailbox, the password deciphered.
+  form_.reset();
+  auto second = ui::TOwned<TfrmEmailUserSetup>(ui::Create<TfrmEmailUserSetup>(&ui::Application()));
+  second->LoadSettings("MAILER");
+  EXPECT_FALSE(second->Changed);
+  EXPECT_EQ(second->edtPassword->Text(), "s3cret'pw");
+  second->rbLegacy->UserClick();
+  EXPECT_FALSE(second->edtServer->Visible());
+  second->edtServer->SetText("");
+  EXPECT_TRUE(second->SaveSettings());  // the legacy option asks only for the address
+  EXPECT_EQ(Extemail(), "1");
+}
+
+TEST_F(EmailSetup, ThePortTakesDigitsOnly) {
+  form_->LoadSettings("MAILER");
+  form_->Show();
+  form_->edtPort->SetText("");
+  form_->edtPort->SetFocus();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "A number is required - no decimals, and non-negative.", ui::mrOk);
+  form_->edtPort->UserType("5.8");
+  EXPECT_EQ(form_->edtPort->Text(), "58");
+}
+
+class EmailLaunch : public ShellDbTest {
+ protected:
+  void SetUp() override {
+    ShellDbTest::SetUp();
+    program_ = os::ProgramPath("brulmail");
+    out_ = Dbs().Folder() + "/args";
+    setenv("BRUL_PROBE_OUT", out_.c_str(), 1);
+    previousData_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    setenv("XDG_DATA_HOME", Dbs().Folder().c_str(), 1);
+    previousBox_ = core::UseDialogsForErrorBox();
+    shell::CompanyDatabaseLocation = "dbhost:/srv/brul/company.fdb";
+    shell::TLoginUtils::SetCurrentUserName("MAILER");
+  }
+  void TearDown() override {
+    std::filesystem::remove(program_);
+    core::SetErrorBoxHandler(previousBox_);
+    if (previousData_.empty())
+      unsetenv("XDG_DATA_HOME");
+    else
+      setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
+    ShellDbTest::TearDown();
+  }
+  std::string program_, out_, previousData_;
+  core::TErrorBoxHandler previousBox_;
+};
+
+TEST_F(EmailLaunch, TheProgramGetsTheTokenAndSixSeparateArguments) {
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Cannot find the Vyx Email file, \"" + program_ + "\".", ui::mrOk);
+    EXPECT_FALSE(shell::LaunchEmailProgram("a@x.example", "", 1, "Acme"));
+  }
+  std::filesystem::copy_file(SHELL_UPDATE_PROBE, program_, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(shell::LaunchEmailProgram("", "", 1, "O'Brien \"Tools\" Ltd"));
+  EXPECT_EQ(shell_test::ReadProbeArgs(out_),
+            (std::vector<std::string>{shell::EmailProgramToken(), "dbhost:/srv/brul/company.fdb", "MAILER", " ", " ",
+                                      "O'Brien \"Tools\" Ltd", "CUST"}));
+  std::filesystem::remove(out_);
+  ASSERT_TRUE(shell::LaunchEmailProgram("b c@x.example", "abcdefghij", 7, " "));
+  EXPECT_EQ(shell_test::ReadProbeArgs(out_),
+            (std::vector<std::string>{shell::EmailProgramToken(), "dbhost:/srv/brul/company.fdb", "MAILER",
+                                      "b c@x.example", "abcdefghij", " ", " "}));
+}
+
+TEST_F(EmailLaunch, AttachmentSubfoldersAreNewAndPrivate) {
+  const std::string first = shell::TEmailUtils::NewAttachmentSubfolder();
+  const std::string second = shell::TEmailUtils::NewAttachmentSubfolder();
+  EXPECT_NE(first, second);
+  for (const std::string& name : {first, second}) {
+    EXPECT_EQ(name.size(), 10u);
+    EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat((shell::TEmailUtils::GetAttachmentFolder() + "/" + name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+  }
+  EXPECT_EQ(shell::TEmailUtils::GetAttachmentFolder(), Dbs().Folder() + "/brul/EmailAttach");
+}
+
+}  // namespace
