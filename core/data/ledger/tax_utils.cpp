@@ -114,7 +114,7 @@ TTaxObj& TTaxObj::Instance() {
 
 bool TTaxObj::TaxCodeExists(const std::string& code, bool loose) {
   if (loose)
-    return !First("TaxCodeExists1", "select TAXACTC from TAXACT where LTRIM(RTRIM(upper(TAXACTC))) = :CODE",
+    return !First("TaxCodeExists1", "select TAXACTC from TAXACT where trim(upper(TAXACTC)) = :CODE",
                   {{"CODE", base::UpperCase(base::Trim(code))}})
                 .IsNull();
   return !First("TaxCodeExists2", "select TAXACTC from TAXACT where TAXACTC = :CODE", {{"CODE", code}}).IsNull();
