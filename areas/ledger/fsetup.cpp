@@ -1,0 +1,119 @@
+#include "areas/ledger/fsetup.h"
+
+#include "areas/ledger/gl_period_rules.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/sql/routine_sql.h"
+#include "platform/ui/application.h"
+
+namespace ledger {
+
+namespace {
+
+template <class T>
+T* Add(ui::TForm& form, const std::string& name, int left, int top, int width, int height) {
+  auto* control = new T(&form);
+  control->SetName(name);
+  control->SetParent(&form);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string& caption, int left, int top) {
+  auto* label = Add<ui::TLabel>(form, name, left, top, 300, 16);
+  label->SetCaption(caption);
+  return label;
+}
+
+}  // namespace
+
+TFrmFSetup::TFrmFSetup(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("FrmFSetup");
+  SetCaption("Financial Cutoff Date");
+  SetBounds(0, 0, 440, 230);
+  lblFDate = AddLabel(*this, "lblFDate", "Financial Cutoff Date", 12, 16);
+  dxDBDateEditFDate = Add<ui::TDBDateEdit>(*this, "dxDBDateEditFDate", 170, 12, 110, 22);
+  lblFDateHint = AddLabel(*this, "lblFDateHint",
+                          "This prevents invoices or payments from being posted prior to this date.", 12, 40);
+  lblForwardDays = AddLabel(*this, "lblForwardDays", "Forward Cutoff Days", 12, 72);
+  edtFORWARDDAYS = Add<ui::TSpinEdit>(*this, "edtFORWARDDAYS", 170, 68, 70, 22);
+  lblForwardHint = AddLabel(*this, "lblForwardHint",
+                            "This limits the number of days that invoices or payments can be forward dated.", 12, 96);
+  lblNoPeriods1 = AddLabel(*this, "lblNoPeriods1", "You must define accounting periods", 12, 124);
+  lblNoPeriods2 = AddLabel(*this, "lblNoPeriods2", "prior to setting your Financial Cutoff Date.", 12, 142);
+  for (ui::TLabel* label : {lblNoPeriods1, lblNoPeriods2}) {
+    ui::TFont font = label->Font();
+    font.Color = ui::clRed;
+    label->SetFont(font);
+  }
+  btnOK = Add<ui::TButton>(*this, "btnOK", 250, 170, 80, 25);
+  btnOK->SetCaption("&OK");
+  btnCancel = Add<ui::TButton>(*this, "btnCancel", 340, 170, 80, 25);
+  btnCancel->SetCaption("&Cancel");
+  btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
+  btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
+
+  tblFSetup.DatabaseName = "JOBDATA2";
+  tblFSetup.TableName = "FSETUP";
+  tblFSetup.IndexFieldNames = "FSETUP_ID";
+  dsFSetup.SetDataSet(&tblFSetup);
+  tblFSetup.Open();
+  if (tblFSetup.IsEmpty()) {
+    // The first save makes the row.
+    tblFSetup.Append();
+    tblFSetup.FieldByName("FSETUP_ID").SetAsInteger(1);
+  }
+  dxDBDateEditFDate->SetDataSource(&dsFSetup);
+  dxDBDateEditFDate->SetDataField("FDATE");
+  const db::TField& days = tblFSetup.FieldByName("FORWARD_CUTOFF_DAYS");
+  edtFORWARDDAYS->SetValue(days.IsNull() ? 0 : days.AsInteger());
+  if (edtFORWARDDAYS->Text().empty() || days.IsNull()) edtFORWARDDAYS->SetText("");
+
+  const bool noPeriods = !core::RoutineHasRow("select first 1 PERIODID from GLPERIODS");
+  dxDBDateEditFDate->SetEnabled(!noPeriods);
+  edtFORWARDDAYS->SetEnabled(!noPeriods);
+  btnOK->SetEnabled(!noPeriods);
+  lblNoPeriods1->SetVisible(noPeriods);
+  lblNoPeriods2->SetVisible(noPeriods);
+}
+
+TFrmFSetup::~TFrmFSetup() {
+  if (tblFSetup.Active()) {
+    if (tblFSetup.IsEditing()) tblFSetup.Cancel();
+    tblFSetup.Close();
+  }
+}
+
+void TFrmFSetup::btnOKClick() {
+  const base::TDateTime cutoff =
+      dxDBDateEditFDate->IsNull() ? base::TDateTime() : dxDBDateEditFDate->Date();
+  const std::string reason = CheckCutoffSave(cutoff, edtFORWARDDAYS->IntValue());
+  if (!reason.empty()) {
+    core::ShowErrorBox(reason);
+    return;
+  }
+  if (!tblFSetup.IsEditing()) tblFSetup.Edit();
+  db::TField& days = tblFSetup.FieldByName("FORWARD_CUTOFF_DAYS");
+  if (edtFORWARDDAYS->Text().empty()) days.Clear();
+  else days.SetAsInteger(edtFORWARDDAYS->IntValue());
+  tblFSetup.Post();
+  Close();
+}
+
+void TFrmFSetup::btnCancelClick() {
+  if (tblFSetup.IsEditing()) tblFSetup.Cancel();
+  Close();
+}
+
+void ShowFinancialCutoffDate() {
+  if (coreui::TVyxForm::ActivateInstance<TFrmFSetup>()) return;
+  auto* form = coreui::TVyxForm::CreateSingleInstance<TFrmFSetup>();
+  try {
+    form->ShowModal();
+  } catch (...) {
+    form->Free();
+    throw;
+  }
+  form->Free();
+}
+
+}  // namespace ledger
