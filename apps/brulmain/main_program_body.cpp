@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "areas/items/item_commands.h"
+#include "areas/ledger/ledger_commands.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -154,6 +155,7 @@ int MainProgramBody(int argc, char** argv) {
   int status = 1;
   {
     items::InstallItemCommands();
+    ledger::InstallLedgerCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     try {
       status = program.Run(args);

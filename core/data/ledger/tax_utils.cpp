@@ -56,10 +56,43 @@ std::string Group(const std::string& key, const std::string& table, const std::s
                    {{"KEYVALUE", value}});
 }
 
-std::string LineGroup(const std::string& lineCode, int kind) {
-  if (kind == tlkStock) return TTaxObj::GetItemTaxGroup(lineCode);
-  if (kind == tlkDescriptor) return TTaxObj::GetDescriptorTaxGroup(lineCode);
-  return {};
+// The matrix code for a customer's or supplier's group and the group of an item or descriptor, with the
+// code's facts as GetTaxCodeInfo reads them, in one statement: it runs for every document line. Groups count
+// only under TAXMATRIX 'T' and when not blank (trailing blanks do not count, so a blank group equals '').
+// Blank without a matrix row; info is filled only when the code is not blank.
+std::string MatrixCode(const char* side, const std::string& name, const std::string& lineCode, int kind,
+                       TTaxInfo* info = nullptr) {
+  if (kind != tlkStock && kind != tlkDescriptor) return {};
+  const bool customer = std::string(side) == "CUST";
+  const std::string key = std::string("MatrixCode") + side + (kind == tlkStock ? "Item" : "Desc");
+  const std::string company = customer ? "CUST C where C.CUSTNAME = :NAME" : "SUPPLIER C where C.SUPPNAME = :NAME";
+  const std::string line = kind == tlkStock ? "ITEM L where L.ITEMCODE = :LINECODE" : "DESCRIPT L where L.ID = :LINECODE";
+  db::TQuery& q = Keyed(key,
+                        "select T.ACTCODE, A.CODETAXRATE, A.NONTAX, A.TAXSHIP, A.TAXACTC from TAXTABLE T left join "
+                        "TAXACT A on A.TAXACTC = T.ACTCODE where T.COMPGRP = (select C.TAXGRP from " + company +
+                            " and C.TAXMATRIX = 'T' and C.TAXGRP <> '') and T.ITEMGRP = (select L.TAXGRP from " +
+                            line + " and L.TAXMATRIX = 'T' and L.TAXGRP <> '')",
+                        {{"NAME", name}, {"LINECODE", lineCode}});
+  std::string code;
+  try {
+    q.Open();
+    if (!q.Eof()) {
+      code = base::Trim(q.Fields(0).AsString());
+      if (info && !code.empty()) {
+        info->Code = code;
+        info->Origin = toMatrix;
+        const bool known = !q.Fields(4).IsNull();
+        info->Rate = known && !q.Fields(1).IsNull() ? q.Fields(1).AsFloat() : 0;
+        info->NonTaxable = !known || q.Fields(2).AsString() == "T";
+        info->ShipTaxed = known && q.Fields(3).AsString() == "T";
+      }
+    }
+    q.Close();
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  return code;
 }
 
 void Choose(const std::string& code, int32_t origin, TTaxInfo& info) {
@@ -73,22 +106,18 @@ bool IsShippingLine(int kind, const std::string& lineCode) {
   return kind == tlkOther && lineCode == "Shipping";
 }
 
-// The line rule shared by sales and purchase lines; matrixCode is the matrix's code for the line.
-void LineTaxInfo(const std::string& docCode, TTaxInfo& info, int kind, const std::string& lineCode,
-                 const std::string& matrixCode) {
+// The line rule shared by sales and purchase lines; side names the master whose group the matrix pairs.
+void LineTaxInfo(const char* side, const std::string& name, const std::string& docCode, TTaxInfo& info, int kind,
+                 const std::string& lineCode) {
   TTaxInfo doc;
   TTaxObj::GetTaxCodeInfo(docCode, doc);
   doc.Origin = toDocument;
   info = doc;
-  if (kind != tlkOther) {
+  if (kind == tlkStock || kind == tlkDescriptor) {
     // Under a non-taxable document code only a non-taxable code may stand in its place.
     const auto stands = [&doc](const TTaxInfo& candidate) { return !doc.NonTaxable || candidate.NonTaxable; };
     TTaxInfo candidate;
-    bool stood = false;
-    if (!base::Trim(matrixCode).empty()) {
-      Choose(matrixCode, toMatrix, candidate);
-      stood = stands(candidate);
-    }
+    bool stood = !MatrixCode(side, name, lineCode, kind, &candidate).empty() && stands(candidate);
     if (!stood) {
       const std::string own =
           kind == tlkStock ? TTaxObj::GetItemTaxCode(lineCode) : TTaxObj::GetDescriptorTaxCode(lineCode);
@@ -212,18 +241,11 @@ std::string TTaxObj::GetMatrixTaxCode(const std::string& companyGroup, const std
 }
 
 std::string TTaxObj::GetCustMatrixTaxCode(const std::string& customer, const std::string& lineCode, int kind) {
-  const std::string companyGroup = GetCustTaxGroup(customer);
-  if (companyGroup.empty()) return {};
-  const std::string lineGroup = LineGroup(lineCode, kind);
-  return lineGroup.empty() ? std::string() : GetMatrixTaxCode(companyGroup, lineGroup);
+  return MatrixCode("CUST", customer, lineCode, kind);
 }
 
 std::string TTaxObj::GetSuppMatrixTaxCode(const std::string& supplier, const std::string& lineCode, int kind) {
-  if (kind != tlkStock && kind != tlkDescriptor) return {};
-  const std::string companyGroup = GetSuppTaxGroup(supplier);
-  if (companyGroup.empty()) return {};
-  const std::string lineGroup = LineGroup(lineCode, kind);
-  return lineGroup.empty() ? std::string() : GetMatrixTaxCode(companyGroup, lineGroup);
+  return MatrixCode("SUPP", supplier, lineCode, kind);
 }
 
 void TTaxObj::GetCustomerTaxInfo(const std::string& customer, const std::string& delName, TTaxInfo& info) {
@@ -254,12 +276,12 @@ void TTaxObj::GetSupplierTaxInfo(const std::string& supplier, TTaxInfo& info) {
 
 void TTaxObj::GetSalesLineTaxInfo(const std::string& customer, const std::string& docCode, TTaxInfo& info, int kind,
                                   const std::string& lineCode) {
-  LineTaxInfo(docCode, info, kind, lineCode, kind == tlkOther ? std::string() : GetCustMatrixTaxCode(customer, lineCode, kind));
+  LineTaxInfo("CUST", customer, docCode, info, kind, lineCode);
 }
 
 void TTaxObj::GetPurchaseLineTaxInfo(const std::string& supplier, const std::string& docCode, TTaxInfo& info, int kind,
                                      const std::string& lineCode) {
-  LineTaxInfo(docCode, info, kind, lineCode, GetSuppMatrixTaxCode(supplier, lineCode, kind));
+  LineTaxInfo("SUPP", supplier, docCode, info, kind, lineCode);
 }
 
 bool TTaxObj::InsTaxCode(const std::string& code, const std::string& description, bool active, bool shipTaxed,
