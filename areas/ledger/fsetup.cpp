@@ -1,8 +1,10 @@
 #include "areas/ledger/fsetup.h"
 
+#include "areas/ledger/gl_period.h"
 #include "areas/ledger/gl_period_rules.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/screens/control_makers.h"
 #include "platform/ui/application.h"
 
 namespace ledger {
@@ -19,9 +21,7 @@ T* Add(ui::TForm& form, const std::string& name, int left, int top, int width, i
 }
 
 ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string& caption, int left, int top) {
-  auto* label = Add<ui::TLabel>(form, name, left, top, 300, 16);
-  label->SetCaption(caption);
-  return label;
+  return coreui::MakeLabel(&form, &form, name, caption, left, top, 400);
 }
 
 }  // namespace
@@ -45,10 +45,8 @@ TFrmFSetup::TFrmFSetup(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     font.Color = ui::clRed;
     label->SetFont(font);
   }
-  btnOK = Add<ui::TButton>(*this, "btnOK", 250, 170, 80, 25);
-  btnOK->SetCaption("&OK");
-  btnCancel = Add<ui::TButton>(*this, "btnCancel", 340, 170, 80, 25);
-  btnCancel->SetCaption("&Cancel");
+  btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 250, 170, 80);
+  btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 340, 170, 80);
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
 
@@ -106,14 +104,7 @@ void TFrmFSetup::btnCancelClick() {
 
 void ShowFinancialCutoffDate() {
   if (coreui::TVyxForm::ActivateInstance<TFrmFSetup>()) return;
-  auto* form = coreui::TVyxForm::CreateSingleInstance<TFrmFSetup>();
-  try {
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ShowModalAndFree(coreui::TVyxForm::CreateSingleInstance<TFrmFSetup>());
 }
 
 }  // namespace ledger

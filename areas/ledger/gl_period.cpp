@@ -3,6 +3,7 @@
 #include "areas/ledger/gl_period_rules.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
@@ -12,14 +13,9 @@ namespace ledger {
 
 namespace {
 
-ui::TButton* AddButton(ui::TForm& form, ui::TControl* parent, const std::string& name, const std::string& caption,
+ui::TButton* AddButton(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& caption,
                        int top) {
-  auto* button = new ui::TButton(&form);
-  button->SetName(name);
-  button->SetParent(parent);
-  button->SetCaption(caption);
-  button->SetBounds(8, top, 75, 25);
-  return button;
+  return coreui::MakeButton(&form, parent, name, caption, "", 8, top, 75);
 }
 
 std::optional<base::TDateTime> DateOrNone(const db::TField& field) {
@@ -34,28 +30,14 @@ TfrmGLPeriod::TfrmGLPeriod(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetCaption("Accounting Periods");
   SetBounds(0, 0, 560, 380);
 
-  pnlTop = new ui::TPanel(this);
-  pnlTop->SetName("pnlTop");
-  pnlTop->SetParent(this);
-  pnlTop->SetCaption("");
-  pnlTop->SetHeight(36);
-  pnlTop->SetAlign(ui::TAlign::alTop);
-  lblNoOfPeriods = new ui::TLabel(this);
-  lblNoOfPeriods->SetName("lblNoOfPeriods");
-  lblNoOfPeriods->SetParent(pnlTop);
-  lblNoOfPeriods->SetCaption("No. of periods per year");
-  lblNoOfPeriods->SetBounds(8, 10, 130, 16);
+  pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 36);
+  lblNoOfPeriods = coreui::MakeLabel(this, pnlTop, "lblNoOfPeriods", "No. of periods per year", 8, 10, 130);
   dxSpinEditNoOfPeriods = new ui::TSpinEdit(this);
   dxSpinEditNoOfPeriods->SetName("dxSpinEditNoOfPeriods");
   dxSpinEditNoOfPeriods->SetParent(pnlTop);
   dxSpinEditNoOfPeriods->SetBounds(144, 6, 60, 22);
 
-  pnlButtons = new ui::TPanel(this);
-  pnlButtons->SetName("pnlButtons");
-  pnlButtons->SetParent(this);
-  pnlButtons->SetCaption("");
-  pnlButtons->SetWidth(91);
-  pnlButtons->SetAlign(ui::TAlign::alRight);
+  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
   btnAdd = AddButton(*this, pnlButtons, "btnAdd", "&New", 8);
   bbnDelete = AddButton(*this, pnlButtons, "bbnDelete", "&Delete", 40);
   btnCancel = AddButton(*this, pnlButtons, "btnCancel", "&Cancel", 72);
@@ -205,8 +187,7 @@ void TfrmGLPeriod::SaveNoOfPeriods() {
   storedNoOfPeriods_ = periods;
 }
 
-void ShowAccountingPeriods() {
-  auto* form = ui::Create<TfrmGLPeriod>(&ui::Application());
+void ShowModalAndFree(ui::TForm* form) {
   try {
     form->ShowModal();
   } catch (...) {
@@ -215,5 +196,7 @@ void ShowAccountingPeriods() {
   }
   form->Free();
 }
+
+void ShowAccountingPeriods() { ShowModalAndFree(ui::Create<TfrmGLPeriod>(&ui::Application())); }
 
 }  // namespace ledger

@@ -49,5 +49,7 @@ class TfrmGLPeriod : public coreui::TVyxForm {
 
 // Opens the screen modally and frees it when it closes.
 void ShowAccountingPeriods();
+// Shows the form modally and frees it, also when showing fails.
+void ShowModalAndFree(ui::TForm* form);
 
 }  // namespace ledger

@@ -26,19 +26,6 @@ class TGlDateQueries : public TVyxQueryObj {
   }
 };
 
-// The first field of the keyed query's first row, Null without one; the query is closed again.
-base::Variant ReadFirst(db::TQuery& q) {
-  try {
-    q.Open();
-    base::Variant v = q.Eof() ? base::Variant::Null() : q.Fields(0).Value();
-    q.Close();
-    return v;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
-}
-
 }  // namespace
 
 int AccountingConfigOf(const std::string& ledgerType, const std::string& arOption) {
@@ -91,7 +78,7 @@ int IsGlTrxnDateValid(bool showMessage, base::TDateTime date) {
     db::TQuery& q = TGlDateQueries::Instance().PreparedQuery(
         "GlTrxnDateValid", "select ERROR_CODE from SP_GL_TRXNDATE_VALID(:A_DATE)");
     q.ParamByName("A_DATE").SetAsDate(base::DateOf(date));
-    const base::Variant answer = ReadFirst(q);
+    const base::Variant answer = QueryFirstValue(q);
     code = 6;
     if (!answer.IsNullOrEmpty()) {
       const int value = answer.AsInteger();
@@ -110,7 +97,7 @@ std::string NextBatchNumber() {
     std::string text = std::to_string(number);
     if (text.size() < 8) text.insert(0, 8 - text.size(), '0');
     q.ParamByName("numb").SetAsString(text);
-    if (ReadFirst(q).IsNull()) return text;
+    if (QueryFirstValue(q).IsNull()) return text;
   }
 }
 
@@ -119,7 +106,7 @@ std::string LastCompletedGlPeriod() {
       "LastCompletedGlPeriod",
       "select max(PERIODID) LASTCOMPL from GLPERIODS where ((SELECT CURRENT_TIMESTAMP FROM RDB$DATABASE) - ENDDATE) "
       ">= 1");
-  const base::Variant v = ReadFirst(q);
+  const base::Variant v = QueryFirstValue(q);
   return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 
@@ -128,7 +115,7 @@ std::string CurrentGlPeriod() {
       "CurrentGlPeriod",
       "select first 1 PERIODID from GLPERIODS where STARTDATE <= CURRENT_TIMESTAMP and "
       "CURRENT_TIMESTAMP < dateadd(1 day to ENDDATE) order by STARTDATE");
-  const base::Variant v = ReadFirst(q);
+  const base::Variant v = QueryFirstValue(q);
   return v.IsNullOrEmpty() ? std::string() : v.AsString();
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "platform/base/strings.h"
 
 namespace core {
@@ -21,16 +22,7 @@ db::TQuery& Keyed(const std::string& key, const std::string& sql, const TParamLi
 
 // The first column of the keyed statement's first row; Null when there is none.
 base::Variant First(const std::string& key, const std::string& sql, const TParamList& params) {
-  db::TQuery& q = Keyed(key, sql, params);
-  try {
-    q.Open();
-    base::Variant v = q.Eof() ? base::Variant::Null() : q.Fields(0).Value();
-    q.Close();
-    return v;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
+  return QueryFirstValue(Keyed(key, sql, params));
 }
 
 std::string FirstText(const std::string& key, const std::string& sql, const TParamList& params) {
@@ -56,6 +48,22 @@ std::string Group(const std::string& key, const std::string& table, const std::s
                    {{"KEYVALUE", value}});
 }
 
+// What a code TAXACT lacks reads as: non-taxable at rate 0.
+void ResetTaxInfo(const std::string& code, TTaxInfo& info) {
+  info.Code = code;
+  info.Origin = toNone;
+  info.NonTaxable = true;
+  info.Rate = 0;
+  info.ShipTaxed = false;
+}
+
+// CODETAXRATE, NONTAX and TAXSHIP from the query's fields at first, first + 1 and first + 2.
+void ReadTaxFacts(db::TQuery& q, int first, TTaxInfo& info) {
+  info.Rate = q.Fields(first).IsNull() ? 0 : q.Fields(first).AsFloat();
+  info.NonTaxable = q.Fields(first + 1).AsString() == "T";
+  info.ShipTaxed = q.Fields(first + 2).AsString() == "T";
+}
+
 // The matrix code for a customer's or supplier's group and the group of an item or descriptor, with the
 // code's facts as GetTaxCodeInfo reads them, in one statement: it runs for every document line. Groups count
 // only under TAXMATRIX 'T' and when not blank (trailing blanks do not count, so a blank group equals '').
@@ -79,12 +87,9 @@ std::string MatrixCode(const char* side, const std::string& name, const std::str
     if (!q.Eof()) {
       code = base::Trim(q.Fields(0).AsString());
       if (info && !code.empty()) {
-        info->Code = code;
+        ResetTaxInfo(code, *info);
+        if (!q.Fields(4).IsNull()) ReadTaxFacts(q, 1, *info);
         info->Origin = toMatrix;
-        const bool known = !q.Fields(4).IsNull();
-        info->Rate = known && !q.Fields(1).IsNull() ? q.Fields(1).AsFloat() : 0;
-        info->NonTaxable = !known || q.Fields(2).AsString() == "T";
-        info->ShipTaxed = known && q.Fields(3).AsString() == "T";
       }
     }
     q.Close();
@@ -160,20 +165,12 @@ bool TTaxObj::IsShippingTaxable(const std::string& code) {
 }
 
 void TTaxObj::GetTaxCodeInfo(const std::string& code, TTaxInfo& info) {
-  info.Code = code;
-  info.Origin = toNone;
-  info.NonTaxable = true;
-  info.Rate = 0;
-  info.ShipTaxed = false;
+  ResetTaxInfo(code, info);
   db::TQuery& q = Keyed("GetTaxCodeInfo", "select CODETAXRATE, NONTAX, TAXSHIP from TAXACT where TAXACTC = :CODE",
                         {{"CODE", code}});
   try {
     q.Open();
-    if (!q.Eof()) {
-      info.NonTaxable = q.Fields(1).AsString() == "T";
-      info.Rate = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
-      info.ShipTaxed = q.Fields(2).AsString() == "T";
-    }
+    if (!q.Eof()) ReadTaxFacts(q, 0, info);
     q.Close();
   } catch (...) {
     q.Close();
