@@ -8,6 +8,11 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/datetime.h"
 
+namespace ui {
+class TControl;
+class TLabel;
+}  // namespace ui
+
 namespace core {
 
 struct TCurrencyRec {
@@ -73,6 +78,12 @@ class TFXUtils : public TVyxQueryObj {
   static void SaveNewExchangeRate(TCurrencyRateRec& rec);
   static void InsertCurrencyRateHistRec(const TCurrencyRateRec& rec, double userNo);
   static bool CurrencyUsedByCustSupp(const std::string& code);
+  // Paints a document's foreign-currency panel: hidden for the home currency; the code and description
+  // centred in dark green, the rate (0: the current one) and its inverse, the note below when there is one.
+  static void ShowFXInfoPanel(const std::string& code, const std::string& homeCode, double rate,
+                              const std::string& note, ui::TControl* panel, ui::TLabel* codeLabel,
+                              ui::TLabel* descriptionLabel, ui::TLabel* rateLabel, ui::TLabel* inverseLabel,
+                              ui::TLabel* noteLabel, ui::TControl* shape);
   // The active customers and suppliers with the currency (CCODE, CTYPE 'C'/'S'), :N rows of each at most.
   static void AddCurrencyUsedBySelect(db::TQuery& query);
 

@@ -6,6 +6,9 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/db/database.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/std_controls.h"
 #include "testing/db_fixture.h"
 
 namespace {
@@ -170,6 +173,44 @@ TEST_F(FxRates, CurrencyRecordsAndTheHomeCurrency) {
   EXPECT_FALSE(TFXUtils::CurrencyUsedByCustSupp("AUS"));
   Exec("insert into CUST (CUSTNAME, FCURRENCY, CUSTSTATUS) values ('C1', 'AUS', 'Active')");
   EXPECT_TRUE(TFXUtils::CurrencyUsedByCustSupp("AUS"));
+}
+
+TEST_F(FxRates, TheForeignCurrencyPanel) {
+  NewCurrency("NZD", true, true);
+  NewCurrency("EUR", false, true);
+  Record("EUR", 0.55);
+  ui::TPanel panel;
+  panel.SetBounds(0, 0, 400, 10);
+  ui::TLabel code, description, rateText, inverse, note;
+  ui::TBevel shape;
+  const auto show = [&](const std::string& currency, double rate, const std::string& text) {
+    TFXUtils::ShowFXInfoPanel(currency, "NZD", rate, text, &panel, &code, &description, &rateText, &inverse, &note,
+                              &shape);
+  };
+  show("NZD", 0, "");
+  EXPECT_FALSE(panel.Visible());
+  show("EUR", 0, "");
+  EXPECT_TRUE(panel.Visible());
+  EXPECT_EQ(code.Caption(), "EUR");
+  EXPECT_EQ(description.Caption(), "EUR money");
+  EXPECT_EQ(code.Font().Color, ui::TColor{0x006400});
+  EXPECT_GT(code.Left(), 1);  // centred
+  EXPECT_EQ(description.Left() - code.Left(), code.Width() + 4);
+  EXPECT_EQ(rateText.Caption(), "0.55 per NZD");
+  EXPECT_EQ(inverse.Caption(), "1.81818 NZD per EUR");
+  EXPECT_EQ(panel.Height(), 43);
+  EXPECT_EQ(shape.Width(), 398);
+  show("EUR", 0.5, "Rate agreed with the customer");
+  EXPECT_EQ(rateText.Caption(), "0.5 per NZD");
+  EXPECT_EQ(inverse.Caption(), "2 NZD per EUR");
+  EXPECT_TRUE(note.Visible());
+  EXPECT_EQ(panel.Height(), 55);
+  show("XYZ", 0, "a note");
+  EXPECT_EQ(description.Caption(), "Unknown currency!");
+  EXPECT_EQ(code.Font().Color, ui::clRed);
+  EXPECT_EQ(rateText.Caption(), "");
+  EXPECT_FALSE(note.Visible());
+  EXPECT_EQ(panel.Height(), 43);
 }
 
 }  // namespace
