@@ -11,6 +11,8 @@
 
 #include "areas/items/item_commands.h"
 #include "areas/ledger/ledger_commands.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -167,6 +169,8 @@ int MainProgramBody(int argc, char** argv) {
     // Windows go before the databases they read, the held queries before their connections.
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeLedgerSettings();
+    core::FreeTaxSettings();
   }
   core::FreeSysDBObj();
   return status;

@@ -21,7 +21,7 @@ T* Add(ui::TForm& form, const std::string& name, int left, int top, int width, i
 }
 
 ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string& caption, int left, int top) {
-  return coreui::MakeLabel(&form, &form, name, caption, left, top, 400);
+  return coreui::MakeLabel(&form, &form, name, caption, left, top, 496);
 }
 
 }  // namespace
@@ -29,13 +29,13 @@ ui::TLabel* AddLabel(ui::TForm& form, const std::string& name, const std::string
 TFrmFSetup::TFrmFSetup(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("FrmFSetup");
   SetCaption("Financial Cutoff Date");
-  SetBounds(0, 0, 440, 230);
+  SetBounds(0, 0, 520, 230);
   lblFDate = AddLabel(*this, "lblFDate", "Financial Cutoff Date", 12, 16);
   dxDBDateEditFDate = Add<ui::TDBDateEdit>(*this, "dxDBDateEditFDate", 170, 12, 110, 22);
   lblFDateHint = AddLabel(*this, "lblFDateHint",
                           "This prevents invoices or payments from being posted prior to this date.", 12, 40);
   lblForwardDays = AddLabel(*this, "lblForwardDays", "Forward Cutoff Days", 12, 72);
-  edtFORWARDDAYS = Add<ui::TSpinEdit>(*this, "edtFORWARDDAYS", 170, 68, 70, 22);
+  edtFORWARDDAYS = Add<ui::TSpinEdit>(*this, "edtFORWARDDAYS", 170, 68, 90, 22);
   lblForwardHint = AddLabel(*this, "lblForwardHint",
                             "This limits the number of days that invoices or payments can be forward dated.", 12, 96);
   lblNoPeriods1 = AddLabel(*this, "lblNoPeriods1", "You must define accounting periods", 12, 124);
@@ -45,8 +45,8 @@ TFrmFSetup::TFrmFSetup(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     font.Color = ui::clRed;
     label->SetFont(font);
   }
-  btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 250, 170, 80);
-  btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 340, 170, 80);
+  btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 330, 170, 80);
+  btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 420, 170, 80);
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
 

@@ -1,5 +1,7 @@
 #include "areas/ledger/gl_period.h"
 
+#include <tuple>
+
 #include "areas/ledger/gl_period_rules.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
@@ -31,11 +33,11 @@ TfrmGLPeriod::TfrmGLPeriod(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetBounds(0, 0, 560, 380);
 
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 36);
-  lblNoOfPeriods = coreui::MakeLabel(this, pnlTop, "lblNoOfPeriods", "No. of periods per year", 8, 10, 130);
+  lblNoOfPeriods = coreui::MakeLabel(this, pnlTop, "lblNoOfPeriods", "No. of periods per year", 8, 10, 150);
   dxSpinEditNoOfPeriods = new ui::TSpinEdit(this);
   dxSpinEditNoOfPeriods->SetName("dxSpinEditNoOfPeriods");
   dxSpinEditNoOfPeriods->SetParent(pnlTop);
-  dxSpinEditNoOfPeriods->SetBounds(144, 6, 60, 22);
+  dxSpinEditNoOfPeriods->SetBounds(164, 6, 70, 22);
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
   btnAdd = AddButton(*this, pnlButtons, "btnAdd", "&New", 8);
@@ -54,13 +56,20 @@ TfrmGLPeriod::TfrmGLPeriod(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   dxDBGrid1->SetAlign(ui::TAlign::alClient);
   dxDBGrid1->AddBand("GL Period Listing");
   dxDBGrid1->SetDataSource(&dsGLPeriods);
-  dxDBGrid1->CreateColumn("PERIODNO", "Period No", "colPeriodNo");
+  dxDBGrid1->CreateColumn("PERIODNO", "Period No", "colPeriodNo")->SetWidth(75);
   ui::TGridColumn* year = dxDBGrid1->CreateColumn("PERIODYEAR", "Fiscal Year", "colPeriodYear");
   year->Kind = ui::TColumnKind::ckPickList;
+  year->SetWidth(85);
   for (int y = 2002; y <= 2020; ++y) year->PickList.push_back(std::to_string(y));
-  dxDBGrid1->CreateColumn("STARTDATE", "Start Date", "colStartDate")->Kind = ui::TColumnKind::ckDate;
-  dxDBGrid1->CreateColumn("ENDDATE", "End Date", "colEndDate")->Kind = ui::TColumnKind::ckDate;
-  dxDBGrid1->CreateColumn("PERIODID", "Period ID", "colPeriodId")->ReadOnly = true;
+  for (auto [field, caption, name] : {std::tuple{"STARTDATE", "Start Date", "colStartDate"},
+                                      {"ENDDATE", "End Date", "colEndDate"}}) {
+    ui::TGridColumn* date = dxDBGrid1->CreateColumn(field, caption, name);
+    date->Kind = ui::TColumnKind::ckDate;
+    date->SetWidth(95);
+  }
+  ui::TGridColumn* id = dxDBGrid1->CreateColumn("PERIODID", "Period ID", "colPeriodId");
+  id->ReadOnly = true;
+  id->SetWidth(85);
 
   tblGLPeriods.BeforePost = [this](db::TDataSet& d) { PeriodsBeforePost(d); };
   tblGLPeriods.AfterEdit = [this](db::TDataSet& d) { editId_ = d.FieldByName("PERIODID").AsString(); };
