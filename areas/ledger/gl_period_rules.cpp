@@ -76,13 +76,15 @@ std::string CheckPeriodRow(TPeriodRow& row, int periodsPerYear) {
 }
 
 std::string CheckCutoffSave(base::TDateTime cutoffDate, int forwardDays) {
+  // Aggregates always give a row and pass over nulls, so the rows and the missing dates are counted.
   auto q = core::OpenRoutineQuery(
-      "select min(STARTDATE) MIN_STARTDATE, max(ENDDATE) MAX_ENDDATE from GLPERIODS");
-  if (q->Eof())
+      "select min(STARTDATE) MIN_STARTDATE, max(ENDDATE) MAX_ENDDATE, count(*) PERIODS, "
+      "(count(*) - count(STARTDATE)) + (count(*) - count(ENDDATE)) MISSING from GLPERIODS");
+  if (q->Eof() || q->FieldByName("PERIODS").AsInteger() == 0)
     return "Unable to save.  No accounting periods have been set up, or there is an accounting period that is "
            "missing its start or end date.";
   const db::TField &first = q->FieldByName("MIN_STARTDATE"), &last = q->FieldByName("MAX_ENDDATE");
-  if (first.IsNull() || last.IsNull())
+  if (first.IsNull() || last.IsNull() || q->FieldByName("MISSING").AsInteger() > 0)
     return "Unable to save.  One of your accounting periods is missing its start or end date.";
   const base::TDateTime earliest = base::DateOf(first.AsDateTime()), latest = base::DateOf(last.AsDateTime());
   q->Close();

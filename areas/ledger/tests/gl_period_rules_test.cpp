@@ -118,11 +118,15 @@ TEST_F(PeriodChecks, TheCutoffMustLieWithinThePeriodsAndToday) {
             "Unable to save.  The Financial Cutoff Date is before your earliest accounting period.");
   EXPECT_EQ(CheckCutoffSave(today + 1, 0), "Unable to save.  The Financial Cutoff Date is after today's date.");
   EXPECT_EQ(CheckCutoffSave(today, -1), "Unable to save.  The Forward Cutoff Days cannot be less than zero.");
+  // A period without its end beside a complete one.
   Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE) values ('200702', '02', '2007', ?)",
        {today + 6});
-  Exec("delete from GLPERIODS where PERIODID = '200701'");
   EXPECT_EQ(CheckCutoffSave(today, 0),
             "Unable to save.  One of your accounting periods is missing its start or end date.");
+  Exec("delete from GLPERIODS");
+  EXPECT_EQ(CheckCutoffSave(today, 0),
+            "Unable to save.  No accounting periods have been set up, or there is an accounting period that is "
+            "missing its start or end date.");
 }
 
 }  // namespace

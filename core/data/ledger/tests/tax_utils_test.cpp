@@ -140,10 +140,21 @@ TEST_F(TaxServices, TheDatabaseKeepsNetRatesAndTheCodesTotal) {
     EXPECT_NEAR(ExecProcForNumber(matrix, "TAXRATE"), total, 1e-9);
   };
   EXPECT_EQ(TTaxObj::GetNextLinOrder("COMPOUND"), 1);
+  Exec("insert into TAXAUTHRT (TAXAUTH, POD) values ('CITY', 'T')");
+  EXPECT_FALSE(TTaxObj::TaxAuthUsed("CITY"));
   ASSERT_TRUE(TTaxObj::InsTaxDetail("COMPOUND", "STATE", 1, 5, false, 1));
   ASSERT_TRUE(TTaxObj::InsTaxDetail("COMPOUND ", "CITY", TTaxObj::GetNextLinOrder("COMPOUND"), 10, true, 2));
   EXPECT_EQ(TTaxObj::GetNextLinOrder("COMPOUND"), 3);
   check(10.5, 15.5);  // tax on tax: 10 x (1 + 5 / 100)
+  EXPECT_EQ(Text("select list(TAXACTC || ':' || POD || ':' || TAXRATER, ',') from (select * from TAXDETAIL "
+                 "where UID in (1, 2) order by UID)"),
+            "COMPOUND:F:5.000000000000000,COMPOUND:T:10.00000000000000");  // the authority's print flag copied
+  EXPECT_TRUE(TTaxObj::TaxAuthUsed("CITY"));
+  TTaxObj::UpdTaxCode("COMPOUND", "Compound", false, true, false);
+  EXPECT_EQ(Text("select DESCRIPT || TAXACT_ACTIVE || TAXSHIP || NONTAX from TAXACT where TAXACTC = 'COMPOUND'"),
+            "CompoundFTF");
+  EXPECT_TRUE(TTaxObj::IsShippingTaxable("COMPOUND"));
+  EXPECT_NEAR(TTaxObj::GetTaxCodeRateFraction("COMPOUND"), 0.155, 1e-12);
   TTaxObj::UpdTaxDetail("STATE", false, 6, 1);
   check(10.6, 16.6);
   TTaxObj::UpdTaxDetail("CITY", false, 10, 2);
