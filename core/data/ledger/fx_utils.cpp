@@ -27,7 +27,7 @@ void ReadRow(db::TQuery& q, Reader&& read) {
 
 std::string FirstText(const std::string& key, const std::string& sql, const std::string& code = {}) {
   db::TQuery& q = TFXUtils::Instance().PreparedQuery(key, sql);
-  if (!code.empty() || sql.find(":CODE") != std::string::npos) q.ParamByName("CODE").SetAsString(code);
+  if (sql.find(":CODE") != std::string::npos) q.ParamByName("CODE").SetAsString(code);
   std::string text;
   ReadRow(q, [&text](db::TQuery* row) {
     if (row) text = row->Fields(0).AsString();
