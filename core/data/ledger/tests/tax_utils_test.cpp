@@ -176,6 +176,19 @@ TEST_F(TaxServices, TheDatabaseKeepsNetRatesAndTheCodesTotal) {
   EXPECT_EQ(TTaxObj::OriginToStr(42), "");
 }
 
+TEST_F(TaxServices, AFailedRecomputationLeavesLaterChangesOfTheTransactionRecomputed) {
+  Exec("insert into TAXACT (TAXACTC, NONTAX) values ('HUGE', 'F')");
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) values (1, 'HUGE', 'A', 1e300, 1)");
+  Company().StartTransaction();
+  // Tax on a rate of 1e300 % overflows.
+  EXPECT_ANY_THROW(Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, TAXONTAX, LINORDER) values "
+                        "(2, 'HUGE', 'B', 1e300, 'T', 2)"));
+  Exec("update TAXDETAIL set TAXRATER = 20 where TAXACTC = 'GST'");
+  Company().Commit();
+  EXPECT_DOUBLE_EQ(Number("select CODETAXRATE from TAXACT where TAXACTC = 'GST'"), 20);
+  EXPECT_EQ(Number("select count(*) from TAXDETAIL where TAXACTC = 'HUGE'"), 1);
+}
+
 TEST_F(TaxServices, ANewDefaultSalesCodeClearsTheCustomersThatNamedItWithTheSave) {
   Exec("update CUST set TAXCODE = 'CUSTX' where CUSTNAME in ('BARE', 'MATC')");
   Exec("insert into CUSTDEL (CUSTNAME, DELNAME, TAXCODE) values ('BARE', 'Yard', 'CUSTX')");
