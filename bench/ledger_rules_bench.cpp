@@ -1,7 +1,12 @@
 // The two rules every posted row asks: the GL transaction-date rule (the database procedure, prepared once
 // and bound per call) and the tax code of a sales line (a stock line under the tax group matrix, the
-// longest road of the decision). 100,000 calls each; goal under 2 s each on the embedded engine.
+// longest road of the decision). 100,000 calls each; goal under 2 s each on the embedded engine. Beside them,
+// the raw engine cost of the same statements.
 #include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_settings_obj.h"
@@ -59,22 +64,48 @@ void BM_SalesLineTaxDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesLineTaxDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_TaxCodeInfo(benchmark::State& state) {
+// The raw engine: the same statements, prepared once, bound, opened, read and closed per call.
+void RawLoop(benchmark::State& state, const std::vector<std::string>& statements,
+             const std::function<void(std::vector<db::TQuery>&, int)>& bind) {
   Environment();
-  core::TTaxInfo info;
+  std::vector<db::TQuery> queries(statements.size());
+  for (size_t i = 0; i < statements.size(); ++i) {
+    queries[i].SQL = statements[i];
+    queries[i].Prepare();
+  }
   for (auto _ : state)
-    for (int i = 0; i < 100000; ++i) core::TTaxObj::GetTaxCodeInfo("GST", info);
+    for (int i = 0; i < 100000; ++i) {
+      bind(queries, i);
+      for (db::TQuery& q : queries) {
+        q.Open();
+        if (!q.Eof()) benchmark::DoNotOptimize(q.Fields(0).AsString());
+        q.Close();
+      }
+    }
   state.counters["calls"] = 100000;
 }
-BENCHMARK(BM_TaxCodeInfo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_MatrixCode(benchmark::State& state) {
-  Environment();
-  for (auto _ : state)
-    for (int i = 0; i < 100000; ++i) benchmark::DoNotOptimize(core::TTaxObj::GetCustMatrixTaxCode("ACME", "BOLT", 0));
-  state.counters["calls"] = 100000;
+void BM_RawGlTrxnDateRule(benchmark::State& state) {
+  const base::TDateTime today = Environment().today;
+  RawLoop(state, {"select ERROR_CODE from SP_GL_TRXNDATE_VALID(:A_DATE)"},
+          [today](std::vector<db::TQuery>& q, int i) { q[0].ParamByName("A_DATE").SetAsDate(today - (i % 200)); });
 }
-BENCHMARK(BM_MatrixCode)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawGlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RawSalesLineStatements(benchmark::State& state) {
+  RawLoop(state,
+          {"select CODETAXRATE, NONTAX, TAXSHIP from TAXACT where TAXACTC = :CODE",
+           "select T.ACTCODE, A.CODETAXRATE, A.NONTAX, A.TAXSHIP, A.TAXACTC from TAXTABLE T left join TAXACT A on "
+           "A.TAXACTC = T.ACTCODE where T.COMPGRP = (select C.TAXGRP from CUST C where C.CUSTNAME = :NAME and "
+           "C.TAXMATRIX = 'T' and C.TAXGRP <> '') and T.ITEMGRP = (select L.TAXGRP from ITEM L where L.ITEMCODE = "
+           ":LINECODE and L.TAXMATRIX = 'T' and L.TAXGRP <> '')"},
+          [](std::vector<db::TQuery>& q, int) {
+            q[0].ParamByName("CODE").SetAsString("GST");
+            q[1].ParamByName("NAME").SetAsString("ACME");
+            q[1].ParamByName("LINECODE").SetAsString("BOLT");
+          });
+}
+BENCHMARK(BM_RawSalesLineStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
