@@ -11,6 +11,9 @@
 
 #include "areas/inventory/inventory_commands.h"
 #include "areas/items/item_commands.h"
+#include "areas/ledger/ledger_commands.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -156,6 +159,7 @@ int MainProgramBody(int argc, char** argv) {
   {
     items::InstallItemCommands();
     inventory::InstallInventoryCommands();
+    ledger::InstallLedgerCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     try {
       status = program.Run(args);
@@ -167,6 +171,8 @@ int MainProgramBody(int argc, char** argv) {
     // Windows go before the databases they read, the held queries before their connections.
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeLedgerSettings();
+    core::FreeTaxSettings();
   }
   core::FreeSysDBObj();
   return status;

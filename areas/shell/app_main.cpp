@@ -29,6 +29,7 @@
 #include "areas/shell/user_session.h"
 #include "areas/shell/usetup_utils.h"
 #include "areas/shell/web_links.h"
+#include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/host_routines.h"
@@ -62,8 +63,7 @@ std::string EmailProgramToken() { return InstallationSetting("Programs", "EmailP
 TfrmAppMain* AppMain() { return mainWindow; }
 
 int AccountingConfigFrom(const std::string& ledgerType, const std::string& arOption) {
-  if (ledgerType == "G") return 2;
-  return ledgerType == "M" && arOption == "T" ? 1 : 0;
+  return core::AccountingConfigOf(ledgerType, arOption);
 }
 
 // The login of the main window: its menus, rights and the update check.
@@ -587,7 +587,8 @@ void TfrmAppMain::ApplyJobsMenuRights() {
 }
 
 void TfrmAppMain::ApplyLedgerMenuVisibility() {
-  const int config = AccountingConfigFrom(GLLedgerType, GLArOption);
+  core::TLedgerSettingsObj& settings = core::GetLedgerSettings();
+  const int config = settings.GetAccountingConfig();
   const TUserObject& rights = ReloadUserObject();
   struct TRule {
     const char* Item;
@@ -603,14 +604,8 @@ void TfrmAppMain::ApplyLedgerMenuVisibility() {
   for (const TRule& rule : rules)
     rights.ApplyUserListOnlyIf(MenuItem(rule.Item),
                                std::find(rule.Configs.begin(), rule.Configs.end(), config) != rule.Configs.end());
-  std::string converted;
-  {
-    db::TQuery q;
-    q.SQL.SetText("select COA_CONVERTED from GLSETUP");
-    q.Open();
-    if (!q.Eof()) converted = q.Fields(0).AsString();
-  }
-  rights.ApplyUserListOnlyIf(MenuItem("mnuCOAConversion"), converted != "T");
+  rights.ApplyUserListOnlyIf(MenuItem("mnuCOAConversion"),
+                             settings.GetColumnString(core::TLedgerSettingsObj::colCoaConverted) != "T");
 }
 
 // ---- commands

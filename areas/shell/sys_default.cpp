@@ -3,7 +3,7 @@
 #include "areas/shell/place_control.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/purchasing/supp_pay_method.h"
-#include "core/data/sales/cust_utils.h"
+#include "core/data/receivables/cust_utils.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"

@@ -182,6 +182,8 @@ CREATE TABLE CUSTDEL (
   CONTACT VARCHAR(30),
   PHONE VARCHAR(20),
   FAX VARCHAR(20),
+  -- The address's own sales tax code (null: the customer's).
+  TAXCODE VARCHAR(10),
   CONSTRAINT PK_CUSTDEL PRIMARY KEY (CUSTNAME, DELNAME)
 );
 

@@ -126,6 +126,35 @@ TEST_F(MainWindow, AccountingConfigurationDecidesTheLedgerMenus) {
   }
 }
 
+TEST_F(MainWindow, TheMenusReadTheLedgerSettingsAsTheSettingsObjectDoes) {
+  MakeMain();
+  LogIn("ADMIN", "T");
+  // No GLSETUP row: legacy financials, and the chart counts as converted.
+  main_->ApplyLedgerMenuVisibility();
+  EXPECT_TRUE(Shown("MnuSuppliers"));
+  EXPECT_FALSE(Shown("mnuML"));
+  EXPECT_FALSE(Shown("mnuCOAConversion"));
+  struct TCase {
+    base::Variant LedgerType, ArOption, Converted;
+    bool Payables, ArVoucher, BankDepositTransfer, Conversion;
+  };
+  const TCase cases[] = {
+      {"M", base::Variant::Null(), "T", false, true, false, false},  // configuration 0
+      {"M", "T", "F", false, false, true, true},                     // configuration 1
+      {"G", "T", base::Variant::Null(), true, false, false, false},  // configuration 2
+  };
+  Exec(Company(), "insert into GLSETUP (GLSETUP_ID) values (1)");
+  for (const TCase& c : cases) {
+    Exec(Company(), "update GLSETUP set LEDGERTYPE = ?, ML_AR_OPTION = ?, COA_CONVERTED = ?",
+         {c.LedgerType, c.ArOption, c.Converted});
+    main_->ApplyLedgerMenuVisibility();
+    EXPECT_EQ(Shown("MnuSuppliers"), c.Payables);
+    EXPECT_EQ(Shown("mnuARTransfer"), c.ArVoucher);
+    EXPECT_EQ(Shown("BankDepositTransfer1"), c.BankDepositTransfer);
+    EXPECT_EQ(Shown("mnuCOAConversion"), c.Conversion);
+  }
+}
+
 TEST_F(MainWindow, LedgerSettingsAreMadeAndNormalisedAtTheFirstStart) {
   MakeMain();
   LogIn("ADMIN", "T");

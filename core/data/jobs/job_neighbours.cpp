@@ -1,5 +1,7 @@
 #include "core/data/jobs/job_neighbours.h"
 
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/ledger/tax_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/strings.h"
 
@@ -103,12 +105,9 @@ void TJobDetlAudit::LogEarlyReqDate(const std::string& jobNo, double lineNo, bas
   if (AuditLog()) AuditLog()(jobNo, lineNo, reqDate, promiseDate);
 }
 
-std::string GetJobTaxCode(const std::string& jobNo) { return JobText("TAXACTC", jobNo); }
+std::string GetJobTaxCode(const std::string& jobNo) { return TTaxObj::GetJobTaxCode(jobNo); }
 
-double GetDefaultPurchaseTaxRate() {
-  return RoutineFirstFloat(
-      "select first 1 T.CODETAXRATE from SETUP S join TAXACT T on T.TAXACTC = S.DEFETAC");
-}
+double GetDefaultPurchaseTaxRate() { return GetTaxSettings().GetDefaultPurchaseTaxRate(); }
 
 std::string GetDescriptorSupplier(const std::string& descriptorId) {
   return RoutineFirstText("select SUPPLIER from DESCRIPT where ID = :ID", {{"ID", descriptorId}});

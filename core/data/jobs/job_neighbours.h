@@ -68,7 +68,7 @@ struct TJobDetlAudit {
 };
 
 std::string GetJobTaxCode(const std::string& jobNo);  // JOBS.TAXACTC
-double GetDefaultPurchaseTaxRate();                   // the rate of SETUP.DEFETAC; 0 without one
+double GetDefaultPurchaseTaxRate();                   // the fraction of SETUP.DEFETAC (0.15 for 15 %); 0 without one
 std::string GetDescriptorSupplier(const std::string& descriptorId);
 bool IsMarginPricing();  // SETUP.MARGIN 'T', or no SETUP row
 

@@ -239,7 +239,7 @@ void SetCurrencyRecDisplayFormat(ui::TComponent* component, const TCurrencyRec& 
   if (auto* edit = dynamic_cast<ui::TCurrencyEdit*>(component)) {
     // A foreign currency stands out from the home currency.
     ui::TFont font = edit->Font();
-    bool foreign = currency.Found && !currency.IsDefault;
+    bool foreign = currency.Found && !currency.IsHome;
     font.Color = foreign ? ui::TColor{0x006400} : ui::clWindowText;
     font.Style = foreign ? (font.Style | ui::fsBold) : (font.Style & ~static_cast<ui::TFontStyles>(ui::fsBold));
     edit->SetFont(font);

@@ -49,6 +49,18 @@ double RoutineFirstFloat(const std::string& sql, const TSqlParams& params, doubl
   return v.IsNullOrEmpty() ? whenNone : v.AsFloat();
 }
 
+base::Variant QueryFirstValue(db::TQuery& query) {
+  try {
+    query.Open();
+    base::Variant value = query.Eof() ? base::Variant::Null() : query.Fields(0).Value();
+    query.Close();
+    return value;
+  } catch (...) {
+    query.Close();
+    throw;
+  }
+}
+
 double ExecProcForNumber(db::TStoredProc& proc, const std::string& output) {
   try {
     proc.ExecProc();

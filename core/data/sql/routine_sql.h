@@ -27,6 +27,9 @@ bool RoutineHasRow(const std::string& sql, const TSqlParams& params = {});
 // The first column of the first row as text, trimmed; empty for no row or a null.
 std::string RoutineFirstText(const std::string& sql, const TSqlParams& params = {});
 // The first column of the first row as a number; `whenNone` for no row or a null.
+// Opens the query (a held, prepared one), gives the first column of its first row (Null without a row) and
+// closes it again, also on error.
+base::Variant QueryFirstValue(db::TQuery& query);
 // Executes the procedure and gives its numeric output; the procedure is released afterwards, also on error.
 double ExecProcForNumber(db::TStoredProc& proc, const std::string& output);
 

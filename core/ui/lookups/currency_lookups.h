@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/ledger/fx_utils.h"
 #include "core/ui/lookups/built_lookup_crit.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/string_list.h"
@@ -12,8 +13,7 @@
 
 namespace coreui {
 
-// Decimals of home-per-foreign rates, here and on the currency screens.
-constexpr int HomePerForeignDecimals = 5;
+using core::HomePerForeignDecimals;
 
 class TCurrencyCrit : public TLookupCriteriaOf<TCurrencyCrit, TBuiltLookupCrit> {
  public:

@@ -3,12 +3,13 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_filter_controls.h"
 #include "core/ui/lookups/supplier_lookups.h"
-#include "core/ui/lookups/tax_settings_obj.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "platform/base/strings.h"
 
 namespace coreui {
 
 using core::SqlStr;
+using core::GetTaxSettings;
 
 // ---- TTaxCodeCrit
 

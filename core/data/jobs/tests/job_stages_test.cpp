@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/data/modules/program_state.h"
 
@@ -104,6 +105,19 @@ TEST_F(JobStagesTest, OutsideStageGetsItsSubcontractLineAndPurchaseLink) {
   EXPECT_TRUE(IsOutsideWorkCenter("PLATER"));
   EXPECT_FALSE(IsOutsideWorkCenter("ASSY"));
   EXPECT_FALSE(IsOutsideWorkCenter("NONE"));
+}
+
+TEST_F(JobStagesTest, TheSubcontractLineCarriesTheDefaultPurchaseTax) {
+  // The default purchase code's rate is the sum of its authority lines: 15 %.
+  Exec("INSERT INTO TAXACT (TAXACTC, NONTAX) VALUES ('PURCH', 'F')");
+  Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) VALUES (1, 'PURCH', 'STATE', 10, 1)");
+  Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) VALUES (2, 'PURCH', 'CITY', 5, 2)");
+  Exec("UPDATE SETUP SET DEFETAC = 'PURCH'");
+  FreeTaxSettings();
+  Stage(7, "03-Plate", "Open", "T", "PLATING");
+  InsertJobDetailLine("03-Plate", "J1", "PLATER", "Plating", "EA", 50, 4, 7, 25, "", "");
+  FreeTaxSettings();
+  EXPECT_DOUBLE_EQ(Number("SELECT POTAX FROM JOBDETL WHERE JOBDETNO = 7"), 15);  // on a cost of 100
 }
 
 }  // namespace

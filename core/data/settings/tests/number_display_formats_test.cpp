@@ -103,7 +103,7 @@ TEST(NumberFormats, ComponentsGetTheFormatByTheirKind) {
   EXPECT_EQ(edit.Font().Color, ui::TColor{0x006400});
   EXPECT_TRUE(edit.Font().Style & ui::fsBold);
   foreign.DisplayFormat = 1;
-  foreign.IsDefault = true;
+  foreign.IsHome = true;
   SetCurrencyRecDisplayFormat(static_cast<ui::TComponent*>(&edit), foreign, 2);
   EXPECT_EQ(edit.DisplayFormat, "EUR #,0.00;EUR -#,0.00");
   EXPECT_EQ(edit.Font().Color, ui::clWindowText);

@@ -7,7 +7,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
-#include "core/ui/lookups/tax_settings_obj.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
 #include "platform/ui/application.h"
 #include "testing/db_fixture.h"
@@ -22,7 +22,7 @@ class FinanceLookups : public lookup_tests::LookupScreenTest {
  protected:
   void FreeSettings() override {
     LookupScreenTest::FreeSettings();
-    FreeTaxSettings();
+    core::FreeTaxSettings();
   }
   static Names Keys(TFrmPopDrpSQLLookup& lookup, const std::string& field) { return Column(lookup, field); }
   bool Sent(const std::string& part) const { return !sent_.empty() && sent_.back().find(part) != std::string::npos; }

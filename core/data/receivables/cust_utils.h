@@ -1,12 +1,14 @@
 #pragma once
-// Readers of customer payments that screens below the sales area need: the kind and state of a bank account
-// and the payment method of a customer payment type.
+// What the areas below receivables read of customers: the billing customer, and the kind and state of a
+// bank account and the payment method of a customer payment type.
 #include <string>
 
 namespace core {
 
 class TCustUtils {
  public:
+  // The customer's BILLINGCUST, trimmed; blank when the customer is missing.
+  static std::string GetBillingCust(const std::string& customer);
   // BANKACCS.BACC_ACCTTYPE: "B" bank, "C" credit card, "M" merchant; empty when the account does not exist.
   static std::string GetBankAcctType(const std::string& bankCode);
   // BANKACCS.BACC_ACTIVE is 'T'; false when the account does not exist.

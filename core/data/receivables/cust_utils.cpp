@@ -1,8 +1,12 @@
-#include "core/data/sales/cust_utils.h"
+#include "core/data/receivables/cust_utils.h"
 
 #include "core/data/sql/routine_sql.h"
 
 namespace core {
+
+std::string TCustUtils::GetBillingCust(const std::string& customer) {
+  return RoutineFirstText("select BILLINGCUST from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+}
 
 std::string TCustUtils::GetBankAcctType(const std::string& bankCode) {
   return RoutineFirstText("select BACC_ACCTTYPE from BANKACCS where BANKCODE = :CODE", {{"CODE", bankCode}});

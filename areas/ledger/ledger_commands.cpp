@@ -1,0 +1,16 @@
+#include "areas/ledger/ledger_commands.h"
+
+#include <functional>
+
+#include "areas/ledger/fsetup.h"
+#include "areas/ledger/gl_period.h"
+#include "areas/shell/menu_commands.h"
+
+namespace ledger {
+
+void InstallLedgerCommands() {
+  shell::RegisterMenuCommand("mnuGLPeriod", std::function<void()>(ShowAccountingPeriods));
+  shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
+}
+
+}  // namespace ledger
