@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/inventory/item_char_repost.h"
 #include "areas/items/item_commands.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
@@ -154,6 +155,7 @@ int MainProgramBody(int argc, char** argv) {
   int status = 1;
   {
     items::InstallItemCommands();
+    inventory::InstallItemCharRepost();
     TScreenMainProgram program(app, screenshot, menuItem);
     try {
       status = program.Run(args);
