@@ -8,7 +8,10 @@
 #include "core/data/sql/sql_statement_maker.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/extra_controls.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/list_controls.h"
+#include "platform/ui/std_controls.h"
 
 namespace items {
 
@@ -84,6 +87,52 @@ ui::TGridColumn* TCharUtil::CreateGridColumnOfType(ui::TDBGrid& grid, TCharType 
 
 ui::TGridColumn* TCharUtil::CreateGridColumn(ui::TDBGrid& grid, const std::string& typeName) {
   return CreateGridColumnOfType(grid, CharTypeOfName(typeName));
+}
+
+ui::TGridColumn* TCharUtil::CreateGridColumnForSpec(ui::TDBGrid& grid, TCharSpec& spec) {
+  ui::TGridColumn* column = CreateGridColumnOfType(grid, spec.GetCharType());
+  if (spec.GetSerialized())
+    column->OnEditorChange = [](ui::TGridColumn&, ui::TCustomEdit& editor) {
+      editor.SetCharCase(ui::TEditCharCase::ecUpperCase);
+    };
+  return column;
+}
+
+ui::TControl* TCharUtil::CreateValueEditor(TCharSpec& spec, ui::TComponent* owner, ui::TWinControl* parent,
+                                           const std::string& itemCode) {
+  ui::TControl* editor = nullptr;
+  switch (spec.GetCharType()) {
+    case TCharType::ctNumber: {
+      auto* spin = ui::Create<ui::TSpinEdit>(owner);
+      spin->ValueType = ui::TSpinValueType::vtFloat;
+      spin->Alignment = ui::TAlignment::taRightJustify;
+      spin->MaxValue = 1e18;
+      editor = spin;
+      break;
+    }
+    case TCharType::ctDate:
+      editor = ui::Create<ui::TDateTimePicker>(owner);
+      break;
+    case TCharType::ctTable: {
+      auto* combo = ui::Create<ui::TComboBox>(owner);
+      combo->SetStyle(ui::TComboBoxStyle::csDropDownList);
+      base::TStringList options;
+      spec.AssignOptionsTo(options);
+      for (int i = 0; i < options.Count(); ++i) combo->Items().Add(options[i]);
+      editor = combo;
+      break;
+    }
+    case TCharType::ctText: {
+      auto* edit = ui::Create<ui::TEdit>(owner);
+      edit->SetMaxLength(20);
+      if (spec.IsAutoNumbered(itemCode)) edit->SetReadOnly(true);
+      if (spec.GetSerialized()) edit->SetCharCase(ui::TEditCharCase::ecUpperCase);
+      editor = edit;
+      break;
+    }
+  }
+  if (parent) editor->SetParent(parent);
+  return editor;
 }
 
 // ---- TTableOptsList

@@ -16,8 +16,11 @@
 #include "platform/db/query.h"
 
 namespace ui {
+class TComponent;
+class TControl;
 class TDBGrid;
 class TGridColumn;
+class TWinControl;
 }  // namespace ui
 
 namespace items {
@@ -51,6 +54,8 @@ struct TCharRec {
 };
 using TCharRecs = std::vector<TCharRec>;
 
+class TCharSpec;
+
 class TCharUtil {
  public:
   static bool IsValidCharType(const std::string& typeName);
@@ -60,6 +65,11 @@ class TCharUtil {
   static std::string ColumnTypeOf(TCharType type);
   static ui::TGridColumn* CreateGridColumnOfType(ui::TDBGrid& grid, TCharType type);
   static ui::TGridColumn* CreateGridColumn(ui::TDBGrid& grid, const std::string& typeName);
+  // A serialized characteristic's column takes its values in upper case.
+  static ui::TGridColumn* CreateGridColumnForSpec(ui::TDBGrid& grid, TCharSpec& spec);
+  // A stand-alone editor of the characteristic's values, placed on the parent when one is given.
+  static ui::TControl* CreateValueEditor(TCharSpec& spec, ui::TComponent* owner, ui::TWinControl* parent,
+                                         const std::string& itemCode);
 };
 
 // The options of one Table characteristic: option text with its factor as the number; a repeated option

@@ -5,6 +5,9 @@
 #include "areas/items/char_definitions.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
+#include "platform/ui/extra_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list_controls.h"
 
 namespace {
 
@@ -231,6 +234,37 @@ TEST_F(CharSpecsTest, SerialValuesOfOneEntryAndOfTheLedger) {
   text.SetValue(std::string("LOT9"));
   ASSERT_TRUE(text.CanIncrement());
   EXPECT_EQ(text.IncrementValue().AsString(), "LOT10");
+}
+
+TEST_F(CharSpecsTest, ValueEditorsFollowTheType) {
+  DefineChar("SIZE", TCharType::ctTable, false, {{"S", 1}, {"XL", 2}});
+  DefineChar("SERIAL", TCharType::ctText, true);
+  AddItem("PUMP");
+  Assign("PUMP", "SIZE");
+  Assign("PUMP", "SERIAL");
+  Exec("UPDATE CHAR_ITEM_SERIAL SET AUTO_GEN = 'T' WHERE ITEMCODE = 'PUMP'");
+  items::TCharSpecs specs;
+  db::TQuery q;
+  specs.LoadForItem("PUMP", q);
+  ui::TForm owner;
+  auto* combo = dynamic_cast<ui::TComboBox*>(
+      items::TCharUtil::CreateValueEditor(*specs.FindByName("SIZE"), &owner, &owner, "PUMP"));
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->Parent(), &owner);
+  EXPECT_EQ(combo->Items().Count(), 2);
+  auto* serial = dynamic_cast<ui::TEdit*>(
+      items::TCharUtil::CreateValueEditor(*specs.FindByName("SERIAL"), &owner, nullptr, "PUMP"));
+  ASSERT_NE(serial, nullptr);
+  EXPECT_TRUE(serial->ReadOnly());  // numbered automatically for this item
+  EXPECT_EQ(serial->CharCase(), ui::TEditCharCase::ecUpperCase);
+  auto* other = dynamic_cast<ui::TEdit*>(
+      items::TCharUtil::CreateValueEditor(*specs.FindByName("SERIAL"), &owner, nullptr, "VALVE"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_FALSE(other->ReadOnly());
+  TCharSpec number;
+  number.SetCharType(TCharType::ctNumber);
+  EXPECT_NE(dynamic_cast<ui::TSpinEdit*>(items::TCharUtil::CreateValueEditor(number, &owner, nullptr, "PUMP")),
+            nullptr);
 }
 
 }  // namespace
