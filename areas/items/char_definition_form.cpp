@@ -392,12 +392,14 @@ void TFrmCharDefinition::UpdateActions() {
   btnDelOption->SetEnabled(canAdd && memOptions->Active() && !memOptions->IsEmpty());
 }
 
-void TFrmCharDefinition::actCloseExecute() {
+void TFrmCharDefinition::CloseWith(ui::TModalResult result) {
   if (IsModal())
-    SetModalResult(ui::mrCancel);
+    SetModalResult(result);
   else
     Close();
 }
+
+void TFrmCharDefinition::actCloseExecute() { CloseWith(ui::mrCancel); }
 
 TCharRec TFrmCharDefinition::GetCharRec() {
   memOptions->CheckBrowseMode();
@@ -443,12 +445,7 @@ void TFrmCharDefinition::Validate(base::TStringList& problems, std::string& oper
   ValidateCharRec(GetCharRec(), problems);
 }
 
-void TFrmCharDefinition::Accept() {
-  if (IsModal())
-    SetModalResult(ui::mrOk);
-  else
-    Close();
-}
+void TFrmCharDefinition::Accept() { CloseWith(ui::mrOk); }
 
 bool TFrmCharDefinition::SaveCheck() {
   memOptions->CheckBrowseMode();

@@ -80,6 +80,7 @@ class TFrmCharDefinition : public ui::TForm {
 
  protected:
   void StoreSerialControls();
+  void CloseWith(ui::TModalResult result);  // a modal form ends with the result, another closes
   void AddSerialRowForItem(const std::string& itemCode, const std::string& description);
   TCharType CurrentType() const;
 

@@ -50,6 +50,33 @@ ui::TDBGrid* MakeGrid(ui::TForm* form, ui::TWinControl* parent) {
   return grid;
 }
 
+// The query, memory dataset and grid of the characteristics an item could carry; clicks on the two check
+// columns go to the handlers.
+ui::TDBGrid* MakeCharList(ui::TForm* form, bool withSerialized, const std::string& printCaption,
+                          std::unique_ptr<db::TQuery>& query, std::unique_ptr<db::TMemData>& mem,
+                          std::unique_ptr<db::TDataSource>& source, std::function<void()> onAssigned,
+                          std::function<void()> onPrint) {
+  query = std::make_unique<db::TQuery>("qryList");
+  query->SQL = ItemCharListSql(withSerialized);
+  mem = std::make_unique<db::TMemData>("memList");
+  source = std::make_unique<db::TDataSource>();
+  source->SetDataSet(mem.get());
+  ui::TDBGrid* grid = MakeGrid(form, form);
+  CheckColumn(grid, "MEMBER", "Assigned");
+  grid->CreateColumn("CHARNAME", "Characteristic", "colCHARNAME");
+  grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
+  grid->CreateColumn("CTYPE", "Type", "colCTYPE");
+  if (withSerialized) CheckColumn(grid, "SERIALC", "Serialized");
+  CheckColumn(grid, "PRINTCHAR", printCaption);
+  grid->OnClick = [grid, onAssigned, onPrint](ui::TComponent*) {
+    ui::TGridColumn* c = grid->FocusedColumn();
+    if (!c) return;
+    if (base::SameText(c->FieldName(), "MEMBER")) onAssigned();
+    if (base::SameText(c->FieldName(), "PRINTCHAR")) onPrint();
+  };
+  return grid;
+}
+
 // The list of the item's characteristics into the memory dataset, where MEMBER and PRINTCHAR are edited.
 void LoadCharList(db::TQuery& q, db::TMemData& mem, const std::string& itemCode) {
   q.Close();
@@ -80,24 +107,8 @@ TFrmDefineItemChars::TFrmDefineItemChars(ui::TComponent* owner, bool multiSelect
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
   qryItem = std::make_unique<db::TQuery>("qryItem");
   qryItem->SQL = "SELECT ITEMCODE, DESCRIPT FROM ITEM WHERE ITEMCODE = :ITEMCODE";
-  qryList = std::make_unique<db::TQuery>("qryList");
-  qryList->SQL = ItemCharListSql(true);
-  memList = std::make_unique<db::TMemData>("memList");
-  dsList = std::make_unique<db::TDataSource>();
-  dsList->SetDataSet(memList.get());
-  Grid = MakeGrid(this, this);
-  CheckColumn(Grid, "MEMBER", "Assigned");
-  Grid->CreateColumn("CHARNAME", "Characteristic", "colCHARNAME");
-  Grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
-  Grid->CreateColumn("CTYPE", "Type", "colCTYPE");
-  CheckColumn(Grid, "SERIALC", "Serialized");
-  CheckColumn(Grid, "PRINTCHAR", "Print on Docs");
-  Grid->OnClick = [this](ui::TComponent*) {
-    ui::TGridColumn* c = Grid->FocusedColumn();
-    if (!c) return;
-    if (base::SameText(c->FieldName(), "MEMBER")) ClickAssigned();
-    if (base::SameText(c->FieldName(), "PRINTCHAR")) ClickPrint();
-  };
+  Grid = MakeCharList(this, true, "Print on Docs", qryList, memList, dsList, [this] { ClickAssigned(); },
+                      [this] { ClickPrint(); });
   Grid->OnCustomDrawCell = [this](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
     if (!memList->Active() || info.DataRow < 0) return;
     auto value = [&](const char* f) { return memList->ValueAt(info.DataRow, memList->FieldByName(f)).AsString(); };
@@ -305,23 +316,8 @@ TFrmDisplayItemChars::TFrmDisplayItemChars(ui::TComponent* owner) : ui::TForm(ow
   btnCharHistory->OnClick = [this](ui::TComponent*) { btnCharHistoryClick(); };
   btnAdd->SetEnabled(false);
   btnRemove->SetEnabled(false);
-  qryList = std::make_unique<db::TQuery>("qryList");
-  qryList->SQL = ItemCharListSql(false);
-  memList = std::make_unique<db::TMemData>("memList");
-  dsList = std::make_unique<db::TDataSource>();
-  dsList->SetDataSet(memList.get());
-  Grid = MakeGrid(this, this);
-  CheckColumn(Grid, "MEMBER", "Assigned");
-  Grid->CreateColumn("CHARNAME", "Characteristic", "colCHARNAME");
-  Grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
-  Grid->CreateColumn("CTYPE", "Type", "colCTYPE");
-  CheckColumn(Grid, "PRINTCHAR", "Show on Docs");
-  Grid->OnClick = [this](ui::TComponent*) {
-    ui::TGridColumn* c = Grid->FocusedColumn();
-    if (!c) return;
-    if (base::SameText(c->FieldName(), "MEMBER")) ClickAssigned();
-    if (base::SameText(c->FieldName(), "PRINTCHAR")) ClickPrint();
-  };
+  Grid = MakeCharList(this, false, "Show on Docs", qryList, memList, dsList, [this] { ClickAssigned(); },
+                      [this] { ClickPrint(); });
   Grid->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (!info.Column || info.DataRow < 0 || !memList->Active()) return;
     const std::string field = base::UpperCase(info.Column->FieldName());
