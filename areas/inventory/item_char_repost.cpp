@@ -157,7 +157,9 @@ TCharRepostDialogs& CharRepostDialogs() {
 
 bool PostItemCharChange(items::TItemCharChange& change) {
   TItemTransList queue(nullptr, &CompanyDatabase());
-  if (!LoadCharStockRows(change.ItemCode).empty()) {
+  // Print flags alone leave the stock as it is.
+  const bool assignments = change.AddMode ? !change.Added.empty() : !change.Removed.empty();
+  if (assignments && !LoadCharStockRows(change.ItemCode).empty()) {
     TCharRepostDialogs& dialogs = CharRepostDialogs();
     if (change.AddMode) {
       if (!dialogs.Add) {

@@ -160,6 +160,7 @@ TFrmCharDefinition::TFrmCharDefinition(ui::TComponent* owner) : ui::TForm(owner)
   ui::TGridColumn* factor = gridOptions->CreateColumn("QFACTOR", "Qty Factor", "colQFactor");
   factor->Kind = ui::TColumnKind::ckSpin;
   gridOptions->SetDataSource(dsOptions.get());
+  OnActivate = [this](ui::TComponent*) { FocusFirst(); };
   InitForm();
 }
 

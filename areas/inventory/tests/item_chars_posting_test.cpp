@@ -144,4 +144,21 @@ TEST_F(ItemCharsPostingTest, WithoutItsDialogStockIsNotRepostedBlindly) {
   EXPECT_EQ(Ledger(), 1);
 }
 
+TEST_F(ItemCharsPostingTest, APrintFlagAloneIsWrittenWithoutRepostingTheStock) {
+  Assign("PUMP", "LOT");
+  AddStock("PUMP", "A", 5, {{"LOT", "'L1'"}});
+  int calls = 0;
+  AddDialogAssigning("'L2'", &calls);
+  testing_support::TModalScript modals;
+  modals.On<TFrmDefItemChrsMulti>([](TFrmDefItemChrsMulti& f) {
+    ASSERT_TRUE(f.memList->Locate("CHARNAME", base::Variant("LOT")));
+    f.ClickPrint();
+    f.btnUpdateClick();
+  });
+  EXPECT_EQ(items::ShowAddChars<TFrmDefItemChrsMulti>("PUMP", ""), ui::mrOk);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE UDFNAME = 'LOT'"), "T");
+  EXPECT_EQ(Ledger(), 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "areas/items/char_definitions.h"
 #include "areas/items/tests/char_test_support.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/strings.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
@@ -265,6 +266,18 @@ TEST_F(CharSpecsTest, ValueEditorsFollowTheType) {
   number.SetCharType(TCharType::ctNumber);
   EXPECT_NE(dynamic_cast<ui::TSpinEdit*>(items::TCharUtil::CreateValueEditor(number, &owner, nullptr, "PUMP")),
             nullptr);
+}
+
+TEST_F(CharSpecsTest, StatementsPreparedOverTheValueTablesArePreparedAgainAfterAChange) {
+  core::TVyxQueryObj holder;
+  holder.PreparedQuery("ALLH", "select * from ITEMH");
+  ASSERT_EQ(holder.QueryCount(), 1);
+  DefineChar("LOT", TCharType::ctText);
+  EXPECT_EQ(holder.QueryCount(), 0);
+  db::TQuery& again = holder.PreparedQuery("ALLH", "select * from ITEMH");
+  again.Open();
+  EXPECT_NE(again.FindField("LOT"), nullptr);
+  again.Close();
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "areas/items/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
 #include "areas/shell/startup_wiz.h"
 #include "core/ui/screens/vyx_form.h"
@@ -220,6 +223,30 @@ TEST_F(DefineCharsTest, ItemLookupLeavesOutItemsThatCarryTheCharacteristic) {
   items::TItemExclCharCrit other;
   other.CharName = "LOT";
   EXPECT_FALSE(crit.SameFilters(other));
+}
+
+TEST_F(DefineCharsTest, AssignmentHistoryListsWhenEachCharacteristicCameAndWent) {
+  DefineChar("LOT", TCharType::ctText);
+  DefineChar("COLOUR", TCharType::ctText);
+  AddItem("PUMP");
+  AddItem("VALVE");
+  Assign("PUMP", "LOT");
+  Assign("PUMP", "COLOUR");
+  Assign("VALVE", "LOT");
+  Exec("DELETE FROM ITEMUDF WHERE ITEMCODE = 'PUMP' AND UDFNAME = 'LOT'");
+  ui::TForm host;
+  auto* panel = ui::Create<ui::TPanel>(&host);
+  panel->SetParent(&host);
+  auto* history = coreui::TFrmSqlGrid::CreateInControl<items::TItemSQLGrdFrm>(panel);
+  history->HistCriteria().ItemCode = "PUMP";
+  history->RefreshData();
+  db::TQuery& q = history->Query();
+  std::vector<std::string> rows;
+  for (q.First(); !q.Eof(); q.Next())
+    rows.push_back(q.FieldByName("CHARNAME").AsString() + (q.FieldByName("END_DT").IsNull() ? "" : " removed"));
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"COLOUR", "LOT removed"}));
+  EXPECT_EQ(history->Grid1->Columns(1)->DisplayCaption(), "Descritpion");
 }
 
 }  // namespace
