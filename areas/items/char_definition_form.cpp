@@ -13,7 +13,7 @@ namespace items {
 namespace {
 ui::TLabel* FieldLabel(ui::TForm* form, ui::TWinControl* parent, const std::string& name, const std::string& text,
                     int left, int top) {
-  return coreui::MakeLabel(form, parent, name, text, left, top, 90);
+  return coreui::MakeLabel(form, parent, name, text, left, top, 105);
 }
 
 template <class T>
@@ -39,7 +39,7 @@ void SetEditable(ui::TCheckBox* box, bool editable) {
 TFrmCharDefinition::TFrmCharDefinition(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("FrmCharDefinition");
   SetCaption("Characteristic");
-  SetBounds(0, 0, 420, 230);
+  SetBounds(0, 0, 430, 230);
   pnlBottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 36);
   btnSave = coreui::MakeButton(this, pnlBottom, "btnSave", "&Save", "", 140, 6);
   btnOK = coreui::MakeButton(this, pnlBottom, "btnOK", "&OK", "", 140, 6);
@@ -51,21 +51,21 @@ TFrmCharDefinition::TFrmCharDefinition(ui::TComponent* owner) : ui::TForm(owner)
 
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 110);
   FieldLabel(this, pnlTop, "lblID", "ID", 8, 10);
-  edtID = Make<ui::TEdit>(this, pnlTop, "edtID", 100, 8, 200);
+  edtID = Make<ui::TEdit>(this, pnlTop, "edtID", 115, 8, 200);
   edtID->SetCharCase(ui::TEditCharCase::ecUpperCase);
   edtID->SetMaxLength(30);
   edtID->OnKeyPress = [this](ui::TComponent*, char32_t& key) { edtIDKeyPress(key); };
   FieldLabel(this, pnlTop, "lblDescription", "Description", 8, 36);
-  edtDescription = Make<ui::TEdit>(this, pnlTop, "edtDescription", 100, 34, 300);
+  edtDescription = Make<ui::TEdit>(this, pnlTop, "edtDescription", 115, 34, 300);
   edtDescription->SetMaxLength(60);
   FieldLabel(this, pnlTop, "lblType", "Type", 8, 62);
-  cbxType = Make<ui::TComboBox>(this, pnlTop, "cbxType", 100, 60, 120);
+  cbxType = Make<ui::TComboBox>(this, pnlTop, "cbxType", 115, 60, 120);
   cbxType->SetStyle(ui::TComboBoxStyle::csDropDownList);
-  chxSerialized = Make<ui::TCheckBox>(this, pnlTop, "chxSerialized", 100, 86, 90);
+  chxSerialized = Make<ui::TCheckBox>(this, pnlTop, "chxSerialized", 115, 86, 90);
   chxSerialized->SetCaption("Serialized");
-  chxActive = Make<ui::TCheckBox>(this, pnlTop, "chxActive", 200, 86, 80);
+  chxActive = Make<ui::TCheckBox>(this, pnlTop, "chxActive", 215, 86, 80);
   chxActive->SetCaption("Active");
-  chxQtyFactor = Make<ui::TCheckBox>(this, pnlTop, "chxQtyFactor", 290, 86, 120);
+  chxQtyFactor = Make<ui::TCheckBox>(this, pnlTop, "chxQtyFactor", 305, 86, 120);
   chxQtyFactor->SetCaption("Quantity Factor");
   auto changed = [this](ui::TComponent*) {
     if (!loading_) Changed = true;
@@ -85,28 +85,28 @@ TFrmCharDefinition::TFrmCharDefinition(ui::TComponent* owner) : ui::TForm(owner)
   };
 
   pnlSerial = coreui::MakePanel(this, this, "pnlSerial", ui::TAlign::alClient, 0);
-  pnlSerialItem = coreui::MakePanel(this, pnlSerial, "pnlSerialItem", ui::TAlign::alTop, 84);
+  pnlSerialItem = coreui::MakePanel(this, pnlSerial, "pnlSerialItem", ui::TAlign::alTop, 100);
   FieldLabel(this, pnlSerialItem, "lblItemID", "Item ID", 8, 6);
-  cbxItemID = Make<ui::TComboBox>(this, pnlSerialItem, "cbxItemID", 100, 4, 140);
+  cbxItemID = Make<ui::TComboBox>(this, pnlSerialItem, "cbxItemID", 115, 4, 140);
   cbxItemID->SetStyle(ui::TComboBoxStyle::csDropDownList);
   cbxItemID->OnSelect = [this](ui::TComponent*) { SelectSerial(cbxItemID->ItemIndex()); };
-  lblItemDescript = coreui::MakeLabel(this, pnlSerialItem, "lblItemDescript", "", 250, 6, 160);
+  lblItemDescript = coreui::MakeLabel(this, pnlSerialItem, "lblItemDescript", "", 265, 6, 150);
   FieldLabel(this, pnlSerialItem, "lblSerLabel", "Serialized Label", 8, 32);
-  edtSerLabel = Make<ui::TEdit>(this, pnlSerialItem, "edtSerLabel", 100, 30, 200);
+  edtSerLabel = Make<ui::TEdit>(this, pnlSerialItem, "edtSerLabel", 115, 30, 200);
   edtSerLabel->OnChange = changed;
-  auto* grpMethod = Make<ui::TGroupBox>(this, pnlSerialItem, "grpMethod", 100, 54, 200);
+  auto* grpMethod = Make<ui::TGroupBox>(this, pnlSerialItem, "grpMethod", 115, 54, 200);
   grpMethod->SetCaption(" Method ");
-  grpMethod->SetBounds(100, 54, 200, 28);
-  rbManual = Make<ui::TRadioButton>(this, grpMethod, "rbManual", 8, 4, 80);
+  grpMethod->SetBounds(115, 54, 220, 42);
+  rbManual = Make<ui::TRadioButton>(this, grpMethod, "rbManual", 8, 16, 80);
   rbManual->SetCaption("Manual");
-  rbAutomatic = Make<ui::TRadioButton>(this, grpMethod, "rbAutomatic", 100, 4, 90);
+  rbAutomatic = Make<ui::TRadioButton>(this, grpMethod, "rbAutomatic", 100, 16, 100);
   rbAutomatic->SetCaption("Automatic");
   rbManual->OnClick = [this](ui::TComponent*) { SerializeMethodClick(false); };
   rbAutomatic->OnClick = [this](ui::TComponent*) { SerializeMethodClick(true); };
   pnlSerialFormat = coreui::MakePanel(this, pnlSerial, "pnlSerialFormat", ui::TAlign::alClient, 0);
   grpFormat = Make<ui::TGroupBox>(this, pnlSerialFormat, "grpFormat", 4, 0, 404);
   grpFormat->SetCaption(" Automatic Formatting ");
-  grpFormat->SetBounds(4, 0, 404, 76);
+  grpFormat->SetBounds(4, 0, 404, 86);
   FieldLabel(this, grpFormat, "lblPrefix", "Prefix", 8, 16);
   edtPrefix = Make<ui::TEdit>(this, grpFormat, "edtPrefix", 8, 34, 70);
   edtPrefix->SetCharCase(ui::TEditCharCase::ecUpperCase);
@@ -118,9 +118,9 @@ TFrmCharDefinition::TFrmCharDefinition(ui::TComponent* owner) : ui::TForm(owner)
   edtSuffix = Make<ui::TEdit>(this, grpFormat, "edtSuffix", 200, 34, 70);
   edtSuffix->SetCharCase(ui::TEditCharCase::ecUpperCase);
   FieldLabel(this, grpFormat, "lblLength", "Length", 276, 16);
-  spnLength = Make<ui::TSpinEdit>(this, grpFormat, "spnLength", 276, 34, 50);
-  FieldLabel(this, grpFormat, "lblSample", "Sample Serial No", 8, 58);
-  edtSample = Make<ui::TEdit>(this, grpFormat, "edtSample", 110, 56, 160);
+  spnLength = Make<ui::TSpinEdit>(this, grpFormat, "spnLength", 276, 34, 80);
+  FieldLabel(this, grpFormat, "lblSample", "Sample Serial No", 8, 62);
+  edtSample = Make<ui::TEdit>(this, grpFormat, "edtSample", 120, 60, 160);
   edtSample->SetReadOnly(true);
   auto formatChanged = [this, changed](ui::TComponent* s) {
     changed(s);
