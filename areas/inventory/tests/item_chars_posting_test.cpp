@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/item_char_repost.h"
+#include "areas/items/define_chars.h"
 #include "areas/items/item_chars_screens.h"
+#include "core/ui/screens/vyx_form.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -159,6 +161,33 @@ TEST_F(ItemCharsPostingTest, APrintFlagAloneIsWrittenWithoutRepostingTheStock) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE UDFNAME = 'LOT'"), "T");
   EXPECT_EQ(Ledger(), 1);
+}
+
+TEST_F(ItemCharsPostingTest, LotSerialControlAssignsItsCharacteristicToAnItem) {
+  // The stock counts the assignment checks against; their tables belong to the counts' own scripts.
+  CreateTableIfMissing("STMASTER", "UNUM DOUBLE PRECISION NOT NULL PRIMARY KEY, STNO INTEGER, STSTATUS VARCHAR(20)");
+  CreateTableIfMissing("STDETAIL",
+                       "UNUM DOUBLE PRECISION NOT NULL PRIMARY KEY, STNUM DOUBLE PRECISION, ITEMCODE VARCHAR(30)");
+  items::ShowDefineChars();
+  auto* screen = coreui::TVyxForm::FindInstance<items::TFrmDefineChars>();
+  ASSERT_NE(screen, nullptr);
+  screen->SelectChar("LOT");
+  EXPECT_FALSE(screen->ItemList->HasRecords());
+  testing_support::TModalScript modals;
+  modals.On<items::TFrmDefItemChrSingle>([](items::TFrmDefItemChrSingle& f) {
+    EXPECT_EQ(f.Caption(), "Add/Edit Item Characteristics (PUMP)");
+    EXPECT_EQ(f.memList->FieldByName("CHARNAME").AsString(), "LOT");
+    EXPECT_EQ(f.memList->FieldByName("MEMBER").AsString(), "T");
+    // The single variant changes only the characteristic it was opened for.
+    ASSERT_TRUE(f.memList->Locate("CHARNAME", base::Variant("COLOUR")));
+    f.ClickAssigned();
+    EXPECT_EQ(f.memList->FieldByName("MEMBER").AsString(), "F");
+    f.btnUpdateClick();
+  });
+  screen->AssignItem("PUMP");
+  EXPECT_EQ(Value("SELECT LIST(UDFNAME) FROM ITEMUDF WHERE ITEMCODE = 'PUMP'"), "LOT");
+  EXPECT_EQ(screen->CurrentItem(), "PUMP");
+  screen->Free();
 }
 
 }  // namespace

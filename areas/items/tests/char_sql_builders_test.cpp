@@ -158,4 +158,15 @@ TEST_F(CharSqlBuildersTest, OnHandByCharacteristicsSumsEachCombination) {
   EXPECT_EQ(items::OpenCharQuery(all.GetSQL())->RecordCount(), 2);
 }
 
+TEST_F(CharSqlBuildersTest, ACharacteristicNameThatIsNoColumnNameNeverReachesTheStatement) {
+  AddItem("PUMP");
+  Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE, FIXED) VALUES ('QTY) FROM ITEM --', 'Bad', 'Text', 'F')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('PUMP', 'QTY) FROM ITEM --', 'F')");
+  core::TSelectBuilder b;
+  EXPECT_THROW(items::BuildItemOnHandSql("PUMP", b), core::EVyxError);
+  items::TItemTransSqlBuilder t;
+  t.ItemCode = "PUMP";
+  EXPECT_THROW(t.GetSQL(), core::EVyxError);
+}
+
 }  // namespace

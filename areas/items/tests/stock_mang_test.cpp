@@ -286,5 +286,20 @@ TEST_F(StockManager, LotSerialPageShowsTheItemsCharacteristicsAndSavesPrintFlags
   EXPECT_FALSE(page->Changed);
 }
 
+TEST_F(StockManager, ClosingTheScreenSavesChangedPrintFlags) {
+  TCharRec rec;
+  rec.Name = "LOT";
+  rec.Caption = "Lot";
+  CreateCharacteristic(rec);
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('PUMP', 'Pump')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX, PRINTCHAR) VALUES ('PUMP', 'LOT', 'F', 'T')");
+  Open();
+  form_->PageControlStocks->UserSelectPage(form_->tsLotSerial);
+  ASSERT_NE(form_->ItemChars, nullptr);
+  form_->ItemChars->ClickPrint();
+  Close();
+  EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE ITEMCODE = 'PUMP'"), "F");
+}
+
 }  // namespace
 }  // namespace items_test
