@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/inventory/item_char_repost.h"
 #include "areas/items/item_commands.h"
+#include "areas/inventory/item_char_repost.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -155,8 +155,8 @@ int MainProgramBody(int argc, char** argv) {
   int status = 1;
   {
     items::InstallItemCommands();
-    inventory::InstallItemCharRepost();
     TScreenMainProgram program(app, screenshot, menuItem);
+    inventory::InstallItemCharRepost();
     try {
       status = program.Run(args);
     } catch (const std::exception& e) {
