@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "areas/inventory/inventory_commands.h"
+#include "areas/inventory/item_char_repost.h"
 #include "areas/items/item_commands.h"
 #include "areas/ledger/ledger_commands.h"
-#include "core/data/ledger/ledger_settings.h"
-#include "core/data/ledger/tax_settings_obj.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
 #include "areas/shell/main_program.h"
 #include "areas/shell/menu_commands.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/ui/grid/form_outputer.h"
@@ -161,6 +162,7 @@ int MainProgramBody(int argc, char** argv) {
     inventory::InstallInventoryCommands();
     ledger::InstallLedgerCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
+    inventory::InstallItemCharRepost();
     try {
       status = program.Run(args);
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "areas/items/base_prices.h"
 #include "areas/items/custom_item_defaults.h"
+#include "areas/items/define_chars.h"
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/menu_commands.h"
@@ -23,6 +24,7 @@ void InstallItemCommands() {
   shell::RegisterMenuCommand("CustomerTypeItemPrice1",
                              std::function<void()>(coreui::ShowCustTypeItemPrices));
   shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
+  shell::RegisterMenuCommand("ItemCharacteristics1", std::function<void()>(ShowDefineChars));
 }
 
 } // namespace items

@@ -1,5 +1,6 @@
 #include "areas/items/stock_mang.h"
 
+#include "areas/items/item_chars_screens.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/user_object.h"
 #include "core/data/settings/decimal_settings.h"
@@ -92,7 +93,9 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   PageControlStocks->OnChanging = [this](ui::TComponent*, bool& allow) {
     // The List page cannot be left without an item to work on.
     if (PageControlStocks->ActivePage() == tsList) allow = qryItemList_->Active() && !qryItemList_->IsEmpty();
+    if (PageControlStocks->ActivePage() == tsLotSerial && ItemChars) allow = allow && ItemChars->SaveIfChanged();
   };
+  PageControlStocks->OnChange = [this](ui::TComponent*) { PageControlStocksChange(); };
 
   pnlListTools = panel(tsList, "pnlListTools", ui::TAlign::alTop, 30);
   btnCustomizeGrid = ui::Create<ui::TButton>(this);
@@ -376,7 +379,19 @@ void TfrmStockManager::btnOutputClick() {
   coreui::ShowGridOutputMenu(Name(), onList ? DBGridItemList : nullptr, btnOutput);
 }
 
+std::string TfrmStockManager::CurrentItemCode() const {
+  return qryItemList_->Active() && !qryItemList_->IsEmpty() ? qryItemList_->FieldByName("ITEMCODE").AsString()
+                                                             : std::string();
+}
+
+void TfrmStockManager::PageControlStocksChange() {
+  if (PageControlStocks->ActivePage() == tsLotSerial)
+    TFrmDisplayItemChars::ShowInPanel(ItemChars, CurrentItemCode(), tsLotSerial);
+  UpdateControls();
+}
+
 void TfrmStockManager::FormClose(ui::TCloseAction& action) {
+  if (ItemChars) ItemChars->SaveIfChanged();
   if (GridLayout && GridLayout->Modified) GridLayout->SaveChanges();
   CriteriaDropDown->GetCritFrame()->SaveStoredCriteria();
   StockItemToShow().clear();

@@ -16,6 +16,8 @@
 
 namespace items {
 
+class TFrmDisplayItemChars;
+
 // The list searches by free text over item ID, description, unit of measure and category after every
 // reset.
 class TItemCritStockMang : public TItemCriteriaObj {
@@ -61,6 +63,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   std::unique_ptr<db::TDataSource> dsItemList;
 
   TfrmDrpDwnItmCritStockMang* CriteriaDropDown = nullptr;
+  TFrmDisplayItemChars* ItemChars = nullptr;  // the Lot/Serial page, made when first shown
   std::vector<TDefaultItemListFld> DefaultListFields;
   std::unique_ptr<core::TGridDeltaProps> GridLayout;
   int ListSortLimit = 0;
@@ -71,6 +74,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   void FormCreate();
   void FormPaint();
   void FormClose(ui::TCloseAction& action);
+  void PageControlStocksChange();
+  std::string CurrentItemCode() const;
   void BuildItemList();
   void RefreshItemList();
   // The search bar's check states and text into the criteria; the list is read again only when that

@@ -46,6 +46,13 @@ CREATE TABLE TASKNOTE (
 );
 CREATE INDEX IX_TASKNOTE_UPPER ON TASKNOTE COMPUTED BY (UPPER(TASKNOTE));
 
+-- Characteristic values required of a bill's component lines; one column per characteristic.
+CREATE TABLE CHARBOM (
+  CHARBOM_ID DOUBLE PRECISION NOT NULL,
+  ITEMCODE VARCHAR(30),
+  CONSTRAINT PK_CHARBOM PRIMARY KEY (CHARBOM_ID)
+);
+
 -- One row per bill of material, of its parent item PITEMCODE. BOM_TYPE B bill, F formula, C custom,
 -- P phantom, S secondary; DEFAULTMETHOD the METHOD of the BOMMASTER row used unless another is chosen.
 -- The keys of a bill's tables are floats drawn from NEXTUNIID.

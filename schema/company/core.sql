@@ -51,6 +51,8 @@ CREATE TABLE SETUP (
   FIXGLDONE CHAR(1) DEFAULT 'T',
   -- 'T': an administrator's login checks for program updates.
   ADMIN_CHECK_UPDATES CHAR(1) DEFAULT 'F',
+  -- 'T': the characteristics of a stock transaction show its average cost.
+  SHOWCHARCOST CHAR(1) DEFAULT 'F',
   -- 'T' when the company uses the tax matrix.
   TAXMATRIX CHAR(1) DEFAULT 'F',
   -- The default purchase tax code; 'T' in USEDIMS shows the length, width and constant of job lines;

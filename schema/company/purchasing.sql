@@ -92,6 +92,15 @@ CREATE TABLE POCHARTEMP (
 );
 CREATE INDEX IX_POCHARTEMP_PONUM ON POCHARTEMP (PONUM);
 
+-- Stock of purchase-order lines being received, before it is posted; one column per characteristic.
+CREATE TABLE ITEMPOTEMP (
+  UNIQU_ DOUBLE PRECISION NOT NULL,
+  ITEMCODE VARCHAR(30),
+  PONUM VARCHAR(20),
+  QTY DOUBLE PRECISION,
+  CONSTRAINT PK_ITEMPOTEMP PRIMARY KEY (UNIQU_)
+);
+
 -- One header row per purchase or subcontract order. STATUS 'Opened', 'Printed', 'Closed' and the like.
 CREATE TABLE PORDER (
   -- The user who created the order.

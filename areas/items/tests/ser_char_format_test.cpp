@@ -55,3 +55,50 @@ TEST(SerCharFormat, FindsTheEntryByItsExactCharacteristicName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SerCharFormat, FormatsPaddedToTheLengthOrUnpaddedWhenTooLong) {
+  struct Case {
+    int length;
+    const char* prefix;
+    double counter;
+    const char* suffix;
+    const char* formatted;
+  } cases[] = {
+      {8, "SN", 42, "", "SN000042"},
+      {4, "AB", 12345, "X", "AB12345X"},
+      {3, "", 7, "", "007"},
+      {5, "A", 1234, "", "A1234"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TSerCharFormat::FormatSerial(c.length, c.prefix, c.counter, c.suffix), c.formatted) << c.formatted;
+}
+
+TEST(SerCharFormat, ValuesOfOneEntryCountOnAndResetToTheLoadedCounter) {
+  TSerCharFormat f = TSerCharFormat::CreateFromValues("PUMP", "Serial", 0, -5, "", "");
+  base::Variant v;
+  ASSERT_TRUE(f.PeekValue("PUMP", v));
+  EXPECT_EQ(v.AsString(), "0000000000");
+  TSerCharFormat g = TSerCharFormat::CreateFromValues("PUMP", "Serial", 8, 42, "SN", "");
+  EXPECT_FALSE(g.PeekValue("VALVE", v));
+  ASSERT_TRUE(g.NextValue("PUMP", v));
+  EXPECT_EQ(v.AsString(), "SN000042");
+  ASSERT_TRUE(g.NextValue("PUMP", v));
+  EXPECT_EQ(v.AsString(), "SN000043");
+  g.ResetCounter("PUMP");
+  ASSERT_TRUE(g.PeekValue("PUMP", v));
+  EXPECT_EQ(v.AsString(), "SN000042");
+  double number = 0;
+  ASSERT_TRUE(TSerCharFormat::ParseSerial("SN000042", g.Entries()[0], number));
+  EXPECT_EQ(number, 42);
+}
+
+TEST(SerCharFormat, TrailingNumbersIncrementAsDecimalText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LOT9", "LOT10"}, {"A009", "A010"}, {"S99999999999", "S100000000000"}, {"99", "100"}, {"LOT", ""}, {"", ""},
+      {"X-0", "X-1"}};
+  for (const auto& [from, to] : cases) EXPECT_EQ(items::IncrementTrailingNumber(from), to) << from;
+}
+
+}  // namespace

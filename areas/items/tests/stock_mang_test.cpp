@@ -1,5 +1,7 @@
 #include "areas/items/stock_mang.h"
 
+#include "areas/items/char_definitions.h"
+#include "areas/items/item_chars_screens.h"
 #include "areas/items/item_commands.h"
 #include "areas/shell/menu_commands.h"
 
@@ -250,6 +252,53 @@ TEST_F(StockManager, ResetThenEnterAppliesTheSearchBarAgain) {
   EXPECT_EQ(form_->edtTextSearch->Text(), "nut");  // the bar keeps what it shows
   form_->edtTextSearch->UserKeyPress(U'\r');
   EXPECT_EQ(form_->qryItemList_->RecordCount(), 1);
+}
+
+TEST_F(StockManager, LotSerialPageShowsTheItemsCharacteristicsAndSavesPrintFlagsOnLeaving) {
+  for (const char* name : {"COLOUR", "LOT"}) {
+    TCharRec rec;
+    rec.Name = name;
+    rec.Caption = std::string(name) + " label";
+    CreateCharacteristic(rec);
+  }
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('PUMP', 'Pump')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX, PRINTCHAR) VALUES ('PUMP', 'LOT', 'F', 'F')");
+  Open();
+  form_->PageControlStocks->UserSelectPage(form_->tsLotSerial);
+  ASSERT_EQ(form_->PageControlStocks->ActivePage(), form_->tsLotSerial);
+  TFrmDisplayItemChars* page = form_->ItemChars;
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Parent(), form_->tsLotSerial);
+  db::TMemData& rows = *page->memList;
+  ASSERT_EQ(rows.RecordCount(), 2);
+  rows.First();
+  EXPECT_EQ(rows.FieldByName("CHARNAME").AsString(), "LOT");  // assigned ones first
+  EXPECT_EQ(rows.FieldByName("MEMBER").AsString(), "T");
+  EXPECT_TRUE(page->btnAdd->Enabled());
+  EXPECT_TRUE(page->btnRemove->Enabled());
+  page->ClickPrint();
+  EXPECT_TRUE(page->Changed);
+  rows.Next();
+  page->ClickPrint();  // an unassigned row has no print flag to change
+  EXPECT_EQ(rows.FieldByName("PRINTCHAR").AsString(), "");
+  form_->PageControlStocks->UserSelectPage(form_->tsDetail);
+  EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE ITEMCODE = 'PUMP' AND UDFNAME = 'LOT'"), "T");
+  EXPECT_FALSE(page->Changed);
+}
+
+TEST_F(StockManager, ClosingTheScreenSavesChangedPrintFlags) {
+  TCharRec rec;
+  rec.Name = "LOT";
+  rec.Caption = "Lot";
+  CreateCharacteristic(rec);
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('PUMP', 'Pump')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX, PRINTCHAR) VALUES ('PUMP', 'LOT', 'F', 'T')");
+  Open();
+  form_->PageControlStocks->UserSelectPage(form_->tsLotSerial);
+  ASSERT_NE(form_->ItemChars, nullptr);
+  form_->ItemChars->ClickPrint();
+  Close();
+  EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE ITEMCODE = 'PUMP'"), "F");
 }
 
 }  // namespace
