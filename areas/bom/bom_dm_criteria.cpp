@@ -36,12 +36,12 @@ void TBomDMCriteria::SetMethodKey(double value) {
   MethodKey = value;
 }
 
-void TBomDMCriteria::SetParentItem(const std::string& code) {
+void TBomDMCriteria::SetParentItem(const std::string &code) {
   ResetForKey();
   ParentItemCode = code;
 }
 
-void TBomDMCriteria::SetSearchText(const std::string& text, bool anyStatus) {
+void TBomDMCriteria::SetSearchText(const std::string &text, bool anyStatus) {
   Reset();
   ItemStatus = anyStatus ? 2 : 0;
   TextSearchChoices = kItemOnly;
@@ -56,12 +56,16 @@ void TBomDMCriteria::ClearKeys() {
 
 void TBomDMCriteria::AddWhere() {
   TBomItemCritObj::AddWhere();
-  auto& b = Builder();
-  if (BomKey > 0) b.AddWhere(BomListName("BOMLNO") + " = " + core::SqlFloat(BomKey));
+  auto &b = Builder();
+  if (BomKey > 0)
+    b.AddWhere(BomListName("BOMLNO") + " = " + core::SqlFloat(BomKey));
   if (MethodKey > 0)
     b.AddWhere(BomListName("BOMLNO") + " = " +
-               core::SqlParenthesize("SELECT MAX(BOMLNO) FROM BOMMASTER WHERE BOMMNO = " + core::SqlFloat(MethodKey)));
-  if (!base::Trim(ParentItemCode).empty()) b.AddWhere(BomListName("PITEMCODE") + " = " + core::SqlStr(ParentItemCode));
+               core::SqlParenthesize(
+                   "SELECT MAX(BOMLNO) FROM BOMMASTER WHERE BOMMNO = " +
+                   core::SqlFloat(MethodKey)));
+  if (!base::Trim(ParentItemCode).empty())
+    b.AddWhere(BomListName("PITEMCODE") + " = " + core::SqlStr(ParentItemCode));
 }
 
-}  // namespace bom
+} // namespace bom

@@ -356,39 +356,43 @@ BEGIN
       ORDER BY BM.PITEMCODE, BM.METHOD, BD.LINNO, BD.BOMDNO
       INTO :LINE_PARENT, :LINE_MNO, :LINE_DNO, :LINE_DEFAULT
   DO BEGIN
-    ANY_PATH = 0;
-    IF (DEPTH < 64 AND POSITION('|' || LINE_PARENT || '|' IN VISITED) = 0) THEN
+    -- A line whose parent is already on the path would close a loop: the path ends below it.
+    IF (POSITION('|' || LINE_PARENT || '|' IN VISITED) = 0) THEN
     BEGIN
-      -- The line opens every path that goes on above its parent.
-      LINE_DUE = 1;
-      FOR SELECT PLEVELS, PITEMCODE, CITEMCODE, BOMMNO, BOMDNO, DEFAULT_METHOD
-          FROM SP_BOM_CHILD_LEVEL_PATHS(:LINE_PARENT, :DEFAULTONLY, :EXCLUDEINACTIVE, :LVL + 1, :DEPTH + 1,
-            :VISITED || :LINE_PARENT || '|')
-          INTO :ROW_LEVEL, :ROW_PARENT, :ROW_CHILD, :ROW_MNO, :ROW_DNO, :ROW_DEFAULT
-      DO BEGIN
-        IF (LINE_DUE = 1) THEN
-        BEGIN
-          PLEVELS = LVL; PITEMCODE = LINE_PARENT; CITEMCODE = ITEM; BOMMNO = LINE_MNO; BOMDNO = LINE_DNO;
-          DEFAULT_METHOD = LINE_DEFAULT;
+      ANY_PATH = 0;
+      IF (DEPTH < 64) THEN
+      BEGIN
+        -- The line opens every path that goes on above its parent.
+        LINE_DUE = 1;
+        FOR SELECT PLEVELS, PITEMCODE, CITEMCODE, BOMMNO, BOMDNO, DEFAULT_METHOD
+            FROM SP_BOM_CHILD_LEVEL_PATHS(:LINE_PARENT, :DEFAULTONLY, :EXCLUDEINACTIVE, :LVL + 1, :DEPTH + 1,
+              :VISITED || :LINE_PARENT || '|')
+            INTO :ROW_LEVEL, :ROW_PARENT, :ROW_CHILD, :ROW_MNO, :ROW_DNO, :ROW_DEFAULT
+        DO BEGIN
+          IF (LINE_DUE = 1) THEN
+          BEGIN
+            PLEVELS = LVL; PITEMCODE = LINE_PARENT; CITEMCODE = ITEM; BOMMNO = LINE_MNO; BOMDNO = LINE_DNO;
+            DEFAULT_METHOD = LINE_DEFAULT;
+            SUSPEND;
+            LINE_DUE = 0;
+          END
+          PLEVELS = ROW_LEVEL; PITEMCODE = ROW_PARENT; CITEMCODE = ROW_CHILD; BOMMNO = ROW_MNO;
+          BOMDNO = ROW_DNO; DEFAULT_METHOD = ROW_DEFAULT;
           SUSPEND;
-          LINE_DUE = 0;
+          ANY_PATH = 1;
+          IF (ROW_PARENT IS NULL) THEN LINE_DUE = 1;
         END
-        PLEVELS = ROW_LEVEL; PITEMCODE = ROW_PARENT; CITEMCODE = ROW_CHILD; BOMMNO = ROW_MNO;
-        BOMDNO = ROW_DNO; DEFAULT_METHOD = ROW_DEFAULT;
-        SUSPEND;
-        ANY_PATH = 1;
-        IF (ROW_PARENT IS NULL) THEN LINE_DUE = 1;
       END
-    END
-    IF (ANY_PATH = 0) THEN
-    BEGIN
-      -- The parent is used nowhere (or the path would loop): it is the top of this path.
-      PLEVELS = LVL; PITEMCODE = LINE_PARENT; CITEMCODE = ITEM; BOMMNO = LINE_MNO; BOMDNO = LINE_DNO;
-      DEFAULT_METHOD = LINE_DEFAULT;
-      SUSPEND;
-      PLEVELS = LVL + 1; PITEMCODE = NULL; CITEMCODE = LINE_PARENT; BOMMNO = NULL; BOMDNO = NULL;
-      DEFAULT_METHOD = NULL;
-      SUSPEND;
+      IF (ANY_PATH = 0) THEN
+      BEGIN
+        -- The parent is used nowhere: it is the top of this path.
+        PLEVELS = LVL; PITEMCODE = LINE_PARENT; CITEMCODE = ITEM; BOMMNO = LINE_MNO; BOMDNO = LINE_DNO;
+        DEFAULT_METHOD = LINE_DEFAULT;
+        SUSPEND;
+        PLEVELS = LVL + 1; PITEMCODE = NULL; CITEMCODE = LINE_PARENT; BOMMNO = NULL; BOMDNO = NULL;
+        DEFAULT_METHOD = NULL;
+        SUSPEND;
+      END
     END
   END
 END^
