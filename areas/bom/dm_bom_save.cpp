@@ -106,6 +106,7 @@ void TDmBom::SaveLevel(L level) {
 
   PostPendingEdits(level);
   statements_.clear();
+  lastStatements_.clear();
   saved_ = 0;
   collected_.clear();
   renamed_.clear();
@@ -160,7 +161,6 @@ void TDmBom::SaveLevel(L level) {
 }
 
 void TDmBom::ExecuteStatements() {
-  lastStatements_.clear();
   db::TDatabase &database = core::getDatabase(&qrySave);
   core::BeginQueryTransaction(&qrySave);
   try {

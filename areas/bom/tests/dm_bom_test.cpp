@@ -279,6 +279,57 @@ TEST_F(DmBomTest, DeletingASavedRevisionDeletesItsChildrenFirstAndAtOnce) {
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS"), 0);
 }
 
+TEST_F(DmBomTest, RowsThatNeverReachedTheDatabaseOrChangedNothingWriteNothing) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  ASSERT_TRUE(dm_->AppendRow(L::blStage));
+  dm_->SetString(L::blStage, "STAGE", "30");
+  dm_->GetDataSet(L::blStage).Post();
+  dm_->DeleteRow(L::blStage);
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC9");
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");  // typed back
+  dm_->GetDataSet(L::blStage).Post();
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
+  dm_->SaveLevel(L::blStage);
+  EXPECT_TRUE(dm_->LastStatements().empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES"), 2);
+  EXPECT_FALSE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
+}
+
+TEST_F(DmBomTest, LoseUndoesTheRevisionRowAndItsPendingChildren) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->SetString(L::blMethod, "DESCRIPT", "Typed");
+  dm_->GetDataSet(L::blMethod).Post();
+  dm_->SetString(L::blStage, "DESCRIPT", "Changed");
+  dm_->GetDataSet(L::blStage).Post();
+  testing_support::TModalScript modal;
+  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& dlg) { dlg.btnLose->Click(); });
+  EXPECT_TRUE(dm_->LocateBom(900002));
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  ASSERT_TRUE(dm_->LocateBom(900001));
+  EXPECT_EQ(dm_->GetString(L::blMethod, "DESCRIPT"), "Rev A");
+  EXPECT_TRUE(dm_->GetDataSet(L::blStage).FieldByName("DESCRIPT").IsNull());
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT IS NOT NULL"), 0);
+}
+
+TEST_F(DmBomTest, RevertingALevelDropsItsStashedChildren) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blTask));
+  dm_->SetString(L::blTask, "DESCRIPT", "Saw again");
+  dm_->GetDataSet(L::blTask).Post();
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  EXPECT_TRUE(dm_->AnyLevelPending(BomLevelBit(L::blTask)));
+  dm_->RevertLevel(L::blStage, 2);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  EXPECT_EQ(dm_->GetString(L::blTask, "DESCRIPT"), "Saw");
+}
+
 TEST_F(DmBomTest, ChangingABillToPhantomResetsTheItemOnce) {
   Bills(1);
   Exec("UPDATE ITEM SET ROL = 5, OMULTI = 4 WHERE ITEMCODE = 'P01'");
