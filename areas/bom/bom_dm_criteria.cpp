@@ -57,15 +57,11 @@ void TBomDMCriteria::ClearKeys() {
 void TBomDMCriteria::AddWhere() {
   TBomItemCritObj::AddWhere();
   auto &b = Builder();
-  if (BomKey > 0)
-    b.AddWhere(BomListName("BOMLNO") + " = " + core::SqlFloat(BomKey));
+  if (BomKey > 0) b.AddWhere(BomListName("BOMLNO") + " = " + core::SqlFloat(BomKey));
   if (MethodKey > 0)
     b.AddWhere(BomListName("BOMLNO") + " = " +
-               core::SqlParenthesize(
-                   "SELECT MAX(BOMLNO) FROM BOMMASTER WHERE BOMMNO = " +
-                   core::SqlFloat(MethodKey)));
-  if (!base::Trim(ParentItemCode).empty())
-    b.AddWhere(BomListName("PITEMCODE") + " = " + core::SqlStr(ParentItemCode));
+               core::SqlParenthesize("SELECT MAX(BOMLNO) FROM BOMMASTER WHERE BOMMNO = " + core::SqlFloat(MethodKey)));
+  if (!base::Trim(ParentItemCode).empty()) b.AddWhere(BomListName("PITEMCODE") + " = " + core::SqlStr(ParentItemCode));
 }
 
-} // namespace bom
+}  // namespace bom

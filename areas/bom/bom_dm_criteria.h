@@ -9,11 +9,11 @@
 namespace bom {
 
 class TBomDMCriteria : public items::TBomItemCritObj {
-public:
+ public:
   TBomDMCriteria();
 
-  double BomKey = 0;    // BOMLNO; 0 no filter
-  double MethodKey = 0; // BOMMNO of a revision whose bill is shown; 0 no filter
+  double BomKey = 0;     // BOMLNO; 0 no filter
+  double MethodKey = 0;  // BOMMNO of a revision whose bill is shown; 0 no filter
   std::string ParentItemCode;
 
   void Reset();
@@ -27,4 +27,4 @@ public:
   void AddWhere() override;
 };
 
-} // namespace bom
+}  // namespace bom

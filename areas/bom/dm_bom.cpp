@@ -37,16 +37,13 @@ struct Busy {
 };
 
 struct ControlsOff {
-  explicit ControlsOff(db::TDataSet &d) : dataSet(d) {
-    dataSet.DisableControls();
-  }
+  explicit ControlsOff(db::TDataSet &d) : dataSet(d) { dataSet.DisableControls(); }
   ~ControlsOff() { dataSet.EnableControls(); }
   db::TDataSet &dataSet;
 };
 
 std::string KeyLiteral(const base::Variant &key) {
-  if (key.Type() == base::VarType::String)
-    return key.AsString(); // an SQL expression (correlated counts)
+  if (key.Type() == base::VarType::String) return key.AsString();  // an SQL expression (correlated counts)
   return core::SqlFloat(key.AsFloat());
 }
 
@@ -55,66 +52,64 @@ void AddRowStateColumns(core::TSelectBuilder &b) {
   b.AddColumnAs("1", kBlobsState);
 }
 
-bool IsStringField(const db::TField &f) {
-  return f.DataType() == db::TFieldType::ftString;
-}
+bool IsStringField(const db::TField &f) { return f.DataType() == db::TFieldType::ftString; }
 
-} // namespace
+}  // namespace
 
 // ---- Creation
 
 TDmBom::TDmBom()
-    : qryBomList("qryBomList"), qryBomMaster("qryBomMaster"),
-      qryBomStage("qryBomStage"), qryBomComponent("qryBomComponent"),
-      qryBomOutput("qryBomOutput"), qryBomStageTask("qryBomStageTask"),
-      qryBomCompRef("qryBomCompRef"), dxmBomList("dxmBomList"),
-      dxmBomMaster("dxmBomMaster"), dxmBomStage("dxmBomStage"),
-      dxmBomComponent("dxmBomComponent"), dxmBomOutput("dxmBomOutput"),
-      dxmBomStageTask("dxmBomStageTask"), dxmBomCompRef("dxmBomCompRef"),
-      dxmBomExtra("dxmBomExtra"), qryBomAncestors("qryBomAncestors"),
-      qryTblFlds("qryTblFlds"), qrySave("qrySave"),
+    : qryBomList("qryBomList"),
+      qryBomMaster("qryBomMaster"),
+      qryBomStage("qryBomStage"),
+      qryBomComponent("qryBomComponent"),
+      qryBomOutput("qryBomOutput"),
+      qryBomStageTask("qryBomStageTask"),
+      qryBomCompRef("qryBomCompRef"),
+      dxmBomList("dxmBomList"),
+      dxmBomMaster("dxmBomMaster"),
+      dxmBomStage("dxmBomStage"),
+      dxmBomComponent("dxmBomComponent"),
+      dxmBomOutput("dxmBomOutput"),
+      dxmBomStageTask("dxmBomStageTask"),
+      dxmBomCompRef("dxmBomCompRef"),
+      dxmBomExtra("dxmBomExtra"),
+      qryBomAncestors("qryBomAncestors"),
+      qryTblFlds("qryTblFlds"),
+      qrySave("qrySave"),
       stash_(std::make_unique<TMethStrmList>()),
       criteria_(std::make_unique<TBomDMCriteria>()) {
   criteria_->BomMethodCritType = 1;
-  MakeLevel(L::blBom, "BOM", "BOMs", qryBomList, dxmBomList, dsBomList,
-            BomLevelBit(L::blMethod), "BOMLIST", "BL", "BOMLNO");
-  MakeLevel(L::blMethod, "Revision", "Revisions", qryBomMaster, dxmBomMaster,
-            dsBomMaster,
-            BomLevelBit(L::blStage) | BomLevelBit(L::blComponent) |
-                BomLevelBit(L::blOutput),
-            "BOMMASTER", "BM", "BOMMNO");
-  MakeLevel(L::blStage, "Sequence", "Routing", qryBomStage, dxmBomStage,
-            dsBomStage, BomLevelBit(L::blTask), "BOMSTAGES", "BS", "STAGEUID");
-  MakeLevel(L::blComponent, "Component", "Components", qryBomComponent,
-            dxmBomComponent, dsBomComponent, BomLevelBit(L::blReference),
-            "BOMDEL", "BI", "BOMDNO");
-  MakeLevel(L::blOutput, "Output", "Outputs", qryBomOutput, dxmBomOutput,
-            dsBomOutput, 0, "BOMDEL", "BO", "BOMDNO");
-  MakeLevel(L::blTask, "Task", "Tasks", qryBomStageTask, dxmBomStageTask,
-            dsBomStageTask, 0, "BOMTASKS", "TSK", "TASKUID");
-  MakeLevel(L::blReference, "Reference", "References", qryBomCompRef,
-            dxmBomCompRef, dsBomCompRef, 0, "BOMREFERENCE", "CPR", "BOMREFNO");
+  MakeLevel(L::blBom, "BOM", "BOMs", qryBomList, dxmBomList, dsBomList, BomLevelBit(L::blMethod), "BOMLIST", "BL",
+            "BOMLNO");
+  MakeLevel(L::blMethod, "Revision", "Revisions", qryBomMaster, dxmBomMaster, dsBomMaster,
+            BomLevelBit(L::blStage) | BomLevelBit(L::blComponent) | BomLevelBit(L::blOutput), "BOMMASTER", "BM",
+            "BOMMNO");
+  MakeLevel(L::blStage, "Sequence", "Routing", qryBomStage, dxmBomStage, dsBomStage, BomLevelBit(L::blTask),
+            "BOMSTAGES", "BS", "STAGEUID");
+  MakeLevel(L::blComponent, "Component", "Components", qryBomComponent, dxmBomComponent, dsBomComponent,
+            BomLevelBit(L::blReference), "BOMDEL", "BI", "BOMDNO");
+  MakeLevel(L::blOutput, "Output", "Outputs", qryBomOutput, dxmBomOutput, dsBomOutput, 0, "BOMDEL", "BO", "BOMDNO");
+  MakeLevel(L::blTask, "Task", "Tasks", qryBomStageTask, dxmBomStageTask, dsBomStageTask, 0, "BOMTASKS", "TSK",
+            "TASKUID");
+  MakeLevel(L::blReference, "Reference", "References", qryBomCompRef, dxmBomCompRef, dsBomCompRef, 0, "BOMREFERENCE",
+            "CPR", "BOMREFNO");
   dxmBomExtra.FieldDefs.Add("PRIMARY_RATIO", db::TFieldType::ftFloat);
   dxmBomExtra.FieldDefs.Add("SECONDARY_RATIO", db::TFieldType::ftFloat);
   dsBomExtra.SetDataSet(&dxmBomExtra);
   qryBomAncestors.SQL.Add("SELECT PITEMCODE, CITEMCODE,PLEVELS");
   qryBomAncestors.SQL.Add("FROM SP_BOM_CHILD_LEVEL(:CITEMCODE, NULL, NULL)");
-  for (db::TQuery *q : {&qryBomAncestors, &qryTblFlds, &qrySave})
-    q->DatabaseName = core::GetDatabaseName();
+  for (db::TQuery *q : {&qryBomAncestors, &qryTblFlds, &qrySave}) q->DatabaseName = core::GetDatabaseName();
   const int size = core::GetVyxSystemSettings().LookupPageSize();
-  if (size > 0)
-    pageSize_ = size;
+  if (size > 0) pageSize_ = size;
 }
 
 TDmBom::~TDmBom() {
-  for (auto &rec : levels_)
-    HookDataSetEvents(*rec.MemData, false);
+  for (auto &rec : levels_) HookDataSetEvents(*rec.MemData, false);
 }
 
-void TDmBom::MakeLevel(L level, const char *name, const char *plural,
-                       db::TQuery &q, db::TMemData &m, db::TDataSource &s,
-                       TBomLevels children, const char *table,
-                       const char *alias, const char *key) {
+void TDmBom::MakeLevel(L level, const char *name, const char *plural, db::TQuery &q, db::TMemData &m,
+                       db::TDataSource &s, TBomLevels children, const char *table, const char *alias, const char *key) {
   TBomDataRec &rec = Level(level);
   rec.Name = name;
   rec.PluralName = plural;
@@ -130,8 +125,7 @@ void TDmBom::MakeLevel(L level, const char *name, const char *plural,
 }
 
 core::TBomSettingsObj &TDmBom::GetBomSettings() {
-  if (!settings_)
-    settings_ = &core::GetBomSettingsInstance();
+  if (!settings_) settings_ = &core::GetBomSettingsInstance();
   return *settings_;
 }
 
@@ -157,15 +151,13 @@ bool TDmBom::LevelOfDataSet(const db::TDataSet *dataSet, L &level) const {
 
 L TDmBom::LevelOf(const db::TDataSet *dataSet) const {
   L level = L::blBom;
-  if (LevelOfDataSet(dataSet, level) || LevelOfQuery(dataSet, level))
-    return level;
+  if (LevelOfDataSet(dataSet, level) || LevelOfQuery(dataSet, level)) return level;
   return L::blBom;
 }
 
 db::TField *TDmBom::GetKeyField(L level) {
   db::TMemData &m = GetDataSet(level);
-  if (!core::DataSetIsOpenWithRecords(m))
-    return nullptr;
+  if (!core::DataSetIsOpenWithRecords(m)) return nullptr;
   return m.FindField(Level(level).KeyField);
 }
 
@@ -175,20 +167,16 @@ double TDmBom::GetKeyValue(L level) {
 }
 
 std::string TDmBom::GetParentKeyName(L level) const {
-  return level == L::blBom ? std::string()
-                           : Level(GetParentLevel(level)).KeyField;
+  return level == L::blBom ? std::string() : Level(GetParentLevel(level)).KeyField;
 }
 
 db::TField *TDmBom::GetParentKeyField(L level) {
   return level == L::blBom ? nullptr : GetKeyField(GetParentLevel(level));
 }
 
-double TDmBom::GetParentKeyValue(L level) {
-  return level == L::blBom ? NoBomKey : GetKeyValue(GetParentLevel(level));
-}
+double TDmBom::GetParentKeyValue(L level) { return level == L::blBom ? NoBomKey : GetKeyValue(GetParentLevel(level)); }
 
-void TDmBom::GetAncestorKeys(L level,
-                             std::array<double, coreui::BomLevelCount> &keys) {
+void TDmBom::GetAncestorKeys(L level, std::array<double, coreui::BomLevelCount> &keys) {
   keys.fill(NoBomKey);
   L l = level;
   while (l != L::blBom) {
@@ -200,21 +188,17 @@ void TDmBom::GetAncestorKeys(L level,
 TBomLevels TDmBom::GetDescendantLevels(L level, bool includeSelf) const {
   TBomLevels result = includeSelf ? BomLevelBit(level) : 0;
   TBdtEnumer e(Level(level).Children);
-  while (e.MoveNext())
-    result |= GetDescendantLevels(e.Current(), true);
+  while (e.MoveNext()) result |= GetDescendantLevels(e.Current(), true);
   return result;
 }
 
 L TDmBom::GetParentLevel(L level) const {
   for (int i = coreui::BomLevelCount - 1; i >= 0; --i)
-    if (HasBomLevel(levels_[static_cast<size_t>(i)].Children, level))
-      return static_cast<L>(i);
+    if (HasBomLevel(levels_[static_cast<size_t>(i)].Children, level)) return static_cast<L>(i);
   return L::blBom;
 }
 
-bool TDmBom::LevelHasRecords(L level) {
-  return core::DataSetIsOpenWithRecords(GetDataSet(level));
-}
+bool TDmBom::LevelHasRecords(L level) { return core::DataSetIsOpenWithRecords(GetDataSet(level)); }
 
 int TDmBom::LevelRecordCount(L level) {
   db::TMemData &m = GetDataSet(level);
@@ -223,29 +207,23 @@ int TDmBom::LevelRecordCount(L level) {
 
 int TDmBom::GetRowState(db::TDataSet &dataSet) {
   db::TField *f = nullptr;
-  if (!core::DataSetIsOpenWithRecords(dataSet) && !dataSet.IsEditing())
-    return 0;
-  if (!core::TryFindField(&dataSet, kRowState, f) || f->IsNull())
-    return 0;
+  if (!core::DataSetIsOpenWithRecords(dataSet) && !dataSet.IsEditing()) return 0;
+  if (!core::TryFindField(&dataSet, kRowState, f) || f->IsNull()) return 0;
   return f->AsInteger();
 }
 
 void TDmBom::SetRowState(db::TDataSet &dataSet, int state) {
-  if (!dataSet.Active() ||
-      (!core::DataSetHasRecords(dataSet) && !dataSet.IsEditing()))
-    return;
+  if (!dataSet.Active() || (!core::DataSetHasRecords(dataSet) && !dataSet.IsEditing())) return;
   core::EditIfNotEditing(dataSet);
   dataSet.FieldByName(kRowState).SetAsInteger(state);
 }
 
 // ---- Field accessors
 
-bool TDmBom::FindLevelField(L level, const std::string &name,
-                            db::TField *&field) {
+bool TDmBom::FindLevelField(L level, const std::string &name, db::TField *&field) {
   field = nullptr;
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing()))
-    return false;
+  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing())) return false;
   field = m.FindField(name);
   return field != nullptr;
 }
@@ -276,46 +254,35 @@ bool TDmBom::FieldHasValue(L level, const std::string &name) {
 }
 void TDmBom::SetFloat(L level, const std::string &name, double value) {
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing()))
-    return;
+  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing())) return;
   core::EditIfNotEditing(m);
   m.FieldByName(name).SetAsFloat(value);
 }
-void TDmBom::SetString(L level, const std::string &name,
-                       const std::string &value) {
+void TDmBom::SetString(L level, const std::string &name, const std::string &value) {
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing()))
-    return;
+  if (!m.Active() || (!core::DataSetHasRecords(m) && !m.IsEditing())) return;
   core::EditIfNotEditing(m);
   m.FieldByName(name).SetAsString(value);
 }
 
-TBomType TDmBom::GetBomType() {
-  return TBomUtils::BomTypeOfCode(GetString(L::blBom, "BOM_TYPE"));
-}
+TBomType TDmBom::GetBomType() { return TBomUtils::BomTypeOfCode(GetString(L::blBom, "BOM_TYPE")); }
 
 TBomMethodStatus TDmBom::GetMethodStatus() {
   return TBomUtils::MethodStatusOfCode(GetString(L::blMethod, "METHOD_STATUS"));
 }
 
-bool TDmBom::IsDefaultMethod() {
-  return LevelHasRecords(L::blMethod) && GetMethod() == GetDefaultMethod();
-}
+bool TDmBom::IsDefaultMethod() { return LevelHasRecords(L::blMethod) && GetMethod() == GetDefaultMethod(); }
 
-bool TDmBom::IsParentItemActive() {
-  return GetString(L::blBom, "ITEMSTATUS") == "Active";
-}
+bool TDmBom::IsParentItemActive() { return GetString(L::blBom, "ITEMSTATUS") == "Active"; }
 
 bool TDmBom::AllBatchSizesAreOne() {
   db::TMemData &m = GetDataSet(L::blMethod);
-  if (!core::DataSetIsOpenWithRecords(m))
-    return true;
+  if (!core::DataSetIsOpenWithRecords(m)) return true;
   Busy busy(*this);
   ControlsOff off(m);
   const db::TBookmark mark = m.GetBookmark();
   bool all = true;
-  for (m.First(); !m.Eof() && all; m.Next())
-    all = m.FieldByName("COMPBATCH").AsFloat() == 1;
+  for (m.First(); !m.Eof() && all; m.Next()) all = m.FieldByName("COMPBATCH").AsFloat() == 1;
   m.GotoBookmark(mark);
   return all;
 }
@@ -340,16 +307,13 @@ std::string TDmBom::BuildBomListSql() {
   b.AddQualifiedColumn(bl, "DESCRIPT");
   b.AddQualifiedColumn(bl, "BOM_TYPE");
   b.AddQualifiedColumnAs(bl, "BOM_TYPE", "OLD_BOM_TYPE");
-  b.AddColumnAs(TBomUtils::BomTypeCaseSql(bl + ".BOM_TYPE", ""),
-                "BOM_TYPE_DESCR");
+  b.AddColumnAs(TBomUtils::BomTypeCaseSql(bl + ".BOM_TYPE", ""), "BOM_TYPE_DESCR");
   b.AddQualifiedColumn(i, "UOM");
   b.AddQualifiedColumnAs(i, "DESCRIPT", "ITEM_DESCRIPT");
   b.AddQualifiedColumn(bl, "DEFAULTMETHOD");
   b.AddQualifiedColumn(bl, "NOTES");
   b.AddQualifiedColumn(bl, "CREATEDATE");
-  b.AddColumnAs("CASE WHEN (" + i +
-                    ".ITEMSTATUS = 'Active') THEN 'T' ELSE 'F' END",
-                "ITEM_ACTIVE");
+  b.AddColumnAs("CASE WHEN (" + i + ".ITEMSTATUS = 'Active') THEN 'T' ELSE 'F' END", "ITEM_ACTIVE");
   b.AddColumnAs(bl + ".PITEMCODE ||' - '|| " + bl + ".DESCRIPT", "BOM_DESCR");
   AddRowStateColumns(b);
   b.AddQualifiedColumn(i, "MAKETOORDER");
@@ -375,67 +339,58 @@ std::string TDmBom::BuildLevelSql(L level, const base::Variant &parentKey) {
   return b.GetSQL();
 }
 
-void TDmBom::AddLevelFrom(L level, const base::Variant &parentKey,
-                          core::TSelectBuilder &b) {
+void TDmBom::AddLevelFrom(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
   const TBomDataRec &rec = Level(level);
   b.AddFrom(rec.TableName, rec.Alias);
   const std::string parentColumn = GetParentKeyName(level);
-  if (!parentColumn.empty())
-    b.AddWhere(rec.Alias + "." + parentColumn + " = " + KeyLiteral(parentKey));
-  if (level == L::blComponent)
-    b.AddWhere("BI.INOUT = 'Input'");
-  if (level == L::blOutput)
-    b.AddWhere("BO.INOUT = 'Output'");
+  if (!parentColumn.empty()) b.AddWhere(rec.Alias + "." + parentColumn + " = " + KeyLiteral(parentKey));
+  if (level == L::blComponent) b.AddWhere("BI.INOUT = 'Input'");
+  if (level == L::blOutput) b.AddWhere("BO.INOUT = 'Output'");
 }
 
-void TDmBom::BaseSelect(L level, const base::Variant &parentKey,
-                        core::TSelectBuilder &b) {
+void TDmBom::BaseSelect(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
   AddLevelFrom(level, parentKey, b);
 }
 
-void TDmBom::FullSelect(L level, const base::Variant &parentKey,
-                        core::TSelectBuilder &b) {
+void TDmBom::FullSelect(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
   switch (level) {
-  case L::blBom:
-    b.SetFromText("");
-    break;
-  case L::blMethod:
-    BuildMethodSql(parentKey, b);
-    break;
-  case L::blStage:
-    BuildStageSql(parentKey, b);
-    break;
-  case L::blComponent:
-    BuildComponentSql(parentKey, b);
-    break;
-  case L::blOutput:
-    BuildOutputSql(parentKey, b);
-    break;
-  case L::blTask:
-    BuildTaskSql(parentKey, b);
-    break;
-  case L::blReference:
-    BuildReferenceSql(parentKey, b);
-    break;
+    case L::blBom:
+      b.SetFromText("");
+      break;
+    case L::blMethod:
+      BuildMethodSql(parentKey, b);
+      break;
+    case L::blStage:
+      BuildStageSql(parentKey, b);
+      break;
+    case L::blComponent:
+      BuildComponentSql(parentKey, b);
+      break;
+    case L::blOutput:
+      BuildOutputSql(parentKey, b);
+      break;
+    case L::blTask:
+      BuildTaskSql(parentKey, b);
+      break;
+    case L::blReference:
+      BuildReferenceSql(parentKey, b);
+      break;
   }
 }
 
-void TDmBom::AddMethodJoins(const base::Variant &parentKey,
-                            core::TSelectBuilder &b) {
+void TDmBom::AddMethodJoins(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blMethod, parentKey, b);
   b.AddJoin("BOMLIST BL", "BM.BOMLNO = BL.BOMLNO", "JOIN");
   b.AddJoin("ITEM I", "BM.PITEMCODE = I.ITEMCODE", "JOIN");
   b.AddJoin("BOMMDTYPE M", "BM.METHOD = M.METHOD", "LEFT JOIN");
 }
 
-void TDmBom::AddOutputTables(const base::Variant &parentKey,
-                             core::TSelectBuilder &b) {
+void TDmBom::AddOutputTables(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blOutput, parentKey, b);
   b.AddJoin("ITEM I2", "BO.CITEMCODE = I2.ITEMCODE", "LEFT JOIN");
 }
 
-void TDmBom::AddChildCountColumn(const std::string &columnAlias, L level,
-                                 core::TSelectBuilder &b) {
+void TDmBom::AddChildCountColumn(const std::string &columnAlias, L level, core::TSelectBuilder &b) {
   core::TSelectBuilder count;
   if (level == L::blOutput)
     AddOutputTables(std::string("BM.BOMMNO"), count);
@@ -445,88 +400,70 @@ void TDmBom::AddChildCountColumn(const std::string &columnAlias, L level,
   b.AddColumnAs(core::SqlParenthesize(count.GetSQL()), columnAlias);
 }
 
-void TDmBom::BuildMethodSql(const base::Variant &parentKey,
-                            core::TSelectBuilder &b) {
+void TDmBom::BuildMethodSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   AddMethodJoins(parentKey, b);
-  for (const char *c : {"BOMLNO", "PITEMCODE", "BOMMNO", "METHOD"})
-    b.AddQualifiedColumn("BM", c);
+  for (const char *c : {"BOMLNO", "PITEMCODE", "BOMMNO", "METHOD"}) b.AddQualifiedColumn("BM", c);
   b.AddColumnAs("M.DESCRIPT", "METHOD_DESCRIPT");
   b.AddQualifiedColumn("BM", "METHOD_STATUS");
-  b.AddColumnAs(TBomUtils::GetMethodStatusSql("BL", "BM"),
-                "METH_STAT_CUR_DESCR");
+  b.AddColumnAs(TBomUtils::GetMethodStatusSql("BL", "BM"), "METH_STAT_CUR_DESCR");
   b.AddQualifiedColumn("BM", "COMPBATCH");
   b.AddQualifiedColumn("I", "UOM");
-  for (const char *c : {"DESCRIPT", "CONVERTDATE", "STATUS_DT", "NOTES"})
-    b.AddQualifiedColumn("BM", c);
-  b.AddColumnAs("CASE WHEN BM.METHOD = BL.DEFAULTMETHOD THEN 'T' ELSE 'F' END",
-                "METHOD_IS_DEFAULT");
-  b.AddColumnAs(
-      "(SELECT MAX(UNIID) FROM OPERATIONBOM WHERE BM.BOMMNO = BOMMNO)",
-      "METH_OP_UNIID");
+  for (const char *c : {"DESCRIPT", "CONVERTDATE", "STATUS_DT", "NOTES"}) b.AddQualifiedColumn("BM", c);
+  b.AddColumnAs("CASE WHEN BM.METHOD = BL.DEFAULTMETHOD THEN 'T' ELSE 'F' END", "METHOD_IS_DEFAULT");
+  b.AddColumnAs("(SELECT MAX(UNIID) FROM OPERATIONBOM WHERE BM.BOMMNO = BOMMNO)", "METH_OP_UNIID");
   AddChildCountColumn("STAGE_COUNT", L::blStage, b);
   AddChildCountColumn("COMPONENT_COUNT", L::blComponent, b);
   AddChildCountColumn("OUTPUT_COUNT", L::blOutput, b);
   AddRowStateColumns(b);
   b.AddOrderBy("CASE BM.METHOD WHEN BL.DEFAULTMETHOD THEN 0 ELSE 1 END");
-  b.AddOrderBy("CASE BM.METHOD_STATUS WHEN 'C' THEN 1 WHEN 'P' THEN 2 WHEN 'A' "
-               "THEN 3 ELSE 4 END");
+  b.AddOrderBy(
+      "CASE BM.METHOD_STATUS WHEN 'C' THEN 1 WHEN 'P' THEN 2 WHEN 'A' "
+      "THEN 3 ELSE 4 END");
   b.AddOrderBy("BM.METHOD");
 }
 
-void TDmBom::AddParentBomColumns(const std::string &methodKeyColumn,
-                                 core::TSelectBuilder &b) {
+void TDmBom::AddParentBomColumns(const std::string &methodKeyColumn, core::TSelectBuilder &b) {
   b.AddQualifiedColumn("BLP", "PITEMCODE");
   b.AddQualifiedColumn("BMP", "METHOD");
   b.AddColumnAs("BLP.DESCRIPT", "BOM_DESCR");
-  b.AddColumnAs(core::SqlConcatWithSeparator(
-                    {"BLP.PITEMCODE", "BMP.METHOD", "BLP.DESCRIPT"}, "' - '"),
+  b.AddColumnAs(core::SqlConcatWithSeparator({"BLP.PITEMCODE", "BMP.METHOD", "BLP.DESCRIPT"}, "' - '"),
                 "BOM_METH_DESCR");
   b.AddJoin("BOMMASTER BMP", methodKeyColumn + " = BMP.BOMMNO", "LEFT JOIN");
   b.AddJoin("BOMLIST BLP", "BMP.BOMLNO = BLP.BOMLNO", "LEFT JOIN");
 }
 
-void TDmBom::BuildStageSql(const base::Variant &parentKey,
-                           core::TSelectBuilder &b) {
+void TDmBom::BuildStageSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blStage, parentKey, b);
   AddParentBomColumns("BS.BOMMNO", b);
-  for (const char *c : {"BOMMNO", "STAGEUID", "STAGE"})
-    b.AddQualifiedColumn("BS", c);
+  for (const char *c : {"BOMMNO", "STAGEUID", "STAGE"}) b.AddQualifiedColumn("BS", c);
   b.AddQualifiedColumnAs("BS", "STAGE", "OLD_STAGE");
-  for (const char *c : {"DESCRIPT", "ISOUTSIDE", "WORKCENTERNAME", "PROCESS_ID",
-                        "MACHINESID", "SETUPHOURS", "PARTSHOUR"})
+  for (const char *c :
+       {"DESCRIPT", "ISOUTSIDE", "WORKCENTERNAME", "PROCESS_ID", "MACHINESID", "SETUPHOURS", "PARTSHOUR"})
     b.AddQualifiedColumn("BS", c);
   b.AddColumnAs("COALESCE((1 / NULLIF(PARTSHOUR,0)),0)", "HOURSPART");
-  for (const char *c : {"UTILIZATION", "QTYDAYS", "BACKFLUSH"})
-    b.AddQualifiedColumn("BS", c);
-  b.AddColumnAs("CASE BS.BACKFLUSH WHEN 'T' THEN 'Standard' ELSE 'Actual' END",
-                "BACKFLUSHOFTHEDAY");
-  for (const char *c : {"NOTES", "SUPPNAME", "SUPPPRICE", "SUPPUOM",
-                        "SUPPMULTIPLIER", "COST", "LEADTIME", "PONOTES"})
+  for (const char *c : {"UTILIZATION", "QTYDAYS", "BACKFLUSH"}) b.AddQualifiedColumn("BS", c);
+  b.AddColumnAs("CASE BS.BACKFLUSH WHEN 'T' THEN 'Standard' ELSE 'Actual' END", "BACKFLUSHOFTHEDAY");
+  for (const char *c : {"NOTES", "SUPPNAME", "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME", "PONOTES"})
     b.AddQualifiedColumn("BS", c);
   AddRowStateColumns(b);
   b.AddOrderBy("BS.STAGE");
 }
 
-void TDmBom::BuildComponentSql(const base::Variant &parentKey,
-                               core::TSelectBuilder &b) {
+void TDmBom::BuildComponentSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blComponent, parentKey, b);
   b.AddJoin("ITEM I2", "BI.CITEMCODE = I2.ITEMCODE", "LEFT JOIN");
   b.AddJoin("DESCRIPT D", "BI.CITEMCODE = D.ID", "LEFT JOIN");
   b.AddJoin("BOMLIST BL", "BI.CITEMCODE = BL.PITEMCODE", "LEFT JOIN");
-  b.AddJoin("BOMSTAGES BS", "BI.BOMMNO = BS.BOMMNO AND BI.STAGEID = BS.STAGE",
-            "LEFT JOIN");
+  b.AddJoin("BOMSTAGES BS", "BI.BOMMNO = BS.BOMMNO AND BI.STAGEID = BS.STAGE", "LEFT JOIN");
   AddParentBomColumns("BI.BOMMNO", b);
-  for (const char *c : {"BOMMNO", "BOMDNO", "PITEMCODE", "METHOD", "STAGEID"})
-    b.AddQualifiedColumn("BI", c);
+  for (const char *c : {"BOMMNO", "BOMDNO", "PITEMCODE", "METHOD", "STAGEID"}) b.AddQualifiedColumn("BI", c);
   b.AddColumnAs("BS.WORKCENTERNAME", "STAGEWC");
-  for (const char *c : {"INOUT", "LINNO", "INVTYPE", "CITEMCODE", "DESCRIPT"})
-    b.AddQualifiedColumn("BI", c);
+  for (const char *c : {"INOUT", "LINNO", "INVTYPE", "CITEMCODE", "DESCRIPT"}) b.AddQualifiedColumn("BI", c);
   b.AddColumnAs("COALESCE(I2.DESCRIPT, D.DESCRIPT)", "COMPONENT_DESCRIPT");
   b.AddQualifiedColumn("BI", "USAGE");
   b.AddColumnAs("COALESCE(I2.UOM, D.UNIT)", "UOM");
   b.AddQualifiedColumn("I2", "MORP");
-  for (const char *c : {"DESCTYPE", "FIXORVAR", "SCRPERCE", "NOTES", "FORMULA"})
-    b.AddQualifiedColumn("BI", c);
+  for (const char *c : {"DESCTYPE", "FIXORVAR", "SCRPERCE", "NOTES", "FORMULA"}) b.AddQualifiedColumn("BI", c);
   b.AddColumnAs("COALESCE(BI.FORMUNOTZERO, 'F')", "FORMUNOTZERO");
   b.AddColumnAs("BL.BOMLNO", "SUB_BOMLNO");
   b.AddColumnAs("BL.BOM_TYPE", "SUB_BOM_TYPE");
@@ -536,12 +473,11 @@ void TDmBom::BuildComponentSql(const base::Variant &parentKey,
   b.AddOrderBy("BI.LINNO");
 }
 
-void TDmBom::BuildOutputSql(const base::Variant &parentKey,
-                            core::TSelectBuilder &b) {
+void TDmBom::BuildOutputSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   AddOutputTables(parentKey, b);
   AddParentBomColumns("BO.BOMMNO", b);
-  for (const char *c : {"BOMMNO", "BOMDNO", "PITEMCODE", "CITEMCODE", "INOUT",
-                        "LINNO", "INVTYPE", "DESCTYPE", "FIXORVAR"})
+  for (const char *c :
+       {"BOMMNO", "BOMDNO", "PITEMCODE", "CITEMCODE", "INOUT", "LINNO", "INVTYPE", "DESCTYPE", "FIXORVAR"})
     b.AddQualifiedColumn("BO", c);
   b.AddColumnAs("I2.DESCRIPT", "ITEM_DESCRIPT");
   b.AddQualifiedColumn("BO", "USAGE");
@@ -556,160 +492,127 @@ void TDmBom::BuildOutputSql(const base::Variant &parentKey,
   b.AddColumnAs("cast(0 as integer)", "STAGEID_UPDATED");
 }
 
-void TDmBom::BuildTaskSql(const base::Variant &parentKey,
-                          core::TSelectBuilder &b) {
+void TDmBom::BuildTaskSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blTask, parentKey, b);
-  for (const char *c :
-       {"STAGEUID", "TASKUID", "TASKNO", "TASKTYPE", "DESCRIPT", "NOTES"})
-    b.AddColumn(c);
+  for (const char *c : {"STAGEUID", "TASKUID", "TASKNO", "TASKTYPE", "DESCRIPT", "NOTES"}) b.AddColumn(c);
   AddRowStateColumns(b);
   b.AddOrderBy("TASKNO");
 }
 
-void TDmBom::BuildReferenceSql(const base::Variant &parentKey,
-                               core::TSelectBuilder &b) {
+void TDmBom::BuildReferenceSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blReference, parentKey, b);
-  for (const char *c : {"BOMDNO", "BOMREFNO", "REFERENCEID", "QTY"})
-    b.AddColumn(c);
+  for (const char *c : {"BOMDNO", "BOMREFNO", "REFERENCEID", "QTY"}) b.AddColumn(c);
   AddRowStateColumns(b);
   b.AddOrderBy("REFERENCEID");
 }
 
 // ---- Grid columns
 
-coreui::TGridColDef *TDmBom::AddLevelColumn(coreui::TGridColDefs &defs, L level,
-                                            bool visible,
+coreui::TGridColDef *TDmBom::AddLevelColumn(coreui::TGridColDefs &defs, L level, bool visible,
                                             const std::string &fieldName) {
   std::string caption = TBomUtils::GetFieldCaption(level, fieldName);
-  if (caption.empty())
-    caption = fieldName;
+  if (caption.empty()) caption = fieldName;
   return defs.AddColumnWithVisibility(fieldName, caption, visible);
 }
 
 namespace {
 // Columns by name; a leading "-" hides the column.
-void AddColumns(TDmBom &m, coreui::TGridColDefs &defs, L level,
-                std::initializer_list<const char *> names) {
+void AddColumns(TDmBom &m, coreui::TGridColDefs &defs, L level, std::initializer_list<const char *> names) {
   for (const char *n : names) {
     const bool hidden = n[0] == '-';
     m.AddLevelColumn(defs, level, !hidden, hidden ? n + 1 : n);
   }
 }
-} // namespace
+}  // namespace
 
-void TDmBom::DefineBomColumns(coreui::TGridColDefs &defs,
-                              core::TBomSettingsObj *) {
-  AddColumns(*this, defs, L::blBom,
-             {"-BOMLNO", "PITEMCODE", "-BOM_TYPE", "BOM_TYPE_DESCR",
-              "ITEM_DESCRIPT", "UOM", "DEFAULTMETHOD", "CREATEDATE"});
+void TDmBom::DefineBomColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
+  AddColumns(
+      *this, defs, L::blBom,
+      {"-BOMLNO", "PITEMCODE", "-BOM_TYPE", "BOM_TYPE_DESCR", "ITEM_DESCRIPT", "UOM", "DEFAULTMETHOD", "CREATEDATE"});
   defs.AddColumn("MAKETOORDER", "CTO")->SetTFBoolean(true);
   defs.AddColumn("CATEGORY", "Item Category");
   defs.AddColumn("STDCOSTQTY", "Run Size");
   defs.AddColumn("ITEMSTATUS", "Item Status");
 }
 
-void TDmBom::DefineMethodColumns(coreui::TGridColDefs &defs,
-                                 core::TBomSettingsObj *) {
+void TDmBom::DefineMethodColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
   AddColumns(*this, defs, L::blMethod,
-             {"-BOMLNO", "-PITEMCODE", "-BOMMNO", "METHOD", "DESCRIPT", "UOM",
-              "-METHOD_STATUS", "METH_STAT_CUR_DESCR", "COMPBATCH",
-              "CONVERTDATE", "STATUS_DT"});
-  AddVisibleLevelColumn(defs, L::blMethod, "METHOD_IS_DEFAULT")
-      ->SetTFBoolean(true);
+             {"-BOMLNO", "-PITEMCODE", "-BOMMNO", "METHOD", "DESCRIPT", "UOM", "-METHOD_STATUS", "METH_STAT_CUR_DESCR",
+              "COMPBATCH", "CONVERTDATE", "STATUS_DT"});
+  AddVisibleLevelColumn(defs, L::blMethod, "METHOD_IS_DEFAULT")->SetTFBoolean(true);
 }
 
-void TDmBom::DefineStageColumns(coreui::TGridColDefs &defs,
-                                core::TBomSettingsObj *) {
+void TDmBom::DefineStageColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
   AddColumns(*this, defs, L::blStage,
-             {"-BOMMNO", "-STAGEUID", "STAGE", "PROCESS_ID", "DESCRIPT",
-              "WORKCENTERNAME", "MACHINESID"});
+             {"-BOMMNO", "-STAGEUID", "STAGE", "PROCESS_ID", "DESCRIPT", "WORKCENTERNAME", "MACHINESID"});
   AddVisibleLevelColumn(defs, L::blStage, "ISOUTSIDE")->SetTFBoolean(true);
   AddColumns(*this, defs, L::blStage,
-             {"SETUPHOURS", "UTILIZATION", "PARTSHOUR", "HOURSPART",
-              "-BACKFLUSH", "BACKFLUSHOFTHEDAY", "QTYDAYS", "SUPPNAME",
-              "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME",
-              "-NOTES"});
+             {"SETUPHOURS", "UTILIZATION", "PARTSHOUR", "HOURSPART", "-BACKFLUSH", "BACKFLUSHOFTHEDAY", "QTYDAYS",
+              "SUPPNAME", "SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER", "COST", "LEADTIME", "-NOTES"});
 }
 
-void TDmBom::DefineComponentColumns(coreui::TGridColDefs &defs,
-                                    core::TBomSettingsObj *) {
+void TDmBom::DefineComponentColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
   AddColumns(*this, defs, L::blComponent,
-             {"-BOMMNO", "-BOMDNO", "-PITEMCODE", "-METHOD", "LINNO", "STAGEID",
-              "STAGEWC", "INVTYPE", "CITEMCODE", "COMPONENT_DESCRIPT", "USAGE",
-              "UOM"});
-  AddVisibleLevelColumn(defs, L::blComponent, "FIXORVAR")
-      ->SetCheckValues("F", "V");
-  AddColumns(
-      *this, defs, L::blComponent,
-      {"SCRPERCE", "-MORP", "-SUB_BOMLNO", "-NOTES", "-STAGEID_UPDATED"});
+             {"-BOMMNO", "-BOMDNO", "-PITEMCODE", "-METHOD", "LINNO", "STAGEID", "STAGEWC", "INVTYPE", "CITEMCODE",
+              "COMPONENT_DESCRIPT", "USAGE", "UOM"});
+  AddVisibleLevelColumn(defs, L::blComponent, "FIXORVAR")->SetCheckValues("F", "V");
+  AddColumns(*this, defs, L::blComponent, {"SCRPERCE", "-MORP", "-SUB_BOMLNO", "-NOTES", "-STAGEID_UPDATED"});
 }
 
-void TDmBom::DefineOutputColumns(coreui::TGridColDefs &defs,
-                                 core::TBomSettingsObj *) {
+void TDmBom::DefineOutputColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
   AddColumns(*this, defs, L::blOutput,
-             {"-BOMMNO", "-BOMDNO", "-PITEMCODE", "CITEMCODE", "ITEM_DESCRIPT",
-              "USAGE", "UOM", "COSTRATIO", "-STAGEID_UPDATED"});
+             {"-BOMMNO", "-BOMDNO", "-PITEMCODE", "CITEMCODE", "ITEM_DESCRIPT", "USAGE", "UOM", "COSTRATIO",
+              "-STAGEID_UPDATED"});
 }
 
-void TDmBom::DefineTaskColumns(coreui::TGridColDefs &defs,
-                               core::TBomSettingsObj *) {
-  AddColumns(*this, defs, L::blTask,
-             {"-STAGEUID", "-TASKUID", "TASKNO", "TASKTYPE", "DESCRIPT"});
+void TDmBom::DefineTaskColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
+  AddColumns(*this, defs, L::blTask, {"-STAGEUID", "-TASKUID", "TASKNO", "TASKTYPE", "DESCRIPT"});
 }
 
-void TDmBom::DefineReferenceColumns(coreui::TGridColDefs &defs,
-                                    core::TBomSettingsObj *) {
-  AddColumns(*this, defs, L::blReference,
-             {"-BOMDNO", "-BOMREFNO", "REFERENCEID", "QTY"});
+void TDmBom::DefineReferenceColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *) {
+  AddColumns(*this, defs, L::blReference, {"-BOMDNO", "-BOMREFNO", "REFERENCEID", "QTY"});
 }
 
-void TDmBom::DefineLevelColumns(L level, coreui::TGridColDefs *defs,
-                                core::TBomSettingsObj *settings) {
-  if (!defs)
-    return;
+void TDmBom::DefineLevelColumns(L level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings) {
+  if (!defs) return;
   switch (level) {
-  case L::blBom:
-    DefineBomColumns(*defs, settings);
-    break;
-  case L::blMethod:
-    DefineMethodColumns(*defs, settings);
-    break;
-  case L::blStage:
-    DefineStageColumns(*defs, settings);
-    break;
-  case L::blComponent:
-    DefineComponentColumns(*defs, settings);
-    break;
-  case L::blOutput:
-    DefineOutputColumns(*defs, settings);
-    break;
-  case L::blTask:
-    DefineTaskColumns(*defs, settings);
-    break;
-  case L::blReference:
-    DefineReferenceColumns(*defs, settings);
-    break;
+    case L::blBom:
+      DefineBomColumns(*defs, settings);
+      break;
+    case L::blMethod:
+      DefineMethodColumns(*defs, settings);
+      break;
+    case L::blStage:
+      DefineStageColumns(*defs, settings);
+      break;
+    case L::blComponent:
+      DefineComponentColumns(*defs, settings);
+      break;
+    case L::blOutput:
+      DefineOutputColumns(*defs, settings);
+      break;
+    case L::blTask:
+      DefineTaskColumns(*defs, settings);
+      break;
+    case L::blReference:
+      DefineReferenceColumns(*defs, settings);
+      break;
   }
   defs->KeyFieldName = Level(level).KeyField;
 }
 
-void TDmBom::SetupLevelGrid(L level, coreui::TGridColDefs *defs,
-                            core::TBomSettingsObj *settings,
-                            ui::TDBGrid &grid) {
-  if (!defs)
-    return;
+void TDmBom::SetupLevelGrid(L level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings, ui::TDBGrid &grid) {
+  if (!defs) return;
   // The definitions have no way to be emptied: a set already filled is applied
   // as it stands.
-  if (defs->Count() == 0)
-    DefineLevelColumns(level, defs, settings);
+  if (defs->Count() == 0) DefineLevelColumns(level, defs, settings);
   defs->ApplyToGrid(&GetDataSet(level), grid);
 }
 
 // ---- Loading
 
 int TDmBom::LoadBoms() {
-  total_ =
-      static_cast<int>(SelectFloatField(BuildBomCountSql(), "RECORDCOUNT"));
+  total_ = static_cast<int>(SelectFloatField(BuildBomCountSql(), "RECORDCOUNT"));
   {
     Busy busy(*this);
     qryBomList.Close();
@@ -734,8 +637,7 @@ void TDmBom::CloseBoms() {
 }
 
 bool TDmBom::LoadMoreBoms() {
-  if (!HasMoreBoms() || AskSavePending(L::blBom, "Reload", 0) == ui::mrCancel)
-    return false;
+  if (!HasMoreBoms() || AskSavePending(L::blBom, "Reload", 0) == ui::mrCancel) return false;
   {
     Busy busy(*this);
     const double key = GetBomKey();
@@ -751,9 +653,7 @@ bool TDmBom::LoadMoreBoms() {
   return true;
 }
 
-void TDmBom::OpenBoms() {
-  ActivateLevels(BomLevelBit(L::blBom) | BomLevelBit(L::blMethod));
-}
+void TDmBom::OpenBoms() { ActivateLevels(BomLevelBit(L::blBom) | BomLevelBit(L::blMethod)); }
 
 void TDmBom::ActivateLevel(L level) { ActivateLevels(BomLevelBit(level)); }
 
@@ -761,15 +661,13 @@ void TDmBom::ActivateLevels(TBomLevels levels) {
   TBdtEnumer e(levels);
   while (e.MoveNext()) {
     const L level = e.Current();
-    if (HasBomLevel(active_, level))
-      continue;
+    if (HasBomLevel(active_, level)) continue;
     active_ |= BomLevelBit(level);
     if (level == L::blBom)
       LoadBoms();
     else
       LoadLevel(level);
-    if (OnLevelActiveChange)
-      OnLevelActiveChange(*this, level, true);
+    if (OnLevelActiveChange) OnLevelActiveChange(*this, level, true);
   }
 }
 
@@ -779,15 +677,12 @@ void TDmBom::DeactivateLevels(TBomLevels levels) {
   TBdtEnumer e(levels);
   while (e.MoveNext()) {
     const L level = e.Current();
-    if (!HasBomLevel(active_, level))
-      continue;
+    if (!HasBomLevel(active_, level)) continue;
     active_ &= ~BomLevelBit(level);
     GetQuery(level).Close();
     GetDataSet(level).Close();
-    if (level == L::blBom)
-      dxmBomExtra.Close();
-    if (OnLevelActiveChange)
-      OnLevelActiveChange(*this, level, false);
+    if (level == L::blBom) dxmBomExtra.Close();
+    if (OnLevelActiveChange) OnLevelActiveChange(*this, level, false);
   }
 }
 
@@ -804,8 +699,7 @@ void TDmBom::SetActiveLevels(TBomLevels levels) {
 double TDmBom::PathKey(L level) {
   const double key = GetKeyValue(level);
   for (const auto &[from, old] : renamed_)
-    if (from.first == static_cast<int>(level) && from.second == key)
-      return old;
+    if (from.first == static_cast<int>(level) && from.second == key) return old;
   return key;
 }
 
@@ -813,14 +707,12 @@ TBomStrmObj *TDmBom::CurrentLevelStash(L level) {
   // The stash of a task or reference level under the current parent path.
   if (level == L::blTask) {
     TTaskStrmObj *node = nullptr;
-    stash_->FindTaskStash(PathKey(L::blStage), PathKey(L::blMethod),
-                          PathKey(L::blBom), node);
+    stash_->FindTaskStash(PathKey(L::blStage), PathKey(L::blMethod), PathKey(L::blBom), node);
     return node;
   }
   if (level == L::blReference) {
     TRefStrmObj *node = nullptr;
-    stash_->FindReferenceStash(PathKey(L::blComponent), PathKey(L::blMethod),
-                               PathKey(L::blBom), node);
+    stash_->FindReferenceStash(PathKey(L::blComponent), PathKey(L::blMethod), PathKey(L::blBom), node);
     return node;
   }
   return nullptr;
@@ -828,41 +720,38 @@ TBomStrmObj *TDmBom::CurrentLevelStash(L level) {
 
 TBomStrmObj *TDmBom::FindChildStash(L child, double parentKey) {
   switch (child) {
-  case L::blMethod: {
-    TMethStrmObj *n = nullptr;
-    stash_->FindBomStash(parentKey, n);
-    return n;
-  }
-  case L::blStage: {
-    TStageStrmObj *n = nullptr;
-    stash_->FindStageStash(parentKey, PathKey(L::blBom), n);
-    return n;
-  }
-  case L::blComponent: {
-    TCompStrmObj *n = nullptr;
-    stash_->FindComponentStash(parentKey, PathKey(L::blBom), n);
-    return n;
-  }
-  case L::blTask: {
-    TTaskStrmObj *n = nullptr;
-    stash_->FindTaskStash(parentKey, PathKey(L::blMethod), PathKey(L::blBom),
-                          n);
-    return n;
-  }
-  case L::blReference: {
-    TRefStrmObj *n = nullptr;
-    stash_->FindReferenceStash(parentKey, PathKey(L::blMethod),
-                               PathKey(L::blBom), n);
-    return n;
-  }
-  default:
-    return nullptr;
+    case L::blMethod: {
+      TMethStrmObj *n = nullptr;
+      stash_->FindBomStash(parentKey, n);
+      return n;
+    }
+    case L::blStage: {
+      TStageStrmObj *n = nullptr;
+      stash_->FindStageStash(parentKey, PathKey(L::blBom), n);
+      return n;
+    }
+    case L::blComponent: {
+      TCompStrmObj *n = nullptr;
+      stash_->FindComponentStash(parentKey, PathKey(L::blBom), n);
+      return n;
+    }
+    case L::blTask: {
+      TTaskStrmObj *n = nullptr;
+      stash_->FindTaskStash(parentKey, PathKey(L::blMethod), PathKey(L::blBom), n);
+      return n;
+    }
+    case L::blReference: {
+      TRefStrmObj *n = nullptr;
+      stash_->FindReferenceStash(parentKey, PathKey(L::blMethod), PathKey(L::blBom), n);
+      return n;
+    }
+    default:
+      return nullptr;
   }
 }
 
 int TDmBom::LoadLevel(L level) {
-  if (!IsIdle() || !HasBomLevel(active_, level))
-    return -1;
+  if (!IsIdle() || !HasBomLevel(active_, level)) return -1;
   int count = 0;
   {
     Busy busy(*this);
@@ -875,8 +764,7 @@ int TDmBom::LoadLevel(L level) {
       FillLevel(level, stash);
     } else {
       const double parentKey = GetParentKeyValue(level);
-      if (parentKey == NoBomKey)
-        return 0;
+      if (parentKey == NoBomKey) return 0;
       q.Close();
       q.SQL = BuildLevelSql(level, parentKey);
       q.Open();
@@ -884,8 +772,7 @@ int TDmBom::LoadLevel(L level) {
     }
     count = GetDataSet(level).RecordCount();
   }
-  if (level == L::blOutput)
-    RecalcCostRatios();
+  if (level == L::blOutput) RecalcCostRatios();
   LevelScrolled(level);
   return count;
 }
@@ -900,19 +787,17 @@ void TDmBom::FillLevel(L level, TBomStrmObj *stash) {
   if (stash) {
     m.CopyStructure(q);
     m.Open();
-    stash->Restore(m); // the stash is gone afterwards
+    stash->Restore(m);  // the stash is gone afterwards
     AddPendingLevel(level);
   } else {
     CopyToMemData(q, m, {}, &GetDataSource(level));
   }
-  if (!m.Active())
-    m.Open();
+  if (!m.Active()) m.Open();
   SetDeletedFilter(m, true);
   HookDataSetEvents(m, true);
   HookLevelFields(level);
   m.First();
-  if (OnLevelLoaded)
-    OnLevelLoaded(*this, level);
+  if (OnLevelLoaded) OnLevelLoaded(*this, level);
 }
 
 void TDmBom::HookLevelFields(L level) {
@@ -920,82 +805,67 @@ void TDmBom::HookLevelFields(L level) {
   if (level == L::blStage) {
     for (const char *name : {"SUPPUOM", "SUPPPRICE", "SUPPMULTIPLIER"})
       if (db::TField *f = m.FindField(name))
-        f->OnValidate = [](db::TField &field) {
-          TBomUtils::ValidateStageField(field);
-        };
+        f->OnValidate = [](db::TField &field) { TBomUtils::ValidateStageField(field); };
     if (db::TField *f = m.FindField("STAGE"))
       f->OnValidate = [this](db::TField &field) {
         db::TDataSet &ds = *field.DataSet();
         if (ds.State() != db::TDataSetState::dsInsert)
-          ReplaceComponentStage(ds.FieldByName("OLD_STAGE").AsString(),
-                                field.AsString());
+          ReplaceComponentStage(ds.FieldByName("OLD_STAGE").AsString(), field.AsString());
         ds.FieldByName("OLD_STAGE").SetValue(field.Value());
       };
     if (db::TField *f = m.FindField("WORKCENTERNAME"))
       f->OnValidate = [this](db::TField &field) {
         db::TDataSet &ds = *field.DataSet();
         if (ds.State() != db::TDataSetState::dsInsert)
-          SetComponentStageWorkCenter(ds.FieldByName("STAGE").AsString(),
-                                      field.AsString());
+          SetComponentStageWorkCenter(ds.FieldByName("STAGE").AsString(), field.AsString());
       };
   }
   if (level == L::blComponent)
-    if (db::TField *f = m.FindField("USAGE"))
-      f->DisplayFormat = "#0.########";
+    if (db::TField *f = m.FindField("USAGE")) f->DisplayFormat = "#0.########";
 }
 
 void TDmBom::LoadChildLevels(L level) {
   TBdtEnumer e(Level(level).Children);
   while (e.MoveNext())
-    if (HasBomLevel(active_, e.Current()))
-      LoadLevel(e.Current());
+    if (HasBomLevel(active_, e.Current())) LoadLevel(e.Current());
 }
 
 void TDmBom::CloseChildLevels(L level, bool recursive) {
   TBdtEnumer e(Level(level).Children);
   while (e.MoveNext()) {
     const L child = e.Current();
-    if (recursive)
-      CloseChildLevels(child, true);
+    if (recursive) CloseChildLevels(child, true);
     GetQuery(child).Close();
     if (GetDataSet(child).Active()) {
       GetDataSet(child).Close();
-      if (OnLevelClosed)
-        OnLevelClosed(*this, child);
+      if (OnLevelClosed) OnLevelClosed(*this, child);
     }
   }
 }
 
 void TDmBom::LevelScrolled(L level) {
-  if (!IsIdle())
-    return;
+  if (!IsIdle()) return;
   CloseChildLevels(level, false);
   LoadChildLevels(level);
-  if (OnLevelScrolled)
-    OnLevelScrolled(*this, level);
+  if (OnLevelScrolled) OnLevelScrolled(*this, level);
 }
 
 void TDmBom::HookDataSetEvents(db::TDataSet &dataSet, bool on) {
   L level;
-  if (!LevelOfDataSet(&dataSet, level))
-    return;
+  if (!LevelOfDataSet(&dataSet, level)) return;
   if (!on) {
-    dataSet.OnNewRecord = dataSet.AfterInsert = dataSet.BeforeEdit =
-        dataSet.BeforeDelete = dataSet.AfterEdit = dataSet.BeforePost =
-            dataSet.AfterPost = dataSet.AfterDelete = dataSet.BeforeClose =
-                dataSet.BeforeScroll = dataSet.AfterScroll = nullptr;
+    dataSet.OnNewRecord = dataSet.AfterInsert = dataSet.BeforeEdit = dataSet.BeforeDelete = dataSet.AfterEdit =
+        dataSet.BeforePost = dataSet.AfterPost = dataSet.AfterDelete = dataSet.BeforeClose = dataSet.BeforeScroll =
+            dataSet.AfterScroll = nullptr;
     return;
   }
   dataSet.OnNewRecord = [this, level](db::TDataSet &d) {
-    if (IsIdle())
-      BomNewRecord(d, level);
+    if (IsIdle()) BomNewRecord(d, level);
   };
   dataSet.AfterInsert = [this, level](db::TDataSet &d) {
-    if (db::TField *f = d.FindField(kRowState))
-      f->SetAsInteger(brsInserted);
+    if (db::TField *f = d.FindField(kRowState)) f->SetAsInteger(brsInserted);
     BomChanging(level);
-    if (IsIdle() && OnRowInserted)
-      OnRowInserted(*this, level);
+    if (IsIdle() && OnRowInserted) OnRowInserted(*this, level);
   };
   dataSet.BeforeEdit = [this, level](db::TDataSet &) { BomChanging(level); };
   dataSet.BeforeDelete = [this, level](db::TDataSet &) { BomChanging(level); };
@@ -1003,53 +873,40 @@ void TDmBom::HookDataSetEvents(db::TDataSet &dataSet, bool on) {
   // components).
   dataSet.AfterEdit = [](db::TDataSet &d) {
     db::TField *f = d.FindField(kRowState);
-    if (f && (f->IsNull() || f->AsInteger() == brsLoaded))
-      f->SetAsInteger(brsEdited);
+    if (f && (f->IsNull() || f->AsInteger() == brsLoaded)) f->SetAsInteger(brsEdited);
   };
   dataSet.BeforePost = [this, level](db::TDataSet &d) {
-    if (IsIdle() && GetRowState(d) != brsDeleted)
-      BomBeforePost(d, level);
+    if (IsIdle() && GetRowState(d) != brsDeleted) BomBeforePost(d, level);
   };
   dataSet.AfterPost = [this, level](db::TDataSet &) {
-    if (level == L::blOutput)
-      RecalcCostRatios();
-    if (IsIdle() && OnRowPosted)
-      OnRowPosted(*this, level);
+    if (level == L::blOutput) RecalcCostRatios();
+    if (IsIdle() && OnRowPosted) OnRowPosted(*this, level);
   };
   dataSet.AfterDelete = [this, level](db::TDataSet &) {
-    if (IsIdle() && OnRowDeleted)
-      OnRowDeleted(*this, level);
+    if (IsIdle() && OnRowDeleted) OnRowDeleted(*this, level);
   };
-  dataSet.BeforeClose = [this, level](db::TDataSet &) {
-    CloseChildLevels(level, false);
-  };
+  dataSet.BeforeClose = [this, level](db::TDataSet &) { CloseChildLevels(level, false); };
   dataSet.BeforeScroll = [this, level](db::TDataSet &) {
-    if (IsIdle())
-      BomBeforeScroll(level);
+    if (IsIdle()) BomBeforeScroll(level);
   };
   dataSet.AfterScroll = [this, level](db::TDataSet &) { LevelScrolled(level); };
 }
 
 void TDmBom::SetDeletedFilter(db::TDataSet &dataSet, bool on) {
   L level;
-  if (!LevelOfDataSet(&dataSet, level) || IsImmediate(level))
-    return;
+  if (!LevelOfDataSet(&dataSet, level) || IsImmediate(level)) return;
   // Filtering anew starts the cursor over: the current row is kept (a hidden
   // row gives way to the first).
-  const db::TBookmark mark =
-      dataSet.Active() && !dataSet.IsEditing() ? dataSet.GetBookmark() : 0;
+  const db::TBookmark mark = dataSet.Active() && !dataSet.IsEditing() ? dataSet.GetBookmark() : 0;
   struct Keep {
     db::TDataSet &d;
     db::TBookmark mark;
     ~Keep() {
-      if (mark && d.Active() && d.BookmarkValid(mark))
-        d.GotoBookmark(mark);
+      if (mark && d.Active() && d.BookmarkValid(mark)) d.GotoBookmark(mark);
     }
   } keep{dataSet, mark};
   if (on) {
-    dataSet.OnFilterRecord = [](db::TDataSet &d, bool &accept) {
-      accept = GetRowState(d) != brsDeleted;
-    };
+    dataSet.OnFilterRecord = [](db::TDataSet &d, bool &accept) { accept = GetRowState(d) != brsDeleted; };
     dataSet.SetFiltered(true);
   } else {
     dataSet.SetFiltered(false);
@@ -1058,11 +915,9 @@ void TDmBom::SetDeletedFilter(db::TDataSet &dataSet, bool on) {
 }
 
 void TDmBom::BomChanging(L level) {
-  if (!IsIdle())
-    return;
+  if (!IsIdle()) return;
   AddPendingLevel(level);
-  if (OnRowChanging)
-    OnRowChanging(*this, level);
+  if (OnRowChanging) OnRowChanging(*this, level);
 }
 
 void TDmBom::BomBeforePost(db::TDataSet &, L) {}
@@ -1071,15 +926,12 @@ void TDmBom::BomNewRecord(db::TDataSet &d, L level) {
   core::SetFieldIntegerIfExists(d, kRowState, brsInserted);
   core::SetFieldIntegerIfExists(d, kBlobsState, 1);
   core::SetFieldFloatIfExists(d, Level(level).KeyField, NextTempKey(level));
-  if (level != L::blBom)
-    core::SetFieldFloatIfExists(d, GetParentKeyName(level),
-                                GetParentKeyValue(level));
+  if (level != L::blBom) core::SetFieldFloatIfExists(d, GetParentKeyName(level), GetParentKeyValue(level));
 }
 
 void TDmBom::BomBeforeScroll(L level) {
   if (IsImmediate(level)) {
-    if (AskSavePending(level, "Change", 0) == ui::mrCancel)
-      base::Abort();
+    if (AskSavePending(level, "Change", 0) == ui::mrCancel) base::Abort();
     RemovePendingLevel(level);
   } else {
     const TBomLevels below = GetDescendantLevels(level, false);
@@ -1093,32 +945,25 @@ void TDmBom::BomBeforeScroll(L level) {
 
 // ---- Navigation
 
-bool TDmBom::LocateRow(L level, const std::string &column,
-                       const base::Variant &value) {
+bool TDmBom::LocateRow(L level, const std::string &column, const base::Variant &value) {
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active() || !m.FindField(column))
-    return false;
+  if (!m.Active() || !m.FindField(column)) return false;
   const db::TBookmark mark = m.GetBookmark();
   try {
-    if (m.Locate(column, value))
-      return true;
+    if (m.Locate(column, value)) return true;
   } catch (const base::EAbort &) {
-    return false; // the user chose to stay on the row
+    return false;  // the user chose to stay on the row
   }
-  if (mark && m.BookmarkValid(mark))
-    m.GotoBookmark(mark);
+  if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   return false;
 }
 
-bool TDmBom::LocateItemMethod(const std::string &itemCode,
-                              const std::string &method) {
-  return LocateRow(L::blBom, "PITEMCODE", itemCode) &&
-         LocateRow(L::blMethod, "METHOD", method);
+bool TDmBom::LocateItemMethod(const std::string &itemCode, const std::string &method) {
+  return LocateRow(L::blBom, "PITEMCODE", itemCode) && LocateRow(L::blMethod, "METHOD", method);
 }
 
 bool TDmBom::GotoBom(double bomKey) {
-  if (HasBomLevel(active_, L::blBom) && LocateBom(bomKey))
-    return true;
+  if (HasBomLevel(active_, L::blBom) && LocateBom(bomKey)) return true;
   DeactivateLevel(L::blBom);
   page_ = 1;
   criteria_->SetBomKey(bomKey);
@@ -1127,95 +972,69 @@ bool TDmBom::GotoBom(double bomKey) {
 }
 
 bool TDmBom::GotoMethod(TBomLevels levels, double methodKey, double bomKey) {
-  if (!GotoBom(bomKey))
-    return false;
+  if (!GotoBom(bomKey)) return false;
   if (!HasBomLevel(active_, L::blMethod) || !LocateMethod(methodKey)) {
     DeactivateLevel(L::blMethod);
     criteria_->Method.clear();
     criteria_->BomMethodCritType = 1;
     ActivateLevel(L::blMethod);
-    if (!LocateMethod(methodKey))
-      return false;
+    if (!LocateMethod(methodKey)) return false;
   }
   ActivateLevels(levels);
   return true;
 }
 
-bool TDmBom::GotoComponent(bool withReferences, double componentKey,
-                           double methodKey, double bomKey) {
-  if (!GotoMethod(BomLevelBit(L::blComponent), methodKey, bomKey) ||
-      !LocateComponent(componentKey))
-    return false;
-  if (withReferences)
-    ActivateLevel(L::blReference);
+bool TDmBom::GotoComponent(bool withReferences, double componentKey, double methodKey, double bomKey) {
+  if (!GotoMethod(BomLevelBit(L::blComponent), methodKey, bomKey) || !LocateComponent(componentKey)) return false;
+  if (withReferences) ActivateLevel(L::blReference);
   return true;
 }
 
 bool TDmBom::GotoOutput(double outputKey, double methodKey, double bomKey) {
-  return GotoMethod(BomLevelBit(L::blOutput), methodKey, bomKey) &&
-         LocateOutput(outputKey);
+  return GotoMethod(BomLevelBit(L::blOutput), methodKey, bomKey) && LocateOutput(outputKey);
 }
 
-bool TDmBom::GotoStage(bool withTasks, double stageKey, double methodKey,
-                       double bomKey) {
-  if (!GotoMethod(BomLevelBit(L::blStage), methodKey, bomKey) ||
-      !LocateStage(stageKey))
-    return false;
-  if (withTasks)
-    ActivateLevel(L::blTask);
+bool TDmBom::GotoStage(bool withTasks, double stageKey, double methodKey, double bomKey) {
+  if (!GotoMethod(BomLevelBit(L::blStage), methodKey, bomKey) || !LocateStage(stageKey)) return false;
+  if (withTasks) ActivateLevel(L::blTask);
   return true;
 }
 
-bool TDmBom::GotoReference(double referenceKey, double componentKey,
-                           double methodKey, double bomKey) {
-  return GotoComponent(true, componentKey, methodKey, bomKey) &&
-         LocateReference(referenceKey);
+bool TDmBom::GotoReference(double referenceKey, double componentKey, double methodKey, double bomKey) {
+  return GotoComponent(true, componentKey, methodKey, bomKey) && LocateReference(referenceKey);
 }
 
-bool TDmBom::GotoTask(double taskKey, double stageKey, double methodKey,
-                      double bomKey) {
+bool TDmBom::GotoTask(double taskKey, double stageKey, double methodKey, double bomKey) {
   return GotoStage(true, stageKey, methodKey, bomKey) && LocateTask(taskKey);
 }
 
 // ---- Pending changes
 
 void TDmBom::SetPendingLevels(TBomLevels levels) {
-  if (levels == pending_)
-    return;
+  if (levels == pending_) return;
   const TBomLevels before = pending_;
   pending_ = levels;
-  if (OnPendingChange)
-    OnPendingChange(*this, pending_, before & ~levels, levels & ~before);
+  if (OnPendingChange) OnPendingChange(*this, pending_, before & ~levels, levels & ~before);
 }
 
-bool TDmBom::HasPendingChanges() const {
-  return pending_ != 0 || stash_->HasPending(0);
-}
+bool TDmBom::HasPendingChanges() const { return pending_ != 0 || stash_->HasPending(0); }
 
-bool TDmBom::AnyLevelPending(TBomLevels levels) const {
-  return AnyLevelDirty(levels) || stash_->HasPending(levels);
-}
+bool TDmBom::AnyLevelPending(TBomLevels levels) const { return AnyLevelDirty(levels) || stash_->HasPending(levels); }
 
-TBomLevels TDmBom::GetPendingLevels() const {
-  return pending_ | stash_->PendingLevels();
-}
+TBomLevels TDmBom::GetPendingLevels() const { return pending_ | stash_->PendingLevels(); }
 
 int TDmBom::AskSavePending(L level, const std::string &caption, int buttons) {
   const TBomLevels considered = GetDescendantLevels(level, true);
-  if (!AnyLevelPending(considered))
-    return 0;
-  std::string text = "You currently have pending BOM changes.\r\nDo you want "
-                     "to save your changes to ";
+  if (!AnyLevelPending(considered)) return 0;
+  std::string text =
+      "You currently have pending BOM changes.\r\nDo you want "
+      "to save your changes to ";
   TBdtEnumer e(considered & pending_);
-  while (e.MoveNext())
-    text += "\r" + Level(e.Current()).Name + "s";
+  while (e.MoveNext()) text += "\r" + Level(e.Current()).Name + "s";
   text += "?";
-  const int answer = coreui::TDlgSaveLoseCanc::Execute(
-      text, buttons, ui::TMsgDlgType::mtConfirmation, caption);
-  if (answer == ui::mrYes)
-    SaveLevel(level);
-  if (answer == ui::mrNo)
-    RevertLevel(level, IsImmediate(level) ? 0 : 2);
+  const int answer = coreui::TDlgSaveLoseCanc::Execute(text, buttons, ui::TMsgDlgType::mtConfirmation, caption);
+  if (answer == ui::mrYes) SaveLevel(level);
+  if (answer == ui::mrNo) RevertLevel(level, IsImmediate(level) ? 0 : 2);
   return answer;
 }
 
@@ -1223,17 +1042,14 @@ void TDmBom::StashPendingLevels(TBomLevels levels) {
   {
     Busy busy(*this);
     for (L level : {L::blTask, L::blReference}) {
-      if (!HasBomLevel(levels, level))
-        continue;
+      if (!HasBomLevel(levels, level)) continue;
       db::TMemData &m = GetDataSet(level);
       if (m.Active()) {
-        SetDeletedFilter(m, false); // deleted rows travel with the stash
+        SetDeletedFilter(m, false);  // deleted rows travel with the stash
         if (level == L::blTask)
-          stash_->StashTasks(m, "TASKUID", GetKeyValue(L::blStage),
-                             GetMethodKey(), GetBomKey());
+          stash_->StashTasks(m, "TASKUID", GetKeyValue(L::blStage), GetMethodKey(), GetBomKey());
         else
-          stash_->StashReferences(m, "BOMREFNO", GetKeyValue(L::blComponent),
-                                  GetMethodKey(), GetBomKey());
+          stash_->StashReferences(m, "BOMREFNO", GetKeyValue(L::blComponent), GetMethodKey(), GetBomKey());
         SetDeletedFilter(m, true);
       }
     }
@@ -1243,35 +1059,28 @@ void TDmBom::StashPendingLevels(TBomLevels levels) {
 
 void TDmBom::DropStashedRows(L level, double key) {
   stash_->RemoveStash(level, key);
-  if (key == NoBomKey)
-    tempKeys_[static_cast<size_t>(level)] = 0;
+  if (key == NoBomKey) tempKeys_[static_cast<size_t>(level)] = 0;
 }
 
 // ---- Editing
 
-double TDmBom::NextTempKey(L level) {
-  return --tempKeys_[static_cast<size_t>(level)];
-}
+double TDmBom::NextTempKey(L level) { return --tempKeys_[static_cast<size_t>(level)]; }
 
 bool TDmBom::AppendRow(L level, const TFillProc &fill) {
   db::TMemData &m = GetDataSet(level);
   core::PostIfEditing(m);
   core::TFieldNameVals values;
   bool cancel = false;
-  if (fill)
-    fill(values, cancel);
-  if (cancel)
-    return false;
+  if (fill) fill(values, cancel);
+  if (cancel) return false;
   m.Append();
-  for (const auto &v : values)
-    m.FieldByName(v.FieldName).SetValue(v.Value);
+  for (const auto &v : values) m.FieldByName(v.FieldName).SetValue(v.Value);
   return true;
 }
 
 void TDmBom::DeleteRow(L level) {
   db::TMemData &m = GetDataSet(level);
-  if (!core::DataSetIsOpenWithRecords(m) && !m.IsEditing())
-    return;
+  if (!core::DataSetIsOpenWithRecords(m) && !m.IsEditing()) return;
   if (IsImmediate(level)) {
     ResetDescendants(level, 0);
     SetRowState(m, brsDeleted);
@@ -1280,8 +1089,7 @@ void TDmBom::DeleteRow(L level) {
     SaveLevel(level);
     return;
   }
-  if (level == L::blStage)
-    ReplaceComponentStage(GetString(L::blStage, "STAGE"), "");
+  if (level == L::blStage) ReplaceComponentStage(GetString(L::blStage, "STAGE"), "");
   ResetDescendants(level, 0);
   if (m.State() == db::TDataSetState::dsInsert) {
     m.Cancel();
@@ -1296,33 +1104,26 @@ void TDmBom::DeleteRow(L level) {
 void TDmBom::SetMethodStatus(TBomMethodStatus status) {
   db::TMemData &m = GetDataSet(L::blMethod);
   db::TField *f = nullptr;
-  if (!FindLevelField(L::blMethod, "METHOD_STATUS", f))
-    return;
+  if (!FindLevelField(L::blMethod, "METHOD_STATUS", f)) return;
   const std::string code(1, TBomUtils::MethodStatusCode(status));
   if (f->AsString() != code) {
     core::EditIfNotEditing(m);
     f->SetAsString(code);
-    core::SetFieldTextIfExists(m, "METH_STAT_CUR_DESCR",
-                               TBomUtils::MethodStatusName(status));
+    core::SetFieldTextIfExists(m, "METH_STAT_CUR_DESCR", TBomUtils::MethodStatusName(status));
     core::SetFieldValueIfExists(m, "STATUS_DT", base::Variant(base::Date()));
     m.Post();
   }
-  if (status != TBomMethodStatus::bmsCurrent)
-    return;
+  if (status != TBomMethodStatus::bmsCurrent) return;
   const std::string method = GetMethod();
-  if (GetDefaultMethod() != method)
-    SetString(L::blBom, "DEFAULTMETHOD", method);
+  if (GetDefaultMethod() != method) SetString(L::blBom, "DEFAULTMETHOD", method);
   core::PostIfEditing(dxmBomList);
-  if (HasPendingChanges())
-    SaveLevel(L::blBom);
+  if (HasPendingChanges()) SaveLevel(L::blBom);
 }
 
-int TDmBom::ReplaceComponentStage(const std::string &oldCode,
-                                  const std::string &newCode) {
+int TDmBom::ReplaceComponentStage(const std::string &oldCode, const std::string &newCode) {
   const std::string from = base::Trim(oldCode), to = base::Trim(newCode);
   db::TMemData &m = GetDataSet(L::blComponent);
-  if (from.empty() || !m.Active())
-    return 0;
+  if (from.empty() || !m.Active()) return 0;
   int changed = 0;
   {
     Busy busy(*this);
@@ -1330,8 +1131,7 @@ int TDmBom::ReplaceComponentStage(const std::string &oldCode,
     core::PostIfEditing(m);
     const db::TBookmark mark = m.GetBookmark();
     for (m.First(); !m.Eof(); m.Next()) {
-      if (base::Trim(m.FieldByName("STAGEID").AsString()) != from ||
-          m.FieldByName("STAGEID_UPDATED").AsInteger() != 0)
+      if (base::Trim(m.FieldByName("STAGEID").AsString()) != from || m.FieldByName("STAGEID_UPDATED").AsInteger() != 0)
         continue;
       m.Edit();
       if (to.empty()) {
@@ -1344,22 +1144,17 @@ int TDmBom::ReplaceComponentStage(const std::string &oldCode,
       m.Post();
       ++changed;
     }
-    if (mark && m.BookmarkValid(mark))
-      m.GotoBookmark(mark);
+    if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   }
-  if (changed > 0)
-    AddPendingLevel(L::blComponent);
-  if (OnStageComponentsChanged)
-    OnStageComponentsChanged(*this, from, to);
+  if (changed > 0) AddPendingLevel(L::blComponent);
+  if (OnStageComponentsChanged) OnStageComponentsChanged(*this, from, to);
   return changed;
 }
 
-int TDmBom::SetComponentStageWorkCenter(const std::string &stageCode,
-                                        const std::string &workCenter) {
+int TDmBom::SetComponentStageWorkCenter(const std::string &stageCode, const std::string &workCenter) {
   db::TMemData &m = GetDataSet(L::blComponent);
   const std::string code = base::Trim(stageCode);
-  if (code.empty() || !m.Active())
-    return 0;
+  if (code.empty() || !m.Active()) return 0;
   int changed = 0;
   {
     Busy busy(*this);
@@ -1367,28 +1162,23 @@ int TDmBom::SetComponentStageWorkCenter(const std::string &stageCode,
     core::PostIfEditing(m);
     const db::TBookmark mark = m.GetBookmark();
     for (m.First(); !m.Eof(); m.Next()) {
-      if (base::Trim(m.FieldByName("STAGEID").AsString()) != code)
-        continue;
+      if (base::Trim(m.FieldByName("STAGEID").AsString()) != code) continue;
       m.Edit();
       core::SetFieldTextIfExists(m, "STAGEWC", workCenter);
       m.Post();
       ++changed;
     }
-    if (mark && m.BookmarkValid(mark))
-      m.GotoBookmark(mark);
+    if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   }
   AddPendingLevel(L::blComponent);
-  if (OnStageComponentsChanged)
-    OnStageComponentsChanged(*this, code, code);
+  if (OnStageComponentsChanged) OnStageComponentsChanged(*this, code, code);
   return changed;
 }
 
-void TDmBom::RenumberRows(L level, const std::vector<double> &orderedKeys,
-                          const std::string &keyColumn,
+void TDmBom::RenumberRows(L level, const std::vector<double> &orderedKeys, const std::string &keyColumn,
                           const std::string &numberColumn) {
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active())
-    return;
+  if (!m.Active()) return;
   const int width = orderedKeys.size() >= 100 ? 4 : 3;
   {
     Busy busy(*this);
@@ -1398,8 +1188,7 @@ void TDmBom::RenumberRows(L level, const std::vector<double> &orderedKeys,
     for (m.First(); !m.Eof(); m.Next()) {
       const double key = m.FieldByName(keyColumn).AsFloat();
       const auto at = std::find(orderedKeys.begin(), orderedKeys.end(), key);
-      if (at == orderedKeys.end())
-        continue;
+      if (at == orderedKeys.end()) continue;
       const int number = static_cast<int>(at - orderedKeys.begin()) * 10 + 10;
       m.Edit();
       db::TField &f = m.FieldByName(numberColumn);
@@ -1409,15 +1198,12 @@ void TDmBom::RenumberRows(L level, const std::vector<double> &orderedKeys,
         f.SetAsInteger(number);
       m.Post();
     }
-    if (mark && m.BookmarkValid(mark))
-      m.GotoBookmark(mark);
+    if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   }
   AddPendingLevel(level);
 }
 
-std::string TDmBom::NextStageCode(const std::string &suffix) {
-  return TBomUtils::NextStageName(dxmBomStage, suffix);
-}
+std::string TDmBom::NextStageCode(const std::string &suffix) { return TBomUtils::NextStageName(dxmBomStage, suffix); }
 
 int TDmBom::MaxStageNumber() {
   int maxNumber = 0, width = 0;
@@ -1431,18 +1217,15 @@ void TDmBom::GetStageNumbering(int &maxNumber, int &width) {
 
 namespace {
 int MaxLineNumber(db::TMemData &m) {
-  if (!core::DataSetIsOpenWithRecords(m))
-    return 0;
+  if (!core::DataSetIsOpenWithRecords(m)) return 0;
   ControlsOff off(m);
   const db::TBookmark mark = m.GetBookmark();
   int highest = 0;
-  for (m.First(); !m.Eof(); m.Next())
-    highest = std::max(highest, m.FieldByName("LINNO").AsInteger());
-  if (mark && m.BookmarkValid(mark))
-    m.GotoBookmark(mark);
+  for (m.First(); !m.Eof(); m.Next()) highest = std::max(highest, m.FieldByName("LINNO").AsInteger());
+  if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   return highest;
 }
-} // namespace
+}  // namespace
 
 int TDmBom::NextComponentLine() {
   Busy busy(*this);
@@ -1454,27 +1237,21 @@ int TDmBom::NextOutputLine() {
   return MaxLineNumber(dxmBomOutput) / 100 * 100 + 100;
 }
 
-int TDmBom::LoadProcessTasks(const std::string &workCenter,
-                             const std::string &process) {
+int TDmBom::LoadProcessTasks(const std::string &workCenter, const std::string &process) {
   Busy busy(*this);
-  const int count =
-      TBomUtils::LoadProcessTasks(workCenter, process, dxmBomStageTask);
-  if (dxmBomStageTask.Active())
-    dxmBomStageTask.First();
+  const int count = TBomUtils::LoadProcessTasks(workCenter, process, dxmBomStageTask);
+  if (dxmBomStageTask.Active()) dxmBomStageTask.First();
   return count;
 }
 
 bool TDmBom::HasComponentOnStage(const core::TFieldNameVals &values) {
   base::Variant stage = base::Variant::Null(), item = base::Variant::Null();
   for (const auto &v : values) {
-    if (base::SameText(v.FieldName, "STAGEID"))
-      stage = v.Value;
-    if (base::SameText(v.FieldName, "CITEMCODE"))
-      item = v.Value;
+    if (base::SameText(v.FieldName, "STAGEID")) stage = v.Value;
+    if (base::SameText(v.FieldName, "CITEMCODE")) item = v.Value;
   }
   db::TMemData &m = dxmBomComponent;
-  if (!core::DataSetIsOpenWithRecords(m))
-    return false;
+  if (!core::DataSetIsOpenWithRecords(m)) return false;
   Busy busy(*this);
   ControlsOff off(m);
   const db::TBookmark mark = m.GetBookmark();
@@ -1482,34 +1259,28 @@ bool TDmBom::HasComponentOnStage(const core::TFieldNameVals &values) {
   for (m.First(); !m.Eof() && !found; m.Next())
     found = m.FieldByName("STAGEID").AsString() == stage.AsString() &&
             m.FieldByName("CITEMCODE").AsString() == item.AsString();
-  if (mark && m.BookmarkValid(mark))
-    m.GotoBookmark(mark);
+  if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   return found;
 }
 
 bool TDmBom::GetNewOutputItems(base::TStringList &list) {
   list.Clear();
   db::TMemData &m = dxmBomOutput;
-  if (!core::DataSetIsOpenWithRecords(m))
-    return false;
+  if (!core::DataSetIsOpenWithRecords(m)) return false;
   Busy busy(*this);
   ControlsOff off(m);
   const db::TBookmark mark = m.GetBookmark();
   for (m.First(); !m.Eof(); m.Next())
-    if (GetRowState(m) == brsInserted)
-      list.Add(m.FieldByName("CITEMCODE").AsString());
-  if (mark && m.BookmarkValid(mark))
-    m.GotoBookmark(mark);
+    if (GetRowState(m) == brsInserted) list.Add(m.FieldByName("CITEMCODE").AsString());
+  if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   return list.Count() > 0;
 }
 
 bool TDmBom::LoadBomAncestors(const std::string &itemCode) {
-  if (qryBomAncestors.Active() && ancestorsItem_ == itemCode)
-    return false;
+  if (qryBomAncestors.Active() && ancestorsItem_ == itemCode) return false;
   qryBomAncestors.Close();
   ancestorsItem_ = itemCode;
-  if (itemCode.empty())
-    return true;
+  if (itemCode.empty()) return true;
   qryBomAncestors.ParamByName("CITEMCODE").SetAsString(itemCode);
   qryBomAncestors.Open();
   return true;
@@ -1519,8 +1290,7 @@ void TDmBom::GetAncestorItems(base::TStringList &list) {
   list.Clear();
   list.SetSorted(true);
   list.SetDuplicates(base::dupIgnore);
-  if (!qryBomAncestors.Active())
-    return;
+  if (!qryBomAncestors.Active()) return;
   for (qryBomAncestors.First(); !qryBomAncestors.Eof(); qryBomAncestors.Next())
     list.Add(qryBomAncestors.FieldByName("CITEMCODE").AsString());
 }
@@ -1533,19 +1303,15 @@ void TDmBom::RecalcCostRatios() {
     Busy busy(*this);
     const db::TBookmark mark = m.GetBookmark();
     for (m.First(); !m.Eof(); m.Next())
-      if (GetRowState(m) != brsDeleted)
-        sum += m.FieldByName("COSTRATIO").AsFloat();
-    if (mark && m.BookmarkValid(mark))
-      m.GotoBookmark(mark);
+      if (GetRowState(m) != brsDeleted) sum += m.FieldByName("COSTRATIO").AsFloat();
+    if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   }
-  if (!dxmBomExtra.Active())
-    return;
-  if (dxmBomExtra.IsEmpty())
-    dxmBomExtra.Append();
+  if (!dxmBomExtra.Active()) return;
+  if (dxmBomExtra.IsEmpty()) dxmBomExtra.Append();
   core::EditIfNotEditing(dxmBomExtra);
   dxmBomExtra.FieldByName("SECONDARY_RATIO").SetAsFloat(sum);
   dxmBomExtra.FieldByName("PRIMARY_RATIO").SetAsFloat(100 - sum);
   dxmBomExtra.Post();
 }
 
-} // namespace bom
+}  // namespace bom

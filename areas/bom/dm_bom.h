@@ -24,11 +24,11 @@ namespace core {
 class TBomSettingsObj;
 class TSelectBuilder;
 class TSQLStatementMaker;
-} // namespace core
+}  // namespace core
 namespace coreui {
 class TGridColDef;
 class TGridColDefs;
-} // namespace coreui
+}  // namespace coreui
 namespace ui {
 class TDBGrid;
 }
@@ -45,12 +45,7 @@ using coreui::TBomType;
 constexpr double NoBomKey = -99999999;
 
 // Row states of BOM_ROW_STATE.
-enum TBomRowState : int {
-  brsLoaded = 1,
-  brsInserted = 2,
-  brsEdited = 3,
-  brsDeleted = 4
-};
+enum TBomRowState : int { brsLoaded = 1, brsInserted = 2, brsEdited = 3, brsDeleted = 4 };
 
 class TDmBom;
 
@@ -61,56 +56,40 @@ struct TBomDataRec {
   db::TDataSource *DataSource = nullptr;
   TBomLevels Children = 0;
   std::string TableName, Alias, KeyField;
-  std::vector<std::string>
-      Columns; // the table's columns that the dataset has, read once
+  std::vector<std::string> Columns;  // the table's columns that the dataset has, read once
   double SavedKey = -1;
 };
 
 using TBomLevelEvent = std::function<void(TDmBom &, TBomLevel)>;
 
 class TDmBom : public core::TDMVyx {
-public:
+ public:
   TDmBom();
   ~TDmBom() override;
 
   // ---- Components
-  db::TQuery qryBomList, qryBomMaster, qryBomStage, qryBomComponent,
-      qryBomOutput, qryBomStageTask, qryBomCompRef;
-  db::TMemData dxmBomList, dxmBomMaster, dxmBomStage, dxmBomComponent,
-      dxmBomOutput, dxmBomStageTask, dxmBomCompRef;
-  db::TDataSource dsBomList, dsBomMaster, dsBomStage, dsBomComponent,
-      dsBomOutput, dsBomStageTask, dsBomCompRef;
-  db::TMemData dxmBomExtra; // PRIMARY_RATIO, SECONDARY_RATIO: the cost split of
-                            // the current revision
+  db::TQuery qryBomList, qryBomMaster, qryBomStage, qryBomComponent, qryBomOutput, qryBomStageTask, qryBomCompRef;
+  db::TMemData dxmBomList, dxmBomMaster, dxmBomStage, dxmBomComponent, dxmBomOutput, dxmBomStageTask, dxmBomCompRef;
+  db::TDataSource dsBomList, dsBomMaster, dsBomStage, dsBomComponent, dsBomOutput, dsBomStageTask, dsBomCompRef;
+  db::TMemData dxmBomExtra;  // PRIMARY_RATIO, SECONDARY_RATIO: the cost split of
+                             // the current revision
   db::TDataSource dsBomExtra;
   db::TQuery qryBomAncestors, qryTblFlds, qrySave;
 
   // ---- Events
   std::function<void(TDmBom &, TBomLevel, bool active)> OnLevelActiveChange;
-  std::function<void(TDmBom &, TBomLevels pending, TBomLevels removed,
-                     TBomLevels added)>
-      OnPendingChange;
-  TBomLevelEvent OnLevelScrolled, OnLevelLoaded, OnLevelClosed, OnRowInserted,
-      OnRowDeleted, OnRowChanging, OnRowPosted;
-  std::function<void(TBomLevel, db::TField &, std::string &caption)>
-      OnGetFieldCaption;
-  std::function<void(TDmBom &, const std::string &oldCode,
-                     const std::string &newCode)>
-      OnStageComponentsChanged;
+  std::function<void(TDmBom &, TBomLevels pending, TBomLevels removed, TBomLevels added)> OnPendingChange;
+  TBomLevelEvent OnLevelScrolled, OnLevelLoaded, OnLevelClosed, OnRowInserted, OnRowDeleted, OnRowChanging, OnRowPosted;
+  std::function<void(TBomLevel, db::TField &, std::string &caption)> OnGetFieldCaption;
+  std::function<void(TDmBom &, const std::string &oldCode, const std::string &newCode)> OnStageComponentsChanged;
   TBomLevelEvent BeforeSave, AfterSave, BeforeRevert, AfterRevert;
 
   // ---- Level access
-  TBomDataRec &Level(TBomLevel level) {
-    return levels_[static_cast<size_t>(level)];
-  }
-  const TBomDataRec &Level(TBomLevel level) const {
-    return levels_[static_cast<size_t>(level)];
-  }
+  TBomDataRec &Level(TBomLevel level) { return levels_[static_cast<size_t>(level)]; }
+  const TBomDataRec &Level(TBomLevel level) const { return levels_[static_cast<size_t>(level)]; }
   db::TQuery &GetQuery(TBomLevel level) { return *Level(level).Query; }
   db::TMemData &GetDataSet(TBomLevel level) { return *Level(level).MemData; }
-  db::TDataSource &GetDataSource(TBomLevel level) {
-    return *Level(level).DataSource;
-  }
+  db::TDataSource &GetDataSource(TBomLevel level) { return *Level(level).DataSource; }
   bool LevelOfQuery(const db::TDataSet *dataSet, TBomLevel &level) const;
   bool LevelOfDataSet(const db::TDataSet *dataSet, TBomLevel &level) const;
   TBomLevel LevelOf(const db::TDataSet *dataSet) const;
@@ -119,8 +98,7 @@ public:
   std::string GetParentKeyName(TBomLevel level) const;
   db::TField *GetParentKeyField(TBomLevel level);
   double GetParentKeyValue(TBomLevel level);
-  void GetAncestorKeys(TBomLevel level,
-                       std::array<double, coreui::BomLevelCount> &keys);
+  void GetAncestorKeys(TBomLevel level, std::array<double, coreui::BomLevelCount> &keys);
   TBomLevels GetDescendantLevels(TBomLevel level, bool includeSelf) const;
   TBomLevel GetParentLevel(TBomLevel level) const;
   bool LevelHasRecords(TBomLevel level);
@@ -129,8 +107,7 @@ public:
   static void SetRowState(db::TDataSet &dataSet, int state);
 
   // ---- Field accessors on the current row
-  bool FindLevelField(TBomLevel level, const std::string &name,
-                      db::TField *&field);
+  bool FindLevelField(TBomLevel level, const std::string &name, db::TField *&field);
   double GetFloat(TBomLevel level, const std::string &name);
   int GetInteger(TBomLevel level, const std::string &name);
   std::string GetString(TBomLevel level, const std::string &name);
@@ -138,16 +115,11 @@ public:
   base::Variant GetVariant(TBomLevel level, const std::string &name);
   bool FieldHasValue(TBomLevel level, const std::string &name);
   void SetFloat(TBomLevel level, const std::string &name, double value);
-  void SetString(TBomLevel level, const std::string &name,
-                 const std::string &value);
+  void SetString(TBomLevel level, const std::string &name, const std::string &value);
   double GetBomKey() { return GetKeyValue(TBomLevel::blBom); }
-  std::string GetParentItemCode() {
-    return GetString(TBomLevel::blBom, "PITEMCODE");
-  }
+  std::string GetParentItemCode() { return GetString(TBomLevel::blBom, "PITEMCODE"); }
   TBomType GetBomType();
-  std::string GetDefaultMethod() {
-    return GetString(TBomLevel::blBom, "DEFAULTMETHOD");
-  }
+  std::string GetDefaultMethod() { return GetString(TBomLevel::blBom, "DEFAULTMETHOD"); }
   double GetMethodKey() { return GetKeyValue(TBomLevel::blMethod); }
   std::string GetMethod() { return GetString(TBomLevel::blMethod, "METHOD"); }
   double GetBatchSize() { return GetFloat(TBomLevel::blMethod, "COMPBATCH"); }
@@ -162,60 +134,36 @@ public:
   int GetBomRowLimit() const { return page_ * pageSize_; }
   void PrepareBomListCriteria(TBomDMCriteria &criteria);
   std::string BuildLevelSql(TBomLevel level, const base::Variant &parentKey);
-  void AddLevelFrom(TBomLevel level, const base::Variant &parentKey,
-                    core::TSelectBuilder &builder);
-  void BaseSelect(TBomLevel level, const base::Variant &parentKey,
-                  core::TSelectBuilder &builder);
-  void FullSelect(TBomLevel level, const base::Variant &parentKey,
-                  core::TSelectBuilder &builder);
-  void AddMethodJoins(const base::Variant &parentKey,
-                      core::TSelectBuilder &builder);
-  void AddOutputTables(const base::Variant &parentKey,
-                       core::TSelectBuilder &builder);
-  void BuildMethodSql(const base::Variant &parentKey,
-                      core::TSelectBuilder &builder);
-  virtual void BuildStageSql(const base::Variant &parentKey,
-                             core::TSelectBuilder &builder);
-  virtual void BuildComponentSql(const base::Variant &parentKey,
-                                 core::TSelectBuilder &builder);
-  virtual void BuildOutputSql(const base::Variant &parentKey,
-                              core::TSelectBuilder &builder);
-  void BuildTaskSql(const base::Variant &parentKey,
-                    core::TSelectBuilder &builder);
-  void BuildReferenceSql(const base::Variant &parentKey,
-                         core::TSelectBuilder &builder);
-  void AddParentBomColumns(const std::string &methodKeyColumn,
-                           core::TSelectBuilder &builder);
-  void AddChildCountColumn(const std::string &columnAlias, TBomLevel level,
-                           core::TSelectBuilder &builder);
+  void AddLevelFrom(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void BaseSelect(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void FullSelect(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void AddMethodJoins(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void AddOutputTables(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void BuildMethodSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildStageSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildComponentSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildOutputSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void BuildTaskSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void BuildReferenceSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  void AddParentBomColumns(const std::string &methodKeyColumn, core::TSelectBuilder &builder);
+  void AddChildCountColumn(const std::string &columnAlias, TBomLevel level, core::TSelectBuilder &builder);
 
   // ---- Grid columns
-  coreui::TGridColDef *AddLevelColumn(coreui::TGridColDefs &defs,
-                                      TBomLevel level, bool visible,
+  coreui::TGridColDef *AddLevelColumn(coreui::TGridColDefs &defs, TBomLevel level, bool visible,
                                       const std::string &fieldName);
-  coreui::TGridColDef *AddVisibleLevelColumn(coreui::TGridColDefs &defs,
-                                             TBomLevel level,
+  coreui::TGridColDef *AddVisibleLevelColumn(coreui::TGridColDefs &defs, TBomLevel level,
                                              const std::string &fieldName) {
     return AddLevelColumn(defs, level, true, fieldName);
   }
-  virtual void DefineBomColumns(coreui::TGridColDefs &defs,
-                                core::TBomSettingsObj *settings);
-  void DefineMethodColumns(coreui::TGridColDefs &defs,
-                           core::TBomSettingsObj *settings);
-  virtual void DefineStageColumns(coreui::TGridColDefs &defs,
-                                  core::TBomSettingsObj *settings);
-  virtual void DefineComponentColumns(coreui::TGridColDefs &defs,
-                                      core::TBomSettingsObj *settings);
-  virtual void DefineOutputColumns(coreui::TGridColDefs &defs,
-                                   core::TBomSettingsObj *settings);
-  void DefineTaskColumns(coreui::TGridColDefs &defs,
-                         core::TBomSettingsObj *settings);
-  void DefineReferenceColumns(coreui::TGridColDefs &defs,
-                              core::TBomSettingsObj *settings);
-  void DefineLevelColumns(TBomLevel level, coreui::TGridColDefs *defs,
-                          core::TBomSettingsObj *settings);
-  void SetupLevelGrid(TBomLevel level, coreui::TGridColDefs *defs,
-                      core::TBomSettingsObj *settings, ui::TDBGrid &grid);
+  virtual void DefineBomColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  void DefineMethodColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  virtual void DefineStageColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  virtual void DefineComponentColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  virtual void DefineOutputColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  void DefineTaskColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  void DefineReferenceColumns(coreui::TGridColDefs &defs, core::TBomSettingsObj *settings);
+  void DefineLevelColumns(TBomLevel level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings);
+  void SetupLevelGrid(TBomLevel level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings, ui::TDBGrid &grid);
 
   // ---- Loading, paging and activation
   int LoadBoms();
@@ -244,65 +192,34 @@ public:
   TMethStrmList &Stash() { return *stash_; }
 
   // ---- Navigation
-  bool LocateRow(TBomLevel level, const std::string &column,
-                 const base::Variant &value);
-  bool LocateKey(TBomLevel level, double value) {
-    return LocateRow(level, Level(level).KeyField, value);
-  }
-  bool LocateBom(double key) {
-    return LocateRow(TBomLevel::blBom, "BOMLNO", key);
-  }
-  bool LocateMethod(double key) {
-    return LocateRow(TBomLevel::blMethod, "BOMMNO", key);
-  }
-  bool LocateComponent(double key) {
-    return LocateRow(TBomLevel::blComponent, "BOMDNO", key);
-  }
-  bool LocateReference(double key) {
-    return LocateRow(TBomLevel::blReference, "BOMREFNO", key);
-  }
-  bool LocateOutput(double key) {
-    return LocateRow(TBomLevel::blOutput, "BOMDNO", key);
-  }
-  bool LocateStage(double key) {
-    return LocateRow(TBomLevel::blStage, "STAGEUID", key);
-  }
-  bool LocateTask(double key) {
-    return LocateRow(TBomLevel::blTask, "TASKUID", key);
-  }
+  bool LocateRow(TBomLevel level, const std::string &column, const base::Variant &value);
+  bool LocateKey(TBomLevel level, double value) { return LocateRow(level, Level(level).KeyField, value); }
+  bool LocateBom(double key) { return LocateRow(TBomLevel::blBom, "BOMLNO", key); }
+  bool LocateMethod(double key) { return LocateRow(TBomLevel::blMethod, "BOMMNO", key); }
+  bool LocateComponent(double key) { return LocateRow(TBomLevel::blComponent, "BOMDNO", key); }
+  bool LocateReference(double key) { return LocateRow(TBomLevel::blReference, "BOMREFNO", key); }
+  bool LocateOutput(double key) { return LocateRow(TBomLevel::blOutput, "BOMDNO", key); }
+  bool LocateStage(double key) { return LocateRow(TBomLevel::blStage, "STAGEUID", key); }
+  bool LocateTask(double key) { return LocateRow(TBomLevel::blTask, "TASKUID", key); }
   bool LocateItemMethod(const std::string &itemCode, const std::string &method);
   bool GotoBom(double bomKey);
   bool GotoMethod(TBomLevels levels, double methodKey, double bomKey);
-  bool GotoComponent(bool withReferences, double componentKey, double methodKey,
-                     double bomKey);
+  bool GotoComponent(bool withReferences, double componentKey, double methodKey, double bomKey);
   bool GotoOutput(double outputKey, double methodKey, double bomKey);
-  bool GotoStage(bool withTasks, double stageKey, double methodKey,
-                 double bomKey);
-  bool GotoReference(double referenceKey, double componentKey, double methodKey,
-                     double bomKey);
-  bool GotoTask(double taskKey, double stageKey, double methodKey,
-                double bomKey);
+  bool GotoStage(bool withTasks, double stageKey, double methodKey, double bomKey);
+  bool GotoReference(double referenceKey, double componentKey, double methodKey, double bomKey);
+  bool GotoTask(double taskKey, double stageKey, double methodKey, double bomKey);
 
   // ---- Pending changes
   void SetPendingLevels(TBomLevels levels);
-  void AddPendingLevel(TBomLevel level) {
-    SetPendingLevels(pending_ | coreui::BomLevelBit(level));
-  }
-  void RemovePendingLevels(TBomLevels levels) {
-    SetPendingLevels(pending_ & ~levels);
-  }
-  void RemovePendingLevel(TBomLevel level) {
-    RemovePendingLevels(coreui::BomLevelBit(level));
-  }
+  void AddPendingLevel(TBomLevel level) { SetPendingLevels(pending_ | coreui::BomLevelBit(level)); }
+  void RemovePendingLevels(TBomLevels levels) { SetPendingLevels(pending_ & ~levels); }
+  void RemovePendingLevel(TBomLevel level) { RemovePendingLevels(coreui::BomLevelBit(level)); }
   bool HasDirtyLevels() const { return pending_ != 0; }
   bool HasPendingChanges() const;
-  bool AnyLevelDirty(TBomLevels levels) const {
-    return (pending_ & levels) != 0;
-  }
+  bool AnyLevelDirty(TBomLevels levels) const { return (pending_ & levels) != 0; }
   bool AnyLevelPending(TBomLevels levels) const;
-  bool IsSubtreeDirty(TBomLevel level) const {
-    return AnyLevelDirty(GetDescendantLevels(level, true));
-  }
+  bool IsSubtreeDirty(TBomLevel level) const { return AnyLevelDirty(GetDescendantLevels(level, true)); }
   TBomLevels GetPendingLevels() const;
   TBomLevels PendingSet() const { return pending_; }
   int AskSavePending(TBomLevel level, const std::string &caption, int buttons);
@@ -310,19 +227,15 @@ public:
   void DropStashedRows(TBomLevel level, double key);
 
   // ---- Editing
-  using TFillProc =
-      std::function<void(core::TFieldNameVals &values, bool &cancel)>;
+  using TFillProc = std::function<void(core::TFieldNameVals &values, bool &cancel)>;
   bool AppendRow(TBomLevel level, const TFillProc &fill = {});
   void DeleteRow(TBomLevel level);
   void SetMethodStatus(TBomMethodStatus status);
-  int ReplaceComponentStage(const std::string &oldCode,
-                            const std::string &newCode);
-  int SetComponentStageWorkCenter(const std::string &stageCode,
-                                  const std::string &workCenter);
+  int ReplaceComponentStage(const std::string &oldCode, const std::string &newCode);
+  int SetComponentStageWorkCenter(const std::string &stageCode, const std::string &workCenter);
   // The order list: item numbers (as TNameValueList names) are row keys in the
   // wanted order.
-  void RenumberRows(TBomLevel level, const std::vector<double> &orderedKeys,
-                    const std::string &keyColumn,
+  void RenumberRows(TBomLevel level, const std::vector<double> &orderedKeys, const std::string &keyColumn,
                     const std::string &numberColumn);
   double NextTempKey(TBomLevel level);
   std::string NextStageCode(const std::string &suffix);
@@ -330,8 +243,7 @@ public:
   void GetStageNumbering(int &maxNumber, int &width);
   int NextComponentLine();
   int NextOutputLine();
-  int LoadProcessTasks(const std::string &workCenter,
-                       const std::string &process);
+  int LoadProcessTasks(const std::string &workCenter, const std::string &process);
   bool HasComponentOnStage(const core::TFieldNameVals &values);
   bool GetNewOutputItems(base::TStringList &list);
   bool LoadBomAncestors(const std::string &itemCode);
@@ -348,11 +260,8 @@ public:
   void CancelPendingEdits(TBomLevel level);
   // The statements of the last save, in the order they ran (kept for a look
   // afterwards).
-  const std::vector<std::string> &LastStatements() const {
-    return lastStatements_;
-  }
-  std::string BuildTableColumnsSql(const std::string &table,
-                                   const std::vector<std::string> &columns);
+  const std::vector<std::string> &LastStatements() const { return lastStatements_; }
+  std::string BuildTableColumnsSql(const std::string &table, const std::vector<std::string> &columns);
 
   // ---- Update bracket
   void BeginUpdate() { ++busy_; }
@@ -363,10 +272,8 @@ public:
   virtual void BomBeforePost(db::TDataSet &dataSet, TBomLevel level);
   virtual void BomNewRecord(db::TDataSet &dataSet, TBomLevel level);
 
-protected:
-  static bool IsImmediate(TBomLevel level) {
-    return level == TBomLevel::blBom || level == TBomLevel::blMethod;
-  }
+ protected:
+  static bool IsImmediate(TBomLevel level) { return level == TBomLevel::blBom || level == TBomLevel::blMethod; }
   void FillLevel(TBomLevel level, TBomStrmObj *stash);
   void HookLevelFields(TBomLevel level);
   void LevelScrolled(TBomLevel level);
@@ -378,7 +285,7 @@ protected:
   TBomStrmObj *CurrentLevelStash(TBomLevel level);
   double PathKey(TBomLevel level);
 
-private:
+ private:
   struct TSaveStatement {
     std::string Sql;
     std::unique_ptr<db::TParams> Params;
@@ -392,24 +299,19 @@ private:
     double Key = NoBomKey;
   };
 
-  void MakeLevel(TBomLevel level, const char *name, const char *plural,
-                 db::TQuery &q, db::TMemData &m, db::TDataSource &s,
-                 TBomLevels children, const char *table, const char *alias,
-                 const char *key);
+  void MakeLevel(TBomLevel level, const char *name, const char *plural, db::TQuery &q, db::TMemData &m,
+                 db::TDataSource &s, TBomLevels children, const char *table, const char *alias, const char *key);
   void CollectLevel(TBomLevel level);
   int CollectRow(TBomLevel level, db::TMemData &dataSet, bool isCurrentRow);
   void AddRowStatement(TBomLevel level, db::TMemData &dataSet, int state);
-  void AddDeleteStatements(TBomLevel level, const std::string &keyColumn,
-                           double key);
-  void FillStatement(TBomLevel level, db::TMemData &dataSet,
-                     std::unique_ptr<db::TParams> &params,
+  void AddDeleteStatements(TBomLevel level, const std::string &keyColumn, double key);
+  void FillStatement(TBomLevel level, db::TMemData &dataSet, std::unique_ptr<db::TParams> &params,
                      core::TSQLStatementMaker &maker, bool isUpdate);
   void AssignRowKeys(TBomLevel level, db::TMemData &dataSet, int state);
   void LoadTableColumns(TBomLevel level, db::TDataSet &dataSet);
   bool LocateStoredRow(TBomLevel level, double key);
-  void AddStatement(std::string sql, std::unique_ptr<db::TParams> params,
-                    TBomLevel level = TBomLevel::blBom, double key = 0,
-                    bool isUpdate = false);
+  void AddStatement(std::string sql, std::unique_ptr<db::TParams> params, TBomLevel level = TBomLevel::blBom,
+                    double key = 0, bool isUpdate = false);
   void BuildOperationInsert();
   void SaveExtra(TBomLevel level);
   void AddItemTypeReset();
@@ -419,9 +321,9 @@ private:
   void ResetDescendants(TBomLevel level, int mode);
   void RevertCurrentRow(TBomLevel level);
   void TakeSnapshots(std::array<TLevelSnapshot, coreui::BomLevelCount> &shots);
-  void RestoreSnapshots(
-      const std::array<TLevelSnapshot, coreui::BomLevelCount> &shots);
+  void RestoreSnapshots(const std::array<TLevelSnapshot, coreui::BomLevelCount> &shots);
   void RemoveStashNode(TBomStrmObj *node);
+  void ForPendingEdits(TBomLevel level, const std::function<void(db::TDataSet &)> &action);
 
   std::array<TBomDataRec, coreui::BomLevelCount> levels_;
   std::array<double, coreui::BomLevelCount> tempKeys_{};
@@ -441,4 +343,4 @@ private:
   std::string ancestorsItem_;
 };
 
-} // namespace bom
+}  // namespace bom

@@ -23,40 +23,28 @@ struct Busy {
   ~Busy() { module.EndUpdate(); }
   TDmBom &module;
 };
-} // namespace
+}  // namespace
 
-void TDmBom::PostPendingEdits(L level) {
-  // Deepest first, so a parent posts after its children.
+// The level and each of its pending descendants, deepest first, so a parent follows its children.
+void TDmBom::ForPendingEdits(L level, const std::function<void(db::TDataSet &)> &action) {
+  const TBomLevels levels = GetDescendantLevels(level, true);
   for (int i = coreui::BomLevelCount - 1; i >= 0; --i) {
     const L l = static_cast<L>(i);
-    if (!HasBomLevel(GetDescendantLevels(level, true), l))
-      continue;
-    if (l != level && !HasBomLevel(pending_, l))
-      continue;
-    core::PostIfEditing(GetDataSet(l));
+    if (HasBomLevel(levels, l) && (l == level || HasBomLevel(pending_, l))) action(GetDataSet(l));
   }
 }
 
-void TDmBom::CancelPendingEdits(L level) {
-  for (int i = coreui::BomLevelCount - 1; i >= 0; --i) {
-    const L l = static_cast<L>(i);
-    if (!HasBomLevel(GetDescendantLevels(level, true), l))
-      continue;
-    if (l != level && !HasBomLevel(pending_, l))
-      continue;
-    core::CancelIfEditing(GetDataSet(l));
-  }
-}
+void TDmBom::PostPendingEdits(L level) { ForPendingEdits(level, core::PostIfEditing); }
 
-void TDmBom::TakeSnapshots(
-    std::array<TLevelSnapshot, coreui::BomLevelCount> &shots) {
+void TDmBom::CancelPendingEdits(L level) { ForPendingEdits(level, core::CancelIfEditing); }
+
+void TDmBom::TakeSnapshots(std::array<TLevelSnapshot, coreui::BomLevelCount> &shots) {
   for (int i = 0; i < coreui::BomLevelCount; ++i) {
     const L level = static_cast<L>(i);
     db::TMemData &m = GetDataSet(level);
     TLevelSnapshot &s = shots[static_cast<size_t>(i)];
     s.Active = m.Active();
-    if (!s.Active)
-      continue;
+    if (!s.Active) continue;
     s.Key = GetKeyValue(level);
     SetDeletedFilter(m, false);
     std::ostringstream out;
@@ -66,8 +54,7 @@ void TDmBom::TakeSnapshots(
   }
 }
 
-void TDmBom::RestoreSnapshots(
-    const std::array<TLevelSnapshot, coreui::BomLevelCount> &shots) {
+void TDmBom::RestoreSnapshots(const std::array<TLevelSnapshot, coreui::BomLevelCount> &shots) {
   for (int i = 0; i < coreui::BomLevelCount; ++i) {
     const L level = static_cast<L>(i);
     db::TMemData &m = GetDataSet(level);
@@ -75,15 +62,13 @@ void TDmBom::RestoreSnapshots(
     HookDataSetEvents(m, false);
     SetDeletedFilter(m, false);
     m.Close();
-    if (!s.Active)
-      continue;
+    if (!s.Active) continue;
     std::istringstream in(s.Rows);
     m.LoadFromStream(in);
     SetDeletedFilter(m, true);
     HookDataSetEvents(m, true);
     HookLevelFields(level);
-    if (s.Key != NoBomKey)
-      m.Locate(Level(level).KeyField, s.Key);
+    if (s.Key != NoBomKey) m.Locate(Level(level).KeyField, s.Key);
   }
 }
 
@@ -93,14 +78,12 @@ void TDmBom::RemoveStashNode(TBomStrmObj *node) {
 }
 
 void TDmBom::SaveLevel(L level) {
-  if (BeforeSave)
-    BeforeSave(*this, level);
+  if (BeforeSave) BeforeSave(*this, level);
   struct After {
     TDmBom &m;
     L level;
     ~After() {
-      if (m.AfterSave)
-        m.AfterSave(m, level);
+      if (m.AfterSave) m.AfterSave(m, level);
     }
   } after{*this, level};
 
@@ -119,8 +102,7 @@ void TDmBom::SaveLevel(L level) {
     Busy busy(*this);
     TakeSnapshots(shots);
     try {
-      for (auto &rec : levels_)
-        rec.SavedKey = -1;
+      for (auto &rec : levels_) rec.SavedKey = -1;
       CollectLevel(level);
       if (!statements_.empty()) {
         ExecuteStatements();
@@ -143,17 +125,14 @@ void TDmBom::SaveLevel(L level) {
       throw;
     }
   }
-  for (TBomStrmObj *node : consumedStashes_)
-    RemoveStashNode(node);
+  for (TBomStrmObj *node : consumedStashes_) RemoveStashNode(node);
   consumedStashes_.clear();
   renamed_.clear();
   RemovePendingLevels(saved_);
   TBdtEnumer e(saved_);
-  while (e.MoveNext())
-    tempKeys_[static_cast<size_t>(e.Current())] = 0;
+  while (e.MoveNext()) tempKeys_[static_cast<size_t>(e.Current())] = 0;
   if (level == L::blBom) {
-    if (HasBomLevel(active_, L::blBom))
-      LoadBoms();
+    if (HasBomLevel(active_, L::blBom)) LoadBoms();
   } else {
     LoadLevel(level);
   }
@@ -180,8 +159,7 @@ void TDmBom::ExecuteStatements() {
       // Another user removed the row since it was loaded: writing nothing would
       // pass for a save.
       if (s.Update && qrySave.RowsAffected() == 0)
-        throw core::EVyxError("Sorry - the " + Level(s.Level).Name +
-                              " with key " + core::SqlFloat(s.Key) +
+        throw core::EVyxError("Sorry - the " + Level(s.Level).Name + " with key " + core::SqlFloat(s.Key) +
                               " no longer exists in the database; another user "
                               "may have deleted it. Nothing was "
                               "saved.");
@@ -189,8 +167,7 @@ void TDmBom::ExecuteStatements() {
     database.Commit();
   } catch (...) {
     qrySave.Close();
-    if (database.InTransaction())
-      database.Rollback();
+    if (database.InTransaction()) database.Rollback();
     throw;
   }
   qrySave.Close();
@@ -200,45 +177,37 @@ void TDmBom::RestorePositions() {
   for (int i = 0; i < coreui::BomLevelCount; ++i) {
     const L level = static_cast<L>(i);
     const double key = Level(level).SavedKey;
-    if (key == -1 || !LevelHasRecords(level))
-      continue;
-    if (!LocateKey(level, key))
-      GetDataSet(level).First();
+    if (key == -1 || !LevelHasRecords(level)) continue;
+    if (!LocateKey(level, key)) GetDataSet(level).First();
   }
 }
 
 void TDmBom::CollectLevel(L level) {
   db::TMemData &m = GetDataSet(level);
   saved_ |= BomLevelBit(level);
-  if (!m.Active())
-    return;
+  if (!m.Active()) return;
   core::PostIfEditing(m);
   const int state = CollectRow(level, m, true);
   m.DisableControls();
-  if (state == brsDeleted && m.RecNo() > 1)
-    m.Prior();
+  if (state == brsDeleted && m.RecNo() > 1) m.Prior();
   Level(level).SavedKey = GetKeyValue(level);
   const db::TBookmark mark = m.GetBookmark();
   if (!IsImmediate(level)) {
     SetDeletedFilter(m, false);
-    for (m.First(); !m.Eof(); m.Next())
-      CollectRow(level, m, false);
+    for (m.First(); !m.Eof(); m.Next()) CollectRow(level, m, false);
     SetDeletedFilter(m, true);
   }
-  if (mark && m.BookmarkValid(mark))
-    m.GotoBookmark(mark);
+  if (mark && m.BookmarkValid(mark)) m.GotoBookmark(mark);
   m.EnableControls();
 }
 
 int TDmBom::CollectRow(L level, db::TMemData &m, bool isCurrentRow) {
-  if (!core::DataSetHasRecords(m))
-    return 0;
+  if (!core::DataSetHasRecords(m)) return 0;
   const int state = GetRowState(m);
   const std::string &keyField = Level(level).KeyField;
   const double oldKey = m.FieldByName(keyField).AsFloat();
   const auto mark = std::make_pair(static_cast<int>(level), m.GetBookmark());
-  if (collected_.count(mark))
-    return state;
+  if (collected_.count(mark)) return state;
   collected_.insert(mark);
   if (state == brsDeleted) {
     AddDeleteStatements(level, keyField, oldKey);
@@ -247,25 +216,22 @@ int TDmBom::CollectRow(L level, db::TMemData &m, bool isCurrentRow) {
   if (state == brsInserted || state == brsEdited) {
     AddRowStatement(level, m, state);
     const double newKey = m.FieldByName(keyField).AsFloat();
-    if (newKey != oldKey)
-      renamed_.push_back({{static_cast<int>(level), newKey}, oldKey});
+    if (newKey != oldKey) renamed_.push_back({{static_cast<int>(level), newKey}, oldKey});
   }
   SaveExtra(level);
   TBdtEnumer e(Level(level).Children);
   while (e.MoveNext()) {
     const L child = e.Current();
     if (isCurrentRow) {
-      if (IsSubtreeDirty(child) || FindChildStash(child, oldKey))
-        CollectLevel(child);
+      if (IsSubtreeDirty(child) || FindChildStash(child, oldKey)) CollectLevel(child);
     } else if (child == L::blTask || child == L::blReference) {
       TBomStrmObj *stash = FindChildStash(child, oldKey);
-      if (!stash || stash->StreamSize() == 0)
-        continue;
+      if (!stash || stash->StreamSize() == 0) continue;
       db::TMemData &cm = GetDataSet(child);
       HookDataSetEvents(cm, false);
       SetDeletedFilter(cm, false);
       cm.Close();
-      stash->LoadInto(cm, false); // kept until the save has committed
+      stash->LoadInto(cm, false);  // kept until the save has committed
       consumedStashes_.push_back(stash);
       SetDeletedFilter(cm, true);
       HookDataSetEvents(cm, true);
@@ -284,30 +250,22 @@ int TDmBom::CollectRow(L level, db::TMemData &m, bool isCurrentRow) {
 }
 
 void TDmBom::AssignRowKeys(L level, db::TMemData &m, int state) {
-  if (state != brsInserted)
-    return;
+  if (state != brsInserted) return;
   Busy busy(*this);
   core::EditIfNotEditing(m);
   if (level != L::blBom) {
-    core::SetFieldFloatIfExists(m, GetParentKeyName(level),
-                                GetParentKeyValue(level));
-    if (level != L::blMethod)
-      core::SetFieldFloatIfExists(m, "BOMLNO", GetBomKey());
+    core::SetFieldFloatIfExists(m, GetParentKeyName(level), GetParentKeyValue(level));
+    if (level != L::blMethod) core::SetFieldFloatIfExists(m, "BOMLNO", GetBomKey());
   }
   m.FieldByName(Level(level).KeyField).SetAsFloat(core::GetNextUniqueRefNo());
-  if (level == L::blMethod)
-    core::SetFieldFloatIfExists(m, "METH_OP_UNIID", core::GetNextUniqueRefNo());
-  if (level == L::blComponent)
-    core::CopyFieldValueAs(m, "DESCRIPT", m, "COMPONENT_DESCRIPT");
+  if (level == L::blMethod) core::SetFieldFloatIfExists(m, "METH_OP_UNIID", core::GetNextUniqueRefNo());
+  if (level == L::blComponent) core::CopyFieldValueAs(m, "DESCRIPT", m, "COMPONENT_DESCRIPT");
   if (level == L::blComponent || level == L::blOutput)
-    core::SetFieldFloatIfExists(m, "OPERUNIID",
-                                GetFloat(L::blMethod, "METH_OP_UNIID"));
+    core::SetFieldFloatIfExists(m, "OPERUNIID", GetFloat(L::blMethod, "METH_OP_UNIID"));
   m.Post();
 }
 
-std::string
-TDmBom::BuildTableColumnsSql(const std::string &table,
-                             const std::vector<std::string> &columns) {
+std::string TDmBom::BuildTableColumnsSql(const std::string &table, const std::vector<std::string> &columns) {
   core::TSelectBuilder b;
   b.AddColumnAs("RF.RDB$RELATION_NAME", "TABLENAME");
   b.AddColumnAs("RF.RDB$FIELD_NAME", "FIELDNAME");
@@ -315,33 +273,27 @@ TDmBom::BuildTableColumnsSql(const std::string &table,
   b.AddColumnAs("F.RDB$FIELD_LENGTH", "FIELDLENGTH");
   b.AddColumnAs("RF.RDB$NULL_FLAG", "ALLOWNULLS");
   b.AddFrom("RDB$RELATION_FIELDS", "RF");
-  b.AddJoin("RDB$FIELDS F", "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE",
-            "LEFT JOIN");
+  b.AddJoin("RDB$FIELDS F", "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE", "LEFT JOIN");
   b.AddJoin("RDB$TYPES T", "T.RDB$TYPE = F.RDB$FIELD_TYPE", "LEFT JOIN");
   b.AddWhere("T.RDB$FIELD_NAME = " + core::SqlStr("RDB$FIELD_TYPE"));
   b.AddWhere("RF.RDB$RELATION_NAME = " + core::SqlStr(table));
-  b.AddWhere("RF.RDB$FIELD_NAME IN " +
-             core::SqlParenthesize(core::SqlQuotedList(columns)));
+  b.AddWhere("RF.RDB$FIELD_NAME IN " + core::SqlParenthesize(core::SqlQuotedList(columns)));
   b.AddOrderBy("RF.RDB$FIELD_POSITION");
   return b.GetSQL();
 }
 
 void TDmBom::LoadTableColumns(L level, db::TDataSet &m) {
   TBomDataRec &rec = Level(level);
-  if (!rec.Columns.empty())
-    return;
+  if (!rec.Columns.empty()) return;
   std::vector<std::string> names;
   for (int i = 0; i < m.FieldCount(); ++i)
-    if (m.Fields(i).FieldName != "RecId")
-      names.push_back(m.Fields(i).FieldName);
-  if (names.empty())
-    return;
+    if (m.Fields(i).FieldName != "RecId") names.push_back(m.Fields(i).FieldName);
+  if (names.empty()) return;
   qryTblFlds.Close();
   qryTblFlds.SQL = BuildTableColumnsSql(rec.TableName, names);
   qryTblFlds.Open();
   for (; !qryTblFlds.Eof(); qryTblFlds.Next())
-    rec.Columns.push_back(
-        base::Trim(qryTblFlds.FieldByName("FIELDNAME").AsString()));
+    rec.Columns.push_back(base::Trim(qryTblFlds.FieldByName("FIELDNAME").AsString()));
   qryTblFlds.Close();
 }
 
@@ -350,26 +302,23 @@ bool TDmBom::LocateStoredRow(L level, double key) {
   return q.Active() && q.Locate(Level(level).KeyField, key);
 }
 
-void TDmBom::FillStatement(L level, db::TMemData &m,
-                           std::unique_ptr<db::TParams> &params,
+void TDmBom::FillStatement(L level, db::TMemData &m, std::unique_ptr<db::TParams> &params,
                            core::TSQLStatementMaker &maker, bool isUpdate) {
   const TBomDataRec &rec = Level(level);
   maker.Reset();
   maker.TableName = rec.TableName;
   db::TField *keyField = m.FindField(rec.KeyField);
-  const bool stored =
-      isUpdate && keyField && LocateStoredRow(level, keyField->AsFloat());
+  const bool stored = isUpdate && keyField && LocateStoredRow(level, keyField->AsFloat());
   db::TQuery &q = GetQuery(level);
   for (const std::string &column : rec.Columns) {
     db::TField *f = m.FindField(column);
-    if (!f)
-      continue;
+    if (!f) continue;
     if (column == rec.KeyField) {
       maker.AddKeyFloat(column, f->AsFloat());
       continue;
     }
-    if (!isUpdate && ((level == L::blBom && column == "CREATEDATE") ||
-                      (level == L::blMethod && column == "CONVERTDATE"))) {
+    if (!isUpdate &&
+        ((level == L::blBom && column == "CREATEDATE") || (level == L::blMethod && column == "CONVERTDATE"))) {
       maker.AddDateValue(column, base::Date());
       continue;
     }
@@ -378,22 +327,18 @@ void TDmBom::FillStatement(L level, db::TMemData &m,
       if (loaded) {
         if (f->IsBlob()) {
           const bool blobsChanged = GetInteger(level, "BLOBS_STATE") == 3;
-          if (!blobsChanged || core::SameBlobContent(*f, *loaded))
-            continue;
-        } else if (f->IsNull() == loaded->IsNull() &&
-                   (f->IsNull() || f->Value() == loaded->Value())) {
+          if (!blobsChanged || core::SameBlobContent(*f, *loaded)) continue;
+        } else if (f->IsNull() == loaded->IsNull() && (f->IsNull() || f->Value() == loaded->Value())) {
           continue;
         }
       }
     }
     if (f->IsBlob() || f->DataType() == db::TFieldType::ftString) {
-      if (!params)
-        params = std::make_unique<db::TParams>();
+      if (!params) params = std::make_unique<db::TParams>();
       db::TParam &p = params->Add(column);
       if (f->IsNull()) {
         p.Clear();
-        p.DataType =
-            f->IsBlob() ? db::TFieldType::ftBlob : db::TFieldType::ftString;
+        p.DataType = f->IsBlob() ? db::TFieldType::ftBlob : db::TFieldType::ftString;
       } else if (f->IsBlob()) {
         p.SetAsBlob(f->AsString());
       } else {
@@ -403,14 +348,12 @@ void TDmBom::FillStatement(L level, db::TMemData &m,
       continue;
     }
     std::string literal;
-    if (f->IsNull() || !core::FieldToSqlLiteral(f, literal))
-      literal = "NULL";
+    if (f->IsNull() || !core::FieldToSqlLiteral(f, literal)) literal = "NULL";
     maker.AddValue(column, literal);
   }
 }
 
-void TDmBom::AddStatement(std::string sql, std::unique_ptr<db::TParams> params,
-                          L level, double key, bool isUpdate) {
+void TDmBom::AddStatement(std::string sql, std::unique_ptr<db::TParams> params, L level, double key, bool isUpdate) {
   TSaveStatement s;
   s.Sql = std::move(sql);
   s.Params = std::move(params);
@@ -432,16 +375,12 @@ void TDmBom::AddRowStatement(L level, db::TMemData &m, int state) {
     maker = std::make_unique<core::TSQLInsertMaker>();
   FillStatement(level, m, params, *maker, isUpdate);
   if (maker->GetColumnCount() > 0 && maker->GetKeyCount() > 0)
-    AddStatement(maker->GetSQL(), std::move(params), level,
-                 m.FieldByName(Level(level).KeyField).AsFloat(), isUpdate);
-  if (level == L::blMethod && state == brsInserted)
-    BuildOperationInsert();
+    AddStatement(maker->GetSQL(), std::move(params), level, m.FieldByName(Level(level).KeyField).AsFloat(), isUpdate);
+  if (level == L::blMethod && state == brsInserted) BuildOperationInsert();
 }
 
-void TDmBom::AddDeleteStatements(L level, const std::string &keyColumn,
-                                 double key) {
-  if (key < 0)
-    return; // a row with a temporary key never reached the database
+void TDmBom::AddDeleteStatements(L level, const std::string &keyColumn, double key) {
+  if (key < 0) return;  // a row with a temporary key never reached the database
   TBdtEnumer e(Level(level).Children);
   while (e.MoveNext()) {
     const L child = e.Current();
@@ -455,11 +394,9 @@ void TDmBom::AddDeleteStatements(L level, const std::string &keyColumn,
     std::vector<double> keys;
     db::TQuery &q = GetIdleQuery();
     OpenSql(b.GetSQL(), &q);
-    for (; !q.Eof(); q.Next())
-      keys.push_back(q.Fields(0).AsFloat());
+    for (; !q.Eof(); q.Next()) keys.push_back(q.Fields(0).AsFloat());
     q.Close();
-    for (double k : keys)
-      AddDeleteStatements(child, childKey, k);
+    for (double k : keys) AddDeleteStatements(child, childKey, k);
   }
   core::TSQLDeleteMaker maker;
   maker.TableName = Level(level).TableName;
@@ -477,18 +414,13 @@ void TDmBom::BuildOperationInsert() {
     workCentre = base::Trim(q.FieldByName("DEFAULTWKC").AsString());
   }
   q.Close();
-  if (operation.empty())
-    operation = "Default Operation";
-  if (workCentre.empty())
-    workCentre = "Default Operation";
+  if (operation.empty()) operation = "Default Operation";
+  if (workCentre.empty()) workCentre = "Default Operation";
   const std::string highest = GetQueryFieldText(
-      "SELECT MAX(SQUENCES) MAXSEQ FROM OPERATIONBOM WHERE BOMMNO = " +
-          core::SqlFloat(methodKey),
-      "MAXSEQ");
+      "SELECT MAX(SQUENCES) MAXSEQ FROM OPERATIONBOM WHERE BOMMNO = " + core::SqlFloat(methodKey), "MAXSEQ");
   int sequence = 10;
   try {
-    if (!base::Trim(highest).empty())
-      sequence = std::stoi(base::Trim(highest)) + 10;
+    if (!base::Trim(highest).empty()) sequence = std::stoi(base::Trim(highest)) + 10;
   } catch (const std::exception &) {
   }
   core::TSQLInsertMaker maker;
@@ -503,18 +435,14 @@ void TDmBom::BuildOperationInsert() {
 }
 
 void TDmBom::SaveExtra(L level) {
-  if (level == L::blBom)
-    AddItemTypeReset();
-  if (level == L::blMethod)
-    AddItemBatchUpdate();
+  if (level == L::blBom) AddItemTypeReset();
+  if (level == L::blMethod) AddItemBatchUpdate();
 }
 
 void TDmBom::AddItemTypeReset() {
   const std::string type = base::Trim(GetString(L::blBom, "BOM_TYPE"));
-  if (type != "P" && type != "S")
-    return;
-  if (type == base::Trim(GetString(L::blBom, "OLD_BOM_TYPE")))
-    return;
+  if (type != "P" && type != "S") return;
+  if (type == base::Trim(GetString(L::blBom, "OLD_BOM_TYPE"))) return;
   core::TSQLUpdateMaker maker;
   maker.TableName = "ITEM";
   maker.AddKeyString("ITEMCODE", GetParentItemCode());
@@ -530,8 +458,7 @@ void TDmBom::AddItemTypeReset() {
 }
 
 void TDmBom::AddItemBatchUpdate() {
-  if (!IsDefaultMethod() || GetBatchSize() <= 1)
-    return;
+  if (!IsDefaultMethod() || GetBatchSize() <= 1) return;
   core::TSQLUpdateMaker maker;
   maker.TableName = "ITEM";
   maker.AddKeyString("ITEMCODE", GetParentItemCode());
@@ -546,8 +473,7 @@ void TDmBom::RevertLevel(L level, int mode) {
   const TBomLevels descendants = GetDescendantLevels(level, false);
   const TBomLevels wasActive = descendants & active_;
   BeginUpdate();
-  if (BeforeRevert)
-    BeforeRevert(*this, level);
+  if (BeforeRevert) BeforeRevert(*this, level);
   try {
     ResetDescendants(level, mode);
     if (HasBomLevel(pending_, level)) {
@@ -557,14 +483,12 @@ void TDmBom::RevertLevel(L level, int mode) {
         ReloadLevel(level);
     }
   } catch (...) {
-    if (AfterRevert)
-      AfterRevert(*this, level);
+    if (AfterRevert) AfterRevert(*this, level);
     EndUpdate();
     ActivateLevels(wasActive);
     throw;
   }
-  if (AfterRevert)
-    AfterRevert(*this, level);
+  if (AfterRevert) AfterRevert(*this, level);
   EndUpdate();
   ActivateLevels(wasActive);
 }
@@ -573,21 +497,17 @@ void TDmBom::ResetDescendants(L level, int mode) {
   const TBomLevels descendants = GetDescendantLevels(level, false);
   RemovePendingLevels(descendants);
   DeactivateLevels(descendants & active_);
-  if (mode == 1)
-    DropStashedRows(level, GetParentKeyValue(level));
-  if (mode == 2)
-    DropStashedRows(level, NoBomKey);
+  if (mode == 1) DropStashedRows(level, GetParentKeyValue(level));
+  if (mode == 2) DropStashedRows(level, NoBomKey);
   if (mode == 0) {
     TBdtEnumer e(Level(level).Children);
-    while (e.MoveNext())
-      stash_->RemoveStash(e.Current(), GetKeyValue(level));
+    while (e.MoveNext()) stash_->RemoveStash(e.Current(), GetKeyValue(level));
   }
 }
 
 void TDmBom::RevertCurrentRow(L level) {
   db::TMemData &m = GetDataSet(level);
-  if (!m.Active())
-    return;
+  if (!m.Active()) return;
   HookDataSetEvents(m, false);
   try {
     core::CancelIfEditing(m);
@@ -606,8 +526,7 @@ void TDmBom::RevertCurrentRow(L level) {
     throw;
   }
   HookDataSetEvents(m, true);
-  if (IsImmediate(level))
-    RemovePendingLevel(level);
+  if (IsImmediate(level)) RemovePendingLevel(level);
 }
 
 void TDmBom::ReloadLevel(L level) {
@@ -632,4 +551,4 @@ void TDmBom::ReloadLevel(L level) {
   RemovePendingLevel(level);
 }
 
-} // namespace bom
+}  // namespace bom

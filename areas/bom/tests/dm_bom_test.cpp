@@ -20,15 +20,18 @@ namespace {
 // Bill 1 also has sequences 10 and 20 with a task each, components C1 and C2 on
 // sequence 10 (C1 with a reference) and an output on line 150.
 class DmBomTest : public testing_support::DbTest {
-protected:
+ protected:
   void SetUp() override {
     DbTest::SetUp();
-    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C1', "
-         "'Bolt', 'EA', 'P')");
-    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C2', "
-         "'Nut', 'EA', 'P')");
-    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C3', "
-         "'Scrap', 'KG', 'P')");
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C1', "
+        "'Bolt', 'EA', 'P')");
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C2', "
+        "'Nut', 'EA', 'P')");
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C3', "
+        "'Scrap', 'KG', 'P')");
   }
   void Exec(const std::string &sql) { Company().Execute(sql); }
   double Count(const std::string &sql) {
@@ -37,8 +40,7 @@ protected:
     return v;
   }
   void Bills(int n) {
-    Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " +
-         std::to_string(n) +
+    Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(n) +
          ") DO BEGIN "
          "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P' || "
          "LPAD(:I, 2, '0'), 'Product ' || :I, "
@@ -53,41 +55,47 @@ protected:
          "I = I + 1; END END");
   }
   void Routing() {
-    Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
-         "PROCESS_ID, PARTSHOUR) VALUES "
-         "(920001, 910001, '10', 'WC1', 'CUT', 4)");
-    Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
-         "PROCESS_ID, PARTSHOUR) VALUES "
-         "(920002, 910001, '20', 'WC2', 'WELD', 0)");
-    Exec("INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
-         "(930001, 920001, '010', 'Saw')");
-    Exec("INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
-         "(930002, 920002, '010', 'Tack')");
-    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-         "STAGEID, INOUT, LINNO, USAGE) VALUES "
-         "(940001, 910001, 'P01', 'A', 'C1', '10', 'Input', 10, 2)");
-    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-         "STAGEID, INOUT, LINNO, USAGE) VALUES "
-         "(940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
-    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-         "INOUT, LINNO, USAGE, COSTRATIO) VALUES "
-         "(940003, 910001, 'P01', 'A', 'C3', 'Output', 150, 1, 10)");
-    Exec("INSERT INTO BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) VALUES "
-         "(950001, 940001, 'R1', 1)");
+    Exec(
+        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
+        "PROCESS_ID, PARTSHOUR) VALUES "
+        "(920001, 910001, '10', 'WC1', 'CUT', 4)");
+    Exec(
+        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
+        "PROCESS_ID, PARTSHOUR) VALUES "
+        "(920002, 910001, '20', 'WC2', 'WELD', 0)");
+    Exec(
+        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
+        "(930001, 920001, '010', 'Saw')");
+    Exec(
+        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
+        "(930002, 920002, '010', 'Tack')");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "STAGEID, INOUT, LINNO, USAGE) VALUES "
+        "(940001, 910001, 'P01', 'A', 'C1', '10', 'Input', 10, 2)");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "STAGEID, INOUT, LINNO, USAGE) VALUES "
+        "(940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "INOUT, LINNO, USAGE, COSTRATIO) VALUES "
+        "(940003, 910001, 'P01', 'A', 'C3', 'Output', 150, 1, 10)");
+    Exec(
+        "INSERT INTO BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) VALUES "
+        "(950001, 940001, 'R1', 1)");
   }
   // Bill 1 open with the given levels active.
   void OpenFirst(TBomLevels levels) {
     dm_ = std::make_unique<TDmBom>();
     dm_->OpenBoms();
-    dm_->SetActiveLevels(levels | BomLevelBit(L::blBom) |
-                         BomLevelBit(L::blMethod));
+    dm_->SetActiveLevels(levels | BomLevelBit(L::blBom) | BomLevelBit(L::blMethod));
     ASSERT_TRUE(dm_->LocateBom(900001));
   }
   std::vector<std::string> Statements(const std::string &prefix) {
     std::vector<std::string> out;
     for (const auto &s : dm_->LastStatements())
-      if (s.rfind(prefix, 0) == 0)
-        out.push_back(s);
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
     return out;
   }
   std::unique_ptr<TDmBom> dm_;
@@ -101,25 +109,20 @@ TEST_F(DmBomTest, TheNoRowsKeyGivesEveryColumnOfALevelAndNoRows) {
   };
   for (const Case &c : std::vector<Case>{
            {L::blStage,
-            {"PITEMCODE", "METHOD", "BOM_METH_DESCR", "STAGEUID", "OLD_STAGE",
-             "HOURSPART", "PONOTES", "BOM_ROW_STATE", "BLOBS_STATE"}},
+            {"PITEMCODE", "METHOD", "BOM_METH_DESCR", "STAGEUID", "OLD_STAGE", "HOURSPART", "PONOTES", "BOM_ROW_STATE",
+             "BLOBS_STATE"}},
            {L::blComponent,
-            {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "STAGEWC",
-             "COMPONENT_DESCRIPT", "SUB_BOM_TYPE", "STAGEID_UPDATED"}},
-           {L::blOutput,
-            {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "OLD_COSTRATIO",
-             "ITEM_DESCRIPT"}},
-           {L::blMethod,
-            {"METH_STAT_CUR_DESCR", "METH_OP_UNIID", "STAGE_COUNT",
-             "COMPONENT_COUNT", "OUTPUT_COUNT"}},
+            {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "STAGEWC", "COMPONENT_DESCRIPT", "SUB_BOM_TYPE",
+             "STAGEID_UPDATED"}},
+           {L::blOutput, {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "OLD_COSTRATIO", "ITEM_DESCRIPT"}},
+           {L::blMethod, {"METH_STAT_CUR_DESCR", "METH_OP_UNIID", "STAGE_COUNT", "COMPONENT_COUNT", "OUTPUT_COUNT"}},
            {L::blTask, {"STAGEUID", "TASKUID", "TASKNO", "BOM_ROW_STATE"}},
            {L::blReference, {"BOMDNO", "BOMREFNO", "REFERENCEID", "QTY"}}}) {
     db::TQuery &q = dm.GetQuery(c.level);
     q.SQL = dm.BuildLevelSql(c.level, NoBomKey);
     q.Open();
     EXPECT_TRUE(q.Eof()) << q.SQL.Text();
-    for (const char *col : c.columns)
-      EXPECT_NE(q.FindField(col), nullptr) << col << " in " << q.SQL.Text();
+    for (const char *col : c.columns) EXPECT_NE(q.FindField(col), nullptr) << col << " in " << q.SQL.Text();
     q.Close();
   }
 }
@@ -151,7 +154,7 @@ TEST_F(DmBomTest, TheRevisionKeyListsOnlyItsBill) {
   EXPECT_EQ(dm.LoadBoms(), 1);
   EXPECT_EQ(dm.GetParentItemCode(), "P04");
   dm.Criteria().SetBomKey(900002);
-  dm.Criteria().ParentItemCode = "P03"; // both conditions apply
+  dm.Criteria().ParentItemCode = "P03";  // both conditions apply
   EXPECT_EQ(dm.LoadBoms(), 0);
 }
 
@@ -166,7 +169,7 @@ TEST_F(DmBomTest, TheListLoadsPageByPageKeepingTheCurrentBill) {
   EXPECT_TRUE(dm.LoadMoreBoms());
   EXPECT_EQ(dm.LoadedBoms(), 20);
   EXPECT_EQ(dm.GetBomKey(), 900007);
-  EXPECT_EQ(dm.GetMethodKey(), 910007); // the revisions followed the bill
+  EXPECT_EQ(dm.GetMethodKey(), 910007);  // the revisions followed the bill
   EXPECT_TRUE(dm.LoadMoreBoms());
   EXPECT_EQ(dm.LoadedBoms(), 23);
   EXPECT_EQ(dm.GetBomKey(), 900007);
@@ -203,14 +206,13 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
     dm_->GetDataSet(L::blStage).Post();
   }
   EXPECT_EQ(dm_->GetKeyValue(L::blStage), -2);
-  ASSERT_TRUE(
-      dm_->AppendRow(L::blComponent, [](core::TFieldNameVals &v, bool &) {
-        core::AddFieldNameValue(v, "CITEMCODE", std::string("C1"));
-        core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
-        core::AddFieldNameValue(v, "INOUT", std::string("Input"));
-        core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
-        core::AddFieldNameValue(v, "USAGE", 3.0);
-      }));
+  ASSERT_TRUE(dm_->AppendRow(L::blComponent, [](core::TFieldNameVals &v, bool &) {
+    core::AddFieldNameValue(v, "CITEMCODE", std::string("C1"));
+    core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
+    core::AddFieldNameValue(v, "INOUT", std::string("Input"));
+    core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
+    core::AddFieldNameValue(v, "USAGE", 3.0);
+  }));
   dm_->GetDataSet(L::blComponent).Post();
   dm_->SaveLevel(L::blMethod);
 
@@ -227,17 +229,13 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
                   "AND BOMMNO = " +
                   core::SqlFloat(mno)),
             1);
-  EXPECT_EQ(
-      Count(
-          "SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGEUID > 0 AND BOMMNO = " +
-          core::SqlFloat(mno)),
-      2);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGEUID > 0 AND BOMMNO = " + core::SqlFloat(mno)), 2);
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL D JOIN OPERATIONBOM O ON "
                   "O.BOMMNO = D.BOMMNO AND O.UNIID = "
                   "D.OPERUNIID WHERE D.DESCRIPT = 'Bolt' AND D.BOMMNO = " +
                   core::SqlFloat(mno)),
             1);
-  EXPECT_EQ(dm_->GetMethodKey(), mno); // reloaded and back on the new revision
+  EXPECT_EQ(dm_->GetMethodKey(), mno);  // reloaded and back on the new revision
   EXPECT_EQ(dm_->PendingSet(), 0);
   EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blMethod)), brsLoaded);
 }
@@ -253,9 +251,7 @@ TEST_F(DmBomTest, AnEditedSequenceWritesOneUpdateOfItsChangedColumns) {
   dm_->SaveLevel(L::blStage);
   ASSERT_EQ(dm_->LastStatements().size(), 1u);
   const std::string &sql = dm_->LastStatements()[0];
-  EXPECT_EQ(
-      base::Trim(sql),
-      "UPDATE BOMSTAGES SET DESCRIPT = :DESCRIPT  WHERE STAGEUID = 920002");
+  EXPECT_EQ(base::Trim(sql), "UPDATE BOMSTAGES SET DESCRIPT = :DESCRIPT  WHERE STAGEUID = 920002");
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Welding' "
                   "AND STAGEUID = 920002"),
             1);
@@ -268,12 +264,9 @@ TEST_F(DmBomTest, DeletingASavedRevisionDeletesItsChildrenFirstAndAtOnce) {
   OpenFirst(0);
   dm_->DeleteRow(L::blMethod);
   std::vector<std::string> tables;
-  for (const auto &s : dm_->LastStatements())
-    tables.push_back(s.substr(12, s.find(' ', 12) - 12));
-  EXPECT_EQ(tables,
-            (std::vector<std::string>{"BOMTASKS", "BOMSTAGES", "BOMTASKS",
-                                      "BOMSTAGES", "BOMREFERENCE", "BOMDEL",
-                                      "BOMDEL", "BOMDEL", "BOMMASTER"}));
+  for (const auto &s : dm_->LastStatements()) tables.push_back(s.substr(12, s.find(' ', 12) - 12));
+  EXPECT_EQ(tables, (std::vector<std::string>{"BOMTASKS", "BOMSTAGES", "BOMTASKS", "BOMSTAGES", "BOMREFERENCE",
+                                              "BOMDEL", "BOMDEL", "BOMDEL", "BOMMASTER"}));
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS"), 0);
@@ -307,7 +300,7 @@ TEST_F(DmBomTest, LoseUndoesTheRevisionRowAndItsPendingChildren) {
   dm_->SetString(L::blStage, "DESCRIPT", "Changed");
   dm_->GetDataSet(L::blStage).Post();
   testing_support::TModalScript modal;
-  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& dlg) { dlg.btnLose->Click(); });
+  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc &dlg) { dlg.btnLose->Click(); });
   EXPECT_TRUE(dm_->LocateBom(900002));
   EXPECT_FALSE(dm_->HasPendingChanges());
   ASSERT_TRUE(dm_->LocateBom(900001));
@@ -356,7 +349,7 @@ TEST_F(DmBomTest, AFailedSaveWritesNothingAndKeepsTheChangesForTheNextSave) {
   dm_->GetDataSet(L::blTask).Post();
   // Another user removes the second sequence's row meanwhile; its edit cannot
   // be written.
-  ASSERT_TRUE(dm_->LocateStage(920002)); // stashes the new task
+  ASSERT_TRUE(dm_->LocateStage(920002));  // stashes the new task
   dm_->SetString(L::blStage, "DESCRIPT", "Welding");
   dm_->GetDataSet(L::blStage).Post();
   Exec("DELETE FROM BOMTASKS WHERE STAGEUID = 920002");
@@ -366,31 +359,26 @@ TEST_F(DmBomTest, AFailedSaveWritesNothingAndKeepsTheChangesForTheNextSave) {
     dm_->SaveLevel(L::blStage);
     FAIL() << "the save passed";
   } catch (const base::Exception &e) {
-    EXPECT_NE(std::string(e.what()).find("Sequence with key 920002"),
-              std::string::npos)
-        << e.what();
+    EXPECT_NE(std::string(e.what()).find("Sequence with key 920002"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(
-      Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Cutting'"), 0);
-  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"),
-            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Cutting'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"), 1);
   EXPECT_EQ(dm_->GetPendingLevels(), pending);
   EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blStage)), brsEdited);
   EXPECT_EQ(dm_->GetKeyValue(L::blStage), 920002);
   // Put back in the database, the next save writes it all.
-  Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE) VALUES (920002, "
-       "910001, '20')");
+  Exec(
+      "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE) VALUES (920002, "
+      "910001, '20')");
   dm_->SaveLevel(L::blStage);
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT IN "
                   "('Cutting', 'Welding')"),
             2);
-  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"),
-            2);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"), 2);
   EXPECT_FALSE(dm_->HasPendingChanges());
 }
 
-TEST_F(DmBomTest,
-       TasksChangedOnTwoSequencesAreStashedShownAgainAndSavedTogether) {
+TEST_F(DmBomTest, TasksChangedOnTwoSequencesAreStashedShownAgainAndSavedTogether) {
   Bills(1);
   Routing();
   OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blTask));
@@ -402,7 +390,7 @@ TEST_F(DmBomTest,
   EXPECT_TRUE(dm_->AnyLevelPending(BomLevelBit(L::blTask)));
   dm_->SetString(L::blTask, "DESCRIPT", "Tack again");
   dm_->GetDataSet(L::blTask).Post();
-  ASSERT_TRUE(dm_->LocateStage(920001)); // the first stash comes back
+  ASSERT_TRUE(dm_->LocateStage(920001));  // the first stash comes back
   EXPECT_EQ(dm_->GetString(L::blTask, "DESCRIPT"), "Saw again");
   EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blTask)));
   dm_->SaveLevel(L::blStage);
@@ -425,8 +413,9 @@ TEST_F(DmBomTest, LeavingARevisionWithAChangedSequenceAsksAndCancelKeepsIt) {
     dlg.btnCancel->Click();
   });
   EXPECT_FALSE(dm_->LocateBom(900002));
-  EXPECT_EQ(asked, "You currently have pending BOM changes.\r\nDo you want to "
-                   "save your changes to \rSequences?");
+  EXPECT_EQ(asked,
+            "You currently have pending BOM changes.\r\nDo you want to "
+            "save your changes to \rSequences?");
   EXPECT_EQ(dm_->GetBomKey(), 900001);
   EXPECT_EQ(dm_->GetString(L::blStage, "DESCRIPT"), "Changed");
   EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
@@ -434,26 +423,24 @@ TEST_F(DmBomTest, LeavingARevisionWithAChangedSequenceAsksAndCancelKeepsIt) {
 
 TEST_F(DmBomTest, MakingARevisionCurrentSavesAtOnceArchivingWaits) {
   Bills(1);
-  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
-       "COMPBATCH, PITEMCODE) VALUES "
-       "(915000, 900001, 'B', 'P', 1, 'P01')");
+  Exec(
+      "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
+      "COMPBATCH, PITEMCODE) VALUES "
+      "(915000, 900001, 'B', 'P', 1, 'P01')");
   OpenFirst(0);
   ASSERT_TRUE(dm_->LocateMethod(915000));
   dm_->SetMethodStatus(TBomMethodStatus::bmsArchived);
   EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blMethod)));
-  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD_STATUS = 'A'"),
-            0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD_STATUS = 'A'"), 0);
   dm_->SetMethodStatus(TBomMethodStatus::bmsCurrent);
-  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE DEFAULTMETHOD = 'B'"),
-            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE DEFAULTMETHOD = 'B'"), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD_STATUS = 'C' "
                   "AND BOMMNO = 915000"),
             1);
   EXPECT_FALSE(dm_->HasPendingChanges());
 }
 
-TEST_F(DmBomTest,
-       RenamingASequenceMovesItsComponentsOnceAndBlankingClearsThem) {
+TEST_F(DmBomTest, RenamingASequenceMovesItsComponentsOnceAndBlankingClearsThem) {
   Bills(1);
   Routing();
   OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blComponent));
@@ -465,8 +452,7 @@ TEST_F(DmBomTest,
   db::TMemData &c = dm_->GetDataSet(L::blComponent);
   auto stages = [&] {
     std::vector<std::string> out;
-    for (c.First(); !c.Eof(); c.Next())
-      out.push_back(c.FieldByName("STAGEID").AsString());
+    for (c.First(); !c.Eof(); c.Next()) out.push_back(c.FieldByName("STAGEID").AsString());
     return out;
   };
   EXPECT_EQ(stages(), (std::vector<std::string>{"20", "20"}));
@@ -477,7 +463,7 @@ TEST_F(DmBomTest,
   s.FieldByName("STAGE").SetAsString("30");
   s.Post();
   EXPECT_EQ(stages(), (std::vector<std::string>{"20", "20"}));
-  EXPECT_EQ(dm_->ReplaceComponentStage("20", ""), 0); // moved once already
+  EXPECT_EQ(dm_->ReplaceComponentStage("20", ""), 0);  // moved once already
   dm_->RevertLevel(L::blComponent, 2);
   dm_->ActivateLevel(L::blComponent);
   EXPECT_EQ(dm_->ReplaceComponentStage("10", ""), 2);
@@ -499,19 +485,20 @@ TEST_F(DmBomTest, LineNumbersAndRenumbering) {
       "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE) VALUES (960000 + :I, "
       "910002, LPAD(:I, 3, '0')); "
       "I = I + 1; END END");
-  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P02', "
-       "'Product 2', 'EA', 'M')");
-  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (900002, "
-       "'P02', 'A')");
-  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES "
-       "(910002, 900002, 'A', 'P02')");
+  Exec(
+      "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P02', "
+      "'Product 2', 'EA', 'M')");
+  Exec(
+      "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (900002, "
+      "'P02', 'A')");
+  Exec(
+      "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES "
+      "(910002, 900002, 'A', 'P02')");
   TDmBom dm;
   dm.Criteria().SetBomKey(900002);
-  dm.SetActiveLevels(BomLevelBit(L::blBom) | BomLevelBit(L::blMethod) |
-                     BomLevelBit(L::blStage));
+  dm.SetActiveLevels(BomLevelBit(L::blBom) | BomLevelBit(L::blMethod) | BomLevelBit(L::blStage));
   std::vector<double> order;
-  for (int i = 120; i >= 1; --i)
-    order.push_back(960000 + i);
+  for (int i = 120; i >= 1; --i) order.push_back(960000 + i);
   dm.RenumberRows(L::blStage, order, "STAGEUID", "STAGE");
   EXPECT_TRUE(dm.AnyLevelDirty(BomLevelBit(L::blStage)));
   dm.SaveLevel(L::blStage);
@@ -526,37 +513,39 @@ TEST_F(DmBomTest, LineNumbersAndRenumbering) {
 TEST_F(DmBomTest, WhereUsedEndsOnABillThatContainsItself) {
   Bills(3);
   // C1 in P01, P01 in P02 and in P03, P03 in P01 (a loop).
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
-       "LINNO) VALUES (1, 910001, 'P01', 'C1', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
-       "LINNO) VALUES (2, 910002, 'P02', 'P01', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
-       "LINNO) VALUES (3, 910003, 'P03', 'P01', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
-       "LINNO) VALUES (4, 910001, 'P01', 'P03', "
-       "'Input', 20)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (2, 910002, 'P02', 'P01', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (3, 910003, 'P03', 'P01', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (4, 910001, 'P01', 'P03', "
+      "'Input', 20)");
   db::TQuery q;
-  q.SQL = "SELECT PLEVELS, PITEMCODE, CITEMCODE, DEFAULT_METHOD FROM "
-          "SP_BOM_CHILD_LEVEL('C1', NULL, NULL)";
+  q.SQL =
+      "SELECT PLEVELS, PITEMCODE, CITEMCODE, DEFAULT_METHOD FROM "
+      "SP_BOM_CHILD_LEVEL('C1', NULL, NULL)";
   q.Open();
   std::vector<std::string> rows;
   for (; !q.Eof(); q.Next())
-    rows.push_back(q.Fields(0).AsString() + " " +
-                   (q.Fields(1).IsNull() ? "-" : q.Fields(1).AsString()) + "<" +
+    rows.push_back(q.Fields(0).AsString() + " " + (q.Fields(1).IsNull() ? "-" : q.Fields(1).AsString()) + "<" +
                    q.Fields(2).AsString());
   q.Close();
   // Read from the last row up, every path is its top row and then its lines
   // down to level 0.
-  EXPECT_EQ(rows,
-            (std::vector<std::string>{"0 P01<C1", "1 P02<P01", "2 -<P02",
-                                      "0 P01<C1", "1 P03<P01", "2 -<P03"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"0 P01<C1", "1 P02<P01", "2 -<P02", "0 P01<C1", "1 P03<P01", "2 -<P03"}));
   q.SQL = "SELECT COUNT(*) FROM SP_BOM_CHILD_LEVEL('P02', NULL, NULL)";
   q.Open();
-  EXPECT_EQ(q.Fields(0).AsInteger(), 0); // used nowhere
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // used nowhere
   q.Close();
 }
 
-} // namespace
+}  // namespace
