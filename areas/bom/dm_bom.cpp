@@ -575,29 +575,13 @@ void TDmBom::DefineReferenceColumns(coreui::TGridColDefs &defs, core::TBomSettin
 
 void TDmBom::DefineLevelColumns(L level, coreui::TGridColDefs *defs, core::TBomSettingsObj *settings) {
   if (!defs) return;
-  switch (level) {
-    case L::blBom:
-      DefineBomColumns(*defs, settings);
-      break;
-    case L::blMethod:
-      DefineMethodColumns(*defs, settings);
-      break;
-    case L::blStage:
-      DefineStageColumns(*defs, settings);
-      break;
-    case L::blComponent:
-      DefineComponentColumns(*defs, settings);
-      break;
-    case L::blOutput:
-      DefineOutputColumns(*defs, settings);
-      break;
-    case L::blTask:
-      DefineTaskColumns(*defs, settings);
-      break;
-    case L::blReference:
-      DefineReferenceColumns(*defs, settings);
-      break;
-  }
+  // In level order; the virtual definers dispatch to a subclass's own.
+  using TDefiner = void (TDmBom::*)(coreui::TGridColDefs &, core::TBomSettingsObj *);
+  static constexpr TDefiner definers[coreui::BomLevelCount] = {
+      &TDmBom::DefineBomColumns,       &TDmBom::DefineMethodColumns, &TDmBom::DefineStageColumns,
+      &TDmBom::DefineComponentColumns, &TDmBom::DefineOutputColumns, &TDmBom::DefineTaskColumns,
+      &TDmBom::DefineReferenceColumns};
+  (this->*definers[static_cast<size_t>(level)])(*defs, settings);
   defs->KeyFieldName = Level(level).KeyField;
 }
 

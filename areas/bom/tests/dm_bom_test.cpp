@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/grid/grid_col_defs.h"
 #include "platform/base/strings.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -124,6 +126,33 @@ TEST_F(DmBomTest, TheNoRowsKeyGivesEveryColumnOfALevelAndNoRows) {
     EXPECT_TRUE(q.Eof()) << q.SQL.Text();
     for (const char *col : c.columns) EXPECT_NE(q.FindField(col), nullptr) << col << " in " << q.SQL.Text();
     q.Close();
+  }
+}
+
+TEST_F(DmBomTest, EachLevelDefinesItsGridColumnsAndKey) {
+  TDmBom dm;
+  struct Case {
+    L level;
+    const char *field, *caption;
+    bool visible;
+    const char *checked, *key;
+  };
+  for (const Case &c : std::vector<Case>{{L::blBom, "MAKETOORDER", "CTO", true, "T", "BOMLNO"},
+                                         {L::blBom, "BOMLNO", nullptr, false, "", "BOMLNO"},
+                                         {L::blMethod, "METHOD_IS_DEFAULT", nullptr, true, "T", "BOMMNO"},
+                                         {L::blComponent, "FIXORVAR", nullptr, true, "F", "BOMDNO"},
+                                         {L::blComponent, "PITEMCODE", nullptr, false, "", "BOMDNO"},
+                                         {L::blTask, "TASKNO", nullptr, true, "", "TASKUID"}}) {
+    coreui::TGridColDefs defs;
+    dm.DefineLevelColumns(c.level, &defs, nullptr);
+    EXPECT_EQ(defs.KeyFieldName, c.key);
+    coreui::TGridColDef *def = defs.FindColumn(c.field);
+    ASSERT_NE(def, nullptr) << c.field;
+    EXPECT_EQ(def->Visible, c.visible) << c.field;
+    EXPECT_EQ(def->CheckedValue(), c.checked) << c.field;
+    if (c.caption) EXPECT_EQ(def->Caption, c.caption);
+    const std::string expected = coreui::TBomUtils::GetFieldCaption(c.level, c.field);
+    if (!c.caption && !expected.empty()) EXPECT_EQ(def->Caption, expected) << c.field;
   }
 }
 
