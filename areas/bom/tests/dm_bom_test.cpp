@@ -577,4 +577,32 @@ TEST_F(DmBomTest, WhereUsedEndsOnABillThatContainsItself) {
   q.Close();
 }
 
+TEST_F(DmBomTest, WhereUsedKeepsToDefaultRevisionsAndActiveItemsWhenAsked) {
+  Bills(2);
+  // C1 on revision A of P01 (its default) and on revision B of P02 (not its default); P02 is inactive.
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (915002, 900002, 'B', 'P02')");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 915002, 'P02', 'C1', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 915002, 'P02', 'C2', "
+       "'Output', 20)");
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'P02'");
+  struct Case {
+    const char *args;
+    std::vector<std::string> lines;
+  };
+  for (const Case &c : std::vector<Case>{{"NULL, NULL", {"P01 T", "P02 F"}},
+                                         {"1, NULL", {"P01 T"}},
+                                         {"NULL, 1", {"P01 T"}}}) {
+    db::TQuery q;
+    q.SQL = std::string("SELECT PITEMCODE, DEFAULT_METHOD FROM SP_BOM_CHILD_LEVEL('C1', ") + c.args +
+            ") WHERE PLEVELS = 0 ORDER BY PITEMCODE";
+    q.Open();
+    std::vector<std::string> lines;
+    for (; !q.Eof(); q.Next()) lines.push_back(q.Fields(0).AsString() + " " + q.Fields(1).AsString());
+    EXPECT_EQ(lines, c.lines) << c.args;
+  }
+}
+
 }  // namespace
