@@ -251,6 +251,17 @@ class TDmBom : public core::TDMVyx {
   void GetAncestorItems(base::TStringList &list);
   void RecalcCostRatios();
 
+  // ---- Copy of a revision from another bill
+  // A module of its own on the bill (bills and revisions open); for a method, positioned on that revision, or
+  // none when the bill or the revision is not there.
+  static std::unique_ptr<TDmBom> CreateBomUtil(double bomKey);
+  static std::unique_ptr<TDmBom> CreateBomUtilForMethod(const std::string &method, double bomKey);
+  // Into the current (new) revision row: the source revision's allowed values and its children, saved.
+  void CopyMethod(TDmBom &source) { CopyLevelTree(TBomLevel::blMethod, source); }
+  void CopyLevelTree(TBomLevel level, TDmBom &source);
+  void CopyChildRows(TBomLevel level, TDmBom &source);
+  void CopyRowValues(TBomLevel level, TDmBom &source);
+
   // ---- Save and revert
   void SaveLevel(TBomLevel level);
   void RevertLevel(TBomLevel level, int mode);
@@ -341,6 +352,17 @@ class TDmBom : public core::TDMVyx {
   std::vector<std::pair<std::pair<int, double>, double>> renamed_;
   std::vector<TBomStrmObj *> consumedStashes_;
   std::string ancestorsItem_;
+};
+
+// The module of a copy: named "DmBomUtil_" and the smallest number no other such module holds.
+class TDmBomUtil : public TDmBom {
+ public:
+  TDmBomUtil();
+  ~TDmBomUtil() override;
+  const std::string &Name() const { return name_; }
+
+ private:
+  std::string name_;
 };
 
 }  // namespace bom

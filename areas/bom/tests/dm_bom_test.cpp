@@ -581,20 +581,22 @@ TEST_F(DmBomTest, WhereUsedKeepsToDefaultRevisionsAndActiveItemsWhenAsked) {
   Bills(2);
   // C1 on revision A of P01 (its default) and on revision B of P02 (not its default); P02 is inactive.
   Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (915002, 900002, 'B', 'P02')");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 915002, 'P02', 'C1', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 915002, 'P02', 'C2', "
-       "'Output', 20)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 915002, 'P02', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 915002, 'P02', 'C2', "
+      "'Output', 20)");
   Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'P02'");
   struct Case {
     const char *args;
     std::vector<std::string> lines;
   };
-  for (const Case &c : std::vector<Case>{{"NULL, NULL", {"P01 T", "P02 F"}},
-                                         {"1, NULL", {"P01 T"}},
-                                         {"NULL, 1", {"P01 T"}}}) {
+  for (const Case &c :
+       std::vector<Case>{{"NULL, NULL", {"P01 T", "P02 F"}}, {"1, NULL", {"P01 T"}}, {"NULL, 1", {"P01 T"}}}) {
     db::TQuery q;
     q.SQL = std::string("SELECT PITEMCODE, DEFAULT_METHOD FROM SP_BOM_CHILD_LEVEL('C1', ") + c.args +
             ") WHERE PLEVELS = 0 ORDER BY PITEMCODE";
@@ -602,6 +604,44 @@ TEST_F(DmBomTest, WhereUsedKeepsToDefaultRevisionsAndActiveItemsWhenAsked) {
     std::vector<std::string> lines;
     for (; !q.Eof(); q.Next()) lines.push_back(q.Fields(0).AsString() + " " + q.Fields(1).AsString());
     EXPECT_EQ(lines, c.lines) << c.args;
+  }
+}
+
+TEST_F(DmBomTest, ARevisionIsCopiedWithItsTreeAsTheTargetBillTypeCarriesIt) {
+  Bills(3);
+  Routing();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE BOMLNO = 900003");
+  struct Case {
+    double bomKey;
+    double stages, tasks, components, staged, references, outputs;
+  };
+  for (const Case &c : std::vector<Case>{{900002, 2, 2, 2, 2, 1, 1}, {900003, 0, 0, 2, 0, 1, 0}}) {
+    std::unique_ptr<TDmBom> source = TDmBom::CreateBomUtilForMethod("A", 900001);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(dynamic_cast<TDmBomUtil &>(*source).Name(), "DmBomUtil_1");
+    EXPECT_EQ(TDmBom::CreateBomUtilForMethod("Z", 900001), nullptr);
+    TDmBom target;
+    target.Criteria().SetBomKey(c.bomKey);
+    target.OpenBoms();
+    ASSERT_TRUE(target.AppendRow(L::blMethod));
+    target.SetString(L::blMethod, "METHOD", "C");
+    target.SetString(L::blMethod, "PITEMCODE", target.GetParentItemCode());
+    target.CopyMethod(*source);
+    const std::string mno = core::SqlFloat(
+        Count("SELECT BOMMNO N FROM BOMMASTER WHERE METHOD = 'C' AND BOMLNO = " + core::SqlFloat(c.bomKey)));
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE BOMMNO = " + mno), c.stages);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS T JOIN BOMSTAGES S ON S.STAGEUID = T.STAGEUID WHERE "
+                    "S.BOMMNO = " +
+                    mno),
+              c.tasks);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE INOUT = 'Input' AND BOMMNO = " + mno), c.components);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE STAGEID = '10' AND BOMMNO = " + mno), c.staged);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) N FROM BOMREFERENCE R JOIN BOMDEL D ON D.BOMDNO = R.BOMDNO WHERE D.BOMMNO = " + mno),
+        c.references);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE INOUT = 'Output' AND BOMMNO = " + mno), c.outputs);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01' AND BOMMNO = " + mno), 0);
+    EXPECT_FALSE(target.HasPendingChanges());
   }
 }
 
