@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "areas/items/item_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -643,6 +644,20 @@ TEST_F(DmBomTest, ARevisionIsCopiedWithItsTreeAsTheTargetBillTypeCarriesIt) {
     EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01' AND BOMMNO = " + mno), 0);
     EXPECT_FALSE(target.HasPendingChanges());
   }
+}
+
+TEST_F(DmBomTest, AnItemIsADirectComponentOfAPhantomBillThroughTheWhereUsedProcedure) {
+  Bills(2);
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE BOMLNO = 900001");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 910002, 'P02', 'C2', "
+       "'Input', 10)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 910002, 'P02', 'P01', "
+       "'Input', 20)");
+  EXPECT_TRUE(items::TItemUtils::ItemIsComponentonPhantomBOM("C1"));
+  EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("C2"));
+  EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("P01"));  // used by a plain bill only
 }
 
 }  // namespace
