@@ -42,11 +42,6 @@ struct ControlsOff {
   db::TDataSet &dataSet;
 };
 
-std::string KeyLiteral(const base::Variant &key) {
-  if (key.Type() == base::VarType::String) return key.AsString();  // an SQL expression (correlated counts)
-  return core::SqlFloat(key.AsFloat());
-}
-
 void AddRowStateColumns(core::TSelectBuilder &b) {
   b.AddColumnAs("1", kRowState);
   b.AddColumnAs("1", kBlobsState);
@@ -55,6 +50,8 @@ void AddRowStateColumns(core::TSelectBuilder &b) {
 bool IsStringField(const db::TField &f) { return f.DataType() == db::TFieldType::ftString; }
 
 }  // namespace
+
+std::string TBomParentKey::Literal() const { return IsColumn() ? column_ : core::SqlFloat(key_); }
 
 // ---- Creation
 
@@ -333,26 +330,26 @@ std::string TDmBom::BuildBomCountSql() {
   return b.GetSQL();
 }
 
-std::string TDmBom::BuildLevelSql(L level, const base::Variant &parentKey) {
+std::string TDmBom::BuildLevelSql(L level, const TBomParentKey &parentKey) {
   core::TSelectBuilder b;
   FullSelect(level, parentKey, b);
   return b.GetSQL();
 }
 
-void TDmBom::AddLevelFrom(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::AddLevelFrom(L level, const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   const TBomDataRec &rec = Level(level);
   b.AddFrom(rec.TableName, rec.Alias);
   const std::string parentColumn = GetParentKeyName(level);
-  if (!parentColumn.empty()) b.AddWhere(rec.Alias + "." + parentColumn + " = " + KeyLiteral(parentKey));
+  if (!parentColumn.empty()) b.AddWhere(rec.Alias + "." + parentColumn + " = " + parentKey.Literal());
   if (level == L::blComponent) b.AddWhere("BI.INOUT = 'Input'");
   if (level == L::blOutput) b.AddWhere("BO.INOUT = 'Output'");
 }
 
-void TDmBom::BaseSelect(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BaseSelect(L level, const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   AddLevelFrom(level, parentKey, b);
 }
 
-void TDmBom::FullSelect(L level, const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::FullSelect(L level, const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   switch (level) {
     case L::blBom:
       b.SetFromText("");
@@ -378,14 +375,14 @@ void TDmBom::FullSelect(L level, const base::Variant &parentKey, core::TSelectBu
   }
 }
 
-void TDmBom::AddMethodJoins(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::AddMethodJoins(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blMethod, parentKey, b);
   b.AddJoin("BOMLIST BL", "BM.BOMLNO = BL.BOMLNO", "JOIN");
   b.AddJoin("ITEM I", "BM.PITEMCODE = I.ITEMCODE", "JOIN");
   b.AddJoin("BOMMDTYPE M", "BM.METHOD = M.METHOD", "LEFT JOIN");
 }
 
-void TDmBom::AddOutputTables(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::AddOutputTables(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blOutput, parentKey, b);
   b.AddJoin("ITEM I2", "BO.CITEMCODE = I2.ITEMCODE", "LEFT JOIN");
 }
@@ -393,14 +390,14 @@ void TDmBom::AddOutputTables(const base::Variant &parentKey, core::TSelectBuilde
 void TDmBom::AddChildCountColumn(const std::string &columnAlias, L level, core::TSelectBuilder &b) {
   core::TSelectBuilder count;
   if (level == L::blOutput)
-    AddOutputTables(std::string("BM.BOMMNO"), count);
+    AddOutputTables(TBomParentKey::OfColumn("BM.BOMMNO"), count);
   else
-    BaseSelect(level, std::string("BM.BOMMNO"), count);
+    BaseSelect(level, TBomParentKey::OfColumn("BM.BOMMNO"), count);
   count.AddColumn("COUNT(*)");
   b.AddColumnAs(core::SqlParenthesize(count.GetSQL()), columnAlias);
 }
 
-void TDmBom::BuildMethodSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildMethodSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   AddMethodJoins(parentKey, b);
   for (const char *c : {"BOMLNO", "PITEMCODE", "BOMMNO", "METHOD"}) b.AddQualifiedColumn("BM", c);
   b.AddColumnAs("M.DESCRIPT", "METHOD_DESCRIPT");
@@ -432,7 +429,7 @@ void TDmBom::AddParentBomColumns(const std::string &methodKeyColumn, core::TSele
   b.AddJoin("BOMLIST BLP", "BMP.BOMLNO = BLP.BOMLNO", "LEFT JOIN");
 }
 
-void TDmBom::BuildStageSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildStageSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blStage, parentKey, b);
   AddParentBomColumns("BS.BOMMNO", b);
   for (const char *c : {"BOMMNO", "STAGEUID", "STAGE"}) b.AddQualifiedColumn("BS", c);
@@ -449,7 +446,7 @@ void TDmBom::BuildStageSql(const base::Variant &parentKey, core::TSelectBuilder 
   b.AddOrderBy("BS.STAGE");
 }
 
-void TDmBom::BuildComponentSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildComponentSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blComponent, parentKey, b);
   b.AddJoin("ITEM I2", "BI.CITEMCODE = I2.ITEMCODE", "LEFT JOIN");
   b.AddJoin("DESCRIPT D", "BI.CITEMCODE = D.ID", "LEFT JOIN");
@@ -473,7 +470,7 @@ void TDmBom::BuildComponentSql(const base::Variant &parentKey, core::TSelectBuil
   b.AddOrderBy("BI.LINNO");
 }
 
-void TDmBom::BuildOutputSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildOutputSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   AddOutputTables(parentKey, b);
   AddParentBomColumns("BO.BOMMNO", b);
   for (const char *c :
@@ -492,14 +489,14 @@ void TDmBom::BuildOutputSql(const base::Variant &parentKey, core::TSelectBuilder
   b.AddColumnAs("cast(0 as integer)", "STAGEID_UPDATED");
 }
 
-void TDmBom::BuildTaskSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildTaskSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blTask, parentKey, b);
   for (const char *c : {"STAGEUID", "TASKUID", "TASKNO", "TASKTYPE", "DESCRIPT", "NOTES"}) b.AddColumn(c);
   AddRowStateColumns(b);
   b.AddOrderBy("TASKNO");
 }
 
-void TDmBom::BuildReferenceSql(const base::Variant &parentKey, core::TSelectBuilder &b) {
+void TDmBom::BuildReferenceSql(const TBomParentKey &parentKey, core::TSelectBuilder &b) {
   BaseSelect(L::blReference, parentKey, b);
   for (const char *c : {"BOMDNO", "BOMREFNO", "REFERENCEID", "QTY"}) b.AddColumn(c);
   AddRowStateColumns(b);

@@ -49,6 +49,26 @@ enum TBomRowState : int { brsLoaded = 1, brsInserted = 2, brsEdited = 3, brsDele
 
 class TDmBom;
 
+// The parent key of a level's SELECT: a key value, written as a float literal; only the module itself makes
+// one that names a column of an outer query (the correlated counts of a revision's children).
+class TBomParentKey {
+ public:
+  TBomParentKey(double key) : key_(key) {}  // NOLINT: a key converts implicitly
+  bool IsColumn() const { return !column_.empty(); }
+  double Key() const { return key_; }
+  std::string Literal() const;
+
+ private:
+  friend class TDmBom;
+  static TBomParentKey OfColumn(std::string column) {
+    TBomParentKey key(0);
+    key.column_ = std::move(column);
+    return key;
+  }
+  double key_;
+  std::string column_;
+};
+
 struct TBomDataRec {
   std::string Name, PluralName;
   db::TQuery *Query = nullptr;
@@ -133,18 +153,18 @@ class TDmBom : public core::TDMVyx {
   std::string BuildBomCountSql();
   int GetBomRowLimit() const { return page_ * pageSize_; }
   void PrepareBomListCriteria(TBomDMCriteria &criteria);
-  std::string BuildLevelSql(TBomLevel level, const base::Variant &parentKey);
-  void AddLevelFrom(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void BaseSelect(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void FullSelect(TBomLevel level, const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void AddMethodJoins(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void AddOutputTables(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void BuildMethodSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  virtual void BuildStageSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  virtual void BuildComponentSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  virtual void BuildOutputSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void BuildTaskSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
-  void BuildReferenceSql(const base::Variant &parentKey, core::TSelectBuilder &builder);
+  std::string BuildLevelSql(TBomLevel level, const TBomParentKey &parentKey);
+  void AddLevelFrom(TBomLevel level, const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void BaseSelect(TBomLevel level, const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void FullSelect(TBomLevel level, const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void AddMethodJoins(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void AddOutputTables(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void BuildMethodSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildStageSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildComponentSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  virtual void BuildOutputSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void BuildTaskSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
+  void BuildReferenceSql(const TBomParentKey &parentKey, core::TSelectBuilder &builder);
   void AddParentBomColumns(const std::string &methodKeyColumn, core::TSelectBuilder &builder);
   void AddChildCountColumn(const std::string &columnAlias, TBomLevel level, core::TSelectBuilder &builder);
 
