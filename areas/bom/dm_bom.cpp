@@ -912,8 +912,14 @@ void TDmBom::BomNewRecord(db::TDataSet &d, L level) {
 
 void TDmBom::BomBeforeScroll(L level) {
   if (IsImmediate(level)) {
-    if (AskSavePending(level, "Change", 0) == ui::mrCancel) base::Abort();
+    db::TMemData &m = GetDataSet(level);
+    const int rows = m.RecordCount();
+    const int answer = AskSavePending(level, "Change", 0);
+    if (answer == ui::mrCancel) base::Abort();
     RemovePendingLevel(level);
+    // The dataset picked the row to move to before asking: a save reloaded the rows and a lost new row took
+    // one away, so that pick may now be another row or none. The user stays on the row just settled.
+    if (answer == ui::mrYes || !m.Active() || m.RecordCount() != rows) base::Abort();
   } else {
     const TBomLevels below = GetDescendantLevels(level, false);
     if (AnyLevelDirty(below)) {

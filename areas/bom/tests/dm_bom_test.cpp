@@ -451,6 +451,22 @@ TEST_F(DmBomTest, LeavingARevisionWithAChangedSequenceAsksAndCancelKeepsIt) {
   EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
 }
 
+TEST_F(DmBomTest, SavingOnTheQuestionWritesAndStaysOnTheSavedBill) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->SetString(L::blStage, "DESCRIPT", "Changed");
+  dm_->GetDataSet(L::blStage).Post();
+  testing_support::TModalScript modal;
+  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc &dlg) { dlg.btnSave->Click(); });
+  EXPECT_FALSE(dm_->LocateBom(900002));
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Changed'"), 1);
+  EXPECT_EQ(dm_->GetBomKey(), 900001);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  EXPECT_TRUE(dm_->LocateBom(900002));  // nothing pending: no question
+  EXPECT_EQ(dm_->GetMethodKey(), 910002);
+}
+
 TEST_F(DmBomTest, MakingARevisionCurrentSavesAtOnceArchivingWaits) {
   Bills(1);
   Exec(
@@ -649,12 +665,15 @@ TEST_F(DmBomTest, ARevisionIsCopiedWithItsTreeAsTheTargetBillTypeCarriesIt) {
 TEST_F(DmBomTest, AnItemIsADirectComponentOfAPhantomBillThroughTheWhereUsedProcedure) {
   Bills(2);
   Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE BOMLNO = 900001");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 910002, 'P02', 'C2', "
-       "'Input', 10)");
-  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 910002, 'P02', 'P01', "
-       "'Input', 20)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 910002, 'P02', 'C2', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 910002, 'P02', 'P01', "
+      "'Input', 20)");
   EXPECT_TRUE(items::TItemUtils::ItemIsComponentonPhantomBOM("C1"));
   EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("C2"));
   EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("P01"));  // used by a plain bill only
