@@ -588,6 +588,12 @@ TEST_F(DmBomTest, WhereUsedEndsOnABillThatContainsItself) {
   // Read from the last row up, every path is its top row and then its lines
   // down to level 0.
   EXPECT_EQ(rows, (std::vector<std::string>{"0 P01<C1", "1 P02<P01", "2 -<P02", "0 P01<C1", "1 P03<P01", "2 -<P03"}));
+  TDmBom dm;
+  EXPECT_TRUE(dm.LoadBomAncestors("C1"));
+  EXPECT_FALSE(dm.LoadBomAncestors("C1"));  // already open for it
+  base::TStringList ancestors;
+  dm.GetAncestorItems(ancestors);
+  EXPECT_EQ(ancestors.Text(), "C1\nP01\nP02\nP03\n");
   q.SQL = "SELECT COUNT(*) FROM SP_BOM_CHILD_LEVEL('P02', NULL, NULL)";
   q.Open();
   EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // used nowhere
