@@ -1068,12 +1068,15 @@ bool TDmBom::AppendRow(L level, const TFillProc &fill) {
 void TDmBom::DeleteRow(L level) {
   db::TMemData &m = GetDataSet(level);
   if (!core::DataSetIsOpenWithRecords(m) && !m.IsEditing()) return;
+  // The levels below come back for the row the user lands on, as after a revert.
+  const TBomLevels wasActive = GetDescendantLevels(level, false) & active_;
   if (IsImmediate(level)) {
     ResetDescendants(level, 0);
     SetRowState(m, brsDeleted);
     m.Post();
     CloseChildLevels(level, true);
     SaveLevel(level);
+    ActivateLevels(wasActive);
     return;
   }
   if (level == L::blStage) ReplaceComponentStage(GetString(L::blStage, "STAGE"), "");
@@ -1086,6 +1089,7 @@ void TDmBom::DeleteRow(L level) {
     m.Refilter();
   }
   LevelScrolled(level);
+  ActivateLevels(wasActive);
 }
 
 void TDmBom::SetMethodStatus(TBomMethodStatus status) {

@@ -353,6 +353,20 @@ TEST_F(DmBomTest, RevertingALevelDropsItsStashedChildren) {
   EXPECT_EQ(dm_->GetString(L::blTask, "DESCRIPT"), "Saw");
 }
 
+TEST_F(DmBomTest, DeletingABillRemovesItsWholeTreeAndTheListMovesOn) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->DeleteRow(L::blBom);
+  EXPECT_EQ(base::Trim(dm_->LastStatements().back()), "DELETE FROM BOMLIST  WHERE BOMLNO = 900001");
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMREFERENCE"), 0);
+  EXPECT_EQ(dm_->LevelRecordCount(L::blBom), 1);
+  EXPECT_EQ(dm_->GetBomKey(), 900002);
+  EXPECT_EQ(dm_->GetMethodKey(), 910002);
+}
+
 TEST_F(DmBomTest, ChangingABillToPhantomResetsTheItemOnce) {
   Bills(1);
   Exec("UPDATE ITEM SET ROL = 5, OMULTI = 4 WHERE ITEMCODE = 'P01'");
