@@ -30,11 +30,7 @@ namespace {
 constexpr const char *kRowState = "BOM_ROW_STATE";
 constexpr const char *kBlobsState = "BLOBS_STATE";
 
-struct Busy {
-  explicit Busy(TDmBom &m) : module(m) { module.BeginUpdate(); }
-  ~Busy() { module.EndUpdate(); }
-  TDmBom &module;
-};
+using Busy = TDmBom::TUpdateGuard;
 
 struct ControlsOff {
   explicit ControlsOff(db::TDataSet &d) : dataSet(d) { dataSet.DisableControls(); }
@@ -350,29 +346,16 @@ void TDmBom::BaseSelect(L level, const TBomParentKey &parentKey, core::TSelectBu
 }
 
 void TDmBom::FullSelect(L level, const TBomParentKey &parentKey, core::TSelectBuilder &b) {
-  switch (level) {
-    case L::blBom:
-      b.SetFromText("");
-      break;
-    case L::blMethod:
-      BuildMethodSql(parentKey, b);
-      break;
-    case L::blStage:
-      BuildStageSql(parentKey, b);
-      break;
-    case L::blComponent:
-      BuildComponentSql(parentKey, b);
-      break;
-    case L::blOutput:
-      BuildOutputSql(parentKey, b);
-      break;
-    case L::blTask:
-      BuildTaskSql(parentKey, b);
-      break;
-    case L::blReference:
-      BuildReferenceSql(parentKey, b);
-      break;
-  }
+  // In level order; the bill list is built from its criteria instead (BuildBomListSql).
+  using TBuilder = void (TDmBom::*)(const TBomParentKey &, core::TSelectBuilder &);
+  static constexpr TBuilder builders[coreui::BomLevelCount] = {nullptr,
+                                                               &TDmBom::BuildMethodSql,
+                                                               &TDmBom::BuildStageSql,
+                                                               &TDmBom::BuildComponentSql,
+                                                               &TDmBom::BuildOutputSql,
+                                                               &TDmBom::BuildTaskSql,
+                                                               &TDmBom::BuildReferenceSql};
+  if (TBuilder build = builders[static_cast<size_t>(level)]) (this->*build)(parentKey, b);
 }
 
 void TDmBom::AddMethodJoins(const TBomParentKey &parentKey, core::TSelectBuilder &b) {

@@ -298,6 +298,14 @@ class TDmBom : public core::TDMVyx {
   void BeginUpdate() { ++busy_; }
   void EndUpdate() { --busy_; }
   bool IsIdle() const { return busy_ <= 0; }
+  // An update bracket that ends on every way out.
+  struct TUpdateGuard {
+    explicit TUpdateGuard(TDmBom &m) : module(m) { module.BeginUpdate(); }
+    ~TUpdateGuard() { module.EndUpdate(); }
+    TUpdateGuard(const TUpdateGuard &) = delete;
+    TUpdateGuard &operator=(const TUpdateGuard &) = delete;
+    TDmBom &module;
+  };
 
   // Row hooks: validation and new-row defaults plug in here.
   virtual void BomBeforePost(db::TDataSet &dataSet, TBomLevel level);

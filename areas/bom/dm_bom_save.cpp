@@ -17,13 +17,7 @@ using coreui::HasBomLevel;
 using coreui::TBdtEnumer;
 using L = TBomLevel;
 
-namespace {
-struct Busy {
-  explicit Busy(TDmBom &m) : module(m) { module.BeginUpdate(); }
-  ~Busy() { module.EndUpdate(); }
-  TDmBom &module;
-};
-}  // namespace
+using Busy = TDmBom::TUpdateGuard;
 
 // The level and each of its pending descendants, deepest first, so a parent follows its children.
 void TDmBom::ForPendingEdits(L level, const std::function<void(db::TDataSet &)> &action) {
