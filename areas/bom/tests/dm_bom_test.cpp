@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "areas/items/item_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -186,6 +187,26 @@ TEST_F(DmBomTest, TheRevisionKeyListsOnlyItsBill) {
   dm.Criteria().SetBomKey(900002);
   dm.Criteria().ParentItemCode = "P03";  // both conditions apply
   EXPECT_EQ(dm.LoadBoms(), 0);
+}
+
+TEST_F(DmBomTest, TheBillListFiltersBySearchTextStatusAndKeys) {
+  Bills(3);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'P02'");
+  struct Case {
+    std::function<void(TBomDMCriteria &)> set;
+    int bills;
+    const char *what;
+  };
+  for (const Case &c : std::vector<Case>{
+           {[](TBomDMCriteria &k) { k.SetSearchText("p0", false); }, 2, "active items whose code starts so"},
+           {[](TBomDMCriteria &k) { k.SetSearchText("p0", true); }, 3, "any status"},
+           {[](TBomDMCriteria &k) { k.SetSearchText("Product 2", true); }, 0, "the code alone is searched"},
+           {[](TBomDMCriteria &k) { k.SetParentItem("P02"); }, 1, "a key ignores the status"},
+           {[](TBomDMCriteria &k) { k.SetBomKey(900003); }, 1, "one bill"}}) {
+    TDmBom dm;
+    c.set(dm.Criteria());
+    EXPECT_EQ(dm.LoadBoms(), c.bills) << c.what;
+  }
 }
 
 TEST_F(DmBomTest, TheListLoadsPageByPageKeepingTheCurrentBill) {
