@@ -1,0 +1,723 @@
+#include "areas/bom/dm_bom.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "areas/items/item_utils.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/grid/grid_col_defs.h"
+#include "platform/base/strings.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+using namespace bom;
+using L = coreui::TBomLevel;
+using coreui::BomLevelBit;
+
+namespace {
+
+// Bills P01.. with one revision "A" each (BOMLNO 900000+n, BOMMNO 910000+n).
+// Bill 1 also has sequences 10 and 20 with a task each, components C1 and C2 on
+// sequence 10 (C1 with a reference) and an output on line 150.
+class DmBomTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C1', "
+        "'Bolt', 'EA', 'P')");
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C2', "
+        "'Nut', 'EA', 'P')");
+    Exec(
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C3', "
+        "'Scrap', 'KG', 'P')");
+  }
+  void Exec(const std::string &sql) { Company().Execute(sql); }
+  double Count(const std::string &sql) {
+    double v = 0;
+    core::SelectFloat(sql, "N", v);
+    return v;
+  }
+  void Bills(int n) {
+    Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(n) +
+         ") DO BEGIN "
+         "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P' || "
+         "LPAD(:I, 2, '0'), 'Product ' || :I, "
+         "'EA', 'M'); "
+         "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, "
+         "BOM_TYPE) VALUES (900000 + :I, "
+         "'P' || LPAD(:I, 2, '0'), 'Bill ' || :I, 'A', 'B'); "
+         "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
+         "COMPBATCH, PITEMCODE, DESCRIPT) VALUES "
+         "(910000 + :I, 900000 + :I, 'A', 'C', 1, 'P' || LPAD(:I, 2, '0'), "
+         "'Rev A'); "
+         "I = I + 1; END END");
+  }
+  void Routing() {
+    Exec(
+        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
+        "PROCESS_ID, PARTSHOUR) VALUES "
+        "(920001, 910001, '10', 'WC1', 'CUT', 4)");
+    Exec(
+        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
+        "PROCESS_ID, PARTSHOUR) VALUES "
+        "(920002, 910001, '20', 'WC2', 'WELD', 0)");
+    Exec(
+        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
+        "(930001, 920001, '010', 'Saw')");
+    Exec(
+        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
+        "(930002, 920002, '010', 'Tack')");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "STAGEID, INOUT, LINNO, USAGE) VALUES "
+        "(940001, 910001, 'P01', 'A', 'C1', '10', 'Input', 10, 2)");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "STAGEID, INOUT, LINNO, USAGE) VALUES "
+        "(940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
+    Exec(
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
+        "INOUT, LINNO, USAGE, COSTRATIO) VALUES "
+        "(940003, 910001, 'P01', 'A', 'C3', 'Output', 150, 1, 10)");
+    Exec(
+        "INSERT INTO BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) VALUES "
+        "(950001, 940001, 'R1', 1)");
+  }
+  // Bill 1 open with the given levels active.
+  void OpenFirst(TBomLevels levels) {
+    dm_ = std::make_unique<TDmBom>();
+    dm_->OpenBoms();
+    dm_->SetActiveLevels(levels | BomLevelBit(L::blBom) | BomLevelBit(L::blMethod));
+    ASSERT_TRUE(dm_->LocateBom(900001));
+  }
+  std::vector<std::string> Statements(const std::string &prefix) {
+    std::vector<std::string> out;
+    for (const auto &s : dm_->LastStatements())
+      if (s.rfind(prefix, 0) == 0) out.push_back(s);
+    return out;
+  }
+  std::unique_ptr<TDmBom> dm_;
+};
+
+TEST_F(DmBomTest, TheNoRowsKeyGivesEveryColumnOfALevelAndNoRows) {
+  TDmBom dm;
+  struct Case {
+    L level;
+    std::vector<const char *> columns;
+  };
+  for (const Case &c : std::vector<Case>{
+           {L::blStage,
+            {"PITEMCODE", "METHOD", "BOM_METH_DESCR", "STAGEUID", "OLD_STAGE", "HOURSPART", "PONOTES", "BOM_ROW_STATE",
+             "BLOBS_STATE"}},
+           {L::blComponent,
+            {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "STAGEWC", "COMPONENT_DESCRIPT", "SUB_BOM_TYPE",
+             "STAGEID_UPDATED"}},
+           {L::blOutput, {"PITEMCODE", "METHOD", "PITEMCODE_1", "METHOD_1", "OLD_COSTRATIO", "ITEM_DESCRIPT"}},
+           {L::blMethod, {"METH_STAT_CUR_DESCR", "METH_OP_UNIID", "STAGE_COUNT", "COMPONENT_COUNT", "OUTPUT_COUNT"}},
+           {L::blTask, {"STAGEUID", "TASKUID", "TASKNO", "BOM_ROW_STATE"}},
+           {L::blReference, {"BOMDNO", "BOMREFNO", "REFERENCEID", "QTY"}}}) {
+    db::TQuery &q = dm.GetQuery(c.level);
+    q.SQL = dm.BuildLevelSql(c.level, NoBomKey);
+    q.Open();
+    EXPECT_TRUE(q.Eof()) << q.SQL.Text();
+    for (const char *col : c.columns) EXPECT_NE(q.FindField(col), nullptr) << col << " in " << q.SQL.Text();
+    q.Close();
+  }
+}
+
+TEST_F(DmBomTest, EachLevelDefinesItsGridColumnsAndKey) {
+  TDmBom dm;
+  struct Case {
+    L level;
+    const char *field, *caption;
+    bool visible;
+    const char *checked, *key;
+  };
+  for (const Case &c : std::vector<Case>{{L::blBom, "MAKETOORDER", "CTO", true, "T", "BOMLNO"},
+                                         {L::blBom, "BOMLNO", nullptr, false, "", "BOMLNO"},
+                                         {L::blMethod, "METHOD_IS_DEFAULT", nullptr, true, "T", "BOMMNO"},
+                                         {L::blComponent, "FIXORVAR", nullptr, true, "F", "BOMDNO"},
+                                         {L::blComponent, "PITEMCODE", nullptr, false, "", "BOMDNO"},
+                                         {L::blTask, "TASKNO", nullptr, true, "", "TASKUID"}}) {
+    coreui::TGridColDefs defs;
+    dm.DefineLevelColumns(c.level, &defs, nullptr);
+    EXPECT_EQ(defs.KeyFieldName, c.key);
+    coreui::TGridColDef *def = defs.FindColumn(c.field);
+    ASSERT_NE(def, nullptr) << c.field;
+    EXPECT_EQ(def->Visible, c.visible) << c.field;
+    EXPECT_EQ(def->CheckedValue(), c.checked) << c.field;
+    if (c.caption) EXPECT_EQ(def->Caption, c.caption);
+    const std::string expected = coreui::TBomUtils::GetFieldCaption(c.level, c.field);
+    if (!c.caption && !expected.empty()) EXPECT_EQ(def->Caption, expected) << c.field;
+  }
+}
+
+TEST_F(DmBomTest, ComponentsCarryTheParentBillsCodesAndTheirOwn) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blComponent) | BomLevelBit(L::blStage));
+  db::TMemData &c = dm_->GetDataSet(L::blComponent);
+  ASSERT_EQ(c.RecordCount(), 2);
+  EXPECT_EQ(c.FieldByName("PITEMCODE").AsString(), "P01");
+  EXPECT_EQ(c.FieldByName("PITEMCODE_1").AsString(), "P01");
+  EXPECT_EQ(c.FieldByName("METHOD_1").AsString(), "A");
+  EXPECT_EQ(c.FieldByName("STAGEWC").AsString(), "WC1");
+  EXPECT_EQ(c.FieldByName("COMPONENT_DESCRIPT").AsString(), "Bolt");
+  db::TMemData &s = dm_->GetDataSet(L::blStage);
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  EXPECT_DOUBLE_EQ(s.FieldByName("HOURSPART").AsFloat(), 0.25);
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  EXPECT_DOUBLE_EQ(s.FieldByName("HOURSPART").AsFloat(), 0);
+  EXPECT_EQ(dm_->GetInteger(L::blMethod, "STAGE_COUNT"), 2);
+  EXPECT_EQ(dm_->GetInteger(L::blMethod, "OUTPUT_COUNT"), 1);
+}
+
+TEST_F(DmBomTest, TheRevisionKeyListsOnlyItsBill) {
+  Bills(5);
+  TDmBom dm;
+  dm.Criteria().SetMethodKey(910004);
+  EXPECT_EQ(dm.LoadBoms(), 1);
+  EXPECT_EQ(dm.GetParentItemCode(), "P04");
+  dm.Criteria().SetBomKey(900002);
+  dm.Criteria().ParentItemCode = "P03";  // both conditions apply
+  EXPECT_EQ(dm.LoadBoms(), 0);
+}
+
+TEST_F(DmBomTest, TheBillListFiltersBySearchTextStatusAndKeys) {
+  Bills(3);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'P02'");
+  struct Case {
+    std::function<void(TBomDMCriteria &)> set;
+    int bills;
+    const char *what;
+  };
+  for (const Case &c : std::vector<Case>{
+           {[](TBomDMCriteria &k) { k.SetSearchText("p0", false); }, 2, "active items whose code starts so"},
+           {[](TBomDMCriteria &k) { k.SetSearchText("p0", true); }, 3, "any status"},
+           {[](TBomDMCriteria &k) { k.SetSearchText("Product 2", true); }, 0, "the code alone is searched"},
+           {[](TBomDMCriteria &k) { k.SetParentItem("P02"); }, 1, "a key ignores the status"},
+           {[](TBomDMCriteria &k) { k.SetBomKey(900003); }, 1, "one bill"}}) {
+    TDmBom dm;
+    c.set(dm.Criteria());
+    EXPECT_EQ(dm.LoadBoms(), c.bills) << c.what;
+  }
+}
+
+TEST_F(DmBomTest, TheListLoadsPageByPageKeepingTheCurrentBill) {
+  Bills(23);
+  TDmBom dm;
+  dm.SetPageSize(10);
+  dm.OpenBoms();
+  EXPECT_EQ(dm.LoadedBoms(), 10);
+  EXPECT_EQ(dm.TotalBoms(), 23);
+  ASSERT_TRUE(dm.LocateBom(900007));
+  EXPECT_TRUE(dm.LoadMoreBoms());
+  EXPECT_EQ(dm.LoadedBoms(), 20);
+  EXPECT_EQ(dm.GetBomKey(), 900007);
+  EXPECT_EQ(dm.GetMethodKey(), 910007);  // the revisions followed the bill
+  EXPECT_TRUE(dm.LoadMoreBoms());
+  EXPECT_EQ(dm.LoadedBoms(), 23);
+  EXPECT_EQ(dm.GetBomKey(), 900007);
+  EXPECT_FALSE(dm.HasMoreBoms());
+  EXPECT_FALSE(dm.LoadMoreBoms());
+  EXPECT_EQ(dm.LoadedBoms(), 23);
+}
+
+TEST_F(DmBomTest, NoMatchingBillLoadsNothingButTheCostSplitRow) {
+  Bills(2);
+  TDmBom dm;
+  dm.Criteria().SetParentItem("NONE");
+  dm.OpenBoms();
+  EXPECT_EQ(dm.LoadedBoms(), 0);
+  EXPECT_EQ(dm.dxmBomExtra.RecordCount(), 1);
+  EXPECT_FALSE(dm.dxmBomMaster.Active());
+}
+
+TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
+  Bills(1);
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blComponent));
+  ASSERT_TRUE(dm_->AppendRow(L::blMethod));
+  db::TMemData &m = dm_->GetDataSet(L::blMethod);
+  EXPECT_EQ(dm_->GetMethodKey(), -1);
+  m.FieldByName("METHOD").SetAsString("B");
+  m.FieldByName("PITEMCODE").SetAsString("P01");
+  m.FieldByName("METHOD_STATUS").SetAsString("P");
+  m.FieldByName("COMPBATCH").SetAsFloat(1);
+  m.Post();
+  for (const char *code : {"10", "20"}) {
+    ASSERT_TRUE(dm_->AppendRow(L::blStage));
+    dm_->SetString(L::blStage, "STAGE", code);
+    dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");
+    dm_->GetDataSet(L::blStage).Post();
+  }
+  EXPECT_EQ(dm_->GetKeyValue(L::blStage), -2);
+  ASSERT_TRUE(dm_->AppendRow(L::blComponent, [](core::TFieldNameVals &v, bool &) {
+    core::AddFieldNameValue(v, "CITEMCODE", std::string("C1"));
+    core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
+    core::AddFieldNameValue(v, "INOUT", std::string("Input"));
+    core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
+    core::AddFieldNameValue(v, "USAGE", 3.0);
+  }));
+  dm_->GetDataSet(L::blComponent).Post();
+  dm_->SaveLevel(L::blMethod);
+
+  const auto &all = dm_->LastStatements();
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_EQ(all[0].rfind("INSERT INTO BOMMASTER", 0), 0u) << all[0];
+  EXPECT_EQ(all[1].rfind("INSERT INTO OPERATIONBOM", 0), 0u) << all[1];
+  EXPECT_EQ(all[2].rfind("INSERT INTO BOMSTAGES", 0), 0u);
+  EXPECT_EQ(all[3].rfind("INSERT INTO BOMSTAGES", 0), 0u);
+  EXPECT_EQ(all[4].rfind("INSERT INTO BOMDEL", 0), 0u);
+  const double mno = Count("SELECT BOMMNO N FROM BOMMASTER WHERE METHOD = 'B'");
+  EXPECT_GT(mno, 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM OPERATIONBOM WHERE SQUENCES = '10' "
+                  "AND BOMMNO = " +
+                  core::SqlFloat(mno)),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGEUID > 0 AND BOMMNO = " + core::SqlFloat(mno)), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL D JOIN OPERATIONBOM O ON "
+                  "O.BOMMNO = D.BOMMNO AND O.UNIID = "
+                  "D.OPERUNIID WHERE D.DESCRIPT = 'Bolt' AND D.BOMMNO = " +
+                  core::SqlFloat(mno)),
+            1);
+  EXPECT_EQ(dm_->GetMethodKey(), mno);  // reloaded and back on the new revision
+  EXPECT_EQ(dm_->PendingSet(), 0);
+  EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blMethod)), brsLoaded);
+}
+
+TEST_F(DmBomTest, AnEditedSequenceWritesOneUpdateOfItsChangedColumns) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  dm_->SetString(L::blStage, "DESCRIPT", "Welding");
+  dm_->GetDataSet(L::blStage).Post();
+  EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blStage)), brsEdited);
+  dm_->SaveLevel(L::blStage);
+  ASSERT_EQ(dm_->LastStatements().size(), 1u);
+  const std::string &sql = dm_->LastStatements()[0];
+  EXPECT_EQ(base::Trim(sql), "UPDATE BOMSTAGES SET DESCRIPT = :DESCRIPT  WHERE STAGEUID = 920002");
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Welding' "
+                  "AND STAGEUID = 920002"),
+            1);
+  EXPECT_EQ(dm_->GetKeyValue(L::blStage), 920002);
+}
+
+TEST_F(DmBomTest, DeletingASavedRevisionDeletesItsChildrenFirstAndAtOnce) {
+  Bills(1);
+  Routing();
+  OpenFirst(0);
+  dm_->DeleteRow(L::blMethod);
+  std::vector<std::string> tables;
+  for (const auto &s : dm_->LastStatements()) tables.push_back(s.substr(12, s.find(' ', 12) - 12));
+  EXPECT_EQ(tables, (std::vector<std::string>{"BOMTASKS", "BOMSTAGES", "BOMTASKS", "BOMSTAGES", "BOMREFERENCE",
+                                              "BOMDEL", "BOMDEL", "BOMDEL", "BOMMASTER"}));
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS"), 0);
+}
+
+TEST_F(DmBomTest, RowsThatNeverReachedTheDatabaseOrChangedNothingWriteNothing) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  ASSERT_TRUE(dm_->AppendRow(L::blStage));
+  dm_->SetString(L::blStage, "STAGE", "30");
+  dm_->GetDataSet(L::blStage).Post();
+  dm_->DeleteRow(L::blStage);
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC9");
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");  // typed back
+  dm_->GetDataSet(L::blStage).Post();
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
+  dm_->SaveLevel(L::blStage);
+  EXPECT_TRUE(dm_->LastStatements().empty());
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES"), 2);
+  EXPECT_FALSE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
+}
+
+TEST_F(DmBomTest, LoseUndoesTheRevisionRowAndItsPendingChildren) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->SetString(L::blMethod, "DESCRIPT", "Typed");
+  dm_->GetDataSet(L::blMethod).Post();
+  dm_->SetString(L::blStage, "DESCRIPT", "Changed");
+  dm_->GetDataSet(L::blStage).Post();
+  testing_support::TModalScript modal;
+  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc &dlg) { dlg.btnLose->Click(); });
+  EXPECT_TRUE(dm_->LocateBom(900002));
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  ASSERT_TRUE(dm_->LocateBom(900001));
+  EXPECT_EQ(dm_->GetString(L::blMethod, "DESCRIPT"), "Rev A");
+  EXPECT_TRUE(dm_->GetDataSet(L::blStage).FieldByName("DESCRIPT").IsNull());
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT IS NOT NULL"), 0);
+}
+
+TEST_F(DmBomTest, RevertingALevelDropsItsStashedChildren) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blTask));
+  dm_->SetString(L::blTask, "DESCRIPT", "Saw again");
+  dm_->GetDataSet(L::blTask).Post();
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  EXPECT_TRUE(dm_->AnyLevelPending(BomLevelBit(L::blTask)));
+  dm_->RevertLevel(L::blStage, 2);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  EXPECT_EQ(dm_->GetString(L::blTask, "DESCRIPT"), "Saw");
+}
+
+TEST_F(DmBomTest, DeletingABillRemovesItsWholeTreeAndTheListMovesOn) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->DeleteRow(L::blBom);
+  EXPECT_EQ(base::Trim(dm_->LastStatements().back()), "DELETE FROM BOMLIST  WHERE BOMLNO = 900001");
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMREFERENCE"), 0);
+  EXPECT_EQ(dm_->LevelRecordCount(L::blBom), 1);
+  EXPECT_EQ(dm_->GetBomKey(), 900002);
+  EXPECT_EQ(dm_->GetMethodKey(), 910002);
+}
+
+TEST_F(DmBomTest, ChangingABillToPhantomResetsTheItemOnce) {
+  Bills(1);
+  Exec("UPDATE ITEM SET ROL = 5, OMULTI = 4 WHERE ITEMCODE = 'P01'");
+  OpenFirst(0);
+  dm_->SetString(L::blBom, "BOM_TYPE", "P");
+  dm_->SaveLevel(L::blBom);
+  EXPECT_EQ(Statements("UPDATE ITEM").size(), 1u);
+  EXPECT_EQ(Count("SELECT ROL + OMULTI N FROM ITEM WHERE ITEMCODE = 'P01'"), 1);
+  dm_->SetString(L::blBom, "DESCRIPT", "Renamed");
+  dm_->SaveLevel(L::blBom);
+  EXPECT_TRUE(Statements("UPDATE ITEM").empty());
+  EXPECT_EQ(Statements("UPDATE BOMLIST").size(), 1u);
+}
+
+TEST_F(DmBomTest, AFailedSaveWritesNothingAndKeepsTheChangesForTheNextSave) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blTask));
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  dm_->SetString(L::blStage, "DESCRIPT", "Cutting");
+  dm_->GetDataSet(L::blStage).Post();
+  ASSERT_TRUE(dm_->AppendRow(L::blTask));
+  dm_->SetString(L::blTask, "TASKNO", "020");
+  dm_->GetDataSet(L::blTask).Post();
+  // Another user removes the second sequence's row meanwhile; its edit cannot
+  // be written.
+  ASSERT_TRUE(dm_->LocateStage(920002));  // stashes the new task
+  dm_->SetString(L::blStage, "DESCRIPT", "Welding");
+  dm_->GetDataSet(L::blStage).Post();
+  Exec("DELETE FROM BOMTASKS WHERE STAGEUID = 920002");
+  Exec("DELETE FROM BOMSTAGES WHERE STAGEUID = 920002");
+  const TBomLevels pending = dm_->GetPendingLevels();
+  try {
+    dm_->SaveLevel(L::blStage);
+    FAIL() << "the save passed";
+  } catch (const base::Exception &e) {
+    EXPECT_NE(std::string(e.what()).find("Sequence with key 920002"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Cutting'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"), 1);
+  EXPECT_EQ(dm_->GetPendingLevels(), pending);
+  EXPECT_EQ(TDmBom::GetRowState(dm_->GetDataSet(L::blStage)), brsEdited);
+  EXPECT_EQ(dm_->GetKeyValue(L::blStage), 920002);
+  // Put back in the database, the next save writes it all.
+  Exec(
+      "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE) VALUES (920002, "
+      "910001, '20')");
+  dm_->SaveLevel(L::blStage);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT IN "
+                  "('Cutting', 'Welding')"),
+            2);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE STAGEUID = 920001"), 2);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+}
+
+TEST_F(DmBomTest, TasksChangedOnTwoSequencesAreStashedShownAgainAndSavedTogether) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blTask));
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  dm_->SetString(L::blTask, "DESCRIPT", "Saw again");
+  dm_->GetDataSet(L::blTask).Post();
+  ASSERT_TRUE(dm_->LocateStage(920002));
+  EXPECT_FALSE(dm_->AnyLevelDirty(BomLevelBit(L::blTask)));
+  EXPECT_TRUE(dm_->AnyLevelPending(BomLevelBit(L::blTask)));
+  dm_->SetString(L::blTask, "DESCRIPT", "Tack again");
+  dm_->GetDataSet(L::blTask).Post();
+  ASSERT_TRUE(dm_->LocateStage(920001));  // the first stash comes back
+  EXPECT_EQ(dm_->GetString(L::blTask, "DESCRIPT"), "Saw again");
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blTask)));
+  dm_->SaveLevel(L::blStage);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS WHERE DESCRIPT IN ('Saw "
+                  "again', 'Tack again')"),
+            2);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+}
+
+TEST_F(DmBomTest, LeavingARevisionWithAChangedSequenceAsksAndCancelKeepsIt) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->SetString(L::blStage, "DESCRIPT", "Changed");
+  dm_->GetDataSet(L::blStage).Post();
+  testing_support::TModalScript modal;
+  std::string asked;
+  modal.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc &dlg) {
+    asked = dlg.lblMsg->Caption();
+    dlg.btnCancel->Click();
+  });
+  EXPECT_FALSE(dm_->LocateBom(900002));
+  EXPECT_EQ(asked,
+            "You currently have pending BOM changes.\r\nDo you want to "
+            "save your changes to \rSequences?");
+  EXPECT_EQ(dm_->GetBomKey(), 900001);
+  EXPECT_EQ(dm_->GetString(L::blStage, "DESCRIPT"), "Changed");
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blStage)));
+}
+
+TEST_F(DmBomTest, SavingOnTheQuestionWritesAndStaysOnTheSavedBill) {
+  Bills(2);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage));
+  dm_->SetString(L::blStage, "DESCRIPT", "Changed");
+  dm_->GetDataSet(L::blStage).Post();
+  testing_support::TModalScript modal;
+  modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc &dlg) { dlg.btnSave->Click(); });
+  EXPECT_FALSE(dm_->LocateBom(900002));
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE DESCRIPT = 'Changed'"), 1);
+  EXPECT_EQ(dm_->GetBomKey(), 900001);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+  EXPECT_TRUE(dm_->LocateBom(900002));  // nothing pending: no question
+  EXPECT_EQ(dm_->GetMethodKey(), 910002);
+}
+
+TEST_F(DmBomTest, MakingARevisionCurrentSavesAtOnceArchivingWaits) {
+  Bills(1);
+  Exec(
+      "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
+      "COMPBATCH, PITEMCODE) VALUES "
+      "(915000, 900001, 'B', 'P', 1, 'P01')");
+  OpenFirst(0);
+  ASSERT_TRUE(dm_->LocateMethod(915000));
+  dm_->SetMethodStatus(TBomMethodStatus::bmsArchived);
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blMethod)));
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD_STATUS = 'A'"), 0);
+  dm_->SetMethodStatus(TBomMethodStatus::bmsCurrent);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE DEFAULTMETHOD = 'B'"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD_STATUS = 'C' "
+                  "AND BOMMNO = 915000"),
+            1);
+  EXPECT_FALSE(dm_->HasPendingChanges());
+}
+
+TEST_F(DmBomTest, RenamingASequenceMovesItsComponentsOnceAndBlankingClearsThem) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blStage) | BomLevelBit(L::blComponent));
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  db::TMemData &s = dm_->GetDataSet(L::blStage);
+  s.Edit();
+  s.FieldByName("STAGE").SetAsString("20");
+  s.Post();
+  db::TMemData &c = dm_->GetDataSet(L::blComponent);
+  auto stages = [&] {
+    std::vector<std::string> out;
+    for (c.First(); !c.Eof(); c.Next()) out.push_back(c.FieldByName("STAGEID").AsString());
+    return out;
+  };
+  EXPECT_EQ(stages(), (std::vector<std::string>{"20", "20"}));
+  c.First();
+  EXPECT_EQ(c.FieldByName("STAGEWC").AsString(), "WC1");
+  EXPECT_TRUE(dm_->AnyLevelDirty(BomLevelBit(L::blComponent)));
+  s.Edit();
+  s.FieldByName("STAGE").SetAsString("30");
+  s.Post();
+  EXPECT_EQ(stages(), (std::vector<std::string>{"20", "20"}));
+  EXPECT_EQ(dm_->ReplaceComponentStage("20", ""), 0);  // moved once already
+  dm_->RevertLevel(L::blComponent, 2);
+  dm_->ActivateLevel(L::blComponent);
+  EXPECT_EQ(dm_->ReplaceComponentStage("10", ""), 2);
+  c.First();
+  EXPECT_TRUE(c.FieldByName("STAGEID").IsNull());
+  EXPECT_TRUE(c.FieldByName("STAGEWC").IsNull());
+}
+
+TEST_F(DmBomTest, LineNumbersAndRenumbering) {
+  Bills(1);
+  Routing();
+  OpenFirst(BomLevelBit(L::blOutput) | BomLevelBit(L::blComponent));
+  EXPECT_EQ(dm_->NextOutputLine(), 200);
+  EXPECT_EQ(dm_->NextComponentLine(), 30);
+  EXPECT_DOUBLE_EQ(dm_->dxmBomExtra.FieldByName("PRIMARY_RATIO").AsFloat(), 90);
+
+  Exec(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 120) DO BEGIN "
+      "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE) VALUES (960000 + :I, "
+      "910002, LPAD(:I, 3, '0')); "
+      "I = I + 1; END END");
+  Exec(
+      "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P02', "
+      "'Product 2', 'EA', 'M')");
+  Exec(
+      "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (900002, "
+      "'P02', 'A')");
+  Exec(
+      "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES "
+      "(910002, 900002, 'A', 'P02')");
+  TDmBom dm;
+  dm.Criteria().SetBomKey(900002);
+  dm.SetActiveLevels(BomLevelBit(L::blBom) | BomLevelBit(L::blMethod) | BomLevelBit(L::blStage));
+  std::vector<double> order;
+  for (int i = 120; i >= 1; --i) order.push_back(960000 + i);
+  dm.RenumberRows(L::blStage, order, "STAGEUID", "STAGE");
+  EXPECT_TRUE(dm.AnyLevelDirty(BomLevelBit(L::blStage)));
+  dm.SaveLevel(L::blStage);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGEUID = 960120 "
+                  "AND STAGE = '0010'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGEUID = 960001 "
+                  "AND STAGE = '1200'"),
+            1);
+}
+
+TEST_F(DmBomTest, WhereUsedEndsOnABillThatContainsItself) {
+  Bills(3);
+  // C1 in P01, P01 in P02 and in P03, P03 in P01 (a loop).
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (2, 910002, 'P02', 'P01', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (3, 910003, 'P03', 'P01', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, "
+      "LINNO) VALUES (4, 910001, 'P01', 'P03', "
+      "'Input', 20)");
+  db::TQuery q;
+  q.SQL =
+      "SELECT PLEVELS, PITEMCODE, CITEMCODE, DEFAULT_METHOD FROM "
+      "SP_BOM_CHILD_LEVEL('C1', NULL, NULL)";
+  q.Open();
+  std::vector<std::string> rows;
+  for (; !q.Eof(); q.Next())
+    rows.push_back(q.Fields(0).AsString() + " " + (q.Fields(1).IsNull() ? "-" : q.Fields(1).AsString()) + "<" +
+                   q.Fields(2).AsString());
+  q.Close();
+  // Read from the last row up, every path is its top row and then its lines
+  // down to level 0.
+  EXPECT_EQ(rows, (std::vector<std::string>{"0 P01<C1", "1 P02<P01", "2 -<P02", "0 P01<C1", "1 P03<P01", "2 -<P03"}));
+  TDmBom dm;
+  EXPECT_TRUE(dm.LoadBomAncestors("C1"));
+  EXPECT_FALSE(dm.LoadBomAncestors("C1"));  // already open for it
+  base::TStringList ancestors;
+  dm.GetAncestorItems(ancestors);
+  EXPECT_EQ(ancestors.Text(), "C1\nP01\nP02\nP03\n");
+  q.SQL = "SELECT COUNT(*) FROM SP_BOM_CHILD_LEVEL('P02', NULL, NULL)";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsInteger(), 0);  // used nowhere
+  q.Close();
+}
+
+TEST_F(DmBomTest, WhereUsedKeepsToDefaultRevisionsAndActiveItemsWhenAsked) {
+  Bills(2);
+  // C1 on revision A of P01 (its default) and on revision B of P02 (not its default); P02 is inactive.
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (915002, 900002, 'B', 'P02')");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 915002, 'P02', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 915002, 'P02', 'C2', "
+      "'Output', 20)");
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'P02'");
+  struct Case {
+    const char *args;
+    std::vector<std::string> lines;
+  };
+  for (const Case &c :
+       std::vector<Case>{{"NULL, NULL", {"P01 T", "P02 F"}}, {"1, NULL", {"P01 T"}}, {"NULL, 1", {"P01 T"}}}) {
+    db::TQuery q;
+    q.SQL = std::string("SELECT PITEMCODE, DEFAULT_METHOD FROM SP_BOM_CHILD_LEVEL('C1', ") + c.args +
+            ") WHERE PLEVELS = 0 ORDER BY PITEMCODE";
+    q.Open();
+    std::vector<std::string> lines;
+    for (; !q.Eof(); q.Next()) lines.push_back(q.Fields(0).AsString() + " " + q.Fields(1).AsString());
+    EXPECT_EQ(lines, c.lines) << c.args;
+  }
+}
+
+TEST_F(DmBomTest, ARevisionIsCopiedWithItsTreeAsTheTargetBillTypeCarriesIt) {
+  Bills(3);
+  Routing();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE BOMLNO = 900003");
+  struct Case {
+    double bomKey;
+    double stages, tasks, components, staged, references, outputs;
+  };
+  for (const Case &c : std::vector<Case>{{900002, 2, 2, 2, 2, 1, 1}, {900003, 0, 0, 2, 0, 1, 0}}) {
+    std::unique_ptr<TDmBom> source = TDmBom::CreateBomUtilForMethod("A", 900001);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(dynamic_cast<TDmBomUtil &>(*source).Name(), "DmBomUtil_1");
+    EXPECT_EQ(TDmBom::CreateBomUtilForMethod("Z", 900001), nullptr);
+    TDmBom target;
+    target.Criteria().SetBomKey(c.bomKey);
+    target.OpenBoms();
+    ASSERT_TRUE(target.AppendRow(L::blMethod));
+    target.SetString(L::blMethod, "METHOD", "C");
+    target.SetString(L::blMethod, "PITEMCODE", target.GetParentItemCode());
+    target.CopyMethod(*source);
+    const std::string mno = core::SqlFloat(
+        Count("SELECT BOMMNO N FROM BOMMASTER WHERE METHOD = 'C' AND BOMLNO = " + core::SqlFloat(c.bomKey)));
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE BOMMNO = " + mno), c.stages);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMTASKS T JOIN BOMSTAGES S ON S.STAGEUID = T.STAGEUID WHERE "
+                    "S.BOMMNO = " +
+                    mno),
+              c.tasks);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE INOUT = 'Input' AND BOMMNO = " + mno), c.components);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE STAGEID = '10' AND BOMMNO = " + mno), c.staged);
+    EXPECT_EQ(
+        Count("SELECT COUNT(*) N FROM BOMREFERENCE R JOIN BOMDEL D ON D.BOMDNO = R.BOMDNO WHERE D.BOMMNO = " + mno),
+        c.references);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE INOUT = 'Output' AND BOMMNO = " + mno), c.outputs);
+    EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01' AND BOMMNO = " + mno), 0);
+    EXPECT_FALSE(target.HasPendingChanges());
+  }
+}
+
+TEST_F(DmBomTest, AnItemIsADirectComponentOfAPhantomBillThroughTheWhereUsedProcedure) {
+  Bills(2);
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE BOMLNO = 900001");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (1, 910001, 'P01', 'C1', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (2, 910002, 'P02', 'C2', "
+      "'Input', 10)");
+  Exec(
+      "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, LINNO) VALUES (3, 910002, 'P02', 'P01', "
+      "'Input', 20)");
+  EXPECT_TRUE(items::TItemUtils::ItemIsComponentonPhantomBOM("C1"));
+  EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("C2"));
+  EXPECT_FALSE(items::TItemUtils::ItemIsComponentonPhantomBOM("P01"));  // used by a plain bill only
+}
+
+}  // namespace
