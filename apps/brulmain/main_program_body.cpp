@@ -75,7 +75,7 @@ class TScreenMainProgram : public shell::TMainProgram {
         if (shownTicks_ == 5) {
           // Its own turn of the loop: a window that runs modally must not hold up this timer.
           // A new company opens the activation window first; it goes, unsaved, to make way.
-          while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+          CancelModalForms();
           before_ = VisibleForms();
           if (const shell::TMenuCommand* command = shell::FindMenuCommand(menuItem_))
             QTimer::singleShot(0, &app_, [command] {
@@ -98,7 +98,7 @@ class TScreenMainProgram : public shell::TMainProgram {
       // The run ends here: boxes still open are dismissed and the exit question is not asked.
       shell::LoginCancelled = true;
       ui::Application().Terminate();
-      while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+      CancelModalForms();
     });
     timer->start();
   }
@@ -107,6 +107,13 @@ class TScreenMainProgram : public shell::TMainProgram {
   void Save(const std::vector<ui::TForm*>& forms) {
     ScreenshotSaved = qtui::GrabFormsToPng(app_.Renderer(), forms, screenshot_);
     std::printf("%s%s\n", ScreenshotSaved ? "" : "could not save ", screenshot_.c_str());
+    std::fflush(stdout);
+  }
+  // Ends every modal loop running (their windows close once this turn of the loop is over). Closing the
+  // windows here instead would wait for ever: a modal window hides only after its loop has ended.
+  static void CancelModalForms() {
+    for (ui::TForm* form : VisibleForms())
+      if (form->IsModal() && form->ModalResult() == ui::mrNone) form->SetModalResult(ui::mrCancel);
   }
   static std::vector<ui::TForm*> VisibleForms() {
     std::vector<ui::TForm*> forms;
