@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
-#include <cstdio>
 
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
 #include "platform/base/strings.h"
 
 namespace jobs {
@@ -496,9 +496,7 @@ void TMakeJob::BuildStagesList() {
       if (code.size() >= 3 && std::isdigit(static_cast<unsigned char>(code[0])) &&
           std::isdigit(static_cast<unsigned char>(code[1])) && code[2] == '-')
         code = code.substr(3);
-      char prefix[16];
-      std::snprintf(prefix, sizeof prefix, "%02d-", ++k);
-      stage->Code = prefix + code.substr(0, 7);
+      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, code.substr(0, 7));
       stagesList_.push_back(stage.get());
     }
     return;
