@@ -30,11 +30,6 @@ double WholeUnits(double quantity) { return std::ceil(std::round(quantity * 1e6)
 
 double Trunc(double v) { return std::trunc(v); }
 
-void Reopen(db::TQuery& q) {
-  q.Close();
-  q.Open();
-}
-
 }  // namespace
 
 // ---- Details.

@@ -137,10 +137,15 @@ TEST_F(MakeJobTest, InputsAreOrderedByLineNumberAndNumberedInTens) {
   Line(master, "Input", "B0", 1, 0);
   Line(master, "Input", "C10", 1, 0 + 10);
   Line(master, "Input", "D0", 1, 0);
+  Item("BY");
+  Line(master, "Output", "BY", 2, 10, "", 10);
   TMakeJob job;
   job.BuildFromJobInfo(Request());
   EXPECT_EQ(Lines(job), "C10@10,A20@20,B0@30,D0@40");
   EXPECT_DOUBLE_EQ(job.InputsList()[0]->Quantity, 10);
+  EXPECT_EQ(job.BatchSize(), 1);
+  ASSERT_EQ(job.OutputsList().size(), 2u);
+  EXPECT_DOUBLE_EQ(job.OutputsList()[1]->Quantity, 20);
 
   Item("CASE");
   const double integer = Bill("CASE", "STD", "B", 10);
@@ -238,6 +243,22 @@ TEST_F(MakeJobTest, AnOutsideStageSharesTheFinalNumberOfItsSubcontractLine) {
   EXPECT_EQ(service.UnitCost, 4);
   EXPECT_EQ(service.Supplier, "PLATING CO");
   EXPECT_EQ(service.GetStageId(), "20-PLATE");
+}
+
+TEST_F(MakeJobTest, ASubcontractLineStaysWithItsStageWhenCodesRepeat) {
+  const double master = Bill("PUMP");
+  Stage(master, "PAINT", "WELD");
+  Stage(master, "PAINT", "PLATER", 0, 1, 1, true);
+  TMakeJob job;
+  job.BuildFromJobInfo(Request());
+  ASSERT_EQ(job.StagesList().size(), 2u);
+  const TJobStage* outside = job.StagesList()[0]->Outside ? job.StagesList()[0] : job.StagesList()[1];
+  const TJobStage* inside = outside == job.StagesList()[0] ? job.StagesList()[1] : job.StagesList()[0];
+  EXPECT_EQ(outside->LineNo, 10);
+  EXPECT_EQ(inside->LineNo, 20);
+  ASSERT_EQ(job.InputsList().size(), 1u);
+  EXPECT_EQ(job.InputsList()[0]->GetStageId(), outside->Code);
+  EXPECT_NE(outside->Code, inside->Code);
 }
 
 TEST_F(MakeJobTest, StagesArePlannedAtTheirWorkCentresRates) {
