@@ -135,7 +135,7 @@ TEST_F(MakeJobTest, InputsAreOrderedByLineNumberAndNumberedInTens) {
   Item("BOLT", "Bolt", true);
   Line(master, "Input", "A20", 1, 20);
   Line(master, "Input", "B0", 1, 0);
-  Line(master, "Input", "C10", 1, 0 + 10);
+  Line(master, "Input", "C10", 1, 10);
   Line(master, "Input", "D0", 1, 0);
   Item("BY");
   Line(master, "Output", "BY", 2, 10, "", 10);
