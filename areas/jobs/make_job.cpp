@@ -10,6 +10,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/dialogs.h"
 
 namespace jobs {
 
@@ -113,6 +114,8 @@ void TJobStage::CalcCostElements(double jobQuantity) {
 
 // ---- Collections.
 
+void ShowDisplayText(const std::string& text) { ui::ShowMessage(text); }
+
 TJobOutput& TJobOutputs::GetPrimary() const {
   for (const auto& output : *this)
     if (output->Primary()) return *output;
@@ -204,6 +207,14 @@ void TMakeJob::SetJobNo(const std::string& jobNo) {
 core::TBomSettingsObj& TMakeJob::BomSettings() {
   if (!bomSettings_) bomSettings_ = &core::TBomSettingsObj::GetCurrent();
   return *bomSettings_;
+}
+
+void TMakeJob::Display() const {
+  ShowDisplayText("TMakeJob.display " + jobNo_ + " " + info_.ItemCode + " " + info_.Revision + " qty " +
+                  base::FloatToStr(info_.Quantity) + " batch " + base::FloatToStr(batchSize_));
+  outputs_.Display("TJobOutputs");
+  inputs_.Display("TJobInputs");
+  stages_.Display("TJobStages");
 }
 
 void TMakeJob::BuildFromJobInfo(const TJobInfoRec& rec) {

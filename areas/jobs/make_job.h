@@ -170,6 +170,8 @@ class TJobStage : public TMakeJobDetail {
   double SubcontractLineId = 0;
 };
 
+void ShowDisplayText(const std::string& text);
+
 // The items of one kind a builder owns, in order.
 class TJobJobDetails {
  public:
@@ -194,6 +196,11 @@ class TJobDetailList : public TJobJobDetails {
   void Clear() override { items_.clear(); }
   int Count() const override { return static_cast<int>(items_.size()); }
   T& operator[](int i) const { return *items_[static_cast<size_t>(i)]; }
+  // Diagnostics: one message box for the list's start, one per item.
+  void Display(const std::string& name) const {
+    ShowDisplayText(name + ".display begin");
+    for (const auto& item : items_) ShowDisplayText(item->DisplayText());
+  }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   // Puts the items in the given order (the same items, each once).
@@ -279,6 +286,8 @@ class TMakeJob {
   std::vector<std::string>& Messages() { return messages_; }
 
   core::TBomSettingsObj& BomSettings();
+  // Diagnostics: the header, then every collection, in message boxes.
+  void Display() const;
 
  protected:
   virtual void LoadOutputs();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "testing/ui/ui_script.h"
 
 using namespace jobs;
 
@@ -304,6 +305,23 @@ TEST_F(MakeJobTest, ABuildInTheCallersTransactionSeesItsRows) {
   TMakeJob job;
   job.BuildFromJobInfo(Request());
   EXPECT_EQ(Lines(job), "");
+}
+
+TEST_F(MakeJobTest, TheDiagnosticDisplayShowsEveryPartOfTheJob) {
+  Item("A");
+  const double master = Bill("PUMP");
+  Line(master, "Input", "A", 1, 10);
+  Stage(master, "10-CUT", "WELD");
+  TMakeJob job;
+  job.BuildFromJobInfo(Request());
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectShowMessage("").Always();
+  job.Display();
+  const std::vector<std::string> texts = dialogs.Texts();
+  ASSERT_EQ(texts.size(), 7u);
+  EXPECT_EQ(texts[0].rfind("TMakeJob.display ", 0), 0u);
+  EXPECT_EQ(texts[5], "TJobStages.display begin");
+  EXPECT_EQ(texts[6].rfind("TJobStage.display 10-CUT", 0), 0u);
 }
 
 }  // namespace
