@@ -175,7 +175,7 @@ void CopyJobStages(const std::string& targetJob, const std::string& sourceJob, d
 
     for (const TRowValues& task :
          ReadRows("select * from TASK where REFNO = :REFNO order by TASKNO", {{"REFNO", Num(src, "REFNO")}})) {
-      InsertRow("TASK", {{"UNIID", GetDMVyx().GetNextUNumber()},
+      InsertRow("TASK", {{"UNINO", GetDMVyx().GetNextUNumber()},
                          {"REFNO", refNo},
                          {"TASKNO", Val(task, "TASKNO")},
                          {"STAGENO", Val(task, "STAGENO")},

@@ -1,6 +1,7 @@
 #include "core/data/jobs/job_stages.h"
 
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/jobs/stage_cost_element.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -28,22 +29,13 @@ void InsertStageCost(const std::string& stage, const std::string& jobNo, const s
     }
     q->Close();
   }
-  const double d = utilization * partsPerHour;
-  auto perQty = [&](double qty, double rate) { return utilization == 0 || partsPerHour == 0 ? 0 : qty * rate / d; };
-
-  struct TRow {
-    const char *refId, *descript, *types;
-    double rate, qtyCost, qtyTimeCost, setupCost;
-  };
-  const TRow rows[] = {
-      {"Setup", "Setup", "SETUP", setup, 0, 0, setupHours * setup},
-      {"Labor", "Labor", "LABOR", labour, perQty(producedQty, labour), perQty(orderQty, labour), 0},
-      {"Mfg OH", "Mfg Overhead", "FIXOH", overhead, perQty(producedQty, overhead), perQty(orderQty, overhead),
-       setupHours * overhead},
-  };
   double planned = 0;
-  for (const TRow& r : rows) {
-    const double hourCost = 0;
+  for (const TCostElement& e : {CalcCostElement(ckSetup, setup, setupHours, producedQty, orderQty, utilization,
+                                                partsPerHour),
+                                CalcCostElement(ckLabor, labour, setupHours, producedQty, orderQty, utilization,
+                                                partsPerHour),
+                                CalcCostElement(ckFixedOverhead, overhead, setupHours, producedQty, orderQty,
+                                                utilization, partsPerHour)}) {
     ExecRoutineSql(
         "insert into STAGECOST (UNIID, STAGE, JOBNO, REFNO, REFID, DESCRIPT, TYPES, COSTRATES, QTYCOST, HOURCOST, "
         "COST, QTYTIMECOST, SETUPCOST, PLANNEDCOST) values (:UNIID, :STAGE, :JOBNO, :REFNO, :REFID, :DESCRIPT, "
@@ -52,17 +44,17 @@ void InsertStageCost(const std::string& stage, const std::string& jobNo, const s
          {"STAGE", stage},
          {"JOBNO", jobNo},
          {"REFNO", refNo},
-         {"REFID", r.refId},
-         {"DESCRIPT", r.descript},
-         {"TYPES", r.types},
-         {"RATE", r.rate},
-         {"QTYCOST", r.qtyCost},
-         {"HOURCOST", hourCost},
-         {"COST", r.qtyCost + hourCost},
-         {"QTC", r.qtyTimeCost},
-         {"SETUPCOST", r.setupCost},
-         {"PLANNED", r.qtyTimeCost + r.setupCost}});
-    planned += r.qtyTimeCost + r.setupCost;
+         {"REFID", e.RefId},
+         {"DESCRIPT", e.Descript},
+         {"TYPES", e.Types},
+         {"RATE", e.Rate},
+         {"QTYCOST", e.QtyCost},
+         {"HOURCOST", e.HourCost},
+         {"COST", e.Cost},
+         {"QTC", e.QtyTimeCost},
+         {"SETUPCOST", e.SetupCost},
+         {"PLANNED", e.PlannedCost}});
+    planned += e.PlannedCost;
   }
   SetStageCost(refNo, planned);
 }

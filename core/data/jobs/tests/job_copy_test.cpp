@@ -18,9 +18,10 @@ class JobCopyTest : public core_tests::CodesTest {
     Scalar("SELECT GEN_ID(NEXTUNIID, 100000) FROM RDB$DATABASE");  // new keys clear of the fixture's
     Exec("INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME) VALUES ('SRC', 'OLD', 'OLD')");
     Exec("INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME) VALUES ('NEW', 'BILLTO', 'ACME')");
-    // Rates: labour 30, set-up 20, overhead 10 an hour.
-    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE, WC_LABOR_RATE, WC_SETUP_RATE, WC_OH_RATE) "
-         "VALUES ('ASSY', 'F', 30, 20, 10)");
+    // Rates: labour 30, set-up 20, overhead 10 an hour (shop rates 10 times the work centre's factors).
+    Exec("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) VALUES (1, 10, 10)");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE, WC_COSTFACTOR_LABOR, WC_COSTFACTOR_SETUP, "
+         "WC_COSTFACTOR_OH) VALUES ('ASSY', 'F', 3, 2, 1)");
     Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('PLATER', 'T')");
   }
   void Stage(double ref, const char* job, const char* code, const char* wc, double startQty, double orderQty) {
@@ -33,7 +34,7 @@ class JobCopyTest : public core_tests::CodesTest {
 TEST_F(JobCopyTest, CopiedStageTakesTheNextNumberDoubledQuantitiesAndItsCosts) {
   Stage(1, "NEW", "05-Paint", "ASSY", 1, 1);
   Stage(2, "SRC", "03-Assembly", "ASSY", 4, 10);
-  Exec("INSERT INTO TASK (UNIID, REFNO, TASKNO, STAGENO, TASKTYPE, DESCRIPT, STATUS) "
+  Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO, STAGENO, TASKTYPE, DESCRIPT, STATUS) "
        "VALUES (1, 2, 1, '03', 'Check', 'Torque bolts', 'Open')");
   const double before = Number("SELECT COUNT(*) FROM STAGE WHERE JOBNO = 'NEW'");
 

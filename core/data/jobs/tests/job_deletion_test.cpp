@@ -23,7 +23,7 @@ class JobDeletionTest : public core_tests::CodesTest {
     Line(3, "J1", 101, "Labour", 3, 1, 2, 7, 6);
     Line(4, "J2", 200, "Stock", 1, 50, 1, 1, 1);
     for (double line : {1.0, 2.0, 4.0}) {
-      Exec("INSERT INTO JOBREFERENCE (UNIID, JOBDETNO) VALUES (?, ?)", {line, line});
+      Exec("INSERT INTO JOBREFERENCE (UNINO, JOBDETNO) VALUES (?, ?)", {line, line});
       Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, JOBDETLNO) VALUES (?, ?, ?)",
            {line, line == 4 ? "J2" : "J1", line});
     }

@@ -14,8 +14,10 @@ class JobStagesTest : public core_tests::CodesTest {
  protected:
   void SetUp() override {
     CodesTest::SetUp();
-    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_LABOR_RATE, WC_SETUP_RATE, WC_OH_RATE) "
-         "VALUES ('ASSY', 30, 20, 10)");
+    // Shop rates 10 an hour: labour 30, set-up 20 and overhead 10 through the work centre's factors.
+    Exec("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) VALUES (1, 10, 10)");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_COSTFACTOR_LABOR, WC_COSTFACTOR_SETUP, WC_COSTFACTOR_OH) "
+         "VALUES ('ASSY', 3, 2, 1)");
     Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('PLATER', 'T')");
   }
   void Stage(double ref, const char* code, base::Variant status, const char* outside = "F",
@@ -82,7 +84,7 @@ TEST_F(JobStagesTest, OnlyOutsideStagesOpenStillLetTheJobClose) {
 
 TEST_F(JobStagesTest, OutsideStageGetsItsSubcontractLineAndPurchaseLink) {
   Stage(7, "03-Plate", "Open", "T", "PLATING");
-  Exec("INSERT INTO TASK (UNIID, REFNO, DESCRIPT) VALUES (1, 7, 'Mask')");
+  Exec("INSERT INTO TASK (UNINO, REFNO, DESCRIPT) VALUES (1, 7, 'Mask')");
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, INOUT, PRIMOUT, OPERUNIID) "
        "VALUES (1, 'J1', 'BRACKET', 'Output', 'T', 99)");
   EXPECT_TRUE(OutsideStageExists("J1", "03-Plate", "PLATING"));

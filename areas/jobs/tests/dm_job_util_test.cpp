@@ -1,0 +1,76 @@
+#include "areas/jobs/dm_job_util.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/jobs/tests/jobs_fixture.h"
+
+using namespace jobs;
+
+namespace {
+
+class DMJobUtilTest : public jobs_test::JobsDbTest {};
+
+TEST_F(DMJobUtilTest, SalesLineLookupsOfLineZeroFindNothing) {
+  TDMJobUtil dm;
+  EXPECT_EQ(dm.GetSalesLineNotes(0), "");
+  EXPECT_EQ(dm.GetSalesLineBillCust(0), "");
+  EXPECT_EQ(dm.GetSalesLinePoName(0), "");
+  EXPECT_EQ(dm.GetSalesLineJobNo(0), "");
+  EXPECT_EQ(dm.GetLinkReqDate(0), 0);
+}
+
+TEST_F(DMJobUtilTest, TheLinkedDateIsTheMakeJobsStartOrTheSalesLinesRequiredDate) {
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MJ', 'Make Jobs')");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, STARDATE) VALUES ('M1', 'MJ', '2026-03-02')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, STARDATE) VALUES ('S1', 'SO', '2026-03-02')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REQDATE, PONAME, BILLCUST) VALUES (1, 'M1', '2026-04-01', 'PO7', 'ACME')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REQDATE) VALUES (2, 'S1', '2026-04-01')");
+  TDMJobUtil dm;
+  EXPECT_EQ(dm.GetLinkReqDate(1), base::EncodeDate(2026, 3, 2).value);
+  EXPECT_EQ(dm.GetLinkReqDate(2), base::EncodeDate(2026, 4, 1).value);
+  EXPECT_EQ(dm.GetSalesLinePoName(1), "PO7");
+  EXPECT_EQ(dm.GetSalesLineJobNo(2), "S1");
+  EXPECT_TRUE(dm.JobNoExists("M1"));
+  EXPECT_FALSE(dm.JobNoExists("M"));
+  EXPECT_FALSE(dm.JobNoExists("x' OR '1'='1"));
+  EXPECT_EQ(dm.GetDefaultStatus("MJ"), "NEW");
+}
+
+TEST_F(DMJobUtilTest, ItemLookups) {
+  Item("PUMP", "Pump, 2 in.");
+  Bill("PUMP", "REV B");
+  TDMItemUtil items;
+  EXPECT_EQ(items.GetItemDescription("PUMP"), "Pump, 2 in.");
+  EXPECT_EQ(items.GetDefaultMethod("PUMP"), "REV B");
+  EXPECT_EQ(items.GetDefaultMethod("O'NEIL"), "");
+}
+
+TEST_F(DMJobUtilTest, StatementsRunInTheGivenTransaction) {
+  core::TIB_Transaction transaction("Build");
+  transaction.SetConnection(&Ibo().IB_Vyx_Connection);
+  TDMJobUtil dm;
+  dm.SetTransaction(&transaction);
+  Ibo().StartTransaction(transaction);
+  const double first = dm.GetNextUniqNo();
+  EXPECT_EQ(dm.GetNextUniqNo(), first + 1);
+
+  db::TQuery& ins = dm.JobStatusInsert();
+  ins.ParamByName("JOBNO").SetAsString("J1");
+  ins.ParamByName("JOBTOST").SetAsString("NEW");
+  ins.ExecSQL();
+  TJobInputInsQry& line = dm.InputInsert();
+  for (int i = 0; i < line.Query().Params.Count(); ++i) line.Query().Params[i].Value = base::Variant::Null();
+  line.JOBNO->SetAsString("J1");
+  line.JOBDETNO->SetAsFloat(first);
+  line.USDF3->SetAsString("Freeform");
+  line.Execute();
+  db::TQuery& tasks = dm.TaskInsert();
+  EXPECT_EQ(tasks.Params.Count(), 7);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBSTATS"), 0) << "not committed yet";
+  Ibo().Commit(transaction);
+  EXPECT_EQ(Text("SELECT JOBTOST FROM JOBSTATS WHERE JOBNO = 'J1' AND CHANGEDATE IS NOT NULL"), "NEW");
+  EXPECT_EQ(Text("SELECT USDF3 FROM JOBDETL WHERE JOBNO = 'J1'"), "Freeform");
+}
+
+}  // namespace
