@@ -84,6 +84,8 @@ CREATE TABLE SYSTEMDEF (
   ITEMLIST_MAXSORTREC INTEGER,
   -- The window state the Base Prices screen opens in ("Maximized" or blank).
   SCREENBASEPRICES VARCHAR(20),
+  -- The unit of measure a new descriptor starts with.
+  DESCRIPTORUM VARCHAR(10),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 
