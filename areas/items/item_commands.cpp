@@ -4,6 +4,8 @@
 
 #include "areas/items/base_prices.h"
 #include "areas/items/custom_item_defaults.h"
+#include "areas/items/location_edit.h"
+#include "areas/items/location_fix.h"
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/menu_commands.h"
@@ -23,6 +25,10 @@ void InstallItemCommands() {
   shell::RegisterMenuCommand("CustomerTypeItemPrice1",
                              std::function<void()>(coreui::ShowCustTypeItemPrices));
   shell::RegisterMenuCommand("mnustock", std::function<void()>([] { ShowStockItemsScreen({}, false); }));
+  shell::RegisterMenuCommand("ItemLocations1", std::function<void()>(ShowLocationsScreen));
+  shell::RegisterMenuCommand("ItemLocationClasses1", std::function<void()>(ShowLocationGroupsScreen));
+  shell::RegisterMenuCommand("miLocationRepair", std::function<void()>(ShowLocationRepair));
+  shell::ShellHooks().CheckInvalidLocationsAtStartup = CheckInvalidLocationsAtStartup;
 }
 
 } // namespace items
