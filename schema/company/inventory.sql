@@ -58,9 +58,11 @@ CREATE INDEX IX_STCYCLE_ITEM_CYCID ON STCYCLE_ITEM (STCYCLE_ITEM_CYCID);
 CREATE INDEX IX_STCYCLE_ITEM_ITEMCODE ON STCYCLE_ITEM (STCYCLE_ITEM_ITEMCODE);
 
 -- stock count master and lines
--- A stock count (STSTATUS 'New' while it is being counted) and its lines (STNUM the count's UNUM).
+-- A stock count (STNO its number, STSTATUS 'New' while it is being counted) and its lines (STNUM the
+-- count's UNUM).
 CREATE TABLE STMASTER (
   UNUM DOUBLE PRECISION NOT NULL,
+  STNO INTEGER,
   STSTATUS VARCHAR(20),
   CONSTRAINT PK_STMASTER PRIMARY KEY (UNUM)
 );
