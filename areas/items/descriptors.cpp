@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "areas/items/desc_utils.h"
+#include "areas/items/item_docs.h"
 #include "areas/items/item_utils.h"
 #include "areas/items/sales_kits.h"
 #include "areas/shell/menu_commands.h"
@@ -72,8 +73,7 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
       qryDesc("qryDesc"),
       qryTypes("qryTypes"),
       qryCategories("qryCategories"),
-      qryWarranties("qryWarranties"),
-      qryDocs("qryDocs") {
+      qryWarranties("qryWarranties") {
   SetName("frmDesc");
   SetCaption("Descriptors");
   SetBounds(0, 0, 820, 560);
@@ -94,7 +94,6 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
   dsTypes.SetDataSet(&qryTypes);
   dsCategories.SetDataSet(&qryCategories);
   dsWarranties.SetDataSet(&qryWarranties);
-  dsDocs.SetDataSet(&qryDocs);
   BuildLayout();
   qryDesc.BeforePost = [this](db::TDataSet&) { qryDescBeforePost(); };
   qryDesc.AfterPost = [this](db::TDataSet&) { qryDescAfterPost(); };
@@ -126,7 +125,7 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
 
 TfrmDesc::~TfrmDesc() {
   if (Screen() == this) Screen() = nullptr;
-  for (db::TQuery* q : {&qryAll, &qryStatus, &qryDesc, &qryTypes, &qryCategories, &qryWarranties, &qryDocs}) q->Close();
+  for (db::TQuery* q : {&qryAll, &qryStatus, &qryDesc, &qryTypes, &qryCategories, &qryWarranties}) q->Close();
 }
 
 void TfrmDesc::BuildLayout() {
@@ -327,12 +326,15 @@ void TfrmDesc::BuildLayout() {
   btnAddDoc = coreui::MakeButton(this, docButtons, "btnAddDoc", "Add / Edit Attached Documents", "", 8, 6, 200);
   btnViewDoc = coreui::MakeButton(this, docButtons, "btnViewDoc", "View Attached Document", "", 216, 6, 180);
   btnAddDoc->OnClick = [this](ui::TComponent*) { btnAddDocClick(); };
+  btnViewDoc->OnClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
+  DocList = ui::Create<TfrmDescDoc>(this);
   grdDocs = ui::Create<ui::TDBGrid>(this);
   grdDocs->SetName("grdDocs");
   grdDocs->SetParent(tsDocuments);
   grdDocs->SetAlign(ui::TAlign::alClient);
   grdDocs->SetDataSource(&dsDocs);
   grdDocs->ReadOnly = true;
+  grdDocs->OnDblClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
   grdDocs->AddBand("Document List");
   grdDocs->CreateColumn("DESCRIPT", "Description");
   grdDocs->CreateColumn("DOCSOURCE", "Source");
@@ -680,18 +682,9 @@ void TfrmDesc::btnWhereUsedClick() {
 }
 
 void TfrmDesc::LoadDocuments() {
-  qryDocs.Close();
-  Use(qryDocs,
-      "SELECT DD.DESCRIPT, DD.DESCDOC_COPYTOJOB, DD.DESCDOC_DOCTYPE,"
-      " CASE DD.DESCDOC_DOCTYPE WHEN 1 THEN 'Doc Link' WHEN 2 THEN 'Web Link' WHEN 3 THEN 'Embedded Doc'"
-      " ELSE 'Undefined' END DOCSOURCE,"
-      " CASE WHEN DD.DESCDOC_DOCTYPE = 3 THEN DS.DOCSTORE_FILENAME ELSE DD.DIREC END FILE_PATH,"
-      " DD.DESCDOC_DOCSTOREID, DD.DESCDOC_ID"
-      " FROM DESCDOC DD LEFT JOIN DOCSTORE DS ON DD.DESCDOC_DOCSTOREID IS NOT NULL"
-      " AND DS.DOCSTORE_ID = DD.DESCDOC_DOCSTOREID"
-      " WHERE DD.DESCRIPTID = :descid ORDER BY UPPER(DD.DESCRIPT) ASC");
-  qryDocs.ParamByName("descid").SetAsString(qryDesc.Active() ? qryDesc.FieldByName("ID").AsString() : CurrentListId());
-  qryDocs.Open();
+  dsDocs.SetDataSet(nullptr);
+  DocList->SetRecordKey(qryDesc.Active() ? qryDesc.FieldByName("ID").AsString() : CurrentListId());
+  dsDocs.SetDataSet(&DocList->GetListQuery());
 }
 
 void TfrmDesc::btnAddDocClick() {
@@ -700,7 +693,7 @@ void TfrmDesc::btnAddDocClick() {
     ui::MessageDlg("Sorry - A Descriptor ID is Required", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
-  shell::ShowScreenNotice("Descriptor Documents", "TfrmDescDoc");
+  ShowDescriptorDocuments(id);
   LoadDocuments();
 }
 

@@ -16,6 +16,8 @@
 
 namespace items {
 
+class TfrmDescDoc;
+
 class TfrmDesc : public ui::TForm {
  public:
   explicit TfrmDesc(ui::TComponent* owner = nullptr);
@@ -36,7 +38,8 @@ class TfrmDesc : public ui::TForm {
   ui::TButton *btnAdd, *btnDelete, *btnCancel, *btnOutput, *btnNotes, *btnSalesKit, *btnWhereUsed, *btnClose,
       *btnAddDoc, *btnViewDoc;
 
-  db::TQuery qryAll, qryStatus, qryDesc, qryTypes, qryCategories, qryWarranties, qryDocs;
+  db::TQuery qryAll, qryStatus, qryDesc, qryTypes, qryCategories, qryWarranties;
+  TfrmDescDoc* DocList = nullptr;  // never shown: its list query feeds the Documents page
   db::TDataSource dsList, dsDesc, dsTypes, dsCategories, dsWarranties, dsDocs;
 
   void LoadList(const std::string& positionOn);

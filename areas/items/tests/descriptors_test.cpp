@@ -148,7 +148,7 @@ TEST_F(Descriptors, DocumentsOfTheStoreListTheStoresFileName) {
   TfrmDesc* s = Screen("FEE");
   s->pgDesc->UserSelectPage(s->tsDetail);
   s->pgDesc->UserSelectPage(s->tsDocuments);
-  db::TDataSet& docs = s->qryDocs;
+  db::TDataSet& docs = *s->grdDocs->DataSet();
   ASSERT_EQ(docs.RecordCount(), 2);
   docs.First();
   EXPECT_EQ(docs.FieldByName("DOCSOURCE").AsString() + " " + docs.FieldByName("FILE_PATH").AsString(),
