@@ -202,16 +202,17 @@ void TfrmDesc::BuildLayout() {
   grdList->ShowFooter = true;
   grdList->AddBand("Descriptors");
   ui::TGridColumn* idCol = grdList->CreateColumn("ID", "Descriptor ID");
+  idCol->SetWidth(120);
   idCol->FooterKind = ui::TSummaryKind::skCount;
-  grdList->CreateColumn("DESCRIPT", "Description");
-  grdList->CreateColumn("TYPES", "Type");
+  grdList->CreateColumn("DESCRIPT", "Description")->SetWidth(240);
+  grdList->CreateColumn("TYPES", "Type")->SetWidth(80);
   ui::TGridColumn* active = grdList->CreateColumn("DESCRIPT_STATUS", "Active");
   active->Kind = ui::TColumnKind::ckCheck;
   active->CheckedValue = "0";
   active->UncheckedValue = "1";
   active->SetVisible(false);
-  grdList->CreateColumn("CATEGORY", "Category");
-  grdList->CreateColumn("SUPPLIER", "Supplier");
+  grdList->CreateColumn("CATEGORY", "Category")->SetWidth(100);
+  grdList->CreateColumn("SUPPLIER", "Supplier")->SetWidth(150);
   grdList->OnDblClick = [this](ui::TComponent*) { pgDesc->UserSelectPage(tsDetail); };
 
   // Detail page.
@@ -273,7 +274,7 @@ void TfrmDesc::BuildLayout() {
   gbTaxSource->SetName("gbTaxSource");
   gbTaxSource->SetCaption("Tax Code Source");
   gbTaxSource->SetParent(tsDetail);
-  gbTaxSource->SetBounds(400, 8, 300, 130);
+  gbTaxSource->SetBounds(460, 8, 250, 130);
   auto taxRadio = [this](const std::string& name, const std::string& caption, int top) {
     auto* r = ui::Create<ui::TRadioButton>(this);
     r->SetName(name);
@@ -288,7 +289,7 @@ void TfrmDesc::BuildLayout() {
     auto* e = ui::Create<ui::TDBEdit>(this);
     e->SetName(name);
     e->SetParent(gbTaxSource);
-    e->SetBounds(130, top, 120, 24);
+    e->SetBounds(120, top, 110, 24);
     e->SetDataSource(&dsDesc);
     e->SetDataField(field);
     return e;

@@ -1,6 +1,7 @@
 #include "areas/items/item_locations.h"
 
 #include <exception>
+#include <tuple>
 
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
@@ -37,13 +38,23 @@ ui::TDBGrid* MakeLocationGrid(ui::TForm* owner, ui::TWinControl* parent, const s
   g->SetName(name);
   g->SetParent(parent);
   g->SetAlign(ui::TAlign::alClient);
-  g->SetDataSource(source);
-  g->CreateColumn("LOCID", "Location ID")->ReadOnly = true;
-  g->CreateColumn("DESCRIPT", "Description")->ReadOnly = true;
+  for (auto [field, caption, width] : {std::tuple{"LOCID", "Location ID", 110}, {"DESCRIPT", "Description", 220}}) {
+    ui::TGridColumn* c = g->CreateColumn(field, caption);
+    c->ReadOnly = true;
+    c->SetWidth(width);
+  }
   ui::TGridColumn* transitory = g->CreateColumn("NON_ISSUE", "Transitory");
   transitory->Kind = ui::TColumnKind::ckCheck;
   transitory->ReadOnly = true;
-  g->CreateColumn("CAPACITY", "Capacity");
+  transitory->SetWidth(80);
+  ui::TGridColumn* capacity = g->CreateColumn("CAPACITY", "Capacity");
+  capacity->Kind = ui::TColumnKind::ckSpin;
+  capacity->MinValue = 0;
+  capacity->MaxValue = 9999999;
+  capacity->Alignment = ui::TAlignment::taRightJustify;
+  capacity->SetWidth(90);
+  // Bound after its columns exist: a grid bound to open rows without columns makes its own.
+  g->SetDataSource(source);
   return g;
 }
 
@@ -197,8 +208,9 @@ void TFrmItemLocations::BuildLayout() {
   gbAddl->SetName("gbAddl");
   gbAddl->SetCaption(" Additional Locations ");
   gbAddl->SetParent(this);
-  gbAddl->SetAlign(ui::TAlign::alTop);
+  gbAddl->SetTop(pnlLocations->Top() + pnlLocations->Height());
   gbAddl->SetHeight(50);
+  gbAddl->SetAlign(ui::TAlign::alTop);
   auto radio = [this](const std::string& name, const std::string& caption, int left) {
     auto* r = ui::Create<ui::TRadioButton>(this);
     r->SetName(name);

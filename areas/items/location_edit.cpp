@@ -85,8 +85,8 @@ ui::TDBGrid* Grid(ui::TForm* owner, ui::TWinControl* parent, const std::string& 
   g->SetName(name);
   g->SetParent(parent);
   g->SetAlign(ui::TAlign::alClient);
-  g->SetDataSource(source);
   for (auto [field, caption] : columns) g->CreateColumn(field, caption);
+  g->SetDataSource(source);  // after the columns: bound to open rows without columns it would make its own
   return g;
 }
 

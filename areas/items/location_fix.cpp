@@ -173,7 +173,6 @@ TFrmLocationFix::TFrmLocationFix(ui::TComponent* owner) : ui::TForm(owner), memB
   grdBadLocs->SetParent(this);
   grdBadLocs->SetAlign(ui::TAlign::alClient);
   grdBadLocs->KeyFieldName = "recid";
-  grdBadLocs->SetDataSource(&dsBadLocs);
   ui::TGridColumn* bad = grdBadLocs->CreateColumn("BAD_LOC", "Invalid Location");
   bad->ReadOnly = true;
   grdBadLocs->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -187,6 +186,7 @@ TFrmLocationFix::TFrmLocationFix(ui::TComponent* owner) : ui::TForm(owner), memB
   core::ApplyInvQtyFormat(qty);
   ui::TGridColumn* good = grdBadLocs->CreateColumn("GOOD_LOC", "Valid Location");
   good->Kind = ui::TColumnKind::ckButton;
+  grdBadLocs->SetDataSource(&dsBadLocs);  // after the columns: bound to open rows without columns it makes its own
 
   LocLookup = ui::Create<TFrmPopDrpLocFixLook>(this);
   LocLookup->SetDropDownOnNoMatch(true);
