@@ -6,6 +6,7 @@
 #include "areas/items/item_docs.h"
 #include "areas/items/item_utils.h"
 #include "areas/items/sales_kits.h"
+#include "areas/shell/app_main.h"
 #include "areas/shell/menu_commands.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/notes_context.h"
@@ -31,6 +32,12 @@ constexpr ui::TColor kListGrey = static_cast<ui::TColor>(0xE9ECED);  // red 237,
 TfrmDesc*& Screen() {
   static TfrmDesc* screen = nullptr;
   return screen;
+}
+
+// The main window's Descriptors item; null without a main window (tests, other programs).
+ui::TMenuItem* DescriptorsMenuItem() {
+  shell::TfrmAppMain* main = shell::AppMain();
+  return main ? main->MenuItem("mnuEditDesc") : nullptr;
 }
 
 db::TDatabase& Company() { return *core::TDMVyx::GetJobDatabase(); }
@@ -124,7 +131,10 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
 }
 
 TfrmDesc::~TfrmDesc() {
-  if (Screen() == this) Screen() = nullptr;
+  if (Screen() == this) {
+    Screen() = nullptr;
+    if (ui::TMenuItem* item = DescriptorsMenuItem()) item->SetChecked(false);
+  }
   for (db::TQuery* q : {&qryAll, &qryStatus, &qryDesc, &qryTypes, &qryCategories, &qryWarranties}) q->Close();
 }
 
@@ -703,6 +713,8 @@ bool TfrmDesc::FormCloseQuery() { return SavePending() >= 0; }
 TfrmDesc* OpenDescriptorScreen() { return Screen(); }
 
 void ShowDescriptorScreen(const std::string& descriptorId) {
+  ui::TMenuItem* item = DescriptorsMenuItem();
+  if (item && !item->Visible()) return;  // the user's menu rights leave descriptors out
   TfrmDesc*& screen = Screen();
   if (screen) {
     screen->SetWindowState(ui::TWindowState::wsNormal);
@@ -710,6 +722,7 @@ void ShowDescriptorScreen(const std::string& descriptorId) {
     return;
   }
   screen = ui::Create<TfrmDesc>(&ui::Application());
+  if (item) item->SetChecked(true);
   screen->pgDesc->SetActivePage(screen->tsList);
   screen->Show();
   screen->LoadList(descriptorId);
