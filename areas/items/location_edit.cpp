@@ -860,7 +860,6 @@ TFrmQickLocation::TFrmQickLocation(ui::TComponent* owner) : ui::TForm(owner) {
   };
   edtLocId = edit("edtLocId", 8);
   edtLocId->SetCharCase(ui::TEditCharCase::ecUpperCase);
-  edtLocId->SetMaxLength(10);
   edtLocId->OnKeyPress = [](ui::TComponent*, char32_t& key) {
     if (key == U' ') key = 0;
   };

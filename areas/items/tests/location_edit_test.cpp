@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/items/item_commands.h"
+#include "areas/items/location_fix.h"
 #include "areas/items/tests/items_fixture.h"
+#include "areas/shell/menu_commands.h"
 #include "testing/ui/ui_script.h"
 
 using namespace items;
@@ -182,6 +185,25 @@ TEST_F(LocationScreens, AssigningALocationToAGroupOffersOnlyThoseNotInIt) {
   ASSERT_TRUE(s->actSaveExecute());
   EXPECT_EQ(Value("SELECT DESCRIPT FROM LOCATIONCLASS WHERE LOCCLASSID = 'RACKS' AND LOCID = 'DOCK' AND UNIID > 0"),
             "Racks");
+}
+
+TEST_F(LocationScreens, TheMainMenuOpensTheLocationScreensAndTheStartupCheckIsInstalled) {
+  items::InstallItemCommands();
+  for (const char* name : {"ItemLocations1", "ItemLocationClasses1", "miLocationRepair", "mnuEditDesc", "Kitsets1"})
+    EXPECT_NE(shell::FindMenuCommand(name), nullptr) << name;
+  EXPECT_TRUE(static_cast<bool>(shell::ShellHooks().CheckInvalidLocationsAtStartup));
+  (*shell::FindMenuCommand("ItemLocations1"))(nullptr);
+  ASSERT_NE(OpenLocationsScreen(), nullptr);
+  EXPECT_TRUE(OpenLocationsScreen()->Visible());
+  EXPECT_EQ(OpenLocationsScreen()->Locations->GetRowCount(), 5);
+  // BOLT has no primary or receipt location: the repair lists them.
+  (*shell::FindMenuCommand("miLocationRepair"))(nullptr);
+  ASSERT_NE(OpenLocationRepair(), nullptr);
+  EXPECT_TRUE(OpenLocationRepair()->Visible());
+  EXPECT_TRUE(OpenLocationRepair()->memBadLocs.Locate("BAD_LOC", base::Variant(kNullLocMarker)));
+  OpenLocationRepair()->Free();
+  shell::ClearMenuCommands();
+  shell::ShellHooks().CheckInvalidLocationsAtStartup = nullptr;
 }
 
 }  // namespace
