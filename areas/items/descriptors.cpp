@@ -18,6 +18,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -128,6 +129,10 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
   taxMatrix_ = coreui::GetTaxSettings().GetColumnString(coreui::TTaxSettingsObj::colTaxMatrix) == "T";
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
+  // The buttons follow the screen's state whenever the application is idle.
+  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
+    if (Visible()) UpdateControls();
+  };
 }
 
 TfrmDesc::~TfrmDesc() {

@@ -11,6 +11,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -129,6 +130,10 @@ TFrmItemLocations::TFrmItemLocations(ui::TComponent* owner)
     if (result == ui::mrOk) edtPrimary->SetText(PrimaryLookup->GetLocationId());
   });
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  // The buttons follow the screen's state whenever the application is idle.
+  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
+    if (Visible()) ActionList1Update();
+  };
 }
 
 TFrmItemLocations::~TFrmItemLocations() {

@@ -13,6 +13,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -305,6 +306,10 @@ TFrmLocationEdit::TFrmLocationEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   GroupLookup = ui::Create<TFrmLocGroupLookup>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  // The buttons follow the screen's state whenever the application is idle.
+  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
+    if (Visible()) ActionList1Update();
+  };
 }
 
 TFrmLocationEdit::~TFrmLocationEdit() {
@@ -635,6 +640,10 @@ TFrmLocGroupEdit::TFrmLocGroupEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   LocLookup = ui::Create<coreui::TFrmPopDrpLocNotIn>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  // The buttons follow the screen's state whenever the application is idle.
+  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
+    if (Visible()) ActionList1Update();
+  };
 }
 
 TFrmLocGroupEdit::~TFrmLocGroupEdit() {

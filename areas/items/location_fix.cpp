@@ -14,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -193,6 +194,10 @@ TFrmLocationFix::TFrmLocationFix(ui::TComponent* owner) : ui::TForm(owner), memB
   LocLookup->BeforeSearch = [this] { PrepareLookup(); };
   memBadLocs.FieldByName("GOOD_LOC").OnChange = [this](db::TField&) { GoodLocationChosen(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  // The buttons follow the screen's state whenever the application is idle.
+  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
+    if (Visible()) ActionList1Update();
+  };
   btnUpdate->SetEnabled(false);
 }
 

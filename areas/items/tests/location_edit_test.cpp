@@ -58,6 +58,10 @@ TEST_F(LocationScreens, ALocationWithStockHistoryCannotBeDeleted) {
   EXPECT_EQ(s->Locations->FindField("LOCSTATUS")->AsString(), "INACTIVE");
   ASSERT_TRUE(s->actSaveExecute());
   EXPECT_EQ(Value("SELECT LOCSTATUS FROM LOCATIONS WHERE LOCID = 'MAIN'"), "INACTIVE");
+  // The buttons follow the current row when the program is idle.
+  ASSERT_TRUE(s->Locations->Locate("LOCID", {base::Variant("EMPTY")}));
+  ui::Application().Idle();
+  EXPECT_TRUE(s->btnDelete->Enabled());
 }
 
 TEST_F(LocationScreens, TheDefaultReceiptLocationCannotBeMadeInactive) {
