@@ -12,28 +12,19 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 
 namespace {
 
 constexpr int kDescriptors = 100000;
 
-struct Env {
-  testing_support::TempDatabases dbs;
-  Env() {
-    db::TDatabase& company = dbs.Company();
-    company.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kDescriptors) +
+struct Env : bench_support::TCompanyEnv {
+  Env()
+      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kDescriptors) +
         ") DO BEGIN INSERT INTO DESCRIPT (ID, DESCRIPT, TYPES, UNIT, CATEGORY, SUPPLIER, DESCRIPT_STATUS) VALUES "
         "('DS-' || LPAD(:K, 7, '0'), 'Descriptor number ' || :K, 'LABOUR', 'HRS', 'CAT' || MOD(:K, 50), "
-        "'Supplier ' || MOD(:K, 300), 0); K = K + 1; END END");
-    core::TSysDBObj& sys = core::GetSysDBObj();
-    sys.ConnectSystemDB(dbs.SystemPath(), false);
-    sys.AssignMainDatabase(company);
-    sys.GetFingerPrint();
-    sys.GetDBRegID();
-    core::SetCurrentUserNameSource([] { return std::string("BENCH"); });
-  }
+        "'Supplier ' || MOD(:K, 300), 0); K = K + 1; END END") {}
 };
 
 Env& Environment() {

@@ -15,10 +15,10 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/lookups/tax_settings_obj.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -129,10 +129,7 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
   taxMatrix_ = coreui::GetTaxSettings().GetColumnString(coreui::TTaxSettingsObj::colTaxMatrix) == "T";
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
-  // The buttons follow the screen's state whenever the application is idle.
-  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
-    if (Visible()) UpdateControls();
-  };
+  coreui::UpdateWhenIdle(this, [this] { UpdateControls(); });
 }
 
 TfrmDesc::~TfrmDesc() {
@@ -145,20 +142,15 @@ TfrmDesc::~TfrmDesc() {
 
 void TfrmDesc::BuildLayout() {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
-    top += 31;
-    return b;
-  };
-  btnAdd = button("btnAdd", "&New", "Create a new record");
-  btnDelete = button("bbnDelete", "&Delete", "Delete the selected record");
-  btnCancel = button("btnCancel", "&Cancel", "");
-  btnOutput = button("btnOutput", "Out&put", "Output from the List");
-  btnNotes = button("btnNotes", "No&tes", "Activity Notes Screen");
-  btnSalesKit = button("btnSalesKit", "Sales Kit", "Sales Kit screen");
-  btnWhereUsed = button("btnWhereUsed", "Where Used", "Where Used Inquiry");
-  btnClose = button("btnClose", "Cl&ose", "");
+  coreui::TButtonColumn column(this, pnlButtons);
+  btnAdd = column.Add("btnAdd", "&New", "Create a new record");
+  btnDelete = column.Add("bbnDelete", "&Delete", "Delete the selected record");
+  btnCancel = column.Add("btnCancel", "&Cancel", "");
+  btnOutput = column.Add("btnOutput", "Out&put", "Output from the List");
+  btnNotes = column.Add("btnNotes", "No&tes", "Activity Notes Screen");
+  btnSalesKit = column.Add("btnSalesKit", "Sales Kit", "Sales Kit screen");
+  btnWhereUsed = column.Add("btnWhereUsed", "Where Used", "Where Used Inquiry");
+  btnClose = column.Add("btnClose", "Cl&ose", "");
   btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
   btnDelete->OnClick = [this](ui::TComponent*) { bbnDeleteClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };

@@ -8,10 +8,10 @@
 #include "core/data/sql/sql_statement_maker.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
-#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -130,10 +130,7 @@ TFrmItemLocations::TFrmItemLocations(ui::TComponent* owner)
     if (result == ui::mrOk) edtPrimary->SetText(PrimaryLookup->GetLocationId());
   });
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  // The buttons follow the screen's state whenever the application is idle.
-  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
-    if (Visible()) ActionList1Update();
-  };
+  coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
 TFrmItemLocations::~TFrmItemLocations() {

@@ -11,9 +11,9 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -306,10 +306,7 @@ TFrmLocationEdit::TFrmLocationEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   GroupLookup = ui::Create<TFrmLocGroupLookup>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  // The buttons follow the screen's state whenever the application is idle.
-  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
-    if (Visible()) ActionList1Update();
-  };
+  coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
 TFrmLocationEdit::~TFrmLocationEdit() {
@@ -320,17 +317,12 @@ TFrmLocationEdit::~TFrmLocationEdit() {
 
 void TFrmLocationEdit::BuildLayout() {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
-    top += 31;
-    return b;
-  };
-  btnAdd = button("btnAdd", "&Add", "");
-  btnDelete = button("btnDelete", "&Delete", "");
-  btnSave = button("btnSave", "&Save", "");
-  btnCancel = button("btnCancel", "&Cancel", "");
-  btnInventory = button("btnInventory", "&Inventory", "View Current Inventory at Location");
+  coreui::TButtonColumn column(this, pnlButtons);
+  btnAdd = column.Add("btnAdd", "&Add", "");
+  btnDelete = column.Add("btnDelete", "&Delete", "");
+  btnSave = column.Add("btnSave", "&Save", "");
+  btnCancel = column.Add("btnCancel", "&Cancel", "");
+  btnInventory = column.Add("btnInventory", "&Inventory", "View Current Inventory at Location");
   // Close sits where Cancel is and Edit where Add is.
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 8, btnCancel->Top());
   btnEdit = coreui::MakeButton(this, pnlButtons, "btnEdit", "&Edit", "Edit Item Locations", 8, btnAdd->Top());
@@ -640,10 +632,7 @@ TFrmLocGroupEdit::TFrmLocGroupEdit(ui::TComponent* owner) : ui::TForm(owner), qr
   BuildLayout();
   LocLookup = ui::Create<coreui::TFrmPopDrpLocNotIn>(this);
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  // The buttons follow the screen's state whenever the application is idle.
-  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
-    if (Visible()) ActionList1Update();
-  };
+  coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
 }
 
 TFrmLocGroupEdit::~TFrmLocGroupEdit() {
@@ -654,16 +643,11 @@ TFrmLocGroupEdit::~TFrmLocGroupEdit() {
 
 void TFrmLocGroupEdit::BuildLayout() {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
-    top += 31;
-    return b;
-  };
-  btnAdd = button("btnAdd", " &Add ", "Add Location Group");
-  btnDelete = button("btnDelete", "&Delete", "Delete Location Group");
-  btnSave = button("btnSave", " &Save ", "");
-  btnCancel = button("btnCancel", "&Cancel", "");
+  coreui::TButtonColumn column(this, pnlButtons);
+  btnAdd = column.Add("btnAdd", " &Add ", "Add Location Group");
+  btnDelete = column.Add("btnDelete", "&Delete", "Delete Location Group");
+  btnSave = column.Add("btnSave", " &Save ", "");
+  btnCancel = column.Add("btnCancel", "&Cancel", "");
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 8, btnCancel->Top());
   btnEdit = coreui::MakeButton(this, pnlButtons, "btnEdit", "&Edit", "Edit Item Locations", 8, btnAdd->Top());
   btnAdd->OnClick = [this](ui::TComponent*) {

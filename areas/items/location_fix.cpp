@@ -8,13 +8,13 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/ui/canvas.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
-#include "platform/ui/actions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -138,17 +138,12 @@ TFrmLocationFix::TFrmLocationFix(ui::TComponent* owner) : ui::TForm(owner), memB
   dsBadLocs.SetDataSet(&memBadLocs);
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
-    top += 31;
-    return b;
-  };
-  btnUpdate = button("btnUpdate", "&Update", "Update Location Corrections");
-  btnClose = button("btnClose", "&Close", "");
-  btnStock = button("btnStock", "&Stock", "View Current Inventory at Location");
-  btnOutput = button("btnOutput", "&output", "Output Grid");
-  btnLocations = button("btnLocations", "&Locations", "Edit Locations");
+  coreui::TButtonColumn column(this, pnlButtons);
+  btnUpdate = column.Add("btnUpdate", "&Update", "Update Location Corrections");
+  btnClose = column.Add("btnClose", "&Close", "");
+  btnStock = column.Add("btnStock", "&Stock", "View Current Inventory at Location");
+  btnOutput = column.Add("btnOutput", "&output", "Output Grid");
+  btnLocations = column.Add("btnLocations", "&Locations", "Edit Locations");
   btnUpdate->OnClick = [this](ui::TComponent*) { actUpdateExecute(); };
   btnClose->OnClick = [this](ui::TComponent*) { Pending() ? actCancelExecute() : actCloseExecute(); };
   btnStock->OnClick = [this](ui::TComponent*) { actViewInventoryExecute(); };
@@ -194,10 +189,7 @@ TFrmLocationFix::TFrmLocationFix(ui::TComponent* owner) : ui::TForm(owner), memB
   LocLookup->BeforeSearch = [this] { PrepareLookup(); };
   memBadLocs.FieldByName("GOOD_LOC").OnChange = [this](db::TField&) { GoodLocationChosen(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
-  // The buttons follow the screen's state whenever the application is idle.
-  ui::Create<ui::TAction>(this)->OnUpdate = [this](ui::TComponent*) {
-    if (Visible()) ActionList1Update();
-  };
+  coreui::UpdateWhenIdle(this, [this] { ActionList1Update(); });
   btnUpdate->SetEnabled(false);
 }
 

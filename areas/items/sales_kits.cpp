@@ -8,6 +8,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_form.h"
@@ -109,17 +110,12 @@ TfrmDescXRefKitset::~TfrmDescXRefKitset() {
 
 void TfrmDescXRefKitset::BuildLayout() {
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, 8, top);
-    top += 31;
-    return b;
-  };
-  bbnCancel = button("bbnCancel", "&Cancel ", "Cancel current entry");
-  bbnPrintList = button("bbnPrintList", "Out&put", "Output from List");
-  btnDelete = button("btnDelete", "&Delete", "Delete the selected record");
-  bbnAdd = button("bbnAdd", "&New ", "Add a new record");
-  bbnOk = button("bbnOk", "Cl&ose", "Close the Panel");
+  coreui::TButtonColumn column(this, pnlButtons);
+  bbnCancel = column.Add("bbnCancel", "&Cancel ", "Cancel current entry");
+  bbnPrintList = column.Add("bbnPrintList", "Out&put", "Output from List");
+  btnDelete = column.Add("btnDelete", "&Delete", "Delete the selected record");
+  bbnAdd = column.Add("bbnAdd", "&New ", "Add a new record");
+  bbnOk = column.Add("bbnOk", "Cl&ose", "Close the Panel");
   bbnCancel->OnClick = [this](ui::TComponent*) { bbnCancelClick(); };
   bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };

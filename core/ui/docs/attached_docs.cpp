@@ -6,6 +6,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/os/launch.h"
@@ -454,17 +455,12 @@ TfrmAttachedDocBase::~TfrmAttachedDocBase() { qryList.Close(); }
 
 void TfrmAttachedDocBase::BuildLayout() {
   pnlButtons = MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption) {
-    ui::TButton* b = MakeButton(this, pnlButtons, name, caption, "", 8, top);
-    top += 31;
-    return b;
-  };
-  btnView = button("btnView", "&View");
-  btnOK = button("btnOK", "&OK");
-  btnNew = button("btnNew", "&New");
-  btnDelete = button("btnDelete", "&Delete");
-  btnEdit = button("btnEdit", "&Edit");
+  TButtonColumn column(this, pnlButtons);
+  btnView = column.Add("btnView", "&View", "");
+  btnOK = column.Add("btnOK", "&OK", "");
+  btnNew = column.Add("btnNew", "&New", "");
+  btnDelete = column.Add("btnDelete", "&Delete", "");
+  btnEdit = column.Add("btnEdit", "&Edit", "");
   btnView->SetEnabled(false);
   btnView->OnClick = [this](ui::TComponent*) { ViewDocument(); };
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
