@@ -231,12 +231,12 @@ TEST_F(ItemUtils, ActiveStockCountWarningShowsTheFirstTenCounts) {
   for (int i = 1; i <= 12; ++i) {
     Exec("INSERT INTO STMASTER (UNUM, STNO, STSTATUS) VALUES (?, ?, 'New')",
          {i, 100 + i});
-    Exec("INSERT INTO STDETAIL (UNUM, STNUM, ITEMCODE) VALUES (?, ?, 'K-1')",
+    Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE) VALUES (?, ?, 'K-1')",
          {i, i});
   }
   Exec(
       "INSERT INTO STMASTER (UNUM, STNO, STSTATUS) VALUES (50, 999, 'Posted')");
-  Exec("INSERT INTO STDETAIL (UNUM, STNUM, ITEMCODE) VALUES (50, 50, 'K-1')");
+  Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE) VALUES (50, 50, 'K-1')");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning,
                  "This item is on 12 active stock counts", ui::mrOk);

@@ -83,7 +83,7 @@ TEST_F(LocationScreens, StockAndAnOpenStockCountKeepALocationActive) {
   s->ToggleStatus();
   Exec("UPDATE ITEMH SET QTY = 0 WHERE ITEMHUNO = 2");
   Exec("INSERT INTO STMASTER (UNUM, STSTATUS) VALUES (10, 'New')");
-  Exec("INSERT INTO STDETAIL (UNUM, STNUM, ITEMCODE, LOCATION) VALUES (11, 10, 'BOLT', 'EMPTY')");
+  Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE, LOCATION) VALUES (11, 10, 'BOLT', 'EMPTY')");
   dialogs.Expect(ui::TMsgDlgType::mtError, "used in an active Stock Count.", ui::mrOk);
   s->ToggleStatus();
   EXPECT_EQ(s->Locations->FindField("LOCSTATUS")->AsString(), "ACTIVE");
