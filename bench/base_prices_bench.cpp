@@ -14,6 +14,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -21,26 +22,16 @@ namespace {
 
 constexpr int kItems = 100000;
 
-struct Env {
-  testing_support::TempDatabases dbs;
-  Env() {
-    db::TDatabase &company = dbs.Company();
-    company.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " +
+struct Env : bench_support::TCompanyEnv {
+  Env()
+      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " +
         std::to_string(kItems) +
         ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, CATEGORY, "
         "PRICE, COST) VALUES ('IT-' || LPAD(:K, 7, '0'), 'Stock item number "
         "' || :K, 'EA', 'CAT' || MOD(:K, 50), 0, MOD(:K, 13) + 1.25); "
         "INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE, NEXTPRICE, "
         "LASTPRICE, CHANGEDATE) VALUES (:K + 1, 'IT-' || LPAD(:K, 7, '0'), "
-        "MOD(:K, 97) + 0.99, 0, 0, CURRENT_DATE); K = K + 1; END END");
-    core::TSysDBObj &sys = core::GetSysDBObj();
-    sys.ConnectSystemDB(dbs.SystemPath(), false);
-    sys.AssignMainDatabase(company);
-    sys.GetFingerPrint();
-    sys.GetDBRegID();
-    core::SetCurrentUserNameSource([] { return std::string("BENCH"); });
-  }
+        "MOD(:K, 97) + 0.99, 0, 0, CURRENT_DATE); K = K + 1; END END") {}
 };
 
 Env &Environment() {

@@ -11,28 +11,19 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
+#include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 
 namespace {
 
 constexpr int kItems = 100000;
 
-struct Env {
-  testing_support::TempDatabases dbs;
-  Env() {
-    db::TDatabase& company = dbs.Company();
-    company.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kItems) +
+struct Env : bench_support::TCompanyEnv {
+  Env()
+      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kItems) +
         ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, CATEGORY, PRICE, QTYONHAND, COST, AVGCOST) VALUES "
         "('IT-' || LPAD(:K, 7, '0'), 'Stock item number ' || :K, 'EA', 'CAT' || MOD(:K, 50), MOD(:K, 97) + 0.5, "
-        "MOD(:K, 7), 1.25, 1.5); K = K + 1; END END");
-    core::TSysDBObj& sys = core::GetSysDBObj();
-    sys.ConnectSystemDB(dbs.SystemPath(), false);
-    sys.AssignMainDatabase(company);
-    sys.GetFingerPrint();
-    sys.GetDBRegID();
-    core::SetCurrentUserNameSource([] { return std::string("BENCH"); });
-  }
+        "MOD(:K, 7), 1.25, 1.5); K = K + 1; END END") {}
 };
 
 Env& Environment() {

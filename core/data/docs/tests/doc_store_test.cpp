@@ -1,0 +1,143 @@
+#include "core/data/docs/doc_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/tests/company_rows.h"
+#include "testing/db_fixture.h"
+
+using namespace core;
+
+namespace {
+
+std::string Hex(const std::string& text) {
+  TMD5Digest d;
+  CalcMD5OfString(text, d);
+  return MD5DigestToHex(d);
+}
+
+TEST(MD5, DigestsMatchTheRfcTestValues) {
+  EXPECT_EQ(Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(Hex("12345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+            "57edf4a22be3c955ac49da2e2107b67a");
+  // Fed in pieces across block boundaries, the digest is the same.
+  TMD5 md5;
+  const std::string text(200, 'x');
+  md5.Update(text.data(), 63);
+  md5.Update(text.data() + 63, 137);
+  TMD5Digest d;
+  md5.Final(d);
+  EXPECT_EQ(MD5DigestToHex(d), Hex(text));
+}
+
+class DocStore : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("docstore_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    cache_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    TVyxQueryObj::ReleaseAllQueries();
+    DbTest::TearDown();
+  }
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  double Import(const std::string& description, const std::string& name, const std::string& bytes) {
+    TDocStoreRecord r(fs_);
+    r.SetDescription(description);
+    r.SetSourceFile(File(name, bytes));
+    r.Save();
+    return r.Id();
+  }
+  std::string Select(const std::string& sql) { return core_test::SelectRows(Company(), sql); }
+  // Keeps the cache's folders inside the test's own folder.
+  class TTestFs : public TFileSystem {
+   public:
+    std::string Temp;
+    std::string GetTempPath() override { return Temp; }
+  };
+  std::filesystem::path dir_;
+  TFileSystem fs_;
+  TTestFs testFs_;
+  std::unique_ptr<TDocStoreCache> cache_;
+};
+
+TEST_F(DocStore, AnImportStoresTheBytesDigestAndSizeAndARenameKeepsThem) {
+  const std::string bad = std::string(51, 'd');
+  TDocStoreRecord r(fs_);
+  std::string message;
+  EXPECT_FALSE(r.Validate(message));
+  EXPECT_EQ(message, "Description required.");
+  r.SetDescription(bad);
+  EXPECT_FALSE(r.ValidateDescription(message));
+  EXPECT_EQ(message, "The Description field must be no longer than 50 characters.");
+  r.SetDescription(std::string(50, 'd'));
+  EXPECT_TRUE(r.ValidateDescription(message));
+  EXPECT_FALSE(r.ValidateFile(message));
+  EXPECT_EQ(message, "Please select a file to import.");
+  r.SetSourceFile((dir_ / "missing.txt").string());
+  EXPECT_FALSE(r.ValidateFile(message));
+  EXPECT_EQ(message, "File not found.");
+
+  const double id = Import("Manual", "manual.txt", "abc");
+  EXPECT_EQ(Select("SELECT DOCSTORE_FILENAME, DOCSTORE_MD5HASH, CAST(DOCSTORE_SIZE AS INTEGER) FROM DOCSTORE"),
+            "manual.txt,900150983cd24fb0d6963f7d28e17f72,3");
+  TDocStoreRecord same(fs_);
+  same.SetDescription("  Manual ");
+  EXPECT_FALSE(same.ValidateDescription(message));
+  EXPECT_EQ(message, "This Description is already used by another Embedded Document.");
+
+  TDocStoreRecord loaded(fs_);
+  ASSERT_TRUE(loaded.Load(id));
+  EXPECT_FALSE(loaded.Modified());
+  loaded.SetDescription("Manual");  // its own description
+  EXPECT_TRUE(loaded.Validate(message)) << message;
+  loaded.SetDescription("Handbook");
+  loaded.Save();
+  EXPECT_EQ(Select("SELECT DOCSTORE_DESC, DOCSTORE_MD5HASH FROM DOCSTORE"), "Handbook,900150983cd24fb0d6963f7d28e17f72");
+  std::ostringstream bytes;
+  loaded.ExportToStream(bytes);
+  EXPECT_EQ(bytes.str(), "abc");
+  // An empty file has the all-zero digest.
+  Import("Empty", "empty.txt", "");
+  EXPECT_EQ(Select("SELECT DOCSTORE_MD5HASH, CAST(DOCSTORE_SIZE AS INTEGER) FROM DOCSTORE WHERE DOCSTORE_DESC = 'Empty'"),
+            std::string(32, '0') + ",0");
+  TDocStoreRecord unsaved(fs_);
+  EXPECT_THROW(unsaved.ExportToStream(bytes), EVyxError);
+}
+
+TEST_F(DocStore, TheCacheExportsEachDocumentOncePerSessionIntoNumberedFolders) {
+  TTestFs& fs = testFs_;
+  fs.Temp = dir_.string() + "/";
+  const double a = Import("A", "a.txt", "first");
+  const double b = Import("B", "b.txt", "second");
+  cache_ = std::make_unique<TDocStoreCache>(fs);
+  const std::string pa = cache_->GetDocumentFile(a);
+  EXPECT_EQ(cache_->GetDocumentFile(a), pa);
+  const std::string pb = cache_->GetDocumentFile(b);
+  const std::string session = cache_->GetSessionFolder();
+  EXPECT_EQ(pa, session + "1/a.txt");
+  EXPECT_EQ(pb, session + "2/b.txt");
+  EXPECT_EQ(session.rfind(fs.Temp + "brul/", 0), 0u);
+  EXPECT_EQ(fs.ReadTextFile(pb), "second");
+  EXPECT_EQ(cache_->GetDocumentFile(-5), "");
+  cache_->Clear();
+  EXPECT_FALSE(std::filesystem::exists(pa));
+  EXPECT_FALSE(std::filesystem::exists(session));
+  EXPECT_EQ(cache_->GetDocumentFile(b), cache_->GetSessionFolder() + "1/b.txt");
+  EXPECT_NE(cache_->GetSessionFolder(), session);
+}
+
+}  // namespace
