@@ -68,7 +68,6 @@ TRptForm::TRptForm(ui::TComponent* owner)
   gridAddInfo->SetName("gridAddInfo");
   gridAddInfo->SetParent(pnlAddInfo);
   gridAddInfo->SetAlign(ui::TAlign::alClient);
-  gridAddInfo->SetDataSource(&dsAddInfoInput);
   ui::TGridColumn* recId = gridAddInfo->CreateColumn("ID", "RecId", "gridAddInfoRecId");
   recId->SetVisible(false);
   ui::TGridColumn* required = gridAddInfo->CreateColumn("Required", "Req.", "gridAddInfoRequired");
@@ -81,6 +80,7 @@ TRptForm::TRptForm(ui::TComponent* owner)
   heading->ReadOnly = true;
   heading->SetWidth(200);
   gridAddInfo->CreateColumn("Value", "Value", "gridAddInfoValue")->SetWidth(300);
+  gridAddInfo->SetDataSource(&dsAddInfoInput);
 
   pnlMain = coreui::MakePanel(this, this, "pnlMain", ui::TAlign::alClient, 0);
 
@@ -104,9 +104,7 @@ void TRptForm::DoCreate() {
   SetCaption(GetReportTitle());
   RtmLookup = ui::Create<TFrmPopDrpRtmLook>(this);
   RtmLookup->ReportsID = ClassName();
-  auto choose = [this](coreui::TFrmPopDrpSQLLookup&) {
-    if (!settingText_) SetRtmID(RtmLookup->GetRtmID());
-  };
+  auto choose = [this](coreui::TFrmPopDrpSQLLookup&) { SetRtmID(RtmLookup->GetRtmID()); };
   RtmLookup->BindControl(
       edtReportForm, [choose](coreui::TFrmPopDrpSQLLookup& l, bool found) { if (found) choose(l); },
       [choose](coreui::TFrmPopDrpSQLLookup& l, uint8_t result) { if (result == 1) choose(l); });
@@ -122,15 +120,17 @@ void TRptForm::SetRtmID(double rtmId) {
   rtmId_ = rtmId;
   const std::string name = TRptUtils::RtmNameByRtmID(rtmId);
   if (edtReportForm->Text() != name) {
-    // The shown name must not start a type-ahead of its own: a longer name it begins would be chosen.
-    settingText_ = true;
+    // The shown name must not start a type-ahead of its own: it would complete to, and choose, the first name
+    // it begins.
+    ui::TNotifyEvent change = std::move(edtReportForm->OnChange);
+    edtReportForm->OnChange = nullptr;
     try {
       edtReportForm->SetText(name);
     } catch (...) {
-      settingText_ = false;
+      edtReportForm->OnChange = std::move(change);
       throw;
     }
-    settingText_ = false;
+    edtReportForm->OnChange = std::move(change);
   }
   if (rtmId != previous) LoadAddInfo();
 }

@@ -59,7 +59,6 @@ class TRptForm : public coreui::TVyxForm {
  private:
   void LoadAddInfo();
   double rtmId_ = 0;
-  bool settingText_ = false;
 };
 
 // The pool of generic label templates that new templates of other report forms are copied from; never shown
