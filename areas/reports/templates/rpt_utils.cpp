@@ -1,5 +1,6 @@
 #include "areas/reports/templates/rpt_utils.h"
 
+#include <functional>
 #include <set>
 
 #include "core/data/modules/vyx_query_obj.h"
@@ -32,6 +33,24 @@ double FirstNumber(db::TQuery& query, double fallback) {
   const double value = query.Eof() || query.Fields(0).IsNull() ? fallback : query.Fields(0).AsFloat();
   query.Close();
   return value;
+}
+
+// One column of a template row; empty without the row.
+std::string RtmsText(const std::string& key, const std::string& sql, double rtmId) {
+  db::TQuery& query = Query(key, sql);
+  query.ParamByName("ID").SetAsFloat(rtmId);
+  query.Open();
+  const std::string text = query.Eof() ? std::string() : query.Fields(0).AsString();
+  query.Close();
+  return text;
+}
+
+void SetRtmsColumn(const std::string& key, const std::string& sql, double rtmId,
+                   const std::function<void(db::TParam&)>& setValue) {
+  db::TQuery& query = Query(key, sql);
+  setValue(query.ParamByName("VALUE"));
+  query.ParamByName("ID").SetAsFloat(rtmId);
+  query.ExecSQL();
 }
 
 // The statements of one operation commit together or not at all; inside a caller's transaction they are part
@@ -163,19 +182,12 @@ void TRptUtils::DeleteRTM(double rtmId) {
 }
 
 std::string TRptUtils::LoadRtmData(double rtmId) {
-  db::TQuery& query = Query("LoadRtmData", "SELECT RTMS_DATA FROM RTMS WHERE RTMS_ID = :ID");
-  query.ParamByName("ID").SetAsFloat(rtmId);
-  query.Open();
-  const std::string data = query.Eof() ? std::string() : query.Fields(0).AsString();
-  query.Close();
-  return data;
+  return RtmsText("LoadRtmData", "SELECT RTMS_DATA FROM RTMS WHERE RTMS_ID = :ID", rtmId);
 }
 
 void TRptUtils::SaveRtmData(const std::string& data, double rtmId) {
-  db::TQuery& query = Query("SaveRtmData", "UPDATE RTMS SET RTMS_DATA = :DATA WHERE RTMS_ID = :ID");
-  query.ParamByName("DATA").SetAsBlob(data);
-  query.ParamByName("ID").SetAsFloat(rtmId);
-  query.ExecSQL();
+  SetRtmsColumn("SaveRtmData", "UPDATE RTMS SET RTMS_DATA = :VALUE WHERE RTMS_ID = :ID", rtmId,
+                [&](db::TParam& value) { value.SetAsBlob(data); });
 }
 
 bool TRptUtils::RtmNameExists(const std::string& name, const std::string& reportId) {
@@ -187,19 +199,12 @@ bool TRptUtils::RtmNameExists(const std::string& name, const std::string& report
 }
 
 std::string TRptUtils::RtmNameByRtmID(double rtmId) {
-  db::TQuery& query = Query("RtmNameByRtmID", "SELECT RTMS_NAME FROM RTMS WHERE RTMS_ID = :ID");
-  query.ParamByName("ID").SetAsFloat(rtmId);
-  query.Open();
-  const std::string name = query.Eof() ? std::string() : query.Fields(0).AsString();
-  query.Close();
-  return name;
+  return RtmsText("RtmNameByRtmID", "SELECT RTMS_NAME FROM RTMS WHERE RTMS_ID = :ID", rtmId);
 }
 
 void TRptUtils::UpdateRTMName(const std::string& name, double rtmId) {
-  db::TQuery& query = Query("UpdateRTMName", "UPDATE RTMS SET RTMS_NAME = :NAME WHERE RTMS_ID = :ID");
-  query.ParamByName("NAME").SetAsString(name);
-  query.ParamByName("ID").SetAsFloat(rtmId);
-  query.ExecSQL();
+  SetRtmsColumn("UpdateRTMName", "UPDATE RTMS SET RTMS_NAME = :VALUE WHERE RTMS_ID = :ID", rtmId,
+                [&](db::TParam& value) { value.SetAsString(name); });
 }
 
 bool TRptUtils::RtmsExist(const std::string& reportId, double dbRegId) {

@@ -4,28 +4,28 @@
 #include <string>
 #include <vector>
 
-#include "core/data/registry/sys_db_obj.h"
-#include "core/data/tests/query_holder_fixture.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/tests/regi_login_fixture.h"
 #include "platform/base/variant.h"
 #include "platform/db/query.h"
 
 namespace reports_test {
 
-class RptStoreTest : public core_tests::QueryHolderTest {
+// The store's prepared queries belong to one test's databases: they are released on both sides of it.
+class RptStoreTest : public core_test::RegiLoginTest {
  protected:
   void SetUp() override {
-    QueryHolderTest::SetUp();
-    core::FreeSysDBObj();
-    core::TSysDBObj& sys = core::GetSysDBObj();
-    ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
-    sys.AssignMainDatabase(Company());
-    sys.GetFingerPrint();
-    CompanyID = sys.GetDBRegID();
+    RegiLoginTest::SetUp();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    previous_ = core::SetErrorBoxHandler([this](const std::string& m) { ErrorBoxes.push_back(m); });
   }
   void TearDown() override {
-    core::FreeSysDBObj();
-    QueryHolderTest::TearDown();
+    core::SetErrorBoxHandler(previous_);
+    core::TVyxQueryObj::ReleaseAllQueries();
+    RegiLoginTest::TearDown();
   }
+  std::vector<std::string> ErrorBoxes;
 
   // A template row as the update utility or another company writes it.
   double AddTemplate(const std::string& name, const std::string& reportId, int system, double dbRegId,
@@ -55,9 +55,8 @@ class RptStoreTest : public core_tests::QueryHolderTest {
     q.Close();
     return out;
   }
-  double CompanyID = -1;
-
  private:
+  core::TErrorBoxHandler previous_;
   double lastId_ = 100000;
   int otherCompanies_ = 0;
 };
