@@ -46,6 +46,19 @@ class TRptForm : public coreui::TVyxForm {
   // Designs a template with the form's data (the Edit Report screen, on a form never shown).
   void DesignTemplate(double rtmId);
 
+  // The class procedure of a report form: the single instance of its class, shown modally and freed.
+  template <class T>
+  static void ShowReportForm() {
+    T* form = coreui::TVyxForm::CreateSingleInstance<T>();
+    try {
+      form->ShowModal();
+    } catch (...) {
+      form->Free();
+      throw;
+    }
+    form->Free();
+  }
+
   void btnPrintClick();
   void btnCloseClick() { Close(); }
   // The checks before printing; false after showing what is missing.

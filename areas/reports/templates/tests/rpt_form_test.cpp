@@ -8,6 +8,7 @@
 #include "areas/reports/templates/rpt_utils.h"
 #include "areas/reports/templates/tests/rpt_test_support.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/reports/rep_design.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -25,7 +26,8 @@ class TRptTestForm : public reports::TRptForm {
     return validates;
   }
   void PrepareData() override { ++prepared; }
-  int validated = 0, prepared = 0;
+  void PrepareDesignData() override { ++preparedForDesign; }
+  int validated = 0, prepared = 0, preparedForDesign = 0;
   bool validates = true;
 };
 
@@ -192,6 +194,38 @@ TEST_F(RptFormTest, ShowingAChosenNameKeepsTheChoice) {
   form->SetRtmID(bin);
   EXPECT_EQ(form->edtReportForm->Text(), "Bin");
   EXPECT_EQ(form->RtmID(), bin);
+}
+
+TEST_F(RptFormTest, DesigningATemplateHandsTheDesignerTheFormsReportWithItsAdditionalInformation) {
+  const double labels = Template("Labels");
+  TRptUtils::InsertAddInfo("LOT", "Lot", false, true, "L-7", labels);
+  Open();
+  rpt::TppReport* designed = nullptr;
+  std::string lot;
+  coreui::SetReportDesignerWindow([&](coreui::TDMRepDesign& module) {
+    designed = module.ReportDesigner.Report;
+    lot = form->ppBDEAddInfo.GetFieldAsString("LOT_VAL");
+  });
+  form->DesignTemplate(labels);
+  coreui::SetReportDesignerWindow({});
+  EXPECT_EQ(designed, &form->ppRpt);
+  EXPECT_EQ(form->RtmID(), labels);
+  EXPECT_EQ(form->preparedForDesign, 1);
+  EXPECT_EQ(lot, "L-7");
+  EXPECT_EQ(form->ppRpt.TemplateFileName, "Labels");
+}
+
+TEST_F(RptFormTest, AReportFormOpensOnceAndIsFreedWhenClosed) {
+  testing_support::TModalScript modal;
+  int shown = 0;
+  modal.On<TRptTestForm>([&](TRptTestForm& f) {
+    ++shown;
+    EXPECT_THROW(reports::TRptForm::ShowReportForm<TRptTestForm>(), std::exception);
+    f.btnClose->UserClick();
+  });
+  reports::TRptForm::ShowReportForm<TRptTestForm>();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TRptTestForm>(), nullptr);
 }
 
 TEST_F(RptFormTest, ThePlaceHolderFormSaysSo) {
