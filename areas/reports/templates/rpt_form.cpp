@@ -39,7 +39,9 @@ TRptForm::TRptForm(ui::TComponent* owner)
   edtReportForm->SetBounds(90, 8, 300, 24);
   edtReportForm->SetMaxLength(50);
   edtReportForm->ClearButtons();
-  edtReportForm->AddButton({"", ui::TEditButtonKind::bkDown});
+  ui::TEditButton drop;
+  drop.Kind = ui::TEditButtonKind::bkDown;
+  edtReportForm->AddButton(drop);
   edtReportForm->ButtonsChanged();
 
   pnlAddInfo = coreui::MakePanel(this, this, "pnlAddInfo", ui::TAlign::alBottom, 140);
