@@ -157,7 +157,10 @@ int MainProgramBody(int argc, char** argv) {
     if (!module.ReportDesigner.Designer) return;
     // The designer's activation (icon, the layout warning) runs once its window is up.
     QTimer::singleShot(0, [&module] { module.ReportDesignerActivate(); });
-    qtui::ShowReportDesigner(*module.ReportDesigner.Designer);
+    qtui::ShowReportDesigner(*module.ReportDesigner.Designer, module.ReportDesigner.OnCustomSaveDoc);
+  });
+  coreui::SetReportPageSetupDialog([](rpt::TppReport& report) {
+    return qtui::EditPageSetup(report.PrintSetup, QApplication::activeWindow());
   });
   coreui::SetPrintPreviewHandler([](rpt::TppPreview& preview) {
     qtui::TPreviewWindow window(preview, QApplication::activeWindow());

@@ -10,9 +10,16 @@ TReportDesignerWindow& Window() {
   static TReportDesignerWindow window;
   return window;
 }
+TReportPageSetupDialog& PageSetupDialog() {
+  static TReportPageSetupDialog dialog;
+  return dialog;
+}
 }  // namespace
 
 void SetReportDesignerWindow(TReportDesignerWindow window) { Window() = std::move(window); }
+void SetReportPageSetupDialog(TReportPageSetupDialog dialog) { PageSetupDialog() = std::move(dialog); }
+
+bool TDMRepDesign::PageSetup(rpt::TppReport& report) { return PageSetupDialog() && PageSetupDialog()(report); }
 
 TDMRepDesign::TDMRepDesign(ui::TComponent* owner) : ui::TComponent(owner) {
   SetName("DMRepDesign");

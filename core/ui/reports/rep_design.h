@@ -22,10 +22,16 @@ struct TReportDesignerComponent {
   int IconImageIndex = -1;  // else this picture of the module's image list
   rpt::TppReport* Report = nullptr;
   std::unique_ptr<rpt::TppDesigner> Designer;
+  // When set, the designer's File > Save calls this in place of writing a template file (a template store).
+  std::function<void(rpt::TppDesigner&)> OnCustomSaveDoc;
 };
 
 using TReportDesignerWindow = std::function<void(TDMRepDesign& module)>;
 void SetReportDesignerWindow(TReportDesignerWindow window);
+// The designer's Page Setup dialog over a report's paper and margins, without the designer's window; false when
+// cancelled. Installed by the screen layer; headless there is none and the page stays as it is.
+using TReportPageSetupDialog = std::function<bool(rpt::TppReport& report)>;
+void SetReportPageSetupDialog(TReportPageSetupDialog dialog);
 
 class TDMRepDesign : public ui::TComponent {
  public:
@@ -36,6 +42,8 @@ class TDMRepDesign : public ui::TComponent {
   // Gives the designer the report and shows it until the user closes it.
   void ShowDesigner(rpt::TppReport& report);
   void ReportDesignerActivate();
+  // The Page Setup dialog on the report; false when cancelled or without a dialog.
+  bool PageSetup(rpt::TppReport& report);
   // "Appicon.ico" of the program's folder as the designer's icon; false when missing or not an icon.
   bool LoadReportIcon();
 };

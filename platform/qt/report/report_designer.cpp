@@ -386,8 +386,13 @@ void TDesignerWindow::Print() {
 }
 
 bool TDesignerWindow::PageSetup() {
-  rpt::TppPrintSetup& ps = designer_.Report().PrintSetup;
-  QDialog dialog(this);
+  if (!EditPageSetup(designer_.Report().PrintSetup, this, [this] { RememberForUndo(); })) return false;
+  Changed();
+  return true;
+}
+
+bool EditPageSetup(rpt::TppPrintSetup& ps, QWidget* parent, const std::function<void()>& beforeChange) {
+  QDialog dialog(parent);
   dialog.setWindowTitle("Page Setup");
   auto* form = new QFormLayout(&dialog);
   auto* paper = new QComboBox(&dialog);
@@ -417,7 +422,7 @@ bool TDesignerWindow::PageSetup() {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted) return false;
-  RememberForUndo();
+  if (beforeChange) beforeChange();
   ps.SetPaperName(paper->currentText().toStdString());
   ps.Orientation = orientation->currentIndex();
   auto microns = [](QDoubleSpinBox* b) { return static_cast<int>(std::lround(b->value() * 1000)); };
@@ -425,7 +430,6 @@ bool TDesignerWindow::PageSetup() {
   ps.mmMarginBottom = microns(bottom);
   ps.mmMarginLeft = microns(left);
   ps.mmMarginRight = microns(right);
-  Changed();
   return true;
 }
 

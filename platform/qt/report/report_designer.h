@@ -58,6 +58,10 @@ class TDesignerWindow : public QDialog {
   bool filling_ = false;
 };
 
+// The Page Setup dialog over a report's paper, orientation and margins; beforeChange runs once the user
+// accepted, before the set-up changes. False when cancelled.
+bool EditPageSetup(rpt::TppPrintSetup& setup, QWidget* parent, const std::function<void()>& beforeChange = {});
+
 // Shows the designer window for a designer model until it is closed.
 void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave = {});
 

@@ -1,0 +1,91 @@
+#include "areas/reports/templates/rpt_designer.h"
+
+#include "areas/reports/templates/rpt_utils.h"
+#include "platform/ui/dialogs.h"
+
+namespace reports {
+
+namespace {
+
+// Frees the holder however the call ends.
+struct THolder {
+  TfrmRptDesigner* form = coreui::TVyxForm::CreateSingleInstance<TfrmRptDesigner>();
+  ~THolder() { form->Free(); }
+  TfrmRptDesigner* operator->() const { return form; }
+};
+
+}  // namespace
+
+TfrmRptDesigner::TfrmRptDesigner(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmRptDesigner");
+  SetCaption("Save as Template");
+  ppRptDesigner = new coreui::TDMRepDesign(this);
+  ppRptDesigner->SetName("ppRptDesigner");
+  ppRptDesigner->ReportDesigner.OnCustomSaveDoc = [this](rpt::TppDesigner&) { SaveStoredTemplate(); };
+}
+
+TfrmRptDesigner::~TfrmRptDesigner() {
+  // The designer refers to the report: it goes first.
+  ppRptDesigner->ReportDesigner.Designer.reset();
+  ppRptDesigner->ReportDesigner.Report = nullptr;
+}
+
+void TfrmRptDesigner::DesignStoredTemplate(rpt::TppReport& report, double rtmId) {
+  THolder holder;
+  holder->Report = &report;
+  holder->RtmID = rtmId;
+  holder->Design();
+}
+
+void TfrmRptDesigner::PrintStoredTemplate(rpt::TppReport& report, double rtmId) {
+  THolder holder;
+  holder->Report = &report;
+  holder->RtmID = rtmId;
+  holder->LoadStoredTemplate();
+  report.Print();
+}
+
+double TfrmRptDesigner::NewReportTemplate(const std::string& reportId, const std::string& name) {
+  THolder holder;
+  holder->ReportID = reportId;
+  holder->RptName = name;
+  return holder->CreateNew();
+}
+
+void TfrmRptDesigner::LoadStoredTemplate() {
+  const std::string data = TRptUtils::LoadRtmData(RtmID);
+  // Loading a template names its own pipeline; the form's stays the report's.
+  rpt::TppDBPipeline* pipeline = Report->DataPipeline;
+  if (data.empty())
+    Report->ClearLayout();
+  else
+    Report->LoadFromText(data);
+  Report->TemplateFileName = TRptUtils::RtmNameByRtmID(RtmID);
+  Report->SetDataPipeline(pipeline);
+  Report->AllowPrintToFile = true;
+}
+
+bool TfrmRptDesigner::TemplateChanged() { return TRptUtils::LoadRtmData(RtmID) != Report->SaveToText(); }
+
+void TfrmRptDesigner::SaveStoredTemplate() { TRptUtils::SaveRtmData(Report->SaveToText(), RtmID); }
+
+void TfrmRptDesigner::Design() {
+  LoadStoredTemplate();
+  // Stored text the engine writes differently would count as a change the user never made.
+  if (TemplateChanged()) SaveStoredTemplate();
+  ppRptDesigner->ShowDesigner(*Report);
+  if (TemplateChanged() &&
+      ui::MessageDlg("Changes have been made.  Would you \nlike to save these changes?", ui::TMsgDlgType::mtWarning,
+                     ui::mbYes | ui::mbNo) == ui::mrYes)
+    SaveStoredTemplate();
+}
+
+double TfrmRptDesigner::CreateNew() {
+  ownReport_ = std::make_unique<rpt::TppReport>();
+  Report = ownReport_.get();
+  ppRptDesigner->ReportDesigner.Report = Report;
+  ppRptDesigner->PageSetup(*Report);
+  return TRptUtils::CreateRTM(RptName, ReportID, "", 1, Report->SaveToText());
+}
+
+}  // namespace reports
