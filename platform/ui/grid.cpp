@@ -144,6 +144,7 @@ void TGridColumn::SetGroupIndex(int index) {
   auto grouped = grid_->GroupedColumns();
   for (size_t i = 0; i < grouped.size(); ++i) grouped[i]->groupIndex_ = static_cast<int>(i);
   grid_->ColumnChanged(this, TProp::Group);
+  if (grid_->OnGroupingChanged) grid_->OnGroupingChanged(grid_);
 }
 
 void TGridColumn::PropertiesChanged() { grid_->ColumnChanged(this, TProp::Columns); }
@@ -322,9 +323,14 @@ void TDBGrid::ClearSorting() {
 
 void TDBGrid::ClearGrouping() {
   BeginUpdate();
-  for (TGridColumn* c : columns_) c->groupIndex_ = -1;
+  bool grouped = false;
+  for (TGridColumn* c : columns_) {
+    grouped = grouped || c->groupIndex_ >= 0;
+    c->groupIndex_ = -1;
+  }
   pending_ = true;
   EndUpdate();
+  if (grouped && OnGroupingChanged) OnGroupingChanged(this);
 }
 
 // ---- data access
