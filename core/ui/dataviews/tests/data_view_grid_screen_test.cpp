@@ -8,6 +8,7 @@
 #include "core/ui/dataviews/data_view_load_layout.h"
 #include "platform/db/database.h"
 #include "platform/ui/form.h"
+#include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;
@@ -294,6 +295,86 @@ TEST_F(DVGridScreenTest, QuickLoadSortsOnTheServerWithTheGroupColumnsFirstAndKee
   EXPECT_NE(statements[1].find("ORDER BY 2 asc,4 desc"), std::string::npos) << statements[1];
   EXPECT_EQ(statements[1].find("JOBNO asc"), std::string::npos);
   EXPECT_TRUE(ErrorBoxes.empty());
+}
+
+TEST_F(DVGridScreenTest, CharacteristicColumnsAndGroupingPairWithTheCharacteristicFields) {
+  for (const char* name : {"COLOUR", "SIZE"}) testing_support::AddItemHistCharColumn(Company(), name, false);
+  for (const char* row : {"'COLOUR', 'Colour', 'F'", "'SIZE', 'Size', 'T'", "'NOT THERE', 'Spaced', 'T'"})
+    Company().Execute(std::string("insert into ITEMCHAR (CHARNAME, DESCRIPT, SERIALC) values (") + row + ")");
+  for (const char* row : {"1, 'RED', 'XL'", "2, 'RED', 'XL'", "3, 'BLUE', 'XL'"})
+    Company().Execute(std::string("insert into ITEMH (ITEMHUNO, COLOUR, SIZE) values (") + row + ")");
+  std::string statement;
+  OnScreen([&](TfrmDataViewGridScreen& f) {
+    statement = f.qryDataView_.SQL.Text();
+    ui::TDBGrid& g = *f.gridDataView;
+    ASSERT_EQ(g.ColumnCount(), 3);
+    EXPECT_EQ(g.Columns(0)->Name(), "gridDataViewSIZE");  // by SERIALC descending
+    EXPECT_EQ(g.Columns(1)->DisplayCaption(), "Colour");
+    EXPECT_EQ(g.DataRowCount(), 2);
+  });
+  TfrmDataViewGridScreen::ShowCustomDataView(
+      [](TDVDef& def) {
+        def.Name = "ByCharacteristic";
+        AddCharacteristicFieldDefs(def, true, true);
+        def.AddField("N", "Rows", true)->SummaryKind = ui::TSummaryKind::skSum;
+      },
+      [](TDVSQL& sql) {
+        AddCharacteristicColumns(sql, "H", true);
+        sql.AddColumnAs("count(*)", "N");
+        sql.AddFrom("ITEMH", "H");
+        AddCharacteristicGroupBy(sql, "H");
+      });
+  EXPECT_TRUE(screenShown);
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes[0];
+  EXPECT_NE(statement.find("SELECT H.SIZE,H.COLOUR,count(*) N"), std::string::npos) << statement;
+  EXPECT_EQ(statement.find("NOT THERE"), std::string::npos);
+}
+
+TEST_F(DVGridScreenTest, AGroupFooterSummaryMenuShowsTheGroupItemsKindAndTheFooterFollows) {
+  OnScreen([](TfrmDataViewGridScreen& f) {
+    ui::TDBGrid& g = *f.gridDataView;
+    g.SetWidth(700);
+    g.SetHeight(400);
+    g.UserGroupBy(g.ColumnByFieldName("CUST"), 0);
+    g.SetGroupExpanded(0, true);
+    int row = 0;
+    while (g.Row(row).Kind != ui::TGridRowKind::rkGroupFooter) ++row;
+    ui::TGridColumn* qty = g.ColumnByFieldName("QTY");
+    const ui::TRect r = g.CellRect(row, qty);
+    g.UserMouseDown(ui::TMouseButton::mbRight, 0, r.Left + 2, r.Top + 2);
+    ASSERT_TRUE(f.PopupMenu1->IsOpen());
+    EXPECT_EQ(f.SummaryContext().Group, &g.SummaryGroups[0]);
+    EXPECT_TRUE(f.SummaryItem(ui::TSummaryKind::skSum)->Checked());
+    f.SummaryItem(ui::TSummaryKind::skAverage)->UserClick();
+    // Group footers mirror the footer, so the choice is the column's footer summary.
+    EXPECT_EQ(qty->FooterKind, ui::TSummaryKind::skAverage);
+    EXPECT_EQ(g.SummaryGroups[0].Items[0].Kind, ui::TSummaryKind::skAverage);
+  });
+  TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
+  EXPECT_TRUE(screenShown);
+}
+
+TEST_F(DVGridScreenTest, InQuickLoadTheGroupPanelButtonTurnsTheGroupsOrderOnTheServer) {
+  AddSystemLayout("SHIPPED");
+  OnOpeningList("quick");
+  std::vector<std::string> statements;
+  OnScreen([&](TfrmDataViewGridScreen& f) {
+    ui::TDBGrid& g = *f.gridDataView;
+    ui::TGridColumn* cust = g.ColumnByFieldName("CUST");
+    g.UserGroupBy(cust, 0);
+    g.UserHeaderClick(g.ColumnByFieldName("QTY"));
+    // Grouping again drops the sort of the ungrouped column.
+    g.UserGroupBy(g.ColumnByFieldName("SHIPPED"), 1);
+    EXPECT_EQ(g.ColumnByFieldName("QTY")->SortOrder(), ui::TSortOrder::soNone);
+    g.UserGroupPanelClick(cust);
+    statements.push_back(f.qryDataView_.SQL.Text());
+    g.UserGroupPanelClick(cust);
+    statements.push_back(f.qryDataView_.SQL.Text());
+  });
+  TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
+  ASSERT_EQ(statements.size(), 2u);
+  EXPECT_NE(statements[0].find("ORDER BY 2 asc,5 asc"), std::string::npos) << statements[0];
+  EXPECT_NE(statements[1].find("ORDER BY 2 desc,5 asc"), std::string::npos) << statements[1];
 }
 
 }  // namespace
