@@ -16,25 +16,6 @@ namespace {
 
 constexpr const char* kColumnPrefix = "gridDataView";
 
-bool IsNumberOrDate(db::TFieldType type) {
-  switch (type) {
-    case db::TFieldType::ftSmallint:
-    case db::TFieldType::ftInteger:
-    case db::TFieldType::ftLargeint:
-    case db::TFieldType::ftFloat:
-    case db::TFieldType::ftCurrency:
-    case db::TFieldType::ftBCD:
-    case db::TFieldType::ftDate:
-    case db::TFieldType::ftTime:
-    case db::TFieldType::ftDateTime: return true;
-    default: return false;
-  }
-}
-
-bool IsDateOrTime(db::TFieldType type) {
-  return type == db::TFieldType::ftDate || type == db::TFieldType::ftTime || type == db::TFieldType::ftDateTime;
-}
-
 // The column kind and cell alignment the grid gives a field of the type.
 void SuitColumnToField(ui::TGridColumn& column, const db::TField& field) {
   switch (field.DataType()) {
@@ -47,9 +28,15 @@ void SuitColumnToField(ui::TGridColumn& column, const db::TField& field) {
     case db::TFieldType::ftBoolean: column.Kind = ui::TColumnKind::ckCheck; break;
     default: column.Kind = ui::TColumnKind::ckText; break;
   }
-  column.Alignment = IsNumberOrDate(field.DataType()) && !IsDateOrTime(field.DataType())
-                         ? ui::TAlignment::taRightJustify
-                         : ui::TAlignment::taLeftJustify;
+  switch (field.DataType()) {
+    case db::TFieldType::ftSmallint:
+    case db::TFieldType::ftInteger:
+    case db::TFieldType::ftLargeint:
+    case db::TFieldType::ftFloat:
+    case db::TFieldType::ftCurrency:
+    case db::TFieldType::ftBCD: column.Alignment = ui::TAlignment::taRightJustify; break;
+    default: column.Alignment = ui::TAlignment::taLeftJustify; break;
+  }
 }
 
 }  // namespace
@@ -324,34 +311,10 @@ void TfrmDataViewGridScreen::gridDataViewMouseDown(ui::TMouseButton button, ui::
     }
     return;
   }
-  if (button != ui::TMouseButton::mbRight || quickLoad_ || !hit.Column) return;
-  if (hit.Kind == ui::TGridHitKind::htFooter) {
-    summaryContext_ = {hit.Column, hit.Column->FooterKind, nullptr};
-  } else if (hit.Kind == ui::TGridHitKind::htGroupFooter) {
-    ui::TGridSummaryGroup& group = DefaultSummaryGroup();
-    ui::TSummaryKind kind = ui::TSummaryKind::skNone;
-    for (const ui::TGridSummaryItem& item : group.Items)
-      if (item.ColumnName == hit.Column->Name()) {
-        kind = item.Kind;
-        break;
-      }
-    summaryContext_ = {hit.Column, kind, &group};
-  } else {
-    return;
-  }
-  const db::TField* field = hit.Column->Field();
-  const db::TFieldType type = field ? field->DataType() : db::TFieldType::ftUnknown;
-  const bool numeric = IsNumberOrDate(type), date = IsDateOrTime(type);
-  SummaryItem(ui::TSummaryKind::skSum)->SetEnabled(numeric && !date);
-  SummaryItem(ui::TSummaryKind::skMin)->SetEnabled(numeric);
-  SummaryItem(ui::TSummaryKind::skMax)->SetEnabled(numeric);
-  SummaryItem(ui::TSummaryKind::skAverage)->SetEnabled(numeric && !date);
-  for (int i = 0; i < PopupMenu1->Items()->Count(); ++i) {
-    ui::TMenuItem* item = PopupMenu1->Items()->Items(i);
-    if (item->OnClick) item->SetChecked(item->Tag == static_cast<int>(summaryContext_.Kind));
-  }
-  PopupMenu1->SetPopupComponent(gridDataView);
-  PopupMenu1->Popup(x, y);
+  if (quickLoad_) return;
+  ShowSummaryMenu(*gridDataView, button, x, y, summaryContext_, SummaryItem(ui::TSummaryKind::skSum),
+                  SummaryItem(ui::TSummaryKind::skMin), SummaryItem(ui::TSummaryKind::skMax),
+                  SummaryItem(ui::TSummaryKind::skAverage), *PopupMenu1);
 }
 
 void TfrmDataViewGridScreen::miSumClick(ui::TMenuItem* item) {
