@@ -279,7 +279,13 @@ ui::TMenuItem* TfrmDataViewGridScreen::SummaryItem(ui::TSummaryKind kind) const 
 }
 
 void TfrmDataViewGridScreen::ApplyDisplayFormats() {
-  const core::TCurrencyRec home = core::TFXUtils::GetHomeCurrencyRec();
+  // Only prices, costs and money show the home currency's symbol.
+  bool needsSymbol = false;
+  for (int i = 0; i < def_->GetFieldDefCount(); ++i) {
+    const TDVFormatKind kind = def_->GetFieldDefs(i)->FormatKind;
+    needsSymbol = needsSymbol || kind == dfUnitPrice || kind == dfUnitCost || kind == dfCurrency;
+  }
+  const core::TCurrencyRec home = needsSymbol ? core::TFXUtils::GetHomeCurrencyRec() : core::TCurrencyRec();
   for (int i = 0; i < def_->GetFieldDefCount(); ++i) {
     const TDVFieldDef& field = *def_->GetFieldDefs(i);
     ui::TGridColumn* column = ColumnOfField(field.FieldName);
