@@ -1382,7 +1382,8 @@ TGridHitInfo TDBGrid::HitTest(int x, int y) const {
 }
 
 void TDBGrid::ShowCustomization(bool show) {
-  if (customizing_ == show) return;
+  // Showing it again brings back a box the user closed on screen.
+  if (!show && !customizing_) return;
   customizing_ = show;
   Notify(TProp::Columns);
   if (OnCustomizationChanged) OnCustomizationChanged(this);

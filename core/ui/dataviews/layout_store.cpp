@@ -259,7 +259,8 @@ bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, T
     if (item->Caption() != "-") item->SetChecked(item->Tag == static_cast<int>(context.Kind));
   }
   menu.SetPopupComponent(&grid);
-  menu.Popup(x, y);
+  const ui::TPoint at = grid.ClientToScreen({x, y});
+  menu.Popup(at.X, at.Y);
   return true;
 }
 
