@@ -102,6 +102,10 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (grid_.Row(row).Kind == ui::TGridRowKind::rkGroupFooter) {
     if (role == Qt::DisplayRole) return ToQ(grid_.GroupFooterText(row, Column(section)));
     if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
+    // Sums line up under the values they add.
+    if (role == Qt::TextAlignmentRole && Column(section) &&
+        Column(section)->Alignment == ui::TAlignment::taRightJustify)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
   ui::TGridColumn* column = Column(section);
