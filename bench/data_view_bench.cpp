@@ -10,6 +10,7 @@
 #include "core/ui/dataviews/data_view_load_layout.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "bench/thousand_numbers.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -22,10 +23,7 @@ const char* HundredThousandFrom = "N A CROSS JOIN N B WHERE B.I < 100";
 struct Env {
   testing_support::TempDatabases dbs;
   Env() {
-    dbs.Company().ExecuteImmediate("CREATE TABLE N (I INTEGER NOT NULL PRIMARY KEY)");
-    dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < 1000) DO BEGIN INSERT INTO N VALUES (:K); "
-        "K = K + 1; END END");
+    bench_support::CreateThousandNumbers(dbs.Company());
     // A saved layout makes the opening offer quick load.
     dbs.System().Execute(
         "insert into ANALYSIS (ANALYSIS_TYPE, ANALYSIS_NAME, ANALYSIS_TEMPLATE, ANALYSIS_SYSTEM, ANALYSIS_DEFAULT, "

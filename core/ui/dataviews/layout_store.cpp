@@ -2,6 +2,7 @@
 
 #include "core/data/modules/error_box.h"
 #include "core/ui/dataviews/dv_layout.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/string_list.h"
 #include "platform/db/database.h"
@@ -40,25 +41,6 @@ void InSystemTransaction(F&& work) {
     throw;
   }
   system.Commit();
-}
-
-bool IsNumberOrDate(db::TFieldType type) {
-  switch (type) {
-    case db::TFieldType::ftSmallint:
-    case db::TFieldType::ftInteger:
-    case db::TFieldType::ftLargeint:
-    case db::TFieldType::ftFloat:
-    case db::TFieldType::ftCurrency:
-    case db::TFieldType::ftBCD:
-    case db::TFieldType::ftDate:
-    case db::TFieldType::ftTime:
-    case db::TFieldType::ftDateTime: return true;
-    default: return false;
-  }
-}
-
-bool IsDateOrTime(db::TFieldType type) {
-  return type == db::TFieldType::ftDate || type == db::TFieldType::ftTime || type == db::TFieldType::ftDateTime;
 }
 
 }  // namespace
@@ -247,7 +229,7 @@ bool ShowSummaryMenu(ui::TDBGrid& grid, ui::TMouseButton button, int x, int y, T
   }
   const db::TField* field = hit.Column->Field();
   const db::TFieldType type = field ? field->DataType() : db::TFieldType::ftUnknown;
-  const bool numeric = IsNumberOrDate(type), date = IsDateOrTime(type);
+  const bool numeric = TDxGridUtil::IsNumberOrDateType(type), date = TDxGridUtil::IsDateOrTimeType(type);
   for (ui::TMenuItem* item : {miSum, miMin, miMax, miAverage})
     if (item) item->SetEnabled(numeric);
   if (date) {
