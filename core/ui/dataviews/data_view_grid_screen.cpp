@@ -218,6 +218,10 @@ void TfrmDataViewGridScreen::LoadView(TDVDef* def) {
   SetCaption("Data View - " + def_->Caption);
 
   if (layoutChosen) layout_->Load(layoutName, layoutIsSystem);
+  // In quick load the grid keeps the server's order: a layout's grouping and sorting must come from there,
+  // or its groups would break up wherever the rows of one group are not together.
+  if (quickLoad_ && (!gridDataView->GroupedColumns().empty() || !gridDataView->SortedColumns().empty()))
+    RequerySorted();
 
   // After the layout, so the definition's captions win over the layout's.
   for (int i = 0; i < def_->GetFieldDefCount(); ++i) {
@@ -363,6 +367,11 @@ void TfrmDataViewGridScreen::gridDataViewMouseUp(ui::TMouseButton button, ui::TS
 
 void TfrmDataViewGridScreen::RequerySorted() {
   requerying_ = true;
+  // A failed statement leaves the view open, and the next grouping must not count as a re-sort.
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{requerying_};
   sql_->ClearOrderBy();
   auto add = [&](ui::TGridColumn* column) {
     const db::TField* field = qryDataView_.FindField(column->FieldName());
@@ -379,7 +388,6 @@ void TfrmDataViewGridScreen::RequerySorted() {
   ApplyDisplayFormats();
   gridDataView->BestFitAll();
   gridDataView->FullCollapse();
-  requerying_ = false;
 }
 
 void TfrmDataViewGridScreen::gridDataViewReloadGroupList() {

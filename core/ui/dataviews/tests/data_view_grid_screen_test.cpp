@@ -377,4 +377,21 @@ TEST_F(DVGridScreenTest, InQuickLoadTheGroupPanelButtonTurnsTheGroupsOrderOnTheS
   EXPECT_NE(statements[1].find("ORDER BY 2 desc,5 asc"), std::string::npos) << statements[1];
 }
 
+TEST_F(DVGridScreenTest, AQuickLoadedLayoutsGroupingIsOrderedOnTheServerSoItsGroupsStayWhole) {
+  AddSystemLayout("BYCUSTOMER",
+                  "[\\gridDataView]\r[\\gridDataView\\Columns\\gridDataViewCUST]\rGroupIndex=0\rSorted=2\r");
+  OnOpeningList("quick");
+  std::string statement;
+  OnScreen([&](TfrmDataViewGridScreen& f) {
+    ui::TDBGrid& g = *f.gridDataView;
+    statement = f.qryDataView_.SQL.Text();
+    // Four customers, each one collapsed group.
+    EXPECT_TRUE(g.RowExists(3));
+    EXPECT_FALSE(g.RowExists(4));
+    EXPECT_EQ(g.CellValue(0, g.ColumnByFieldName("CUST")).AsString(), "C3");
+  });
+  TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
+  EXPECT_NE(statement.find("ORDER BY 2 desc"), std::string::npos) << statement;
+}
+
 }  // namespace
