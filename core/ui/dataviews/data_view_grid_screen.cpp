@@ -6,6 +6,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/number_display_formats.h"
 #include "core/ui/dataviews/data_view_load_layout.h"
+#include "core/ui/grid/dx_grid_util.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
@@ -28,15 +29,8 @@ void SuitColumnToField(ui::TGridColumn& column, const db::TField& field) {
     case db::TFieldType::ftBoolean: column.Kind = ui::TColumnKind::ckCheck; break;
     default: column.Kind = ui::TColumnKind::ckText; break;
   }
-  switch (field.DataType()) {
-    case db::TFieldType::ftSmallint:
-    case db::TFieldType::ftInteger:
-    case db::TFieldType::ftLargeint:
-    case db::TFieldType::ftFloat:
-    case db::TFieldType::ftCurrency:
-    case db::TFieldType::ftBCD: column.Alignment = ui::TAlignment::taRightJustify; break;
-    default: column.Alignment = ui::TAlignment::taLeftJustify; break;
-  }
+  const bool number = TDxGridUtil::IsNumberOrDateType(field.DataType()) && !TDxGridUtil::IsDateOrTimeType(field.DataType());
+  column.Alignment = number ? ui::TAlignment::taRightJustify : ui::TAlignment::taLeftJustify;
 }
 
 }  // namespace

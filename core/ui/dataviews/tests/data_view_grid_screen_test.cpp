@@ -52,6 +52,7 @@ class DVGridScreenTest : public core_tests::QueryHolderTest {
   void OnOpeningList(const std::string& choice) {
     modal.On<TfrmDataViewLoadLayout>([this, choice](TfrmDataViewLoadLayout& f) {
       listShown = true;
+      listCaptions.push_back(f.Caption());
       if (choice == "quick") f.btnQuickLoad->Click();
       else if (choice == "load") f.btnLoad->Click();
       else f.Close();
@@ -82,6 +83,7 @@ class DVGridScreenTest : public core_tests::QueryHolderTest {
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
   bool listShown = false, screenShown = false;
+  std::vector<std::string> listCaptions;
 };
 
 class TJobsDef : public TDVDef {
@@ -392,6 +394,31 @@ TEST_F(DVGridScreenTest, AQuickLoadedLayoutsGroupingIsOrderedOnTheServerSoItsGro
   });
   TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
   EXPECT_NE(statement.find("ORDER BY 2 desc"), std::string::npos) << statement;
+}
+
+TEST_F(DVGridScreenTest, TheButtonsCustomiseLoadLayoutsAndExpandAndCollapseGroups) {
+  AddSystemLayout("HIDECUST", "[\\gridDataView]\r[\\gridDataView\\Columns\\gridDataViewCUST]\rVisible=0\r");
+  OnOpeningList("load");
+  OnScreen([](TfrmDataViewGridScreen& f) {
+    ui::TDBGrid& g = *f.gridDataView;
+    EXPECT_FALSE(g.ColumnByFieldName("CUST")->Visible());
+    f.btnCustomize->Click();
+    ASSERT_TRUE(g.CustomizationVisible());
+    ASSERT_EQ(g.CustomizationColumns().size(), 2u);  // the layout's and the definition's hidden columns
+    g.UserShowFromCustomization(g.ColumnByFieldName("CUST"));
+    EXPECT_TRUE(g.ColumnByFieldName("CUST")->Visible());
+    // The layout list in list mode loads the chosen layout again.
+    f.btnLoad->Click();
+    EXPECT_FALSE(g.ColumnByFieldName("CUST")->Visible());
+    g.UserGroupBy(g.ColumnByFieldName("QTY"), 0);
+    f.btnExpand->Click();
+    EXPECT_TRUE(g.GroupExpanded(0));
+    f.btnCollapse->Click();
+    EXPECT_FALSE(g.GroupExpanded(0));
+  });
+  TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
+  EXPECT_TRUE(screenShown);
+  EXPECT_EQ(listCaptions, (std::vector<std::string>{"Select Layout - Jobs", "Layout List - Jobs"}));
 }
 
 }  // namespace
