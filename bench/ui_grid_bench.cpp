@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/grid.h"
+#include "bench/thousand_numbers.h"
 #include "testing/db_fixture.h"
 
 namespace {
@@ -19,12 +20,7 @@ const char* MillionSql =
 
 struct Env {
   testing_support::TempDatabases dbs;
-  Env() {
-    dbs.Company().ExecuteImmediate("CREATE TABLE N (I INTEGER NOT NULL PRIMARY KEY)");
-    dbs.Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < 1000) DO BEGIN INSERT INTO N VALUES (:K); "
-        "K = K + 1; END END");
-  }
+  Env() { bench_support::CreateThousandNumbers(dbs.Company()); }
 };
 
 Env& Environment() {

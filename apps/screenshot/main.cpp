@@ -1,9 +1,10 @@
-// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer]
+// brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer] [--dataview]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
 // SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
-// in the print preview or the report designer. Runs under any Qt platform (xvfb-run, offscreen).
+// in the print preview or the report designer, --dataview a data view of sales lines grouped by customer with
+// footer and group-footer sums. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "apps/screenshot/report_demo.h"
+#include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/spreadsheet_book.h"
 #include "platform/ui/chart.h"
@@ -86,15 +88,67 @@ ui::TForm* ChartSample() {
   return form;
 }
 
+// Forty sales lines of five customers, opened as a data view grouped by customer with sums in the footers.
+int DataViewSample(qtui::TQtApplication& app, db::TDatabase& company, const std::string& output) {
+  company.ExecuteImmediate(
+      "CREATE TABLE DEMOLINES (JOBNO VARCHAR(10) NOT NULL PRIMARY KEY, CUSTNAME VARCHAR(30), ITEMCODE VARCHAR(20), "
+      "QTY INTEGER, AMOUNT NUMERIC(18,2), SHIPDATE DATE)");
+  company.ExecuteImmediate(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 40) DO BEGIN "
+      "INSERT INTO DEMOLINES VALUES ('J' || LPAD(:I, 4, '0'), "
+      "DECODE(MOD(:I, 5), 0, 'Acme Tools', 1, 'Birch Joinery', 2, 'Cobalt Marine', 3, 'Delta Fabrication', "
+      "'Evergreen Farms'), 'ITEM-' || LPAD(MOD(:I * 7, 23), 3, '0'), MOD(:I * 3, 17) + 1, "
+      "(MOD(:I * 3, 17) + 1) * 12.75, DATEADD(:I DAY TO DATE '2026-11-01')); I = I + 1; END END");
+  int status = 1;
+  QTimer::singleShot(300, [&] {
+    auto* screen = coreui::TVyxForm::FindInstance<coreui::TfrmDataViewGridScreen>();
+    if (!screen) return;
+    ui::TDBGrid& g = *screen->gridDataView;
+    ui::Application().RunUserAction(&g, [&] {
+      g.UserGroupBy(g.ColumnByFieldName("CUSTNAME"), 0);
+      g.FullExpand();
+    });
+    // The strip of group buttons slides open first.
+    QTimer::singleShot(600, [&app, &status, &output, screen] {
+      qtui::TQtApplication::Flush();
+      status = qtui::GrabFormsToPng(app.Renderer(), {screen}, output) ? 0 : 1;
+      screen->btnClose->UserClick();
+    });
+  });
+  coreui::TfrmDataViewGridScreen::ShowCustomDataView(
+      [](coreui::TDVDef& def) {
+        def.Name = "DemoSalesLines";
+        def.Caption = "Sales Lines";
+        def.KeyFieldName = "JOBNO";
+        def.AddField("JOBNO", "Job No", true);
+        def.AddField("CUSTNAME", "Customer", true);
+        def.AddField("ITEMCODE", "Item", true);
+        def.AddField("SHIPDATE", "Shipped", true);
+        def.AddField("QTY", "Quantity", true)->SummaryKind = ui::TSummaryKind::skSum;
+        coreui::TDVFieldDef* amount = def.AddField("AMOUNT", "Amount", true);
+        amount->FormatKind = coreui::dfCurrency;
+        amount->SummaryKind = ui::TSummaryKind::skSum;
+      },
+      [](coreui::TDVSQL& sql) {
+        for (const char* column : {"JOBNO", "CUSTNAME", "ITEMCODE", "SHIPDATE", "QTY", "AMOUNT"}) sql.AddColumn(column);
+        sql.AddFrom("DEMOLINES");
+      });
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer] "
+                 "[--dataview]\n",
+                 argv[0]);
     return 2;
   }
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
+  bool dataView = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -103,6 +157,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--preview")) preview = true;
     else if (!std::strcmp(argv[i], "--designer")) designer = true;
     else if (!std::strcmp(argv[i], "--chart")) chart = true;
+    else if (!std::strcmp(argv[i], "--dataview")) dataView = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -115,7 +170,9 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     testing_support::TEventLog log;
-    if (chart) {
+    if (dataView) {
+      status = DataViewSample(app, databases.Company(), output);
+    } else if (chart) {
       ui::TForm* form = ChartSample();
       form->Show();
       qtui::TQtApplication::Flush();

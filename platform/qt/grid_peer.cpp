@@ -102,6 +102,10 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (grid_.Row(row).Kind == ui::TGridRowKind::rkGroupFooter) {
     if (role == Qt::DisplayRole) return ToQ(grid_.GroupFooterText(row, Column(section)));
     if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
+    // Sums line up under the values they add.
+    if (role == Qt::TextAlignmentRole && Column(section) &&
+        Column(section)->Alignment == ui::TAlignment::taRightJustify)
+      return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
   }
   ui::TGridColumn* column = Column(section);
@@ -318,7 +322,15 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  groupPanel_ = new QLabel(box);
+  groupPanel_ = new TColumnStrip(box, [this] {
+    std::vector<TColumnStrip::Cell> cells;
+    for (ui::TGridColumn* c : Grid().GroupedColumns()) {
+      const ui::TRect r = Grid().GroupPanelButtonRect(c);
+      cells.push_back({r.Left, r.Right - r.Left, ToQ(c->DisplayCaption()), Qt::AlignHCenter});
+    }
+    return cells;
+  }, true);
+  groupPanel_->installEventFilter(this);
   layout->addWidget(groupPanel_);
   bands_ = new TColumnStrip(box, [this] {
     std::vector<TColumnStrip::Cell> cells;
@@ -350,6 +362,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
     }
     return cells;
   });
+  footer_->installEventFilter(this);
   layout->addWidget(footer_);
 
   model_ = new TGridTableModel(g);
@@ -368,6 +381,7 @@ QWidget* TGridPeer::CreateWidget(QWidget* parent) {
   view_->setFocusProxy(nullptr);
   WatchInput(view_);
   WatchInput(view_->viewport());
+  view_->horizontalHeader()->viewport()->installEventFilter(this);
   Viewports().insert(view_->viewport(), this);
 
   QObject::connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -456,15 +470,96 @@ void TGridPeer::ApplyStrips() {
   ui::TDBGrid& g = Grid();
   auto grouped = g.GroupedColumns();
   groupPanel_->setVisible(g.ShowGroupPanel);
-  QStringList names;
-  for (ui::TGridColumn* c : grouped) names << ToQ(c->DisplayCaption());
-  groupPanel_->setText(names.isEmpty() ? QString(" ") : names.join(QString::fromUtf8(" \u203A ")));
+  groupPanel_->setFixedHeight(g.GroupPanelHeight);
+  groupPanel_->update();
   bands_->setVisible(g.BandCount() > 1 || (g.BandCount() == 1 && !g.Bands(0).Caption.empty()));
   bands_->setFixedHeight(g.HeaderHeight);
   footer_->setVisible(g.ShowFooter);
   footer_->setFixedHeight(std::max(g.FooterHeight, view_->fontMetrics().height() + 4));
   bands_->update();
   footer_->update();
+}
+
+void TGridPeer::ApplyCustomization() {
+  ui::TDBGrid& g = Grid();
+  if (!g.CustomizationVisible()) {
+    if (customization_) customization_->hide();
+    return;
+  }
+  if (!customization_) {
+    customization_ = new QListWidget(Widget());
+    customization_->setWindowFlags(Qt::Tool);
+    customization_->setWindowTitle(QStringLiteral("Customize"));
+    customization_->resize(180, 240);
+    QObject::connect(customization_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+      const int index = item->data(Qt::UserRole).toInt();
+      if (index >= 0 && index < Grid().ColumnCount())
+        User([&] { Grid().UserShowFromCustomization(Grid().Columns(index)); });
+    });
+  }
+  customization_->clear();
+  for (ui::TGridColumn* c : g.CustomizationColumns()) {
+    auto* item = new QListWidgetItem(ToQ(c->DisplayCaption()), customization_);
+    item->setData(Qt::UserRole, c->Index());
+  }
+  customization_->show();
+}
+
+bool TGridPeer::StripEvent(QObject* watched, QEvent* event) {
+  if (Mirroring()) return false;
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+  auto* m = static_cast<QMouseEvent*>(event);
+  ui::TDBGrid& g = Grid();
+  const ui::TShiftState shift = ShiftOf(m->modifiers());
+  const QPoint global = m->globalPosition().toPoint();
+  auto over = [&](QWidget* w) { return w->isVisible() && w->rect().contains(w->mapFromGlobal(global)); };
+  auto centre = [](const ui::TRect& r) { return ui::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; };
+  if (watched == footer_ && type == QEvent::MouseButtonPress) {
+    const int section = view_->horizontalHeader()->logicalIndexAt(m->position().toPoint().x() - view_->frameWidth());
+    ui::TGridColumn* c = model_->Column(section);
+    if (!c) return true;
+    const ui::TPoint p = centre(g.FooterRect(c));
+    const ui::TMouseButton button = m->button() == Qt::RightButton ? ui::TMouseButton::mbRight : ui::TMouseButton::mbLeft;
+    User([&] { g.UserMouseDown(button, shift, p.X, p.Y); });
+    return true;
+  }
+  if (watched == groupPanel_) {
+    auto buttonAt = [&](int x) -> ui::TGridColumn* {
+      for (ui::TGridColumn* c : g.GroupedColumns()) {
+        const ui::TRect r = g.GroupPanelButtonRect(c);
+        if (x >= r.Left && x < r.Right) return c;
+      }
+      return nullptr;
+    };
+    if (m->button() != Qt::LeftButton) return true;
+    if (type == QEvent::MouseButtonPress) {
+      groupPressed_ = buttonAt(m->position().toPoint().x());
+      return true;
+    }
+    ui::TGridColumn* pressed = groupPressed_;
+    groupPressed_ = nullptr;
+    if (!pressed) return true;
+    // Dragged back onto the header: the column is no longer grouped.
+    if (over(view_->horizontalHeader())) User([&] { g.UserGroupBy(pressed, -1); });
+    else if (over(groupPanel_) && buttonAt(groupPanel_->mapFromGlobal(global).x()) == pressed)
+      User([&] { g.UserGroupPanelClick(pressed); });
+    return true;
+  }
+  if (watched == view_->horizontalHeader()->viewport() && m->button() == Qt::LeftButton) {
+    if (type == QEvent::MouseButtonPress) {
+      headerPressed_ = model_->Column(view_->horizontalHeader()->logicalIndexAt(m->position().toPoint()));
+      return false;
+    }
+    ui::TGridColumn* pressed = headerPressed_;
+    headerPressed_ = nullptr;
+    // A header dropped on the group panel groups by its column, after the columns grouped before.
+    if (pressed && g.ShowGroupPanel && over(groupPanel_)) {
+      User([&] { g.UserGroupBy(pressed, static_cast<int>(g.GroupedColumns().size())); });
+      return true;
+    }
+  }
+  return false;
 }
 
 void TGridPeer::ApplyFocus() {
@@ -518,6 +613,7 @@ void TGridPeer::ApplyAll() {
   ApplyColumns();
   ApplyGroupSpans();
   ApplyStrips();
+  ApplyCustomization();
   ApplyFocus();
   ApplyScroll();
   ApplyDragCursor();
@@ -556,6 +652,7 @@ void TGridPeer::Apply(const ui::TChange& change) {
       ApplyColumns();
       ApplyGroupSpans();
       ApplyStrips();
+      ApplyCustomization();
       ApplyFocus();
       ApplyScroll();
       break;
@@ -660,9 +757,25 @@ void TGridPeer::Release(const QPoint& globalPos) {
 
 bool TGridPeer::eventFilter(QObject* watched, QEvent* event) {
   if (!Widget()) return false;
+  if ((watched == footer_ || watched == groupPanel_ || watched == view_->horizontalHeader()->viewport()) &&
+      StripEvent(watched, event))
+    return true;
   if (watched == view_->viewport() && !Mirroring()) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
       auto* m = static_cast<QMouseEvent*>(event);
+      // A right click on a row reaches the model at the row's place there (group footers open menus).
+      if (m->button() == Qt::RightButton && event->type() == QEvent::MouseButtonPress) {
+        QModelIndex index = view_->indexAt(m->position().toPoint());
+        const int row = index.isValid() ? model_->GridRow(index.row()) : -1;
+        if (row < 0) return true;
+        ui::TDBGrid& g = Grid();
+        if (!g.RowExists(row)) return true;
+        if (row < g.TopRow() || row >= g.TopRow() + g.VisibleRowCount()) User([&] { g.UserScroll(row); });
+        const ui::TRect r = g.CellRect(row, model_->Column(index.column()));
+        User([&] { g.UserMouseDown(ui::TMouseButton::mbRight, ShiftOf(m->modifiers()), (r.Left + r.Right) / 2,
+                                   (r.Top + r.Bottom) / 2); });
+        return true;
+      }
       if (m->button() != Qt::LeftButton) return TPeer::eventFilter(watched, event);
       QModelIndex index = view_->indexAt(m->position().toPoint());
       if (!index.isValid()) return true;

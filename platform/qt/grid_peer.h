@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <QLabel>
+#include <QListWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -102,6 +103,9 @@ class TGridPeer : public TPeer {
   void ApplyScroll();
   void ApplyStrips();
   void ApplyGroupSpans();
+  void ApplyCustomization();
+  // Footer, group panel and header presses the data views need: the model hears them at its own places.
+  bool StripEvent(QObject* watched, QEvent* event);
   bool Editable(const QModelIndex& index) const;
   void ApplyDragCursor();
   void PlaceEditor();
@@ -111,8 +115,10 @@ class TGridPeer : public TPeer {
   void Release(const QPoint& globalPos);
   QTableView* view_ = nullptr;
   TGridTableModel* model_ = nullptr;
-  QLabel* groupPanel_ = nullptr;
-  TColumnStrip *bands_ = nullptr, *footer_ = nullptr;
+  TColumnStrip *groupPanel_ = nullptr, *bands_ = nullptr, *footer_ = nullptr;
+  QListWidget* customization_ = nullptr;  // the hidden columns, while the grid shows its customisation box
+  ui::TGridColumn* headerPressed_ = nullptr;  // a header press, which may end on the group panel
+  ui::TGridColumn* groupPressed_ = nullptr;   // a group panel button press
   bool pressed_ = false;  // a press went to the model and its release is still to come
 };
 

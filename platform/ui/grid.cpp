@@ -144,6 +144,7 @@ void TGridColumn::SetGroupIndex(int index) {
   auto grouped = grid_->GroupedColumns();
   for (size_t i = 0; i < grouped.size(); ++i) grouped[i]->groupIndex_ = static_cast<int>(i);
   grid_->ColumnChanged(this, TProp::Group);
+  if (grid_->OnGroupingChanged) grid_->OnGroupingChanged(grid_);
 }
 
 void TGridColumn::PropertiesChanged() { grid_->ColumnChanged(this, TProp::Columns); }
@@ -322,9 +323,14 @@ void TDBGrid::ClearSorting() {
 
 void TDBGrid::ClearGrouping() {
   BeginUpdate();
-  for (TGridColumn* c : columns_) c->groupIndex_ = -1;
+  bool grouped = false;
+  for (TGridColumn* c : columns_) {
+    grouped = grouped || c->groupIndex_ >= 0;
+    c->groupIndex_ = -1;
+  }
   pending_ = true;
   EndUpdate();
+  if (grouped && OnGroupingChanged) OnGroupingChanged(this);
 }
 
 // ---- data access
@@ -390,7 +396,8 @@ bool TDBGrid::PassesFilter(int dataRow) {
 
 bool TDBGrid::Indexed() const {
   for (TGridColumn* c : columns_)
-    if (c->sortOrder_ != TSortOrder::soNone || c->groupIndex_ >= 0) return true;
+    if (c->groupIndex_ >= 0 || (LoadAllRecords && c->sortOrder_ != TSortOrder::soNone)) return true;
+  if (!LoadAllRecords) return false;
   for (auto& [c, t] : filters_)
     if (!t.empty()) return true;
   return false;
@@ -410,15 +417,23 @@ int TDBGrid::CompareRows(int a, int b, const std::vector<std::pair<TGridColumn*,
 }
 
 void TDBGrid::EnsureIndex() {
+  // Without load-all the groups cover the rows read so far; more rows read make them again.
+  if (indexValid_ && !LoadAllRecords && static_cast<int>(order_.size()) != KnownDataRows()) indexValid_ = false;
   if (indexValid_ || !Indexed()) return;
   indexValid_ = true;
   // Sorting, grouping and filtering work on every row: the rest of the dataset is read here.
-  FetchData(INT_MAX - 1);
+  if (LoadAllRecords) FetchData(INT_MAX - 1);
   int count = KnownDataRows();
   order_.clear();
   order_.reserve(static_cast<size_t>(count));
   for (int r = 0; r < count; ++r)
-    if (PassesFilter(r)) order_.push_back(r);
+    if (!LoadAllRecords || PassesFilter(r)) order_.push_back(r);
+  if (!LoadAllRecords) {
+    groups_.clear();
+    BuildGroups();
+    BuildView();
+    return;
+  }
   std::vector<std::pair<TGridColumn*, bool>> keys;
   for (TGridColumn* c : GroupedColumns()) keys.emplace_back(c, c->sortOrder_ == TSortOrder::soDescending);
   for (TGridColumn* c : SortedColumns())
@@ -439,6 +454,11 @@ void TDBGrid::EnsureIndex() {
     });
   }
   groups_.clear();
+  BuildGroups();
+  BuildView();
+}
+
+void TDBGrid::BuildGroups() {
   auto grouped = GroupedColumns();
   std::function<void(int, int, int, int, std::vector<std::string>)> build =
       [&](int level, int begin, int end, int parent, std::vector<std::string> path) {
@@ -466,7 +486,6 @@ void TDBGrid::EnsureIndex() {
         }
       };
   if (!grouped.empty()) build(0, 0, static_cast<int>(order_.size()), -1, {});
-  BuildView();
 }
 
 void TDBGrid::BuildView() {
@@ -504,12 +523,17 @@ int TDBGrid::RowCount() {
   return KnownDataRows();
 }
 
-bool TDBGrid::AllRowsKnown() { return Indexed() || AllDataKnown(); }
+bool TDBGrid::AllRowsKnown() { return (LoadAllRecords && Indexed()) || AllDataKnown(); }
 
 bool TDBGrid::RowExists(int row) {
   if (row < 0) return false;
   if (Indexed()) {
     EnsureIndex();
+    // Without load-all, rows past those read so far are read a page at a time as they are asked for.
+    while (!LoadAllRecords && row >= static_cast<int>(view_.size()) && !AllDataKnown()) {
+      FetchData(KnownDataRows() + std::max(1, VisibleRowCount()) - 1);
+      EnsureIndex();
+    }
     return row < static_cast<int>(view_.size());
   }
   return FetchData(row);
@@ -594,7 +618,7 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
 // ---- window and focus
 
 int TDBGrid::VisibleRowCount() const {
-  int h = Height() - (ShowHeader ? HeaderHeight : 0) - (ShowFooter ? FooterHeight : 0) - (filterRow_ ? RowHeight : 0);
+  int h = Height() - (ShowGroupPanel ? GroupPanelHeight : 0) - (ShowHeader ? HeaderHeight : 0) - (ShowFooter ? FooterHeight : 0) - (filterRow_ ? RowHeight : 0);
   return std::max(1, h / std::max(1, RowHeight));
 }
 
@@ -849,7 +873,7 @@ std::string TDBGrid::SummaryText(const base::Variant& v, TSummaryKind kind, cons
 }
 
 base::Variant TDBGrid::FooterValue(TGridColumn* column) {
-  if (!column || column->FooterKind == TSummaryKind::skNone) return base::Variant::Null();
+  if (!column || column->FooterKind == TSummaryKind::skNone || !LoadAllRecords) return base::Variant::Null();
   if (auto it = footerCache_.find(column); it != footerCache_.end()) return it->second;
   int end;
   if (Indexed()) {
@@ -871,7 +895,8 @@ std::string TDBGrid::FooterText(TGridColumn* column) {
 
 base::Variant TDBGrid::GroupFooterValue(int row, TGridColumn* column) {
   TGridRow r = Row(row);
-  if (!column || r.Group < 0 || column->GroupFooterKind == TSummaryKind::skNone) return base::Variant::Null();
+  if (!column || r.Group < 0 || column->GroupFooterKind == TSummaryKind::skNone || !LoadAllRecords)
+    return base::Variant::Null();
   const Group& g = groups_[static_cast<size_t>(r.Group)];
   return Summarize(column->GroupFooterKind, column, g.begin, g.end);
 }
@@ -1154,6 +1179,32 @@ void TDBGrid::UserDblClickCell(int row, TGridColumn* column) {
 void TDBGrid::UserHeaderClick(TGridColumn* column, TShiftState shift) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain() || !column) return;
+    const TRect r = HeaderRect(column);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, shift, x, y);
+    HeaderClicked(column, shift);
+    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, shift, x, y);
+  });
+}
+
+void TDBGrid::UserGroupPanelClick(TGridColumn* column) {
+  Application().RunUserAction(this, [&] {
+    if (!EnabledChain() || !column || column->groupIndex_ < 0) return;
+    const TRect r = GroupPanelButtonRect(column);
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, 0, x, y);
+    if (AllowSort && column->Sortable) {
+      column->SetSortOrder(column->sortOrder_ == TSortOrder::soDescending ? TSortOrder::soAscending
+                                                                          : TSortOrder::soDescending);
+      Changed(TProp::Sort, column);
+      if (OnSortChanged) OnSortChanged(*this, column);
+    }
+    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, x, y);
+  });
+}
+
+void TDBGrid::HeaderClicked(TGridColumn* column, TShiftState shift) {
+  {
     if (OnHeaderClick) OnHeaderClick(*this, column);
     if (!AllowSort || !column->Sortable) return;
     TSortOrder next = column->sortOrder_ == TSortOrder::soAscending ? TSortOrder::soDescending : TSortOrder::soAscending;
@@ -1172,7 +1223,7 @@ void TDBGrid::UserHeaderClick(TGridColumn* column, TShiftState shift) {
     }
     Changed(TProp::Sort, column);
     if (OnSortChanged) OnSortChanged(*this, column);
-  });
+  }
 }
 
 void TDBGrid::UserScroll(int topRow) {
@@ -1241,7 +1292,7 @@ int TDBGrid::ColumnLeft(const TGridColumn* column) const {
 }
 
 int TDBGrid::RowTop(int row) const {
-  return (ShowHeader ? HeaderHeight : 0) + (filterRow_ ? RowHeight : 0) + (row - topRow_) * RowHeight;
+  return (ShowGroupPanel ? GroupPanelHeight : 0) + (ShowHeader ? HeaderHeight : 0) + (filterRow_ ? RowHeight : 0) + (row - topRow_) * RowHeight;
 }
 
 TRect TDBGrid::CellRect(int row, const TGridColumn* column) const {
@@ -1268,6 +1319,88 @@ bool TDBGrid::CellAt(int x, int y, int& row, TGridColumn*& column) const {
   if (!const_cast<TDBGrid*>(this)->RowExists(topRow_ + offset)) return false;
   row = topRow_ + offset;
   return true;
+}
+
+TRect TDBGrid::HeaderRect(const TGridColumn* column) const {
+  const int x = ColumnLeft(column), y = ShowGroupPanel ? GroupPanelHeight : 0;
+  return {x, y, x + (column ? column->width_ : 0), y + (ShowHeader ? HeaderHeight : 0)};
+}
+
+TRect TDBGrid::FooterRect(const TGridColumn* column) const {
+  const int x = ColumnLeft(column), y = Height() - (ShowFooter ? FooterHeight : 0);
+  return {x, y, x + (column ? column->width_ : 0), Height()};
+}
+
+TRect TDBGrid::GroupPanelButtonRect(const TGridColumn* column) const {
+  if (!ShowGroupPanel || !column || column->groupIndex_ < 0) return {};
+  constexpr int margin = 4;
+  const int x = margin + column->groupIndex_ * (GroupPanelButtonWidth + margin);
+  return {x, margin, x + GroupPanelButtonWidth, GroupPanelHeight - margin};
+}
+
+TGridHitInfo TDBGrid::HitTest(int x, int y) const {
+  TGridHitInfo hit;
+  auto columnAt = [&](int px) -> TGridColumn* {
+    for (TGridColumn* c : columns_)
+      if (c->visible_ && px >= ColumnLeft(c) && px < ColumnLeft(c) + c->width_) return c;
+    return nullptr;
+  };
+  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return hit;
+  if (ShowGroupPanel && y < GroupPanelHeight) {
+    hit.Kind = TGridHitKind::htGroupPanel;
+    for (TGridColumn* c : GroupedColumns()) {
+      const TRect r = GroupPanelButtonRect(c);
+      if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
+        hit.Kind = TGridHitKind::htGroupPanelColumn;
+        hit.Column = c;
+      }
+    }
+    return hit;
+  }
+  const int headerTop = ShowGroupPanel ? GroupPanelHeight : 0;
+  if (ShowHeader && y < headerTop + HeaderHeight) {
+    hit.Column = columnAt(x);
+    if (hit.Column) hit.Kind = TGridHitKind::htHeader;
+    return hit;
+  }
+  if (ShowFooter && y >= Height() - FooterHeight) {
+    hit.Column = columnAt(x);
+    if (hit.Column) hit.Kind = TGridHitKind::htFooter;
+    return hit;
+  }
+  int row = -1;
+  TGridColumn* column = nullptr;
+  if (!CellAt(x, y, row, column)) return hit;
+  hit.Row = row;
+  hit.Column = column;
+  switch (const_cast<TDBGrid*>(this)->Row(row).Kind) {
+    case TGridRowKind::rkGroup: hit.Kind = TGridHitKind::htGroupRow; break;
+    case TGridRowKind::rkGroupFooter: hit.Kind = TGridHitKind::htGroupFooter; break;
+    default: hit.Kind = TGridHitKind::htCell; break;
+  }
+  return hit;
+}
+
+void TDBGrid::ShowCustomization(bool show) {
+  // Showing it again brings back a box the user closed on screen.
+  if (!show && !customizing_) return;
+  customizing_ = show;
+  Notify(TProp::Columns);
+  if (OnCustomizationChanged) OnCustomizationChanged(this);
+}
+
+std::vector<TGridColumn*> TDBGrid::CustomizationColumns() const {
+  std::vector<TGridColumn*> hidden;
+  for (TGridColumn* c : columns_)
+    if (!c->visible_) hidden.push_back(c);
+  return hidden;
+}
+
+void TDBGrid::UserShowFromCustomization(TGridColumn* column) {
+  Application().RunUserAction(this, [&] {
+    if (customizing_ && column && !column->visible_) column->SetVisible(true);
+    if (OnCustomizationChanged) OnCustomizationChanged(this);
+  });
 }
 
 TPoint TDBGrid::CellCentre(int row, const TGridColumn* column) const {

@@ -115,6 +115,15 @@ struct TGridSummaryGroup {
 
 enum class TGridRowKind { rkData, rkGroup, rkGroupFooter };
 
+// What lies under a point of the grid: the group panel's button of a grouped column, a column header, a
+// row (a data cell, a group row or a group-footer cell), the footer cell of a column, or nothing.
+enum class TGridHitKind { htNone, htGroupPanel, htGroupPanelColumn, htHeader, htCell, htGroupRow, htGroupFooter, htFooter };
+struct TGridHitInfo {
+  TGridHitKind Kind = TGridHitKind::htNone;
+  TGridColumn* Column = nullptr;
+  int Row = -1;  // the row as shown, for cells, group rows and group footers
+};
+
 struct TGridRow {
   TGridRowKind Kind = TGridRowKind::rkData;
   int DataRow = -1;  // the dataset row (rkData), -1 otherwise
@@ -171,6 +180,11 @@ class TDBGrid : public TWinControl {
   bool AllowSort = true, MultiSort = true;
   bool ShowHeader = true, ShowFooter = false, ShowGroupFooters = false, ShowIndicator = true;
   bool ShowGroupPanel = false, AutoWidth = false;
+  // Off, the grid reads only the rows it shows: it keeps the dataset's order (sort marks and header clicks
+  // sort nothing, so the dataset sorts on the server), forms groups from consecutive rows read so far,
+  // filters nothing and shows no summaries.
+  bool LoadAllRecords = true;
+  int GroupPanelHeight = 28, GroupPanelButtonWidth = 100;
   bool IncSearch = false;
   bool MultiSelect = false;
   int RowHeight = 18, HeaderHeight = 20, FooterHeight = 20;
@@ -270,6 +284,18 @@ class TDBGrid : public TWinControl {
   // filter row, below the last row or the window, right of the last column): row is then -1 and column
   // the one under x, if any. On the indicator the row is found and column is null.
   bool CellAt(int x, int y, int& row, TGridColumn*& column) const;
+  // The group panel lies above the header (when shown), the footer along the bottom edge (when shown).
+  TGridHitInfo HitTest(int x, int y) const;
+  TRect HeaderRect(const TGridColumn* column) const;
+  TRect FooterRect(const TGridColumn* column) const;
+  TRect GroupPanelButtonRect(const TGridColumn* column) const;  // empty for a column not grouped
+
+  // The column customisation box: the hidden columns, which the user may show again from it.
+  bool CustomizationVisible() const { return customizing_; }
+  void ShowCustomization(bool show);
+  std::vector<TGridColumn*> CustomizationColumns() const;
+  void UserShowFromCustomization(TGridColumn* column);
+  TNotifyEvent OnCustomizationChanged;
 
   // Layout: column order, widths, visibility, sorting and grouping, keyed by column name.
   std::string SaveLayout() const;
@@ -283,6 +309,7 @@ class TDBGrid : public TWinControl {
   std::function<void(TDBGrid& grid, TCellDrawInfo& info)> OnCustomDrawCell;
   std::function<void(TDBGrid& grid, TGridColumn* column)> OnHeaderClick, OnSortChanged;
   TNotifyEvent OnFocusedRowChanged, OnFocusedColumnChanged, OnSelectionChanged;
+  TNotifyEvent OnGroupingChanged;  // a column was grouped or ungrouped
   std::function<void(TDBGrid& grid, TGridColumn* column, bool& allow)> OnEditing;
   std::function<void(TDBGrid& grid, TGridColumn* column, int row, bool expanding)> OnGroupExpand;
   // Dragging rows, to another grid or within this one. A drag starts from BeginDrag (usually a handler of
@@ -310,7 +337,10 @@ class TDBGrid : public TWinControl {
   // toRow of target. Returns whether the drop was accepted.
   bool UserDragDrop(int fromRow, TGridColumn* fromColumn, TDBGrid& target, int toRow, int holdMs = 300);
   void UserDblClickCell(int row, TGridColumn* column);
+  // A click on a column's header: the left button down and up at its centre, around the sorting.
   void UserHeaderClick(TGridColumn* column, TShiftState shift = 0);
+  // A click on a grouped column's button in the group panel: it turns the group's order.
+  void UserGroupPanelClick(TGridColumn* column);
   void UserScroll(int topRow);
   void UserExpandGroup(int row);
   void UserCollapseGroup(int row);
@@ -353,6 +383,8 @@ class TDBGrid : public TWinControl {
   void Invalidate(bool rebuild);
   void EnsureIndex();
   void BuildView();
+  void BuildGroups();  // groups over order_
+  void HeaderClicked(TGridColumn* column, TShiftState shift);
   bool FetchData(int dataRow);
   int KnownDataRows();
   bool AllDataKnown();
@@ -406,6 +438,7 @@ class TDBGrid : public TWinControl {
   int editorRow_ = -1;
   bool syncingEditor_ = false;
   bool dragging_ = false;
+  bool customizing_ = false;
 };
 
 using TGrid = TDBGrid;

@@ -1,7 +1,6 @@
 #include "core/ui/dataviews/data_view_load_layout.h"
 
 #include "core/data/modules/vyx_error.h"
-#include "core/ui/dataviews/dv_def.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -9,12 +8,9 @@
 
 namespace coreui {
 
-namespace {
-constexpr int kButtonTop = 8, kButtonStep = 31;
-}
-
-TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner) : TVyxForm(owner) {
-  SetName("frmDataViewLoadLayout");
+TfrmLayoutListBase::TfrmLayoutListBase(ui::TComponent* owner, const std::string& className,
+                                       const std::string& orderBy)
+    : TVyxForm(owner), className_(className) {
   SetCaption("Layout List");
   SetPosition(ui::TPosition::poMainFormCenter);
   SetClientWidth(480);
@@ -23,8 +19,8 @@ TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner) : TVyxForm
   qryLayouts.DatabaseName = "SystemDB";
   qryLayouts.SQL =
       "select ANALYSIS_NAME, case when (ANALYSIS_SYSTEM = 'T') then 'System' else 'User' end SYSTEM, "
-      "ANALYSIS_DEFAULT, ANALYSIS_SYSTEM from ANALYSIS where ANALYSIS_TYPE = :TYPE order by ANALYSIS_DEFAULT desc, "
-      "ANALYSIS_SYSTEM desc, ANALYSIS_NAME asc";
+      "ANALYSIS_DEFAULT, ANALYSIS_SYSTEM from ANALYSIS where ANALYSIS_TYPE = :TYPE order by " +
+      orderBy;
   dsLayouts.SetDataSet(&qryLayouts);
 
   pnlButtons = MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 110);
@@ -40,6 +36,7 @@ TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner) : TVyxForm
   btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
   btnQuickLoad = MakeButton(this, pnlButtons, "btnQuickLoad", "&Quick Load", {}, 12, kButtonTop + 4 * kButtonStep, 88);
   btnQuickLoad->OnClick = [this](ui::TComponent*) { btnQuickLoadClick(); };
+  btnQuickLoad->SetVisible(false);
 
   grdLayouts = new ui::TDBGrid(this);
   grdLayouts->SetName("grdLayouts");
@@ -58,10 +55,98 @@ TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner) : TVyxForm
   grdLayouts->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { grdLayoutsKeyDown(key, shift); };
 
   OnShow = [this](ui::TComponent*) { FormShow(); };
-  SetSelectMode(false);
 }
 
-TfrmDataViewLoadLayout::~TfrmDataViewLoadLayout() { grdLayouts->OnFocusedRowChanged = nullptr; }
+TfrmLayoutListBase::~TfrmLayoutListBase() { grdLayouts->OnFocusedRowChanged = nullptr; }
+
+void TfrmLayoutListBase::SetLayout(TLayoutStore* layout) {
+  if (!layout) throw core::EVyxError("Attempted to set a nil Layout in " + className_ + ".");
+  layout_ = layout;
+  LayoutSet();
+}
+
+bool TfrmLayoutListBase::HasRow() { return qryLayouts.Active() && !qryLayouts.IsEmpty(); }
+std::string TfrmLayoutListBase::RowName() { return qryLayouts.FieldByName("ANALYSIS_NAME").AsString(); }
+bool TfrmLayoutListBase::RowIsSystem() { return qryLayouts.FieldByName("ANALYSIS_SYSTEM").AsString() == "T"; }
+
+void TfrmLayoutListBase::Refresh() {
+  const bool hadRow = HasRow();
+  const std::string name = hadRow ? RowName() : std::string();
+  const bool isSystem = hadRow && RowIsSystem();
+  qryLayouts.Close();
+  qryLayouts.ParamByName("TYPE").SetAsString(layout_->AnalysisType());
+  qryLayouts.Open();
+  qryLayouts.First();
+  PlaceCursor(hadRow, name, isSystem);
+  UpdateButtons();
+}
+
+void TfrmLayoutListBase::UpdateButtons() {
+  const bool row = HasRow();
+  btnLoad->SetEnabled(row);
+  btnQuickLoad->SetEnabled(row);
+  btnSetDefault->SetEnabled(row);
+  btnDelete->SetEnabled(row && qryLayouts.FieldByName("SYSTEM").AsString() == "User");
+}
+
+void TfrmLayoutListBase::FormShow() {
+  if (!layout_) throw core::EVyxError("Attempted to show a " + className_ + " without a Layout set.");
+  Choice = TChoice::chClosed;
+  Refresh();
+  SetFocusIfPossible(grdLayouts);
+}
+
+void TfrmLayoutListBase::Choose(TChoice choice) {
+  if (!HasRow()) return;
+  Choice = choice;
+  ChosenName = RowName();
+  ChosenSystem = RowIsSystem();
+  SetModalResult(ui::mrOk);
+}
+
+void TfrmLayoutListBase::btnCloseClick() {
+  Choice = TChoice::chClosed;
+  SetModalResult(ui::mrCancel);
+}
+
+void TfrmLayoutListBase::btnLoadClick() { Choose(TChoice::chLoad); }
+void TfrmLayoutListBase::btnQuickLoadClick() { Choose(TChoice::chQuickLoad); }
+
+void TfrmLayoutListBase::btnDeleteClick() {
+  if (!HasRow()) return;
+  const std::string name = RowName();
+  if (ShowCenteredMessageDlg("Are you sure you wish to delete \"" + name + "\"?", ui::TMsgDlgType::mtConfirmation,
+                             ui::mbYesNo) != ui::mrYes)
+    return;
+  layout_->Delete(name, false);
+  Refresh();
+}
+
+void TfrmLayoutListBase::btnSetDefaultClick() {
+  if (!HasRow()) return;
+  layout_->SetDefault(RowName(), RowIsSystem());
+  Refresh();
+}
+
+void TfrmLayoutListBase::grdLayoutsDblClick() {
+  if (btnLoad->Enabled()) btnLoadClick();
+}
+
+void TfrmLayoutListBase::grdLayoutsKeyDown(int& key, ui::TShiftState) {
+  if (EnterLoads && key == ui::vk::Return && btnLoad->Enabled()) {
+    key = 0;
+    btnLoadClick();
+  }
+}
+
+// ---- the data views' list
+
+TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner)
+    : TfrmLayoutListBase(owner, "TfrmDataViewLoadLayout",
+                         "ANALYSIS_DEFAULT desc, ANALYSIS_SYSTEM desc, ANALYSIS_NAME asc") {
+  SetName("frmDataViewLoadLayout");
+  SetSelectMode(false);
+}
 
 TDVLayoutLoadResult TfrmDataViewLoadLayout::ShowForLayout(TDVLayout* layout, bool selectMode) {
   ui::TOwned<TfrmDataViewLoadLayout> form(ui::Create<TfrmDataViewLoadLayout>(&ui::Application()));
@@ -71,15 +156,18 @@ TDVLayoutLoadResult TfrmDataViewLoadLayout::ShowForLayout(TDVLayout* layout, boo
   return form->Result();
 }
 
-void TfrmDataViewLoadLayout::SetLayout(TDVLayout* layout) {
-  if (!layout) throw core::EVyxError("Attempted to set a nil Layout in TfrmDataViewLoadLayout.");
-  layout_ = layout;
-  SetSelectMode(selectMode_);
+TDVLayoutLoadResult TfrmDataViewLoadLayout::Result() const {
+  TDVLayoutLoadResult result;
+  if (Choice == TChoice::chClosed) return result;
+  result.Action = Choice == TChoice::chLoad ? TDVLayoutLoadResult::laLoad : TDVLayoutLoadResult::laQuickLoad;
+  result.LayoutName = ChosenName;
+  result.IsSystem = ChosenSystem;
+  return result;
 }
 
 void TfrmDataViewLoadLayout::SetSelectMode(bool selectMode) {
   selectMode_ = selectMode;
-  const std::string caption = layout_ ? layout_->Def()->Caption : std::string();
+  const std::string caption = Layout() ? Layout()->Title() : std::string();
   SetCaption((selectMode ? "Select Layout - " : "Layout List - ") + caption);
   btnClose->SetVisible(!selectMode);
   btnDelete->SetVisible(!selectMode);
@@ -91,78 +179,10 @@ void TfrmDataViewLoadLayout::SetSelectMode(bool selectMode) {
   btnLoad->SetDefault(selectMode);
 }
 
-bool TfrmDataViewLoadLayout::HasRow() { return qryLayouts.Active() && !qryLayouts.IsEmpty(); }
-std::string TfrmDataViewLoadLayout::RowName() { return qryLayouts.FieldByName("ANALYSIS_NAME").AsString(); }
-bool TfrmDataViewLoadLayout::RowIsSystem() { return qryLayouts.FieldByName("ANALYSIS_SYSTEM").AsString() == "T"; }
-
-void TfrmDataViewLoadLayout::Refresh() {
-  qryLayouts.Close();
-  qryLayouts.ParamByName("TYPE").SetAsString(layout_->Def()->Name);
-  qryLayouts.Open();
-  qryLayouts.First();
-  if (selectMode_) {
-    const std::string name = TDVUtils::GetDefaultLayoutName(layout_->Def()->Name);
-    if (name.empty() || !qryLayouts.Locate("ANALYSIS_NAME", base::Variant(name))) qryLayouts.First();
-  }
-  UpdateButtons();
-}
-
-void TfrmDataViewLoadLayout::UpdateButtons() {
-  const bool row = HasRow();
-  btnLoad->SetEnabled(row);
-  btnQuickLoad->SetEnabled(row);
-  btnSetDefault->SetEnabled(row);
-  btnDelete->SetEnabled(row && qryLayouts.FieldByName("SYSTEM").AsString() == "User");
-}
-
-void TfrmDataViewLoadLayout::FormShow() {
-  if (!layout_) throw core::EVyxError("Attempted to show a TfrmDataViewLoadLayout without a Layout set.");
-  result_ = TDVLayoutLoadResult();
-  Refresh();
-  SetFocusIfPossible(grdLayouts);
-}
-
-void TfrmDataViewLoadLayout::Choose(uint8_t action) {
-  if (!HasRow()) return;
-  result_.Action = action;
-  result_.LayoutName = RowName();
-  result_.IsSystem = RowIsSystem();
-  SetModalResult(ui::mrOk);
-}
-
-void TfrmDataViewLoadLayout::btnCloseClick() {
-  result_ = TDVLayoutLoadResult();
-  SetModalResult(ui::mrCancel);
-}
-
-void TfrmDataViewLoadLayout::btnLoadClick() { Choose(TDVLayoutLoadResult::laLoad); }
-void TfrmDataViewLoadLayout::btnQuickLoadClick() { Choose(TDVLayoutLoadResult::laQuickLoad); }
-
-void TfrmDataViewLoadLayout::btnDeleteClick() {
-  if (!HasRow()) return;
-  const std::string name = RowName();
-  if (ShowCenteredMessageDlg("Are you sure you wish to delete \"" + name + "\"?", ui::TMsgDlgType::mtConfirmation,
-                             ui::mbYesNo) != ui::mrYes)
-    return;
-  layout_->Delete(name, false);
-  Refresh();
-}
-
-void TfrmDataViewLoadLayout::btnSetDefaultClick() {
-  if (!HasRow()) return;
-  layout_->SetDefault(RowName(), RowIsSystem());
-  Refresh();
-}
-
-void TfrmDataViewLoadLayout::grdLayoutsDblClick() {
-  if (btnLoad->Enabled()) btnLoadClick();
-}
-
-void TfrmDataViewLoadLayout::grdLayoutsKeyDown(int& key, ui::TShiftState) {
-  if (key == ui::vk::Return && btnLoad->Enabled()) {
-    key = 0;
-    btnLoadClick();
-  }
+void TfrmDataViewLoadLayout::PlaceCursor(bool, const std::string&, bool) {
+  if (!selectMode_) return;
+  const std::string name = TDVUtils::GetDefaultLayoutName(Layout()->AnalysisType());
+  if (name.empty() || !qryLayouts.Locate("ANALYSIS_NAME", base::Variant(name))) qryLayouts.First();
 }
 
 }  // namespace coreui

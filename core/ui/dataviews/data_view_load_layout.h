@@ -1,6 +1,9 @@
 #pragma once
-// The layout list of a data view. In select mode it opens the view with a layout (load, or quick load with
-// rows fetched as needed); in list mode it also deletes user layouts and marks the default.
+// The list of a grid's layouts: load one, delete user layouts and mark the default. The data views' list
+// also has a select mode that opens the view with a layout (load, or quick load with rows fetched as
+// needed); the analysis grids' list keeps its cursor on the row it was on.
+#include <string>
+
 #include "core/ui/dataviews/dv_layout.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
@@ -11,18 +14,12 @@
 
 namespace coreui {
 
-class TfrmDataViewLoadLayout : public TVyxForm {
+class TfrmLayoutListBase : public TVyxForm {
  public:
-  explicit TfrmDataViewLoadLayout(ui::TComponent* owner = nullptr);
-  ~TfrmDataViewLoadLayout() override;
+  ~TfrmLayoutListBase() override;
 
-  static TDVLayoutLoadResult ShowForLayout(TDVLayout* layout, bool selectMode);
-
-  void SetLayout(TDVLayout* layout);
-  TDVLayout* Layout() const { return layout_; }
-  void SetSelectMode(bool selectMode);
-  bool SelectMode() const { return selectMode_; }
-  const TDVLayoutLoadResult& Result() const { return result_; }
+  void SetLayout(TLayoutStore* layout);
+  TLayoutStore* Layout() const { return layout_; }
 
   void Refresh();
   void UpdateButtons();
@@ -45,14 +42,45 @@ class TfrmDataViewLoadLayout : public TVyxForm {
   ui::TButton* btnSetDefault;
   ui::TButton* btnQuickLoad;
 
+ protected:
+  enum class TChoice { chClosed, chLoad, chQuickLoad };
+  // className names the list in its guard errors; orderBy orders its rows.
+  TfrmLayoutListBase(ui::TComponent* owner, const std::string& className, const std::string& orderBy);
+  // Where the cursor goes after the list opened again: the row that was current before, if there was one.
+  virtual void PlaceCursor(bool hadRow, const std::string& name, bool isSystem) = 0;
+  virtual void LayoutSet() {}
+  bool EnterLoads = true;
+  TChoice Choice = TChoice::chClosed;
+  std::string ChosenName;
+  bool ChosenSystem = false;
+  static constexpr int kButtonTop = 8, kButtonStep = 31;
+
  private:
   bool HasRow();
   std::string RowName();
   bool RowIsSystem();
-  void Choose(uint8_t action);
-  TDVLayout* layout_ = nullptr;
+  void Choose(TChoice choice);
+  std::string className_;
+  TLayoutStore* layout_ = nullptr;
+};
+
+class TfrmDataViewLoadLayout : public TfrmLayoutListBase {
+ public:
+  explicit TfrmDataViewLoadLayout(ui::TComponent* owner = nullptr);
+
+  static TDVLayoutLoadResult ShowForLayout(TDVLayout* layout, bool selectMode);
+
+  void SetSelectMode(bool selectMode);
+  bool SelectMode() const { return selectMode_; }
+  TDVLayoutLoadResult Result() const;
+
+ protected:
+  // Select mode starts on the view's default layout.
+  void PlaceCursor(bool hadRow, const std::string& name, bool isSystem) override;
+  void LayoutSet() override { SetSelectMode(selectMode_); }
+
+ private:
   bool selectMode_ = false;
-  TDVLayoutLoadResult result_;
 };
 
 }  // namespace coreui

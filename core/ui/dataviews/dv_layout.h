@@ -1,13 +1,11 @@
 #pragma once
 // Saved layouts of the data views: table ANALYSIS of the System database, one row per layout under the view's
-// definition name. System layouts ship with the program and are never changed here; user layouts are
-// created, updated and deleted by the layout store of an open view.
+// definition name (core/ui/dataviews/layout_store.h holds what they share with other grids' layouts).
 #include <cstdint>
 #include <string>
 
 #include "core/data/modules/vyx_query_obj.h"
-#include "platform/ui/component.h"
-#include "platform/ui/grid.h"
+#include "core/ui/dataviews/layout_store.h"
 
 namespace coreui {
 
@@ -27,12 +25,7 @@ class TDVUtils : public core::TVyxQueryObj {
   static bool LayoutsExist(const std::string& analysisType);
 };
 
-struct TDVLayoutSaveResult {
-  static constexpr uint8_t saUpdate = 0, saCreate = 1, saCancelled = 2;
-  uint8_t Action = saCancelled;
-  std::string LayoutName;
-  bool IsSystem = false;
-};
+using TDVLayoutSaveResult = TLayoutSaveResult;
 
 struct TDVLayoutLoadResult {
   static constexpr uint8_t laLoad = 0, laQuickLoad = 1, laClosed = 2;
@@ -41,48 +34,22 @@ struct TDVLayoutLoadResult {
   bool IsSystem = false;
 };
 
-// Where the summary menu was opened: a column's footer cell (no group) or its cell in a group footer.
-struct TDVSummaryContext {
-  ui::TGridColumn* Column = nullptr;
-  ui::TSummaryKind Kind = ui::TSummaryKind::skNone;
-  ui::TGridSummaryGroup* Group = nullptr;
-};
-
-// The layouts of one open view: which one is current, and loading, saving, deleting and marking the default.
-class TDVLayout : public ui::TComponent {
+// The layouts of one open view, under its definition's name.
+class TDVLayout : public TLayoutStore {
  public:
   // Raises when the definition or the grid is missing (the definition checked first).
   TDVLayout(ui::TComponent* owner, ui::TDBGrid* grid, TDVDef* def);
 
-  bool Loaded = false;
-  bool IsSystem = false;
-  std::string LayoutName;
-  std::string Template;
-  ui::TDBGrid* Grid() const { return grid_; }
-  std::string Data;  // the layout text last loaded or saved
   TDVDef* Def() const { return def_; }
+  std::string AnalysisType() const override;
+  std::string Title() const override;
+  // Any layout of the name counts, system or user.
+  bool ExistsForUpdate(const std::string& layoutName, bool isSystem) override;
 
-  void Reset();
-  // False, with nothing changed, when the view has no such layout.
-  bool Load(const std::string& layoutName, bool isSystem);
-  void PromptSaveLayout();
-  // Updating a layout another user has deleted, or a grid that fails to write its layout, shows why in an
-  // error box and writes nothing.
-  void Save(bool isNew, const std::string& layoutName, bool isSystem);
-  // The grid's layout, each line ended by CR; a failure shows in an error box and gives what was written.
-  std::string GetLayoutData();
-  bool DefaultExists();
-  void Delete(const std::string& layoutName, bool isSystem);
-  // Clears every mark of the view and marks the layout, in one transaction.
-  void SetDefault(const std::string& layoutName, bool isSystem);
-  // A kind chosen on a group footer is taken as the column's footer kind, which every group footer mirrors.
-  void SetColumnSummary(ui::TSummaryKind kind, const TDVSummaryContext& context);
-  // Shows the group footers with the summaries of the footer.
-  void RebuildGroupSummaries();
+ protected:
+  TLayoutSaveResult ShowSaveDialog() override;
 
  private:
-  bool TryGetLayoutData(std::string& data);
-  ui::TDBGrid* grid_;
   TDVDef* def_;
 };
 

@@ -1,15 +1,14 @@
 #include "core/ui/dataviews/save_data_view_layout.h"
 
 #include "core/data/modules/vyx_error.h"
-#include "core/ui/dataviews/dv_def.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 
 namespace coreui {
 
-TfrmSaveDataViewLayout::TfrmSaveDataViewLayout(ui::TComponent* owner) : TVyxForm(owner) {
-  SetName("frmSaveDataViewLayout");
+TfrmSaveLayoutBase::TfrmSaveLayoutBase(ui::TComponent* owner, const std::string& className)
+    : TVyxForm(owner), className_(className) {
   SetCaption("Save Layout");
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
   SetPosition(ui::TPosition::poMainFormCenter);
@@ -45,22 +44,15 @@ TfrmSaveDataViewLayout::TfrmSaveDataViewLayout(ui::TComponent* owner) : TVyxForm
   OnShow = [this](ui::TComponent*) { FormShow(); };
 }
 
-TDVLayoutSaveResult TfrmSaveDataViewLayout::ShowForLayout(TDVLayout* layout) {
-  ui::TOwned<TfrmSaveDataViewLayout> form(ui::Create<TfrmSaveDataViewLayout>(&ui::Application()));
-  form->SetLayout(layout);
-  form->ShowModal();
-  return form->Result();
-}
-
-void TfrmSaveDataViewLayout::SetLayout(TDVLayout* layout) {
-  if (!layout) throw core::EVyxError("Attempted to set a nil Layout in TfrmSaveDataViewLayout.");
+void TfrmSaveLayoutBase::SetLayout(TLayoutStore* layout) {
+  if (!layout) throw core::EVyxError("Attempted to set a nil Layout in " + className_ + ".");
   layout_ = layout;
-  SetCaption("Save Layout - " + layout->Def()->Caption);
+  SetCaption("Save Layout - " + layout->Title());
 }
 
-void TfrmSaveDataViewLayout::FormShow() {
-  if (!layout_) throw core::EVyxError("Attempted to show a TfrmSaveDataViewLayout without a Layout set.");
-  result_ = TDVLayoutSaveResult();
+void TfrmSaveLayoutBase::FormShow() {
+  if (!layout_) throw core::EVyxError("Attempted to show a " + className_ + " without a Layout set.");
+  result_ = TLayoutSaveResult();
   lblCurrentLayoutName->SetCaption(layout_->Loaded ? layout_->LayoutName : "none");
   // System layouts ship with the program and are never written over.
   const bool canUpdate = layout_->Loaded && !layout_->IsSystem;
@@ -70,27 +62,36 @@ void TfrmSaveDataViewLayout::FormShow() {
   if (!canUpdate) rbCreateNew->SetChecked(true);
 }
 
-void TfrmSaveDataViewLayout::btnSaveClick() {
+void TfrmSaveLayoutBase::btnSaveClick() {
   const std::string name = base::UpperCase(base::Trim(edtLayoutName->Text()));
   const bool create = rbCreateNew->Checked();
   if (create && name.empty()) {
     ShowCenteredMessageDlg("A layout name must be specified.", ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
   }
-  if (create && TDVUtils::LayoutExists(layout_->Def()->Name, name)) {
+  if (create && NameTaken(name)) {
     ShowCenteredMessageDlg("A layout with the name \"" + name + "\" already exists.", ui::TMsgDlgType::mtWarning,
                            ui::mbOK);
     return;
   }
-  result_.Action = create ? TDVLayoutSaveResult::saCreate : TDVLayoutSaveResult::saUpdate;
+  result_.Action = create ? TLayoutSaveResult::saCreate : TLayoutSaveResult::saUpdate;
   result_.LayoutName = name;
   result_.IsSystem = false;
   SetModalResult(ui::mrOk);
 }
 
-void TfrmSaveDataViewLayout::btnCancelClick() {
-  result_ = TDVLayoutSaveResult();
+void TfrmSaveLayoutBase::btnCancelClick() {
+  result_ = TLayoutSaveResult();
   SetModalResult(ui::mrCancel);
+}
+
+TfrmSaveDataViewLayout::TfrmSaveDataViewLayout(ui::TComponent* owner)
+    : TfrmSaveLayoutBase(owner, "TfrmSaveDataViewLayout") {
+  SetName("frmSaveDataViewLayout");
+}
+
+bool TfrmSaveDataViewLayout::NameTaken(const std::string& name) {
+  return TDVUtils::LayoutExists(Layout()->AnalysisType(), name);
 }
 
 }  // namespace coreui

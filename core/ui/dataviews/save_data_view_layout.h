@@ -1,5 +1,8 @@
 #pragma once
-// The save dialog of a data view's layouts: update the current user layout or create a new one by name.
+// The save dialog of a grid's layouts: update the current user layout or create a new one by name. The
+// data views and the analysis grids differ only in which names are taken and in their texts.
+#include <string>
+
 #include "core/ui/dataviews/dv_layout.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/ui/containers.h"
@@ -7,15 +10,11 @@
 
 namespace coreui {
 
-class TfrmSaveDataViewLayout : public TVyxForm {
+class TfrmSaveLayoutBase : public TVyxForm {
  public:
-  explicit TfrmSaveDataViewLayout(ui::TComponent* owner = nullptr);
-
-  static TDVLayoutSaveResult ShowForLayout(TDVLayout* layout);
-
-  void SetLayout(TDVLayout* layout);
-  TDVLayout* Layout() const { return layout_; }
-  const TDVLayoutSaveResult& Result() const { return result_; }
+  void SetLayout(TLayoutStore* layout);
+  TLayoutStore* Layout() const { return layout_; }
+  const TLayoutSaveResult& Result() const { return result_; }
 
   void FormShow();
   void btnSaveClick();
@@ -30,9 +29,33 @@ class TfrmSaveDataViewLayout : public TVyxForm {
   ui::TButton* btnSave;
   ui::TButton* btnCancel;
 
+ protected:
+  // className names the dialog in its guard errors.
+  TfrmSaveLayoutBase(ui::TComponent* owner, const std::string& className);
+  // A new layout may not take this name.
+  virtual bool NameTaken(const std::string& name) = 0;
+  template <class F>
+  static TLayoutSaveResult ShowFor(TLayoutStore* layout) {
+    ui::TOwned<F> form(ui::Create<F>(&ui::Application()));
+    form->SetLayout(layout);
+    form->ShowModal();
+    return form->Result();
+  }
+
  private:
-  TDVLayout* layout_ = nullptr;
-  TDVLayoutSaveResult result_;
+  std::string className_;
+  TLayoutStore* layout_ = nullptr;
+  TLayoutSaveResult result_;
+};
+
+class TfrmSaveDataViewLayout : public TfrmSaveLayoutBase {
+ public:
+  explicit TfrmSaveDataViewLayout(ui::TComponent* owner = nullptr);
+  static TDVLayoutSaveResult ShowForLayout(TDVLayout* layout) { return ShowFor<TfrmSaveDataViewLayout>(layout); }
+
+ protected:
+  // A system or a user layout of the view.
+  bool NameTaken(const std::string& name) override;
 };
 
 }  // namespace coreui

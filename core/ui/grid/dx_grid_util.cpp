@@ -126,6 +126,25 @@ bool TDxGridUtil::RefreshSummaries(ui::TDBGrid& grid) {
   return any;
 }
 
+bool TDxGridUtil::IsNumberOrDateType(db::TFieldType type) {
+  switch (type) {
+    case db::TFieldType::ftSmallint:
+    case db::TFieldType::ftInteger:
+    case db::TFieldType::ftLargeint:
+    case db::TFieldType::ftFloat:
+    case db::TFieldType::ftCurrency:
+    case db::TFieldType::ftBCD:
+    case db::TFieldType::ftDate:
+    case db::TFieldType::ftTime:
+    case db::TFieldType::ftDateTime: return true;
+    default: return false;
+  }
+}
+
+bool TDxGridUtil::IsDateOrTimeType(db::TFieldType type) {
+  return type == db::TFieldType::ftDate || type == db::TFieldType::ftTime || type == db::TFieldType::ftDateTime;
+}
+
 bool TDxGridUtil::IsFocusedValueNull(ui::TDBGrid& grid, const std::string& fieldName) {
   const int row = grid.FocusedRow();
   if (row < 0 || grid.DataRowOf(row) < 0) return true;

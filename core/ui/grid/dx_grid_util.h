@@ -34,6 +34,11 @@ class TDxGridUtil {
   // show exactly then).
   static bool RefreshSummaries(ui::TDBGrid& grid);
 
+  // Numbers, dates and times: the types that can be summed, averaged or have a minimum and maximum (dates
+  // and times not summed or averaged).
+  static bool IsNumberOrDateType(db::TFieldType type);
+  static bool IsDateOrTimeType(db::TFieldType type);
+
   static bool IsFocusedValueNull(ui::TDBGrid& grid, const std::string& fieldName);
   // The focused row and the column under (x, y), when the point lies on a cell and the focused row's value
   // of fieldName is set; both outputs are cleared first.

@@ -461,19 +461,7 @@ void TFrmGridSettings::CheckGroupPanel() {
 bool TFrmGridSettings::CanHaveSummary(const ui::TGridColumn& column) const {
   if (!grid_ || base::Trim(grid_->KeyFieldName).empty() || !grid_->AllowSort) return false;
   const db::TField* field = column.Field();
-  if (!field) return false;
-  switch (field->DataType()) {
-    case db::TFieldType::ftSmallint:
-    case db::TFieldType::ftInteger:
-    case db::TFieldType::ftLargeint:
-    case db::TFieldType::ftFloat:
-    case db::TFieldType::ftCurrency:
-    case db::TFieldType::ftBCD:
-    case db::TFieldType::ftDate:
-    case db::TFieldType::ftTime:
-    case db::TFieldType::ftDateTime: return true;
-    default: return false;
-  }
+  return field && TDxGridUtil::IsNumberOrDateType(field->DataType());
 }
 
 void TFrmGridSettings::SetColumnSummary(ui::TGridColumn& column, ui::TSummaryKind kind) {

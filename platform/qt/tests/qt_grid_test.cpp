@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -277,6 +278,99 @@ TEST_F(QtGridDragTest, AReleaseOutsideEveryGridEndsTheDragWithoutADrop) {
   EXPECT_EQ(endedOn, nullptr);
   EXPECT_FALSE(left_->Dragging());
   EXPECT_FALSE(hold_->Enabled());
+}
+
+// A grid with a group panel and a footer, over six rows of two kinds.
+class TfrmGroupedGrid : public ui::TForm {
+ public:
+  explicit TfrmGroupedGrid(ui::TComponent* owner = nullptr) : ui::TForm(owner) {
+    SetBounds(0, 0, 500, 360);
+    data.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+    data.FieldDefs.Add("KIND", db::TFieldType::ftInteger);
+    data.FieldDefs.Add("QTY", db::TFieldType::ftInteger);
+    data.CreateDataSet();
+    for (int i = 0; i < 6; ++i) {
+      data.Append();
+      data.FieldByName("CODE").SetAsString("C" + std::to_string(i));
+      data.FieldByName("KIND").SetAsInteger(i % 2);
+      data.FieldByName("QTY").SetAsInteger(i);
+      data.Post();
+    }
+    source.SetDataSet(&data);
+    grid = new ui::TDBGrid(this);
+    grid->SetParent(this);
+    grid->SetAlign(ui::TAlign::alClient);
+    grid->ShowGroupPanel = true;
+    grid->ShowFooter = true;
+    grid->SetDataSource(&source);
+    grid->ColumnByFieldName("QTY")->FooterKind = ui::TSummaryKind::skSum;
+    grid->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton b, ui::TShiftState, int x, int y) {
+      if (b == ui::TMouseButton::mbRight) hits.push_back(grid->HitTest(x, y));
+    };
+  }
+  db::TMemData data;
+  db::TDataSource source;
+  ui::TDBGrid* grid;
+  std::vector<ui::TGridHitInfo> hits;
+};
+
+TEST_F(QtGridTest, FooterGroupPanelAndCustomisationBoxReachTheModel) {
+  auto& f = ShowForm<TfrmGroupedGrid>();
+  QTableView* view = ViewOf(f.grid);
+  ASSERT_TRUE(view);
+  QHeaderView* header = view->horizontalHeader();
+  ui::TGridColumn* kind = f.grid->ColumnByFieldName("KIND");
+  ui::TGridColumn* qty = f.grid->ColumnByFieldName("QTY");
+  // The strips shown: the group panel above the header, the footer below the rows.
+  TColumnStrip *groupPanel = nullptr, *footer = nullptr;
+  for (TColumnStrip* strip : view->parentWidget()->findChildren<TColumnStrip*>(Qt::FindDirectChildrenOnly)) {
+    if (!strip->isVisible()) continue;
+    if (strip->y() < view->y()) groupPanel = groupPanel && groupPanel->y() < strip->y() ? groupPanel : strip;
+    else footer = strip;
+  }
+  ASSERT_TRUE(groupPanel && footer);
+
+  // A right click on the footer under QTY: the model's footer cell of QTY.
+  const int qtySection = 2;
+  QPoint atQty(header->sectionViewportPosition(qtySection) + view->frameWidth() + 5, footer->height() / 2);
+  QTest::mouseClick(footer, Qt::RightButton, {}, atQty);
+  TQtApplication::Flush();
+  ASSERT_EQ(f.hits.size(), 1u);
+  EXPECT_EQ(f.hits[0].Kind, ui::TGridHitKind::htFooter);
+  EXPECT_EQ(f.hits[0].Column, qty);
+
+  // A header released over the group panel groups by its column.
+  QPoint kindHeader(header->sectionViewportPosition(1) + 5, header->height() / 2);
+  QTest::mousePress(header->viewport(), Qt::LeftButton, {}, kindHeader);
+  QMouseEvent release(QEvent::MouseButtonRelease, header->viewport()->mapFromGlobal(groupPanel->mapToGlobal(QPoint(30, 10))),
+                      groupPanel->mapToGlobal(QPoint(30, 10)), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(header->viewport(), &release);
+  TQtApplication::Flush();
+  EXPECT_EQ(kind->GroupIndex(), 0);
+  EXPECT_TRUE(f.grid->IsGroupRow(0));
+
+  // Its button in the group panel turns the group's order.
+  const ui::TRect button = f.grid->GroupPanelButtonRect(kind);
+  QTest::mouseClick(groupPanel, Qt::LeftButton, {}, QPoint(button.Left + 5, button.Top + 5));
+  TQtApplication::Flush();
+  EXPECT_EQ(kind->SortOrder(), ui::TSortOrder::soDescending);
+
+  // The customisation box lists the hidden column; choosing it shows it again.
+  ui::Application().RunUserAction(f.grid, [&] {
+    f.grid->ColumnByFieldName("CODE")->SetVisible(false);
+    f.grid->ShowCustomization(true);
+  });
+  TQtApplication::Flush();
+  QListWidget* box = view->parentWidget()->findChild<QListWidget*>();
+  ASSERT_TRUE(box);
+  EXPECT_TRUE(box->isVisible());
+  ASSERT_EQ(box->count(), 1);
+  EXPECT_EQ(box->item(0)->text(), "CODE");
+  box->setCurrentRow(0);
+  QTest::keyClick(box, Qt::Key_Return);
+  TQtApplication::Flush();
+  EXPECT_TRUE(f.grid->ColumnByFieldName("CODE")->Visible());
+  EXPECT_EQ(box->count(), 0);
 }
 
 }  // namespace

@@ -200,6 +200,93 @@ TEST_F(GridTest, CtrlEndFocusesTheLastRecordAndCheckColumns) {
   EXPECT_EQ(grid->TopRow(), 0);
 }
 
+TEST_F(GridTest, WithoutLoadAllTheGridKeepsTheDatasetsOrderAndReadsOnlyWhatItShows) {
+  grid->LoadAllRecords = false;
+  grid->AllowSort = false;
+  grid->ShowFooter = true;
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* qty = grid->ColumnByFieldName("QTY");
+  qty->FooterKind = TSummaryKind::skSum;
+  std::vector<std::string> events;
+  grid->OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int x, int y) {
+    events.push_back("down " + std::to_string(static_cast<int>(grid->HitTest(x, y).Kind)));
+  };
+  grid->OnMouseUp = [&](TComponent*, TMouseButton, TShiftState, int, int) { events.push_back("up"); };
+  grid->OnHeaderClick = [&](TDBGrid&, TGridColumn* c) { events.push_back("header " + c->FieldName()); };
+  grid->UserHeaderClick(code);
+  EXPECT_EQ(events, (std::vector<std::string>{"down 3", "header CODE", "up"}));
+  // A sort mark set by code sorts nothing; the footer shows no summary.
+  code->SetSortOrder(TSortOrder::soDescending);
+  EXPECT_EQ(grid->CellText(0, code), "IT00001");
+  EXPECT_TRUE(grid->FooterText(qty).empty());
+  // Groups form from consecutive rows read so far: WHS changes on every row.
+  grid->ColumnByFieldName("WHS")->SetGroupIndex(0);
+  grid->FullCollapse();
+  ASSERT_TRUE(grid->RowExists(25));
+  EXPECT_TRUE(grid->IsGroupRow(25));
+  const std::string text = grid->GroupRowText(2);
+  EXPECT_EQ(text.substr(text.size() - 3), "(1)");
+  EXPECT_FALSE(query.AllFetched());
+  EXPECT_LT(query.FetchedCount(), 100);
+  // Back to load-all: every row is read, sorted and summed.
+  grid->LoadAllRecords = true;
+  grid->ColumnByFieldName("WHS")->SetGroupIndex(-1);
+  EXPECT_EQ(grid->CellText(0, code), "IT10000");
+  EXPECT_EQ(grid->FooterValue(qty).AsInt64(), ServerValue("SELECT SUM(QTY) FROM STK").AsInt64());
+}
+
+TEST_F(GridTest, HitTestsTellGroupPanelHeaderCellsGroupFootersAndFooter) {
+  grid->ShowGroupPanel = true;
+  grid->ShowFooter = true;
+  grid->ShowGroupFooters = true;
+  grid->SetWidth(600);
+  grid->SetHeight(28 + 20 + 18 * 10 + 20);
+  TGridColumn* whs = grid->ColumnByFieldName("WHS");
+  TGridColumn* qty = grid->ColumnByFieldName("QTY");
+  whs->SetGroupIndex(0);
+  grid->SetGroupExpanded(0, false);
+  grid->SetGroupExpanded(1, true);
+  const TRect button = grid->GroupPanelButtonRect(whs);
+  EXPECT_TRUE(grid->GroupPanelButtonRect(qty).Right == 0);
+  auto kindAt = [&](int x, int y) { return grid->HitTest(x, y).Kind; };
+  EXPECT_EQ(kindAt(button.Left + 2, button.Top + 2), TGridHitKind::htGroupPanelColumn);
+  EXPECT_EQ(grid->HitTest(button.Left + 2, button.Top + 2).Column, whs);
+  EXPECT_EQ(kindAt(button.Right + 20, button.Top + 2), TGridHitKind::htGroupPanel);
+  const TRect header = grid->HeaderRect(qty);
+  EXPECT_EQ(kindAt(header.Left + 1, header.Top + 1), TGridHitKind::htHeader);
+  EXPECT_EQ(grid->HitTest(header.Left + 1, header.Top + 1).Column, qty);
+  const TRect footer = grid->FooterRect(qty);
+  EXPECT_EQ(kindAt(footer.Left + 1, footer.Top + 1), TGridHitKind::htFooter);
+  EXPECT_EQ(grid->HitTest(footer.Left + 1, footer.Top + 1).Column, qty);
+  const TRect group = grid->CellRect(0, qty);
+  EXPECT_EQ(kindAt(group.Left + 1, group.Top + 1), TGridHitKind::htGroupRow);
+  const TRect cell = grid->CellRect(2, qty);
+  EXPECT_EQ(kindAt(cell.Left + 1, cell.Top + 1), TGridHitKind::htCell);
+  // The second group's rows do not fit; scroll its footer into the window.
+  int footerRow = 2;
+  while (grid->Row(footerRow).Kind != TGridRowKind::rkGroupFooter) ++footerRow;
+  grid->SetTopRow(footerRow);
+  const TRect groupFooter = grid->CellRect(footerRow, qty);
+  const TGridHitInfo hit = grid->HitTest(groupFooter.Left + 1, groupFooter.Top + 1);
+  EXPECT_EQ(hit.Kind, TGridHitKind::htGroupFooter);
+  EXPECT_EQ(hit.Row, footerRow);
+  EXPECT_EQ(kindAt(-1, 5), TGridHitKind::htNone);
+}
+
+TEST_F(GridTest, TheCustomisationBoxListsTheHiddenColumnsAndShowsThemAgain) {
+  grid->ColumnByFieldName("COST")->SetVisible(false);
+  grid->ColumnByFieldName("ID")->SetVisible(false);
+  grid->ShowCustomization(true);
+  EXPECT_TRUE(grid->CustomizationVisible());
+  auto hidden = grid->CustomizationColumns();
+  ASSERT_EQ(hidden.size(), 2u);
+  EXPECT_EQ(hidden[0]->FieldName(), "ID");
+  EXPECT_EQ(hidden[1]->FieldName(), "COST");
+  grid->UserShowFromCustomization(hidden[1]);
+  EXPECT_TRUE(grid->ColumnByFieldName("COST")->Visible());
+  EXPECT_EQ(grid->CustomizationColumns().size(), 1u);
+}
+
 TEST(UnboundGrid, RowsKeptByTheGridWithCheckAndButtonColumns) {
   TDBGrid grid;
   TGridColumn* name = grid.CreateColumn("", "Name", "colName");
