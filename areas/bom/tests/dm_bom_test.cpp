@@ -254,6 +254,7 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
     ASSERT_TRUE(dm_->AppendRow(L::blStage));
     dm_->SetString(L::blStage, "STAGE", code);
     dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");
+    dm_->SetString(L::blStage, "PROCESS_ID", "CUT");
     dm_->GetDataSet(L::blStage).Post();
   }
   EXPECT_EQ(dm_->GetKeyValue(L::blStage), -2);
@@ -262,6 +263,7 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
     core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
     core::AddFieldNameValue(v, "INOUT", std::string("Input"));
     core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
+    core::AddFieldNameValue(v, "UOM", std::string("EA"));
     core::AddFieldNameValue(v, "USAGE", 3.0);
   }));
   dm_->GetDataSet(L::blComponent).Post();
@@ -329,6 +331,8 @@ TEST_F(DmBomTest, RowsThatNeverReachedTheDatabaseOrChangedNothingWriteNothing) {
   OpenFirst(BomLevelBit(L::blStage));
   ASSERT_TRUE(dm_->AppendRow(L::blStage));
   dm_->SetString(L::blStage, "STAGE", "30");
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");
+  dm_->SetString(L::blStage, "PROCESS_ID", "CUT");
   dm_->GetDataSet(L::blStage).Post();
   dm_->DeleteRow(L::blStage);
   ASSERT_TRUE(dm_->LocateStage(920001));
@@ -506,8 +510,8 @@ TEST_F(DmBomTest, MakingARevisionCurrentSavesAtOnceArchivingWaits) {
   Bills(1);
   Exec(
       "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
-      "COMPBATCH, PITEMCODE) VALUES "
-      "(915000, 900001, 'B', 'P', 1, 'P01')");
+      "COMPBATCH, PITEMCODE, DESCRIPT) VALUES "
+      "(915000, 900001, 'B', 'P', 1, 'P01', 'Rev B')");
   OpenFirst(0);
   ASSERT_TRUE(dm_->LocateMethod(915000));
   dm_->SetMethodStatus(TBomMethodStatus::bmsArchived);
