@@ -507,7 +507,7 @@ void TFraStageDtlsJob::StageChanged() {
         edtLkUpSortNo->SetText(std::to_string(line.LineNo));
         edtLkUpSupp->SetText(line.Supplier);
         edtLkUpUnitCost->SetValue(line.UnitCost);
-        edtCOST->SetText(base::FloatToStr(line.UnitCost));
+        edtCOST->ShowText(base::FloatToStr(line.UnitCost));
         edtLkUpUom->SetText(line.Uom);
       }
     }

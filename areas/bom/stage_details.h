@@ -28,6 +28,8 @@ class TStageEdit : public ui::TButtonEdit, public ui::TDataAware {
  public:
   explicit TStageEdit(ui::TComponent* owner = nullptr);
   void SetText(const std::string& text) override;
+  // Shows a text without editing the field.
+  void ShowText(const std::string& text) { SetTextSilently(text); }
   bool NumericKeys = false, AllowNegative = false, DecimalSeparatorOnly = false;
   int MaxDecimals = -1;
   std::function<void(TStageEdit&)> OnValidateText;

@@ -4,7 +4,10 @@
 
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/lookups/qty_multiplier.h"
 #include "core/ui/lookups/supplier_lookups.h"
+#include "testing/ui/ui_script.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -158,6 +161,90 @@ TEST_F(StageDetails, ReadOnlyFieldsAreGreyWithoutButtonsAndTheSupplierAndUnitSta
   EXPECT_EQ(frame_->edtSETUPHOURS->Color(), grey);
   EXPECT_FALSE(frame_->edtSETUPHOURS->Buttons(0).Visible);
   EXPECT_FALSE(frame_->cbxMACHINESID->Enabled());
+}
+
+TEST_F(StageDetails, TheButtonsAskTheTimeOrTheMultiplierAndTheStageTakesIt) {
+  ASSERT_TRUE(dm_->LocateStage(920001));  // 4 processes an hour
+  testing_support::TModalScript modal;
+  modal.On<coreui::THrMinSecDeciHrDlg>([](coreui::THrMinSecDeciHrDlg &d) {
+    EXPECT_EQ(d.Decimals, 6);
+    EXPECT_DOUBLE_EQ(d.Hours(), 0.25);
+    d.speHours->SetText("0");
+    d.speMinutes->SetText("30");
+    d.speSeconds->SetText("0");
+    d.btnOk->UserClick();
+  });
+  frame_->edtHoursProcess->UserClickButton(0);
+  EXPECT_EQ(Value("PARTSHOUR"), 2);
+  testing_support::TModalScript setup;
+  setup.On<coreui::THrMinSecDeciHrDlg>([](coreui::THrMinSecDeciHrDlg &d) {
+    EXPECT_EQ(d.Decimals, 5);
+    d.speHours->SetText("1");
+    d.speMinutes->SetText("15");
+    d.btnOk->UserClick();
+  });
+  frame_->edtSETUPHOURS->UserClickButton(0);
+  EXPECT_DOUBLE_EQ(Value("SETUPHOURS"), 1.25);
+  Stage().Post();
+
+  ASSERT_TRUE(dm_->LocateStage(920003));  // 1.5 a box
+  testing_support::TModalScript multiplier;
+  multiplier.On<coreui::TfrmQtyMultiplier>([](coreui::TfrmQtyMultiplier &form) {
+    EXPECT_EQ(form.lblStockUM->Caption(), "EA");  // the revision's unit
+    EXPECT_EQ(form.lblBuyUM->Caption(), "BOX");
+    form.edtBuyQty->SetText("6");
+    form.btnOk->UserClick();
+  });
+  frame_->edtSUPPMULTIPLIER->UserClickButton(0);
+  EXPECT_EQ(Value("SUPPMULTIPLIER"), 6);
+  EXPECT_EQ(frame_->edtSUPPMULTIPLIER->Text(), "6");
+  EXPECT_EQ(Value("COST"), 9);
+}
+
+TEST_F(StageDetails, TimeEditsTakeDigitsAndTheDaysASignAsWell) {
+  ASSERT_TRUE(dm_->LocateStage(920001));
+  frame_->edtSETUPHOURS->UserType("-1.1234567");
+  EXPECT_EQ(frame_->edtSETUPHOURS->Text(), "1.12345");
+  frame_->edtQTYDAYS->UserType("-2.5");
+  EXPECT_EQ(frame_->edtQTYDAYS->Text(), "-2.5");
+  frame_->edtSUPPMULTIPLIER->Clear();
+  frame_->edtSUPPMULTIPLIER->UserType("-3.5.1");
+  EXPECT_EQ(frame_->edtSUPPMULTIPLIER->Text(), "3.51");
+}
+
+TEST(StageDetailsJob, TheJobVariantShowsThePurchaseLineAndLocksTheHoursTypeAfterLabour) {
+  db::TMemData stages;
+  for (const char *f : {"ISOUTSIDE", "WORKCENTERNAME", "BACKFLUSH", "SUPPUOM"})
+    stages.FieldDefs.Add(f, db::TFieldType::ftString, 30);
+  for (const char *f : {"PARTSHOUR", "SETUPHOURS", "SUPPPRICE", "SUPPMULTIPLIER", "COST"})
+    stages.FieldDefs.Add(f, db::TFieldType::ftFloat);
+  stages.Open();
+  stages.Append();
+  stages.FieldByName("ISOUTSIDE").SetAsString("T");
+  stages.FieldByName("COST").SetAsFloat(4);
+  stages.Post();
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(&ui::Application()));
+  auto *frame = ui::Create<TFraStageDtlsJob>(form.get());
+  bool labour = true;
+  frame->OnGetPoLine = [](TFraStageDtlsJob &, TStagePoLine &line) {
+    line = {3, "Platers", "BOX", 7.25};
+    return true;
+  };
+  frame->OnHasLabour = [&](TFraStageDtlsJob &) { return labour; };
+  frame->SetStageDataSet(&stages);
+  EXPECT_EQ(frame->edtLkUpSortNo->Text(), "3");
+  EXPECT_EQ(frame->edtLkUpSupp->Text(), "Platers");
+  EXPECT_EQ(frame->GetPoLineUnitCost(), 7.25);
+  EXPECT_EQ(frame->GetStageUM(), "BOX");
+  EXPECT_TRUE(frame->CanChangeHoursType());
+  stages.Edit();
+  stages.FieldByName("ISOUTSIDE").SetAsString("F");
+  EXPECT_TRUE(frame->cbxBACKFLUSH->ReadOnly());
+  EXPECT_FALSE(frame->CanChangeHoursType());
+  labour = false;
+  stages.FieldByName("PARTSHOUR").SetAsFloat(2);
+  EXPECT_FALSE(frame->cbxBACKFLUSH->ReadOnly());
+  EXPECT_TRUE(frame->CanChangeHoursType());
 }
 
 }  // namespace
