@@ -151,12 +151,13 @@ TFraStageDetails::TFraStageDetails(ui::TComponent* owner) : ui::TPanel(owner) {
     e->NumericKeys = e->AllowNegative = true;
     e->MaxDecimals = 5;
   }
+  // Only typed hours count: the shown hours are rounded, and leaving them would change the stored rate.
   edtHoursProcess->OnValidateText = [this](TStageEdit& e) {
     RefuseNegative(e);
-    HoursPerProcessEntered();
+    if (e.Modified) HoursPerProcessEntered();
   };
   edtHoursProcess->OnKeyUp = [this](ui::TComponent*, int& key, ui::TShiftState) {
-    if (key == 13) HoursPerProcessEntered();
+    if (key == 13 && edtHoursProcess->Modified) HoursPerProcessEntered();
   };
   edtHoursProcess->OnButtonClick = [this](ui::TComponent*, int) { edtHoursProcessButtonClick(); };
   edtSETUPHOURS->OnButtonClick = [this](ui::TComponent*, int) { edtSETUPHOURSButtonClick(); };

@@ -96,6 +96,14 @@ TEST_F(StageDetails, HoursPerProcessAndProcessesPerHourAreOneValue) {
   EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.004123");
   Enter(frame_->edtHoursProcess, "0");
   EXPECT_EQ(Value("PARTSHOUR"), 0);
+  Enter(frame_->edtPARTSHOUR, "3");
+  EXPECT_EQ(frame_->edtHoursProcess->Text(), "0.333333");
+  Stage().Post();
+  frame_->edtHoursProcess->DoEnter();  // passing through keeps the rate as it is
+  frame_->edtHoursProcess->UserKey(13);
+  frame_->edtHoursProcess->DoExit();
+  EXPECT_EQ(Value("PARTSHOUR"), 3);
+  EXPECT_FALSE(Stage().IsEditing());
 }
 
 TEST_F(StageDetails, NegativeTimesAreRefusedAndKeepWhatWasTyped) {
