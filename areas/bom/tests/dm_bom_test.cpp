@@ -162,10 +162,7 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
   ASSERT_TRUE(dm_->AppendRow(L::blMethod));
   db::TMemData &m = dm_->GetDataSet(L::blMethod);
   EXPECT_EQ(dm_->GetMethodKey(), -1);
-  m.FieldByName("METHOD").SetAsString("B");
-  m.FieldByName("PITEMCODE").SetAsString("P01");
-  m.FieldByName("METHOD_STATUS").SetAsString("P");
-  m.FieldByName("COMPBATCH").SetAsFloat(1);
+  m.FieldByName("METHOD").SetAsString("B");  // the bill's item, unit and description and a pending status by default
   m.Post();
   for (const char *code : {"10", "20"}) {
     ASSERT_TRUE(dm_->AppendRow(L::blStage));
@@ -177,8 +174,6 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
   EXPECT_EQ(dm_->GetKeyValue(L::blStage), -2);
   ASSERT_TRUE(dm_->AppendRow(L::blComponent, [](core::TFieldNameVals &v, bool &) {
     core::AddFieldNameValue(v, "CITEMCODE", std::string("C1"));
-    core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
-    core::AddFieldNameValue(v, "INOUT", std::string("Input"));
     core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
     core::AddFieldNameValue(v, "UOM", std::string("EA"));
     core::AddFieldNameValue(v, "USAGE", 3.0);
@@ -204,6 +199,12 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
                   "O.BOMMNO = D.BOMMNO AND O.UNIID = "
                   "D.OPERUNIID WHERE D.DESCRIPT = 'Bolt' AND D.BOMMNO = " +
                   core::SqlFloat(mno)),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD = 'B' AND METHOD_STATUS = 'P' AND COMPBATCH = 1 "
+                  "AND PITEMCODE = 'P01' AND DESCRIPT = 'P01 - Bill 1'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01' AND METHOD = 'B' AND INOUT = 'Input' AND "
+                  "FIXORVAR = 'V' AND INVTYPE = 'S'"),
             1);
   EXPECT_EQ(dm_->GetMethodKey(), mno);  // reloaded and back on the new revision
   EXPECT_EQ(dm_->PendingSet(), 0);
