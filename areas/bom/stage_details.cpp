@@ -162,9 +162,16 @@ TFraStageDetails::TFraStageDetails(ui::TComponent* owner) : ui::TPanel(owner) {
   edtHoursProcess->OnButtonClick = [this](ui::TComponent*, int) { edtHoursProcessButtonClick(); };
   edtSETUPHOURS->OnButtonClick = [this](ui::TComponent*, int) { edtSETUPHOURSButtonClick(); };
   edtSUPPMULTIPLIER->OnButtonClick = [this](ui::TComponent*, int) { edtSUPPMULTIPLIERButtonClick(); };
-  edtSUPPPRICE->OnValidateText = [this](TStageEdit&) { lastEdit_ = lePrice; };
-  edtSUPPMULTIPLIER->OnValidateText = [this](TStageEdit&) { lastEdit_ = leMultiplier; };
-  edtCOST->OnValidateText = [this](TStageEdit&) { lastEdit_ = leCost; };
+  // A mark left by an edit the user only passed through would reconcile on some later change.
+  edtSUPPPRICE->OnValidateText = [this](TStageEdit& e) {
+    if (e.DataLink().IsModified()) lastEdit_ = lePrice;
+  };
+  edtSUPPMULTIPLIER->OnValidateText = [this](TStageEdit& e) {
+    if (e.DataLink().IsModified()) lastEdit_ = leMultiplier;
+  };
+  edtCOST->OnValidateText = [this](TStageEdit& e) {
+    if (e.DataLink().IsModified()) lastEdit_ = leCost;
+  };
 }
 
 TFraStageDetails::~TFraStageDetails() {

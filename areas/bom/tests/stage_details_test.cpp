@@ -127,6 +127,14 @@ TEST_F(StageDetails, CostFollowsPriceTimesMultiplierAndThePriceFollowsTheCost) {
   EXPECT_EQ(Value("SUPPPRICE"), 2);
   EXPECT_EQ(Value("SUPPMULTIPLIER"), 6);
   Stage().Post();
+  // Passing through the price reconciles nothing, then or later.
+  Stage().Edit();
+  frame_->edtSUPPPRICE->DoEnter();
+  frame_->edtSUPPPRICE->DoExit();
+  Stage().FieldByName("COST").SetAsFloat(5);
+  EXPECT_EQ(Value("COST"), 5);
+  EXPECT_EQ(Value("SUPPPRICE"), 2);
+  Stage().Cancel();
   ASSERT_TRUE(dm_->LocateStage(920004));
   Enter(frame_->edtCOST, "8");
   EXPECT_EQ(Value("SUPPPRICE"), 0);
