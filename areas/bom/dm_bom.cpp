@@ -884,15 +884,6 @@ void TDmBom::BomChanging(L level) {
   if (OnRowChanging) OnRowChanging(*this, level);
 }
 
-void TDmBom::BomBeforePost(db::TDataSet &, L) {}
-
-void TDmBom::BomNewRecord(db::TDataSet &d, L level) {
-  core::SetFieldIntegerIfExists(d, kRowState, brsInserted);
-  core::SetFieldIntegerIfExists(d, kBlobsState, 1);
-  core::SetFieldFloatIfExists(d, Level(level).KeyField, NextTempKey(level));
-  if (level != L::blBom) core::SetFieldFloatIfExists(d, GetParentKeyName(level), GetParentKeyValue(level));
-}
-
 void TDmBom::BomBeforeScroll(L level) {
   if (IsImmediate(level)) {
     db::TMemData &m = GetDataSet(level);

@@ -307,9 +307,29 @@ class TDmBom : public core::TDMVyx {
     TDmBom &module;
   };
 
-  // Row hooks: validation and new-row defaults plug in here.
+  // Row hooks: the checks of a posted row and the defaults of a new one, per level.
   virtual void BomBeforePost(db::TDataSet &dataSet, TBomLevel level);
   virtual void BomNewRecord(db::TDataSet &dataSet, TBomLevel level);
+
+  // ---- Row checks. A message names its field by OnGetFieldCaption, else the level's caption table, else
+  // the caption given; the checks on a column the dataset does not hold pass.
+  void GetFieldCaption(db::TDataSet &dataSet, db::TField &field, std::string &caption);
+  // EVyxBomFldValErr "Sorry - " + format, the caption put in place of each %s.
+  [[noreturn]] void RaiseFieldError(db::TDataSet &dataSet, db::TField &field, const std::string &format,
+                                    std::string caption);
+  bool RequireValue(db::TDataSet &dataSet, const std::string &column, db::TField *&field,
+                    const std::string &caption);
+  void CheckRequired(db::TDataSet &dataSet, const std::string &column, const std::string &caption);
+  bool CheckNumeric(db::TDataSet &dataSet, const std::string &column, db::TField *&field,
+                    const std::string &caption);
+  void CheckNotNegative(db::TDataSet &dataSet, const std::string &column, const std::string &caption);
+  void CheckPositive(db::TDataSet &dataSet, const std::string &column, const std::string &caption);
+  // Out of 0..100 warns and corrects the value; the post goes on. Null becomes 0.
+  void CheckPercent(db::TDataSet &dataSet, const std::string &column, const std::string &caption);
+  // The outputs' cost ratios must stay below 100 and not below 0 in sum; an unchanged ratio is not checked.
+  void CheckCostRatioSum(db::TDataSet &dataSet, double secondarySum);
+  static void DefaultIfNotPositive(db::TDataSet &dataSet, const std::string &column, double value);
+  static void ClearBlankField(db::TDataSet &dataSet, const std::string &column);
 
  protected:
   static bool IsImmediate(TBomLevel level) { return level == TBomLevel::blBom || level == TBomLevel::blMethod; }

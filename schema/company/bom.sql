@@ -106,6 +106,15 @@ CREATE TABLE WORKCENTER (
 );
 CREATE INDEX IX_WORKCENTER_SUPPNAME ON WORKCENTER (SUPPNAME);
 
+-- The machines of a work centre; a routing stage picks among the active ones ('T').
+CREATE TABLE MACHINES (
+  MACHINESID VARCHAR(30) NOT NULL,
+  WORKCENTERNAME VARCHAR(30) NOT NULL,
+  MCHN_ACTIVE CHAR(1) DEFAULT 'T',
+  CONSTRAINT PK_MACHINES PRIMARY KEY (MACHINESID)
+);
+CREATE INDEX IX_MACHINES_WORKCENTERNAME ON MACHINES (WORKCENTERNAME);
+
 -- The processes of an in-house work centre with the routing values a stage takes from them: set-up hours,
 -- parts per hour, utilisation, machine, backflush 'T'/'F', queue days and traveller notes.
 CREATE TABLE WC_PROCESS (

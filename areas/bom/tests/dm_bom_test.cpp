@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <functional>
 
+#include "areas/bom/tests/dm_bom_fixture.h"
 #include "areas/items/item_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "platform/base/strings.h"
-#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -20,90 +20,7 @@ using coreui::BomLevelBit;
 
 namespace {
 
-// Bills P01.. with one revision "A" each (BOMLNO 900000+n, BOMMNO 910000+n).
-// Bill 1 also has sequences 10 and 20 with a task each, components C1 and C2 on
-// sequence 10 (C1 with a reference) and an output on line 150.
-class DmBomTest : public testing_support::DbTest {
- protected:
-  void SetUp() override {
-    DbTest::SetUp();
-    Exec(
-        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C1', "
-        "'Bolt', 'EA', 'P')");
-    Exec(
-        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C2', "
-        "'Nut', 'EA', 'P')");
-    Exec(
-        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C3', "
-        "'Scrap', 'KG', 'P')");
-  }
-  void Exec(const std::string &sql) { Company().Execute(sql); }
-  double Count(const std::string &sql) {
-    double v = 0;
-    core::SelectFloat(sql, "N", v);
-    return v;
-  }
-  void Bills(int n) {
-    Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(n) +
-         ") DO BEGIN "
-         "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P' || "
-         "LPAD(:I, 2, '0'), 'Product ' || :I, "
-         "'EA', 'M'); "
-         "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, "
-         "BOM_TYPE) VALUES (900000 + :I, "
-         "'P' || LPAD(:I, 2, '0'), 'Bill ' || :I, 'A', 'B'); "
-         "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
-         "COMPBATCH, PITEMCODE, DESCRIPT) VALUES "
-         "(910000 + :I, 900000 + :I, 'A', 'C', 1, 'P' || LPAD(:I, 2, '0'), "
-         "'Rev A'); "
-         "I = I + 1; END END");
-  }
-  void Routing() {
-    Exec(
-        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
-        "PROCESS_ID, PARTSHOUR) VALUES "
-        "(920001, 910001, '10', 'WC1', 'CUT', 4)");
-    Exec(
-        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, "
-        "PROCESS_ID, PARTSHOUR) VALUES "
-        "(920002, 910001, '20', 'WC2', 'WELD', 0)");
-    Exec(
-        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
-        "(930001, 920001, '010', 'Saw')");
-    Exec(
-        "INSERT INTO BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) VALUES "
-        "(930002, 920002, '010', 'Tack')");
-    Exec(
-        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-        "STAGEID, INOUT, LINNO, USAGE) VALUES "
-        "(940001, 910001, 'P01', 'A', 'C1', '10', 'Input', 10, 2)");
-    Exec(
-        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-        "STAGEID, INOUT, LINNO, USAGE) VALUES "
-        "(940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
-    Exec(
-        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, "
-        "INOUT, LINNO, USAGE, COSTRATIO) VALUES "
-        "(940003, 910001, 'P01', 'A', 'C3', 'Output', 150, 1, 10)");
-    Exec(
-        "INSERT INTO BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) VALUES "
-        "(950001, 940001, 'R1', 1)");
-  }
-  // Bill 1 open with the given levels active.
-  void OpenFirst(TBomLevels levels) {
-    dm_ = std::make_unique<TDmBom>();
-    dm_->OpenBoms();
-    dm_->SetActiveLevels(levels | BomLevelBit(L::blBom) | BomLevelBit(L::blMethod));
-    ASSERT_TRUE(dm_->LocateBom(900001));
-  }
-  std::vector<std::string> Statements(const std::string &prefix) {
-    std::vector<std::string> out;
-    for (const auto &s : dm_->LastStatements())
-      if (s.rfind(prefix, 0) == 0) out.push_back(s);
-    return out;
-  }
-  std::unique_ptr<TDmBom> dm_;
-};
+using DmBomTest = bom_testing::DmBomFixture;
 
 TEST_F(DmBomTest, TheNoRowsKeyGivesEveryColumnOfALevelAndNoRows) {
   TDmBom dm;
@@ -245,23 +162,20 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
   ASSERT_TRUE(dm_->AppendRow(L::blMethod));
   db::TMemData &m = dm_->GetDataSet(L::blMethod);
   EXPECT_EQ(dm_->GetMethodKey(), -1);
-  m.FieldByName("METHOD").SetAsString("B");
-  m.FieldByName("PITEMCODE").SetAsString("P01");
-  m.FieldByName("METHOD_STATUS").SetAsString("P");
-  m.FieldByName("COMPBATCH").SetAsFloat(1);
+  m.FieldByName("METHOD").SetAsString("B");  // the bill's item, unit and description and a pending status by default
   m.Post();
   for (const char *code : {"10", "20"}) {
     ASSERT_TRUE(dm_->AppendRow(L::blStage));
     dm_->SetString(L::blStage, "STAGE", code);
     dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");
+    dm_->SetString(L::blStage, "PROCESS_ID", "CUT");
     dm_->GetDataSet(L::blStage).Post();
   }
   EXPECT_EQ(dm_->GetKeyValue(L::blStage), -2);
   ASSERT_TRUE(dm_->AppendRow(L::blComponent, [](core::TFieldNameVals &v, bool &) {
     core::AddFieldNameValue(v, "CITEMCODE", std::string("C1"));
-    core::AddFieldNameValue(v, "PITEMCODE", std::string("P01"));
-    core::AddFieldNameValue(v, "INOUT", std::string("Input"));
     core::AddFieldNameValue(v, "COMPONENT_DESCRIPT", std::string("Bolt"));
+    core::AddFieldNameValue(v, "UOM", std::string("EA"));
     core::AddFieldNameValue(v, "USAGE", 3.0);
   }));
   dm_->GetDataSet(L::blComponent).Post();
@@ -285,6 +199,12 @@ TEST_F(DmBomTest, ANewRevisionIsWrittenWithItsOperationAndChildrenInOrder) {
                   "O.BOMMNO = D.BOMMNO AND O.UNIID = "
                   "D.OPERUNIID WHERE D.DESCRIPT = 'Bolt' AND D.BOMMNO = " +
                   core::SqlFloat(mno)),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMMASTER WHERE METHOD = 'B' AND METHOD_STATUS = 'P' AND COMPBATCH = 1 "
+                  "AND PITEMCODE = 'P01' AND DESCRIPT = 'P01 - Bill 1'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01' AND METHOD = 'B' AND INOUT = 'Input' AND "
+                  "FIXORVAR = 'V' AND INVTYPE = 'S'"),
             1);
   EXPECT_EQ(dm_->GetMethodKey(), mno);  // reloaded and back on the new revision
   EXPECT_EQ(dm_->PendingSet(), 0);
@@ -329,6 +249,8 @@ TEST_F(DmBomTest, RowsThatNeverReachedTheDatabaseOrChangedNothingWriteNothing) {
   OpenFirst(BomLevelBit(L::blStage));
   ASSERT_TRUE(dm_->AppendRow(L::blStage));
   dm_->SetString(L::blStage, "STAGE", "30");
+  dm_->SetString(L::blStage, "WORKCENTERNAME", "WC1");
+  dm_->SetString(L::blStage, "PROCESS_ID", "CUT");
   dm_->GetDataSet(L::blStage).Post();
   dm_->DeleteRow(L::blStage);
   ASSERT_TRUE(dm_->LocateStage(920001));
@@ -506,8 +428,8 @@ TEST_F(DmBomTest, MakingARevisionCurrentSavesAtOnceArchivingWaits) {
   Bills(1);
   Exec(
       "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, "
-      "COMPBATCH, PITEMCODE) VALUES "
-      "(915000, 900001, 'B', 'P', 1, 'P01')");
+      "COMPBATCH, PITEMCODE, DESCRIPT) VALUES "
+      "(915000, 900001, 'B', 'P', 1, 'P01', 'Rev B')");
   OpenFirst(0);
   ASSERT_TRUE(dm_->LocateMethod(915000));
   dm_->SetMethodStatus(TBomMethodStatus::bmsArchived);

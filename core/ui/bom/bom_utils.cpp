@@ -293,6 +293,10 @@ void TBomUtils::SetRateEditFormat(ui::TComponent* edit, double value) {
 int TBomUtils::ApplyNewStageDefaults(db::TDataSet& dataSet) {
   if (!core::DataSetIsOpenWithRecords(dataSet)) return 0;
   core::EditIfNotEditing(dataSet);
+  return SetNewStageDefaults(dataSet);
+}
+
+int TBomUtils::SetNewStageDefaults(db::TDataSet& dataSet) {
   int set = 0;
   set += core::SetFieldTextIfExists(dataSet, "ISOUTSIDE", "F");
   set += core::SetFieldTextIfExists(dataSet, "BACKFLUSH", "F");

@@ -83,6 +83,8 @@ class TBomUtils {
   // ---- New sequences and their checks
   // The defaults of a new sequence on the fields the row has; how many were set (0 closed or empty).
   static int ApplyNewStageDefaults(db::TDataSet& dataSet);
+  // The same on the row being edited or inserted, whatever the dataset holds otherwise.
+  static int SetNewStageDefaults(db::TDataSet& dataSet);
   // Validation handler of a sequence field: the subcontract checks when the row's ISOUTSIDE is true.
   static void ValidateStageField(db::TField& field);
   // Raises core::EVyxError for a blank SUPPUOM, a negative SUPPPRICE or a SUPPMULTIPLIER not above 0.
