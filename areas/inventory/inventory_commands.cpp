@@ -3,12 +3,14 @@
 #include <functional>
 
 #include "areas/inventory/stock_count.h"
+#include "areas/inventory/stock_transfer.h"
 #include "areas/shell/menu_commands.h"
 
 namespace inventory {
 
 void InstallInventoryCommands() {
   shell::RegisterMenuCommand("StockTake1", std::function<void()>(TfrmStockCount::ShowStockCounts));
+  shell::RegisterMenuCommand("mnuItemTransfer", std::function<void()>(ShowStockTransfer));
 }
 
 }  // namespace inventory
