@@ -270,6 +270,19 @@ void TInvTypeData::ConfigureCharField(TInvFldDef* d, int mode, bool serialized, 
   if (d->IsMultiplier) SetHasMultiplier(true);
 }
 
+TInvFldDef* TInvTypeData::AddCharField(bool isFrom, const std::string& name, const std::string& caption,
+                                       TFldType type, int mode, bool serialized, double mult,
+                                       const std::string& lookup, const std::string& charName) {
+  TFldDef* d = nullptr;
+  if (type == ftList && mode == 3)
+    d = isFrom ? AddFromListField(name, caption, CharOptions(charName))
+               : AddToListField(name, caption, CharOptions(charName));
+  else
+    d = isFrom ? AddFromField(name, caption, type) : AddToField(name, caption, type);
+  ConfigureCharField(AsInv(d), mode, serialized, mult, lookup, type, charName);
+  return AsInv(d);
+}
+
 void TInvTypeData::DefineCharColumns(const std::string& itemCode, const std::string& description,
                                      const TOnCharColumnsCreated& onColumnsCreated, void* sender,
                                      const TOnDecideCharColumn& onDecideColumn) {
@@ -298,15 +311,8 @@ void TInvTypeData::DefineCharColumns(const std::string& itemCode, const std::str
       std::string fieldName = charName;
       if (onDecideColumn) onDecideColumn(this, isFrom, mode, fieldName);
       if (mode == 0) continue;
-      const std::string name = fieldName + (isFrom ? "_FROM" : "_TO");
-      TFldDef* d = nullptr;
-      if (type == ftList && mode == 3)
-        d = isFrom ? AddFromListField(name, caption, CharOptions(charName))
-                   : AddToListField(name, caption, CharOptions(charName));
-      else
-        d = isFrom ? AddFromField(name, caption, type) : AddToField(name, caption, type);
-      defs[side] = AsInv(d);
-      ConfigureCharField(defs[side], mode, serialized, mult, lookup, type, charName);
+      defs[side] = AddCharField(isFrom, fieldName + (isFrom ? "_FROM" : "_TO"), caption, type, mode, serialized, mult,
+                                lookup, charName);
     }
     if (onColumnsCreated)
       onColumnsCreated(sender, this, defs[0], defs[1]);

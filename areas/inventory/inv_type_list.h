@@ -149,6 +149,9 @@ class TInvTypeData : public TTypeData {
                          const TOnCharColumnsCreated& onColumnsCreated, void* sender,
                          const TOnDecideCharColumn& onDecideColumn);
   std::vector<std::string> CharOptions(const std::string& charName);
+  // One characteristic field as DefineCharColumns makes it; mode as the decision hook gives it (not 0).
+  TInvFldDef* AddCharField(bool isFrom, const std::string& name, const std::string& caption, TFldType type, int mode,
+                           bool serialized, double mult, const std::string& lookup, const std::string& charName);
 
   // The stock-row query; the location may be one of the markers.
   std::string BuildOnHandSql(const std::string& location, bool nonZero, const std::string& extraCharSql = {}) const;
