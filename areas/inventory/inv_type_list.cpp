@@ -4,6 +4,7 @@
 
 #include "areas/items/char_sql_builders.h"
 #include "areas/items/ser_char_format.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
@@ -296,7 +297,7 @@ void TInvTypeData::DefineCharColumns(const std::string& itemCode, const std::str
   bool any = false;
   for (; !q->Eof(); q->Next()) {
     any = true;
-    const std::string charName = items::CharColumnName(q->FieldByName("CHARNAME").AsString());
+    const std::string charName = InvList().LedgerColumn(q->FieldByName("CHARNAME").AsString());
     const TFldType type = TFldDef::FieldTypeFromCharType(q->FieldByName("CTYPE").AsString());
     const bool serialized = q->FieldByName("SERIALC").AsString() == "T";
     const std::string serDescript = base::Trim(q->FieldByName("SER_DESCRIPT").AsString());
@@ -580,6 +581,23 @@ double TInvTypeList::OptionFactor(const std::string& charName, const std::string
   for (size_t i = 0; i < info.Options.size(); ++i)
     if (info.Options[i] == option) return info.Factors[i];
   return 1.0;
+}
+
+std::string TInvTypeList::LedgerColumn(const std::string& charName) {
+  const std::string column = items::CharColumnName(charName);
+  auto known = [this, &column] {
+    return std::find(ledgerColumns_.begin(), ledgerColumns_.end(), base::UpperCase(column)) != ledgerColumns_.end();
+  };
+  if (!known()) {
+    // Read again: a characteristic may have been made since the last read.
+    ledgerColumns_.clear();
+    auto q = items::OpenCharQuery(
+        "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'ITEMH'");
+    for (; !q->Eof(); q->Next()) ledgerColumns_.push_back(base::UpperCase(q->Fields(0).AsString()));
+  }
+  if (!known())
+    throw core::EVyxError("Characteristic " + core::SqlStr(charName) + " has no column in the stock ledger.");
+  return column;
 }
 
 coreui::TFrmPopDrpSQLLookup* TInvTypeList::GetLookup() {

@@ -224,6 +224,9 @@ class TInvTypeList : public TTypeList {
   TInvTypeData* InvTypes(int i) const { return static_cast<TInvTypeData*>(Types(i)); }
   const TCharTableInfo& GetCharTable(const std::string& charName);
   double OptionFactor(const std::string& charName, const std::string& option);
+  // The characteristic's column of the stock ledger, checked against the catalogue; raises for a name that
+  // is no column of ITEMH.
+  std::string LedgerColumn(const std::string& charName);
 
   coreui::TFrmPopDrpSQLLookup* GetLookup() override;
   void ToAdded(TToComboList* list, TToCombo* to) override;
@@ -238,6 +241,7 @@ class TInvTypeList : public TTypeList {
 
  private:
   std::vector<TCharTableInfo> charTables_;
+  std::vector<std::string> ledgerColumns_;
   ui::TOwned<coreui::TFrmPopDrpSQLLookup> itemLocLookup_;
 };
 

@@ -5,6 +5,7 @@
 #include "areas/inventory/inv_type_list.h"
 #include "areas/inventory/stock_transfer.h"
 #include "areas/items/tests/char_test_support.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -325,6 +326,18 @@ TEST_F(StockTransferTest, WriteOffQueuesEveryStockRowAndClearsTheCost) {
   EXPECT_EQ(queue.GetRec(0)->Statements, nullptr);
   ASSERT_NE(queue.GetRec(1)->Statements, nullptr);
   EXPECT_EQ((*queue.GetRec(1)->Statements)[0], "UPDATE ITEM SET AVGCOST = 0 WHERE ITEMCODE = 'BOLT'");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StockTransferTest, ACharacteristicWithoutALedgerColumnIsRefused) {
+  Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE, FIXED, SERIALC, QTYFACTOR) VALUES ('GHOST', 'Ghost', "
+       "'Text', 'F', 'F', 'F')");
+  Assign("BOLT", "GHOST");
+  TInvTypeData* type = List().AddItemType();
+  EXPECT_THROW(type->DefineCharColumns("BOLT", "Item BOLT", nullptr, nullptr, nullptr), core::EVyxError);
 }
 
 }  // namespace
