@@ -14,7 +14,6 @@ namespace inventory {
 
 namespace {
 const char* const kAlterRef = "Alter Characteristic";
-const char* const kMustAllValues = "You must specify must all values";
 const char* const kLoseAction = "load current item inventory";
 }  // namespace
 
@@ -38,9 +37,7 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   grpChoose = shell::PlaceControl<ui::TGroupBox>(this, this, "grpChoose", 8, 4, 600, 84);
   grpChoose->SetCaption(" Choose Characteristic and Item to Alter ");
   lblItem = coreui::MakeLabel(this, grpChoose, "lblItem", "Item ID:", 8, 22, 90);
-  edtItem = shell::PlaceControl<ui::TButtonEdit>(this, grpChoose, "edtItem", 110, 18, 160, 24);
-  edtItem->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
-  edtItem->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
+  edtItem = MakeLookupEdit(this, grpChoose, "edtItem", 110, 18);
   lblItemDescript = coreui::MakeLabel(this, grpChoose, "lblItemDescript", "", 280, 22, 300);
   lblChar = coreui::MakeLabel(this, grpChoose, "lblChar", "Characterisic:", 8, 52, 90);
   cbxChar = shell::PlaceControl<ui::TComboBox>(this, grpChoose, "cbxChar", 110, 48, 160, 24);
@@ -49,13 +46,8 @@ TFrmCharTrans::TFrmCharTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnLoad = coreui::MakeButton(this, this, "btnLoad", "&Load", "", 620, 60);
   btnAlter = coreui::MakeButton(this, this, "btnAlter", "&Alter", "", 710, 60);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 800, 480);
-  fraFromTo = ui::Create<TFraItemFromTo>(this);
-  fraFromTo->SetParent(this);
-  fraFromTo->SetBounds(8, 96, 884, 376);
-  fraFromTo->SetTypeListClass<TInvTypeList>();
-  fraFromTo->SetSectionCaption(0, "Current Inventory");
-  fraFromTo->SetSectionCaption(1, "Alter Qty");
-  fraFromTo->SetSectionCaption(2, "Altered Inventory Detail");
+  fraFromTo = MakeInvGridFrame(this, this, {8, 96, 892, 472}, "Current Inventory", "Alter Qty",
+                               "Altered Inventory Detail");
   itemLookup_ = ui::Create<TFrmPopDrpItemAlterChars>(this);
   itemLookup_->SetDropDownOnNoMatch(true);
   itemLookup_->BindEdit(edtItem);
@@ -255,74 +247,17 @@ void TFrmCharTrans::LoadStock() {
   UpdateState();
 }
 
-bool TFrmCharTrans::QueueAlters(TItemTransList& queue, std::string& problem, TFldCombo*& failing) {
-  TInvTypeList& list = TypeList();
-  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
-  for (int t = 0; t < list.Count(); ++t) {
-    TInvTypeData& type = *list.InvTypes(t);
-    for (int f = 0; f < type.FromList().Count(); ++f) {
-      TInvFromCombo* from = type.InvFrom(f);
-      if (from->ToCount() == 0) continue;
-      failing = from;
-      if (type.HasMissingValue(from, false)) {
-        problem = kMustAllValues;
-        return false;
-      }
-      // At the inventory decimals, so that altering exactly the quantity on hand is not refused by float sums.
-      if (decimals.CompareInvQuantities(from->StockQtyTotal(), from->FromQty()) > 0) {
-        problem = "You cannot alter more than the On Hand Qty";
-        return false;
-      }
-      type.QueueTransaction(queue, from, kAlterRef, ihtAlterChar, -from->TransQtyTotal(), -from->StockQtyTotal());
-      for (int i = 0; i < from->ToCount(); ++i) {
-        TInvToCombo* to = from->InvTo(i);
-        failing = to;
-        if (decimals.CompareInvQuantities(to->TransQty(), 0) <= 0) {
-          problem = "You must specify an Alter Qty";
-          return false;
-        }
-        if (type.HasMissingValue(to, false)) {
-          problem = kMustAllValues;
-          return false;
-        }
-        if (type.SameLocationAndChars(to, from)) {
-          problem = "You cannot change to the same " + loadedCharDescript_;
-          return false;
-        }
-        type.QueueTransaction(queue, to, kAlterRef, ihtAlterChar, to->TransQty(), to->StockQty());
-      }
-    }
-  }
-  return true;
-}
-
 bool TFrmCharTrans::btnAlterClick() {
-  TInvTypeList& list = TypeList();
-  if (!list.CommitOrRefocus()) return false;
-  TItemTransList queue(nullptr, &core::getDatabase(nullptr));
-  std::string problem;
-  TFldCombo* failing = nullptr;
-  if (!QueueAlters(queue, problem, failing)) {
-    queue.Clear();
-    if (failing) failing->List().SetCurrent(failing);
-    ui::MessageDlg(problem, ui::TMsgDlgType::mtError, ui::mbOK);
-    list.Invalidate();
-    return false;
-  }
-  bool ok = false;
-  try {
-    queue.DefaultTransDate = core::GetServerTimestamp(queue.Database()->DatabaseName);
-    queue.PostAll();
-    ok = true;
-  } catch (const std::exception& e) {
-    ui::MessageDlg(std::string("An error occured while altering characteristic values.\r\n") + e.what() +
-                       "\r\nNo alerations were made.",
-                   ui::TMsgDlgType::mtError, ui::mbOK);
-  }
-  queue.Clear();
-  if (!ok) {
+  TStockMoveTexts texts;
+  texts.Reference = kAlterRef;
+  texts.TransType = ihtAlterChar;
+  texts.MoreThanOnHand = "You cannot alter more than the On Hand Qty";
+  texts.NoQty = "You must specify an Alter Qty";
+  texts.SameValues = "You cannot change to the same " + loadedCharDescript_;
+  texts.PostError = "An error occured while altering characteristic values.";
+  texts.NothingDone = "No alerations were made.";
+  if (!PostStockMoves(TypeList(), texts)) {
     fraFromTo->SetEnabled(true);
-    list.FocusGrid();
     return false;
   }
   posted_ = true;

@@ -70,7 +70,6 @@ class TFrmCharTrans : public coreui::TVyxForm {
   void LoadStock();
   void CharChosen();
   void ItemChanged();
-  bool QueueAlters(TItemTransList& queue, std::string& problem, TFldCombo*& failing);
   TFrmPopDrpItemAlterChars* itemLookup_ = nullptr;
   std::vector<std::string> charNames_, charDescripts_;
   std::string loadedChar_, loadedCharDescript_;

@@ -11,6 +11,7 @@
 #include "core/ui/lookups/location_lookups.h"
 #include "areas/inventory/from_to_editors.h"
 #include "platform/base/strings.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 
@@ -20,7 +21,6 @@ using base::Variant;
 
 namespace {
 TInvFldDef* AsInv(TFldDef* d) { return static_cast<TInvFldDef*>(d); }
-const TInvFldDef* AsInv(const TFldDef* d) { return static_cast<const TInvFldDef*>(d); }
 bool IsFromEntry(const TFldCombo* c) { return dynamic_cast<const TFromCombo*>(c) != nullptr; }
 bool KeyKind(const TInvFldDef* d) { return d->DefKind == dkLocation || d->DefKind == dkCharacteristic; }
 bool SameText(const Variant& a, const Variant& b) {
@@ -683,6 +683,79 @@ void TInvTypeList::Validate(const Variant& oldValue, const Variant& newValue, st
 bool TInvTypeList::CanEdit(TColSpec* col, TFldCombo* combo) {
   if (col && col->FieldDef && AsInv(col->FieldDef)->HasSerialFormat()) return false;
   return TTypeList::CanEdit(col, combo);
+}
+
+// ---- moves of the stock screens
+
+namespace {
+bool QueueStockMoves(TInvTypeList& list, TItemTransList& queue, const TStockMoveTexts& texts, std::string& problem,
+                     TFldCombo*& failing) {
+  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
+  for (int t = 0; t < list.Count(); ++t) {
+    TInvTypeData& type = *list.InvTypes(t);
+    for (int f = 0; f < type.FromList().Count(); ++f) {
+      TInvFromCombo* from = type.InvFrom(f);
+      if (from->ToCount() == 0) continue;
+      failing = from;
+      if (type.HasMissingValue(from, false)) {
+        problem = "You must specify must all values";
+        return false;
+      }
+      // At the inventory decimals, so that moving exactly the quantity on hand is not refused by float sums.
+      if (decimals.CompareInvQuantities(from->StockQtyTotal(), from->FromQty()) > 0) {
+        problem = texts.MoreThanOnHand;
+        return false;
+      }
+      type.QueueTransaction(queue, from, texts.Reference, texts.TransType, -from->TransQtyTotal(),
+                            -from->StockQtyTotal());
+      for (int i = 0; i < from->ToCount(); ++i) {
+        TInvToCombo* to = from->InvTo(i);
+        failing = to;
+        if (decimals.CompareInvQuantities(to->TransQty(), 0) <= 0) {
+          problem = texts.NoQty;
+          return false;
+        }
+        if (type.HasMissingValue(to, false)) {
+          problem = "You must specify must all values";
+          return false;
+        }
+        if (type.SameLocationAndChars(to, from)) {
+          problem = texts.SameValues;
+          return false;
+        }
+        type.QueueTransaction(queue, to, texts.Reference, texts.TransType, to->TransQty(), to->StockQty());
+      }
+    }
+  }
+  return true;
+}
+}  // namespace
+
+bool PostStockMoves(TInvTypeList& list, const TStockMoveTexts& texts) {
+  if (!list.CommitOrRefocus()) return false;
+  TItemTransList queue(nullptr, &core::getDatabase(nullptr));
+  std::string problem;
+  TFldCombo* failing = nullptr;
+  if (!QueueStockMoves(list, queue, texts, problem, failing)) {
+    queue.Clear();
+    if (failing) failing->List().SetCurrent(failing);
+    ui::MessageDlg(problem, ui::TMsgDlgType::mtError, ui::mbOK);
+    list.Invalidate();
+    return false;
+  }
+  if (queue.GetCount() == 0) return false;
+  bool posted = false;
+  try {
+    queue.DefaultTransDate = core::GetServerTimestamp(queue.Database()->DatabaseName);
+    queue.PostAll();
+    posted = true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(texts.PostError + "\r\n" + e.what() + "\r\n" + texts.NothingDone, ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+  }
+  queue.Clear();
+  if (!posted) list.FocusGrid();
+  return posted;
 }
 
 }  // namespace inventory

@@ -245,4 +245,17 @@ class TInvTypeList : public TTypeList {
   ui::TOwned<coreui::TFrmPopDrpSQLLookup> itemLocLookup_;
 };
 
+// What a screen that moves stock on the grid says and posts: every source row with targets is checked and
+// queued negative, each of its targets positive, and the list is posted in one transaction.
+struct TStockMoveTexts {
+  std::string Reference;
+  TItemHistTransType TransType = ihtTransfer;
+  std::string MoreThanOnHand, NoQty, SameValues;
+  std::string PostError, NothingDone;  // the error box: PostError, the message, NothingDone
+};
+
+// The first failing check shows its message and makes its row current, the posting's error shows its box;
+// in both cases nothing is written and false comes back. False also when nothing was queued.
+bool PostStockMoves(TInvTypeList& list, const TStockMoveTexts& texts);
+
 }  // namespace inventory

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "areas/inventory/stock_transfer.h"
 #include "areas/items/char_sql_builders.h"
 #include "areas/shell/place_control.h"
 #include "core/data/modules/vyx_error.h"
@@ -44,10 +45,7 @@ TFrmItemCharsRepost::TFrmItemCharsRepost(ui::TComponent* owner) : coreui::TVyxFo
   SetPosition(ui::TPosition::poScreenCenter);
   lblItem = coreui::MakeLabel(this, this, "lblItem", "", 8, 8, 600);
   lblInfo = coreui::MakeLabel(this, this, "lblInfo", "", 8, 30, 840);
-  fraFromTo = ui::Create<TFraItemFromTo>(this);
-  fraFromTo->SetParent(this);
-  fraFromTo->SetBounds(8, 64, 844, 370);
-  fraFromTo->SetTypeListClass<TInvTypeList>();
+  fraFromTo = MakeInvGridFrame(this, this, {8, 64, 852, 434}, {}, {}, {});
   btnUpdate = coreui::MakeButton(this, this, "btnUpdate", "&Update", "", 676, 444);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 768, 444);
   btnUpdate->OnClick = [this](ui::TComponent*) { btnUpdateClick(); };
@@ -56,6 +54,13 @@ TFrmItemCharsRepost::TFrmItemCharsRepost(ui::TComponent* owner) : coreui::TVyxFo
     if (ModalResult() == ui::mrOk || !changed_) return;
     canClose = ui::MessageDlg(kLoseChanges, ui::TMsgDlgType::mtWarning, ui::mbYesNo) == ui::mrYes;
   };
+}
+
+void TFrmItemCharsRepost::SetSectionCaptions(const std::string& left, const std::string& middle,
+                                             const std::string& right) {
+  fraFromTo->SetSectionCaption(0, left);
+  fraFromTo->SetSectionCaption(1, middle);
+  fraFromTo->SetSectionCaption(2, right);
 }
 
 void TFrmItemCharsRepost::btnCancelClick() { SetModalResult(ui::mrCancel); }
@@ -85,9 +90,7 @@ bool TFrmItemCharsAdd::Setup(const std::string& itemCode, const items::TCharRecs
   SetCaption("Add Item Characteristics");
   double avgCost = 0;
   const std::string descript = ReadItem(itemCode, avgCost);
-  fraFromTo->SetSectionCaption(0, "Current Inventory");
-  fraFromTo->SetSectionCaption(1, "New Qty");
-  fraFromTo->SetSectionCaption(2, "New Characteristics Details");
+  SetSectionCaptions("Current Inventory", "New Qty", "New Characteristics Details");
   TInvTypeList& list = TypeList();
   list.CheckSerialHistory = false;
   fraFromTo->BeginLoad();
@@ -218,9 +221,7 @@ bool TFrmItemCharsDel::Setup(const std::string& itemCode, const std::vector<std:
   SetCaption("Remove Item Characteristics");
   double avgCost = 0;
   const std::string descript = ReadItem(itemCode, avgCost);
-  fraFromTo->SetSectionCaption(0, "New Inventory Details");
-  fraFromTo->SetSectionCaption(1, "New Qtys");
-  fraFromTo->SetSectionCaption(2, "");
+  SetSectionCaptions("New Inventory Details", "New Qtys", "");
   TInvTypeList& list = TypeList();
   list.AllowAdd = false;
   list.AllowDelete = false;

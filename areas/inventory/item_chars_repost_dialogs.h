@@ -29,6 +29,7 @@ class TFrmItemCharsRepost : public coreui::TVyxForm {
  protected:
   // The item's description; raises for an item code without an ITEM row.
   std::string ReadItem(const std::string& itemCode, double& avgCost);
+  void SetSectionCaptions(const std::string& left, const std::string& middle, const std::string& right);
   std::string itemCode_;
   TItemTransList* queue_ = nullptr;
   bool changed_ = false;

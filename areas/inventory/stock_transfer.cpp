@@ -17,20 +17,32 @@ namespace inventory {
 
 namespace {
 const char* const kTransferRef = "Stock Transfer";
-const char* const kMustAllValues = "You must specify must all values";
-
-ui::TButtonEdit* FilterEdit(TFrmStockTransfr* form, ui::TWinControl* parent, const std::string& name) {
-  auto* e = shell::PlaceControl<ui::TButtonEdit>(form, parent, name, 110, 48, 160, 24);
-  e->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
-  e->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
-  return e;
-}
 
 std::string SelectText(const std::string& sql) {
   auto q = items::OpenCharQuery(sql);
   return q->Eof() ? std::string() : q->Fields(0).AsString();
 }
 }  // namespace
+
+ui::TButtonEdit* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
+                                int top) {
+  auto* e = shell::PlaceControl<ui::TButtonEdit>(owner, parent, name, left, top, 160, 24);
+  e->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
+  e->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
+  return e;
+}
+
+TFraItemFromTo* MakeInvGridFrame(ui::TComponent* owner, ui::TWinControl* parent, const ui::TRect& bounds,
+                                 const std::string& left, const std::string& middle, const std::string& right) {
+  auto* frame = ui::Create<TFraItemFromTo>(owner);
+  frame->SetParent(parent);
+  frame->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  frame->SetTypeListClass<TInvTypeList>();
+  frame->SetSectionCaption(0, left);
+  frame->SetSectionCaption(1, middle);
+  frame->SetSectionCaption(2, right);
+  return frame;
+}
 
 bool ConfirmLoseChanges(const std::string& action, const std::string& title) {
   ui::TOwned<coreui::TDlgSaveLoseCanc> dlg(ui::Create<coreui::TDlgSaveLoseCanc>(nullptr));
@@ -53,8 +65,8 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
   rbLocation->SetCaption("By Location");
   rbItem = shell::PlaceControl<ui::TRadioButton>(this, grpChoose, "rbItem", 220, 20, 100, 20);
   rbItem->SetCaption("By Item");
-  edtLocation = FilterEdit(this, grpChoose, "edtLocation");
-  edtItem = FilterEdit(this, grpChoose, "edtItem");
+  edtLocation = MakeLookupEdit(this, grpChoose, "edtLocation", 110, 48);
+  edtItem = MakeLookupEdit(this, grpChoose, "edtItem", 110, 48);
   lblLocDescript = coreui::MakeLabel(this, grpChoose, "lblLocDescript", "", 280, 52, 270);
   lblItemDescript = coreui::MakeLabel(this, grpChoose, "lblItemDescript", "", 280, 52, 270);
   btnLoad = coreui::MakeButton(this, this, "btnLoad", "&Load", "Load Current Inventory Data", 580, 60);
@@ -65,13 +77,8 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
   btnTransferPrimary = coreui::MakeButton(this, this, "btnTransferPrimary", "&Transfer All To Primary",
                                           "Transfer All Items to a their Primary Locations", 760, 50, 150);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 890, 520);
-  fraFromTo = ui::Create<TFraItemFromTo>(this);
-  fraFromTo->SetParent(this);
-  fraFromTo->SetBounds(8, 96, 964, 416);
-  fraFromTo->SetTypeListClass<TInvTypeList>();
-  fraFromTo->SetSectionCaption(0, "Current Inventory");
-  fraFromTo->SetSectionCaption(1, "Transfer Qtys");
-  fraFromTo->SetSectionCaption(2, "Transfer Inventory Details");
+  fraFromTo = MakeInvGridFrame(this, this, {8, 96, 972, 512}, "Current Inventory", "Transfer Qtys",
+                               "Transfer Inventory Details");
 
   locLookup_ = ui::Create<coreui::TFrmPopDrpLocationLook>(this);
   locLookup_->SetDropDownOnNoMatch(true);
@@ -93,11 +100,7 @@ TFrmStockTransfr::TFrmStockTransfr(ui::TComponent* owner) : coreui::TVyxForm(own
     e->OnButtonClick = [this, e](ui::TComponent*, int index) {
       if (index == 1) {
         e->SetText("");
-        TypeList().Clear();
-        fraFromTo->RefreshTypes();
-        loaded_ = false;
-        changed_ = false;
-        UpdateState();
+        ClearGrid();
       } else {
         (e == edtLocation ? static_cast<coreui::TFrmPopDrpSQLLookup*>(locLookup_) : itemLookup_)
             ->DropDownSearch(*e, e->Text(), nullptr);
@@ -133,6 +136,10 @@ void TFrmStockTransfr::Reset() {
   edtLocation->SetText("");
   edtItem->SetText("");
   resetting_ = false;
+  ClearGrid();
+}
+
+void TFrmStockTransfr::ClearGrid() {
   TypeList().Clear();
   fraFromTo->RefreshTypes();
   fraFromTo->SetEnabled(false);
@@ -238,85 +245,24 @@ void TFrmStockTransfr::LoadStock() {
 
 void TFrmStockTransfr::btnClearClick() {
   if (changed_ && !ConfirmLoseChanges("load current item inventory", {})) return;
-  TypeList().Clear();
-  fraFromTo->RefreshTypes();
-  fraFromTo->SetEnabled(false);
-  loaded_ = false;
-  changed_ = false;
-  UpdateState();
-}
-
-bool TFrmStockTransfr::QueueTransfers(TItemTransList& queue, std::string& problem, TFldCombo*& failing) {
-  TInvTypeList& list = TypeList();
-  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
-  for (int t = 0; t < list.Count(); ++t) {
-    TInvTypeData& type = *list.InvTypes(t);
-    for (int f = 0; f < type.FromList().Count(); ++f) {
-      TInvFromCombo* from = type.InvFrom(f);
-      if (from->ToCount() == 0) continue;
-      failing = from;
-      if (type.HasMissingValue(from, false)) {
-        problem = kMustAllValues;
-        return false;
-      }
-      if (decimals.CompareInvQuantities(from->StockQtyTotal(), from->FromQty()) > 0) {
-        problem = "You cannot transfer more than the On Hand Qty";
-        return false;
-      }
-      type.QueueTransaction(queue, from, kTransferRef, ihtTransfer, -from->TransQtyTotal(), -from->StockQtyTotal());
-      for (int i = 0; i < from->ToCount(); ++i) {
-        TInvToCombo* to = from->InvTo(i);
-        failing = to;
-        if (decimals.CompareInvQuantities(to->TransQty(), 0) <= 0) {
-          problem = "You must specify a transfer Qty";
-          return false;
-        }
-        if (type.HasMissingValue(to, false)) {
-          problem = kMustAllValues;
-          return false;
-        }
-        if (type.SameLocationAndChars(to, from)) {
-          problem = "You cannot transfer to the same location";
-          return false;
-        }
-        type.QueueTransaction(queue, to, kTransferRef, ihtTransfer, to->TransQty(), to->StockQty());
-      }
-    }
-  }
-  return true;
+  ClearGrid();
 }
 
 bool TFrmStockTransfr::btnTransferClick() {
-  TInvTypeList& list = TypeList();
-  if (!list.CommitOrRefocus()) return false;
-  TItemTransList queue(nullptr, &core::getDatabase(nullptr));
-  std::string problem;
-  TFldCombo* failing = nullptr;
-  if (!QueueTransfers(queue, problem, failing)) {
-    queue.Clear();
-    if (failing) failing->List().SetCurrent(failing);
-    ui::MessageDlg(problem, ui::TMsgDlgType::mtError, ui::mbOK);
-    list.Invalidate();
-    return false;
-  }
-  if (queue.GetCount() == 0) return false;
-  bool posted = false;
-  try {
-    queue.DefaultTransDate = core::GetServerTimestamp(queue.Database()->DatabaseName);
-    queue.PostAll();
-    posted = true;
-  } catch (const std::exception& e) {
-    ui::MessageDlg(std::string("An error occured during transfer.\r\n") + e.what() + "\r\nNo transfers were proccessed.",
-                   ui::TMsgDlgType::mtError, ui::mbOK);
-  }
-  queue.Clear();
-  if (!posted) {
+  TStockMoveTexts texts;
+  texts.Reference = kTransferRef;
+  texts.TransType = ihtTransfer;
+  texts.MoreThanOnHand = "You cannot transfer more than the On Hand Qty";
+  texts.NoQty = "You must specify a transfer Qty";
+  texts.SameValues = "You cannot transfer to the same location";
+  texts.PostError = "An error occured during transfer.";
+  texts.NothingDone = "No transfers were proccessed.";
+  if (!PostStockMoves(TypeList(), texts)) {
     fraFromTo->SetEnabled(true);
-    list.FocusGrid();
     return false;
   }
   LoadStock();
-  if (list.Count() == 0) Reset();
+  if (TypeList().Count() == 0) Reset();
   return true;
 }
 

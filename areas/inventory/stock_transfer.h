@@ -21,6 +21,12 @@ namespace inventory {
 
 // The unsaved-changes question of the stock screens; true when the user chose to lose the changes.
 bool ConfirmLoseChanges(const std::string& action, const std::string& title);
+// An edit of the stock screens with its lookup button (0) and clear button (1).
+ui::TButtonEdit* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
+                                int top);
+// The from/to frame of the stock screens on an inventory type list, with its three section captions.
+TFraItemFromTo* MakeInvGridFrame(ui::TComponent* owner, ui::TWinControl* parent, const ui::TRect& bounds,
+                                 const std::string& left, const std::string& middle, const std::string& right);
 
 class TFrmStockTransfr : public coreui::TVyxForm {
  public:
@@ -53,7 +59,7 @@ class TFrmStockTransfr : public coreui::TVyxForm {
 
  private:
   void LoadStock();
-  bool QueueTransfers(TItemTransList& list, std::string& problem, TFldCombo*& failing);
+  void ClearGrid();
   double ProjectedAt(TInvToCombo* to, const std::string& location);
   void FillSingleTargets(TInvTypeData& type, TInvFromCombo* from, const std::string& location);
   void Changed(bool changed);

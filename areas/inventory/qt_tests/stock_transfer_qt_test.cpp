@@ -44,7 +44,9 @@ TEST_F(StockTransferQt, TwoItemsLoadedByLocationShowTheThreeSections) {
   EXPECT_EQ(nut->ProjectedQty(), 100);
   QImage grab = qtui::GrabForms(qtui::TQtApplication::Instance()->Renderer(), {form.get()});
   ASSERT_FALSE(grab.isNull());
-  if (const char* path = std::getenv("BRUL_STOCK_TRANSFER_SHOT")) EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  if (const char* path = std::getenv("BRUL_STOCK_TRANSFER_SHOT")) {
+    EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  }
 }
 
 }  // namespace
