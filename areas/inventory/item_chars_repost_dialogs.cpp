@@ -1,6 +1,7 @@
 #include "areas/inventory/item_chars_repost_dialogs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "areas/inventory/stock_transfer.h"
 #include "areas/items/char_sql_builders.h"
@@ -114,6 +115,7 @@ bool TFrmItemCharsAdd::Setup(const std::string& itemCode, const items::TCharRecs
   b.OmitLookupColumns = false;
   b.AddWhere("ITEMCHAR.CHARNAME IN (" + core::SqlQuotedList(names) + ")");
   std::vector<std::string> headings;
+  bool anySerial = false, anyAuto = false;
   int position = type->FieldDefs().IndexOf(type->TransQtyDef) + 1;
   auto q = items::OpenCharQuery(b.GetSQL());
   for (; !q->Eof(); q->Next()) {
@@ -135,6 +137,8 @@ bool TFrmItemCharsAdd::Setup(const std::string& itemCode, const items::TCharRecs
       }
     }
     if (d->IsSerialized && !d->HasSerialFormat()) d->SetWidthText("WWWWWWWWWWWW");
+    anySerial = anySerial || d->IsSerialized;
+    anyAuto = anyAuto || d->HasSerialFormat();
     type->FieldDefs().Move(d, position++);
     headings.push_back(caption);
   }
@@ -155,6 +159,15 @@ bool TFrmItemCharsAdd::Setup(const std::string& itemCode, const items::TCharRecs
     changed_ = true;
     UpdateState();
   };
+  if (anySerial && anyAuto) {
+    // Numbered automatically, every whole unit of a row gets a new row with its own next value.
+    for (int f = 0; f < type->FromList().Count(); ++f) {
+      TInvFromCombo* from = type->InvFrom(f);
+      const int units = static_cast<int>(std::floor(TInvTypeData::RoundQty(from->FromQty())));
+      for (int i = 0; i < units; ++i) from->AddInvTo();
+    }
+    changed_ = true;
+  }
   UpdateState();
   if (type->FromList().Count() == 0) return true;
   return ShowModal() == ui::mrOk && queue.GetCount() > 0;

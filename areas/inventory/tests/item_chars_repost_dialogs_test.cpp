@@ -114,6 +114,36 @@ TEST_F(CharsRepostDialogsTest, RemovingRepostsTheStockGroupedByTheCharacteristic
   EXPECT_EQ(Sum("ITEMCODE = 'PUMP'"), 5);
 }
 
+TEST_F(CharsRepostDialogsTest, AnAutomaticallyNumberedSerialSplitsEachRowIntoUnits) {
+  DefineChar("SER", TCharType::ctText, true);
+  AddStock("PUMP", "A", 3);
+  items::TCharRecs recs = Recs("SER");
+  recs[0].Serialized = true;
+  items::TCharSerItm serial;
+  serial.ItemCode = "PUMP";
+  serial.CharName = "SER";
+  serial.AutoGenerate = true;
+  serial.Length = 4;
+  serial.Counter = 7;
+  serial.Prefix = "S";
+  recs[0].SerialItems = {serial};
+  testing_support::TModalScript modals;
+  std::vector<std::string> values;
+  modals.On<TFrmItemCharsAdd>([&values](TFrmItemCharsAdd& f) {
+    TInvFromCombo* from = f.Type()->InvFrom(0);
+    for (int i = 0; i < from->ToCount(); ++i) {
+      values.push_back(from->InvTo(i)->GetTextByName("SER_TO"));
+      EXPECT_EQ(from->InvTo(i)->TransQty(), 1);
+    }
+    EXPECT_TRUE(f.btnUpdate->Enabled());
+    f.btnUpdateClick();
+  });
+  ASSERT_TRUE(TFrmItemCharsAdd::ExecuteForRecs("PUMP", recs, Queue()));
+  EXPECT_EQ(values, (std::vector<std::string>{"S007", "S008", "S009"}));
+  // One reversal and three new rows.
+  EXPECT_EQ(Queue().GetCount(), 4);
+}
+
 TEST_F(CharsRepostDialogsTest, AnUnknownItemIsRefused) {
   try {
     TFrmItemCharsAdd::ExecuteForRecs("NOPE", Recs("LOT"), Queue());
