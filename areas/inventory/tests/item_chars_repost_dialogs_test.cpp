@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/item_chars_repost_dialogs.h"
+#include "areas/items/define_chars.h"
+#include "areas/items/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -21,6 +23,8 @@ class CharsRepostDialogsTest : public items_test::CharsDbTest {
     queue_.reset(ui::Create<TItemTransList>(nullptr, &Company()));
   }
   void TearDown() override {
+    CharRepostDialogs() = {};
+    items::SetItemCharChangePoster(nullptr);
     queue_.reset();
     CharsDbTest::TearDown();
   }
@@ -142,6 +146,28 @@ TEST_F(CharsRepostDialogsTest, AnAutomaticallyNumberedSerialSplitsEachRowIntoUni
   EXPECT_EQ(values, (std::vector<std::string>{"S007", "S008", "S009"}));
   // One reversal and three new rows.
   EXPECT_EQ(Queue().GetCount(), 4);
+}
+
+TEST_F(CharsRepostDialogsTest, TheItemMastersAddScreenRepostsThroughTheInstalledDialog) {
+  InstallItemCharRepost();
+  InstallCharRepostDialogs();
+  AddStock("PUMP", "A", 4);
+  testing_support::TModalScript modals;
+  modals.On<items::TFrmDefItemChrsMulti>([](items::TFrmDefItemChrsMulti& f) {
+    ASSERT_TRUE(f.memList->Locate("CHARNAME", base::Variant(std::string("LOT"))));
+    f.ClickAssigned();
+    f.btnUpdateClick();
+    if (f.ModalResult() == ui::mrNone) f.SetModalResult(ui::mrCancel);
+  });
+  modals.On<TFrmItemCharsAdd>([](TFrmItemCharsAdd& f) {
+    TInvToCombo* to = f.Type()->InvFrom(0)->AddInvTo();
+    to->SetValue(f.Type()->FindInvFieldDef("LOT_TO"), std::string("L9"));
+    to->SetTransQty(4);
+    f.btnUpdateClick();
+  });
+  EXPECT_EQ(items::ShowAddChars<items::TFrmDefItemChrsMulti>("PUMP", ""), ui::mrOk);
+  EXPECT_EQ(Sum("REFERENCE = 'Add Characteristics' AND LOT = 'L9'"), 4);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMUDF WHERE ITEMCODE = 'PUMP' AND UDFNAME = 'LOT'"), 1);
 }
 
 TEST_F(CharsRepostDialogsTest, AnUnknownItemIsRefused) {
