@@ -129,6 +129,22 @@ TFldDef* TFldDefs::FindByName(const std::string& name) const {
   return nullptr;
 }
 
+int TFldDefs::IndexOf(const TFldDef* def) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i].get() == def) return static_cast<int>(i);
+  return -1;
+}
+
+void TFldDefs::Move(const TFldDef* def, int index) {
+  const int from = IndexOf(def);
+  if (from < 0) return;
+  auto item = std::move(items_[static_cast<size_t>(from)]);
+  items_.erase(items_.begin() + from);
+  index = std::clamp(index, 0, static_cast<int>(items_.size()));
+  items_.insert(items_.begin() + index, std::move(item));
+  Renumber();
+}
+
 void TFldDefs::Renumber() {
   int counts[SectionHidden] = {0, 0, 0};
   for (const auto& d : items_) {

@@ -96,6 +96,9 @@ class TFldDefs {
   int Count() const { return static_cast<int>(items_.size()); }
   TFldDef* Items(int i) const { return items_.at(static_cast<size_t>(i)).get(); }
   TFldDef* FindByName(const std::string& name) const;
+  int IndexOf(const TFldDef* def) const;
+  // Moves the field to the position (clamped) and renumbers; the caller rebuilds the sections.
+  void Move(const TFldDef* def, int index);
   // Column numbers per shown section in collection order; -999 for fields not shown.
   void Renumber();
   TTypeData& TypeData() const { return owner_; }

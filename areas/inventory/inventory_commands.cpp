@@ -2,13 +2,19 @@
 
 #include <functional>
 
+#include "areas/inventory/char_trans.h"
+#include "areas/inventory/item_chars_repost_dialogs.h"
 #include "areas/inventory/stock_count.h"
+#include "areas/inventory/stock_transfer.h"
 #include "areas/shell/menu_commands.h"
 
 namespace inventory {
 
 void InstallInventoryCommands() {
   shell::RegisterMenuCommand("StockTake1", std::function<void()>(TfrmStockCount::ShowStockCounts));
+  shell::RegisterMenuCommand("mnuItemTransfer", std::function<void()>(ShowStockTransfer));
+  shell::RegisterMenuCommand("miAlterCharacteristics", std::function<void()>(ShowAlterCharacteristics));
+  InstallCharRepostDialogs();
 }
 
 }  // namespace inventory

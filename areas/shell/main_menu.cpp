@@ -101,6 +101,7 @@ const std::vector<TMenuCommandDef>& MainMenuCommands() {
     {"MnuInventory", "", "Kitsets1", "Sales Kits", "", "TfrmSalesKits"},
     {"MnuInventory", "", "miStockAdjustments", "Stock Adjustments", "", "TFrmStockAdjustment"},
     {"MnuInventory", "", "mnuItemTransfer", "Stock Transfer", "", "TFrmStockTransfr"},
+    {"MnuInventory", "", "miAlterCharacteristics", "Change Lot/Serial Values", "", "TFrmCharTrans"},
     {"MnuInventory", "", "StockTake1", "Stock Counts", "", "TfrmStockCount"},
     {"MnuInventory", "", "mnuChangeInventoryCost", "Change Inventory Costs", "", "TfrmChangeInvCostFrm"},
     {"MnuInventory", "", "mnuReconcileBookValues", "Reconcile Book Values", "", "TfrmReconcileBookValues"},

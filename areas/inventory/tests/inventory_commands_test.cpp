@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/tests/stock_count_fixture.h"
+#include "areas/inventory/char_trans.h"
+#include "areas/inventory/item_char_repost.h"
+#include "areas/inventory/stock_transfer.h"
 #include "areas/shell/menu_commands.h"
 
 namespace inventory_test {
@@ -12,6 +15,7 @@ class InventoryCommands : public StockCountDbTest {
  protected:
   void TearDown() override {
     shell::ClearMenuCommands();
+    inventory::CharRepostDialogs() = {};
     StockCountDbTest::TearDown();
   }
 };
@@ -27,6 +31,24 @@ TEST_F(InventoryCommands, StockCountsOpenFromTheMainMenuOnTheList) {
   EXPECT_TRUE(form->Visible());
   (*command)(nullptr);
   EXPECT_EQ(inventory::TfrmStockCount::Instance(), form) << "an open list comes to the front";
+}
+
+TEST_F(InventoryCommands, StockTransferAndChangeLotSerialValuesOpenFromTheMainMenu) {
+  inventory::InstallInventoryCommands();
+  for (const char* name : {"mnuItemTransfer", "miAlterCharacteristics"}) {
+    const shell::TMenuCommand* command = shell::FindMenuCommand(name);
+    ASSERT_NE(command, nullptr) << name;
+    (*command)(nullptr);
+  }
+  auto* transfer = coreui::TVyxForm::FindInstance<inventory::TFrmStockTransfr>();
+  auto* alter = coreui::TVyxForm::FindInstance<inventory::TFrmCharTrans>();
+  ASSERT_NE(transfer, nullptr);
+  ASSERT_NE(alter, nullptr);
+  EXPECT_TRUE(transfer->Visible());
+  EXPECT_TRUE(alter->Visible());
+  EXPECT_TRUE(inventory::CharRepostDialogs().Add && inventory::CharRepostDialogs().Del);
+  transfer->Free();
+  alter->Free();
 }
 
 }  // namespace
