@@ -231,7 +231,8 @@ CREATE TABLE JOBDETL (
   WARRCODE VARCHAR(20),
   BILLCUST VARCHAR(50),
   COMPLETED CHAR(1),
-  FINAL_RECEIPT CHAR(1),
+  -- When the last receipt of an output line was posted; null while more is expected.
+  FINAL_RECEIPT TIMESTAMP,
   NOTES BLOB SUB_TYPE TEXT,
   INVNOTES BLOB SUB_TYPE TEXT,
   -- USDF1 the make job linked to a sales-order line; USDF3 "Freeform" or "PorO" line markers.
@@ -397,6 +398,10 @@ CREATE TABLE STAGE (
   LINENO DOUBLE PRECISION,
   COST DOUBLE PRECISION,
   BACKFLUSH CHAR(1),
+  -- 'T' when the sequence was closed with less completed and scrapped than started.
+  STAG_CLOSED_SHORT CHAR(1) DEFAULT 'F',
+  -- 'T' when a user set SATAUS by hand, so the stage status calculation leaves it.
+  STAG_MANUAL_STATUS CHAR(1) DEFAULT 'F',
   CONSTRAINT PK_STAGE PRIMARY KEY (REFNO)
 );
 CREATE INDEX IX_STAGE_JOBNO ON STAGE (JOBNO, STAGE);
@@ -520,12 +525,56 @@ CREATE TABLE JOBDELAUDIT (
 );
 
 
--- Batches of stock issued to jobs, by user name.
+-- JOB_ISSUES: one row per posting of the job screens (issue, return, receipt), numbered from
+-- JOB_ISS_NUM_GEN, with when and by whom it was posted.
+CREATE GENERATOR JOB_ISS_NUM_GEN;
 CREATE TABLE JOB_ISSUES (
-  JOB_ISSUES_ID BIGINT NOT NULL,
+  JOB_ISSUE_NUM DOUBLE PRECISION NOT NULL,
+  JOB_ISSUE_DT TIMESTAMP,
   USERNAME VARCHAR(50),
-  CONSTRAINT PK_JOB_ISSUES PRIMARY KEY (JOB_ISSUES_ID)
+  CONSTRAINT PK_JOB_ISSUES PRIMARY KEY (JOB_ISSUE_NUM)
 );
+
+-- DETLENTR: the transactions of a job line (JOBDETNO): issues positive, returns negative, receipts; LOCATION
+-- the first stock location or 'Non-Stock'; JOB_ISSUE_NUM the posting it belongs to.
+CREATE TABLE DETLENTR (
+  UNUMBER DOUBLE PRECISION NOT NULL,
+  JOBNO VARCHAR(10),
+  JOBDETNO DOUBLE PRECISION,
+  DATEENTR TIMESTAMP,
+  UNIT VARCHAR(10),
+  DESCRIPT VARCHAR(100),
+  QTY DOUBLE PRECISION,
+  COST DOUBLE PRECISION,
+  POSTED CHAR(1),
+  LOCATION VARCHAR(30),
+  JOB_ISSUE_NUM DOUBLE PRECISION,
+  CONSTRAINT PK_DETLENTR PRIMARY KEY (UNUMBER)
+);
+CREATE INDEX IX_DETLENTR_JOBDETNO ON DETLENTR (JOBDETNO);
+CREATE INDEX IX_DETLENTR_JOBNO ON DETLENTR (JOBNO);
+
+-- A job transaction that reverses another: DETL_RET_UNO the reversing DETLENTR row, DETL_RET_FROM the reversed
+-- one, ITEMHUNO the ledger row of the reversed one when known.
+CREATE TABLE JOB_DETL_RET (
+  DETL_RET_UNO DOUBLE PRECISION NOT NULL,
+  DETL_RET_FROM DOUBLE PRECISION,
+  ITEMHUNO DOUBLE PRECISION,
+  CONSTRAINT PK_JOB_DETL_RET PRIMARY KEY (DETL_RET_UNO)
+);
+CREATE INDEX IX_JOB_DETL_RET_FROM ON JOB_DETL_RET (DETL_RET_FROM);
+
+SET TERM ^ ;
+
+-- CALCJOBSTGSTATUS: works out the status of a job's routing stages after their quantities changed. The
+-- postings run it inside their transaction; until the stage rules are written it changes nothing.
+CREATE PROCEDURE CALCJOBSTGSTATUS (JOBNO VARCHAR(10))
+AS
+BEGIN
+  EXIT;
+END^
+
+SET TERM ; ^
 
 -- The workers of the shop floor; a user may be one of them.
 CREATE TABLE EMPLOYEES (
