@@ -3,23 +3,11 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
-#include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 
 namespace inventory {
 
 namespace {
-
-double FirstFloat(db::TDatabase& database, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&database);
-  q.DatabaseName = database.DatabaseName;
-  q.SQL = sql;
-  q.Open();
-  const double value = q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
-  q.Close();
-  return value;
-}
 
 base::TDateTime ServerNow(db::TDatabase& database) { return core::GetServerTimestamp(database.DatabaseName); }
 
@@ -232,7 +220,9 @@ void TTrxJob::Post() {
   try {
     if (!database.InTransaction()) database.StartTransaction();
     PostDate = ServerNow(database);
-    IssueNo = FirstFloat(database, "SELECT GEN_ID(JOB_ISS_NUM_GEN, 1) ISS_NUM FROM RDB$DATABASE");
+    IssueNo = 0;
+    core::SelectFloat("SELECT GEN_ID(JOB_ISS_NUM_GEN, 1) ISS_NUM FROM RDB$DATABASE", "ISS_NUM", IssueNo,
+                      database.DatabaseName);
     core::TSQLInsertMaker header;
     header.TableName = "JOB_ISSUES";
     header.AddFloatValue("JOB_ISSUE_NUM", IssueNo);
