@@ -1,5 +1,6 @@
 #include "areas/inventory/po_rec_trxn.h"
 
+#include "areas/inventory/dm_item_inv.h"
 #include "areas/inventory/trxn_job.h"
 #include "core/data/jobs/job_stages.h"
 #include "core/data/purchasing/po_util.h"
@@ -79,6 +80,21 @@ void TPORecTrxn::BeforeChild(TTrxnBatch& child, bool&, bool&, bool& skipChild) {
 TPODetlTrxn::TPODetlTrxn() { RegisterChildClass(TrxnBatchClassOf<TPORecsTrxn>()); }
 
 TPORecsTrxn* TPODetlTrxn::AddRecs() { return static_cast<TPORecsTrxn*>(AddChild(TrxnBatchClassOf<TPORecsTrxn>())); }
+
+int TPODetlTrxn::AddItemInvLines(TDmItemInv& itemInv) {
+  if (itemInv.GetLineCount() == 0) return 0;
+  IsStock = true;
+  return itemInv.ForEachQtyLine([&] {
+    TPORecsTrxn* row = AddRecs();
+    row->QtyR = itemInv.Signed(itemInv.LineValue("MULTI_QTY"));
+    TPOItemTrxn* item = row->AddItem();
+    item->Qty = row->QtyR;
+    item->CharQty = itemInv.Signed(itemInv.LineValue("TRXN_QTY"));
+    item->SourceTag = "PO";
+    item->Location = itemInv.dxItemInv.FieldByName("ITEMLOC").AsString();
+    item->Chars = itemInv.GetCharStrValues();
+  });
+}
 
 TPORecTrxn* TPODetlTrxn::GetReceipt() const { return dynamic_cast<TPORecTrxn*>(Parent()); }
 

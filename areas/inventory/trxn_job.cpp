@@ -1,5 +1,7 @@
 #include "areas/inventory/trxn_job.h"
 
+#include "areas/inventory/dm_item_inv.h"
+
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -240,6 +242,25 @@ void TTrxJob::Post() {
 std::string CaseWhenNoItemHistory(const std::string& docValue, const std::string& ledgerValue,
                                   const std::string& name, const std::string& alias) {
   return "CASE WHEN " + alias + "ITEMHUNO IS NULL THEN " + docValue + " ELSE " + ledgerValue + " END " + name;
+}
+
+int AddItemInvLinesToJobTrxn(TDmItemInv& itemInv, TTrxJobLnTran& line, TItemHistTransType transType,
+                             const std::string& reference) {
+  return itemInv.ForEachQtyLine([&] {
+    TItemHTran* item = line.AddItemLine();
+    item->Qty = itemInv.Signed(itemInv.LineValue("MULTI_QTY"));
+    item->Cost = itemInv.LineValue("AVGCOST");
+    item->CharQty = itemInv.Signed(itemInv.LineValue("TRXN_QTY"));
+    item->TransType = transType;
+    item->Reference = reference;
+    item->Location = itemInv.dxItemInv.FieldByName("ITEMLOC").AsString();
+    for (const TCharStrValRec& value : itemInv.GetCharStrValues()) {
+      TItemChar* c = item->AddItemChar();
+      c->Column = value.Column;
+      c->Value = value.Value;
+      c->HasLookup = value.HasLookup;
+    }
+  });
 }
 
 }  // namespace inventory
