@@ -295,21 +295,16 @@ void TDmItemInv::SetLineLocation(const std::string& location) {
   dxItemInv.FieldByName("ITEMLOC").SetAsString(location);
 }
 
-double TDmItemInv::GetTotalQty() {
+double TDmItemInv::SignedSum(const std::string& column) {
   double total = 0;
   if (!dxItemInv.Active() || !PostPendingEdit()) return 0;
   TLineScan scan(dxItemInv);
-  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next()) total += FloatOf(dxItemInv.FindField("TRXN_QTY"));
+  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next()) total += LineValue(column);
   return Signed(total);
 }
 
-double TDmItemInv::GetTotalMultiQty() {
-  double total = 0;
-  if (!dxItemInv.Active() || !PostPendingEdit()) return 0;
-  TLineScan scan(dxItemInv);
-  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next()) total += FloatOf(dxItemInv.FindField("MULTI_QTY"));
-  return Signed(total);
-}
+double TDmItemInv::GetTotalQty() { return SignedSum("TRXN_QTY"); }
+double TDmItemInv::GetTotalMultiQty() { return SignedSum("MULTI_QTY"); }
 
 std::string TDmItemInv::FieldLiteral(const db::TField& field) const {
   switch (field.DataType()) {

@@ -121,6 +121,7 @@ class TDmItemInv : public core::TDMVyx {
   bool LineHasStock(bool report);
   std::string FieldLiteral(const db::TField& field) const;
   void RecordSerialValues(bool add);
+  double SignedSum(const std::string& column);
 
  private:
   std::string itemCode_;
