@@ -193,4 +193,26 @@ TEST_F(DmItemInvTest, AppendedLinesAreNumberedDownwardsFromMinusOneAfterEachRebu
   EXPECT_DOUBLE_EQ(inv_->LineValue("UNO"), -1);
 }
 
+TEST_F(DmItemInvTest, LocationEntriesAreCheckedAgainstTheLocationsAndTheMode) {
+  Exec("INSERT INTO LOCATIONS (LOCID, NON_ISSUE) VALUES ('TRUCK', 'T')");
+  AddStock("GEAR", "MAIN", 5);
+  struct TCase {
+    int mode;
+    const char *location, *message;
+  };
+  const TCase cases[] = {{0, "", "Blank Location is not valid."},
+                         {1, "NOWHERE", "'NOWHERE' is not a valid Location ID"},
+                         {0, "TRUCK", "'TRUCK' is a Transitory Location"},
+                         {1, "TRUCK", ""},
+                         {0, "DOCK", ""}};
+  for (const TCase& c : cases) {
+    inv_->Reset();
+    inv_->SetMode(c.mode);
+    inv_->Prepare(c.mode == 0);
+    ASSERT_TRUE(inv_->AppendLine());
+    EXPECT_EQ(Message([&] { inv_->SetLineLocation(c.location); }), c.message) << c.location;
+    inv_->DeleteLine();
+  }
+}
+
 }  // namespace
