@@ -28,7 +28,7 @@ class LocationRepair : public ItemsDbTest {
     history(base::Variant("OLD'1"), 5);
     history(base::Variant("MAIN"), 9);
     Exec("INSERT INTO PORECS (UNUM, LOCATION) VALUES (1, 'GONE')");
-    Exec("INSERT INTO DETLENTR (UNUM, LOCATION) VALUES (1, 'Non-Stock')");
+    Exec("INSERT INTO DETLENTR (UNUMBER, LOCATION) VALUES (1, 'Non-Stock')");
     AddItem("BOLT", ", LOCATION, LOCATIONR", ", 'OLD''1', 'MAIN'");
   }
   std::vector<std::string> Rows(TFrmLocationFix& s) {

@@ -207,4 +207,25 @@ bool IsOutsideWorkCenter(const std::string& workCentre) {
          "T";
 }
 
+void SetSequenceStatus(const std::string& status, double jobDetNo) {
+  struct TChoice {
+    const char *choice, *status, *closedShort, *manual;
+  };
+  static const TChoice choices[] = {{"-> Next", "Next", "F", "T"},
+                                    {"-> Ready", "Ready", "F", "T"},
+                                    {"-> Started", "Started", "F", "T"},
+                                    {"CloseShort", "Closed", "T", "F"},
+                                    {"Reopened", "Started", "F", "F"}};
+  for (const TChoice& c : choices)
+    if (status == c.choice) {
+      ExecRoutineSql("update STAGE set SATAUS = :STATUS, STAG_CLOSED_SHORT = :SHORT, STAG_MANUAL_STATUS = :MANUAL "
+                     "where REFNO = :REFNO",
+                     {{"STATUS", std::string(c.status)},
+                      {"SHORT", std::string(c.closedShort)},
+                      {"MANUAL", std::string(c.manual)},
+                      {"REFNO", jobDetNo}});
+      return;
+    }
+}
+
 }  // namespace core

@@ -32,5 +32,9 @@ bool CanCloseJobStages(const std::string& jobNo);
 bool JobStagesHaveProduction(const std::string& jobNo);
 void ClearJobLineStages(const std::string& jobNo);
 bool IsOutsideWorkCenter(const std::string& workCentre);
+// The status a user chose for the routing sequence of a job line: "-> Next", "-> Ready" and "-> Started" set
+// it by hand, "CloseShort" closes it short, "Reopened" starts it again for the status calculation to take
+// over; any other text changes nothing.
+void SetSequenceStatus(const std::string& status, double jobDetNo);
 
 }  // namespace core

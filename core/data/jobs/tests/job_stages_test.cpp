@@ -73,7 +73,7 @@ TEST_F(JobStagesTest, OnlyOutsideStagesOpenStillLetTheJobClose) {
   EXPECT_TRUE(CanCloseJobStages("J1"));
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, PRIMOUT, QTY, ACTQTY) VALUES (1, 'J1', 'Output', 'T', 1, 1)");
   EXPECT_FALSE(CanCloseJobStages("J1"));  // no final receipt
-  Exec("UPDATE JOBDETL SET FINAL_RECEIPT = 'T'");
+  Exec("UPDATE JOBDETL SET FINAL_RECEIPT = CURRENT_TIMESTAMP");
   EXPECT_TRUE(CanCloseJobStages("J1"));
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, QTY, ACTQTY) VALUES (2, 'J1', 'Input', 3, 2)");
   EXPECT_FALSE(CanCloseJobStages("J1"));
@@ -123,3 +123,19 @@ TEST_F(JobStagesTest, TheSubcontractLineCarriesTheDefaultPurchaseTax) {
 }
 
 }  // namespace
+
+TEST_F(JobStagesTest, SequenceStatusChoicesSetStatusShortAndManualFlags) {
+  struct TCase {
+    const char *choice, *expected;
+  };
+  const TCase cases[] = {{"-> Next", "Next|F|T"},       {"-> Ready", "Ready|F|T"},
+                         {"-> Started", "Started|F|T"}, {"CloseShort", "Closed|T|F"},
+                         {"Reopened", "Started|F|F"},   {"Closed", "Open|X|X"}};
+  Stage(3, "03", "Open");
+  for (const TCase& c : cases) {
+    Exec("UPDATE STAGE SET SATAUS = 'Open', STAG_CLOSED_SHORT = 'X', STAG_MANUAL_STATUS = 'X'");
+    SetSequenceStatus(c.choice, 3);
+    EXPECT_EQ(Text("SELECT SATAUS || '|' || STAG_CLOSED_SHORT || '|' || STAG_MANUAL_STATUS FROM STAGE"), c.expected)
+        << c.choice;
+  }
+}

@@ -1,0 +1,81 @@
+// One purchase-order receipt of 1,000 stock lines, each received into two locations, posted as one batch tree
+// in one transaction: 2,000 receipt rows and ledger posts and 1,000 purchase-line updates (goal under 1 s).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "areas/inventory/po_rec_trxn.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int Lines = 1000;
+
+std::unique_ptr<testing_support::TempDatabases> Seed() {
+  auto dbs = std::make_unique<testing_support::TempDatabases>();
+  db::TDatabase& company = dbs->Company();
+  company.ExecuteImmediate("INSERT INTO PORDER (PONUM) VALUES ('PO1')");
+  company.ExecuteImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Lines) +
+                           ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, AVGCOST) VALUES ('ITEM-' || "
+                           "LPAD(:I, 4, '0'), 'Bench item', 1); INSERT INTO PODETL (UNIQU_, PONUM, TYPES, REFERENCE, "
+                           "QTY) VALUES (:I + 1, 'PO1', 'Stock', 'ITEM-' || LPAD(:I, 4, '0'), 10); I = I + 1; END END");
+  return dbs;
+}
+
+int Count(db::TDatabase& company, const std::string& sql) {
+  db::TQuery q;
+  q.SetDatabase(&company);
+  q.SQL = sql;
+  q.Open();
+  return q.Fields(0).AsInteger();
+}
+
+void PostReceipt(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbs = Seed();
+    core::FreeDecimalSettings();
+    state.ResumeTiming();
+    {
+      inventory::TPORecTrxn receipt;
+      receipt.PONum = "PO1";
+      receipt.UserName = "bench";
+      for (int i = 0; i < Lines; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "ITEM-%04d", i);
+        inventory::TPODetlTrxn* line = receipt.AddDetl();
+        line->Uniqu = i + 1;
+        line->Reference = code;
+        line->IsStock = true;
+        line->Price = 2.5;
+        line->TransRef = "Received for PO: PO1";
+        for (const char* loc : {"A", "B"}) {
+          inventory::TPOItemTrxn* item = line->AddRecs()->AddItem();
+          item->Qty = item->CharQty = 5;
+          item->Location = loc;
+        }
+      }
+      receipt.Execute(1, &dbs->Company());
+    }
+    state.PauseTiming();
+    if (Count(dbs->Company(), "SELECT COUNT(*) FROM ITEMH") != 2 * Lines ||
+        Count(dbs->Company(), "SELECT COUNT(*) FROM PODETL WHERE QTYR = 10") != Lines)
+      state.SkipWithError("the receipt does not hold every row");
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    dbs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["posts/s"] =
+      benchmark::Counter(2.0 * Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(PostReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
