@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "areas/shell/place_control.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
@@ -20,19 +21,9 @@ std::unique_ptr<TCycleTimeSettingsObj>& CycleTimeSettings() {
   return instance;
 }
 
-template <class T>
-T* Add(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top, int width,
-       int height) {
-  auto* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, height);
-  return control;
-}
-
 ui::TRadioButton* AddRadio(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                            const std::string& caption, int left, int top) {
-  auto* radio = Add<ui::TRadioButton>(owner, parent, name, left, top, 220, 20);
+  auto* radio = shell::PlaceControl<ui::TRadioButton>(owner, parent, name, left, top, 220, 20);
   radio->SetCaption(caption);
   return radio;
 }
@@ -74,24 +65,24 @@ TfrmMRPDefault::TfrmMRPDefault(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   SetName("frmMRPDefault");
   SetCaption("MRP Defaults");
   SetBounds(0, 0, 420, 330);
-  gbRounding = Add<ui::TGroupBox>(this, this, "gbRounding", 8, 8, 396, 56);
+  gbRounding = shell::PlaceControl<ui::TGroupBox>(this, this, "gbRounding", 8, 8, 396, 56);
   gbRounding->SetCaption("  Job/PO Rounding  ");
   rbAutoSelect = AddRadio(this, gbRounding, "rbAutoSelect", "Auto-Select", 16, 24);
   rbDoNotSelect = AddRadio(this, gbRounding, "rbDoNotSelect", "Do not Select", 200, 24);
-  gbInterval = Add<ui::TGroupBox>(this, this, "gbInterval", 8, 72, 396, 56);
+  gbInterval = shell::PlaceControl<ui::TGroupBox>(this, this, "gbInterval", 8, 72, 396, 56);
   gbInterval->SetCaption("  MRP Interval  ");
   lblDaysBetween = coreui::MakeLabel(this, gbInterval, "lblDaysBetween", "Days between MRP Runs", 16, 26, 160);
-  seCycleTime = Add<ui::TSpinEdit>(this, gbInterval, "seCycleTime", 200, 22, 60, 22);
+  seCycleTime = shell::PlaceControl<ui::TSpinEdit>(this, gbInterval, "seCycleTime", 200, 22, 60, 22);
   seCycleTime->MinValue = 1;
   seCycleTime->MaxValue = 7;
-  gbPlanning = Add<ui::TGroupBox>(this, this, "gbPlanning", 8, 136, 396, 140);
+  gbPlanning = shell::PlaceControl<ui::TGroupBox>(this, this, "gbPlanning", 8, 136, 396, 140);
   gbPlanning->SetCaption("  Item Planning Period  ");
   rbReplenish = AddRadio(this, gbPlanning, "rbReplenish", "Replenish Time (Recommended)", 16, 24);
   rbReplenishExtra = AddRadio(this, gbPlanning, "rbReplenishExtra", "Replenish Time + Extra Days", 16, 48);
   lblExtraM = coreui::MakeLabel(this, gbPlanning, "lblExtraM", "Extra Days for Lower Level M Items", 32, 80, 220);
-  edtExtraM = Add<ui::TEdit>(this, gbPlanning, "edtExtraM", 260, 76, 60, 22);
+  edtExtraM = shell::PlaceControl<ui::TEdit>(this, gbPlanning, "edtExtraM", 260, 76, 60, 22);
   lblExtraP = coreui::MakeLabel(this, gbPlanning, "lblExtraP", "Extra Days for P Items", 32, 108, 220);
-  edtExtraP = Add<ui::TEdit>(this, gbPlanning, "edtExtraP", 260, 104, 60, 22);
+  edtExtraP = shell::PlaceControl<ui::TEdit>(this, gbPlanning, "edtExtraP", 260, 104, 60, 22);
   for (ui::TEdit* edit : {edtExtraM, edtExtraP}) {
     edit->SetMaxLength(3);
     edit->OnKeyPress = [this](ui::TComponent*, char32_t& key) { edtExtraDaysKeyPress(key); };
