@@ -142,6 +142,30 @@ TEST_F(MRPObjTest, TheGuardsAnswerFromTheLinesOfTheCurrentLevel) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN"), 1);
 }
 
+TEST_F(MRPObjTest, AFailingNextLevelUndoesTheConversionOfTheCurrentOne) {
+  Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (6, 0)");
+  Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS) VALUES (60, 6, 0)");
+  Exec("CREATE EXCEPTION E_NO_PO 'no purchase level today'");
+  Exec("CREATE TRIGGER MRPLEVEL_NO_PO FOR MRPLEVEL BEFORE INSERT AS BEGIN "
+       "IF (NEW.MRPLEVEL_STATUS = 2) THEN EXCEPTION E_NO_PO; END");
+  TMRPObj obj;
+  TMRPSessionRec session, result;
+  obj.GetCurrentSession(session);
+  try {
+    obj.ConvertLevel(session, "", result);
+    ADD_FAILURE() << "converted";
+  } catch (const core::EVyxError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("An error occurred while converting the MRP level.\r\n", 0), 0u) << e.what();
+  }
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || '/' || COALESCE(MRPBATCH_CURRLEVEL, -1) FROM MRPBATCH"), "0/-1");
+  EXPECT_EQ(Text("SELECT IIF(MRPLEVEL_FINISH IS NULL, 'open', 'done') FROM MRPLEVEL"), "open");
+  // Once the cause is gone the same conversion goes through.
+  Exec("DROP TRIGGER MRPLEVEL_NO_PO");
+  obj.ConvertLevel(session, "", result);
+  EXPECT_EQ(result.Id, -1);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "3");
+}
+
 TEST_F(MRPObjTest, APOLevelWithLinesLeftStaysOpen) {
   Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (5, 2)");
   Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS) VALUES (50, 5, 2)");
