@@ -13,6 +13,7 @@
 #include "areas/inventory/item_char_repost.h"
 #include "areas/items/item_commands.h"
 #include "areas/ledger/ledger_commands.h"
+#include "areas/mrp/mrp_commands.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -171,6 +172,7 @@ int MainProgramBody(int argc, char** argv) {
     items::InstallItemCommands();
     inventory::InstallInventoryCommands();
     ledger::InstallLedgerCommands();
+    mrp::InstallMrpCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
     try {

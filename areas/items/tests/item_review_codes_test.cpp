@@ -33,6 +33,9 @@ TEST_F(ReviewCodes, NextDatesStepByFrequencyThroughTheShopCalendar) {
     EXPECT_EQ(got, base::EncodeDate(c.wantYear, c.wantMonth, c.wantDay))
         << c.year << "-" << c.month << "-" << c.day << " code " << c.frequency;
   }
+  // Every day a work day, so that today is one.
+  Company().ExecuteImmediate("UPDATE CALENDARS SET BSUN = 'T', BMON = 'T', BTUE = 'T', BWED = 'T', BTHU = 'T', "
+                             "BFRI = 'T', BSAT = 'T' WHERE CALENDARNAME = 'DEFAULT'");
   EXPECT_EQ(TItemUtils::CalcNextCycleCountDate(4, 0), core::GetServerDate());
 }
 

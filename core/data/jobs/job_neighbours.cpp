@@ -20,10 +20,6 @@ TJobDetlAudit::TLogProc& AuditLog() {
   static TJobDetlAudit::TLogProc proc;
   return proc;
 }
-TWorkDaysUtils::TWorkDayRule& WorkDayRule() {
-  static TWorkDaysUtils::TWorkDayRule rule;
-  return rule;
-}
 std::string JobText(const std::string& column, const std::string& jobNo) {
   return RoutineFirstText("select " + column + " from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
 }
@@ -120,10 +116,6 @@ bool IsMarginPricing() {
   return margin;
 }
 
-void TWorkDaysUtils::SetWorkDayRule(TWorkDayRule rule) { WorkDayRule() = std::move(rule); }
-base::TDateTime TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(base::TDateTime date) {
-  return WorkDayRule() ? WorkDayRule()(date) : base::DateOf(date);
-}
 
 TShellGate& ShellGate() {
   static TShellGate gate;

@@ -1,6 +1,6 @@
 #pragma once
 // What the job routines use of the areas above them: job readers of the jobs area, the line pricing and
-// required-date rules, the early-date audit, tax settings, descriptors, the shop calendar and the shell's
+// required-date rules, the early-date audit, tax settings, descriptors and the shell's
 // start-up gate. The readers are plain statements on JOBDATA2; the rules the areas own are installed by them
 // (a default serves until then, so these routines work without the areas in tests and tools).
 #include <functional>
@@ -71,12 +71,6 @@ std::string GetJobTaxCode(const std::string& jobNo);  // JOBS.TAXACTC
 double GetDefaultPurchaseTaxRate();                   // the fraction of SETUP.DEFETAC (0.15 for 15 %); 0 without one
 std::string GetDescriptorSupplier(const std::string& descriptorId);
 bool IsMarginPricing();  // SETUP.MARGIN 'T', or no SETUP row
-
-struct TWorkDaysUtils {
-  using TWorkDayRule = std::function<base::TDateTime(base::TDateTime date)>;
-  static void SetWorkDayRule(TWorkDayRule rule);  // the shop calendar's; none: every day is a work day
-  static base::TDateTime GetFirstWorkDayOnOrAfterADate(base::TDateTime date);
-};
 
 // The shell's start-up gate and the users' list-filter defaults.
 struct TShellGate {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/mrp/work_days.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/settings/setup_utils.h"
 #include "platform/base/ini_file.h"
@@ -125,8 +126,10 @@ void ResetOperationResources(double operationKey) {
 }
 
 base::TDateTime SameTimeOnWorkDay(base::TDateTime dateTime) {
-  return base::DateOf(TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(base::DateOf(dateTime))) +
-         base::TimeOf(dateTime).value;
+  const base::TDateTime day = TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(nullptr, dateTime);
+  // A calendar without any work day leaves the date where it was rather than at day 0.
+  if (day.value == 0) return dateTime;
+  return base::DateOf(day) + base::TimeOf(dateTime).value;
 }
 
 // A first start that falls on a closed day moves to the next work day at the same time of day.

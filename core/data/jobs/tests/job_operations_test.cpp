@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "core/data/tests/codes_fixture.h"
-#include "core/data/jobs/job_neighbours.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
@@ -19,9 +18,11 @@ const base::TDateTime kMonday = base::EncodeDate(2024, 3, 4);
 
 class JobOperationsTest : public core_tests::CodesTest {
  protected:
-  void TearDown() override {
-    TWorkDaysUtils::SetWorkDayRule({});
-    CodesTest::TearDown();
+  // Every day a work day unless a test closes some.
+  void SetUp() override {
+    CodesTest::SetUp();
+    Exec("UPDATE CALENDARS SET BSUN = 'T', BMON = 'T', BTUE = 'T', BWED = 'T', BTHU = 'T', BFRI = 'T', BSAT = 'T' "
+         "WHERE CALENDARNAME = 'DEFAULT'");
   }
   void Operation(double key, const char* job, int seq, const char* status, const char* name = "Cut",
                  base::Variant start = base::Variant::Null(), base::Variant end = base::Variant::Null()) {
@@ -123,11 +124,8 @@ TEST_F(JobOperationsTest, ShiftingOperationsNeverEndsOneBeforeItStarts) {
 }
 
 TEST_F(JobOperationsTest, AStartOnAClosedDayMovesToTheNextWorkDayAtTheSameTime) {
-  // Saturdays and Sundays are closed.
-  TWorkDaysUtils::SetWorkDayRule([](base::TDateTime d) {
-    while (base::DayOfWeek(d) == 1 || base::DayOfWeek(d) == 7) d = d + 1;
-    return d;
-  });
+  // The shop's DEFAULT calendar: Saturdays and Sundays are closed.
+  Exec("UPDATE CALENDARS SET BSUN = 'F', BSAT = 'F' WHERE CALENDARNAME = 'DEFAULT'");
   const base::TDateTime saturday = kMonday + 5;
   EXPECT_EQ(SameTimeOnWorkDay(saturday + 0.5), kMonday + 7 + 0.5);
   Exec("INSERT INTO JOBS (JOBNO, EARLYSTART) VALUES ('J1', ?)", {base::Date() + 30});

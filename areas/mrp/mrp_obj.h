@@ -1,0 +1,113 @@
+#pragma once
+// The MRP session: one row of MRPBATCH that passes through a CTO level, one Net Demand level per BOM level
+// and a PO level, each generated, reviewed and converted before the next. Every statement runs in the
+// object's own transaction of the second connection; an operation commits only what it started, so a
+// session created or a level converted is stored whole or not at all.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/mrp/work_days.h"
+#include "platform/base/datetime.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
+
+namespace ui {
+class TComponent;
+}
+namespace jobs {
+class TDMJobUtil;
+}
+
+namespace mrp {
+
+// MRPBATCH_CURRSTATUS: CTO, Net Demand, PO, Finished, Closed.
+enum TMRPStatus { msCTO = 0, msNetDemand = 1, msPO = 2, msFinished = 3, msClosed = 4 };
+extern const char* const MRPStatusNames[5];
+
+struct TMRPSessionRec {
+  double Id = -1;  // -1: no session
+  double UserId = 0;
+  base::TDateTime Start, Finish;
+  int Status = 0;
+  int Level = -1;  // the BOM level of a Net Demand level
+  double Interval = 0;
+};
+
+// Position, minimum (always 0), caption, maximum.
+using TMRPProgressEvent = std::function<void(int position, int minimum, const std::string& caption, int maximum)>;
+
+class TMRPObj {
+ public:
+  TMRPObj();
+  ~TMRPObj();
+  TMRPObj(const TMRPObj&) = delete;
+  TMRPObj& operator=(const TMRPObj&) = delete;
+
+  // When no session is found only Id changes (to -1).
+  void GetCurrentSession(TMRPSessionRec& session);
+  void GetLastSession(TMRPSessionRec& session);
+  void LastCompletedBatch(TMRPSessionRec& session);
+  double GetNextSessionId();
+  double CalcSessionInterval(base::TDateTime newStart);
+  double CurrentLevel(const TMRPSessionRec& session);  // MRPLEVEL_ID, -1 when none
+  int MaxBOMLevelMfg();                                 // -1 without manufactured, not made-to-order items
+  bool HasCurrentDemand(const TMRPSessionRec& session, const std::string& supplier);
+  double NextUniqNo();
+  int CalcShopDaysInRange(base::TDateTime fromDate, base::TDateTime thruDate);
+  static std::string FormatDuration(double days, bool omitSeconds);
+  static int StatusIndex(int status);
+
+  void CreateSession(TMRPSessionRec& session, const TMRPProgressEvent& progress = {}, ui::TComponent* owner = nullptr);
+  void GenerateNextLevel(const TMRPSessionRec& session, TMRPSessionRec& result, const TMRPProgressEvent& progress = {},
+                         ui::TComponent* owner = nullptr);
+  void ConvertLevel(const TMRPSessionRec& session, const std::string& supplier, TMRPSessionRec& result,
+                    const TMRPProgressEvent& progress = {}, ui::TComponent* owner = nullptr,
+                    const std::string& poType = {});
+  void CloseSession(const TMRPSessionRec& session);
+  double CreateLevel(int status, int level, double sessionId);
+
+  // Whether a plan line of the level uses the name.
+  bool IsItemInLevel(const std::string& item, double levelId);
+  bool IsSupplierInLevel(const std::string& supplier, double levelId);
+  bool IsMfgrInLevel(const std::string& manufacturer, double levelId);
+  bool IsJobTypeInLevel(const std::string& jobType, double levelId);
+
+  // The generators write their level and give the number of lines made.
+  int GenerateCTOLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
+  int GenerateNetDemand(const TMRPSessionRec& session, int level, const TMRPProgressEvent& progress);
+  int GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
+  // Completes the current job level and moves the session on.
+  void ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
+  // True when lines of the PO level remain; else the level and the session are finished.
+  bool ConvertPOLevel(const TMRPSessionRec& session, const std::string& supplier, const TMRPProgressEvent& progress,
+                      const std::string& poType);
+
+  core::TIB_Transaction& Transaction() { return transaction_; }
+  const core::TWorkDaysObj& WorkDays() const { return *workDays_; }
+  jobs::TDMJobUtil& JobUtil() { return *jobUtil_; }
+
+ private:
+  // Runs the body in the object's transaction, started here unless already active and then committed here;
+  // on failure rolled back when started here, and raised again as the text, a line break and the message.
+  template <class Body>
+  auto Guarded(const char* errorText, Body body) -> decltype(body());
+  // A statement on the object's transaction, prepared once under the key.
+  db::TQuery& Statement(const std::string& key, const std::string& sql);
+  // A statement for one call, on the object's transaction.
+  std::unique_ptr<db::TQuery> NewQuery(const std::string& sql);
+  bool ReadSession(const std::string& sql, TMRPSessionRec& session);
+  bool LevelUses(const std::string& column, bool notNull, const std::string& value, double levelId);
+  void FinishLevel(double levelId);
+  void SetBatchStatus(double sessionId, int status, int level);
+
+  std::unique_ptr<core::TWorkDaysObj> workDays_;
+  core::TIB_Transaction transaction_;
+  std::unique_ptr<jobs::TDMJobUtil> jobUtil_;
+  std::map<std::string, std::unique_ptr<db::TQuery>> statements_;
+  std::unique_ptr<db::TStoredProc> zNum2_;
+};
+
+}  // namespace mrp
