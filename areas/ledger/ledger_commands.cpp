@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/ledger/fsetup.h"
+#include "areas/ledger/gl_acct_type.h"
 #include "areas/ledger/gl_period.h"
 #include "areas/shell/menu_commands.h"
 
@@ -11,6 +12,7 @@ namespace ledger {
 void InstallLedgerCommands() {
   shell::RegisterMenuCommand("mnuGLPeriod", std::function<void()>(ShowAccountingPeriods));
   shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
+  shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
 }
 
 }  // namespace ledger
