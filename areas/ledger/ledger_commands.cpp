@@ -4,6 +4,7 @@
 
 #include "areas/ledger/fsetup.h"
 #include "areas/ledger/gl_acct_type.h"
+#include "areas/ledger/gl_chart_of_acct.h"
 #include "areas/ledger/gl_period.h"
 #include "areas/shell/menu_commands.h"
 
@@ -13,6 +14,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("mnuGLPeriod", std::function<void()>(ShowAccountingPeriods));
   shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
   shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
+  shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
 }
 
 }  // namespace ledger
