@@ -120,7 +120,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
 
   qryCOA.RequestLive = true;
   qryCOA.UpdateTable = "GLSTRUCTURE";
-  qryCOA.AddCalcField("USED_IN_AA", db::TFieldType::ftBoolean);
+  qryCOA.AddCalcField("USED_IN_AA", db::TFieldType::ftString, 1);  // 'T' / 'F', as check columns read
   dsCOA.SetDataSet(&qryCOA);
   qryBudget.SQL = "select UNIQID, ACCTNO, BUDGETNO, BPERIODID, AMOUNT\nfrom GLBUDGET where ACCTNO = :THISGL\norder by BUDGETNO, BPERIODID";
   qryBudget.RequestLive = true;
@@ -240,9 +240,9 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   qryCOA.OnCalcFields = [this](db::TDataSet& d) {
     const std::string acct = base::TrimRight(d.FieldByName("FULL_ACCOUNT").AsString());
     auto it = assignTypes_.find(acct);
-    d.FieldByName("USED_IN_AA").SetAsBoolean(AccountUsedInAssignments(
+    d.FieldByName("USED_IN_AA").SetAsString(core::BoolToTFText(AccountUsedInAssignments(
         AccountingConfig, it == assignTypes_.end() ? nullptr : &it->second, exceptions_.count(acct) > 0,
-        bankAccounts_.count(acct) > 0));
+        bankAccounts_.count(acct) > 0)));
   };
   qryCOA.BeforePost = [this](db::TDataSet& d) { AccountBeforePost(d); };
   qryCOA.BeforeEdit = [this](db::TDataSet& d) { AccountBeforeEdit(d); };

@@ -67,6 +67,23 @@ TEST_F(ChartScreen, SearchReachesTheGroupAndFiltersJoinWithAnd) {
   EXPECT_TRUE(s->btnMfgXRef->Visible());
 }
 
+TEST_F(ChartScreen, TheAAColumnFollowsAssignmentsExceptionsAndTheConfiguration) {
+  Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (1, '4000', 'ARASSET')");
+  Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (2, '4100', 'SALES')");
+  Exec("insert into GLEXCEPTION (UNIID, FULL_ACCOUNT) values (1, '1000')");
+  Open();
+  std::vector<std::string> used;
+  for (s->qryCOA.First(); !s->qryCOA.Eof(); s->qryCOA.Next())
+    if (s->qryCOA.FieldByName("USED_IN_AA").AsString() == "T") used.push_back(s->qryCOA.FieldByName("FULL_ACCOUNT").AsString());
+  // Configuration 0: a receivable asset role does not count.
+  EXPECT_EQ(used, (std::vector<std::string>{"1000", "4100"}));
+  EXPECT_TRUE(AccountUsedInAssignments(2, nullptr, false, true));
+  EXPECT_FALSE(AccountUsedInAssignments(0, nullptr, false, true));
+  const std::string role = "APTRANSFER ";
+  EXPECT_FALSE(AccountUsedInAssignments(2, &role, true, true));
+  EXPECT_TRUE(AccountUsedInAssignments(0, &role, false, false));
+}
+
 TEST_F(ChartScreen, NewCodesAreTrimmedAndMustBeUnique) {
   Open();
   s->bbnAddClick();
