@@ -1,6 +1,6 @@
 #include "areas/ledger/gl_account_dialogs.h"
 
-#include "core/data/modules/vyx_error.h"
+#include "areas/ledger/ledger_screen_parts.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/screens/control_makers.h"
@@ -28,9 +28,7 @@ TfrmGLAccountDialog::TfrmGLAccountDialog(ui::TComponent* owner, const std::strin
   bbnOK->OnClick = [this](ui::TComponent*) { bbnOKClick(); };
 }
 
-void TfrmGLAccountDialog::Refuse(const std::string& text) {
-  ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
-}
+void TfrmGLAccountDialog::Refuse(const std::string& text) { Warn(text); }
 
 TfrmGLChange::TfrmGLChange(ui::TComponent* owner, const TExistingAccount& existing)
     : TfrmGLAccountDialog(owner, "Change GL Account", "Change GL Account to:", existing) {
@@ -103,13 +101,13 @@ void TfrmGLMfgXRefsChange::FormPaint() {
   if (warned_) return;
   warned_ = true;
   if (static_cast<int>(Accounts.size()) != kExpectedAbsorbedCostAccounts)
-    ui::MessageDlg(AbsorbedCostCountWarning(static_cast<int>(Accounts.size())), ui::TMsgDlgType::mtWarning, ui::mbOK);
+    Warn(AbsorbedCostCountWarning(static_cast<int>(Accounts.size())));
 }
 
 void TfrmGLMfgXRefsChange::bbnOKClick() {
   const std::string refusal = CheckXRefAccount(edtNewAccount->Text(), static_cast<int>(Accounts.size()));
   if (!refusal.empty()) {
-    ui::MessageDlg(refusal, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    Warn(refusal);
     return;
   }
   coreui::ShowPleaseWait("Updating X-Ref accounts....");
@@ -120,7 +118,7 @@ void TfrmGLMfgXRefsChange::bbnOKClick() {
     throw;
   }
   coreui::HidePleaseWait();
-  ui::MessageDlg("The X-Ref accounts were successfully changed.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+  Inform("The X-Ref accounts were successfully changed.");
   SetModalResult(ui::mrOk);
 }
 

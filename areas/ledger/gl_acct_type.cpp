@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "areas/ledger/gl_period.h"
+#include "areas/ledger/ledger_screen_parts.h"
 #include "areas/shell/app_db_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
@@ -18,30 +19,6 @@ namespace {
 
 constexpr const char* kNoneGroup = "(None)";
 
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-
-ui::TDBGrid* MakeGrid(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& band,
-                      db::TDataSource& source, ui::TAlign align) {
-  auto* grid = new ui::TDBGrid(&form);
-  grid->SetName(name);
-  grid->SetParent(parent);
-  grid->SetAlign(align);
-  grid->AddBand(band);
-  grid->SetDataSource(&source);
-  return grid;
-}
-
-ui::TDBEdit* MakeEdit(ui::TForm& form, ui::TWinControl* parent, const std::string& name, db::TDataSource& source,
-                      const std::string& field, int left, int top, int width) {
-  auto* edit = new ui::TDBEdit(&form);
-  edit->SetName(name);
-  edit->SetParent(parent);
-  edit->SetBounds(left, top, width, 22);
-  edit->SetDataSource(&source);
-  edit->SetDataField(field);
-  return edit;
-}
-
 }  // namespace
 
 TfrmGLAcctType::TfrmGLAcctType(ui::TComponent* owner) : coreui::TVyxForm(owner) {
@@ -50,12 +27,8 @@ TfrmGLAcctType::TfrmGLAcctType(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   SetBounds(0, 0, 720, 480);
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 8, top, 75);
-    top += 32;
-    return b;
-  };
+  TButtonColumn buttons(*this, pnlButtons);
+  auto button = [&](const std::string& name, const std::string& caption) { return buttons.Add(name, caption); };
   bbnAdd = button("bbnAdd", "&New");
   btnDelete = button("btnDelete", "&Delete");
   bbnCancel = button("bbnCancel", "&Cancel");
@@ -84,29 +57,29 @@ TfrmGLAcctType::TfrmGLAcctType(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   tsTypes = pgAttribute->AddPage("Account Types", "tsTypes");
   tsClasses = pgAttribute->AddPage("Account Classes / Groups", "tsClasses");
 
-  dxDBGrid1 = MakeGrid(*this, tsTypes, "dxDBGrid1", "Account Types", dsTypes, ui::TAlign::alClient);
+  dxDBGrid1 = MakeDataGrid(*this, tsTypes, "dxDBGrid1", "Account Types", dsTypes, ui::TAlign::alClient);
   dxDBGrid1->CreateColumn("REPORTSORTORDER", "Sort", "colSort")->SetWidth(45);
   dxDBGrid1->CreateColumn("ACCOTTYPE", "Account Type", "colType")->SetWidth(180);
   dxDBGrid1->CreateColumn("DESCRIP", "Title on Statements", "colTitle")->SetWidth(260);
 
   ui::TPanel* header = coreui::MakePanel(this, tsClasses, "pnlTypeHeader", ui::TAlign::alTop, 64);
   coreui::MakeLabel(this, header, "lblType", "Account Type", 8, 10, 90);
-  AttType = MakeEdit(*this, header, "AttType", dsTypes, "ACCOTTYPE", 100, 6, 180);
+  AttType = MakeDataEdit(*this, header, "AttType", dsTypes, "ACCOTTYPE", 100, 6, 180);
   AttType->SetReadOnly(true);
   coreui::MakeLabel(this, header, "lblTitle", "Title on Statements", 8, 36, 120);
-  dxDBEdit2 = MakeEdit(*this, header, "dxDBEdit2", dsTypes, "DESCRIP", 130, 32, 250);
+  dxDBEdit2 = MakeDataEdit(*this, header, "dxDBEdit2", dsTypes, "DESCRIP", 130, 32, 250);
   coreui::MakeLabel(this, header, "lblSortOrder", "Sort Order", 400, 36, 70);
-  dxDBCurrencyEdit1 = MakeEdit(*this, header, "dxDBCurrencyEdit1", dsTypes, "REPORTSORTORDER", 470, 32, 40);
+  dxDBCurrencyEdit1 = MakeDataEdit(*this, header, "dxDBCurrencyEdit1", dsTypes, "REPORTSORTORDER", 470, 32, 40);
   dxDBCurrencyEdit1->SetMaxLength(2);
 
-  grdTypeVar = MakeGrid(*this, tsClasses, "grdTypeVar", "Account Classes", dsClasses, ui::TAlign::alLeft);
+  grdTypeVar = MakeDataGrid(*this, tsClasses, "grdTypeVar", "Account Classes", dsClasses, ui::TAlign::alLeft);
   grdTypeVar->SetWidth(330);
   grdTypeVar->CreateColumn("UNIQNO", "UNIQNO", "colClassNo")->SetVisible(false);
   grdTypeVar->CreateColumn("ACCOTTYPE", "ACCOTTYPE", "colClassType")->SetVisible(false);
   grdTypeVar->CreateColumn("PRINTSEQ", "Sort", "colClassSort")->SetWidth(45);
   grdTypeVar->CreateColumn("ACCOTCLASS", "Account Class", "colClass")->SetWidth(160);
   grdTypeVar->CreateColumn("DESCRIP", "Description", "colClassDesc")->SetWidth(120);
-  grdAcctGroup = MakeGrid(*this, tsClasses, "grdAcctGroup", "Groups for class: ", dsGroups, ui::TAlign::alClient);
+  grdAcctGroup = MakeDataGrid(*this, tsClasses, "grdAcctGroup", "Groups for class: ", dsGroups, ui::TAlign::alClient);
   grdAcctGroup->CreateColumn("PRINTSEQ", "Sort", "colGroupSort")->SetWidth(45);
   grdAcctGroup->CreateColumn("GROUPID", "Account Group", "colGroup")->SetWidth(150);
   grdAcctGroup->CreateColumn("DESCRIPTION", "Description", "colGroupDesc")->SetWidth(150);

@@ -6,6 +6,7 @@
 #include "areas/ledger/gl_account_dialogs.h"
 #include "areas/ledger/gl_account_refs.h"
 #include "areas/ledger/gl_period.h"
+#include "areas/ledger/ledger_screen_parts.h"
 #include "areas/shell/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
@@ -22,12 +23,6 @@
 namespace ledger {
 
 namespace {
-
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-bool Ask(const std::string& text) {
-  return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
-}
 
 const char* TypeNameOf(TChartFilter filter) {
   switch (filter) {
@@ -48,28 +43,6 @@ const std::set<std::string>& NotCountingRoles(int config) {
   static const std::set<std::string> c1 = {"APLIAB", "APTAXPORTIONLIAB", "APDISCTAKENCONEXP", "ARTRANSFER"};
   static const std::set<std::string> c2 = {"ARTRANSFER", "APTRANSFER"};
   return config == 0 ? c0 : config == 1 ? c1 : c2;
-}
-
-ui::TDBEdit* MakeDBEdit(ui::TForm& form, ui::TWinControl* parent, const std::string& name, db::TDataSource& source,
-                        const std::string& field, int top, int width) {
-  auto* edit = new ui::TDBEdit(&form);
-  edit->SetName(name);
-  edit->SetParent(parent);
-  edit->SetBounds(140, top, width, 22);
-  edit->SetDataSource(&source);
-  edit->SetDataField(field);
-  return edit;
-}
-
-ui::TDBGrid* MakeGrid(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& band,
-                      db::TDataSource& source) {
-  auto* grid = new ui::TDBGrid(&form);
-  grid->SetName(name);
-  grid->SetParent(parent);
-  grid->SetAlign(ui::TAlign::alClient);
-  grid->AddBand(band);
-  grid->SetDataSource(&source);
-  return grid;
 }
 
 }  // namespace
@@ -97,18 +70,14 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   SetBounds(0, 0, 900, 560);
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
-  int top = 8;
-  auto button = [&](const std::string& name, const std::string& caption) {
-    ui::TButton* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 8, top, 75);
-    top += 32;
-    return b;
-  };
+  TButtonColumn buttons(*this, pnlButtons);
+  auto button = [&](const std::string& name, const std::string& caption) { return buttons.Add(name, caption); };
   bbnAdd = button("bbnAdd", "&New");
   btnDelete = button("btnDelete", "&Delete");
   bbnCancel = button("bbnCancel", "&Cancel");
   bbnPrintList = button("bbnPrintList", "Out&put");
   bbnOk = button("bbnOk", "Cl&ose");
-  top += 16;
+  buttons.Skip(16);
   btnChangeGL = button("btnChangeGL", "C&hange");
   btnMergeGL = button("btnMergeGL", "&Merge");
   btnMfgXRef = button("btnMfgXRef", "Mfg X-Refs");
@@ -171,7 +140,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   feSearchText->SetParent(filters);
   feSearchText->SetBounds(184, 30, 220, 22);
   nfBtn5 = coreui::MakeButton(this, filters, "nfBtn5", "&Refresh", "", 412, 30, 75);
-  COAGrid = MakeGrid(*this, tsList, "COAGrid", "Chart Of Account", dsCOA);
+  COAGrid = MakeDataGrid(*this, tsList, "COAGrid", "Chart Of Account", dsCOA);
   ui::TGridColumn* code = COAGrid->CreateColumn("FULL_ACCOUNT", "GL Account", "colFullAccount");
   code->SetWidth(110);
   code->ReadOnly = true;  // Change moves a code together with its references
@@ -191,12 +160,12 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
     coreui::MakeLabel(this, tsDetail, name, caption, 8, y + 4, 125);
   };
   label("lblFullAccount", "GL Account", 8);
-  editFullAccount = MakeDBEdit(*this, tsDetail, "editFullAccount", dsCOA, "FULL_ACCOUNT", 8, 200);
+  editFullAccount = MakeDataEdit(*this, tsDetail, "editFullAccount", dsCOA, "FULL_ACCOUNT", 140, 8, 200);
   editFullAccount->SetMaxLength(40);
   label("lblDescription", "Description", 36);
-  editDescription = MakeDBEdit(*this, tsDetail, "editDescription", dsCOA, "DESCRIPTION", 36, 320);
+  editDescription = MakeDataEdit(*this, tsDetail, "editDescription", dsCOA, "DESCRIPTION", 140, 36, 320);
   label("lblXRef", "X-Ref Account", 64);
-  dxDBEdit1 = MakeDBEdit(*this, tsDetail, "dxDBEdit1", dsCOA, "GL_XREF", 64, 200);
+  dxDBEdit1 = MakeDataEdit(*this, tsDetail, "dxDBEdit1", dsCOA, "GL_XREF", 140, 64, 200);
   label("lblType", "Account Type", 92);
   dxDBExtLookupEditACCT_TYPE = new ui::TComboBox(this);
   dxDBExtLookupEditACCT_TYPE->SetName("dxDBExtLookupEditACCT_TYPE");
@@ -207,10 +176,10 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
     SetTypeClassGroup(dxDBExtLookupEditACCT_TYPE->ItemIndex());
   };
   label("lblClass", "Account Class", 120);
-  editClass = MakeDBEdit(*this, tsDetail, "editClass", dsCOA, "ACCT_CLASS", 120, 200);
+  editClass = MakeDataEdit(*this, tsDetail, "editClass", dsCOA, "ACCT_CLASS", 140, 120, 200);
   editClass->SetReadOnly(true);
   label("lblGroup", "Account Group", 148);
-  editGroup = MakeDBEdit(*this, tsDetail, "editGroup", dsCOA, "ACCT_GROUP", 148, 200);
+  editGroup = MakeDataEdit(*this, tsDetail, "editGroup", dsCOA, "ACCT_GROUP", 140, 148, 200);
   editGroup->SetReadOnly(true);
   label("lblNotes", "Notes", 176);
   memNotes = new ui::TDBMemo(this);
@@ -221,7 +190,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   memNotes->SetDataField("ACCT_NOTES");
 
   // Budget and Transactions pages.
-  dxDBGrid1 = MakeGrid(*this, tsBudget, "dxDBGrid1", "Budgets", dsBudget);
+  dxDBGrid1 = MakeDataGrid(*this, tsBudget, "dxDBGrid1", "Budgets", dsBudget);
   ui::TGridColumn* budgetNo = dxDBGrid1->CreateColumn("BUDGETNO", "Budget Name", "colBudgetNo");
   budgetNo->Kind = ui::TColumnKind::ckPickList;
   budgetNo->SetWidth(120);
@@ -229,7 +198,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   period->Kind = ui::TColumnKind::ckPickList;
   period->SetWidth(100);
   dxDBGrid1->CreateColumn("AMOUNT", "Amount", "colAmount")->SetWidth(100);
-  dxDBGrid2 = MakeGrid(*this, tsTrans, "dxDBGrid2", "Transactions", dsTrans);
+  dxDBGrid2 = MakeDataGrid(*this, tsTrans, "dxDBGrid2", "Transactions", dsTrans);
   dxDBGrid2->ReadOnly = true;
   for (auto [field, caption] : std::vector<std::pair<const char*, const char*>>{
            {"JTYPE", "Type"}, {"SOURCEREF", "Source ID"}, {"DATETRANS", "Date"}, {"DATECREATE", "Date Created"},

@@ -6,10 +6,12 @@
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
+#include "post_error.h"
 
 namespace {
 
 using namespace ledger;
+using ledger_tests::PostError;
 
 class AcctTypeScreen : public core_tests::CodesTest {
  protected:
@@ -22,15 +24,6 @@ class AcctTypeScreen : public core_tests::CodesTest {
   void TearDown() override {
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     CodesTest::TearDown();
-  }
-  // Posts the pending row and gives the refusal, empty when it was stored.
-  static std::string PostError(db::TDataSet& d) {
-    try {
-      d.Post();
-      return {};
-    } catch (const core::EVyxError& e) {
-      return e.what();
-    }
   }
   void AddClass(const std::string& name) {
     s->NewClass1Click();

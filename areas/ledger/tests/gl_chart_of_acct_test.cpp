@@ -8,10 +8,12 @@
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
+#include "post_error.h"
 
 namespace {
 
 using namespace ledger;
+using ledger_tests::PostError;
 
 class ChartScreen : public core_tests::CodesTest {
  protected:
@@ -38,14 +40,6 @@ class ChartScreen : public core_tests::CodesTest {
     for (s->qryCOA.First(); !s->qryCOA.Eof(); s->qryCOA.Next()) codes.push_back(s->qryCOA.FieldByName("FULL_ACCOUNT").AsString());
     s->qryCOA.First();
     return codes;
-  }
-  static std::string PostError(db::TDataSet& d) {
-    try {
-      d.Post();
-      return {};
-    } catch (const core::EVyxError& e) {
-      return e.what();
-    }
   }
   TfrmChartOfAcct* s = nullptr;
 };
