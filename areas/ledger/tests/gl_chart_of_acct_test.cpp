@@ -205,6 +205,33 @@ TEST_F(ChartScreen, MergeMovesTheAccountIntoTheChosenOne) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"1000", "4000"}));
 }
 
+TEST_F(ChartScreen, TransactionsShowTheAccountsPostingsWithTotals) {
+  Exec("insert into GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) values (1, '1000', 10, 0, '2007-01-05')");
+  Exec("insert into GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) values (2, '1000', 0, 4, '2007-01-09')");
+  Exec("insert into GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) values (3, '1000', 0, 0, '2007-01-10')");
+  Exec("insert into GLFILE (UNIQID, ACCOTNO, DEBIT, CREDIT, DATETRANS) values (4, '4000', 3, 0, '2007-01-10')");
+  Open();
+  s->pgCOA->UserSelectPage(s->tsTrans);
+  ASSERT_EQ(s->pgCOA->ActivePage(), s->tsTrans);
+  EXPECT_FALSE(s->bbnAdd->Enabled());
+  EXPECT_FALSE(s->btnChangeGL->Enabled());
+  ASSERT_EQ(s->qryTrans.RecordCount(), 2);
+  s->qryTrans.First();
+  EXPECT_EQ(s->qryTrans.FieldByName("DCDIFF").AsFloat(), -4);  // latest first
+  EXPECT_TRUE(s->dxDBGrid2->ShowFooter);
+}
+
+TEST_F(ChartScreen, AnEmptyListKeepsTheListPage) {
+  Exec("delete from GLSTRUCTURE");
+  Open();
+  s->pgCOA->UserSelectPage(s->tsDetail);
+  EXPECT_EQ(s->pgCOA->ActivePage(), s->tsList);
+  testing_support::TScriptedDialogs dialogs;
+  s->btnChangeGLClick();  // nothing listed: nothing happens
+  s->btnMergeGLClick();
+  EXPECT_TRUE(dialogs.Shown().empty());
+}
+
 TEST_F(ChartScreen, XRefWarnsOnceAboutFourteenThenUpdatesTheThree) {
   int id = 0;
   for (const char* code : {"1000", "4000", "4100"})
