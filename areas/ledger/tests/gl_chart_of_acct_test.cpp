@@ -64,7 +64,7 @@ TEST_F(ChartScreen, SearchReachesTheGroupAndFiltersJoinWithAnd) {
 TEST_F(ChartScreen, TheAAColumnFollowsAssignmentsExceptionsAndTheConfiguration) {
   Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (1, '4000', 'ARASSET')");
   Exec("insert into GLACCTASSIGN (UNIID, FULL_ACCOUNT, GLTYPE) values (2, '4100', 'SALES')");
-  Exec("insert into GLEXCEPTION (UNIID, FULL_ACCOUNT) values (1, '1000')");
+  Exec("insert into GLEXCEPTION (GLEXCEPTION_ID, FULL_ACCOUNT) values (1, '1000')");
   Open();
   std::vector<std::string> used;
   for (s->qryCOA.First(); !s->qryCOA.Eof(); s->qryCOA.Next())
