@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "areas/ledger/fsetup.h"
+#include "areas/ledger/gl_acct_type.h"
+#include "areas/ledger/gl_chart_of_acct.h"
 #include "areas/ledger/gl_period.h"
 #include "areas/shell/menu_commands.h"
 
@@ -11,6 +13,8 @@ namespace ledger {
 void InstallLedgerCommands() {
   shell::RegisterMenuCommand("mnuGLPeriod", std::function<void()>(ShowAccountingPeriods));
   shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
+  shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
+  shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
 }
 
 }  // namespace ledger
