@@ -332,6 +332,13 @@ void TfrmAttachmentDlg::InitDialog() {
   embedded = base::StringReplace(embedded, "%C%", c, base::rfReplaceAll);
   embedded = base::StringReplace(embedded, "%CPC%", cpc, base::rfReplaceAll);
   MakeLabel(this, tsKind, "lblEmbeddedText", embedded, 28, 174, 400);
+  // The explanations run over several lines under their choices.
+  for (const char* name : {"lblLinkedText", "lblWebText", "lblEmbeddedText"})
+    if (auto* l = dynamic_cast<ui::TLabel*>(FindComponent(name))) {
+      l->AutoSize = false;
+      l->WordWrap = true;
+      l->SetBounds(28, l->Top(), 440, name == std::string("lblEmbeddedText") ? 100 : 50);
+    }
   logic_ = std::make_unique<TfrmAttachmentDlgLogic>(fs_);
   dsEmbedded.SetDataSet(&logic_->Embedded.GetQuery());
   gridEmbeddedDocs->SetDataSource(&dsEmbedded);
@@ -547,6 +554,7 @@ void TfrmAttachedDocBase::RefreshList(double documentId) {
   qryList.SQL.SetText(ListSql());
   qryList.ParamByName("REFKEY").SetAsString(key_);
   qryList.Open();
+  gridDoc->BestFitAll();
   if (documentId != -1) qryList.Locate(GetIDField(), base::Variant(documentId));
   UpdateControls();
 }
@@ -554,7 +562,6 @@ void TfrmAttachedDocBase::RefreshList(double documentId) {
 void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
   key_ = key;
   SetCaption(GetScreenTitle() + " (\"" + key + "\")");
-  RefreshList(-1);
   if (!built_) {
     built_ = true;
     gridDoc->ClearColumns();
@@ -570,6 +577,7 @@ void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
     gridDoc->CreateColumn(GetIDField(), "ID")->SetVisible(false);
     if (!GetDocFromField().empty()) gridDoc->CreateColumn(GetDocFromField(), "Doc From");
   }
+  RefreshList(-1);
 }
 
 void TfrmAttachedDocBase::SetDocSource(uint8_t kind) {
