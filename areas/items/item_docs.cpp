@@ -5,25 +5,9 @@
 
 namespace items {
 
-void TfrmMasterDocBase::SaveRecord() {
-  const bool insert = EditMode() == 2;
-  if (insert) SetDocumentID(core::TDBUtils::GetNextRefNo());
-  WriteRow(insert);
-}
+void TfrmMasterDocBase::SaveRecord() { SaveRow(); }
 
-namespace {
-
-template <class T>
-void ShowDocuments(const std::string& key) {
-  auto* screen = ui::Create<T>(&ui::Application());
-  screen->SetRecordKey(key);
-  screen->ShowModal();
-  screen->Free();
-}
-
-}  // namespace
-
-void ShowItemDocuments(const std::string& itemCode) { ShowDocuments<TfrmItemDoc>(itemCode); }
-void ShowDescriptorDocuments(const std::string& descriptorId) { ShowDocuments<TfrmDescDoc>(descriptorId); }
+void ShowItemDocuments(const std::string& itemCode) { coreui::ShowAttachedDocs<TfrmItemDoc>(itemCode); }
+void ShowDescriptorDocuments(const std::string& descriptorId) { coreui::ShowAttachedDocs<TfrmDescDoc>(descriptorId); }
 
 }  // namespace items

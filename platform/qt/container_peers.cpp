@@ -219,8 +219,11 @@ void TPageControlPeer::ApplyTabs() {
     tabs->setTabVisible(position, sheet->TabVisible());
     ++position;
   }
-  if (QWidget* active = pc.ActivePage() ? renderer_.WidgetOf(pc.ActivePage()) : nullptr)
+  if (QWidget* active = pc.ActivePage() ? renderer_.WidgetOf(pc.ActivePage()) : nullptr) {
     tabs->setCurrentWidget(active);
+    // Qt hides the page of a hidden tab; pages without tabs (wizards) still show the active one.
+    if (!pc.ActivePage()->TabVisible()) active->show();
+  }
 }
 
 void TPageControlPeer::ApplyAll() {

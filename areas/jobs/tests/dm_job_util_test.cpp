@@ -73,4 +73,47 @@ TEST_F(DMJobUtilTest, StatementsRunInTheGivenTransaction) {
   EXPECT_EQ(Text("SELECT USDF3 FROM JOBDETL WHERE JOBNO = 'J1'"), "Freeform");
 }
 
+TEST_F(DMJobUtilTest, JobDocumentsAreCopiedInsideTheBuildsTransactionAndAFailureTakesTheWholeJobBack) {
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID, DESCRIPT, DIREC, ITEMDOC_DOCTYPE, ITEMDOC_DOCSTOREID, "
+       "ITEMDOC_COPYTOJOB) VALUES (1, 'PUMP', 'Drawing', '\\\\srv\\d.pdf', 1, -1, 'T')");
+  core::TIB_Transaction transaction("Build");
+  transaction.SetConnection(&Ibo().IB_Vyx_Connection);
+  TDMJobUtil dm;
+  dm.SetTransaction(&transaction);
+  auto writeJob = [&](const char* jobNo) {
+    Ibo().StartTransaction(transaction);
+    db::TQuery& status = dm.JobStatusInsert();
+    status.ParamByName("JOBNO").SetAsString(jobNo);
+    status.ParamByName("JOBTOST").SetAsString("NEW");
+    status.ExecSQL();
+    TJobInputInsQry& line = dm.InputInsert();
+    for (int i = 0; i < line.Query().Params.Count(); ++i) line.Query().Params[i].Value = base::Variant::Null();
+    line.JOBNO->SetAsString(jobNo);
+    line.JOBDETNO->SetAsFloat(dm.GetNextUniqNo());
+    line.REFID->SetAsString("PUMP");
+    line.Execute();
+    dm.RefreshJobDocuments(jobNo);
+  };
+  writeJob("J1");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDOC"), 0) << "not committed yet";
+  Ibo().Commit(transaction);
+  EXPECT_EQ(Text("SELECT DOCFROM || ':' || DIREC FROM JOBDOC WHERE JOBDOC_JOBNO = 'J1'"), "FromItem:\\\\srv\\d.pdf");
+
+  // The next ids are taken, so the copy of J2's documents fails and the build rolls back all of J2.
+  for (int i = 1; i <= 10; ++i)
+    Exec("INSERT INTO JOBDOC (JOBDOC_ID, JOBDOC_JOBNO, DESCRIPT) VALUES ((SELECT GEN_ID(NEXTUNIID, 0) + CAST(? AS INTEGER) FROM "
+         "RDB$DATABASE), 'X', 'in the way')",
+         {i});
+  try {
+    writeJob("J2");
+    FAIL() << "the copy should have failed";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Error occured while retrieving Job Docs", 0), 0u) << e.what();
+  }
+  Ibo().Rollback(transaction);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL WHERE JOBNO = 'J2'"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBSTATS WHERE JOBNO = 'J2'"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDOC WHERE JOBDOC_JOBNO = 'J2'"), 0);
+}
+
 }  // namespace

@@ -1,7 +1,112 @@
 #include "core/data/jobs/job_doc_utils.h"
 
+#include <exception>
+
 namespace core {
 
-void TJobDocUtilsDM::RefreshJobDocuments(const std::string& /*jobNo*/) {}
+namespace {
+
+// The three sources share one shape, so one copy loop serves them. An item on several lines is one
+// value of the IN list, so its documents come once.
+std::string SourceSql(const std::string& prefix, const std::string& table, const std::string& where) {
+  return "SELECT S.DESCRIPT, S.DIREC, S." + prefix + "_DOCTYPE DOCTYPE, S." + prefix + "_DOCSTOREID DOCSTOREID FROM " +
+         table + " S " + where + " AND S." + prefix + "_COPYTOJOB = 'T'";
+}
+
+}  // namespace
+
+TJobDocUtilsDM::TJobDocUtilsDM(TIB_Transaction* transaction)
+    : ownTransaction_(transaction ? nullptr : std::make_unique<TIB_Transaction>("JobDocUtils")),
+      transaction_(transaction ? transaction : ownTransaction_.get()),
+      deleteInherited_("qryDeleteInherited"),
+      insertDoc_("qryInsertDoc"),
+      custDocs_("qryCustDocs"),
+      itemDocs_("qryItemDocs"),
+      descDocs_("qryDescDocs"),
+      zNum2_("spZNum2") {
+  TdmVyx_IBO& ibo = DmVyx_IBO();
+  const std::pair<db::TQuery*, std::string> statements[] = {
+      {&deleteInherited_,
+       "DELETE FROM JOBDOC WHERE JOBDOC_JOBNO = :JOBNO AND DOCFROM <> '' AND DOCFROM IS NOT NULL"},
+      {&insertDoc_,
+       "INSERT INTO JOBDOC (JOBDOC_JOBNO, DESCRIPT, DIREC, DOCFROM, JOBDOC_DOCTYPE, JOBDOC_DOCSTOREID, JOBDOC_ID) "
+       "VALUES (:JOBDOC_JOBNO, :DESCRIPT, :DIREC, :DOCFROM, :JOBDOC_DOCTYPE, :JOBDOC_DOCSTOREID, :JOBDOC_ID)"},
+      {&custDocs_, SourceSql("CUSTDOC", "CUSTDOC", "JOIN JOBS J ON J.CUSTDELNAME = S.CUSTID WHERE J.JOBNO = :JOBNO")},
+      {&itemDocs_,
+       SourceSql("ITEMDOC", "ITEMDOC", "WHERE S.ITEMID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)")},
+      {&descDocs_,
+       SourceSql("DESCDOC", "DESCDOC", "WHERE S.DESCRIPTID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)")},
+  };
+  for (const auto& [query, sql] : statements) {
+    ibo.BindCursor(*query, *transaction_);
+    query->SQL.SetText(sql);
+    query->Prepare();
+  }
+  ibo.BindStoredProc(zNum2_, *transaction_);
+  zNum2_.StoredProcName = "ZNUM2";
+  zNum2_.Prepare();
+}
+
+TJobDocUtilsDM::~TJobDocUtilsDM() {
+  for (db::TQuery* q : {&deleteInherited_, &insertDoc_, &custDocs_, &itemDocs_, &descDocs_}) {
+    q->Close();
+    q->Unprepare();
+  }
+  zNum2_.Close();
+  zNum2_.Unprepare();
+}
+
+double TJobDocUtilsDM::NextUniID() {
+  TdmVyx_IBO& ibo = DmVyx_IBO();
+  const bool started = ibo.StartTransaction(*transaction_);
+  try {
+    zNum2_.ExecProc();
+    const double id = zNum2_.ParamByName("NEXTUNUMBER").AsFloat();
+    zNum2_.Close();
+    if (started) ibo.Commit(*transaction_);
+    return id;
+  } catch (const std::exception& e) {
+    if (started) ibo.Rollback(*transaction_);
+    throw EJobDocError(std::string("Error occured while retrieving TJobDocUtilsDM.NextUniID\r\n") + e.what());
+  }
+}
+
+void TJobDocUtilsDM::CopyRows(db::TQuery& source, const std::string& jobNo, const char* docFrom) {
+  source.ParamByName("JOBNO").SetAsString(jobNo);
+  for (source.Open(); !source.Eof(); source.Next()) {
+    insertDoc_.ParamByName("JOBDOC_JOBNO").SetAsString(jobNo);
+    insertDoc_.ParamByName("DESCRIPT").Value = source.FieldByName("DESCRIPT").Value();
+    insertDoc_.ParamByName("DIREC").Value = source.FieldByName("DIREC").Value();
+    insertDoc_.ParamByName("DOCFROM").SetAsString(docFrom);
+    insertDoc_.ParamByName("JOBDOC_DOCTYPE").Value = source.FieldByName("DOCTYPE").Value();
+    insertDoc_.ParamByName("JOBDOC_DOCSTOREID").Value = source.FieldByName("DOCSTOREID").Value();
+    insertDoc_.ParamByName("JOBDOC_ID").SetAsFloat(NextUniID());
+    insertDoc_.ExecSQL();
+  }
+  source.Close();
+}
+
+void TJobDocUtilsDM::RefreshJobDocuments(const std::string& jobNo) {
+  TdmVyx_IBO& ibo = DmVyx_IBO();
+  bool started = false;
+  try {
+    started = ibo.StartTransaction(*transaction_);
+    deleteInherited_.ParamByName("JOBNO").SetAsString(jobNo);
+    deleteInherited_.ExecSQL();
+    CopyRows(custDocs_, jobNo, "FromCust");
+    CopyRows(itemDocs_, jobNo, "FromItem");
+    CopyRows(descDocs_, jobNo, "FromDesc");
+    if (started) ibo.Commit(*transaction_);
+  } catch (const std::exception& e) {
+    for (db::TQuery* q : {&custDocs_, &itemDocs_, &descDocs_}) q->Close();
+    if (started) ibo.Rollback(*transaction_);
+    throw EJobDocError(std::string("Error occured while retrieving Job Docs\r\n") + e.what());
+  }
+}
+
+void RetrieveJobDocuments(const std::string& jobNo) {
+  TJobDocUtilsDM utils;
+  utils.RefreshJobDocuments(jobNo);
+}
 
 }  // namespace core

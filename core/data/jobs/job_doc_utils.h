@@ -1,22 +1,48 @@
 #pragma once
-// The documents attached to a job (drawings, files of its lines). Writers of jobs ask for a refresh after
-// they changed a job, inside their own transaction.
+// The documents a job inherits: those of its customer, of the items and of the descriptors on its lines
+// that are marked to be copied to jobs. A retrieve replaces the inherited rows of JOBDOC and leaves the
+// job's own rows alone.
+#include <memory>
 #include <string>
 
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/vyx_error.h"
+#include "platform/db/query.h"
+#include "platform/db/table.h"
 
 namespace core {
 
+class EJobDocError : public EVyxError {
+ public:
+  using EVyxError::EVyxError;
+};
+
 class TJobDocUtilsDM {
  public:
-  explicit TJobDocUtilsDM(TIB_Transaction* transaction) : transaction_(transaction) {}
+  // With a transaction, works in it and never ends it; with none, works in one of its own on the second
+  // connection. Prepares every statement.
+  explicit TJobDocUtilsDM(TIB_Transaction* transaction = nullptr);
+  ~TJobDocUtilsDM();
+  TJobDocUtilsDM(const TJobDocUtilsDM&) = delete;
+  TJobDocUtilsDM& operator=(const TJobDocUtilsDM&) = delete;
+
   TIB_Transaction* Transaction() const { return transaction_; }
-  // Brings the job's document rows in line with its lines, in the module's transaction. Jobs carry no
-  // document rows of their own yet, so there is nothing to bring in line.
+  // Replaces the job's inherited rows with fresh copies of their sources. Raises EJobDocError; what it
+  // started it rolls back.
   void RefreshJobDocuments(const std::string& jobNo);
+  double NextUniID();  // ZNUM2
 
  private:
+  void CopyRows(db::TQuery& source, const std::string& jobNo, const char* docFrom);
+
+  std::unique_ptr<TIB_Transaction> ownTransaction_;
   TIB_Transaction* transaction_;
+  // The statements go before the transaction they run in.
+  db::TQuery deleteInherited_, insertDoc_, custDocs_, itemDocs_, descDocs_;
+  db::TStoredProc zNum2_;
 };
+
+// Replaces the job's inherited documents in a transaction of its own and commits it.
+void RetrieveJobDocuments(const std::string& jobNo);
 
 }  // namespace core

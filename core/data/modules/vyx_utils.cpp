@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -110,6 +112,102 @@ bool TVyxUtils::IsUrl(const std::string& text) {
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
   }
   return true;
+}
+
+namespace {
+
+// Mount point text of /proc/self/mounts writes blanks, tabs and backslashes as octal escapes.
+std::string UnescapeMountField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1])) &&
+        std::isdigit(static_cast<unsigned char>(field[i + 2])) && std::isdigit(static_cast<unsigned char>(field[i + 3]))) {
+      out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+bool IsNetworkFileSystem(const std::string& type) {
+  static const char* const kTypes[] = {"nfs",  "nfs4",      "cifs",       "smb3",           "smbfs", "ncpfs",
+                                       "afs",  "ceph",      "glusterfs",  "fuse.glusterfs", "davfs", "fuse.sshfs",
+                                       "lustre", "gpfs"};
+  for (const char* t : kTypes)
+    if (type == t) return true;
+  return false;
+}
+
+// True when `path` is `folder` or lies below it (whole path components).
+bool IsUnder(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the empty last element of a folder written with a trailing "/"
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+std::filesystem::path Normalised(const std::string& text) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(text, ec), ec);
+  if (ec) p = std::filesystem::absolute(text, ec).lexically_normal();
+  return p;
+}
+
+std::vector<std::string> InstallationSharedFolders() {
+  std::string list;
+  if (const char* env = std::getenv("BRUL_SHARED_FOLDERS"); env && *env) {
+    list = env;
+  } else {
+    auto sections = db::ReadIniSections(db::InstallationSettingsFile());
+    auto it = sections.find("Documents");
+    if (it != sections.end()) {
+      auto value = it->second.find("SharedFolders");
+      if (value != it->second.end()) list = value->second;
+    }
+  }
+  std::vector<std::string> folders;
+  std::stringstream in(list);
+  for (std::string folder; std::getline(in, folder, ';');)
+    if (!base::Trim(folder).empty()) folders.push_back(base::Trim(folder));
+  return folders;
+}
+
+}  // namespace
+
+std::string TVyxUtils::GetUncPath(const std::string& path) {
+  std::ifstream mounts("/proc/self/mounts");
+  std::stringstream table;
+  table << mounts.rdbuf();
+  return GetUncPath(path, table.str(), InstallationSharedFolders());
+}
+
+std::string TVyxUtils::GetUncPath(const std::string& path, const std::string& mountTable,
+                                  const std::vector<std::string>& sharedFolders) {
+  if (path.rfind("\\\\", 0) == 0) return path;
+  if (path.empty()) return {};
+  const std::filesystem::path full = Normalised(path);
+  for (const std::string& folder : sharedFolders)
+    if (IsUnder(full, Normalised(folder))) return full.string();
+  // The mount the path lies on is the longest mount point above it; later lines cover earlier ones.
+  std::string type;
+  size_t best = 0;
+  std::stringstream lines(mountTable);
+  for (std::string line; std::getline(lines, line);) {
+    std::stringstream fields(line);
+    std::string device, point, fsType;
+    if (!(fields >> device >> point >> fsType)) continue;
+    const std::filesystem::path mount = std::filesystem::path(UnescapeMountField(point)).lexically_normal();
+    const size_t length = mount.string().size();
+    if (length >= best && IsUnder(full, mount)) {
+      best = length;
+      type = fsType;
+    }
+  }
+  return IsNetworkFileSystem(type) ? full.string() : std::string();
 }
 
 std::string TVyxUtils::ExpandAppPath(const std::string& text) {

@@ -60,10 +60,17 @@ class TVyxUtils {
   static std::string ReadTextFile(const std::string& fileName);
   static void WriteTextFile(const std::string& fileName, const std::string& text);
   static std::string RandomLetters(int n);
-  // Shares and mapped drives do not exist here: no shares, no mapped drives, paths unchanged.
+  // Windows shares and mapped drives do not exist here: no shares, no mapped drives.
   static void GetLocalShares(TWindowsShareList& list) { list.clear(); }
   static std::string GetMappedDriveRemoteName(char) { return {}; }
-  static std::string GetUncPath(const std::string& path) { return path; }
+  // The form of a path that every workstation reaches: a path on a network mount or under one of the
+  // installation's shared folders gives its absolute form, a path already in \\server\share form is kept,
+  // any other path gives empty. Shared folders: BRUL_SHARED_FOLDERS, else [Documents] SharedFolders= of
+  // the installation's settings file, separated by ";".
+  static std::string GetUncPath(const std::string& path);
+  // The same over a mount table (the text of /proc/self/mounts) and a list of shared folders.
+  static std::string GetUncPath(const std::string& path, const std::string& mountTable,
+                                const std::vector<std::string>& sharedFolders);
 
   // Read-only when disabled, tab stop when enabled, the window or read-only colour; nothing for none.
   static void SetControlEnabled(ui::TControl* control, bool enabled, bool changeBorder = false);

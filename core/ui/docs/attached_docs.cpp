@@ -6,6 +6,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/ui/docs/embedded_manager.h"
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -264,7 +265,7 @@ TfrmAttachmentDlg::TfrmAttachmentDlg(ui::TComponent* owner) : ui::TForm(owner) {
   btnFindDoc = MakeButton(this, tsLinked, "btnFindDoc", ". . .", "Find file", 376, 48, 40);
   btnFindDoc->OnClick = [this](ui::TComponent*) {
     ui::TFileDialogRequest request;
-    request.Filter = "All Files (*.*)|*.*";
+    request.Filter = FileFilter;
     if (ui::Dialogs().FileDialog(request) && !request.Files.empty()) edtPath->SetText(request.Files.front());
   };
   MakeLabel(this, tsWeb, "lblWeb", "Linked Web Content:", 8, 8, 200);
@@ -283,7 +284,7 @@ TfrmAttachmentDlg::TfrmAttachmentDlg(ui::TComponent* owner) : ui::TForm(owner) {
   cbxEmbeddedDocFilter->OnSelect = [this](ui::TComponent*) { ReloadEmbedded(); };
   btnManage = MakeButton(this, filter, "btnManage", "Manage", "Manage embedded files", 220, 4);
   btnImport = MakeButton(this, filter, "btnImport", "Import", "Import new file", 310, 4);
-  btnManage->SetVisible(false);  // the manager screen belongs to the document store's own screens
+  btnManage->OnClick = [](ui::TComponent*) { TfrmManageEmbeddedAttachments::Execute(); };
   btnImport->OnClick = [this](ui::TComponent*) { btnImportClick(); };
   gridEmbeddedDocs = ui::Create<ui::TDBGrid>(this);
   gridEmbeddedDocs->SetName("gridEmbeddedDocs");
@@ -331,6 +332,13 @@ void TfrmAttachmentDlg::InitDialog() {
   embedded = base::StringReplace(embedded, "%C%", c, base::rfReplaceAll);
   embedded = base::StringReplace(embedded, "%CPC%", cpc, base::rfReplaceAll);
   MakeLabel(this, tsKind, "lblEmbeddedText", embedded, 28, 174, 400);
+  // The explanations run over several lines under their choices.
+  for (const char* name : {"lblLinkedText", "lblWebText", "lblEmbeddedText"})
+    if (auto* l = dynamic_cast<ui::TLabel*>(FindComponent(name))) {
+      l->AutoSize = false;
+      l->WordWrap = true;
+      l->SetBounds(28, l->Top(), 440, name == std::string("lblEmbeddedText") ? 100 : 50);
+    }
   logic_ = std::make_unique<TfrmAttachmentDlgLogic>(fs_);
   dsEmbedded.SetDataSet(&logic_->Embedded.GetQuery());
   gridEmbeddedDocs->SetDataSource(&dsEmbedded);
@@ -428,7 +436,25 @@ void TfrmAttachmentDlg::btnImportClick() {
 }
 
 bool TfrmAttachmentDlg::Execute(TAttachmentDlgRec& rec, uint8_t embeddedFilter) {
-  auto* dialog = ui::Create<TfrmAttachmentDlg>(&ui::Application());
+  return Run(ui::Create<TfrmAttachmentDlg>(&ui::Application()), rec, embeddedFilter);
+}
+
+bool TfrmImgAttachmentDlg::Execute(TAttachmentDlgRec& rec, uint8_t embeddedFilter) {
+  return Run(ui::Create<TfrmImgAttachmentDlg>(&ui::Application()), rec, embeddedFilter);
+}
+
+void TfrmImgAttachmentDlg::InitDialog() {
+  TfrmAttachmentDlg::InitDialog();
+  auto* webText = dynamic_cast<ui::TControl*>(FindComponent("lblWebText"));
+  auto* embeddedText = dynamic_cast<ui::TControl*>(FindComponent("lblEmbeddedText"));
+  rbWeb->SetVisible(false);
+  if (webText) webText->SetVisible(false);
+  rbEmbedded->SetTop(rbWeb->Top());
+  if (webText && embeddedText) embeddedText->SetTop(webText->Top());
+  FileFilter = "All Images|*.jpg;*.jpeg;*.bmp;*.ico;*.emf;*.wmf|All Files (*.*)|*.*";
+}
+
+bool TfrmAttachmentDlg::Run(TfrmAttachmentDlg* dialog, TAttachmentDlgRec& rec, uint8_t embeddedFilter) {
   dialog->InitDialog();
   dialog->EmbeddedFilter = embeddedFilter;
   dialog->cbxEmbeddedDocFilter->SetText(dialog->logic_->Embedded.GetFilterCaption(embeddedFilter));
@@ -528,6 +554,7 @@ void TfrmAttachedDocBase::RefreshList(double documentId) {
   qryList.SQL.SetText(ListSql());
   qryList.ParamByName("REFKEY").SetAsString(key_);
   qryList.Open();
+  gridDoc->BestFitAll();
   if (documentId != -1) qryList.Locate(GetIDField(), base::Variant(documentId));
   UpdateControls();
 }
@@ -535,7 +562,6 @@ void TfrmAttachedDocBase::RefreshList(double documentId) {
 void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
   key_ = key;
   SetCaption(GetScreenTitle() + " (\"" + key + "\")");
-  RefreshList(-1);
   if (!built_) {
     built_ = true;
     gridDoc->ClearColumns();
@@ -551,6 +577,7 @@ void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
     gridDoc->CreateColumn(GetIDField(), "ID")->SetVisible(false);
     if (!GetDocFromField().empty()) gridDoc->CreateColumn(GetDocFromField(), "Doc From");
   }
+  RefreshList(-1);
 }
 
 void TfrmAttachedDocBase::SetDocSource(uint8_t kind) {
@@ -683,6 +710,12 @@ void TfrmAttachedDocBase::WriteRow(bool insert) {
     sql = "UPDATE " + GetTableName() + " SET " + sets + " WHERE " + GetIDField() + " = ?";
   }
   core::TDMVyx::GetJobDatabase()->Execute(sql, values);
+}
+
+void TfrmAttachedDocBase::SaveRow() {
+  const bool insert = mode_ == 2;
+  if (insert) SetDocumentID(core::TDBUtils::GetNextRefNo());
+  WriteRow(insert);
 }
 
 void TfrmAttachedDocBase::btnDeleteClick() {

@@ -10,6 +10,7 @@
 #include "core/data/docs/doc_store.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/ui/application.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
@@ -117,11 +118,25 @@ class TfrmAttachmentDlg : public ui::TForm {
   void btnImportClick();
   uint8_t CheckedKind() const;
   TfrmAttachmentDlgLogic& Logic() { return *logic_; }
+  std::string FileFilter = "All Files (*.*)|*.*";
+
+ protected:
+  // Shows the dialog for the attachment and frees it.
+  static bool Run(TfrmAttachmentDlg* dialog, TAttachmentDlgRec& rec, uint8_t embeddedFilter);
 
  private:
   core::TFileSystem fs_;
   std::unique_ptr<TfrmAttachmentDlgLogic> logic_;
   bool initialised_ = false;
+};
+
+// The choice of a picture: linked and embedded only.
+class TfrmImgAttachmentDlg : public TfrmAttachmentDlg {
+ public:
+  using TfrmAttachmentDlg::TfrmAttachmentDlg;
+  std::string GetNoun() const override { return "image"; }
+  void InitDialog() override;
+  static bool Execute(TAttachmentDlgRec& rec, uint8_t embeddedFilter);
 };
 
 // The documents attached to one business record; a subclass names the table and columns and writes rows.
@@ -185,6 +200,8 @@ class TfrmAttachedDocBase : public ui::TForm {
   std::string ListSql() const;
   // Runs a statement of the subclass's save: the seven columns of the edited row.
   void WriteRow(bool insert);
+  // The save every record kind uses: a new row takes the next reference number as its id.
+  void SaveRow();
 
  private:
   void BuildLayout();
@@ -195,5 +212,14 @@ class TfrmAttachedDocBase : public ui::TForm {
   std::string key_;
   bool built_ = false;
 };
+
+// The modal editor of one record's documents.
+template <class TScreen>
+void ShowAttachedDocs(const std::string& key) {
+  auto* screen = ui::Create<TScreen>(&ui::Application());
+  screen->SetRecordKey(key);
+  screen->ShowModal();
+  screen->Free();
+}
 
 }  // namespace coreui

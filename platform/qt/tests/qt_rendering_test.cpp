@@ -501,6 +501,19 @@ TEST(QtPagesTest, AButtonAnchoredToTheBottomOfATabShowsWholeAndCtrlTabTurnsThePa
   EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
+TEST(QtPagesTest, PagesWithoutTabsStillShowTheActivePage) {
+  ui::TOwned<TfrmPages> form(ui::Create<TfrmPages>(nullptr));
+  form->first->SetTabVisible(false);
+  form->second->SetTabVisible(false);
+  form->Show();
+  TQtApplication::Flush();
+  EXPECT_TRUE(Renderer().WidgetOf(form->first)->isVisible());
+  form->pages->SetActivePage(form->second);
+  TQtApplication::Flush();
+  EXPECT_TRUE(Renderer().WidgetOf(form->second)->isVisible());
+  EXPECT_FALSE(Renderer().WidgetOf(form->first)->isVisible());
+}
+
 TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
   struct Case {
     const char* rtf;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/registry/sys_db_obj.h"
@@ -72,7 +77,43 @@ TEST(VyxUtils, PathsAndServerLocations) {
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash("/data"), "/data/");
   EXPECT_EQ(TVyxUtils::AddTrailingBackslash(""), "");
   EXPECT_EQ(TVyxUtils::JoinPath("/data/", " x.txt "), "/data/x.txt");
-  EXPECT_EQ(TVyxUtils::GetUncPath("/data/x"), "/data/x");
+}
+
+TEST(VyxUtils, OnlyPathsOnNetworkMountsOrInSharedFoldersHaveAFormOtherWorkstationsReach) {
+  const std::string mounts =
+      "/dev/sda1 / ext4 rw 0 0\n"
+      "server:/export /mnt/net nfs4 rw 0 0\n"
+      "//srv/docs /mnt/my\\040docs cifs rw 0 0\n"
+      "/dev/sdb1 /mnt/net/local ext4 rw 0 0\n";
+  const std::vector<std::string> shared = {"/srv/share/"};
+  const struct {
+    const char* path;
+    const char* expected;
+  } cases[] = {
+      {"/mnt/net/a/b.pdf", "/mnt/net/a/b.pdf"},   {"/mnt/net/a/../c.pdf", "/mnt/net/c.pdf"},
+      {"/mnt/net/../x.pdf", ""},                  {"/mnt/network/x.pdf", ""},
+      {"/mnt/my docs/x.doc", "/mnt/my docs/x.doc"}, {"/mnt/net/local/x.doc", ""},
+      {"/srv/share/sub/x.doc", "/srv/share/sub/x.doc"}, {"/srv/shared/x.doc", ""},
+      {"/home/someone/x.doc", ""},                {"\\\\srv\\docs\\x.doc", "\\\\srv\\docs\\x.doc"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TVyxUtils::GetUncPath(c.path, mounts, shared), c.expected) << c.path;
+}
+
+TEST(VyxUtils, TheSharedFoldersSettingNamesTheFoldersThatCount) {
+  const std::string folder =
+      (std::filesystem::temp_directory_path() / ("brul_shared_" + std::to_string(getpid()))).string();
+  std::filesystem::create_directories(folder + "/sub");
+  const std::string file = folder + "/sub/x.txt";
+  std::ofstream(file) << "x";
+  const char* before = std::getenv("BRUL_SHARED_FOLDERS");
+  const std::string saved = before ? before : "";
+  setenv("BRUL_SHARED_FOLDERS", ("/nowhere;" + folder).c_str(), 1);
+  EXPECT_EQ(TVyxUtils::GetUncPath(file), std::filesystem::canonical(file).string());
+  setenv("BRUL_SHARED_FOLDERS", "/nowhere", 1);
+  EXPECT_EQ(TVyxUtils::GetUncPath(file), "") << "a local folder nobody shares";
+  if (before) setenv("BRUL_SHARED_FOLDERS", saved.c_str(), 1); else unsetenv("BRUL_SHARED_FOLDERS");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(VyxUtils, TempAndTextFiles) {
