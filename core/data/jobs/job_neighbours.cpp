@@ -206,6 +206,86 @@ bool TJobUtils::JobTypeUsesStages(const std::string& jobType) {
   return AskText("UseStage", "select USESTAGE from JOBTYPE where JOBTYPE = :JOBTYPE", {{"JOBTYPE", jobType}}) == "T";
 }
 
+bool TJobUtils::JobTypeUsesShipping(const std::string& jobType) {
+  return AskText("UseShip", "select USESHIPPING from JOBTYPE where JOBTYPE = :JOBTYPE", {{"JOBTYPE", jobType}}) ==
+         "T";
+}
+std::string TJobUtils::GetJobTypeInvoiceFormat(const std::string& jobType) {
+  return AskText("GetJobTypeINVOICEF", "select INVOICEF from JOBTYPE where JOBTYPE = :JOBTYPE",
+                 {{"JOBTYPE", jobType}});
+}
+std::string TJobUtils::GetJobTypeInvBasis(const std::string& jobType) {
+  return AskText("GetJobTypeInvBasis", "select first 1 INVOICEF from JOBTYPE where upper(JOBTYPE) = upper(:JOBTYPE)",
+                 {{"JOBTYPE", jobType}});
+}
+bool TJobUtils::IsToStockJobType(const std::string& jobType) {
+  return AskText("ToStockJob", "select INVOICEF from JOBTYPE where JOBTYPE = :JOBTYPE", {{"JOBTYPE", jobType}}) ==
+         "To-Stock";
+}
+bool TJobUtils::IsNonChargeJobType(const std::string& jobType) {
+  return AskText("NonChargeJob", "select INVOICEF from JOBTYPE where JOBTYPE = :JOBTYPE", {{"JOBTYPE", jobType}}) ==
+         "Non-Charge";
+}
+std::string TJobUtils::GetJobTypeClassGroup(const std::string& jobType) {
+  return AskText("GetJobtypeCLASSGROUP", "select CLASSGROUP from JOBTYPE where JOBTYPE = :JOBTYPE",
+                 {{"JOBTYPE", jobType}});
+}
+std::string TJobUtils::GetJobClassGroup(const std::string& jobNo) {
+  return AskText("GetJobClassGroup",
+                 "select t.CLASSGROUP from JOBS j join JOBTYPE t on t.JOBTYPE = j.JOBTYPE where j.JOBNO = :JOBNO",
+                 {{"JOBNO", jobNo}});
+}
+
+std::string TJobUtils::GetJobNotes(const std::string& jobNo) { return JobText("GetJobNotes", "JOBNOTES", jobNo); }
+std::string TJobUtils::GetJobCustDelName(const std::string& jobNo) {
+  return JobText("GetJobCustDelName", "CUSTDELNAME", jobNo);
+}
+std::string TJobUtils::GetSOCustPONumber(const std::string& jobNo) {
+  return JobText("GetSOCustPONumber", "PONUMBER", jobNo);
+}
+std::string TJobUtils::GetSOContractID(const std::string& jobNo) {
+  return JobText("GetSOContractID", "CONTRACT", jobNo);
+}
+std::string TJobUtils::GetJobFixed(const std::string& jobNo) {
+  std::string fixed = JobText("GetJobFixed", "FIXED", jobNo);
+  return fixed.empty() ? "F" : fixed;
+}
+double TJobUtils::GetJobFixedPrice(const std::string& jobNo) {
+  return JobFloat("GetJobFixedPrice", "FIXEDPRICE", jobNo);
+}
+double TJobUtils::GetJobFixedDisc(const std::string& jobNo) { return JobFloat("GetJobFIXEDDISC", "FIXEDDISC", jobNo); }
+double TJobUtils::GetJobFixedNet(const std::string& jobNo) { return JobFloat("GetJobFIXEDNET", "FIXEDNET", jobNo); }
+bool TJobUtils::JobOutItemMadeFromCust(const std::string& jobNo) {
+  return JobText("JobOutItemMadeFromCust", "CUSTMADE", jobNo) == "T";
+}
+bool TJobUtils::IsJobAClosedMakeJob(const std::string& jobNo) {
+  return AskRow("IsJobAClosedMakeJob",
+                "select j.JOBNO from JOBS j join JOBTYPE t on t.JOBTYPE = j.JOBTYPE where j.JOBNO = :JOBNO and "
+                "t.CLASSGROUP = 'Make Jobs' and t.INVOICEF = 'To-Stock' and j.JOBSTATS = 'CLOSED'",
+                {{"JOBNO", jobNo}});
+}
+void TJobUtils::GetPeggedSOInfo(const std::string& jobNo, std::string& orderNo, std::string& lineNo) {
+  orderNo.clear();
+  lineNo.clear();
+  db::TQuery& q = Instance().PreparedQuery(
+      "GetPeggedSOInfo",
+      "select j.PEGGEDTO, (select first 1 d.SORTNO from JOBDETL d where d.JOBDETNO = j.PEGGLINEID) SORTNO from JOBS "
+      "j join JOBS so on so.JOBNO = j.PEGGEDTO join JOBTYPE t on t.JOBTYPE = so.JOBTYPE where j.JOBNO = :JOBNO and "
+      "j.PEGGEDTO <> '' and t.CLASSGROUP = 'Sales Orders'");
+  q.ParamByName("JOBNO").SetAsString(jobNo);
+  try {
+    q.Open();
+    if (!q.Eof()) {
+      orderNo = base::Trim(q.FieldByName("PEGGEDTO").AsString());
+      lineNo = q.FieldByName("SORTNO").IsNull() ? std::string() : base::FloatToStr(q.FieldByName("SORTNO").AsFloat());
+    }
+    q.Close();
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+}
+
 std::string TJobUtils::GetJobType(const std::string& jobNo) { return JobText("GetJobType", "JOBTYPE", jobNo); }
 std::string TJobUtils::GetJobNameByJobNo(const std::string& jobNo) {
   return JobText("GetJobNameByJobNo", "JOBNAME", jobNo);
@@ -238,6 +318,18 @@ std::string TJobUtils::GetJobPrimaryOutput(const std::string& jobNo) {
                  {{"JOBNO", jobNo}});
 }
 
+bool TJobUtils::JobHasDetails(const std::string& jobNo) {
+  return AskRow("JobHasDetails", "select first 1 JOBDETNO from JOBDETL where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+}
+bool TJobUtils::JobHasNoInput(const std::string& jobNo) {
+  return !AskRow("NoInput",
+                 "select first 1 JOBDETNO from JOBDETL where JOBNO = :JOBNO and (INOUT is null or INOUT <> 'Output')",
+                 {{"JOBNO", jobNo}});
+}
+bool TJobUtils::JobHasNoStage(const std::string& jobNo) {
+  return !AskRow("NoStage", "select first 1 REFNO from STAGE where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+}
+
 bool TJobUtils::JobHasUnclosedSeq(const std::string& jobNo) {
   return AskRow("JobHasUnclosedSeq", "select first 1 REFNO from STAGE where JOBNO = :JOBNO and SATAUS <> 'Closed'",
                 {{"JOBNO", jobNo}});
@@ -247,6 +339,43 @@ double TJobUtils::GetFirstLineQty(const std::string& jobNo) {
   double qty = AskFloat("GetFirstLineQty", "select first 1 QTY from SP_JOB_OUTPUTS(:JOBNO) where PRIMOUT = 'T'",
                         {{"JOBNO", jobNo}});
   return qty == 0 ? 1 : qty;
+}
+
+double TJobUtils::GetFirstLineActQty(const std::string& jobNo) {
+  double qty = AskFloat("GetFirstLineActQty",
+                        "select first 1 ACTQTY from SP_JOB_OUTPUTS(:JOBNO) where PRIMOUT = 'T'", {{"JOBNO", jobNo}});
+  return qty == 0 ? 1 : qty;
+}
+std::string TJobUtils::GetJobDetlJobNo(double lineId) {
+  return AskText("GetJobDetlJobNo", "select JOBNO from JOBDETL where JOBDETNO = :JOBDETNO", {{"JOBDETNO", lineId}});
+}
+std::string TJobUtils::GetJobDetlStage(double lineId) {
+  return AskText("GetJobDetlStage", "select STAGEID from JOBDETL where JOBDETNO = :JOBDETNO",
+                 {{"JOBDETNO", lineId}});
+}
+TLinkedJobInfo TJobUtils::GetLinkedCTOJobNo(double lineId) {
+  db::TQuery& q = Instance().PreparedQuery("GetLinkedCTOJobNo", "select USDF1 from JOBDETL where JOBDETNO = :JOBDETNO");
+  q.ParamByName("JOBDETNO").SetAsFloat(lineId);
+  TLinkedJobInfo info;
+  try {
+    q.Open();
+    if (!q.Eof()) {
+      info.found = true;
+      info.empty = q.Fields(0).IsNull();
+      info.jobNo = info.empty ? std::string() : base::Trim(q.Fields(0).AsString());
+    }
+    q.Close();
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  return info;
+}
+double TJobUtils::GetLastOperationBySequenceNo(const std::string& jobNo) {
+  return AskFloat("GetLastOperationsBySquenceNo",
+                  "select first 1 UNIID from OPERATIONS where JOBNO = :JOBNO and SQUENCES = (select max(SQUENCES) from "
+                  "OPERATIONS where JOBNO = :JOBNO2)",
+                  {{"JOBNO", jobNo}, {"JOBNO2", jobNo}});
 }
 
 double TJobUtils::GetNextJobDetlSortNo(double operationId) {
@@ -272,6 +401,26 @@ base::TDateTime TJobUtils::GetJobFinishDateFromStartDate(base::TDateTime startDa
                         "SP_CALC_SHOPDATES(:STARTDATE, r.NEXT_HIGHER_INT, null, null, null, null, null, null, null) s",
                         {{"JOBDAYS", jobDays}, {"STARTDATE", base::DateOf(startDate)}});
   return v.IsNullOrEmpty() ? base::TDateTime() : base::DateOf(v.AsDateTime());
+}
+
+bool TJobUtils::SOHasPNILines(const std::string& orderNo) {
+  return AskFloat("SOHasPNILines",
+                  "select count(*) from JOBDETL d where d.JOBNO = :JOBNO and (select COMPARE_RESULT from "
+                  "COMPARE_INV_QTY(d.ACTQTY, d.INVOICEQTY)) <> 0",
+                  {{"JOBNO", orderNo}}) > 0;
+}
+bool TJobUtils::SOHasUnpickedLines(const std::string& orderNo) {
+  return AskRow("SOHasUnpickedLines",
+                "select first 1 d.JOBDETNO from JOBDETL d where d.JOBNO = :JOBNO and (((select COMPARE_RESULT from "
+                "COMPARE_INV_QTY(d.QTY, 0)) >= 0 and (select COMPARE_RESULT from COMPARE_INV_QTY(d.QTY, d.ACTQTY)) > "
+                "0) or ((select COMPARE_RESULT from COMPARE_INV_QTY(d.QTY, 0)) < 0 and (select COMPARE_RESULT from "
+                "COMPARE_INV_QTY(d.QTY, d.ACTQTY)) < 0))",
+                {{"JOBNO", orderNo}});
+}
+bool TJobUtils::SOHasUnpostedInvoices(const std::string& orderNo) {
+  return AskRow("SOHasUnpostedInvoices",
+                "select first 1 JOBNO from INVOICE where JOBNO = :JOBNO and (STATUS is null or STATUS = '')",
+                {{"JOBNO", orderNo}});
 }
 
 bool TJobUtils::UseMargin() { return AskText("UseMargin", "select first 1 MARGIN from SETUP") == "T"; }

@@ -34,6 +34,12 @@ struct TReqDateResult {
   int early = 0;  // 1 when the requested date lies before the computed promise date
 };
 
+struct TLinkedJobInfo {
+  bool found = false;
+  bool empty = true;  // USDF1 is null
+  std::string jobNo;  // USDF1
+};
+
 // The jobs' query holder: named queries on JOBDATA2, prepared on first use, and the job status changes. The
 // line pricing and required-date rules belong to the order screens, which install them.
 class TJobUtils : public TVyxQueryObj {
@@ -68,6 +74,13 @@ class TJobUtils : public TVyxQueryObj {
   static int CountOfActiveMakeJobTypes();
   static std::string GetJobTypePrefix(const std::string& jobType);
   static bool JobTypeUsesStages(const std::string& jobType);
+  static bool JobTypeUsesShipping(const std::string& jobType);
+  static std::string GetJobTypeInvoiceFormat(const std::string& jobType);
+  static std::string GetJobTypeInvBasis(const std::string& jobType);  // the type matched in any letter case
+  static bool IsToStockJobType(const std::string& jobType);
+  static bool IsNonChargeJobType(const std::string& jobType);
+  static std::string GetJobTypeClassGroup(const std::string& jobType);
+  static std::string GetJobClassGroup(const std::string& jobNo);  // of the job's type
 
   // The job header.
   static std::string GetJobType(const std::string& jobNo);
@@ -79,20 +92,45 @@ class TJobUtils : public TVyxQueryObj {
   static std::string GetSOBillingCust(const std::string& jobNo);
   static std::string GetPriceCode(const std::string& jobNo);
   static std::string GetDiscCode(const std::string& jobNo);
+  static std::string GetJobNotes(const std::string& jobNo);
+  static std::string GetJobCustDelName(const std::string& jobNo);
+  static std::string GetSOCustPONumber(const std::string& jobNo);
+  static std::string GetSOContractID(const std::string& jobNo);
+  static std::string GetJobFixed(const std::string& jobNo);  // "F" when missing or null
+  static double GetJobFixedPrice(const std::string& jobNo);
+  static double GetJobFixedDisc(const std::string& jobNo);
+  static double GetJobFixedNet(const std::string& jobNo);
   static double GetJobDays(const std::string& jobNo);
   static base::TDateTime GetJobCloseDate(const std::string& jobNo);  // 0 when none
+  static bool JobOutItemMadeFromCust(const std::string& jobNo);
   static bool JobNoExists(const std::string& jobNo);
+  static bool IsJobAClosedMakeJob(const std::string& jobNo);
+  // The sales order a job is pegged to and the SORTNO of its line; both empty unless PEGGEDTO names a sales
+  // order.
+  static void GetPeggedSOInfo(const std::string& jobNo, std::string& orderNo, std::string& lineNo);
 
   // Job lines and routing.
   static std::string GetJobPrimaryOutput(const std::string& jobNo);
+  static bool JobHasDetails(const std::string& jobNo);
+  static bool JobHasNoInput(const std::string& jobNo);
+  static bool JobHasNoStage(const std::string& jobNo);
   static bool JobHasUnclosedSeq(const std::string& jobNo);  // a null status does not count
-  static double GetFirstLineQty(const std::string& jobNo);  // 1 when none or 0
+  static double GetFirstLineQty(const std::string& jobNo);     // 1 when none or 0
+  static double GetFirstLineActQty(const std::string& jobNo);  // 1 when none or 0
+  static std::string GetJobDetlJobNo(double lineId);
+  static std::string GetJobDetlStage(double lineId);
+  static TLinkedJobInfo GetLinkedCTOJobNo(double lineId);
+  static double GetLastOperationBySequenceNo(const std::string& jobNo);  // 0 when none
   static double GetNextJobDetlSortNo(double operationId);  // on the integer part of the highest
   static int GetNextOperationSeqNo(const std::string& jobNo);
   static double GetNextStageLineNo(const std::string& jobNo);
   // The shop-calendar date the job days (taken up to a whole number) after the start; 0 when none.
   static base::TDateTime GetJobFinishDateFromStartDate(base::TDateTime startDate, double jobDays);
 
+  // Sales orders: lines picked but not invoiced, lines not fully picked, invoices not posted.
+  static bool SOHasPNILines(const std::string& orderNo);
+  static bool SOHasUnpickedLines(const std::string& orderNo);
+  static bool SOHasUnpostedInvoices(const std::string& orderNo);
   static bool UseMargin();
 };
 

@@ -170,4 +170,54 @@ TEST_F(JobUtilsTest, FinishDatesTakeTheJobDaysUpToAWholeNumber) {
   EXPECT_EQ(Number("SELECT NEXT_HIGHER_INT FROM SP_MATH_ROUND_DP_TO_HIGHER_INT(2.000001, 6)"), 3);
 }
 
+TEST_F(JobUtilsTest, JobTypesAndPeggingFollowTheClassGroups) {
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) VALUES ('MJ', 'Make Jobs', 'To-Stock')");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) VALUES ('SO', 'Sales Orders', 'Non-Charge')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('S1', 'SO', 'CLOSED')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, PEGGEDTO, PEGGLINEID) VALUES ('M1', 'MJ', 'CLOSED', 'S1', 500)");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, PEGGEDTO) VALUES ('M2', 'MJ', 'FINISHED', 'M1')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, INOUT, USDF1) VALUES (500, 'S1', 30, 'Input', 'M1')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, INOUT) VALUES (501, 'M1', 0, 'Output')");
+
+  EXPECT_TRUE(TJobUtils::IsJobAClosedMakeJob("M1"));
+  EXPECT_FALSE(TJobUtils::IsJobAClosedMakeJob("M2"));
+  EXPECT_FALSE(TJobUtils::IsJobAClosedMakeJob("S1"));
+  EXPECT_TRUE(TJobUtils::IsToStockJobType("MJ"));
+  EXPECT_TRUE(TJobUtils::IsNonChargeJobType("SO"));
+  EXPECT_EQ(TJobUtils::GetJobTypeInvBasis("mj"), "To-Stock");
+  EXPECT_EQ(TJobUtils::GetJobClassGroup("S1"), "Sales Orders");
+  EXPECT_EQ(TJobUtils::GetJobFixed("S1"), "F");
+
+  std::string order, line;
+  TJobUtils::GetPeggedSOInfo("M1", order, line);
+  EXPECT_EQ(order + "/" + line, "S1/30");
+  TJobUtils::GetPeggedSOInfo("M2", order, line);  // pegged to a make job
+  EXPECT_EQ(order + "/" + line, "/");
+
+  EXPECT_TRUE(TJobUtils::JobHasNoInput("M1"));
+  EXPECT_FALSE(TJobUtils::JobHasNoInput("S1"));
+  EXPECT_TRUE(TJobUtils::JobHasNoStage("M1"));
+  core::TLinkedJobInfo linked = TJobUtils::GetLinkedCTOJobNo(500);
+  EXPECT_TRUE(linked.found && !linked.empty && linked.jobNo == "M1");
+  linked = TJobUtils::GetLinkedCTOJobNo(501);
+  EXPECT_TRUE(linked.found && linked.empty);
+  EXPECT_FALSE(TJobUtils::GetLinkedCTOJobNo(9).found);
+}
+
+TEST_F(JobUtilsTest, SalesOrderLinesPickedAndInvoicedAtTheInventoryPrecision) {
+  struct Case {
+    double qty, actQty, invoiceQty;
+    bool unpicked, pickedNotInvoiced;
+  };
+  const Case cases[] = {{5, 5, 5, false, false}, {5, 3, 3, true, false},     {5, 5, 2, false, true},
+                        {-2, -1, -1, true, false}, {-2, -2, -2, false, false}, {5, 4.9999999999, 5, false, false}};
+  for (const Case& c : cases) {
+    Exec("DELETE FROM JOBDETL");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, QTY, ACTQTY, INVOICEQTY) VALUES (1, 'S1', ?, ?, ?)",
+         {c.qty, c.actQty, c.invoiceQty});
+    EXPECT_EQ(TJobUtils::SOHasUnpickedLines("S1"), c.unpicked) << c.qty << " " << c.actQty;
+    EXPECT_EQ(TJobUtils::SOHasPNILines("S1"), c.pickedNotInvoiced) << c.actQty << " " << c.invoiceQty;
+  }
+}
+
 }  // namespace
