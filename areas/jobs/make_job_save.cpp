@@ -1,5 +1,6 @@
 // Writing a built job, asking for a manual job number, and adding a phantom's components to a job.
 #include <cmath>
+#include <functional>
 
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/make_job.h"
@@ -33,6 +34,26 @@ void SetFloatOrNull(db::TParam& param, double value, double none) {
 }
 
 base::TDateTime Day(base::TDateTime dt) { return base::DateOf(dt); }
+
+// Runs the work in the transaction, started and committed here unless it was already active. On a failure
+// what this started is rolled back (a caller's transaction is left to the caller) and the cause is given.
+bool RunInTransaction(core::TIB_Transaction& transaction, const std::function<void()>& work, std::string& failure) {
+  const bool started = core::DmVyx_IBO().StartTransaction(transaction);
+  try {
+    work();
+    if (started) core::DmVyx_IBO().Commit(transaction);
+    return true;
+  } catch (const std::exception& e) {
+    failure = e.what();
+    if (started) {
+      try {
+        core::DmVyx_IBO().Rollback(transaction);
+      } catch (...) {
+      }
+    }
+    return false;
+  }
+}
 
 // The values every JOBDETL line of the job carries.
 void SetLineCommon(db::TQuery& q, const TMakeJob& job) {
@@ -73,29 +94,24 @@ void TMakeJob::ReadPoTaxRate() { poTaxRate_ = core::TSetupUtils::GetPOTaxRate() 
 void TMakeJob::SaveJob() {
   core::TIB_Transaction& transaction = GetTransaction();
   DMJobUtil();  // binds the transaction to the connection before it starts
-  const bool started = core::DmVyx_IBO().StartTransaction(transaction);
-  try {
-    TJobAuditIBO audit(transaction);
-    PrepareSave();
-    CheckJobType();
-    for (TJobOutput* output : outputsList_) output->CheckQuantity();
-    WriteJob();
-    if (info_.MrpBatchId != -1)
-      audit.LogCreatedByMrp(jobNo_, info_.MrpBatchId);
-    else
-      audit.LogCreated(jobNo_);
-    LinkSalesOrderLine();
-    DMJobUtil().RefreshJobDocuments(jobNo_);
-    if (started) core::DmVyx_IBO().Commit(transaction);
-  } catch (const std::exception& e) {
-    if (started) {
-      try {
-        core::DmVyx_IBO().Rollback(transaction);
-      } catch (...) {
-      }
-    }
-    throw core::EVyxError(std::string("New job creation error.\r\n") + e.what());
-  }
+  std::string failure;
+  const bool saved = RunInTransaction(
+      transaction,
+      [&] {
+        TJobAuditIBO audit(transaction);
+        PrepareSave();
+        CheckJobType();
+        for (TJobOutput* output : outputsList_) output->CheckQuantity();
+        WriteJob();
+        if (info_.MrpBatchId != -1)
+          audit.LogCreatedByMrp(jobNo_, info_.MrpBatchId);
+        else
+          audit.LogCreated(jobNo_);
+        LinkSalesOrderLine();
+        DMJobUtil().RefreshJobDocuments(jobNo_);
+      },
+      failure);
+  if (!saved) throw core::EVyxError("New job creation error.\r\n" + failure);
 }
 
 void TMakeJob::PrepareSave() {
@@ -468,20 +484,15 @@ void TMakeJobAlter::InsertPhantom(const std::string& jobNo, const std::string& i
 void TMakeJobAlter::SaveInsertedLines() {
   core::TIB_Transaction& transaction = GetTransaction();
   DMJobUtil();
-  const bool started = core::DmVyx_IBO().StartTransaction(transaction);
-  try {
-    for (TJobInput* line : InputsList())
-      if (line->Quantity != 0) line->Save();
-    if (started) core::DmVyx_IBO().Commit(transaction);
-  } catch (const std::exception& e) {
-    if (started) {
-      try {
-        core::DmVyx_IBO().Rollback(transaction);
-      } catch (...) {
-      }
-    }
-    throw EMakeJobException(std::string("An error occurred while inserting component lines.\r\n") + e.what());
-  }
+  std::string failure;
+  const bool saved = RunInTransaction(
+      transaction,
+      [&] {
+        for (TJobInput* line : InputsList())
+          if (line->Quantity != 0) line->Save();
+      },
+      failure);
+  if (!saved) throw EMakeJobException("An error occurred while inserting component lines.\r\n" + failure);
 }
 
 }  // namespace jobs
