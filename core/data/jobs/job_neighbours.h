@@ -137,7 +137,8 @@ class TJobUtils : public TVyxQueryObj {
 struct TJobDetlAudit {
   using TLogProc = std::function<void(const std::string& jobNo, double lineNo, base::TDateTime reqDate,
                                       base::TDateTime promiseDate)>;
-  static void SetLogProc(TLogProc proc);  // the jobs area's audit writer; none: nothing is logged
+  // The jobs area installs its audit writer at start-up; tools and tests without that area log nothing.
+  static void SetLogProc(TLogProc proc);
   static void LogEarlyReqDate(const std::string& jobNo, double lineNo, base::TDateTime reqDate,
                               base::TDateTime promiseDate);
 };
