@@ -28,6 +28,10 @@ CREATE TABLE SETUP (
   INVPREFX VARCHAR(10),
   NXINVNO DOUBLE PRECISION,
   MARGIN VARCHAR(30),
+  -- Whole days an order line's item needs when made to order, bought to order, and to be promised.
+  SO_MTODAYS INTEGER,
+  SO_BTODAYS INTEGER,
+  SO_PROMISEDAYS INTEGER,
   -- The default quote layout; null and -1 read as 0.
   QUOTEOUT INTEGER,
   -- Rows a lookup pop-up reads at a time.

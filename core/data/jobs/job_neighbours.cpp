@@ -423,6 +423,25 @@ bool TJobUtils::SOHasUnpostedInvoices(const std::string& orderNo) {
                 {{"JOBNO", orderNo}});
 }
 
+int TJobUtils::GetSOMTODays() {
+  return static_cast<int>(AskFloat("GetSOMTODays", "select first 1 SO_MTODAYS from SETUP"));
+}
+int TJobUtils::GetSOBTODays() {
+  return static_cast<int>(AskFloat("GetSOBTODays", "select first 1 SO_BTODAYS from SETUP"));
+}
+int TJobUtils::GetSOPromiseDays() {
+  return static_cast<int>(AskFloat("GetSOPromiseDays", "select first 1 SO_PROMISEDAYS from SETUP"));
+}
+void TJobUtils::SetSOMTODays(int days) {
+  Run("SetSOMTODays", "update SETUP set SO_MTODAYS = :DAYS", {{"DAYS", days}});
+}
+void TJobUtils::SetSOBTODays(int days) {
+  Run("SetSOBTODays", "update SETUP set SO_BTODAYS = :DAYS", {{"DAYS", days}});
+}
+void TJobUtils::SetSOPromiseDays(int days) {
+  Run("SetSOPromiseDays", "update SETUP set SO_PROMISEDAYS = :DAYS", {{"DAYS", days}});
+}
+
 bool TJobUtils::UseMargin() { return AskText("UseMargin", "select first 1 MARGIN from SETUP") == "T"; }
 
 void TJobDetlAudit::SetLogProc(TLogProc proc) { AuditLog() = std::move(proc); }

@@ -131,6 +131,13 @@ class TJobUtils : public TVyxQueryObj {
   static bool SOHasPNILines(const std::string& orderNo);
   static bool SOHasUnpickedLines(const std::string& orderNo);
   static bool SOHasUnpostedInvoices(const std::string& orderNo);
+  // The order-line day counts of SETUP.
+  static int GetSOMTODays();
+  static int GetSOBTODays();
+  static int GetSOPromiseDays();
+  static void SetSOMTODays(int days);
+  static void SetSOBTODays(int days);
+  static void SetSOPromiseDays(int days);
   static bool UseMargin();
 };
 

@@ -220,4 +220,14 @@ TEST_F(JobUtilsTest, SalesOrderLinesPickedAndInvoicedAtTheInventoryPrecision) {
   }
 }
 
+TEST_F(JobUtilsTest, OrderLineDayCountsAreKeptInTheSetup) {
+  EXPECT_EQ(TJobUtils::GetSOPromiseDays(), 0);
+  TJobUtils::SetSOMTODays(12);
+  TJobUtils::SetSOBTODays(5);
+  TJobUtils::SetSOPromiseDays(3);
+  EXPECT_EQ(TJobUtils::GetSOMTODays(), 12);
+  EXPECT_EQ(TJobUtils::GetSOBTODays(), 5);
+  EXPECT_EQ(TJobUtils::GetSOPromiseDays(), 3);
+}
+
 }  // namespace
