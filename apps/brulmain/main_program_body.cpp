@@ -12,6 +12,7 @@
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/item_char_repost.h"
 #include "areas/items/item_commands.h"
+#include "areas/jobs/job_audit.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/shell/app_main.h"
@@ -173,6 +174,7 @@ int MainProgramBody(int argc, char** argv) {
     inventory::InstallInventoryCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
+    jobs::InstallJobAuditLog();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
     try {

@@ -96,6 +96,9 @@ class TJobOutput : public TMakeJobInOut {
   // A secondary output's ratio comes out of the primary output's.
   void SetCostRatio(double ratio);
   std::string DisplayText() const override;
+  // Raises EMakeJobException naming the job, the output and the parent item when the quantity is not above 0.
+  void CheckQuantity();
+  void Save();
 
   std::string Method;  // BOMMETHOD
   double UnitPrice = 0;
@@ -124,6 +127,9 @@ class TJobInput : public TMakeJobInOut {
   bool IsSubcontract() const { return CostClass == "SUBCON"; }
   // The stage written with the line: a phantom's component takes its phantom line's stage.
   std::string GetStageId() const;
+  std::string GetRefId() const;  // item code, descriptor id or freeform text by kind, at most 30 characters
+  void Save();
+  void SaveReference(const TInputRef& reference);
 
   TJobInputKind Kind = ikStock;
   std::string DescriptorId;
@@ -150,6 +156,8 @@ class TJobStage : public TMakeJobDetail {
   // The set-up, labour and overhead elements of the job quantity at the work centre's rates.
   void CalcCostElements(double jobQuantity);
   double PlannedCost() const { return Setup.PlannedCost + Labor.PlannedCost + Overhead.PlannedCost; }
+  // The STAGE row, then its three STAGECOST rows and its tasks.
+  void Save();
 
   std::string Code;  // STAGE
   double LineNo = 0;
@@ -285,6 +293,17 @@ class TMakeJob {
   const std::vector<TJobStage*>& StagesList() const { return stagesList_; }
   std::vector<std::string>& Messages() { return messages_; }
 
+  // Writes the built job in the builder's transaction, started and committed here unless it was already
+  // active. Raises core::EVyxError "New job creation error." with the cause; what this call started is rolled
+  // back first, and a caller's transaction is left to the caller.
+  void SaveJob();
+  // True at once with automatic job numbers; otherwise asks for a number until a new one is given (true) or
+  // the user cancels (false).
+  bool AskManualJobNo();
+  // The builder of the whole job: a phantom's sub-builder gives the builder above it.
+  TMakeJob& Root();
+  double PoTaxRateOfJob() const { return poTaxRate_; }
+
   core::TBomSettingsObj& BomSettings();
   // Diagnostics: the header, then every collection, in message boxes.
   void Display() const;
@@ -306,7 +325,18 @@ class TMakeJob {
   void NumberStages();
   void BuildInputsList();
 
+  void PrepareSave();
+  void CheckJobType();
+  void WriteJob();
+  void InsertJobHeader();
+  void InsertOperation();
+  void InsertStatusChange();
+  void LinkSalesOrderLine();
+  void SetOperationId(double id);  // on the phantom sub-builders too
+  void ReadPoTaxRate();
+
   TJobInfoRec info_;
+  friend class TMakeJobAlter;
   friend class TJobInput;
 
  private:
@@ -342,6 +372,15 @@ class TPhantom : public TMakeJob {
   void LinkInputsToStages() override;
   void BuildOutputsList() override {}
   void BuildStagesList() override {}
+};
+
+// Adds the components of a phantom bill to a job that exists, after its last input line.
+class TMakeJobAlter : public TMakeJob {
+ public:
+  void InsertPhantom(const std::string& jobNo, const std::string& item, const std::string& stageCode, double quantity,
+                     const std::string& method);
+  // Writes the lines whose quantity is not 0, all or none; raises EMakeJobException with the cause.
+  void SaveInsertedLines();
 };
 
 }  // namespace jobs

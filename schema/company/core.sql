@@ -28,6 +28,10 @@ CREATE TABLE SETUP (
   INVPREFX VARCHAR(10),
   NXINVNO DOUBLE PRECISION,
   MARGIN VARCHAR(30),
+  -- Whole days an order line's item needs when made to order, bought to order, and to be promised.
+  SO_MTODAYS INTEGER,
+  SO_BTODAYS INTEGER,
+  SO_PROMISEDAYS INTEGER,
   -- The default quote layout; null and -1 read as 0.
   QUOTEOUT INTEGER,
   -- Rows a lookup pop-up reads at a time.
@@ -293,6 +297,18 @@ RETURNS (D_RESULT DOUBLE PRECISION)
 AS
 BEGIN
   D_RESULT = CAST(COALESCE(:D_NUM, 0) * POWER(10, :I_SCALE) AS BIGINT) / POWER(10, :I_SCALE);
+  SUSPEND;
+END^
+
+-- NEXT_HIGHER_INT is D_VALUE (null as 0) rounded to I_DECIMALS, then taken up to the next whole number, so
+-- that a day count a hair above a whole number from float arithmetic does not add a day.
+CREATE PROCEDURE SP_MATH_ROUND_DP_TO_HIGHER_INT (D_VALUE DOUBLE PRECISION, I_DECIMALS INTEGER)
+RETURNS (NEXT_HIGHER_INT INTEGER)
+AS
+DECLARE VARIABLE R DOUBLE PRECISION;
+BEGIN
+  SELECT D_RESULT FROM ROUND_NUM(:D_VALUE, COALESCE(:I_DECIMALS, 6)) INTO :R;
+  NEXT_HIGHER_INT = CEILING(:R);
   SUSPEND;
 END^
 

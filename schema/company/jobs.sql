@@ -667,28 +667,77 @@ END^
 
 SET TERM ; ^
 
--- The events of the jobs and orders, by user; the jobs area fills in what happened.
+-- The events of the jobs, by user: creation (with the MRP batch that made it), release, finish, close, reopen
+-- and status overrides. The event names are in AUDITEVENT.
 CREATE TABLE JOBAUDIT (
   JOBAUDIT_ID BIGINT NOT NULL,
+  JOBAUDIT_EVENTID INTEGER,
+  JOBAUDIT_TIME TIMESTAMP,
+  JOBAUDIT_JOBNO VARCHAR(10),
   JOBAUDIT_USERID DOUBLE PRECISION,
+  JOBAUDIT_MRPBATCHID DOUBLE PRECISION,
   CONSTRAINT PK_JOBAUDIT PRIMARY KEY (JOBAUDIT_ID)
 );
+CREATE INDEX IX_JOBAUDIT_JOBNO ON JOBAUDIT (JOBAUDIT_JOBNO);
 
--- The events of job and order lines, by user.
+-- The changes of an order line's required date, by user.
 CREATE TABLE JOBDETL_AUDIT (
   JOBDETL_AUDIT_ID BIGINT NOT NULL,
+  JOBDETL_AUDIT_EVENTID INTEGER,
+  JOBDETL_AUDIT_TIME TIMESTAMP,
+  JOBDETL_AUDIT_JOBNO VARCHAR(10),
   JOBDETL_AUDIT_USERID DOUBLE PRECISION,
+  JOBDETL_AUDIT_JOBDETNO DOUBLE PRECISION,
+  JOBDETL_AUDIT_REQDATE_OLD TIMESTAMP,
+  JOBDETL_AUDIT_REQDATE_NEW TIMESTAMP,
   CONSTRAINT PK_JOBDETL_AUDIT PRIMARY KEY (JOBDETL_AUDIT_ID)
 );
+CREATE INDEX IX_JOBDETL_AUDIT_JOBNO ON JOBDETL_AUDIT (JOBDETL_AUDIT_JOBNO);
 
--- Deleted jobs: who deleted them and who had created them.
+-- Deleted jobs: who deleted them, what they made and who had created them.
 CREATE TABLE JOBDELAUDIT (
   JOBDELAUDIT_ID BIGINT NOT NULL,
   JOBDELAUDIT_USERID DOUBLE PRECISION,
+  JOBDELAUDIT_TIME TIMESTAMP,
+  JOBDELAUDIT_JOBNO VARCHAR(10),
+  JOBDELAUDIT_JOBNAME VARCHAR(60),
+  JOBDELAUDIT_ITEMID VARCHAR(30),
+  JOBDELAUDIT_DESCRIPT VARCHAR(100),
+  JOBDELAUDIT_JOBQTY DOUBLE PRECISION,
+  JOBDELAUDIT_REV VARCHAR(30),
+  JOBDELAUDIT_MRPBATCHID DOUBLE PRECISION,
   JOBDELAUDIT_CREATEDBYUSERID DOUBLE PRECISION,
+  JOBDELAUDIT_CREATEDTIME TIMESTAMP,
   CONSTRAINT PK_JOBDELAUDIT PRIMARY KEY (JOBDELAUDIT_ID)
 );
 
+-- The names of the audit events of jobs (JOBAUDIT) and order lines (JOBDETL_AUDIT), by event id.
+CREATE TABLE AUDITEVENT (
+  AUDITEVENT_ID INTEGER NOT NULL,
+  AUDITEVENT_NAME VARCHAR(100),
+  CONSTRAINT PK_AUDITEVENT PRIMARY KEY (AUDITEVENT_ID)
+);
+INSERT INTO AUDITEVENT VALUES (0, 'Created by MRP');
+INSERT INTO AUDITEVENT VALUES (1, 'Created');
+INSERT INTO AUDITEVENT VALUES (2, 'Released (allocation 1)');
+INSERT INTO AUDITEVENT VALUES (3, 'Released (allocation 2)');
+INSERT INTO AUDITEVENT VALUES (4, 'Override: released back to new');
+INSERT INTO AUDITEVENT VALUES (5, 'Finished by receipt');
+INSERT INTO AUDITEVENT VALUES (6, 'Override: finished (choice 2)');
+INSERT INTO AUDITEVENT VALUES (7, 'Override: finished (choice 3)');
+INSERT INTO AUDITEVENT VALUES (8, 'Finished back to released');
+INSERT INTO AUDITEVENT VALUES (9, 'Closed');
+INSERT INTO AUDITEVENT VALUES (10, 'Reopened');
+INSERT INTO AUDITEVENT VALUES (11, 'Override: finished (choice 4)');
+INSERT INTO AUDITEVENT VALUES (12, 'Released (allocation 3)');
+INSERT INTO AUDITEVENT VALUES (13, 'Released (other allocation)');
+INSERT INTO AUDITEVENT VALUES (15, 'Requested date after earliest promise date');
+INSERT INTO AUDITEVENT VALUES (16, 'Dates set from quote');
+INSERT INTO AUDITEVENT VALUES (17, 'New line: required date before promise date');
+INSERT INTO AUDITEVENT VALUES (18, 'New line: required date on or after promise date');
+INSERT INTO AUDITEVENT VALUES (19, 'Required date moved before promise date');
+INSERT INTO AUDITEVENT VALUES (20, 'Required date moved later');
+INSERT INTO AUDITEVENT VALUES (21, 'Required date moved earlier');
 
 -- JOB_ISSUES: one row per posting of the job screens (issue, return, receipt), numbered from
 -- JOB_ISS_NUM_GEN, with when and by whom it was posted.

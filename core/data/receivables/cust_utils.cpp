@@ -20,4 +20,11 @@ std::string TCustUtils::GetPayMethodFromCustPayType(const std::string& payType) 
   return RoutineFirstText("select PTAR_METHOD from PAYTYPE_AR where PTAR_PTYPE = :PTYPE", {{"PTYPE", payType}});
 }
 
+double TCustUtils::GetDiscountFromCustOrType(const std::string& customer, const std::string& custType) {
+  base::Variant disc = RoutineFirstValue("select DISC from CUSTDISC where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+  if (disc.IsNullOrEmpty())
+    disc = RoutineFirstValue("select DISC from CUSTTYPEDISC where CUSTTYPE = :CUSTTYPE", {{"CUSTTYPE", custType}});
+  return disc.IsNullOrEmpty() ? 0 : disc.AsFloat();
+}
+
 }  // namespace core

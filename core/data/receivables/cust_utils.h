@@ -1,6 +1,6 @@
 #pragma once
 // What the areas below receivables read of customers: the billing customer, and the kind and state of a
-// bank account and the payment method of a customer payment type.
+// bank account, the payment method of a customer payment type and the customer's discount.
 #include <string>
 
 namespace core {
@@ -15,6 +15,8 @@ class TCustUtils {
   static bool IsBankAcctActive(const std::string& bankCode);
   // PAYTYPE_AR.PTAR_METHOD ("CCARD" for card payments); empty when the type is unknown.
   static std::string GetPayMethodFromCustPayType(const std::string& payType);
+  // The customer's own discount (CUSTDISC), else its type's (CUSTTYPEDISC), else 0; percent.
+  static double GetDiscountFromCustOrType(const std::string& customer, const std::string& custType);
 };
 
 }  // namespace core
