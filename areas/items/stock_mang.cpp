@@ -172,6 +172,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   BuildDetailPage();
   BuildSourcesPage();
   BuildDocumentsPage();
+  BuildAdditionalPage();
 
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
@@ -465,7 +466,9 @@ void TfrmStockManager::PageControlStocksChange() {
       PageControlMRP->SetActivePage(tsMRP);
       if (DBEditDesc->CanFocus()) DBEditDesc->SetFocus();
     } else if (page == tsAdditional) {
+      ShowUserFields();
       PostItem();
+      ShowItemPicture();
     }
     if (page == tsSources)
       OpenXRefs(XRefType());

@@ -137,6 +137,19 @@ class TfrmStockManager : public coreui::TVyxForm {
   ui::TButton *btnAddEditDoc, *btnViewDoc;
   std::unique_ptr<db::TDataSource> dsItemDocs;
   bool TaxMatrixOn = false;  // the company's tax-matrix setting
+  // Additional page
+  ui::TGroupBox* gbUserFields;
+  std::vector<ui::TLabel*> UserFieldLabels;
+  std::vector<ui::TControl*> UserFieldEditors;
+  ui::TImage* ItemImage;
+  ui::TLabel* lblPictureNote;
+  ui::TPopupMenu* pmPicture;
+  void ShowUserFields();
+  void ShowItemPicture();
+  void ItemImageDblClick();
+  void Makeitblank1Click();
+  // The pick-edit rule: a text from the list or empty; raises otherwise.
+  static void dbcValid1Validate(ui::TComboBox& edit, std::string& text);
 
   void LoadCurrentItem();
   std::string ItemCode() const;  // of the current item, else of the list
@@ -213,6 +226,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   void BuildDetailPage();
   void BuildSourcesPage();
   void BuildDocumentsPage();
+  void BuildAdditionalPage();
+  bool LoadPicture(const std::string& file);
   void CheckPostError(const std::exception& e);
   void DeleteItemXRefs(const std::string& itemCode);
   bool firstPaint_ = false, updating_ = false, pageLoading_ = false, costGuard_ = false;

@@ -3,6 +3,8 @@
 #include "areas/items/char_definitions.h"
 #include "areas/items/item_chars_screens.h"
 #include "areas/items/item_commands.h"
+#include "areas/items/item_docs.h"
+#include "areas/items/item_locations.h"
 #include "areas/shell/menu_commands.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
@@ -636,6 +638,59 @@ TEST_F(StockItemPages, StockStatusAndLinksReachTheirServices) {
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.", ui::mrOk);
   form_->miBasePricesClick();
   coreui::TVyxFormLinker::Hooks() = {};
+}
+
+TEST_F(StockItemPages, ClearPictureDropsTheEmbeddedLinkToo) {
+  AddSavable("P", ", PICTURE, ITEM_PICDOCTYPE, ITEM_PICDOCSTOREID", ", 'pump.png', 3, 77");
+  OpenOn("P");
+  form_->Makeitblank1Click();
+  EXPECT_EQ(Value("SELECT COALESCE(PICTURE, '') || '|' || COALESCE(ITEM_PICDOCTYPE, -1) || '|' || "
+                  "COALESCE(ITEM_PICDOCSTOREID, -1) FROM ITEM WHERE ITEMCODE = 'P'"),
+            "|-1|-1.000000000000000");
+  EXPECT_TRUE(form_->lblPictureNote->Visible());
+}
+
+TEST_F(StockItemPages, UserFieldsFollowTheirDefinitionsAndPickListsRefuseOtherTexts) {
+  AddSavable("U");
+  Open();
+  OpenPage(form_->tsAdditional);
+  EXPECT_FALSE(form_->gbUserFields->Visible());
+  OpenPage(form_->tsList);
+  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, ADDFLABEL2, ADDFTYPE2, VALIDATEF2, LISTF2, "
+       "ADDFLABEL3, ADDFTYPE3) VALUES ('Items', 3, 'Colour', 'T', 'Grade', 'T', 'T', 'A, B', 'Due', 'D')");
+  OpenPage(form_->tsAdditional);
+  EXPECT_TRUE(form_->gbUserFields->Visible());
+  ASSERT_EQ(form_->UserFieldEditors.size(), 3u);
+  EXPECT_NE(dynamic_cast<ui::TDBEdit*>(form_->UserFieldEditors[0]), nullptr);
+  auto* pick = dynamic_cast<ui::TDBComboBox*>(form_->UserFieldEditors[1]);
+  ASSERT_NE(pick, nullptr);
+  EXPECT_NE(dynamic_cast<ui::TDBDateEdit*>(form_->UserFieldEditors[2]), nullptr);
+  std::string text = " B ";
+  TfrmStockManager::dbcValid1Validate(*pick, text);
+  EXPECT_EQ(text, "B");
+  text = "";
+  TfrmStockManager::dbcValid1Validate(*pick, text);
+  text = "C";
+  EXPECT_THROW(TfrmStockManager::dbcValid1Validate(*pick, text), core::EVyxError);
+}
+
+TEST_F(StockItemPages, SourcesShowOnlyForPurchasedItemsAndEmbeddedPagesLoadTheItem) {
+  AddSavable("V1");
+  AddSavable("V2");
+  Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'V2'");
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID, DESCRIPT) VALUES (1, 'V1', 'Drawing')");
+  Open();
+  EXPECT_TRUE(form_->tsSources->TabVisible());
+  OpenPage(form_->tsLocations);
+  EXPECT_NE(form_->ItemLocations, nullptr);
+  OpenPage(form_->tsDocuments);
+  ASSERT_NE(form_->ItemDocList, nullptr);
+  EXPECT_EQ(form_->ItemDocList->GetListQuery().RecordCount(), 1);
+  OpenPage(form_->tsList);
+  form_->qryItemList_->Locate("ITEMCODE", base::Variant(std::string("V2")));
+  EXPECT_FALSE(form_->tsSources->TabVisible());
+  OpenPage(form_->tsDocuments);
+  EXPECT_EQ(form_->ItemDocList->GetListQuery().RecordCount(), 0);
 }
 
 }  // namespace
