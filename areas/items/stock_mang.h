@@ -213,7 +213,11 @@ class TfrmStockManager : public coreui::TVyxForm {
   void qryXRef_BeforePost();
   void qryXRef_AfterPost();
   void qryXRef_BeforeDelete();
-  void dbgSuppParentPriceCustomDrawCell(int dataRow, std::string& text);
+  void qryXRef_CalcFields();  // the default mark and the supplier's current price
+  // The supplier's price of the item in force today: "Formula", the fixed price in the supplier's currency, or
+  // empty; foreign when that currency is not the home one.
+  std::string SupplierPriceText(const std::string& supplier, bool& foreign);
+  void DefaultColumnClick();  // makes the clicked row the item's default
 
   TItemCriteriaObj& Criteria() const { return CriteriaDropDown->GetCriteria(); }
   bool CriteriaNarrowList() const;

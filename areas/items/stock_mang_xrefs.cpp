@@ -3,7 +3,9 @@
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/app_db_dm.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -47,6 +49,9 @@ void TfrmStockManager::BuildSourcesPage() {
     q.FieldByName("REFCODE").OnValidate = [this](db::TField& f) { qryXRef_REFCODEValidate(f); };
     q.FieldByName("REFCODE").OnChange = [this](db::TField&) { qryXRef_REFCODEChange(); };
   };
+  qryXRef_->AddCalcField("DEFAULT_MS", db::TFieldType::ftString, 1);
+  qryXRef_->AddCalcField("SUPPPRICE", db::TFieldType::ftString, 40);
+  qryXRef_->OnCalcFields = [this](db::TDataSet&) { qryXRef_CalcFields(); };
   qryXRef_->OnFilterRecord = [this](db::TDataSet& q, bool& accept) {
     accept = base::UpperCase(q.FieldByName("XTYPE").AsString()) == base::UpperCase(XRefType());
   };
@@ -76,13 +81,21 @@ void TfrmStockManager::BuildSourcesPage() {
 
   dbgSuppParent = MakeXRefGrid(this, tsSupplier, "dbgSuppParent", dsXRef.get());
   AddColumn(dbgSuppParent, "CORSNAME", "Supplier");
+  AddColumn(dbgSuppParent, "DEFAULT_MS", "Default", true);
   AddColumn(dbgSuppParent, "REFCODE", "Supp Part No");
   AddColumn(dbgSuppParent, "DESCRIPT", "Supp Description");
   AddColumn(dbgSuppParent, "UOM", "Supp UM");
   AddColumn(dbgSuppParent, "XQTY", "Multiplier");
+  AddColumn(dbgSuppParent, "SUPPPRICE", "Supp Price", true);
   dbgMfgParent = MakeXRefGrid(this, tsManufacturer, "dbgMfgParent", dsXRef.get());
   AddColumn(dbgMfgParent, "CORSNAME", "Manufacturer");
+  AddColumn(dbgMfgParent, "DEFAULT_MS", "Default", true);
   AddColumn(dbgMfgParent, "REFCODE", "Mfgr Part No");
+  for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent})
+    grid->OnClick = [this, grid](ui::TComponent*) {
+      if (ui::TGridColumn* column = grid->FocusedColumn(); column && column->FieldName() == "DEFAULT_MS")
+        DefaultColumnClick();
+    };
   dxDBGridA = MakeXRefGrid(this, tsAlternates, "dxDBGridA", dsXRef.get());
   AddColumn(dxDBGridA, "REFCODE", "Item ID");
   AddColumn(dxDBGridA, "DESCRIPT", "Description", true);
@@ -262,12 +275,8 @@ void TfrmStockManager::DeleteXRef() {
   if (confirm()) qryXRef_->Delete();
 }
 
-void TfrmStockManager::dbgSuppParentPriceCustomDrawCell(int dataRow, std::string& text) {
-  text.clear();
-  db::TField* nameField = qryXRef_->FindField("CORSNAME");
-  if (!nameField) return;
-  const base::Variant name = qryXRef_->ValueAt(dataRow, *nameField);
-  if (name.IsNull()) return;
+std::string TfrmStockManager::SupplierPriceText(const std::string& supplier, bool& foreign) {
+  foreign = false;
   if (!qrySuppPrice_) {
     qrySuppPrice_ = std::make_unique<db::TQuery>("qrySuppPrice_");
     qrySuppPrice_->SQL =
@@ -275,16 +284,48 @@ void TfrmStockManager::dbgSuppParentPriceCustomDrawCell(int dataRow, std::string
         "(S.SUPPNAME = SI.ASUPP) where SI.AITEM = :ITEM and SI.ASUPP = :SUPP and SI.FROMDATE <= (select ONLY_DATE from "
         "SP_DATE_ONLY(null)) and ((SI.TODATE >= (select ONLY_DATE from SP_DATE_ONLY(null))) or (SI.TODATE is null))";
   }
-  qrySuppPrice_->Close();
-  qrySuppPrice_->ParamByName("ITEM").Value = base::Variant(ItemCode());
-  qrySuppPrice_->ParamByName("SUPP").Value = name;
-  qrySuppPrice_->Open();
-  if (qrySuppPrice_->Eof()) return;
-  if (qrySuppPrice_->FieldByName("USEFORMULA").AsString() == "T")
+  db::TQuery& q = *qrySuppPrice_;
+  q.Close();
+  q.ParamByName("ITEM").Value = base::Variant(ItemCode());
+  q.ParamByName("SUPP").Value = base::Variant(supplier);
+  q.Open();
+  std::string text;
+  if (q.Eof()) {
+  } else if (q.FieldByName("USEFORMULA").AsString() == "T") {
     text = "Formula";
-  else
-    text = qrySuppPrice_->FieldByName("FIXPRICE").AsString();
-  qrySuppPrice_->Close();
+  } else {
+    const core::TCurrencyRec currency = core::TFXUtils::GetCurrencyRecByCode(base::Trim(q.FieldByName("FCURRENCY").AsString()));
+    foreign = currency.Found && !currency.IsHome;
+    text = currency.Found ? core::FormatCostWithSymbol(currency.DisplayFormat == 1 ? currency.Code : currency.Symbol,
+                                                      q.FieldByName("FIXPRICE").AsFloat())
+                          : core::FormatCostWithCurrency(q.FieldByName("FIXPRICE").AsFloat());
+  }
+  q.Close();
+  return text;
+}
+
+void TfrmStockManager::qryXRef_CalcFields() {
+  db::TQuery& q = *qryXRef_;
+  const std::string type = q.FieldByName("XTYPE").AsString();
+  const bool item = qryItem->Active() && !qryItem->IsEmpty();
+  const std::string name = q.FieldByName("CORSNAME").AsString();
+  std::string defaultName;
+  if (item && type == "Supplier") defaultName = qryItem->FieldByName("SUPPLIER").AsString();
+  if (item && type == "Manufacturer") defaultName = qryItem->FieldByName("MANUFACTURER").AsString();
+  q.FieldByName("DEFAULT_MS").SetAsString(!name.empty() && name == defaultName ? "T" : "F");
+  bool foreign = false;
+  q.FieldByName("SUPPPRICE").SetAsString(type == "Supplier" && !q.FieldByName("CORSNAME").IsNull()
+                                             ? SupplierPriceText(name, foreign)
+                                             : std::string());
+}
+
+void TfrmStockManager::DefaultColumnClick() {
+  if (!qryXRef_->Active() || qryXRef_->IsEmpty()) return;
+  const std::string name = qryXRef_->FieldByName("CORSNAME").AsString();
+  const char* column = XRefType() == "Manufacturer" ? "MANUFACTURER" : "SUPPLIER";
+  if (base::Trim(name).empty() || name == qryItem->FieldByName(column).AsString()) return;
+  MakeDefaultSource(name);
+  qryXRef_->Refresh();
 }
 
 }  // namespace items

@@ -693,5 +693,27 @@ TEST_F(StockItemPages, SourcesShowOnlyForPurchasedItemsAndEmbeddedPagesLoadTheIt
   EXPECT_EQ(form_->ItemDocList->GetListQuery().RecordCount(), 0);
 }
 
+TEST_F(StockItemPages, SupplierRowsShowTheDefaultAndTheirPriceInForceToday) {
+  AddSavable("W", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'W', 'Supplier', 'ACME', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'W', 'Supplier', 'BETA', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (3, 'W', 'Supplier', 'GAMMA', 1)");
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FROMDATE, USEFORMULA) VALUES (1, 'ACME', 'W', CURRENT_DATE - 5, 'T')");
+  // BETA's only price ended yesterday.
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, TODATE) VALUES (2, 'BETA', 'W', 4, CURRENT_DATE - 5, "
+       "CURRENT_DATE - 1)");
+  OpenOn("W");
+  OpenPage(form_->tsSources);
+  db::TQuery& x = *form_->qryXRef_;
+  std::string shown;
+  for (x.First(); !x.Eof(); x.Next())
+    shown += x.FieldByName("CORSNAME").AsString() + ":" + x.FieldByName("DEFAULT_MS").AsString() + ":" +
+             x.FieldByName("SUPPPRICE").AsString() + ";";
+  EXPECT_EQ(shown, "ACME:T:Formula;BETA:F:;GAMMA:F:;");
+  ASSERT_TRUE(x.Locate("CORSNAME", base::Variant(std::string("GAMMA"))));
+  form_->DefaultColumnClick();
+  EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "GAMMA");
+}
+
 }  // namespace
 }  // namespace items_test
