@@ -155,6 +155,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   std::string ItemCode() const;  // of the current item, else of the list
   bool PostItem();               // false after the error box of a failing post
   void ShowTaxSource();
+  void ApplyCostPriceFormats();
   void ShowMfgHeader();
   bool ItemHasActivity(const std::string& itemCode);
   void dxDBPickEdit1Change();

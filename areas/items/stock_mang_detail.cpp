@@ -6,6 +6,8 @@
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_mang.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
@@ -72,6 +74,7 @@ void TfrmStockManager::BuildDetailPage() {
     q.FieldByName("ITEMSTATUS").OnValidate = [this](db::TField& f) { qryItemITEMSTATUSValidate(f); };
     q.FieldByName("DESCRIPT").OnChange = [this](db::TField&) { qryItemDESCRIPTChange(); };
     q.FieldByName("COST").OnChange = [this](db::TField&) { qryItemCOSTChange(); };
+    ApplyCostPriceFormats();
   };
   qryItem->AfterEdit = [this](db::TDataSet&) {
     loadedItem_ = Text(*qryItem, "ITEMCODE");
@@ -123,18 +126,18 @@ void TfrmStockManager::BuildDetailPage() {
   DBMemoNote->SetDataSource(ds);
   DBMemoNote->SetDataField("NOTE");
 
-  auto* costs = coreui::MakePanel(this, tsDetail, "pnlCosts", ui::TAlign::alRight, 300);
+  auto* costs = coreui::MakePanel(this, tsDetail, "pnlCosts", ui::TAlign::alRight, 330);
   DBEditcost = MakeDbEdit(this, costs, ds, "DBEditcost", "Estimated  Cost", "COST", 4, 8, 100, true);
   DBEditcost->OnExit = [this](ui::TComponent*) { DBEditcostExit(); };
-  benEditStdCost = coreui::MakeButton(this, costs, "benEditStdCost", "Change Est Cost", "", 212, 7, 84, 24);
+  benEditStdCost = coreui::MakeButton(this, costs, "benEditStdCost", "Change Est Cost", "", 212, 7, 110, 24);
   benEditStdCost->OnClick = [this](ui::TComponent*) { benEditStdCostClick(); };
   DBEditAvgCost = MakeDbEdit(this, costs, ds, "DBEditAvgCost", "Inventory Cost", "AVGCOST", 4, 36, 100, true);
   DBEditLastCost = MakeDbEdit(this, costs, ds, "DBEditLastCost", "Last Cost", "LASTCOST", 4, 64, 100, true);
   DBEditLastCost->OnExit = [this](ui::TComponent*) { DBEditcostExit(); };
-  btnEditLast = coreui::MakeButton(this, costs, "btnEditLast", "Change", "", 212, 63, 84, 24);
+  btnEditLast = coreui::MakeButton(this, costs, "btnEditLast", "Change", "", 212, 63, 110, 24);
   btnEditLast->OnClick = [this](ui::TComponent*) { btnEditLastClick(); };
   DBEditPrice = MakeDbEdit(this, costs, ds, "DBEditPrice", "Base Price", "PRICE", 4, 92, 100, true);
-  btnBasePrice = coreui::MakeButton(this, costs, "btnBasePrice", "Base Prices", "", 212, 91, 84, 24);
+  btnBasePrice = coreui::MakeButton(this, costs, "btnBasePrice", "Base Prices", "", 212, 91, 110, 24);
   btnBasePrice->OnClick = [this](ui::TComponent*) { btnBasePriceClick(); };
   auto* tax = ui::Create<ui::TGroupBox>(this);
   tax->SetName("gbTaxSource");
@@ -240,6 +243,13 @@ void TfrmStockManager::BuildDetailPage() {
   } catch (const std::exception&) {
     TaxMatrixOn = false;
   }
+}
+
+void TfrmStockManager::ApplyCostPriceFormats() {
+  if (!qryItem->Active()) return;
+  const std::string symbol = core::TFXUtils::GetHomeCurrencySymbol();
+  for (const char* f : {"COST", "AVGCOST", "LASTCOST"}) core::ApplyUnitCostFormatWithSymbol(&qryItem->FieldByName(f), symbol);
+  core::ApplyUnitPriceFormatWithSymbol(&qryItem->FieldByName("PRICE"), symbol);
 }
 
 std::string TfrmStockManager::ItemCode() const {
