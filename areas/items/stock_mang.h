@@ -233,7 +233,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   void BuildDocumentsPage();
   void BuildAdditionalPage();
   bool LoadPicture(const std::string& file);
-  void CheckPostError(const std::exception& e);
+  bool PostShowingError(db::TDataSet& data);  // false after the error box of a failing post
   void DeleteItemXRefs(const std::string& itemCode);
   bool firstPaint_ = false, updating_ = false, pageLoading_ = false, costGuard_ = false;
   std::string loadedItem_;     // the item code the save checks and the cost rule remember

@@ -52,6 +52,16 @@ ui::TDBCheckBox* MakeDbCheck(TfrmStockManager* form, ui::TWinControl* parent, db
   return box;
 }
 
+ui::TEdit* MakeReadOnlyEdit(TfrmStockManager* form, ui::TWinControl* parent, const std::string& name, int left, int top,
+                            int width) {
+  auto* edit = ui::Create<ui::TEdit>(form);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBounds(left, top, width, 22);
+  edit->SetReadOnly(true);
+  return edit;
+}
+
 std::string Text(db::TDataSet& q, const char* field) { return base::Trim(q.FieldByName(field).AsString()); }
 
 }  // namespace
@@ -107,17 +117,9 @@ void TfrmStockManager::BuildDetailPage() {
   dxDBPickEdit1->SetDataField("MORP");
   dxDBPickEdit1->OnSelect = [this](ui::TComponent*) { dxDBPickEdit1Change(); };
   lblRevision = coreui::MakeLabel(this, top, "lblRevision", "Current Revision", 430, 37, 100);
-  edtRevision = ui::Create<ui::TEdit>(this);
-  edtRevision->SetName("edtRevision");
-  edtRevision->SetParent(top);
-  edtRevision->SetBounds(534, 34, 120, 22);
-  edtRevision->SetReadOnly(true);
+  edtRevision = MakeReadOnlyEdit(this, top, "edtRevision", 534, 34, 120);
   lblBomType = coreui::MakeLabel(this, top, "lblBomType", "BOM Type", 430, 63, 100);
-  edtBomType = ui::Create<ui::TEdit>(this);
-  edtBomType->SetName("edtBomType");
-  edtBomType->SetParent(top);
-  edtBomType->SetBounds(534, 60, 120, 22);
-  edtBomType->SetReadOnly(true);
+  edtBomType = MakeReadOnlyEdit(this, top, "edtBomType", 534, 60, 120);
   coreui::MakeLabel(this, top, "lblNote", "SO / PO Notes", 430, 89, 100);
   DBMemoNote = ui::Create<ui::TDBMemo>(this);
   DBMemoNote->SetName("DBMemoNote");
@@ -205,11 +207,7 @@ void TfrmStockManager::BuildDetailPage() {
   DBEditJobDays = MakeDbEdit(this, tsMRP, ds, "DBEditJobDays", "Job Days", "JOBDAYS", 210, 60, 80, true, &lblJobDays);
   DBEditRunSize = MakeDbEdit(this, tsMRP, ds, "DBEditRunSize", "Run Size", "STDCOSTQTY", 210, 86, 80, true, &lblRunSize);
   coreui::MakeLabel(this, tsMRP, "lblOrderPolicy", "Order Policy", 8, 115, 100);
-  edtOrderPolicy = ui::Create<ui::TEdit>(this);
-  edtOrderPolicy->SetName("edtOrderPolicy");
-  edtOrderPolicy->SetParent(tsMRP);
-  edtOrderPolicy->SetBounds(112, 112, 120, 22);
-  edtOrderPolicy->SetReadOnly(true);
+  edtOrderPolicy = MakeReadOnlyEdit(this, tsMRP, "edtOrderPolicy", 112, 112, 120);
   lblRounding = coreui::MakeLabel(this, tsMRP, "lblRounding", "Job/PO", 8, 143, 50);
   chkRounding = MakeDbCheck(this, tsMRP, ds, "chkRounding", "Rounding", "ISINTEGER", 60, 140);
   lblCTO = coreui::MakeLabel(this, tsMRP, "lblCTO", "CTO", 160, 143, 30);
@@ -267,20 +265,20 @@ void TfrmStockManager::LoadCurrentItem() {
   ShowTaxSource();
 }
 
-void TfrmStockManager::CheckPostError(const std::exception& e) {
-  ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-}
-
-bool TfrmStockManager::PostItem() {
-  if (!qryItem->IsEditing()) return true;
+bool TfrmStockManager::PostShowingError(db::TDataSet& data) {
+  if (!data.IsEditing()) return true;
   try {
-    qryItem->Post();
+    data.Post();
     return true;
+  } catch (const base::EAbort&) {
+    return false;
   } catch (const std::exception& e) {
-    CheckPostError(e);
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
 }
+
+bool TfrmStockManager::PostItem() { return PostShowingError(*qryItem); }
 
 void TfrmStockManager::qryItemAfterScroll() {
   if (!qryItem->Active() || qryItem->IsEmpty()) return;

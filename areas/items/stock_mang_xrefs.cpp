@@ -132,16 +132,7 @@ void TfrmStockManager::CloseXRefs() {
   qryXRef_->Close();
 }
 
-bool TfrmStockManager::PostXRefs() {
-  if (!qryXRef_->IsEditing()) return true;
-  try {
-    qryXRef_->Post();
-    return true;
-  } catch (const std::exception& e) {
-    CheckPostError(e);
-    return false;
-  }
-}
+bool TfrmStockManager::PostXRefs() { return PostShowingError(*qryXRef_); }
 
 void TfrmStockManager::ReloadXRefs() {
   qryXRef_->Close();
