@@ -97,7 +97,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   void btnCustomizeGridClick();
   void btnResetGridClick();
   void btnOutputClick();
-  void btnCloseClick() { Close(); }
+  void btnCloseClick();
   void DBGridItemListAvgCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListLastCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
@@ -165,6 +165,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   void qryItemBeforePost();
   void qryItemAfterScroll();
   void DBEditcostExit();
+  // Digits, Backspace, Enter and one decimal point; anything else is dropped.
+  static void NumericKeyPress(const std::string& text, char32_t& key);
   void btnEditLastClick();
   void benEditStdCostClick();
   void btnBasePriceClick();

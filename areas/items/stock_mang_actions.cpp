@@ -232,6 +232,18 @@ void TfrmStockManager::btnCancelClick() {
   UpdateControls();
 }
 
+void TfrmStockManager::btnCloseClick() {
+  if (PageControlStocks->ActivePage() == tsDetail && qryItem->IsEditing()) {
+    if (!DBEditItemCode->Text().empty() && !DBEditDesc->Text().empty()) {
+      if (!PostItem()) return;
+    } else {
+      qryItem->Cancel();
+    }
+  }
+  if (!PostXRefs()) return;
+  Close();
+}
+
 void TfrmStockManager::miBillsofMaterialClick() {
   if (!ListHasRows(*qryItemList_) || !PostItem()) return;
   if (PageControlStocks->ActivePage() == tsList) LoadCurrentItem();

@@ -66,6 +66,13 @@ std::string Text(db::TDataSet& q, const char* field) { return base::Trim(q.Field
 
 }  // namespace
 
+void TfrmStockManager::NumericKeyPress(const std::string& text, char32_t& key) {
+  const bool digit = key >= U'0' && key <= U'9';
+  if (digit || key == U'\b' || key == U'\r') return;
+  if (key == U'.' && text.find('.') == std::string::npos) return;
+  key = 0;
+}
+
 void TfrmStockManager::BuildDetailPage() {
   qryItem = std::make_unique<db::TQuery>("qryItem");
   qryItem->RequestLive = true;
@@ -216,14 +223,26 @@ void TfrmStockManager::BuildDetailPage() {
                                       300, 140, 100, 24);
   btnMRPSettings->OnClick = [this](ui::TComponent*) { btnMRPSettingsClick(); };
 
-  MakeDbEdit(this, tsShipping, ds, "DBEditUnitWeight", "Unit Weight", "UNITWEIGHT", 8, 8, 80, false);
-  MakeDbEdit(this, tsShipping, ds, "DBEditUnitVolume", "Unit Volume", "UNITVOLUME", 8, 34, 80, false);
-  MakeDbEdit(this, tsShipping, ds, "DBEditStdPack", "Std Pack", "STDPACK", 8, 60, 80, false);
+  std::vector<ui::TDBEdit*> numeric = {
+      MakeDbEdit(this, tsShipping, ds, "DBEditUnitWeight", "Unit Weight", "UNITWEIGHT", 8, 8, 80, false),
+      MakeDbEdit(this, tsShipping, ds, "DBEditUnitVolume", "Unit Volume", "UNITVOLUME", 8, 34, 80, false),
+      MakeDbEdit(this, tsShipping, ds, "DBEditStdPack", "Std Pack", "STDPACK", 8, 60, 80, false)};
   DBEditBarcode = MakeDbEdit(this, tsShipping, ds, "DBEditBarcode", "Bar Code", "BARCODE", 8, 86, 160, false);
   MakeDbEdit(this, tsShipping, ds, "DBEditWarranty", "Warranty Code", "WARRCODE", 8, 112, 120, false);
-  MakeDbEdit(this, tsMisc, ds, "DBEditLength", "Length", "FIXLEN", 8, 8, 80, false);
-  MakeDbEdit(this, tsMisc, ds, "DBEditWidth", "Width", "FIXWID", 8, 34, 80, false);
-  MakeDbEdit(this, tsMisc, ds, "DBEditProportion", "Proportion", "FIXCON", 8, 60, 80, false);
+  numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditLength", "Length", "FIXLEN", 8, 8, 80, false));
+  numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditWidth", "Width", "FIXWID", 8, 34, 80, false));
+  numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditProportion", "Proportion", "FIXCON", 8, 60, 80, false));
+  for (ui::TDBEdit* edit : numeric)
+    edit->OnKeyPress = [edit](ui::TComponent*, char32_t& key) { NumericKeyPress(edit->Text(), key); };
+  // While the item is edited the status bar follows the typed code and description.
+  auto follow = [this](ui::TDBEdit* edit, int panel, const std::string& caption) {
+    edit->OnChange = [this, edit, panel, caption](ui::TComponent*) {
+      if (!qryItem->IsEditing()) return;
+      StatusBar1->SetPanelText(panel, edit->Text().empty() ? std::string() : caption + edit->Text());
+    };
+  };
+  follow(DBEditItemCode, 0, "Item ID: ");
+  follow(DBEditDesc, 1, "Description: ");
   MakeDbEdit(this, tsMisc, ds, "DBEditDrawingNo", "Drawing No", "DRAWINGNO", 260, 8, 160, false);
   MakeDbEdit(this, tsMisc, ds, "DBEditTitle", "Title", "MTITLE", 260, 34, 200, false);
 

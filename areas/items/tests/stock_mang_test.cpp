@@ -715,5 +715,19 @@ TEST_F(StockItemPages, SupplierRowsShowTheDefaultAndTheirPriceInForceToday) {
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "GAMMA");
 }
 
+TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {
+  struct Case {
+    const char* text;
+    char32_t key;
+    bool kept;
+  } cases[] = {{"12", U'5', true}, {"12", U'.', true}, {"1.2", U'.', false}, {"12", U'a', false},
+               {"12", U'\b', true}, {"12", U'-', false}};
+  for (const Case& c : cases) {
+    char32_t key = c.key;
+    TfrmStockManager::NumericKeyPress(c.text, key);
+    EXPECT_EQ(key != 0, c.kept) << c.text << " + " << static_cast<int>(c.key);
+  }
+}
+
 }  // namespace
 }  // namespace items_test
