@@ -16,6 +16,10 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 
+namespace coreui {
+class TFrmPopDrpSuppActiveOnly;
+}
+
 namespace items {
 
 class TFrmDisplayItemChars;
@@ -221,6 +225,11 @@ class TfrmStockManager : public coreui::TVyxForm {
   // empty; foreign when that currency is not the home one.
   std::string SupplierPriceText(const std::string& supplier, bool& foreign);
   void DefaultColumnClick();  // makes the clicked row the item's default
+  void dbgSuppParentxCORSNAMEButtonClick();
+  void dbgSuppParentMultiplierButtonOnlyButtonClick();
+  void dbgSuppParentPriceButtonOnlyButtonClick();
+  void dxDBGridADblClick();
+  coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
 
   TItemCriteriaObj& Criteria() const { return CriteriaDropDown->GetCriteria(); }
   bool CriteriaNarrowList() const;

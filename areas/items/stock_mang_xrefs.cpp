@@ -6,7 +6,12 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
+#include "areas/shell/menu_commands.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/tables/dataset_utils.h"
+#include "core/ui/lookups/qty_multiplier.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/dialogs.h"
@@ -25,9 +30,16 @@ ui::TDBGrid* MakeXRefGrid(TfrmStockManager* form, ui::TWinControl* parent, const
   return grid;
 }
 
-void AddColumn(ui::TDBGrid* grid, const std::string& field, const std::string& caption, bool readOnly = false) {
+ui::TGridColumn* AddColumn(ui::TDBGrid* grid, const std::string& field, const std::string& caption, bool readOnly = false) {
   ui::TGridColumn* c = grid->CreateColumn(field, caption, "col" + field);
   c->ReadOnly = readOnly;
+  return c;
+}
+
+// A column with an ellipsis button that runs the handler.
+void AddButton(ui::TGridColumn* column, std::function<void()> handler) {
+  column->Buttons.push_back({});
+  column->OnButtonClick = [handler = std::move(handler)](ui::TGridColumn&, int) { handler(); };
 }
 
 }  // namespace
@@ -80,13 +92,14 @@ void TfrmStockManager::BuildSourcesPage() {
   PgControl->OnChange = [this](ui::TComponent*) { OpenXRefs(XRefType()); };
 
   dbgSuppParent = MakeXRefGrid(this, tsSupplier, "dbgSuppParent", dsXRef.get());
-  AddColumn(dbgSuppParent, "CORSNAME", "Supplier");
+  AddButton(AddColumn(dbgSuppParent, "CORSNAME", "Supplier"), [this] { dbgSuppParentxCORSNAMEButtonClick(); });
   AddColumn(dbgSuppParent, "DEFAULT_MS", "Default", true);
   AddColumn(dbgSuppParent, "REFCODE", "Supp Part No");
   AddColumn(dbgSuppParent, "DESCRIPT", "Supp Description");
   AddColumn(dbgSuppParent, "UOM", "Supp UM");
-  AddColumn(dbgSuppParent, "XQTY", "Multiplier");
-  AddColumn(dbgSuppParent, "SUPPPRICE", "Supp Price", true);
+  AddButton(AddColumn(dbgSuppParent, "XQTY", "Multiplier"), [this] { dbgSuppParentMultiplierButtonOnlyButtonClick(); });
+  dbgSuppParent->ColumnByFieldName("XQTY")->DisplayFormat = ",0.############;-,0.############";
+  AddButton(AddColumn(dbgSuppParent, "SUPPPRICE", "Supp Price", true), [this] { dbgSuppParentPriceButtonOnlyButtonClick(); });
   dbgMfgParent = MakeXRefGrid(this, tsManufacturer, "dbgMfgParent", dsXRef.get());
   AddColumn(dbgMfgParent, "CORSNAME", "Manufacturer");
   AddColumn(dbgMfgParent, "DEFAULT_MS", "Default", true);
@@ -98,6 +111,9 @@ void TfrmStockManager::BuildSourcesPage() {
     };
   dxDBGridA = MakeXRefGrid(this, tsAlternates, "dxDBGridA", dsXRef.get());
   AddColumn(dxDBGridA, "REFCODE", "Item ID");
+  dxDBGridA->OnDblClick = [this](ui::TComponent*) {
+    if (ui::TGridColumn* column = dxDBGridA->FocusedColumn(); column && column->FieldName() == "REFCODE") dxDBGridADblClick();
+  };
   AddColumn(dxDBGridA, "DESCRIPT", "Description", true);
   AddColumn(dxDBGridA, "UOM", "UM", true);
   AddColumn(dxDBGridA, "XQTY", "Qty");
@@ -317,6 +333,51 @@ void TfrmStockManager::DefaultColumnClick() {
   if (base::Trim(name).empty() || name == qryItem->FieldByName(column).AsString()) return;
   MakeDefaultSource(name);
   qryXRef_->Refresh();
+}
+
+void TfrmStockManager::dbgSuppParentxCORSNAMEButtonClick() {
+  base::TStringList existing;
+  auto q = core::OpenRoutineQuery("select CORSNAME from XITEMCODES where LINKCODE = :LINKCODE and XTYPE = 'Supplier'",
+                                  {{"LINKCODE", ItemCode()}});
+  for (; !q->Eof(); q->Next()) existing.Add(q->Fields(0).AsString());
+  if (!SupplierLookup) SupplierLookup = ui::Create<coreui::TFrmPopDrpSuppActiveOnly>(this);
+  SupplierLookup->SetExcludedSuppliers(existing);
+  if (SupplierLookup->Popup() != ui::mrOk) return;
+  core::EditIfNotEditing(*qryXRef_);
+  qryXRef_->FieldByName("CORSNAME").SetAsString(SupplierLookup->GetSupplierName());
+}
+
+void TfrmStockManager::dbgSuppParentMultiplierButtonOnlyButtonClick() {
+  if (!qryXRef_->Active()) return;
+  double multiplier = 1;
+  if (coreui::TfrmQtyMultiplier::AskMultiplier(multiplier, qryItem->FieldByName("UOM").AsString(), 1, 1,
+                                               qryXRef_->FieldByName("UOM").AsString(), "Stock") != ui::mrOk)
+    return;
+  core::EditIfNotEditing(*qryXRef_);
+  qryXRef_->FieldByName("XQTY").SetAsFloat(multiplier);
+}
+
+void TfrmStockManager::dbgSuppParentPriceButtonOnlyButtonClick() {
+  if (!qryXRef_->Active() || qryXRef_->IsEmpty()) return;
+  if (base::Trim(qryXRef_->FieldByName("CORSNAME").AsString()).empty()) {
+    ui::MessageDlg("Please enter a Supplier", ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  // The purchase prices screen belongs to the purchasing area.
+  shell::ShowScreenNotice("Purchase Prices", "TfrmSuppItemPrices");
+}
+
+void TfrmStockManager::dxDBGridADblClick() {
+  if (!qryXRef_->Active()) return;
+  const std::string code = coreui::ShowQueryLookup(
+      "ITEM", "ITEMCODE;DESCRIPT;UOM;PRICE;COST;AVGCOST;SUPPLIER;QTYONHAND", "TTTTTTTT",
+      "Reference;Description;Unit;Price;Fixed Cost;Avg Cost; Supplier;Qty on Hand", "ITEMCODE", "ITEMCODE",
+      "Select an Item", qryXRef_->FieldByName("REFCODE").AsString(), "", "ITEMCODE", 0, "");
+  if (code.empty() || code == ItemCode() ||
+      !core::RoutineHasRow("select ITEMCODE from ITEM where ITEMCODE = :I", {{"I", code}}))
+    return;
+  core::EditIfNotEditing(*qryXRef_);
+  qryXRef_->FieldByName("REFCODE").SetAsString(code);
 }
 
 }  // namespace items

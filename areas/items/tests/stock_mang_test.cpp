@@ -729,5 +729,32 @@ TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {
   }
 }
 
+TEST_F(StockItemPages, AlternatesTakeOtherItemsOnceWithTheirDescriptionAndUnit) {
+  AddSavable("A1");
+  AddSavable("A2");
+  Exec("UPDATE ITEM SET UOM = 'BOX' WHERE ITEMCODE = 'A2'");
+  testing_support::TScriptedDialogs dialogs;
+  OpenOn("A1");
+  OpenPage(form_->tsDetail);
+  form_->PageControlMRP->UserSelectPage(form_->tsAlternates);
+  ASSERT_EQ(form_->XRefType(), "Alternate");
+  db::TQuery& x = *form_->qryXRef_;
+  form_->btnNewClick();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "It Does not exist in item list", ui::mrOk).Times(2);
+  EXPECT_THROW(x.FieldByName("REFCODE").SetAsString("NOPE"), base::EAbort);
+  EXPECT_THROW(x.FieldByName("REFCODE").SetAsString("A1"), base::EAbort);  // not the item itself
+  x.FieldByName("REFCODE").SetAsString("A2");
+  EXPECT_EQ(x.FieldByName("DESCRIPT").AsString() + "|" + x.FieldByName("UOM").AsString() + "|" +
+                x.FieldByName("XQTY").AsString(),
+            "Item A2|BOX|1");
+  x.Post();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
+  form_->btnNewClick();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - Duplicates are not allowed", ui::mrOk);
+  x.FieldByName("REFCODE").SetAsString("A2");
+  EXPECT_FALSE(x.IsEditing());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
+}
+
 }  // namespace
 }  // namespace items_test
