@@ -348,6 +348,10 @@ void TfrmStockManager::UpdateControls() {
   btnLabels->SetEnabled(hasRows);
   btnCopy->SetEnabled(hasRows);
   tsSources->SetTabVisible(hasRows && qryItemList_->FieldByName("MORP").AsString() == "P");
+  // A source's name is chosen when its row is added and stays with the row.
+  const bool inserting = qryXRef_->Active() && qryXRef_->State() == db::TDataSetState::dsInsert;
+  for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent})
+    if (ui::TGridColumn* name = grid->ColumnByFieldName("CORSNAME")) name->ReadOnly = !inserting;
   const bool item = qryItem->Active() && !qryItem->IsEmpty();
   if (!item) return;
   db::TQuery& q = *qryItem;

@@ -5,6 +5,7 @@
 #include "areas/items/item_docs.h"
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_mang.h"
+#include "areas/shell/app_main.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -62,6 +63,12 @@ ui::TEdit* MakeReadOnlyEdit(TfrmStockManager* form, ui::TWinControl* parent, con
   return edit;
 }
 
+// The main window's table editors of the lookup lists.
+void RunMainMenuItem(const std::string& name) {
+  if (shell::TfrmAppMain* main = shell::AppMain())
+    if (ui::TMenuItem* item = main->MenuItem(name)) item->Click();
+}
+
 std::string Text(db::TDataSet& q, const char* field) { return base::Trim(q.FieldByName(field).AsString()); }
 
 }  // namespace
@@ -112,6 +119,7 @@ void TfrmStockManager::BuildDetailPage() {
   DBEditUOM = MakeDbEdit(this, top, ds, "DBEditUOM", "UM", "UOM", 8, 60, 80, false);
   DBEditCategory = MakeDbEdit(this, top, ds, "DBEditCategory", "Item Category", "CATEGORY", 8, 86, 160, false);
   DBEditCategory->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
+  DBEditCategory->OnDblClick = [](ui::TComponent*) { RunMainMenuItem("EditItemCategory1"); };
   DBEditCreateDate = MakeDbEdit(this, top, ds, "DBEditCreateDate", "Creation Date", "CREATEDATE", 8, 112, 120, false);
   DBEditStatus = MakeDbEdit(this, top, ds, "DBEditStatus", "Status", "ITEMSTATUS", 8, 138, 160, false);
   coreui::MakeLabel(this, top, "lblMorP", "Mfg/Purch", 430, 11, 100);
@@ -228,7 +236,9 @@ void TfrmStockManager::BuildDetailPage() {
       MakeDbEdit(this, tsShipping, ds, "DBEditUnitVolume", "Unit Volume", "UNITVOLUME", 8, 34, 80, false),
       MakeDbEdit(this, tsShipping, ds, "DBEditStdPack", "Std Pack", "STDPACK", 8, 60, 80, false)};
   DBEditBarcode = MakeDbEdit(this, tsShipping, ds, "DBEditBarcode", "Bar Code", "BARCODE", 8, 86, 160, false);
-  MakeDbEdit(this, tsShipping, ds, "DBEditWarranty", "Warranty Code", "WARRCODE", 8, 112, 120, false);
+  ui::TDBEdit* warranty = MakeDbEdit(this, tsShipping, ds, "DBEditWarranty", "Warranty Code", "WARRCODE", 8, 112, 120, false);
+  warranty->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
+  warranty->OnDblClick = [](ui::TComponent*) { RunMainMenuItem("WarrantyTypes1"); };
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditLength", "Length", "FIXLEN", 8, 8, 80, false));
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditWidth", "Width", "FIXWID", 8, 34, 80, false));
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditProportion", "Proportion", "FIXCON", 8, 60, 80, false));
