@@ -10,6 +10,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -468,6 +469,7 @@ void TfrmStockManager::PageControlStocksChange() {
       if (!base::Trim(code).empty()) qryItemList_->Locate("ITEMCODE", base::Variant(code));
     } else if (page == tsDetail) {
       PageControlMRP->SetActivePage(tsMRP);
+      PrepareDetailLookups();
       if (DBEditDesc->CanFocus()) DBEditDesc->SetFocus();
     } else if (page == tsAdditional) {
       ShowUserFields();
@@ -501,6 +503,7 @@ void TfrmStockManager::FormClose(ui::TCloseAction& action) {
   }
   CriteriaDropDown->GetCritFrame()->SaveStoredCriteria();
   StockItemToShow().clear();
+  coreui::FreeLookupEditSources(*this);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(false);
   action = ui::TCloseAction::caFree;

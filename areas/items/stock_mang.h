@@ -113,7 +113,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   std::unique_ptr<db::TDataSource> dsItem;
   ui::TPageControl* PageControlMRP;
   ui::TTabSheet *tsMRP, *tsShipping, *tsMisc, *tsAlternates, *tsCustomers;
-  ui::TDBEdit *DBEditItemCode, *DBEditDesc, *DBEditUOM, *DBEditCategory, *DBEditStatus, *DBEditCreateDate;
+  ui::TDBEdit *DBEditItemCode, *DBEditDesc, *DBEditUOM, *DBEditCreateDate;
+  ui::TDBLookupComboBox *DBLookupComboBox1, *dxDBLookupEdit5, *dxDBLookupEditCode;  // category, status, warranty
   ui::TDBComboBox* dxDBPickEdit1;  // Mfg/Purch
   ui::TDBMemo* DBMemoNote;
   ui::TEdit *edtRevision, *edtBomType, *edtOrderPolicy;
@@ -160,6 +161,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   bool PostItem();               // false after the error box of a failing post
   void ShowTaxSource();
   void ApplyCostPriceFormats();
+  void PrepareDetailLookups();
   void ShowMfgHeader();
   bool ItemHasActivity(const std::string& itemCode);
   void dxDBPickEdit1Change();

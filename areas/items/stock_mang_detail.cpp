@@ -17,6 +17,7 @@
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/ui/dialogs.h"
 
@@ -69,6 +70,32 @@ void RunMainMenuItem(const std::string& name) {
     if (ui::TMenuItem* item = main->MenuItem(name)) item->Click();
 }
 
+struct TLookupSource {
+  const char *table, *columns, *key;
+};
+
+// A lookup edit whose list is read from its table each time it drops down; with a menu item, a double
+// click opens that table's editor.
+ui::TDBLookupComboBox* MakeLookupEdit(TfrmStockManager* form, ui::TWinControl* parent, db::TDataSource* source,
+                                      const std::string& name, const std::string& caption, const std::string& field,
+                                      int left, int top, TLookupSource list, const std::string& editorMenuItem) {
+  coreui::MakeLabel(form, parent, "lbl" + name, caption, left, top + 3, 100);
+  auto* edit = ui::Create<ui::TDBLookupComboBox>(form);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBounds(left + 104, top, 160, 22);
+  edit->SetDataSource(source);
+  edit->SetDataField(field);
+  edit->OnDropDown = [edit, list](ui::TComponent*) {
+    coreui::SetupLookupEditQuery(list.table, list.columns, list.key, list.key, edit);
+  };
+  if (!editorMenuItem.empty()) {
+    edit->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
+    edit->OnDblClick = [editorMenuItem](ui::TComponent*) { RunMainMenuItem(editorMenuItem); };
+  }
+  return edit;
+}
+
 std::string Text(db::TDataSet& q, const char* field) { return base::Trim(q.FieldByName(field).AsString()); }
 
 }  // namespace
@@ -117,11 +144,11 @@ void TfrmStockManager::BuildDetailPage() {
   DBEditItemCode->SetEnabled(false);
   DBEditDesc = MakeDbEdit(this, top, ds, "DBEditDesc", "Description", "DESCRIPT", 8, 34, 300, false);
   DBEditUOM = MakeDbEdit(this, top, ds, "DBEditUOM", "UM", "UOM", 8, 60, 80, false);
-  DBEditCategory = MakeDbEdit(this, top, ds, "DBEditCategory", "Item Category", "CATEGORY", 8, 86, 160, false);
-  DBEditCategory->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
-  DBEditCategory->OnDblClick = [](ui::TComponent*) { RunMainMenuItem("EditItemCategory1"); };
+  DBLookupComboBox1 = MakeLookupEdit(this, top, ds, "DBLookupComboBox1", "Item Category", "CATEGORY", 8, 86,
+                                     {"ICATEG", "CATEGORY,DESCRIPT", "CATEGORY"}, "EditItemCategory1");
   DBEditCreateDate = MakeDbEdit(this, top, ds, "DBEditCreateDate", "Creation Date", "CREATEDATE", 8, 112, 120, false);
-  DBEditStatus = MakeDbEdit(this, top, ds, "DBEditStatus", "Status", "ITEMSTATUS", 8, 138, 160, false);
+  dxDBLookupEdit5 = MakeLookupEdit(this, top, ds, "dxDBLookupEdit5", "Status", "ITEMSTATUS", 8, 138,
+                                   {"ITEMSTATUS", "ISTATUS,DESCRIPT", "ISTATUS"}, "");
   coreui::MakeLabel(this, top, "lblMorP", "Mfg/Purch", 430, 11, 100);
   dxDBPickEdit1 = ui::Create<ui::TDBComboBox>(this);
   dxDBPickEdit1->SetName("dxDBPickEdit1");
@@ -236,9 +263,8 @@ void TfrmStockManager::BuildDetailPage() {
       MakeDbEdit(this, tsShipping, ds, "DBEditUnitVolume", "Unit Volume", "UNITVOLUME", 8, 34, 80, false),
       MakeDbEdit(this, tsShipping, ds, "DBEditStdPack", "Std Pack", "STDPACK", 8, 60, 80, false)};
   DBEditBarcode = MakeDbEdit(this, tsShipping, ds, "DBEditBarcode", "Bar Code", "BARCODE", 8, 86, 160, false);
-  ui::TDBEdit* warranty = MakeDbEdit(this, tsShipping, ds, "DBEditWarranty", "Warranty Code", "WARRCODE", 8, 112, 120, false);
-  warranty->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
-  warranty->OnDblClick = [](ui::TComponent*) { RunMainMenuItem("WarrantyTypes1"); };
+  dxDBLookupEditCode = MakeLookupEdit(this, tsShipping, ds, "dxDBLookupEditCode", "Warranty Code", "WARRCODE", 8, 112,
+                                      {"WARRANTY", "CODE,DESCRIPT", "CODE"}, "WarrantyTypes1");
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditLength", "Length", "FIXLEN", 8, 8, 80, false));
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditWidth", "Width", "FIXWID", 8, 34, 80, false));
   numeric.push_back(MakeDbEdit(this, tsMisc, ds, "DBEditProportion", "Proportion", "FIXCON", 8, 60, 80, false));
@@ -270,6 +296,11 @@ void TfrmStockManager::BuildDetailPage() {
   } catch (const std::exception&) {
     TaxMatrixOn = false;
   }
+}
+
+void TfrmStockManager::PrepareDetailLookups() {
+  for (ui::TDBLookupComboBox* edit : {DBLookupComboBox1, dxDBLookupEdit5, dxDBLookupEditCode})
+    if (edit->OnDropDown) edit->OnDropDown(edit);
 }
 
 void TfrmStockManager::ApplyCostPriceFormats() {

@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       sys.GetFingerPrint();
       sys.GetDBRegID();
       core::SetCurrentUserNameSource([] { return std::string("ANN"); });
+      databases.Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT) VALUES ('BEARINGS', 'Bearings')");
       databases.Company().Execute(
           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, CATEGORY, MORP, ITEMSTATUS, OMULTI, COST, AVGCOST, LASTCOST, PRICE, "
           "ROL, ROQ, LEADTIME, ITEM_ORDERPOLICY, NOTE, BARCODE) VALUES ('BRG-6204', 'Ball bearing 6204 2RS', 'EA', "
