@@ -333,23 +333,23 @@ TEST_F(StockItemPages, MfgPurchChangeIsRefusedForAnItemWithHistoryOrABillOfMater
   AddSavable("M1");
   Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'M1'");
   Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (1, 'M1')");
-  testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "You cannot change this to a Manufactured Item.", ui::mrOk);
-  db::TQuery& item = OpenOn("P1");
-  item.Edit();
-  item.FieldByName("MORP").SetAsString("M");
-  form_->dxDBPickEdit1Change();
-  EXPECT_EQ(item.FieldByName("MORP").AsString(), "P");
-  item.Cancel();
-  Close();
-
-  dialogs.Expect(ui::TMsgDlgType::mtWarning,
-                 "A Bill of Manufacturing exists for this item. You cannot change this to a Purchased Item.", ui::mrOk);
-  db::TQuery& m = OpenOn("M1");
-  m.Edit();
-  m.FieldByName("MORP").SetAsString("P");
-  form_->dxDBPickEdit1Change();
-  EXPECT_EQ(m.FieldByName("MORP").AsString(), "M");
+  struct Case {
+    const char *item, *to, *message, *after;
+  } cases[] = {{"P1", "M", "You cannot change this to a Manufactured Item.", "P"},
+               {"M1", "P", "A Bill of Manufacturing exists for this item. You cannot change this to a Purchased Item.",
+                "M"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, c.message, ui::mrOk);
+    db::TQuery& item = OpenOn(c.item);
+    item.Edit();
+    item.FieldByName("MORP").SetAsString(c.to);
+    form_->dxDBPickEdit1Change();
+    EXPECT_EQ(item.FieldByName("MORP").AsString(), c.after);
+    item.Cancel();
+    Close();
+  }
 }
 
 TEST_F(StockItemPages, InactivatingAComponentOfAReleasedBomIsRefused) {
