@@ -173,6 +173,7 @@ class TfrmStockManager : public coreui::TVyxForm {
   void DBEditcostExit();
   // Digits, Backspace, Enter and one decimal point; anything else is dropped.
   static void NumericKeyPress(const std::string& text, char32_t& key);
+  void DBEditcostButtonClick();
   void btnEditLastClick();
   void benEditStdCostClick();
   void btnBasePriceClick();

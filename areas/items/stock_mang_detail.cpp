@@ -6,6 +6,7 @@
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_mang.h"
 #include "areas/shell/app_main.h"
+#include "areas/shell/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -173,6 +174,9 @@ void TfrmStockManager::BuildDetailPage() {
   auto* costs = coreui::MakePanel(this, tsDetail, "pnlCosts", ui::TAlign::alRight, 330);
   DBEditcost = MakeDbEdit(this, costs, ds, "DBEditcost", "Estimated  Cost", "COST", 4, 8, 100, true);
   DBEditcost->OnExit = [this](ui::TComponent*) { DBEditcostExit(); };
+  DBEditcost->SetWidth(76);
+  auto* costDetail = coreui::MakeButton(this, costs, "DBEditcostButton", "...", "Est Cost Detail", 186, 8, 22, 22);
+  costDetail->OnClick = [this](ui::TComponent*) { DBEditcostButtonClick(); };
   benEditStdCost = coreui::MakeButton(this, costs, "benEditStdCost", "Change Est Cost", "", 212, 7, 110, 24);
   benEditStdCost->OnClick = [this](ui::TComponent*) { benEditStdCostClick(); };
   DBEditAvgCost = MakeDbEdit(this, costs, ds, "DBEditAvgCost", "Inventory Cost", "AVGCOST", 4, 36, 100, true);
@@ -540,6 +544,12 @@ void TfrmStockManager::DBEditcostExit() {
     DBEditcost->SetText("");
     DBEditcost->SetFocus();
   }
+}
+
+void TfrmStockManager::DBEditcostButtonClick() {
+  if (!PostItem()) return;
+  // The fixed cost breakdown screen belongs to the bill-of-material area.
+  shell::ShowScreenNotice("Est Cost Detail for : " + ItemCode(), "TfrmFixedCostBD");
 }
 
 void TfrmStockManager::btnEditLastClick() {
