@@ -1,12 +1,16 @@
 #include "areas/items/stock_mang.h"
 
 #include "areas/items/item_chars_screens.h"
+#include "areas/items/item_docs.h"
+#include "areas/items/item_locations.h"
+#include "areas/items/item_utils.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/user_object.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -78,6 +82,15 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   btnClose = barButton("btnClose", "Cl&ose", "");
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
+  btnNew->OnClick = [this](ui::TComponent*) { btnNewClick(); };
+  btnCopy->OnClick = [this](ui::TComponent*) { btnCopyClick(); };
+  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  btnNotes->OnClick = [this](ui::TComponent*) { btnNotesClick(); };
+  btnAvailQty->OnClick = [this](ui::TComponent*) { btnAvailQtyClick(); };
+  btnHist->OnClick = [this](ui::TComponent*) { btnHistClick(); };
+  btnLink->OnClick = [this](ui::TComponent*) { btnLinkClick(); };
+  btnLabels->OnClick = [this](ui::TComponent*) { btnLabelsClick(); };
+  btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
 
   PageControlStocks = ui::Create<ui::TPageControl>(this);
   PageControlStocks->SetName("PageControlStocks");
@@ -91,9 +104,16 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   tsAdditional = PageControlStocks->AddPage("Additional", "tsAdditional");
   tsDocuments = PageControlStocks->AddPage("Documents", "tsDocuments");
   PageControlStocks->OnChanging = [this](ui::TComponent*, bool& allow) {
+    ui::TTabSheet* page = PageControlStocks->ActivePage();
+    if ((page == tsDetail && !OnXRefPage()) || page == tsAdditional) allow = PostItem();
+    if (allow && OnXRefPage()) allow = PostXRefs();
     // The List page cannot be left without an item to work on.
-    if (PageControlStocks->ActivePage() == tsList) allow = qryItemList_->Active() && !qryItemList_->IsEmpty();
-    if (PageControlStocks->ActivePage() == tsLotSerial && ItemChars) allow = allow && ItemChars->SaveIfChanged();
+    if (page == tsList) allow = qryItemList_->Active() && !qryItemList_->IsEmpty();
+    if (page == tsLocations && ItemLocations) {
+      allow = allow && ItemLocations->SaveIfChanged();
+      if (allow) ItemLoadPending = true;
+    }
+    if (page == tsLotSerial && ItemChars) allow = allow && ItemChars->SaveIfChanged();
   };
   PageControlStocks->OnChange = [this](ui::TComponent*) { PageControlStocksChange(); };
 
@@ -150,6 +170,10 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   dsItemList = std::make_unique<db::TDataSource>();
   dsItemList->SetDataSet(qryItemList_.get());
   qryItemList_->AfterScroll = [this](db::TDataSet&) { qryItemList_AfterScroll(); };
+  BuildDetailPage();
+  BuildSourcesPage();
+  BuildDocumentsPage();
+  BuildAdditionalPage();
 
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
@@ -158,6 +182,8 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
 
 TfrmStockManager::~TfrmStockManager() {
   DBGridItemList->SetDataSource(nullptr);
+  for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent, dxDBGridA, dxDBGrid3, gridItemDocs}) grid->SetDataSource(nullptr);
+  dsItemDocs->SetDataSet(nullptr);
 }
 
 void TfrmStockManager::BuildDefaultListFields() {
@@ -307,17 +333,62 @@ void TfrmStockManager::ShowCriteriaHint() {
 
 void TfrmStockManager::UpdateControls() {
   if (updating_) return;
-  const bool onList = PageControlStocks->ActivePage() == tsList;
+  ui::TTabSheet* page = PageControlStocks->ActivePage();
+  const bool onList = page == tsList;
+  const bool onXRefs = OnXRefPage();
   const bool hasRows = qryItemList_->Active() && !qryItemList_->IsEmpty();
+  const bool xrefRows = onXRefs && qryXRef_->Active() && !qryXRef_->IsEmpty();
+  const bool itemEditing = qryItem->IsEditing(), xrefEditing = onXRefs && qryXRef_->IsEditing();
   btnOutput->SetEnabled(onList);
-  btnDelete->SetEnabled(onList && hasRows);
-  btnCancel->SetEnabled(false);
-  btnNew->SetEnabled(onList);
-  btnNotes->SetEnabled(onList);
-  btnAvailQty->SetEnabled(onList);
-  btnHist->SetEnabled(onList);
-  btnLabels->SetEnabled(onList);
-  btnCopy->SetEnabled(onList);
+  btnDelete->SetEnabled((onList && hasRows) || (xrefRows && !xrefEditing));
+  btnCancel->SetEnabled(onXRefs ? xrefEditing : itemEditing);
+  btnNew->SetEnabled(onList || (onXRefs && !xrefEditing));
+  btnNotes->SetEnabled(hasRows);
+  btnAvailQty->SetEnabled(hasRows);
+  btnHist->SetEnabled(hasRows);
+  btnLabels->SetEnabled(hasRows);
+  btnCopy->SetEnabled(hasRows);
+  tsSources->SetTabVisible(hasRows && qryItemList_->FieldByName("MORP").AsString() == "P");
+  // A source's name is chosen when its row is added and stays with the row.
+  const bool inserting = qryXRef_->Active() && qryXRef_->State() == db::TDataSetState::dsInsert;
+  for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent})
+    if (ui::TGridColumn* name = grid->ColumnByFieldName("CORSNAME")) name->ReadOnly = !inserting;
+  const bool item = qryItem->Active() && !qryItem->IsEmpty();
+  if (!item) return;
+  db::TQuery& q = *qryItem;
+  const std::string morp = q.FieldByName("MORP").AsString();
+  const bool mfg = morp == "M", oneOff = mfg && q.FieldByName("CUSTMADE").AsString() == "T";
+  const int policy = q.FieldByName("ITEM_ORDERPOLICY").AsInteger();
+  const bool cto = q.FieldByName("MAKETOORDER").AsString() == "T";
+  btnMRPSettings->SetVisible(page == tsDetail && !oneOff);
+  miMRPSettings->SetVisible(page == tsDetail && !oneOff);
+  if (page == tsDetail) {
+    for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblRevision, edtRevision, lblBomType, edtBomType})
+      c->SetVisible(mfg);
+    if (mfg) ShowMfgHeader();
+  }
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblJobDays, DBEditJobDays, lblRunSize, DBEditRunSize})
+    c->SetVisible(mfg);
+  DBEditJobDays->SetReadOnly(!oneOff);
+  lblCTO->SetVisible(mfg && policy == 0);
+  chkCTO->SetVisible(mfg && policy == 0);
+  lblSupplyDays->SetVisible(policy == 1 || policy == 3);
+  DBEditSupplyDays->SetVisible(policy == 1 || policy == 3);
+  lblSpareStock->SetVisible(policy == 0 && !cto);
+  DBEditSpareStock->SetVisible(policy == 0 && !cto);
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblROL, DBEditROL, lblROQ, DBEditROQ, lblOMulti, DBEditOMulti})
+    c->SetVisible(!cto);
+  btnEditLast->SetVisible(morp == "P");
+  DBEditTaxCode->SetVisible(rbExceptionTax->Checked());
+  chkTaxGroup->SetVisible(TaxMatrixOn);
+  DBEditTaxGrp->SetVisible(TaxMatrixOn && q.FieldByName("TAXMATRIX").AsString() == "T");
+  lblRounding->SetCaption(morp == "P" ? "Job/PO" : "Job");
+  edtOrderPolicy->SetText(q.FieldByName("ITEM_ORDERPOLICY_TXT").AsString());
+  if (page == tsDetail && hasRows) {
+    const std::string code = CurrentItemCode();
+    tsAlternates->SetCaption("Alternates (" + std::to_string(TItemUtils::CountItemXRefsbyType(code, "Alternate")) + ")");
+    tsCustomers->SetCaption("Customers (" + std::to_string(TItemUtils::CountItemXRefsbyType(code, "Customer")) + ")");
+  }
 }
 
 void TfrmStockManager::WriteStatusBar() {
@@ -385,16 +456,54 @@ std::string TfrmStockManager::CurrentItemCode() const {
 }
 
 void TfrmStockManager::PageControlStocksChange() {
-  if (PageControlStocks->ActivePage() == tsLotSerial)
-    TFrmDisplayItemChars::ShowInPanel(ItemChars, CurrentItemCode(), tsLotSerial);
+  pageLoading_ = true;
+  ui::TTabSheet* page = PageControlStocks->ActivePage();
+  try {
+    if (page != tsList && ItemLoadPending) LoadCurrentItem();
+    if (page == tsList) {
+      if (listRefreshPending_) {
+        listRefreshPending_ = false;
+        RefreshItemList();
+      }
+      const std::string code = qryItem->Active() && !qryItem->IsEmpty() ? qryItem->FieldByName("ITEMCODE").AsString() : "";
+      if (!base::Trim(code).empty()) qryItemList_->Locate("ITEMCODE", base::Variant(code));
+    } else if (page == tsDetail) {
+      PageControlMRP->SetActivePage(tsMRP);
+      PrepareDetailLookups();
+      if (DBEditDesc->CanFocus()) DBEditDesc->SetFocus();
+    } else if (page == tsAdditional) {
+      ShowUserFields();
+      PostItem();
+      ShowItemPicture();
+    }
+    if (page == tsSources)
+      OpenXRefs(XRefType());
+    else if (!OnXRefPage())
+      CloseXRefs();
+    if (page == tsLocations) ShowItemLocationsInPanel(ItemLocations, CurrentItemCode(), tsLocations);
+    if (page == tsLotSerial) TFrmDisplayItemChars::ShowInPanel(ItemChars, CurrentItemCode(), tsLotSerial);
+    if (page == tsDocuments) BindItemDocuments();
+  } catch (...) {
+    pageLoading_ = false;
+    throw;
+  }
+  pageLoading_ = false;
   UpdateControls();
 }
 
 void TfrmStockManager::FormClose(ui::TCloseAction& action) {
-  if (ItemChars) ItemChars->SaveIfChanged();
+  if ((ItemLocations && !ItemLocations->SaveIfChanged()) || (ItemChars && !ItemChars->SaveIfChanged())) {
+    action = ui::TCloseAction::caNone;
+    return;
+  }
   if (GridLayout && GridLayout->Modified) GridLayout->SaveChanges();
+  if (!PostItem() || !PostXRefs()) {
+    action = ui::TCloseAction::caNone;
+    return;
+  }
   CriteriaDropDown->GetCritFrame()->SaveStoredCriteria();
   StockItemToShow().clear();
+  coreui::FreeLookupEditSources(*this);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(false);
   action = ui::TCloseAction::caFree;

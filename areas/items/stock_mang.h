@@ -12,11 +12,19 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/db_controls.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
+
+namespace coreui {
+class TFrmPopDrpSuppActiveOnly;
+}
 
 namespace items {
 
 class TFrmDisplayItemChars;
+class TFrmItemLocations;
+class TfrmItemDoc;
 
 // The list searches by free text over item ID, description, unit of measure and category after every
 // reset.
@@ -93,12 +101,138 @@ class TfrmStockManager : public coreui::TVyxForm {
   void btnCustomizeGridClick();
   void btnResetGridClick();
   void btnOutputClick();
-  void btnCloseClick() { Close(); }
+  void btnCloseClick();
   void DBGridItemListAvgCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListLastCostCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListPriceCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
   void DBGridItemListQtyOnHandCustomDrawCell(ui::TGridColumn& column, int dataRow, std::string& text);
+
+  // ---- the current item and its pages
+  std::unique_ptr<db::TQuery> qryItem;
+  std::unique_ptr<db::TDataSource> dsItem;
+  ui::TPageControl* PageControlMRP;
+  ui::TTabSheet *tsMRP, *tsShipping, *tsMisc, *tsAlternates, *tsCustomers;
+  ui::TDBEdit *DBEditItemCode, *DBEditDesc, *DBEditUOM, *DBEditCreateDate;
+  ui::TDBLookupComboBox *DBLookupComboBox1, *dxDBLookupEdit5, *dxDBLookupEditCode;  // category, status, warranty
+  ui::TDBComboBox* dxDBPickEdit1;  // Mfg/Purch
+  ui::TDBMemo* DBMemoNote;
+  ui::TEdit *edtRevision, *edtBomType, *edtOrderPolicy;
+  ui::TLabel *lblRevision, *lblBomType, *lblRounding, *lblJobDays, *lblRunSize, *lblCTO, *lblSupplyDays,
+      *lblSpareStock, *lblROL, *lblROQ, *lblOMulti;
+  ui::TDBEdit *DBEditROL, *DBEditROQ, *DBEditLead, *DBEditOMulti, *DBEditSupplyDays, *DBEditSpareStock, *DBEditJobDays,
+      *DBEditRunSize;
+  ui::TDBCheckBox *chkRounding, *chkCTO;
+  ui::TDBEdit *DBEditcost, *DBEditAvgCost, *DBEditLastCost, *DBEditPrice, *DBEditTaxCode, *DBEditTaxGrp, *DBEditBarcode;
+  ui::TButton *btnEditLast, *benEditStdCost, *btnBasePrice, *btnMRPSettings;
+  ui::TRadioButton *rbDefaultTax, *rbExceptionTax;
+  ui::TCheckBox* chkTaxGroup;
+  ui::TPopupMenu* pmLinks;
+  ui::TMenuItem *miBillsofMaterial, *miWhereUsed, *miMRPSettings, *miBasePrices;
+  // Sources and cross-references
+  std::unique_ptr<db::TQuery> qryXRef_;
+  std::unique_ptr<db::TDataSource> dsXRef;
+  ui::TPageControl* PgControl;
+  ui::TTabSheet *tsSupplier, *tsManufacturer;
+  ui::TDBGrid *dbgSuppParent, *dbgMfgParent, *dxDBGridA, *dxDBGrid3;
+  // Embedded and document pages
+  TFrmItemLocations* ItemLocations = nullptr;
+  TfrmItemDoc* ItemDocList = nullptr;  // hidden; its list query feeds the Documents grid
+  ui::TDBGrid* gridItemDocs;
+  ui::TButton *btnAddEditDoc, *btnViewDoc;
+  std::unique_ptr<db::TDataSource> dsItemDocs;
+  bool TaxMatrixOn = false;  // the company's tax-matrix setting
+  // Additional page
+  ui::TGroupBox* gbUserFields;
+  std::vector<ui::TLabel*> UserFieldLabels;
+  std::vector<ui::TControl*> UserFieldEditors;
+  ui::TImage* ItemImage;
+  ui::TLabel* lblPictureNote;
+  ui::TPopupMenu* pmPicture;
+  void ShowUserFields();
+  void ShowItemPicture();
+  void ItemImageDblClick();
+  void Makeitblank1Click();
+  // The pick-edit rule: a text from the list or empty; raises otherwise.
+  static void dbcValid1Validate(ui::TComboBox& edit, std::string& text);
+
+  void LoadCurrentItem();
+  std::string ItemCode() const;  // of the current item, else of the list
+  bool PostItem();               // false after the error box of a failing post
+  void ShowTaxSource();
+  void ApplyCostPriceFormats();
+  void PrepareDetailLookups();
+  void ShowMfgHeader();
+  bool ItemHasActivity(const std::string& itemCode);
+  void dxDBPickEdit1Change();
+  void qryItemITEMSTATUSValidate(db::TField& field);
+  void qryItemDESCRIPTChange();
+  void qryItemCOSTChange();
+  void qryItemBeforePost();
+  void qryItemAfterScroll();
+  void DBEditcostExit();
+  // Digits, Backspace, Enter and one decimal point; anything else is dropped.
+  static void NumericKeyPress(const std::string& text, char32_t& key);
+  void DBEditcostButtonClick();
+  void btnEditLastClick();
+  void benEditStdCostClick();
+  void btnBasePriceClick();
+  void btnMRPSettingsClick();
+  void rbDefaultTaxClick();
+  void chkTaxGroupClick();
+  void btnAddEditDocClick();
+  void btnViewDocClick();
+  void BindItemDocuments();
+  bool BarcodeInUse(const std::string& barcode, const std::string& itemCode);
+
+  // Actions
+  void btnNewClick();
+  void btnCopyClick();
+  void btnDeleteClick();
+  void btnNotesClick();
+  void btnAvailQtyClick();
+  void btnHistClick();
+  void btnLabelsClick();
+  void btnLinkClick();
+  void btnCancelClick();
+  void miBillsofMaterialClick();
+  void miWhereUsedClick();
+  void miMRPSettingsClick();
+  void miBasePricesClick();
+  bool InputNewItemCode(std::string& code);
+  // The kind to copy with, "M" or "P"; empty ends the copy.
+  std::string CheckCopyMorP(const std::string& itemCode);
+  static void SetItemMorP(const std::string& itemCode, const std::string& value);
+  bool ShowItemUses(const std::string& itemCode);  // true when the memo of uses was shown
+  void DeleteItem(const std::string& itemCode);    // in one transaction; raises and deletes nothing on failure
+
+  // Cross-references
+  std::string XRefType() const;  // of the tab shown, empty off these pages
+  bool OnXRefPage() const { return !XRefType().empty(); }
+  void OpenXRefs(const std::string& type);
+  void CloseXRefs();
+  bool PostXRefs();
+  void ReloadXRefs();
+  void DeleteXRef();  // the "&Delete" rules of the shown tab
+  void MakeDefaultSource(const std::string& name);
+  bool XRefCodeExists(const std::string& refCode);
+  bool XRefNameExists(const std::string& name, const std::string& type);
+  void qryXRef_NewRecord();
+  void qryXRef_REFCODEValidate(db::TField& field);
+  void qryXRef_REFCODEChange();
+  void qryXRef_BeforePost();
+  void qryXRef_AfterPost();
+  void qryXRef_BeforeDelete();
+  void qryXRef_CalcFields();  // the default mark and the supplier's current price
+  // The supplier's price of the item in force today: "Formula", the fixed price in the supplier's currency, or
+  // empty; foreign when that currency is not the home one.
+  std::string SupplierPriceText(const std::string& supplier, bool& foreign);
+  void DefaultColumnClick();  // makes the clicked row the item's default
+  void dbgSuppParentxCORSNAMEButtonClick();
+  void dbgSuppParentMultiplierButtonOnlyButtonClick();
+  void dbgSuppParentPriceButtonOnlyButtonClick();
+  void dxDBGridADblClick();
+  coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
 
   TItemCriteriaObj& Criteria() const { return CriteriaDropDown->GetCriteria(); }
   bool CriteriaNarrowList() const;
@@ -108,7 +242,21 @@ class TfrmStockManager : public coreui::TVyxForm {
   void BuildDefaultListFields();
   void AttachCellTextHandlers();
   double CellNumber(ui::TGridColumn& column, int dataRow);
-  bool firstPaint_ = false, updating_ = false;
+  void BuildDetailPage();
+  void BuildSourcesPage();
+  void BuildDocumentsPage();
+  void BuildAdditionalPage();
+  bool LoadPicture(const std::string& file);
+  bool PostShowingError(db::TDataSet& data);  // false after the error box of a failing post
+  void DeleteItemXRefs(const std::string& itemCode);
+  bool firstPaint_ = false, updating_ = false, pageLoading_ = false, costGuard_ = false;
+  std::string loadedItem_;     // the item code the save checks and the cost rule remember
+  double loadedCost_ = 0;
+  bool listRefreshPending_ = false;
+  std::string savedXType_, savedXRef_;
+  bool savedXNew_ = false;
+  bool deletingItem_ = false;  // the item's own delete clears defaults through its statement
+  std::unique_ptr<db::TQuery> qrySuppPrice_;
   std::unique_ptr<TItemCriteriaObj> lastQueried_;
   int listQueries_ = 0;
 };

@@ -30,6 +30,7 @@
 #include "areas/shell/usetup_utils.h"
 #include "areas/shell/web_links.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/host_routines.h"
@@ -87,6 +88,12 @@ class TMainWindowLogin : public TAppLogin {
 TfrmAppMain::TfrmAppMain(ui::TComponent* owner)
     : ui::TForm(owner), tbldesktop("tbldesktop"), qryDoc_("qryDoc_"), login_(std::make_unique<TMainWindowLogin>(*this)) {
   mainWindow = this;
+  coreui::TVyxFormLinker::Hooks() = {
+      [this](const std::string& name) {
+        ui::TMenuItem* item = MenuItem(name);
+        return item && IsMenuItemShown(item);
+      },
+      [](const std::string& caption, const std::string& screen) { ShowScreenNotice(caption, screen); }};
   SetName("frmAppMain");
   SetCaption("Vyx Manufacturing");
   SetClientWidth(1000);
@@ -133,6 +140,7 @@ TfrmAppMain::TfrmAppMain(ui::TComponent* owner)
 
 TfrmAppMain::~TfrmAppMain() {
   if (mainWindow == this) mainWindow = nullptr;
+  coreui::TVyxFormLinker::Hooks() = {};
 }
 
 void TfrmAppMain::BuildToolbar() {

@@ -3,7 +3,14 @@
 #include "areas/items/char_definitions.h"
 #include "areas/items/item_chars_screens.h"
 #include "areas/items/item_commands.h"
+#include "areas/items/item_docs.h"
+#include "areas/items/item_locations.h"
 #include "areas/shell/menu_commands.h"
+#include "core/data/modules/notes_context.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/neighbour_services.h"
 
 #include <gtest/gtest.h>
 
@@ -299,6 +306,454 @@ TEST_F(StockManager, ClosingTheScreenSavesChangedPrintFlags) {
   form_->ItemChars->ClickPrint();
   Close();
   EXPECT_EQ(Value("SELECT PRINTCHAR FROM ITEMUDF WHERE ITEMCODE = 'PUMP'"), "F");
+}
+
+
+// ---- the item pages, their rules and the actions ------------------------------------------------------
+
+class StockItemPages : public StockManager {
+ protected:
+  // A purchased item that passes the save checks.
+  void AddSavable(const std::string& code, const std::string& columns = {}, const std::string& values = {}) {
+    AddItem(code, ", UOM, CATEGORY, OMULTI, MORP, ITEMSTATUS" + columns, ", 'EA', 'CAT', 1, 'P', 'Active'" + values);
+  }
+  // Opens the screen on the item and loads it as the current item.
+  db::TQuery& OpenOn(const std::string& code) {
+    StockItemToShow() = code;
+    Open();
+    form_->LoadCurrentItem();
+    return *form_->qryItem;
+  }
+  void OpenPage(ui::TTabSheet* page) { form_->PageControlStocks->UserSelectPage(page); }
+};
+
+TEST_F(StockItemPages, MfgPurchChangeIsRefusedForAnItemWithHistoryOrABillOfMaterial) {
+  AddSavable("P1");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, QTY) VALUES (1, 'P1', 5)");
+  AddSavable("M1");
+  Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'M1'");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (1, 'M1')");
+  struct Case {
+    const char *item, *to, *message, *after;
+  } cases[] = {{"P1", "M", "You cannot change this to a Manufactured Item.", "P"},
+               {"M1", "P", "A Bill of Manufacturing exists for this item. You cannot change this to a Purchased Item.",
+                "M"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, c.message, ui::mrOk);
+    db::TQuery& item = OpenOn(c.item);
+    item.Edit();
+    item.FieldByName("MORP").SetAsString(c.to);
+    form_->dxDBPickEdit1Change();
+    EXPECT_EQ(item.FieldByName("MORP").AsString(), c.after);
+    item.Cancel();
+    Close();
+  }
+}
+
+TEST_F(StockItemPages, InactivatingAComponentOfAReleasedBomIsRefused) {
+  AddSavable("PARENT");
+  AddSavable("COMP");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (1, 'PARENT')");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD_STATUS, PITEMCODE) VALUES (1, 1, 'P', 'PARENT')");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE) VALUES (1, 1, 'PARENT', 'COMP')");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "is used as a component in the following BOMs:", ui::mrOk);
+  db::TQuery& item = OpenOn("COMP");
+  item.Edit();
+  EXPECT_ANY_THROW(item.FieldByName("ITEMSTATUS").SetAsString("In-Active"));
+  EXPECT_EQ(item.FieldByName("ITEMSTATUS").AsString(), "Active");
+  item.Cancel();
+  // Once the parent is inactive the component may follow.
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'PARENT'");
+  item.Edit();
+  item.FieldByName("ITEMSTATUS").SetAsString("In-Active");
+  EXPECT_EQ(item.FieldByName("ITEMSTATUS").AsString(), "In-Active");
+}
+
+TEST_F(StockItemPages, InactivatingWithAnOrderPolicyResetsThePlanningFigures) {
+  AddSavable("A", ", ITEM_ORDERPOLICY, ITEM_MINORDERPOLICY, ROL, PROJ_SALES, PROJ_USAGE, SAFETY_STOCK",
+             ", 2, 1, 5, 6, 7, 8");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Order Policy will be changed to 'To Order'", ui::mrYes);
+  db::TQuery& item = OpenOn("A");
+  item.Edit();
+  item.FieldByName("ITEMSTATUS").SetAsString("In-Active");
+  item.Post();
+  EXPECT_EQ(Value("SELECT ITEM_ORDERPOLICY || '/' || ITEM_MINORDERPOLICY || '/' || ROL || '/' || PROJ_SALES || '/' || "
+                  "PROJ_USAGE || '/' || SAFETY_STOCK || '/' || ITEMSTATUS FROM ITEM WHERE ITEMCODE = 'A'"),
+            "0/0/0.000000000000000/0.000000000000000/0.000000000000000/0.000000000000000/In-Active");
+}
+
+TEST_F(StockItemPages, EstimatedCostScalesTheBreakdownOnlyFromANonZeroCost) {
+  struct Case {
+    double before, after;
+    const char* rows;
+  } cases[] = {{10, 20, "8/12"}, {0, 20, "4/6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Exec("DELETE FROM ITEMCOST");
+    Exec("DELETE FROM ITEM");
+    AddSavable("B", ", COST, SHIPCOSTPER", ", " + std::to_string(c.before) + ", 100");
+    Exec("INSERT INTO ITEMCOST (UNIQNUM, ITEMCODE, THISLEVEL, VALUETHISLEVEL, AUTOVALUETHISLEVEL) VALUES (1, 'B', 4, 4, 4)");
+    Exec("INSERT INTO ITEMCOST (UNIQNUM, ITEMCODE, THISLEVEL, VALUETHISLEVEL, AUTOVALUETHISLEVEL) VALUES (2, 'B', 6, 6, 6)");
+    db::TQuery& item = OpenOn("B");
+    item.Edit();
+    item.FieldByName("COST").SetAsFloat(c.after);
+    EXPECT_EQ(Value("SELECT LIST(CAST(THISLEVEL AS INTEGER), '/') FROM (SELECT THISLEVEL FROM ITEMCOST ORDER BY UNIQNUM)"),
+              c.rows);
+    item.Cancel();
+    Close();
+  }
+}
+
+TEST_F(StockItemPages, EstimatedCostSplitsIntoShippingAndMaterial) {
+  AddSavable("S", ", COST, SHIPCOSTPER, SHIPCOST", ", 0, 10, 0");
+  db::TQuery& item = OpenOn("S");
+  item.Edit();
+  item.FieldByName("COST").SetAsFloat(50);
+  EXPECT_DOUBLE_EQ(item.FieldByName("SHIPCOST").AsFloat(), 5);
+  EXPECT_DOUBLE_EQ(item.FieldByName("MATCOST").AsFloat(), 45);
+}
+
+TEST_F(StockItemPages, SaveChecksRefuseTheRowWithTheirMessages) {
+  struct Case {
+    const char* field;
+    base::Variant value;
+    const char* message;
+  } cases[] = {{"OMULTI", base::Variant(0.0), "The Order Multiple cannot be zero or negative"},
+               {"CATEGORY", base::Variant(std::string(" ")), "Please enter the Item Category"},
+               {"MORP", base::Variant(std::string("X")),
+                "Sorry - Please specify whether this is a Manufactured or Purchased item"}};
+  AddSavable("C");
+  db::TQuery& item = OpenOn("C");
+  for (const Case& c : cases) {
+    item.Edit();
+    item.FieldByName(c.field).SetValue(c.value);
+    try {
+      item.Post();
+      ADD_FAILURE() << c.field << " was saved";
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    item.Cancel();
+  }
+  EXPECT_EQ(Value("SELECT OMULTI || CATEGORY || MORP FROM ITEM WHERE ITEMCODE = 'C'"), "1.000000000000000CATP");
+}
+
+TEST_F(StockItemPages, ABarcodeOfAnotherItemIsEmptiedAndTheRestSaved) {
+  AddSavable("D1", ", BARCODE", ", '123'");
+  AddSavable("D2");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - The barcode you have entered already exists and was not saved",
+                 ui::mrOk);
+  db::TQuery& item = OpenOn("D2");
+  item.Edit();
+  item.FieldByName("BARCODE").SetAsString("123");
+  item.FieldByName("UOM").SetAsString("BOX");
+  item.Post();
+  EXPECT_EQ(Value("SELECT COALESCE(BARCODE, '') || '|' || UOM || '|' || ORDERPOLICY FROM ITEM WHERE ITEMCODE = 'D2'"),
+            "|BOX|Make-To-Order");
+}
+
+TEST_F(StockItemPages, TheFirstSupplierBecomesTheDefaultAndTheDefaultStaysWhileOthersExist) {
+  AddSavable("E");
+  testing_support::TScriptedDialogs dialogs;
+  OpenOn("E");
+  OpenPage(form_->tsSources);
+  ASSERT_EQ(form_->XRefType(), "Supplier");
+  for (const char* name : {"ACME", "BETA"}) {
+    form_->btnNewClick();
+    form_->qryXRef_->FieldByName("CORSNAME").SetAsString(name);
+    form_->qryXRef_->Post();
+  }
+  EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'E'"), "ACME");
+  EXPECT_EQ(Value("SELECT XQTY || UOM FROM XITEMCODES WHERE CORSNAME = 'BETA'"), "1.000000000000000EA");
+  ASSERT_TRUE(form_->qryXRef_->Locate("CORSNAME", base::Variant(std::string("ACME"))));
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The default supplier can be deleted only if there are no other suppliers",
+                 ui::mrOk);
+  form_->btnDeleteClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'E'"), 2);
+}
+
+TEST_F(StockItemPages, DeletingASupplierWithPricesRemovesThem) {
+  AddSavable("F", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'F', 'Supplier', 'ACME', 1)");
+  for (int i = 1; i <= 3; ++i) Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM) VALUES (?, 'ACME', 'F')", {i});
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM) VALUES (9, 'OTHER', 'F')");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "There are linked prices for this supplier and item.", ui::mrYes);
+  OpenOn("F");
+  OpenPage(form_->tsSources);
+  form_->btnDeleteClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'F'"), 0);
+  EXPECT_EQ(Value("SELECT LIST(ASUPP) FROM SUPPITEM"), "OTHER");
+  EXPECT_EQ(Value("SELECT COALESCE(SUPPLIER, '') FROM ITEM WHERE ITEMCODE = 'F'"), "");
+}
+
+TEST_F(StockItemPages, TheSameCustomerTwiceOnOneItemIsRefused) {
+  AddSavable("G");
+  AddSavable("H");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (1, 'G', 'Customer', 'JONES')");
+  testing_support::TScriptedDialogs dialogs;
+  OpenOn("G");
+  OpenPage(form_->tsDetail);
+  form_->PageControlMRP->UserSelectPage(form_->tsCustomers);
+  ASSERT_EQ(form_->XRefType(), "Customer");
+  form_->btnNewClick();
+  form_->qryXRef_->FieldByName("CORSNAME").SetAsString("JONES");
+  try {
+    form_->qryXRef_->Post();
+    ADD_FAILURE() << "saved twice";
+  } catch (const core::EVyxError& e) {
+    EXPECT_EQ(std::string(e.what()), std::string("Sorry - This ") + "Customer" + " has already been assigned to this Item.");
+  }
+  form_->qryXRef_->Cancel();
+  Close();
+  // Another item may have the same customer.
+  OpenOn("H");
+  OpenPage(form_->tsDetail);
+  form_->PageControlMRP->UserSelectPage(form_->tsCustomers);
+  form_->btnNewClick();
+  form_->qryXRef_->FieldByName("CORSNAME").SetAsString("JONES");
+  form_->qryXRef_->Post();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE CORSNAME = 'JONES'"), 2);
+}
+
+TEST_F(StockItemPages, DeletingAnItemUsedOnAJobLineShowsItsUsesAndDeletesNothing) {
+  AddSavable("J");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Order')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE) VALUES ('100', 'SO')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, INOUT) VALUES (1, '100', 3, 'J', 'Out')");
+  testing_support::TScriptedDialogs dialogs;
+  testing_support::TModalScript modal;
+  std::string memo;
+  modal.On<coreui::TfrmMemoDlg>([&](coreui::TfrmMemoDlg& dlg) {
+    memo = dlg.RichEdit1->Text();
+    dlg.SetModalResult(ui::mrOk);
+  });
+  Open();
+  form_->btnDeleteClick();
+  EXPECT_EQ(memo.rfind("Sorry - Stock Item J cannot be deleted.", 0), 0u) << memo;
+  EXPECT_NE(memo.find("Sales Order: 100 Out Line 3"), std::string::npos) << memo;
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEM WHERE ITEMCODE = 'J'"), 1);
+}
+
+TEST_F(StockItemPages, AFailingItemDeleteLeavesItsDocumentsAndCrossReferences) {
+  AddSavable("K");
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID) VALUES (1, 'K')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (1, 'K', 'Customer', 'JONES')");
+  Exec("CREATE EXCEPTION E_NO_DELETE 'no delete'");
+  Exec("CREATE TRIGGER T_ITEM_NO_DELETE FOR ITEM BEFORE DELETE AS BEGIN EXCEPTION E_NO_DELETE; END");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "no delete", ui::mrOk);
+  Open();
+  form_->btnDeleteClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMDOC"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEM"), 1);
+}
+
+TEST_F(StockItemPages, DeletingAnUnusedItemRemovesItWithItsRows) {
+  AddSavable("L");
+  AddSavable("N");
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID) VALUES (1, 'L')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, REFCODE) VALUES (1, 'N', 'Alternate', 'L')");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
+  Open();
+  form_->btnDeleteClick();
+  EXPECT_EQ(Value("SELECT LIST(ITEMCODE) FROM ITEM"), "N");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMDOC"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES"), 0);
+}
+
+TEST_F(StockItemPages, CopyReplacesQuotesAndRefusesACodeDifferingOnlyInCase) {
+  AddSavable("A");
+  AddSavable("XY");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectInput("Enter New Item Code", "A'B");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Copy the Item's Est Cost?", ui::mrNo);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item Copied successfully", ui::mrOk);
+  Open();
+  form_->btnCopyClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEM WHERE ITEMCODE = 'A`B'"), 1);
+  dialogs.ExpectInput("Enter New Item Code", "xy");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Copy the Item's Est Cost?", ui::mrNo);
+  try {
+    form_->btnCopyClick();
+    ADD_FAILURE() << "copied";
+  } catch (const core::EVyxError& e) {
+    EXPECT_EQ(std::string(e.what()), "Sorry - Duplicate Itemcodes are not allowed");
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEM"), 3);
+}
+
+TEST_F(StockItemPages, NotesBindsTheItemAsValuesAndRunsTheNotesCommand) {
+  AddSavable("Q\"1");
+  std::string source, reference;
+  shell::RegisterMenuCommand("NotesScreen1", [&](ui::TComponent*) {
+    source = core::NotesContextSource;
+    reference = core::NotesContextReference;
+  });
+  Open();
+  form_->btnNotesClick();
+  shell::UnregisterMenuCommand("NotesScreen1");
+  EXPECT_EQ(source, "Item");
+  EXPECT_EQ(reference, "Q\"1");
+  EXPECT_EQ(core::NotesContextFilter.find("Q"), std::string::npos);
+}
+
+TEST_F(StockItemPages, StockStatusAndLinksReachTheirServices) {
+  AddSavable("R");
+  std::string shownItem;
+  int page = -1;
+  double line = 0;
+  coreui::SetShowStockStatusProc([&](const std::string& code, int p, int, double l) {
+    shownItem = code;
+    page = p;
+    line = l;
+  });
+  std::string bomItem;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::WhereUsed, [&](const std::string& code) {
+    bomItem = code;
+    return true;
+  });
+  Open();
+  form_->btnAvailQtyClick();
+  form_->miWhereUsedClick();
+  coreui::SetShowStockStatusProc(nullptr);
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::WhereUsed);
+  EXPECT_EQ(shownItem, "R");
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(line, -1);
+  EXPECT_EQ(bomItem, "R");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - Purchased Items cannot have an associated BOM.", ui::mrOk);
+  form_->miBillsofMaterialClick();
+  // Without the menu right the linker refuses.
+  coreui::TVyxFormLinker::Hooks().menuItemShown = [](const std::string&) { return false; };
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.", ui::mrOk);
+  form_->miBasePricesClick();
+  coreui::TVyxFormLinker::Hooks() = {};
+}
+
+TEST_F(StockItemPages, ClearPictureDropsTheEmbeddedLinkToo) {
+  AddSavable("P", ", PICTURE, ITEM_PICDOCTYPE, ITEM_PICDOCSTOREID", ", 'pump.png', 3, 77");
+  OpenOn("P");
+  form_->Makeitblank1Click();
+  EXPECT_EQ(Value("SELECT COALESCE(PICTURE, '') || '|' || COALESCE(ITEM_PICDOCTYPE, -1) || '|' || "
+                  "COALESCE(ITEM_PICDOCSTOREID, -1) FROM ITEM WHERE ITEMCODE = 'P'"),
+            "|-1|-1.000000000000000");
+  EXPECT_TRUE(form_->lblPictureNote->Visible());
+}
+
+TEST_F(StockItemPages, UserFieldsFollowTheirDefinitionsAndPickListsRefuseOtherTexts) {
+  AddSavable("U");
+  Open();
+  OpenPage(form_->tsAdditional);
+  EXPECT_FALSE(form_->gbUserFields->Visible());
+  OpenPage(form_->tsList);
+  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, ADDFLABEL2, ADDFTYPE2, VALIDATEF2, LISTF2, "
+       "ADDFLABEL3, ADDFTYPE3) VALUES ('Items', 3, 'Colour', 'T', 'Grade', 'T', 'T', 'A, B', 'Due', 'D')");
+  OpenPage(form_->tsAdditional);
+  EXPECT_TRUE(form_->gbUserFields->Visible());
+  ASSERT_EQ(form_->UserFieldEditors.size(), 3u);
+  EXPECT_NE(dynamic_cast<ui::TDBEdit*>(form_->UserFieldEditors[0]), nullptr);
+  auto* pick = dynamic_cast<ui::TDBComboBox*>(form_->UserFieldEditors[1]);
+  ASSERT_NE(pick, nullptr);
+  EXPECT_NE(dynamic_cast<ui::TDBDateEdit*>(form_->UserFieldEditors[2]), nullptr);
+  std::string text = " B ";
+  TfrmStockManager::dbcValid1Validate(*pick, text);
+  EXPECT_EQ(text, "B");
+  text = "";
+  TfrmStockManager::dbcValid1Validate(*pick, text);
+  text = "C";
+  EXPECT_THROW(TfrmStockManager::dbcValid1Validate(*pick, text), core::EVyxError);
+}
+
+TEST_F(StockItemPages, SourcesShowOnlyForPurchasedItemsAndEmbeddedPagesLoadTheItem) {
+  AddSavable("V1");
+  AddSavable("V2");
+  Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'V2'");
+  Exec("INSERT INTO ITEMDOC (ITEMDOC_ID, ITEMID, DESCRIPT) VALUES (1, 'V1', 'Drawing')");
+  Open();
+  EXPECT_TRUE(form_->tsSources->TabVisible());
+  OpenPage(form_->tsLocations);
+  EXPECT_NE(form_->ItemLocations, nullptr);
+  OpenPage(form_->tsDocuments);
+  ASSERT_NE(form_->ItemDocList, nullptr);
+  EXPECT_EQ(form_->ItemDocList->GetListQuery().RecordCount(), 1);
+  OpenPage(form_->tsList);
+  form_->qryItemList_->Locate("ITEMCODE", base::Variant(std::string("V2")));
+  EXPECT_FALSE(form_->tsSources->TabVisible());
+  OpenPage(form_->tsDocuments);
+  EXPECT_EQ(form_->ItemDocList->GetListQuery().RecordCount(), 0);
+}
+
+TEST_F(StockItemPages, SupplierRowsShowTheDefaultAndTheirPriceInForceToday) {
+  AddSavable("W", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'W', 'Supplier', 'ACME', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'W', 'Supplier', 'BETA', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (3, 'W', 'Supplier', 'GAMMA', 1)");
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FROMDATE, USEFORMULA) VALUES (1, 'ACME', 'W', CURRENT_DATE - 5, 'T')");
+  // BETA's only price ended yesterday.
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, TODATE) VALUES (2, 'BETA', 'W', 4, CURRENT_DATE - 5, "
+       "CURRENT_DATE - 1)");
+  OpenOn("W");
+  OpenPage(form_->tsSources);
+  db::TQuery& x = *form_->qryXRef_;
+  std::string shown;
+  for (x.First(); !x.Eof(); x.Next())
+    shown += x.FieldByName("CORSNAME").AsString() + ":" + x.FieldByName("DEFAULT_MS").AsString() + ":" +
+             x.FieldByName("SUPPPRICE").AsString() + ";";
+  EXPECT_EQ(shown, "ACME:T:Formula;BETA:F:;GAMMA:F:;");
+  ASSERT_TRUE(x.Locate("CORSNAME", base::Variant(std::string("GAMMA"))));
+  form_->DefaultColumnClick();
+  EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "GAMMA");
+}
+
+TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {
+  struct Case {
+    const char* text;
+    char32_t key;
+    bool kept;
+  } cases[] = {{"12", U'5', true}, {"12", U'.', true}, {"1.2", U'.', false}, {"12", U'a', false},
+               {"12", U'\b', true}, {"12", U'-', false}};
+  for (const Case& c : cases) {
+    char32_t key = c.key;
+    TfrmStockManager::NumericKeyPress(c.text, key);
+    EXPECT_EQ(key != 0, c.kept) << c.text << " + " << static_cast<int>(c.key);
+  }
+}
+
+TEST_F(StockItemPages, AlternatesTakeOtherItemsOnceWithTheirDescriptionAndUnit) {
+  AddSavable("A1");
+  AddSavable("A2");
+  Exec("UPDATE ITEM SET UOM = 'BOX' WHERE ITEMCODE = 'A2'");
+  testing_support::TScriptedDialogs dialogs;
+  OpenOn("A1");
+  OpenPage(form_->tsDetail);
+  form_->PageControlMRP->UserSelectPage(form_->tsAlternates);
+  ASSERT_EQ(form_->XRefType(), "Alternate");
+  db::TQuery& x = *form_->qryXRef_;
+  form_->btnNewClick();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "It Does not exist in item list", ui::mrOk).Times(2);
+  EXPECT_THROW(x.FieldByName("REFCODE").SetAsString("NOPE"), base::EAbort);
+  EXPECT_THROW(x.FieldByName("REFCODE").SetAsString("A1"), base::EAbort);  // not the item itself
+  x.FieldByName("REFCODE").SetAsString("A2");
+  EXPECT_EQ(x.FieldByName("DESCRIPT").AsString() + "|" + x.FieldByName("UOM").AsString() + "|" +
+                x.FieldByName("XQTY").AsString(),
+            "Item A2|BOX|1");
+  x.Post();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
+  form_->btnNewClick();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - Duplicates are not allowed", ui::mrOk);
+  x.FieldByName("REFCODE").SetAsString("A2");
+  EXPECT_FALSE(x.IsEditing());
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/error_box.h"
@@ -24,6 +25,10 @@ TJobUtils::TReqDateRule& ReqDateRule() {
 }
 TJobDetlAudit::TLogProc& AuditLog() {
   static TJobDetlAudit::TLogProc proc;
+  return proc;
+}
+TMRPObj::TSessionProc& MrpSessionProc() {
+  static TMRPObj::TSessionProc proc;
   return proc;
 }
 // The holder's named query, its values bound: the first column of its first row (Null without one).
@@ -473,6 +478,22 @@ bool GetUserFilterDefault(const std::string& key, const std::string& filter, boo
 }
 void ShowScreenNotAvailable() {
   if (ShellGate().showScreenNotAvailable) ShellGate().showScreenNotAvailable();
+}
+
+void TMRPObj::SetSessionProc(TSessionProc proc) { MrpSessionProc() = std::move(proc); }
+
+void TMRPObj::GetCurrentSession(TMRPSessionRec& session) {
+  session = TMRPSessionRec{};
+  if (MrpSessionProc()) MrpSessionProc()(session);
+}
+
+bool TMRPObj::IsItemInLevel(const std::string& itemCode, double levelId) {
+  try {
+    return RoutineHasRow("select first 1 MRPPLAN_ID from MRPPLAN where MRPPLAN_ITEMID = :ITEM and MRPPLAN_LEVELID = :LEVELID",
+                         {{"ITEM", itemCode}, {"LEVELID", levelId}});
+  } catch (const std::exception& e) {
+    throw EVyxError(std::string("An error occurred in IsItemInLevel.") + "\r" + e.what());
+  }
 }
 
 }  // namespace core

@@ -167,4 +167,18 @@ int GetStartupMode();
 bool GetUserFilterDefault(const std::string& key, const std::string& filter, bool defaultValue);
 void ShowScreenNotAvailable();
 
+// The MRP batch in progress, which the MRP area reports once it is installed; until then there is none.
+struct TMRPSessionRec {
+  double batchId = -1;
+  double levelId = -1;
+};
+class TMRPObj {
+ public:
+  using TSessionProc = std::function<void(TMRPSessionRec& session)>;
+  static void SetSessionProc(TSessionProc proc);
+  void GetCurrentSession(TMRPSessionRec& session);  // batch id -1 when none is in progress
+  double CurrentLevel(const TMRPSessionRec& session) { return session.levelId; }
+  bool IsItemInLevel(const std::string& itemCode, double levelId);  // a plan row of the item in that level
+};
+
 }  // namespace core
