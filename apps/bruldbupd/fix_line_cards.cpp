@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "apps/bruldbupd/line_card_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -108,6 +109,35 @@ TfrmFixInvalidLineCards::TfrmFixInvalidLineCards(ui::TComponent* owner) : ui::TF
                    {"REFCODE", "Mfgr Part No"}});
 }
 
+void TfrmFixInvalidLineCards::SetDatabase(db::TDatabase* database) {
+  database_ = database;
+  if (!lkpSupplier) {
+    lkpSupplier = ui::Create<TFrmPopDrpSuppUpdLook>(this);
+    lkpMfg = ui::Create<TFrmPopDrpMfgUpdLook>(this);
+    lkpSupplier->BindGridColumn(grdSupplier->Columns(0));
+    lkpMfg->BindGridColumn(grdMfg->Columns(0));
+    lkpSupplier->SetDropDownOnNoMatch(true);
+    lkpMfg->SetDropDownOnNoMatch(true);
+    dsSupplier.OnDataChange = [this](db::TDataSource&, db::TField* field) {
+      if (!field) RowChanged(true);
+    };
+    dsMfg.OnDataChange = [this](db::TDataSource&, db::TField* field) {
+      if (!field) RowChanged(false);
+    };
+  }
+  lkpSupplier->SetDatabaseName(database->DatabaseName);
+  lkpMfg->SetDatabaseName(database->DatabaseName);
+}
+
+void TfrmFixInvalidLineCards::RowChanged(bool suppliers) {
+  if (loading_) return;
+  db::TMemData& list = suppliers ? memSupplier : memMfg;
+  if (!list.Active() || list.IsEmpty()) return;
+  const std::string item = list.FieldByName("ITEMID").AsString();
+  if (suppliers && lkpSupplier && lkpSupplier->ItemCode != item) lkpSupplier->SetItem(item);
+  if (!suppliers && lkpMfg && lkpMfg->ItemCode != item) lkpMfg->SetItem(item);
+}
+
 TfrmFixInvalidLineCards::~TfrmFixInvalidLineCards() {
   grdSupplier->SetDataSource(nullptr);
   grdMfg->SetDataSource(nullptr);
@@ -155,6 +185,7 @@ bool TfrmFixInvalidLineCards::LoadList(bool suppliers) {
   AddMissingCards();
   const TLineCardKind& k = Kind();
   db::TMemData& list = List();
+  loading_ = true;
   list.EmptyTable();
   db::TQuery query;
   query.SetDatabase(database_);
@@ -179,6 +210,8 @@ bool TfrmFixInvalidLineCards::LoadList(bool suppliers) {
   }
   query.Close();
   list.First();
+  loading_ = false;
+  RowChanged(suppliers);
   return !list.IsEmpty();
 }
 
@@ -228,6 +261,7 @@ void TfrmFixInvalidLineCards::btnMassChangeClick() {
   if (ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
   const int current = list.RecNo();
   int changed = 0;
+  loading_ = true;
   for (list.First(); !list.Eof(); list.Next()) {
     if (list.FieldByName(k.InvalidField).AsString() != invalid) continue;
     if (list.FieldByName(k.ValidField).AsString().empty() == valid.empty()) continue;
@@ -237,6 +271,7 @@ void TfrmFixInvalidLineCards::btnMassChangeClick() {
     ++changed;
   }
   list.SetRecNo(current);
+  loading_ = false;
   ui::MessageDlg(std::to_string(changed) + " records were changed.", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
 
@@ -250,11 +285,13 @@ void TfrmFixInvalidLineCards::btnSaveClick() {
   };
   std::vector<TRow> rows;
   std::set<std::pair<std::string, std::string>> chosen;
+  loading_ = true;
   for (list.First(); !list.Eof(); list.Next()) {
     TRow row{list.FieldByName("ITEMID").AsString(), list.FieldByName(k.InvalidField).AsString(),
              list.FieldByName(k.ValidField).AsString()};
     if (!row.Valid.empty() && !chosen.insert({row.Item, row.Valid}).second) {
       list.SetRecNo(current);
+      loading_ = false;
       const std::string title = Capitalised(k.Noun);
       ui::MessageDlg(title + " \"" + row.Valid + "\" has already been selected for Item \"" + row.Item +
                          "\".  A given " + title + " may only have one line card assigned per Item.",
@@ -264,6 +301,7 @@ void TfrmFixInvalidLineCards::btnSaveClick() {
     rows.push_back(std::move(row));
   }
   list.SetRecNo(current);
+  loading_ = false;
   const std::string xtype = k.XType, column = k.ItemColumn;
   for (const auto& row : rows) {
     if (!row.Valid.empty())

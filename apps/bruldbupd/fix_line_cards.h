@@ -18,6 +18,9 @@ class TDatabase;
 
 namespace dbupd {
 
+class TFrmPopDrpSuppUpdLook;
+class TFrmPopDrpMfgUpdLook;
+
 // What differs between the two passes: the card type, the item column, the master table and the words.
 struct TLineCardKind {
   const char *XType, *ItemColumn, *MasterTable, *MasterColumn, *Noun, *ValidField, *InvalidField;
@@ -31,7 +34,8 @@ class TfrmFixInvalidLineCards : public ui::TForm {
 
   static bool Run(db::TDatabase* database);
 
-  void SetDatabase(db::TDatabase* database) { database_ = database; }
+  // Aims both lookups at the database and binds them to the valid-name columns.
+  void SetDatabase(db::TDatabase* database);
   // Adds the missing default cards and lists the invalid ones; true when there are some.
   bool LoadList(bool suppliers);
   bool RunPass(bool suppliers);
@@ -47,6 +51,8 @@ class TfrmFixInvalidLineCards : public ui::TForm {
   db::TMemData memSupplier, memMfg;
   db::TDataSource dsSupplier, dsMfg;
   bool Saved = false;
+  TFrmPopDrpSuppUpdLook* lkpSupplier = nullptr;
+  TFrmPopDrpMfgUpdLook* lkpMfg = nullptr;
 
   const TLineCardKind& Kind() const;
   db::TMemData& List() { return suppliers_ ? memSupplier : memMfg; }
@@ -56,6 +62,8 @@ class TfrmFixInvalidLineCards : public ui::TForm {
   double NextUniId();
   db::TDatabase* database_ = nullptr;
   bool suppliers_ = true;
+  bool loading_ = false;  // list changes that must not re-aim the lookups
+  void RowChanged(bool suppliers);
 };
 
 }  // namespace dbupd

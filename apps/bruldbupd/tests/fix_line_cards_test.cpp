@@ -1,4 +1,5 @@
 #include "apps/bruldbupd/fix_line_cards.h"
+#include "apps/bruldbupd/line_card_lookups.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,8 @@ TEST_F(FixLineCards, DefaultsGetCardsAndAChoiceOrABlankRepairsCardAndDefault) {
   testing_support::TModalScript modals;
   modals.On<TfrmFixInvalidLineCards>([](TfrmFixInvalidLineCards& f) {
     EXPECT_EQ(Listed(f), (std::vector<std::string>{"GONE/BOLT", "GONE2/NUT", "GONE3/WASHER"}));
+    f.List().SetRecNo(2);
+    EXPECT_EQ(f.lkpSupplier->ItemCode, "NUT");  // the lookup offers what the row's item lacks
     Choose(f, 1, "GOOD");
     f.btnSave->Click();
   });
