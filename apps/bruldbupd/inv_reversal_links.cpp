@@ -1,5 +1,6 @@
 #include "apps/bruldbupd/inv_reversal_links.h"
 
+#include "apps/bruldbupd/fix_queries.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/math_utils.h"
 #include "platform/db/database.h"
@@ -241,15 +242,7 @@ TInvReversalLinksFixObj::TInvReversalLinksFixObj(db::TDatabase* database) : data
 }
 
 void TInvReversalLinksFixObj::Run() {
-  std::vector<std::string> jobNos;
-  {
-    db::TQuery query;
-    query.SetDatabase(database_);
-    query.SQL = "select distinct JOBNO from INVOICE where REVERSED = 'T'";
-    query.Open();
-    for (; !query.Eof(); query.Next()) jobNos.push_back(query.Fields(0).AsString());
-    query.Close();
-  }
+  const std::vector<std::string> jobNos = SelectTexts(*database_, "select distinct JOBNO from INVOICE where REVERSED = 'T'");
   jobs_.clear();
   for (const auto& jobNo : jobNos) jobs_.push_back(std::make_unique<TInvReversalLinkObj>(database_, jobNo));
   for (auto& job : jobs_) job->SaveLinks();

@@ -15,11 +15,6 @@ std::string NoCardCondition(const std::string& itemCode, const char* xtype, cons
          " and X.XTYPE = '" + xtype + "' and X.CORSNAME = " + nameColumn + ")";
 }
 
-template <class T>
-T* ItemCriteria(coreui::TLookupCriteria& criteria) {
-  return dynamic_cast<T*>(&criteria);
-}
-
 }  // namespace
 
 // ---- suppliers
@@ -145,57 +140,9 @@ void TMfgUpdCrit::AddWhere() {
 
 // ---- the lookups
 
-TFrmPopDrpSuppUpdLook::TFrmPopDrpSuppUpdLook(ui::TComponent* owner) : coreui::TFrmPopDrpSuppLook(owner) {}
-
-std::unique_ptr<coreui::TLookupCriteria> TFrmPopDrpSuppUpdLook::CreateCriteria() {
-  auto criteria = coreui::NewCriteria<TSuppUpdCrit>();
-  criteria->ItemCode = ItemCode;
-  return criteria;
-}
-
-void TFrmPopDrpSuppUpdLook::CopyControlsToCriteria() {
-  coreui::TFrmPopDrpSuppLook::CopyControlsToCriteria();
-  if (auto* c = ItemCriteria<TSuppUpdCrit>(Criteria())) c->ItemCode = ItemCode;
-}
-
-void TFrmPopDrpSuppUpdLook::CopyCriteriaToControls() {
-  coreui::TFrmPopDrpSuppLook::CopyCriteriaToControls();
-  if (auto* c = ItemCriteria<TSuppUpdCrit>(Criteria())) ItemCode = c->ItemCode;
-}
-
-void TFrmPopDrpSuppUpdLook::SetItem(const std::string& itemCode) {
-  ItemCode = itemCode;
-  if (auto* c = ItemCriteria<TSuppUpdCrit>(Criteria())) c->ItemCode = itemCode;
-  RunSearch();
-}
-
 int TFrmPopDrpSuppUpdLook::RunSearch() {
   qryList.Close();
   return coreui::TFrmPopDrpSuppLook::RunSearch();
-}
-
-TFrmPopDrpMfgUpdLook::TFrmPopDrpMfgUpdLook(ui::TComponent* owner) : coreui::TFrmPopDrpMfgLook(owner) {}
-
-std::unique_ptr<coreui::TLookupCriteria> TFrmPopDrpMfgUpdLook::CreateCriteria() {
-  auto criteria = coreui::NewCriteria<TMfgUpdCrit>();
-  criteria->ItemCode = ItemCode;
-  return criteria;
-}
-
-void TFrmPopDrpMfgUpdLook::CopyControlsToCriteria() {
-  coreui::TFrmPopDrpMfgLook::CopyControlsToCriteria();
-  if (auto* c = ItemCriteria<TMfgUpdCrit>(Criteria())) c->ItemCode = ItemCode;
-}
-
-void TFrmPopDrpMfgUpdLook::CopyCriteriaToControls() {
-  coreui::TFrmPopDrpMfgLook::CopyCriteriaToControls();
-  if (auto* c = ItemCriteria<TMfgUpdCrit>(Criteria())) ItemCode = c->ItemCode;
-}
-
-void TFrmPopDrpMfgUpdLook::SetItem(const std::string& itemCode) {
-  ItemCode = itemCode;
-  if (auto* c = ItemCriteria<TMfgUpdCrit>(Criteria())) c->ItemCode = itemCode;
-  RunSearch();
 }
 
 }  // namespace dbupd

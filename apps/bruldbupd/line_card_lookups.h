@@ -48,26 +48,43 @@ class TMfgUpdCrit : public coreui::TLookupCriteriaOf<TMfgUpdCrit, coreui::TLooku
   void Build(bool count);
 };
 
-class TFrmPopDrpSuppUpdLook : public coreui::TFrmPopDrpSuppLook {
+// A lookup that serves one item: its criteria carry the item code across every copy.
+template <class Base, class Crit>
+class TItemUpdLook : public Base {
  public:
-  explicit TFrmPopDrpSuppUpdLook(ui::TComponent* owner = nullptr);
-  std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
-  void CopyCriteriaToControls() override;
-  void SetItem(const std::string& itemCode);
-  // Closes the list first, so that every search queries again: the cards change between rows.
-  int RunSearch() override;
+  explicit TItemUpdLook(ui::TComponent* owner = nullptr) : Base(owner) {}
+  std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override {
+    auto criteria = coreui::NewCriteria<Crit>();
+    criteria->ItemCode = ItemCode;
+    return criteria;
+  }
+  void CopyControlsToCriteria() override {
+    Base::CopyControlsToCriteria();
+    if (auto* c = dynamic_cast<Crit*>(&this->Criteria())) c->ItemCode = ItemCode;
+  }
+  void CopyCriteriaToControls() override {
+    Base::CopyCriteriaToControls();
+    if (auto* c = dynamic_cast<Crit*>(&this->Criteria())) ItemCode = c->ItemCode;
+  }
+  // Stores the item, puts it into the criteria and searches.
+  void SetItem(const std::string& itemCode) {
+    ItemCode = itemCode;
+    if (auto* c = dynamic_cast<Crit*>(&this->Criteria())) c->ItemCode = itemCode;
+    this->RunSearch();
+  }
   std::string ItemCode;
 };
 
-class TFrmPopDrpMfgUpdLook : public coreui::TFrmPopDrpMfgLook {
+class TFrmPopDrpSuppUpdLook : public TItemUpdLook<coreui::TFrmPopDrpSuppLook, TSuppUpdCrit> {
  public:
-  explicit TFrmPopDrpMfgUpdLook(ui::TComponent* owner = nullptr);
-  std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override;
-  void CopyControlsToCriteria() override;
-  void CopyCriteriaToControls() override;
-  void SetItem(const std::string& itemCode);
-  std::string ItemCode;
+  using TItemUpdLook::TItemUpdLook;
+  // Closes the list first, so that every search queries again: the cards change between rows.
+  int RunSearch() override;
+};
+
+class TFrmPopDrpMfgUpdLook : public TItemUpdLook<coreui::TFrmPopDrpMfgLook, TMfgUpdCrit> {
+ public:
+  using TItemUpdLook::TItemUpdLook;
 };
 
 }  // namespace dbupd

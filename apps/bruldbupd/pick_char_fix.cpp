@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "apps/bruldbupd/fix_queries.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -119,15 +120,7 @@ TPickCharFixAllObj::TPickCharFixAllObj(db::TDatabase* database) : database_(data
 }
 
 void TPickCharFixAllObj::Run() {
-  std::vector<std::string> jobNos;
-  {
-    db::TQuery query;
-    query.SetDatabase(database_);
-    query.SQL = "select distinct JOBNO from PICKCHAR where TYPES = 'PICK'";
-    query.Open();
-    for (; !query.Eof(); query.Next()) jobNos.push_back(query.Fields(0).AsString());
-    query.Close();
-  }
+  const std::vector<std::string> jobNos = SelectTexts(*database_, "select distinct JOBNO from PICKCHAR where TYPES = 'PICK'");
   jobs_.clear();
   for (const auto& jobNo : jobNos) jobs_.push_back(std::make_unique<TPickCharFixObj>(database_, jobNo));
   for (auto& job : jobs_) job->SaveInvoiceSubNos();

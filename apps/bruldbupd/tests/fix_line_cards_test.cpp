@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/query.h"
+#include "apps/bruldbupd/fix_queries.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -37,16 +37,7 @@ class FixLineCards : public testing_support::DbTest {
   std::vector<std::string> Defaults(const std::string& column = "SUPPLIER") {
     return Rows("select ITEMCODE || '=' || coalesce(" + column + ", 'null') from ITEM order by ITEMCODE");
   }
-  std::vector<std::string> Rows(const std::string& sql) {
-    std::vector<std::string> rows;
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.SQL = sql;
-    q.Open();
-    for (; !q.Eof(); q.Next()) rows.push_back(q.Fields(0).AsString());
-    q.Close();
-    return rows;
-  }
+  std::vector<std::string> Rows(const std::string& sql) { return dbupd::SelectTexts(Company(), sql); }
   // "INVALID/ITEM" of the listed rows of the current pass.
   static std::vector<std::string> Listed(TfrmFixInvalidLineCards& f) {
     std::vector<std::string> rows;

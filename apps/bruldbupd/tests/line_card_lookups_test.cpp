@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/query.h"
+#include "apps/bruldbupd/fix_queries.h"
 #include "testing/db_fixture.h"
 
 namespace {
@@ -24,17 +24,7 @@ class LineCardLookups : public testing_support::DbTest {
     Company().Execute(
         "INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (2, 'IT''EM', 'Manufacturer', 'Maker')");
   }
-  std::vector<std::string> Names(const std::string& sql) {
-    std::vector<std::string> names;
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.ParamCheck = false;
-    q.SQL = sql;
-    q.Open();
-    for (; !q.Eof(); q.Next()) names.push_back(q.Fields(0).AsString());
-    q.Close();
-    return names;
-  }
+  std::vector<std::string> Names(const std::string& sql) { return dbupd::SelectTexts(Company(), sql); }
   template <class Crit>
   std::vector<std::string> Search(uint8_t mode, const std::string& text, std::string* count = nullptr) {
     auto crit = coreui::NewCriteria<Crit>();
