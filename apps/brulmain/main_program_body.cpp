@@ -11,6 +11,7 @@
 
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/item_char_repost.h"
+#include "areas/bom/bom_commands.h"
 #include "areas/items/item_commands.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/shell/app_main.h"
@@ -169,6 +170,7 @@ int MainProgramBody(int argc, char** argv) {
   int status = 1;
   {
     items::InstallItemCommands();
+    bom::InstallBomCommands();
     inventory::InstallInventoryCommands();
     ledger::InstallLedgerCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
