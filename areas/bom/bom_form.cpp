@@ -128,9 +128,33 @@ void TfrmBOM::SetupGrid(L level) {
     if (level == L::blMethod && (f == "METHOD_STATUS" || f == "METH_STAT_CUR_DESCR")) c->ReadOnly = true;
     if (level == L::blComponent && f == "CITEMCODE") c->ReadOnly = true;
   }
+  AttachCellDrawing(level);
   if (HasBomLevel(readOnly_, level)) {
     readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
     SetLevelsReadOnly(BomLevelBit(level), true);
+  }
+}
+
+// The list shows a bill's type by name (empty reads "BOM"); the revisions show the status by name, the
+// current one in bold and as "Inactive" while the parent item is not Active.
+void TfrmBOM::AttachCellDrawing(L level) {
+  ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
+  if (level == L::blBom) {
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE"))
+      c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
+        text = coreui::TBomUtils::BomTypeName(coreui::TBomUtils::BomTypeOfCode(base::Trim(text)));
+      };
+  }
+  if (level != L::blMethod) return;
+  const std::string current = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsCurrent);
+  if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
+    c->OnGetText = [this, current](ui::TGridColumn &, int, std::string &text) {
+      if (base::Trim(text).empty()) text = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsPending);
+      if (text == current && !parentActive_) text = "Inactive";
+    };
+    c->OnCustomDrawCell = [current](ui::TDBGrid &, ui::TCellDrawInfo &info) {
+      if (info.Value.AsString() == current) info.FontStyle |= ui::fsBold;
+    };
   }
 }
 

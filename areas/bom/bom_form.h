@@ -80,6 +80,7 @@ class TfrmBOM : public ui::TForm {
   void BuildLayout();
   void BuildActions();
   void SetupGrid(TBomLevel level);
+  void AttachCellDrawing(TBomLevel level);
   ui::TAction *Act(const std::string &name, const std::string &caption, const std::string &hint,
                    std::function<void()> run = {});
   void HookModule();

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
 #include "areas/bom/bom_commands.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "areas/shell/app_main.h"
 #include "areas/shell/menu_commands.h"
+#include "areas/shell/report_runner.h"
+#include "platform/os/program.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "testing/ui/ui_script.h"
 
@@ -107,6 +114,11 @@ TEST_F(BomFormTest, AnInactiveParentOrAnArchivedRevisionMakesTheRevisionReadOnly
   ASSERT_TRUE(form.Dm().LocateMethod(910001));
   EXPECT_FALSE(form.StatusButtonEnabled());  // the current revision
 
+  ui::TDBGrid &revisions = *form.Grids[1];
+  ui::TGridColumn *status = revisions.ColumnByFieldName("METH_STAT_CUR_DESCR");
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(revisions.CellText(0, status), "Current");
+
   Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'P01'");
   TfrmBOM inactive;
   ASSERT_TRUE(inactive.LoadForItem("P01"));
@@ -117,6 +129,48 @@ TEST_F(BomFormTest, AnInactiveParentOrAnArchivedRevisionMakesTheRevisionReadOnly
   inactive.UpdateActions();
   EXPECT_FALSE(inactive.Action("actBomMasterAdd").Enabled());
   EXPECT_FALSE(inactive.Action("actBomMasterDel").Enabled());
+  EXPECT_EQ(inactive.Grids[1]->CellText(0, inactive.Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR")), "Inactive");
+}
+
+// A stand-in report runner in the program's folder that writes its arguments, one a line.
+class StandInReportRunner {
+ public:
+  StandInReportRunner() : program_(os::ProgramPath("brulrpt")), out_(program_ + ".args") {
+    std::filesystem::remove(out_);
+    std::ofstream(program_) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << out_ << ".tmp\"\nmv \""
+                            << out_ << ".tmp\" \"" << out_ << "\"\n";
+    std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
+  }
+  ~StandInReportRunner() {
+    std::filesystem::remove(program_);
+    std::filesystem::remove(out_);
+  }
+  std::vector<std::string> Args() {
+    for (int i = 0; i < 100 && !std::filesystem::exists(out_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::string> lines;
+    std::ifstream in(out_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::string program_, out_;
+};
+
+TEST_F(BomFormTest, CostedBomStartsTheReportRunnerWithTheRevisionAndNothingWithoutIt) {
+  auto form = OpenFirst();
+  form->SetViewOnly();
+  form->UpdateActions();
+  {
+    StandInReportRunner runner;
+    ASSERT_TRUE(form->Action("actCostedBOMPrint").Execute());
+    EXPECT_EQ(runner.Args(),
+              (std::vector<std::string>{shell::ReportRunnerToken(), shell::ReportServerName(), "CBOM", "910001"}));
+  }
+  ASSERT_FALSE(std::filesystem::exists(os::ProgramPath("brulrpt")));
+  EXPECT_FALSE(shell::StartReportRunner("BOM", "910001"));
+  EXPECT_TRUE(form->Action("actMultiPrint").Execute());  // runs, and nothing happens
 }
 
 TEST_F(BomFormTest, TheEnablingTableFollowsTheDataAndTheViewerDisablesIt) {
