@@ -613,27 +613,25 @@ bool TfrmBOM::LoadByBomLno(double bomLno) {
   });
 }
 
-bool TfrmBOM::LoadAtComponent(double bomDno, double bomMno) {
+// The bill of a revision, positioned on one row of a level below it (key 0: the revision alone).
+bool TfrmBOM::LoadAtLevelRow(double bomMno, L level, double key, ui::TTabSheet *tab) {
   return WithKeys(*dm_, [&] {
     dm_->Criteria().SetMethodKey(bomMno);
     if (!LoadByKeys() || !dm_->LocateMethod(bomMno)) return false;
-    if (bomDno == 0) return true;
-    dm_->ActivateLevel(L::blComponent);
-    if (!dm_->LocateComponent(bomDno)) return false;
-    ShowTab(tbsComponent);
+    if (key == 0) return true;
+    dm_->ActivateLevel(level);
+    if (!dm_->LocateKey(level, key)) return false;
+    ShowTab(tab);
     return true;
   });
 }
 
+bool TfrmBOM::LoadAtComponent(double bomDno, double bomMno) {
+  return LoadAtLevelRow(bomMno, L::blComponent, bomDno, tbsComponent);
+}
+
 bool TfrmBOM::LoadAtStage(double stageUid, double bomMno) {
-  return WithKeys(*dm_, [&] {
-    dm_->Criteria().SetMethodKey(bomMno);
-    if (!LoadByKeys() || !dm_->LocateMethod(bomMno)) return false;
-    dm_->ActivateLevel(L::blStage);
-    if (!dm_->LocateStage(stageUid)) return false;
-    ShowTab(tbsStage);
-    return true;
-  });
+  return LoadAtLevelRow(bomMno, L::blStage, stageUid, tbsStage);
 }
 
 void TfrmBOM::SetViewOnly() {

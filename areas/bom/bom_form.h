@@ -75,6 +75,7 @@ class TfrmBOM : public ui::TForm {
  protected:
   virtual void InitForm();
   bool LoadByKeys();
+  bool LoadAtLevelRow(double bomMno, TBomLevel level, double key, ui::TTabSheet *tab);
 
  private:
   void BuildLayout();

@@ -308,3 +308,32 @@ TEST_F(BomFormTest, TheMenuCommandOpensTheEditorMaximisedWhenSetSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomFormTest, LoadingAtAStageOrComponentShowsItsTabOnThatRow) {
+  Bills(2);
+  Routing();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadAtStage(920002, 910001));
+  EXPECT_EQ(form.pgcBom->ActivePage(), form.tbsStage);
+  EXPECT_EQ(form.Dm().GetKeyValue(L::blStage), 920002);
+  ASSERT_TRUE(form.LoadAtComponent(940002, 910001));
+  EXPECT_EQ(form.pgcBom->ActivePage(), form.tbsComponent);
+  EXPECT_EQ(form.Dm().GetString(L::blComponent, "CITEMCODE"), "C2");
+  EXPECT_FALSE(form.LoadAtStage(920002, 910002));  // a sequence of another revision
+  EXPECT_EQ(form.Dm().Criteria().MethodKey, 0);
+}
+
+TEST_F(BomFormTest, AnActionThatNeedsSavedDataRefusesWhileChangesArePending) {
+  auto form = OpenFirst();
+  EXPECT_TRUE(form->RequireNoPendingChanges("copying"));
+  form->ShowTab(form->tbsStage);
+  form->Dm().SetString(L::blStage, "DESCRIPT", "Changed");
+  form->Dm().GetDataSet(L::blStage).Post();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before copying, you must first save any pending changes.", ui::mrOk);
+  EXPECT_FALSE(form->RequireNoPendingChanges("copying"));
+}
+
+}  // namespace
