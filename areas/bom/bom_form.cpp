@@ -7,6 +7,8 @@
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/bom/bom_utils.h"
+#include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -31,6 +33,8 @@ TBomLevels Bits(std::initializer_list<L> levels) {
 
 const char *const kGridNames[coreui::BomLevelCount] = {"grdBomList",   "grdBomMaster", "grdStage",  "grdComponent",
                                                        "grdOutput",    "grdStageTask", "grdCompRef"};
+
+constexpr int kNumAdd = 0x6B, kNumSubtract = 0x6D;
 
 void ErrorBox(const std::string &text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
@@ -105,6 +109,22 @@ void TfrmBOM::BuildLayout() {
   grid(L::blReference, tbsCompRef);
   grid(L::blOutput, tbsOutput);
   pgcSubComponents->SetActivePage(tbsCompNotes);
+  pgcSubComponents->OnChange = [this](ui::TComponent *) { AssignShortcuts(); };
+
+  // The buttons that open a menu of further actions.
+  auto menuButton = [this](ui::TTabSheet *tab, const std::string &name, const std::string &caption, int left) {
+    ui::TPanel *bar = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tab->Name()));
+    if (!bar) bar = coreui::MakePanel(this, tab, "pnlBar" + tab->Name(), ui::TAlign::alTop, 32);
+    ui::TButton *b = coreui::MakeButton(this, bar, name, caption, caption, left, 3);
+    b->OnClick = [this, name](ui::TComponent *) { ShowDropMenu(name); };
+    return b;
+  };
+  menuButton(tbsBomList, "btnLinks", "&Links", 4);
+  menuButton(tbsMethod, "btnBomMasterAdd", "&Add", 4);
+  menuButton(tbsStage, "btnBomStageAdd", "&Add", 4);
+  menuButton(tbsStage, "btnBomStageRemove", "&Remove", 92);
+  menuButton(tbsComponent, "btnBOMCompAdd", "&Add", 4);
+  menuButton(tbsComponent, "btnBOMCompRemove", "&Remove", 92);
 
   pgcBom->OnChanging = [this](ui::TComponent *, bool &allow) { TabChanging(allow); };
   pgcBom->OnChange = [this](ui::TComponent *) { TabChanged(); };
@@ -218,6 +238,29 @@ void TfrmBOM::BuildActions() {
   Act("actBomStageCostInq", "", "");
   Act("actBomCompResequence", "", "Renumber Components");
   Act("actBOMCompSubBom", "", "BOM Drill Down");
+  Act("actBomMasterAddCopy", "&Copy Current Revision", "");
+  Act("actBomMasterAddNew", "Create &New Revision from Scratch", "");
+  Act("actBomStageAddWC", "&Work Center Process", "");
+  Act("actBomStageAddSub", "Subcontractor Process", "Subcontractor Process");
+  Act("actBomStageAddRoutGen", "Routing &Generator", "");
+  Action("actBomStageDel").SetCaption("&Delete Current Sequence");
+  Act("actBomStageSwap", "&Replace " + dm_->Level(L::blStage).Name, "");
+  Act("actBOMCompAddItem", "Stock Item", "");
+  Act("actBOMCompAddDescr", "Descriptor", "");
+  Act("actBOMCompAddSpeed", "Speed Entry", "");
+  Action("actBOMCompDel").SetCaption("Delete Current Component");
+  Act("actBOMCompSwap", "&Swap Current Component", "");
+  for (const auto &[level, name] : std::initializer_list<std::pair<L, const char *>>{
+           {L::blBom, "actBomListOutput"},
+           {L::blMethod, "actBomMasterOutput"},
+           {L::blStage, "actBomStageOutput"},
+           {L::blTask, "actBomStageTaskOutput"},
+           {L::blComponent, "actBOMCompOutput"},
+           {L::blReference, "actBOMCompRefOutput"},
+           {L::blOutput, "actBOMOutputOutput"}}) {
+    const L l = level;
+    Action(name).OnExecute = [this, l](ui::TComponent *) { GridOutput(l); };
+  }
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
@@ -319,6 +362,7 @@ void TfrmBOM::TabChanging(bool &allow) {
 
 void TfrmBOM::TabChanged() {
   dm_->ActivateLevels(TabLevels(pgcBom->ActivePage(), false));
+  AssignShortcuts();
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
 }
@@ -564,6 +608,82 @@ bool TfrmBOM::DeleteLevelRow(L level) {
 void TfrmBOM::PrintLink(const std::string &reportCode) {
   if (!Loaded(L::blBom) || !Loaded(L::blMethod)) return;
   shell::StartReportRunner(reportCode, base::FloatToStr(dm_->GetMethodKey()));
+}
+
+// ---- Shortcuts, menus and grid output
+
+// A shortcut belongs to its action only while the action's tab (and for references, their sub-tab) shows.
+void TfrmBOM::AssignShortcuts() {
+  const ui::TShortCut ctrlAdd = kNumAdd | ui::scCtrl, ctrlSub = kNumSubtract | ui::scCtrl;
+  const ui::TShortCut shiftCtrlAdd = ctrlAdd | ui::scShift, shiftCtrlSub = ctrlSub | ui::scShift;
+  struct Key {
+    ui::TTabSheet *tab;
+    const char *action;
+    ui::TShortCut key;
+  };
+  const Key keys[] = {{tbsBomList, "actBomListAdd", ctrlAdd},
+                      {tbsBomList, "actBomListDel", ctrlSub},
+                      {tbsMethod, "actBomMasterAdd", ctrlAdd},
+                      {tbsMethod, "actBomMasterDel", ctrlSub},
+                      {tbsStage, "actBomStageAdd", ctrlAdd},
+                      {tbsStage, "actBomStageRemove", ctrlSub},
+                      {tbsStage, "actBomStageAddWC", ui::ShortCut('W', ui::ssCtrl)},
+                      {tbsStage, "actBomStageAddSub", ui::ShortCut('S', ui::ssCtrl)},
+                      {tbsStage, "actBomStageAddRoutGen", ui::ShortCut('G', ui::ssCtrl)},
+                      {tbsStage, "actBomStageTaskAdd", shiftCtrlAdd},
+                      {tbsStage, "actBomStageTaskDel", shiftCtrlSub},
+                      {tbsComponent, "actBOMCompAdd", ctrlAdd},
+                      {tbsComponent, "actBOMCompRemove", ctrlSub},
+                      {tbsComponent, "actBOMCompAddItem", ui::ShortCut('S', ui::ssCtrl)},
+                      {tbsComponent, "actBOMCompAddDescr", ui::ShortCut('D', ui::ssCtrl)},
+                      {tbsComponent, "actBOMCompAddSpeed", ui::ShortCut('P', ui::ssCtrl)},
+                      {tbsCompRef, "actBOMCompRefAdd", shiftCtrlAdd},
+                      {tbsCompRef, "actBOMCompRefDel", shiftCtrlSub},
+                      {tbsOutput, "actBOMOutputAdd", ctrlAdd},
+                      {tbsOutput, "actBOMOutputDel", ctrlSub}};
+  for (const Key &k : keys) Action(k.action).SetShortCut(0);
+  for (const Key &k : keys) {
+    const bool shown = k.tab == tbsCompRef
+                           ? pgcBom->ActivePage() == tbsComponent && pgcSubComponents->ActivePage() == tbsCompRef
+                           : pgcBom->ActivePage() == k.tab;
+    if (shown) Action(k.action).SetShortCut(k.key);
+  }
+}
+
+coreui::TFrmDropMenu *TfrmBOM::ShowDropMenu(const std::string &button) {
+  static const std::map<std::string, std::vector<const char *>> menus = {
+      {"btnBomMasterAdd", {"actBomMasterAddCopy", "actBomMasterAddNew"}},
+      {"btnBomStageAdd", {"actBomStageAddWC", "actBomStageAddSub", "actBomStageAddRoutGen"}},
+      {"btnBomStageRemove", {"actBomStageDel", "actBomStageSwap"}},
+      {"btnBOMCompAdd", {"actBOMCompAddItem", "actBOMCompAddDescr", "actBOMCompAddSpeed"}},
+      {"btnBOMCompRemove", {"actBOMCompDel", "actBOMCompSwap"}},
+      {"btnLinks", {"actMultiPrint", "actCostedBOMPrint"}}};
+  auto it = menus.find(button);
+  auto *anchor = dynamic_cast<ui::TControl *>(FindComponent(button));
+  if (it == menus.end() || !anchor) return nullptr;
+  if (button == "btnBOMCompAdd" || button == "btnBOMCompRemove") dm_->PostPendingEdits(L::blComponent);
+  UpdateActions();
+  std::vector<ui::TAction *> entries;
+  for (const char *name : it->second) entries.push_back(&Action(name));
+  return coreui::TFrmDropMenu::ShowActionMenu(anchor, entries);
+}
+
+const base::TStringList &TfrmBOM::LeftOutColumns(L level) {
+  static const std::map<L, std::vector<const char *>> lists = {
+      {L::blBom, {"BOMLNO", "BOM_TYPE", "BOM_ROW_STATE"}},
+      {L::blMethod, {"BOMLNO", "BOMMNO", "BOM_ROW_STATE", "METH_OP_UNIID"}},
+      {L::blStage, {"BACKFLUSH", "BOMMNO", "STAGEUID", "BOM_ROW_STATE"}},
+      {L::blComponent, {"SUB_BOMLNO", "BOMMNO", "BOM_ROW_STATE", "BOMDNO", "SUB_BOM_TYPE"}}};
+  base::TStringList &list = leftOut_[static_cast<size_t>(level)];
+  if (list.Count() == 0)
+    if (auto it = lists.find(level); it != lists.end())
+      for (const char *f : it->second) list.Add(f);
+  return list;
+}
+
+void TfrmBOM::GridOutput(L level) {
+  TDmBom::TUpdateGuard busy(*dm_);
+  coreui::TFrmGridOutput::ExecuteNoTitle(Grids[static_cast<size_t>(level)], &LeftOutColumns(level));
 }
 
 // ---- Loading

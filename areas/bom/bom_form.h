@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "areas/bom/dm_bom.h"
+#include "platform/base/string_list.h"
 #include "platform/ui/actions.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+
+namespace coreui {
+class TFrmDropMenu;
+}
 
 namespace bom {
 
@@ -67,6 +72,11 @@ class TfrmBOM : public ui::TForm {
   bool AppendLevelRow(TBomLevel level, const TDmBom::TFillProc &fill = {});
   bool DeleteLevelRow(TBomLevel level);
   void PrintLink(const std::string &reportCode);
+  void AssignShortcuts();
+  // Opens the menu of further actions under that button ("btnBomStageAdd", "btnLinks", ...).
+  coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
+  const base::TStringList &LeftOutColumns(TBomLevel level);
+  void GridOutput(TBomLevel level);
 
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
@@ -107,6 +117,7 @@ class TfrmBOM : public ui::TForm {
   std::vector<ui::TGridColumn *> remembered_;
   std::vector<std::string> newParents_, newRevisions_;
   std::array<bool, coreui::BomLevelCount> gridReady_{};
+  std::array<base::TStringList, coreui::BomLevelCount> leftOut_;
 };
 
 // The variant of the main menu: one per run, beside other screens.

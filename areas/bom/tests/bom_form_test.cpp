@@ -14,7 +14,11 @@
 #include "areas/shell/menu_commands.h"
 #include "areas/shell/report_runner.h"
 #include "platform/os/program.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/grid/grid_output.h"
+#include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -334,6 +338,69 @@ TEST_F(BomFormTest, AnActionThatNeedsSavedDataRefusesWhileChangesArePending) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before copying, you must first save any pending changes.", ui::mrOk);
   EXPECT_FALSE(form->RequireNoPendingChanges("copying"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomFormTest, ShortcutsBelongToTheActiveTabOnly) {
+  auto form = OpenFirst();
+  const ui::TShortCut ctrlAdd = 0x6B | ui::scCtrl;
+  EXPECT_EQ(form->Action("actBomListAdd").ShortCut(), ctrlAdd);
+  EXPECT_EQ(form->Action("actBOMCompAdd").ShortCut(), 0);
+  form->ShowTab(form->tbsComponent);
+  EXPECT_EQ(form->Action("actBomListAdd").ShortCut(), 0);
+  EXPECT_EQ(form->Action("actBOMCompAdd").ShortCut(), ctrlAdd);
+  EXPECT_EQ(form->Action("actBOMCompRefAdd").ShortCut(), 0);
+  form->pgcSubComponents->UserSelectPage(form->tbsCompRef);
+  EXPECT_EQ(form->Action("actBOMCompRefAdd").ShortCut(), ctrlAdd | ui::scShift);
+}
+
+TEST_F(BomFormTest, DropMenusOfferTheirActionsAndLinksStartReports) {
+  auto form = OpenFirst();
+  form->Show();
+  form->ShowTab(form->tbsStage);
+  coreui::TFrmDropMenu *menu = form->ShowDropMenu("btnBomStageRemove");
+  ASSERT_NE(menu, nullptr);
+  std::vector<std::string> captions;
+  for (const coreui::TMnuItem &item : menu->Items()) captions.push_back(item.Caption);
+  EXPECT_EQ(captions, (std::vector<std::string>{"&Delete Current Sequence", "&Replace Sequence"}));
+  menu->Close();
+  ui::Application().ProcessMessages();
+  menu = form->ShowDropMenu("btnLinks");
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items().size(), 2u);
+  EXPECT_EQ(menu->Items()[1].Caption, "Costed BOM");
+  menu->Close();
+  ui::Application().ProcessMessages();
+}
+
+TEST_F(BomFormTest, GridOutputLeavesOutTheKeysAndMarksTheModuleBusy) {
+  // The output window keeps its layouts in the registry of the system database.
+  core::FreeSysDBObj();
+  core::TSysDBObj &sys = core::GetSysDBObj();
+  ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+  sys.AssignMainDatabase(Company());
+  sys.GetFingerPrint();
+  struct FreeSys {
+    ~FreeSys() { core::FreeSysDBObj(); }
+  } freeSys;
+  auto form = OpenFirst();
+  form->ShowTab(form->tbsStage);
+  bool busy = false;
+  std::vector<std::string> excluded;
+  coreui::TFrmGridOutput::OnPrepared() = [&](coreui::TFrmGridOutput &out) {
+    busy = !form->Dm().IsIdle();
+    for (int i = 0; i < out.ExcludedFields->Count(); ++i) excluded.push_back((*out.ExcludedFields)[i]);
+  };
+  testing_support::TModalScript modal;
+  modal.On<coreui::TFrmGridOutput>([](coreui::TFrmGridOutput &out) { out.SetModalResult(ui::mrCancel); });
+  form->Action("actBomStageOutput").Execute();
+  coreui::TFrmGridOutput::OnPrepared() = nullptr;
+  EXPECT_TRUE(busy);
+  EXPECT_EQ(excluded, (std::vector<std::string>{"BACKFLUSH", "BOMMNO", "STAGEUID", "BOM_ROW_STATE"}));
+  EXPECT_TRUE(form->Dm().IsIdle());
 }
 
 }  // namespace
