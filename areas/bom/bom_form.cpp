@@ -275,7 +275,9 @@ void TfrmBOM::HookModule() {
   };
   dm_->OnRowChanging = [this](TDmBom &, L) { pending_ = dm_->GetPendingLevels(); };
   dm_->OnLevelScrolled = [this](TDmBom &, L level) { LevelScrolled(level); };
+  dm_->OnRowPosted = [this](TDmBom &, L) { ResortEditedKeys(); };
   dm_->OnLevelLoaded = [this](TDmBom &, L level) {
+    HookKeyColumn(level);
     if (gridReady_[static_cast<size_t>(level)]) return;
     gridReady_[static_cast<size_t>(level)] = true;
     SetupGrid(level);
@@ -684,6 +686,57 @@ const base::TStringList &TfrmBOM::LeftOutColumns(L level) {
 void TfrmBOM::GridOutput(L level) {
   TDmBom::TUpdateGuard busy(*dm_);
   coreui::TFrmGridOutput::ExecuteNoTitle(Grids[static_cast<size_t>(level)], &LeftOutColumns(level));
+}
+
+// ---- Renumbering and the key-column re-sort
+
+// The rows get 10, 20, ... in the order the grid shows them; the grid is then sorted by that column once.
+void TfrmBOM::RenumberLevel(L level, const std::string &sortColumn, const std::string &keyColumn) {
+  dm_->PostPendingEdits(level);
+  ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
+  ui::TGridColumn *key = g->ColumnByFieldName(keyColumn);
+  std::vector<double> keys;
+  if (key)
+    for (int row = 0; g->RowExists(row); ++row)
+      if (const int data = g->DataRowOf(row); data >= 0) keys.push_back(g->CellValue(row, key).AsFloat());
+  dm_->RenumberRows(level, keys, keyColumn, sortColumn);
+  SortByColumn(level, sortColumn);
+  pending_ = dm_->GetPendingLevels();
+}
+
+void TfrmBOM::SortByColumn(L level, const std::string &field) {
+  ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
+  ui::TGridColumn *c = g->ColumnByFieldName(field);
+  if (!c) return;
+  g->ClearSorting();
+  c->SetSortOrder(ui::TSortOrder::soAscending);
+}
+
+namespace {
+const std::pair<L, const char *> kKeyColumns[] = {
+    {L::blStage, "STAGE"}, {L::blTask, "TASKNO"}, {L::blComponent, "LINNO"}};
+}
+
+// Editing a sort key marks its level; after the next post a grid the user has not sorted is sorted by it.
+void TfrmBOM::HookKeyColumn(L level) {
+  for (const auto &[keyLevel, field] : kKeyColumns) {
+    if (keyLevel != level) continue;
+    if (db::TField *f = dm_->GetDataSet(level).FindField(field)) {
+      auto previous = f->OnChange;
+      f->OnChange = [this, level, previous](db::TField &changed) {
+        if (previous) previous(changed);
+        editedKeys_ |= BomLevelBit(level);
+      };
+    }
+  }
+}
+
+void TfrmBOM::ResortEditedKeys() {
+  for (const auto &[level, field] : kKeyColumns) {
+    if (!HasBomLevel(editedKeys_, level)) continue;
+    editedKeys_ &= static_cast<TBomLevels>(~BomLevelBit(level));
+    if (Grids[static_cast<size_t>(level)]->SortedColumns().empty()) SortByColumn(level, field);
+  }
 }
 
 // ---- Loading

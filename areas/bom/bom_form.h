@@ -77,6 +77,8 @@ class TfrmBOM : public ui::TForm {
   coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
   const base::TStringList &LeftOutColumns(TBomLevel level);
   void GridOutput(TBomLevel level);
+  void RenumberLevel(TBomLevel level, const std::string &sortColumn, const std::string &keyColumn);
+  void SortByColumn(TBomLevel level, const std::string &field);
 
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
@@ -92,6 +94,8 @@ class TfrmBOM : public ui::TForm {
   void BuildActions();
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
+  void HookKeyColumn(TBomLevel level);
+  void ResortEditedKeys();
   ui::TAction *Act(const std::string &name, const std::string &caption, const std::string &hint,
                    std::function<void()> run = {});
   void HookModule();
@@ -112,7 +116,7 @@ class TfrmBOM : public ui::TForm {
 
   std::unique_ptr<TDmBom> dm_;
   bool editable_ = true, parentActive_ = true;
-  TBomLevels pending_ = 0, readOnly_ = 0;
+  TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
   std::map<std::string, ui::TAction *> actions_;
   std::vector<ui::TGridColumn *> remembered_;
   std::vector<std::string> newParents_, newRevisions_;

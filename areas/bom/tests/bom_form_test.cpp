@@ -404,3 +404,31 @@ TEST_F(BomFormTest, GridOutputLeavesOutTheKeysAndMarksTheModuleBusy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomFormTest, RenumberingFollowsTheGridsOrderAndAnEditedLineNumberResorts) {
+  auto form = OpenFirst();
+  form->ShowTab(form->tbsComponent);
+  ui::TDBGrid &grid = *form->Grids[3];
+  ui::TGridColumn *line = grid.ColumnByFieldName("LINNO");
+  ui::TGridColumn *item = grid.ColumnByFieldName("CITEMCODE");
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(item, nullptr);
+  line->SetSortOrder(ui::TSortOrder::soDescending);
+  form->RenumberLevel(L::blComponent, "LINNO", "BOMDNO");
+  EXPECT_EQ(grid.CellText(0, item), "C2");
+  EXPECT_EQ(grid.CellValue(0, line).AsFloat(), 10);
+  EXPECT_EQ(grid.CellValue(1, line).AsFloat(), 20);
+  EXPECT_TRUE(form->Dm().AnyLevelDirty(coreui::BomLevelBit(L::blComponent)));
+
+  grid.ClearSorting();
+  ASSERT_TRUE(form->Dm().LocateComponent(940002));  // C2, now line 10
+  form->Dm().SetFloat(L::blComponent, "LINNO", 30);
+  form->Dm().GetDataSet(L::blComponent).Post();
+  ASSERT_EQ(grid.SortedColumns().size(), 1u);
+  EXPECT_EQ(grid.CellText(0, item), "C1");
+  EXPECT_EQ(grid.CellText(1, item), "C2");
+}
+
+}  // namespace
