@@ -14,6 +14,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/std_controls.h"
 
 namespace bom {
 
@@ -276,6 +277,8 @@ void TfrmBOM::HookModule() {
   dm_->OnRowChanging = [this](TDmBom &, L) { pending_ = dm_->GetPendingLevels(); };
   dm_->OnLevelScrolled = [this](TDmBom &, L level) { LevelScrolled(level); };
   dm_->OnRowPosted = [this](TDmBom &, L) { ResortEditedKeys(); };
+  dm_->OnRowInserted = [this](TDmBom &, L) { EnableTabControls(); };
+  dm_->OnRowDeleted = [this](TDmBom &, L) { EnableTabControls(); };
   dm_->OnLevelLoaded = [this](TDmBom &, L level) {
     HookKeyColumn(level);
     if (gridReady_[static_cast<size_t>(level)]) return;
@@ -364,6 +367,7 @@ void TfrmBOM::TabChanging(bool &allow) {
 
 void TfrmBOM::TabChanged() {
   dm_->ActivateLevels(TabLevels(pgcBom->ActivePage(), false));
+  EnableTabControls();
   AssignShortcuts();
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
@@ -409,6 +413,7 @@ void TfrmBOM::LevelScrolled(L level) {
     SetTabsForType();
     newRevisions_.clear();
     parentActive_ = Loaded(L::blBom) && dm_->IsParentItemActive();
+    EnableTabControls();
   } else if (level == L::blMethod) {
     dm_->ActivateLevels(TabLevels(pgcBom->ActivePage(), false));
     ApplyReadOnlyRules();
@@ -590,6 +595,7 @@ bool TfrmBOM::AppendLevelRow(L level, const TDmBom::TFillProc &fill) {
   dm_->PostPendingEdits(level);
   const bool added = dm_->AppendRow(level, fill);
   pending_ = dm_->GetPendingLevels();
+  EnableTabControls();
   RefreshTabCaptions();
   return added;
 }
@@ -603,6 +609,7 @@ bool TfrmBOM::DeleteLevelRow(L level) {
   if (ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return false;
   dm_->DeleteRow(level);
   pending_ = dm_->GetPendingLevels();
+  EnableTabControls();
   RefreshTabCaptions();
   return true;
 }
@@ -610,6 +617,32 @@ bool TfrmBOM::DeleteLevelRow(L level) {
 void TfrmBOM::PrintLink(const std::string &reportCode) {
   if (!Loaded(L::blBom) || !Loaded(L::blMethod)) return;
   shell::StartReportRunner(reportCode, base::FloatToStr(dm_->GetMethodKey()));
+}
+
+// ---- Enabling the active tab's controls
+
+namespace {
+// Containers stay enabled so that their children can be switched one by one.
+void EnableChildren(ui::TControl &parent, bool enabled) {
+  for (int i = 0; i < parent.ControlCount(); ++i) {
+    ui::TControl *c = parent.Controls(i);
+    const bool container = dynamic_cast<ui::TTabSheet *>(c) || dynamic_cast<ui::TPageControl *>(c) ||
+                           dynamic_cast<ui::TPanel *>(c) || dynamic_cast<ui::TButton *>(c);
+    if (!container) c->SetEnabled(enabled);
+    EnableChildren(*c, enabled);
+  }
+}
+}  // namespace
+
+void TfrmBOM::EnableTabControls() {
+  ui::TTabSheet *tab = pgcBom->ActivePage();
+  if (!tab || tab == tbsIndentView || tab == tbsTreeView) return;
+  coreui::TBdtEnumer own(TabLevels(tab, true));
+  if (!own.MoveNext()) return;
+  // A row being typed counts before it is posted.
+  const L level = own.Current();
+  EnableChildren(*tab, Loaded(level) || (HasBomLevel(dm_->ActiveLevels(), level) &&
+                                         dm_->GetDataSet(level).State() == db::TDataSetState::dsInsert));
 }
 
 // ---- Shortcuts, menus and grid output

@@ -73,6 +73,8 @@ class TfrmBOM : public ui::TForm {
   bool DeleteLevelRow(TBomLevel level);
   void PrintLink(const std::string &reportCode);
   void AssignShortcuts();
+  // Every control of the active tab is enabled while the tab's own level has rows.
+  void EnableTabControls();
   // Opens the menu of further actions under that button ("btnBomStageAdd", "btnLinks", ...).
   coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
   const base::TStringList &LeftOutColumns(TBomLevel level);

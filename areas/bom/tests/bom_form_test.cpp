@@ -432,3 +432,20 @@ TEST_F(BomFormTest, RenumberingFollowsTheGridsOrderAndAnEditedLineNumberResorts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomFormTest, TheActiveTabsControlsFollowWhetherItsLevelHasRows) {
+  Bills(2);
+  Routing();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P02"));
+  form.ShowTab(form.tbsStage);
+  EXPECT_FALSE(form.Grids[2]->Enabled());
+  EXPECT_FALSE(form.Grids[5]->Enabled());
+  ASSERT_TRUE(form.AppendLevelRow(L::blStage));
+  EXPECT_TRUE(form.Grids[2]->Enabled());
+  EXPECT_TRUE(form.Grids[5]->Enabled());
+}
+
+}  // namespace
