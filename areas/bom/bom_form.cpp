@@ -37,6 +37,14 @@ const char *const kGridNames[coreui::BomLevelCount] = {"grdBomList",   "grdBomMa
 
 constexpr int kNumAdd = 0x6B, kNumSubtract = 0x6D;
 
+ui::TPageControl *Pages(ui::TComponent *owner, ui::TWinControl *parent, const std::string &name) {
+  auto *pages = ui::Create<ui::TPageControl>(owner);
+  pages->SetName(name);
+  pages->SetParent(parent);
+  pages->SetAlign(ui::TAlign::alClient);
+  return pages;
+}
+
 void ErrorBox(const std::string &text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 }  // namespace
@@ -68,10 +76,7 @@ void TfrmBOM::InitForm() {
 }
 
 void TfrmBOM::BuildLayout() {
-  pgcBom = ui::Create<ui::TPageControl>(this);
-  pgcBom->SetName("pgcBom");
-  pgcBom->SetParent(this);
-  pgcBom->SetAlign(ui::TAlign::alClient);
+  pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
   tbsStage = pgcBom->AddPage("Routing", "tbsStage");
@@ -93,18 +98,12 @@ void TfrmBOM::BuildLayout() {
   grid(L::blMethod, tbsMethod);
   auto *stageTop = coreui::MakePanel(this, tbsStage, "pnlStage", ui::TAlign::alTop, 260);
   grid(L::blStage, stageTop);
-  pgcStage = ui::Create<ui::TPageControl>(this);
-  pgcStage->SetName("pgcStage");
-  pgcStage->SetParent(tbsStage);
-  pgcStage->SetAlign(ui::TAlign::alClient);
+  pgcStage = Pages(this, tbsStage, "pgcStage");
   tbsStageTask = pgcStage->AddPage("Tasks", "tbsStageTask");
   grid(L::blTask, tbsStageTask);
   auto *compTop = coreui::MakePanel(this, tbsComponent, "pnlComponent", ui::TAlign::alTop, 300);
   grid(L::blComponent, compTop);
-  pgcSubComponents = ui::Create<ui::TPageControl>(this);
-  pgcSubComponents->SetName("pgcSubComponents");
-  pgcSubComponents->SetParent(tbsComponent);
-  pgcSubComponents->SetAlign(ui::TAlign::alClient);
+  pgcSubComponents = Pages(this, tbsComponent, "pgcSubComponents");
   tbsCompNotes = pgcSubComponents->AddPage("Job Notes", "tbsCompNotes");
   tbsCompRef = pgcSubComponents->AddPage("References", "tbsCompRef");
   grid(L::blReference, tbsCompRef);
