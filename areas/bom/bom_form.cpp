@@ -76,6 +76,11 @@ void TfrmBOM::InitForm() {
 }
 
 void TfrmBOM::BuildLayout() {
+  auto *header = coreui::MakePanel(this, this, "pnlHeader", ui::TAlign::alTop, 28);
+  txtBomDescr = coreui::MakeLabel(this, header, "txtBomDescr", "", 8, 6, 330);
+  txtBomType = coreui::MakeLabel(this, header, "txtBomType", "", 344, 6, 90);
+  txtSelectedMethod = coreui::MakeLabel(this, header, "txtSelectedMethod", "", 440, 6, 200);
+  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 700, 6, 200);
   pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
@@ -404,6 +409,18 @@ void TfrmBOM::RefreshTabCaptions() {
                         std::to_string(count(L::blOutput, "OUTPUT_COUNT") + 1) + ")");
 }
 
+// The bill and revision header and the paging label.
+void TfrmBOM::RefreshHeader() {
+  const bool bom = Loaded(L::blBom), method = Loaded(L::blMethod);
+  txtBomDescr->SetCaption(bom ? dm_->GetParentItemCode() + " - " + dm_->GetString(L::blBom, "DESCRIPT") : "");
+  txtBomType->SetCaption(bom ? coreui::TBomUtils::BomTypeName(dm_->GetBomType()) : "");
+  std::string revision = method ? dm_->GetMethod() : "";
+  if (method && dm_->GetBomType() == TBomType::bmtFormula)
+    revision += " [" + base::FloatToStr(dm_->GetBatchSize()) + "]";
+  txtSelectedMethod->SetCaption(revision);
+  lblChunk->SetCaption(" " + std::to_string(dm_->LoadedBoms()) + " of " + std::to_string(dm_->TotalBoms()));
+}
+
 // ---- Scrolling and read-only rules
 
 void TfrmBOM::LevelScrolled(L level) {
@@ -419,6 +436,7 @@ void TfrmBOM::LevelScrolled(L level) {
   }
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
+  RefreshHeader();
 }
 
 bool TfrmBOM::StatusButtonEnabled() {
@@ -909,6 +927,14 @@ bool TFrmBOMPersist::ShowBomForItem(const std::string &itemCode) {
   TFrmBOMPersist &form = EnsureInstance();
   if (form.Visible() && !form.ConfirmPendingChanges("open BOM '" + itemCode + "'")) return false;
   const bool found = form.LoadForItem(itemCode);
+  form.Show();
+  return found;
+}
+
+bool TFrmBOMPersist::ShowBomStage(double stageUid, double bomMno) {
+  TFrmBOMPersist &form = EnsureInstance();
+  if (form.Visible() && !form.ConfirmPendingChanges("lookup BOM")) return false;
+  const bool found = form.LoadAtStage(stageUid, bomMno);
   form.Show();
   return found;
 }

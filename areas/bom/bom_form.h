@@ -15,6 +15,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/std_controls.h"
 
 namespace coreui {
 class TFrmDropMenu;
@@ -33,6 +34,7 @@ class TfrmBOM : public ui::TForm {
   // By level: grdBomList, grdBomMaster, grdStage, grdComponent, grdOutput, grdStageTask, grdCompRef.
   std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
   ui::TActionList *actLstBom = nullptr;
+  ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
 
   TDmBom &Dm() { return *dm_; }
   bool Editable() const { return editable_; }
@@ -63,6 +65,7 @@ class TfrmBOM : public ui::TForm {
   void ShowTab(ui::TTabSheet *tab);          // as the user choosing it: may be refused
   void SetTabsForType();
   void RefreshTabCaptions();
+  void RefreshHeader();
 
   // ---- Commands
   void SaveBom();
@@ -134,6 +137,7 @@ class TFrmBOMPersist : public TfrmBOM {
   static TFrmBOMPersist *Instance();
   static void ShowBomScreen();
   static bool ShowBomForItem(const std::string &itemCode);
+  static bool ShowBomStage(double stageUid, double bomMno);
   static bool IsBomScreenShowing();
   static std::string GetBomScreenCaption();
 };

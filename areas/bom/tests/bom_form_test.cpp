@@ -82,6 +82,8 @@ TEST_F(BomFormTest, TabCaptionsCountThePrimaryOutputAndUnsavedRoutingRows) {
   EXPECT_EQ(form.tbsStage->Caption(), "Routing (0)");
   ASSERT_TRUE(form.LoadForItem("P01"));
   EXPECT_EQ(form.tbsOutput->Caption(), "Outputs (2)");
+  EXPECT_EQ(form.txtSelectedMethod->Caption(), "A");
+  EXPECT_EQ(form.lblChunk->Caption(), " 1 of 1");
   form.ShowTab(form.tbsStage);
   EXPECT_EQ(form.tbsStage->Caption(), "Routing (2)");
   ASSERT_TRUE(form.AppendLevelRow(L::blStage));
