@@ -11,6 +11,7 @@
 
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/item_char_repost.h"
+#include "areas/bom/bom_commands.h"
 #include "areas/items/item_commands.h"
 #include "areas/jobs/job_audit.h"
 #include "areas/ledger/ledger_commands.h"
@@ -172,6 +173,7 @@ int MainProgramBody(int argc, char** argv) {
   {
     items::InstallItemCommands();
     inventory::InstallInventoryCommands();
+    bom::InstallBomCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
     jobs::InstallJobAuditLog();

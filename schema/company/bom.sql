@@ -444,3 +444,18 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- A component whose item is made to order cannot be part of a bill; the editor knows the refusal by its name.
+CREATE EXCEPTION E_BOM_CTO_COMPONENT 'This Item is marked as CTO and may not be used as a BOM component.';
+
+SET TERM ^ ;
+
+CREATE TRIGGER BOMDEL_CTO_COMPONENT FOR BOMDEL ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.INOUT = 'Input' AND EXISTS (SELECT 1 FROM ITEM I WHERE I.ITEMCODE = NEW.CITEMCODE
+      AND I.MAKETOORDER = 'T')) THEN
+    EXCEPTION E_BOM_CTO_COMPONENT;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,148 @@
+#pragma once
+// The "Bills of Manufacturing" editor: the bill list, the revisions of the current bill and, for the current
+// revision, its routing with tasks, its components with references and its secondary outputs. All data lives
+// in the form's data module; the form decides which levels are loaded, which tabs the bill's type shows,
+// when a revision is read-only and which actions may run.
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areas/bom/dm_bom.h"
+#include "platform/base/string_list.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/std_controls.h"
+
+namespace coreui {
+class TFrmDropMenu;
+}
+
+namespace bom {
+
+class TfrmBOM : public ui::TForm {
+ public:
+  explicit TfrmBOM(ui::TComponent *owner = nullptr);
+  ~TfrmBOM() override;
+
+  ui::TPageControl *pgcBom = nullptr, *pgcStage = nullptr, *pgcSubComponents = nullptr;
+  ui::TTabSheet *tbsBomList, *tbsMethod, *tbsStage, *tbsComponent, *tbsOutput, *tbsIndentView, *tbsTreeView;
+  ui::TTabSheet *tbsStageTask, *tbsCompRef, *tbsCompNotes;
+  // By level: grdBomList, grdBomMaster, grdStage, grdComponent, grdOutput, grdStageTask, grdCompRef.
+  std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
+  ui::TActionList *actLstBom = nullptr;
+  ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
+
+  TDmBom &Dm() { return *dm_; }
+  bool Editable() const { return editable_; }
+  bool ParentActive() const { return parentActive_; }
+  TBomLevels Pending() const { return pending_; }
+  // The action of that name; throws when there is none.
+  ui::TAction &Action(const std::string &name) const;
+  std::vector<ui::TAction *> AllActions() const;
+  // Runs the enabling table over every action.
+  void UpdateActions();
+  // True when the level's grid refuses edits (every column read-only).
+  bool IsLevelReadOnly(TBomLevel level) const;
+  bool IsColumnReadOnly(TBomLevel level, const std::string &field) const;
+  ui::TTabSheet *LevelTab(TBomLevel level) const;
+
+  // ---- Loading
+  bool LoadForItem(const std::string &itemCode);
+  bool LoadByBomLno(double bomLno);
+  bool LoadAtComponent(double bomDno, double bomMno);
+  bool LoadAtStage(double stageUid, double bomMno);
+  void ReloadList(ui::TTabSheet *tab);
+  void SetViewOnly();
+  virtual void PrepareToShow();
+  virtual void ResetListCriteria();
+  virtual void CloseLevels();
+
+  // ---- Tabs
+  void ShowTab(ui::TTabSheet *tab);          // as the user choosing it: may be refused
+  void SetTabsForType();
+  void RefreshTabCaptions();
+  void RefreshHeader();
+
+  // ---- Commands
+  void SaveBom();
+  void CancelBom();
+  bool ConfirmPendingChanges(const std::string &action);
+  bool RequireNoPendingChanges(const std::string &action);
+  bool AppendLevelRow(TBomLevel level, const TDmBom::TFillProc &fill = {});
+  bool DeleteLevelRow(TBomLevel level);
+  void PrintLink(const std::string &reportCode);
+  void AssignShortcuts();
+  // Every control of the active tab is enabled while the tab's own level has rows.
+  void EnableTabControls();
+  // Opens the menu of further actions under that button ("btnBomStageAdd", "btnLinks", ...).
+  coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
+  const base::TStringList &LeftOutColumns(TBomLevel level);
+  void GridOutput(TBomLevel level);
+  void RenumberLevel(TBomLevel level, const std::string &sortColumn, const std::string &keyColumn);
+  void SortByColumn(TBomLevel level, const std::string &field);
+
+  // ---- Opening
+  static bool EditBomForItem(const std::string &itemCode);
+  static bool ViewBomForItem(const std::string &itemCode);
+
+ protected:
+  virtual void InitForm();
+  bool LoadByKeys();
+  bool LoadAtLevelRow(double bomMno, TBomLevel level, double key, ui::TTabSheet *tab);
+
+ private:
+  void BuildLayout();
+  void BuildActions();
+  void SetupGrid(TBomLevel level);
+  void AttachCellDrawing(TBomLevel level);
+  void HookKeyColumn(TBomLevel level);
+  void ResortEditedKeys();
+  ui::TAction *Act(const std::string &name, const std::string &caption, const std::string &hint,
+                   std::function<void()> run = {});
+  void HookModule();
+  void LevelScrolled(TBomLevel level);
+  void ApplyReadOnlyRules();
+  void SetLevelsReadOnly(TBomLevels levels, bool readOnly);
+  TBomLevels TabLevels(ui::TTabSheet *tab, bool ownOnly) const;
+  void TabChanging(bool &allow);
+  void TabChanged();
+  bool CanAdd(TBomLevel level);
+  bool UndoFor(TBomLevel level) const;
+  bool Loaded(TBomLevel level);
+  bool RevisionEditable();
+ public:
+  bool StatusButtonEnabled();
+
+ private:
+
+  std::unique_ptr<TDmBom> dm_;
+  bool editable_ = true, parentActive_ = true;
+  TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
+  std::map<std::string, ui::TAction *> actions_;
+  std::vector<ui::TGridColumn *> remembered_;
+  std::vector<std::string> newParents_, newRevisions_;
+  std::array<bool, coreui::BomLevelCount> gridReady_{};
+  std::array<base::TStringList, coreui::BomLevelCount> leftOut_;
+};
+
+// The variant of the main menu: one per run, beside other screens.
+class TFrmBOMPersist : public TfrmBOM {
+ public:
+  explicit TFrmBOMPersist(ui::TComponent *owner = nullptr);
+  ~TFrmBOMPersist() override;
+  static TFrmBOMPersist *Instance();
+  static void ShowBomScreen();
+  static bool ShowBomForItem(const std::string &itemCode);
+  static bool ShowBomStage(double stageUid, double bomMno);
+  static bool IsBomScreenShowing();
+  static std::string GetBomScreenCaption();
+};
+
+// The refusal of a component whose item is made to order, as the database names it.
+constexpr const char *CtoComponentException = "E_BOM_CTO_COMPONENT";
+
+}  // namespace bom
