@@ -3,7 +3,6 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 
@@ -236,13 +235,7 @@ bool TfrmBrulcheckMain::Verified(const std::string& path, const std::string& url
     client.Options.HttpsOnly = true;
     client.Options.CaFile = UpdateServerCaFile();
     std::string expected = net::ChecksumFromFile(client.Get(url + ".sha256").Body);
-    std::string digest = crypto::Sha256OfFile(path), hexDigest;
-    char two[3];
-    for (unsigned char c : digest) {
-      std::snprintf(two, sizeof two, "%02x", c);
-      hexDigest += two;
-    }
-    return !expected.empty() && expected == hexDigest;
+    return !expected.empty() && expected == crypto::ToHex(crypto::Sha256OfFile(path));
   } catch (const std::exception&) {
     return false;
   }

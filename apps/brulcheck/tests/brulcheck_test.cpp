@@ -193,15 +193,7 @@ TEST_F(Brulcheck, ASilentUpdateAcceptedShowsTheWindowAndANewFileRunsOnlyWithItsP
   std::ofstream(folder + "/vyx11.run") << "release bytes";
   std::ofstream(folder + "/patch2.run") << "tampered bytes";
   // The server publishes the digest of the real files; the patch on disk is not the one published.
-  auto hex = [](const std::string& bytes) {
-    std::string d = crypto::Sha256(bytes), out;
-    char two[3];
-    for (unsigned char c : d) {
-      std::snprintf(two, sizeof two, "%02x", c);
-      out += two;
-    }
-    return out;
-  };
+  auto hex = [](const std::string& bytes) { return crypto::ToHex(crypto::Sha256(bytes)); };
   std::ofstream(root_ / "files" / "vyx11.run.sha256") << hex("release bytes") << "  vyx11.run\n";
   std::ofstream(root_ / "files" / "patch2.run.sha256") << hex("patch bytes") << "  patch2.run\n";
 
