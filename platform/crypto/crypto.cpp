@@ -185,4 +185,14 @@ bool IsPasswordHash(std::string_view stored) {
   return SplitHash(stored, parts);
 }
 
+std::string ToHex(std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
 }  // namespace crypto

@@ -18,6 +18,9 @@ std::string Sha256(std::string_view data);
 // The digest of a file's bytes, read piece by piece; a file that cannot be read raises ECryptoError naming it.
 std::string Sha256OfFile(const std::string& path);
 
+// Bytes as lower-case hexadecimal digits, two a byte (how digests are published).
+std::string ToHex(std::string_view bytes);
+
 // Cryptographically random bytes.
 std::string RandomBytes(size_t count);
 

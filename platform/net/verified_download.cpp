@@ -8,16 +8,6 @@
 namespace net {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
 // Puts the client's HTTPS-only setting back however the download ends.
 class THttpsOnly {
  public:
@@ -74,7 +64,7 @@ void DownloadVerified(THttpClient& client, const std::string& url, const std::st
   }
   std::string actual;
   try {
-    actual = Hex(crypto::Sha256OfFile(unchecked));
+    actual = crypto::ToHex(crypto::Sha256OfFile(unchecked));
   } catch (const crypto::ECryptoError& e) {
     std::remove(unchecked.c_str());
     throw EHttpError(refused + "its SHA-256 checksum could not be computed. " + e.Message(), THttpFailure::Refused);

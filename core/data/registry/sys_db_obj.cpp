@@ -405,6 +405,15 @@ std::string TSysDBObj::GetCompanyName() {
   return q->IsEmpty() ? std::string() : q->FieldByName("COMPANY").AsString();
 }
 
+std::vector<std::string> TSysDBObj::GetDBList() {
+  CheckSystemDatabase("GetDBList");
+  auto q = NewSystemQuery();
+  q->SQL.SetText("select distinct dbreg_company from dbreg order by dbreg_company");
+  std::vector<std::string> names;
+  for (q->Open(); !q->Eof(); q->Next()) names.push_back(q->Fields(0).AsString());
+  return names;
+}
+
 bool TSysDBObj::Locked(const std::string& alias) {
   CheckSystemDatabase("Locked");
   std::string location = GetAliasDatabasePath(alias);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace db {
 class TDatabase;
@@ -62,6 +63,8 @@ class TSysDBObj {
   void UpdateCompanyName(double dbRegID);
   bool Locked(const std::string& alias);
   std::string GetCompanyName();
+  // The registered company names (DBREG_COMPANY), each once, in order.
+  std::vector<std::string> GetDBList();
   std::string GetSysDBBuildNo();
   bool IsCurrentSysDBBuild();
   // The DBREG_ID of the company database; raises EVyxError when the database has no DBREG row.

@@ -49,15 +49,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string HexSha256(const std::string& bytes) {
-  std::string out;
-  char two[3];
-  for (unsigned char c : crypto::Sha256(bytes)) {
-    std::snprintf(two, sizeof two, "%02x", c);
-    out += two;
-  }
-  return out;
-}
+std::string HexSha256(const std::string& bytes) { return crypto::ToHex(crypto::Sha256(bytes)); }
 
 // One plain and one TLS server for the whole suite, both on loopback and ended with it.
 class HttpTest : public ::testing::Test {
