@@ -102,8 +102,9 @@ void TfrmGLAcctAssign::BuildControls() {
     edit->SetName(field);
     edit->SetParent(parent);
     edit->SetBounds(312, top, 140, 22);
-    edit->AddButton({"", ui::TEditButtonKind::bkDown});
-    edit->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Clear"});
+    // The first button drops the lookup down, the second clears the field.
+    edit->Buttons(0).Kind = ui::TEditButtonKind::bkDown;
+    edit->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
     edit->OnButtonClick = [this](ui::TComponent* sender, int index) { edtInvFinButtonClick(sender, index); };
     ui::TLabel* label =
         coreui::MakeLabel(this, parent, std::string("lblD") + (field + 3), "no account selected", 460, top + 3, 360);

@@ -47,6 +47,12 @@ TEST_F(AcctAssignScreen, SavingThroughTheScreenWritesTheInventoryAccountThreeTim
   EXPECT_EQ(s->Field("edtAcctgCE")->Text(), "3900");
   EXPECT_EQ(s->FieldLabel("edtAcctgCE")->Caption(), "Account 3900 (Assets)");
   EXPECT_EQ(s->Lookups.size(), 45u);
+  // The second button clears a field.
+  ASSERT_EQ(s->Field("edtAcctgCE")->ButtonCount(), 2);
+  s->Field("edtAcctgCE")->UserClickButton(1);
+  EXPECT_EQ(s->Field("edtAcctgCE")->Text(), "");
+  EXPECT_EQ(s->FieldLabel("edtAcctgCE")->Caption(), "no account selected");
+  s->Field("edtAcctgCE")->SetText("3900");
 
   for (const TGLEntry& e : s->Entries)
     if (e.edit->Name() != "edtAcctgCE" && e.edit->Name() != "edtAcctgRE") e.edit->SetText("5000");
