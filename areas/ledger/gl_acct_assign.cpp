@@ -225,6 +225,12 @@ void TfrmGLAcctAssign::BuildControls() {
     Lookups.push_back(lookup);
   }
   for (const TGLEntryCol& c : ColumnEntries) {
+    // The drop-down button first, the clear button second; the lookup passes every click on to this handler.
+    c.column->Kind = ui::TColumnKind::ckButton;
+    c.column->Buttons = {{"", ui::TEditButtonKind::bkDown}, {"X", ui::TEditButtonKind::bkText, true, true, "Clear"}};
+    c.column->OnButtonClick = [this, c](ui::TGridColumn&, int index) {
+      if (index == 1) grdPurchExcFULL_ACCOUNTButtonClick(c);
+    };
     auto* lookup = ui::Create<TFrmPopDrpGLCodeLookGLAA>(this);
     lookup->EntryId = c.id;
     lookup->SetCaption("Select " + c.column->Caption());
@@ -239,6 +245,22 @@ void TfrmGLAcctAssign::BuildControls() {
     });
     Lookups.push_back(lookup);
   }
+
+  DescriptorLookup = ui::Create<coreui::TFrmPopDrpDescriptorActiveOnly>(this);
+  DescriptorLookup->SetDropDownOnNoMatch(true);
+  DescriptorLookup->BindTreeListColumn(grdPurchExc->FindColumn("grdPurchExcREFID1"), {},
+                                       [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+                                         if (Loading || result != ui::mrOk) return;
+                                         if (!memPurchExc.IsEditing()) memPurchExc.Edit();
+                                         memPurchExc.FieldByName("DESC_DESC").SetAsString(
+                                             DescriptorLookup->GetDescription());
+                                       });
+  // Leaving a grid stores its pending edit.
+  for (auto [g, m] : {std::pair{grdPurchExc, &memPurchExc}, {grdSalesExc, &memSalesExc}, {grdBank, &memBank},
+                      {grdCreditCard, &memCreditCard}, {grdMerchant, &memMerchant}})
+    g->OnExit = [m](ui::TComponent*) {
+      if (m->IsEditing()) m->Post();
+    };
 
   btnSave = coreui::MakeButton(this, this, "btnSave", "&Save", "", 680, 500, 80);
   btnExit = coreui::MakeButton(this, this, "btnExit", "E&xit", "", 768, 500, 80);

@@ -6,6 +6,7 @@
 
 #include "areas/ledger/gl_acct_assign_data.h"
 #include "core/ui/lookups/account_lookups.h"
+#include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -60,6 +61,7 @@ class TfrmGLAcctAssign : public coreui::TVyxForm {
   std::vector<TGLEntry> Entries;
   std::vector<TGLEntryCol> ColumnEntries;
   std::vector<TFrmPopDrpGLCodeLookGLAA*> Lookups;  // 45, by entry id
+  coreui::TFrmPopDrpDescriptorActiveOnly* DescriptorLookup = nullptr;
   db::TMemData memSalesExc, memPurchExc, memBank, memCreditCard, memMerchant;
   db::TDataSource dsSalesExc, dsPurchExc, dsBank, dsCreditCard, dsMerchant;
   ui::TPageControl *pgMain, *pgBanking;

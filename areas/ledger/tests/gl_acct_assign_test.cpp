@@ -68,6 +68,16 @@ TEST_F(AcctAssignScreen, SavingThroughTheScreenWritesTheInventoryAccountThreeTim
   s->memBank.First();
   s->memBank.Edit();
   s->memBank.FieldByName("GLACCT_INTEREST").SetAsString("5000");
+  // The clear button of an account column empties the cell and marks the bank lists changed.
+  s->memBank.FieldByName("GLACCOUNT").SetAsString("");
+  s->memBank.Post();
+  s->BankChanged = false;
+  s->memBank.Edit();
+  s->memBank.FieldByName("GLACCOUNT").SetAsString("1000");
+  s->grdBank->ColumnByFieldName("GLACCOUNT")->OnButtonClick(*s->grdBank->ColumnByFieldName("GLACCOUNT"), 1);
+  EXPECT_EQ(s->memBank.FieldByName("GLACCOUNT").AsString(), "");
+  EXPECT_TRUE(s->BankChanged);
+  s->memBank.FieldByName("GLACCOUNT").SetAsString("1000");
   s->memBank.FieldByName("GLACCT_FEES").SetAsString("5000");
   {
     testing_support::TScriptedDialogs dialogs;
