@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/ledger/fsetup.h"
+#include "areas/ledger/gl_acct_assign.h"
 #include "areas/ledger/gl_acct_type.h"
 #include "areas/ledger/gl_chart_of_acct.h"
 #include "areas/ledger/gl_period.h"
@@ -15,6 +16,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
   shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
   shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
+  shell::RegisterMenuCommand("AccountAssignments1", std::function<void()>(ShowAccountAssignments));
 }
 
 }  // namespace ledger
