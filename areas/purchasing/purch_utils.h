@@ -36,6 +36,24 @@ class TSuppUtils : public core::TVyxQueryObj {
   static bool Exists(const std::string& supplier);
   static bool UpperExists(const std::string& supplier);
   static bool SupplierHasPOs(const std::string& supplier);
+  static int GetTermsDays(const std::string& supplier);  // 0 when none
+  static std::string GetTermsEOM(const std::string& supplier);
+  static std::string GetTermsDesc(const std::string& supplier);
+  static bool SuppTermsAreCreditCard(const std::string& terms);
+  static std::string GetBankAcctFromSuppTerms(const std::string& terms);
+  static std::string GetPayTypeFromSuppTerms(const std::string& terms);
+  static std::string GetPayTypeFirstByMethod(const std::string& method);
+  static int GetTermsDaysByTerm(const std::string& terms);
+  static std::string GetTermsEOMByTerm(const std::string& terms);
+  static std::string GetDefaultTermsDesc();
+  static int GetDefaultTermsDays();
+  static std::string GetDefaultSuppTermsEOM();
+  static std::string GetDefaultSupplierType();
+  static bool SupplierHasInvoices(const std::string& supplier);
+  static void SetDefaultContact(const std::string& supplier, const std::string& contact);
+  // Writes the new name into every row that holds the old one, in the caller's transaction on JOBDATA2 (the
+  // caller commits after true and rolls back on an exception); false, changing nothing, when the check refuses.
+  static bool Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName);
   // Empty when the rename is allowed, else the reason.
   static void ValidateRename(const std::string& oldName, const std::string& newName, std::string& message);
 };

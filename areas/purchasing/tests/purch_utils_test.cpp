@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/data/modules/vyx_query_obj.h"
+#include "core/data/mrp/mrp_facts.h"
+#include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
 using namespace purchasing;
@@ -70,6 +72,101 @@ TEST_F(PurchUtilsTest, PurchaseOrderLineLookups) {
   EXPECT_EQ(TPOUtils::GetSuppName("P1"), "Acme");
   EXPECT_TRUE(TSuppUtils::SupplierHasPOs("Acme"));
   EXPECT_FALSE(TSuppUtils::SupplierHasPOs("Old"));
+}
+
+}  // namespace
+
+namespace {
+
+class SupplierRenameTest : public PurchUtilsTest {
+ protected:
+  void TearDown() override {
+    core::MRPFacts() = {};
+    PurchUtilsTest::TearDown();
+  }
+  double Count(const std::string& sql) {
+    db::TQuery q;
+    q.SQL = sql;
+    q.Open();
+    const double n = q.Fields(0).AsFloat();
+    q.Close();
+    return n;
+  }
+};
+
+TEST_F(SupplierRenameTest, MrpSessionUsingTheSupplierRefusesTheRename) {
+  core::MRPFacts().GetCurrentSession = [](double& level) {
+    level = 42;
+    return true;
+  };
+  core::MRPFacts().IsSupplierInLevel = [](const std::string& supplier, double level) {
+    return supplier == "Acme" && level == 42;
+  };
+  std::string message;
+  TSuppUtils::ValidateRename("Acme", "Fresh", message);
+  EXPECT_EQ(message, "Old Supplier is in the active MRP batch");
+  EXPECT_FALSE(TSuppUtils::Rename("Acme", "Fresh", false));
+  EXPECT_TRUE(TSuppUtils::Exists("Acme"));
+  TSuppUtils::ValidateRename("Wait", "Fresh", message);
+  EXPECT_EQ(message, "");
+}
+
+TEST_F(SupplierRenameTest, RenameWritesTheNewNameEverywhereAndOneHistoryRow) {
+  auto exec = [this](const std::string& sql) { Company().Execute(sql); };
+  exec("INSERT INTO PORDER (PONUM, SUPPNAME) VALUES ('P1', 'Acme')");
+  exec("INSERT INTO SCONTACTS (UNIID, SUPPNAME) VALUES (1, 'Acme')");
+  exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM) VALUES (1, 'Acme', 'BOLT')");
+  exec("INSERT INTO BANKTRANSFER (UNIID, SUPPNAME) VALUES (1, 'Acme')");
+  exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_SUPPLIER) VALUES (1, 'Acme')");
+  exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (1, 'BOLT', 'Supplier', 'Acme')");
+  exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (2, 'BOLT', 'Manufacturer', 'Acme')");
+  exec("INSERT INTO GLFILE (UNIQID, REFID1, SOURCEREF) VALUES (1, 'Acme', 'PurchasingReceipts')");
+  exec("INSERT INTO GLFILE (UNIQID, REFID1, SOURCEREF) VALUES (2, 'Acme', 'SalesInvoices')");
+  exec("INSERT INTO LEDGERTRANS (UNIID, REFID1, REFTYPE1, REFID3, REFTYPE3) VALUES (1, 'Acme', 'SUPPLIER', 'Acme', 'CUSTOMER')");
+  exec("INSERT INTO LEDGERTRANS (UNIID, REFID1, REFTYPE1, REFID3, REFTYPE3) VALUES (2, 'Acme', 'CUSTOMER', 'Acme', 'SUPPLIER')");
+
+  ASSERT_TRUE(TSuppUtils::Rename("Acme", "Acme Ltd", true));
+  for (const char* sql :
+       {"SELECT COUNT(*) FROM PORDER WHERE SUPPNAME = 'Acme Ltd'", "SELECT COUNT(*) FROM SCONTACTS WHERE SUPPNAME = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM SUPPITEM WHERE ASUPP = 'Acme Ltd'", "SELECT COUNT(*) FROM BANKTRANSFER WHERE SUPPNAME = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_SUPPLIER = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM XITEMCODES WHERE CORSNAME = 'Acme Ltd' AND XTYPE = 'Supplier'",
+        "SELECT COUNT(*) FROM XITEMCODES WHERE CORSNAME = 'Acme' AND XTYPE = 'Manufacturer'",
+        "SELECT COUNT(*) FROM GLFILE WHERE UNIQID = 1 AND REFID1 = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM GLFILE WHERE UNIQID = 2 AND REFID1 = 'Acme'",
+        "SELECT COUNT(*) FROM LEDGERTRANS WHERE UNIID = 1 AND REFID1 = 'Acme Ltd' AND REFID3 = 'Acme'",
+        "SELECT COUNT(*) FROM LEDGERTRANS WHERE UNIID = 2 AND REFID1 = 'Acme' AND REFID3 = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM SUPPLIER WHERE SUPPNAME = 'Acme Ltd' AND TRADINGNAME = 'Acme Ltd'",
+        "SELECT COUNT(*) FROM SUPPRENAMEHIST WHERE SUPPRENAMEHIST_OLDSUPPNAME = 'Acme' AND "
+        "SUPPRENAMEHIST_NEWSUPPNAME = 'Acme Ltd' AND SUPPRENAMEHIST_TIME IS NOT NULL"})
+    EXPECT_EQ(Count(sql), 1) << sql;
+  EXPECT_FALSE(TSuppUtils::Exists("Acme"));
+}
+
+TEST_F(SupplierRenameTest, TermsLookups) {
+  auto exec = [this](const std::string& sql) { Company().Execute(sql); };
+  exec("INSERT INTO SUPPTERMS (DESCRIPT, TERMDAYS, EOM, STERMS_CCARD, STERMS_BANKCODE, STERMS_PTYPE) "
+       "VALUES ('Card', 0, 'F', 'T', 'VISA', 'CC')");
+  exec("INSERT INTO SUPPTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('Net 30', 30, 'T')");
+  exec("UPDATE SETUP SET DEFSUPPTERMS = 'Net 30', DEFSUPPTP = 'Parts'");
+  exec("INSERT INTO PAYTYPES (PTYPE, METHOD) VALUES ('CC', 'CCARD')");
+  exec("UPDATE SUPPLIER SET DAYS = 14, EOM = 'T', TERMSDESC = 'Card' WHERE SUPPNAME = 'Acme'");
+  EXPECT_EQ(TSuppUtils::GetTermsDays("Acme"), 14);
+  EXPECT_EQ(TSuppUtils::GetTermsDays("Old"), 0);
+  EXPECT_EQ(TSuppUtils::GetTermsEOM("Acme"), "T");
+  EXPECT_EQ(TSuppUtils::GetTermsDesc("Acme"), "Card");
+  EXPECT_TRUE(TSuppUtils::SuppTermsAreCreditCard("Card"));
+  EXPECT_FALSE(TSuppUtils::SuppTermsAreCreditCard("Net 30"));
+  EXPECT_EQ(TSuppUtils::GetBankAcctFromSuppTerms("Card"), "VISA");
+  EXPECT_EQ(TSuppUtils::GetPayTypeFromSuppTerms("Card"), "CC");
+  EXPECT_EQ(TSuppUtils::GetPayTypeFirstByMethod("CCARD"), "CC");
+  EXPECT_EQ(TSuppUtils::GetPayMethodFromSuppPayType("CC"), "CCARD");
+  EXPECT_EQ(TSuppUtils::GetTermsDaysByTerm("Net 30"), 30);
+  EXPECT_EQ(TSuppUtils::GetTermsEOMByTerm("Net 30"), "T");
+  EXPECT_EQ(TSuppUtils::GetDefaultTermsDesc(), "Net 30");
+  EXPECT_EQ(TSuppUtils::GetDefaultTermsDays(), 30);
+  EXPECT_EQ(TSuppUtils::GetDefaultSuppTermsEOM(), "T");
+  EXPECT_EQ(TSuppUtils::GetDefaultSupplierType(), "Parts");
 }
 
 }  // namespace
