@@ -166,7 +166,30 @@ void TPurchOrdDetail::LoadDescriptorInfo() {
   Multiplier = 1;
   Manufacturer.clear();
   ManuPartNo.clear();
-  Price = RoundUnitCost(dm.GetDescUnitCost(DescriptorID));
+  double suppPrice = 0;
+  Price = RoundUnitCost(GetSuppDescPrice(suppPrice) ? suppPrice / GetOrder().ExRate : dm.GetDescUnitCost(DescriptorID));
+}
+
+bool TPurchOrdDetail::GetSuppDescPrice(double& price) {
+  TDMPoUtil& dm = GetOrder().DMPoUtil();
+  price = 0;
+  // This lookup takes the workstation's date where the item lookup takes the server's.
+  const base::TDateTime today = base::Date();
+  const auto column = [&](const char* name) {
+    return dm.ReadInTransaction(std::string("SELECT FIRST 1 ") + name +
+                                    " FROM SUPPDESC WHERE ASUPP = :P1 AND ADESC = :P2 AND FROMDATE <= :P3 AND "
+                                    "(TODATE >= :P4 OR TODATE IS NULL)",
+                                {GetOrder().Supplier, DescriptorID, today, today});
+  };
+  if (column("ID").IsNullOrEmpty()) return false;
+  bool found = true;
+  if (Text(column("USEFORMULA")) == "T") price = CalcFormulaPrice(Text(column("PFORMULA")));
+  else if (const double fix = Number(column("FIXPRICE")); fix != 0) price = fix;
+  else if (const double perBase = Number(column("PERBASE")); perBase != 0)
+    price = dm.GetDescUnitCost(DescriptorID) * perBase / 100;
+  else found = false;
+  price = RoundUnitCost(price);
+  return found;
 }
 
 void TPurchOrdDetail::LoadJobDescriptorInfo() {

@@ -91,6 +91,7 @@ class TPurchOrdDetail {
   void LoadJobDescriptorInfo();
   void LoadSubconInfo();
   bool GetSuppItemPrice(double& price);
+  bool GetSuppDescPrice(double& price);
   double CalcFormulaPrice(const std::string& formula);
   void TaxInfo(std::string& code, int& origin) const;
   double RoundUnitCost(double v) const;

@@ -263,3 +263,66 @@ TEST_F(PurchOrdTest, SupplierFormulaFollowsTheQuantity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchOrdTest, DescriptorLinesArePricedFromTheSuppliersDescriptorPrice) {
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT, UNITCOST) VALUES ('LAB', 'Labour', 'HR', 6)");
+  struct Case {
+    const char* values;  // FIXPRICE, PERBASE, FROMDATE, TODATE
+    double price;
+  };
+  const Case cases[] = {
+      {"0, 0, CURRENT_DATE - 1, NULL", 6},               // no price: the unit cost
+      {"8, 0, CURRENT_DATE - 1, NULL", 4},               // 8 in the supplier's currency at 2 a home unit
+      {"0, 50, CURRENT_DATE - 1, NULL", 1.5},            // half the unit cost, converted
+      {"8, 0, CURRENT_DATE - 9, CURRENT_DATE - 1", 6},   // ended yesterday
+  };
+  for (const Case& c : cases) {
+    Exec("DELETE FROM SUPPDESC");
+    Exec(std::string("INSERT INTO SUPPDESC (ID, ASUPP, ADESC, FIXPRICE, PERBASE, FROMDATE, TODATE) VALUES (1, 'Acme', "
+                     "'LAB', ") + c.values + ")");
+    TPurchOrd order;
+    NewOrder(order);
+    order.SetExRate(2);
+    TPurchOrdDetail& line = order.AddDetail();
+    line.SetQty(1);
+    line.SetDescriptorID("LAB");
+    EXPECT_DOUBLE_EQ(line.Price, c.price) << c.values;
+    EXPECT_EQ(line.Unit, "HR");
+  }
+}
+
+TEST_F(PurchOrdTest, SingleRequiredDateIsWrittenOnEveryLine) {
+  TPurchOrd order;
+  order.SingleReqDate = true;
+  NewOrder(order);
+  order.ReqDate = Today() + 4;
+  for (double days : {5.0, 3.0}) {
+    TPurchOrdDetail& line = order.AddDetail();
+    line.SetSuppQty(5);
+    line.ReqDate = Today() + days;
+    line.SetItemID("NUT");
+  }
+  order.Save();
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE CAST(PODETL_REQDATE AS DATE) = CURRENT_DATE + 3 AND "
+                   "PODETL_DUEDATE = PODETL_REQDATE AND PODETL_EXPDATE = PODETL_REQDATE"),
+            2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE QTY = 5 AND SUPPQTY = 5 AND MULTIPLIER = 1"), 2);
+}
+
+TEST_F(PurchOrdTest, NumberLongerThanTenCharactersIsRefused) {
+  Exec("UPDATE POTYPES SET TYPEPREFIX = 'LONG' WHERE POTYPE = 'SUB'");
+  Exec("SET GENERATOR PONO_GEN TO 1000000");
+  TPurchOrd order;
+  NewOrder(order);
+  try {
+    order.Save();
+    FAIL();
+  } catch (const EPuchOrdException& e) {
+    EXPECT_NE(std::string(e.what()).find("would exceed 10 characters"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PORDER"), 0);
+}
+
+}  // namespace
