@@ -80,12 +80,15 @@ void TDMPoUtil::SetTransaction(TIB_Transaction* transaction) {
   if (transaction == transaction_) return;
   transaction_ = transaction;
   for (auto* cursor : {&cursInsertPORDER, &cursInsertPODETL, &cursGetItemInfo_, &cursGetSuppItemInfo_,
-                       &cursGetSuppPriceInfo_, &cursRead_, &cursExec_})
+                       &cursGetSuppPriceInfo_, &cursExec_})
     if (*cursor) {
       (*cursor)->Close();
       Bind(**cursor);
     }
-  if (cursNextUniqNo_) Bind(*cursNextUniqNo_);
+  for (auto& [sql, read] : reads_) {
+    read->Close();
+    Bind(*read);
+  }
 }
 
 db::TQuery& TDMPoUtil::Cursor(std::unique_ptr<db::TQuery>& cursor, const std::string& name, const std::string& sql,
@@ -112,17 +115,13 @@ void TDMPoUtil::InitCursors() {
 }
 
 double TDMPoUtil::NextUniqNo() {
-  if (!cursNextUniqNo_) {
-    cursNextUniqNo_ = std::make_unique<db::TStoredProc>("cursNextUniqNo");
-    cursNextUniqNo_->StoredProcName = "ZNUM2";
-    Bind(*cursNextUniqNo_);
-  }
+  base::Variant number;
   try {
-    cursNextUniqNo_->ExecProc();
+    number = ReadInTransaction("EXECUTE PROCEDURE ZNUM2", {});
   } catch (const std::exception& e) {
     throw base::Exception(std::string("An error occurred while initializing cursNextUniqNo.\r\n") + e.what());
   }
-  return cursNextUniqNo_->ParamByName("NEXTUNUMBER").AsFloat();
+  return number.IsNullOrEmpty() ? 0 : number.AsFloat();
 }
 
 void TDMPoUtil::OpenSetup() {
@@ -210,13 +209,14 @@ TPOSuppPriceInfo TDMPoUtil::GetSuppPriceInfo(const std::string& supplier, const 
 }
 
 base::Variant TDMPoUtil::ReadInTransaction(const std::string& sql, const std::vector<base::Variant>& values) {
-  if (!cursRead_) {
-    cursRead_ = std::make_unique<db::TQuery>("cursRead");
-    Bind(*cursRead_);
+  std::unique_ptr<db::TQuery>& read = reads_[sql];
+  if (!read) {
+    read = std::make_unique<db::TQuery>("cursRead");
+    Bind(*read);
+    read->SQL = sql;
   }
-  db::TQuery& q = *cursRead_;
+  db::TQuery& q = *read;
   q.Close();
-  q.SQL = sql;
   SetValues(q, values);
   q.Open();
   base::Variant v = q.Eof() ? base::Variant::Null() : q.Fields(0).Value();

@@ -2,6 +2,7 @@
 // The purchase-order support module: the prepared inserts and lookups of new purchase orders in their
 // transaction on the second connection, the company and supplier rows of the order's header, supplier price
 // formulas, and receipt numbers from PORECEIPT_GEN.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -80,8 +81,8 @@ class TDMPoUtil : public TDMVyx {
   void Bind(db::TCustomQuery& cursor);
 
   TIB_Transaction* transaction_ = nullptr;
-  std::unique_ptr<db::TQuery> cursGetItemInfo_, cursGetSuppItemInfo_, cursGetSuppPriceInfo_, cursRead_, cursExec_;
-  std::unique_ptr<db::TStoredProc> cursNextUniqNo_;
+  std::unique_ptr<db::TQuery> cursGetItemInfo_, cursGetSuppItemInfo_, cursGetSuppPriceInfo_, cursExec_;
+  std::map<std::string, std::unique_ptr<db::TQuery>> reads_;  // by their SQL, prepared once
   std::unique_ptr<TPriceFormulator> formulator_;
   double userNum_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
@@ -23,9 +24,18 @@ base::Variant DayOf(base::TDateTime d) { return base::DateOf(d); }
 std::string Text(const base::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
 double Number(const base::Variant& v) { return v.IsNullOrEmpty() ? 0.0 : v.AsFloat(); }
 
+// The order's own reads on JOBDATA2, prepared once.
+class TPurchOrdQueries : public TVyxQueryObj {
+ public:
+  std::string ClassName() const override { return "TPurchOrdQueries"; }
+  static TPurchOrdQueries& Instance() {
+    static TPurchOrdQueries instance;
+    return instance;
+  }
+};
+
 std::string DefaultPurchaseTaxCode() {
-  db::TQuery q;
-  q.SQL = "SELECT DEFETAC FROM SETUP";
+  db::TQuery& q = TPurchOrdQueries::Instance().PreparedQuery("DefaultPurchaseTaxCode", "SELECT DEFETAC FROM SETUP");
   q.Open();
   std::string code = q.Eof() ? std::string() : q.FieldByName("DEFETAC").AsString();
   q.Close();
@@ -307,14 +317,14 @@ void TPurchOrdDetail::Write() {
   TPurchOrd& order = GetOrder();
   TDMPoUtil& dm = order.DMPoUtil();
   UniqueID = dm.NextUniqNo();
-  if (CreateTime.value == 0) CreateTime = order.CreateTime.value != 0 ? order.CreateTime : GetServerTimestamp();
-  if (ReqDate.value == 0) ReqDate = order.ReqDate.value != 0 ? order.ReqDate : base::DateOf(GetServerTimestamp());
+  if (CreateTime.value == 0) CreateTime = order.CreateTime;
+  if (ReqDate.value == 0) ReqDate = order.ReqDate.value != 0 ? order.ReqDate : base::DateOf(order.CreateTime);
   if (DueDate.value == 0) DueDate = ReqDate;
   if (ExpDate.value == 0) ExpDate = DueDate;
   std::string taxCode;
   TaxInfo(taxCode, TaxOriginID);
   const double rate = TTaxObj::GetTaxCodeRate(taxCode);
-  const double ext = GetExtPrice(), fxExt = GetFXExtPrice();
+  const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = R2(GetSuppQty() * fxPrice);
 
   db::TQuery& q = *dm.cursInsertPODETL;
   const auto set = [&q](const char* name, const base::Variant& v) { q.ParamByName(name).Value = v; };
@@ -344,7 +354,7 @@ void TPurchOrdDetail::Write() {
   set("TAXACTC", taxCode);
   set("GST", R2(rate * ext / 100));
   set("TAXORIGIN_ID", TaxOriginID);
-  set("FXPRICE", GetFXPrice());
+  set("FXPRICE", fxPrice);
   set("FXGST", R2(rate * fxExt / 100));
   set("FXEXTPRICE", fxExt);
   set("FCURRENCY", order.CurCode);
@@ -413,8 +423,8 @@ void TPurchOrd::SetPOType(const std::string& type) {
   TypePrefix.clear();
   Functions.clear();
   AutoNumber = true;
-  db::TQuery q;
-  q.SQL = "SELECT TYPEPREFIX, FUNCTIONS, AUTONUM FROM POTYPES WHERE POTYPE = :POTYPE";
+  db::TQuery& q = TPurchOrdQueries::Instance().PreparedQuery(
+      "LoadPOTypeInfo", "SELECT TYPEPREFIX, FUNCTIONS, AUTONUM FROM POTYPES WHERE POTYPE = :POTYPE");
   q.ParamByName("POTYPE").SetAsString(type);
   q.Open();
   if (!q.Eof()) {
@@ -513,8 +523,11 @@ TDMPoUtil& TPurchOrd::DMPoUtil() {
 
 void TPurchOrd::SetHeaderParams() {
   TDMPoUtil& dm = DMPoUtil();
-  if (RaiseDate.value == 0) RaiseDate = GetServerTimestamp();
-  if (CreateTime.value == 0) CreateTime = GetServerTimestamp();
+  if (RaiseDate.value == 0 || CreateTime.value == 0) {
+    const base::TDateTime now = GetServerTimestamp();
+    if (RaiseDate.value == 0) RaiseDate = now;
+    if (CreateTime.value == 0) CreateTime = now;
+  }
   PONum = GetNewPONumber();
   CheckSupplier();
   if (SingleReqDate) ApplyReqDateToLines();
