@@ -383,6 +383,9 @@ TPurchOrd::TPurchOrd() { Clear(); }
 
 TPurchOrd::~TPurchOrd() {
   details_.clear();
+  // A caller's module outlives the order: it must not keep statements on the transaction the order frees.
+  if (module_ && !ownModule_ && ownTransaction_ && module_->Transaction() == ownTransaction_.get())
+    module_->SetTransaction(nullptr);
   ownModule_.reset();  // its cursors go before the transaction they run in
   ownTransaction_.reset();
 }

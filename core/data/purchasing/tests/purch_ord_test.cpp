@@ -326,3 +326,22 @@ TEST_F(PurchOrdTest, NumberLongerThanTenCharactersIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchOrdTest, CallersModuleServesOrdersOneAfterAnother) {
+  TDMPoUtil module;
+  for (int i = 0; i < 2; ++i) {
+    TPurchOrd order;
+    order.SetDMPoUtil(&module);
+    NewOrder(order);
+    TPurchOrdDetail& line = order.AddDetail();
+    line.SetQty(1);
+    line.SetItemID("NUT");
+    order.Save();
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(DISTINCT PONUM) FROM PODETL"), 2);
+}
+
+}  // namespace
