@@ -76,6 +76,11 @@ std::string TPOUtils::GetSuppName(const std::string& poNum) {
   return FirstText<TPOUtils>("SuppName", "SELECT SUPPNAME FROM PORDER WHERE PONUM = :ARG", poNum);
 }
 
+std::string TPOUtils::GetGoodsRecvdTemplate(const std::string& poType) {
+  return FirstText<TPOUtils>("GetBankDepositSlipLayout",
+                             "SELECT POTYPES_GOODS_RECVD_TEMPLATE FROM POTYPES WHERE POTYPE = :ARG", poType);
+}
+
 TSuppUtils& TSuppUtils::Instance() {
   static TSuppUtils instance;
   return instance;
@@ -198,6 +203,49 @@ bool TSuppUtils::SupplierHasInvoices(const std::string& supplier) {
   return !First<TSuppUtils>("SupplierHasInvoices",
                             "SELECT FIRST 1 EXPENSENO FROM EXPENSEHEAD WHERE SUPPLIER = :ARG", supplier)
               .IsNullOrEmpty();
+}
+
+namespace {
+
+db::TQuery& ContactQuery(const std::string& key, const std::string& columns, const std::string& supplier,
+                         const std::string& contact) {
+  db::TQuery& q = TSuppUtils::Instance().PreparedQuery(
+      key, "SELECT " + columns + " FROM SCONTACTS WHERE SUPPNAME = :SUPPNAME AND CONTNAME = :CONTNAME");
+  q.ParamByName("SUPPNAME").SetAsString(supplier);
+  q.ParamByName("CONTNAME").SetAsString(contact);
+  return q;
+}
+
+}  // namespace
+
+bool TSuppUtils::ContactExists(const std::string& supplier, const std::string& contact) {
+  db::TQuery& q = ContactQuery("ContactExists", "FIRST 1 UNIID", supplier, contact);
+  q.Open();
+  const bool found = !q.Eof();
+  q.Close();
+  return found;
+}
+
+void TSuppUtils::GetSupplierContact(const std::string& supplier, const std::string& contact,
+                                    TSupplierContactInfoRec& info) {
+  db::TQuery& q = ContactQuery("GetSupplierContact",
+                               "FIRST 1 SUPPNAME, UNIID, CONTNAME, CPOSITION, DESCRIPT, EMAIL, FAX, MOBILE, PHONE",
+                               supplier, contact);
+  q.Open();
+  info.Found = !q.Eof();
+  if (info.Found) {
+    const auto text = [&q](const char* name) { return q.FieldByName(name).AsString(); };
+    info.SUPPNAME = text("SUPPNAME");
+    info.UNIQNO = q.FieldByName("UNIID").AsFloat();
+    info.CONTNAME = text("CONTNAME");
+    info.CPOSITION = text("CPOSITION");
+    info.DESCRIPT = text("DESCRIPT");
+    info.EMAIL = text("EMAIL");
+    info.FAX = text("FAX");
+    info.MOBILE = text("MOBILE");
+    info.PHONE = text("PHONE");
+  }
+  q.Close();
 }
 
 void TSuppUtils::SetDefaultContact(const std::string& supplier, const std::string& contact) {

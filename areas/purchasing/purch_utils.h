@@ -7,6 +7,13 @@
 
 namespace purchasing {
 
+struct TSupplierContactInfoRec {
+  bool Found = false;
+  std::string SUPPNAME;
+  double UNIQNO = 0;
+  std::string CONTNAME, CPOSITION, DESCRIPT, EMAIL, FAX, MOBILE, PHONE;
+};
+
 class TPOUtils : public core::TVyxQueryObj {
  public:
   using TVyxQueryObj::TVyxQueryObj;
@@ -21,6 +28,7 @@ class TPOUtils : public core::TVyxQueryObj {
   static std::string GetPOLineItemType(double poLine);
   static std::string GetPOLineJobno(double poLine);
   static std::string GetSuppName(const std::string& poNum);
+  static std::string GetGoodsRecvdTemplate(const std::string& poType);
 };
 
 class TSuppUtils : public core::TVyxQueryObj {
@@ -50,6 +58,9 @@ class TSuppUtils : public core::TVyxQueryObj {
   static std::string GetDefaultSuppTermsEOM();
   static std::string GetDefaultSupplierType();
   static bool SupplierHasInvoices(const std::string& supplier);
+  static bool ContactExists(const std::string& supplier, const std::string& contact);
+  // Leaves the record alone but Found when the supplier has no such contact.
+  static void GetSupplierContact(const std::string& supplier, const std::string& contact, TSupplierContactInfoRec& info);
   static void SetDefaultContact(const std::string& supplier, const std::string& contact);
   // Writes the new name into every row that holds the old one, in the caller's transaction on JOBDATA2 (the
   // caller commits after true and rolls back on an exception); false, changing nothing, when the check refuses.

@@ -169,4 +169,25 @@ TEST_F(SupplierRenameTest, TermsLookups) {
   EXPECT_EQ(TSuppUtils::GetDefaultSupplierType(), "Parts");
 }
 
+TEST_F(SupplierRenameTest, ContactsAndTheDefaultContact) {
+  Company().Execute("INSERT INTO SCONTACTS (UNIID, SUPPNAME, CONTNAME, CPOSITION, EMAIL) VALUES (9, 'Acme', 'Ann', 'Buyer', 'a@x')");
+  EXPECT_TRUE(TSuppUtils::ContactExists("Acme", "Ann"));
+  EXPECT_FALSE(TSuppUtils::ContactExists("Acme", "Bob"));
+  TSupplierContactInfoRec info;
+  info.EMAIL = "kept";
+  TSuppUtils::GetSupplierContact("Acme", "Bob", info);
+  EXPECT_FALSE(info.Found);
+  EXPECT_EQ(info.EMAIL, "kept");
+  TSuppUtils::GetSupplierContact("Acme", "Ann", info);
+  EXPECT_TRUE(info.Found);
+  EXPECT_EQ(info.UNIQNO, 9);
+  EXPECT_EQ(info.CPOSITION, "Buyer");
+  EXPECT_EQ(info.EMAIL, "a@x");
+  TSuppUtils::SetDefaultContact("Acme", "Ann");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SUPPLIER WHERE SUPPNAME = 'Acme' AND CONTACT = 'Ann'"), 1);
+  Company().Execute("INSERT INTO POTYPES (POTYPE, POTYPES_GOODS_RECVD_TEMPLATE) VALUES ('STD', 'ppGRN')");
+  EXPECT_EQ(TPOUtils::GetGoodsRecvdTemplate("STD"), "ppGRN");
+  EXPECT_EQ(TPOUtils::CountOfActivePOTypes(), 1);
+}
+
 }  // namespace
