@@ -61,6 +61,9 @@ CREATE TABLE SETUP (
   TAXMATRIX CHAR(1) DEFAULT 'F',
   -- The default purchase tax code; 'T' in USEDIMS shows the length, width and constant of job lines;
   -- the item and job cost methods.
+  -- The default terms (SUPPTERMS.DESCRIPT) and type of new suppliers.
+  DEFSUPPTERMS VARCHAR(50),
+  DEFSUPPTP VARCHAR(20),
   DEFETAC VARCHAR(10),
   USEDIMS CHAR(1) DEFAULT 'F',
   COSTMETHOD VARCHAR(10),
