@@ -199,6 +199,10 @@ void TDmItemInv::BuildLineTable() {
   for (items::TCharSpec* spec : LineCharSpecs()) validated.push_back(items::CharColumnName(spec->GetName()));
   if (mode_ == 1) validated.push_back("AVGCOST");
   for (const std::string& name : validated) dxItemInv.FieldByName(name).OnValidate = validate;
+  if (mode_ == 0)
+    dxItemInv.FieldByName("TRXN_QTY").OnChange = [this](db::TField&) {
+      if (OnLineEdit) OnLineEdit();
+    };
   if (mode_ == 1) {
     dxItemInv.FieldByName("ITEMLOC").OnChange = [this](db::TField& f) { lastLocation_ = f.AsString(); };
     dxItemInv.FieldByName("TRXN_REFERENCE").OnChange = [this](db::TField& f) { lastReference_ = f.AsString(); };
@@ -329,6 +333,7 @@ void TDmItemInv::ValidateLineField(db::TField& field) {
   else kind = kChar;
   db::TDataSet& line = dxItemInv;
 
+  if (kind == kQty) CheckQtyEditorRange(field);
   if (kind == kCost && !field.IsNull() && field.AsFloat() < 0)
     throw EDMItemInvException("Cost cannot be less than 0.");
   if (kind == kQty && HasSerial && !field.IsNull() && field.AsFloat() != 0 && field.AsFloat() != 1)
