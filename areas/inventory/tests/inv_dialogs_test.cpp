@@ -85,13 +85,16 @@ TEST_F(InvDialogsTest, AFailingPostIsReportedAndWritesNothing) {
        "EXCEPTION E_NO_STOCK; END");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "An error occured while receiving inventory.\r\n", ui::mrOk);
-  dialogs.Expect(ui::TMsgDlgType::mtError, "\r\nNo inventory was received.", ui::mrOk);
   TModalScript script;
   script.On<TFrmInvReceipt>([](TFrmInvReceipt& f) {
     EnterTwoLines(f);
     f.btnUpdate->Click();
   });
   EXPECT_FALSE(TFrmInvReceipt::Execute("GEAR", ihtStkAdj, "", "ADJ"));
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  const std::string& text = dialogs.Shown()[0].Text;
+  EXPECT_NE(text.find("stock is frozen"), std::string::npos);
+  EXPECT_TRUE(text.size() > 28 && text.substr(text.size() - 28) == "\r\nNo inventory was received.") << text;
   EXPECT_EQ(Text("SELECT COUNT(*) FROM ITEMH WHERE ITEMCODE = 'GEAR'"), "0");
 }
 
@@ -99,20 +102,25 @@ TEST_F(InvDialogsTest, ClosingAnEditedDecreaseAsksAndTheReturnVariantDoesNot) {
   AddStock("GEAR", "MAIN", 3);
   TScriptedDialogs dialogs;
   TModalScript script;
+  int runs = 0;
+  // The form's loop runs the script again after the close was refused.
   script.On<TFrmInvDecrease>([&](TFrmInvDecrease& f) {
-    EXPECT_FALSE(f.btnUpdate->Enabled());
-    EXPECT_EQ(f.btnCancel->Caption(), "&Close");
-    f.ItemInv().SetLineQty(2);
-    ASSERT_TRUE(f.ItemInv().PostPendingEdit());
-    EXPECT_TRUE(f.btnUpdate->Enabled());
-    EXPECT_EQ(f.btnCancel->Caption(), "&Cancel");
-    dialogs.Expect(ui::TMsgDlgType::mtWarning, kLoseChanges, ui::mrNo);
-    f.UserClose();
-    EXPECT_NE(f.ModalResult(), ui::mrCancel);
-    dialogs.Expect(ui::TMsgDlgType::mtWarning, kLoseChanges, ui::mrYes);
+    if (++runs == 1) {
+      EXPECT_FALSE(f.btnUpdate->Enabled());
+      EXPECT_EQ(f.btnCancel->Caption(), "&Close");
+      f.ItemInv().SetLineQty(2);
+      ASSERT_TRUE(f.ItemInv().PostPendingEdit());
+      EXPECT_TRUE(f.btnUpdate->Enabled());
+      EXPECT_EQ(f.btnCancel->Caption(), "&Cancel");
+      dialogs.Expect(ui::TMsgDlgType::mtWarning, kLoseChanges, ui::mrNo);
+    } else {
+      EXPECT_TRUE(dialogs.WasShown("CAUTION"));
+      dialogs.Expect(ui::TMsgDlgType::mtWarning, kLoseChanges, ui::mrYes);
+    }
     f.UserClose();
   });
   EXPECT_FALSE(TFrmInvIssue::Execute<TFrmInvDecrease>("GEAR", ihtStkAdj, "", "ADJ"));
+  EXPECT_EQ(runs, 2);
   dialogs.Verify();
 
   // The return variant proposes the located line's whole stock when it holds less than the maximum.
