@@ -463,7 +463,14 @@ void TDmItemInv::ValidateLineField(db::TField& field) {
   SetIfChanged(line, "PROJ_QTY", projected);
 }
 
-bool TDmItemInv::LineIsComplete() { return true; }  // only the columns of a bound grid are required
+bool TDmItemInv::LineIsComplete() {
+  ui::TGridColumn* missing = MissingValueColumn();
+  if (!missing) return true;
+  ui::MessageDlg("Sorry - " + base::Trim(missing->DisplayCaption()) + " requires a value.", ui::TMsgDlgType::mtError,
+                 ui::mbOK);
+  FocusColumn(missing);
+  return false;
+}
 
 bool TDmItemInv::LineHasStock(bool report) {
   std::string sql = "select sum(qty) invqty from itemh where itemcode = " + core::SqlStr(itemCode_) +
@@ -508,11 +515,20 @@ bool TDmItemInv::CheckLines() {
   return true;
 }
 
+double TDmItemInv::GetPrimaryLocQty() {
+  if (HasChars() || !dxItemInv.Active() || !PostPendingEdit()) return 0;
+  TLineScan scan(dxItemInv);
+  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next())
+    if (dxItemInv.FieldByName("PRIM_LOC").AsString() == "T" && dxItemInv.FieldByName("NON_ISSUE").AsString() == "F")
+      return LineValue("QTYOH");
+  return 0;
+}
+
 bool TDmItemInv::HasIncompleteLines() {
   if (!dxItemInv.Active() || !PostPendingEdit()) return false;
   TLineScan scan(dxItemInv);
   for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next())
-    if (FloatOf(dxItemInv.FindField("TRXN_QTY")) != 0 && !LineIsComplete()) return true;
+    if (FloatOf(dxItemInv.FindField("TRXN_QTY")) != 0 && MissingValueColumn()) return true;
   return false;
 }
 

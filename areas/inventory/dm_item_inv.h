@@ -133,6 +133,13 @@ class TDmItemInv : public core::TDMVyx {
   virtual void GridKeyDown(int& key, unsigned shift);
   // The quantity cell of the current line cannot be edited (issue mode).
   bool QtyCellBlocked();
+  // Caption of the stock column when visible, else of the quantity column when visible, else "Qty".
+  std::string GetQtyCaption() const;
+  // The current line stays when none matches.
+  bool LocateLine(const std::string& fieldNames, const std::vector<base::Variant>& values, unsigned options = 0);
+  bool LocateReceiptLocation();
+  // Items without characteristics: the stock of the primary location when it is not transitory, else 0.
+  double GetPrimaryLocQty();
   // "<Transitory>", "<Negative>", "<Blank Location>" or empty: why the current line cannot be issued.
   std::string BlockedText();
 
@@ -159,6 +166,9 @@ class TDmItemInv : public core::TDMVyx {
   TCharSpecsLoaded charSpecs_;
   std::shared_ptr<TInvGridBinding> grid_;
   void BuildGridColumns();
+  // The first visible, editable column of the current line that lacks its value; null when complete.
+  ui::TGridColumn* MissingValueColumn();
+  void FocusColumn(ui::TGridColumn* column);
   // The spin editor's range, which the grid's cell writes do not keep by themselves.
   void CheckQtyEditorRange(const db::TField& field);
   void UpdateQtyReadOnly();

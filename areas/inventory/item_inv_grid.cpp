@@ -326,6 +326,40 @@ void TDmItemInv::CheckQtyEditorRange(const db::TField& field) {
     throw EDMItemInvException(Past + " Qty must be between 0 and 999,999,999");
 }
 
+ui::TGridColumn* TDmItemInv::MissingValueColumn() {
+  ui::TDBGrid* grid = Grid();
+  if (!grid || !dxItemInv.Active() || dxItemInv.IsEmpty()) return nullptr;
+  std::vector<std::string> required = {"TRXN_QTY", "AVGCOST", "ITEMLOC", "TRXN_REFERENCE"};
+  for (items::TCharSpec* spec : LineCharSpecs()) required.push_back(items::CharColumnName(spec->GetName()));
+  for (const std::string& name : required) {
+    ui::TGridColumn* column = grid->ColumnByFieldName(name);
+    db::TField* field = dxItemInv.FindField(name);
+    if (!column || !field || !column->Visible() || column->ReadOnly) continue;
+    const bool number = field->DataType() == db::TFieldType::ftFloat || field->DataType() == db::TFieldType::ftInteger;
+    const bool empty = field->IsNull() || (number ? field->AsFloat() == 0 : base::Trim(field->AsString()).empty());
+    if (empty) return column;
+  }
+  return nullptr;
+}
+
+void TDmItemInv::FocusColumn(ui::TGridColumn* column) {
+  if (ui::TDBGrid* grid = Grid(); grid && column) grid->SetFocusedColumn(column);
+}
+
+std::string TDmItemInv::GetQtyCaption() const {
+  if (ui::TGridColumn* stock = StockColumn(); stock && stock->Visible()) return base::Trim(stock->Caption());
+  if (ui::TGridColumn* qty = QtyColumn(); qty && qty->Visible()) return base::Trim(qty->Caption());
+  return "Qty";
+}
+
+bool TDmItemInv::LocateLine(const std::string& fieldNames, const std::vector<base::Variant>& values,
+                            unsigned options) {
+  if (!dxItemInv.Active() || !PostPendingEdit()) return false;
+  return dxItemInv.Locate(fieldNames, values, options);
+}
+
+bool TDmItemInv::LocateReceiptLocation() { return LocateLine("REC_LOC", {base::Variant(std::string("T"))}); }
+
 bool TDmItemInv::ToggleSerialQty() {
   if (mode_ != 0 || !HasSerial || !dxItemInv.Active() || dxItemInv.IsEmpty() || !BlockedText().empty())
     return false;

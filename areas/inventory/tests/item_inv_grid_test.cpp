@@ -152,3 +152,40 @@ TEST_F(ItemInvGridTest, BindingASecondGridLeavesTheFirstWithoutHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemInvGridTest, AReceiptLineNeedsAValueInEveryVisibleEditableColumn) {
+  Bind(1, false);
+  ASSERT_TRUE(inv_->AppendLine());
+  inv_->SetLineQty(2);
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - Location requires a value.", ui::mrOk);
+    EXPECT_FALSE(inv_->CheckLines());
+    EXPECT_EQ(grid_->FocusedColumn(), grid_->ColumnByFieldName("ITEMLOC"));
+  }
+  EXPECT_TRUE(inv_->HasIncompleteLines());
+  inv_->SetLineLocation("MAIN");
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  EXPECT_FALSE(inv_->HasIncompleteLines());
+  // The hidden cost and reference columns are not asked for.
+  EXPECT_TRUE(inv_->CheckLines());
+  EXPECT_TRUE(inv_->LocateReceiptLocation());
+  EXPECT_EQ(inv_->GetQtyCaption(), "Received Qty");
+}
+
+TEST_F(ItemInvGridTest, PrimaryLocationQuantityLeavesTheCurrentLine) {
+  Exec("UPDATE ITEM SET LOCATION = 'DOCK' WHERE ITEMCODE = 'GEAR'");
+  AddStock("GEAR", "MAIN", 5);
+  AddStock("GEAR", "DOCK", 2);
+  Bind(0, true);
+  ASSERT_TRUE(inv_->LocateLine("ITEMLOC", {base::Variant(std::string("MAIN"))}));
+  EXPECT_DOUBLE_EQ(inv_->GetPrimaryLocQty(), 2);
+  EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+  EXPECT_FALSE(inv_->LocateLine("ITEMLOC", {base::Variant(std::string("NONE"))}));
+  EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+}
+
+}  // namespace
