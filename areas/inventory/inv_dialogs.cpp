@@ -39,15 +39,15 @@ TFrmInvDialog::TFrmInvDialog(ui::TComponent* owner, int mode, const std::string&
   SetClientWidth(640);
   SetClientHeight(400);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 58);
-  pnlTop->SetCaption("Item Details");
-  lblItemCd = coreui::MakeLabel(this, pnlTop, "lblItemCd", "Item ID:", 8, 8, 60);
-  lblDescript = coreui::MakeLabel(this, pnlTop, "lblDescript", "Description:", 8, 32, 60);
+  pnlTop->SetHint("Item Details");
+  lblItemCd = coreui::MakeLabel(this, pnlTop, "lblItemCd", "Item ID:", 8, 8, 70);
+  lblDescript = coreui::MakeLabel(this, pnlTop, "lblDescript", "Description:", 8, 32, 70);
   lblCost = coreui::MakeLabel(this, pnlTop, "lblCost", "Cost:", 420, 8, 40);
   edtItemCd = ui::Create<ui::TEdit>(this);
   edtDescript = ui::Create<ui::TEdit>(this);
   edtCost = ui::Create<ui::TEdit>(this);
   for (auto [edit, name, left, top, width] :
-       {std::tuple{edtItemCd, "edtItemCd", 72, 6, 200}, std::tuple{edtDescript, "edtDescript", 72, 30, 340},
+       {std::tuple{edtItemCd, "edtItemCd", 82, 6, 200}, std::tuple{edtDescript, "edtDescript", 82, 30, 330},
         std::tuple{edtCost, "edtCost", 464, 6, 100}}) {
     edit->SetName(name);
     edit->SetParent(pnlTop);
@@ -281,7 +281,6 @@ TFrmInvReceipt::TFrmInvReceipt(ui::TComponent* owner, const std::string& referen
   btnAddLine->OnClick = [this](ui::TComponent*) { AddLineClick(); };
   btnRemoveLine->OnClick = [this](ui::TComponent*) { RemoveLineClick(); };
   pnlSerial = coreui::MakePanel(this, this, "pnlSerial", ui::TAlign::alTop, 32);
-  pnlSerial->SetCaption("  Receipt Qty");
   lblSerQty = coreui::MakeLabel(this, pnlSerial, "lblSerQty", "  Receipt Qty", 8, 8, 80);
   edtSerQty = ui::Create<ui::TButtonEdit>(this);
   edtSerQty->SetName("edtSerQty");
@@ -289,7 +288,6 @@ TFrmInvReceipt::TFrmInvReceipt(ui::TComponent* owner, const std::string& referen
   edtSerQty->SetBounds(92, 5, 100, 21);
   edtSerQty->SetHint("Serialized Receipt Qty");
   edtSerQty->SetText("0");
-  edtSerQty->AddButton({});
   edtSerQty->OnButtonClick = [this](ui::TComponent*, int) { SerQtyButtonClick(); };
   edtSerQty->OnKeyPress = [this](ui::TComponent*, char32_t& key) { SerQtyKeyPress(key); };
   edtTrxnCost->OnKeyPress = [this](ui::TComponent*, char32_t& key) {

@@ -61,7 +61,6 @@ TFrmSerCharReceipt::TFrmSerCharReceipt(ui::TComponent* owner) : ui::TForm(owner)
   edtLocation->SetName("edtLocation");
   edtLocation->SetParent(scxCtrls);
   edtLocation->SetBounds(98, 24, 100, 21);
-  edtLocation->AddButton({});
   OnShow = [this](ui::TComponent*) { FormShow(); };
 }
 
