@@ -27,6 +27,12 @@ bool SameLineValue(const base::Variant& a, const base::Variant& b) {
 
 std::string QtyText(double qty) { return base::FloatToStr(qty); }
 
+// The source row's value of the characteristic, by its name in upper case; null when the row lacks it.
+base::Variant SourceValue(db::TDataSet* row, const items::TCharSpec& spec) {
+  db::TField* field = row ? row->FindField(base::UpperCase(spec.GetName())) : nullptr;
+  return field ? field->Value() : base::Variant::Null();
+}
+
 }  // namespace
 
 // ---- shared
@@ -103,6 +109,13 @@ int TFrmInvDialog::ExecuteForItem(const std::string& itemCode) {
   if (ItemInv().GetItemCode() != itemCode) ItemInv().SetItemCode(itemCode);
   LoadForItem();
   return ShowModal();
+}
+
+void TFrmInvDialog::SetWording(const std::string& verb, const std::string& past, const std::string& gerund) {
+  TDmItemInv& inv = ItemInv();
+  inv.Noun = inv.Verb = verb;
+  inv.Past = past;
+  inv.Gerund = gerund;
 }
 
 bool TFrmInvDialog::CanClose(const std::string& verb) {
@@ -225,9 +238,7 @@ void TFrmInvIssueReturn::LoadForItem() {
     if (inv.HasChars())
       for (items::TCharSpec* spec : inv.LineCharSpecs()) {
         const std::string column = items::CharColumnName(spec->GetName());
-        db::TField* source = SourceRow ? SourceRow->FindField(base::UpperCase(spec->GetName())) : nullptr;
-        const base::Variant wanted = source ? source->Value() : base::Variant::Null();
-        if (!SameLineValue(lines.FieldByName(column).Value(), wanted)) found = false;
+        if (!SameLineValue(lines.FieldByName(column).Value(), SourceValue(SourceRow, *spec))) found = false;
       }
     if (found) break;
   }
@@ -256,10 +267,7 @@ bool TFrmInvIssueReturn::CheckBeforeUpdate() {
 
 void TFrmInvDecrease::InitDialog() {
   TFrmInvIssue::InitDialog();
-  TDmItemInv& inv = ItemInv();
-  inv.Noun = inv.Verb = "Decrease";
-  inv.Past = "Decreased";
-  inv.Gerund = "Decreasing";
+  SetWording("Decrease", "Decreased", "Decreasing");
 }
 
 void TFrmInvDecrHardRef::InitDialog() {
@@ -441,9 +449,7 @@ void TFrmInvReceiptReturn::LoadForItem() {
   if (lines.IsEmpty()) inv.AppendLine();
   else if (!lines.IsEditing()) lines.Edit();
   for (items::TCharSpec* spec : inv.LineCharSpecs()) {
-    db::TField* source = SourceRow ? SourceRow->FindField(base::UpperCase(spec->GetName())) : nullptr;
-    lines.FieldByName(items::CharColumnName(spec->GetName())).SetValue(source ? source->Value()
-                                                                             : base::Variant::Null());
+    lines.FieldByName(items::CharColumnName(spec->GetName())).SetValue(SourceValue(SourceRow, *spec));
   }
   inv.SetLineQty(MaxQty);
   if (base::Trim(lines.FieldByName("ITEMLOC").AsString()).empty()) {
@@ -470,10 +476,7 @@ void TFrmInvReceiptReturn::LoadForItem() {
 
 void TFrmInvIncrease::InitDialog() {
   TFrmInvReceipt::InitDialog();
-  TDmItemInv& inv = ItemInv();
-  inv.Noun = inv.Verb = "Increase";
-  inv.Past = "Increased";
-  inv.Gerund = "Increasing";
+  SetWording("Increase", "Increased", "Increasing");
 }
 
 void TFrmInvIncrHardRef::InitDialog() {

@@ -56,6 +56,8 @@ class TFrmInvDialog : public ui::TForm {
 
  protected:
   void LoadItemDetails();
+  // The module's wording, which its grid captions and messages use.
+  void SetWording(const std::string& verb, const std::string& past, const std::string& gerund);
   virtual void UpdateCancelCaption();
   std::string errorVerb_, errorPast_;
 
