@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/ser_char_receipt.h"
-#include "areas/items/tests/char_test_support.h"
+#include "areas/inventory/tests/gear_stock_fixture.h"
 #include "platform/db/mem_data.h"
 #include "testing/ui/ui_script.h"
 
@@ -17,14 +17,8 @@ const char* const kLoseChanges =
     "CAUTION: You have not updated your changes.\r\nAre you sure you wish to close this screen and lose your "
     "changes?";
 
-class InvDialogsTest : public items_test::CharsDbTest {
+class InvDialogsTest : public inventory_test::GearStockTest {
  protected:
-  void SetUp() override {
-    CharsDbTest::SetUp();
-    Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('MAIN')");
-    Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('DOCK')");
-    AddItem("GEAR", ", AVGCOST, LOCATIONR", ", 3, 'MAIN'");
-  }
   std::string Text(const std::string& sql) { return Value(sql); }
   // Lines at MAIN (the receipt location's first line) and DOCK, each with its own cost and reference.
   static void EnterTwoLines(TFrmInvReceipt& f) {

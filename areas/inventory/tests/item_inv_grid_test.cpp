@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/dm_item_inv.h"
-#include "areas/items/tests/char_test_support.h"
+#include "areas/inventory/tests/gear_stock_fixture.h"
 #include "platform/ui/grid.h"
 #include "testing/ui/ui_script.h"
 
@@ -9,13 +9,10 @@ using namespace inventory;
 
 namespace {
 
-class ItemInvGridTest : public items_test::CharsDbTest {
+class ItemInvGridTest : public inventory_test::GearStockTest {
  protected:
   void SetUp() override {
-    CharsDbTest::SetUp();
-    Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('MAIN')");
-    Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('DOCK')");
-    AddItem("GEAR", ", AVGCOST, LOCATIONR", ", 3, 'MAIN'");
+    GearStockTest::SetUp();
     inv_ = std::make_unique<TDmItemInv>();
     inv_->SetItemCode("GEAR");
     grid_ = std::make_unique<ui::TDBGrid>();
@@ -23,7 +20,7 @@ class ItemInvGridTest : public items_test::CharsDbTest {
   void TearDown() override {
     inv_.reset();
     grid_.reset();
-    CharsDbTest::TearDown();
+    GearStockTest::TearDown();
   }
   void Bind(int mode, bool rows) {
     inv_->SetMode(mode);
