@@ -199,6 +199,10 @@ void TDmItemInv::BuildLineTable() {
   for (items::TCharSpec* spec : LineCharSpecs()) validated.push_back(items::CharColumnName(spec->GetName()));
   if (mode_ == 1) validated.push_back("AVGCOST");
   for (const std::string& name : validated) dxItemInv.FieldByName(name).OnValidate = validate;
+  if (mode_ == 0)
+    dxItemInv.FieldByName("TRXN_QTY").OnChange = [this](db::TField&) {
+      if (OnLineEdit) OnLineEdit();
+    };
   if (mode_ == 1) {
     dxItemInv.FieldByName("ITEMLOC").OnChange = [this](db::TField& f) { lastLocation_ = f.AsString(); };
     dxItemInv.FieldByName("TRXN_REFERENCE").OnChange = [this](db::TField& f) { lastReference_ = f.AsString(); };
@@ -329,6 +333,7 @@ void TDmItemInv::ValidateLineField(db::TField& field) {
   else kind = kChar;
   db::TDataSet& line = dxItemInv;
 
+  if (kind == kQty) CheckQtyEditorRange(field);
   if (kind == kCost && !field.IsNull() && field.AsFloat() < 0)
     throw EDMItemInvException("Cost cannot be less than 0.");
   if (kind == kQty && HasSerial && !field.IsNull() && field.AsFloat() != 0 && field.AsFloat() != 1)
@@ -458,7 +463,14 @@ void TDmItemInv::ValidateLineField(db::TField& field) {
   SetIfChanged(line, "PROJ_QTY", projected);
 }
 
-bool TDmItemInv::LineIsComplete() { return true; }  // only the columns of a bound grid are required
+bool TDmItemInv::LineIsComplete() {
+  ui::TGridColumn* missing = MissingValueColumn();
+  if (!missing) return true;
+  ui::MessageDlg("Sorry - " + base::Trim(missing->DisplayCaption()) + " requires a value.", ui::TMsgDlgType::mtError,
+                 ui::mbOK);
+  FocusColumn(missing);
+  return false;
+}
 
 bool TDmItemInv::LineHasStock(bool report) {
   std::string sql = "select sum(qty) invqty from itemh where itemcode = " + core::SqlStr(itemCode_) +
@@ -503,11 +515,20 @@ bool TDmItemInv::CheckLines() {
   return true;
 }
 
+double TDmItemInv::GetPrimaryLocQty() {
+  if (HasChars() || !dxItemInv.Active() || !PostPendingEdit()) return 0;
+  TLineScan scan(dxItemInv);
+  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next())
+    if (dxItemInv.FieldByName("PRIM_LOC").AsString() == "T" && dxItemInv.FieldByName("NON_ISSUE").AsString() == "F")
+      return LineValue("QTYOH");
+  return 0;
+}
+
 bool TDmItemInv::HasIncompleteLines() {
   if (!dxItemInv.Active() || !PostPendingEdit()) return false;
   TLineScan scan(dxItemInv);
   for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next())
-    if (FloatOf(dxItemInv.FindField("TRXN_QTY")) != 0 && !LineIsComplete()) return true;
+    if (FloatOf(dxItemInv.FindField("TRXN_QTY")) != 0 && MissingValueColumn()) return true;
   return false;
 }
 

@@ -3,6 +3,7 @@
 // combination of characteristic values, each entry checked against the ledger as it is typed, the whole set
 // checked before an update, then queued as stock transactions or handed to a posting that walks the lines.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@
 namespace core {
 class TSelectBuilder;
 }
+namespace ui {
+class TDBGrid;
+class TGridColumn;
+}  // namespace ui
 
 namespace inventory {
 
@@ -45,6 +50,7 @@ class TCharSpecsLoaded : public items::TCharSpecs {
 };
 
 class TDmItemInv;
+struct TInvGridBinding;
 using TQueueCallback = std::function<void(ui::TComponent* host, TItemTransList& list, TTransRec& rec)>;
 
 class TDmItemInv : public core::TDMVyx {
@@ -112,6 +118,31 @@ class TDmItemInv : public core::TDMVyx {
   // The characteristic columns the line table holds, in specification order.
   std::vector<items::TCharSpec*> LineCharSpecs();
 
+  // ---- the line grid of the host screen
+  bool ShowFooter = true, BlockTransitoryRows = true, AllowCharEdit = true, AllowAutoSerialEdit = false;
+  bool UseSpinQty = true;
+  std::function<void(ui::TGridColumn& column, bool editable)> OnColumnCreated;
+  // A line value was changed by the user (through the grid or the line setters).
+  std::function<void()> OnLineEdit;
+  void BindGrid(ui::TDBGrid* grid);
+  // Installs or removes the handlers only; none also forgets the columns.
+  void SetGrid(ui::TDBGrid* grid);
+  ui::TDBGrid* Grid() const;
+  ui::TGridColumn* QtyColumn() const;
+  ui::TGridColumn* StockColumn() const;
+  virtual void GridKeyDown(int& key, unsigned shift);
+  // The quantity cell of the current line cannot be edited (issue mode).
+  bool QtyCellBlocked();
+  // Caption of the stock column when visible, else of the quantity column when visible, else "Qty".
+  std::string GetQtyCaption() const;
+  // The current line stays when none matches.
+  bool LocateLine(const std::string& fieldNames, const std::vector<base::Variant>& values, unsigned options = 0);
+  bool LocateReceiptLocation();
+  // Items without characteristics: the stock of the primary location when it is not transitory, else 0.
+  double GetPrimaryLocQty();
+  // "<Transitory>", "<Negative>", "<Blank Location>" or empty: why the current line cannot be issued.
+  std::string BlockedText();
+
  protected:
   void LoadItemInfo();
   void LoadCharSpecs();
@@ -133,6 +164,15 @@ class TDmItemInv : public core::TDMVyx {
   double lastCost_ = 0;
   double tempLineNo_ = 0;
   TCharSpecsLoaded charSpecs_;
+  std::shared_ptr<TInvGridBinding> grid_;
+  void BuildGridColumns();
+  // The first visible, editable column of the current line that lacks its value; null when complete.
+  ui::TGridColumn* MissingValueColumn();
+  void FocusColumn(ui::TGridColumn* column);
+  // The spin editor's range, which the grid's cell writes do not keep by themselves.
+  void CheckQtyEditorRange(const db::TField& field);
+  void UpdateQtyReadOnly();
+  bool ToggleSerialQty();
 };
 
 }  // namespace inventory

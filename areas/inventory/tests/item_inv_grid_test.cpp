@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "areas/inventory/dm_item_inv.h"
+#include "areas/inventory/tests/gear_stock_fixture.h"
+#include "platform/ui/grid.h"
+#include "testing/ui/ui_script.h"
+
+using namespace inventory;
+
+namespace {
+
+class ItemInvGridTest : public inventory_test::GearStockTest {
+ protected:
+  void SetUp() override {
+    GearStockTest::SetUp();
+    inv_ = std::make_unique<TDmItemInv>();
+    inv_->SetItemCode("GEAR");
+    grid_ = std::make_unique<ui::TDBGrid>();
+  }
+  void TearDown() override {
+    inv_.reset();
+    grid_.reset();
+    GearStockTest::TearDown();
+  }
+  void Bind(int mode, bool rows) {
+    inv_->SetMode(mode);
+    inv_->Prepare(rows);
+    inv_->BindGrid(grid_.get());
+  }
+  int RowAt(const std::string& location) {
+    ui::TGridColumn* column = grid_->ColumnByFieldName("ITEMLOC");
+    for (int row = 0; grid_->RowExists(row); ++row)
+      if (grid_->CellText(row, column) == location) return row;
+    return -1;
+  }
+  std::unique_ptr<TDmItemInv> inv_;
+  std::unique_ptr<ui::TDBGrid> grid_;
+};
+
+TEST_F(ItemInvGridTest, NegativeRowShowsItsMarkAndRefusesEditing) {
+  AddStock("GEAR", "MAIN", 5);
+  AddStock("GEAR", "DOCK", -2);
+  Bind(0, true);
+  ui::TGridColumn* qty = inv_->QtyColumn();
+  ASSERT_NE(qty, nullptr);
+  EXPECT_EQ(qty->Caption(), "Issued Qty ");
+  const int dock = RowAt("DOCK"), main = RowAt("MAIN");
+  ASSERT_GE(dock, 0);
+  ASSERT_GE(main, 0);
+  EXPECT_EQ(grid_->DrawCell(dock, qty).Text, "<Negative>");
+  EXPECT_EQ(grid_->DrawCell(dock, qty).FontColor, ui::clRed);
+  EXPECT_EQ(grid_->DrawCell(main, qty).Text, "");
+
+  grid_->SetFocusedRow(dock);
+  grid_->SetFocusedColumn(qty);
+  EXPECT_FALSE(grid_->ShowEditor());
+  grid_->SetFocusedRow(main);
+  grid_->SetFocusedColumn(qty);
+  EXPECT_TRUE(grid_->ShowEditor());
+  grid_->UserEditCell("4");
+  inv_->PostPendingEdit();
+  EXPECT_DOUBLE_EQ(inv_->GetTotalQty(), -4);
+}
+
+TEST_F(ItemInvGridTest, ColumnsAndFootersFollowTheMode) {
+  AddStock("GEAR", "MAIN", 5);
+  AddStock("GEAR", "DOCK", 2);
+  Bind(0, true);
+  EXPECT_TRUE(grid_->ShowFooter);
+  EXPECT_EQ(grid_->KeyFieldName, "UNO");
+  ASSERT_NE(grid_->ColumnByFieldName("PROJ_QTY"), nullptr);
+  EXPECT_EQ(grid_->FooterValue(grid_->ColumnByFieldName("QTYOH")).AsFloat(), 7);
+  EXPECT_EQ(grid_->ColumnByFieldName("AVGCOST"), nullptr);
+  EXPECT_FALSE(grid_->ColumnByFieldName("NON_ISSUE")->Visible());
+
+  Bind(1, false);
+  EXPECT_EQ(inv_->QtyColumn()->Caption(), "Received Qty ");
+  EXPECT_EQ(grid_->ColumnByFieldName("PROJ_QTY"), nullptr);
+  EXPECT_FALSE(grid_->ColumnByFieldName("ITEMLOC")->ReadOnly);
+  EXPECT_FALSE(grid_->ColumnByFieldName("AVGCOST")->Visible());
+  ASSERT_NE(grid_->ColumnByFieldName("CAPICITY"), nullptr);
+}
+
+TEST_F(ItemInvGridTest, DownOnTheLastReceiptLineAppendsTheNextNegativeUno) {
+  Bind(1, false);
+  ASSERT_TRUE(inv_->AppendLine());
+  inv_->SetLineLocation("MAIN");
+  inv_->SetLineQty(2);
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  grid_->SetFocusedColumn(inv_->QtyColumn());
+  grid_->UserKey(ui::vk::Down);
+  EXPECT_TRUE(inv_->dxItemInv.IsEditing());
+  EXPECT_DOUBLE_EQ(inv_->LineValue("UNO"), -2);
+  EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");  // the last location carries on
+}
+
+TEST_F(ItemInvGridTest, SpaceOnASerialisedIssueLineTogglesItsQuantity) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Assign("GEAR", "SERNO");
+  AddStock("GEAR", "MAIN", 1, {{"SERNO", "'A1'"}});
+  Bind(0, true);
+  ui::TGridColumn* qty = inv_->QtyColumn();
+  ASSERT_EQ(qty->Kind, ui::TColumnKind::ckCheck);
+  EXPECT_EQ(qty->Caption(), "Issue");
+  grid_->SetFocusedRow(0);
+  grid_->SetFocusedColumn(qty);
+  grid_->UserKey(ui::vk::Space);
+  EXPECT_FALSE(inv_->dxItemInv.IsEditing());
+  EXPECT_DOUBLE_EQ(inv_->LineValue("TRXN_QTY"), 1);
+  grid_->UserKey(ui::vk::Space);
+  EXPECT_TRUE(inv_->dxItemInv.FieldByName("TRXN_QTY").IsNull());
+}
+
+TEST_F(ItemInvGridTest, SpinQuantityRefusesValuesAboveItsMaximum) {
+  AddStock("GEAR", "MAIN", 5);
+  inv_->UseSpinQty = true;
+  Bind(1, false);
+  ASSERT_TRUE(inv_->AppendLine());
+  inv_->SetLineLocation("MAIN");
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  ui::TGridColumn* qty = inv_->QtyColumn();
+  ASSERT_EQ(qty->Kind, ui::TColumnKind::ckSpin);
+  EXPECT_DOUBLE_EQ(qty->MaxValue, 999999999);
+  grid_->SetFocusedRow(0);
+  grid_->SetFocusedColumn(qty);
+  try {
+    grid_->UserEditCell("1000000000");
+  } catch (const EDMItemInvException& e) {
+    EXPECT_STREQ(e.what(), "Received Qty must be between 0 and 999,999,999");
+  }
+  EXPECT_TRUE(inv_->dxItemInv.FieldByName("TRXN_QTY").IsNull());
+  grid_->UserEditCell("12");
+  inv_->PostPendingEdit();
+  EXPECT_DOUBLE_EQ(inv_->LineValue("TRXN_QTY"), 12);
+}
+
+TEST_F(ItemInvGridTest, BindingASecondGridLeavesTheFirstWithoutHandlers) {
+  AddStock("GEAR", "MAIN", 5);
+  Bind(0, true);
+  EXPECT_TRUE(static_cast<bool>(grid_->OnKeyDown));
+  ui::TDBGrid second;
+  inv_->BindGrid(&second);
+  EXPECT_FALSE(static_cast<bool>(grid_->OnKeyDown));
+  EXPECT_FALSE(static_cast<bool>(grid_->OnEditing));
+  EXPECT_TRUE(static_cast<bool>(second.OnKeyDown));
+  EXPECT_EQ(inv_->Grid(), &second);
+  inv_->SetGrid(nullptr);
+  EXPECT_EQ(inv_->QtyColumn(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInvGridTest, AReceiptLineNeedsAValueInEveryVisibleEditableColumn) {
+  Bind(1, false);
+  ASSERT_TRUE(inv_->AppendLine());
+  inv_->SetLineQty(2);
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - Location requires a value.", ui::mrOk);
+    EXPECT_FALSE(inv_->CheckLines());
+    EXPECT_EQ(grid_->FocusedColumn(), grid_->ColumnByFieldName("ITEMLOC"));
+  }
+  EXPECT_TRUE(inv_->HasIncompleteLines());
+  inv_->SetLineLocation("MAIN");
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  EXPECT_FALSE(inv_->HasIncompleteLines());
+  // The hidden cost and reference columns are not asked for.
+  EXPECT_TRUE(inv_->CheckLines());
+  EXPECT_TRUE(inv_->LocateReceiptLocation());
+  EXPECT_EQ(inv_->GetQtyCaption(), "Received Qty");
+}
+
+TEST_F(ItemInvGridTest, PrimaryLocationQuantityLeavesTheCurrentLine) {
+  Exec("UPDATE ITEM SET LOCATION = 'DOCK' WHERE ITEMCODE = 'GEAR'");
+  AddStock("GEAR", "MAIN", 5);
+  AddStock("GEAR", "DOCK", 2);
+  Bind(0, true);
+  ASSERT_TRUE(inv_->LocateLine("ITEMLOC", {base::Variant(std::string("MAIN"))}));
+  EXPECT_DOUBLE_EQ(inv_->GetPrimaryLocQty(), 2);
+  EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+  EXPECT_FALSE(inv_->LocateLine("ITEMLOC", {base::Variant(std::string("NONE"))}));
+  EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+}
+
+}  // namespace
