@@ -1,5 +1,6 @@
 // The posting rules per transaction type and the batch posting's runs against a real company database.
 #include "areas/ledger/generate_gl.h"
+#include "areas/ledger/ledger_posting_hist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
+#include "platform/base/strings.h"
 
 namespace {
 
@@ -310,6 +312,86 @@ TEST_F(PostingTest, BeginningBalancesArePostedWithoutGlRows) {
   Exec("update GLSETUP set PAYTYPE = ''");
   EXPECT_FALSE(gl.PreProcess());
   EXPECT_FALSE(gl.PreProcessed);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ledger;
+
+class ReversalTest : public PostingTest {
+ protected:
+  // Three posted rows of one batch, one of them carrying an old comment.
+  double PostBatch() {
+    Row(1, "JobVariance", 10);
+    Row(2, "JobVariance", 20);
+    Row(3, "JobVariance", 30);
+    TGenerateGL gl;
+    gl.Open();
+    EXPECT_TRUE(gl.PreProcess());
+    EXPECT_TRUE(gl.Post());
+    Exec("update LEDGERTRANS set POSTINGCOMMENTGL2 = 'NoTrans' where UNID = 2");
+    Exec("insert into GLFILEARCHIVE (UNIQID, LEDPOSTUID) values (1, ?)", {gl.BatchId});
+    return gl.BatchId;
+  }
+  static bool Yes(const std::string&) { return true; }
+};
+
+TEST_F(ReversalTest, AReversalUndoesTheBatchAndASecondIsRefused) {
+  const double batch = PostBatch();
+  std::string asked;
+  const TReversalResult r = ReverseLedgerBatch(batch, [&](const std::string& q) {
+    asked = q;
+    return true;
+  });
+  EXPECT_TRUE(r.reversed);
+  EXPECT_EQ(asked, "You have just selected to UN-DO all postings that occurred for ID:" + base::FloatToStr(batch) +
+                       ". There were 3 records in that Posting - Are you sure you wish to undo this?");
+  EXPECT_EQ(r.message, "All 3 transactions records were un-done");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from GLFILEARCHIVE"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where POSTINGUID = :P1", {batch}), 3);  // the drill-down still finds them
+  EXPECT_EQ(Text("select POSTINGCOMMENTGL2 from LEDGERTRANS where UNID = 2"), "NoTrans");
+  EXPECT_EQ(Text("select STATUS from GLLEDPOSTHIST where LEDPOSTUID = :P1", {batch}), "Reversed");
+
+  const TReversalResult again = ReverseLedgerBatch(batch, Yes);
+  EXPECT_FALSE(again.reversed);
+  EXPECT_EQ(again.message, "Sorry - This posting has already been reversed");
+
+  // The rows post again under a new batch.
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 3);
+}
+
+TEST_F(ReversalTest, AFailureInTheLastStepLeavesTheBatchPostedAndWhole) {
+  const double batch = PostBatch();
+  Company().ExecuteImmediate("create exception BRUL_TEST_FAIL 'forced'");
+  Company().ExecuteImmediate(
+      "create trigger GLLEDPOSTHIST_TEST_FAIL for GLLEDPOSTHIST before update as begin exception BRUL_TEST_FAIL; end");
+  EXPECT_THROW(ReverseLedgerBatch(batch, Yes), std::exception);
+  EXPECT_EQ(Number("select count(*) from GLFILE where LEDPOSTUID = :P1", {batch}), 6);
+  EXPECT_EQ(Number("select count(*) from GLFILEARCHIVE"), 1);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 3);
+  EXPECT_EQ(Text("select STATUS from GLLEDPOSTHIST where LEDPOSTUID = :P1", {batch}), "Posted");
+}
+
+TEST_F(ReversalTest, NoStopsAndARunReversedMeanwhileIsNotReversedTwice) {
+  const double batch = PostBatch();
+  EXPECT_FALSE(ReverseLedgerBatch(batch, [](const std::string&) { return false; }).reversed);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 6);
+  // Another user reverses while the question is open.
+  const TReversalResult r = ReverseLedgerBatch(batch, [&](const std::string&) {
+    Exec("update GLLEDPOSTHIST set STATUS = 'Reversed'");
+    return true;
+  });
+  EXPECT_FALSE(r.reversed);
+  EXPECT_EQ(r.message, "Sorry - This posting has already been reversed");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 6);
 }
 
 }  // namespace
