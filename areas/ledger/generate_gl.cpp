@@ -1,6 +1,7 @@
 #include "areas/ledger/generate_gl.h"
 
 #include "areas/shell/app_db_dm.h"
+#include "areas/shell/login_utils.h"
 #include "core/data/ledger/ledger_post_history.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
@@ -21,7 +22,37 @@ std::string SetupText(const std::string& column) {
 
 }  // namespace
 
+namespace {
+
+const char* const kLock = "GLPOST";
+
+double LockHolder() {
+  double holder = -1;
+  base::TDateTime since;
+  shell::TLoginUtils::GetScreenLock(kLock, holder, since);
+  return holder;
+}
+
+}  // namespace
+
+TGenerateGL::TLock TGenerateGL::TakeLock() {
+  const double me = shell::TLoginUtils::GetCurrentUserNum();
+  const double holder = LockHolder();
+  if (holder == me) return TLock::Held;
+  if (holder != -1) return TLock::OtherUser;
+  shell::TLoginUtils::LockScreen(kLock);
+  if (LockHolder() != me) {
+    Message = "Error: Unable to lock this screen for this user.";
+    return TLock::Failed;
+  }
+  return TLock::Held;
+}
+
 void TGenerateGL::Open() { Rules.Load(); }
+
+void TGenerateGL::Close() {
+  if (LockHolder() == shell::TLoginUtils::GetCurrentUserNum()) shell::TLoginUtils::RemoveScreenLock(kLock);
+}
 
 bool TGenerateGL::PreProcess() {
   Message.clear();
@@ -133,6 +164,16 @@ void TGenerateGL::ProcessLedgerTransactions(const std::string& mode) {
     }
     rows->Close();
     if (post && PostedCount > 0) core::InsertLedgerPostHistory(PostedCount, 1, "Manual", BatchId, base::Now());
+    if (LockHolder() != shell::TLoginUtils::GetCurrentUserNum()) {
+      core::RollbackQueryTransaction();
+      LockLost = true;
+      PostedCount = 0;
+      Message =
+          "You no longer have exclusive access to this program.\rMost likely, the administrator has changed your "
+          "screen lock for this program.\r\rAny postings you may have made here will not be written to the "
+          "database.\rThe GL Batch Posting screen will now be closed.";
+      return;
+    }
     core::CommitQueryTransaction();
   } catch (const std::exception& e) {
     core::RollbackQueryTransaction();

@@ -10,8 +10,13 @@ namespace ledger {
 
 class TGenerateGL {
  public:
+  enum class TLock { Held, OtherUser, Failed };
+  // Takes the "GLPOST" lock (or finds it held by this user already) and reads it again.
+  TLock TakeLock();
   // Reads the settings, assignments and chart the runs use.
   void Open();
+  // Gives the lock back when this user holds it.
+  void Close();
 
   // The database's preparation (beginning balances, fresh marks), then a "PRE" run. False with Message set
   // when the beginning-balance types are not all set up.
@@ -27,6 +32,8 @@ class TGenerateGL {
   std::string Status;   // what lblNumber reads
   int NoPeriodCount = 0, NoMappingCount = 0, PostedCount = 0, UnpostedCount = 0;
   double BatchId = 0;
+  // Set when a run found its lock taken away before committing: the run was rolled back, Message says so.
+  bool LockLost = false;
 };
 
 }  // namespace ledger

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/shell/login_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
@@ -21,6 +22,8 @@ const char* const kTypes[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET", 
                               "APDISCTAKENCONEXP", "COGSEXP", "ARASSET", "ARTRANSFER", "ARTAXPORTIONASSET",
                               "SALESINCOME", "SALESSHIPINCOME", "SALESSHIPEXP", "SALESTAXLIAB", "ARDISCTAKENCONINC",
                               "CUSTDEPOSITLIAB"};
+
+const double kUser = 41;
 
 // Every assignment type is assigned the account of its own name, so a line's account names its type.
 class PostingTest : public core_tests::CodesTest {
@@ -43,8 +46,12 @@ class PostingTest : public core_tests::CodesTest {
     today_ = core::GetServerDate();
     Exec("insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, ?, 30)", {today_ - 400});
     Period("200701", today_ - 10, today_ + 10);
+    shell::TLoginUtils::SetCurrentUserNum(kUser);
+    TGenerateGL lock;
+    ASSERT_EQ(lock.TakeLock(), TGenerateGL::TLock::Held);
   }
   void TearDown() override {
+    shell::TLoginUtils::SetCurrentUserNum(0);
     core::FreeLedgerSettings();
     CodesTest::TearDown();
   }
@@ -292,6 +299,29 @@ TEST_F(PostingTest, ADatabaseErrorLateInARunLeavesNothingPosted) {
   EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
   EXPECT_EQ(Number("select count(*) from GLLEDPOSTHIST"), 0);
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+}
+
+TEST_F(PostingTest, TheLockHasOneHolderAndARunWithoutItIsRolledBack) {
+  Row(1, "JobVariance", 10);
+  TGenerateGL gl;
+  EXPECT_EQ(gl.TakeLock(), TGenerateGL::TLock::Held);  // taken in the set-up already
+  shell::TLoginUtils::SetCurrentUserNum(kUser + 1);
+  EXPECT_EQ(gl.TakeLock(), TGenerateGL::TLock::OtherUser);
+  gl.Close();  // not this user's lock: it stays
+  shell::TLoginUtils::SetCurrentUserNum(kUser);
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  // The administrator hands the lock to somebody else during the run.
+  Exec("update SCREENLOCK set SCREENLOCK_USERID = ? where SCREENLOCK_SCREEN = 'GLPOST'", {kUser + 1});
+  ASSERT_TRUE(gl.Post());
+  EXPECT_TRUE(gl.LockLost);
+  EXPECT_EQ(gl.Message.rfind("You no longer have exclusive access to this program.", 0), 0u);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from GLLEDPOSTHIST"), 0);
+  EXPECT_EQ(Posted(1), "");
+  Exec("update SCREENLOCK set SCREENLOCK_USERID = ? where SCREENLOCK_SCREEN = 'GLPOST'", {kUser});
+  gl.Close();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
 }
 
 TEST_F(PostingTest, BeginningBalancesArePostedWithoutGlRows) {
