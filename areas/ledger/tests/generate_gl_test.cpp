@@ -425,3 +425,35 @@ TEST_F(ReversalTest, NoStopsAndARunReversedMeanwhileIsNotReversedTwice) {
 }
 
 }  // namespace
+
+namespace {
+
+class ReceiptTriggerTest : public PostingTest {};
+
+TEST_F(ReceiptTriggerTest, AReceiptLeavesItsRowAndPostsThroughTheLinesJob) {
+  Exec("insert into DESCRIPT (ID, TYPES) values ('MACH', 'SUBCON')");
+  Exec("insert into ITEM (ITEMCODE, CATEGORY) values ('BOLT', 'HARDWARE')");
+  Exec("insert into JOBS (JOBNO, JOBTYPE) values ('J1', 'MAKE')");
+  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE, JOBNO) values (10, 'P1', 'MACH', 'J1')");
+  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE) values (11, 'P1', 'BOLT')");
+  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (10, 700, 'P1', 12.5, 2, ?)",
+       {today_});
+  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (11, 701, 'P1', 1, 3, ?)",
+       {today_});
+  EXPECT_EQ(Text("select TRANSTYPE || '/' || REFTYPE2 || '/' || REFID2 || '/' || REFID3A from LEDGERTRANS "
+                 "where SOURCEID = 700"),
+            "PurchasingReceipts/DESCRIPT TYPE/SUBCON/MACH");
+  EXPECT_EQ(Number("select AMOUNT from LEDGERTRANS where SOURCEID = 700"), 25);
+  EXPECT_EQ(Text("select REFTYPE2 || '/' || REFID2 from LEDGERTRANS where SOURCEID = 701"), "ITEM CATEGORY/HARDWARE");
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 2);
+  // The made job's subcontract is a job cost; the bolt is raw stock.
+  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'JOBSUBCONEXP'"), 25);
+  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'INVTRAWASSET'"), 3);
+  EXPECT_EQ(Number("select sum(CREDIT) from GLFILE where ACCOTNO = 'PORNILIAB'"), 28);
+}
+
+}  // namespace
