@@ -48,7 +48,28 @@ TGenerateGL::TLock TGenerateGL::TakeLock() {
   return TLock::Held;
 }
 
-void TGenerateGL::Open() { Rules.Load(); }
+void TGenerateGL::Open() {
+  core::ExecRoutineSql(
+      "update INVOICE set TRIGGERRUN = 'T' where (TRIGGERRUN is null or TRIGGERRUN = '' ) and (STATUS = 'Printed' "
+      "or STATUS = 'Credited' ) and (STATUS is not null) ");
+  Rules.Load();
+  const double count = core::RoutineFirstFloat(std::string("select count(*) from LEDGERTRANS where ") + kUnposted);
+  NothingToPost = count <= 0;
+  if (!NothingToPost) Status = "There are " + base::FloatToStr(count) + " transactions waiting to be posted";
+}
+
+std::string TGenerateGL::OpenRefusal() const {
+  if (NothingToPost) return "There are no unposted General Ledger transactions";
+  if (base::Trim(SetupText("AA30DONE")) != "T" || !core::RoutineHasRow("select first 1 1 from GLACCTASSIGN"))
+    return "Vyx Version 3 requires that several new GL account assignments\rbe set up before batch posting is "
+           "allowed.\r\rPlease select Account Assignments from the Ledger/GL Setup\rmenu to set up these new "
+           "assignments.";
+  if (base::Trim(SetupText("GLMETHODCHGD")) == "T")
+    return "It appears that you recently changed your ledger selection.\r\rYou must save a new set of GL Account "
+           "Assignments before batch posting is allowed.\r\rPlease select Account Assignments from the Ledger/GL "
+           "Setup menu to set up these new assignments.";
+  return {};
+}
 
 void TGenerateGL::Close() {
   if (LockHolder() == shell::TLoginUtils::GetCurrentUserNum()) shell::TLoginUtils::RemoveScreenLock(kLock);

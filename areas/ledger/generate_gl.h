@@ -13,8 +13,11 @@ class TGenerateGL {
   enum class TLock { Held, OtherUser, Failed };
   // Takes the "GLPOST" lock (or finds it held by this user already) and reads it again.
   TLock TakeLock();
-  // Reads the settings, assignments and chart the runs use.
+  // Flags printed and credited invoices for their ledger rows, reads the settings, assignments and chart the
+  // runs use and counts the unposted rows (Status, NothingToPost).
   void Open();
+  // Why posting may not start: nothing to post, or assignments that must be saved first; empty when it may.
+  std::string OpenRefusal() const;
   // Gives the lock back when this user holds it.
   void Close();
 
@@ -28,6 +31,7 @@ class TGenerateGL {
 
   TPostingRules Rules;
   bool PreProcessed = false;
+  bool NothingToPost = false;
   std::string Message;  // the warning of a refused step
   std::string Status;   // what lblNumber reads
   int NoPeriodCount = 0, NoMappingCount = 0, PostedCount = 0, UnpostedCount = 0;

@@ -186,6 +186,22 @@ TEST_F(PostingTest, ANegativeAmountBooksItsValueOnTheOtherSide) {
   EXPECT_EQ(c, 0);
 }
 
+TEST_F(PostingTest, OpeningCountsTheRowsAndRefusesWithoutSavedAssignments) {
+  TGenerateGL empty;
+  empty.Open();
+  EXPECT_EQ(empty.OpenRefusal(), "There are no unposted General Ledger transactions");
+  Row(1, "JobVariance", 10);
+  Row(2, "JobVariance", 10);
+  TGenerateGL gl;
+  gl.Open();
+  EXPECT_EQ(gl.Status, "There are 2 transactions waiting to be posted");
+  EXPECT_EQ(gl.OpenRefusal(), "");
+  Exec("update GLSETUP set GLMETHODCHGD = 'T'");
+  EXPECT_EQ(gl.OpenRefusal().rfind("It appears that you recently changed your ledger selection.", 0), 0u);
+  Exec("update GLSETUP set AA30DONE = 'F'");
+  EXPECT_EQ(gl.OpenRefusal().rfind("Vyx Version 3 requires", 0), 0u);
+}
+
 TEST_F(PostingTest, PostingNeedsAPreProcessingFirst) {
   Row(1, "JobVariance", 10);
   TGenerateGL gl;
