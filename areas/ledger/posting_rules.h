@@ -54,6 +54,7 @@ class TPostingRules {
   std::string PaymentBankAccount(const std::string& transType, double sourceId);
   // 0 every line has an account of the chart; 1 no line or a blank account; 2 an account not in the chart.
   int CheckPostingLines() const;
+  bool InChart(const std::string& account) const { return chart_.count(account) > 0; }
 
   // The GLFILE amounts of a line for the amount: a negative amount books its absolute value on the other side.
   static void LineAmounts(const TPostingLine& line, double amount, double& debit, double& credit);

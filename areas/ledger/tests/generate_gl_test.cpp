@@ -1,5 +1,6 @@
 // The posting rules per transaction type and the batch posting's runs against a real company database.
 #include "areas/ledger/generate_gl.h"
+#include "areas/ledger/generate_gl_screen.h"
 #include "areas/ledger/ledger_posting_hist.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/strings.h"
+#include "platform/ui/application.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -470,6 +473,51 @@ TEST_F(ReceiptTriggerTest, AReceiptLeavesItsRowAndPostsThroughTheLinesJob) {
   EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'JOBSUBCONEXP'"), 25);
   EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'INVTRAWASSET'"), 3);
   EXPECT_EQ(Number("select sum(CREDIT) from GLFILE where ACCOTNO = 'PORNILIAB'"), 28);
+}
+
+}  // namespace
+
+namespace {
+
+class BatchPostingScreen : public PostingTest {
+ protected:
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    PostingTest::TearDown();
+  }
+};
+
+TEST_F(BatchPostingScreen, StepsInOrderAndTheLockGoesWithTheScreen) {
+  Row(1, "JobVariance", 10);
+  Row(2, "JobVariance", 10, 0, 20);  // in no period
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  ASSERT_TRUE(s->CanStay());
+  EXPECT_EQ(s->lblNumber->Caption(), "There are 2 transactions waiting to be posted");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - You need to pre-process", ui::mrOk);
+    s->btndoClick();
+  }
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                   "1 transaction(s) have a transaction date that is not\rin a valid GL period, or is outside of the "
+                   "Financial Cutoff window.\r\rClick the \"Show Unposted Transactions\" button after reading this "
+                   "message\rto view unposted transactions.  On the Unposted Transactions screen,\rtransactions that "
+                   "cannot post will have an indicator in the \"Posting Comment\"\rcolumn.  This indicator will be "
+                   "\"NoPeriod\" for transactions that have\rinvalid dates.\r\rThese transactions cannot be posted "
+                   "until you set up the period \rvia the GL | GL Setup | Accounting Periods menu selection, or "
+                   "adjust your Financial Cutoff date.",
+                   ui::mrOk);
+    s->btnProcessClick();
+  }
+  EXPECT_EQ(s->lblNumber->Caption(), "Finished Pre-Processing");
+  s->btndoClick();
+  EXPECT_EQ(s->lblNumber->Caption(),
+            "1 transactions were posted, but you still have 1 transactions left to be posted");
+  EXPECT_TRUE(s->btndo->Enabled());
+  s->Free();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
 }
 
 }  // namespace
