@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/ledger/fsetup.h"
+#include "areas/ledger/generate_gl_screen.h"
 #include "areas/ledger/gl_acct_assign.h"
 #include "areas/ledger/gl_acct_type.h"
 #include "areas/ledger/gl_chart_of_acct.h"
@@ -17,6 +18,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
   shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
   shell::RegisterMenuCommand("AccountAssignments1", std::function<void()>(ShowAccountAssignments));
+  shell::RegisterMenuCommand("GLGeneration1", std::function<void()>(ShowBatchPosting));
 }
 
 }  // namespace ledger

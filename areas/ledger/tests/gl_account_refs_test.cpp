@@ -25,7 +25,7 @@ struct TCodeColumn {
 
 const std::vector<TCodeColumn> kColumns = {
     {"GLFILE", "insert into GLFILE (UNIQID, ACCOTNO) values (1, ?)", "select ACCOTNO from GLFILE where UNIQID = 1", true, false},
-    {"LEDGERTRANS", "insert into LEDGERTRANS (UNIID, FULL_ACCOUNT) values (1, ?)", "select FULL_ACCOUNT from LEDGERTRANS where UNIID = 1", true, false},
+    {"LEDGERTRANS", "insert into LEDGERTRANS (UNID, FULL_ACCOUNT) values (1, ?)", "select FULL_ACCOUNT from LEDGERTRANS where UNID = 1", true, false},
     {"SUPPLIER", "insert into SUPPLIER (SUPPNAME, FULL_ACCOUNT) values ('S1', ?)", "select FULL_ACCOUNT from SUPPLIER where SUPPNAME = 'S1'", true, false},
     {"EXPENSEDETL", "insert into EXPENSEDETL (EXPENSENO, FULL_ACCOUNT) values (1, ?)", "select FULL_ACCOUNT from EXPENSEDETL where EXPENSENO = 1", true, false},
     {"BATCHDET", "insert into BATCHDET (ID, ACCT) values (1, ?)", "select ACCT from BATCHDET where ID = 1", true, false},

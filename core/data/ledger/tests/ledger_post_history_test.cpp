@@ -15,9 +15,9 @@ class LedgerPostHistoryTest : public core_tests::CodesTest {
     Company().ExecuteImmediate(
         "CREATE TABLE RUNOUTPUT (ID INTEGER NOT NULL PRIMARY KEY, LEDPOSTUID DOUBLE PRECISION)");
     // Rows 1 and 2 were posted by run 7, row 3 by run 8, row 4 not yet.
-    Trans(1, "Posted", 7);
-    Trans(2, "Posted", 7);
-    Trans(3, "Posted", 8);
+    Trans(1, "T", 7);
+    Trans(2, "T", 7);
+    Trans(3, "T", 8);
     Trans(4, "", base::Variant::Null());
     for (int id : {1, 2, 3}) Exec("INSERT INTO RUNOUTPUT (ID, LEDPOSTUID) VALUES (?, ?)", {id, id == 3 ? 8.0 : 7.0});
     InsertLedgerPostHistory(2, 1, "Summary", 7, base::TDateTime(46000));
@@ -25,9 +25,9 @@ class LedgerPostHistoryTest : public core_tests::CodesTest {
     InsertLedgerPostHistory(1, 1, "Detail", 8, base::TDateTime(46001));
   }
   void Trans(double id, const std::string& status, base::Variant run) {
-    Exec("INSERT INTO LEDGERTRANS (UNIID, GLSTATUS, LEDPOSTUID) VALUES (?, ?, ?)", {id, status, run});
+    Exec("INSERT INTO LEDGERTRANS (UNID, TRANSPOSTED, POSTINGUID) VALUES (?, ?, ?)", {id, status, run});
   }
-  std::string Status(double id) { return Text("SELECT GLSTATUS FROM LEDGERTRANS WHERE UNIID = :P1", {id}); }
+  std::string Status(double id) { return Text("SELECT TRANSPOSTED FROM LEDGERTRANS WHERE UNID = :P1", {id}); }
   std::string RunStatus(double run, int glNo) {
     return Text("SELECT STATUS FROM GLLEDPOSTHIST WHERE LEDPOSTUID = :P1 AND GLNO = :P2", {run, glNo});
   }
@@ -39,14 +39,14 @@ TEST_F(LedgerPostHistoryTest, UndoingARunRestoresWhatItChangedAndNothingElse) {
   EXPECT_EQ(Text("SELECT POSTMETHOD FROM GLLEDPOSTHIST WHERE LEDPOSTUID = 8"), "Detail");
 
   Company().StartTransaction();
-  UpdateLedgerTransField("GLSTATUS", "LEDPOSTUID", 7);
+  UpdateLedgerTransField("TRANSPOSTED", "POSTINGUID", 7);
   DeleteByLedgerPostId("RUNOUTPUT", 7);
   SetLedgerPostStatus(1, 7);
   Company().Commit();
 
   EXPECT_EQ(Status(1), "");
   EXPECT_EQ(Status(2), "");
-  EXPECT_EQ(Status(3), "Posted");
+  EXPECT_EQ(Status(3), "T");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM RUNOUTPUT"), 1);
   EXPECT_EQ(RunStatus(7, 1), "Reversed");
   EXPECT_EQ(RunStatus(7, 2), "Posted");  // only the GL number given

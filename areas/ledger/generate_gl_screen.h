@@ -1,0 +1,33 @@
+#pragma once
+// "Batch Posting": step 1 pre-processes the unposted ledger rows, step 2 posts them (TGenerateGL does the work).
+#include "areas/ledger/generate_gl.h"
+#include "core/ui/screens/vyx_form.h"
+#include "platform/ui/std_controls.h"
+
+namespace ledger {
+
+class TfrmGenerateGL : public coreui::TVyxForm {
+ public:
+  explicit TfrmGenerateGL(ui::TComponent* owner = nullptr);
+  ~TfrmGenerateGL() override;
+
+  // The lock and the opening checks; false (after their message) when the screen must close.
+  bool CanStay();
+  void btnProcessClick();
+  void btndoClick();
+  void Button1Click() { Close(); }
+
+  TGenerateGL Run;
+  ui::TLabel* lblNumber;
+  ui::TButton *btnProcess, *btndo, *Button1;
+
+ private:
+  void EnableButtons(bool enabled);
+  void ShowRunFailure(const std::exception& e);
+  TGenerateGL::TLock lock_ = TGenerateGL::TLock::Failed;
+};
+
+// Opens the screen modally when its lock and checks allow, and frees it afterwards.
+void ShowBatchPosting();
+
+}  // namespace ledger

@@ -1,0 +1,523 @@
+// The posting rules per transaction type and the batch posting's runs against a real company database.
+#include "areas/ledger/generate_gl.h"
+#include "areas/ledger/generate_gl_screen.h"
+#include "areas/ledger/ledger_posting_hist.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/shell/login_utils.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/data/tests/codes_fixture.h"
+#include "platform/base/strings.h"
+#include "platform/ui/application.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+using namespace ledger;
+
+const char* const kTypes[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET", "INVTSEMIASSET", "INVTRAWASSET",
+                              "INVTADJEXP", "PICKNOTINVCASSET", "SALESMISCEXP", "SVCJOBLABOREXP", "JOBMISCEXP",
+                              "JOBSUBCONEXP", "JOBLABOREXP", "JOBFOHEXP", "PORNILIAB", "MISCPURCHEXP", "POSHIPEXP",
+                              "APLIAB", "APTRANSFER", "APTAXPORTIONLIAB", "POTAXEXP", "POVARIANCEEXP",
+                              "APDISCTAKENCONEXP", "COGSEXP", "ARASSET", "ARTRANSFER", "ARTAXPORTIONASSET",
+                              "SALESINCOME", "SALESSHIPINCOME", "SALESSHIPEXP", "SALESTAXLIAB", "ARDISCTAKENCONINC",
+                              "CUSTDEPOSITLIAB"};
+
+const double kUser = 41;
+
+// Every assignment type is assigned the account of its own name, so a line's account names its type.
+class PostingTest : public core_tests::CodesTest {
+ protected:
+  void SetUp() override {
+    CodesTest::SetUp();
+    core::FreeLedgerSettings();
+    Exec("insert into GLSETUP (GLSETUP_ID, LEDGERTYPE, ML_AR_OPTION, MAPSALESCOGSBY, GLACCT_OLD_BANKCLEAR, AA30DONE, "
+         "JOBTYPE, PAYTYPE, TRANSTYPE, INCOMETYPE) values (1, 'G', 'F', 'C', 'OLDCLEAR', 'T', 'BBJOB', 'BBPAY', "
+         "'BBTRANS', 'BBINC')");
+    int n = 0;
+    for (const char* t : kTypes) {
+      Exec("insert into GLACCTASSIGN (UNIID, GLTYPE, FULL_ACCOUNT) values (?, ?, ?)", {++n, t, t});
+      Account(t);
+    }
+    for (const char* a : {"OLDCLEAR", "BANK1000", "EXC-DESC", "OWNACCT"}) Account(a);
+    Exec("insert into BANKACCS (BANKCODE, GLACCOUNT) values ('CHQ', 'BANK1000')");
+    Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('SVC', 'Service Jobs', 'Standard')");
+    Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('MAKE', 'Manufacturing', 'Standard')");
+    today_ = core::GetServerDate();
+    Exec("insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, ?, 30)", {today_ - 400});
+    Period("200701", today_ - 10, today_ + 10);
+    shell::TLoginUtils::SetCurrentUserNum(kUser);
+    TGenerateGL lock;
+    ASSERT_EQ(lock.TakeLock(), TGenerateGL::TLock::Held);
+  }
+  void TearDown() override {
+    shell::TLoginUtils::SetCurrentUserNum(0);
+    core::FreeLedgerSettings();
+    CodesTest::TearDown();
+  }
+  void Account(const std::string& a) {
+    Exec("insert into GLSTRUCTURE (FULL_ACCOUNT, ACCT_TYPE) values (?, 'Assets')", {a});
+  }
+  void Period(const std::string& id, base::TDateTime start, base::TDateTime end) {
+    Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) values (?, ?, ?, ?, ?)",
+         {id, id.substr(4), id.substr(0, 4), start, end});
+  }
+  void Row(double unid, const std::string& type, double amount, double sourceId = 0, double dayOffset = 0,
+           const std::string& fullAccount = {}, const std::string& refId2 = {}) {
+    Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, SOURCEID, DATETRANS, DATECREATE, FULL_ACCOUNT, REFID2, "
+         "REFID1, OTHERREF) values (?, ?, ?, ?, ?, ?, ?, ?, 'R1', 'OTHER')",
+         {unid, type, amount, sourceId, today_ + dayOffset + 0.5, today_, fullAccount, refId2});
+  }
+  std::string Comment(double unid) {
+    return Text("select POSTINGCOMMENTGL1 from LEDGERTRANS where UNID = :P1", {unid});
+  }
+  std::string Posted(double unid) { return Text("select TRANSPOSTED from LEDGERTRANS where UNID = :P1", {unid}); }
+  base::TDateTime today_;
+};
+
+struct RuleCase {
+  const char* name;
+  TLedgerRow row;
+  const char* ledgerType;
+  const char* arOption;
+  const char* debit;
+  const char* credit;
+};
+
+TLedgerRow R(const char* type, std::initializer_list<std::pair<std::string TLedgerRow::*, const char*>> values) {
+  TLedgerRow r;
+  r.transType = type;
+  for (auto& [member, value] : values) r.*member = value;
+  return r;
+}
+
+TEST_F(PostingTest, RulesPerTransactionType) {
+  Exec("insert into GLEXCEPTION (GLEXCEPTION_ID, TRANSTYPE, REFTYPE1, REFID1, FULL_ACCOUNT) "
+       "values (1, 'PurchasingReceipts', 'DESCRIPTOR', 'D-EXC', 'EXC-DESC')");
+  Exec("insert into RECONCIL (RECONID, POST_REVERSALS_OLDWAY) values (5, 'T')");
+  Exec("insert into PAYMENT (PAYMENTNO, BANKCODE, RECONNO, POSTED) values (77, 'CHQ', 5, 'T')");
+  Exec("insert into PAYMENT (PAYMENTNO, BANKCODE, RECONNO, POSTED) values (78, 'CHQ', 0, 'T')");
+  using M = TLedgerRow;
+  TLedgerRow oldWay = R("SalesPayments", {{&M::postBankOldWay, "T"}});
+  oldWay.sourceId = 77;
+  TLedgerRow oldWayOpen = oldWay;
+  oldWayOpen.sourceId = 78;
+  const RuleCase cases[] = {
+      {"receipt semi", R("JobReceipts", {{&M::baCode, "S "}}), "G", "F", "INVTSEMIASSET", "INVTWIPASSET"},
+      {"receipt raw", R("JobReceipts", {{&M::baCode, "X"}}), "G", "F", "INVTRAWASSET", "INVTWIPASSET"},
+      {"receipt finished", R("JobReceipts ", {{&M::baCode, "F"}}), "G", "F", "INVTFINASSET", "INVTWIPASSET"},
+      {"subcon to service job", R("JobIssues", {{&M::refId1, "SVC"}, {&M::refId2, "SUBCON"}}), "G", "F",
+       "PICKNOTINVCASSET", "PICKNOTINVCASSET"},
+      {"subcon to made job", R("JobIssues", {{&M::refId1, "MAKE"}, {&M::refId2, "SUBCON"}}), "G", "F",
+       "INVTWIPASSET", "JOBSUBCONEXP"},
+      {"job-less descriptor", R("PurchasingReceipts", {{&M::refId3, "JT:NONE"}, {&M::refId3A, "OTHER"}}), "G", "F",
+       "MISCPURCHEXP", "PORNILIAB"},
+      {"job-less descriptor exception", R("PurchasingReceipts", {{&M::refId3, "JT:NONE"}, {&M::refId3A, "D-EXC"}}),
+       "G", "F", "EXC-DESC", "PORNILIAB"},
+      {"receipt without job found", R("PurchasingReceipts", {{&M::refId2, "SUBCON"}}), "G", "F", "MISCPURCHEXP",
+       "PORNILIAB"},
+      {"invoice M F", R("SalesInvoices", {}), "M", "F", "ARTRANSFER", "SALESINCOME"},
+      {"invoice M T", R("SalesInvoices", {}), "M", "T", "ARASSET", "SALESINCOME"},
+      {"invoice G", R("SalesInvoices", {{&M::refType2, "DESCRIPT TYPE"}, {&M::refId2, "SHIP"}}), "G", "F",
+       "ARASSET", "SALESSHIPINCOME"},
+      {"supplier invoice M", R("PurchasingInvoices", {}), "M", "F", "PORNILIAB", "APTRANSFER"},
+      {"supplier invoice G", R("PurchasingInvoices", {}), "G", "F", "PORNILIAB", "APLIAB"},
+      {"reconciled old-way payment", oldWay, "G", "F", "OLDCLEAR", "ARASSET"},
+      {"unreconciled old-way payment", oldWayOpen, "G", "F", "BANK1000", "ARASSET"},
+      {"new-way payment", R("SalesPayments", {{&M::bankCode, "CHQ"}}), "G", "F", "BANK1000", "ARASSET"},
+      {"deposit return", R("SalesDepositReturn", {}), "G", "F", "CUSTDEPOSITLIAB", "APDISCTAKENCONEXP"},
+      {"labour", R("JobLabor", {{&M::refId3, "VAROH"}}), "G", "F", "INVTWIPASSET", "JOBFOHEXP"},
+  };
+  for (const RuleCase& c : cases) {
+    TPostingRules rules;
+    rules.Load();
+    rules.LedgerType = c.ledgerType;
+    rules.ArOption = c.arOption;
+    ASSERT_TRUE(rules.BuildLines(c.row, false)) << c.name;
+    ASSERT_EQ(rules.Lines.size(), 2u) << c.name;
+    EXPECT_EQ(rules.Lines[0].account, c.debit) << c.name;
+    EXPECT_EQ(rules.Lines[0].debit, 100) << c.name;
+    EXPECT_EQ(rules.Lines[1].account, c.credit) << c.name;
+    EXPECT_EQ(rules.Lines[1].credit, 100) << c.name;
+    EXPECT_EQ(rules.CheckPostingLines(), 0) << c.name;
+    EXPECT_EQ(rules.BankClearingUses, std::string(c.name) == "reconciled old-way payment" ? 1 : 0) << c.name;
+  }
+}
+
+TEST_F(PostingTest, LinesThatCannotPost) {
+  TPostingRules rules;
+  rules.Load();
+  EXPECT_FALSE(rules.BuildLines(R("NoSuchType", {}), false));
+  EXPECT_TRUE(rules.Lines.empty());
+  // Labour of an unlisted kind has no lines; cost of goods of another reference kind has no credit.
+  ASSERT_TRUE(rules.BuildLines(R("JobLabor", {{&TLedgerRow::refId3, "OTHER"}}), false));
+  EXPECT_EQ(rules.CheckPostingLines(), 1);
+  ASSERT_TRUE(rules.BuildLines(R("SalesCostofGoods", {{&TLedgerRow::refType2, "OTHER"}}), false));
+  EXPECT_EQ(rules.CheckPostingLines(), 1);
+  ASSERT_TRUE(rules.BuildLines(R("MiscExpenses", {{&TLedgerRow::fullAccount, "NOT-IN-CHART"}}), false));
+  EXPECT_EQ(rules.CheckPostingLines(), 2);
+  // An expense type without an account is asked once in pre-processing, never in posting.
+  int asked = 0;
+  rules.ChooseExpenseAccount = [&](const std::string& type) {
+    ++asked;
+    return type == "FREIGHT" ? std::string("OWNACCT") : std::string();
+  };
+  const TLedgerRow freight = R("MiscExpenses", {{&TLedgerRow::refId2, "FREIGHT"}});
+  rules.BuildLines(freight, false);
+  EXPECT_EQ(rules.CheckPostingLines(), 1);
+  rules.BuildLines(freight, true);
+  rules.BuildLines(freight, true);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(rules.Lines[0].account, "OWNACCT");
+  EXPECT_EQ(rules.Lines[1].account, "APLIAB");
+}
+
+TEST_F(PostingTest, ANegativeAmountBooksItsValueOnTheOtherSide) {
+  TPostingRules rules;
+  rules.Load();
+  ASSERT_TRUE(rules.BuildLines(R("JobVariance", {}), false));
+  double d = 0, c = 0;
+  TPostingRules::LineAmounts(rules.Lines[0], -50, d, c);
+  EXPECT_EQ(rules.Lines[0].account, "JOBVARIANCEEXP");
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(c, 50);
+  TPostingRules::LineAmounts(rules.Lines[1], -50, d, c);
+  EXPECT_EQ(d, 50);
+  EXPECT_EQ(c, 0);
+}
+
+TEST_F(PostingTest, OpeningCountsTheRowsAndRefusesWithoutSavedAssignments) {
+  TGenerateGL empty;
+  empty.Open();
+  EXPECT_EQ(empty.OpenRefusal(), "There are no unposted General Ledger transactions");
+  Row(1, "JobVariance", 10);
+  Row(2, "JobVariance", 10);
+  TGenerateGL gl;
+  gl.Open();
+  EXPECT_EQ(gl.Status, "There are 2 transactions waiting to be posted");
+  EXPECT_EQ(gl.OpenRefusal(), "");
+  Exec("update GLSETUP set GLMETHODCHGD = 'T'");
+  EXPECT_EQ(gl.OpenRefusal().rfind("It appears that you recently changed your ledger selection.", 0), 0u);
+  Exec("update GLSETUP set AA30DONE = 'F'");
+  EXPECT_EQ(gl.OpenRefusal().rfind("Vyx Version 3 requires", 0), 0u);
+}
+
+TEST_F(PostingTest, PostingNeedsAPreProcessingFirst) {
+  Row(1, "JobVariance", 10);
+  TGenerateGL gl;
+  gl.Open();
+  EXPECT_FALSE(gl.Post());
+  EXPECT_EQ(gl.Message, "Sorry - You need to pre-process");
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_FALSE(gl.Post());  // again after a posting
+  EXPECT_EQ(gl.Message, "Sorry - You need to pre-process");
+}
+
+TEST_F(PostingTest, PostingWritesOneGlRowPerLineAndOneHistoryRow) {
+  Row(1, "JobVariance ", 25.5);
+  Row(2, "JobVariance", -4);
+  Row(3, "NoSuchType", 7);
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.Status, "2 transactions were posted, but you still have 1 transactions left to be posted");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 4);
+  EXPECT_EQ(Number("select count(*) from GLFILE where JTYPE = 'Operations' and LEDPOSTUID = :P1 and "
+                   "REFID1 = 'R1' and OTHERREF = 'OTHER' and TEXTPRINT = 0 and GLFL_JOURNALID_OVERRIDE is null",
+                   {gl.BatchId}),
+            4);
+  EXPECT_EQ(Text("select SOURCEREF from GLFILE where LTUID = 1 and ACCOTNO = 'JOBVARIANCEEXP'"), "JobVariance ");
+  EXPECT_EQ(Number("select DEBIT from GLFILE where LTUID = 1 and ACCOTNO = 'JOBVARIANCEEXP'"), 25.5);
+  EXPECT_EQ(Number("select CREDIT from GLFILE where LTUID = 2 and ACCOTNO = 'JOBVARIANCEEXP'"), 4);
+  EXPECT_EQ(Number("select count(*) from GLFILE where DATETRANS = :P1", {today_}), 4);  // the whole-day part
+  EXPECT_EQ(Posted(1), "T");
+  EXPECT_EQ(Posted(3), "");
+  EXPECT_EQ(Number("select POSTINGUID from LEDGERTRANS where UNID = 2"), gl.BatchId);
+  EXPECT_EQ(Text("select STATUS || '/' || POSTMETHOD || '/' || GLNO || '/' || NOOFRECS from GLLEDPOSTHIST "
+                 "where LEDPOSTUID = :P1",
+                 {gl.BatchId}),
+            "Posted/Manual/1/2");
+
+  // A run that posts nothing writes no history.
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.Status, "0 transactions were posted, but you still have 1 transactions left to be posted");
+  EXPECT_EQ(Number("select count(*) from GLLEDPOSTHIST"), 1);
+}
+
+TEST_F(PostingTest, ADocumentWithAnUnmappedLineIsMarkedWholeAndSkipped) {
+  Row(1, "MiscExpenses", 100, 500, 0, "OWNACCT");
+  Row(2, "MiscExpenses", 50, 500);  // expense type without an account
+  Row(3, "MiscExpenseTax", 5, 500);
+  Row(4, "JobVariance", 10, 0);
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  EXPECT_EQ(gl.NoMappingCount, 1);
+  for (double id : {1, 2, 3}) EXPECT_EQ(Comment(id), "NoMapping") << id;
+  EXPECT_EQ(Comment(4), "");
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 1);
+  EXPECT_EQ(Number("select count(*) from GLFILE where LTUID in (1, 2, 3)"), 0);
+}
+
+TEST_F(PostingTest, ARowInNoPeriodPostsOnceItsPeriodExistsAndItIsPreProcessedAgain) {
+  Row(1, "JobVariance", 10, 0, 20);
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  EXPECT_EQ(gl.NoPeriodCount, 1);
+  EXPECT_EQ(Comment(1), "NoPeriod");
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 0);
+  Period("200702", today_ + 11, today_ + 40);
+  ASSERT_TRUE(gl.PreProcess());
+  EXPECT_EQ(gl.NoPeriodCount, 0);
+  EXPECT_EQ(Comment(1), "");
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(Posted(1), "T");
+}
+
+TEST_F(PostingTest, NoTransStaysAndIsSkipped) {
+  Row(1, "JobVariance", 10, 9);
+  Row(2, "JobVariance", 10, 9);
+  Exec("execute procedure UPLGTRANSNOTRANS ('POSTINGCOMMENTGL1', 9)");
+  EXPECT_THROW(Exec("execute procedure UPLGTRANSNOTRANS ('TRANSPOSTED', 9)"), std::exception);
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 0);
+  EXPECT_EQ(Comment(1), "NoTrans");
+  EXPECT_EQ(Comment(2), "NoTrans");
+}
+
+TEST_F(PostingTest, ADatabaseErrorLateInARunLeavesNothingPosted) {
+  for (int i = 1; i <= 5; ++i) Row(i, "JobVariance", i, 0, 0);
+  Row(6, "MiscExpenses", 3, 0, 0, "OWNACCT");
+  Company().ExecuteImmediate("create exception BRUL_TEST_FAIL 'forced'");
+  Company().ExecuteImmediate(
+      "create trigger GLFILE_TEST_FAIL for GLFILE before insert as begin if (new.ACCOTNO = 'OWNACCT') then "
+      "exception BRUL_TEST_FAIL; end");
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  try {
+    gl.Post();
+    FAIL() << "the run should fail";
+  } catch (const core::EVyxError& e) {
+    const std::string m = e.Message();
+    EXPECT_EQ(m.rfind("An unexpected error occurred during posting:\r\n", 0), 0u);
+    EXPECT_EQ(m.substr(m.size() - 33), "No transactions have been posted.");
+  }
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from GLLEDPOSTHIST"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+}
+
+TEST_F(PostingTest, TheLockHasOneHolderAndARunWithoutItIsRolledBack) {
+  Row(1, "JobVariance", 10);
+  TGenerateGL gl;
+  EXPECT_EQ(gl.TakeLock(), TGenerateGL::TLock::Held);  // taken in the set-up already
+  shell::TLoginUtils::SetCurrentUserNum(kUser + 1);
+  EXPECT_EQ(gl.TakeLock(), TGenerateGL::TLock::OtherUser);
+  gl.Close();  // not this user's lock: it stays
+  shell::TLoginUtils::SetCurrentUserNum(kUser);
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  // The administrator hands the lock to somebody else during the run.
+  Exec("update SCREENLOCK set SCREENLOCK_USERID = ? where SCREENLOCK_SCREEN = 'GLPOST'", {kUser + 1});
+  ASSERT_TRUE(gl.Post());
+  EXPECT_TRUE(gl.LockLost);
+  EXPECT_EQ(gl.Message.rfind("You no longer have exclusive access to this program.", 0), 0u);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from GLLEDPOSTHIST"), 0);
+  EXPECT_EQ(Posted(1), "");
+  Exec("update SCREENLOCK set SCREENLOCK_USERID = ? where SCREENLOCK_SCREEN = 'GLPOST'", {kUser});
+  gl.Close();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
+}
+
+TEST_F(PostingTest, BeginningBalancesArePostedWithoutGlRows) {
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, REFID3, DATETRANS) values (1, 'SalesInvoices', 5, "
+       "'BBJOB', ?)",
+       {today_});
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, REFID2, DATETRANS) values (2, 'MiscIncomes', 5, "
+       "'BBINC', ?)",
+       {today_});
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, BEGBAL, DATETRANS) values (3, 'JobVariance', 5, 'T', ?)",
+       {today_});
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  for (double id : {1, 2, 3}) EXPECT_EQ(Posted(id), "T") << id;
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  Exec("update GLSETUP set PAYTYPE = ''");
+  EXPECT_FALSE(gl.PreProcess());
+  EXPECT_FALSE(gl.PreProcessed);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace ledger;
+
+class ReversalTest : public PostingTest {
+ protected:
+  // Three posted rows of one batch, one of them carrying an old comment.
+  double PostBatch() {
+    Row(1, "JobVariance", 10);
+    Row(2, "JobVariance", 20);
+    Row(3, "JobVariance", 30);
+    TGenerateGL gl;
+    gl.Open();
+    EXPECT_TRUE(gl.PreProcess());
+    EXPECT_TRUE(gl.Post());
+    Exec("update LEDGERTRANS set POSTINGCOMMENTGL2 = 'NoTrans' where UNID = 2");
+    Exec("insert into GLFILEARCHIVE (UNIQID, LEDPOSTUID) values (1, ?)", {gl.BatchId});
+    return gl.BatchId;
+  }
+  static bool Yes(const std::string&) { return true; }
+};
+
+TEST_F(ReversalTest, AReversalUndoesTheBatchAndASecondIsRefused) {
+  const double batch = PostBatch();
+  std::string asked;
+  const TReversalResult r = ReverseLedgerBatch(batch, [&](const std::string& q) {
+    asked = q;
+    return true;
+  });
+  EXPECT_TRUE(r.reversed);
+  EXPECT_EQ(asked, "You have just selected to UN-DO all postings that occurred for ID:" + base::FloatToStr(batch) +
+                       ". There were 3 records in that Posting - Are you sure you wish to undo this?");
+  EXPECT_EQ(r.message, "All 3 transactions records were un-done");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from GLFILEARCHIVE"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where POSTINGUID = :P1", {batch}), 3);  // the drill-down still finds them
+  EXPECT_EQ(Text("select POSTINGCOMMENTGL2 from LEDGERTRANS where UNID = 2"), "NoTrans");
+  EXPECT_EQ(Text("select STATUS from GLLEDPOSTHIST where LEDPOSTUID = :P1", {batch}), "Reversed");
+
+  const TReversalResult again = ReverseLedgerBatch(batch, Yes);
+  EXPECT_FALSE(again.reversed);
+  EXPECT_EQ(again.message, "Sorry - This posting has already been reversed");
+
+  // The rows post again under a new batch.
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 3);
+}
+
+TEST_F(ReversalTest, AFailureInTheLastStepLeavesTheBatchPostedAndWhole) {
+  const double batch = PostBatch();
+  Company().ExecuteImmediate("create exception BRUL_TEST_FAIL 'forced'");
+  Company().ExecuteImmediate(
+      "create trigger GLLEDPOSTHIST_TEST_FAIL for GLLEDPOSTHIST before update as begin exception BRUL_TEST_FAIL; end");
+  EXPECT_THROW(ReverseLedgerBatch(batch, Yes), std::exception);
+  EXPECT_EQ(Number("select count(*) from GLFILE where LEDPOSTUID = :P1", {batch}), 6);
+  EXPECT_EQ(Number("select count(*) from GLFILEARCHIVE"), 1);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 3);
+  EXPECT_EQ(Text("select STATUS from GLLEDPOSTHIST where LEDPOSTUID = :P1", {batch}), "Posted");
+}
+
+TEST_F(ReversalTest, NoStopsAndARunReversedMeanwhileIsNotReversedTwice) {
+  const double batch = PostBatch();
+  EXPECT_FALSE(ReverseLedgerBatch(batch, [](const std::string&) { return false; }).reversed);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 6);
+  // Another user reverses while the question is open.
+  const TReversalResult r = ReverseLedgerBatch(batch, [&](const std::string&) {
+    Exec("update GLLEDPOSTHIST set STATUS = 'Reversed'");
+    return true;
+  });
+  EXPECT_FALSE(r.reversed);
+  EXPECT_EQ(r.message, "Sorry - This posting has already been reversed");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 6);
+}
+
+}  // namespace
+
+namespace {
+
+class ReceiptTriggerTest : public PostingTest {};
+
+TEST_F(ReceiptTriggerTest, AReceiptLeavesItsRowAndPostsThroughTheLinesJob) {
+  Exec("insert into DESCRIPT (ID, TYPES) values ('MACH', 'SUBCON')");
+  Exec("insert into ITEM (ITEMCODE, CATEGORY) values ('BOLT', 'HARDWARE')");
+  Exec("insert into JOBS (JOBNO, JOBTYPE) values ('J1', 'MAKE')");
+  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE, JOBNO) values (10, 'P1', 'MACH', 'J1')");
+  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE) values (11, 'P1', 'BOLT')");
+  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (10, 700, 'P1', 12.5, 2, ?)",
+       {today_});
+  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (11, 701, 'P1', 1, 3, ?)",
+       {today_});
+  EXPECT_EQ(Text("select TRANSTYPE || '/' || REFTYPE2 || '/' || REFID2 || '/' || REFID3A from LEDGERTRANS "
+                 "where SOURCEID = 700"),
+            "PurchasingReceipts/DESCRIPT TYPE/SUBCON/MACH");
+  EXPECT_EQ(Number("select AMOUNT from LEDGERTRANS where SOURCEID = 700"), 25);
+  EXPECT_EQ(Text("select REFTYPE2 || '/' || REFID2 from LEDGERTRANS where SOURCEID = 701"), "ITEM CATEGORY/HARDWARE");
+  TGenerateGL gl;
+  gl.Open();
+  ASSERT_TRUE(gl.PreProcess());
+  ASSERT_TRUE(gl.Post());
+  EXPECT_EQ(gl.PostedCount, 2);
+  // The made job's subcontract is a job cost; the bolt is raw stock.
+  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'JOBSUBCONEXP'"), 25);
+  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'INVTRAWASSET'"), 3);
+  EXPECT_EQ(Number("select sum(CREDIT) from GLFILE where ACCOTNO = 'PORNILIAB'"), 28);
+}
+
+}  // namespace
+
+namespace {
+
+class BatchPostingScreen : public PostingTest {
+ protected:
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    PostingTest::TearDown();
+  }
+};
+
+TEST_F(BatchPostingScreen, StepsInOrderAndTheLockGoesWithTheScreen) {
+  Row(1, "JobVariance", 10);
+  Row(2, "JobVariance", 10, 0, 20);  // in no period
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  ASSERT_TRUE(s->CanStay());
+  EXPECT_EQ(s->lblNumber->Caption(), "There are 2 transactions waiting to be posted");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - You need to pre-process", ui::mrOk);
+    s->btndoClick();
+  }
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                   "1 transaction(s) have a transaction date that is not\rin a valid GL period, or is outside of the "
+                   "Financial Cutoff window.\r\rClick the \"Show Unposted Transactions\" button after reading this "
+                   "message\rto view unposted transactions.  On the Unposted Transactions screen,\rtransactions that "
+                   "cannot post will have an indicator in the \"Posting Comment\"\rcolumn.  This indicator will be "
+                   "\"NoPeriod\" for transactions that have\rinvalid dates.\r\rThese transactions cannot be posted "
+                   "until you set up the period \rvia the GL | GL Setup | Accounting Periods menu selection, or "
+                   "adjust your Financial Cutoff date.",
+                   ui::mrOk);
+    s->btnProcessClick();
+  }
+  EXPECT_EQ(s->lblNumber->Caption(), "Finished Pre-Processing");
+  s->btndoClick();
+  EXPECT_EQ(s->lblNumber->Caption(),
+            "1 transactions were posted, but you still have 1 transactions left to be posted");
+  EXPECT_TRUE(s->btndo->Enabled());
+  s->Free();
+  EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
+}
+
+}  // namespace
