@@ -130,6 +130,32 @@ TEST_F(JobSheet, StagedTypePrintsTheStagedSheetWhateverTheTemplate) {
   EXPECT_EQ(Status("J4"), "RELEASED");
 }
 
+TEST_F(JobSheet, CharacteristicsOfStockLinesWithAQuantity) {
+  Company().ExecuteImmediate("alter table POCHARTEMP add LOT varchar(20)");
+  for (const char* sql : {
+           "insert into ITEMCHAR (CHARNAME, FIXED) values ('LOT', 'F')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('WIDGET', 'LOT', 'T')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('WIDGET', 'LOT, PONUM', 'T')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('EMPTY', 'LOT', 'T')",
+           "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, TYPES, QTY) values (6, 'J1', 50, 6, 'WIDGET', 'Stock', 2)",
+           "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, TYPES, QTY) values (7, 'J1', 50, 7, 'EMPTY', 'Stock', 2)",
+           "insert into POCHARTEMP (UNIQU_, ITEMCODE, CHARQTY, LOT) values (6, 'WIDGET', 2, 'L-6')",
+           "insert into POCHARTEMP (UNIQU_, ITEMCODE, CHARQTY, LOT) values (7, 'EMPTY', 0, 'L-7')",
+       })
+    Company().ExecuteImmediate(sql);
+  TfrmJobSheet form;
+  form.OpenJob("J1", false);
+  form.FillCharacteristics();
+  std::vector<std::string> rows;
+  for (form.dxMemDataCHAR.First(); !form.dxMemDataCHAR.Eof(); form.dxMemDataCHAR.Next())
+    rows.push_back(form.dxMemDataCHAR.FieldByName("JOBDETNO").AsString() + " " +
+                   form.dxMemDataCHAR.FieldByName("CHARNAME").AsString() + "=" +
+                   form.dxMemDataCHAR.FieldByName("CHARVALUE").AsString() + " x" +
+                   form.dxMemDataCHAR.FieldByName("CHARQTY").AsString());
+  EXPECT_EQ(rows, std::vector<std::string>{"6 LOT=L-6 x2"});  // a zero quantity prints nothing
+  form.FormClose();
+}
+
 class Despatch : public JobSheet {
  protected:
   void SetUp() override {
