@@ -68,6 +68,9 @@ class TfrmJobSheet : public ui::TForm {
 
 // The job number the handlers print for.
 std::string& JobSheetJobNo();
+// The folder the pictures of the image report must lie in (DIREC names a file inside it); the program's
+// Documents folder when empty.
+std::string& JobSheetImageFolder();
 
 // From the order and job form: its current invoice row gives the despatch.
 void PrintJobSheet(bool design, const std::string& jobNo, bool despatch);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/report/components.h"
 #include "platform/report/preview.h"
 #include "testing/db_fixture.h"
 
@@ -154,6 +156,37 @@ TEST_F(JobSheet, CharacteristicsOfStockLinesWithAQuantity) {
                    form.dxMemDataCHAR.FieldByName("CHARQTY").AsString());
   EXPECT_EQ(rows, std::vector<std::string>{"6 LOT=L-6 x2"});  // a zero quantity prints nothing
   form.FormClose();
+}
+
+TEST_F(JobSheet, PicturesOnlyFromInsideTheDocumentFolder) {
+  const std::string docs = prog.Path("docs");
+  fs::create_directories(docs + "/sub");
+  // A 1 x 1 picture, inside the folder and beside it.
+  const std::string png("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08\x04\x00\x00\x00\xb5\x1c\x0c\x02\x00\x00\x00\x0b\x49\x44\x41\x54\x78\xda\x63\x64\x60\x00\x00\x00\x06\x00\x02\x30\x81\xd0\x2f\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82", 68);
+  for (const std::string& path : {docs + "/sub/pic.png", prog.Path("outside.png")}) std::ofstream(path, std::ios::binary) << png;
+  JobSheetImageFolder() = docs;
+  core::TMemTable rows;
+  rows.FieldDefs.Add("DIREC", db::TFieldType::ftString, 250);
+  rows.CreateDataSet();
+  rpt::TppDBPipeline pipe("ppImages", &rows);
+  const struct {
+    std::string direc;
+    bool loads;
+  } cases[] = {{"sub/pic.png", true}, {"../outside.png", false}, {prog.Path("outside.png"), false},
+               {"sub/../../outside.png", false}, {"sub/missing.png", false}};
+  for (const auto& c : cases) {
+    TfrmJobSheet fresh;
+    fresh.ImageSubReport.SetDataPipeline(&pipe);
+    auto* img = dynamic_cast<rpt::TppImage*>(fresh.ImageSubReport.FindComponent("ppImage1"));
+    ASSERT_NE(img, nullptr);
+    rows.EmptyTable();
+    rows.Append();
+    rows.FieldByName("DIREC").SetAsString(c.direc);
+    rows.Post();
+    fresh.ppImage1Print(*img);
+    EXPECT_EQ(img->Picture() != nullptr, c.loads) << c.direc;
+  }
+  JobSheetImageFolder().clear();
 }
 
 class Despatch : public JobSheet {
