@@ -4,6 +4,7 @@
 
 #include "areas/items/item_utils.h"
 #include "areas/reports/forms/print_chars.h"
+#include "areas/reports/forms/print_layout.h"
 #include "areas/shell/login_utils.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -43,31 +44,9 @@ bool JobSheetReleasesStatus(const std::string& status) {
 
 namespace {
 
-template <class T>
-T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
-  T& c = band.Add<T>(name);
-  c.mmLeft = left * 1000;
-  c.mmTop = top * 1000;
-  c.mmWidth = width * 1000;
-  c.mmHeight = 4500;
-  return c;
-}
-
-rpt::TppLabel& Label(rpt::TppBand& band, const std::string& name, const std::string& caption, int left, int top,
-                     int width) {
-  auto& l = Put<rpt::TppLabel>(band, name, left, top, width);
-  l.Caption = caption;
-  return l;
-}
-
-rpt::TppDBText& Field(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
-                      const std::string& field, int left, int top, int width) {
-  auto& t = Put<rpt::TppDBText>(band, name, left, top, width);
-  t.DataPipeline = &pipe;
-  t.DataPipelineName = pipe.Name;
-  t.DataField = field;
-  return t;
-}
+using layout::Field;
+using layout::Label;
+using layout::Put;
 
 rpt::TppChildReport& Sub(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe, int top) {
   auto& s = Put<rpt::TppSubReport>(band, name, 0, top, 190);
@@ -274,13 +253,7 @@ void TfrmJobSheet::OpenJob(const std::string& jobNo, bool despatch) {
 
 void TfrmJobSheet::FillCharacteristics() {
   dxMemDataCHAR.EmptyTable();
-  if (qryJobDetl.IsEmpty()) return;
-  for (qryJobDetl.First(); !qryJobDetl.Eof(); qryJobDetl.Next()) {
-    if (qryJobDetl.FieldByName("TYPES").AsString() != "Stock") continue;
-    const std::string refId = qryJobDetl.FieldByName("REFID").AsString();
-    if (!items::TItemUtils::HasChar(refId)) continue;
-    const std::vector<std::string> names = PrintableCharColumns(refId, "POCHARTEMP");
-    if (names.empty()) continue;
+  ForEachCharLine(qryJobDetl, "POCHARTEMP", [&](const std::string& refId, const std::vector<std::string>& names) {
     std::string list = "UNIQU_,CHARQTY";
     for (const std::string& n : names) list += ", " + n;
     auto q = core::OpenRoutineQuery(
@@ -288,8 +261,7 @@ void TfrmJobSheet::FillCharacteristics() {
         {{"JOBDETNO", qryJobDetl.FieldByName("JOBDETNO").AsFloat()}, {"itemcode", refId}});
     for (; !q->Eof(); q->Next())
       AppendCharRows(*q, dxMemDataCHAR, q->FieldByName("UNIQU_").AsFloat(), {"UNIQU_"}, nullptr);
-  }
-  qryJobDetl.First();
+  });
   dxMemDataCHAR.First();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "areas/items/item_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -31,6 +32,19 @@ std::vector<std::string> PrintableCharColumns(const std::string& itemCode, const
     names.push_back(name);
   }
   return names;
+}
+
+void ForEachCharLine(db::TDataSet& lines, const std::string& table,
+                     const std::function<void(const std::string& refId, const std::vector<std::string>& names)>& fn) {
+  if (lines.IsEmpty()) return;
+  for (lines.First(); !lines.Eof(); lines.Next()) {
+    if (lines.FieldByName("TYPES").AsString() != "Stock") continue;
+    const std::string refId = lines.FieldByName("REFID").AsString();
+    if (!items::TItemUtils::HasChar(refId)) continue;
+    const std::vector<std::string> names = PrintableCharColumns(refId, table);
+    if (!names.empty()) fn(refId, names);
+  }
+  lines.First();
 }
 
 void AppendCharRows(db::TDataSet& source, core::TMemTable& table, double jobDetNo,

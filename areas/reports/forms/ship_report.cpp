@@ -3,6 +3,7 @@
 #include "areas/items/item_utils.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/print_chars.h"
+#include "areas/reports/forms/print_layout.h"
 #include "areas/shell/login_utils.h"
 #include "areas/shell/menu_commands.h"
 #include "core/data/jobs/job_lines.h"
@@ -31,31 +32,9 @@ const char* kCreatedBy =
     "       else U.LASTNAME || ', ' || U.FIRSTNAME end CREATEDBY,\n"
     "  trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) CREATEDBYFIRSTLAST";
 
-template <class T>
-T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
-  T& c = band.Add<T>(name);
-  c.mmLeft = left * 1000;
-  c.mmTop = top * 1000;
-  c.mmWidth = width * 1000;
-  c.mmHeight = 4500;
-  return c;
-}
-
-rpt::TppLabel& Label(rpt::TppBand& band, const std::string& name, const std::string& caption, int left, int top,
-                     int width) {
-  auto& l = Put<rpt::TppLabel>(band, name, left, top, width);
-  l.Caption = caption;
-  return l;
-}
-
-rpt::TppDBText& Field(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
-                      const std::string& field, int left, int top, int width) {
-  auto& t = Put<rpt::TppDBText>(band, name, left, top, width);
-  t.DataPipeline = &pipe;
-  t.DataPipelineName = pipe.Name;
-  t.DataField = field;
-  return t;
-}
+using layout::Field;
+using layout::Label;
+using layout::Put;
 
 }  // namespace
 
@@ -224,13 +203,7 @@ void TfrmShipReport::OpenShipment(const std::string& jobNo, double shipmentId) {
 
 void TfrmShipReport::FillCharacteristics() {
   dxMemDataCHAR1.EmptyTable();
-  if (qryShipping.IsEmpty()) return;
-  for (qryShipping.First(); !qryShipping.Eof(); qryShipping.Next()) {
-    if (qryShipping.FieldByName("TYPES").AsString() != "Stock") continue;
-    const std::string refId = qryShipping.FieldByName("REFID").AsString();
-    if (!items::TItemUtils::HasChar(refId)) continue;
-    const std::vector<std::string> names = PrintableCharColumns(refId, "PICKCHAR");
-    if (names.empty()) continue;
+  ForEachCharLine(qryShipping, "PICKCHAR", [&](const std::string& refId, const std::vector<std::string>& names) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
     const double jobDetNo = qryShipping.FieldByName("JOBDETNO").AsFloat();
@@ -242,8 +215,7 @@ void TfrmShipReport::FillCharacteristics() {
             list + "\nhaving\n  (select COMPARE_RESULT from COMPARE_INV_QTY(SUM(PICKCHAR.CHARQTY),0)) <> 0",
         {{"JOBDETNO", jobDetNo}, {"itemcode", refId}, {"SHIPNO", qryShipping.FieldByName("SHIPNO").AsFloat()}});
     for (; !q->Eof(); q->Next()) AppendCharRows(*q, dxMemDataCHAR1, jobDetNo, {}, &sortNo);
-  }
-  qryShipping.First();
+  });
   dxMemDataCHAR1.First();
 }
 
