@@ -16,6 +16,7 @@
 #include "areas/jobs/job_audit.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/reports/forms/ship_report.h"
 #include "areas/shell/app_main.h"
 #include "areas/shell/logon_dialog.h"
 #include "areas/shell/shell_globals.h"
@@ -176,6 +177,7 @@ int MainProgramBody(int argc, char** argv) {
     bom::InstallBomCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
+    reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();

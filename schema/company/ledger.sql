@@ -579,6 +579,23 @@ BEGIN
 END^
 
 
+-- What printed documents show of a currency at a rate: the code, its description, code and description
+-- together, the rate and its inverse (0 for a zero or missing rate). One row always.
+CREATE PROCEDURE SP_FX_FORMS_FXINFO (A_CURCODE VARCHAR(10), A_CURRATE DOUBLE PRECISION)
+RETURNS (CURCODE VARCHAR(10), CURCODE_DESCRIPTION VARCHAR(100), CURCODE_CC_DESCRIPTION VARCHAR(115),
+         CURRATE DOUBLE PRECISION, CURRATE_INVERSE DOUBLE PRECISION)
+AS
+BEGIN
+  CURCODE = :A_CURCODE;
+  CURCODE_DESCRIPTION = NULL;
+  SELECT C.DESCRIPT FROM CURCODES C WHERE C.CURCODE = :A_CURCODE INTO :CURCODE_DESCRIPTION;
+  CURCODE_CC_DESCRIPTION = TRIM(COALESCE(:A_CURCODE, '') || ' - ' || COALESCE(:CURCODE_DESCRIPTION, ''));
+  CURRATE = COALESCE(:A_CURRATE, 0);
+  IF (CURRATE <> 0) THEN CURRATE_INVERSE = 1 / CURRATE; ELSE CURRATE_INVERSE = 0;
+  SUSPEND;
+END^
+
+
 -- Whether a date may carry a ledger transaction: ERROR_CODE 0 yes; 4 no date; 5 the financial set-up is missing
 -- or wrong (no FSETUP row, no FDATE, negative FORWARD_CUTOFF_DAYS); 1 before FDATE (FDATE itself is allowed);
 -- 2 later than today plus FORWARD_CUTOFF_DAYS; 3 in no GLPERIODS period. One row always.

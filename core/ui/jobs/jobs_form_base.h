@@ -45,6 +45,8 @@ class TfrmJobsBase : public TVyxForm {
   ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice;
   ui::TPopupMenu* PopupDocuments;
   db::TQuery qryDisplayAddFields;
+  // The job shown and the invoice (despatch) row open on it.
+  db::TQuery tblJobs{"tblJobs"}, tblinvoice{"tblinvoice"};
 
   // The job's lines and the panels whose visibility the layout text holds.
   ui::TDBGrid* dbJobDetl;
@@ -58,6 +60,8 @@ class TfrmJobsBase : public TVyxForm {
   // The job type of the job shown and the company's SETUP.USEDIMS.
   virtual std::string ShownJobType() const { return {}; }
   virtual std::string UseDimsValue() const { return {}; }
+  // Shows the job's status after it was changed from outside the form (a printed job sheet releases the job).
+  virtual void ShowJobStatus() {}
 };
 
 TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made

@@ -133,6 +133,7 @@ void LoadReportPrintSettings() {
   s.ShowPreview = core::GetSetupString("SHOWPREV") == "T";
   s.MaximizePreview = core::GetSetupString("MAXPREV") == "T";
   s.GlobalPaperSize = base::Trim(core::GetSetupString("GLOBALPAPERSIZE"));
+  s.ArchiveReports = core::GetSetupString("RAF") == "T";
 }
 
 void SetReportFileType(int fileType) {

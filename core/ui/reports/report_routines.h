@@ -20,6 +20,7 @@ struct TReportPrintSettings {
   std::string GlobalPaperSize;    // SETUP.GLOBALPAPERSIZE: replaces A4 and Letter when not empty
   std::string ReportFileDevice;   // the file output of e-mailing screens (SetReportFileType)
   std::string ReportFileExt;
+  bool ArchiveReports = false;    // SETUP.RAF: printed documents are archived too
 };
 
 TReportPrintSettings& ReportPrintSettings();

@@ -1,0 +1,445 @@
+#include "areas/reports/forms/job_sheet.h"
+
+#include <filesystem>
+
+#include "areas/items/item_utils.h"
+#include "areas/reports/forms/print_chars.h"
+#include "areas/reports/forms/print_layout.h"
+#include "areas/shell/login_utils.h"
+#include "core/data/jobs/job_lines.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/modules/master_data_readers.h"
+#include "core/data/sales/shipment_utils.h"
+#include "core/data/settings/setup_utils.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "core/ui/reports/report_helpers.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/reports/report_services.h"
+#include "platform/base/strings.h"
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
+#include "platform/ui/application.h"
+
+namespace fs = std::filesystem;
+
+namespace reports {
+
+TfrmJobSheet* TfrmJobSheet::Instance = nullptr;
+
+std::string& JobSheetJobNo() {
+  static std::string jobNo;
+  return jobNo;
+}
+
+std::string& JobSheetImageFolder() {
+  static std::string folder;
+  return folder;
+}
+
+bool JobSheetReleasesStatus(const std::string& status) {
+  const std::string s = base::UpperCase(base::Trim(status));
+  return s == "NEW" || s == "QUOTED" || s == "ORDERED";
+}
+
+namespace {
+
+using layout::Field;
+using layout::Label;
+using layout::Put;
+
+rpt::TppChildReport& Sub(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe, int top) {
+  auto& s = Put<rpt::TppSubReport>(band, name, 0, top, 190);
+  s.ChildReport().SetDataPipeline(&pipe);
+  return s.ChildReport();
+}
+
+void Detail(rpt::TppBand& band, const std::string& prefix, rpt::TppDBPipeline& pipe) {
+  band.mmHeight = 5000;
+  Field(band, prefix + "QTY", pipe, "QTY", 0, 0, 20);
+  Field(band, prefix + "UNIT", pipe, "UNIT", 22, 0, 15);
+  Field(band, prefix + "REFID", pipe, "REFID", 38, 0, 40);
+  Field(band, prefix + "DESCRIPT", pipe, "DESCRIPT", 80, 0, 110);
+}
+
+void JobHeader(rpt::TppReport& r, rpt::TppDBPipeline& job, const std::string& p) {
+  rpt::TppBand& h = r.HeaderBand();
+  h.mmHeight = 40000;
+  auto& title = Put<rpt::TppVariable>(h, "ppTitle" + p, 0, 0, 100);
+  title.Font.Size = 14;
+  Field(h, "ppJobNo" + p, job, "JOBNO", 110, 0, 40);
+  Field(h, "ppJobType" + p, job, "JOBTYPE", 150, 0, 40);
+  Field(h, "ppJobName" + p, job, "JOBNAME", 0, 6, 100);
+  Field(h, "ppCustDelName" + p, job, "CUSTDELNAME", 0, 12, 100);
+  Field(h, "ppDelAdd1" + p, job, "DELADD1", 0, 17, 100);
+  Field(h, "ppContact" + p, job, "CONTACT", 110, 12, 80);
+  Label(h, "ppLblQty" + p, "Quantity", 0, 34, 20);
+  Label(h, "ppLblUnit" + p, "Unit", 22, 34, 15);
+  Label(h, "ppLblRef" + p, "Reference", 38, 34, 40);
+  Label(h, "ppLblDesc" + p, "Description", 80, 34, 60);
+  Label(h, "ppLabel230" + p, "Stage", 160, 34, 30);
+  Label(h, "ppLblNotes" + p, "Notes:", 0, 23, 20);
+  Field(h, "ppJobNotes" + p, job, "JOBNOTES", 22, 23, 168);
+}
+
+}  // namespace
+
+TfrmJobSheet::TfrmJobSheet(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmJobSheet");
+  Instance = this;
+  for (rpt::TppDBPipeline* p : {&ppBDEJobHeader, &ppBDEInvoice}) p->CurrentRecordOnly = true;
+  ppBDEDataCHAR.MasterDataPipeline = &ppBDEJobDetail;
+  ppBDEDataCHAR.MasterFieldLinks = {{"JOBDETNO", "JOBDETNO"}};
+  ppBDEJobPrintTxt.MasterDataPipeline = &ppBDEqryjobdetail;
+  ppBDEJobPrintTxt.MasterFieldLinks = {{"JOBDETNO", "JOBDETNO"}};
+  ppOperations.MasterDataPipeline = &ppBDEJobHeader;
+  ppOperations.MasterFieldLinks = {{"JOBNO", "JOBNO"}};
+  ppBDECustomer.MasterDataPipeline = &ppBDEJobHeader;
+  ppBDECustomer.MasterFieldLinks = {{"CUSTNAME", "CUSTNAME"}};
+  DefineCharTable(dxMemDataCHAR, false);
+  qryItem.SQL = "select * from item where itemcode = :refid";
+  QryStagereport.SQL = "select distinct * from STAGE where JOBNO = :JOBNO order by STAGE, REFNO";
+  QryTasks.SQL = "select * from TASK where REFNO = :REFNO order by REFNO";
+  qryStageJob.SQL = "select * from JOBDETL where JOBNO = :JOBNO and STAGEID = :STAGE order by STAGEID, SORTNO, JOBDETNO";
+  QryNoStageJob.SQL =
+      "select * from JOBDETL where JOBNO = :JOBNO and (STAGEID is null or STAGEID = '') order by SORTNO, JOBDETNO";
+  QryOperations.SQL = "select * from OPERATIONS order by SQUENCES";
+  qryCustomers.SQL = "select * from cust where custname = :custname";
+  QrySetupforReports.SQL = "select * from setup";
+  qryResource.SQL = "select * from RESPONS";
+  QryAsset.SQL = "select * from ASSET";
+  // The job's print options; the pipeline's master link keeps those of the line printing.
+  qryJobPrintTxt.SQL = "select * from JOBPRINTTXT where JOBNO = :JOBNO order by JOBDETNO, SORTNO";
+  qryStageLU.SQL = "select * from STAGE";
+  qryDescTypeLU.SQL = "select * from DESCTYPE order by DESCTYPE";
+  ppJobsheet.Name = "ppJobsheet";
+  ppJobSheetStages.Name = "ppJobSheetStages";
+  ppslip.Name = "ppslip";
+  ImageSubReport.Name = "ImageSubReport";
+  BuildLayouts();
+}
+
+TfrmJobSheet::~TfrmJobSheet() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void TfrmJobSheet::RegisterHandlers(rpt::TppReport& r) {
+  for (rpt::TppDBPipeline* p :
+       {&ppBDEJobHeader, &ppBDEJobDetail, &ppBDEqryjobdetail, &ppBDEInvoice, &ppBDEITEM, &ppStages, &ppTasks,
+        &ppStageJob, &ppNoStageJob, &ppOperations, &ppBDECustomer, &ppBDESetup, &ppBDEResource, &ppBDEAsset,
+        &ppBDEJobPrintTxt, &ppBDEDataCHAR})
+    r.AddPipeline(p);
+  r.Handlers.Register("ppJobsheetStartPage", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppJobsheetStartPage(); }));
+  r.Handlers.Register("ppJobSheetStagesStartPage",
+                      rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppJobSheetStagesStartPage(); }));
+  r.Handlers.Register("ppJobsheetAfterPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppJobsheetAfterPrint(); }));
+  r.Handlers.Register("ppJobSheetStagesAfterPrint",
+                      rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppJobSheetStagesAfterPrint(); }));
+  r.Handlers.Register("ppLabel230Print", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppLabel230Print(); }));
+  r.Handlers.Register("comNamePrint", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { comNamePrint(); }));
+  r.Handlers.Register("ppImage1Print", rpt::TppNotifyEvent([this](rpt::TppPersistent& s) { ppImage1Print(s); }));
+  r.Handlers.Register("ppJobPrintTxtDetailBandBeforePrint",
+                      rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppJobPrintTxtDetailBandBeforePrint(); }));
+}
+
+void TfrmJobSheet::BuildLayouts() {
+  for (rpt::TppReport* r : {&ppJobsheet, &ppJobSheetStages, &ppslip, &ImageSubReport}) {
+    r->PassSetting = 1;  // two passes: "Page n of m"
+    RegisterHandlers(*r);
+  }
+  auto lineMoves = [this](rpt::TppDBPipeline& p) { ItemOfLine(p); };
+  for (rpt::TppDBPipeline* p : {&ppBDEJobDetail, &ppStageJob, &ppNoStageJob})
+    p->OnTraverseRecord = lineMoves;
+
+  // The operations job sheet.
+  ppJobsheet.SetDataPipeline(&ppBDEJobHeader);
+  JobHeader(ppJobsheet, ppBDEJobHeader, "");
+  ppJobsheet.SetEventName("OnStartPage", "ppJobsheetStartPage");
+  ppJobsheet.SetEventName("AfterPrint", "ppJobsheetAfterPrint");
+  ppJobsheet.FindComponent("ppLabel230")->SetEventName("OnPrint", "ppLabel230Print");
+  rpt::TppBand& jd = ppJobsheet.DetailBand();
+  jd.mmHeight = 6000;
+  rpt::TppChildReport& lines = Sub(jd, "ppSubReport1", ppBDEJobDetail, 0);
+  lines.AddGroup("ppGroupOper", "SQUENCES");
+  lines.AddGroup("ppGroupLine", "JOBDETNO");
+  Detail(lines.DetailBand(), "ppLine", ppBDEJobDetail);
+  Field(lines.DetailBand(), "ppLineSTAGEID", ppBDEJobDetail, "STAGEID", 160, 0, 30);
+  rpt::TppChildReport& chars = Sub(lines.SummaryBand(), "ppSubReportChars", ppBDEDataCHAR, 0);
+  lines.SummaryBand().mmHeight = 5000;
+  chars.DetailBand().mmHeight = 5000;
+  Field(chars.DetailBand(), "ppCHARNAME", ppBDEDataCHAR, "CHARNAME", 38, 0, 40);
+  Field(chars.DetailBand(), "ppCHARVALUE", ppBDEDataCHAR, "CHARVALUE", 80, 0, 60);
+  Field(chars.DetailBand(), "ppCHARQTY", ppBDEDataCHAR, "CHARQTY", 0, 0, 20);
+
+  // The staged job sheet: stages, their lines, then the lines of no stage.
+  ppJobSheetStages.SetDataPipeline(&ppBDEJobHeader);
+  JobHeader(ppJobSheetStages, ppBDEJobHeader, "S");
+  ppJobSheetStages.SetEventName("OnStartPage", "ppJobSheetStagesStartPage");
+  ppJobSheetStages.SetEventName("AfterPrint", "ppJobSheetStagesAfterPrint");
+  rpt::TppBand& sd = ppJobSheetStages.DetailBand();
+  sd.mmHeight = 12000;
+  rpt::TppChildReport& stages = Sub(sd, "ppSubReportStages", ppStages, 0);
+  stages.DetailBand().mmHeight = 11000;
+  Label(stages.DetailBand(), "ppLblStage", "Stage :", 0, 0, 20);
+  Field(stages.DetailBand(), "ppSTAGE", ppStages, "STAGE", 22, 0, 60);
+  ppStageJob.MasterDataPipeline = &ppStages;
+  ppStageJob.MasterFieldLinks = {{"STAGE", "STAGEID"}};
+  Detail(Sub(stages.DetailBand(), "ppSubReportStageJob", ppStageJob, 6).DetailBand(), "ppStageLine", ppStageJob);
+  Label(sd, "ppLblNoStage", "No Stage Allocated", 0, 6, 60);
+  Detail(Sub(ppJobSheetStages.SummaryBand(), "ppSubReportNoStage", ppNoStageJob, 0).DetailBand(), "ppNoStageLine",
+         ppNoStageJob);
+  ppJobSheetStages.SummaryBand().mmHeight = 6000;
+
+  // The despatch note.
+  ppslip.SetDataPipeline(&ppBDEJobHeader);
+  rpt::TppBand& sh = ppslip.HeaderBand();
+  sh.mmHeight = 40000;
+  Label(sh, "ppLblDespatch", "Despatch Note", 0, 0, 80).Font.Size = 14;
+  Label(sh, "ppLblPresented", "Presented by", 100, 0, 30);
+  Put<rpt::TppVariable>(sh, "comName", 132, 0, 58).SetEventName("OnPrint", "comNamePrint");
+  Field(sh, "ppSlipJobNo", ppBDEJobHeader, "JOBNO", 0, 8, 40);
+  Field(sh, "ppSlipJobName", ppBDEJobHeader, "JOBNAME", 42, 8, 100);
+  Field(sh, "ppSlipDelName", ppBDEJobHeader, "CUSTDELNAME", 0, 14, 100);
+  Label(sh, "ppLblDespDate", "Despatch Date:", 100, 20, 35);
+  Field(sh, "ppINVDATE", ppBDEInvoice, "INVDATE", 136, 20, 54);
+  Label(sh, "ppLblDespNo", "Despatch Number:", 100, 26, 35);
+  Field(sh, "ppSUBNO", ppBDEInvoice, "SUBNO", 136, 26, 54);
+  Label(sh, "ppLblSlipNotes", "Notes:", 0, 26, 20);
+  Field(sh, "ppINVNOTES", ppBDEInvoice, "NOTES", 22, 26, 76);
+  rpt::TppBand& dd = ppslip.DetailBand();
+  dd.mmHeight = 6000;
+  rpt::TppChildReport& slipLines = Sub(dd, "ppSubReportSlip", ppBDEqryjobdetail, 0);
+  Detail(slipLines.DetailBand(), "ppSlipLine", ppBDEqryjobdetail);
+  slipLines.SummaryBand().mmHeight = 6000;
+  rpt::TppChildReport& opts = Sub(slipLines.SummaryBand(), "ppSubReportPrintTxt", ppBDEJobPrintTxt, 0);
+  opts.DetailBand().Name = "ppJobPrintTxtDetailBand";
+  opts.DetailBand().SetEventName("BeforePrint", "ppJobPrintTxtDetailBandBeforePrint");
+  opts.DetailBand().mmHeight = 5000;
+  Label(opts.DetailBand(), "ppLblReference", "Reference", 0, 0, 30);
+  Field(opts.DetailBand(), "ppREFERENCE", ppBDEJobPrintTxt, "GROUPTEX", 32, 0, 40);
+  Label(opts.DetailBand(), "ppLblOptionDesc", "Description", 74, 0, 25);
+  Field(opts.DetailBand(), "ppOPTIONTXT", ppBDEJobPrintTxt, "OPTIONTXT", 100, 0, 60);
+  Field(opts.DetailBand(), "ppPRICES", ppBDEJobPrintTxt, "PRICES", 162, 0, 28).DisplayFormat = "$#,##0.00";
+
+  // Pictures per row for templates.
+  ImageSubReport.DetailBand().mmHeight = 30000;
+  Put<rpt::TppImage>(ImageSubReport.DetailBand(), "ppImage1", 0, 0, 60).SetEventName("OnPrint", "ppImage1Print");
+}
+
+void TfrmJobSheet::OpenJob(const std::string& jobNo, bool despatch) {
+  despatch_ = despatch;
+  JobSheetJobNo() = jobNo;
+  for (db::TQuery* q : {&qryJobs, &qryJobDet, &qryJobDetl, &qryCustomers}) q->Close();
+  qryResource.Open();
+  QryAsset.Open();
+  QrySetupforReports.Open();
+  qryJobs.SQL = "Select * from jobs\nWhere JobNO = :JOBNO\nOrder by JobNO";
+  qryJobs.ParamByName("JOBNO").SetAsString(jobNo);
+  qryJobs.Open();
+  qryCustomers.ParamByName("custname").SetAsString(qryJobs.FieldByName("CUSTNAME").AsString());
+  qryCustomers.Open();
+  const bool dropZero = despatch && !core::GetSetupBoolean("PRINTZO");
+  std::string lines = "select * from jobdetl,operations\nwhere jobdetl.jobno = :JOBNO and operations.UNIID = jobdetl.OPERUNIID";
+  if (dropZero) lines += "\nand extprice<>0";
+  lines += "\n order by SQUENCES,stageid, sortno,jobdetno";
+  for (db::TQuery* q : {&qryJobDet, &qryJobDetl}) {
+    q->SQL = lines;
+    q->ParamByName("JOBNO").SetAsString(jobNo);
+    q->Open();
+  }
+  qryInv_detail.SQL = std::string("Select * from Invdetl\nwhere jobno = :jobno\nand serno = :serno") +
+                      (dropZero ? "\nand extprice<>0" : "") + "\norder by sortno, itemhuno";
+}
+
+void TfrmJobSheet::FillCharacteristics() {
+  dxMemDataCHAR.EmptyTable();
+  ForEachCharLine(qryJobDetl, "POCHARTEMP", [&](const std::string& refId, const std::vector<std::string>& names) {
+    std::string list = "UNIQU_,CHARQTY";
+    for (const std::string& n : names) list += ", " + n;
+    auto q = core::OpenRoutineQuery(
+        "select " + list + " from POCHARTEMP where  UNIQU_ = :JOBDETNO and Itemcode = :itemcode",
+        {{"JOBDETNO", qryJobDetl.FieldByName("JOBDETNO").AsFloat()}, {"itemcode", refId}});
+    for (; !q->Eof(); q->Next())
+      AppendCharRows(*q, dxMemDataCHAR, q->FieldByName("UNIQU_").AsFloat(), {"UNIQU_"}, nullptr);
+  });
+  dxMemDataCHAR.First();
+}
+
+std::string TfrmJobSheet::JobSheetTemplateName(const std::string& jobNo) {
+  const std::string column =
+      base::SameText(base::Trim(core::TJobUtils::GetJobClassGroup(jobNo)), "Sales Orders") ? "SALESPICKTEMP" : "JOBSHEETTEMP";
+  std::string name = base::Trim(core::GetCustomerFieldText(core::GetJobDeliveryName(jobNo), column));
+  if (name.empty()) name = base::Trim(core::GetJobSheetTemplate(jobNo));
+  return name;
+}
+
+std::string TfrmJobSheet::JobTitle(bool withSheetTitle) const {
+  const db::TField& type = qryJobs.FieldByName("JOBTYPE");
+  if (type.IsNull()) return "JOB SHEET";
+  if (withSheetTitle) {
+    const std::string title = core::GetJobSheetTitle(JobSheetJobNo());
+    if (!title.empty()) return title;
+  }
+  return base::UpperCase(type.AsString()) + " SHEET";
+}
+
+namespace {
+
+void SetTitleAndNotes(rpt::TppReport& r, const std::string& suffix, const std::string& title,
+                      const std::string& notes) {
+  if (auto* v = dynamic_cast<rpt::TppVariable*>(r.FindComponent("ppTitle" + suffix))) v->SetValue(title);
+  const bool firstPage = r.AbsolutePageNo() <= 1;
+  rpt::TppComponent* notesText = r.FindComponent("ppJobNotes" + suffix);
+  if (notesText) coreui::SafeReportComponentShowOrHide(notesText, firstPage);
+  if (rpt::TppComponent* caption = r.FindComponent("ppLblNotes" + suffix))
+    coreui::SafeReportComponentShowOrHide(caption, firstPage && notesText && notesText->Visible &&
+                                                       !base::Trim(notes).empty());
+}
+
+}  // namespace
+
+void TfrmJobSheet::ppJobsheetStartPage() {
+  SetTitleAndNotes(ppJobsheet, "", JobTitle(true), qryJobs.FieldByName("JOBNOTES").AsString());
+}
+
+void TfrmJobSheet::ppJobSheetStagesStartPage() {
+  SetTitleAndNotes(ppJobSheetStages, "S", JobTitle(false), qryJobs.FieldByName("JOBNOTES").AsString());
+}
+
+void TfrmJobSheet::ppJobsheetAfterPrint() {
+  const std::string jobNo = JobSheetJobNo();
+  if (!JobSheetReleasesStatus(core::TJobUtils::GetJobStatus(jobNo))) return;
+  if (!core::TJobUtils::UpdateJobStatus(jobNo, "RELEASED")) return;
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm()) {
+    if (jobs->tblJobs.Active()) jobs->tblJobs.Refresh();
+    jobs->ShowJobStatus();
+  }
+}
+
+void TfrmJobSheet::ppLabel230Print() {
+  const bool stages = core::TJobUtils::JobTypeUsesStages(core::TJobUtils::GetJobType(JobSheetJobNo()));
+  coreui::SafeReportComponentShowOrHide(ppJobsheet.FindComponent("ppLabel230"), stages);
+  coreui::SafeReportComponentShowOrHide(ppJobsheet.FindComponent("ppLineSTAGEID"), stages);
+}
+
+void TfrmJobSheet::comNamePrint() {
+  if (auto* v = dynamic_cast<rpt::TppVariable*>(ppslip.FindComponent("comName"))) v->SetValue(shell::TLoginUtils::GetCompany());
+}
+
+void TfrmJobSheet::ppImage1Print(rpt::TppPersistent& sender) {
+  auto* image = dynamic_cast<rpt::TppImage*>(&sender);
+  rpt::TppDBPipeline* pipe = ImageSubReport.DataPipeline;
+  if (image == nullptr || pipe == nullptr || !pipe->HasField("DIREC")) return;
+  // Only a picture inside the document folder: the path comes from a row anybody may have edited.
+  const std::string root = JobSheetImageFolder().empty() ? ui::Application().ExeDir() + "Documents" : JobSheetImageFolder();
+  std::error_code ec;
+  const fs::path base = fs::weakly_canonical(root, ec);
+  const fs::path file = fs::weakly_canonical(fs::path(base) / base::Trim(pipe->GetFieldAsString("DIREC")), ec);
+  if (ec) return;
+  auto rel = file.lexically_relative(base);
+  if (rel.empty() || *rel.begin() == ".." || !fs::is_regular_file(file, ec)) return;
+  image->LoadFromFile(file.string());
+}
+
+void TfrmJobSheet::ItemOfLine(rpt::TppDBPipeline& pipeline) {
+  qryItem.Close();
+  qryItem.ParamByName("refid").SetAsString(pipeline.GetFieldAsString("REFID"));
+  qryItem.Open();
+}
+
+void TfrmJobSheet::ppJobPrintTxtDetailBandBeforePrint() {
+  if (!qryJobPrintTxt.Active() || qryJobPrintTxt.IsEmpty()) return;
+  coreui::ApplyPrintOptVisibility(&qryJobPrintTxt, ppslip.FindComponent("ppLblReference"),
+                                  ppslip.FindComponent("ppLblOptionDesc"), nullptr,
+                                  ppslip.FindComponent("ppREFERENCE"), ppslip.FindComponent("ppOPTIONTXT"), nullptr);
+}
+
+void TfrmJobSheet::Print(bool design, const std::string& jobNo, bool despatch, const std::string& invoiceSubNo,
+                         double invoiceSerNo) {
+  OpenJob(jobNo, despatch);
+  if (!despatch) {
+    FillCharacteristics();
+    const std::string jobType = core::TJobUtils::GetJobType(jobNo);
+    if (core::TJobUtils::JobTypeUsesStages(jobType)) {
+      QryStagereport.ParamByName("JOBNO").SetAsString(jobNo);
+      qryStageJob.ParamByName("JOBNO").SetAsString(jobNo);
+      QryNoStageJob.ParamByName("JOBNO").SetAsString(jobNo);
+      for (db::TQuery* q : {&QryStagereport, &qryStageJob, &QryNoStageJob}) q->Open();
+      if (design)
+        coreui::DesignReport(ppJobSheetStages, "");
+      else
+        coreui::PrintOwnReport(ppJobSheetStages);
+      for (db::TQuery* q : {&QryStagereport, &QryTasks, &qryStageJob, &QryNoStageJob}) q->Close();
+      return;
+    }
+    QryOperations.Open();
+    const std::string name = JobSheetTemplateName(jobNo);
+    if (design)
+      coreui::DesignReport(ppJobsheet, name);
+    else if (!name.empty())
+      coreui::PrintReportNamed(ppJobsheet, name);
+    else
+      coreui::PrintOwnReport(ppJobsheet);
+    QryOperations.Close();
+    return;
+  }
+  // The despatch note prints the despatch's lines through the job-line pipeline.
+  // Despatch lines name their job line INVDETLNO.
+  struct TRestore {
+    rpt::TppDBPipeline& Pipe;
+    db::TDataSet* Saved;
+    rpt::TppDBPipeline& Options;
+    std::vector<rpt::TppMasterFieldLink> SavedLinks;
+    ~TRestore() {
+      Pipe.DataSet = Saved;
+      Options.MasterFieldLinks = SavedLinks;
+    }
+  } restore{ppBDEqryjobdetail, ppBDEqryjobdetail.DataSet, ppBDEJobPrintTxt, ppBDEJobPrintTxt.MasterFieldLinks};
+  ppBDEqryjobdetail.DataSet = &qryInv_detail;
+  ppBDEJobPrintTxt.MasterFieldLinks = {{"INVDETLNO", "JOBDETNO"}};
+  qryInvoice.SQL = "Select * from invoice\nWhere JobNO = :JOBNO\n And SubNO = :SubNo\nOrder by JobNO,SubNO";
+  qryInvoice.ParamByName("JOBNO").SetAsString(jobNo);
+  qryInvoice.ParamByName("SubNo").SetAsString(invoiceSubNo);
+  qryInvoice.Open();
+  qryInv_detail.ParamByName("jobno").SetAsString(jobNo);
+  qryInv_detail.ParamByName("serno").SetAsFloat(invoiceSerNo);
+  qryInv_detail.Open();
+  qryJobPrintTxt.Close();
+  qryJobPrintTxt.ParamByName("JOBNO").SetAsString(jobNo);
+  qryJobPrintTxt.Open();
+  if (design) {
+    coreui::DesignReport(ppslip, "");
+    return;
+  }
+  if (coreui::ReportPrintSettings().ArchiveReports)
+    coreui::ArchiveReport("despatch", jobNo + "-" + invoiceSubNo, ppslip, "");
+  ppslip.DeviceType = "Screen";
+  ppslip.ShowPrintDialog = true;
+  coreui::PrintOwnReport(ppslip);
+}
+
+void TfrmJobSheet::FormClose() {
+  for (db::TQuery* q : {&qryCustomers, &qryItem, &qryResource, &QryAsset}) q->Close();
+  coreui::CloseOwnedDataSets({&qryJobs, &qryJobDet, &qryJobDetl, &qryInvoice, &qryInv_detail, &QryStagereport,
+                              &QryTasks, &qryStageJob, &QryNoStageJob, &QryOperations, &QrySetupforReports,
+                              &qryJobPrintTxt, &qryStageLU, &qryDescTypeLU, &dxMemDataCHAR});
+}
+
+void PrintJobSheet(bool design, const std::string& jobNo, bool despatch) {
+  std::string subNo;
+  double serNo = 0;
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm(); jobs && jobs->tblinvoice.Active()) {
+    subNo = jobs->tblinvoice.FieldByName("SUBNO").AsString();
+    serNo = jobs->tblinvoice.FieldByName("SERNO").AsFloat();
+  }
+  TfrmJobSheet form;
+  try {
+    form.Print(design, jobNo, despatch, subNo, serNo);
+  } catch (...) {
+    form.FormClose();
+    throw;
+  }
+  form.FormClose();
+}
+
+}  // namespace reports

@@ -1,0 +1,37 @@
+#pragma once
+// Placing the components of the layouts the print forms build in code (millimetres from the band's corner).
+#include <string>
+
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
+#include "platform/report/pipeline.h"
+
+namespace reports::layout {
+
+template <class T>
+T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
+  T& c = band.Add<T>(name);
+  c.mmLeft = left * 1000;
+  c.mmTop = top * 1000;
+  c.mmWidth = width * 1000;
+  c.mmHeight = 4500;
+  return c;
+}
+
+inline rpt::TppLabel& Label(rpt::TppBand& band, const std::string& name, const std::string& caption, int left,
+                            int top, int width) {
+  auto& l = Put<rpt::TppLabel>(band, name, left, top, width);
+  l.Caption = caption;
+  return l;
+}
+
+inline rpt::TppDBText& Field(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
+                             const std::string& field, int left, int top, int width) {
+  auto& t = Put<rpt::TppDBText>(band, name, left, top, width);
+  t.DataPipeline = &pipe;
+  t.DataPipelineName = pipe.Name;
+  t.DataField = field;
+  return t;
+}
+
+}  // namespace reports::layout

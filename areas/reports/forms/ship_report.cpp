@@ -1,0 +1,323 @@
+#include "areas/reports/forms/ship_report.h"
+
+#include "areas/items/item_utils.h"
+#include "areas/reports/forms/job_sheet.h"
+#include "areas/reports/forms/print_chars.h"
+#include "areas/reports/forms/print_layout.h"
+#include "areas/shell/login_utils.h"
+#include "areas/shell/menu_commands.h"
+#include "core/data/jobs/job_lines.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/modules/master_data_readers.h"
+#include "core/data/sales/shipment_utils.h"
+#include "core/data/settings/regional_formats.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/reports/report_services.h"
+#include "platform/base/strings.h"
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
+#include "platform/ui/dialogs.h"
+
+namespace reports {
+
+namespace {
+
+// The user's names as documents print them: "Last, First" (either alone when the other is empty) and
+// "First Last".
+const char* kCreatedBy =
+    "  case when coalesce(U.LASTNAME, '') = '' then coalesce(U.FIRSTNAME, '')\n"
+    "       when coalesce(U.FIRSTNAME, '') = '' then U.LASTNAME\n"
+    "       else U.LASTNAME || ', ' || U.FIRSTNAME end CREATEDBY,\n"
+    "  trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) CREATEDBYFIRSTLAST";
+
+using layout::Field;
+using layout::Label;
+using layout::Put;
+
+}  // namespace
+
+TfrmShipReport::TfrmShipReport(ui::TComponent* owner) : ui::TForm(owner) {
+  SetName("frmShipReport");
+  SetCaption("ShippingReport");
+  Formatting = new coreui::TRTMFormattingObj(this);
+  ppBDEJobHeader.CurrentRecordOnly = true;
+  ppBDECustomer.MasterDataPipeline = &ppBDEJobHeader;
+  ppBDECustomer.MasterFieldLinks = {{"CUSTNAME", "CUSTNAME"}};
+  ppCustPartXref.MasterDataPipeline = &ppBDEShipping;
+  ppCustPartXref.MasterFieldLinks = {{"UNIID", "SHIPDETL_UNIID"}};
+  DefineCharTable(dxMemDataCHAR1, true);
+  qryJobs.SQL = std::string(
+                    "select J.*,\n"
+                    "  (select C.TRADINGNAME from CUST C where C.CUSTNAME = J.CUSTNAME) BILLTO_TRADINGNAME,\n"
+                    "  (select C.TRADINGNAME from CUST C where C.CUSTNAME = J.SCUSTNAME) SOLDTO_TRADINGNAME,\n") +
+                kCreatedBy +
+                ",\n  FX.CURCODE, FX.CURCODE_DESCRIPTION, FX.CURCODE_CC_DESCRIPTION, FX.CURRATE CURRATE_FX,"
+                " FX.CURRATE_INVERSE\n"
+                "from JOBS J\n"
+                "left join UNAMES U on U.UNAM_UNIQNO = J.JOBS_UNAMESID\n"
+                "left join SP_FX_FORMS_FXINFO(J.FCURRENCY, J.CURRATE) FX on 1 = 1\n"
+                "where J.JOBNO = :JOBNO";
+  qryCustomers.SQL = "select *  from cust where custname = :custname";
+  QrySetupforReports.SQL = "select * from setup";
+  qryItem.SQL = "select * from ITEM where ITEMCODE = :REFID";
+  qryXITEMCODES.SQL =
+      "select X.*, SD.UNIID SHIPDETL_UNIID, coalesce(SD.SHIPQTY * X.XQTY, 0) CUST_QTY\n"
+      "from XITEMCODES X\n"
+      "join SHIPDETL SD on SD.REFID = X.LINKCODE and SD.SHIPUNIID = :UNIID\n"
+      "join JOBS J on J.JOBNO = SD.JOBNO and J.CUSTNAME = X.CORSNAME\n"
+      "where X.XTYPE = 'Customer'";
+  ppShip.Name = "ppShip";
+  ppShip.PassSetting = 1;
+  ppShip.PrintSetup.PaperName = "Letter";
+  BuildLayout();
+}
+
+TfrmShipReport::~TfrmShipReport() = default;
+
+void TfrmShipReport::BuildLayout() {
+  for (rpt::TppDBPipeline* p : {&ppBDEJobHeader, &ppBDECustomer, &ppBDESetup, &ppBDEShipping, &ppBDEItem,
+                                &ppCustPartXref, &ppBDEPipeline1})
+    ppShip.AddPipeline(p);
+  ppShip.Handlers.Register("ppVariable19Print", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppVariable19Print(); }));
+  ppShip.Handlers.Register("ppDetailBand8BeforePrint",
+                           rpt::TppNotifyEvent([this](rpt::TppPersistent& b) { NotesBandBeforePrint(b); }));
+  ppShip.Handlers.Register("ppDetailBand2BeforePrint",
+                           rpt::TppNotifyEvent([this](rpt::TppPersistent& b) { NotesBandBeforePrint(b); }));
+  ppShip.Handlers.Register("ppDetailBand5BeforePrint",
+                           rpt::TppNotifyEvent([this](rpt::TppPersistent& b) { ppDetailBand5BeforePrint(b); }));
+  ppShip.Handlers.Register("ppShape5Print", rpt::TppNotifyEvent([this](rpt::TppPersistent& s) { ppShape5Print(s); }));
+  ppShip.Handlers.Register("ppDetailBand4BeforePrint", rpt::TppNotifyEvent([](rpt::TppPersistent&) {}));
+
+  ppShip.SetDataPipeline(&ppBDEJobHeader);
+  rpt::TppBand& h = ppShip.HeaderBand();
+  h.mmHeight = 60000;
+  Label(h, "ppLblTitle", "Packing List", 0, 0, 80).Font.Size = 14;
+  Label(h, "ppLblShipNo", "Shipper No:", 120, 0, 25);
+  Field(h, "ppSHIPNO", ppBDEShipping, "SHIPNO", 146, 0, 40);
+  Label(h, "ppLblShipDate", "Ship Date:", 120, 6, 25);
+  Field(h, "ppSHIPDATE", ppBDEShipping, "SHIPDATE", 146, 6, 40);
+  Put<rpt::TppVariable>(h, "ppVariable19", 0, 8, 100).SetEventName("OnPrint", "ppVariable19Print");
+  Label(h, "ppLblShip", "S H I P", 0, 18, 20);
+  Field(h, "ppDELNAME", ppBDEShipping, "DELNAME", 22, 18, 80);
+  Field(h, "ppDELADD1", ppBDEShipping, "DELADD1", 22, 23, 80);
+  Label(h, "ppLblBill", "B I L L", 105, 18, 20);
+  Field(h, "ppTRADINGNAME", ppBDECustomer, "TRADINGNAME", 127, 18, 63);
+  Label(h, "ppLblOrderDate", "ORDER DATE", 0, 36, 30);
+  Field(h, "ppSODATE", ppBDEJobHeader, "JOBS_SALES_ORDER_DATE", 0, 41, 30);
+  Label(h, "ppLblJobNo", "OUR JOB NO.", 32, 36, 30);
+  Field(h, "ppJOBNO", ppBDEJobHeader, "JOBNO", 32, 41, 30);
+  Label(h, "ppLblPO", "YOUR ORDER NO.", 64, 36, 35);
+  Field(h, "ppPONUMBER", ppBDEJobHeader, "PONUMBER", 64, 41, 35);
+  Label(h, "ppLblVia", "Ship Via:", 100, 36, 25);
+  Field(h, "ppSHIPMETHOD", ppBDEShipping, "SHIPMETHOD", 100, 41, 40);
+  Label(h, "ppLblRef", "REFERENCE", 142, 36, 40);
+  Field(h, "ppSHIPREF", ppBDEShipping, "SHIPREF", 142, 41, 48);
+  Label(h, "ppLblItem", "Item ID", 0, 54, 40);
+  Label(h, "ppLblDesc", "Description", 42, 54, 80);
+  Label(h, "ppLblUM", "UM", 124, 54, 15);
+  Label(h, "ppLblQty", "Qty This Shipment", 140, 54, 30);
+  Label(h, "ppLblActual", "Qty Actually Shipped", 170, 54, 30);
+
+  rpt::TppBand& d = ppShip.DetailBand();
+  d.mmHeight = 12000;
+  auto& rows = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 0, 200);
+  rpt::TppChildReport& lines = rows.ChildReport();
+  lines.SetDataPipeline(&ppBDEShipping);
+  rpt::TppBand& ld = lines.DetailBand();
+  ld.mmHeight = 5000;
+  Put<rpt::TppShape>(ld, "ppShape5", 0, 0, 200).SetEventName("OnPrint", "ppShape5Print");
+  Field(ld, "ppREFID", ppBDEShipping, "REFID", 0, 0, 40);
+  Field(ld, "ppDESCRIPT", ppBDEShipping, "DESCRIPT", 42, 0, 80);
+  Field(ld, "ppUNIT", ppBDEShipping, "UNIT", 124, 0, 15);
+  Field(ld, "ppSHIPQTY", ppBDEShipping, "SHIPQTY", 140, 0, 28);
+  lines.SummaryBand().mmHeight = 0;
+  // Characteristics of every row; the band's filter keeps those of the row printing.
+  rpt::TppBand& rowFooter = lines.DetailBand();
+  auto& charsSub = Put<rpt::TppSubReport>(rowFooter, "ppSubReport2", 0, 5, 200);
+  rowFooter.mmHeight = 10000;
+  rpt::TppChildReport& chars = charsSub.ChildReport();
+  chars.SetDataPipeline(&ppBDEPipeline1);
+  rpt::TppBand& cd = chars.DetailBand();
+  cd.Name = "ppDetailBand5";
+  cd.mmHeight = 5000;
+  cd.SetEventName("BeforePrint", "ppDetailBand5BeforePrint");
+  Field(cd, "ppCHARQTY", ppBDEPipeline1, "CHARQTY", 10, 0, 25);
+  Field(cd, "ppCHARNAME", ppBDEPipeline1, "CHARNAME", 42, 0, 40);
+  Field(cd, "ppCHARVALUE", ppBDEPipeline1, "CHARVALUE", 84, 0, 60);
+
+  rpt::TppBand& f = ppShip.FooterBand();
+  f.mmHeight = 20000;
+  Label(f, "ppLblWeight", "Total Weight:", 0, 0, 30);
+  Field(f, "ppTWEIGHT", ppBDEShipping, "TWEIGHT", 32, 0, 30);
+  Label(f, "ppLblCubic", "Total Cubic Ft:", 0, 6, 30);
+  Field(f, "ppTCUBIC", ppBDEShipping, "TCUBIC", 32, 6, 30);
+  Label(f, "ppLblFreight", "Freight:", 100, 0, 25);
+  Field(f, "ppFRIEGHTAMOUNT", ppBDEShipping, "FRIEGHTAMOUNT", 126, 0, 40).DisplayFormat = "$#,0.00;-$#,0.00";
+  Label(f, "ppLblFilled", "Date Filled:", 100, 6, 25);
+  Label(f, "ppLblFilledBy", "Filled By:", 100, 12, 25);
+}
+
+void TfrmShipReport::OpenShipment(const std::string& jobNo, double shipmentId) {
+  for (db::TQuery* q : {&QrySetupforReports, &qryJobs, &qryCustomers, &qryShipping, &qryXITEMCODES}) q->Close();
+  QrySetupforReports.Open();
+  qryJobs.ParamByName("JOBNO").SetAsString(jobNo);
+  qryJobs.Open();
+  qryCustomers.ParamByName("custname").SetAsString(qryJobs.FieldByName("CUSTNAME").AsString());
+  qryCustomers.Open();
+  const std::string flag =
+      core::RoutineFirstText("Select PRINTZEROLINES from SHIPMASTER where UNIID = :UNIID", {{"UNIID", shipmentId}});
+  // One freight row per shipment: the sum of its freight lines, so that each shipment line prints once.
+  std::string sql =
+      "select\n"
+      "  SM.JOBNO, SM.SHIPNO, SM.DELADD1, SM.DELADD2, SM.DELADD3, SM.DELADD4, SM.CUSTDELNAME, SM.SHIPMETHOD,\n"
+      "  SM.SHIPREF, SM.SHIPNOTES, SM.SHIPDATE, SM.SHIPPED, SM.UNIID, SM.DELACODE, SM.DELSTATE, SM.SHIPNOKEY,\n"
+      "  SM.NOOFCARTONS, SM.TWEIGHT, SM.TCUBIC, SM.TRACEID, SM.PRINTZEROLINES, SM.SHIPZONE,\n"
+      "  (JDS.FXUNITPRCE + JDS.FXTAX) FRIEGHTAMOUNT, JDS.FXUNITPRCE FRIEGHTNETT, JDS.FXTAX FRIEGHTTAX, JDS.CURCODE,\n"
+      "  SM.SUBNO, SM.CONTACT, SM.TAXACTC, SM.DELNAME,\n"
+      "  SD.*, SD.UNIID SHIPDETL_UNIID,\n"
+      "  JD.TYPES, JD.NOTES, JD.INVNOTES,\n"
+      "  J.CUSTNAME SO_CUSTNAME,\n"
+      "  JD.QTY as ORIGINAL_ORDER_QTY,\n"
+      "  (select D_RESULT from ROUND_NUM(coalesce(JD.QTY, 0) - coalesce(JD.SHIPQTY, 0), 2)) UNSHIPPED_ORDER_QTY,\n" +
+      std::string(kCreatedBy) +
+      "\nfrom\n"
+      "  SHIPMASTER SM\n"
+      "  left join JOBS J on (J.JOBNO = SM.JOBNO)\n"
+      "  left join (select SHIPUNIID, sum(FXUNITPRCE) FXUNITPRCE, sum(FXTAX) FXTAX, max(CURCODE) CURCODE\n"
+      "             from JOBDETL where SHIPUNIID is not null group by SHIPUNIID) JDS on (JDS.SHIPUNIID = SM.UNIID)\n"
+      "  left join UNAMES U on U.UNAM_UNIQNO = J.JOBS_UNAMESID\n"
+      "  join SHIPDETL SD on ((SD.SHIPUNIID = SM.UNIID) and (SD.BPRINT = 'T'))\n"
+      "  join JOBDETL JD on (JD.JOBDETNO = SD.JOBDETNO)\n"
+      "where\n"
+      "  SM.UNIID = :UNIID";
+  if (flag != "F") sql += "\n  and (coalesce(SD.UNITPRCE, 0) <> 0)";
+  sql += "\n order by SD.sortno, SD.jobdetno";
+  qryShipping.SQL = sql;
+  qryShipping.ParamByName("UNIID").SetAsFloat(shipmentId);
+  qryShipping.Open();
+  qryXITEMCODES.ParamByName("UNIID").SetAsFloat(shipmentId);
+  qryXITEMCODES.Open();
+}
+
+void TfrmShipReport::FillCharacteristics() {
+  dxMemDataCHAR1.EmptyTable();
+  ForEachCharLine(qryShipping, "PICKCHAR", [&](const std::string& refId, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    const double jobDetNo = qryShipping.FieldByName("JOBDETNO").AsFloat();
+    const double sortNo = qryShipping.FieldByName("SORTNO").AsFloat();
+    auto q = core::OpenRoutineQuery(
+        "select\n  SUM(CHARQTY) CHARQTY, \n  " + list +
+            "\nfrom\n  PICKCHAR\nwhere\n      REVERSED = 'F'\n  and JOBDETNO = :JOBDETNO\n  and Itemcode = :itemcode\n"
+            "  and SHIPUNIID = :SHIPNO  \ngroup by\n  " +
+            list + "\nhaving\n  (select COMPARE_RESULT from COMPARE_INV_QTY(SUM(PICKCHAR.CHARQTY),0)) <> 0",
+        {{"JOBDETNO", jobDetNo}, {"itemcode", refId}, {"SHIPNO", qryShipping.FieldByName("SHIPNO").AsFloat()}});
+    for (; !q->Eof(); q->Next()) AppendCharRows(*q, dxMemDataCHAR1, jobDetNo, {}, &sortNo);
+  });
+  dxMemDataCHAR1.First();
+}
+
+std::string TfrmShipReport::TemplateName(const std::string& jobNo) {
+  std::string name = base::Trim(core::GetCustomerFieldText(core::GetJobDeliveryName(jobNo), "SHIPPINGTEMP"));
+  if (name.empty()) name = base::Trim(core::GetJobShippingTemplate(jobNo));
+  return name;
+}
+
+void TfrmShipReport::PrintHook(rpt::TppReport& report) {
+  rpt::TppBand* band = nullptr;
+  auto findBand = [&](const rpt::TppCustomReport& r, auto& self) -> void {
+    for (const auto& b : r.Bands())
+      if (base::SameText(b->Name, "ppDetailBand5")) band = b.get();
+    r.ForEachOwnComponent([&](rpt::TppComponent& c) {
+      if (auto* s = dynamic_cast<rpt::TppSubReport*>(&c)) self(s->ChildReport(), self);
+    });
+  };
+  findBand(report, findBand);
+  if (band != nullptr)
+    band->BindEvent("BeforePrint",
+                    rpt::TppNotifyEvent([this](rpt::TppPersistent& b) { ppDetailBand5BeforePrint(b); }));
+  else
+    ui::MessageDlg("Component ppDetailBand5 does not exist on the RTM.  This report may print incorrectly.",
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+  const std::string code = qryShipping.Active() && !qryShipping.IsEmpty() ? qryShipping.FieldByName("CURCODE").AsString() : "";
+  const core::TCurrencyRec cur = core::TFXUtils::GetCurrencyRecByCode(code);
+  Formatting->Clear();
+  Formatting->AddDBTextFormat(&report, "FRIEGHTAMOUNT", &ppBDEShipping, cur.Found ? cur.Decimals : 2, true, true,
+                              cur.DisplayFormat, true, cur.Found ? cur.Symbol : core::RegionalFormats().CurrencyString,
+                              cur.Code);
+}
+
+void TfrmShipReport::ppVariable19Print() {
+  if (auto* v = dynamic_cast<rpt::TppVariable*>(ppShip.FindComponent("ppVariable19")))
+    v->SetValue(shell::TLoginUtils::GetCompany());
+}
+
+void TfrmShipReport::NotesBandBeforePrint(rpt::TppPersistent& band) {
+  const bool notes = qryShipping.Active() && !base::Trim(qryShipping.FieldByName("SHIPNOTES").AsString()).empty();
+  if (auto* b = dynamic_cast<rpt::TppBand*>(&band))
+    for (const auto& c : b->Components())
+      if (auto* l = dynamic_cast<rpt::TppLabel*>(c.get()); l && l->Caption == "Notes:") l->Visible = notes;
+}
+
+void TfrmShipReport::ppDetailBand5BeforePrint(rpt::TppPersistent& band) {
+  auto* b = dynamic_cast<rpt::TppBand*>(&band);
+  if (b == nullptr || !dxMemDataCHAR1.Active()) return;
+  b->Visible = ppBDEPipeline1.GetFieldValue("JOBDETNO") == ppBDEShipping.GetFieldValue("JOBDETNO");
+}
+
+void TfrmShipReport::ppShape5Print(rpt::TppPersistent& shape) {
+  auto* s = dynamic_cast<rpt::TppShape*>(&shape);
+  if (s == nullptr) return;
+  shadeRow_ = !shadeRow_;
+  const rpt::TColor colour = shadeRow_ ? rpt::clWhite : rpt::TColor(216 << 16 | 233 << 8 | 236);
+  s->Brush.Color = colour;
+  s->Pen.Color = colour;
+}
+
+void TfrmShipReport::FormClose() {
+  coreui::CloseOwnedDataSets({&QrySetupforReports, &qryShipping, &qryJobs, &qryCustomers, &qryXITEMCODES, &qryItem,
+                              &dxMemDataCHAR1});
+}
+
+void TfrmShipReport::Print(const std::string& jobNo, bool design, double shipmentId) {
+  OpenShipment(jobNo, shipmentId);
+  FillCharacteristics();
+  const std::string name = TemplateName(jobNo);
+  coreui::TReportHook hook = [this](ui::TForm*, rpt::TppReport& r) { PrintHook(r); };
+  if (design) {
+    coreui::DesignReport(ppShip, name);
+  } else {
+    // Printing prepares the report (template, device, paper) first.
+    if (!name.empty())
+      coreui::PrintReportTemplate(ppShip, name, hook, this);
+    else
+      coreui::PrintReportWithHook(ppShip, hook, this);
+  }
+  qryCustomers.Close();
+}
+
+void ShowShipReport(const std::string& jobNo, bool design, double shipmentId) {
+  TfrmShipReport form;
+  try {
+    form.Print(jobNo, design, shipmentId);
+  } catch (...) {
+    form.FormClose();
+    throw;
+  }
+  form.FormClose();
+}
+
+void DesignShipReport() {
+  TfrmShipReport form;
+  coreui::DesignReport(form.ppShip, "");
+}
+
+void InstallShipReportCommands() {
+  coreui::JobPrintServices().PrintJobSheet = PrintJobSheet;
+  shell::RegisterMenuCommand("ShipmentList1", std::function<void()>(DesignShipReport));
+  coreui::JobPrintServices().ShowShipReport = ShowShipReport;
+}
+
+}  // namespace reports
