@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "areas/mrp/shop_cal_preview.h"
 #include "areas/shell/place_control.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/settings/regional_formats.h"
@@ -84,6 +85,7 @@ void TfrmShopCalEdit::FormCreate() {
   btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
   btnAddVacation->OnClick = [this](ui::TComponent*) { btnAddVacationClick(); };
   btnDelVaction->OnClick = [this](ui::TComponent*) { btnDelVactionClick(); };
+  btnShowCal->OnClick = [this](ui::TComponent*) { btnShowCalClick(); };
   SetPending(false);
 }
 
@@ -180,6 +182,12 @@ void TfrmShopCalEdit::btnDelVactionClick() {
   Vacations.erase(Vacations.begin() + CurrentVacation);
   CurrentVacation = std::min(CurrentVacation, static_cast<int>(Vacations.size()) - 1);
   vacDataChanged();
+}
+
+void TfrmShopCalEdit::btnShowCalClick() {
+  if (!Preview) Preview = ui::Create<TfrmShopCalForEdit>(this);
+  Preview->Calendar->SelectDate(ServerDate());
+  Preview->ShowModal();
 }
 
 void TfrmShopCalEdit::btnCancelClick() {
@@ -293,6 +301,7 @@ void TfrmShopCalEdit::SaveCalendar() {
 }
 
 void TfrmShopCalEdit::btnUpdateClick() {
+  if (Preview && Preview->Visible()) Preview->Close();
   if (!ValidateCalendar()) return;
   btnUpdate->SetEnabled(false);
   btnCancel->SetEnabled(false);

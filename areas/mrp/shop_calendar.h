@@ -29,6 +29,8 @@ struct TAddVacation {
   base::TDateTime FROMDATE{}, ENDDATE{};
 };
 
+class TfrmShopCalForEdit;
+
 class TfrmShopCalEdit : public coreui::TVyxForm {
  public:
   explicit TfrmShopCalEdit(ui::TComponent* owner = nullptr);
@@ -42,6 +44,7 @@ class TfrmShopCalEdit : public coreui::TVyxForm {
   void btnCloseClick();
   void btnAddVacationClick();
   void btnDelVactionClick();
+  void btnShowCalClick();
   void chkShowPastClick();
   void dataChanged();
   void vacDataChanged();
@@ -71,6 +74,7 @@ class TfrmShopCalEdit : public coreui::TVyxForm {
   std::vector<TShopVacation> Vacations;
   int CurrentVacation = -1;
   bool VacationsChanged = false;
+  TfrmShopCalForEdit* Preview = nullptr;  // created on first use
 
   std::string CalendarName, Descript;
   base::TDateTime CalFromDate{}, CalEndDate{};
