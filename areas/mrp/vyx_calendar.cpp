@@ -204,3 +204,19 @@ void TVyxCalendar::PaintDay(int index) {
 }
 
 }  // namespace mrp
+
+namespace mrp {
+
+TDrawPageEvent CalendarYearPages(int year, const ui::TFont& font, int titlePercent) {
+  return [year, font, titlePercent](ui::TCanvas& canvas, int height, int, int page, int width) {
+    TVyxCalendar print;
+    print.Canvas = &canvas;
+    print.Height = height;
+    print.Width = width;
+    print.Font = font;
+    print.TitlePercent = titlePercent;
+    print.SetMonth(page, year);
+  };
+}
+
+}  // namespace mrp

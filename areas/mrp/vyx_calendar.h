@@ -70,3 +70,12 @@ class TVyxCalendar : public ui::TComponent {
 };
 
 }  // namespace mrp
+
+#include "areas/mrp/print_preview.h"
+
+namespace mrp {
+
+// The months of a year as pages: page n paints month n on a print calendar sized to the page's canvas.
+TDrawPageEvent CalendarYearPages(int year, const ui::TFont& font, int titlePercent);
+
+}  // namespace mrp
