@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/mrp/mrp_commands.h"
+#include "areas/shell/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/bom/job_days_hook.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -65,10 +68,15 @@ TEST_F(JobDaysInqTest, TheProcedureCountsTheDaysOfEachSequence) {
 }
 
 TEST_F(JobDaysInqTest, NoRoutingWarnsAndShowsNothing) {
+  EXPECT_FALSE(coreui::ShowJobDaysCalc("BARE", "A", 10));  // nothing installed yet
+  InstallMrpCommands();
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - A BOM and Routing are required to use the Job Days Calculator.",
                  ui::mrOk);
-  EXPECT_FALSE(TFrmJobDaysInq::ShowJobDaysCalc("BARE", "A", 10));
+  // The bill-of-material screens reach the inquiry through the hook.
+  EXPECT_FALSE(coreui::ShowJobDaysCalc("BARE", "A", 10));
+  coreui::SetShowJobDaysCalcProc(nullptr);
+  shell::ClearMenuCommands();
 }
 
 TEST_F(JobDaysInqTest, SubcontractedSequencesCanBeHiddenFromTheGridOnly) {
