@@ -19,6 +19,16 @@ bool StrictlyInside(const ui::TRect& r, ui::TPoint p) {
   return p.X > r.Left && p.X < r.Right && p.Y > r.Top && p.Y < r.Bottom;
 }
 
+// The cell (1..count) strictly inside which the point lies, -1 for none: a border belongs to no cell.
+template <class Cell>
+int HitTest(const Cell* cells, int count, ui::TPoint p) {
+  const ui::TRect area{cells[1].Rect.Left, cells[1].Rect.Top, cells[count].Rect.Right, cells[count].Rect.Bottom};
+  if (!StrictlyInside(area, p)) return -1;
+  for (int i = 1; i <= count; ++i)
+    if (StrictlyInside(cells[i].Rect, p)) return i;
+  return -1;
+}
+
 void CentreText(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& text) {
   const ui::TPoint size = canvas.TextExtent(text);
   canvas.TextRect(rect, rect.Left + (rect.Width() - size.X) / 2, rect.Top + (rect.Height() - size.Y) / 2, text);
@@ -131,21 +141,9 @@ void TVyxCalendar::Layout() {
     }
 }
 
-int TVyxCalendar::DayAt(ui::TPoint point) const {
-  const ui::TRect area{Days[1].Rect.Left, Days[1].Rect.Top, Days[42].Rect.Right, Days[42].Rect.Bottom};
-  if (!StrictlyInside(area, point)) return -1;
-  for (int i = 1; i <= 42; ++i)
-    if (StrictlyInside(Days[i].Rect, point)) return i;
-  return -1;
-}
+int TVyxCalendar::DayAt(ui::TPoint point) const { return HitTest(Days, 42, point); }
 
-int TVyxCalendar::HeaderAt(ui::TPoint point) const {
-  const ui::TRect area{Headings[1].Rect.Left, Headings[1].Rect.Top, Headings[7].Rect.Right, Headings[7].Rect.Bottom};
-  if (!StrictlyInside(area, point)) return -1;
-  for (int i = 1; i <= 7; ++i)
-    if (StrictlyInside(Headings[i].Rect, point)) return i;
-  return -1;
-}
+int TVyxCalendar::HeaderAt(ui::TPoint point) const { return HitTest(Headings, 7, point); }
 
 void TVyxCalendar::Paint() {
   if (!Canvas) return;
