@@ -224,7 +224,9 @@ void TfrmShopCalForEdit::DrawDay(ui::TCanvas& canvas, int index, const std::stri
     const int numberWidth = canvas.TextWidth(text);
     canvas.Font.Size = std::max(1, canvas.Font.Size / 2);
     canvas.Font.Style = 0;
-    canvas.TextRect(rect, rect.Left + numberWidth * 5 / 4, rect.Top + 1, cell.VacName);
+    // Its own clip, so that the text's background leaves the day number alone.
+    const ui::TRect clip{std::min(rect.Right, rect.Left + numberWidth * 5 / 4), rect.Top + 1, rect.Right, rect.Bottom};
+    canvas.TextRect(clip, clip.Left, clip.Top, cell.VacName);
   }
 }
 

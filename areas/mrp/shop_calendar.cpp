@@ -19,7 +19,6 @@ namespace mrp {
 namespace {
 
 const char* const kDayColumns[7] = {"BSUN", "BMON", "BTUE", "BWED", "BTHU", "BFRI", "BSAT"};
-const char* const kDayCaptions[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 base::TDateTime DayOf(base::TDateTime d) { return base::TDateTime(std::floor(d.value)); }
 bool NoDate(base::TDateTime d) { return d.value == 0; }
@@ -65,9 +64,9 @@ void TfrmShopCalEdit::FormCreate() {
   const int w = 540 / 7;
   for (int col = 0; col < 7; ++col) {
     const int day = (first + col) % 7;
-    chkDay[day] = shell::PlaceControl<ui::TCheckBox>(this, this, std::string("chk") + kDayColumns[day], (col + 1) * w - w / 2 - 8,
-                                                     28, 16, 16);
-    chkDay[day]->SetCaption(kDayCaptions[day]);
+    chkDay[day] = shell::PlaceControl<ui::TCheckBox>(this, this, std::string("chk") + kDayColumns[day], (col + 1) * w - w / 2 - 24,
+                                                     28, 48, 18);
+    chkDay[day]->SetCaption(core::RegionalFormats().ShortDayNames[day]);
     chkDay[day]->OnClick = [this](ui::TComponent*) { dataChanged(); };
   }
   chkShowPast = shell::PlaceControl<ui::TCheckBox>(this, this, "chkShowPast", 8, 60, 160, 20);
