@@ -85,6 +85,7 @@ void TfrmShopCalEdit::FormCreate() {
   btnAddVacation->OnClick = [this](ui::TComponent*) { btnAddVacationClick(); };
   btnDelVaction->OnClick = [this](ui::TComponent*) { btnDelVactionClick(); };
   btnShowCal->OnClick = [this](ui::TComponent*) { btnShowCalClick(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
   SetPending(false);
 }
 
@@ -197,10 +198,7 @@ void TfrmShopCalEdit::btnCancelClick() {
   SetPending(false);
 }
 
-void TfrmShopCalEdit::btnCloseClick() {
-  if (!FormCloseQuery()) return;
-  Close();
-}
+void TfrmShopCalEdit::btnCloseClick() { Close(); }
 
 bool TfrmShopCalEdit::FormCloseQuery() {
   if (!btnUpdate->Enabled()) return true;

@@ -185,6 +185,20 @@ TEST_F(ShopCalendarTest, PreviewCommandsChangeOnlyTheUnsavedData) {
   EXPECT_EQ(DateRangeText(Jan(3), Jan(5)), "(2030-01-03 - 2030-01-05)");
 }
 
+TEST_F(ShopCalendarTest, ClosingWithChangesAsksToSaveThem) {
+  TfrmShopCalEdit* e = Editor();
+  e->Show();
+  e->SetWeekdayFlag(7, true);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "save changes to the calendar", ui::mrCancel);
+  e->btnCloseClick();
+  EXPECT_TRUE(e->Visible());
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "save changes to the calendar", ui::mrYes);
+  e->btnCloseClick();
+  EXPECT_FALSE(e->Visible());
+  EXPECT_EQ(Week(), "FTTTTTT");
+}
+
 TEST_F(ShopCalendarTest, TheMainMenuOpensTheEditorAndKeepsIt) {
   InstallMrpCommands();
   const shell::TMenuCommand* command = shell::FindMenuCommand("SchedulingCalendars1");
