@@ -46,6 +46,11 @@ TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
     // glibc counts the first weekday from Sunday (1) of its reference week.
     int firstWeekday = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc)[0]);
     if (firstWeekday >= 1 && firstWeekday <= 7) formats.FirstDayOfWeek = (firstWeekday + 5) % 7;
+    for (int d = 0; d < 7; ++d) formats.ShortDayNames[d] = nl_langinfo_l(ABDAY_1 + d, loc);
+    for (int m = 0; m < 12; ++m) {
+      formats.ShortMonthNames[m] = nl_langinfo_l(ABMON_1 + m, loc);
+      formats.LongMonthNames[m] = nl_langinfo_l(MON_1 + m, loc);
+    }
   }
   uselocale(old);
   freelocale(loc);

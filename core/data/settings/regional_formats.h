@@ -18,6 +18,11 @@ struct TRegionalFormats {
   int NegCurrFormat = 0;
   // First day of the week: 0 Monday ... 6 Sunday.
   int FirstDayOfWeek = 6;
+  // Day names Sunday first, month names January first.
+  std::string ShortDayNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  std::string ShortMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::string LongMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
 };
 
 // The program-wide settings, read from the locale on first use.
