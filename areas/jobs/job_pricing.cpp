@@ -17,13 +17,9 @@ namespace jobs {
 
 namespace {
 
-double RoundPrice(double value) {
-  return core::GetDecimalSettings().RoundUnitPrice(value);
-}
+double RoundPrice(double value) { return core::GetDecimalSettings().RoundUnitPrice(value); }
 double Round2(double value) { return core::MathUtils().Round2(value); }
-double Round2HalfEven(double value) {
-  return std::nearbyint(value * 100.0) / 100.0;
-}
+double Round2HalfEven(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
 db::TQuery &Held(const char *key, const std::string &sql) {
   return core::TJobUtils::Instance().PreparedQuery(key, sql);
@@ -31,12 +27,12 @@ db::TQuery &Held(const char *key, const std::string &sql) {
 
 // Opens the held query, hands its first row (if any) to `read` and closes it
 // again, also on error.
-template <class F> bool FirstRow(db::TQuery &q, F read) {
+template <class F>
+bool FirstRow(db::TQuery &q, F read) {
   try {
     q.Open();
     const bool found = !q.Eof();
-    if (found)
-      read(q);
+    if (found) read(q);
     q.Close();
     return found;
   } catch (...) {
@@ -50,15 +46,13 @@ bool NonZero(const db::TField &f) { return !f.IsNull() && f.AsFloat() != 0; }
 // The first price row valid today of one of the six price tables, evaluated
 // with `basePrice` and `formula`.
 template <class Base, class Formula>
-double EvalPriceRow(const char *key, const char *table, const char *keyColumn,
-                    const std::string &cust, const std::string &code,
-                    Base basePrice, Formula formula) {
-  db::TQuery &q = Held(
-      key, std::string("select USEFORMULA, PFORMULA, FIXPRICE, PERBASE from ") +
-               table + " where ACUST = :ACUST and " + keyColumn +
-               " = :ACODE and FROMDATE <= :TODAY and (TODATE >= :TODAY or "
-               "TODATE is null) "
-               "order by ID");
+double EvalPriceRow(const char *key, const char *table, const char *keyColumn, const std::string &cust,
+                    const std::string &code, Base basePrice, Formula formula) {
+  db::TQuery &q = Held(key, std::string("select USEFORMULA, PFORMULA, FIXPRICE, PERBASE from ") + table +
+                                " where ACUST = :ACUST and " + keyColumn +
+                                " = :ACODE and FROMDATE <= :TODAY and (TODATE >= :TODAY or "
+                                "TODATE is null) "
+                                "order by ID");
   q.ParamByName("ACUST").SetAsString(cust);
   q.ParamByName("ACODE").SetAsString(code);
   q.ParamByName("TODAY").SetAsDateTime(base::Date());
@@ -68,56 +62,38 @@ double EvalPriceRow(const char *key, const char *table, const char *keyColumn,
   if (!FirstRow(q, [&](db::TQuery &r) {
         useFormula = base::Trim(r.FieldByName("USEFORMULA").AsString()) == "T";
         text = r.FieldByName("PFORMULA").AsString();
-        if (NonZero(r.FieldByName("FIXPRICE")))
-          fixPrice = r.FieldByName("FIXPRICE").AsFloat();
-        if (NonZero(r.FieldByName("PERBASE")))
-          perBase = r.FieldByName("PERBASE").AsFloat();
+        if (NonZero(r.FieldByName("FIXPRICE"))) fixPrice = r.FieldByName("FIXPRICE").AsFloat();
+        if (NonZero(r.FieldByName("PERBASE"))) perBase = r.FieldByName("PERBASE").AsFloat();
       }))
     return 0;
-  if (useFormula)
-    return formula(text);
-  if (fixPrice != 0)
-    return fixPrice;
-  if (perBase != 0)
-    return basePrice() * perBase / 100;
+  if (useFormula) return formula(text);
+  if (fixPrice != 0) return fixPrice;
+  if (perBase != 0) return basePrice() * perBase / 100;
   return 0;
 }
 
-double EvalItemPriceRow(const char *key, const char *table,
-                        const char *keyColumn, const std::string &cust,
-                        const std::string &code, const std::string &itemCode,
-                        double quantity) {
+double EvalItemPriceRow(const char *key, const char *table, const char *keyColumn, const std::string &cust,
+                        const std::string &code, const std::string &itemCode, double quantity) {
   return EvalPriceRow(
-      key, table, keyColumn, cust, code,
-      [&] { return items::TItemUtils::GetBasePrice(itemCode); },
-      [&](const std::string &f) {
-        return TJobPriceFormula::Instance().EvalForItem(f, itemCode, quantity);
-      });
+      key, table, keyColumn, cust, code, [&] { return items::TItemUtils::GetBasePrice(itemCode); },
+      [&](const std::string &f) { return TJobPriceFormula::Instance().EvalForItem(f, itemCode, quantity); });
 }
 
-double EvalDescPriceRow(const char *key, const char *table,
-                        const char *keyColumn, const std::string &cust,
-                        const std::string &code, const std::string &descId,
-                        double quantity) {
+double EvalDescPriceRow(const char *key, const char *table, const char *keyColumn, const std::string &cust,
+                        const std::string &code, const std::string &descId, double quantity) {
   return EvalPriceRow(
-      key, table, keyColumn, cust, code,
-      [&] { return items::TDescUtils::GetUnitPrice(descId); },
-      [&](const std::string &f) {
-        return TJobPriceFormula::Instance().EvalForDescriptor(f, descId,
-                                                              quantity);
-      });
+      key, table, keyColumn, cust, code, [&] { return items::TDescUtils::GetUnitPrice(descId); },
+      [&](const std::string &f) { return TJobPriceFormula::Instance().EvalForDescriptor(f, descId, quantity); });
 }
 
 // The value a rounded-up multiple of `roundTo` takes; 0 leaves the value as it
 // is.
 double RoundUpToMultiple(double value, double roundTo) {
-  if (roundTo == 0)
-    return value;
+  if (roundTo == 0) return value;
   const double quotient = RoundPrice(value) / roundTo;
   const double whole = std::floor(quotient);
   // The quotient of an exact multiple may carry a trace of binary error.
-  const double steps =
-      std::fabs(quotient - whole) < 1e-9 ? whole : std::ceil(quotient);
+  const double steps = std::fabs(quotient - whole) < 1e-9 ? whole : std::ceil(quotient);
   return steps * roundTo;
 }
 
@@ -135,30 +111,22 @@ double DiscountOfRow(double uniqNum, double measure, double defaultDiscount) {
   return discount;
 }
 
-} // namespace
+}  // namespace
 
 // ---- Price formulas
 
 TJobPriceFormula::TJobPriceFormula() {
-  evaluator_.Hooks.OnWord =
-      [this](std::string_view name) -> std::optional<eval::TValue> {
+  evaluator_.Hooks.OnWord = [this](std::string_view name) -> std::optional<eval::TValue> {
     const std::string word = base::UpperCase(std::string(name));
-    if (word == "QTY")
-      return quantity_;
+    if (word == "QTY") return quantity_;
     if (itemMode_) {
-      if (word == "BASEPRICE")
-        return items::TItemUtils::GetBasePrice(code_);
-      if (word == "COST")
-        return items::TItemUtils::GetEstCost(code_);
-      if (word == "LASTCOST")
-        return items::TItemUtils::GetLastCost(code_);
-      if (word == "AVGCOST")
-        return items::TItemUtils::GetAvgCost(code_);
+      if (word == "BASEPRICE") return items::TItemUtils::GetBasePrice(code_);
+      if (word == "COST") return items::TItemUtils::GetEstCost(code_);
+      if (word == "LASTCOST") return items::TItemUtils::GetLastCost(code_);
+      if (word == "AVGCOST") return items::TItemUtils::GetAvgCost(code_);
     } else {
-      if (word == "BASEPRICE")
-        return items::TDescUtils::GetUnitPrice(code_);
-      if (word == "COST" || word == "LASTCOST" || word == "AVGCOST")
-        return items::TDescUtils::GetUnitCost(code_);
+      if (word == "BASEPRICE") return items::TDescUtils::GetUnitPrice(code_);
+      if (word == "COST" || word == "LASTCOST" || word == "AVGCOST") return items::TDescUtils::GetUnitCost(code_);
     }
     return std::nullopt;
   };
@@ -169,17 +137,14 @@ TJobPriceFormula &TJobPriceFormula::Instance() {
   return instance;
 }
 
-double TJobPriceFormula::EvalForItem(const std::string &formula,
-                                     const std::string &itemCode,
-                                     double quantity) {
+double TJobPriceFormula::EvalForItem(const std::string &formula, const std::string &itemCode, double quantity) {
   quantity_ = quantity;
   code_ = itemCode;
   itemMode_ = true;
   return Evaluate(formula);
 }
 
-double TJobPriceFormula::EvalForDescriptor(const std::string &formula,
-                                           const std::string &descriptorId,
+double TJobPriceFormula::EvalForDescriptor(const std::string &formula, const std::string &descriptorId,
                                            double quantity) {
   quantity_ = quantity;
   code_ = descriptorId;
@@ -201,60 +166,39 @@ double TJobPriceFormula::Evaluate(const std::string &formula) {
 
 // ---- Price rows
 
-double TJobUtils::GetCustItemPrice(const std::string &customer,
-                                   const std::string &itemCode,
-                                   double quantity) {
-  return EvalItemPriceRow("GetCustItemPrice", "CUSTITEM", "AITEM", customer,
-                          itemCode, itemCode, quantity);
+double TJobUtils::GetCustItemPrice(const std::string &customer, const std::string &itemCode, double quantity) {
+  return EvalItemPriceRow("GetCustItemPrice", "CUSTITEM", "AITEM", customer, itemCode, itemCode, quantity);
 }
-double TJobUtils::GetCustTypeItemPrice(const std::string &custType,
-                                       const std::string &itemCode,
-                                       double quantity) {
-  return EvalItemPriceRow("GetCustTypeItemPrice", "CUSTTI", "AITEM", custType,
-                          itemCode, itemCode, quantity);
+double TJobUtils::GetCustTypeItemPrice(const std::string &custType, const std::string &itemCode, double quantity) {
+  return EvalItemPriceRow("GetCustTypeItemPrice", "CUSTTI", "AITEM", custType, itemCode, itemCode, quantity);
 }
-double TJobUtils::GetCustTypeItemCatPrice(const std::string &custType,
-                                          const std::string &itemCode,
-                                          double quantity) {
-  return EvalItemPriceRow(
-      "GetCustTypeItemCatPrice", "CUSTTICA", "AITEM", custType,
-      items::TItemUtils::GetItemCategory(itemCode), itemCode, quantity);
+double TJobUtils::GetCustTypeItemCatPrice(const std::string &custType, const std::string &itemCode, double quantity) {
+  return EvalItemPriceRow("GetCustTypeItemCatPrice", "CUSTTICA", "AITEM", custType,
+                          items::TItemUtils::GetItemCategory(itemCode), itemCode, quantity);
 }
-double TJobUtils::GetCustDescPrice(const std::string &customer,
-                                   const std::string &descriptorId,
-                                   double quantity) {
-  return EvalDescPriceRow("GetCustDescPrice", "CUSTDESC", "ADESC", customer,
-                          descriptorId, descriptorId, quantity);
+double TJobUtils::GetCustDescPrice(const std::string &customer, const std::string &descriptorId, double quantity) {
+  return EvalDescPriceRow("GetCustDescPrice", "CUSTDESC", "ADESC", customer, descriptorId, descriptorId, quantity);
 }
-double TJobUtils::GetCustTypeDescPrice(const std::string &custType,
-                                       const std::string &descriptorId,
-                                       double quantity) {
-  return EvalDescPriceRow("GetCustTypeDescPrice", "CUSTTD", "ADESC", custType,
-                          descriptorId, descriptorId, quantity);
+double TJobUtils::GetCustTypeDescPrice(const std::string &custType, const std::string &descriptorId, double quantity) {
+  return EvalDescPriceRow("GetCustTypeDescPrice", "CUSTTD", "ADESC", custType, descriptorId, descriptorId, quantity);
 }
-double TJobUtils::GetCustTypeDescTypePrice(const std::string &custType,
-                                           const std::string &descriptorId,
+double TJobUtils::GetCustTypeDescTypePrice(const std::string &custType, const std::string &descriptorId,
                                            double quantity) {
-  return EvalDescPriceRow("GetCustTypeDescTypePrice", "CUSTTDTY", "ADESC",
-                          custType, items::TDescUtils::GetType(descriptorId),
-                          descriptorId, quantity);
+  return EvalDescPriceRow("GetCustTypeDescTypePrice", "CUSTTDTY", "ADESC", custType,
+                          items::TDescUtils::GetType(descriptorId), descriptorId, quantity);
 }
 
 // ---- Line prices
 
-double TJobUtils::GetStockLinePrice(
-    const std::string &customer, const std::string &itemCode, double &listPrice,
-    double quantity, double customerDiscount, const std::string &discountCode,
-    const std::string &priceCode, const std::string &pricingBasis) {
+double TJobUtils::GetStockLinePrice(const std::string &customer, const std::string &itemCode, double &listPrice,
+                                    double quantity, double customerDiscount, const std::string &discountCode,
+                                    const std::string &priceCode, const std::string &pricingBasis) {
   listPrice = 0;
-  if (pricingBasis == "C")
-    return 0;
+  if (pricingBasis == "C") return 0;
   const std::string custType = core::TCustUtils::GetCustType(customer);
   double p = GetCustItemPrice(customer, itemCode, quantity);
-  if (p == 0)
-    p = GetCustTypeItemPrice(custType, itemCode, quantity);
-  if (p == 0)
-    p = GetCustTypeItemCatPrice(custType, itemCode, quantity);
+  if (p == 0) p = GetCustTypeItemPrice(custType, itemCode, quantity);
+  if (p == 0) p = GetCustTypeItemCatPrice(custType, itemCode, quantity);
   if (p != 0) {
     listPrice = RoundPrice(p);
     return listPrice;
@@ -264,8 +208,7 @@ double TJobUtils::GetStockLinePrice(
     return RoundPrice((1 - customerDiscount / 100) * listPrice);
   }
   double base = 0;
-  const double special = GetCustItemSpecialPrice(itemCode, priceCode, base,
-                                                 quantity, discountCode);
+  const double special = GetCustItemSpecialPrice(itemCode, priceCode, base, quantity, discountCode);
   if (special != 0) {
     listPrice = RoundPrice(base);
     return RoundPrice(special);
@@ -274,36 +217,27 @@ double TJobUtils::GetStockLinePrice(
   return listPrice;
 }
 
-double TJobUtils::GetDescriptorLinePrice(const std::string &customer,
-                                         const std::string &descriptorId,
-                                         double &listPrice, double quantity,
-                                         double customerDiscount,
+double TJobUtils::GetDescriptorLinePrice(const std::string &customer, const std::string &descriptorId,
+                                         double &listPrice, double quantity, double customerDiscount,
                                          const std::string &pricingBasis) {
   listPrice = 0;
-  if (pricingBasis == "C" || pricingBasis == "r")
-    return 0;
+  if (pricingBasis == "C" || pricingBasis == "r") return 0;
   const std::string custType = core::TCustUtils::GetCustType(customer);
   double p = GetCustDescPrice(customer, descriptorId, quantity);
-  if (p == 0)
-    p = GetCustTypeDescPrice(custType, descriptorId, quantity);
-  if (p == 0)
-    p = GetCustTypeDescTypePrice(custType, descriptorId, quantity);
+  if (p == 0) p = GetCustTypeDescPrice(custType, descriptorId, quantity);
+  if (p == 0) p = GetCustTypeDescTypePrice(custType, descriptorId, quantity);
   if (p == 0) {
     p = RoundPrice(items::TDescUtils::GetUnitPrice(descriptorId));
-    if (customerDiscount != 0)
-      p = (1 - customerDiscount / 100) * p;
+    if (customerDiscount != 0) p = (1 - customerDiscount / 100) * p;
   }
   listPrice = RoundPrice(p);
   return listPrice;
 }
 
-double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode,
-                                          const std::string &priceCode,
-                                          double &basePrice, double quantity,
-                                          const std::string &discountCode) {
+double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std::string &priceCode, double &basePrice,
+                                          double quantity, const std::string &discountCode) {
   double p = items::TItemUtils::GetBasePrice(itemCode);
-  if (p == 0)
-    return 0;
+  if (p == 0) return 0;
 
   db::TQuery &breaks = Held("GetCustItemSpecialPrice1",
                             "select PERCENTBASE, PRICE from BREAKQUANTITY "
@@ -323,14 +257,11 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode,
     code.ParamByName("PRICECODE").SetAsString(priceCode);
     FirstRow(code, [&](db::TQuery &r) {
       const double percent = r.FieldByName("PERCENTBASE").AsFloat();
-      if (percent != 0)
-        p = RoundUpToMultiple(percent * p / 100,
-                              r.FieldByName("ROUNDTO").AsFloat());
+      if (percent != 0) p = RoundUpToMultiple(percent * p / 100, r.FieldByName("ROUNDTO").AsFloat());
     });
   }
   basePrice = p;
-  if (discountCode.empty())
-    return p;
+  if (discountCode.empty()) return p;
 
   bool found = false;
   double uniqNum = 0, defaultDiscount = 0;
@@ -360,36 +291,26 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode,
       FirstRow(byCat, readRow);
     }
   }
-  if (!found)
-    return p;
-  const double discount = DiscountOfRow(
-      uniqNum, byValue ? quantity * p : quantity, defaultDiscount);
+  if (!found) return p;
+  const double discount = DiscountOfRow(uniqNum, byValue ? quantity * p : quantity, defaultDiscount);
   return p * (100 - discount) / 100;
 }
 
-double TJobUtils::CalcFxUnitPrice(double rate, double unitPrice) {
-  return RoundPrice(rate * unitPrice);
-}
-double TJobUtils::CalcExtAmount(double quantity, double price) {
-  return Round2(quantity * price);
-}
+double TJobUtils::CalcFxUnitPrice(double rate, double unitPrice) { return RoundPrice(rate * unitPrice); }
+double TJobUtils::CalcExtAmount(double quantity, double price) { return Round2(quantity * price); }
 
 double TJobUtils::CalcMarkupOnCost(double price, double cost) {
-  if (core::MathUtils().RoundHalfAway(6, cost) != 0)
-    return (price - cost) / cost * 100;
+  if (core::MathUtils().RoundHalfAway(6, cost) != 0) return (price - cost) / cost * 100;
   return 100;
 }
 
 double TJobUtils::CalcMarginOnPrice(double price, double cost) {
-  if (core::MathUtils().RoundHalfAway(6, cost) == 0)
-    return 100;
-  if (core::MathUtils().RoundHalfAway(6, price) != 0)
-    return (price - cost) / price * 100;
+  if (core::MathUtils().RoundHalfAway(6, cost) == 0) return 100;
+  if (core::MathUtils().RoundHalfAway(6, price) != 0) return (price - cost) / price * 100;
   return 0;
 }
 
-void TJobUtils::CalcDetailLinePrices(const core::TJobLinePriceArgs &args,
-                                     core::TJobLinePrices &prices) {
+void TJobUtils::CalcDetailLinePrices(const core::TJobLinePriceArgs &args, core::TJobLinePrices &prices) {
   const std::string lineType = base::Trim(args.lineType);
   prices = core::TJobLinePrices{};
   prices.oldPrice = args.oldPrice;
@@ -397,36 +318,29 @@ void TJobUtils::CalcDetailLinePrices(const core::TJobLinePriceArgs &args,
   prices.unitCost = args.unitCost;
   const std::string code = base::Trim(args.refCode);
   if (lineType == "Stock") {
-    prices.unitPrice = GetStockLinePrice(
-        args.billingCustomer, code, prices.oldPrice, args.quantity,
-        args.customerDiscount, args.discountCode, args.priceCode, "");
+    prices.unitPrice = GetStockLinePrice(args.billingCustomer, code, prices.oldPrice, args.quantity,
+                                         args.customerDiscount, args.discountCode, args.priceCode, "");
     prices.unitCost = items::TItemUtils::GetEstCost(code);
   } else if (lineType == "Descriptor") {
     prices.unitPrice =
-        GetDescriptorLinePrice(args.billingCustomer, code, prices.oldPrice,
-                               args.quantity, args.customerDiscount, "");
+        GetDescriptorLinePrice(args.billingCustomer, code, prices.oldPrice, args.quantity, args.customerDiscount, "");
     prices.unitCost = items::TDescUtils::GetUnitCost(code);
   } else if (lineType == "Resource") {
     const std::string descId = items::TDescUtils::GetDescIDFromRespons(code);
     prices.oldPrice = items::TDescUtils::GetUnitPrice(descId);
     prices.unitCost = items::TDescUtils::GetUnitCost(descId);
   }
-  prices.discountPrice =
-      prices.oldPrice != 0
-          ? Round2HalfEven((1 - prices.unitPrice / prices.oldPrice) * 100)
-          : 0;
+  prices.discountPrice = prices.oldPrice != 0 ? Round2HalfEven((1 - prices.unitPrice / prices.oldPrice) * 100) : 0;
   prices.extPrice = CalcExtAmount(prices.unitPrice, args.quantity);
   prices.extCost = CalcExtAmount(prices.unitCost, args.quantity);
-  prices.margin = args.useMargin
-                      ? CalcMarginOnPrice(prices.unitPrice, prices.unitCost)
-                      : CalcMarkupOnCost(prices.unitPrice, prices.unitCost);
+  prices.margin = args.useMargin ? CalcMarginOnPrice(prices.unitPrice, prices.unitCost)
+                                 : CalcMarkupOnCost(prices.unitPrice, prices.unitCost);
 
   core::TTaxInfo tax;
   const int kind = lineType == "Stock"        ? core::tlkStock
                    : lineType == "Descriptor" ? core::tlkDescriptor
                                               : core::tlkOther;
-  core::TTaxObj::GetSalesLineTaxInfo(args.customer, args.taxCode, tax, kind,
-                                     code);
+  core::TTaxObj::GetSalesLineTaxInfo(args.customer, args.taxCode, tax, kind, code);
   prices.taxCode = tax.Code;
   prices.taxOrigin = tax.Origin;
   prices.tax = Round2(tax.Rate / 100 * prices.extPrice);
@@ -442,31 +356,28 @@ void TJobUtils::CalcDetailLinePrices(const core::TJobLinePriceArgs &args,
 
 namespace {
 base::TDateTime ShiftShopDays(base::TDateTime start, int days) {
-  db::TQuery &q =
-      Held("ShiftShopDays", "select END_DT from SP_CALC_SHOPDATES(:THE_DATE, "
-                            ":SHIFT, null, null, null, null, null, null, "
-                            "null)");
+  db::TQuery &q = Held("ShiftShopDays",
+                       "select END_DT from SP_CALC_SHOPDATES(:THE_DATE, "
+                       ":SHIFT, null, null, null, null, null, null, "
+                       "null)");
   q.ParamByName("THE_DATE").SetAsDateTime(start);
   q.ParamByName("SHIFT").SetAsInteger(days);
   base::TDateTime result = start;
   FirstRow(q, [&](db::TQuery &r) {
-    if (!r.Fields(0).IsNull())
-      result = base::DateOf(r.Fields(0).AsDateTime());
+    if (!r.Fields(0).IsNull()) result = base::DateOf(r.Fields(0).AsDateTime());
   });
   return result;
 }
-} // namespace
+}  // namespace
 
-void TJobUtils::GetSODetlReqDate(const std::string &itemCode,
-                                 bool startFromRequest, TSODetlDateInfo &info,
+void TJobUtils::GetSODetlReqDate(const std::string &itemCode, bool startFromRequest, TSODetlDateInfo &info,
                                  base::TDateTime requestedDate) {
   info = TSODetlDateInfo{};
   info.requestedDate = requestedDate;
-  const base::TDateTime start =
-      startFromRequest ? requestedDate : core::GetServerDate();
-  db::TQuery &q =
-      Held("GetSODetlReqDate1", "select JOBDAYS, LEADTIME, MAKETOORDER, ROL, "
-                                "MORP from ITEM where ITEMCODE = :ITEMCODE");
+  const base::TDateTime start = startFromRequest ? requestedDate : core::GetServerDate();
+  db::TQuery &q = Held("GetSODetlReqDate1",
+                       "select JOBDAYS, LEADTIME, MAKETOORDER, ROL, "
+                       "MORP from ITEM where ITEMCODE = :ITEMCODE");
   q.ParamByName("ITEMCODE").SetAsString(itemCode);
   double jobDays = 0, rol = 0;
   bool made = false, toOrder = false;
@@ -480,23 +391,17 @@ void TJobUtils::GetSODetlReqDate(const std::string &itemCode,
     info.earliestDate = info.resultDate = requestedDate;
     return;
   }
-  info.jobDays =
-      static_cast<int>(std::ceil(core::MathUtils().RoundHalfAway(1, jobDays)));
+  info.jobDays = static_cast<int>(std::ceil(core::MathUtils().RoundHalfAway(1, jobDays)));
   if (made && (toOrder || rol == 0)) {
     info.daysSetting = GetSOMTODays();
-    info.earliestDate = ShiftShopDays(
-        base::TDateTime(ShiftShopDays(start, info.daysSetting).value +
-                        info.leadTime),
-        info.jobDays);
+    info.earliestDate =
+        ShiftShopDays(base::TDateTime(ShiftShopDays(start, info.daysSetting).value + info.leadTime), info.jobDays);
   } else if (rol != 0) {
     info.daysSetting = GetSOPromiseDays();
     info.earliestDate = ShiftShopDays(start, info.daysSetting);
   } else {
     info.daysSetting = GetSOBTODays();
-    info.earliestDate = ShiftShopDays(
-        base::TDateTime(ShiftShopDays(start, info.daysSetting).value +
-                        info.leadTime),
-        0);
+    info.earliestDate = ShiftShopDays(base::TDateTime(ShiftShopDays(start, info.daysSetting).value + info.leadTime), 0);
   }
   if (base::DateOf(requestedDate).value <= info.earliestDate.value) {
     info.resultDate = info.earliestDate;
@@ -506,23 +411,19 @@ void TJobUtils::GetSODetlReqDate(const std::string &itemCode,
   }
 }
 
-base::TDateTime TJobUtils::GetSOPromiseDate() {
-  return ShiftShopDays(base::Date(), GetSOPromiseDays());
-}
+base::TDateTime TJobUtils::GetSOPromiseDate() { return ShiftShopDays(base::Date(), GetSOPromiseDays()); }
 
 void InstallJobPricingRules() {
-  core::TJobUtils::SetPriceRule(
-      [](const core::TJobLinePriceArgs &args, core::TJobLinePrices &prices) {
-        TJobUtils::CalcDetailLinePrices(args, prices);
-      });
-  core::TJobUtils::SetReqDateRule([](const std::string &itemCode, int mode,
-                                     base::TDateTime promiseDate,
-                                     core::TReqDateResult &result) {
-    TSODetlDateInfo info;
-    TJobUtils::GetSODetlReqDate(itemCode, mode != 0, info, promiseDate);
-    result.reqDate = info.resultDate;
-    result.early = info.requestKept ? 1 : 0;
+  core::TJobUtils::SetPriceRule([](const core::TJobLinePriceArgs &args, core::TJobLinePrices &prices) {
+    TJobUtils::CalcDetailLinePrices(args, prices);
   });
+  core::TJobUtils::SetReqDateRule(
+      [](const std::string &itemCode, int mode, base::TDateTime promiseDate, core::TReqDateResult &result) {
+        TSODetlDateInfo info;
+        TJobUtils::GetSODetlReqDate(itemCode, mode != 0, info, promiseDate);
+        result.reqDate = info.resultDate;
+        result.early = info.requestKept ? 1 : 0;
+      });
 }
 
-} // namespace jobs
+}  // namespace jobs

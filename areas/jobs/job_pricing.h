@@ -39,22 +39,19 @@ class TJobUtils : public core::TJobUtils {
   static double GetStockLinePrice(const std::string& customer, const std::string& itemCode, double& listPrice,
                                   double quantity, double customerDiscount, const std::string& discountCode,
                                   const std::string& priceCode, const std::string& pricingBasis);
-  static double GetDescriptorLinePrice(const std::string& customer, const std::string& descriptorId,
-                                       double& listPrice, double quantity, double customerDiscount,
-                                       const std::string& pricingBasis);
+  static double GetDescriptorLinePrice(const std::string& customer, const std::string& descriptorId, double& listPrice,
+                                       double quantity, double customerDiscount, const std::string& pricingBasis);
   // 0 (base price left as it was) for an item without a base price.
-  static double GetCustItemSpecialPrice(const std::string& itemCode, const std::string& priceCode,
-                                        double& basePrice, double quantity, const std::string& discountCode);
+  static double GetCustItemSpecialPrice(const std::string& itemCode, const std::string& priceCode, double& basePrice,
+                                        double quantity, const std::string& discountCode);
 
   // The first valid price row of each table, evaluated; 0 without one.
   static double GetCustItemPrice(const std::string& customer, const std::string& itemCode, double quantity);
   static double GetCustTypeItemPrice(const std::string& custType, const std::string& itemCode, double quantity);
   static double GetCustTypeItemCatPrice(const std::string& custType, const std::string& itemCode, double quantity);
   static double GetCustDescPrice(const std::string& customer, const std::string& descriptorId, double quantity);
-  static double GetCustTypeDescPrice(const std::string& custType, const std::string& descriptorId,
-                                     double quantity);
-  static double GetCustTypeDescTypePrice(const std::string& custType, const std::string& descriptorId,
-                                         double quantity);
+  static double GetCustTypeDescPrice(const std::string& custType, const std::string& descriptorId, double quantity);
+  static double GetCustTypeDescTypePrice(const std::string& custType, const std::string& descriptorId, double quantity);
 
   static void CalcDetailLinePrices(const core::TJobLinePriceArgs& args, core::TJobLinePrices& prices);
   static double CalcFxUnitPrice(double rate, double unitPrice);

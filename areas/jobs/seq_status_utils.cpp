@@ -16,13 +16,12 @@ namespace jobs {
 namespace {
 
 bool AskYesNo(const std::string &text) {
-  return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) ==
-         ui::mrYes;
+  return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
 template <class T>
-T *Place(ui::TForm *form, const std::string &name, int left, int top, int width,
-         int height, const std::string &caption) {
+T *Place(ui::TForm *form, const std::string &name, int left, int top, int width, int height,
+         const std::string &caption) {
   T *control = new T(form);
   control->SetName(name);
   control->SetParent(form);
@@ -40,78 +39,63 @@ void SetUpDialog(ui::TForm *form, const std::string &name) {
   form->SetClientHeight(150);
 }
 
-} // namespace
+}  // namespace
 
 // ---- Rules
 
-int TSeqStatusUtils::ChooseStatusChange(const std::string &jobNo,
-                                        const std::string &sequence,
-                                        bool closeShortAllowed,
+int TSeqStatusUtils::ChooseStatusChange(const std::string &jobNo, const std::string &sequence, bool closeShortAllowed,
                                         const std::string &currentStatus) {
   const std::string status = base::Trim(currentStatus);
   if (status == "Started")
-    return TfrmChangeStartedSeqStatus::Execute(
-        !SequenceHasActivity(jobNo, sequence), closeShortAllowed);
+    return TfrmChangeStartedSeqStatus::Execute(!SequenceHasActivity(jobNo, sequence), closeShortAllowed);
   if (status == "Open") {
     const std::string prior = GetPriorSequenceStatus(jobNo, sequence);
     if (prior.empty() || prior == "Started" || prior == "Ready")
       return ConfirmStatusChange("Ready") ? scToReady : scNoChange;
-    ui::MessageDlg(
-        "Prior sequence must be Ready or Started to manually change status",
-        ui::TMsgDlgType::mtInformation, ui::mbOK);
+    ui::MessageDlg("Prior sequence must be Ready or Started to manually change status", ui::TMsgDlgType::mtInformation,
+                   ui::mbOK);
     return scNoChange;
   }
-  if (status == "Closed")
-    return ConfirmReopen() ? scReopen : scNoChange;
-  if (status == "Next")
-    return TfrmChangeNextSeqStatus::Execute();
-  if (status == "Ready")
-    return ConfirmStatusChange("Started") ? scToStarted : scNoChange;
+  if (status == "Closed") return ConfirmReopen() ? scReopen : scNoChange;
+  if (status == "Next") return TfrmChangeNextSeqStatus::Execute();
+  if (status == "Ready") return ConfirmStatusChange("Started") ? scToStarted : scNoChange;
   return scNoChange;
 }
 
-bool TSeqStatusUtils::IsStatusEditable(const std::string & /*sequence*/,
-                                       const std::string &status,
-                                       const std::string &finished,
-                                       bool standardHoursGrid,
-                                       bool unrestricted, double remainingQty) {
+bool TSeqStatusUtils::IsStatusEditable(const std::string & /*sequence*/, const std::string &status,
+                                       const std::string &finished, bool standardHoursGrid, bool unrestricted,
+                                       double remainingQty) {
   const std::string s = base::Trim(status);
-  if (!unrestricted &&
-      (s == "Started" || (standardHoursGrid && s == "Closed") ||
-       base::Trim(finished) == "T"))
+  if (!unrestricted && (s == "Started" || (standardHoursGrid && s == "Closed") || base::Trim(finished) == "T"))
     return false;
-  if (s == "Started")
-    return remainingQty != 0;
-  for (const char *editable : {"Closed", "Ready", "Next", "Open", "CloseShort",
-                               "Reopened", "-> Next", "-> Ready"})
-    if (s == editable)
-      return true;
+  if (s == "Started") return remainingQty != 0;
+  for (const char *editable : {"Closed", "Ready", "Next", "Open", "CloseShort", "Reopened", "-> Next", "-> Ready"})
+    if (s == editable) return true;
   return false;
 }
 
-bool TSeqStatusUtils::CanCloseShort(const std::string &jobNo,
-                                    const std::string &sequence,
-                                    double qtyBeingAdded, double refNo) {
-  const double completed = core::RoutineFirstFloat(
-      "select COMPQTY from STAGE where REFNO = :REFNO", {{"REFNO", refNo}});
-  const double laterMax =
-      core::RoutineFirstFloat("select max(coalesce(COMPQTY, 0)) from STAGE "
-                              "where JOBNO = :JOBNO and STAGE > :STAGE",
-                              {{"JOBNO", jobNo}, {"STAGE", sequence}});
+bool TSeqStatusUtils::CanCloseShort(const std::string &jobNo, const std::string &sequence, double qtyBeingAdded,
+                                    double refNo) {
+  const double completed =
+      core::RoutineFirstFloat("select COMPQTY from STAGE where REFNO = :REFNO", {{"REFNO", refNo}});
+  const double laterMax = core::RoutineFirstFloat(
+      "select max(coalesce(COMPQTY, 0)) from STAGE "
+      "where JOBNO = :JOBNO and STAGE > :STAGE",
+      {{"JOBNO", jobNo}, {"STAGE", sequence}});
   if (laterMax > completed + qtyBeingAdded) {
-    ui::MessageDlg("This line cannot be closed short.\n\nIn the routing, there "
-                   "are later sequences that already have "
-                   "a completed quantity that is greater than the completed "
-                   "quantity of the sequence being closed.",
-                   ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(
+        "This line cannot be closed short.\n\nIn the routing, there "
+        "are later sequences that already have "
+        "a completed quantity that is greater than the completed "
+        "quantity of the sequence being closed.",
+        ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
   return true;
 }
 
 bool TSeqStatusUtils::ConfirmUndoStatusAction(const std::string &description) {
-  return AskYesNo("You had previously indicated that this sequence should be " +
-                  description +
+  return AskYesNo("You had previously indicated that this sequence should be " + description +
                   ".\n\nDo you wish to undo this action? (any newly-entered "
                   "quantities or hours "
                   "for this sequence will also be cleared)");
@@ -121,13 +105,9 @@ bool TSeqStatusUtils::ConfirmStatusChange(const std::string &status) {
   return AskYesNo("Change the status of this sequence to " + status + "?");
 }
 
-bool TSeqStatusUtils::ConfirmReopen() {
-  return AskYesNo("Reopen this sequence?");
-}
+bool TSeqStatusUtils::ConfirmReopen() { return AskYesNo("Reopen this sequence?"); }
 
-std::string
-TSeqStatusUtils::GetPriorSequenceStatus(const std::string &jobNo,
-                                        const std::string &sequence) {
+std::string TSeqStatusUtils::GetPriorSequenceStatus(const std::string &jobNo, const std::string &sequence) {
   return core::RoutineFirstText(
       "select p.SATAUS from STAGE s join STAGE p on p.JOBNO = s.JOBNO and "
       "p.STAGE_SORTNO = s.STAGE_SORTNO - 1 "
@@ -135,8 +115,7 @@ TSeqStatusUtils::GetPriorSequenceStatus(const std::string &jobNo,
       {{"JOBNO", jobNo}, {"STAGE", sequence}});
 }
 
-bool TSeqStatusUtils::SequenceHasActivity(const std::string &jobNo,
-                                          const std::string &sequence) {
+bool TSeqStatusUtils::SequenceHasActivity(const std::string &jobNo, const std::string &sequence) {
   auto q = core::OpenRoutineQuery(
       "select coalesce(s.COMPQTY, 0) + coalesce(s.SCRAPQTY, 0), "
       "coalesce(sum(l.LABORHOUR), 0), "
@@ -145,59 +124,43 @@ bool TSeqStatusUtils::SequenceHasActivity(const std::string &jobNo,
       "where s.JOBNO = :JOBNO and s.STAGE = :STAGE group by s.REFNO, "
       "s.COMPQTY, s.SCRAPQTY",
       {{"JOBNO", jobNo}, {"STAGE", sequence}});
-  if (q->Eof())
-    return false;
-  const double made = q->Fields(0).AsFloat(), hours = q->Fields(1).AsFloat(),
-               setup = q->Fields(2).AsFloat();
+  if (q->Eof()) return false;
+  const double made = q->Fields(0).AsFloat(), hours = q->Fields(1).AsFloat(), setup = q->Fields(2).AsFloat();
   q->Close();
   return core::GetDecimalSettings().CompareInvQuantities(made, 0) > 0 ||
-         core::MathUtils().CompareAtDecimals(hours, 0, 2) > 0 ||
-         core::MathUtils().CompareAtDecimals(setup, 0, 2) > 0;
+         core::MathUtils().CompareAtDecimals(hours, 0, 2) > 0 || core::MathUtils().CompareAtDecimals(setup, 0, 2) > 0;
 }
 
 void TSeqStatusUtils::RecalcJobSequenceStatuses(const std::string &jobNo) {
-  db::TDatabase &database =
-      db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+  db::TDatabase &database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
   bool started = false;
   try {
     started = core::StartTransactionIfNone(database);
-    core::ExecRoutineSql("execute procedure CALCJOBSTGSTATUS(:JOBNO)",
-                         {{"JOBNO", jobNo}});
+    core::ExecRoutineSql("execute procedure CALCJOBSTGSTATUS(:JOBNO)", {{"JOBNO", jobNo}});
     core::CommitIfStarted(database, started);
   } catch (const std::exception &e) {
     core::RollbackIfStarted(database, started);
-    ui::MessageDlg(
-        std::string("An unexpected error caused the update to fail.\n") +
-            e.what(),
-        ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(std::string("An unexpected error caused the update to fail.\n") + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
   }
 }
 
 // ---- Dialogs
 
-TfrmChangeStartedSeqStatus::TfrmChangeStartedSeqStatus(ui::TComponent *owner)
-    : ui::TForm(owner) {
+TfrmChangeStartedSeqStatus::TfrmChangeStartedSeqStatus(ui::TComponent *owner) : ui::TForm(owner) {
   SetUpDialog(this, "frmChangeStartedSeqStatus");
   lblFrom = Place<ui::TLabel>(this, "lblFrom", 16, 16, 40, 17, "From:");
-  lblFromStatus =
-      Place<ui::TLabel>(this, "lblFromStatus", 64, 16, 100, 17, "Started");
+  lblFromStatus = Place<ui::TLabel>(this, "lblFromStatus", 64, 16, 100, 17, "Started");
   lblTo = Place<ui::TLabel>(this, "lblTo", 16, 44, 40, 17, "To:");
   rbReady = Place<ui::TRadioButton>(this, "rbReady", 64, 44, 90, 17, "Ready");
-  lblReadyWarning = Place<ui::TLabel>(this, "lblReadyWarning", 160, 44, 160, 17,
-                                      "(Completions/Labor Exist)");
-  rbCloseShort = Place<ui::TRadioButton>(this, "rbCloseShort", 64, 68, 90, 17,
-                                         "Close Short");
+  lblReadyWarning = Place<ui::TLabel>(this, "lblReadyWarning", 160, 44, 160, 17, "(Completions/Labor Exist)");
+  rbCloseShort = Place<ui::TRadioButton>(this, "rbCloseShort", 64, 68, 90, 17, "Close Short");
   lblCloseShortWarning =
-      Place<ui::TLabel>(this, "lblCloseShortWarning", 160, 68, 160, 30,
-                        "(Must be done from the Job Labor screen)");
-  btnChange =
-      Place<ui::TButton>(this, "btnChange", 150, 112, 80, 27, "C&hange");
-  btnCancel =
-      Place<ui::TButton>(this, "btnCancel", 238, 112, 80, 27, "&Cancel");
+      Place<ui::TLabel>(this, "lblCloseShortWarning", 160, 68, 160, 30, "(Must be done from the Job Labor screen)");
+  btnChange = Place<ui::TButton>(this, "btnChange", 150, 112, 80, 27, "C&hange");
+  btnCancel = Place<ui::TButton>(this, "btnCancel", 238, 112, 80, 27, "&Cancel");
   btnChange->OnClick = [this](ui::TComponent *) {
-    Result = rbReady->Checked()        ? scToReady
-             : rbCloseShort->Checked() ? scCloseShort
-                                       : scNoChange;
+    Result = rbReady->Checked() ? scToReady : rbCloseShort->Checked() ? scCloseShort : scNoChange;
     SetModalResult(ui::mrOk);
   };
   btnCancel->OnClick = [this](ui::TComponent *) {
@@ -219,44 +182,33 @@ void TfrmChangeStartedSeqStatus::SetCloseShortAllowed(bool allowed) {
 
 void TfrmChangeStartedSeqStatus::Refresh() {
   rbReady->SetEnabled(readyAllowed_);
-  if (readyAllowed_ || !closeShortAllowed_)
-    rbReady->SetChecked(true);
+  if (readyAllowed_ || !closeShortAllowed_) rbReady->SetChecked(true);
   lblReadyWarning->SetVisible(!readyAllowed_);
   rbCloseShort->SetEnabled(closeShortAllowed_);
-  if (closeShortAllowed_ && !readyAllowed_)
-    rbCloseShort->SetChecked(true);
+  if (closeShortAllowed_ && !readyAllowed_) rbCloseShort->SetChecked(true);
   lblCloseShortWarning->SetVisible(!closeShortAllowed_);
   btnChange->SetEnabled(readyAllowed_ || closeShortAllowed_);
 }
 
-int TfrmChangeStartedSeqStatus::Execute(bool readyAllowed,
-                                        bool closeShortAllowed) {
-  ui::TOwned<TfrmChangeStartedSeqStatus> form(
-      ui::Create<TfrmChangeStartedSeqStatus>(&ui::Application()));
+int TfrmChangeStartedSeqStatus::Execute(bool readyAllowed, bool closeShortAllowed) {
+  ui::TOwned<TfrmChangeStartedSeqStatus> form(ui::Create<TfrmChangeStartedSeqStatus>(&ui::Application()));
   form->SetReadyAllowed(readyAllowed);
   form->SetCloseShortAllowed(closeShortAllowed);
   form->ShowModal();
   return form->Result;
 }
 
-TfrmChangeNextSeqStatus::TfrmChangeNextSeqStatus(ui::TComponent *owner)
-    : ui::TForm(owner) {
+TfrmChangeNextSeqStatus::TfrmChangeNextSeqStatus(ui::TComponent *owner) : ui::TForm(owner) {
   SetUpDialog(this, "frmChangeNextSeqStatus");
   lblFrom = Place<ui::TLabel>(this, "lblFrom", 16, 16, 40, 17, "From:");
-  lblFromStatus =
-      Place<ui::TLabel>(this, "lblFromStatus", 64, 16, 100, 17, "Next");
+  lblFromStatus = Place<ui::TLabel>(this, "lblFromStatus", 64, 16, 100, 17, "Next");
   lblTo = Place<ui::TLabel>(this, "lblTo", 16, 44, 40, 17, "To:");
   rbReady = Place<ui::TRadioButton>(this, "rbReady", 64, 44, 90, 17, "Ready");
-  rbStarted =
-      Place<ui::TRadioButton>(this, "rbStarted", 64, 68, 90, 17, "Started");
-  btnChange =
-      Place<ui::TButton>(this, "btnChange", 150, 112, 80, 27, "C&hange");
-  btnCancel =
-      Place<ui::TButton>(this, "btnCancel", 238, 112, 80, 27, "&Cancel");
+  rbStarted = Place<ui::TRadioButton>(this, "rbStarted", 64, 68, 90, 17, "Started");
+  btnChange = Place<ui::TButton>(this, "btnChange", 150, 112, 80, 27, "C&hange");
+  btnCancel = Place<ui::TButton>(this, "btnCancel", 238, 112, 80, 27, "&Cancel");
   btnChange->OnClick = [this](ui::TComponent *) {
-    Result = rbReady->Checked()     ? scToReady
-             : rbStarted->Checked() ? scToStarted
-                                    : scNoChange;
+    Result = rbReady->Checked() ? scToReady : rbStarted->Checked() ? scToStarted : scNoChange;
     SetModalResult(ui::mrOk);
   };
   btnCancel->OnClick = [this](ui::TComponent *) {
@@ -266,10 +218,9 @@ TfrmChangeNextSeqStatus::TfrmChangeNextSeqStatus(ui::TComponent *owner)
 }
 
 int TfrmChangeNextSeqStatus::Execute() {
-  ui::TOwned<TfrmChangeNextSeqStatus> form(
-      ui::Create<TfrmChangeNextSeqStatus>(&ui::Application()));
+  ui::TOwned<TfrmChangeNextSeqStatus> form(ui::Create<TfrmChangeNextSeqStatus>(&ui::Application()));
   form->ShowModal();
   return form->Result;
 }
 
-} // namespace jobs
+}  // namespace jobs

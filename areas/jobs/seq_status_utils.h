@@ -18,8 +18,7 @@ class TSeqStatusUtils {
                                 const std::string& currentStatus);
   static bool IsStatusEditable(const std::string& sequence, const std::string& status, const std::string& finished,
                                bool standardHoursGrid, bool unrestricted, double remainingQty);
-  static bool CanCloseShort(const std::string& jobNo, const std::string& sequence, double qtyBeingAdded,
-                            double refNo);
+  static bool CanCloseShort(const std::string& jobNo, const std::string& sequence, double qtyBeingAdded, double refNo);
   static bool ConfirmUndoStatusAction(const std::string& description);
   static bool ConfirmStatusChange(const std::string& status);
   static bool ConfirmReopen();

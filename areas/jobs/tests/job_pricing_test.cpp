@@ -12,15 +12,16 @@ using jobs::TJobUtils;
 namespace {
 
 class JobPricingTest : public jobs_test::JobsDbTest {
-protected:
+ protected:
   void SetUp() override {
     JobsDbTest::SetUp();
     Exec("INSERT INTO CUST (CUSTNAME, TYPES) VALUES ('ACME', 'TRADE')");
     Item("PUMP", "Pump", false, 4);
     Exec("UPDATE ITEM SET CATEGORY = 'PUMPS' WHERE ITEMCODE = 'PUMP'");
     BasePrice("PUMP", 20);
-    Exec("INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME, FCURRENCY, CURRATE) "
-         "VALUES ('S1', 'ACME', 'ACME', 'USD', 1)");
+    Exec(
+        "INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME, FCURRENCY, CURRATE) "
+        "VALUES ('S1', 'ACME', 'ACME', 'USD', 1)");
   }
   void TearDown() override {
     core::TJobUtils::SetPriceRule(nullptr);
@@ -28,28 +29,19 @@ protected:
     JobsDbTest::TearDown();
   }
   void BasePrice(const std::string &item, double price) {
-    Exec(
-        "INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (?, ?, ?)",
-        {next_++, item, price});
+    Exec("INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (?, ?, ?)", {next_++, item, price});
   }
   // A price row valid today: FIXPRICE, PERBASE, or a formula when one is given.
-  void PriceRow(const std::string &table, const std::string &cust,
-                const std::string &code, base::Variant fixPrice, double perBase,
-                const std::string &formula = "") {
-    const char *key =
-        table == "CUSTDESC" || table == "CUSTTD" || table == "CUSTTDTY"
-            ? "ADESC"
-            : "AITEM";
+  void PriceRow(const std::string &table, const std::string &cust, const std::string &code, base::Variant fixPrice,
+                double perBase, const std::string &formula = "") {
+    const char *key = table == "CUSTDESC" || table == "CUSTTD" || table == "CUSTTDTY" ? "ADESC" : "AITEM";
     Exec("INSERT INTO " + table + " (ID, ACUST, " + key +
              ", FIXPRICE, PERBASE, USEFORMULA, PFORMULA, FROMDATE) VALUES (?, "
              "?, ?, ?, ?, ?, ?, '2000-01-01')",
-         {next_++, cust, code, fixPrice, perBase, formula.empty() ? "F" : "T",
-          formula});
+         {next_++, cust, code, fixPrice, perBase, formula.empty() ? "F" : "T", formula});
   }
-  core::TJobLinePrices Price(const std::string &lineType,
-                             const std::string &ref, double qty,
-                             double discount = 0, double unitPrice = 0,
-                             bool useMargin = true) {
+  core::TJobLinePrices Price(const std::string &lineType, const std::string &ref, double qty, double discount = 0,
+                             double unitPrice = 0, bool useMargin = true) {
     core::TJobLinePriceArgs args;
     args.jobNo = "S1";
     args.lineType = lineType;
@@ -82,24 +74,18 @@ TEST_F(JobPricingTest, AnEmptyCustomerRowFallsThroughToTheCustomerTypeRow) {
   PriceRow("CUSTITEM", "ACME", "PUMP", base::Variant::Null(), 0);
   PriceRow("CUSTTI", "TRADE", "PUMP", 15, 0);
   double list = 0;
-  EXPECT_DOUBLE_EQ(
-      TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 15);
+  EXPECT_DOUBLE_EQ(TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 15);
   EXPECT_DOUBLE_EQ(list, 15);
-  EXPECT_DOUBLE_EQ(
-      TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", "C"), 0);
+  EXPECT_DOUBLE_EQ(TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", "C"), 0);
   EXPECT_DOUBLE_EQ(list, 0);
 }
 
 TEST_F(JobPricingTest, PriceRowsByCategoryPercentOfBaseAndFormula) {
   PriceRow("CUSTTICA", "TRADE", "PUMPS", base::Variant::Null(), 50);
   double list = 0;
-  EXPECT_DOUBLE_EQ(
-      TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 10);
-  PriceRow("CUSTITEM", "ACME", "PUMP", 0, 0,
-           "basePrice * 0.8 + qty + RND(2.5)");
-  EXPECT_DOUBLE_EQ(
-      TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 3, 0, "", "", ""),
-      16 + 3 + 2);
+  EXPECT_DOUBLE_EQ(TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 10);
+  PriceRow("CUSTITEM", "ACME", "PUMP", 0, 0, "basePrice * 0.8 + qty + RND(2.5)");
+  EXPECT_DOUBLE_EQ(TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 3, 0, "", "", ""), 16 + 3 + 2);
 }
 
 TEST_F(JobPricingTest, AFailingFormulaShowsErrorAndGivesNoPrice) {
@@ -109,8 +95,7 @@ TEST_F(JobPricingTest, AFailingFormulaShowsErrorAndGivesNoPrice) {
   EXPECT_DOUBLE_EQ(TJobUtils::GetCustItemPrice("ACME", "PUMP", 1), 0);
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Error", ui::mrOk);
   double list = 0;
-  EXPECT_DOUBLE_EQ(
-      TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 20);
+  EXPECT_DOUBLE_EQ(TJobUtils::GetStockLinePrice("ACME", "PUMP", list, 1, 0, "", "", ""), 20);
 }
 
 TEST_F(JobPricingTest, SpecialPricesFollowBreaksPriceCodesAndDiscountCodes) {
@@ -121,54 +106,54 @@ TEST_F(JobPricingTest, SpecialPricesFollowBreaksPriceCodesAndDiscountCodes) {
     const char *discCode;
     double price, base;
   };
-  Exec("INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
-       "PRICE) VALUES (1, 'PUMP', 1, 0, 19)");
-  Exec("INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
-       "PRICE) VALUES (2, 'PUMP', 10, 45.5, 0)");
-  Exec("INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
-       "PRICE) VALUES (3, 'PUMP', 100, 0, 5)");
-  Exec("INSERT INTO PRICECODE (PRICECODE, PERCENTBASE, ROUNDTO) VALUES "
-       "('UP10', 110, 0.5)");
+  Exec(
+      "INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
+      "PRICE) VALUES (1, 'PUMP', 1, 0, 19)");
+  Exec(
+      "INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
+      "PRICE) VALUES (2, 'PUMP', 10, 45.5, 0)");
+  Exec(
+      "INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
+      "PRICE) VALUES (3, 'PUMP', 100, 0, 5)");
+  Exec(
+      "INSERT INTO PRICECODE (PRICECODE, PERCENTBASE, ROUNDTO) VALUES "
+      "('UP10', 110, 0.5)");
   // Value breaks: 6 at 20 reaches 120, so the 100 break (5 %) applies, not the
   // quantity break at 5 (1 %).
-  Exec("INSERT INTO ITEMCATDISC (UNIQNUM, DISCCODE, ITEMCODE, DISCBASIS, "
-       "DISCNUM) VALUES (7, 'VAL', 'PLUG', "
-       "'Price', 3)");
-  Exec("INSERT INTO ITEMCATDISC (UNIQNUM, DISCCODE, CATEGORY, DISCBASIS, "
-       "DISCNUM) VALUES (8, 'CAT', 'PUMPS', "
-       "'Qty', 3)");
-  for (auto [uniq, master, brk, disc] :
-       {std::tuple{11, 7, 5.0, 1.0}, std::tuple{12, 7, 100.0, 5.0},
-        std::tuple{13, 7, 200.0, 10.0}, std::tuple{14, 8, 1000.0, 50.0}})
-    Exec("INSERT INTO ITEMCODEDISC (UNIQNUM, ITEMMASTER, QTYBREAK, DISCOUNT) "
-         "VALUES (?, ?, ?, ?)",
-         {uniq, master, brk, disc});
+  Exec(
+      "INSERT INTO ITEMCATDISC (UNIQNUM, DISCCODE, ITEMCODE, DISCBASIS, "
+      "DISCNUM) VALUES (7, 'VAL', 'PLUG', "
+      "'Price', 3)");
+  Exec(
+      "INSERT INTO ITEMCATDISC (UNIQNUM, DISCCODE, CATEGORY, DISCBASIS, "
+      "DISCNUM) VALUES (8, 'CAT', 'PUMPS', "
+      "'Qty', 3)");
+  for (auto [uniq, master, brk, disc] : {std::tuple{11, 7, 5.0, 1.0}, std::tuple{12, 7, 100.0, 5.0},
+                                         std::tuple{13, 7, 200.0, 10.0}, std::tuple{14, 8, 1000.0, 50.0}})
+    Exec(
+        "INSERT INTO ITEMCODEDISC (UNIQNUM, ITEMMASTER, QTYBREAK, DISCOUNT) "
+        "VALUES (?, ?, ?, ?)",
+        {uniq, master, brk, disc});
   Item("PLUG");
   BasePrice("PLUG", 20);
   Item("NOPRICE");
   const Case cases[] = {
-      {"PUMP", 50, "", "", 9.10, 9.10}, // the break of 10: 45.5 % of 20
-      {"PUMP", 50, "UP10", "", 10.50,
-       10.50},                        // 10.01 taken up to a multiple of 0.5
-      {"PUMP", 100, "", "", 5, 5},    // a fixed break price
-      {"PLUG", 6, "", "VAL", 19, 20}, // value breaks
-      {"PUMP", 2, "", "CAT", 19 * 0.97,
-       19}, // by category, no break reached: the row's default
-      {"NOPRICE", 5, "", "", 0,
-       -1}, // no base price: nothing, the base left alone
+      {"PUMP", 50, "", "", 9.10, 9.10},        // the break of 10: 45.5 % of 20
+      {"PUMP", 50, "UP10", "", 10.50, 10.50},  // 10.01 taken up to a multiple of 0.5
+      {"PUMP", 100, "", "", 5, 5},             // a fixed break price
+      {"PLUG", 6, "", "VAL", 19, 20},          // value breaks
+      {"PUMP", 2, "", "CAT", 19 * 0.97, 19},   // by category, no break reached: the row's default
+      {"NOPRICE", 5, "", "", 0, -1},           // no base price: nothing, the base left alone
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.priceCode + c.discCode);
     double base = -1;
-    EXPECT_NEAR(TJobUtils::GetCustItemSpecialPrice(c.name, c.priceCode, base,
-                                                   c.qty, c.discCode),
-                c.price, 1e-9);
+    EXPECT_NEAR(TJobUtils::GetCustItemSpecialPrice(c.name, c.priceCode, base, c.qty, c.discCode), c.price, 1e-9);
     EXPECT_NEAR(base, c.base, 1e-9);
   }
 }
 
-TEST_F(JobPricingTest,
-       ResourceLinesKeepTheirUnitPriceAndZerosGiveNeutralPercents) {
+TEST_F(JobPricingTest, ResourceLinesKeepTheirUnitPriceAndZerosGiveNeutralPercents) {
   Exec("INSERT INTO DESCRIPT (ID, UNITPRCE, UNITCOST) VALUES ('HOUR', 60, 0)");
   Exec("INSERT INTO RESPONS (RESPONSID, DESCID) VALUES ('FITTER', 'HOUR')");
   const core::TJobLinePrices r = Price("Resource", "FITTER", 2, 0, 55);
@@ -186,8 +171,9 @@ TEST_F(JobPricingTest,
 }
 
 TEST_F(JobPricingTest, DescriptorPricesShowNoDiscount) {
-  Exec("INSERT INTO DESCRIPT (ID, UNITPRCE, UNITCOST, TYPES) VALUES ('PAINT', "
-       "10, 2, 'FIN')");
+  Exec(
+      "INSERT INTO DESCRIPT (ID, UNITPRCE, UNITCOST, TYPES) VALUES ('PAINT', "
+      "10, 2, 'FIN')");
   const core::TJobLinePrices p = Price("Descriptor", "PAINT", 1, 10);
   EXPECT_DOUBLE_EQ(p.unitPrice, 9);
   EXPECT_DOUBLE_EQ(p.oldPrice, 9);
@@ -200,16 +186,16 @@ TEST_F(JobPricingTest, DescriptorPricesShowNoDiscount) {
 TEST_F(JobPricingTest, CopiedLinesArePricedByTheInstalledRule) {
   jobs::InstallJobPricingRules();
   PriceRow("CUSTITEM", "ACME", "PUMP", 17.5, 0);
-  Exec("INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME) VALUES ('Q1', 'ACME', "
-       "'ACME')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, REFID, LINETYPE, QTY, "
-       "UNITPRCE, OLDPRICE, SORTNO) VALUES "
-       "(1, 'Q1', 100, 'PUMP', 'Stock', 2, 1, 1, 10)");
+  Exec(
+      "INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME) VALUES ('Q1', 'ACME', "
+      "'ACME')");
+  Exec(
+      "INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, REFID, LINETYPE, QTY, "
+      "UNITPRCE, OLDPRICE, SORTNO) VALUES "
+      "(1, 'Q1', 100, 'PUMP', 'Stock', 2, 1, 1, 10)");
   core::CopyOperationLines("S1", 100, 200, 1);
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE JOBNO = 'S1'"),
-                   17.5);
-  EXPECT_DOUBLE_EQ(Number("SELECT EXTPRICE FROM JOBDETL WHERE JOBNO = 'S1'"),
-                   35);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE JOBNO = 'S1'"), 17.5);
+  EXPECT_DOUBLE_EQ(Number("SELECT EXTPRICE FROM JOBDETL WHERE JOBNO = 'S1'"), 35);
 }
 
 TEST_F(JobPricingTest, ALateRequestIsKeptAndAnEarlyOneGivesTheEarliestDate) {
@@ -217,22 +203,19 @@ TEST_F(JobPricingTest, ALateRequestIsKeptAndAnEarlyOneGivesTheEarliestDate) {
   core::TJobUtils::SetSOPromiseDays(3);
   const base::TDateTime today = core::GetServerDate();
   jobs::TSODetlDateInfo info;
-  TJobUtils::GetSODetlReqDate("PUMP", false, info,
-                              base::TDateTime(today.value + 60));
+  TJobUtils::GetSODetlReqDate("PUMP", false, info, base::TDateTime(today.value + 60));
   EXPECT_TRUE(info.requestKept);
   EXPECT_EQ(info.resultDate.value, today.value + 60);
   EXPECT_GT(info.earliestDate.value, today.value);
   EXPECT_EQ(info.daysSetting, 3);
 
-  TJobUtils::GetSODetlReqDate("PUMP", false, info,
-                              base::TDateTime(today.value - 10));
+  TJobUtils::GetSODetlReqDate("PUMP", false, info, base::TDateTime(today.value - 10));
   EXPECT_FALSE(info.requestKept);
   EXPECT_EQ(info.resultDate.value, info.earliestDate.value);
   EXPECT_GE(info.earliestDate.value, today.value + 3);
 
-  TJobUtils::GetSODetlReqDate("NOSUCH", false, info,
-                              base::TDateTime(today.value - 10));
+  TJobUtils::GetSODetlReqDate("NOSUCH", false, info, base::TDateTime(today.value - 10));
   EXPECT_EQ(info.resultDate.value, today.value - 10);
 }
 
-} // namespace
+}  // namespace
