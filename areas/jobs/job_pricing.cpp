@@ -5,6 +5,10 @@
 #include "areas/items/desc_utils.h"
 #include "areas/items/item_utils.h"
 #include "core/data/ledger/tax_utils.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/sql/routine_sql.h"
+#include "platform/db/database.h"
+#include "platform/base/exception.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
@@ -412,6 +416,140 @@ void TJobUtils::GetSODetlReqDate(const std::string &itemCode, bool startFromRequ
 }
 
 base::TDateTime TJobUtils::GetSOPromiseDate() { return ShiftShopDays(base::Date(), GetSOPromiseDays()); }
+
+// ---- Shipping-charge lines
+
+bool TJobUtils::HasJobDetlShipRecord(double shipmentId) { return GetJobDetlShipRecord(shipmentId) != -1; }
+
+double TJobUtils::GetJobDetlShipRecord(double shipmentId) {
+  db::TQuery& q = Held("GetJobDetlShipRecord", "select JOBDETNO from JOBDETL where SHIPUNIID = :SHIPUNIID");
+  q.ParamByName("SHIPUNIID").SetAsFloat(shipmentId);
+  double lineNo = -1;
+  FirstRow(q, [&](db::TQuery& r) { lineNo = r.Fields(0).AsFloat(); });
+  return lineNo;
+}
+
+std::string TJobUtils::GetSupplierFromShipMethod(const std::string& shipMethod) {
+  return core::RoutineFirstText("select SUPPNAME from SHIPMETHODS where SHIPMETHOD = :SHIPMETHOD",
+                                {{"SHIPMETHOD", shipMethod}});
+}
+
+namespace {
+// Runs the writes of one shipping-charge change so that a failure leaves nothing behind.
+template <class F>
+void InShippingTransaction(const std::string& failure, F write) {
+  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+  bool started = false;
+  try {
+    started = core::StartTransactionIfNone(database);
+    write();
+    core::CommitIfStarted(database, started);
+  } catch (const std::exception& e) {
+    core::RollbackIfStarted(database, started);
+    ui::MessageDlg(failure + "\n" + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+}
+}  // namespace
+
+void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
+  InShippingTransaction("An error occured while adding the detail line for shipping charges to the SO:", [&] {
+    auto ship = core::OpenRoutineQuery(
+        "select s.JOBNO, s.SHIPMETHOD, s.SHIPNOKEY, (select first 1 SHIPAME from SETUP) from SHIPMASTER s "
+        "where s.SHIPUNIID = :UNIID",
+        {{"UNIID", shipmentId}});
+    if (ship->Eof()) throw base::Exception("The shipment does not exist.");
+    const std::string jobNo = base::Trim(ship->Fields(0).AsString());
+    const std::string carrier = GetSupplierFromShipMethod(base::Trim(ship->Fields(1).AsString()));
+    const std::string descript =
+        (base::Trim(ship->Fields(3).AsString()) + " " + base::Trim(ship->Fields(2).AsString())).substr(0, 60);
+    ship->Close();
+
+    auto job = core::OpenRoutineQuery(
+        "select CUSTNAME, SCUSTNAME, TAXACTC, JOBTYPE, NEEDDATE, FCURRENCY, CURRATE from JOBS where JOBNO = :JOBNO",
+        {{"JOBNO", jobNo}});
+    if (job->Eof()) throw base::Exception("The order " + jobNo + " does not exist.");
+    const std::string billCust = base::Trim(job->FieldByName("CUSTNAME").AsString());
+    const std::string shipCust = base::Trim(job->FieldByName("SCUSTNAME").AsString());
+    const std::string taxCode = base::Trim(job->FieldByName("TAXACTC").AsString());
+    const std::string jobType = base::Trim(job->FieldByName("JOBTYPE").AsString());
+    const base::Variant needDate = job->FieldByName("NEEDDATE").Value();
+    const std::string curCode = base::Trim(job->FieldByName("FCURRENCY").AsString());
+    const double rate = job->FieldByName("CURRATE").AsFloat();
+    job->Close();
+
+    core::TTaxInfo tax;
+    core::TTaxObj::GetSalesLineTaxInfo(shipCust, taxCode, tax, core::tlkOther, "Shipping");
+    const double price = Round2(amount), fxPrice = Round2(price * rate);
+    const double taxAmount = Round2(price * tax.Rate / 100), fxTax = Round2(fxPrice * tax.Rate / 100);
+    const bool makeJob = GetJobTypeClassGroup(jobType) == "Make Jobs";
+    const base::Variant reqDate = makeJob || needDate.IsNullOrEmpty() ? base::Variant::Null()
+                                                                      : base::Variant(base::DateOf(needDate.AsDateTime()));
+    const double operation = GetLastOperationBySequenceNo(jobNo);
+    const base::TDateTime now = core::GetServerTimestamp();
+    core::ExecRoutineSql(
+        "insert into JOBDETL (JOBNO, REFID, TYPES, LINETYPE, INOUT, DESCRIPT, BILLCUST, OLDPRICE, UNITPRCE, "
+        "EXTPRICE, QTY, ACTQTY, SHIPQTY, UNIT, TAX, POTAX, TAXACTC, TAXORIGIN_ID, UNITCOST, EXTCOST, SUPPNAME, "
+        "MARGIN, CONSTANT, QLENGTH, QWIDTH, FLENGTH, FWIDTH, CFACTOR, QTYISS, WARRCODE, ITEMGRP, PONAME, REFCODE, "
+        "STAGEID, ORDERTYPE, NOTES, INVNOTES, USDF4, ISPHANTOM, JOBDETNO, OPERUNIID, SORTNO, CURCODE, CURRATE, "
+        "FXUNITPRCE, FXEXTPRICE, FXTAX, SHIPUNIID, REQDATE, JOBDETL_EXPECTED_SHIP_DATE, JOBDETL_CREATETIME, "
+        "JOBDETL_CREATEDATE, JOBDETL_SOURCE, JOBDETL_UNAMESID) values (:JOBNO, 'Shipping', 'SHIP', 'Freeform', "
+        "'Input', :DESCRIPT, :BILLCUST, :PRICE, :PRICE, :PRICE, 1, 1, 1, 'EA', :TAX, :TAX, :TAXACTC, :TAXORIGIN, 0, 0, "
+        ":SUPPNAME, 100, 1, 0, 0, 0, 0, 0, 0, '', '', '', '', '', '', '', '', 'T', 'F', :JOBDETNO, :OPERUNIID, "
+        ":SORTNO, :CURCODE, :CURRATE, :FXPRICE, :FXPRICE, :FXTAX, :SHIPUNIID, :REQDATE, :REQDATE, :CREATETIME, "
+        ":CREATEDATE, 0, :UNAMESID)",
+        {{"JOBNO", jobNo},
+         {"DESCRIPT", descript},
+         {"BILLCUST", billCust},
+         {"PRICE", price},
+         {"TAX", taxAmount},
+         {"TAXACTC", tax.Code},
+         {"TAXORIGIN", tax.Origin},
+         {"SUPPNAME", carrier},
+         {"JOBDETNO", core::GetNextUniqueRefNo()},
+         {"OPERUNIID", operation},
+         {"SORTNO", GetNextJobDetlSortNo(operation)},
+         {"CURCODE", curCode},
+         {"CURRATE", rate},
+         {"FXPRICE", fxPrice},
+         {"FXTAX", fxTax},
+         {"SHIPUNIID", shipmentId},
+         {"REQDATE", reqDate},
+         {"CREATETIME", now},
+         {"CREATEDATE", base::DateOf(now)},
+         {"UNAMESID", core::CurrentUserNum()}});
+  });
+}
+
+void TJobUtils::UpdateJobDetlShipRecord(double amount, double shipmentId) {
+  InShippingTransaction("An error occured while saving changes to the detail line for shipping charges to the SO:",
+                        [&] {
+                          const std::string carrier = GetSupplierFromShipMethod(core::RoutineFirstText(
+                              "select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
+                          auto line = core::OpenRoutineQuery(
+                              "select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
+                              {{"SHIPUNIID", shipmentId}});
+                          std::string taxCode;
+                          double rate = 1;
+                          if (!line->Eof()) {
+                            taxCode = base::Trim(line->Fields(0).AsString());
+                            rate = line->Fields(1).AsFloat();
+                          }
+                          line->Close();
+                          core::TTaxInfo tax;
+                          core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
+                          const double price = Round2(amount), fxPrice = Round2(price * rate);
+                          core::ExecRoutineSql(
+                              "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
+                              "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
+                              "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
+                              {{"PRICE", price},
+                               {"TAX", Round2(price * tax.Rate / 100)},
+                               {"SUPPNAME", carrier},
+                               {"FXPRICE", fxPrice},
+                               {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
+                               {"SHIPUNIID", shipmentId}});
+                        });
+}
 
 void InstallJobPricingRules() {
   core::TJobUtils::SetPriceRule([](const core::TJobLinePriceArgs &args, core::TJobLinePrices &prices) {

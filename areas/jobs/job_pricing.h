@@ -62,6 +62,14 @@ class TJobUtils : public core::TJobUtils {
   static void GetSODetlReqDate(const std::string& itemCode, bool startFromRequest, TSODetlDateInfo& info,
                                base::TDateTime requestedDate);
   static base::TDateTime GetSOPromiseDate();
+
+  // The shipping-charge line of a shipment (JOBDETL.SHIPUNIID). Create and Update show their failures and
+  // leave the order as it was.
+  static bool HasJobDetlShipRecord(double shipmentId);
+  static double GetJobDetlShipRecord(double shipmentId);  // JOBDETNO, -1 when none
+  static std::string GetSupplierFromShipMethod(const std::string& shipMethod);
+  static void CreateJobDetlShipRecord(double amount, double shipmentId);
+  static void UpdateJobDetlShipRecord(double amount, double shipmentId);
 };
 
 // Installs the pricing and required-date rules above into core::TJobUtils.

@@ -219,3 +219,41 @@ TEST_F(JobPricingTest, ALateRequestIsKeptAndAnEarlyOneGivesTheEarliestDate) {
 }
 
 }  // namespace
+
+namespace {
+
+class ShippingLineTest : public JobPricingTest {};
+
+TEST_F(ShippingLineTest, AShippingChargeAddsOneLineAtTheNextSortNumber) {
+  Exec("UPDATE SETUP SET SHIPAME = '  Freight '");
+  Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, SUPPNAME) VALUES ('TRUCK', 'HAULERS')");
+  Exec("INSERT INTO SHIPMASTER (SHIPUNIID, JOBNO, SHIPMETHOD, SHIPNOKEY) VALUES (70, 'S1', 'TRUCK', 'SH-9')");
+  Exec("UPDATE JOBS SET CURRATE = 2, NEEDDATE = '2026-05-04' WHERE JOBNO = 'S1'");
+  Exec("INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES) VALUES (300, 'S1', 1)");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO) VALUES (1, 'S1', 300, 40)");
+  EXPECT_FALSE(TJobUtils::HasJobDetlShipRecord(70));
+  TJobUtils::CreateJobDetlShipRecord(12.345, 70);
+  ASSERT_TRUE(TJobUtils::HasJobDetlShipRecord(70));
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL WHERE SHIPUNIID = 70"), 1);
+  EXPECT_EQ(Text("SELECT REFID || '/' || TYPES || '/' || DESCRIPT || '/' || SUPPNAME FROM JOBDETL WHERE SHIPUNIID = 70"),
+            "Shipping/SHIP/Freight SH-9/HAULERS");
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY FROM JOBDETL WHERE SHIPUNIID = 70"), 1);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE SHIPUNIID = 70"), 12.35);
+  EXPECT_DOUBLE_EQ(Number("SELECT FXEXTPRICE FROM JOBDETL WHERE SHIPUNIID = 70"), 24.7);
+  EXPECT_GT(Number("SELECT SORTNO FROM JOBDETL WHERE SHIPUNIID = 70"), 40);
+  EXPECT_FALSE(Text("SELECT REQDATE FROM JOBDETL WHERE SHIPUNIID = 70").empty());
+
+  TJobUtils::UpdateJobDetlShipRecord(20, 70);
+  EXPECT_DOUBLE_EQ(Number("SELECT EXTPRICE FROM JOBDETL WHERE SHIPUNIID = 70"), 20);
+  EXPECT_DOUBLE_EQ(Number("SELECT FXUNITPRCE FROM JOBDETL WHERE SHIPUNIID = 70"), 40);
+}
+
+TEST_F(ShippingLineTest, AFailingShippingChargeIsShownAndWritesNothing) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "An error occured while adding the detail line for shipping charges",
+                 ui::mrOk);
+  TJobUtils::CreateJobDetlShipRecord(5, 71);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL"), 0);
+}
+
+}  // namespace
