@@ -4,7 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/datetime.h"
+
 namespace jobs {
+
+struct TSpeedEntryJobInfoRec {
+  bool found = false;
+  int mode = 0;  // 0 sales order, 1 job, 2 quote
+  std::string jobNo, jobType, jobStats, operationStatus, custName, sCustName, taxCode, priceCode, discCode;
+  std::string custDelName, pricingCustomer, contract, curCode;
+  double operationId = 0, custDisc = 0, curRate = 1;
+  base::TDateTime needDate;
+};
+
+struct TSpeedEntry {
+  std::string itemCode, stage;
+  double quantity = 0;
+};
 
 class TGarageJr {
  public:
@@ -22,6 +38,13 @@ class TGarageJr {
   // prefix naming, else the next multiples of ten at the width of the existing numbers.
   std::vector<std::string> GeneratedSequenceNames(const std::string& jobNo, const std::vector<std::string>& processIds,
                                                   bool prefixNaming);
+
+  // Speed entry: the checks before lines are added (messages prefixed when the document changed meanwhile),
+  // the header, and the posting of the entries as new lines, all of them or none.
+  bool SpeedEnterValidateJob(int mode, const std::string& number, bool withPrefix);
+  void LoadSpeedEntryJobRec(int mode, const std::string& number, TSpeedEntryJobInfoRec& header);
+  bool PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries);
+  double GetNextJobDetlSortNo(double operationId);
 };
 
 }  // namespace jobs

@@ -6,14 +6,14 @@
 #include "areas/items/item_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"
-#include "core/data/sql/routine_sql.h"
-#include "platform/db/database.h"
-#include "platform/base/exception.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 
@@ -422,14 +422,14 @@ base::TDateTime TJobUtils::GetSOPromiseDate() { return ShiftShopDays(base::Date(
 bool TJobUtils::HasJobDetlShipRecord(double shipmentId) { return GetJobDetlShipRecord(shipmentId) != -1; }
 
 double TJobUtils::GetJobDetlShipRecord(double shipmentId) {
-  db::TQuery& q = Held("GetJobDetlShipRecord", "select JOBDETNO from JOBDETL where SHIPUNIID = :SHIPUNIID");
+  db::TQuery &q = Held("GetJobDetlShipRecord", "select JOBDETNO from JOBDETL where SHIPUNIID = :SHIPUNIID");
   q.ParamByName("SHIPUNIID").SetAsFloat(shipmentId);
   double lineNo = -1;
-  FirstRow(q, [&](db::TQuery& r) { lineNo = r.Fields(0).AsFloat(); });
+  FirstRow(q, [&](db::TQuery &r) { lineNo = r.Fields(0).AsFloat(); });
   return lineNo;
 }
 
-std::string TJobUtils::GetSupplierFromShipMethod(const std::string& shipMethod) {
+std::string TJobUtils::GetSupplierFromShipMethod(const std::string &shipMethod) {
   return core::RoutineFirstText("select SUPPNAME from SHIPMETHODS where SHIPMETHOD = :SHIPMETHOD",
                                 {{"SHIPMETHOD", shipMethod}});
 }
@@ -437,14 +437,14 @@ std::string TJobUtils::GetSupplierFromShipMethod(const std::string& shipMethod) 
 namespace {
 // Runs the writes of one shipping-charge change so that a failure leaves nothing behind.
 template <class F>
-void InShippingTransaction(const std::string& failure, F write) {
-  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+void InShippingTransaction(const std::string &failure, F write) {
+  db::TDatabase &database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
   bool started = false;
   try {
     started = core::StartTransactionIfNone(database);
     write();
     core::CommitIfStarted(database, started);
-  } catch (const std::exception& e) {
+  } catch (const std::exception &e) {
     core::RollbackIfStarted(database, started);
     ui::MessageDlg(failure + "\n" + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
   }
@@ -482,8 +482,9 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
     const double price = Round2(amount), fxPrice = Round2(price * rate);
     const double taxAmount = Round2(price * tax.Rate / 100), fxTax = Round2(fxPrice * tax.Rate / 100);
     const bool makeJob = GetJobTypeClassGroup(jobType) == "Make Jobs";
-    const base::Variant reqDate = makeJob || needDate.IsNullOrEmpty() ? base::Variant::Null()
-                                                                      : base::Variant(base::DateOf(needDate.AsDateTime()));
+    const base::Variant reqDate = makeJob || needDate.IsNullOrEmpty()
+                                      ? base::Variant::Null()
+                                      : base::Variant(base::DateOf(needDate.AsDateTime()));
     const double operation = GetLastOperationBySequenceNo(jobNo);
     const base::TDateTime now = core::GetServerTimestamp();
     core::ExecRoutineSql(
@@ -521,34 +522,33 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
 }
 
 void TJobUtils::UpdateJobDetlShipRecord(double amount, double shipmentId) {
-  InShippingTransaction("An error occured while saving changes to the detail line for shipping charges to the SO:",
-                        [&] {
-                          const std::string carrier = GetSupplierFromShipMethod(core::RoutineFirstText(
-                              "select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
-                          auto line = core::OpenRoutineQuery(
-                              "select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
-                              {{"SHIPUNIID", shipmentId}});
-                          std::string taxCode;
-                          double rate = 1;
-                          if (!line->Eof()) {
-                            taxCode = base::Trim(line->Fields(0).AsString());
-                            rate = line->Fields(1).AsFloat();
-                          }
-                          line->Close();
-                          core::TTaxInfo tax;
-                          core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
-                          const double price = Round2(amount), fxPrice = Round2(price * rate);
-                          core::ExecRoutineSql(
-                              "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
-                              "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
-                              "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
-                              {{"PRICE", price},
-                               {"TAX", Round2(price * tax.Rate / 100)},
-                               {"SUPPNAME", carrier},
-                               {"FXPRICE", fxPrice},
-                               {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
-                               {"SHIPUNIID", shipmentId}});
-                        });
+  InShippingTransaction(
+      "An error occured while saving changes to the detail line for shipping charges to the SO:", [&] {
+        const std::string carrier = GetSupplierFromShipMethod(core::RoutineFirstText(
+            "select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
+        auto line = core::OpenRoutineQuery("select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
+                                           {{"SHIPUNIID", shipmentId}});
+        std::string taxCode;
+        double rate = 1;
+        if (!line->Eof()) {
+          taxCode = base::Trim(line->Fields(0).AsString());
+          rate = line->Fields(1).AsFloat();
+        }
+        line->Close();
+        core::TTaxInfo tax;
+        core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
+        const double price = Round2(amount), fxPrice = Round2(price * rate);
+        core::ExecRoutineSql(
+            "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
+            "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
+            "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
+            {{"PRICE", price},
+             {"TAX", Round2(price * tax.Rate / 100)},
+             {"SUPPNAME", carrier},
+             {"FXPRICE", fxPrice},
+             {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
+             {"SHIPUNIID", shipmentId}});
+      });
 }
 
 void InstallJobPricingRules() {
