@@ -1,6 +1,7 @@
 #include "areas/jobs/garage_jr.h"
 
 #include "areas/jobs/job_pricing.h"
+#include "areas/jobs/jobs_transaction.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/fx_utils.h"
@@ -23,25 +24,6 @@ namespace jobs {
 namespace {
 
 void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
-db::TDatabase& JobsDatabase() { return db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName()); }
-
-// Runs `write` in one transaction of its own (or the caller's); a failure undoes only what it started.
-template <class F>
-bool InOneTransaction(F write) {
-  db::TDatabase& database = JobsDatabase();
-  bool started = false;
-  try {
-    started = core::StartTransactionIfNone(database);
-    write();
-    core::CommitIfStarted(database, started);
-    return true;
-  } catch (const std::exception& e) {
-    core::RollbackIfStarted(database, started);
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -91,7 +73,7 @@ bool TGarageJr::DeleteSequence(double refNo) {
   const std::string jobNo = base::Trim(stage->Fields(0).AsString());
   const std::string name = base::Trim(stage->Fields(1).AsString());
   stage->Close();
-  const bool done = InOneTransaction([&] {
+  const bool done = RunInJobsTransaction("", [&] {
     core::ExecRoutineSql("delete from TASK where REFNO = :REFNO", {{"REFNO", refNo}});
     if (!name.empty())
       core::ExecRoutineSql("update JOBDETL set STAGEID = null where JOBNO = :JOBNO and STAGEID = :STAGE",
@@ -103,7 +85,7 @@ bool TGarageJr::DeleteSequence(double refNo) {
 }
 
 void TGarageJr::UnlinkReplacedSubcontractSequence(double refNo) {
-  InOneTransaction([&] {
+  RunInJobsTransaction("", [&] {
     core::ExecRoutineSql("update JOBDETL set PONAME = '' where JOBDETNO = :REFNO", {{"REFNO", refNo}});
     core::ExecRoutineSql("update PODETL set JOBDETNO = NULL, JOBNO = NULL, STAGE = '' where JOBDETNO = :REFNO",
                          {{"REFNO", refNo}});
@@ -252,127 +234,119 @@ bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const s
   LoadSpeedEntryJobRec(mode, number, header);
   const bool marginOnPrice = core::TSetupUtils::GetMargin() != "F";
   const double purchaseTaxRate = core::GetDefaultPurchaseTaxRate();
-  db::TDatabase& database = JobsDatabase();
-  bool started = false;
-  try {
-    started = core::StartTransactionIfNone(database);
-    for (const TSpeedEntry& entry : entries) {
-      auto item = core::OpenRoutineQuery(
-          "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
-          "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = :ITEM",
-          {{"ITEM", entry.itemCode}});
-      if (item->Eof()) continue;  // an unknown code is skipped
-      auto f = [&](const char* column) -> db::TField& { return item->FieldByName(column); };
-      const double cost = f("COST").AsFloat(), q = entry.quantity, extCost = Round2(cost * q);
-      const base::TDateTime now = core::GetServerTimestamp();
-      const double lineNo = core::GetNextUniqueRefNo();
-      core::TSqlParams values = {{"JOBNO", header.jobNo},
-                                 {"REFID", entry.itemCode},
-                                 {"DESCRIPT", f("DESCRIPT").AsString()},
-                                 {"UNITCOST", cost},
-                                 {"QTY", q},
-                                 {"UNIT", f("UOM").AsString()},
-                                 {"EXTCOST", extCost},
-                                 {"POTAX", Round2(purchaseTaxRate * extCost)},
-                                 {"JOBDETNO", lineNo},
-                                 {"OPERUNIID", header.operationId},
-                                 {"SORTNO", GetNextJobDetlSortNo(header.operationId)},
-                                 {"CURCODE", header.curCode},
-                                 {"CURRATE", header.curRate},
-                                 {"UNAMESID", core::CurrentUserNum()},
-                                 {"CREATETIME", now},
-                                 {"CREATEDATE", base::DateOf(now)}};
-      std::string columns =
-          "JOBNO, REFID, DESCRIPT, UNITCOST, QTY, UNIT, EXTCOST, POTAX, JOBDETNO, OPERUNIID, SORTNO, CURCODE, CURRATE, "
-          "JOBDETL_UNAMESID, JOBDETL_CREATETIME, JOBDETL_CREATEDATE, LINETYPE, TYPES, INOUT, ACTQTY, SHIPQTY, "
-          "SUBCON_SERV_ELIGIBLE, JOBDETL_SOURCE, QLENGTH, QWIDTH, QTYISS, COSTRATIO, BOMDNO";
-      std::string params =
-          ":JOBNO, :REFID, :DESCRIPT, :UNITCOST, :QTY, :UNIT, :EXTCOST, :POTAX, :JOBDETNO, :OPERUNIID, :SORTNO, "
-          ":CURCODE, :CURRATE, :UNAMESID, :CREATETIME, :CREATEDATE, 'Stock', 'Stock', 'Input', 0, 0, 'F', 0, 0, 0, "
-          "0, 0, 0";
-      auto add = [&](const char* column, base::Variant value) {
-        columns += std::string(", ") + column;
-        params += std::string(", :") + column;
-        values.emplace_back(column, std::move(value));
-      };
-      if (mode == 1) {
-        for (const char* zero : {"UNITPRCE", "OLDPRICE", "DISCOUNTPRICE", "EXTPRICE", "TAX", "FXUNITPRCE", "FXTAX",
-                                 "FXEXTPRICE", "MARGIN", "FLENGTH", "FWIDTH", "CFACTOR"})
-          add(zero, 0.0);
-        add("STAGEID", entry.stage);
-        add("CONSTANT", 1.0);
-        add("USDF4", "T");
-        add("ISPHANTOM", "F");
-        add("PRIMOUT", "F");
-        for (const char* empty :
-             {"BILLCUST", "PONAME", "SUPPNAME", "REFCODE", "ORDERTYPE", "WARRCODE", "USDF3", "ITEMGRP"})
-          add(empty, "");
-      } else {
-        core::TTaxInfo tax;
-        core::TTaxObj::GetSalesLineTaxInfo(header.sCustName, header.taxCode, tax, core::tlkStock, entry.itemCode);
-        double list = 0, unit = 0;
-        if (header.contract != "SpecialPricing") {
-          if (!header.pricingCustomer.empty()) {
-            unit = TJobUtils::GetStockLinePrice(header.pricingCustomer, entry.itemCode, list, q, header.custDisc,
-                                                header.discCode, header.priceCode, "");
+  return RunInJobsTransaction(
+      mode == 1 ? "An error occurred in SpeedEnter." : "An error occurred in SpeedEnterSO.", [&] {
+        for (const TSpeedEntry& entry : entries) {
+          auto item = core::OpenRoutineQuery(
+              "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
+              "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = "
+              ":ITEM",
+              {{"ITEM", entry.itemCode}});
+          if (item->Eof()) continue;  // an unknown code is skipped
+          auto f = [&](const char* column) -> db::TField& { return item->FieldByName(column); };
+          const double cost = f("COST").AsFloat(), q = entry.quantity, extCost = Round2(cost * q);
+          const base::TDateTime now = core::GetServerTimestamp();
+          const double lineNo = core::GetNextUniqueRefNo();
+          core::TSqlParams values = {{"JOBNO", header.jobNo},
+                                     {"REFID", entry.itemCode},
+                                     {"DESCRIPT", f("DESCRIPT").AsString()},
+                                     {"UNITCOST", cost},
+                                     {"QTY", q},
+                                     {"UNIT", f("UOM").AsString()},
+                                     {"EXTCOST", extCost},
+                                     {"POTAX", Round2(purchaseTaxRate * extCost)},
+                                     {"JOBDETNO", lineNo},
+                                     {"OPERUNIID", header.operationId},
+                                     {"SORTNO", GetNextJobDetlSortNo(header.operationId)},
+                                     {"CURCODE", header.curCode},
+                                     {"CURRATE", header.curRate},
+                                     {"UNAMESID", core::CurrentUserNum()},
+                                     {"CREATETIME", now},
+                                     {"CREATEDATE", base::DateOf(now)}};
+          std::string columns =
+              "JOBNO, REFID, DESCRIPT, UNITCOST, QTY, UNIT, EXTCOST, POTAX, JOBDETNO, OPERUNIID, SORTNO, CURCODE, "
+              "CURRATE, "
+              "JOBDETL_UNAMESID, JOBDETL_CREATETIME, JOBDETL_CREATEDATE, LINETYPE, TYPES, INOUT, ACTQTY, SHIPQTY, "
+              "SUBCON_SERV_ELIGIBLE, JOBDETL_SOURCE, QLENGTH, QWIDTH, QTYISS, COSTRATIO, BOMDNO";
+          std::string params =
+              ":JOBNO, :REFID, :DESCRIPT, :UNITCOST, :QTY, :UNIT, :EXTCOST, :POTAX, :JOBDETNO, :OPERUNIID, :SORTNO, "
+              ":CURCODE, :CURRATE, :UNAMESID, :CREATETIME, :CREATEDATE, 'Stock', 'Stock', 'Input', 0, 0, 'F', 0, 0, 0, "
+              "0, 0, 0";
+          auto add = [&](const char* column, base::Variant value) {
+            columns += std::string(", ") + column;
+            params += std::string(", :") + column;
+            values.emplace_back(column, std::move(value));
+          };
+          if (mode == 1) {
+            for (const char* zero : {"UNITPRCE", "OLDPRICE", "DISCOUNTPRICE", "EXTPRICE", "TAX", "FXUNITPRCE", "FXTAX",
+                                     "FXEXTPRICE", "MARGIN", "FLENGTH", "FWIDTH", "CFACTOR"})
+              add(zero, 0.0);
+            add("STAGEID", entry.stage);
+            add("CONSTANT", 1.0);
+            add("USDF4", "T");
+            add("ISPHANTOM", "F");
+            add("PRIMOUT", "F");
+            for (const char* empty :
+                 {"BILLCUST", "PONAME", "SUPPNAME", "REFCODE", "ORDERTYPE", "WARRCODE", "USDF3", "ITEMGRP"})
+              add(empty, "");
           } else {
-            list = unit = RoundPrice(f("PRICE").AsFloat());
+            core::TTaxInfo tax;
+            core::TTaxObj::GetSalesLineTaxInfo(header.sCustName, header.taxCode, tax, core::tlkStock, entry.itemCode);
+            double list = 0, unit = 0;
+            if (header.contract != "SpecialPricing") {
+              if (!header.pricingCustomer.empty()) {
+                unit = TJobUtils::GetStockLinePrice(header.pricingCustomer, entry.itemCode, list, q, header.custDisc,
+                                                    header.discCode, header.priceCode, "");
+              } else {
+                list = unit = RoundPrice(f("PRICE").AsFloat());
+              }
+            }
+            unit = RoundPrice(unit);
+            list = RoundPrice(list);
+            const double fxUnit = RoundPrice(unit * header.curRate);
+            const double extPrice = Round2(unit * q), fxExtPrice = Round2(fxUnit * q);
+            add("BILLCUST", header.custName);
+            add("UNITPRCE", unit);
+            add("OLDPRICE", list);
+            add("FXUNITPRCE", fxUnit);
+            add("DISCOUNTPRICE", core::GetDecimalSettings().CompareUnitPrices(list, 0) != 0
+                                     ? Round2((1 - unit / list) * 100 - 0.00001)
+                                     : 0.0);
+            add("EXTPRICE", extPrice);
+            add("FXEXTPRICE", fxExtPrice);
+            add("TAX", Round2(tax.Rate / 100 * extPrice));
+            add("FXTAX", Round2(tax.Rate / 100 * fxExtPrice));
+            add("TAXACTC", tax.Code);
+            add("TAXORIGIN_ID", tax.Origin);
+            add("NOTES", BlankAsNull(f("NOTE").AsString()));
+            add("MARGIN",
+                marginOnPrice ? TJobUtils::CalcMarginOnPrice(unit, cost) : TJobUtils::CalcMarkupOnCost(unit, cost));
+            add("PONAME", base::Trim(f("CATTYPE").AsString()) == "LOANFROMSUPP" ? "Consignment" : "");
+            add("FLENGTH", f("FIXLEN").AsFloat());
+            add("FWIDTH", f("FIXWID").AsFloat());
+            add("CFACTOR", f("DIMCONV").AsFloat());
+            add("CONSTANT", f("FIXCON").AsFloat());
+            add("WARRCODE", f("WARRCODE").AsString());
+            add("ITEMGRP", f("TAXGRP").AsString());
+            for (const char* empty :
+                 {"STAGEID", "SUPPNAME", "REFCODE", "ORDERTYPE", "USDF3", "USDF4", "ISPHANTOM", "PRIMOUT"})
+              add(empty, "");
+            TSODetlDateInfo date;
+            TJobUtils::GetSODetlReqDate(entry.itemCode, false, date, header.needDate);
+            add("REQDATE", date.resultDate);
+            add("JOBDETL_EXPECTED_SHIP_DATE", date.resultDate);
+            if (date.requestKept)
+              core::TJobDetlAudit::LogEarlyReqDate(header.jobNo, lineNo, date.resultDate, date.earliestDate);
+          }
+          item->Close();
+          try {
+            core::ExecRoutineSql("insert into JOBDETL (" + columns + ") values (" + params + ")", values);
+          } catch (const std::exception& e) {
+            throw base::Exception("An error occurred in InsertJobDetlRec Item ID: " + entry.itemCode + ".\n" +
+                                  e.what());
           }
         }
-        unit = RoundPrice(unit);
-        list = RoundPrice(list);
-        const double fxUnit = RoundPrice(unit * header.curRate);
-        const double extPrice = Round2(unit * q), fxExtPrice = Round2(fxUnit * q);
-        add("BILLCUST", header.custName);
-        add("UNITPRCE", unit);
-        add("OLDPRICE", list);
-        add("FXUNITPRCE", fxUnit);
-        add("DISCOUNTPRICE", core::GetDecimalSettings().CompareUnitPrices(list, 0) != 0
-                                 ? Round2((1 - unit / list) * 100 - 0.00001)
-                                 : 0.0);
-        add("EXTPRICE", extPrice);
-        add("FXEXTPRICE", fxExtPrice);
-        add("TAX", Round2(tax.Rate / 100 * extPrice));
-        add("FXTAX", Round2(tax.Rate / 100 * fxExtPrice));
-        add("TAXACTC", tax.Code);
-        add("TAXORIGIN_ID", tax.Origin);
-        add("NOTES", BlankAsNull(f("NOTE").AsString()));
-        add("MARGIN",
-            marginOnPrice ? TJobUtils::CalcMarginOnPrice(unit, cost) : TJobUtils::CalcMarkupOnCost(unit, cost));
-        add("PONAME", base::Trim(f("CATTYPE").AsString()) == "LOANFROMSUPP" ? "Consignment" : "");
-        add("FLENGTH", f("FIXLEN").AsFloat());
-        add("FWIDTH", f("FIXWID").AsFloat());
-        add("CFACTOR", f("DIMCONV").AsFloat());
-        add("CONSTANT", f("FIXCON").AsFloat());
-        add("WARRCODE", f("WARRCODE").AsString());
-        add("ITEMGRP", f("TAXGRP").AsString());
-        for (const char* empty :
-             {"STAGEID", "SUPPNAME", "REFCODE", "ORDERTYPE", "USDF3", "USDF4", "ISPHANTOM", "PRIMOUT"})
-          add(empty, "");
-        TSODetlDateInfo date;
-        TJobUtils::GetSODetlReqDate(entry.itemCode, false, date, header.needDate);
-        add("REQDATE", date.resultDate);
-        add("JOBDETL_EXPECTED_SHIP_DATE", date.resultDate);
-        if (date.requestKept)
-          core::TJobDetlAudit::LogEarlyReqDate(header.jobNo, lineNo, date.resultDate, date.earliestDate);
-      }
-      item->Close();
-      try {
-        core::ExecRoutineSql("insert into JOBDETL (" + columns + ") values (" + params + ")", values);
-      } catch (const std::exception& e) {
-        throw base::Exception("An error occurred in InsertJobDetlRec Item ID: " + entry.itemCode + ".\n" + e.what());
-      }
-    }
-    core::CommitIfStarted(database, started);
-    return true;
-  } catch (const std::exception& e) {
-    core::RollbackIfStarted(database, started);
-    ui::MessageDlg(
-        std::string(mode == 1 ? "An error occurred in SpeedEnter.\n" : "An error occurred in SpeedEnterSO.\n") +
-            e.what(),
-        ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
+      });
 }
 
 }  // namespace jobs

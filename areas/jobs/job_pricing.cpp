@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "areas/items/desc_utils.h"
+#include "areas/items/item_query_helpers.h"
 #include "areas/items/item_utils.h"
+#include "areas/jobs/jobs_transaction.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/receivables/cust_utils.h"
@@ -29,21 +31,7 @@ db::TQuery &Held(const char *key, const std::string &sql) {
   return core::TJobUtils::Instance().PreparedQuery(key, sql);
 }
 
-// Opens the held query, hands its first row (if any) to `read` and closes it
-// again, also on error.
-template <class F>
-bool FirstRow(db::TQuery &q, F read) {
-  try {
-    q.Open();
-    const bool found = !q.Eof();
-    if (found) read(q);
-    q.Close();
-    return found;
-  } catch (...) {
-    q.Close();
-    throw;
-  }
-}
+using items::detail::ReadFirstRow;
 
 bool NonZero(const db::TField &f) { return !f.IsNull() && f.AsFloat() != 0; }
 
@@ -63,7 +51,7 @@ double EvalPriceRow(const char *key, const char *table, const char *keyColumn, c
   bool useFormula = false;
   std::string text;
   double fixPrice = 0, perBase = 0;
-  if (!FirstRow(q, [&](db::TQuery &r) {
+  if (!ReadFirstRow(q, [&](db::TQuery &r) {
         useFormula = base::Trim(r.FieldByName("USEFORMULA").AsString()) == "T";
         text = r.FieldByName("PFORMULA").AsString();
         if (NonZero(r.FieldByName("FIXPRICE"))) fixPrice = r.FieldByName("FIXPRICE").AsFloat();
@@ -111,7 +99,7 @@ double DiscountOfRow(double uniqNum, double measure, double defaultDiscount) {
   q.ParamByName("ITEMMASTER").SetAsFloat(uniqNum);
   q.ParamByName("MEASURE").SetAsFloat(measure);
   double discount = defaultDiscount;
-  FirstRow(q, [&](db::TQuery &r) { discount = r.Fields(0).AsFloat(); });
+  ReadFirstRow(q, [&](db::TQuery &r) { discount = r.Fields(0).AsFloat(); });
   return discount;
 }
 
@@ -249,7 +237,7 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
                             "QUANTITY <= :QUANTITY order by QUANTITY desc");
   breaks.ParamByName("ITEMCODE").SetAsString(itemCode);
   breaks.ParamByName("QUANTITY").SetAsFloat(quantity);
-  FirstRow(breaks, [&](db::TQuery &r) {
+  ReadFirstRow(breaks, [&](db::TQuery &r) {
     const double percent = r.FieldByName("PERCENTBASE").AsFloat();
     p = percent != 0 ? p * percent / 100 : r.FieldByName("PRICE").AsFloat();
   });
@@ -259,7 +247,7 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
                             "select PERCENTBASE, ROUNDTO from PRICECODE where "
                             "PRICECODE = :PRICECODE");
     code.ParamByName("PRICECODE").SetAsString(priceCode);
-    FirstRow(code, [&](db::TQuery &r) {
+    ReadFirstRow(code, [&](db::TQuery &r) {
       const double percent = r.FieldByName("PERCENTBASE").AsFloat();
       if (percent != 0) p = RoundUpToMultiple(percent * p / 100, r.FieldByName("ROUNDTO").AsFloat());
     });
@@ -282,7 +270,7 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
                             "ITEMCODE = :ITEMCODE order by UNIQNUM");
   byItem.ParamByName("DISCCODE").SetAsString(discountCode);
   byItem.ParamByName("ITEMCODE").SetAsString(itemCode);
-  FirstRow(byItem, readRow);
+  ReadFirstRow(byItem, readRow);
   if (!found) {
     const std::string category = items::TItemUtils::GetItemCategory(itemCode);
     if (!category.empty()) {
@@ -292,7 +280,7 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
                                "CATEGORY = :CATEGORY order by UNIQNUM");
       byCat.ParamByName("DISCCODE").SetAsString(discountCode);
       byCat.ParamByName("CATEGORY").SetAsString(category);
-      FirstRow(byCat, readRow);
+      ReadFirstRow(byCat, readRow);
     }
   }
   if (!found) return p;
@@ -367,7 +355,7 @@ base::TDateTime ShiftShopDays(base::TDateTime start, int days) {
   q.ParamByName("THE_DATE").SetAsDateTime(start);
   q.ParamByName("SHIFT").SetAsInteger(days);
   base::TDateTime result = start;
-  FirstRow(q, [&](db::TQuery &r) {
+  ReadFirstRow(q, [&](db::TQuery &r) {
     if (!r.Fields(0).IsNull()) result = base::DateOf(r.Fields(0).AsDateTime());
   });
   return result;
@@ -385,7 +373,7 @@ void TJobUtils::GetSODetlReqDate(const std::string &itemCode, bool startFromRequ
   q.ParamByName("ITEMCODE").SetAsString(itemCode);
   double jobDays = 0, rol = 0;
   bool made = false, toOrder = false;
-  if (!FirstRow(q, [&](db::TQuery &r) {
+  if (!ReadFirstRow(q, [&](db::TQuery &r) {
         jobDays = r.FieldByName("JOBDAYS").AsFloat();
         info.leadTime = static_cast<int>(r.FieldByName("LEADTIME").AsFloat());
         toOrder = base::Trim(r.FieldByName("MAKETOORDER").AsString()) == "T";
@@ -425,7 +413,7 @@ double TJobUtils::GetJobDetlShipRecord(double shipmentId) {
   db::TQuery &q = Held("GetJobDetlShipRecord", "select JOBDETNO from JOBDETL where SHIPUNIID = :SHIPUNIID");
   q.ParamByName("SHIPUNIID").SetAsFloat(shipmentId);
   double lineNo = -1;
-  FirstRow(q, [&](db::TQuery &r) { lineNo = r.Fields(0).AsFloat(); });
+  ReadFirstRow(q, [&](db::TQuery &r) { lineNo = r.Fields(0).AsFloat(); });
   return lineNo;
 }
 
@@ -434,25 +422,8 @@ std::string TJobUtils::GetSupplierFromShipMethod(const std::string &shipMethod) 
                                 {{"SHIPMETHOD", shipMethod}});
 }
 
-namespace {
-// Runs the writes of one shipping-charge change so that a failure leaves nothing behind.
-template <class F>
-void InShippingTransaction(const std::string &failure, F write) {
-  db::TDatabase &database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
-  bool started = false;
-  try {
-    started = core::StartTransactionIfNone(database);
-    write();
-    core::CommitIfStarted(database, started);
-  } catch (const std::exception &e) {
-    core::RollbackIfStarted(database, started);
-    ui::MessageDlg(failure + "\n" + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-  }
-}
-}  // namespace
-
 void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
-  InShippingTransaction("An error occured while adding the detail line for shipping charges to the SO:", [&] {
+  RunInJobsTransaction("An error occured while adding the detail line for shipping charges to the SO:", [&] {
     auto ship = core::OpenRoutineQuery(
         "select s.JOBNO, s.SHIPMETHOD, s.SHIPNOKEY, (select first 1 SHIPAME from SETUP) from SHIPMASTER s "
         "where s.SHIPUNIID = :UNIID",
@@ -522,33 +493,32 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
 }
 
 void TJobUtils::UpdateJobDetlShipRecord(double amount, double shipmentId) {
-  InShippingTransaction(
-      "An error occured while saving changes to the detail line for shipping charges to the SO:", [&] {
-        const std::string carrier = GetSupplierFromShipMethod(core::RoutineFirstText(
-            "select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
-        auto line = core::OpenRoutineQuery("select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
-                                           {{"SHIPUNIID", shipmentId}});
-        std::string taxCode;
-        double rate = 1;
-        if (!line->Eof()) {
-          taxCode = base::Trim(line->Fields(0).AsString());
-          rate = line->Fields(1).AsFloat();
-        }
-        line->Close();
-        core::TTaxInfo tax;
-        core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
-        const double price = Round2(amount), fxPrice = Round2(price * rate);
-        core::ExecRoutineSql(
-            "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
-            "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
-            "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
-            {{"PRICE", price},
-             {"TAX", Round2(price * tax.Rate / 100)},
-             {"SUPPNAME", carrier},
-             {"FXPRICE", fxPrice},
-             {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
-             {"SHIPUNIID", shipmentId}});
-      });
+  RunInJobsTransaction("An error occured while saving changes to the detail line for shipping charges to the SO:", [&] {
+    const std::string carrier = GetSupplierFromShipMethod(
+        core::RoutineFirstText("select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
+    auto line = core::OpenRoutineQuery("select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
+                                       {{"SHIPUNIID", shipmentId}});
+    std::string taxCode;
+    double rate = 1;
+    if (!line->Eof()) {
+      taxCode = base::Trim(line->Fields(0).AsString());
+      rate = line->Fields(1).AsFloat();
+    }
+    line->Close();
+    core::TTaxInfo tax;
+    core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
+    const double price = Round2(amount), fxPrice = Round2(price * rate);
+    core::ExecRoutineSql(
+        "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
+        "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
+        "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
+        {{"PRICE", price},
+         {"TAX", Round2(price * tax.Rate / 100)},
+         {"SUPPNAME", carrier},
+         {"FXPRICE", fxPrice},
+         {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
+         {"SHIPUNIID", shipmentId}});
+  });
 }
 
 void InstallJobPricingRules() {

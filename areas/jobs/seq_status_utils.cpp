@@ -1,5 +1,6 @@
 #include "areas/jobs/seq_status_utils.h"
 
+#include "areas/jobs/jobs_transaction.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
@@ -131,18 +132,10 @@ bool TSeqStatusUtils::SequenceHasActivity(const std::string &jobNo, const std::s
          core::MathUtils().CompareAtDecimals(hours, 0, 2) > 0 || core::MathUtils().CompareAtDecimals(setup, 0, 2) > 0;
 }
 
-void TSeqStatusUtils::RecalcJobSequenceStatuses(const std::string &jobNo) {
-  db::TDatabase &database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
-  bool started = false;
-  try {
-    started = core::StartTransactionIfNone(database);
+void TSeqStatusUtils::RecalcJobSequenceStatuses(const std::string& jobNo) {
+  RunInJobsTransaction("An unexpected error caused the update to fail.", [&] {
     core::ExecRoutineSql("execute procedure CALCJOBSTGSTATUS(:JOBNO)", {{"JOBNO", jobNo}});
-    core::CommitIfStarted(database, started);
-  } catch (const std::exception &e) {
-    core::RollbackIfStarted(database, started);
-    ui::MessageDlg(std::string("An unexpected error caused the update to fail.\n") + e.what(), ui::TMsgDlgType::mtError,
-                   ui::mbOK);
-  }
+  });
 }
 
 // ---- Dialogs
