@@ -264,24 +264,18 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
     byValue = base::Trim(r.FieldByName("DISCBASIS").AsString()) == "Price";
     defaultDiscount = r.FieldByName("DISCNUM").AsFloat();
   };
-  db::TQuery &byItem = Held("GetCustItemSpecialPrice3",
-                            "select UNIQNUM, DISCBASIS, DISCNUM from "
-                            "ITEMCATDISC where DISCCODE = :DISCCODE and "
-                            "ITEMCODE = :ITEMCODE order by UNIQNUM");
-  byItem.ParamByName("DISCCODE").SetAsString(discountCode);
-  byItem.ParamByName("ITEMCODE").SetAsString(itemCode);
-  ReadFirstRow(byItem, readRow);
+  // The first discount row of the code for the item, else for the item's category.
+  auto findRow = [&](const char *key, const std::string &column, const std::string &value) {
+    db::TQuery &q = Held(key, "select UNIQNUM, DISCBASIS, DISCNUM from ITEMCATDISC where DISCCODE = :DISCCODE and " +
+                                  column + " = :VALUE order by UNIQNUM");
+    q.ParamByName("DISCCODE").SetAsString(discountCode);
+    q.ParamByName("VALUE").SetAsString(value);
+    ReadFirstRow(q, readRow);
+  };
+  findRow("GetCustItemSpecialPrice3", "ITEMCODE", itemCode);
   if (!found) {
     const std::string category = items::TItemUtils::GetItemCategory(itemCode);
-    if (!category.empty()) {
-      db::TQuery &byCat = Held("GetCustItemSpecialPrice4",
-                               "select UNIQNUM, DISCBASIS, DISCNUM from "
-                               "ITEMCATDISC where DISCCODE = :DISCCODE and "
-                               "CATEGORY = :CATEGORY order by UNIQNUM");
-      byCat.ParamByName("DISCCODE").SetAsString(discountCode);
-      byCat.ParamByName("CATEGORY").SetAsString(category);
-      ReadFirstRow(byCat, readRow);
-    }
+    if (!category.empty()) findRow("GetCustItemSpecialPrice4", "CATEGORY", category);
   }
   if (!found) return p;
   const double discount = DiscountOfRow(uniqNum, byValue ? quantity * p : quantity, defaultDiscount);
