@@ -4,6 +4,7 @@
 #include "areas/jobs/jobs_transaction.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"
@@ -30,6 +31,33 @@ void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWar
 TGarageJr& TGarageJr::Instance() {
   static TGarageJr instance;
   return instance;
+}
+
+void TGarageJr::PrepareJobsForm(coreui::TfrmJobsBase& form) {
+  form.tblSetup.Open();
+  form.tblSetup.Close();
+  form.refreshstate();
+  form.ShowJobInStatusBar(false);
+}
+
+bool TGarageJr::GetDefaultLineStage(coreui::TfrmJobsBase& form, std::string& stage, std::string& workCentre) {
+  stage.clear();
+  workCentre.clear();
+  if (form.tblJobdet.Active() && !form.tblJobdet.IsEmpty()) {
+    if (form.tblJobdet.State() == db::TDataSetState::dsEdit || form.tblJobdet.State() == db::TDataSetState::dsInsert)
+      form.tblJobdet.Post();
+    form.tblJobdet.Last();
+    stage = base::Trim(form.tblJobdet.FieldByName("STAGEID").AsString());
+    if (!stage.empty())
+      workCentre = core::RoutineFirstText(
+          "select WORKCENTERNAME from STAGE where JOBNO = :JOBNO and STAGE = :STAGE",
+          {{"JOBNO", form.tblJobdet.FieldByName("JOBNO").AsString()}, {"STAGE", stage}});
+  } else if (form.tblstage.Active() && !form.tblstage.IsEmpty()) {
+    form.tblstage.First();
+    stage = base::Trim(form.tblstage.FieldByName("STAGE").AsString());
+    workCentre = base::Trim(form.tblstage.FieldByName("WORKCENTERNAME").AsString());
+  }
+  return !stage.empty();
 }
 
 bool TGarageJr::SequenceHasLabor(double refNo) {

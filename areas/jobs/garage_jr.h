@@ -6,6 +6,10 @@
 
 #include "platform/base/datetime.h"
 
+namespace coreui {
+class TfrmJobsBase;
+}
+
 namespace jobs {
 
 struct TSpeedEntryJobInfoRec {
@@ -25,6 +29,11 @@ struct TSpeedEntry {
 class TGarageJr {
  public:
   static TGarageJr& Instance();
+
+  // The form's one-time preparation: the settings row read, the form enabled and the job in the status bar.
+  void PrepareJobsForm(coreui::TfrmJobsBase& form);
+  // The stage a new line of the form's document starts with: the last line's, else the first sequence's.
+  bool GetDefaultLineStage(coreui::TfrmJobsBase& form, std::string& stage, std::string& workCentre);
 
   bool SequenceHasLabor(double refNo);
   // Shows why the sequence (STAGE.REFNO) may be neither deleted nor replaced and gives false; true when it may.

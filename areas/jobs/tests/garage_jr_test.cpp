@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "platform/ui/component.h"
 #include "testing/ui/ui_script.h"
 
 using jobs::TGarageJr;
@@ -165,6 +167,35 @@ TEST_F(SpeedEntryTest, AMissingDocumentIsReported) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "has been changed (perhaps by another user)", ui::mrOk);
   EXPECT_FALSE(TGarageJr::Instance().PostSpeedEntryLines(0, "NONE", Entries(1)));
+}
+
+}  // namespace
+
+
+namespace {
+
+class JobsFormTest : public GarageJrTest {};
+
+TEST_F(JobsFormTest, ANewLineTakesTheLastLinesStageElseTheFirstSequence) {
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  std::string stage, workCentre;
+  form->tblJobdet.Open();
+  form->tblstage.Open();
+  EXPECT_FALSE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'J1', '01-CUT', 'SAW')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'J1', '02-WELD', 'WELD')");
+  form->tblstage.Close();
+  form->tblstage.Open();
+  ASSERT_TRUE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+  EXPECT_EQ(stage + "/" + workCentre, "01-CUT/SAW");
+
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '02-WELD')");
+  form->tblJobdet.Close();
+  form->tblJobdet.Open();
+  ASSERT_TRUE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+  EXPECT_EQ(stage + "/" + workCentre, "02-WELD/WELD");
+  TGarageJr::Instance().PrepareJobsForm(*form);
 }
 
 }  // namespace
