@@ -57,7 +57,7 @@ bool TPickCharFixObj::ReadUsesShipping() const {
 void TPickCharFixObj::BuildTrxnList() {
   const std::vector<double> streams[3] = {
       ReadNumbers(database_, "select ITEMHUNO from PICKCHAR where JOBNO = :JOBNO order by ITEMHUNO", jobNo_),
-      ReadNumbers(database_, "select SHIPUNIID from SHIPMASTER where JOBNO = :JOBNO order by SHIPUNIID", jobNo_),
+      ReadNumbers(database_, "select UNIID from SHIPMASTER where JOBNO = :JOBNO order by UNIID", jobNo_),
       ReadNumbers(database_, "select REFNO, REVERSED_LINK from INVOICE where JOBNO = :JOBNO order by REFNO", jobNo_,
                   &creditMemos_)};
   size_t at[3] = {0, 0, 0};

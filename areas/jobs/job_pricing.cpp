@@ -420,7 +420,7 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
   RunInJobsTransaction("An error occured while adding the detail line for shipping charges to the SO:", [&] {
     auto ship = core::OpenRoutineQuery(
         "select s.JOBNO, s.SHIPMETHOD, s.SHIPNOKEY, (select first 1 SHIPAME from SETUP) from SHIPMASTER s "
-        "where s.SHIPUNIID = :UNIID",
+        "where s.UNIID = :UNIID",
         {{"UNIID", shipmentId}});
     if (ship->Eof()) throw base::Exception("The shipment does not exist.");
     const std::string jobNo = base::Trim(ship->Fields(0).AsString());
@@ -489,7 +489,7 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
 void TJobUtils::UpdateJobDetlShipRecord(double amount, double shipmentId) {
   RunInJobsTransaction("An error occured while saving changes to the detail line for shipping charges to the SO:", [&] {
     const std::string carrier = GetSupplierFromShipMethod(
-        core::RoutineFirstText("select SHIPMETHOD from SHIPMASTER where SHIPUNIID = :UNIID", {{"UNIID", shipmentId}}));
+        core::RoutineFirstText("select SHIPMETHOD from SHIPMASTER where UNIID = :UNIID", {{"UNIID", shipmentId}}));
     auto line = core::OpenRoutineQuery("select TAXACTC, CURRATE from JOBDETL where SHIPUNIID = :SHIPUNIID",
                                        {{"SHIPUNIID", shipmentId}});
     std::string taxCode;

@@ -26,7 +26,7 @@ class PickCharFix : public testing_support::DbTest {
                       {uniId, job, itemHuNo, types});
   }
   void Ship(double uni, const std::string& job) {
-    Company().Execute("INSERT INTO SHIPMASTER (SHIPUNIID, JOBNO) VALUES (?, ?)", {uni, job});
+    Company().Execute("INSERT INTO SHIPMASTER (UNIID, JOBNO) VALUES (?, ?)", {uni, job});
   }
   void Invoice(double refNo, const std::string& job, const std::string& subNo, bool creditMemo = false) {
     Company().Execute("INSERT INTO INVOICE (REFNO, JOBNO, SUBNO, REVERSED_LINK) VALUES (?, ?, ?, ?)",

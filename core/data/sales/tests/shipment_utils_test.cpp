@@ -72,7 +72,7 @@ TEST_F(ShipmentUtilsTest, FullyShippedComparesInThousandths) {
 }
 
 TEST_F(ShipmentUtilsTest, ShipmentNumbersComeFromTheGeneratorAndNeverRepeat) {
-  Exec("INSERT INTO SHIPMASTER (SHIPUNIID, JOBNO, SHIPNO) VALUES (1, 'J1', 1)");
+  Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO) VALUES (1, 'J1', 1)");
   double first = GetNextShipNo("J1");
   double second = GetNextShipNo("J1");
   EXPECT_GT(first, 0);
