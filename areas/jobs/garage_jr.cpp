@@ -4,7 +4,6 @@
 #include "areas/jobs/jobs_transaction.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_neighbours.h"
-#include "core/ui/jobs/jobs_form_base.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"
@@ -14,6 +13,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -49,15 +49,34 @@ bool TGarageJr::GetDefaultLineStage(coreui::TfrmJobsBase& form, std::string& sta
     form.tblJobdet.Last();
     stage = base::Trim(form.tblJobdet.FieldByName("STAGEID").AsString());
     if (!stage.empty())
-      workCentre = core::RoutineFirstText(
-          "select WORKCENTERNAME from STAGE where JOBNO = :JOBNO and STAGE = :STAGE",
-          {{"JOBNO", form.tblJobdet.FieldByName("JOBNO").AsString()}, {"STAGE", stage}});
+      workCentre =
+          core::RoutineFirstText("select WORKCENTERNAME from STAGE where JOBNO = :JOBNO and STAGE = :STAGE",
+                                 {{"JOBNO", form.tblJobdet.FieldByName("JOBNO").AsString()}, {"STAGE", stage}});
   } else if (form.tblstage.Active() && !form.tblstage.IsEmpty()) {
     form.tblstage.First();
     stage = base::Trim(form.tblstage.FieldByName("STAGE").AsString());
     workCentre = base::Trim(form.tblstage.FieldByName("WORKCENTERNAME").AsString());
   }
   return !stage.empty();
+}
+
+void TGarageJr::SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChanged) {
+  if (!itemChanged) return;
+  itemChanged = false;
+  db::TTable& line = form.tblJobdet;
+  const std::string item = base::Trim(line.FieldByName("REFID").AsString());
+  if (item.empty()) return;
+  const db::TField& need = form.tblJobs.FieldByName("NEEDDATE");
+  const base::TDateTime requested = need.IsNull() ? base::TDateTime() : base::DateOf(need.AsDateTime());
+  TSODetlDateInfo info;
+  TJobUtils::GetSODetlReqDate(item, false, info, requested);
+  if (line.State() == db::TDataSetState::dsBrowse) line.Edit();
+  line.FieldByName("REQDATE").SetAsDateTime(info.resultDate);
+  db::TField& expected = line.FieldByName("JOBDETL_EXPECTED_SHIP_DATE");
+  if (expected.IsNull() || expected.AsDateTime().value < info.resultDate.value) expected.SetAsDateTime(info.resultDate);
+  if (info.requestKept)
+    core::TJobDetlAudit::LogEarlyReqDate(base::Trim(form.tblJobs.FieldByName("JOBNO").AsString()),
+                                         line.FieldByName("JOBDETNO").AsFloat(), info.resultDate, info.earliestDate);
 }
 
 bool TGarageJr::SequenceHasLabor(double refNo) {

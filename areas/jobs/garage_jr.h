@@ -35,6 +35,10 @@ class TGarageJr {
   // The stage a new line of the form's document starts with: the last line's, else the first sequence's.
   bool GetDefaultLineStage(coreui::TfrmJobsBase& form, std::string& stage, std::string& workCentre);
 
+  // After the item of the current line changed (the mark is cleared here): the line is dated by the
+  // promise-date rule from the order's required date, and a kept later request is written to the audit trail.
+  void SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChanged);
+
   bool SequenceHasLabor(double refNo);
   // Shows why the sequence (STAGE.REFNO) may be neither deleted nor replaced and gives false; true when it may.
   bool CanDeleteOrReplaceSequence(double refNo);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "core/data/jobs/job_neighbours.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/ui/component.h"
 #include "testing/ui/ui_script.h"
@@ -171,7 +172,6 @@ TEST_F(SpeedEntryTest, AMissingDocumentIsReported) {
 
 }  // namespace
 
-
 namespace {
 
 class JobsFormTest : public GarageJrTest {};
@@ -196,6 +196,36 @@ TEST_F(JobsFormTest, ANewLineTakesTheLastLinesStageElseTheFirstSequence) {
   ASSERT_TRUE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
   EXPECT_EQ(stage + "/" + workCentre, "02-WELD/WELD");
   TGarageJr::Instance().PrepareJobsForm(*form);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
+  Item("PUMP");
+  Exec("UPDATE ITEM SET ROL = 5 WHERE ITEMCODE = 'PUMP'");
+  Exec("INSERT INTO JOBS (JOBNO, NEEDDATE) VALUES ('S1', CURRENT_DATE + 90)");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID) VALUES (5, 'S1', 'PUMP')");
+  std::vector<std::string> logged;
+  core::TJobDetlAudit::SetLogProc([&](const std::string& jobNo, double lineNo, base::TDateTime, base::TDateTime) {
+    logged.push_back(jobNo + "/" + std::to_string(static_cast<int>(lineNo)));
+  });
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  form->tblJobs.Open();
+  form->tblJobdet.Open();
+  bool changed = false;
+  TGarageJr::Instance().SetLineRequiredDate(*form, changed);
+  EXPECT_EQ(form->tblJobdet.State(), db::TDataSetState::dsBrowse);
+  changed = true;
+  TGarageJr::Instance().SetLineRequiredDate(*form, changed);
+  EXPECT_FALSE(changed);
+  form->tblJobdet.Post();
+  core::TJobDetlAudit::SetLogProc(nullptr);
+  EXPECT_EQ(Number("SELECT CAST(REQDATE AS DATE) - CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"), 90);
+  EXPECT_EQ(Number("SELECT CAST(JOBDETL_EXPECTED_SHIP_DATE AS DATE) - CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"),
+            90);
+  EXPECT_EQ(logged, (std::vector<std::string>{"S1/5"}));
 }
 
 }  // namespace
