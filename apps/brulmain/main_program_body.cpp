@@ -14,6 +14,7 @@
 #include "areas/bom/bom_commands.h"
 #include "areas/items/item_commands.h"
 #include "areas/jobs/job_audit.h"
+#include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/reports/forms/ship_report.h"
@@ -179,6 +180,7 @@ int MainProgramBody(int argc, char** argv) {
     mrp::InstallMrpCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
+    jobs::InstallJobPricingRules();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
     try {

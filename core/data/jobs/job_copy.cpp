@@ -102,6 +102,7 @@ void CopyOperationLines(const std::string& targetJob, double sourceOperationId, 
   for (const TRowValues& src : lines) {
     const double qty = GetDecimalSettings().RoundInvQuantity(Num(src, "QTY") * qtyFactor);
     args.refId = Num(src, "JOBDETNO");
+    args.refCode = Text(src, "REFID");
     args.lineType = Text(src, "LINETYPE");
     args.quantity = qty;
     args.oldPrice = Num(src, "OLDPRICE");

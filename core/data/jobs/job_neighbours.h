@@ -24,6 +24,7 @@ struct TJobLinePrices {
 struct TJobLinePriceArgs {
   std::string jobNo;
   double refId = 0;
+  std::string refCode;  // REFID: the item code, descriptor ID or resource of the line
   std::string lineType, customer, billingCustomer, priceCode, discountCode, taxCode;
   double quantity = 0, oldPrice = 0, unitPrice = 0, unitCost = 0, customerDiscount = 0;
   bool useMargin = false;
@@ -31,7 +32,7 @@ struct TJobLinePriceArgs {
 
 struct TReqDateResult {
   base::TDateTime reqDate;
-  int early = 0;  // 1 when the requested date lies before the computed promise date
+  int early = 0;  // 1 when the requested date lay after the earliest promise date and was kept
 };
 
 struct TLinkedJobInfo {

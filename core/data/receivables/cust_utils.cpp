@@ -8,6 +8,10 @@ std::string TCustUtils::GetBillingCust(const std::string& customer) {
   return RoutineFirstText("select BILLINGCUST from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
 }
 
+std::string TCustUtils::GetCustType(const std::string& customer) {
+  return RoutineFirstText("select TYPES from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+}
+
 std::string TCustUtils::GetBankAcctType(const std::string& bankCode) {
   return RoutineFirstText("select BACC_ACCTTYPE from BANKACCS where BANKCODE = :CODE", {{"CODE", bankCode}});
 }

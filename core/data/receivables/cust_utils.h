@@ -9,6 +9,8 @@ class TCustUtils {
  public:
   // The customer's BILLINGCUST, trimmed; blank when the customer is missing.
   static std::string GetBillingCust(const std::string& customer);
+  // The customer's type (CUST.TYPES), trimmed; blank when the customer is missing.
+  static std::string GetCustType(const std::string& customer);
   // BANKACCS.BACC_ACCTTYPE: "B" bank, "C" credit card, "M" merchant; empty when the account does not exist.
   static std::string GetBankAcctType(const std::string& bankCode);
   // BANKACCS.BACC_ACTIVE is 'T'; false when the account does not exist.

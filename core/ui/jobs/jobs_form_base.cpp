@@ -22,6 +22,13 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   Panel1 = Make<ui::TPanel>(this, this, "Panel1");
   Panel3 = Make<ui::TPanel>(this, this, "Panel3");
   dbgJobs = Make<ui::TDBGrid>(this, Panel1, "dbgJobs");
+  dxDBGstage = Make<ui::TDBGrid>(this, Panel3, "dxDBGstage");
+  FraStageDetails1 = Make<ui::TPanel>(this, Panel3, "FraStageDetails1");
+  tblJobs.TableName = "JOBS";
+  tblJobdet.TableName = "JOBDETL";
+  tblstage.TableName = "STAGE";
+  tbltask.TableName = "TASK";
+  tblSetup.TableName = "SETUP";
   dbgJobs->AddBand("Job List");
   dbgJobsColumn1 = dbgJobs->CreateColumn("JOBNO", "Job No", "dbgJobsColumn1");
   dbgJobsColumn2 = dbgJobs->CreateColumn("JOBNAME", "Job Name", "dbgJobsColumn2");

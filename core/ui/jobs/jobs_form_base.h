@@ -6,6 +6,7 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
+#include "platform/db/table.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/list_controls.h"
@@ -45,8 +46,8 @@ class TfrmJobsBase : public TVyxForm {
   ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice;
   ui::TPopupMenu* PopupDocuments;
   db::TQuery qryDisplayAddFields;
-  // The job shown and the invoice (despatch) row open on it.
-  db::TQuery tblJobs{"tblJobs"}, tblinvoice{"tblinvoice"};
+  // The invoice (despatch) row open on the job shown.
+  db::TQuery tblinvoice{"tblinvoice"};
 
   // The job's lines and the panels whose visibility the layout text holds.
   ui::TDBGrid* dbJobDetl;
@@ -54,6 +55,14 @@ class TfrmJobsBase : public TVyxForm {
       *gbFixedPrice;
 
   // What the full form adds: user-defined field labels, the list search, the status bar text.
+  // The document's own tables, which the form posts row by row: the header, its lines, its routing sequences
+  // and their tasks, and the settings row; the job list's query; the sequence grid and its details frame.
+  db::TTable tblJobs, tblJobdet, tblstage, tbltask, tblSetup;
+  db::TQuery qryJobs;
+  ui::TDBGrid* dxDBGstage;
+  ui::TPanel* FraStageDetails1;
+
+  virtual void refreshstate() {}
   virtual void ChangeLabels() {}
   virtual void nfbSearchClick() {}
   virtual void ShowJobInStatusBar(bool /*fromList*/) {}

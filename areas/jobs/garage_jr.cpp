@@ -1,0 +1,399 @@
+#include "areas/jobs/garage_jr.h"
+
+#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/jobs_transaction.h"
+#include "areas/jobs/seq_status_utils.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/ledger/tax_utils.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/setup_utils.h"
+#include "core/data/sql/math_utils.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
+#include "core/ui/jobs/jobs_form_base.h"
+#include "platform/base/exception.h"
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+
+namespace jobs {
+
+namespace {
+
+void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
+
+}  // namespace
+
+TGarageJr& TGarageJr::Instance() {
+  static TGarageJr instance;
+  return instance;
+}
+
+void TGarageJr::PrepareJobsForm(coreui::TfrmJobsBase& form) {
+  form.tblSetup.Open();
+  form.tblSetup.Close();
+  form.refreshstate();
+  form.ShowJobInStatusBar(false);
+}
+
+bool TGarageJr::GetDefaultLineStage(coreui::TfrmJobsBase& form, std::string& stage, std::string& workCentre) {
+  stage.clear();
+  workCentre.clear();
+  if (form.tblJobdet.Active() && !form.tblJobdet.IsEmpty()) {
+    if (form.tblJobdet.State() == db::TDataSetState::dsEdit || form.tblJobdet.State() == db::TDataSetState::dsInsert)
+      form.tblJobdet.Post();
+    form.tblJobdet.Last();
+    stage = base::Trim(form.tblJobdet.FieldByName("STAGEID").AsString());
+    if (!stage.empty())
+      workCentre =
+          core::RoutineFirstText("select WORKCENTERNAME from STAGE where JOBNO = :JOBNO and STAGE = :STAGE",
+                                 {{"JOBNO", form.tblJobdet.FieldByName("JOBNO").AsString()}, {"STAGE", stage}});
+  } else if (form.tblstage.Active() && !form.tblstage.IsEmpty()) {
+    form.tblstage.First();
+    stage = base::Trim(form.tblstage.FieldByName("STAGE").AsString());
+    workCentre = base::Trim(form.tblstage.FieldByName("WORKCENTERNAME").AsString());
+  }
+  return !stage.empty();
+}
+
+void TGarageJr::SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChanged) {
+  if (!itemChanged) return;
+  itemChanged = false;
+  db::TTable& line = form.tblJobdet;
+  const std::string item = base::Trim(line.FieldByName("REFID").AsString());
+  if (item.empty()) return;
+  const db::TField& need = form.tblJobs.FieldByName("NEEDDATE");
+  const base::TDateTime requested = need.IsNull() ? base::TDateTime() : base::DateOf(need.AsDateTime());
+  TSODetlDateInfo info;
+  TJobUtils::GetSODetlReqDate(item, false, info, requested);
+  if (line.State() == db::TDataSetState::dsBrowse) line.Edit();
+  line.FieldByName("REQDATE").SetAsDateTime(info.resultDate);
+  db::TField& expected = line.FieldByName("JOBDETL_EXPECTED_SHIP_DATE");
+  if (expected.IsNull() || expected.AsDateTime().value < info.resultDate.value) expected.SetAsDateTime(info.resultDate);
+  if (info.requestKept)
+    core::TJobDetlAudit::LogEarlyReqDate(base::Trim(form.tblJobs.FieldByName("JOBNO").AsString()),
+                                         line.FieldByName("JOBDETNO").AsFloat(), info.resultDate, info.earliestDate);
+}
+
+bool TGarageJr::SequenceHasLabor(double refNo) {
+  return core::RoutineHasRow("select first 1 UNIID from LABORENTRY where REFNO = :REFNO", {{"REFNO", refNo}});
+}
+
+bool TGarageJr::CanDeleteOrReplaceSequence(double refNo) {
+  auto stage = core::OpenRoutineQuery(
+      "select ISOUTSIDE, coalesce(COMPQTY, 0), coalesce(SCRAPQTY, 0) from STAGE where REFNO = :REFNO",
+      {{"REFNO", refNo}});
+  if (stage->Eof()) return false;
+  const bool outside = base::Trim(stage->Fields(0).AsString()) == "T";
+  const bool received = stage->Fields(1).AsFloat() != 0 || stage->Fields(2).AsFloat() != 0;
+  stage->Close();
+  if (!outside) {
+    if (!SequenceHasLabor(refNo)) return true;
+    Warn("This Sequence has labor transactions and cannot be deleted or replaced.");
+    return false;
+  }
+  if (received) {
+    Warn("This Sequence has had quantities received and cannot be deleted or replaced.");
+    return false;
+  }
+  const std::string poNum =
+      core::RoutineFirstText("select first 1 PONUM from PODETL where JOBDETNO = :REFNO", {{"REFNO", refNo}});
+  if (poNum.empty() &&
+      !core::RoutineHasRow("select first 1 UNIQU_ from PODETL where JOBDETNO = :REFNO", {{"REFNO", refNo}}))
+    return true;
+  Warn("This subcontract sequence has a linked PO detail line (PO No. " + poNum +
+       "), and cannot be deleted or replaced.  Delete the PO detail line first, and then you will be able to "
+       "delete or replace the routing sequence.");
+  return false;
+}
+
+bool TGarageJr::DeleteSequence(double refNo) {
+  if (ui::MessageDlg("Are you sure you want to delete the current Sequence all and associated Tasks?",
+                     ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    return false;
+  auto stage = core::OpenRoutineQuery("select JOBNO, STAGE from STAGE where REFNO = :REFNO", {{"REFNO", refNo}});
+  if (stage->Eof()) return false;
+  const std::string jobNo = base::Trim(stage->Fields(0).AsString());
+  const std::string name = base::Trim(stage->Fields(1).AsString());
+  stage->Close();
+  const bool done = RunInJobsTransaction("", [&] {
+    core::ExecRoutineSql("delete from TASK where REFNO = :REFNO", {{"REFNO", refNo}});
+    if (!name.empty())
+      core::ExecRoutineSql("update JOBDETL set STAGEID = null where JOBNO = :JOBNO and STAGEID = :STAGE",
+                           {{"JOBNO", jobNo}, {"STAGE", name}});
+    core::ExecRoutineSql("delete from STAGE where REFNO = :REFNO", {{"REFNO", refNo}});
+  });
+  if (done) TSeqStatusUtils::RecalcJobSequenceStatuses(jobNo);
+  return done;
+}
+
+void TGarageJr::UnlinkReplacedSubcontractSequence(double refNo) {
+  RunInJobsTransaction("", [&] {
+    core::ExecRoutineSql("update JOBDETL set PONAME = '' where JOBDETNO = :REFNO", {{"REFNO", refNo}});
+    core::ExecRoutineSql("update PODETL set JOBDETNO = NULL, JOBNO = NULL, STAGE = '' where JOBDETNO = :REFNO",
+                         {{"REFNO", refNo}});
+  });
+}
+
+std::vector<std::string> TGarageJr::GeneratedSequenceNames(const std::string& jobNo,
+                                                           const std::vector<std::string>& processIds,
+                                                           bool prefixNaming) {
+  auto stages = core::OpenRoutineQuery("select STAGE from STAGE where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+  std::vector<std::string> names;
+  if (prefixNaming) {
+    int n = coreui::TBomUtils::MaxStageSequencePrefix(*stages);
+    for (const std::string& process : processIds)
+      names.push_back(coreui::TBomUtils::FormatSequenceStage(n = coreui::TBomUtils::NextSequenceNumber(n), process));
+  } else {
+    int number = 0, width = 0;
+    coreui::TBomUtils::ScanStageNumbers(*stages, number, width);
+    for (size_t i = 0; i < processIds.size(); ++i)
+      names.push_back(coreui::TBomUtils::ZeroPadNumber(number = coreui::TBomUtils::NextTensNumber(number), width));
+  }
+  stages->Close();
+  return names;
+}
+
+// ---- Speed entry
+
+namespace {
+
+struct TModeWords {
+  const char* word;
+  const char* lower;
+};
+TModeWords WordsOf(int mode) {
+  if (mode == 1) return {"Job", "job"};
+  if (mode == 2) return {"Quote", "quote"};
+  return {"SO", "SO"};
+}
+
+double Round2(double v) { return core::MathUtils().Round2(v); }
+double RoundPrice(double v) { return core::GetDecimalSettings().RoundUnitPrice(v); }
+base::Variant BlankAsNull(const std::string& text) {
+  return base::Trim(text).empty() ? base::Variant::Null() : base::Variant(text);
+}
+
+}  // namespace
+
+bool TGarageJr::SpeedEnterValidateJob(int mode, const std::string& number, bool withPrefix) {
+  const TModeWords words = WordsOf(mode);
+  const std::string prefix = withPrefix ? std::string("The ") + words.word +
+                                              " has been changed (perhaps by another user), and new detail lines can "
+                                              "no longer be added to it: \n\n"
+                                        : std::string();
+  try {
+    TSpeedEntryJobInfoRec header;
+    LoadSpeedEntryJobRec(mode, number, header);
+    if (!header.found) {
+      ui::MessageDlg(prefix + words.word + " number " + number + " was not found, or had a missing Operations record.",
+                     ui::TMsgDlgType::mtError, ui::mbOK);
+      return false;
+    }
+    if (header.operationStatus == "Completed") {
+      ui::MessageDlg(
+          prefix + "The Operations record status for " + words.lower + " number " + number + " was 'Completed'.",
+          ui::TMsgDlgType::mtError, ui::mbOK);
+      return false;
+    }
+    if (header.jobStats == "FINISHED" || header.jobStats == "CLOSED") {
+      if (mode == 0)
+        ui::MessageDlg(prefix +
+                           "You cannot create a new line when the SO status is FINISHED or CLOSED. To be able to "
+                           "create a new line, change the SO status to ORDERED.",
+                       ui::TMsgDlgType::mtWarning, ui::mbOK);
+      else if (mode == 1)
+        ui::MessageDlg(prefix +
+                           "You cannot create a new line when the job status is FINISHED or CLOSED.  To be able to "
+                           "create a new line, change the job status to RELEASED.",
+                       ui::TMsgDlgType::mtWarning, ui::mbOK);
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An error occurred in SpeedEnterValidateJob.\n") + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+    return false;
+  }
+}
+
+void TGarageJr::LoadSpeedEntryJobRec(int mode, const std::string& number, TSpeedEntryJobInfoRec& header) {
+  header = TSpeedEntryJobInfoRec{};
+  header.mode = mode;
+  try {
+    auto q = core::OpenRoutineQuery(
+        "select first 1 j.JOBNO, j.JOBTYPE, j.JOBSTATS, o.UNIID, o.STATUS, j.CUSTNAME, j.NEEDDATE, j.FCURRENCY, "
+        "j.CURRATE, j.SCUSTNAME, j.TAXACTC, j.PRICECODE, j.DISCCODE, j.CUSTDISC, j.CUSTDELNAME, j.CONTRACT "
+        "from JOBS j join OPERATIONS o on o.JOBNO = j.JOBNO where j.JOBNO = :JOBNO order by o.SQUENCES",
+        {{"JOBNO", number}});
+    if (q->Eof()) return;
+    auto text = [&](const char* column) { return base::Trim(q->FieldByName(column).AsString()); };
+    header.found = true;
+    header.jobNo = text("JOBNO");
+    header.jobType = text("JOBTYPE");
+    header.jobStats = base::UpperCase(text("JOBSTATS"));
+    header.operationId = q->FieldByName("UNIID").AsFloat();
+    header.operationStatus = text("STATUS");
+    header.custName = text("CUSTNAME");
+    if (!q->FieldByName("NEEDDATE").IsNull()) header.needDate = base::DateOf(q->FieldByName("NEEDDATE").AsDateTime());
+    header.curCode = text("FCURRENCY");
+    header.curRate = q->FieldByName("CURRATE").AsFloat();
+    header.sCustName = text("SCUSTNAME");
+    header.taxCode = text("TAXACTC");
+    header.priceCode = text("PRICECODE");
+    header.discCode = text("DISCCODE");
+    header.custDisc = q->FieldByName("CUSTDISC").AsFloat();
+    header.custDelName = text("CUSTDELNAME");
+    header.contract = text("CONTRACT");
+    q->Close();
+    if (header.curCode.empty()) header.curCode = core::TFXUtils::GetDefaultCurrencyCode();
+    if (header.curRate == 0) header.curRate = 1;
+    if (mode != 1) {
+      const std::string lead =
+          core::RoutineFirstText("select LEADID from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", header.custName}});
+      const bool isCustomer =
+          core::RoutineHasRow("select CUSTNAME from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", header.custName}});
+      if (isCustomer) {
+        header.pricingCustomer = header.custName;
+        if (lead == "DelPricing" && core::RoutineHasRow("select CUSTNAME from CUST where CUSTNAME = :CUSTNAME",
+                                                        {{"CUSTNAME", header.custDelName}}))
+          header.pricingCustomer = header.custDelName;
+      }
+    }
+  } catch (const std::exception& e) {
+    throw base::Exception(std::string("An error occurred in LoadSpeedEntryJobRec.\n") + e.what());
+  }
+}
+
+double TGarageJr::GetNextJobDetlSortNo(double operationId) {
+  const base::Variant highest = core::RoutineFirstValue("select max(SORTNO) from JOBDETL where OPERUNIID = :OPERUNIID",
+                                                        {{"OPERUNIID", operationId}});
+  return highest.IsNullOrEmpty() ? 10 : highest.AsFloat() + 10;
+}
+
+bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries) {
+  if (entries.empty() || !SpeedEnterValidateJob(mode, number, true)) return false;
+  TSpeedEntryJobInfoRec header;
+  LoadSpeedEntryJobRec(mode, number, header);
+  const bool marginOnPrice = core::TSetupUtils::GetMargin() != "F";
+  const double purchaseTaxRate = core::GetDefaultPurchaseTaxRate();
+  return RunInJobsTransaction(
+      mode == 1 ? "An error occurred in SpeedEnter." : "An error occurred in SpeedEnterSO.", [&] {
+        for (const TSpeedEntry& entry : entries) {
+          auto item = core::OpenRoutineQuery(
+              "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
+              "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = "
+              ":ITEM",
+              {{"ITEM", entry.itemCode}});
+          if (item->Eof()) continue;  // an unknown code is skipped
+          auto f = [&](const char* column) -> db::TField& { return item->FieldByName(column); };
+          const double cost = f("COST").AsFloat(), q = entry.quantity, extCost = Round2(cost * q);
+          const base::TDateTime now = core::GetServerTimestamp();
+          const double lineNo = core::GetNextUniqueRefNo();
+          core::TSqlParams values = {{"JOBNO", header.jobNo},
+                                     {"REFID", entry.itemCode},
+                                     {"DESCRIPT", f("DESCRIPT").AsString()},
+                                     {"UNITCOST", cost},
+                                     {"QTY", q},
+                                     {"UNIT", f("UOM").AsString()},
+                                     {"EXTCOST", extCost},
+                                     {"POTAX", Round2(purchaseTaxRate * extCost)},
+                                     {"JOBDETNO", lineNo},
+                                     {"OPERUNIID", header.operationId},
+                                     {"SORTNO", GetNextJobDetlSortNo(header.operationId)},
+                                     {"CURCODE", header.curCode},
+                                     {"CURRATE", header.curRate},
+                                     {"UNAMESID", core::CurrentUserNum()},
+                                     {"CREATETIME", now},
+                                     {"CREATEDATE", base::DateOf(now)}};
+          std::string columns =
+              "JOBNO, REFID, DESCRIPT, UNITCOST, QTY, UNIT, EXTCOST, POTAX, JOBDETNO, OPERUNIID, SORTNO, CURCODE, "
+              "CURRATE, "
+              "JOBDETL_UNAMESID, JOBDETL_CREATETIME, JOBDETL_CREATEDATE, LINETYPE, TYPES, INOUT, ACTQTY, SHIPQTY, "
+              "SUBCON_SERV_ELIGIBLE, JOBDETL_SOURCE, QLENGTH, QWIDTH, QTYISS, COSTRATIO, BOMDNO";
+          std::string params =
+              ":JOBNO, :REFID, :DESCRIPT, :UNITCOST, :QTY, :UNIT, :EXTCOST, :POTAX, :JOBDETNO, :OPERUNIID, :SORTNO, "
+              ":CURCODE, :CURRATE, :UNAMESID, :CREATETIME, :CREATEDATE, 'Stock', 'Stock', 'Input', 0, 0, 'F', 0, 0, 0, "
+              "0, 0, 0";
+          auto add = [&](const char* column, base::Variant value) {
+            columns += std::string(", ") + column;
+            params += std::string(", :") + column;
+            values.emplace_back(column, std::move(value));
+          };
+          if (mode == 1) {
+            for (const char* zero : {"UNITPRCE", "OLDPRICE", "DISCOUNTPRICE", "EXTPRICE", "TAX", "FXUNITPRCE", "FXTAX",
+                                     "FXEXTPRICE", "MARGIN", "FLENGTH", "FWIDTH", "CFACTOR"})
+              add(zero, 0.0);
+            add("STAGEID", entry.stage);
+            add("CONSTANT", 1.0);
+            add("USDF4", "T");
+            add("ISPHANTOM", "F");
+            add("PRIMOUT", "F");
+            for (const char* empty :
+                 {"BILLCUST", "PONAME", "SUPPNAME", "REFCODE", "ORDERTYPE", "WARRCODE", "USDF3", "ITEMGRP"})
+              add(empty, "");
+          } else {
+            core::TTaxInfo tax;
+            core::TTaxObj::GetSalesLineTaxInfo(header.sCustName, header.taxCode, tax, core::tlkStock, entry.itemCode);
+            double list = 0, unit = 0;
+            if (header.contract != "SpecialPricing") {
+              if (!header.pricingCustomer.empty()) {
+                unit = TJobUtils::GetStockLinePrice(header.pricingCustomer, entry.itemCode, list, q, header.custDisc,
+                                                    header.discCode, header.priceCode, "");
+              } else {
+                list = unit = RoundPrice(f("PRICE").AsFloat());
+              }
+            }
+            unit = RoundPrice(unit);
+            list = RoundPrice(list);
+            const double fxUnit = RoundPrice(unit * header.curRate);
+            const double extPrice = Round2(unit * q), fxExtPrice = Round2(fxUnit * q);
+            add("BILLCUST", header.custName);
+            add("UNITPRCE", unit);
+            add("OLDPRICE", list);
+            add("FXUNITPRCE", fxUnit);
+            add("DISCOUNTPRICE", core::GetDecimalSettings().CompareUnitPrices(list, 0) != 0
+                                     ? Round2((1 - unit / list) * 100 - 0.00001)
+                                     : 0.0);
+            add("EXTPRICE", extPrice);
+            add("FXEXTPRICE", fxExtPrice);
+            add("TAX", Round2(tax.Rate / 100 * extPrice));
+            add("FXTAX", Round2(tax.Rate / 100 * fxExtPrice));
+            add("TAXACTC", tax.Code);
+            add("TAXORIGIN_ID", tax.Origin);
+            add("NOTES", BlankAsNull(f("NOTE").AsString()));
+            add("MARGIN",
+                marginOnPrice ? TJobUtils::CalcMarginOnPrice(unit, cost) : TJobUtils::CalcMarkupOnCost(unit, cost));
+            add("PONAME", base::Trim(f("CATTYPE").AsString()) == "LOANFROMSUPP" ? "Consignment" : "");
+            add("FLENGTH", f("FIXLEN").AsFloat());
+            add("FWIDTH", f("FIXWID").AsFloat());
+            add("CFACTOR", f("DIMCONV").AsFloat());
+            add("CONSTANT", f("FIXCON").AsFloat());
+            add("WARRCODE", f("WARRCODE").AsString());
+            add("ITEMGRP", f("TAXGRP").AsString());
+            for (const char* empty :
+                 {"STAGEID", "SUPPNAME", "REFCODE", "ORDERTYPE", "USDF3", "USDF4", "ISPHANTOM", "PRIMOUT"})
+              add(empty, "");
+            TSODetlDateInfo date;
+            TJobUtils::GetSODetlReqDate(entry.itemCode, false, date, header.needDate);
+            add("REQDATE", date.resultDate);
+            add("JOBDETL_EXPECTED_SHIP_DATE", date.resultDate);
+            if (date.requestKept)
+              core::TJobDetlAudit::LogEarlyReqDate(header.jobNo, lineNo, date.resultDate, date.earliestDate);
+          }
+          item->Close();
+          try {
+            core::ExecRoutineSql("insert into JOBDETL (" + columns + ") values (" + params + ")", values);
+          } catch (const std::exception& e) {
+            throw base::Exception("An error occurred in InsertJobDetlRec Item ID: " + entry.itemCode + ".\n" +
+                                  e.what());
+          }
+        }
+      });
+}
+
+}  // namespace jobs
