@@ -63,6 +63,13 @@ std::vector<std::pair<std::string, std::string>> ReadRoots() {
 
 }  // namespace
 
+std::string CostClassSql(const std::string& column) {
+  return "CASE " + column +
+         " WHEN 'FixOH.' THEN 'MfgOH' WHEN 'Labor.' THEN 'Labor' WHEN 'Mat.' THEN 'Material' WHEN 'Misc.' THEN 'Misc' "
+         "WHEN 'Setup.' THEN 'Setup' WHEN 'Ship.' THEN 'Ship' WHEN 'Subcon.' THEN 'Subcon' ELSE " +
+         column + " END";
+}
+
 std::string FormatDuration(double days) {
   const double hoursAll = days * 24;
   const double hours = std::floor(hoursAll);

@@ -8,6 +8,9 @@
 
 namespace bom {
 
+// The SQL expression that shows a cost-class code ("FixOH." as "MfgOH", ...); other codes as they stand.
+std::string CostClassSql(const std::string& column);
+
 // "1 Hr 2 Mins 0.50 Sec" from a span in days; parts that are 0 are left out.
 std::string FormatDuration(double days);
 

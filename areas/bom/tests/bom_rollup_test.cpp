@@ -1,4 +1,5 @@
 #include "areas/bom/bom_rollup.h"
+#include "areas/bom/bom_rollup_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include "core/data/jobs/stage_cost_element.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/db/query.h"
+#include "platform/ui/application.h"
+#include "platform/ui/chart.h"
 #include "testing/db_fixture.h"
 
 namespace {
@@ -219,6 +222,57 @@ TEST_F(BomRollupTest, ABatchWithoutTopLevelParentsStartsNothing) {
   EXPECT_EQ(result.Total, 0);
   EXPECT_FALSE(stepped);
   EXPECT_TRUE(result.Text.empty());
+}
+
+TEST_F(BomRollupTest, TheDetailListsTheDefaultRevisionsCostElementsAndFocusesWhatWasAskedFor) {
+  ThreeLevels();
+  RunSingleRollup("TOP", "R1");
+  auto* detail = ui::Create<bom::TfrmBomRollupDetail>(&ui::Application());
+  detail->LoadRows("TOP", " ");
+  EXPECT_EQ(detail->Revision(), "R1");
+  db::TQuery& q = detail->qryRollupBase;
+  int rows = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++rows) {
+    EXPECT_FALSE(q.FieldByName("THISLEVEL").AsFloat() == 0 && q.FieldByName("ROLLEDUP").AsFloat() == 0)
+        << q.FieldByName("SUBELEMENT").AsString() << " " << q.FieldByName("COSTTYPE").AsString();
+  }
+  // Outside sequence 20 has no set-up, labour or overhead rows; SUB brings its four classes, BOLT and FREIGHT one.
+  EXPECT_EQ(rows, 3 + 1 + 4 + 1 + 1);
+  EXPECT_FALSE(detail->lblBatch->Visible());  // batch 0
+
+  detail->Position(bom::rdmComponents, "BOLT");
+  EXPECT_EQ(q.FieldByName("SUBELEMENT").AsString(), "BOLT");
+  detail->Position(bom::rdmComponents, "NOSUCH");
+  EXPECT_EQ(q.RecNo(), 1);
+  detail->Position(bom::rdmCostClass, "Ship");
+  EXPECT_EQ(q.FieldByName("SUBELEMENT").AsString(), "FREIGHT");
+  EXPECT_EQ(detail->grdBOMCosts->GroupedColumns().size(), 1u);
+
+  try {
+    detail->LoadRows("  ", "R1");
+    ADD_FAILURE();
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "BOM Rollup Detail attempted to display details for a blank Item ID");
+  }
+  detail->Free();
+}
+
+TEST_F(BomRollupTest, TheBreakdownShowsEachClassAsASliceAndNothingForAnItemCostingNothing) {
+  ThreeLevels();
+  RunSingleRollup("TOP", "R1");
+  auto* breakdown = ui::Create<bom::TfrmFixedCostBD>(&ui::Application());
+  breakdown->LoadItem("SUB");
+  EXPECT_EQ(breakdown->Caption(), "Fixed Cost Breakdown for : SUB");
+  EXPECT_EQ(breakdown->chtCost->Series(0)->Count(), 7);
+  double percent = 0;
+  for (breakdown->qryCost.First(); !breakdown->qryCost.Eof(); breakdown->qryCost.Next())
+    percent += breakdown->qryCost.FieldByName("TOTALCPER").AsFloat();
+  EXPECT_NEAR(percent, 100, 1e-9);
+  Exec("UPDATE ITEM SET COST = 0 WHERE ITEMCODE = 'SUB'");
+  breakdown->LoadItem("SUB");
+  EXPECT_TRUE(breakdown->qryCost.IsEmpty());
+  EXPECT_EQ(breakdown->chtCost->Series(0)->Count(), 0);
+  breakdown->Free();
 }
 
 TEST(BomRollupTexts, DurationsUseSingularAndPluralWords) {
