@@ -306,6 +306,39 @@ void TfrmBomRollup::ReloadKeepingFocus() {
   FocusChanged();
 }
 
+std::string TfrmBomRollup::BuildItemPath(ui::TTreeListNode* node, int& itemRows) {
+  std::vector<std::string> items;
+  for (ui::TTreeListNode* n = node; n; n = n->Parent()) {
+    auto* loader = coreui::TdxTreeNodeLoader::LoaderOf(n);
+    if (auto* item = dynamic_cast<TBomDetailNdLdr*>(loader);
+        item && (dynamic_cast<TBomRootItemNdLdr*>(item) || dynamic_cast<TBomComponentNdLdr*>(item)))
+      items.push_back(item->GetItemText());
+  }
+  itemRows = static_cast<int>(items.size());
+  std::string path;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) path += *it + "\r\n";
+  return path;
+}
+
+bool TfrmBomRollup::FullExpandNode(ui::TTreeListNode* node, int levels) {
+  trLstBom->UserExpand(node);
+  if (levels == 0) {
+    int itemRows = 0;
+    const std::string path = BuildItemPath(node, itemRows);
+    ui::MessageDlg("Sorry, full expand is limited to " + std::to_string(itemRows) + " levels deep.\r\n\r\n" + path +
+                       "\r\nCheck for a circular BOM.",
+                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  for (int i = 0; i < node->Count(); ++i)
+    if (!FullExpandNode(node->Items(i), levels - 1)) return false;
+  return true;
+}
+
+void TfrmBomRollup::miFullExpandClick() {
+  if (ui::TTreeListNode* node = trLstBom->FocusedNode()) FullExpandNode(node, 60);
+}
+
 void TfrmBomRollup::btnSingleRollupClick() {
   auto* item = dynamic_cast<TBomDetailNdLdr*>(FocusedLoader());
   if (!item || item->ItemKind != ikManufactured) return;

@@ -40,6 +40,11 @@ class TfrmBomRollup : public ui::TForm {
   void btnSingleRollupClick();
   void btnBatchRollupClick();
   TBomNdLdr* FocusedLoader() const;
+  // Expands the row and its descendants down to `levels` tree levels; false, after a warning naming the
+  // item path, when that is not deep enough (a circular structure never ends).
+  bool FullExpandNode(ui::TTreeListNode* node, int levels);
+  static std::string BuildItemPath(ui::TTreeListNode* node, int& itemRows);
+  void miFullExpandClick();
   TBomRootNdLdr* RootLoader() const { return root_.get(); }
   int OutputColumnCount() const { return static_cast<int>(grdCostElements->ColumnCount()) - designColumns_; }
 

@@ -80,4 +80,28 @@ TEST_F(BomRollupFormTest, TheSingleRollupAsksFirstAndUpdatesTheItem) {
   form->Free();
 }
 
+TEST_F(BomRollupFormTest, FullExpandOfACircularStructureStopsWithThePathTopFirst) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP) VALUES ('A', 'A', 'M')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP) VALUES ('B', 'B', 'M')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (2, 'A', 'R')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (3, 'B', 'R')");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (12, 2, 'R', 'A', 1)");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (13, 3, 'R', 'B', 1)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, LINNO, USAGE) VALUES (1, 12, 'A', 'B', 'S', 1, 1)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, LINNO, USAGE) VALUES (2, 13, 'B', 'A', 'S', 1, 1)");
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->chxRoots->SetChecked(false);
+  form->LoadTree();
+  ASSERT_EQ(form->trLstBom->TopNodes(0)->Texts(0), "A");
+  form->trLstBom->SetFocusedNode(form->trLstBom->TopNodes(0));
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry, full expand is limited to 21 levels deep.\r\n\r\nA\r\nB\r\nA\r\n",
+                   ui::mrOk);
+    form->miFullExpandClick();
+  }
+  form->Free();
+}
+
 }  // namespace
