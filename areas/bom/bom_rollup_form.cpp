@@ -5,7 +5,9 @@
 
 #include "areas/bom/bom_rollup.h"
 #include "areas/bom/bom_rollup_detail.h"
+#include "areas/bom/bom_form.h"
 #include "areas/shell/menu_commands.h"
+#include "areas/shell/report_runner.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
@@ -46,6 +48,28 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   btnSingleRollup->OnClick = [this](ui::TComponent*) { btnSingleRollupClick(); };
   btnBatchRollup->OnClick = [this](ui::TComponent*) { btnBatchRollupClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
+  pmLinks = ui::Create<ui::TPopupMenu>(this);
+  pmLinks->SetName("pmLinks");
+  auto focusedItem = [this] {
+    auto* item = dynamic_cast<TBomDetailNdLdr*>(FocusedLoader());
+    return item ? item->ItemCode : std::string();
+  };
+  miBom = pmLinks->Items()->AddItem(
+      "BOM", [focusedItem](ui::TComponent*) { TFrmBOMPersist::ShowBomForItem(focusedItem()); }, "miBom", this);
+  miBreakdown = pmLinks->Items()->AddItem(
+      "Breakdown", [focusedItem](ui::TComponent*) { TfrmFixedCostBD::ShowBreakdown(focusedItem()); }, "miBreakdown",
+      this);
+  miRollupDetails = pmLinks->Items()->AddItem(
+      "Cost Rollup Details",
+      [this](ui::TComponent*) {
+        if (TBomNdLdr* l = FocusedLoader()) TfrmBomRollupDetail::ShowRollupDetail(l->GetItemText(), l->GetRevision(), "", 0);
+      },
+      "miRollupDetails", this);
+  miMultiLevelReport = pmLinks->Items()->AddItem(
+      "Multi-Level BOM Report", [this](ui::TComponent*) { StartReportRunner("BOM"); }, "miMultiLevelReport", this);
+  miCostedReport = pmLinks->Items()->AddItem(
+      "Costed BOM Report", [this](ui::TComponent*) { StartReportRunner("CBOM"); }, "miCostedReport", this);
+  btnLinks->OnClick = [this](ui::TComponent*) { pmLinks->Popup(btnLinks->Left(), btnLinks->Top() + btnLinks->Height()); };
 
   ui::TPanel* search = coreui::MakePanel(this, this, "pnlSearch", ui::TAlign::alTop, 30);
   chxRoots = ui::Create<ui::TCheckBox>(this);
@@ -197,8 +221,12 @@ void TfrmBomRollup::FocusChanged() {
 void TfrmBomRollup::UpdateActions(TBomNdLdr* loader) {
   auto* item = dynamic_cast<TBomDetailNdLdr*>(loader);
   const bool manufactured = item && item->ItemKind == ikManufactured;
+  const bool orRevision = manufactured || dynamic_cast<TBomMethodNdLdr*>(loader) != nullptr;
   btnSingleRollup->SetEnabled(manufactured);
-  btnLinks->SetEnabled(manufactured || dynamic_cast<TBomMethodNdLdr*>(loader) != nullptr);
+  miBom->SetEnabled(manufactured);
+  miBreakdown->SetEnabled(manufactured);
+  for (ui::TMenuItem* m : {miRollupDetails, miMultiLevelReport, miCostedReport}) m->SetEnabled(orRevision);
+  btnLinks->SetEnabled(orRevision);
 }
 
 // The per-output columns of the revision: the parent's own share first, then each output's, in line order.
@@ -337,6 +365,18 @@ bool TfrmBomRollup::FullExpandNode(ui::TTreeListNode* node, int levels) {
 
 void TfrmBomRollup::miFullExpandClick() {
   if (ui::TTreeListNode* node = trLstBom->FocusedNode()) FullExpandNode(node, 60);
+}
+
+bool TfrmBomRollup::StartReportRunner(const std::string& code) {
+  double bomNo = 0;
+  TBomNdLdr* loader = FocusedLoader();
+  if (auto* item = dynamic_cast<TBomDetailNdLdr*>(loader))
+    bomNo = item->DefaultBomNo;
+  else if (auto* method = dynamic_cast<TBomMethodNdLdr*>(loader))
+    bomNo = method->BomNo;
+  else
+    return false;
+  return shell::StartReportRunner(code, base::FloatToStr(bomNo));
 }
 
 void TfrmBomRollup::btnSingleRollupClick() {

@@ -10,6 +10,7 @@
 #include "platform/ui/extra_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/std_controls.h"
 #include "platform/ui/tree_list.h"
 
@@ -29,6 +30,8 @@ class TfrmBomRollup : public ui::TForm {
   ui::TEdit* edtSearch;
   ui::TLabel *lblBomParent, *lblEstCost, *lblLastUpdate, *lblRevision, *lblBatchSize, *lblRunSize;
   ui::TButton *btnSingleRollup, *btnBatchRollup, *btnLinks, *btnClose;
+  ui::TPopupMenu* pmLinks;
+  ui::TMenuItem *miBom, *miBreakdown, *miRollupDetails, *miMultiLevelReport, *miCostedReport;
   bool ShowBatch = true, ShowOutputs = true, ShowProgress = false;
 
   void SetDefaults();
@@ -45,6 +48,9 @@ class TfrmBomRollup : public ui::TForm {
   bool FullExpandNode(ui::TTreeListNode* node, int levels);
   static std::string BuildItemPath(ui::TTreeListNode* node, int& itemRows);
   void miFullExpandClick();
+  // Starts the report runner with the code and the BOM number of the focused item's default revision or the
+  // focused revision; false when there is none or the runner is missing.
+  bool StartReportRunner(const std::string& code);
   TBomRootNdLdr* RootLoader() const { return root_.get(); }
   int OutputColumnCount() const { return static_cast<int>(grdCostElements->ColumnCount()) - designColumns_; }
 
