@@ -28,6 +28,20 @@ ui::TGridColumn* MoneyColumn(ui::TDBGrid* grid, const char* field, const char* c
   return c;
 }
 
+// Creates the window, loads it and shows it modal; freed whatever happens.
+template <class TWindow, class TLoad>
+void ShowModalOnce(const TLoad& load) {
+  auto* form = ui::Create<TWindow>(&ui::Application());
+  try {
+    load(*form);
+    form->ShowModal();
+  } catch (...) {
+    form->Free();
+    throw;
+  }
+  form->Free();
+}
+
 }  // namespace
 
 // ---- TfrmBomRollupDetail
@@ -146,16 +160,10 @@ void TfrmBomRollupDetail::Position(TRollupDetailMode mode, const std::string& ke
 
 void TfrmBomRollupDetail::ShowRollupDetail(const std::string& itemCode, const std::string& revision,
                                            const std::string& key, int mode) {
-  auto* form = ui::Create<TfrmBomRollupDetail>(&ui::Application());
-  try {
-    form->LoadRows(itemCode, revision);
-    form->Position(static_cast<TRollupDetailMode>(mode), key);
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ShowModalOnce<TfrmBomRollupDetail>([&](TfrmBomRollupDetail& form) {
+    form.LoadRows(itemCode, revision);
+    form.Position(static_cast<TRollupDetailMode>(mode), key);
+  });
 }
 
 // ---- TfrmFixedCostBD
@@ -218,15 +226,7 @@ void TfrmFixedCostBD::LoadItem(const std::string& itemCode) {
 }
 
 void TfrmFixedCostBD::ShowBreakdown(const std::string& itemCode) {
-  auto* form = ui::Create<TfrmFixedCostBD>(&ui::Application());
-  try {
-    form->LoadItem(itemCode);
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ShowModalOnce<TfrmFixedCostBD>([&](TfrmFixedCostBD& form) { form.LoadItem(itemCode); });
 }
 
 }  // namespace bom
