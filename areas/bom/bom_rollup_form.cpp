@@ -79,7 +79,7 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   chxRoots->SetBounds(8, 6, 120, 18);
   chxRoots->SetChecked(true);
   chxRoots->OnClick = [this](ui::TComponent*) { LoadTree(); };
-  coreui::MakeLabel(this, search, "lblSearch", "Description Search", 140, 8, 110);
+  coreui::MakeLabel(this, search, "lblSearch", "Description Search", 140, 8, 118);
   edtSearch = ui::Create<ui::TEdit>(this);
   edtSearch->SetName("edtSearch");
   edtSearch->SetParent(search);
@@ -87,12 +87,6 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   edtSearch->OnKeyUp = [this](ui::TComponent*, int& key, ui::TShiftState) {
     if (key == 13) LoadTree();
   };
-
-  sbStatus = ui::Create<ui::TStatusBar>(this);
-  sbStatus->SetName("sbStatus");
-  sbStatus->SetParent(this);
-  sbStatus->SetAlign(ui::TAlign::alBottom);
-  for (int i = 0; i < 4; ++i) sbStatus->AddPanel("", 180);
 
   ui::TPanel* panel = coreui::MakePanel(this, this, "pnlCost", ui::TAlign::alBottom, 220);
   lblBomParent = coreui::MakeLabel(this, panel, "lblBomParent", "BOM Parent", 8, 6, 200);
@@ -115,7 +109,9 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
     core::ApplyUnitCostFormat(c);
     c->FooterKind = ui::TSummaryKind::skSum;
     c->FooterFormat = c->DisplayFormat;
+    c->SetWidth(110);
   }
+  grdCostElements->ColumnByFieldName("COSTCLASS")->SetWidth(110);
   designColumns_ = grdCostElements->ColumnCount();
   grdCostElements->OnDblClick = [this](ui::TComponent*) {
     if (!qryItemCost.Active() || qryItemCost.IsEmpty()) return;
@@ -126,6 +122,14 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   };
   dsItemCost.SetDataSet(&qryItemCost);
   grdCostElements->SetDataSource(&dsItemCost);
+  // Below the cost panel.
+  sbStatus = ui::Create<ui::TStatusBar>(this);
+  sbStatus->SetName("sbStatus");
+  sbStatus->SetParent(this);
+  sbStatus->SetBounds(0, 2000, 900, 20);  // bottom-aligned controls stack by their place
+  sbStatus->SetAlign(ui::TAlign::alBottom);
+  for (int i = 0; i < 4; ++i) sbStatus->AddPanel("", 180);
+
 
   trLstBom = ui::Create<ui::TTreeList>(this);
   trLstBom->SetName("trLstBom");
