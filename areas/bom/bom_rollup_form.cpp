@@ -408,23 +408,51 @@ void TfrmBomRollup::btnBatchRollupClick() {
   if (!progress) {
     RunBatchRollup();
   } else {
-    for (ui::TButton* b : {btnClose, btnSingleRollup, btnBatchRollup, btnLinks}) b->SetEnabled(false);
+    if (running_) return;
+    running_ = true;
+    cancelRequested_ = false;
+    auto enable = [this](bool on) {
+      for (ui::TButton* b : {btnClose, btnSingleRollup, btnBatchRollup, btnLinks}) b->SetEnabled(on);
+    };
+    enable(false);
+    TfrmProgMsg* prog = Progress();
+    prog->Start("BOM Batch Rollup", "Retreiving BOM information from the database ...", 0, 0);
     TBatchRollupHooks hooks;
-    hooks.Step = [this](int, const std::string& text) {
-      sbStatus->SetPanelText(0, text.substr(0, text.find('\r')));
+    hooks.Started = [prog](int total) {
+      prog->SetMax(total);
+      prog->SetPosition(0);
+    };
+    hooks.Step = [this, prog](int done, const std::string& text) {
+      prog->SetPosition(done);
+      prog->SetMessage(text);
       ui::Application().ProcessMessages();
-      return true;
+      return !cancelRequested_;
     };
     try {
-      RunBatchRollupWithProgress(hooks);
-    } catch (...) {
-      for (ui::TButton* b : {btnClose, btnSingleRollup, btnBatchRollup, btnLinks}) b->SetEnabled(true);
+      const TBatchRollupResult result = RunBatchRollupWithProgress(hooks);
+      if (!result.Canceled && result.Total > 0) prog->Finish();
+      if (!result.Text.empty()) prog->SetMessage(result.Text);
+    } catch (const std::exception& e) {
       ReloadKeepingFocus();
+      enable(true);
+      running_ = false;
+      prog->Finish();
+      prog->SetMessage(e.what());
       throw;
     }
-    for (ui::TButton* b : {btnClose, btnSingleRollup, btnBatchRollup, btnLinks}) b->SetEnabled(true);
+    enable(true);
+    running_ = false;
   }
   ReloadKeepingFocus();
+}
+
+TfrmProgMsg* TfrmBomRollup::Progress() {
+  if (!progress_) {
+    progress_ = ui::Create<TfrmProgMsg>(this);
+    progress_->OnStop = [this] { cancelRequested_ = true; };
+  }
+  progress_->SetBounds(progress_->Left(), progress_->Top(), progress_->Width(), 300);
+  return progress_;
 }
 
 void TfrmBomRollup::ShowCostRollup() {

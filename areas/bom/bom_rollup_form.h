@@ -5,6 +5,7 @@
 #include <string>
 
 #include "areas/bom/bom_node_loaders.h"
+#include "areas/bom/prog_msg.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/extra_controls.h"
@@ -62,7 +63,10 @@ class TfrmBomRollup : public ui::TForm {
   void TreeExpanded(ui::TTreeListNode* node);
   void UpdateActions(TBomNdLdr* loader);
   void ReloadKeepingFocus();
+  TfrmProgMsg* Progress();
   std::unique_ptr<TBomRootNdLdr> root_;
+  TfrmProgMsg* progress_ = nullptr;
+  bool running_ = false, cancelRequested_ = false;
   int designColumns_ = 0;
   std::string panelSql_;
 };

@@ -104,4 +104,23 @@ TEST_F(BomRollupFormTest, FullExpandOfACircularStructureStopsWithThePathTopFirst
   form->Free();
 }
 
+TEST(ProgMsgTest, ThePercentageReadsZeroWithoutAMaximumAndBothEndsFireTheStop) {
+  auto* prog = ui::Create<bom::TfrmProgMsg>(&ui::Application());
+  int stops = 0;
+  prog->OnStop = [&] { ++stops; };
+  prog->Start("BOM Batch Rollup", "Retreiving BOM information from the database ...", 0, 0);
+  EXPECT_EQ(prog->lblPercent->Caption(), "0");
+  EXPECT_TRUE(prog->btnCancel->Visible());
+  prog->SetMax(8);
+  prog->SetPosition(2);
+  EXPECT_EQ(prog->lblPercent->Caption(), "25.00");
+  EXPECT_EQ(prog->lblMax->Caption(), "8");
+  prog->Cancel();
+  EXPECT_FALSE(prog->btnCancel->Visible());
+  EXPECT_TRUE(prog->btnClose->Visible());
+  prog->Finish();
+  EXPECT_EQ(stops, 2);
+  prog->Free();
+}
+
 }  // namespace
