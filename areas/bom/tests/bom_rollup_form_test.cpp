@@ -1,0 +1,126 @@
+#include "areas/bom/bom_rollup_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "areas/bom/bom_rollup.h"
+#include "platform/ui/application.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+class BomRollupFormTest : public testing_support::DbTest {
+ protected:
+  void Exec(const std::string& sql, const std::vector<base::Variant>& values = {}) { Company().Execute(sql, values); }
+  void SetUp() override {
+    DbTest::SetUp();
+    for (const char* item : {"TOP", "O1", "O2", "LEAF"})
+      Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, COST) VALUES (?, ?, ?, 4)",
+           {std::string(item), std::string(item), std::string(item) == "TOP" ? "M" : "P"});
+    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (1, 'TOP', 'R1')");
+    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (11, 1, 'R1', 'TOP', 1)");
+    int line = 0;
+    for (auto [child, inOut, ratio] : {std::tuple{"LEAF", "Input", 0}, std::tuple{"O1", "Output", 20},
+                                       std::tuple{"O2", "Output", 30}})
+      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, COSTRATIO) "
+           "VALUES (GEN_ID(NEXTUNIID, 1), 11, 'TOP', ?, 'S', ?, ?, 1, ?)",
+           {std::string(child), std::string(inOut), ++line, ratio});
+  }
+};
+
+TEST_F(BomRollupFormTest, ARevisionWithOutputsGetsAColumnPerShareAndTheRollupShowsInThePanel) {
+  bom::RunSingleRollup("TOP", "R1");
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  ASSERT_EQ(form->trLstBom->TopCount(), 1);
+  EXPECT_EQ(form->sbStatus->Panels(0).Text, "Item: TOP");
+  ASSERT_EQ(form->OutputColumnCount(), 3);
+  const int first = form->grdCostElements->ColumnCount() - 3;
+  EXPECT_EQ(form->grdCostElements->Columns(first)->Caption(), "Primary = 50%");
+  EXPECT_EQ(form->grdCostElements->Columns(first + 1)->Caption(), "Output #1 = 20%");
+  EXPECT_EQ(form->grdCostElements->Columns(first + 2)->Caption(), "Output #2 = 30%");
+  EXPECT_EQ(form->grdCostElements->ColumnByFieldName("THISLEVEL")->Width(), 90);
+  // LEAF: one at 4 a unit; the parent keeps half.
+  double material = 0, primary = 0;
+  for (form->qryItemCost.First(); !form->qryItemCost.Eof(); form->qryItemCost.Next())
+    if (form->qryItemCost.FieldByName("COSTTYPE").AsString() == "Mat.") {
+      material = form->qryItemCost.FieldByName("TOTAL_COST").AsFloat();
+      primary = form->qryItemCost.FieldByName("PRIMARYOUTPUT").AsFloat();
+    }
+  EXPECT_DOUBLE_EQ(material, 4);
+  EXPECT_DOUBLE_EQ(primary, 2);
+  EXPECT_TRUE(form->btnSingleRollup->Enabled());
+
+  // The revision row opens at once; its "Components" header leaves the panel without outputs of its own.
+  form->trLstBom->UserExpand(form->trLstBom->TopNodes(0));
+  ASSERT_EQ(form->trLstBom->TopNodes(0)->Count(), 1);
+  EXPECT_TRUE(form->trLstBom->TopNodes(0)->Items(0)->Expanded());
+  form->Free();
+}
+
+TEST_F(BomRollupFormTest, TheSingleRollupAsksFirstAndUpdatesTheItem) {
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "all other M items in the  product structure? ", ui::mrYes);
+    form->btnSingleRollupClick();
+  }
+  db::TQuery q;
+  q.SQL = "SELECT COST FROM ITEM WHERE ITEMCODE = 'TOP'";
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), 2);
+  q.Close();
+  form->Free();
+}
+
+TEST_F(BomRollupFormTest, FullExpandOfACircularStructureStopsWithThePathTopFirst) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP) VALUES ('A', 'A', 'M')");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP) VALUES ('B', 'B', 'M')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (2, 'A', 'R')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (3, 'B', 'R')");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (12, 2, 'R', 'A', 1)");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (13, 3, 'R', 'B', 1)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, LINNO, USAGE) VALUES (1, 12, 'A', 'B', 'S', 1, 1)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, LINNO, USAGE) VALUES (2, 13, 'B', 'A', 'S', 1, 1)");
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->chxRoots->SetChecked(false);
+  form->LoadTree();
+  ASSERT_EQ(form->trLstBom->TopNodes(0)->Texts(0), "A");
+  form->trLstBom->SetFocusedNode(form->trLstBom->TopNodes(0));
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry, full expand is limited to 21 levels deep.\r\n\r\nA\r\nB\r\nA\r\n",
+                   ui::mrOk);
+    form->miFullExpandClick();
+  }
+  form->Free();
+}
+
+TEST(ProgMsgTest, ThePercentageReadsZeroWithoutAMaximumAndBothEndsFireTheStop) {
+  auto* prog = ui::Create<bom::TfrmProgMsg>(&ui::Application());
+  int stops = 0;
+  prog->OnStop = [&] { ++stops; };
+  prog->Start("BOM Batch Rollup", "Retreiving BOM information from the database ...", 0, 0);
+  EXPECT_EQ(prog->lblPercent->Caption(), "0");
+  EXPECT_TRUE(prog->btnCancel->Visible());
+  prog->SetMax(8);
+  prog->SetPosition(2);
+  EXPECT_EQ(prog->lblPercent->Caption(), "25.00");
+  EXPECT_EQ(prog->lblMax->Caption(), "8");
+  prog->Cancel();
+  EXPECT_FALSE(prog->btnCancel->Visible());
+  EXPECT_TRUE(prog->btnClose->Visible());
+  prog->Finish();
+  EXPECT_EQ(stops, 2);
+  prog->Free();
+}
+
+}  // namespace

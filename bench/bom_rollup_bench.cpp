@@ -1,0 +1,87 @@
+// The batch cost roll-up over 10,000 bills six levels deep (each bill two manufactured components of the
+// level below, a purchased one and a routing sequence), beside the engine reading the same rows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "areas/bom/bom_rollup.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int kBills = 10000, kLevels = 6, kPerLevel = (kBills + kLevels - 1) / kLevels;
+
+struct Env {
+  testing_support::TempDatabases dbs;
+  Env() {
+    db::TDatabase& company = dbs.Company();
+    company.Execute("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) VALUES (1, 30, 12)");
+    company.Execute("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('WELD')");
+    company.Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, COST) VALUES ('RAW', 'Raw', 'P', 2)");
+    const std::string n = std::to_string(kBills), per = std::to_string(kPerLevel);
+    company.ExecuteImmediate(
+        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; DECLARE C INTEGER; BEGIN WHILE (K < " + n +
+        ") DO BEGIN "
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, STDCOSTQTY) VALUES ('M' || LPAD(:K, 6, '0'), 'Made', 'M', 10); "
+        "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (1000000 + :K, 'M' || LPAD(:K, 6, '0'), 'A'); "
+        "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, COMPBATCH, PITEMCODE) VALUES (2000000 + :K, 1000000 + :K, "
+        "'A', 2, 'M' || LPAD(:K, 6, '0')); "
+        "INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, SETUPHOURS, UTILIZATION, PARTSHOUR) VALUES "
+        "(3000000 + :K, 2000000 + :K, '10', 'WELD', 1, 1, 4); "
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, SCRPERCE) VALUES "
+        "(4000000 + 3 * :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'RAW', 'S', 'Input', 1, 3, 5); "
+        "C = :K + " + per + "; IF (C < " + n + ") THEN "
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+        "(4000001 + 3 * :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'M' || LPAD(:C, 6, '0'), 'S', 'Input', 2, 1); "
+        "C = :K + " + per + " + 1; IF (C < " + n + " AND MOD(:C, " + per + ") <> 0) THEN "
+        "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+        "(4000002 + 3 * :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'M' || LPAD(:C, 6, '0'), 'S', 'Input', 3, 2); "
+        "K = K + 1; END END");
+    for (const char* index : {"PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "IX_BOMMASTER_BOMLNO",
+                              "IX_BOMMASTER_METHOD", "PK_BOMDEL", "IX_BOMDEL_BOMMNO", "IX_BOMSTAGES_BOMMNO",
+                              "IX_ITEMCOST_ITEMCODE"})
+      company.ExecuteImmediate(std::string("SET STATISTICS INDEX ") + index);
+  }
+};
+
+Env& Environment() {
+  static Env env;
+  return env;
+}
+
+void BM_BatchRollup(benchmark::State& state) {
+  Environment();
+  for (auto _ : state) bom::RunBatchRollup();
+  db::TQuery q;
+  q.SQL = "SELECT COUNT(*) FROM ITEMCOST";
+  q.Open();
+  state.counters["itemcost_rows"] = q.Fields(0).AsFloat();
+  q.Close();
+}
+BENCHMARK(BM_BatchRollup)->Unit(benchmark::kMillisecond);
+
+// The engine alone reading the rows the roll-up reads: lines, sequences and items.
+void BM_RawReadOfTheStructure(benchmark::State& state) {
+  Environment();
+  for (auto _ : state) {
+    double sum = 0;
+    for (const char* sql :
+         {"SELECT BOMMNO, CITEMCODE, INVTYPE, INOUT, FIXORVAR, USAGE, SCRPERCE FROM BOMDEL",
+          "SELECT BOMMNO, STAGE, WORKCENTERNAME, ISOUTSIDE, SETUPHOURS, UTILIZATION, PARTSHOUR, COST FROM BOMSTAGES",
+          "SELECT ITEMCODE, MORP, COST, STDCOSTQTY FROM ITEM"}) {
+      db::TQuery q;
+      q.SQL = sql;
+      q.Open();
+      for (; !q.Eof(); q.Next()) sum += 1;
+      q.Close();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_RawReadOfTheStructure)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
