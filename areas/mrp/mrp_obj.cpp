@@ -1,4 +1,5 @@
 #include "areas/mrp/mrp_obj.h"
+#include "areas/mrp/mrp_guarded.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,32 +38,6 @@ base::TDateTime DateTimeOrZero(const db::TField& field) {
 }
 
 }  // namespace
-
-template <class Body>
-auto TMRPObj::Guarded(const char* errorText, Body body) -> decltype(body()) {
-  core::TdmVyx_IBO& ibo = core::DmVyx_IBO();
-  bool started = false;
-  try {
-    started = ibo.StartTransaction(transaction_);
-    if constexpr (std::is_void_v<decltype(body())>) {
-      body();
-      if (started) ibo.Commit(transaction_);
-    } else {
-      auto result = body();
-      if (started) ibo.Commit(transaction_);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) {
-      try {
-        ibo.Rollback(transaction_);
-      } catch (...) {
-        // The original failure is the one to report.
-      }
-    }
-    throw core::EVyxError(std::string(errorText) + "\r\n" + e.what());
-  }
-}
 
 TMRPObj::TMRPObj() : workDays_(std::make_unique<core::TWorkDaysObj>()), transaction_("MRPObj") {
   transaction_.SetConnection(&core::DmVyx_IBO().IB_Vyx_Connection);
@@ -358,21 +333,6 @@ bool TMRPObj::IsMfgrInLevel(const std::string& manufacturer, double levelId) {
 bool TMRPObj::IsJobTypeInLevel(const std::string& jobType, double levelId) {
   return Guarded("An error occurred in IsJobTypeInLevel.",
                  [&] { return LevelUses("mrpplan_jobtype", true, jobType, levelId); });
-}
-
-int TMRPObj::GenerateCTOLevel(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  CreateLevel(msCTO, -1, session.Id);
-  return 0;
-}
-
-int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const TMRPProgressEvent&) {
-  CreateLevel(msNetDemand, level, session.Id);
-  return 0;
-}
-
-int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  CreateLevel(msPO, -1, session.Id);
-  return 0;
 }
 
 void TMRPObj::FinishLevel(double levelId) {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/mrp/mrp_obj.h"
+#include "areas/shell/login_utils.h"
+
+using namespace mrp;
+
+namespace {
+
+class MRPNettingTest : public jobs_test::JobsDbTest {
+ protected:
+  void SetUp() override {
+    JobsDbTest::SetUp();
+    shell::TLoginUtils::SetCurrentUserNum(7);
+    Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TSO', 'Sales Orders')");
+    Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TMK', 'Make Jobs')");
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('SO1', 'TSO', 'ORDERED')");
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, STARDATE, ENDDATE) VALUES ('MK1', 'TMK', 'NEW', "
+         "CURRENT_DATE, DATEADD(7 DAY TO CURRENT_DATE))");
+    Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (1, 1)");
+    session_.Id = 1;
+  }
+  void TearDown() override {
+    shell::TLoginUtils::SetCurrentUserNum(0);
+    JobsDbTest::TearDown();
+  }
+  void PlanItem(const std::string& code, const std::string& morp, double rol, double roq, double omulti,
+                double spare, double onHand, const std::string& isInteger = "F", const std::string& mto = "F") {
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, MAKETOORDER, ITEM_MAXBOMLEVEL, ROL, ROQ, OMULTI, "
+         "ITEM_SPARESTOCK, QTYONHAND, ISINTEGER, SUPPLIER) VALUES (?, 'x', ?, ?, 0, ?, ?, ?, ?, ?, ?, 'SUPA')",
+         {code, morp, mto, rol, roq, omulti, spare, onHand, isInteger});
+  }
+  // A stock line; days from today; an Output line of the make job is supply.
+  void JobLine(double no, const std::string& job, const std::string& item, double qty, int days,
+               const std::string& inOut = "Input") {
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, QTY, ACTQTY, REQDATE, LINETYPE, INOUT) VALUES "
+         "(?, ?, ?, ?, 0, DATEADD(? DAY TO CURRENT_DATE), 'Stock', ?)",
+         {no, job, item, qty, days, inOut});
+  }
+  // planqty/group/required-is-the-date-of-line/pegs (S for stock) of the item's single plan line.
+  static std::string Num(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+  }
+  std::string Column(const std::string& column, const std::string& item) {
+    return Num(Number("SELECT " + column + " FROM MRPPLAN WHERE MRPPLAN_ITEMID = :P1", {item}));
+  }
+  // planqty/group/future demand/future supply/CTO quantity and the pegs (S for stock) of the item's one line,
+  // or "required elsewhere" when it is not required on the date of the given demand line.
+  std::string Plan(const std::string& item, double reqLine = 0) {
+    const std::string line = Column("MRPPLAN_PLANQTY", item) + "/" + Column("MRPPLAN_GROUPNO", item) + "/" +
+                             Column("MRPPLAN_FUTUREDEMAND", item) + "/" + Column("MRPPLAN_FUTURESUPPLY", item) + "/" +
+                             Column("MRPPLAN_CTO_PLANQTY", item);
+    const std::string pegs =
+        Text("SELECT LIST(S, ' ') FROM (SELECT COALESCE(CAST(CAST(G.MRPPLANPEG_SUPPLIES AS BIGINT) AS VARCHAR(20)), "
+             "'S') AS S FROM MRPPLANPEG G JOIN MRPPLAN P ON P.MRPPLAN_ID = G.MRPPLANPEG_PLANID WHERE "
+             "P.MRPPLAN_ITEMID = :P1 ORDER BY G.MRPPLANPEG_ID)",
+             {item});
+    if (reqLine != 0) {
+      const double same = Number("SELECT COUNT(*) FROM MRPPLAN P JOIN JOBDETL D ON D.JOBDETNO = :P1 WHERE "
+                                 "P.MRPPLAN_ITEMID = :P2 AND CAST(P.MRPPLAN_REQUIRED AS DATE) = CAST(D.REQDATE AS DATE)",
+                                 {reqLine, item});
+      if (same != 1) return line + " required elsewhere";
+    }
+    return line + " pegs " + pegs;
+  }
+  TMRPSessionRec session_;
+};
+
+TEST_F(MRPNettingTest, NetDemandPlansTheShortfallPegsTheDemandAndStockOnlyForTheRest) {
+  // On hand 0, ROL 0, a supply of 5 next week and a demand of 8 within the period: 3 short.
+  struct Case {
+    const char* item;
+    double roq, spare, omulti;
+    const char* qty;
+    bool stockPeg;  // only when the final quantity exceeds the 8 pegged
+  };
+  const Case cases[] = {
+      {"A", 0, 0, 1, "3", false}, {"B", 0, 2, 1, "5", false}, {"C", 10, 0, 1, "10", true},
+      {"D", 0, 0, 4, "4", false}, {"E", 0, 0, 0.5, "3", false}, {"F", 0, 6.2, 1, "10", true},
+  };
+  for (int i = 0; i < 6; ++i) {
+    PlanItem(cases[i].item, "M", 0, cases[i].roq, cases[i].omulti, cases[i].spare, 0);
+    JobLine(200 + i, "MK1", cases[i].item, 5, 7, "Output");
+    JobLine(100 + i, "SO1", cases[i].item, 8, 2);
+  }
+  // Phantom and secondary bills are never planned on a Net Demand level, though short of their ROL.
+  PlanItem("PH", "M", 10, 0, 1, 0, 0);
+  Bill("PH", "STD", "P");
+  PlanItem("SE", "M", 10, 0, 1, 0, 0);
+  Bill("SE", "STD", "S");
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 6);
+  for (int i = 0; i < 6; ++i) {
+    const std::string expected = std::string(cases[i].qty) + "/0/0/0/0 pegs " + std::to_string(100 + i) +
+                                 (cases[i].stockPeg ? " S" : "");
+    EXPECT_EQ(Plan(cases[i].item, 100 + i), expected) << cases[i].item;
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_ITEMID IN ('PH', 'SE')"), 0);
+  EXPECT_EQ(Text("SELECT MRPLEVEL_STATUS || '/' || MRPLEVEL_LEVEL FROM MRPLEVEL"), "1/0");
+  // The job is dated to finish by the required date.
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_JOBFINISH > MRPPLAN_REQUIRED OR MRPPLAN_JOBSTART IS "
+                   "NULL OR MRPPLAN_POLINEDATE IS NOT NULL"),
+            0);
+}
+
+TEST_F(MRPNettingTest, APurchasedItemKeepsAFractionUnlessWholeUnitsAndSmallMultiplesDoNotRound) {
+  PlanItem("P1", "P", 0, 0, 0.5, 0, 5);
+  JobLine(1, "SO1", "P1", 8.3, 2);
+  PlanItem("P2", "P", 0, 0, 1, 0, 5, "T");
+  JobLine(2, "SO1", "P2", 8.3, 2);
+  PlanItem("P3", "P", 10, 0, 1, 0, 4);  // no rows: the ROL shortfall alone, pegged to stock
+  TMRPObj obj;
+  EXPECT_EQ(obj.GeneratePO(session_, {}), 3);
+  EXPECT_EQ(Plan("P1"), "3.3/0/0/0/0 pegs 1");
+  EXPECT_EQ(Plan("P2"), "4/0/0/0/0 pegs 2");
+  EXPECT_EQ(Plan("P3"), "6/0/0/0/0 pegs S");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_SUPPLIER = 'SUPA' AND MRPPLAN_POLINEDATE IS NOT NULL "
+                   "AND MRPPLAN_JOBSTART IS NULL AND MRPPLAN_JOBTYPE IS NULL"),
+            3);
+}
+
+TEST_F(MRPNettingTest, WithoutAPlanningPeriodEveryRowIsFuture) {
+  Exec("UPDATE CALENDARS SET BMON = 'F', BTUE = 'F', BWED = 'F', BTHU = 'F', BFRI = 'F', BSAT = 'F', BSUN = 'F'");
+  PlanItem("A", "M", 0, 0, 1, 0, 0);
+  JobLine(1, "MK1", "A", 5, 7, "Output");
+  JobLine(2, "SO1", "A", 8, 2);
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 1);
+  EXPECT_EQ(Plan("A"), "0/1/8/5/0 pegs ");
+}
+
+TEST_F(MRPNettingTest, AMadeToOrderLineAfterThePeriodEndIsAFutureLineKeepingItsQuantityAndPeg) {
+  PlanItem("CTO", "M", 0, 0, 1, 0, 0, "F", "T");
+  JobLine(1, "SO1", "CTO", 4, 2);
+  JobLine(2, "SO1", "CTO", 6, 200);
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateCTOLevel(session_, {}), 2);
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT CAST(MRPPLAN_PLANQTY AS INTEGER) || '/' || MRPPLAN_GROUPNO || "
+                 "'/' || CAST(MRPPLAN_CTO_PLANQTY AS INTEGER) || '/' || CAST(MRPPLAN_SODETNO AS INTEGER) || '/' || "
+                 "CAST(MRPPLAN_FUTUREDEMAND AS INTEGER) || '/' || CAST(G.MRPPLANPEG_SUPPLIES AS INTEGER) AS T FROM "
+                 "MRPPLAN JOIN MRPPLANPEG G ON G.MRPPLANPEG_PLANID = MRPPLAN_ID ORDER BY MRPPLAN_SODETNO)"),
+            "4/0/4/1/6/1 0/1/6/2/6/2");
+}
+
+}  // namespace
