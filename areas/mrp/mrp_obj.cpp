@@ -357,24 +357,6 @@ void TMRPObj::SetBatchStatus(double sessionId, int status, int level) {
   q.ExecSQL();
 }
 
-void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  Guarded("An error occurred in ConvertJobLevel.", [&] {
-    const double levelId = CurrentLevel(session);
-    FinishLevel(levelId);
-    const int max = MaxBOMLevelMfg();
-    if (session.Status == msCTO) {
-      if (max >= 0)
-        SetBatchStatus(session.Id, msNetDemand, 0);
-      else
-        SetBatchStatus(session.Id, msPO, -1);
-    } else if (session.Level >= max) {
-      SetBatchStatus(session.Id, msPO, -1);
-    } else {
-      SetBatchStatus(session.Id, msNetDemand, session.Level + 1);
-    }
-  });
-}
-
 bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string&, const TMRPProgressEvent&,
                              const std::string&) {
   return Guarded("An error occurred in ConvertPOLevel.", [&] {

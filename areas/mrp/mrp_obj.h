@@ -112,7 +112,15 @@ class TMRPObj {
   double CreatePlanRecord(const TMRPPlanValues& line);
   double CreatePegRecord(double planId, double detailNo);  // detailNo -1: the part planned for stock
 
-  // Completes the current job level and moves the session on.
+  // The bits of why a line cannot be converted; 0 when it can.
+  int GetPlanErrorCode(const std::string& item, int levelStatus, const std::string& supplier, int review,
+                       double qty);
+  void MarkPlanConverted(double planId);
+  // Builds and saves one job of the plan line in the session's transaction, then marks the line.
+  void ConvertJob(const std::string& jobType, const std::string& item, const std::string* notes, double soDetNo,
+                  double jobDays, base::TDateTime required, base::TDateTime finish, base::TDateTime start, double qty,
+                  double planId, double sessionId);
+  // Converts the ticked lines of the current job level into jobs, completes the level and moves the session on.
   void ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
   // True when lines of the PO level remain; else the level and the session are finished.
   bool ConvertPOLevel(const TMRPSessionRec& session, const std::string& supplier, const TMRPProgressEvent& progress,

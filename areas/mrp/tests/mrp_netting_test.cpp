@@ -148,3 +148,75 @@ TEST_F(MRPNettingTest, AMadeToOrderLineAfterThePeriodEndIsAFutureLineKeepingItsQ
 }
 
 }  // namespace
+
+namespace {
+
+class MRPConvertTest : public MRPNettingTest {
+ protected:
+  void SetUp() override {
+    MRPNettingTest::SetUp();
+    Exec("UPDATE SETUP SET AUTOJOB = 'T'");
+    Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS, MRPLEVEL_LEVEL) VALUES (900, 1, 1, 0)");
+    session_.Status = msNetDemand;
+    session_.Level = 0;
+  }
+  void MadeWithBill(const std::string& code) {
+    PlanItem(code, "M", 0, 0, 1, 0, 0);
+    const double m = Bill(code);
+    Item(code + "-C");
+    Line(m, "Input", code + "-C", 1, 10);
+  }
+  void PlanLine(double id, const std::string& item, double qty, int convert = 1) {
+    Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_CONVERT, MRPPLAN_PLANQTY, "
+         "MRPPLAN_ACTQTY, MRPPLAN_USERJOBSTART, MRPPLAN_USERJOBFINISH, MRPPLAN_REQUIRED, MRPPLAN_JOBTYPE) VALUES "
+         "(?, 900, ?, ?, ?, ?, CURRENT_DATE, DATEADD(3 DAY TO CURRENT_DATE), DATEADD(3 DAY TO CURRENT_DATE), 'TMK')",
+         {id, item, convert, qty, qty});
+  }
+  std::string Jobs() {
+    return Text("SELECT LIST(T, ' ') FROM (SELECT CAST(J.JOBS_MRPPLAN_ID AS INTEGER) || ':' || J.JOBSTATS || ':' || "
+                "CAST(D.QTY AS INTEGER) AS T FROM JOBS J JOIN JOBDETL D ON D.JOBNO = J.JOBNO AND D.INOUT = 'Output' "
+                "WHERE J.JOBS_MRPPLAN_ID IS NOT NULL ORDER BY D.QTY)");
+  }
+};
+
+TEST_F(MRPConvertTest, SplitsGiveAJobEachAndAZeroLineIsOnlyMarked) {
+  MadeWithBill("A");
+  MadeWithBill("B");
+  MadeWithBill("Z");
+  PlanLine(1, "A", 10);
+  for (double q : {2.0, 3.0, 5.0})
+    Exec("INSERT INTO MRPSPLIT (MRPSPLIT_ID, MRPSPLIT_PLANID, MRPSPLIT_QTY) VALUES (GEN_ID(MRPBATCH_GEN, 1) + 1000, "
+         "1, ?)",
+         {q});
+  PlanLine(2, "B", 5);
+  PlanLine(3, "Z", 0);
+  TMRPObj obj;
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Jobs(), "1:NEW:2 1:NEW:3 1:NEW:5 2:NEW:5");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 3);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "2");  // level 0 was the deepest
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPLEVEL WHERE MRPLEVEL_FINISH IS NOT NULL"), 1);
+}
+
+TEST_F(MRPConvertTest, AnInactiveItemStopsTheConversionAndLeavesNothing) {
+  MadeWithBill("A");
+  MadeWithBill("X");
+  PlanLine(1, "A", 4);
+  PlanLine(2, "X", 4);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'X'");
+  TMRPObj obj;
+  try {
+    obj.ConvertJobLevel(session_, {});
+    FAIL() << "converted";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Errors exist for Item ID \"X\".  Unable to complete conversion."),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 0);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "1");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPLEVEL WHERE MRPLEVEL_FINISH IS NOT NULL"), 0);
+}
+
+}  // namespace
