@@ -1,11 +1,15 @@
 // Converting the ticked lines of a level into jobs, all in the session's transaction.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/jobs/make_job.h"
 #include "areas/mrp/mrp_guarded.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/shell/login_utils.h"
 #include "core/data/modules/db_utils.h"
+#include "core/data/purchasing/po_util.h"
+#include "core/data/purchasing/purch_ord.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
@@ -147,6 +151,126 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
     } else {
       SetBatchStatus(session.Id, msNetDemand, session.Level + 1);
     }
+  });
+}
+
+bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& supplier,
+                             const TMRPProgressEvent& progress, const std::string& poType) {
+  return Guarded("An error occurred in ConvertPOLevel.", [&] {
+    const base::TDateTime today = core::GetServerTimestamp("JOBDATA2");
+    const double levelId = CurrentLevel(session);
+    core::TDMPoUtil poUtil;
+    poUtil.SetTransaction(&transaction_);
+    const bool bySupplier = !supplier.empty();
+    auto q = NewQuery(
+        std::string("select mrpplan_id, mrpplan_itemid, mrpplan_actqty, mrpplan_userpolinedate, mrpplan_required, "
+                    "mrpplan_supplier, case when coalesce(s.refcode, '') <> '' then s.refcode else "
+                    "p.mrpplan_itemid end as sortkey, mrpplan_manufacturer, mrpplan_notes, mrpplan_suppprice, "
+                    "mrpplan_suppprice_override, mrpplan_suppqty, mrpplan_review from mrpplan p left join xitemcodes "
+                    "s on s.linkcode = p.mrpplan_itemid and s.xtype = 'Supplier' and s.corsname = p.mrpplan_supplier "
+                    "where mrpplan_levelid = :LEVELID and p.mrpplan_convert = 1 and p.mrpplan_converted = 0") +
+        (bySupplier ? " and p.mrpplan_supplier = :SUPPLIER" : "") +
+        " order by mrpplan_supplier, mrpplan_userpolinedate, 7");
+    q->ParamByName("LEVELID").SetAsFloat(levelId);
+    if (bySupplier) q->ParamByName("SUPPLIER").SetAsString(supplier);
+    struct Row {
+      double id, qty, price, suppQty;
+      bool hasNotes, hasManufacturer, priceOverride, hasSuppQty;
+      std::string item, supplier, manufacturer, notes;
+      int review;
+      base::TDateTime poDate, required;
+    };
+    std::vector<Row> rows;
+    q->Open();
+    auto date = [&](const char* name) {
+      const db::TField& f = q->FieldByName(name);
+      return f.IsNull() ? base::TDateTime{} : f.AsDateTime();
+    };
+    for (; !q->Eof(); q->Next()) {
+      Row r;
+      r.id = q->FieldByName("MRPPLAN_ID").AsFloat();
+      r.item = q->FieldByName("MRPPLAN_ITEMID").AsString();
+      r.qty = q->FieldByName("MRPPLAN_ACTQTY").AsFloat();
+      r.poDate = date("MRPPLAN_USERPOLINEDATE");
+      r.required = date("MRPPLAN_REQUIRED");
+      r.supplier = q->FieldByName("MRPPLAN_SUPPLIER").AsString();
+      r.hasManufacturer = !q->FieldByName("MRPPLAN_MANUFACTURER").IsNull();
+      r.manufacturer = q->FieldByName("MRPPLAN_MANUFACTURER").AsString();
+      r.hasNotes = !q->FieldByName("MRPPLAN_NOTES").IsNull();
+      r.notes = q->FieldByName("MRPPLAN_NOTES").AsString();
+      r.price = q->FieldByName("MRPPLAN_SUPPPRICE").AsFloat();
+      r.priceOverride = q->FieldByName("MRPPLAN_SUPPPRICE_OVERRIDE").AsInteger() == 1;
+      r.hasSuppQty = !q->FieldByName("MRPPLAN_SUPPQTY").IsNull();
+      r.suppQty = q->FieldByName("MRPPLAN_SUPPQTY").AsFloat();
+      r.review = q->FieldByName("MRPPLAN_REVIEW").AsInteger();
+      rows.push_back(r);
+    }
+    q->Close();
+    std::unique_ptr<core::TPurchOrd> order;
+    std::string current, lastItem;
+    int number = 0;
+    for (const Row& r : rows) {
+      try {
+        if (GetPlanErrorCode(r.item, session.Status, r.supplier, r.review, r.qty) != 0)
+          throw core::EVyxError("Errors exist for Item ID \"" + r.item + "\".  Unable to complete conversion.");
+        if (r.qty > 0) {
+          if (r.supplier != current && order) {
+            order->Save();
+            order.reset();
+          }
+          if (r.supplier != current || !order) {
+            current = r.supplier;
+            std::string type = poType;
+            if (type.empty()) type = core::GetSetupString("DEFPOTYPE");
+            if (type.empty()) type = "PO";
+            order = std::make_unique<core::TPurchOrd>();
+            order->SetTransaction(&transaction_);
+            order->SetDMPoUtil(&poUtil);
+            core::TPoInfoRec info;
+            info.POType = type;
+            info.Description = "From MRP " + std::to_string(static_cast<long long>(session.Id));
+            info.Supplier = r.supplier;
+            info.ReqDate = today;
+            order->LoadFromInfo(info);
+            order->ForceAutoNumber();
+            order->MrpLevelID = levelId;
+            order->Source = 1;
+          }
+          core::TPurchOrdDetail& line = order->AddDetail();
+          if (r.hasSuppQty)
+            line.SetSuppQty(r.suppQty);
+          else
+            line.SetQty(r.qty);
+          line.ReqDate = r.required;
+          line.DueDate = r.poDate;
+          line.ExpDate = r.poDate;
+          if (r.hasNotes) line.SetNote(r.notes);
+          if (r.hasManufacturer) line.SetManufacturer(r.manufacturer);
+          if (r.priceOverride) line.SetSuppPrice(r.price);
+          line.MrpPlanID = r.id;
+          line.Source = 1;
+          lastItem = r.item;
+          line.SetItemID(r.item);
+        }
+        MarkPlanConverted(r.id);
+        if (progress) progress(++number, 0, "Converting POs ...", static_cast<int>(rows.size()));
+      } catch (const std::exception& e) {
+        throw core::EVyxError("Error on " + current + " " + lastItem + "\r\nError: " + e.what());
+      }
+    }
+    if (order) order->Save();
+    order.reset();
+    const bool remaining = HasCurrentDemand(session, {});
+    if (!remaining) {
+      FinishLevel(levelId);
+      auto u = NewQuery("update mrpbatch set mrpbatch_currstatus = :status, mrpbatch_currlevel  = :level, "
+                        "mrpbatch_finish = CURRENT_TIMESTAMP where mrpbatch_id = :id");
+      u->ParamByName("STATUS").SetAsInteger(msFinished);
+      u->ParamByName("LEVEL").Clear();
+      u->ParamByName("ID").SetAsFloat(session.Id);
+      u->ExecSQL();
+    }
+    return remaining;
   });
 }
 

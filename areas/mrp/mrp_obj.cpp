@@ -357,22 +357,4 @@ void TMRPObj::SetBatchStatus(double sessionId, int status, int level) {
   q.ExecSQL();
 }
 
-bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string&, const TMRPProgressEvent&,
-                             const std::string&) {
-  return Guarded("An error occurred in ConvertPOLevel.", [&] {
-    const double levelId = CurrentLevel(session);
-    const bool remaining = HasCurrentDemand(session, {});
-    if (!remaining) {
-      FinishLevel(levelId);
-      auto q = NewQuery("update mrpbatch set mrpbatch_currstatus = :status, mrpbatch_currlevel  = :level, "
-                        "mrpbatch_finish = CURRENT_TIMESTAMP where mrpbatch_id = :id");
-      q->ParamByName("STATUS").SetAsInteger(msFinished);
-      q->ParamByName("LEVEL").Clear();
-      q->ParamByName("ID").SetAsFloat(session.Id);
-      q->ExecSQL();
-    }
-    return remaining;
-  });
-}
-
 }  // namespace mrp

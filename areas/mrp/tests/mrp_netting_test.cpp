@@ -220,3 +220,53 @@ TEST_F(MRPConvertTest, AnInactiveItemStopsTheConversionAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class MRPConvertPOTest : public MRPNettingTest {
+ protected:
+  void SetUp() override {
+    MRPNettingTest::SetUp();
+    Exec("UPDATE MRPBATCH SET MRPBATCH_CURRSTATUS = 2");
+    Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS) VALUES (900, 1, 2)");
+    Exec("INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('USD', 'Y', '$', 'T')");
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    for (const char* s : {"SA", "SB"})
+      Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES (?, 'Active', 'USD')", {s});
+    session_.Status = msPO;
+  }
+  void PoLine(double id, const std::string& item, const std::string& supplier, int days, double qty = 4) {
+    if (Number("SELECT COUNT(*) FROM ITEM WHERE ITEMCODE = :P1", {item}) == 0) PlanItem(item, "P", 0, 0, 1, 0, 0);
+    Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_CONVERT, MRPPLAN_PLANQTY, "
+         "MRPPLAN_ACTQTY, MRPPLAN_USERPOLINEDATE, MRPPLAN_REQUIRED, MRPPLAN_SUPPLIER) VALUES (?, 900, ?, 1, ?, ?, "
+         "DATEADD(? DAY TO CURRENT_DATE), CURRENT_DATE, ?)",
+         {id, item, qty, qty, days, supplier});
+  }
+  // Each order: supplier, description, its lines' plan ids in line order.
+  std::string Orders() {
+    return Text("SELECT LIST(T, ' | ') FROM (SELECT P.SUPPNAME || ' ' || P.DESCRIPT || ' ' || (SELECT LIST(L, ',') "
+                "FROM (SELECT CAST(D.PODETL_MRPPLAN_ID AS INTEGER) AS L FROM PODETL D WHERE D.PONUM = P.PONUM ORDER "
+                "BY D.LINE)) AS T FROM PORDER P ORDER BY P.SUPPNAME)");
+  }
+};
+
+TEST_F(MRPConvertPOTest, OneOrderPerSupplierByExpectedDateThenPartNumberAndTheLastSupplierFinishes) {
+  PoLine(1, "P-Z", "SA", 5);
+  PoLine(2, "P-Y", "SA", 2);
+  PoLine(3, "P-X", "SA", 5);
+  Exec("INSERT INTO XITEMCODES (UNUM, XTYPE, LINKCODE, CORSNAME, REFCODE) VALUES (77, 'Supplier', 'P-Z', 'SA', 'AAA')");
+  PoLine(4, "P-W", "SB", 1);
+  PoLine(5, "P-V", "SB", 1, 0);  // nothing to buy: only marked
+  TMRPObj obj;
+  EXPECT_TRUE(obj.ConvertPOLevel(session_, "SA", {}, {}));
+  EXPECT_EQ(Orders(), "SA From MRP 1 2,1,3");
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || IIF(MRPBATCH_FINISH IS NULL, ' open', ' done') FROM MRPBATCH"),
+            "2 open");
+  EXPECT_FALSE(obj.ConvertPOLevel(session_, "SB", {}, {}));
+  EXPECT_EQ(Orders(), "SA From MRP 1 2,1,3 | SB From MRP 1 4");
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || IIF(MRPBATCH_FINISH IS NULL, ' open', ' done') FROM MRPBATCH"),
+            "3 done");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 5);
+}
+
+}  // namespace
