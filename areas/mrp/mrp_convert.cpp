@@ -16,6 +16,34 @@
 
 namespace mrp {
 
+namespace {
+
+base::TDateTime DateOf(db::TQuery& q, const char* name) {
+  const db::TField& f = q.FieldByName(name);
+  return f.IsNull() ? base::TDateTime{} : f.AsDateTime();
+}
+
+// The columns both kinds of level convert from.
+struct TConvertRow {
+  double id = 0, qty = 0;
+  std::string item, notes;
+  bool hasNotes = false;
+  int review = 0;
+  base::TDateTime required;
+};
+
+void ReadConvertRow(db::TQuery& q, TConvertRow& r) {
+  r.id = q.FieldByName("MRPPLAN_ID").AsFloat();
+  r.item = q.FieldByName("MRPPLAN_ITEMID").AsString();
+  r.qty = q.FieldByName("MRPPLAN_ACTQTY").AsFloat();
+  r.required = DateOf(q, "MRPPLAN_REQUIRED");
+  r.hasNotes = !q.FieldByName("MRPPLAN_NOTES").IsNull();
+  r.notes = q.FieldByName("MRPPLAN_NOTES").AsString();
+  r.review = q.FieldByName("MRPPLAN_REVIEW").AsInteger();
+}
+
+}  // namespace
+
 int TMRPObj::GetPlanErrorCode(const std::string& item, int levelStatus, const std::string& supplier, int review,
                               double qty) {
   return Guarded("An error occurred in GetPlanErrorCode.", [&] {
@@ -93,32 +121,21 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
         "s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid = :LEVELID and mrpplan_converted = 0 and "
         "mrpplan_convert = 1 order by p.mrpplan_id, s.mrpsplit_id");
     q->ParamByName("LEVELID").SetAsFloat(levelId);
-    struct Row {
-      double id, qty, soDetNo, jobDays, split;
-      bool hasSplit, hasNotes;
-      std::string item, notes, jobType;
-      int review;
-      base::TDateTime start, finish, required;
+    struct Row : TConvertRow {
+      double soDetNo = 0, jobDays = 0, split = 0;
+      bool hasSplit = false;
+      std::string jobType;
+      base::TDateTime start, finish;
     };
     std::vector<Row> rows;
     q->Open();
-    auto date = [&](const char* name) {
-      const db::TField& f = q->FieldByName(name);
-      return f.IsNull() ? base::TDateTime{} : f.AsDateTime();
-    };
     for (; !q->Eof(); q->Next()) {
       Row r;
-      r.id = q->FieldByName("MRPPLAN_ID").AsFloat();
-      r.item = q->FieldByName("MRPPLAN_ITEMID").AsString();
-      r.qty = q->FieldByName("MRPPLAN_ACTQTY").AsFloat();
-      r.start = date("MRPPLAN_USERJOBSTART");
-      r.finish = date("MRPPLAN_USERJOBFINISH");
-      r.required = date("MRPPLAN_REQUIRED");
+      ReadConvertRow(*q, r);
+      r.start = DateOf(*q, "MRPPLAN_USERJOBSTART");
+      r.finish = DateOf(*q, "MRPPLAN_USERJOBFINISH");
       r.jobDays = q->FieldByName("MRPPLAN_USERJOBDAYS").AsFloat();
       r.soDetNo = q->FieldByName("MRPPLAN_SODETNO").IsNull() ? 0 : q->FieldByName("MRPPLAN_SODETNO").AsFloat();
-      r.hasNotes = !q->FieldByName("MRPPLAN_NOTES").IsNull();
-      r.notes = q->FieldByName("MRPPLAN_NOTES").AsString();
-      r.review = q->FieldByName("MRPPLAN_REVIEW").AsInteger();
       r.jobType = q->FieldByName("MRPPLAN_JOBTYPE").AsString();
       r.hasSplit = !q->FieldByName("MRPSPLIT_QTY").IsNull();
       r.split = r.hasSplit ? q->FieldByName("MRPSPLIT_QTY").AsFloat() : 0;
@@ -173,36 +190,25 @@ bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string& s
         " order by mrpplan_supplier, mrpplan_userpolinedate, 7");
     q->ParamByName("LEVELID").SetAsFloat(levelId);
     if (bySupplier) q->ParamByName("SUPPLIER").SetAsString(supplier);
-    struct Row {
-      double id, qty, price, suppQty;
-      bool hasNotes, hasManufacturer, priceOverride, hasSuppQty;
-      std::string item, supplier, manufacturer, notes;
-      int review;
-      base::TDateTime poDate, required;
+    struct Row : TConvertRow {
+      double price = 0, suppQty = 0;
+      bool hasManufacturer = false, priceOverride = false, hasSuppQty = false;
+      std::string supplier, manufacturer;
+      base::TDateTime poDate;
     };
     std::vector<Row> rows;
     q->Open();
-    auto date = [&](const char* name) {
-      const db::TField& f = q->FieldByName(name);
-      return f.IsNull() ? base::TDateTime{} : f.AsDateTime();
-    };
     for (; !q->Eof(); q->Next()) {
       Row r;
-      r.id = q->FieldByName("MRPPLAN_ID").AsFloat();
-      r.item = q->FieldByName("MRPPLAN_ITEMID").AsString();
-      r.qty = q->FieldByName("MRPPLAN_ACTQTY").AsFloat();
-      r.poDate = date("MRPPLAN_USERPOLINEDATE");
-      r.required = date("MRPPLAN_REQUIRED");
+      ReadConvertRow(*q, r);
+      r.poDate = DateOf(*q, "MRPPLAN_USERPOLINEDATE");
       r.supplier = q->FieldByName("MRPPLAN_SUPPLIER").AsString();
       r.hasManufacturer = !q->FieldByName("MRPPLAN_MANUFACTURER").IsNull();
       r.manufacturer = q->FieldByName("MRPPLAN_MANUFACTURER").AsString();
-      r.hasNotes = !q->FieldByName("MRPPLAN_NOTES").IsNull();
-      r.notes = q->FieldByName("MRPPLAN_NOTES").AsString();
       r.price = q->FieldByName("MRPPLAN_SUPPPRICE").AsFloat();
       r.priceOverride = q->FieldByName("MRPPLAN_SUPPPRICE_OVERRIDE").AsInteger() == 1;
       r.hasSuppQty = !q->FieldByName("MRPPLAN_SUPPQTY").IsNull();
       r.suppQty = q->FieldByName("MRPPLAN_SUPPQTY").AsFloat();
-      r.review = q->FieldByName("MRPPLAN_REVIEW").AsInteger();
       rows.push_back(r);
     }
     q->Close();

@@ -403,6 +403,25 @@ int TMRPObj::NetItem(const TNetItem& item, const std::vector<std::pair<TMRPDeman
   return 0;
 }
 
+TMRPObj::TNetItem TMRPObj::ReadNetItem(db::TQuery& r, bool poLevel) const {
+  TNetItem it;
+  it.Code = r.FieldByName("ITEMCODE").AsString();
+  it.JobDays = poLevel ? 0 : Round5(r.FieldByName("JOBDAYS").AsFloat());
+  it.LeadDays = r.FieldByName("LEADTIME").AsInteger();
+  it.Rol = RoundQty(r.FieldByName("ROL").AsFloat());
+  it.OMulti = RoundQty(r.FieldByName("OMULTI").AsFloat());
+  it.Roq = RoundQty(r.FieldByName("ROQ").AsFloat());
+  it.OnHand = RoundQty(r.FieldByName("QTYONHAND").AsFloat());
+  it.Review = r.FieldByName("ITEM_MRPREVIEW").AsInteger();
+  it.Spare = RoundQty(r.FieldByName("ITEM_SPARESTOCK").AsFloat());
+  if (poLevel) {
+    it.Supplier = r.FieldByName("SUPPLIER").AsString();
+    it.Manufacturer = r.FieldByName("MANUFACTURER").AsString();
+    it.IsInteger = r.FieldByName("ISINTEGER").AsString() == "T";
+  }
+  return it;
+}
+
 namespace {
 
 // Walks the item cursor and the demand cursor side by side, both in the binary order of the item code, and
@@ -473,19 +492,7 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
     items->ParamByName("LEVEL").SetAsInteger(level);
     return WalkItems(
         *items, *rows,
-        [&](db::TQuery& r) {
-          TNetItem it;
-          it.Code = r.Fields(0).AsString();
-          it.JobDays = Round5(r.Fields(1).AsFloat());
-          it.LeadDays = r.Fields(2).AsInteger();
-          it.Rol = RoundQty(r.Fields(3).AsFloat());
-          it.OMulti = RoundQty(r.Fields(4).AsFloat());
-          it.Roq = RoundQty(r.Fields(5).AsFloat());
-          it.OnHand = RoundQty(r.Fields(6).AsFloat());
-          it.Review = r.Fields(7).AsInteger();
-          it.Spare = RoundQty(r.Fields(8).AsFloat());
-          return it;
-        },
+        [&](db::TQuery& r) { return ReadNetItem(r, false); },
         [&](const TNetItem& it, std::vector<std::pair<TMRPDemandRec, bool>>& itemRows) {
           return NetItem(it, Classified(itemRows), levelId, jobType, false, today);
         },
@@ -516,21 +523,7 @@ int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& 
         "i.isinteger, i.item_mrpreview, i.item_sparestock from item i where i.morp = 'P' order by i.itemcode");
     return WalkItems(
         *items, *rows,
-        [&](db::TQuery& r) {
-          TNetItem it;
-          it.Code = r.Fields(0).AsString();
-          it.LeadDays = r.Fields(1).AsInteger();
-          it.Rol = RoundQty(r.Fields(2).AsFloat());
-          it.OMulti = RoundQty(r.Fields(3).AsFloat());
-          it.Roq = RoundQty(r.Fields(4).AsFloat());
-          it.OnHand = RoundQty(r.Fields(5).AsFloat());
-          it.Supplier = r.Fields(6).AsString();
-          it.Manufacturer = r.Fields(7).AsString();
-          it.IsInteger = r.Fields(8).AsString() == "T";
-          it.Review = r.Fields(9).AsInteger();
-          it.Spare = RoundQty(r.Fields(10).AsFloat());
-          return it;
-        },
+        [&](db::TQuery& r) { return ReadNetItem(r, true); },
         [&](const TNetItem& it, std::vector<std::pair<TMRPDemandRec, bool>>& itemRows) {
           return NetItem(it, Classified(itemRows), levelId, {}, true, today);
         },

@@ -147,6 +147,7 @@ class TMRPObj {
   // Nets one item of a Net Demand or PO level against its gathered rows; the number of lines written.
   int NetItem(const TNetItem& item, const std::vector<std::pair<TMRPDemandRec, bool>>& rows, double levelId,
               const std::string& jobType, bool poLevel, base::TDateTime today);
+  TNetItem ReadNetItem(db::TQuery& query, bool poLevel) const;
   double RoundQty(double value) const;
   int CompareQty(double a, double b) const;
 
