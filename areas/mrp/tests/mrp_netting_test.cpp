@@ -270,3 +270,30 @@ TEST_F(MRPConvertPOTest, OneOrderPerSupplierByExpectedDateThenPartNumberAndTheLa
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPConvertTest, ACTOJobMarksItsOrderLineAndTheNextCTOLevelLeavesItOut) {
+  PlanItem("CTO", "M", 0, 0, 1, 0, 0, "F", "T");
+  const double m = Bill("CTO");
+  Item("CTO-C");
+  Line(m, "Input", "CTO-C", 1, 10);
+  Exec("UPDATE SETUP SET DEFJOBTYPE = 'TMK'");
+  JobLine(1, "SO1", "CTO", 4, 2);
+  Exec("UPDATE MRPBATCH SET MRPBATCH_CURRSTATUS = 0");
+  TMRPSessionRec cto = session_;
+  cto.Status = msCTO;
+  TMRPObj obj;
+  ASSERT_EQ(obj.GenerateCTOLevel(cto, {}), 1);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1");
+  obj.ConvertJobLevel(cto, {});
+  const std::string job = Text("SELECT JOBNO FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL");
+  ASSERT_FALSE(job.empty());
+  EXPECT_EQ(Text("SELECT USDF1 FROM JOBDETL WHERE JOBDETNO = 1"), job);
+  Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (2, 3)");
+  TMRPSessionRec next = cto;
+  next.Id = 2;
+  EXPECT_EQ(obj.GenerateCTOLevel(next, {}), 0);
+}
+
+}  // namespace
