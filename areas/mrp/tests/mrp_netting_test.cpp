@@ -297,3 +297,34 @@ TEST_F(MRPConvertTest, ACTOJobMarksItsOrderLineAndTheNextCTOLevelLeavesItOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPNettingTest, TheBomLevelFollowsTheBillsAsTheLevelCodesDo) {
+  for (const char* code : {"TOP", "MID", "LOW"}) PlanItem(code, "M", 0, 0, 1, 0, 0);
+  Exec("UPDATE ITEM SET ITEM_MAXBOMLEVEL = NULL");
+  Item("NEWPART");
+  EXPECT_EQ(Text("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), "0");  // not NULL
+  Line(Bill("TOP"), "Input", "MID", 1, 10);
+  Line(Bill("MID"), "Input", "LOW", 1, 10);
+  Exec("UPDATE ITEM SET ITEM_MAXBOMLEVEL = 0 WHERE ITEMCODE = 'TOP'");
+  auto levels = [&] {
+    return Text("SELECT LIST(L, ' ') FROM (SELECT ITEMCODE || '=' || COALESCE(ITEM_MAXBOMLEVEL, -1) AS L FROM ITEM "
+                "WHERE ITEMCODE IN ('TOP', 'MID', 'LOW') ORDER BY ITEMCODE)");
+  };
+  EXPECT_EQ(levels(), "LOW=2 MID=1 TOP=0");
+  // A component used at a deeper level takes the deeper level; removing the row gives the old one back.
+  Line(Bill("LOW"), "Input", "NEWPART", 1, 10);
+  EXPECT_EQ(Number("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), 3);
+  Exec("DELETE FROM BOMDEL WHERE CITEMCODE = 'NEWPART'");
+  EXPECT_EQ(Number("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), 0);
+  // The session walks levels 0, 1 and 2 before the PO level.
+  TMRPObj obj;
+  EXPECT_EQ(obj.MaxBOMLevelMfg(), 2);
+  // Switched off, a new bill changes no level.
+  Exec("UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'F'");
+  Line(Bill("NEWPART"), "Input", "TOP", 1, 10);
+  EXPECT_EQ(levels(), "LOW=2 MID=1 TOP=0");
+}
+
+}  // namespace
