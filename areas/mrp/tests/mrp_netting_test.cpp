@@ -328,3 +328,37 @@ TEST_F(MRPNettingTest, TheBomLevelFollowsTheBillsAsTheLevelCodesDo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPConvertTest, ASessionWalksTheBomLevelsWithEachLevelsJobsBecomingTheNextOnesDemand) {
+  Exec("DELETE FROM MRPLEVEL");
+  Exec("DELETE FROM MRPBATCH");
+  Exec("UPDATE SETUP SET DEFJOBTYPE = 'TMK'");
+  for (const char* code : {"TOP", "MID", "LOW"}) PlanItem(code, "M", 0, 0, 1, 0, 0);
+  Item("RAW");
+  Exec("UPDATE ITEM SET QTYONHAND = 100 WHERE ITEMCODE = 'RAW'");  // nothing to buy
+  Line(Bill("TOP"), "Input", "MID", 2, 10);
+  Line(Bill("MID"), "Input", "LOW", 1, 10);
+  Line(Bill("LOW"), "Input", "RAW", 1, 10);
+  JobLine(1, "SO1", "TOP", 3, 3);
+  TMRPObj obj;
+  TMRPSessionRec s;
+  obj.CreateSession(s);
+  std::string walked;
+  for (int guard = 0; s.Id != -1 && guard < 10; ++guard) {
+    walked += std::to_string(s.Status) + "/" + std::to_string(s.Level) + " ";
+    Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1 WHERE MRPPLAN_CONVERTED = 0 AND MRPPLAN_GROUPNO = 0");
+    TMRPSessionRec next;
+    obj.ConvertLevel(s, {}, next);
+    s = next;
+  }
+  EXPECT_EQ(walked, "1/0 1/1 1/2 ");  // the PO level has nothing to buy
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT P.MRPPLAN_ITEMID || '=' || CAST(P.MRPPLAN_PLANQTY AS INTEGER) AS T "
+                 "FROM MRPPLAN P ORDER BY P.MRPPLAN_ID)"),
+            "TOP=3 MID=6 LOW=6");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL"), 3);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "3");
+}
+
+}  // namespace
