@@ -526,9 +526,20 @@ BEGIN
   SUSPEND;
 END^
 
+-- Whether the supplier's currency is known, active and has a current rate; the body that reads the currency
+-- tables is given at the end of ledger.sql, which creates them.
+CREATE PROCEDURE SP_MRP_SUPP_CURRENCY_OK (SUPPLIER VARCHAR(50))
+RETURNS (OK SMALLINT)
+AS
+BEGIN
+  OK = 1;
+  SUSPEND;
+END^
+
 -- Why a plan line cannot be converted, as bits: 1 no such item, 2 item not active, 4 (job levels) no bill of
 -- the item's default method, 8 (PO level) supplier blank or unknown, 16 supplier not active, 32 not yet
--- reviewed. A quantity of 0 always passes.
+-- reviewed, 64 (PO level) supplier currency unknown, inactive or without a current rate. A quantity of 0
+-- always passes.
 CREATE PROCEDURE SP_MRPPLAN_IS_CONVERTABLE (ITEMID VARCHAR(30), MRPLEVELSTATUS INTEGER, ACTQTY DOUBLE PRECISION,
   REVIEW INTEGER, SUPPLIER VARCHAR(50))
 RETURNS (SUCCESS INTEGER)
@@ -565,6 +576,8 @@ BEGIN
       SELECT FIRST 1 SUPPSTATUS FROM SUPPLIER WHERE SUPPNAME = :SUPPLIER INTO :SUPPSTATUS;
       IF (COALESCE(SUPPSTATUS, '') <> 'Active') THEN
         SUCCESS = SUCCESS + 16;
+      IF ((SELECT OK FROM SP_MRP_SUPP_CURRENCY_OK(:SUPPLIER)) = 0) THEN
+        SUCCESS = SUCCESS + 64;
     END
   END
   IF (COALESCE(REVIEW, 0) = 1) THEN

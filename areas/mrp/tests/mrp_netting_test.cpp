@@ -362,3 +362,35 @@ TEST_F(MRPConvertTest, ASessionWalksTheBomLevelsWithEachLevelsJobsBecomingTheNex
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPConvertPOTest, TheConversionCheckNamesEachFault) {
+  PlanItem("OK", "P", 0, 0, 1, 0, 0);
+  PlanItem("OLD", "P", 0, 0, 1, 0, 0);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'OLD'");
+  PlanItem("M", "M", 0, 0, 1, 0, 0);
+  Line(Bill("M"), "Input", "OK", 1, 10);
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('GONE', 'Non-Active', 'USD')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('EUR', 'Active', 'EUR')");
+  struct Case {
+    const char* item;
+    int status;
+    const char* supplier;
+    int review;
+    double qty;
+    int code;
+  };
+  const Case cases[] = {
+      {"OK", 2, "SA", 0, 1, 0},     {"NONE", 2, "SA", 0, 1, 1}, {"OLD", 2, "SA", 0, 1, 2},
+      {"OK", 1, "", 0, 1, 4},       {"M", 1, "", 0, 1, 0},      {"OK", 2, "", 0, 1, 8},
+      {"OK", 2, "NOBODY", 0, 1, 8}, {"OK", 2, "GONE", 0, 1, 16}, {"OK", 2, "SA", 1, 1, 32},
+      {"OK", 2, "EUR", 0, 1, 64},   {"NONE", 2, "", 1, 0, 0},
+  };
+  TMRPObj obj;
+  for (const Case& c : cases)
+    EXPECT_EQ(obj.GetPlanErrorCode(c.item, c.status, c.supplier, c.review, c.qty), c.code)
+        << c.item << " " << c.supplier << " " << c.review;
+}
+
+}  // namespace
