@@ -73,6 +73,40 @@ void TMRPObj::MarkPlanConverted(double planId) {
   });
 }
 
+int TMRPObj::GetLevelErrorCount(const TMRPSessionRec& session, const std::string& supplier) {
+  return Guarded("An error occurred in GetLevelErrorCount.", [&] {
+    const bool bySupplier = !supplier.empty();
+    auto q = NewQuery(std::string("select (select success from SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, "
+                                  "l.mrplevel_status, p.mrpplan_actqty, p.mrpplan_review, p.mrpplan_supplier)) as "
+                                  "error_code from mrplevel l join mrpplan p on p.mrpplan_levelid = l.mrplevel_id "
+                                  "where l.mrplevel_id = :levelid and p.mrpplan_converted = 0") +
+                      (bySupplier ? " and p.mrpplan_supplier = :SUPPLIER" : ""));
+    q->ParamByName("LEVELID").SetAsFloat(CurrentLevel(session));
+    if (bySupplier) q->ParamByName("SUPPLIER").SetAsString(supplier);
+    int count = 0;
+    q->Open();
+    for (; !q->Eof(); q->Next()) {
+      const int code = q->Fields(0).AsInteger();
+      for (int bit = 0; bit < 7; ++bit)
+        if (code & (1 << bit)) ++count;
+    }
+    q->Close();
+    return count;
+  });
+}
+
+void TMRPObj::UnselectInvalid(const TMRPSessionRec& session) {
+  Guarded("An error occurred while unselecting invalid selections in the MRP level.", [&] {
+    auto q = NewQuery(
+        "update mrpplan p set p.mrpplan_convert = 0 where p.mrpplan_levelid = :levelid and p.mrpplan_convert = 1 "
+        "and p.mrpplan_converted = 0 and (select success from SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, "
+        "p.mrpplan_actqty, p.mrpplan_review, p.mrpplan_supplier)) <> 0");
+    q->ParamByName("LEVELID").SetAsFloat(CurrentLevel(session));
+    q->ParamByName("STATUS").SetAsInteger(session.Status);
+    q->ExecSQL();
+  });
+}
+
 void TMRPObj::ConvertJob(const std::string& jobType, const std::string& item, const std::string* notes,
                          double soDetNo, double jobDays, base::TDateTime required, base::TDateTime finish,
                          base::TDateTime start, double qty, double planId, double sessionId) {

@@ -116,6 +116,10 @@ class TMRPObj {
   int GetPlanErrorCode(const std::string& item, int levelStatus, const std::string& supplier, int review,
                        double qty);
   void MarkPlanConverted(double planId);
+  // Over the unconverted lines of the current level (of the supplier when given), the number of fault bits.
+  int GetLevelErrorCount(const TMRPSessionRec& session, const std::string& supplier);
+  // Unticks every ticked, unconverted line of the current level that fails the conversion check.
+  void UnselectInvalid(const TMRPSessionRec& session);
   // Builds and saves one job of the plan line in the session's transaction, then marks the line.
   void ConvertJob(const std::string& jobType, const std::string& item, const std::string* notes, double soDetNo,
                   double jobDays, base::TDateTime required, base::TDateTime finish, base::TDateTime start, double qty,

@@ -394,3 +394,22 @@ TEST_F(MRPConvertPOTest, TheConversionCheckNamesEachFault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPConvertPOTest, InvalidTicksAreRemovedAndTheFaultBitsCounted) {
+  PoLine(1, "P-A", "SA", 1);
+  PoLine(2, "P-B", "NOBODY", 1);                                     // 8
+  PoLine(3, "P-C", "SB", 1);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_REVIEW = 1 WHERE MRPPLAN_ID = 3");  // 32
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'P-C'");  // and 2
+  TMRPObj obj;
+  EXPECT_EQ(obj.GetLevelErrorCount(session_, {}), 3);
+  EXPECT_EQ(obj.GetLevelErrorCount(session_, "SB"), 2);
+  obj.UnselectInvalid(session_);
+  EXPECT_EQ(Text("SELECT LIST(MRPPLAN_ID || '=' || MRPPLAN_CONVERT, ' ') FROM (SELECT * FROM MRPPLAN ORDER BY "
+                 "MRPPLAN_ID)"),
+            "1=1 2=0 3=0");
+}
+
+}  // namespace
