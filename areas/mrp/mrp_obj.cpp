@@ -1,4 +1,5 @@
 #include "areas/mrp/mrp_obj.h"
+#include "areas/mrp/mrp_guarded.h"
 
 #include <cmath>
 #include <cstdio>
@@ -37,32 +38,6 @@ base::TDateTime DateTimeOrZero(const db::TField& field) {
 }
 
 }  // namespace
-
-template <class Body>
-auto TMRPObj::Guarded(const char* errorText, Body body) -> decltype(body()) {
-  core::TdmVyx_IBO& ibo = core::DmVyx_IBO();
-  bool started = false;
-  try {
-    started = ibo.StartTransaction(transaction_);
-    if constexpr (std::is_void_v<decltype(body())>) {
-      body();
-      if (started) ibo.Commit(transaction_);
-    } else {
-      auto result = body();
-      if (started) ibo.Commit(transaction_);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) {
-      try {
-        ibo.Rollback(transaction_);
-      } catch (...) {
-        // The original failure is the one to report.
-      }
-    }
-    throw core::EVyxError(std::string(errorText) + "\r\n" + e.what());
-  }
-}
 
 TMRPObj::TMRPObj() : workDays_(std::make_unique<core::TWorkDaysObj>()), transaction_("MRPObj") {
   transaction_.SetConnection(&core::DmVyx_IBO().IB_Vyx_Connection);
@@ -360,21 +335,6 @@ bool TMRPObj::IsJobTypeInLevel(const std::string& jobType, double levelId) {
                  [&] { return LevelUses("mrpplan_jobtype", true, jobType, levelId); });
 }
 
-int TMRPObj::GenerateCTOLevel(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  CreateLevel(msCTO, -1, session.Id);
-  return 0;
-}
-
-int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const TMRPProgressEvent&) {
-  CreateLevel(msNetDemand, level, session.Id);
-  return 0;
-}
-
-int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  CreateLevel(msPO, -1, session.Id);
-  return 0;
-}
-
 void TMRPObj::FinishLevel(double levelId) {
   db::TQuery& q = Statement("FinishLevel",
                             "update mrplevel set mrplevel_convuserid = :userid, mrplevel_finish = CURRENT_TIMESTAMP "
@@ -395,42 +355,6 @@ void TMRPObj::SetBatchStatus(double sessionId, int status, int level) {
     q.ParamByName("LEVEL").SetAsInteger(level);
   q.ParamByName("ID").SetAsFloat(sessionId);
   q.ExecSQL();
-}
-
-void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent&) {
-  Guarded("An error occurred in ConvertJobLevel.", [&] {
-    const double levelId = CurrentLevel(session);
-    FinishLevel(levelId);
-    const int max = MaxBOMLevelMfg();
-    if (session.Status == msCTO) {
-      if (max >= 0)
-        SetBatchStatus(session.Id, msNetDemand, 0);
-      else
-        SetBatchStatus(session.Id, msPO, -1);
-    } else if (session.Level >= max) {
-      SetBatchStatus(session.Id, msPO, -1);
-    } else {
-      SetBatchStatus(session.Id, msNetDemand, session.Level + 1);
-    }
-  });
-}
-
-bool TMRPObj::ConvertPOLevel(const TMRPSessionRec& session, const std::string&, const TMRPProgressEvent&,
-                             const std::string&) {
-  return Guarded("An error occurred in ConvertPOLevel.", [&] {
-    const double levelId = CurrentLevel(session);
-    const bool remaining = HasCurrentDemand(session, {});
-    if (!remaining) {
-      FinishLevel(levelId);
-      auto q = NewQuery("update mrpbatch set mrpbatch_currstatus = :status, mrpbatch_currlevel  = :level, "
-                        "mrpbatch_finish = CURRENT_TIMESTAMP where mrpbatch_id = :id");
-      q->ParamByName("STATUS").SetAsInteger(msFinished);
-      q->ParamByName("LEVEL").Clear();
-      q->ParamByName("ID").SetAsFloat(session.Id);
-      q->ExecSQL();
-    }
-    return remaining;
-  });
 }
 
 }  // namespace mrp

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/mrp/work_days.h"
@@ -38,6 +40,28 @@ struct TMRPSessionRec {
 
 // Position, minimum (always 0), caption, maximum.
 using TMRPProgressEvent = std::function<void(int position, int minimum, const std::string& caption, int maximum)>;
+
+// One demand line of the item being netted: the detail number, the quantity still required, its date.
+struct TMRPDemandRec {
+  double DetailNo = 0;
+  double Qty = 0;
+  base::TDateTime DueDate;
+};
+
+// The values of one MRPPLAN row as a generator writes it. On the PO level Finish is the expected date.
+struct TMRPPlanValues {
+  double LevelId = 0;
+  std::string Item;
+  double PlanQty = 0, FutureSupply = 0, FutureDemand = 0;
+  base::TDateTime Start, Finish, PeriodEnd, Required;
+  int LeadDays = 0;
+  double JobDays = 0, Rol = 0, OMulti = 0, Roq = 0;
+  bool PoLevel = false;
+  std::string Supplier, Manufacturer, JobType;
+  double SoDetNo = -1;  // the sales-order line of a CTO line, -1 for none
+  double CtoPlanQty = 0;
+  int Review = 0, GroupNo = 0;
+};
 
 class TMRPObj {
  public:
@@ -79,7 +103,28 @@ class TMRPObj {
   int GenerateCTOLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
   int GenerateNetDemand(const TMRPSessionRec& session, int level, const TMRPProgressEvent& progress);
   int GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
-  // Completes the current job level and moves the session on.
+  // The item's planning period end and replenish date (0 both when the server gives no row).
+  void GetPeriodEnd(const std::string& item, int leadDays, double jobDays, base::TDateTime& periodEnd,
+                    base::TDateTime& replenish);
+  // A job's start and finish for a fixed finish or a fixed start (0 both when the server gives no row).
+  void GetJobDates(const std::string& item, int leadDays, double jobDays, base::TDateTime date, bool fixedFinish,
+                   base::TDateTime& start, base::TDateTime& finish);
+  double CreatePlanRecord(const TMRPPlanValues& line);
+  double CreatePegRecord(double planId, double detailNo);  // detailNo -1: the part planned for stock
+
+  // The bits of why a line cannot be converted; 0 when it can.
+  int GetPlanErrorCode(const std::string& item, int levelStatus, const std::string& supplier, int review,
+                       double qty);
+  void MarkPlanConverted(double planId);
+  // Over the unconverted lines of the current level (of the supplier when given), the number of fault bits.
+  int GetLevelErrorCount(const TMRPSessionRec& session, const std::string& supplier);
+  // Unticks every ticked, unconverted line of the current level that fails the conversion check.
+  void UnselectInvalid(const TMRPSessionRec& session);
+  // Builds and saves one job of the plan line in the session's transaction, then marks the line.
+  void ConvertJob(const std::string& jobType, const std::string& item, const std::string* notes, double soDetNo,
+                  double jobDays, base::TDateTime required, base::TDateTime finish, base::TDateTime start, double qty,
+                  double planId, double sessionId);
+  // Converts the ticked lines of the current job level into jobs, completes the level and moves the session on.
   void ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressEvent& progress);
   // True when lines of the PO level remain; else the level and the session are finished.
   bool ConvertPOLevel(const TMRPSessionRec& session, const std::string& supplier, const TMRPProgressEvent& progress,
@@ -102,6 +147,13 @@ class TMRPObj {
   bool LevelUses(const std::string& column, bool notNull, const std::string& value, double levelId);
   void FinishLevel(double levelId);
   void SetBatchStatus(double sessionId, int status, int level);
+  struct TNetItem;
+  // Nets one item of a Net Demand or PO level against its gathered rows; the number of lines written.
+  int NetItem(const TNetItem& item, const std::vector<std::pair<TMRPDemandRec, bool>>& rows, double levelId,
+              const std::string& jobType, bool poLevel, base::TDateTime today);
+  TNetItem ReadNetItem(db::TQuery& query, bool poLevel) const;
+  double RoundQty(double value) const;
+  int CompareQty(double a, double b) const;
 
   std::unique_ptr<core::TWorkDaysObj> workDays_;
   core::TIB_Transaction transaction_;

@@ -108,7 +108,8 @@ class EmailLaunch : public ShellDbTest {
     shell::TLoginUtils::SetCurrentUserName("MAILER");
   }
   void TearDown() override {
-    std::filesystem::remove(program_);
+    // Only the test that placed the stand-in removes it: the tests run side by side in one build folder.
+    if (placed_) std::filesystem::remove(program_);
     core::SetErrorBoxHandler(previousBox_);
     if (previousData_.empty())
       unsetenv("XDG_DATA_HOME");
@@ -116,8 +117,13 @@ class EmailLaunch : public ShellDbTest {
       setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
     ShellDbTest::TearDown();
   }
+  void PlaceStandIn() {
+    std::filesystem::copy_file(SHELL_UPDATE_PROBE, program_, std::filesystem::copy_options::overwrite_existing);
+    placed_ = true;
+  }
   std::string program_, out_, previousData_;
   core::TErrorBoxHandler previousBox_;
+  bool placed_ = false;
 };
 
 TEST_F(EmailLaunch, TheProgramGetsTheTokenAndSixSeparateArguments) {
@@ -126,7 +132,7 @@ TEST_F(EmailLaunch, TheProgramGetsTheTokenAndSixSeparateArguments) {
     dialogs.Expect(ui::TMsgDlgType::mtError, "Cannot find the Vyx Email file, \"" + program_ + "\".", ui::mrOk);
     EXPECT_FALSE(shell::LaunchEmailProgram("a@x.example", "", 1, "Acme"));
   }
-  std::filesystem::copy_file(SHELL_UPDATE_PROBE, program_, std::filesystem::copy_options::overwrite_existing);
+  PlaceStandIn();
   ASSERT_TRUE(shell::LaunchEmailProgram("", "", 1, "O'Brien \"Tools\" Ltd"));
   EXPECT_EQ(shell_test::ReadProbeArgs(out_),
             (std::vector<std::string>{shell::EmailProgramToken(), "dbhost:/srv/brul/company.fdb", "MAILER", " ", " ",

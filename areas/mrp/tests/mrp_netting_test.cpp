@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/mrp/mrp_obj.h"
+#include "areas/shell/login_utils.h"
+
+using namespace mrp;
+
+namespace {
+
+class MRPNettingTest : public jobs_test::JobsDbTest {
+ protected:
+  void SetUp() override {
+    JobsDbTest::SetUp();
+    shell::TLoginUtils::SetCurrentUserNum(7);
+    Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TSO', 'Sales Orders')");
+    Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TMK', 'Make Jobs')");
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('SO1', 'TSO', 'ORDERED')");
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, STARDATE, ENDDATE) VALUES ('MK1', 'TMK', 'NEW', "
+         "CURRENT_DATE, DATEADD(7 DAY TO CURRENT_DATE))");
+    Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (1, 1)");
+    session_.Id = 1;
+  }
+  void TearDown() override {
+    shell::TLoginUtils::SetCurrentUserNum(0);
+    JobsDbTest::TearDown();
+  }
+  void PlanItem(const std::string& code, const std::string& morp, double rol, double roq, double omulti,
+                double spare, double onHand, const std::string& isInteger = "F", const std::string& mto = "F") {
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, MAKETOORDER, ITEM_MAXBOMLEVEL, ROL, ROQ, OMULTI, "
+         "ITEM_SPARESTOCK, QTYONHAND, ISINTEGER, SUPPLIER) VALUES (?, 'x', ?, ?, 0, ?, ?, ?, ?, ?, ?, 'SUPA')",
+         {code, morp, mto, rol, roq, omulti, spare, onHand, isInteger});
+  }
+  // A stock line; days from today; an Output line of the make job is supply.
+  void JobLine(double no, const std::string& job, const std::string& item, double qty, int days,
+               const std::string& inOut = "Input") {
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, QTY, ACTQTY, REQDATE, LINETYPE, INOUT) VALUES "
+         "(?, ?, ?, ?, 0, DATEADD(? DAY TO CURRENT_DATE), 'Stock', ?)",
+         {no, job, item, qty, days, inOut});
+  }
+  // planqty/group/required-is-the-date-of-line/pegs (S for stock) of the item's single plan line.
+  static std::string Num(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+  }
+  std::string Column(const std::string& column, const std::string& item) {
+    return Num(Number("SELECT " + column + " FROM MRPPLAN WHERE MRPPLAN_ITEMID = :P1", {item}));
+  }
+  // planqty/group/future demand/future supply/CTO quantity and the pegs (S for stock) of the item's one line,
+  // or "required elsewhere" when it is not required on the date of the given demand line.
+  std::string Plan(const std::string& item, double reqLine = 0) {
+    const std::string line = Column("MRPPLAN_PLANQTY", item) + "/" + Column("MRPPLAN_GROUPNO", item) + "/" +
+                             Column("MRPPLAN_FUTUREDEMAND", item) + "/" + Column("MRPPLAN_FUTURESUPPLY", item) + "/" +
+                             Column("MRPPLAN_CTO_PLANQTY", item);
+    const std::string pegs =
+        Text("SELECT LIST(S, ' ') FROM (SELECT COALESCE(CAST(CAST(G.MRPPLANPEG_SUPPLIES AS BIGINT) AS VARCHAR(20)), "
+             "'S') AS S FROM MRPPLANPEG G JOIN MRPPLAN P ON P.MRPPLAN_ID = G.MRPPLANPEG_PLANID WHERE "
+             "P.MRPPLAN_ITEMID = :P1 ORDER BY G.MRPPLANPEG_ID)",
+             {item});
+    if (reqLine != 0) {
+      const double same = Number("SELECT COUNT(*) FROM MRPPLAN P JOIN JOBDETL D ON D.JOBDETNO = :P1 WHERE "
+                                 "P.MRPPLAN_ITEMID = :P2 AND CAST(P.MRPPLAN_REQUIRED AS DATE) = CAST(D.REQDATE AS DATE)",
+                                 {reqLine, item});
+      if (same != 1) return line + " required elsewhere";
+    }
+    return line + " pegs " + pegs;
+  }
+  TMRPSessionRec session_;
+};
+
+TEST_F(MRPNettingTest, NetDemandPlansTheShortfallPegsTheDemandAndStockOnlyForTheRest) {
+  // On hand 0, ROL 0, a supply of 5 next week and a demand of 8 within the period: 3 short.
+  struct Case {
+    const char* item;
+    double roq, spare, omulti;
+    const char* qty;
+    bool stockPeg;  // only when the final quantity exceeds the 8 pegged
+  };
+  const Case cases[] = {
+      {"A", 0, 0, 1, "3", false}, {"B", 0, 2, 1, "5", false}, {"C", 10, 0, 1, "10", true},
+      {"D", 0, 0, 4, "4", false}, {"E", 0, 0, 0.5, "3", false}, {"F", 0, 6.2, 1, "10", true},
+  };
+  for (int i = 0; i < 6; ++i) {
+    PlanItem(cases[i].item, "M", 0, cases[i].roq, cases[i].omulti, cases[i].spare, 0);
+    JobLine(200 + i, "MK1", cases[i].item, 5, 7, "Output");
+    JobLine(100 + i, "SO1", cases[i].item, 8, 2);
+  }
+  // Phantom and secondary bills are never planned on a Net Demand level, though short of their ROL.
+  PlanItem("PH", "M", 10, 0, 1, 0, 0);
+  Bill("PH", "STD", "P");
+  PlanItem("SE", "M", 10, 0, 1, 0, 0);
+  Bill("SE", "STD", "S");
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 6);
+  for (int i = 0; i < 6; ++i) {
+    const std::string expected = std::string(cases[i].qty) + "/0/0/0/0 pegs " + std::to_string(100 + i) +
+                                 (cases[i].stockPeg ? " S" : "");
+    EXPECT_EQ(Plan(cases[i].item, 100 + i), expected) << cases[i].item;
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_ITEMID IN ('PH', 'SE')"), 0);
+  EXPECT_EQ(Text("SELECT MRPLEVEL_STATUS || '/' || MRPLEVEL_LEVEL FROM MRPLEVEL"), "1/0");
+  // The job is dated to finish by the required date.
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_JOBFINISH > MRPPLAN_REQUIRED OR MRPPLAN_JOBSTART IS "
+                   "NULL OR MRPPLAN_POLINEDATE IS NOT NULL"),
+            0);
+}
+
+TEST_F(MRPNettingTest, APurchasedItemKeepsAFractionUnlessWholeUnitsAndSmallMultiplesDoNotRound) {
+  PlanItem("P1", "P", 0, 0, 0.5, 0, 5);
+  JobLine(1, "SO1", "P1", 8.3, 2);
+  PlanItem("P2", "P", 0, 0, 1, 0, 5, "T");
+  JobLine(2, "SO1", "P2", 8.3, 2);
+  PlanItem("P3", "P", 10, 0, 1, 0, 4);  // no rows: the ROL shortfall alone, pegged to stock
+  TMRPObj obj;
+  EXPECT_EQ(obj.GeneratePO(session_, {}), 3);
+  EXPECT_EQ(Plan("P1"), "3.3/0/0/0/0 pegs 1");
+  EXPECT_EQ(Plan("P2"), "4/0/0/0/0 pegs 2");
+  EXPECT_EQ(Plan("P3"), "6/0/0/0/0 pegs S");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_SUPPLIER = 'SUPA' AND MRPPLAN_POLINEDATE IS NOT NULL "
+                   "AND MRPPLAN_JOBSTART IS NULL AND MRPPLAN_JOBTYPE IS NULL"),
+            3);
+}
+
+TEST_F(MRPNettingTest, WithoutAPlanningPeriodEveryRowIsFuture) {
+  Exec("UPDATE CALENDARS SET BMON = 'F', BTUE = 'F', BWED = 'F', BTHU = 'F', BFRI = 'F', BSAT = 'F', BSUN = 'F'");
+  PlanItem("A", "M", 0, 0, 1, 0, 0);
+  JobLine(1, "MK1", "A", 5, 7, "Output");
+  JobLine(2, "SO1", "A", 8, 2);
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateNetDemand(session_, 0, {}), 1);
+  EXPECT_EQ(Plan("A"), "0/1/8/5/0 pegs ");
+}
+
+TEST_F(MRPNettingTest, AMadeToOrderLineAfterThePeriodEndIsAFutureLineKeepingItsQuantityAndPeg) {
+  PlanItem("CTO", "M", 0, 0, 1, 0, 0, "F", "T");
+  JobLine(1, "SO1", "CTO", 4, 2);
+  JobLine(2, "SO1", "CTO", 6, 200);
+  TMRPObj obj;
+  EXPECT_EQ(obj.GenerateCTOLevel(session_, {}), 2);
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT CAST(MRPPLAN_PLANQTY AS INTEGER) || '/' || MRPPLAN_GROUPNO || "
+                 "'/' || CAST(MRPPLAN_CTO_PLANQTY AS INTEGER) || '/' || CAST(MRPPLAN_SODETNO AS INTEGER) || '/' || "
+                 "CAST(MRPPLAN_FUTUREDEMAND AS INTEGER) || '/' || CAST(G.MRPPLANPEG_SUPPLIES AS INTEGER) AS T FROM "
+                 "MRPPLAN JOIN MRPPLANPEG G ON G.MRPPLANPEG_PLANID = MRPPLAN_ID ORDER BY MRPPLAN_SODETNO)"),
+            "4/0/4/1/6/1 0/1/6/2/6/2");
+}
+
+}  // namespace
+
+namespace {
+
+class MRPConvertTest : public MRPNettingTest {
+ protected:
+  void SetUp() override {
+    MRPNettingTest::SetUp();
+    Exec("UPDATE SETUP SET AUTOJOB = 'T'");
+    Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS, MRPLEVEL_LEVEL) VALUES (900, 1, 1, 0)");
+    session_.Status = msNetDemand;
+    session_.Level = 0;
+  }
+  void MadeWithBill(const std::string& code) {
+    PlanItem(code, "M", 0, 0, 1, 0, 0);
+    const double m = Bill(code);
+    Item(code + "-C");
+    Line(m, "Input", code + "-C", 1, 10);
+  }
+  void PlanLine(double id, const std::string& item, double qty, int convert = 1) {
+    Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_CONVERT, MRPPLAN_PLANQTY, "
+         "MRPPLAN_ACTQTY, MRPPLAN_USERJOBSTART, MRPPLAN_USERJOBFINISH, MRPPLAN_REQUIRED, MRPPLAN_JOBTYPE) VALUES "
+         "(?, 900, ?, ?, ?, ?, CURRENT_DATE, DATEADD(3 DAY TO CURRENT_DATE), DATEADD(3 DAY TO CURRENT_DATE), 'TMK')",
+         {id, item, convert, qty, qty});
+  }
+  std::string Jobs() {
+    return Text("SELECT LIST(T, ' ') FROM (SELECT CAST(J.JOBS_MRPPLAN_ID AS INTEGER) || ':' || J.JOBSTATS || ':' || "
+                "CAST(D.QTY AS INTEGER) AS T FROM JOBS J JOIN JOBDETL D ON D.JOBNO = J.JOBNO AND D.INOUT = 'Output' "
+                "WHERE J.JOBS_MRPPLAN_ID IS NOT NULL ORDER BY D.QTY)");
+  }
+};
+
+TEST_F(MRPConvertTest, SplitsGiveAJobEachAndAZeroLineIsOnlyMarked) {
+  MadeWithBill("A");
+  MadeWithBill("B");
+  MadeWithBill("Z");
+  PlanLine(1, "A", 10);
+  for (double q : {2.0, 3.0, 5.0})
+    Exec("INSERT INTO MRPSPLIT (MRPSPLIT_ID, MRPSPLIT_PLANID, MRPSPLIT_QTY) VALUES (GEN_ID(MRPBATCH_GEN, 1) + 1000, "
+         "1, ?)",
+         {q});
+  PlanLine(2, "B", 5);
+  PlanLine(3, "Z", 0);
+  TMRPObj obj;
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Jobs(), "1:NEW:2 1:NEW:3 1:NEW:5 2:NEW:5");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 3);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "2");  // level 0 was the deepest
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPLEVEL WHERE MRPLEVEL_FINISH IS NOT NULL"), 1);
+}
+
+TEST_F(MRPConvertTest, AnInactiveItemStopsTheConversionAndLeavesNothing) {
+  MadeWithBill("A");
+  MadeWithBill("X");
+  PlanLine(1, "A", 4);
+  PlanLine(2, "X", 4);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'X'");
+  TMRPObj obj;
+  try {
+    obj.ConvertJobLevel(session_, {});
+    FAIL() << "converted";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Errors exist for Item ID \"X\".  Unable to complete conversion."),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 0);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "1");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPLEVEL WHERE MRPLEVEL_FINISH IS NOT NULL"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class MRPConvertPOTest : public MRPNettingTest {
+ protected:
+  void SetUp() override {
+    MRPNettingTest::SetUp();
+    Exec("UPDATE MRPBATCH SET MRPBATCH_CURRSTATUS = 2");
+    Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS) VALUES (900, 1, 2)");
+    Exec("INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('USD', 'Y', '$', 'T')");
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    for (const char* s : {"SA", "SB"})
+      Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES (?, 'Active', 'USD')", {s});
+    session_.Status = msPO;
+  }
+  void PoLine(double id, const std::string& item, const std::string& supplier, int days, double qty = 4) {
+    if (Number("SELECT COUNT(*) FROM ITEM WHERE ITEMCODE = :P1", {item}) == 0) PlanItem(item, "P", 0, 0, 1, 0, 0);
+    Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_CONVERT, MRPPLAN_PLANQTY, "
+         "MRPPLAN_ACTQTY, MRPPLAN_USERPOLINEDATE, MRPPLAN_REQUIRED, MRPPLAN_SUPPLIER) VALUES (?, 900, ?, 1, ?, ?, "
+         "DATEADD(? DAY TO CURRENT_DATE), CURRENT_DATE, ?)",
+         {id, item, qty, qty, days, supplier});
+  }
+  // Each order: supplier, description, its lines' plan ids in line order.
+  std::string Orders() {
+    return Text("SELECT LIST(T, ' | ') FROM (SELECT P.SUPPNAME || ' ' || P.DESCRIPT || ' ' || (SELECT LIST(L, ',') "
+                "FROM (SELECT CAST(D.PODETL_MRPPLAN_ID AS INTEGER) AS L FROM PODETL D WHERE D.PONUM = P.PONUM ORDER "
+                "BY D.LINE)) AS T FROM PORDER P ORDER BY P.SUPPNAME)");
+  }
+};
+
+TEST_F(MRPConvertPOTest, OneOrderPerSupplierByExpectedDateThenPartNumberAndTheLastSupplierFinishes) {
+  PoLine(1, "P-Z", "SA", 5);
+  PoLine(2, "P-Y", "SA", 2);
+  PoLine(3, "P-X", "SA", 5);
+  Exec("INSERT INTO XITEMCODES (UNUM, XTYPE, LINKCODE, CORSNAME, REFCODE) VALUES (77, 'Supplier', 'P-Z', 'SA', 'AAA')");
+  PoLine(4, "P-W", "SB", 1);
+  PoLine(5, "P-V", "SB", 1, 0);  // nothing to buy: only marked
+  TMRPObj obj;
+  EXPECT_TRUE(obj.ConvertPOLevel(session_, "SA", {}, {}));
+  EXPECT_EQ(Orders(), "SA From MRP 1 2,1,3");
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || IIF(MRPBATCH_FINISH IS NULL, ' open', ' done') FROM MRPBATCH"),
+            "2 open");
+  EXPECT_FALSE(obj.ConvertPOLevel(session_, "SB", {}, {}));
+  EXPECT_EQ(Orders(), "SA From MRP 1 2,1,3 | SB From MRP 1 4");
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || IIF(MRPBATCH_FINISH IS NULL, ' open', ' done') FROM MRPBATCH"),
+            "3 done");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_CONVERTED = 1"), 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPConvertTest, ACTOJobMarksItsOrderLineAndTheNextCTOLevelLeavesItOut) {
+  PlanItem("CTO", "M", 0, 0, 1, 0, 0, "F", "T");
+  const double m = Bill("CTO");
+  Item("CTO-C");
+  Line(m, "Input", "CTO-C", 1, 10);
+  Exec("UPDATE SETUP SET DEFJOBTYPE = 'TMK'");
+  JobLine(1, "SO1", "CTO", 4, 2);
+  Exec("UPDATE MRPBATCH SET MRPBATCH_CURRSTATUS = 0");
+  TMRPSessionRec cto = session_;
+  cto.Status = msCTO;
+  TMRPObj obj;
+  ASSERT_EQ(obj.GenerateCTOLevel(cto, {}), 1);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1");
+  obj.ConvertJobLevel(cto, {});
+  const std::string job = Text("SELECT JOBNO FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL");
+  ASSERT_FALSE(job.empty());
+  EXPECT_EQ(Text("SELECT USDF1 FROM JOBDETL WHERE JOBDETNO = 1"), job);
+  Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (2, 3)");
+  TMRPSessionRec next = cto;
+  next.Id = 2;
+  EXPECT_EQ(obj.GenerateCTOLevel(next, {}), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPNettingTest, TheBomLevelFollowsTheBillsAsTheLevelCodesDo) {
+  for (const char* code : {"TOP", "MID", "LOW"}) PlanItem(code, "M", 0, 0, 1, 0, 0);
+  Exec("UPDATE ITEM SET ITEM_MAXBOMLEVEL = NULL");
+  Item("NEWPART");
+  EXPECT_EQ(Text("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), "0");  // not NULL
+  Line(Bill("TOP"), "Input", "MID", 1, 10);
+  Line(Bill("MID"), "Input", "LOW", 1, 10);
+  Exec("UPDATE ITEM SET ITEM_MAXBOMLEVEL = 0 WHERE ITEMCODE = 'TOP'");
+  auto levels = [&] {
+    return Text("SELECT LIST(L, ' ') FROM (SELECT ITEMCODE || '=' || COALESCE(ITEM_MAXBOMLEVEL, -1) AS L FROM ITEM "
+                "WHERE ITEMCODE IN ('TOP', 'MID', 'LOW') ORDER BY ITEMCODE)");
+  };
+  EXPECT_EQ(levels(), "LOW=2 MID=1 TOP=0");
+  // A component used at a deeper level takes the deeper level; removing the row gives the old one back.
+  Line(Bill("LOW"), "Input", "NEWPART", 1, 10);
+  EXPECT_EQ(Number("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), 3);
+  Exec("DELETE FROM BOMDEL WHERE CITEMCODE = 'NEWPART'");
+  EXPECT_EQ(Number("SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'NEWPART'"), 0);
+  // The session walks levels 0, 1 and 2 before the PO level.
+  TMRPObj obj;
+  EXPECT_EQ(obj.MaxBOMLevelMfg(), 2);
+  // Switched off, a new bill changes no level.
+  Exec("UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'F'");
+  Line(Bill("NEWPART"), "Input", "TOP", 1, 10);
+  EXPECT_EQ(levels(), "LOW=2 MID=1 TOP=0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPConvertTest, ASessionWalksTheBomLevelsWithEachLevelsJobsBecomingTheNextOnesDemand) {
+  Exec("DELETE FROM MRPLEVEL");
+  Exec("DELETE FROM MRPBATCH");
+  Exec("UPDATE SETUP SET DEFJOBTYPE = 'TMK'");
+  for (const char* code : {"TOP", "MID", "LOW"}) PlanItem(code, "M", 0, 0, 1, 0, 0);
+  Item("RAW");
+  Exec("UPDATE ITEM SET QTYONHAND = 100 WHERE ITEMCODE = 'RAW'");  // nothing to buy
+  Line(Bill("TOP"), "Input", "MID", 2, 10);
+  Line(Bill("MID"), "Input", "LOW", 1, 10);
+  Line(Bill("LOW"), "Input", "RAW", 1, 10);
+  JobLine(1, "SO1", "TOP", 3, 3);
+  TMRPObj obj;
+  TMRPSessionRec s;
+  obj.CreateSession(s);
+  std::string walked;
+  for (int guard = 0; s.Id != -1 && guard < 10; ++guard) {
+    walked += std::to_string(s.Status) + "/" + std::to_string(s.Level) + " ";
+    Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1 WHERE MRPPLAN_CONVERTED = 0 AND MRPPLAN_GROUPNO = 0");
+    TMRPSessionRec next;
+    obj.ConvertLevel(s, {}, next);
+    s = next;
+  }
+  EXPECT_EQ(walked, "1/0 1/1 1/2 ");  // the PO level has nothing to buy
+  EXPECT_EQ(Text("SELECT LIST(T, ' ') FROM (SELECT P.MRPPLAN_ITEMID || '=' || CAST(P.MRPPLAN_PLANQTY AS INTEGER) AS T "
+                 "FROM MRPPLAN P ORDER BY P.MRPPLAN_ID)"),
+            "TOP=3 MID=6 LOW=6");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBS WHERE JOBS_MRPPLAN_ID IS NOT NULL"), 3);
+  EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS FROM MRPBATCH"), "3");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPConvertPOTest, TheConversionCheckNamesEachFault) {
+  PlanItem("OK", "P", 0, 0, 1, 0, 0);
+  PlanItem("OLD", "P", 0, 0, 1, 0, 0);
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'OLD'");
+  PlanItem("M", "M", 0, 0, 1, 0, 0);
+  Line(Bill("M"), "Input", "OK", 1, 10);
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('GONE', 'Non-Active', 'USD')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('EUR', 'Active', 'EUR')");
+  struct Case {
+    const char* item;
+    int status;
+    const char* supplier;
+    int review;
+    double qty;
+    int code;
+  };
+  const Case cases[] = {
+      {"OK", 2, "SA", 0, 1, 0},     {"NONE", 2, "SA", 0, 1, 1}, {"OLD", 2, "SA", 0, 1, 2},
+      {"OK", 1, "", 0, 1, 4},       {"M", 1, "", 0, 1, 0},      {"OK", 2, "", 0, 1, 8},
+      {"OK", 2, "NOBODY", 0, 1, 8}, {"OK", 2, "GONE", 0, 1, 16}, {"OK", 2, "SA", 1, 1, 32},
+      {"OK", 2, "EUR", 0, 1, 64},   {"NONE", 2, "", 1, 0, 0},
+  };
+  TMRPObj obj;
+  for (const Case& c : cases)
+    EXPECT_EQ(obj.GetPlanErrorCode(c.item, c.status, c.supplier, c.review, c.qty), c.code)
+        << c.item << " " << c.supplier << " " << c.review;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPConvertPOTest, InvalidTicksAreRemovedAndTheFaultBitsCounted) {
+  PoLine(1, "P-A", "SA", 1);
+  PoLine(2, "P-B", "NOBODY", 1);                                     // 8
+  PoLine(3, "P-C", "SB", 1);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_REVIEW = 1 WHERE MRPPLAN_ID = 3");  // 32
+  Exec("UPDATE ITEM SET ITEMSTATUS = 'Inactive' WHERE ITEMCODE = 'P-C'");  // and 2
+  TMRPObj obj;
+  EXPECT_EQ(obj.GetLevelErrorCount(session_, {}), 3);
+  EXPECT_EQ(obj.GetLevelErrorCount(session_, "SB"), 2);
+  obj.UnselectInvalid(session_);
+  EXPECT_EQ(Text("SELECT LIST(MRPPLAN_ID || '=' || MRPPLAN_CONVERT, ' ') FROM (SELECT * FROM MRPPLAN ORDER BY "
+                 "MRPPLAN_ID)"),
+            "1=1 2=0 3=0");
+}
+
+}  // namespace
