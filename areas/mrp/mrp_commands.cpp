@@ -3,14 +3,44 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
 #include "areas/mrp/shop_calendar.h"
 #include "areas/shell/menu_commands.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/mrp/mrp_facts.h"
 #include "core/ui/bom/job_days_hook.h"
 
 namespace mrp {
 
+// The areas below MRP ask it about the session in progress (the item, purchasing and stock screens refuse
+// changes a running session depends on); each question reads the session as it is now.
+void InstallMrpFacts() {
+  core::TMRPObj::SetSessionProc([](core::TMRPSessionRec& answer) {
+    TMRPObj mrp;
+    TMRPSessionRec session;
+    mrp.GetCurrentSession(session);
+    answer.batchId = session.Id;
+    answer.levelId = session.Id < 0 ? -1 : mrp.CurrentLevel(session);
+  });
+  core::TMRPFacts& facts = core::MRPFacts();
+  facts.GetCurrentSession = [](double& levelId) {
+    TMRPObj mrp;
+    TMRPSessionRec session;
+    mrp.GetCurrentSession(session);
+    levelId = session.Id < 0 ? -1 : mrp.CurrentLevel(session);
+    return session.Id >= 0;
+  };
+  facts.IsSupplierInLevel = [](const std::string& supplier, double levelId) {
+    return TMRPObj().IsSupplierInLevel(supplier, levelId);
+  };
+  facts.IsMfgrInLevel = [](const std::string& manufacturer, double levelId) {
+    return TMRPObj().IsMfgrInLevel(manufacturer, levelId);
+  };
+}
+
 void InstallMrpCommands() {
+  InstallMrpFacts();
   shell::RegisterMenuCommand("MRPDefault1", std::function<void()>(ShowMRPDefaults));
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/mrp/mrp_commands.h"
 #include "areas/shell/login_utils.h"
+#include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/mrp/mrp_facts.h"
 
 using namespace mrp;
 
@@ -140,6 +143,32 @@ TEST_F(MRPObjTest, TheGuardsAnswerFromTheLinesOfTheCurrentLevel) {
   obj.CloseSession(current);
   EXPECT_EQ(Text("SELECT MRPBATCH_CURRSTATUS || '/' || COALESCE(MRPBATCH_CURRLEVEL, -1) FROM MRPBATCH"), "4/-1");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN"), 1);
+}
+
+// The areas below ask through the core hooks; MRP answers them from the session in progress.
+TEST_F(MRPObjTest, TheAreasBelowLearnOfTheSessionInProgressThroughTheHooks) {
+  InstallMrpFacts();
+  core::TMRPSessionRec none;
+  core::TMRPObj().GetCurrentSession(none);
+  EXPECT_EQ(none.batchId, -1);
+  EXPECT_FALSE(core::SupplierInActiveMRPLevel("ACME"));
+
+  MadeItem("TOP", 0);
+  Exec("CREATE TRIGGER MRPLEVEL_LINE FOR MRPLEVEL AFTER INSERT AS BEGIN "
+       "IF (NEW.MRPLEVEL_STATUS = 1) THEN INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, "
+       "MRPPLAN_SUPPLIER) VALUES (GEN_ID(NEXTUNIID, 1), NEW.MRPLEVEL_ID, 'TOP', 'ACME'); END");
+  TMRPObj obj;
+  TMRPSessionRec session;
+  obj.CreateSession(session);
+  Exec("UPDATE MRPBATCH SET MRPBATCH_CURRSTATUS = 1, MRPBATCH_CURRLEVEL = 0, MRPBATCH_FINISH = NULL");
+  core::TMRPSessionRec running;
+  core::TMRPObj().GetCurrentSession(running);
+  ASSERT_NE(running.batchId, -1);
+  EXPECT_TRUE(core::TMRPObj().IsItemInLevel("TOP", running.levelId));
+  EXPECT_TRUE(core::SupplierInActiveMRPLevel("ACME"));
+  EXPECT_FALSE(core::SupplierInActiveMRPLevel("OTHER"));
+  core::MRPFacts() = core::TMRPFacts{};
+  core::TMRPObj::SetSessionProc({});
 }
 
 TEST_F(MRPObjTest, AFailingNextLevelUndoesTheConversionOfTheCurrentOne) {
