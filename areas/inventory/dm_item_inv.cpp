@@ -210,10 +210,11 @@ void TDmItemInv::BuildLineTable() {
       if (FloatOf(&f) != 0) lastCost_ = f.AsFloat();
     };
   }
-  if (HasSerial) {
-    dxItemInv.AfterPost = [this](db::TDataSet&) { RecordSerialValues(true); };
-    dxItemInv.BeforeDelete = [this](db::TDataSet&) { RecordSerialValues(false); };
-  }
+  dxItemInv.AfterPost = [this](db::TDataSet&) {
+    if (HasSerial) RecordSerialValues(true);
+    if (OnLinePosted) OnLinePosted();
+  };
+  if (HasSerial) dxItemInv.BeforeDelete = [this](db::TDataSet&) { RecordSerialValues(false); };
 }
 
 void TDmItemInv::RecordSerialValues(bool add) {
@@ -241,6 +242,7 @@ bool TDmItemInv::AppendLine() {
   const std::string reference = !FixedReference.empty() ? FixedReference : lastReference_;
   if (!reference.empty()) dxItemInv.FieldByName("TRXN_REFERENCE").SetAsString(reference);
   if (HasSerial) dxItemInv.FieldByName("TRXN_QTY").SetAsFloat(1);
+  FocusAppendedLine();
   return true;
 }
 
@@ -674,6 +676,52 @@ int TDmItemInv::ForEachQtyLine(const std::function<void()>& visit) {
       ++count;
     }
   return count;
+}
+
+TItemInvQty TDmItemInv::GetLineInvQty() {
+  TItemInvQty out;
+  if (GetLineCount() == 0) return out;
+  out.ItemCode = dxItemInv.FieldByName("ITEMCODE").AsString();
+  out.Location = dxItemInv.FieldByName("ITEMLOC").AsString();
+  for (items::TCharSpec* spec : LineCharSpecs()) {
+    items::TCharRec rec = spec->GetCharRec();
+    rec.Value = dxItemInv.FieldByName(items::CharColumnName(spec->GetName())).Value();
+    out.Chars.push_back(std::move(rec));
+  }
+  out.TrxnQty = Signed(LineValue("MULTI_QTY"));
+  out.ProjQty = LineValue("QTYOH") + out.TrxnQty;
+  return out;
+}
+
+TItemInvQtys TDmItemInv::getItemInvQtys() {
+  TItemInvQtys out;
+  try {
+    ForEachQtyLine([&] { out.push_back(GetLineInvQty()); });
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An unexpected error occurred in TDmItemInv.getItemInvQtys:") + "\r\n" + e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return {};
+  }
+  return out;
+}
+
+int TDmItemInv::IndexOfInvQty(const TItemInvQtys& list, const TItemInvQty& qty) {
+  auto sameChars = [](const items::TCharRecs& a, const items::TCharRecs& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (base::UpperCase(a[i].Name) != base::UpperCase(b[i].Name) || !(a[i].Value == b[i].Value)) return false;
+    return true;
+  };
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].ItemCode == qty.ItemCode && list[i].Location == qty.Location && sameChars(list[i].Chars, qty.Chars))
+      return static_cast<int>(i);
+  return -1;
+}
+
+std::string TDmItemInv::InvQtyToText(const TItemInvQty& qty) {
+  std::string text = "Location: " + qty.Location + "\r\n" + "Item Code: " + qty.ItemCode + "\r\n";
+  for (const items::TCharRec& rec : qty.Chars) text += items::TCharSpec::DescribeRec(rec) + "\r\n";
+  return text + "Stock Qty: " + base::FloatToStr(qty.TrxnQty);
 }
 
 double TDmItemInv::LineValue(const std::string& column) { return FloatOf(dxItemInv.FindField(column)); }

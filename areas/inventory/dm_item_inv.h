@@ -49,6 +49,15 @@ class TCharSpecsLoaded : public items::TCharSpecs {
   }
 };
 
+// One line's summary: what it does to the stock of its location and characteristic values.
+struct TItemInvQty {
+  std::string ItemCode, Location;
+  items::TCharRecs Chars;  // the item's characteristics with this line's values
+  double ProjQty = 0;      // QTYOH + sign x MULTI_QTY
+  double TrxnQty = 0;      // sign x MULTI_QTY
+};
+using TItemInvQtys = std::vector<TItemInvQty>;
+
 class TDmItemInv;
 struct TInvGridBinding;
 using TQueueCallback = std::function<void(ui::TComponent* host, TItemTransList& list, TTransRec& rec)>;
@@ -109,6 +118,13 @@ class TDmItemInv : public core::TDMVyx {
                          ui::TComponent* host = nullptr);
   TCharStrValRecs GetCharStrValues();
   // Generated serialised receipt lines; -1 when the user declined, else the total quantity.
+  // One summary per line with a quantity above 0; empty, after an error box, when reading them fails.
+  TItemInvQtys getItemInvQtys();
+  // The current line's summary; empty when there are no lines.
+  TItemInvQty GetLineInvQty();
+  // Index of the summary with the same item, location and characteristic values; -1 when none.
+  static int IndexOfInvQty(const TItemInvQtys& list, const TItemInvQty& qty);
+  static std::string InvQtyToText(const TItemInvQty& qty);
   int AddSerialLines(int count, const std::string& location, bool keepLines);
   void ResetSerialFormats() { charSpecs_.ResetAutoCounters(itemCode_); }
   // Runs visit on every line whose TRXN_QTY is above 0 at the inventory decimals, with the pending edit posted,
@@ -124,6 +140,8 @@ class TDmItemInv : public core::TDMVyx {
   std::function<void(ui::TGridColumn& column, bool editable)> OnColumnCreated;
   // A line value was changed by the user (through the grid or the line setters).
   std::function<void()> OnLineEdit;
+  // A line of the table was posted.
+  std::function<void()> OnLinePosted;
   void BindGrid(ui::TDBGrid* grid);
   // Installs or removes the handlers only; none also forgets the columns.
   void SetGrid(ui::TDBGrid* grid);
@@ -169,6 +187,8 @@ class TDmItemInv : public core::TDMVyx {
   // The first visible, editable column of the current line that lacks its value; null when complete.
   ui::TGridColumn* MissingValueColumn();
   void FocusColumn(ui::TGridColumn* column);
+  // The column where an appended line is typed first.
+  void FocusAppendedLine();
   // The spin editor's range, which the grid's cell writes do not keep by themselves.
   void CheckQtyEditorRange(const db::TField& field);
   void UpdateQtyReadOnly();

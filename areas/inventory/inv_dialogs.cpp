@@ -464,6 +464,20 @@ void TFrmInvReceiptReturn::LoadForItem() {
     if (!field.IsNull() && field.AsFloat() > max) throw EDMItemInvException("Return Qty cannot exceed " + QtyText(max));
     if (validate) validate(field);
   };
+  // What the grid's editor hands over is checked as text first: a spin or number editor only.
+  qty.OnSetText = [&inv](db::TField& field, const std::string& text) {
+    const ui::TGridColumn* column = inv.QtyColumn();
+    if (column && column->Kind != ui::TColumnKind::ckSpin && column->Kind != ui::TColumnKind::ckText)
+      throw EDMItemInvException("Cannot determine column type to validate Return Qty.");
+    const std::string trimmed = base::Trim(text);
+    if (trimmed.empty()) {
+      field.SetValue(base::Variant::Null());
+      return;
+    }
+    double value = 0;
+    if (!base::TryStrToFloat(trimmed, value)) throw EDMItemInvException("Return Qty is not a valid number.");
+    field.SetAsFloat(value);
+  };
   if (ui::TGridColumn* column = inv.QtyColumn(); column && column->Kind == ui::TColumnKind::ckSpin) {
     column->MinValue = 0;
     column->MaxValue = max;

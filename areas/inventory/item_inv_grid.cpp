@@ -342,6 +342,28 @@ ui::TGridColumn* TDmItemInv::MissingValueColumn() {
   return nullptr;
 }
 
+void TDmItemInv::FocusAppendedLine() {
+  ui::TDBGrid* grid = Grid();
+  if (!grid) return;
+  ui::TGridColumn* target = nullptr;
+  if (HasSerial) {
+    ui::TGridColumn* firstChar = nullptr;
+    for (items::TCharSpec* spec : LineCharSpecs()) {
+      ui::TGridColumn* column = grid->ColumnByFieldName(items::CharColumnName(spec->GetName()));
+      if (!column) continue;
+      if (!firstChar) firstChar = column;
+      if (spec->GetSerialized()) {
+        target = column;
+        break;
+      }
+    }
+    if (!target) target = firstChar ? firstChar : grid_->location;
+  } else {
+    target = grid_->qty;
+  }
+  FocusColumn(target);
+}
+
 void TDmItemInv::FocusColumn(ui::TGridColumn* column) {
   if (ui::TDBGrid* grid = Grid(); grid && column) grid->SetFocusedColumn(column);
 }

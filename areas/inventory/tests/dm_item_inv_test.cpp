@@ -216,3 +216,46 @@ TEST_F(DmItemInvTest, LocationEntriesAreCheckedAgainstTheLocationsAndTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DmItemInvTest, LineSummariesCarryTheSignedStockQuantityAndTheCharacteristicValues) {
+  DefineFactorChar("LENGTH");
+  Assign("GEAR", "LENGTH");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, QTY, CHARQTY, LENGTH) VALUES (GEN_ID(NEXTUNIID, 1), 'GEAR', "
+       "'MAIN', 10, 5, 2)");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, QTY, CHARQTY, LENGTH) VALUES (GEN_ID(NEXTUNIID, 1), 'GEAR', "
+       "'DOCK', 9, 3, 3)");
+  inv_->SetMode(0);
+  inv_->Prepare(true);
+  EXPECT_TRUE(inv_->getItemInvQtys().empty());
+  EXPECT_EQ(inv_->GetLineInvQty().ItemCode, "GEAR");
+  ASSERT_TRUE(inv_->dxItemInv.Locate("ITEMLOC", base::Variant(std::string("DOCK"))));
+  inv_->SetLineQty(2);
+  ASSERT_TRUE(inv_->PostPendingEdit());
+
+  const TItemInvQtys qtys = inv_->getItemInvQtys();
+  ASSERT_EQ(qtys.size(), 1u);
+  EXPECT_EQ(qtys[0].Location, "DOCK");
+  EXPECT_DOUBLE_EQ(qtys[0].TrxnQty, -6);
+  EXPECT_DOUBLE_EQ(qtys[0].ProjQty, 3);
+  ASSERT_EQ(qtys[0].Chars.size(), 1u);
+  EXPECT_DOUBLE_EQ(qtys[0].Chars[0].Value.AsFloat(), 3);
+  EXPECT_EQ(TDmItemInv::InvQtyToText(qtys[0]),
+            "Location: DOCK\r\nItem Code: GEAR\r\nLENGTH label (LENGTH) = 3\r\nStock Qty: -6");
+
+  // Equal only with the same location and the same characteristic values.
+  EXPECT_EQ(TDmItemInv::IndexOfInvQty(qtys, inv_->GetLineInvQty()), 0);
+  ASSERT_TRUE(inv_->dxItemInv.Locate("ITEMLOC", base::Variant(std::string("MAIN"))));
+  EXPECT_EQ(TDmItemInv::IndexOfInvQty(qtys, inv_->GetLineInvQty()), -1);
+  TItemInvQty otherLength = qtys[0];
+  otherLength.Chars[0].Value = base::Variant(2.0);
+  EXPECT_EQ(TDmItemInv::IndexOfInvQty(qtys, otherLength), -1);
+
+  inv_->Reset();
+  inv_->SetMode(1);
+  inv_->Prepare(false);
+  EXPECT_TRUE(inv_->GetLineInvQty().ItemCode.empty());
+}
+
+}  // namespace

@@ -267,3 +267,99 @@ TEST_F(SerCharReceiptTest, SingleModeAddsOneLineAfterTheExistingOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stock of GEAR at MAIN in two LOT/SIZE sets, and a host row naming the second one.
+class ReturnSourceRowTest : public InvDialogsTest {
+ protected:
+  void SetUp() override {
+    InvDialogsTest::SetUp();
+    DefineChar("LOT", items::TCharType::ctText);
+    DefineChar("SIZE", items::TCharType::ctNumber);
+    Assign("GEAR", "LOT");
+    Assign("GEAR", "SIZE");
+    AddStock("GEAR", "MAIN", 8, {{"LOT", "'L1'"}, {"SIZE", "1"}});
+    AddStock("GEAR", "MAIN", 2, {{"LOT", "'L2'"}, {"SIZE", "2"}});
+    source_.FieldDefs.Add("LOT", db::TFieldType::ftString, 20);
+    source_.FieldDefs.Add("SIZE", db::TFieldType::ftFloat);
+    source_.CreateDataSet();
+    source_.Append();
+    source_.FieldByName("LOT").SetAsString("L2");
+    source_.FieldByName("SIZE").SetAsFloat(2);
+    source_.Post();
+  }
+  static std::string Refusal(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "";
+  }
+  db::TMemData source_;
+};
+
+TEST_F(ReturnSourceRowTest, DecreaseReturnLocatesTheLineWithTheSourceRowsValues) {
+  TModalScript script;
+  script.On<TFrmInvIssueReturn>([](TFrmInvIssueReturn& f) {
+    TDmItemInv& inv = f.ItemInv();
+    EXPECT_EQ(inv.dxItemInv.FieldByName("LOT").AsString(), "L2");
+    EXPECT_DOUBLE_EQ(inv.LineValue("SIZE"), 2);
+    EXPECT_DOUBLE_EQ(inv.LineValue("TRXN_QTY"), 2);  // all the stock of that set, below the maximum
+    ASSERT_EQ(inv.getItemInvQtys().size(), 1u);
+    f.UserClose();
+  });
+  ui::TOwned<TFrmInvIssueReturn> ret(ui::Create<TFrmInvIssueReturn>(nullptr, "Return", ihtStkAdj));
+  ret->PresetLocation = "MAIN";
+  ret->MaxQty = 5;
+  ret->SourceRow = &source_;
+  EXPECT_EQ(ret->ExecuteForItem("GEAR"), ui::mrCancel);
+}
+
+TEST_F(ReturnSourceRowTest, IncreaseReturnTakesTheSourceRowsValuesAndChecksWhatIsTypedAsAReturnQty) {
+  TModalScript script;
+  script.On<TFrmInvReceiptReturn>([&](TFrmInvReceiptReturn& f) {
+    TDmItemInv& inv = f.ItemInv();
+    ASSERT_EQ(inv.GetLineCount(), 1);
+    EXPECT_EQ(inv.dxItemInv.FieldByName("LOT").AsString(), "L2");
+    EXPECT_DOUBLE_EQ(inv.LineValue("SIZE"), 2);
+    EXPECT_DOUBLE_EQ(inv.LineValue("TRXN_QTY"), 5);
+    EXPECT_EQ(inv.dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+
+    ui::TDBGrid& grid = *f.grdLines;
+    ui::TGridColumn* qty = inv.QtyColumn();
+    ASSERT_NE(qty, nullptr);
+    grid.SetFocusedRow(0);
+    grid.SetFocusedColumn(qty);
+    const struct {
+      std::string typed, refusal;
+      double kept;
+    } cases[] = {
+        {"abc", "Return Qty is not a valid number.", 5},
+        {"6", "Return Qty cannot exceed 5", 5},
+        {"3", "", 3},
+    };
+    for (const auto& c : cases) {
+      EXPECT_EQ(Refusal([&] { grid.UserEditCell(c.typed); }), c.refusal) << c.typed;
+      inv.dxItemInv.Cancel();
+      if (c.refusal.empty()) {
+        grid.UserEditCell(c.typed);
+        ASSERT_TRUE(inv.PostPendingEdit());
+      }
+      EXPECT_DOUBLE_EQ(inv.LineValue("TRXN_QTY"), c.kept) << c.typed;
+    }
+    // An editor that is neither a number nor a spin edit cannot be read as a quantity.
+    qty->Kind = ui::TColumnKind::ckPickList;
+    EXPECT_EQ(Refusal([&] { inv.dxItemInv.FieldByName("TRXN_QTY").SetText("4"); }),
+              "Cannot determine column type to validate Return Qty.");
+    inv.dxItemInv.Cancel();
+    f.UserClose();
+  });
+  ui::TOwned<TFrmInvReceiptReturn> ret(ui::Create<TFrmInvReceiptReturn>(nullptr, "Return", ihtStkAdj));
+  ret->MaxQty = 5;
+  ret->SourceRow = &source_;
+  EXPECT_EQ(ret->ExecuteForItem("GEAR"), ui::mrCancel);
+}
+
+}  // namespace

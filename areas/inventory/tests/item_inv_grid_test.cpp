@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "areas/inventory/dm_inv_grd_src.h"
 #include "areas/inventory/dm_item_inv.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "testing/ui/ui_script.h"
 
@@ -183,6 +185,63 @@ TEST_F(ItemInvGridTest, PrimaryLocationQuantityLeavesTheCurrentLine) {
   EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
   EXPECT_FALSE(inv_->LocateLine("ITEMLOC", {base::Variant(std::string("NONE"))}));
   EXPECT_EQ(inv_->dxItemInv.FieldByName("ITEMLOC").AsString(), "MAIN");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemInvGridTest, AnAppendedLineIsTypedFirstInItsQuantityOrSerialColumnAndEveryPostIsAnnounced) {
+  Bind(1, false);
+  int posted = 0;
+  inv_->OnLinePosted = [&] { ++posted; };
+  // The table was built before the handler was set: the event is read when a line is posted.
+  grid_->SetFocusedColumn(grid_->ColumnByFieldName("ITEMLOC"));
+  ASSERT_TRUE(inv_->AppendLine());
+  EXPECT_EQ(grid_->FocusedColumn(), inv_->QtyColumn());
+  inv_->SetLineLocation("MAIN");
+  inv_->SetLineQty(1);
+  ASSERT_TRUE(inv_->PostPendingEdit());
+  EXPECT_EQ(posted, 1);
+
+  DefineChar("COLOR", items::TCharType::ctText);
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Assign("GEAR", "COLOR");
+  Assign("GEAR", "SERNO");
+  inv_->Reset();
+  Bind(1, false);
+  ASSERT_TRUE(inv_->AppendLine());
+  EXPECT_EQ(grid_->FocusedColumn(), grid_->ColumnByFieldName("SERNO"));
+}
+
+TEST_F(ItemInvGridTest, AHiddenGridMakesTheLineChecksOfAShownOneAndGoesWithItsParent) {
+  auto parent = std::make_unique<ui::TPanel>();
+  TDmInvGrdSrc src;
+  src.SetItemCode("GEAR");
+  src.SetMode(1);
+  src.Prepare(false);
+  src.CreateHiddenGrid(parent.get());
+  ui::TDBGrid* grid = src.HiddenGrid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(src.Grid(), grid);
+  EXPECT_FALSE(grid->Visible());
+  EXPECT_EQ(grid->Align(), ui::TAlign::alClient);
+  EXPECT_FALSE(grid->ShowFooter);
+  ASSERT_TRUE(src.AppendLine());
+  src.SetLineQty(2);
+  ASSERT_TRUE(src.PostPendingEdit());
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - Location requires a value.", ui::mrOk);
+    EXPECT_FALSE(src.CheckLines());
+  }
+  // A second hidden grid replaces the first; freeing the parent leaves the module without a grid.
+  src.CreateHiddenGrid(parent.get());
+  EXPECT_NE(src.HiddenGrid(), nullptr);
+  parent.reset();
+  EXPECT_EQ(src.HiddenGrid(), nullptr);
+  EXPECT_EQ(src.Grid(), nullptr);
+  src.DoneModule();
 }
 
 }  // namespace
