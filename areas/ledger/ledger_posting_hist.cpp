@@ -1,6 +1,7 @@
 #include "areas/ledger/ledger_posting_hist.h"
 
 #include "areas/ledger/ledger_trans_lists.h"
+#include "areas/shell/report_runner.h"
 #include "areas/shell/shell_globals.h"
 #include "core/data/ledger/ledger_post_history.h"
 #include "core/data/ledger/ledger_settings.h"
@@ -203,7 +204,12 @@ void TfrmLedgerPostingHist::nfbtnCustomiseClick() {
   settings->ShowColumnsPage();
 }
 
-void TfrmLedgerPostingHist::btnReportClick() {}
+void TfrmLedgerPostingHist::btnReportClick() {
+  db::TQuery& q = *Queries[0];
+  if (!q.Active() || q.IsEmpty()) return;
+  // Without brulrpt beside the program nothing happens.
+  shell::StartReportRunner("GLPESUMM", base::FloatToStr(q.FieldByName("LEDPOSTUID").AsFloat()));
+}
 
 void TfrmLedgerPostingHist::FormClose(ui::TCloseAction& action) {
   for (auto& q : Queries) q->Close();

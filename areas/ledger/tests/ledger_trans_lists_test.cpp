@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/shell/app_main.h"
+#include "areas/shell/report_runner.h"
 #include "areas/shell/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/application.h"
+#include "testing/stand_in_report_runner.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -198,6 +201,21 @@ TEST_F(BatchHistory, TabsFollowTheLedgersAndTheDrillDownUsesTheTabsBatchColumn) 
   EXPECT_EQ(Unids(*list->qryLedgerTrans), (std::vector<double>{2}));
   ShowBatchHistory();
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), hist);
+}
+
+TEST_F(BatchHistory, TheReportStartsTheRunnerWithTheBatchAndNothingWithoutIt) {
+  Setup("M");
+  Batch(900, 1, "Posted", 1);
+  ShowBatchHistory();
+  auto* hist = coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>();
+  ASSERT_NE(hist, nullptr);
+  {
+    testing_support::StandInReportRunner runner;
+    hist->btnReportClick();
+    EXPECT_EQ(runner.Args(), (std::vector<std::string>{shell::ReportRunnerToken(), shell::ReportServerName(),
+                                                       "GLPESUMM", "900"}));
+  }
+  hist->btnReportClick();  // no brulrpt: no message either
 }
 
 }  // namespace
