@@ -55,12 +55,18 @@ ui::TGridColumn* CheckColumn(ui::TDBGrid* grid, const std::string& field, const 
   return c;
 }
 
-void MakeButtons(coreui::TVyxForm* form, ui::TPanel*& panel, ui::TButton*& close, ui::TButton*& output,
-                 ui::TButton*& customise) {
-  panel = coreui::MakePanel(form, form, "pnlBottom", ui::TAlign::alBottom, 36);
-  customise = coreui::MakeButton(form, panel, "nfbtnCustomise", "Custo&mise", "Customise the list", 8, 6);
-  output = coreui::MakeButton(form, panel, "bbnPrintList", "Out&put", "Output from the List", 98, 6);
-  close = coreui::MakeButton(form, panel, "nfBtn1", "&Close", "", 700, 6);
+// The bottom panel both lists share, wired to the list's handlers.
+template <class TList>
+void MakeListButtons(TList* form) {
+  ui::TPanel* panel = form->pnlBottom = coreui::MakePanel(form, form, "pnlBottom", ui::TAlign::alBottom, 36);
+  form->nfbtnCustomise = coreui::MakeButton(form, panel, "nfbtnCustomise", "Custo&mise", "Customise the list", 8, 6);
+  form->bbnPrintList = coreui::MakeButton(form, panel, "bbnPrintList", "Out&put", "Output from the List", 98, 6);
+  form->nfBtn1 = coreui::MakeButton(form, panel, "nfBtn1", "&Close", "", 700, 6);
+  form->nfBtn1->OnClick = [form](ui::TComponent*) { form->nfBtn1Click(); };
+  form->bbnPrintList->OnClick = [form](ui::TComponent*) { form->bbnPrintListClick(); };
+  form->nfbtnCustomise->OnClick = [form](ui::TComponent*) { form->nfbtnCustomiseClick(); };
+  form->qryLedgerTrans = std::make_unique<db::TQuery>("qryLedgerTrans");
+  form->dsLedgerTrans = std::make_unique<db::TDataSource>();
 }
 
 void CustomiseGrid(coreui::TVyxForm* form, ui::TDBGrid* grid) {
@@ -96,12 +102,7 @@ TfrmShowLedgerTrans::TfrmShowLedgerTrans(ui::TComponent* owner) : coreui::TVyxFo
   SetName("frmShowLedgerTrans");
   SetCaption("Un-Posted Ledger Transactions");
   SetBounds(0, 0, 800, 480);
-  MakeButtons(this, pnlBottom, nfBtn1, bbnPrintList, nfbtnCustomise);
-  nfBtn1->OnClick = [this](ui::TComponent*) { nfBtn1Click(); };
-  bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
-  nfbtnCustomise->OnClick = [this](ui::TComponent*) { nfbtnCustomiseClick(); };
-  qryLedgerTrans = std::make_unique<db::TQuery>("qryLedgerTrans");
-  dsLedgerTrans = std::make_unique<db::TDataSource>();
+  MakeListButtons(this);
   dsLedgerTrans->SetDataSet(qryLedgerTrans.get());
   Grid = MakeGrid(this, dsLedgerTrans.get());
   Grid->ReadOnly = true;
@@ -158,13 +159,8 @@ TfrmListLedgerTrans::TfrmListLedgerTrans(ui::TComponent* owner) : coreui::TVyxFo
   SetName("frmListLedgerTrans");
   SetCaption("List Posting Ledger Transactions");
   SetBounds(0, 0, 800, 480);
-  MakeButtons(this, pnlBottom, nfBtn1, bbnPrintList, nfbtnCustomise);
-  nfBtn1->OnClick = [this](ui::TComponent*) { nfBtn1Click(); };
-  bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
-  nfbtnCustomise->OnClick = [this](ui::TComponent*) { nfbtnCustomiseClick(); };
-  qryLedgerTrans = std::make_unique<db::TQuery>("qryLedgerTrans");
+  MakeListButtons(this);
   MemLedgerTrans_ = std::make_unique<db::TMemData>("MemLedgerTrans_");
-  dsLedgerTrans = std::make_unique<db::TDataSource>();
   dsLedgerTrans->SetDataSet(MemLedgerTrans_.get());
   Grid = MakeGrid(this, dsLedgerTrans.get());
   CheckColumn(Grid, "unpost", "Don't post")->SetIndex(0);

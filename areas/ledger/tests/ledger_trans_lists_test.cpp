@@ -39,7 +39,8 @@ class LedgerLists : public core_tests::CodesTest {
     Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, SOURCEID, DATETRANS, POSTINGCOMMENTGL1, TRANSPOSTED, "
          "POSTINGUID) values (?, ?, 10, ?, current_timestamp, ?, ?, ?)",
          {unid, type, sourceId, comment.empty() ? base::Variant() : base::Variant(comment),
-          posted.empty() ? base::Variant() : base::Variant(posted), batch == 0 ? base::Variant() : base::Variant(batch)});
+          posted.empty() ? base::Variant() : base::Variant(posted),
+          batch == 0 ? base::Variant() : base::Variant(batch)});
   }
   static std::vector<double> Unids(db::TDataSet& d) {
     std::vector<double> ids;
