@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/ledger/ledger_commands.h"
 #include "areas/shell/app_main.h"
+#include "areas/shell/menu_commands.h"
 #include "areas/shell/report_runner.h"
 #include "areas/shell/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
@@ -202,6 +204,15 @@ TEST_F(BatchHistory, TabsFollowTheLedgersAndTheDrillDownUsesTheTabsBatchColumn) 
   EXPECT_EQ(Unids(*list->qryLedgerTrans), (std::vector<double>{2}));
   ShowBatchHistory();
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), hist);
+}
+
+TEST_F(BatchHistory, TheMenuEntryOpensTheScreen) {
+  Setup("M");
+  InstallLedgerCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("PostingHistory1");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_NE(coreui::TVyxForm::FindInstance<TfrmLedgerPostingHist>(), nullptr);
 }
 
 TEST_F(BatchHistory, TheReportStartsTheRunnerWithTheBatchAndNothingWithoutIt) {
