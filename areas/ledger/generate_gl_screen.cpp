@@ -1,6 +1,7 @@
 #include "areas/ledger/generate_gl_screen.h"
 
 #include "areas/ledger/gl_period.h"
+#include "areas/ledger/ledger_trans_lists.h"
 #include "areas/shell/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/screens/control_makers.h"
@@ -47,7 +48,16 @@ TfrmGenerateGL::TfrmGenerateGL(ui::TComponent* owner) : coreui::TVyxForm(owner) 
                                   "previous de-selected transactions",
                                   12, 60, 240);
   btndo = coreui::MakeButton(this, this, "btndo", "&Post", "", 12, 100, 240);
+  auto* optional = ui::Create<ui::TGroupBox>(this);
+  optional->SetName("GroupBox1");
+  optional->SetParent(this);
+  optional->SetCaption("Optional ");
+  optional->SetBounds(262, 52, 246, 80);
+  nfBtn1 = coreui::MakeButton(this, optional, "nfBtn1", "&De-select Specific Transactions", "", 8, 18, 228);
+  btnShow = coreui::MakeButton(this, optional, "btnShow", "&Show Un-Posted Transactions", "", 8, 48, 228);
   Button1 = coreui::MakeButton(this, this, "Button1", "&Cancel", "", 420, 140, 80);
+  nfBtn1->OnClick = [this](ui::TComponent*) { nfBtn1Click(); };
+  btnShow->OnClick = [this](ui::TComponent*) { btnShowClick(); };
   btnProcess->OnClick = [this](ui::TComponent*) { btnProcessClick(); };
   btndo->OnClick = [this](ui::TComponent*) { btndoClick(); };
   Button1->OnClick = [this](ui::TComponent*) { Button1Click(); };
@@ -79,7 +89,7 @@ bool TfrmGenerateGL::CanStay() {
 }
 
 void TfrmGenerateGL::EnableButtons(bool enabled) {
-  for (ui::TButton* b : {btnProcess, btndo, Button1}) b->SetEnabled(enabled);
+  for (ui::TButton* b : {btnProcess, btndo, nfBtn1, btnShow, Button1}) b->SetEnabled(enabled);
 }
 
 void TfrmGenerateGL::ShowRunFailure(const std::exception& e) { core::ShowErrorBox(e.what()); }
@@ -127,6 +137,16 @@ void TfrmGenerateGL::btndoClick() {
   }
   EnableButtons(true);
 }
+
+void TfrmGenerateGL::nfBtn1Click() {
+  if (!Run.PreProcessed) {
+    ui::MessageDlg("Sorry - You need to pre-process", ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  ListLedgerTransactions("GL1");
+}
+
+void TfrmGenerateGL::btnShowClick() { ShowLedgerTransactions("GL1"); }
 
 void ShowBatchPosting() {
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmGenerateGL>();

@@ -15,11 +15,13 @@ class TfrmGenerateGL : public coreui::TVyxForm {
   bool CanStay();
   void btnProcessClick();
   void btndoClick();
+  void nfBtn1Click();
+  void btnShowClick();
   void Button1Click() { Close(); }
 
   TGenerateGL Run;
   ui::TLabel* lblNumber;
-  ui::TButton *btnProcess, *btndo, *Button1;
+  ui::TButton *btnProcess, *btndo, *nfBtn1, *btnShow, *Button1;
 
  private:
   void EnableButtons(bool enabled);

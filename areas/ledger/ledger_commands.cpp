@@ -8,6 +8,7 @@
 #include "areas/ledger/gl_acct_type.h"
 #include "areas/ledger/gl_chart_of_acct.h"
 #include "areas/ledger/gl_period.h"
+#include "areas/ledger/ledger_posting_hist.h"
 #include "areas/shell/menu_commands.h"
 
 namespace ledger {
@@ -19,6 +20,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
   shell::RegisterMenuCommand("AccountAssignments1", std::function<void()>(ShowAccountAssignments));
   shell::RegisterMenuCommand("GLGeneration1", std::function<void()>(ShowBatchPosting));
+  shell::RegisterMenuCommand("PostingHistory1", std::function<void()>(ShowBatchHistory));
 }
 
 }  // namespace ledger

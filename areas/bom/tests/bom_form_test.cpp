@@ -19,6 +19,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/ui/application.h"
+#include "testing/stand_in_report_runner.h"
 #include "testing/ui/ui_script.h"
 
 using namespace bom;
@@ -138,38 +139,12 @@ TEST_F(BomFormTest, AnInactiveParentOrAnArchivedRevisionMakesTheRevisionReadOnly
   EXPECT_EQ(inactive.Grids[1]->CellText(0, inactive.Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR")), "Inactive");
 }
 
-// A stand-in report runner in the program's folder that writes its arguments, one a line.
-class StandInReportRunner {
- public:
-  StandInReportRunner() : program_(os::ProgramPath("brulrpt")), out_(program_ + ".args") {
-    std::filesystem::remove(out_);
-    std::ofstream(program_) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << out_ << ".tmp\"\nmv \""
-                            << out_ << ".tmp\" \"" << out_ << "\"\n";
-    std::filesystem::permissions(program_, std::filesystem::perms::owner_all);
-  }
-  ~StandInReportRunner() {
-    std::filesystem::remove(program_);
-    std::filesystem::remove(out_);
-  }
-  std::vector<std::string> Args() {
-    for (int i = 0; i < 100 && !std::filesystem::exists(out_); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::vector<std::string> lines;
-    std::ifstream in(out_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::string program_, out_;
-};
-
 TEST_F(BomFormTest, CostedBomStartsTheReportRunnerWithTheRevisionAndNothingWithoutIt) {
   auto form = OpenFirst();
   form->SetViewOnly();
   form->UpdateActions();
   {
-    StandInReportRunner runner;
+    testing_support::StandInReportRunner runner;
     ASSERT_TRUE(form->Action("actCostedBOMPrint").Execute());
     EXPECT_EQ(runner.Args(),
               (std::vector<std::string>{shell::ReportRunnerToken(), shell::ReportServerName(), "CBOM", "910001"}));

@@ -286,8 +286,8 @@ TEST_F(PostingTest, ARowInNoPeriodPostsOnceItsPeriodExistsAndItIsPreProcessedAga
 TEST_F(PostingTest, NoTransStaysAndIsSkipped) {
   Row(1, "JobVariance", 10, 9);
   Row(2, "JobVariance", 10, 9);
-  Exec("execute procedure UPLGTRANSNOTRANS ('POSTINGCOMMENTGL1', 9)");
-  EXPECT_THROW(Exec("execute procedure UPLGTRANSNOTRANS ('TRANSPOSTED', 9)"), std::exception);
+  Exec("execute procedure UPLGTRANSNOTRANS ('POSTINGCOMMENTGL1', 'NoTrans', 9)");
+  EXPECT_THROW(Exec("execute procedure UPLGTRANSNOTRANS ('TRANSPOSTED', 'NoTrans', 9)"), std::exception);
   TGenerateGL gl;
   gl.Open();
   ASSERT_TRUE(gl.PreProcess());
