@@ -5,7 +5,7 @@
 #include "areas/mrp/mrp_commands.h"
 #include "areas/shell/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
-#include "core/data/registry/sys_db_obj.h"
+#include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/bom/job_days_hook.h"
 #include "platform/ui/application.h"
@@ -133,14 +133,8 @@ TEST_F(JobDaysInqTest, APlanLineShowsThePlansJobDays) {
 
 TEST_F(JobDaysInqTest, TheGridShowsTwoDecimalsAndGoesToTheGridOutput) {
   // The output window keeps its layouts in the registry of the system database.
-  core::FreeSysDBObj();
-  core::TSysDBObj& sys = core::GetSysDBObj();
-  ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
-  sys.AssignMainDatabase(Company());
-  sys.GetFingerPrint();
-  struct FreeSys {
-    ~FreeSys() { core::FreeSysDBObj(); }
-  } freeSys;
+  core_test::TConnectedSysDB sys(Dbs());
+  ASSERT_TRUE(sys.Connected);
   testing_support::TModalScript modal;
   std::vector<std::string> captions;
   ui::TDBGrid* source = nullptr;
