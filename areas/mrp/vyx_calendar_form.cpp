@@ -44,7 +44,7 @@ TfrmVyxCalendar::TfrmVyxCalendar(ui::TComponent* owner) : coreui::TVyxForm(owner
   Calendar->OnChange = [this](TVyxCalendar* calendar) { CalendarChanged(calendar); };
   Picture = nullptr;
   RebuildPicture();
-  // Resizes come in bursts while the user drags the frame; the picture follows the last one.
+  // The picture always fills the form below the top panel.
   OnResize = [this](ui::TComponent*) { RebuildPicture(); };
 }
 
