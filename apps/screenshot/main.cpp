@@ -1,10 +1,11 @@
 // brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer] [--dataview]
+//   [--shopcal]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
 // SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
 // in the print preview or the report designer, --dataview a data view of sales lines grouped by customer with
-// footer and group-footer sums. Runs under any Qt platform (xvfb-run, offscreen).
+// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "apps/screenshot/report_demo.h"
+#include "areas/mrp/shop_cal_preview.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/qt/qt_application.h"
 #include "platform/ui/spreadsheet_book.h"
@@ -138,6 +140,26 @@ int DataViewSample(qtui::TQtApplication& app, db::TDatabase& company, const std:
 
 }  // namespace
 
+// The shop calendar editor with a two-week vacation, and its month preview of that vacation open over it.
+int ShopCalendarSample(qtui::TQtApplication& app, db::TDatabase& company, const std::string& output) {
+  company.Execute("INSERT INTO VACATIONS (UNINO, CALENDARUNINO, DESCRIPT, FROMDATE, ENDDATE) SELECT 900001, "
+                  "CALENDARUNINO, 'Summer shutdown', CURRENT_DATE + 10, CURRENT_DATE + 23 FROM CALENDARS",
+                  {});
+  mrp::TfrmShopCalEdit* editor = mrp::TfrmShopCalEdit::ShowShopCalendar();
+  editor->SetBounds(20, 20, 560, 420);
+  editor->Preview = ui::Create<mrp::TfrmShopCalForEdit>(editor);
+  editor->Preview->SetBounds(600, 20, 720, 520);
+  int status = 1;
+  QTimer::singleShot(300, [&app, &status, &output, editor] {
+    qtui::TQtApplication::Flush();
+    status = qtui::GrabFormsToPng(app.Renderer(), {editor, editor->Preview}, output) ? 0 : 1;
+    editor->Preview->Close();
+  });
+  editor->Preview->Calendar->SelectDate(base::Date() + 10);
+  editor->Preview->ShowModal();
+  return status;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr,
@@ -148,7 +170,7 @@ int main(int argc, char** argv) {
   }
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
-  bool dataView = false;
+  bool dataView = false, shopCal = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -158,6 +180,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--designer")) designer = true;
     else if (!std::strcmp(argv[i], "--chart")) chart = true;
     else if (!std::strcmp(argv[i], "--dataview")) dataView = true;
+    else if (!std::strcmp(argv[i], "--shopcal")) shopCal = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -170,7 +193,9 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     testing_support::TEventLog log;
-    if (dataView) {
+    if (shopCal) {
+      status = ShopCalendarSample(app, databases.Company(), output);
+    } else if (dataView) {
       status = DataViewSample(app, databases.Company(), output);
     } else if (chart) {
       ui::TForm* form = ChartSample();

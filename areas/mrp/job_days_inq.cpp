@@ -3,6 +3,7 @@
 #include "areas/shell/place_control.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"
@@ -50,8 +51,62 @@ TFrmJobDaysInq::TFrmJobDaysInq(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   btnChangeQty->OnClick = [this](ui::TComponent*) { btnChangeQtyClick(); };
   chkDisplaySubcon->OnClick = [this](ui::TComponent*) { chkDisplaySubconClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrCancel) : Close(); };
+  btnOutputGrid->OnClick = [this](ui::TComponent*) { btnOutputGridClick(); };
   qryStages.DatabaseName = "JOBDATA2";
   qryHeader.DatabaseName = "JOBDATA2";
+  dsStages.SetDataSet(&qryStages);
+  grdJobDays = ui::Create<ui::TDBGrid>(this);
+  grdJobDays->SetName("grdJobDays");
+  grdJobDays->SetParent(this);
+  grdJobDays->SetBounds(8, 72, 1054, 400);
+  grdJobDays->ReadOnly = true;
+  grdJobDays->ShowFooter = true;
+  grdJobDays->KeyFieldName = "STAGEUID";
+  DefineColumns();
+}
+
+void TFrmJobDaysInq::DefineColumns() {
+  struct TColumnDef {
+    const char* field;
+    const char* caption;
+    bool number;
+    bool summed;
+  };
+  static const TColumnDef kColumns[] = {
+      {"STAGE", "Sequence", false, false},          {"PROCESS_ID", "Process ID", false, false},
+      {"WORKCENTERNAME", "Work Center", false, false}, {"ISOUTSIDE", "Subcon", false, false},
+      {"UTILIZATION", "Items/Proc", true, false},   {"HOURSPART", "Hours/Proc", true, false},
+      {"PARTSHOUR", "Proc/Hour", true, false},      {"SETUPDAYS", "Setup Days", true, false},
+      {"LABORDAYS", "Labor Days", true, false},     {"DAYS_NEXT", "Days to Next", true, false},
+      {"SEQDAYS", "Seq Days", true, false},         {"BUFFERDAYS", "Buffer Days", true, false},
+      {"JOBDAYS", "Job Days", true, true},          {"JHOURSDAY", "Job Hrs / Day", true, false},
+      {"SETUPHOURS", "Setup Hrs", true, true},      {"LABORHOURS", "Labor Hours", true, true},
+  };
+  for (const TColumnDef& def : kColumns) {
+    ui::TGridColumn* column = grdJobDays->CreateColumn(def.field, def.caption);
+    if (def.number) {
+      column->DisplayFormat = "0.00";
+      column->Alignment = ui::TAlignment::taRightJustify;
+    }
+    if (def.summed) {
+      column->FooterKind = ui::TSummaryKind::skSum;
+      column->FooterFormat = "0.00";
+    }
+  }
+  grdJobDays->ColumnByFieldName("ISOUTSIDE")->Kind = ui::TColumnKind::ckCheck;
+  grdJobDays->ColumnByFieldName("JOBDAYS")->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.FontStyle |= ui::fsBold;
+  };
+  struct THiddenDef {
+    const char* field;
+    const char* caption;
+  };
+  static const THiddenDef kHidden[] = {{"ITEMCODE", "BOM Parent ID"},
+                                       {"METHOD", "Revision"},
+                                       {"PARENT_DESCRIPT", "Parent Description"},
+                                       {"JOB_QTY", "Job Qty"},
+                                       {"BOM_DESCRIPTION", "BOM Description"}};
+  for (const THiddenDef& def : kHidden) grdJobDays->CreateColumn(def.field, def.caption)->SetVisible(false);
 }
 
 TFrmJobDaysInq::~TFrmJobDaysInq() {
@@ -66,6 +121,7 @@ std::string TFrmJobDaysInq::ProcedureCall() const {
 }
 
 bool TFrmJobDaysInq::LoadGrid() {
+  grdJobDays->SetDataSource(nullptr);
   qryStages.Close();
   qryHeader.Close();
   core::TSelectBuilder sel;
@@ -100,6 +156,7 @@ bool TFrmJobDaysInq::LoadGrid() {
   if (!chkDisplaySubcon->Checked()) sel.AddWhere("BS.ISOUTSIDE = 'F'");
   qryStages.SQL = sel.GetSQL();
   qryStages.Open();
+  grdJobDays->SetDataSource(&dsStages);
   if (qryStages.Eof()) return false;
   qryHeader.SQL = "SELECT L.PITEMCODE, L.PITEMCODE || ' - ' || I.DESCRIPT BOM_DESCRIPTION, L.BOM_TYPE, M.METHOD, "
                   "M.METHOD_STATUS FROM BOMLIST L JOIN ITEM I ON L.PITEMCODE = I.ITEMCODE "
@@ -130,11 +187,14 @@ void TFrmJobDaysInq::LoadHeaderNumbers() {
 }
 
 double TFrmJobDaysInq::GridJobDaysTotal() {
-  double total = 0;
-  if (!qryStages.Active()) return total;
-  for (qryStages.First(); !qryStages.Eof(); qryStages.Next()) total += qryStages.FieldByName("JOBDAYS").AsFloat();
-  qryStages.First();
-  return total;
+  if (!qryStages.Active()) return 0;
+  const base::Variant v = grdJobDays->FooterValue(grdJobDays->ColumnByFieldName("JOBDAYS"));
+  return v.IsNull() ? 0 : v.AsFloat();
+}
+
+void TFrmJobDaysInq::btnOutputGridClick() {
+  if (grdJobDays->CanFocus()) grdJobDays->SetFocus();
+  coreui::TFrmGridOutput::ExecuteNoTitle(grdJobDays, &GridOutputOptions);
 }
 
 void TFrmJobDaysInq::btnChangeQtyClick() {

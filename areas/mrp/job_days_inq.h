@@ -5,7 +5,10 @@
 #include <string>
 
 #include "core/ui/screens/vyx_form.h"
+#include "platform/base/string_list.h"
+#include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/std_controls.h"
 
 namespace mrp {
@@ -27,6 +30,7 @@ class TFrmJobDaysInq : public coreui::TVyxForm {
   void btnChangeQtyClick();
   void chkDisplaySubconClick();
   double GridJobDaysTotal();  // the footer sum of "Job Days"
+  void btnOutputGridClick();
 
   std::string ItemCode, Method;
   double JobQty = 0;
@@ -36,12 +40,16 @@ class TFrmJobDaysInq : public coreui::TVyxForm {
   ui::TEdit *edtJobQty, *edtCalcJobDays, *edtMrpJobDays, *edtRunSize;
   ui::TButton *btnChangeQty, *btnOutputGrid, *btnClose;
   ui::TCheckBox* chkDisplaySubcon;
+  ui::TDBGrid* grdJobDays;
   db::TQuery qryStages, qryHeader;
+  db::TDataSource dsStages;
+  base::TStringList GridOutputOptions;  // fields the grid output leaves out
 
  private:
   static bool Open(const std::string& itemCode, const std::string& method, double jobQty,
                    std::optional<double> planJobDays);
   std::string ProcedureCall() const;
+  void DefineColumns();
 };
 
 }  // namespace mrp

@@ -86,7 +86,92 @@ void TfrmShopCalEdit::FormCreate() {
   btnDelVaction->OnClick = [this](ui::TComponent*) { btnDelVactionClick(); };
   btnShowCal->OnClick = [this](ui::TComponent*) { btnShowCalClick(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = FormCloseQuery(); };
+  DefineVacationGrid();
   SetPending(false);
+}
+
+void TfrmShopCalEdit::DefineVacationGrid() {
+  mdVacations.FieldDefs.Add("UNINO", db::TFieldType::ftFloat);
+  mdVacations.FieldDefs.Add("CALENDARUNINO", db::TFieldType::ftFloat);
+  mdVacations.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 50);
+  mdVacations.FieldDefs.Add("FROMDATE", db::TFieldType::ftDateTime);
+  mdVacations.FieldDefs.Add("ENDDATE", db::TFieldType::ftDateTime);
+  mdVacations.CreateDataSet();
+  mdVacations.FieldByName("FROMDATE").OnChange = [this](db::TField& from) {
+    if (fromGrid_ || loading_) return;
+    db::TField& end = mdVacations.FieldByName("ENDDATE");
+    if (end.IsNull() && !from.IsNull()) end.SetAsDateTime(from.AsDateTime());
+  };
+  mdVacations.AfterPost = [this](db::TDataSet& data) {
+    if (fromGrid_) return;
+    const double unino = data.FieldByName("UNINO").AsFloat();
+    int i = VacationIndex(unino);
+    if (i < 0) {
+      // A row the grid appended itself.
+      TShopVacation v;
+      v.UNINO = unino == 0 ? core::TDBUtils::GetNextRefNo() : unino;
+      v.CALENDARUNINO = CalendarUnino;
+      Vacations.push_back(v);
+      i = static_cast<int>(Vacations.size()) - 1;
+    }
+    TShopVacation& v = Vacations[static_cast<size_t>(i)];
+    v.DESCRIPT = data.FieldByName("DESCRIPT").AsString();
+    v.FROMDATE = DateField(data.FieldByName("FROMDATE"));
+    v.ENDDATE = DateField(data.FieldByName("ENDDATE"));
+    CurrentVacation = i;
+    fromGrid_ = true;
+    vacDataChanged();
+    fromGrid_ = false;
+  };
+  mdVacations.BeforeDelete = [this](db::TDataSet& data) { deleting_ = data.FieldByName("UNINO").AsFloat(); };
+  mdVacations.AfterDelete = [this](db::TDataSet&) {
+    if (fromGrid_) return;
+    fromGrid_ = true;
+    DeleteVacation(deleting_);
+    fromGrid_ = false;
+  };
+  mdVacations.AfterScroll = [this](db::TDataSet& data) {
+    if (fromGrid_ || data.IsEmpty()) return;
+    CurrentVacation = VacationIndex(data.FieldByName("UNINO").AsFloat());
+  };
+  dsVacations.SetDataSet(&mdVacations);
+  grdVacations = ui::Create<ui::TDBGrid>(this);
+  grdVacations->SetName("grdVacations");
+  grdVacations->SetParent(this);
+  grdVacations->SetBounds(8, 90, 544, 260);
+  grdVacations->KeyFieldName = "UNINO";
+  grdVacations->CreateColumn("DESCRIPT", "Description")->SetWidth(300);
+  for (const char* field : {"FROMDATE", "ENDDATE"}) {
+    ui::TGridColumn* date = grdVacations->CreateColumn(field, field == std::string("FROMDATE") ? "From Date" : "End Date");
+    date->Kind = ui::TColumnKind::ckDate;
+    date->SetWidth(110);
+  }
+  grdVacations->SetDataSource(&dsVacations);
+}
+
+int TfrmShopCalEdit::VacationIndex(double unino) const {
+  for (size_t i = 0; i < Vacations.size(); ++i)
+    if (Vacations[i].UNINO == unino) return static_cast<int>(i);
+  return -1;
+}
+
+void TfrmShopCalEdit::ShowVacations() {
+  fromGrid_ = true;
+  mdVacations.DisableControls();
+  if (mdVacations.State() != db::TDataSetState::dsBrowse) mdVacations.Cancel();
+  mdVacations.EmptyTable();
+  for (const TShopVacation& v : Vacations) {
+    mdVacations.Append();
+    mdVacations.FieldByName("UNINO").SetAsFloat(v.UNINO);
+    mdVacations.FieldByName("CALENDARUNINO").SetAsFloat(v.CALENDARUNINO);
+    mdVacations.FieldByName("DESCRIPT").SetAsString(v.DESCRIPT);
+    mdVacations.FieldByName("FROMDATE").SetValue(DateValue(v.FROMDATE));
+    mdVacations.FieldByName("ENDDATE").SetValue(DateValue(v.ENDDATE));
+    mdVacations.Post();
+  }
+  if (CurrentVacation >= 0) mdVacations.SetRecNo(CurrentVacation + 1);
+  mdVacations.EnableControls();
+  fromGrid_ = false;
 }
 
 TfrmShopCalEdit* TfrmShopCalEdit::ShowShopCalendar() {
@@ -114,6 +199,7 @@ void TfrmShopCalEdit::vacDataChanged() {
   if (loading_) return;
   VacationsChanged = true;
   SetPending(true);
+  if (!fromGrid_) ShowVacations();
 }
 
 void TfrmShopCalEdit::LoadCalendar() {
@@ -153,6 +239,7 @@ void TfrmShopCalEdit::LoadCalendar() {
   Vacations = listed_;
   CurrentVacation = Vacations.empty() ? -1 : 0;
   VacationsChanged = false;
+  ShowVacations();
   loading_ = false;
   SetPending(false);
 }
@@ -172,6 +259,7 @@ void TfrmShopCalEdit::btnAddVacationClick() {
   Vacations.push_back(v);
   CurrentVacation = static_cast<int>(Vacations.size()) - 1;
   vacDataChanged();
+  if (grdVacations->CanFocus()) grdVacations->SetFocus();
 }
 
 void TfrmShopCalEdit::btnDelVactionClick() {
@@ -195,6 +283,7 @@ void TfrmShopCalEdit::btnCancelClick() {
   Vacations = listed_;
   CurrentVacation = Vacations.empty() ? -1 : 0;
   VacationsChanged = false;
+  ShowVacations();
   SetPending(false);
 }
 
@@ -234,6 +323,8 @@ void TfrmShopCalEdit::chkShowPastClick() {
 }
 
 bool TfrmShopCalEdit::ValidateCalendar() {
+  if (mdVacations.State() == db::TDataSetState::dsEdit || mdVacations.State() == db::TDataSetState::dsInsert)
+    mdVacations.Post();
   if (std::none_of(chkDay, chkDay + 7, [](ui::TCheckBox* c) { return c->Checked(); })) {
     ui::MessageDlg("Please select at least one Weekly Pattern day.", ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
@@ -251,6 +342,7 @@ bool TfrmShopCalEdit::ValidateCalendar() {
       problem = "Vacation Description cannot be blank";
     if (!problem.empty()) {
       CurrentVacation = static_cast<int>(i);
+      ShowVacations();
       ui::MessageDlg("Sorry, there is an error with Vacation Dates\n" + problem, ui::TMsgDlgType::mtError, ui::mbOK);
       return false;
     }

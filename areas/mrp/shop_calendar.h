@@ -6,6 +6,9 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
+#include "platform/db/data_source.h"
+#include "platform/db/mem_data.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/std_controls.h"
 
 namespace mrp {
@@ -69,6 +72,11 @@ class TfrmShopCalEdit : public coreui::TVyxForm {
   ui::TCheckBox* chkShowPast;
   ui::TButton *btnUpdate, *btnCancel, *btnClose, *btnAddVacation, *btnDelVaction, *btnShowCal;
   ui::TLabel* lblMessage;
+  // The vacation copy as the grid edits it: rebuilt from Vacations after every change made in code, and
+  // written back to Vacations row by row as the user posts or deletes in the grid.
+  ui::TDBGrid* grdVacations;
+  db::TMemData mdVacations;
+  db::TDataSource dsVacations;
 
   // The memory copy of the listed vacations and the grid's current row (-1: none).
   std::vector<TShopVacation> Vacations;
@@ -83,6 +91,11 @@ class TfrmShopCalEdit : public coreui::TVyxForm {
  private:
   void SaveCalendar();
   void SetPending(bool pending);
+  void DefineVacationGrid();
+  void ShowVacations();
+  int VacationIndex(double unino) const;
+  bool fromGrid_ = false;  // a change the grid made itself: Vacations follows it, the grid is not rebuilt
+  double deleting_ = 0;
   std::vector<TShopVacation> listed_;  // the vacations as loaded
   bool loading_ = false;
 };

@@ -5,6 +5,8 @@
 #include "areas/mrp/mrp_commands.h"
 #include "areas/shell/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/data/tests/regi_login_fixture.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/bom/job_days_hook.h"
 #include "platform/ui/application.h"
 #include "testing/ui/ui_script.h"
@@ -92,8 +94,14 @@ TEST_F(JobDaysInqTest, SubcontractedSequencesCanBeHiddenFromTheGridOnly) {
     EXPECT_EQ(f.edtCalcJobDays->Text(), "10");
     EXPECT_EQ(f.edtMrpJobDays->Text(), "6");
     EXPECT_EQ(f.edtRunSize->Text(), "80");
+    ui::TGridColumn* subcon = f.grdJobDays->ColumnByFieldName("ISOUTSIDE");
+    const int rowsWithSubcon = f.grdJobDays->DataRowCount();
     f.chkDisplaySubcon->SetChecked(false);
     EXPECT_DOUBLE_EQ(f.GridJobDaysTotal(), 5);
+    EXPECT_EQ(f.grdJobDays->FooterText(f.grdJobDays->ColumnByFieldName("JOBDAYS")), "5.00");
+    EXPECT_LT(f.grdJobDays->DataRowCount(), rowsWithSubcon);
+    for (int row = 0; row < f.grdJobDays->DataRowCount(); ++row)
+      EXPECT_EQ(f.grdJobDays->CellValue(row, subcon).AsString(), "F");
     EXPECT_EQ(f.edtCalcJobDays->Text(), "10");
     // Another quantity: 160 pieces double the labour (PRESS 3.5 days, PAINT 4.5).
     f.edtJobQty->SetText("160");
@@ -122,3 +130,32 @@ TEST_F(JobDaysInqTest, APlanLineShowsThePlansJobDays) {
 }
 
 }  // namespace
+
+TEST_F(JobDaysInqTest, TheGridShowsTwoDecimalsAndGoesToTheGridOutput) {
+  // The output window keeps its layouts in the registry of the system database.
+  core_test::TConnectedSysDB sys(Dbs());
+  ASSERT_TRUE(sys.Connected);
+  testing_support::TModalScript modal;
+  std::vector<std::string> captions;
+  ui::TDBGrid* source = nullptr;
+  coreui::TFrmGridOutput::OnPrepared() = [&](coreui::TFrmGridOutput& out) { source = out.SourceGrid(); };
+  modal.On<coreui::TFrmGridOutput>([](coreui::TFrmGridOutput& out) { out.SetModalResult(ui::mrCancel); });
+  modal.On<TFrmJobDaysInq>([&](TFrmJobDaysInq& f) {
+    for (ui::TGridColumn* c : f.grdJobDays->VisibleColumns()) captions.push_back(c->DisplayCaption());
+    ui::TGridColumn* jobDays = f.grdJobDays->ColumnByFieldName("JOBDAYS");
+    EXPECT_EQ(f.grdJobDays->CellText(0, jobDays).find('.') + 3, f.grdJobDays->CellText(0, jobDays).size());
+    EXPECT_NE(f.grdJobDays->DrawCell(0, jobDays).FontStyle & ui::fsBold, 0u);
+    EXPECT_EQ(f.grdJobDays->FooterText(jobDays), "10.00");
+    EXPECT_NE(f.grdJobDays->FooterText(f.grdJobDays->ColumnByFieldName("LABORHOURS")), "");
+    EXPECT_EQ(f.grdJobDays->FooterText(f.grdJobDays->ColumnByFieldName("SEQDAYS")), "");
+    f.btnOutputGrid->Click();
+    EXPECT_EQ(source, f.grdJobDays);
+    f.btnClose->Click();
+  });
+  EXPECT_TRUE(TFrmJobDaysInq::ShowJobDaysCalc("WIDGET", "A", 0));
+  coreui::TFrmGridOutput::OnPrepared() = nullptr;
+  EXPECT_EQ(captions, (std::vector<std::string>{"Sequence", "Process ID", "Work Center", "Subcon", "Items/Proc",
+                                                "Hours/Proc", "Proc/Hour", "Setup Days", "Labor Days", "Days to Next",
+                                                "Seq Days", "Buffer Days", "Job Days", "Job Hrs / Day", "Setup Hrs",
+                                                "Labor Hours"}));
+}

@@ -217,3 +217,77 @@ TEST_F(ShopCalendarTest, TheMainMenuOpensTheEditorAndKeepsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string GridRows(TfrmShopCalEdit& e) {
+  std::string got;
+  ui::TDBGrid& g = *e.grdVacations;
+  for (int row = 0; row < g.DataRowCount(); ++row) {
+    for (const char* field : {"DESCRIPT", "FROMDATE", "ENDDATE"})
+      got += g.CellText(row, g.ColumnByFieldName(field)) + (std::string(field) == "ENDDATE" ? ";" : " ");
+  }
+  return got;
+}
+
+}  // namespace
+
+TEST_F(ShopCalendarTest, TheGridShowsAndEditsTheUnsavedVacations) {
+  Vacation(1, "Summer", Jan(14), Jan(18));
+  TfrmShopCalEdit* e = Editor();
+  ui::TDBGrid& g = *e->grdVacations;
+  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan(14)) + " " + base::DateToStr(Jan(18)) + ";");
+  e->btnAddVacationClick();
+  ASSERT_EQ(g.DataRowCount(), 2);
+  EXPECT_EQ(g.FocusedDataRow(), 1);
+  // Typing a From Date alone fills the End Date.
+  g.SetFocusedColumn(g.ColumnByFieldName("FROMDATE"));
+  g.UserEditCell(base::DateToStr(Jan(21)));
+  EXPECT_EQ(g.DataSet()->FieldByName("ENDDATE").AsDateTime(), Jan(21));
+  g.SetFocusedColumn(g.ColumnByFieldName("DESCRIPT"));
+  g.UserEditCell("Stocktake");
+  EXPECT_TRUE(e->btnUpdate->Enabled());
+  // The grid's row is posted before the checks of Save.
+  e->btnUpdateClick();
+  EXPECT_EQ(Vacations(), "Summer 2030-01-14-2030-01-18;Stocktake 2030-01-21-2030-01-21;");
+  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan(14)) + " " + base::DateToStr(Jan(18)) + ";Stocktake " +
+                              base::DateToStr(Jan(21)) + " " + base::DateToStr(Jan(21)) + ";");
+}
+
+TEST_F(ShopCalendarTest, AnEndDateTypedBeforeItsFromDateBlocksTheSave) {
+  Vacation(1, "Summer", Jan(14), Jan(18));
+  TfrmShopCalEdit* e = Editor();
+  ui::TDBGrid& g = *e->grdVacations;
+  g.SetFocusedRow(0);
+  g.SetFocusedColumn(g.ColumnByFieldName("ENDDATE"));
+  g.UserEditCell(base::DateToStr(Jan(10)));
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError,
+                 "Sorry, there is an error with Vacation Dates\nA vacation From Date cannot be greater than an End Date",
+                 ui::mrOk);
+  e->btnUpdateClick();
+  EXPECT_TRUE(e->btnUpdate->Enabled());
+  EXPECT_EQ(Vacations(), "Summer 2030-01-14-2030-01-18;");
+}
+
+TEST_F(ShopCalendarTest, AVacationDeletedInTheGridGoesOnSaveAndAHiddenOneStays) {
+  Vacation(101, "Summer", Jan(14), Jan(18));
+  Vacation(103, "Winter", Jan(28), Jan(30));
+  Exec("INSERT INTO VACATIONS (UNINO, CALENDARUNINO, DESCRIPT, FROMDATE, ENDDATE) "
+       "VALUES (102, ?, 'Running', CURRENT_DATE - 1, CURRENT_DATE + 7)", {CalendarNo()});
+  TfrmShopCalEdit* e = Editor();
+  ui::TDBGrid& g = *e->grdVacations;
+  ASSERT_EQ(g.DataRowCount(), 2);
+  g.SetFocusedRow(g.ViewRowOf(0));
+  EXPECT_EQ(e->CurrentVacation, 0);
+  g.DataSet()->Delete();  // the grid's own delete
+  ASSERT_EQ(e->Vacations.size(), 1u);
+  EXPECT_EQ(e->Vacations[0].DESCRIPT, "Winter");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM VACATIONS"), 3);
+  // A preview command shows in the grid at once.
+  e->AddVacation({"Spring", Jan(21), Jan(22)});
+  EXPECT_EQ(g.DataRowCount(), 2);
+  e->btnUpdateClick();
+  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM VACATIONS ORDER BY DESCRIPT)"),
+            "Running,Spring,Winter");
+}

@@ -31,6 +31,23 @@ inline std::string StoredValues(db::TDatabase& system) {
   return q.Fields(0).AsString();
 }
 
+// The program-wide System database object connected to a test's System database, with its company
+// database registered, for as long as the scope lives.
+struct TConnectedSysDB {
+  explicit TConnectedSysDB(testing_support::TempDatabases& dbs) {
+    core::FreeSysDBObj();
+    core::TSysDBObj& sys = core::GetSysDBObj();
+    Connected = sys.ConnectSystemDB(dbs.SystemPath(), false);
+    if (!Connected) return;
+    sys.AssignMainDatabase(dbs.Company());
+    sys.GetFingerPrint();
+  }
+  ~TConnectedSysDB() { core::FreeSysDBObj(); }
+  TConnectedSysDB(const TConnectedSysDB&) = delete;
+  TConnectedSysDB& operator=(const TConnectedSysDB&) = delete;
+  bool Connected = false;
+};
+
 class RegiLoginTest : public testing_support::DbTest {
  protected:
   void SetUp() override {

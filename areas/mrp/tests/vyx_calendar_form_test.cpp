@@ -1,0 +1,112 @@
+#include "areas/mrp/vyx_calendar_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/data/settings/regional_formats.h"
+#include "platform/ui/application.h"
+#include "testing/ui/ui_script.h"
+
+using namespace mrp;
+
+namespace {
+
+class TRecordingDevice : public rpt::TppDevice {
+ public:
+  explicit TRecordingDevice(std::vector<std::vector<rpt::TppPage>>& jobs) : jobs_(jobs) {}
+  std::string DeviceName() const override { return "Recording"; }
+  void StartJob(const rpt::TppJobInfo& job) override {
+    TppDevice::StartJob(job);
+    jobs_.emplace_back();
+  }
+  void ReceivePage(const rpt::TppPage& page) override { jobs_.back().push_back(page); }
+
+ private:
+  std::vector<std::vector<rpt::TppPage>>& jobs_;
+};
+
+class VyxCalendarFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFirstDay_ = core::RegionalFormats().FirstDayOfWeek;
+    core::RegionalFormats().FirstDayOfWeek = 6;  // Sunday
+    form = ui::Create<TfrmVyxCalendar>(&ui::Application());
+  }
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    core::RegionalFormats().FirstDayOfWeek = savedFirstDay_;
+  }
+  TfrmVyxCalendar* form = nullptr;
+  int savedFirstDay_ = 6;
+};
+
+TEST_F(VyxCalendarFormTest, TheButtonsMoveByMonthsAndYearsAndClampTheDay) {
+  const struct {
+    base::TDateTime from;
+    ui::TButton* TfrmVyxCalendar::*button;
+    base::TDateTime selected;
+    const char *month, *year;
+  } cases[] = {
+      {base::EncodeDate(2030, 1, 31), &TfrmVyxCalendar::btnNextMonth, base::EncodeDate(2030, 2, 28), "Feb", "2030"},
+      {base::EncodeDate(2028, 1, 31), &TfrmVyxCalendar::btnNextMonth, base::EncodeDate(2028, 2, 29), "Feb", "2028"},
+      {base::EncodeDate(2028, 2, 29), &TfrmVyxCalendar::btnNextYear, base::EncodeDate(2029, 2, 28), "Feb", "2029"},
+      {base::EncodeDate(2030, 3, 31), &TfrmVyxCalendar::btnPrevMonth, base::EncodeDate(2030, 2, 28), "Feb", "2030"},
+      {base::EncodeDate(2030, 1, 15), &TfrmVyxCalendar::btnPrevYear, base::EncodeDate(2029, 1, 15), "Jan", "2029"},
+  };
+  for (const auto& c : cases) {
+    form->SelectDate(c.from);
+    (form->*c.button)->Click();
+    EXPECT_EQ(form->getSelectedDay(), c.selected) << base::DateToStr(c.from);
+    EXPECT_EQ(form->pnlMonth->Caption(), c.month);
+    EXPECT_EQ(form->pnlYear->Caption(), c.year);
+  }
+}
+
+TEST_F(VyxCalendarFormTest, TheMonthFillsThePictureAndAClickOnABorderSelectsNothing) {
+  form->SetBounds(0, 0, 700, 500);
+  form->SelectDate(base::EncodeDate(2030, 9, 10));  // September 2030 starts on a Sunday
+  EXPECT_EQ(form->Picture->Top(), form->pnlTop->Height());
+  EXPECT_EQ(form->Calendar->Width, form->ClientWidth());
+  EXPECT_EQ(form->Calendar->Height, form->ClientHeight() - form->pnlTop->Height());
+  EXPECT_EQ(form->Calendar->Canvas, &form->Picture->Canvas());
+  // A whole week of August before the 1st.
+  EXPECT_EQ(form->Calendar->Days[1].Date, base::EncodeDate(2030, 8, 25));
+  const ui::TRect r = form->Calendar->Days[16].Rect;
+  form->PictureMouseDown(ui::TMouseButton::mbLeft, 0, r.Left, r.Top + 5);
+  EXPECT_EQ(form->getSelectedDay(), base::EncodeDate(2030, 9, 10));
+  form->PictureMouseDown(ui::TMouseButton::mbLeft, ui::ssDouble, r.Left + 5, r.Top + 5);
+  EXPECT_EQ(form->getSelectedDay(), base::EncodeDate(2030, 9, 10));
+  form->PictureMouseDown(ui::TMouseButton::mbLeft, 0, r.Left + 5, r.Top + 5);
+  EXPECT_EQ(form->getSelectedDay(), form->Calendar->Days[16].Date);
+}
+
+TEST_F(VyxCalendarFormTest, PrintShowsTheYearsMonthsFromTheShownOne) {
+  form->SelectDate(base::EncodeDate(2030, 4, 2));
+  std::vector<std::vector<rpt::TppPage>> jobs;
+  testing_support::TModalScript modal;
+  bool shown = false;
+  modal.On<TfrmPrintPreview>([&](TfrmPrintPreview& preview) {
+    shown = true;
+    EXPECT_EQ(preview.PageCount(), 12);
+    EXPECT_EQ(preview.CurrentPage(), 4);
+    EXPECT_EQ(preview.PrintRange, TPrintRange::prPageNums);
+    preview.DeviceFactory = [&jobs] { return std::make_unique<TRecordingDevice>(jobs); };
+    preview.PrintPages(3, 5, 2);
+    preview.btnClose->Click();
+  });
+  form->btnPrintClick();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(form->Preview, nullptr);
+  ASSERT_EQ(jobs.size(), 2u);
+  for (const auto& job : jobs) {
+    ASSERT_EQ(job.size(), 3u);
+    const std::vector<std::string> texts = job[0].Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "March, 2030"), texts.end());
+  }
+  // The screen calendar kept its month.
+  EXPECT_EQ(form->pnlMonth->Caption(), "Apr");
+  EXPECT_EQ(form->getSelectedDay(), base::EncodeDate(2030, 4, 2));
+}
+
+}  // namespace
