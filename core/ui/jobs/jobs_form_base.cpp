@@ -1,5 +1,7 @@
 #include "core/ui/jobs/jobs_form_base.h"
 
+#include "core/data/sql/sql_utils.h"
+
 namespace coreui {
 
 namespace {
@@ -93,6 +95,19 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   pricePanel = Make<ui::TPanel>(this, tbsDetail, "pricePanel");
   valuesPanel = Make<ui::TPanel>(this, tbsDetail, "valuesPanel");
   gbFixedPrice = Make<ui::TPanel>(this, tbsDetail, "gbFixedPrice");
+
+  // New sequences and tasks belong to the job and the sequence shown, with keys of their own.
+  tblstage.OnNewRecord = [this](db::TDataSet& stage) {
+    stage.FieldByName("REFNO").SetAsFloat(core::GetNextUniqueRefNo());
+    if (tblJobs.Active() && !tblJobs.IsEmpty()) stage.FieldByName("JOBNO").SetValue(tblJobs.FieldByName("JOBNO").Value());
+  };
+  tbltask.OnNewRecord = [this](db::TDataSet& task) {
+    task.FieldByName("UNINO").SetAsFloat(core::GetNextUniqueRefNo());
+    if (tblstage.Active() && !tblstage.IsEmpty()) {
+      task.FieldByName("REFNO").SetValue(tblstage.FieldByName("REFNO").Value());
+      task.FieldByName("STAGENO").SetValue(tblstage.FieldByName("STAGE").Value());
+    }
+  };
 
   jobsForm = this;
 }
