@@ -54,7 +54,7 @@ TRoutingGenerator& RoutingGenerator() {
 }
 
 base::Variant Or(const base::Variant& value, const base::Variant& fallback) {
-  return value.IsNull() ? fallback : value;
+  return value.IsNullOrEmpty() ? fallback : value;
 }
 
 }  // namespace

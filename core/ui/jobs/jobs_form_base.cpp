@@ -1,6 +1,6 @@
 #include "core/ui/jobs/jobs_form_base.h"
 
-#include "core/data/sql/sql_utils.h"
+#include "core/data/sql/routine_sql.h"
 
 namespace coreui {
 
@@ -96,13 +96,15 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   valuesPanel = Make<ui::TPanel>(this, tbsDetail, "valuesPanel");
   gbFixedPrice = Make<ui::TPanel>(this, tbsDetail, "gbFixedPrice");
 
-  // New sequences and tasks belong to the job and the sequence shown, with keys of their own.
-  tblstage.OnNewRecord = [this](db::TDataSet& stage) {
-    stage.FieldByName("REFNO").SetAsFloat(core::GetNextUniqueRefNo());
+  // New sequences and tasks belong to the job and the sequence shown, with keys of their own. The key is read on
+  // a query of its own: tasks are appended while the shared SQL query still walks the process's task list.
+  auto nextKey = [] { return core::RoutineFirstValue("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE").AsFloat(); };
+  tblstage.OnNewRecord = [this, nextKey](db::TDataSet& stage) {
+    stage.FieldByName("REFNO").SetAsFloat(nextKey());
     if (tblJobs.Active() && !tblJobs.IsEmpty()) stage.FieldByName("JOBNO").SetValue(tblJobs.FieldByName("JOBNO").Value());
   };
-  tbltask.OnNewRecord = [this](db::TDataSet& task) {
-    task.FieldByName("UNINO").SetAsFloat(core::GetNextUniqueRefNo());
+  tbltask.OnNewRecord = [this, nextKey](db::TDataSet& task) {
+    task.FieldByName("UNINO").SetAsFloat(nextKey());
     if (tblstage.Active() && !tblstage.IsEmpty()) {
       task.FieldByName("REFNO").SetValue(tblstage.FieldByName("REFNO").Value());
       task.FieldByName("STAGENO").SetValue(tblstage.FieldByName("STAGE").Value());
