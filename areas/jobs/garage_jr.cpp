@@ -302,6 +302,19 @@ void TGarageJr::GetSequenceLineInfo(coreui::TfrmJobsBase& form, std::string& sor
   unit = unit.substr(0, 8);
 }
 
+void TGarageJr::StagePageChanged(coreui::TfrmJobsBase& form) {
+  const bool onStages = form.pgcJobs->ActivePage() == form.tbsStage;
+  if (onStages && form.tblstage.Active()) RefreshKeeping(form.tblstage, "REFNO");
+  form.FraStageDetails1->SetEnabled(onStages && form.tblstage.Active());
+  if (onStages) UpdateStageDeleteButton(form);
+}
+
+void TGarageJr::UpdateStageDeleteButton(coreui::TfrmJobsBase& form) {
+  if (form.pgcJobs->ActivePage() != form.tbsStage || !form.dxDBGstage->Focused()) return;
+  form.bbnDelete->SetEnabled(form.FraStageDetails1->Enabled() && HasRows(form.tblstage) &&
+                             form.tblstage.State() != db::TDataSetState::dsInsert);
+}
+
 bool TGarageJr::CurrentSequenceHasLabor(coreui::TfrmJobsBase& form) {
   return HasRows(form.tblstage) && SequenceHasLabor(form.tblstage.FieldByName("REFNO").AsFloat());
 }

@@ -75,6 +75,11 @@ class TGarageJr {
   void AddLineWithDefaultStage(coreui::TfrmJobsBase& form);
   std::string GetStageWorkCentre(coreui::TfrmJobsBase& form, const std::string& stage);
 
+  // On the routing page the sequences are re-read and the details frame follows them; elsewhere it is let go.
+  void StagePageChanged(coreui::TfrmJobsBase& form);
+  // The delete button works on a sequence only on the routing page with the sequence grid focused.
+  void UpdateStageDeleteButton(coreui::TfrmJobsBase& form);
+
   // ---- The stage-details frame's callbacks on the form's current sequence
   // A sequence being inserted: sort number "0", its supplier and cost and the unit of the primary output
   // line; otherwise the sequence's own job line.

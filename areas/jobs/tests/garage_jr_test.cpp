@@ -439,3 +439,26 @@ TEST_F(RoutingFormTest, ANewLineStartsOnTheDefaultStageAndTheFrameReadsTheSequen
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RoutingFormTest, TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTheGridFocused) {
+  form_->Show();
+  form_->pgcJobs->SetActivePage(form_->tbsHeader);
+  TGarageJr::Instance().StagePageChanged(*form_);
+  EXPECT_FALSE(form_->FraStageDetails1->Enabled());
+  form_->bbnDelete->SetEnabled(false);
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE) VALUES (901, 'J1', '020')");
+  form_->pgcJobs->SetActivePage(form_->tbsStage);
+  form_->dxDBGstage->SetFocus();
+  TGarageJr::Instance().StagePageChanged(*form_);
+  EXPECT_TRUE(form_->FraStageDetails1->Enabled());
+  EXPECT_EQ(form_->tblstage.RecordCount(), 2) << "the page shows the sequences as they are now";
+  EXPECT_TRUE(form_->bbnDelete->Enabled());
+  form_->tblstage.Append();
+  TGarageJr::Instance().UpdateStageDeleteButton(*form_);
+  EXPECT_FALSE(form_->bbnDelete->Enabled());
+  form_->tblstage.Cancel();
+}
+
+}  // namespace

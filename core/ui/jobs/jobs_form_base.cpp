@@ -54,6 +54,7 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   btnInvoice = Make<ui::TButton>(this, invbtnpnl, "btnInvoice", "Invoice");
   btnOrderAck = Make<ui::TButton>(this, invbtnpnl, "btnOrderAck", "Acknowledge");
   bbnAdd = Make<ui::TButton>(this, jobbtnpnl, "bbnAdd", "&New Job");
+  bbnDelete = Make<ui::TButton>(this, jobbtnpnl, "bbnDelete", "&Delete");
   bbnCopy = Make<ui::TButton>(this, jobbtnpnl, "bbnCopy", "Copy");
   nfBtn2 = Make<ui::TButton>(this, jobbtnpnl, "nfBtn2", "Traveler");
   dxDBButtonJob = Make<ui::TButton>(this, Panel3, "dxDBButtonJob");
@@ -80,6 +81,7 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   tbsDetail = tab("tbsDetail", "Detail");
   tbsQuote = tab("tbsQuote", "Quote");
   tbsInvoice = tab("tbsInvoice", "Shipping && In&voicing");
+  tbsStage = tab("tbsStage", "Routing");
 
   PopupDocuments = new ui::TPopupMenu(this);
   PopupDocuments->SetName("PopupDocuments");
