@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/jobs/job_pricing.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/ui/component.h"
 #include "testing/ui/ui_script.h"
@@ -459,6 +461,52 @@ TEST_F(RoutingFormTest, TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTh
   TGarageJr::Instance().UpdateStageDeleteButton(*form_);
   EXPECT_FALSE(form_->bbnDelete->Enabled());
   form_->tblstage.Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// The customer whose prices an order's speed-entered lines take: the delivery customer only for a "DelPricing"
+// lead and only when that delivery name is a customer; never one for a job.
+TEST_F(SpeedEntryTest, DeliveryPricingPricesForTheDeliveryCustomerWhenItIsOne) {
+  Exec("INSERT INTO CUST (CUSTNAME) VALUES ('BRANCH')");
+  struct Case {
+    const char *lead, *delivery;
+    int mode;
+    const char* expected;
+  } cases[] = {{"DelPricing", "BRANCH", 0, "BRANCH"}, {"DelPricing", "NOBODY", 0, "ACME"},
+               {"Other", "BRANCH", 0, "ACME"},        {"DelPricing", "BRANCH", 2, "BRANCH"},
+               {"DelPricing", "BRANCH", 1, ""}};
+  for (const Case& c : cases) {
+    Exec("UPDATE CUST SET LEADID = ? WHERE CUSTNAME = 'ACME'", {c.lead});
+    Exec("UPDATE JOBS SET CUSTDELNAME = ? WHERE JOBNO = 'S1'", {c.delivery});
+    jobs::TSpeedEntryJobInfoRec header;
+    TGarageJr::Instance().LoadSpeedEntryJobRec(c.mode, "S1", header);
+    EXPECT_EQ(header.pricingCustomer, c.expected) << c.lead << "/" << c.delivery << "/" << c.mode;
+  }
+
+  // The delivery customer's own price reaches the line.
+  Exec("UPDATE CUST SET LEADID = 'DelPricing' WHERE CUSTNAME = 'ACME'");
+  Exec("UPDATE JOBS SET CUSTDELNAME = 'BRANCH' WHERE JOBNO = 'S1'");
+  Exec("INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, FROMDATE) VALUES "
+       "(1, 'BRANCH', 'P0', 6.5, 0, 'F', '2000-01-01')");
+  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P0", "", 1}}));
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"), 6.5);
+}
+
+TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
+  Exec("UPDATE ITEM SET ROL = 5 WHERE ITEMCODE = 'P1'");
+  const base::TDateTime today = core::GetServerDate();
+  core::TJobUtils::SetSOPromiseDays(0);
+  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value, today.value);
+  core::TJobUtils::SetSOPromiseDays(4);
+  const base::TDateTime promise = jobs::TJobUtils::GetSOPromiseDate();
+  EXPECT_GE(promise.value, today.value + 4);
+  EXPECT_LT(promise.value, today.value + 14);
+  jobs::TSODetlDateInfo info;
+  jobs::TJobUtils::GetSODetlReqDate("P1", false, info, today);
+  EXPECT_EQ(info.earliestDate.value, promise.value) << "a stocked item is promised by the same rule";
 }
 
 }  // namespace
