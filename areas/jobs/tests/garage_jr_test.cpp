@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "areas/jobs/job_pricing.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/jobs/job_pricing.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -15,29 +15,23 @@ using jobs::TGarageJr;
 namespace {
 
 class GarageJrTest : public jobs_test::JobsDbTest {
-protected:
-  void Seq(double refNo, const std::string &stage, bool outside) {
-    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES "
-         "(?, 'J1', ?, 'Open', ?)",
+ protected:
+  void Seq(double refNo, const std::string& stage, bool outside) {
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES (?, 'J1', ?, 'Open', ?)",
          {refNo, stage, outside ? "T" : "F"});
   }
 };
 
 TEST_F(GarageJrTest, ALinkedPoLineKeepsASubcontractSequence) {
   Seq(1, "01-PLATE", true);
-  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO) VALUES (1, "
-       "'PO-77', 'J1', 1)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO) VALUES (1, 'PO-77', 'J1', 1)");
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning,
-                 "linked PO detail line (PO No. PO-77), and cannot be deleted",
-                 ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "linked PO detail line (PO No. PO-77), and cannot be deleted", ui::mrOk);
   EXPECT_FALSE(TGarageJr::Instance().CanDeleteOrReplaceSequence(1));
   EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGE"), 1);
 
   TGarageJr::Instance().UnlinkReplacedSubcontractSequence(1);
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND "
-                   "JOBNO IS NULL"),
-            1);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND JOBNO IS NULL"), 1);
   EXPECT_TRUE(TGarageJr::Instance().CanDeleteOrReplaceSequence(1));
 }
 
@@ -46,10 +40,8 @@ TEST_F(GarageJrTest, LabourKeepsAnInHouseSequence) {
   EXPECT_TRUE(TGarageJr::Instance().CanDeleteOrReplaceSequence(1));
   Exec("INSERT INTO LABORENTRY (UNIID, REFNO, LABORHOUR) VALUES (1, 1, 2)");
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(
-      ui::TMsgDlgType::mtWarning,
-      "This Sequence has labor transactions and cannot be deleted or replaced.",
-      ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This Sequence has labor transactions and cannot be deleted or replaced.",
+                 ui::mrOk);
   EXPECT_FALSE(TGarageJr::Instance().CanDeleteOrReplaceSequence(1));
 }
 
@@ -58,26 +50,18 @@ TEST_F(GarageJrTest, DeletingASequenceTakesItsTasksAndLineLinksTogether) {
   Seq(2, "02-WELD", false);
   Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO) VALUES (1, 1, 10)");
   Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO) VALUES (2, 2, 10)");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', "
-       "'01-CUT')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (6, 'J1', "
-       "'02-WELD')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '01-CUT')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (6, 'J1', '02-WELD')");
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation,
-                 "Are you sure you want to delete the current Sequence",
-                 ui::mrNo);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you want to delete the current Sequence", ui::mrNo);
   EXPECT_FALSE(TGarageJr::Instance().DeleteSequence(1));
   EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGE"), 2);
 
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation,
-                 "Are you sure you want to delete the current Sequence",
-                 ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you want to delete the current Sequence", ui::mrYes);
   EXPECT_TRUE(TGarageJr::Instance().DeleteSequence(1));
   EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGE"), 1);
   EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK"), 1);
-  EXPECT_EQ(
-      Text("SELECT COALESCE(STAGEID, '-') FROM JOBDETL WHERE JOBDETNO = 5"),
-      "-");
+  EXPECT_EQ(Text("SELECT COALESCE(STAGEID, '-') FROM JOBDETL WHERE JOBDETNO = 5"), "-");
   EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE JOBDETNO = 6"), "02-WELD");
 }
 
@@ -86,11 +70,10 @@ TEST_F(GarageJrTest, AFailedDeleteDeletesNothing) {
   Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO) VALUES (1, 1, 10)");
   // A line that may not lose its stage makes the middle statement fail.
   Exec("CREATE EXCEPTION E_KEEP_STAGE 'stage kept'");
-  Exec("CREATE TRIGGER T_KEEP_STAGE FOR JOBDETL BEFORE UPDATE AS BEGIN IF "
-       "(NEW.STAGEID IS NULL) THEN EXCEPTION "
-       "E_KEEP_STAGE; END");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', "
-       "'01-CUT')");
+  Exec(
+      "CREATE TRIGGER T_KEEP_STAGE FOR JOBDETL BEFORE UPDATE AS BEGIN IF (NEW.STAGEID IS NULL) THEN EXCEPTION "
+      "E_KEEP_STAGE; END");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '01-CUT')");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure", ui::mrYes);
   dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
@@ -102,71 +85,56 @@ TEST_F(GarageJrTest, AFailedDeleteDeletesNothing) {
 TEST_F(GarageJrTest, GeneratedNamesFollowTheExistingSequences) {
   Seq(1, "01-CUT", false);
   Seq(2, "02-WELD", false);
-  EXPECT_EQ(TGarageJr::Instance().GeneratedSequenceNames(
-                "J1", {"PAINT", "PACK"}, true),
+  EXPECT_EQ(TGarageJr::Instance().GeneratedSequenceNames("J1", {"PAINT", "PACK"}, true),
             (std::vector<std::string>{"03-PAINT", "04-PACK"}));
   Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE) VALUES (3, 'J2', '0020')");
-  EXPECT_EQ(TGarageJr::Instance().GeneratedSequenceNames(
-                "J2", {"PAINT", "PACK"}, false),
+  EXPECT_EQ(TGarageJr::Instance().GeneratedSequenceNames("J2", {"PAINT", "PACK"}, false),
             (std::vector<std::string>{"0030", "0040"}));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 class SpeedEntryTest : public GarageJrTest {
-protected:
+ protected:
   void SetUp() override {
     GarageJrTest::SetUp();
     Exec("INSERT INTO CUST (CUSTNAME) VALUES ('ACME')");
-    Exec("INSERT INTO JOBS (JOBNO, JOBSTATS, CUSTNAME, SCUSTNAME, CURRATE) "
-         "VALUES ('S1', 'ORDERED', 'ACME', 'ACME', 1)");
-    Exec("INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) VALUES (300, "
-         "'S1', 1, 'Scheduled')");
-    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO) VALUES (1, "
-         "'S1', 300, 40)");
-    for (int i = 0; i < 10; ++i)
-      Item("P" + std::to_string(i), "", false, 2, 9);
+    Exec(
+        "INSERT INTO JOBS (JOBNO, JOBSTATS, CUSTNAME, SCUSTNAME, CURRATE) VALUES ('S1', 'ORDERED', 'ACME', 'ACME', 1)");
+    Exec("INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) VALUES (300, 'S1', 1, 'Scheduled')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO) VALUES (1, 'S1', 300, 40)");
+    for (int i = 0; i < 10; ++i) Item("P" + std::to_string(i), "", false, 2, 9);
   }
   std::vector<jobs::TSpeedEntry> Entries(int n) {
     std::vector<jobs::TSpeedEntry> entries;
-    for (int i = 0; i < n; ++i)
-      entries.push_back({"P" + std::to_string(i), "", 1.0 + i});
+    for (int i = 0; i < n; ++i) entries.push_back({"P" + std::to_string(i), "", 1.0 + i});
     return entries;
   }
 };
 
 TEST_F(SpeedEntryTest, EntriesAreNumberedAfterTheOperationsLastLine) {
-  // The order's customer prices the lines: a base price of 11 for P2; P0 has
-  // none.
-  Exec("INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (1, 'P2', "
-       "11)");
+  // The order's customer prices the lines: a base price of 11 for P2; P0 has none.
+  Exec("INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (1, 'P2', 11)");
   auto entries = Entries(3);
   entries.insert(entries.begin() + 1, {"NO-SUCH-ITEM", "", 1});
   ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", entries));
-  EXPECT_EQ(Text("SELECT LIST(CAST(SORTNO AS INTEGER), ',') FROM (SELECT "
-                 "SORTNO FROM JOBDETL WHERE JOBDETNO <> 1 "
+  EXPECT_EQ(Text("SELECT LIST(CAST(SORTNO AS INTEGER), ',') FROM (SELECT SORTNO FROM JOBDETL WHERE JOBDETNO <> 1 "
                  "ORDER BY SORTNO)"),
             "50,60,70");
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P2'"),
-                   11);
-  EXPECT_DOUBLE_EQ(Number("SELECT EXTPRICE FROM JOBDETL WHERE REFID = 'P2'"),
-                   33);
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"),
-                   0);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P2'"), 11);
+  EXPECT_DOUBLE_EQ(Number("SELECT EXTPRICE FROM JOBDETL WHERE REFID = 'P2'"), 33);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"), 0);
   EXPECT_DOUBLE_EQ(Number("SELECT EXTCOST FROM JOBDETL WHERE REFID = 'P2'"), 6);
 }
 
 TEST_F(SpeedEntryTest, AFailureOnTheFifthEntryLeavesNone) {
   Exec("CREATE EXCEPTION E_NO_P4 'no P4'");
-  Exec("CREATE TRIGGER T_NO_P4 FOR JOBDETL BEFORE INSERT AS BEGIN IF "
-       "(NEW.REFID = 'P4') THEN EXCEPTION E_NO_P4; END");
+  Exec("CREATE TRIGGER T_NO_P4 FOR JOBDETL BEFORE INSERT AS BEGIN IF (NEW.REFID = 'P4') THEN EXCEPTION E_NO_P4; END");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError,
-                 "An error occurred in SpeedEnterSO.\nAn error occurred in "
-                 "InsertJobDetlRec Item ID: P4.",
-                 ui::mrOk);
+                 "An error occurred in SpeedEnterSO.\nAn error occurred in InsertJobDetlRec Item ID: P4.", ui::mrOk);
   EXPECT_FALSE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", Entries(10)));
   EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL"), 1);
 }
@@ -176,83 +144,63 @@ TEST_F(SpeedEntryTest, AClosedQuoteTakesNoLinesAndSaysNothing) {
   EXPECT_FALSE(TGarageJr::Instance().SpeedEnterValidateJob(2, "S1", false));
   EXPECT_FALSE(TGarageJr::Instance().PostSpeedEntryLines(2, "S1", Entries(1)));
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(
-      ui::TMsgDlgType::mtWarning,
-      "You cannot create a new line when the SO status is FINISHED or CLOSED.",
-      ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "You cannot create a new line when the SO status is FINISHED or CLOSED.",
+                 ui::mrOk);
   EXPECT_FALSE(TGarageJr::Instance().SpeedEnterValidateJob(0, "S1", false));
 }
 
 TEST_F(SpeedEntryTest, SpecialPricingContractsAndJobsCarryNoPrice) {
   Exec("UPDATE JOBS SET CONTRACT = 'SpecialPricing' WHERE JOBNO = 'S1'");
   ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", Entries(1)));
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"),
-                   0);
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITCOST FROM JOBDETL WHERE REFID = 'P0'"),
-                   2);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"), 0);
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITCOST FROM JOBDETL WHERE REFID = 'P0'"), 2);
 
   // Without a pricing customer an order line takes the item's list price.
-  Exec(
-      "UPDATE JOBS SET CONTRACT = '', CUSTNAME = 'WALK-IN' WHERE JOBNO = 'S1'");
-  ASSERT_TRUE(
-      TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P3", "", 1}}));
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P3'"),
-                   9);
+  Exec("UPDATE JOBS SET CONTRACT = '', CUSTNAME = 'WALK-IN' WHERE JOBNO = 'S1'");
+  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P3", "", 1}}));
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P3'"), 9);
 
-  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(1, "S1",
-                                                        {{"P1", "01-CUT", 2}}));
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P1'"),
-                   0);
+  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(1, "S1", {{"P1", "01-CUT", 2}}));
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P1'"), 0);
   EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE REFID = 'P1'"), "01-CUT");
-  EXPECT_EQ(
-      Text("SELECT COALESCE(REQDATE, '-') FROM JOBDETL WHERE REFID = 'P1'"),
-      "-");
+  EXPECT_EQ(Text("SELECT COALESCE(REQDATE, '-') FROM JOBDETL WHERE REFID = 'P1'"), "-");
 }
 
 TEST_F(SpeedEntryTest, AMissingDocumentIsReported) {
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtError,
-                 "has been changed (perhaps by another user)", ui::mrOk);
-  EXPECT_FALSE(
-      TGarageJr::Instance().PostSpeedEntryLines(0, "NONE", Entries(1)));
+  dialogs.Expect(ui::TMsgDlgType::mtError, "has been changed (perhaps by another user)", ui::mrOk);
+  EXPECT_FALSE(TGarageJr::Instance().PostSpeedEntryLines(0, "NONE", Entries(1)));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 class JobsFormTest : public GarageJrTest {};
 
 TEST_F(JobsFormTest, ANewLineTakesTheLastLinesStageElseTheFirstSequence) {
-  ui::TOwned<coreui::TfrmJobsBase> form(
-      ui::Create<coreui::TfrmJobsBase>(nullptr));
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
   std::string stage, workCentre;
   form->tblJobdet.Open();
   form->tblstage.Open();
-  EXPECT_FALSE(
-      TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+  EXPECT_FALSE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
 
-  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, "
-       "'J1', '01-CUT', 'SAW')");
-  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, "
-       "'J1', '02-WELD', 'WELD')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'J1', '01-CUT', 'SAW')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'J1', '02-WELD', 'WELD')");
   form->tblstage.Close();
   form->tblstage.Open();
-  ASSERT_TRUE(
-      TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+  ASSERT_TRUE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
   EXPECT_EQ(stage + "/" + workCentre, "01-CUT/SAW");
 
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', "
-       "'02-WELD')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '02-WELD')");
   form->tblJobdet.Close();
   form->tblJobdet.Open();
-  ASSERT_TRUE(
-      TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
+  ASSERT_TRUE(TGarageJr::Instance().GetDefaultLineStage(*form, stage, workCentre));
   EXPECT_EQ(stage + "/" + workCentre, "02-WELD/WELD");
   TGarageJr::Instance().PrepareJobsForm(*form);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -262,12 +210,10 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
   Exec("INSERT INTO JOBS (JOBNO, NEEDDATE) VALUES ('S1', CURRENT_DATE + 90)");
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID) VALUES (5, 'S1', 'PUMP')");
   std::vector<std::string> logged;
-  core::TJobDetlAudit::SetLogProc([&](const std::string &jobNo, double lineNo,
-                                      base::TDateTime, base::TDateTime) {
+  core::TJobDetlAudit::SetLogProc([&](const std::string& jobNo, double lineNo, base::TDateTime, base::TDateTime) {
     logged.push_back(jobNo + "/" + std::to_string(static_cast<int>(lineNo)));
   });
-  ui::TOwned<coreui::TfrmJobsBase> form(
-      ui::Create<coreui::TfrmJobsBase>(nullptr));
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
   form->tblJobs.Open();
   form->tblJobdet.Open();
   bool changed = false;
@@ -278,16 +224,13 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
   EXPECT_FALSE(changed);
   form->tblJobdet.Post();
   core::TJobDetlAudit::SetLogProc(nullptr);
-  EXPECT_EQ(Number("SELECT CAST(REQDATE AS DATE) - CURRENT_DATE FROM JOBDETL "
-                   "WHERE JOBDETNO = 5"),
-            90);
-  EXPECT_EQ(Number("SELECT CAST(JOBDETL_EXPECTED_SHIP_DATE AS DATE) - "
-                   "CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"),
+  EXPECT_EQ(Number("SELECT CAST(REQDATE AS DATE) - CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"), 90);
+  EXPECT_EQ(Number("SELECT CAST(JOBDETL_EXPECTED_SHIP_DATE AS DATE) - CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"),
             90);
   EXPECT_EQ(logged, (std::vector<std::string>{"S1/5"}));
 }
 
-} // namespace
+}  // namespace
 
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/lookups/form_linker.h"
@@ -296,63 +239,48 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
 
 namespace {
 
-// The form's tables open on job J1, which has the in-house centre CUT (process
-// P2 with two tasks) and the subcontractor PLATER (process Z1).
+// The form's tables open on job J1, which has the in-house centre CUT (process P2 with two tasks) and the
+// subcontractor PLATER (process Z1).
 class RoutingFormTest : public GarageJrTest {
-protected:
+ protected:
   void SetUp() override {
     GarageJrTest::SetUp();
     Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
-    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, "
-         "WC_ACTIVE) VALUES ('CUT', 'Cutting', 'F', 'T')");
-    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, "
-         "WC_ACTIVE, SUPPNAME) VALUES "
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE) VALUES ('CUT', 'Cutting', 'F', 'T')");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE, SUPPNAME) VALUES "
          "('PLATER', 'Plating', 'T', 'T', 'Platers Ltd')");
-    Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, "
-         "PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
-         "UTILIZATION, BACKFLUSH) VALUES ('CUT', 'P2', 'Fine cut', 'T', 3, 4, "
-         "75, 'F')");
+    Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
+         "UTILIZATION, BACKFLUSH) VALUES ('CUT', 'P2', 'Fine cut', 'T', 3, 4, 75, 'F')");
     for (auto [no, text] : {std::pair{1, "Measure"}, {2, "Deburr"}})
-      Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, "
-           "TASKTYPE, DESCRIPT) VALUES "
+      Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES "
            "('CUT', 'P2', ?, 'CHECK', ?)",
            {no, text});
-    Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, "
-         "PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
+    Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
          "COST, LEADTIME) VALUES ('PLATER', 'Z1', 'Zinc', 5, 'KG', 1, 4, 7)");
-    Exec(
-        "INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, "
-        "PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
-        "COST, LEADTIME) VALUES ('PLATER', 'Z2', 'Chrome', 9, 'EA', 1, 8, 10)");
-    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES "
-         "(900, 'J1', '010', 'Open', 'F')");
+    Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
+         "COST, LEADTIME) VALUES ('PLATER', 'Z2', 'Chrome', 9, 'EA', 1, 8, 10)");
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES (900, 'J1', '010', 'Open', 'F')");
     form_.reset(ui::Create<coreui::TfrmJobsBase>(nullptr));
-    for (db::TTable *t : {&form_->tblJobs, &form_->tblJobdet, &form_->tblstage,
-                          &form_->tbltask})
-      t->Open();
+    for (db::TTable* t : {&form_->tblJobs, &form_->tblJobdet, &form_->tblstage, &form_->tbltask}) t->Open();
   }
   void TearDown() override {
     form_.reset();
     GarageJrTest::TearDown();
   }
-  static void Choose(coreui::TFrmDropMenu *menu, int index) {
+  static void Choose(coreui::TFrmDropMenu* menu, int index) {
     int key = 0;
-    for (int i = 0; i <= index; ++i)
-      menu->FormKeyDown(key = ui::vk::Down);
+    for (int i = 0; i <= index; ++i) menu->FormKeyDown(key = ui::vk::Down);
     menu->FormKeyDown(key = ui::vk::Return);
     ui::Application().ProcessMessages();
   }
-  static std::vector<std::string> Captions(coreui::TFrmDropMenu *menu) {
+  static std::vector<std::string> Captions(coreui::TFrmDropMenu* menu) {
     std::vector<std::string> out;
-    for (const coreui::TMnuItem &item : menu->Items())
-      out.push_back(item.Caption);
+    for (const coreui::TMnuItem& item : menu->Items()) out.push_back(item.Caption);
     return out;
   }
   std::string Stages() {
-    return Text("SELECT LIST(STAGE || ':' || COALESCE(PROCESS_ID, '') || ':' "
-                "|| COALESCE(ISOUTSIDE, ''), ',') FROM "
-                "(SELECT STAGE, PROCESS_ID, ISOUTSIDE FROM STAGE WHERE JOBNO = "
-                "'J1' ORDER BY STAGE)");
+    return Text("SELECT LIST(STAGE || ':' || COALESCE(PROCESS_ID, '') || ':' || COALESCE(ISOUTSIDE, ''), ',') FROM "
+                "(SELECT STAGE, PROCESS_ID, ISOUTSIDE FROM STAGE WHERE JOBNO = 'J1' ORDER BY STAGE)");
   }
   ui::TOwned<coreui::TfrmJobsBase> form_;
 };
@@ -360,23 +288,20 @@ protected:
 TEST_F(RoutingFormTest, AWorkCentreProcessBecomesTheNextSequenceWithItsTasks) {
   testing_support::TModalScript modal;
   std::string caption;
-  modal.On<coreui::TFrmPopDrpWCPrcCtgy>([&](coreui::TFrmPopDrpWCPrcCtgy &f) {
+  modal.On<coreui::TFrmPopDrpWCPrcCtgy>([&](coreui::TFrmPopDrpWCPrcCtgy& f) {
     caption = f.Caption();
     ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("P2")));
     f.btnOK->Click();
   });
-  coreui::TFrmDropMenu *menu =
-      TGarageJr::Instance().ShowAddSequenceMenu(*form_, form_->bbnAdd);
+  coreui::TFrmDropMenu* menu = TGarageJr::Instance().ShowAddSequenceMenu(*form_, form_->bbnAdd);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Work Center Process",
-                                                      "Subcontractor Process",
-                                                      "Routing &Generator"}));
+  EXPECT_EQ(Captions(menu),
+            (std::vector<std::string>{"Work Center Process", "Subcontractor Process", "Routing &Generator"}));
   Choose(menu, 0);
   EXPECT_EQ(caption, "Work Center Process Selection");
   EXPECT_EQ(Stages(), "010::F,020:P2:F");
   const double refNo = Number("SELECT REFNO FROM STAGE WHERE STAGE = '020'");
-  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM TASK "
-                 "WHERE REFNO = " +
+  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM TASK WHERE REFNO = " +
                  std::to_string(refNo) + " ORDER BY TASKNO)"),
             "Measure,Deburr");
   EXPECT_EQ(form_->tblstage.FieldByName("STAGE").AsString(), "020");
@@ -385,10 +310,9 @@ TEST_F(RoutingFormTest, AWorkCentreProcessBecomesTheNextSequenceWithItsTasks) {
 TEST_F(RoutingFormTest, ASubcontractProcessTakesNoTasksAndACancelAddsNothing) {
   testing_support::TModalScript modal;
   bool cancel = true;
-  modal.On<coreui::TFrmPopDrpSubPrcCtgy>([&](coreui::TFrmPopDrpSubPrcCtgy &f) {
+  modal.On<coreui::TFrmPopDrpSubPrcCtgy>([&](coreui::TFrmPopDrpSubPrcCtgy& f) {
     EXPECT_EQ(f.Caption(), "Subcontractor Process Selection");
-    if (cancel)
-      return f.btnCancel->Click();
+    if (cancel) return f.btnCancel->Click();
     ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("Z1")));
     f.btnOK->Click();
   });
@@ -397,68 +321,53 @@ TEST_F(RoutingFormTest, ASubcontractProcessTakesNoTasksAndACancelAddsNothing) {
   cancel = false;
   EXPECT_TRUE(TGarageJr::Instance().AddSubcontractProcessSequence(*form_));
   EXPECT_EQ(Stages(), "010::F,020:Z1:T");
-  EXPECT_EQ(Text("SELECT SUPPNAME FROM STAGE WHERE STAGE = '020'"),
-            "Platers Ltd");
+  EXPECT_EQ(Text("SELECT SUPPNAME FROM STAGE WHERE STAGE = '020'"), "Platers Ltd");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK"), 0);
 }
 
-TEST_F(RoutingFormTest,
-       TheGeneratorsRowsBecomeSequencesWithDefaultsForWhatItLeftOpen) {
+TEST_F(RoutingFormTest, TheGeneratorsRowsBecomeSequencesWithDefaultsForWhatItLeftOpen) {
   std::vector<std::string> notices;
-  auto &hook = coreui::TVyxFormLinker::Hooks().showNotice;
+  auto& hook = coreui::TVyxFormLinker::Hooks().showNotice;
   auto saved = hook;
-  hook = [&](const std::string &caption, const std::string &) {
-    notices.push_back(caption);
-  };
+  hook = [&](const std::string& caption, const std::string&) { notices.push_back(caption); };
   EXPECT_FALSE(TGarageJr::Instance().GenerateRouting(*form_));
   EXPECT_EQ(notices, (std::vector<std::string>{"Routing Generator"}));
 
-  TGarageJr::SetRoutingGenerator(
-      [](const std::string &jobNo, std::vector<jobs::TRoutingGenRow> &rows) {
-        EXPECT_EQ(jobNo, "J1");
-        jobs::TRoutingGenRow cut;
-        cut.workCentre = "CUT";
-        cut.isOutside = "F";
-        cut.processId = "P2";
-        cut.processDescr = "Fine cut";
-        cut.setupHours = 3.0;
-        cut.notes = "Wear gloves";
-        jobs::TRoutingGenRow plate;
-        plate.workCentre = "PLATER";
-        plate.isOutside = "T";
-        plate.processId = "Z1";
-        plate.suppName = "Platers Ltd";
-        plate.suppMultiplier = 2.0;
-        rows = {cut, plate};
-        return true;
-      });
+  TGarageJr::SetRoutingGenerator([](const std::string& jobNo, std::vector<jobs::TRoutingGenRow>& rows) {
+    EXPECT_EQ(jobNo, "J1");
+    jobs::TRoutingGenRow cut;
+    cut.workCentre = "CUT";
+    cut.isOutside = "F";
+    cut.processId = "P2";
+    cut.processDescr = "Fine cut";
+    cut.setupHours = 3.0;
+    cut.notes = "Wear gloves";
+    jobs::TRoutingGenRow plate;
+    plate.workCentre = "PLATER";
+    plate.isOutside = "T";
+    plate.processId = "Z1";
+    plate.suppName = "Platers Ltd";
+    plate.suppMultiplier = 2.0;
+    rows = {cut, plate};
+    return true;
+  });
   const bool generated = TGarageJr::Instance().GenerateRouting(*form_);
   TGarageJr::SetRoutingGenerator(nullptr);
   hook = saved;
   ASSERT_TRUE(generated);
   EXPECT_EQ(Stages(), "010::F,020:P2:F,030:Z1:T");
-  EXPECT_EQ(Text("SELECT DESCRIPT || '|' || SETUPHOURS || '|' || UTILIZATION "
-                 "|| '|' || BACKFLUSH || '|' || "
+  EXPECT_EQ(Text("SELECT DESCRIPT || '|' || SETUPHOURS || '|' || UTILIZATION || '|' || BACKFLUSH || '|' || "
                  "CAST(NOTES AS VARCHAR(40)) FROM STAGE WHERE STAGE = '020'"),
             "Fine cut|3.000000000000000|1.000000000000000|T|Wear gloves");
-  EXPECT_EQ(Number("SELECT SUPPMULTIPLIER + 10 * LEADTIME + 100 * SUPPPRICE "
-                   "FROM STAGE WHERE STAGE = '030'"),
-            2);
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = "
-                   "T.REFNO WHERE S.STAGE = '020'"),
-            2);
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = "
-                   "T.REFNO WHERE S.STAGE = '030'"),
-            0);
+  EXPECT_EQ(Number("SELECT SUPPMULTIPLIER + 10 * LEADTIME + 100 * SUPPPRICE FROM STAGE WHERE STAGE = '030'"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '020'"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '030'"), 0);
 }
 
 TEST_F(RoutingFormTest, TheDeleteMenuFollowsTheGuardsAndDeletesThroughTheForm) {
-  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES "
-       "(901, 'J1', '20', 'Open', 'T')");
-  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO) VALUES (1, 'PO-9', "
-       "'J1', 901)");
-  Exec(
-      "INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '010')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES (901, 'J1', '20', 'Open', 'T')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO) VALUES (1, 'PO-9', 'J1', 901)");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '010')");
   form_->tblstage.Close();
   form_->tblstage.Open();
   form_->tblJobdet.Close();
@@ -466,97 +375,76 @@ TEST_F(RoutingFormTest, TheDeleteMenuFollowsTheGuardsAndDeletesThroughTheForm) {
   testing_support::TScriptedDialogs dialogs;
   ASSERT_TRUE(form_->tblstage.Locate("REFNO", 901.0));
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "(PO No. PO-9)", ui::mrOk);
-  EXPECT_EQ(TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_,
-                                                                form_->bbnAdd),
-            nullptr);
+  EXPECT_EQ(TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_, form_->bbnAdd), nullptr);
 
   ASSERT_TRUE(form_->tblstage.Locate("REFNO", 900.0));
-  coreui::TFrmDropMenu *menu =
-      TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_,
-                                                          form_->bbnAdd);
+  coreui::TFrmDropMenu* menu = TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_, form_->bbnAdd);
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(Captions(menu),
-            (std::vector<std::string>{"Delete Sequence", "Replace Sequence"}));
+  EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Delete Sequence", "Replace Sequence"}));
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure", ui::mrYes);
   Choose(menu, 0);
   EXPECT_EQ(Stages(), "20::T");
   EXPECT_EQ(form_->tblstage.RecordCount(), 1);
-  EXPECT_TRUE(form_->tblJobdet.FieldByName("STAGEID").IsNull())
-      << "the form shows the line's cleared stage";
+  EXPECT_TRUE(form_->tblJobdet.FieldByName("STAGEID").IsNull()) << "the form shows the line's cleared stage";
 }
 
 TEST_F(RoutingFormTest, AReplacedSubcontractSequenceLeavesItsPoLine) {
-  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE, "
-       "WORKCENTERNAME, PROCESS_ID) VALUES "
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE, WORKCENTERNAME, PROCESS_ID) VALUES "
        "(901, 'J1', '20', 'Open', 'T', 'PLATER', 'Z1')");
-  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO, STAGE) VALUES (1, "
-       "'PO-9', 'J1', 901, '20')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (901, 'J1', "
-       "'PO-9')");
-  for (db::TTable *t : {&form_->tblJobdet, &form_->tblstage}) {
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO, STAGE) VALUES (1, 'PO-9', 'J1', 901, '20')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (901, 'J1', 'PO-9')");
+  for (db::TTable* t : {&form_->tblJobdet, &form_->tblstage}) {
     t->Close();
     t->Open();
   }
   ASSERT_TRUE(form_->tblstage.Locate("REFNO", 901.0));
   testing_support::TModalScript modal;
   bool cancel = true;
-  modal.On<coreui::TFrmPopDrpSwapSubProc>(
-      [&](coreui::TFrmPopDrpSwapSubProc &f) {
-        if (cancel)
-          return f.btnCancel->Click();
-        ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("Z2")));
-        f.btnOK->Click();
-      });
+  modal.On<coreui::TFrmPopDrpSwapSubProc>([&](coreui::TFrmPopDrpSwapSubProc& f) {
+    if (cancel) return f.btnCancel->Click();
+    ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("Z2")));
+    f.btnOK->Click();
+  });
   EXPECT_FALSE(TGarageJr::Instance().ReplaceSequence(*form_));
   EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO = 901"), 1);
   cancel = false;
   EXPECT_TRUE(TGarageJr::Instance().ReplaceSequence(*form_));
   EXPECT_EQ(Stages(), "010::F,20:Z2:T");
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND "
-                   "JOBNO IS NULL AND STAGE = ''"),
-            1);
-  EXPECT_EQ(
-      Text("SELECT COALESCE(PONAME, '-') FROM JOBDETL WHERE JOBDETNO = 901"),
-      "");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND JOBNO IS NULL AND STAGE = ''"), 1);
+  EXPECT_EQ(Text("SELECT COALESCE(PONAME, '-') FROM JOBDETL WHERE JOBDETNO = 901"), "");
   EXPECT_EQ(form_->tblJobdet.FieldByName("PONAME").AsString(), "");
 }
 
-TEST_F(RoutingFormTest,
-       ANewLineStartsOnTheDefaultStageAndTheFrameReadsTheSequencesLine) {
+TEST_F(RoutingFormTest, ANewLineStartsOnTheDefaultStageAndTheFrameReadsTheSequencesLine) {
   TGarageJr::Instance().AddLineWithDefaultStage(*form_);
   EXPECT_EQ(form_->tblJobdet.State(), db::TDataSetState::dsInsert);
   EXPECT_EQ(form_->tblJobdet.FieldByName("STAGEID").AsString(), "010");
   form_->tblJobdet.Cancel();
 
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, PRIMOUT, UNIT) VALUES (7, "
-       "'J1', 'Output', 'T', 'EACHES-LON')");
-  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, SUPPNAME, UNIT, "
-       "UNITCOST) VALUES "
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, PRIMOUT, UNIT) VALUES (7, 'J1', 'Output', 'T', 'EACHES-LON')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, SUPPNAME, UNIT, UNITCOST) VALUES "
        "(900, 'J1', 30, 'Platers Ltd', 'KG', 2.5)");
   std::string sortNo, supplier, unit;
   double cost = -1;
-  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit,
-                                            cost);
+  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit, cost);
   EXPECT_EQ(sortNo + "|" + supplier + "|" + unit, "30|Platers Ltd|KG");
   EXPECT_DOUBLE_EQ(cost, 2.5);
 
   form_->tblstage.Append();
   form_->tblstage.FieldByName("SUPPNAME").SetAsString("Zinc Co");
   form_->tblstage.FieldByName("COST").SetAsFloat(4);
-  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit,
-                                            cost);
+  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit, cost);
   EXPECT_EQ(sortNo + "|" + supplier + "|" + unit, "0|Zinc Co|EACHES-L");
   EXPECT_DOUBLE_EQ(cost, 4);
   form_->tblstage.Cancel();
   EXPECT_FALSE(TGarageJr::Instance().CurrentSequenceHasLabor(*form_));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-TEST_F(RoutingFormTest,
-       TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTheGridFocused) {
+TEST_F(RoutingFormTest, TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTheGridFocused) {
   form_->Show();
   form_->pgcJobs->SetActivePage(form_->tbsHeader);
   TGarageJr::Instance().StagePageChanged(*form_);
@@ -567,8 +455,7 @@ TEST_F(RoutingFormTest,
   form_->dxDBGstage->SetFocus();
   TGarageJr::Instance().StagePageChanged(*form_);
   EXPECT_TRUE(form_->FraStageDetails1->Enabled());
-  EXPECT_EQ(form_->tblstage.RecordCount(), 2)
-      << "the page shows the sequences as they are now";
+  EXPECT_EQ(form_->tblstage.RecordCount(), 2) << "the page shows the sequences as they are now";
   EXPECT_TRUE(form_->bbnDelete->Enabled());
   form_->tblstage.Append();
   TGarageJr::Instance().UpdateStageDeleteButton(*form_);
@@ -576,43 +463,36 @@ TEST_F(RoutingFormTest,
   form_->tblstage.Cancel();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-// The customer whose prices an order's speed-entered lines take: the delivery
-// customer only for a "DelPricing" lead and only when that delivery name is a
-// customer; never one for a job.
+// The customer whose prices an order's speed-entered lines take: the delivery customer only for a "DelPricing"
+// lead and only when that delivery name is a customer; never one for a job.
 TEST_F(SpeedEntryTest, DeliveryPricingPricesForTheDeliveryCustomerWhenItIsOne) {
   Exec("INSERT INTO CUST (CUSTNAME) VALUES ('BRANCH')");
   struct Case {
     const char *lead, *delivery;
     int mode;
-    const char *expected;
-  } cases[] = {{"DelPricing", "BRANCH", 0, "BRANCH"},
-               {"DelPricing", "NOBODY", 0, "ACME"},
-               {"Other", "BRANCH", 0, "ACME"},
-               {"DelPricing", "BRANCH", 2, "BRANCH"},
+    const char* expected;
+  } cases[] = {{"DelPricing", "BRANCH", 0, "BRANCH"}, {"DelPricing", "NOBODY", 0, "ACME"},
+               {"Other", "BRANCH", 0, "ACME"},        {"DelPricing", "BRANCH", 2, "BRANCH"},
                {"DelPricing", "BRANCH", 1, ""}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Exec("UPDATE CUST SET LEADID = ? WHERE CUSTNAME = 'ACME'", {c.lead});
     Exec("UPDATE JOBS SET CUSTDELNAME = ? WHERE JOBNO = 'S1'", {c.delivery});
     jobs::TSpeedEntryJobInfoRec header;
     TGarageJr::Instance().LoadSpeedEntryJobRec(c.mode, "S1", header);
-    EXPECT_EQ(header.pricingCustomer, c.expected)
-        << c.lead << "/" << c.delivery << "/" << c.mode;
+    EXPECT_EQ(header.pricingCustomer, c.expected) << c.lead << "/" << c.delivery << "/" << c.mode;
   }
 
   // The delivery customer's own price reaches the line.
   Exec("UPDATE CUST SET LEADID = 'DelPricing' WHERE CUSTNAME = 'ACME'");
   Exec("UPDATE JOBS SET CUSTDELNAME = 'BRANCH' WHERE JOBNO = 'S1'");
-  Exec("INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, "
-       "FROMDATE) VALUES "
+  Exec("INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, FROMDATE) VALUES "
        "(1, 'BRANCH', 'P0', 6.5, 0, 'F', '2000-01-01')");
-  ASSERT_TRUE(
-      TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P0", "", 1}}));
-  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"),
-                   6.5);
+  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P0", "", 1}}));
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"), 6.5);
 }
 
 TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
@@ -626,8 +506,7 @@ TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
   EXPECT_LT(promise.value, today.value + 14);
   jobs::TSODetlDateInfo info;
   jobs::TJobUtils::GetSODetlReqDate("P1", false, info, today);
-  EXPECT_EQ(info.earliestDate.value, promise.value)
-      << "a stocked item is promised by the same rule";
+  EXPECT_EQ(info.earliestDate.value, promise.value) << "a stocked item is promised by the same rule";
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,6 @@
 #pragma once
-// The controls of the order and job form that the shared mode and layout
-// routines reach by name. The sales area derives the full form from this one
-// and fills in the rest; the form registers itself as the program's single
+// The controls of the order and job form that the shared mode and layout routines reach by name. The sales area
+// derives the full form from this one and fills in the rest; the form registers itself as the program's single
 // instance while it exists.
 #include <string>
 
@@ -16,59 +15,53 @@
 
 namespace coreui {
 
-// The status pick edit: its button either always shows or only while the edit
-// is active.
+// The status pick edit: its button either always shows or only while the edit is active.
 class TStatusPickEdit : public ui::TComboBox {
-public:
+ public:
   using ui::TComboBox::TComboBox;
   enum class TButtonStyle { bsDefault, bsHideWhenInactive };
   TButtonStyle ButtonStyle = TButtonStyle::bsDefault;
 };
 
 class TfrmJobsBase : public TVyxForm {
-public:
-  explicit TfrmJobsBase(ui::TComponent *owner = nullptr);
+ public:
+  explicit TfrmJobsBase(ui::TComponent* owner = nullptr);
   ~TfrmJobsBase() override;
 
   // The job list.
-  ui::TDBGrid *dbgJobs;
-  ui::TGridColumn *dbgJobsColumn1, *dbgJobsColumn2, *dbgJobsColumn6,
-      *dbgJobsColumn15, *dbgJobsColumn16, *dbgJobsPONUMBER, *dbgJobsTAXACTC;
-  ui::TLabel *lblJobName, *lblJobNo, *lblStatusCaption, *lblChangeStatus,
-      *Label8, *Label108, *Label137;
-  ui::TEdit *feSearchText;
-  TStatusPickEdit *cboStatus;
-  ui::TButton *btnLink, *btnInvoice, *btnOrderAck, *bbnAdd, *bbnCopy, *nfBtn2,
-      *dxDBButtonJob;
+  ui::TDBGrid* dbgJobs;
+  ui::TGridColumn *dbgJobsColumn1, *dbgJobsColumn2, *dbgJobsColumn6, *dbgJobsColumn15, *dbgJobsColumn16,
+      *dbgJobsPONUMBER, *dbgJobsTAXACTC;
+  ui::TLabel *lblJobName, *lblJobNo, *lblStatusCaption, *lblChangeStatus, *Label8, *Label108, *Label137;
+  ui::TEdit* feSearchText;
+  TStatusPickEdit* cboStatus;
+  ui::TButton *btnLink, *btnInvoice, *btnOrderAck, *bbnAdd, *bbnCopy, *nfBtn2, *dxDBButtonJob;
   ui::TPanel *Panel1, *Panel3, *jobbtnpnl, *invbtnpnl;
   // The status filter: a label and a check box per status, in this order.
-  ui::TPanel *PStatus;
-  ui::TLabel *Template, *New, *Quoted, *Ordered, *Released, *Invoiced,
-      *Finished, *Closed;
-  ui::TCheckBox *dbcTemplate, *dbcNew, *dbcQuoted, *dbcOrdered, *dbcReleased,
-      *dbcInvoiced, *dbcFinished, *dbcClosed;
-  ui::TPageControl *pgcJobs;
+  ui::TPanel* PStatus;
+  ui::TLabel *Template, *New, *Quoted, *Ordered, *Released, *Invoiced, *Finished, *Closed;
+  ui::TCheckBox *dbcTemplate, *dbcNew, *dbcQuoted, *dbcOrdered, *dbcReleased, *dbcInvoiced, *dbcFinished,
+      *dbcClosed;
+  ui::TPageControl* pgcJobs;
   ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice, *tbsStage;
-  ui::TPopupMenu *PopupDocuments;
+  ui::TPopupMenu* PopupDocuments;
   db::TQuery qryDisplayAddFields;
   // The invoice (despatch) row open on the job shown.
   db::TQuery tblinvoice{"tblinvoice"};
 
   // The job's lines and the panels whose visibility the layout text holds.
-  ui::TDBGrid *dbJobDetl;
-  ui::TPanel *Taxandservicepanel, *GroupBox2, *taxpanel, *ServicePanel,
-      *profitPanel, *pricePanel, *valuesPanel, *gbFixedPrice;
+  ui::TDBGrid* dbJobDetl;
+  ui::TPanel *Taxandservicepanel, *GroupBox2, *taxpanel, *ServicePanel, *profitPanel, *pricePanel, *valuesPanel,
+      *gbFixedPrice;
 
-  // What the full form adds: user-defined field labels, the list search, the
-  // status bar text. The document's own tables, which the form posts row by
-  // row: the header, its lines, its routing sequences and their tasks, and the
-  // settings row; the job list's query; the sequence grid and its details
-  // frame.
+  // What the full form adds: user-defined field labels, the list search, the status bar text.
+  // The document's own tables, which the form posts row by row: the header, its lines, its routing sequences
+  // and their tasks, and the settings row; the job list's query; the sequence grid and its details frame.
   db::TTable tblJobs, tblJobdet, tblstage, tbltask, tblSetup;
   db::TQuery qryJobs;
-  ui::TDBGrid *dxDBGstage;
-  ui::TButton *bbnDelete;
-  ui::TPanel *FraStageDetails1;
+  ui::TDBGrid* dxDBGstage;
+  ui::TButton* bbnDelete;
+  ui::TPanel* FraStageDetails1;
 
   virtual void refreshstate() {}
   virtual void ChangeLabels() {}
@@ -77,11 +70,10 @@ public:
   // The job type of the job shown and the company's SETUP.USEDIMS.
   virtual std::string ShownJobType() const { return {}; }
   virtual std::string UseDimsValue() const { return {}; }
-  // Shows the job's status after it was changed from outside the form (a
-  // printed job sheet releases the job).
+  // Shows the job's status after it was changed from outside the form (a printed job sheet releases the job).
   virtual void ShowJobStatus() {}
 };
 
-TfrmJobsBase *JobsForm(); // the open order and job form; none before it is made
+TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made
 
-} // namespace coreui
+}  // namespace coreui
