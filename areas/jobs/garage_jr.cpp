@@ -7,12 +7,17 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/data/tables/dataset_utils.h"
 #include "core/ui/bom/bom_utils.h"
+#include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/work_centre_lookups.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -25,6 +30,32 @@ namespace jobs {
 namespace {
 
 void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
+
+bool HasRows(db::TDataSet& ds) { return ds.Active() && !ds.IsEmpty(); }
+
+std::string JobNoOf(coreui::TfrmJobsBase& form) {
+  if (HasRows(form.tblstage)) return base::Trim(form.tblstage.FieldByName("JOBNO").AsString());
+  return HasRows(form.tblJobs) ? base::Trim(form.tblJobs.FieldByName("JOBNO").AsString()) : std::string();
+}
+
+// Re-reads a table of the form and comes back to the row it showed.
+void RefreshKeeping(db::TDataSet& ds, const char* keyField) {
+  if (!ds.Active()) return;
+  core::PostIfEditing(ds);
+  const base::Variant key = ds.IsEmpty() ? base::Variant::Null() : ds.FieldByName(keyField).Value();
+  ds.Close();
+  ds.Open();
+  if (!key.IsNullOrEmpty()) ds.Locate(keyField, key);
+}
+
+TRoutingGenerator& RoutingGenerator() {
+  static TRoutingGenerator generator;
+  return generator;
+}
+
+base::Variant Or(const base::Variant& value, const base::Variant& fallback) {
+  return value.IsNullOrEmpty() ? fallback : value;
+}
 
 }  // namespace
 
@@ -77,6 +108,196 @@ void TGarageJr::SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChange
   if (info.requestKept)
     core::TJobDetlAudit::LogEarlyReqDate(base::Trim(form.tblJobs.FieldByName("JOBNO").AsString()),
                                          line.FieldByName("JOBDETNO").AsFloat(), info.resultDate, info.earliestDate);
+}
+
+// ---- Routing sequences on the form
+
+coreui::TFrmDropMenu* TGarageJr::ShowAddSequenceMenu(coreui::TfrmJobsBase& form, ui::TControl* addButton) {
+  return coreui::TFrmDropMenu::ShowDropMenuCaptions(
+      addButton, {"Work Center Process", "Subcontractor Process", "Routing &Generator"},
+      {[this, &form](ui::TComponent*) { AddWorkCentreProcessSequence(form); },
+       [this, &form](ui::TComponent*) { AddSubcontractProcessSequence(form); },
+       [this, &form](ui::TComponent*) { GenerateRouting(form); }});
+}
+
+coreui::TFrmDropMenu* TGarageJr::ShowDeleteReplaceSequenceMenu(coreui::TfrmJobsBase& form, ui::TControl* deleteButton) {
+  if (!HasRows(form.tblstage) || !CanDeleteOrReplaceSequence(form.tblstage.FieldByName("REFNO").AsFloat()))
+    return nullptr;
+  return coreui::TFrmDropMenu::ShowDropMenuCaptions(deleteButton, {"Delete Sequence", "Replace Sequence"},
+                                                    {[this, &form](ui::TComponent*) { DeleteCurrentSequence(form); },
+                                                     [this, &form](ui::TComponent*) { ReplaceSequence(form); }});
+}
+
+std::string TGarageJr::NewSequenceName(coreui::TfrmJobsBase& form, const std::string& processId) {
+  auto stages = core::OpenRoutineQuery("SELECT STAGE FROM STAGE WHERE JOBNO = :JOBNO ORDER BY STAGE",
+                                       {{"JOBNO", JobNoOf(form)}});
+  std::string name = coreui::TBomUtils::NextStageName(*stages, processId);
+  stages->Close();
+  return name;
+}
+
+void TGarageJr::AfterSequenceAdded(coreui::TfrmJobsBase& form, const std::string& workCentre,
+                                   const std::string& processId, bool withTasks) {
+  form.tblstage.Post();
+  RefreshKeeping(form.tblstage, "REFNO");
+  if (!withTasks || !form.tbltask.Active()) return;
+  coreui::TBomUtils::LoadProcessTasks(workCentre, processId, form.tbltask);
+  form.tbltask.First();
+}
+
+bool TGarageJr::AddProcessSequence(coreui::TfrmJobsBase& form, bool subcontract) {
+  ui::TOwned<coreui::TFrmPopDrpWCProcs> lookup(
+      subcontract ? static_cast<coreui::TFrmPopDrpWCProcs*>(ui::Create<coreui::TFrmPopDrpSubPrcCtgy>(nullptr))
+                  : ui::Create<coreui::TFrmPopDrpWCPrcCtgy>(nullptr));
+  lookup->SetCaption(subcontract ? "Subcontractor Process Selection" : "Work Center Process Selection");
+  if (lookup->Popup() != ui::mrOk || lookup->GetProcessId().empty()) return false;
+  const std::string processId = lookup->GetProcessId(), workCentre = lookup->GetWorkCenterName();
+  const std::string name = NewSequenceName(form, processId);
+  form.tblstage.Append();
+  lookup->CopyToRoutingRow(form.tblstage, name);
+  AfterSequenceAdded(form, workCentre, processId, !subcontract);
+  return true;
+}
+
+bool TGarageJr::AddWorkCentreProcessSequence(coreui::TfrmJobsBase& form) { return AddProcessSequence(form, false); }
+
+bool TGarageJr::AddSubcontractProcessSequence(coreui::TfrmJobsBase& form) { return AddProcessSequence(form, true); }
+
+void TGarageJr::SetRoutingGenerator(TRoutingGenerator generator) { RoutingGenerator() = std::move(generator); }
+
+bool TGarageJr::GenerateRouting(coreui::TfrmJobsBase& form) {
+  if (!RoutingGenerator()) {
+    if (auto& notice = coreui::TVyxFormLinker::Hooks().showNotice) notice("Routing Generator", "TFrmRoutingGen");
+    return false;
+  }
+  const std::string jobNo = JobNoOf(form);
+  std::vector<TRoutingGenRow> rows;
+  if (!RoutingGenerator()(jobNo, rows) || rows.empty()) return false;
+  std::vector<std::string> processIds;
+  for (const TRoutingGenRow& row : rows) processIds.push_back(row.processId);
+  const std::vector<std::string> names =
+      GeneratedSequenceNames(jobNo, processIds, core::TBomSettingsObj::GetCurrent().SequenceStyle());
+  db::TTable& stage = form.tblstage;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const TRoutingGenRow& r = rows[i];
+    stage.Append();
+    auto set = [&](const char* column, const base::Variant& value) {
+      core::SetFieldValueIfExists(stage, column, value);
+    };
+    set("STAGE", names[i]);
+    set("WORKCENTERNAME", r.workCentre);
+    set("ISOUTSIDE", r.isOutside);
+    set("PROCESS_ID", r.processId);
+    set("MACHINESID", r.machineId);
+    set("SUPPNAME", r.suppName);
+    set("DESCRIPT", r.processDescr);
+    set("SETUPHOURS", Or(r.setupHours, 0.0));
+    set("PARTSHOUR", Or(r.partsHour, 0.0));
+    set("UTILIZATION", Or(r.utilization, 1.0));
+    set("BACKFLUSH", Or(r.backflush, "T"));
+    set("QTYDAYS", Or(r.qtyDays, 0.0));
+    set("SUPPPRICE", Or(r.suppPrice, 0.0));
+    set("SUPPUOM", r.suppUom);
+    set("SUPPMULTIPLIER", Or(r.suppMultiplier, 1.0));
+    set("COST", Or(r.cost, 0.0));
+    set("LEADTIME", Or(r.leadTime, 0.0));
+    set("NOTES", r.notes);
+    set("PONOTES", r.poNotes);
+    stage.Post();
+    if (form.tbltask.Active()) coreui::TBomUtils::LoadProcessTasks(r.workCentre, r.processId, form.tbltask);
+  }
+  core::PostIfEditing(stage);
+  if (form.tbltask.Active()) core::PostIfEditing(form.tbltask);
+  return true;
+}
+
+bool TGarageJr::DeleteCurrentSequence(coreui::TfrmJobsBase& form) {
+  if (!HasRows(form.tblstage)) return false;
+  if (form.tblJobdet.Active()) core::PostIfEditing(form.tblJobdet);
+  const bool done = DeleteSequence(form.tblstage.FieldByName("REFNO").AsFloat());
+  if (!done) return false;
+  RefreshKeeping(form.tblJobdet, "JOBDETNO");
+  RefreshKeeping(form.tblstage, "REFNO");
+  if (form.tbltask.Active()) RefreshKeeping(form.tbltask, "UNINO");
+  return true;
+}
+
+bool TGarageJr::ReplaceSequence(coreui::TfrmJobsBase& form) {
+  if (!HasRows(form.tblstage)) return false;
+  ui::TOwned<coreui::TFrmPopDrpSwpSubPrcCtgy> subSwap(ui::Create<coreui::TFrmPopDrpSwpSubPrcCtgy>(nullptr));
+  ui::TOwned<coreui::TFrmPopDrpSwpWCPrcCtgy> wcSwap(ui::Create<coreui::TFrmPopDrpSwpWCPrcCtgy>(nullptr));
+  db::TDataSet* tasks = form.tbltask.Active() ? &form.tbltask : nullptr;
+  if (coreui::SwapWorkCenterProcess(form.tblstage, tasks, 1, subSwap.get(), wcSwap.get()) != 1) return false;
+  const bool outside = base::Trim(form.tblstage.FieldByName("ISOUTSIDE").AsString()) == "T";
+  const double refNo = form.tblstage.FieldByName("REFNO").AsFloat();
+  if (tasks) core::PostIfEditing(*tasks);
+  RefreshKeeping(form.tblstage, "REFNO");
+  if (outside) {
+    if (form.tblJobdet.Active()) core::PostIfEditing(form.tblJobdet);
+    UnlinkReplacedSubcontractSequence(refNo);
+    RefreshKeeping(form.tblJobdet, "JOBDETNO");
+  }
+  return true;
+}
+
+void TGarageJr::AddLineWithDefaultStage(coreui::TfrmJobsBase& form) {
+  if (form.tblJobdet.Active()) core::PostIfEditing(form.tblJobdet);
+  std::string stage, workCentre;
+  const bool found = GetDefaultLineStage(form, stage, workCentre);
+  form.tblJobdet.Append();
+  if (found) form.tblJobdet.FieldByName("STAGEID").SetAsString(stage);
+}
+
+std::string TGarageJr::GetStageWorkCentre(coreui::TfrmJobsBase& form, const std::string& stage) {
+  if (base::Trim(stage).empty()) return {};
+  return core::RoutineFirstText("SELECT WORKCENTERNAME FROM STAGE WHERE JOBNO = :JOBNO AND STAGE = :STAGE",
+                                {{"JOBNO", JobNoOf(form)}, {"STAGE", stage}});
+}
+
+void TGarageJr::GetSequenceLineInfo(coreui::TfrmJobsBase& form, std::string& sortNo, std::string& supplier,
+                                    std::string& unit, double& unitCost) {
+  sortNo.clear();
+  supplier.clear();
+  unit.clear();
+  unitCost = 0;
+  db::TTable& stage = form.tblstage;
+  if (!stage.Active()) return;
+  if (stage.State() == db::TDataSetState::dsInsert) {
+    sortNo = "0";
+    supplier = base::Trim(stage.FieldByName("SUPPNAME").AsString());
+    unitCost = stage.FieldByName("COST").AsFloat();
+    unit = core::RoutineFirstText(
+        "SELECT first 1 UNIT FROM JOBDETL WHERE JOBNO = :JOBNO AND INOUT = 'Output' AND PRIMOUT = 'T'",
+        {{"JOBNO", JobNoOf(form)}});
+  } else {
+    if (stage.IsEmpty()) return;
+    auto line = core::OpenRoutineQuery("SELECT SORTNO, SUPPNAME, UNIT, UNITCOST FROM JOBDETL WHERE JOBDETNO = :REFNO",
+                                       {{"REFNO", stage.FieldByName("REFNO").AsFloat()}});
+    if (line->Eof()) return;
+    sortNo = base::Trim(line->Fields(0).AsString());
+    supplier = base::Trim(line->Fields(1).AsString());
+    unit = line->Fields(2).AsString();
+    unitCost = line->Fields(3).AsFloat();
+    line->Close();
+  }
+  unit = unit.substr(0, 8);
+}
+
+void TGarageJr::StagePageChanged(coreui::TfrmJobsBase& form) {
+  const bool onStages = form.pgcJobs->ActivePage() == form.tbsStage;
+  if (onStages && form.tblstage.Active()) RefreshKeeping(form.tblstage, "REFNO");
+  form.FraStageDetails1->SetEnabled(onStages && form.tblstage.Active());
+  if (onStages) UpdateStageDeleteButton(form);
+}
+
+void TGarageJr::UpdateStageDeleteButton(coreui::TfrmJobsBase& form) {
+  if (form.pgcJobs->ActivePage() != form.tbsStage || !form.dxDBGstage->Focused()) return;
+  form.bbnDelete->SetEnabled(form.FraStageDetails1->Enabled() && HasRows(form.tblstage) &&
+                             form.tblstage.State() != db::TDataSetState::dsInsert);
+}
+
+bool TGarageJr::CurrentSequenceHasLabor(coreui::TfrmJobsBase& form) {
+  return HasRows(form.tblstage) && SequenceHasLabor(form.tblstage.FieldByName("REFNO").AsFloat());
 }
 
 bool TGarageJr::SequenceHasLabor(double refNo) {

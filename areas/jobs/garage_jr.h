@@ -1,13 +1,20 @@
 #pragma once
 // The routing work of the order and job form: the guards and the single-transaction writes of deleting and
 // replacing a routing sequence, and the names the routing generator gives new sequences.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/base/datetime.h"
+#include "platform/base/variant.h"
 
 namespace coreui {
 class TfrmJobsBase;
+class TFrmDropMenu;
+}  // namespace coreui
+
+namespace ui {
+class TControl;
 }
 
 namespace jobs {
@@ -20,6 +27,15 @@ struct TSpeedEntryJobInfoRec {
   double operationId = 0, custDisc = 0, curRate = 1;
   base::TDateTime needDate;
 };
+
+// One sequence the routing generator proposes; a null number takes the default of a new sequence.
+struct TRoutingGenRow {
+  std::string workCentre, isOutside, processId, machineId, suppName, processDescr, suppUom;
+  base::Variant setupHours, partsHour, utilization, backflush, qtyDays, suppPrice, suppMultiplier, cost, leadTime;
+  base::Variant notes, poNotes;
+};
+// Shows the routing generator for the job; true on OK with the generated rows in order.
+using TRoutingGenerator = std::function<bool(const std::string& jobNo, std::vector<TRoutingGenRow>& rows)>;
 
 struct TSpeedEntry {
   std::string itemCode, stage;
@@ -38,6 +54,38 @@ class TGarageJr {
   // After the item of the current line changed (the mark is cleared here): the line is dated by the
   // promise-date rule from the order's required date, and a kept later request is written to the audit trail.
   void SetLineRequiredDate(coreui::TfrmJobsBase& form, bool& itemChanged);
+
+  // ---- The routing sequences of the form's document
+  // The add button's menu: a work-centre process, a subcontract process or the routing generator.
+  coreui::TFrmDropMenu* ShowAddSequenceMenu(coreui::TfrmJobsBase& form, ui::TControl* addButton);
+  // After the guards on the current sequence, the delete button's menu "Delete Sequence", "Replace Sequence";
+  // none when a guard stopped it.
+  coreui::TFrmDropMenu* ShowDeleteReplaceSequenceMenu(coreui::TfrmJobsBase& form, ui::TControl* deleteButton);
+  // A new sequence from the chosen process, named after the job's others; an in-house one gets its tasks.
+  bool AddWorkCentreProcessSequence(coreui::TfrmJobsBase& form);
+  bool AddSubcontractProcessSequence(coreui::TfrmJobsBase& form);
+  // The generator's rows as new sequences with their tasks; without a generator the shell's notice shows.
+  bool GenerateRouting(coreui::TfrmJobsBase& form);
+  static void SetRoutingGenerator(TRoutingGenerator generator);
+  // The current sequence deleted as DeleteSequence does, the form's tables refreshed at the line shown.
+  bool DeleteCurrentSequence(coreui::TfrmJobsBase& form);
+  // The current sequence's process swapped; a replaced subcontract sequence is unlinked from its PO line.
+  bool ReplaceSequence(coreui::TfrmJobsBase& form);
+  // A new line of the form's document, on the default stage when there is one.
+  void AddLineWithDefaultStage(coreui::TfrmJobsBase& form);
+  std::string GetStageWorkCentre(coreui::TfrmJobsBase& form, const std::string& stage);
+
+  // On the routing page the sequences are re-read and the details frame follows them; elsewhere it is let go.
+  void StagePageChanged(coreui::TfrmJobsBase& form);
+  // The delete button works on a sequence only on the routing page with the sequence grid focused.
+  void UpdateStageDeleteButton(coreui::TfrmJobsBase& form);
+
+  // ---- The stage-details frame's callbacks on the form's current sequence
+  // A sequence being inserted: sort number "0", its supplier and cost and the unit of the primary output
+  // line; otherwise the sequence's own job line.
+  void GetSequenceLineInfo(coreui::TfrmJobsBase& form, std::string& sortNo, std::string& supplier, std::string& unit,
+                           double& unitCost);
+  bool CurrentSequenceHasLabor(coreui::TfrmJobsBase& form);
 
   bool SequenceHasLabor(double refNo);
   // Shows why the sequence (STAGE.REFNO) may be neither deleted nor replaced and gives false; true when it may.
@@ -58,6 +106,12 @@ class TGarageJr {
   void LoadSpeedEntryJobRec(int mode, const std::string& number, TSpeedEntryJobInfoRec& header);
   bool PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries);
   double GetNextJobDetlSortNo(double operationId);
+
+ private:
+  bool AddProcessSequence(coreui::TfrmJobsBase& form, bool subcontract);
+  std::string NewSequenceName(coreui::TfrmJobsBase& form, const std::string& processId);
+  void AfterSequenceAdded(coreui::TfrmJobsBase& form, const std::string& workCentre, const std::string& processId,
+                          bool withTasks);
 };
 
 }  // namespace jobs

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/jobs/job_pricing.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/ui/component.h"
 #include "testing/ui/ui_script.h"
@@ -226,6 +228,285 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
   EXPECT_EQ(Number("SELECT CAST(JOBDETL_EXPECTED_SHIP_DATE AS DATE) - CURRENT_DATE FROM JOBDETL WHERE JOBDETNO = 5"),
             90);
   EXPECT_EQ(logged, (std::vector<std::string>{"S1/5"}));
+}
+
+}  // namespace
+
+#include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/work_centre_lookups.h"
+#include "platform/ui/application.h"
+
+namespace {
+
+// The form's tables open on job J1, which has the in-house centre CUT (process P2 with two tasks) and the
+// subcontractor PLATER (process Z1).
+class RoutingFormTest : public GarageJrTest {
+ protected:
+  void SetUp() override {
+    GarageJrTest::SetUp();
+    Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE) VALUES ('CUT', 'Cutting', 'F', 'T')");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WC_ACTIVE, SUPPNAME) VALUES "
+         "('PLATER', 'Plating', 'T', 'T', 'Platers Ltd')");
+    Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
+         "UTILIZATION, BACKFLUSH) VALUES ('CUT', 'P2', 'Fine cut', 'T', 3, 4, 75, 'F')");
+    for (auto [no, text] : {std::pair{1, "Measure"}, {2, "Deburr"}})
+      Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES "
+           "('CUT', 'P2', ?, 'CHECK', ?)",
+           {no, text});
+    Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
+         "COST, LEADTIME) VALUES ('PLATER', 'Z1', 'Zinc', 5, 'KG', 1, 4, 7)");
+    Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
+         "COST, LEADTIME) VALUES ('PLATER', 'Z2', 'Chrome', 9, 'EA', 1, 8, 10)");
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES (900, 'J1', '010', 'Open', 'F')");
+    form_.reset(ui::Create<coreui::TfrmJobsBase>(nullptr));
+    for (db::TTable* t : {&form_->tblJobs, &form_->tblJobdet, &form_->tblstage, &form_->tbltask}) t->Open();
+  }
+  void TearDown() override {
+    form_.reset();
+    GarageJrTest::TearDown();
+  }
+  static void Choose(coreui::TFrmDropMenu* menu, int index) {
+    int key = 0;
+    for (int i = 0; i <= index; ++i) menu->FormKeyDown(key = ui::vk::Down);
+    menu->FormKeyDown(key = ui::vk::Return);
+    ui::Application().ProcessMessages();
+  }
+  static std::vector<std::string> Captions(coreui::TFrmDropMenu* menu) {
+    std::vector<std::string> out;
+    for (const coreui::TMnuItem& item : menu->Items()) out.push_back(item.Caption);
+    return out;
+  }
+  std::string Stages() {
+    return Text("SELECT LIST(STAGE || ':' || COALESCE(PROCESS_ID, '') || ':' || COALESCE(ISOUTSIDE, ''), ',') FROM "
+                "(SELECT STAGE, PROCESS_ID, ISOUTSIDE FROM STAGE WHERE JOBNO = 'J1' ORDER BY STAGE)");
+  }
+  ui::TOwned<coreui::TfrmJobsBase> form_;
+};
+
+TEST_F(RoutingFormTest, AWorkCentreProcessBecomesTheNextSequenceWithItsTasks) {
+  testing_support::TModalScript modal;
+  std::string caption;
+  modal.On<coreui::TFrmPopDrpWCPrcCtgy>([&](coreui::TFrmPopDrpWCPrcCtgy& f) {
+    caption = f.Caption();
+    ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("P2")));
+    f.btnOK->Click();
+  });
+  coreui::TFrmDropMenu* menu = TGarageJr::Instance().ShowAddSequenceMenu(*form_, form_->bbnAdd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Captions(menu),
+            (std::vector<std::string>{"Work Center Process", "Subcontractor Process", "Routing &Generator"}));
+  Choose(menu, 0);
+  EXPECT_EQ(caption, "Work Center Process Selection");
+  EXPECT_EQ(Stages(), "010::F,020:P2:F");
+  const double refNo = Number("SELECT REFNO FROM STAGE WHERE STAGE = '020'");
+  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM TASK WHERE REFNO = " +
+                 std::to_string(refNo) + " ORDER BY TASKNO)"),
+            "Measure,Deburr");
+  EXPECT_EQ(form_->tblstage.FieldByName("STAGE").AsString(), "020");
+}
+
+TEST_F(RoutingFormTest, ASubcontractProcessTakesNoTasksAndACancelAddsNothing) {
+  testing_support::TModalScript modal;
+  bool cancel = true;
+  modal.On<coreui::TFrmPopDrpSubPrcCtgy>([&](coreui::TFrmPopDrpSubPrcCtgy& f) {
+    EXPECT_EQ(f.Caption(), "Subcontractor Process Selection");
+    if (cancel) return f.btnCancel->Click();
+    ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("Z1")));
+    f.btnOK->Click();
+  });
+  EXPECT_FALSE(TGarageJr::Instance().AddSubcontractProcessSequence(*form_));
+  EXPECT_EQ(Stages(), "010::F");
+  cancel = false;
+  EXPECT_TRUE(TGarageJr::Instance().AddSubcontractProcessSequence(*form_));
+  EXPECT_EQ(Stages(), "010::F,020:Z1:T");
+  EXPECT_EQ(Text("SELECT SUPPNAME FROM STAGE WHERE STAGE = '020'"), "Platers Ltd");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK"), 0);
+}
+
+TEST_F(RoutingFormTest, TheGeneratorsRowsBecomeSequencesWithDefaultsForWhatItLeftOpen) {
+  std::vector<std::string> notices;
+  auto& hook = coreui::TVyxFormLinker::Hooks().showNotice;
+  auto saved = hook;
+  hook = [&](const std::string& caption, const std::string&) { notices.push_back(caption); };
+  EXPECT_FALSE(TGarageJr::Instance().GenerateRouting(*form_));
+  EXPECT_EQ(notices, (std::vector<std::string>{"Routing Generator"}));
+
+  TGarageJr::SetRoutingGenerator([](const std::string& jobNo, std::vector<jobs::TRoutingGenRow>& rows) {
+    EXPECT_EQ(jobNo, "J1");
+    jobs::TRoutingGenRow cut;
+    cut.workCentre = "CUT";
+    cut.isOutside = "F";
+    cut.processId = "P2";
+    cut.processDescr = "Fine cut";
+    cut.setupHours = 3.0;
+    cut.notes = "Wear gloves";
+    jobs::TRoutingGenRow plate;
+    plate.workCentre = "PLATER";
+    plate.isOutside = "T";
+    plate.processId = "Z1";
+    plate.suppName = "Platers Ltd";
+    plate.suppMultiplier = 2.0;
+    rows = {cut, plate};
+    return true;
+  });
+  const bool generated = TGarageJr::Instance().GenerateRouting(*form_);
+  TGarageJr::SetRoutingGenerator(nullptr);
+  hook = saved;
+  ASSERT_TRUE(generated);
+  EXPECT_EQ(Stages(), "010::F,020:P2:F,030:Z1:T");
+  EXPECT_EQ(Text("SELECT DESCRIPT || '|' || SETUPHOURS || '|' || UTILIZATION || '|' || BACKFLUSH || '|' || "
+                 "CAST(NOTES AS VARCHAR(40)) FROM STAGE WHERE STAGE = '020'"),
+            "Fine cut|3.000000000000000|1.000000000000000|T|Wear gloves");
+  EXPECT_EQ(Number("SELECT SUPPMULTIPLIER + 10 * LEADTIME + 100 * SUPPPRICE FROM STAGE WHERE STAGE = '030'"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '020'"), 2);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '030'"), 0);
+}
+
+TEST_F(RoutingFormTest, TheDeleteMenuFollowsTheGuardsAndDeletesThroughTheForm) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE) VALUES (901, 'J1', '20', 'Open', 'T')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO) VALUES (1, 'PO-9', 'J1', 901)");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, STAGEID) VALUES (5, 'J1', '010')");
+  form_->tblstage.Close();
+  form_->tblstage.Open();
+  form_->tblJobdet.Close();
+  form_->tblJobdet.Open();
+  testing_support::TScriptedDialogs dialogs;
+  ASSERT_TRUE(form_->tblstage.Locate("REFNO", 901.0));
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "(PO No. PO-9)", ui::mrOk);
+  EXPECT_EQ(TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_, form_->bbnAdd), nullptr);
+
+  ASSERT_TRUE(form_->tblstage.Locate("REFNO", 900.0));
+  coreui::TFrmDropMenu* menu = TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*form_, form_->bbnAdd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Captions(menu), (std::vector<std::string>{"Delete Sequence", "Replace Sequence"}));
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure", ui::mrYes);
+  Choose(menu, 0);
+  EXPECT_EQ(Stages(), "20::T");
+  EXPECT_EQ(form_->tblstage.RecordCount(), 1);
+  EXPECT_TRUE(form_->tblJobdet.FieldByName("STAGEID").IsNull()) << "the form shows the line's cleared stage";
+}
+
+TEST_F(RoutingFormTest, AReplacedSubcontractSequenceLeavesItsPoLine) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, ISOUTSIDE, WORKCENTERNAME, PROCESS_ID) VALUES "
+       "(901, 'J1', '20', 'Open', 'T', 'PLATER', 'Z1')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBNO, JOBDETNO, STAGE) VALUES (1, 'PO-9', 'J1', 901, '20')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (901, 'J1', 'PO-9')");
+  for (db::TTable* t : {&form_->tblJobdet, &form_->tblstage}) {
+    t->Close();
+    t->Open();
+  }
+  ASSERT_TRUE(form_->tblstage.Locate("REFNO", 901.0));
+  testing_support::TModalScript modal;
+  bool cancel = true;
+  modal.On<coreui::TFrmPopDrpSwapSubProc>([&](coreui::TFrmPopDrpSwapSubProc& f) {
+    if (cancel) return f.btnCancel->Click();
+    ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("Z2")));
+    f.btnOK->Click();
+  });
+  EXPECT_FALSE(TGarageJr::Instance().ReplaceSequence(*form_));
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO = 901"), 1);
+  cancel = false;
+  EXPECT_TRUE(TGarageJr::Instance().ReplaceSequence(*form_));
+  EXPECT_EQ(Stages(), "010::F,20:Z2:T");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND JOBNO IS NULL AND STAGE = ''"), 1);
+  EXPECT_EQ(Text("SELECT COALESCE(PONAME, '-') FROM JOBDETL WHERE JOBDETNO = 901"), "");
+  EXPECT_EQ(form_->tblJobdet.FieldByName("PONAME").AsString(), "");
+}
+
+TEST_F(RoutingFormTest, ANewLineStartsOnTheDefaultStageAndTheFrameReadsTheSequencesLine) {
+  TGarageJr::Instance().AddLineWithDefaultStage(*form_);
+  EXPECT_EQ(form_->tblJobdet.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(form_->tblJobdet.FieldByName("STAGEID").AsString(), "010");
+  form_->tblJobdet.Cancel();
+
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, INOUT, PRIMOUT, UNIT) VALUES (7, 'J1', 'Output', 'T', 'EACHES-LON')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, SUPPNAME, UNIT, UNITCOST) VALUES "
+       "(900, 'J1', 30, 'Platers Ltd', 'KG', 2.5)");
+  std::string sortNo, supplier, unit;
+  double cost = -1;
+  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit, cost);
+  EXPECT_EQ(sortNo + "|" + supplier + "|" + unit, "30|Platers Ltd|KG");
+  EXPECT_DOUBLE_EQ(cost, 2.5);
+
+  form_->tblstage.Append();
+  form_->tblstage.FieldByName("SUPPNAME").SetAsString("Zinc Co");
+  form_->tblstage.FieldByName("COST").SetAsFloat(4);
+  TGarageJr::Instance().GetSequenceLineInfo(*form_, sortNo, supplier, unit, cost);
+  EXPECT_EQ(sortNo + "|" + supplier + "|" + unit, "0|Zinc Co|EACHES-L");
+  EXPECT_DOUBLE_EQ(cost, 4);
+  form_->tblstage.Cancel();
+  EXPECT_FALSE(TGarageJr::Instance().CurrentSequenceHasLabor(*form_));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RoutingFormTest, TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTheGridFocused) {
+  form_->Show();
+  form_->pgcJobs->SetActivePage(form_->tbsHeader);
+  TGarageJr::Instance().StagePageChanged(*form_);
+  EXPECT_FALSE(form_->FraStageDetails1->Enabled());
+  form_->bbnDelete->SetEnabled(false);
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE) VALUES (901, 'J1', '020')");
+  form_->pgcJobs->SetActivePage(form_->tbsStage);
+  form_->dxDBGstage->SetFocus();
+  TGarageJr::Instance().StagePageChanged(*form_);
+  EXPECT_TRUE(form_->FraStageDetails1->Enabled());
+  EXPECT_EQ(form_->tblstage.RecordCount(), 2) << "the page shows the sequences as they are now";
+  EXPECT_TRUE(form_->bbnDelete->Enabled());
+  form_->tblstage.Append();
+  TGarageJr::Instance().UpdateStageDeleteButton(*form_);
+  EXPECT_FALSE(form_->bbnDelete->Enabled());
+  form_->tblstage.Cancel();
+}
+
+}  // namespace
+
+namespace {
+
+// The customer whose prices an order's speed-entered lines take: the delivery customer only for a "DelPricing"
+// lead and only when that delivery name is a customer; never one for a job.
+TEST_F(SpeedEntryTest, DeliveryPricingPricesForTheDeliveryCustomerWhenItIsOne) {
+  Exec("INSERT INTO CUST (CUSTNAME) VALUES ('BRANCH')");
+  struct Case {
+    const char *lead, *delivery;
+    int mode;
+    const char* expected;
+  } cases[] = {{"DelPricing", "BRANCH", 0, "BRANCH"}, {"DelPricing", "NOBODY", 0, "ACME"},
+               {"Other", "BRANCH", 0, "ACME"},        {"DelPricing", "BRANCH", 2, "BRANCH"},
+               {"DelPricing", "BRANCH", 1, ""}};
+  for (const Case& c : cases) {
+    Exec("UPDATE CUST SET LEADID = ? WHERE CUSTNAME = 'ACME'", {c.lead});
+    Exec("UPDATE JOBS SET CUSTDELNAME = ? WHERE JOBNO = 'S1'", {c.delivery});
+    jobs::TSpeedEntryJobInfoRec header;
+    TGarageJr::Instance().LoadSpeedEntryJobRec(c.mode, "S1", header);
+    EXPECT_EQ(header.pricingCustomer, c.expected) << c.lead << "/" << c.delivery << "/" << c.mode;
+  }
+
+  // The delivery customer's own price reaches the line.
+  Exec("UPDATE CUST SET LEADID = 'DelPricing' WHERE CUSTNAME = 'ACME'");
+  Exec("UPDATE JOBS SET CUSTDELNAME = 'BRANCH' WHERE JOBNO = 'S1'");
+  Exec("INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, FROMDATE) VALUES "
+       "(1, 'BRANCH', 'P0', 6.5, 0, 'F', '2000-01-01')");
+  ASSERT_TRUE(TGarageJr::Instance().PostSpeedEntryLines(0, "S1", {{"P0", "", 1}}));
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P0'"), 6.5);
+}
+
+TEST_F(SpeedEntryTest, ThePromiseDateIsTheEarliestDateOfAStockedItem) {
+  Exec("UPDATE ITEM SET ROL = 5 WHERE ITEMCODE = 'P1'");
+  const base::TDateTime today = core::GetServerDate();
+  core::TJobUtils::SetSOPromiseDays(0);
+  EXPECT_EQ(jobs::TJobUtils::GetSOPromiseDate().value, today.value);
+  core::TJobUtils::SetSOPromiseDays(4);
+  const base::TDateTime promise = jobs::TJobUtils::GetSOPromiseDate();
+  EXPECT_GE(promise.value, today.value + 4);
+  EXPECT_LT(promise.value, today.value + 14);
+  jobs::TSODetlDateInfo info;
+  jobs::TJobUtils::GetSODetlReqDate("P1", false, info, today);
+  EXPECT_EQ(info.earliestDate.value, promise.value) << "a stocked item is promised by the same rule";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "core/ui/jobs/jobs_form_base.h"
 
+#include "core/data/sql/routine_sql.h"
+
 namespace coreui {
 
 namespace {
@@ -52,6 +54,7 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   btnInvoice = Make<ui::TButton>(this, invbtnpnl, "btnInvoice", "Invoice");
   btnOrderAck = Make<ui::TButton>(this, invbtnpnl, "btnOrderAck", "Acknowledge");
   bbnAdd = Make<ui::TButton>(this, jobbtnpnl, "bbnAdd", "&New Job");
+  bbnDelete = Make<ui::TButton>(this, jobbtnpnl, "bbnDelete", "&Delete");
   bbnCopy = Make<ui::TButton>(this, jobbtnpnl, "bbnCopy", "Copy");
   nfBtn2 = Make<ui::TButton>(this, jobbtnpnl, "nfBtn2", "Traveler");
   dxDBButtonJob = Make<ui::TButton>(this, Panel3, "dxDBButtonJob");
@@ -78,6 +81,7 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   tbsDetail = tab("tbsDetail", "Detail");
   tbsQuote = tab("tbsQuote", "Quote");
   tbsInvoice = tab("tbsInvoice", "Shipping && In&voicing");
+  tbsStage = tab("tbsStage", "Routing");
 
   PopupDocuments = new ui::TPopupMenu(this);
   PopupDocuments->SetName("PopupDocuments");
@@ -93,6 +97,22 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   pricePanel = Make<ui::TPanel>(this, tbsDetail, "pricePanel");
   valuesPanel = Make<ui::TPanel>(this, tbsDetail, "valuesPanel");
   gbFixedPrice = Make<ui::TPanel>(this, tbsDetail, "gbFixedPrice");
+
+  // New sequences and tasks belong to the job and the sequence shown, with keys of their own. The key is read on
+  // a query of its own: tasks are appended while the shared SQL query still walks the process's task list.
+  auto nextKey = [] { return core::RoutineFirstValue("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE").AsFloat(); };
+  tblstage.OnNewRecord = [this, nextKey](db::TDataSet& stage) {
+    stage.FieldByName("REFNO").SetAsFloat(nextKey());
+    if (tblJobs.Active() && !tblJobs.IsEmpty())
+      stage.FieldByName("JOBNO").SetValue(tblJobs.FieldByName("JOBNO").Value());
+  };
+  tbltask.OnNewRecord = [this, nextKey](db::TDataSet& task) {
+    task.FieldByName("UNINO").SetAsFloat(nextKey());
+    if (tblstage.Active() && !tblstage.IsEmpty()) {
+      task.FieldByName("REFNO").SetValue(tblstage.FieldByName("REFNO").Value());
+      task.FieldByName("STAGENO").SetValue(tblstage.FieldByName("STAGE").Value());
+    }
+  };
 
   jobsForm = this;
 }

@@ -43,7 +43,7 @@ class TfrmJobsBase : public TVyxForm {
   ui::TCheckBox *dbcTemplate, *dbcNew, *dbcQuoted, *dbcOrdered, *dbcReleased, *dbcInvoiced, *dbcFinished,
       *dbcClosed;
   ui::TPageControl* pgcJobs;
-  ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice;
+  ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice, *tbsStage;
   ui::TPopupMenu* PopupDocuments;
   db::TQuery qryDisplayAddFields;
   // The invoice (despatch) row open on the job shown.
@@ -60,6 +60,7 @@ class TfrmJobsBase : public TVyxForm {
   db::TTable tblJobs, tblJobdet, tblstage, tbltask, tblSetup;
   db::TQuery qryJobs;
   ui::TDBGrid* dxDBGstage;
+  ui::TButton* bbnDelete;
   ui::TPanel* FraStageDetails1;
 
   virtual void refreshstate() {}
