@@ -243,6 +243,24 @@ TEST_F(SpeedEnterTest, AJobsEntriesKeepTheirSequences) {
   EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P1'"), 0);
 }
 
+TEST_F(SpeedEnterTest, TheJobWindowStartsOnTheFormsDefaultStageAndTheFormIsEnabledAfter) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'S1', '01-CUT', 'SAW')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'S1', '02-WELD', 'WELD')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, STAGEID) VALUES (5, 'S1', 300, 45, '02-WELD')");
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  form->tblJobdet.Open();
+  form->tblstage.Open();
+  std::string preset;
+  modal_.On<items::TFrmSpeedEntItemJob>([&](items::TFrmSpeedEntItemJob& w) {
+    preset = w.StageDialog().edtSequence->Text() + "/" + w.StageDialog().edtWorkCenter->Text();
+    Pick(w, {{"P1", "01-CUT", 2}});
+  });
+  ASSERT_TRUE(TGarageJr::Instance().SpeedEnter(1, "S1"));
+  EXPECT_EQ(preset, "02-WELD/WELD");
+  EXPECT_EQ(Text("SELECT CAST(SORTNO AS INTEGER) FROM JOBDETL WHERE REFID = 'P1'"), "55");
+  EXPECT_TRUE(form->Enabled());
+}
+
 TEST_F(SpeedEnterTest, TheSameMessageRepaintsAtMostOnceASecond) {
   testing_support::TTestClock clock;
   TGarageJr& garage = TGarageJr::Instance();
