@@ -16,6 +16,9 @@
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/dialogs/progress_windows.h"
+#include "areas/items/speed_entry.h"
+#include "platform/ui/application.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -496,7 +499,8 @@ double TGarageJr::GetNextJobDetlSortNo(double operationId) {
   return highest.IsNullOrEmpty() ? 10 : highest.AsFloat() + 10;
 }
 
-bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries) {
+bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries,
+                                    const std::function<void(int done)>& onLine) {
   if (entries.empty() || !SpeedEnterValidateJob(mode, number, true)) return false;
   TSpeedEntryJobInfoRec header;
   LoadSpeedEntryJobRec(mode, number, header);
@@ -504,13 +508,14 @@ bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const s
   const double purchaseTaxRate = core::GetDefaultPurchaseTaxRate();
   return RunInJobsTransaction(
       mode == 1 ? "An error occurred in SpeedEnter." : "An error occurred in SpeedEnterSO.", [&] {
-        for (const TSpeedEntry& entry : entries) {
+        if (onLine) onLine(0);
+        auto postLine = [&](const TSpeedEntry& entry) {
           auto item = core::OpenRoutineQuery(
               "select i.DESCRIPT, i.UOM, i.PRICE, i.COST, i.NOTE, i.FIXLEN, i.FIXWID, i.DIMCONV, i.FIXCON, i.TAXGRP, "
               "i.WARRCODE, c.CATTYPE from ITEM i left join ICATEG c on c.CATEGORY = i.CATEGORY where i.ITEMCODE = "
               ":ITEM",
               {{"ITEM", entry.itemCode}});
-          if (item->Eof()) continue;  // an unknown code is skipped
+          if (item->Eof()) return;  // an unknown code is skipped
           auto f = [&](const char* column) -> db::TField& { return item->FieldByName(column); };
           const double cost = f("COST").AsFloat(), q = entry.quantity, extCost = Round2(cost * q);
           const base::TDateTime now = core::GetServerTimestamp();
@@ -613,8 +618,100 @@ bool TGarageJr::PostSpeedEntryLines(int mode, const std::string& number, const s
             throw base::Exception("An error occurred in InsertJobDetlRec Item ID: " + entry.itemCode + ".\n" +
                                   e.what());
           }
+        };
+        int done = 0;
+        for (const TSpeedEntry& entry : entries) {
+          postLine(entry);
+          if (onLine) onLine(++done);
         }
       });
+}
+
+namespace {
+
+// The rows the user left in the window's "Selected Items"; none unless it ended with OK.
+std::vector<TSpeedEntry> TakeEntries(items::TFrmSpeedEntItem& window, bool withStage) {
+  std::vector<TSpeedEntry> entries;
+  if (window.ShowModal() != ui::mrOk || !window.dxEntries.Active()) return entries;
+  for (window.dxEntries.First(); !window.dxEntries.Eof(); window.dxEntries.Next())
+    entries.push_back({window.dxEntries.FieldByName("ITEMCD").AsString(),
+                       withStage ? window.dxEntries.FieldByName("STAGEID").AsString() : std::string(),
+                       window.dxEntries.FieldByName("QTY").AsFloat()});
+  return entries;
+}
+
+}  // namespace
+
+bool TGarageJr::SpeedEnter(int mode, const std::string& number) {
+  if (!SpeedEnterValidateJob(mode, number, false)) return false;
+  TSpeedEntryJobInfoRec header;
+  try {
+    LoadSpeedEntryJobRec(mode, number, header);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An error occurred in SpeedEnter.\n") + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+  header.mode = mode;
+  if (header.jobNo.empty()) header.jobNo = number;
+  core::LoadDecimalSettings();
+  return mode == 1 ? SpeedEnterJob(header) : SpeedEnterSO(header);
+}
+
+bool TGarageJr::SpeedEnterSO(const TSpeedEntryJobInfoRec& header) {
+  auto* window = ui::Create<items::TFrmSpeedEntItemSO>(&ui::Application());
+  const std::vector<TSpeedEntry> entries = TakeEntries(*window, false);
+  window->Free();
+  return !entries.empty() && PostWithProgress(header, entries);
+}
+
+bool TGarageJr::SpeedEnterJob(const TSpeedEntryJobInfoRec& header) {
+  auto* window = ui::Create<items::TFrmSpeedEntItemJob>(&ui::Application());
+  std::string stage, workCentre;
+  coreui::TfrmJobsBase* form = coreui::JobsForm();
+  if (window->LoadJobStages(header.jobNo) == 0 || !form || !GetDefaultLineStage(*form, stage, workCentre))
+    stage.clear(), workCentre.clear();
+  window->SetStageId(stage);
+  window->SetStageWorkCentre(workCentre);
+  const std::vector<TSpeedEntry> entries = TakeEntries(*window, true);
+  window->Free();
+  return !entries.empty() && PostWithProgress(header, entries);
+}
+
+bool TGarageJr::PostWithProgress(const TSpeedEntryJobInfoRec& header, const std::vector<TSpeedEntry>& entries) {
+  if (!progress_) progress_ = ui::Create<coreui::TfrmProgressBar>(&ui::Application());
+  coreui::TfrmJobsBase* form = coreui::JobsForm();
+  const int count = static_cast<int>(entries.size());
+  bool begun = false;
+  const bool posted = PostSpeedEntryLines(header.mode, header.jobNo, entries, [&](int done) {
+    if (done == 0) {
+      begun = true;
+      progress_->Reset();
+      progress_->Show();
+      if (form) form->SetEnabled(false);
+      UpdateProgress(0, 0, 100, "Posting new detail lines ...");
+    } else {
+      UpdateProgress(done, 0, count, "Posting new detail lines ...");
+    }
+  });
+  // Reached as well when a line failed: the message box of the failure has been shown by then.
+  if (begun) {
+    UpdateProgress(count, 0, count, "Posting new detail lines is complete.");
+    progress_->Hide();
+    if (form) form->SetEnabled(true);
+  }
+  return posted;
+}
+
+void TGarageJr::UpdateProgress(int position, int minimum, int maximum, const std::string& message) {
+  const base::TDateTime now = ui::Application().Now();
+  if (now - lastProgress_ < 1.0 / 86400 && message == lastProgressMessage_) return;
+  if (!progress_) progress_ = ui::Create<coreui::TfrmProgressBar>(&ui::Application());
+  progress_->SetMinValue(minimum);
+  progress_->SetMaxValue(maximum);
+  progress_->SetProgress(position);
+  progress_->SetMessage(message);
+  ui::Application().ProcessMessages();
+  lastProgress_ = now;
+  lastProgressMessage_ = message;
 }
 
 }  // namespace jobs

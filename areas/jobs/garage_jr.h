@@ -11,6 +11,7 @@
 namespace coreui {
 class TfrmJobsBase;
 class TFrmDropMenu;
+class TfrmProgressBar;
 }  // namespace coreui
 
 namespace ui {
@@ -104,14 +105,29 @@ class TGarageJr {
   // the header, and the posting of the entries as new lines, all of them or none.
   bool SpeedEnterValidateJob(int mode, const std::string& number, bool withPrefix);
   void LoadSpeedEntryJobRec(int mode, const std::string& number, TSpeedEntryJobInfoRec& header);
-  bool PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries);
+  // onLine hears 0 once the posting has begun, then the count of entries done after each one.
+  bool PostSpeedEntryLines(int mode, const std::string& number, const std::vector<TSpeedEntry>& entries,
+                           const std::function<void(int done)>& onLine = {});
   double GetNextJobDetlSortNo(double operationId);
+  // The form's speed-entry button: the window for the document's mode, then its entries posted as new lines
+  // under the progress window. False when nothing was posted.
+  bool SpeedEnter(int mode, const std::string& number);
+  bool SpeedEnterSO(const TSpeedEntryJobInfoRec& header);
+  bool SpeedEnterJob(const TSpeedEntryJobInfoRec& header);
+  // At most one repaint a second while the message stays the same.
+  void UpdateProgress(int position, int minimum, int maximum, const std::string& message);
+  coreui::TfrmProgressBar* ProgressWindow() const { return progress_; }
 
  private:
   bool AddProcessSequence(coreui::TfrmJobsBase& form, bool subcontract);
   std::string NewSequenceName(coreui::TfrmJobsBase& form, const std::string& processId);
   void AfterSequenceAdded(coreui::TfrmJobsBase& form, const std::string& workCentre, const std::string& processId,
                           bool withTasks);
+  bool PostWithProgress(const TSpeedEntryJobInfoRec& header, const std::vector<TSpeedEntry>& entries);
+
+  coreui::TfrmProgressBar* progress_ = nullptr;
+  base::TDateTime lastProgress_;
+  std::string lastProgressMessage_;
 };
 
 }  // namespace jobs

@@ -4,6 +4,9 @@
 
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/jobs/job_pricing.h"
+#include "areas/items/speed_entry.h"
+#include "core/ui/dialogs/progress_windows.h"
+#include "platform/ui/application.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -164,6 +167,112 @@ TEST_F(SpeedEntryTest, SpecialPricingContractsAndJobsCarryNoPrice) {
   EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P1'"), 0);
   EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE REFID = 'P1'"), "01-CUT");
   EXPECT_EQ(Text("SELECT COALESCE(REQDATE, '-') FROM JOBDETL WHERE REFID = 'P1'"), "-");
+}
+
+// The user's picks in the window's "Selected Items" rows, then "Transfer" (or Cancel without picks).
+void Pick(items::TFrmSpeedEntItem& window, const std::vector<jobs::TSpeedEntry>& picks) {
+  for (const jobs::TSpeedEntry& pick : picks) {
+    window.dxEntries.Append();
+    window.dxEntries.FieldByName("ITEMCD").SetAsString(pick.itemCode);
+    window.dxEntries.FieldByName("QTY").SetAsFloat(pick.quantity);
+    if (!pick.stage.empty()) window.dxEntries.FieldByName("STAGEID").SetAsString(pick.stage);
+    window.dxEntries.Post();
+  }
+  if (picks.empty())
+    window.actCancelExecute();
+  else
+    window.actTransferExecute();
+}
+
+class SpeedEnterTest : public SpeedEntryTest {
+ protected:
+  std::string Sorts() {
+    return Text("SELECT COALESCE(LIST(REFID || ':' || CAST(SORTNO AS INTEGER), ','), '') FROM (SELECT REFID, SORTNO "
+                "FROM JOBDETL WHERE JOBDETNO <> 1 ORDER BY SORTNO)");
+  }
+  coreui::TfrmProgressBar& Progress() { return *TGarageJr::Instance().ProgressWindow(); }
+  testing_support::TModalScript modal_;
+};
+
+TEST_F(SpeedEnterTest, TheWindowsEntriesArePostedUnderTheProgressWindow) {
+  modal_.On<items::TFrmSpeedEntItemSO>([](items::TFrmSpeedEntItemSO& w) { Pick(w, {{"P1", "", 2}, {"P2", "", 3}}); });
+  ASSERT_TRUE(TGarageJr::Instance().SpeedEnter(0, "S1"));
+  EXPECT_EQ(Sorts(), "P1:50,P2:60");
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY FROM JOBDETL WHERE REFID = 'P2'"), 3);
+  EXPECT_EQ(Progress().GetMessage(), "Posting new detail lines is complete.");
+  EXPECT_EQ(Progress().Form()->bar->Position(), 2);
+  EXPECT_FALSE(Progress().Form()->Visible());
+}
+
+TEST_F(SpeedEnterTest, ACancelledWindowPostsNothing) {
+  modal_.On<items::TFrmSpeedEntItemSO>([](items::TFrmSpeedEntItemSO& w) { Pick(w, {}); });
+  EXPECT_FALSE(TGarageJr::Instance().SpeedEnter(2, "S1"));
+  EXPECT_EQ(Sorts(), "");
+}
+
+TEST_F(SpeedEnterTest, AFailureWhilePostingLeavesNoneAndHidesTheProgress) {
+  Exec("CREATE EXCEPTION E_NO_P4 'no P4'");
+  Exec("CREATE TRIGGER T_NO_P4 FOR JOBDETL BEFORE INSERT AS BEGIN IF (NEW.REFID = 'P4') THEN EXCEPTION E_NO_P4; END");
+  modal_.On<items::TFrmSpeedEntItemSO>([this](items::TFrmSpeedEntItemSO& w) { Pick(w, Entries(10)); });
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in SpeedEnterSO.", ui::mrOk);
+  EXPECT_FALSE(TGarageJr::Instance().SpeedEnter(0, "S1"));
+  EXPECT_EQ(Sorts(), "");
+  EXPECT_EQ(Progress().GetMessage(), "Posting new detail lines is complete.");
+  EXPECT_FALSE(Progress().Form()->Visible());
+}
+
+TEST_F(SpeedEnterTest, AClosedQuoteOpensNoWindow) {
+  Exec("UPDATE JOBS SET JOBSTATS = 'CLOSED' WHERE JOBNO = 'S1'");
+  EXPECT_FALSE(TGarageJr::Instance().SpeedEnter(2, "S1"));
+  EXPECT_TRUE(modal_.Shown().empty());
+}
+
+TEST_F(SpeedEnterTest, AJobsEntriesKeepTheirSequences) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'S1', '01-CUT', 'SAW')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'S1', '02-WELD', 'WELD')");
+  int stagesOffered = 0;
+  modal_.On<items::TFrmSpeedEntItemJob>([&](items::TFrmSpeedEntItemJob& w) {
+    stagesOffered = w.dxStageLookup.RecordCount();
+    Pick(w, {{"P1", "02-WELD", 2}, {"P2", "01-CUT", 1}});
+  });
+  ASSERT_TRUE(TGarageJr::Instance().SpeedEnter(1, "S1"));
+  EXPECT_EQ(stagesOffered, 2);
+  EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE REFID = 'P1'"), "02-WELD");
+  EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE REFID = 'P2'"), "01-CUT");
+  EXPECT_DOUBLE_EQ(Number("SELECT UNITPRCE FROM JOBDETL WHERE REFID = 'P1'"), 0);
+}
+
+TEST_F(SpeedEnterTest, TheJobWindowStartsOnTheFormsDefaultStageAndTheFormIsEnabledAfter) {
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (1, 'S1', '01-CUT', 'SAW')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME) VALUES (2, 'S1', '02-WELD', 'WELD')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, STAGEID) VALUES (5, 'S1', 300, 45, '02-WELD')");
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  form->tblJobdet.Open();
+  form->tblstage.Open();
+  std::string preset;
+  modal_.On<items::TFrmSpeedEntItemJob>([&](items::TFrmSpeedEntItemJob& w) {
+    preset = w.StageDialog().edtSequence->Text() + "/" + w.StageDialog().edtWorkCenter->Text();
+    Pick(w, {{"P1", "01-CUT", 2}});
+  });
+  ASSERT_TRUE(TGarageJr::Instance().SpeedEnter(1, "S1"));
+  EXPECT_EQ(preset, "02-WELD/WELD");
+  EXPECT_EQ(Text("SELECT CAST(SORTNO AS INTEGER) FROM JOBDETL WHERE REFID = 'P1'"), "55");
+  EXPECT_TRUE(form->Enabled());
+}
+
+TEST_F(SpeedEnterTest, TheSameMessageRepaintsAtMostOnceASecond) {
+  testing_support::TTestClock clock;
+  TGarageJr& garage = TGarageJr::Instance();
+  garage.UpdateProgress(1, 0, 10, "Posting");
+  garage.UpdateProgress(2, 0, 10, "Posting");
+  EXPECT_EQ(Progress().Form()->bar->Position(), 1);
+  clock.Advance(1000);
+  garage.UpdateProgress(3, 0, 10, "Posting");
+  EXPECT_EQ(Progress().Form()->bar->Position(), 3);
+  garage.UpdateProgress(4, 0, 10, "Done");
+  EXPECT_EQ(Progress().Form()->bar->Position(), 4);
+  EXPECT_EQ(Progress().GetMessage(), "Done");
 }
 
 TEST_F(SpeedEntryTest, AMissingDocumentIsReported) {
