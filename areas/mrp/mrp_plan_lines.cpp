@@ -45,6 +45,23 @@ void SetFieldDate(db::TField& field, base::TDateTime value) {
 
 double Round5(double value) { return std::round(value * 100000.0) / 100000.0; }
 
+// Empties the dataset and appends the cursor's rows by field name; a dataset without fields of its own takes
+// the cursor's.
+void FillFromCursor(db::TMemData& data, db::TQuery& q) {
+  q.Open();
+  try {
+    data.Close();
+    if (data.FieldDefs.Count() == 0) data.CopyStructure(q);
+    data.Open();
+    core::TDMVyx::CopyCursorToMemData(data, q);
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+  q.Close();
+  data.First();
+}
+
 int CountLines(TMRPObj& obj, std::unique_ptr<db::TQuery> q, const TMRPSessionRec& session) {
   q->ParamByName("LEVELID").SetAsFloat(obj.CurrentLevel(session));
   q->Open();
@@ -110,19 +127,7 @@ void TMRPObj::LoadLevelDataset(db::TMemData& data, const TMRPSessionRec& session
     auto q = NewQuery(LevelDatasetSQL(session.Status, !supplier.empty(), orderBy, group));
     q->ParamByName("LEVELID").SetAsFloat(levelId);
     if (!supplier.empty()) q->ParamByName("SUPPLIER").SetAsString(supplier);
-    q->Open();
-    try {
-      data.Close();
-      // A dataset without fields of its own takes the cursor's.
-      if (data.FieldDefs.Count() == 0) data.CopyStructure(*q);
-      data.Open();
-      core::TDMVyx::CopyCursorToMemData(data, *q);
-    } catch (...) {
-      q->Close();
-      throw;
-    }
-    q->Close();
-    data.First();
+    FillFromCursor(data, *q);
   });
 }
 
@@ -288,18 +293,7 @@ void TMRPObj::LoadItemSplitsDataset(db::TMemData& data, double planId) {
   Guarded("An error occurred in LoadItemSplitsDataset.", [&] {
     auto q = NewQuery("select mrpsplit_qty qty from mrpsplit where mrpsplit_planid = :planid order by mrpsplit_id");
     q->ParamByName("PLANID").SetAsFloat(planId);
-    q->Open();
-    try {
-      data.Close();
-      if (data.FieldDefs.Count() == 0) data.CopyStructure(*q);
-      data.Open();
-      core::TDMVyx::CopyCursorToMemData(data, *q);
-    } catch (...) {
-      q->Close();
-      throw;
-    }
-    q->Close();
-    data.First();
+    FillFromCursor(data, *q);
   });
 }
 
