@@ -22,6 +22,9 @@ class TComponent;
 namespace jobs {
 class TDMJobUtil;
 }
+namespace db {
+class TMemData;
+}
 
 namespace mrp {
 
@@ -130,6 +133,22 @@ class TMRPObj {
   bool ConvertPOLevel(const TMRPSessionRec& session, const std::string& supplier, const TMRPProgressEvent& progress,
                       const std::string& poType);
 
+  // The plan screen's lines: the unconverted lines of the current level (of the supplier when given) with
+  // their prices; group 0 or 1, any other value both. A dataset without fields takes the cursor's.
+  void LoadLevelDataset(db::TMemData& data, const TMRPSessionRec& session, const std::string& supplier,
+                        const std::string& orderBy, int group);
+  // Writes the edited line back with its dates: a job keeps its planned start, a purchase is dated from today.
+  void UpdatePlanRecord(db::TDataSet& row);
+  // Ticks every convertible line or unticks every line of the current level.
+  void SelectAllPlanLines(const TMRPSessionRec& session, bool tick, const std::string& supplier);
+  int SelectedCount(const TMRPSessionRec& session);  // ticked, unconverted group-0 lines of the current level
+  int UnSelected(const TMRPSessionRec& session);     // unticked ones
+  void LoadItemSplitsDataset(db::TMemData& data, double planId);
+  void SaveItemSplits(db::TDataSet& data, double planId);  // replaces the line's splits by the rows' field QTY
+  void DeleteItemSplits(double planId);
+  bool HasSplits(double planId);
+  static std::string LevelDatasetSQL(int status, bool hasSupplier, const std::string& orderBy, int group);
+
   core::TIB_Transaction& Transaction() { return transaction_; }
   const core::TWorkDaysObj& WorkDays() const { return *workDays_; }
   jobs::TDMJobUtil& JobUtil() { return *jobUtil_; }
@@ -153,6 +172,8 @@ class TMRPObj {
               const std::string& jobType, bool poLevel, base::TDateTime today);
   TNetItem ReadNetItem(db::TQuery& query, bool poLevel) const;
   double RoundQty(double value) const;
+  base::TDateTime ServerToday();
+  int CountTicked(const TMRPSessionRec& session, bool ticked);
   int CompareQty(double a, double b) const;
 
   std::unique_ptr<core::TWorkDaysObj> workDays_;

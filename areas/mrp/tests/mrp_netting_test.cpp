@@ -5,6 +5,8 @@
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/shell/login_utils.h"
+#include "core/data/settings/decimal_settings.h"
+#include "platform/db/mem_data.h"
 
 using namespace mrp;
 
@@ -410,6 +412,157 @@ TEST_F(MRPConvertPOTest, InvalidTicksAreRemovedAndTheFaultBitsCounted) {
   EXPECT_EQ(Text("SELECT LIST(MRPPLAN_ID || '=' || MRPPLAN_CONVERT, ' ') FROM (SELECT * FROM MRPPLAN ORDER BY "
                  "MRPPLAN_ID)"),
             "1=1 2=0 3=0");
+}
+
+}  // namespace
+
+namespace {
+
+// The plan screen's line services over the level the fixtures set up.
+std::string DateText(const db::TField& f) { return f.IsNull() ? "NULL" : std::to_string(static_cast<long>(f.AsDateTime().value)); }
+
+TEST_F(MRPConvertTest, NewJobDaysKeepThePlannedStartAndTakeTheServersFinish) {
+  MadeWithBill("A");
+  Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_CONVERT, MRPPLAN_PLANQTY, "
+       "MRPPLAN_ACTQTY, MRPPLAN_JOBSTART, MRPPLAN_JOBFINISH, MRPPLAN_USERJOBSTART, MRPPLAN_USERJOBFINISH, "
+       "MRPPLAN_REQUIRED, MRPPLAN_LEADTIME, MRPPLAN_JOBDAYS, MRPPLAN_USERJOBDAYS, MRPPLAN_JOBTYPE) VALUES (1, 900, 'A', "
+       "0, 4, 4.0000004, DATEADD(14 DAY TO CURRENT_DATE), DATEADD(17 DAY TO CURRENT_DATE), DATEADD(14 DAY TO "
+       "CURRENT_DATE), DATEADD(17 DAY TO CURRENT_DATE), DATEADD(15 DAY TO CURRENT_DATE), 2, 3, 3, 'TMK')");
+  TMRPObj obj;
+  db::TMemData data;
+  obj.LoadLevelDataset(data, session_, "", "", 0);
+  ASSERT_EQ(data.RecordCount(), 1);
+  data.Edit();
+  data.FieldByName("MRPPLAN_USERJOBDAYS").SetAsFloat(5.0000001);
+  obj.UpdatePlanRecord(data);
+  EXPECT_FALSE(data.IsEditing());
+  // The start lies on the first work day on or after the planned start; the finish follows from it.
+  const std::string dates = "SELECT JOB_START_DT, JOB_FINISH_DT FROM SP_JOB_DATES(DATEADD(14 DAY TO CURRENT_DATE), "
+                            "NULL, 'A', 2, 5, CURRENT_TIMESTAMP, 'T', 'T', 'T', 'T', 'T', 'F', 'F')";
+  EXPECT_EQ(Text("SELECT CAST(MRPPLAN_USERJOBSTART AS DATE) || ' ' || CAST(MRPPLAN_USERJOBFINISH AS DATE) || ' ' || "
+                 "CAST(MRPPLAN_JOBSTART AS DATE) || ' ' || CAST(MRPPLAN_USERJOBDAYS AS NUMERIC(18, 7)) || ' ' || "
+                 "CAST(MRPPLAN_ACTQTY AS NUMERIC(18, 7)) FROM MRPPLAN"),
+            Text("SELECT JOB_START_DT || ' ' || JOB_FINISH_DT || ' ' || DATEADD(14 DAY TO CURRENT_DATE) || ' 5.0000000 4.0000000' "
+                 "FROM (" + dates + ")"));
+  EXPECT_EQ(data.FieldByName("MRPPLAN_USERJOBDAYS").AsFloat(), 5);
+  EXPECT_EQ(DateText(data.FieldByName("MRPPLAN_USERJOBFINISH")),
+            std::to_string(static_cast<long>(Number("SELECT DATEDIFF(DAY FROM DATE '1899-12-30' TO JOB_FINISH_DT) "
+                                                    "FROM (" + dates + ")"))));
+  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(),
+            Number("SELECT S.SHOPDAYS FROM (" + dates + ") J, SP_CALC_SHOPDAYS(DATEADD(15 DAY TO CURRENT_DATE), "
+                   "J.JOB_FINISH_DT, NULL, NULL, NULL, NULL, NULL, NULL, NULL) S"));
+  EXPECT_GT(data.FieldByName("DAYSLATE").AsInteger(), 0);
+}
+
+TEST_F(MRPConvertTest, GroupAndSupplierFiltersAndSplits) {
+  MadeWithBill("A");
+  PlanLine(1, "A", 10);
+  TMRPObj obj;
+  db::TMemData data;
+  obj.LoadLevelDataset(data, session_, "", "", 1);
+  EXPECT_EQ(data.RecordCount(), 0);
+  obj.LoadLevelDataset(data, session_, "", "p.mrpplan_id", 2);
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(data.FieldByName("HASSPLITS").AsInteger(), 0);
+  EXPECT_EQ(data.FieldByName("ITEM_ORDERPOLICY_TXT").AsString(), "To Order");
+  EXPECT_EQ(data.FieldByName("MRPPLAN_JOBTYPE").AsString(), "TMK");
+  // A CTO line shows its sales-order line and never the demand mark.
+  Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS) VALUES (901, 1, 0)");
+  JobLine(50, "SO1", "A", 3, 2);
+  Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_SODETNO, MRPPLAN_CTO_PLANQTY, "
+       "MRPPLAN_FUTUREDEMAND) VALUES (9, 901, 'A', 50, 3, 1)");
+  TMRPSessionRec cto = session_;
+  cto.Status = msCTO;
+  db::TMemData ctoData;
+  obj.LoadLevelDataset(ctoData, cto, "", "", 2);
+  ASSERT_EQ(ctoData.RecordCount(), 1);
+  EXPECT_EQ(ctoData.FieldByName("SO_NUM").AsString() + " " + Num(ctoData.FieldByName("MRPPLAN_CTO_PLANQTY").AsFloat()) +
+                " " + Num(ctoData.FieldByName("DEMANDIMGIDX").AsInteger()),
+            "SO1 3 0");
+
+  db::TMemData splits;
+  splits.FieldDefs.Add("QTY", db::TFieldType::ftFloat);
+  splits.Open();
+  for (double q : {2.0, 3.0, 5.0}) {
+    splits.Append();
+    splits.FieldByName("QTY").SetAsFloat(q);
+    splits.Post();
+  }
+  obj.SaveItemSplits(splits, 1);
+  obj.SaveItemSplits(splits, 1);  // replaces, does not add
+  EXPECT_TRUE(obj.HasSplits(1));
+  db::TMemData loaded;
+  obj.LoadItemSplitsDataset(loaded, 1);
+  std::string qtys;
+  for (loaded.First(); !loaded.Eof(); loaded.Next()) qtys += Num(loaded.FieldByName("QTY").AsFloat()) + " ";
+  EXPECT_EQ(qtys, "2 3 5 ");
+  obj.LoadLevelDataset(data, session_, "", "", 0);
+  EXPECT_EQ(data.FieldByName("HASSPLITS").AsInteger(), 1);
+
+  // No split rows: the line converts into one job of its quantity.
+  splits.EmptyTable();
+  obj.SaveItemSplits(splits, 1);
+  EXPECT_FALSE(obj.HasSplits(1));
+  obj.ConvertJobLevel(session_, {});
+  EXPECT_EQ(Jobs(), "1:NEW:10");
+}
+
+TEST_F(MRPConvertPOTest, NewLeadDaysDateAPurchaseFromTodayAndThePriceOverrideRounds) {
+  Exec("UPDATE SETUP SET DECIMAL_UNIT_COST = 2");
+  core::FreeDecimalSettings();
+  PoLine(1, "P-A", "SA", 30);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_POLINEDATE = MRPPLAN_USERPOLINEDATE, MRPPLAN_USERLEADTIME = 30");
+  Exec("INSERT INTO XITEMCODES (UNUM, XTYPE, LINKCODE, CORSNAME, REFCODE, XQTY) VALUES (77, 'Supplier', 'P-A', 'SA', "
+       "'SA-PART', 12)");
+  TMRPObj obj;
+  db::TMemData data;
+  obj.LoadLevelDataset(data, session_, "SA", "", 0);
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(data.FieldByName("SUPPPARTNO").AsString(), "SA-PART");
+  EXPECT_EQ(data.FieldByName("SUPPMULTIPLIER").AsFloat(), 12);
+  EXPECT_EQ(data.FieldByName("CURSYMBOL").AsString(), "$");
+  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 30);
+  struct Case {
+    int override;
+    const char* stored;
+  };
+  for (const Case c : {Case{1, "12.3500000"}, Case{0, "NULL"}}) {
+    data.Edit();
+    data.FieldByName("MRPPLAN_USERLEADTIME").SetAsInteger(10);
+    data.FieldByName("MRPPLAN_SUPPPRICE_OVERRIDE").SetAsInteger(c.override);
+    data.FieldByName("MRPPLAN_SUPPPRICE").SetAsFloat(12.34567);
+    obj.UpdatePlanRecord(data);
+    EXPECT_EQ(Text("SELECT COALESCE(CAST(CAST(MRPPLAN_SUPPPRICE AS NUMERIC(18, 7)) AS VARCHAR(30)), 'NULL') FROM MRPPLAN"), c.stored);
+    EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERPOLINEDATE) FROM MRPPLAN"), 10);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPPLAN WHERE MRPPLAN_USERJOBSTART IS NULL AND MRPPLAN_JOBFINISH IS NULL "
+                     "AND MRPPLAN_USERLEADTIME = 10"),
+              1);
+  }
+  EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10);
+  core::FreeDecimalSettings();
+}
+
+TEST_F(MRPConvertPOTest, TickingAllLeavesLinesWithErrorsUnticked) {
+  PoLine(1, "P-A", "SA", 5);
+  PoLine(2, "P-B", "SB", 5);
+  PoLine(3, "P-C", "NOBODY", 5);
+  PoLine(4, "P-D", "SA", 5);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 0");
+  Exec("UPDATE MRPPLAN SET MRPPLAN_REVIEW = 1 WHERE MRPPLAN_ID = 4");
+  TMRPObj obj;
+  obj.SelectAllPlanLines(session_, true, "");
+  EXPECT_EQ(Text("SELECT LIST(MRPPLAN_ID || ':' || MRPPLAN_CONVERT, ' ') FROM (SELECT * FROM MRPPLAN ORDER BY "
+                 "MRPPLAN_ID)"),
+            "1:1 2:1 3:0 4:0");
+  EXPECT_EQ(obj.SelectedCount(session_), 2);
+  EXPECT_EQ(obj.UnSelected(session_), 2);
+  obj.SelectAllPlanLines(session_, false, "SA");
+  EXPECT_EQ(obj.SelectedCount(session_), 1);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CONVERT = 1 WHERE MRPPLAN_ID = 3");
+  obj.SelectAllPlanLines(session_, true, "SB");  // removes the invalid tick of another supplier's line too
+  EXPECT_EQ(Text("SELECT LIST(MRPPLAN_ID || ':' || MRPPLAN_CONVERT, ' ') FROM (SELECT * FROM MRPPLAN ORDER BY "
+                 "MRPPLAN_ID)"),
+            "1:0 2:1 3:0 4:0");
 }
 
 }  // namespace
