@@ -549,8 +549,12 @@ TEST_F(BatchPostingScreen, AnExpenseTypeWithoutAccountIsAskedOnceAndItsChoicePos
                                                 "Select a GL Account Code for Expense Type: POSTAGE"}));
   EXPECT_EQ(Comment(1), "");
   EXPECT_EQ(Comment(3), "NoMapping");
-  // Posting keeps the pre-processing's choice and asks nothing.
-  s->btndoClick();
+  {
+    // Posting keeps the pre-processing's choice and asks nothing.
+    testing_support::TScriptedDialogs noDialogs;
+    testing_support::TModalScript noForms;
+    s->btndoClick();
+  }
   EXPECT_EQ(Number("select count(*) from GLFILE where LTUID in (1, 2) and ACCOTNO = 'OWNACCT'"), 2);
   EXPECT_EQ(Posted(1), "T");
   EXPECT_NE(Posted(3), "T");
