@@ -4,6 +4,7 @@
 #include "areas/ledger/ledger_trans_lists.h"
 #include "areas/shell/login_utils.h"
 #include "core/data/modules/error_box.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/dialogs.h"
@@ -38,6 +39,18 @@ const char* const kBankClearingText =
 
 }  // namespace
 
+std::string ChooseExpenseTypeAccount(const std::string& expenseType) {
+  ui::MessageDlg(
+      "One of your Supplier Invoice transactions has an Expense Type for which a GL account could not be "
+      "determined.\r\rTo ensure that this transaction can be posted, please choose a GL account for it from the "
+      "lookup screen that will appear following this message.",
+      ui::TMsgDlgType::mtWarning, ui::mbOK);
+  return coreui::ShowQueryLookup("GLSTRUCTURE", "FULL_ACCOUNT,DESCRIPTION,ACCT_GROUP,ACCT_TYPE,ACCT_CLASS",
+                                 "T,T,T,T,T", "GL Account Code,Description,Account Group,Type,Class,",
+                                 "FULL_ACCOUNT", "FULL_ACCOUNT",
+                                 "Select a GL Account Code for Expense Type: " + expenseType, "", "", "", 0, "");
+}
+
 TfrmGenerateGL::TfrmGenerateGL(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmGenerateGL");
   SetCaption("Batch Posting");
@@ -61,6 +74,7 @@ TfrmGenerateGL::TfrmGenerateGL(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   btnProcess->OnClick = [this](ui::TComponent*) { btnProcessClick(); };
   btndo->OnClick = [this](ui::TComponent*) { btndoClick(); };
   Button1->OnClick = [this](ui::TComponent*) { Button1Click(); };
+  Run.Rules.ChooseExpenseAccount = ChooseExpenseTypeAccount;
 }
 
 TfrmGenerateGL::~TfrmGenerateGL() {

@@ -29,6 +29,9 @@ class TfrmGenerateGL : public coreui::TVyxForm {
   TGenerateGL::TLock lock_ = TGenerateGL::TLock::Failed;
 };
 
+// Warns that an expense type has no account and lets the user pick one from the chart; "" when cancelled.
+std::string ChooseExpenseTypeAccount(const std::string& expenseType);
+
 // Opens the screen modally when its lock and checks allow, and frees it afterwards.
 void ShowBatchPosting();
 

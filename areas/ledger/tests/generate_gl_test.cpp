@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/shell/login_utils.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
@@ -518,6 +519,46 @@ TEST_F(BatchPostingScreen, StepsInOrderAndTheLockGoesWithTheScreen) {
   EXPECT_TRUE(s->btndo->Enabled());
   s->Free();
   EXPECT_EQ(Number("select count(*) from SCREENLOCK where SCREENLOCK_SCREEN = 'GLPOST'"), 0);
+}
+
+TEST_F(BatchPostingScreen, AnExpenseTypeWithoutAccountIsAskedOnceAndItsChoicePosts) {
+  Row(1, "MiscExpenses", 40, 700, 0, "", "FREIGHT");
+  Row(2, "MiscExpenses", 60, 701, 0, "", "FREIGHT");
+  Row(3, "MiscExpenses", 25, 702, 0, "", "POSTAGE");
+  auto* s = ui::Create<TfrmGenerateGL>(&ui::Application());
+  ASSERT_TRUE(s->CanStay());
+  std::vector<std::string> captions;
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "please choose a GL account for it from the lookup screen", ui::mrOk)
+        .Times(2);
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "1 transaction(s) did not have a valid GL mapping", ui::mrOk);
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+      captions.push_back(f.Caption());
+      if (f.Caption().find("POSTAGE") != std::string::npos) {
+        f.bbnCancel->Click();
+        return;
+      }
+      ASSERT_TRUE(f.qrySearch_.Locate("FULL_ACCOUNT", std::string("OWNACCT")));
+      f.bbnOk->Click();
+    });
+    s->btnProcessClick();
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Select a GL Account Code for Expense Type: FREIGHT",
+                                                "Select a GL Account Code for Expense Type: POSTAGE"}));
+  EXPECT_EQ(Comment(1), "");
+  EXPECT_EQ(Comment(3), "NoMapping");
+  {
+    // Posting keeps the pre-processing's choice and asks nothing.
+    testing_support::TScriptedDialogs noDialogs;
+    testing_support::TModalScript noForms;
+    s->btndoClick();
+  }
+  EXPECT_EQ(Number("select count(*) from GLFILE where LTUID in (1, 2) and ACCOTNO = 'OWNACCT'"), 2);
+  EXPECT_EQ(Posted(1), "T");
+  EXPECT_NE(Posted(3), "T");
+  s->Free();
 }
 
 }  // namespace
