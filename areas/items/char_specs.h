@@ -1,5 +1,5 @@
 #pragma once
-// The model of a characteristic: the definition record, the specification that holds one characteristic
+// The model of a characteristic: the definition record, the per-characteristic state kept
 // while an item's stock is entered (value, Table options with their quantity factors, serial values typed in
 // the current entry, automatic serial numbering per item), the loading of an item's specifications and the
 // statements that create, change and delete a characteristic together with its columns in the value tables.
