@@ -11,7 +11,7 @@
 #include <string>
 
 #include "areas/ledger/generate_gl.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "bench/bare_client.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_query_obj.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "areas/mrp/mrp_obj.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/bom_settings_obj.h"

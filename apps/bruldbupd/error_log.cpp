@@ -1,6 +1,6 @@
 #include "apps/bruldbupd/error_log.h"
 
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 
 namespace dbupd {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"

@@ -12,10 +12,10 @@
 #include <map>
 #include <string>
 
-#include "areas/shell/app_db_dm.h"
-#include "areas/shell/app_login.h"
-#include "areas/shell/login_utils.h"
-#include "areas/shell/shell_globals.h"
+#include "areas/shell/startup/app_db_dm.h"
+#include "areas/shell/startup/app_login.h"
+#include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/shell_globals.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/ini_file.h"
 #include "platform/db/database.h"

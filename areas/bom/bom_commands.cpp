@@ -4,7 +4,7 @@
 
 #include "areas/bom/bom_form.h"
 #include "areas/bom/bom_rollup_form.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace bom {
 

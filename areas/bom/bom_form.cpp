@@ -3,7 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "areas/shell/report_runner.h"
+#include "areas/shell/mainwin/report_runner.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/bom/bom_utils.h"

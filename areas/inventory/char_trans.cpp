@@ -2,7 +2,7 @@
 
 #include "areas/inventory/stock_transfer.h"
 #include "areas/items/char_sql_builders.h"
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"

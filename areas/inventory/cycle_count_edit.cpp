@@ -1,7 +1,7 @@
 #include "areas/inventory/cycle_count_edit.h"
 
 #include "areas/items/item_utils.h"
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"

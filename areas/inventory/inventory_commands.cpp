@@ -6,7 +6,7 @@
 #include "areas/inventory/item_chars_repost_dialogs.h"
 #include "areas/inventory/stock_count.h"
 #include "areas/inventory/stock_transfer.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace inventory {
 

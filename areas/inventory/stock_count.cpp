@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "areas/inventory/stock_count_select.h"
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"

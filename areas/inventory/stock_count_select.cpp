@@ -1,6 +1,6 @@
 #include "areas/inventory/stock_count_select.h"
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/select_builder.h"

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "areas/items/item_utils.h"
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"

@@ -1,6 +1,6 @@
 #include "areas/items/custom_item_defaults.h"
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

@@ -1,6 +1,6 @@
 #include "areas/items/item_char_change.h"
 
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace items {
 

@@ -11,7 +11,7 @@
 #include "areas/items/new_stock_item.h"
 #include "areas/items/sales_kits.h"
 #include "areas/items/stock_mang.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/sales/cust_type_item_screen.h"
 
 namespace items {

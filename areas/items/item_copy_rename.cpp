@@ -6,7 +6,7 @@
 #include "areas/items/desc_utils.h"
 #include "areas/items/item_query_helpers.h"
 #include "areas/items/item_utils.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/decimal_settings.h"

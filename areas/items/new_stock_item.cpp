@@ -3,7 +3,7 @@
 #include "areas/items/item_cat_look.h"
 #include "areas/items/item_settings.h"
 #include "areas/items/stock_item.h"
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/ledger/fx_utils.h"

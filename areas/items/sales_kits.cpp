@@ -4,7 +4,7 @@
 
 #include "areas/items/desc_utils.h"
 #include "areas/items/item_utils.h"
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"

@@ -3,7 +3,7 @@
 #include "areas/items/item_utils.h"
 #include "areas/items/new_stock_item.h"
 #include "areas/items/stock_mang.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"

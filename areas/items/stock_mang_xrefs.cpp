@@ -2,11 +2,11 @@
 // alternates and customer part numbers on the Detail page.
 #include "areas/items/item_utils.h"
 #include "areas/items/stock_mang.h"
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/lookups/qty_multiplier.h"

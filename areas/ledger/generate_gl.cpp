@@ -1,7 +1,7 @@
 #include "areas/ledger/generate_gl.h"
 
-#include "areas/shell/app_db_dm.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/app_db_dm.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/ledger_post_history.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"

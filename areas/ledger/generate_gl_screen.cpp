@@ -2,7 +2,7 @@
 
 #include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_trans_lists.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"

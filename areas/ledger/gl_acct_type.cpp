@@ -4,7 +4,7 @@
 
 #include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_screen_parts.h"
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"

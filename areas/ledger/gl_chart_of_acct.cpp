@@ -7,7 +7,7 @@
 #include "areas/ledger/gl_account_refs.h"
 #include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_screen_parts.h"
-#include "areas/shell/shell_globals.h"
+#include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"

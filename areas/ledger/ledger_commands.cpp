@@ -9,7 +9,7 @@
 #include "areas/ledger/gl_chart_of_acct.h"
 #include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_posting_hist.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace ledger {
 

@@ -1,8 +1,8 @@
 #include "areas/ledger/ledger_posting_hist.h"
 
 #include "areas/ledger/ledger_trans_lists.h"
-#include "areas/shell/report_runner.h"
-#include "areas/shell/shell_globals.h"
+#include "areas/shell/mainwin/report_runner.h"
+#include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_post_history.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/ui/grid/grid_settings_dlg.h"

@@ -1,6 +1,6 @@
 #include "areas/mrp/job_days_inq.h"
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"

@@ -6,7 +6,7 @@
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
 #include "areas/mrp/shop_calendar.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/ui/bom/job_days_hook.h"

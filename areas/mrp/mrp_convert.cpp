@@ -6,7 +6,7 @@
 #include "areas/jobs/make_job.h"
 #include "areas/mrp/mrp_guarded.h"
 #include "areas/mrp/mrp_obj.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/purchasing/purch_ord.h"

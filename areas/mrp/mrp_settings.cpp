@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"

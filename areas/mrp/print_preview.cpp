@@ -1,6 +1,6 @@
 #include "areas/mrp/print_preview.h"
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
 
 namespace mrp {

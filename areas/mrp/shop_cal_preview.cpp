@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/mrp/work_days.h"
 #include "core/data/settings/regional_formats.h"
 #include "platform/base/strings.h"

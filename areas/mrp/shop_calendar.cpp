@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "areas/mrp/shop_cal_preview.h"
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/ui/screens/control_makers.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "areas/shell/place_control.h"
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"

@@ -9,7 +9,7 @@
 #include "apps/bruldbupd/error_log.h"
 #include "apps/bruldbupd/exec_sql.h"
 #include "apps/bruldbupd/progress_frame.h"
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/ui/form.h"

@@ -10,9 +10,9 @@
 
 #include "areas/bom/bom_commands.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/shell/app_main.h"
-#include "areas/shell/menu_commands.h"
-#include "areas/shell/report_runner.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/mainwin/report_runner.h"
 #include "platform/os/program.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/dialogs/drop_menu.h"

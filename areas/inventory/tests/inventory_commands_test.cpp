@@ -6,7 +6,7 @@
 #include "areas/inventory/char_trans.h"
 #include "areas/inventory/item_char_repost.h"
 #include "areas/inventory/stock_transfer.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace inventory_test {
 namespace {

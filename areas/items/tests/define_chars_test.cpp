@@ -6,7 +6,7 @@
 
 #include "areas/items/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
-#include "areas/shell/startup_wiz.h"
+#include "areas/shell/startup/startup_wiz.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"

@@ -2,7 +2,7 @@
 
 #include "areas/items/item_utils.h"
 #include "areas/items/tests/items_fixture.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "testing/ui/ui_script.h"
 

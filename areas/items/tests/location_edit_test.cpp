@@ -5,7 +5,7 @@
 #include "areas/items/item_commands.h"
 #include "areas/items/location_fix.h"
 #include "areas/items/tests/items_fixture.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "testing/ui/ui_script.h"
 
 using namespace items;

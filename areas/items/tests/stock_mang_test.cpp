@@ -5,7 +5,7 @@
 #include "areas/items/item_commands.h"
 #include "areas/items/item_docs.h"
 #include "areas/items/item_locations.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"

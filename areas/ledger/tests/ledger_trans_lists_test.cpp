@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "areas/ledger/ledger_commands.h"
-#include "areas/shell/app_main.h"
-#include "areas/shell/menu_commands.h"
-#include "areas/shell/report_runner.h"
-#include "areas/shell/shell_globals.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/mainwin/report_runner.h"
+#include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/application.h"

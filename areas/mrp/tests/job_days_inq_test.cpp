@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/mrp/mrp_commands.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/grid/grid_output.h"

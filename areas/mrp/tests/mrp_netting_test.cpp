@@ -4,7 +4,7 @@
 
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/mrp_obj.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/mem_data.h"
 

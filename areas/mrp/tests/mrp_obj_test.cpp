@@ -4,7 +4,7 @@
 
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/mrp_commands.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/mrp_facts.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/mrp/mrp_commands.h"
-#include "areas/shell/menu_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/strings.h"
 #include "platform/ui/application.h"

@@ -5,7 +5,7 @@
 #include "areas/items/item_utils.h"
 #include "areas/reports/forms/print_chars.h"
 #include "areas/reports/forms/print_layout.h"
-#include "areas/shell/login_utils.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/master_data_readers.h"

@@ -1,4 +1,4 @@
-#include "areas/shell/app_db_dm.h"
+#include "areas/shell/startup/app_db_dm.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>

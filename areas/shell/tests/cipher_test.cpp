@@ -1,4 +1,4 @@
-#include "areas/shell/cipher.h"
+#include "areas/shell/startup/cipher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "areas/shell/main_setup.h"
-#include "areas/shell/sys_default.h"
+#include "areas/shell/setup/main_setup.h"
+#include "areas/shell/setup/sys_default.h"
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "areas/shell/app_main.h"
-#include "areas/shell/cipher.h"
-#include "areas/shell/email_user_setup.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/startup/cipher.h"
+#include "areas/shell/setup/email_user_setup.h"
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "platform/os/program.h"

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "areas/shell/exception_mgr.h"
-#include "areas/shell/vyx_file.h"
+#include "areas/shell/users/exception_mgr.h"
+#include "areas/shell/users/vyx_file.h"
 #include "core/data/modules/error_box.h"
 #include "platform/ui/containers.h"
 #include "core/data/modules/vyx_error.h"

@@ -1,11 +1,11 @@
-#include "areas/shell/app_version.h"
+#include "areas/shell/startup/app_version.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "areas/shell/shell_globals.h"
+#include "areas/shell/startup/shell_globals.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/ui/application.h"

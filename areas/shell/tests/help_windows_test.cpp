@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "areas/shell/about_box.h"
-#include "areas/shell/web_links.h"
+#include "areas/shell/mainwin/about_box.h"
+#include "areas/shell/mainwin/web_links.h"
 #include "platform/os/program.h"
 #include "shell_fixture.h"
 

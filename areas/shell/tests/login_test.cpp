@@ -1,9 +1,9 @@
-#include "areas/shell/app_login.h"
+#include "areas/shell/startup/app_login.h"
 
 #include <deque>
 
-#include "areas/shell/key_log.h"
-#include "areas/shell/logon_dialog.h"
+#include "areas/shell/users/key_log.h"
+#include "areas/shell/startup/logon_dialog.h"
 #include "shell_fixture.h"
 
 namespace {

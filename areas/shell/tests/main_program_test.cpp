@@ -1,9 +1,9 @@
-#include "areas/shell/main_program.h"
+#include "areas/shell/startup/main_program.h"
 
-#include "areas/shell/app_main.h"
+#include "areas/shell/mainwin/app_main.h"
 
-#include "areas/shell/logon_dialog.h"
-#include "areas/shell/splash.h"
+#include "areas/shell/startup/logon_dialog.h"
+#include "areas/shell/startup/splash.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "shell_fixture.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "areas/shell/app_main.h"
-#include "areas/shell/menu_commands.h"
-#include "areas/shell/screen_doc.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/setup/screen_doc.h"
 #include "areas/shell/tests/shell_fixture.h"
 
 namespace {

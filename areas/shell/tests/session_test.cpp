@@ -1,6 +1,6 @@
-#include "areas/shell/user_session.h"
+#include "areas/shell/users/user_session.h"
 
-#include "areas/shell/cipher.h"
+#include "areas/shell/startup/cipher.h"
 #include "core/data/modules/program_state.h"
 
 #include "core/data/modules/data_spc.h"

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "areas/shell/login_utils.h"
-#include "areas/shell/shell_globals.h"
-#include "areas/shell/user_messages.h"
+#include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "areas/shell/users/user_messages.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/vyx_query_obj.h"

@@ -2,7 +2,7 @@
 // window's navigation and the gate the screens below the shell consult.
 #include <gtest/gtest.h>
 
-#include "areas/shell/startup_wiz.h"
+#include "areas/shell/startup/startup_wiz.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_form_base.h"

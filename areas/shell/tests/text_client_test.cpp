@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "areas/shell/tests/shell_fixture.h"
-#include "areas/shell/text_client.h"
+#include "areas/shell/setup/text_client.h"
 #include "core/data/modules/error_box.h"
 #include "testing/text_message_server.h"
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <thread>
 
-#include "areas/shell/user_message_flags.h"
-#include "areas/shell/user_messages.h"
-#include "areas/shell/user_session.h"
+#include "areas/shell/users/user_message_flags.h"
+#include "areas/shell/users/user_messages.h"
+#include "areas/shell/users/user_session.h"
 #include "shell_fixture.h"
 
 namespace {

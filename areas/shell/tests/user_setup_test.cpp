@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "areas/shell/cipher.h"
-#include "areas/shell/email_user_setup.h"
-#include "areas/shell/user_object.h"
-#include "areas/shell/user_setup.h"
+#include "areas/shell/startup/cipher.h"
+#include "areas/shell/setup/email_user_setup.h"
+#include "areas/shell/users/user_object.h"
+#include "areas/shell/users/user_setup.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"

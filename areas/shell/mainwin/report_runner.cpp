@@ -1,0 +1,35 @@
+#include "areas/shell/mainwin/report_runner.h"
+
+#include <exception>
+
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/os/launch.h"
+#include "platform/os/program.h"
+
+namespace shell {
+
+std::string ReportServerName() {
+  std::string serverName;
+  try {
+    for (const auto &[key, value] : db::Session().AliasParams(CompanyAliasName))
+      if (base::UpperCase(key).find("SERVER NAME") != std::string::npos) serverName = value;
+  } catch (const std::exception &) {
+    return {};
+  }
+  return serverName;
+}
+
+std::vector<std::string> ReportRunnerArgs(const std::string &reportCode, const std::string &key) {
+  return {ReportRunnerToken(), ReportServerName(), reportCode, key};
+}
+
+bool StartReportRunner(const std::string &reportCode, const std::string &key) {
+  const std::string program = os::ProgramPath("brulrpt");
+  if (!os::FileExists(program)) return false;
+  return os::StartProgram(program, ReportRunnerArgs(reportCode, key)).Started;
+}
+
+}  // namespace shell

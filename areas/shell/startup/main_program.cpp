@@ -1,0 +1,117 @@
+#include "areas/shell/startup/main_program.h"
+
+
+#include "areas/shell/startup/app_db_dm.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/users/exception_mgr.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/mainwin/menu_control.h"
+#include "areas/shell/startup/login_utils.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "areas/shell/startup/splash.h"
+#include "areas/shell/startup/startup_wiz.h"
+#include "areas/shell/users/user_messages.h"
+#include "areas/shell/users/user_setup.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/users/user_object.h"
+#include "areas/shell/users/user_session.h"
+#include "core/data/modules/data_spc.h"
+#include "core/data/modules/cfg_data_module.h"
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/tables/tbl_edt_dm.h"
+#include "core/ui/screens/dm_app_events.h"
+#include "core/ui/screens/dm_module.h"
+#include "core/ui/screens/screen_services.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+namespace shell {
+
+namespace {
+void FreeAppEvents(coreui::TdmAppEvents* module) {
+  if (module) module->Free();
+}
+}  // namespace
+
+TMainProgram::TMainProgram() : appEvents_(nullptr, FreeAppEvents) {}
+
+TMainProgram::~TMainProgram() = default;
+
+int TMainProgram::Run(const std::vector<std::string>& args) {
+  IsBetaBuild = BuildIsBeta;
+  CommandLineArgs = args;
+  ShowSplash();
+  ui::Application().SetTitle(ApplicationTitle);
+  core::UseDialogsForErrorBox();
+  core::InitializeRoutineUnit();
+
+  // The data modules, in the order they build on each other.
+  connectionModule_ = std::make_unique<core::TdmVyx_IBO>();
+  coreui::DmModule();
+  coreui::InstallScreenServices();
+  dataSpc_ = std::make_unique<core::TDataSpc>();
+  InstallLoginServices();
+  // The routines below the shell read the users' list-filter defaults through its gate.
+  core::ShellGate().getUserFilterDefault = GetUserFilterDefault;
+  // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
+  InstallStartupWizard();
+  RegisterMenuCommand("mnuEditUsers", std::function<void()>(ShowUserSetup));
+  InstallUserMessages();
+  // Unhandled handler errors become error boxes or error reports from here on.
+  InstallExceptionMgr();
+  appEvents_.reset(ui::Create<coreui::TdmAppEvents>(nullptr));
+  appDb_ = std::make_unique<TdmAppDb>(CompanyDatabase);
+  if (!appDb_->OpenCompanyDatabase()) {
+    CloseSplashWhenDone();
+    // Nothing of the run stays installed for a later one.
+    UninstallStartupWizard();
+    UninstallUserMessages();
+    return 1;
+  }
+  // The code tables the menu's table editors open.
+  codeTables_ = std::make_unique<core::TdmTblEdt>();
+  core::TdmTblEdt& t = *codeTables_;
+  for (db::TTable* table : {&t.tblICATEG, &t.tblSREGION, &t.tblWARRANTY, &t.tblSUREGION, &t.tblSUPPCODE, &t.tblNOTETYPE,
+                            &t.tblLEAD, &t.tblASTYPES, &t.tblCONTYPES, &t.tblASSETCHAR, &t.tblNOTECODES, &t.tblCUSTDISC,
+                            &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES})
+    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
+  mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
+  // Ties the company to its DBREG row, which the registry and the saved layouts need. The order and job
+  // form does this as it is created; until that form exists, the main window's creation stands in.
+  core::GetSysDBObj().GetFingerPrint();
+  session_ = std::make_unique<TUserSession>();
+  mainWindow_->Session = session_.get();
+  cfgDataModule_ = std::make_unique<core::TcfgDataModule>();
+  CloseSplashWhenDone();
+  CreateMenuControl(mainWindow_);
+
+  BeforeLogin();
+  mainWindow_->LoginWithRetries();
+  loggedIn_ = mainWindow_->LoggedIn;
+  if (loggedIn_ && !DuplicateSession) {
+    mainWindow_->LoadLedgerSettings();
+    RunMessageLoop();
+  }
+  Shutdown();
+  return loggedIn_ ? 0 : 1;
+}
+
+void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
+
+void TMainProgram::Shutdown() {
+  if (session_) session_->EndSession();
+  for (const char* name : {"ICATEG", "SREGION", "WARRANTY", "SUREGION", "SUPPCODE", "NOTETYPE", "LEAD", "ASTYPES",
+                           "CONTYPES", "ASSETCHAR", "NOTECODES", "CUSTDISC", "CUSTTYPEDISC", "GLBUDGETNO", "REPTYPE",
+                           "TAXGRPS", "SHIPZONES"})
+    RegisterCodeTable(name, nullptr);
+  core::ShellGate().getUserFilterDefault = nullptr;
+  UninstallStartupWizard();
+  UninstallUserMessages();
+  core::FinalizeRoutineUnit();
+}
+
+}  // namespace shell
