@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "areas/items/base_prices.h"
+#include "areas/items/master/base_prices.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "areas/items/char_definitions.h"
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_definitions.h"
+#include "areas/items/chars/char_sql_builders.h"
 #include "core/data/sql/select_builder.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

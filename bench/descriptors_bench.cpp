@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "areas/items/descriptors.h"
+#include "areas/items/descriptors/descriptors.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"

@@ -12,7 +12,7 @@
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/item_char_repost.h"
 #include "areas/bom/bom_commands.h"
-#include "areas/items/item_commands.h"
+#include "areas/items/master/item_commands.h"
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"

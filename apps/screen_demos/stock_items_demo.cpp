@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/items/stock_mang.h"
+#include "areas/items/stockitems/stock_mang.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"

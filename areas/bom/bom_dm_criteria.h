@@ -4,7 +4,7 @@
 // bill of one parent item.
 #include <string>
 
-#include "areas/items/item_criteria_obj.h"
+#include "areas/items/master/item_criteria_obj.h"
 
 namespace bom {
 

@@ -1,6 +1,6 @@
 #include "areas/inventory/cycle_count_edit.h"
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"

@@ -1,7 +1,7 @@
 #pragma once
 // "Add / Edit Cycle Count Code": one cycle count code's entries, checked and returned to the caller, which
 // writes the row.
-#include "areas/items/item_records.h"
+#include "areas/items/master/item_records.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/extra_controls.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_sql_builders.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/select_builder.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "areas/inventory/item_trans_list.h"
-#include "areas/items/char_specs.h"
+#include "areas/items/chars/char_specs.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/db/mem_data.h"

@@ -4,7 +4,7 @@
 
 #include "areas/inventory/item_trans_list.h"
 #include "areas/inventory/ser_char_receipt.h"
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_sql_builders.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "areas/items/char_sql_builders.h"
-#include "areas/items/ser_char_format.h"
+#include "areas/items/chars/char_sql_builders.h"
+#include "areas/items/chars/ser_char_format.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/select_builder.h"

@@ -1,6 +1,6 @@
 #include "areas/inventory/item_char_repost.h"
 
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_sql_builders.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"

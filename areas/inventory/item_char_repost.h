@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "areas/inventory/item_trans_list.h"
-#include "areas/items/item_char_change.h"
+#include "areas/items/chars/item_char_change.h"
 
 namespace inventory {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "areas/inventory/stock_transfer.h"
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_sql_builders.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"

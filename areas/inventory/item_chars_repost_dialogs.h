@@ -9,7 +9,7 @@
 #include "areas/inventory/from_to_frame.h"
 #include "areas/inventory/inv_type_list.h"
 #include "areas/inventory/item_char_repost.h"
-#include "areas/items/char_specs.h"
+#include "areas/items/chars/char_specs.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/ui/std_controls.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "areas/inventory/dm_item_inv.h"
-#include "areas/items/char_sql_builders.h"
-#include "areas/items/char_specs.h"
+#include "areas/items/chars/char_sql_builders.h"
+#include "areas/items/chars/char_specs.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/ui/lookups/location_lookups.h"

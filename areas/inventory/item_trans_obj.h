@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/items/ser_char_format.h"
+#include "areas/items/chars/ser_char_format.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_statement_maker.h"
 #include "platform/base/datetime.h"

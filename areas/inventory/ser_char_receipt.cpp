@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "areas/inventory/dm_item_inv.h"
-#include "areas/items/char_specs.h"
+#include "areas/items/chars/char_specs.h"
 #include "core/ui/lookups/location_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"

@@ -1,7 +1,7 @@
 #include "areas/inventory/stock_transfer.h"
 
-#include "areas/items/char_sql_builders.h"
-#include "areas/items/item_utils.h"
+#include "areas/items/chars/char_sql_builders.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"

@@ -17,7 +17,7 @@
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/progress_windows.h"
-#include "areas/items/speed_entry.h"
+#include "areas/items/master/speed_entry.h"
 #include "platform/ui/application.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"

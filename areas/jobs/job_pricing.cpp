@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "areas/items/desc_utils.h"
-#include "areas/items/item_query_helpers.h"
-#include "areas/items/item_utils.h"
+#include "areas/items/descriptors/desc_utils.h"
+#include "areas/items/master/item_query_helpers.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/jobs/jobs_transaction.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"

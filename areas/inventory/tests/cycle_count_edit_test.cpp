@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/tests/stock_count_fixture.h"
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "testing/ui/ui_script.h"
 

@@ -5,7 +5,7 @@
 #include "areas/inventory/item_trans_list.h"
 #include "areas/inventory/po_rec_trxn.h"
 #include "areas/inventory/trxn_job.h"
-#include "areas/items/char_definitions.h"
+#include "areas/items/chars/char_definitions.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"

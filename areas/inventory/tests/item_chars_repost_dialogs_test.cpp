@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/item_chars_repost_dialogs.h"
-#include "areas/items/define_chars.h"
-#include "areas/items/item_chars_screens.h"
+#include "areas/items/chars/define_chars.h"
+#include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"

@@ -1,8 +1,8 @@
-#include "areas/items/base_prices.h"
+#include "areas/items/master/base_prices.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"

@@ -1,8 +1,8 @@
-#include "areas/items/char_specs.h"
+#include "areas/items/chars/char_specs.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/char_definitions.h"
+#include "areas/items/chars/char_definitions.h"
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/strings.h"

@@ -1,4 +1,4 @@
-#include "areas/items/char_sql_builders.h"
+#include "areas/items/chars/char_sql_builders.h"
 
 #include <gtest/gtest.h>
 

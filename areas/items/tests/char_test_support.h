@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/items/char_definitions.h"
+#include "areas/items/chars/char_definitions.h"
 #include "areas/items/tests/items_fixture.h"
 
 namespace items_test {

@@ -1,10 +1,10 @@
-#include "areas/items/define_chars.h"
+#include "areas/items/chars/define_chars.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "areas/items/item_chars_screens.h"
+#include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
 #include "areas/shell/startup/startup_wiz.h"
 #include "core/ui/screens/vyx_form.h"

@@ -1,4 +1,4 @@
-#include "areas/items/desc_utils.h"
+#include "areas/items/descriptors/desc_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "areas/items/descriptors.h"
+#include "areas/items/descriptors/descriptors.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/sales_kits.h"
+#include "areas/items/descriptors/sales_kits.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/notes_context.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/items/tests/items_fixture.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"

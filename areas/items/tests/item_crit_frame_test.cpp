@@ -1,4 +1,4 @@
-#include "areas/items/item_crit_frame.h"
+#include "areas/items/master/item_crit_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/items/item_criteria_obj.h"
+#include "areas/items/master/item_criteria_obj.h"
 
 #include <gtest/gtest.h>
 

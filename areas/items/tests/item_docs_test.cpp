@@ -1,4 +1,4 @@
-#include "areas/items/item_docs.h"
+#include "areas/items/stockitems/item_docs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/items/item_history.h"
+#include "areas/items/stockitems/item_history.h"
 
 #include <gtest/gtest.h>
 

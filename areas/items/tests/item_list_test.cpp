@@ -1,4 +1,4 @@
-#include "areas/items/item_list.h"
+#include "areas/items/master/item_list.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "areas/items/item_list.h"
+#include "areas/items/master/item_list.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/ui/application.h"

@@ -1,4 +1,4 @@
-#include "areas/items/item_locations.h"
+#include "areas/items/locations/item_locations.h"
 
 #include <gtest/gtest.h>
 

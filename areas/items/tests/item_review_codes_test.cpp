@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"

@@ -1,8 +1,8 @@
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/item_obj.h"
+#include "areas/items/master/item_obj.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "testing/ui/ui_script.h"

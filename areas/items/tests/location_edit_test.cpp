@@ -1,9 +1,9 @@
-#include "areas/items/location_edit.h"
+#include "areas/items/locations/location_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/item_commands.h"
-#include "areas/items/location_fix.h"
+#include "areas/items/master/item_commands.h"
+#include "areas/items/locations/location_fix.h"
 #include "areas/items/tests/items_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "testing/ui/ui_script.h"

@@ -1,4 +1,4 @@
-#include "areas/items/location_fix.h"
+#include "areas/items/locations/location_fix.h"
 
 #include <gtest/gtest.h>
 

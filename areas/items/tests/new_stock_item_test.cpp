@@ -1,11 +1,11 @@
-#include "areas/items/new_stock_item.h"
+#include "areas/items/master/new_stock_item.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/items/custom_item_defaults.h"
-#include "areas/items/item_cat_look.h"
-#include "areas/items/item_utils.h"
-#include "areas/items/stock_item.h"
+#include "areas/items/master/custom_item_defaults.h"
+#include "areas/items/master/item_cat_look.h"
+#include "areas/items/master/item_utils.h"
+#include "areas/items/master/stock_item.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "testing/ui/ui_script.h"

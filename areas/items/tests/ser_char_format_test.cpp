@@ -1,4 +1,4 @@
-#include "areas/items/ser_char_format.h"
+#include "areas/items/chars/ser_char_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/items/speed_entry.h"
+#include "areas/items/master/speed_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/jobs/job_pricing.h"
-#include "areas/items/speed_entry.h"
+#include "areas/items/master/speed_entry.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "platform/ui/application.h"
 #include "core/data/jobs/job_neighbours.h"

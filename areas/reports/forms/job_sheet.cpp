@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/print_chars.h"
 #include "areas/reports/forms/print_layout.h"
 #include "areas/shell/startup/login_utils.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"

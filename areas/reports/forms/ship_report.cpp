@@ -1,6 +1,6 @@
 #include "areas/reports/forms/ship_report.h"
 
-#include "areas/items/item_utils.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/print_chars.h"
 #include "areas/reports/forms/print_layout.h"

@@ -1,0 +1,156 @@
+// The Additional page of the Stock Items screen: the user-defined fields and the item picture.
+#include "areas/items/stockitems/stock_mang.h"
+#include "core/data/docs/doc_store.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/sql/table_lookup.h"
+#include "core/ui/docs/attached_docs.h"
+#include "core/ui/screens/control_makers.h"
+#include "platform/base/strings.h"
+#include "platform/ui/dialogs.h"
+
+namespace items {
+
+namespace {
+constexpr int kMaxUserFields = 6;
+constexpr uint8_t kEmbeddedPicture = 3;
+constexpr uint8_t kItemDocumentKind = 1;
+}  // namespace
+
+void TfrmStockManager::BuildAdditionalPage() {
+  gbUserFields = ui::Create<ui::TGroupBox>(this);
+  gbUserFields->SetName("gbUserFields");
+  gbUserFields->SetParent(tsAdditional);
+  gbUserFields->SetCaption("User-Defined Fields");
+  gbUserFields->SetBounds(8, 8, 380, 200);
+  ItemImage = ui::Create<ui::TImage>(this);
+  ItemImage->SetName("ItemImage");
+  ItemImage->SetParent(tsAdditional);
+  ItemImage->SetBounds(400, 8, 260, 200);
+  ItemImage->Proportional = true;
+  ItemImage->SetHint("Double click to load new picture, or right click to display popup menu");
+  ItemImage->OnDblClick = [this](ui::TComponent*) { ItemImageDblClick(); };
+  lblPictureNote = coreui::MakeLabel(this, tsAdditional, "lblPictureNote",
+                                     "Note : Please double click on this panel to link an image to this product", 400,
+                                     212, 300);
+  lblPictureNote->OnDblClick = [this](ui::TComponent*) { ItemImageDblClick(); };
+  pmPicture = ui::Create<ui::TPopupMenu>(this);
+  pmPicture->SetName("pmPicture");
+  pmPicture->Items()->AddItem("Load Picture", [this](ui::TComponent*) { ItemImageDblClick(); }, "LoadPicture1", this);
+  pmPicture->Items()->AddItem("Clear Picture", [this](ui::TComponent*) { Makeitblank1Click(); }, "Makeitblank1", this);
+  ItemImage->SetPopupMenu(pmPicture);
+}
+
+void TfrmStockManager::ShowUserFields() {
+  for (ui::TLabel* l : UserFieldLabels) l->Free();
+  for (ui::TControl* c : UserFieldEditors) c->Free();
+  UserFieldLabels.clear();
+  UserFieldEditors.clear();
+  const int count = std::min(kMaxUserFields, core::GetAddFieldCount("Items"));
+  gbUserFields->SetVisible(count > 0);
+  if (count <= 0) return;
+  auto q = core::OpenRoutineQuery("select * from ADDFIELDS where ADDMODULE = 'Items'");
+  if (q->Eof()) return;
+  for (int n = 1; n <= count; ++n) {
+    const std::string k = std::to_string(n);
+    const int top = 20 + (n - 1) * 28;
+    UserFieldLabels.push_back(
+        coreui::MakeLabel(this, gbUserFields, "lblUserField" + k, q->FieldByName("ADDFLABEL" + k).AsString(), 8, top + 3, 110));
+    db::TField& type = q->FieldByName("ADDFTYPE" + k);
+    ui::TControl* editor = nullptr;
+    if (!type.IsNull() && type.AsString() != "T") {
+      auto* e = ui::Create<ui::TDBDateEdit>(this);
+      e->SetDataSource(dsItem.get());
+      e->SetDataField("ADDATE" + k);
+      editor = e;
+    } else if (q->FieldByName("VALIDATEF" + k).AsString() != "T") {
+      auto* e = ui::Create<ui::TDBEdit>(this);
+      e->SetDataSource(dsItem.get());
+      e->SetDataField("ADFIELD" + k);
+      editor = e;
+    } else {
+      auto* e = ui::Create<ui::TDBComboBox>(this);
+      for (const std::string& choice : base::SplitString(q->FieldByName("LISTF" + k).AsString(), ","))
+        e->Items().Add(base::Trim(choice));
+      e->SetDataSource(dsItem.get());
+      e->SetDataField("ADFIELD" + k);
+      e->OnExit = [this, e](ui::TComponent*) {
+        std::string text = e->Text();
+        dbcValid1Validate(*e, text);
+        e->SetText(text);
+      };
+      editor = e;
+    }
+    editor->SetName("dbcUserField" + k);
+    editor->SetParent(gbUserFields);
+    editor->SetBounds(122, top, 240, 22);
+    UserFieldEditors.push_back(editor);
+  }
+}
+
+void TfrmStockManager::dbcValid1Validate(ui::TComboBox& edit, std::string& text) {
+  text = base::Trim(text);
+  if (text.empty()) return;
+  for (int i = 0; i < edit.Items().Count(); ++i)
+    if (edit.Items()[i] == text) return;
+  throw core::EVyxError("\"" + text + "\" is an invalid selection.  Pick a choice " + "from the list.");
+}
+
+bool TfrmStockManager::LoadPicture(const std::string& file) {
+  try {
+    ItemImage->LoadFromFile(file);
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("Item image failed to load due to the following error\r") + e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+}
+
+void TfrmStockManager::ShowItemPicture() {
+  ItemImage->ClearPicture();
+  if (!qryItem->Active() || qryItem->IsEmpty()) return;
+  const std::string picture = qryItem->FieldByName("PICTURE").AsString();
+  const std::string file = qryItem->FieldByName("ITEM_PICDOCTYPE").AsInteger() == kEmbeddedPicture
+                               ? core::TDocStoreCache::GetInstance().GetDocumentFile(
+                                     qryItem->FieldByName("ITEM_PICDOCSTOREID").AsFloat())
+                               : picture;
+  if (!file.empty()) LoadPicture(file);
+  lblPictureNote->SetVisible(picture.empty());
+}
+
+void TfrmStockManager::ItemImageDblClick() {
+  if (!qryItem->Active() || qryItem->IsEmpty()) return;
+  coreui::TAttachmentDlgRec rec;
+  rec.SourceKind = static_cast<uint8_t>(qryItem->FieldByName("ITEM_PICDOCTYPE").AsInteger());
+  rec.Location = qryItem->FieldByName("PICTURE").AsString();
+  rec.DocStoreId = rec.SourceKind == kEmbeddedPicture ? qryItem->FieldByName("ITEM_PICDOCSTOREID").AsFloat() : -1;
+  if (!coreui::TfrmAttachmentDlg::Execute(rec, kItemDocumentKind)) return;
+  const std::string file = rec.SourceKind == kEmbeddedPicture
+                               ? core::TDocStoreCache::GetInstance().GetDocumentFile(rec.DocStoreId)
+                               : rec.Location;
+  if (!LoadPicture(file)) return;
+  lblPictureNote->SetVisible(false);
+  qryItem->Edit();
+  qryItem->FieldByName("ITEM_PICDOCTYPE").SetAsInteger(rec.SourceKind);
+  qryItem->FieldByName("PICTURE").SetAsString(rec.Location);
+  if (rec.SourceKind == kEmbeddedPicture)
+    qryItem->FieldByName("ITEM_PICDOCSTOREID").SetAsFloat(rec.DocStoreId);
+  else
+    qryItem->FieldByName("ITEM_PICDOCSTOREID").Clear();
+  PostItem();
+}
+
+void TfrmStockManager::Makeitblank1Click() {
+  if (!qryItem->Active() || qryItem->IsEmpty()) return;
+  qryItem->Edit();
+  // The embedded document's link goes too, or the page would show the picture again next time.
+  qryItem->FieldByName("PICTURE").SetAsString("");
+  qryItem->FieldByName("ITEM_PICDOCTYPE").Clear();
+  qryItem->FieldByName("ITEM_PICDOCSTOREID").Clear();
+  PostItem();
+  ItemImage->ClearPicture();
+  lblPictureNote->SetVisible(true);
+}
+
+}  // namespace items
