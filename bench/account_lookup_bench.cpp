@@ -11,7 +11,7 @@
 #include "core/ui/lookups/account_lookups.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 

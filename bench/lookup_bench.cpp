@@ -13,7 +13,7 @@
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/ui/lookups/popdrp_sql_lookup.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace bench_support {
 

@@ -12,7 +12,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/db/database.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 namespace {

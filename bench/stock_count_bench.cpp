@@ -13,7 +13,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -10,7 +10,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 #include "bench/thousand_numbers.h"
 #include "testing/db_fixture.h"
 

@@ -13,9 +13,9 @@ set(BRUL_PCH_BASE <platform/base/strings.h> <platform/base/exception.h> <platfor
     <platform/base/variant.h> <platform/base/datetime.h> <platform/base/currency.h>)
 set(BRUL_PCH_DB <platform/db/database.h> <platform/db/dataset.h> <platform/db/fields.h> <platform/db/query.h>
     <platform/db/table.h> <platform/db/mem_data.h> <platform/db/data_source.h>)
-set(BRUL_PCH_UI <platform/ui/application.h> <platform/ui/form.h> <platform/ui/std_controls.h>
-    <platform/ui/extra_controls.h> <platform/ui/containers.h> <platform/ui/grid.h> <platform/ui/dialogs.h>
-    <platform/ui/menus.h> <platform/ui/db_controls.h>)
+set(BRUL_PCH_UI <platform/ui/model/application.h> <platform/ui/model/form.h> <platform/ui/controls/std_controls.h>
+    <platform/ui/controls/extra_controls.h> <platform/ui/controls/containers.h> <platform/ui/grids/grid.h> <platform/ui/model/dialogs.h>
+    <platform/ui/controls/menus.h> <platform/ui/grids/db_controls.h>)
 set(BRUL_PCH_TEST <gtest/gtest.h>)
 # 0 standard library, 1 base, 2 data layer, 3 screen model. Qt's headers stay out: the few files that include
 # them take only what they use, which costs less than a header of the whole module per target.

@@ -18,9 +18,9 @@
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/os/registry.h"
-#include "platform/ui/application.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace brulcheck {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tray_icon.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/tray_icon.h"
 
 namespace brulcheck {
 

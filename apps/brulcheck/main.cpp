@@ -6,7 +6,7 @@
 
 #include "apps/brulcheck/brulcheck.h"
 #include "platform/qt/qt_application.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 int main(int argc, char** argv) {
   qtui::TQtApplication app(argc, argv);

@@ -2,9 +2,9 @@
 // The modal window that shows the log of a database whose update failed, or the command-line help.
 #include <string>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace dbupd {
 

@@ -7,10 +7,10 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace db {
 class TDatabase;

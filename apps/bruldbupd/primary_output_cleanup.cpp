@@ -4,7 +4,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace dbupd {
 

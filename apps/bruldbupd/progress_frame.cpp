@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/text_metrics.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace dbupd {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace dbupd {
 

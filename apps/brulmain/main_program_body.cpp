@@ -30,12 +30,12 @@
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/report/report_designer.h"
 #include "platform/qt/report/report_preview.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace {
 

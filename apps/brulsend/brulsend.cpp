@@ -6,7 +6,7 @@
 
 #include "platform/net/smtp.h"
 #include "platform/os/private_files.h"
-#include "platform/ui/html_document.h"
+#include "platform/ui/drawing/html_document.h"
 
 namespace brulsend {
 

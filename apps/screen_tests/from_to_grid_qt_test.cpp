@@ -14,7 +14,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 using namespace inventory;
 

@@ -19,9 +19,9 @@
 #include "areas/mrp/shop_cal_preview.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/qt/qt_application.h"
-#include "platform/ui/spreadsheet_book.h"
-#include "platform/ui/chart.h"
-#include "platform/ui/containers.h"
+#include "platform/ui/grids/spreadsheet_book.h"
+#include "platform/ui/drawing/chart.h"
+#include "platform/ui/controls/containers.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 

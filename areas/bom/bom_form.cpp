@@ -12,9 +12,9 @@
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace bom {
 

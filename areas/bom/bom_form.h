@@ -11,11 +11,11 @@
 
 #include "areas/bom/dm_bom.h"
 #include "platform/base/string_list.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 class TFrmDropMenu;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/ui/trees/tree_node_loader.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/control.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/model/control.h"
 
 namespace bom {
 

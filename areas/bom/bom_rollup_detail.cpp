@@ -9,8 +9,8 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/chart.h"
 
 namespace bom {
 

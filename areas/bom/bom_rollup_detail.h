@@ -6,9 +6,9 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace ui {
 class TChart;

@@ -8,12 +8,12 @@
 #include "areas/bom/prog_msg.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace bom {
 

@@ -2,7 +2,7 @@
 
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace bom {
 

@@ -12,8 +12,8 @@
 #include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

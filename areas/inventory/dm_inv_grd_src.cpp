@@ -1,6 +1,6 @@
 #include "areas/inventory/dm_inv_grd_src.h"
 
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace inventory {
 

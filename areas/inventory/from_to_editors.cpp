@@ -4,7 +4,7 @@
 #include "core/data/sql/math_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace inventory {
 

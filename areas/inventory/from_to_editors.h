@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/base/variant.h"
-#include "platform/ui/draw_grid.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/grids/draw_grid.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
 
 namespace inventory {
 

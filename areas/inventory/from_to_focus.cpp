@@ -6,7 +6,7 @@
 #include "areas/inventory/from_to_frame.h"
 #include "areas/inventory/from_to_grid.h"
 #include "core/data/settings/decimal_settings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

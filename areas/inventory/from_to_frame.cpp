@@ -5,7 +5,7 @@
 #include "areas/inventory/from_to_editors.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/base/exception.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace inventory {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "areas/inventory/from_to_grid.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/draw_grid.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/draw_grid.h"
 
 namespace inventory {
 

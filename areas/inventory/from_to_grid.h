@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/base/variant.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/draw_grid.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/grids/draw_grid.h"
 
 namespace coreui {
 class TFrmPopDrpSQLLookup;

@@ -10,7 +10,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

@@ -13,7 +13,7 @@
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

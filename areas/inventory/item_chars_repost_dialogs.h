@@ -11,7 +11,7 @@
 #include "areas/inventory/item_char_repost.h"
 #include "areas/items/chars/char_specs.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace inventory {
 

@@ -11,8 +11,8 @@
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "platform/base/strings.h"
 #include "platform/db/data_source.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/text_metrics.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace inventory {
 

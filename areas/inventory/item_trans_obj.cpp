@@ -10,8 +10,8 @@
 #include "platform/db/database.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/list_controls.h"
 
 namespace inventory {
 

@@ -13,7 +13,7 @@
 #include "core/data/sql/sql_statement_maker.h"
 #include "platform/base/datetime.h"
 #include "platform/base/string_list.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace db {
 class TDatabase;

@@ -7,8 +7,8 @@
 #include "core/ui/lookups/location_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/text_metrics.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace inventory {
 

@@ -20,8 +20,8 @@
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

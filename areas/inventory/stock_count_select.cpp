@@ -8,7 +8,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

@@ -9,8 +9,8 @@
 #include "core/ui/criteria/check_list_frame.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace inventory {
 

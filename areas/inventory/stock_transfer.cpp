@@ -11,7 +11,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

@@ -7,9 +7,9 @@
 #include "areas/inventory/from_to_frame.h"
 #include "areas/inventory/inv_type_list.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 class TFrmPopDrpLocationLook;

@@ -2,7 +2,7 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/database.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace inventory {
 

@@ -8,7 +8,7 @@
 #include "areas/inventory/item_trans_obj.h"
 #include "core/data/sql/sql_statement_maker.h"
 #include "platform/base/datetime.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace db {
 class TDatabase;

@@ -18,7 +18,7 @@
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "areas/items/master/speed_entry.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -26,7 +26,7 @@
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace jobs {
 

@@ -5,7 +5,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/db/database.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace jobs {
 

@@ -10,7 +10,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace jobs {
 

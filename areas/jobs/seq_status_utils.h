@@ -4,8 +4,8 @@
 // check and the recalculation of a job's sequence statuses; and the two choice dialogs.
 #include <string>
 
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace jobs {
 

@@ -5,7 +5,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace ledger {
 

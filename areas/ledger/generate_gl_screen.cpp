@@ -7,7 +7,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace ledger {
 

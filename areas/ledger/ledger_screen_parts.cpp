@@ -1,7 +1,7 @@
 #include "areas/ledger/ledger_screen_parts.h"
 
 #include "core/ui/screens/control_makers.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace ledger {
 

@@ -6,8 +6,8 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace mrp {
 

@@ -6,7 +6,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace mrp {
 

@@ -4,9 +4,9 @@
 #include "core/data/settings/one_row_settings_obj.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/table.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace mrp {
 

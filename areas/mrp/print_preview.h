@@ -7,8 +7,8 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/report/device.h"
-#include "platform/ui/paint_box.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/drawing/paint_box.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace mrp {
 

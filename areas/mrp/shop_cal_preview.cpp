@@ -8,7 +8,7 @@
 #include "core/data/mrp/work_days.h"
 #include "core/data/settings/regional_formats.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace mrp {
 

@@ -8,8 +8,8 @@
 #include "areas/mrp/shop_calendar.h"
 #include "areas/mrp/vyx_calendar.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/paint_box.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/drawing/paint_box.h"
 
 namespace mrp {
 

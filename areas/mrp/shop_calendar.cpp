@@ -11,8 +11,8 @@
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace mrp {
 

@@ -8,8 +8,8 @@
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace mrp {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/base/datetime.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/component.h"
-#include "platform/ui/control.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/model/control.h"
 
 namespace mrp {
 

@@ -4,9 +4,9 @@
 #include "areas/mrp/print_preview.h"
 #include "areas/mrp/vyx_calendar.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/paint_box.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/drawing/paint_box.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace mrp {
 

@@ -9,9 +9,9 @@
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace service {
 

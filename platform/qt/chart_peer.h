@@ -3,7 +3,7 @@
 
 #include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/drawing/chart.h"
 
 class QPainter;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/qt/std_peers.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/paint_box.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/drawing/paint_box.h"
 
 namespace qtui {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/qt/peer.h"
-#include "platform/ui/draw_grid.h"
+#include "platform/ui/grids/draw_grid.h"
 
 class QScrollBar;
 

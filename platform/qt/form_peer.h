@@ -6,7 +6,7 @@
 
 #include "platform/qt/menu_peer.h"
 #include "platform/qt/peer.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 

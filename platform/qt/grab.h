@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 

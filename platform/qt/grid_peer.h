@@ -9,7 +9,7 @@
 
 #include "platform/qt/peer.h"
 #include "platform/qt/std_peers.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace qtui {
 

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "platform/qt/renderer.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 

@@ -3,7 +3,7 @@
 #include <QTextEdit>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/html_editor.h"
+#include "platform/ui/drawing/html_editor.h"
 
 namespace qtui {
 

@@ -5,8 +5,8 @@
 #include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/menus.h"
+#include "platform/ui/controls/menus.h"
 
 namespace qtui {
 

@@ -3,8 +3,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "platform/ui/canvas.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/extra_controls.h"
 
 class QPainter;
 

@@ -8,9 +8,9 @@
 #include <QWheelEvent>
 
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/model/window_messages.h"
 
 namespace qtui {
 

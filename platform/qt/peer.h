@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 class QKeyEvent;
 

@@ -9,7 +9,7 @@
 
 #include "platform/qt/peer.h"
 #include "platform/qt/tray_peer.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 class QKeyEvent;
 namespace ui {

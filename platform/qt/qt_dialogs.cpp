@@ -11,7 +11,7 @@
 #include <QPushButton>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace qtui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <string>
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace qtui {
 

@@ -14,8 +14,8 @@
 #include "platform/qt/rtf_view.h"
 #include "platform/qt/std_peers.h"
 #include "platform/qt/tree_peers.h"
-#include "platform/ui/application.h"
-#include "platform/ui/db_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/grids/db_controls.h"
 
 namespace qtui {
 

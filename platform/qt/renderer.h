@@ -4,9 +4,9 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/ui/control.h"
-#include "platform/ui/form.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/control.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/menus.h"
 
 namespace qtui {
 

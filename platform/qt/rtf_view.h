@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace qtui {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/spreadsheet_book.h"
+#include "platform/ui/grids/spreadsheet_book.h"
 
 namespace qtui {
 

@@ -11,9 +11,9 @@
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace qtui {
 

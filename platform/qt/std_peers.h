@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace qtui {
 

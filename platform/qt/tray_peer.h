@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/ui/tray_icon.h"
+#include "platform/ui/controls/tray_icon.h"
 
 namespace qtui {
 

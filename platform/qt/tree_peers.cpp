@@ -11,7 +11,7 @@
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace qtui {
 

@@ -3,9 +3,9 @@
 #include <unordered_map>
 
 #include "platform/qt/peer.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/tree_list.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
 

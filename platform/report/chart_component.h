@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/report/components.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/drawing/chart.h"
 
 namespace rpt {
 

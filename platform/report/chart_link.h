@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/report/device.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/drawing/chart.h"
 
 namespace rpt {
 

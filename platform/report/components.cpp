@@ -11,7 +11,7 @@
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
 #include "platform/report/text_layout.h"
-#include "platform/ui/html_document.h"
+#include "platform/ui/drawing/html_document.h"
 
 namespace rpt {
 

@@ -1,6 +1,6 @@
 #include "testing/ui/sample_forms.h"
 
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace testing_support {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 
 namespace {

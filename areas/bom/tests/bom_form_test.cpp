@@ -18,7 +18,7 @@
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/grid/grid_output.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/stand_in_report_runner.h"
 #include "testing/ui/ui_script.h"
 

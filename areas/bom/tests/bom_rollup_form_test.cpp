@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "areas/bom/bom_rollup.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -10,8 +10,8 @@
 #include "core/data/jobs/stage_cost_element.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/chart.h"
 #include "testing/db_fixture.h"
 
 namespace {

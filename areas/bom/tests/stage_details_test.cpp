@@ -9,8 +9,8 @@
 #include "core/ui/lookups/supplier_lookups.h"
 #include "testing/ui/ui_script.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 using namespace bom;
 using namespace bom_testing;

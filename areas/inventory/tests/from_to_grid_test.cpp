@@ -6,8 +6,8 @@
 #include "areas/inventory/from_to_frame.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "areas/inventory/tests/inventory_fixture.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 #include "testing/ui/ui_script.h"
 
 using namespace inventory;

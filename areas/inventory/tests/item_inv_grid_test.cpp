@@ -3,8 +3,8 @@
 #include "areas/inventory/dm_inv_grd_src.h"
 #include "areas/inventory/dm_item_inv.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/grid.h"
 #include "testing/ui/ui_script.h"
 
 using namespace inventory;

@@ -6,7 +6,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/db/query.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/controls/list_controls.h"
 #include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
 

@@ -9,7 +9,7 @@
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace inventory_test {
 

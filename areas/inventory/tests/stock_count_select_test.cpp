@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/tests/stock_count_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using inventory::TFrmStkCntSelect;

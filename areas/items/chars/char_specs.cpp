@@ -8,10 +8,10 @@
 #include "core/data/sql/sql_statement_maker.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace items {
 

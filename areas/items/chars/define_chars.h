@@ -11,8 +11,8 @@
 #include "core/ui/grid/sql_grid.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace items {
 

@@ -12,11 +12,11 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace items {
 

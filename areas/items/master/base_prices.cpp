@@ -21,8 +21,8 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace items {
 

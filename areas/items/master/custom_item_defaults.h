@@ -3,8 +3,8 @@
 // one-off items with, and the next one-off item number, which it can raise but
 // never lower.
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace items {
 

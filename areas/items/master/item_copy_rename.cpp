@@ -13,7 +13,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items {
 

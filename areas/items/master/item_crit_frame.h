@@ -12,7 +12,7 @@
 #include "areas/items/master/item_criteria_obj.h"
 #include "core/ui/criteria/criteria_frame.h"
 #include "core/ui/lookups/drop_down.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace items {
 

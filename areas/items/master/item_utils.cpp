@@ -8,7 +8,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace items {
 

@@ -3,7 +3,7 @@
 #include "areas/items/master/item_query_helpers.h"
 #include "areas/items/master/item_utils.h"
 #include "core/data/modules/db_utils.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items {
 

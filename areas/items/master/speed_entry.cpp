@@ -9,7 +9,7 @@
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/strings.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace items {
 

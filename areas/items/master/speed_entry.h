@@ -11,7 +11,7 @@
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/timer.h"
 
 namespace items {
 

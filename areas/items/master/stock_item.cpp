@@ -10,7 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items {
 

@@ -1,7 +1,7 @@
 #include "areas/items/stockitems/item_docs.h"
 
 #include "core/data/modules/db_utils.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items {
 

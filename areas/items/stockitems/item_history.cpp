@@ -9,7 +9,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items {
 

@@ -16,7 +16,7 @@
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace items {
 

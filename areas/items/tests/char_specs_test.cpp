@@ -6,9 +6,9 @@
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/strings.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/list_controls.h"
 
 namespace {
 

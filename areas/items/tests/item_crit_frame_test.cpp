@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "areas/items/tests/items_fixture.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace items_test {
 namespace {

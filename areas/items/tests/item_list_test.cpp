@@ -6,7 +6,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "areas/items/master/item_list.h"
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace items_test {
 namespace {

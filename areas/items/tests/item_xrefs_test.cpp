@@ -5,7 +5,7 @@
 #include "core/data/modules/error_box.h"
 #include "platform/base/datetime.h"
 #include "platform/base/format_float.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using items::TItemUtils;

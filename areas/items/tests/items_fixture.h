@@ -10,9 +10,9 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 
 namespace items_test {

@@ -4,7 +4,7 @@
 
 #include "areas/items/tests/items_fixture.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace items_test {

@@ -18,7 +18,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/screens/dm_module.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace items_test {

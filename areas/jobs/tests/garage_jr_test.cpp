@@ -6,11 +6,11 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/items/master/speed_entry.h"
 #include "core/ui/dialogs/progress_windows.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 #include "testing/ui/ui_script.h"
 
 using jobs::TGarageJr;
@@ -344,7 +344,7 @@ TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace {
 

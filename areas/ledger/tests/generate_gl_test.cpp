@@ -12,7 +12,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace {

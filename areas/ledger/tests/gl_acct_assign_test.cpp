@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/tests/codes_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace {

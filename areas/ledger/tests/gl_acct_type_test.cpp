@@ -4,7 +4,7 @@
 #include "areas/ledger/gl_acct_type.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 #include "post_error.h"
 

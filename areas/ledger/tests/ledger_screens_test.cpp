@@ -6,7 +6,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace {

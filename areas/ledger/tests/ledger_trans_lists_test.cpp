@@ -12,7 +12,7 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/stand_in_report_runner.h"
 #include "testing/ui/ui_script.h"
 

@@ -8,7 +8,7 @@
 #include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/bom/job_days_hook.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;

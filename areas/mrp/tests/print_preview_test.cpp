@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/mrp/vyx_calendar.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 using namespace mrp;
 

@@ -4,7 +4,7 @@
 
 #include "core/data/settings/regional_formats.h"
 #include "core/data/tests/codes_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;

@@ -6,7 +6,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/data/settings/regional_formats.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;

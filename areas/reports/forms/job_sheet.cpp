@@ -19,7 +19,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace reports {
 

@@ -8,7 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace reports {
 

@@ -1,7 +1,7 @@
 #include "areas/reports/templates/rpt_designer.h"
 
 #include "areas/reports/templates/rpt_utils.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace reports {
 

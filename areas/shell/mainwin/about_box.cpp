@@ -5,7 +5,7 @@
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The About window: the program's version, the company database's build and the vendor's web site.
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

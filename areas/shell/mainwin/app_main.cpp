@@ -45,8 +45,8 @@
 #include "platform/db/database.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -14,14 +14,14 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/timer.h"
 
 namespace shell {
 

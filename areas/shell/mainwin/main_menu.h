@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/menus.h"
+#include "platform/ui/controls/menus.h"
 
 namespace shell {
 

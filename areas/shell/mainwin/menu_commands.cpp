@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -7,8 +7,8 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/dataset.h"
-#include "platform/ui/form.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/menus.h"
 
 namespace shell {
 

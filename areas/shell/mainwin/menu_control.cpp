@@ -9,7 +9,7 @@
 #include "core/ui/screens/nf_btn.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace shell {
 

@@ -10,9 +10,9 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/string_list.h"
 #include "platform/db/table.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace shell {
 

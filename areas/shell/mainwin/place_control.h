@@ -2,7 +2,7 @@
 // Building a screen's controls in its constructor, as a form file did.
 #include <string>
 
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 namespace shell {
 

@@ -10,7 +10,7 @@
 #include "core/data/modules/host_routines.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -3,8 +3,8 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

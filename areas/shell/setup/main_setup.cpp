@@ -16,7 +16,7 @@
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -7,7 +7,7 @@
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace shell {
 

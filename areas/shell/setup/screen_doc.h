@@ -3,10 +3,10 @@
 // each with a description, edited in a grid.
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

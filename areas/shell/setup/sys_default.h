@@ -7,10 +7,10 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 class TFrmPopDrpBankAcctLook;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "platform/net/text_message.h"
-#include "platform/ui/form.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

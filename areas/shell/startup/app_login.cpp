@@ -9,9 +9,9 @@
 #include "platform/db/query.h"
 #include "platform/os/host.h"
 #include "platform/os/terminal_client.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 #include "platform/db/database.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/grids/tree_view.h"
 
 #include <cstdint>
 #include <stdexcept>

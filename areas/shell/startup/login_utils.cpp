@@ -6,7 +6,7 @@
 #include "platform/base/strings.h"
 #include "platform/crypto/crypto.h"
 #include "platform/db/query.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

@@ -26,8 +26,8 @@
 #include "core/ui/screens/dm_app_events.h"
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_services.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

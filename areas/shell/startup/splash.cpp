@@ -6,7 +6,7 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/os/program.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace shell {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The two windows that frame a run: the splash window while the program starts and the closing-progress
 // window while the order and job form closes its tables.
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/timer.h"
 
 namespace shell {
 

@@ -16,8 +16,8 @@
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

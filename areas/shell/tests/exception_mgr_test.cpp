@@ -7,10 +7,10 @@
 #include "areas/shell/users/exception_mgr.h"
 #include "areas/shell/users/vyx_file.h"
 #include "core/data/modules/error_box.h"
-#include "platform/ui/containers.h"
+#include "platform/ui/controls/containers.h"
 #include "core/data/modules/vyx_error.h"
-#include "platform/ui/application.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/window_messages.h"
 #include "testing/ui/ui_script.h"
 
 namespace {

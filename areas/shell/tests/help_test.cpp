@@ -8,7 +8,7 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "shell_fixture.h"
 
 // Screens of other areas, as far as their help topic goes.

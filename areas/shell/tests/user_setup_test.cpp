@@ -10,7 +10,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/controls/menus.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -24,10 +24,10 @@
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/model/window_messages.h"
 
 namespace shell {
 

@@ -8,8 +8,8 @@
 
 #include "areas/shell/users/vyx_file.h"
 #include "core/ui/screens/dm_app_events.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "areas/shell/users/key_log.h"
 
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

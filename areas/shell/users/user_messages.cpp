@@ -10,8 +10,8 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace shell {
 

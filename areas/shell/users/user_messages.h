@@ -10,9 +10,9 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/net/tcp_line.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace shell {
 

@@ -9,8 +9,8 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace shell {
 

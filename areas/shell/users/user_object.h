@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/base/string_list.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/controls/menus.h"
 
 namespace shell {
 

@@ -5,7 +5,7 @@
 #include "platform/base/strings.h"
 #include "platform/os/host.h"
 #include "platform/os/terminal_client.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace shell {
 

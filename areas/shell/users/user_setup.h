@@ -7,14 +7,14 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace shell {
 

@@ -10,8 +10,8 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
 
 namespace core {
 

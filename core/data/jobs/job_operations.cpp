@@ -9,7 +9,7 @@
 #include "core/data/settings/setup_utils.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace core {
 

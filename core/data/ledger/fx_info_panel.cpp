@@ -2,8 +2,8 @@
 
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/text_metrics.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace core {
 

@@ -1,7 +1,7 @@
 #include "core/data/ledger/tax_settings_obj.h"
 
 #include "core/data/ledger/tax_utils.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace core {
 

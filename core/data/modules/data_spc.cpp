@@ -3,7 +3,7 @@
 #include "core/data/modules/program_state.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace core {
 

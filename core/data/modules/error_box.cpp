@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace core {
 

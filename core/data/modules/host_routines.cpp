@@ -12,8 +12,8 @@
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/os/terminal_client.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace core {
 

@@ -12,7 +12,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace core {
 

@@ -10,10 +10,10 @@
 #include "platform/os/instance_lock.h"
 #include "platform/os/registry.h"
 #include "platform/os/terminal_client.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 
 namespace core {
 

@@ -18,9 +18,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/os/host.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/folder_picker.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/folder_picker.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace core {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/control.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/control.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace db {
 class TDatabase;

@@ -2,7 +2,7 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace core {
 

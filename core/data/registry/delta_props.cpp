@@ -1,8 +1,8 @@
 #include "core/data/registry/delta_props.h"
 
 #include "core/data/registry/regi_grid_props.h"
-#include "platform/ui/component.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/grids/grid.h"
 
 namespace core {
 

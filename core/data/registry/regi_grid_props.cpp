@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/base/strings.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace core {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/data/registry/vyx_regi_props.h"
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 namespace ui {
 class TDBGrid;

@@ -5,7 +5,7 @@
 
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace core {
 

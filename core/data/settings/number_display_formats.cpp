@@ -8,12 +8,12 @@
 #include "platform/base/strings.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/report/components.h"
 #include "platform/report/report.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace core {
 

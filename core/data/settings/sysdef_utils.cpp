@@ -4,7 +4,7 @@
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace core {
 

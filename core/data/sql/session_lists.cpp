@@ -8,8 +8,8 @@
 #include "core/data/modules/vyx_dm.h"
 #include "platform/base/strings.h"
 #include "platform/db/data_source.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/list_controls.h"
 
 namespace core {
 

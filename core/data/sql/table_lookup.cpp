@@ -12,7 +12,7 @@
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace core {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/ui/canvas.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/picture.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/picture.h"
 
 namespace coreui {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ui/bom/bom_types.h"
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 namespace ui {
 class TCanvas;

@@ -1,7 +1,7 @@
 #pragma once
 // A name/value list with check marks shown in a check-list box, and read back from it.
 #include "core/data/sql/lists.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/controls/list_controls.h"
 
 namespace coreui {
 

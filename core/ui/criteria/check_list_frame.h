@@ -8,11 +8,11 @@
 
 #include "core/data/sql/lists.h"
 #include "core/ui/lookups/drop_down.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -11,9 +11,9 @@
 #include "core/ui/criteria/criteria_panels.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/db/query.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/picture.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/picture.h"
 
 namespace coreui {
 

@@ -10,9 +10,9 @@
 #include "core/data/registry/criteria_obj.h"
 #include "core/ui/criteria/criteria_entry_panels.h"
 #include "core/ui/criteria/criteria_panels.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/timer.h"
 
 namespace coreui {
 

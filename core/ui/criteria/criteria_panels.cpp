@@ -2,7 +2,7 @@
 
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
-#include "platform/ui/items.h"
+#include "platform/ui/controls/items.h"
 
 namespace coreui {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/canvas.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -2,7 +2,7 @@
 
 #include "platform/base/strings.h"
 #include "platform/db/dataset.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

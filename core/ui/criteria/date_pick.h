@@ -4,9 +4,9 @@
 
 #include "platform/base/datetime.h"
 #include "platform/db/fields.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/model/timer.h"
 
 namespace coreui {
 

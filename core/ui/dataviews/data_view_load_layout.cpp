@@ -4,7 +4,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 namespace coreui {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/component.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 
 namespace db {
 class TQuery;

@@ -5,8 +5,8 @@
 
 #include "core/ui/dataviews/dv_layout.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

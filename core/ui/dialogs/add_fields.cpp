@@ -6,7 +6,7 @@
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

@@ -7,11 +7,11 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

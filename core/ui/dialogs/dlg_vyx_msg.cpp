@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

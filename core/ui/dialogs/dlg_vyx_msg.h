@@ -2,9 +2,9 @@
 // A modal message box that grows with its message and whose two button captions the caller gives.
 #include <string>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

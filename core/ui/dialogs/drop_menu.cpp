@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace coreui {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ui/lookups/drop_down.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace coreui {
 

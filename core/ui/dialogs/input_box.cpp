@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/application.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -4,7 +4,7 @@
 
 #include "platform/base/currency.h"
 #include "platform/base/variant.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace coreui {
 

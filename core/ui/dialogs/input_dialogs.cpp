@@ -6,7 +6,7 @@
 #include "core/data/sql/math_utils.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

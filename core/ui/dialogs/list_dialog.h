@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/base/string_list.h"
-#include "platform/ui/component.h"
-#include "platform/ui/form.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

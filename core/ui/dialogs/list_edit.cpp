@@ -1,7 +1,7 @@
 #include "core/ui/dialogs/list_edit.h"
 
 #include "platform/base/string_list.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

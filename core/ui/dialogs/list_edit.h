@@ -2,8 +2,8 @@
 // A small modal editor for a list of values kept as one comma-separated text.
 #include <string>
 
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -8,7 +8,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/device.h"
 #include "platform/report/text_layout.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "platform/base/string_list.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -1,9 +1,9 @@
 #include "core/ui/dialogs/one_row_settings_form.h"
 
-#include "platform/ui/application.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

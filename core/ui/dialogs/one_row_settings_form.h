@@ -6,7 +6,7 @@
 
 #include "core/data/settings/one_row_settings_obj.h"
 #include "platform/db/data_source.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
 namespace coreui {
 

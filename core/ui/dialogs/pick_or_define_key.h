@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/ui/dialogs/regi_subkey_picker.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

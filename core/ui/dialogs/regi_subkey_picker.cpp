@@ -6,7 +6,7 @@
 #include "core/data/registry/vyx_regi_grants.h"
 #include "core/ui/screens/draw_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace coreui {
 

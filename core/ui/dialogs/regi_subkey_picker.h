@@ -9,7 +9,7 @@
 
 #include "core/data/registry/vyx_registry.h"
 #include "core/ui/lookups/pop_or_drop.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace ui {
 class TCanvas;

@@ -3,10 +3,10 @@
 // the choice between all suppliers and the item's own. Sizes are in dialog units of the dialog's font.
 #include <string>
 
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -8,17 +8,17 @@
 
 #include "core/ui/screens/dm_module.h"
 #include "core/ui/screens/screen_helpers.h"
-#include "platform/ui/live_spelling.h"
+#include "platform/ui/controls/live_spelling.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/os/program.h"
 #include "platform/os/registry.h"
 #include "platform/report/text_layout.h"
-#include "platform/ui/application.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace coreui {
 

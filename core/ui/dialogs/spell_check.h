@@ -8,10 +8,10 @@
 #include "platform/text/speech.h"
 #include "platform/text/spell.h"
 #include "platform/text/thesaurus.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

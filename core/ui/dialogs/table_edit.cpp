@@ -3,7 +3,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

@@ -11,8 +11,8 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/os/launch.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

@@ -4,8 +4,8 @@
 
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/screens/control_makers.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

@@ -3,7 +3,7 @@
 // the mouse.
 #include <string>
 
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

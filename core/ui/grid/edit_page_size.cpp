@@ -1,7 +1,7 @@
 #include "core/ui/grid/edit_page_size.h"
 
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The page size (rows read at a time) of the paged list screens.
 #include "core/ui/screens/vyx_form.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/report/draw_page.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

@@ -2,8 +2,8 @@
 
 #include "core/ui/grid/export_grid.h"
 #include "platform/base/strings.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

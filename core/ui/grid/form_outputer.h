@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/report/preview.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

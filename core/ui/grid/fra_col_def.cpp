@@ -7,7 +7,7 @@
 #include "core/ui/grid/grid_col_defs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace coreui {
 

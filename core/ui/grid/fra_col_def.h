@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

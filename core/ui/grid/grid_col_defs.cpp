@@ -12,7 +12,7 @@
 #include "platform/base/strings.h"
 #include "platform/db/dataset.h"
 #include "platform/db/query.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace db {
 class TDataSet;

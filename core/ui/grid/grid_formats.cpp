@@ -7,8 +7,8 @@
 #include "core/data/registry/vyx_regi_values.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

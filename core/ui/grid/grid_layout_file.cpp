@@ -11,11 +11,11 @@
 #include "platform/base/ini_file.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/grid_layout.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/grid_layout.h"
 
 namespace fs = std::filesystem;
 

@@ -20,7 +20,7 @@
 #include "platform/report/font_metrics.h"
 #include "platform/report/preview.h"
 #include "platform/report/printer_device.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

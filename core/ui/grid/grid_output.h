@@ -12,13 +12,13 @@
 #include "platform/base/string_list.h"
 #include "platform/db/data_source.h"
 #include "platform/report/report.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 
 namespace core {
 class TVyxRegiGrant;

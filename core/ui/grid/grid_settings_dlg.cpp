@@ -7,7 +7,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/db/fields.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/timer.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/timer.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

@@ -7,7 +7,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

@@ -5,7 +5,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_form_base.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

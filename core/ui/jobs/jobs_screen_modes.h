@@ -3,8 +3,8 @@
 // columns, buttons, the status check boxes with each user's saved defaults and the status pick list.
 #include <string>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/items.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/items.h"
 
 namespace coreui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/ui/screens/draw_utils.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
 
 namespace coreui {
 

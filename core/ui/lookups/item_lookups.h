@@ -11,9 +11,9 @@
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/string_list.h"
 #include "platform/db/query.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -4,7 +4,7 @@
 #include "core/ui/lookups/lookup_conditions.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace coreui {
 

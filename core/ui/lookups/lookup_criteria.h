@@ -8,7 +8,7 @@
 
 #include "core/data/sql/select_builder.h"
 #include "core/data/modules/vyx_error.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

@@ -2,8 +2,8 @@
 // The filter controls the lookups keep in a strip under their grid.
 #include <string>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/application.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace coreui {
 

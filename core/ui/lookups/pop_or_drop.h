@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "core/ui/lookups/drop_down.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -4,8 +4,8 @@
 
 #include "core/data/tables/dataset_utils.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/db_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/grids/db_controls.h"
 
 namespace coreui {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/ui/lookups/popdrp_sql_lookup.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/timer.h"
 
 namespace coreui {
 

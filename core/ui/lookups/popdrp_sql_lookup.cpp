@@ -6,7 +6,7 @@
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "platform/base/strings.h"
 #include "platform/db/db_error.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

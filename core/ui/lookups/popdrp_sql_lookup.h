@@ -10,7 +10,7 @@
 #include "core/ui/lookups/pop_or_drop.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

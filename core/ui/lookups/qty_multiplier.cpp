@@ -3,8 +3,8 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

@@ -13,7 +13,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/short_strings.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

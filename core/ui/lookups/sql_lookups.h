@@ -9,8 +9,8 @@
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

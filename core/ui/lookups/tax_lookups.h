@@ -6,8 +6,8 @@
 
 #include "core/ui/lookups/built_lookup_crit.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

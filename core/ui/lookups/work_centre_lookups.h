@@ -9,7 +9,7 @@
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/string_list.h"
 #include "platform/db/dataset.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/report/designer.h"
-#include "platform/ui/component.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace coreui {
 

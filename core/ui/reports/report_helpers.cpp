@@ -7,7 +7,7 @@
 #include "platform/db/query.h"
 #include "platform/report/components.h"
 #include "platform/report/pipeline.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

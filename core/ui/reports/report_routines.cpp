@@ -14,8 +14,8 @@
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace db {
 class TDataSet;

@@ -6,7 +6,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/components.h"
 #include "platform/report/report.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

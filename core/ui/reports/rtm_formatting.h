@@ -7,7 +7,7 @@
 #include "core/data/settings/regional_formats.h"
 #include "platform/base/variant.h"
 #include "platform/report/events.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace rpt {
 class TppComponent;

@@ -1,7 +1,7 @@
 #include "core/ui/screens/button_column.h"
 
 #include "core/ui/screens/control_makers.h"
-#include "platform/ui/actions.h"
+#include "platform/ui/model/actions.h"
 
 namespace coreui {
 

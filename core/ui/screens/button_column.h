@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -3,8 +3,8 @@
 // their parent.
 #include <string>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -1,7 +1,7 @@
 #include "core/ui/screens/dm_app_events.h"
 
-#include "platform/ui/application.h"
-#include "platform/ui/window_messages.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/window_messages.h"
 
 namespace coreui {
 

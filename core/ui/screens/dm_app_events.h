@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace coreui {
 

@@ -11,11 +11,11 @@
 #include "core/data/modules/main_dm_queries.h"
 #include "core/ui/reports/report_script.h"
 #include "platform/db/table.h"
-#include "platform/ui/component.h"
-#include "platform/ui/control.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/model/control.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 
 namespace ui {
 class TDBGrid;

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/canvas.h"
-#include "platform/ui/control.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/model/control.h"
 
 namespace coreui {
 

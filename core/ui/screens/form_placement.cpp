@@ -10,10 +10,10 @@
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 
 namespace coreui {
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 
 namespace ui {
 class TDBLookupComboBox;

@@ -1,6 +1,6 @@
 #pragma once
 // The flat button of the program's screens.
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/base/exception.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui {
 

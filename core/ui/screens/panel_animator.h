@@ -1,9 +1,9 @@
 #pragma once
 // Slides a panel open and closed: each tick moves its height (or width) half the way to the target, within
 // the step limits.
-#include "platform/ui/component.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/component.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/timer.h"
 
 namespace coreui {
 

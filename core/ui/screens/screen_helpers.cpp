@@ -8,9 +8,9 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/grid_layout.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/grids/grid_layout.h"
 
 namespace coreui {
 

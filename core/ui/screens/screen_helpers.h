@@ -3,11 +3,11 @@
 // layout and grid footers.
 #include <string>
 
-#include "platform/ui/application.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 
 namespace coreui {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/dialogs.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 

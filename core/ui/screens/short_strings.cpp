@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/base/strings.h"
-#include "platform/ui/control.h"
+#include "platform/ui/model/control.h"
 
 namespace coreui {
 

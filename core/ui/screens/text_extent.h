@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/control.h"
-#include "platform/ui/text_metrics.h"
+#include "platform/ui/model/control.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace coreui {
 

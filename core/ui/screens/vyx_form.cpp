@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/base/strings.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace coreui {
 

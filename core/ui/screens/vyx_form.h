@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/base/exception.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace coreui {
 

@@ -6,12 +6,12 @@
 #include <fstream>
 
 #include "platform/os/browser.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/data/modules/vyx_utils.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace ui {
 class TDBGrid;

@@ -8,7 +8,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 namespace lookup_tests {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "testing/db_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 namespace coreui_tests {
 

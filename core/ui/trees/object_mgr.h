@@ -12,7 +12,7 @@
 #include "core/data/sql/lists.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace coreui {
 

@@ -9,7 +9,7 @@
 #include "core/data/sql/sql_statement_maker.h"
 #include "core/ui/trees/object_node.h"
 #include "platform/db/query.h"
-#include "platform/ui/component.h"
+#include "platform/ui/model/component.h"
 
 namespace coreui {
 

@@ -8,8 +8,8 @@
 
 #include "core/ui/screens/class_ref.h"
 #include "platform/db/query.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace coreui {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/ui/trees/object_node.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace coreui {
 

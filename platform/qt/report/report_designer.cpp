@@ -22,7 +22,7 @@
 #include "platform/qt/report/page_painter.h"
 #include "platform/report/bands.h"
 #include "platform/report/report.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace qtui {
 

@@ -21,7 +21,7 @@
 #include "platform/qt/report/page_painter.h"
 #include "platform/qt/report/report_printer.h"
 #include "platform/report/report.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace qtui {
 

@@ -8,8 +8,8 @@
 #include "platform/qt/chart_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/chart.h"
-#include "platform/ui/form.h"
+#include "platform/ui/drawing/chart.h"
+#include "platform/ui/model/form.h"
 
 namespace qtui {
 namespace {

@@ -11,11 +11,11 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tray_peer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tray_icon.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/tray_icon.h"
 
 namespace qtui {
 namespace {

@@ -19,9 +19,9 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/application.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 

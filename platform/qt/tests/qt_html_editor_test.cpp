@@ -10,8 +10,8 @@
 #include "platform/qt/html_editor_peer.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
-#include "platform/ui/form.h"
-#include "platform/ui/html_editor.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/drawing/html_editor.h"
 
 namespace qtui {
 namespace {

@@ -10,8 +10,8 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/spreadsheet_peer.h"
-#include "platform/ui/form.h"
-#include "platform/ui/spreadsheet_book.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/spreadsheet_book.h"
 
 namespace qtui {
 namespace {

@@ -8,8 +8,8 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tree_peers.h"
-#include "platform/ui/tree_list.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
-#include "platform/ui/chart.h"
+#include "platform/ui/drawing/chart.h"
 #include "testing/db_fixture.h"
 
 namespace ui {

@@ -1,12 +1,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "platform/ui/containers.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/display_format.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/list_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/display_format.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
 #include "testing/ui/ui_script.h"
 
 namespace ui {

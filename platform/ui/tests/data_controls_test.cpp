@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/mem_data.h"
-#include "platform/ui/db_controls.h"
+#include "platform/ui/grids/db_controls.h"
 #include "testing/ui/ui_script.h"
 
 namespace ui {

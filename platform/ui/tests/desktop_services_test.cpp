@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
-#include "platform/ui/folder_picker.h"
-#include "platform/ui/form.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/tray_icon.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/folder_picker.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/controls/tray_icon.h"
 #include "testing/ui/ui_script.h"
 
 namespace ui {

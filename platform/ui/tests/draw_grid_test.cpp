@@ -1,8 +1,8 @@
 // The owner-drawn grid and the stand-alone scroll bar.
 #include <gtest/gtest.h>
 
-#include "platform/ui/draw_grid.h"
-#include "platform/ui/form.h"
+#include "platform/ui/grids/draw_grid.h"
+#include "platform/ui/model/form.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/ui/actions.h"
-#include "platform/ui/application.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/menus.h"
-#include "platform/ui/paint_box.h"
-#include "platform/ui/std_controls.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/drawing/paint_box.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/timer.h"
 #include "testing/ui/ui_script.h"
 
 namespace ui {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/db/mem_data.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/timer.h"
 
 namespace ui {
 namespace {

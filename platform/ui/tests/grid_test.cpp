@@ -2,10 +2,10 @@
 
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/form.h"
-#include "platform/ui/display_format.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/model/display_format.h"
+#include "platform/ui/grids/grid.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

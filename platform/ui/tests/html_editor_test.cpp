@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "platform/base/exception.h"
-#include "platform/ui/form.h"
-#include "platform/ui/html_editor.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/drawing/html_editor.h"
 
 namespace ui {
 namespace {

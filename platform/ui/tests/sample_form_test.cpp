@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/query.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/list_controls.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -2,9 +2,9 @@
 // clipboard.
 #include <gtest/gtest.h>
 
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/spreadsheet_book.h"
+#include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/spreadsheet_book.h"
 
 namespace ui {
 namespace {

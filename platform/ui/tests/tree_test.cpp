@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/mem_data.h"
-#include "platform/ui/tree_list.h"
-#include "platform/ui/tree_view.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/ui/grids/tree_view.h"
 
 namespace ui {
 namespace {

@@ -9,7 +9,7 @@
 #include "areas/reports/templates/tests/rpt_test_support.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/reports/rep_design.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 namespace reports_test {

@@ -7,8 +7,8 @@
 
 #include "areas/reports/templates/tests/rpt_test_support.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace reports_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/ini_file.h"
 #include "platform/base/strings.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 using namespace core;
 

@@ -6,9 +6,9 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/db/database.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/extra_controls.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
 #include "testing/db_fixture.h"
 
 namespace {

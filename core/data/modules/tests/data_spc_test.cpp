@@ -9,7 +9,7 @@
 
 #include "platform/base/datetime.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 using namespace core;

@@ -6,10 +6,10 @@
 
 #include "core/data/modules/program_state.h"
 #include "platform/os/registry.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/menus.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/controls/menus.h"
 #include "testing/db_fixture.h"
 
 namespace {

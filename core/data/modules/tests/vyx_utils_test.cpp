@@ -9,9 +9,9 @@
 
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/registry/sys_db_obj.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/db/database.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/controls/std_controls.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/data/registry/regi_grid_props.h"
 #include "core/data/tests/regi_login_fixture.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 
 using namespace core;
 

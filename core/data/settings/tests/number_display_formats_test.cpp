@@ -3,7 +3,7 @@
 #include "core/data/settings/number_display_formats.h"
 #include "core/data/settings/regional_formats.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "testing/db_fixture.h"
 
 using namespace core;

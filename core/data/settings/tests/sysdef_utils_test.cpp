@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 #include "core/data/tests/query_holder_fixture.h"
 
 using namespace core;

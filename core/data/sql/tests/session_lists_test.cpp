@@ -4,8 +4,8 @@
 
 #include "core/data/tests/codes_fixture.h"
 #include "platform/db/query.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/list_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/list_controls.h"
 
 using namespace core;
 

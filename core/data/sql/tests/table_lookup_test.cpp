@@ -11,7 +11,7 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 #include "core/data/tests/query_holder_fixture.h"
 
 using namespace core;

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "platform/report/image_data.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/extra_controls.h"
 
 using namespace coreui;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/criteria/check_list_frame.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 using namespace coreui;
 

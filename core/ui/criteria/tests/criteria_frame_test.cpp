@@ -2,8 +2,8 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/criteria/criteria_frame.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;

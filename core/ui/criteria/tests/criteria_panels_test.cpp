@@ -3,8 +3,8 @@
 #include "core/ui/criteria/criteria_entry_panels.h"
 #include "core/ui/criteria/criteria_panels.h"
 #include "core/ui/tests/part_lookup.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;

@@ -7,7 +7,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

@@ -7,7 +7,7 @@
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_load_layout.h"
 #include "platform/db/database.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 #include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
 

@@ -15,7 +15,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/form.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

@@ -7,7 +7,7 @@
 #include "core/ui/dialogs/add_fields.h"
 #include "core/ui/dialogs/list_edit.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "core/ui/dialogs/progress_windows.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 using namespace coreui;
 

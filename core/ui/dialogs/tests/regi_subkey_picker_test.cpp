@@ -87,8 +87,8 @@ TEST_F(SubKeyPickerTest, PickingAndFinding) {
 
 #include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/dialogs/pick_or_define_key.h"
-#include "platform/ui/application.h"
-#include "platform/ui/canvas.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/canvas.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "core/ui/dialogs/input_box.h"
 #include "core/ui/dialogs/list_dialog.h"
 #include "core/ui/screens/text_extent.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/actions.h"
-#include "platform/ui/application.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/model/actions.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

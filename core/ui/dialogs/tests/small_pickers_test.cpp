@@ -12,7 +12,7 @@
 #include "core/ui/lookups/qty_multiplier.h"
 #include "platform/base/strings.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

@@ -8,9 +8,9 @@
 #include "core/ui/dialogs/spell_check.h"
 #include "platform/db/query.h"
 #include "platform/os/registry.h"
-#include "platform/ui/application.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/live_spelling.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/live_spelling.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

@@ -12,8 +12,8 @@
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

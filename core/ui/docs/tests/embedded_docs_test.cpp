@@ -11,7 +11,7 @@
 #include "core/ui/docs/embedded_manager.h"
 #include "core/ui/docs/job_docs.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

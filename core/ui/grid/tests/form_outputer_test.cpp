@@ -4,8 +4,8 @@
 
 #include "core/ui/grid/form_outputer.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/std_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/std_controls.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

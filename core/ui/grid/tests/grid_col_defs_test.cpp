@@ -6,8 +6,8 @@
 #include "core/ui/grid/grid_col_defs.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;
@@ -132,7 +132,7 @@ TEST_F(TableColumnsTest, OnlyRealColumnsPass) {
 #include "core/data/sql/select_builder.h"
 #include "core/ui/grid/dx_grid_util.h"
 #include "platform/db/query.h"
-#include "platform/ui/tree_list.h"
+#include "platform/ui/grids/tree_list.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/grid/grid_fields.h"
 #include "platform/db/data_source.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 

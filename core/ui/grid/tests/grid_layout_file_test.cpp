@@ -8,7 +8,7 @@
 
 #include "core/data/modules/program_state.h"
 #include "platform/base/ini_file.h"
-#include "platform/ui/grid.h"
+#include "platform/ui/grids/grid.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "testing/ui/ui_script.h"
 

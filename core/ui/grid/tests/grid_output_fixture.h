@@ -13,8 +13,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
-#include "platform/ui/application.h"
-#include "platform/ui/form.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 #include "testing/ui/ui_script.h"
 
 namespace gridout_test {

@@ -2,7 +2,7 @@
 
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/grid/sort_config_dlg.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 
 using namespace coreui;
 

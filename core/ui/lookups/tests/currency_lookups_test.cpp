@@ -6,7 +6,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/currency_lookups.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
 #include "testing/db_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ui/lookups/drop_down.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/ui/lookups/pop_or_drop.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

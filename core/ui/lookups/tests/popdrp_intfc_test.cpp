@@ -5,7 +5,7 @@
 
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "core/ui/tests/part_lookup.h"
-#include "platform/ui/db_controls.h"
+#include "platform/ui/grids/db_controls.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;

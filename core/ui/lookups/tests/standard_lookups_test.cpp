@@ -11,7 +11,7 @@
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

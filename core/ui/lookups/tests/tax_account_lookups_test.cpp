@@ -9,7 +9,7 @@
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
 using namespace coreui;

@@ -6,7 +6,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "platform/db/mem_data.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"

@@ -6,7 +6,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/base/datetime.h"
-#include "platform/ui/application.h"
+#include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

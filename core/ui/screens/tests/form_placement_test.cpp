@@ -2,10 +2,10 @@
 
 #include "core/ui/screens/form_placement.h"
 #include "platform/db/query.h"
-#include "platform/ui/application.h"
-#include "platform/ui/containers.h"
-#include "platform/ui/db_controls.h"
-#include "platform/ui/extra_controls.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 

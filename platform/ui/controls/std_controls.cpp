@@ -1,0 +1,650 @@
+#include "platform/ui/controls/std_controls.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "platform/ui/model/actions.h"
+#include "platform/ui/model/application.h"
+
+namespace ui {
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 65, 13); }
+
+// ---- TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 121, 21);
+  SetColor(clWindow);
+}
+
+// Text set by code takes the edit's case too, as the desktop's edit controls convert whatever they hold.
+std::string TCustomEdit::CasedText(const std::string& text) const {
+  if (charCase_ == TEditCharCase::ecNormal) return text;
+  auto chars = Utf8Decode(text);
+  for (auto& ch : chars) ch = ApplyCase(ch);
+  return Utf8Encode(chars);
+}
+
+void TCustomEdit::SetText(const std::string& raw) {
+  const std::string text = CasedText(raw);
+  if (text == text_) return;
+  canUndo_ = false;
+  text_ = text;
+  selStart_ = Utf8Length(text_);
+  selLength_ = 0;
+  Changed(TProp::Text);
+  Change();
+}
+
+void TCustomEdit::SetTextSilently(const std::string& raw) {
+  const std::string text = CasedText(raw);
+  if (text == text_) return;
+  canUndo_ = false;
+  text_ = text;
+  selStart_ = Utf8Length(text_);
+  selLength_ = 0;
+  Changed(TProp::Text);
+}
+
+void TCustomEdit::Change() {
+  Modified = true;
+  if (OnChange) OnChange(this);
+}
+
+std::string TCustomEdit::DisplayText() const {
+  if (!passwordChar_) return Text();
+  return Utf8Encode(std::vector<char32_t>(static_cast<size_t>(Utf8Length(Text())), passwordChar_));
+}
+
+void TCustomEdit::SetMaxLength(int n) {
+  maxLength_ = std::max(0, n);
+  Changed(TProp::Options);
+}
+
+void TCustomEdit::SetReadOnly(bool v) {
+  if (v == readOnly_) return;
+  readOnly_ = v;
+  Changed(TProp::ReadOnly);
+}
+
+void TCustomEdit::SetPasswordChar(char32_t c) {
+  if (c == passwordChar_) return;
+  passwordChar_ = c;
+  Changed(TProp::Options);
+}
+
+void TCustomEdit::SetCharCase(TEditCharCase c) {
+  if (c == charCase_) return;
+  charCase_ = c;
+  Changed(TProp::Options);
+  if (c != TEditCharCase::ecNormal) SetText(text_);
+}
+
+char32_t TCustomEdit::ApplyCase(char32_t c) const {
+  if (c >= 128) return c;
+  if (charCase_ == TEditCharCase::ecUpperCase) return static_cast<char32_t>(std::toupper(static_cast<int>(c)));
+  if (charCase_ == TEditCharCase::ecLowerCase) return static_cast<char32_t>(std::tolower(static_cast<int>(c)));
+  return c;
+}
+
+void TCustomEdit::SetSelStart(int v) {
+  selStart_ = std::clamp(v, 0, Utf8Length(text_));
+  selLength_ = 0;
+  Changed(TProp::Selection);
+}
+
+void TCustomEdit::SetSelLength(int v) {
+  selLength_ = std::clamp(v, 0, Utf8Length(text_) - selStart_);
+  Changed(TProp::Selection);
+}
+
+std::string TCustomEdit::SelText() const {
+  auto chars = Utf8Decode(text_);
+  return Utf8Encode(std::vector<char32_t>(chars.begin() + selStart_, chars.begin() + selStart_ + selLength_));
+}
+
+void TCustomEdit::SetSelText(const std::string& text) {
+  auto chars = Utf8Decode(text_);
+  auto insert = Utf8Decode(text);
+  for (auto& c : insert) c = ApplyCase(c);
+  if (maxLength_ > 0) {
+    int room = maxLength_ - (static_cast<int>(chars.size()) - selLength_);
+    if (room < static_cast<int>(insert.size())) insert.resize(static_cast<size_t>(std::max(0, room)));
+  }
+  chars.erase(chars.begin() + selStart_, chars.begin() + selStart_ + selLength_);
+  chars.insert(chars.begin() + selStart_, insert.begin(), insert.end());
+  undoText_ = text_;
+  undoSelStart_ = selStart_;
+  undoSelLength_ = selLength_;
+  canUndo_ = true;
+  text_ = Utf8Encode(chars);
+  selStart_ += static_cast<int>(insert.size());
+  selLength_ = 0;
+  Changed(TProp::Text);
+  Change();
+}
+
+void TCustomEdit::Undo() {
+  if (!canUndo_) return;
+  std::swap(text_, undoText_);
+  std::swap(selStart_, undoSelStart_);
+  std::swap(selLength_, undoSelLength_);
+  Changed(TProp::Text);
+  Change();
+}
+
+void TCustomEdit::SelectAll() {
+  selStart_ = 0;
+  selLength_ = Utf8Length(text_);
+  Changed(TProp::Selection);
+}
+
+bool TCustomEdit::AcceptChar(char32_t c) const {
+  if (AllowedChars.empty()) return true;
+  auto allowed = Utf8Decode(AllowedChars);
+  return std::find(allowed.begin(), allowed.end(), c) != allowed.end();
+}
+
+bool TCustomEdit::WantsKey(int key, TShiftState shift) const {
+  return key == vk::Left || key == vk::Right || key == vk::Up || key == vk::Down;
+}
+
+void TCustomEdit::DoEnterDefault() {
+  if (AutoSelect) {
+    selStart_ = 0;
+    selLength_ = Utf8Length(text_);
+  }
+}
+
+void TCustomEdit::KeyPress(char32_t& key) {
+  if (key == 8) {  // backspace
+    if (!CanEditNow()) return;
+    if (selLength_ == 0) {
+      if (selStart_ == 0) return;
+      --selStart_;
+      selLength_ = 1;
+    }
+    SetSelText("");
+    return;
+  }
+  if (key < 32) return;
+  if (!AcceptChar(key)) return;
+  if (maxLength_ > 0 && Utf8Length(text_) - selLength_ >= maxLength_) return;
+  if (!CanEditNow()) return;
+  SetSelText(Utf8Encode(ApplyCase(key)));
+}
+
+void TCustomEdit::KeyDown(int& key, TShiftState shift) {
+  int length = Utf8Length(text_);
+  switch (key) {
+    case vk::Delete:
+      if (!CanEditNow()) return;
+      if (selLength_ == 0) {
+        if (selStart_ >= length) return;
+        selLength_ = 1;
+      }
+      SetSelText("");
+      break;
+    case vk::Left: SetSelStart(selStart_ - 1); break;
+    case vk::Right: SetSelStart(selStart_ + selLength_ + 1); break;
+    case vk::Home: SetSelStart(0); break;
+    case vk::End: SetSelStart(length); break;
+    default: break;
+  }
+}
+
+void TCustomEdit::UserReplaceText(const std::string& text) {
+  Application().RunUserAction(this, [&] {
+    FocusForUser();
+    SelectAll();
+    if (text.empty()) {
+      if (!text_.empty()) UserKeyPress(8);
+      return;
+    }
+    UserType(text);
+  });
+}
+
+void TCustomEdit::UserPaste(const std::string& text) {
+  Application().RunUserAction(this, [&] {
+    FocusForUser();
+    if (!CanEditNow()) return;
+    SetSelText(text);
+  });
+}
+
+// ---- TMaskEdit
+
+TMaskEdit::TMaskEdit(TComponent* owner) : TCustomEdit(owner) {}
+
+void TMaskEdit::SetEditMask(const std::string& mask) {
+  mask_ = mask;
+  slots_.clear();
+  saveLiterals_ = true;
+  blank_ = '_';
+  auto chars = Utf8Decode(mask);
+  std::vector<char32_t> body;
+  {
+    // mask[;save literals[;blank character]]
+    std::vector<std::vector<char32_t>> fields(1);
+    for (size_t i = 0; i < chars.size(); ++i) {
+      if (chars[i] == '\\' && i + 1 < chars.size() && fields.size() == 1) {
+        fields.back().push_back(chars[i]);
+        fields.back().push_back(chars[++i]);
+        continue;
+      }
+      if (chars[i] == ';' && fields.size() < 3) fields.emplace_back();
+      else fields.back().push_back(chars[i]);
+    }
+    body = fields[0];
+    if (fields.size() > 1 && !fields[1].empty()) saveLiterals_ = fields[1][0] != '0';
+    if (fields.size() > 2 && !fields[2].empty()) blank_ = fields[2][0];
+  }
+  int caseMode = 0;
+  for (size_t i = 0; i < body.size(); ++i) {
+    char32_t c = body[i];
+    switch (c) {
+      case '!': continue;
+      case '>': caseMode = 1; continue;
+      case '<':
+        if (i + 1 < body.size() && body[i + 1] == '>') {
+          caseMode = 0;
+          ++i;
+        } else {
+          caseMode = 2;
+        }
+        continue;
+      case '\\':
+        if (i + 1 < body.size()) slots_.push_back({true, body[++i], 0, 0});
+        continue;
+      case '0': case '9': case '#': case 'L': case 'l': case 'A': case 'a': case 'C': case 'c':
+        slots_.push_back({false, c, caseMode, 0});
+        continue;
+      default: slots_.push_back({true, c, 0, 0});
+    }
+  }
+  Changed(TProp::Format);
+  SetTextSilently(EditText());
+}
+
+bool TMaskEdit::Accepts(const Slot& slot, char32_t c) const {
+  bool digit = c >= '0' && c <= '9';
+  bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 128;
+  switch (slot.ch) {
+    case '0': case '9': return digit;
+    case '#': return digit || c == '+' || c == '-';
+    case 'L': case 'l': return letter;
+    case 'A': case 'a': return letter || digit;
+    default: return c >= 32;
+  }
+}
+
+std::string TMaskEdit::EditText() const {
+  if (slots_.empty()) return text_;
+  std::string s;
+  for (const Slot& slot : slots_) s += Utf8Encode(slot.literal ? slot.ch : (slot.value ? slot.value : blank_));
+  return s;
+}
+
+std::string TMaskEdit::Text() const {
+  if (slots_.empty()) return text_;
+  std::string s;
+  bool any = false;
+  for (const Slot& slot : slots_) {
+    if (slot.literal) {
+      if (saveLiterals_) s += Utf8Encode(slot.ch);
+    } else {
+      any = any || slot.value;
+      s += Utf8Encode(slot.value ? slot.value : U' ');
+    }
+  }
+  if (!any) return {};
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+void TMaskEdit::SetText(const std::string& text) {
+  if (slots_.empty()) {
+    TCustomEdit::SetText(text);
+    return;
+  }
+  auto chars = Utf8Decode(text);
+  size_t k = 0;
+  for (Slot& slot : slots_) {
+    if (slot.literal) {
+      if (k < chars.size() && chars[k] == slot.ch) ++k;
+      continue;
+    }
+    slot.value = 0;
+    if (k < chars.size()) {
+      char32_t c = chars[k++];
+      if (c != ' ' && c != blank_ && Accepts(slot, c)) slot.value = c;
+    }
+  }
+  std::string shown = EditText();
+  if (shown == text_) return;
+  text_ = shown;
+  selStart_ = 0;
+  Changed(TProp::Text);
+  Change();
+}
+
+bool TMaskEdit::IsComplete() const {
+  for (const Slot& slot : slots_)
+    if (!slot.literal && !slot.value && (slot.ch == '0' || slot.ch == 'L' || slot.ch == 'A' || slot.ch == 'C'))
+      return false;
+  return true;
+}
+
+void TMaskEdit::ValidateEdit() {
+  if (slots_.empty() || !Modified || IsComplete()) return;
+  bool any = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.literal && s.value; });
+  if (!any) return;
+  throw base::Exception("Invalid input value.  Use escape key to abandon changes");
+}
+
+void TMaskEdit::DoExitDefault() { ValidateEdit(); }
+
+void TMaskEdit::KeyPress(char32_t& key) {
+  if (slots_.empty()) {
+    TCustomEdit::KeyPress(key);
+    return;
+  }
+  int n = static_cast<int>(slots_.size());
+  if (key == 8) {
+    if (!CanEditNow()) return;
+    int i = selStart_ - 1;
+    while (i >= 0 && slots_[static_cast<size_t>(i)].literal) --i;
+    if (i < 0) return;
+    slots_[static_cast<size_t>(i)].value = 0;
+    selStart_ = i;
+  } else {
+    if (key < 32 || !CanEditNow()) return;
+    int i = std::min(selStart_, n);
+    while (i < n && slots_[static_cast<size_t>(i)].literal) {
+      if (slots_[static_cast<size_t>(i)].ch == key) {  // typing the literal steps over it
+        selStart_ = i + 1;
+        Changed(TProp::Selection);
+        return;
+      }
+      ++i;
+    }
+    if (i >= n) return;
+    Slot& slot = slots_[static_cast<size_t>(i)];
+    char32_t c = key;
+    if (c < 128 && slot.caseMode == 1) c = static_cast<char32_t>(std::toupper(static_cast<int>(c)));
+    if (c < 128 && slot.caseMode == 2) c = static_cast<char32_t>(std::tolower(static_cast<int>(c)));
+    if (!Accepts(slot, c)) return;
+    slot.value = c;
+    selStart_ = i + 1;
+    while (selStart_ < n && slots_[static_cast<size_t>(selStart_)].literal) ++selStart_;
+  }
+  selLength_ = 0;
+  text_ = EditText();
+  Changed(TProp::Text);
+  Change();
+}
+
+void TMaskEdit::KeyDown(int& key, TShiftState shift) {
+  if (slots_.empty() || key != vk::Delete) {
+    TCustomEdit::KeyDown(key, shift);
+    return;
+  }
+  if (!CanEditNow()) return;
+  int i = selStart_;
+  if (i < static_cast<int>(slots_.size()) && !slots_[static_cast<size_t>(i)].literal) {
+    slots_[static_cast<size_t>(i)].value = 0;
+    text_ = EditText();
+    Changed(TProp::Text);
+    Change();
+  }
+}
+
+// ---- TMemo
+
+TMemo::TMemo(TComponent* owner) : TCustomEdit(owner) {
+  SetBounds(0, 0, 185, 89);
+  AutoSelect = false;
+}
+
+std::vector<std::string> TMemo::Lines() const {
+  TItems items;
+  items.SetText(text_);
+  return items.ToVector();
+}
+
+void TMemo::SetLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+  SetText(text);
+}
+
+void TMemo::AddLine(const std::string& line) {
+  SetText(text_.empty() ? line : text_ + "\r\n" + line);
+}
+
+bool TMemo::WantsKey(int key, TShiftState shift) const {
+  if (key == vk::Return) return WantReturns;
+  if (key == vk::Tab) return WantTabs;
+  return TCustomEdit::WantsKey(key, shift);
+}
+
+void TMemo::KeyPress(char32_t& key) {
+  if (key == '\r' && WantReturns) {
+    if (!CanEditNow()) return;
+    SetSelText("\r\n");
+    return;
+  }
+  if (key == '\t' && WantTabs) {
+    if (!CanEditNow()) return;
+    SetSelText("\t");
+    return;
+  }
+  TCustomEdit::KeyPress(key);
+}
+
+// ---- TRichEdit
+
+std::string TRichEdit::RtfToPlain(const std::string& rtf) {
+  if (rtf.rfind("{\\rtf", 0) != 0) return rtf;
+  std::string out;
+  int depth = 0;
+  std::vector<bool> skip{false};
+  for (size_t i = 0; i < rtf.size(); ++i) {
+    char c = rtf[i];
+    if (c == '{') {
+      ++depth;
+      skip.push_back(skip.back());
+      if (i + 2 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '*') skip.back() = true;
+    } else if (c == '}') {
+      --depth;
+      if (skip.size() > 1) skip.pop_back();
+    } else if (c == '\\') {
+      if (i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
+        if (!skip.back()) out += rtf[i + 1];
+        ++i;
+        continue;
+      }
+      if (i + 1 < rtf.size() && rtf[i + 1] == '\'') {  // \'hh: a byte in the document's code page
+        if (!skip.back() && i + 3 < rtf.size()) {
+          int v = std::stoi(rtf.substr(i + 2, 2), nullptr, 16);
+          out += Utf8Encode(static_cast<char32_t>(v));
+        }
+        i += 3;
+        continue;
+      }
+      std::string word;
+      size_t j = i + 1;
+      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
+      std::string num;
+      if (j < rtf.size() && (rtf[j] == '-' || std::isdigit(static_cast<unsigned char>(rtf[j])))) {
+        num += rtf[j++];
+        while (j < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[j]))) num += rtf[j++];
+      }
+      if (j < rtf.size() && rtf[j] == ' ') ++j;
+      i = j - 1;
+      static const char* destinations[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer"};
+      for (const char* d : destinations)
+        if (word == d) skip.back() = true;
+      if (skip.back()) continue;
+      if (word == "par" || word == "line") out += "\r\n";
+      else if (word == "tab") out += '\t';
+      else if (word == "u" && !num.empty()) {
+        out += Utf8Encode(static_cast<char32_t>(std::stoi(num) & 0xFFFF));
+        if (i + 1 < rtf.size() && rtf[i + 1] == '?') ++i;
+      }
+    } else if (c != '\r' && c != '\n' && !skip.back() && depth >= 1) {
+      out += c;
+    }
+  }
+  while (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
+  return out;
+}
+
+std::string TRichEdit::PlainToRtf(const std::string& text) {
+  std::string body;
+  for (char32_t c : Utf8Decode(text)) {
+    if (c == '\\' || c == '{' || c == '}') body += std::string("\\") + static_cast<char>(c);
+    else if (c == '\n') body += "\\par\n";
+    else if (c == '\r') continue;
+    else if (c == '\t') body += "\\tab ";
+    else if (c >= 128) body += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+    else body += static_cast<char>(c);
+  }
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 " + body + "\\par\n}";
+}
+
+std::string TRichEdit::RichText() const { return rich_.empty() && !text_.empty() ? PlainToRtf(text_) : rich_; }
+
+void TRichEdit::SetRichText(const std::string& rtf) {
+  settingRich_ = true;
+  rich_ = rtf;
+  SetText(RtfToPlain(rtf));
+  settingRich_ = false;
+  Changed(TProp::Format);
+}
+
+void TRichEdit::Change() {
+  if (!settingRich_) rich_.clear();  // plain editing drops the formatting; RichText rebuilds it from the text
+  TMemo::Change();
+}
+
+// ---- TCheckBox
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 97, 17); }
+
+void TCheckBox::SetState(TCheckBoxState state) {
+  if (state == state_) return;
+  state_ = state;
+  Changed(TProp::Checked);
+  if (TAction* a = Action(); a && a->Checked() != Checked()) a->SetChecked(Checked());
+  Click();
+}
+
+void TCheckBox::Toggle() {
+  // The toolkit's cycle: unchecked, grayed (when allowed), checked; a grayed box checks.
+  switch (state_) {
+    case TCheckBoxState::cbUnchecked:
+      SetState(AllowGrayed ? TCheckBoxState::cbGrayed : TCheckBoxState::cbChecked);
+      break;
+    case TCheckBoxState::cbChecked: SetState(TCheckBoxState::cbUnchecked); break;
+    case TCheckBoxState::cbGrayed: SetState(TCheckBoxState::cbChecked); break;
+  }
+}
+
+void TCheckBox::SetReadOnly(bool v) {
+  if (readOnly_ == v) return;
+  readOnly_ = v;
+  Changed(TProp::ReadOnly);
+}
+
+void TCheckBox::UserClick() {
+  Application().RunUserAction(this, [this] {
+    if (!EnabledChain()) return;
+    FocusForUser();
+    if (!readOnly_ && CanToggle()) Toggle();
+  });
+}
+
+void TCheckBox::KeyPress(char32_t& key) {
+  if (key == ' ' && !readOnly_ && CanToggle()) Toggle();
+}
+
+void TCheckBox::ActionChange(TAction& action) {
+  TWinControl::ActionChange(action);
+  if (action.Checked() != Checked()) {
+    state_ = action.Checked() ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked;
+    Changed(TProp::Checked);
+  }
+}
+
+// ---- TRadioButton
+
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 113, 17); }
+
+void TRadioButton::SetChecked(bool v) {
+  if (v == checked_) return;
+  checked_ = v;
+  Changed(TProp::Checked);
+  if (!v) return;
+  if (Parent())
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); other && other != this) other->SetChecked(false);
+  Click();
+}
+
+void TRadioButton::UserClick() {
+  Application().RunUserAction(this, [this] {
+    if (!EnabledChain()) return;
+    FocusForUser();
+    SetChecked(true);
+  });
+}
+
+// ---- TButton
+
+TButton::TButton(TComponent* owner) : TWinControl(owner) {}
+
+void TButton::SetDefault(bool v) {
+  if (v == default_) return;
+  default_ = v;
+  Changed(TProp::Default);
+}
+
+void TButton::SetCancel(bool v) { cancel_ = v; }
+
+void TButton::Click() {
+  if (TForm* form = TopForm()) form->SetModalResult(modalResult_);
+  TWinControl::Click();
+}
+
+void TButton::KeyPress(char32_t& key) {
+  if (key == ' ') Click();
+}
+
+// ---- TSpeedButton
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 23, 22); }
+
+void TSpeedButton::SetDown(bool v) {
+  if (v == down_) return;
+  if (GroupIndex == 0) v = false;
+  down_ = v;
+  if (v && Parent())
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+      if (auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
+          other && other != this && other->GroupIndex == GroupIndex)
+        other->SetDown(false);
+  Changed(TProp::Down);
+}
+
+void TSpeedButton::Click() {
+  if (GroupIndex != 0) {
+    if (!down_) SetDown(true);
+    else if (AllowAllUp) SetDown(false);
+  }
+  TControl::Click();
+}
+
+}  // namespace ui

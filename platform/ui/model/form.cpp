@@ -1,0 +1,413 @@
+#include "platform/ui/model/form.h"
+#include "platform/ui/model/window_messages.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/model/actions.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/drawing/canvas.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
+
+namespace ui {
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+  TControl::SetVisible(false);
+  SetBounds(0, 0, 640, 480);
+  Application().AddForm(this);
+}
+
+TForm::~TForm() {
+  if (!destroyed_) destroyed_ = true;  // plain delete: the derived part is gone, OnDestroy cannot run
+  Application().RemoveForm(this);
+}
+
+void TForm::AfterConstruction() {
+  if (!created_) DoCreate();
+}
+
+void TForm::BeforeDestruction() {
+  if (!destroyed_) {
+    destroyed_ = true;
+    if (Application().ActiveForm() == this) Application().SetActiveForm(nullptr);
+    if (OnDestroy) OnDestroy(this);
+  }
+  TWinControl::BeforeDestruction();
+}
+
+void TForm::DoCreate() {
+  created_ = true;
+  if (OnCreate) OnCreate(this);
+}
+
+void TForm::SetPosition(TPosition p) {
+  if (p == position_) return;
+  position_ = p;
+  Changed(TProp::Position);
+}
+
+void TForm::SetWindowState(TWindowState s) {
+  if (s == windowState_) return;
+  windowState_ = s;
+  Changed(TProp::WindowState);
+}
+
+void TForm::SetFormStyle(TFormStyle s) {
+  if (s == formStyle_) return;
+  formStyle_ = s;
+  Changed(TProp::FormStyle);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle s) {
+  if (s == borderStyle_) return;
+  borderStyle_ = s;
+  Changed(TProp::BorderStyle);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+  if (menu == menu_) return;
+  menu_ = menu;
+  if (menu) menu->FreeNotification(this);
+  Changed(TProp::Menu);
+}
+
+void TForm::Notification(TComponent* component, TOperation operation) {
+  if (operation == TOperation::opRemove && component == menu_) menu_ = nullptr;
+  TWinControl::Notification(component, operation);
+}
+
+void TForm::SetActiveControl(TControl* control) {
+  if (Parent() && TopForm() != this) {
+    TopForm()->SetActiveControl(control);
+    return;
+  }
+  if (control == activeControl_) return;
+  TControl* old = activeControl_;
+  // Containers (group boxes, panels, pages) hear of the focus coming into or leaving what they hold: the
+  // ones around the old control but not the new one exit, inner first, after the control itself; the ones
+  // around the new control but not the old one enter, outer first, before it.
+  auto holds = [](TControl* container, TControl* c) {
+    for (; c; c = c->Parent())
+      if (c == container) return true;
+    return false;
+  };
+  auto containers = [this](TControl* c, TControl* other, auto& holds) {
+    std::vector<TControl*> list;
+    for (TControl* p = c ? c->Parent() : nullptr; p && p != this && !dynamic_cast<TForm*>(p); p = p->Parent())
+      if (!holds(p, other) && !p->IsDestroying()) list.push_back(p);
+    return list;
+  };
+  // An OnExit that raises keeps the focus where it is, as the toolkit does.
+  if (old && !old->IsDestroying()) {
+    old->DoExit();
+    for (TControl* p : containers(old, control, holds)) p->DoExit();
+  }
+  activeControl_ = control;
+  if (old && !old->IsDestroying()) old->Changed(TProp::Focus);
+  Changed(TProp::Focus, control);
+  if (control) {
+    control->Changed(TProp::Focus);
+    auto entered = containers(control, old && !old->IsDestroying() ? old : nullptr, holds);
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->DoEnter();
+    control->DoEnter();
+  }
+}
+
+void TForm::FocusFirst() {
+  for (TControl* c : TabOrderList(this))
+    if (c->CanFocus()) {
+      SetActiveControl(c);
+      return;
+    }
+}
+
+void TForm::SelectNext(TControl* current, bool forward) {
+  auto list = TabOrderList(this);
+  std::erase_if(list, [](TControl* c) { return !c->CanFocus(); });
+  if (list.empty()) return;
+  auto it = std::find(list.begin(), list.end(), current);
+  int n = static_cast<int>(list.size());
+  int i = it == list.end() ? (forward ? -1 : 0) : static_cast<int>(it - list.begin());
+  i = ((forward ? i + 1 : i - 1) % n + n) % n;
+  SetActiveControl(list[static_cast<size_t>(i)]);
+}
+
+void TForm::SetModalResult(TModalResult result) {
+  if (result == modalResult_) return;
+  modalResult_ = result;
+  Changed(TProp::ModalResult);
+}
+
+bool TForm::Active() const { return Application().ActiveForm() == this; }
+
+void TForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (visible) {
+    if (!created_) DoCreate();
+    TControl::SetVisible(true);
+    DoShow();
+    if (!Parent()) Activate();
+  } else {
+    DoHide();
+    TControl::SetVisible(false);
+    if (Application().ActiveForm() == this) {
+      // Activation passes to the most recently created visible window, as the window manager would.
+      TForm* next = nullptr;
+      for (int i = Application().FormCount() - 1; i >= 0; --i) {
+        TForm* f = Application().Forms(i);
+        if (f != this && f->Visible() && !f->Parent()) {
+          next = f;
+          break;
+        }
+      }
+      Application().SetActiveForm(next);
+    }
+  }
+}
+
+void TForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TForm::DoHide() {
+  if (OnHide) OnHide(this);
+}
+
+void TForm::Show() {
+  SetVisible(true);
+  if (!Parent()) Activate();
+}
+
+void TForm::Activate() {
+  if (Parent()) {
+    if (TForm* top = TopForm(); top && top != this) top->Activate();
+    return;
+  }
+  Application().SetActiveForm(this);
+}
+
+void TForm::DoActivate() {
+  if (OnActivate) OnActivate(this);
+  if (!activeControl_) FocusFirst();
+}
+
+void TForm::DoDeactivate() {
+  if (OnDeactivate) OnDeactivate(this);
+}
+
+TModalResult TForm::ShowModal() {
+  if (Visible()) throw EInvalidOperation("Cannot make a visible window modal");
+  TForm* previous = Application().ActiveForm();
+  modal_ = true;
+  modalResult_ = mrNone;
+  TCloseAction action = TCloseAction::caHide;
+  try {
+    Show();
+    for (int refusals = 0;; ++refusals) {
+      if (modalResult_ == mrNone) {
+        if (!Application().ModalRunner)
+          throw EInvalidOperation("No modal loop is installed to run the form " + ClassName());
+        Application().ModalRunner(*this);
+      }
+      if (modalResult_ == mrNone)
+        throw EInvalidOperation("The modal form " + ClassName() + " was left without a modal result");
+      action = TCloseAction::caHide;
+      bool canClose = CloseQuery();
+      if (canClose) DoClose(action);
+      if (canClose && action != TCloseAction::caNone) break;
+      SetModalResult(mrNone);
+      if (refusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
+    }
+  } catch (...) {
+    modal_ = false;
+    if (Visible()) SetVisible(false);
+    throw;
+  }
+  TModalResult result = modalResult_;
+  modal_ = false;
+  SetVisible(false);
+  if (previous && previous != this && previous->Visible()) Application().SetActiveForm(previous);
+  if (action == TCloseAction::caFree) Release();
+  return result;
+}
+
+static bool EmbeddedCloseQuery(TControl* parent) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (auto* embedded = dynamic_cast<TForm*>(c)) {
+      if (!embedded->CloseQuery()) return false;
+    } else if (!EmbeddedCloseQuery(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TForm::CloseQuery() {
+  bool canClose = true;
+  // Embedded forms are asked too: a screen hosted in a panel may refuse its host's closing.
+  if (!EmbeddedCloseQuery(this)) return false;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TForm::DoClose(TCloseAction& action) {
+  if (OnClose) OnClose(this, action);
+}
+
+void TForm::Close() {
+  ReportWindowMessage(this, wm::Close);
+  if (modal_) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  if (!CloseQuery()) return;
+  TCloseAction action = TCloseAction::caHide;
+  DoClose(action);
+  if (action == TCloseAction::caNone) return;
+  if (Application().MainForm() == this) {
+    // Closing the main form ends the program.
+    SetVisible(false);
+    Application().Terminate();
+    return;
+  }
+  switch (action) {
+    case TCloseAction::caHide: SetVisible(false); break;
+    case TCloseAction::caMinimize: SetWindowState(TWindowState::wsMinimized); break;
+    case TCloseAction::caFree:
+      SetVisible(false);
+      Release();
+      break;
+    default: break;
+  }
+}
+
+void TForm::Release() {
+  if (released_) return;
+  released_ = true;
+  ReportWindowMessage(this, wm::CmRelease);
+  Application().ReleaseLater(this);
+}
+
+void TForm::Paint() {
+  Application().RunUserAction(this, [this] {
+    Canvas().Clear();
+    if (OnPaint) OnPaint(this);
+  });
+}
+
+TCanvas& TForm::Canvas() {
+  if (!canvas_) canvas_ = std::make_unique<TCanvas>();
+  return *canvas_;
+}
+
+void TForm::UserClose() {
+  Application().RunUserAction(this, [this] { Close(); });
+}
+
+void TForm::UserActivate() {
+  Application().RunUserAction(this, [this] { Activate(); });
+}
+
+bool TForm::IsShortCut(int key, TShiftState shift) {
+  if (OnShortCut) {
+    bool handled = false;
+    OnShortCut(key, shift, handled);
+    if (handled) return true;
+  }
+  if (menu_ && menu_->IsShortCut(key, shift)) return true;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* list = dynamic_cast<TActionList*>(Components(i)); list && list->IsShortCut(key, shift)) return true;
+  return false;
+}
+
+static TButton* FindButton(TControl* root, bool cancel) {
+  for (int i = 0; i < root->ControlCount(); ++i) {
+    TControl* c = root->Controls(i);
+    if (auto* b = dynamic_cast<TButton*>(c); b && (cancel ? b->Cancel() : b->Default()) && b->Showing() &&
+                                             b->EnabledChain())
+      return b;
+    if (TButton* inner = FindButton(c, cancel)) return inner;
+  }
+  return nullptr;
+}
+
+bool TForm::DialogKey(TControl* target, int key, TShiftState shift) {
+  switch (key) {
+    case vk::Tab:
+      if (shift & ssAlt) return false;
+      // Ctrl+Tab and Ctrl+Shift+Tab turn the pages of the page control the focus is on or in.
+      if (shift & ssCtrl) {
+        for (TControl* c = target; c; c = c->Parent())
+          if (auto* pages = dynamic_cast<TPageControl*>(c)) {
+            pages->SelectNextPage(!(shift & ssShift));
+            return true;
+          }
+        return false;
+      }
+      SelectNext(target, !(shift & ssShift));
+      return true;
+    case vk::Return: {
+      auto* focusedButton = dynamic_cast<TButton*>(target);
+      TButton* b = focusedButton ? focusedButton : FindButton(this, false);
+      if (!b) return false;
+      b->Click();
+      return true;
+    }
+    case vk::Escape: {
+      TButton* b = FindButton(this, true);
+      if (!b) return false;
+      b->Click();
+      return true;
+    }
+    case vk::Left:
+    case vk::Up:
+    case vk::Right:
+    case vk::Down:
+      if (target == this) return false;
+      SelectNext(target, key == vk::Right || key == vk::Down);
+      return true;
+    default: return false;
+  }
+}
+
+void TForm::RouteKeyDown(TControl* target, int& key, TShiftState shift) {
+  if (IsShortCut(key, shift)) {
+    key = 0;
+    return;
+  }
+  for (TControl* c = target; c; c = c->Parent())
+    if (c->PopupMenu() && c->PopupMenu()->IsShortCut(key, shift)) {
+      key = 0;
+      return;
+    }
+  if (!target->WantsKey(key, shift) && DialogKey(target, key, shift)) {
+    key = 0;
+    return;
+  }
+  if (KeyPreview && target != this && OnKeyDown) {
+    OnKeyDown(this, key, shift);
+    if (!key) return;
+  }
+  if (target->OnKeyDown) {
+    target->OnKeyDown(target, key, shift);
+    if (!key) return;
+  }
+  target->KeyDown(key, shift);
+}
+
+void TForm::RouteKeyPress(TControl* target, char32_t& key) {
+  if (KeyPreview && target != this && OnKeyPress) {
+    OnKeyPress(this, key);
+    if (!key) return;
+  }
+  if (target->OnKeyPress) {
+    target->OnKeyPress(target, key);
+    if (!key) return;
+  }
+  target->KeyPress(key);
+}
+
+}  // namespace ui
