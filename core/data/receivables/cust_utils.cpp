@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/data/modules/db_utils.h"
+#include "core/data/modules/keyed_query.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -14,12 +15,10 @@ namespace core {
 
 namespace {
 
-using TParamList = std::vector<std::pair<const char*, base::Variant>>;
+using TParamList = TSqlParams;
 
 db::TQuery& Keyed(const std::string& key, const std::string& sql, const TParamList& params) {
-  db::TQuery& q = TCustUtils::Instance().PreparedQuery(key, sql);
-  for (const auto& [name, value] : params) q.ParamByName(name).Value = value;
-  return q;
+  return BoundQuery(TCustUtils::Instance(), key, sql, params);
 }
 
 base::Variant First(const std::string& key, const std::string& sql, const TParamList& params = {}) {

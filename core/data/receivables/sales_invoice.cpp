@@ -5,6 +5,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_utils.h"
+#include "core/data/modules/keyed_query.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sales/invoice_status.h"
@@ -44,9 +45,7 @@ class TSalesInvoiceQueries : public TVyxQueryObj {
 };
 
 db::TQuery& Keyed(const std::string& key, const std::string& sql, const TSqlParams& params = {}) {
-  db::TQuery& q = TSalesInvoiceQueries::Instance().PreparedQuery(key, sql);
-  for (const auto& [name, value] : params) q.ParamByName(name).Value = value;
-  return q;
+  return BoundQuery(TSalesInvoiceQueries::Instance(), key, sql, params);
 }
 
 bool KeyedHasRow(const std::string& key, const std::string& sql, const TSqlParams& params) {

@@ -248,4 +248,44 @@ TEST_F(SalesInvoiceTest, OwnTransactionLeavesTheCallersPendingWorkAlone) {
   EXPECT_EQ(Text("SELECT CONTACT FROM CUST"), "Kept");
 }
 
+TEST_F(SalesInvoiceTest, TooLongTextsNameTheLineOrTheField) {
+  Exec("UPDATE JOBDETL SET DESCRIPT = ? WHERE JOBDETNO = 101", {std::string(61, 'd')});
+  ExpectWrappedRefusal(Refusal([this] { InvoiceOrder("J1"); }), "Line No. 1: Item Description length exceeds 60 characters.");
+  Exec("UPDATE JOBDETL SET DESCRIPT = 'short'");
+  ExpectWrappedRefusal(Refusal([] {
+                         TSalesInvoice invoice;
+                         invoice.LoadOrderInvoice("J1", "ACME", base::EncodeDate(2025, 12, 10));
+                         invoice.Contact = std::string(31, 'c');
+                         invoice.Save();
+                       }),
+                       "The Delivery Contact Name length exceeds 30 characters.");
+  ExpectNothingWritten();
+}
+
+TEST_F(SalesInvoiceTest, BeginningBalanceIsWrittenPrintedInTheCallersTransaction) {
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) VALUES ('BB', 'Sales Orders', 'Fixed')");
+  AddOrder("B1", "BB");
+  AddLine(301, "B1", 1, "Other", "OPENING", 1, 0, 250, 0);
+  Company().StartTransaction();
+  TSalesInvoice invoice;
+  invoice.LoadMiscInvoice("B1", 250.004, base::EncodeDate(2025, 2, 1), base::EncodeDate(2025, 1, 1));
+  EXPECT_FALSE(invoice.OwnTransaction);
+  invoice.Save();
+  ASSERT_TRUE(Company().InTransaction());  // the caller commits
+  Company().Commit();
+  auto row = OpenRow("SELECT * FROM INVOICE WHERE JOBNO = 'B1'");
+  EXPECT_EQ(row.Text("STATUS"), "Printed");
+  EXPECT_EQ(row.Text("INVUNINO"), "B1");
+  EXPECT_EQ(row.Text("FROMMISC") + row.Text("PTYPE"), "TBEGBAL");
+  EXPECT_EQ(row.Text("NOTES"), "MISC Income");
+  EXPECT_DOUBLE_EQ(row.Number("AMOUNT"), 250);
+  EXPECT_EQ(row.Date("DUEDATE"), base::EncodeDate(2025, 2, 1));
+  EXPECT_EQ(InvoicedQty(301), 1);
+
+  TSalesInvoice order;  // a type other than "Actual Qty" takes no order invoice
+  order.InvoiceType = sitOrder;
+  ExpectWrappedRefusal(Refusal([&order] { order.SetJobNo("B1"); }),
+                       "The SO Type does not support Actual Quantity invoicing (SO no. B1).");
+}
+
 }  // namespace
