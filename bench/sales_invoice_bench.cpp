@@ -64,7 +64,8 @@ void InvoiceOrder(benchmark::State& state) {
     dbs.reset();
     state.ResumeTiming();
   }
-  state.counters["lines/s"] = benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The same statements run directly: the order's lines read once, a unique number drawn from ZNUM2 for the
@@ -81,12 +82,14 @@ void RawStatements(benchmark::State& state) {
       company.StartTransaction();
       db::TQuery read, item, tax, chars, stamp;
       for (db::TQuery* q : {&read, &item, &tax, &chars, &stamp}) q->SetDatabase(&company);
-      read.SQL = "SELECT JOBDETNO, REFID, DESCRIPT, UNIT, QTY, ACTQTY, INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, "
-                 "TAX, FXTAX, POTAX, TAXACTC, SORTNO FROM JOBDETL WHERE JOBNO = 'SO1' ORDER BY SORTNO";
+      read.SQL =
+          "SELECT JOBDETNO, REFID, DESCRIPT, UNIT, QTY, ACTQTY, INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, "
+          "TAX, FXTAX, POTAX, TAXACTC, SORTNO FROM JOBDETL WHERE JOBNO = 'SO1' ORDER BY SORTNO";
       item.SQL = "SELECT ITEMCODE FROM ITEM WHERE ITEMCODE = :CODE";
       tax.SQL = "SELECT TAXACTC FROM TAXACT WHERE TAXACTC = :CODE";
-      chars.SQL = "SELECT FIRST 1 U.UDFNAME FROM ITEMUDF U JOIN ITEMCHAR C ON C.CHARNAME = U.UDFNAME "
-                  "WHERE U.ITEMCODE = :ITEMCODE AND (C.FIXED <> 'T' OR C.FIXED IS NULL)";
+      chars.SQL =
+          "SELECT FIRST 1 U.UDFNAME FROM ITEMUDF U JOIN ITEMCHAR C ON C.CHARNAME = U.UDFNAME "
+          "WHERE U.ITEMCODE = :ITEMCODE AND (C.FIXED <> 'T' OR C.FIXED IS NULL)";
       stamp.SQL = "UPDATE JOBDETL SET INVOICEQTY = COALESCE(INVOICEQTY, 0) + :QTY WHERE JOBDETNO = :JOBDETNO";
       const auto number = [&company] {
         company.Execute("EXECUTE PROCEDURE ZNUM2");
@@ -115,7 +118,8 @@ void RawStatements(benchmark::State& state) {
         company.ExecuteImmediate(
             "INSERT INTO INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, DESCRIPT, UNIT, QTY, UNITPRCE, FXUNITPRCE, "
             "UNITCOST, TAX, FXTAX, POTAX, EXTPRICE, FXEXTPRICE, EXTCOST, TAXACTC, INVDETLNO, SORTNO, LINETYPE, TYPES) "
-            "VALUES (" + std::to_string(900000 + n++) + ", 'SO1', 1, '1', '" + ref + "', '" +
+            "VALUES (" +
+            std::to_string(900000 + n++) + ", 'SO1', 1, '1', '" + ref + "', '" +
             read.FieldByName("DESCRIPT").AsString() + "', 'EA', " + f(qty) + ", " + f(price) + ", " + f(price) + ", " +
             f(read.FieldByName("UNITCOST").AsFloat()) + ", " + f(share * read.FieldByName("TAX").AsFloat()) + ", " +
             f(share * read.FieldByName("FXTAX").AsFloat()) + ", 0, " + f(qty * price) + ", " + f(qty * price) + ", " +
@@ -135,7 +139,8 @@ void RawStatements(benchmark::State& state) {
     dbs.reset();
     state.ResumeTiming();
   }
-  state.counters["lines/s"] = benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

@@ -138,21 +138,30 @@ void TfrmCreditStatus::LoadStatus(const std::string& customer, unsigned char mod
   const bool over = checkLimit && AvailableCredit < 0;
   lblOverLimit->SetVisible(over);
   edtAvailableCredit->SetFontColor(over ? ui::clRed : ui::clWindowText);
-  edtAvailableCredit->SetFontStyle(over ? ui::fsBold : 0);
+  edtAvailableCredit->SetFontStyle(over ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{0});
   ShowBlock(lblSOEntryValue, blockSO);
   ShowBlock(lblOrderPickingValue, blockPick);
 
   switch (mode) {
-    case core::csmStatus: HidePanel(pnlWarning); break;
-    case core::csmCreditLimitExceeded: SetCaption("Credit Limit Exceeded"); break;
-    case core::csmCreditWarning: SetCaption("Credit Warning"); break;
+    case core::csmStatus:
+      HidePanel(pnlWarning);
+      break;
+    case core::csmCreditLimitExceeded:
+      SetCaption("Credit Limit Exceeded");
+      break;
+    case core::csmCreditWarning:
+      SetCaption("Credit Warning");
+      break;
     case core::csmPickBlocked:
       SetCaption("Credit Warning: Order Picking Blocked");
       HidePanel(pnlWarning);
       HidePanel(pnlCredit);
       break;
-    case core::csmSOEntryBlocked: SetCaption("Credit Warning: SO Entry Blocked"); break;
-    default: break;
+    case core::csmSOEntryBlocked:
+      SetCaption("Credit Warning: SO Entry Blocked");
+      break;
+    default:
+      break;
   }
   if (!warnSO) HidePanel(pnlWarning);
   if (AccountingConfig == 0) HidePanel(pnlCredit);

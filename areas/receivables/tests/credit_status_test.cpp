@@ -24,8 +24,9 @@ class CreditStatusTest : public core_tests::CodesTest {
     SetConfig(1);
     Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')");
     // 100 of orders against a limit of 10; blocked for orders, with a warning text.
-    Exec("INSERT INTO CUST (CUSTNAME, CREDITLIMIT, CHECK_CREDIT_LIMIT, BLOCK_SO, BLOCK_PICK, WARN_SO, WARN_SO_MSG) "
-         "VALUES ('ACME', 10, 'T', 'T', 'F', 'T', 'Cash only')");
+    Exec(
+        "INSERT INTO CUST (CUSTNAME, CREDITLIMIT, CHECK_CREDIT_LIMIT, BLOCK_SO, BLOCK_PICK, WARN_SO, WARN_SO_MSG) "
+        "VALUES ('ACME', 10, 'T', 'T', 'F', 'T', 'Cash only')");
     Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, CUSTNAME) VALUES ('J1', 'SO', 'ACME')");
     Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, QTY, INVOICEQTY, UNITPRCE) VALUES (1, 'J1', 1, 0, 100)");
     modal_.On<TfrmCreditStatus>([this](TfrmCreditStatus& f) {

@@ -30,8 +30,7 @@ std::string FirstText(const std::string& key, const std::string& sql, const TPar
   return v.IsNullOrEmpty() ? std::string() : base::Trim(v.AsString());
 }
 
-double FirstFloat(const std::string& key, const std::string& sql, const TParamList& params = {},
-                  double whenNone = 0) {
+double FirstFloat(const std::string& key, const std::string& sql, const TParamList& params = {}, double whenNone = 0) {
   const base::Variant v = First(key, sql, params);
   return v.IsNullOrEmpty() ? whenNone : v.AsFloat();
 }
@@ -69,7 +68,8 @@ TCustUtils& TCustUtils::Instance() {
 // ---- Customer facts
 
 std::string TCustUtils::GetCustCurrency(const std::string& customer) {
-  return FirstText("GetCustCurrency", "select FCURRENCY from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+  return FirstText("GetCustCurrency", "select FCURRENCY from CUST where CUSTNAME = :CUSTNAME",
+                   {{"CUSTNAME", customer}});
 }
 
 std::string TCustUtils::GetBillingCust(const std::string& customer) {
@@ -95,8 +95,8 @@ void TCustUtils::GetBillingAddrInfo(const std::string& customer, TCustBillingAdd
 }
 
 void TCustUtils::GetCustTermsInfo(const std::string& customer, TCustTermsInfo& info) {
-  db::TQuery& q =
-      Keyed("GetCustTermsInfo", "select TERMSDESC, DAYS, EOM from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+  db::TQuery& q = Keyed("GetCustTermsInfo", "select TERMSDESC, DAYS, EOM from CUST where CUSTNAME = :CUSTNAME",
+                        {{"CUSTNAME", customer}});
   q.Open();
   if (!q.Eof()) {
     info.TermsDesc = q.Fields(0).AsString();
@@ -115,7 +115,8 @@ std::string TCustUtils::GetCustID(const std::string& customer) {
 }
 
 int TCustUtils::GetCustStatus(const std::string& customer) {
-  db::TQuery& q = Keyed("GetCustStatus", "select CUSTSTATUS from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+  db::TQuery& q =
+      Keyed("GetCustStatus", "select CUSTSTATUS from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
   q.Open();
   int status = 3;
   if (!q.Eof()) {
@@ -166,7 +167,8 @@ bool TCustUtils::HasAssets(const std::string& customer) {
 }
 
 bool TCustUtils::ContactExists(const std::string& customer, const std::string& contact) {
-  return Found("ContactExists", "select first 1 UNIID from CCONTACTS where CUSTNAME = :CUSTNAME and CONTNAME = :CONTNAME",
+  return Found("ContactExists",
+               "select first 1 UNIID from CCONTACTS where CUSTNAME = :CUSTNAME and CONTNAME = :CONTNAME",
                {{"CUSTNAME", customer}, {"CONTNAME", contact}});
 }
 
@@ -199,8 +201,8 @@ double TCustUtils::GetDiscount(const std::string& customer) {
 
 double TCustUtils::GetDiscountFromCustOrType(const std::string& customer, const std::string& custType) {
   // A CUSTDISC row without a discount leaves it to the type, as order pricing has always read it.
-  base::Variant disc =
-      First("GetDiscountFromCustOrType1", "select DISC from CUSTDISC where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+  base::Variant disc = First("GetDiscountFromCustOrType1", "select DISC from CUSTDISC where CUSTNAME = :CUSTNAME",
+                             {{"CUSTNAME", customer}});
   if (disc.IsNullOrEmpty())
     disc = First("GetDiscountFromCustOrType2", "select DISC from CUSTTYPEDISC where CUSTTYPE = :CUSTTYPE",
                  {{"CUSTTYPE", custType}});
@@ -229,8 +231,8 @@ std::string TCustUtils::GetTermsEOMByTerm(const std::string& terms) {
 }
 
 int TCustUtils::GetTermsDaysByTerm(const std::string& terms) {
-  return static_cast<int>(
-      FirstFloat("GetTermsDaysByTerm", "select TERMDAYS from CUSTTERMS where DESCRIPT = :DESCRIPT", {{"DESCRIPT", terms}}));
+  return static_cast<int>(FirstFloat("GetTermsDaysByTerm", "select TERMDAYS from CUSTTERMS where DESCRIPT = :DESCRIPT",
+                                     {{"DESCRIPT", terms}}));
 }
 
 namespace {
@@ -238,7 +240,9 @@ const std::string kDefaultTerms =
     " from CUSTTERMS where DESCRIPT = (select first 1 DEFCUSTTERMS from SETUP order by SETUP_ID)";
 }
 
-std::string TCustUtils::GetDefaultTermsDesc() { return FirstText("GetDefaultTermsDesc", "select DESCRIPT" + kDefaultTerms); }
+std::string TCustUtils::GetDefaultTermsDesc() {
+  return FirstText("GetDefaultTermsDesc", "select DESCRIPT" + kDefaultTerms);
+}
 
 std::string TCustUtils::GetDefaultTermsEOM() { return FirstText("GetDefaultTermsEOM", "select EOM" + kDefaultTerms); }
 
@@ -316,7 +320,10 @@ std::string TCustUtils::GetBankAcctTypeDesc(const std::string& acctType) {
 
 std::string TCustUtils::GetBankAcctGLAccount(const std::string& bankCode, const std::string& kind) {
   // The column comes from a fixed list, never from the caller's text.
-  const char* column = kind == "I" ? "GLACCT_INTEREST" : kind == "F" ? "GLACCT_FEES" : kind == "M" ? "GLACCT_MERCHFEES" : "GLACCOUNT";
+  const char* column = kind == "I"   ? "GLACCT_INTEREST"
+                       : kind == "F" ? "GLACCT_FEES"
+                       : kind == "M" ? "GLACCT_MERCHFEES"
+                                     : "GLACCOUNT";
   return RoutineFirstText(std::string("select ") + column + " from BANKACCS where BANKCODE = :BANKCODE",
                           {{"BANKCODE", bankCode}});
 }
@@ -333,12 +340,13 @@ bool TCustUtils::IsBankAcctActive(const std::string& bankCode) {
 
 std::string TCustUtils::GetMerchAcctTransferTo(const std::string& bankCode) {
   return FirstText("GetMerchAcctTransferTo",
-                   "select BACC_MERCH_TSFR_TO_BANKCODE from BANKACCS where BANKCODE = :BANKCODE", {{"BANKCODE", bankCode}});
+                   "select BACC_MERCH_TSFR_TO_BANKCODE from BANKACCS where BANKCODE = :BANKCODE",
+                   {{"BANKCODE", bankCode}});
 }
 
 int TCustUtils::CountOfBanksUsingGL(const std::string& glAccount) {
-  return static_cast<int>(FirstFloat("CountOfBanksUsingGL", "select count(*) from BANKACCS where GLACCOUNT = :GLACCOUNT",
-                                     {{"GLACCOUNT", glAccount}}));
+  return static_cast<int>(FirstFloat(
+      "CountOfBanksUsingGL", "select count(*) from BANKACCS where GLACCOUNT = :GLACCOUNT", {{"GLACCOUNT", glAccount}}));
 }
 
 std::string TCustUtils::GetBankDepositSlipLayout(const std::string& bankCode) {
@@ -359,18 +367,20 @@ double TCustUtils::GetUnpostedBankMovement(const std::string& bankCode) {
   const auto sum = [&bank](const std::string& sql) { return RoutineFirstFloat(sql, bank); };
   const double supplierPayments =
       sum("select sum(TOTAL) from EXPENSEPAID where BANKCODE = :BANKCODE and PDDATE is not null and PAID = 'T' and "
-          "(REVERSED <> 'T' or REVERSED is null) and " + unposted);
+          "(REVERSED <> 'T' or REVERSED is null) and " +
+          unposted);
   const double transfersOut =
       sum("select sum(AMOUNT) from BANKTRANSFER where BANKCODE = :BANKCODE and ISDEPOSIT = 'F' and " + unposted);
-  const double cardCharges = sum(
-      "select sum(D.CCED_AMOUNT) from CCARD_EXP_DTL D join CCARD_EXP_HDR H on H.CCEH_TRANNO = D.CCED_TRANNO "
-      "where H.CCEH_BANKCODE = :BANKCODE and H.CCEH_REVERSED = 'F' and "
-      "(D.CCED_POSTED = 'F' or D.CCED_POSTED = '' or D.CCED_POSTED is null)");
-  const double customerPayments =
-      sum("select sum(AMOUNT) from PAYMENT where BANKCODE = :BANKCODE and " + unposted +
-          " and upper(coalesce(TYPES, '')) not in ('ROUNDING', 'DISCOUNT')");
-  const double customerDeposits = sum("select sum(DEPOSITAMOUNT) from CUSTDEPOSIT where BANKCODE = :BANKCODE and "
-                                      "CUDP_REVERSED = 'F' and " + unposted);
+  const double cardCharges =
+      sum("select sum(D.CCED_AMOUNT) from CCARD_EXP_DTL D join CCARD_EXP_HDR H on H.CCEH_TRANNO = D.CCED_TRANNO "
+          "where H.CCEH_BANKCODE = :BANKCODE and H.CCEH_REVERSED = 'F' and "
+          "(D.CCED_POSTED = 'F' or D.CCED_POSTED = '' or D.CCED_POSTED is null)");
+  const double customerPayments = sum("select sum(AMOUNT) from PAYMENT where BANKCODE = :BANKCODE and " + unposted +
+                                      " and upper(coalesce(TYPES, '')) not in ('ROUNDING', 'DISCOUNT')");
+  const double customerDeposits =
+      sum("select sum(DEPOSITAMOUNT) from CUSTDEPOSIT where BANKCODE = :BANKCODE and "
+          "CUDP_REVERSED = 'F' and " +
+          unposted);
   const double transfersIn =
       sum("select sum(AMOUNT) from BANKTRANSFER where BANKCODE = :BANKCODE and ISDEPOSIT = 'T' and " + unposted);
   return (transfersIn + customerDeposits + customerPayments) - (cardCharges + transfersOut + supplierPayments);
@@ -398,26 +408,13 @@ bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, 
     const char* condition;
   };
   static const TNameColumn columns[] = {
-      {"ASSET", "CUSTOMER", ""},
-      {"CCONTACTS", "CUSTNAME", ""},
-      {"CUSTDEPOSIT", "CUSTNAME", ""},
-      {"CUSTDOC", "CUSTID", ""},
-      {"JOBDETL", "BILLCUST", ""},
-      {"JOBS", "CUSTNAME", ""},
-      {"JOBS", "SCUSTNAME", ""},
-      {"JOBS", "CUSTDELNAME", ""},
-      {"INVOICE", "CUSTNAME", ""},
-      {"INVOICE", "SCUSTNAME", ""},
-      {"PAYMASTER", "CUSTOMER", ""},
-      {"SHIPMASTER", "CUSTDELNAME", ""},
-      {"SHIPMASTER", "DELNAME", ""},
-      {"CUSTCONT", "CUST", ""},
-      {"CUSTDESC", "ACUST", ""},
-      {"CUSTITEM", "ACUST", ""},
-      {"CUSTDISC", "CUSTNAME", ""},
-      {"CUSTUDF", "CUSTNAME", ""},
-      {"MAILFILES_CUST", "CUSTNAME", ""},
-      {"CUST", "BILLINGCUST", ""},
+      {"ASSET", "CUSTOMER", ""},          {"CCONTACTS", "CUSTNAME", ""}, {"CUSTDEPOSIT", "CUSTNAME", ""},
+      {"CUSTDOC", "CUSTID", ""},          {"JOBDETL", "BILLCUST", ""},   {"JOBS", "CUSTNAME", ""},
+      {"JOBS", "SCUSTNAME", ""},          {"JOBS", "CUSTDELNAME", ""},   {"INVOICE", "CUSTNAME", ""},
+      {"INVOICE", "SCUSTNAME", ""},       {"PAYMASTER", "CUSTOMER", ""}, {"SHIPMASTER", "CUSTDELNAME", ""},
+      {"SHIPMASTER", "DELNAME", ""},      {"CUSTCONT", "CUST", ""},      {"CUSTDESC", "ACUST", ""},
+      {"CUSTITEM", "ACUST", ""},          {"CUSTDISC", "CUSTNAME", ""},  {"CUSTUDF", "CUSTNAME", ""},
+      {"MAILFILES_CUST", "CUSTNAME", ""}, {"CUST", "BILLINGCUST", ""},
   };
   const TParamList names = {{"NEWNAME", name}, {"OLDNAME", oldName}};
   for (const TNameColumn& c : columns)
@@ -434,10 +431,10 @@ bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, 
        "update GLFILE set REFID1 = :NEWNAME where REFID1 = :OLDNAME and SOURCEREF in ('SalesCostofGoods', "
        "'SalesInvTax', 'SalesInvoices', 'SalesPaymentTax', 'SalesPayments')",
        names);
-  Exec("RenameLEDGERTRANS1", "update LEDGERTRANS set REFID1 = :NEWNAME where REFID1 = :OLDNAME and REFTYPE1 = 'CUSTOMER'",
-       names);
-  Exec("RenameLEDGERTRANS3", "update LEDGERTRANS set REFID3 = :NEWNAME where REFID3 = :OLDNAME and REFTYPE3 = 'CUSTOMER'",
-       names);
+  Exec("RenameLEDGERTRANS1",
+       "update LEDGERTRANS set REFID1 = :NEWNAME where REFID1 = :OLDNAME and REFTYPE1 = 'CUSTOMER'", names);
+  Exec("RenameLEDGERTRANS3",
+       "update LEDGERTRANS set REFID3 = :NEWNAME where REFID3 = :OLDNAME and REFTYPE3 = 'CUSTOMER'", names);
   Exec("RenameXITEMCODES", "update XITEMCODES set CORSNAME = :NEWNAME where CORSNAME = :OLDNAME and XTYPE = 'Customer'",
        names);
   Exec("RenameCUST", "update CUST set CUSTNAME = :NEWNAME where CUSTNAME = :OLDNAME", names);
@@ -452,8 +449,8 @@ bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, 
 
 void TCustUtils::DeleteCustomerDetails(const std::string& customer) {
   static const std::pair<const char*, const char*> columns[] = {
-      {"CCONTACTS", "CUSTNAME"}, {"CUSTDOC", "CUSTID"},  {"CUSTDEL", "CUSTNAME"},  {"CUSTCONT", "CUST"},
-      {"CUSTDESC", "ACUST"},     {"CUSTITEM", "ACUST"},  {"CUSTDISC", "CUSTNAME"}, {"CUSTUDF", "CUSTNAME"},
+      {"CCONTACTS", "CUSTNAME"}, {"CUSTDOC", "CUSTID"}, {"CUSTDEL", "CUSTNAME"},  {"CUSTCONT", "CUST"},
+      {"CUSTDESC", "ACUST"},     {"CUSTITEM", "ACUST"}, {"CUSTDISC", "CUSTNAME"}, {"CUSTUDF", "CUSTNAME"},
   };
   for (const auto& [table, column] : columns)
     Exec(std::string("Delete") + table, std::string("delete from ") + table + " where " + column + " = :CUSTNAME",
@@ -523,7 +520,8 @@ void TCustUtils::ShowSOEntryBlocked(const std::string& mode, bool soBlocked, boo
   const std::string first = mode == "INSERT" ? "New lines cannot be added to this Sales Order."
                             : mode == "EDIT" ? "Line item totals cannot be changed."
                                              : "";
-  ui::MessageDlg(first + "\n" + "Sales Order entry is blocked for this customer.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  ui::MessageDlg(first + "\n" + "Sales Order entry is blocked for this customer.", ui::TMsgDlgType::mtWarning,
+                 ui::mbOK);
 }
 
 void TCustUtils::SetCreditStatusProc(TCreditStatusProc proc) { CreditStatusProc() = std::move(proc); }

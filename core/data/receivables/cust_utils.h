@@ -99,7 +99,7 @@ class TCustUtils : public TVyxQueryObj {
   // ---- Contacts and delivery addresses
   static void SetDefaultContact(const std::string& customer, const std::string& contact);
   static bool HasDefaultCustDel(const std::string& customer);
-  static double GetDefaultDelID(const std::string& customer);  // -1 when none
+  static double GetDefaultDelID(const std::string& customer);                             // -1 when none
   static double GetDelIDByName(const std::string& customer, const std::string& delName);  // -1 when none
   static void ClearDefaultCustDel(const std::string& customer);
   static void SetDefaultDel(double delId);

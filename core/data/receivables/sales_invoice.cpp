@@ -102,9 +102,9 @@ void TSalesInvoiceDetail::Validate(bool raiseAtFirst) {
     const std::string& value;
     size_t limit;
   } lengths[] = {
-      {"Item Code", REFID, 30},      {"Item Description", DESCRIPT, 60}, {"Line Type", LINETYPE, 15},
-      {"Unit of Measure", UNIT, 10}, {"TYPES field", TYPES, 8},          {"Linked PO No.", PONAME, 20},
-      {"Supplier Name", SUPPNAME, 50}, {"Stage ID", STAGEID, 10},        {"REFCODE field", REFCODE, 20},
+      {"Item Code", REFID, 30},        {"Item Description", DESCRIPT, 60}, {"Line Type", LINETYPE, 15},
+      {"Unit of Measure", UNIT, 10},   {"TYPES field", TYPES, 8},          {"Linked PO No.", PONAME, 20},
+      {"Supplier Name", SUPPNAME, 50}, {"Stage ID", STAGEID, 10},          {"REFCODE field", REFCODE, 20},
       {"Tax Code", TAXACTC, 10},
   };
   for (const auto& l : lengths) CheckLength(Errors, raiseAtFirst, line, l.caption, l.value, l.limit);
@@ -166,9 +166,9 @@ double TSalesInvoiceDetail::CalcUnitActCost() {
   // The cost entered against the order line that earlier invoices have not taken yet, per unit invoiced now.
   const double entered = KeyedFloat("EnteredCost", "select sum(QTY * COST) from DETLENTR where JOBDETNO = :JOBDETNO",
                                     {{"JOBDETNO", INVDETLNO}});
-  const double invoiced =
-      KeyedFloat("InvoicedCost", "select sum(QTY * ACTCOST) from INVDETL where JOBNO = :JOBNO and INVDETLNO = :JOBDETNO",
-                 {{"JOBNO", JOBNO}, {"JOBDETNO", INVDETLNO}});
+  const double invoiced = KeyedFloat(
+      "InvoicedCost", "select sum(QTY * ACTCOST) from INVDETL where JOBNO = :JOBNO and INVDETLNO = :JOBDETNO",
+      {{"JOBNO", JOBNO}, {"JOBDETNO", INVDETLNO}});
   return (entered - invoiced) / QTY;
 }
 
@@ -339,8 +339,8 @@ void TSalesInvoice::ReadJobFacts(const std::string& jobNo) {
     c.Open();
     if (c.Eof()) {
       c.Close();
-      throw EVyxError(std::string("Could not determine invoice terms. ") + kBreak + "Customer record was not found for " +
-                      JobCustName + ".");
+      throw EVyxError(std::string("Could not determine invoice terms. ") + kBreak +
+                      "Customer record was not found for " + JobCustName + ".");
     }
     TermsDesc = Text(c.Fields(0)).substr(0, 50);
     TermsDays = c.Fields(1).IsNull() ? 0 : static_cast<int>(c.Fields(1).AsFloat());
@@ -422,8 +422,7 @@ void TSalesInvoice::UpdateShipments() {
 
 void TSalesInvoice::MarkReversedInvoice() {
   const std::string sentence = "Reversed by credit memo no. " + InvUniNo;
-  const std::string notes = base::Trim(ReversedNotes).empty() ? sentence
-                                                               : ReversedNotes + kBreak + kBreak + sentence;
+  const std::string notes = base::Trim(ReversedNotes).empty() ? sentence : ReversedNotes + kBreak + kBreak + sentence;
   KeyedExec("MarkReversedInvoice",
             "update INVOICE set REVERSED = 'T', STATUS = 'Credited', REVERSAL_LINK = :LINK, NOTES = :NOTES "
             "where JOBNO = :JOBNO and SUBNO = :SUBNO",
@@ -448,8 +447,8 @@ void TSalesInvoice::Validate(bool raiseAtFirst) {
     Fail(Errors, raiseAtFirst,
          std::string("The invoice FX grand total does not equal sum of total FX sales and total FX tax:") + kBreak +
              "Invoice total FX sales: " + Plain(FXNett) + kBreak + "Invoice total FX tax: " + Plain(FXTax) + kBreak +
-             "Calculated FX Total: " + Plain(FXTax + FXNett) + kBreak + kBreak + "Invoice FX grand total: " +
-             Plain(FXAmount));
+             "Calculated FX Total: " + Plain(FXTax + FXNett) + kBreak + kBreak +
+             "Invoice FX grand total: " + Plain(FXAmount));
   double lineTax = 0, lineSales = 0, lineFXTax = 0, lineFXSales = 0;
   for (int i = 0; i < Details.Count(); ++i) {
     const TSalesInvoiceDetail& d = Details.Items(i);
@@ -458,8 +457,7 @@ void TSalesInvoice::Validate(bool raiseAtFirst) {
     lineFXTax += d.FXTAX;
     lineFXSales += d.FXEXTPRICE;
   }
-  const auto against = [&](double total, double lines, const std::string& what, const std::string& caption,
-                           bool fx) {
+  const auto against = [&](double total, double lines, const std::string& what, const std::string& caption, bool fx) {
     if (!DiffersAt(2, total, lines)) return;
     const auto show = [fx](double v) { return fx ? Plain(v) : Money(v); };
     Fail(Errors, raiseAtFirst,
@@ -541,8 +539,10 @@ void TSalesInvoice::Save() {
       LabelDeposit.clear();
       LabelDue.clear();
     }
-    if (InvoiceType == sitCreditMemo) InvUniNo = NewInvoiceNumber();
-    else if (InvoiceType == sitMisc) InvUniNo = JobNo;
+    if (InvoiceType == sitCreditMemo)
+      InvUniNo = NewInvoiceNumber();
+    else if (InvoiceType == sitMisc)
+      InvUniNo = JobNo;
 
     FXNett = FXTax = FXAmount = 0;
     for (int i = 0; i < Details.Count(); ++i) {
@@ -671,8 +671,9 @@ void ReadJobLine(db::TQuery& q, TSalesInvoiceDetail& d) {
 }  // namespace
 
 void TSalesInvoice::LoadJobLines(const std::string& jobNo) {
-  auto q = OpenRoutineQuery(std::string("select ") + kJobLineColumns + " from JOBDETL where JOBNO = :JOBNO order by SORTNO",
-                            {{"JOBNO", jobNo}});
+  auto q =
+      OpenRoutineQuery(std::string("select ") + kJobLineColumns + " from JOBDETL where JOBNO = :JOBNO order by SORTNO",
+                       {{"JOBNO", jobNo}});
   for (; !q->Eof(); q->Next()) ReadJobLine(*q, AddDetail());
 }
 

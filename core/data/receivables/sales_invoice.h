@@ -42,8 +42,8 @@ class TSalesInvoiceDetail {
   std::string TAXACTC;
   double DISCOUNTPRICE = 0, SORTNO = 0;
   std::vector<std::string> Errors;
-  double FXUNITPRCE = 0, FXTAX = 0, FXEXTPRICE = 0, QTY = 0, TAX = 0, EXTCOST = 0, POTAX = 0, EXTPRICE = 0,
-         ACTCOST = 0, OLDPRICE = 0;
+  double FXUNITPRCE = 0, FXTAX = 0, FXEXTPRICE = 0, QTY = 0, TAX = 0, EXTCOST = 0, POTAX = 0, EXTPRICE = 0, ACTCOST = 0,
+         OLDPRICE = 0;
   // The order line the invoice line comes from.
   double JobLineQty = 0, JobLineTax = 0, JobLineFXTax = 0, JobLinePOTax = 0, JobLineActCost = 0;
   bool JobLineActCostIsNull = false;

@@ -21,8 +21,8 @@ TEST_F(CustUtilsTest, TheCustomersDiscountElseItsTypesElseNone) {
     const char *customer, *type;
     double disc;
   };
-  const Case cases[] = {{"ACME", "TRADE", 7.5}, {"OTHER", "TRADE", 4}, {"BLANK", "TRADE", 4},
-                        {"OTHER", "RETAIL", 0}, {"OTHER", "", 0}};
+  const Case cases[] = {
+      {"ACME", "TRADE", 7.5}, {"OTHER", "TRADE", 4}, {"BLANK", "TRADE", 4}, {"OTHER", "RETAIL", 0}, {"OTHER", "", 0}};
   for (const Case& c : cases)
     EXPECT_EQ(core::TCustUtils::GetDiscountFromCustOrType(c.customer, c.type), c.disc) << c.customer << c.type;
 }
@@ -39,41 +39,53 @@ class CustCreditTest : public core_tests::CodesTest {
     CodesTest::SetUp();
     Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')");
     Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
-    TCustUtils::SetCreditStatusProc(
-        [this](const std::string& customer, unsigned char mode) { Shown.push_back(customer + ":" + std::to_string(mode)); });
+    TCustUtils::SetCreditStatusProc([this](const std::string& customer, unsigned char mode) {
+      Shown.push_back(customer + ":" + std::to_string(mode));
+    });
   }
   void TearDown() override {
     TCustUtils::SetCreditStatusProc(nullptr);
     CodesTest::TearDown();
   }
-  void AddCustomer(const std::string& name, double limit, const std::string& check = "T", const std::string& blockSO = "F",
-                   const std::string& warn = "F", const std::string& blockPick = "F") {
-    Exec("INSERT INTO CUST (CUSTNAME, CREDITLIMIT, CHECK_CREDIT_LIMIT, BLOCK_SO, WARN_SO, BLOCK_PICK) VALUES (?, ?, ?, ?, ?, ?)",
-         {name, limit, check, blockSO, warn, blockPick});
+  void AddCustomer(const std::string& name, double limit, const std::string& check = "T",
+                   const std::string& blockSO = "F", const std::string& warn = "F",
+                   const std::string& blockPick = "F") {
+    Exec(
+        "INSERT INTO CUST (CUSTNAME, CREDITLIMIT, CHECK_CREDIT_LIMIT, BLOCK_SO, WARN_SO, BLOCK_PICK) VALUES (?, ?, ?, "
+        "?, ?, ?)",
+        {name, limit, check, blockSO, warn, blockPick});
   }
   // An order line of the customer: qty ordered and invoiced at a price, with its tax.
   void AddOrderLine(const std::string& job, const std::string& type, const std::string& status, const std::string& cust,
                     double qty, double invoiced, double price, double tax) {
     if (Scalar("SELECT JOBNO FROM JOBS WHERE JOBNO = :P1", {job}).IsNull())
       Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME) VALUES (?, ?, ?, ?)", {job, type, status, cust});
-    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, QTY, INVOICEQTY, UNITPRCE, TAX) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, ?, ?)",
-         {job, qty, invoiced, price, tax});
+    Exec(
+        "INSERT INTO JOBDETL (JOBDETNO, JOBNO, QTY, INVOICEQTY, UNITPRCE, TAX) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, "
+        "?, ?)",
+        {job, qty, invoiced, price, tax});
   }
   std::vector<std::string> Shown;
 };
 
 TEST_F(CustCreditTest, ReceivablesTotalsOfTheDatabase) {
   AddCustomer("ACME", 1000);
-  AddOrderLine("J1", "SO", "Open", "ACME", 10, 4, 5, 10);       // 6 x 5 + 6/10 of 10 = 36
-  AddOrderLine("J1", "SO", "Open", "ACME", 0, 0, 5, 3);         // nothing ordered: nothing open
-  AddOrderLine("J2", "SO", "Closed", "ACME", 10, 0, 5, 0);      // a closed order does not count
-  AddOrderLine("J3", "MAKE", "Open", "ACME", 10, 0, 5, 0);      // nor a make job
-  AddOrderLine("J4", "SO", "Open", "OTHER", 10, 0, 5, 0);       // nor another customer's order
-  Exec("INSERT INTO INVOICE (REFNO, JOBNO, SERNO, CUSTNAME, STATUS, AMOUNT) VALUES (1, 'J1', 1, 'ACME', 'Printed', 100)");
-  Exec("INSERT INTO INVOICE (REFNO, JOBNO, SERNO, CUSTNAME, STATUS, AMOUNT) VALUES (2, 'J1', 2, 'ACME', 'Credited', -20)");
+  AddOrderLine("J1", "SO", "Open", "ACME", 10, 4, 5, 10);   // 6 x 5 + 6/10 of 10 = 36
+  AddOrderLine("J1", "SO", "Open", "ACME", 0, 0, 5, 3);     // nothing ordered: nothing open
+  AddOrderLine("J2", "SO", "Closed", "ACME", 10, 0, 5, 0);  // a closed order does not count
+  AddOrderLine("J3", "MAKE", "Open", "ACME", 10, 0, 5, 0);  // nor a make job
+  AddOrderLine("J4", "SO", "Open", "OTHER", 10, 0, 5, 0);   // nor another customer's order
+  Exec(
+      "INSERT INTO INVOICE (REFNO, JOBNO, SERNO, CUSTNAME, STATUS, AMOUNT) VALUES (1, 'J1', 1, 'ACME', 'Printed', "
+      "100)");
+  Exec(
+      "INSERT INTO INVOICE (REFNO, JOBNO, SERNO, CUSTNAME, STATUS, AMOUNT) VALUES (2, 'J1', 2, 'ACME', 'Credited', "
+      "-20)");
   Exec("INSERT INTO INVOICE (REFNO, JOBNO, SERNO, CUSTNAME, AMOUNT) VALUES (3, 'J1', 3, 'ACME', 500)");  // not printed
   Exec("INSERT INTO PAYMENT (PAYMENTNO, REFNO, AMOUNT) VALUES (1, 1, 30)");
-  Exec("INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT) VALUES (1, 'ACME', 50, 10, 5)");
+  Exec(
+      "INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT) VALUES (1, 'ACME', 50, "
+      "10, 5)");
   Exec("INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, DEPOSITAMOUNT, CUDP_REVERSED) VALUES (2, 'ACME', 70, 'T')");
 
   EXPECT_DOUBLE_EQ(TCustUtils::GetOpenSOTotal("ACME"), 36);
@@ -109,8 +121,8 @@ TEST_F(CustCreditTest, CreditLimitCases) {
     int result;
   };
   const Case cases[] = {
-      {"OVER", 0, core::ccrPassed},      {"OVER", 1, core::ccrOverLimit}, {"OVER", 2, core::ccrOverLimit},
-      {"EXACT", 1, core::ccrPassed},     {"UNCHECKED", 2, core::ccrPassed}, {"NOBODY", 1, core::ccrPassed},
+      {"OVER", 0, core::ccrPassed},  {"OVER", 1, core::ccrOverLimit},   {"OVER", 2, core::ccrOverLimit},
+      {"EXACT", 1, core::ccrPassed}, {"UNCHECKED", 2, core::ccrPassed}, {"NOBODY", 1, core::ccrPassed},
   };
   for (const Case& c : cases)
     EXPECT_EQ(TCustUtils::CheckCustomerCredit(c.customer, c.config, true, true, true, true), c.result)
@@ -146,9 +158,12 @@ TEST_F(CustFactsTest, StatusByCustomer) {
 }
 
 TEST_F(CustFactsTest, OpenDepositsRoundToCents) {
-  Exec("INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT) "
-       "VALUES (1, 'ACME', 'J1', 10.004, 10, 0)");
-  Exec("INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, JOBNO, DEPOSITAMOUNT, CUDP_REVERSED) VALUES (2, 'ACME', 'J2', 10, 'T')");
+  Exec(
+      "INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT) "
+      "VALUES (1, 'ACME', 'J1', 10.004, 10, 0)");
+  Exec(
+      "INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, JOBNO, DEPOSITAMOUNT, CUDP_REVERSED) VALUES (2, 'ACME', 'J2', 10, "
+      "'T')");
   Exec("INSERT INTO CUSTDEPOSIT (UNIID, CUSTNAME, JOBNO, DEPOSITAMOUNT) VALUES (3, 'ACME', 'J3', 10)");
   EXPECT_FALSE(TCustUtils::SOHasOpenDeposits("J1"));
   EXPECT_FALSE(TCustUtils::SOHasOpenDeposits("J2"));

@@ -44,16 +44,18 @@ class SalesInvoiceTest : public core_tests::CodesTest {
     Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPPED, SUBNO) VALUES (2, 'J1', 'T', '7')");
   }
   void AddOrder(const std::string& job, const std::string& type) {
-    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, CUSTNAME, SCUSTNAME, FCURRENCY, CURRATE, CUSTADD1) "
-         "VALUES (?, ?, 'ACME', 'ACME', 'USD', 1, '1 Main St')",
-         {job, type});
+    Exec(
+        "INSERT INTO JOBS (JOBNO, JOBTYPE, CUSTNAME, SCUSTNAME, FCURRENCY, CURRATE, CUSTADD1) "
+        "VALUES (?, ?, 'ACME', 'ACME', 'USD', 1, '1 Main St')",
+        {job, type});
   }
   void AddLine(double id, const std::string& job, double sortNo, const std::string& type, const std::string& ref,
                double qty, double actQty, double price, double tax) {
-    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, QTY, ACTQTY, INVOICEQTY, UNITPRCE, "
-         "FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 2, ?, ?, "
-         "0, 'GST', 'ACME')",
-         {id, job, sortNo, type, type, ref, qty, actQty, price, price, tax, tax});
+    Exec(
+        "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, QTY, ACTQTY, INVOICEQTY, UNITPRCE, "
+        "FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 2, ?, ?, "
+        "0, 'GST', 'ACME')",
+        {id, job, sortNo, type, type, ref, qty, actQty, price, price, tax, tax});
   }
   void InvoiceOrder(const std::string& job) {
     TSalesInvoice invoice;
@@ -87,7 +89,9 @@ class SalesInvoiceTest : public core_tests::CodesTest {
     EXPECT_FALSE(row.q->Eof()) << sql;
     return row;
   }
-  double InvoicedQty(double line) { return CodesTest::Number("SELECT INVOICEQTY FROM JOBDETL WHERE JOBDETNO = :P1", {line}); }
+  double InvoicedQty(double line) {
+    return CodesTest::Number("SELECT INVOICEQTY FROM JOBDETL WHERE JOBDETNO = :P1", {line});
+  }
 };
 
 TEST_F(SalesInvoiceTest, FirstOrderInvoiceTakesSerialOneAndInvoicesTheShippedQuantities) {
@@ -250,7 +254,8 @@ TEST_F(SalesInvoiceTest, OwnTransactionLeavesTheCallersPendingWorkAlone) {
 
 TEST_F(SalesInvoiceTest, TooLongTextsNameTheLineOrTheField) {
   Exec("UPDATE JOBDETL SET DESCRIPT = ? WHERE JOBDETNO = 101", {std::string(61, 'd')});
-  ExpectWrappedRefusal(Refusal([this] { InvoiceOrder("J1"); }), "Line No. 1: Item Description length exceeds 60 characters.");
+  ExpectWrappedRefusal(Refusal([this] { InvoiceOrder("J1"); }),
+                       "Line No. 1: Item Description length exceeds 60 characters.");
   Exec("UPDATE JOBDETL SET DESCRIPT = 'short'");
   ExpectWrappedRefusal(Refusal([] {
                          TSalesInvoice invoice;
