@@ -6,6 +6,7 @@
 #include <string>
 
 #include "areas/inventory/po_rec_trxn.h"
+#include "bench/count_rows.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
@@ -27,13 +28,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-int Count(db::TDatabase& company, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&company);
-  q.SQL = sql;
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
+using bench_support::Count;
 
 void PostReceipt(benchmark::State& state) {
   for (auto _ : state) {

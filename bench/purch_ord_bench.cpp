@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/count_rows.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/purchasing/po_util.h"
@@ -33,13 +34,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-int Count(db::TDatabase& company, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&company);
-  q.SQL = sql;
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
+using bench_support::Count;
 
 void SaveOrders(benchmark::State& state) {
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "areas/inventory/stock_count.h"
+#include "bench/count_rows.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -45,13 +46,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-int Count(db::TDatabase& company, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&company);
-  q.SQL = sql;
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
+using bench_support::Count;
 
 void GenerateCount(benchmark::State& state) {
   for (auto _ : state) {

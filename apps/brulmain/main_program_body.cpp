@@ -17,6 +17,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/receivables/credit_status.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -181,6 +182,7 @@ int MainProgramBody(int argc, char** argv) {
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();
+    receivables::InstallCreditStatusWindow();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
     try {

@@ -24,6 +24,8 @@ CREATE TABLE SETUP (
   DEFAULTINV CHAR(1),
   -- The default payment terms of new customers (CUSTTERMS.DESCRIPT).
   DEFCUSTTERMS VARCHAR(50),
+  -- The customer type of new customers (CUSTTYPE.CUSTTYPE).
+  DEFCUSTP VARCHAR(8),
   -- Invoice numbers: the prefix, and the number the next invoice gets (0 or null: 1).
   INVPREFX VARCHAR(10),
   NXINVNO DOUBLE PRECISION,

@@ -1,0 +1,150 @@
+// An order of 500 stock lines invoiced through TSalesInvoice (lines loaded from the order, each checked,
+// inserted literally and its order line stamped, in one transaction), against the raw engine running the
+// same statements directly (goal: the invoice within 3x of raw).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/count_rows.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/receivables/sales_invoice.h"
+#include "core/data/settings/decimal_settings.h"
+#include "platform/base/datetime.h"
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int Lines = 500;
+
+std::unique_ptr<testing_support::TempDatabases> Seed() {
+  auto dbs = std::make_unique<testing_support::TempDatabases>();
+  db::TDatabase& company = dbs->Company();
+  for (const char* sql : {
+           "INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, '2000-01-01', 100000)",
+           "INSERT INTO GLPERIODS (PERIODID, STARTDATE, ENDDATE) VALUES ('ALL', '2000-01-01', '2099-12-31')",
+           "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('USD', 'Y', '$', 'T')",
+           "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) VALUES ('SO', 'Sales Orders', 'Actual Qty')",
+           "INSERT INTO CUST (CUSTNAME, TERMSDESC, DAYS, EOM) VALUES ('Acme', '30 days', 30, 'F')",
+           "INSERT INTO TAXACT (TAXACTC, CODETAXRATE, NONTAX) VALUES ('GST', 10, 'F')",
+           "INSERT INTO JOBS (JOBNO, JOBTYPE, CUSTNAME, SCUSTNAME, FCURRENCY, CURRATE) VALUES ('SO1', 'SO', 'Acme', "
+           "'Acme', 'USD', 1)",
+           "INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPPED) VALUES (1, 'SO1', 'F')",
+       })
+    company.ExecuteImmediate(sql);
+  company.ExecuteImmediate("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Lines) +
+                           ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('ITEM-' || :I, 'Bench item'); "
+                           "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, DESCRIPT, UNIT, QTY, "
+                           "ACTQTY, INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST) "
+                           "VALUES (1000 + :I, 'SO1', :I, 'Stock', 'Stock', 'ITEM-' || :I, 'Bench item', 'EA', 10, 4, "
+                           "0, 2.5, 2.5, 1, 2.5, 2.5, 0, 'GST', 'Acme'); I = I + 1; END END");
+  return dbs;
+}
+
+using bench_support::Count;
+
+void InvoiceOrder(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbs = Seed();
+    core::FreeDecimalSettings();
+    state.ResumeTiming();
+    {
+      core::TSalesInvoice invoice;
+      invoice.LoadOrderInvoice("SO1", "Acme", base::Date());
+      invoice.Save();
+    }
+    state.PauseTiming();
+    if (Count(dbs->Company(), "SELECT COUNT(*) FROM INVDETL") != Lines) state.SkipWithError("lines are missing");
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    dbs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The same statements run directly: the order's lines read once, a unique number drawn from ZNUM2 for the
+// header and each line, each line's item, tax code and characteristics looked up by prepared statements, the
+// header and lines inserted as literal texts, each order line stamped and the shipment marked, in one
+// transaction.
+void RawStatements(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbs = Seed();
+    state.ResumeTiming();
+    {
+      db::TDatabase& company = dbs->Company();
+      company.StartTransaction();
+      db::TQuery read, item, tax, chars, stamp;
+      for (db::TQuery* q : {&read, &item, &tax, &chars, &stamp}) q->SetDatabase(&company);
+      read.SQL =
+          "SELECT JOBDETNO, REFID, DESCRIPT, UNIT, QTY, ACTQTY, INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, "
+          "TAX, FXTAX, POTAX, TAXACTC, SORTNO FROM JOBDETL WHERE JOBNO = 'SO1' ORDER BY SORTNO";
+      item.SQL = "SELECT ITEMCODE FROM ITEM WHERE ITEMCODE = :CODE";
+      tax.SQL = "SELECT TAXACTC FROM TAXACT WHERE TAXACTC = :CODE";
+      chars.SQL =
+          "SELECT FIRST 1 U.UDFNAME FROM ITEMUDF U JOIN ITEMCHAR C ON C.CHARNAME = U.UDFNAME "
+          "WHERE U.ITEMCODE = :ITEMCODE AND (C.FIXED <> 'T' OR C.FIXED IS NULL)";
+      stamp.SQL = "UPDATE JOBDETL SET INVOICEQTY = COALESCE(INVOICEQTY, 0) + :QTY WHERE JOBDETNO = :JOBDETNO";
+      const auto number = [&company] {
+        company.Execute("EXECUTE PROCEDURE ZNUM2");
+        return 0.0;
+      };
+      const auto lookup = [](db::TQuery& q, const char* param, const std::string& value) {
+        q.ParamByName(param).SetAsString(value);
+        q.Open();
+        q.Close();
+      };
+      number();
+      company.ExecuteImmediate(
+          "INSERT INTO INVOICE (JOBNO, SUBNO, REFNO, CURCODE, INVDATE, DUEDATE, AMOUNT, TAX, NETT, SERNO, CUSTNAME, "
+          "SCUSTNAME) VALUES ('SO1', '1', GEN_ID(NEXTUNIID, 1), 'USD', CURRENT_DATE, CURRENT_DATE + 30, 5500, 500, "
+          "5000, 1, 'Acme', 'Acme')");
+      int n = 0;
+      for (read.Open(); !read.Eof(); read.Next()) {
+        const double qty = read.FieldByName("ACTQTY").AsFloat() - read.FieldByName("INVOICEQTY").AsFloat();
+        const double price = read.FieldByName("UNITPRCE").AsFloat();
+        const double share = qty / read.FieldByName("QTY").AsFloat();
+        const std::string ref = read.FieldByName("REFID").AsString();
+        number();
+        lookup(item, "CODE", ref);
+        lookup(tax, "CODE", read.FieldByName("TAXACTC").AsString());
+        const auto f = [](double v) { return base::FloatToStr(v); };
+        company.ExecuteImmediate(
+            "INSERT INTO INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, DESCRIPT, UNIT, QTY, UNITPRCE, FXUNITPRCE, "
+            "UNITCOST, TAX, FXTAX, POTAX, EXTPRICE, FXEXTPRICE, EXTCOST, TAXACTC, INVDETLNO, SORTNO, LINETYPE, TYPES) "
+            "VALUES (" +
+            std::to_string(900000 + n++) + ", 'SO1', 1, '1', '" + ref + "', '" +
+            read.FieldByName("DESCRIPT").AsString() + "', 'EA', " + f(qty) + ", " + f(price) + ", " + f(price) + ", " +
+            f(read.FieldByName("UNITCOST").AsFloat()) + ", " + f(share * read.FieldByName("TAX").AsFloat()) + ", " +
+            f(share * read.FieldByName("FXTAX").AsFloat()) + ", 0, " + f(qty * price) + ", " + f(qty * price) + ", " +
+            f(qty * read.FieldByName("UNITCOST").AsFloat()) + ", 'GST', " + f(read.FieldByName("JOBDETNO").AsFloat()) +
+            ", " + f(read.FieldByName("SORTNO").AsFloat()) + ", 'Stock', 'Stock')");
+        lookup(chars, "ITEMCODE", ref);
+        stamp.ParamByName("QTY").SetAsFloat(qty);
+        stamp.ParamByName("JOBDETNO").SetAsFloat(read.FieldByName("JOBDETNO").AsFloat());
+        stamp.ExecSQL();
+      }
+      read.Close();
+      company.ExecuteImmediate(
+          "UPDATE SHIPMASTER SET SHIPPED = 'T', SUBNO = '1' WHERE JOBNO = 'SO1' AND SHIPPED = 'F' AND SUBNO IS NULL");
+      company.Commit();
+    }
+    state.PauseTiming();
+    dbs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(InvoiceOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_MAIN();
