@@ -110,6 +110,11 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
     def.cell->Edit = ReadOnlyEdit(this, grpTrend, std::string("edt") + def.name, left, top, 66);
     def.cell->Edit->Alignment = ui::TAlignment::taRightJustify;
     def.cell->Warning = Mark(this, grpTrend, std::string("wrn") + def.name, left + 68, top + 2, "");
+    def.cell->Edit->OnClick = [this, name = std::string(def.name)](ui::TComponent*) {
+      std::string text;
+      for (const std::string& line : DropDownLines(name)) text += (text.empty() ? "" : "\r\n") + line;
+      ui::ShowMessage(text);
+    };
     def.cell->Buckets = def.buckets;
     def.cell->Deviation = def.deviation;
     def.cell->Sales = def.sales;
@@ -185,6 +190,9 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
       HistoryBoxMouseDown(box);
     };
     box->OnKeyPress = [](ui::TComponent*, char32_t& key) { key = 0; };
+    box->OnClick = [this](ui::TComponent*) {
+      if (!ItemCode.empty()) BuildSummary();
+    };
   }
   btnOutput = coreui::MakeButton(this, this, "btnOutput", "&Output", "", 880, 212);
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
@@ -859,13 +867,9 @@ void TfrmInvSaleUse::edtYearsChange() {
 }
 
 void TfrmInvSaleUse::HistoryBoxMouseDown(ui::TCheckBox* box) {
-  // One box stays ticked: pressing the only ticked box ticks the other one instead.
+  // One box stays ticked: pressing the only ticked box ticks the other one before the click unticks it.
   ui::TCheckBox* other = box == chkSales ? chkUsage : chkSales;
-  if (box->Checked() && !other->Checked())
-    other->SetChecked(true);
-  else
-    box->SetChecked(!box->Checked());
-  if (!ItemCode.empty()) BuildSummary();
+  if (box->Checked() && !other->Checked()) other->SetChecked(true);
 }
 
 void TfrmInvSaleUse::btnOutputClick() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "areas/mrp/reorder_point_shortage.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
@@ -144,14 +146,18 @@ TEST_F(InvSaleUseTest, TheYearsAverageCountsTheElapsedPartOfThisYear) {
   EXPECT_EQ(form.mdMonths.FieldByName("ITEMCODE_DESCRIPT").AsString(), "WIDGET - Item WIDGET");
   // Only sales: unticking usage while sales stays ticked.
   form.HistoryBoxMouseDown(form.chkUsage);
+  form.chkUsage->UserClick();
   EXPECT_FALSE(form.chkUsage->Checked());
   form.mdYears.First();
   form.mdYears.Next();
   EXPECT_DOUBLE_EQ(form.mdYears.FieldByName("YRSUM").AsFloat(), 12);
   // The only ticked box cannot be emptied: the other one is ticked instead.
   form.HistoryBoxMouseDown(form.chkSales);
-  EXPECT_TRUE(form.chkSales->Checked());
+  form.chkSales->UserClick();
+  EXPECT_FALSE(form.chkSales->Checked());
   EXPECT_TRUE(form.chkUsage->Checked());
+  form.mdMonths.First();
+  EXPECT_EQ(form.mdMonths.FieldByName("TYPE").AsString(), "Usage");
   // Outside 1 to 15 years both tables are empty.
   form.edtYears->SetText("16");
   EXPECT_EQ(form.mdYears.RecordCount(), 0);
@@ -198,6 +204,41 @@ TEST_F(InvSaleUseTest, TheProcedureGivesTheReorderPointOfTheMonthlyDemand) {
   EXPECT_EQ(form.edtReorderPoint->Text(), "7");
   form.rbToOrder->UserClick();
   EXPECT_EQ(form.edtReorderPoint->Text(), "0");
+}
+
+TEST_F(InvSaleUseTest, TheProcedureRoundsTheMinimumOrderUpOnlyForMadeItems) {
+  Item("MADE", "M", 10);
+  Exec("UPDATE ITEM SET JOBDAYS = 0 WHERE ITEMCODE = 'MADE'");
+  const int replenish = Replenish();
+  // Given only the item code, the planning period takes the item's own lead days and job days.
+  EXPECT_EQ(Number("SELECT PLANNING_PERIOD_CALDAYS FROM SP_PLANNING_PERIODX('WIDGET', 10, 0)"), replenish);
+  struct TCase {
+    const char* item;
+    int policy, minPolicy;
+    double rol, roq;
+    double expectRol, expectMinOrder, expectSupplyDays;
+  };
+  // Monthly sales 10: 0.33 a day; 10 supply days.
+  const double rol = std::ceil(0.33 * replenish - 1e-9);
+  const TCase cases[] = {
+      {"WIDGET", 1, 1, 0, 0, rol, 3.3, 10}, {"MADE", 1, 1, 0, 0, rol, 4, 10}, {"WIDGET", 3, 0, 0, 6, rol, 6, 10},
+      {"WIDGET", 2, 0, 7, 5, 7, 5, 0},      {"WIDGET", 0, 0, 7, 5, 0, 5, 0},
+  };
+  for (const TCase& c : cases) {
+    db::TQuery q;
+    q.SQL = "select rol, minorder, supplydays from sp_rol_minorder_calc(:ITEM, 0, 10, :ROL, :ROQ, :POLICY, :MINPOLICY, "
+            "10, 0, 0, 10)";
+    q.ParamByName("ITEM").SetAsString(c.item);
+    q.ParamByName("ROL").SetAsFloat(c.rol);
+    q.ParamByName("ROQ").SetAsFloat(c.roq);
+    q.ParamByName("POLICY").SetAsInteger(c.policy);
+    q.ParamByName("MINPOLICY").SetAsInteger(c.minPolicy);
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_DOUBLE_EQ(q.FieldByName("ROL").AsFloat(), c.expectRol) << c.item << " " << c.policy;
+    EXPECT_DOUBLE_EQ(q.FieldByName("MINORDER").AsFloat(), c.expectMinOrder) << c.item << " " << c.policy;
+    EXPECT_DOUBLE_EQ(q.FieldByName("SUPPLYDAYS").AsFloat(), c.expectSupplyDays) << c.item << " " << c.policy;
+  }
 }
 
 TEST_F(InvSaleUseTest, DecliningAPolicyQuestionKeepsEverything) {
