@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "areas/items/master/item_utils.h"
+#include "areas/mrp/mrp_controls.h"
 #include "areas/mrp/reorder_point_shortage.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_utils.h"
@@ -34,15 +35,6 @@ std::string ClearQuestion(const std::string& what) {
   return what + "\r\n\r\nAre you sure you wish to make this change?";
 }
 
-ui::TEdit* ReadOnlyEdit(ui::TForm* form, ui::TWinControl* parent, const std::string& name, int left, int top,
-                        int width) {
-  auto* edit = shell::PlaceControl<ui::TEdit>(form, parent, name, left, top, width, 22);
-  edit->SetReadOnly(true);
-  edit->SetColor(core::TVyxUtils::ReadOnlyColor);
-  edit->SetTabStop(false);
-  return edit;
-}
-
 ui::TLabel* Mark(ui::TForm* form, ui::TWinControl* parent, const std::string& name, int left, int top,
                  const std::string& hint) {
   ui::TLabel* mark = coreui::MakeLabel(form, parent, name, "!", left, top, 12);
@@ -67,12 +59,9 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
   chkForSale = shell::PlaceControl<ui::TCheckBox>(this, this, "chkForSale", 8, 26, 70, 20);
   chkForSale->SetCaption("For Sale");
   chkForSale->SetReadOnly(true);
-  coreui::MakeLabel(this, this, "lblMorP", "M/P", 84, 8, 36);
-  edtMorP = ReadOnlyEdit(this, this, "edtMorP", 84, 26, 36);
-  coreui::MakeLabel(this, this, "lblItemDesc", "Item ID / Description", 126, 8, 300);
-  edtItemDesc = ReadOnlyEdit(this, this, "edtItemDesc", 126, 26, 300);
-  coreui::MakeLabel(this, this, "lblUM", "UM", 432, 8, 50);
-  edtUM = ReadOnlyEdit(this, this, "edtUM", 432, 26, 50);
+  edtMorP = CaptionedReadOnlyEdit(this, this, "edtMorP", "M/P", 84, 8, 36);
+  edtItemDesc = CaptionedReadOnlyEdit(this, this, "edtItemDesc", "Item ID / Description", 126, 8, 300);
+  edtUM = CaptionedReadOnlyEdit(this, this, "edtUM", "UM", 432, 8, 50);
   coreui::MakeLabel(this, this, "lblReplenishTime", "Replenish Time", 488, 8, 90);
   edtReplenishTime = ReadOnlyEdit(this, this, "edtReplenishTime", 488, 26, 70);
   btnDropReplenish = coreui::MakeButton(this, this, "btnDropReplenish", "v", "", 560, 26, 18, 22);
@@ -910,29 +899,22 @@ ui::TModalResult TfrmInvSaleUse::Execute(const std::string& itemCode, double& re
                                          double& monthlyUsage, double& safetyFactor, double& supplyDays,
                                          double& minOrder, int& orderPolicy, int& minOrderPolicy,
                                          double& spareStock) {
-  auto* form = ui::Create<TfrmInvSaleUse>(&ui::Application());
-  ui::TModalResult result = ui::mrCancel;
-  try {
-    form->Open(itemCode, {reorderPoint, monthlySales, monthlyUsage, safetyFactor, supplyDays, minOrder, orderPolicy,
-                          minOrderPolicy, spareStock});
-    result = form->ShowModal();
-    if (result == ui::mrOk) {
-      const TOrderPolicyValues v = form->Values();
-      reorderPoint = v.ReorderPoint;
-      monthlySales = v.MonthlySales;
-      monthlyUsage = v.MonthlyUsage;
-      safetyFactor = v.SafetyFactor;
-      supplyDays = v.SupplyDays;
-      minOrder = v.MinOrder;
-      orderPolicy = v.OrderPolicy;
-      minOrderPolicy = v.MinOrderPolicy;
-      spareStock = v.SpareStock;
-    }
-  } catch (...) {
-    form->Free();
-    throw;
+  ui::TOwned<TfrmInvSaleUse> form(ui::Create<TfrmInvSaleUse>(&ui::Application()));
+  form->Open(itemCode, {reorderPoint, monthlySales, monthlyUsage, safetyFactor, supplyDays, minOrder, orderPolicy,
+                        minOrderPolicy, spareStock});
+  const ui::TModalResult result = form->ShowModal();
+  if (result == ui::mrOk) {
+    const TOrderPolicyValues v = form->Values();
+    reorderPoint = v.ReorderPoint;
+    monthlySales = v.MonthlySales;
+    monthlyUsage = v.MonthlyUsage;
+    safetyFactor = v.SafetyFactor;
+    supplyDays = v.SupplyDays;
+    minOrder = v.MinOrder;
+    orderPolicy = v.OrderPolicy;
+    minOrderPolicy = v.MinOrderPolicy;
+    spareStock = v.SpareStock;
   }
-  form->Free();
   return result;
 }
 

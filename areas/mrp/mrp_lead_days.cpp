@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "areas/mrp/mrp_controls.h"
 #include "areas/shell/mainwin/place_control.h"
-#include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/screens/control_makers.h"
@@ -24,15 +24,6 @@ coreui::TBomImageKind KindImage(int kind) {
   }
 }
 
-ui::TEdit* HeaderEdit(ui::TComponent* owner, const std::string& name, const std::string& caption, int left,
-                      int width) {
-  coreui::MakeLabel(owner, static_cast<ui::TWinControl*>(owner), "lbl" + name.substr(3), caption, left, 8, width);
-  auto* edit = shell::PlaceControl<ui::TEdit>(owner, static_cast<ui::TWinControl*>(owner), name, left, 26, width, 22);
-  edit->SetReadOnly(true);
-  edit->SetColor(core::TVyxUtils::ReadOnlyColor);
-  return edit;
-}
-
 }  // namespace
 
 TfrmMRPLeadDays::TfrmMRPLeadDays(ui::TComponent* owner)
@@ -41,9 +32,9 @@ TfrmMRPLeadDays::TfrmMRPLeadDays(ui::TComponent* owner)
   SetCaption("Lead Days Inquiry");
   SetBounds(0, 0, 860, 520);
   SetPosition(ui::TPosition::poScreenCenter);
-  edtItemID = HeaderEdit(this, "edtItemID", "Item ID", 8, 160);
-  edtDescription = HeaderEdit(this, "edtDescription", "Description", 176, 340);
-  edtLeadDays = HeaderEdit(this, "edtLeadDays", "Lead Days", 524, 80);
+  edtItemID = CaptionedReadOnlyEdit(this, this, "edtItemID", "Item ID", 8, 8, 160);
+  edtDescription = CaptionedReadOnlyEdit(this, this, "edtDescription", "Description", 176, 8, 340);
+  edtLeadDays = CaptionedReadOnlyEdit(this, this, "edtLeadDays", "Lead Days", 524, 8, 80);
   btnMultiLevel = coreui::MakeButton(this, this, "btnMultiLevel", "&Multi-Level", "", 8, 56, 96);
   btnSingleLevel = coreui::MakeButton(this, this, "btnSingleLevel", "&Single Level", "", 110, 56, 96);
   btnShowGrid = coreui::MakeButton(this, this, "btnShowGrid", "Show &Grid", "", 212, 56, 96);
@@ -164,15 +155,9 @@ void TfrmMRPLeadDays::btnShowGridClick() {
 }
 
 void TfrmMRPLeadDays::ShowLeadDays(const std::string& itemCode) {
-  auto* form = CreateSingleInstance<TfrmMRPLeadDays>();
-  try {
-    form->LoadItem(itemCode);
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ui::TOwned<TfrmMRPLeadDays> form(CreateSingleInstance<TfrmMRPLeadDays>());
+  form->LoadItem(itemCode);
+  form->ShowModal();
 }
 
 }  // namespace mrp

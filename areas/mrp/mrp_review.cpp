@@ -1,5 +1,6 @@
 #include "areas/mrp/mrp_review.h"
 
+#include "areas/mrp/mrp_controls.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -8,30 +9,16 @@
 
 namespace mrp {
 
-namespace {
-
-ui::TEdit* ReadOnlyField(ui::TForm* form, const std::string& name, const std::string& caption, int left,
-                         int width) {
-  coreui::MakeLabel(form, form, "lbl" + name.substr(3), caption, left, 8, width);
-  auto* edit = shell::PlaceControl<ui::TEdit>(form, form, name, left, 26, width, 22);
-  edit->SetReadOnly(true);
-  edit->SetColor(core::TVyxUtils::ReadOnlyColor);
-  edit->SetTabStop(false);
-  return edit;
-}
-
-}  // namespace
-
 TfrmMRPReview::TfrmMRPReview(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("frmMRPReview");
   SetCaption("MRP Review Note");
   SetBounds(0, 0, 560, 360);
   SetPosition(ui::TPosition::poScreenCenter);
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-  edtItemID = ReadOnlyField(this, "edtItemID", "Item ID", 8, 150);
-  edtDescription = ReadOnlyField(this, "edtDescription", "Description", 164, 260);
-  edtUM = ReadOnlyField(this, "edtUM", "UM", 430, 50);
-  edtMorP = ReadOnlyField(this, "edtMorP", "M or P", 486, 60);
+  edtItemID = CaptionedReadOnlyEdit(this, this, "edtItemID", "Item ID", 8, 8, 150);
+  edtDescription = CaptionedReadOnlyEdit(this, this, "edtDescription", "Description", 164, 8, 260);
+  edtUM = CaptionedReadOnlyEdit(this, this, "edtUM", "UM", 430, 8, 50);
+  edtMorP = CaptionedReadOnlyEdit(this, this, "edtMorP", "M or P", 486, 8, 60);
   edtReviewNote = shell::PlaceControl<ui::TMemo>(this, this, "edtReviewNote", 8, 56, 538, 240);
   edtReviewNote->OnChange = [this](ui::TComponent*) { edtReviewNoteChange(); };
 
@@ -132,30 +119,16 @@ void TfrmMRPReview::FormCloseQuery(bool& canClose) {
 }
 
 void TfrmMRPReview::EditReviewNote(const std::string& itemCode) {
-  auto* form = ui::Create<TfrmMRPReview>(&ui::Application());
-  try {
-    form->Setup(itemCode, TMode::Edit, false);
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ui::TOwned<TfrmMRPReview> form(ui::Create<TfrmMRPReview>(&ui::Application()));
+  form->Setup(itemCode, TMode::Edit, false);
+  form->ShowModal();
 }
 
 bool TfrmMRPReview::ConfirmReview(const std::string& itemCode, bool alreadyReviewed) {
-  auto* form = ui::Create<TfrmMRPReview>(&ui::Application());
-  bool answer = false;
-  try {
-    form->Setup(itemCode, TMode::Confirm, alreadyReviewed);
-    form->ShowModal();
-    answer = form->Answer();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return answer;
+  ui::TOwned<TfrmMRPReview> form(ui::Create<TfrmMRPReview>(&ui::Application()));
+  form->Setup(itemCode, TMode::Confirm, alreadyReviewed);
+  form->ShowModal();
+  return form->Answer();
 }
 
 }  // namespace mrp

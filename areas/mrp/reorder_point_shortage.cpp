@@ -1,5 +1,6 @@
 #include "areas/mrp/reorder_point_shortage.h"
 
+#include "areas/mrp/mrp_controls.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -12,10 +13,7 @@ namespace mrp {
 namespace {
 
 ui::TEdit* Figure(ui::TForm* form, const std::string& name, int left, int width) {
-  auto* edit = shell::PlaceControl<ui::TEdit>(form, form, name, left, 72, width, 22);
-  edit->SetReadOnly(true);
-  edit->SetColor(core::TVyxUtils::ReadOnlyColor);
-  edit->SetTabStop(false);
+  ui::TEdit* edit = ReadOnlyEdit(form, form, name, left, 72, width);
   edit->Alignment = ui::TAlignment::taRightJustify;
   return edit;
 }
@@ -81,17 +79,9 @@ void TfrmReorderPointShortage::btnStockStatusClick() { coreui::ShowStockStatus(i
 
 bool TfrmReorderPointShortage::AskReorderPointShortage(const std::string& itemCode, double reorderPoint,
                                                        double qtyOnHand) {
-  auto* form = ui::Create<TfrmReorderPointShortage>(&ui::Application());
-  bool cancel = true;
-  try {
-    form->Setup(itemCode, reorderPoint, qtyOnHand);
-    if (form->ShowModal() == ui::mrOk) cancel = form->CancelChanges();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return cancel;
+  ui::TOwned<TfrmReorderPointShortage> form(ui::Create<TfrmReorderPointShortage>(&ui::Application()));
+  form->Setup(itemCode, reorderPoint, qtyOnHand);
+  return form->ShowModal() != ui::mrOk || form->CancelChanges();
 }
 
 }  // namespace mrp
