@@ -843,8 +843,9 @@ void TfrmInvSaleUse::ShowSummaryPanels() {
       label(text("MONSUM" + std::to_string(m)), 40 + m * 50, 22);
     }
     for (int q = 1; q <= 4; ++q) {
-      label("Q" + std::to_string(q) + " Total", 40 + (q - 1) * 120, 40);
-      label(text("QTRSUM" + std::to_string(q)), 100 + (q - 1) * 120, 40);
+      const std::string n = std::to_string(q);
+      label("Q" + n + " Total " + text("QTRSUM" + n), 40 + (q - 1) * 160, 40);
+      label("Average " + text("QTRAVG" + n), 110 + (q - 1) * 160, 40);
     }
     label("Total " + text("YRSUM"), 680, 40);
     label("Average " + text("YRAVG"), 800, 40);
