@@ -65,7 +65,7 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
   coreui::MakeLabel(this, this, "lblReplenishTime", "Replenish Time", 488, 8, 90);
   edtReplenishTime = ReadOnlyEdit(this, this, "edtReplenishTime", 488, 26, 70);
   btnDropReplenish = coreui::MakeButton(this, this, "btnDropReplenish", "v", "", 560, 26, 18, 22);
-  coreui::MakeLabel(this, this, "lblMonthlyDemand", "Monthly Demand", 584, 8, 90);
+  coreui::MakeLabel(this, this, "lblMonthlyDemand", "Monthly Demand", 584, 8, 96);
   edtMonthlyDemand = ReadOnlyEdit(this, this, "edtMonthlyDemand", 584, 26, 70);
   btnDropMonthly = coreui::MakeButton(this, this, "btnDropMonthly", "v", "", 656, 26, 18, 22);
   coreui::MakeLabel(this, this, "lblDailyDemand", "Daily Demand", 680, 8, 90);
@@ -110,25 +110,25 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
   }
 
   // Order policy, reorder point and spare stock.
-  auto* grpPolicy = shell::PlaceControl<ui::TGroupBox>(this, this, "grpPolicy", 376, 56, 300, 150);
+  auto* grpPolicy = shell::PlaceControl<ui::TGroupBox>(this, this, "grpPolicy", 376, 56, 310, 150);
   grpPolicy->SetCaption("Order Policy");
   const char* policies[] = {"To Order", "Stocking (Monthly Demand)", "Stocking (Manual)", "Stocking (Safety Factor)"};
   ui::TRadioButton** buttons[] = {&rbToOrder, &rbStockDemand, &rbStockManual, &rbStockSafety};
   const char* names[] = {"rbToOrder", "rbStockDemand", "rbStockManual", "rbStockSafety"};
   for (int p = 0; p < 4; ++p) {
-    *buttons[p] = shell::PlaceControl<ui::TRadioButton>(this, grpPolicy, names[p], 8, 18 + p * 22, 180, 20);
+    *buttons[p] = shell::PlaceControl<ui::TRadioButton>(this, grpPolicy, names[p], 8, 18 + p * 22, 196, 20);
     (*buttons[p])->SetCaption(policies[p]);
     (*buttons[p])->OnClick = [this, p](ui::TComponent*) { PolicyClick(p); };
   }
-  coreui::MakeLabel(this, grpPolicy, "lblReorderPoint", "Reorder Point", 196, 18, 90);
-  edtReorderPoint = NumberEdit(grpPolicy, "edtReorderPoint", 196, 36, true);
-  btnDropReorder = coreui::MakeButton(this, grpPolicy, "btnDropReorder", "v", "", 272, 36, 18, 22);
-  coreui::MakeLabel(this, grpPolicy, "lblSpareStock", "Spare Stock", 196, 66, 90);
-  edtSpareStock = NumberEdit(grpPolicy, "edtSpareStock", 196, 84, false);
-  errSpareStock = Mark(this, grpPolicy, "errSpareStock", 272, 86, "Spare Stock must be a positive value.");
+  coreui::MakeLabel(this, grpPolicy, "lblReorderPoint", "Reorder Point", 208, 18, 90);
+  edtReorderPoint = NumberEdit(grpPolicy, "edtReorderPoint", 208, 36, true);
+  btnDropReorder = coreui::MakeButton(this, grpPolicy, "btnDropReorder", "v", "", 282, 36, 18, 22);
+  lblSpareStock = coreui::MakeLabel(this, grpPolicy, "lblSpareStock", "Spare Stock", 208, 66, 90);
+  edtSpareStock = NumberEdit(grpPolicy, "edtSpareStock", 208, 84, false);
+  errSpareStock = Mark(this, grpPolicy, "errSpareStock", 282, 86, "Spare Stock must be a positive value.");
 
   // Minimum order.
-  auto* grpMinOrder = shell::PlaceControl<ui::TGroupBox>(this, this, "grpMinOrder", 684, 56, 288, 100);
+  auto* grpMinOrder = shell::PlaceControl<ui::TGroupBox>(this, this, "grpMinOrder", 692, 56, 280, 100);
   grpMinOrder->SetCaption("Min Order");
   auto* pnlMinPolicy = shell::PlaceControl<ui::TPanel>(this, grpMinOrder, "pnlMinPolicy", 8, 16, 100, 50);
   pnlMinPolicy->BevelOuter = ui::TBevelCut::bvNone;
@@ -148,19 +148,19 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
 
   // Monthly demand.
   pnlMonthlyDemand = shell::PlaceControl<ui::TPanel>(this, this, "pnlMonthlyDemand", 8, 184, 360, 56);
-  coreui::MakeLabel(this, pnlMonthlyDemand, "lblMonthlyDemandPanel", "Monthly Demand", 8, 4, 100);
-  coreui::MakeLabel(this, pnlMonthlyDemand, "lblSales", "Sales", 110, 4, 70);
-  coreui::MakeLabel(this, pnlMonthlyDemand, "lblUsage", "Usage", 190, 4, 70);
-  coreui::MakeLabel(this, pnlMonthlyDemand, "lblSafety", "Safety Factor", 270, 4, 80);
-  edtSales = NumberEdit(pnlMonthlyDemand, "edtSales", 110, 24, false);
-  edtUsage = NumberEdit(pnlMonthlyDemand, "edtUsage", 190, 24, false);
-  edtSafety = NumberEdit(pnlMonthlyDemand, "edtSafety", 270, 24, false);
+  coreui::MakeLabel(this, pnlMonthlyDemand, "lblMonthlyDemandPanel", "Monthly Demand", 8, 28, 104);
+  lblSales = coreui::MakeLabel(this, pnlMonthlyDemand, "lblSales", "Sales", 116, 4, 70);
+  lblUsage = coreui::MakeLabel(this, pnlMonthlyDemand, "lblUsage", "Usage", 194, 4, 70);
+  coreui::MakeLabel(this, pnlMonthlyDemand, "lblSafety", "Safety Factor", 272, 4, 84);
+  edtSales = NumberEdit(pnlMonthlyDemand, "edtSales", 116, 24, false);
+  edtUsage = NumberEdit(pnlMonthlyDemand, "edtUsage", 194, 24, false);
+  edtSafety = NumberEdit(pnlMonthlyDemand, "edtSafety", 272, 24, false);
   const std::string demandHint =
       "When Order Policy is set to Stocking (Monthly Demand) \r\nor Stocking (Safety Factor), you must have at "
       "least\r\none Monthly Demand value in Sales Orders, Usage, or Safety Stock.";
-  errSales = Mark(this, pnlMonthlyDemand, "errSales", 178, 26, demandHint);
-  errUsage = Mark(this, pnlMonthlyDemand, "errUsage", 258, 26, demandHint);
-  errSafety = Mark(this, pnlMonthlyDemand, "errSafety", 338, 26, demandHint);
+  errSales = Mark(this, pnlMonthlyDemand, "errSales", 188, 26, demandHint);
+  errUsage = Mark(this, pnlMonthlyDemand, "errUsage", 266, 26, demandHint);
+  errSafety = Mark(this, pnlMonthlyDemand, "errSafety", 344, 26, demandHint);
 
   // History settings and tabs.
   coreui::MakeLabel(this, this, "lblYears", "# of Years", 376, 214, 70);
@@ -519,14 +519,15 @@ void TfrmInvSaleUse::RefreshFieldStates() {
                                                               btnDropDaily, btnDropReorder})
     c->SetVisible(onDemand);
   btnDropMinOrder->SetVisible(minPolicy_ == 1);
-  edtSales->SetVisible(policy_ == 1);
-  edtUsage->SetVisible(policy_ == 1);
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtSales, edtUsage, lblSales, lblUsage})
+    c->SetVisible(policy_ == 1);
   edtSafety->SetVisible(onDemand);
   edtSales->SetReadOnly(policy_ != 1);
   edtUsage->SetReadOnly(policy_ != 1);
   edtSafety->SetReadOnly(!onDemand);
   edtReorderPoint->SetReadOnly(policy_ != 2);
   edtSpareStock->SetVisible(policy_ == 0);
+  lblSpareStock->SetVisible(policy_ == 0);
   edtSpareStock->SetReadOnly(policy_ != 0);
   rbMinCalculated->SetEnabled(onDemand);
   edtMinOrder->SetReadOnly(minPolicy_ != 0);
@@ -788,7 +789,8 @@ void TfrmInvSaleUse::BuildSummary() {
       const int todayQuarter = (today.month + 2) / 3;
       const double d = current && s.quarter >= todayQuarter ? (today.month - 3 * s.quarter + 2) + elapsedThisMonth : 3;
       mdYears.FieldByName("QTRSUM" + std::to_string(s.quarter)).SetAsFloat(s.qty);
-      mdYears.FieldByName("QTRAVG" + std::to_string(s.quarter)).SetAsFloat(core::RoundToDecimals(2, s.qty / d));
+      // A quarter still to come has no elapsed time; it is blanked below.
+      if (d > 0) mdYears.FieldByName("QTRAVG" + std::to_string(s.quarter)).SetAsFloat(core::RoundToDecimals(2, s.qty / d));
     }
     for (const TSum& s : byYear) {
       if (s.year != year) continue;
@@ -830,10 +832,10 @@ void TfrmInvSaleUse::ShowSummaryPanels() {
     auto* panel = new ui::TPanel(pnlSummaryYears);
     panel->SetParent(pnlSummaryYears);
     panel->SetBounds(0, index * kSummaryPanelHeight, 950, kSummaryPanelHeight - 4);
-    const auto label = [panel](const std::string& caption, int left, int top) {
+    const auto label = [panel](const std::string& caption, int left, int top, int width = 48) {
       auto* l = new ui::TLabel(panel);
       l->SetParent(panel);
-      l->SetBounds(left, top, 56, 16);
+      l->SetBounds(left, top, width, 16);
       l->SetCaption(caption);
     };
     label("Year", 4, 4);
@@ -844,11 +846,11 @@ void TfrmInvSaleUse::ShowSummaryPanels() {
     }
     for (int q = 1; q <= 4; ++q) {
       const std::string n = std::to_string(q);
-      label("Q" + n + " Total " + text("QTRSUM" + n), 40 + (q - 1) * 160, 40);
-      label("Average " + text("QTRAVG" + n), 110 + (q - 1) * 160, 40);
+      label("Q" + n + " Total " + text("QTRSUM" + n), 40 + (q - 1) * 160, 40, 84);
+      label("Average " + text("QTRAVG" + n), 126 + (q - 1) * 160, 40, 74);
     }
-    label("Total " + text("YRSUM"), 680, 40);
-    label("Average " + text("YRAVG"), 800, 40);
+    label("Total " + text("YRSUM"), 680, 40, 110);
+    label("Average " + text("YRAVG"), 800, 40, 140);
   }
 }
 

@@ -99,6 +99,7 @@ class TfrmInvSaleUse : public ui::TForm {
   ui::TRadioButton *rbMinManual, *rbMinCalculated;
   ui::TEdit *edtReorderPoint, *edtSpareStock, *edtMinOrder, *edtSupplyDays, *edtSales, *edtUsage, *edtSafety;
   ui::TLabel *errSales, *errUsage, *errSafety, *errSupplyDays, *errSpareStock;
+  ui::TLabel *lblSales, *lblUsage, *lblSpareStock;
   ui::TPanel *pnlMonthlyDemand, *pnlSummaryYears;
   ui::TEdit* edtYears;
   ui::TCheckBox *chkSales, *chkUsage;

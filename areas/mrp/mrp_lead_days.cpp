@@ -8,6 +8,7 @@
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
+#include "platform/ui/drawing/canvas.h"
 #include "platform/ui/model/application.h"
 
 namespace mrp {
@@ -79,6 +80,15 @@ TfrmMRPLeadDays::TfrmMRPLeadDays(ui::TComponent* owner)
   tlLeadDays->Columns[6].Visible = false;
   for (auto& column : tlLeadDays->Columns) column.ReadOnly = true;
   tlLeadDays->ColumnsChanged();
+  tlLeadDays->OnCustomDrawCell = [this](ui::TTreeList&, ui::TCanvas& canvas, ui::TTreeListNode*, int,
+                                        const ui::TRect& rect, bool&) {
+    if (!gridShown_) return;
+    // The cell's bottom and right edges, over the default drawing.
+    canvas.Pen.Color = ui::clSilver;
+    canvas.MoveTo(rect.Left, rect.Bottom - 1);
+    canvas.LineTo(rect.Right - 1, rect.Bottom - 1);
+    canvas.LineTo(rect.Right - 1, rect.Top - 1);
+  };
   tlLeadDays->OnGetNodeImageIndex = [](ui::TTreeList&, ui::TTreeListNode* node, bool selected, int& imageIndex) {
     const base::Variant image = node->Values(6);
     if (!image.IsNullOrEmpty()) imageIndex = image.AsInteger() + (selected ? 1 : 0);

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/base/format_float.h"
+#include "platform/ui/drawing/canvas.h"
 
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
@@ -196,11 +197,20 @@ TEST_F(LeadDaysBillTest, TheTreeShowsTheComponentsThatSetTheLeadDays) {
   EXPECT_EQ(form.tlLeadDays->VisibleNodes().size(), 4u);
   form.btnMultiLevelClick();
   EXPECT_EQ(form.tlLeadDays->VisibleNodes().size(), 6u);
+  // The grid lines are drawn over each cell while shown.
+  const auto linesDrawn = [&form] {
+    ui::TCanvas canvas;
+    EXPECT_TRUE(form.tlLeadDays->CustomDrawCell(form.tlLeadDays->TopNodes(0), 0, canvas, {0, 0, 100, 18}));
+    return !canvas.Commands().empty();
+  };
   EXPECT_EQ(form.btnShowGrid->Caption(), "Show &Grid");
+  EXPECT_FALSE(linesDrawn());
   form.btnShowGridClick();
   EXPECT_EQ(form.btnShowGrid->Caption(), "Hide &Grid");
+  EXPECT_TRUE(linesDrawn());
   form.btnShowGridClick();
   EXPECT_EQ(form.btnShowGrid->Caption(), "Show &Grid");
+  EXPECT_FALSE(linesDrawn());
 }
 
 TEST_F(LeadDaysTest, TheHeaderRoundsTheCalculatedLeadDaysUp) {
