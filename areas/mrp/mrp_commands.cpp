@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/mrp_guidelines.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
 #include "areas/mrp/shop_calendar.h"
@@ -44,6 +45,7 @@ void InstallMrpCommands() {
   shell::RegisterMenuCommand("MRPDefault1", std::function<void()>(ShowMRPDefaults));
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
+  shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
 }
 
 }  // namespace mrp

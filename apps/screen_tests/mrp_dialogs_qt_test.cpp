@@ -1,0 +1,67 @@
+// The Lead Days Inquiry and the Order Policy calculator through Qt. With BRUL_MRP_LEADDAYS_SHOT or
+// BRUL_MRP_ORDERPOLICY_SHOT set to a file name the picture is also saved there as PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "areas/mrp/inv_sale_use.h"
+#include "areas/mrp/mrp_lead_days.h"
+#include "core/data/tests/codes_fixture.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+
+using namespace mrp;
+
+namespace {
+
+class MrpDialogsQt : public core_tests::CodesTest {
+ protected:
+  QImage Grab(ui::TForm* form) {
+    form->Show();
+    qtui::TQtApplication::Flush();
+    QImage image = qtui::GrabForms(qtui::TQtApplication::Instance()->Renderer(), {form});
+    form->Hide();
+    return image;
+  }
+};
+
+TEST_F(MrpDialogsQt, TheLeadDaysTreeAndTheOrderPolicyDialogDraw) {
+  Exec("UPDATE MRPSETUP SET MRPSETUP_AUTOCALCLEADDAYS = 'T'");
+  for (const char* sql : {
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS) VALUES ('BIKE', 'Bicycle', 'EA', 'M', 3)",
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS) VALUES ('FRAME', 'Frame', 'EA', 'M', 2)",
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, LEADTIME) VALUES ('TUBE', 'Steel tube', 'M', 'P', 21)",
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, LEADTIME) VALUES ('WHEEL', 'Wheel', 'EA', 'P', 9)",
+           "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD) VALUES (1, 'BIKE', 'Bicycle', 'A')",
+           "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD) VALUES (2, 'FRAME', 'Frame', 'A')",
+           "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (1, 1, 'A', 'BIKE')",
+           "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (2, 2, 'A', 'FRAME')",
+           "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INOUT, LINNO) "
+           "VALUES (1, 1, 'BIKE', 'A', 'FRAME', 'Input', 1)",
+           "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INOUT, LINNO) "
+           "VALUES (2, 1, 'BIKE', 'A', 'WHEEL', 'Input', 2)",
+           "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INOUT, LINNO) "
+           "VALUES (3, 2, 'FRAME', 'A', 'TUBE', 'Input', 1)",
+       })
+    Exec(sql);
+  ui::TOwned<TfrmMRPLeadDays> leadDays(ui::Create<TfrmMRPLeadDays>(nullptr));
+  leadDays->LoadItem("BIKE");
+  leadDays->btnMultiLevelClick();
+  leadDays->btnShowGridClick();
+  const QImage tree = Grab(leadDays.get());
+  ASSERT_FALSE(tree.isNull());
+  if (const char* path = std::getenv("BRUL_MRP_LEADDAYS_SHOT")) {
+    EXPECT_TRUE(tree.save(QString::fromUtf8(path), "PNG"));
+  }
+
+  ui::TOwned<TfrmInvSaleUse> policy(ui::Create<TfrmInvSaleUse>(nullptr));
+  policy->Open("TUBE", {0, 40, 5, 10, 20, 0, 1, 1, 0});
+  const QImage dialog = Grab(policy.get());
+  ASSERT_FALSE(dialog.isNull());
+  if (const char* path = std::getenv("BRUL_MRP_ORDERPOLICY_SHOT")) {
+    EXPECT_TRUE(dialog.save(QString::fromUtf8(path), "PNG"));
+  }
+}
+
+}  // namespace
