@@ -419,7 +419,7 @@ void TfrmGLJournal::WarnUnassignedBankAccounts() {
   auto q = core::OpenRoutineQuery(
       "select BANKCODE from BANKACCS where GLACCOUNT is null or trim(GLACCOUNT) = '' order by BANKCODE");
   std::string codes;
-  for (; !q->Eof(); q->Next()) codes += q->Fields(0).AsString() + "\r";
+  for (; !q->Eof(); q->Next()) codes += (codes.empty() ? "" : "\r") + q->Fields(0).AsString();
   if (codes.empty()) return;
   Warn("The following bank account(s) have not been assigned a GL account:\r\r" + codes + "\r\r" +
        "If you make a journal entry to one of these bank accounts, the entry" +

@@ -226,11 +226,12 @@ bool IsDuplicateKey(const db::EDatabaseError& e) {
 std::string NextRecurringBatch() { return RecurringKey(NumberAfter(LastRecurringKey())); }
 
 std::string SaveRecurringJournal(const std::string& description, const std::vector<TRecurringLine>& lines) {
-  long long number = NumberAfter(LastRecurringKey());
+  long long number = 0;
   for (int attempt = 0;; ++attempt) {
-    const std::string key = RecurringKey(number);
     core::BeginQueryTransaction();
     try {
+      number = std::max(number, NumberAfter(LastRecurringKey()));
+      const std::string key = RecurringKey(number);
       core::ExecRoutineSql("insert into RBTCHHD (BATCH, DES_) values (:BATCH, :DES)",
                            {{"BATCH", key}, {"DES", description}});
       for (const TRecurringLine& line : lines)
@@ -250,7 +251,7 @@ std::string SaveRecurringJournal(const std::string& description, const std::vect
       core::RollbackQueryTransaction();
       // Another user saved under this number first: the next one is taken.
       if (!IsDuplicateKey(e) || attempt >= 20) throw;
-      number = std::max(number + 1, NumberAfter(LastRecurringKey()));
+      ++number;
     } catch (...) {
       core::RollbackQueryTransaction();
       throw;

@@ -363,10 +363,28 @@ TEST_F(JournalEntry, ARecurringJournalTakesTheNumberAfterTheLast) {
   EXPECT_EQ(Text("select list(ACCT || ':' || DEBIT || ':' || CREDIT || ':' || BANKCODE, ',') from "
                  "(select * from RBTCHDT where BATCH = 'GL00000008' order by UNINO)"),
             "5000:100.0000000000000:0.000000000000000:,1000:0.000000000000000:100.0000000000000:FIRST");
-  // A key another user took meanwhile is passed over; the lines go with their journal.
   EXPECT_EQ(SaveRecurringJournal("Second", {{"5000", "", "", 1, 0}}), "GL00000009");
-  Exec("delete from RBTCHHD where BATCH = 'GL00000008'");
-  EXPECT_EQ(Number("select count(*) from RBTCHDT where BATCH = 'GL00000008'"), 0);
+}
+
+TEST_F(JournalEntry, DeletingARecurringJournalInThePickerTakesItsLines) {
+  EXPECT_EQ(SaveRecurringJournal("Rent", {{"5000", "Rent", "", 100, 0}, {"1000", "Cash", "FIRST", 0, 100}}),
+            "GL00000000");
+  auto* s = Screen();
+  s->mnuGeneralClick();
+  s->qryBatch_.FieldByName("DESCRIPT").SetAsString("Rent");
+  TModalScript modal;
+  modal.On<TfrmJRecall>([&](TfrmJRecall& f) {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtConfirmation, "Delete this Journal?", ui::mrYes);
+    f.btnDelete->Click();
+    EXPECT_FALSE(f.HasRows());
+    f.bbnOk->Click();
+  });
+  s->bbnRecallClick();
+  EXPECT_EQ(Number("select count(*) from RBTCHHD"), 0);
+  EXPECT_EQ(Number("select count(*) from RBTCHDT"), 0);
+  EXPECT_EQ(Number("select count(*) from BATCHDET"), 0);
+  EXPECT_TRUE(s->qryBatch_.IsEditing());
 }
 
 TEST_F(JournalEntry, SavingARecurringJournalNeedsABalancedJournalWithLines) {
