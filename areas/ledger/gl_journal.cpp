@@ -15,6 +15,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/number_display_formats.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -26,7 +27,6 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
-#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -301,9 +301,9 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   grpRecurring->SetName("grpRecurring");
   grpRecurring->SetParent(detailButtons);
   grpRecurring->SetCaption("Recurring");
-  grpRecurring->SetBounds(4, 176, 92, 90);
-  bbnSave = coreui::MakeButton(this, grpRecurring, "bbnSave", "&Save Journal", "", 4, 20, 84);
-  bbnRecall = coreui::MakeButton(this, grpRecurring, "bbnRecall", "Reca&ll Journal", "", 4, 54, 84);
+  grpRecurring->SetBounds(4, 176, 94, 90);
+  bbnSave = coreui::MakeButton(this, grpRecurring, "bbnSave", "&Save Journal", "", 5, 20, 82);
+  bbnRecall = coreui::MakeButton(this, grpRecurring, "bbnRecall", "Reca&ll Journal", "", 5, 54, 82);
 
   pgLines = ui::Create<ui::TPageControl>(this);
   pgLines->SetName("pgLines");
@@ -395,6 +395,9 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   WarnUnassignedBankAccounts();
   ReadControlAccounts();
   core::TSysDefUtils::ApplyWindowState("SCREENJE", *this);
+  for (const char* name : {"colDEBIT", "colCREDIT"})
+    core::LoadDecimalSettings().SetHomeCurrencyFormat(Batchgrid->FindColumn(name));
+  core::SetGridFooterFormats(Batchgrid);
   pgJournal->SetActivePage(tabList);
   ShowTotals();
   EnableListButtons();
@@ -440,10 +443,10 @@ void TfrmGLJournal::ReadControlAccounts() {
 // ---- totals
 
 void TfrmGLJournal::ShowTotals() {
-  const std::string mask = "#,##0.00";
-  edtTotalDebits->SetText(base::FormatFloat(mask, totalDebits_));
-  edtTotalCredits->SetText(base::FormatFloat(mask, totalCredits_));
-  edtDifference->SetText(base::FormatFloat(mask, totalDebits_ - totalCredits_));
+  const core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  edtTotalDebits->SetText(decimals.FormatMoney(true, totalDebits_));
+  edtTotalCredits->SetText(decimals.FormatMoney(true, totalCredits_));
+  edtDifference->SetText(decimals.FormatMoney(true, totalDebits_ - totalCredits_));
 }
 
 void TfrmGLJournal::ReadTotalsFromDatabase() {

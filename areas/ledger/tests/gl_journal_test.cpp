@@ -125,7 +125,7 @@ TEST_F(JournalEntry, NewLinesProposeTheBalanceAndAnAmountClearsTheOtherSide) {
   EXPECT_EQ(Amount(t, "CREDIT"), 0);
   EXPECT_EQ(s->TotalDebits(), 150);
   EXPECT_EQ(s->TotalCredits(), 40);
-  EXPECT_EQ(s->edtDifference->Text(), "110.00");
+  EXPECT_NE(s->edtDifference->Text().find("110.00"), std::string::npos) << s->edtDifference->Text();
   t.Cancel();  // the new line leaves the totals
   EXPECT_EQ(s->TotalDebits(), 100);
   EXPECT_EQ(s->TotalCredits(), 40);
