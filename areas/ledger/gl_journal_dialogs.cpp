@@ -6,9 +6,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
-#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
-#include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/model/application.h"
@@ -55,106 +53,25 @@ ui::TModalResult ShowSaveRecurringDialog(const std::string& kind, std::string& d
 
 // ---- The picker
 
-TfrmJRecall::TfrmJRecall(ui::TComponent* owner) : ui::TForm(owner) {
+TfrmJRecall::TfrmJRecall(ui::TComponent* owner) : coreui::TfrmqryLookup(owner) {
   SetName("frmJRecall");
-  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-  SetPosition(ui::TPosition::poScreenCenter);
-  SetBounds(0, 0, 520, 400);
-  pnlBottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 64);
-  coreui::MakeLabel(this, pnlBottom, "lblSearch", "Search for the following text", 8, 4, 200);
-  feSearchText = ui::Create<ui::TButtonEdit>(this);
-  feSearchText->SetName("feSearchText");
-  feSearchText->SetParent(pnlBottom);
-  feSearchText->SetBounds(8, 20, 160, 21);
-  feSearchText->SetHint("Use (Enter) key to Search or (Ctrl+C) to Clear");
-  feSearchText->ShowHint = true;
-  feSearchText->AddButton(ui::TEditButton{});
-  feSearchText->AddButton(ui::TEditButton{});
-  feSearchText->OnButtonClick = [this](ui::TComponent*, int index) { feSearchTextButtonClick(index); };
-  feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) { feSearchTextKeyPress(key); };
-  feSearchText->OnEnter = [this](ui::TComponent*) {
-    bbnOk->SetDefault(false);
-    bbnCancel->SetCancel(false);
-  };
-  feSearchText->OnExit = [this](ui::TComponent*) {
-    bbnOk->SetDefault(true);
-    bbnCancel->SetCancel(true);
-  };
-  btnStockStatus = coreui::MakeButton(this, pnlBottom, "btnStockStatus", "Stoc&k Status", "", 176, 18, 66);
-  btnStockStatus->Hide();
-  btnDelete = coreui::MakeButton(this, pnlBottom, "btnDelete", "&Delete", "", 176, 18, 66);
-  btnReverse = coreui::MakeButton(this, pnlBottom, "btnReverse", "&Reverse", "Customer History Screen", 248, 18, 66);
-  bbnOk = coreui::MakeButton(this, pnlBottom, "bbnOk", "&OK", "", 352, 18, 75);
-  bbnOk->SetModalResult(ui::mrOk);
-  bbnOk->SetDefault(true);
-  bbnCancel = coreui::MakeButton(this, pnlBottom, "bbnCancel", "&Cancel", "", 432, 18, 75);
-  bbnCancel->SetModalResult(ui::mrCancel);
-  bbnCancel->SetCancel(true);
+  feSearchText->SetWidth(150);
+  btnDelete = coreui::MakeButton(this, pnlBottom, "btnDelete", "&Delete", "", 164, 18, 66);
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  // The history button of the query lookup serves as "&Reverse" (and keeps its hint).
+  btnReverse = btnCHist;
+  btnReverse->SetCaption("&Reverse");
+  btnReverse->Show();
   btnReverse->OnClick = [this](ui::TComponent*) { btnReverseClick(); };
-
-  grdBrowse = ui::Create<ui::TDBGrid>(this);
-  grdBrowse->SetName("grdBrowse");
-  grdBrowse->SetParent(this);
-  grdBrowse->SetAlign(ui::TAlign::alClient);
-  grdBrowse->ReadOnly = true;
-  grdBrowse->SetDataSource(&dsBrowse);
-  grdBrowse->OnDblClick = [this](ui::TComponent*) { bbnOk->Click(); };
-  dsBrowse.SetDataSet(&qrySearch_);
-  qrySearch_.DatabaseName = "JOBDATA2";
-}
-
-TfrmJRecall::~TfrmJRecall() { grdBrowse->SetDataSource(nullptr); }
-
-bool TfrmJRecall::HasRows() const { return qrySearch_.Active() && const_cast<db::TQuery&>(qrySearch_).RecordCount() > 0; }
-
-void TfrmJRecall::RunSearch() {
-  // The typed text is bound as a parameter, compared without regard to case with every text column shown.
-  const std::string text = base::UpperCase(feSearchText->Text());
-  std::string sql = "Select " + Fields + " from " + Table;
-  std::string where = Where;
-  if (!text.empty()) {
-    std::string any;
-    for (int i = 0; i < grdBrowse->ColumnCount(); ++i) {
-      db::TField* field = grdBrowse->Columns(i)->Field();
-      if (!field || (field->DataType() != db::TFieldType::ftString && field->DataType() != db::TFieldType::ftMemo))
-        continue;
-      any += (any.empty() ? "" : " or ") + std::string("UPPER(") + field->FieldName + ") LIKE :SEARCHTEXT";
-    }
-    if (!any.empty()) where = where.empty() ? "(" + any + ")" : "(" + where + ") and (" + any + ")";
-  }
-  if (!where.empty()) sql += " where " + where;
-  if (!OrderBy.empty()) sql += " Order By " + OrderBy;
-  qrySearch_.Close();
-  qrySearch_.SQL = sql;
-  if (sql.find(":SEARCHTEXT") != std::string::npos) qrySearch_.ParamByName("SEARCHTEXT").SetAsString("%" + text + "%");
-  qrySearch_.Open();
-  if (HasRows() && Visible()) coreui::SetFocusIfPossible(grdBrowse);
-}
-
-void TfrmJRecall::feSearchTextButtonClick(int index) {
-  if (index == 0) feSearchText->SetText("");
-  RunSearch();
-}
-
-void TfrmJRecall::feSearchTextKeyPress(char32_t& key) {
-  if (key == U'\r') {
-    key = 0;
-    RunSearch();
-  } else if (key == 3) {  // Ctrl+C
-    key = 0;
-    feSearchText->SetText("");
-    RunSearch();
-  }
 }
 
 void TfrmJRecall::btnDeleteClick() {
   if (!HasRows()) return;
   if (ui::MessageDlg("Delete this Journal?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
   // The lines go with the journal (the database cascades the delete).
-  core::ExecRoutineSql("delete from " + Table + " where " + KeyField + " = :KEY",
+  core::ExecRoutineSql("delete from " + SearchTable + " where " + KeyField + " = :KEY",
                        {{"KEY", qrySearch_.FieldByName(KeyField).AsString()}});
-  RunSearch();
+  RunQuerySearch();
 }
 
 void TfrmJRecall::btnReverseClick() {
@@ -165,36 +82,18 @@ void TfrmJRecall::btnReverseClick() {
 std::string ShowRecallPicker(const std::string& table, const std::string& fields, const std::string& columnFlags,
                              const std::string& captions, const std::string& keyField, const std::string& resultField,
                              const std::string& title, const std::string& searchText, const std::string& where,
-                             const std::string& orderBy, int /*helpContext*/, const std::function<void()>& onReverse) {
+                             const std::string& orderBy, int helpContext, const std::function<void()>& onReverse) {
   ui::TOwned<TfrmJRecall> form(ui::Create<TfrmJRecall>(nullptr));
-  form->SetCaption(title);
-  form->Table = table;
-  form->Fields = fields;
-  form->Where = where;
-  form->OrderBy = orderBy;
+  coreui::PrepareQueryLookup(*form, table, fields, columnFlags, captions, keyField, title, where, orderBy, helpContext,
+                             "");
   form->KeyField = keyField;
   form->OnReverse = onReverse;
-  form->btnStockStatus->SetVisible(base::UpperCase(base::Trim(table)) == "ITEM");
-  form->RunSearch();
-  db::TQuery& query = form->qrySearch_;
-  ui::TDBGrid& grid = *form->grdBrowse;
-  grid.BeginUpdate();
-  grid.ClearColumns();
-  for (int i = 0; i < query.FieldCount(); ++i) {
-    ui::TGridColumn* column = grid.CreateColumn(query.Fields(i).FieldName, coreui::GetCommaField(captions, i + 1));
-    column->SetVisible(coreui::GetCommaField(columnFlags, i + 1) != "F");
-  }
-  grid.EndUpdate();
-  grid.KeyFieldName = keyField;
-  const bool large = query.RecordCount() > 14999;
-  form->LoadAllRecords = !large;
-  form->AutoFilter = !large;
   if (!searchText.empty()) {
     form->feSearchText->SetText(searchText);
-    form->RunSearch();
+    form->RunQuerySearch();
   }
   if (form->ShowModal() != ui::mrOk || !form->HasRows()) return {};
-  db::TField* field = query.FindField(resultField);
+  db::TField* field = form->qrySearch_.FindField(resultField);
   return field ? field->AsString() : std::string();
 }
 

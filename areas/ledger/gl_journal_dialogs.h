@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/data_source.h"
-#include "platform/db/query.h"
-#include "platform/ui/controls/containers.h"
-#include "platform/ui/controls/extra_controls.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "platform/ui/controls/std_controls.h"
-#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/form.h"
 
 namespace ledger {
@@ -27,28 +23,16 @@ class TfrmSaveBtch : public ui::TForm {
 // Returns the dialog's modal result; `description` is what was typed (at most 40 characters).
 ui::TModalResult ShowSaveRecurringDialog(const std::string& kind, std::string& description, int helpContext);
 
-class TfrmJRecall : public ui::TForm {
+// The query lookup with two buttons of its own: "&Delete" removes the chosen journal, "&Reverse" chooses it
+// with debits and credits exchanged.
+class TfrmJRecall : public coreui::TfrmqryLookup {
  public:
   explicit TfrmJRecall(ui::TComponent* owner = nullptr);
-  ~TfrmJRecall() override;
-
-  ui::TDBGrid* grdBrowse;
-  ui::TPanel* pnlBottom;
-  ui::TButtonEdit* feSearchText;  // button 0 clears, button 1 searches
-  ui::TButton *btnStockStatus, *btnDelete, *btnReverse, *bbnOk, *bbnCancel;
-  db::TQuery qrySearch_{"qrySearch_"};
-  db::TDataSource dsBrowse;
-  bool LoadAllRecords = true, AutoFilter = true;
-  // Told when "&Reverse" closes the dialog.
-  std::function<void()> OnReverse;
-
-  std::string Table, Fields, Where, OrderBy, KeyField;
-  void RunSearch();
-  void feSearchTextKeyPress(char32_t& key);
-  void feSearchTextButtonClick(int index);
+  ui::TButton *btnDelete, *btnReverse;
+  std::string KeyField;
+  std::function<void()> OnReverse;  // told when "&Reverse" closes the dialog
   void btnDeleteClick();
   void btnReverseClick();
-  bool HasRows() const;
 };
 
 // The picker over `table`: the value of `resultField` of the chosen row, empty when nothing was chosen.

@@ -449,10 +449,13 @@ TEST_F(RecurringRecall, RecallAsSavedKeepsTheSides) {
   modal.On<TfrmJRecall>([&](TfrmJRecall& f) {
     // The search text is a parameter: a quote in it finds nothing and breaks nothing.
     f.feSearchText->SetText("o'");
-    f.RunSearch();
+    f.RunQuerySearch();
+    EXPECT_FALSE(f.HasRows());
+    f.feSearchText->SetText("a search text longer than any column of the table");
+    f.RunQuerySearch();
     EXPECT_FALSE(f.HasRows());
     f.feSearchText->SetText("ren");
-    f.RunSearch();
+    f.RunQuerySearch();
     ASSERT_TRUE(f.HasRows());
     f.bbnOk->Click();
   });
