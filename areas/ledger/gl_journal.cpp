@@ -124,7 +124,7 @@ void PostJournalEntry(const std::string& batch) {
     if (h->Eof()) throw core::EVyxError("Nothing to post.");
     const std::string status = Trimmed(h->FieldByName("STATUS")), type = Trimmed(h->FieldByName("BATCHTYPE"));
     const std::string description = h->FieldByName("DESCRIPT").AsString();
-    const base::TDateTime date = base::TDateTime{static_cast<double>(static_cast<long long>(h->FieldByName("DAT_").AsDateTime().value))};
+    const base::TDateTime date = base::DateOf(h->FieldByName("DAT_").AsDateTime());
     h->Close();
     if (status == "Posted") throw core::EVyxError("Cannot post - this Journal Entry has already been posted.");
     if (status != "Printed" && status != "Balanced")

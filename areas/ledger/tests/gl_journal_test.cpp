@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "areas/ledger/gl_journal_dialogs.h"
+#include "areas/ledger/ledger_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
@@ -99,6 +101,27 @@ class JournalEntry : public core_tests::CodesTest {
   }
   base::TDateTime today_;
 };
+
+TEST_F(JournalEntry, TheMenuEntryOpensTheScreenModallyOnItsList) {
+  InstallLedgerCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("BatchEntry1");
+  ASSERT_NE(command, nullptr);
+  TModalScript modal;
+  bool shown = false;
+  modal.On<TfrmGLJournal>([&](TfrmGLJournal& f) {
+    shown = true;
+    EXPECT_EQ(f.pgJournal->ActivePage(), f.tabList);
+    // No journal yet and none started: the Details page stays shut.
+    f.pgJournal->UserSelectPage(f.tabBatch);
+    EXPECT_EQ(f.pgJournal->ActivePage(), f.tabList);
+    f.SetModalResult(ui::mrCancel);
+  });
+  (*command)(nullptr);
+  EXPECT_TRUE(shown);
+  ui::Application().ProcessMessages();  // the released screen goes
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmGLJournal>(), nullptr);
+  shell::ClearMenuCommands();
+}
 
 TEST_F(JournalEntry, NewLinesProposeTheBalanceAndAnAmountClearsTheOtherSide) {
   auto* s = Screen();
