@@ -164,6 +164,58 @@ TEST_F(JournalEntry, NewLinesProposeTheBalanceAndAnAmountClearsTheOtherSide) {
   t.Cancel();
 }
 
+TEST_F(JournalEntry, APayrollJournalShowsItsChequeColumns) {
+  auto* s = Screen();
+  s->mnuPayrollClick();
+  EXPECT_EQ(s->edtJournalType->Text(), "Payroll");
+  EXPECT_EQ(s->qryBatch_.FieldByName("BATCHTYPE").AsString(), "PR");
+  EXPECT_EQ(s->qryBatch_.FieldByName("STATUS").AsString(), "Open");
+  EXPECT_TRUE(s->Batchgrid->FindColumn("colPAYEE")->Visible());
+  EXPECT_TRUE(s->Batchgrid->FindColumn("colCHECKNO")->Visible());
+}
+
+TEST_F(JournalEntry, ADayTheLedgerRefusesStartsNoJournal) {
+  Exec("update FSETUP set FDATE = ?", {today_ + 1});
+  auto* s = Screen();
+  EXPECT_EQ(Refusal([&] { s->mnuGeneralClick(); }),
+            "The Journal Date is not valid: Transaction date is before the Financial Cutoff Date.");
+  EXPECT_FALSE(s->qryBatch_.IsEditing());
+  EXPECT_EQ(s->pgJournal->ActivePage(), s->tabList);
+}
+
+TEST_F(JournalEntry, CancellingANewJournalTakesItsSavedLinesToo) {
+  auto* s = Screen();
+  s->mnuGeneralClick();
+  const std::string batch = s->qryBatch_.FieldByName("BATCH").AsString();
+  Line(*s, "5000", 10, 0);
+  EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 1);
+  s->btnCancelClick();
+  EXPECT_EQ(Number("select count(*) from BATCHDET where BATCH = :P1", {batch}), 0);
+  EXPECT_EQ(Number("select count(*) from BATCHTTL"), 0);
+  EXPECT_EQ(s->pgJournal->ActivePage(), s->tabList);
+}
+
+TEST_F(JournalEntry, DeletingAJournalTakesItsLinesButNotAPostedOne) {
+  Journal("00000001", "Balanced", "Keep or go");
+  StoredLine("00000001", 1, "5000", 1, 0);
+  Journal("00000002", "Posted", "Posted");
+  StoredLine("00000002", 2, "5000", 1, 0);
+  auto* s = Screen();
+  Select(*s, "00000002");
+  EXPECT_FALSE(s->btnDelete->Enabled());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtInformation, "Sorry - The Journal has been posted", ui::mrOk);
+  s->btnDeleteClick();
+  Select(*s, "00000001");
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Delete this Journal?", ui::mrNo);
+  s->btnDeleteClick();
+  EXPECT_EQ(Number("select count(*) from BATCHTTL"), 2);
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Delete this Journal?", ui::mrYes);
+  s->btnDeleteClick();
+  EXPECT_EQ(Text("select list(BATCH) from BATCHTTL"), "00000002");
+  EXPECT_EQ(Text("select list(BATCH) from BATCHDET"), "00000002");
+}
+
 TEST_F(JournalEntry, AControlAccountAsksAndNoCancelsTheEntry) {
   auto* s = Screen();
   s->mnuGeneralClick();
