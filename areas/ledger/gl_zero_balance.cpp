@@ -49,25 +49,25 @@ class TPleaseWait {
 TfrmGLZeroBalance::TfrmGLZeroBalance(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmGLZeroBalance");
   SetCaption("Clear Account Balances");
-  SetBounds(0, 0, 600, 230);
+  SetBounds(0, 0, 680, 230);
   const char* lines[] = {
       "This screen creates and posts a batch Journal Entry that reverses all GL account activity through the",
       "Journal Date that you specify here.  If multiple fiscal years have activity that is being reversed then",
       "one journal entry will be created for each year.  Transactions dated after the Journal Date will not be",
       "reversed."};
   int top = 10;
-  for (int i = 0; i < 4; ++i, top += 16) coreui::MakeLabel(this, this, "lblText" + std::to_string(i + 1), lines[i], 12, top, 570);
+  for (int i = 0; i < 4; ++i, top += 16) coreui::MakeLabel(this, this, "lblText" + std::to_string(i + 1), lines[i], 12, top, 656);
   coreui::MakeLabel(this, this, "lblStartup", "Set the Journal Date to the last day of the period prior to system startup day.",
-                    12, top + 8, 570);
+                    12, top + 8, 656);
   coreui::MakeLabel(this, this, "lblDate", "Journal Date", 12, 124, 90);
   edtTrxnDate = ui::Create<ui::TDateTimePicker>(this);
   edtTrxnDate->SetName("edtTrxnDate");
   edtTrxnDate->SetParent(this);
   edtTrxnDate->SetBounds(104, 120, 120, 22);
   btnUpdate = coreui::MakeButton(this, this, "btnUpdate", "&Update", "Post the journal entry to clear all GL account balances.",
-                                 300, 160, 84);
-  btnPreview = coreui::MakeButton(this, this, "btnPreview", "&Preview", "Preview the journal entry", 392, 160, 84);
-  btnClose = coreui::MakeButton(this, this, "btnClose", "&Close", "", 484, 160, 84);
+                                 380, 160, 84);
+  btnPreview = coreui::MakeButton(this, this, "btnPreview", "&Preview", "Preview the journal entry", 472, 160, 84);
+  btnClose = coreui::MakeButton(this, this, "btnClose", "&Close", "", 564, 160, 84);
   btnUpdate->OnClick = [this](ui::TComponent*) { btnUpdateClick(); };
   btnPreview->OnClick = [this](ui::TComponent*) { btnPreviewClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
