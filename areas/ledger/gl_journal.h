@@ -2,8 +2,6 @@
 // "Journal Entry": general and payroll journals entered by hand in BATCHTTL and BATCHDET, with running totals,
 // printing, posting to GLFILE and BANKTRANSFER, recurring journals (save and recall) and the reversal of a
 // posted journal.
-#include <functional>
-#include <memory>
 #include <string>
 
 #include "core/ui/screens/vyx_form.h"
@@ -137,12 +135,10 @@ class TfrmGLJournal : public coreui::TVyxForm {
   std::string newType_ = "GJ";
   bool newJournalStarted_ = false;
   bool reversalInProgress_ = false, recallInProgress_ = false, copying_ = false;
-  bool settingAmounts_ = false;
   double totalDebits_ = 0, totalCredits_ = 0;
   double lineDebit_ = 0, lineCredit_ = 0;      // the current line as the totals hold it
   double storedDebit_ = 0, storedCredit_ = 0;  // the current line as stored
   std::string inventoryAcct_, wipAcct_, arAcct_, apAcct_, rniAcct_, ceAccount_;
-  bool closing_ = false;
 };
 
 // The main window's "Journal Entry": refused until the chart of accounts exists; an open screen comes to the
