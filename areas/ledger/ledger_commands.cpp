@@ -7,7 +7,9 @@
 #include "areas/ledger/gl_acct_assign.h"
 #include "areas/ledger/gl_acct_type.h"
 #include "areas/ledger/gl_chart_of_acct.h"
+#include "areas/ledger/gl_journal.h"
 #include "areas/ledger/gl_period.h"
+#include "areas/ledger/gl_zero_balance.h"
 #include "areas/ledger/ledger_posting_hist.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -21,6 +23,8 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("AccountAssignments1", std::function<void()>(ShowAccountAssignments));
   shell::RegisterMenuCommand("GLGeneration1", std::function<void()>(ShowBatchPosting));
   shell::RegisterMenuCommand("PostingHistory1", std::function<void()>(ShowBatchHistory));
+  shell::RegisterMenuCommand("BatchEntry1", std::function<void()>(ShowJournalEntry));
+  shell::RegisterMenuCommand("ClearGLAccountBalances1", std::function<void()>(ShowClearAccountBalances));
 }
 
 }  // namespace ledger

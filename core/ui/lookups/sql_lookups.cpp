@@ -347,16 +347,23 @@ bool TfrmqryLookup::HasRows() const { return core::DataSetIsOpenWithRecords(qryS
 void TfrmqryLookup::RunQuerySearch() {
   if (SearchFields.empty()) return;
   const std::string text = feSearchText->Text();
-  std::string sql;
-  if (!SearchWhere.empty()) {
-    core::BuildGridSearchSql(*grdBrowse, SearchTable, SearchFields, sql, "where", true, true, text, "");
-    sql += " and " + SearchWhere;
-    if (!SearchOrderBy.empty()) sql += " order by " + SearchOrderBy;
-  } else {
-    core::BuildGridSearchSql(*grdBrowse, SearchTable, SearchFields, sql, "where", true, true, text, SearchOrderBy);
+  // Every text column shown is compared, without regard to case, with the typed text, which is bound as a
+  // parameter and never written into the statement.
+  std::string any;
+  for (int i = 0; i < grdBrowse->ColumnCount(); ++i) {
+    const db::TField* field = grdBrowse->Columns(i)->Field();
+    if (!field || (field->DataType() != db::TFieldType::ftString && field->DataType() != db::TFieldType::ftMemo))
+      continue;
+    any += (any.empty() ? "UPPER(" : " or UPPER(") + field->FieldName + ") LIKE CAST(:SEARCHTEXT AS VARCHAR(1000))";
   }
+  std::string where = any.empty() ? std::string() : "(" + any + ")";
+  if (!SearchWhere.empty()) where += (where.empty() ? "" : " and ") + SearchWhere;
+  std::string sql = "SELECT " + SearchFields + " from " + SearchTable;
+  if (!where.empty()) sql += " where " + where;
+  if (!SearchOrderBy.empty()) sql += " order by " + SearchOrderBy;
   qrySearch_.Close();
   qrySearch_.SQL = sql;
+  if (!any.empty()) qrySearch_.ParamByName("SEARCHTEXT").SetAsString("%" + base::UpperCase(text) + "%");
   qrySearch_.Open();
   if (shown_) {
     if (HasRows()) SetFocusIfPossible(grdBrowse);
@@ -419,15 +426,33 @@ std::string ShowQueryLookup(const std::string& table, const std::string& fields,
                             const std::string& currencyFlags) {
   std::unique_ptr<TfrmqryLookup, void (*)(TfrmqryLookup*)> form(ui::Create<TfrmqryLookup>(nullptr),
                                                                   [](TfrmqryLookup* f) { f->Free(); });
+  PrepareQueryLookup(*form, table, fields, visibleFlags, captions, keyField, caption, where, orderBy, helpContext,
+                     currencyFlags);
+  const std::string upperTable = base::UpperCase(base::Trim(table));
+  form->btnCHist->SetVisible(upperTable == "CUST");
+  if (!searchText.empty()) {
+    form->feSearchText->SetText(searchText);
+    form->RunQuerySearch();
+  }
+  // Only a chosen row gives a value: a cancel, or OK over no rows, hands back nothing rather than the
+  // unchecked text the caller passed in.
+  if (form->ShowModal() != ui::mrOk || !form->HasRows() || resultField.empty()) return {};
+  db::TField* field = form->qrySearch_.FindField(resultField);
+  return field ? field->AsString() : std::string();
+}
+
+void PrepareQueryLookup(TfrmqryLookup& lookup, const std::string& table, const std::string& fields,
+                        const std::string& visibleFlags, const std::string& captions, const std::string& keyField,
+                        const std::string& caption, const std::string& where, const std::string& orderBy,
+                        int helpContext, const std::string& currencyFlags) {
+  TfrmqryLookup* form = &lookup;
   form->HelpContext = helpContext;
   form->SearchTable = table;
   form->SearchWhere = where;
   form->SearchOrderBy = orderBy;
   form->SearchFields = fields;
   form->SetCaption(caption);
-  const std::string upperTable = base::UpperCase(base::Trim(table));
-  form->nfBtnQty->SetVisible(upperTable == "ITEM");
-  form->btnCHist->SetVisible(upperTable == "CUST");
+  form->nfBtnQty->SetVisible(base::UpperCase(base::Trim(table)) == "ITEM");
 
   std::string sql = "Select " + fields + " from " + table + " ";
   if (!where.empty()) sql += " where " + where;
@@ -460,16 +485,6 @@ std::string ShowQueryLookup(const std::string& table, const std::string& fields,
   for (int i = 0; i < grid.ColumnCount(); ++i) sum += grid.Columns(i)->Width();
   const int width = sum + form->Width() - grid.Width() + 2 * grid.ColumnCount() - 2;
   form->SetWidth(std::clamp(width, 400, 700));
-
-  if (!searchText.empty()) {
-    form->feSearchText->SetText(searchText);
-    form->RunQuerySearch();
-  }
-  // Only a chosen row gives a value: a cancel, or OK over no rows, hands back nothing rather than the
-  // unchecked text the caller passed in.
-  if (form->ShowModal() != ui::mrOk || !form->HasRows() || resultField.empty()) return {};
-  db::TField* field = query.FindField(resultField);
-  return field ? field->AsString() : std::string();
 }
 
 std::string ValidateOrShowQueryLookup(const std::string& table, const std::string& fields,

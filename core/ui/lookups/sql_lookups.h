@@ -164,6 +164,13 @@ std::string ShowQueryLookup(const std::string& table, const std::string& fields,
                             const std::string& where, const std::string& orderBy, int helpContext,
                             const std::string& currencyFlags);
 
+// The query lookup set up over the table and opened: its caption, search, columns (a flag "F" leaves a field's
+// column out; captions and currency flags by position), key field and width.
+void PrepareQueryLookup(TfrmqryLookup& lookup, const std::string& table, const std::string& fields,
+                        const std::string& visibleFlags, const std::string& captions, const std::string& keyField,
+                        const std::string& caption, const std::string& where, const std::string& orderBy,
+                        int helpContext, const std::string& currencyFlags);
+
 std::string ValidateOrShowQueryLookup(const std::string& table, const std::string& fields,
                                       const std::string& visibleFlags, const std::string& captions,
                                       const std::string& resultField, const std::string& keyField,
