@@ -147,12 +147,13 @@ TEST(VyxScreenUtils, FocusControlOnlyWhenTheControlCanTakeIt) {
   EXPECT_EQ(form->ActiveControl(), edit);
 }
 
-// The opener copies the page it is handed (a file:// address) to a file the test reads.
+// The opener copies the page it is handed (a file:// address) to a file the test reads, then removes the
+// page as a browser's temporary copy would be.
 TEST(VyxScreenUtils, HtmlIsShownInTheBrowserAsAPageOfItsOwn) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / ("brul_html_" + std::to_string(::getpid()));
   std::filesystem::remove(out);
   // The address is the opener's last argument: $1 of the script, the copy's name being $0.
-  os::SetDocumentOpener({"/bin/sh", "-c", "cp \"${1#file://}\" \"$0.part\" && mv \"$0.part\" \"$0\"", out.string()});
+  os::SetDocumentOpener({"/bin/sh", "-c", "cp \"${1#file://}\" \"$0.part\" && rm -f \"${1#file://}\" && mv \"$0.part\" \"$0\"", out.string()});
   const std::string html = "<html><body><p>Stock &amp; prices</p></body></html>";
   EXPECT_TRUE(TVyxUtils::ShowHtmlInBrowser(html));
   for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i)
