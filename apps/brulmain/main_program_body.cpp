@@ -18,6 +18,7 @@
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/reports/forms/ship_report.h"
+#include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -181,7 +182,9 @@ int MainProgramBody(int argc, char** argv) {
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();
+    sales::InstallSalesCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
+    program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();
     try {
       status = program.Run(args);

@@ -1,0 +1,20 @@
+#include "core/data/sales/credit_check_hook.h"
+
+namespace core {
+
+namespace {
+TCustomerCreditCheck& Check() {
+  static TCustomerCreditCheck check;
+  return check;
+}
+}  // namespace
+
+void SetCustomerCreditCheck(TCustomerCreditCheck check) { Check() = std::move(check); }
+
+int CheckCustomerCredit(const std::string& customer, int accountingConfig, bool pickingBlock, bool creditLimit,
+                        bool warning, bool salesOrderBlock) {
+  if (!Check()) return 0;
+  return Check()(customer, accountingConfig, pickingBlock, creditLimit, warning, salesOrderBlock);
+}
+
+}  // namespace core
