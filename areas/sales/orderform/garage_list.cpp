@@ -48,7 +48,10 @@ const char* FilterKey(const std::string& mode) {
 
 std::string BuildJobListSql(const TJobListFilter& filter) {
   base::TStringList sql;
-  sql.Add("SELECT distinct JOBNO, JOBNAME, JOBSTATS, CUSTDELNAME, CRETDATE, NEEDDATE, JOBS.JOBTYPE, PROJNO, TAXACTC, "
+  const bool joined = filter.mode == "QuoteJobs" || filter.mode == "SalesJobs" || filter.mode == "MakeJobs";
+  // Joined to its one type row a job lists once, in number order straight from the key: no sort before the first
+  // row. Without the join (no mode yet) the rows are made distinct.
+  sql.Add(std::string(joined ? "SELECT" : "SELECT distinct") + " JOBNO, JOBNAME, JOBSTATS, CUSTDELNAME, CRETDATE, NEEDDATE, JOBS.JOBTYPE, PROJNO, TAXACTC, "
           "CONTRACT, UFIELD4, ASSETID, EVENTID, CUSTNAME, STARDATE, ENDDATE, ");
   sql.Add("ADFIELD1, ADDATE1, ADFIELD2, ADDATE2, ADFIELD3, ADDATE3, ADFIELD4, ADDATE4, ADFIELD5, ADDATE5, ADFIELD6, "
           "ADDATE6,PONUMBER  from Jobs,jobtype");
@@ -80,6 +83,7 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
     sql.Add("And (JOBS.ISQUOTE = 'T')");
   else
     sql.Add("And (JOBS.ISQUOTE <> 'T' or JOBS.ISQUOTE is null )");
+  if (joined) sql.Add("PLAN JOIN (JOBS ORDER PK_JOBS, JOBTYPE INDEX (PK_JOBTYPE))");
   sql.Add("ORDER BY JOBNO");
   std::string text;
   for (int i = 0; i < sql.Count(); ++i) text += (i ? "\n" : "") + sql[i];
@@ -112,7 +116,7 @@ void TfrmJobs::RefreshJobList() {
     }
     qryJobs.Open();
     // Long lists are read as the grid scrolls: no grid filter and no footer over them.
-    const bool all = qryJobs.RecordCount() <= kJobListLoadAllLimit;
+    const bool all = !qryJobs.FetchTo(kJobListLoadAllLimit);
     dbgJobs->LoadAllRecords = all;
     dbgJobs->SetFilterRowVisible(all);
     dbgJobs->ShowFooter = all;
