@@ -93,10 +93,10 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   IOPanel->SetVisible(false);
 
   // The list's columns beyond the number and name, in the list query's order.
-  dbgJobs->CreateColumn("JOBSTATS", "Status", "dbgJobsColumn3");
-  dbgJobs->CreateColumn("CUSTNAME", "Customer", "dbgJobsColumn4");
-  dbgJobs->CreateColumn("JOBTYPE", "Type", "dbgJobsColumn5");
-  dbgJobs->CreateColumn("CRETDATE", "Created", "dbgJobsColumn7");
+  dbgJobs->CreateColumn("JOBSTATS", "Status", "dbgJobsColumn3")->SetWidth(80);
+  dbgJobs->CreateColumn("CUSTNAME", "Customer", "dbgJobsColumn4")->SetWidth(160);
+  dbgJobs->CreateColumn("JOBTYPE", "Type", "dbgJobsColumn5")->SetWidth(60);
+  dbgJobs->CreateColumn("CRETDATE", "Created", "dbgJobsColumn7")->SetWidth(90);
   for (int n = 1; n <= 6; ++n) {
     grdBrowseADFIELD[n - 1] = dbgJobs->CreateColumn("ADFIELD" + std::to_string(n), "NotUsed",
                                                     "grdBrowseADFIELD" + std::to_string(n));

@@ -91,6 +91,10 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   dbgJobsColumn16 = dbgJobs->CreateColumn("ENDDATE", "End", "dbgJobsColumn16");
   dbgJobsPONUMBER = dbgJobs->CreateColumn("PONUMBER", "PO Number", "dbgJobsPONUMBER");
   dbgJobsTAXACTC = dbgJobs->CreateColumn("TAXACTC", "Tax Code", "dbgJobsTAXACTC");
+  dbgJobsColumn1->SetWidth(80);
+  dbgJobsColumn2->SetWidth(200);
+  for (ui::TGridColumn* column : {dbgJobsColumn6, dbgJobsColumn15, dbgJobsColumn16, dbgJobsPONUMBER})
+    column->SetWidth(90);
 
   PStatus->SetCaption("");
   ui::TLabel** labels[] = {&Template, &New, &Quoted, &Ordered, &Released, &Invoiced, &Finished, &Closed};
