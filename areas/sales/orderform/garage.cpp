@@ -34,15 +34,6 @@ namespace sales {
 
 namespace {
 
-template <class T>
-T* Make(ui::TComponent* owner, ui::TControl* parent, const std::string& name, const std::string& caption = {}) {
-  auto* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  if (!caption.empty()) control->SetCaption(caption);
-  return control;
-}
-
 using TExtraFunc = void (*)(ui::TMainMenu*);
 
 }  // namespace
@@ -72,24 +63,24 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   Timer1->OnTimer = [this](ui::TComponent*) { Timer1Timer(); };
 
   // The list's search and filter buttons.
-  nfbSearch = Make<ui::TButton>(this, Panel1, "nfbSearch", "&Search");
+  nfbSearch = MakeControl<ui::TButton>(Panel1, "nfbSearch", "&Search");
   nfbSearch->SetBounds(716, 29, 70, 24);
-  nfbRefresh = Make<ui::TButton>(this, Panel1, "nfbRefresh", "Re&fresh");
+  nfbRefresh = MakeControl<ui::TButton>(Panel1, "nfbRefresh", "Re&fresh");
   nfbRefresh->SetBounds(790, 29, 70, 24);
-  btnSaveFilters = Make<ui::TButton>(this, Panel1, "btnSaveFilters", "Save as Defaults");
+  btnSaveFilters = MakeControl<ui::TButton>(Panel1, "btnSaveFilters", "Save as Defaults");
   btnSaveFilters->SetBounds(864, 29, 110, 24);
-  ComboBox1 = Make<ui::TComboBox>(this, Panel1, "ComboBox1");
+  ComboBox1 = MakeControl<ui::TComboBox>(Panel1, "ComboBox1");
   ComboBox1->SetBounds(490, 4, 220, 22);
   ComboBox1->SetStyle(ui::TComboBoxStyle::csDropDownList);
   ComboBox1->Items().Add("Order by Number");
   ComboBox1->SetItemIndex(0);
-  btnCreditStatus = Make<ui::TButton>(this, Panel3, "btnCreditStatus", "C&redit Status");
+  btnCreditStatus = MakeControl<ui::TButton>(Panel3, "btnCreditStatus", "C&redit Status");
   btnCreditStatus->SetBounds(8, 241, 102, 27);
-  nfBtn1 = Make<ui::TButton>(this, Panel3, "nfBtn1", "Print Quote");
+  nfBtn1 = MakeControl<ui::TButton>(Panel3, "nfBtn1", "Print Quote");
   nfBtn1->SetBounds(8, 272, 102, 27);
-  btnCustomise = Make<ui::TButton>(this, Panel3, "btnCustomise", "Customise");
+  btnCustomise = MakeControl<ui::TButton>(Panel3, "btnCustomise", "Customise");
   btnCustomise->SetBounds(8, 303, 102, 27);
-  IOPanel = Make<ui::TPanel>(this, tbsDetail, "IOPanel");
+  IOPanel = MakeControl<ui::TPanel>(tbsDetail, "IOPanel");
   IOPanel->SetVisible(false);
 
   // The list's columns beyond the number and name, in the list query's order.
@@ -108,36 +99,36 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
 
   // The header's main tab.
   dsJobs.SetDataSet(&tblJobs);
-  dbeJobNo = Make<ui::TDBEdit>(this, TabMain, "dbeJobNo");
+  dbeJobNo = MakeControl<ui::TDBEdit>(TabMain, "dbeJobNo");
   dbeJobNo->SetBounds(96, 4, 120, 22);
   dbeJobNo->SetDataSource(&dsJobs);
   dbeJobNo->SetDataField("JOBNO");
-  dbeJobName = Make<ui::TDBEdit>(this, TabMain, "dbeJobName");
+  dbeJobName = MakeControl<ui::TDBEdit>(TabMain, "dbeJobName");
   dbeJobName->SetBounds(96, 32, 300, 22);
   dbeJobName->SetDataSource(&dsJobs);
   dbeJobName->SetDataField("JOBNAME");
-  lblCustName = Make<ui::TLabel>(this, TabMain, "lblCustName", "Customer");
+  lblCustName = MakeControl<ui::TLabel>(TabMain, "lblCustName", "Customer");
   lblCustName->SetBounds(8, 120, 80, 15);
-  dbeCustName = Make<ui::TDBEdit>(this, TabMain, "dbeCustName");
+  dbeCustName = MakeControl<ui::TDBEdit>(TabMain, "dbeCustName");
   dbeCustName->SetBounds(96, 116, 300, 22);
   dbeCustName->SetDataSource(&dsJobs);
   dbeCustName->SetDataField("CUSTNAME");
 
   // The user-defined fields: per slot a label and three editors on top of each other, all hidden as designed.
-  AFPanel = Make<ui::TPanel>(this, TabSheet1, "AFPanel");
+  AFPanel = MakeControl<ui::TPanel>(TabSheet1, "AFPanel");
   AFPanel->SetBounds(8, 8, 420, 200);
-  lblUserFields = Make<ui::TLabel>(this, AFPanel, "lblUserFields", "User-Defined Fields");
+  lblUserFields = MakeControl<ui::TLabel>(AFPanel, "lblUserFields", "User-Defined Fields");
   lblUserFields->SetBounds(8, 4, 200, 15);
   for (int n = 1; n <= 6; ++n) {
     const std::string slot = std::to_string(n);
     const int top = 24 + 28 * (n - 1);
-    auto* label = Make<ui::TLabel>(this, AFPanel, "lblAdditional" + slot);
+    auto* label = MakeControl<ui::TLabel>(AFPanel, "lblAdditional" + slot);
     label->SetBounds(8, top + 4, 120, 15);
-    auto* edit = Make<ui::TDBEdit>(this, AFPanel, "dbeAdditional" + slot);
+    auto* edit = MakeControl<ui::TDBEdit>(AFPanel, "dbeAdditional" + slot);
     edit->SetDataField("ADFIELD" + slot);
-    auto* date = Make<ui::TDBDateEdit>(this, AFPanel, "dbDateF" + slot);
+    auto* date = MakeControl<ui::TDBDateEdit>(AFPanel, "dbDateF" + slot);
     date->SetDataField("ADDATE" + slot);
-    auto* pick = Make<TValidatedDBComboBox>(this, AFPanel, "dbcValid" + slot);
+    auto* pick = MakeControl<TValidatedDBComboBox>(AFPanel, "dbcValid" + slot);
     pick->SetDataField("ADFIELD" + slot);
     pick->OnValidate = [this](TValidatedDBComboBox& editor, std::string& text, std::string& error, bool& accept) {
       dbcValid6Validate(editor, text, error, accept);

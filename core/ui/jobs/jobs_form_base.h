@@ -72,6 +72,16 @@ class TfrmJobsBase : public TVyxForm {
   ui::TButton* bbnDelete;
   ui::TPanel* FraStageDetails1;
 
+  // A control of this form on the parent, named (the layout text finds controls by name).
+  template <class T>
+  T* MakeControl(ui::TControl* parent, const std::string& name, const std::string& caption = {}) {
+    auto* control = new T(this);
+    control->SetName(name);
+    control->SetParent(parent);
+    if (!caption.empty()) control->SetCaption(caption);
+    return control;
+  }
+
   virtual void refreshstate(int /*state*/) {}
   virtual void ApplyDecimalFormats() {}
   // The page entered: the full form refreshes what the page shows.
