@@ -144,6 +144,8 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
     dbcValid[n - 1] = pick;
   }
   qryDisplayAddFields.SQL = "select * from addfields where addmodule = 'Jobs'";
+  qryJobType.SQL = "select * from JOBTYPE where UPPER(JOBTYPE) <> UPPER('Counter') and UPPER(JOBTYPE) <> "
+                   "UPPER('INCOME') order by JOBTYPE";
 
   // The open record: the JOBS row of the number in the one-row key set; its lines follow it.
   memJobKey.FieldDefs.Add("JOBNO", db::TFieldType::ftString, 10);
@@ -190,6 +192,8 @@ void TfrmJobs::FormCreate() {
   Creating = false;
   ForceReload = false;
   LastLoadedJobNo().clear();
+  qryJobType.Close();
+  qryJobType.Open();
   Settings.noSchedule = core::GetSetupBoolean("NOSCHEDULE");
   tnJobs->SetActivePage(tbsList);
   core::LoadDecimalSettings();
@@ -341,7 +345,7 @@ void TfrmJobs::FormClose() {
       std::filesystem::remove(entry.path(), error);
   for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobdet, &tblJobs, &tblstage,
                                                                     &tbltask, &tblSetup, &tblinvoice,
-                                                                    &qryDisplayAddFields})
+                                                                    &qryDisplayAddFields, &qryJobType})
     dataSet->Close();
   if (Settings.backupOnExit &&
       ui::MessageDlg("Do you wish to run Backup Manager now?", ui::TMsgDlgType::mtConfirmation,

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/db/data_source.h"
@@ -103,6 +104,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TTimer* Timer1;
   db::TDataSource dsJobs, dsJobsList, dsJobdet, dsDummy, dsJobKey;
   db::TMemData memJobKey;
+  // The order and job types the form offers: all but the internal "Counter" and "INCOME" rows.
+  db::TQuery qryJobType{"qryJobType"};
   ui::TButton *nfbSearch, *nfbRefresh, *btnSaveFilters, *btnCreditStatus, *nfBtn1, *btnCustomise;
   ui::TComboBox* ComboBox1;
   ui::TPanel *IOPanel, *AFPanel;

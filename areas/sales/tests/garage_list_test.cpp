@@ -241,6 +241,29 @@ TEST_F(GarageList, ALineNoticeForTheOpenRecordDiscardsTheLineEditOthersChangeNot
   EXPECT_EQ(form->tblJobdet.FieldByName("QTY").AsFloat(), 2);
 }
 
+TEST_F(GarageList, AClosingWhosePostFailsShowsTheErrorAndStaysOpen) {
+  AddJob("P1", "SO", "ORDERED");
+  Tick({form->dbcOrdered});
+  form->RefreshJobList();
+  form->dbgJobsClick();
+  form->tblJobs.Edit();
+  form->tblJobs.FieldByName("JOBNAME").SetAsString(std::string(61, 'x'));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("", ui::mrOk);
+    bool canClose = true;
+    form->FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+  }
+  EXPECT_TRUE(form->tblJobs.IsEditing());
+  form->tblJobs.FieldByName("JOBNAME").SetAsString("fits");
+  bool canClose = true;
+  form->FormCloseQuery(canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_EQ(Text(Company(), "select JOBNAME from JOBS where JOBNO = 'P1'"), "fits");
+}
+
 TEST_F(GarageList, UserDefinedFieldsShowTheirEditorsAndColumns) {
   form->ChangeLabels();
   EXPECT_FALSE(form->AFPanel->Visible());  // no row for "Jobs"

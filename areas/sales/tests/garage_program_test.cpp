@@ -63,9 +63,30 @@ class GarageProgram : public shell_test::ShellDbTest {
 
 TEST_F(GarageProgram, OneLoginAndOneEndLeaveOneLogoutAndNoSessionAndOneRegistryRow) {
   Direct("insert into GLSETUP (GLSETUP_ID, LEDGERTYPE, ML_AR_OPTION) values (1, 'M', 'F')");  // accounting configuration 0
+  Direct("insert into JOBTYPE (JOBTYPE, CLASSGROUP, USESTAGE) values ('STAGED', 'Make Jobs', 'T')");
+  Direct("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('PLAIN', 'Make Jobs')");
+  Direct("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('Income', 'Sales Orders')");
+  Direct("insert into JOBS (JOBNO, JOBTYPE, JOBSTATS) values ('J1', 'STAGED', 'NEW')");
+  Direct("insert into JOBS (JOBNO, JOBTYPE, JOBSTATS) values ('J2', 'PLAIN', 'NEW')");
   RunProgram(true, [](sales::TfrmJobs& form) {
     EXPECT_FALSE(form.btnCreditStatus->Visible());
     EXPECT_TRUE(coreui::TMessengerSvc::GetMessengerSvc().IsSubscribed(0, &form));
+    std::string types;
+    for (form.qryJobType.First(); !form.qryJobType.Eof(); form.qryJobType.Next())
+      types += form.qryJobType.FieldByName("JOBTYPE").AsString() + ",";
+    EXPECT_EQ(types, "PLAIN,STAGED,");
+    // The main window shows the routing page exactly while the form's job uses stages.
+    core::CurrentJobListMode = "MakeJobs";
+    form.dbcNew->SetChecked(true);
+    form.RefreshJobList();
+    for (const char* jobNo : {"J1", "J2"}) {
+      ASSERT_TRUE(form.qryJobs.Locate("JOBNO", base::Variant(std::string(jobNo))));
+      form.dbgJobsClick();
+      form.tbsStage->SetTabVisible(jobNo != std::string("J1"));
+      shell::AppMain()->ApplyJobsMenuRights();
+      EXPECT_EQ(form.tbsStage->TabVisible(), jobNo == std::string("J1")) << jobNo;
+    }
+    core::CurrentJobListMode.clear();
   });
   EXPECT_EQ(Count(Company(), "select count(*) from CURUSERS"), 0);
   EXPECT_EQ(Text(Company(), "select list(MONAME || '/' || DESCRIPT, ';') from (select * from USLOG order by USLOG_ID)"),
