@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "areas/jobs/garage_proxy.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/tests/shell_fixture.h"
@@ -262,6 +263,34 @@ TEST_F(GarageList, AClosingWhosePostFailsShowsTheErrorAndStaysOpen) {
   form->FormCloseQuery(canClose);
   EXPECT_TRUE(canClose);
   EXPECT_EQ(Text(Company(), "select JOBNAME from JOBS where JOBNO = 'P1'"), "fits");
+}
+
+TEST_F(GarageList, TheProxyShowsTheFormsPanelInTheAskedModeAndSaysWhenANumberIsMissing) {
+  core::ShellGate().isBetaBuild = false;
+  core::ShellGate().getStartupMode = [] { return 2; };
+  core::ShellGate().getUserFilterDefault = [](const std::string&, const std::string&, bool def) { return def; };
+  AddJob("S1", "SO", "ORDERED", "F", "first");
+  AddJob("Q1", "SO", "QUOTED", "T", "quote");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                   "ID No. NOPE was not found. The jobs screen will instead display the information for the first job "
+                   "in the list.",
+                   ui::mrOk);
+    jobs::TfrmGarageProxy::ShowSalesOrders("NOPE");
+  }
+  jobs::TfrmGarageProxy* proxy = jobs::TfrmGarageProxy::Instance();
+  ASSERT_NE(proxy, nullptr);
+  EXPECT_EQ(proxy->Caption(), "Sales Orders");
+  EXPECT_EQ(form->pnlMain->Parent(), proxy);
+  EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+  EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), "S1");  // the first row of the list is opened
+  jobs::TfrmGarageProxy::ShowQuotes("Q1");
+  EXPECT_EQ(proxy->Caption(), "Quotes");
+  EXPECT_EQ(form->qryJobs.FieldByName("JOBNO").AsString(), "Q1");
+  proxy->Free();
+  EXPECT_EQ(form->pnlMain->Parent(), form.get());
+  EXPECT_EQ(jobs::TfrmGarageProxy::Instance(), nullptr);
 }
 
 TEST_F(GarageList, UserDefinedFieldsShowTheirEditorsAndColumns) {
