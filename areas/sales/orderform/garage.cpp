@@ -19,6 +19,8 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/docs/job_docs.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/jobs/jobs_layout_text.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -181,6 +183,9 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tnJobs->OnChanging = [this](ui::TComponent*, bool& allow) { tnJobsChanging(allow); };
   tnJobs->OnChange = [this](ui::TComponent*) { tnJobsChange(); };
   pgHead->OnChanging = [this](ui::TComponent*, bool& allow) { pgHeadChanging(allow); };
+  OnActivate = [this](ui::TComponent*) { FormActivate(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 }
 
 TfrmJobs::~TfrmJobs() { FormDestroy(); }
@@ -343,6 +348,10 @@ void TfrmJobs::FormClose() {
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     if (entry.is_regular_file(error) && entry.path().filename().string().rfind("_SQL", 0) == 0)
       std::filesystem::remove(entry.path(), error);
+  std::string layout;
+  coreui::GetDefaultJobsScreenConfig(*this, layout);
+  coreui::ApplyJobsScreenConfig(*this, layout);
+  coreui::SaveGridLayout(*this);
   for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobdet, &tblJobs, &tblstage,
                                                                     &tbltask, &tblSetup, &tblinvoice,
                                                                     &qryDisplayAddFields, &qryJobType})

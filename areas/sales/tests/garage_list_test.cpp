@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "areas/jobs/garage_proxy.h"
@@ -9,6 +11,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/os/program.h"
 
 namespace {
 
@@ -291,6 +294,26 @@ TEST_F(GarageList, TheProxyShowsTheFormsPanelInTheAskedModeAndSaysWhenANumberIsM
   proxy->Free();
   EXPECT_EQ(form->pnlMain->Parent(), form.get());
   EXPECT_EQ(jobs::TfrmGarageProxy::Instance(), nullptr);
+}
+
+TEST_F(GarageList, ClosingRemovesTheTraceFilesAndOffersTheBackupWhenSetUp) {
+  const std::string trace = os::ProgramFolderFile("_SQLgarage_close_test.txt");
+  const std::string other = os::ProgramFolderFile("garage_close_test_SQL.txt");
+  std::ofstream(trace) << "trace";
+  std::ofstream(other) << "kept";
+  form->Settings.backupOnExit = true;
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to run Backup Manager now?", ui::mrNo);
+    form->FormClose();
+  }
+  EXPECT_FALSE(std::filesystem::exists(trace));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  std::filesystem::remove(other);
+  form->Settings.backupOnExit = false;
+  TScriptedDialogs none;
+  form->FormClose();
+  EXPECT_TRUE(none.Shown().empty());
 }
 
 TEST_F(GarageList, UserDefinedFieldsShowTheirEditorsAndColumns) {
