@@ -133,7 +133,6 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool PostIfEditing(db::TDataSet& dataSet, bool showError);
 
   bool listEnabled_ = true;
-  bool panelHiddenForGood_ = false;
   int accountingConfig_ = 0;
   int addFieldCount_ = 0;
   std::string lastCreditCheckJob_;

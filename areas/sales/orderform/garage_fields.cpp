@@ -14,11 +14,8 @@ void TfrmJobs::ChangeLabels() {
   qryDisplayAddFields.Close();
   qryDisplayAddFields.Open();
   addFieldCount_ = core::GetAddFieldCount("Jobs");
-  // Once hidden for a company without fields, the panel stays hidden for the run.
-  if (addFieldCount_ == 0) {
-    AFPanel->SetVisible(false);
-    panelHiddenForGood_ = true;
-  }
+  // Nothing shown here is hidden again: once hidden for a company without fields, the panel stays hidden.
+  if (addFieldCount_ == 0) AFPanel->SetVisible(false);
   if (qryDisplayAddFields.IsEmpty()) return;
   const int slots = std::min(addFieldCount_, 6);
   for (int n = 1; n <= slots; ++n) {
