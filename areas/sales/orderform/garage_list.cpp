@@ -268,8 +268,8 @@ void TfrmJobs::tnJobsChanging(bool& allowChange) {
         !tblJobs.IsEmpty() && tblJobs.FieldByName("JOBNO").AsString() != lastCreditCheckJob_) {
       lastCreditCheckJob_ = tblJobs.FieldByName("JOBNO").AsString();
       creditRecheckPending_ = false;
-      creditAnswer_ = core::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_, false,
-                                                true, true, true);
+      creditAnswer_ = core::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_, true,
+                                                true, true, false);
     }
   } else if (page == tbsHeader) {
     if (tblJobs.Active() && !tblJobs.IsEmpty() && !IsTemplate() &&
@@ -308,7 +308,7 @@ void TfrmJobs::tnJobsChange() {
       dbgJobsClick();
     }
     if (mode == "SalesJobs" && !IsTemplate() && creditRecheckPending_ && tblJobs.Active() && !tblJobs.IsEmpty())
-      core::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_, false, true, false,
+      core::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_, false, false, true,
                                 false);
     creditRecheckPending_ = false;
     creditAnswer_ = 0;

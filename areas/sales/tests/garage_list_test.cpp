@@ -10,6 +10,7 @@
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/sales/credit_check_hook.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/os/program.h"
 
@@ -159,6 +160,30 @@ TEST_F(GarageList, TypingASearchWaitsForTheRefreshBeforeTheListCanBeLeft) {
   EXPECT_EQ(form->StatusBar1->Panels(1).Text, "");
   form->tnJobs->UserSelectPage(form->tbsHeader);
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
+}
+
+TEST_F(GarageList, LeavingTheListChecksTheOrdersCustomerOncePerOrder) {
+  std::vector<std::string> asked;
+  core::SetCustomerCreditCheck([&](const std::string& customer, int, bool soBlock, bool warning, bool limit,
+                                   bool pick) {
+    asked.push_back(customer + (soBlock ? " so" : "") + (warning ? " warn" : "") + (limit ? " limit" : "") +
+                    (pick ? " pick" : ""));
+    return 0;
+  });
+  AddJob("S1", "SO", "ORDERED", "F", "first", "", "ACME");
+  AddJob("T1", "SO", "TEMPLATE", "F", "template", "", "ACME");
+  Tick({form->dbcOrdered, form->dbcTemplate});
+  form->RefreshJobList();
+  form->dbgJobsClick();
+  for (int pass = 0; pass < 2; ++pass) {
+    form->tnJobs->UserSelectPage(form->tbsHeader);
+    form->tnJobs->UserSelectPage(form->tbsList);
+  }
+  form->qryJobs.Last();
+  form->dbgJobsClick();
+  form->tnJobs->UserSelectPage(form->tbsHeader);  // a template is not checked
+  core::SetCustomerCreditCheck(nullptr);
+  EXPECT_EQ(asked, std::vector<std::string>{"ACME so warn limit"});
 }
 
 TEST_F(GarageList, AnEmptyListCannotBeLeftUnlessARecordIsBeingMade) {

@@ -11,10 +11,10 @@ TCustomerCreditCheck& Check() {
 
 void SetCustomerCreditCheck(TCustomerCreditCheck check) { Check() = std::move(check); }
 
-int CheckCustomerCredit(const std::string& customer, int accountingConfig, bool pickingBlock, bool creditLimit,
-                        bool warning, bool salesOrderBlock) {
+int CheckCustomerCredit(const std::string& customer, int accountingConfig, bool checkSOBlock, bool checkWarning,
+                        bool checkCreditLimit, bool checkPickBlock) {
   if (!Check()) return 0;
-  return Check()(customer, accountingConfig, pickingBlock, creditLimit, warning, salesOrderBlock);
+  return Check()(customer, accountingConfig, checkSOBlock, checkWarning, checkCreditLimit, checkPickBlock);
 }
 
 }  // namespace core

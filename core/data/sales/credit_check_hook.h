@@ -7,10 +7,10 @@
 namespace core {
 
 // The answer: 2 sales orders blocked, 4 picking blocked, 8 over the credit limit, 1 a warning, 0 none.
-using TCustomerCreditCheck = std::function<int(const std::string& customer, int accountingConfig, bool pickingBlock,
-                                               bool creditLimit, bool warning, bool salesOrderBlock)>;
+using TCustomerCreditCheck = std::function<int(const std::string& customer, int accountingConfig, bool checkSOBlock,
+                                               bool checkWarning, bool checkCreditLimit, bool checkPickBlock)>;
 void SetCustomerCreditCheck(TCustomerCreditCheck check);
-int CheckCustomerCredit(const std::string& customer, int accountingConfig, bool pickingBlock, bool creditLimit,
-                        bool warning, bool salesOrderBlock);
+int CheckCustomerCredit(const std::string& customer, int accountingConfig, bool checkSOBlock, bool checkWarning,
+                        bool checkCreditLimit, bool checkPickBlock);
 
 }  // namespace core
