@@ -19,6 +19,7 @@
 #include "areas/mrp/mrp_commands.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/reports/forms/ship_report.h"
+#include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -183,7 +184,9 @@ int MainProgramBody(int argc, char** argv) {
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();
     receivables::InstallCreditStatusWindow();
+    sales::InstallSalesCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
+    program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();
     try {
       status = program.Run(args);

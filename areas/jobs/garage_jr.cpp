@@ -70,7 +70,7 @@ TGarageJr& TGarageJr::Instance() {
 void TGarageJr::PrepareJobsForm(coreui::TfrmJobsBase& form) {
   form.tblSetup.Open();
   form.tblSetup.Close();
-  form.refreshstate();
+  form.refreshstate(1);
   form.ShowJobInStatusBar(false);
 }
 
@@ -287,14 +287,14 @@ void TGarageJr::GetSequenceLineInfo(coreui::TfrmJobsBase& form, std::string& sor
 }
 
 void TGarageJr::StagePageChanged(coreui::TfrmJobsBase& form) {
-  const bool onStages = form.pgcJobs->ActivePage() == form.tbsStage;
+  const bool onStages = form.tnJobs->ActivePage() == form.tbsStage;
   if (onStages && form.tblstage.Active()) RefreshKeeping(form.tblstage, "REFNO");
   form.FraStageDetails1->SetEnabled(onStages && form.tblstage.Active());
   if (onStages) UpdateStageDeleteButton(form);
 }
 
 void TGarageJr::UpdateStageDeleteButton(coreui::TfrmJobsBase& form) {
-  if (form.pgcJobs->ActivePage() != form.tbsStage || !form.dxDBGstage->Focused()) return;
+  if (form.tnJobs->ActivePage() != form.tbsStage || !form.dxDBGstage->Focused()) return;
   form.bbnDelete->SetEnabled(form.FraStageDetails1->Enabled() && HasRows(form.tblstage) &&
                              form.tblstage.State() != db::TDataSetState::dsInsert);
 }

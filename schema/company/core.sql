@@ -109,6 +109,17 @@ CREATE TABLE SETUP (
   WARNING DOUBLE PRECISION,
   -- How many user-defined fields the order and job form shows.
   NOOFADDFIELDS INTEGER DEFAULT 0,
+  -- Filled once by the order and job form when null: the price rounding tolerance, the screen the order form
+  -- opens on, whether picking is in use, the next service call number and its prefix, whether a delivery and a
+  -- job closing need a reason, and the cost method of jobs.
+  ROUNDTOL DOUBLE PRECISION,
+  ORDERSCREEN VARCHAR(20),
+  PICKINUSE CHAR(1),
+  NEXTCALLNO DOUBLE PRECISION,
+  CALLPREFX VARCHAR(10),
+  NEEDDELREAS CHAR(1),
+  NEEDJOBCLOSEREASON CHAR(1),
+  COSTMETHODJ VARCHAR(10),
   -- The quote letter: header, summary and footer.
   BODY1 BLOB SUB_TYPE TEXT,
   BODY2 VARCHAR(250),
@@ -128,6 +139,13 @@ CREATE TABLE SETUP (
   EMAILSECURE CHAR(1) DEFAULT 'F',
   EMAILTIMEOUT INTEGER DEFAULT 60,
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
+);
+
+-- The lowest unique number the company's NEXTUNIID generator may hand out (raised to it with a margin at start-up).
+CREATE TABLE AUTOREF (
+  AUTOREF_ID INTEGER DEFAULT 1 NOT NULL,
+  AUTONUM DOUBLE PRECISION,
+  CONSTRAINT PK_AUTOREF PRIMARY KEY (AUTOREF_ID)
 );
 
 -- System-wide defaults of the company, one row.

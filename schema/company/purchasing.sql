@@ -153,6 +153,14 @@ CREATE TABLE POTYPES (
   CONSTRAINT PK_POTYPES PRIMARY KEY (POTYPE)
 );
 
+-- Purchasing settings, one row: the transaction type of purchase receipts and the price basis of PO lines.
+CREATE TABLE POSETUP (
+  POSETUP_ID INTEGER DEFAULT 1 NOT NULL,
+  TRANSTYPE VARCHAR(20),
+  POPRICEBASE VARCHAR(1),
+  CONSTRAINT PK_POSETUP PRIMARY KEY (POSETUP_ID)
+);
+
 -- Characteristics entered for purchase-order lines before they are received.
 CREATE TABLE POCHARTEMP (
   UNIQU_ DOUBLE PRECISION NOT NULL,

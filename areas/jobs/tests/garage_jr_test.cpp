@@ -555,12 +555,12 @@ namespace {
 
 TEST_F(RoutingFormTest, TheDeleteButtonServesSequencesOnlyOnTheRoutingPageWithTheGridFocused) {
   form_->Show();
-  form_->pgcJobs->SetActivePage(form_->tbsHeader);
+  form_->tnJobs->SetActivePage(form_->tbsHeader);
   TGarageJr::Instance().StagePageChanged(*form_);
   EXPECT_FALSE(form_->FraStageDetails1->Enabled());
   form_->bbnDelete->SetEnabled(false);
   Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE) VALUES (901, 'J1', '020')");
-  form_->pgcJobs->SetActivePage(form_->tbsStage);
+  form_->tnJobs->SetActivePage(form_->tbsStage);
   form_->dxDBGstage->SetFocus();
   TGarageJr::Instance().StagePageChanged(*form_);
   EXPECT_TRUE(form_->FraStageDetails1->Enabled());

@@ -30,6 +30,8 @@
 #include "areas/shell/users/usetup_utils.h"
 #include "areas/shell/mainwin/web_links.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
@@ -588,6 +590,12 @@ void TfrmAppMain::ApplyCompanyMenuConfig() {
 }
 
 void TfrmAppMain::ApplyJobsMenuRights() {
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm()) {
+    db::TTable& table = jobs->tblJobs;
+    const bool stages = table.Active() && !table.IsEmpty() &&
+                        core::TJobUtils::JobTypeUsesStages(table.FieldByName("JOBTYPE").AsString());
+    jobs->tbsStage->SetTabVisible(stages);
+  }
   const TUserObject& rights = ReloadUserObject();
   const bool taxMatrix = core::GetSetupBoolean("TAXMATRIX");
   rights.ApplyRightsIf(MenuItem("TaxCodeMatrix1"), taxMatrix);

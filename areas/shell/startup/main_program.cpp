@@ -21,7 +21,6 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
-#include "core/data/registry/sys_db_obj.h"
 #include "core/data/tables/tbl_edt_dm.h"
 #include "core/ui/screens/dm_app_events.h"
 #include "core/ui/screens/dm_module.h"
@@ -39,7 +38,9 @@ void FreeAppEvents(coreui::TdmAppEvents* module) {
 
 TMainProgram::TMainProgram() : appEvents_(nullptr, FreeAppEvents) {}
 
-TMainProgram::~TMainProgram() = default;
+TMainProgram::~TMainProgram() {
+  if (ProgramSession() == session_.get()) SetProgramSession(nullptr);
+}
 
 int TMainProgram::Run(const std::vector<std::string>& args) {
   IsBetaBuild = BuildIsBeta;
@@ -80,11 +81,10 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
                             &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES})
     RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
-  // Ties the company to its DBREG row, which the registry and the saved layouts need. The order and job
-  // form does this as it is created; until that form exists, the main window's creation stands in.
-  core::GetSysDBObj().GetFingerPrint();
   session_ = std::make_unique<TUserSession>();
   mainWindow_->Session = session_.get();
+  SetProgramSession(session_.get());
+  if (AfterMainWindow) AfterMainWindow(*this);
   cfgDataModule_ = std::make_unique<core::TcfgDataModule>();
   CloseSplashWhenDone();
   CreateMenuControl(mainWindow_);

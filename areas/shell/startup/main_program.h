@@ -1,6 +1,7 @@
 #pragma once
 // The run of the main program: the order in which its modules and windows come into being, the company
 // database open and checks, the login, the message loop and the shutdown.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ class TMainProgram {
   // The whole run on the command line (without the program name); the process's exit code: 0 after a
   // run that logged in, 1 when the start-up refused.
   int Run(const std::vector<std::string>& args);
+
+  // Runs right after the main window is made, before the login: the order and job form comes into being here
+  // (hidden), and with it the company's tie to its System database row.
+  std::function<void(TMainProgram&)> AfterMainWindow;
 
   // The company database component the run opens; the module's own when not set.
   db::TDatabase* CompanyDatabase = nullptr;

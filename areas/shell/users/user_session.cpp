@@ -14,6 +14,13 @@ std::string& ProgramHostName() {
   return name;
 }
 
+namespace {
+TUserSession* programSession = nullptr;
+}
+
+TUserSession* ProgramSession() { return programSession; }
+void SetProgramSession(TUserSession* session) { programSession = session; }
+
 bool TUserSession::LoginUser() {
   if (base::Trim(TLoginUtils::GetCurrentUserName()).empty()) return false;
   std::string host, address, error, serverAddress;

@@ -20,6 +20,10 @@ class TUserSession {
   bool loggedIn_ = false;
 };
 
+// The session of the program's run, for the screens that register and end it; none outside a run.
+TUserSession* ProgramSession();
+void SetProgramSession(TUserSession* session);
+
 // The computer name the session was registered with; the user messages send it as the sender's.
 std::string& ProgramHostName();
 

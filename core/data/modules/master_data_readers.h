@@ -35,6 +35,8 @@ bool ExpenseExists(const std::string& supplierInvoiceNo);
 bool ExpenseHasNoPayments(const std::string& supplierInvoiceNo);
 // The calendar's days marked 'T'; 7 when none is or the calendar is missing.
 int CountCalendarWorkDays(const std::string& calendarName);
+// The working days a week of the shop calendar, as the lead-day conversion divides by them.
+inline int GetCalendarWeekDays(const std::string& calendarName) { return CountCalendarWorkDays(calendarName); }
 // The SERVER NAME parameter of the company alias (CompanyAliasName); `serverName` is left as it is without one.
 void GetMainAliasServerName(std::string& serverName);
 // True when the file (after ExpandTemplatePath) exists and a line contains the text, without regard to case.

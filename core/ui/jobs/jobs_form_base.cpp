@@ -6,31 +6,74 @@ namespace coreui {
 
 namespace {
 TfrmJobsBase* jobsForm = nullptr;
-
-template <class T>
-T* Make(ui::TComponent* owner, ui::TControl* parent, const std::string& name, const std::string& caption = {}) {
-  auto* control = new T(owner);
-  control->SetName(name);
-  control->SetParent(parent);
-  if (!caption.empty()) control->SetCaption(caption);
-  return control;
-}
 }  // namespace
 
 TfrmJobsBase* JobsForm() { return jobsForm; }
 
 TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   SetName("frmJobs");
-  Panel1 = Make<ui::TPanel>(this, this, "Panel1");
-  Panel3 = Make<ui::TPanel>(this, this, "Panel3");
-  dbgJobs = Make<ui::TDBGrid>(this, Panel1, "dbgJobs");
-  dxDBGstage = Make<ui::TDBGrid>(this, Panel3, "dxDBGstage");
-  FraStageDetails1 = Make<ui::TPanel>(this, Panel3, "FraStageDetails1");
-  tblJobs.TableName = "JOBS";
-  tblJobdet.TableName = "JOBDETL";
-  tblstage.TableName = "STAGE";
-  tbltask.TableName = "TASK";
-  tblSetup.TableName = "SETUP";
+  SetCaption("Jobs");
+  SetBounds(0, 0, 1000, 640);
+  pnlMain = MakeControl<ui::TPanel>(this, "pnlMain");
+  pnlMain->SetAlign(ui::TAlign::alClient);
+  StatusBar1 = MakeControl<ui::TStatusBar>(pnlMain, "StatusBar1");
+  StatusBar1->SetAlign(ui::TAlign::alBottom);
+  StatusBar1->SetHeight(20);
+  StatusBar1->AddPanel({}, 150);
+  StatusBar1->AddPanel({}, 370);
+
+  tnJobs = MakeControl<ui::TPageControl>(pnlMain, "tnJobs");
+  tnJobs->SetAlign(ui::TAlign::alClient);
+  auto tab = [&](ui::TPageControl* pages, const char* name, const char* caption) {
+    auto* sheet = new ui::TTabSheet(this);
+    sheet->SetName(name);
+    sheet->SetPageControl(pages);
+    sheet->SetCaption(caption);
+    return sheet;
+  };
+  tbsList = tab(tnJobs, "tbsList", "&List");
+  tbsHeader = tab(tnJobs, "tbsHeader", "&Header");
+  tbsStage = tab(tnJobs, "tbsStage", "&Routing");
+  tbsDetail = tab(tnJobs, "tbsDetail", "&Detail");
+  tbsInvoice = tab(tnJobs, "tbsInvoice", "Shipping && In&voicing");
+  tnJobs->SetActivePage(tbsList);
+
+  // The list page: the filters above, the buttons on the right, the grid in the rest.
+  Panel1 = MakeControl<ui::TPanel>(tbsList, "Panel1");
+  Panel1->SetAlign(ui::TAlign::alTop);
+  Panel1->SetHeight(64);
+  Panel3 = MakeControl<ui::TPanel>(tbsList, "Panel3");
+  Panel3->SetAlign(ui::TAlign::alRight);
+  Panel3->SetWidth(118);
+  dbgJobs = MakeControl<ui::TDBGrid>(tbsList, "dbgJobs");
+  dbgJobs->SetAlign(ui::TAlign::alClient);
+  lblStatusCaption = MakeControl<ui::TLabel>(Panel1, "lblStatusCaption");
+  lblStatusCaption->SetBounds(8, 4, 420, 16);
+  PStatus = MakeControl<ui::TPanel>(Panel1, "PStatus");
+  PStatus->SetBounds(4, 20, 470, 40);
+  feSearchText = MakeControl<ui::TEdit>(Panel1, "feSearchText");
+  feSearchText->SetBounds(490, 30, 220, 22);
+  feSearchText->SetHint("Search text");
+
+  jobbtnpnl = MakeControl<ui::TPanel>(Panel3, "jobbtnpnl");
+  jobbtnpnl->SetBounds(4, 4, 110, 130);
+  invbtnpnl = MakeControl<ui::TPanel>(Panel3, "invbtnpnl");
+  invbtnpnl->SetBounds(4, 140, 110, 64);
+  bbnAdd = MakeControl<ui::TButton>(jobbtnpnl, "bbnAdd", "&New Job");
+  bbnAdd->SetBounds(4, 4, 102, 27);
+  bbnDelete = MakeControl<ui::TButton>(jobbtnpnl, "bbnDelete", "&Delete");
+  bbnDelete->SetBounds(4, 35, 102, 27);
+  bbnCopy = MakeControl<ui::TButton>(jobbtnpnl, "bbnCopy", "Copy");
+  bbnCopy->SetBounds(4, 66, 102, 27);
+  nfBtn2 = MakeControl<ui::TButton>(jobbtnpnl, "nfBtn2", "Traveler");
+  nfBtn2->SetBounds(4, 97, 102, 27);
+  btnOrderAck = MakeControl<ui::TButton>(invbtnpnl, "btnOrderAck", "Acknowledge");
+  btnOrderAck->SetBounds(4, 4, 102, 27);
+  btnInvoice = MakeControl<ui::TButton>(invbtnpnl, "btnInvoice", "Invoice");
+  btnInvoice->SetBounds(4, 35, 102, 27);
+  btnLink = MakeControl<ui::TButton>(Panel3, "btnLink", "Links");
+  btnLink->SetBounds(8, 210, 102, 27);
+
   dbgJobs->AddBand("Job List");
   dbgJobsColumn1 = dbgJobs->CreateColumn("JOBNO", "Job No", "dbgJobsColumn1");
   dbgJobsColumn2 = dbgJobs->CreateColumn("JOBNAME", "Job Name", "dbgJobsColumn2");
@@ -39,64 +82,71 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   dbgJobsColumn16 = dbgJobs->CreateColumn("ENDDATE", "End", "dbgJobsColumn16");
   dbgJobsPONUMBER = dbgJobs->CreateColumn("PONUMBER", "PO Number", "dbgJobsPONUMBER");
   dbgJobsTAXACTC = dbgJobs->CreateColumn("TAXACTC", "Tax Code", "dbgJobsTAXACTC");
-  lblJobName = Make<ui::TLabel>(this, Panel3, "lblJobName", "Job Name");
-  lblJobNo = Make<ui::TLabel>(this, Panel3, "lblJobNo", "Job No");
-  lblStatusCaption = Make<ui::TLabel>(this, Panel1, "lblStatusCaption");
-  lblChangeStatus = Make<ui::TLabel>(this, Panel3, "lblChangeStatus", "Change Status");
-  Label8 = Make<ui::TLabel>(this, Panel3, "Label8", "Required");
-  Label108 = Make<ui::TLabel>(this, Panel3, "Label108", "Default Required Date");
-  Label137 = Make<ui::TLabel>(this, Panel3, "Label137");
-  feSearchText = Make<ui::TEdit>(this, Panel1, "feSearchText");
-  cboStatus = Make<TStatusPickEdit>(this, Panel3, "cboStatus");
-  btnLink = Make<ui::TButton>(this, Panel3, "btnLink", "Link");
-  jobbtnpnl = Make<ui::TPanel>(this, Panel1, "jobbtnpnl");
-  invbtnpnl = Make<ui::TPanel>(this, Panel1, "invbtnpnl");
-  btnInvoice = Make<ui::TButton>(this, invbtnpnl, "btnInvoice", "Invoice");
-  btnOrderAck = Make<ui::TButton>(this, invbtnpnl, "btnOrderAck", "Acknowledge");
-  bbnAdd = Make<ui::TButton>(this, jobbtnpnl, "bbnAdd", "&New Job");
-  bbnDelete = Make<ui::TButton>(this, jobbtnpnl, "bbnDelete", "&Delete");
-  bbnCopy = Make<ui::TButton>(this, jobbtnpnl, "bbnCopy", "Copy");
-  nfBtn2 = Make<ui::TButton>(this, jobbtnpnl, "nfBtn2", "Traveler");
-  dxDBButtonJob = Make<ui::TButton>(this, Panel3, "dxDBButtonJob");
+  dbgJobsColumn1->SetWidth(80);
+  dbgJobsColumn2->SetWidth(200);
+  for (ui::TGridColumn* column : {dbgJobsColumn6, dbgJobsColumn15, dbgJobsColumn16, dbgJobsPONUMBER})
+    column->SetWidth(90);
 
-  PStatus = Make<ui::TPanel>(this, Panel1, "PStatus");
+  PStatus->SetCaption("");
   ui::TLabel** labels[] = {&Template, &New, &Quoted, &Ordered, &Released, &Invoiced, &Finished, &Closed};
   ui::TCheckBox** boxes[] = {&dbcTemplate, &dbcNew,      &dbcQuoted,   &dbcOrdered,
                              &dbcReleased, &dbcInvoiced, &dbcFinished, &dbcClosed};
   const char* names[] = {"Template", "New", "Quoted", "Ordered", "Released", "Invoiced", "Finished", "Closed"};
   for (int i = 0; i < 8; ++i) {
-    *labels[i] = Make<ui::TLabel>(this, PStatus, names[i], names[i]);
-    *boxes[i] = Make<ui::TCheckBox>(this, PStatus, std::string("dbc") + names[i]);
+    *labels[i] = MakeControl<ui::TLabel>(PStatus, names[i], names[i]);
+    (*labels[i])->SetBounds(9 + 56 * i, 2, 54, 15);
+    *boxes[i] = MakeControl<ui::TCheckBox>(PStatus, std::string("dbc") + names[i]);
+    (*boxes[i])->SetBounds(22 + 56 * i, 18, 18, 18);
   }
 
-  pgcJobs = Make<ui::TPageControl>(this, Panel3, "pgcJobs");
-  auto tab = [&](const char* name, const char* caption) {
-    auto* sheet = new ui::TTabSheet(this);
-    sheet->SetName(name);
-    sheet->SetPageControl(pgcJobs);
-    sheet->SetCaption(caption);
-    return sheet;
-  };
-  tbsHeader = tab("tbsHeader", "Header");
-  tbsDetail = tab("tbsDetail", "Detail");
-  tbsQuote = tab("tbsQuote", "Quote");
-  tbsInvoice = tab("tbsInvoice", "Shipping && In&voicing");
-  tbsStage = tab("tbsStage", "Routing");
+  // The header page and its sub-pages.
+  pgHead = MakeControl<ui::TPageControl>(tbsHeader, "pgHead");
+  pgHead->SetAlign(ui::TAlign::alClient);
+  TabMain = tab(pgHead, "TabMain", "Main");
+  TabSheet1 = tab(pgHead, "TabSheet1", "Documents && Fields");
+  tbsQuote = tab(pgHead, "tbsQuote", "Quote Letter");
+  pgHead->SetActivePage(TabMain);
+  lblJobNo = MakeControl<ui::TLabel>(TabMain, "lblJobNo", "Job No");
+  lblJobNo->SetBounds(8, 8, 80, 15);
+  lblJobName = MakeControl<ui::TLabel>(TabMain, "lblJobName", "Job Name");
+  lblJobName->SetBounds(8, 36, 80, 15);
+  cboStatus = MakeControl<TStatusPickEdit>(TabMain, "cboStatus");
+  cboStatus->SetBounds(420, 4, 120, 22);
+  lblChangeStatus = MakeControl<ui::TLabel>(TabMain, "lblChangeStatus", "Change Status");
+  lblChangeStatus->SetBounds(548, 8, 90, 15);
+  Label8 = MakeControl<ui::TLabel>(TabMain, "Label8", "Required");
+  Label8->SetBounds(8, 64, 80, 15);
+  Label108 = MakeControl<ui::TLabel>(TabMain, "Label108", "Default Required Date");
+  Label108->SetBounds(8, 92, 130, 15);
+  Label137 = MakeControl<ui::TLabel>(TabMain, "Label137");
+  dxDBButtonJob = MakeControl<ui::TButton>(TabMain, "dxDBButtonJob");
+
+  // The routing page.
+  dxDBGstage = MakeControl<ui::TDBGrid>(tbsStage, "dxDBGstage");
+  dxDBGstage->SetAlign(ui::TAlign::alClient);
+  FraStageDetails1 = MakeControl<ui::TPanel>(tbsStage, "FraStageDetails1");
+  FraStageDetails1->SetAlign(ui::TAlign::alBottom);
+  tblJobs.TableName = "JOBS";
+  tblJobdet.TableName = "JOBDETL";
+  tblstage.TableName = "STAGE";
+  tbltask.TableName = "TASK";
+  tblSetup.TableName = "SETUP";
 
   PopupDocuments = new ui::TPopupMenu(this);
   PopupDocuments->SetName("PopupDocuments");
   PopupDocuments->Items()->AddItem("Job Sheet");
   qryDisplayAddFields.SQL = "select * from JOBS where 1 = 0";
 
-  dbJobDetl = Make<ui::TDBGrid>(this, tbsDetail, "dbJobDetl");
-  Taxandservicepanel = Make<ui::TPanel>(this, tbsDetail, "Taxandservicepanel");
-  GroupBox2 = Make<ui::TPanel>(this, tbsDetail, "GroupBox2");
-  taxpanel = Make<ui::TPanel>(this, Taxandservicepanel, "taxpanel");
-  ServicePanel = Make<ui::TPanel>(this, Taxandservicepanel, "ServicePanel");
-  profitPanel = Make<ui::TPanel>(this, tbsDetail, "profitPanel");
-  pricePanel = Make<ui::TPanel>(this, tbsDetail, "pricePanel");
-  valuesPanel = Make<ui::TPanel>(this, tbsDetail, "valuesPanel");
-  gbFixedPrice = Make<ui::TPanel>(this, tbsDetail, "gbFixedPrice");
+  dbJobDetl = MakeControl<ui::TDBGrid>(tbsDetail, "dbJobDetl");
+  dbJobDetl->SetAlign(ui::TAlign::alClient);
+  Taxandservicepanel = MakeControl<ui::TPanel>(tbsDetail, "Taxandservicepanel");
+  GroupBox2 = MakeControl<ui::TPanel>(tbsDetail, "GroupBox2");
+  taxpanel = MakeControl<ui::TPanel>(Taxandservicepanel, "taxpanel");
+  ServicePanel = MakeControl<ui::TPanel>(Taxandservicepanel, "ServicePanel");
+  profitPanel = MakeControl<ui::TPanel>(tbsDetail, "profitPanel");
+  pricePanel = MakeControl<ui::TPanel>(tbsDetail, "pricePanel");
+  valuesPanel = MakeControl<ui::TPanel>(tbsDetail, "valuesPanel");
+  gbFixedPrice = MakeControl<ui::TPanel>(tbsDetail, "gbFixedPrice");
 
   // New sequences and tasks belong to the job and the sequence shown, with keys of their own. The key is read on
   // a query of its own: tasks are appended while the shared SQL query still walks the process's task list.

@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/grids/grid.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/menus.h"
@@ -36,14 +37,22 @@ class TfrmJobsBase : public TVyxForm {
   ui::TEdit* feSearchText;
   TStatusPickEdit* cboStatus;
   ui::TButton *btnLink, *btnInvoice, *btnOrderAck, *bbnAdd, *bbnCopy, *nfBtn2, *dxDBButtonJob;
+  // Panel1 holds the list's filters above the grid, Panel3 the list's buttons beside it.
   ui::TPanel *Panel1, *Panel3, *jobbtnpnl, *invbtnpnl;
   // The status filter: a label and a check box per status, in this order.
   ui::TPanel* PStatus;
   ui::TLabel *Template, *New, *Quoted, *Ordered, *Released, *Invoiced, *Finished, *Closed;
   ui::TCheckBox *dbcTemplate, *dbcNew, *dbcQuoted, *dbcOrdered, *dbcReleased, *dbcInvoiced, *dbcFinished,
       *dbcClosed;
-  ui::TPageControl* pgcJobs;
-  ui::TTabSheet *tbsHeader, *tbsDetail, *tbsQuote, *tbsInvoice, *tbsStage;
+  // The form's main panel, which the proxy window takes in, with the pages and the status bar.
+  ui::TPanel* pnlMain;
+  ui::TStatusBar* StatusBar1;
+  // The main pages: the list, the header (its sub-pages: the main tab, documents and user-defined fields, the
+  // quote letter), the routing, the lines and shipping and invoicing.
+  ui::TPageControl* tnJobs;
+  ui::TTabSheet *tbsList, *tbsHeader, *tbsStage, *tbsDetail, *tbsInvoice;
+  ui::TPageControl* pgHead;
+  ui::TTabSheet *TabMain, *TabSheet1, *tbsQuote;
   ui::TPopupMenu* PopupDocuments;
   db::TQuery qryDisplayAddFields;
   // The invoice (despatch) row open on the job shown.
@@ -63,7 +72,20 @@ class TfrmJobsBase : public TVyxForm {
   ui::TButton* bbnDelete;
   ui::TPanel* FraStageDetails1;
 
-  virtual void refreshstate() {}
+  // A control of this form on the parent, named (the layout text finds controls by name).
+  template <class T>
+  T* MakeControl(ui::TControl* parent, const std::string& name, const std::string& caption = {}) {
+    auto* control = new T(this);
+    control->SetName(name);
+    control->SetParent(parent);
+    if (!caption.empty()) control->SetCaption(caption);
+    return control;
+  }
+
+  virtual void refreshstate(int /*state*/) {}
+  virtual void ApplyDecimalFormats() {}
+  // The page entered: the full form refreshes what the page shows.
+  virtual void tnJobsChange() {}
   virtual void ChangeLabels() {}
   virtual void nfbSearchClick() {}
   virtual void ShowJobInStatusBar(bool /*fromList*/) {}

@@ -161,6 +161,7 @@ bool ApplyJobModeCaptions(TfrmJobsBase& f, const std::string& mode) {
     }
     const char* list = make ? "Job" : sales ? "Sales" : "Quote";
     f.lblStatusCaption->SetCaption(std::string("Click on each status to be displayed in the ") + list + " List");
+    f.tbsList->SetTabVisible(true);
     f.tbsHeader->SetTabVisible(true);
     f.tbsDetail->SetTabVisible(true);
     f.tbsInvoice->SetTabVisible(sales);

@@ -133,6 +133,22 @@ TEST_F(JobsScreenModesTest, QuotesNeedTheWizardDoneAndOtherTextsKeepTheMode) {
   EXPECT_TRUE(form->bbnCopy->Enabled());
 }
 
+TEST_F(JobsScreenModesTest, TheQuoteLetterIsAHeaderPageAndTheListComesFirst) {
+  ASSERT_EQ(form->tnJobs->Pages(0), form->tbsList);
+  EXPECT_EQ(form->tbsQuote->PageControl(), form->pgHead);
+  EXPECT_EQ(form->tbsInvoice->PageControl(), form->tnJobs);
+  struct TCase {
+    const char* mode;
+    bool quoteLetter, invoicing;
+  } cases[] = {{"MakeJobs", false, false}, {"SalesJobs", false, true}, {"QuoteJobs", true, false}};
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(ApplyJobModeCaptions(c.mode));
+    EXPECT_TRUE(form->tbsList->TabVisible()) << c.mode;
+    EXPECT_EQ(form->tbsQuote->TabVisible(), c.quoteLetter) << c.mode;
+    EXPECT_EQ(form->tbsInvoice->TabVisible(), c.invoicing) << c.mode;
+  }
+}
+
 TEST(JobStatusList, StatusesOfEachMode) {
   ui::TItems items;
   FillJobStatusList("QuoteJobs", items, false);

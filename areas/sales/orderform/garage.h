@@ -1,0 +1,146 @@
+#pragma once
+// The order and job form: quotes, sales orders, templates and make jobs listed and opened. The program makes it
+// once, hidden, right after the main window; the proxy window shows its main panel in one of the three modes.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/ui/jobs/jobs_form_base.h"
+#include "platform/db/data_source.h"
+#include "platform/db/mem_data.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/model/timer.h"
+
+namespace coreui {
+class TfrmJobDoc;
+}
+
+namespace sales {
+
+// A text user-defined field restricted to its list: the trimmed text is checked when the editor is left, and a
+// refused text keeps the focus with the refusal's message.
+class TValidatedDBComboBox : public ui::TDBComboBox {
+ public:
+  using ui::TDBComboBox::TDBComboBox;
+  std::function<void(TValidatedDBComboBox& editor, std::string& text, std::string& error, bool& accept)> OnValidate;
+
+ protected:
+  void DoExitDefault() override;
+};
+
+// What the list query filters on, apart from the form: the mode, the ticked statuses (JOBSTATS values), the
+// user's job types (none for an administrator or a user without a list) and the search text.
+struct TJobListFilter {
+  std::string mode;
+  std::vector<std::string> statuses;
+  std::vector<std::string> jobTypes;
+  std::string searchText;
+};
+// The statement of the list; the search text is bound as SEARCH (upper-cased) and SEARCHTEXT (as typed).
+std::string BuildJobListSql(const TJobListFilter& filter);
+constexpr int kJobListLoadAllLimit = 1000;
+
+class TfrmJobs : public coreui::TfrmJobsBase {
+ public:
+  explicit TfrmJobs(ui::TComponent* owner = nullptr);
+  ~TfrmJobs() override;
+
+  // ---- Life cycle
+  void FormCreate();
+  bool LoginUser();
+  void LogoutUser();
+  static void NotifyScreenCreated() {}
+  void JobLinesChanged(const std::string& jobNo);
+  void FormActivate();
+  // Posts what is being edited; a post that fails shows its error and keeps the program open.
+  void FormCloseQuery(bool& canClose);
+  void FormClose();
+  void FormDestroy();
+  // The file of SETUP defaults read at creation; setvals.txt beside the program unless a caller says otherwise.
+  std::string SetupDefaultsFile;
+
+  // ---- The list
+  void RefreshJobList();
+  void refreshstate(int state) override;
+  void ShowJobInStatusBar(bool fromList) override;
+  void UpdateListButtons();
+  void ReopenJobList(bool locate, const std::string& jobNo);
+  void nfbSearchClick() override;
+  void feSearchTextChange();
+  void feSearchTextKeyPress(char32_t& key);
+  void feSearchTextExit();
+  void btnSaveFiltersClick();
+  void qryJobs_BeforeScroll();
+  void qryJobs_AfterScroll();
+  void Timer1Timer();
+  void dbgJobsClick();
+  void dbgJobsDblClick();
+
+  // ---- Page changes
+  void tnJobsChanging(bool& allowChange);
+  void tnJobsChange() override;
+  void pgHeadChanging(bool& allowChange);
+  void ResetToListPage();
+
+  // ---- User-defined fields
+  void ChangeLabels() override;
+  void dbcValid6Validate(TValidatedDBComboBox& editor, std::string& text, std::string& error, bool& accept);
+
+  std::string ShownJobType() const override;
+  std::string UseDimsValue() const override;
+
+  // The open record's number and the list's enabled flag.
+  static std::string& LastLoadedJobNo();
+  bool ListEnabled() const { return listEnabled_; }
+  bool Creating = false;  // a new record is being made (the new-record dialogs set it)
+  bool ForceReload = false;
+  int AccountingConfig() const { return accountingConfig_; }
+  int AddFieldCount() const { return addFieldCount_; }
+  // Whether the list loads all its rows (and has its filter row and footer).
+  bool ListLoadsAll() const;
+
+  // ---- Controls and datasets beyond the base
+  ui::TTimer* Timer1;
+  db::TDataSource dsJobs, dsJobsList, dsJobdet, dsDummy, dsJobKey;
+  db::TMemData memJobKey;
+  // The order and job types the form offers: all but the internal "Counter" and "INCOME" rows.
+  db::TQuery qryJobType{"qryJobType"};
+  ui::TButton *nfbSearch, *nfbRefresh, *btnSaveFilters, *btnCreditStatus, *nfBtn1, *btnCustomise;
+  ui::TComboBox* ComboBox1;
+  ui::TPanel *IOPanel, *AFPanel;
+  ui::TDBEdit *dbeJobNo, *dbeJobName, *dbeCustName;
+  ui::TLabel *lblCustName, *lblUserFields;
+  std::array<ui::TLabel*, 6> lblAdditional{};
+  std::array<ui::TDBEdit*, 6> dbeAdditional{};
+  std::array<ui::TDBDateEdit*, 6> dbDateF{};
+  std::array<TValidatedDBComboBox*, 6> dbcValid{};
+  std::array<ui::TGridColumn*, 6> grdBrowseADFIELD{}, grdBrowseADDATE{};
+
+  // Settings read at creation for the run.
+  struct TSettings {
+    bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
+    bool backupOnExit = false, allowEdit = false, showNews = false;
+    std::string tsheets, stages, invoName, credName, jobDetailOff, paperSize, marginMode, poTransType;
+    int addFields = 0, docType = 0;
+  } Settings;
+
+ private:
+  bool IsTemplate() const;
+  std::string ModePrefix() const;
+  void LoadPlugin();
+  void UnloadPlugin();
+  bool PostIfEditing(db::TDataSet& dataSet, bool showError);
+
+  bool listEnabled_ = true;
+  int accountingConfig_ = 0;
+  int addFieldCount_ = 0;
+  std::string lastCreditCheckJob_;
+  bool creditRecheckPending_ = false;
+  int creditAnswer_ = 0;
+  coreui::TfrmJobDoc* jobDocs_ = nullptr;
+  void* plugin_ = nullptr;
+  bool subscribed_ = false;
+};
+
+}  // namespace sales
