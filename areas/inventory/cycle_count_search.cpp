@@ -1,5 +1,7 @@
 #include "areas/inventory/cycle_count_search.h"
 
+#include "areas/inventory/list_helpers.h"
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -190,12 +192,7 @@ void TfrmCycleCountSearchList::LoadList() {
   UpdateButtons();
 }
 
-std::string TfrmCycleCountSearchList::PageHint() const {
-  if (Paginate)
-    return "Pagination: On\r\nPage Size: " + std::to_string(PageSize) +
-           "\r\n-----------------------\r\n(right click to modify)";
-  return "Pagination: Off\r\n-----------------------\r\n(right click to modify)";
-}
+std::string TfrmCycleCountSearchList::PageHint() const { return PaginationHint(Paginate, PageSize); }
 
 void TfrmCycleCountSearchList::UpdateButtons() {
   const bool rows = RowsShown > 0;
