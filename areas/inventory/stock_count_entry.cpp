@@ -92,6 +92,9 @@ void TfrmStockCount::BuildDetailGrid() {
   colChrMark->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Chr" : ""; };
   colCount = column("QTYCOUNT", "Count");
   colCount->ReadOnly = false;
+  colCount->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
+    if (text.empty()) text = "<uncounted>";
+  };
   colSettle = column("", "Chr");
   colSettle->SetName("colSettle");
   colSettle->Kind = ui::TColumnKind::ckButton;
@@ -198,7 +201,6 @@ void TfrmStockCount::OpenDetail() {
                             base::DateToStr(openStdate_) + ")  (" + (openIsNew_ ? "NEW" : "UPDATED") + ")");
   colCount->ReadOnly = !openIsNew_;
   colCount->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (info.Value.IsNull()) info.Text = "<uncounted>";
     const bool settled = info.ValueOf("STDETAIL_HASCHARS").AsInteger() == 1;
     if ((!openIsNew_ || settled) && !info.Selected) info.Color = core::TVyxUtils::ReadOnlyColor;
     if (openIsNew_ && !settled && !info.Selected) info.Color = ui::clWindow;
@@ -256,7 +258,9 @@ void TfrmStockCount::LoadDetailDataset(double unum) {
 
 void TfrmStockCount::ValidateCount(const base::Variant& value) {
   if (calcBusy_ || value.IsNull()) return;
-  if (core::GetDecimalSettings().CompareInvQuantities(core::TDecimalSettingsObj::VariantAsFloat(value), 0) < 0) {
+  // Any negative count is refused, also one that rounds to zero at the quantity decimals.
+  const double count = core::TDecimalSettingsObj::VariantAsFloat(value);
+  if (count < 0 || core::GetDecimalSettings().CompareInvQuantities(count, 0) < 0) {
     core::ShowErrorBox("Qty counted cannot be less than zero");
     base::Abort();
   }
