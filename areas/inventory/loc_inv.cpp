@@ -147,7 +147,6 @@ void TFrmLocInv::LoadItems() {
     throw;
   }
   FraItemFromTo1->EndLoad();
-  FraItemFromTo1->RefreshTypes();
   FraItemFromTo1->SetEnabled(true);
 }
 
