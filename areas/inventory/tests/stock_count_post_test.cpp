@@ -147,6 +147,28 @@ TEST_F(StockCountPosting, AFailureOnTheThirdLineLeavesNoRowOfTheRunTheCountNewAn
             "2025-01-01 2025-01-08");
 }
 
+TEST_F(StockCountPosting, AFailureBeforeThePostingsBeginAlsoSetsTheCountBackToNew) {
+  ThreeCountedLines();
+  Company().ExecuteImmediate("CREATE EXCEPTION E_NO_COMPARE 'Comparison unavailable'");
+  Company().ExecuteImmediate(
+      "ALTER PROCEDURE COMPARE_DOUBLES (A DOUBLE PRECISION, B DOUBLE PRECISION, DECIMALS INTEGER) RETURNS "
+      "(COMPARE_RESULT INTEGER) AS BEGIN EXCEPTION E_NO_COMPARE; SUSPEND; END");
+  TfrmStockCount* form = OpenList();
+  ASSERT_NE(form, nullptr);
+  TScriptedDialogs dialogs;
+  ExpectPostQuestions(dialogs);
+  std::string message;
+  try {
+    form->btnUpdateClick();
+  } catch (const core::EVyxError& e) {
+    message = e.what();
+  }
+  EXPECT_NE(message.find("Comparison unavailable"), std::string::npos) << message;
+  EXPECT_EQ(message.find("Item ID:"), std::string::npos) << "no line was handed to the posting";
+  EXPECT_EQ(Status(), "New");
+  EXPECT_TRUE(form->pgcStockCount->Enabled());
+}
+
 TEST_F(StockCountPosting, APostingThatCommitsMovesTheCycleCodesDates) {
   Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
        "STCYCLE_FREQ, STCYCLE_FREQ_DAYS) VALUES (77, 'WEEKLY', 'Weekly', '2025-01-01', '2025-01-08', 4, 0)");
