@@ -145,6 +145,8 @@ class TfrmStockCount : public coreui::TVyxForm {
   // Whether the item has ledger rows at the location after the date, and their quantities' sum.
   bool GetSumCharTrxnsSinceFreeze(const std::string& itemCode, const std::string& location, base::TDateTime stdate,
                                   double& sum);
+  // The frozen characteristic combinations of a line in the data-set grid window.
+  void ShowCharDetailGrid(const std::string& itemCode, const std::string& location, double uninum);
   // "ID " + number + ": " + description, at most 50 characters; empty without a listed count.
   std::string CountReference();
   void UpdateDetailButtons();

@@ -8,6 +8,9 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
@@ -486,6 +489,69 @@ void TfrmStockCount::SettleCharLine() {
   mdDetail.Post();
 }
 
+void TfrmStockCount::ShowCharDetailGrid(const std::string& itemCode, const std::string& location, double uninum) {
+  const char* const prefix = "An error occurred in ShowCharDetailGrid.\r\n";
+  std::vector<TCharStruc> columns;
+  InTransaction(prefix, [&] {
+    db::TQuery& q = Statement(
+        qryWork_,
+        "select D.STDCSD_UDFNAME, D.STDCSD_TYPE, C.DESCRIPT from STDETAIL_CHARSET_DET D left join ITEMCHAR C on "
+        "C.CHARNAME = D.STDCSD_UDFNAME where D.STDCSD_PARENT_IDNO = (select first 1 S.STD_CHARSET_IDNO from "
+        "STDETAIL_CHARSET S where S.STDETAIL_UNINUM = :UNINUM order by S.STD_CHARSET_IDNO) order by D.STDCSD_IDNO");
+    q.ParamByName("UNINUM").SetAsFloat(uninum);
+    for (q.Open(); !q.Eof(); q.Next()) {
+      TCharStruc c;
+      c.FieldName = base::Trim(q.FieldByName("STDCSD_UDFNAME").AsString());
+      c.FieldType = base::Trim(q.FieldByName("STDCSD_TYPE").AsString());
+      c.Caption = q.FieldByName("DESCRIPT").AsString();
+      // The names and letters become column names of the statement below: nothing else may pass.
+      if (!core::IsPlainIdentifier(c.FieldName) || (c.FieldType != "S" && c.FieldType != "N" && c.FieldType != "D"))
+        continue;
+      bool seen = false;
+      for (const TCharStruc& other : columns) seen = seen || other.FieldName == c.FieldName;
+      if (!seen) columns.push_back(c);
+    }
+    q.Close();
+  });
+  if (columns.empty()) {
+    ui::MessageDlg("No characteristic detail was found for this item/location", ui::TMsgDlgType::mtInformation,
+                   ui::mbOK);
+    return;
+  }
+  charStrucs_ = columns;
+  std::string sql = "select SC.STDETAIL_UNINUM, SC.STD_CHARSET_IDNO, CAST(" + core::SqlStr(location) +
+                    " AS VARCHAR(10)) LOCATION, CAST(" + core::SqlStr(itemCode) + " AS VARCHAR(30)) ITEMCODE";
+  for (const TCharStruc& c : columns)
+    sql += ", (select first 1 D.STDCSD_VALUE_" + c.FieldType +
+           " from STDETAIL_CHARSET_DET D where D.STDCSD_PARENT_IDNO = SC.STD_CHARSET_IDNO and D.STDCSD_UDFNAME = " +
+           core::SqlStr(c.FieldName) + ") " + c.FieldName;
+  sql += ", SC.STD_CHARSET_QTY from STDETAIL_CHARSET SC where SC.STDETAIL_UNINUM = :THIS_UNINUM";
+  db::TQuery detail("qryCharDetSTD_CHARSET_IDNO");
+  detail.SetDatabase(core::TDMVyx::GetJobDatabase());
+  coreui::TGridColDefs defs;
+  base::TStringList hidden;
+  try {
+    detail.SQL.SetText(sql);
+    detail.ParamByName("THIS_UNINUM").SetAsFloat(uninum);
+    detail.Open();
+    defs.AddColumnWithVisibility("STDETAIL_UNINUM", "STDETAIL_UNINUM", false);
+    defs.AddColumnWithVisibility("STD_CHARSET_IDNO", "STD_CHARSET_IDNO", false);
+    defs.AddColumn("LOCATION", "Location")->ColWidth = 20 * 8;
+    defs.AddColumn("ITEMCODE", "Item ID")->ColWidth = 20 * 8;
+    for (const TCharStruc& c : columns) {
+      coreui::TGridColDef* def = defs.AddColumn(c.FieldName, base::Trim(c.Caption).empty() ? c.FieldName : c.Caption);
+      if (c.FieldType == "S") def->ColWidth = 20 * 8;
+    }
+    defs.AddColumn("STD_CHARSET_QTY", "Qty")->OverrideAlignment = coreui::TOverrideAlignment::toaRightJustify;
+    for (const char* name : {"STDETAIL_UNINUM", "STD_CHARSET_IDNO"}) hidden.Add(name);
+  } catch (const std::exception& e) {
+    throw core::EVyxError(prefix + std::string(e.what()));
+  }
+  coreui::TFrmDSetGridOutput::Execute(&detail, "STD_CHARSET_IDNO", "Stock Count Char Detail", "frmStockCount", &defs,
+                                      &hidden);
+  detail.Close();
+}
+
 // ---- Buttons -------------------------------------------------------------------------------------------
 
 void TfrmStockCount::UpdateDetailButtons() {
@@ -550,6 +616,10 @@ void TfrmStockCount::grdDetailClick() {
   ui::TGridColumn* column = grdDetail->FocusedColumn();
   if (column == colSettle) {
     SettleCharLine();
+  } else if (column == colChrMark) {
+    if (mdDetail.FieldByName("STDETAIL_HASCHARS").AsInteger() != 0)
+      ShowCharDetailGrid(base::Trim(mdDetail.FieldByName("ITEMCODE").AsString()),
+                         mdDetail.FieldByName("LOCATION").AsString(), mdDetail.FieldByName("UNINUM").AsFloat());
   } else if (column == colError) {
     if (const int flags = mdDetail.FieldByName("ERROR_CODE").AsInteger(); flags != 0) ShowLineErrorMessage(flags);
   }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "areas/inventory/stock_adjust.h"
 #include "areas/inventory/stock_count.h"
 #include "areas/inventory/tests/stock_count_lines_fixture.h"
+#include "core/data/tests/regi_login_fixture.h"
+#include "core/ui/grid/grid_output.h"
 #include "testing/item_hist_chars.h"
 
 using inventory::TfrmStockCount;
@@ -115,6 +119,50 @@ TEST_F(StockCountEntry, SettlingACharacteristicLineWithNothingAdjustedAsksAndNoL
   Exec("DELETE FROM ITEMH WHERE TYPES = 'COUNT'");
   form->SettleCharLine();  // not asked again: the line was settled before
   EXPECT_EQ(Column(1, "QTYDIFF"), "-1");
+}
+
+TEST_F(StockCountEntry, TheFirstChrColumnShowsTheFrozenCombinationsOfALine) {
+  Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE) VALUES ('COLOR', 'Colour', 'Text')");
+  StockedItem("B", 4, 2);
+  FrozenCount();
+  Line(1, "B", "MAIN", 4, 2, "NULL", 1);
+  Line(2, "B", "WH2", 0, 2, "NULL", 1);
+  Exec("INSERT INTO STDETAIL_CHARSET (STDETAIL_UNINUM, STD_CHARSET_IDNO, STD_CHARSET_QTY) VALUES (1, 10, 3)");
+  Exec("INSERT INTO STDETAIL_CHARSET (STDETAIL_UNINUM, STD_CHARSET_IDNO, STD_CHARSET_QTY) VALUES (1, 11, 1)");
+  for (const auto& [parent, id, value] : {std::tuple{10, 20, "RED"}, {11, 21, "BLUE"}})
+    Exec("INSERT INTO STDETAIL_CHARSET_DET (STDCSD_PARENT_IDNO, STDCSD_IDNO, STDCSD_UDFNAME, STDCSD_TYPE, "
+         "STDCSD_VALUE_S) VALUES (?, ?, 'COLOR', 'S', ?)",
+         {parent, id, value});
+  // The window keeps its formats in the registry of the System database.
+  core_test::TConnectedSysDB sys(Dbs());
+  struct TLoggedIn {
+    TLoggedIn() { core::SetCurrentUserNameSource([] { return std::string("ANN"); }); }
+    ~TLoggedIn() { core::SetCurrentUserNameSource(nullptr); }
+  } user;
+  TfrmStockCount* form = OpenDetail();
+  ASSERT_NE(form, nullptr);
+  std::vector<std::string> rows, captions;
+  TModalScript modals;
+  modals.On<coreui::TFrmDSetGridOutput>([&](coreui::TFrmDSetGridOutput& window) {
+    EXPECT_EQ(window.Caption(), "Stock Count Char Detail");
+    db::TDataSet& d = *window.SourceDataSet();
+    for (d.First(); !d.Eof(); d.Next())
+      rows.push_back(d.FieldByName("ITEMCODE").AsString() + " " + d.FieldByName("LOCATION").AsString() + " " +
+                     d.FieldByName("COLOR").AsString() + " " + d.FieldByName("STD_CHARSET_QTY").AsString());
+    for (int i = 0; i < window.grdOutput->ColumnCount(); ++i)
+      if (window.grdOutput->Columns(i)->Visible()) captions.push_back(window.grdOutput->Columns(i)->Caption());
+    window.SetModalResult(ui::mrCancel);
+  });
+  ASSERT_TRUE(form->mdDetail.Locate("UNINUM", base::Variant(1.0)));
+  form->grdDetail->SetFocusedColumn(form->colChrMark);
+  form->grdDetailClick();
+  EXPECT_EQ(rows, (std::vector<std::string>{"B MAIN RED 3", "B MAIN BLUE 1"}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"Location", "Item ID", "Colour", "Qty"}));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "No characteristic detail was found for this item/location",
+                 ui::mrOk);
+  ASSERT_TRUE(form->mdDetail.Locate("UNINUM", base::Variant(2.0)));
+  form->grdDetailClick();
 }
 
 TEST_F(StockCountEntry, LinesOfAnUpdatedCountShowTheirRecordedFlagsAndTakeNoCounts) {
