@@ -110,19 +110,16 @@ TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner)
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 800, 8);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-  pnlPage = coreui::MakePanel(this, pnlButtons, "pnlPage", ui::TAlign::alRight, 220);
-  btnPrev = coreui::MakeButton(this, pnlPage, "btnPrev", "Prev", "", 4, 8, 50);
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  lblPage = coreui::MakeLabel(this, pnlPage, "lblPage", "", 60, 12, 90);
-  btnNext = coreui::MakeButton(this, pnlPage, "btnNext", "Next", "", 160, 8, 50);
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  popPage = ui::Create<ui::TPopupMenu>(this);
-  popPage->SetName("popPage");
-  miPaginate = popPage->Items()->AddItem(
-      "Paginate", [this](ui::TComponent*) { miPaginateClick(); }, "miPaginate", this);
-  miEditPageSize = popPage->Items()->AddItem(
-      "&Edit Page Size", [this](ui::TComponent*) { miEditPageSizeClick(); }, "miEditPageSize", this);
-  pnlPage->SetPopupMenu(popPage);
+  const TPagePanel pages = MakePagePanel(this, pnlButtons, "Prev", "Next",
+                                         {[this] { btnPrevClick(); }, [this] { btnNextClick(); },
+                                          [this] { miPaginateClick(); }, [this] { miEditPageSizeClick(); }});
+  pnlPage = pages.Panel;
+  btnPrev = pages.Prev;
+  btnNext = pages.Next;
+  lblPage = pages.Label;
+  popPage = pages.Menu;
+  miPaginate = pages.Paginate;
+  miEditPageSize = pages.EditPageSize;
   grdList = ui::Create<ui::TDBGrid>(this);
   grdList->SetName("grdList");
   grdList->SetParent(this);
@@ -199,14 +196,8 @@ void TfrmCycleCountSearchList::UpdateButtons() {
   btnCollapse->SetEnabled(rows && grdList->ShowGroupPanel);
   btnExpand->SetEnabled(rows && grdList->ShowGroupPanel);
   btnOutput->SetEnabled(rows);
-  const bool pagesShown = Paginate && !(Page == 1 && !MorePages);
-  btnPrev->SetVisible(pagesShown);
-  btnNext->SetVisible(pagesShown);
-  btnPrev->SetEnabled(Page > 1);
-  btnNext->SetEnabled(MorePages);
-  lblPage->SetCaption(Paginate ? "Page " + std::to_string(Page) : "All Records");
-  pnlPage->SetHint(PageHint());
-  miPaginate->SetChecked(Paginate);
+  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(Paginate, Page, MorePages,
+                                                                                           PageSize);
 }
 
 void TfrmCycleCountSearchList::btnPrevClick() {

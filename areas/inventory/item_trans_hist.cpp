@@ -42,19 +42,16 @@ TfrmItemTransactionsList::TfrmItemTransactionsList(ui::TComponent* owner)
   btnExpand->OnClick = [this](ui::TComponent*) { grdTrans->FullExpand(); };
   btnCollapse = coreui::MakeButton(this, pnlButtons, "btnCollapse", "Collapse", "", 284, 8);
   btnCollapse->OnClick = [this](ui::TComponent*) { grdTrans->FullCollapse(); };
-  pnlPage = coreui::MakePanel(this, pnlButtons, "pnlPage", ui::TAlign::alRight, 220);
-  btnPrev = coreui::MakeButton(this, pnlPage, "btnPrev", "&Prev", "", 4, 8, 50);
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  lblPage = coreui::MakeLabel(this, pnlPage, "lblPage", "", 60, 12, 90);
-  btnNext = coreui::MakeButton(this, pnlPage, "btnNext", "&Next", "", 160, 8, 50);
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  popPage = ui::Create<ui::TPopupMenu>(this);
-  popPage->SetName("popPage");
-  miPaginate = popPage->Items()->AddItem(
-      "Paginate", [this](ui::TComponent*) { miPaginateClick(); }, "miPaginate", this);
-  miEditPageSize = popPage->Items()->AddItem(
-      "&Edit Page Size", [this](ui::TComponent*) { miEditPageSizeClick(); }, "miEditPageSize", this);
-  pnlPage->SetPopupMenu(popPage);
+  const TPagePanel pages = MakePagePanel(this, pnlButtons, "&Prev", "&Next",
+                                         {[this] { btnPrevClick(); }, [this] { btnNextClick(); },
+                                          [this] { miPaginateClick(); }, [this] { miEditPageSizeClick(); }});
+  pnlPage = pages.Panel;
+  btnPrev = pages.Prev;
+  btnNext = pages.Next;
+  lblPage = pages.Label;
+  popPage = pages.Menu;
+  miPaginate = pages.Paginate;
+  miEditPageSize = pages.EditPageSize;
   grdTrans = ui::Create<ui::TDBGrid>(this);
   grdTrans->SetName("grdTrans");
   grdTrans->SetParent(pnlMain);
@@ -162,14 +159,8 @@ void TfrmItemTransactionsList::Reload() {
 }
 
 void TfrmItemTransactionsList::UpdatePagination() {
-  btnNext->SetEnabled(morePages_);
-  btnPrev->SetEnabled(page_ > 1);
-  const bool shown = paginate_ && (morePages_ || page_ > 1);
-  btnNext->SetVisible(shown);
-  btnPrev->SetVisible(shown);
-  lblPage->SetCaption(paginate_ ? "Page " + std::to_string(page_) : "All Records");
-  pnlPage->SetHint(PaginationHint(paginate_, pageSize_));
-  miPaginate->SetChecked(paginate_);
+  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(paginate_, page_,
+                                                                                           morePages_, pageSize_);
 }
 
 void TfrmItemTransactionsList::UpdateActions() {

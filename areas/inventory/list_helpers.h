@@ -2,8 +2,19 @@
 // What the inventory lists share: the hint of the page panel of paged lists, and the width of the
 // characteristic columns they add at run time.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace ui {
+class TButton;
+class TComponent;
+class TLabel;
+class TMenuItem;
+class TPanel;
+class TPopupMenu;
+class TWinControl;
+}  // namespace ui
 
 namespace inventory {
 
@@ -12,6 +23,23 @@ inline std::string PaginationHint(bool paginate, int pageSize) {
   if (paginate) return "Pagination: On\r\nPage Size: " + std::to_string(pageSize) + tail;
   return "Pagination: Off" + tail;
 }
+
+// The page panel of a paged list: Prev, the page label and Next, with the pop-up menu of "Paginate" and
+// "&Edit Page Size", at the right of its parent.
+struct TPagePanel {
+  ui::TPanel* Panel = nullptr;
+  ui::TButton *Prev = nullptr, *Next = nullptr;
+  ui::TLabel* Label = nullptr;
+  ui::TPopupMenu* Menu = nullptr;
+  ui::TMenuItem *Paginate = nullptr, *EditPageSize = nullptr;
+  // Prev and Next show only while paging over more than one page; the label says the page or "All Records".
+  void Update(bool paginate, int page, bool morePages, int pageSize) const;
+};
+struct TPageActions {
+  std::function<void()> Prev, Next, Paginate, EditPageSize;
+};
+TPagePanel MakePagePanel(ui::TComponent* owner, ui::TWinControl* parent, const std::string& prevCaption,
+                         const std::string& nextCaption, const TPageActions& actions);
 
 // Two thirds of the caption in widths of "W", kept between 8 and 20 of them.
 inline int CharColumnWidth(const std::string& caption, int widthOfW = 8) {

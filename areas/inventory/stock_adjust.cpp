@@ -31,6 +31,24 @@ void PrintItemLabel(const std::string& itemCode) {
   if (!coreui::ShowItemLabel(itemCode)) shell::ShowScreenNotice("Print Label", "TRptItemLabel");
 }
 
+// The buttons both adjustment screens have, wired to the screen's handlers; Close is the screen's to wire.
+template <class S>
+void MakeAdjustButtons(S& screen, ui::TWinControl* panel) {
+  screen.btnIncrease = coreui::MakeButton(&screen, panel, "btnIncrease", "&Increase", "Increase Inventory", 8, 8);
+  screen.btnIncrease->OnClick = [&screen](ui::TComponent*) { screen.btnIncreaseClick(); };
+  screen.btnDecrease = coreui::MakeButton(&screen, panel, "btnDecrease", "&Decrease", "Decrease Inventory", 100, 8);
+  screen.btnDecrease->OnClick = [&screen](ui::TComponent*) { screen.btnDecreaseClick(); };
+  screen.btnChgLotSer =
+      coreui::MakeButton(&screen, panel, "btnChgLotSer", "Ch&g Lot/Ser", "Change Lot/Serial Values", 192, 8);
+  screen.btnChgLotSer->OnClick = [&screen](ui::TComponent*) { screen.btnChgLotSerClick(); };
+  screen.btnOutput = coreui::MakeButton(&screen, panel, "btnOutput", "&Output", "Output Grid", 284, 8);
+  screen.btnPrintLabel =
+      coreui::MakeButton(&screen, panel, "btnPrintLabel", "&Print Label", "Print Item Label", 376, 8);
+  screen.btnPrintLabel->OnClick = [&screen](ui::TComponent*) { screen.btnPrintLabelClick(); };
+  screen.btnClose = coreui::MakeButton(&screen, panel, "btnClose", "&Close", "Close Form", 660, 8);
+  screen.btnClose->SetAnchors(ui::akRight | ui::akBottom);
+}
+
 }  // namespace
 
 std::string StockAdjustHistorySql(const std::string& itemCode, int years, const std::vector<std::string>& charColumns) {
@@ -52,20 +70,10 @@ TFrmStockAdjustment::TFrmStockAdjustment(ui::TComponent* owner) : coreui::TVyxFo
   dsHist.SetDataSet(&qryHist);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 34);
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  btnIncrease = coreui::MakeButton(this, pnlButtons, "btnIncrease", "&Increase", "Increase Inventory", 8, 8);
-  btnIncrease->OnClick = [this](ui::TComponent*) { btnIncreaseClick(); };
-  btnDecrease = coreui::MakeButton(this, pnlButtons, "btnDecrease", "&Decrease", "Decrease Inventory", 100, 8);
-  btnDecrease->OnClick = [this](ui::TComponent*) { btnDecreaseClick(); };
-  btnChgLotSer =
-      coreui::MakeButton(this, pnlButtons, "btnChgLotSer", "Ch&g Lot/Ser", "Change Lot/Serial Values", 192, 8);
-  btnChgLotSer->OnClick = [this](ui::TComponent*) { btnChgLotSerClick(); };
-  btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "&Output", "Output Grid", 284, 8);
-  btnPrintLabel = coreui::MakeButton(this, pnlButtons, "btnPrintLabel", "&Print Label", "Print Item Label", 376, 8);
-  btnPrintLabel->OnClick = [this](ui::TComponent*) { btnPrintLabelClick(); };
+  MakeAdjustButtons(*this, pnlButtons);
   Button1 = coreui::MakeButton(this, pnlButtons, "Button1", "Button1", "", 468, 8);
   Button1->SetVisible(false);
-  btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "Close Form", 800, 8);
-  btnClose->SetAnchors(ui::akRight | ui::akBottom);
+  btnClose->SetLeft(800);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
   pgcMain = ui::Create<ui::TPageControl>(this);
@@ -237,17 +245,7 @@ TFrmStkAdjItem::TFrmStkAdjItem(ui::TComponent* owner) : ui::TForm(owner) {
   SetBounds(0, 0, 760, 460);
   SetPosition(ui::TPosition::poScreenCenter);
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  btnIncrease = coreui::MakeButton(this, pnlButtons, "btnIncrease", "&Increase", "Increase Inventory", 8, 8);
-  btnIncrease->OnClick = [this](ui::TComponent*) { btnIncreaseClick(); };
-  btnDecrease = coreui::MakeButton(this, pnlButtons, "btnDecrease", "&Decrease", "Decrease Inventory", 100, 8);
-  btnDecrease->OnClick = [this](ui::TComponent*) { btnDecreaseClick(); };
-  btnChgLotSer =
-      coreui::MakeButton(this, pnlButtons, "btnChgLotSer", "Ch&g Lot/Ser", "Change Lot/Serial Values", 192, 8);
-  btnChgLotSer->OnClick = [this](ui::TComponent*) { btnChgLotSerClick(); };
-  btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "&Output", "Output Grid", 284, 8);
-  btnPrintLabel = coreui::MakeButton(this, pnlButtons, "btnPrintLabel", "&Print Label", "Print Item Label", 376, 8);
-  btnPrintLabel->OnClick = [this](ui::TComponent*) { btnPrintLabelClick(); };
-  btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "Close Form", 660, 8);
+  MakeAdjustButtons(*this, pnlButtons);
   btnClose->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
   pnlMain = coreui::MakePanel(this, this, "pnlMain", ui::TAlign::alClient, 0);
   Inventory = ui::Create<TFrmItemInventory>(this);

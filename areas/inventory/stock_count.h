@@ -191,6 +191,9 @@ class TfrmStockCount : public coreui::TVyxForm {
   void ValidateCount(const base::Variant& value);
   // Back to the List page and the list reloaded, after a status message.
   void BackToList(int status);
+  // The count is still "New" and the line still there (and, when asked, not posted); else the message and
+  // false.
+  bool LineMayChange(double uninum, bool refusePosted);
   // btnUpdateClick once the count is "Updated": the checks and the postings.
   void PostUpdatedCount(double unum, double stno, base::TDateTime stdate, double cycleId, const std::string& reference);
   void RestoreNewStatus(double unum, const std::string& failureText);

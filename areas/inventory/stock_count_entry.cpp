@@ -320,16 +320,22 @@ void TfrmStockCount::BackToList(int status) {
   LoadMasterList(0);
 }
 
-void TfrmStockCount::UpdateSTDETAILRec() {
+bool TfrmStockCount::LineMayChange(double uninum, bool refusePosted) {
   if (const int status = MasterRecStatus(openUnum_); status != 0) {
     BackToList(status);
-    return;
+    return false;
   }
-  const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (const int line = DetailRecStatus(uninum); line == -1) {
+  const int line = DetailRecStatus(uninum);
+  if (line == -1 || (refusePosted && line == 1)) {
     ShowDetailStatusMessage(line);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TfrmStockCount::UpdateSTDETAILRec() {
+  const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
+  if (!LineMayChange(uninum, false)) return;
   InTransaction("An error occurred while updating the stock count detail record (UpdateSTDETAILRec).\r\n", [&] {
     db::TQuery& q = Statement(qryUpdDetail_,
                               "update STDETAIL set QTYCOUNT = :QTYCOUNT, QTYDIFF = :QTYDIFF, STDETAIL_POSTED = "
@@ -455,15 +461,8 @@ void TfrmStockCount::SettleCharLine() {
   if (!openIsNew_ || !mdDetail.Active() || mdDetail.IsEmpty()) return;
   if (mdDetail.FieldByName("STDETAIL_HASCHARS").AsInteger() == 0) return;
   if (mdDetail.IsEditing()) mdDetail.Post();
-  if (const int status = MasterRecStatus(openUnum_); status != 0) {
-    BackToList(status);
-    return;
-  }
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (const int line = DetailRecStatus(uninum); line == -1) {
-    ShowDetailStatusMessage(line);
-    return;
-  }
+  if (!LineMayChange(uninum, false)) return;
   const std::string itemCode = base::Trim(mdDetail.FieldByName("ITEMCODE").AsString());
   const std::string location = mdDetail.FieldByName("LOCATION").AsString();
   if (!ItemHasChars(itemCode)) {
@@ -574,15 +573,8 @@ void TfrmStockCount::btnDeleteLineClick() {
   const std::string question = "Delete " + mdDetail.FieldByName("ITEMCODE").AsString() + " / " +
                                mdDetail.FieldByName("LOCATION").AsString() + "?";
   if (ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes) return;
-  if (const int status = MasterRecStatus(openUnum_); status != 0) {
-    BackToList(status);
-    return;
-  }
   const double uninum = mdDetail.FieldByName("UNINUM").AsFloat();
-  if (const int line = DetailRecStatus(uninum); line != 0) {
-    ShowDetailStatusMessage(line);
-    return;
-  }
+  if (!LineMayChange(uninum, true)) return;
   DeleteSTDETAILRec(uninum);
   calcBusy_ = true;
   mdDetail.Delete();
