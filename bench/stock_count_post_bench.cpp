@@ -7,14 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/stock_count.h"
-#include "core/data/modules/dm_vyx_ibo.h"
-#include "core/data/modules/vyx_query_obj.h"
-#include "core/data/settings/decimal_settings.h"
-#include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "platform/ui/model/application.h"
-#include "testing/db_fixture.h"
+#include "bench/stock_count_bench_env.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -40,37 +33,23 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-int Count(db::TDatabase& company, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&company);
-  q.SQL = sql;
-  q.Open();
-  return q.Fields(0).AsInteger();
-}
 
 void PostCount(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto dbs = Seed();
-    core::FreeDecimalSettings();
-    auto ibo = std::make_unique<core::TdmVyx_IBO>();
-    ibo->ConfigureConnection("", dbs->CompanyPath());
+    auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
     testing_support::TScriptedDialogs dialogs;
     dialogs.ExpectAny("Post stock count no. 1", ui::mrYes);
     dialogs.ExpectAny("STOCK COUNT 1 POSTED.", ui::mrOk);
-    ui::TOwned<inventory::TfrmStockCount> form(ui::Create<inventory::TfrmStockCount>(nullptr));
+    inventory::TfrmStockCount* form = run->form.get();
     form->InitScreen(inventory::TfrmStockCount::smList, 0);
     state.ResumeTiming();
     form->btnUpdateClick();
     state.PauseTiming();
     if (form->PostedLineCount() != Lines || form->ErrorLineCount() != 0 ||
-        Count(dbs->Company(), "SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'COUNT'") != Lines)
+        run->Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'COUNT'") != Lines)
       state.SkipWithError("the count did not post every line");
-    form.reset();
-    ibo.reset();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    core::FreeDecimalSettings();
-    dbs.reset();
+    run.reset();
     state.ResumeTiming();
   }
   state.counters["lines/s"] =
