@@ -110,16 +110,7 @@ TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner)
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 800, 8);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-  const TPagePanel pages = MakePagePanel(this, pnlButtons, "Prev", "Next",
-                                         {[this] { btnPrevClick(); }, [this] { btnNextClick(); },
-                                          [this] { miPaginateClick(); }, [this] { miEditPageSizeClick(); }});
-  pnlPage = pages.Panel;
-  btnPrev = pages.Prev;
-  btnNext = pages.Next;
-  lblPage = pages.Label;
-  popPage = pages.Menu;
-  miPaginate = pages.Paginate;
-  miEditPageSize = pages.EditPageSize;
+  PlacePagePanel(*this, pnlButtons, "Prev", "Next");
   grdList = ui::Create<ui::TDBGrid>(this);
   grdList->SetName("grdList");
   grdList->SetParent(this);

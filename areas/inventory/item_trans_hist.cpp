@@ -42,16 +42,7 @@ TfrmItemTransactionsList::TfrmItemTransactionsList(ui::TComponent* owner)
   btnExpand->OnClick = [this](ui::TComponent*) { grdTrans->FullExpand(); };
   btnCollapse = coreui::MakeButton(this, pnlButtons, "btnCollapse", "Collapse", "", 284, 8);
   btnCollapse->OnClick = [this](ui::TComponent*) { grdTrans->FullCollapse(); };
-  const TPagePanel pages = MakePagePanel(this, pnlButtons, "&Prev", "&Next",
-                                         {[this] { btnPrevClick(); }, [this] { btnNextClick(); },
-                                          [this] { miPaginateClick(); }, [this] { miEditPageSizeClick(); }});
-  pnlPage = pages.Panel;
-  btnPrev = pages.Prev;
-  btnNext = pages.Next;
-  lblPage = pages.Label;
-  popPage = pages.Menu;
-  miPaginate = pages.Paginate;
-  miEditPageSize = pages.EditPageSize;
+  PlacePagePanel(*this, pnlButtons, "&Prev", "&Next");
   grdTrans = ui::Create<ui::TDBGrid>(this);
   grdTrans->SetName("grdTrans");
   grdTrans->SetParent(pnlMain);

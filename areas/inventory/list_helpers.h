@@ -41,6 +41,23 @@ struct TPageActions {
 TPagePanel MakePagePanel(ui::TComponent* owner, ui::TWinControl* parent, const std::string& prevCaption,
                          const std::string& nextCaption, const TPageActions& actions);
 
+// The page panel made for a list screen and kept in its members of the same names, wired to its handlers.
+template <class S>
+void PlacePagePanel(S& screen, ui::TWinControl* parent, const std::string& prevCaption,
+                    const std::string& nextCaption) {
+  const TPagePanel p = MakePagePanel(&screen, parent, prevCaption, nextCaption,
+                                     {[&screen] { screen.btnPrevClick(); }, [&screen] { screen.btnNextClick(); },
+                                      [&screen] { screen.miPaginateClick(); },
+                                      [&screen] { screen.miEditPageSizeClick(); }});
+  screen.pnlPage = p.Panel;
+  screen.btnPrev = p.Prev;
+  screen.btnNext = p.Next;
+  screen.lblPage = p.Label;
+  screen.popPage = p.Menu;
+  screen.miPaginate = p.Paginate;
+  screen.miEditPageSize = p.EditPageSize;
+}
+
 // Two thirds of the caption in widths of "W", kept between 8 and 20 of them.
 inline int CharColumnWidth(const std::string& caption, int widthOfW = 8) {
   const int width = widthOfW * static_cast<int>(caption.size()) * 2 / 3;

@@ -407,6 +407,13 @@ void TfrmStockCount::pgcStockCountChange() {
 
 // ---- The screen's transaction ------------------------------------------------------------------------------
 
+bool TfrmStockCount::HasRow(db::TQuery& query) {
+  query.Open();
+  const bool any = !query.Eof();
+  query.Close();
+  return any;
+}
+
 db::TQuery& TfrmStockCount::Statement(db::TQuery& query, const std::string& sql) {
   query.Close();
   if (query.SQL.Text() != sql) query.SQL.SetText(sql);
@@ -483,10 +490,7 @@ bool TfrmStockCount::BatchHasCharsTransferred(double unum) {
     db::TQuery& q =
         Statement(qryCharsPosted_, "select first 1 UNINUM from STDETAIL where STNUM = :UNUM and STDETAIL_POSTED = 1");
     q.ParamByName("UNUM").SetAsFloat(unum);
-    q.Open();
-    const bool any = !q.Eof();
-    q.Close();
-    return any;
+    return HasRow(q);
   });
 }
 
@@ -525,10 +529,7 @@ bool TfrmStockCount::ItemHasChars(const std::string& itemCode) {
                               "select first 1 U.UDFNAME from ITEMUDF U join ITEMCHAR C on C.CHARNAME = U.UDFNAME "
                               "where U.ITEMCODE = :ITEMCODE and (U.VARORFIX is null or U.VARORFIX <> 'T')");
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
-    q.Open();
-    const bool has = !q.Eof();
-    q.Close();
-    return has;
+    return HasRow(q);
   });
 }
 

@@ -204,6 +204,8 @@ class TfrmStockCount : public coreui::TVyxForm {
   template <class F>
   auto InTransaction(const std::string& prefix, F&& work) -> decltype(work());
   db::TQuery& Statement(db::TQuery& query, const std::string& sql);
+  // Opens the query and tells whether it gave a row; closed again.
+  static bool HasRow(db::TQuery& query);
 
   int mode_ = smList;
   double openUnum_ = 0, openStno_ = 0;

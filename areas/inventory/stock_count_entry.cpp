@@ -369,10 +369,7 @@ bool TfrmStockCount::ItemHasTrxnsAfterADate(const std::string& itemCode, base::T
         Statement(qryTrxnsAfter_, "select first 1 ITEMHUNO from ITEMH where ITEMCODE = :ITEMCODE and DAT_ > :THEDATE");
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
     q.ParamByName("THEDATE").SetAsDateTime(date);
-    q.Open();
-    const bool any = !q.Eof();
-    q.Close();
-    return any;
+    return HasRow(q);
   });
 }
 

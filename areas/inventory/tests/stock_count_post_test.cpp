@@ -22,6 +22,25 @@ class StockCountPosting : public StockCountLinesTest {
     Line(2, "B", "MAIN", 5, 2, "6");
     Line(3, "C", "MAIN", 5, 2, "7");
   }
+  // Cycle code 77, last counted 2025-01-01 and due 2025-01-08, of the frequency.
+  void CycleCode(int frequency) {
+    Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
+         "STCYCLE_FREQ, STCYCLE_FREQ_DAYS) VALUES (77, 'WEEKLY', 'Weekly', '2025-01-01', '2025-01-08', ?, 0)",
+         {frequency});
+  }
+  // Posts the listed count, confirmed, on the list screen it opens; the error it raised, empty for none.
+  std::string FailedPosting(TfrmStockCount*& form) {
+    form = OpenList();
+    if (!form) return {};
+    TScriptedDialogs dialogs;
+    ExpectPostQuestions(dialogs);
+    try {
+      form->btnUpdateClick();
+    } catch (const core::EVyxError& e) {
+      return e.what();
+    }
+    return {};
+  }
   static void ExpectPostQuestions(TScriptedDialogs& dialogs) {
     dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post stock count no. 42 - Year end?", ui::mrYes);
   }
@@ -117,23 +136,15 @@ TEST_F(StockCountPosting, AnsweringYesToTheErrorSummaryCancelsAndSetsTheCountBac
 }
 
 TEST_F(StockCountPosting, AFailureOnTheThirdLineLeavesNoRowOfTheRunTheCountNewAndTheCycleDatesUnchanged) {
-  Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
-       "STCYCLE_FREQ, STCYCLE_FREQ_DAYS) VALUES (77, 'WEEKLY', 'Weekly', '2025-01-01', '2025-01-08', 0, 0)");
+  CycleCode(0);
   ThreeCountedLines("77");
   Company().ExecuteImmediate("CREATE EXCEPTION E_NO_C 'Item C is locked'");
   Company().ExecuteImmediate(
       "CREATE TRIGGER ITEMH_NO_C FOR ITEMH BEFORE INSERT AS BEGIN IF (NEW.ITEMCODE = 'C') THEN EXCEPTION E_NO_C; "
       "END");
-  TfrmStockCount* form = OpenList();
+  TfrmStockCount* form = nullptr;
+  const std::string message = FailedPosting(form);
   ASSERT_NE(form, nullptr);
-  TScriptedDialogs dialogs;
-  ExpectPostQuestions(dialogs);
-  std::string message;
-  try {
-    form->btnUpdateClick();
-  } catch (const core::EVyxError& e) {
-    message = e.what();
-  }
   EXPECT_EQ(message.rfind("An error occurred while posting the stock count.\r\n\r\nItem ID: C  Location: MAIN", 0),
             0u)
       << message;
@@ -153,16 +164,9 @@ TEST_F(StockCountPosting, AFailureBeforeThePostingsBeginAlsoSetsTheCountBackToNe
   Company().ExecuteImmediate(
       "ALTER PROCEDURE COMPARE_DOUBLES (A DOUBLE PRECISION, B DOUBLE PRECISION, DECIMALS INTEGER) RETURNS "
       "(COMPARE_RESULT INTEGER) AS BEGIN EXCEPTION E_NO_COMPARE; SUSPEND; END");
-  TfrmStockCount* form = OpenList();
+  TfrmStockCount* form = nullptr;
+  const std::string message = FailedPosting(form);
   ASSERT_NE(form, nullptr);
-  TScriptedDialogs dialogs;
-  ExpectPostQuestions(dialogs);
-  std::string message;
-  try {
-    form->btnUpdateClick();
-  } catch (const core::EVyxError& e) {
-    message = e.what();
-  }
   EXPECT_NE(message.find("Comparison unavailable"), std::string::npos) << message;
   EXPECT_EQ(message.find("Item ID:"), std::string::npos) << "no line was handed to the posting";
   EXPECT_EQ(Status(), "New");
@@ -170,8 +174,7 @@ TEST_F(StockCountPosting, AFailureBeforeThePostingsBeginAlsoSetsTheCountBackToNe
 }
 
 TEST_F(StockCountPosting, APostingThatCommitsMovesTheCycleCodesDates) {
-  Exec("INSERT INTO STCYCLE (STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
-       "STCYCLE_FREQ, STCYCLE_FREQ_DAYS) VALUES (77, 'WEEKLY', 'Weekly', '2025-01-01', '2025-01-08', 4, 0)");
+  CycleCode(4);
   Company().ExecuteImmediate("UPDATE CALENDARS SET BSUN = 'T', BMON = 'T', BTUE = 'T', BWED = 'T', BTHU = 'T', "
                              "BFRI = 'T', BSAT = 'T' WHERE CALENDARNAME = 'DEFAULT'");
   ThreeCountedLines("77");
