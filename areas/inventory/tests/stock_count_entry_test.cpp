@@ -182,6 +182,21 @@ TEST_F(StockCountEntry, LinesOfAnUpdatedCountShowTheirRecordedFlagsAndTakeNoCoun
   EXPECT_NE(form->lblDetailBand->Caption().find("(UPDATED)"), std::string::npos);
 }
 
+TEST_F(StockCountEntry, ACountPostedElsewhereWhileALineIsTypedIsReportedAndTheListShown) {
+  StockedItem("A", 5, 2);
+  FrozenCount();
+  Line(1, "A", "MAIN", 5, 2);
+  TfrmStockCount* form = OpenDetail();
+  ASSERT_NE(form, nullptr);
+  Exec("UPDATE STMASTER SET STSTATUS = 'Updated'");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This stock count has been posted", ui::mrOk);
+  TypeCount(*form, 1, "4");
+  EXPECT_EQ(form->pgcStockCount->ActivePage(), form->tsList);
+  EXPECT_EQ(Column(1, "QTYCOUNT"), "<null>");
+  EXPECT_EQ(form->ListCount(), 1);
+}
+
 TEST_F(StockCountEntry, DeletingALineAsksAndRemovesItFromTheCount) {
   StockedItem("A", 5, 2);
   FrozenCount();
