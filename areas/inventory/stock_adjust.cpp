@@ -83,7 +83,11 @@ TFrmStockAdjustment::TFrmStockAdjustment(ui::TComponent* owner) : coreui::TVyxFo
   tsList = pgcMain->AddPage("List", "tsList");
   tsInventory = pgcMain->AddPage("Current Inventory", "tsInventory");
   tsTransactions = pgcMain->AddPage("Transactions", "tsTransactions");
-  pgcMain->OnChange = [this](ui::TComponent*) { RefreshPage(); };
+  // A page change refreshes both item pages, a change of the selection only the visible one.
+  pgcMain->OnChange = [this](ui::TComponent*) {
+    Inventory->SetItemCode(SelectedItem());
+    LoadHistory();
+  };
 
   ItemList = items::TFrmItemList::CreateEmbedded<items::TFrmAdjustItemList>("FrmAdjustItemList", this, tsList);
   ItemList->pnlTop->SetParent(pnlTop);

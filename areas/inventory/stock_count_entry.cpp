@@ -128,6 +128,9 @@ void TfrmStockCount::BuildDetailGrid() {
       key = 0;
   };
   grdDetail->OnClick = [this](ui::TComponent*) { grdDetailClick(); };
+  grdDetail->OnGroupingChanged = [this](ui::TComponent*) {
+    if (mdDetail.IsEditing()) mdDetail.Post();
+  };
   grdDetail->OnExit = [this](ui::TComponent*) {
     if (mdDetail.IsEditing()) mdDetail.Post();
   };
