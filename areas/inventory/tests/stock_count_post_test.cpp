@@ -158,6 +158,24 @@ TEST_F(StockCountPosting, AFailureOnTheThirdLineLeavesNoRowOfTheRunTheCountNewAn
             "2025-01-01 2025-01-08");
 }
 
+TEST_F(StockCountPosting, ACommitThatFailsAfterTheCycleCodeWasMovedGivesTheCodeItsDatesBack) {
+  CycleCode(0);
+  ThreeCountedLines("77");
+  // The commit of the run's postings fails; the cycle code was written on the other connection before it.
+  Company().ExecuteImmediate("CREATE EXCEPTION E_NO_COMMIT 'Commit refused'");
+  Company().ExecuteImmediate(
+      "CREATE TRIGGER NO_COUNT_COMMIT ON TRANSACTION COMMIT AS BEGIN IF (EXISTS(SELECT 1 FROM ITEMH WHERE TYPES = "
+      "'COUNT')) THEN EXCEPTION E_NO_COMMIT; END");
+  TfrmStockCount* form = nullptr;
+  const std::string message = FailedPosting(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_NE(message.find("Commit refused"), std::string::npos) << message;
+  EXPECT_EQ(LedgerRows("COUNT"), 0);
+  EXPECT_EQ(Status(), "New");
+  EXPECT_EQ(Value("SELECT CAST(STCYCLE_LASTCOUNT AS DATE) || ' ' || CAST(STCYCLE_NEXTCOUNT AS DATE) FROM STCYCLE"),
+            "2025-01-01 2025-01-08");
+}
+
 TEST_F(StockCountPosting, AFailureBeforeThePostingsBeginAlsoSetsTheCountBackToNew) {
   ThreeCountedLines();
   Company().ExecuteImmediate("CREATE EXCEPTION E_NO_COMPARE 'Comparison unavailable'");
