@@ -8,7 +8,7 @@
 #include <string>
 
 #include "areas/inventory/stock_count.h"
-#include "bench/count_rows.h"
+#include "bench/stock_count_bench_env.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -46,18 +46,14 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-using bench_support::Count;
 
 void GenerateCount(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto dbs = Seed();
-    core::FreeDecimalSettings();
-    auto ibo = std::make_unique<core::TdmVyx_IBO>();
-    ibo->ConfigureConnection("", dbs->CompanyPath());
+    auto run = std::make_unique<bench_support::TStockCountBenchRun>(Seed());
     testing_support::TScriptedDialogs dialogs;
     dialogs.ExpectAny("Item/Location combinations were processed.", ui::mrOk);
-    ui::TOwned<inventory::TfrmStockCount> form(ui::Create<inventory::TfrmStockCount>(nullptr));
+    inventory::TfrmStockCount* form = run->form.get();
     inventory::TNewSCfromCycleCountRec all;
     form->ItemSql = "SELECT I.ITEMCODE, I.DESCRIPT, I.UOM, I.AVGCOST FROM ITEM I ORDER BY I.ITEMCODE";
     form->LocationSql = inventory::TfrmStockCount::CycleCodeLocationSql(all);
@@ -65,13 +61,9 @@ void GenerateCount(benchmark::State& state) {
     const double stno = form->BuildStockCount("Bench count", 0);
     state.PauseTiming();
     if (stno == 0 || form->ProcessedLines() != 2 * Items ||
-        Count(dbs->Company(), "SELECT COUNT(*) FROM STDETAIL_CHARSET") != 4 * CharItems)
+        run->Count("SELECT COUNT(*) FROM STDETAIL_CHARSET") != 4 * CharItems)
       state.SkipWithError("the count does not hold every line and set");
-    form.reset();
-    ibo.reset();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    core::FreeDecimalSettings();
-    dbs.reset();
+    run.reset();
     state.ResumeTiming();
   }
   state.counters["lines/s"] =

@@ -1,5 +1,7 @@
 #include "areas/inventory/cycle_count_search.h"
 
+#include "areas/inventory/list_helpers.h"
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -108,19 +110,7 @@ TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner)
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 800, 8);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-  pnlPage = coreui::MakePanel(this, pnlButtons, "pnlPage", ui::TAlign::alRight, 220);
-  btnPrev = coreui::MakeButton(this, pnlPage, "btnPrev", "Prev", "", 4, 8, 50);
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  lblPage = coreui::MakeLabel(this, pnlPage, "lblPage", "", 60, 12, 90);
-  btnNext = coreui::MakeButton(this, pnlPage, "btnNext", "Next", "", 160, 8, 50);
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  popPage = ui::Create<ui::TPopupMenu>(this);
-  popPage->SetName("popPage");
-  miPaginate = popPage->Items()->AddItem(
-      "Paginate", [this](ui::TComponent*) { miPaginateClick(); }, "miPaginate", this);
-  miEditPageSize = popPage->Items()->AddItem(
-      "&Edit Page Size", [this](ui::TComponent*) { miEditPageSizeClick(); }, "miEditPageSize", this);
-  pnlPage->SetPopupMenu(popPage);
+  PlacePagePanel(*this, pnlButtons, "Prev", "Next");
   grdList = ui::Create<ui::TDBGrid>(this);
   grdList->SetName("grdList");
   grdList->SetParent(this);
@@ -190,26 +180,15 @@ void TfrmCycleCountSearchList::LoadList() {
   UpdateButtons();
 }
 
-std::string TfrmCycleCountSearchList::PageHint() const {
-  if (Paginate)
-    return "Pagination: On\r\nPage Size: " + std::to_string(PageSize) +
-           "\r\n-----------------------\r\n(right click to modify)";
-  return "Pagination: Off\r\n-----------------------\r\n(right click to modify)";
-}
+std::string TfrmCycleCountSearchList::PageHint() const { return PaginationHint(Paginate, PageSize); }
 
 void TfrmCycleCountSearchList::UpdateButtons() {
   const bool rows = RowsShown > 0;
   btnCollapse->SetEnabled(rows && grdList->ShowGroupPanel);
   btnExpand->SetEnabled(rows && grdList->ShowGroupPanel);
   btnOutput->SetEnabled(rows);
-  const bool pagesShown = Paginate && !(Page == 1 && !MorePages);
-  btnPrev->SetVisible(pagesShown);
-  btnNext->SetVisible(pagesShown);
-  btnPrev->SetEnabled(Page > 1);
-  btnNext->SetEnabled(MorePages);
-  lblPage->SetCaption(Paginate ? "Page " + std::to_string(Page) : "All Records");
-  pnlPage->SetHint(PageHint());
-  miPaginate->SetChecked(Paginate);
+  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(Paginate, Page, MorePages,
+                                                                                           PageSize);
 }
 
 void TfrmCycleCountSearchList::btnPrevClick() {

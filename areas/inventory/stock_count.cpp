@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "areas/inventory/item_trans_obj.h"
 #include "areas/inventory/stock_count_select.h"
+#include "core/data/modules/vyx_dm.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/db_utils.h"
@@ -63,17 +65,22 @@ TfrmStockCount::TfrmStockCount(ui::TComponent* owner)
   SetCaption("Stock Counts");
   SetBounds(0, 0, 900, 560);
   dsList.SetDataSet(&qryList);
-  dsDetail.SetDataSet(&qryDetail);
+  dsDetail.SetDataSet(&mdDetail);
   trnStockCount_.SetConnection(&core::DmVyx_IBO().IB_Vyx_Connection);
   for (db::TQuery* q : {&qryWork_, &qryStatus_, &qryDetailStatus_, &qryChange_, &qryCharsPosted_, &qryHasChars_,
                         &qryCharCols_, &qryAddSet_, &qryAddSetDet_, &qryCharNote_, &qryItems_, &qryLocations_,
-                        &qryCharSets_, &qryInsMaster_, &qryInsDetail_, &qryDetail})
+                        &qryCharSets_, &qryInsMaster_, &qryInsDetail_, &qryDetail, &qryTrxnsAfter_, &qryAvgCost_,
+                        &qryOtherDiff_, &qryUpdDetail_, &qryDelDetail_, &qryCharSum_, &qryUncounted_, &qryPostable_,
+                        &qryCycle_})
     core::DmVyx_IBO().BindCursor(*q, trnStockCount_);
   core::DmVyx_IBO().BindStoredProc(spNextNo_, trnStockCount_);
+  for (db::TQuery* q : {&qryPostLine_, &qryPostFlags_}) q->SetDatabase(core::TDMVyx::GetJobDatabase());
+  transObj_ = ui::Create<TItemTransObj>(this, core::TDMVyx::GetJobDatabase());
+  BuildDetailTable();
   BuildLayout();
   progress_ = ui::Create<coreui::TfrmProgressBar>(this);
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
-    if (qryDetail.IsEditing()) qryDetail.Post();
+    if (mdDetail.IsEditing()) mdDetail.Post();
     action = ui::TCloseAction::caFree;
   };
 }
@@ -81,6 +88,7 @@ TfrmStockCount::TfrmStockCount(ui::TComponent* owner)
 TfrmStockCount::~TfrmStockCount() {
   qryList.Close();
   qryDetail.Close();
+  mdDetail.Close();
 }
 
 void TfrmStockCount::BuildLayout() {
@@ -129,7 +137,8 @@ void TfrmStockCount::BuildLayout() {
     const ui::TPoint at = btnNew->ClientToScreen(ui::TPoint{0, btnNew->Height()});
     popNew->Popup(at.X, at.Y);
   };
-  btnPost = coreui::MakeButton(this, pnlListButtons, "btnPost", "&Post", "Post the stock count", 100, 8);
+  btnPost = coreui::MakeButton(this, pnlListButtons, "btnPost", "&Post", "Post this stock count", 100, 8);
+  btnPost->OnClick = [this](ui::TComponent*) { btnUpdateClick(); };
   btnDelete = coreui::MakeButton(this, pnlListButtons, "btnDelete", "Delete", "Delete this stock count", 192, 8);
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
   btnOutput = coreui::MakeButton(this, pnlListButtons, "btnOutput", "Output", "Output the list", 284, 8);
@@ -152,14 +161,7 @@ void TfrmStockCount::BuildLayout() {
 
   pnlDetailTop = coreui::MakePanel(this, tsDetail, "pnlDetailTop", ui::TAlign::alTop, 30);
   lblDetailBand = coreui::MakeLabel(this, pnlDetailTop, "lblDetailBand", "", 8, 8, 600);
-  grdDetail = ReadOnlyGrid(this, tsDetail, "grdDetail", dsDetail,
-                           {{"ITEMCODE", "Item ID"},
-                            {"DESCRIPT", "Description"},
-                            {"UOM", "UOM"},
-                            {"LOCATION", "Location"},
-                            {"QTYONHAND", "Location Qty"},
-                            {"QTYCOUNT", "Count"},
-                            {"QTYDIFF", "Variance"}});
+  BuildDetailGrid();
 }
 
 // ---- Entry points ---------------------------------------------------------------------------------------
@@ -392,7 +394,7 @@ void TfrmStockCount::pgcStockCountChanging(bool& allow) {
     }
     return;
   }
-  if (qryDetail.IsEditing()) qryDetail.Post();
+  if (mdDetail.IsEditing()) mdDetail.Post();
   if (mode_ == smDetailOnly) allow = false;
 }
 
@@ -403,49 +405,13 @@ void TfrmStockCount::pgcStockCountChange() {
     CloseDetail();
 }
 
-void TfrmStockCount::OpenDetail() {
-  openUnum_ = SelectedUnum();
-  openStno_ = qryList.FieldByName("STNO").AsFloat();
-  openStdate_ = qryList.FieldByName("STDATE").AsDateTime();
-  openIsNew_ = qryList.FieldByName("STSTATUS").AsString() == kNew;
-  lblDetailBand->SetCaption("ID " + CountNoText(openStno_) + ": " + qryList.FieldByName("DESCRIPT").AsString());
-  InTransaction("An error occurred while loading stock count detail records.\r\n", [&] {
-    qryDetail.Close();
-    qryDetail.SQL.SetText(
-        "select UNINUM, STNUM, ITEMCODE, DESCRIPT, UOM, LOCATION, QTYONHAND, COST, QTYCOUNT, QTYDIFF, "
-        "STDETAIL_HASCHARS, STDETAIL_ERROR_CODE, STDETAIL_POSTED, CHARDETAILS from STDETAIL where "
-        "STNUM = :STNUM order by ITEMCODE, LOCATION");
-    qryDetail.ParamByName("STNUM").SetAsFloat(openUnum_);
-    qryDetail.Open();
-    detailCount_ = qryDetail.RecordCount();
-  });
-}
-
-void TfrmStockCount::CloseDetail() {
-  qryDetail.Close();
-  openUnum_ = openStno_ = 0;
-  openIsNew_ = false;
-  detailCount_ = 0;
-}
-
 // ---- The screen's transaction ------------------------------------------------------------------------------
 
-template <class F>
-auto TfrmStockCount::InTransaction(const std::string& prefix, F&& work) -> decltype(work()) {
-  const bool started = core::DmVyx_IBO().StartTransaction(trnStockCount_);
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-    } else {
-      auto result = work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) core::DmVyx_IBO().Rollback(trnStockCount_);
-    throw core::EVyxError(prefix + e.what());
-  }
+bool TfrmStockCount::HasRow(db::TQuery& query) {
+  query.Open();
+  const bool any = !query.Eof();
+  query.Close();
+  return any;
 }
 
 db::TQuery& TfrmStockCount::Statement(db::TQuery& query, const std::string& sql) {
@@ -524,10 +490,7 @@ bool TfrmStockCount::BatchHasCharsTransferred(double unum) {
     db::TQuery& q =
         Statement(qryCharsPosted_, "select first 1 UNINUM from STDETAIL where STNUM = :UNUM and STDETAIL_POSTED = 1");
     q.ParamByName("UNUM").SetAsFloat(unum);
-    q.Open();
-    const bool any = !q.Eof();
-    q.Close();
-    return any;
+    return HasRow(q);
   });
 }
 
@@ -566,10 +529,7 @@ bool TfrmStockCount::ItemHasChars(const std::string& itemCode) {
                               "select first 1 U.UDFNAME from ITEMUDF U join ITEMCHAR C on C.CHARNAME = U.UDFNAME "
                               "where U.ITEMCODE = :ITEMCODE and (U.VARORFIX is null or U.VARORFIX <> 'T')");
     q.ParamByName("ITEMCODE").SetAsString(itemCode);
-    q.Open();
-    const bool has = !q.Eof();
-    q.Close();
-    return has;
+    return HasRow(q);
   });
 }
 

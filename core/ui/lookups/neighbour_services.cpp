@@ -18,8 +18,30 @@ TFrmPopDrpLocInv::TEmbedProc& EmbedProc() {
   static TFrmPopDrpLocInv::TEmbedProc proc;
   return proc;
 }
+TShowLocationInventoryProc& LocationInventoryProc() {
+  static TShowLocationInventoryProc proc;
+  return proc;
+}
+TShowItemLabelProc& ItemLabelProc() {
+  static TShowItemLabelProc proc;
+  return proc;
+}
 
 }  // namespace
+
+void SetShowLocationInventoryProc(TShowLocationInventoryProc proc) { LocationInventoryProc() = std::move(proc); }
+
+void ShowLocationInventory(const std::string& locationId) {
+  if (LocationInventoryProc()) LocationInventoryProc()(locationId);
+}
+
+void SetShowItemLabelProc(TShowItemLabelProc proc) { ItemLabelProc() = std::move(proc); }
+
+bool ShowItemLabel(const std::string& itemCode) {
+  if (!ItemLabelProc()) return false;
+  ItemLabelProc()(itemCode);
+  return true;
+}
 
 void SetShowStockStatusProc(TShowStockStatusProc proc) { StockStatusProc() = std::move(proc); }
 void SetShowCustHistoryProc(TShowCustHistoryProc proc) { CustHistoryProc() = std::move(proc); }

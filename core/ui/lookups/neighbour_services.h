@@ -24,6 +24,12 @@ void ShowCustHistory(const std::string& customerName);
 
 // ---- The inventory held at one location
 
+// The single "Location Inventory" window for the location, which the inventory area installs for the location
+// screens below it.
+using TShowLocationInventoryProc = std::function<void(const std::string& locationId)>;
+void SetShowLocationInventoryProc(TShowLocationInventoryProc proc);
+void ShowLocationInventory(const std::string& locationId);
+
 // Hosts the location-inventory screen, which the inventory area embeds through its factory.
 class TFrmPopDrpLocInv : public TFrmPopOrDrop {
  public:
@@ -38,5 +44,12 @@ class TFrmPopDrpLocInv : public TFrmPopOrDrop {
  private:
   std::string locationId_;
 };
+
+// ---- The item label, which the reports area installs
+
+using TShowItemLabelProc = std::function<void(const std::string& itemCode)>;
+void SetShowItemLabelProc(TShowItemLabelProc proc);
+// Prints the "Stock Item Label" report form for the item; false, doing nothing, while none is installed.
+bool ShowItemLabel(const std::string& itemCode);
 
 }  // namespace coreui
