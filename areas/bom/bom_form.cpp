@@ -170,7 +170,14 @@ void TfrmBOM::AttachCellDrawing(L level) {
         text = coreui::TBomUtils::BomTypeName(coreui::TBomUtils::BomTypeOfCode(base::Trim(text)));
       };
   }
+  if (level == L::blBom)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) c->OnButtonClick = [this](ui::TGridColumn &, int) {
+        ChangeBomType();
+      };
   if (level != L::blMethod) return;
+  for (const char *field : {"METHOD_STATUS", "METH_STAT_CUR_DESCR"})
+    if (ui::TGridColumn *c = g->ColumnByFieldName(field))
+      c->OnButtonClick = [this](ui::TGridColumn &, int) { ChangeMethodStatus(); };
   const std::string current = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsCurrent);
   if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
     c->OnGetText = [this, current](ui::TGridColumn &, int, std::string &text) {
@@ -266,6 +273,18 @@ void TfrmBOM::BuildActions() {
     const L l = level;
     Action(name).OnExecute = [this, l](ui::TComponent *) { GridOutput(l); };
   }
+  auto run = [this](const char *name, std::function<void()> body) {
+    Action(name).OnExecute = [body](ui::TComponent *) { body(); };
+  };
+  run("actBomListAdd", [this] { AddBom(); });
+  run("actBomListDel", [this] { DeleteBom(); });
+  run("actBomListCopy", [this] { CopyBomOrMethod(true); });
+  run("actBomMasterAdd", [this] { ShowDropMenu("btnBomMasterAdd"); });
+  run("actBomMasterAddNew", [this] { NewMethod(); });
+  run("actBomMasterAddCopy", [this] { CopyBomOrMethod(false); });
+  run("actBomMasterCopy", [this] { CopyBomOrMethod(false); });
+  run("actBomMasterDel", [this] { DeleteMethod(); });
+  run("actBomMasterCancel", [this] { UndoMethod(); });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {

@@ -85,6 +85,21 @@ class TfrmBOM : public ui::TForm {
   void RenumberLevel(TBomLevel level, const std::string &sortColumn, const std::string &keyColumn);
   void SortByColumn(TBomLevel level, const std::string &field);
 
+  // ---- Bill and revision actions
+  void AddBom();
+  void DeleteBom();
+  // A copy of the current bill (to a new parent item) or of the current revision (on this bill).
+  void CopyBomOrMethod(bool wholeBill);
+  void NewMethod();
+  void DeleteMethod();
+  void UndoMethod();
+  void ChangeMethodStatus();
+  void ChangeBomType();
+  coreui::TBomShape CurrentShape();
+  db::TMemData dxErrors;  // the lines and sequences that keep a revision from being Current
+  const std::vector<std::string> &NewParents() const { return newParents_; }
+  const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
+
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
   static bool ViewBomForItem(const std::string &itemCode);
