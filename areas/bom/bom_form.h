@@ -96,7 +96,7 @@ class TfrmBOM : public ui::TForm {
   void ChangeMethodStatus();
   void ChangeBomType();
   coreui::TBomShape CurrentShape();
-  db::TMemData dxErrors;  // the lines and sequences that keep a revision from being Current
+  db::TMemData dxErrors{"dxErrors"};  // the lines and sequences that keep a revision from being Current
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 

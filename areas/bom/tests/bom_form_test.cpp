@@ -354,15 +354,7 @@ TEST_F(BomFormTest, DropMenusOfferTheirActionsAndLinksStartReports) {
 }
 
 TEST_F(BomFormTest, GridOutputLeavesOutTheKeysAndMarksTheModuleBusy) {
-  // The output window keeps its layouts in the registry of the system database.
-  core::FreeSysDBObj();
-  core::TSysDBObj &sys = core::GetSysDBObj();
-  ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
-  sys.AssignMainDatabase(Company());
-  sys.GetFingerPrint();
-  struct FreeSys {
-    ~FreeSys() { core::FreeSysDBObj(); }
-  } freeSys;
+  auto system = ConnectSystemDb();
   auto form = OpenFirst();
   form->ShowTab(form->tbsStage);
   bool busy = false;
