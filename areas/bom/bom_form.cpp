@@ -64,6 +64,8 @@ TfrmBOM::~TfrmBOM() {
   // The grids go with the form's components; the module's sources must not outlive their readers' links.
   for (ui::TDBGrid *g : Grids)
     if (g) g->SetDataSource(nullptr);
+  if (grdBomIndentView) grdBomIndentView->SetDataSource(nullptr);
+  if (grdBomTreeView) grdBomTreeView->SetDataSource(nullptr);
 }
 
 void TfrmBOM::InitForm() {
@@ -131,6 +133,7 @@ void TfrmBOM::BuildLayout() {
   menuButton(tbsComponent, "btnBOMCompAdd", "&Add", 4);
   menuButton(tbsComponent, "btnBOMCompRemove", "&Remove", 92);
 
+  BuildViews();
   pgcBom->OnChanging = [this](ui::TComponent *, bool &allow) { TabChanging(allow); };
   pgcBom->OnChange = [this](ui::TComponent *) { TabChanged(); };
 }
@@ -394,6 +397,7 @@ void TfrmBOM::TabChanged() {
   AssignShortcuts();
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
+  RefreshViews();
 }
 
 void TfrmBOM::SetTabsForType() {
@@ -452,6 +456,7 @@ void TfrmBOM::LevelScrolled(L level) {
   } else if (level == L::blMethod) {
     dm_->ActivateLevels(TabLevels(pgcBom->ActivePage(), false));
     ApplyReadOnlyRules();
+    RefreshViews();
   }
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();

@@ -15,6 +15,9 @@
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/model/form.h"
 #include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/db/query.h"
+#include "platform/db/mem_data.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
@@ -100,6 +103,24 @@ class TfrmBOM : public ui::TForm {
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 
+  // ---- Indented and tree views: the current revision exploded through every level of sub-bills
+  db::TMemData dxBomTreeView{"dxBomTreeView"};
+  db::TDataSource dsBomTreeView;
+  db::TQuery qryBomTreeView;
+  ui::TDBGrid *grdBomIndentView = nullptr;
+  ui::TTreeList *grdBomTreeView = nullptr;
+  ui::TButton *btnFullExpand = nullptr, *btnFullCollapse = nullptr, *btnShowGrid = nullptr;
+  bool TreeGridLines() const { return treeGridLines_; }
+  void BuildExplosion();
+  // Rebuild the view only while its tab is the active, visible one.
+  void RefreshIndentView();
+  void RefreshTreeView();
+  void RefreshViews();
+  void FullCollapseTree();
+  static std::string ExplosionTypeText(const std::string &invType, const std::string &subBomType);
+  static int ExplosionImageId(const std::string &invType, const std::string &morp, bool hasSubBom,
+                              const std::string &subBomType);
+
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
   static bool ViewBomForItem(const std::string &itemCode);
@@ -111,6 +132,8 @@ class TfrmBOM : public ui::TForm {
 
  private:
   void BuildLayout();
+  void BuildViews();
+  void DefineExplosionTable();
   void BuildActions();
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
@@ -135,6 +158,7 @@ class TfrmBOM : public ui::TForm {
  private:
 
   std::unique_ptr<TDmBom> dm_;
+  bool treeGridLines_ = true;
   bool editable_ = true, parentActive_ = true;
   TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
   std::map<std::string, ui::TAction *> actions_;
