@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "areas/bom/stage_details.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
@@ -65,6 +66,10 @@ TfrmBOM::~TfrmBOM() {
   for (ui::TDBGrid *g : Grids)
     if (g) g->SetDataSource(nullptr);
   if (grdBomIndentView) grdBomIndentView->SetDataSource(nullptr);
+  DetachLevelControls(coreui::AllBomLevels);
+  if (edtCostRatio) edtCostRatio->SetDataSource(nullptr);
+  if (edtSecRatio) edtSecRatio->SetDataSource(nullptr);
+  if (FraStageDtlsBom) FraStageDtlsBom->SetDataSets(nullptr, nullptr);
   if (grdBomTreeView) grdBomTreeView->SetDataSource(nullptr);
 }
 
@@ -134,6 +139,7 @@ void TfrmBOM::BuildLayout() {
   menuButton(tbsComponent, "btnBOMCompRemove", "&Remove", 92);
 
   BuildViews();
+  BuildLevelControls();
   pgcBom->OnChanging = [this](ui::TComponent *, bool &allow) { TabChanging(allow); };
   pgcBom->OnChange = [this](ui::TComponent *) { TabChanged(); };
 }
@@ -159,6 +165,7 @@ void TfrmBOM::SetupGrid(L level) {
   AttachCellDrawing(level);
   if (HasBomLevel(readOnly_, level)) {
     readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
+    SetControlsReadOnly(level, false);
     SetLevelsReadOnly(BomLevelBit(level), true);
   }
 }
@@ -307,11 +314,14 @@ void TfrmBOM::HookModule() {
   dm_->OnRowDeleted = [this](TDmBom &, L) { EnableTabControls(); };
   dm_->OnLevelLoaded = [this](TDmBom &, L level) {
     HookKeyColumn(level);
+    if (level == L::blStage)
+      FraStageDtlsBom->SetDataSets(&dm_->GetDataSet(L::blStage), &dm_->GetDataSet(L::blMethod));
     if (gridReady_[static_cast<size_t>(level)]) return;
     gridReady_[static_cast<size_t>(level)] = true;
     SetupGrid(level);
   };
   dm_->OnLevelClosed = [this](TDmBom &, L level) {
+    if (level == L::blStage) FraStageDtlsBom->SetDataSets(nullptr, nullptr);
     if (!dm_->IsIdle() || static_cast<int>(level) < static_cast<int>(L::blStage)) return;
     if (!HasBomLevel(TabLevels(pgcBom->ActivePage(), true), level)) dm_->DeactivateLevel(level);
   };
@@ -320,11 +330,19 @@ void TfrmBOM::HookModule() {
     if (!g) return;
     if (ui::TGridColumn *c = g->ColumnByFieldName(field.FieldName)) caption = base::Trim(c->DisplayCaption());
   };
+  dm_->BeforeSave = [this](TDmBom &, L) { DetachLevelControls(HeaderLevels()); };
   dm_->AfterSave = [this](TDmBom &, L) {
+    AttachLevelControls(HeaderLevels());
     newParents_.clear();
     newRevisions_.clear();
   };
+  dm_->BeforeRevert = [this](TDmBom &, L) {
+    FraStageDtlsBom->SetVisible(false);
+    DetachLevelControls(HeaderLevels());
+  };
   dm_->AfterRevert = [this](TDmBom &, L) {
+    AttachLevelControls(HeaderLevels());
+    FraStageDtlsBom->SetVisible(true);
     newParents_.clear();
     newRevisions_.clear();
     pending_ = dm_->GetPendingLevels();
@@ -488,6 +506,7 @@ void TfrmBOM::SetLevelsReadOnly(TBomLevels levels, bool readOnly) {
     ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
     if (readOnly) {
       readOnly_ |= BomLevelBit(level);
+      SetControlsReadOnly(level, true);
       for (int i = 0; i < g->ColumnCount(); ++i)
         if (ui::TGridColumn *c = g->Columns(i); !c->ReadOnly) {
           c->ReadOnly = true;
@@ -496,6 +515,7 @@ void TfrmBOM::SetLevelsReadOnly(TBomLevels levels, bool readOnly) {
       g->SetColor(kReadOnlyGrey);
     } else {
       readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
+      SetControlsReadOnly(level, false);
       std::erase_if(remembered_, [g](ui::TGridColumn *c) {
         if (c->Grid() != g) return false;
         c->ReadOnly = false;
@@ -757,8 +777,18 @@ const base::TStringList &TfrmBOM::LeftOutColumns(L level) {
   return list;
 }
 
+// The bill level and the active tab's own levels.
+TBomLevels TfrmBOM::HeaderLevels() const { return BomLevelBit(L::blBom) | TabLevels(pgcBom->ActivePage(), true); }
+
 void TfrmBOM::GridOutput(L level) {
   TDmBom::TUpdateGuard busy(*dm_);
+  const TBomLevels detached = HeaderLevels();
+  DetachLevelControls(detached);
+  struct Reattach {
+    TfrmBOM &form;
+    TBomLevels levels;
+    ~Reattach() { form.AttachLevelControls(levels); }
+  } reattach{*this, detached};
   coreui::TFrmGridOutput::ExecuteNoTitle(Grids[static_cast<size_t>(level)], &LeftOutColumns(level));
 }
 

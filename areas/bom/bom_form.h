@@ -24,7 +24,16 @@ namespace coreui {
 class TFrmDropMenu;
 }
 
+namespace ui {
+class TDBMemo;
+class TDBEdit;
+}  // namespace ui
+
 namespace bom {
+
+class TFraStageDtlsBom;
+using TCompsArray = std::vector<ui::TControl *>;
+using TBomCompsArray = std::array<TCompsArray, coreui::BomLevelCount>;
 
 class TfrmBOM : public ui::TForm {
  public:
@@ -103,6 +112,17 @@ class TfrmBOM : public ui::TForm {
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 
+  // ---- Controls bound to the levels: notes, header edits, the stage details under the routing grid
+  ui::TDBMemo *memBLNote = nullptr, *memMethNote = nullptr, *memTaskNotes = nullptr, *memCompNotes = nullptr,
+              *memOutPutNotes = nullptr;
+  ui::TDBEdit *edtPrimOut = nullptr, *edtOutDescr = nullptr, *edtTavikWantBS = nullptr, *edtTavikWantOutBS = nullptr;
+  ui::TDBEdit *edtCostRatio = nullptr, *edtSecRatio = nullptr;
+  TFraStageDtlsBom *FraStageDtlsBom = nullptr;
+  const TBomCompsArray &LevelControls() const { return levelControls_; }
+  // Header and note controls of the levels leave their data sources while the module saves or outputs.
+  void DetachLevelControls(TBomLevels levels);
+  void AttachLevelControls(TBomLevels levels);
+
   // ---- Indented and tree views: the current revision exploded through every level of sub-bills
   db::TMemData dxBomTreeView{"dxBomTreeView"};
   db::TDataSource dsBomTreeView;
@@ -133,6 +153,9 @@ class TfrmBOM : public ui::TForm {
  private:
   void BuildLayout();
   void BuildViews();
+  void BuildLevelControls();
+  void SetControlsReadOnly(TBomLevel level, bool readOnly);
+  TBomLevels HeaderLevels() const;
   void DefineExplosionTable();
   void BuildActions();
   void SetupGrid(TBomLevel level);
@@ -159,6 +182,8 @@ class TfrmBOM : public ui::TForm {
 
   std::unique_ptr<TDmBom> dm_;
   bool treeGridLines_ = true;
+  TBomCompsArray levelControls_;
+  std::vector<ui::TControl *> rememberedControls_;
   bool editable_ = true, parentActive_ = true;
   TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
   std::map<std::string, ui::TAction *> actions_;

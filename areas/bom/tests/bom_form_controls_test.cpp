@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "areas/bom/bom_form.h"
+#include "areas/bom/stage_details.h"
+#include "areas/bom/tests/dm_bom_fixture.h"
+#include "platform/ui/grids/db_controls.h"
+
+using namespace bom;
+using L = coreui::TBomLevel;
+
+namespace {
+
+class BomControlsTest : public bom_testing::DmBomFixture {
+ protected:
+  void TwoRevisions() {
+    Bills(1);
+    Routing();
+    Exec("UPDATE BOMMASTER SET NOTES = 'notes of A' WHERE BOMMNO = 910001");
+    Exec("UPDATE BOMLIST SET NOTES = 'bill notes' WHERE BOMLNO = 900001");
+    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT, NOTES) "
+         "VALUES (910101, 900001, 'B', 'A', 1, 'P01', 'Rev B', 'notes of B')");
+    Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, PROCESS_ID, SETUPHOURS) VALUES "
+         "(920101, 910101, '10', 'WC1', 'CUT', 2)");
+  }
+};
+
+TEST_F(BomControlsTest, TheNotesFollowTheCurrentRowOfTheirLevel) {
+  TwoRevisions();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  EXPECT_EQ(form.memBLNote->Text(), "bill notes");
+  form.ShowTab(form.tbsMethod);
+  EXPECT_EQ(form.memMethNote->Text(), "notes of A");
+  ASSERT_TRUE(form.Dm().LocateMethod(910101));
+  EXPECT_EQ(form.memMethNote->Text(), "notes of B");
+  form.ShowTab(form.tbsComponent);
+  ASSERT_TRUE(form.Dm().LocateMethod(910001));
+  form.Dm().GetDataSet(L::blComponent).First();
+  form.Dm().SetString(L::blComponent, "NOTES", "first line");
+  form.Dm().GetDataSet(L::blComponent).Post();
+  EXPECT_EQ(form.memCompNotes->Text(), "first line");
+  form.Dm().GetDataSet(L::blComponent).Next();
+  EXPECT_EQ(form.memCompNotes->Text(), "");
+}
+
+TEST_F(BomControlsTest, TheStageFrameShowsTheCurrentSequenceAndIsReadOnlyWithTheRouting) {
+  TwoRevisions();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsStage);
+  TFraStageDtlsBom &frame = *form.FraStageDtlsBom;
+  EXPECT_EQ(frame.StageDataSet(), &form.Dm().GetDataSet(L::blStage));
+  EXPECT_FALSE(frame.edtSETUPHOURS->ReadOnly());
+  EXPECT_TRUE(frame.edtSUPPNAME->ReadOnly());  // always, even while the routing is editable
+  EXPECT_FALSE(form.memMethNote->ReadOnly());
+  // Revision B is Archived: its routing and notes are read-only.
+  ASSERT_TRUE(form.Dm().LocateMethod(910101));
+  EXPECT_TRUE(frame.edtSETUPHOURS->ReadOnly());
+  EXPECT_EQ(frame.edtSETUPHOURS->Text(), "2");
+  EXPECT_TRUE(form.memMethNote->ReadOnly());
+  EXPECT_TRUE(form.memTaskNotes->ReadOnly());
+  ASSERT_TRUE(form.Dm().LocateMethod(910001));
+  EXPECT_FALSE(frame.edtSETUPHOURS->ReadOnly());
+  EXPECT_FALSE(form.memMethNote->ReadOnly());
+  // The primary output edits are display only whatever the levels do.
+  EXPECT_TRUE(form.edtPrimOut->ReadOnly());
+  form.CloseLevels();
+  EXPECT_EQ(frame.StageDataSet(), nullptr);  // unbound when the routing closes
+
+  TfrmBOM viewer;
+  viewer.SetViewOnly();
+  ASSERT_TRUE(viewer.LoadForItem("P01"));
+  EXPECT_TRUE(viewer.memBLNote->ReadOnly());
+  viewer.ShowTab(viewer.tbsStage);
+  EXPECT_TRUE(viewer.FraStageDtlsBom->edtSETUPHOURS->ReadOnly());
+}
+
+}  // namespace
