@@ -7,6 +7,7 @@
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/ui/bom/bom_images.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/grid/grid_output.h"
@@ -175,10 +176,16 @@ void TfrmBOM::SetupGrid(L level) {
 void TfrmBOM::AttachCellDrawing(L level) {
   ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
   if (level == L::blBom) {
-    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE"))
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
         text = coreui::TBomUtils::BomTypeName(coreui::TBomUtils::BomTypeOfCode(base::Trim(text)));
       };
+      c->Images = &coreui::TBomImages::GetImageList();
+      c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
+        info.ImageIndex = coreui::TBomImages::BomTypeImageIndex(
+            coreui::TBomUtils::BomTypeOfCode(base::Trim(info.Value.AsString())), false);
+      };
+    }
   }
   if (level == L::blBom)
     if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) c->OnButtonClick = [this](ui::TGridColumn &, int) {
@@ -194,8 +201,11 @@ void TfrmBOM::AttachCellDrawing(L level) {
       if (base::Trim(text).empty()) text = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsPending);
       if (text == current && !parentActive_) text = "Inactive";
     };
+    c->Images = &coreui::TBomImages::GetImageList();
     c->OnCustomDrawCell = [current](ui::TDBGrid &, ui::TCellDrawInfo &info) {
       if (info.Value.AsString() == current) info.FontStyle |= ui::fsBold;
+      info.ImageIndex = coreui::TBomImages::MethodStatusImageIndex(
+          coreui::TBomUtils::MethodStatusOfCode(info.ValueOf("METHOD_STATUS").AsString()), false);
     };
   }
 }

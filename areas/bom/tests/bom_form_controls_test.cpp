@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "areas/bom/bom_form.h"
 #include "areas/bom/stage_details.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "core/ui/bom/bom_images.h"
 #include "platform/ui/grids/db_controls.h"
 
 using namespace bom;
@@ -73,6 +76,33 @@ TEST_F(BomControlsTest, TheStageFrameShowsTheCurrentSequenceAndIsReadOnlyWithThe
   EXPECT_TRUE(viewer.memBLNote->ReadOnly());
   viewer.ShowTab(viewer.tbsStage);
   EXPECT_TRUE(viewer.FraStageDtlsBom->edtSETUPHOURS->ReadOnly());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
+  TwoRevisions();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P'");
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  ui::TDBGrid &list = *form.Grids[0];
+  EXPECT_EQ(list.DrawCell(0, list.ColumnByFieldName("BOM_TYPE")).ImageIndex,
+            coreui::TBomImages::BomTypeImageIndex(coreui::TBomType::bmtPhantom, false));
+  EXPECT_EQ(list.DrawCell(0, list.ColumnByFieldName("BOM_TYPE")).Text, "Phantom");
+  form.ShowTab(form.tbsMethod);
+  ui::TDBGrid &revisions = *form.Grids[1];
+  ui::TGridColumn *status = revisions.ColumnByFieldName("METH_STAT_CUR_DESCR");
+  ASSERT_NE(status, nullptr);
+  std::vector<int> images;
+  for (int row = 0; row < 2; ++row) images.push_back(revisions.DrawCell(row, status).ImageIndex);
+  std::sort(images.begin(), images.end());
+  std::vector<int> expected = {
+      coreui::TBomImages::MethodStatusImageIndex(coreui::TBomMethodStatus::bmsCurrent, false),
+      coreui::TBomImages::MethodStatusImageIndex(coreui::TBomMethodStatus::bmsArchived, false)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(images, expected);
 }
 
 }  // namespace
