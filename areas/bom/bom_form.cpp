@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "areas/bom/bom_list_criteria.h"
 #include "areas/bom/stage_details.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/settings/bom_settings_obj.h"
@@ -141,6 +142,7 @@ void TfrmBOM::BuildLayout() {
 
   BuildViews();
   BuildLevelControls();
+  BuildCriteriaControls();
   pgcBom->OnChanging = [this](ui::TComponent *, bool &allow) { TabChanging(allow); };
   pgcBom->OnChange = [this](ui::TComponent *) { TabChanged(); };
 }
@@ -867,10 +869,14 @@ void TfrmBOM::ReloadList(ui::TTabSheet *tab) {
 bool TfrmBOM::LoadByKeys() {
   ReloadList(tbsBomList);
   dm_->Criteria().ClearKeys();
+  items::TfraItemCrit *frame = CriteriaDropDown->GetCritFrame();
   if (dm_->TotalBoms() != 1 || !Loaded(L::blBom)) {
-    ResetListCriteria();
+    dm_->Criteria().Assign(*frame->GetCriteria());
     return false;
   }
+  dm_->Criteria().SetSearchText(dm_->GetParentItemCode(), !dm_->IsParentItemActive());
+  frame->AssignCriteria(dm_->Criteria());
+  RefreshCriteriaControls();
   return true;
 }
 
@@ -932,6 +938,8 @@ void TfrmBOM::SetViewOnly() {
 void TfrmBOM::PrepareToShow() {
   ResetListCriteria();
   ReloadList(tbsBomList);
+  CriteriaDropDown->GetCritFrame()->AssignCriteria(dm_->Criteria());
+  RefreshCriteriaControls();
 }
 
 void TfrmBOM::ResetListCriteria() { dm_->Criteria().Reset(); }

@@ -32,6 +32,7 @@ class TDBEdit;
 namespace bom {
 
 class TFraStageDtlsBom;
+class TfrmDrpDwnItmCritBom;
 using TCompsArray = std::vector<ui::TControl *>;
 using TBomCompsArray = std::array<TCompsArray, coreui::BomLevelCount>;
 
@@ -112,6 +113,20 @@ class TfrmBOM : public ui::TForm {
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 
+  // ---- The list's criteria
+  ui::TPanel *pnlFilterLookup = nullptr, *pnlChx = nullptr, *pnlBtnLookup = nullptr;
+  ui::TButtonEdit *edtTextSearch = nullptr;
+  ui::TButton *btnLookup = nullptr, *btnCriteriaReset = nullptr;
+  TfrmDrpDwnItmCritBom *CriteriaDropDown = nullptr;
+  // The quick panels and the search text into the criteria frame, then ApplyListCriteria.
+  void SearchAndApply();
+  // True when the frame's criteria differed from the module's and the list was reloaded with them.
+  virtual bool ApplyListCriteria();
+  void RefreshCriteriaControls();
+  void btnLookupClick();
+  void btnCriteriaResetClick();
+  void edtTextSearchButtonClick(int button);
+
   // ---- Controls bound to the levels: notes, header edits, the stage details under the routing grid
   ui::TDBMemo *memBLNote = nullptr, *memMethNote = nullptr, *memTaskNotes = nullptr, *memCompNotes = nullptr,
               *memOutPutNotes = nullptr;
@@ -154,6 +169,7 @@ class TfrmBOM : public ui::TForm {
   void BuildLayout();
   void BuildViews();
   void BuildLevelControls();
+  void BuildCriteriaControls();
   void SetControlsReadOnly(TBomLevel level, bool readOnly);
   TBomLevels HeaderLevels() const;
   void DefineExplosionTable();

@@ -7,6 +7,7 @@
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
 #include "platform/ui/grids/db_controls.h"
+#include "testing/ui/ui_script.h"
 
 using namespace bom;
 using L = coreui::TBomLevel;
@@ -103,6 +104,44 @@ TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
       coreui::TBomImages::MethodStatusImageIndex(coreui::TBomMethodStatus::bmsArchived, false)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(images, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomControlsTest, TheSearchTextReloadsTheListOnlyWhenItChangesAndAfterPendingChangesAreSettled) {
+  Bills(3);
+  TfrmBOM form;
+  form.PrepareToShow();
+  EXPECT_EQ(form.Dm().TotalBoms(), 3);
+  EXPECT_EQ(form.pnlBtnLookup->Color(), ui::clBtnFace);
+  form.edtTextSearch->SetText("P02");
+  form.SearchAndApply();
+  EXPECT_EQ(form.Dm().TotalBoms(), 1);
+  EXPECT_EQ(form.Dm().GetParentItemCode(), "P02");
+  EXPECT_EQ(form.pnlBtnLookup->Color(), ui::clRed);
+  EXPECT_FALSE(form.ApplyListCriteria());  // the same criteria: nothing happens
+
+  form.Dm().SetString(L::blBom, "DESCRIPT", "changed");
+  form.Dm().GetDataSet(L::blBom).Post();
+  {
+    testing_support::TModalScript modal;
+    modal.OnClass("TDlgSaveLoseCanc", [](ui::TForm &f) { f.SetModalResult(ui::mrCancel); });
+    form.edtTextSearch->SetText("P03");
+    int enter = ui::vk::Return;
+    form.edtTextSearch->OnKeyUp(form.edtTextSearch, enter, 0);
+    ASSERT_EQ(modal.Shown().size(), 1u);
+  }
+  EXPECT_EQ(form.Dm().GetParentItemCode(), "P02");  // kept, with its change
+  EXPECT_EQ(form.edtTextSearch->Text(), "P02");
+  EXPECT_TRUE(form.Dm().HasPendingChanges());
+  form.CancelBom();
+
+  form.edtTextSearchButtonClick(1);  // clears the text and reloads
+  EXPECT_EQ(form.edtTextSearch->Text(), "");
+  EXPECT_EQ(form.Dm().TotalBoms(), 3);
+  EXPECT_EQ(form.pnlBtnLookup->Color(), ui::clBtnFace);
 }
 
 }  // namespace
