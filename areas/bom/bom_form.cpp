@@ -82,6 +82,7 @@ void TfrmBOM::InitForm() {
   BuildActions();
   HookModule();
   pgcBom->SetActivePage(tbsBomList);
+  ShowGridCustomizing(false);
 }
 
 void TfrmBOM::BuildLayout() {
@@ -307,6 +308,19 @@ void TfrmBOM::BuildActions() {
   run("actBomMasterCopy", [this] { CopyBomOrMethod(false); });
   run("actBomMasterDel", [this] { DeleteMethod(); });
   run("actBomMasterCancel", [this] { UndoMethod(); });
+  Act("actBomListGridMod", "Customize Grid", "", [this] { CustomizeListGrid(); });
+  Act("actBomListGridReset", "Reset Grid", "", [this] { ResetListGrid(); });
+  Act("actBOMIndentedGridMod", "Customize Grid", "", [this] { CustomizeIndentGrid(); });
+  Act("actBOMIndentedGridReset", "Reset Grid", "", [this] { ResetIndentGrid(); });
+  Act("actBOMIndentedOutput", "", "Output Indented View Grid", [this] {
+    TDmBom::TUpdateGuard busy(*dm_);
+    static const base::TStringList leftOut = [] {
+      base::TStringList l;
+      for (const char *f : {"TREEORD", "IMAGE_ID", "SUB_BOM_TYPE", "INVTYPE"}) l.Add(f);
+      return l;
+    }();
+    coreui::TFrmGridOutput::ExecuteNoTitle(grdBomIndentView, &leftOut);
+  });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
@@ -971,7 +985,10 @@ TFrmBOMPersist *&PersistInstance() {
 }
 }  // namespace
 
-TFrmBOMPersist::TFrmBOMPersist(ui::TComponent *owner) : TfrmBOM(owner) { SetName("FrmBOMPersist"); }
+TFrmBOMPersist::TFrmBOMPersist(ui::TComponent *owner) : TfrmBOM(owner) {
+  SetName("FrmBOMPersist");
+  ShowGridCustomizing(true);
+}
 
 TFrmBOMPersist::~TFrmBOMPersist() {
   if (PersistInstance() == this) PersistInstance() = nullptr;

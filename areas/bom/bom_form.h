@@ -33,6 +33,14 @@ namespace bom {
 
 class TFraStageDtlsBom;
 class TfrmDrpDwnItmCritBom;
+}  // namespace bom
+namespace coreui {
+class TFrmGridSettingsLimited;
+}
+namespace core {
+class TGridDeltaProps;
+}
+namespace bom {
 using TCompsArray = std::vector<ui::TControl *>;
 using TBomCompsArray = std::array<TCompsArray, coreui::BomLevelCount>;
 
@@ -126,6 +134,12 @@ class TfrmBOM : public ui::TForm {
   void btnLookupClick();
   void btnCriteriaResetClick();
   void edtTextSearchButtonClick(int button);
+  // The list and indented grids' column settings; the persistent editor keeps what the user chose.
+  virtual void CustomizeListGrid();
+  virtual void ResetListGrid() {}
+  virtual void CustomizeIndentGrid();
+  virtual void ResetIndentGrid() {}
+  coreui::TFrmGridSettingsLimited *GridSettings(bool indent) const { return gridSettings_[indent ? 1 : 0]; }
 
   // ---- Controls bound to the levels: notes, header edits, the stage details under the routing grid
   ui::TDBMemo *memBLNote = nullptr, *memMethNote = nullptr, *memTaskNotes = nullptr, *memCompNotes = nullptr,
@@ -162,6 +176,8 @@ class TfrmBOM : public ui::TForm {
 
  protected:
   virtual void InitForm();
+  // The grid customise and reset controls, shown by the persistent editor only.
+  void ShowGridCustomizing(bool show);
   bool LoadByKeys();
   bool LoadAtLevelRow(double bomMno, TBomLevel level, double key, ui::TTabSheet *tab);
 
@@ -170,6 +186,7 @@ class TfrmBOM : public ui::TForm {
   void BuildViews();
   void BuildLevelControls();
   void BuildCriteriaControls();
+  void CustomizeGrid(ui::TDBGrid &grid, int slot, const std::vector<std::string> &leftOut);
   void SetControlsReadOnly(TBomLevel level, bool readOnly);
   TBomLevels HeaderLevels() const;
   void DefineExplosionTable();
@@ -199,6 +216,8 @@ class TfrmBOM : public ui::TForm {
   std::unique_ptr<TDmBom> dm_;
   bool treeGridLines_ = true;
   TBomCompsArray levelControls_;
+  std::array<coreui::TFrmGridSettingsLimited *, 2> gridSettings_{};
+  std::array<std::vector<std::string>, 2> leftOutCustom_;
   std::vector<ui::TControl *> rememberedControls_;
   bool editable_ = true, parentActive_ = true;
   TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
@@ -220,6 +239,20 @@ class TFrmBOMPersist : public TfrmBOM {
   static bool ShowBomStage(double stageUid, double bomMno);
   static bool IsBomScreenShowing();
   static std::string GetBomScreenCaption();
+
+  void PrepareToShow() override;
+  void ResetListCriteria() override;
+  void CloseLevels() override;
+  bool ApplyListCriteria() override;
+  void CustomizeListGrid() override;
+  void ResetListGrid() override;
+  void CustomizeIndentGrid() override;
+  void ResetIndentGrid() override;
+  core::TGridDeltaProps *ListLayout() const { return listLayout_.get(); }
+  core::TGridDeltaProps *IndentLayout() const { return indentLayout_.get(); }
+
+ private:
+  std::unique_ptr<core::TGridDeltaProps> listLayout_, indentLayout_;
 };
 
 // The refusal of a component whose item is made to order, as the database names it.

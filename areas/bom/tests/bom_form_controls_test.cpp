@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "areas/bom/bom_form.h"
+#include "areas/bom/bom_list_criteria.h"
 #include "areas/bom/stage_details.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
+#include "core/ui/grid/grid_settings_dlg.h"
 #include "platform/ui/grids/db_controls.h"
 #include "testing/ui/ui_script.h"
 
@@ -142,6 +144,49 @@ TEST_F(BomControlsTest, TheSearchTextReloadsTheListOnlyWhenItChangesAndAfterPend
   EXPECT_EQ(form.edtTextSearch->Text(), "");
   EXPECT_EQ(form.Dm().TotalBoms(), 3);
   EXPECT_EQ(form.pnlBtnLookup->Color(), ui::clBtnFace);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomControlsTest, TheMainMenusEditorKeepsItsListLayoutAndCriteriaUntilTheGridIsReset) {
+  Bills(3);
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE PITEMCODE = 'P03'");
+  auto system = ConnectSystemDb();
+  auto firstColumn = [] { return TFrmBOMPersist::Instance()->Grids[0]->VisibleColumns().front()->FieldName(); };
+  TFrmBOMPersist::ShowBomScreen();
+  TFrmBOMPersist *form = TFrmBOMPersist::Instance();
+  EXPECT_TRUE(form->Action("actBomListGridMod").Visible());
+  const std::string designed = firstColumn();
+  ASSERT_GE(form->Grids[0]->VisibleColumns().size(), 2u);
+  const std::string moved = form->Grids[0]->VisibleColumns()[1]->FieldName();
+  form->Grids[0]->ColumnByFieldName(moved)->SetIndex(0);
+  form->CustomizeListGrid();
+  form->GridSettings(false)->Close();
+  auto &criteria = dynamic_cast<items::TBomItemCritObj &>(*form->CriteriaDropDown->GetCritFrame()->GetCriteria());
+  criteria.SetBomTypes(coreui::BomTypeBit(coreui::TBomType::bmtPhantom));
+  ASSERT_TRUE(form->ApplyListCriteria());
+  EXPECT_EQ(form->Dm().TotalBoms(), 1);
+  form->Close();
+  delete form;
+
+  TFrmBOMPersist::ShowBomScreen();
+  form = TFrmBOMPersist::Instance();
+  EXPECT_EQ(firstColumn(), moved);
+  EXPECT_EQ(form->Dm().TotalBoms(), 1);  // the stored criteria are in force before the first load
+  form->ResetListGrid();
+  EXPECT_EQ(firstColumn(), designed);
+  form->Close();
+  delete form;
+
+  TFrmBOMPersist::ShowBomScreen();
+  EXPECT_EQ(firstColumn(), designed);
+  delete TFrmBOMPersist::Instance();
+
+  // The modal editors of other screens keep nothing and offer no customising.
+  TfrmBOM modal;
+  EXPECT_FALSE(modal.Action("actBomListGridMod").Visible());
 }
 
 }  // namespace

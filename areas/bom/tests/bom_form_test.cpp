@@ -274,6 +274,7 @@ TEST_F(BomFormTest, EditBomForItemWithoutABillOpensNothing) {
 
 TEST_F(BomFormTest, TheMenuCommandOpensTheEditorMaximisedWhenSetSo) {
   Bills(1);
+  auto system = ConnectSystemDb();  // the main menu's editor keeps its layouts there
   Exec("UPDATE SYSTEMDEF SET SCREENBOM = 'Maximized'");
   shell::ClearMenuCommands();
   InstallBomCommands();
