@@ -11,6 +11,7 @@
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/screens/control_makers.h"
@@ -321,6 +322,10 @@ void TfrmBOM::BuildActions() {
     }();
     coreui::TFrmGridOutput::ExecuteNoTitle(grdBomIndentView, &leftOut);
   });
+  Act("actBOMTreeViewOutput", "", "Output Tree View", [this] {
+    if (!treeOutputer_) treeOutputer_ = ui::Create<coreui::TFormOutputer>(this);
+    treeOutputer_->ShowMenuFor(btnShowGrid, {grdBomTreeView});
+  });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
@@ -485,6 +490,15 @@ void TfrmBOM::RefreshHeader() {
   if (method && dm_->GetBomType() == TBomType::bmtFormula)
     revision += " [" + base::FloatToStr(dm_->GetBatchSize()) + "]";
   txtSelectedMethod->SetCaption(revision);
+  // Batch sizes show where they mean something: above 1 for the components, on Batch bills for the outputs.
+  const bool formula = bom && dm_->GetBomType() == TBomType::bmtFormula;
+  const bool batched = method && dm_->GetBatchSize() > 1;
+  for (const char *name : {"lblBatchSize", "edtTavikWantBS"})
+    if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(batched);
+  for (const char *name : {"lblOutBatchSize", "edtTavikWantOutBS"})
+    if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(formula);
+  for (const char *field : {"COMPBATCH", "UOM"})
+    if (ui::TGridColumn *c = Grids[static_cast<size_t>(L::blMethod)]->ColumnByFieldName(field)) c->SetVisible(formula);
   lblChunk->SetCaption(" " + std::to_string(dm_->LoadedBoms()) + " of " + std::to_string(dm_->TotalBoms()));
 }
 

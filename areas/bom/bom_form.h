@@ -36,7 +36,8 @@ class TfrmDrpDwnItmCritBom;
 }  // namespace bom
 namespace coreui {
 class TFrmGridSettingsLimited;
-}
+class TFormOutputer;
+}  // namespace coreui
 namespace core {
 class TGridDeltaProps;
 }
@@ -218,6 +219,7 @@ class TfrmBOM : public ui::TForm {
   TBomCompsArray levelControls_;
   std::array<coreui::TFrmGridSettingsLimited *, 2> gridSettings_{};
   std::array<std::vector<std::string>, 2> leftOutCustom_;
+  coreui::TFormOutputer *treeOutputer_ = nullptr;
   std::vector<ui::TControl *> rememberedControls_;
   bool editable_ = true, parentActive_ = true;
   TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;

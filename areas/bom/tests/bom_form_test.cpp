@@ -181,7 +181,8 @@ TEST_F(BomFormTest, TheEnablingTableFollowsTheDataAndTheViewerDisablesIt) {
   form->SetViewOnly();
   form->UpdateActions();
   for (const Case &c : table) EXPECT_FALSE(form->Action(c.action).Enabled()) << c.action;
-  for (const char *name : {"actCloseBomForm", "actMultiPrint", "actCostedBOMPrint"})
+  for (const char *name :
+       {"actCloseBomForm", "actMultiPrint", "actCostedBOMPrint", "actBOMIndentedOutput", "actBOMTreeViewOutput"})
     EXPECT_TRUE(form->Action(name).Enabled()) << name;
   for (L level : {L::blBom, L::blMethod, L::blStage}) EXPECT_TRUE(form->IsLevelReadOnly(level));
 }
