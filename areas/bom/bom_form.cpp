@@ -184,21 +184,30 @@ void TfrmBOM::AttachCellDrawing(L level) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
         text = coreui::TBomUtils::BomTypeName(coreui::TBomUtils::BomTypeOfCode(base::Trim(text)));
       };
+    }
+  // The type's name after its glyph; the button changes the type.
+  if (level == L::blBom)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE_DESCR")) {
       c->Images = &coreui::TBomImages::GetImageList();
       c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
         info.ImageIndex = coreui::TBomImages::BomTypeImageIndex(
-            coreui::TBomUtils::BomTypeOfCode(base::Trim(info.Value.AsString())), false);
+            coreui::TBomUtils::BomTypeOfCode(base::Trim(info.ValueOf("BOM_TYPE").AsString())), false);
+        if (base::Trim(info.Text).empty()) info.Text = coreui::TBomUtils::BomTypeName(TBomType::bmtBom);
       };
+      c->Kind = ui::TColumnKind::ckButton;
+      c->Buttons.assign(1, ui::TEditButton{});
     }
   }
   if (level == L::blBom)
-    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) c->OnButtonClick = [this](ui::TGridColumn &, int) {
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE_DESCR")) c->OnButtonClick = [this](ui::TGridColumn &, int) {
         ChangeBomType();
       };
   if (level != L::blMethod) return;
-  for (const char *field : {"METHOD_STATUS", "METH_STAT_CUR_DESCR"})
-    if (ui::TGridColumn *c = g->ColumnByFieldName(field))
-      c->OnButtonClick = [this](ui::TGridColumn &, int) { ChangeMethodStatus(); };
+  if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
+    c->Kind = ui::TColumnKind::ckButton;
+    c->Buttons.assign(1, ui::TEditButton{});
+    c->OnButtonClick = [this](ui::TGridColumn &, int) { ChangeMethodStatus(); };
+  }
   const std::string current = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsCurrent);
   if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
     c->OnGetText = [this, current](ui::TGridColumn &, int, std::string &text) {
@@ -460,8 +469,10 @@ void TfrmBOM::SetTabsForType() {
     tab->SetTabVisible(show);
   }
   // One-Off bills keep their type.
-  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE"))
-    c->ReadOnly = !editable_ || (hasBom && dm_->GetBomType() == TBomType::bmtCustom);
+  const bool fixedType = !editable_ || (hasBom && dm_->GetBomType() == TBomType::bmtCustom);
+  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE")) c->ReadOnly = fixedType;
+  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE_DESCR"))
+    for (ui::TEditButton &b : c->Buttons) b.Enabled = !fixedType;
 }
 
 void TfrmBOM::RefreshTabCaptions() {
@@ -531,7 +542,7 @@ void TfrmBOM::ApplyReadOnlyRules() {
   const TBomLevels below = coreui::AllBomLevels & static_cast<TBomLevels>(~BomLevelBit(L::blBom));
   const bool archived = Loaded(L::blMethod) && dm_->GetMethodStatus() == TBomMethodStatus::bmsArchived;
   SetLevelsReadOnly(below, !parentActive_ || archived);
-  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METHOD_STATUS")) {
+  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
     const bool enabled = StatusButtonEnabled();
     for (ui::TEditButton &b : c->Buttons) b.Enabled = enabled;
   }
@@ -958,7 +969,7 @@ bool TfrmBOM::LoadAtStage(double stageUid, double bomMno) {
 void TfrmBOM::SetViewOnly() {
   editable_ = false;
   SetLevelsReadOnly(coreui::AllBomLevels, true);
-  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METHOD_STATUS"))
+  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR"))
     for (ui::TEditButton &b : c->Buttons) b.Enabled = false;
   UpdateActions();
 }

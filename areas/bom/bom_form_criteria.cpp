@@ -1,6 +1,8 @@
 // The criteria of the editor's bill list: the quick check panels, the search text, the criteria drop-down
 // and the reset button. The list reloads only when the criteria really change, and only after pending
 // changes are settled.
+#include <algorithm>
+
 #include "areas/bom/bom_form.h"
 #include "areas/bom/bom_list_criteria.h"
 #include "core/ui/screens/control_makers.h"
@@ -14,6 +16,7 @@ void TfrmBOM::BuildCriteriaControls() {
   edtTextSearch = ui::Create<ui::TButtonEdit>(this);
   edtTextSearch->SetName("edtTextSearch");
   edtTextSearch->SetParent(pnlFilterLookup);
+  edtTextSearch->ClearButtons();
   edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
   edtTextSearch->AddButton({"", ui::TEditButtonKind::bkGlyph, true, true, "Clear", -1});
   edtTextSearch->OnButtonClick = [this](ui::TComponent *, int button) { edtTextSearchButtonClick(button); };
@@ -34,8 +37,9 @@ void TfrmBOM::BuildCriteriaControls() {
       pnlChx, edtTextSearch,
       [this](void *, coreui::TCritPnlChx *clone) { clone->OnChanged = [this](ui::TComponent *) { SearchAndApply(); }; },
       nullptr);
+  // The filter panel has its width only once the form is laid out; the edit keeps a usable width until then.
   edtTextSearch->SetBounds(pnlChx->Left() + pnlChx->Width() + 1, 3,
-                           pnlFilterLookup->Width() - pnlBtnLookup->Width() - pnlChx->Width() - 4, 22);
+                           std::max(300, pnlFilterLookup->Width() - pnlBtnLookup->Width() - pnlChx->Width() - 4), 22);
   edtTextSearch->SetAnchors(ui::akLeft | ui::akTop | ui::akRight);
 }
 

@@ -4,6 +4,12 @@
 
 namespace bom {
 
+void TfraItemCritBom::CreateCheckPanels() {
+  items::TfraBomItemCrit::CreateCheckPanels();
+  CopyKinds.clear();
+  CopyOnly.assign(1, BomTypePanel);
+}
+
 std::unique_ptr<core::TCriteriaObj> TfraItemCritBom::CreateCriteriaObj() { return std::make_unique<TBomDMCriteria>(); }
 
 }  // namespace bom

@@ -11,6 +11,8 @@ class TfraItemCritBom : public items::TfraBomItemCrit {
  public:
   using items::TfraBomItemCrit::TfraBomItemCrit;
   std::unique_ptr<core::TCriteriaObj> CreateCriteriaObj() override;
+  // Only the bill types are quick panels; the status and the rest stay inside the drop-down.
+  void CreateCheckPanels() override;
 };
 
 class TfrmDrpDwnItmCritBom : public items::TfrmDrpDwnItemCrit2 {

@@ -34,6 +34,18 @@ class BomActionsTest : public bom_testing::DmBomFixture {
     Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
          "(940101, 910101, 'P01', 'B', 'C1', 'S', 'Input', 10, 2)");
   }
+  // Bill 1 with masters for its routing and lines, open on its pending revision B.
+  std::unique_ptr<TfrmBOM> OpenAtPendingRevision() {
+    Bills(1);
+    Routing();
+    Masters();
+    PendingRevision();
+    auto form = std::make_unique<TfrmBOM>();
+    EXPECT_TRUE(form->LoadForItem("P01"));
+    form->ShowTab(form->tbsMethod);
+    EXPECT_TRUE(form->Dm().LocateMethod(910101));
+    return form;
+  }
   std::vector<std::string> Errors(double bomMno) {
     db::TMemData errors;
     CheckRevisionForCurrent(bomMno, errors);
@@ -83,16 +95,10 @@ TEST_F(BomActionsTest, ARevisionIsCheckedAgainstTheMastersBeforeItMayBeCurrent) 
 }
 
 TEST_F(BomActionsTest, TheStatusDialogRefusesCurrentForAnInvalidRevisionAndSetsAValidOne) {
-  Bills(1);
-  Routing();
-  Masters();
-  PendingRevision();
-  Exec("UPDATE WORKCENTER SET WC_ACTIVE = 'F' WHERE WORKCENTERNAME = 'WC1'");
   auto system = ConnectSystemDb();
-  TfrmBOM form;
-  ASSERT_TRUE(form.LoadForItem("P01"));
-  form.ShowTab(form.tbsMethod);
-  ASSERT_TRUE(form.Dm().LocateMethod(910101));
+  auto opened = OpenAtPendingRevision();
+  TfrmBOM &form = *opened;
+  Exec("UPDATE WORKCENTER SET WC_ACTIVE = 'F' WHERE WORKCENTERNAME = 'WC1'");
   TScriptedDialogs dialogs;
   TModalScript modal;
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "cannot be designated as the Current", ui::mrYes);
@@ -120,14 +126,8 @@ TEST_F(BomActionsTest, TheStatusDialogRefusesCurrentForAnInvalidRevisionAndSetsA
 }
 
 TEST_F(BomActionsTest, AValidRevisionBecomesCurrentAndTheBillsDefault) {
-  Bills(1);
-  Routing();
-  Masters();
-  PendingRevision();
-  TfrmBOM form;
-  ASSERT_TRUE(form.LoadForItem("P01"));
-  form.ShowTab(form.tbsMethod);
-  ASSERT_TRUE(form.Dm().LocateMethod(910101));
+  auto opened = OpenAtPendingRevision();
+  TfrmBOM &form = *opened;
   TModalScript modal;
   modal.On<TMethStatusDialog>([&](TMethStatusDialog &d) {
     d.lbxStatus->UserSelect(TMethStatusDialog::IndexOf(TBomMethodStatus::bmsCurrent));
@@ -207,14 +207,8 @@ TEST_F(BomActionsTest, ABillUsedAsAJobsPrimaryOutputIsNotDeleted) {
 }
 
 TEST_F(BomActionsTest, DeletingARevisionAsksItsWarningAndDeletesAtOnce) {
-  Bills(1);
-  Routing();
-  Masters();
-  PendingRevision();
-  TfrmBOM form;
-  ASSERT_TRUE(form.LoadForItem("P01"));
-  form.ShowTab(form.tbsMethod);
-  ASSERT_TRUE(form.Dm().LocateMethod(910101));
+  auto opened = OpenAtPendingRevision();
+  TfrmBOM &form = *opened;
   form.UpdateActions();
   ASSERT_TRUE(form.Action("actBomMasterDel").Enabled());
   TScriptedDialogs dialogs;
@@ -320,6 +314,50 @@ TEST_F(BomActionsTest, TheNewBillDialogOffersOneOffOnlyForACustomMadeItem) {
                                  coreui::BomTypeBit(TBomType::bmtFormula) | coreui::BomTypeBit(TBomType::bmtPhantom)),
             ui::mrCancel);
   EXPECT_EQ(item, "unchanged");
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the radio list of the type change with the named type; records the names offered.
+void ChooseType(TModalScript &modal, const std::string &name, std::vector<std::string> &offered) {
+  modal.OnClass("TForm", [&offered, name](ui::TForm &window) {
+    auto *group = window.Find<ui::TRadioGroup>("lScrlBx");
+    ASSERT_NE(group, nullptr);
+    offered = group->Items().ToVector();
+    for (int i = 0; i < group->Items().Count(); ++i)
+      if (group->Items()[i] == name) group->UserSelect(i);
+    for (int i = 0; i < window.ComponentCount(); ++i)
+      if (auto *b = dynamic_cast<ui::TButton *>(window.Components(i)); b && b->Caption() == "&OK") b->UserClick();
+  });
+}
+
+TEST_F(BomActionsTest, ABillBecomesPhantomOnlyWhenNoNestedPhantomWouldResult) {
+  Bills(3);
+  // P02 is a component of P01, which is Phantom; P03 sits in an analysis code.
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE PITEMCODE = 'P01'");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+       "(940201, 910001, 'P01', 'A', 'P02', 'S', 'Input', 10, 1)");
+  Exec("INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_ITEMCODE) VALUES (1, 'P03')");
+  TScriptedDialogs dialogs;
+  TModalScript modal;
+  std::vector<std::string> offered;
+  ChooseType(modal, "Phantom", offered);
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P02"));
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This item is a component on one or more Phantom BOMs.", ui::mrOk);
+  form.ChangeBomType();
+  EXPECT_EQ(offered, (std::vector<std::string>{"BOM", "Batch", "Phantom", "Secondary"}));
+  EXPECT_EQ(form.Dm().GetBomType(), TBomType::bmtBom);
+
+  ASSERT_TRUE(form.LoadForItem("P03"));
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "OK to delete this item from all Analysis Codes now?", ui::mrYes);
+  form.ChangeBomType();
+  EXPECT_EQ(form.Dm().GetBomType(), TBomType::bmtPhantom);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM MRPSETAN_ITEM WHERE MRPSETAN_ITEM_ITEMCODE = 'P03'"), 0);
+  form.SaveBom();
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE PITEMCODE = 'P03' AND BOM_TYPE = 'P'"), 1);
 }
 
 }  // namespace

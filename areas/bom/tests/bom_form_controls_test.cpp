@@ -91,9 +91,11 @@ TEST_F(BomControlsTest, TheTypeAndStatusCellsDrawTheirGlyphs) {
   TfrmBOM form;
   ASSERT_TRUE(form.LoadForItem("P01"));
   ui::TDBGrid &list = *form.Grids[0];
-  EXPECT_EQ(list.DrawCell(0, list.ColumnByFieldName("BOM_TYPE")).ImageIndex,
+  ui::TGridColumn *type = list.ColumnByFieldName("BOM_TYPE_DESCR");
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(list.DrawCell(0, type).ImageIndex,
             coreui::TBomImages::BomTypeImageIndex(coreui::TBomType::bmtPhantom, false));
-  EXPECT_EQ(list.DrawCell(0, list.ColumnByFieldName("BOM_TYPE")).Text, "Phantom");
+  EXPECT_EQ(list.DrawCell(0, type).Text, "Phantom");
   form.ShowTab(form.tbsMethod);
   ui::TDBGrid &revisions = *form.Grids[1];
   ui::TGridColumn *status = revisions.ColumnByFieldName("METH_STAT_CUR_DESCR");
