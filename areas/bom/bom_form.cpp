@@ -324,12 +324,7 @@ void TfrmBOM::BuildActions() {
   Act("actBOMIndentedGridReset", "Reset Grid", "", [this] { ResetIndentGrid(); });
   Act("actBOMIndentedOutput", "", "Output Indented View Grid", [this] {
     TDmBom::TUpdateGuard busy(*dm_);
-    static const base::TStringList leftOut = [] {
-      base::TStringList l;
-      for (const char *f : {"TREEORD", "IMAGE_ID", "SUB_BOM_TYPE", "INVTYPE"}) l.Add(f);
-      return l;
-    }();
-    coreui::TFrmGridOutput::ExecuteNoTitle(grdBomIndentView, &leftOut);
+    coreui::TFrmGridOutput::ExecuteNoTitle(grdBomIndentView, &IndentLeftOutColumns());
   });
   Act("actBOMTreeViewOutput", "", "Output Tree View", [this] {
     if (!treeOutputer_) treeOutputer_ = ui::Create<coreui::TFormOutputer>(this);

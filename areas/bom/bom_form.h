@@ -103,6 +103,7 @@ class TfrmBOM : public ui::TForm {
   // Opens the menu of further actions under that button ("btnBomStageAdd", "btnLinks", ...).
   coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
   const base::TStringList &LeftOutColumns(TBomLevel level);
+  static const base::TStringList &IndentLeftOutColumns();
   void GridOutput(TBomLevel level);
   void RenumberLevel(TBomLevel level, const std::string &sortColumn, const std::string &keyColumn);
   void SortByColumn(TBomLevel level, const std::string &field);

@@ -42,12 +42,7 @@ void TfrmBOM::CustomizeListGrid() {
 }
 
 void TfrmBOM::CustomizeIndentGrid() {
-  static const base::TStringList indentLeftOut = [] {
-    base::TStringList l;
-    for (const char *f : {"TREEORD", "IMAGE_ID", "SUB_BOM_TYPE", "INVTYPE"}) l.Add(f);
-    return l;
-  }();
-  CustomizeGrid(*grdBomIndentView, 1, WithExtra(indentLeftOut, "BOM_METH_DESCR"));
+  CustomizeGrid(*grdBomIndentView, 1, WithExtra(IndentLeftOutColumns(), "BOM_METH_DESCR"));
 }
 
 // ---- The persistent editor

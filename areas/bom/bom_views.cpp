@@ -73,6 +73,15 @@ int TfrmBOM::ExplosionImageId(const std::string &invType, const std::string &mor
   return TBomImages::BomTypeImageIndex(coreui::TBomUtils::BomTypeOfCode(base::Trim(subBomType)), false);
 }
 
+const base::TStringList &TfrmBOM::IndentLeftOutColumns() {
+  static const base::TStringList list = [] {
+    base::TStringList l;
+    for (const char *f : {"TREEORD", "IMAGE_ID", "SUB_BOM_TYPE", "INVTYPE"}) l.Add(f);
+    return l;
+  }();
+  return list;
+}
+
 void TfrmBOM::BuildViews() {
   using FT = db::TFieldType;
   dsBomTreeView.SetDataSet(&dxBomTreeView);
