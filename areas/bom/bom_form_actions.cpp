@@ -150,7 +150,9 @@ void TfrmBOM::CopyBomOrMethod(bool wholeBill) {
   const std::string item = target->GetParentItemCode(), method = target->GetMethod();
   target->CopyMethod(*source);
   ReloadList(wholeBill ? tbsBomList : tbsMethod);
-  dm_->LocateItemMethod(item, method);
+  // The list's criteria may leave the new bill out (a list narrowed to the source's item): then it is
+  // loaded by its item, so the user lands on the copy.
+  if (!dm_->LocateItemMethod(item, method) && LoadForItem(item)) dm_->LocateItemMethod(item, method);
 }
 
 void TfrmBOM::NewMethod() {

@@ -361,3 +361,34 @@ TEST_F(BomActionsTest, ABillBecomesPhantomOnlyWhenNoNestedPhantomWouldResult) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomActionsTest, CopyingABillMakesANewBillWithTheCurrentRevisionsLines) {
+  Bills(1);
+  Routing();
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P09', 'Copy target', 'EA', 'M')");
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  TModalScript modal;
+  modal.On<TfrmCopyBOM>([](TfrmCopyBOM &d) {
+    EXPECT_EQ(d.edtBomParent->Text(), "P01");
+    d.edtItemCd->SetText("P09");
+    EXPECT_EQ(d.cbxBomType->Text(), "BOM");  // the source's type, among those a bill with a routing may take
+    d.edtMethod->SetText("A");
+    d.SetModalResult(ui::mrOk);
+  });
+  form.Action("actBomListCopy").Execute();
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE PITEMCODE = 'P09' AND BOM_TYPE = 'B' AND DEFAULTMETHOD = 'A'"),
+            1);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL D JOIN BOMMASTER M ON (M.BOMMNO = D.BOMMNO) WHERE "
+                  "M.PITEMCODE = 'P09' AND D.PITEMCODE = 'P09'"),
+            3);
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES S JOIN BOMMASTER M ON (M.BOMMNO = S.BOMMNO) WHERE "
+                  "M.PITEMCODE = 'P09'"),
+            2);
+  EXPECT_EQ(form.Dm().GetParentItemCode(), "P09");
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMDEL WHERE PITEMCODE = 'P01'"), 3);  // the source keeps its lines
+}
+
+}  // namespace
