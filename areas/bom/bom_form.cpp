@@ -88,10 +88,40 @@ void TfrmBOM::InitForm() {
 
 void TfrmBOM::BuildLayout() {
   auto *header = coreui::MakePanel(this, this, "pnlHeader", ui::TAlign::alTop, 28);
-  txtBomDescr = coreui::MakeLabel(this, header, "txtBomDescr", "", 8, 6, 330);
-  txtBomType = coreui::MakeLabel(this, header, "txtBomType", "", 344, 6, 90);
-  txtSelectedMethod = coreui::MakeLabel(this, header, "txtSelectedMethod", "", 440, 6, 200);
-  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 700, 6, 200);
+  auto image = [this, header](const char *name, int left) {
+    auto *img = ui::Create<ui::TImage>(this);
+    img->SetName(name);
+    img->SetParent(header);
+    img->SetBounds(left, 6, 16, 16);
+    return img;
+  };
+  // Previous and next row of a level, shown while there is more than one row.
+  auto navigator = [this, header](const char *name, int left, L level, const std::string &what) {
+    auto *nav = ui::Create<ui::TPanel>(this);
+    nav->SetName(name);
+    nav->SetParent(header);
+    nav->SetCaption("");
+    nav->SetBounds(left, 2, 52, 24);
+    ui::TButton *prior = coreui::MakeButton(this, nav, std::string(name) + "Prior", "<", "Previous " + what, 0, 0, 26, 24);
+    ui::TButton *next = coreui::MakeButton(this, nav, std::string(name) + "Next", ">", "Next " + what, 26, 0, 26, 24);
+    prior->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Prior(); };
+    next->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Next(); };
+    return nav;
+  };
+  imgBomNav = image("imgBomNav", 6);
+  txtBomDescr = coreui::MakeLabel(this, header, "txtBomDescr", "", 26, 6, 300);
+  txtBomType = coreui::MakeLabel(this, header, "txtBomType", "", 330, 6, 80);
+  navBom = navigator("navBom", 412, L::blBom, "BOM");
+  imgMethodNav = image("imgMethodNav", 470);
+  txtSelectedMethod = coreui::MakeLabel(this, header, "txtSelectedMethod", "", 490, 6, 150);
+  chxSelMthdCurrent = ui::Create<ui::TCheckBox>(this);
+  chxSelMthdCurrent->SetName("chxSelMthdCurrent");
+  chxSelMthdCurrent->SetParent(header);
+  chxSelMthdCurrent->SetCaption("Current");
+  chxSelMthdCurrent->SetBounds(645, 5, 70, 18);
+  chxSelMthdCurrent->SetEnabled(false);
+  navMethod = navigator("navMethod", 720, L::blMethod, "Revision");
+  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 780, 6, 200);
   pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
@@ -496,6 +526,19 @@ void TfrmBOM::RefreshHeader() {
   if (method && dm_->GetBomType() == TBomType::bmtFormula)
     revision += " [" + base::FloatToStr(dm_->GetBatchSize()) + "]";
   txtSelectedMethod->SetCaption(revision);
+  if (bom)
+    imgBomNav->LoadFromBytes(coreui::TBomImages::GlyphPng(
+        static_cast<coreui::TBomImageKind>(coreui::TBomImages::BomTypeImageIndex(dm_->GetBomType(), false))));
+  else
+    imgBomNav->ClearPicture();
+  if (method)
+    imgMethodNav->LoadFromBytes(coreui::TBomImages::GlyphPng(static_cast<coreui::TBomImageKind>(
+        coreui::TBomImages::MethodStatusImageIndex(dm_->GetMethodStatus(), false))));
+  else
+    imgMethodNav->ClearPicture();
+  chxSelMthdCurrent->SetChecked(method && dm_->IsDefaultMethod());
+  navBom->SetVisible(dm_->LoadedBoms() > 1);
+  navMethod->SetVisible(bom && dm_->LevelRecordCount(L::blMethod) > 1);
   // Batch sizes show where they mean something: above 1 for the components, on Batch bills for the outputs.
   const bool formula = bom && dm_->GetBomType() == TBomType::bmtFormula;
   const bool batched = method && dm_->GetBatchSize() > 1;

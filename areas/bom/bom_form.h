@@ -57,6 +57,9 @@ class TfrmBOM : public ui::TForm {
   std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
   ui::TActionList *actLstBom = nullptr;
   ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
+  ui::TImage *imgBomNav = nullptr, *imgMethodNav = nullptr;
+  ui::TCheckBox *chxSelMthdCurrent = nullptr;
+  ui::TPanel *navBom = nullptr, *navMethod = nullptr;
 
   TDmBom &Dm() { return *dm_; }
   bool Editable() const { return editable_; }

@@ -192,3 +192,26 @@ TEST_F(BomControlsTest, TheMainMenusEditorKeepsItsListLayoutAndCriteriaUntilTheG
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomControlsTest, TheHeaderShowsTheGlyphsAndNavigatesOnlyWhereThereIsMoreThanOneRow) {
+  TwoRevisions();
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsMethod);
+  EXPECT_FALSE(form.navBom->Visible());  // one bill
+  EXPECT_TRUE(form.navMethod->Visible());
+  EXPECT_FALSE(form.imgBomNav->Picture().Empty());
+  EXPECT_EQ(form.imgMethodNav->Picture().Bytes(),
+            coreui::TBomImages::GlyphPng(coreui::TBomImageKind::REVCURBMP));
+  ASSERT_EQ(form.Dm().GetMethod(), "A");
+  EXPECT_TRUE(form.chxSelMthdCurrent->Checked());
+  form.Find<ui::TButton>("navMethodNext")->UserClick();
+  EXPECT_EQ(form.Dm().GetMethod(), "B");
+  EXPECT_FALSE(form.chxSelMthdCurrent->Checked());
+  EXPECT_EQ(form.imgMethodNav->Picture().Bytes(),
+            coreui::TBomImages::GlyphPng(coreui::TBomImageKind::REVARCHBMP));
+}
+
+}  // namespace
