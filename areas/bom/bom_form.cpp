@@ -3,11 +3,15 @@
 #include <exception>
 #include <stdexcept>
 
+#include "areas/bom/bom_list_criteria.h"
+#include "areas/bom/stage_details.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/ui/bom/bom_images.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/screens/control_makers.h"
@@ -64,6 +68,12 @@ TfrmBOM::~TfrmBOM() {
   // The grids go with the form's components; the module's sources must not outlive their readers' links.
   for (ui::TDBGrid *g : Grids)
     if (g) g->SetDataSource(nullptr);
+  if (grdBomIndentView) grdBomIndentView->SetDataSource(nullptr);
+  DetachLevelControls(coreui::AllBomLevels);
+  if (edtCostRatio) edtCostRatio->SetDataSource(nullptr);
+  if (edtSecRatio) edtSecRatio->SetDataSource(nullptr);
+  if (FraStageDtlsBom) FraStageDtlsBom->SetDataSets(nullptr, nullptr);
+  if (grdBomTreeView) grdBomTreeView->SetDataSource(nullptr);
 }
 
 void TfrmBOM::InitForm() {
@@ -73,14 +83,45 @@ void TfrmBOM::InitForm() {
   BuildActions();
   HookModule();
   pgcBom->SetActivePage(tbsBomList);
+  ShowGridCustomizing(false);
 }
 
 void TfrmBOM::BuildLayout() {
   auto *header = coreui::MakePanel(this, this, "pnlHeader", ui::TAlign::alTop, 28);
-  txtBomDescr = coreui::MakeLabel(this, header, "txtBomDescr", "", 8, 6, 330);
-  txtBomType = coreui::MakeLabel(this, header, "txtBomType", "", 344, 6, 90);
-  txtSelectedMethod = coreui::MakeLabel(this, header, "txtSelectedMethod", "", 440, 6, 200);
-  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 700, 6, 200);
+  auto image = [this, header](const char *name, int left) {
+    auto *img = ui::Create<ui::TImage>(this);
+    img->SetName(name);
+    img->SetParent(header);
+    img->SetBounds(left, 6, 16, 16);
+    return img;
+  };
+  // Previous and next row of a level, shown while there is more than one row.
+  auto navigator = [this, header](const char *name, int left, L level, const std::string &what) {
+    auto *nav = ui::Create<ui::TPanel>(this);
+    nav->SetName(name);
+    nav->SetParent(header);
+    nav->SetCaption("");
+    nav->SetBounds(left, 2, 52, 24);
+    ui::TButton *prior = coreui::MakeButton(this, nav, std::string(name) + "Prior", "<", "Previous " + what, 0, 0, 26, 24);
+    ui::TButton *next = coreui::MakeButton(this, nav, std::string(name) + "Next", ">", "Next " + what, 26, 0, 26, 24);
+    prior->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Prior(); };
+    next->OnClick = [this, level](ui::TComponent *) { dm_->GetDataSet(level).Next(); };
+    return nav;
+  };
+  imgBomNav = image("imgBomNav", 6);
+  txtBomDescr = coreui::MakeLabel(this, header, "txtBomDescr", "", 26, 6, 300);
+  txtBomType = coreui::MakeLabel(this, header, "txtBomType", "", 330, 6, 80);
+  navBom = navigator("navBom", 412, L::blBom, "BOM");
+  imgMethodNav = image("imgMethodNav", 470);
+  txtSelectedMethod = coreui::MakeLabel(this, header, "txtSelectedMethod", "", 490, 6, 150);
+  chxSelMthdCurrent = ui::Create<ui::TCheckBox>(this);
+  chxSelMthdCurrent->SetName("chxSelMthdCurrent");
+  chxSelMthdCurrent->SetParent(header);
+  chxSelMthdCurrent->SetCaption("Current");
+  chxSelMthdCurrent->SetBounds(645, 5, 70, 18);
+  chxSelMthdCurrent->SetEnabled(false);
+  navMethod = navigator("navMethod", 720, L::blMethod, "Revision");
+  lblChunk = coreui::MakeLabel(this, header, "lblChunk", "", 780, 6, 200);
   pgcBom = Pages(this, this, "pgcBom");
   tbsBomList = pgcBom->AddPage("List", "tbsBomList");
   tbsMethod = pgcBom->AddPage("Revisions", "tbsMethod");
@@ -131,6 +172,9 @@ void TfrmBOM::BuildLayout() {
   menuButton(tbsComponent, "btnBOMCompAdd", "&Add", 4);
   menuButton(tbsComponent, "btnBOMCompRemove", "&Remove", 92);
 
+  BuildViews();
+  BuildLevelControls();
+  BuildCriteriaControls();
   pgcBom->OnChanging = [this](ui::TComponent *, bool &allow) { TabChanging(allow); };
   pgcBom->OnChange = [this](ui::TComponent *) { TabChanged(); };
 }
@@ -156,6 +200,7 @@ void TfrmBOM::SetupGrid(L level) {
   AttachCellDrawing(level);
   if (HasBomLevel(readOnly_, level)) {
     readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
+    SetControlsReadOnly(level, false);
     SetLevelsReadOnly(BomLevelBit(level), true);
   }
 }
@@ -165,20 +210,45 @@ void TfrmBOM::SetupGrid(L level) {
 void TfrmBOM::AttachCellDrawing(L level) {
   ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
   if (level == L::blBom) {
-    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE"))
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
         text = coreui::TBomUtils::BomTypeName(coreui::TBomUtils::BomTypeOfCode(base::Trim(text)));
       };
+    }
+  // The type's name after its glyph; the button changes the type.
+  if (level == L::blBom)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE_DESCR")) {
+      c->Images = &coreui::TBomImages::GetImageList();
+      c->OnCustomDrawCell = [](ui::TDBGrid &, ui::TCellDrawInfo &info) {
+        info.ImageIndex = coreui::TBomImages::BomTypeImageIndex(
+            coreui::TBomUtils::BomTypeOfCode(base::Trim(info.ValueOf("BOM_TYPE").AsString())), false);
+        if (base::Trim(info.Text).empty()) info.Text = coreui::TBomUtils::BomTypeName(TBomType::bmtBom);
+      };
+      c->Kind = ui::TColumnKind::ckButton;
+      c->Buttons.assign(1, ui::TEditButton{});
+    }
   }
+  if (level == L::blBom)
+    if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE_DESCR")) c->OnButtonClick = [this](ui::TGridColumn &, int) {
+        ChangeBomType();
+      };
   if (level != L::blMethod) return;
+  if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
+    c->Kind = ui::TColumnKind::ckButton;
+    c->Buttons.assign(1, ui::TEditButton{});
+    c->OnButtonClick = [this](ui::TGridColumn &, int) { ChangeMethodStatus(); };
+  }
   const std::string current = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsCurrent);
   if (ui::TGridColumn *c = g->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
     c->OnGetText = [this, current](ui::TGridColumn &, int, std::string &text) {
       if (base::Trim(text).empty()) text = coreui::TBomUtils::MethodStatusName(TBomMethodStatus::bmsPending);
       if (text == current && !parentActive_) text = "Inactive";
     };
+    c->Images = &coreui::TBomImages::GetImageList();
     c->OnCustomDrawCell = [current](ui::TDBGrid &, ui::TCellDrawInfo &info) {
       if (info.Value.AsString() == current) info.FontStyle |= ui::fsBold;
+      info.ImageIndex = coreui::TBomImages::MethodStatusImageIndex(
+          coreui::TBomUtils::MethodStatusOfCode(info.ValueOf("METHOD_STATUS").AsString()), false);
     };
   }
 }
@@ -266,6 +336,30 @@ void TfrmBOM::BuildActions() {
     const L l = level;
     Action(name).OnExecute = [this, l](ui::TComponent *) { GridOutput(l); };
   }
+  auto run = [this](const char *name, std::function<void()> body) {
+    Action(name).OnExecute = [body](ui::TComponent *) { body(); };
+  };
+  run("actBomListAdd", [this] { AddBom(); });
+  run("actBomListDel", [this] { DeleteBom(); });
+  run("actBomListCopy", [this] { CopyBomOrMethod(true); });
+  run("actBomMasterAdd", [this] { ShowDropMenu("btnBomMasterAdd"); });
+  run("actBomMasterAddNew", [this] { NewMethod(); });
+  run("actBomMasterAddCopy", [this] { CopyBomOrMethod(false); });
+  run("actBomMasterCopy", [this] { CopyBomOrMethod(false); });
+  run("actBomMasterDel", [this] { DeleteMethod(); });
+  run("actBomMasterCancel", [this] { UndoMethod(); });
+  Act("actBomListGridMod", "Customize Grid", "", [this] { CustomizeListGrid(); });
+  Act("actBomListGridReset", "Reset Grid", "", [this] { ResetListGrid(); });
+  Act("actBOMIndentedGridMod", "Customize Grid", "", [this] { CustomizeIndentGrid(); });
+  Act("actBOMIndentedGridReset", "Reset Grid", "", [this] { ResetIndentGrid(); });
+  Act("actBOMIndentedOutput", "", "Output Indented View Grid", [this] {
+    TDmBom::TUpdateGuard busy(*dm_);
+    coreui::TFrmGridOutput::ExecuteNoTitle(grdBomIndentView, &IndentLeftOutColumns());
+  });
+  Act("actBOMTreeViewOutput", "", "Output Tree View", [this] {
+    if (!treeOutputer_) treeOutputer_ = ui::Create<coreui::TFormOutputer>(this);
+    treeOutputer_->ShowMenuFor(btnShowGrid, {grdBomTreeView});
+  });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
@@ -285,11 +379,14 @@ void TfrmBOM::HookModule() {
   dm_->OnRowDeleted = [this](TDmBom &, L) { EnableTabControls(); };
   dm_->OnLevelLoaded = [this](TDmBom &, L level) {
     HookKeyColumn(level);
+    if (level == L::blStage)
+      FraStageDtlsBom->SetDataSets(&dm_->GetDataSet(L::blStage), &dm_->GetDataSet(L::blMethod));
     if (gridReady_[static_cast<size_t>(level)]) return;
     gridReady_[static_cast<size_t>(level)] = true;
     SetupGrid(level);
   };
   dm_->OnLevelClosed = [this](TDmBom &, L level) {
+    if (level == L::blStage) FraStageDtlsBom->SetDataSets(nullptr, nullptr);
     if (!dm_->IsIdle() || static_cast<int>(level) < static_cast<int>(L::blStage)) return;
     if (!HasBomLevel(TabLevels(pgcBom->ActivePage(), true), level)) dm_->DeactivateLevel(level);
   };
@@ -298,11 +395,19 @@ void TfrmBOM::HookModule() {
     if (!g) return;
     if (ui::TGridColumn *c = g->ColumnByFieldName(field.FieldName)) caption = base::Trim(c->DisplayCaption());
   };
+  dm_->BeforeSave = [this](TDmBom &, L) { DetachLevelControls(HeaderLevels()); };
   dm_->AfterSave = [this](TDmBom &, L) {
+    AttachLevelControls(HeaderLevels());
     newParents_.clear();
     newRevisions_.clear();
   };
+  dm_->BeforeRevert = [this](TDmBom &, L) {
+    FraStageDtlsBom->SetVisible(false);
+    DetachLevelControls(HeaderLevels());
+  };
   dm_->AfterRevert = [this](TDmBom &, L) {
+    AttachLevelControls(HeaderLevels());
+    FraStageDtlsBom->SetVisible(true);
     newParents_.clear();
     newRevisions_.clear();
     pending_ = dm_->GetPendingLevels();
@@ -375,6 +480,7 @@ void TfrmBOM::TabChanged() {
   AssignShortcuts();
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
+  RefreshViews();
 }
 
 void TfrmBOM::SetTabsForType() {
@@ -388,8 +494,10 @@ void TfrmBOM::SetTabsForType() {
     tab->SetTabVisible(show);
   }
   // One-Off bills keep their type.
-  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE"))
-    c->ReadOnly = !editable_ || (hasBom && dm_->GetBomType() == TBomType::bmtCustom);
+  const bool fixedType = !editable_ || (hasBom && dm_->GetBomType() == TBomType::bmtCustom);
+  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE")) c->ReadOnly = fixedType;
+  if (ui::TGridColumn *c = Grids[0]->ColumnByFieldName("BOM_TYPE_DESCR"))
+    for (ui::TEditButton &b : c->Buttons) b.Enabled = !fixedType;
 }
 
 void TfrmBOM::RefreshTabCaptions() {
@@ -418,6 +526,28 @@ void TfrmBOM::RefreshHeader() {
   if (method && dm_->GetBomType() == TBomType::bmtFormula)
     revision += " [" + base::FloatToStr(dm_->GetBatchSize()) + "]";
   txtSelectedMethod->SetCaption(revision);
+  if (bom)
+    imgBomNav->LoadFromBytes(coreui::TBomImages::GlyphPng(
+        static_cast<coreui::TBomImageKind>(coreui::TBomImages::BomTypeImageIndex(dm_->GetBomType(), false))));
+  else
+    imgBomNav->ClearPicture();
+  if (method)
+    imgMethodNav->LoadFromBytes(coreui::TBomImages::GlyphPng(static_cast<coreui::TBomImageKind>(
+        coreui::TBomImages::MethodStatusImageIndex(dm_->GetMethodStatus(), false))));
+  else
+    imgMethodNav->ClearPicture();
+  chxSelMthdCurrent->SetChecked(method && dm_->IsDefaultMethod());
+  navBom->SetVisible(dm_->LoadedBoms() > 1);
+  navMethod->SetVisible(bom && dm_->LevelRecordCount(L::blMethod) > 1);
+  // Batch sizes show where they mean something: above 1 for the components, on Batch bills for the outputs.
+  const bool formula = bom && dm_->GetBomType() == TBomType::bmtFormula;
+  const bool batched = method && dm_->GetBatchSize() > 1;
+  for (const char *name : {"lblBatchSize", "edtTavikWantBS"})
+    if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(batched);
+  for (const char *name : {"lblOutBatchSize", "edtTavikWantOutBS"})
+    if (auto *c = dynamic_cast<ui::TControl *>(FindComponent(name))) c->SetVisible(formula);
+  for (const char *field : {"COMPBATCH", "UOM"})
+    if (ui::TGridColumn *c = Grids[static_cast<size_t>(L::blMethod)]->ColumnByFieldName(field)) c->SetVisible(formula);
   lblChunk->SetCaption(" " + std::to_string(dm_->LoadedBoms()) + " of " + std::to_string(dm_->TotalBoms()));
 }
 
@@ -433,6 +563,7 @@ void TfrmBOM::LevelScrolled(L level) {
   } else if (level == L::blMethod) {
     dm_->ActivateLevels(TabLevels(pgcBom->ActivePage(), false));
     ApplyReadOnlyRules();
+    RefreshViews();
   }
   pending_ = dm_->GetPendingLevels();
   RefreshTabCaptions();
@@ -449,7 +580,7 @@ void TfrmBOM::ApplyReadOnlyRules() {
   const TBomLevels below = coreui::AllBomLevels & static_cast<TBomLevels>(~BomLevelBit(L::blBom));
   const bool archived = Loaded(L::blMethod) && dm_->GetMethodStatus() == TBomMethodStatus::bmsArchived;
   SetLevelsReadOnly(below, !parentActive_ || archived);
-  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METHOD_STATUS")) {
+  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR")) {
     const bool enabled = StatusButtonEnabled();
     for (ui::TEditButton &b : c->Buttons) b.Enabled = enabled;
   }
@@ -464,6 +595,7 @@ void TfrmBOM::SetLevelsReadOnly(TBomLevels levels, bool readOnly) {
     ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
     if (readOnly) {
       readOnly_ |= BomLevelBit(level);
+      SetControlsReadOnly(level, true);
       for (int i = 0; i < g->ColumnCount(); ++i)
         if (ui::TGridColumn *c = g->Columns(i); !c->ReadOnly) {
           c->ReadOnly = true;
@@ -472,6 +604,7 @@ void TfrmBOM::SetLevelsReadOnly(TBomLevels levels, bool readOnly) {
       g->SetColor(kReadOnlyGrey);
     } else {
       readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
+      SetControlsReadOnly(level, false);
       std::erase_if(remembered_, [g](ui::TGridColumn *c) {
         if (c->Grid() != g) return false;
         c->ReadOnly = false;
@@ -733,8 +866,18 @@ const base::TStringList &TfrmBOM::LeftOutColumns(L level) {
   return list;
 }
 
+// The bill level and the active tab's own levels.
+TBomLevels TfrmBOM::HeaderLevels() const { return BomLevelBit(L::blBom) | TabLevels(pgcBom->ActivePage(), true); }
+
 void TfrmBOM::GridOutput(L level) {
   TDmBom::TUpdateGuard busy(*dm_);
+  const TBomLevels detached = HeaderLevels();
+  DetachLevelControls(detached);
+  struct Reattach {
+    TfrmBOM &form;
+    TBomLevels levels;
+    ~Reattach() { form.AttachLevelControls(levels); }
+  } reattach{*this, detached};
   coreui::TFrmGridOutput::ExecuteNoTitle(Grids[static_cast<size_t>(level)], &LeftOutColumns(level));
 }
 
@@ -803,10 +946,14 @@ void TfrmBOM::ReloadList(ui::TTabSheet *tab) {
 bool TfrmBOM::LoadByKeys() {
   ReloadList(tbsBomList);
   dm_->Criteria().ClearKeys();
+  items::TfraItemCrit *frame = CriteriaDropDown->GetCritFrame();
   if (dm_->TotalBoms() != 1 || !Loaded(L::blBom)) {
-    ResetListCriteria();
+    dm_->Criteria().Assign(*frame->GetCriteria());
     return false;
   }
+  dm_->Criteria().SetSearchText(dm_->GetParentItemCode(), !dm_->IsParentItemActive());
+  frame->AssignCriteria(dm_->Criteria());
+  RefreshCriteriaControls();
   return true;
 }
 
@@ -860,7 +1007,7 @@ bool TfrmBOM::LoadAtStage(double stageUid, double bomMno) {
 void TfrmBOM::SetViewOnly() {
   editable_ = false;
   SetLevelsReadOnly(coreui::AllBomLevels, true);
-  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METHOD_STATUS"))
+  if (ui::TGridColumn *c = Grids[1]->ColumnByFieldName("METH_STAT_CUR_DESCR"))
     for (ui::TEditButton &b : c->Buttons) b.Enabled = false;
   UpdateActions();
 }
@@ -868,6 +1015,8 @@ void TfrmBOM::SetViewOnly() {
 void TfrmBOM::PrepareToShow() {
   ResetListCriteria();
   ReloadList(tbsBomList);
+  CriteriaDropDown->GetCritFrame()->AssignCriteria(dm_->Criteria());
+  RefreshCriteriaControls();
 }
 
 void TfrmBOM::ResetListCriteria() { dm_->Criteria().Reset(); }
@@ -899,7 +1048,10 @@ TFrmBOMPersist *&PersistInstance() {
 }
 }  // namespace
 
-TFrmBOMPersist::TFrmBOMPersist(ui::TComponent *owner) : TfrmBOM(owner) { SetName("FrmBOMPersist"); }
+TFrmBOMPersist::TFrmBOMPersist(ui::TComponent *owner) : TfrmBOM(owner) {
+  SetName("FrmBOMPersist");
+  ShowGridCustomizing(true);
+}
 
 TFrmBOMPersist::~TFrmBOMPersist() {
   if (PersistInstance() == this) PersistInstance() = nullptr;

@@ -15,13 +15,35 @@
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/model/form.h"
 #include "platform/ui/grids/grid.h"
+#include "platform/ui/grids/tree_list.h"
+#include "platform/db/query.h"
+#include "platform/db/mem_data.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace coreui {
 class TFrmDropMenu;
 }
 
+namespace ui {
+class TDBMemo;
+class TDBEdit;
+}  // namespace ui
+
 namespace bom {
+
+class TFraStageDtlsBom;
+class TfrmDrpDwnItmCritBom;
+}  // namespace bom
+namespace coreui {
+class TFrmGridSettingsLimited;
+class TFormOutputer;
+}  // namespace coreui
+namespace core {
+class TGridDeltaProps;
+}
+namespace bom {
+using TCompsArray = std::vector<ui::TControl *>;
+using TBomCompsArray = std::array<TCompsArray, coreui::BomLevelCount>;
 
 class TfrmBOM : public ui::TForm {
  public:
@@ -35,6 +57,9 @@ class TfrmBOM : public ui::TForm {
   std::array<ui::TDBGrid *, coreui::BomLevelCount> Grids{};
   ui::TActionList *actLstBom = nullptr;
   ui::TLabel *txtBomDescr, *txtBomType, *txtSelectedMethod, *lblChunk;
+  ui::TImage *imgBomNav = nullptr, *imgMethodNav = nullptr;
+  ui::TCheckBox *chxSelMthdCurrent = nullptr;
+  ui::TPanel *navBom = nullptr, *navMethod = nullptr;
 
   TDmBom &Dm() { return *dm_; }
   bool Editable() const { return editable_; }
@@ -81,9 +106,74 @@ class TfrmBOM : public ui::TForm {
   // Opens the menu of further actions under that button ("btnBomStageAdd", "btnLinks", ...).
   coreui::TFrmDropMenu *ShowDropMenu(const std::string &button);
   const base::TStringList &LeftOutColumns(TBomLevel level);
+  static const base::TStringList &IndentLeftOutColumns();
   void GridOutput(TBomLevel level);
   void RenumberLevel(TBomLevel level, const std::string &sortColumn, const std::string &keyColumn);
   void SortByColumn(TBomLevel level, const std::string &field);
+
+  // ---- Bill and revision actions
+  void AddBom();
+  void DeleteBom();
+  // A copy of the current bill (to a new parent item) or of the current revision (on this bill).
+  void CopyBomOrMethod(bool wholeBill);
+  void NewMethod();
+  void DeleteMethod();
+  void UndoMethod();
+  void ChangeMethodStatus();
+  void ChangeBomType();
+  coreui::TBomShape CurrentShape();
+  db::TMemData dxErrors{"dxErrors"};  // the lines and sequences that keep a revision from being Current
+  const std::vector<std::string> &NewParents() const { return newParents_; }
+  const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
+
+  // ---- The list's criteria
+  ui::TPanel *pnlFilterLookup = nullptr, *pnlChx = nullptr, *pnlBtnLookup = nullptr;
+  ui::TButtonEdit *edtTextSearch = nullptr;
+  ui::TButton *btnLookup = nullptr, *btnCriteriaReset = nullptr;
+  TfrmDrpDwnItmCritBom *CriteriaDropDown = nullptr;
+  // The quick panels and the search text into the criteria frame, then ApplyListCriteria.
+  void SearchAndApply();
+  // True when the frame's criteria differed from the module's and the list was reloaded with them.
+  virtual bool ApplyListCriteria();
+  void RefreshCriteriaControls();
+  void btnLookupClick();
+  void btnCriteriaResetClick();
+  void edtTextSearchButtonClick(int button);
+  // The list and indented grids' column settings; the persistent editor keeps what the user chose.
+  virtual void CustomizeListGrid();
+  virtual void ResetListGrid() {}
+  virtual void CustomizeIndentGrid();
+  virtual void ResetIndentGrid() {}
+  coreui::TFrmGridSettingsLimited *GridSettings(bool indent) const { return gridSettings_[indent ? 1 : 0]; }
+
+  // ---- Controls bound to the levels: notes, header edits, the stage details under the routing grid
+  ui::TDBMemo *memBLNote = nullptr, *memMethNote = nullptr, *memTaskNotes = nullptr, *memCompNotes = nullptr,
+              *memOutPutNotes = nullptr;
+  ui::TDBEdit *edtPrimOut = nullptr, *edtOutDescr = nullptr, *edtTavikWantBS = nullptr, *edtTavikWantOutBS = nullptr;
+  ui::TDBEdit *edtCostRatio = nullptr, *edtSecRatio = nullptr;
+  TFraStageDtlsBom *FraStageDtlsBom = nullptr;
+  const TBomCompsArray &LevelControls() const { return levelControls_; }
+  // Header and note controls of the levels leave their data sources while the module saves or outputs.
+  void DetachLevelControls(TBomLevels levels);
+  void AttachLevelControls(TBomLevels levels);
+
+  // ---- Indented and tree views: the current revision exploded through every level of sub-bills
+  db::TMemData dxBomTreeView{"dxBomTreeView"};
+  db::TDataSource dsBomTreeView;
+  db::TQuery qryBomTreeView;
+  ui::TDBGrid *grdBomIndentView = nullptr;
+  ui::TTreeList *grdBomTreeView = nullptr;
+  ui::TButton *btnFullExpand = nullptr, *btnFullCollapse = nullptr, *btnShowGrid = nullptr;
+  bool TreeGridLines() const { return treeGridLines_; }
+  void BuildExplosion();
+  // Rebuild the view only while its tab is the active, visible one.
+  void RefreshIndentView();
+  void RefreshTreeView();
+  void RefreshViews();
+  void FullCollapseTree();
+  static std::string ExplosionTypeText(const std::string &invType, const std::string &subBomType);
+  static int ExplosionImageId(const std::string &invType, const std::string &morp, bool hasSubBom,
+                              const std::string &subBomType);
 
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
@@ -91,11 +181,20 @@ class TfrmBOM : public ui::TForm {
 
  protected:
   virtual void InitForm();
+  // The grid customise and reset controls, shown by the persistent editor only.
+  void ShowGridCustomizing(bool show);
   bool LoadByKeys();
   bool LoadAtLevelRow(double bomMno, TBomLevel level, double key, ui::TTabSheet *tab);
 
  private:
   void BuildLayout();
+  void BuildViews();
+  void BuildLevelControls();
+  void BuildCriteriaControls();
+  void CustomizeGrid(ui::TDBGrid &grid, int slot, const std::vector<std::string> &leftOut);
+  void SetControlsReadOnly(TBomLevel level, bool readOnly);
+  TBomLevels HeaderLevels() const;
+  void DefineExplosionTable();
   void BuildActions();
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
@@ -120,6 +219,12 @@ class TfrmBOM : public ui::TForm {
  private:
 
   std::unique_ptr<TDmBom> dm_;
+  bool treeGridLines_ = true;
+  TBomCompsArray levelControls_;
+  std::array<coreui::TFrmGridSettingsLimited *, 2> gridSettings_{};
+  std::array<std::vector<std::string>, 2> leftOutCustom_;
+  coreui::TFormOutputer *treeOutputer_ = nullptr;
+  std::vector<ui::TControl *> rememberedControls_;
   bool editable_ = true, parentActive_ = true;
   TBomLevels pending_ = 0, readOnly_ = 0, editedKeys_ = 0;
   std::map<std::string, ui::TAction *> actions_;
@@ -140,6 +245,20 @@ class TFrmBOMPersist : public TfrmBOM {
   static bool ShowBomStage(double stageUid, double bomMno);
   static bool IsBomScreenShowing();
   static std::string GetBomScreenCaption();
+
+  void PrepareToShow() override;
+  void ResetListCriteria() override;
+  void CloseLevels() override;
+  bool ApplyListCriteria() override;
+  void CustomizeListGrid() override;
+  void ResetListGrid() override;
+  void CustomizeIndentGrid() override;
+  void ResetIndentGrid() override;
+  core::TGridDeltaProps *ListLayout() const { return listLayout_.get(); }
+  core::TGridDeltaProps *IndentLayout() const { return indentLayout_.get(); }
+
+ private:
+  std::unique_ptr<core::TGridDeltaProps> listLayout_, indentLayout_;
 };
 
 // The refusal of a component whose item is made to order, as the database names it.

@@ -181,7 +181,8 @@ TEST_F(BomFormTest, TheEnablingTableFollowsTheDataAndTheViewerDisablesIt) {
   form->SetViewOnly();
   form->UpdateActions();
   for (const Case &c : table) EXPECT_FALSE(form->Action(c.action).Enabled()) << c.action;
-  for (const char *name : {"actCloseBomForm", "actMultiPrint", "actCostedBOMPrint"})
+  for (const char *name :
+       {"actCloseBomForm", "actMultiPrint", "actCostedBOMPrint", "actBOMIndentedOutput", "actBOMTreeViewOutput"})
     EXPECT_TRUE(form->Action(name).Enabled()) << name;
   for (L level : {L::blBom, L::blMethod, L::blStage}) EXPECT_TRUE(form->IsLevelReadOnly(level));
 }
@@ -274,6 +275,7 @@ TEST_F(BomFormTest, EditBomForItemWithoutABillOpensNothing) {
 
 TEST_F(BomFormTest, TheMenuCommandOpensTheEditorMaximisedWhenSetSo) {
   Bills(1);
+  auto system = ConnectSystemDb();  // the main menu's editor keeps its layouts there
   Exec("UPDATE SYSTEMDEF SET SCREENBOM = 'Maximized'");
   shell::ClearMenuCommands();
   InstallBomCommands();
@@ -354,15 +356,7 @@ TEST_F(BomFormTest, DropMenusOfferTheirActionsAndLinksStartReports) {
 }
 
 TEST_F(BomFormTest, GridOutputLeavesOutTheKeysAndMarksTheModuleBusy) {
-  // The output window keeps its layouts in the registry of the system database.
-  core::FreeSysDBObj();
-  core::TSysDBObj &sys = core::GetSysDBObj();
-  ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
-  sys.AssignMainDatabase(Company());
-  sys.GetFingerPrint();
-  struct FreeSys {
-    ~FreeSys() { core::FreeSysDBObj(); }
-  } freeSys;
+  auto system = ConnectSystemDb();
   auto form = OpenFirst();
   form->ShowTab(form->tbsStage);
   bool busy = false;

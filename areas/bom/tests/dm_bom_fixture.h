@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areas/bom/dm_bom.h"
+#include "core/data/registry/sys_db_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "testing/db_fixture.h"
 
@@ -90,6 +91,18 @@ class DmBomFixture : public testing_support::DbTest {
     dm_->OpenBoms();
     dm_->SetActiveLevels(levels | BomLevelBit(L::blBom) | BomLevelBit(L::blMethod));
     ASSERT_TRUE(dm_->LocateBom(900001));
+  }
+  // The output windows keep their layouts in the registry of the system database; freed with the guard.
+  struct TSystemDbGuard {
+    ~TSystemDbGuard() { core::FreeSysDBObj(); }
+  };
+  [[nodiscard]] std::unique_ptr<TSystemDbGuard> ConnectSystemDb() {
+    core::FreeSysDBObj();
+    core::TSysDBObj &sys = core::GetSysDBObj();
+    EXPECT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+    sys.AssignMainDatabase(Company());
+    sys.GetFingerPrint();
+    return std::make_unique<TSystemDbGuard>();
   }
   std::vector<std::string> Statements(const std::string &prefix) {
     std::vector<std::string> out;

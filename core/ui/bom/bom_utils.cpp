@@ -405,6 +405,9 @@ int TBomUtils::LoadProcessTasks(const std::string& workCentre, const std::string
 int TBomUtils::LoadProcessTasksWith(const std::string& workCentre, const std::string& processId, db::TQuery* query,
                                     db::TDataSet& target) {
   db::TQuery* q = query;
+  // Without a query of the caller's the rows come from a query of this call, so that the shared query of
+  // the SQL routines stays free for what the caller does with each row.
+  db::TQuery own;
   struct Finish {
     db::TQuery*& q;
     db::TDataSet& target;
@@ -432,7 +435,10 @@ int TBomUtils::LoadProcessTasksWith(const std::string& workCentre, const std::st
       q->Open();
     }
   } else {
-    q = &core::OpenSqlQuery(BuildProcessTasksSql(workCentre, processId));
+    own.DatabaseName = core::GetDatabaseName();
+    own.SQL = BuildProcessTasksSql(workCentre, processId);
+    own.Open();
+    q = &own;
   }
   return AppendTasksFromQuery(target, *q);
 }

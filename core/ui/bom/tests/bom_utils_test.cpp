@@ -351,7 +351,12 @@ TEST_F(BomUtilsDb, LookupsByParentItemAndProcessTasks) {
   tasks.FieldDefs.Add("TASKNO", db::TFieldType::ftString, 10);
   tasks.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 100);
   tasks.CreateDataSet();
+  // A caller walking the shared query meanwhile keeps its rows.
+  db::TQuery &shared = core::OpenSqlQuery("SELECT WORKCENTERNAME FROM WORKCENTER");
   EXPECT_EQ(TBomUtils::LoadProcessTasks("O'HARA", "P1", tasks), 2);
+  ASSERT_TRUE(shared.Active());
+  EXPECT_EQ(shared.FieldByName("WORKCENTERNAME").AsString(), "O'HARA");
+  shared.Close();
   EXPECT_FALSE(tasks.IsEditing());
   tasks.First();
   EXPECT_EQ(tasks.FieldByName("DESCRIPT").AsString(), "First");
