@@ -17,6 +17,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/purchasing/purch_commands.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -178,6 +179,7 @@ int MainProgramBody(int argc, char** argv) {
     bom::InstallBomCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
+    purchasing::InstallPurchasingCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();

@@ -18,6 +18,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -212,6 +213,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   qrySupplier->AfterOpen = [this](db::TDataSet& data) {
     data.FieldByName("SUPPNAME").OnValidate = [this](db::TField& f) { SUPPNAMEValidate(f); };
     data.FieldByName("SUPPSTATUS").OnValidate = [this](db::TField& f) { SUPPSTATUSValidate(f); };
+    data.FieldByName("FCURRENCY").OnChange = [this](db::TField&) { ShowCurrencyLook(); };
   };
   qrySupplier->AfterEdit = [this](db::TDataSet& data) {
     OriginalName = base::Trim(data.FieldByName("SUPPNAME").AsString());
@@ -219,6 +221,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   qrySupplier->AfterCancel = [this](db::TDataSet&) {
     ShowTaxSource();
+    ShowCurrencyLook();
     UpdateControls();
   };
   qryContacts->OnNewRecord = [this](db::TDataSet& data) {
@@ -391,6 +394,9 @@ void TfrmSupplier::BuildDetailTab() {
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
   lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 582, 193, 160);
   edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 400, 216, 160);
+  edtTerms->SetReadOnly(true);
+  auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 676, 216, 28, 22);
+  termsButton->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
   FieldEdit(main, "DAYS", "Days", 400, 242, 60)->SetReadOnly(true);
   FieldEdit(main, "EOM", "From End of Month", 400, 268, 30)->SetReadOnly(true);
   FieldEdit(main, "ISMAIL", "Email Documents", 8, 242, 30);
@@ -442,6 +448,12 @@ void TfrmSupplier::BuildDetailTab() {
   FieldEdit(tsShipping, "MAPREFID", "Map Reference", 8, 8, 120);
   FieldEdit(tsShipping, "TRAVELDIST", "Travel Distance", 8, 34, 80);
   edtShipMethod = FieldEdit(tsShipping, "SHIPMETHOD", "Ship Method", 8, 60, 140);
+  auto* shipButton = coreui::MakeButton(this, tsShipping, "btnShipMethod", "...", "", 264, 60, 28, 22);
+  shipButton->OnClick = [this](ui::TComponent*) { ShipMethodLookup(false); };
+  edtShipMethod->OnExit = [this](ui::TComponent*) {
+    if (qrySupplier->IsEditing() && !base::Trim(qrySupplier->FieldByName("SHIPMETHOD").AsString()).empty())
+      ShipMethodLookup(true);
+  };
   FieldEdit(tsShipping, "CONTRACTID", "Default Supplier Contract", 8, 86, 120);
   FieldEdit(tsTaxFinancial, "TAXREFERENCE", "Tax ID Number", 8, 8, 140);
   FieldEdit(tsTaxFinancial, "BANKNAME", "Bank Name", 8, 34, 200);
@@ -544,6 +556,7 @@ void TfrmSupplier::LoadSupplier() {
   qrySupplier->Open();
   ListMoved = false;
   ShowTaxSource();
+  ShowCurrencyLook();
 }
 
 void TfrmSupplier::UpdateControls() {
@@ -697,6 +710,43 @@ void TfrmSupplier::ShowUserFields() {
     editor->SetBounds(122, top, 240, 22);
     UserFieldControls.push_back(editor);
   }
+}
+
+void TfrmSupplier::TermsButtonClick() {
+  if (!qrySupplier->Active()) return;
+  const std::string term = coreui::ShowQueryLookup(
+      "SUPPTERMS", "DESCRIPT,TERMDAYS,EOM", "T,T,T", "Term Description,Days Due,From End of Month,", "DESCRIPT", "DESCRIPT",
+      "Select a Supplier Term", qrySupplier->FieldByName("TERMSDESC").AsString(), "", "DESCRIPT", 0, "");
+  if (term.empty()) return;
+  if (!qrySupplier->IsEditing()) qrySupplier->Edit();
+  qrySupplier->FieldByName("TERMSDESC").SetAsString(term);
+  qrySupplier->FieldByName("EOM").SetAsString(TSuppUtils::GetTermsEOMByTerm(term));
+  qrySupplier->FieldByName("DAYS").SetAsInteger(TSuppUtils::GetTermsDaysByTerm(term));
+}
+
+void TfrmSupplier::ShipMethodLookup(bool validate) {
+  if (!qrySupplier->Active()) return;
+  const std::string method = coreui::ValidateOrShowQueryLookup(
+      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
+      "SHIPMETHOD", "Select a Ship Method", base::Trim(qrySupplier->FieldByName("SHIPMETHOD").AsString()), "",
+      "SHIPMETHOD", 0, validate, "");
+  if (!qrySupplier->IsEditing()) qrySupplier->Edit();
+  if (method.empty())
+    qrySupplier->FieldByName("SHIPMETHOD").Clear();
+  else
+    qrySupplier->FieldByName("SHIPMETHOD").SetAsString(method);
+}
+
+void TfrmSupplier::ShowCurrencyLook() {
+  if (!MultiCurrency || !qrySupplier->Active()) return;
+  const std::string code = base::Trim(qrySupplier->FieldByName("FCURRENCY").AsString());
+  lblCurrencyDesc->SetCaption(
+      code.empty() ? std::string() : core::RoutineFirstText("select DESCRIPT from CURCODES where CURCODE = :C", {{"C", base::Variant(code)}}));
+  ui::TFont font = lblCurrencyDesc->Font();
+  const bool foreign = !code.empty() && code != HomeCurrency;
+  font.Style = foreign ? ui::fsBold : 0;
+  font.Color = foreign ? ui::TColor(0x006400) : ui::clWindowText;
+  lblCurrencyDesc->SetFont(font);
 }
 
 void TfrmSupplier::ShowTaxSource() {

@@ -101,6 +101,11 @@ class TfrmSupplier : public coreui::TVyxForm {
   void SUPPNAMEValidate(db::TField& field);
   void SUPPSTATUSValidate(db::TField& field);
   void ShowTaxSource();
+  void ShowCurrencyLook();  // the description, bold dark green for a foreign currency
+  void TermsButtonClick();
+  // A typed method is kept when exactly one SHIPMETHODS row has it; otherwise the lookup opens, and no
+  // choice clears the method.
+  void ShipMethodLookup(bool validate);
   void TaxSourceClick();
   void ShowUserFields();
   void OpenContacts();

@@ -302,3 +302,36 @@ TEST(ReportLayout, OnlyFilesInsideTheReportsFolderAreStoredByName) {
 
 }  // namespace
 }  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(SupplierScreen, ATypedShipMethodStaysOnlyWhenItIsKnown) {
+  Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('COURIER', 'Next day')");
+  TfrmSupplier* form = Open();
+  Edit(*form, "Acme");
+  form->qrySupplier->FieldByName("SHIPMETHOD").SetAsString("COURIER");
+  form->ShipMethodLookup(true);
+  EXPECT_EQ(form->qrySupplier->FieldByName("SHIPMETHOD").AsString(), "COURIER");
+  testing_support::TModalScript modal;
+  modal.OnClass("TfrmqryLookup", [](ui::TForm& lookup) { lookup.SetModalResult(ui::mrCancel); });
+  form->qrySupplier->FieldByName("SHIPMETHOD").SetAsString("BIKE");
+  form->ShipMethodLookup(true);
+  EXPECT_TRUE(form->qrySupplier->FieldByName("SHIPMETHOD").IsNull());
+  EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmqryLookup"});
+}
+
+TEST_F(SupplierScreen, AForeignCurrencyShowsInBoldGreen) {
+  AddSupplier("Euro Parts", "EUR");
+  TfrmSupplier* form = Open();
+  ASSERT_TRUE(form->MultiCurrency);
+  Edit(*form, "Euro Parts");
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+  EXPECT_TRUE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+  form->qrySupplier->FieldByName("FCURRENCY").SetAsString("USD");
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Dollar");
+  EXPECT_FALSE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+}
+
+}  // namespace
+}  // namespace purch_test
