@@ -129,6 +129,7 @@ TfrmPurchase::TfrmPurchase(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   // An empty set of saved defaults would list nothing and refuse every status box.
   if (!ckQuote->Checked() && !ckOpen->Checked() && !ckPrinted->Checked() && !ckClosed->Checked()) ckOpen->SetChecked(true);
   ReloadList(StartPONum);
+  PurchaseGrid->BestFitAll();
   if (ListHasRows()) CurrentPONum = qryPurchase->FieldByName("PONUM").AsString();
   pgPurchase->SetActivePage(List);
   SetButtonStates(pgList);

@@ -292,6 +292,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 }
 
 TfrmSupplier::~TfrmSupplier() {
+  coreui::FreeLookupEditSources(*this);
   qrySupplierList->AfterScroll = nullptr;
   for (ui::TDBGrid* grid : {grdBrowse, gridSuppDel, gridContacts, gridSuppDocs}) grid->SetDataSource(nullptr);
   dsSuppDocs->SetDataSet(nullptr);
@@ -307,6 +308,28 @@ ui::TDBEdit* TfrmSupplier::FieldEdit(ui::TWinControl* parent, const std::string&
   edit->SetDataSource(dsSupplier.get());
   edit->SetDataField(field);
   return edit;
+}
+
+ui::TDBLookupComboBox* TfrmSupplier::FieldLookup(ui::TWinControl* parent, const std::string& field,
+                                                 const std::string& caption, int left, int top, int width,
+                                                 const TCodeList& list) {
+  coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 110);
+  auto* combo = ui::Create<ui::TDBLookupComboBox>(this);
+  combo->SetName("cmb" + field);
+  combo->SetParent(parent);
+  combo->SetBounds(left + 114, top, width, 22);
+  combo->SetDataSource(dsSupplier.get());
+  combo->SetDataField(field);
+  if (!list.SetupItem.empty())
+    combo->OnDblClick = [combo, item = list.SetupItem](ui::TComponent*) {
+      if (const shell::TMenuCommand* command = shell::FindMenuCommand(item)) (*command)(combo);
+    };
+  CodeLists.push_back({combo, list});
+  return combo;
+}
+
+void TfrmSupplier::LoadCodeLists() {
+  for (auto& [combo, list] : CodeLists) coreui::SetupLookupEditQuery(list.Table, list.Columns, list.Key, list.Key, combo);
 }
 
 void TfrmSupplier::BuildListTab() {
@@ -349,9 +372,10 @@ void TfrmSupplier::BuildListTab() {
 
 void TfrmSupplier::BuildDetailTab() {
   pnlSide = coreui::MakePanel(this, tsDetail, "pnlSide", ui::TAlign::alRight, 260);
-  FieldEdit(pnlSide, "TYPES", "Supplier Type", 4, 10, 130);
-  FieldEdit(pnlSide, "CODES", "Supplier Code", 4, 38, 130);
-  FieldEdit(pnlSide, "REGION", "Supplier Region", 4, 66, 130);
+  FieldLookup(pnlSide, "TYPES", "Supplier Type", 4, 10, 130, {"SUPPTYPE", "SUPPTYPE,DESCRPT", "SUPPTYPE", "SupplierType1"});
+  FieldLookup(pnlSide, "CODES", "Supplier Code", 4, 38, 130, {"SUPPCODE", "SUPPCODE,DESCRIPT", "SUPPCODE", "SupplierCode1"});
+  FieldLookup(pnlSide, "REGION", "Supplier Region", 4, 66, 130,
+              {"SUREGION", "SUPPREGION,DESCRIPT", "SUPPREGION", "SupplierRegion1"});
   PageControl2 = ui::Create<ui::TPageControl>(this);
   PageControl2->SetName("PageControl2");
   PageControl2->SetParent(tsDetail);
@@ -388,7 +412,7 @@ void TfrmSupplier::BuildDetailTab() {
   FieldEdit(main, "WEB", "Web", 400, 60, 200);
   FieldEdit(main, "EMAIL", "Email", 400, 86, 200);
   FieldEdit(main, "CREATEDATE", "Creation Date", 400, 112, 120)->SetReadOnly(true);
-  FieldEdit(main, "SUPPSTATUS", "Status", 400, 138, 120);
+  FieldLookup(main, "SUPPSTATUS", "Status", 400, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
   FieldEdit(main, "XREF_CODE", "X-Ref Code", 400, 164, 120);
   edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 400, 190, 60);
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
@@ -454,7 +478,8 @@ void TfrmSupplier::BuildDetailTab() {
     if (qrySupplier->IsEditing() && !base::Trim(qrySupplier->FieldByName("SHIPMETHOD").AsString()).empty())
       ShipMethodLookup(true);
   };
-  FieldEdit(tsShipping, "CONTRACTID", "Default Supplier Contract", 8, 86, 120);
+  FieldLookup(tsShipping, "CONTRACTID", "Default Supplier Contract", 8, 86, 120,
+              {"CONTRACT", "CONTRACTID,DESCRIPION", "CONTRACTID", "mnuContract"});
   FieldEdit(tsTaxFinancial, "TAXREFERENCE", "Tax ID Number", 8, 8, 140);
   FieldEdit(tsTaxFinancial, "BANKNAME", "Bank Name", 8, 34, 200);
   FieldEdit(tsTaxFinancial, "BANKACCOUNTNO", "Bank Account Number", 8, 60, 160);
@@ -625,6 +650,7 @@ void TfrmSupplier::pcMainChange() {
     if (!shown.empty()) LocateInList(shown);
     ListMoved = false;
   } else if (page == tsDetail) {
+    LoadCodeLists();
     OpenContacts();
     ShowTaxSource();
   } else if (page == tsAdditional) {

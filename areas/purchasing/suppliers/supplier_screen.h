@@ -118,6 +118,14 @@ class TfrmSupplier : public coreui::TVyxForm {
   void BuildDetailTab();
   void BuildAdditionalTab();
   void BuildDocumentsTab();
+  // A code table whose keys a lookup edit offers, and the main-menu item of its set-up screen.
+  struct TCodeList {
+    std::string Table, Columns, Key, SetupItem;
+  };
+  ui::TDBLookupComboBox* FieldLookup(ui::TWinControl* parent, const std::string& field, const std::string& caption,
+                                     int left, int top, int width, const TCodeList& list);
+  void LoadCodeLists();
+  std::vector<std::pair<ui::TDBLookupComboBox*, TCodeList>> CodeLists;
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
                          int top, int width = 200);
   bool PostShowingError(db::TDataSet& data);
