@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "areas/items/stockitems/stock_mang.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -19,6 +18,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -32,8 +32,6 @@ namespace purchasing {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kMaxUserFields = 6;
 
 db::TDatabase& JobDb() { return *core::TDMVyx::GetJobDatabase(); }
 
@@ -694,48 +692,7 @@ void TfrmSupplier::btnAddEditDocClick() {
 }
 
 void TfrmSupplier::ShowUserFields() {
-  for (ui::TControl* c : UserFieldControls) c->Free();
-  UserFieldControls.clear();
-  const int count = std::min(kMaxUserFields, core::GetAddFieldCount("Suppliers"));
-  gbUserFields->SetVisible(count > 0);
-  if (count <= 0) return;
-  auto q = core::OpenRoutineQuery("select * from ADDFIELDS where ADDMODULE = 'Suppliers'");
-  if (q->Eof()) return;
-  for (int n = 1; n <= count; ++n) {
-    const std::string k = std::to_string(n);
-    const int top = 20 + (n - 1) * 28;
-    UserFieldControls.push_back(
-        coreui::MakeLabel(this, gbUserFields, "lblUserField" + k, q->FieldByName("ADDFLABEL" + k).AsString(), 8, top + 3, 110));
-    db::TField& type = q->FieldByName("ADDFTYPE" + k);
-    ui::TControl* editor = nullptr;
-    if (!type.IsNull() && type.AsString() != "T") {
-      auto* e = ui::Create<ui::TDBDateEdit>(this);
-      e->SetDataSource(dsSupplier.get());
-      e->SetDataField("ADDATE" + k);
-      editor = e;
-    } else if (q->FieldByName("VALIDATEF" + k).AsString() != "T") {
-      auto* e = ui::Create<ui::TDBEdit>(this);
-      e->SetDataSource(dsSupplier.get());
-      e->SetDataField("ADFIELD" + k);
-      editor = e;
-    } else {
-      auto* e = ui::Create<ui::TDBComboBox>(this);
-      for (const std::string& choice : base::SplitString(q->FieldByName("LISTF" + k).AsString(), ","))
-        e->Items().Add(base::Trim(choice));
-      e->SetDataSource(dsSupplier.get());
-      e->SetDataField("ADFIELD" + k);
-      e->OnExit = [e](ui::TComponent*) {
-        std::string text = e->Text();
-        items::TfrmStockManager::dbcValid1Validate(*e, text);
-        e->SetText(text);
-      };
-      editor = e;
-    }
-    editor->SetName("dbcUserField" + k);
-    editor->SetParent(gbUserFields);
-    editor->SetBounds(122, top, 240, 22);
-    UserFieldControls.push_back(editor);
-  }
+  coreui::BuildAddFieldEditors(this, gbUserFields, dsSupplier.get(), "Suppliers", UserFieldLabels, UserFieldControls);
 }
 
 void TfrmSupplier::TermsButtonClick() {
@@ -770,7 +727,7 @@ void TfrmSupplier::ShowCurrencyLook() {
       code.empty() ? std::string() : core::RoutineFirstText("select DESCRIPT from CURCODES where CURCODE = :C", {{"C", base::Variant(code)}}));
   ui::TFont font = lblCurrencyDesc->Font();
   const bool foreign = !code.empty() && code != HomeCurrency;
-  font.Style = foreign ? ui::fsBold : 0;
+  font.Style = foreign ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{0};
   font.Color = foreign ? ui::TColor(0x006400) : ui::clWindowText;
   lblCurrencyDesc->SetFont(font);
 }

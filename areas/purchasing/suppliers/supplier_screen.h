@@ -63,6 +63,7 @@ class TfrmSupplier : public coreui::TVyxForm {
       *edtQuoteLayout;
   ui::TLabel *lblCurrency, *lblCurrencyDesc;
   ui::TGroupBox* gbUserFields;
+  std::vector<ui::TLabel*> UserFieldLabels;
   std::vector<ui::TControl*> UserFieldControls;
   ui::TStatusBar* StatusBar1;
 
