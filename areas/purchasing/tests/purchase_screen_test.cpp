@@ -225,3 +225,43 @@ TEST_F(PurchaseScreen, OpeningRepairsTheSupplierUnitsOfLines) {
 
 }  // namespace
 }  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE) VALUES (1, 'P001', 1, 'Stock', 'BOLT')");
+  TfrmPurchase* form = Open();
+  form->UpdateLinkItems();
+  EXPECT_TRUE(form->mnuPORec->Visible());
+  EXPECT_TRUE(form->mnuPOInv->Visible());
+  EXPECT_TRUE(form->mnuSupp->Visible());
+  EXPECT_FALSE(form->mnuStock->Visible());
+  form->pgPurchase->UserSelectPage(form->Detail);
+  form->UpdateLinkItems();
+  EXPECT_FALSE(form->mnuPORec->Visible());
+  EXPECT_FALSE(form->mnuSupp->Visible());
+  EXPECT_TRUE(form->mnuStock->Visible());
+  EXPECT_TRUE(form->mnuStockPrices->Visible());
+  EXPECT_FALSE(form->mnuDesc->Visible());
+}
+
+TEST_F(PurchaseScreen, AHeaderThatCannotBeSavedKeepsTheScreenOpen) {
+  TfrmPurchase* form = Open();
+  form->qryPurchase->Edit();
+  form->qryPurchase->FieldByName("SUPPNAME").SetAsString(std::string(60, 'X'));  // longer than the column
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectAny("", ui::mrOk);
+  form->btnExit->Click();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmPurchase>(), form);
+  EXPECT_TRUE(form->qryPurchase->IsEditing());
+  EXPECT_FALSE(form->Loading);
+  form->qryPurchase->Cancel();
+  form->btnExit->Click();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmPurchase>(), nullptr);
+}
+
+}  // namespace
+}  // namespace purch_test

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/ui/screens/add_field_editors.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
@@ -331,6 +332,55 @@ TEST_F(SupplierScreen, AForeignCurrencyShowsInBoldGreen) {
   form->qrySupplier->FieldByName("FCURRENCY").SetAsString("USD");
   EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Dollar");
   EXPECT_FALSE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+}
+
+}  // namespace
+}  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(SupplierScreen, TheModalScreenShowsOneSupplierOnItsDetailTab) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Supplier Nobody not found.", ui::mrOk);
+  TfrmSupplier::ShowSupplierModal("Nobody", true);
+  testing_support::TModalScript modal;
+  int listed = 0;
+  bool listTabShown = true;
+  std::string shown;
+  modal.On<TfrmSupplier>([&](TfrmSupplier& form) {
+    listed = form.qrySupplierList->RecordCount();
+    listTabShown = form.tsList->TabVisible();
+    shown = form.pcMain->ActivePage() == form.tsDetail ? form.qrySupplier->FieldByName("SUPPNAME").AsString() : "";
+    form.bbnOk->Click();
+  });
+  TfrmSupplier::ShowSupplierModal("Bolt Works", true);
+  EXPECT_EQ(listed, 1);
+  EXPECT_FALSE(listTabShown);
+  EXPECT_EQ(shown, "Bolt Works");
+}
+
+TEST_F(SupplierScreen, PickListFieldsAcceptOnlyTheirChoices) {
+  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFLABEL2, ADDFTYPE2, VALIDATEF1, LISTF1) "
+       "VALUES ('Suppliers', 2, 'Grade', 'Audited', 'D', 'T', 'Gold, Silver')");
+  TfrmSupplier* form = Open("Acme");
+  form->pcMain->UserSelectPage(form->tsAdditional);
+  ASSERT_EQ(form->UserFieldControls.size(), 2u);
+  EXPECT_TRUE(form->gbUserFields->Visible());
+  EXPECT_EQ(form->UserFieldLabels[0]->Caption(), "Grade");
+  auto* grade = dynamic_cast<ui::TDBComboBox*>(form->UserFieldControls[0]);
+  ASSERT_NE(grade, nullptr);
+  EXPECT_NE(dynamic_cast<ui::TDBDateEdit*>(form->UserFieldControls[1]), nullptr);
+  std::string text = " Silver ";
+  coreui::ValidatePickEntry(*grade, text);
+  EXPECT_EQ(text, "Silver");
+  text = "Bronze";
+  try {
+    coreui::ValidatePickEntry(*grade, text);
+    ADD_FAILURE() << "Bronze was accepted";
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "\"Bronze\" is an invalid selection.  Pick a choice from the list.");
+  }
 }
 
 }  // namespace
