@@ -270,10 +270,12 @@ void TfrmPurchase::BuildHeaderPage() {
   tsAdditional = PageControl1->AddPage("Additional Info", "tsAdditional");
   tsSource = PageControl1->AddPage("Source", "tsSource");
   coreui::MakeLabel(this, tsMain, "lblSupplier", "Supplier", 12, 16, 70);
-  edtSupplier = ui::Create<ui::TEdit>(this);
+  edtSupplier = ui::Create<ui::TDBEdit>(this);
   edtSupplier->SetName("edtSupplier");
   edtSupplier->SetParent(tsMain);
   edtSupplier->SetBounds(90, 12, 260, 24);
+  edtSupplier->SetDataSource(dsPurchase.get());
+  edtSupplier->SetDataField("SUPPNAME");
 }
 
 void TfrmPurchase::BuildDetailPage() {

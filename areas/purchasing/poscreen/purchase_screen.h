@@ -11,6 +11,7 @@
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
 namespace purchasing {
@@ -52,7 +53,7 @@ class TfrmPurchase : public coreui::TVyxForm {
   ui::TButton *bbnSearch, *btnSaveFilters;
   ui::TButton *btnAdd, *btnCopy, *btnNewDetail, *btnDelete, *btnprint, *btnExit, *btnCancel, *btnPick, *btnLink,
       *bbnPrintList;
-  ui::TEdit* edtSupplier;
+  ui::TDBEdit* edtSupplier;
   ui::TStatusBar* StatusBar1;
   ui::TPopupMenu* pumLinks;
   ui::TMenuItem *mnuPORec, *mnuPOInv, *mnuStockPrices, *mnuDescPrices, *mnuStock, *mnuDesc, *mnuSupp;

@@ -169,7 +169,9 @@ TEST_F(PurchaseScreen, ChoosingAContactSetsTheContactOfTheOpenOrder) {
   EXPECT_EQ(rows, 2);
   ASSERT_TRUE(form->qryPurchase->IsEditing());
   EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Bea");
-  form->qryPurchase->Post();
+  form->pgPurchase->UserSelectPage(form->Head);
+  form->pgPurchase->UserSelectPage(form->List);  // the header's known supplier lets it post
+  EXPECT_FALSE(form->qryPurchase->IsEditing());
   EXPECT_EQ(Value("SELECT CONTACT FROM PORDER WHERE PONUM = 'P002'"), "Bea");
 }
 
