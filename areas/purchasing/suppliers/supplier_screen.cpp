@@ -330,6 +330,18 @@ void TfrmSupplier::LoadCodeLists() {
   for (auto& [combo, list] : CodeLists) coreui::SetupLookupEditQuery(list.Table, list.Columns, list.Key, list.Key, combo);
 }
 
+ui::TDBCheckBox* TfrmSupplier::DataCheck(ui::TWinControl* parent, const std::string& field, const std::string& caption,
+                                         int left, int top) {
+  auto* box = ui::Create<ui::TDBCheckBox>(this);
+  box->SetName("chk" + field);
+  box->SetCaption(caption);
+  box->SetParent(parent);
+  box->SetBounds(left, top, 160, 20);
+  box->SetDataSource(dsSupplier.get());
+  box->SetDataField(field);
+  return box;
+}
+
 void TfrmSupplier::BuildListTab() {
   pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
   coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
@@ -369,10 +381,10 @@ void TfrmSupplier::BuildListTab() {
 }
 
 void TfrmSupplier::BuildDetailTab() {
-  pnlSide = coreui::MakePanel(this, tsDetail, "pnlSide", ui::TAlign::alRight, 260);
-  FieldLookup(pnlSide, "TYPES", "Supplier Type", 4, 10, 130, {"SUPPTYPE", "SUPPTYPE,DESCRPT", "SUPPTYPE", "SupplierType1"});
-  FieldLookup(pnlSide, "CODES", "Supplier Code", 4, 38, 130, {"SUPPCODE", "SUPPCODE,DESCRIPT", "SUPPCODE", "SupplierCode1"});
-  FieldLookup(pnlSide, "REGION", "Supplier Region", 4, 66, 130,
+  pnlSide = coreui::MakePanel(this, tsDetail, "pnlSide", ui::TAlign::alRight, 236);
+  FieldLookup(pnlSide, "TYPES", "Supplier Type", 4, 10, 110, {"SUPPTYPE", "SUPPTYPE,DESCRPT", "SUPPTYPE", "SupplierType1"});
+  FieldLookup(pnlSide, "CODES", "Supplier Code", 4, 38, 110, {"SUPPCODE", "SUPPCODE,DESCRIPT", "SUPPCODE", "SupplierCode1"});
+  FieldLookup(pnlSide, "REGION", "Supplier Region", 4, 66, 110,
               {"SUREGION", "SUPPREGION,DESCRIPT", "SUPPREGION", "SupplierRegion1"});
   PageControl2 = ui::Create<ui::TPageControl>(this);
   PageControl2->SetName("PageControl2");
@@ -392,61 +404,62 @@ void TfrmSupplier::BuildDetailTab() {
     UpdateControls();
   };
   ui::TWinControl* main = tsMainPage;
-  edtSuppName = FieldEdit(main, "SUPPNAME", "Supplier Name", 8, 8, 260);
+  edtSuppName = FieldEdit(main, "SUPPNAME", "Supplier Name", 8, 8, 220);
   edtSuppName->OnExit = [this](ui::TComponent*) {
     if (qrySupplier->IsEditing() && base::Trim(qrySupplier->FieldByName("TRADINGNAME").AsString()).empty())
       qrySupplier->FieldByName("TRADINGNAME").SetAsString(qrySupplier->FieldByName("SUPPNAME").AsString());
   };
-  FieldEdit(main, "TRADINGNAME", "Trading Name", 8, 34, 260);
+  FieldEdit(main, "TRADINGNAME", "Trading Name", 8, 34, 220);
   FieldEdit(main, "PHONE", "Phone", 8, 60, 160);
-  FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 260);
-  FieldEdit(main, "SUPPADD2", "", 8, 112, 260);
-  FieldEdit(main, "SUPPADD3", "City", 8, 138, 260);
+  FieldEdit(main, "SUPPADD1", "Address Details", 8, 86, 220);
+  FieldEdit(main, "SUPPADD2", "", 8, 112, 220);
+  FieldEdit(main, "SUPPADD3", "City", 8, 138, 220);
   FieldEdit(main, "SUPPSTATE", "State", 8, 164, 100);
   FieldEdit(main, "SUPPACODE", "Code", 8, 190, 100);
   FieldEdit(main, "SUPPADD4", "Country", 8, 216, 160);
-  FieldEdit(main, "FAX", "Fax", 400, 8, 160);
-  FieldEdit(main, "MOBILE", "Mobile", 400, 34, 160);
-  FieldEdit(main, "WEB", "Web", 400, 60, 200);
-  FieldEdit(main, "EMAIL", "Email", 400, 86, 200);
-  FieldEdit(main, "CREATEDATE", "Creation Date", 400, 112, 120)->SetReadOnly(true);
-  FieldLookup(main, "SUPPSTATUS", "Status", 400, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
-  FieldEdit(main, "XREF_CODE", "X-Ref Code", 400, 164, 120);
-  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 400, 190, 60);
+  FieldEdit(main, "FAX", "Fax", 356, 8, 160);
+  FieldEdit(main, "MOBILE", "Mobile", 356, 34, 160);
+  FieldEdit(main, "WEB", "Web", 356, 60, 190);
+  FieldEdit(main, "EMAIL", "Email", 356, 86, 190);
+  FieldEdit(main, "CREATEDATE", "Creation Date", 356, 112, 120)->SetReadOnly(true);
+  FieldLookup(main, "SUPPSTATUS", "Status", 356, 138, 120, {"SUPPSTATUS", "SSTATUS,DESCRIPT", "SSTATUS", ""});
+  FieldEdit(main, "XREF_CODE", "X-Ref Code", 356, 164, 120);
+  edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 60);
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
-  lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 582, 193, 160);
-  edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 400, 216, 160);
+  lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 538, 193, 120);
+  edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 356, 216, 160);
   edtTerms->SetReadOnly(true);
-  auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 676, 216, 28, 22);
+  auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 632, 216, 28, 22);
   termsButton->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
-  FieldEdit(main, "DAYS", "Days", 400, 242, 60)->SetReadOnly(true);
-  FieldEdit(main, "EOM", "From End of Month", 400, 268, 30)->SetReadOnly(true);
-  FieldEdit(main, "ISMAIL", "Email Documents", 8, 242, 30);
+  FieldEdit(main, "DAYS", "Days", 356, 242, 60)->SetReadOnly(true);
+  DataCheck(main, "EOM", "From End of Month", 356, 270)->SetReadOnly(true);
+  DataCheck(main, "ISMAIL", "Email Documents", 8, 244);
+  coreui::MakeLabel(this, main, "lblTaxSource", "Tax Code Source", 8, 275, 110);
   rbDefaultTax = ui::Create<ui::TRadioButton>(this);
   rbDefaultTax->SetName("rbDefaultTax");
   rbDefaultTax->SetCaption("Default");
   rbDefaultTax->SetParent(main);
-  rbDefaultTax->SetBounds(8, 272, 80, 20);
+  rbDefaultTax->SetBounds(122, 272, 72, 20);
   rbExceptionTax = ui::Create<ui::TRadioButton>(this);
   rbExceptionTax->SetName("rbExceptionTax");
   rbExceptionTax->SetCaption("Exception");
   rbExceptionTax->SetParent(main);
-  rbExceptionTax->SetBounds(92, 272, 90, 20);
+  rbExceptionTax->SetBounds(196, 272, 84, 20);
   edtTaxCode = ui::Create<ui::TDBEdit>(this);
   edtTaxCode->SetName("edtTAXCODE");
   edtTaxCode->SetParent(main);
-  edtTaxCode->SetBounds(186, 270, 80, 22);
+  edtTaxCode->SetBounds(284, 270, 60, 22);
   edtTaxCode->SetDataSource(dsSupplier.get());
   edtTaxCode->SetDataField("TAXCODE");
   chkTaxGroup = ui::Create<ui::TCheckBox>(this);
   chkTaxGroup->SetName("chkTaxGroup");
   chkTaxGroup->SetCaption("Tax Group");
   chkTaxGroup->SetParent(main);
-  chkTaxGroup->SetBounds(8, 298, 90, 20);
+  chkTaxGroup->SetBounds(122, 298, 90, 20);
   edtTaxGrp = ui::Create<ui::TDBEdit>(this);
   edtTaxGrp->SetName("edtTAXGRP");
   edtTaxGrp->SetParent(main);
-  edtTaxGrp->SetBounds(104, 296, 80, 22);
+  edtTaxGrp->SetBounds(216, 296, 80, 22);
   edtTaxGrp->SetDataSource(dsSupplier.get());
   edtTaxGrp->SetDataField("TAXGRP");
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{rbDefaultTax, rbExceptionTax, chkTaxGroup})
@@ -455,7 +468,7 @@ void TfrmSupplier::BuildDetailTab() {
   pcLower = ui::Create<ui::TPageControl>(this);
   pcLower->SetName("pcLower");
   pcLower->SetParent(main);
-  pcLower->SetBounds(8, 326, 700, 160);
+  pcLower->SetBounds(8, 326, 652, 170);
   tsNotes = pcLower->AddPage("Notes", "tsNotes");
   tsShipping = pcLower->AddPage("Shipping", "tsShipping");
   tsTaxFinancial = pcLower->AddPage("Tax / Financial", "tsTaxFinancial");
@@ -481,7 +494,7 @@ void TfrmSupplier::BuildDetailTab() {
   FieldEdit(tsTaxFinancial, "TAXREFERENCE", "Tax ID Number", 8, 8, 140);
   FieldEdit(tsTaxFinancial, "BANKNAME", "Bank Name", 8, 34, 200);
   FieldEdit(tsTaxFinancial, "BANKACCOUNTNO", "Bank Account Number", 8, 60, 160);
-  FieldEdit(tsTaxFinancial, "PRINT1099", "Print 1099", 8, 86, 30);
+  DataCheck(tsTaxFinancial, "PRINT1099", "Print 1099", 8, 88);
   edtPOLayout = FieldEdit(tsForms, "PORDERTEMP", "PO Layout", 8, 8, 240);
   edtQuoteLayout = FieldEdit(tsForms, "PQUOTETEMP", "Quote Layout", 8, 34, 240);
   auto* poButton = coreui::MakeButton(this, tsForms, "btnPOLayout", "...", "", 366, 8, 28, 22);

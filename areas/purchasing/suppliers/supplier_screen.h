@@ -127,6 +127,8 @@ class TfrmSupplier : public coreui::TVyxForm {
                                      int left, int top, int width, const TCodeList& list);
   void LoadCodeLists();
   std::vector<std::pair<ui::TDBLookupComboBox*, TCodeList>> CodeLists;
+  ui::TDBCheckBox* DataCheck(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
+                             int top);
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
                          int top, int width = 200);
   bool PostShowingError(db::TDataSet& data);
