@@ -17,7 +17,9 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
@@ -167,7 +169,12 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnCancel = button("bbnCancel", "&Cancel", [this] { bbnCancelClick(); });
   btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
   bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
-  btnCustomize = button("btnCustomize", "Customi&ze", [] {});
+  btnCustomize = button("btnCustomize", "Customi&ze", [this] {
+    auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
+    settings->SetGrid(grdBrowse);
+    settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
+    settings->ShowColumnsPage();
+  });
   btnNotes = button("btnNotes", "No&tes", [this] { btnNotesClick(); });
   btnHistory = button("btnHistory", "&History", [this] { btnHistoryClick(); });
   btnLabels = button("btnLabels", "&Labels", [this] { btnLabelsClick(); });
@@ -970,8 +977,10 @@ void TfrmSupplier::btnHistoryClick() {
 
 void TfrmSupplier::btnLabelsClick() {
   if (CurrentName().empty()) return;
-  // Label printing belongs to the report area.
-  shell::ShowScreenNotice("Labels", "TfrmPrintLabels");
+  if (pcMain->ActivePage() == tsList)
+    coreui::PrintLabels("SUPPLIER", {}, grdBrowse, "SUPPNAME");
+  else
+    coreui::PrintLabels("SUPPLIER", CurrentName(), nullptr, "SUPPNAME");
 }
 
 void TfrmSupplier::btnEmailClick() {

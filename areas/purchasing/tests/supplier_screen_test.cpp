@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
@@ -381,6 +382,29 @@ TEST_F(SupplierScreen, PickListFieldsAcceptOnlyTheirChoices) {
   } catch (const core::EVyxError& e) {
     EXPECT_STREQ(e.what(), "\"Bronze\" is an invalid selection.  Pick a choice from the list.");
   }
+}
+
+}  // namespace
+}  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(SupplierScreen, LabelsAreForTheListedSuppliersOrTheShownOne) {
+  std::vector<std::string> labelled;
+  std::string kind;
+  coreui::SetPrintLabelsHandler([&](const std::string& k, const std::vector<std::string>& keys) {
+    kind = k;
+    labelled = keys;
+  });
+  TfrmSupplier* form = Open("Bolt Works");
+  form->btnLabels->Click();
+  EXPECT_EQ(kind, "SUPPLIER");
+  EXPECT_EQ(labelled, (std::vector<std::string>{"Acme", "Bolt Works"}));
+  form->pcMain->UserSelectPage(form->tsDetail);
+  form->btnLabels->Click();
+  EXPECT_EQ(labelled, std::vector<std::string>{"Bolt Works"});
+  coreui::SetPrintLabelsHandler(nullptr);
 }
 
 }  // namespace
