@@ -787,8 +787,16 @@ void TfrmSupplier::qrySupplierNewRecord() {
   q.FieldByName("TYPES").SetAsString(SetupText("DEFSUPPTP"));
 }
 
+std::string StoredSupplierName(const std::string& typed) {
+  std::string name = base::Trim(typed);
+  for (char& c : name)
+    if (c == '\'' || c == '"') c = '`';
+  return name;
+}
+
 void TfrmSupplier::SUPPNAMEValidate(db::TField& field) {
-  const std::string name = base::Trim(field.AsString());
+  // Compared as it will be stored, so that "O'Hara" meets an "O`Hara" already there.
+  const std::string name = StoredSupplierName(field.AsString());
   if (name.empty()) {
     ui::MessageDlg("A Supplier Name is Required", ui::TMsgDlgType::mtInformation, ui::mbOK);
     base::Abort();
@@ -828,9 +836,7 @@ void TfrmSupplier::qrySupplierBeforePost() {
   q.FieldByName("SUPPID").SetAsString(core::FormatFloatDecimals(shell::GetNextUniqueNo(), 0));
   if (rbDefaultTax->Checked()) q.FieldByName("TAXCODE").Clear();
   if (q.FieldByName("ISMAIL").IsNull()) q.FieldByName("ISMAIL").SetAsString("F");
-  std::string name = base::Trim(q.FieldByName("SUPPNAME").AsString());
-  for (char& c : name)
-    if (c == '\'' || c == '"') c = '`';
+  const std::string name = StoredSupplierName(q.FieldByName("SUPPNAME").AsString());
   if (name != q.FieldByName("SUPPNAME").AsString()) {
     // The stored name is already checked; the back-quoted form must not run the checks again.
     auto validate = std::move(q.FieldByName("SUPPNAME").OnValidate);

@@ -22,6 +22,9 @@ class TfrmSuppDoc;
 // The text naming the system defaults the screen cannot work without, empty when all are set.
 std::string SupplierDefaultsMissing();
 
+// A typed supplier name as it is stored: trimmed, single and double quotes made back-quotes.
+std::string StoredSupplierName(const std::string& typed);
+
 // The refusal of a supplier delete ("Sorry - Purchase Orders exist ..."), empty when it may be deleted.
 std::string SupplierDeleteRefusal(const std::string& supplier);
 // The confirmation question of a supplier delete.

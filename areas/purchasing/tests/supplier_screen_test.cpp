@@ -70,6 +70,9 @@ TEST_F(SupplierScreen, ANameLikeAnotherInOtherCaseIsADuplicate) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This is a Duplicate Supplier Name", ui::mrOk);
   EXPECT_THROW(form->qrySupplier->FieldByName("SUPPNAME").SetAsString("ACME "), base::EAbort);
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY, TYPES) VALUES ('O`Hara', 'Active', 'USD', 'General')");
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This is a Duplicate Supplier Name", ui::mrOk);
+  EXPECT_THROW(form->qrySupplier->FieldByName("SUPPNAME").SetAsString("o'hara"), base::EAbort);
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "A Supplier Name is Required", ui::mrOk);
   EXPECT_THROW(form->qrySupplier->FieldByName("SUPPNAME").SetAsString("  "), base::EAbort);
 }
