@@ -130,6 +130,8 @@ TfrmPurchase::TfrmPurchase(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   if (!ckQuote->Checked() && !ckOpen->Checked() && !ckPrinted->Checked() && !ckClosed->Checked()) ckOpen->SetChecked(true);
   ReloadList(StartPONum);
   PurchaseGrid->BestFitAll();
+  // Order numbers are short in the first rows of a fresh company and longer later.
+  if (PurchaseGrid->Columns(0)->Width() < 80) PurchaseGrid->Columns(0)->SetWidth(80);
   if (ListHasRows()) CurrentPONum = qryPurchase->FieldByName("PONUM").AsString();
   pgPurchase->SetActivePage(List);
   SetButtonStates(pgList);
