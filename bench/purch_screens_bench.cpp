@@ -1,5 +1,5 @@
 // The Purchase Orders screen over 100,000 orders and the Suppliers screen over 20,000 suppliers: each
-// created and shown with its list's first page of cells read as the first paint shows them. Beside each,
+// created and shown with its list's first page of cells and its footer read as the first paint shows them. Beside each,
 // the raw engine reading the first rows of the same statement.
 #include <benchmark/benchmark.h>
 
@@ -54,6 +54,9 @@ int ReadFirstPage(ui::TDBGrid& grid) {
     for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.CellText(r, column);
     rows = r + 1;
   }
+  // The footer is painted with the first page.
+  if (grid.ShowFooter)
+    for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.FooterText(column);
   benchmark::DoNotOptimize(text);
   return rows;
 }

@@ -28,6 +28,8 @@ namespace {
 const char* const kFilterScreen = "PO";
 const char* const kNotFocusedText = "";
 const char* const kRefreshText = "Please click on the refresh button to continue";
+// The footer counts every row it is given, which reads the whole list; longer lists go without it.
+constexpr int kFooterRowLimit = 1000;
 }  // namespace
 
 std::string CleanPOSearchText(const std::string& text) {
@@ -234,7 +236,6 @@ void TfrmPurchase::BuildListPage() {
   PurchaseGrid->SetParent(List);
   PurchaseGrid->SetAlign(ui::TAlign::alClient);
   PurchaseGrid->ReadOnly = true;
-  PurchaseGrid->ShowFooter = true;
   PurchaseGrid->OnClick = [this](ui::TComponent*) { btnprint->SetEnabled(true); };
   PurchaseGrid->OnDblClick = [this](ui::TComponent*) { pgPurchase->UserSelectPage(Head); };
   struct TCol {
@@ -317,6 +318,7 @@ void TfrmPurchase::ReloadList(const std::string& poNumber) {
     qryPurchase->Close();
     qryPurchase->SQL = BuildPOListSql(poNumber, CurrentFilters(), feSearchText->Text());
     qryPurchase->Open();
+    PurchaseGrid->ShowFooter = !qryPurchase->FetchTo(kFooterRowLimit - 1);
     qryLines->Open();
     ++ListLoads;
   } catch (...) {

@@ -267,3 +267,19 @@ TEST_F(PurchaseScreen, AHeaderThatCannotBeSavedKeepsTheScreenOpen) {
 
 }  // namespace
 }  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(PurchaseScreen, OnlyAShortListCountsItsOrdersInTheFooter) {
+  TfrmPurchase* form = Open();
+  EXPECT_TRUE(form->PurchaseGrid->ShowFooter);
+  EXPECT_EQ(form->PurchaseGrid->FooterText(form->PurchaseGrid->Columns(0)), "3");
+  Exec("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < 1000) DO BEGIN "
+       "INSERT INTO PORDER (PONUM, STATUS) VALUES ('X' || LPAD(:K, 5, '0'), 'Opened'); K = K + 1; END END");
+  form->bbnSearch->Click();
+  EXPECT_FALSE(form->PurchaseGrid->ShowFooter);
+}
+
+}  // namespace
+}  // namespace purch_test
