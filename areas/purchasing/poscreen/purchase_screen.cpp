@@ -124,12 +124,14 @@ TfrmPurchase::TfrmPurchase(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   coreui::GetMessengerSvc().Subscribe(coreui::ptPurchaseReceipt, this,
                                       [this](coreui::TStringObject&) { RefreshPending = true; });
   RunDataRepairs();
+  Loading = true;  // the boxes take their saved states one by one, and may all be clear on the way
   ckQuote->SetChecked(shell::GetUserFilterDefault(kFilterScreen, "QUOTE", ckQuote->Checked()));
   ckOpen->SetChecked(shell::GetUserFilterDefault(kFilterScreen, "OPENED", ckOpen->Checked()));
   ckPrinted->SetChecked(shell::GetUserFilterDefault(kFilterScreen, "PRINTED", ckPrinted->Checked()));
   ckClosed->SetChecked(shell::GetUserFilterDefault(kFilterScreen, "CLOSED", ckClosed->Checked()));
   // An empty set of saved defaults would list nothing and refuse every status box.
   if (!ckQuote->Checked() && !ckOpen->Checked() && !ckPrinted->Checked() && !ckClosed->Checked()) ckOpen->SetChecked(true);
+  Loading = false;
   ReloadList(StartPONum);
   PurchaseGrid->BestFitAll();
   // Order numbers are short in the first rows of a fresh company and longer later.
@@ -386,7 +388,7 @@ void TfrmPurchase::btnSaveFiltersClick() {
 
 void TfrmPurchase::StatusBoxClick(ui::TCheckBox* box) {
   // Created boxes fire while the screen is still being built.
-  if (!qryPurchase || !StatusBar1) return;
+  if (!qryPurchase || !StatusBar1 || Loading) return;
   if (!ckQuote->Checked() && !ckOpen->Checked() && !ckPrinted->Checked() && !ckClosed->Checked()) {
     box->SetChecked(true);
     return;

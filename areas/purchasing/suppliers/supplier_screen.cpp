@@ -245,6 +245,8 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
       throw core::EVyxError("You need to enter a Delivery name");
   };
   qrySuppDel->AfterPost = [this](db::TDataSet&) { OpenAddresses(); };
+  for (db::TQuery* q : {qryContacts.get(), qrySuppDel.get()})
+    q->AfterEdit = q->AfterInsert = q->AfterCancel = [this](db::TDataSet&) { UpdateControls(); };
 
   BuildListTab();
   BuildDetailTab();

@@ -91,6 +91,14 @@ TEST_F(PurchaseScreen, SavedDefaultsTickTheBoxesOfTheNextOpening) {
   EXPECT_FALSE(form->ckQuote->Checked());
   EXPECT_TRUE(form->ckClosed->Checked());
   EXPECT_EQ(Listed(*form), (Numbers{"P002", "P003", "P004"}));
+  for (ui::TCheckBox* box : {form->ckOpen, form->ckPrinted}) box->SetChecked(false);
+  form->btnSaveFilters->Click();
+  form->Close();
+  ui::Application().ProcessMessages();
+  form = Open();  // only Closed saved: the boxes are clear one by one on the way there
+  EXPECT_FALSE(form->ckQuote->Checked() || form->ckOpen->Checked() || form->ckPrinted->Checked());
+  EXPECT_TRUE(form->ckClosed->Checked());
+  EXPECT_EQ(Listed(*form), Numbers{"P004"});
 }
 
 TEST_F(PurchaseScreen, TypedSearchTextDisablesTheListUntilRefresh) {
