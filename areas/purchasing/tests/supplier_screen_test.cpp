@@ -412,3 +412,18 @@ TEST_F(SupplierScreen, LabelsAreForTheListedSuppliersOrTheShownOne) {
 
 }  // namespace
 }  // namespace purch_test
+
+namespace purch_test {
+namespace {
+
+TEST_F(SupplierScreen, WithOneActiveCurrencyTheCurrencyEditStaysHidden) {
+  Exec("UPDATE CURCODES SET CURCODES_ACTIVE = 'F' WHERE CURCODE = 'EUR'");
+  TfrmSupplier* form = Open();
+  EXPECT_FALSE(form->MultiCurrency);
+  EXPECT_FALSE(form->edtCurrency->Visible());
+  EXPECT_FALSE(form->lblCurrency->Visible());
+  EXPECT_FALSE(form->lblCurrencyDesc->Visible());
+}
+
+}  // namespace
+}  // namespace purch_test
