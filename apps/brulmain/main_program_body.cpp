@@ -17,6 +17,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/purchasing/purch_commands.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
@@ -180,6 +181,7 @@ int MainProgramBody(int argc, char** argv) {
     bom::InstallBomCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
+    purchasing::InstallPurchasingCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();

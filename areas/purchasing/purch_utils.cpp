@@ -219,7 +219,7 @@ db::TQuery& ContactQuery(const std::string& key, const std::string& columns, con
 }  // namespace
 
 bool TSuppUtils::ContactExists(const std::string& supplier, const std::string& contact) {
-  db::TQuery& q = ContactQuery("ContactExists", "FIRST 1 UNIID", supplier, contact);
+  db::TQuery& q = ContactQuery("ContactExists", "FIRST 1 UNIQNO", supplier, contact);
   q.Open();
   const bool found = !q.Eof();
   q.Close();
@@ -229,14 +229,14 @@ bool TSuppUtils::ContactExists(const std::string& supplier, const std::string& c
 void TSuppUtils::GetSupplierContact(const std::string& supplier, const std::string& contact,
                                     TSupplierContactInfoRec& info) {
   db::TQuery& q = ContactQuery("GetSupplierContact",
-                               "FIRST 1 SUPPNAME, UNIID, CONTNAME, CPOSITION, DESCRIPT, EMAIL, FAX, MOBILE, PHONE",
+                               "FIRST 1 SUPPNAME, UNIQNO, CONTNAME, CPOSITION, DESCRIPT, EMAIL, FAX, MOBILE, PHONE",
                                supplier, contact);
   q.Open();
   info.Found = !q.Eof();
   if (info.Found) {
     const auto text = [&q](const char* name) { return q.FieldByName(name).AsString(); };
     info.SUPPNAME = text("SUPPNAME");
-    info.UNIQNO = q.FieldByName("UNIID").AsFloat();
+    info.UNIQNO = q.FieldByName("UNIQNO").AsFloat();
     info.CONTNAME = text("CONTNAME");
     info.CPOSITION = text("CPOSITION");
     info.DESCRIPT = text("DESCRIPT");

@@ -5,6 +5,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/docs/attached_docs.h"
+#include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -12,7 +13,6 @@
 namespace items {
 
 namespace {
-constexpr int kMaxUserFields = 6;
 constexpr uint8_t kEmbeddedPicture = 3;
 constexpr uint8_t kItemDocumentKind = 1;
 }  // namespace
@@ -42,59 +42,10 @@ void TfrmStockManager::BuildAdditionalPage() {
 }
 
 void TfrmStockManager::ShowUserFields() {
-  for (ui::TLabel* l : UserFieldLabels) l->Free();
-  for (ui::TControl* c : UserFieldEditors) c->Free();
-  UserFieldLabels.clear();
-  UserFieldEditors.clear();
-  const int count = std::min(kMaxUserFields, core::GetAddFieldCount("Items"));
-  gbUserFields->SetVisible(count > 0);
-  if (count <= 0) return;
-  auto q = core::OpenRoutineQuery("select * from ADDFIELDS where ADDMODULE = 'Items'");
-  if (q->Eof()) return;
-  for (int n = 1; n <= count; ++n) {
-    const std::string k = std::to_string(n);
-    const int top = 20 + (n - 1) * 28;
-    UserFieldLabels.push_back(
-        coreui::MakeLabel(this, gbUserFields, "lblUserField" + k, q->FieldByName("ADDFLABEL" + k).AsString(), 8, top + 3, 110));
-    db::TField& type = q->FieldByName("ADDFTYPE" + k);
-    ui::TControl* editor = nullptr;
-    if (!type.IsNull() && type.AsString() != "T") {
-      auto* e = ui::Create<ui::TDBDateEdit>(this);
-      e->SetDataSource(dsItem.get());
-      e->SetDataField("ADDATE" + k);
-      editor = e;
-    } else if (q->FieldByName("VALIDATEF" + k).AsString() != "T") {
-      auto* e = ui::Create<ui::TDBEdit>(this);
-      e->SetDataSource(dsItem.get());
-      e->SetDataField("ADFIELD" + k);
-      editor = e;
-    } else {
-      auto* e = ui::Create<ui::TDBComboBox>(this);
-      for (const std::string& choice : base::SplitString(q->FieldByName("LISTF" + k).AsString(), ","))
-        e->Items().Add(base::Trim(choice));
-      e->SetDataSource(dsItem.get());
-      e->SetDataField("ADFIELD" + k);
-      e->OnExit = [this, e](ui::TComponent*) {
-        std::string text = e->Text();
-        dbcValid1Validate(*e, text);
-        e->SetText(text);
-      };
-      editor = e;
-    }
-    editor->SetName("dbcUserField" + k);
-    editor->SetParent(gbUserFields);
-    editor->SetBounds(122, top, 240, 22);
-    UserFieldEditors.push_back(editor);
-  }
+  coreui::BuildAddFieldEditors(this, gbUserFields, dsItem.get(), "Items", UserFieldLabels, UserFieldEditors);
 }
 
-void TfrmStockManager::dbcValid1Validate(ui::TComboBox& edit, std::string& text) {
-  text = base::Trim(text);
-  if (text.empty()) return;
-  for (int i = 0; i < edit.Items().Count(); ++i)
-    if (edit.Items()[i] == text) return;
-  throw core::EVyxError("\"" + text + "\" is an invalid selection.  Pick a choice " + "from the list.");
-}
+void TfrmStockManager::dbcValid1Validate(ui::TComboBox& edit, std::string& text) { coreui::ValidatePickEntry(edit, text); }
 
 bool TfrmStockManager::LoadPicture(const std::string& file) {
   try {

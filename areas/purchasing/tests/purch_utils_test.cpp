@@ -114,7 +114,7 @@ TEST_F(SupplierRenameTest, MrpSessionUsingTheSupplierRefusesTheRename) {
 TEST_F(SupplierRenameTest, RenameWritesTheNewNameEverywhereAndOneHistoryRow) {
   auto exec = [this](const std::string& sql) { Company().Execute(sql); };
   exec("INSERT INTO PORDER (PONUM, SUPPNAME) VALUES ('P1', 'Acme')");
-  exec("INSERT INTO SCONTACTS (UNIID, SUPPNAME) VALUES (1, 'Acme')");
+  exec("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME) VALUES (1, 'Acme')");
   exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM) VALUES (1, 'Acme', 'BOLT')");
   exec("INSERT INTO BANKTRANSFER (UNIID, SUPPNAME) VALUES (1, 'Acme')");
   exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_SUPPLIER) VALUES (1, 'Acme')");
@@ -170,7 +170,7 @@ TEST_F(SupplierRenameTest, TermsLookups) {
 }
 
 TEST_F(SupplierRenameTest, ContactsAndTheDefaultContact) {
-  Company().Execute("INSERT INTO SCONTACTS (UNIID, SUPPNAME, CONTNAME, CPOSITION, EMAIL) VALUES (9, 'Acme', 'Ann', 'Buyer', 'a@x')");
+  Company().Execute("INSERT INTO SCONTACTS (UNIQNO, SUPPNAME, CONTNAME, CPOSITION, EMAIL) VALUES (9, 'Acme', 'Ann', 'Buyer', 'a@x')");
   EXPECT_TRUE(TSuppUtils::ContactExists("Acme", "Ann"));
   EXPECT_FALSE(TSuppUtils::ContactExists("Acme", "Bob"));
   TSupplierContactInfoRec info;

@@ -1,0 +1,106 @@
+#pragma once
+// The Purchase Orders screen: the list of orders filtered by status and text, and the pages of the order
+// and its lines, with the moves between them, the links to neighbouring screens and grid output.
+#include <memory>
+#include <string>
+
+#include "core/ui/screens/vyx_form.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+
+namespace purchasing {
+
+struct TPOSavedFilters {
+  bool Quote = false, Opened = false, Printed = false, Closed = false;
+  std::string Text;  // upper-cased and trimmed
+  bool operator==(const TPOSavedFilters&) const = default;
+};
+
+// The search text as the list takes it: double quotes dropped, single quotes made back-quotes.
+std::string CleanPOSearchText(const std::string& text);
+// The list statement: every PORDER column, one order when a number is given, else the ticked statuses;
+// the search text (as typed) narrows either. Values are written as SQL string literals.
+std::string BuildPOListSql(const std::string& poNumber, const TPOSavedFilters& boxes, const std::string& searchText);
+
+class TfrmPurchase : public coreui::TVyxForm {
+ public:
+  enum TPage { pgList = 0, pgHeader = 1, pgDetails = 2 };
+
+  explicit TfrmPurchase(ui::TComponent* owner = nullptr);
+  ~TfrmPurchase() override;
+
+  // ---- openers
+  static void ShowPurchaseOrders(const std::string& callerName, const std::string& poNumber);
+  // The PO number the next screen lists alone.
+  static std::string& StartPONumber();
+  void SetPOContact(const std::string& contactName);
+
+  // ---- components
+  ui::TPageControl* pgPurchase;
+  ui::TTabSheet *List, *Head, *Detail;
+  ui::TPageControl *PageControl1, *PageControl2;
+  ui::TTabSheet *tsMain, *tsAdditional, *tsSource, *Lines;
+  ui::TDBGrid *PurchaseGrid, *detailGrid;
+  ui::TPanel *pnlButtons, *pnlFilters, *IOPanel;
+  ui::TCheckBox *ckQuote, *ckOpen, *ckPrinted, *ckClosed;
+  ui::TEdit* feSearchText;
+  ui::TButton *bbnSearch, *btnSaveFilters;
+  ui::TButton *btnAdd, *btnCopy, *btnNewDetail, *btnDelete, *btnprint, *btnExit, *btnCancel, *btnPick, *btnLink,
+      *bbnPrintList;
+  ui::TDBEdit* edtSupplier;
+  ui::TStatusBar* StatusBar1;
+  ui::TPopupMenu* pumLinks;
+  ui::TMenuItem *mnuPORec, *mnuPOInv, *mnuStockPrices, *mnuDescPrices, *mnuStock, *mnuDesc, *mnuSupp;
+  std::unique_ptr<db::TQuery> qryPurchase, qryLines;
+  std::unique_ptr<db::TDataSource> dsPurchase, dsLines;
+
+  // ---- state
+  std::string CurrentPONum, StartPONum, HomeCurrency;
+  bool Loading = false, NewPOPending = false, Printing = false, RefreshPending = false;
+  TPOSavedFilters SavedFilters;
+  int ListLoads = 0;  // how often the list was read
+
+  // ---- behaviour
+  void ReloadList(const std::string& poNumber);
+  TPOSavedFilters CurrentFilters() const;
+  bool FiltersChanged() const { return !(CurrentFilters() == SavedFilters); }
+  void UpdateScreenState();
+  void SetButtonStates(int page);
+  void bbnSearchClick();
+  void btnSaveFiltersClick();
+  void StatusBoxClick(ui::TCheckBox* box);
+  void feSearchTextKeyPress(char32_t& key);
+  void feSearchTextChange();
+  void pgPurchaseChanging(bool& allow);
+  void pgPurchaseChange();
+  void btnExitClick();
+  void FormClose(ui::TCloseAction& action);
+  void FormActivate();
+  void btnLinkClick();
+  void UpdateLinkItems();
+  void bbnPrintListClick();
+  // "Supplier cannot be blank." or "Supplier does not exist." as an error box; true for a known supplier.
+  bool CheckSupplierName();
+
+ private:
+  void BuildListPage();
+  void BuildHeaderPage();
+  void BuildDetailPage();
+  void BuildButtons();
+  void RunDataRepairs();
+  bool ListHasRows() const;
+  bool PostPending(db::TDataSet& data);  // false after the error box of a failing post
+  bool MenuItemShown(const std::string& name) const;
+  std::string LineType() const;
+  bool closing_ = false;
+};
+
+void InstallPurchaseScreenCommands();
+
+}  // namespace purchasing
