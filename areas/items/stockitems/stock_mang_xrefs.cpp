@@ -370,8 +370,8 @@ void TfrmStockManager::dbgSuppParentPriceButtonOnlyButtonClick() {
 void TfrmStockManager::dxDBGridADblClick() {
   if (!qryXRef_->Active()) return;
   const std::string code = coreui::ShowQueryLookup(
-      "ITEM", "ITEMCODE;DESCRIPT;UOM;PRICE;COST;AVGCOST;SUPPLIER;QTYONHAND", "TTTTTTTT",
-      "Reference;Description;Unit;Price;Fixed Cost;Avg Cost; Supplier;Qty on Hand", "ITEMCODE", "ITEMCODE",
+      "ITEM", "ITEMCODE,DESCRIPT,UOM,PRICE,COST,AVGCOST,SUPPLIER,QTYONHAND", "T,T,T,T,T,T,T,T",
+      "Reference,Description,Unit,Price,Fixed Cost,Avg Cost,Supplier,Qty on Hand", "ITEMCODE", "ITEMCODE",
       "Select an Item", qryXRef_->FieldByName("REFCODE").AsString(), "", "ITEMCODE", 0, "");
   if (code.empty() || code == ItemCode() ||
       !core::RoutineHasRow("select ITEMCODE from ITEM where ITEMCODE = :I", {{"I", code}}))

@@ -11,6 +11,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/lookups/sql_lookups.h"
 
 #include <gtest/gtest.h>
 
@@ -519,6 +520,28 @@ TEST_F(StockItemPages, TheSameCustomerTwiceOnOneItemIsRefused) {
   form_->qryXRef_->FieldByName("CORSNAME").SetAsString("JONES");
   form_->qryXRef_->Post();
   EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE CORSNAME = 'JONES'"), 2);
+}
+
+TEST_F(StockItemPages, DoubleClickingAnAlternatesItemIdPicksTheItemFromTheLookup) {
+  AddSavable("G");
+  AddSavable("ALT-1");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, REFCODE, XQTY) VALUES (1, 'G', 'Alternate', 'ALT', 1)");
+  OpenOn("G");
+  OpenPage(form_->tsDetail);
+  form_->PageControlMRP->UserSelectPage(form_->tsAlternates);
+  ASSERT_EQ(form_->XRefType(), "Alternate");
+  testing_support::TModalScript modal;
+  std::vector<std::string> captions;
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+    for (int i = 0; i < f.grdBrowse->ColumnCount(); ++i) captions.push_back(f.grdBrowse->Columns(i)->Caption());
+    f.qrySearch_.Locate("ITEMCODE", std::string("ALT-1"));
+    f.bbnOk->Click();
+  });
+  form_->dxDBGridADblClick();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Reference", "Description", "Unit", "Price", "Fixed Cost", "Avg Cost",
+                                                "Supplier", "Qty on Hand"}));
+  EXPECT_EQ(form_->qryXRef_->FieldByName("REFCODE").AsString(), "ALT-1");
+  form_->qryXRef_->Cancel();
 }
 
 TEST_F(StockItemPages, DeletingAnItemUsedOnAJobLineShowsItsUsesAndDeletesNothing) {
