@@ -294,6 +294,9 @@ bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, 
       {"LEDGERTRANS", "REFID1", " AND REFTYPE1 = 'SUPPLIER'"},
       {"LEDGERTRANS", "REFID3", " AND REFTYPE3 = 'SUPPLIER'"},
       {"XITEMCODES", "CORSNAME", " AND XTYPE = 'Supplier'"},
+      // The supplier's documents and activity notes are keyed by its name too; left behind they would be lost.
+      {"SUPPDOC", "SUPPID", ""},
+      {"JOBNOTES", "REFERENCE", " AND SOURCE = 'Supplier'"},
       {"SUPPLIER", "SUPPNAME", ""},
   };
   for (const TNameColumn& c : columns) {
