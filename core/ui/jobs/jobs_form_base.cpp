@@ -114,6 +114,13 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
     }
   };
 
+  pnlMain = Make<ui::TPanel>(this, this, "pnlMain");
+  tnJobs = Make<ui::TPageControl>(this, pnlMain, "tnJobs");
+  tbsList = new ui::TTabSheet(this);
+  tbsList->SetName("tbsList");
+  tbsList->SetPageControl(tnJobs);
+  tbsList->SetCaption("List");
+
   jobsForm = this;
 }
 

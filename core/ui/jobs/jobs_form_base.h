@@ -63,6 +63,14 @@ class TfrmJobsBase : public TVyxForm {
   ui::TButton* bbnDelete;
   ui::TPanel* FraStageDetails1;
 
+  // The form's main panel, which the proxy window takes over, and its page control with the list page; the
+  // decimal formats of the grid columns and the refresh after a page change.
+  ui::TPanel* pnlMain;
+  ui::TPageControl* tnJobs;
+  ui::TTabSheet* tbsList;
+  virtual void ApplyDecimalFormats() {}
+  virtual void tnJobsChange() {}
+
   virtual void refreshstate() {}
   virtual void ChangeLabels() {}
   virtual void nfbSearchClick() {}
