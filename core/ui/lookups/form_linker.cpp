@@ -136,7 +136,7 @@ void TVyxFormLinker::ShowNoAccessWarning() {
 }
 
 // The menu check warns; an open single screen (brought to the front) or a blank key only refuse.
-bool TVyxFormLinker::Show(TLinkTarget target, const TLinkArgs& args, bool* opened) {
+bool TVyxFormLinker::Show(TLinkTarget target, const TLinkArgs& args) {
   const TScreenInfo& info = Info(target);
   if (!CanOpenMenuItem(info.menuItem)) {
     ShowNoAccessWarning();
@@ -146,15 +146,22 @@ bool TVyxFormLinker::Show(TLinkTarget target, const TLinkArgs& args, bool* opene
   if ((info.checks & ckKey) && !KeyGiven(args.Key)) return false;
   const TInstalled* installed = Find(target);
   if (!installed || !installed->open) {
-    if (target == TLinkTarget::Jobs || target == TLinkTarget::SalesOrders) {
-      if (opened) *opened = true;
-      return OpenThroughProxy(target, args);
-    }
+    if (target == TLinkTarget::Jobs || target == TLinkTarget::SalesOrders) return OpenThroughProxy(target, args);
     if (Hooks().showNotice) Hooks().showNotice(info.caption, info.screenClass);
     return false;
   }
-  if (opened) *opened = true;
   return installed->open(args);
+}
+
+bool TVyxFormLinker::ShowScreen(int screen, const TLinkArgs& args) {
+  if (!ScreenInRange(screen)) {
+    ShowNoAccessWarning();
+    return false;
+  }
+  const auto target = static_cast<TLinkTarget>(screen);
+  if (target == TLinkTarget::Bom) return ShowBom(args.Key);
+  if (target == TLinkTarget::JobTravelers) return PrintJobTraveler(args.Key);
+  return Show(target, args);
 }
 
 bool TVyxFormLinker::ShowJobs(const std::string& jobNo) { return Show(TLinkTarget::Jobs, {jobNo}); }

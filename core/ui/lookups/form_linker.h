@@ -78,6 +78,9 @@ class TVyxFormLinker {
   static bool CanOpenScreenForForm(int screen);
   static bool CanOpenScreenForFormWithKey(int screen, const std::string& key);
   static void ShowNoAccessWarning();
+  // The screen by its number, for callers that hold the number; a number outside the table has no menu item
+  // and gets the warning.
+  static bool ShowScreen(int screen, const TLinkArgs& args);
 
   static bool ShowJobs(const std::string& jobNo);
   static bool ShowJobInquiry(const std::string& jobNo);
@@ -106,7 +109,7 @@ class TVyxFormLinker {
   static bool ShowSalesOrders(const std::string& orderNo);
 
  private:
-  static bool Show(TLinkTarget target, const TLinkArgs& args, bool* opened = nullptr);
+  static bool Show(TLinkTarget target, const TLinkArgs& args);
 };
 
 }  // namespace coreui

@@ -90,6 +90,12 @@ TEST_F(FormLinker, EachScreenIsCheckedAgainstItsOwnMenuItemAndNumbersOutsideTheT
     if (inTable) EXPECT_EQ(asked.front(), c.menuItem);
     else EXPECT_TRUE(asked.empty());  // no item, nothing to ask: refused
   }
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
+                 ui::mrOk)
+      .Times(2);
+  EXPECT_FALSE(TVyxFormLinker::ShowScreen(22, {"J1"}));
+  EXPECT_FALSE(TVyxFormLinker::ShowScreen(-1, {"J1"}));
 }
 
 TEST_F(FormLinker, TheMenuCheckWarnsWhileAnOpenScreenOrABlankKeyOnlyRefuse) {
