@@ -14,6 +14,7 @@
 #include "areas/bom/bom_commands.h"
 #include "areas/items/master/item_commands.h"
 #include "areas/jobs/job_audit.h"
+#include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
@@ -180,6 +181,7 @@ int MainProgramBody(int argc, char** argv) {
     mrp::InstallMrpCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
+    jobs::InstallJobCommands();
     jobs::InstallJobPricingRules();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
