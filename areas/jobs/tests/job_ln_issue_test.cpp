@@ -211,6 +211,25 @@ TEST_F(JobLnIssueTest, AnErrorWhileALineIsAddedLeavesNothingPosted) {
   EXPECT_EQ(form.dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
 }
 
+TEST_F(JobLnIssueTest, ADatabaseFailureRollsTheWholeBatchBack) {
+  AddStock("GEAR", "A", 5);
+  Line(100, 10, "GEAR", "Stock", 2);
+  Line(200, 20, "PAINT", "Descriptor", 3);
+  TFrmJobLnIssue& form = Open();
+  form.EnterPickedQty(2);
+  ASSERT_TRUE(Locate(200));
+  form.EnterPickedQty(3);
+  // The second line's transaction is refused by the database after the first line's stock rows were written.
+  Exec("ALTER TABLE DETLENTR ADD CONSTRAINT CK_NOT_THREE CHECK (QTY <> 3)");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "An error occurred in updateNewIssues:", ui::mrOk);
+  EXPECT_TRUE(form.PostEntries());  // every line was accepted: the lines are reloaded as after a success
+  EXPECT_EQ(Rows("JOB_ISSUES"), 0);
+  EXPECT_EQ(Rows("DETLENTR"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'ISSUE'"), 0);
+  EXPECT_FALSE(form.Changed());
+}
+
 class JobLnReturnTest : public JobLnIssueTest {
  protected:
   void ShowTransactions(double jobDetNo) {
