@@ -35,6 +35,23 @@ std::string Joined(const std::set<std::string>& values, bool quoted) {
   return text;
 }
 
+void SetTick(db::TDataSet& rows, bool tick) {
+  rows.Edit();
+  rows.FieldByName("CHECKED").SetAsString(tick ? "T" : "F");
+  rows.Post();
+}
+
+// Flips the current row's tick and keeps the set of ticked keys with it; false without a row.
+bool ToggleTick(db::TDataSet& rows, const std::string& keyField, std::set<std::string>& ticked) {
+  if (!rows.Active() || rows.IsEmpty()) return false;
+  const std::string key = NumberText(rows.FieldByName(keyField));
+  const bool tick = rows.FieldByName("CHECKED").AsString() != "T";
+  SetTick(rows, tick);
+  if (tick) ticked.insert(key);
+  else ticked.erase(key);
+  return true;
+}
+
 void Notice(const std::string& caption, const std::string& screen) {
   if (auto& notice = coreui::TVyxFormLinker::Hooks().showNotice) notice(caption, screen);
 }
@@ -233,11 +250,7 @@ void TFrmJobIssueHist::LoadTransactions() {
   qryTrans.Close();
   if (transTicking_)
     for (dxTrans.First(); !dxTrans.Eof(); dxTrans.Next())
-      if (tickedKeys_.count(NumberText(dxTrans.FieldByName("KEYNO")))) {
-        dxTrans.Edit();
-        dxTrans.FieldByName("CHECKED").SetAsString("T");
-        dxTrans.Post();
-      }
+      if (tickedKeys_.count(NumberText(dxTrans.FieldByName("KEYNO")))) SetTick(dxTrans, true);
   dxTrans.First();
   if (OnTransactionsLoaded) OnTransactionsLoaded();
 }
@@ -248,9 +261,7 @@ void TFrmJobIssueHist::SelectUndispatched() {
   dxBatches.AfterScroll = nullptr;
   for (dxBatches.First(); !dxBatches.Eof(); dxBatches.Next()) {
     if (!dxBatches.FieldByName("DISPATCH_PRINTED").IsNull()) continue;
-    dxBatches.Edit();
-    dxBatches.FieldByName("CHECKED").SetAsString("T");
-    dxBatches.Post();
+    SetTick(dxBatches, true);
     tickedBatches_.insert(NumberText(dxBatches.FieldByName("JOB_ISSUE_NUM")));
   }
   if (!dxBatches.Locate("CHECKED", base::Variant(std::string("T")))) dxBatches.First();
@@ -330,27 +341,13 @@ void TFrmJobIssueHist::btnPrintDispatchClick() {
 void TFrmJobIssueHist::btnPrintLabelClick() { PrintLabel(); }
 
 void TFrmJobIssueHist::grdJobIssListCHECKEDToggleClick() {
-  if (!batchTicking_ || !dxBatches.Active() || dxBatches.IsEmpty()) return;
-  const std::string number = NumberText(dxBatches.FieldByName("JOB_ISSUE_NUM"));
-  const bool tick = dxBatches.FieldByName("CHECKED").AsString() != "T";
-  dxBatches.Edit();
-  dxBatches.FieldByName("CHECKED").SetAsString(tick ? "T" : "F");
-  dxBatches.Post();
-  if (tick) tickedBatches_.insert(number);
-  else tickedBatches_.erase(number);
+  if (!batchTicking_ || !ToggleTick(dxBatches, "JOB_ISSUE_NUM", tickedBatches_)) return;
   LoadTransactions();
   UpdateButtons();
 }
 
 void TFrmJobIssueHist::grdJobIssTransCHECKEDToggleClick() {
-  if (!transTicking_ || !dxTrans.Active() || dxTrans.IsEmpty()) return;
-  const std::string key = NumberText(dxTrans.FieldByName("KEYNO"));
-  const bool tick = dxTrans.FieldByName("CHECKED").AsString() != "T";
-  dxTrans.Edit();
-  dxTrans.FieldByName("CHECKED").SetAsString(tick ? "T" : "F");
-  dxTrans.Post();
-  if (tick) tickedKeys_.insert(key);
-  else tickedKeys_.erase(key);
+  if (transTicking_) ToggleTick(dxTrans, "KEYNO", tickedKeys_);
 }
 
 void TFrmJobIssueHist::grdJobIssListCheckedHeaderClick() {
@@ -361,9 +358,7 @@ void TFrmJobIssueHist::grdJobIssListCheckedHeaderClick() {
   auto scroll = dxBatches.AfterScroll;
   dxBatches.AfterScroll = nullptr;
   for (dxBatches.First(); !dxBatches.Eof(); dxBatches.Next()) {
-    dxBatches.Edit();
-    dxBatches.FieldByName("CHECKED").SetAsString(tickAll ? "T" : "F");
-    dxBatches.Post();
+    SetTick(dxBatches, tickAll);
     if (tickAll) tickedBatches_.insert(NumberText(dxBatches.FieldByName("JOB_ISSUE_NUM")));
   }
   if (mark && dxBatches.BookmarkValid(mark)) dxBatches.GotoBookmark(mark);

@@ -34,13 +34,18 @@ class TBracket {
   int& count_;
 };
 
+// The expression rounded in SQL at the inventory-quantity or the unit-cost decimals.
+std::string R(const std::string& x) {
+  return "(select D_RESULT from ROUND_NUM(" + x + "," + std::to_string(Decimals().GetInvQtyDecimals()) + "))";
+}
+std::string RC(const std::string& x) {
+  return "(select D_RESULT from ROUND_NUM(" + x + "," + std::to_string(Decimals().GetUnitCostDecimals()) + "))";
+}
+
 }  // namespace
 
 std::string BuildJobLinesSql(const std::string& t, bool oneItem) {
   const std::string q = std::to_string(Decimals().GetInvQtyDecimals());
-  const std::string c = std::to_string(Decimals().GetUnitCostDecimals());
-  auto R = [&](const std::string& x) { return "(select D_RESULT from ROUND_NUM(" + x + "," + q + "))"; };
-  auto RC = [&](const std::string& x) { return "(select D_RESULT from ROUND_NUM(" + x + "," + c + "))"; };
   auto CMP = [&](const std::string& a, const std::string& b) {
     return "(SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(" + a + "," + b + "," + q + "))";
   };
@@ -438,8 +443,7 @@ void TFrmJobLnIssue::NewJobTrxn() {
 void TFrmJobLnIssue::RefreshStockCosts() {
   db::TQuery cost("qryStockCost");
   cost.DatabaseName = qryHeader.DatabaseName;
-  cost.SQL = "select (select D_RESULT from ROUND_NUM(i.AVGCOST," + std::to_string(Decimals().GetUnitCostDecimals()) +
-             ")) as TRX_COST from item i where i.itemcode = :REFID";
+  cost.SQL = "select " + RC("i.AVGCOST") + " as TRX_COST from item i where i.itemcode = :REFID";
   for (dxLines.First(); !dxLines.Eof(); dxLines.Next()) {
     if (LineText(variant_.TypeColumn) != "Stock") continue;
     cost.Close();
@@ -578,10 +582,6 @@ void TFrmJobLnIssue::LoadLineTransactions() {
     edtTransTotal->SetText("0");
     return;
   }
-  const std::string q = std::to_string(Decimals().GetInvQtyDecimals());
-  const std::string c = std::to_string(Decimals().GetUnitCostDecimals());
-  auto R = [&](const std::string& x) { return "(select D_RESULT from ROUND_NUM(" + x + "," + q + "))"; };
-  auto RC = [&](const std::string& x) { return "(select D_RESULT from ROUND_NUM(" + x + "," + c + "))"; };
   auto CW = [](const std::string& a, const std::string& b, const std::string& name) {
     return inventory::CaseWhenNoItemHistory(a, b, name, "H.");
   };
@@ -738,19 +738,25 @@ void TFrmJobLnIssue::RefreshItemLines(const std::string& number, const std::stri
 
 namespace {
 
+// Shows the dialog for the item with the row's cost fixed and the limit set; on OK its rows join the line.
 template <class D>
-void PrepareReturnDialog(D& dialog, const std::string& caption, db::TDataSet& transactions,
-                         const std::string& reference, double cost, double limit, int height) {
-  dialog.SetCaption(caption);
-  dialog.ItemInv().FixedReference = reference;
-  dialog.ItemInv().SetFixedCost(cost);
-  dialog.MaxQty = limit;
-  dialog.SourceRow = &transactions;
-  dialog.lblCost->SetVisible(false);
-  dialog.edtCost->SetVisible(false);
-  dialog.pnlEdit->SetVisible(false);
-  dialog.btnUpdate->SetCaption("&Return");
-  dialog.SetClientHeight(height);
+bool RunReturnDialog(inventory::TTrxJobLnTran& line, const std::string& caption, db::TDataSet& transactions,
+                     const std::string& reference, inventory::TItemHistTransType type, double cost, double limit,
+                     const std::string& itemCode, int height, const std::function<void(D&)>& prepare) {
+  ui::TOwned<D> dialog(ui::Create<D>(nullptr, reference, type));
+  dialog->SetCaption(caption);
+  dialog->ItemInv().FixedReference = reference;
+  dialog->ItemInv().SetFixedCost(cost);
+  dialog->MaxQty = limit;
+  dialog->SourceRow = &transactions;
+  dialog->lblCost->SetVisible(false);
+  dialog->edtCost->SetVisible(false);
+  dialog->pnlEdit->SetVisible(false);
+  dialog->btnUpdate->SetCaption("&Return");
+  dialog->SetClientHeight(height);
+  prepare(*dialog);
+  if (dialog->ExecuteForItem(itemCode) != ui::mrOk) return false;
+  return inventory::AddItemInvLinesToJobTrxn(dialog->ItemInv(), line, type, reference) > 0;
 }
 
 }  // namespace
@@ -765,11 +771,8 @@ bool TFrmJobLnIssReturn::Execute(inventory::TTrxJobLnTran& line, const std::stri
                                  db::TDataSet& transactions, const std::string& reference,
                                  inventory::TItemHistTransType type, double cost, double limit,
                                  const std::string& itemCode) {
-  ui::TOwned<TFrmJobLnIssReturn> dialog(ui::Create<TFrmJobLnIssReturn>(nullptr, reference, type));
-  PrepareReturnDialog(*dialog, caption, transactions, reference, cost, limit, 300);
-  dialog->pnlAddRemove->SetVisible(false);
-  if (dialog->ExecuteForItem(itemCode) != ui::mrOk) return false;
-  return inventory::AddItemInvLinesToJobTrxn(dialog->ItemInv(), line, type, reference) > 0;
+  return RunReturnDialog<TFrmJobLnIssReturn>(line, caption, transactions, reference, type, cost, limit, itemCode, 300,
+                                             [](TFrmJobLnIssReturn& d) { d.pnlAddRemove->SetVisible(false); });
 }
 
 TFrmJobLnRmaReverse::TFrmJobLnRmaReverse(ui::TComponent* owner, const std::string& reference,
@@ -782,11 +785,8 @@ bool TFrmJobLnRmaReverse::Execute(inventory::TTrxJobLnTran& line, const std::str
                                   db::TDataSet& transactions, const std::string& reference,
                                   inventory::TItemHistTransType type, double cost, double limit,
                                   const std::string& itemCode, const std::string& location) {
-  ui::TOwned<TFrmJobLnRmaReverse> dialog(ui::Create<TFrmJobLnRmaReverse>(nullptr, reference, type));
-  PrepareReturnDialog(*dialog, caption, transactions, reference, cost, limit, 400);
-  dialog->PresetLocation = location;
-  if (dialog->ExecuteForItem(itemCode) != ui::mrOk) return false;
-  return inventory::AddItemInvLinesToJobTrxn(dialog->ItemInv(), line, type, reference) > 0;
+  return RunReturnDialog<TFrmJobLnRmaReverse>(line, caption, transactions, reference, type, cost, limit, itemCode,
+                                              400, [&](TFrmJobLnRmaReverse& d) { d.PresetLocation = location; });
 }
 
 }  // namespace jobs
