@@ -5,6 +5,7 @@
 #include "areas/items/chars/char_sql_builders.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -109,6 +110,10 @@ TFrmJobIssueHist::TFrmJobIssueHist(ui::TComponent* owner, int kind, int source)
   grdJobIssTrans->SetName("grdJobIssTrans");
   grdJobIssTrans->SetParent(pnlTrans);
   grdJobIssTrans->SetAlign(ui::TAlign::alClient);
+  auto* outputer = new coreui::TFormOutputer(this);
+  outputer->DefaultTitle = "Batch Transactions";
+  outputer->AddGrid(grdJobIssTrans);
+  btnOutput->OnClick = [this, outputer](ui::TComponent*) { outputer->ShowOutputMenu(btnOutput); };
   const std::vector<std::pair<const char*, std::string>> columns = {
       {"CHECKED", ""},          {"JOBNO", DocWord + " No"},   {"JOB_ISSUE_NUM", "Batch No"},
       {"JOB_ISSUE_DT", "Batch Date"}, {"TRXN", "Trxn"},       {"SORTNO", "Line No "},

@@ -415,7 +415,7 @@ TEST_F(MainWindow, OtherScreensReachAJobOnlyWhenTheUserSeesJobsAndItsMenu) {
       dialogs.Expect(ui::TMsgDlgType::mtWarning, warning, ui::mrOk);
     EXPECT_FALSE(coreui::TVyxFormLinker::ShowJobs("J1"));
     dialogs.Expect(ui::TMsgDlgType::mtWarning, warning, ui::mrOk);
-    EXPECT_FALSE(coreui::TVyxFormLinker::ShowScreen(22, {"J1"}));
+    EXPECT_FALSE(coreui::TVyxFormLinker::ShowScreen(22, coreui::TLinkArgs::ForKey("J1")));
     main_->Free();
   }
 }

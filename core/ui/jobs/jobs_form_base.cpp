@@ -114,7 +114,11 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
     }
   };
 
+  // Everything the form shows lives on its main panel, which the proxy window takes over.
   pnlMain = Make<ui::TPanel>(this, this, "pnlMain");
+  pnlMain->SetAlign(ui::TAlign::alClient);
+  Panel1->SetParent(pnlMain);
+  Panel3->SetParent(pnlMain);
   tnJobs = Make<ui::TPageControl>(this, pnlMain, "tnJobs");
   tbsList = new ui::TTabSheet(this);
   tbsList->SetName("tbsList");

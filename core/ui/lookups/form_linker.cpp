@@ -164,35 +164,35 @@ bool TVyxFormLinker::ShowScreen(int screen, const TLinkArgs& args) {
   return Show(target, args);
 }
 
-bool TVyxFormLinker::ShowJobs(const std::string& jobNo) { return Show(TLinkTarget::Jobs, {jobNo}); }
-bool TVyxFormLinker::ShowJobInquiry(const std::string& jobNo) { return Show(TLinkTarget::JobInquiry, {jobNo}); }
+bool TVyxFormLinker::ShowJobs(const std::string& jobNo) { return Show(TLinkTarget::Jobs, TLinkArgs::ForKey(jobNo)); }
+bool TVyxFormLinker::ShowJobInquiry(const std::string& jobNo) { return Show(TLinkTarget::JobInquiry, TLinkArgs::ForKey(jobNo)); }
 bool TVyxFormLinker::ShowJobControlPanel(const std::string& jobNo) {
-  return Show(TLinkTarget::JobControlPanel, {jobNo});
+  return Show(TLinkTarget::JobControlPanel, TLinkArgs::ForKey(jobNo));
 }
 bool TVyxFormLinker::ShowJobSubcontracting(const std::string& jobNo) {
-  return Show(TLinkTarget::JobSubcontracting, {jobNo});
+  return Show(TLinkTarget::JobSubcontracting, TLinkArgs::ForKey(jobNo));
 }
 bool TVyxFormLinker::ShowJobIssues(const std::string& jobNo, const std::string& lineKey) {
-  TLinkArgs args{jobNo};
+  TLinkArgs args = TLinkArgs::ForKey(jobNo);
   args.LineKey = lineKey;
   return Show(TLinkTarget::JobIssues, args);
 }
 bool TVyxFormLinker::ShowJobIssuesModal(const std::string& jobNo) {
-  TLinkArgs args{jobNo};
+  TLinkArgs args = TLinkArgs::ForKey(jobNo);
   args.Modal = true;
   return Show(TLinkTarget::JobIssues, args);
 }
-bool TVyxFormLinker::ShowJobReceipts(const std::string& jobNo) { return Show(TLinkTarget::JobReceipts, {jobNo}); }
+bool TVyxFormLinker::ShowJobReceipts(const std::string& jobNo) { return Show(TLinkTarget::JobReceipts, TLinkArgs::ForKey(jobNo)); }
 bool TVyxFormLinker::ShowJobLabor(const std::string& jobNo, int mode, const std::string& sequence) {
-  TLinkArgs args{jobNo};
+  TLinkArgs args = TLinkArgs::ForKey(jobNo);
   args.Mode = mode;
   args.Sequence = sequence;
   return Show(TLinkTarget::JobLabor, args);
 }
-bool TVyxFormLinker::ShowJobSchedule(const std::string& jobNo) { return Show(TLinkTarget::JobSchedule, {jobNo}); }
-bool TVyxFormLinker::ShowJobProfit(const std::string& jobNo) { return Show(TLinkTarget::JobProfit, {jobNo}); }
+bool TVyxFormLinker::ShowJobSchedule(const std::string& jobNo) { return Show(TLinkTarget::JobSchedule, TLinkArgs::ForKey(jobNo)); }
+bool TVyxFormLinker::ShowJobProfit(const std::string& jobNo) { return Show(TLinkTarget::JobProfit, TLinkArgs::ForKey(jobNo)); }
 bool TVyxFormLinker::ShowJobTransactions(const std::string& jobNo) {
-  return Show(TLinkTarget::JobTransactions, {jobNo});
+  return Show(TLinkTarget::JobTransactions, TLinkArgs::ForKey(jobNo));
 }
 
 // Without the right (or without an item) the bill opens view-only rather than not at all.
@@ -202,19 +202,19 @@ bool TVyxFormLinker::ShowBom(const std::string& itemCode) {
     if (Hooks().showNotice) Hooks().showNotice(Info(TLinkTarget::Bom).caption, Info(TLinkTarget::Bom).screenClass);
     return false;
   }
-  TLinkArgs args{itemCode};
+  TLinkArgs args = TLinkArgs::ForKey(itemCode);
   args.ViewOnly = !CanOpenMenuItemWithKey(Info(TLinkTarget::Bom).menuItem, itemCode);
   if (installed->open(args)) return true;
   ui::MessageDlg("Sorry - This Item does not have an associated BOM.", ui::TMsgDlgType::mtError, ui::mbOK);
   return false;
 }
-bool TVyxFormLinker::ShowWhereUsed(const std::string& itemCode) { return Show(TLinkTarget::WhereUsed, {itemCode}); }
+bool TVyxFormLinker::ShowWhereUsed(const std::string& itemCode) { return Show(TLinkTarget::WhereUsed, TLinkArgs::ForKey(itemCode)); }
 bool TVyxFormLinker::ShowMrpSettings(const std::string& itemCode) {
-  return Show(TLinkTarget::MrpSettings, {itemCode});
+  return Show(TLinkTarget::MrpSettings, TLinkArgs::ForKey(itemCode));
 }
-bool TVyxFormLinker::ShowBasePrices(const std::string& itemCode) { return Show(TLinkTarget::BasePrices, {itemCode}); }
-bool TVyxFormLinker::ShowCostRollup(const std::string& itemCode) { return Show(TLinkTarget::CostRollup, {itemCode}); }
-bool TVyxFormLinker::ShowStockItems(const std::string& itemCode) { return Show(TLinkTarget::StockItems, {itemCode}); }
+bool TVyxFormLinker::ShowBasePrices(const std::string& itemCode) { return Show(TLinkTarget::BasePrices, TLinkArgs::ForKey(itemCode)); }
+bool TVyxFormLinker::ShowCostRollup(const std::string& itemCode) { return Show(TLinkTarget::CostRollup, TLinkArgs::ForKey(itemCode)); }
+bool TVyxFormLinker::ShowStockItems(const std::string& itemCode) { return Show(TLinkTarget::StockItems, TLinkArgs::ForKey(itemCode)); }
 
 bool TVyxFormLinker::ShowStockStatus(const std::string& itemCode, int pageIndex, int callerMode, double transLine) {
   if (!CanOpenMenuItem(Info(TLinkTarget::StockItems).menuItem)) {
@@ -231,7 +231,7 @@ bool TVyxFormLinker::ShowPOSchedule(double poLineId) {
   return Show(TLinkTarget::POSchedule, args);
 }
 bool TVyxFormLinker::ShowPOReceipts(const std::string& poNo, const std::string& lineId) {
-  TLinkArgs args{poNo};
+  TLinkArgs args = TLinkArgs::ForKey(poNo);
   args.LineKey = lineId;
   return Show(TLinkTarget::POReceipts, args);
 }
@@ -249,18 +249,18 @@ bool TVyxFormLinker::PrintJobTraveler(const std::string& jobNo) {
 }
 
 bool TVyxFormLinker::ShowSalesOrderInquiry(const std::string& orderNo) {
-  return Show(TLinkTarget::SalesOrderInquiry, {orderNo});
+  return Show(TLinkTarget::SalesOrderInquiry, TLinkArgs::ForKey(orderNo));
 }
 bool TVyxFormLinker::ShowOrderPicking(const std::string& orderNo) {
-  TLinkArgs args{orderNo};
+  TLinkArgs args = TLinkArgs::ForKey(orderNo);
   args.Modal = true;
   return Show(TLinkTarget::OrderPicking, args);
 }
 bool TVyxFormLinker::ShowOrderPickingInMode(const std::string& orderNo, int mode) {
-  TLinkArgs args{orderNo};
+  TLinkArgs args = TLinkArgs::ForKey(orderNo);
   args.Mode = mode;
   return Show(TLinkTarget::OrderPicking, args);
 }
-bool TVyxFormLinker::ShowSalesOrders(const std::string& orderNo) { return Show(TLinkTarget::SalesOrders, {orderNo}); }
+bool TVyxFormLinker::ShowSalesOrders(const std::string& orderNo) { return Show(TLinkTarget::SalesOrders, TLinkArgs::ForKey(orderNo)); }
 
 }  // namespace coreui

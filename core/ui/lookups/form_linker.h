@@ -6,6 +6,7 @@
 // the report runner.
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace coreui {
 
@@ -39,6 +40,11 @@ constexpr int kLinkScreenCount = 22;
 // What a jump hands to the screen: the key (job, order, PO number or item code) and what some screens take
 // besides it.
 struct TLinkArgs {
+  static TLinkArgs ForKey(std::string key) {
+    TLinkArgs args;
+    args.Key = std::move(key);
+    return args;
+  }
   std::string Key;
   std::string LineKey;  // job issues: the line; PO receipts: the line id
   int Mode = 0;         // job labour, order picking

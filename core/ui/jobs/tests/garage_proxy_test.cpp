@@ -60,6 +60,7 @@ TEST_F(GarageProxyTest, MakeJobsTakesOverTheFormsPanelAndPositionsOnTheJob) {
   TfrmGarageProxy* proxy = TfrmGarageProxy::Instance();
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(form->pnlMain->Parent(), proxy);
+  EXPECT_EQ(form->dbgJobs->Parent()->Parent(), form->pnlMain);  // the form's content went with it
   EXPECT_EQ(proxy->Caption(), "Jobs");
   EXPECT_TRUE(proxy->Visible());
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ui/lookups/neighbour_services.h"
 #include "testing/ui/ui_script.h"
 
 using namespace coreui;
@@ -94,8 +95,8 @@ TEST_F(FormLinker, EachScreenIsCheckedAgainstItsOwnMenuItemAndNumbersOutsideTheT
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
                  ui::mrOk)
       .Times(2);
-  EXPECT_FALSE(TVyxFormLinker::ShowScreen(22, {"J1"}));
-  EXPECT_FALSE(TVyxFormLinker::ShowScreen(-1, {"J1"}));
+  EXPECT_FALSE(TVyxFormLinker::ShowScreen(22, TLinkArgs::ForKey("J1")));
+  EXPECT_FALSE(TVyxFormLinker::ShowScreen(-1, TLinkArgs::ForKey("J1")));
 }
 
 TEST_F(FormLinker, TheMenuCheckWarnsWhileAnOpenScreenOrABlankKeyOnlyRefuse) {
@@ -166,6 +167,23 @@ TEST_F(FormLinker, ScreensOfLaterAreasShowTheNoticeUntilInstalled) {
   EXPECT_FALSE(TVyxFormLinker::ShowPOSchedule(0));
   EXPECT_FALSE(TVyxFormLinker::ShowSalesOrderInquiry("S1"));
   EXPECT_EQ(notices, (std::vector<std::string>{"Job Schedule", "PO Receipts", "PO Schedule", "Sales Order Inquiry"}));
+}
+
+TEST_F(FormLinker, StockStatusNeedsOnlyTheStockItemsRight) {
+  std::string shown;
+  SetShowStockStatusProc([&](const std::string& code, int page, int, double line) {
+    shown = code + "/" + std::to_string(page) + "/" + std::to_string(static_cast<int>(line));
+  });
+  EXPECT_TRUE(TVyxFormLinker::ShowStockStatus("A1", 1, 0, -1));
+  EXPECT_EQ(shown, "A1/1/-1");
+  TVyxFormLinker::Hooks().menuItemShown = [](const std::string& name) { return name != "mnustock"; };
+  shown.clear();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
+                 ui::mrOk);
+  EXPECT_FALSE(TVyxFormLinker::ShowStockStatus("A1", 1, 0, -1));
+  EXPECT_EQ(shown, "");
+  SetShowStockStatusProc(nullptr);
 }
 
 }  // namespace
