@@ -328,4 +328,39 @@ TEST_F(JobLnReturnTest, ARowWhoseCharacteristicDefinitionsChangedAfterwardsIsNot
   EXPECT_FALSE(form.ReturnClick());
 }
 
+TEST_F(JobLnReturnTest, StockThatCameBackOnANegativeLineIsReversedOutOfStoreAgain) {
+  AddStock("GEAR", "A", 1);
+  Line(200, 10, "GEAR", "Stock", -5);
+  TFrmJobLnIssue& form = Open();
+  EXPECT_FALSE(form.CanEditPickedQty());  // negative lines are entered in the stock rows
+  TDmJbLnTrxn* module = form.GetLineModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->Mode(), 1);
+  EXPECT_EQ(module->Past, "Returned");
+  EnterAt("A", 2);
+  EXPECT_DOUBLE_EQ(form.dxLines.FieldByName("PICKED_QTY").AsFloat(), -2);
+  ASSERT_TRUE(form.PostEntries());
+  EXPECT_EQ(Value("SELECT CAST(QTY AS INTEGER) || '|' || REFERENCE FROM ITEMH WHERE TYPES = 'ISSUE'"),
+            "2|Returned for Job J1");
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY FROM DETLENTR"), -2);
+  EXPECT_DOUBLE_EQ(Number("SELECT ACTQTY FROM JOBDETL WHERE JOBDETNO = 200"), -2);
+
+  ShowTransactions(200);
+  ASSERT_TRUE(form.CanReturnTransaction());
+  TModalScript script;
+  script.On<TFrmJobLnRmaReverse>([](TFrmJobLnRmaReverse& dialog) {
+    EXPECT_EQ(dialog.Caption(), "Reverse Job Issue");
+    EXPECT_EQ(dialog.PresetLocation, "A");
+    EXPECT_DOUBLE_EQ(dialog.MaxQty, 2);
+    EXPECT_DOUBLE_EQ(dialog.ItemInv().LineValue("TRXN_QTY"), 2);  // the whole receipt is offered
+    dialog.btnUpdate->Click();
+  });
+  ASSERT_TRUE(form.ReturnClick());
+  EXPECT_EQ(Value("SELECT CAST(QTY AS INTEGER) || '|' || REFERENCE FROM ITEMH WHERE UNIQFORREC = (SELECT "
+                  "DETL_RET_UNO FROM JOB_DETL_RET)"),
+            "-2|Reversed for Job J1");
+  EXPECT_DOUBLE_EQ(Number("SELECT ACTQTY FROM JOBDETL WHERE JOBDETNO = 200"), 0);
+  EXPECT_DOUBLE_EQ(Number("SELECT SUM(QTY) FROM ITEMH WHERE ITEMCODE = 'GEAR'"), 1);
+}
+
 }  // namespace
