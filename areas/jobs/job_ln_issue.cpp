@@ -193,6 +193,23 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   edtTransTotal->SetName("edtTransTotal");
   edtTransTotal->SetParent(tbsTrans);
   edtTransTotal->SetReadOnly(true);
+  FrmHistory = variant_.OrderMode ? static_cast<TFrmJobNoIssHist*>(TFrmJobNoIssPrint::CreateForOrders(this))
+                                  : TFrmJobNoIssPrint::CreateForJobs(this);
+  FrmHistory->SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  FrmHistory->SetParent(tbsHistory);
+  FrmHistory->SetAlign(ui::TAlign::alClient);
+  FrmHistory->SetVisible(true);
+  pgcLine->OnChange = [this](ui::TComponent*) { pgcLineChange(); };
+}
+
+void TFrmJobLnIssue::pgcLineChange() {
+  ShowHistory();
+  if (pgcLine->ActivePage() == tbsTrans) LoadLineTransactions();
+}
+
+void TFrmJobLnIssue::ShowHistory() {
+  if (pgcLine->ActivePage() == tbsHistory && !number_.empty() && FrmHistory->Number() != number_)
+    FrmHistory->SetNumber(number_);
 }
 
 TFrmJobLnIssue::~TFrmJobLnIssue() {
@@ -431,7 +448,8 @@ void TFrmJobLnIssue::RecomputeChanged() {
 }
 
 void TFrmJobLnIssue::ClearHistory() {
-  if (OnClearHistory) OnClearHistory();
+  FrmHistory->Clear();
+  ShowHistory();
 }
 
 void TFrmJobLnIssue::NewJobTrxn() {

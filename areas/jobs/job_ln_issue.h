@@ -12,6 +12,7 @@
 #include "areas/inventory/inv_dialogs.h"
 #include "areas/inventory/item_trans_obj.h"
 #include "areas/inventory/trxn_job.h"
+#include "areas/jobs/job_issue_hist.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
@@ -112,8 +113,9 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   bool FindLegacyStockRow(double uNumber, double& itemHUno, std::string& itemCode);
   void RefreshItemLines(const std::string& number, const std::string& itemCode);
 
-  // The batch-history page: cleared after a posting, reloaded when next shown.
-  std::function<void()> OnClearHistory;
+  // The batch-history page: cleared after a posting, loaded when it is shown.
+  TFrmJobNoIssHist* FrmHistory;
+  void pgcLineChange();
 
  protected:
   TJobLnIssueVariant variant_;
@@ -133,6 +135,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   void SetLinePickedQty(double qty);
   void RecomputeChanged();
   void ClearHistory();
+  void ShowHistory();
   void FreeModules(const std::string& itemCode);
 };
 

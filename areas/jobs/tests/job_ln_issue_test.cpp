@@ -101,6 +101,11 @@ TEST_F(JobLnIssueTest, IssuingToADescriptorLineWritesItsTransactionWithoutStock)
   EXPECT_EQ(Rows("ITEMH"), 0);
   EXPECT_DOUBLE_EQ(Number("SELECT ACTQTY FROM JOBDETL WHERE JOBDETNO = 100"), 3);
   EXPECT_EQ(notices, (std::vector<std::string>{"J1"}));
+  // The batch-history page shows the new batch when it is opened.
+  EXPECT_FALSE(form.FrmHistory->dxBatches.Active());
+  form.pgcLine->SetActivePage(form.tbsHistory);
+  form.pgcLineChange();
+  EXPECT_EQ(form.FrmHistory->dxBatches.RecordCount(), 1);
   // Reloaded after the posting: nothing entered any more.
   EXPECT_FALSE(form.Changed());
   EXPECT_TRUE(form.dxLines.FieldByName("PICKED_QTY").IsNull());
