@@ -14,6 +14,7 @@
 #include "areas/bom/bom_commands.h"
 #include "areas/items/master/item_commands.h"
 #include "areas/jobs/job_audit.h"
+#include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
@@ -184,6 +185,7 @@ int MainProgramBody(int argc, char** argv) {
     purchasing::InstallPurchasingCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
+    jobs::InstallJobCommands();
     jobs::InstallJobPricingRules();
     receivables::InstallCreditStatusWindow();
     sales::InstallSalesCommands();

@@ -2,18 +2,20 @@
 
 #include <functional>
 
-#include "areas/jobs/garage_proxy.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/jobs/garage_proxy.h"
 #include "platform/ui/model/application.h"
 
 namespace sales {
 
 void InstallSalesCommands() {
-  shell::RegisterMenuCommand("OrderScreen1", std::function<void()>([] { jobs::TfrmGarageProxy::ShowSalesOrders(); }));
-  shell::RegisterMenuCommand("SalesQuoteScreen1", std::function<void()>([] { jobs::TfrmGarageProxy::ShowQuotes(); }));
-  shell::RegisterMenuCommand("ManufacturingJobs1",
-                             std::function<void()>([] { jobs::TfrmGarageProxy::ShowMakeJobs(); }));
+  // "ManufacturingJobs1" is the jobs area's; the proxy window makes the form if start-up has not.
+  shell::RegisterMenuCommand("OrderScreen1",
+                             std::function<void()>([] { coreui::TfrmGarageProxy::ShowSalesOrders(""); }));
+  shell::RegisterMenuCommand("SalesQuoteScreen1",
+                             std::function<void()>([] { coreui::TfrmGarageProxy::ShowQuotes(""); }));
+  coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
 }
 
 TfrmJobs* CreateJobsForm() {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <memory>
 
-#include "areas/jobs/garage_proxy.h"
+#include "core/ui/jobs/garage_proxy.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/tests/shell_fixture.h"
@@ -304,20 +304,20 @@ TEST_F(GarageList, TheProxyShowsTheFormsPanelInTheAskedModeAndSaysWhenANumberIsM
                    "ID No. NOPE was not found. The jobs screen will instead display the information for the first job "
                    "in the list.",
                    ui::mrOk);
-    jobs::TfrmGarageProxy::ShowSalesOrders("NOPE");
+    coreui::TfrmGarageProxy::ShowSalesOrders("NOPE");
   }
-  jobs::TfrmGarageProxy* proxy = jobs::TfrmGarageProxy::Instance();
+  coreui::TfrmGarageProxy* proxy = coreui::TfrmGarageProxy::Instance();
   ASSERT_NE(proxy, nullptr);
   EXPECT_EQ(proxy->Caption(), "Sales Orders");
   EXPECT_EQ(form->pnlMain->Parent(), proxy);
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);
   EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), "S1");  // the first row of the list is opened
-  jobs::TfrmGarageProxy::ShowQuotes("Q1");
+  coreui::TfrmGarageProxy::ShowQuotes("Q1");
   EXPECT_EQ(proxy->Caption(), "Quotes");
   EXPECT_EQ(form->qryJobs.FieldByName("JOBNO").AsString(), "Q1");
   proxy->Free();
   EXPECT_EQ(form->pnlMain->Parent(), form.get());
-  EXPECT_EQ(jobs::TfrmGarageProxy::Instance(), nullptr);
+  EXPECT_EQ(coreui::TfrmGarageProxy::Instance(), nullptr);
 }
 
 TEST_F(GarageList, ClosingRemovesTheTraceFilesAndOffersTheBackupWhenSetUp) {

@@ -21,6 +21,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/mainwin/menu_control.h"
 #include "areas/shell/mainwin/place_control.h"
+#include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/shell/setup/sys_default.h"
 #include "areas/shell/mainwin/user_defined_menu.h"
@@ -95,7 +96,8 @@ TfrmAppMain::TfrmAppMain(ui::TComponent* owner)
         ui::TMenuItem* item = MenuItem(name);
         return item && IsMenuItemShown(item);
       },
-      [](const std::string& caption, const std::string& screen) { ShowScreenNotice(caption, screen); }};
+      [](const std::string& caption, const std::string& screen) { ShowScreenNotice(caption, screen); },
+      [](const std::string& code, const std::string& key) { return StartReportRunner(code, key); }};
   SetName("frmAppMain");
   SetCaption("Vyx Manufacturing");
   SetClientWidth(1000);

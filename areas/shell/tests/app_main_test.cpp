@@ -3,13 +3,16 @@
 #include "areas/shell/startup/cipher.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/mainwin/menu_control.h"
+#include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/mainwin/user_defined_menu.h"
 #include "areas/shell/users/user_object.h"
 #include "core/data/modules/data_spc.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/table_edit.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/db/mem_data.h"
 #include "shell_fixture.h"
+#include "testing/stand_in_report_runner.h"
 
 namespace {
 
@@ -387,6 +390,54 @@ TEST_F(MainWindow, AMissingReportRunnerIsReportedOnlyByTheImports) {
   EXPECT_TRUE(dialogs.Shown().empty());
   dialogs.Expect(ui::TMsgDlgType::mtError, "does not exist, so BOM Import failed.", ui::mrOk);
   main_->MenuItem("mnuBOMRoutings")->Click();
+}
+
+TEST_F(MainWindow, OtherScreensReachAJobOnlyWhenTheUserSeesJobsAndItsMenu) {
+  AddUser("CLERK", "pw");
+  const std::string warning = "This user does not have module security access to this function.";
+  struct TCase {
+    const char* menuList;
+    bool allowed;
+  };
+  const TCase cases[] = {{"MnuJobs, ManufacturingJobs1", true},
+                         {"MnuJobs, PrintShopTravelers1", false},     // Jobs hidden
+                         {"ManufacturingJobs1, MnuSales", false}};    // its parent menu hidden
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.menuList);
+    SetMenuList("CLERK", c.menuList);
+    MakeMain();
+    LogIn("CLERK", "F");
+    main_->ApplyUserMenuRights("F");
+    TScriptedDialogs dialogs;
+    if (c.allowed)  // the order and job form is not part of this program: its notice
+      dialogs.Expect(ui::TMsgDlgType::mtInformation, "opens the screen TfrmJobs", ui::mrOk);
+    else
+      dialogs.Expect(ui::TMsgDlgType::mtWarning, warning, ui::mrOk);
+    EXPECT_FALSE(coreui::TVyxFormLinker::ShowJobs("J1"));
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, warning, ui::mrOk);
+    EXPECT_FALSE(coreui::TVyxFormLinker::ShowScreen(22, coreui::TLinkArgs::ForKey("J1")));
+    main_->Free();
+  }
+}
+
+TEST_F(MainWindow, TheJobTravellerStartsTheReportRunnerWithTheJobAsItsOwnArgument) {
+  const std::string savedAlias = shell::CompanyAliasName;
+  shell::CompanyAliasName = "VRDBLIVE";
+  AddAlias("VRDBLIVE", "shop-server:/data/company.fdb");
+  MakeMain();
+  LogIn("ADMIN", "T");
+  main_->ApplyUserMenuRights("T");
+  {
+    testing_support::StandInReportRunner runner;
+    ASSERT_TRUE(coreui::TVyxFormLinker::PrintJobTraveler("J1"));
+    EXPECT_EQ(runner.Args(), (std::vector<std::string>{shell::ReportRunnerToken(), "shop-server:/data/company.fdb",
+                                                       "TRAV", "J1"}));
+  }
+  // Without the report runner nothing starts and nothing is said.
+  TScriptedDialogs dialogs;
+  EXPECT_TRUE(coreui::TVyxFormLinker::PrintJobTraveler("J1"));
+  EXPECT_TRUE(dialogs.Shown().empty());
+  shell::CompanyAliasName = savedAlias;
 }
 
 TEST_F(MainWindow, FilterDefaultsAreStoredOnFirstReadAndKeptAfterwards) {

@@ -1,0 +1,85 @@
+// Posting one issue batch of a released job through the job line issue screen: 200 stock lines, each taken
+// from two locations (400 stock rows), with the costs read again, the running stock totals and the ledger
+// check of every row, the batch written in one transaction and the lines reloaded. Goal: under 1 s.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "areas/jobs/job_ln_issue.h"
+#include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+constexpr int Lines = 200;
+
+std::unique_ptr<testing_support::TempDatabases> Seed() {
+  auto dbs = std::make_unique<testing_support::TempDatabases>();
+  db::TDatabase& company = dbs->Company();
+  company.ExecuteImmediate("INSERT INTO LOCATIONS (LOCID) VALUES ('A')");
+  company.ExecuteImmediate("INSERT INTO LOCATIONS (LOCID) VALUES ('B')");
+  company.ExecuteImmediate("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
+  company.ExecuteImmediate("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J1', 'MAKE', 'RELEASED')");
+  company.ExecuteImmediate(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(30); BEGIN WHILE (I < " + std::to_string(Lines) +
+      ") DO BEGIN C = 'PART-' || LPAD(:I, 4, '0'); "
+      "INSERT INTO ITEM (ITEMCODE, DESCRIPT, AVGCOST, LOCATION, LOCATIONR, UOM, QTYONHAND) VALUES (:C, 'Bench part', "
+      "2, 'A', 'A', 'EA', 20); "
+      "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), :C, 'A', "
+      "'BEGBAL', CURRENT_TIMESTAMP, 10, 2); "
+      "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), :C, 'B', "
+      "'BEGBAL', CURRENT_TIMESTAMP, 10, 2); "
+      "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNIT, "
+      "SUBCON_SERV_ELIGIBLE) VALUES (GEN_ID(NEXTUNIID, 1), 'J1', (:I + 1) * 10, :C, 'Stock', 'Stock', 'Input', 8, 0, "
+      "'EA', 'F'); I = I + 1; END END");
+  return dbs;
+}
+
+// Four at the primary location and four at the other, on every line.
+void Enter(jobs::TFrmJobLnIssue& form) {
+  for (form.dxLines.First(); !form.dxLines.Eof(); form.dxLines.Next()) {
+    jobs::TDmJbLnTrxn* module = form.GetLineModule();
+    for (const char* location : {"A", "B"}) {
+      module->dxItemInv.Locate("ITEMLOC", base::Variant(std::string(location)));
+      module->SetLineQty(4);
+      module->PostPendingEdit();
+    }
+  }
+}
+
+void IssueBatch(benchmark::State& state) {
+  shell::TLoginUtils::SetCurrentUserName("BENCH");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbs = Seed();
+    core::FreeDecimalSettings();
+    ui::TOwned<jobs::TFrmJobLnIssue> form(ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
+    form->LoadJob("J1");
+    Enter(*form);
+    state.ResumeTiming();
+    const bool posted = form->PostEntries();
+    state.PauseTiming();
+    db::TQuery rows;
+    rows.SetDatabase(&dbs->Company());
+    rows.SQL = "SELECT COUNT(*) FROM ITEMH WHERE TYPES = 'ISSUE'";
+    rows.Open();
+    if (!posted || rows.Fields(0).AsInteger() != 2 * Lines) state.SkipWithError("the batch was not posted whole");
+    rows.Close();
+    form.reset();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    dbs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = Lines;
+}
+BENCHMARK(IssueBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
