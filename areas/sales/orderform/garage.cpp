@@ -156,10 +156,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.IndexFieldNames = "JOBNO";
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
-  tblJobdet.IndexFieldNames = "JOBNO;SORTNO";
-  tblJobdet.MasterFields = "JOBNO";
-  tblJobdet.SetMasterSource(&dsJobs);
-  dsJobdet.SetDataSet(&tblJobdet);
+  BuildLinesPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
