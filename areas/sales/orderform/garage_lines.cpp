@@ -250,6 +250,9 @@ void TfrmJobs::BuildLinesPage() {
   tblJobdet.AddCalcField("TAXORIGIN_STR", db::TFieldType::ftString, 40);
   tblJobdet.AddCalcField("StageWC", db::TFieldType::ftString, 30);
   dsJobdet.SetDataSet(&tblJobdet);
+  tblJobdet.BeforeOpen = [this](db::TDataSet&) {
+    if (!tblOperations.Active() && tblJobs.Active()) tblOperations.Open();
+  };
   tblJobdet.AfterOpen = [this](db::TDataSet&) { AttachLineFieldEvents(); };
   tblJobdet.OnNewRecord = [this](db::TDataSet&) { tblJobdet_NewRecord(); };
   tblJobdet.BeforeInsert = [this](db::TDataSet&) { tblJobdet_BeforeInsert(); };
@@ -300,6 +303,7 @@ void TfrmJobs::bbnAddLineClick() {
   tblJobdet.Append();
   if (!stage.empty()) tblJobdet.FieldByName("STAGEID").SetAsString(stage);
   dbJobDetl->SetFocusedColumn(dbJobDetlREFID);
+  refVisited_ = true;
 }
 
 void TfrmJobs::tblJobdet_NewRecord() {
