@@ -131,6 +131,16 @@ void TfrmJobs::AttachLineFieldEvents() {
   validate("ACTCOST", &TfrmJobs::tblJobdet_ACTCOSTValidate);
   validate("COSTRATIO", &TfrmJobs::tblJobdet_COSTRATIOValidate);
   tblJobdet.FieldByName("LINETYPE").OnValidate = [this](db::TField& f) { dbJobDetlLINETYPECloseUp(f.AsString()); };
+
+  core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
+  for (const char* price : {"OLDPRICE", "UNITPRCE", "FXUNITPRCE"})
+    decimals.SetUnitPriceDisplayFormat(&tblJobdet.FieldByName(price));
+  decimals.SetUnitCostDisplayFormat(&tblJobdet.FieldByName("UNITCOST"));
+  decimals.SetInvQtyDisplayFormat(&tblJobdet.FieldByName("QTY"));
+  for (const char* amount : {"EXTPRICE", "EXTCOST", "TAX", "POTAX", "FXEXTPRICE", "FXTAX"})
+    tblJobdet.FieldByName(amount).DisplayFormat = "#,0.00";
+  tblJobdet.FieldByName("MARGIN").DisplayFormat = "####0.0%";
+  tblJobdet.FieldByName("DISCOUNTPRICE").DisplayFormat = "0.##,%;-0.##,%";
 }
 
 // ---- The page
