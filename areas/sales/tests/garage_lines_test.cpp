@@ -430,4 +430,115 @@ TEST_F(GarageLines, UninvoicedTotalsAndTheTaxRatio) {
   EXPECT_EQ(core::RoutineFirstFloat("select UNITTAX from JOBDETL where JOBDETNO = 1"), 1.5);
 }
 
+TEST_F(GarageLines, CancellingTheLinkedJobWarningKeepsQuantityAndPrices) {
+  CustItem("ACME", "PUMP", 17.5);
+  AddOrder("S1");
+  AddLine("S1", 1, "Stock", "PUMP", 2, 19, ", USDF1", ", 'J100'");
+  Open("S1");
+  Line().Edit();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "This line item has a Linked Job.", ui::mrCancel);
+    Set("QTY", 5);
+  }
+  EXPECT_DOUBLE_EQ(Num("QTY"), 2);
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 19);
+  EXPECT_DOUBLE_EQ(Num("EXTPRICE"), 38);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This line item has a Linked Job.", ui::mrOk);
+  Set("QTY", 5);
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 17.5);
+  EXPECT_DOUBLE_EQ(Num("EXTPRICE"), 87.5);
+}
+
+TEST_F(GarageLines, ReferencesAreCheckedAndADescriptorWithoutTypeFillsNothing) {
+  Exec(Company(), "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, TYPES) values ('BARE', 'No type', 4, null)");
+  AddOrder("S1");
+  Exec(Company(), "update JOBS set TAXACTC = 'T15' where JOBNO = 'S1'");
+  Open("S1");
+  form->bbnAddLineClick();
+  EXPECT_THROW(Line().FieldByName("REFID").SetAsString("NOSUCH"), core::EVyxError);
+  try {
+    Line().FieldByName("REFID").SetAsString("NOSUCH");
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "Sorry - NOSUCH is not a valid Stock Item.");
+  }
+  Line().FieldByName("REFID").SetAsString("PUMP");
+  EXPECT_EQ(Line().FieldByName("TAXACTC").AsString(), "T15");  // from the tax rules with the order's code
+  Line().Cancel();
+
+  NewLine("Descriptor", "BARE");
+  EXPECT_EQ(Line().FieldByName("REFID").AsString(), "BARE");
+  EXPECT_TRUE(Line().FieldByName("DESCRIPT").IsNull());
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 0);
+  Line().Cancel();
+  NewLine("Descriptor", "LABOUR");
+  EXPECT_EQ(Line().FieldByName("DESCRIPT").AsString(), "Labour");
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 8);
+  EXPECT_DOUBLE_EQ(Num("UNITCOST"), 3);
+  EXPECT_EQ(Line().FieldByName("UNIT").AsString(), "HR");
+  Line().Cancel();
+  form->bbnAddLineClick();
+  Line().FieldByName("LINETYPE").SetAsString("Freeform");
+  EXPECT_EQ(Line().FieldByName("TYPES").AsString(), "MISC");
+}
+
+TEST_F(GarageLines, TheQuantityColumnTakesOnlyNumbersOnceAReferenceIsThere) {
+  AddOrder("S1");
+  Open("S1");
+  form->bbnAddLineClick();
+  struct Case {
+    const char* ref;
+    char32_t key;
+    bool taken;
+  } cases[] = {{"", '5', false}, {"PUMP", 'a', false}, {"PUMP", '5', true}, {"PUMP", '.', true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ref) + static_cast<char>(c.key));
+    if (*c.ref) Line().FieldByName("REFID").SetAsString(c.ref);
+    char32_t key = c.key;
+    form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
+    form->dbJobDetlKeyPress(key);
+    EXPECT_EQ(key != 0, c.taken);
+  }
+  // Once the line has a quantity its reference takes no typing.
+  Set("QTY", 2);
+  char32_t key = 'X';
+  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
+  form->dbJobDetlKeyPress(key);
+  EXPECT_EQ(key, 0u);
+}
+
+TEST_F(GarageLines, TheForeignPriceFollowsTheUnitPriceAndARateOfZeroGivesNoPrice) {
+  AddOrder("S1");
+  Exec(Company(), "update JOBS set CURRATE = 2 where JOBNO = 'S1'");
+  AddLine("S1", 1, "Freeform", "Fitting", 3, 10);
+  Exec(Company(), "update JOBDETL set CURRATE = 2");
+  AddLine("S1", 2, "Freeform", "Extra", 3, 10);
+  Exec(Company(), "update JOBDETL set CURRATE = 0 where JOBDETNO = 2");
+  Open("S1");
+  ASSERT_TRUE(Line().Locate("JOBDETNO", base::Variant(1.0)));
+  Line().Edit();
+  Set("UNITPRCE", 12);
+  EXPECT_DOUBLE_EQ(Num("FXUNITPRCE"), 24);
+  EXPECT_DOUBLE_EQ(Num("FXEXTPRICE"), 72);
+  Set("FXUNITPRCE", 30);
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 15);
+  EXPECT_DOUBLE_EQ(Num("FXEXTPRICE"), 90);
+  Line().Post();
+  ASSERT_TRUE(Line().Locate("JOBDETNO", base::Variant(2.0)));
+  Line().Edit();
+  Set("FXUNITPRCE", 30);
+  EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 0);
+}
+
+TEST_F(GarageLines, OneOffOnAQuoteShowsNoWarning) {
+  core::CurrentJobListMode = "QuoteJobs";
+  AddOrder("Q1", "QUOTED", "ACME", "SO", "T");
+  Open("Q1");
+  form->bbnAddLineClick();
+  TScriptedDialogs dialogs;  // any dialog fails the test
+  EXPECT_THROW(Line().FieldByName("LINETYPE").SetAsString("One-Off"), base::EAbort);
+  EXPECT_EQ(Line().FieldByName("LINETYPE").AsString(), "Stock");
+}
+
 }  // namespace
