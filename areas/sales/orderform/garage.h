@@ -175,6 +175,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void dbJobDetlChangeNode();
   void dbJobDetlKeyPress(char32_t& key);
   void dbJobDetlMARGINButtonClick();
+  void dbJobDetlSUPPNAMEButtonClick();
   void FillLineFromReference();
   void FillLineFromStockItem();
   void CopyItemFieldsToLine(db::TDataSet& item);

@@ -23,6 +23,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -246,6 +247,7 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetl->OnExit = [this](ui::TComponent*) { dbJobDetlExit(); };
   dbJobDetl->OnKeyPress = [this](ui::TComponent*, char32_t& key) { dbJobDetlKeyPress(key); };
   dbJobDetlMARGIN->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlMARGINButtonClick(); };
+  dbJobDetlSUPPNAME->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlSUPPNAMEButtonClick(); };
 
   // The job's operations, and the lines of the current one.
   tblOperations.TableName = "OPERATIONS";
@@ -673,6 +675,40 @@ void TfrmJobs::tblJobdet_AfterEdit() {
   if (!bulkCopy_) SetToolButtonEnabled("bbnCancel", true);
 }
 
+void TfrmJobs::dbJobDetlSUPPNAMEButtonClick() {
+  db::TTable& line = tblJobdet;
+  if (!line.Active() || (line.IsEmpty() && !line.IsEditing())) return;
+  auto allSuppliers = [](const std::string& caption) {
+    return coreui::ShowQueryLookup("SUPPLIER",
+                                   "SUPPNAME,TRADINGNAME,CONTACT,PHONE,FAX,EMAIL,TYPES,REGION,SUPPACODE,SUPPID",
+                                   "TTTTTTTTTT",
+                                   "Supplier Name,Trading Name,Contact,Phone,Fax,Email,Supplier Type,Region,Postal "
+                                   "Code,Supplier ID,",
+                                   "SUPPNAME", "SUPPNAME", caption, "", "", "SUPPNAME", 0, "");
+  };
+  std::string supplier;
+  if (line.FieldByName("LINETYPE").AsString() != "Stock") {
+    if (!line.IsEditing()) line.Edit();
+    supplier = allSuppliers("Select a Supplier");
+  } else {
+    const int scope = coreui::SupplierScopeDialog("Supplier Lookup Options", "Supplier Lookup Options");
+    if (scope == 0) {
+      supplier = allSuppliers("All Suppliers");
+    } else if (scope == 1) {
+      // The item code is quoted as a literal: it is the only outside text in the condition.
+      supplier = coreui::ShowQueryLookup(
+          "XITEMCODES", "CORSNAME,REFCODE,DESCRIPT", "TTT", "Supplier,Mfgr Part No,Description,", "CORSNAME",
+          "CORSNAME", "This Item's Supplier", "",
+          "XTYPE = 'Supplier' and LINKCODE = " + core::SqlStr(line.FieldByName("REFID").AsString()), "CORSNAME", 0, "");
+    } else {
+      return;
+    }
+  }
+  if (supplier.empty()) return;
+  if (!line.IsEditing()) line.Edit();
+  line.FieldByName("SUPPNAME").SetAsString(supplier);
+}
+
 // ---- Quantities and other field rules
 
 void TfrmJobs::tblJobdet_QTYChange() {
@@ -842,6 +878,7 @@ void TfrmJobs::tblJobdet_AfterPost() {
   SetToolButtonEnabled("bbnCancel", false);
   dbJobDetlLINETYPE->ReadOnly = true;
   core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
+  tblJobdet.Refresh();  // the ratios just written, and what the server keeps
 }
 
 void TfrmJobs::tblJobdet_AfterCancel() {
@@ -857,7 +894,9 @@ void TfrmJobs::tblJobdet_BeforeDelete() {
 
 void TfrmJobs::tblJobdet_AfterDelete() {
   dbJobDetlLINETYPE->ReadOnly = true;
-  if (!tblJobdet.IsEmpty()) core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
+  if (tblJobdet.IsEmpty()) return;
+  core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
+  tblJobdet.Refresh();
 }
 
 void TfrmJobs::tblJobdet_CalcFields() {

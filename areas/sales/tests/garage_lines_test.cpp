@@ -9,6 +9,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -539,6 +540,32 @@ TEST_F(GarageLines, OneOffOnAQuoteShowsNoWarning) {
   TScriptedDialogs dialogs;  // any dialog fails the test
   EXPECT_THROW(Line().FieldByName("LINETYPE").SetAsString("One-Off"), base::EAbort);
   EXPECT_EQ(Line().FieldByName("LINETYPE").AsString(), "Stock");
+}
+
+TEST_F(GarageLines, TheSupplierButtonOfAStockLineOffersTheItemsOwnSuppliers) {
+  Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, PRICE) values ('O''RING', 'Seal', 1)");
+  Exec(Company(), "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values "
+                  "(1, 'O''RING', 'Supplier', 'SEALCO', 'S-1')");
+  Exec(Company(), "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values "
+                  "(2, 'PUMP', 'Supplier', 'PUMPCO', 'P-1')");
+  AddOrder("S1");
+  AddLine("S1", 1, "Stock", "O'RING", 1, 1);
+  Open("S1");
+  testing_support::TModalScript modal;
+  std::vector<std::string> offered;
+  modal.On<coreui::TRunTimeInputDialog>([](coreui::TRunTimeInputDialog& d) {
+    d.rgScope->SetItemIndex(1);
+    d.btnOK->UserClick();
+  });
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+    for (f.qrySearch_.First(); !f.qrySearch_.Eof(); f.qrySearch_.Next())
+      offered.push_back(f.qrySearch_.FieldByName("CORSNAME").AsString());
+    f.qrySearch_.First();
+    f.bbnOk->Click();
+  });
+  form->dbJobDetlSUPPNAMEButtonClick();
+  EXPECT_EQ(offered, (std::vector<std::string>{"SEALCO"}));
+  EXPECT_EQ(Line().FieldByName("SUPPNAME").AsString(), "SEALCO");
 }
 
 }  // namespace
