@@ -11,6 +11,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/tree_list.h"
 #include "platform/ui/model/timer.h"
 
 namespace coreui {
@@ -123,6 +124,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   db::TDataSource dsOperations;
   ui::TButton *bbnAddLine, *bbnCancel, *nfBtn9;
   ui::TPanel* Panel24;
+  ui::TPageControl* pgDetail;
+  ui::TTabSheet *tbsDetailLines, *tbsDetailInspector;
+  ui::TInspector* dbJobDetlInspector;
   ui::TGridColumn *dbJobDetlJOBNO, *dbJobDetlSORTNO, *dbJobDetlLINETYPE, *dbJobDetlREFID, *dbJobDetlDESCRIPT,
       *dbJobDetlTYPEs, *dbJobDetlUNIT, *dbJobDetlColumnINOUT, *dbJobDetlColumn39, *dbJobDetlQTY, *dbJobDetlQLENGTH,
       *dbJobDetlQWIDTH, *dbJobDetlCFACTOR, *dbJobDetlCONSTANT, *dbJobDetlOLDPRICE, *dbJobDetlDISCOUNTPRICE,

@@ -27,6 +27,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/ui/grids/tree_list.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace sales {
@@ -240,6 +241,35 @@ void TfrmJobs::BuildLinesPage() {
         dbJobDetlISPHANTOM, dbJobDetlBOMMETHOD, dbJobDetlColumn40, dbJobDetlACTCOST, dbJobDetlCOMPLETED})
     hidden->SetVisible(false);
   dbJobDetl->ShowFooter = true;
+
+  // The grid on the first sub-page, an inspector over the same line on "Details".
+  pgDetail = MakeControl<ui::TPageControl>(tbsDetail, "pgDetail");
+  pgDetail->SetAlign(ui::TAlign::alClient);
+  auto subPage = [this](const char* name, const char* caption) {
+    auto* sheet = new ui::TTabSheet(this);
+    sheet->SetName(name);
+    sheet->SetPageControl(pgDetail);
+    sheet->SetCaption(caption);
+    return sheet;
+  };
+  tbsDetailLines = subPage("tbsDetailLines", "Lines");
+  tbsDetailInspector = subPage("tbsDetailInspector", "Details");
+  pgDetail->SetActivePage(tbsDetailLines);
+  dbJobDetl->SetParent(tbsDetailLines);
+  dbJobDetl->SetAlign(ui::TAlign::alClient);
+  dbJobDetlInspector = MakeControl<ui::TInspector>(tbsDetailInspector, "dbJobDetlInspector");
+  dbJobDetlInspector->SetAlign(ui::TAlign::alClient);
+  for (int i = 0; i < dbJobDetl->ColumnCount(); ++i) {
+    ui::TGridColumn* c = dbJobDetl->Columns(i);
+    if (c == dbJobDetlJOBNO) continue;
+    ui::TInspectorRow row;
+    row.Name = c->Name() + "Row";
+    row.FieldName = c->FieldName();
+    row.Caption = c == dbJobDetlOLDPRICE ? std::string("Base Price") : c->Caption();
+    row.ReadOnly = c == dbJobDetlTaxOriginStr || c == dbJobDetlStageWC || c == dbJobDetlMARGIN;
+    dbJobDetlInspector->AddRow(row);
+  }
+  dbJobDetlInspector->SetDataSource(&dsJobdet);
 
   dbJobDetl->OnFocusedColumnChanged = [this](ui::TComponent*) { dbJobDetlChangeColumn(dbJobDetl->FocusedColumn()); };
   dbJobDetl->OnFocusedRowChanged = [this](ui::TComponent*) { dbJobDetlChangeNode(); };
