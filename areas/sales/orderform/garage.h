@@ -16,6 +16,7 @@
 
 namespace coreui {
 class TfrmJobDoc;
+class TFrmPopDrpTaxCodeLook;
 }
 
 namespace sales {
@@ -127,6 +128,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TPageControl* pgDetail;
   ui::TTabSheet *tbsDetailLines, *tbsDetailInspector;
   ui::TInspector* dbJobDetlInspector;
+  coreui::TFrmPopDrpTaxCodeLook* TaxCodeLookup;  // the tax code column's lookup
   ui::TGridColumn *dbJobDetlJOBNO, *dbJobDetlSORTNO, *dbJobDetlLINETYPE, *dbJobDetlREFID, *dbJobDetlDESCRIPT,
       *dbJobDetlTYPEs, *dbJobDetlUNIT, *dbJobDetlColumnINOUT, *dbJobDetlColumn39, *dbJobDetlQTY, *dbJobDetlQLENGTH,
       *dbJobDetlQWIDTH, *dbJobDetlCFACTOR, *dbJobDetlCONSTANT, *dbJobDetlOLDPRICE, *dbJobDetlDISCOUNTPRICE,
@@ -191,7 +193,6 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool LocatePricingCustomer(std::string& customer);
   void SetLineTaxFromRules(core::TTaxInfo& info);
   void UpdateTaxLookupShippingFlag();
-  bool TaxLookupShippingFlag() const { return taxLookupShipping_; }
   void SetToolButtonEnabled(const std::string& name, bool enabled);
   void UpdateSupplierColumnEditing();
   void UpdateDescriptionColumnEditing();
@@ -233,7 +234,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   std::string JobStatus() const;
   void RememberEditStartValues();
   bool filling_ = false, bulkCopy_ = false, refChanged_ = false, refVisited_ = false, refNotFound_ = false;
-  bool discountGuard_ = false, taxSetting_ = false, taxLookupShipping_ = false;
+  bool discountGuard_ = false, taxSetting_ = false;
   std::string focusedLineField_;
   double editStartQty_ = 0, editStartActQty_ = 0, editStartAmount_ = 0;
   bool listEnabled_ = true;

@@ -24,6 +24,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -278,6 +279,8 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetl->OnKeyPress = [this](ui::TComponent*, char32_t& key) { dbJobDetlKeyPress(key); };
   dbJobDetlMARGIN->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlMARGINButtonClick(); };
   dbJobDetlSUPPNAME->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlSUPPNAMEButtonClick(); };
+  TaxCodeLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  TaxCodeLookup->BindGridColumn(dbJobDetltaxactlookup);
 
   // The job's operations, and the lines of the current one.
   tblOperations.TableName = "OPERATIONS";
@@ -490,7 +493,7 @@ void TfrmJobs::dbJobDetlChangeColumn(ui::TGridColumn* column) {
 
 void TfrmJobs::FillLineFromReference() {
   db::TTable& line = tblJobdet;
-  if (!line.Active() || line.IsEmpty() && !line.IsEditing()) return;
+  if (!line.Active() || (line.IsEmpty() && !line.IsEditing())) return;
   const std::string type = line.FieldByName("LINETYPE").AsString();
   if (type != "Catalog" && line.FieldByName("REFID").AsString().empty()) {
     refNotFound_ = true;
@@ -1093,12 +1096,12 @@ void TfrmJobs::SetLineTaxFromRules(core::TTaxInfo& info) {
 
 void TfrmJobs::UpdateTaxLookupShippingFlag() {
   bool shipping = false;
-  if (IsSalesOrQuote() && tblJobdet.Active() && !tblJobdet.IsEmpty()) {
+  if (IsSalesOrQuote() && tblJobdet.Active() && (tblJobdet.IsEditing() || !tblJobdet.IsEmpty())) {
     const std::string type = tblJobdet.FieldByName("LINETYPE").AsString();
     shipping = (type == "Descriptor" && tblJobdet.FieldByName("TYPES").AsString() == "SHIP") ||
                (type == "Freeform" && tblJobdet.FieldByName("REFID").AsString() == "Shipping");
   }
-  taxLookupShipping_ = shipping;
+  TaxCodeLookup->SetShippingOnly(shipping);
 }
 
 void TfrmJobs::tblJobdet_TAXACTCChange() {

@@ -10,6 +10,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -482,6 +483,9 @@ TEST_F(GarageLines, ReferencesAreCheckedAndADescriptorWithoutTypeFillsNothing) {
   form->bbnAddLineClick();
   Line().FieldByName("LINETYPE").SetAsString("Freeform");
   EXPECT_EQ(Line().FieldByName("TYPES").AsString(), "MISC");
+  EXPECT_FALSE(form->TaxCodeLookup->ShippingOnly());
+  Line().FieldByName("REFID").SetAsString("Shipping");  // the shipping line's tax code taxes shipping
+  EXPECT_TRUE(form->TaxCodeLookup->ShippingOnly());
 }
 
 TEST_F(GarageLines, TheQuantityColumnTakesOnlyNumbersOnceAReferenceIsThere) {
