@@ -451,6 +451,9 @@ TEST_F(GarageLines, CancellingTheLinkedJobWarningKeepsQuantityAndPrices) {
   Set("QTY", 5);
   EXPECT_DOUBLE_EQ(Num("UNITPRCE"), 17.5);
   EXPECT_DOUBLE_EQ(Num("EXTPRICE"), 87.5);
+  EXPECT_FALSE(form->AmountChanged);
+  Line().Post();
+  EXPECT_TRUE(form->AmountChanged);  // for the credit check when the order is left
 }
 
 TEST_F(GarageLines, ReferencesAreCheckedAndADescriptorWithoutTypeFillsNothing) {
@@ -570,6 +573,37 @@ TEST_F(GarageLines, TheSupplierButtonOfAStockLineOffersTheItemsOwnSuppliers) {
   form->dbJobDetlSUPPNAMEButtonClick();
   EXPECT_EQ(offered, (std::vector<std::string>{"SEALCO"}));
   EXPECT_EQ(Line().FieldByName("SUPPNAME").AsString(), "SEALCO");
+}
+
+TEST_F(GarageLines, MakeJobLinesCheckOutputsAndGoBackToReleased) {
+  core::CurrentJobListMode = "MakeJobs";
+  AddOrder("M1", "FINISHED", "ACME", "MJ");
+  AddLine("M1", 1, "Stock", "PUMP", 2, 0);
+  Exec(Company(), "update JOBDETL set INOUT = 'Output', PRIMOUT = 'F', COSTRATIO = 0");
+  Open("M1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "change the job status to RELEASED.", ui::mrOk);
+    form->bbnAddLineClick();
+  }
+  Line().Edit();
+  EXPECT_THROW(Set("COSTRATIO", 100), core::EVyxError);
+  Set("COSTRATIO", 99.99);
+  EXPECT_DOUBLE_EQ(Num("COSTRATIO"), 99.99);
+  struct Case {
+    double qty;
+    const char* refusal;
+  } cases[] = {{-1, "Quantity cannot be negative"}, {0, "Output quantity cannot be zero"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    Set("QTY", c.qty);
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, c.refusal, ui::mrOk);
+    EXPECT_THROW(Line().Post(), base::EAbort);
+    EXPECT_EQ(Line().State(), db::TDataSetState::dsEdit);
+  }
+  Set("QTY", 3);
+  EXPECT_EQ(form->tblJobs.FieldByName("JOBSTATS").AsString(), "RELEASED");
 }
 
 }  // namespace
