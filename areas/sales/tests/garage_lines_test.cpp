@@ -606,4 +606,27 @@ TEST_F(GarageLines, MakeJobLinesCheckOutputsAndGoBackToReleased) {
   EXPECT_EQ(form->tblJobs.FieldByName("JOBSTATS").AsString(), "RELEASED");
 }
 
+TEST_F(GarageLines, AnActualQuantityStartsTheSequenceAndADeletedLineLeavesItAndItsLoading) {
+  core::CurrentJobListMode = "MakeJobs";
+  AddOrder("M1", "RELEASED", "ACME", "MJ");
+  AddLine("M1", 55, "Stock", "PUMP", 4, 0, ", STAGEID, UNITCOST", ", 'A', 7");
+  AddLine("M1", 56, "Stock", "PUMP", 4, 0);
+  Exec(Company(), "insert into STAGE (REFNO, JOBNO, STAGE, SATAUS, SUPPNAME, LINENO, COST) values "
+                  "(55, 'M1', 'A', 'Scheduled', 'PLATERS', 10, 12.5)");
+  Exec(Company(), "insert into DAILYLOADING (UNIID, JOBNO, JOBDETLNO, HOURS) values (1, 'M1', 55, 2)");
+  Open("M1");
+  ASSERT_TRUE(Line().Locate("JOBDETNO", base::Variant(55.0)));
+  Line().Edit();
+  Set("ACTQTY", 3);
+  Line().Post();
+  EXPECT_EQ(core::RoutineFirstText("select SATAUS from STAGE where REFNO = 55"), "Started");
+  EXPECT_EQ(core::RoutineFirstFloat("select COMPQTY from STAGE where REFNO = 55"), 3);
+  ASSERT_TRUE(Line().Locate("JOBDETNO", base::Variant(55.0)));
+  EXPECT_DOUBLE_EQ(Num("ACTCOST"), 7);  // the unit cost, taken when the actual quantity first changes
+  Line().Delete();
+  EXPECT_EQ(core::RoutineFirstFloat("select count(*) from DAILYLOADING where JOBDETLNO = 55"), 0);
+  EXPECT_EQ(core::RoutineFirstFloat("select LINENO + COST from STAGE where REFNO = 55", {}, -1), 0);
+  EXPECT_EQ(Line().RecordCount(), 1);
+}
+
 }  // namespace
