@@ -35,7 +35,7 @@ namespace sales {
 
 namespace {
 
-// Keeps the unit price and the foreign price from recomputing each other; shared by every order screen.
+// Keeps the unit price and the foreign price from recomputing each other while one of them is written.
 bool currencyGuard = false;
 
 double R2(double value) { return core::MathUtils().Round2(value); }
