@@ -156,10 +156,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.IndexFieldNames = "JOBNO";
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
-  tblJobdet.IndexFieldNames = "JOBNO;SORTNO";
-  tblJobdet.MasterFields = "JOBNO";
-  tblJobdet.SetMasterSource(&dsJobs);
-  dsJobdet.SetDataSet(&tblJobdet);
+  BuildLinesPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
@@ -364,6 +361,14 @@ void TfrmJobs::FormClose() {
 }
 
 void TfrmJobs::FormDestroy() {
+  // What the close query did not post is dropped: the data sources go before the grids that would post it.
+  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tblJobdet, &tblOperations, &tblJobs})
+    if (dataSet->Active() && dataSet->IsEditing()) {
+      try {
+        dataSet->Cancel();
+      } catch (...) {
+      }
+    }
   if (jobDocs_) {
     jobDocs_->Free();
     jobDocs_ = nullptr;

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "core/data/ledger/tax_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/tree_list.h"
 #include "platform/ui/model/timer.h"
 
 namespace coreui {
 class TfrmJobDoc;
+class TFrmPopDrpTaxCodeLook;
 }
 
 namespace sales {
@@ -117,6 +120,97 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   std::array<TValidatedDBComboBox*, 6> dbcValid{};
   std::array<ui::TGridColumn*, 6> grdBrowseADFIELD{}, grdBrowseADDATE{};
 
+  // ---- The lines page (the line grid and its table, a detail of the job's operations)
+  db::TTable tblOperations;
+  db::TDataSource dsOperations;
+  ui::TButton *bbnAddLine, *bbnCancel, *nfBtn9;
+  ui::TPanel* Panel24;
+  ui::TPageControl* pgDetail;
+  ui::TTabSheet *tbsDetailLines, *tbsDetailInspector;
+  ui::TInspector* dbJobDetlInspector;
+  coreui::TFrmPopDrpTaxCodeLook* TaxCodeLookup;  // the tax code column's lookup
+  ui::TGridColumn *dbJobDetlJOBNO, *dbJobDetlSORTNO, *dbJobDetlLINETYPE, *dbJobDetlREFID, *dbJobDetlDESCRIPT,
+      *dbJobDetlTYPEs, *dbJobDetlUNIT, *dbJobDetlColumnINOUT, *dbJobDetlColumn39, *dbJobDetlQTY, *dbJobDetlQLENGTH,
+      *dbJobDetlQWIDTH, *dbJobDetlCFACTOR, *dbJobDetlCONSTANT, *dbJobDetlOLDPRICE, *dbJobDetlDISCOUNTPRICE,
+      *dbJobDetlUNITPRCE, *dbJobDetlUNITCOST, *dbJobDetlMARGIN, *dbJobDetlEXTPRICE, *dbJobDetlEXTCOST,
+      *dbJobDetltaxactlookup, *dbJobDetlTaxOriginStr, *dbJobDetlTAX, *dbJobDetlPOTAX, *dbJobDetlColumn34,
+      *dbJobDetlJOBDETL_EXPECTED_SHIP_DATE, *dbJobDetlStage, *dbJobDetlStageWC, *dbJobDetlSUPPNAME, *dbJobDetlPONAME,
+      *dbJobDetllookwarr, *dbJobDetlColumn40, *dbJobDetlCOMPLETED, *dbJobDetlACTCOST, *dbJobDetlREFDATE,
+      *dbJobDetlREFCODE, *dbJobDetlISPHANTOM, *dbJobDetlBOMMETHOD, *dbJobDetlUSDF1, *dbJobDetlColumnFXUNITPRCE,
+      *dbJobDetlColumnFXEXTPRICE, *dbJobDetlColumnFXTAX;
+
+  void bbnAddLineClick();
+  void tblJobdet_NewRecord();
+  void tblJobdet_BeforeInsert();
+  void tblJobdet_AfterInsert();
+  void tblJobdet_BeforeEdit();
+  void tblJobdet_AfterEdit();
+  void tblJobdet_BeforePost();
+  void tblJobdet_AfterPost();
+  void tblJobdet_AfterCancel();
+  void tblJobdet_BeforeDelete();
+  void tblJobdet_AfterDelete();
+  void tblJobdet_AfterScroll();
+  void tblJobdet_BeforeScroll();
+  void tblJobdet_CalcFields();
+  // Refuses a line type the user picked (raises) when its step is cancelled.
+  void dbJobDetlLINETYPECloseUp(const std::string& value);
+  void tblJobdet_LINETYPEChange();
+  void tblJobdet_REFIDValidate();
+  void tblJobdet_REFIDChange();
+  void tblJobdet_STAGEIDChange();
+  void tblJobdet_QTYChange();
+  void tblJobdet_QTYValidate();
+  void tblJobdet_ACTQTYChange();
+  void tblJobdet_ACTCOSTValidate();
+  void tblJobdet_COSTRATIOValidate();
+  void tblJobdet_COMPLETEDChange();
+  void tblJobdet_SUPPNAMEChange();
+  void tblJobdet_EXTCOSTChange();
+  void tblJobdet_OLDPRICEChange();
+  void tblJobdet_DISCOUNTPRICEChange();
+  void tblJobdet_UNITPRCEChange();
+  void tblJobdet_UNITCOSTChange();
+  void tblJobdet_FXUNITPRCEChange();
+  void tblJobdet_CURRATEChange();
+  void tblJobdet_TAXACTCChange();
+  void tblJobdet_TAXChange();
+  void dbJobDetlEnter();
+  void dbJobDetlExit();
+  void dbJobDetlChangeColumn(ui::TGridColumn* column);
+  void dbJobDetlChangeNode();
+  void dbJobDetlKeyPress(char32_t& key);
+  void dbJobDetlMARGINButtonClick();
+  void dbJobDetlSUPPNAMEButtonClick();
+  void FillLineFromReference();
+  void FillLineFromStockItem();
+  void CopyItemFieldsToLine(db::TDataSet& item);
+  void FillLineFromDescriptor();
+  void PriceStockLineForCustomer(const std::string& customer);
+  void PriceDescriptorLineForCustomer(const std::string& customer);
+  // The customer whose prices a line takes ("DelPricing": the delivery customer when it exists); false when
+  // neither is a customer.
+  bool LocatePricingCustomer(std::string& customer);
+  void SetLineTaxFromRules(core::TTaxInfo& info);
+  void UpdateTaxLookupShippingFlag();
+  void SetToolButtonEnabled(const std::string& name, bool enabled);
+  void UpdateSupplierColumnEditing();
+  void UpdateDescriptionColumnEditing();
+  void CalcLineAmounts();
+  void RecalcLineMargin();
+  // The uninvoiced net of the open order; the job totals hold its net, tax, total and tax ratio.
+  double CalcUninvoicedTotals();
+  void NormaliseInvoiceFields();
+  // The customer's sales-order entry state, read when the lines are opened.
+  void RefreshEntryBlockedFlags();
+  struct TJobTotals {
+    double net = 0, tax = 0, total = 0, taxRatio = 0;
+  } JobTotals;
+  bool SOEntryBlocked = false, SOCreditFlag = false;
+  bool AmountChanged = false;  // a line of a sales order was added or its amount changed
+  bool Filling() const { return filling_; }
+  bool DiscountGuard() const { return discountGuard_; }
+
   // Settings read at creation for the run.
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
@@ -132,6 +226,17 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void UnloadPlugin();
   bool PostIfEditing(db::TDataSet& dataSet, bool showError);
 
+  // Line state (see the lines unit).
+  void BuildLinesPage();
+  void AttachLineFieldEvents();
+  bool IsSalesOrQuote() const;
+  bool IsSalesOrderNotTemplate() const;
+  std::string JobStatus() const;
+  void RememberEditStartValues();
+  bool filling_ = false, bulkCopy_ = false, refChanged_ = false, refVisited_ = false, refNotFound_ = false;
+  bool discountGuard_ = false, taxSetting_ = false;
+  std::string focusedLineField_;
+  double editStartQty_ = 0, editStartActQty_ = 0, editStartAmount_ = 0;
   bool listEnabled_ = true;
   int accountingConfig_ = 0;
   int addFieldCount_ = 0;

@@ -324,6 +324,10 @@ void TfrmJobs::tnJobsChange() {
       coreui::FillJobStatusList(mode, cboStatus->Items(), IsTemplate());
   }
   if (page == tbsDetail) {
+    RefreshEntryBlockedFlags();
+    dbJobDetlLINETYPE->PickList = {"Stock", "Descriptor"};
+    if (mode != "MakeJobs") dbJobDetlLINETYPE->PickList.push_back("One-Off");
+    if (!tblOperations.Active() && tblJobs.Active()) tblOperations.Open();
     if (tblJobdet.Active()) tblJobdet.Refresh();
     else if (tblJobs.Active()) tblJobdet.Open();
     dbJobDetl->SetDataSource(&dsJobdet);

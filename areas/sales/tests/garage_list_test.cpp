@@ -249,7 +249,9 @@ TEST_F(GarageList, LeavingTheHeaderNeedsACustomerExceptOnATemplate) {
 
 TEST_F(GarageList, ALineNoticeForTheOpenRecordDiscardsTheLineEditOthersChangeNothing) {
   AddJob("P1", "SO", "ORDERED");
-  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, QTY) values (1, 'P1', 10, 'BOLT', 2)");
+  Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, SQUENCES) values (100, 'P1', 1)");
+  Exec(Company(),
+       "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, QTY) values (1, 'P1', 100, 10, 'BOLT', 2)");
   Tick({form->dbcOrdered});
   form->RefreshJobList();
   form->dbgJobsClick();
