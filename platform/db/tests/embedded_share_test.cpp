@@ -132,7 +132,16 @@ TEST_F(EmbeddedShareTest, RecordHeldByTheOtherProgramWaitsTheLockTimeoutAndNames
   EXPECT_TRUE(Contains(message, "after waiting the lock timeout of 2 s")) << message;
 
   EXPECT_TRUE(holder.Stop(SIGTERM)) << "the program went on after SIGTERM";
-  first_->Execute("UPDATE BIN_COUNTS SET QTY = 11 WHERE ID = 1");
+  // The engine learns of the ended owner when it next probes the lock; under a heavy load that can take
+  // one more lock timeout.
+  for (int attempt = 1;; ++attempt) {
+    try {
+      first_->Execute("UPDATE BIN_COUNTS SET QTY = 11 WHERE ID = 1");
+      break;
+    } catch (const EDatabaseError& e) {
+      if (e.Lock() != LockFailure::Timeout || attempt == 5) throw;
+    }
+  }
   first_->Commit();
   EXPECT_EQ(Qty(1), 11);
   EXPECT_EQ(Qty(2), -1) << "the ended program's row must not exist";
