@@ -17,6 +17,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/purchasing/po_receipt_commands.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -179,6 +180,7 @@ int MainProgramBody(int argc, char** argv) {
     bom::InstallBomCommands();
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
+    purchasing::InstallPOReceiptCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();

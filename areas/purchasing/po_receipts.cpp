@@ -891,11 +891,4 @@ void TFrmPOReceipts::DoClose(ui::TCloseAction& action) {
   coreui::TVyxForm::DoClose(action);
 }
 
-// ---- Menu
-
-void InstallPOReceiptCommands() {
-  shell::RegisterMenuCommand("PurchaseReceipt1", [] { TFrmPOReceipts::ShowReceipts("", 0); });
-  shell::RegisterMenuCommand("miEditPOGoodsReceivedNote", [] { DesignGoodsReceivedNote(); });
-}
-
 }  // namespace purchasing

@@ -118,7 +118,4 @@ class TFrmPOReceipts : public coreui::TVyxForm {
   bool shownByCall_ = false;
 };
 
-// The main menu's "PO Receipts" and "Forms Edit" > "PO Goods Received Note".
-void InstallPOReceiptCommands();
-
 }  // namespace purchasing
