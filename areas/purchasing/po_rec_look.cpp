@@ -145,10 +145,9 @@ TFrmPopDrpPORecLook::TFrmPopDrpPORecLook(ui::TComponent* owner) : TFrmPopDrpSQLL
     e->SetName(name);
     e->SetParent(pnlCrit);
     e->SetBounds(left, top, width, 21);
-    ui::TEditButton clear;
-    clear.Kind = ui::TEditButtonKind::bkGlyph;
-    clear.Hint = "Clear";
-    e->AddButton(clear);
+    e->Buttons(0).Kind = ui::TEditButtonKind::bkGlyph;
+    e->Buttons(0).Hint = "Clear";
+    e->ButtonsChanged();
     e->OnChange = [this](ui::TComponent*) { EditChange(); };
     e->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { EditKeyDown(key, shift); };
     e->OnButtonClick = [e](ui::TComponent*, int) { e->SetText(""); };

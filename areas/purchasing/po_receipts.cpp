@@ -45,6 +45,11 @@ class TLevel {
 
 const char* const kChangeableStatuses[] = {"Ready", "Next", "-> Next", "-> Ready"};
 
+// The focused and selected rows keep the grid's highlight.
+bool Highlighted(const ui::TDBGrid& grid, const ui::TCellDrawInfo& info) {
+  return info.Selected || info.Row == grid.FocusedRow();
+}
+
 bool IsChangeableStatus(const std::string& status) {
   for (const char* s : kChangeableStatuses)
     if (status == s) return true;
@@ -114,7 +119,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   edtLookupPO->SetParent(pnlHeader);
   edtLookupPO->SetBounds(100, 7, 140, 21);
   edtLookupPO->SetReadOnly(true);
-  edtLookupPO->AddButton(ui::TEditButton{});
+  if (edtLookupPO->ButtonCount() == 0) edtLookupPO->AddButton(ui::TEditButton{});
   edtLookupPO->OnButtonClick = [this](ui::TComponent*, int) { edtLookupPOButtonClick(); };
   label("Supplier", 8, 36);
   edtSuppName = edit("edtSuppName", 100, 33, 200, true);
@@ -312,12 +317,15 @@ void TFrmPOReceipts::BuildGrid() {
     c->SetWidth(width);
     c->SetVisible(visible);
     c->ReadOnly = true;
-    c->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.Color = kReadOnlyColour; };
+    c->OnCustomDrawCell = [](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+      if (!Highlighted(grid, info)) info.Color = kReadOnlyColour;
+    };
     return c;
   };
   ui::TGridColumn* qty = col("RECEIPT_QTY", "Receipt Qty", 80);
   qty->ReadOnly = false;
-  qty->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+  qty->OnCustomDrawCell = [](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    if (Highlighted(grid, info)) return;
     const bool blocked = info.ValueOf("FINALDELI").AsString() == "T" || info.ValueOf("QTY").AsFloat() < 0 ||
                          (info.ValueOf("TYPES").AsString() == "Stock" && !info.ValueOf("CHARCODE").IsNull());
     info.Color = blocked ? kReadOnlyColour : ui::clWindow;
@@ -330,7 +338,8 @@ void TFrmPOReceipts::BuildGrid() {
   col("UNIT", "UM", 40);
   ui::TGridColumn* price = col("PRICE", "Unit Cost", 80);
   price->ReadOnly = false;
-  price->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+  price->OnCustomDrawCell = [](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    if (Highlighted(grid, info)) return;
     info.Color = info.ValueOf("FINALDELI").AsString() == "T" ? kReadOnlyColour : ui::clWindow;
   };
   col("PODETL_DUEDATE", "Due Date", 80);
@@ -343,7 +352,8 @@ void TFrmPOReceipts::BuildGrid() {
   ui::TGridColumn* seq = col("SEQSTATUS", "Seq Status", 80);
   seq->Buttons.push_back(ui::TEditButton{});
   seq->OnButtonClick = [this](ui::TGridColumn&, int) { grdPoDetlSEQSTATUSButtonClick(); };
-  seq->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+  seq->OnCustomDrawCell = [](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    if (Highlighted(grid, info)) return;
     info.Color = IsChangeableStatus(info.ValueOf("SEQSTATUS").AsString()) ? ui::clWindow : kReadOnlyColour;
   };
   for (auto [field, caption] : {std::pair{"SUPPPARTNO", "Supplier Part No"}, {"SUPPQTY", "Supplier Qty"},
@@ -581,6 +591,7 @@ void TFrmPOReceipts::RefreshLineDetail() {
       grid->SetParent(pnlGridTrxn);
       grid->SetAlign(ui::TAlign::alClient);
       m->BindGrid(grid);
+      grid->BestFitAll();
     }
     m->Grid()->Show();
     if (m->HasSerial) edtSerQty->SetText(base::FloatToStr(m->GetTotalQty()));
