@@ -5,6 +5,7 @@
 #include "areas/items/chars/char_specs.h"
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/items/chars/char_definitions.h"
+#include "areas/purchasing/po_rec_label.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_dm.h"
@@ -183,7 +184,7 @@ TFrmPoRecHist::TFrmPoRecHist(ui::TComponent* owner) : ui::TForm(owner), plPORece
   ppPOReceivedNotes.Name = "ppPOReceivedNotes";
   plPOReceivedNotes.DataSet = &qryGoodsRecvd;
   ppPOReceivedNotes.AddPipeline(&plPOReceivedNotes);
-  ppPOReceivedNotes.SetDataPipeline(&plPOReceivedNotes);
+  BuildGoodsReceivedNoteLayout(ppPOReceivedNotes, plPOReceivedNotes);
 }
 
 TFrmPoRecHist::~TFrmPoRecHist() {
@@ -566,7 +567,11 @@ void TFrmPoRecHist::btnReceiptNoteClick() {
 
 void TFrmPoRecHist::btnPrintLabelClick() {
   if (!memTrans.Active() || memTrans.IsEmpty() || memTrans.FieldByName("ITEMHUNO").IsNull()) return;
-  if (LabelProc()) LabelProc()(memTrans.FieldByName("ITEMHUNO").AsFloat());
+  const double itemHUno = memTrans.FieldByName("ITEMHUNO").AsFloat();
+  if (LabelProc())
+    LabelProc()(itemHUno);
+  else
+    TRptPORecLabel::ShowForReceipt(itemHUno);
 }
 
 void DesignGoodsReceivedNote() {

@@ -31,7 +31,7 @@ class TFrmPoRecHist;
 using TPORecDispatchProc =
     std::function<int(const std::string& receiptNos, const std::function<void()>& stamp, TFrmPoRecHist& form)>;
 void SetPORecDispatchProc(TPORecDispatchProc proc);
-// The receipt label of one stock history row (ITEMHUNO).
+// The receipt label of one stock history row (ITEMHUNO); the built-in label unless another is installed.
 using TPORecLabelProc = std::function<void(double itemHUno)>;
 void SetPORecLabelProc(TPORecLabelProc proc);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/char_test_support.h"
+#include "areas/purchasing/po_rec_label.h"
 #include "areas/purchasing/po_receipts.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -166,6 +167,24 @@ TEST_F(PORecHistTest, TheGoodsReceivedNoteListsTheBatchsRowsLessReversedOnes) {
                    hist->qryGoodsRecvd.FieldByName("TRPRICE").AsString() + "|" +
                    hist->qryGoodsRecvd.FieldByName("TRADINGNAME").AsString());
   EXPECT_EQ(rows, (std::vector<std::string>{"101|30|Acme Trading", "102|90|Acme Trading"}));
+}
+
+TEST_F(PORecHistTest, TheNotesPipelineCarriesEveryFieldOfTheNoteAndTheLabelItsHistoryRow) {
+  auto* hist = NewHistory<TFrmPoRecHist>();
+  hist->SetPONumber("P1");
+  ASSERT_TRUE(hist->OpenGoodsReceivedNote());
+  for (const char* f : {"SUPPNAME", "PORECEIPTNO", "PONUM", "POTYPE", "TYPES", "REFERENCE", "DESCRIPT", "QTY", "PRICE",
+                        "UNIT", "SUPPPARTNO", "SUPPUM", "MANUFACTURER", "MANUPARTNO", "UNIQFORREC", "RDATE", "NOTE",
+                        "QTYR", "RPRICE", "TRPRICE", "GLCOST", "LOCATION", "DOCREF", "TRADINGNAME", "XREF_CODE"})
+    EXPECT_TRUE(hist->plPOReceivedNotes.HasField(f)) << f;
+  hist->qryGoodsRecvd.Close();
+
+  auto* label = NewHistory<TRptPORecLabel>();
+  ASSERT_TRUE(label->OpenReceipt(501));
+  EXPECT_EQ(label->qryLabel.FieldByName("ITEMCODE").AsString() + "|" + label->qryLabel.FieldByName("DESCRIPT").AsString() +
+                "|" + label->qryLabel.FieldByName("QTY").AsString() + "|" + label->qryLabel.FieldByName("ITEMLOC").AsString(),
+            "GEAR|Item GEAR|6|MAIN");
+  EXPECT_FALSE(label->OpenReceipt(999));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "areas/purchasing/po_receipts.h"
 
+#include "areas/purchasing/po_rec_look.h"
+
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/program_state.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -271,6 +274,127 @@ TEST_F(POReceiptsTest, PreFillLeavesLinesWithCharacteristicsAndFinalLinesAlone) 
   EXPECT_EQ(Shown(*form, 8, "RECEIPT_QTY"), "<null>");
   EXPECT_EQ(Shown(*form, 2, "UNIQU_"), "2");  // back on the line it started from
   EXPECT_TRUE(form->Modified());
+}
+
+TEST_F(POReceiptsTest, WithoutANumberTheLookupChoosesThePOAndACancelLeavesNoScreen) {
+  testing_support::TModalScript modal;
+  std::vector<std::string> listed;
+  modal.On<TFrmPopDrpPORecLook>([&](TFrmPopDrpPORecLook& f) {
+    for (f.qryList.First(); !f.qryList.Eof(); f.qryList.Next()) listed.push_back(f.qryList.FieldByName("PONUM").AsString());
+    f.btnCancel->Click();
+  });
+  TFrmPOReceipts::ShowReceipts("", 0);
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(listed, (std::vector<std::string>{"P1"}));
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TFrmPOReceipts>(), nullptr);
+
+  testing_support::TModalScript accept;
+  accept.On<TFrmPopDrpPORecLook>([](TFrmPopDrpPORecLook& f) { f.btnOK->Click(); });
+  TFrmPOReceipts::ShowReceipts("", 0);
+  TFrmPOReceipts* form = coreui::TVyxForm::FindInstance<TFrmPOReceipts>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->CurrentPO(), "P1");
+}
+
+TEST_F(POReceiptsTest, PendingEntriesAreLostOnlyWhenTheUserSaysSo) {
+  Exec("INSERT INTO PORDER (PONUM, SUPPNAME, STATUS) VALUES ('P2', 'ACME', 'Printed')");
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Receive(*form, 2, "1");
+  std::string asked;
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
+      asked = d.lblMsg->Caption();
+      d.btnCancel->Click();
+    });
+    TFrmPOReceipts::ShowReceipts("P2", 0);
+  }
+  EXPECT_EQ(asked, "CAUTION: You have not updated your Job Receipt entries.\r\rAre you sure you wish to open PO No P2 "
+                   "and lose your changes?");
+  EXPECT_EQ(form->CurrentPO(), "P1");
+  EXPECT_EQ(Shown(*form, 2, "RECEIPT_QTY"), "1");
+  EXPECT_TRUE(form->Visible());
+  {
+    testing_support::TModalScript modal;
+    modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& d) { d.btnLose->Click(); });
+    TFrmPOReceipts::ShowReceipts("P2", 0);
+  }
+  EXPECT_EQ(form->CurrentPO(), "P2");
+  EXPECT_FALSE(form->Modified());
+}
+
+TEST_F(POReceiptsTest, TheCommandsFollowTheLinesAndTheModifiedFlag) {
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Line(*form, 2);
+  form->ActionList1Update();
+  EXPECT_FALSE(form->actUpdate->Enabled());
+  EXPECT_TRUE(form->actPreFill->Enabled());
+  EXPECT_TRUE(form->actAddRecTrxn->Enabled());
+  EXPECT_FALSE(form->actDelRecTrxn->Enabled());  // a freight line has no distribution lines
+  EXPECT_FALSE(form->tbsRecDetails->TabVisible());
+  Line(*form, 1);
+  form->ActionList1Update();
+  EXPECT_TRUE(form->tbsRecDetails->TabVisible());
+  EXPECT_TRUE(form->actDelRecTrxn->Enabled());  // the line at the receipt location
+  Receive(*form, 1, "2");
+  form->ActionList1Update();
+  EXPECT_TRUE(form->actUpdate->Enabled());
+}
+
+TEST_F(POReceiptsTest, AFinalFlagOnASequenceThatCannotCloseShortIsRefused) {
+  SubconLine("RELEASED");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS, COMPQTY) VALUES (78, 'J1', '30', 'Started', 5)");
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Receive(*form, 3, "2");
+  EXPECT_EQ(Shown(*form, 3, "FINALDELI"), "F");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This line cannot be closed short.", ui::mrOk);
+  Line(*form, 3);
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("FINALDELI").SetAsString("T");
+  form->dxPoDetl.Post();
+  EXPECT_EQ(Shown(*form, 3, "FINALDELI"), "F");
+  // With the later sequence's quantity covered the flag stays.
+  Receive(*form, 3, "5");
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("FINALDELI").SetAsString("T");
+  form->dxPoDetl.Post();
+  EXPECT_EQ(Shown(*form, 3, "FINALDELI"), "T");
+}
+
+TEST_F(POReceiptsTest, ASequenceStatusChangeIsPostedOntoTheStage) {
+  SubconLine("RELEASED");
+  Exec("UPDATE STAGE SET SATAUS = 'Next' WHERE REFNO = 77");
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Line(*form, 3);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Change the status of this sequence to Ready?", ui::mrYes);
+    form->grdPoDetlSEQSTATUSButtonClick();
+  }
+  EXPECT_EQ(Shown(*form, 3, "SEQSTATUS"), "-> Ready");
+  EXPECT_TRUE(form->Modified());
+  form->actUpdateExecute();
+  EXPECT_EQ(Value("SELECT SATAUS || STAG_MANUAL_STATUS FROM STAGE WHERE REFNO = 77"), "ReadyT");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM PORECS"), "0");
+}
+
+TEST_F(POReceiptsTest, ANegativeUnitCostIsRefused) {
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Line(*form, 2);
+  form->dxPoDetl.Edit();
+  EXPECT_THROW(form->dxPoDetl.FieldByName("PRICE").SetText("-1"), core::EVyxError);
+  form->dxPoDetl.FieldByName("PRICE").SetText("12.5");
+  form->dxPoDetl.Post();
+  Receive(*form, 2, "1");
+  form->actUpdateExecute();
+  EXPECT_EQ(Value("SELECT PRICE FROM PORECS"), "12.5");
+  EXPECT_EQ(Value("SELECT PRICE FROM PODETL WHERE UNIQU_ = 2"), "40");  // the order keeps its price
 }
 
 }  // namespace
