@@ -207,6 +207,9 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   grdPoDetl->SetParent(tbsReceipts);
   grdPoDetl->SetAlign(ui::TAlign::alClient);
   grdPoDetl->KeyFieldName = "UNIQU_";
+  grdPoDetl->OnExit = [this](ui::TComponent*) {
+    if (dxPoDetl.Active() && dxPoDetl.IsEditing()) dxPoDetl.Post();
+  };
   BuildGrid();
 
   pnlGridTrxn = new ui::TPanel(this);
@@ -343,10 +346,10 @@ void TFrmPOReceipts::BuildGrid() {
     info.Color = info.ValueOf("FINALDELI").AsString() == "T" ? kReadOnlyColour : ui::clWindow;
   };
   col("PODETL_DUEDATE", "Due Date", 80);
-  ui::TGridColumn* final = col("FINALDELI", "Final Receipt", 70);
-  final->Kind = ui::TColumnKind::ckCheck;
-  final->ReadOnly = false;
-  final->OnCustomDrawCell = nullptr;
+  ui::TGridColumn* finalFlag = col("FINALDELI", "Final Receipt", 70);
+  finalFlag->Kind = ui::TColumnKind::ckCheck;
+  finalFlag->ReadOnly = false;
+  finalFlag->OnCustomDrawCell = nullptr;
   col("JOBNO", "Subcon Job", 70);
   col("STAGE", "Sequence", 70);
   ui::TGridColumn* seq = col("SEQSTATUS", "Seq Status", 80);
@@ -366,9 +369,9 @@ void TFrmPOReceipts::BuildGrid() {
   grdPoDetl->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
     if (!column || !dxPoDetl.Active() || dxPoDetl.IsEmpty()) return;
     const std::string f = column->FieldName();
-    const bool final = dxPoDetl.FieldByName("FINALDELI").AsString() == "T";
+    const bool finalLine = dxPoDetl.FieldByName("FINALDELI").AsString() == "T";
     if (f == "RECEIPT_QTY") allow = CanEditReceiptQty();
-    else if (f == "PRICE") allow = !final;
+    else if (f == "PRICE") allow = !finalLine;
     else if (f == "SEQSTATUS") allow = IsChangeableStatus(dxPoDetl.FieldByName("SEQSTATUS").AsString());
   };
 }
