@@ -2,6 +2,7 @@
 
 #include "areas/purchasing/po_rec_hist.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -11,31 +12,12 @@ namespace purchasing {
 
 namespace {
 
-// Millimetres from the band's corner.
-template <class T>
-T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
-  T& c = band.Add<T>(name);
-  c.mmLeft = left * 1000;
-  c.mmTop = top * 1000;
-  c.mmWidth = width * 1000;
-  c.mmHeight = 4500;
-  return c;
-}
-
-rpt::TppLabel& Text(rpt::TppBand& band, const std::string& name, const std::string& caption, int left, int top,
-                    int width) {
-  auto& l = Put<rpt::TppLabel>(band, name, left, top, width);
-  l.Caption = caption;
-  return l;
-}
+using coreui::layout::Label;
+using coreui::layout::Put;
 
 rpt::TppDBText& Field(rpt::TppBand& band, rpt::TppDBPipeline& pipe, const std::string& field, int left, int top,
                       int width) {
-  auto& t = Put<rpt::TppDBText>(band, "ppDB" + field, left, top, width);
-  t.SetDataPipeline(&pipe);
-  t.DataPipelineName = pipe.Name;
-  t.DataField = field;
-  return t;
+  return coreui::layout::Field(band, "ppDB" + field, pipe, field, left, top, width);
 }
 
 }  // namespace
@@ -44,22 +26,22 @@ void BuildGoodsReceivedNoteLayout(rpt::TppReport& report, rpt::TppDBPipeline& pi
   report.SetDataPipeline(&pipeline);
   rpt::TppBand& h = report.HeaderBand();
   h.mmHeight = 34000;
-  Text(h, "ppLblTitle", "Goods Received Note", 0, 0, 90).Font.Size = 14;
-  Text(h, "ppLblSupplier", "Supplier:", 0, 10, 25);
+  Label(h, "ppLblTitle", "Goods Received Note", 0, 0, 90).Font.Size = 14;
+  Label(h, "ppLblSupplier", "Supplier:", 0, 10, 25);
   Field(h, pipeline, "TRADINGNAME", 26, 10, 80);
-  Text(h, "ppLblPONum", "PO No:", 120, 10, 25);
+  Label(h, "ppLblPONum", "PO No:", 120, 10, 25);
   Field(h, pipeline, "PONUM", 146, 10, 40);
-  Text(h, "ppLblBatch", "Receipt No:", 120, 16, 25);
+  Label(h, "ppLblBatch", "Receipt No:", 120, 16, 25);
   Field(h, pipeline, "PORECEIPTNO", 146, 16, 40);
-  Text(h, "ppLblDocRef", "Document No:", 0, 16, 25);
+  Label(h, "ppLblDocRef", "Document No:", 0, 16, 25);
   Field(h, pipeline, "DOCREF", 26, 16, 80);
-  Text(h, "ppLblItem", "Reference ID", 0, 28, 30);
-  Text(h, "ppLblDescript", "Description", 32, 28, 70);
-  Text(h, "ppLblQty", "Qty", 104, 28, 18);
-  Text(h, "ppLblUnit", "UM", 124, 28, 12);
-  Text(h, "ppLblPrice", "Unit Cost", 138, 28, 20);
-  Text(h, "ppLblTotal", "Total", 160, 28, 20);
-  Text(h, "ppLblLocation", "Location", 182, 28, 20);
+  Label(h, "ppLblItem", "Reference ID", 0, 28, 30);
+  Label(h, "ppLblDescript", "Description", 32, 28, 70);
+  Label(h, "ppLblQty", "Qty", 104, 28, 18);
+  Label(h, "ppLblUnit", "UM", 124, 28, 12);
+  Label(h, "ppLblPrice", "Unit Cost", 138, 28, 20);
+  Label(h, "ppLblTotal", "Total", 160, 28, 20);
+  Label(h, "ppLblLocation", "Location", 182, 28, 20);
   rpt::TppBand& d = report.DetailBand();
   d.mmHeight = 5000;
   Field(d, pipeline, "REFERENCE", 0, 0, 30);
@@ -80,9 +62,9 @@ TRptPORecLabel::TRptPORecLabel(ui::TComponent* owner) : ui::TForm(owner), plLabe
   d.mmHeight = 30000;
   Field(d, plLabel, "ITEMCODE", 2, 2, 60).Font.Size = 14;
   Field(d, plLabel, "DESCRIPT", 2, 10, 80);
-  Text(d, "ppLblQty", "Qty:", 2, 16, 12);
+  Label(d, "ppLblQty", "Qty:", 2, 16, 12);
   Field(d, plLabel, "QTY", 15, 16, 25);
-  Text(d, "ppLblLocation", "Location:", 42, 16, 18);
+  Label(d, "ppLblLocation", "Location:", 42, 16, 18);
   Field(d, plLabel, "ITEMLOC", 61, 16, 25);
   Field(d, plLabel, "DAT_", 2, 22, 40);
   Field(d, plLabel, "REFERENCE", 42, 22, 45);
