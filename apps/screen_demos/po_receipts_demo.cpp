@@ -8,6 +8,7 @@
 #include "areas/purchasing/po_receipts.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
+#include "apps/screen_demos/demo_databases.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/qt/grab.h"
@@ -27,11 +28,7 @@ int main(int argc, char** argv) {
   {
     testing_support::TempDatabases databases;
     try {
-      core::TSysDBObj& sys = core::GetSysDBObj();
-      if (!sys.ConnectSystemDB(databases.SystemPath(), false)) throw std::runtime_error("no System database");
-      sys.AssignMainDatabase(databases.Company());
-      sys.GetFingerPrint();
-      sys.GetDBRegID();
+      demos::ConnectDemoDatabases(databases).GetDBRegID();
       core::SetCurrentUserNameSource([] { return std::string("ANN"); });
       db::TDatabase& company = databases.Company();
       for (const char* loc : {"MAIN", "DOCK"})

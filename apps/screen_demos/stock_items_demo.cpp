@@ -7,6 +7,7 @@
 #include "areas/items/stockitems/stock_mang.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
+#include "apps/screen_demos/demo_databases.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
@@ -24,11 +25,7 @@ int main(int argc, char** argv) {
   {
     testing_support::TempDatabases databases;
     try {
-      core::TSysDBObj& sys = core::GetSysDBObj();
-      if (!sys.ConnectSystemDB(databases.SystemPath(), false)) throw std::runtime_error("no System database");
-      sys.AssignMainDatabase(databases.Company());
-      sys.GetFingerPrint();
-      sys.GetDBRegID();
+      demos::ConnectDemoDatabases(databases).GetDBRegID();
       core::SetCurrentUserNameSource([] { return std::string("ANN"); });
       databases.Company().Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT) VALUES ('BEARINGS', 'Bearings')");
       databases.Company().Execute(

@@ -94,11 +94,15 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   SetBounds(0, 0, 1000, 620);
   dsPoDetl.SetDataSet(&dxPoDetl);
 
-  pnlHeader = new ui::TPanel(this);
-  pnlHeader->SetName("pnlHeader");
-  pnlHeader->SetParent(this);
-  pnlHeader->SetBounds(0, 0, 1000, 86);
-  pnlHeader->SetAlign(ui::TAlign::alTop);
+  auto panel = [this](const std::string& name, ui::TWinControl* parent, ui::TAlign align, int height) {
+    auto* p = new ui::TPanel(this);
+    p->SetName(name);
+    p->SetParent(parent);
+    p->SetBounds(0, 0, 1000, height);
+    p->SetAlign(align);
+    return p;
+  };
+  pnlHeader = panel("pnlHeader", this, ui::TAlign::alTop, 86);
   auto label = [this](const std::string& caption, int left, int top) {
     auto* l = new ui::TLabel(this);
     l->SetParent(pnlHeader);
@@ -166,11 +170,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     handled = true;
   };
 
-  pnlButtons = new ui::TPanel(this);
-  pnlButtons->SetName("pnlButtons");
-  pnlButtons->SetParent(this);
-  pnlButtons->SetBounds(0, 580, 1000, 40);
-  pnlButtons->SetAlign(ui::TAlign::alBottom);
+  pnlButtons = panel("pnlButtons", this, ui::TAlign::alBottom, 40);
   auto button = [this](ui::TWinControl* parent, const std::string& name, ui::TAction* a, int left) {
     auto* b = new ui::TButton(this);
     b->SetName(name);
@@ -212,23 +212,12 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   };
   BuildGrid();
 
-  pnlGridTrxn = new ui::TPanel(this);
-  pnlGridTrxn->SetName("pnlGridTrxn");
-  pnlGridTrxn->SetParent(tbsRecDetails);
-  pnlGridTrxn->SetAlign(ui::TAlign::alClient);
-  pnlAddDel = new ui::TPanel(this);
-  pnlAddDel->SetName("pnlAddDel");
-  pnlAddDel->SetParent(tbsRecDetails);
-  pnlAddDel->SetBounds(0, 0, 1000, 40);
-  pnlAddDel->SetAlign(ui::TAlign::alBottom);
+  pnlGridTrxn = panel("pnlGridTrxn", tbsRecDetails, ui::TAlign::alClient, 300);
+  pnlAddDel = panel("pnlAddDel", tbsRecDetails, ui::TAlign::alBottom, 40);
   btnAddRecTrxn = button(pnlAddDel, "btnAddRecTrxn", actAddRecTrxn, 8);
   btnDelRecTrxn = button(pnlAddDel, "btnDelRecTrxn", actDelRecTrxn, 104);
   btnStockStatus = button(pnlAddDel, "btnStockStatus", actStockStatus, 200);
-  pnlRecSerial = new ui::TPanel(this);
-  pnlRecSerial->SetName("pnlRecSerial");
-  pnlRecSerial->SetParent(tbsRecDetails);
-  pnlRecSerial->SetBounds(0, 0, 1000, 32);
-  pnlRecSerial->SetAlign(ui::TAlign::alTop);
+  pnlRecSerial = panel("pnlRecSerial", tbsRecDetails, ui::TAlign::alTop, 32);
   pnlRecSerial->SetCaption("  Receipt Qty");
   edtSerQty = new ui::TEdit(this);
   edtSerQty->SetName("edtSerQty");
@@ -257,10 +246,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   pnlRecSerial->Hide();
   tbsRecDetails->SetTabVisible(false);
 
-  pnlRecHistMain = new ui::TPanel(this);
-  pnlRecHistMain->SetName("pnlRecHistMain");
-  pnlRecHistMain->SetParent(tbsRecHist);
-  pnlRecHistMain->SetAlign(ui::TAlign::alClient);
+  pnlRecHistMain = panel("pnlRecHistMain", tbsRecHist, ui::TAlign::alClient, 300);
   FrmPoRecHist = new TFrmPoRecHistPrint(this);
   FrmPoRecHist->SetBorderStyle(ui::TFormBorderStyle::bsNone);
   FrmPoRecHist->SetParent(pnlRecHistMain);

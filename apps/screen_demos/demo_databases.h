@@ -1,0 +1,19 @@
+#pragma once
+// The demo programs' company and System databases: fresh copies of the templates, registered as the
+// program's System database and main company database.
+#include <stdexcept>
+
+#include "core/data/registry/sys_db_obj.h"
+#include "testing/db_fixture.h"
+
+namespace demos {
+
+inline core::TSysDBObj& ConnectDemoDatabases(testing_support::TempDatabases& databases) {
+  core::TSysDBObj& sys = core::GetSysDBObj();
+  if (!sys.ConnectSystemDB(databases.SystemPath(), false)) throw std::runtime_error("no System database");
+  sys.AssignMainDatabase(databases.Company());
+  sys.GetFingerPrint();
+  return sys;
+}
+
+}  // namespace demos
