@@ -441,7 +441,11 @@ void TFrmPOReceipts::LoadPO(const std::string& poNum) {
 }
 
 void TFrmPOReceipts::FreeModules() {
-  for (auto& [key, module] : modules_) module->SetGrid(nullptr);
+  for (auto& [key, module] : modules_) {
+    ui::TDBGrid* grid = module->Grid();
+    module->SetGrid(nullptr);
+    if (grid) grid->Free();
+  }
   modules_.clear();
 }
 
@@ -814,7 +818,7 @@ void TFrmPOReceipts::actUpdateExecute() {
   }
   try {
     TLevel level(updating_);
-    receipt.Execute(1, qryPo.Database().DatabaseName.empty() ? &qryPo.Database() : &qryPo.Database());
+    receipt.Execute(1, &qryPo.Database());
   } catch (const base::Exception&) {
     base::TStringList messages;
     receipt.GetMessages(messages);

@@ -1,6 +1,8 @@
 #include "areas/purchasing/po_receipts.h"
 
 #include "areas/purchasing/po_rec_look.h"
+#include "areas/purchasing/po_receipt_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -395,6 +397,37 @@ TEST_F(POReceiptsTest, ANegativeUnitCostIsRefused) {
   form->actUpdateExecute();
   EXPECT_EQ(Value("SELECT PRICE FROM PORECS"), "12.5");
   EXPECT_EQ(Value("SELECT PRICE FROM PODETL WHERE UNIQU_ = 2"), "40");  // the order keeps its price
+}
+
+TEST_F(POReceiptsTest, TheMainMenuOpensTheScreenThroughTheLookup) {
+  InstallPOReceiptCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("PurchaseReceipt1");
+  ASSERT_NE(command, nullptr);
+  EXPECT_NE(shell::FindMenuCommand("miEditPOGoodsReceivedNote"), nullptr);
+  testing_support::TModalScript modal;
+  modal.On<TFrmPopDrpPORecLook>([](TFrmPopDrpPORecLook& f) { f.btnOK->Click(); });
+  (*command)(nullptr);
+  TFrmPOReceipts* form = coreui::TVyxForm::FindInstance<TFrmPOReceipts>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->CurrentPO(), "P1");
+  shell::ClearMenuCommands();
+}
+
+TEST_F(POReceiptsTest, ClosingWithEntriesAsksAndKeepsTheScreenOnCancel) {
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Receive(*form, 2, "1");
+  std::string asked;
+  testing_support::TModalScript modal;
+  modal.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
+    asked = d.lblMsg->Caption();
+    d.btnCancel->Click();
+  });
+  form->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_NE(asked.find("close the PO Receipts screen and lose your changes?"), std::string::npos) << asked;
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TFrmPOReceipts>(), form);
+  EXPECT_TRUE(form->Visible());
 }
 
 }  // namespace
