@@ -430,4 +430,34 @@ TEST_F(POReceiptsTest, ClosingWithEntriesAsksAndKeepsTheScreenOnCancel) {
   EXPECT_TRUE(form->Visible());
 }
 
+TEST_F(POReceiptsTest, ASerialisedItemTakesItsQuantityOnlyThroughTheSerialEntry) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  AddItem("PUMP", ", LOCATIONR", ", 'MAIN'");
+  Assign("PUMP", "SERNO");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY) VALUES (9, 'P1', 9, 'Stock', 'PUMP', 2)");
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  Line(*form, 9);
+  form->ActionList1Update();
+  EXPECT_EQ(Shown(*form, 9, "CHARCODE"), "1");
+  EXPECT_FALSE(form->CanEditReceiptQty());
+  EXPECT_TRUE(form->CanEditSerialQty());
+  EXPECT_FALSE(form->CanEditDistribution());
+  EXPECT_TRUE(form->pnlRecSerial->Visible());
+  TDmPoDetlTrxn* module = form->GetLineModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(module->GetLineCount(), 0);  // no default line for serial numbers
+  EXPECT_EQ(form->pnlAddDel->Visible(), module->HasManualSerial);
+  // A final line takes nothing until the flag is unticked.
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("FINALDELI").SetAsString("T");
+  form->dxPoDetl.Post();
+  EXPECT_FALSE(form->CanEditSerialQty());
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("FINALDELI").SetAsString("F");
+  form->dxPoDetl.Post();
+  EXPECT_TRUE(form->CanEditSerialQty());
+  EXPECT_EQ(Shown(*form, 9, "REMAINING"), "2");
+}
+
 }  // namespace
