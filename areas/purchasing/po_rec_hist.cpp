@@ -554,7 +554,7 @@ void TFrmPoRecHist::btnReceiptNoteClick() {
   coreui::PrintReportTemplate(
       ppPOReceivedNotes, TemplateName,
       [this](ui::TForm*, rpt::TppReport& report) {
-        core::TRepBldrDeciFormatObj format;
+        core::TRepBldrDeciFormatObj& format = core::LoadRepBldrDeciFormatObj();
         format.Report = &report;
         format.Pipeline = &plPOReceivedNotes;
         format.AddField("PRICE");
@@ -562,7 +562,6 @@ void TFrmPoRecHist::btnReceiptNoteClick() {
         format.ApplyCostFormat();
       },
       this);
-  qryGoodsRecvd.Close();
 }
 
 void TFrmPoRecHist::btnPrintLabelClick() {

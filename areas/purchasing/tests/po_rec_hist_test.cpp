@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "areas/items/tests/char_test_support.h"
 #include "areas/purchasing/po_rec_label.h"
 #include "areas/purchasing/po_receipts.h"
+#include "core/data/settings/rep_bldr_deci_format.h"
+#include "core/ui/reports/report_routines.h"
 #include "platform/base/strings.h"
+#include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
 
 using namespace purchasing;
@@ -46,6 +51,7 @@ class PORecHistTest : public items_test::CharsDbTest {
   }
   void TearDown() override {
     SetPORecDispatchProc({});
+    core::FreeRepBldrDeciFormatObj();
     CharsDbTest::TearDown();
   }
   void Receipt(double uniqForRec, double batch, double line, double qty, double price, const std::string& loc,
@@ -185,6 +191,28 @@ TEST_F(PORecHistTest, TheNotesPipelineCarriesEveryFieldOfTheNoteAndTheLabelItsHi
                 "|" + label->qryLabel.FieldByName("QTY").AsString() + "|" + label->qryLabel.FieldByName("ITEMLOC").AsString(),
             "GEAR|Item GEAR|6|MAIN");
   EXPECT_FALSE(label->OpenReceipt(999));
+}
+
+TEST_F(PORecHistTest, TheNotePrintsTheFocusedBatchWithThePOTypesTemplateName) {
+  coreui::ReportPrintSettings() = {};
+  coreui::ReportPrintSettings().ShowPreview = true;
+  auto* hist = NewHistory<TFrmPoRecHist>();
+  hist->SetPONumber("P1");
+  hist->btnReceiptNoteClick();
+  EXPECT_EQ(hist->TemplateName, "ppPOReceivedNotes");
+  ASSERT_NE(hist->ppPOReceivedNotes.Preview(), nullptr);
+  hist->ppPOReceivedNotes.Preview()->MakeAllPages();
+  std::vector<std::string> texts;
+  for (const rpt::TppPage& p : hist->ppPOReceivedNotes.Preview()->Pages())
+    for (const std::string& t : p.Texts()) texts.push_back(t);
+  for (const char* t : {"Goods Received Note", "Acme Trading", "GEAR", "D1"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+
+  Exec("INSERT INTO POTYPES (POTYPE, POTYPES_GOODS_RECVD_TEMPLATE) VALUES ('IMPORT', 'ppImportNote')");
+  Exec("UPDATE PORDER SET POTYPE = 'IMPORT' WHERE PONUM = 'P1'");
+  hist->btnReceiptNoteClick();
+  EXPECT_EQ(hist->TemplateName, "ppImportNote");
+  coreui::ReportPrintSettings() = {};
 }
 
 }  // namespace
