@@ -460,4 +460,19 @@ TEST_F(POReceiptsTest, ASerialisedItemTakesItsQuantityOnlyThroughTheSerialEntry)
   EXPECT_EQ(Shown(*form, 9, "REMAINING"), "2");
 }
 
+TEST_F(POReceiptsTest, TheLookupButtonDropsTheListAndLoadsTheChosenPO) {
+  Exec("INSERT INTO PORDER (PONUM, SUPPNAME, STATUS) VALUES ('P2', 'ACME', 'Printed')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY) VALUES (20, 'P2', 1, 'Misc', 'W', 4)");
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  form->edtLookupPOButtonClick();
+  ASSERT_TRUE(form->POLookup->qryList.Active());
+  EXPECT_EQ(form->POLookup->qryList.RecordCount(), 2);
+  ASSERT_TRUE(form->POLookup->qryList.Locate("PONUM", base::Variant(std::string("P2"))));
+  form->POLookup->Accept();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(form->CurrentPO(), "P2");
+  EXPECT_EQ(form->dxPoDetl.RecordCount(), 1);
+}
+
 }  // namespace
