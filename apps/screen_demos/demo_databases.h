@@ -3,7 +3,10 @@
 // program's System database and main company database.
 #include <stdexcept>
 
+#include "core/data/modules/program_state.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/decimal_settings.h"
 #include "testing/db_fixture.h"
 
 namespace demos {
@@ -14,6 +17,14 @@ inline core::TSysDBObj& ConnectDemoDatabases(testing_support::TempDatabases& dat
   sys.AssignMainDatabase(databases.Company());
   sys.GetFingerPrint();
   return sys;
+}
+
+// What the program-wide objects hold of the databases goes before the databases do.
+inline void ReleaseDemoDatabases() {
+  core::SetCurrentUserNameSource(nullptr);
+  core::TVyxQueryObj::ReleaseAllQueries();
+  core::FreeDecimalSettings();
+  core::FreeSysDBObj();
 }
 
 }  // namespace demos

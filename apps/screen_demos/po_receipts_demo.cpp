@@ -70,10 +70,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       status = 1;
     }
-    core::SetCurrentUserNameSource(nullptr);
-    core::TVyxQueryObj::ReleaseAllQueries();
-    core::FreeDecimalSettings();
-    core::FreeSysDBObj();
+    demos::ReleaseDemoDatabases();
   }
   if (status == 0) std::printf("%s\n", output.c_str());
   return status;

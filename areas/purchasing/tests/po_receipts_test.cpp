@@ -73,6 +73,13 @@ class POReceiptsTest : public items_test::CharsDbTest {
     const db::TField& f = form.dxPoDetl.FieldByName(field);
     return f.IsNull() ? "<null>" : f.AsString();
   }
+  // Answers the lose-or-cancel question; the text asked lands in `asked`.
+  static void AnswerLose(testing_support::TModalScript& modal, std::string& asked, bool lose) {
+    modal.On<coreui::TDlgSaveLoseCanc>([&asked, lose](coreui::TDlgSaveLoseCanc& d) {
+      asked = d.lblMsg->Caption();
+      (lose ? d.btnLose : d.btnCancel)->Click();
+    });
+  }
   std::string Cast(const std::string& column) { return "CAST(" + column + " AS NUMERIC(18,2))"; }
 };
 
@@ -306,10 +313,7 @@ TEST_F(POReceiptsTest, PendingEntriesAreLostOnlyWhenTheUserSaysSo) {
   std::string asked;
   {
     testing_support::TModalScript modal;
-    modal.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
-      asked = d.lblMsg->Caption();
-      d.btnCancel->Click();
-    });
+    AnswerLose(modal, asked, false);
     TFrmPOReceipts::ShowReceipts("P2", 0);
   }
   EXPECT_EQ(asked, "CAUTION: You have not updated your Job Receipt entries.\r\rAre you sure you wish to open PO No P2 "
@@ -319,7 +323,7 @@ TEST_F(POReceiptsTest, PendingEntriesAreLostOnlyWhenTheUserSaysSo) {
   EXPECT_TRUE(form->Visible());
   {
     testing_support::TModalScript modal;
-    modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& d) { d.btnLose->Click(); });
+    AnswerLose(modal, asked, true);
     TFrmPOReceipts::ShowReceipts("P2", 0);
   }
   EXPECT_EQ(form->CurrentPO(), "P2");
@@ -419,10 +423,7 @@ TEST_F(POReceiptsTest, ClosingWithEntriesAsksAndKeepsTheScreenOnCancel) {
   Receive(*form, 2, "1");
   std::string asked;
   testing_support::TModalScript modal;
-  modal.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
-    asked = d.lblMsg->Caption();
-    d.btnCancel->Click();
-  });
+  AnswerLose(modal, asked, false);
   form->Close();
   ui::Application().ProcessMessages();
   EXPECT_NE(asked.find("close the PO Receipts screen and lose your changes?"), std::string::npos) << asked;
