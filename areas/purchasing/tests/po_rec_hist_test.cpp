@@ -215,4 +215,18 @@ TEST_F(PORecHistTest, TheNotePrintsTheFocusedBatchWithThePOTypesTemplateName) {
   coreui::ReportPrintSettings() = {};
 }
 
+TEST_F(PORecHistTest, TheTickHeaderTicksEveryBatchOrNone) {
+  auto* hist = NewHistory<TFrmPoRecHistPrint>();
+  hist->SetPONumber("P1");
+  hist->grdPoRecListTickHeaderClick();
+  EXPECT_EQ(Rows(hist->memBatches, {"CHECKED"}), (std::vector<std::string>{"T", "T"}));
+  EXPECT_EQ(hist->TickedBatches.Count(), 2);
+  EXPECT_EQ(hist->memTrans.RecordCount(), 3);
+  hist->grdPoRecListTickHeaderClick();
+  EXPECT_EQ(Rows(hist->memBatches, {"CHECKED"}), (std::vector<std::string>{"F", "F"}));
+  EXPECT_EQ(hist->TickedBatches.Count(), 0);
+  EXPECT_FALSE(hist->memTrans.Active() && !hist->memTrans.IsEmpty());
+  EXPECT_FALSE(hist->btnPrintDispatch->Enabled());
+}
+
 }  // namespace
