@@ -19,6 +19,7 @@
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/purchasing/purch_commands.h"
+#include "areas/purchasing/po_receipt_commands.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
@@ -183,6 +184,7 @@ int MainProgramBody(int argc, char** argv) {
     ledger::InstallLedgerCommands();
     mrp::InstallMrpCommands();
     purchasing::InstallPurchasingCommands();
+    purchasing::InstallPOReceiptCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobCommands();

@@ -12,6 +12,7 @@
 #include "areas/reports/templates/rpt_form.h"
 #include "areas/reports/templates/rpt_utils.h"
 #include "core/data/modules/vyx_query_obj.h"
+#include "apps/screen_demos/demo_databases.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/qt/grab.h"
@@ -63,10 +64,7 @@ int main(int argc, char** argv) {
   {
     testing_support::TempDatabases databases;
     try {
-      core::TSysDBObj& sys = core::GetSysDBObj();
-      if (!sys.ConnectSystemDB(databases.SystemPath(), false)) throw std::runtime_error("no System database");
-      sys.AssignMainDatabase(databases.Company());
-      sys.GetFingerPrint();
+      core::TSysDBObj& sys = demos::ConnectDemoDatabases(databases);
       using reports::TRptUtils;
       const double id = TRptUtils::CreateRTM("Shelf Labels", "TRptShelfLabel", "", 1, LabelTemplate());
       TRptUtils::CreateRTM("Bin Labels", "TRptShelfLabel", "", 1, LabelTemplate());

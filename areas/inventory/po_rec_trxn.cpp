@@ -71,7 +71,7 @@ void TPORecTrxn::BeforeChild(TTrxnBatch& child, bool&, bool&, bool& skipChild) {
     reason = "the Subcon Job line is not eligible for Job Subcontracting";
   q.Close();
   if (reason.empty()) return;
-  AddMessage(line->Reference + " was not posted: " + reason + ".");
+  AddMessage("The receipt for a item " + line->Reference + " qty " + " was not posted: " + reason + ".");
   skipChild = true;
 }
 

@@ -4,7 +4,6 @@
 
 #include "areas/ledger/gl_journal_dialogs.h"
 #include "areas/ledger/ledger_screen_parts.h"
-#include "areas/reports/forms/print_layout.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
@@ -23,6 +22,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/lookups/account_lookups.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
@@ -846,9 +846,9 @@ void TfrmGLJournal::nfBtn4Click() {
 }
 
 void TfrmGLJournal::BuildPrintout() {
-  using reports::layout::Field;
-  using reports::layout::Label;
-  using reports::layout::Put;
+  using coreui::layout::Field;
+  using coreui::layout::Label;
+  using coreui::layout::Put;
   rpt::TppReport& r = GLJournallPrintout;
   r.Name = "GLJournallPrintout";
   r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);

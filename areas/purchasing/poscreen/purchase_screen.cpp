@@ -2,6 +2,7 @@
 
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/stockitems/stock_mang.h"
+#include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -188,7 +189,8 @@ void TfrmPurchase::BuildButtons() {
   auto link = [this](const std::string& caption, const std::string& name, std::function<void()> action) {
     return pumLinks->Items()->AddItem(caption, [action](ui::TComponent*) { action(); }, name, this);
   };
-  mnuPORec = link("PO Receipts", "mnuPORec", [] { shell::ShowScreenNotice("PO Receipts", "TFrmPOReceipts"); });
+  mnuPORec = link("PO Receipts", "mnuPORec",
+                  [this] { TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0); });
   mnuPOInv = link("PO Invoices", "mnuPOInv", [] { shell::ShowScreenNotice("PO Invoices", "TfrmPOINV"); });
   mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices",
                         [] { shell::ShowScreenNotice("Purchase Prices - Stock Items", "TfrmSuppPrices"); });

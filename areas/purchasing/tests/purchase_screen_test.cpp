@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -238,6 +239,16 @@ TEST_F(PurchaseScreen, OpeningRepairsTheSupplierUnitsOfLines) {
 
 namespace purch_test {
 namespace {
+
+TEST_F(PurchaseScreen, ThePOReceiptsLinkOpensTheReceiptsOfTheCurrentPO) {
+  TfrmPurchase* form = Open();
+  ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P002"))));
+  form->mnuPORec->Click();
+  auto* receipts = coreui::TVyxForm::FindInstance<TFrmPOReceipts>();
+  ASSERT_NE(receipts, nullptr);
+  EXPECT_EQ(receipts->CurrentPO(), "P002");
+  receipts->Free();
+}
 
 TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {
   Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE) VALUES (1, 'P001', 1, 'Stock', 'BOLT')");

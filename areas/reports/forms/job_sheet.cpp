@@ -4,7 +4,7 @@
 
 #include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/print_chars.h"
-#include "areas/reports/forms/print_layout.h"
+#include "core/ui/reports/print_layout.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -44,9 +44,9 @@ bool JobSheetReleasesStatus(const std::string& status) {
 
 namespace {
 
-using layout::Field;
-using layout::Label;
-using layout::Put;
+using coreui::layout::Field;
+using coreui::layout::Label;
+using coreui::layout::Put;
 
 rpt::TppChildReport& Sub(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe, int top) {
   auto& s = Put<rpt::TppSubReport>(band, name, 0, top, 190);

@@ -3,7 +3,7 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/print_chars.h"
-#include "areas/reports/forms/print_layout.h"
+#include "core/ui/reports/print_layout.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_lines.h"
@@ -32,9 +32,9 @@ const char* kCreatedBy =
     "       else U.LASTNAME || ', ' || U.FIRSTNAME end CREATEDBY,\n"
     "  trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) CREATEDBYFIRSTLAST";
 
-using layout::Field;
-using layout::Label;
-using layout::Put;
+using coreui::layout::Field;
+using coreui::layout::Label;
+using coreui::layout::Put;
 
 }  // namespace
 

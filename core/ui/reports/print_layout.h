@@ -6,7 +6,7 @@
 #include "platform/report/components.h"
 #include "platform/report/pipeline.h"
 
-namespace reports::layout {
+namespace coreui::layout {
 
 template <class T>
 T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
@@ -34,4 +34,4 @@ inline rpt::TppDBText& Field(rpt::TppBand& band, const std::string& name, rpt::T
   return t;
 }
 
-}  // namespace reports::layout
+}  // namespace coreui::layout

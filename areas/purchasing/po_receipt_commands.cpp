@@ -1,0 +1,23 @@
+#include "areas/purchasing/po_receipt_commands.h"
+
+#include "areas/purchasing/po_receipts.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/modules/program_state.h"
+#include "platform/ui/controls/menus.h"
+
+namespace purchasing {
+
+void InstallPOReceiptCommands() {
+  shell::RegisterMenuCommand("PurchaseReceipt1", [] { TFrmPOReceipts::ShowReceipts("", 0); });
+  // The note is designed only by users who may receive purchase orders.
+  shell::RegisterMenuCommand("miEditPOGoodsReceivedNote", [] {
+    if (shell::TfrmAppMain* main = shell::AppMain())
+      if (auto* item = dynamic_cast<ui::TMenuItem*>(main->FindComponent("PurchaseReceipt1"));
+          item && !core::IsMenuItemVisible(item))
+        return;
+    DesignGoodsReceivedNote();
+  });
+}
+
+}  // namespace purchasing
