@@ -271,6 +271,7 @@ TfrmMRPSetup::TfrmMRPSetup(ui::TComponent* owner)
   // 8.
   mdSettings.First();
   coreui::ApplyReadOnlyEditLook(*this);
+  grdSettings->BestFitAll();
   setup_ = false;
   RefreshButtons();
   RefreshEditors();
@@ -407,7 +408,7 @@ void TfrmMRPSetup::BuildLayout() {
     return r;
   };
   auto check = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
-                      int t, int width = 170) {
+                      int t, int width = 186) {
     auto* c = ui::Create<ui::TCheckBox>(this);
     c->SetName(name);
     c->SetCaption(caption);
@@ -431,7 +432,7 @@ void TfrmMRPSetup::BuildLayout() {
   seLeadDays->SetValue(1);
   seLeadDays->OnChange = [this](ui::TComponent*) { seLeadDaysChange(); };
 
-  gbPolicy = group("gbPolicy", " Order Policy ", 168, 190);
+  gbPolicy = group("gbPolicy", " Order Policy ", 168, 200);
   chkToOrder = check(gbPolicy, "chkToOrder", "To Order", 8, 18);
   chkStockDemand = check(gbPolicy, "chkStockDemand", "Stocking (Monthly Demand)", 8, 38);
   chkStockManual = check(gbPolicy, "chkStockManual", "Stocking (Manual)", 8, 58);
@@ -441,7 +442,7 @@ void TfrmMRPSetup::BuildLayout() {
     box->OnClick = [this, box](ui::TComponent*) { OrderPolicyBoxClick(box); };
   }
 
-  gbLevels = group("gbLevels", " M Item Levels ", 362, 130);
+  gbLevels = group("gbLevels", " M Item Levels ", 372, 124);
   chkTopLevel = check(gbLevels, "chkTopLevel", "Top Level", 8, 24, 110);
   chkLowerLevels = check(gbLevels, "chkLowerLevels", "Lower Levels", 8, 48, 110);
   for (ui::TCheckBox* box : {chkTopLevel, chkLowerLevels}) {
@@ -478,8 +479,9 @@ void TfrmMRPSetup::BuildLayout() {
   edtSearch = ui::Create<ui::TButtonEdit>(this);
   edtSearch->SetName("edtSearch");
   edtSearch->SetParent(pnlFilter);
-  edtSearch->SetBounds(880, 24, 180, 22);
+  edtSearch->SetBounds(880, 24, 220, 22);
   edtSearch->SetCharCase(ui::TEditCharCase::ecUpperCase);
+  edtSearch->ClearButtons();
   edtSearch->AddButton({"Search", ui::TEditButtonKind::bkGlyph, true, true, "Search", -1});
   edtSearch->AddButton({"Clear", ui::TEditButtonKind::bkGlyph, true, true, "Clear the search", -1});
   edtSearch->OnButtonClick = [this](ui::TComponent*, int index) { index == 0 ? SearchClick() : ClearSearchClick(); };
@@ -530,25 +532,44 @@ void TfrmMRPSetup::DefineColumns() {
     bool editable;
   };
   const TCol cols[] = {
-      {"ITEMCODE", "Item ID", false},         {"DESCRIPT", "Description", false},
-      {"UOM", "UM", false},                   {"MRPNOTE_IMGIDX", "Review Note", false},
-      {"ITEM_MRPREVIEW", "Review", true},     {"FORECAST_IMGIDX", "", false},
-      {"ITEM_ORDERPOLICY_TXT", "Order Policy", false}, {"LEADTIME", "Lead Days", true},
-      {"LEADTIMECONTRIB_IMGIDX", "", false},  {"JOBDAYS", "Job Days", true},
-      {"JOBDAYSINQ_IMGIDX", "", false},       {"STDCOSTQTY", "Run Size", true},
-      {"ROQ", "Min Order", true},             {"OMULTI", "Multiple", true},
-      {"ISINTEGER", "Job Rounding", true},    {"MAKETOORDER", "CTO", true},
-      {"BOM_TYPE", "BOM Type", false},        {"COMPBATCH", "Batch Size", false},
-      {"TIME_TO_SHIPMENT", "Time to Shipment", false}, {"PROJ_SALES", "Monthly Sales", false},
-      {"PROJ_USAGE", "Monthly Usage", false}, {"SAFETY_STOCK", "Safety Factor", false},
-      {"MONTHLY_DEMAND", "Monthly Demand", false}, {"DAILY_DEMAND", "Daily Demand", false},
-      {"REPLENISH_TIME", "Replenish Time", false}, {"ROL", "Reorder Point", false},
-      {"SUPPLY_DAYS", "Supply Days", false},  {"ITEM_SPARESTOCK", "Spare Stock", false},
-      {"SUPPLIER", "Default Supplier", false}, {"MRPSETAN_ITEM_COMPLETE", "Analysis Complete", true},
-      {"ITEM_MAXBOMLEVEL", "Max BOM Level", false}, {"ITEM_ORDERPOLICY", "", false},
-      {"ITEM_MINORDERPOLICY", "", false},     {"MORP", "", false},
-      {"CATEGORY", "", false},                {"ACTDEMAND", "", false},
+      {"ITEMCODE", "Item ID", false},
+      {"DESCRIPT", "Description", false},
+      {"UOM", "UM", false},
+      {"MRPNOTE_IMGIDX", "Review Note", false},
+      {"ITEM_MRPREVIEW", "Review", true},
+      {"FORECAST_IMGIDX", "Forecast", false},
+      {"ITEM_ORDERPOLICY_TXT", "Order Policy", false},
+      {"PROJ_SALES", "Monthly Sales", false},
+      {"PROJ_USAGE", "Monthly Usage", false},
+      {"SAFETY_STOCK", "Safety Factor", false},
+      {"MONTHLY_DEMAND", "Monthly Demand", false},
+      {"DAILY_DEMAND", "Daily Demand", false},
+      {"REPLENISH_TIME", "Replenish Time", false},
+      {"ROL", "Reorder Point", false},
+      {"SUPPLY_DAYS", "Supply Days", false},
+      {"ITEM_SPARESTOCK", "Spare Stock", false},
+      {"LEADTIME", "Lead Days", true},
+      {"LEADTIMECONTRIB_IMGIDX", "Lead Days Inquiry", false},
+      {"JOBDAYS", "Job Days", true},
+      {"JOBDAYSINQ_IMGIDX", "Job Days Inquiry", false},
+      {"STDCOSTQTY", "Run Size", true},
+      {"ROQ", "Min Order", true},
+      {"OMULTI", "Multiple", true},
+      {"ISINTEGER", "Job Rounding", true},
+      {"MAKETOORDER", "CTO", true},
+      {"BOM_TYPE", "BOM Type", false},
+      {"COMPBATCH", "Batch Size", false},
+      {"TIME_TO_SHIPMENT", "Time to Shipment", false},
+      {"SUPPLIER", "Default Supplier", false},
+      {"MRPSETAN_ITEM_COMPLETE", "Analysis Complete", true},
+      {"ITEM_MAXBOMLEVEL", "Max BOM Level", false},
+      {"ITEM_ORDERPOLICY", "", false},
+      {"ITEM_MINORDERPOLICY", "", false},
+      {"MORP", "", false},
+      {"CATEGORY", "", false},
+      {"ACTDEMAND", "", false},
   };
+
   for (const TCol& c : cols) {
     ui::TGridColumn* col = grdSettings->CreateColumn(c.field, c.caption, std::string("col") + c.field);
     col->ReadOnly = !c.editable;
@@ -566,6 +587,15 @@ void TfrmMRPSetup::DefineColumns() {
     col->CheckedValue = "1";
     col->UncheckedValue = "0";
   }
+  // The click targets show a mark where a click does something.
+  grdSettings->ColumnByFieldName("MRPNOTE_IMGIDX")->OnGetText = [this](ui::TGridColumn&, int row, std::string& text) {
+    text = mdSettings.ValueAt(row, mdSettings.FieldByName("MRPNOTE_IMGIDX")).AsInteger() == 1 ? "Note" : "";
+  };
+  grdSettings->ColumnByFieldName("FORECAST_IMGIDX")->OnGetText = [this](ui::TGridColumn&, int row, std::string& text) {
+    text = mdSettings.ValueAt(row, mdSettings.FieldByName("FORECAST_IMGIDX")).AsInteger() == 2 ? "" : "...";
+  };
+  for (const char* target : {"LEADTIMECONTRIB_IMGIDX", "JOBDAYSINQ_IMGIDX"})
+    grdSettings->ColumnByFieldName(target)->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = "..."; };
   grdSettings->ColumnByFieldName("LEADTIME")->DisplayFormat = "0";
   grdSettings->ColumnByFieldName("JOBDAYS")->DisplayFormat = "0.#####";
   grdSettings->ColumnByFieldName("STDCOSTQTY")->DisplayFormat = "0";

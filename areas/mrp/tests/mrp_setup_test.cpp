@@ -417,6 +417,40 @@ TEST_F(MRPSetupTest, TheServerRefusesACtoComponentByName) {
   EXPECT_EQ(Text("SELECT MAKETOORDER FROM ITEM WHERE ITEMCODE = 'PARENT'"), "T");
 }
 
+TEST_F(MRPSetupTest, AnAnalysisCodeListsItsItemsAndSavesTheirCompletion) {
+  Item("P1", "P");
+  Item("P2", "P");
+  Item("P3", "P");
+  Exec("INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE, MRPSETAN_MORP) VALUES (5, 'AN1', 'P')");
+  Exec("INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE, MRPSETAN_MORP) VALUES (6, 'AN2', 'P')");
+  Exec("INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES "
+       "(1, 5, 'P1')");
+  Exec("INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES "
+       "(2, 5, 'P2')");
+  Exec("INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES "
+       "(3, 6, 'P1')");
+  items::TMRPSetAnRec rec;
+  rec.Found = true;
+  rec.Id = 5;
+  rec.Code = "AN1";
+  rec.MakeOrBuy = "P";
+  TfrmMRPSetup::SetStart(10, "", rec);
+  auto f = std::make_unique<TfrmMRPSetup>();
+  EXPECT_EQ(f->Caption(), "MRP Settings - For Analysis Code (AN1)");
+  EXPECT_FALSE(f->ShowingManufactured());
+  EXPECT_TRUE(f->grdSettings->ColumnByFieldName("MRPSETAN_ITEM_COMPLETE")->Visible());
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"P1", "P2"}));
+  ASSERT_TRUE(Change(*f, "P1", "MRPSETAN_ITEM_COMPLETE", 1));
+  ASSERT_TRUE(f->SaveChanges(true));
+  EXPECT_EQ(Number("SELECT MRPSETAN_ITEM_COMPLETE FROM MRPSETAN_ITEM WHERE MRPSETAN_ITEM_ID = 1"), 1);
+  EXPECT_EQ(Number("SELECT MRPSETAN_ITEM_COMPLETE FROM MRPSETAN_ITEM WHERE MRPSETAN_ITEM_ID = 3"), 0);
+  f.reset();
+  // With a start item only that item of the code.
+  TfrmMRPSetup::SetStart(10, "P2", rec);
+  f = std::make_unique<TfrmMRPSetup>();
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"P2"}));
+}
+
 TEST_F(MRPSetupTest, AnAnalysisCodeThatWasNotFoundOpensNothing) {
   items::TMRPSetAnRec rec;
   rec.Found = false;
