@@ -312,25 +312,27 @@ bool TfrmMRPActivationWiz::TryActivate() {
     ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
     return false;
   }
-  auto untick = [this](int step) {
+  struct TItemCheck {
+    bool (*failing)();
+    int step;
+    const char* refusal;
+  };
+  const TItemCheck checks[] = {
+      {items::TItemUtils::ZeroLeadDaysPurchExist, stLeadDaysP,
+       "There are still P Items with zero Lead Days.  You cannot Activate MRP until all P Items have non-zero Lead "
+       "Days."},
+      {items::TItemUtils::ZeroJobDaysMfgExist, stJobDaysM,
+       "There are still M Items with zero Job Days.  You cannot Activate MRP until all M Items have non-zero Job "
+       "Days."},
+  };
+  for (const TItemCheck& check : checks) {
+    if (!check.failing()) continue;
+    core::ShowErrorBox(check.refusal);
     guard_ = true;
-    Completed[step]->SetChecked(false);
+    Completed[check.step]->SetChecked(false);
     guard_ = false;
     modified_ = true;
     Refresh();
-  };
-  if (items::TItemUtils::ZeroLeadDaysPurchExist()) {
-    core::ShowErrorBox(
-        "There are still P Items with zero Lead Days.  You cannot Activate MRP until all P Items have non-zero Lead "
-        "Days.");
-    untick(stLeadDaysP);
-    return false;
-  }
-  if (items::TItemUtils::ZeroJobDaysMfgExist()) {
-    core::ShowErrorBox(
-        "There are still M Items with zero Job Days.  You cannot Activate MRP until all M Items have non-zero Job "
-        "Days.");
-    untick(stJobDaysM);
     return false;
   }
   activated_ = true;

@@ -1079,30 +1079,29 @@ bool TfrmMRPSetup::PendingChangesProceed(const std::string& question, bool filte
 
 // ---- filter handlers ----------------------------------------------------------------------------
 
-void TfrmMRPSetup::OrderPolicyBoxClick(ui::TCheckBox* box) {
+// A box of a group that must keep one ticked: clearing the last is undone at once, without a reload.
+void TfrmMRPSetup::GroupBoxClick(ui::TCheckBox* box, std::initializer_list<ui::TCheckBox*> group,
+                                 const std::string& question) {
   if (guard_) return;
-  if (!chkToOrder->Checked() && !chkStockDemand->Checked() && !chkStockManual->Checked() && !chkStockSafety->Checked()) {
+  bool anyTicked = false;
+  for (ui::TCheckBox* member : group) anyTicked = anyTicked || member->Checked();
+  if (!anyTicked) {
     Guarded([box] { box->SetChecked(true); });
     return;
   }
-  if (!PendingChangesProceed("changing the Order Policy filter?", true)) {
+  if (!PendingChangesProceed(question, true)) {
     Guarded([box] { box->SetChecked(!box->Checked()); });
     return;
   }
   LoadList();
 }
 
+void TfrmMRPSetup::OrderPolicyBoxClick(ui::TCheckBox* box) {
+  GroupBoxClick(box, {chkToOrder, chkStockDemand, chkStockManual, chkStockSafety}, "changing the Order Policy filter?");
+}
+
 void TfrmMRPSetup::LevelBoxClick(ui::TCheckBox* box) {
-  if (guard_) return;
-  if (!chkTopLevel->Checked() && !chkLowerLevels->Checked()) {
-    Guarded([box] { box->SetChecked(true); });
-    return;
-  }
-  if (!PendingChangesProceed("changing the M Item Levels filter?", true)) {
-    Guarded([box] { box->SetChecked(!box->Checked()); });
-    return;
-  }
-  LoadList();
+  GroupBoxClick(box, {chkTopLevel, chkLowerLevels}, "changing the M Item Levels filter?");
 }
 
 void TfrmMRPSetup::seLeadDaysChange() {

@@ -3,6 +3,7 @@
 // checked row by row, collected as pending UPDATE statements and written in one transaction; with the
 // production and delivery history of the current item beside them.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -164,6 +165,7 @@ class TfrmMRPSetup : public coreui::TVyxForm {
  private:
   void BuildLayout();
   void DefineFields();
+  void GroupBoxClick(ui::TCheckBox* box, std::initializer_list<ui::TCheckBox*> group, const std::string& question);
   void DefineColumns();
   void ApplyStartFilter();
   void ApplyKind();

@@ -7,6 +7,8 @@
 
 #include "areas/mrp/inv_sale_use.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/sql/sql_utils.h"
+#include "areas/mrp/tests/bom_rows.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/base/exception.h"
@@ -33,18 +35,7 @@ class MRPSetupTest : public core_tests::CodesTest {
   // A bill of the parent with revision A as its default; the components are its inputs.
   void Bom(const std::string& parent, const std::string& type, const std::vector<std::string>& components,
            double batch = 1) {
-    const int bom = ++bills_;
-    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (?, ?, ?, 'A', ?)",
-         {bom, parent, parent, type});
-    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (?, ?, 'A', ?, ?)",
-         {bom, bom, parent, batch});
-    int line = 0;
-    for (const std::string& component : components) {
-      ++line;
-      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, QTY) "
-           "VALUES (?, ?, ?, 'A', ?, 'S', 'Input', ?, 1)",
-           {bom * 100 + line, bom, parent, component, line});
-    }
+    mrp_tests::AddBom(Company(), ++bills_, parent, type, components, batch);
   }
   static std::vector<std::string> Codes(TfrmMRPSetup& f) {
     std::vector<std::string> codes;
@@ -160,20 +151,19 @@ TEST_F(MRPSetupTest, CtoRules) {
   Bom("MANUAL", "B", {"PART"});
   auto f = Open(0);
   testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "CTO cannot be selected when the Order Policy is Forecast.", ui::mrOk);
-  Go(*f, "DEMAND");
-  f->mdSettings.Edit();
-  f->mdSettings.FieldByName("MAKETOORDER").SetAsString("T");
-  EXPECT_EQ(f->mdSettings.FieldByName("MAKETOORDER").AsString(), "F");
-  f->mdSettings.Cancel();
-
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "CTO cannot be selected when it is used as a Component on another BOM.",
-                 ui::mrOk);
-  Go(*f, "PART");
-  f->mdSettings.Edit();
-  f->mdSettings.FieldByName("MAKETOORDER").SetAsString("T");
-  EXPECT_EQ(f->mdSettings.FieldByName("MAKETOORDER").AsString(), "F");
-  f->mdSettings.Cancel();
+  struct TRefusal {
+    const char* item;
+    const char* warning;
+  };
+  for (const TRefusal& r : {TRefusal{"DEMAND", "CTO cannot be selected when the Order Policy is Forecast."},
+                            TRefusal{"PART", "CTO cannot be selected when it is used as a Component on another BOM."}}) {
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, r.warning, ui::mrOk);
+    Go(*f, r.item);
+    f->mdSettings.Edit();
+    f->mdSettings.FieldByName("MAKETOORDER").SetAsString("T");
+    EXPECT_EQ(f->mdSettings.FieldByName("MAKETOORDER").AsString(), "F") << r.item;
+    f->mdSettings.Cancel();
+  }
 
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure that you wish to change this item into a CTO item?",
                  ui::mrYes);
@@ -392,6 +382,12 @@ TEST_F(MRPSetupTest, SupplyAndDemandAreSignedByKind) {
   EXPECT_EQ(sum(8), 7);
   EXPECT_EQ(sum(16), 6);
   EXPECT_EQ(sum(31), 4);
+  // Every line is dated today or on the next shop day.
+  const char* const bounded =
+      "SELECT COUNT(*) FROM SP_ITEM_SUP_DMD('W', :P1, :P2, 31, NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
+  const base::TDateTime yesterday = core::GetServerDate() - 1.0;
+  EXPECT_EQ(Number(bounded, {yesterday, base::Variant::Null()}), 5);
+  EXPECT_EQ(Number(bounded, {base::Variant::Null(), yesterday}), 0);
   // To Order items with stock: on hand plus that sum above zero.
   Item("NONE", "P");
   Exec("UPDATE ITEM SET QTYONHAND = -3 WHERE ITEMCODE = 'W'");
