@@ -447,6 +447,70 @@ TEST_F(MRPSetupTest, AnAnalysisCodeListsItsItemsAndSavesTheirCompletion) {
   EXPECT_EQ(Codes(*f), (std::vector<std::string>{"P2"}));
 }
 
+TEST_F(MRPSetupTest, TheSupplierLookupListsDefaultSuppliersAndFiltersTheList) {
+  for (const char* name : {"SA", "SB", "SC"})
+    Exec("INSERT INTO SUPPLIER (SUPPNAME, TRADINGNAME, SUPPSTATUS) VALUES (?, ?, 'Active')", {name, name});
+  Item("P1", "P");
+  Item("P2", "P");
+  Item("P3", "P");
+  Item("P4", "P");
+  Exec("UPDATE ITEM SET SUPPLIER = 'SA' WHERE ITEMCODE IN ('P1', 'P2')");
+  Exec("UPDATE ITEM SET SUPPLIER = 'SC' WHERE ITEMCODE = 'P3'");
+  auto f = Open(2);
+  TFrmPopDrpSuppDVLook& lookup = *f->SupplierLookup;
+  EXPECT_EQ(lookup.SearchContains(""), 2);  // SA once, SC; SB supplies no item by default
+  std::vector<std::string> names;
+  for (lookup.qryList.First(); !lookup.qryList.Eof(); lookup.qryList.Next())
+    names.push_back(lookup.qryList.FieldByName("SUPPNAME").AsString());
+  EXPECT_EQ(names, (std::vector<std::string>{"SA", "SC"}));
+  EXPECT_TRUE(lookup.ValidateKey("sa"));
+  EXPECT_FALSE(lookup.ValidateKey("sb"));
+  EXPECT_FALSE(f->edtSupplier->Visible());
+  f->rbSuppOne->UserClick();
+  EXPECT_TRUE(f->edtSupplier->Visible());
+  EXPECT_TRUE(Codes(*f).empty());  // no supplier chosen yet
+  f->ApplySupplier("SA");
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"P1", "P2"}));
+  f->rbSuppAll->UserClick();
+  EXPECT_EQ(Codes(*f).size(), 4u);
+  EXPECT_EQ(f->edtSupplier->Text(), "");
+}
+
+TEST_F(MRPSetupTest, ASaveInsideAPendingTransactionRunsNothing) {
+  Item("A", "M", 0, 1);
+  auto f = Open(0);
+  ASSERT_TRUE(Change(*f, "A", "JOBDAYS", 3.0));
+  Company().StartTransaction();
+  EXPECT_FALSE(f->SaveChanges(true));
+  Company().Rollback();
+  ASSERT_EQ(ErrorBoxes.size(), 1u);
+  EXPECT_EQ(ErrorBoxes[0], "There is currently a pending transaction.");
+  EXPECT_EQ(f->Batch().Count(), 1);
+  // Cancel discards the batch by reloading.
+  f->btnCancelClick();
+  EXPECT_EQ(f->Batch().Count(), 0);
+  EXPECT_FALSE(f->btnSave->Enabled());
+  EXPECT_EQ(Number("SELECT JOBDAYS FROM ITEM WHERE ITEMCODE = 'A'"), 1);
+}
+
+TEST_F(MRPSetupTest, OneItemOpensModallyOnceAndIsFreed) {
+  Item("M1", "M");
+  Item("M2", "M");
+  testing_support::TModalScript modals;
+  int shown = 0;
+  modals.On<TfrmMRPSetup>([&](TfrmMRPSetup& f) {
+    ++shown;
+    EXPECT_EQ(f.Caption(), "MRP Settings - For Item (M2)");
+    EXPECT_EQ(Codes(f), (std::vector<std::string>{"M2"}));
+    EXPECT_EQ(TfrmMRPSetup::Instance(), &f);
+    TfrmMRPSetup::ShowSettings(0, "");  // brought to the front, no second screen
+    f.SetModalResult(ui::mrCancel);
+  });
+  TfrmMRPSetup::ShowSettings(3, "M2");
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(TfrmMRPSetup::Instance(), nullptr);
+}
+
 TEST_F(MRPSetupTest, AnAnalysisCodeThatWasNotFoundOpensNothing) {
   items::TMRPSetAnRec rec;
   rec.Found = false;
