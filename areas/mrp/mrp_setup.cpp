@@ -50,6 +50,12 @@ const ui::TColor kReadOnlyGrey = ui::TColor(237 | (236 << 8) | (233 << 16));
 
 std::string Wrap(const char* where, const std::exception& e) { return std::string("error in TMRPSetupTrxn.") + where + ": " + e.what(); }
 
+// The shown columns of a history grid in order, with their captions.
+void HistoryColumns(ui::TDBGrid& grid, std::initializer_list<std::pair<const char*, const char*>> columns) {
+  for (const auto& [field, caption] : columns) grid.CreateColumn(field, caption, std::string("col") + field);
+  grid.ShowFooter = true;
+}
+
 void Output(ui::TDBGrid* grid, const std::string& title, const std::vector<std::string>& leftOut) {
   base::TStringList excluded;
   for (const std::string& field : leftOut) excluded.Add(field);
@@ -1352,7 +1358,7 @@ void TfrmMRPSetup::LoadProduction() {
       "select A.CRETDATE, A.RELEDATE, A.FINIDATE, A.JOBNO, B.REFID, B.ACTQTY, B.JOBDETNO, B.DESCRIPT, B.UNIT, "
       "B.REFID || ' - ' || B.DESCRIPT ITEMID_DESCRIPT, A.NEEDDATE, A.STARDATE, "
       "cast(cast(A.ENDDATE as date) as timestamp) ENDDATE, A.STARDATE - A.RELEDATE RELEASE_VARIANCE, "
-      "cast(A.ENDDATE as date) - A.FINIDATE FINISH_VARIANCE, A.RELEDATE - A.CRETDATE RELEASE_DAYS, "
+      "cast(cast(A.ENDDATE as date) as timestamp) - A.FINIDATE FINISH_VARIANCE, A.RELEDATE - A.CRETDATE RELEASE_DAYS, "
       "(select SHOPDAYS from SP_CALC_SHOPDAYS(A.RELEDATE, A.FINIDATE, NULL, NULL, NULL, NULL, NULL, NULL, NULL)) "
       "JOBDAYS from JOBS A join JOBDETL B on (A.JOBNO = B.JOBNO) where A.CRETDATE is not null and A.RELEDATE is "
       "not null and A.FINIDATE is not null and B.REFID = :REFID and B.INOUT = 'Output' "
@@ -1361,7 +1367,27 @@ void TfrmMRPSetup::LoadProduction() {
   qryProduction.Open();
   if (grdProduction->ColumnCount() == 0) {
     grdProduction->SetDataSource(&dsProduction);
-    grdProduction->CreateDefaultColumns();
+    HistoryColumns(*grdProduction, {{"STARDATE", "Planned Start"}, {"RELEDATE", "Released"},
+                                    {"RELEASE_VARIANCE", "Release Variance"}, {"RELEASE_DAYS", "Release Days"},
+                                    {"ACTQTY", "Qty"}, {"ENDDATE", "Finish Date"}, {"FINIDATE", "Finished"},
+                                    {"FINISH_VARIANCE", "Finish Variance"}, {"JOBDAYS", "Shop Days"},
+                                    {"JOBNO", "Job No"}, {"ITEMID_DESCRIPT", "Item ID - Description"},
+                                    {"REFID", "Item ID"}, {"JOBDETNO", "Job Line"}, {"NEEDDATE", "Need Date"},
+                                    {"DESCRIPT", "Description"}, {"UNIT", "UM"}});
+    for (const char* f : {"RELEASE_DAYS", "JOBDAYS"})
+      grdProduction->ColumnByFieldName(f)->FooterKind = ui::TSummaryKind::skAverage;
+    // Late against the plan: released after the planned start, finished after the finish date.
+    auto late = [](const char* planned) {
+      return [planned](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+        const base::Variant plan = info.ValueOf(planned);
+        if (!plan.IsNull() && !info.Value.IsNull() && info.Value.AsFloat() > plan.AsFloat()) {
+          info.FontColor = ui::clRed;
+          info.FontStyle = ui::fsBold;
+        }
+      };
+    };
+    grdProduction->ColumnByFieldName("RELEDATE")->OnCustomDrawCell = late("STARDATE");
+    grdProduction->ColumnByFieldName("FINIDATE")->OnCustomDrawCell = late("ENDDATE");
   }
 }
 
@@ -1382,7 +1408,14 @@ void TfrmMRPSetup::LoadDelivery() {
   mdDelivery.CopyFrom(q, true);
   q.Close();
   grdDelivery->SetDataSource(&dsDelivery);
-  if (grdDelivery->ColumnCount() == 0) grdDelivery->CreateDefaultColumns();
+  if (grdDelivery->ColumnCount() == 0) {
+    HistoryColumns(*grdDelivery, {{"CREATE_DATE", "Create Date"}, {"QTYR", "Qty"}, {"RECEIPT_DATE", "Receipt Date"},
+                                  {"DELIVERY_DAYS", "Delivery Days"}, {"PODETL_DUEDATE", "Date"}, {"PONUM", "PO No"},
+                                  {"SUPPNAME", "Supplier"}, {"ITEMID_DESCRIPT", "Item ID - Description"},
+                                  {"REFERENCE", "Item ID"}, {"DESCRIPT", "Description"}, {"UNIT", "UM"},
+                                  {"QTY", "Ordered"}, {"UNIQFORREC", "Receipt ID"}});
+    grdDelivery->ColumnByFieldName("DELIVERY_DAYS")->FooterKind = ui::TSummaryKind::skAverage;
+  }
 }
 
 }  // namespace mrp

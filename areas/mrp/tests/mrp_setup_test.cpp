@@ -511,6 +511,48 @@ TEST_F(MRPSetupTest, OneItemOpensModallyOnceAndIsFreed) {
   EXPECT_EQ(TfrmMRPSetup::Instance(), nullptr);
 }
 
+TEST_F(MRPSetupTest, TheHistoryPagesShowJobsAndReceiptsOfTheItem) {
+  Item("M1", "M");
+  Item("P1", "P");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TMK', 'Make Jobs')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, CRETDATE, RELEDATE, FINIDATE, STARDATE, ENDDATE) VALUES "
+       "('J1', 'TMK', 'CLOSED', '2030-03-01', '2030-03-04', '2030-03-08', '2030-03-05', '2030-03-07 15:00')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, CRETDATE) VALUES ('J2', 'TMK', 'NEW', '2030-03-01')");
+  for (const char* job : {"J1", "J2"})
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, QTY, ACTQTY, LINETYPE, INOUT, DESCRIPT) VALUES "
+         "(?, ?, 'M1', 5, 5, 'Stock', 'Output', 'made')",
+         {std::string(job) == "J1" ? 1 : 2, job});
+  Exec("INSERT INTO PORDER (PONUM, STATUS, SUPPNAME) VALUES ('PO1', 'Closed', 'SA')");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, REFERENCE, QTY, QTYR, TYPES, PODETL_CREATETIME) VALUES "
+       "(1, 'PO1', 'P1', 8, 8, 'Stock', '2030-03-01 17:00')");
+  Exec("INSERT INTO PORECS (UNUM, UNIQU_, PONUM, REFERENCE, QTYR, RDATE) VALUES (1, 1, 'PO1', 'P1', 8, "
+       "'2030-03-11 09:00')");
+  auto f = Open(0);
+  EXPECT_TRUE(f->tsProduction->TabVisible());
+  EXPECT_FALSE(f->tsDelivery->TabVisible());
+  f->pcMain->UserSelectPage(f->tsProduction);
+  ASSERT_EQ(f->pcMain->ActivePage(), f->tsProduction);
+  ASSERT_EQ(f->qryProduction.RecordCount(), 1);  // the job without dates is left out
+  EXPECT_EQ(f->qryProduction.FieldByName("JOBNO").AsString(), "J1");
+  EXPECT_EQ(f->qryProduction.FieldByName("RELEASE_VARIANCE").AsFloat(), 1);
+  EXPECT_EQ(f->qryProduction.FieldByName("FINISH_VARIANCE").AsFloat(), -1);
+  EXPECT_EQ(f->qryProduction.FieldByName("RELEASE_DAYS").AsFloat(), 3);
+  EXPECT_GT(f->qryProduction.FieldByName("JOBDAYS").AsInteger(), 0);
+  EXPECT_EQ(f->qryProduction.FieldByName("ITEMID_DESCRIPT").AsString(), "M1 - made");
+  f->pcMain->UserSelectPage(f->tsSettings);
+  f->rbtPurchased->UserClick();
+  EXPECT_TRUE(f->tsDelivery->TabVisible());
+  f->pcMain->UserSelectPage(f->tsDelivery);
+  ASSERT_EQ(f->mdDelivery.RecordCount(), 1);
+  EXPECT_EQ(f->mdDelivery.FieldByName("DELIVERY_DAYS").AsInteger(), 10);
+  // An empty list keeps the settings page.
+  f->pcMain->UserSelectPage(f->tsSettings);
+  f->edtSearch->SetText("NOTHING");
+  f->SearchClick();
+  f->pcMain->UserSelectPage(f->tsDelivery);
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsSettings);
+}
+
 TEST_F(MRPSetupTest, AnAnalysisCodeThatWasNotFoundOpensNothing) {
   items::TMRPSetAnRec rec;
   rec.Found = false;
