@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "areas/mrp/inv_sale_use.h"
+#include "areas/mrp/mrp_activation_wiz.h"
+#include "areas/mrp/mrp_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
 #include "areas/mrp/tests/bom_rows.h"
@@ -551,6 +555,28 @@ TEST_F(MRPSetupTest, TheHistoryPagesShowJobsAndReceiptsOfTheItem) {
   f->SearchClick();
   f->pcMain->UserSelectPage(f->tsDelivery);
   EXPECT_EQ(f->pcMain->ActivePage(), f->tsSettings);
+}
+
+TEST_F(MRPSetupTest, TheMenuAndTheItemLinkOpenTheSettings) {
+  Item("M1", "M");
+  Item("M2", "M");
+  InstallMrpCommands();
+  testing_support::TModalScript modals;
+  std::vector<std::string> captions;
+  modals.On<TfrmMRPSetup>([&](TfrmMRPSetup& f) {
+    captions.push_back(f.Caption() + ":" + std::to_string(Codes(f).size()));
+    f.SetModalResult(ui::mrCancel);
+  });
+  const shell::TMenuCommand* command = shell::FindMenuCommand("MRPSetup2");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowMrpSettings("M1"));
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::MrpSettings);
+  EXPECT_EQ(captions, (std::vector<std::string>{"MRP Settings:2", "MRP Settings - For Item (M1):1"}));
+  // Opening MRP passes the activation wizard first.
+  modals.On<TfrmMRPActivationWiz>([](TfrmMRPActivationWiz& w) { w.btnCancelClick(); });
+  (*shell::FindMenuCommand("mnuMRP"))(nullptr);
+  EXPECT_EQ(modals.Shown().back(), "TfrmMRPActivationWiz");
 }
 
 TEST_F(MRPSetupTest, AnAnalysisCodeThatWasNotFoundOpensNothing) {
