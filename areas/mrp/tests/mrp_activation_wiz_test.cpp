@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "areas/mrp/mrp_setup.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
@@ -167,6 +168,29 @@ TEST_F(MRPActivationWizTest, EveryStepDoneSkipsTheWizardAndARefusalReturnsFalse)
   core::ShellGate().isBetaBuild = true;
   EXPECT_TRUE(ShowMRPActivationWiz());
   core::ShellGate() = saved;
+}
+
+TEST_F(MRPActivationWizTest, TheStepButtonsOpenTheSettingsWithTheirFilters) {
+  W w;
+  testing_support::TModalScript modals;
+  std::vector<std::string> captions;
+  modals.On<TfrmMRPSetup>([&](TfrmMRPSetup& f) {
+    captions.push_back(f.Caption());
+    f.SetModalResult(ui::mrCancel);
+  });
+  w.btnSettingsCto->Click();
+  w.btnSettingsToOrder->Click();
+  w.btnSettingsLongLead->Click();
+  w.btnSettingsManual->Click();
+  w.btnSettingsLeadDaysM->Click();
+  w.pmSettingsP->FindItem("miPShort")->Click();
+  w.pmSettingsM->FindItem("miMZeroJobDays")->Click();
+  EXPECT_EQ(captions, (std::vector<std::string>{
+                          "MRP Settings - CTO Items", "MRP Settings - To Order Items with Stock",
+                          "MRP Settings - Long Lead Days Items", "MRP Settings - Manual Reorder Points",
+                          "MRP Settings - M Items", "MRP Settings - P Items with Short Lead Days",
+                          "MRP Settings - M Items with zero Job Days"}));
+  EXPECT_EQ(W::VideoPath(W::stLeadDaysP), "/videos/mrp-activation/lead-days-p-items/");
 }
 
 TEST_F(MRPActivationWizTest, ClosingAsksToSaveChanges) {

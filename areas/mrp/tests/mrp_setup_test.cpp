@@ -107,6 +107,59 @@ TEST_F(MRPSetupTest, StartFiltersChooseKindCaptionAndRows) {
   }
 }
 
+TEST_F(MRPSetupTest, ZeroJobDaysAndCtoFiltersAndTheirCaptions) {
+  Item("M0", "M", 5, 0);
+  Item("M2", "M", 5, 2);
+  Item("CTO", "M", 5, 2);
+  Item("CUSTOM", "M", 5, 0);
+  Exec("UPDATE ITEM SET MAKETOORDER = 'T' WHERE ITEMCODE IN ('CTO', 'CUSTOM')");
+  Exec("UPDATE ITEM SET CUSTMADE = 'T' WHERE ITEMCODE = 'CUSTOM'");
+  struct TCase {
+    uint8_t filter;
+    const char* caption;
+    std::vector<std::string> codes;
+  };
+  const TCase cases[] = {
+      {1, "MRP Settings - M Items", {"CTO", "M0", "M2"}},
+      {5, "MRP Settings - M Items with zero Job Days", {"M0"}},
+      {9, "MRP Settings - CTO Items", {"CTO"}},
+  };
+  for (const TCase& c : cases) {
+    auto f = Open(c.filter);
+    EXPECT_EQ(f->Caption(), c.caption);
+    EXPECT_EQ(Codes(*f), c.codes) << c.caption;
+  }
+}
+
+TEST_F(MRPSetupTest, CategoriesAndTheSearchTextNarrowTheList) {
+  for (const char* category : {"BOLTS", "NUTS"}) Exec("INSERT INTO ICATEG (CATEGORY) VALUES (?)", {category});
+  Item("B1", "M");
+  Item("N1", "M");
+  Item("X1", "M");
+  Exec("UPDATE ITEM SET CATEGORY = 'BOLTS' WHERE ITEMCODE = 'B1'");
+  Exec("UPDATE ITEM SET CATEGORY = 'NUTS', DESCRIPT = 'Hex nut' WHERE ITEMCODE = 'N1'");
+  auto f = Open(0);
+  ASSERT_EQ(f->clbCategories->Items().Count(), 2);
+  EXPECT_FALSE(f->pnlCategories->Visible());
+  f->rbCatSome->UserClick();
+  EXPECT_TRUE(f->pnlCategories->Visible());
+  EXPECT_TRUE(Codes(*f).empty());  // Include with none ticked
+  f->clbCategories->UserToggle(0);
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"B1"}));
+  f->rbExclude->UserClick();
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"N1"}));
+  f->clbCategories->UserToggle(1);
+  EXPECT_TRUE(Codes(*f).empty());  // Exclude with all ticked
+  f->rbCatAll->UserClick();
+  EXPECT_EQ(Codes(*f).size(), 3u);
+  f->edtSearch->SetText("hex");
+  EXPECT_EQ(f->edtSearch->Text(), "HEX");
+  f->SearchClick();
+  EXPECT_EQ(Codes(*f), (std::vector<std::string>{"N1"}));
+  f->ClearSearchClick();
+  EXPECT_EQ(Codes(*f).size(), 3u);
+}
+
 TEST_F(MRPSetupTest, ManualReorderPointsListPItemsWhenNoMItemIsManual) {
   Item("M1", "M", 5, 2, 1);
   Item("PMAN", "P", 5, 0, 2, 4);
