@@ -131,6 +131,27 @@ TEST_F(MRPSetupTest, ZeroJobDaysAndCtoFiltersAndTheirCaptions) {
   }
 }
 
+TEST_F(MRPSetupTest, TheLeadDaysGeneratorLocksTheLeadDaysOfMadeItems) {
+  Exec("UPDATE MRPSETUP SET MRPSETUP_AUTOCALCLEADDAYS = 'T'");
+  Item("M1", "M");
+  Item("P1", "P");
+  auto f = Open(0);
+  EXPECT_TRUE(f->LeadDaysGenerator());
+  EXPECT_TRUE(f->grdSettings->ColumnByFieldName("LEADTIME")->ReadOnly);
+  EXPECT_TRUE(f->grdSettings->ColumnByFieldName("LEADTIMECONTRIB_IMGIDX")->Visible());
+  EXPECT_TRUE(f->grdSettings->ColumnByFieldName("JOBDAYS")->Visible());
+  EXPECT_FALSE(f->grdSettings->ColumnByFieldName("SUPPLIER")->Visible());
+  EXPECT_EQ(f->grdSettings->ColumnByFieldName("ISINTEGER")->Caption(), "Job Rounding");
+  f->rbtPurchased->UserClick();
+  EXPECT_FALSE(f->grdSettings->ColumnByFieldName("LEADTIME")->ReadOnly);
+  EXPECT_FALSE(f->grdSettings->ColumnByFieldName("LEADTIMECONTRIB_IMGIDX")->Visible());
+  EXPECT_FALSE(f->grdSettings->ColumnByFieldName("JOBDAYS")->Visible());
+  EXPECT_TRUE(f->grdSettings->ColumnByFieldName("SUPPLIER")->Visible());
+  EXPECT_EQ(f->grdSettings->ColumnByFieldName("ISINTEGER")->Caption(), "Job/PO Rounding");
+  EXPECT_TRUE(f->gbSupplier->Visible());
+  EXPECT_FALSE(f->chkTopLevel->Enabled());
+}
+
 TEST_F(MRPSetupTest, CategoriesAndTheSearchTextNarrowTheList) {
   for (const char* category : {"BOLTS", "NUTS"}) Exec("INSERT INTO ICATEG (CATEGORY) VALUES (?)", {category});
   Item("B1", "M");
