@@ -370,6 +370,7 @@ void TfrmMRPSetup::BuildLayout() {
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnLinks->OnClick = [this](ui::TComponent*) { btnLinksClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
+  pmTimeToShipment = ui::Create<ui::TPopupMenu>(this);
   pmLinks = ui::Create<ui::TPopupMenu>(this);
   miLinkBom = pmLinks->Items()->AddItem("Bills of Manufacturing", [this](ui::TComponent*) { LinkBomClick(); },
                                         "miLinkBom");
@@ -672,6 +673,11 @@ void TfrmMRPSetup::DefineColumns() {
     grey(info);
     if (value(info, "ITEM_MAXBOMLEVEL").AsInteger() > 0) info.Text.clear();
   };
+  // The breakdown of the time to shipment drops down from its cell; components have none.
+  ui::TGridColumn* shipment = grdSettings->ColumnByFieldName("TIME_TO_SHIPMENT");
+  shipment->Kind = ui::TColumnKind::ckButton;
+  shipment->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "Time to Shipment", -1}};
+  shipment->OnButtonClick = [this](ui::TGridColumn&, int) { TimeToShipmentClick(); };
   grdSettings->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
     if (!column || mdSettings.IsEmpty()) return;
     const std::string f = column->FieldName();
@@ -1233,6 +1239,13 @@ std::vector<std::string> TfrmMRPSetup::TimeToShipmentLines() {
   }
   lines.push_back("(=) Time To Shipment " + base::FormatFloat("##0", total));
   return lines;
+}
+
+void TfrmMRPSetup::TimeToShipmentClick() {
+  pmTimeToShipment->Items()->Clear();
+  if (CurrentItem().empty() || mdSettings.FieldByName("ITEM_MAXBOMLEVEL").AsInteger() > 0) return;
+  for (const std::string& line : TimeToShipmentLines()) pmTimeToShipment->Items()->AddItem(line);
+  coreui::PopupMenuBelowControl(grdSettings, pmTimeToShipment);
 }
 
 void TfrmMRPSetup::btnSaveClick() {

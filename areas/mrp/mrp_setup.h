@@ -119,6 +119,7 @@ class TfrmMRPSetup : public coreui::TVyxForm {
   void btnOutputClick();
   void btnLinksClick();
   void ForecastClick();
+  void TimeToShipmentClick();  // drops the breakdown down
   void LeadDaysInquiryClick();
   void JobDaysInquiryClick();
   void ReviewNoteClick();
@@ -146,7 +147,7 @@ class TfrmMRPSetup : public coreui::TVyxForm {
   ui::TSpinEdit* seLeadDays;
   ui::TCheckBox* chkShowPolicyDetail;
   ui::TButton *btnSave, *btnCancel, *btnOutput, *btnLinks, *btnClose;
-  ui::TPopupMenu* pmLinks;
+  ui::TPopupMenu *pmLinks, *pmTimeToShipment;
   ui::TMenuItem *miLinkBom, *miLinkWhereUsed, *miLinkStockStatus;
   ui::TStatusBar* sbStatus;
   ui::TDBGrid *grdSettings, *grdProduction, *grdDelivery;

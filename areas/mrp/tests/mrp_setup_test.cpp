@@ -320,10 +320,16 @@ TEST_F(MRPSetupTest, TimeToShipmentRoundsUpAtTwoDecimals) {
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2], "(+) SO Shop Days 2.00");
     EXPECT_EQ(lines[5], "(=) Time To Shipment " + std::to_string(c.top));
+    f->grdSettings->SetFocusedColumn(f->grdSettings->ColumnByFieldName("TIME_TO_SHIPMENT"));
+    f->grdSettings->UserClickCellButton(0);
+    ASSERT_EQ(f->pmTimeToShipment->Items()->Count(), 6);
+    EXPECT_EQ(f->pmTimeToShipment->Items()->Items(0)->Caption(), "(+) Lead Days 0.00");
     Go(*f, "STOCK");
     EXPECT_EQ(f->mdSettings.FieldByName("TIME_TO_SHIPMENT").AsInteger(), c.stocking);  // 4 x ratio
     Go(*f, "COMP");
     EXPECT_EQ(f->mdSettings.FieldByName("TIME_TO_SHIPMENT").AsInteger(), 0);
+    f->TimeToShipmentClick();
+    EXPECT_EQ(f->pmTimeToShipment->Items()->Count(), 0);  // a component has no breakdown
   }
   Exec("DELETE FROM CALENDARS WHERE CALENDARNAME = 'DEFAULT'");
   EXPECT_EQ(core::TJobUtils::GetCalShopRatio(), 0);
