@@ -582,7 +582,9 @@ void TfrmMRPSetup::DefineColumns() {
     col->ReadOnly = !c.editable;
     if (!c.editable)
       col->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-        if (!info.Selected) info.Color = kReadOnlyGrey;
+        if (info.Selected) return;
+        info.Color = kReadOnlyGrey;
+        info.FontColor = ui::clWindowText;
       };
   }
   for (const char* hidden : {"ITEM_ORDERPOLICY", "ITEM_MINORDERPOLICY", "MORP", "CATEGORY", "ACTDEMAND"})
@@ -610,7 +612,9 @@ void TfrmMRPSetup::DefineColumns() {
   auto value = [](ui::TCellDrawInfo& info, const char* field) { return info.ValueOf(field); };
   auto isCto = [value](ui::TCellDrawInfo& info) { return value(info, "MAKETOORDER").AsString() == "T"; };
   auto grey = [](ui::TCellDrawInfo& info) {
-    if (!info.Selected) info.Color = kReadOnlyGrey;
+    if (info.Selected) return;
+    info.Color = kReadOnlyGrey;
+    info.FontColor = ui::clWindowText;  // the row highlight's text would not show on grey
   };
   auto redBold = [](ui::TCellDrawInfo& info) {
     info.FontColor = ui::clRed;
