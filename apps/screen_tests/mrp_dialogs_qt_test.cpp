@@ -1,11 +1,13 @@
-// The Lead Days Inquiry and the Order Policy calculator through Qt. With BRUL_MRP_LEADDAYS_SHOT or
-// BRUL_MRP_ORDERPOLICY_SHOT set to a file name the picture is also saved there as PNG.
+// The Lead Days Inquiry, the Order Policy calculator and the MRP Settings through Qt. With
+// BRUL_MRP_LEADDAYS_SHOT, BRUL_MRP_ORDERPOLICY_SHOT or BRUL_MRP_SETTINGS_SHOT set to a file name the picture
+// is also saved there as PNG.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "areas/mrp/inv_sale_use.h"
 #include "areas/mrp/mrp_lead_days.h"
+#include "areas/mrp/mrp_setup.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
@@ -61,6 +63,31 @@ TEST_F(MrpDialogsQt, TheLeadDaysTreeAndTheOrderPolicyDialogDraw) {
   ASSERT_FALSE(dialog.isNull());
   if (const char* path = std::getenv("BRUL_MRP_ORDERPOLICY_SHOT")) {
     EXPECT_TRUE(dialog.save(QString::fromUtf8(path), "PNG"));
+  }
+}
+
+TEST_F(MrpDialogsQt, TheSettingsWithOrderPolicyDetailDraw) {
+  for (const char* sql : {
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS, STDCOSTQTY, ITEM_ORDERPOLICY, PROJ_SALES, "
+           "PROJ_USAGE, SUPPLY_DAYS, ROL) VALUES ('BIKE', 'Bicycle', 'EA', 'M', 3, 10, 1, 40, 5, 20, 12)",
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS, ITEM_ORDERPOLICY) VALUES "
+           "('FRAME', 'Frame', 'EA', 'M', 0, 0)",
+           "INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, JOBDAYS, ITEM_ORDERPOLICY, ROL) VALUES "
+           "('SEAT', 'Seat', 'EA', 'M', 1.5, 2, 0)",
+           "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (1, 'BIKE', 'Bicycle', "
+           "'A', 'B')",
+           "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (1, 1, 'A', 'BIKE')",
+       })
+    Exec(sql);
+  mrp::TfrmMRPSetup::SetStart(0, "");
+  ui::TOwned<TfrmMRPSetup> settings(ui::Create<TfrmMRPSetup>(nullptr));
+  settings->SetBounds(0, 0, 1700, 420);
+  settings->chkShowPolicyDetail->UserClick();
+  ASSERT_TRUE(settings->grdSettings->ColumnByFieldName("REPLENISH_TIME")->Visible());
+  const QImage screen = Grab(settings.get());
+  ASSERT_FALSE(screen.isNull());
+  if (const char* path = std::getenv("BRUL_MRP_SETTINGS_SHOT")) {
+    EXPECT_TRUE(screen.save(QString::fromUtf8(path), "PNG"));
   }
 }
 

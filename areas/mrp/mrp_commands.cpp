@@ -3,14 +3,18 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
+#include "areas/mrp/mrp_setup.h"
 #include "areas/mrp/shop_calendar.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/ui/bom/job_days_hook.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/screens/form_placement.h"
 
 namespace mrp {
 
@@ -46,6 +50,22 @@ void InstallMrpCommands() {
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
+  // Opening MRP passes the activation checklist first; the plan screen itself is not part of this build yet.
+  shell::RegisterMenuCommand("mnuMRP", std::function<void()>([] {
+    if (ShowMRPActivationWiz()) shell::ShowScreenNotice("MRP", "TfrmMRPMain");
+  }));
+  shell::RegisterMenuCommand("MRPSetup2", std::function<void()>([] { TfrmMRPSetup::ShowSettings(0, ""); }));
+  coreui::TVyxFormLinker::Install(
+      coreui::TLinkTarget::MrpSettings,
+      [](const std::string& itemCode) {
+        TfrmMRPSetup::ShowSettings(3, itemCode);
+        return true;
+      },
+      [] {
+        TfrmMRPSetup* open = TfrmMRPSetup::Instance();
+        if (open) coreui::RestoreAndBringToFront(open);
+        return open != nullptr;
+      });
 }
 
 }  // namespace mrp

@@ -481,6 +481,22 @@ END^
 
 SET TERM ; ^
 
+-- The other side of the same rule: an item used as a component cannot become made to order.
+CREATE EXCEPTION E_ITEM_CTO_COMPONENT 'A component of a BOM cannot be made a CTO item.';
+
+SET TERM ^ ;
+
+CREATE TRIGGER ITEM_CTO_COMPONENT FOR ITEM ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.MAKETOORDER = 'T' AND (INSERTING OR OLD.MAKETOORDER IS DISTINCT FROM 'T')
+      AND EXISTS (SELECT 1 FROM BOMDEL D WHERE D.CITEMCODE = NEW.ITEMCODE
+        AND COALESCE(D.INOUT, 'Input') = 'Input')) THEN
+    EXCEPTION E_ITEM_CTO_COMPONENT;
+END^
+
+SET TERM ; ^
+
 -- The top-level bill parents (no bill uses them as a component) with their default revision.
 CREATE VIEW VW_BOM_DEF_ROOTS (ITEMCODE, DEFAULTMETHOD, BOMLNO) AS
   SELECT L.PITEMCODE, L.DEFAULTMETHOD, L.BOMLNO FROM BOMLIST L

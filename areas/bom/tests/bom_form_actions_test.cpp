@@ -63,6 +63,8 @@ TEST_F(BomActionsTest, ARevisionIsCheckedAgainstTheMastersBeforeItMayBeCurrent) 
   Masters();
   PendingRevision();
   EXPECT_TRUE(Errors(910101).empty());
+  // The check also finds a CTO component of a database from before the rule that now refuses one.
+  Exec("ALTER TRIGGER ITEM_CTO_COMPONENT INACTIVE");
   struct Case {
     const char *change, *undo;
     std::string error;

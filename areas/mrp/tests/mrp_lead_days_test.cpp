@@ -8,6 +8,7 @@
 #include "platform/base/format_float.h"
 #include "platform/ui/drawing/canvas.h"
 
+#include "areas/mrp/tests/bom_rows.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -28,17 +29,7 @@ class LeadDaysTest : public core_tests::CodesTest {
   }
   // A bill with revision A as its default, one input line per component.
   void Bom(const std::string& parent, const std::string& type, std::initializer_list<std::string> components) {
-    const int bom = ++bills_;
-    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (?, ?, ?, 'A', ?)",
-         {bom, parent, parent, type});
-    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE) VALUES (?, ?, 'A', ?)", {bom, bom, parent});
-    int line = 0;
-    for (const std::string& component : components) {
-      ++line;
-      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, QTY) "
-           "VALUES (?, ?, ?, 'A', ?, 'S', 'Input', ?, 1)",
-           {bom * 100 + line, bom, parent, component, line});
-    }
+    mrp_tests::AddBom(Company(), ++bills_, parent, type, components);
   }
   void GeneratorOn() { Exec("UPDATE MRPSETUP SET MRPSETUP_AUTOCALCLEADDAYS = 'T'"); }
   double Calc(const std::string& item) {

@@ -430,6 +430,10 @@ int TJobUtils::GetSOMTODays() {
 int TJobUtils::GetSOBTODays() {
   return static_cast<int>(AskFloat("GetSOBTODays", "select first 1 SO_BTODAYS from SETUP"));
 }
+double TJobUtils::GetCalShopRatio() {
+  return AskFloat("GetCALENDARS_CALSHOP_RATIO",
+                  "select CALENDARS_CALSHOP_RATIO from CALENDARS where CALENDARNAME = 'DEFAULT'");
+}
 int TJobUtils::GetSOPromiseDays() {
   return static_cast<int>(AskFloat("GetSOPromiseDays", "select first 1 SO_PROMISEDAYS from SETUP"));
 }

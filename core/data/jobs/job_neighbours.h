@@ -140,6 +140,8 @@ class TJobUtils : public TVyxQueryObj {
   static void SetSOBTODays(int days);
   static void SetSOPromiseDays(int days);
   static bool UseMargin();
+  // Calendar days per shop day of the 'DEFAULT' calendar; 0 without that calendar.
+  static double GetCalShopRatio();
 };
 
 struct TJobDetlAudit {
