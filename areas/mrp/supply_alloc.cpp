@@ -100,6 +100,10 @@ base::TDateTime Date(core::TQueryPoolCursor& c, const char* name) {
 
 }  // namespace
 
+TSupplyAllocCursorTexts SupplyAllocCursorTexts(int mode, bool oneItem) {
+  return {ItemsSql(oneItem), DemandSql(oneItem), SupplySql(mode, oneItem)};
+}
+
 // ---- TSupplyAllocBase -------------------------------------------------------------------------
 
 TSupplyAllocBase::TSupplyAllocBase() : pool_(std::make_unique<core::TQueryPool>()) {
@@ -145,9 +149,10 @@ void TSupplyAllocBase::Run(int mode, const std::string& itemCode) {
   auto cmp = [&](double a, double b) { return decimals.CompareInvQuantities(a, b); };
   ClearItem(itemCode);
 
-  auto demand = Cursor(DemandSql(oneItem), itemCode);
-  auto supply = Cursor(SupplySql(mode, oneItem), itemCode);
-  auto items = Cursor(ItemsSql(oneItem), itemCode);
+  const TSupplyAllocCursorTexts texts = SupplyAllocCursorTexts(mode, oneItem);
+  auto demand = Cursor(texts.Demand, itemCode);
+  auto supply = Cursor(texts.Supply, itemCode);
+  auto items = Cursor(texts.Items, itemCode);
   supply->ParamByName("TODAY").SetAsDateTime(today_);
   if (mode != 1) workDays_.BindFlags(*supply->Statement());
   demand->First();

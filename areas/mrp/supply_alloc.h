@@ -25,6 +25,13 @@ struct TSupplyAllocValues {
   std::string SuppName;
 };
 
+// The texts of the item, demand and supply cursors of a run; TODAY (and in modes 0 and 2 the open-day
+// flags OPENMONDAY to OPENSUNDAY) are parameters of the supply text, REFID of all three for one item.
+struct TSupplyAllocCursorTexts {
+  std::string Items, Demand, Supply;
+};
+TSupplyAllocCursorTexts SupplyAllocCursorTexts(int mode, bool oneItem);
+
 class TSupplyAllocBase {
  public:
   TSupplyAllocBase();
