@@ -100,6 +100,8 @@ base::TDateTime Date(core::TQueryPoolCursor& c, const char* name) {
 
 }  // namespace
 
+std::string JobSupplyDateSql(const std::string& alias) { return JobSupplyDate(alias); }
+
 TSupplyAllocCursorTexts SupplyAllocCursorTexts(int mode, bool oneItem) {
   return {ItemsSql(oneItem), DemandSql(oneItem), SupplySql(mode, oneItem)};
 }

@@ -31,6 +31,9 @@ struct TSupplyAllocCursorTexts {
   std::string Items, Demand, Supply;
 };
 TSupplyAllocCursorTexts SupplyAllocCursorTexts(int mode, bool oneItem);
+// The supply date of the job under the alias, with the parameters TODAY and OPENMONDAY to OPENSUNDAY (null
+// flags: the shop's own weekly pattern).
+std::string JobSupplyDateSql(const std::string& alias);
 
 class TSupplyAllocBase {
  public:
