@@ -68,9 +68,14 @@ struct Env {
 };
 
 
-Env& Environment() {
-  static Env env;
+std::unique_ptr<Env>& EnvHolder() {
+  static std::unique_ptr<Env> env;
   return env;
+}
+
+Env& Environment() {
+  if (!EnvHolder()) EnvHolder() = std::make_unique<Env>();
+  return *EnvHolder();
 }
 
 void BM_AllocateAllItems(benchmark::State& state) {
@@ -94,21 +99,26 @@ void BM_AllocateOneItem(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocateOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The three cursors of an all-items run read bare, every column the walk reads.
-void BM_BareCursors(benchmark::State& state) {
-  db::TDatabase& company = Environment().dbs.Company();
-  const mrp::TSupplyAllocCursorTexts texts = mrp::SupplyAllocCursorTexts(2, false);
-  core::TWorkDaysObj workDays;
-  const base::TDateTime today = core::GetServerDate();
-  double sum = 0;
-  for (auto _ : state) {
-    db::TQuery items, demand, supply;
-    for (db::TQuery* q : {&items, &demand, &supply}) q->SetDatabase(&company);
+// The three cursors of a mode 2 run on the company database, their parameters but REFID given.
+struct BareCursors {
+  db::TQuery items, demand, supply;
+  explicit BareCursors(bool oneItem) {
+    const mrp::TSupplyAllocCursorTexts texts = mrp::SupplyAllocCursorTexts(2, oneItem);
+    for (db::TQuery* q : {&items, &demand, &supply}) q->SetDatabase(&Environment().dbs.Company());
     items.SQL = texts.Items;
     demand.SQL = texts.Demand;
     supply.SQL = texts.Supply;
-    supply.ParamByName("TODAY").SetAsDateTime(today);
-    workDays.BindFlags(supply);
+    supply.ParamByName("TODAY").SetAsDateTime(core::GetServerDate());
+    core::TWorkDaysObj().BindFlags(supply);
+  }
+};
+
+// The three cursors of an all-items run read bare, every column the walk reads.
+void BM_BareCursors(benchmark::State& state) {
+  double sum = 0;
+  for (auto _ : state) {
+    BareCursors bare(false);
+    db::TQuery &items = bare.items, &demand = bare.demand, &supply = bare.supply;
     for (items.Open(); !items.Eof(); items.Next()) sum += items.FieldByName("ITEMCODE").AsString().size() +
                                                          items.FieldByName("QTYONHAND").AsFloat();
     for (demand.Open(); !demand.Eof(); demand.Next())
@@ -123,6 +133,30 @@ void BM_BareCursors(benchmark::State& state) {
 }
 BENCHMARK(BM_BareCursors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One item's three cursors read bare, as the one-item run opens them.
+void BM_BareCursorsOneItem(benchmark::State& state) {
+  BareCursors bare(true);
+  int i = 0;
+  double sum = 0;
+  for (auto _ : state) {
+    char code[16];
+    std::snprintf(code, sizeof code, "I%06d", (i++ * 7919) % kItems);
+    for (db::TQuery* q : {&bare.items, &bare.demand, &bare.supply}) {
+      q->ParamByName("REFID").SetAsString(code);
+      for (q->Open(); !q->Eof(); q->Next()) sum += q->Fields(1).AsString().size();
+      q->Close();
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_BareCursorsOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  EnvHolder().reset();  // its attachments go before the engine's session
+  return 0;
+}

@@ -83,9 +83,10 @@ std::string LinkedJobsSql(bool oneItem) {
          "JOIN JOBS JL ON JL.JOBNO = JD.USDF1 JOIN ITEM I ON I.ITEMCODE = JD.REFID "
          "WHERE JD.INOUT = 'Input' AND JT.CLASSGROUP = 'Sales Orders' AND J.JOBSTATS IN ('ORDERED', 'INVOICED') "
          "AND JD.LINETYPE = 'Stock' AND I.MAKETOORDER = 'T' AND JL.JOBSTATS IN ('NEW', 'RELEASED')" +
-         std::string(oneItem ? " AND JD.REFID = :REFID" : "") +
-         " PLAN SORT (JOIN (J INDEX (JOBSTATUS,JOBSTATUS),JT INDEX (JOBTYPE0),JD INDEX (DJOBNUMBER),"
-         "JL INDEX (JOBNOUNIQUE),I INDEX (IDX_PK_ITEM))) ORDER BY 8, 7";
+         std::string(oneItem ? " AND JD.REFID = :REFID"
+                             : " PLAN SORT (JOIN (J INDEX (JOBSTATUS,JOBSTATUS),JT INDEX (JOBTYPE0),JD INDEX "
+                               "(DJOBNUMBER),JL INDEX (JOBNOUNIQUE),I INDEX (IDX_PK_ITEM)))") +
+         " ORDER BY 8, 7";
 }
 
 std::string Str(core::TQueryPoolCursor& c, const char* name) { return c.FieldByName(name).AsString(); }
@@ -285,6 +286,35 @@ void TSupplyAllocBase::WriteRequiredDate(bool isPO, const std::string& headerRef
 
 // ---- TSupplyAlloc -----------------------------------------------------------------------------
 
+namespace {
+
+// What a record keeps of its supply, in both result shapes.
+template <class T>
+void CopySupply(const TSupplyAllocValues& v, T& to) {
+  to.IsPO = v.SuppType != "JOB";
+  to.HeaderRef = v.HeaderRef;
+  to.ItemCode = v.ItemCode;
+  to.Qty = v.Qty;
+  to.SupplyReqDate = v.SupplyReqDate;
+  to.SupplyDate = v.SupplyDate;
+  to.SchedSupplyDate = v.SchedSupplyDate;
+  to.SupplySortNo = v.SupplySortNo;
+  to.PrimaryOutput = v.PrimaryOutput;
+  to.SupplyLineUnique = v.SupplyLineUnique;
+  to.Status = v.Status;
+  to.SuppName = v.SuppName;
+}
+
+// What a record or a demand line keeps of its demand.
+template <class From, class T>
+void CopyDemand(const From& v, T& to) {
+  to.DemandDate = v.DemandDate;
+  to.DemandSortNo = v.DemandSortNo;
+  to.IsSalesOrder = v.IsSalesOrder;
+}
+
+}  // namespace
+
 void TSupplyAlloc::ClearItem(const std::string& itemCode) {
   if (itemCode.empty()) {
     Records.Clear();
@@ -297,23 +327,10 @@ void TSupplyAlloc::ClearItem(const std::string& itemCode) {
 void TSupplyAlloc::AddSupply(const TSupplyAllocValues& v) {
   if (v.HeaderRef.empty()) return;
   auto rec = std::make_unique<TSupplyRec>();
-  rec->IsPO = v.SuppType != "JOB";
-  rec->HeaderRef = v.HeaderRef;
+  CopySupply(v, *rec);
+  CopyDemand(v, *rec);
   rec->DemandJobNo = v.DemandJobNo;
-  rec->ItemCode = v.ItemCode;
-  rec->Qty = v.Qty;
-  rec->SupplyReqDate = v.SupplyReqDate;
-  rec->DemandDate = v.DemandDate;
-  rec->SupplyDate = v.SupplyDate;
-  rec->SchedSupplyDate = v.SchedSupplyDate;
-  rec->SupplySortNo = v.SupplySortNo;
-  rec->DemandSortNo = v.DemandSortNo;
-  rec->IsSalesOrder = v.IsSalesOrder;
-  rec->PrimaryOutput = v.PrimaryOutput;
-  rec->SupplyLineUnique = v.SupplyLineUnique;
   rec->DemandLineUnique = v.DemandLineUnique;
-  rec->Status = v.Status;
-  rec->SuppName = v.SuppName;
   Records.Add(std::move(rec));
 }
 
@@ -379,9 +396,7 @@ void TSupplyAllocByDemandLine::ClearItem(const std::string& itemCode) {
     auto copy = std::make_unique<TSupplyAllocDemandLine>();
     copy->DemandLineUnique = line->DemandLineUnique;
     copy->DemandJobNo = line->DemandJobNo;
-    copy->DemandDate = line->DemandDate;
-    copy->DemandSortNo = line->DemandSortNo;
-    copy->IsSalesOrder = line->IsSalesOrder;
+    CopyDemand(*line, *copy);
     for (int i = 0; i < line->Supplies.Count(); ++i)
       if (line->Supplies[i]->ItemCode != itemCode)
         copy->Supplies.Add(std::make_unique<TSupplyAllocDemandLineData>(*line->Supplies[i]));
@@ -397,25 +412,12 @@ void TSupplyAllocByDemandLine::AddSupply(const TSupplyAllocValues& v) {
     auto made = std::make_unique<TSupplyAllocDemandLine>();
     made->DemandLineUnique = v.DemandLineUnique;
     made->DemandJobNo = v.DemandJobNo;
-    made->DemandDate = v.DemandDate;
-    made->DemandSortNo = v.DemandSortNo;
-    made->IsSalesOrder = v.IsSalesOrder;
+    CopyDemand(v, *made);
     line = made.get();
     lines_->Add(made.release());
   }
   auto data = std::make_unique<TSupplyAllocDemandLineData>();
-  data->IsPO = v.SuppType != "JOB";
-  data->HeaderRef = v.HeaderRef;
-  data->ItemCode = v.ItemCode;
-  data->Qty = v.Qty;
-  data->SupplyReqDate = v.SupplyReqDate;
-  data->SupplyDate = v.SupplyDate;
-  data->SchedSupplyDate = v.SchedSupplyDate;
-  data->SupplySortNo = v.SupplySortNo;
-  data->PrimaryOutput = v.PrimaryOutput;
-  data->SupplyLineUnique = v.SupplyLineUnique;
-  data->Status = v.Status;
-  data->SuppName = v.SuppName;
+  CopySupply(v, *data);
   line->Supplies.Add(std::move(data));
 }
 
