@@ -46,6 +46,7 @@ class TSupplyAllocBase {
   // the jobs linked to make-to-order sales lines. An empty item code runs every item. Without a
   // transaction the run has one of its own, committed at its end; with one, the caller ends it.
   // A failure raises "An error occurred while allocating supply." with the cause on the next line.
+  // The object keeps statements prepared on a caller's transaction, so that transaction must outlive it.
   void Allocate(int mode, const std::string& itemCode, core::TIB_Transaction* transaction = nullptr);
 
   core::TWorkDaysObj& WorkDays() { return workDays_; }
