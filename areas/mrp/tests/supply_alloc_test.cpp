@@ -141,8 +141,20 @@ TEST_F(SupplyAllocTest, RequiredDatesMoveInToTheEarliestDemandInBothClasses) {
     ASSERT_EQ(line->Supplies.Count(), 1);
     EXPECT_EQ(line->Supplies[0]->HeaderRef, "M2");
     EXPECT_EQ(alloc.FindDemandLine(12345), nullptr);
+    auto supplies = [&](double lineId) {
+      std::string refs;
+      if (mrp::TSupplyAllocDemandLine* l = alloc.FindDemandLine(lineId))
+        for (int i = 0; i < l->Supplies.Count(); ++i) refs += l->Supplies[i]->HeaderRef + ";";
+      return refs;
+    };
+    const double firstOfA = line_ - 5;  // S1's line of A
+    EXPECT_EQ(supplies(firstOfA), "M1;P1;");
+    Exec("UPDATE JOBDETL SET QTY = 1 WHERE JOBDETNO = ?", {line_ - 1});
     alloc.Allocate(2, "B");
-    EXPECT_NE(alloc.FindDemandLine(line_ - 1), nullptr);
+    EXPECT_EQ(supplies(firstOfA), "M1;P1;");
+    EXPECT_EQ(supplies(line_ - 1), "M2;");
+    EXPECT_EQ(alloc.FindDemandLine(line_ - 1)->Supplies[0]->Qty, 1);
+    EXPECT_EQ(supplies(0), "P1;M2;");  // what went to stock: the rest of P1 (A) and now of M2 (B)
   }
   reset();
   // Only the item run is written.
