@@ -83,7 +83,7 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
     sql.Add("And (JOBS.ISQUOTE = 'T')");
   else
     sql.Add("And (JOBS.ISQUOTE <> 'T' or JOBS.ISQUOTE is null )");
-  if (joined) sql.Add("PLAN JOIN (JOBS ORDER PK_JOBS, JOBTYPE INDEX (PK_JOBTYPE))");
+  if (joined) sql.Add("PLAN JOIN (JOBS ORDER JOBNOUNIQUE, JOBTYPE INDEX (JOBTYPE0))");
   sql.Add("ORDER BY JOBNO");
   std::string text;
   for (int i = 0; i < sql.Count(); ++i) text += (i ? "\n" : "") + sql[i];
