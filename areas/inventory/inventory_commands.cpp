@@ -4,6 +4,7 @@
 
 #include "areas/inventory/char_trans.h"
 #include "areas/inventory/item_chars_repost_dialogs.h"
+#include "areas/inventory/item_proj_qty.h"
 #include "areas/inventory/loc_inv.h"
 #include "areas/inventory/stock_adjust.h"
 #include "areas/inventory/stock_count.h"
@@ -19,6 +20,7 @@ void InstallInventoryCommands() {
   shell::RegisterMenuCommand("miStockAdjustments", std::function<void()>(ShowStockAdjustments));
   InstallCharRepostDialogs();
   InstallLocationInventory();
+  InstallStockStatus();
 }
 
 }  // namespace inventory

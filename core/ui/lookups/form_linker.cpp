@@ -41,7 +41,42 @@ void NoAccess() {
                  ui::mbOK);
 }
 
+struct TInstalledScreen {
+  std::string menuItem;
+  TVyxFormLinker::TScreenOpenProc open;
+};
+
+std::map<int, TInstalledScreen>& InstalledScreens() {
+  static std::map<int, TInstalledScreen> screens;
+  return screens;
+}
+
 }  // namespace
+
+void TVyxFormLinker::InstallScreen(int screen, const std::string& menuItemName, TScreenOpenProc open) {
+  InstalledScreens()[screen] = {menuItemName, std::move(open)};
+}
+
+void TVyxFormLinker::UninstallScreen(int screen) { InstalledScreens().erase(screen); }
+
+bool TVyxFormLinker::CanOpenScreen(int screen) {
+  auto found = InstalledScreens().find(screen);
+  if (found == InstalledScreens().end() || !found->second.open) return false;
+  return !Hooks().menuItemShown || Hooks().menuItemShown(found->second.menuItem);
+}
+
+bool TVyxFormLinker::OpenScreen(int screen, const std::string& key) {
+  if (!CanOpenScreen(screen)) return false;
+  return InstalledScreens().at(screen).open(key);
+}
+
+bool TVyxFormLinker::ShowSalesOrderInquiry(const std::string& orderNo) {
+  if (!CanOpenScreen(scSalesOrderInquiry) || base::Trim(orderNo).empty()) {
+    NoAccess();
+    return false;
+  }
+  return OpenScreen(scSalesOrderInquiry, orderNo);
+}
 
 TVyxFormLinker::THooks& TVyxFormLinker::Hooks() {
   static THooks hooks;

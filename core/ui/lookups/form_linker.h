@@ -29,6 +29,20 @@ class TVyxFormLinker {
   static bool ShowBasePrices(const std::string& itemCode);
   static bool ShowCostRollup(const std::string& itemCode);
 
+  // The job module's screens by number, which their areas install with the name of their main-menu item:
+  // 7 the job schedule (key a job number), 16 the PO schedule (key a PODETL id), 19 the sales-order inquiry
+  // (key an order number). The opener answers whether the screen opened.
+  static constexpr int scJobSchedule = 7, scPOSchedule = 16, scSalesOrderInquiry = 19;
+  using TScreenOpenProc = std::function<bool(const std::string& key)>;
+  static void InstallScreen(int screen, const std::string& menuItemName, TScreenOpenProc open);
+  static void UninstallScreen(int screen);
+  // True when the screen is installed and its main-menu item is shown to the user.
+  static bool CanOpenScreen(int screen);
+  // Opens the screen on the key when the user may; false, doing nothing, otherwise.
+  static bool OpenScreen(int screen, const std::string& key);
+  // The sales-order inquiry on the order when the user may, else the module-access warning.
+  static bool ShowSalesOrderInquiry(const std::string& orderNo);
+
  private:
   static bool Show(TLinkTarget target, const std::string& itemCode, bool* opened = nullptr);
 };

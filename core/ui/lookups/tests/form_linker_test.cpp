@@ -14,6 +14,9 @@ class FormLinker : public testing::Test {
     for (TLinkTarget t : {TLinkTarget::Bom, TLinkTarget::WhereUsed, TLinkTarget::MrpSettings, TLinkTarget::BasePrices,
                           TLinkTarget::CostRollup})
       TVyxFormLinker::Uninstall(t);
+    for (int screen : {TVyxFormLinker::scJobSchedule, TVyxFormLinker::scPOSchedule,
+                       TVyxFormLinker::scSalesOrderInquiry})
+      TVyxFormLinker::UninstallScreen(screen);
     TVyxFormLinker::Hooks() = {};
   }
 };
@@ -64,6 +67,29 @@ TEST_F(FormLinker, ABillOfMaterialThatCannotBeShownIsReported) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - This Item does not have an associated BOM.", ui::mrOk);
   EXPECT_FALSE(TVyxFormLinker::ShowBom("A1"));
+}
+
+TEST_F(FormLinker, AJobModuleScreenCanBeOpenedOnlyWhenInstalledAndItsMenuItemIsShown) {
+  EXPECT_FALSE(TVyxFormLinker::CanOpenScreen(TVyxFormLinker::scPOSchedule));
+  EXPECT_FALSE(TVyxFormLinker::OpenScreen(TVyxFormLinker::scPOSchedule, "12"));
+  std::string opened;
+  TVyxFormLinker::InstallScreen(TVyxFormLinker::scSalesOrderInquiry, "SalesOrderInquiry1", [&](const std::string& key) {
+    opened = key;
+    return true;
+  });
+  std::string hidden;
+  TVyxFormLinker::Hooks().menuItemShown = [&](const std::string& name) { return name != hidden; };
+  EXPECT_TRUE(TVyxFormLinker::CanOpenScreen(TVyxFormLinker::scSalesOrderInquiry));
+  EXPECT_TRUE(TVyxFormLinker::ShowSalesOrderInquiry("S100"));
+  EXPECT_EQ(opened, "S100");
+  hidden = "SalesOrderInquiry1";
+  opened.clear();
+  EXPECT_FALSE(TVyxFormLinker::CanOpenScreen(TVyxFormLinker::scSalesOrderInquiry));
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
+                 ui::mrOk);
+  EXPECT_FALSE(TVyxFormLinker::ShowSalesOrderInquiry("S100"));
+  EXPECT_EQ(opened, "");
 }
 
 }  // namespace
