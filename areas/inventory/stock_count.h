@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/inventory/ibo_steps.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
@@ -234,20 +235,7 @@ class TfrmStockCount : public coreui::TVyxForm {
 
 template <class F>
 auto TfrmStockCount::InTransaction(const std::string& prefix, F&& work) -> decltype(work()) {
-  const bool started = core::DmVyx_IBO().StartTransaction(trnStockCount_);
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-    } else {
-      auto result = work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) core::DmVyx_IBO().Rollback(trnStockCount_);
-    throw core::EVyxError(prefix + e.what());
-  }
+  return InIboTransaction(trnStockCount_, prefix, std::forward<F>(work));
 }
 
 }  // namespace inventory
