@@ -26,6 +26,9 @@
 namespace coreui {
 class TfrmProgressBar;
 }
+namespace rpt {
+class TppReport;
+}
 
 namespace inventory {
 
@@ -157,6 +160,13 @@ class TfrmStockCount : public coreui::TVyxForm {
   void btnCancelEditClick();
   void btnDetailOutputClick();
   void grdDetailClick();
+
+  // ---- The worksheet.
+  void PrintWorksheet(double unum);
+  double GetTotPostedValueChange(double unum);
+  void PrepareWorksheet(rpt::TppReport& report, bool updated, bool costs, bool charDetail);
+  // Called with the worksheet as it is about to print, after PrepareWorksheet.
+  std::function<void(rpt::TppReport&)> OnWorksheetPrinting;
 
   // ---- Posting.
   void btnUpdateClick();
