@@ -253,17 +253,17 @@ void TfrmItemProjQty::BuildLayout() {
   // Projected: the item's figures above the lists.
   ui::TTabSheet* p = Pages[pgProjected];
   auto* pnlProjTop = coreui::MakePanel(this, p, "pnlProjTop", ui::TAlign::alTop, 34);
-  coreui::MakeLabel(this, pnlProjTop, "lblProjQtyOH", "Qty OH", 4, 10, 40);
-  edtProjQtyOH = ReadOnlyEdit(this, pnlProjTop, "edtProjQtyOH", 46, 7, 70);
+  coreui::MakeLabel(this, pnlProjTop, "lblProjQtyOH", "Qty OH", 4, 10, 44);
+  edtProjQtyOH = ReadOnlyEdit(this, pnlProjTop, "edtProjQtyOH", 50, 7, 60);
   core::GetDecimalSettings().SetInvQtyDisplayFormat(edtProjQtyOH);
-  lblProjReorder = coreui::MakeLabel(this, pnlProjTop, "lblProjReorder", "Reorder Point", 122, 10, 70);
-  edtProjReorder = ReadOnlyEdit(this, pnlProjTop, "edtProjReorder", 194, 7, 60);
-  lblProjMinOrder = coreui::MakeLabel(this, pnlProjTop, "lblProjMinOrder", "Min Order", 260, 10, 50);
-  edtProjMinOrder = ReadOnlyEdit(this, pnlProjTop, "edtProjMinOrder", 312, 7, 60);
-  lblProjMultiple = coreui::MakeLabel(this, pnlProjTop, "lblProjMultiple", "Multiple", 378, 10, 45);
-  edtProjMultiple = ReadOnlyEdit(this, pnlProjTop, "edtProjMultiple", 425, 7, 60);
-  coreui::MakeLabel(this, pnlProjTop, "lblProjSpare", "Spare Stock", 491, 10, 60);
-  edtProjSpare = ReadOnlyEdit(this, pnlProjTop, "edtProjSpare", 553, 7, 60);
+  lblProjReorder = coreui::MakeLabel(this, pnlProjTop, "lblProjReorder", "Reorder Point", 116, 10, 82);
+  edtProjReorder = ReadOnlyEdit(this, pnlProjTop, "edtProjReorder", 200, 7, 50);
+  lblProjMinOrder = coreui::MakeLabel(this, pnlProjTop, "lblProjMinOrder", "Min Order", 256, 10, 62);
+  edtProjMinOrder = ReadOnlyEdit(this, pnlProjTop, "edtProjMinOrder", 320, 7, 50);
+  lblProjMultiple = coreui::MakeLabel(this, pnlProjTop, "lblProjMultiple", "Multiple", 376, 10, 52);
+  edtProjMultiple = ReadOnlyEdit(this, pnlProjTop, "edtProjMultiple", 430, 7, 50);
+  coreui::MakeLabel(this, pnlProjTop, "lblProjSpare", "Spare Stock", 486, 10, 74);
+  edtProjSpare = ReadOnlyEdit(this, pnlProjTop, "edtProjSpare", 562, 7, 50);
 
   const char* gridNames[] = {"grdProjected", "grdPOs", "grdJobOutputs", "grdSOs", "grdJobInputs"};
   for (int k = 0; k < kListKinds; ++k) {
@@ -333,6 +333,7 @@ void TfrmItemProjQty::OpenQueries() {
       if (k == lkPOs && !IsPurchased()) continue;
       SetQueryParams(q, ListMask(static_cast<TListKind>(k)));
       q.Open();
+      Grids[k][b]->BestFitAll();
     }
   const int dec = core::GetDecimalSettings().GetInvQtyDecimals();
   const bool any = !qryTotals.Eof();
