@@ -12,7 +12,6 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
-#include "core/ui/grid/edit_page_size.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
@@ -220,44 +219,39 @@ void TfrmCycleCount::InitScreen(int mode) {
 
 // ---- Checks ------------------------------------------------------------------------------------------------
 
-bool TfrmCycleCount::CountsExist(double cycleId) {
-  return InTransaction("An error occurred in CountsExist.\r\n", [&] {
+base::Variant TfrmCycleCount::FirstValue(const std::string& routine, const std::string& sql,
+                                         const std::vector<std::pair<std::string, base::Variant>>& params) {
+  return InTransaction("An error occurred in " + routine + ".\r\n", [&] {
     qryCheck_.Close();
-    qryCheck_.SQL.SetText("select first 1 UNUM from STMASTER where STMASTER_STCYCLE_ID = :CYCLEID");
-    qryCheck_.ParamByName("CYCLEID").SetAsFloat(cycleId);
+    qryCheck_.SQL.SetText(sql);
+    for (const auto& [name, value] : params) qryCheck_.ParamByName(name).Value = value;
     qryCheck_.Open();
-    const bool any = !qryCheck_.Eof();
+    const base::Variant value = qryCheck_.Eof() ? base::Variant::Null() : qryCheck_.Fields(0).Value();
     qryCheck_.Close();
-    return any;
+    return value;
   });
+}
+
+bool TfrmCycleCount::CountsExist(double cycleId) {
+  return !FirstValue("CountsExist", "select first 1 UNUM from STMASTER where STMASTER_STCYCLE_ID = :CYCLEID",
+                     {{"CYCLEID", cycleId}})
+              .IsNull();
 }
 
 double TfrmCycleCount::GetActiveCountSTNOforCycle(double cycleId) {
-  return InTransaction("An error occurred in GetActiveCountSTNOforCycle.\r\n", [&] {
-    qryCheck_.Close();
-    qryCheck_.SQL.SetText(
-        "select first 1 STNO from STMASTER where STMASTER_STCYCLE_ID = :CYCLEID and STSTATUS = 'New'");
-    qryCheck_.ParamByName("CYCLEID").SetAsFloat(cycleId);
-    qryCheck_.Open();
-    const double stno = qryCheck_.Eof() ? 0 : qryCheck_.Fields(0).AsFloat();
-    qryCheck_.Close();
-    return stno;
-  });
+  const base::Variant stno =
+      FirstValue("GetActiveCountSTNOforCycle",
+                 "select first 1 STNO from STMASTER where STMASTER_STCYCLE_ID = :CYCLEID and STSTATUS = 'New'",
+                 {{"CYCLEID", cycleId}});
+  return stno.IsNull() ? 0 : stno.AsFloat();
 }
 
 bool TfrmCycleCount::DetailRecExists(const std::string& itemCode, double cycleId) {
-  return InTransaction("An error occurred in DetailRecExists.\r\n", [&] {
-    qryCheck_.Close();
-    qryCheck_.SQL.SetText(
-        "select first 1 STCYCLE_ITEM_ID from STCYCLE_ITEM where STCYCLE_ITEM_ITEMCODE = :ITEMCODE and "
-        "STCYCLE_ITEM_CYCID = :CYCLEID");
-    qryCheck_.ParamByName("ITEMCODE").SetAsString(itemCode);
-    qryCheck_.ParamByName("CYCLEID").SetAsFloat(cycleId);
-    qryCheck_.Open();
-    const bool any = !qryCheck_.Eof();
-    qryCheck_.Close();
-    return any;
-  });
+  return !FirstValue("DetailRecExists",
+                     "select first 1 STCYCLE_ITEM_ID from STCYCLE_ITEM where STCYCLE_ITEM_ITEMCODE = :ITEMCODE and "
+                     "STCYCLE_ITEM_CYCID = :CYCLEID",
+                     {{"ITEMCODE", itemCode}, {"CYCLEID", cycleId}})
+              .IsNull();
 }
 
 // ---- Lists -------------------------------------------------------------------------------------------------
@@ -306,7 +300,7 @@ int TfrmCycleCount::PageOfItem(const std::string& itemCode) {
         "select PAGE_NO, PAGE_FIRST_ITEMCODE from SP_CYCLE_ITEM_PAGELIST(:CYCLE_ID, :PAGE_SIZE) order by PAGE_NO "
         "DESC");
     qryPages_.ParamByName("CYCLE_ID").SetAsFloat(cycleId_);
-    qryPages_.ParamByName("PAGE_SIZE").SetAsInteger(pageSize_);
+    qryPages_.ParamByName("PAGE_SIZE").SetAsInteger(paging_.PageSize);
     int page = 1;
     for (qryPages_.Open(); !qryPages_.Eof(); qryPages_.Next())
       if (qryPages_.FieldByName("PAGE_FIRST_ITEMCODE").AsString() <= itemCode) {
@@ -327,23 +321,24 @@ void TfrmCycleCount::LoadMemberPage(const std::string& keepItem) {
   loading_ = true;
   pgcMain->SetEnabled(false);
   try {
-    if (!keepItem.empty() && paginate_ && (page_ != 1 || memberCount_ >= pageSize_)) page_ = PageOfItem(keepItem);
+    if (!keepItem.empty() && paging_.Paginate && (paging_.Page != 1 || memberCount_ >= paging_.PageSize))
+      paging_.Page = PageOfItem(keepItem);
     grdItems->SetDataSource(nullptr);
     qryItems.Close();
-    qryItems.SQL.SetText(std::string("select ") + (paginate_ ? "first :FIRST skip :SKIP " : "") +
+    qryItems.SQL.SetText(std::string("select ") + (paging_.Paginate ? "first :FIRST skip :SKIP " : "") +
                          "STCYCLE_ITEM_ID, STCYCLE_ITEM_ITEMCODE, I.DESCRIPT, I.CATEGORY, I.MORP, SC.STCYCLE_CODE "
                          "from STCYCLE_ITEM SCI join STCYCLE SC on SC.STCYCLE_ID = SCI.STCYCLE_ITEM_CYCID join ITEM I "
                          "on I.ITEMCODE = SCI.STCYCLE_ITEM_ITEMCODE where SCI.STCYCLE_ITEM_CYCID = :THIS_CYCID "
                          "order by STCYCLE_ITEM_ITEMCODE");
-    if (paginate_) {
-      qryItems.ParamByName("FIRST").SetAsInteger(pageSize_);
-      qryItems.ParamByName("SKIP").SetAsInteger((page_ - 1) * pageSize_);
+    if (paging_.Paginate) {
+      qryItems.ParamByName("FIRST").SetAsInteger(paging_.PageSize);
+      qryItems.ParamByName("SKIP").SetAsInteger((paging_.Page - 1) * paging_.PageSize);
     }
     qryItems.ParamByName("THIS_CYCID").SetAsFloat(cycleId_);
     qryItems.Open();
     memberCount_ = qryItems.RecordCount();
     memberRows_ = memberCount_ > 0;
-    morePages_ = paginate_ && memberCount_ >= pageSize_;
+    paging_.MorePages = paging_.Paginate && memberCount_ >= paging_.PageSize;
     if (keepItem.empty() || !qryItems.Locate("STCYCLE_ITEM_ITEMCODE", keepItem)) qryItems.First();
     grdItems->SetDataSource(&dsItems);
     lblItemsBand->SetCaption("Items for Cycle Count " + cycleCode_ + " - " + cycleDesc_);
@@ -359,8 +354,7 @@ void TfrmCycleCount::LoadMemberPage(const std::string& keepItem) {
 }
 
 void TfrmCycleCount::UpdatePageControls() {
-  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(paginate_, page_,
-                                                                                           morePages_, pageSize_);
+  paging_.Show({pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize});
 }
 
 void TfrmCycleCount::UpdateActions() {
@@ -400,7 +394,7 @@ void TfrmCycleCount::pgcMainChanging(bool& allow) {
 
 void TfrmCycleCount::pgcMainChange() {
   if (pgcMain->ActivePage() == tsItems) {
-    page_ = 1;
+    paging_.Page = 1;
     memberCount_ = 0;
     LoadMemberPage({});
   } else {
@@ -411,42 +405,28 @@ void TfrmCycleCount::pgcMainChange() {
   UpdateActions();
 }
 
-void TfrmCycleCount::SetPageSize(int size) {
-  if (size < 1 || size == pageSize_) return;
-  pageSize_ = size;
-  page_ = 1;
-}
-
 std::string TfrmCycleCount::CurrentMemberItem() {
   if (!memberRows_ || !qryItems.Active() || qryItems.IsEmpty()) return {};
   return qryItems.FieldByName("STCYCLE_ITEM_ITEMCODE").AsString();
 }
 
 void TfrmCycleCount::btnPrevClick() {
-  if (page_ <= 1) return;
-  --page_;
-  LoadMemberPage({});
+  if (paging_.Prev()) LoadMemberPage({});
 }
 
 void TfrmCycleCount::btnNextClick() {
-  if (!morePages_) return;
-  ++page_;
-  LoadMemberPage({});
+  if (paging_.Next()) LoadMemberPage({});
 }
 
 void TfrmCycleCount::miPaginateClick() {
   const std::string keep = CurrentMemberItem();
-  paginate_ = !paginate_;
-  page_ = 1;
+  paging_.TogglePaginate();
   LoadMemberPage(keep);
 }
 
 void TfrmCycleCount::miEditPageSizeClick() {
-  const int size = coreui::TfrmEditPageSize::AskPageSize(pageSize_);
-  if (size == pageSize_) return;
   const std::string keep = CurrentMemberItem();
-  SetPageSize(size);
-  LoadMemberPage(keep);
+  if (paging_.EditPageSize()) LoadMemberPage(keep);
 }
 
 void TfrmCycleCount::chxStatusMouseDown(ui::TCheckBox& pressed) {

@@ -4,12 +4,16 @@
 // The read checks and the deletion of a code run in the screen's own transaction on the second connection,
 // membership and code changes in a transaction of the company database.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "areas/inventory/list_helpers.h"
 #include "areas/inventory/stock_count.h"
 #include "areas/items/master/item_records.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
+#include "platform/base/variant.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
@@ -54,11 +58,11 @@ class TfrmCycleCount : public coreui::TVyxForm {
   int Mode() const { return mode_; }
   int CodeCount() const { return codeCount_; }
   bool MembersHaveRows() const { return memberRows_; }
-  int MemberPage() const { return page_; }
-  int PageSize() const { return pageSize_; }
-  void SetPageSize(int size);
-  bool Paginate() const { return paginate_; }
-  bool MorePages() const { return morePages_; }
+  int MemberPage() const { return paging_.Page; }
+  int PageSize() const { return paging_.PageSize; }
+  void SetPageSize(int size) { paging_.SetPageSize(size); }
+  bool Paginate() const { return paging_.Paginate; }
+  bool MorePages() const { return paging_.MorePages; }
   double CurrentCycleId() const { return cycleId_; }
   // Whether the user may open stock counts, which the links of mode 0 do; read when the screen is made.
   bool CountLinks() const { return countLinks_; }
@@ -117,13 +121,17 @@ class TfrmCycleCount : public coreui::TVyxForm {
   template <class F>
   auto InTransaction(const std::string& prefix, F&& work) -> decltype(work());
   void SaveCode(const items::TCycleCountRec& rec, bool insert);
+  // The first column of the statement's first row in the screen's transaction; null without a row.
+  base::Variant FirstValue(const std::string& routine, const std::string& sql,
+                           const std::vector<std::pair<std::string, base::Variant>>& params);
   std::string CurrentMemberItem();
 
   int mode_ = cmMaintain;
   double cycleId_ = 0;
   std::string cycleCode_, cycleDesc_;
-  int codeCount_ = 0, page_ = 1, pageSize_ = 10000, memberCount_ = 0;
-  bool memberRows_ = false, paginate_ = true, morePages_ = false, noDeletePrompt_ = false, countLinks_ = false;
+  int codeCount_ = 0, memberCount_ = 0;
+  TPageState paging_;
+  bool memberRows_ = false, noDeletePrompt_ = false, countLinks_ = false;
   bool loading_ = false;
   base::TDateTime serverDate_{};
   core::TIB_Transaction trnCycle_{"trnCycleCount"};

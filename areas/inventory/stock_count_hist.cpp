@@ -8,7 +8,6 @@
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/dialogs/progress_windows.h"
-#include "core/ui/grid/edit_page_size.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
@@ -143,15 +142,15 @@ void TfrmStockCountHist::LoadData() {
   try {
     grdHist->SetDataSource(nullptr);
     qryHist.Close();
-    qryHist.SQL.SetText(BuildSql(paginate_, cycleId_ != 0));
-    if (paginate_) {
-      qryHist.ParamByName("FIRST").SetAsInteger(pageSize_);
-      qryHist.ParamByName("SKIP").SetAsInteger((page_ - 1) * pageSize_);
+    qryHist.SQL.SetText(BuildSql(paging_.Paginate, cycleId_ != 0));
+    if (paging_.Paginate) {
+      qryHist.ParamByName("FIRST").SetAsInteger(paging_.PageSize);
+      qryHist.ParamByName("SKIP").SetAsInteger((paging_.Page - 1) * paging_.PageSize);
     }
     if (cycleId_ != 0) qryHist.ParamByName("THIS_CYCLEID").SetAsFloat(cycleId_);
     qryHist.Open();
     rowCount_ = qryHist.RecordCount();
-    morePages_ = paginate_ && rowCount_ >= pageSize_;
+    paging_.MorePages = paging_.Paginate && rowCount_ >= paging_.PageSize;
     qryHist.First();
     grdHist->SetDataSource(&dsHist);
   } catch (...) {
@@ -165,46 +164,31 @@ void TfrmStockCountHist::LoadData() {
 void TfrmStockCountHist::UpdateControls() {
   const bool rows = rowCount_ > 0;
   for (ui::TButton* b : {btnCollapse, btnExpand, btnOutput}) b->SetEnabled(rows);
-  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(paginate_, page_,
-                                                                                           morePages_, pageSize_);
-}
-
-void TfrmStockCountHist::SetPageSize(int size) {
-  if (size < 1 || size == pageSize_) return;
-  pageSize_ = size;
-  page_ = 1;
+  paging_.Show({pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize});
 }
 
 void TfrmStockCountHist::chxCycleFilterClick() {
   if (quiet_ || chxCycleFilter->Checked()) return;
   SetCycleFilter(0);
-  page_ = 1;
+  paging_.Page = 1;
   LoadData();
 }
 
 void TfrmStockCountHist::btnPrevClick() {
-  if (page_ <= 1) return;
-  --page_;
-  LoadData();
+  if (paging_.Prev()) LoadData();
 }
 
 void TfrmStockCountHist::btnNextClick() {
-  if (!morePages_) return;
-  ++page_;
-  LoadData();
+  if (paging_.Next()) LoadData();
 }
 
 void TfrmStockCountHist::miPaginateClick() {
-  paginate_ = !paginate_;
-  page_ = 1;
+  paging_.TogglePaginate();
   LoadData();
 }
 
 void TfrmStockCountHist::miEditPageSizeClick() {
-  const int size = coreui::TfrmEditPageSize::AskPageSize(pageSize_);
-  if (size == pageSize_) return;
-  SetPageSize(size);
-  LoadData();
+  if (paging_.EditPageSize()) LoadData();
 }
 
 void TfrmStockCountHist::btnOutputClick() {

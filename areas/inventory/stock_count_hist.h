@@ -3,6 +3,7 @@
 // time; a count number opens the count's lines in the detail-only Stock Counts screen.
 #include <string>
 
+#include "areas/inventory/list_helpers.h"
 #include "areas/items/master/item_records.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
@@ -37,11 +38,11 @@ class TfrmStockCountHist : public coreui::TVyxForm {
   double CycleId() const { return cycleId_; }
   void LoadData();
   static std::string BuildSql(bool paginate, bool cycleFilter);
-  bool Paginate() const { return paginate_; }
-  int Page() const { return page_; }
-  int PageSize() const { return pageSize_; }
-  void SetPageSize(int size);
-  bool MorePages() const { return morePages_; }
+  bool Paginate() const { return paging_.Paginate; }
+  int Page() const { return paging_.Page; }
+  int PageSize() const { return paging_.PageSize; }
+  void SetPageSize(int size) { paging_.SetPageSize(size); }
+  bool MorePages() const { return paging_.MorePages; }
   int RowCount() const { return rowCount_; }
   // Whether the user may open stock counts; read when the screen is made.
   bool CountLinks() const { return countLinks_; }
@@ -59,8 +60,9 @@ class TfrmStockCountHist : public coreui::TVyxForm {
   void UpdateControls();
   items::TCycleCountRec cycle_;
   double cycleId_ = 0;
-  int page_ = 1, pageSize_ = 5000, rowCount_ = 0;
-  bool paginate_ = true, morePages_ = false, countLinks_ = false, quiet_ = false;
+  TPageState paging_{true, false, 1, 5000};
+  int rowCount_ = 0;
+  bool countLinks_ = false, quiet_ = false;
 };
 
 }  // namespace inventory

@@ -36,7 +36,7 @@ class ProjQtyTest : public InventoryDbTest {
                double done = 0, int required = 0, const std::string& linkedJob = {}) {
     Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, INOUT, QTY, ACTQTY, REQDATE, USDF1) VALUES (?, ?, ?, "
          "'Stock', ?, ?, ?, " + Day(required) + ", ?)",
-         {id, jobNo, item, inout, qty, done, linkedJob.empty() ? base::Variant() : base::Variant(linkedJob)});
+         {id, jobNo, item, inout, qty, done, linkedJob.empty() ? base::Variant::Null() : base::Variant(linkedJob)});
   }
   // An unconverted planned order of the MRP session in progress: status 1 a planned job, 2 a planned PO.
   void Planned(double id, const std::string& item, double qty, int day, int levelStatus) {
@@ -44,7 +44,7 @@ class ProjQtyTest : public InventoryDbTest {
       Exec("INSERT INTO MRPBATCH (MRPBATCH_ID, MRPBATCH_CURRSTATUS) VALUES (1, 1)");
     if (Value("SELECT MRPLEVEL_ID FROM MRPLEVEL WHERE MRPLEVEL_ID = ?", {levelStatus}).empty())
       Exec("INSERT INTO MRPLEVEL (MRPLEVEL_ID, MRPLEVEL_BATCHID, MRPLEVEL_STATUS, MRPLEVEL_LEVEL) VALUES (?, 1, ?, ?)",
-           {levelStatus, levelStatus, levelStatus == 1 ? base::Variant(0) : base::Variant()});
+           {levelStatus, levelStatus, levelStatus == 1 ? base::Variant(0) : base::Variant::Null()});
     Exec("INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, MRPPLAN_ACTQTY, MRPPLAN_JOBFINISH, "
          "MRPPLAN_POLINEDATE, MRPPLAN_SUPPLIER) VALUES (?, ?, ?, ?, " + Day(day) + ", " + Day(day) + ", 'PLANCO')",
          {id, levelStatus, item, qty});
