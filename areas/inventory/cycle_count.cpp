@@ -141,6 +141,18 @@ void TfrmCycleCount::BuildLayout() {
   };
   grdCodes->ColumnByFieldName("STCYCLE_ACTIVE")->Kind = ui::TColumnKind::ckCheck;
   grdCodes->OnClick = [this](ui::TComponent*) { LinksClick(); };
+  grdCodes->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+    int row = -1;
+    ui::TGridColumn* column = nullptr;
+    bool hand = false;
+    std::string hint;
+    if (grdCodes->CellAt(x, y, row, column) && column && base::UpperCase(column->FieldName()) == "ACTION_IMG_IDX") {
+      const base::Variant value = grdCodes->DrawCell(row, column).Value;
+      hint = LinkHint(value.IsNull() ? lnNone : value.AsInteger(), hand);
+    }
+    grdCodes->SetHint(hint);
+    grdCodes->SetCursor(hand ? ui::crHandPoint : ui::crDefault);
+  };
   grdCodes->OnDblClick = [this](ui::TComponent*) { CodeChosen(); };
   grdCodes->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
     if (key == ui::vk::Return && codeCount_ > 0) {

@@ -145,6 +145,10 @@ TEST_F(CycleCounts, ACountMadeFromTheLinksPutsTheCodeInProcessAndOnlyAUserWithSt
   bool hand = false;
   EXPECT_EQ(s.LinkHint(TfrmCycleCount::lnStartCount, hand), "Start a new stock count for this Cycle Code.");
   EXPECT_TRUE(hand);
+  const ui::TRect cell = s.grdCodes->CellRect(0, links);
+  s.grdCodes->UserMouseMove(0, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  EXPECT_EQ(s.grdCodes->Hint(), "Start a new stock count for this Cycle Code.");
+  EXPECT_EQ(s.grdCodes->Cursor(), ui::crHandPoint);
   TModalScript modals;
   modals.On<TfrmCycleCountCreateNewStockCount>([](TfrmCycleCountCreateNewStockCount& dialog) {
     EXPECT_EQ(dialog.edtDescription->Text(), "Cycle Code: FAST");
@@ -171,6 +175,9 @@ TEST_F(CycleCounts, ACountMadeFromTheLinksPutsTheCodeInProcessAndOnlyAUserWithSt
   ui::TGridColumn* plain = without.grdCodes->ColumnByFieldName("ACTION_IMG_IDX");
   EXPECT_EQ(without.grdCodes->DrawCell(0, plain).ImageIndex, -1);
   EXPECT_EQ(without.LinkHint(TfrmCycleCount::lnStartCount, hand), "");
+  const ui::TRect plainCell = without.grdCodes->CellRect(0, plain);
+  without.grdCodes->UserMouseMove(0, (plainCell.Left + plainCell.Right) / 2, (plainCell.Top + plainCell.Bottom) / 2);
+  EXPECT_EQ(without.grdCodes->Cursor(), ui::crDefault);
   without.grdCodes->UserClickCell(0, plain);  // no dialog: the script would fail an unexpected one
   EXPECT_EQ(Count("SELECT COUNT(*) FROM STMASTER"), 0);
 }
