@@ -191,6 +191,13 @@ ui::TDBGrid* TfrmItemProjQty::MakeGrid(ui::TWinControl* parent, const std::strin
   if (kind == lkPOs) grid->ColumnByFieldName("JOBNO")->SetVisible(false);
   grid->OnCustomDrawCell = [this, kind](ui::TDBGrid& g, ui::TCellDrawInfo& info) { DrawCell(kind, g, info); };
   grid->OnClick = [this, grid](ui::TComponent*) { GridClick(*grid); };
+  grid->OnMouseMove = [this, grid](ui::TComponent*, ui::TShiftState, int x, int y) {
+    int row = -1;
+    ui::TGridColumn* column = nullptr;
+    const bool link = grid->CellAt(x, y, row, column) && column &&
+                      IsLinkCell(*grid, column, grid->DrawCell(row, column).ValueOf("TRXN_CATEGORY").AsString());
+    grid->SetCursor(link ? ui::crHandPoint : ui::crDefault);
+  };
   Grids[kind][beyond ? 1 : 0] = grid;
   return grid;
 }

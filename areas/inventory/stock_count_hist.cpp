@@ -78,6 +78,17 @@ TfrmStockCountHist::TfrmStockCountHist(ui::TComponent* owner) : coreui::TVyxForm
     }
   };
   grdHist->OnClick = [this](ui::TComponent*) { grdHistClick(); };
+  grdHist->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+    int row = -1;
+    ui::TGridColumn* column = nullptr;
+    bool link = false;
+    if (countLinks_ && grdHist->CellAt(x, y, row, column) && column &&
+        base::UpperCase(column->FieldName()) == "STNO") {
+      const base::Variant stno = grdHist->DrawCell(row, column).Value;
+      link = !stno.IsNull() && stno.AsFloat() != 0;
+    }
+    grdHist->SetCursor(link ? ui::crHandPoint : ui::crDefault);
+  };
   dsHist.SetDataSet(&qryHist);
   coreui::TVyxUtils::ApplyGridColours(*grdHist);
   OnDestroy = [this](ui::TComponent*) {

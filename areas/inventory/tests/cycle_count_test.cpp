@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/inventory/item_proj_qty.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
@@ -103,6 +104,11 @@ TEST_F(CycleCounts, MembersMustBeActiveOrdinaryItemsAndEachOnlyOnce) {
   EXPECT_FALSE(s.AddMember("GOOD"));
   EXPECT_EQ(errors.Shown, (std::vector<std::string>{"A record already exists for item GOOD for this Cycle Count Code"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM STCYCLE_ITEM"), 2);
+  // The member under the cursor opens on the Stock page of its stock status.
+  s.btnStatusDetail->UserClick();
+  ASSERT_NE(StockStatusWindow(), nullptr);
+  EXPECT_EQ(StockStatusWindow()->ItemCode(), s.qryItems.FieldByName("STCYCLE_ITEM_ITEMCODE").AsString());
+  EXPECT_EQ(StockStatusWindow()->pgcMain->ActivePageIndex(), TfrmItemProjQty::pgStock);
 }
 
 TEST_F(CycleCounts, ACodeWithAnyStockCountIsNotDeletedAndOneWithoutGoesWithItsMembers) {

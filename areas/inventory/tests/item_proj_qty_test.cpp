@@ -159,12 +159,18 @@ TEST_F(StockStatus, SourcesAreLinksOnlyWithTheUsersRightToTheirScreen) {
   EXPECT_EQ(cell.Text, "P501");
   EXPECT_EQ(cell.FontColor, ui::clBlue);
   EXPECT_NE(cell.FontStyle & ui::fsUnderline, 0u);
+  const ui::TRect poCell = po->CellRect(0, po->ColumnByFieldName("PONUM"));
+  po->UserMouseMove(0, (poCell.Left + poCell.Right) / 2, (poCell.Top + poCell.Bottom) / 2);
+  EXPECT_EQ(po->Cursor(), ui::crHandPoint);
   po->UserClickCell(0, po->ColumnByFieldName("PONUM"));
   EXPECT_EQ(opened, (std::vector<std::string>{"PO 501"}));
   ui::TDBGrid* so = w.Grids[TfrmItemProjQty::lkSOs][0]->DataSet()->RecordCount() > 0
                         ? w.Grids[TfrmItemProjQty::lkSOs][0]
                         : w.Grids[TfrmItemProjQty::lkSOs][1];
   EXPECT_NE(Cell(*so, 0, "TRXN_ID").FontColor, ui::clBlue);
+  const ui::TRect soCell = so->CellRect(0, so->ColumnByFieldName("TRXN_ID"));
+  so->UserMouseMove(0, (soCell.Left + soCell.Right) / 2, (soCell.Top + soCell.Bottom) / 2);
+  EXPECT_EQ(so->Cursor(), ui::crDefault);
   so->UserClickCell(0, so->ColumnByFieldName("TRXN_ID"));
   EXPECT_EQ(opened.size(), 1u);
 }
