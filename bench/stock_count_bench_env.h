@@ -1,9 +1,11 @@
 #pragma once
-// One Stock Counts screen over a seeded company database, with the second connection it works on; gone in
-// the order the screen needs (the screen, the connection, the shared queries and settings, the databases).
+// One screen of the stock counts (Stock Counts, Cycle Count Codes) over a seeded company database, with the
+// second connection it works on; gone in the order the screen needs (the screen, the connection, the shared
+// queries and settings, the databases).
 #include <memory>
 #include <string>
 
+#include "areas/inventory/cycle_count.h"
 #include "areas/inventory/stock_count.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/dm_vyx_ibo.h"
@@ -15,18 +17,19 @@
 
 namespace bench_support {
 
-struct TStockCountBenchRun {
+template <class Form>
+struct TScreenBenchRun {
   std::unique_ptr<testing_support::TempDatabases> dbs;
   std::unique_ptr<core::TdmVyx_IBO> ibo;
-  ui::TOwned<inventory::TfrmStockCount> form;
+  ui::TOwned<Form> form;
 
-  explicit TStockCountBenchRun(std::unique_ptr<testing_support::TempDatabases> seeded) : dbs(std::move(seeded)) {
+  explicit TScreenBenchRun(std::unique_ptr<testing_support::TempDatabases> seeded) : dbs(std::move(seeded)) {
     core::FreeDecimalSettings();
     ibo = std::make_unique<core::TdmVyx_IBO>();
     ibo->ConfigureConnection("", dbs->CompanyPath());
-    form.reset(ui::Create<inventory::TfrmStockCount>(nullptr));
+    form.reset(ui::Create<Form>(nullptr));
   }
-  ~TStockCountBenchRun() {
+  ~TScreenBenchRun() {
     form.reset();
     ibo.reset();
     core::TVyxQueryObj::ReleaseAllQueries();
@@ -35,5 +38,8 @@ struct TStockCountBenchRun {
   }
   int Count(const std::string& sql) { return bench_support::Count(dbs->Company(), sql); }
 };
+
+using TStockCountBenchRun = TScreenBenchRun<inventory::TfrmStockCount>;
+using TCycleCountBenchRun = TScreenBenchRun<inventory::TfrmCycleCount>;
 
 }  // namespace bench_support

@@ -1,6 +1,7 @@
 #include "areas/inventory/list_helpers.h"
 
 #include "areas/items/chars/char_sql_builders.h"
+#include "core/ui/grid/edit_page_size.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/menus.h"
@@ -35,6 +36,8 @@ TPagePanel MakePagePanel(ui::TComponent* owner, ui::TWinControl* parent, const s
   p.Panel->SetPopupMenu(p.Menu);
   return p;
 }
+
+bool TPageState::EditPageSize() { return SetPageSize(coreui::TfrmEditPageSize::AskPageSize(PageSize)); }
 
 void TPagePanel::Update(bool paginate, int page, bool morePages, int pageSize) const {
   const bool shown = paginate && (morePages || page > 1);

@@ -35,6 +35,28 @@ struct TPagePanel {
   // Prev and Next show only while paging over more than one page; the label says the page or "All Records".
   void Update(bool paginate, int page, bool morePages, int pageSize) const;
 };
+// Where a paged list stands, and the page moves its page panel asks for; each answers whether to reload.
+struct TPageState {
+  bool Paginate = true, MorePages = false;
+  int Page = 1, PageSize = 10000;
+  bool Prev() { return Page > 1 && (--Page, true); }
+  bool Next() { return MorePages && (++Page, true); }
+  void TogglePaginate() {
+    Paginate = !Paginate;
+    Page = 1;
+  }
+  // A new size returns to page 1; the same or an invalid one changes nothing.
+  bool SetPageSize(int size) {
+    if (size < 1 || size == PageSize) return false;
+    PageSize = size;
+    Page = 1;
+    return true;
+  }
+  // Asks the user for a page size (the Edit Page Size dialog).
+  bool EditPageSize();
+  // The page panel shows the state.
+  void Show(const TPagePanel& panel) const { panel.Update(Paginate, Page, MorePages, PageSize); }
+};
 struct TPageActions {
   std::function<void()> Prev, Next, Paginate, EditPageSize;
 };

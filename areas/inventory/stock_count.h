@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/inventory/ibo_steps.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
@@ -24,6 +25,9 @@
 
 namespace coreui {
 class TfrmProgressBar;
+}
+namespace rpt {
+class TppReport;
 }
 
 namespace inventory {
@@ -157,6 +161,13 @@ class TfrmStockCount : public coreui::TVyxForm {
   void btnDetailOutputClick();
   void grdDetailClick();
 
+  // ---- The worksheet.
+  void PrintWorksheet(double unum);
+  double GetTotPostedValueChange(double unum);
+  void PrepareWorksheet(rpt::TppReport& report, bool updated, bool costs, bool charDetail);
+  // Called with the worksheet as it is about to print, after PrepareWorksheet.
+  std::function<void(rpt::TppReport&)> OnWorksheetPrinting;
+
   // ---- Posting.
   void btnUpdateClick();
   void UpdateCycleRec(const items::TCycleCountRec& rec);
@@ -234,20 +245,7 @@ class TfrmStockCount : public coreui::TVyxForm {
 
 template <class F>
 auto TfrmStockCount::InTransaction(const std::string& prefix, F&& work) -> decltype(work()) {
-  const bool started = core::DmVyx_IBO().StartTransaction(trnStockCount_);
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-    } else {
-      auto result = work();
-      if (started) core::DmVyx_IBO().Commit(trnStockCount_);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) core::DmVyx_IBO().Rollback(trnStockCount_);
-    throw core::EVyxError(prefix + e.what());
-  }
+  return InIboTransaction(trnStockCount_, prefix, std::forward<F>(work));
 }
 
 }  // namespace inventory

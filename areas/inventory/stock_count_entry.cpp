@@ -155,6 +155,10 @@ void TfrmStockCount::BuildDetailGrid() {
   };
   btnPrint = coreui::MakeButton(this, pnlDetailButtons, "btnPrint", "Print",
                                 "Print detailed report for this stock count", 376, 8);
+  btnPrint->OnClick = [this](ui::TComponent*) {
+    if (mdDetail.IsEditing()) mdDetail.Post();
+    PrintWorksheet(openUnum_);
+  };
   btnDetailOutput =
       coreui::MakeButton(this, pnlDetailButtons, "btnDetailOutput", "Output", "Output the list", 468, 8);
   btnDetailOutput->OnClick = [this](ui::TComponent*) { btnDetailOutputClick(); };

@@ -4,6 +4,8 @@
 
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "areas/inventory/char_trans.h"
+#include "areas/inventory/cycle_count.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "areas/inventory/item_char_repost.h"
 #include "areas/inventory/stock_transfer.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -16,6 +18,8 @@ class InventoryCommands : public StockCountDbTest {
   void TearDown() override {
     shell::ClearMenuCommands();
     inventory::CharRepostDialogs() = {};
+    inventory::TfrmStockCount::OnNewFromCycleCode() = nullptr;
+    coreui::SetShowStockStatusProc(nullptr);
     StockCountDbTest::TearDown();
   }
 };
@@ -49,6 +53,20 @@ TEST_F(InventoryCommands, StockTransferAndChangeLotSerialValuesOpenFromTheMainMe
   EXPECT_TRUE(inventory::CharRepostDialogs().Add && inventory::CharRepostDialogs().Del);
   transfer->Free();
   alter->Free();
+}
+
+TEST_F(InventoryCommands, CycleCountCodesOpenFromTheMainMenuInMaintenance) {
+  inventory::InstallInventoryCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miCycleCounts");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  inventory::TfrmCycleCount* form = inventory::TfrmCycleCount::Instance();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Mode(), inventory::TfrmCycleCount::cmMaintain);
+  EXPECT_TRUE(form->Visible());
+  (*command)(nullptr);
+  EXPECT_EQ(inventory::TfrmCycleCount::Instance(), form) << "an open maintenance screen comes to the front";
+  EXPECT_TRUE(static_cast<bool>(inventory::TfrmStockCount::OnNewFromCycleCode()));
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class StockCounts : public StockCountDbTest {
     Ledger("A", "WH2", 4.66667);
     testing_support::AddItemHistCharColumn(Company(), "COLOR", false);
     Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT, CTYPE) VALUES ('COLOR', 'Colour', 'Text')");
-    Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('B', 'COLOR', 'V')");
+    Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('B', 'COLOR', 'F')");
     Ledger("B", "MAIN", 2, ", COLOR", ", 'RED'");
     Ledger("B", "MAIN", 3, ", COLOR", ", 'BLUE'");
     Ledger("B", "MAIN", 1, ", COLOR", ", 'GREEN'");
@@ -327,7 +327,7 @@ TEST_F(StockCounts, OnlyPlainCharacteristicColumnsOfTheLedgerBecomeSetColumns) {
   for (const char* name : {"COLOR", "BATCHDATE", "LEN", "ODD NAME", "NOCOLUMN", "FIXEDONE"}) {
     Exec("INSERT INTO ITEMCHAR (CHARNAME, DESCRIPT) VALUES (?, ?)", {name, std::string("C ") + name});
     Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('B', ?, ?)",
-         {name, std::string(name) == "FIXEDONE" ? "T" : "V"});
+         {name, std::string(name) == "FIXEDONE" ? "T" : "F"});
   }
   auto form = NewScreen();
   EXPECT_TRUE(form->ItemHasChars("B"));
@@ -341,6 +341,12 @@ TEST_F(StockCounts, OnlyPlainCharacteristicColumnsOfTheLedgerBecomeSetColumns) {
   AddItem("F");
   Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('F', 'FIXEDONE', 'T')");
   EXPECT_FALSE(form->ItemHasChars("F"));
+  // Only the rows the item master writes for a characteristic count as one.
+  AddItem("V");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, VARORFIX) VALUES ('V', 'COLOR', 'V')");
+  EXPECT_FALSE(form->ItemHasChars("V"));
+  form->LoadCharStrucs("V");
+  EXPECT_TRUE(form->CharStrucs().empty());
 }
 
 TEST_F(StockCounts, TheDetailOnlyModeOfAMissingCountSaysSoAndCloses) {

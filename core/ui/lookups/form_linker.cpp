@@ -91,6 +91,8 @@ void TVyxFormLinker::Install(TLinkTarget target, TOpenKeyProc open, TActivatePro
 
 void TVyxFormLinker::Uninstall(TLinkTarget target) { Installed().erase(target); }
 
+bool TVyxFormLinker::IsInstalled(TLinkTarget target) { return Find(target) != nullptr; }
+
 std::string TVyxFormLinker::GetScreenMenuItem(int screen) {
   return ScreenInRange(screen) ? kScreens[screen].menuItem : "";
 }

@@ -71,6 +71,8 @@ class TVyxFormLinker {
   static void Install(TLinkTarget target, TOpenProc open, TActivateProc activate = {});
   static void Install(TLinkTarget target, TOpenKeyProc open, TActivateProc activate = {});
   static void Uninstall(TLinkTarget target);
+  // An area has installed the screen (the menu right is asked apart).
+  static bool IsInstalled(TLinkTarget target);
 
   // The main-menu item of the screen; empty for numbers outside 0 to 21.
   static std::string GetScreenMenuItem(int screen);
