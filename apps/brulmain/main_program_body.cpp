@@ -18,6 +18,7 @@
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/receivables/credit_status.h"
+#include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -183,6 +184,7 @@ int MainProgramBody(int argc, char** argv) {
     jobs::InstallJobAuditLog();
     jobs::InstallJobPricingRules();
     receivables::InstallCreditStatusWindow();
+    receivables::InstallReceivablesCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     inventory::InstallItemCharRepost();
     try {
