@@ -130,28 +130,28 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   // ---- Details page
   pnlHeader = coreui::MakePanel(this, tsDetails, "pnlHeader", ui::TAlign::alTop, 150);
   coreui::MakeLabel(this, pnlHeader, "lblCustomer", "Customer", 8, 10, 80);
-  edtCustomer = MakeEdit(this, pnlHeader, "edtCustomer", 96, 6, 220);
+  edtCustomer = MakeEdit(this, pnlHeader, "edtCustomer", 120, 6, 200);
   edtCustomer->SetReadOnly(true);
   coreui::MakeLabel(this, pnlHeader, "lblPayDate", "Pay Date", 8, 36, 80);
-  edtPayDate = MakeDate(this, pnlHeader, "edtPayDate", 96, 32);
-  lblPayRef = coreui::MakeLabel(this, pnlHeader, "lblPayRef", "Pay Ref", 8, 62, 86);
-  edtPayRef = MakeEdit(this, pnlHeader, "edtPayRef", 96, 58, 150);
+  edtPayDate = MakeDate(this, pnlHeader, "edtPayDate", 120, 32);
+  lblPayRef = coreui::MakeLabel(this, pnlHeader, "lblPayRef", "Pay Ref", 8, 62, 110);
+  edtPayRef = MakeEdit(this, pnlHeader, "edtPayRef", 120, 58, 150);
   edtPayRef->SetMaxLength(25);
   coreui::MakeLabel(this, pnlHeader, "lblPayType", "Payment Type", 8, 88, 86);
   cmbPayType = ui::Create<ui::TComboBox>(this);
   cmbPayType->SetName("cmbPayType");
   cmbPayType->SetParent(pnlHeader);
-  cmbPayType->SetBounds(96, 84, 150, 22);
+  cmbPayType->SetBounds(120, 84, 150, 22);
   cmbPayType->SetStyle(ui::TComboBoxStyle::csDropDownList);
   coreui::MakeLabel(this, pnlHeader, "lblBankCode", "Bank Account", 8, 114, 86);
-  edtBankCode = MakeEdit(this, pnlHeader, "edtBankCode", 96, 110, 150);
+  edtBankCode = MakeEdit(this, pnlHeader, "edtBankCode", 120, 110, 150);
   coreui::MakeLabel(this, pnlHeader, "lblAmount", "Payment Amount", 330, 10, 130);
-  edtAmount = MakeMoney(this, pnlHeader, "edtAmount", 462, 6);
+  edtAmount = MakeMoney(this, pnlHeader, "edtAmount", 476, 6);
   coreui::MakeLabel(this, pnlHeader, "lblAmtMatched", "Amount Matched", 330, 36, 130);
-  edtAmtMatched = MakeMoney(this, pnlHeader, "edtAmtMatched", 462, 32);
+  edtAmtMatched = MakeMoney(this, pnlHeader, "edtAmtMatched", 476, 32);
   edtAmtMatched->SetReadOnly(true);
-  coreui::MakeLabel(this, pnlHeader, "lblAmtToMatch", "Balance to be Matched", 330, 62, 130);
-  edtAmtToMatch = MakeMoney(this, pnlHeader, "edtAmtToMatch", 462, 58);
+  coreui::MakeLabel(this, pnlHeader, "lblAmtToMatch", "Balance to be Matched", 330, 62, 140);
+  edtAmtToMatch = MakeMoney(this, pnlHeader, "edtAmtToMatch", 476, 58);
   edtAmtToMatch->SetReadOnly(true);
   lblStatus = coreui::MakeLabel(this, pnlHeader, "lblStatus", "", 330, 88, 200);
   lblStatus->SetFontColor(ui::clMaroon);
@@ -200,7 +200,7 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   mdInvoices.FieldDefs.Add("DueDate", db::TFieldType::ftDate);
   mdInvoices.CreateDataSet();
   dsInvoices.SetDataSet(&mdInvoices);
-  grdInvoices = MakeDataGrid(*this, tsDetails, "grdInvoices", "Payments", &dsInvoices);
+  grdInvoices = MakeDataGrid(*this, tsDetails, "grdInvoices", "Payments", nullptr);
   grdInvoices->CreateColumn("Jobno", "SO No", "colJobno")->SetWidth(70);
   colSubNo = grdInvoices->CreateColumn("SubNo", "Sub No", "colSubNo");
   colInvNo = grdInvoices->CreateColumn("InvNo", "Inv No", "colInvNo");
@@ -220,12 +220,19 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   payButton.Kind = ui::TEditButtonKind::bkText;
   colPay->Buttons.push_back(payButton);
   colPay->OnButtonClick = [this](ui::TGridColumn&, int) { PayRow(); };
+  for (ui::TGridColumn* c : {colInvAmount, colBalance, colDiscount, colPaidAmount}) {
+    c->DisplayFormat = ",0.00";
+    c->Alignment = ui::TAlignment::taRightJustify;
+    c->SetWidth(90);
+  }
+  colPay->SetWidth(40);
   for (ui::TGridColumn* c : {grdInvoices->Columns(0), colSubNo, colInvNo, grdInvoices->Columns(3),
                              grdInvoices->Columns(4), colInvAmount, colBalance, colPayType})
     c->ReadOnly = true;
   const bool invoiceNumbers = core::SequentialInvoiceNumbers;
   colInvNo->SetVisible(invoiceNumbers);
   colSubNo->SetVisible(!invoiceNumbers);
+  grdInvoices->SetDataSource(&dsInvoices);  // after its columns, so that it makes none of its own
 
   qryPayTypes.SQL = "select PTAR_PTYPE, PTAR_DESCRIP, PTAR_METHOD from PAYTYPE_AR order by PTAR_PTYPE";
   qryDeposits.SQL =
@@ -264,9 +271,8 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   Button1->OnClick = [this](ui::TComponent*) { Button1Click(); };
   mdInvoices.AfterPost = [this](db::TDataSet&) { InvoicePosted(); };
   grdInvoices->OnExit = [this](ui::TComponent*) { mdInvoices.CheckBrowseMode(); };
-  OnResize = [this](ui::TComponent*) {
-    if (Width() < 742) SetBounds(Left(), Top(), 742, 558);
-  };
+  // The window keeps its designed width: narrower, the header's edits would overlap.
+  Constraints.MinWidth = 742;
 
   // ---- Opening
   edtDateThru->SetDate(base::Date());

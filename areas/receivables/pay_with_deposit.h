@@ -31,6 +31,8 @@ class TfrmPayWithDeposit : public coreui::TVyxForm {
   static void PaySingleInvoice(double refNo);
 
   void nfBtnnewClick();
+  // "New" once the customer is known.
+  void StartReceipt(const std::string& customer);
   void btnUpdateClick();
   void bbnCancelClick();
   void bbnPrintListClick();
@@ -77,7 +79,6 @@ class TfrmPayWithDeposit : public coreui::TVyxForm {
   void pgMainChange();
   void ShowListPage();
   void ShowStoredReceipt();
-  void StartReceipt(const std::string& customer);
   void LoadOpenInvoices(const std::string& customer);
   void LoadDeposits(const std::string& customer);
   void CancelReceipt();
