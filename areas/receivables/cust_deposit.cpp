@@ -13,11 +13,14 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/account_lookups.h"
+#include "core/ui/reports/report_routines.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
 #include "platform/ui/model/application.h"
 
 namespace receivables {
@@ -167,6 +170,10 @@ TfrmCustDeposit::TfrmCustDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner
   lblReversalDate = coreui::MakeLabel(this, tsDetail, "lblReversalDate", "", 420, 36, 200);
 
   qryPayTypes.SQL = "select PTAR_PTYPE, PTAR_DESCRIP from PAYTYPE_AR order by PTAR_PTYPE";
+  qryReceipt.SQL =
+      "select DEPOSITNO, DEPOSITDATE, coalesce(DEPOSITAMOUNT, 0) DEPOSITAMOUNT, coalesce(APPLIEDAMOUNT, 0) "
+      "APPLIEDAMOUNT, DEPOSITREF, JOBNO, CUSTNAME from CUSTDEPOSIT where UNIID = :UNIID";
+  BuildReceiptLayout();
   qryOrders.SQL =
       "select J.JOBNO, J.JOBNAME from JOBS J join SP_JOB_TYPE_SALES T on T.JOBTYPE = J.JOBTYPE "
       "where J.CUSTNAME = :CUSTNAME and J.JOBSTATS in ('ORDERED', 'INVOICED') order by J.JOBNO";
@@ -216,7 +223,8 @@ TfrmCustDeposit::~TfrmCustDeposit() {
   qryList.AfterScroll = nullptr;
   qryDetail.AfterEdit = nullptr;
   for (db::TDataSet* d : {static_cast<db::TDataSet*>(&qryDetail), static_cast<db::TDataSet*>(&qryList),
-                          static_cast<db::TDataSet*>(&qryPayTypes), static_cast<db::TDataSet*>(&qryOrders)}) {
+                          static_cast<db::TDataSet*>(&qryPayTypes), static_cast<db::TDataSet*>(&qryOrders),
+                          static_cast<db::TDataSet*>(&qryReceipt)}) {
     if (d->Active()) {
       if (d->IsEditing()) d->Cancel();
       d->Close();
@@ -290,7 +298,7 @@ void TfrmCustDeposit::UpdateControls() {
   bbnReport->SetEnabled(mode_ == 0 && hasRow);
   btnUpdate->SetEnabled(mode_ != 0);
   btnCancel->SetEnabled(mode_ != 0);
-  const bool detailOpen = qryDetail.Active() && !qryDetail.IsEmpty() || qryDetail.IsEditing();
+  const bool detailOpen = (qryDetail.Active() && !qryDetail.IsEmpty()) || qryDetail.IsEditing();
   const bool detailReversed = detailOpen && qryDetail.FieldByName("CUDP_REVERSED").AsString() == "T";
   cmbSO->SetEnabled(!onList && detailOpen && !detailReversed &&
                     core::CompareAtDecimals(qryDetail.FieldByName("APPLIEDAMOUNT").AsFloat(), 0, 2) == 0);
@@ -610,7 +618,55 @@ void TfrmCustDeposit::bbnDeleteClick() {
 
 // ---- Output
 
-void TfrmCustDeposit::bbnReportClick() {}
+// The receipt of one deposit, laid out here; a Reports/ppCustDeposit template beside the program replaces it.
+void TfrmCustDeposit::BuildReceiptLayout() {
+  ppCustDeposit.Name = "ppCustDeposit";
+  ppCustDeposit.AddPipeline(&ppDepositPipe);
+  ppCustDeposit.SetDataPipeline(&ppDepositPipe);
+  auto put = [](rpt::TppBand& band, auto* component, int left, int width) {
+    component->mmLeft = left * 1000;
+    component->mmTop = 0;
+    component->mmWidth = width * 1000;
+    component->mmHeight = 4500;
+  };
+  auto label = [&](rpt::TppBand& band, const std::string& name, const std::string& caption, int left, int width) {
+    auto& l = band.Add<rpt::TppLabel>(name);
+    l.Caption = caption;
+    put(band, &l, left, width);
+    return &l;
+  };
+  rpt::TppBand& header = ppCustDeposit.HeaderBand();
+  header.mmHeight = 16000;
+  label(header, "ppLblTitle", "Customer Deposit ", 0, 80)->Font.Size = 14;
+  struct TColumn {
+    const char* field;
+    const char* caption;
+    int left, width;
+  };
+  static const TColumn columns[] = {{"DEPOSITNO", "Dep No", 0, 18},          {"DEPOSITDATE", "Dep Date", 20, 22},
+                                    {"DEPOSITAMOUNT", "Deposit Amt", 44, 26}, {"APPLIEDAMOUNT", "Applied Amt", 72, 26},
+                                    {"DEPOSITREF", "Pay Ref", 100, 30},       {"JOBNO", "SO No", 132, 20},
+                                    {"CUSTNAME", "Customer", 154, 50}};
+  rpt::TppBand& detail = ppCustDeposit.DetailBand();
+  detail.mmHeight = 5000;
+  for (const TColumn& c : columns) {
+    rpt::TppLabel* l = label(header, std::string("ppLbl") + c.field, c.caption, c.left, c.width);
+    l->mmTop = 10000;
+    auto& t = detail.Add<rpt::TppDBText>(std::string("pp") + c.field);
+    t.DataPipeline = &ppDepositPipe;
+    t.DataPipelineName = ppDepositPipe.Name;
+    t.DataField = c.field;
+    put(detail, &t, c.left, c.width);
+  }
+}
+
+void TfrmCustDeposit::bbnReportClick() {
+  if (!qryList.Active() || qryList.IsEmpty()) return;
+  qryReceipt.Close();
+  qryReceipt.ParamByName("UNIID").SetAsFloat(CurrentUniId());
+  qryReceipt.Open();
+  coreui::PrintOwnReport(ppCustDeposit);
+}
 
 void TfrmCustDeposit::bbnPrintListClick() {
   coreui::ShowGridOutputMenu("Customer Deposit List", pgDeposit->ActivePage() == tsList ? DepositGrid : nullptr,

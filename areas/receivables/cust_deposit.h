@@ -7,6 +7,8 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
@@ -44,7 +46,9 @@ class TfrmCustDeposit : public coreui::TVyxForm {
   void bbnPrintListClick();
   void FormCloseQuery(bool& canClose);
 
-  db::TQuery qryList, qryDetail, qryPayTypes, qryOrders;
+  db::TQuery qryList, qryDetail, qryPayTypes, qryOrders, qryReceipt;
+  rpt::TppDBPipeline ppDepositPipe{"ppDepositPipe", &qryReceipt};
+  rpt::TppReport ppCustDeposit;
   db::TDataSource dsList, dsDetail;
   ui::TPageControl* pgDeposit;
   ui::TTabSheet *tsList, *tsDetail;
@@ -67,6 +71,7 @@ class TfrmCustDeposit : public coreui::TVyxForm {
   bool OpenDetail(double uniId);
   bool PostPending();
   void LoadOrders();
+  void BuildReceiptLayout();
   double CurrentUniId();
   std::string ListStatus();
   int mode_ = 0;

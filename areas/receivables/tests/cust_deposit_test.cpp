@@ -8,6 +8,9 @@
 #include "ar_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -166,6 +169,24 @@ TEST_F(DepositsTest, OnlyADepositWithNothingAppliedOrRefundedIsReversed) {
   EXPECT_EQ(ProposedDates[0], base::Date());
   EXPECT_EQ(DateCaptions, std::vector<std::string>{"Select Reversal Date"});
   EXPECT_TRUE(s->qryList.IsEmpty());  // only open deposits are listed
+}
+
+TEST_F(DepositsTest, TheReceiptPrintsTheListedDeposit) {
+  coreui_tests::TProgramFolder folder;
+  coreui::ReportPrintSettings() = {};
+  coreui::ReportPrintSettings().ShowPreview = true;
+  AddDeposit(1, 125.5, 20, 0);
+  Exec("update CUSTDEPOSIT set JOBNO = 'SO77', DEPOSITREF = 'CHQ-981'");
+  TfrmCustDeposit* s = Open();
+  s->bbnReportClick();
+  ASSERT_NE(s->ppCustDeposit.Preview(), nullptr);
+  s->ppCustDeposit.Preview()->MakeAllPages();
+  std::string all;
+  for (const rpt::TppPage& p : s->ppCustDeposit.Preview()->Pages())
+    for (const std::string& t : p.Texts()) all += t + "|";
+  for (const char* text : {"Customer Deposit ", "CHQ-981", "SO77", "ACME"})
+    EXPECT_NE(all.find(text), std::string::npos) << text << " in " << all;
+  EXPECT_NE(all.find("125.5"), std::string::npos) << all;
 }
 
 class PaymentTypesTest : public receivables_tests::ARScreenTest {};
