@@ -1,6 +1,7 @@
 #include "areas/receivables/cust_deposit.h"
 
 #include <exception>
+#include <functional>
 
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/ar_screen_parts.h"
@@ -57,6 +58,26 @@ ui::TCheckBox* MakeCheck(ui::TForm* form, ui::TWinControl* parent, const std::st
 // The deposit as stored now; empty when it is gone.
 std::unique_ptr<db::TQuery> ReadDeposit(double uniId) {
   return core::OpenRoutineQuery("select * from CUSTDEPOSIT where UNIID = :UNIID", {{"UNIID", uniId}});
+}
+
+// Runs the write in a transaction of its own (refused while another is pending); a failure rolls it back and is
+// shown after `failure`. Whether the write was committed.
+bool WriteInOwnTransaction(const std::string& failure, const std::function<void()>& write) {
+  try {
+    core::BeginQueryTransaction();
+  } catch (const std::exception& e) {
+    ErrorBox(e.what());
+    return false;
+  }
+  try {
+    write();
+    core::CommitQueryTransaction();
+    return true;
+  } catch (const std::exception& e) {
+    core::RollbackQueryTransaction();
+    ErrorBox(failure + "\n" + e.what());
+    return false;
+  }
 }
 
 double Money(db::TQuery& q, const char* field) { return q.FieldByName(field).IsNull() ? 0 : q.FieldByName(field).AsFloat(); }
@@ -508,13 +529,7 @@ void TfrmCustDeposit::btnReturnClick() {
   base::TDateTime date = base::Date();
   if (!SelectTransactionDate(date, "Select Transaction Date", "Transaction Date of Customer Deposit Refund:", true))
     return;
-  try {
-    core::BeginQueryTransaction();
-  } catch (const std::exception& e) {
-    ErrorBox(e.what());
-    return;
-  }
-  try {
+  const bool written = WriteInOwnTransaction("An unexpected error caused posting of the deposit refund to fail.", [&] {
     // Applied or refunded meanwhile by another user: the refund must still fit what is open now.
     if (core::ExecRoutineSql(std::string("update CUSTDEPOSIT set RETURNAMOUNT = coalesce(RETURNAMOUNT, 0) + :AMOUNT, "
                                          "RETURNDATE = :RETURNDATE where UNIID = :UNIID and CUDP_REVERSED = 'F' and "
@@ -522,10 +537,8 @@ void TfrmCustDeposit::btnReturnClick() {
                                  kOutstanding + ")) <= 0",
                              {{"AMOUNT", amount}, {"RETURNDATE", date}, {"UNIID", uniId}, {"AMOUNT2", amount}}) == 0)
       throw core::EVyxError("The refund amount cannot exceed the outstanding deposit amount.");
-    core::CommitQueryTransaction();
-  } catch (const std::exception& e) {
-    core::RollbackQueryTransaction();
-    ErrorBox(std::string("An unexpected error caused posting of the deposit refund to fail.\n") + e.what());
+  });
+  if (!written) {
     RefreshList();
     return;
   }
@@ -592,23 +605,15 @@ void TfrmCustDeposit::bbnDeleteClick() {
     Warn("The reversal date cannot be before the original payment date.");
     return;
   }
-  try {
-    core::BeginQueryTransaction();
-  } catch (const std::exception& e) {
-    ErrorBox(e.what());
-    return;
-  }
-  try {
+  const bool written = WriteInOwnTransaction("An unexpected error caused reversal of the deposit to fail.", [&] {
     // Applied or refunded meanwhile by another user: such a deposit stays.
     if (core::ExecRoutineSql("update CUSTDEPOSIT set CUDP_REVERSED = 'T', CUDP_NSF = :NSF, CUDP_REVERSAL_DATE = :AT "
                              "where UNIID = :UNIID and CUDP_REVERSED = 'F' and coalesce(APPLIEDAMOUNT, 0) = 0 and "
                              "coalesce(RETURNAMOUNT, 0) = 0",
                              {{"NSF", nsf ? "T" : "F"}, {"AT", date}, {"UNIID", uniId}}) == 0)
       throw core::EVyxError("The deposit can no longer be reversed.");
-    core::CommitQueryTransaction();
-  } catch (const std::exception& e) {
-    core::RollbackQueryTransaction();
-    ErrorBox(std::string("An unexpected error caused reversal of the deposit to fail.\n") + e.what());
+  });
+  if (!written) {
     RefreshList();
     return;
   }

@@ -39,6 +39,15 @@ class PaymentsTest : public receivables_tests::ARScreenTest {
     s.edtAmount->SetValue(amount);
     s.edtAmountEntered();
   }
+  // The user confirms the receipt, the posting refuses it with the message and writes no receipt.
+  void ExpectPostingRefused(TfrmPayWithDeposit& s, ui::TMsgDlgType type, const std::string& message) {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Are you sure", ui::mrYes);
+    dialogs.Expect(type, message, ui::mrOk);
+    s.btnUpdateClick();
+    EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+    EXPECT_EQ(s.pgMain->ActivePage(), s.tsDetails);
+  }
   std::string Customer = "ACME";
   testing_support::TModalScript modal_;
 };
@@ -175,13 +184,8 @@ TEST_F(PaymentsTest, AnotherUsersPaymentMeanwhileRefusesTheReceiptAndWritesNothi
   Enter(s, 2, 20);
   s.edtPayRef->SetText("R1");
   Exec("insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, PAYDATE) values (900, 2, 15, current_date)");
-  testing_support::TScriptedDialogs dialogs;
-  dialogs.ExpectAny("Are you sure", ui::mrYes);
-  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices", ui::mrOk);
-  s.btnUpdateClick();
-  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  ExpectPostingRefused(s, ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices");
   EXPECT_EQ(Number("select count(*) from PAYMENT"), 1);
-  EXPECT_EQ(s.pgMain->ActivePage(), s.tsDetails);
 }
 
 class DepositApplication : public PaymentsTest {
@@ -250,11 +254,7 @@ TEST_F(DepositApplication, ADepositUsedUpMeanwhileRefusesTheApplicationAndWrites
   s.Button1Click();
   Enter(s, 1, 60);
   Exec("update CUSTDEPOSIT set APPLIEDAMOUNT = 50 where UNIID = 500");
-  testing_support::TScriptedDialogs dialogs;
-  dialogs.ExpectAny("Are you sure", ui::mrYes);
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "The amount to apply exceeds the deposit amount.", ui::mrOk);
-  s.btnUpdateClick();
-  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  ExpectPostingRefused(s, ui::TMsgDlgType::mtWarning, "The amount to apply exceeds the deposit amount.");
   EXPECT_EQ(Number("select count(*) from PAYMENT"), 0);
   EXPECT_EQ(Number("select APPLIEDAMOUNT from CUSTDEPOSIT where UNIID = 500"), 50);
 }
