@@ -130,21 +130,21 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   // ---- Details page
   pnlHeader = coreui::MakePanel(this, tsDetails, "pnlHeader", ui::TAlign::alTop, 150);
   coreui::MakeLabel(this, pnlHeader, "lblCustomer", "Customer", 8, 10, 80);
-  edtCustomer = MakeEdit(this, pnlHeader, "edtCustomer", 120, 6, 200);
+  edtCustomer = MakeEdit(this, pnlHeader, "edtCustomer", 132, 6, 190);
   edtCustomer->SetReadOnly(true);
   coreui::MakeLabel(this, pnlHeader, "lblPayDate", "Pay Date", 8, 36, 80);
-  edtPayDate = MakeDate(this, pnlHeader, "edtPayDate", 120, 32);
-  lblPayRef = coreui::MakeLabel(this, pnlHeader, "lblPayRef", "Pay Ref", 8, 62, 110);
-  edtPayRef = MakeEdit(this, pnlHeader, "edtPayRef", 120, 58, 150);
+  edtPayDate = MakeDate(this, pnlHeader, "edtPayDate", 132, 32);
+  lblPayRef = coreui::MakeLabel(this, pnlHeader, "lblPayRef", "Pay Ref", 8, 62, 122);
+  edtPayRef = MakeEdit(this, pnlHeader, "edtPayRef", 132, 58, 150);
   edtPayRef->SetMaxLength(25);
   coreui::MakeLabel(this, pnlHeader, "lblPayType", "Payment Type", 8, 88, 86);
   cmbPayType = ui::Create<ui::TComboBox>(this);
   cmbPayType->SetName("cmbPayType");
   cmbPayType->SetParent(pnlHeader);
-  cmbPayType->SetBounds(120, 84, 150, 22);
+  cmbPayType->SetBounds(132, 84, 150, 22);
   cmbPayType->SetStyle(ui::TComboBoxStyle::csDropDownList);
   coreui::MakeLabel(this, pnlHeader, "lblBankCode", "Bank Account", 8, 114, 86);
-  edtBankCode = MakeEdit(this, pnlHeader, "edtBankCode", 120, 110, 150);
+  edtBankCode = MakeEdit(this, pnlHeader, "edtBankCode", 132, 110, 150);
   coreui::MakeLabel(this, pnlHeader, "lblAmount", "Payment Amount", 330, 10, 130);
   edtAmount = MakeMoney(this, pnlHeader, "edtAmount", 476, 6);
   coreui::MakeLabel(this, pnlHeader, "lblAmtMatched", "Amount Matched", 330, 36, 130);
