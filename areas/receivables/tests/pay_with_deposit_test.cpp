@@ -106,6 +106,18 @@ TEST_F(PaymentsTest, AReceiptIsMatchedToOpenInvoicesAndPaidInvoicesDropOff) {
     EXPECT_FALSE(Scalar("select FULLPAYDATE from INVOICE where REFNO = :P1", {refNo}).IsNull()) << refNo;
   }
   EXPECT_EQ(s.qryList.RecordCount(), 1);
+  // The stored receipt shows its payment rows, read only.
+  ASSERT_TRUE(s.ChangePage(s.tsDetails));
+  EXPECT_EQ(s.mdInvoices.RecordCount(), 2);
+  EXPECT_EQ(s.colInvAmount->Caption(), "Payment Amount");
+  EXPECT_TRUE(s.colPayType->Visible());
+  EXPECT_FALSE(s.colPaidAmount->Visible());
+  EXPECT_EQ(s.mdInvoices.FieldByName("PAYMENT_TYPE").AsString(), "CHQ");
+  EXPECT_FALSE(s.nfBtnnew->Enabled());
+  EXPECT_FALSE(s.btnUpdate->Enabled());
+  EXPECT_EQ(s.edtPayRef->Text(), "1001");
+  EXPECT_EQ(s.lblPayRef->Caption(), "Pay Ref (Check No)");
+  ASSERT_TRUE(s.ChangePage(s.tsList));
 
   // Nothing is open any more.
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "There are no unpaid invoices for this customer.", ui::mrOk);
