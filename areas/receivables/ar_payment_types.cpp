@@ -45,10 +45,7 @@ TfrmARPaymentTypes::TfrmARPaymentTypes(ui::TComponent* owner) : coreui::TVyxForm
 
 TfrmARPaymentTypes::~TfrmARPaymentTypes() {
   qryPayTypes.AfterPost = nullptr;
-  if (qryPayTypes.Active()) {
-    if (qryPayTypes.IsEditing()) qryPayTypes.Cancel();
-    qryPayTypes.Close();
-  }
+  CloseDataSets({&qryPayTypes});
 }
 
 void TfrmARPaymentTypes::BeforePost(db::TDataSet& d) {

@@ -35,6 +35,14 @@ ui::TDBGrid* MakeDataGrid(ui::TForm& form, ui::TWinControl* parent, const std::s
   return grid;
 }
 
+void CloseDataSets(std::initializer_list<db::TDataSet*> dataSets) {
+  for (db::TDataSet* d : dataSets) {
+    if (!d->Active()) continue;
+    if (d->IsEditing()) d->Cancel();
+    d->Close();
+  }
+}
+
 std::string PayRefCaption(const std::string& method) { return method == "CHECK" ? "Pay Ref (Check No)" : "Pay Ref"; }
 
 }  // namespace receivables

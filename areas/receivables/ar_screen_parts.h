@@ -1,6 +1,7 @@
 #pragma once
 // What the receivables screens share: message boxes of the usual kinds, the check that a payment type's method
 // suits the bank account it is paid into, and the payment status texts.
+#include <initializer_list>
 #include <string>
 
 #include "platform/db/data_source.h"
@@ -21,6 +22,9 @@ std::string BankAccountRefusesMethod(const std::string& bankCode, const std::str
 // A grid with one band over the data source.
 ui::TDBGrid* MakeDataGrid(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& band,
                           db::TDataSource* source, ui::TAlign align = ui::TAlign::alClient);
+
+// Cancels a pending edit of each open dataset and closes it (a screen going away).
+void CloseDataSets(std::initializer_list<db::TDataSet*> dataSets);
 
 // "Pay Ref (Check No)" for cheques, else "Pay Ref".
 std::string PayRefCaption(const std::string& method);

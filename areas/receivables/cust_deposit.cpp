@@ -243,14 +243,7 @@ TfrmCustDeposit::TfrmCustDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner
 TfrmCustDeposit::~TfrmCustDeposit() {
   qryList.AfterScroll = nullptr;
   qryDetail.AfterEdit = nullptr;
-  for (db::TDataSet* d : {static_cast<db::TDataSet*>(&qryDetail), static_cast<db::TDataSet*>(&qryList),
-                          static_cast<db::TDataSet*>(&qryPayTypes), static_cast<db::TDataSet*>(&qryOrders),
-                          static_cast<db::TDataSet*>(&qryReceipt)}) {
-    if (d->Active()) {
-      if (d->IsEditing()) d->Cancel();
-      d->Close();
-    }
-  }
+  CloseDataSets({&qryDetail, &qryList, &qryPayTypes, &qryOrders, &qryReceipt});
 }
 
 double TfrmCustDeposit::CurrentUniId() {

@@ -293,14 +293,7 @@ TfrmPayWithDeposit::~TfrmPayWithDeposit() {
   qryList.AfterScroll = nullptr;
   qryDeposits.AfterScroll = nullptr;
   mdInvoices.AfterPost = nullptr;
-  for (db::TDataSet* d : {static_cast<db::TDataSet*>(&qryList), static_cast<db::TDataSet*>(&qryDeposits),
-                          static_cast<db::TDataSet*>(&qryPayTypes), static_cast<db::TDataSet*>(&mdInvoices),
-                          static_cast<db::TDataSet*>(&qryOpenInvCust_), static_cast<db::TDataSet*>(&qryOpenInvSingle_)}) {
-    if (d->Active()) {
-      if (d->IsEditing()) d->Cancel();
-      d->Close();
-    }
-  }
+  CloseDataSets({&qryList, &qryDeposits, &qryPayTypes, &mdInvoices, &qryOpenInvCust_, &qryOpenInvSingle_});
 }
 
 // ---- Opening the screen
