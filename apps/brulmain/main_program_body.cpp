@@ -21,6 +21,7 @@
 #include "areas/purchasing/purch_commands.h"
 #include "areas/purchasing/po_receipt_commands.h"
 #include "areas/receivables/credit_status.h"
+#include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -190,6 +191,7 @@ int MainProgramBody(int argc, char** argv) {
     jobs::InstallJobCommands();
     jobs::InstallJobPricingRules();
     receivables::InstallCreditStatusWindow();
+    receivables::InstallReceivablesCommands();
     sales::InstallSalesCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };

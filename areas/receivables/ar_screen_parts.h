@@ -1,0 +1,32 @@
+#pragma once
+// What the receivables screens share: message boxes of the usual kinds, the check that a payment type's method
+// suits the bank account it is paid into, and the payment status texts.
+#include <initializer_list>
+#include <string>
+
+#include "platform/db/data_source.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/form.h"
+
+namespace receivables {
+
+void Inform(const std::string& text);
+void Warn(const std::string& text);
+void ErrorBox(const std::string& text);
+bool Ask(const std::string& text);  // Yes/No; true for Yes
+
+// Why the account cannot take money of the method, empty when it can; `blameAccount` tells whether the bank
+// account (rather than the payment type) is what must change. An unknown account passes.
+std::string BankAccountRefusesMethod(const std::string& bankCode, const std::string& method, bool& blameAccount);
+
+// A grid with one band over the data source.
+ui::TDBGrid* MakeDataGrid(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& band,
+                          db::TDataSource* source, ui::TAlign align = ui::TAlign::alClient);
+
+// Cancels a pending edit of each open dataset and closes it (a screen going away).
+void CloseDataSets(std::initializer_list<db::TDataSet*> dataSets);
+
+// "Pay Ref (Check No)" for cheques, else "Pay Ref".
+std::string PayRefCaption(const std::string& method);
+
+}  // namespace receivables

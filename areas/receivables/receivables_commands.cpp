@@ -1,0 +1,18 @@
+#include "areas/receivables/receivables_commands.h"
+
+#include <functional>
+
+#include "areas/receivables/ar_payment_types.h"
+#include "areas/receivables/cust_deposit.h"
+#include "areas/receivables/pay_with_deposit.h"
+#include "areas/shell/mainwin/menu_commands.h"
+
+namespace receivables {
+
+void InstallReceivablesCommands() {
+  shell::RegisterMenuCommand("PaymentTypes1", std::function<void()>(ShowARPaymentTypes));
+  shell::RegisterMenuCommand("CustomerPayments1", std::function<void()>(TfrmPayWithDeposit::ShowCustomerPayments));
+  shell::RegisterMenuCommand("CustomerDeposit1", std::function<void()>(ShowCustomerDeposits));
+}
+
+}  // namespace receivables

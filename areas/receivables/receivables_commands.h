@@ -1,0 +1,7 @@
+#pragma once
+// The receivables commands of the main menu.
+namespace receivables {
+
+void InstallReceivablesCommands();
+
+}  // namespace receivables
