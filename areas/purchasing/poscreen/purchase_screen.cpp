@@ -266,36 +266,6 @@ void TfrmPurchase::BuildListPage() {
   PurchaseGrid->SetDataSource(dsPurchase.get());
 }
 
-void TfrmPurchase::BuildHeaderPage() {
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(Head);
-  PageControl1->SetAlign(ui::TAlign::alClient);
-  tsMain = PageControl1->AddPage("Main", "tsMain");
-  tsAdditional = PageControl1->AddPage("Additional Info", "tsAdditional");
-  tsSource = PageControl1->AddPage("Source", "tsSource");
-  coreui::MakeLabel(this, tsMain, "lblSupplier", "Supplier", 12, 16, 70);
-  edtSupplier = ui::Create<ui::TDBEdit>(this);
-  edtSupplier->SetName("edtSupplier");
-  edtSupplier->SetParent(tsMain);
-  edtSupplier->SetBounds(90, 12, 260, 24);
-  edtSupplier->SetDataSource(dsPurchase.get());
-  edtSupplier->SetDataField("SUPPNAME");
-}
-
-void TfrmPurchase::BuildDetailPage() {
-  IOPanel = coreui::MakePanel(this, Detail, "IOPanel", ui::TAlign::alTop, 32);
-  PageControl2 = ui::Create<ui::TPageControl>(this);
-  PageControl2->SetName("PageControl2");
-  PageControl2->SetParent(Detail);
-  PageControl2->SetAlign(ui::TAlign::alClient);
-  Lines = PageControl2->AddPage("Lines", "Lines");
-  detailGrid = ui::Create<ui::TDBGrid>(this);
-  detailGrid->SetName("detailGrid");
-  detailGrid->SetParent(Lines);
-  detailGrid->SetAlign(ui::TAlign::alClient);
-}
-
 void TfrmPurchase::RunDataRepairs() {
   core::ExecSqlWithErrorBox({"UPDATE PODETL SET SUPPUM = UNIT WHERE SUPPUM IS NULL OR SUPPUM = ''"});
   core::ExecSqlWithErrorBox({"UPDATE PODETL SET MULTIPLIER = 1 WHERE MULTIPLIER IS NULL OR MULTIPLIER = 0"});

@@ -3,6 +3,7 @@
 // and its lines, with the moves between them, the links to neighbouring screens and grid output.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
@@ -88,10 +89,55 @@ class TfrmPurchase : public coreui::TVyxForm {
   // "Supplier cannot be blank." or "Supplier does not exist." as an error box; true for a known supplier.
   bool CheckSupplierName();
 
+  // ---- header page
+  ui::TDBEdit *edtPONum, *edtDescript, *edtPOType, *edtFunctions, *edtRaisDate, *edtReqDate, *edtHeaderTax,
+      *edtContact, *edtAddr1, *edtAddr2, *edtAddr3, *edtAddr4, *edtAddState, *edtAddCode, *dxDBShipMethod;
+  ui::TDBEdit *edtDAddr[4], *edtDAddState, *edtDAddCode;
+  ui::TDBComboBox* dbstatus;
+  ui::TDBMemo* memNote;
+  ui::TLabel *lblOrderValue, *lblTaxValue, *lblTotalValue, *lblTaxName;
+  double OrderValue = 0, TaxValue = 0, TotalValue = 0;
+  bool CloseLinesOnSave = false;  // "Closed" was picked: the save closes the open lines too
+  void btnAddClick();
+  void btnCopyClick();
+  void btnCancelClick();
+  void btnDeleteClick();
+  void DeletePO();
+  void SelectSupplier(const std::string& name);
+  void ApplySupplierDefaults(const std::string& currencyCode, double currencyRate);
+  // 3 for a blank supplier edit, 1 for an unknown supplier, else 2.
+  int CheckSupplierName(const std::string& name);
+  void ShowOrderTotals();
+  void DeletePOLines(const std::string& poNumber);
+  // The status pick: false when "Closed" was refused or not confirmed (the pick then shows the stored status).
+  bool dbstatusChange(const std::string& picked);
+  // A chosen physical address of the supplier (SUPPDEL.DELNAME) copied into the order.
+  void ApplyPhysicalAddress(const std::string& delName);
+  void PickPhysicalAddress();
+
+  // ---- details page
+  std::string LinesSupplier;  // the supplier the line lookup was last given
+  void btnNewDetailClick();
+  bool LineHasReceipts();
+  double EnsureUniqueLineNo(const std::string& poNumber, double lineNo, double lineId);
+  void SetSupplierPart(const std::string& supplier, const std::string& item);
+  void SetManufacturer(const std::string& supplier, const std::string& item);
+  std::vector<std::string> ManufacturerPickList(const std::string& item);
+  void ToggleLineStatus();
+  void DeleteLine();
+  void SetColumnSet(int index);  // 0 "All", 1 "Qty's", 2 "Prices", 3 "Jobs"
+
  private:
   void BuildListPage();
   void BuildHeaderPage();
   void BuildDetailPage();
+  void HeaderBeforePost();
+  void LineNewRecord();
+  void LineBeforePost();
+  void BindLineFields();
+  void ReferenceChanged();
+  bool quantityGuard_ = false;
+  bool ownCloseTransaction_ = false;
   void BuildButtons();
   void RunDataRepairs();
   bool ListHasRows() const;
