@@ -8,7 +8,6 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/db_utils.h"
-#include "core/data/modules/error_box.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -414,7 +413,7 @@ void TfrmPurchase::DeleteLine() {
     company->Commit();
   } catch (const std::exception& e) {
     if (company->InTransaction()) company->Rollback();
-    core::ShowErrorBox(e.what());
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     line.Refresh();
   }
   ShowOrderTotals();

@@ -8,7 +8,6 @@
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/fx_utils.h"
-#include "core/data/modules/error_box.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -187,13 +186,13 @@ void TfrmPurchase::BuildHeaderPage() {
 void TfrmPurchase::btnAddClick() {
   const std::string prefix = "Error while creating the new PO:\r\n\r\n";
   if (HomeCurrency.empty()) {
-    core::ShowErrorBox(prefix + "The Home Currency has not yet been selected.");
+    ui::MessageDlg(prefix + "The Home Currency has not yet been selected.", ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
   const core::TCurrencyRec home = core::TFXUtils::GetCurrencyRecByCode(HomeCurrency);
   const std::string failure = core::TFXUtils::CheckCurrency(home, false, true, true, true);
   if (!failure.empty()) {
-    core::ShowErrorBox(prefix + failure);
+    ui::MessageDlg(prefix + failure, ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
   if (!PostPending(*qryPurchase)) return;
@@ -277,7 +276,7 @@ void TfrmPurchase::btnCopyClick() {
     order.Save();
     newNumber = order.PONum;
   } catch (const core::EPuchOrdException& e) {
-    core::ShowErrorBox(e.what());
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
   ReloadList({});
@@ -317,7 +316,7 @@ void TfrmPurchase::DeletePO() {
     company->Commit();
   } catch (const std::exception& e) {
     if (company->InTransaction()) company->Rollback();
-    core::ShowErrorBox(e.what());
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
   ReloadList({});
@@ -340,7 +339,7 @@ void TfrmPurchase::SelectSupplier(const std::string& name) {
     currency = core::TFXUtils::GetCurrencyRecByCode(TSuppUtils::GetSuppCurrency(name));
     core::TFXUtils::CheckCurrency(currency, true, true, true, true);
   } catch (const std::exception& e) {
-    core::ShowErrorBox(std::string("Error while selecting the supplier:\r\n\r\n") + e.what());
+    ui::MessageDlg(std::string("Error while selecting the supplier:\r\n\r\n") + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     if (!qryPurchase->IsEditing()) qryPurchase->Edit();
     qryPurchase->FieldByName("SUPPNAME").Clear();
     return;

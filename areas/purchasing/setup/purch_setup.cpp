@@ -6,7 +6,6 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/startup_wiz.h"
 #include "core/data/ledger/ledger_settings.h"
-#include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -117,7 +116,7 @@ bool TPurchSetupForm::PostPending() {
   } catch (const base::EAbort&) {
     return false;
   } catch (const std::exception& e) {
-    core::ShowErrorBox(e.what());
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
 }
@@ -557,7 +556,7 @@ bool TfrmManufacturers::DeleteManufacturer(const std::string& name) {
     company->Commit();
   } catch (const std::exception& e) {
     if (company->InTransaction()) company->Rollback();
-    core::ShowErrorBox(e.what());
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
   return true;

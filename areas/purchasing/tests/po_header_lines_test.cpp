@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/setup/po_type_dialog.h"
+#include "areas/purchasing/suppliers/supp_dialogs.h"
+#include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/purchasing/po_selection.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
+#include "platform/base/exception.h"
+#include "testing/ui/ui_script.h"
+
+namespace purch_test {
+namespace {
+
+using namespace purchasing;
+using testing_support::TModalScript;
+using testing_support::TScriptedDialogs;
+
+class POHeaderLines : public PurchScreenTest {
+ protected:
+  void SetUp() override {
+    PurchScreenTest::SetUp();
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    Exec("INSERT INTO POTYPES (POTYPE, DESCRIPT, TYPEPREFIX, AUTONUM, FUNCTIONS) VALUES ('PO', 'Orders', 'N', 'T', 'Order')");
+    Exec("UPDATE SETUP SET DEFPOTYPE = 'PO', ADDR1 = 'Our Works'");
+    Exec("UPDATE SYSTEMDEF SET POLINETYPE = 'Stock'");
+    AddSupplier("Acme");
+    Exec("UPDATE SUPPLIER SET SUPPADD1 = 'Acme Head Office', CONTACT = 'Al' WHERE SUPPNAME = 'Acme'");
+    AddSupplier("Gone");
+    Exec("UPDATE SUPPLIER SET SUPPSTATUS = 'Non-Active' WHERE SUPPNAME = 'Gone'");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, COST, LEADTIME) VALUES ('BOLT', 'Bolt', 'EA', 2.5, 3)");
+    Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT) VALUES ('LAB', 'Labour', 'HR')");
+    AddPO("P002", "Opened");
+  }
+  void TearDown() override {
+    CloseScreens();
+    ibo_.reset();
+    PurchScreenTest::TearDown();
+  }
+  TfrmPurchase* Open(const std::string& po = {}) {
+    TfrmPurchase::ShowPurchaseOrders({}, po);
+    return coreui::TVyxForm::FindInstance<TfrmPurchase>();
+  }
+  void AddLine(double id, double line, double qty, double received, double matched, const std::string& type = "Stock",
+               const std::string& closed = "F", const std::string& po = "P002") {
+    Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY, QTYR, MATCHED, CLOSED, PODETL_DUEDATE) "
+         "VALUES (?, ?, ?, ?, 'BOLT', ?, ?, ?, ?, '2026-02-01')",
+         {id, po, line, type, qty, received, matched, closed});
+  }
+  // The header in edit with the status picked.
+  static void PickStatus(TfrmPurchase& form, const std::string& status) {
+    form.qryPurchase->Edit();
+    form.qryPurchase->FieldByName("STATUS").SetAsString(status);
+  }
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
+};
+
+// ---- header
+
+TEST_F(POHeaderLines, ANewPOTakesTheDrawnNumberTheCompanyAddressAndTheHomeCurrency) {
+  TfrmPurchase* form = Open();
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnAdd->Click();
+  ASSERT_EQ(form->qryPurchase->State(), db::TDataSetState::dsInsert);
+  EXPECT_TRUE(form->NewPOPending);
+  const std::string number = form->qryPurchase->FieldByName("PONUM").AsString();
+  EXPECT_EQ(number.substr(0, 1), "N");
+  EXPECT_EQ(form->qryPurchase->FieldByName("FUNCTIONS").AsString(), "Order");
+  EXPECT_EQ(form->qryPurchase->FieldByName("DADDR1").AsString(), "Our Works");
+  EXPECT_EQ(form->qryPurchase->FieldByName("STATUS").AsString(), "Opened");
+  EXPECT_EQ(form->qryPurchase->FieldByName("CURCODE").AsString(), "USD");
+  form->btnCancel->Click();  // nothing was saved
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PORDER WHERE PONUM = '" + number + "'"), 0);
+  EXPECT_EQ(form->pgPurchase->ActivePage(), form->List);
+}
+
+TEST_F(POHeaderLines, OneSupplierAddressIsTakenAndSeveralLeaveTheSuppliersOwn) {
+  Exec("INSERT INTO SUPPDEL (SUPPDELID, DELNAME, SUPPNAME, SUPPADD1, CONTACT) VALUES (1, 'Yard', 'Acme', 'Acme Yard', 'Yves')");
+  TfrmPurchase* form = Open();
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnAdd->Click();
+  form->SelectSupplier("Acme");
+  EXPECT_EQ(form->qryPurchase->FieldByName("SUPPNAME").AsString(), "Acme");
+  EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), "Acme Yard");
+  EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Yves");
+  Exec("INSERT INTO SUPPDEL (SUPPDELID, DELNAME, SUPPNAME, SUPPADD1) VALUES (2, 'Dock', 'Acme', 'Acme Dock')");
+  form->SelectSupplier("Acme");
+  EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), "Acme Head Office");
+  EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Al");
+  form->ApplyPhysicalAddress("Dock");
+  EXPECT_EQ(form->qryPurchase->FieldByName("ADDR1").AsString(), "Acme Dock");
+  EXPECT_EQ(form->qryPurchase->FieldByName("CONTACT").AsString(), "Al");  // a blank contact is not copied
+  form->btnCancel->Click();
+}
+
+TEST_F(POHeaderLines, AnInactiveSupplierClearsTheSupplierName) {
+  TfrmPurchase* form = Open();
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnAdd->Click();
+  form->SelectSupplier("Acme");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the supplier:\r\n\r\nSupplier Gone is not active.",
+                 ui::mrOk);
+  form->SelectSupplier("Gone");
+  EXPECT_TRUE(form->qryPurchase->FieldByName("SUPPNAME").IsNull());
+  form->btnCancel->Click();
+}
+
+TEST_F(POHeaderLines, AnExistingPOKeepsItsSupplier) {
+  TfrmPurchase* form = Open("P002");
+  form->qryPurchase->Edit();
+  EXPECT_THROW(form->qryPurchase->FieldByName("SUPPNAME").SetAsString("Other"), core::EVyxError);
+  EXPECT_EQ(form->qryPurchase->FieldByName("SUPPNAME").AsString(), "Acme");
+  form->qryPurchase->Cancel();
+}
+
+TEST_F(POHeaderLines, ReceivedButUnmatchedLinesStopThePOFromClosing) {
+  struct Case {
+    double qty, received, matched;
+  };
+  const Case cases[] = {{10, 10, 8}, {-5, -5, -3}};
+  const char* kRefused =
+      "This PO cannot be closed because one or more lines have a received quantity that has not been fully matched in "
+      "the PO Invoices screen.";
+  double id = 1;
+  for (const Case& c : cases) {
+    Exec("DELETE FROM PODETL");
+    AddLine(id++, 10, c.qty, c.received, c.matched);
+    TfrmPurchase* form = Open("P002");
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, kRefused, ui::mrOk);
+    EXPECT_THROW(PickStatus(*form, "Closed"), base::EAbort) << c.qty;
+    EXPECT_EQ(form->qryPurchase->FieldByName("STATUS").AsString(), "Opened");
+    form->qryPurchase->Cancel();
+    CloseScreens();
+  }
+}
+
+TEST_F(POHeaderLines, ClosingAPOClosesItsOpenLinesInTheSameSave) {
+  AddLine(1, 10, 10, 10, 10);
+  AddLine(2, 20, 4, 0, 0);
+  TfrmPurchase* form = Open("P002");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This PO has some detail lines that are still open.", ui::mrNo);
+  EXPECT_THROW(PickStatus(*form, "Closed"), base::EAbort);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "OK to close this PO?", ui::mrYes);
+  form->qryPurchase->FieldByName("STATUS").SetAsString("Closed");
+  form->qryPurchase->Post();
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P002'"), "Closed");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE CLOSED = 'T'"), 2);
+  EXPECT_FALSE(Company().InTransaction());
+}
+
+TEST_F(POHeaderLines, AFailedSaveOfAClosedPOLeavesItsLinesOpen) {
+  AddLine(1, 10, 4, 0, 0);
+  TfrmPurchase* form = Open("P002");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "OK to close this PO?", ui::mrYes);
+  PickStatus(*form, "Closed");
+  form->qryPurchase->FieldByName("DESCRIPT").SetAsString(std::string(160, 'X'));  // the row write fails
+  EXPECT_ANY_THROW(form->qryPurchase->Post());
+  form->qryPurchase->Cancel();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE CLOSED = 'T'"), 0);
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P002'"), "Opened");
+}
+
+TEST_F(POHeaderLines, CopyingSkipsSubcontractLinesAndDatesEveryLineToday) {
+  AddLine(1, 10, 3, 0, 0, "Stock");
+  AddLine(2, 20, 1, 0, 0, "SUBCON");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY, DESCRIPT) VALUES (3, 'P002', 30, 'Descriptor', 'LAB', 2, 'Fitting')");
+  TfrmPurchase* form = Open("P002");
+  TModalScript modal;
+  modal.On<TfrmSelectSupplier>([](TfrmSelectSupplier& picker) { picker.btnSelect->Click(); });
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnCopy->Click();
+  const std::string copy = form->CurrentPONum;
+  ASSERT_NE(copy, "P002");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = '" + copy + "'"), 2);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = '" + copy + "' AND TYPES = 'SUBCON'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = '" + copy + "' AND PODETL_REQDATE = CURRENT_DATE"), 2);
+  EXPECT_EQ(Value("SELECT DESCRIPT FROM PODETL WHERE PONUM = '" + copy + "' AND TYPES = 'Descriptor'"), "Fitting");
+}
+
+TEST_F(POHeaderLines, APOWithReceiptsIsKeptAndOneWithoutGoesWithItsLinksToJobs) {
+  AddLine(1, 10, 3, 0, 0);
+  Exec("INSERT INTO PORECS (UNUM, UNIQU_, PONUM) VALUES (1, 1, 'P002')");
+  AddPO("P003", "Opened");
+  AddLine(2, 10, 3, 0, 0, "SUBCON", "F", "P003");
+  Exec("UPDATE PODETL SET JOBDETNO = 7 WHERE UNIQU_ = 2");
+  Exec("INSERT INTO POCHARTEMP (UNIQU_, PONUM) VALUES (2, 'P003')");
+  Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (7, 'J1', 'P003')");
+  TfrmPurchase* form = Open("P002");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to Delete this Purchase Order?", ui::mrYes).Times(2);
+  dialogs.ExpectShowMessage("Sorry - You can't delete this Purchase Order because there have been receipts");
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PORDER WHERE PONUM = 'P002'"), 1);
+  form->bbnSearch->Click();
+  ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P003"))));
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PORDER WHERE PONUM = 'P003'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = 'P003'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM POCHARTEMP"), 0);
+  EXPECT_EQ(Value("SELECT PONAME FROM JOBDETL WHERE JOBDETNO = 7"), "");
+}
+
+// ---- lines
+
+class POLines : public POHeaderLines {
+ protected:
+  TfrmPurchase* OpenLines() {
+    TfrmPurchase* form = Open("P002");
+    form->pgPurchase->UserSelectPage(form->Detail);
+    EXPECT_EQ(form->pgPurchase->ActivePage(), form->Detail);
+    return form;
+  }
+  static void Set(TfrmPurchase& form, const std::string& field, const std::string& value) {
+    form.qryLines->FieldByName(field).SetAsString(value);
+  }
+};
+
+TEST_F(POLines, ASecondLineTenIsOfferedTheNextFreeNumber) {
+  AddLine(1, 10, 3, 0, 0);
+  AddLine(2, 11, 3, 0, 0);
+  TfrmPurchase* form = OpenLines();
+  form->btnNewDetail->Click();
+  EXPECT_EQ(form->qryLines->FieldByName("LINE").AsInteger(), 21);
+  form->qryLines->FieldByName("LINE").SetAsFloat(10);
+  Set(*form, "REFERENCE", "BOLT");
+  form->qryLines->FieldByName("QTY").SetAsFloat(2);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Line number 10 is already in use by another PO Line.", ui::mrOk);
+  TModalScript modal;
+  int proposed = 0;
+  std::string prompt;
+  modal.On<coreui::TRunTimeInputDialog>([&](coreui::TRunTimeInputDialog& dlg) {
+    proposed = static_cast<int>(dlg.edtValue->Value());
+    prompt = dlg.lblPrompt->Caption();
+    dlg.btnOK->Click();
+  });
+  form->qryLines->Post();
+  EXPECT_EQ(proposed, 12);
+  EXPECT_EQ(prompt, "Which alternate line number would you like to use?");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE LINE = 12"), 1);
+}
+
+TEST_F(POLines, AStockLineIsFilledFromItsItemAndADescriptorLineIsItsOwnSupplierPart) {
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, UOM, XQTY) VALUES (1, 'BOLT', 'Supplier', 'Acme', 'AC-B', 'BOX', 12)");
+  TfrmPurchase* form = OpenLines();
+  form->btnNewDetail->Click();
+  form->qryLines->FieldByName("QTY").SetAsFloat(2);
+  Set(*form, "REFERENCE", "bolt");  // the stored code replaces the typed one
+  db::TDataSet& l = *form->qryLines;
+  EXPECT_EQ(l.FieldByName("REFERENCE").AsString(), "BOLT");
+  EXPECT_EQ(l.FieldByName("DESCRIPT").AsString(), "Bolt");
+  EXPECT_EQ(l.FieldByName("SUPPPARTNO").AsString(), "AC-B");
+  EXPECT_EQ(l.FieldByName("MULTIPLIER").AsFloat(), 12);
+  EXPECT_EQ(l.FieldByName("SUPPQTY").AsFloat(), 24);
+  l.FieldByName("SUPPQTY").SetAsFloat(48);
+  EXPECT_EQ(l.FieldByName("QTY").AsFloat(), 4);
+  l.Post();
+
+  form->btnNewDetail->Click();
+  Set(*form, "TYPES", "Descriptor");
+  Set(*form, "REFERENCE", "LAB");
+  EXPECT_EQ(l.FieldByName("MULTIPLIER").AsFloat(), 1);
+  EXPECT_EQ(l.FieldByName("SUPPPARTNO").AsString(), "LAB");
+  EXPECT_EQ(l.FieldByName("SUPPUM").AsString(), "HR");
+  EXPECT_THROW(Set(*form, "REFERENCE", "NONE"), core::EVyxError);
+  EXPECT_THROW(l.FieldByName("QTY").SetAsFloat(-1), core::EVyxError);
+  l.Cancel();
+}
+
+TEST_F(POLines, ALineWithReceiptsKeepsItsReference) {
+  AddLine(1, 10, 3, 3, 3);
+  Exec("INSERT INTO PORECS (UNUM, UNIQU_, PONUM) VALUES (1, 1, 'P002')");
+  TfrmPurchase* form = OpenLines();
+  form->qryLines->Edit();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - Receipts exist, no modification is allowed", ui::mrOk);
+  EXPECT_THROW(Set(*form, "REFERENCE", "LAB"), base::EAbort);
+  EXPECT_EQ(form->qryLines->FieldByName("REFERENCE").AsString(), "BOLT");
+  form->qryLines->Cancel();
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "delete this line because there have been receipts", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL"), 1);
+}
+
+TEST_F(POLines, ClosingALineAsksOnlyWhenItsReceiptsAreNotAllMatched) {
+  AddLine(1, 10, 5, 5, 5);
+  AddLine(2, 20, 5, 5, 3);
+  TfrmPurchase* form = OpenLines();
+  form->qryLines->First();
+  form->ToggleLineStatus();  // matched 5: no question
+  EXPECT_EQ(form->qryLines->FieldByName("CLOSED").AsString(), "T");
+  form->qryLines->Post();
+  form->qryLines->Next();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Do you wish to close this line?", ui::mrNo);
+  form->ToggleLineStatus();
+  EXPECT_EQ(form->qryLines->FieldByName("CLOSED").AsString(), "F");
+}
+
+TEST_F(POLines, ALineOfAClosedPOIsNotReopened) {
+  Exec("UPDATE PORDER SET STATUS = 'Closed'");
+  AddLine(1, 10, 5, 0, 0, "Stock", "T");
+  TfrmPurchase* form = OpenLines();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                 "Cannot reopen this line because the overall PO is closed.  To reopen this line, please first reopen the PO.",
+                 ui::mrOk);
+  form->ToggleLineStatus();
+  EXPECT_EQ(form->qryLines->FieldByName("CLOSED").AsString(), "T");
+}
+
+TEST_F(POLines, DeletingASubcontractLineFreesItsJobLine) {
+  AddLine(1, 10, 1, 0, 0, "SUBCON");
+  Exec("UPDATE PODETL SET JOBDETNO = 7");
+  Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (7, 'J1', 'P002')");
+  TfrmPurchase* form = OpenLines();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to Delete this Purchase Order Line?", ui::mrYes);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL"), 0);
+  EXPECT_EQ(Value("SELECT PONAME FROM JOBDETL WHERE JOBDETNO = 7"), "");
+}
+
+}  // namespace
+}  // namespace purch_test
