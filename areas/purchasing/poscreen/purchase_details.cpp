@@ -7,6 +7,7 @@
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
@@ -39,12 +40,20 @@ bool LineNumberTaken(const std::string& po, double line, double lineId) {
 }  // namespace
 
 void TfrmPurchase::BuildDetailPage() {
-  IOPanel = coreui::MakePanel(this, Detail, "IOPanel", ui::TAlign::alTop, 32);
+  IOPanel = coreui::MakePanel(this, Detail, "IOPanel", ui::TAlign::alTop, 46);
   PageControl2 = ui::Create<ui::TPageControl>(this);
   PageControl2->SetName("PageControl2");
   PageControl2->SetParent(Detail);
   PageControl2->SetAlign(ui::TAlign::alClient);
   Lines = PageControl2->AddPage("Lines", "Lines");
+  RadioGroup1 = ui::Create<ui::TRadioGroup>(this);
+  RadioGroup1->SetName("RadioGroup1");
+  RadioGroup1->SetParent(IOPanel);
+  RadioGroup1->SetBounds(4, 2, 380, 40);
+  RadioGroup1->Columns = 4;
+  for (const char* set : {"All", "Qty's", "Prices", "Jobs"}) RadioGroup1->Items().Add(set);
+  RadioGroup1->SetItemIndex(0);
+  RadioGroup1->OnClick = [this](ui::TComponent*) { SetColumnSet(RadioGroup1->ItemIndex()); };
   detailGrid = ui::Create<ui::TDBGrid>(this);
   detailGrid->SetName("detailGrid");
   detailGrid->SetParent(Lines);
@@ -89,8 +98,39 @@ void TfrmPurchase::BuildDetailPage() {
   status->Kind = ui::TColumnKind::ckButton;
   status->OnButtonClick = [this](ui::TGridColumn&, int) { ToggleLineStatus(); };
   status->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    info.Text = info.Text == "T" ? "Closed" : "Open";
+    info.Text = info.Value.IsNull() || info.Value.AsString() != "T" ? "Open" : "Closed";
   };
+  detailGrid->ColumnByFieldName("TAXORIGIN_ID")->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.Text = core::TTaxObj::OriginToStr(info.Value.IsNull() ? 0 : static_cast<int32_t>(info.Value.AsFloat()));
+  };
+
+  // Cross references and the note of the focused line.
+  ui::TTabSheet* xrefs = PageControl2->AddPage("X-Refs", "tsXRefs");
+  ui::TTabSheet* notes = PageControl2->AddPage("Notes", "tsNotes");
+  struct TXRef {
+    const char* field;
+    const char* caption;
+  };
+  const TXRef xrefFields[] = {{"SUPPPARTNO", "Supplier Part No"}, {"SUPPUM", "Supplier UM"},
+                              {"SUPPQTY", "Supplier Qty"},        {"MANUFACTURER", "Manufacturer"},
+                              {"MANUPARTNO", "Manufacturer Part No"}, {"FXPRICE", "Supplier Price"}};
+  int top = 8;
+  for (const TXRef& x : xrefFields) {
+    coreui::MakeLabel(this, xrefs, std::string("lblX") + x.field, x.caption, 8, top + 4, 130);
+    auto* e = ui::Create<ui::TDBEdit>(this);
+    e->SetName(std::string("edtX") + x.field);
+    e->SetParent(xrefs);
+    e->SetBounds(140, top, 200, 24);
+    e->SetDataSource(dsLines.get());
+    e->SetDataField(x.field);
+    top += 28;
+  }
+  memLineNote = ui::Create<ui::TDBMemo>(this);
+  memLineNote->SetName("memLineNote");
+  memLineNote->SetParent(notes);
+  memLineNote->SetAlign(ui::TAlign::alClient);
+  memLineNote->SetDataSource(dsLines.get());
+  memLineNote->SetDataField("NOTE");
 
   btnNewDetail->OnClick = [this](ui::TComponent*) { btnNewDetailClick(); };
   qryLines->OnNewRecord = [this](db::TDataSet&) { LineNewRecord(); };
@@ -106,6 +146,7 @@ void TfrmPurchase::BuildDetailPage() {
 void TfrmPurchase::btnNewDetailClick() {
   if (pgPurchase->ActivePage() != Detail || PageControl2->ActivePage() != Lines) return;
   if (!PostPending(*qryLines)) return;
+  RadioGroup1->SetItemIndex(0);
   SetColumnSet(0);
   qryLines->Append();
 }

@@ -109,10 +109,10 @@ void TfrmPurchase::BuildHeaderPage() {
   dxDBShipMethod = edit(tsMain, "dxDBShipMethod", "SHIPMETHOD", "Ship Method", 380, 218, 200);
   const char* deliver[] = {"DADDR1", "DADDR2", "DADDR3", "DADDR4"};
   for (int i = 0; i < 4; ++i)
-    edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], i == 0 ? " Deliver To Address " : "", 380,
-                       250 + 26 * i, 260);
-  edtDAddState = edit(tsMain, "edtDAddState", "DADDSTATE", "State", 380, 354, 120);
-  edtDAddCode = edit(tsMain, "edtDAddCode", "DADDCODE", "Code", 380, 380, 120);
+    edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], "", 380, 272 + 26 * i, 260);
+  coreui::MakeLabel(this, tsMain, "lblDeliverTo", " Deliver To Address ", 474, 252, 200);
+  edtDAddState = edit(tsMain, "edtDAddState", "DADDSTATE", "State", 380, 376, 120);
+  edtDAddCode = edit(tsMain, "edtDAddCode", "DADDCODE", "Code", 380, 402, 120);
 
   coreui::MakeLabel(this, tsMain, "lblOrderValueCaption", "Order Value", 8, 320, 90);
   lblOrderValue = coreui::MakeLabel(this, tsMain, "lblOrderValue", "0.00", 102, 320, 100);

@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
@@ -117,6 +118,8 @@ class TfrmPurchase : public coreui::TVyxForm {
 
   // ---- details page
   std::string LinesSupplier;  // the supplier the line lookup was last given
+  ui::TRadioGroup* RadioGroup1;
+  ui::TDBMemo* memLineNote;
   void btnNewDetailClick();
   bool LineHasReceipts();
   double EnsureUniqueLineNo(const std::string& poNumber, double lineNo, double lineId);
