@@ -103,7 +103,17 @@ void TPurchSetupForm::BuildFrame(const std::string& defaultCaption, db::TDataSet
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 }
 
-void TPurchSetupForm::BindCloseToPost() {
+void TPurchSetupForm::btnSetDefaultClick() {
+  if (defaultColumn_.empty() || !PostPending() || CurrentKey().empty()) return;
+  WriteDefault(defaultColumn_, CurrentKey());
+}
+
+void TPurchSetupForm::FinishFrame(const std::string& defaultColumn) {
+  defaultColumn_ = defaultColumn;
+  grid->SetDataSource(&ds);
+  if (!defaultColumn.empty()) lblDefault->SetCaption(ReadDefault(defaultColumn));
+  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = PostPending(); };
 }
 
@@ -144,11 +154,7 @@ TfrmSupptype::TfrmSupptype(ui::TComponent* owner) : TPurchSetupForm(owner) {
   dm.tblSUPPTYPE.Open();
   grid->CreateColumn("SUPPTYPE", "Supplier Type", "colSUPPTYPE");
   grid->CreateColumn("DESCRPT", "Description", "colDESCRPT");
-  grid->SetDataSource(&ds);
-  lblDefault->SetCaption(ReadDefault("DEFSUPPTP"));
-  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
-  btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
-  BindCloseToPost();
+  FinishFrame("DEFSUPPTP");
 }
 
 TfrmSupptype::~TfrmSupptype() { grid->SetDataSource(nullptr); }
@@ -163,11 +169,6 @@ void TfrmSupptype::btnDeleteClick() {
     return;
   }
   if (HasRow(dm.tblSUPPTYPE) && Confirm("Delete the Current Record?")) DeleteQuietly(dm.tblSUPPTYPE);
-}
-
-void TfrmSupptype::btnSetDefaultClick() {
-  if (!PostPending() || !HasRow(dm.tblSUPPTYPE)) return;
-  WriteDefault("DEFSUPPTP", CurrentKey());
 }
 
 // ---- supplier terms ---------------------------------------------------------------------------------
@@ -232,11 +233,7 @@ TfrmSuppTerms::TfrmSuppTerms(ui::TComponent* owner) : TPurchSetupForm(owner), tb
     grid->ColumnByFieldName(field)->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
       if (IsCreditCardRow()) info.Color = kReadOnlyColour;
     };
-  grid->SetDataSource(&ds);
-  lblDefault->SetCaption(ReadDefault("DEFSUPPTERMS"));
-  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
-  btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
-  BindCloseToPost();
+  FinishFrame("DEFSUPPTERMS");
   RefreshCreditCardState();
 }
 
@@ -301,11 +298,6 @@ void TfrmSuppTerms::btnDeleteClick() {
   if (HasRow(tblTerms) && Confirm("Delete this Supplier Term?")) DeleteQuietly(tblTerms);
 }
 
-void TfrmSuppTerms::btnSetDefaultClick() {
-  if (!PostPending() || !HasRow(tblTerms)) return;
-  WriteDefault("DEFSUPPTERMS", CurrentKey());
-}
-
 // ---- PO types ---------------------------------------------------------------------------------------
 
 std::string TfrmPOTypedef::ReportsFolder() { return ui::Application().ExeDir() + "Reports"; }
@@ -339,11 +331,7 @@ TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tb
     layout->OnButtonClick = [this, name = std::string(field)](ui::TGridColumn&, int) { SelectLayout(name); };
   }
   grid->CreateColumn("FUNCTIONS", "Functions", "colFUNCTIONS")->SetVisible(false);
-  grid->SetDataSource(&ds);
-  lblDefault->SetCaption(ReadDefault("DEFPOTYPE"));
-  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
-  btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
-  BindCloseToPost();
+  FinishFrame("DEFPOTYPE");
 }
 
 TfrmPOTypedef::~TfrmPOTypedef() { grid->SetDataSource(nullptr); }
@@ -372,11 +360,6 @@ void TfrmPOTypedef::btnDeleteClick() {
     return;
   }
   tblTypes.Delete();
-}
-
-void TfrmPOTypedef::btnSetDefaultClick() {
-  if (!HasRow(tblTypes) || !PostPending()) return;
-  WriteDefault("DEFPOTYPE", CurrentKey());
 }
 
 void TfrmPOTypedef::SelectLayout(const std::string& field) {
@@ -437,7 +420,6 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
   tblManu.Open();
   grid->CreateColumn("MANUNAME", "Manufacturer", "colMANUNAME");
   for (const char* field : {"WEB", "PHONE", "FAX", "EMAIL"}) grid->CreateColumn(field, field, std::string("col") + field);
-  grid->SetDataSource(&ds);
   memNotes->SetDataSource(&ds);
   memNotes->SetDataField("NOTES");
 
@@ -481,8 +463,7 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
     btnDelete->SetEnabled(first);
     if (!first) LoadItems();
   };
-  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
-  BindCloseToPost();
+  FinishFrame({});
 }
 
 TfrmManufacturers::~TfrmManufacturers() {

@@ -35,7 +35,17 @@ class TPurchSetupForm : public coreui::TVyxForm {
   void WriteDefault(const std::string& column, const std::string& value);
   std::string ReadDefault(const std::string& column) const;
   virtual std::string CurrentKey() const = 0;
-  void BindCloseToPost();
+  // Binds the grid, shows the default of SETUP.<defaultColumn> (none when empty) and wires the buttons and
+  // the closing, which posts a pending edit first.
+  void FinishFrame(const std::string& defaultColumn);
+
+ public:
+  virtual void btnDeleteClick() = 0;
+  // Posts a pending edit and makes the current row the default.
+  void btnSetDefaultClick();
+
+ private:
+  std::string defaultColumn_;
 };
 
 class TfrmSupptype : public TPurchSetupForm {
@@ -43,8 +53,7 @@ class TfrmSupptype : public TPurchSetupForm {
   explicit TfrmSupptype(ui::TComponent* owner = nullptr);
   ~TfrmSupptype() override;
   core::TdmSuppTypeTable dm;
-  void btnDeleteClick();
-  void btnSetDefaultClick();
+  void btnDeleteClick() override;
 
  protected:
   std::string CurrentKey() const override;
@@ -59,8 +68,7 @@ class TfrmSuppTerms : public TPurchSetupForm {
   ui::TDBComboBox *cboBankAcct, *cboPayType;
   void SetCreditCard(bool on);
   void RefreshCreditCardState();
-  void btnDeleteClick();
-  void btnSetDefaultClick();
+  void btnDeleteClick() override;
 
  protected:
   std::string CurrentKey() const override;
@@ -76,8 +84,7 @@ class TfrmPOTypedef : public TPurchSetupForm {
   ~TfrmPOTypedef() override;
   db::TTable tblTypes;
   std::string OldType;
-  void btnDeleteClick();
-  void btnSetDefaultClick();
+  void btnDeleteClick() override;
   // Opens the file dialog of a layout cell (PORDERTEMP or POTYPES_GOODS_RECVD_TEMPLATE) and stores the choice.
   void SelectLayout(const std::string& field);
   static std::string ReportsFolder();
@@ -101,7 +108,7 @@ class TfrmManufacturers : public TPurchSetupForm {
   ui::TDBMemo* memNotes;
   ui::TDBGrid *grdItems, *grdSuppliers;
   std::string OldName;
-  void btnDeleteClick();
+  void btnDeleteClick() override;
   // Unlinks the manufacturer from planned lines, cross references and items and deletes it, all or nothing.
   // False, changing nothing, while the active MRP batch uses it.
   static bool DeleteManufacturer(const std::string& name);
