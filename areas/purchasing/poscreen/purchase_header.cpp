@@ -18,6 +18,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/exception.h"
@@ -95,6 +96,11 @@ void TfrmPurchase::BuildHeaderPage() {
   edtSupplier->SetBounds(474, 8, 260, 24);
   edtSupplier->SetDataSource(dsPurchase.get());
   edtSupplier->SetDataField("SUPPNAME");
+  edtSupplier->OnDblClick = [this](ui::TComponent*) {
+    if (qryPurchase->State() != db::TDataSetState::dsInsert) return;
+    if (!SupplierLookup) SupplierLookup = ui::Create<coreui::TFrmPopDrpSuppActiveOnly>(this);
+    if (SupplierLookup->Popup() == ui::mrOk) SelectSupplier(SupplierLookup->GetSupplierName());
+  };
   edtAddr1 = edit(tsMain, "edtAddr1", "ADDR1", "Address", 380, 36, 260);
   edtAddr1->SetHint("Either 'Double Click' or select the 'Lookup' button for delivery addresses");
   edtAddr1->OnDblClick = [this](ui::TComponent*) { PickPhysicalAddress(); };
@@ -107,6 +113,10 @@ void TfrmPurchase::BuildHeaderPage() {
   edtAddCode = edit(tsMain, "edtAddCode", "ADDCODE", "Code", 380, 166, 120);
   edtContact = edit(tsMain, "edtContact", "CONTACT", "Contact", 380, 192, 200);
   dxDBShipMethod = edit(tsMain, "dxDBShipMethod", "SHIPMETHOD", "Ship Method", 380, 218, 200);
+  dxDBShipMethod->OnDblClick = [this](ui::TComponent*) { PickShipMethod(false); };
+  dxDBShipMethod->OnExit = [this](ui::TComponent*) {
+    if (!base::Trim(dxDBShipMethod->Text()).empty()) PickShipMethod(true);
+  };
   const char* deliver[] = {"DADDR1", "DADDR2", "DADDR3", "DADDR4"};
   for (int i = 0; i < 4; ++i)
     edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], "", 380, 272 + 26 * i, 260);
@@ -410,6 +420,18 @@ void TfrmPurchase::PickPhysicalAddress() {
       "Select a Physical Address", {}, "SUPPNAME = " + core::SqlStr(supplier), "DELNAME", 0, {});
   if (!chosen.empty()) ApplyPhysicalAddress(chosen);
   coreui::SetFocusIfPossible(edtAddr1);
+}
+
+void TfrmPurchase::PickShipMethod(bool validate) {
+  if (!qryPurchase->Active() || (!qryPurchase->IsEditing() && !ListHasRows())) return;
+  const std::string typed = dxDBShipMethod->Text();
+  const std::string chosen = coreui::ValidateOrShowQueryLookup(
+      "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T", "Ship Method, Description, Supplier,", "SHIPMETHOD",
+      "SHIPMETHOD", "Select a Ship Method", typed, {}, "SHIPMETHOD", 0, validate, {});
+  if (!validate && chosen.empty()) return;
+  if (!qryPurchase->IsEditing()) qryPurchase->Edit();
+  if (chosen.empty()) qryPurchase->FieldByName("SHIPMETHOD").Clear();
+  else qryPurchase->FieldByName("SHIPMETHOD").SetAsString(chosen);
 }
 
 void TfrmPurchase::ApplyPhysicalAddress(const std::string& delName) {

@@ -16,6 +16,10 @@
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TFrmPopDrpSuppActiveOnly;
+}
+
 namespace purchasing {
 
 struct TPOSavedFilters {
@@ -115,6 +119,9 @@ class TfrmPurchase : public coreui::TVyxForm {
   // A chosen physical address of the supplier (SUPPDEL.DELNAME) copied into the order.
   void ApplyPhysicalAddress(const std::string& delName);
   void PickPhysicalAddress();
+  // The ship-method lookup from the typed text; `validate` takes a text that is one method without the list.
+  void PickShipMethod(bool validate);
+  coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
 
   // ---- details page
   std::string LinesSupplier;  // the supplier the line lookup was last given

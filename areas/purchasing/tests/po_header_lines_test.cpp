@@ -214,6 +214,16 @@ TEST_F(POHeaderLines, APOWithReceiptsIsKeptAndOneWithoutGoesWithItsLinksToJobs) 
   EXPECT_EQ(Value("SELECT PONAME FROM JOBDETL WHERE JOBDETNO = 7"), "");
 }
 
+TEST_F(POHeaderLines, ATypedShipMethodIsTakenWhenItIsOneMethod) {
+  Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('Courier', 'Next day')");
+  TfrmPurchase* form = Open("P002");
+  form->qryPurchase->Edit();
+  form->dxDBShipMethod->SetText("Courier");
+  form->PickShipMethod(true);
+  EXPECT_EQ(form->qryPurchase->FieldByName("SHIPMETHOD").AsString(), "Courier");
+  form->qryPurchase->Cancel();
+}
+
 // ---- lines
 
 class POLines : public POHeaderLines {
@@ -321,6 +331,26 @@ TEST_F(POLines, ALineOfAClosedPOIsNotReopened) {
                  ui::mrOk);
   form->ToggleLineStatus();
   EXPECT_EQ(form->qryLines->FieldByName("CLOSED").AsString(), "T");
+}
+
+TEST_F(POLines, ColumnSetsShowTheirColumnsAndANewLineReturnsToAll) {
+  struct Case {
+    int set;
+    std::vector<std::string> shown, hidden;
+  };
+  const Case cases[] = {{1, {"QTYR", "UNIT"}, {"TYPES", "PRICE", "JOBNO", "EXTPRICE"}},
+                        {2, {"UNIT", "PRICE"}, {"TYPES", "QTYR", "STAGE", "GST"}},
+                        {3, {"JOBNO", "STAGE"}, {"TYPES", "QTYR", "UNIT", "PRICE", "PODETL_DUEDATE"}}};
+  TfrmPurchase* form = OpenLines();
+  for (const Case& c : cases) {
+    form->RadioGroup1->UserSelect(c.set);
+    for (const std::string& f : c.shown) EXPECT_TRUE(form->detailGrid->ColumnByFieldName(f)->Visible()) << c.set << f;
+    for (const std::string& f : c.hidden) EXPECT_FALSE(form->detailGrid->ColumnByFieldName(f)->Visible()) << c.set << f;
+  }
+  form->btnNewDetail->Click();
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  EXPECT_TRUE(form->detailGrid->ColumnByFieldName("TYPES")->Visible());
+  form->qryLines->Cancel();
 }
 
 TEST_F(POLines, DeletingASubcontractLineFreesItsJobLine) {
