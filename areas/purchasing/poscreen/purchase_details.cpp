@@ -17,6 +17,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -141,6 +142,25 @@ void TfrmPurchase::BuildDetailPage() {
     detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(d.FieldByName("REFERENCE").AsString());
     UpdateScreenState();
   };
+}
+
+void TfrmPurchase::EnterDetailsPage() {
+  if (!ItemDescLookup) {
+    ItemDescLookup = ui::Create<coreui::TPopDrpItmDscPODtl>(this);
+    ItemDescLookup->BindGridColumn(detailGrid->ColumnByFieldName("REFERENCE"), "TYPES");
+    ItemDescLookup->OnSuppress = [this](coreui::TPopDrpItmDsc&, bool& suppress) {
+      if (!LineHasReceipts()) return;
+      Inform(kReceiptsExist);
+      suppress = true;
+    };
+  }
+  const std::string supplier = qryPurchase->Active() ? qryPurchase->FieldByName("SUPPNAME").AsString() : std::string();
+  if (supplier == LinesSupplier) return;
+  LinesSupplier = supplier;
+  ItemDescLookup->SetSupplier(supplier);
+  ItemDescLookup->SetSupplierFilter(
+      core::RoutineFirstFloat("SELECT COUNT(*) FROM XITEMCODES WHERE XTYPE = 'Supplier' AND CORSNAME = :s",
+                              {{"s", supplier}}) > 0);
 }
 
 void TfrmPurchase::btnNewDetailClick() {

@@ -446,6 +446,7 @@ void TfrmPurchase::pgPurchaseChange() {
   if (page == Detail) {
     if (qryLines->Active()) qryLines->First();
     detailGrid->SetDataSource(dsLines.get());
+    EnterDetailsPage();
   }
   IOPanel->SetVisible(page == Detail);
   PageControl1->SetActivePage(tsMain);

@@ -18,6 +18,7 @@
 
 namespace coreui {
 class TFrmPopDrpSuppActiveOnly;
+class TPopDrpItmDscPODtl;
 }
 
 namespace purchasing {
@@ -125,6 +126,8 @@ class TfrmPurchase : public coreui::TVyxForm {
 
   // ---- details page
   std::string LinesSupplier;  // the supplier the line lookup was last given
+  coreui::TPopDrpItmDscPODtl* ItemDescLookup = nullptr;
+  void EnterDetailsPage();  // binds the line lookup and gives it the order's supplier
   ui::TRadioGroup* RadioGroup1;
   ui::TDBMemo* memLineNote;
   void btnNewDetailClick();

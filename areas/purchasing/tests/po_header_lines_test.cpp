@@ -10,6 +10,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/purchasing/po_selection.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/lookups/descriptor_lookups.h"
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
 
@@ -295,9 +296,12 @@ TEST_F(POLines, ALineWithReceiptsKeepsItsReference) {
   AddLine(1, 10, 3, 3, 3);
   Exec("INSERT INTO PORECS (UNUM, UNIQU_, PONUM) VALUES (1, 1, 'P002')");
   TfrmPurchase* form = OpenLines();
-  form->qryLines->Edit();
+  ASSERT_NE(form->ItemDescLookup, nullptr);
+  EXPECT_EQ(form->ItemDescLookup->GetSupplier(), "Acme");
   TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - Receipts exist, no modification is allowed", ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - Receipts exist, no modification is allowed", ui::mrOk).Times(2);
+  EXPECT_TRUE(form->ItemDescLookup->IsDropDownSuppressed());  // the lookup does not open
+  form->qryLines->Edit();
   EXPECT_THROW(Set(*form, "REFERENCE", "LAB"), base::EAbort);
   EXPECT_EQ(form->qryLines->FieldByName("REFERENCE").AsString(), "BOLT");
   form->qryLines->Cancel();
