@@ -19,6 +19,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
+#include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/exception.h"
@@ -131,6 +132,21 @@ void TfrmPurchase::BuildHeaderPage() {
   coreui::MakeLabel(this, tsMain, "lblTotalValueCaption", "Total Value", 8, 368, 90);
   lblTotalValue = coreui::MakeLabel(this, tsMain, "lblTotalValue", "0.00", 102, 368, 100);
 
+  // Additional fields, the order's source and its creator, and the currency panel.
+  gbAddFields = ui::Create<ui::TGroupBox>(this);
+  gbAddFields->SetName("gbAddFields");
+  gbAddFields->SetParent(tsAdditional);
+  gbAddFields->SetAlign(ui::TAlign::alClient);
+  coreui::MakeLabel(this, tsSource, "lblSourceCaption", "Source", 8, 12, 90);
+  lblSource = coreui::MakeLabel(this, tsSource, "lblSource", "", 102, 12, 120);
+  btnSourceInfo = coreui::MakeButton(this, tsSource, "btnSourceInfo", "...", "", 226, 8, 24, 22);
+  coreui::MakeLabel(this, tsSource, "lblCreatedByCaption", "Created by", 8, 40, 90);
+  lblCreatedBy = coreui::MakeLabel(this, tsSource, "lblCreatedBy", "", 102, 40, 200);
+  pnlHeaderFX = coreui::MakePanel(this, tsMain, "pnlHeaderFX", ui::TAlign::alBottom, 64);
+  const char* fxNames[] = {"lblFXCode", "lblFXDescription", "lblFXRate", "lblFXInverse", "lblFXNote", "shpFX"};
+  for (int i = 0; i < 6; ++i) lblHeaderFX[i] = coreui::MakeLabel(this, pnlHeaderFX, fxNames[i], "", 8 + (i % 3) * 220, 6 + (i / 3) * 26, 210);
+  PageControl1->OnChange = [this](ui::TComponent*) { RefreshHeaderPage(); };
+
   btnAdd->OnClick = [this](ui::TComponent*) { btnAddClick(); };
   btnCopy->OnClick = [this](ui::TComponent*) { btnCopyClick(); };
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
@@ -191,6 +207,38 @@ void TfrmPurchase::BuildHeaderPage() {
   };
 }
 
+void TfrmPurchase::RefreshHeaderPage() {
+  tsAdditional->SetTabVisible(
+      coreui::BuildAddFieldEditors(this, gbAddFields, dsPurchase.get(), "Purchasing", AddFieldLabels, AddFieldEditors));
+  const bool row = qryPurchase->Active() && (qryPurchase->State() == db::TDataSetState::dsInsert || ListHasRows());
+  const int source = row ? qryPurchase->FieldByName("PORDER_SOURCE").AsInteger() : 0;
+  lblSource->SetCaption(source == 1 ? "MRP" : source == 2 ? "Subcontract" : "Manual");
+  btnSourceInfo->SetVisible(source == 1);
+  std::string creator;
+  if (row) {
+    auto user = core::OpenRoutineQuery("SELECT FIRSTNAME, LASTNAME FROM UNAMES WHERE UNAM_UNIQNO = :u",
+                                       {{"u", qryPurchase->FieldByName("PORDER_UNAMESID").Value()}});
+    if (!user->Eof()) {
+      const std::string first = base::Trim(user->Fields(0).AsString()), last = base::Trim(user->Fields(1).AsString());
+      creator = first.empty() ? last : last.empty() ? first : first + " " + last;
+    }
+  }
+  lblCreatedBy->SetCaption(creator);
+  ShowHeaderCurrency();
+}
+
+void TfrmPurchase::ShowHeaderCurrency() {
+  const bool row = qryPurchase->Active() && (qryPurchase->State() == db::TDataSetState::dsInsert || ListHasRows());
+  const std::string code = row ? qryPurchase->FieldByName("CURCODE").AsString() : std::string();
+  if (code.empty() || code == HomeCurrency) {
+    pnlHeaderFX->SetVisible(false);
+    return;
+  }
+  core::TFXUtils::ShowFXInfoPanel(code, HomeCurrency, qryPurchase->FieldByName("CURRATE").AsFloat(),
+                                  NewPOPending ? "(current rates)" : "(rates when PO created)", pnlHeaderFX,
+                                  lblHeaderFX[0], lblHeaderFX[1], lblHeaderFX[2], lblHeaderFX[3], lblHeaderFX[4], lblHeaderFX[5]);
+}
+
 // ---- new, cancel, copy and delete ----------------------------------------------------------------
 
 void TfrmPurchase::btnAddClick() {
@@ -218,6 +266,8 @@ void TfrmPurchase::btnAddClick() {
   qryPurchase->FieldByName("POTYPE").SetAsString(core::SelectedPOType());
   qryPurchase->FieldByName("CURCODE").SetAsString(HomeCurrency);
   qryPurchase->FieldByName("CURRATE").SetAsFloat(home.ForeignPerHome == 0 ? 1 : home.ForeignPerHome);
+  pnlHeaderFX->SetVisible(false);
+  RefreshHeaderPage();
   ShowOrderTotals();
   UpdateScreenState();
   edtSupplier->SetEnabled(true);
@@ -358,6 +408,7 @@ void TfrmPurchase::SelectSupplier(const std::string& name) {
   qryPurchase->FieldByName("SUPPNAME").SetAsString(name);
   ApplySupplierDefaults(currency.Code, currency.ForeignPerHome);
   coreui::SetFocusIfPossible(edtSupplier);
+  ShowHeaderCurrency();
 }
 
 void TfrmPurchase::ApplySupplierDefaults(const std::string& currencyCode, double currencyRate) {

@@ -448,6 +448,10 @@ void TfrmPurchase::pgPurchaseChange() {
     detailGrid->SetDataSource(dsLines.get());
     EnterDetailsPage();
   }
+  if (page == Head) {
+    RefreshHeaderPage();
+    ShowOrderTotals();
+  }
   IOPanel->SetVisible(page == Detail);
   PageControl1->SetActivePage(tsMain);
   UpdateScreenState();

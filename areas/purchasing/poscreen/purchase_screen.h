@@ -102,6 +102,13 @@ class TfrmPurchase : public coreui::TVyxForm {
   ui::TDBComboBox* dbstatus;
   ui::TDBMemo* memNote;
   ui::TLabel *lblOrderValue, *lblTaxValue, *lblTotalValue, *lblTaxName;
+  ui::TGroupBox* gbAddFields;
+  std::vector<ui::TLabel*> AddFieldLabels;
+  std::vector<ui::TControl*> AddFieldEditors;
+  ui::TLabel *lblSource, *lblCreatedBy;
+  ui::TButton* btnSourceInfo;
+  ui::TPanel* pnlHeaderFX;
+  ui::TLabel* lblHeaderFX[6];  // code, description, rate, inverse, note, frame
   double OrderValue = 0, TaxValue = 0, TotalValue = 0;
   bool CloseLinesOnSave = false;  // "Closed" was picked: the save closes the open lines too
   void btnAddClick();
@@ -114,6 +121,9 @@ class TfrmPurchase : public coreui::TVyxForm {
   // 3 for a blank supplier edit, 1 for an unknown supplier, else 2.
   int CheckSupplierName(const std::string& name);
   void ShowOrderTotals();
+  // The additional fields, the source and creator, and the currency panel of the focused order.
+  void RefreshHeaderPage();
+  void ShowHeaderCurrency();
   void DeletePOLines(const std::string& poNumber);
   // The status pick: false when "Closed" was refused or not confirmed (the pick then shows the stored status).
   bool dbstatusChange(const std::string& picked);

@@ -215,6 +215,26 @@ TEST_F(POHeaderLines, APOWithReceiptsIsKeptAndOneWithoutGoesWithItsLinksToJobs) 
   EXPECT_EQ(Value("SELECT PONAME FROM JOBDETL WHERE JOBDETNO = 7"), "");
 }
 
+TEST_F(POHeaderLines, TheHeaderShowsTheSourceTheCreatorAndAForeignCurrency) {
+  Exec("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, FIRSTNAME, LASTNAME) VALUES (41, 'LEE', 'Ann', 'Lee')");
+  Exec("UPDATE PORDER SET PORDER_SOURCE = 1, PORDER_UNAMESID = 41, CURCODE = 'EUR', CURRATE = 0.9");
+  TfrmPurchase* form = Open("P002");
+  form->pgPurchase->UserSelectPage(form->Head);
+  EXPECT_EQ(form->lblSource->Caption(), "MRP");
+  EXPECT_TRUE(form->btnSourceInfo->Visible());
+  EXPECT_EQ(form->lblCreatedBy->Caption(), "Ann Lee");
+  EXPECT_TRUE(form->pnlHeaderFX->Visible());
+  EXPECT_EQ(form->lblHeaderFX[4]->Caption(), "(rates when PO created)");
+  EXPECT_FALSE(form->tsAdditional->TabVisible());  // no additional fields for purchasing
+  form->pgPurchase->UserSelectPage(form->List);
+  Exec("UPDATE PORDER SET PORDER_SOURCE = 2, CURCODE = 'USD'");
+  form->bbnSearch->Click();
+  form->pgPurchase->UserSelectPage(form->Head);
+  EXPECT_EQ(form->lblSource->Caption(), "Subcontract");
+  EXPECT_FALSE(form->btnSourceInfo->Visible());
+  EXPECT_FALSE(form->pnlHeaderFX->Visible());
+}
+
 TEST_F(POHeaderLines, ATypedShipMethodIsTakenWhenItIsOneMethod) {
   Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('Courier', 'Next day')");
   TfrmPurchase* form = Open("P002");
