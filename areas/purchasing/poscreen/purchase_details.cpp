@@ -7,6 +7,7 @@
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/jobs/job_deletion.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/master_data_readers.h"
@@ -237,7 +238,10 @@ void TfrmPurchase::BindLineFields() {
     if (!line.FieldByName("SUPPPARTNO").AsString().empty())
       line.FieldByName("SUPPQTY").SetAsFloat(line.FieldByName("QTY").AsFloat() * line.FieldByName("MULTIPLIER").AsFloat());
   };
-  d.FieldByName("QTY").OnChange = cascade(suppQtyFromQty);
+  d.FieldByName("QTY").OnChange = [this, cascade, suppQtyFromQty](db::TField& f) {
+    if (!quantityGuard_ && !ConfirmCharacteristicQuantities()) return;
+    cascade(suppQtyFromQty)(f);
+  };
   d.FieldByName("MULTIPLIER").OnChange = cascade(suppQtyFromQty);
   d.FieldByName("SUPPQTY").OnChange = cascade([](db::TDataSet& line) {
     const double multiplier = line.FieldByName("MULTIPLIER").AsFloat();
@@ -251,6 +255,33 @@ void TfrmPurchase::BindLineFields() {
     f.DataSet()->FieldByName("MANUPARTNO")
         .SetAsString(items::TItemUtils::GetManufacturerPartNo(f.DataSet()->FieldByName("REFERENCE").AsString(), f.AsString()));
   };
+}
+
+bool TfrmPurchase::ConfirmCharacteristicQuantities() {
+  db::TDataSet& line = *qryLines;
+  const double id = line.FieldByName("UNIQU_").AsFloat();
+  if (!CharPrompt ||
+      !core::RoutineHasRow("SELECT FIRST 1 ITEMCODE FROM ITEMUDF WHERE ITEMCODE = :i",
+                           {{"i", line.FieldByName("REFERENCE").AsString()}}) ||
+      !items::TItemUtils::HasPOCharTemp(id))
+    return true;
+  if (ui::MessageDlg("Caution : There are existing characteristic quantities held against this line - by proceeding "
+                     "you will be removing these",
+                     ui::TMsgDlgType::mtConfirmation, ui::mbOK | ui::mbCancel) == ui::mrOk) {
+    core::DeletePOCharTempRow(id);
+    return true;
+  }
+  if (line.State() == db::TDataSetState::dsInsert) {
+    CharPrompt = false;
+    quantityGuard_ = true;  // 0 is not a typed quantity
+    line.FieldByName("QTY").SetAsFloat(0);
+    if (!line.FieldByName("SUPPPARTNO").AsString().empty()) line.FieldByName("SUPPQTY").SetAsFloat(0);
+    quantityGuard_ = false;
+    CharPrompt = true;
+  } else {
+    line.Cancel();
+  }
+  return false;
 }
 
 void TfrmPurchase::ReferenceChanged() {
@@ -469,7 +500,7 @@ void TfrmPurchase::DeleteLine() {
     // The job line goes back to subcontracting.
     if (!line.FieldByName("JOBDETNO").IsNull() && jobLine != 0)
       core::ExecRoutineSql("UPDATE JOBDETL SET PONAME = '' WHERE JOBDETNO = :j", {{"j", jobLine}});
-    core::ExecRoutineSql("DELETE FROM POCHARTEMP WHERE UNIQU_ = :u", {{"u", id}});
+    core::DeletePOCharTempRow(id);
     line.Delete();
     company->Commit();
   } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/jobs/job_deletion.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
@@ -370,7 +371,7 @@ void TfrmPurchase::DeletePO() {
     core::ExecRoutineSql("UPDATE JOBDETL SET PONAME = '' WHERE JOBDETNO IN "
                          "(SELECT JOBDETNO FROM PODETL WHERE PONUM = :p AND JOBDETNO IS NOT NULL AND JOBDETNO <> 0)",
                          {{"p", po}});
-    core::ExecRoutineSql("DELETE FROM POCHARTEMP WHERE PONUM = :p", {{"p", po}});
+    core::DeletePOCharTempOfPO(po);
     DeletePOLines(po);
     core::ExecRoutineSql("DELETE FROM PORDER WHERE PONUM = :p", {{"p", po}});
     company->Commit();

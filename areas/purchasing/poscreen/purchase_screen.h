@@ -138,6 +138,9 @@ class TfrmPurchase : public coreui::TVyxForm {
   std::string LinesSupplier;  // the supplier the line lookup was last given
   coreui::TPopDrpItmDscPODtl* ItemDescLookup = nullptr;
   void EnterDetailsPage();  // binds the line lookup and gives it the order's supplier
+  bool CharPrompt = true;    // a changed quantity asks before it drops the line's characteristic quantities
+  // True when the change may go on; false when the user kept them: the change is then undone.
+  bool ConfirmCharacteristicQuantities();
   ui::TRadioGroup* RadioGroup1;
   ui::TDBMemo* memLineNote;
   void btnNewDetailClick();

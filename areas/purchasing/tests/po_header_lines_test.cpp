@@ -377,6 +377,27 @@ TEST_F(POLines, ColumnSetsShowTheirColumnsAndANewLineReturnsToAll) {
   form->qryLines->Cancel();
 }
 
+TEST_F(POLines, ChangingTheQuantityAsksBeforeDroppingCharacteristicQuantities) {
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME) VALUES ('BOLT', 'Colour')");
+  AddLine(1, 10, 4, 0, 0);
+  Exec("INSERT INTO POCHARTEMP (UNIQU_, PONUM, ITEMCODE, CHARQTY) VALUES (1, 'P002', 'BOLT', 4)");
+  TfrmPurchase* form = OpenLines();
+  TScriptedDialogs dialogs;
+  const char* kCaution = "Caution : There are existing characteristic quantities held against this line";
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, kCaution, ui::mrCancel);
+  form->qryLines->Edit();
+  form->qryLines->FieldByName("QTY").SetAsFloat(6);
+  EXPECT_FALSE(form->qryLines->IsEditing());  // the edit was given up
+  EXPECT_EQ(form->qryLines->FieldByName("QTY").AsFloat(), 4);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM POCHARTEMP"), 1);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, kCaution, ui::mrOk);
+  form->qryLines->Edit();
+  form->qryLines->FieldByName("QTY").SetAsFloat(6);
+  form->qryLines->Post();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM POCHARTEMP"), 0);
+  EXPECT_EQ(Count("SELECT CAST(QTY AS INTEGER) FROM PODETL"), 6);
+}
+
 TEST_F(POLines, DeletingASubcontractLineFreesItsJobLine) {
   AddLine(1, 10, 1, 0, 0, "SUBCON");
   Exec("UPDATE PODETL SET JOBDETNO = 7");
