@@ -58,6 +58,13 @@ void DeleteQuietly(db::TDataSet& data) {
   }
 }
 
+// The table on the company database in key order.
+void OnCompanyTable(db::TTable& table, const std::string& name, const std::string& key) {
+  table.SetDatabase(core::TDMVyx::GetJobDatabase());
+  table.TableName = name;
+  table.IndexFieldNames = key;
+}
+
 template <class T>
 void ShowModalScreen() {
   auto* form = ui::Create<T>(nullptr);
@@ -176,9 +183,7 @@ void TfrmSupptype::btnDeleteClick() {
 TfrmSuppTerms::TfrmSuppTerms(ui::TComponent* owner) : TPurchSetupForm(owner), tblTerms("tblTerms") {
   SetName("frmSuppTerms");
   SetCaption("Supplier Terms");
-  tblTerms.SetDatabase(core::TDMVyx::GetJobDatabase());
-  tblTerms.TableName = "SUPPTERMS";
-  tblTerms.IndexFieldNames = "DESCRIPT";
+  OnCompanyTable(tblTerms, "SUPPTERMS", "DESCRIPT");
   BuildFrame("Default Terms:", tblTerms, nullptr);
   btnClose->SetCaption("Cl&ose");
   pnlCreditCard = coreui::MakePanel(this, this, "pnlCreditCard", ui::TAlign::alBottom, 36);
@@ -305,9 +310,7 @@ std::string TfrmPOTypedef::ReportsFolder() { return ui::Application().ExeDir() +
 TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tblTypes("tblTypes") {
   SetName("frmPOTypedef");
   SetCaption("PO Types");
-  tblTypes.SetDatabase(core::TDMVyx::GetJobDatabase());
-  tblTypes.TableName = "POTYPES";
-  tblTypes.IndexFieldNames = "POTYPE";
+  OnCompanyTable(tblTypes, "POTYPES", "POTYPE");
   BuildFrame("Default PO Type:", tblTypes, nullptr);
   btnClose->SetCaption("&Ok");
   tblTypes.OnNewRecord = [this](db::TDataSet& d) {
@@ -392,9 +395,7 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
     : TPurchSetupForm(owner), tblManu("tblManu"), qryItems("qryItems"), qrySuppliers("qrySuppliers") {
   SetName("frmManufacturers");
   SetCaption("Manufacturers");
-  tblManu.SetDatabase(core::TDMVyx::GetJobDatabase());
-  tblManu.TableName = "MANUFACTURERS";
-  tblManu.IndexFieldNames = "MANUNAME";
+  OnCompanyTable(tblManu, "MANUFACTURERS", "MANUNAME");
   pcManu = ui::Create<ui::TPageControl>(this);
   pcManu->SetName("pcManu");
   pcManu->SetParent(this);
