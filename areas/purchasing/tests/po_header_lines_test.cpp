@@ -235,6 +235,38 @@ TEST_F(POHeaderLines, TheHeaderShowsTheSourceTheCreatorAndAForeignCurrency) {
   EXPECT_FALSE(form->pnlHeaderFX->Visible());
 }
 
+TEST_F(POHeaderLines, AHeaderSaveNeedsAKnownSupplierAFreeNumberAndBothDates) {
+  TfrmPurchase* form = Open("P002");
+  db::TDataSet& po = *form->qryPurchase;
+  TScriptedDialogs dialogs;
+  po.Append();
+  po.FieldByName("PONUM").SetAsString("P002");
+  form->edtSupplier->SetText("Acme");
+  po.FieldByName("SUPPNAME").SetAsString("Acme");
+  EXPECT_THROW(po.Post(), core::EVyxError);  // "Sorry - This PO Number already exists"
+  po.FieldByName("PONUM").SetAsString("P010");
+  po.FieldByName("RAISDATE").Clear();
+  try {
+    po.Post();
+    ADD_FAILURE() << "posted without a creation date";
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "You need to enter a Creation Date.");
+  }
+  po.FieldByName("RAISDATE").SetAsDateTime(base::Date());
+  po.FieldByName("REQDATE").Clear();
+  EXPECT_THROW(po.Post(), core::EVyxError);
+  po.FieldByName("REQDATE").SetAsDateTime(base::Date());
+  po.FieldByName("SUPPNAME").SetAsString("Nobody");
+  form->edtSupplier->SetText("Nobody");
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This supplier does not exist.", ui::mrOk);
+  EXPECT_THROW(po.Post(), base::EAbort);
+  po.FieldByName("SUPPNAME").SetAsString("Acme");
+  form->edtSupplier->SetText("Acme");
+  po.Post();
+  EXPECT_EQ(Value("SELECT SUPPNAME FROM PORDER WHERE PONUM = 'P010'"), "Acme");
+  EXPECT_EQ(form->CurrentPONum, "P010");
+}
+
 TEST_F(POHeaderLines, ATypedShipMethodIsTakenWhenItIsOneMethod) {
   Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('Courier', 'Next day')");
   TfrmPurchase* form = Open("P002");
@@ -274,12 +306,20 @@ TEST_F(POLines, ASecondLineTenIsOfferedTheNextFreeNumber) {
   TModalScript modal;
   int proposed = 0;
   std::string prompt;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Line numbers must be positive values.", ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Line number 10 is already in use by another PO Line.", ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Line number 11 is already in use by another PO Line.", ui::mrOk);
+  // A negative answer is refused, an answer in use starts again from it, a free one is taken.
+  std::vector<double> answers = {-3, 11, 12};
+  size_t asked = 0;
   modal.On<coreui::TRunTimeInputDialog>([&](coreui::TRunTimeInputDialog& dlg) {
-    proposed = static_cast<int>(dlg.edtValue->Value());
+    if (asked == 0) proposed = static_cast<int>(dlg.edtValue->Value());
     prompt = dlg.lblPrompt->Caption();
+    dlg.edtValue->SetValue(answers.at(asked++));
     dlg.btnOK->Click();
   });
   form->qryLines->Post();
+  EXPECT_EQ(asked, 3u);
   EXPECT_EQ(proposed, 12);
   EXPECT_EQ(prompt, "Which alternate line number would you like to use?");
   EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE LINE = 12"), 1);
@@ -308,6 +348,8 @@ TEST_F(POLines, AStockLineIsFilledFromItsItemAndADescriptorLineIsItsOwnSupplierP
   EXPECT_EQ(l.FieldByName("SUPPPARTNO").AsString(), "LAB");
   EXPECT_EQ(l.FieldByName("SUPPUM").AsString(), "HR");
   EXPECT_THROW(Set(*form, "REFERENCE", "NONE"), core::EVyxError);
+  Set(*form, "TYPES", "Stock");  // LAB is no item
+  EXPECT_EQ(l.FieldByName("REFERENCE").AsString(), "");
   EXPECT_THROW(l.FieldByName("QTY").SetAsFloat(-1), core::EVyxError);
   l.Cancel();
 }
