@@ -1,6 +1,7 @@
 // The "Header" page of the purchase-order screen: new, copied, closed and deleted orders, the supplier
 // with its defaults and addresses, and the checks of a header save.
 #include <cmath>
+#include <tuple>
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/purch_utils.h"
@@ -79,7 +80,15 @@ void TfrmPurchase::BuildHeaderPage() {
   edtRaisDate = edit(tsMain, "edtRaisDate", "RAISDATE", "Creation Date", 8, 92, 120);
   edtReqDate = edit(tsMain, "edtReqDate", "REQDATE", "Due Date", 8, 120, 120);
   edtHeaderTax = edit(tsMain, "edtHeaderTax", "TAXBAC", "Tax Code", 8, 148, 120);
-  edtPOType = edit(tsMain, "edtPOType", "POTYPE", "PO Type", 8, 176, 120);
+  coreui::MakeLabel(this, tsMain, "lblPOType", "PO Type", 8, 180, 90);
+  cboPOType = ui::Create<ui::TDBComboBox>(this);
+  cboPOType->SetName("cboPOType");
+  cboPOType->SetParent(tsMain);
+  cboPOType->SetBounds(102, 176, 120, 24);
+  for (auto rows = core::OpenRoutineQuery("SELECT POTYPE FROM POTYPES ORDER BY POTYPE"); !rows->Eof(); rows->Next())
+    cboPOType->Items().Add(rows->Fields(0).AsString());
+  cboPOType->SetDataSource(dsPurchase.get());
+  cboPOType->SetDataField("POTYPE");
   edtFunctions = edit(tsMain, "edtFunctions", "FUNCTIONS", "Function", 8, 204, 120);
   edtFunctions->SetReadOnly(true);
   coreui::MakeLabel(this, tsMain, "lblNotes", "Notes", 8, 236, 90);
@@ -91,11 +100,17 @@ void TfrmPurchase::BuildHeaderPage() {
   memNote->SetDataField("NOTE");
 
   // Supplier detail and the delivery address.
-  coreui::MakeLabel(this, tsMain, "lblSupplier", "Supplier", 380, 12, 90);
+  pcSupplier = ui::Create<ui::TPageControl>(this);
+  pcSupplier->SetName("pcSupplier");
+  pcSupplier->SetParent(tsMain);
+  pcSupplier->SetBounds(376, 4, 390, 262);
+  tsSuppAddress = pcSupplier->AddPage("Supplier Address", "tsSuppAddress");
+  tsContactDetails = pcSupplier->AddPage("Contact Details", "tsContactDetails");
+  coreui::MakeLabel(this, tsSuppAddress, "lblSupplier", "Supplier", 4, 8, 90);
   edtSupplier = ui::Create<ui::TDBEdit>(this);
   edtSupplier->SetName("edtSupplier");
-  edtSupplier->SetParent(tsMain);
-  edtSupplier->SetBounds(474, 8, 260, 24);
+  edtSupplier->SetParent(tsSuppAddress);
+  edtSupplier->SetBounds(98, 4, 270, 24);
   edtSupplier->SetDataSource(dsPurchase.get());
   edtSupplier->SetDataField("SUPPNAME");
   edtSupplier->OnDblClick = [this](ui::TComponent*) {
@@ -103,28 +118,57 @@ void TfrmPurchase::BuildHeaderPage() {
     if (!SupplierLookup) SupplierLookup = ui::Create<coreui::TFrmPopDrpSuppActiveOnly>(this);
     if (SupplierLookup->Popup() == ui::mrOk) SelectSupplier(SupplierLookup->GetSupplierName());
   };
-  edtAddr1 = edit(tsMain, "edtAddr1", "ADDR1", "Address", 380, 36, 260);
+  coreui::MakeLabel(this, tsSuppAddress, "lblTradingNameCaption", "Trading Name", 4, 32, 90);
+  lblTradingName = coreui::MakeLabel(this, tsSuppAddress, "lblTradingName", "", 98, 32, 270);
+  edtAddr1 = edit(tsSuppAddress, "edtAddr1", "ADDR1", "Address", 4, 52, 270);
   edtAddr1->SetHint("Either 'Double Click' or select the 'Lookup' button for delivery addresses");
   edtAddr1->OnDblClick = [this](ui::TComponent*) { PickPhysicalAddress(); };
   edtAddr1->OnEnter = [this](ui::TComponent*) { btnPick->SetEnabled(true); };
   edtAddr1->OnExit = [this](ui::TComponent*) { btnPick->SetEnabled(false); };
-  edtAddr2 = edit(tsMain, "edtAddr2", "ADDR2", "", 380, 62, 260);
-  edtAddr3 = edit(tsMain, "edtAddr3", "ADDR3", "City", 380, 88, 260);
-  edtAddr4 = edit(tsMain, "edtAddr4", "ADDR4", "Country", 380, 114, 260);
-  edtAddState = edit(tsMain, "edtAddState", "ADDSTATE", "State", 380, 140, 120);
-  edtAddCode = edit(tsMain, "edtAddCode", "ADDCODE", "Code", 380, 166, 120);
-  edtContact = edit(tsMain, "edtContact", "CONTACT", "Contact", 380, 192, 200);
-  dxDBShipMethod = edit(tsMain, "dxDBShipMethod", "SHIPMETHOD", "Ship Method", 380, 218, 200);
+  edtAddr2 = edit(tsSuppAddress, "edtAddr2", "ADDR2", "", 4, 78, 270);
+  edtAddr3 = edit(tsSuppAddress, "edtAddr3", "ADDR3", "City", 4, 104, 270);
+  edtAddr4 = edit(tsSuppAddress, "edtAddr4", "ADDR4", "Country", 4, 130, 270);
+  edtAddState = edit(tsSuppAddress, "edtAddState", "ADDSTATE", "State", 4, 156, 90);
+  edtAddCode = edit(tsSuppAddress, "edtAddCode", "ADDCODE", "Code", 200, 156, 74);
+  edtContact = edit(tsSuppAddress, "edtContact", "CONTACT", "Contact", 4, 182, 200);
+  dxDBShipMethod = edit(tsSuppAddress, "dxDBShipMethod", "SHIPMETHOD", "Ship Method", 4, 208, 200);
   dxDBShipMethod->OnDblClick = [this](ui::TComponent*) { PickShipMethod(false); };
   dxDBShipMethod->OnExit = [this](ui::TComponent*) {
     if (!base::Trim(dxDBShipMethod->Text()).empty()) PickShipMethod(true);
   };
+  edit(tsContactDetails, "edtPhone", "PHONE", "Phone", 4, 4, 200);
+  edit(tsContactDetails, "edtFax", "FAX", "Fax", 4, 30, 200);
+  edit(tsContactDetails, "edtMobile", "MOBILE", "Mobile", 4, 56, 200);
+  edit(tsContactDetails, "edtEmail", "EMAIL", "E-mail", 4, 82, 270);
+  const std::tuple<const char*, const char*, const char*, const char*> picks[] = {
+      {"cboRegion", "REGION", "Region", "SELECT SUPPREGION FROM SUREGION ORDER BY SUPPREGION"},
+      {"cboCode", "CODE", "Supplier Code", "SELECT SUPPCODE FROM SUPPCODE ORDER BY SUPPCODE"},
+      {"cboType", "TYPES", "Type", "SELECT SUPPTYPE FROM SUPPTYPE ORDER BY SUPPTYPE"}};
+  int pickTop = 108;
+  for (const auto& [name, field, caption, sql] : picks) {
+    coreui::MakeLabel(this, tsContactDetails, std::string("lbl") + name, caption, 4, pickTop + 4, 90);
+    auto* box = ui::Create<ui::TDBComboBox>(this);
+    box->SetName(name);
+    box->SetParent(tsContactDetails);
+    box->SetBounds(98, pickTop, 170, 24);
+    for (auto rows = core::OpenRoutineQuery(sql); !rows->Eof(); rows->Next()) box->Items().Add(rows->Fields(0).AsString());
+    box->SetDataSource(dsPurchase.get());
+    box->SetDataField(field);
+    pickTop += 26;
+  }
+  chkEmailDocs = ui::Create<ui::TDBCheckBox>(this);
+  chkEmailDocs->SetName("chkEmailDocs");
+  chkEmailDocs->SetParent(tsContactDetails);
+  chkEmailDocs->SetCaption(" Email Documents");
+  chkEmailDocs->SetBounds(98, pickTop + 2, 170, 20);
+  chkEmailDocs->SetDataSource(dsPurchase.get());
+  chkEmailDocs->SetDataField("ISMAIL");
   const char* deliver[] = {"DADDR1", "DADDR2", "DADDR3", "DADDR4"};
   for (int i = 0; i < 4; ++i)
-    edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], "", 380, 272 + 26 * i, 260);
-  coreui::MakeLabel(this, tsMain, "lblDeliverTo", " Deliver To Address ", 474, 252, 200);
-  edtDAddState = edit(tsMain, "edtDAddState", "DADDSTATE", "State", 380, 376, 120);
-  edtDAddCode = edit(tsMain, "edtDAddCode", "DADDCODE", "Code", 380, 402, 120);
+    edtDAddr[i] = edit(tsMain, std::string("edt") + deliver[i], deliver[i], "", 380, 292 + 26 * i, 270);
+  coreui::MakeLabel(this, tsMain, "lblDeliverTo", " Deliver To Address ", 380, 274, 200);
+  edtDAddState = edit(tsMain, "edtDAddState", "DADDSTATE", "State", 380, 396, 90);
+  edtDAddCode = edit(tsMain, "edtDAddCode", "DADDCODE", "Code", 576, 396, 74);
 
   coreui::MakeLabel(this, tsMain, "lblOrderValueCaption", "Order Value", 8, 320, 90);
   lblOrderValue = coreui::MakeLabel(this, tsMain, "lblOrderValue", "0.00", 102, 320, 100);
@@ -225,7 +269,15 @@ void TfrmPurchase::RefreshHeaderPage() {
     }
   }
   lblCreatedBy->SetCaption(creator);
+  ShowTradingName();
   ShowHeaderCurrency();
+}
+
+void TfrmPurchase::ShowTradingName() {
+  const bool row = qryPurchase->Active() && (qryPurchase->State() == db::TDataSetState::dsInsert || ListHasRows());
+  lblTradingName->SetCaption(row ? core::RoutineFirstText("SELECT TRADINGNAME FROM SUPPLIER WHERE SUPPNAME = :s",
+                                                          {{"s", qryPurchase->FieldByName("SUPPNAME").AsString()}})
+                                 : std::string());
 }
 
 void TfrmPurchase::ShowHeaderCurrency() {
@@ -409,6 +461,7 @@ void TfrmPurchase::SelectSupplier(const std::string& name) {
   qryPurchase->FieldByName("SUPPNAME").SetAsString(name);
   ApplySupplierDefaults(currency.Code, currency.ForeignPerHome);
   coreui::SetFocusIfPossible(edtSupplier);
+  ShowTradingName();
   ShowHeaderCurrency();
 }
 

@@ -96,7 +96,12 @@ class TfrmPurchase : public coreui::TVyxForm {
   bool CheckSupplierName();
 
   // ---- header page
-  ui::TDBEdit *edtPONum, *edtDescript, *edtPOType, *edtFunctions, *edtRaisDate, *edtReqDate, *edtHeaderTax,
+  ui::TPageControl* pcSupplier;
+  ui::TTabSheet *tsSuppAddress, *tsContactDetails;
+  ui::TLabel* lblTradingName;
+  ui::TDBCheckBox* chkEmailDocs;
+  ui::TDBComboBox* cboPOType;
+  ui::TDBEdit *edtPONum, *edtDescript, *edtFunctions, *edtRaisDate, *edtReqDate, *edtHeaderTax,
       *edtContact, *edtAddr1, *edtAddr2, *edtAddr3, *edtAddr4, *edtAddState, *edtAddCode, *dxDBShipMethod;
   ui::TDBEdit *edtDAddr[4], *edtDAddState, *edtDAddCode;
   ui::TDBComboBox* dbstatus;
@@ -124,6 +129,7 @@ class TfrmPurchase : public coreui::TVyxForm {
   // The additional fields, the source and creator, and the currency panel of the focused order.
   void RefreshHeaderPage();
   void ShowHeaderCurrency();
+  void ShowTradingName();
   void DeletePOLines(const std::string& poNumber);
   // The status pick: false when "Closed" was refused or not confirmed (the pick then shows the stored status).
   bool dbstatusChange(const std::string& picked);
