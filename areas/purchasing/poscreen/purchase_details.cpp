@@ -135,6 +135,9 @@ void TfrmPurchase::BuildDetailPage() {
   memLineNote->SetDataField("NOTE");
 
   btnNewDetail->OnClick = [this](ui::TComponent*) { btnNewDetailClick(); };
+  detailGrid->OnKeyPress = [this](ui::TComponent*, char32_t& key) { detailGridKeyPress(key); };
+  detailGrid->OnFocusedColumnChanged = [this](ui::TComponent*) { UpdateLinePick(); };
+  detailGrid->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateLinePick(); };
   qryLines->OnNewRecord = [this](db::TDataSet&) { LineNewRecord(); };
   qryLines->BeforePost = [this](db::TDataSet&) { LineBeforePost(); };
   qryLines->AfterOpen = [this](db::TDataSet&) { BindLineFields(); };
@@ -162,6 +165,37 @@ void TfrmPurchase::EnterDetailsPage() {
   ItemDescLookup->SetSupplierFilter(
       core::RoutineFirstFloat("SELECT COUNT(*) FROM XITEMCODES WHERE XTYPE = 'Supplier' AND CORSNAME = :s",
                               {{"s", supplier}}) > 0);
+}
+
+bool TfrmPurchase::OnReferenceColumn() const {
+  ui::TGridColumn* column = detailGrid->FocusedColumn();
+  return column && column->FieldName() == "REFERENCE";
+}
+
+void TfrmPurchase::UpdateLinePick() {
+  if (pgPurchase->ActivePage() != Detail) return;
+  const std::string type = LineType();
+  btnPick->SetEnabled(OnReferenceColumn() && (type == "Stock" || type == "Descriptor"));
+}
+
+void TfrmPurchase::detailGridKeyPress(char32_t& key) {
+  ui::TGridColumn* column = detailGrid->FocusedColumn();
+  if (!column) return;
+  if (column->FieldName() == "JOBNO") {
+    key = 0;
+  } else if (column->FieldName() == "REFERENCE" && key != 27 && LineHasReceipts()) {
+    key = 0;
+    Inform(kReceiptsExist);
+  }
+}
+
+void TfrmPurchase::PickLineReference() {
+  if (!OnReferenceColumn() || !ItemDescLookup) return;
+  if (LineHasReceipts()) {
+    Inform(kReceiptsExist);
+    return;
+  }
+  ItemDescLookup->ColumnButtonClick(*detailGrid->FocusedColumn(), ItemDescLookup->DropButton);
 }
 
 void TfrmPurchase::btnNewDetailClick() {

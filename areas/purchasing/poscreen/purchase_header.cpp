@@ -198,6 +198,7 @@ void TfrmPurchase::BuildHeaderPage() {
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
   btnPick->OnClick = [this](ui::TComponent*) {
     if (pgPurchase->ActivePage() == Head) PickPhysicalAddress();
+    if (pgPurchase->ActivePage() == Detail) PickLineReference();
   };
 
   qryPurchase->OnNewRecord = [this](db::TDataSet& d) {

@@ -144,6 +144,10 @@ class TfrmPurchase : public coreui::TVyxForm {
   std::string LinesSupplier;  // the supplier the line lookup was last given
   coreui::TPopDrpItmDscPODtl* ItemDescLookup = nullptr;
   void EnterDetailsPage();  // binds the line lookup and gives it the order's supplier
+  void PickLineReference();  // "&Look Up  " on the reference column
+  void UpdateLinePick();
+  void detailGridKeyPress(char32_t& key);
+  bool OnReferenceColumn() const;
   bool CharPrompt = true;    // a changed quantity asks before it drops the line's characteristic quantities
   // True when the change may go on; false when the user kept them: the change is then undone.
   bool ConfirmCharacteristicQuantities();

@@ -372,6 +372,23 @@ TEST_F(POLines, ALineWithReceiptsKeepsItsReference) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL"), 1);
 }
 
+TEST_F(POLines, TypingIntoTheReferenceOfAReceivedLineOrIntoTheJobIsDiscarded) {
+  AddLine(1, 10, 3, 3, 3);
+  Exec("INSERT INTO PORECS (UNUM, UNIQU_, PONUM) VALUES (1, 1, 'P002')");
+  TfrmPurchase* form = OpenLines();
+  form->detailGrid->SetFocusedColumn(form->detailGrid->ColumnByFieldName("REFERENCE"));
+  EXPECT_TRUE(form->btnPick->Enabled());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - Receipts exist, no modification is allowed", ui::mrOk).Times(2);
+  form->detailGrid->UserKeyPress(U'X');
+  form->btnPick->Click();  // the lookup stays shut
+  form->detailGrid->SetFocusedColumn(form->detailGrid->ColumnByFieldName("JOBNO"));
+  EXPECT_FALSE(form->btnPick->Enabled());
+  form->detailGrid->UserKeyPress(U'J');
+  EXPECT_FALSE(form->qryLines->IsEditing());
+  EXPECT_EQ(Value("SELECT REFERENCE FROM PODETL"), "BOLT");
+}
+
 TEST_F(POLines, ClosingALineAsksOnlyWhenItsReceiptsAreNotAllMatched) {
   AddLine(1, 10, 5, 5, 5);
   AddLine(2, 20, 5, 5, 3);
