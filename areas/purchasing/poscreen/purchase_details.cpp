@@ -141,6 +141,11 @@ void TfrmPurchase::BuildDetailPage() {
   qryLines->OnNewRecord = [this](db::TDataSet&) { LineNewRecord(); };
   qryLines->BeforePost = [this](db::TDataSet&) { LineBeforePost(); };
   qryLines->AfterOpen = [this](db::TDataSet&) { BindLineFields(); };
+  const db::TDataSetNotifyEvent afterCancel = qryLines->AfterCancel;
+  qryLines->AfterCancel = [this, afterCancel](db::TDataSet& d) {
+    if (afterCancel) afterCancel(d);
+    FocusLineType();
+  };
   qryLines->AfterScroll = [this](db::TDataSet& d) {
     if (Loading || !d.Active() || d.IsEmpty()) return;
     detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(d.FieldByName("REFERENCE").AsString());
@@ -198,12 +203,18 @@ void TfrmPurchase::PickLineReference() {
   ItemDescLookup->ColumnButtonClick(*detailGrid->FocusedColumn(), ItemDescLookup->DropButton);
 }
 
+void TfrmPurchase::FocusLineType() {
+  if (pgPurchase->ActivePage() != Detail) return;
+  if (ui::TGridColumn* column = detailGrid->ColumnByFieldName("TYPES")) detailGrid->SetFocusedColumn(column);
+}
+
 void TfrmPurchase::btnNewDetailClick() {
   if (pgPurchase->ActivePage() != Detail || PageControl2->ActivePage() != Lines) return;
   if (!PostPending(*qryLines)) return;
   RadioGroup1->SetItemIndex(0);
   SetColumnSet(0);
   qryLines->Append();
+  FocusLineType();
 }
 
 void TfrmPurchase::LineNewRecord() {
@@ -542,6 +553,7 @@ void TfrmPurchase::DeleteLine() {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     line.Refresh();
   }
+  FocusLineType();
   ShowOrderTotals();
 }
 

@@ -148,6 +148,7 @@ class TfrmPurchase : public coreui::TVyxForm {
   void UpdateLinePick();
   void detailGridKeyPress(char32_t& key);
   bool OnReferenceColumn() const;
+  void FocusLineType();
   bool CharPrompt = true;    // a changed quantity asks before it drops the line's characteristic quantities
   // True when the change may go on; false when the user kept them: the change is then undone.
   bool ConfirmCharacteristicQuantities();

@@ -82,6 +82,20 @@ TEST_F(POHeaderLines, ANewPOTakesTheDrawnNumberTheCompanyAddressAndTheHomeCurren
   EXPECT_EQ(form->pgPurchase->ActivePage(), form->List);
 }
 
+TEST_F(POHeaderLines, CancellingANewPODeletesOnlyTheLinesCarryingItsNumber) {
+  AddLine(1, 10, 3, 0, 0);
+  TfrmPurchase* form = Open();
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  form->btnAdd->Click();
+  const std::string number = form->qryPurchase->FieldByName("PONUM").AsString();
+  AddLine(2, 10, 1, 0, 0, "Stock", "F", number);
+  form->btnCancel->Click();
+  EXPECT_FALSE(form->NewPOPending);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = '" + number + "'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = 'P002'"), 1);
+}
+
 TEST_F(POHeaderLines, OneSupplierAddressIsTakenAndSeveralLeaveTheSuppliersOwn) {
   Exec("INSERT INTO SUPPDEL (SUPPDELID, DELNAME, SUPPNAME, SUPPADD1, CONTACT) VALUES (1, 'Yard', 'Acme', 'Acme Yard', 'Yves')");
   TfrmPurchase* form = Open();
@@ -431,6 +445,7 @@ TEST_F(POLines, ColumnSetsShowTheirColumnsAndANewLineReturnsToAll) {
     for (const std::string& f : c.hidden) EXPECT_FALSE(form->detailGrid->ColumnByFieldName(f)->Visible()) << c.set << f;
   }
   form->btnNewDetail->Click();
+  EXPECT_EQ(form->detailGrid->FocusedColumn(), form->detailGrid->ColumnByFieldName("TYPES"));
   EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
   EXPECT_TRUE(form->detailGrid->ColumnByFieldName("TYPES")->Visible());
   form->qryLines->Cancel();
