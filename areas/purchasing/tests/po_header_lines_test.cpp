@@ -291,6 +291,25 @@ TEST_F(POHeaderLines, ATypedShipMethodIsTakenWhenItIsOneMethod) {
   form->qryPurchase->Cancel();
 }
 
+TEST_F(POHeaderLines, AnOrderDeleteThatFailsAtTheHeaderKeepsItsLinesAndJobLinks) {
+  AddLine(1, 10, 3, 0, 0, "SUBCON");
+  Exec("UPDATE PODETL SET JOBDETNO = 7");
+  Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, PONAME) VALUES (7, 'J1', 'P002')");
+  Company().ExecuteImmediate("CREATE EXCEPTION E_KEEP_PO 'kept'");
+  Company().ExecuteImmediate(
+      "CREATE TRIGGER T_KEEP_PO FOR PORDER BEFORE DELETE AS BEGIN EXCEPTION E_KEEP_PO; END");
+  TfrmPurchase* form = Open("P002");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to Delete this Purchase Order?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "kept", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PORDER WHERE PONUM = 'P002'"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM PODETL WHERE PONUM = 'P002'"), 1);
+  EXPECT_EQ(Value("SELECT PONAME FROM JOBDETL WHERE JOBDETNO = 7"), "P002");
+  EXPECT_FALSE(Company().InTransaction());
+}
+
 // ---- lines
 
 class POLines : public POHeaderLines {
