@@ -45,6 +45,21 @@ constexpr const char* kUnmatchedLines =
     "((SELECT COMPARE_RESULT FROM COMPARE_INV_QTY(QTY, 0)) < 0 AND "
     "(SELECT COMPARE_RESULT FROM COMPARE_INV_QTY(QTYR, MATCHED)) < 0))";
 
+// The status pick: a refused status (its box was shown) brings the stored status back into the edit.
+class TStatusPick : public ui::TDBComboBox {
+ public:
+  using ui::TDBComboBox::TDBComboBox;
+
+ protected:
+  void Select() override {
+    try {
+      ui::TDBComboBox::Select();
+    } catch (const base::EAbort&) {
+      LoadField();
+    }
+  }
+};
+
 }  // namespace
 
 void TfrmPurchase::BuildHeaderPage() {
@@ -70,7 +85,7 @@ void TfrmPurchase::BuildHeaderPage() {
   edtPONum->SetEnabled(false);
   edtDescript = edit(tsMain, "edtDescript", "DESCRIPT", "Description", 8, 36, 260);
   coreui::MakeLabel(this, tsMain, "lblStatus", "Status", 8, 68, 90);
-  dbstatus = ui::Create<ui::TDBComboBox>(this);
+  dbstatus = ui::Create<TStatusPick>(this);
   dbstatus->SetName("dbstatus");
   dbstatus->SetParent(tsMain);
   dbstatus->SetBounds(102, 64, 120, 24);

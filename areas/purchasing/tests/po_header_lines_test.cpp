@@ -152,9 +152,11 @@ TEST_F(POHeaderLines, ReceivedButUnmatchedLinesStopThePOFromClosing) {
     AddLine(id++, 10, c.qty, c.received, c.matched);
     TfrmPurchase* form = Open("P002");
     TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtWarning, kRefused, ui::mrOk);
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, kRefused, ui::mrOk).Times(2);
     EXPECT_THROW(PickStatus(*form, "Closed"), base::EAbort) << c.qty;
     EXPECT_EQ(form->qryPurchase->FieldByName("STATUS").AsString(), "Opened");
+    form->dbstatus->UserSelectText("Closed");  // the pick edit shows the stored status again
+    EXPECT_EQ(form->dbstatus->Text(), "Opened");
     form->qryPurchase->Cancel();
     CloseScreens();
   }
