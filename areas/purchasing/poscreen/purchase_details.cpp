@@ -292,6 +292,15 @@ void TfrmPurchase::BindLineFields() {
     const double multiplier = line.FieldByName("MULTIPLIER").AsFloat();
     line.FieldByName("QTY").SetAsFloat(multiplier != 0 ? line.FieldByName("SUPPQTY").AsFloat() / multiplier : 0);
   });
+  d.FieldByName("PODETL_DUEDATE").OnSetText = [](db::TField& f, const std::string& text) {
+    if (base::Trim(text).empty()) {
+      f.Clear();
+      return;
+    }
+    base::TDateTime date;
+    if (!base::TryStrToDateTime(base::Trim(text), date)) throw core::EVyxError("\"" + text + "\" is not a valid Due Date.");
+    f.SetAsDateTime(date);
+  };
   d.FieldByName("PODETL_DUEDATE").OnChange = [](db::TField& f) {
     f.DataSet()->FieldByName("PODETL_EXPDATE").SetValue(f.Value());
   };

@@ -374,6 +374,14 @@ TEST_F(POLines, AStockLineIsFilledFromItsItemAndADescriptorLineIsItsOwnSupplierP
   EXPECT_EQ(l.FieldByName("SUPPQTY").AsFloat(), 24);
   l.FieldByName("SUPPQTY").SetAsFloat(48);
   EXPECT_EQ(l.FieldByName("QTY").AsFloat(), 4);
+  try {
+    l.FieldByName("PODETL_DUEDATE").SetText("31st of never");
+    ADD_FAILURE() << "took an invalid due date";
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "\"31st of never\" is not a valid Due Date.");
+  }
+  l.FieldByName("PODETL_DUEDATE").SetText("2027-03-04");
+  EXPECT_EQ(l.FieldByName("PODETL_EXPDATE").AsDateTime(), l.FieldByName("PODETL_DUEDATE").AsDateTime());
   l.Post();
 
   form->btnNewDetail->Click();
