@@ -225,6 +225,9 @@ TfrmSuppTerms::TfrmSuppTerms(ui::TComponent* owner) : TPurchSetupForm(owner), tb
     RefreshCreditCardState();
   };
   tblTerms.AfterScroll = [this](db::TDataSet&) { RefreshCreditCardState(); };
+  tblTerms.AfterOpen = [this](db::TDataSet& d) {
+    d.FieldByName("STERMS_CCARD").OnChange = [this](db::TField& f) { CreditCardChanged(f.AsString() == "T"); };
+  };
   tblTerms.Open();
   grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
   grid->CreateColumn("TERMDAYS", "Days Due", "colTERMDAYS");
@@ -257,7 +260,10 @@ bool TfrmSuppTerms::IsCreditCardRow() const {
 
 void TfrmSuppTerms::SetCreditCard(bool on) {
   if (!tblTerms.IsEditing()) tblTerms.Edit();
-  tblTerms.FieldByName("STERMS_CCARD").SetAsString(on ? "T" : "F");
+  tblTerms.FieldByName("STERMS_CCARD").SetAsString(on ? "T" : "F");  // the tick box of the grid does the same
+}
+
+void TfrmSuppTerms::CreditCardChanged(bool on) {
   if (on) {
     tblTerms.FieldByName("TERMDAYS").SetAsInteger(0);
     tblTerms.FieldByName("EOM").SetAsString("F");
@@ -321,6 +327,12 @@ TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tb
   tblTypes.BeforeEdit = [this](db::TDataSet& d) { OldType = base::Trim(d.FieldByName("POTYPE").AsString()); };
   tblTypes.BeforePost = [this](db::TDataSet&) { BeforePost(); };
   tblTypes.Open();
+  grid->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    ui::TGridColumn* column = grid->FocusedColumn();
+    if (column && column->FieldName() == "TYPEPREFIX" &&
+        (key == U'"' || key == U'\'' || key == U',' || key == U'`'))
+      key = 0;
+  };
   grid->CreateColumn("POTYPE", "PO Type", "colPOTYPE");
   grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");
   grid->CreateColumn("TYPEPREFIX", "Prefix", "colTYPEPREFIX");

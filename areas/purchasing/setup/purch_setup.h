@@ -67,6 +67,8 @@ class TfrmSuppTerms : public TPurchSetupForm {
   ui::TPanel* pnlCreditCard;
   ui::TDBComboBox *cboBankAcct, *cboPayType;
   void SetCreditCard(bool on);
+  // A ticked row pays by card: its term columns go to 0 and "F"; a cleared one drops account and payment type.
+  void CreditCardChanged(bool on);
   void RefreshCreditCardState();
   void btnDeleteClick() override;
 

@@ -210,6 +210,13 @@ TEST_F(PurchSetup, CreditCardTermsNeedACardAccountAndACardPaymentType) {
   t.FieldByName("DESCRIPT").SetAsString("Card");
   EXPECT_THROW(t.Post(), core::EVyxError);  // a duplicate term
   t.Cancel();
+  ASSERT_TRUE(t.Locate("DESCRIPT", std::string("Card")));
+  t.Edit();
+  t.FieldByName("STERMS_CCARD").SetAsString("F");  // as the grid's tick box clears it
+  EXPECT_TRUE(t.FieldByName("STERMS_BANKCODE").IsNull());
+  EXPECT_TRUE(t.FieldByName("STERMS_PTYPE").IsNull());
+  EXPECT_FALSE(screen->pnlCreditCard->Visible());
+  t.Cancel();
 }
 
 TEST_F(PurchSetup, APOTypeInUseIsNotDeletedAndItsCodeCannotChange) {
