@@ -1,6 +1,7 @@
 #include "areas/purchasing/setup/po_type_dialog.h"
 
 #include "core/data/modules/db_utils.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/purchasing/po_selection.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
@@ -10,9 +11,9 @@
 
 namespace purchasing {
 
-namespace {
-bool IsQuoteLike(char32_t key) { return key == U'"' || key == U'\'' || key == U',' || key == U'`'; }
-}  // namespace
+bool IsQuoteLikeKey(char32_t key) {
+  return key < 128 && core::TVyxUtils::GetQuoteChars().find(static_cast<char>(key)) != std::string::npos;
+}
 
 TfrmSelectPOType::TfrmSelectPOType(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmSelectPOType");
@@ -41,7 +42,7 @@ TfrmSelectPOType::TfrmSelectPOType(ui::TComponent* owner) : coreui::TVyxForm(own
   edtPONumber->SetBounds(100, 74, 200, 24);
   edtPONumber->SetMaxLength(10);
   edtPONumber->OnKeyPress = [](ui::TComponent*, char32_t& key) {
-    if (IsQuoteLike(key)) key = 0;
+    if (IsQuoteLikeKey(key)) key = 0;
   };
   btnOK = coreui::MakeButton(this, this, "btnOK", "&Ok", "", 124, 110);
   btnOK->SetDefault(true);

@@ -11,6 +11,9 @@
 
 namespace purchasing {
 
+// The characters a PO number or prefix may not hold: double and single quote, comma, backquote.
+bool IsQuoteLikeKey(char32_t key);
+
 struct TMRPPOTypeSelRec {
   bool Cancelled = true;
   std::string POType;

@@ -1,6 +1,7 @@
 #include "areas/purchasing/setup/purch_setup.h"
 
 #include "areas/purchasing/purch_utils.h"
+#include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
@@ -329,9 +330,7 @@ TfrmPOTypedef::TfrmPOTypedef(ui::TComponent* owner) : TPurchSetupForm(owner), tb
   tblTypes.Open();
   grid->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     ui::TGridColumn* column = grid->FocusedColumn();
-    if (column && column->FieldName() == "TYPEPREFIX" &&
-        (key == U'"' || key == U'\'' || key == U',' || key == U'`'))
-      key = 0;
+    if (column && column->FieldName() == "TYPEPREFIX" && IsQuoteLikeKey(key)) key = 0;
   };
   grid->CreateColumn("POTYPE", "PO Type", "colPOTYPE");
   grid->CreateColumn("DESCRIPT", "Description", "colDESCRIPT");

@@ -54,7 +54,9 @@ TEST_F(PurchSetup, ATypedNumberThatExistsIsRefusedAndTheDialogStaysOpen) {
     dlg.edtPONumber->SetText("123456789");
     dlg.btnOK->Click();
     openAfter.push_back(dlg.ModalResult() == ui::mrNone);
-    dlg.edtPONumber->SetText("78");
+    dlg.edtPONumber->SetText("");
+    dlg.edtPONumber->UserType("7'8,\"`");  // quote-like characters are not taken
+    EXPECT_EQ(dlg.edtPONumber->Text(), "78");
     dlg.btnOK->Click();
   });
   EXPECT_TRUE(SelectPONumber({}, true));
