@@ -175,11 +175,6 @@ void TfrmPurchase::BuildButtons() {
   btnLink = button("btnLink", "&Links");
   bbnPrintList = button("bbnPrintList", "Out&put  ");
   btnExit = button("btnExit", "Cl&ose");
-  btnCancel->OnClick = [this](ui::TComponent*) {
-    if (qryLines->IsEditing()) qryLines->Cancel();
-    if (qryPurchase->IsEditing()) qryPurchase->Cancel();
-    NewPOPending = false;
-  };
   btnExit->OnClick = [this](ui::TComponent*) { btnExitClick(); };
   btnLink->OnClick = [this](ui::TComponent*) { btnLinkClick(); };
   bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
