@@ -1,6 +1,7 @@
 #include "areas/purchasing/purch_commands.h"
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 
 namespace purchasing {
@@ -8,6 +9,7 @@ namespace purchasing {
 void InstallPurchasingCommands() {
   InstallPurchaseScreenCommands();
   InstallSupplierCommands();
+  InstallPurchSetupCommands();
 }
 
 }  // namespace purchasing

@@ -176,11 +176,6 @@ void TfrmPurchase::BuildButtons() {
   btnLink = button("btnLink", "&Links");
   bbnPrintList = button("bbnPrintList", "Out&put  ");
   btnExit = button("btnExit", "Cl&ose");
-  btnCancel->OnClick = [this](ui::TComponent*) {
-    if (qryLines->IsEditing()) qryLines->Cancel();
-    if (qryPurchase->IsEditing()) qryPurchase->Cancel();
-    NewPOPending = false;
-  };
   btnExit->OnClick = [this](ui::TComponent*) { btnExitClick(); };
   btnLink->OnClick = [this](ui::TComponent*) { btnLinkClick(); };
   bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
@@ -266,36 +261,6 @@ void TfrmPurchase::BuildListPage() {
           ->SetVisible(false);
   PurchaseGrid->Columns(0)->FooterKind = ui::TSummaryKind::skCount;
   PurchaseGrid->SetDataSource(dsPurchase.get());
-}
-
-void TfrmPurchase::BuildHeaderPage() {
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(Head);
-  PageControl1->SetAlign(ui::TAlign::alClient);
-  tsMain = PageControl1->AddPage("Main", "tsMain");
-  tsAdditional = PageControl1->AddPage("Additional Info", "tsAdditional");
-  tsSource = PageControl1->AddPage("Source", "tsSource");
-  coreui::MakeLabel(this, tsMain, "lblSupplier", "Supplier", 12, 16, 70);
-  edtSupplier = ui::Create<ui::TDBEdit>(this);
-  edtSupplier->SetName("edtSupplier");
-  edtSupplier->SetParent(tsMain);
-  edtSupplier->SetBounds(90, 12, 260, 24);
-  edtSupplier->SetDataSource(dsPurchase.get());
-  edtSupplier->SetDataField("SUPPNAME");
-}
-
-void TfrmPurchase::BuildDetailPage() {
-  IOPanel = coreui::MakePanel(this, Detail, "IOPanel", ui::TAlign::alTop, 32);
-  PageControl2 = ui::Create<ui::TPageControl>(this);
-  PageControl2->SetName("PageControl2");
-  PageControl2->SetParent(Detail);
-  PageControl2->SetAlign(ui::TAlign::alClient);
-  Lines = PageControl2->AddPage("Lines", "Lines");
-  detailGrid = ui::Create<ui::TDBGrid>(this);
-  detailGrid->SetName("detailGrid");
-  detailGrid->SetParent(Lines);
-  detailGrid->SetAlign(ui::TAlign::alClient);
 }
 
 void TfrmPurchase::RunDataRepairs() {
@@ -478,6 +443,11 @@ void TfrmPurchase::pgPurchaseChange() {
   if (page == Detail) {
     if (qryLines->Active()) qryLines->First();
     detailGrid->SetDataSource(dsLines.get());
+    EnterDetailsPage();
+  }
+  if (page == Head) {
+    RefreshHeaderPage();
+    ShowOrderTotals();
   }
   IOPanel->SetVisible(page == Detail);
   PageControl1->SetActivePage(tsMain);

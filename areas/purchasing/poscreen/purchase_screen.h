@@ -3,16 +3,23 @@
 // and its lines, with the moves between them, the links to neighbouring screens and grid output.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
+
+namespace coreui {
+class TFrmPopDrpSuppActiveOnly;
+class TPopDrpItmDscPODtl;
+}
 
 namespace purchasing {
 
@@ -88,10 +95,86 @@ class TfrmPurchase : public coreui::TVyxForm {
   // "Supplier cannot be blank." or "Supplier does not exist." as an error box; true for a known supplier.
   bool CheckSupplierName();
 
+  // ---- header page
+  ui::TPageControl* pcSupplier;
+  ui::TTabSheet *tsSuppAddress, *tsContactDetails;
+  ui::TLabel* lblTradingName;
+  ui::TDBCheckBox* chkEmailDocs;
+  ui::TDBComboBox* cboPOType;
+  ui::TDBEdit *edtPONum, *edtDescript, *edtFunctions, *edtRaisDate, *edtReqDate, *edtHeaderTax,
+      *edtContact, *edtAddr1, *edtAddr2, *edtAddr3, *edtAddr4, *edtAddState, *edtAddCode, *dxDBShipMethod;
+  ui::TDBEdit *edtDAddr[4], *edtDAddState, *edtDAddCode;
+  ui::TDBComboBox* dbstatus;
+  ui::TDBMemo* memNote;
+  ui::TLabel *lblOrderValue, *lblTaxValue, *lblTotalValue, *lblTaxName;
+  ui::TGroupBox* gbAddFields;
+  std::vector<ui::TLabel*> AddFieldLabels;
+  std::vector<ui::TControl*> AddFieldEditors;
+  ui::TLabel *lblSource, *lblCreatedBy;
+  ui::TButton* btnSourceInfo;
+  ui::TPanel* pnlHeaderFX;
+  ui::TLabel* lblHeaderFX[6];  // code, description, rate, inverse, note, frame
+  double OrderValue = 0, TaxValue = 0, TotalValue = 0;
+  bool CloseLinesOnSave = false;  // "Closed" was picked: the save closes the open lines too
+  void btnAddClick();
+  void btnCopyClick();
+  void btnCancelClick();
+  void btnDeleteClick();
+  void DeletePO();
+  void SelectSupplier(const std::string& name);
+  void ApplySupplierDefaults(const std::string& currencyCode, double currencyRate);
+  // 3 for a blank supplier edit, 1 for an unknown supplier, else 2.
+  int CheckSupplierName(const std::string& name);
+  void ShowOrderTotals();
+  // The additional fields, the source and creator, and the currency panel of the focused order.
+  void RefreshHeaderPage();
+  void ShowHeaderCurrency();
+  void ShowTradingName();
+  void DeletePOLines(const std::string& poNumber);
+  // The status pick: false when "Closed" was refused or not confirmed (the pick then shows the stored status).
+  bool dbstatusChange(const std::string& picked);
+  // A chosen physical address of the supplier (SUPPDEL.DELNAME) copied into the order.
+  void ApplyPhysicalAddress(const std::string& delName);
+  void PickPhysicalAddress();
+  // The ship-method lookup from the typed text; `validate` takes a text that is one method without the list.
+  void PickShipMethod(bool validate);
+  coreui::TFrmPopDrpSuppActiveOnly* SupplierLookup = nullptr;
+
+  // ---- details page
+  std::string LinesSupplier;  // the supplier the line lookup was last given
+  coreui::TPopDrpItmDscPODtl* ItemDescLookup = nullptr;
+  void EnterDetailsPage();  // binds the line lookup and gives it the order's supplier
+  void PickLineReference();  // "&Look Up  " on the reference column
+  void UpdateLinePick();
+  void detailGridKeyPress(char32_t& key);
+  bool OnReferenceColumn() const;
+  void FocusLineType();
+  bool CharPrompt = true;    // a changed quantity asks before it drops the line's characteristic quantities
+  // True when the change may go on; false when the user kept them: the change is then undone.
+  bool ConfirmCharacteristicQuantities();
+  ui::TRadioGroup* RadioGroup1;
+  ui::TDBMemo* memLineNote;
+  void btnNewDetailClick();
+  bool LineHasReceipts();
+  double EnsureUniqueLineNo(const std::string& poNumber, double lineNo, double lineId);
+  void SetSupplierPart(const std::string& supplier, const std::string& item);
+  void SetManufacturer(const std::string& supplier, const std::string& item);
+  std::vector<std::string> ManufacturerPickList(const std::string& item);
+  void ToggleLineStatus();
+  void DeleteLine();
+  void SetColumnSet(int index);  // 0 "All", 1 "Qty's", 2 "Prices", 3 "Jobs"
+
  private:
   void BuildListPage();
   void BuildHeaderPage();
   void BuildDetailPage();
+  void HeaderBeforePost();
+  void LineNewRecord();
+  void LineBeforePost();
+  void BindLineFields();
+  void ReferenceChanged();
+  bool quantityGuard_ = false;
+  bool ownCloseTransaction_ = false;
   void BuildButtons();
   void RunDataRepairs();
   bool ListHasRows() const;

@@ -62,7 +62,8 @@ class PurchScreenTest : public testing_support::DbTest {
   }
   void AddPO(const std::string& number, const std::string& status, const std::string& supplier = "Acme",
              const std::string& descript = "Order") {
-    Exec("INSERT INTO PORDER (PONUM, STATUS, SUPPNAME, DESCRIPT) VALUES (?, ?, ?, ?)",
+    Exec("INSERT INTO PORDER (PONUM, STATUS, SUPPNAME, DESCRIPT, RAISDATE, REQDATE) "
+         "VALUES (?, ?, ?, ?, '2026-01-05', '2026-01-20')",
          {base::Variant(number), base::Variant(status), base::Variant(supplier), base::Variant(descript)});
   }
 };

@@ -209,7 +209,9 @@ TEST_F(PurchaseScreen, LeavingTheHeaderChecksTheSupplier) {
   TfrmPurchase* form = Open();
   form->pgPurchase->UserSelectPage(form->Head);
   ASSERT_EQ(form->pgPurchase->ActivePage(), form->Head);
-  form->qryPurchase->Edit();
+  // Only a new order takes a supplier.
+  form->qryPurchase->Append();
+  form->qryPurchase->FieldByName("PONUM").SetAsString("P009");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Supplier cannot be blank.", ui::mrOk);
   form->edtSupplier->SetText("");
@@ -270,7 +272,7 @@ TEST_F(PurchaseScreen, LinksFollowThePageAndTheLineKind) {
 TEST_F(PurchaseScreen, AHeaderThatCannotBeSavedKeepsTheScreenOpen) {
   TfrmPurchase* form = Open();
   form->qryPurchase->Edit();
-  form->qryPurchase->FieldByName("SUPPNAME").SetAsString(std::string(60, 'X'));  // longer than the column
+  form->qryPurchase->FieldByName("DESCRIPT").SetAsString(std::string(160, 'X'));  // longer than the column
   testing_support::TScriptedDialogs dialogs;
   dialogs.ExpectAny("", ui::mrOk);
   form->btnExit->Click();

@@ -16,6 +16,7 @@
 #include "areas/shell/users/user_object.h"
 #include "areas/shell/users/user_session.h"
 #include "core/data/modules/data_spc.h"
+#include "core/data/purchasing/po_selection.h"
 #include "core/data/modules/cfg_data_module.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
@@ -111,6 +112,7 @@ void TMainProgram::Shutdown() {
   core::ShellGate().getUserFilterDefault = nullptr;
   UninstallStartupWizard();
   UninstallUserMessages();
+  core::ClearPOSelection();
   core::FinalizeRoutineUnit();
 }
 

@@ -14,4 +14,11 @@ bool SupplierInActiveMRPLevel(const std::string& supplier) {
   return facts.IsSupplierInLevel && facts.IsSupplierInLevel(supplier, level);
 }
 
+bool MfgrInActiveMRPLevel(const std::string& manufacturer) {
+  const TMRPFacts& facts = MRPFacts();
+  double level = 0;
+  if (!facts.GetCurrentSession || !facts.GetCurrentSession(level)) return false;
+  return facts.IsMfgrInLevel && facts.IsMfgrInLevel(manufacturer, level);
+}
+
 }  // namespace core

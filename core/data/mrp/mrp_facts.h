@@ -17,5 +17,7 @@ struct TMRPFacts {
 TMRPFacts& MRPFacts();
 // True when a session is in progress and the supplier is used by its current level.
 bool SupplierInActiveMRPLevel(const std::string& supplier);
+// True when a session is in progress and the manufacturer is used by its current level.
+bool MfgrInActiveMRPLevel(const std::string& manufacturer);
 
 }  // namespace core
