@@ -712,7 +712,7 @@ void TJobHoursFrm::DrawCell(ui::TCellDrawInfo& info) {
 
 void TJobLaborFrm::DrawCell(ui::TCellDrawInfo& info) {
   if ((IsField(info, "LABR_START_TIME") || IsField(info, "LABR_STOP_TIME")) && !info.Value.IsNullOrEmpty())
-    info.Text = base::TimeToStr(info.Value.AsDateTime());
+    info.Text = base::TimeToStr(info.Value.AsDateTime()).substr(0, 5);  // the short form: hours and minutes
 }
 
 void TJobLaborFrm::MasterScrolled(coreui::TFrmSqlGrid* master) {

@@ -143,8 +143,8 @@ TEST_F(JobInqFramesTest, AnOutsideSequenceHidesTheLabourAndAnInsideOneShowsItsLa
   Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (1, 7, 'Smith')");
   Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, WORKDATE, EMPNO, LABORHOUR, COMPQTY) VALUES "
        "(11, 1, 'J1', '2026/02/03', 7, 1, 1)");
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, WORKDATE, EMPNO, LABORHOUR, COMPQTY) VALUES "
-       "(12, 1, 'J1', '2026/02/01', 7, 2, 3)");
+  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, WORKDATE, EMPNO, LABORHOUR, COMPQTY, LABR_START_TIME) VALUES "
+       "(12, 1, 'J1', '2026/02/01', 7, 2, 3, '2026/02/01 07:05:00')");
   auto* frame = coreui::TFrmSqlGrid::CreateInControl<TJobStagesStatusSubLaborFrm>(panel_);
   host_->Show();
   frame->SetJobNo("J1");
@@ -156,6 +156,10 @@ TEST_F(JobInqFramesTest, AnOutsideSequenceHidesTheLabourAndAnInsideOneShowsItsLa
   for (labour->Query().First(); !labour->Query().Eof(); labour->Query().Next())
     order += labour->Query().FieldByName("UNIID").AsString() + ",";
   EXPECT_EQ(order, "12,11,");
+  ui::TGridColumn* start = Column(*labour, "LABR_START_TIME");
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(labour->Grid1->DrawCell(0, start).Text, "07:05");
+  EXPECT_EQ(labour->Grid1->DrawCell(1, start).Text, "");
   EXPECT_DOUBLE_EQ(frame->GetFieldFloat("REMAINING"), 6);
   frame->LocateRow("REFNO", {base::Variant(2.0)}, 0);
   EXPECT_FALSE(frame->DetailPanel()->Visible());
