@@ -45,6 +45,22 @@ TfrmJobAuditBase::TfrmJobAuditBase(ui::TComponent* owner, const std::string& key
 
 void TfrmJobAuditBase::FinishCreate() { memAudit.CreateDataSet(); }
 
+// One memory row per result row, newest event first, the fields matched by name.
+void TfrmJobAuditBase::LoadRows(const std::string& select, const base::Variant& key) {
+  memAudit.EmptyTable();
+  auto q = core::OpenRoutineQuery(select + kEventsOrder, {{"KEY", key}});
+  for (; !q->Eof(); q->Next()) {
+    memAudit.Append();
+    for (int i = 0; i < memAudit.FieldCount(); ++i) {
+      db::TField& field = memAudit.Fields(i);
+      if (db::TField* source = q->FindField(field.FieldName)) field.SetValue(source->Value());
+    }
+    memAudit.Post();
+  }
+  q->Close();
+  memAudit.First();
+}
+
 void TfrmJobAuditBase::DoClose(ui::TCloseAction& action) {
   ui::TForm::DoClose(action);
   if (ownedByApp_) action = ui::TCloseAction::caFree;
@@ -102,23 +118,11 @@ void TfrmJobAuditByJobNo::EmbedGrid(ui::TTabSheet* sheet) {
 }
 
 void TfrmJobAuditByJobNo::LoadEvents() {
-  memAudit.EmptyTable();
-  auto q = core::OpenRoutineQuery(
-      "SELECT E.AUDITEVENT_NAME, A.JOBAUDIT_TIME, A.JOBAUDIT_USERID, U.LASTNAME || ', ' || U.FIRSTNAME AS LASTFIRST "
-      "FROM JOBAUDIT A JOIN AUDITEVENT E ON (E.AUDITEVENT_ID = A.JOBAUDIT_EVENTID) "
-      "JOIN UNAMES U ON (U.UNAM_UNIQNO = A.JOBAUDIT_USERID) WHERE A.JOBAUDIT_JOBNO = :JOBNO" +
-          std::string(kEventsOrder),
-      {{"JOBNO", jobNo_}});
-  for (; !q->Eof(); q->Next()) {
-    memAudit.Append();
-    memAudit.FieldByName("EVENTNAME").SetAsString(q->Fields(0).AsString());
-    memAudit.FieldByName("TIME").SetValue(q->Fields(1).Value());
-    memAudit.FieldByName("USERNUM").SetAsFloat(q->Fields(2).AsFloat());
-    memAudit.FieldByName("LASTFIRST").SetAsString(q->Fields(3).AsString());
-    memAudit.Post();
-  }
-  q->Close();
-  memAudit.First();
+  LoadRows("SELECT E.AUDITEVENT_NAME AS EVENTNAME, A.JOBAUDIT_TIME AS \"TIME\", A.JOBAUDIT_USERID AS USERNUM, "
+           "U.LASTNAME || ', ' || U.FIRSTNAME AS LASTFIRST FROM JOBAUDIT A JOIN AUDITEVENT E ON "
+           "(E.AUDITEVENT_ID = A.JOBAUDIT_EVENTID) JOIN UNAMES U ON (U.UNAM_UNIQNO = A.JOBAUDIT_USERID) "
+           "WHERE A.JOBAUDIT_JOBNO = :KEY",
+           jobNo_);
 }
 
 void TfrmJobAuditByJobNo::GridClick() {
@@ -157,21 +161,9 @@ void TfrmJobAuditByUser::SetUser(double userNum) {
 }
 
 void TfrmJobAuditByUser::LoadEvents() {
-  memAudit.EmptyTable();
-  auto q = core::OpenRoutineQuery(
-      "SELECT E.AUDITEVENT_NAME, A.JOBAUDIT_TIME, A.JOBAUDIT_JOBNO FROM JOBAUDIT A "
-      "JOIN AUDITEVENT E ON (E.AUDITEVENT_ID = A.JOBAUDIT_EVENTID) WHERE A.JOBAUDIT_USERID = :USERNUM" +
-          std::string(kEventsOrder),
-      {{"USERNUM", userNum_}});
-  for (; !q->Eof(); q->Next()) {
-    memAudit.Append();
-    memAudit.FieldByName("EVENTNAME").SetAsString(q->Fields(0).AsString());
-    memAudit.FieldByName("TIME").SetValue(q->Fields(1).Value());
-    memAudit.FieldByName("JOBNO").SetAsString(q->Fields(2).AsString());
-    memAudit.Post();
-  }
-  q->Close();
-  memAudit.First();
+  LoadRows("SELECT E.AUDITEVENT_NAME AS EVENTNAME, A.JOBAUDIT_TIME AS \"TIME\", A.JOBAUDIT_JOBNO AS JOBNO "
+           "FROM JOBAUDIT A JOIN AUDITEVENT E ON (E.AUDITEVENT_ID = A.JOBAUDIT_EVENTID) WHERE A.JOBAUDIT_USERID = :KEY",
+           userNum_);
 }
 
 void TfrmJobAuditByUser::GridClick() {

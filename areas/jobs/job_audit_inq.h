@@ -32,6 +32,7 @@ class TfrmJobAuditBase : public ui::TForm {
  protected:
   void DoClose(ui::TCloseAction& action) override;
   void FinishCreate();
+  void LoadRows(const std::string& select, const base::Variant& key);
   bool ownedByApp_ = false;
 
  private:

@@ -320,33 +320,29 @@ ui::TForm* TFrmJobInq::CurrentFrame() const {
   return nullptr;
 }
 
-void TFrmJobInq::ShowIssueBatches() {
-  if (!issueHist_) {
-    issueHist_ = TFrmJobNoIssPrint::CreateForJobs(this);
-    issueHist_->SetBorderStyle(ui::TFormBorderStyle::bsNone);
-    issueHist_->SetParent(tsIssueBatches);
-    issueHist_->SetAlign(ui::TAlign::alClient);
-    issueHist_->SetVisible(true);
+namespace {
+
+// A batch history is made on first use, placed borderless over its page, and reloaded when its job differs.
+template <class T>
+void ShowBatches(T*& hist, TFrmJobInq& owner, ui::TTabSheet* sheet, const std::string& jobNo) {
+  if (!hist) {
+    hist = T::CreateForJobs(&owner);
+    hist->SetBorderStyle(ui::TFormBorderStyle::bsNone);
+    hist->SetParent(sheet);
+    hist->SetAlign(ui::TAlign::alClient);
+    hist->SetVisible(true);
   }
-  if (issueHist_->Number() != jobNo_) {
-    issueHist_->SetNumber(jobNo_);
-    issueHist_->SelectUndispatched();
+  if (hist->Number() != jobNo) {
+    hist->SetNumber(jobNo);
+    hist->SelectUndispatched();
   }
 }
 
-void TFrmJobInq::ShowReceiptBatches() {
-  if (!receiptHist_) {
-    receiptHist_ = TFrmJobNoRecPrint::CreateForJobs(this);
-    receiptHist_->SetBorderStyle(ui::TFormBorderStyle::bsNone);
-    receiptHist_->SetParent(tsReceiptBatches);
-    receiptHist_->SetAlign(ui::TAlign::alClient);
-    receiptHist_->SetVisible(true);
-  }
-  if (receiptHist_->Number() != jobNo_) {
-    receiptHist_->SetNumber(jobNo_);
-    receiptHist_->SelectUndispatched();
-  }
-}
+}  // namespace
+
+void TFrmJobInq::ShowIssueBatches() { ShowBatches(issueHist_, *this, tsIssueBatches, jobNo_); }
+
+void TFrmJobInq::ShowReceiptBatches() { ShowBatches(receiptHist_, *this, tsReceiptBatches, jobNo_); }
 
 void TFrmJobInq::ClearFrameJobs() {
   for (ui::TPageControl* pages : {pgcStatus, pgcCosts})
