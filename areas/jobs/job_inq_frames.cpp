@@ -47,6 +47,12 @@ TGridColDef* Def(coreui::TSqlGridCriteria& c, const std::string& field, const st
   return def;
 }
 
+// The job quantity of a line and its unit of measure.
+void DefineQtyAndUnit(coreui::TSqlGridCriteria& c) {
+  Def(c, "QTY", "Job Qty", 0, TDeciFormatType::dftQty);
+  Def(c, "UNIT", "UM", 40);
+}
+
 void Hide(coreui::TSqlGridCriteria& c, const std::string& field) { c.Columns().SetColumnVisible(field, false); }
 
 void MoveToEnd(coreui::TSqlGridCriteria& c, const std::vector<std::string>& fields) {
@@ -298,8 +304,7 @@ void TJobInputsCrit::AddJoins() {
 }
 void TJobInputsCrit::DefineColumns() {
   TJobLnsCrit::DefineColumns();
-  Def(*this, "QTY", "Job Qty", 0, TDeciFormatType::dftQty);
-  Def(*this, "UNIT", "UM", 40);
+  DefineQtyAndUnit(*this);
 }
 
 void TJobInputsStatusCrit::AddJobColumns() {
@@ -380,8 +385,7 @@ void TJobOutputsCrit::DefineColumns() {
   TJobLnsCrit::DefineColumns();
   TGridColDef* ratio = Def(*this, "COSTRATIO", "Cost Ratio", 70);
   ratio->NumDispFmt = kPercentFormat;
-  Def(*this, "UNIT", "UM", 40);
-  Def(*this, "QTY", "Job Qty", 0, TDeciFormatType::dftQty);
+  DefineQtyAndUnit(*this);
   Hide(*this, "LINE_TYPE");
 }
 
@@ -475,8 +479,7 @@ void TJobCostsSumCrit::DefineColumns() {
 void TJobDetailCrit::AddJobWhere() { Builder().AddWhere("JD.JOBDETNO = " + core::SqlFloat(JobDetNo)); }
 void TJobDetailCrit::DefineColumns() {
   TJobLnsCrit::DefineColumns();
-  Def(*this, "QTY", "Job Qty", 0, TDeciFormatType::dftQty);
-  Def(*this, "UNIT", "UM", 40);
+  DefineQtyAndUnit(*this);
 }
 
 void TJobDtlTransCrit::AddJobColumns() {
