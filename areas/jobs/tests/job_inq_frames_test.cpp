@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "platform/ui/controls/containers.h"
 
 using namespace jobs;
@@ -208,6 +210,44 @@ TEST_F(JobInqFramesTest, TheStockTransactionFrameOfANonStockLineShowsTheEntryIts
   ui::TGridColumn* qty = Column(*trans, "JOBTRANSQTY");
   ASSERT_NE(qty, nullptr);
   EXPECT_TRUE(qty->Visible());
+}
+
+TEST_F(JobInqFramesTest, StockStatusOpensForStockLinesOnlyAndTheSubconPoNumberOpensItsLine) {
+  Line(1, "Input", 2, 0, 0, 0);
+  Exec("UPDATE JOBDETL SET SUBCON_SERV_ELIGIBLE = 'T', PONAME = 'PO-77' WHERE JOBDETNO = 1");
+  Line(2, "Input", 3, 0, 0, 0);
+  Exec("UPDATE JOBDETL SET TYPES = 'Stock', LINETYPE = 'Stock', SUBCON_SERV_ELIGIBLE = 'T' WHERE JOBDETNO = 2");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, JOBDETNO) VALUES (55, 'PO-77', 1)");
+  std::vector<std::string> opened;
+  coreui::SetShowStockStatusProc([&](const std::string& item, int page, int mode, double line) {
+    opened.push_back(item + "/" + std::to_string(page) + "/" + std::to_string(mode) + "/" +
+                     std::to_string(static_cast<int>(line)));
+  });
+  std::vector<double> poLines;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::POSchedule, coreui::TVyxFormLinker::TOpenProc(
+                                      [&](const coreui::TLinkArgs& args) {
+                                        poLines.push_back(args.Id);
+                                        return true;
+                                      }));
+  auto* frame = Frame<TJobInptsSubConEligStsFrm>();
+  ui::TGridColumn* button = Column(*frame, "STOCK_STATUS_BTN_IDX");
+  ASSERT_NE(button, nullptr);
+  for (int row : {0, 1}) {
+    frame->Grid1->SetFocusedRow(row);
+    frame->Grid1->SetFocusedColumn(button);
+    frame->Grid1->UserClickCellButton(0);
+  }
+  EXPECT_EQ(opened, (std::vector<std::string>{"R2/2/0/2"}));
+  ui::TGridColumn* po = Column(*frame, "PONAME");
+  ASSERT_NE(po, nullptr);
+  EXPECT_EQ(frame->Grid1->DrawCell(0, po).FontColor, ui::clBlue);
+  frame->Grid1->UserClickCell(1, po);  // the stock line has no PO number
+  frame->Grid1->UserClickCell(0, Column(*frame, "REFID"));
+  EXPECT_TRUE(poLines.empty());
+  frame->Grid1->UserClickCell(0, po);
+  EXPECT_EQ(poLines, (std::vector<double>{55}));
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::POSchedule);
+  coreui::SetShowStockStatusProc({});
 }
 
 }  // namespace
