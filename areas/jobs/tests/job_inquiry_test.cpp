@@ -5,9 +5,11 @@
 #include "areas/jobs/job_audit_inq.h"
 #include "areas/jobs/job_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_inq_frames.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/lookups/job_lookups.h"
 #include "testing/ui/ui_script.h"
 
@@ -162,6 +164,28 @@ TEST_F(JobInquiryTest, TheLauncherAndAFramesButtonOpenTheInquiryAtTheirPage) {
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobInquiry);
   jobs::SetOpenJobInquiry({});
   shell::ClearMenuCommands();
+}
+
+TEST_F(JobInquiryTest, OutputSendsTheFramesGridWithItsTitleLeavingTheStockStatusColumnOut) {
+  // The output window keeps its layouts in the registry of the system database.
+  core_test::TConnectedSysDB sys(Dbs());
+  ASSERT_TRUE(sys.Connected);
+  ASSERT_TRUE(TFrmJobInq::ShowForJob("J1", 2));
+  TFrmJobInq& inq = Inquiry();
+  std::vector<std::string> seen;
+  coreui::TFrmGridOutput::OnPrepared() = [&](coreui::TFrmGridOutput& output) {
+    const bool excluded = output.ExcludedFields && output.ExcludedFields->IndexOf("STOCK_STATUS_BTN_IDX") >= 0;
+    seen.push_back(output.ReportTitle() + (excluded ? " without button" : ""));
+  };
+  testing_support::TModalScript modal;
+  modal.On<coreui::TFrmGridOutput>([](coreui::TFrmGridOutput& output) { output.SetModalResult(ui::mrCancel); });
+  inq.btnOutputClick();
+  ASSERT_TRUE(TFrmJobInq::ShowForJob("J1", 1));
+  inq.btnOutputClick();
+  inq.pgcStatus->SetActivePage(inq.tsEventsLog);
+  inq.btnOutputClick();  // nothing on the event page
+  coreui::TFrmGridOutput::OnPrepared() = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"Job Input Status without button", "Job Routings Status"}));
 }
 
 }  // namespace
