@@ -212,6 +212,36 @@ TEST_F(JobInqFramesTest, TheStockTransactionFrameOfANonStockLineShowsTheEntryIts
   EXPECT_TRUE(qty->Visible());
 }
 
+TEST_F(JobInqFramesTest, TheStockTransactionFrameOfAStockLineShowsTheStockHistoryNegatedForIssues) {
+  Line(1, "Input", 5, 5, 0, 0);
+  Exec("UPDATE JOBDETL SET TYPES = 'Stock', LINETYPE = 'Stock' WHERE JOBDETNO = 1");
+  Line(2, "Output", 4, 4, 0, 0, "T");
+  Exec("UPDATE JOBDETL SET TYPES = 'Stock', LINETYPE = 'Stock' WHERE JOBDETNO = 2");
+  Exec("INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO, QTY, COST, LOCATION) VALUES (5, 'J1', 1, 5, 2, 'A')");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COST, UNIQFORREC) VALUES (501, 'R1', 'BIN-3', "
+       "'ISSUE', -5, 2, 5)");
+  Exec("INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO, QTY, COST, LOCATION) VALUES (6, 'J1', 2, 4, 3, 'B')");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COST, UNIQFORREC) VALUES (502, 'R2', 'BIN-4', "
+       "'RECEIPT', 4, 3, 6)");
+  auto* inputs = coreui::TFrmSqlGrid::CreateInControl<TJobInputsStatusSubTransFrm>(panel_);
+  host_->Show();
+  inputs->SetJobNo("J1");
+  inputs->RefreshData();
+  auto* issues = dynamic_cast<TJobDtlInvTransFrm*>(inputs->Detail());
+  ASSERT_NE(issues, nullptr);
+  ASSERT_TRUE(issues->HasRecords());
+  EXPECT_DOUBLE_EQ(issues->GetFieldFloat("INVTRANSQTY"), 5);
+  EXPECT_EQ(issues->GetFieldText("TRANSLOC"), "BIN-3");
+  EXPECT_FALSE(Column(*issues, "JOBTRANSQTY")->Visible());
+  auto* outputs = coreui::TFrmSqlGrid::CreateInControl<TJobOutputsStatusSubTransFrm>(panel_);
+  outputs->Show();
+  outputs->SetJobNo("J1");
+  outputs->RefreshData();
+  auto* receipts = dynamic_cast<TJobDtlInvTransFrm*>(outputs->Detail());
+  ASSERT_NE(receipts, nullptr);
+  EXPECT_DOUBLE_EQ(receipts->GetFieldFloat("INVTRANSQTY"), 4);
+}
+
 TEST_F(JobInqFramesTest, StockStatusOpensForStockLinesOnlyAndTheSubconPoNumberOpensItsLine) {
   Line(1, "Input", 2, 0, 0, 0);
   Exec("UPDATE JOBDETL SET SUBCON_SERV_ELIGIBLE = 'T', PONAME = 'PO-77' WHERE JOBDETNO = 1");
