@@ -3,14 +3,21 @@
 #include <functional>
 
 #include "areas/jobs/garage_jr.h"
+#include "areas/jobs/job_inq_frames.h"
+#include "areas/jobs/job_inquiry.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/lookups/form_linker.h"
 
 namespace jobs {
 
 void InstallJobCommands() {
   shell::RegisterMenuCommand("ManufacturingJobs1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowMakeJobs(""); }));
+  shell::RegisterMenuCommand("JobInquiry1", std::function<void()>([] { TFrmJobInq::ShowForJob("", 0); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobInquiry, coreui::TVyxFormLinker::TOpenKeyProc(
+                                      [](const std::string& jobNo) { return TFrmJobInq::ShowForJob(jobNo, 0); }));
+  SetOpenJobInquiry([](const std::string& jobNo, int page) { TFrmJobInq::ShowForJob(jobNo, page); });
   // The order and job form's routing and speed-entry companion is made, and prepares the form, on first show.
   coreui::TfrmGarageProxy::SetFirstPreparation(
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });

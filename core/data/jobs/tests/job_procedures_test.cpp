@@ -68,7 +68,7 @@ TEST_F(JobProceduresTest, MakeJobOutputsShareTheJobCostsByTheirRatios) {
     double no, remaining, overUnder, ratioEst, unitEst, balance;
   };
   // Job estimated 10 + 30 = 40, actual 12 + 28 = 40.
-  const Expect rows[] = {{2, 6, -6, 30, 3, 40 * 0.75 - 20}, {3, 0, 1, 10, 2, 40 * 0.25}};
+  const Expect rows[] = {{2, 6, 0, 30, 3, 40 * 0.75 - 20}, {3, 0, 0, 10, 2, 40 * 0.25}};
   for (const Expect& e : rows) {
     const std::string where = " FROM SP_MAKE_JOB_OUTPUTS('J1') WHERE JOBDETNO = :P1";
     EXPECT_DOUBLE_EQ(Number("SELECT ACT_QTY_REM" + where, {e.no}), e.remaining);
@@ -79,6 +79,12 @@ TEST_F(JobProceduresTest, MakeJobOutputsShareTheJobCostsByTheirRatios) {
     EXPECT_DOUBLE_EQ(Number("SELECT ACT_RATIO_BALANCE" + where, {e.no}), e.balance);
   }
   EXPECT_EQ(Text("SELECT FIRST 1 JOBNO || PRIMOUT FROM SP_MAKE_JOB_OUTPUTS('J1')"), "J1T");
+  // The last stage, once closed, gives the primary output its over/under and moves what remains with it.
+  Stage(20, "20-PACK", "Closed", 10, 12);
+  Stage(10, "10-CUT", "Closed", 10, 9);
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY_OVERUNDER FROM SP_MAKE_JOB_OUTPUTS('J1') WHERE JOBDETNO = 2"), 2);
+  EXPECT_DOUBLE_EQ(Number("SELECT ACT_QTY_REM FROM SP_MAKE_JOB_OUTPUTS('J1') WHERE JOBDETNO = 2"), 8);
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY_OVERUNDER FROM SP_MAKE_JOB_OUTPUTS('J1') WHERE JOBDETNO = 3"), 0);
 }
 
 TEST_F(JobProceduresTest, StageStatusesFollowQuantitiesAndRoutingOrder) {
@@ -117,6 +123,27 @@ TEST_F(JobProceduresTest, AStatusChangeGetsItsKeyAndTime) {
   Exec("INSERT INTO JOBSTATS (JOBNO, JOBTOST, CHANGEDATE) VALUES ('J1', 'NEW', CURRENT_TIMESTAMP)");
   Exec("INSERT INTO JOBSTATS (JOBNO, JOBTOST, CHANGEDATE) VALUES ('J1', 'RELEASED', CURRENT_TIMESTAMP)");
   EXPECT_EQ(Number("SELECT COUNT(DISTINCT JOBSTATS_ID) FROM JOBSTATS WHERE JOBNO = 'J1'"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class StageRemainingTest : public core_tests::CodesTest {};
+
+TEST_F(StageRemainingTest, AStageHasWhatReachedItLessItsOwnCompletedAndScrapped) {
+  auto stage = [this](double ref, const char* code, double orderQty, double compQty, double scrapQty) {
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, ORDERQTY, COMPQTY, SCRAPQTY) VALUES (?, 'J1', ?, ?, ?, ?)",
+         {ref, code, orderQty, compQty, scrapQty});
+  };
+  stage(3, "30-PACK", 10, 2, 0);  // reached by 20's 6
+  stage(1, "10-CUT", 10, 7, 1);   // first: the order quantity
+  stage(2, "20-WELD", 10, 6, 3);  // reached by 10's 7 only, not its scrap: never below 0
+  const std::string sql = "SELECT STAGE_QTY_REMAINING FROM SP_JOB_STAGE_QTY_REMAINING(:P1)";
+  EXPECT_DOUBLE_EQ(Number(sql, {1}), 2);
+  EXPECT_DOUBLE_EQ(Number(sql, {2}), 0);
+  EXPECT_DOUBLE_EQ(Number(sql, {3}), 4);
+  EXPECT_DOUBLE_EQ(Number(sql, {99}), 0);
 }
 
 }  // namespace
