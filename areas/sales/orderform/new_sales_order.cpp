@@ -8,6 +8,8 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/lookups/so_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
 
 namespace sales {
@@ -91,10 +93,23 @@ TfrmNewSalesOrder::TfrmNewSalesOrder(ui::TComponent* owner) : coreui::TVyxForm(o
   if (cbxSOTypes->Items().Count() > 0) cbxSOTypes->SetItemIndex(preset >= 0 ? preset : 0);
   dtpPromise->SetDate(jobs::TJobUtils::GetSOPromiseDate());
 
+  // Set before the lookup binds the edit, which chains the handler it finds.
+  edtCustomer->OnChange = [this](ui::TComponent*) { edtCustomerChange(); };
+  CustomerLookup = ui::Create<coreui::TFrmPopDrpCustActiveOnly>(this);
+  TemplateLookup = ui::Create<coreui::TFrmPopDrpSOTemplateLook>(this);
+  OrderLookup = ui::Create<coreui::TFrmPopDrpSOLook>(this);
+  QuoteLookup = ui::Create<coreui::TFrmPopDrpSOQuoteLook>(this);
+  const std::pair<coreui::TFrmPopDrpSQLLookup*, ui::TEdit*> bindings[] = {
+      {CustomerLookup, edtCustomer}, {TemplateLookup, edtTempCopy}, {OrderLookup, edtSOCopy},
+      {QuoteLookup, edtQuoteCopy}};
+  for (const auto& [lookup, edit] : bindings) {
+    lookup->BindEdit(edit);
+    lookup->SetDropDownOnNoMatch(true);
+  }
+
   for (ui::TRadioButton* rb : {rbOrderEntry, rbCopySO, rbCopyTemp, rbCreateTemp, rbCopyQuote, rbTempTypeNormal,
                                rbTempTypeSO, rbTempTypeTemp})
     rb->OnClick = [this](ui::TComponent*) { rbOrderEntryClick(); };
-  edtCustomer->OnChange = [this](ui::TComponent*) { edtCustomerChange(); };
   rbTempTypeNormal->SetChecked(true);
   rbOrderEntry->SetChecked(true);
   rbOrderEntryClick();
@@ -142,7 +157,14 @@ void TfrmNewSalesOrder::ResetHidden() {
 
 void TfrmNewSalesOrder::edtCustomerChange() {
   // The order and quote lookups follow the customer typed while the chosen copy source is that customer's.
-  if (OnCustomerChange) OnCustomerChange(base::Trim(edtCustomer->Text()));
+  const std::string customer = base::Trim(edtCustomer->Text());
+  const auto restrict = [&](const std::string& chosen) {
+    return !customer.empty() && (chosen.empty() || core::TJobUtils::GetJobCust(chosen) == customer);
+  };
+  OrderLookup->SetCustomerFilter(restrict(base::Trim(edtSOCopy->Text())));
+  OrderLookup->SetCustomer(customer);
+  QuoteLookup->SetCustomerFilter(restrict(base::Trim(edtQuoteCopy->Text())));
+  QuoteLookup->SetCustomer(customer);
 }
 
 std::string TfrmNewSalesOrder::ChosenJobType() const {

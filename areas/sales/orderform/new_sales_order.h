@@ -1,7 +1,6 @@
 #pragma once
 // The "New Sales Order" dialog ("New Quote" in quote mode): the order type, the customer, promise date and PO
 // number, and whether the new order starts empty, copies an order, template or quote, or is a new template.
-#include <functional>
 #include <string>
 
 #include "areas/sales/orderform/garage_create.h"
@@ -11,6 +10,13 @@
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
+
+namespace coreui {
+class TFrmPopDrpCustActiveOnly;
+class TFrmPopDrpSOLook;
+class TFrmPopDrpSOQuoteLook;
+class TFrmPopDrpSOTemplateLook;
+}  // namespace coreui
 
 namespace sales {
 
@@ -38,7 +44,10 @@ class TfrmNewSalesOrder : public coreui::TVyxForm {
   ui::TSpinEdit *edtTempFactor, *edtSOFactor, *edtQuoteFactor;
   ui::TButton *btnOk, *btnCancel;
   TNewSOInfo Info;
-  std::function<void(const std::string& customer)> OnCustomerChange;
+  coreui::TFrmPopDrpCustActiveOnly* CustomerLookup;
+  coreui::TFrmPopDrpSOTemplateLook* TemplateLookup;
+  coreui::TFrmPopDrpSOLook* OrderLookup;
+  coreui::TFrmPopDrpSOQuoteLook* QuoteLookup;
 
  private:
   void ResetHidden();

@@ -4,10 +4,14 @@
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/garage_create.h"
+#include "areas/sales/orderform/new_job.h"
 #include "areas/sales/orderform/new_sales_order.h"
+#include "core/ui/lookups/so_lookups.h"
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/settings/bom_settings_obj.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/input_dialogs.h"
@@ -258,6 +262,154 @@ TEST_F(GarageCreateCopy, AnUnstagedTypeClearsTheCopiedLinesStagesAndAddsNoDefaul
                  {no}),
             "0");
   EXPECT_EQ(Text(Company(), "select count(*) from STAGE where JOBNO = ?", {no}), "0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GarageCreate, TheQuoteDialogOffersNoTemplateAndEveryRequestIsAQuote) {
+  core::CurrentJobListMode = "QuoteJobs";
+  Answer([](TfrmNewSalesOrder& d) {
+    EXPECT_EQ(d.Caption(), "New Quote");
+    EXPECT_FALSE(d.rbCreateTemp->Visible());
+    EXPECT_EQ(d.gbOrderInfo->Caption(), "Quote Info");
+    d.edtCustomer->SetText("ACME");
+  });
+  form->bbnAddClick();
+  const std::string no = Text(Company(), "select JOBNO from JOBS");
+  EXPECT_EQ(Col(no, "JOBSTATS"), "QUOTED");
+  EXPECT_EQ(Col(no, "ISQUOTE"), "T");
+  EXPECT_EQ(Col(no, "JOBS_SALES_ORDER_DATE"), "");
+  EXPECT_NE(Col(no, "JOBS_QUOTE_DATE"), "");
+}
+
+TEST_F(GarageCreate, TheDialogShowsTheBoxesOfTheOptionAndRefusesWhatIsMissing) {
+  TfrmNewSalesOrder dialog;
+  dialog.rbCreateTemp->SetChecked(true);
+  EXPECT_TRUE(dialog.gbTemplateInfo->Visible());
+  for (ui::TGroupBox* box : {dialog.gbOrderInfo, dialog.gbCopyTemplate, dialog.gbCopySO, dialog.gbCopyQuote})
+    EXPECT_FALSE(box->Visible()) << box->Name();
+  EXPECT_EQ(dialog.ClientHeight() - 33, dialog.gbType->Height() + dialog.gbTemplateInfo->Height() + 2);
+  sales::TNewOrderRequest request;
+  dialog.SetGlobals(request);
+  EXPECT_EQ(request.Status, "TEMPLATE");
+  EXPECT_EQ(request.CopyKind, "");
+  EXPECT_EQ(request.QtyFactor, 0);
+  dialog.rbTempTypeSO->SetChecked(true);
+  EXPECT_TRUE(dialog.gbCopySO->Visible());
+
+  dialog.rbCopyTemp->SetChecked(true);
+  EXPECT_FALSE(dialog.gbCopySO->Visible());
+  EXPECT_TRUE(dialog.gbCopyTemplate->Visible());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Customer Name required.", ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Template required.", ui::mrOk);
+  dialog.btnOkClick();
+  dialog.edtCustomer->SetText("ACME");
+  dialog.btnOkClick();
+  EXPECT_EQ(dialog.ModalResult(), ui::mrNone);
+}
+
+TEST_F(GarageCreate, TheOrderLookupFollowsTheCustomerWhileTheChosenOrderIsTheirs) {
+  Exec(Company(), "insert into CUST (CUSTNAME) values ('OTHER')");
+  Exec(Company(), "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, SCUSTNAME) values ('S9', 'SO', 'ORDERED', "
+                  "'F', 'OTHER')");
+  TfrmNewSalesOrder dialog;
+  dialog.rbCopySO->SetChecked(true);
+  dialog.edtCustomer->SetText("ACME");
+  EXPECT_TRUE(dialog.OrderLookup->chkCustomer->Checked());
+  EXPECT_EQ(dialog.OrderLookup->chkCustomer->Caption(), "ACME");
+  dialog.edtSOCopy->SetText("S9");
+  dialog.edtCustomer->SetText("ACME ");
+  EXPECT_FALSE(dialog.OrderLookup->chkCustomer->Checked());
+  dialog.edtCustomer->SetText("OTHER");
+  EXPECT_TRUE(dialog.OrderLookup->chkCustomer->Checked());
+}
+
+// A make-job type and an item PUMP with its revision STD.
+class GarageNewJob : public GarageCreate {
+ protected:
+  void SetUp() override {
+    GarageCreate::SetUp();
+    core::CurrentJobListMode = "MakeJobs";
+    core::FreeBomSettings();
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    ibo_->IB_Vyx_Connection.Connect();
+    Exec(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, ZQJOBSEQUENCE) values (1, 'STD', 'F')");
+    Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP, TYPEPREFIX) values ('MJ', 'Make Jobs', 'MK')");
+    Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, UOM) values ('PUMP', 'Pump', 'EA')");
+    Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, UOM) values ('C1', 'Part', 'EA')");
+    Exec(Company(), "insert into BOMMDTYPE (METHOD, DESCRIPT) values ('STD', 'Standard')");
+    Exec(Company(), "insert into BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD, BOM_TYPE) values (1, 'PUMP', 'STD', 'B')");
+    Exec(Company(), "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) values (2, 1, 'STD', "
+                    "'PUMP', 4)");
+    Exec(Company(), "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INOUT, USAGE, LINNO, INVTYPE, DESCTYPE, "
+                    "UOM) values (3, 2, 'PUMP', 'C1', 'Input', 2, 10, 'S', 'MAT', 'EA')");
+  }
+  void TearDown() override {
+    form.reset();
+    core::FreeBomSettings();
+    ibo_.reset();  // its attachments go before the database files
+    GarageCreate::TearDown();
+  }
+
+ private:
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
+};
+
+TEST_F(GarageNewJob, TheJobCannotBeConfirmedWithoutQuantityRevisionOrWithTheStartAfterTheFinish) {
+  sales::TFrmNewJob dialog;
+  EXPECT_FALSE(dialog.btnOk->Enabled());  // no revision
+  dialog.edtBOM->SetText("PUMP");
+  EXPECT_EQ(dialog.cbxRevision->Text(), "STD");
+  EXPECT_EQ(dialog.edtQty->Value(), 4);  // the revision's batch
+  EXPECT_TRUE(dialog.btnOk->Enabled());
+  dialog.edtQty->SetValue(0);
+  EXPECT_FALSE(dialog.btnOk->Enabled());
+  dialog.edtQty->SetValue(2);
+  EXPECT_TRUE(dialog.btnOk->Enabled());
+  dialog.dtpStart->OnChange = nullptr;  // a start typed after the finish, without recomputing the finish
+  dialog.dtpStart->SetDate(dialog.dtpFinish->Date() + 1);
+  dialog.RefreshOkState();
+  EXPECT_FALSE(dialog.btnOk->Enabled());
+  dialog.edtBOM->SetText("");
+  EXPECT_EQ(dialog.edtDescription->Text(), "");
+  EXPECT_FALSE(dialog.btnOk->Enabled());
+}
+
+TEST_F(GarageNewJob, ANewFinishDateRecomputesTheStartBackwards) {
+  sales::TFrmNewJob dialog;
+  dialog.edtJobDays->SetValue(3);
+  const base::TDateTime start = dialog.dtpStart->Date();
+  EXPECT_GT(dialog.dtpFinish->Date().value, start.value);
+  const base::TDateTime finish = dialog.dtpFinish->Date() + 10;
+  dialog.dtpFinish->SetDate(finish);
+  const base::Variant expected = core::RoutineFirstValue(
+      "select JOB_START_DT from SP_JOB_DATES(null, :F, null, 0, 3, CURRENT_TIMESTAMP, null, null, null, null, null, "
+      "null, null)",
+      {{"F", finish}});
+  EXPECT_EQ(dialog.dtpStart->Date().value, expected.AsDateTime().value);
+  EXPECT_GT(dialog.dtpStart->Date().value, start.value);
+  EXPECT_EQ(dialog.dtpFinish->Date().value, finish.value);
+}
+
+TEST_F(GarageNewJob, AConfirmedJobIsSavedAndShownOnTheHeader) {
+  modal.On<sales::TFrmNewJob>([](sales::TFrmNewJob& d) {
+    d.edtBOM->SetText("PUMP");
+    d.edtQty->SetValue(5);
+    d.btnOk->Click();
+  });
+  form->dbcNew->SetChecked(true);
+  form->bbnAddClick();
+  const std::string no = Text(Company(), "select JOBNO from JOBS");
+  EXPECT_EQ(no.substr(0, 2), "MK");
+  EXPECT_EQ(Col(no, "JOBTYPE"), "MJ");
+  EXPECT_EQ(Text(Company(), "select sum(QTY) from JOBDETL where JOBNO = ? and REFID = 'C1'", {no}), "2.5");  // 2 a batch of 4
+  EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
+  EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), no);
+  EXPECT_EQ(sales::TfrmJobs::NewOrderRequest().CopyKind, "BOM");
 }
 
 }  // namespace
