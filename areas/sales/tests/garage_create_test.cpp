@@ -413,3 +413,59 @@ TEST_F(GarageNewJob, AConfirmedJobIsSavedAndShownOnTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarageCreate, AHeaderWhoseHistoryRowFailsIsNotPosted) {
+  Company().ExecuteImmediate("create exception E_NO_HISTORY 'no history today'");
+  Company().ExecuteImmediate(
+      "create trigger T_NO_HISTORY for JOBSTATS before insert as begin exception E_NO_HISTORY; end");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while creating the new SO:", ui::mrOk);
+  Answer([](TfrmNewSalesOrder& d) { d.edtCustomer->SetText("ACME"); });
+  form->bbnAddClick();
+  EXPECT_EQ(Text(Company(), "select count(*) from JOBS"), "0");
+}
+
+TEST_F(GarageCreateCopy, AFailedCopyLeavesTheHeaderWithoutAnyOfItsCopies) {
+  Exec(Company(), "update SETUP set DEFAULTSALETYPE = 'STG'");
+  AddTemplate("STG");
+  Company().ExecuteImmediate("create exception E_NO_TASKS 'no tasks today'");
+  Company().ExecuteImmediate(
+      "create trigger T_NO_TASKS for TASK before insert as begin if (new.REFNO <> 911) then exception E_NO_TASKS; end");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while creating the new SO operations record / SO line items:",
+                 ui::mrOk);
+  const std::string no = CopyTemplate(2);
+  ASSERT_FALSE(no.empty());
+  EXPECT_EQ(Col(no, "JOBSTATS"), "ORDERED");
+  for (const char* table : {"OPERATIONS", "JOBDETL", "STAGE"})
+    EXPECT_EQ(Text(Company(), std::string("select count(*) from ") + table + " where JOBNO = ?", {no}), "0") << table;
+  EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), no);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GarageCreate, ACreditWarningAsksBeforeAnAutomaticNumberOnly) {
+  Exec(Company(), "update CUST set WARN_SO = 'T' where CUSTNAME = 'ACME'");
+  Answer([](TfrmNewSalesOrder& d) { d.edtCustomer->SetText("ACME"); });
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Credit warning was received.  OK to create the new SO?", ui::mrNo);
+    form->bbnAddClick();
+    EXPECT_TRUE(form->CreditWarning);
+    EXPECT_EQ(Text(Company(), "select count(*) from JOBS"), "0");
+  }
+  Exec(Company(), "update SETUP set AUTOJOB = 'F'");
+  modal.On<coreui::TVyxStrDialog>([](coreui::TVyxStrDialog& d) {
+    d.SetText("HAND1");
+    d.SetModalResult(ui::mrOk);
+  });
+  TScriptedDialogs none;  // no question on the manual path
+  form->bbnAddClick();
+  EXPECT_EQ(Col("HAND1", "JOBSTATS"), "ORDERED");
+}
+
+}  // namespace
