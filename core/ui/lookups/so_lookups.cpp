@@ -97,10 +97,16 @@ void TSOCrit::DefineColumns() {
   AddColumn("JOBTYPE", "SO Type");
 }
 
-void TSOCrit::AddFromClause() {
+void TSOCrit::AddFromClause(bool list) {
+  // A list of all customers reads the orders in number order and stops at its page: outer joins keep the
+  // engine walking the orders first, and the conditions drop the orders without a type or customer row as inner
+  // joins do. One customer's orders are few: read through the customer index and sorted.
+  list = list && base::Trim(Customer).empty();
+  const std::string join = list ? "LEFT JOIN" : "JOIN";
   Builder().AddFrom("JOBS", "SO");
-  Builder().AddJoin("JOBTYPE T", "T.JOBTYPE = SO.JOBTYPE", "JOIN");
-  Builder().AddJoin("CUST C", "C.CUSTNAME = SO.SCUSTNAME", "JOIN");
+  Builder().AddJoin("JOBTYPE T", "T.JOBTYPE = SO.JOBTYPE", join);
+  Builder().AddJoin("CUST C", "C.CUSTNAME = SO.SCUSTNAME", join);
+  if (list) Builder().AddWhere("C.CUSTNAME IS NOT NULL");
 }
 
 void TSOCrit::AddModeWhere() {
@@ -141,8 +147,8 @@ void TSOCrit::Build(bool count) {
     for (const char* c : {"SO.JOBTYPE", "SO.JOBNO", "SO.JOBNAME", "SO.JOBSTATS", "SO.SCUSTNAME", "SO.PONUMBER",
                           "SO.CONTRACT"})
       b.AddColumn(c);
-  AddFromClause();
   AddModeWhere();
+  AddFromClause(true);
   if (!count) b.AddOrderBy("SO.JOBNO");
 }
 
@@ -155,7 +161,7 @@ void TSOCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   auto& b = Builder();
   b.Clear();
   b.AddColumn("COUNT(*)");
-  AddFromClause();
+  AddFromClause(false);
   b.AddWhere("SO.JOBNO = " + core::SqlStr(NormaliseCase(key)));
   sql = b.GetSQL();
 }

@@ -43,7 +43,7 @@ class TSOCrit : public TLookupCriteriaOf<TSOCrit> {
   void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
  private:
-  void AddFromClause();
+  void AddFromClause(bool list);
   void AddModeWhere();
   void Build(bool count);
 };
