@@ -64,9 +64,36 @@ void TStackPanel::Arrange(int startLeft, int gap) {
 
 // ---- TSOCrit
 
-TSOCrit::TSOCrit() {
+TSOJobsCrit::TSOJobsCrit() {
   PageSize = 500;
   CaseSensitive = false;
+}
+
+void TSOJobsCrit::Build(bool count) {
+  auto& b = Builder();
+  b.Clear();
+  if (count)
+    b.AddColumn("COUNT(*)");
+  else
+    for (const std::string& c : ListColumns()) b.AddColumn(c);
+  AddModeWhere();
+  AddFromClause(!count);
+  if (!count) b.AddOrderBy("SO.JOBNO");
+}
+
+void TSOJobsCrit::BuildListCountSql(std::string& sql) {
+  Build(true);
+  sql = Builder().GetSQL();
+}
+
+// Whether a job of the number exists with its type (and, for orders, its customer), whatever the filters.
+void TSOJobsCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
+  auto& b = Builder();
+  b.Clear();
+  b.AddColumn("COUNT(*)");
+  AddFromClause(false);
+  b.AddWhere("SO.JOBNO = " + core::SqlStr(NormaliseCase(key)));
+  sql = b.GetSQL();
 }
 
 void TSOCrit::AssignTo(TLookupCriteria& dest) const {
@@ -138,32 +165,8 @@ void TSOCrit::AddModeWhere() {
   }
 }
 
-void TSOCrit::Build(bool count) {
-  auto& b = Builder();
-  b.Clear();
-  if (count)
-    b.AddColumn("COUNT(*)");
-  else
-    for (const char* c : {"SO.JOBTYPE", "SO.JOBNO", "SO.JOBNAME", "SO.JOBSTATS", "SO.SCUSTNAME", "SO.PONUMBER",
-                          "SO.CONTRACT"})
-      b.AddColumn(c);
-  AddModeWhere();
-  AddFromClause(true);
-  if (!count) b.AddOrderBy("SO.JOBNO");
-}
-
-void TSOCrit::BuildListCountSql(std::string& sql) {
-  Build(true);
-  sql = Builder().GetSQL();
-}
-
-void TSOCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(*)");
-  AddFromClause(false);
-  b.AddWhere("SO.JOBNO = " + core::SqlStr(NormaliseCase(key)));
-  sql = b.GetSQL();
+std::vector<std::string> TSOCrit::ListColumns() const {
+  return {"SO.JOBTYPE", "SO.JOBNO", "SO.JOBNAME", "SO.JOBSTATS", "SO.SCUSTNAME", "SO.PONUMBER", "SO.CONTRACT"};
 }
 
 // ---- TFrmPopDrpSOLook
@@ -323,11 +326,6 @@ void TFrmPopDrpSOOrderPickingLook::TickStatusesBeforePopup() {
 
 // ---- TSOQuoteCrit and TSOTemplateCrit
 
-TSOQuoteCrit::TSOQuoteCrit() {
-  PageSize = 500;
-  CaseSensitive = false;
-}
-
 void TSOQuoteCrit::AssignTo(TLookupCriteria& dest) const {
   TLookupCriteria::AssignTo(dest);
   if (auto* d = dynamic_cast<TSOQuoteCrit*>(&dest); d && d != this) {
@@ -355,7 +353,7 @@ std::vector<std::string> TSOQuoteCrit::ListColumns() const {
   return {"SO.JOBTYPE", "SO.JOBNO", "SO.JOBNAME", "SO.JOBSTATS", "SO.SCUSTNAME"};
 }
 
-void TSOQuoteCrit::AddFromClause() {
+void TSOQuoteCrit::AddFromClause(bool) {
   Builder().AddFrom("JOBS", "SO");
   Builder().AddJoin("JOBTYPE T", "T.JOBTYPE = SO.JOBTYPE", "JOIN");
 }
@@ -385,32 +383,6 @@ void TSOQuoteCrit::AddModeWhere() {
     AddContainsWhere();
   else
     AddKeyWhere();
-}
-
-void TSOQuoteCrit::Build(bool count) {
-  auto& b = Builder();
-  b.Clear();
-  if (count)
-    b.AddColumn("COUNT(*)");
-  else
-    for (const std::string& c : ListColumns()) b.AddColumn(c);
-  AddFromClause();
-  AddModeWhere();
-  if (!count) b.AddOrderBy("SO.JOBNO");
-}
-
-void TSOQuoteCrit::BuildListCountSql(std::string& sql) {
-  Build(true);
-  sql = Builder().GetSQL();
-}
-
-void TSOQuoteCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(*)");
-  AddFromClause();
-  b.AddWhere("SO.JOBNO = " + core::SqlStr(NormaliseCase(key)));
-  sql = b.GetSQL();
 }
 
 bool TSOTemplateCrit::SameFilters(const TLookupCriteria& other) const {

@@ -26,9 +26,27 @@ class TStackPanel {
 
 // ---- Sales orders
 
-class TSOCrit : public TLookupCriteriaOf<TSOCrit> {
+// The statements both order lookups share: the list columns and the conditions of the mode over the FROM
+// clause, ordered by number, and the count of the list or of one number.
+class TSOJobsCrit : public TLookupCriteria {
  public:
-  TSOCrit();
+  TSOJobsCrit();
+  void BuildListSql() override { Build(false); }
+  void BuildKeyListSql() override { Build(false); }
+  void BuildListCountSql(std::string& sql) override;
+  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
+  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
+
+ protected:
+  virtual std::vector<std::string> ListColumns() const = 0;
+  // list: the statement of a page (not a count).
+  virtual void AddFromClause(bool list) = 0;
+  virtual void AddModeWhere() = 0;
+  void Build(bool count);
+};
+
+class TSOCrit : public TLookupCriteriaOf<TSOCrit, TSOJobsCrit> {
+ public:
   bool Ordered = true, Invoiced = true, Finished = true, Closed = true;
   std::string Customer;  // not blank: orders of customers whose names begin with it
   std::string SOType;    // not blank: orders of that type
@@ -36,16 +54,11 @@ class TSOCrit : public TLookupCriteriaOf<TSOCrit> {
   void AssignTo(TLookupCriteria& dest) const override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
- private:
-  void AddFromClause(bool list);
-  void AddModeWhere();
-  void Build(bool count);
+ protected:
+  std::vector<std::string> ListColumns() const override;
+  void AddFromClause(bool list) override;
+  void AddModeWhere() override;
 };
 
 // The picking lookup's criteria start without finished and closed orders.
@@ -101,28 +114,21 @@ class TFrmPopDrpSOOrderPickingLook : public TFrmPopDrpSOLook {
 
 // ---- Quotes and templates
 
-class TSOQuoteCrit : public TLookupCriteriaOf<TSOQuoteCrit> {
+class TSOQuoteCrit : public TLookupCriteriaOf<TSOQuoteCrit, TSOJobsCrit> {
  public:
-  TSOQuoteCrit();
   bool Quoted = true, ClosedQuotes = true;
   std::string Customer;
 
   void AssignTo(TLookupCriteria& dest) const override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
  protected:
-  virtual std::vector<std::string> ListColumns() const;
+  std::vector<std::string> ListColumns() const override;
   virtual void AddContainsWhere();
   virtual void AddKeyWhere();
-  void AddFromClause();
-  void AddModeWhere();
-  void Build(bool count);
+  void AddFromClause(bool list) override;
+  void AddModeWhere() override;
 };
 
 class TSOTemplateCrit : public TLookupCriteriaOf<TSOTemplateCrit, TSOQuoteCrit> {
