@@ -6,18 +6,14 @@
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/job_days_hook.h"
+#include "core/ui/lookups/item_lookups.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "platform/base/strings.h"
-#include "platform/ui/model/dialogs.h"
 
 namespace sales {
 
 namespace {
-
-TFrmNewJob::TJobDaysCalc& JobDaysCalc() {
-  static TFrmNewJob::TJobDaysCalc calc;
-  return calc;
-}
 
 template <class T>
 T* Make(TFrmNewJob* form, const std::string& name, const std::string& caption, int left, int top, int width) {
@@ -30,8 +26,6 @@ T* Make(TFrmNewJob* form, const std::string& name, const std::string& caption, i
 }
 
 }  // namespace
-
-void TFrmNewJob::SetJobDaysCalc(TJobDaysCalc calc) { JobDaysCalc() = std::move(calc); }
 
 TFrmNewJob::TFrmNewJob(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("FrmNewJob");
@@ -72,7 +66,12 @@ TFrmNewJob::TFrmNewJob(ui::TComponent* owner) : ui::TForm(owner) {
   if (cbxJobType->Items().Count() > 0) cbxJobType->SetItemIndex(0);
 
   cbxJobType->OnChange = [this](ui::TComponent*) { lblStatus->SetCaption("NEW"); };
+  // Set before the lookup binds the edit, which chains the handler it finds.
   edtBOM->OnChange = [this](ui::TComponent*) { edtBOMChange(); };
+  BomLookup = ui::Create<coreui::TFrmPopDrpBomLookup>(this);
+  BomLookup->BindEditWithOnClose(edtBOM, [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+    BomLookupClose(result);
+  });
   edtQty->OnChange = [this](ui::TComponent*) { RefreshOkState(); };
   edtLeadDays->OnChange = [this](ui::TComponent*) { LeadOrJobDaysChange(); };
   edtJobDays->OnChange = [this](ui::TComponent*) { LeadOrJobDaysChange(); };
@@ -123,6 +122,15 @@ void TFrmNewJob::edtBOMChange() {
   RefreshOkState();
 }
 
+void TFrmNewJob::BomLookupClose(uint8_t result) {
+  if (result != coreui::prAccepted) return;
+  const int revision = cbxRevision->Items().IndexOf(BomLookup->GetMethod());
+  if (revision >= 0) cbxRevision->SetItemIndex(revision);
+  edtLeadDays->SetValue(BomLookup->GetLeadTime());
+  edtJobDays->SetValue(BomLookup->GetJobDays());
+  RefreshOkState();
+}
+
 void TFrmNewJob::RefreshOkState() {
   btnOk->SetEnabled(cbxJobType->ItemIndex() >= 0 && !base::Trim(cbxRevision->Text()).empty() &&
                     edtQty->Value() > 0 && dtpStart->Date() <= dtpFinish->Date());
@@ -161,10 +169,7 @@ void TFrmNewJob::StartDateChange() { ComputeDates(false); }
 void TFrmNewJob::FinishDateChange() { ComputeDates(true); }
 
 void TFrmNewJob::btnJobDaysCalcClick() {
-  if (JobDaysCalc())
-    JobDaysCalc()(base::Trim(edtBOM->Text()), base::Trim(cbxRevision->Text()), edtQty->Value());
-  else
-    ui::MessageDlg("The Job Days Inquiry is not available.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+  coreui::ShowJobDaysCalc(base::Trim(edtBOM->Text()), base::Trim(cbxRevision->Text()), edtQty->Value());
 }
 
 void TFrmNewJob::FillJobInfo(jobs::TJobInfoRec& rec) const {

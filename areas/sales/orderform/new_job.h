@@ -1,7 +1,6 @@
 #pragma once
 // The "New Job" dialog of make jobs: job type, BOM parent and revision, quantity and the dates the shop
 // calendar gives; and the make job built from its answer.
-#include <functional>
 #include <string>
 
 #include "areas/jobs/make_job.h"
@@ -9,6 +8,10 @@
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/form.h"
+
+namespace coreui {
+class TFrmPopDrpBomLookup;
+}
 
 namespace sales {
 
@@ -32,10 +35,9 @@ class TFrmNewJob : public ui::TForm {
   ui::TSpinEdit *edtQty, *edtLeadDays, *edtJobDays;
   ui::TDateTimePicker *dtpStart, *dtpFinish;
   ui::TButton *btnOk, *btnCancel, *btnJobDaysCalc;
-
-  // The Job Days Inquiry, which the MRP area installs; without it the button says it is not available.
-  using TJobDaysCalc = std::function<void(const std::string& item, const std::string& revision, double quantity)>;
-  static void SetJobDaysCalc(TJobDaysCalc calc);
+  coreui::TFrmPopDrpBomLookup* BomLookup;
+  // A BOM parent chosen in the lookup: its revision, lead days and job days.
+  void BomLookupClose(uint8_t result);
 
  private:
   // From SP_JOB_DATES: the start from the finish when backwards, else the finish from the start.
