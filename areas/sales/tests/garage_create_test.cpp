@@ -469,3 +469,20 @@ TEST_F(GarageCreate, ACreditWarningAsksBeforeAnAutomaticNumberOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarageCreate, OnlyATypeThatDoesNotScheduleOperationsGetsTheDefaultOperation) {
+  Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP, TYPEPREFIX, USEOPERATION) values ('OPS', 'Sales Orders', "
+                  "'OP', 'T')");
+  for (const char* type : {"SO", "OPS"}) {
+    Exec(Company(), "update SETUP set DEFAULTSALETYPE = ?", {type});
+    Answer([](TfrmNewSalesOrder& d) { d.edtCustomer->SetText("ACME"); });
+    form->bbnAddClick();
+  }
+  EXPECT_EQ(Text(Company(), "select list(J.JOBTYPE || ':' || (select count(*) from OPERATIONS O where O.JOBNO = "
+                            "J.JOBNO), ',') from (select * from JOBS order by JOBTYPE) J"),
+            "OPS:0,SO:1");
+}
+
+}  // namespace
