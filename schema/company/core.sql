@@ -14,6 +14,9 @@ CREATE TABLE SETUP (
   -- Defaults of jobs, purchase orders and taxes ('T'/'F' flags); CUSTNAME is the customer of make jobs.
   AUTOJOB CHAR(1),
   DEFJOBTYPE VARCHAR(30),
+  -- New sales orders: the number prefix of a type without its own, and the type the dialog offers first.
+  JOBPREFX VARCHAR(10),
+  DEFAULTSALETYPE VARCHAR(30),
   DEFOPERATION VARCHAR(30),
   DEFPOTYPE VARCHAR(30),
   DEFAULTWKC VARCHAR(30),

@@ -178,6 +178,7 @@ CREATE TABLE CCONTACTS (
   CPOSITION VARCHAR(30),
   PHONE VARCHAR(20),
   FAX VARCHAR(20),
+  EMAIL VARCHAR(100),
   CONSTRAINT PK_CCONTACTS PRIMARY KEY (UNIID)
 );
 CREATE INDEX IX_CCONTACTS_CUSTNAME ON CCONTACTS (CUSTNAME, CONTNAME);
@@ -191,6 +192,13 @@ CREATE TABLE CUSTDEL (
   CONTACT VARCHAR(30),
   PHONE VARCHAR(20),
   FAX VARCHAR(20),
+  -- The address itself; a blank postcode or state leaves the order the customer's.
+  DELADD1 VARCHAR(50),
+  DELADD2 VARCHAR(50),
+  DELADD3 VARCHAR(50),
+  DELADD4 VARCHAR(50),
+  CUSTACODE VARCHAR(15),
+  CUSTSTATE VARCHAR(30),
   -- The address's own sales tax code (null: the customer's).
   TAXCODE VARCHAR(10),
   -- The address's number, the customer's CUSTID, and 'T' on the customer's default address.

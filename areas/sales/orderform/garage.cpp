@@ -167,6 +167,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   feSearchText->OnChange = [this](ui::TComponent*) { feSearchTextChange(); };
   feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) { feSearchTextKeyPress(key); };
   feSearchText->OnExit = [this](ui::TComponent*) { feSearchTextExit(); };
+  bbnAdd->OnClick = [this](ui::TComponent*) { bbnAddClick(); };
   nfbSearch->OnClick = [this](ui::TComponent*) { nfbSearchClick(); };
   nfbRefresh->OnClick = [this](ui::TComponent*) { nfbSearchClick(); };
   btnSaveFilters->OnClick = [this](ui::TComponent*) { btnSaveFiltersClick(); };

@@ -21,6 +21,8 @@ class TFrmPopDrpTaxCodeLook;
 
 namespace sales {
 
+struct TNewOrderRequest;
+
 // A text user-defined field restricted to its list: the trimmed text is checked when the editor is left, and a
 // refused text keeps the focus with the refusal's message.
 class TValidatedDBComboBox : public ui::TDBComboBox {
@@ -85,6 +87,15 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tnJobsChange() override;
   void pgHeadChanging(bool& allowChange);
   void ResetToListPage();
+
+  // ---- Creating quotes, orders, templates and make jobs (garage_create.cpp)
+  void bbnAddClick();
+  // A sales order, template or quote as the New Sales Order dialog asks; its number, or "" when none was made.
+  std::string CreateOrderHeader();
+  // The new row listed (its status box ticked, the search cleared) and shown on the header page.
+  void ShowNewJob(const std::string& jobNo, const std::string& status);
+  static TNewOrderRequest& NewOrderRequest();  // the request of the last creation
+  bool Adding = false, NewRowPending = false, CreditWarning = false, CreditExceeded = false;
 
   // ---- User-defined fields
   void ChangeLabels() override;

@@ -140,6 +140,24 @@ void CopyOperationLines(const std::string& targetJob, double sourceOperationId, 
   }
 }
 
+namespace {
+
+void CopyStageTasks(double sourceRefNo, double newRefNo) {
+  for (const TRowValues& task :
+       ReadRows("select * from TASK where REFNO = :REFNO order by TASKNO", {{"REFNO", sourceRefNo}})) {
+    InsertRow("TASK", {{"UNINO", GetDMVyx().GetNextUNumber()},
+                       {"REFNO", newRefNo},
+                       {"TASKNO", Val(task, "TASKNO")},
+                       {"STAGENO", Val(task, "STAGENO")},
+                       {"TASKTYPE", Val(task, "TASKTYPE")},
+                       {"STATUS", Val(task, "STATUS")},
+                       {"DESCRIPT", Val(task, "DESCRIPT")},
+                       {"NOTES", Val(task, "NOTES")}});
+  }
+}
+
+}  // namespace
+
 void CopyJobStages(const std::string& targetJob, const std::string& sourceJob, double qtyFactor) {
   for (const TRowValues& src : ReadRows("select * from STAGE where JOBNO = :JOBNO order by STAGE",
                                         {{"JOBNO", sourceJob}})) {
@@ -174,17 +192,44 @@ void CopyJobStages(const std::string& targetJob, const std::string& sourceJob, d
       InsertStageCost(newCode, targetJob, workCentre, refNo, Num(src, "SETUPHOURS"), orderQty, 0,
                       Num(src, "PARTSHOUR"), Num(src, "UTILIZATION"));
 
-    for (const TRowValues& task :
-         ReadRows("select * from TASK where REFNO = :REFNO order by TASKNO", {{"REFNO", Num(src, "REFNO")}})) {
-      InsertRow("TASK", {{"UNINO", GetDMVyx().GetNextUNumber()},
+    CopyStageTasks(Num(src, "REFNO"), refNo);
+  }
+}
+
+void CopyStagesFromSource(const std::string& targetJob, const std::string& targetStatus,
+                          const std::string& sourceJob, double qtyFactor) {
+  const std::string status = base::UpperCase(base::Trim(targetStatus)) == "NEW" ? "New" : "Open";
+  for (const TRowValues& src : ReadRows("select * from STAGE where JOBNO = :JOBNO order by STAGE",
+                                        {{"JOBNO", sourceJob}})) {
+    const double refNo = GetDMVyx().GetNextUNumber();
+    const double lineNo = Num(src, "LINENO") != 0 ? Num(src, "LINENO") : TJobUtils::GetNextStageLineNo(targetJob);
+    const std::string workCentre = Text(src, "WORKCENTERNAME");
+    TSqlParams values = {{"STAGE", Val(src, "STAGE")},
+                         {"DESCRIPT", Text(src, "DESCRIPT").substr(0, 40)},
+                         {"DAYSFSTA", Val(src, "DAYSFSTA")},
+                         {"SATAUS", status},
+                         {"JOBNO", targetJob},
+                         {"NOTES", Val(src, "NOTES")},
                          {"REFNO", refNo},
-                         {"TASKNO", Val(task, "TASKNO")},
-                         {"STAGENO", Val(task, "STAGENO")},
-                         {"TASKTYPE", Val(task, "TASKTYPE")},
-                         {"STATUS", Val(task, "STATUS")},
-                         {"DESCRIPT", Val(task, "DESCRIPT")},
-                         {"NOTES", Val(task, "NOTES")}});
-    }
+                         {"RESPONS", Val(src, "RESPONS")},
+                         {"STADATE", base::Date()},
+                         {"ESTDATE", base::Date()}};
+    for (const char* column : {"WORKCENTERNAME", "QTYDAYS", "SETUPHOURS", "PARTSHOUR", "UTILIZATION"})
+      values.emplace_back(column, Val(src, column));
+    values.emplace_back("STARTQTY", qtyFactor);
+    values.emplace_back("ORDERQTY", qtyFactor);
+    for (const char* column : {"SUPPNAME", "LEADTIME", "DESCRIPTORS", "ISOUTSIDE", "MACHINESID"})
+      values.emplace_back(column, Val(src, column));
+    values.emplace_back("LINENO", lineNo);
+    values.emplace_back("COST", Val(src, "COST"));
+    values.emplace_back("BACKFLUSH", Val(src, "BACKFLUSH"));
+    InsertRow("STAGE", values);
+
+    // The planned costs follow the source's order quantity, not the factor the stage now starts with.
+    if (!IsOutsideWorkCenter(workCentre))
+      InsertStageCost(Text(src, "STAGE"), targetJob, workCentre, refNo, Num(src, "SETUPHOURS"),
+                      Num(src, "ORDERQTY"), 0, Num(src, "PARTSHOUR"), Num(src, "UTILIZATION"));
+    CopyStageTasks(Num(src, "REFNO"), refNo);
   }
 }
 

@@ -11,6 +11,10 @@ void CopyJobOperations(const std::string& targetJob, const std::string& sourceJo
 void CopyOperationLines(const std::string& targetJob, double sourceOperationId, double newOperationId,
                         double qtyFactor);
 void CopyJobStages(const std::string& targetJob, const std::string& sourceJob, double qtyFactor);
+// Into a new order copied from a template, order or quote: each stage keeps its code, starts and is ordered at
+// the factor, and is "New" for a NEW order, else "Open".
+void CopyStagesFromSource(const std::string& targetJob, const std::string& targetStatus,
+                          const std::string& sourceJob, double qtyFactor);
 // The code of the job's next stage: "01" .. "99", then "A0" .. "A9", "B0" and so on.
 std::string NextStageCode(const std::string& jobNo);
 std::string NextStageCodeAfter(const std::string& highestCode);  // "" for none
