@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "apps/bruldbupd/fix_queries.h"
 #include "core/ui/screens/control_makers.h"
-#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -108,31 +108,10 @@ TfrmCustNameCleaup::TfrmCustNameCleaup(ui::TComponent* owner, db::TDatabase* dat
 
 TfrmCustNameCleaup::~TfrmCustNameCleaup() { grdCustomers->SetDataSource(nullptr); }
 
-bool TfrmCustNameCleaup::HasDuplicates() {
-  db::TQuery query;
-  query.SetDatabase(database_);
-  query.SQL = kDuplicateNamesSql;
-  query.Open();
-  const bool found = !query.Eof();
-  query.Close();
-  return found;
-}
+bool TfrmCustNameCleaup::HasDuplicates() { return HasRow(*database_, kDuplicateNamesSql); }
 
 bool TfrmCustNameCleaup::Run(db::TDatabase* database) {
-  if (!database) throw base::Exception("TfrmCustNameCleaup.Run error: No database given");
-  auto* form = CreateSingleInstance<TfrmCustNameCleaup>(database);
-  bool result = true;
-  try {
-    if (form->HasDuplicates()) {
-      form->ShowModal();
-      result = form->Result;
-    }
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return result;
+  return RunFixScreen(database, "TfrmCustNameCleaup", &TfrmCustNameCleaup::HasDuplicates);
 }
 
 void TfrmCustNameCleaup::FormShow() {

@@ -15,4 +15,14 @@ std::vector<std::string> SelectTexts(db::TDatabase& database, const std::string&
   return texts;
 }
 
+bool HasRow(db::TDatabase& database, const std::string& sql) {
+  db::TQuery query;
+  query.SetDatabase(&database);
+  query.SQL = sql;
+  query.Open();
+  const bool found = !query.Eof();
+  query.Close();
+  return found;
+}
+
 }  // namespace dbupd

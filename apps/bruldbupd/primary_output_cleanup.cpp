@@ -1,5 +1,6 @@
 #include "apps/bruldbupd/primary_output_cleanup.h"
 
+#include "apps/bruldbupd/fix_queries.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
@@ -68,31 +69,10 @@ const char* TfrmPrimaryOutputCleanup::DuplicateJobsSql() {
          "coalesce(d.PRIMOUT, 'F') = 'T') > 1 order by j.JOBNO";
 }
 
-bool TfrmPrimaryOutputCleanup::HasDuplicatePrimaries() {
-  db::TQuery query;
-  query.SetDatabase(database_);
-  query.SQL = DuplicateJobsSql();
-  query.Open();
-  const bool found = !query.Eof();
-  query.Close();
-  return found;
-}
+bool TfrmPrimaryOutputCleanup::HasDuplicatePrimaries() { return HasRow(*database_, DuplicateJobsSql()); }
 
 bool TfrmPrimaryOutputCleanup::Run(db::TDatabase* database) {
-  if (!database) throw base::Exception("TfrmPrimaryOutputCleanup.Run error: No database given");
-  auto* form = CreateSingleInstance<TfrmPrimaryOutputCleanup>(database);
-  bool result = true;
-  try {
-    if (form->HasDuplicatePrimaries()) {
-      form->ShowModal();
-      result = form->Result;
-    }
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return result;
+  return RunFixScreen(database, "TfrmPrimaryOutputCleanup", &TfrmPrimaryOutputCleanup::HasDuplicatePrimaries);
 }
 
 void TfrmPrimaryOutputCleanup::FormShow() {
