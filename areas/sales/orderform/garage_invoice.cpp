@@ -8,6 +8,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/data_spc.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
@@ -44,6 +45,12 @@ bool IsNoInvoiceBasis(const std::string& basis) {
 
 bool IsFinalStatus(const std::string& status) {
   return status == "Printed" || status == "Credited" || status == "Reversed";
+}
+
+double InvoicePaymentCount(double refNo) {
+  db::TStoredProc& proc = core::DataSpc().SpcGetNoOfPayment;
+  proc.ParamByName("REFNO").SetAsFloat(refNo);
+  return core::ExecProcForNumber(proc, "PAYCOUNT");
 }
 
 }  // namespace
@@ -457,7 +464,7 @@ void TfrmJobs::InvoiceDeleteClick() {
     ui::MessageDlg("The invoice was successfully reversed.", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return;
   }
-  if (core::RoutineFirstFloat("select PAYCOUNT from GETNOPAYMENT(:REFNO)", {{"REFNO", refNo}}) > 0) return;
+  if (InvoicePaymentCount(refNo) > 0) return;
   if (ui::MessageDlg("Are you sure you wish to delete this Invoice", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
       ui::mrYes)
     return;
@@ -539,8 +546,7 @@ void TfrmJobs::tblinvoice_INVDATEValidate() {
 
 void TfrmJobs::UpdateInvoiceDeleteCaption() {
   if (tnJobs->ActivePage() != tbsInvoice || !tblinvoice.Active() || tblinvoice.IsEmpty()) return;
-  const double payments = core::RoutineFirstFloat("select PAYCOUNT from GETNOPAYMENT(:REFNO)",
-                                                  {{"REFNO", tblinvoice.FieldByName("REFNO").AsFloat()}});
+  const double payments = InvoicePaymentCount(tblinvoice.FieldByName("REFNO").AsFloat());
   const std::string status = tblinvoice.FieldByName("STATUS").AsString();
   if ((payments > 0 || status == "Printed") && status != "Credited") {
     bbnDelete->SetCaption("&Reverse");
