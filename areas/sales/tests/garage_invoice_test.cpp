@@ -280,6 +280,77 @@ TEST_F(GarageInvoice, DeletingAnUnprintedInvoiceGivesBackExactlyItsQuantities) {
   EXPECT_EQ(Str("select list(cast(INVOICEQTY as integer), ',') from (select INVOICEQTY from JOBDETL order by JOBDETNO)"), "1,3,0");
 }
 
+TEST_F(GarageInvoice, APrintedInvoiceIsReversedOnceItsPaymentsAreReversed) {
+  AddOrder("S1");
+  AddLine("S1", 1, 10, 4, 0, "ACME");
+  Open("S1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
+    ShowInvoiceTab();
+  }
+  InvoiceOrder();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("not available in this version", ui::mrOk);
+    form->btnInvoiceClick(false);
+  }
+  const double refNo = Num("select REFNO from INVOICE");
+  Exec(Company(), "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PMST_REVERSED, PMST_REVERSAL) values (1, 'ACME', 'F', 'F')");
+  Exec(Company(), "insert into PAYMENT (PAYMENTNO, REFNO, PAYMASTNO, AMOUNT) values (1, ?, 1, 5)", {refNo});
+  form->UpdateInvoiceDeleteCaption();
+  ASSERT_EQ(form->bbnDelete->Caption(), "&Reverse");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "you must first reverse the payments", ui::mrOk);
+    form->InvoiceDeleteClick();
+  }
+  EXPECT_EQ(Num("select count(*) from INVOICE"), 1);
+  Exec(Company(), "update PAYMASTER set PMST_REVERSED = 'T'");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Please confirm - reverse this invoice?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The invoice was successfully reversed.", ui::mrOk);
+  form->InvoiceDeleteClick();
+  EXPECT_EQ(Str("select list(STATUS || REVERSED, ',') from (select STATUS, REVERSED from INVOICE order by SERNO)"),
+            "CreditedT,CreditedT");
+  EXPECT_DOUBLE_EQ(Num("select sum(AMOUNT) from INVOICE"), 0);
+}
+
+TEST_F(GarageInvoice, DepositsAcceptedAtTheFirstPrintArePostedAgainstTheInvoice) {
+  AddOrder("S1");
+  AddLine("S1", 1, 10, 4, 0, "ACME");
+  Exec(Company(), "update SYSTEMDEF set CUSTPAYTYPE = 'CHQ', CUSTBANKACC = 'BANK1'");
+  Open("S1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
+    ShowInvoiceTab();
+  }
+  InvoiceOrder();
+  Exec(Company(),
+       "insert into CUSTDEPOSIT (UNIID, DEPOSITNO, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT, "
+       "CUDP_REVERSED) values (900, 7, 'ACME', 'S1', 10, 0, 0, 'F')");
+  Exec(Company(),
+       "insert into CUSTDEPOSIT (UNIID, DEPOSITNO, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT, "
+       "CUDP_REVERSED) values (901, 8, 'ACME', null, 20, 0, 0, 'F')");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "There are also other open deposits for this customer", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The deposit application has posted successfully.", ui::mrOk);
+  dialogs.ExpectAny("not available in this version", ui::mrOk);
+  TModalScript modal;
+  modal.On<sales::TfrmApplyDeposits>([](sales::TfrmApplyDeposits& d) {
+    ASSERT_TRUE(d.memDeposit_.Locate("DEPOSITNO", base::Variant(7.0)));
+    d.gridSplit_PayButtonButtonClick();  // all of what the order's deposit has left
+    d.btnSave->UserClick();
+  });
+  form->btnInvoiceClick(false);
+  EXPECT_DOUBLE_EQ(Num("select DEPOSITS from INVOICE"), 10);
+  EXPECT_DOUBLE_EQ(Num("select NETAMOUNT from INVOICE"), 34);
+  EXPECT_DOUBLE_EQ(form->tblinvoice.FieldByName("DEPOSITS").AsFloat(), 10);  // the rows were read again
+  EXPECT_DOUBLE_EQ(Num("select APPLIEDAMOUNT from CUSTDEPOSIT where DEPOSITNO = 7"), 10);
+  EXPECT_DOUBLE_EQ(Num("select APPLIEDAMOUNT from CUSTDEPOSIT where DEPOSITNO = 8"), 0);
+}
+
 // ---- Deposits applied to a printed invoice
 
 class ApplyDeposits : public GarageInvoice {
