@@ -101,6 +101,17 @@ class GarageInvoice : public shell_test::ShellDbTest {
     form->NewInvoiceClick();
   }
 
+  // The order opened on its invoicing page, the offer declined, then invoiced through the new-invoice command.
+  void OpenAndInvoice(const std::string& no) {
+    Open(no);
+    {
+      TScriptedDialogs dialogs;
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
+      EXPECT_EQ(ShowInvoiceTab(), "");
+    }
+    InvoiceOrder();
+  }
+
   std::unique_ptr<TfrmJobs> form;
   double operation_ = 100;
 };
@@ -180,13 +191,7 @@ TEST_F(GarageInvoice, EachBillingCustomerIsARowAndOnlyTheOrdersCustomerIsInvoice
 TEST_F(GarageInvoice, TheFirstPrintNumbersTheInvoiceOnceAndInvoicesTheOrder) {
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    EXPECT_EQ(ShowInvoiceTab(), "");
-  }
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   // A deposit waits for the order; the first print offers it, the second does not.
   Exec(Company(),
        "insert into CUSTDEPOSIT (UNIID, DEPOSITNO, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT, "
@@ -220,13 +225,7 @@ TEST_F(GarageInvoice, TheFirstPrintNumbersTheInvoiceOnceAndInvoicesTheOrder) {
 TEST_F(GarageInvoice, APreviewBeforeTheCutoffIsRefusedAndNumbersNothing) {
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    ShowInvoiceTab();
-  }
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   Exec(Company(), "update FSETUP set FDATE = '2099-01-01'");
   try {
     form->btnInvoiceClick(true);
@@ -240,14 +239,8 @@ TEST_F(GarageInvoice, APreviewBeforeTheCutoffIsRefusedAndNumbersNothing) {
 TEST_F(GarageInvoice, AnInvoiceWithoutLinesIsBackedOutWithItsShipments) {
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    ShowInvoiceTab();
-  }
   Exec(Company(), "insert into SHIPMASTER (UNIID, JOBNO, SHIPPED) values (1, 'S1', 'F')");
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   Exec(Company(), "delete from INVDETL");
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - The Invoice has no Detail lines and will be backed out",
@@ -262,13 +255,7 @@ TEST_F(GarageInvoice, DeletingAnUnprintedInvoiceGivesBackExactlyItsQuantities) {
   AddLine("S1", 1, 10, 4, 1, "ACME");  // one invoiced before
   AddLine("S1", 2, 10, 3, 3, "ACME");  // all invoiced before
   AddLine("S1", 3, 10, 2, 0, "ACME");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    ShowInvoiceTab();
-  }
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   EXPECT_DOUBLE_EQ(Num("select INVOICEQTY from JOBDETL where JOBDETNO = 1"), 4);
   form->UpdateInvoiceDeleteCaption();
   EXPECT_EQ(form->bbnDelete->Caption(), "&Delete");
@@ -283,13 +270,7 @@ TEST_F(GarageInvoice, DeletingAnUnprintedInvoiceGivesBackExactlyItsQuantities) {
 TEST_F(GarageInvoice, APrintedInvoiceIsReversedOnceItsPaymentsAreReversed) {
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    ShowInvoiceTab();
-  }
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   {
     TScriptedDialogs dialogs;
     dialogs.ExpectAny("not available in this version", ui::mrOk);
@@ -320,13 +301,7 @@ TEST_F(GarageInvoice, DepositsAcceptedAtTheFirstPrintArePostedAgainstTheInvoice)
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
   Exec(Company(), "update SYSTEMDEF set CUSTPAYTYPE = 'CHQ', CUSTBANKACC = 'BANK1'");
-  Open("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrNo);
-    ShowInvoiceTab();
-  }
-  InvoiceOrder();
+  OpenAndInvoice("S1");
   Exec(Company(),
        "insert into CUSTDEPOSIT (UNIID, DEPOSITNO, CUSTNAME, JOBNO, DEPOSITAMOUNT, APPLIEDAMOUNT, RETURNAMOUNT, "
        "CUDP_REVERSED) values (900, 7, 'ACME', 'S1', 10, 0, 0, 'F')");
