@@ -106,7 +106,8 @@ void TfrmActualInvoice::FormCreate(const std::string& jobNo) {
       dxMemActualInvoice_.Append();
       dxMemActualInvoice_.FieldByName("BILLCUST")
           .SetAsString(base::Trim(billCust).empty() ? base::Trim(orderCustomer) : base::Trim(billCust));
-      for (const char* name : {"TAX", "AMOUNT", "TOTAL", "TOTAL_FX"}) dxMemActualInvoice_.FieldByName(name).SetAsFloat(0);
+      for (const char* name : {"TAX", "AMOUNT", "TOTAL", "TOTAL_FX"})
+        dxMemActualInvoice_.FieldByName(name).SetAsFloat(0);
     }
     add("TAX", tax);
     add("AMOUNT", net);

@@ -118,8 +118,7 @@ void TfrmApplyDeposits::LoadInvoice(double refNo) {
         {{"REFNO", refNo}});
     if (q->Eof()) throw core::EVyxError("Unable to locate the invoice to be paid.");
     if (base::Trim(q->FieldByName("STATUS").AsString()).empty())
-      throw core::EVyxError(
-          "Cannot apply deposits to this invoice.  The invoice status must be PRINTED or CREDITED.");
+      throw core::EVyxError("Cannot apply deposits to this invoice.  The invoice status must be PRINTED or CREDITED.");
     refNo_ = refNo;
     jobNo_ = q->FieldByName("JOBNO").AsString();
     subNo_ = q->FieldByName("SUBNO").AsString();
@@ -128,7 +127,7 @@ void TfrmApplyDeposits::LoadInvoice(double refNo) {
     invDate_ = q->FieldByName("INVDATE").IsNull() ? core::GetServerDate()
                                                   : base::DateOf(q->FieldByName("INVDATE").AsDateTime());
     displayNo_ = core::TSetupUtils::GetInvoiceSequentialNumbering() ? q->FieldByName("INVUNINO").AsString()
-                                                                     : jobNo_ + "-" + subNo_;
+                                                                    : jobNo_ + "-" + subNo_;
     ReadUnpaid(refNo, unpaid_);
   } catch (const std::exception& e) {
     throw core::EVyxError(std::string("An error occurred while retrieving the invoice.\r\n") + e.what());
@@ -156,7 +155,8 @@ void TfrmApplyDeposits::LoadOpenDeposits() {
           "select D.DEPOSITNO, D.JOBNO, D.DEPOSITREF, D.BANKCODE, D.TYPES, " + kRemaining +
               " as UNAPPLIED_DEP_AMT from CUSTDEPOSIT D where D.CUSTNAME = :CUSTNAME and D.CUDP_REVERSED = 'F' and "
               "(D.JOBNO is null or D.JOBNO = '' or D.JOBNO = :JOBNO) and "
-              "(select COMPARE_RESULT from COMPARE_CURRENCY(" + kRemaining + ", 0)) <> 0 order by D.JOBNO desc",
+              "(select COMPARE_RESULT from COMPARE_CURRENCY(" +
+              kRemaining + ", 0)) <> 0 order by D.JOBNO desc",
           {{"CUSTNAME", custName_}, {"JOBNO", jobNo_}});
       for (; !q->Eof(); q->Next()) {
         memDeposit_.Append();
@@ -228,10 +228,9 @@ bool TfrmApplyDeposits::PostApplications() {
       if (!ReadUnpaid(refNo_, unpaidNow))
         throw core::EVyxError("Invoice number " + displayNo_ + " no longer exists.  Another user may have deleted it.");
       if (Cmp2(unpaidNow, edtInvoiceUnpaid->Value()) != 0)
-        throw core::EVyxError("The unpaid balance of invoice number " + displayNo_ +
-                              " has changed since you started this deposit " +
-                              "session.  Another user may have changed the invoice amount, " +
-                              "or posted a payment for the invoice.");
+        throw core::EVyxError(
+            "The unpaid balance of invoice number " + displayNo_ + " has changed since you started this deposit " +
+            "session.  Another user may have changed the invoice amount, " + "or posted a payment for the invoice.");
       const std::string payType = core::TCustUtils::GetDefaultCustPayType();
       const std::string method = core::TCustUtils::GetPayMethodFromCustPayType(payType);
       const std::string bank = core::TCustUtils::GetDefaultBankAccount();
@@ -251,8 +250,8 @@ bool TfrmApplyDeposits::PostApplications() {
           throw core::EVyxError("Deposit number " + number + " no longer exists.  Another user may have deleted it.");
         if (d->FieldByName("CUDP_REVERSED").AsString() == "T")
           throw core::EVyxError("Deposit number " + number + " has been reversed.  Another user may have reversed it.");
-        if (Cmp2(d->FieldByName("UNAPPLIED_DEP_AMT").AsFloat(), memDeposit_.FieldByName("UNAPPLIED_DEP_AMT").AsFloat()) !=
-            0)
+        if (Cmp2(d->FieldByName("UNAPPLIED_DEP_AMT").AsFloat(),
+                 memDeposit_.FieldByName("UNAPPLIED_DEP_AMT").AsFloat()) != 0)
           throw core::EVyxError("The remaining anount of deposit number " + number +
                                 " has changed since you started this deposit " +
                                 "session.  Another user may have used this deposit.");

@@ -32,8 +32,7 @@ namespace sales {
 
 namespace {
 
-constexpr const char* kNoInvoiceType =
-    "Sorry - You can not create an Invoice for a Non-Charge or a To-Stock Job Type";
+constexpr const char* kNoInvoiceType = "Sorry - You can not create an Invoice for a Non-Charge or a To-Stock Job Type";
 constexpr const char* kNotActualQty =
     "The Job/SO Type does not support Actual Quantity invoicing.  No invoices will be created.";
 constexpr const char* kShipmentFirst = "Sorry - There is a shipment to process before you can create an invoice";
@@ -51,6 +50,13 @@ double InvoicePaymentCount(double refNo) {
   db::TStoredProc& proc = core::DataSpc().SpcGetNoOfPayment;
   proc.ParamByName("REFNO").SetAsFloat(refNo);
   return core::ExecProcForNumber(proc, "PAYCOUNT");
+}
+
+// An invoice date the ledger refuses raises the reason.
+void CheckInvoiceDate(base::TDateTime date) {
+  if (const int code = core::IsGlTrxnDateValid(false, date); code != 0)
+    throw core::EVyxError("The Invoice Date is not valid: " +
+                          core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)));
 }
 
 }  // namespace
@@ -99,13 +105,13 @@ void TfrmJobs::BuildInvoicePage() {
     const char* title;
     bool editable;
   };
-  for (const TCol& c : {TCol{"SUBNO", "Suffix", false}, TCol{"INVUNINO", "Invoice No", false},
-                        TCol{"INVDATE", "Invoice Date", true}, TCol{"STATUS", "Status", false},
-                        TCol{"NETT", "Net Amt", false}, TCol{"TAX", "GST", false}, TCol{"AMOUNT", "Total Amt", false},
-                        TCol{"DEPOSITS", "Deposit", false}, TCol{"DUEDATE", "Due Date", true},
-                        TCol{"CUSTSTAMT", "Print on Statement", true}, TCol{"CUSTNAME", "Invoice Customer", false},
-                        TCol{"FXNETT", "Foreign Net Amt", false}, TCol{"FXTAX", "Foreign Tax", false},
-                        TCol{"FXAMOUNT", "Foreign Total Amt", false}}) {
+  for (const TCol& c :
+       {TCol{"SUBNO", "Suffix", false}, TCol{"INVUNINO", "Invoice No", false}, TCol{"INVDATE", "Invoice Date", true},
+        TCol{"STATUS", "Status", false}, TCol{"NETT", "Net Amt", false}, TCol{"TAX", "GST", false},
+        TCol{"AMOUNT", "Total Amt", false}, TCol{"DEPOSITS", "Deposit", false}, TCol{"DUEDATE", "Due Date", true},
+        TCol{"CUSTSTAMT", "Print on Statement", true}, TCol{"CUSTNAME", "Invoice Customer", false},
+        TCol{"FXNETT", "Foreign Net Amt", false}, TCol{"FXTAX", "Foreign Tax", false},
+        TCol{"FXAMOUNT", "Foreign Total Amt", false}}) {
     ui::TGridColumn* column = dbgInvDetail->CreateColumn(c.field, c.title, std::string("dbgInvDetail") + c.field);
     column->ReadOnly = !c.editable;
     if (std::string(c.field) == "CUSTSTAMT") {
@@ -160,19 +166,16 @@ void TfrmJobs::BuildInvoicePage() {
   btnInvoice->OnClick = [this](ui::TComponent*) { btnInvoiceClick(false); };
 }
 
-std::string TfrmJobs::InvoiceBasis() const {
-  return base::Trim(core::TJobUtils::GetJobTypeInvBasis(ShownJobType()));
-}
+std::string TfrmJobs::InvoiceBasis() const { return base::Trim(core::TJobUtils::GetJobTypeInvBasis(ShownJobType())); }
 
 bool TfrmJobs::TypeUsesShipping() const { return core::TJobUtils::JobTypeUsesShipping(ShownJobType()); }
 
 int TfrmJobs::CountLinesToInvoice() {
   const std::string done = TypeUsesShipping() ? "SHIPQTY" : "ACTQTY";
-  const double count = core::RoutineFirstFloat(
-      "select count(*) from JOBDETL where JOBNO = :JOBNO and (coalesce(" + done +
-          ", 0) - coalesce(INVOICEQTY, 0) >= 0.000001 or coalesce(" + done +
-          ", 0) - coalesce(INVOICEQTY, 0) <= -0.000001)",
-      {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
+  const double count = core::RoutineFirstFloat("select count(*) from JOBDETL where JOBNO = :JOBNO and (coalesce(" +
+                                                   done + ", 0) - coalesce(INVOICEQTY, 0) >= 0.000001 or coalesce(" +
+                                                   done + ", 0) - coalesce(INVOICEQTY, 0) <= -0.000001)",
+                                               {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
   return static_cast<int>(count);
 }
 
@@ -215,9 +218,10 @@ void TfrmJobs::InvoiceTabShown() {
   CalcUninvoicedTotals();
   UpdateToBeInvoiced();
   const std::string status = JobStatus();
-  const bool hasLines = tblJobdet.Active() ? !tblJobdet.IsEmpty()
-                                           : core::RoutineHasRow("select first 1 JOBDETNO from JOBDETL where JOBNO = :JOBNO",
-                                                                 {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
+  const bool hasLines = tblJobdet.Active()
+                            ? !tblJobdet.IsEmpty()
+                            : core::RoutineHasRow("select first 1 JOBDETNO from JOBDETL where JOBNO = :JOBNO",
+                                                  {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
   if (!hasLines || status == "TEMPLATE" || (status != "ORDERED" && status != "INVOICED")) {
     btnInvoice->SetEnabled(false);
     bbnAddLine->SetEnabled(false);
@@ -316,8 +320,9 @@ void TfrmJobs::CreateActualQtyInvoices() {
         ":JOBNO",
         {{"JOBNO", jobNo}});
     if (order->Eof()) {
-      ui::MessageDlg("Error: Could not find a record for SO No. " + jobNo + ".  No invoices will be created for this SO.",
-                     ui::TMsgDlgType::mtError, ui::mbOK);
+      ui::MessageDlg(
+          "Error: Could not find a record for SO No. " + jobNo + ".  No invoices will be created for this SO.",
+          ui::TMsgDlgType::mtError, ui::mbOK);
       continue;
     }
     const std::string orderCustomer = order->FieldByName("CUSTNAME").AsString();
@@ -378,10 +383,7 @@ void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
   if (customer.empty() || delivery.empty())
     throw core::EVyxError("Sorry - There is no customer against this job, you are unable to print an invoice");
   if (tblinvoice.FieldByName("INVDATE").IsNull()) throw core::EVyxError("Sorry - You need to enter an Invoice Date");
-  if (status.empty()) {
-    if (const int code = core::IsGlTrxnDateValid(false, tblinvoice.FieldByName("INVDATE").AsDateTime()); code != 0)
-      throw core::EVyxError("The Invoice Date is not valid: " + core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)));
-  }
+  if (status.empty()) CheckInvoiceDate(tblinvoice.FieldByName("INVDATE").AsDateTime());
   if (base::Trim(tblinvoice.FieldByName("SUBNO").AsString()).empty() &&
       tblinvoice.FieldByName("PERCENT").AsFloat() != 100)
     throw core::EVyxError("Sorry - You need to enter an Invoice Sub-No");
@@ -399,7 +401,8 @@ void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
     }
     if (tblinvoice.FieldByName("AMOUNT").AsFloat() > 0) {
       const bool onOrder = core::TCustUtils::SOHasOpenDeposits(jobNo);
-      const bool unassigned = core::TCustUtils::CustHasOpenUnassignedDeposits(tblinvoice.FieldByName("CUSTNAME").AsString());
+      const bool unassigned =
+          core::TCustUtils::CustHasOpenUnassignedDeposits(tblinvoice.FieldByName("CUSTNAME").AsString());
       std::string question;
       if (onOrder && unassigned)
         question =
@@ -411,8 +414,7 @@ void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
         question =
             "There are open deposits for this customer.\r\rWould you like to apply any of these deposits to this "
             "invoice?";
-      if (!question.empty() &&
-          ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
+      if (!question.empty() && ui::MessageDlg(question, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes) {
         ShowApplyDeposits(refNo);
         RefreshInvoiceRows(false);
         tblinvoice.Locate("REFNO", base::Variant(refNo));
@@ -475,7 +477,8 @@ void TfrmJobs::InvoiceDeleteClick() {
   try {
     if (InvoiceBasis() == "Actual Qty") {
       core::ExecRoutineSql(
-          "update JOBDETL D set INVOICEQTY = coalesce(D.INVOICEQTY, 0) - (select coalesce(sum(I.QTY), 0) from INVDETL I "
+          "update JOBDETL D set INVOICEQTY = coalesce(D.INVOICEQTY, 0) - (select coalesce(sum(I.QTY), 0) from INVDETL "
+          "I "
           "where I.JOBNO = :JOBNO and I.SERNO = :SERNO and I.INVDETLNO = D.JOBDETNO) where D.JOBNO = :JOBNO2 and "
           "exists (select 1 from INVDETL I where I.JOBNO = :JOBNO3 and I.SERNO = :SERNO2 and I.INVDETLNO = D.JOBDETNO)",
           {{"JOBNO", jobNo},
@@ -500,9 +503,9 @@ void TfrmJobs::tblinvoice_BeforeDelete() {
 }
 
 void TfrmJobs::DeleteInvoiceLines() {
-  core::ExecRoutineSql("delete from INVDETL where JOBNO = :JOBNO and SERNO = :SERNO",
-                       {{"JOBNO", tblinvoice.FieldByName("JOBNO").AsString()},
-                        {"SERNO", tblinvoice.FieldByName("SERNO").AsFloat()}});
+  core::ExecRoutineSql(
+      "delete from INVDETL where JOBNO = :JOBNO and SERNO = :SERNO",
+      {{"JOBNO", tblinvoice.FieldByName("JOBNO").AsString()}, {"SERNO", tblinvoice.FieldByName("SERNO").AsFloat()}});
 }
 
 void TfrmJobs::ReleaseInvoiceShipments(const std::string& jobNo, const std::string& subNo) {
@@ -514,11 +517,13 @@ void TfrmJobs::tblinvoice_BeforePost() {
   db::TField& refNo = tblinvoice.FieldByName("REFNO");
   if (refNo.IsNull() || refNo.AsFloat() == 0) refNo.SetAsFloat(core::TDBUtils::GetNextRefNo());
   db::TField& subNo = tblinvoice.FieldByName("SUBNO");
-  if (base::Trim(subNo.AsString()).empty()) subNo.SetAsString(base::FloatToStr(tblinvoice.FieldByName("SERNO").AsFloat()));
-  if (core::RoutineHasRow("select first 1 REFNO from INVOICE where JOBNO = :JOBNO and SUBNO = :SUBNO and REFNO <> :REFNO",
-                          {{"JOBNO", tblinvoice.FieldByName("JOBNO").AsString()},
-                           {"SUBNO", subNo.AsString()},
-                           {"REFNO", refNo.AsFloat()}}))
+  if (base::Trim(subNo.AsString()).empty())
+    subNo.SetAsString(base::FloatToStr(tblinvoice.FieldByName("SERNO").AsFloat()));
+  if (core::RoutineHasRow(
+          "select first 1 REFNO from INVOICE where JOBNO = :JOBNO and SUBNO = :SUBNO and REFNO <> :REFNO",
+          {{"JOBNO", tblinvoice.FieldByName("JOBNO").AsString()},
+           {"SUBNO", subNo.AsString()},
+           {"REFNO", refNo.AsFloat()}}))
     throw core::EVyxError("Sorry - This Invoice Sub No already exists");
   if (tblinvoice.FieldByName("DUEDATE").IsNull()) tblinvoice.FieldByName("DUEDATE").SetAsDateTime(base::Date());
   const double deposits = tblinvoice.FieldByName("DEPOSITS").AsFloat();
@@ -539,9 +544,7 @@ void TfrmJobs::tblinvoice_BeforePost() {
 
 void TfrmJobs::tblinvoice_INVDATEValidate() {
   db::TField& date = tblinvoice.FieldByName("INVDATE");
-  if (date.IsNull()) return;
-  if (const int code = core::IsGlTrxnDateValid(false, date.AsDateTime()); code != 0)
-    throw core::EVyxError("The Invoice Date is not valid: " + core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)));
+  if (!date.IsNull()) CheckInvoiceDate(date.AsDateTime());
 }
 
 void TfrmJobs::UpdateInvoiceDeleteCaption() {

@@ -151,8 +151,8 @@ TEST_F(GarageInvoice, NewInvoiceWithNothingLeftSaysSo) {
 TEST_F(GarageInvoice, EachBillingCustomerIsARowAndOnlyTheOrdersCustomerIsInvoiced) {
   AddOrder("S1");
   AddLine("S1", 1, 10, 4, 0, "ACME");
-  AddLine("S1", 2, 10, 2, 0, " acme");   // the same customer in other letters
-  AddLine("S1", 3, 10, 3, 0, "");        // billed to the order's customer
+  AddLine("S1", 2, 10, 2, 0, " acme");  // the same customer in other letters
+  AddLine("S1", 3, 10, 3, 0, "");       // billed to the order's customer
   AddLine("S1", 4, 10, 1, 0, "OTHER");
   AddLine("S1", 5, 5, 5.0000004, 5, "ACME");  // equal at 6 decimals: nothing left
   Exec(Company(), "insert into SHIPMASTER (UNIID, JOBNO, SHIPPED) values (1, 'S1', 'F')");
@@ -179,7 +179,8 @@ TEST_F(GarageInvoice, EachBillingCustomerIsARowAndOnlyTheOrdersCustomerIsInvoice
   EXPECT_EQ(Str("select CUSTNAME from INVOICE"), "ACME");
   EXPECT_DOUBLE_EQ(Num("select AMOUNT from INVOICE"), 99);
   EXPECT_DOUBLE_EQ(Num("select TAX from INVOICE"), 9);
-  EXPECT_EQ(Str("select list(cast(INVDETLNO as integer), ',') from (select INVDETLNO from INVDETL order by INVDETLNO)"), "1,2,3");
+  EXPECT_EQ(Str("select list(cast(INVDETLNO as integer), ',') from (select INVDETLNO from INVDETL order by INVDETLNO)"),
+            "1,2,3");
   EXPECT_DOUBLE_EQ(Num("select INVOICEQTY from JOBDETL where JOBDETNO = 1"), 4);
   EXPECT_DOUBLE_EQ(Num("select INVOICEQTY from JOBDETL where JOBDETNO = 3"), 3);
   EXPECT_DOUBLE_EQ(Num("select INVOICEQTY from JOBDETL where JOBDETNO = 4"), 0);
@@ -264,7 +265,9 @@ TEST_F(GarageInvoice, DeletingAnUnprintedInvoiceGivesBackExactlyItsQuantities) {
   form->InvoiceDeleteClick();
   EXPECT_EQ(Num("select count(*) from INVOICE"), 0);
   EXPECT_EQ(Num("select count(*) from INVDETL"), 0);
-  EXPECT_EQ(Str("select list(cast(INVOICEQTY as integer), ',') from (select INVOICEQTY from JOBDETL order by JOBDETNO)"), "1,3,0");
+  EXPECT_EQ(
+      Str("select list(cast(INVOICEQTY as integer), ',') from (select INVOICEQTY from JOBDETL order by JOBDETNO)"),
+      "1,3,0");
 }
 
 TEST_F(GarageInvoice, APrintedInvoiceIsReversedOnceItsPaymentsAreReversed) {
@@ -277,7 +280,8 @@ TEST_F(GarageInvoice, APrintedInvoiceIsReversedOnceItsPaymentsAreReversed) {
     form->btnInvoiceClick(false);
   }
   const double refNo = Num("select REFNO from INVOICE");
-  Exec(Company(), "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PMST_REVERSED, PMST_REVERSAL) values (1, 'ACME', 'F', 'F')");
+  Exec(Company(),
+       "insert into PAYMASTER (PAYMASTNO, CUSTOMER, PMST_REVERSED, PMST_REVERSAL) values (1, 'ACME', 'F', 'F')");
   Exec(Company(), "insert into PAYMENT (PAYMENTNO, REFNO, PAYMASTNO, AMOUNT) values (1, ?, 1, 5)", {refNo});
   form->UpdateInvoiceDeleteCaption();
   ASSERT_EQ(form->bbnDelete->Caption(), "&Reverse");
