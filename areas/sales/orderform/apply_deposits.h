@@ -17,7 +17,7 @@ namespace sales {
 
 class TfrmApplyDeposits : public ui::TForm {
  public:
-  explicit TfrmApplyDeposits(ui::TComponent *owner = nullptr);
+  explicit TfrmApplyDeposits(ui::TComponent* owner = nullptr);
 
   void LoadInvoice(double refNo);
   void ShowInvoiceInfo();
@@ -29,16 +29,16 @@ class TfrmApplyDeposits : public ui::TForm {
   void Reload();
   void btnSaveClick();
   void btnCancelClick();
-  void FormCloseQuery(bool &canClose);
+  void FormCloseQuery(bool& canClose);
   void gridSplit_PayButtonButtonClick();
 
   bool Pending() const { return pending_; }
   double UnpaidAmount() const { return unpaid_; }
-  const std::string &DisplayNo() const { return displayNo_; }
+  const std::string& DisplayNo() const { return displayNo_; }
 
   db::TMemData memDeposit_{"memDeposit_"};
   db::TDataSource dsDeposit;
-  ui::TDBGrid *gridSplit_;
+  ui::TDBGrid* gridSplit_;
   ui::TGridColumn *colDepositNo, *colJobNo, *colRef, *colRemaining, *colPay, *colQty;
   ui::TPanel *pnlHeader, *pnlFooter;
   ui::TLabel *lblCustomer, *lblInvoiceNo, *lblSONo, *lblUnpaid;
