@@ -157,6 +157,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
+  BuildInvoicePage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);

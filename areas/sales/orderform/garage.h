@@ -230,6 +230,47 @@ class TfrmJobs : public coreui::TfrmJobsBase {
     int addFields = 0, docType = 0;
   } Settings;
 
+  // ---- Shipping and invoicing: the invoicing page (see the invoice unit)
+  ui::TPageControl* PgcInvoice;
+  ui::TTabSheet *TabShipping, *TabInvoicing;
+  ui::TDBGrid* dbgInvDetail;
+  ui::TPanel* pnlInvoice;
+  ui::TDBMemo* dbmInvNotes;
+  ui::TLabel *lbltobeinCaption, *lbltobein, *lblOrderTotal, *lbltobein1, *Label14, *LabelPreview;
+  db::TDataSource dsInvoice;
+  db::TQuery tblPayment_{"tblPayment_"};
+  void BuildInvoicePage();
+  // The tab entered: the type's invoice basis is checked and the uninvoiced quantities offered.
+  void InvoiceTabShown();
+  void PgcInvoiceChange();
+  void PgcInvoiceChanging(bool& allowChange);
+  void NewInvoiceClick();
+  void CreateActualQtyInvoices();
+  void btnInvoiceClick(bool preview, bool design = false);
+  void InvoiceDeleteClick();
+  void UpdateToBeInvoiced();
+  double GetInvoicedTotal();
+  void DeleteInvoiceLines();
+  void ReleaseInvoiceShipments(const std::string& jobNo, const std::string& subNo);
+  void UpdateInvoiceDeleteCaption();
+  void dbgInvDetailEnter();
+  void dbgInvDetailExit();
+  void dbgInvDetailKeyDown(int& key);
+  void dbgInvDetailKeyPress(char32_t& key);
+  void tblinvoice_BeforePost();
+  void tblinvoice_BeforeDelete();
+  void tblinvoice_INVDATEValidate();
+  bool ActualQtyBasis = false;  // the open order's type invoices by "Actual Qty"
+
+ private:
+  // The open order's type basis (trimmed JOBTYPE.INVOICEF) and whether the type ships first.
+  std::string InvoiceBasis() const;
+  bool TypeUsesShipping() const;
+  // The order's lines with something left to invoice: shipped (or made) but not invoiced, both ways.
+  int CountLinesToInvoice();
+  void RefreshInvoiceRows(bool last);
+  bool invoiceAutoDelete_ = false;
+
  private:
   bool IsTemplate() const;
   std::string ModePrefix() const;

@@ -334,6 +334,7 @@ void TfrmJobs::tnJobsChange() {
   }
   if (page != tbsList) ShowJobInStatusBar(false);
   UpdateListButtons();
+  if (page == tbsInvoice) InvoiceTabShown();
 }
 
 void TfrmJobs::pgHeadChanging(bool& allowChange) {

@@ -725,9 +725,11 @@ void TSalesInvoice::LoadOrderInvoice(const std::string& jobNo, const std::string
   CustState = Text(h->FieldByName("CUSTSTATE"));
   Contact = Text(h->FieldByName("CONTACT"));
   h->Close();
-  // The order's own customer is billed for lines that name no billing customer.
+  // The order's own customer is billed for lines that name no billing customer; letter case does not count.
   auto q = OpenRoutineQuery(std::string("select ") + kJobLineColumns +
-                                " from JOBDETL where JOBNO = :JOBNO and coalesce(BILLCUST, :ORDERCUST) = :BILLCUST "
+                                " from JOBDETL where JOBNO = :JOBNO and "
+                                "upper(coalesce(nullif(trim(BILLCUST), ''), trim(cast(:ORDERCUST as varchar(50))))) = "
+                                "upper(trim(cast(:BILLCUST as varchar(50)))) "
                                 "order by SORTNO",
                             {{"JOBNO", jobNo}, {"ORDERCUST", JobCustName}, {"BILLCUST", billingCustomer}});
   const TDecimalSettingsObj& decimals = LoadDecimalSettings();

@@ -11,6 +11,11 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo, bool despatch)> PrintJobSheet;
   // job number, design, shipment UNIID
   std::function<void(const std::string& jobNo, bool design, double shipmentId)> ShowShipReport;
+  // design, job number, e-mail flag, first print, invoice number, caller, fixed price, preview; after a first
+  // print it also brings the order up to date (zero payments, card terms)
+  std::function<void(bool design, const std::string& jobNo, bool isMail, bool firstPrint, const std::string& invoiceNo,
+                     const std::string& caller, bool fixedPrice, bool preview)>
+      ShowInvoicePrint;
 };
 
 TJobPrintServices& JobPrintServices();
