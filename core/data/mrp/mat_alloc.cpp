@@ -1,9 +1,9 @@
 #include "core/data/mrp/mat_alloc.h"
 
 #include "core/data/modules/error_box.h"
+#include "core/data/mrp/read_run.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
-#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 
 namespace core {
@@ -165,28 +165,20 @@ std::unique_ptr<TQueryPoolCursor> TMatAlloc::Cursor(const std::string& sql, cons
 }
 
 void TMatAlloc::AllocateMaterials(TIB_Transaction* transaction, const std::string& jobNo) {
-  const bool own = !transaction;
-  Transaction = own ? &ownTransaction_ : transaction;
   if (jobNo.empty()) Jobs.Clear();
-  try {
-    if (own) DmVyx_IBO().StartTransaction(ownTransaction_);
+  struct Finish {  // the buckets go whatever happens, so the next run starts clean
+    TMatAlloc* self;
+    ~Finish() {
+      self->Buckets.Clear();
+      self->Transaction = nullptr;
+    }
+  } finish{this};
+  RunRead(ownTransaction_, transaction, "An error occurred while allocating materials.", [&](TIB_Transaction* t) {
+    Transaction = t;
     LoadOnHand(jobNo);
     DeductReleasedJobs(jobNo);
     AllocateDemand(jobNo);
-    if (own) DmVyx_IBO().Commit(ownTransaction_);
-  } catch (const std::exception& e) {
-    if (own) {
-      try {
-        DmVyx_IBO().Rollback(ownTransaction_);
-      } catch (const std::exception&) {
-      }
-    }
-    Buckets.Clear();
-    Transaction = nullptr;
-    throw base::Exception(std::string("An error occurred while allocating materials.\r\n") + e.what());
-  }
-  Buckets.Clear();
-  Transaction = nullptr;
+  });
 }
 
 void TMatAlloc::LoadOnHand(const std::string& jobNo) {

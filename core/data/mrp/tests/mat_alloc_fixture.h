@@ -51,6 +51,22 @@ class MatAllocDbTest : public core_tests::CodesTest {
     return no;
   }
 
+  void WorkCentre(const std::string& name, double totalHoursDay, double jobHoursDay = 8) {
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, THOURSDAY, JHOURSDAY) VALUES (?, ?, ?, ?)",
+         {name, name + " centre", totalHoursDay, jobHoursDay});
+  }
+  // A routing sequence whose remaining hours are its set-up hours and labour hours (nothing booked yet);
+  // its REFNO.
+  double Sequence(const std::string& job, const std::string& stage, const std::string& wc, const std::string& status,
+                  double setupHours, double laborHours, double qtyDays = 0, bool outside = false,
+                  double leadTime = 0) {
+    const double refNo = ++line_;
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, PROCESS_ID, SATAUS, SETUPHOURS, ORDERQTY, "
+         "UTILIZATION, PARTSHOUR, QTYDAYS, ISOUTSIDE, LEADTIME, BACKFLUSH) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 1, ?, ?, ?, 'F')",
+         {refNo, job, stage, wc, "P-" + stage, status, setupHours, laborHours, qtyDays, outside ? "T" : "F", leadTime});
+    return refNo;
+  }
+
   base::TDateTime today_;
   double line_ = 100;
 
