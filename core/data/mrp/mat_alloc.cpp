@@ -26,6 +26,22 @@ double Num(TQueryPoolCursor& c, const char* name) {
 
 }  // namespace
 
+std::string MatAllocDemandSelect(const std::string& extraWhere) {
+  return std::string(
+                   "SELECT JD.REFID AS ITEMID, COALESCE(JD.QTY, 0) AS QTY, COALESCE(JD.ACTQTY, 0) AS ACTQTY, "
+                   "J.JOBNO AS JOBNO, JD.SORTNO AS SORTNO, "
+                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.STARDATE ELSE JD.REQDATE END AS DEMANDDT, "
+                   "CASE WHEN JT.CLASSGROUP = 'Sales Orders' THEN 1 ELSE 2 END AS PRIORITY1, "
+                   "CASE WHEN JT.CLASSGROUP = 'Sales Orders' THEN J.JOBNO END AS PRIORITY2, "
+                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.ENDDATE END AS PRIORITY3, "
+                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.JOBNO END AS PRIORITY4, JD.JOBDETNO AS JOBDETNO "
+                   "FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO AND J.JOBSTATS IN ('NEW', 'ORDERED', 'INVOICED') "
+                   "JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE "
+                   "WHERE JT.CLASSGROUP IN ('Make Jobs', 'Sales Orders') AND JD.LINETYPE = 'Stock' "
+                   "AND JD.INOUT = 'Input'") +
+               extraWhere;
+}
+
 TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob) {
   TMatAllocSql sql;
   if (salesOrderItemsOnly)
@@ -52,19 +68,7 @@ TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob) {
                      "AND JD.INOUT = 'Input'") +
                  (oneJob ? kJobItems : "") + " GROUP BY JD.REFID";
 
-  sql.Demand = std::string(
-                   "SELECT JD.REFID AS ITEMID, COALESCE(JD.QTY, 0) AS QTY, COALESCE(JD.ACTQTY, 0) AS ACTQTY, "
-                   "J.JOBNO AS JOBNO, JD.SORTNO AS SORTNO, "
-                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.STARDATE ELSE JD.REQDATE END AS DEMANDDT, "
-                   "CASE WHEN JT.CLASSGROUP = 'Sales Orders' THEN 1 ELSE 2 END AS PRIORITY1, "
-                   "CASE WHEN JT.CLASSGROUP = 'Sales Orders' THEN J.JOBNO END AS PRIORITY2, "
-                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.ENDDATE END AS PRIORITY3, "
-                   "CASE WHEN JT.CLASSGROUP = 'Make Jobs' THEN J.JOBNO END AS PRIORITY4, JD.JOBDETNO AS JOBDETNO "
-                   "FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO AND J.JOBSTATS IN ('NEW', 'ORDERED', 'INVOICED') "
-                   "JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE "
-                   "WHERE JT.CLASSGROUP IN ('Make Jobs', 'Sales Orders') AND JD.LINETYPE = 'Stock' "
-                   "AND JD.INOUT = 'Input'") +
-               (oneJob ? kJobItems : "") + " ORDER BY 1, 6, 7, 8, 9, 10, 5";
+  sql.Demand = MatAllocDemandSelect(oneJob ? kJobItems : "") + " ORDER BY 1, 6, 7, 8, 9, 10, 5";
   return sql;
 }
 

@@ -106,5 +106,8 @@ struct TMatAllocSql {
   std::string OnHand, Released, Demand;
 };
 TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob);
+// The open demand rows of the allocation (JD the line, J the job, JT its type) without their order, which is
+// "ORDER BY 1, 6, 7, 8, 9, 10, 5"; extraWhere is added to the WHERE as it stands.
+std::string MatAllocDemandSelect(const std::string& extraWhere);
 
 }  // namespace core
