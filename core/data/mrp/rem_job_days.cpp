@@ -42,6 +42,8 @@ const char kWcLoadSql[] =
 
 }  // namespace
 
+TRemJobDaysSql RemJobDaysSql() { return {kQueueSql, kSequenceSql}; }
+
 // ---- TRemJobDaysObj --------------------------------------------------------------------------------
 
 TRemJobDaysObj::TRemJobDaysObj()

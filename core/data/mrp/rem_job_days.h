@@ -12,6 +12,12 @@ namespace core {
 
 inline constexpr char kRemJobDaysLoadError[] = "An error occurred while loading remaining job days.";
 
+// The two queries of a TRemJobDaysObj load: the work-centre queues, and the sequences of released jobs.
+struct TRemJobDaysSql {
+  std::string Queue, Sequences;
+};
+TRemJobDaysSql RemJobDaysSql();
+
 class TWorkCenterQueue : public TObject {
  public:
   std::string WorkCenterName;
