@@ -1,5 +1,7 @@
 #include "areas/mrp/mat_alloc_screens.h"
 
+#include "areas/mrp/inquiry_rows.h"
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/settings/decimal_settings.h"
@@ -20,53 +22,11 @@ using db::TFieldType;
 
 constexpr int kStockStatusPage = 2;  // the job lines of the stock status window
 
-ui::TEdit* ReadOnlyEdit(ui::TComponent* owner, const std::string& name, int left, int top, int width) {
-  auto* edit = shell::PlaceControl<ui::TEdit>(owner, static_cast<ui::TWinControl*>(owner), name, left, top, width, 22);
-  edit->SetReadOnly(true);
-  return edit;
-}
-
-ui::TDBGrid* ReadOnlyGrid(ui::TComponent* owner, const std::string& name, db::TDataSource& source, int top) {
-  auto* grid = ui::Create<ui::TDBGrid>(owner);
-  grid->SetName(name);
-  grid->SetParent(static_cast<ui::TWinControl*>(owner));
-  grid->SetBounds(8, top, 1000, 400);
-  grid->ReadOnly = true;
-  grid->KeyFieldName = "JOBDETNO";
-  grid->SetDataSource(&source);
-  return grid;
-}
-
-struct TColumnDef {
-  const char* field;
-  const char* caption;
-  TFieldType type;
-  int size;
-};
-
-// The memory table and the grid columns of one screen, in column order; hidden columns have no caption.
-void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TColumnDef> columns) {
-  for (const TColumnDef& c : columns) data.FieldDefs.Add(c.field, c.type, c.size);
-  data.CreateDataSet();
-  for (const TColumnDef& c : columns) grid.CreateColumn(c.field, c.caption ? c.caption : c.field)->SetVisible(c.caption != nullptr);
-}
-
-double Num(db::TDataSet& q, const char* name) {
-  db::TField& f = q.FieldByName(name);
-  return f.IsNull() ? 0 : f.AsFloat();
-}
-
 // Icon and text: the icon of an availability text, none for an empty cell.
 void AvailabilityIcon(ui::TGridColumn* column, std::function<int(const std::string&)> icon) {
   column->OnCustomDrawCell = [icon](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     info.ImageIndex = info.Text.empty() ? -1 : icon(info.Text);
   };
-}
-
-template <class F>
-void CloseButton(F* form, ui::TButton*& button, const std::string& caption, int left) {
-  button = coreui::MakeButton(form, form, "btnClose", caption, "", left, 8, 80);
-  button->OnClick = [form](ui::TComponent*) { form->IsModal() ? form->SetModalResult(ui::mrCancel) : form->Close(); };
 }
 
 }  // namespace
@@ -81,9 +41,9 @@ TfrmMaterialAllocationDetail::TfrmMaterialAllocationDetail(ui::TComponent* owner
   edtJobNo = ReadOnlyEdit(this, "edtJobNo", 60, 8, 100);
   coreui::MakeLabel(this, this, "lblJobName", "Job Name", 170, 10, 60);
   edtJobName = ReadOnlyEdit(this, "edtJobName", 232, 8, 300);
-  CloseButton(this, btnClose, "&Close", 930);
+  btnClose = CloseButton(this, "&Close", 930);
   dsLines.SetDataSet(&mdLines);
-  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 40);
+  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 40, "JOBDETNO");
   DefineRows(mdLines, *grdLines,
              {{"SORTNO", "Line No", TFieldType::ftFloat, 0},
               {"REFID", "Item ID", TFieldType::ftString, 30},
@@ -124,11 +84,9 @@ void TfrmMaterialAllocationDetail::Load(const std::string& jobNo, core::TMatAllo
   q.ParamByName("JOBNO").SetAsString(jobNo);
   mdLines.EmptyTable();
   for (q.Open(); !q.Eof(); q.Next()) {
-    mdLines.Append();
-    for (const char* f : {"SORTNO", "REFID", "DESCRIPT", "QTY", "JOBDETNO"})
-      mdLines.FieldByName(f).SetAsVariant(q.FieldByName(f).Value());
+    AppendFields(mdLines, q, {"SORTNO", "REFID", "DESCRIPT", "QTY", "JOBDETNO"});
     mdLines.FieldByName("AVAILABILITY")
-        .SetAsString(job ? Availability(job->FindLine(Num(q, "JOBDETNO")), StartsInFuture) : std::string());
+        .SetAsString(job ? Availability(job->FindLine(NumOrZero(q, "JOBDETNO")), StartsInFuture) : std::string());
     mdLines.FieldByName("STOCKSTATUS").SetAsInteger(0);
     mdLines.Post();
   }
@@ -162,13 +120,13 @@ TfrmSOMaterialAllocationDetail::TfrmSOMaterialAllocationDetail(ui::TComponent* o
   edtSODescription = ReadOnlyEdit(this, "edtSODescription", 262, 8, 250);
   coreui::MakeLabel(this, this, "lblCustomer", "Customer", 520, 10, 60);
   edtCustomer = ReadOnlyEdit(this, "edtCustomer", 582, 8, 250);
-  CloseButton(this, btnClose, "&Close", 930);
+  btnClose = CloseButton(this, "&Close", 930);
   pnlShowCompleted = shell::PlaceControl<ui::TPanel>(this, this, "pnlShowCompleted", 8, 36, 300, 24);
   chkShowCompleted = shell::PlaceControl<ui::TCheckBox>(this, pnlShowCompleted, "chkShowCompleted", 4, 2, 280, 20);
   chkShowCompleted->SetCaption("Show Completed");
   chkShowCompleted->OnClick = [this](ui::TComponent*) { RebuildLines(); };
   dsLines.SetDataSet(&mdLines);
-  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 64);
+  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 64, "JOBDETNO");
   DefineRows(mdLines, *grdLines,
              {{"SORTNO", "Line No", TFieldType::ftFloat, 0},
               {"REFID", "Item ID", TFieldType::ftString, 30},
@@ -239,8 +197,8 @@ void TfrmSOMaterialAllocationDetail::RebuildLines() {
   mdLines.EmptyTable();
   CompletedCount = 0;
   for (q.Open(); !q.Eof(); q.Next()) {
-    const double qty = Num(q, "QTY"), rem = Num(q, "REMQTY");
-    const core::TMatAllocLine* line = job ? job->FindLine(Num(q, "JOBDETNO")) : nullptr;
+    const double qty = NumOrZero(q, "QTY"), rem = NumOrZero(q, "REMQTY");
+    const core::TMatAllocLine* line = job ? job->FindLine(NumOrZero(q, "JOBDETNO")) : nullptr;
     std::string availability;
     double allocated = 0;
     if (core::CompareAtDecimals(qty, 0, d) == 0) {
@@ -257,10 +215,8 @@ void TfrmSOMaterialAllocationDetail::RebuildLines() {
     const bool completed = availability == "Completed" || availability == "Zero";
     if (completed) ++CompletedCount;
     if (completed && !chkShowCompleted->Checked()) continue;
-    mdLines.Append();
-    for (const char* f : {"SORTNO", "REFID", "DESCRIPT", "QTY", "REMQTY", "JOBDETNO", "MORP", "REQDATE",
-                          "JOBDETL_EXPECTED_SHIP_DATE"})
-      mdLines.FieldByName(f).SetAsVariant(q.FieldByName(f).Value());
+    AppendFields(mdLines, q, {"SORTNO", "REFID", "DESCRIPT", "QTY", "REMQTY", "JOBDETNO", "MORP", "REQDATE",
+                              "JOBDETL_EXPECTED_SHIP_DATE"});
     mdLines.FieldByName("ALLOCATED_QTY").SetAsFloat(allocated);
     mdLines.FieldByName("AVAILABILITY").SetAsString(availability);
     mdLines.FieldByName("ALLOCATION_INQUIRY_BTN_IDX").SetAsInteger(0);
@@ -305,9 +261,9 @@ TfrmMaterialAllocationInquiry::TfrmMaterialAllocationInquiry(ui::TComponent* own
   edtMorP = ReadOnlyEdit(this, "edtMorP", 838, 8, 30);
   lblCTOItem = coreui::MakeLabel(this, this, "lblCTOItem", "CTO Item", 880, 10, 60);
   lblCTOItem->SetVisible(false);
-  CloseButton(this, btnClose, "&Close", 1030);
+  btnClose = CloseButton(this, "&Close", 1030);
   dsLines.SetDataSet(&mdLines);
-  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 40);
+  grdLines = ReadOnlyGrid(this, "grdLines", dsLines, 40, "JOBDETNO");
   DefineRows(mdLines, *grdLines,
              {{"DEMANDDATE", "Demand Date", TFieldType::ftDateTime, 0},
               {"REMQTY", "Rem Qty", TFieldType::ftFloat, 0},
@@ -353,7 +309,7 @@ void TfrmMaterialAllocationInquiry::LoadItem(const std::string& itemCode) {
              ":ITEMCODE";
   item.ParamByName("ITEMCODE").SetAsString(itemCode);
   item.Open();
-  double stock = item.Eof() ? 0 : round(Num(item, "QTYOH"));
+  double stock = item.Eof() ? 0 : round(NumOrZero(item, "QTYOH"));
   if (stock < 0) stock = 0;
   const bool cto = !item.Eof() && item.FieldByName("MAKETOORDER").AsString() == "T";
   edtItemId->SetText(itemCode);
@@ -405,7 +361,7 @@ void TfrmMaterialAllocationInquiry::LoadItem(const std::string& itemCode) {
                  "AND JD.INOUT = 'Input' AND JD.REFID = :ITEMCODE ORDER BY J.STARDATE, J.ENDDATE, J.JOBNO, JD.SORTNO";
   released.ParamByName("ITEMCODE").SetAsString(itemCode);
   for (released.Open(); !released.Eof(); released.Next()) {
-    const double need = Num(released, "REMQTY");
+    const double need = NumOrZero(released, "REMQTY");
     if (core::CompareAtDecimals(need, 0, d) <= 0) continue;
     addRow(released, "Job Input Released", need, "STARDATE", false);
   }
@@ -419,7 +375,7 @@ void TfrmMaterialAllocationInquiry::LoadItem(const std::string& itemCode) {
                "ORDER BY D.DEMANDDT, D.PRIORITY1, D.PRIORITY2, D.PRIORITY3, D.PRIORITY4, D.SORTNO";
   demand.ParamByName("ITEMCODE").SetAsString(itemCode);
   for (demand.Open(); !demand.Eof(); demand.Next()) {
-    const double need = round(Num(demand, "QTY") - Num(demand, "ACTQTY"));
+    const double need = round(NumOrZero(demand, "QTY") - NumOrZero(demand, "ACTQTY"));
     if (core::CompareAtDecimals(need, 0, d) <= 0) continue;
     addRow(demand, demand.FieldByName("PRIORITY1").AsInteger() == 1 ? "Sales Order" : "Job Input New", need,
            "DEMANDDT", true);

@@ -1,5 +1,7 @@
 #include "areas/mrp/rem_job_days_screens.h"
 
+#include "areas/mrp/inquiry_rows.h"
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -15,45 +17,7 @@ namespace {
 
 using db::TFieldType;
 
-ui::TEdit* ReadOnlyEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 90) {
-  auto* edit = shell::PlaceControl<ui::TEdit>(parent->Owner() ? parent->Owner() : parent, parent, name, left, top,
-                                              width, 22);
-  edit->SetReadOnly(true);
-  return edit;
-}
-
-double Num(db::TDataSet& q, const char* name) {
-  db::TField& f = q.FieldByName(name);
-  return f.IsNull() ? 0 : f.AsFloat();
-}
-
 std::string Days(double value) { return base::FormatFloat("0.##;-0.##", value); }
-
-struct TColumnDef {
-  const char* field;
-  const char* caption;
-  TFieldType type;
-  int size;
-};
-
-// Copies the query's rows into the memory table, whose fields are the columns (hidden ones have no caption).
-void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TColumnDef> columns) {
-  for (const TColumnDef& c : columns) data.FieldDefs.Add(c.field, c.type, c.size);
-  data.CreateDataSet();
-  for (const TColumnDef& c : columns)
-    grid.CreateColumn(c.field, c.caption ? c.caption : c.field)->SetVisible(c.caption != nullptr);
-}
-
-ui::TDBGrid* ReadOnlyGrid(ui::TForm* owner, const std::string& name, db::TDataSource& source, int top) {
-  auto* grid = ui::Create<ui::TDBGrid>(owner);
-  grid->SetName(name);
-  grid->SetParent(owner);
-  grid->SetBounds(8, top, 1100, 360);
-  grid->ReadOnly = true;
-  grid->ShowFooter = true;
-  grid->SetDataSource(&source);
-  return grid;
-}
 
 void NumberColumn(ui::TDBGrid& grid, const char* field, const char* format, bool summed) {
   ui::TGridColumn* column = grid.ColumnByFieldName(field);
@@ -70,7 +34,7 @@ double ShopDays(const std::string& from, base::TDateTime thru) {
   q.SQL = "SELECT SHOPDAYS FROM SP_CALC_SHOPDAYS(" + from + ", " + core::SqlDate(thru) +
           ", NULL, NULL, NULL, NULL, NULL, NULL, NULL)";
   q.Open();
-  const double days = q.Eof() ? 0 : Num(q, "SHOPDAYS");
+  const double days = q.Eof() ? 0 : NumOrZero(q, "SHOPDAYS");
   q.Close();
   return days;
 }
@@ -79,7 +43,7 @@ double ProcDays(const std::string& proc, const std::string& jobNo) {
   db::TQuery q;
   q.SQL = "SELECT REMJOBDAYS FROM " + proc + "(" + core::SqlStr(jobNo) + ")";
   q.Open();
-  const double days = q.Eof() ? 0 : Num(q, "REMJOBDAYS");
+  const double days = q.Eof() ? 0 : NumOrZero(q, "REMJOBDAYS");
   q.Close();
   return core::MathUtils().Round2(days);
 }
@@ -124,11 +88,10 @@ TfrmCalcRemJobDays::TfrmCalcRemJobDays(ui::TComponent* owner) : coreui::TVyxForm
   edtSOLine = ReadOnlyEdit(pnlSalesOrder, "edtSOLine", 192, 0, 50);
   coreui::MakeLabel(this, pnlSalesOrder, "lblSOCustomer", "Customer", 250, 2, 60);
   edtCustomer = ReadOnlyEdit(pnlSalesOrder, "edtCustomer", 312, 0, 180);
-  btnClose = coreui::MakeButton(this, this, "btnClose", "C&lose", "", 1030, 8, 80);
-  btnClose->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrCancel) : Close(); };
+  btnClose = CloseButton(this, "C&lose", 1030);
   dsSequences.SetDataSet(&mdSequences);
-  grdWorkCenters = ReadOnlyGrid(this, "grdWorkCenters", dsSequences, 152);
-  grdWorkCenters->KeyFieldName = "REFNO";
+  grdWorkCenters = ReadOnlyGrid(this, "grdWorkCenters", dsSequences, 152, "REFNO");
+  grdWorkCenters->ShowFooter = true;
   DefineRows(mdSequences, *grdWorkCenters,
              {{"STAGE", "Sequence", TFieldType::ftString, 30},
               {"PROCESS_ID", "Process ID", TFieldType::ftString, 30},
@@ -173,7 +136,7 @@ void TfrmCalcRemJobDays::Load(const std::string& jobNo) {
   base::TDateTime required, finish;
   bool linked = false;
   if (!head.Eof()) {
-    edtJobQty->SetText(base::FloatToStr(Num(head, "JOB_QTY")));
+    edtJobQty->SetText(base::FloatToStr(NumOrZero(head, "JOB_QTY")));
     edtPrimaryOutput->SetText(head.FieldByName("REFID").AsString());
     edtDescription->SetText(head.FieldByName("DESCRIPT").AsString());
     edtUM->SetText(head.FieldByName("UNIT").AsString());
@@ -196,13 +159,12 @@ void TfrmCalcRemJobDays::Load(const std::string& jobNo) {
   seq.SQL = "SELECT * FROM SP_JOB_JOBDAYS_REMAINING(" + job + ")";
   mdSequences.EmptyTable();
   for (seq.Open(); !seq.Eof(); seq.Next()) {
-    mdSequences.Append();
-    for (const char* f : {"STAGE", "PROCESS_ID", "WORKCENTERNAME", "ISOUTSIDE", "SATAUS", "REMSETUP_JDAYS",
-                          "REMLABOR_JDAYS", "DAYSTONEXT", "WC_QDAYS", "REMJOBDAYS", "WC_JHOURSDAY", "REMSETUPHRS",
-                          "REMLABORHRS", "REFNO", "REMQTY"})
-      mdSequences.FieldByName(f).SetAsVariant(seq.FieldByName(f).Value());
+    AppendFields(mdSequences, seq,
+                 {"STAGE", "PROCESS_ID", "WORKCENTERNAME", "ISOUTSIDE", "SATAUS", "REMSETUP_JDAYS", "REMLABOR_JDAYS",
+                  "DAYSTONEXT", "WC_QDAYS", "REMJOBDAYS", "WC_JHOURSDAY", "REMSETUPHRS", "REMLABORHRS", "REFNO",
+                  "REMQTY"});
     mdSequences.FieldByName("REMSEQDAYS")
-        .SetAsFloat(Num(seq, "REMSETUP_JDAYS") + Num(seq, "REMLABOR_JDAYS") + Num(seq, "DAYSTONEXT"));
+        .SetAsFloat(NumOrZero(seq, "REMSETUP_JDAYS") + NumOrZero(seq, "REMLABOR_JDAYS") + NumOrZero(seq, "DAYSTONEXT"));
     mdSequences.Post();
   }
   seq.Close();
@@ -250,11 +212,10 @@ TfrmWorkCenterLoadInq::TfrmWorkCenterLoadInq(ui::TComponent* owner) : coreui::TV
   }
   btnOutput = coreui::MakeButton(this, this, "btnOutput", "&Output", "", 940, 8, 80);
   btnOutput->OnClick = [this](ui::TComponent*) { coreui::TFrmGridOutput::Execute(grdLoad, Caption(), nullptr); };
-  btnClose = coreui::MakeButton(this, this, "btnClose", "Cl&ose", "", 1030, 8, 80);
-  btnClose->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrCancel) : Close(); };
+  btnClose = CloseButton(this, "Cl&ose", 1030);
   dsLoad.SetDataSet(&mdLoad);
-  grdLoad = ReadOnlyGrid(this, "grdLoad", dsLoad, 40);
-  grdLoad->KeyFieldName = "REFNO";
+  grdLoad = ReadOnlyGrid(this, "grdLoad", dsLoad, 40, "REFNO");
+  grdLoad->ShowFooter = true;
   DefineRows(mdLoad, *grdLoad,
              {{"SATAUS", "Status", TFieldType::ftString, 20},
               {"JOBNO", "Job No", TFieldType::ftString, 10},
@@ -298,11 +259,10 @@ void TfrmWorkCenterLoadInq::Load() {
   q.ParamByName("NEW").SetAsInteger(chkNew->Checked() ? 1 : 0);
   mdLoad.EmptyTable();
   for (q.Open(); !q.Eof(); q.Next()) {
-    mdLoad.Append();
-    for (const char* f : {"SATAUS", "JOBNO", "STAGE", "PROCESS_ID", "HOURS_TYPE", "STAGE_REMSETUPHRS",
-                          "STAGE_REMLABORHRS", "REMQTY", "PRIMARY_OUTPUT", "PRIMARY_OUT_DESC", "JOBNAME", "REFNO"})
-      mdLoad.FieldByName(f).SetAsVariant(q.FieldByName(f).Value());
-    mdLoad.FieldByName("TOTAL_HRS").SetAsFloat(Num(q, "STAGE_REMSETUPHRS") + Num(q, "STAGE_REMLABORHRS"));
+    AppendFields(mdLoad, q,
+                 {"SATAUS", "JOBNO", "STAGE", "PROCESS_ID", "HOURS_TYPE", "STAGE_REMSETUPHRS", "STAGE_REMLABORHRS",
+                  "REMQTY", "PRIMARY_OUTPUT", "PRIMARY_OUT_DESC", "JOBNAME", "REFNO"});
+    mdLoad.FieldByName("TOTAL_HRS").SetAsFloat(NumOrZero(q, "STAGE_REMSETUPHRS") + NumOrZero(q, "STAGE_REMLABORHRS"));
     mdLoad.Post();
   }
   q.Close();
