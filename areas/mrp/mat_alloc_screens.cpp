@@ -22,6 +22,16 @@ using db::TFieldType;
 
 constexpr int kStockStatusPage = 2;  // the job lines of the stock status window
 
+// The open screen of the class brought to the front, else a new one.
+template <class T>
+T* OpenSingle() {
+  if (T* form = coreui::TVyxForm::FindInstance<T>()) {
+    coreui::TVyxForm::ActivateInstance<T>();
+    return form;
+  }
+  return coreui::TVyxForm::CreateSingleInstance<T>();
+}
+
 // Icon and text: the icon of an availability text, none for an empty cell.
 void AvailabilityIcon(ui::TGridColumn* column, std::function<int(const std::string&)> icon) {
   column->OnCustomDrawCell = [icon](ui::TDBGrid&, ui::TCellDrawInfo& info) {
@@ -165,11 +175,7 @@ TfrmSOMaterialAllocationDetail::TfrmSOMaterialAllocationDetail(ui::TComponent* o
 }
 
 void TfrmSOMaterialAllocationDetail::ShowAllocation(const std::string& orderNo) {
-  TfrmSOMaterialAllocationDetail* form = FindInstance<TfrmSOMaterialAllocationDetail>();
-  if (form)
-    ActivateInstance<TfrmSOMaterialAllocationDetail>();
-  else
-    form = CreateSingleInstance<TfrmSOMaterialAllocationDetail>();
+  TfrmSOMaterialAllocationDetail* form = OpenSingle<TfrmSOMaterialAllocationDetail>();
   form->LoadOrder(orderNo);
   form->Show();
 }
@@ -286,11 +292,7 @@ TfrmMaterialAllocationInquiry::TfrmMaterialAllocationInquiry(ui::TComponent* own
 }
 
 void TfrmMaterialAllocationInquiry::ShowAllocationInquiry(const std::string& itemCode) {
-  TfrmMaterialAllocationInquiry* form = FindInstance<TfrmMaterialAllocationInquiry>();
-  if (form)
-    ActivateInstance<TfrmMaterialAllocationInquiry>();
-  else
-    form = CreateSingleInstance<TfrmMaterialAllocationInquiry>();
+  TfrmMaterialAllocationInquiry* form = OpenSingle<TfrmMaterialAllocationInquiry>();
   form->LoadItem(itemCode);
   form->Show();
 }
