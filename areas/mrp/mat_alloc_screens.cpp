@@ -299,8 +299,7 @@ void TfrmMaterialAllocationInquiry::ShowAllocationInquiry(const std::string& ite
 
 void TfrmMaterialAllocationInquiry::LoadItem(const std::string& itemCode) {
   ItemCode = itemCode;
-  core::FreeDecimalSettings();  // read fresh
-  InvQtyDecimals = core::LoadDecimalSettings().GetInvQtyDecimals();
+  InvQtyDecimals = core::LoadDecimalSettings().GetInvQtyDecimals();  // SETUP read again
   const int d = InvQtyDecimals;
   const core::TMathUtils& math = core::MathUtils();
   auto round = [&](double v) { return math.RoundHalfAway(d, v); };
