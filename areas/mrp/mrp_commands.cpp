@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
 #include "areas/mrp/mrp_obj.h"
@@ -14,6 +15,7 @@
 #include "core/data/mrp/mrp_facts.h"
 #include "core/ui/bom/job_days_hook.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/mat_alloc_services.h"
 #include "core/ui/screens/form_placement.h"
 
 namespace mrp {
@@ -49,6 +51,8 @@ void InstallMrpCommands() {
   shell::RegisterMenuCommand("MRPDefault1", std::function<void()>(ShowMRPDefaults));
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
+  coreui::SetShowJobMaterialAllocationProc(ShowJobMaterialAllocation);
+  coreui::SetShowSOAllocationProc(TfrmSOMaterialAllocationDetail::ShowAllocation);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
   // Opening MRP passes the activation checklist first; the plan screen itself is not part of this build yet.
   shell::RegisterMenuCommand("mnuMRP", std::function<void()>([] {

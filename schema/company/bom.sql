@@ -123,6 +123,10 @@ CREATE TABLE WORKCENTER (
   -- Job hours a day and the buffer days a job waits here, for the job days of a routing.
   JHOURSDAY DOUBLE PRECISION DEFAULT 8,
   BUFFERDAYS DOUBLE PRECISION DEFAULT 0,
+  -- Total shop hours a day, over which the queued hours turn into queue days; WC_QCONTROL 'T' when the
+  -- queue here is watched.
+  THOURSDAY DOUBLE PRECISION DEFAULT 8,
+  WC_QCONTROL CHAR(1) DEFAULT 'F',
   CONSTRAINT PK_WORKCENTER PRIMARY KEY (WORKCENTERNAME)
 );
 CREATE INDEX IX_WORKCENTER_SUPPNAME ON WORKCENTER (SUPPNAME);

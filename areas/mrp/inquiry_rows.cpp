@@ -1,0 +1,50 @@
+#include "areas/mrp/inquiry_rows.h"
+
+#include "areas/shell/mainwin/place_control.h"
+#include "core/ui/screens/control_makers.h"
+
+namespace mrp {
+
+ui::TEdit* ReadOnlyEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
+  ui::TComponent* owner = parent->Owner() ? parent->Owner() : parent;
+  auto* edit = shell::PlaceControl<ui::TEdit>(owner, parent, name, left, top, width, 22);
+  edit->SetReadOnly(true);
+  return edit;
+}
+
+ui::TDBGrid* ReadOnlyGrid(ui::TForm* owner, const std::string& name, db::TDataSource& source, int top,
+                          const std::string& keyField) {
+  auto* grid = ui::Create<ui::TDBGrid>(owner);
+  grid->SetName(name);
+  grid->SetParent(owner);
+  grid->SetBounds(8, top, owner->Width() - 16, owner->Height() - top - 8);
+  grid->ReadOnly = true;
+  grid->KeyFieldName = keyField;
+  grid->SetDataSource(&source);
+  return grid;
+}
+
+ui::TButton* CloseButton(ui::TForm* form, const std::string& caption, int left) {
+  ui::TButton* button = coreui::MakeButton(form, form, "btnClose", caption, "", left, 8, 80);
+  button->OnClick = [form](ui::TComponent*) { form->IsModal() ? form->SetModalResult(ui::mrCancel) : form->Close(); };
+  return button;
+}
+
+void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TRowColumnDef> columns) {
+  for (const TRowColumnDef& c : columns) data.FieldDefs.Add(c.field, c.type, c.size);
+  data.CreateDataSet();
+  for (const TRowColumnDef& c : columns)
+    grid.CreateColumn(c.field, c.caption ? c.caption : c.field)->SetVisible(c.caption != nullptr);
+}
+
+void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_list<const char*> fields) {
+  data.Append();
+  for (const char* f : fields) data.FieldByName(f).SetAsVariant(source.FieldByName(f).Value());
+}
+
+double NumOrZero(db::TDataSet& data, const char* field) {
+  db::TField& f = data.FieldByName(field);
+  return f.IsNull() ? 0 : f.AsFloat();
+}
+
+}  // namespace mrp

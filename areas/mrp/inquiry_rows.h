@@ -1,0 +1,33 @@
+#pragma once
+// What the read-only inquiry screens of the area build alike: read-only edits, a read-only grid over a
+// memory table whose fields are its columns, and the copying of query rows into that table.
+#include <initializer_list>
+#include <string>
+
+#include "platform/db/data_source.h"
+#include "platform/db/mem_data.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/form.h"
+
+namespace mrp {
+
+ui::TEdit* ReadOnlyEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 90);
+ui::TDBGrid* ReadOnlyGrid(ui::TForm* owner, const std::string& name, db::TDataSource& source, int top,
+                          const std::string& keyField);
+// The close button of a screen shown modally or not.
+ui::TButton* CloseButton(ui::TForm* form, const std::string& caption, int left);
+
+struct TRowColumnDef {
+  const char* field;
+  const char* caption;  // none: a hidden column
+  db::TFieldType type;
+  int size;
+};
+// The memory table's fields and the grid's columns, in column order.
+void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TRowColumnDef> columns);
+// The named fields of the source's current row into the table's new row (not posted).
+void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_list<const char*> fields);
+double NumOrZero(db::TDataSet& data, const char* field);
+
+}  // namespace mrp

@@ -1,0 +1,144 @@
+#include "areas/mrp/rem_job_days_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "core/data/mrp/rem_job_days.h"
+#include "core/data/mrp/tests/mat_alloc_fixture.h"
+#include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
+
+using namespace mrp;
+
+namespace {
+
+class RemJobDaysScreensTest : public mat_alloc_test::MatAllocDbTest {
+ protected:
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    MatAllocDbTest::TearDown();
+  }
+  // MILL, 8 hours a day: R1's two sequences share its queue (Ready 16 h + Started 8 h = 3 days).
+  void Shop() {
+    WorkCentre("MILL", 8);
+    Job("R1", "MK", "RELEASED", 0, 10, 20);
+    Sequence("R1", "10", "MILL", "Ready", 8, 8, 1);
+    Sequence("R1", "20", "MILL", "Started", 0, 8, 1);
+    Job("N1", "MK", "NEW", 0, 10);
+    Sequence("N1", "10", "MILL", "New", 2, 2);
+    Sequence("N1", "20", "MILL", "Open", 1, 3);
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, INOUT, PRIMOUT, REFID, DESCRIPT, UNIT, QTY, ACTQTY) "
+         "VALUES (900, 'R1', 1, 'Stock', 'Output', 'T', 'WIDGET', 'Widget', 'EA', 12, 2)");
+  }
+};
+
+TEST_F(RemJobDaysScreensTest, TheInquiryShowsTheSameRemainingDaysAsTheObject) {
+  Shop();
+  core::TRemJobDaysObj days;
+  days.Load();
+  testing_support::TModalScript modal;
+  bool checked = false;
+  modal.On<TfrmCalcRemJobDays>([&](TfrmCalcRemJobDays& f) {
+    EXPECT_EQ(f.Caption(), "Remaining Job Days Inquiry");
+    EXPECT_EQ(f.edtPrimaryOutput->Text(), "WIDGET");
+    EXPECT_EQ(f.edtDescription->Text(), "Widget");
+    EXPECT_FALSE(f.pnlSalesOrder->Visible());
+    EXPECT_DOUBLE_EQ(f.RemJobDays, days.GetRemJobDays("R1"));
+    // 10: 1 + (3 - 2) + 2 = 4; 20 started: 1 + 1 = 2.
+    EXPECT_DOUBLE_EQ(f.RemJobDays, 6);
+    EXPECT_DOUBLE_EQ(f.RemSeqDays, 5);
+    EXPECT_EQ(f.edtRemJobDays->Text(), "6");
+    EXPECT_EQ(f.grdWorkCenters->DataRowCount(), 2);
+    EXPECT_EQ(f.grdWorkCenters->FooterText(f.grdWorkCenters->ColumnByFieldName("REMJOBDAYS")), "6");
+    EXPECT_DOUBLE_EQ(f.DaysToReq - f.RemJobDays, base::StrToFloat(f.edtSlackToReq->Text()));
+    checked = true;
+    f.btnClose->Click();
+  });
+  ShowRemJobDaysInquiry("R1");
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(ui::Application().FormCount(), 0);
+}
+
+TEST_F(RemJobDaysScreensTest, TheLoadInquirysStatusBoxesFilterItsRowsAndTotalHrsSumsThem) {
+  Shop();
+  testing_support::TModalScript modal;
+  std::vector<double> totals;
+  std::vector<int> rows;
+  modal.On<TfrmWorkCenterLoadInq>([&](TfrmWorkCenterLoadInq& f) {
+    EXPECT_EQ(f.Caption(), "Load Inquiry - MILL");
+    auto note = [&] {
+      rows.push_back(f.grdLoad->DataRowCount());
+      totals.push_back(f.TotalHours());
+    };
+    note();
+    f.chkNew->SetChecked(false);
+    note();
+    f.chkStarted->SetChecked(false);
+    f.chkOpen->SetChecked(false);
+    note();
+    EXPECT_EQ(f.grdLoad->CellText(0, f.grdLoad->ColumnByFieldName("HOURS_TYPE")), "Actual");
+    f.btnClose->Click();
+  });
+  ShowLoadInquiry("MILL");
+  EXPECT_EQ(rows, (std::vector<int>{4, 3, 1}));
+  EXPECT_EQ(totals, (std::vector<double>{32, 28, 16}));
+}
+
+TEST_F(RemJobDaysScreensTest, ChangeDateCallsTheHandlerOnlyForAChangedDate) {
+  ui::TForm* caller = ui::Create<ui::TForm>(&ui::Application());
+  caller->SetBounds(100, 50, 600, 400);
+  db::TMemData data;
+  data.FieldDefs.Add("STARDATE", db::TFieldType::ftDateTime);
+  data.CreateDataSet();
+  data.Append();
+  data.FieldByName("STARDATE").SetAsDateTime(Day(2));
+  data.Post();
+  db::TDataSource source;
+  source.SetDataSet(&data);
+  auto* grid = ui::Create<ui::TDBGrid>(caller);
+  grid->SetParent(caller);
+  grid->SetBounds(10, 10, 500, 300);
+  grid->SetDataSource(&source);
+  ui::TGridColumn* column = grid->CreateColumn("STARDATE", "Start");
+  caller->Show();
+
+  std::vector<double> calls;
+  auto handler = [&](ui::TGridColumn* c, base::TDateTime d) {
+    EXPECT_EQ(c, column);
+    calls.push_back(d.value);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TfrmChangeDate&)> act;
+    std::vector<double> expected;
+  } cases[] = {
+      {"unchanged", [](TfrmChangeDate& f) { f.btnSave->Click(); }, {}},
+      {"cleared", [](TfrmChangeDate& f) { f.dtpTo->UserClear(); f.btnSave->Click(); }, {0}},
+      {"moved", [&](TfrmChangeDate& f) { f.dtpTo->UserSetDateTime(Day(5)); f.btnSave->Click(); }, {Day(5).value}},
+      {"focus lost", [&](TfrmChangeDate& f) { f.dtpTo->UserSetDateTime(Day(5)); caller->UserActivate(); }, {}},
+      {"cancelled", [&](TfrmChangeDate& f) { f.dtpTo->UserSetDateTime(Day(5)); f.btnCancel->Click(); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    TfrmChangeDate* form = ShowChangeDate(column, "Planned Start", handler, caller);
+    EXPECT_EQ(form->Caption(), "Planned Start");
+    EXPECT_EQ(form->dtpFrom->DateTime().value, Day(2).value);
+    const ui::TRect cell = grid->CellRect(grid->FocusedRow(), column);
+    const ui::TPoint corner = grid->ClientToScreen({cell.Right, cell.Bottom});
+    EXPECT_EQ(form->PlacedAt.X + form->Width(), corner.X);
+    EXPECT_EQ(form->PlacedAt.Y, corner.Y);
+    form->Activate();
+    c.act(*form);
+    ui::Application().ProcessMessages();
+    EXPECT_EQ(calls, c.expected);
+    EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmChangeDate>(), nullptr);
+    int popups = 0;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (dynamic_cast<TfrmChangeDate*>(ui::Application().Forms(i))) ++popups;
+    EXPECT_EQ(popups, 0);
+  }
+  grid->SetDataSource(nullptr);
+  caller->Free();
+}
+
+}  // namespace

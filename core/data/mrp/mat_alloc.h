@@ -1,0 +1,113 @@
+#pragma once
+// Whether the stock on hand, handed out to open demand by priority, covers each stock input line of the open
+// jobs and sales orders: released make jobs first (their claim is prior), then sales orders and new make jobs
+// in date order. Only reads; the results stay in the job tree between runs.
+#include <memory>
+#include <string>
+
+#include "core/data/containers/query_pool.h"
+#include "core/data/containers/red_black_tree.h"
+#include "core/data/sql/lists.h"
+
+namespace core {
+
+class TMatAllocBucket : public TObject {
+ public:
+  std::string ItemCode;
+  double QtyLeft = 0;  // never below 0 during a run
+};
+
+class TMatAllocBucketTree {
+ public:
+  TMatAllocBucketTree();
+  TMatAllocBucket* AddBucket(const std::string& itemCode, double qty);
+  TMatAllocBucket* FindBucket(const std::string& itemCode);
+  void Clear() { tree_.Clear(); }
+  int Count() const { return tree_.Count(); }
+
+ private:
+  TRedBlackTree tree_;
+  TMatAllocBucket probe_;
+};
+
+class TMatAllocLine : public TObject {
+ public:
+  std::string ItemCode;
+  bool FullyAllocated = false;
+  double AllocatedQty = 0;
+};
+
+class TMatAllocJob : public TObject {
+ public:
+  // Keyed by the job line number as FloatToStr gives it; callers convert JOBDETNO the same way.
+  TFreeStrList Lines;
+  std::string JobNo;
+  bool FullyAllocated = true;
+
+  static std::string LineKey(double jobDetNo);
+  TMatAllocLine* FindLine(const std::string& key) const;
+  TMatAllocLine* FindLine(double jobDetNo) const { return FindLine(LineKey(jobDetNo)); }
+  void AddLine(const std::string& itemCode, bool full, double qty, double jobDetNo);
+  void SetLine(const std::string& itemCode, bool full, double qty, double jobDetNo);
+};
+
+class TMatAllocJobTree {
+ public:
+  TMatAllocJobTree();
+  // Raises the tree's duplicate-key error for a number already present.
+  TMatAllocJob* AddJob(const std::string& jobNo);
+  TMatAllocJob* FindJob(const std::string& jobNo) const;
+  void Clear() { tree_.Clear(); }
+  int Count() const { return tree_.Count(); }
+  TRedBlackTree& Tree() { return tree_; }
+
+ private:
+  TRedBlackTree tree_;
+  mutable TMatAllocJob probe_;
+};
+
+class TMatAlloc {
+ public:
+  explicit TMatAlloc(bool salesOrderItemsOnly);
+  ~TMatAlloc();
+  TMatAlloc(const TMatAlloc&) = delete;
+  TMatAlloc& operator=(const TMatAlloc&) = delete;
+
+  // An empty job number replaces all results; a job number recomputes, for every job, the lines of the
+  // items on that job's stock inputs. Without a transaction the run has one of its own. A failure raises
+  // "An error occurred while allocating materials." with the cause on the next line.
+  void AllocateMaterials(TIB_Transaction* transaction, const std::string& jobNo = {});
+  TMatAllocJob* FindJob(const std::string& jobNo) const { return Jobs.FindJob(jobNo); }
+  TMatAllocJob* AddJob(const std::string& jobNo) { return Jobs.AddJob(jobNo); }
+
+  TMatAllocBucketTree Buckets;
+  TMatAllocJobTree Jobs;
+  bool SalesOrderItemsOnly;
+  int InvQtyDecimals;
+  TIB_Transaction* Transaction = nullptr;  // set only during a run
+
+  TQueryPool& Pool() { return *pool_; }
+
+ private:
+  void LoadOnHand(const std::string& jobNo);
+  void DeductReleasedJobs(const std::string& jobNo);
+  void AllocateDemand(const std::string& jobNo);
+  std::unique_ptr<TQueryPoolCursor> Cursor(const std::string& sql, const std::string& jobNo);
+  double Round(double v) const;
+  int Sign(double v) const;  // of v against 0 at the inventory-quantity decimals
+
+  TIB_Transaction ownTransaction_{"MatAlloc"};  // before the pool, which goes first
+  std::unique_ptr<TQueryPool> pool_;
+};
+
+// The texts of the three queries of a run; with a job, JOBNO is a parameter of each. V_DECIMAL_INV_QTY is a
+// parameter of the sales-order on-hand query.
+struct TMatAllocSql {
+  std::string OnHand, Released, Demand;
+};
+TMatAllocSql MatAllocSql(bool salesOrderItemsOnly, bool oneJob);
+// The open demand rows of the allocation (JD the line, J the job, JT its type) without their order, which is
+// "ORDER BY 1, 6, 7, 8, 9, 10, 5"; extraWhere is added to the WHERE as it stands.
+std::string MatAllocDemandSelect(const std::string& extraWhere);
+
+}  // namespace core
