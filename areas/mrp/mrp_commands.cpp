@@ -5,6 +5,7 @@
 #include "areas/mrp/job_days_inq.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
+#include "areas/mrp/mrp_main.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
 #include "areas/mrp/mrp_setup.h"
@@ -50,10 +51,7 @@ void InstallMrpCommands() {
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
-  // Opening MRP passes the activation checklist first; the plan screen itself is not part of this build yet.
-  shell::RegisterMenuCommand("mnuMRP", std::function<void()>([] {
-    if (ShowMRPActivationWiz()) shell::ShowScreenNotice("MRP", "TfrmMRPMain");
-  }));
+  shell::RegisterMenuCommand("mnuMRP", std::function<void()>(TfrmMRPMain::ShowMRPScreen));
   shell::RegisterMenuCommand("MRPSetup2", std::function<void()>([] { TfrmMRPSetup::ShowSettings(0, ""); }));
   coreui::TVyxFormLinker::Install(
       coreui::TLinkTarget::MrpSettings,
