@@ -44,11 +44,13 @@ std::string FirstPOType() {
   return type;
 }
 
+bool TakeFirstPOType(std::string& poType) {
+  poType = FirstPOType();
+  return true;
+}
+
 TSelectPOTypeProc& SelectPOTypeProc() {
-  static TSelectPOTypeProc proc = [](std::string& poType) {
-    poType = FirstPOType();
-    return true;
-  };
+  static TSelectPOTypeProc proc = TakeFirstPOType;
   return proc;
 }
 
@@ -117,7 +119,9 @@ void SetColumnVisible(ui::TDBGrid* grid, const char* field, bool visible) {
 
 }  // namespace
 
-void SetMRPSelectPOTypeProc(TSelectPOTypeProc proc) { SelectPOTypeProc() = std::move(proc); }
+void SetMRPSelectPOTypeProc(TSelectPOTypeProc proc) {
+  SelectPOTypeProc() = proc ? std::move(proc) : TSelectPOTypeProc(TakeFirstPOType);
+}
 
 // ---- Opening
 
@@ -501,7 +505,11 @@ void TfrmMRPMain::AfterEngine(const TMRPSessionRec& next) {
       ShowLevel();
     } else {
       completed_ = true;
-      if (Visible()) Close();
+      // A screen not shown yet is freed by its opener; it only says so.
+      if (Visible())
+        Close();
+      else
+        ui::MessageDlg("The MRP session is completed.", ui::TMsgDlgType::mtInformation, ui::mbOK);
     }
   } catch (...) {
     SetScreenEnabled(true);

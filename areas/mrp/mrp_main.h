@@ -29,7 +29,7 @@ namespace mrp {
 
 // Asks the planner for the PO type of a PO level's orders; false when the choice was cancelled.
 using TSelectPOTypeProc = std::function<bool(std::string& poType)>;
-// Until a chooser is installed the first PO type (by name) is taken without asking.
+// Until a chooser is installed (or after an empty one) the first PO type by name is taken without asking.
 void SetMRPSelectPOTypeProc(TSelectPOTypeProc proc);
 
 class TfrmMRPMain : public coreui::TVyxForm {
