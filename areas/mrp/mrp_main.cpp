@@ -10,6 +10,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/fx_utils.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
@@ -619,12 +620,24 @@ void TfrmMRPMain::LoadPlanLines(const std::string& item) {
   // Whatever fails, the grid shows the dataset again and the guard is clear, so later edits are saved.
   guard_ = true;
   if (grid) grid->SetDataSource(nullptr);
+  // One transaction for the level and the per-row checks, rather than one each.
+  core::TdmVyx_IBO& ibo = core::DmVyx_IBO();
+  bool started = false;
   try {
+    started = ibo.StartTransaction(mrp_->Transaction());
     memPlan_.EmptyTable();
     mrp_->LoadLevelDataset(memPlan_, session_, supplier, sortText_, DisplayMode());
     const double levelId = mrp_->CurrentLevel(session_);
     for (memPlan_.First(); !memPlan_.Eof(); memPlan_.Next()) PrepareRow(levelId);
+    if (started) ibo.Commit(mrp_->Transaction());
   } catch (...) {
+    if (started) {
+      try {
+        ibo.Rollback(mrp_->Transaction());
+      } catch (...) {
+        // The load's own failure is the one to report.
+      }
+    }
     if (grid) grid->SetDataSource(&dsPlan_);
     guard_ = false;
     throw;

@@ -224,3 +224,21 @@ TEST_F(MRPMainTest, AnUnexpectedLaunchResultRaises) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPMainTest, AFailedLoadLeavesTheGridAttachedAndLaterEditsSaved) {
+  TwoSupplierPOLevel();
+  TfrmMRPMain* form = Continue();
+  form->SetSortText("no_such_column");
+  EXPECT_THROW(form->btnRefreshClick(), std::exception);
+  EXPECT_EQ(form->gridPO_->DataSource(), &form->dsPlan_);
+  form->SetSortText("mrpplan_itemid");
+  form->btnRefreshClick();
+  form->memPlan_.Edit();
+  form->memPlan_.FieldByName("MRPPLAN_CONVERT").SetAsInteger(1);
+  form->memPlan_.Post();
+  EXPECT_EQ(Ticks(), "1=1 2=0");
+}
+
+}  // namespace
