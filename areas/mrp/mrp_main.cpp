@@ -307,7 +307,9 @@ void TfrmMRPMain::BuildLayout() {
   mnuLinksPOScheduling = pmLinks->Items()->AddItem(
       "PO Schedule", [](ui::TComponent*) { coreui::TVyxFormLinker::ShowPOSchedule(0); }, "mnuLinksPOScheduling");
 
+  // Top-aligned panels stack by their tops: session line, level header, tool bar, banner.
   pnlHeader = coreui::MakePanel(this, this, "pnlHeader", ui::TAlign::alTop, 34);
+  pnlHeader->SetTop(40);
   coreui::MakeLabel(this, pnlHeader, "lblLevelCap", "Level:", 8, 10, 40);
   lblLevel = coreui::MakeLabel(this, pnlHeader, "lblLevel", "", 50, 10, 50);
   coreui::MakeLabel(this, pnlHeader, "lblForCap", "For:", 110, 10, 30);
@@ -347,6 +349,7 @@ void TfrmMRPMain::BuildLayout() {
   edtSupp->OnChange = [this](ui::TComponent*) { edtSuppChange(); };
 
   pnlToolbar = coreui::MakePanel(this, this, "pnlToolbar", ui::TAlign::alTop, 34);
+  pnlToolbar->SetTop(80);
   int left = 8;
   auto tool = [&](const std::string& name, const std::string& caption, const std::string& hint) {
     ui::TButton* b = coreui::MakeButton(this, pnlToolbar, name, caption, hint, left, 4);
@@ -379,6 +382,7 @@ void TfrmMRPMain::BuildLayout() {
   memNotes->SetBounds(8, 24, 900, 52);
 
   pnlBanner = coreui::MakePanel(this, this, "pnlBanner", ui::TAlign::alTop, 22);
+  pnlBanner->SetTop(120);
   lblBanner = coreui::MakeLabel(this, pnlBanner, "lblBanner", "", 8, 3, 400);
   lblBanner->SetFontColor(ui::clWhite);
   lblBanner->SetFontStyle(ui::fsBold);
