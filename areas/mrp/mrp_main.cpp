@@ -879,15 +879,7 @@ void TfrmMRPMain::SetScreenEnabled(bool on) {
 }
 
 void TfrmMRPMain::ShowProgress(int position, int minimum, const std::string& message, int maximum) {
-  const base::TDateTime now = base::Now();
-  if ((now.value - lastProgress_.value) * 86400.0 < 1.0 && message == lastMessage_) return;
-  progress_->SetMinValue(minimum);
-  progress_->SetMaxValue(maximum);
-  progress_->SetProgress(position);
-  progress_->SetMessage(message);
-  ui::Application().ProcessMessages();
-  lastProgress_ = now;
-  lastMessage_ = message;
+  throttle_.Update(*progress_, position, minimum, maximum, message);
 }
 
 }  // namespace mrp

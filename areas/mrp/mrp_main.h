@@ -10,6 +10,7 @@
 
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_plan_lookups.h"
+#include "core/ui/dialogs/progress_throttle.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
@@ -116,8 +117,8 @@ class TfrmMRPMain : public coreui::TVyxForm {
   std::unique_ptr<TMRPObj> mrp_;
   coreui::TfrmProgressBar* progress_ = nullptr;
   TMRPSessionRec session_;
-  std::string sortText_, homeCurrency_, lastMessage_;
-  base::TDateTime lastProgress_;
+  std::string sortText_, homeCurrency_;
+  coreui::TProgressThrottle throttle_;
   bool hasPlanned_ = false, jobTypeFlag_ = false, completed_ = false, guard_ = false, suppQuiet_ = false;
 };
 
