@@ -3,6 +3,7 @@
 #include "areas/mrp/mrp_obj.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
@@ -15,16 +16,6 @@ namespace mrp {
 namespace {
 
 constexpr ui::TColor kReadOnlyShade = 0xE9ECED;  // RGB (237, 236, 233)
-
-base::TDateTime ServerNow() {
-  db::TQuery q;
-  q.SetDatabase(core::TDMVyx::GetJobDatabase());
-  q.SQL = "select current_timestamp from rdb$database";
-  q.Open();
-  const base::TDateTime now = q.Fields(0).AsDateTime();
-  q.Close();
-  return now;
-}
 
 // A caption and its value label, side by side; the value label is returned, its caption through *caption.
 ui::TLabel* Pair(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, const std::string& text,
@@ -76,7 +67,7 @@ TfrmMRPLaunch::TfrmMRPLaunch(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     SetCaption("MRP Session in Progress");
     lblSessionNo->SetCaption(std::to_string(static_cast<long long>(session.Id)));
     lblStarted->SetCaption(base::DateTimeToStr(session.Start));
-    const double elapsed = ServerNow().value - session.Start.value;
+    const double elapsed = core::GetServerTimestamp().value - session.Start.value;
     lblElapsed->SetCaption(TMRPObj::FormatDuration(elapsed, true));
     lblInterval->SetCaption(session.Interval > 0 ? TMRPObj::FormatDuration(session.Interval, true) : "n/a");
     std::string level = MRPStatusNames[TMRPObj::StatusIndex(session.Status)];

@@ -16,6 +16,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/sort_config_dlg.h"
@@ -36,13 +37,8 @@ constexpr ui::TColor kReadOnlyShade = 0xE9ECED;  // RGB (237, 236, 233)
 constexpr ui::TColor kNavy = 0x800000, kMaroon = 0x000080;
 
 std::string FirstPOType() {
-  db::TQuery q;
-  q.SetDatabase(core::TDMVyx::GetJobDatabase());
-  q.SQL = "select first 1 POTYPE from POTYPES order by POTYPE";
-  q.Open();
-  std::string type = q.Eof() ? std::string() : q.Fields(0).AsString();
-  q.Close();
-  return type;
+  const db::TField* type = core::SelectFieldValue("select first 1 POTYPE from POTYPES order by POTYPE", "POTYPE");
+  return type && !type->IsNull() ? type->AsString() : std::string();
 }
 
 bool TakeFirstPOType(std::string& poType) {

@@ -190,6 +190,19 @@ TEST_F(MRPMainTest, TwoPOTypesAreAskedAndACancelStopsQuietly) {
   EXPECT_TRUE(form->btnConvert->Enabled());
 }
 
+TEST_F(MRPMainTest, WithoutAChooserTheFirstPOTypeIsTaken) {
+  TwoSupplierPOLevel();
+  Exec("INSERT INTO POTYPES (POTYPE) VALUES ('OVERSEAS')");
+  Exec("INSERT INTO POTYPES (POTYPE) VALUES ('LOCAL')");
+  TfrmMRPMain* form = Continue();
+  form->btnSelectAll->Click();
+  TScriptedDialogs dialogs;
+  dialogs.ExpectAny("The MRP session is completed.", ui::mrOk).Always();
+  form->btnConvert->Click();
+  EXPECT_EQ(Text("SELECT LIST(DISTINCT POTYPE) FROM PORDER"), "LOCAL");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM PORDER"), 2);
+}
+
 TEST_F(MRPMainTest, TheSupplierFilterLimitsSelectAllAndTheConversionAndGoesWithItsLines) {
   TwoSupplierPOLevel();
   PlanItem("OLD", "P");
