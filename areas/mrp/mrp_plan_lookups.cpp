@@ -1,6 +1,9 @@
 #include "areas/mrp/mrp_plan_lookups.h"
 
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/number_display_formats.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 
 namespace mrp {
@@ -262,6 +265,21 @@ void TFrmPopDrpSuppMRPLook::SetGroup(int group) {
 
 // ---- TSuppMRPLineCrit
 
+TSuppPriceCell SuppPriceCell(int priceType, double price, const std::string& currency, const std::string& symbol,
+                             bool showCode, bool homeCurrency, int decimals) {
+  TSuppPriceCell cell;
+  if (priceType == 0) return cell;
+  if (priceType == 3 || priceType == 4) {
+    cell.Text = "Formula";
+    return cell;
+  }
+  std::string format;
+  core::MakeNumberDisplayFormat(decimals, currency, symbol, format, showCode && !homeCurrency);
+  cell.Text = base::FormatFloat(format, price);
+  cell.Foreign = !base::Trim(currency).empty() && !homeCurrency;
+  return cell;
+}
+
 void TSuppMRPLineCrit::AssignTo(coreui::TLookupCriteria& dest) const {
   TSupplierCrit::AssignTo(dest);
   if (auto* d = dynamic_cast<TSuppMRPLineCrit*>(&dest); d && d != this) d->ItemCode = ItemCode;
@@ -279,7 +297,23 @@ void TSuppMRPLineCrit::DefineColumns() {
   AddColumn("DESCRIPT", "Description");
   AddColumn("UOM", "Supp UM");
   AddColumn("XQTY", "Multiplier");
-  AddColumn("SUPPPRICE", "Supp Price").Width = 100;
+  coreui::TPopDrpColDef& price = AddColumn("SUPPPRICE", "Supp Price");
+  price.Width = 100;
+  price.CustomDraw = [decimals = core::LoadDecimalSettings().GetUnitCostDecimals()](ui::TDBGrid&,
+                                                                                     ui::TCellDrawInfo& info) {
+    if (info.ValueOf("SUPPNAME").AsString().empty()) return;
+    const TSuppPriceCell cell = SuppPriceCell(
+        info.ValueOf("PRICETYPE").AsInteger(), info.Value.IsNull() ? 0 : info.Value.AsFloat(),
+        info.ValueOf("CURCODE").AsString(), info.ValueOf("CURSYMBOL").AsString(),
+        info.ValueOf("CURCODES_DISPLAY_FMT").AsInteger() == 1, info.ValueOf("DEFAULTCUR").AsString() == "Y", decimals);
+    info.Text = cell.Text;
+    if (info.Selected) return;
+    info.Color = ui::clWhite;
+    if (cell.Foreign) {
+      info.FontColor = 0x006400;  // RGB (0, 100, 0)
+      info.FontStyle = ui::fsBold;
+    }
+  };
   for (const char* hidden : {"PRICETYPE", "CURCODE", "CURSYMBOL", "DEFAULTCUR", "CURCODES_DISPLAY_FMT"})
     AddColumn(hidden, "").Visible = false;
 }

@@ -88,6 +88,15 @@ class TFrmPopDrpSuppMRPLook : public coreui::TFrmPopDrpSuppLook {
 
 // ---- Suppliers with a line card for the line's item
 
+// The Supp Price cell of a line-card row: nothing without a price, "Formula" for a formula price, else the
+// price at the unit-cost decimals in the card's currency, which stands out (dark green, bold) when foreign.
+struct TSuppPriceCell {
+  std::string Text;
+  bool Foreign = false;
+};
+TSuppPriceCell SuppPriceCell(int priceType, double price, const std::string& currency, const std::string& symbol,
+                             bool showCode, bool homeCurrency, int decimals);
+
 class TSuppMRPLineCrit : public coreui::TLookupCriteriaOf<TSuppMRPLineCrit, coreui::TSupplierCrit> {
  public:
   std::string ItemCode;

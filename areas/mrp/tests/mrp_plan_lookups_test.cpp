@@ -113,3 +113,27 @@ TEST_F(MRPPlanLookups, LineListsShowOnlyTheItemsActiveLineCardsAndManufacturers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MRPSuppPriceCell, ByPriceOriginAndCurrency) {
+  struct Case {
+    int priceType;
+    const char *currency, *symbol;
+    bool showCode, home;
+    const char* text;
+    bool foreign;
+  } cases[] = {
+      {0, "USD", "$", false, true, "", false},           {3, "EUR", "E", false, false, "Formula", false},
+      {4, "USD", "$", false, true, "Formula", false},    {1, "USD", "$", false, true, "$1.2500", false},
+      {1, "EUR", "E", false, false, "E1.2500", true},    {2, "EUR", "E", true, false, "EUR 1.2500", true},
+      {1, "USD", "$", true, true, "$1.2500", false},
+  };
+  for (const Case& c : cases) {
+    const TSuppPriceCell cell = SuppPriceCell(c.priceType, 1.25, c.currency, c.symbol, c.showCode, c.home, 4);
+    EXPECT_EQ(cell.Text, c.text) << c.priceType << c.currency << c.showCode;
+    EXPECT_EQ(cell.Foreign, c.foreign) << c.priceType << c.currency;
+  }
+}
+
+}  // namespace
