@@ -255,3 +255,33 @@ TEST_F(MRPMainTest, AFailedLoadLeavesTheGridAttachedAndLaterEditsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPMainTest, SelectAllAndClearAllStayOnTheCurrentItem) {
+  TwoSupplierPOLevel();
+  TfrmMRPMain* form = Continue();
+  form->memPlan_.Last();
+  EXPECT_EQ(form->CurrentItem(), "PB");
+  form->btnSelectAll->Click();
+  EXPECT_EQ(Ticks(), "1=1 2=1");
+  EXPECT_EQ(form->CurrentItem(), "PB");
+  form->btnClearAll->Click();
+  EXPECT_EQ(Ticks(), "1=0 2=0");
+  EXPECT_EQ(form->CurrentItem(), "PB");
+  EXPECT_EQ(form->sbStatus->Panels(0).Text, "Item ID: PB");
+}
+
+TEST_F(MRPMainTest, OpeningAgainBringsTheOpenScreenForwardWithItsLock) {
+  TwoSupplierPOLevel();
+  Exec("INSERT INTO SCREENLOCK (SCREENLOCK_ID, SCREENLOCK_SCREEN, SCREENLOCK_USERID) VALUES (5, 'MRP', 42)");
+  TfrmMRPMain* form = Continue();
+  TModalScript modal;  // neither the wizard nor the launch screen is shown again
+  TfrmMRPMain::ShowMRPScreen();
+  EXPECT_EQ(TfrmMRPMain::Instance(), form);
+  EXPECT_EQ(Number("SELECT SCREENLOCK_USERID FROM SCREENLOCK"), 42);
+  form->Free();
+  EXPECT_EQ(Locks(), 0) << "the screen's end removes the lock";
+}
+
+}  // namespace
