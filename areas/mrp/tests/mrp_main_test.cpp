@@ -285,3 +285,20 @@ TEST_F(MRPMainTest, OpeningAgainBringsTheOpenScreenForwardWithItsLock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPMainTest, TheJobTypeColumnShowsOnlyWithSeveralActiveMakeJobTypes) {
+  InProgress(1);
+  MadeItem("M1");
+  PlanLine(1, "M1", 0, 5, 1, {}, "TMK");
+  for (bool several : {false, true}) {
+    if (several) Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('TM2', 'Make Jobs')");
+    TfrmMRPMain* form = Continue();
+    EXPECT_EQ(form->JobTypeFlag(), several);
+    EXPECT_EQ(form->gridND_->ColumnByFieldName("MRPPLAN_JOBTYPE")->Visible(), several);
+    form->Free();
+  }
+}
+
+}  // namespace
