@@ -702,16 +702,8 @@ bool TGarageJr::PostWithProgress(const TSpeedEntryJobInfoRec& header, const std:
 }
 
 void TGarageJr::UpdateProgress(int position, int minimum, int maximum, const std::string& message) {
-  const base::TDateTime now = ui::Application().Now();
-  if (now - lastProgress_ < 1.0 / 86400 && message == lastProgressMessage_) return;
   if (!progress_) progress_ = ui::Create<coreui::TfrmProgressBar>(&ui::Application());
-  progress_->SetMinValue(minimum);
-  progress_->SetMaxValue(maximum);
-  progress_->SetProgress(position);
-  progress_->SetMessage(message);
-  ui::Application().ProcessMessages();
-  lastProgress_ = now;
-  lastProgressMessage_ = message;
+  throttle_.Update(*progress_, position, minimum, maximum, message);
 }
 
 }  // namespace jobs

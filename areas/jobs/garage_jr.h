@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/dialogs/progress_throttle.h"
 #include "platform/base/datetime.h"
 #include "platform/base/variant.h"
 
@@ -126,8 +127,7 @@ class TGarageJr {
   bool PostWithProgress(const TSpeedEntryJobInfoRec& header, const std::vector<TSpeedEntry>& entries);
 
   coreui::TfrmProgressBar* progress_ = nullptr;
-  base::TDateTime lastProgress_;
-  std::string lastProgressMessage_;
+  coreui::TProgressThrottle throttle_;
 };
 
 }  // namespace jobs

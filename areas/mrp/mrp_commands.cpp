@@ -6,10 +6,12 @@
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
+#include "areas/mrp/mrp_main.h"
 #include "areas/mrp/mrp_obj.h"
 #include "areas/mrp/mrp_settings.h"
 #include "areas/mrp/mrp_setup.h"
 #include "areas/mrp/shop_calendar.h"
+#include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/mrp/mrp_facts.h"
@@ -54,10 +56,14 @@ void InstallMrpCommands() {
   coreui::SetShowJobMaterialAllocationProc(ShowJobMaterialAllocation);
   coreui::SetShowSOAllocationProc(TfrmSOMaterialAllocationDetail::ShowAllocation);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
-  // Opening MRP passes the activation checklist first; the plan screen itself is not part of this build yet.
-  shell::RegisterMenuCommand("mnuMRP", std::function<void()>([] {
-    if (ShowMRPActivationWiz()) shell::ShowScreenNotice("MRP", "TfrmMRPMain");
-  }));
+  shell::RegisterMenuCommand("mnuMRP", std::function<void()>(TfrmMRPMain::ShowMRPScreen));
+  // The PO level's conversion asks the purchasing area's PO type dialog.
+  SetMRPSelectPOTypeProc([](std::string& poType) {
+    const purchasing::TMRPPOTypeSelRec chosen = purchasing::TfrmSelectPOType::SelectPOTypeOnly();
+    if (chosen.Cancelled) return false;
+    poType = chosen.POType;
+    return true;
+  });
   shell::RegisterMenuCommand("MRPSetup2", std::function<void()>([] { TfrmMRPSetup::ShowSettings(0, ""); }));
   coreui::TVyxFormLinker::Install(
       coreui::TLinkTarget::MrpSettings,

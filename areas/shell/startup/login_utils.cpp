@@ -118,13 +118,13 @@ void TLoginUtils::GetScreenLock(const std::string& screen, double& holder, base:
   q.Close();
 }
 
-void TLoginUtils::LockScreen(const std::string& screen) {
+bool TLoginUtils::LockScreen(const std::string& screen) {
   double holder = -1;
   base::TDateTime since;
   GetScreenLock(screen, holder, since);
   if (holder != -1) {
     ui::MessageDlg("Error: Attempted to lock a screen that was already locked", ui::TMsgDlgType::mtError, ui::mbOK);
-    return;
+    return false;
   }
   db::TQuery& q = Instance().PreparedQuery(
       "LockScreen",
@@ -140,7 +140,9 @@ void TLoginUtils::LockScreen(const std::string& screen) {
     core::RollbackQueryTransaction(&q);
     ui::MessageDlg(std::string("Error while trying to record the screen lock for the current user:\r\n\r\n") + e.what(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
   }
+  return true;
 }
 
 void TLoginUtils::RemoveScreenLock(const std::string& screen) {

@@ -41,7 +41,9 @@ class TLoginUtils : public core::TVyxQueryObj {
 
   // The holder of a screen lock and since when; -1 and 0 when the screen is not locked.
   static void GetScreenLock(const std::string& screen, double& holder, base::TDateTime& since);
-  static void LockScreen(const std::string& screen);
+  // True when this call took the lock; false when it was held already or the insert failed (another
+  // user won the race: the screen name is unique), each said in an error box.
+  static bool LockScreen(const std::string& screen);
   static void RemoveScreenLock(const std::string& screen);
   static void ShowScreenLockedMessage(const std::string& screen, const std::string& screenCaption);
 

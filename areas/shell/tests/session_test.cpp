@@ -102,14 +102,14 @@ TEST_F(Session, ScreenLocks) {
   TLoginUtils::GetScreenLock("MRP", holder, since);
   EXPECT_EQ(holder, -1);
   EXPECT_EQ(since.value, 0);
-  TLoginUtils::LockScreen("MRP");
+  EXPECT_TRUE(TLoginUtils::LockScreen("MRP"));
   TLoginUtils::GetScreenLock("MRP", holder, since);
   EXPECT_EQ(holder, smith);
   EXPECT_GT(since.value, 40000);
   {
     TScriptedDialogs dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtError, "Error: Attempted to lock a screen that was already locked", ui::mrOk);
-    TLoginUtils::LockScreen("MRP");
+    EXPECT_FALSE(TLoginUtils::LockScreen("MRP"));
   }
   {
     TScriptedDialogs dialogs;
