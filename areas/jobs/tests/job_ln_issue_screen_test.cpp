@@ -340,3 +340,41 @@ TEST_F(OrderPickingTest, TheModalPickingWindowAllowsNoReturnsAndHasNoBatchHistor
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobIssuesScreenTest, LinesScrolledIntoViewGetTheirAvailabilityCounted) {
+  AddStock("GEAR", "A", 5);
+  for (int i = 1; i <= 80; ++i) Line(1000 + i, i, "GEAR", "Stock", 1);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  form.grdLines->SetBounds(0, 0, 600, 300);
+  // Looked at without the grid following the cursor.
+  auto counted = [&](double jobDetNo) {
+    form.dxLines.DisableControls();
+    EXPECT_TRUE(Locate(jobDetNo));
+    const bool isCounted = !form.dxLines.FieldByName("AVAIL_ROWS").IsNull();
+    form.dxLines.First();
+    form.dxLines.EnableControls();
+    return isCounted;
+  };
+  EXPECT_TRUE(counted(1049));
+  EXPECT_FALSE(counted(1060));  // beyond the lines counted at load
+  form.grdLines->SetTopRow(55);
+  EXPECT_TRUE(counted(1060));
+  EXPECT_FALSE(counted(1080));  // still out of view
+}
+
+TEST_F(JobIssuesScreenTest, TheWorkCentreBoxIgnoresTypedKeys) {
+  coreui::TNoKeyComboBox box;
+  box.Items().Add("WELD");
+  box.Items().Add("ASSEMBLY");
+  box.Items().Add(kAllWorkCenters);
+  EXPECT_EQ(box.Items()[0], kAllWorkCenters);  // sorted
+  box.SetItemIndex(0);
+  box.UserType("W");
+  box.UserKey(ui::vk::Down);
+  EXPECT_EQ(box.ItemIndex(), 0);
+}
+
+}  // namespace
