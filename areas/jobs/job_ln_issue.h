@@ -147,6 +147,12 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   void FillVisibleAvailRows();
   virtual void PrintPickList() {}
   virtual void ShowLineStockStatus() {}
+  // The number edit's button: another job once the entries may be lost, chosen in the variant's lookup.
+  void edtLookupJobButtonClick();
+  virtual void DropDownJobLookup() {}
+  // The drawing rules of the lines grid and the keys its quantity column takes.
+  void grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info);
+  bool PickedQtyKeyAllowed(char32_t key);
 
  protected:
   void BuildScreen();

@@ -7,6 +7,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
@@ -76,9 +77,11 @@ void TFrmJobLnIssue::BuildScreen() {
     return e;
   };
   coreui::MakeLabel(this, pnlTop, "lblJobNo", variant_.DocWord == "Job" ? "Job No" : "SO No", 8, 10, 90);
-  edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 110);
+  edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 94);
   edtLookupJob->SetReadOnly(false);
   edtLookupJob->SetColor(ui::clWindow);
+  auto* lookupButton = coreui::MakeButton(this, pnlTop, "btnLookupJob", "...", "", 196, 8, 20, 21);
+  lookupButton->OnClick = [this](ui::TComponent*) { edtLookupJobButtonClick(); };
   coreui::MakeLabel(this, pnlTop, "lblJobName", variant_.DocWord == "Job" ? "Job Name" : "SO Description", 220, 10, 90);
   edtJobName = edit(pnlTop, "edtJobName", 310, 8, 260);
   coreui::MakeLabel(this, pnlTop, "lblStatus", "Status", 580, 10, 50);
@@ -131,8 +134,104 @@ void TFrmJobLnIssue::BindHeader() {
   edtTradingName->SetText(text("TRADINGNAME"));
   if (grdLines->DataSource() != &dsLines) {
     grdLines->SetDataSource(&dsLines);
-    grdLines->CreateDefaultColumns();
+    grdLines->ClearColumns();
+    const bool order = variant_.OrderMode;
+    const std::pair<std::string, std::string> shown[] = {
+        {"PICKED_QTY", variant_.PastWord + " Qty"},
+        {"REMAINING", "Remaining"},
+        {"ALLOCATEDQTY", order ? "Allocated" : ""},
+        {"QTYOH", "On Hand"},
+        {"STAGEID", order ? "" : "Sequence"},
+        {"WORKCENTERNAME", order ? "" : "Work Center"},
+        {"SORTNO", "Line No"},
+        {"REFID", "Reference ID"},
+        {"DESCRIPT", "Description"},
+        {"QTY", variant_.DocWord + " Qty"},
+        {"UNIT", "UM"},
+        {"TRX_COST", "Unit Cost "},
+        {variant_.TypeColumn, order ? "Line Type" : "Cost Class"},
+        {"REQDATE", order ? "Required" : ""},
+        {"LOCATION", "Def Location"}};
+    for (const auto& [field, caption] : shown) {
+      ui::TGridColumn* column = grdLines->CreateColumn(field, caption);
+      column->SetVisible(!caption.empty());
+    }
+    for (const char* hidden : {"JOBNO", "JOBDETNO", "INT_LINE_NO", "AVAIL_ROWS", "CHAR_COUNT", "LOCCLASS", "COMPLETE",
+                               "READY"})
+      grdLines->CreateColumn(hidden, hidden)->SetVisible(false);
+    if (variant_.TypeColumn != "LINETYPE") grdLines->CreateColumn("LINETYPE", "LINETYPE")->SetVisible(false);
+    grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobLinesCustomDrawCell(info); };
+    grdLines->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+      ui::TGridColumn* column = grdLines->FocusedColumn();
+      if (column && column->FieldName() == "PICKED_QTY" && !PickedQtyKeyAllowed(key)) key = 0;
+    };
   }
+}
+
+void TFrmJobLnIssue::grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info) {
+  if (!info.Column) return;
+  auto num = [&info](const char* field) {
+    const base::Variant v = info.ValueOf(field);
+    return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
+  };
+  auto text = [&info](const std::string& field) {
+    const base::Variant v = info.ValueOf(field);
+    return v.IsNullOrEmpty() ? std::string() : base::Trim(v.AsString());
+  };
+  const std::string field = info.Column->FieldName();
+  const std::string type = text(variant_.TypeColumn);
+  const std::string lineType = text("LINETYPE");
+  const bool complete = num("COMPLETE") == 1, ready = num("READY") == 1;
+  const ui::TColor readOnly = 0xE9ECED;
+  if (field == "PICKED_QTY") {
+    bool typing = true;
+    const double remaining = RoundQty(num("REMAINING")), qty = RoundQty(num("QTY"));
+    if (type == "Descriptor") typing = RemainingAllowsPick(remaining);
+    else if (type == "Stock") {
+      const base::Variant avail = info.ValueOf("AVAIL_ROWS");
+      const bool noChars = info.ValueOf("CHAR_COUNT").IsNullOrEmpty();
+      typing = QtyAllowsPick(qty) && qty >= 0 && RemainingAllowsPick(remaining) && !avail.IsNullOrEmpty() &&
+               (noChars ? avail.AsInteger() >= 1 : avail.AsInteger() == 1);
+    }
+    info.Color = typing ? ui::clWindow : readOnly;
+    if (!typing) info.FontColor = ui::clWindowText;
+    const double picked = RoundQty(num("PICKED_QTY"));
+    if (picked == 0) info.Text.clear();
+    else if (picked >= remaining) {
+      info.FontColor = ui::clBlue;
+      info.FontStyle |= ui::fsBold;
+    }
+  } else if (field == "LOCATION") {
+    if (type != "Stock") info.Text = "Non-Stock";
+  } else if (field == "TRX_COST") {
+    info.Color = lineType == "Freeform" || lineType == "Descriptor" ? ui::clWindow : readOnly;
+  } else if (field == "REMAINING") {
+    if (!complete) {
+      info.FontColor = ready ? ui::clGreen : ui::clRed;
+      info.FontStyle |= ui::fsBold;
+    }
+  } else if (field == "QTYOH") {
+    if (!complete && !ready) {
+      info.FontColor = ui::clRed;
+      info.FontStyle |= ui::fsBold;
+    }
+  } else if (field == "ALLOCATEDQTY") {
+    if (lineType == "Freeform" || lineType == "Descriptor") info.Text.clear();
+    else if (!complete) {
+      info.FontColor = ready && num("ALLOCATEDQTY") >= num("REMAINING") ? ui::clGreen : ui::clRed;
+      info.FontStyle |= ui::fsBold;
+    }
+  }
+}
+
+bool TFrmJobLnIssue::PickedQtyKeyAllowed(char32_t key) {
+  if (key < 32 || key > 126) return true;  // editing keys
+  const char c = static_cast<char>(key);
+  if (core::TVyxNumChr::GetDigitChars().find(c) != std::string::npos) return true;
+  if (c == core::TVyxNumChr::GetDecimalSeparator()) return true;
+  if (c == core::TVyxNumChr::GetNegativeSign())
+    return LineText(variant_.TypeColumn) != "Stock" || LineFloat("QTY") < 0;
+  return false;
 }
 
 bool TFrmJobLnIssue::CheckJobStatus(const std::string& number) {
@@ -183,6 +282,10 @@ int TFrmJobLnIssue::ShowScreenModal(const std::string& number) {
   if (Number() != number) return 3;
   BindHeader();
   return static_cast<int>(ShowModal());
+}
+
+void TFrmJobLnIssue::edtLookupJobButtonClick() {
+  if (ConfirmLoseEntries("select another job", "Change")) DropDownJobLookup();
 }
 
 bool TFrmJobLnIssue::Prefill() {
@@ -493,6 +596,48 @@ void TFrmJobIssues::ApplyWorkCenterFilter() {
   EnableWorkCenter();
 }
 
+void TFrmJobIssueLookup::InitForm() {
+  coreui::TFrmPopDrpGenSQLLookup::InitForm();
+  SetCaption("Select Job For Issuing");
+  auto& base = GetCriteria().BaseSql();
+  base.Distinct = true;
+  base.AddColumn("J.JOBNO");
+  base.AddColumn("J.JOBNAME");
+  base.AddFrom("JOBS J JOIN SP_JOB_TYPE_MAKE MK ON J.JOBTYPE = MK.JOBTYPE", "");
+  base.AddWhere("J.JOBSTATS = 'RELEASED'");
+  base.AddOrderBy("1");
+}
+
+void TFrmJobIssueLookup::BuildGridColumns() {
+  coreui::TFrmPopDrpGenSQLLookup::BuildGridColumns();
+  for (const auto& [field, caption, width] : {std::tuple{"JOBNO", "Job No", 100}, {"JOBNAME", "Job Name", 200}})
+    if (ui::TGridColumn* column = grdList->ColumnByFieldName(field)) {
+      column->SetCaption(caption);
+      column->SetWidth(width);
+    }
+}
+
+TFrmJobIssueLookup* TFrmJobIssues::JobLookup() {
+  if (!lookup_) {
+    lookup_ = ui::Create<TFrmJobIssueLookup>(this);
+    lookup_->SetDatabaseName(core::GetDatabaseName());
+  }
+  return lookup_;
+}
+
+void TFrmJobIssues::DropDownJobLookup() {
+  JobLookup()->DropDownSearch(*edtLookupJob, "", [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
+    if (result != coreui::prAccepted) return;
+    std::string number;
+    lookup.GetFieldText("JOBNO", number);
+    number = base::Trim(number);
+    if (number.empty()) return;
+    LoadJob(number);
+    BindHeader();
+    if (pgcLine->ActivePage() != tbsHistory && grdLines->CanFocus()) grdLines->SetFocus();
+  });
+}
+
 bool TFrmJobIssues::GetPrefillFactor(double& factor) {
   db::TQuery q("qryOutputQty");
   Prepared(q, "SELECT JO.QTY FROM SP_JOB_OUTPUTS(:JOBNO) JO WHERE JO.PRIMOUT = 'T'");
@@ -598,6 +743,13 @@ bool TFrmJobSOPicking::LoadChosenOrder(const coreui::TPickingChoice& choice) {
   LoadJob(choice.OrderNo);
   BindHeader();
   return Number() == choice.OrderNo;
+}
+
+void TFrmJobSOPicking::DropDownJobLookup() {
+  coreui::TPickingChoice choice;
+  if (coreui::DropDownOrderPickingLookup(edtLookupJob, choice) && LoadChosenOrder(choice) &&
+      pgcLine->ActivePage() != tbsHistory && grdLines->CanFocus())
+    grdLines->SetFocus();
 }
 
 bool TFrmJobSOPicking::QtyAllowsPick(double qty) { return RoundQty(qty) != 0; }

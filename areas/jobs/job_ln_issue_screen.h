@@ -6,11 +6,20 @@
 
 #include "areas/jobs/job_ln_issue.h"
 #include "core/ui/jobs/picking_services.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/no_key_combo_box.h"
 
 namespace jobs {
 
 inline constexpr const char* kAllWorkCenters = "<All Work Centers>";
+
+// The released make jobs, whole rows selected.
+class TFrmJobIssueLookup : public coreui::TFrmPopDrpGenSQLLookup {
+ public:
+  using coreui::TFrmPopDrpGenSQLLookup::TFrmPopDrpGenSQLLookup;
+  void InitForm() override;
+  void BuildGridColumns() override;
+};
 
 class TFrmJobIssues : public TFrmJobLnIssue {
  public:
@@ -38,6 +47,8 @@ class TFrmJobIssues : public TFrmJobLnIssue {
   void ClearLines() override;
   void LoadLineRows(const std::string& number) override;
   bool GetPrefillFactor(double& factor) override;
+  void DropDownJobLookup() override;
+  TFrmJobIssueLookup* JobLookup();
   void PrintPickList() override;
   void ShowLineStockStatus() override;
 
@@ -45,6 +56,7 @@ class TFrmJobIssues : public TFrmJobLnIssue {
   std::string filter_ = kAllWorkCenters;
   bool fullCopy_ = false;
   void EnableWorkCenter();
+  TFrmJobIssueLookup* lookup_ = nullptr;
 };
 
 class TFrmJobSOPicking : public TFrmJobLnIssue {
@@ -71,6 +83,7 @@ class TFrmJobSOPicking : public TFrmJobLnIssue {
   bool PostEntries() override;
   void PrintPickList() override;
   void ShowLineStockStatus() override;
+  void DropDownJobLookup() override;
   // The order chosen in the lookup: the same checks, then the load.
   bool LoadChosenOrder(const coreui::TPickingChoice& choice);
 

@@ -378,3 +378,64 @@ TEST_F(JobIssuesScreenTest, TheWorkCentreBoxIgnoresTypedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobIssuesScreenTest, TheLinesGridDrawsWhatMayBeTypedAndWhatIsShort) {
+  AddStock("GEAR", "A", 3);
+  Exec("UPDATE ITEM SET QTYONHAND = 3 WHERE ITEMCODE = 'GEAR'");
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "GEAR", "Stock", 5);  // short of stock
+  Line(300, 30, "GEAR", "Stock", 2);  // covered
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  ASSERT_TRUE(Locate(300));
+  form.EnterPickedQty(2);
+  ui::TDBGrid& grid = *form.grdLines;
+  auto cell = [&](int row, const char* field) { return grid.DrawCell(row, grid.ColumnByFieldName(field)); };
+  EXPECT_EQ(cell(0, "LOCATION").Text, "Non-Stock");
+  EXPECT_EQ(cell(1, "REMAINING").FontColor, ui::clRed);
+  EXPECT_EQ(cell(2, "REMAINING").FontColor, ui::clGreen);
+  EXPECT_EQ(cell(1, "QTYOH").FontColor, ui::clRed);
+  EXPECT_EQ(cell(0, "PICKED_QTY").Text, "");  // nothing entered: not drawn
+  const ui::TCellDrawInfo full = cell(2, "PICKED_QTY");
+  EXPECT_EQ(full.FontColor, ui::clBlue);  // the whole remaining quantity
+  EXPECT_TRUE(full.FontStyle & ui::fsBold);
+  EXPECT_EQ(cell(0, "TRX_COST").Color, ui::clWindow);
+  EXPECT_EQ(cell(1, "TRX_COST").Color, static_cast<ui::TColor>(0xE9ECED));
+}
+
+TEST_F(JobIssuesScreenTest, TheQuantityColumnTakesDigitsAndOnlyNonStockLinesTakeTheSign) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "GEAR", "Stock", 5);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobIssues& form = Screen();
+  ASSERT_TRUE(Locate(100));
+  EXPECT_TRUE(form.PickedQtyKeyAllowed('7'));
+  EXPECT_TRUE(form.PickedQtyKeyAllowed('-'));
+  EXPECT_FALSE(form.PickedQtyKeyAllowed('x'));
+  ASSERT_TRUE(Locate(200));
+  EXPECT_FALSE(form.PickedQtyKeyAllowed('-'));
+  EXPECT_TRUE(form.PickedQtyKeyAllowed('.'));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobIssuesScreenTest, TheJobLookupListsReleasedMakeJobsAndLoadsTheChosenOne) {
+  Line(100, 10, "PAINT", "Descriptor", 3, 0, "J2");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J3', 'MAKE', 'NEW')");
+  TFrmJobIssues& form = Screen();
+  form.Show();
+  form.edtLookupJobButtonClick();
+  TFrmJobIssueLookup& lookup = *form.JobLookup();
+  EXPECT_EQ(lookup.RowCount(), 2);  // J3 is not released
+  EXPECT_EQ(lookup.grdList->ColumnByFieldName("JOBNAME")->Caption(), "Job Name");
+  lookup.grdList->UserKey(ui::vk::Down);
+  lookup.grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(form.Number(), "J2");
+  EXPECT_EQ(form.edtLookupJob->Text(), "J2");
+}
+
+}  // namespace
