@@ -157,6 +157,7 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
  protected:
   void BuildScreen();
   void BindHeader();
+  void CreateLineColumns();
 
  protected:
   TJobLnIssueVariant variant_;

@@ -77,13 +77,13 @@ void TFrmJobLnIssue::BuildScreen() {
     return e;
   };
   coreui::MakeLabel(this, pnlTop, "lblJobNo", variant_.DocWord == "Job" ? "Job No" : "SO No", 8, 10, 90);
-  edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 94);
+  edtLookupJob = edit(pnlTop, "edtLookupJob", 100, 8, 90);
   edtLookupJob->SetReadOnly(false);
   edtLookupJob->SetColor(ui::clWindow);
-  auto* lookupButton = coreui::MakeButton(this, pnlTop, "btnLookupJob", "...", "", 196, 8, 20, 21);
+  auto* lookupButton = coreui::MakeButton(this, pnlTop, "btnLookupJob", "...", "", 192, 8, 24, 21);
   lookupButton->OnClick = [this](ui::TComponent*) { edtLookupJobButtonClick(); };
-  coreui::MakeLabel(this, pnlTop, "lblJobName", variant_.DocWord == "Job" ? "Job Name" : "SO Description", 220, 10, 90);
-  edtJobName = edit(pnlTop, "edtJobName", 310, 8, 260);
+  coreui::MakeLabel(this, pnlTop, "lblJobName", variant_.DocWord == "Job" ? "Job Name" : "SO Description", 230, 10, 90);
+  edtJobName = edit(pnlTop, "edtJobName", 320, 8, 250);
   coreui::MakeLabel(this, pnlTop, "lblStatus", "Status", 580, 10, 50);
   edtitJobStats = edit(pnlTop, "edtitJobStats", 630, 8, 100);
   auto* close = coreui::MakeButton(this, pnlTop, "btnClose", "&Close", "", 800, 6);
@@ -119,6 +119,7 @@ void TFrmJobLnIssue::BuildScreen() {
   grdLines->SetColor(0xE9ECED);
   dsLines.SetDataSet(&dxLines);
   grdLines->OnTopRowChanged = [this](ui::TComponent*) { FillVisibleAvailRows(); };
+  CreateLineColumns();
 }
 
 void TFrmJobLnIssue::BindHeader() {
@@ -132,40 +133,41 @@ void TFrmJobLnIssue::BindHeader() {
   edtitJobStats->SetText(text("JOBSTATS"));
   edtCustName->SetText(text("CUSTNAME"));
   edtTradingName->SetText(text("TRADINGNAME"));
-  if (grdLines->DataSource() != &dsLines) {
-    grdLines->SetDataSource(&dsLines);
-    grdLines->ClearColumns();
-    const bool order = variant_.OrderMode;
-    const std::pair<std::string, std::string> shown[] = {
-        {"PICKED_QTY", variant_.PastWord + " Qty"},
-        {"REMAINING", "Remaining"},
-        {"ALLOCATEDQTY", order ? "Allocated" : ""},
-        {"QTYOH", "On Hand"},
-        {"STAGEID", order ? "" : "Sequence"},
-        {"WORKCENTERNAME", order ? "" : "Work Center"},
-        {"SORTNO", "Line No"},
-        {"REFID", "Reference ID"},
-        {"DESCRIPT", "Description"},
-        {"QTY", variant_.DocWord + " Qty"},
-        {"UNIT", "UM"},
-        {"TRX_COST", "Unit Cost "},
-        {variant_.TypeColumn, order ? "Line Type" : "Cost Class"},
-        {"REQDATE", order ? "Required" : ""},
-        {"LOCATION", "Def Location"}};
-    for (const auto& [field, caption] : shown) {
-      ui::TGridColumn* column = grdLines->CreateColumn(field, caption);
-      column->SetVisible(!caption.empty());
-    }
-    for (const char* hidden : {"JOBNO", "JOBDETNO", "INT_LINE_NO", "AVAIL_ROWS", "CHAR_COUNT", "LOCCLASS", "COMPLETE",
-                               "READY"})
-      grdLines->CreateColumn(hidden, hidden)->SetVisible(false);
-    if (variant_.TypeColumn != "LINETYPE") grdLines->CreateColumn("LINETYPE", "LINETYPE")->SetVisible(false);
-    grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobLinesCustomDrawCell(info); };
-    grdLines->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
-      ui::TGridColumn* column = grdLines->FocusedColumn();
-      if (column && column->FieldName() == "PICKED_QTY" && !PickedQtyKeyAllowed(key)) key = 0;
-    };
+  if (grdLines->DataSource() != &dsLines) grdLines->SetDataSource(&dsLines);
+}
+
+void TFrmJobLnIssue::CreateLineColumns() {
+  grdLines->ClearColumns();
+  const bool order = variant_.OrderMode;
+  const std::pair<std::string, std::string> shown[] = {
+      {"PICKED_QTY", variant_.PastWord + " Qty"},
+      {"REMAINING", "Remaining"},
+      {"ALLOCATEDQTY", order ? "Allocated" : ""},
+      {"QTYOH", "On Hand"},
+      {"STAGEID", order ? "" : "Sequence"},
+      {"WORKCENTERNAME", order ? "" : "Work Center"},
+      {"SORTNO", "Line No"},
+      {"REFID", "Reference ID"},
+      {"DESCRIPT", "Description"},
+      {"QTY", variant_.DocWord + " Qty"},
+      {"UNIT", "UM"},
+      {"TRX_COST", "Unit Cost "},
+      {variant_.TypeColumn, order ? "Line Type" : "Cost Class"},
+      {"REQDATE", order ? "Required" : ""},
+      {"LOCATION", "Def Location"}};
+  for (const auto& [field, caption] : shown) {
+    ui::TGridColumn* column = grdLines->CreateColumn(field, caption);
+    column->SetVisible(!caption.empty());
   }
+  for (const char* hidden : {"JOBNO", "JOBDETNO", "INT_LINE_NO", "AVAIL_ROWS", "CHAR_COUNT", "LOCCLASS", "COMPLETE",
+                             "READY"})
+    grdLines->CreateColumn(hidden, hidden)->SetVisible(false);
+  if (variant_.TypeColumn != "LINETYPE") grdLines->CreateColumn("LINETYPE", "LINETYPE")->SetVisible(false);
+  grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { grdJobLinesCustomDrawCell(info); };
+  grdLines->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    ui::TGridColumn* column = grdLines->FocusedColumn();
+    if (column && column->FieldName() == "PICKED_QTY" && !PickedQtyKeyAllowed(key)) key = 0;
+  };
 }
 
 void TFrmJobLnIssue::grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info) {
