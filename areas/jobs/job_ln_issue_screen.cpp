@@ -414,13 +414,22 @@ void TFrmJobLnIssue::FillVisibleAvailRows() {
 // ---- Job Issues
 
 namespace {
-TFrmJobIssues*& IssuesInstance() {
-  static TFrmJobIssues* instance = nullptr;
+// The one non-modal screen of each variant, kept for the rest of the run once made.
+template <class F>
+F*& SharedScreen() {
+  static F* instance = nullptr;
   return instance;
 }
-TFrmJobSOPicking*& PickingInstance() {
-  static TFrmJobSOPicking* instance = nullptr;
-  return instance;
+template <class F>
+F& EnsureSharedScreen() {
+  F*& instance = SharedScreen<F>();
+  if (!instance) instance = ui::Create<F>(&ui::Application());
+  return *instance;
+}
+template <class F>
+void FreeSharedScreen() {
+  delete SharedScreen<F>();
+  SharedScreen<F>() = nullptr;
 }
 }  // namespace
 
@@ -447,15 +456,9 @@ TFrmJobIssues::TFrmJobIssues(ui::TComponent* owner)
   EnableWorkCenter();
 }
 
-TFrmJobIssues& TFrmJobIssues::Instance() {
-  if (!IssuesInstance()) IssuesInstance() = ui::Create<TFrmJobIssues>(&ui::Application());
-  return *IssuesInstance();
-}
-bool TFrmJobIssues::HasInstance() { return IssuesInstance() != nullptr; }
-void TFrmJobIssues::FreeInstance() {
-  delete IssuesInstance();
-  IssuesInstance() = nullptr;
-}
+TFrmJobIssues& TFrmJobIssues::Instance() { return EnsureSharedScreen<TFrmJobIssues>(); }
+bool TFrmJobIssues::HasInstance() { return SharedScreen<TFrmJobIssues>() != nullptr; }
+void TFrmJobIssues::FreeInstance() { FreeSharedScreen<TFrmJobIssues>(); }
 
 void TFrmJobIssues::ShowIssues(const std::string& number) { Instance().OpenForNumber(number); }
 
@@ -693,15 +696,9 @@ TFrmJobSOPicking::TFrmJobSOPicking(ui::TComponent* owner) : TFrmJobLnIssue(owner
   btnPickList->SetHint("Print Pick List");
 }
 
-TFrmJobSOPicking& TFrmJobSOPicking::Instance() {
-  if (!PickingInstance()) PickingInstance() = ui::Create<TFrmJobSOPicking>(&ui::Application());
-  return *PickingInstance();
-}
-bool TFrmJobSOPicking::HasInstance() { return PickingInstance() != nullptr; }
-void TFrmJobSOPicking::FreeInstance() {
-  delete PickingInstance();
-  PickingInstance() = nullptr;
-}
+TFrmJobSOPicking& TFrmJobSOPicking::Instance() { return EnsureSharedScreen<TFrmJobSOPicking>(); }
+bool TFrmJobSOPicking::HasInstance() { return SharedScreen<TFrmJobSOPicking>() != nullptr; }
+void TFrmJobSOPicking::FreeInstance() { FreeSharedScreen<TFrmJobSOPicking>(); }
 
 void TFrmJobSOPicking::ShowPicking(const std::string& number, bool offerShipment) {
   Instance().OpenForNumber(number);
