@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "areas/items/chars/char_sql_builders.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
@@ -285,9 +286,11 @@ std::string TFrmJobLnPickList::StockText(const std::string& itemCode, bool withC
   if (withChars) {
     db::TQuery c("qryItemChars");
     c.DatabaseName = qryJob.DatabaseName;
-    c.SQL = "SELECT IC.CHARNAME, IC.DESCRIPT, IC.SER_DESCRIPT, IC.SERIALC, IC.MULT FROM ITEMUDF IU JOIN ITEMCHAR IC "
-            "ON IU.UDFNAME = IC.CHARNAME WHERE IU.ITEMCODE = :ITEMCODE ORDER BY IC.CHARNAME";
-    c.ParamByName("ITEMCODE").SetAsString(itemCode);
+    items::TItemCharSqlBuilder builder;
+    builder.AddItemCode(itemCode);
+    builder.OmitLookupColumns = false;
+    builder.IncludeSerialFormat = true;
+    c.SQL = builder.GetSQL();
     c.Open();
     for (; !c.Eof(); c.Next()) {
       TCharDef d;
@@ -310,7 +313,8 @@ std::string TFrmJobLnPickList::StockText(const std::string& itemCode, bool withC
   std::string sql = GetItemStockSql(itemCode, !defs.empty());
   if (!defs.empty()) {
     const std::string charQty = factor ? "SUM(COALESCE(H.CHARQTY,0))" : "SUM(COALESCE(H.QTY,0))";
-    sql = base::StringReplace(sql, " SUM(COALESCE(H.QTY,0)) QTYOH", columns + ", SUM(COALESCE(H.QTY,0)) QTYOH, " + charQty + " CHARQTY");
+    sql = base::StringReplace(sql, " SUM(COALESCE(H.QTY,0)) QTYOH",
+                              " " + columns.substr(2) + ", SUM(COALESCE(H.QTY,0)) QTYOH, " + charQty + " CHARQTY");
     sql = base::StringReplace(sql, "GROUP BY 1, 2, 3", "GROUP BY 1, 2, 3" + groups);
   }
   db::TQuery q("qryStock");

@@ -160,3 +160,26 @@ TEST_F(PickListTest, AWorkCentreFromTheIssuesScreenTicksSelectLinesAndLimitsTheL
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PickListTest, CharacteristicsPrintPerStockRowWithoutCharQtyWhenNoneHasAQuantityFactor) {
+  DefineChar("SHADE", items::TCharType::ctText);
+  Assign("GEAR", "SHADE");
+  AddStock("GEAR", "A", 3, {{"SHADE", "'RED'"}});
+  AddStock("GEAR", "B", 5, {{"SHADE", "'BLUE'"}});
+  const std::string text = Print([](TFrmJobPickList& form) {
+    EXPECT_TRUE(form.HasChars);
+    const int chars = OptionRow(form, "PRINTCHARS");
+    ASSERT_GE(chars, 0);
+    EXPECT_FALSE(form.FraColDef1->Row(chars).Active);  // only with stock quantities
+    form.FraColDef1->SetInclude(OptionRow(form, "STOCKQTY"), true);
+    EXPECT_TRUE(form.FraColDef1->Row(chars).Active);
+    form.FraColDef1->SetInclude(chars, true);
+  });
+  EXPECT_NE(text.find("RED"), std::string::npos) << text;
+  EXPECT_NE(text.find("BLUE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Char Qty"), std::string::npos) << text;
+}
+
+}  // namespace
