@@ -102,8 +102,11 @@ void TFrmJobLnIssue::BuildScreen() {
   gbxAllocationStatus->SetCaption(" Allocation Status ");
   gbxAllocationStatus->SetBounds(620, 34, 260, 50);
   lblAllocationStatus = coreui::MakeLabel(this, gbxAllocationStatus, "lblAllocationStatus", "N/A", 10, 20, 120);
-  btnAllocationStatus = coreui::MakeButton(this, gbxAllocationStatus, "btnAllocationStatus", "Details", "", 150, 16, 90);
-  btnAllocationStatus->OnClick = [this](ui::TComponent*) { coreui::ShowOrderAllocation(base::Trim(edtLookupJob->Text())); };
+  btnAllocationStatus =
+      coreui::MakeButton(this, gbxAllocationStatus, "btnAllocationStatus", "Details", "", 150, 16, 90);
+  btnAllocationStatus->OnClick = [this](ui::TComponent*) {
+    coreui::ShowOrderAllocation(base::Trim(edtLookupJob->Text()));
+  };
   btnAllocationStatus->SetVisible(false);
 
   auto* bar = coreui::MakePanel(this, pnlLines, "pnlLinesBar", ui::TAlign::alTop, 34);
@@ -238,8 +241,9 @@ bool TFrmJobLnIssue::PickedQtyKeyAllowed(char32_t key) {
 
 bool TFrmJobLnIssue::CheckJobStatus(const std::string& number) {
   db::TQuery q("qryCheckStatus");
-  Prepared(q, "SELECT J.JOBNO, CASE WHEN (" + variant_.StatusCondition + ") THEN 1 ELSE 0 END STATUS_OK FROM JOBS J JOIN " +
-                  variant_.JobTypeProc + " JT ON (J.JOBTYPE = JT.JOBTYPE) WHERE J.JOBNO = :JOBNO");
+  Prepared(q, "SELECT J.JOBNO, CASE WHEN (" + variant_.StatusCondition +
+                  ") THEN 1 ELSE 0 END STATUS_OK FROM JOBS J JOIN " + variant_.JobTypeProc +
+                  " JT ON (J.JOBTYPE = JT.JOBTYPE) WHERE J.JOBNO = :JOBNO");
   q.ParamByName("JOBNO").SetAsString(number);
   q.Open();
   std::string warning;
@@ -256,10 +260,10 @@ bool TFrmJobLnIssue::ConfirmLoseEntries(const std::string& text, const std::stri
   if (dxLines.Active() && dxLines.IsEditing()) dxLines.Post();
   RecomputeChanged();
   if (!changed_) return true;
-  return coreui::TDlgSaveLoseCanc::AskLoseCancel("CAUTION: You have not updated your " + variant_.DocWord + " " +
-                                                     variant_.ProgressiveWord + " entries.\r\rAre you sure you wish to " +
-                                                     text + " and lose your changes?",
-                                                 ui::TMsgDlgType::mtWarning, word) == ui::mrNo;
+  const std::string message = "CAUTION: You have not updated your " + variant_.DocWord + " " +
+                              variant_.ProgressiveWord + " entries.\r\rAre you sure you wish to " + text +
+                              " and lose your changes?";
+  return coreui::TDlgSaveLoseCanc::AskLoseCancel(message, ui::TMsgDlgType::mtWarning, word) == ui::mrNo;
 }
 
 void TFrmJobLnIssue::OpenForNumber(const std::string& number) {
@@ -557,7 +561,8 @@ void TFrmJobIssues::ApplyWorkCenterFilter() {
   if (dxLines.IsEditing()) dxLines.Post();
   const bool all = filter_ == kAllWorkCenters;
   int keep = 0;
-  if (!dxLines.IsEmpty() && (all || LineText("WORKCENTERNAME") == filter_)) keep = dxLines.FieldByName("INT_LINE_NO").AsInteger();
+  if (!dxLines.IsEmpty() && (all || LineText("WORKCENTERNAME") == filter_))
+    keep = dxLines.FieldByName("INT_LINE_NO").AsInteger();
   if (!fullCopy_) {
     core::TDMVyx::CopyToMemDataOnly(dxLines, dxAllLines);
     fullCopy_ = true;

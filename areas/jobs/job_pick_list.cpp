@@ -105,7 +105,7 @@ std::string TFrmJobLnPickList::LinesFromWhere(const std::string& number) const {
          ") JI JOIN JOBDETL JD ON JI.JOBDETNO = JD.JOBDETNO JOIN JOBS J ON JD.JOBNO = J.JOBNO JOIN ITEM I ON "
          "JD.REFID = I.ITEMCODE LEFT JOIN STAGE S ON JD.JOBNO = S.JOBNO AND JD.STAGEID = S.STAGE LEFT JOIN "
          "WORKCENTER W ON S.WORKCENTERNAME = W.WORKCENTERNAME" +
-         std::string(order_ ? " LEFT JOIN CUST C ON J.SCUSTNAME = C.CUSTNAME" : " LEFT JOIN CUST C ON J.CUSTNAME = C.CUSTNAME") +
+         " LEFT JOIN CUST C ON " + std::string(order_ ? "J.SCUSTNAME" : "J.CUSTNAME") + " = C.CUSTNAME" +
          " WHERE JD.TYPES = 'Stock' AND ((SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(JD.QTY-JD.ACTQTY,0,6))>0)";
 }
 
@@ -452,7 +452,8 @@ void TFrmJobLnPickList::PrintList() {
     const char* field;
     int width;
   };
-  const TCol left[] = {{"REM_QTY", "Qty", "REM_QTY", 16}, {"UNIT", "UM", "UNIT", 10}, {"REFID", "Item ID", "REFID", 30}};
+  const TCol left[] = {
+      {"REM_QTY", "Qty", "REM_QTY", 16}, {"UNIT", "UM", "UNIT", 10}, {"REFID", "Item ID", "REFID", 30}};
   std::vector<TCol> right = {{"SORTNO", "Line No", "SORTNO", 14}};
   if (!order_) {
     right.push_back({"WORKCENTERNAME", "Work Center", "WC_DESCRIPT", 26});

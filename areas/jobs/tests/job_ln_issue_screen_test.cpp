@@ -7,6 +7,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -436,6 +437,34 @@ TEST_F(JobIssuesScreenTest, TheJobLookupListsReleasedMakeJobsAndLoadsTheChosenOn
   lookup.grdList->UserKey(ui::vk::Return);
   EXPECT_EQ(form.Number(), "J2");
   EXPECT_EQ(form.edtLookupJob->Text(), "J2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OrderPickingTest, AfterPickingTheOrderIsOfferedForAShipmentWhenTheCallerAsked) {
+  Line(700, 30, "PAINT", "Descriptor", 2, 0, "SO1");
+  std::vector<std::string> opened;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::SalesOrders,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([&](const std::string& key) {
+                                    opened.push_back(key);
+                                    return true;
+                                  }));
+  for (const bool offer : {false, true}) {
+    TFrmJobSOPicking::FreeInstance();
+    TFrmJobSOPicking::ShowPicking("SO1", offer);
+    ASSERT_TRUE(Picking().dxLines.Locate("JOBDETNO", base::Variant(700.0)));
+    Picking().EnterPickedQty(1);
+    TScriptedDialogs dialogs;
+    if (offer)
+      dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Would you like to open this Sales Order to make a shipment?",
+                     ui::mrYes);
+    EXPECT_TRUE(Picking().PostEntries());
+  }
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::SalesOrders);
+  EXPECT_EQ(opened, std::vector<std::string>{"SO1"});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = 700"), 2);
 }
 
 }  // namespace
