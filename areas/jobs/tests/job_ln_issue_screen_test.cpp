@@ -7,6 +7,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
@@ -465,6 +466,30 @@ TEST_F(OrderPickingTest, AfterPickingTheOrderIsOfferedForAShipmentWhenTheCallerA
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::SalesOrders);
   EXPECT_EQ(opened, std::vector<std::string>{"SO1"});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = 700"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobIssuesScreenTest, TheMenuAndTheLauncherOpenTheScreensWithTheirKeys) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  Line(200, 20, "PAINT", "Descriptor", 3);
+  InstallJobIssueCommands();
+  ASSERT_NE(shell::FindMenuCommand("JobIssuesReceipts3"), nullptr);
+  ASSERT_NE(shell::FindMenuCommand("SalesOrderPicking1"), nullptr);
+  (*shell::FindMenuCommand("JobIssuesReceipts3"))(nullptr);
+  EXPECT_TRUE(Screen().Visible());
+  EXPECT_EQ(Screen().Number(), "");
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowJobIssues("J1", "200"));
+  EXPECT_EQ(Screen().Number(), "J1");
+  EXPECT_DOUBLE_EQ(Screen().dxLines.FieldByName("JOBDETNO").AsFloat(), 200);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - 'J1' is not a valid Order No.", ui::mrOk);
+  EXPECT_FALSE(coreui::TVyxFormLinker::ShowOrderPicking("J1"));  // a make job is no order
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobIssues);
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::OrderPicking);
+  shell::ClearMenuCommands();
 }
 
 }  // namespace
