@@ -13,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/report/font_metrics.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
@@ -450,16 +451,14 @@ void TFrmJobLnPickList::PrintList() {
     const char* option;
     const char* caption;
     const char* field;
-    int width;
   };
-  const TCol left[] = {
-      {"REM_QTY", "Qty", "REM_QTY", 16}, {"UNIT", "UM", "UNIT", 10}, {"REFID", "Item ID", "REFID", 30}};
-  std::vector<TCol> right = {{"SORTNO", "Line No", "SORTNO", 14}};
+  const TCol left[] = {{"REM_QTY", "Qty", "REM_QTY"}, {"UNIT", "UM", "UNIT"}, {"REFID", "Item ID", "REFID"}};
+  std::vector<TCol> right = {{"SORTNO", "Line No", "SORTNO"}};
   if (!order_) {
-    right.push_back({"WORKCENTERNAME", "Work Center", "WC_DESCRIPT", 26});
-    right.push_back({"STAGEID", "Seq/Stage", "STAGEID", 16});
+    right.push_back({"WORKCENTERNAME", "Work Center", "WC_DESCRIPT"});
+    right.push_back({"STAGEID", "Seq/Stage", "STAGEID"});
   }
-  right.push_back({"LOCATION", "Prim Loc", "LOCATION", 20});
+  right.push_back({"LOCATION", "Prim Loc", "LOCATION"});
   rpt::TppGroup& group = report.AddGroup("ppGroupJob", "JOBNO");
   rpt::TppBand& gh = group.HeaderBand();
   gh.mmHeight = 6000;
@@ -471,25 +470,47 @@ void TFrmJobLnPickList::PrintList() {
     if (name == "LOCATION" && !FraColDef1->Row(4).Active) return false;
     return FraColDef1->IsColumnIncluded(name);
   };
+  // Each column as wide as its caption or its widest value, plus a "w"; one "x" between columns.
+  const rpt::TppFont font;
+  const int gap = static_cast<int>(rpt::TextWidthMm(font, "x") * 1000);
+  auto fitted = [&](const TCol& c) {
+    double widest = rpt::TextWidthMm(font, std::string(c.caption) + "w");
+    for (printRows.First(); !printRows.Eof(); printRows.Next()) {
+      const db::TField& f = printRows.FieldByName(c.field);
+      const std::string value = std::string(c.field) == "REM_QTY" ? Plain(f.AsFloat()) : base::Trim(f.AsString());
+      widest = std::max(widest, rpt::TextWidthMm(font, value + "w"));
+    }
+    return static_cast<int>(widest * 1000);
+  };
+  auto place = [](rpt::TppComponent& component, int left, int w) {
+    component.mmLeft = left;
+    component.mmWidth = w;
+  };
   int x = 0;
   for (const TCol& c : left) {
     if (!printed(c.option)) continue;
-    Label(gh, std::string("ppLbl") + c.field, c.caption, x, 1, c.width);
-    auto& t = Field(d, std::string("pp") + c.field, pipe, c.field, x, 0, c.width);
+    const int w = fitted(c);
+    place(Label(gh, std::string("ppLbl") + c.field, c.caption, 0, 1, 1), x, w);
+    auto& t = Field(d, std::string("pp") + c.field, pipe, c.field, 0, 0, 1);
+    place(t, x, w);
     if (std::string(c.field) == "REM_QTY") t.DisplayFormat = "0.##";
-    x += c.width + 2;
+    x += w + gap;
   }
-  int r = width;
+  int r = width * 1000;
   for (const TCol& c : right) {
     if (!printed(c.option)) continue;
-    r -= c.width;
-    Label(gh, std::string("ppLbl") + c.field, c.caption, r, 1, c.width);
-    Field(d, std::string("pp") + c.field, pipe, c.field, r, 0, c.width);
-    r -= 2;
+    const int w = fitted(c);
+    r -= w;
+    place(Label(gh, std::string("ppLbl") + c.field, c.caption, 0, 1, 1), r, w);
+    place(Field(d, std::string("pp") + c.field, pipe, c.field, 0, 0, 1), r, w);
+    r -= gap;
   }
+  printRows.First();
   if (printed("DESCRIPT")) {
-    Label(gh, "ppLblDESCRIPT", "Description", x, 1, std::max(10, r - x));
-    auto& memo = Put<rpt::TppDBMemo>(d, "ppDESCRIPT", x, 0, std::max(10, r - x));
+    const int w = std::max(10000, r - x);
+    place(Label(gh, "ppLblDESCRIPT", "Description", 0, 1, 1), x, w);
+    auto& memo = Put<rpt::TppDBMemo>(d, "ppDESCRIPT", 0, 0, 1);
+    place(memo, x, w);
     memo.DataPipeline = &pipe;
     memo.DataPipelineName = pipe.Name;
     memo.DataField = "DESCRIPT";
