@@ -22,6 +22,18 @@
 
 namespace jobs {
 
+// Holds a counter up while it lives: line events do nothing while the table is rebuilt or a posting is built.
+class TCountBracket {
+ public:
+  explicit TCountBracket(int& count) : count_(count) { ++count_; }
+  ~TCountBracket() { --count_; }
+  TCountBracket(const TCountBracket&) = delete;
+  TCountBracket& operator=(const TCountBracket&) = delete;
+
+ private:
+  int& count_;
+};
+
 // What a variant of the screen sets once when it is created.
 struct TJobLnIssueVariant {
   std::string TypeColumn = "TYPES";  // the JOBDETL column holding 'Stock'

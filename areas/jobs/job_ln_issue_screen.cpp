@@ -28,15 +28,6 @@ namespace {
 core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
 double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
 
-class TCounter {
- public:
-  explicit TCounter(int& count) : count_(count) { ++count_; }
-  ~TCounter() { --count_; }
-
- private:
-  int& count_;
-};
-
 db::TQuery& Prepared(db::TQuery& q, const std::string& sql) {
   q.Close();
   q.DatabaseName = core::GetDatabaseName();
@@ -307,8 +298,8 @@ void TFrmJobLnIssue::PrefillWithFactor(double factor) {
   const db::TBookmark mark = dxLines.GetBookmark();
   grdLines->BeginUpdate();
   {
-    TCounter bracket(refreshCount_);
-    TCounter applying(applying_);
+    TCountBracket bracket(refreshCount_);
+    TCountBracket applying(applying_);
     for (dxLines.First(); !dxLines.Eof(); dxLines.Next())
       if (CanEditPickedQty() && LineText(variant_.TypeColumn) == "Stock")
         if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"))) module->ClearAllQty();
@@ -406,7 +397,7 @@ void TFrmJobLnIssue::FillVisibleAvailRows() {
   const db::TBookmark mark = dxLines.GetBookmark();
   grdLines->BeginUpdate();
   {
-    TCounter bracket(refreshCount_);
+    TCountBracket bracket(refreshCount_);
     for (double jobDetNo : pending)
       if (dxLines.Locate("JOBDETNO", base::Variant(jobDetNo))) SetAvailRows();
     if (mark && dxLines.BookmarkValid(mark)) dxLines.GotoBookmark(mark);
@@ -568,7 +559,7 @@ void TFrmJobIssues::ApplyWorkCenterFilter() {
     fullCopy_ = true;
   }
   {
-    TCounter bracket(refreshCount_);
+    TCountBracket bracket(refreshCount_);
     grdLines->SetDataSource(nullptr);
     for (dxAllLines.First(); !dxAllLines.Eof(); dxAllLines.Next()) {
       const base::Variant key = dxAllLines.FieldByName("JOBDETNO").Value();

@@ -8,6 +8,7 @@
 
 #include "areas/items/tests/char_test_support.h"
 #include "platform/report/report.h"
+#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 using namespace jobs;
@@ -16,14 +17,7 @@ using testing_support::TScriptedDialogs;
 
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) out += buffer.data();
-  return out;
-}
+using testing_support::PdfText;
 
 class PickListTest : public items_test::CharsDbTest {
  protected:
