@@ -80,8 +80,10 @@ void TFrmJobLnIssue::BuildScreen() {
   auto* close = coreui::MakeButton(this, pnlTop, "btnClose", "&Close", "", 800, 6);
   close->OnClick = [this](ui::TComponent*) {
     if (Modal) SetModalResult(ui::mrCancel);
-    else if (ConfirmLoseEntries("close the " + variant_.DocWord + " " + variant_.ProgressiveWord + " screen", "Close"))
-      Hide();
+    else Close();
+  };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
+    canClose = ConfirmLoseEntries("close the " + variant_.DocWord + " " + variant_.ProgressiveWord + " screen", "Close");
   };
   coreui::MakeLabel(this, pnlTop, "lblCustName", "Customer", 8, 40, 90);
   edtCustName = edit(pnlTop, "edtCustName", 100, 38, 200);
@@ -110,6 +112,9 @@ void TFrmJobLnIssue::BuildScreen() {
   btnPickList = coreui::MakeButton(this, bar, "btnPickList", variant_.ActionWord + " &List",
                                    "Print " + variant_.ActionWord + " List", 780, 4);
   btnPickList->OnClick = [this](ui::TComponent*) { PrintPickList(); };
+  auto* availTop = coreui::MakePanel(this, tbsAvail, "pnlAvailTop", ui::TAlign::alTop, 32);
+  auto* stockStatus = coreui::MakeButton(this, availTop, "btnStockStatus", "Stock Status", "View Stock Status", 4, 4, 90);
+  stockStatus->OnClick = [this](ui::TComponent*) { ShowLineStockStatus(); };
   grdLines->SetColor(0xE9ECED);
   dsLines.SetDataSet(&dxLines);
   grdLines->OnTopRowChanged = [this](ui::TComponent*) { FillVisibleAvailRows(); };

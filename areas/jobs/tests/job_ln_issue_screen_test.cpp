@@ -493,3 +493,24 @@ TEST_F(JobIssuesScreenTest, TheMenuAndTheLauncherOpenTheScreensWithTheirKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobIssuesScreenTest, ClosingWithUnpostedEntriesAsksAndCancelKeepsTheScreenOpen) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobIssues::ShowIssues("J1");
+  Screen().EnterPickedQty(1);
+  TModalScript modals;
+  std::string asked;
+  modals.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
+    asked = d.lblMsg->Caption();
+    d.SetModalResult(ui::mrCancel);
+  });
+  EXPECT_FALSE(Screen().CloseQuery());
+  EXPECT_NE(asked.find("Are you sure you wish to close the Job Issuing screen and lose your changes?"),
+            std::string::npos)
+      << asked;
+  EXPECT_DOUBLE_EQ(Picked(100), 1);
+}
+
+}  // namespace
