@@ -12,10 +12,10 @@ namespace jobs {
 void InstallJobCommands() {
   shell::RegisterMenuCommand("ManufacturingJobs1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowMakeJobs(""); }));
-  InstallJobIssueCommands();
   // The order and job form's routing and speed-entry companion is made, and prepares the form, on first show.
   coreui::TfrmGarageProxy::SetFirstPreparation(
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });
+  InstallJobIssueCommands();
 }
 
 }  // namespace jobs
