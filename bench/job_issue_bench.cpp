@@ -12,33 +12,14 @@
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "bench/job_lines_seed.h"
 #include "testing/db_fixture.h"
 
 namespace {
 
 constexpr int Lines = 200;
 
-std::unique_ptr<testing_support::TempDatabases> Seed() {
-  auto dbs = std::make_unique<testing_support::TempDatabases>();
-  db::TDatabase& company = dbs->Company();
-  company.ExecuteImmediate("INSERT INTO LOCATIONS (LOCID) VALUES ('A')");
-  company.ExecuteImmediate("INSERT INTO LOCATIONS (LOCID) VALUES ('B')");
-  company.ExecuteImmediate("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
-  company.ExecuteImmediate("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J1', 'MAKE', 'RELEASED')");
-  company.ExecuteImmediate(
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(30); BEGIN WHILE (I < " + std::to_string(Lines) +
-      ") DO BEGIN C = 'PART-' || LPAD(:I, 4, '0'); "
-      "INSERT INTO ITEM (ITEMCODE, DESCRIPT, AVGCOST, LOCATION, LOCATIONR, UOM, QTYONHAND) VALUES (:C, 'Bench part', "
-      "2, 'A', 'A', 'EA', 20); "
-      "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), :C, 'A', "
-      "'BEGBAL', CURRENT_TIMESTAMP, 10, 2); "
-      "INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST) VALUES (GEN_ID(NEXTUNIID, 1), :C, 'B', "
-      "'BEGBAL', CURRENT_TIMESTAMP, 10, 2); "
-      "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNIT, "
-      "SUBCON_SERV_ELIGIBLE) VALUES (GEN_ID(NEXTUNIID, 1), 'J1', (:I + 1) * 10, :C, 'Stock', 'Stock', 'Input', 8, 0, "
-      "'EA', 'F'); I = I + 1; END END");
-  return dbs;
-}
+std::unique_ptr<testing_support::TempDatabases> Seed() { return bench_support::SeedJobLines(Lines, true); }
 
 // Four at the primary location and four at the other, on every line.
 void Enter(jobs::TFrmJobLnIssue& form) {

@@ -5,6 +5,7 @@
 #include "areas/jobs/garage_jr.h"
 #include "areas/jobs/job_inq_frames.h"
 #include "areas/jobs/job_inquiry.h"
+#include "areas/jobs/job_ln_issue_screen.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -21,6 +22,7 @@ void InstallJobCommands() {
   // The order and job form's routing and speed-entry companion is made, and prepares the form, on first show.
   coreui::TfrmGarageProxy::SetFirstPreparation(
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });
+  InstallJobIssueCommands();
 }
 
 }  // namespace jobs

@@ -24,15 +24,7 @@ double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
 std::string Num(double value) { return base::FloatToStr(value); }
 std::string Key(double jobDetNo) { return Num(jobDetNo); }
 
-// Line events do nothing while the table is rebuilt or a posting is built.
-class TBracket {
- public:
-  explicit TBracket(int& count) : count_(count) { ++count_; }
-  ~TBracket() { --count_; }
-
- private:
-  int& count_;
-};
+using TBracket = TCountBracket;
 
 // The expression rounded in SQL at the inventory-quantity or the unit-cost decimals.
 std::string R(const std::string& x) {

@@ -14,12 +14,25 @@
 #include "areas/inventory/trxn_job.h"
 #include "areas/jobs/job_issue_hist.h"
 #include "core/ui/screens/vyx_form.h"
+#include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/grids/grid.h"
 
 namespace jobs {
+
+// Holds a counter up while it lives: line events do nothing while the table is rebuilt or a posting is built.
+class TCountBracket {
+ public:
+  explicit TCountBracket(int& count) : count_(count) { ++count_; }
+  ~TCountBracket() { --count_; }
+  TCountBracket(const TCountBracket&) = delete;
+  TCountBracket& operator=(const TCountBracket&) = delete;
+
+ private:
+  int& count_;
+};
 
 // What a variant of the screen sets once when it is created.
 struct TJobLnIssueVariant {
@@ -116,6 +129,47 @@ class TFrmJobLnIssue : public coreui::TVyxForm {
   // The batch-history page: cleared after a posting, loaded when it is shown.
   TFrmJobNoIssHist* FrmHistory;
   void pgcLineChange();
+
+  // ---- the screen around the engine (job_ln_issue_screen.cpp)
+  ui::TPanel* pnlTop = nullptr;
+  ui::TEdit *edtLookupJob = nullptr, *edtJobName = nullptr, *edtitJobStats = nullptr;
+  ui::TEdit *edtCustName = nullptr, *edtTradingName = nullptr;
+  ui::TGroupBox* gbxAllocationStatus = nullptr;
+  ui::TLabel* lblAllocationStatus = nullptr;
+  ui::TButton *btnAllocationStatus = nullptr, *btnPrefill = nullptr, *btnUpdate = nullptr, *btnPickList = nullptr;
+  db::TDataSource dsLines;
+  bool IssPrimPrefill = false;  // SYSTEMDEF ISS_PRIM_PREFILL: prefill from the primary location of spread stock
+
+  virtual bool CanOpenJob(const std::string& number) { return true; }
+  virtual std::string GetStatusList() const { return "'RELEASED'"; }
+  bool CheckJobStatus(const std::string& number);
+  // True when nothing is unposted or the user chose to lose it.
+  bool ConfirmLoseEntries(const std::string& text, const std::string& word);
+  // The modal window for one number: the checks, the load, then the modal loop; 3 when it could not open.
+  int ShowScreenModal(const std::string& number);
+  void OpenForNumber(const std::string& number);  // the non-modal screen's entry with a number
+  // Prefill: false when the factor dialog was cancelled.
+  virtual bool GetPrefillFactor(double& factor) { factor = 1; return true; }
+  bool Prefill();
+  void PrefillWithFactor(double factor);
+  bool PrefillStockLine(double allocated, double q);
+  double GetItemFreeQty(const std::string& itemCode);
+  double GetItemPrimaryFreeQty(const std::string& itemCode);
+  // Counts the availability of the lines that have scrolled into view.
+  void FillVisibleAvailRows();
+  virtual void PrintPickList() {}
+  virtual void ShowLineStockStatus() {}
+  // The number edit's button: another job once the entries may be lost, chosen in the variant's lookup.
+  void edtLookupJobButtonClick();
+  virtual void DropDownJobLookup() {}
+  // The drawing rules of the lines grid and the keys its quantity column takes.
+  void grdJobLinesCustomDrawCell(ui::TCellDrawInfo& info);
+  bool PickedQtyKeyAllowed(char32_t key);
+
+ protected:
+  void BuildScreen();
+  void BindHeader();
+  void CreateLineColumns();
 
  protected:
   TJobLnIssueVariant variant_;

@@ -14,8 +14,10 @@
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/mrp/mat_alloc.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/ui/bom/job_days_hook.h"
+#include "core/ui/jobs/picking_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/mat_alloc_services.h"
 #include "core/ui/screens/form_placement.h"
@@ -48,6 +50,25 @@ void InstallMrpFacts() {
   };
 }
 
+namespace {
+
+// Order picking shows how far on-hand stock, handed out by priority, covers the order's lines.
+coreui::TOrderAllocation AllocateOrderForPicking(const std::string& orderNo) {
+  core::TMatAlloc alloc(true);
+  alloc.AllocateMaterials(nullptr);
+  coreui::TOrderAllocation result;
+  const core::TMatAllocJob* job = alloc.FindJob(orderNo);
+  if (!job) return result;
+  result.Found = true;
+  result.FullyAllocated = job->FullyAllocated;
+  for (int i = 0; i < job->Lines.Count(); ++i)
+    if (const auto* line = dynamic_cast<const core::TMatAllocLine*>(job->Lines.Objects(i)))
+      result.Lines[job->Lines.Strings(i)] = {line->AllocatedQty, line->FullyAllocated};
+  return result;
+}
+
+}  // namespace
+
 void InstallMrpCommands() {
   InstallMrpFacts();
   shell::RegisterMenuCommand("MRPDefault1", std::function<void()>(ShowMRPDefaults));
@@ -55,6 +76,8 @@ void InstallMrpCommands() {
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
   coreui::SetShowJobMaterialAllocationProc(ShowJobMaterialAllocation);
   coreui::SetShowSOAllocationProc(TfrmSOMaterialAllocationDetail::ShowAllocation);
+  coreui::SetOrderAllocationProc(AllocateOrderForPicking);
+  coreui::SetShowOrderAllocationProc(TfrmSOMaterialAllocationDetail::ShowAllocation);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
   shell::RegisterMenuCommand("mnuMRP", std::function<void()>(TfrmMRPMain::ShowMRPScreen));
   // The PO level's conversion asks the purchasing area's PO type dialog.

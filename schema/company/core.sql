@@ -193,6 +193,8 @@ CREATE TABLE SYSTEMDEF (
   SUPPBANKACC VARCHAR(30),
   -- The unit of measure a new descriptor starts with.
   DESCRIPTORUM VARCHAR(10),
+  -- 'T': prefilling a job issue takes stock spread over several locations from the primary one.
+  ISS_PRIM_PREFILL CHAR(1),
   CONSTRAINT PK_SYSTEMDEF PRIMARY KEY (SYSTEMDEF_ID)
 );
 

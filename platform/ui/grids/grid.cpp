@@ -628,6 +628,7 @@ void TDBGrid::SetTopRow(int row) {
   if (row == topRow_) return;
   topRow_ = row;
   Notify(TProp::Scroll);
+  if (OnTopRowChanged) OnTopRowChanged(this);
 }
 
 std::vector<int> TDBGrid::VisibleRows() {

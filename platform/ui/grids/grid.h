@@ -310,6 +310,7 @@ class TDBGrid : public TWinControl {
   std::function<void(TDBGrid& grid, TGridColumn* column)> OnHeaderClick, OnSortChanged;
   TNotifyEvent OnFocusedRowChanged, OnFocusedColumnChanged, OnSelectionChanged;
   TNotifyEvent OnGroupingChanged;  // a column was grouped or ungrouped
+  TNotifyEvent OnTopRowChanged;    // the first visible row moved
   std::function<void(TDBGrid& grid, TGridColumn* column, bool& allow)> OnEditing;
   std::function<void(TDBGrid& grid, TGridColumn* column, int row, bool expanding)> OnGroupExpand;
   // Dragging rows, to another grid or within this one. A drag starts from BeginDrag (usually a handler of

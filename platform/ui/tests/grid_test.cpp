@@ -200,6 +200,15 @@ TEST_F(GridTest, CtrlEndFocusesTheLastRecordAndCheckColumns) {
   EXPECT_EQ(grid->TopRow(), 0);
 }
 
+TEST_F(GridTest, MovingTheTopRowIsToldOnceAndKeyboardScrollingTellsItToo) {
+  std::vector<int> tops;
+  grid->OnTopRowChanged = [&](TComponent*) { tops.push_back(grid->TopRow()); };
+  grid->SetTopRow(40);
+  grid->SetTopRow(40);  // no move, no event
+  grid->UserKey(vk::End, ssCtrl);
+  EXPECT_EQ(tops, (std::vector<int>{40, 9990}));
+}
+
 TEST_F(GridTest, WithoutLoadAllTheGridKeepsTheDatasetsOrderAndReadsOnlyWhatItShows) {
   grid->LoadAllRecords = false;
   grid->AllowSort = false;

@@ -1,0 +1,35 @@
+#include "core/ui/jobs/picking_services.h"
+
+#include <utility>
+
+namespace coreui {
+
+namespace {
+TOrderAllocationProc& AllocationProc() {
+  static TOrderAllocationProc proc;
+  return proc;
+}
+TOrderPickingLookupProc& LookupProc() {
+  static TOrderPickingLookupProc proc;
+  return proc;
+}
+TShowOrderAllocationProc& ShowAllocationProc() {
+  static TShowOrderAllocationProc proc;
+  return proc;
+}
+}  // namespace
+
+void SetOrderAllocationProc(TOrderAllocationProc proc) { AllocationProc() = std::move(proc); }
+TOrderAllocation AllocateOrder(const std::string& orderNo) {
+  return AllocationProc() ? AllocationProc()(orderNo) : TOrderAllocation{};
+}
+void SetOrderPickingLookupProc(TOrderPickingLookupProc proc) { LookupProc() = std::move(proc); }
+bool DropDownOrderPickingLookup(ui::TControl* under, TPickingChoice& choice) {
+  return LookupProc() && LookupProc()(under, choice);
+}
+void SetShowOrderAllocationProc(TShowOrderAllocationProc proc) { ShowAllocationProc() = std::move(proc); }
+void ShowOrderAllocation(const std::string& orderNo) {
+  if (ShowAllocationProc()) ShowAllocationProc()(orderNo);
+}
+
+}  // namespace coreui
