@@ -1,4 +1,5 @@
 #include "areas/purchasing/invoices/po_invoice_entry.h"
+#include "areas/purchasing/invoices/ship_line_dialog.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,50 @@ TEST_F(POInvoiceTest, AddedShippingLineConvertsAtTheInvoiceRate) {
   EXPECT_TRUE(s.Posted);
   EXPECT_DOUBLE_EQ(e.MatchedShip, 50.00);
   EXPECT_DOUBLE_EQ(e.Header.SHIP, 25.00);
+}
+
+TEST_F(POInvoiceTest, ShippingDialogProposesTheTaxOfTheChosenOrder) {
+  TaxCode("SHP", 12.5, "T");
+  Exec("UPDATE PORDER SET TAXBAC = 'SHP' WHERE PONUM = 'P2'");
+  testing_support::TModalScript modal;
+  struct Seen {
+    std::string tax;
+    bool enabled;
+  };
+  std::vector<Seen> seen;
+  modal.On<TfrmAddShipLineToPOInvoice>([&](TfrmAddShipLineToPOInvoice& dlg) {
+    seen.push_back({dlg.edtShipTax->Text(), dlg.edtShipTax->Enabled()});
+    dlg.PONumberPickEdit->UserSelect(1);  // P2
+    seen.push_back({dlg.edtShipTax->Text(), dlg.edtShipTax->Enabled()});
+    dlg.edtShipTax->SetText("4.99");  // typed over the proposal
+    dlg.btnOK->Click();
+  });
+  double charge = 40, tax = 0;
+  std::string code, po;
+  ASSERT_TRUE(TfrmAddShipLineToPOInvoice::Execute("NOPO\nP2", "USD", charge, tax, code, po, -1));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].tax, "0.00");  // an unknown order: no tax, not editable
+  EXPECT_FALSE(seen[0].enabled);
+  EXPECT_EQ(seen[1].tax, "5.00");
+  EXPECT_TRUE(seen[1].enabled);
+  EXPECT_EQ(code, "SHP");
+  EXPECT_EQ(po, "P2");
+  EXPECT_DOUBLE_EQ(tax, 4.99);
+  EXPECT_DOUBLE_EQ(charge, 40);
+}
+
+TEST_F(POInvoiceTest, CancellingTheShippingDialogChangesNothing) {
+  testing_support::TModalScript modal;
+  modal.On<TfrmAddShipLineToPOInvoice>([](TfrmAddShipLineToPOInvoice& dlg) {
+    dlg.edtShipCharges->SetText("99");
+    dlg.btnCancel->Click();
+  });
+  double charge = 40, tax = 1;
+  std::string code = "X", po = "Y";
+  EXPECT_FALSE(TfrmAddShipLineToPOInvoice::Execute("P1", "USD", charge, tax, code, po, -1));
+  EXPECT_EQ(charge, 40);
+  EXPECT_EQ(tax, 1);
+  EXPECT_EQ(code + po, "XY");
 }
 
 TEST_F(POInvoiceTest, PoFilterUnmatchesAndParksLinesOfOtherOrders) {
