@@ -320,6 +320,31 @@ TEST_F(POInvoiceTest, ListSearchTextIsALiteral) {
 
 // The supplier-invoice records.
 
+TEST_F(POInvoiceTest, FullPayDateFollowsTheLivePaymentsAtTwoDecimals) {
+  struct Case {
+    double total, paid;
+    const char* reversed;
+    bool full;
+  } cases[] = {{100, 99.999, "F", true}, {100, 99.99, "F", false}, {-50, -50, "F", true},
+               {-50, -49, "F", false},   {100, 100, "T", false}};
+  double key = 1;
+  for (const Case& c : cases) {
+    Exec("INSERT INTO EXPENSEHEAD (EXPENSENO, TOTAL, AMOUNTPAID) VALUES (?, ?, 0)", {key, c.total});
+    Exec("INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, REVERSED, PDDATE) VALUES (?, ?, 'T', ?, "
+         "'2026-03-04')",
+         {key, key, std::string(c.reversed)});
+    Exec("UPDATE EXPENSEHEAD SET AMOUNTPAID = ? WHERE EXPENSENO = ?", {c.paid, key});
+    const std::string date = Value("select FULLPAYDATE from EXPENSEHEAD where EXPENSENO = " + std::to_string(key));
+    EXPECT_EQ(date != "<null>", c.full) << c.total << " " << c.paid << " " << c.reversed;
+    ++key;
+  }
+  // A void opens the invoice again; deleting the payment likewise.
+  Exec("UPDATE EXPENSEPAID SET REVERSED = 'T' WHERE EXPENSEHEADNO = 1");
+  EXPECT_EQ(Value("select FULLPAYDATE from EXPENSEHEAD where EXPENSENO = 1"), "<null>");
+  Exec("DELETE FROM EXPENSEPAID WHERE EXPENSEHEADNO = 3");
+  EXPECT_EQ(Value("select FULLPAYDATE from EXPENSEHEAD where EXPENSENO = 3"), "<null>");
+}
+
 TEST_F(POInvoiceTest, InvoiceExistsComparesTheNumberTrimmedAndUpperCasedPerSupplier) {
   Exec("INSERT INTO EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO) VALUES (1, 'Acme', 'AB-12')");
   EXPECT_TRUE(TSuppInvUtils::InvoiceExists("Acme", " ab-12 "));
