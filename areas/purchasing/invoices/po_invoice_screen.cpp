@@ -1,5 +1,6 @@
 #include "areas/purchasing/invoices/po_invoice_screen.h"
 
+#include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/invoices/ship_line_dialog.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
 #include "areas/purchasing/purch_utils.h"
@@ -16,22 +17,6 @@ namespace purchasing {
 
 namespace {
 
-double ParseAmount(const std::string& text) {
-  try {
-    return std::stod(base::Trim(text));
-  } catch (...) {
-    return 0;
-  }
-}
-
-ui::TEdit* MakeEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width = 120) {
-  auto* e = ui::Create<ui::TEdit>(parent);
-  e->SetName(name);
-  e->SetParent(parent);
-  e->SetBounds(left, top, width, 24);
-  return e;
-}
-
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
                          bool checked) {
   auto* c = ui::Create<ui::TCheckBox>(parent);
@@ -41,12 +26,6 @@ ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const
   c->SetBounds(left, 8, 170, 20);
   c->SetChecked(checked);
   return c;
-}
-
-std::string Money(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
 }
 
 }  // namespace
@@ -100,7 +79,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   for (ui::TCheckBox* c : {chxTransferred, chxUnTransferred}) c->SetVisible(!LedgerTypeG);
   for (ui::TCheckBox* c : {NPC, PPC, FPC, chxTransferred, chxUnTransferred})
     c->OnClick = [this](ui::TComponent*) { RefreshList(); };
-  feSearchText = MakeEdit(listTop, "feSearchText", 560, 6, 200);
+  feSearchText = MakeAmountEdit(listTop, "feSearchText", 560, 6, 200);
   feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     if (key == U'\r') {
       key = 0;
@@ -139,7 +118,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (!loading_) SelectSupplier(edtSupplier->Text());
   };
   coreui::MakeLabel(this, head, "lblInvNo", "Invoice No", 8, 40, 90);
-  edtINVNO = MakeEdit(head, "edtINVNO", 100, 36);
+  edtINVNO = MakeAmountEdit(head, "edtINVNO", 100, 36);
   edtINVNO->OnExit = [this](ui::TComponent*) {
     if (!loading_ && Entering && edtINVNO->Text() != Entry.Header.INVNO && !SetInvoiceNo(edtINVNO->Text())) {
       loading_ = true;
@@ -148,16 +127,16 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     }
   };
   coreui::MakeLabel(this, head, "lblDescript", "Reference", 240, 40, 70);
-  edtDESCRIPT = MakeEdit(head, "edtDESCRIPT", 320, 36, 240);
+  edtDESCRIPT = MakeAmountEdit(head, "edtDESCRIPT", 320, 36, 240);
   edtDESCRIPT->OnChange = [this](ui::TComponent*) {
     if (!loading_) Entry.Header.DESCRIPT = edtDESCRIPT->Text();
   };
   coreui::MakeLabel(this, head, "lblFCNETT", "Merchandise", 8, 70, 90);
-  edtFCNETT = MakeEdit(head, "edtFCNETT", 100, 66, 90);
+  edtFCNETT = MakeAmountEdit(head, "edtFCNETT", 100, 66, 90);
   coreui::MakeLabel(this, head, "lblFCTAX", "Tax", 200, 70, 40);
-  edtFCTAX = MakeEdit(head, "edtFCTAX", 240, 66, 90);
+  edtFCTAX = MakeAmountEdit(head, "edtFCTAX", 240, 66, 90);
   coreui::MakeLabel(this, head, "lblFCSHIP", "Shipping", 340, 70, 60);
-  edtFCSHIP = MakeEdit(head, "edtFCSHIP", 400, 66, 90);
+  edtFCSHIP = MakeAmountEdit(head, "edtFCSHIP", 400, 66, 90);
   for (ui::TEdit* e : {edtFCNETT, edtFCTAX, edtFCSHIP})
     e->OnChange = [this](ui::TComponent*) {
       if (!loading_ && Entering)
@@ -424,10 +403,10 @@ void TfrmPOINV::UpdateButtons() {
   for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{edtSupplier, edtINVNO, edtDESCRIPT, edtFCNETT,
                                                                     edtFCTAX, edtFCSHIP, PONumFilter})
     c->SetEnabled(Entering);
-  lblMatched->SetCaption("Matched: " + Money(Entry.MatchedNett) + "  Tax " + Money(Entry.MatchedTax) + "  Ship " +
-                         Money(Entry.MatchedShip) + "  Total " + Money(Entry.MatchedTotal));
-  lblHome->SetCaption("Home: " + Money(Entry.Header.NETT) + "  Tax " + Money(Entry.Header.TAX) + "  Ship " +
-                      Money(Entry.Header.SHIP) + "  Total " + Money(Entry.Header.AMOUNT));
+  lblMatched->SetCaption("Matched: " + Amount2(Entry.MatchedNett) + "  Tax " + Amount2(Entry.MatchedTax) + "  Ship " +
+                         Amount2(Entry.MatchedShip) + "  Total " + Amount2(Entry.MatchedTotal));
+  lblHome->SetCaption("Home: " + Amount2(Entry.Header.NETT) + "  Tax " + Amount2(Entry.Header.TAX) + "  Ship " +
+                      Amount2(Entry.Header.SHIP) + "  Total " + Amount2(Entry.Header.AMOUNT));
 }
 
 void TfrmPOINV::ShowLines() {

@@ -1,5 +1,6 @@
 #include "areas/purchasing/invoices/ship_line_dialog.h"
 
+#include "areas/purchasing/invoices/amount_text.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
@@ -7,32 +8,6 @@
 #include "platform/base/strings.h"
 
 namespace purchasing {
-
-namespace {
-
-double ParseAmount(const std::string& text) {
-  try {
-    return std::stod(base::Trim(text));
-  } catch (...) {
-    return 0;
-  }
-}
-
-std::string Amount2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return buf;
-}
-
-ui::TEdit* MakeEdit(ui::TWinControl* parent, const std::string& name, int left, int top) {
-  auto* e = ui::Create<ui::TEdit>(parent);
-  e->SetName(name);
-  e->SetParent(parent);
-  e->SetBounds(left, top, 120, 24);
-  return e;
-}
-
-}  // namespace
 
 core::TTaxInfo ShippingTaxOfOrder(const std::string& poNumber) {
   core::TTaxInfo info;
@@ -57,10 +32,10 @@ TfrmAddShipLineToPOInvoice::TfrmAddShipLineToPOInvoice(ui::TComponent* owner) : 
   PONumberPickEdit->SetBounds(120, 10, 160, 24);
   PONumberPickEdit->OnChange = [this](ui::TComponent*) { OrderChanged(); };
   lblShipCharges = coreui::MakeLabel(this, this, "lblShipCharges", "Shipping Charges", 12, 46, 100);
-  edtShipCharges = MakeEdit(this, "edtShipCharges", 120, 42);
+  edtShipCharges = MakeAmountEdit(this, "edtShipCharges", 120, 42);
   edtShipCharges->OnChange = [this](ui::TComponent*) { RecalcTax(); };
   lblShipTax = coreui::MakeLabel(this, this, "lblShipTax", "Shipping Tax", 12, 78, 100);
-  edtShipTax = MakeEdit(this, "edtShipTax", 120, 74);
+  edtShipTax = MakeAmountEdit(this, "edtShipTax", 120, 74);
   lblTaxCode = coreui::MakeLabel(this, this, "lblTaxCode", "", 250, 78, 60);
   btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 80, 120);
   btnOK->SetDefault(true);

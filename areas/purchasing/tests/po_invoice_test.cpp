@@ -65,6 +65,15 @@ class POInvoiceTest : public purch_test::PurchScreenTest {
     for (size_t i = 0; i < e.Lines.size(); ++i) e.SetMatched(i, true);
     e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
   }
+  // One received line and an added shipping line, all matched and typed.
+  TPOInvoiceEntry LineWithShipping() {
+    Line(1, "P1", 10, 0, 1, {{10, 5.0}});
+    TPOInvoiceEntry e = Entry();
+    MatchAll(e);
+    e.AddShippingLine("P1", 10, 1, "GST");
+    e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
+    return e;
+  }
   const TPOInvLine* Find(const TPOInvoiceEntry& e, double key) {
     for (const TPOInvLine& l : e.Lines)
       if (l.UNO == key) return &l;
@@ -246,11 +255,8 @@ TEST_F(POInvoiceTest, DifferingHeaderTotalsAskAndNoWritesNothing) {
 }
 
 TEST_F(POInvoiceTest, AFailingWriteLeavesNothingAndTheEntryCanBeRetried) {
-  Line(1, "P1", 10, 0, 1, {{10, 5.0}});
-  TPOInvoiceEntry e = Entry();
-  MatchAll(e);
-  ASSERT_TRUE(e.AddShippingLine("P1", 10, 1, "GST"));
-  e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
+  TPOInvoiceEntry e = LineWithShipping();
+  ASSERT_EQ(e.Lines.size(), 2u);
   // The payable is refused only after the invoice, its lines and the shipping line were written.
   Company().ExecuteImmediate("ALTER TABLE EXPENSEHEAD ADD CONSTRAINT CK_NO_POINV CHECK (GENFROM <> 'POInvoice')");
   dialogs_.ExpectAny("CK_NO_POINV", ui::mrOk);
@@ -286,11 +292,8 @@ TEST_F(POInvoiceTest, ZeroInvoiceUnderLedgerTypeGIsPaidAtOnceAndCannotBeReversed
 }
 
 TEST_F(POInvoiceTest, ReversalTakesTheMatchBackAndDeletesTheAddedShippingLine) {
-  Line(1, "P1", 10, 0, 1, {{10, 5.0}});
-  TPOInvoiceEntry e = Entry();
-  MatchAll(e);
-  ASSERT_TRUE(e.AddShippingLine("P1", 10, 1, "GST"));
-  e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
+  TPOInvoiceEntry e = LineWithShipping();
+  ASSERT_EQ(e.Lines.size(), 2u);
   dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
   ASSERT_TRUE(e.Update());
   EXPECT_EQ(Count("select count(*) from PODETL where TYPES = 'SHIP'"), 1);
