@@ -177,6 +177,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   POLine->SetAlign(ui::TAlign::alClient);
   dsLines.SetDataSet(&memLines);
   POLine->SetDataSource(&dsLines);
+  POLine->ClearColumns();  // the open dataset gave the grid a column per field
   for (const Col& c : {Col{"POSTED", "Match", 50}, Col{"PONUM", "PO No", 80}, Col{"SUPPPARTNO", "Supplier Part", 110},
                        Col{"DESCRIPT", "Description", 180}, Col{"ORDQTY", "Ordered", 70}, Col{"OSQTY", "O/S", 60},
                        Col{"SUPPRECDQTY", "Received", 70}, Col{"SUPPINVQTY", "Invoiced", 70}, Col{"UNIT", "UM", 40},
