@@ -178,6 +178,9 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   dsLines.SetDataSet(&memLines);
   POLine->SetDataSource(&dsLines);
   POLine->ClearColumns();  // the open dataset gave the grid a column per field
+  memLines.BeforePost = [this](db::TDataSet&) {
+    if (!loading_) LineEdited();
+  };
   for (const Col& c : {Col{"POSTED", "Match", 50}, Col{"PONUM", "PO No", 80}, Col{"SUPPPARTNO", "Supplier Part", 110},
                        Col{"DESCRIPT", "Description", 180}, Col{"ORDQTY", "Ordered", 70}, Col{"OSQTY", "O/S", 60},
                        Col{"SUPPRECDQTY", "Received", 70}, Col{"SUPPINVQTY", "Invoiced", 70}, Col{"UNIT", "UM", 40},
@@ -185,14 +188,9 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                        Col{"BAC", "Tax Code", 60}}) {
     ui::TGridColumn* col = POLine->CreateColumn(c.field, c.caption);
     col->SetWidth(c.width);
-    col->ReadOnly = true;
+    col->ReadOnly = std::string("POSTED SUPPRECDQTY SUPPINVQTY FCUPRICE FCPRICE FCTAX").find(c.field) ==
+                    std::string::npos;
   }
-  // A double click on a working line ticks or clears its Match.
-  POLine->OnDblClick = [this](ui::TComponent*) {
-    if (!Entering || memLines.IsEmpty()) return;
-    const int row = memLines.RecNo() - 1;
-    if (row >= 0 && row < static_cast<int>(Entry.Lines.size())) MatchLine(row, !Entry.Lines[row].Posted);
-  };
 
   loading_ = true;
   auto suppliers = core::OpenRoutineQuery(
@@ -413,24 +411,13 @@ void TfrmPOINV::UpdateButtons() {
 void TfrmPOINV::ShowLines() {
   memLines.EmptyTable();
   if (Entering) {
+    loading_ = true;
     for (const TPOInvLine& l : Entry.Lines) {
       memLines.Append();
-      memLines.FieldByName("POSTED").SetAsString(l.Posted ? "T" : "F");
-      memLines.FieldByName("PONUM").SetAsString(l.PONUM);
-      memLines.FieldByName("SUPPPARTNO").SetAsString(l.SUPPPARTNO);
-      memLines.FieldByName("REFERENCE").SetAsString(l.REFERENCE);
-      memLines.FieldByName("DESCRIPT").SetAsString(l.DESCRIPT);
-      memLines.FieldByName("ORDQTY").SetAsFloat(l.ORDQTY);
-      memLines.FieldByName("OSQTY").SetAsFloat(l.OSQTY);
-      memLines.FieldByName("SUPPRECDQTY").SetAsFloat(l.SUPPRECDQTY);
-      memLines.FieldByName("SUPPINVQTY").SetAsFloat(l.SUPPINVQTY);
-      memLines.FieldByName("UNIT").SetAsString(l.UNIT);
-      memLines.FieldByName("FCUPRICE").SetAsFloat(l.FCUPRICE);
-      memLines.FieldByName("FCPRICE").SetAsFloat(l.FCPRICE);
-      memLines.FieldByName("FCTAX").SetAsFloat(l.FCTAX);
-      memLines.FieldByName("BAC").SetAsString(l.BAC);
+      FillRow(l);
       memLines.Post();
     }
+    loading_ = false;
     POLine->SetVisible(!Entry.Lines.empty());
   } else {
     // The stored lines of the invoice chosen in the list, with the supplier part of the line each matched.
@@ -449,6 +436,48 @@ void TfrmPOINV::ShowLines() {
     POLine->SetVisible(true);
   }
   memLines.First();
+}
+
+void TfrmPOINV::FillRow(const TPOInvLine& l) {
+  memLines.FieldByName("POSTED").SetAsString(l.Posted ? "T" : "F");
+  memLines.FieldByName("PONUM").SetAsString(l.PONUM);
+  memLines.FieldByName("SUPPPARTNO").SetAsString(l.SUPPPARTNO);
+  memLines.FieldByName("REFERENCE").SetAsString(l.REFERENCE);
+  memLines.FieldByName("DESCRIPT").SetAsString(l.DESCRIPT);
+  memLines.FieldByName("ORDQTY").SetAsFloat(l.ORDQTY);
+  memLines.FieldByName("OSQTY").SetAsFloat(l.OSQTY);
+  memLines.FieldByName("SUPPRECDQTY").SetAsFloat(l.SUPPRECDQTY);
+  memLines.FieldByName("SUPPINVQTY").SetAsFloat(l.SUPPINVQTY);
+  memLines.FieldByName("UNIT").SetAsString(l.UNIT);
+  memLines.FieldByName("FCUPRICE").SetAsFloat(l.FCUPRICE);
+  memLines.FieldByName("FCPRICE").SetAsFloat(l.FCPRICE);
+  memLines.FieldByName("FCTAX").SetAsFloat(l.FCTAX);
+  memLines.FieldByName("BAC").SetAsString(l.BAC);
+}
+
+void TfrmPOINV::LineEdited() {
+  const int row = memLines.RecNo() - 1;
+  if (!Entering || row < 0 || row >= static_cast<int>(Entry.Lines.size())) return;
+  const TPOInvLine& l = Entry.Lines[static_cast<size_t>(row)];
+  const bool posted = memLines.FieldByName("POSTED").AsString() == "T";
+  if (posted != l.Posted) {
+    Entry.SetMatched(static_cast<size_t>(row), posted);
+  } else {
+    using F = TPOInvoiceEntry::TField;
+    const std::pair<const char*, F> fields[] = {{"SUPPINVQTY", F::SUPPINVQTY}, {"SUPPRECDQTY", F::SUPPRECDQTY},
+                                                {"FCUPRICE", F::FCUPRICE},     {"FCPRICE", F::FCPRICE},
+                                                {"FCTAX", F::FCTAX}};
+    const double before[] = {l.SUPPINVQTY, l.SUPPRECDQTY, l.FCUPRICE, l.FCPRICE, l.FCTAX};
+    for (size_t i = 0; i < std::size(fields); ++i) {
+      const double typed = memLines.FieldByName(fields[i].first).AsFloat();
+      if (typed == before[i]) continue;
+      Entry.EditLine(static_cast<size_t>(row), fields[i].second, typed);
+      break;
+    }
+  }
+  // The row shows the line as its arithmetic left it (a refused change goes back).
+  FillRow(Entry.Lines[static_cast<size_t>(row)]);
+  UpdateButtons();
 }
 
 void InstallPOInvoiceCommands() {

@@ -62,6 +62,9 @@ class TfrmPOINV : public coreui::TVyxForm {
  private:
   bool loading_ = false;
   void LeaveEntry();
+  void FillRow(const TPOInvLine& line);
+  // A working line's row was posted in the grid: its Match or the one amount typed, through the line rules.
+  void LineEdited();
 };
 
 void InstallPOInvoiceCommands();

@@ -69,6 +69,31 @@ TEST_F(POInvoiceScreenTest, ANewInvoiceIsMatchedUpdatedAndListed) {
   EXPECT_FALSE(f->SetInvoiceNo("a-1 "));
 }
 
+TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  auto edit = [f](const char* field, const base::Variant& value) {
+    f->memLines.First();
+    f->memLines.Edit();
+    f->memLines.FieldByName(field).SetValue(value);
+    f->memLines.Post();
+  };
+  edit("SUPPINVQTY", 4.0);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+  EXPECT_DOUBLE_EQ(f->memLines.FieldByName("FCPRICE").AsFloat(), 20.00);
+  edit("POSTED", std::string("T"));
+  EXPECT_TRUE(f->Entry.Lines[0].Posted);
+  f->edtFCNETT->SetText("20");
+  EXPECT_TRUE(f->btnupdate->Enabled());
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation,
+                  "Sorry - You must clear the Match checkbox before you can change amounts.", ui::mrOk);
+  edit("SUPPINVQTY", 6.0);
+  EXPECT_EQ(f->memLines.FieldByName("SUPPINVQTY").AsFloat(), 4);  // the old value stays
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+}
+
 TEST_F(POInvoiceScreenTest, AnInactiveSupplierReturnsToTheList) {
   TfrmPOINV* f = Open();
   ASSERT_NE(f, nullptr);
