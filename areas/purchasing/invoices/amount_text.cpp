@@ -20,7 +20,7 @@ std::string Amount2(double value) {
   return buf;
 }
 
-ui::TEdit* MakeAmountEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
+ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width) {
   auto* e = ui::Create<ui::TEdit>(parent);
   e->SetName(name);
   e->SetParent(parent);

@@ -105,6 +105,12 @@ void TPOInvoiceEntry::SetTyped(double fcNett, double fcTax, double fcShip) {
   Header.FCAMOUNT = fcNett + fcTax + fcShip;
 }
 
+void TPOInvoiceEntry::SetInvoiceDate(base::TDateTime date) {
+  Header.INVDATE = date;
+  if (date.value != 0) Header.DUEDATE = CalcDueDate(Header.EOM == "T", Header.TERMDAYS, date);
+  Header.GLPOSTDATE = date.value == 0 ? base::Date() : date;
+}
+
 void TPOInvoiceEntry::LoadSupplierLines() {
   Lines.clear();
   Parked.clear();

@@ -59,6 +59,8 @@ class TPOInvoiceEntry {
              const std::string& termsDesc);
   void LoadSupplierLines();
   void SetTyped(double fcNett, double fcTax, double fcShip);
+  // The due date follows from the terms; the GL post date becomes the invoice date (today when emptied).
+  void SetInvoiceDate(base::TDateTime date);
 
   // Ticks or clears Match; false when it already was so.
   bool SetMatched(size_t line, bool matched);

@@ -7,6 +7,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
+#include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
@@ -79,7 +80,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   for (ui::TCheckBox* c : {chxTransferred, chxUnTransferred}) c->SetVisible(!LedgerTypeG);
   for (ui::TCheckBox* c : {NPC, PPC, FPC, chxTransferred, chxUnTransferred})
     c->OnClick = [this](ui::TComponent*) { RefreshList(); };
-  feSearchText = MakeAmountEdit(listTop, "feSearchText", 560, 6, 200);
+  feSearchText = MakeTextEdit(listTop, "feSearchText", 560, 6, 200);
   feSearchText->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
     if (key == U'\r') {
       key = 0;
@@ -118,7 +119,7 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (!loading_) SelectSupplier(edtSupplier->Text());
   };
   coreui::MakeLabel(this, head, "lblInvNo", "Invoice No", 8, 40, 90);
-  edtINVNO = MakeAmountEdit(head, "edtINVNO", 100, 36);
+  edtINVNO = MakeTextEdit(head, "edtINVNO", 100, 36);
   edtINVNO->OnExit = [this](ui::TComponent*) {
     if (!loading_ && Entering && edtINVNO->Text() != Entry.Header.INVNO && !SetInvoiceNo(edtINVNO->Text())) {
       loading_ = true;
@@ -127,22 +128,39 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     }
   };
   coreui::MakeLabel(this, head, "lblDescript", "Reference", 240, 40, 70);
-  edtDESCRIPT = MakeAmountEdit(head, "edtDESCRIPT", 320, 36, 240);
+  edtDESCRIPT = MakeTextEdit(head, "edtDESCRIPT", 320, 36, 240);
   edtDESCRIPT->OnChange = [this](ui::TComponent*) {
     if (!loading_) Entry.Header.DESCRIPT = edtDESCRIPT->Text();
   };
   coreui::MakeLabel(this, head, "lblFCNETT", "Merchandise", 8, 70, 90);
-  edtFCNETT = MakeAmountEdit(head, "edtFCNETT", 100, 66, 90);
+  edtFCNETT = MakeTextEdit(head, "edtFCNETT", 100, 66, 90);
   coreui::MakeLabel(this, head, "lblFCTAX", "Tax", 200, 70, 40);
-  edtFCTAX = MakeAmountEdit(head, "edtFCTAX", 240, 66, 90);
+  edtFCTAX = MakeTextEdit(head, "edtFCTAX", 240, 66, 90);
   coreui::MakeLabel(this, head, "lblFCSHIP", "Shipping", 340, 70, 60);
-  edtFCSHIP = MakeAmountEdit(head, "edtFCSHIP", 400, 66, 90);
+  edtFCSHIP = MakeTextEdit(head, "edtFCSHIP", 400, 66, 90);
   for (ui::TEdit* e : {edtFCNETT, edtFCTAX, edtFCSHIP})
     e->OnChange = [this](ui::TComponent*) {
       if (!loading_ && Entering)
         SetTypedAmounts(ParseAmount(edtFCNETT->Text()), ParseAmount(edtFCTAX->Text()),
                         ParseAmount(edtFCSHIP->Text()));
     };
+  coreui::MakeLabel(this, head, "lblInvDate", "Invoice Date", 580, 10, 80);
+  edtINVDATE = MakeTextEdit(head, "edtINVDATE", 660, 6, 100);
+  edtINVDATE->OnExit = [this](ui::TComponent*) {
+    if (!loading_ && Entering) SetInvoiceDate(edtINVDATE->Text());
+  };
+  coreui::MakeLabel(this, head, "lblDueDate", "Due Date", 770, 10, 70);
+  edtDUEDATE = MakeTextEdit(head, "edtDUEDATE", 840, 6, 100);
+  edtDUEDATE->OnExit = [this](ui::TComponent*) {
+    base::TDateTime d;
+    if (!loading_ && Entering && base::TryStrToDateTime(base::Trim(edtDUEDATE->Text()), d)) Entry.Header.DUEDATE = d;
+  };
+  coreui::MakeLabel(this, head, "lblGLPostDate", "GL Post Date", 580, 40, 80);
+  edtGLPOSTDATE = MakeTextEdit(head, "edtGLPOSTDATE", 660, 36, 100);
+  edtGLPOSTDATE->OnExit = [this](ui::TComponent*) {
+    if (!loading_ && Entering) SetGLPostDate(edtGLPOSTDATE->Text());
+  };
+  lblTerms = coreui::MakeLabel(this, head, "lblTerms", "", 770, 40, 200);
   lblMatched = coreui::MakeLabel(this, head, "lblMatched", "", 500, 70, 400);
   lblHome = coreui::MakeLabel(this, head, "lblHome", "", 500, 100, 400);
   coreui::MakeLabel(this, head, "lblPOFilter", "PO Filter", 8, 100, 90);
@@ -289,6 +307,7 @@ bool TfrmPOINV::SelectSupplier(const std::string& supplier) {
   PONumFilter->Items().Clear();
   for (const std::string& po : Entry.POList) PONumFilter->Items().Add(po);
   loading_ = false;
+  ShowHeader();
   ShowLines();
   UpdateButtons();
   return true;
@@ -321,6 +340,44 @@ bool TfrmPOINV::SetInvoiceNo(const std::string& number) {
 void TfrmPOINV::SetTypedAmounts(double fcNett, double fcTax, double fcShip) {
   Entry.SetTyped(fcNett, fcTax, fcShip);
   UpdateButtons();
+}
+
+void TfrmPOINV::ShowHeader() {
+  auto date = [](base::TDateTime d) { return d.value == 0 ? std::string() : base::DateToStr(d); };
+  loading_ = true;
+  edtINVDATE->SetText(date(Entry.Header.INVDATE));
+  edtDUEDATE->SetText(date(Entry.Header.DUEDATE));
+  edtGLPOSTDATE->SetText(date(Entry.Header.GLPOSTDATE));
+  lblTerms->SetCaption(Entry.Header.TERMSDESC);
+  loading_ = false;
+}
+
+void TfrmPOINV::SetInvoiceDate(const std::string& text) {
+  base::TDateTime d;
+  if (!base::Trim(text).empty() && !base::TryStrToDateTime(base::Trim(text), d)) {
+    ShowHeader();
+    return;
+  }
+  Entry.SetInvoiceDate(base::Trim(text).empty() ? base::TDateTime() : base::DateOf(d));
+  ShowHeader();
+}
+
+bool TfrmPOINV::SetGLPostDate(const std::string& text) {
+  base::TDateTime d;
+  if (!base::TryStrToDateTime(base::Trim(text), d)) {
+    ShowHeader();
+    return false;
+  }
+  const int code = core::IsGlTrxnDateValid(false, d);
+  if (code != 0) {
+    ui::MessageDlg("The GL Post Date is not valid: " + core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    ShowHeader();
+    return false;
+  }
+  Entry.Header.GLPOSTDATE = base::DateOf(d);
+  ShowHeader();
+  return true;
 }
 
 void TfrmPOINV::MatchLine(int row, bool matched) {
@@ -400,7 +457,8 @@ void TfrmPOINV::UpdateButtons() {
   bbnSearch->SetEnabled(list);
   btnNewShipLine->SetEnabled(Entering && !Entry.Header.SUPPNAME.empty());
   for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{edtSupplier, edtINVNO, edtDESCRIPT, edtFCNETT,
-                                                                    edtFCTAX, edtFCSHIP, PONumFilter})
+                                                                    edtFCTAX, edtFCSHIP, edtINVDATE, edtDUEDATE,
+                                                                    edtGLPOSTDATE, PONumFilter})
     c->SetEnabled(Entering);
   lblMatched->SetCaption("Matched: " + Amount2(Entry.MatchedNett) + "  Tax " + Amount2(Entry.MatchedTax) + "  Ship " +
                          Amount2(Entry.MatchedShip) + "  Total " + Amount2(Entry.MatchedTotal));

@@ -26,7 +26,8 @@ class TfrmPOINV : public coreui::TVyxForm {
   ui::TEdit* feSearchText;
   ui::TDBGrid *grdList, *POLine;
   ui::TComboBox *edtSupplier, *PONumFilter;
-  ui::TEdit *edtINVNO, *edtDESCRIPT, *edtFCNETT, *edtFCTAX, *edtFCSHIP;
+  ui::TEdit *edtINVNO, *edtDESCRIPT, *edtFCNETT, *edtFCTAX, *edtFCSHIP, *edtINVDATE, *edtDUEDATE, *edtGLPOSTDATE;
+  ui::TLabel* lblTerms;
   ui::TLabel *lblMatched, *lblHome;
   ui::TButton *btnAdd, *btnupdate, *bbnDelete, *btnCancel, *bbnPrintList, *btnExit, *bbnSearch, *btnNewShipLine;
   db::TQuery qryList, qryStored;
@@ -49,6 +50,10 @@ class TfrmPOINV : public coreui::TVyxForm {
   // False when the number is refused.
   bool SetInvoiceNo(const std::string& number);
   void SetTypedAmounts(double fcNett, double fcTax, double fcShip);
+  void SetInvoiceDate(const std::string& text);
+  // False, with the date set back, when the ledger refuses it.
+  bool SetGLPostDate(const std::string& text);
+  void ShowHeader();
   void MatchLine(int row, bool matched);
   void SetPOFilter(const std::string& poNumber);
   void btnNewShipLineClick();

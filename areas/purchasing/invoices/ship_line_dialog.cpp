@@ -32,10 +32,10 @@ TfrmAddShipLineToPOInvoice::TfrmAddShipLineToPOInvoice(ui::TComponent* owner) : 
   PONumberPickEdit->SetBounds(120, 10, 160, 24);
   PONumberPickEdit->OnChange = [this](ui::TComponent*) { OrderChanged(); };
   lblShipCharges = coreui::MakeLabel(this, this, "lblShipCharges", "Shipping Charges", 12, 46, 100);
-  edtShipCharges = MakeAmountEdit(this, "edtShipCharges", 120, 42);
+  edtShipCharges = MakeTextEdit(this, "edtShipCharges", 120, 42);
   edtShipCharges->OnChange = [this](ui::TComponent*) { RecalcTax(); };
   lblShipTax = coreui::MakeLabel(this, this, "lblShipTax", "Shipping Tax", 12, 78, 100);
-  edtShipTax = MakeAmountEdit(this, "edtShipTax", 120, 74);
+  edtShipTax = MakeTextEdit(this, "edtShipTax", 120, 74);
   lblTaxCode = coreui::MakeLabel(this, this, "lblTaxCode", "", 250, 78, 60);
   btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 80, 120);
   btnOK->SetDefault(true);

@@ -1,4 +1,5 @@
 #include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/invoices/supp_inv_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ class POInvoiceScreenTest : public purch_test::PurchScreenTest {
   void SetUp() override {
     PurchScreenTest::SetUp();
     AddSupplier("Acme");
+    Exec("UPDATE SUPPLIER SET TERMSDESC = '30 Days' WHERE SUPPNAME = 'Acme'");
     Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('Old', 'Non-Active', 'USD')");
     AddPO("P1", "Open");
     Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, QTY, MULTIPLIER, EXRATE, CLOSED) "
@@ -92,6 +94,23 @@ TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) 
   edit("SUPPINVQTY", 6.0);
   EXPECT_EQ(f->memLines.FieldByName("SUPPINVQTY").AsFloat(), 4);  // the old value stays
   EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+}
+
+TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuardsThePostDate) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");  // terms "30 Days" from month end
+  EXPECT_EQ(f->lblTerms->Caption(), "30 Days");
+  const base::TDateTime day = base::Date() - 3;
+  f->SetInvoiceDate(base::DateToStr(day));
+  EXPECT_EQ(f->Entry.Header.DUEDATE, CalcDueDate(true, 30, day));
+  EXPECT_EQ(f->Entry.Header.GLPOSTDATE, day);
+  EXPECT_EQ(f->edtDUEDATE->Text(), base::DateToStr(CalcDueDate(true, 30, day)));
+  dialogs_.Expect(ui::TMsgDlgType::mtError, "The GL Post Date is not valid: ", ui::mrOk);
+  EXPECT_FALSE(f->SetGLPostDate(base::DateToStr(base::Date() - 1000)));
+  EXPECT_EQ(f->Entry.Header.GLPOSTDATE, day);
+  EXPECT_EQ(f->edtGLPOSTDATE->Text(), base::DateToStr(day));
 }
 
 TEST_F(POInvoiceScreenTest, AnInactiveSupplierReturnsToTheList) {
