@@ -113,6 +113,34 @@ TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuar
   EXPECT_EQ(f->edtGLPOSTDATE->Text(), base::DateToStr(day));
 }
 
+TEST_F(POInvoiceScreenTest, CancelLeavesNothingAndReverseRemovesTheListedInvoice) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  f->MatchLine(0, true);
+  f->btnCancel->Click();
+  EXPECT_FALSE(f->Entering);
+  EXPECT_EQ(f->Entry.MatchedCount, 0);
+  EXPECT_TRUE(f->btnAdd->Enabled());
+  EXPECT_EQ(Count("select count(*) from SUPPINV"), 0);
+
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  EXPECT_TRUE(f->SetInvoiceNo("B-7"));
+  f->MatchLine(0, true);
+  f->edtFCNETT->SetText("50");
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  f->btnupdate->Click();
+  ASSERT_EQ(f->qryList.RecordCount(), 1);
+  EXPECT_TRUE(f->bbnDelete->Enabled());
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to reverse this Invoice?", ui::mrYes);
+  f->bbnDelete->Click();
+  EXPECT_EQ(f->qryList.RecordCount(), 0);
+  EXPECT_FALSE(f->bbnDelete->Enabled());
+  EXPECT_EQ(Value("select CLOSED from PODETL where UNIQU_ = 1"), "F");
+}
+
 TEST_F(POInvoiceScreenTest, AnInactiveSupplierReturnsToTheList) {
   TfrmPOINV* f = Open();
   ASSERT_NE(f, nullptr);
