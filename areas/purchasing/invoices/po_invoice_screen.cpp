@@ -3,14 +3,21 @@
 #include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/invoices/ship_line_dialog.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
+#include "areas/items/descriptors/descriptors.h"
+#include "areas/items/stockitems/stock_mang.h"
 #include "areas/purchasing/purch_utils.h"
+#include "areas/purchasing/suppliers/supplier_screen.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
+#include "areas/shell/users/user_object.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -51,7 +58,24 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnPrintList = coreui::MakeButton(this, buttons, "bbnPrintList", "Out&put  ", "", 376, 8);
   bbnSearch = coreui::MakeButton(this, buttons, "bbnSearch", "&Refresh", "", 468, 8);
   bbnSearch->OnClick = [this](ui::TComponent*) { RefreshList(); };
+  btnLink = coreui::MakeButton(this, buttons, "btnLink", "&Links", "", 560, 8);
   btnExit = button("btnExit", "Cl&ose", 900, &TfrmPOINV::btnExitClick);
+  PopupLink = ui::Create<ui::TPopupMenu>(this);
+  PopupLink->SetName("PopupLink");
+  auto link = [this](const std::string& caption, const std::string& name, std::function<void()> action) {
+    return PopupLink->Items()->AddItem(caption, [action](ui::TComponent*) { action(); }, name, this);
+  };
+  miStockItems = link("Stock Items", "miStockItems", [this] { items::ShowStockItemsScreen(CurrentReference(), false); });
+  miDescriptors = link("Descriptors", "miDescriptors", [this] { items::ShowDescriptorScreen(CurrentReference()); });
+  miSuppliers = link("Suppliers", "miSuppliers", [this] {
+    if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmSupplier>())) return;
+    TfrmSupplier::ShowSupplierModal(Entering ? Entry.Header.SUPPNAME : qryList.FieldByName("SUPPNAME").AsString(),
+                                    true);
+  });
+  btnLink->OnClick = [this](ui::TComponent*) {
+    UpdateLinkItems();
+    coreui::PopupMenuBelowControl(btnLink, PopupLink);
+  };
 
   PageControl1 = new ui::TPageControl(this);
   PageControl1->SetName("PageControl1");
@@ -455,6 +479,7 @@ void TfrmPOINV::UpdateButtons() {
   btnCancel->SetEnabled(Entering);
   bbnPrintList->SetEnabled(list && !Entering);
   bbnSearch->SetEnabled(list);
+  btnLink->SetEnabled(!list);
   btnNewShipLine->SetEnabled(Entering && !Entry.Header.SUPPNAME.empty());
   for (ui::TWinControl* c : std::initializer_list<ui::TWinControl*>{edtSupplier, edtINVNO, edtDESCRIPT, edtFCNETT,
                                                                     edtFCTAX, edtFCSHIP, edtINVDATE, edtDUEDATE,
@@ -464,6 +489,27 @@ void TfrmPOINV::UpdateButtons() {
                          Amount2(Entry.MatchedShip) + "  Total " + Amount2(Entry.MatchedTotal));
   lblHome->SetCaption("Home: " + Amount2(Entry.Header.NETT) + "  Tax " + Amount2(Entry.Header.TAX) + "  Ship " +
                       Amount2(Entry.Header.SHIP) + "  Total " + Amount2(Entry.Header.AMOUNT));
+}
+
+namespace {
+bool MenuItemShown(const std::string& name) {
+  shell::TfrmAppMain* main = shell::AppMain();
+  if (!main) return true;  // no main window (tests, programs without one): nothing is hidden
+  ui::TMenuItem* item = main->MenuItem(name);
+  return item && shell::IsMenuItemShown(item);
+}
+}  // namespace
+
+std::string TfrmPOINV::CurrentReference() {
+  return memLines.Active() && !memLines.IsEmpty() ? memLines.FieldByName("REFERENCE").AsString() : std::string();
+}
+
+void TfrmPOINV::UpdateLinkItems() {
+  const bool line = !CurrentReference().empty();
+  miStockItems->SetVisible(MenuItemShown("mnustock") && line);
+  miDescriptors->SetVisible(MenuItemShown("mnuEditDesc") && line);
+  miSuppliers->SetVisible(MenuItemShown("SupplierScreen1") &&
+                          !(Entering ? Entry.Header.SUPPNAME : std::string("x")).empty());
 }
 
 void TfrmPOINV::ShowLines() {

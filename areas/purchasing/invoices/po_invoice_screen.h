@@ -10,6 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -29,7 +30,10 @@ class TfrmPOINV : public coreui::TVyxForm {
   ui::TEdit *edtINVNO, *edtDESCRIPT, *edtFCNETT, *edtFCTAX, *edtFCSHIP, *edtINVDATE, *edtDUEDATE, *edtGLPOSTDATE;
   ui::TLabel* lblTerms;
   ui::TLabel *lblMatched, *lblHome;
-  ui::TButton *btnAdd, *btnupdate, *bbnDelete, *btnCancel, *bbnPrintList, *btnExit, *bbnSearch, *btnNewShipLine;
+  ui::TButton *btnAdd, *btnupdate, *bbnDelete, *btnCancel, *bbnPrintList, *btnLink, *btnExit, *bbnSearch,
+      *btnNewShipLine;
+  ui::TPopupMenu* PopupLink;
+  ui::TMenuItem *miStockItems, *miDescriptors, *miSuppliers;
   db::TQuery qryList, qryStored;
   db::TMemData memLines;
   db::TDataSource dsList, dsLines;
@@ -62,6 +66,9 @@ class TfrmPOINV : public coreui::TVyxForm {
   void btnCancelClick();
   void btnExitClick();
   void UpdateButtons();
+  void UpdateLinkItems();
+  // The reference of the current line: the working line while entering, else the stored one.
+  std::string CurrentReference();
   void ShowLines();
 
  private:

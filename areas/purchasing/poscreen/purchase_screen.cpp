@@ -1,8 +1,8 @@
-#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/poscreen/purchase_screen.h"
 
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/stockitems/stock_mang.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"

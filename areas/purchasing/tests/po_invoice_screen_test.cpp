@@ -82,6 +82,10 @@ TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) 
     f->memLines.FieldByName(field).SetValue(value);
     f->memLines.Post();
   };
+  EXPECT_TRUE(f->btnLink->Enabled());  // links work on the Detail page
+  f->UpdateLinkItems();
+  EXPECT_TRUE(f->miSuppliers->Visible());
+  EXPECT_EQ(f->CurrentReference(), "BOLT");
   edit("SUPPINVQTY", 4.0);
   EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
   EXPECT_DOUBLE_EQ(f->memLines.FieldByName("FCPRICE").AsFloat(), 20.00);
