@@ -56,6 +56,9 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnDelete = button("bbnDelete", "Re&verse", 192, &TfrmPOINV::bbnDeleteClick);
   btnCancel = button("btnCancel", "&Cancel     ", 284, &TfrmPOINV::btnCancelClick);
   bbnPrintList = coreui::MakeButton(this, buttons, "bbnPrintList", "Out&put  ", "", 376, 8);
+  bbnPrintList->OnClick = [this](ui::TComponent*) {
+    if (PageControl1->ActivePage() == tbsList) coreui::ShowGridOutputMenu("Purchase Invoice", grdList, bbnPrintList);
+  };
   bbnSearch = coreui::MakeButton(this, buttons, "bbnSearch", "&Refresh", "", 468, 8);
   bbnSearch->OnClick = [this](ui::TComponent*) { RefreshList(); };
   btnLink = coreui::MakeButton(this, buttons, "btnLink", "&Links", "", 560, 8);
@@ -91,7 +94,9 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   PageControl1->OnChange = [this](ui::TComponent*) {
     if (PageControl1->ActivePage() == tbsList) RefreshList();
+    if (PageControl1->ActivePage() == tbsDetail && !Entering) ShowStoredHeader();
     ShowLines();
+    UpdateButtons();
   };
 
   auto* listTop = coreui::MakePanel(this, tbsList, "pnlListTop", ui::TAlign::alTop, 36);
@@ -366,6 +371,31 @@ void TfrmPOINV::SetTypedAmounts(double fcNett, double fcTax, double fcShip) {
   UpdateButtons();
 }
 
+void TfrmPOINV::ShowStoredHeader() {
+  if (!qryList.Active() || qryList.IsEmpty()) return;
+  auto text = [this](const char* field) { return qryList.FieldByName(field).AsString(); };
+  auto date = [this](const char* field) {
+    const db::TField& f = qryList.FieldByName(field);
+    return f.IsNull() ? std::string() : base::DateToStr(f.AsDateTime());
+  };
+  // Foreign amounts are null on invoices in the home currency; the home ones stand for them there.
+  auto amount = [this](const char* fc, const char* home) {
+    const db::TField& f = qryList.FieldByName(fc);
+    return Amount2(f.IsNull() ? qryList.FieldByName(home).AsFloat() : f.AsFloat());
+  };
+  loading_ = true;
+  edtSupplier->SetItemIndex(edtSupplier->Items().IndexOf(text("SUPPNAME")));
+  edtINVNO->SetText(text("INVNO"));
+  edtDESCRIPT->SetText(text("DESCRIPT"));
+  edtINVDATE->SetText(date("INVDATE"));
+  edtDUEDATE->SetText(date("DUEDATE"));
+  edtGLPOSTDATE->SetText(date("GLPOSTDATE"));
+  edtFCNETT->SetText(amount("FCNETT", "NETT"));
+  edtFCTAX->SetText(amount("FCTAX", "TAX"));
+  edtFCSHIP->SetText(amount("FCSHIP", "SHIP"));
+  loading_ = false;
+}
+
 void TfrmPOINV::ShowHeader() {
   auto date = [](base::TDateTime d) { return d.value == 0 ? std::string() : base::DateToStr(d); };
   loading_ = true;
@@ -456,7 +486,8 @@ void TfrmPOINV::btnCancelClick() {
 }
 
 void TfrmPOINV::btnExitClick() {
-  if (Entering && Entry.MatchedCount > 0 &&
+  // While entering, the new invoice row is being edited.
+  if (Entering &&
       ui::MessageDlg("CAUTION: You have not updated your entries. Are you sure you wish to close the screen and lose "
                      "your entries?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbCancel) != ui::mrYes)

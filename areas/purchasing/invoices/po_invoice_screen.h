@@ -58,6 +58,8 @@ class TfrmPOINV : public coreui::TVyxForm {
   // False, with the date set back, when the ledger refuses it.
   bool SetGLPostDate(const std::string& text);
   void ShowHeader();
+  // The stored invoice chosen in the list, read-only.
+  void ShowStoredHeader();
   void MatchLine(int row, bool matched);
   void SetPOFilter(const std::string& poNumber);
   void btnNewShipLineClick();

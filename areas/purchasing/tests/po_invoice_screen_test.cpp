@@ -137,12 +137,28 @@ TEST_F(POInvoiceScreenTest, CancelLeavesNothingAndReverseRemovesTheListedInvoice
   dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
   f->btnupdate->Click();
   ASSERT_EQ(f->qryList.RecordCount(), 1);
+  f->PageControl1->UserSelectPage(f->tbsDetail);  // the stored invoice, read-only
+  EXPECT_EQ(f->edtINVNO->Text(), "B-7");
+  EXPECT_EQ(f->edtFCNETT->Text(), "50.00");
+  EXPECT_FALSE(f->edtINVNO->Enabled());
+  EXPECT_EQ(f->memLines.RecordCount(), 1);
+  f->PageControl1->UserSelectPage(f->tbsList);
   EXPECT_TRUE(f->bbnDelete->Enabled());
   dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to reverse this Invoice?", ui::mrYes);
   f->bbnDelete->Click();
   EXPECT_EQ(f->qryList.RecordCount(), 0);
   EXPECT_FALSE(f->bbnDelete->Enabled());
   EXPECT_EQ(Value("select CLOSED from PODETL where UNIQU_ = 1"), "F");
+}
+
+TEST_F(POInvoiceScreenTest, ClosingDuringEntryAsksFirst) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "CAUTION: You have not updated your entries.", ui::mrCancel);
+  f->btnExit->Click();
+  EXPECT_TRUE(f->Entering);
+  EXPECT_TRUE(f->Visible());
 }
 
 TEST_F(POInvoiceScreenTest, AnInactiveSupplierReturnsToTheList) {
