@@ -20,6 +20,7 @@
 #include "areas/mrp/mrp_commands.h"
 #include "areas/purchasing/purch_commands.h"
 #include "areas/purchasing/po_receipt_commands.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/ship_report.h"
@@ -186,6 +187,7 @@ int MainProgramBody(int argc, char** argv) {
     mrp::InstallMrpCommands();
     purchasing::InstallPurchasingCommands();
     purchasing::InstallPOReceiptCommands();
+    purchasing::InstallPOInvoiceCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobCommands();

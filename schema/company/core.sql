@@ -6,6 +6,8 @@ CREATE TABLE SETUP (
   BUILDNO VARCHAR(20),
   COMPANY VARCHAR(60),
   FINGERPRINT INTEGER,
+  -- The counter of recurring supplier-invoice reference numbers.
+  UNIQUENO DOUBLE PRECISION DEFAULT 0,
   -- Decimals read by the decimal settings: unit costs (2 to 6) and inventory quantities; null reads as the default.
   DECIMAL_UNIT_COST INTEGER DEFAULT 4,
   DECIMAL_INV_QTY INTEGER DEFAULT 6,

@@ -2,6 +2,7 @@
 
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/stockitems/stock_mang.h"
+#include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
@@ -186,7 +187,7 @@ void TfrmPurchase::BuildButtons() {
   };
   mnuPORec = link("PO Receipts", "mnuPORec",
                   [this] { TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0); });
-  mnuPOInv = link("PO Invoices", "mnuPOInv", [] { shell::ShowScreenNotice("PO Invoices", "TfrmPOINV"); });
+  mnuPOInv = link("PO Invoices", "mnuPOInv", [] { TfrmPOINV::ShowPOInvoices(); });
   mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices",
                         [] { shell::ShowScreenNotice("Purchase Prices - Stock Items", "TfrmSuppPrices"); });
   mnuDescPrices = link("Purchase Prices - Descriptors", "mnuDescPrices",

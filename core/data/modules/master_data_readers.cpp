@@ -139,15 +139,15 @@ int GetDefaultTermDays() {
   return v.IsNullOrEmpty() ? 0 : v.AsInteger();
 }
 
-bool ExpenseExists(const std::string& supplierInvoiceNo) {
-  return RoutineHasRow("select EXPENSENO from EXPENSEHEAD where SUPPINVUNO = :NO", {{"NO", supplierInvoiceNo}});
+bool ExpenseExists(double supplierInvoiceUno) {
+  return RoutineHasRow("select EXPENSENO from EXPENSEHEAD where SUPPINVUNO = :NO", {{"NO", supplierInvoiceUno}});
 }
 
-bool ExpenseHasNoPayments(const std::string& supplierInvoiceNo) {
+bool ExpenseHasNoPayments(double supplierInvoiceUno) {
   return !RoutineHasRow(
-      "select P.UNIID from EXPENSEPAID P join EXPENSEHEAD H on H.EXPENSENO = P.EXPENSEHEADNO where "
+      "select P.EXPENSENO from EXPENSEPAID P join EXPENSEHEAD H on H.EXPENSENO = P.EXPENSEHEADNO where "
       "H.SUPPINVUNO = :NO and P.PAID = 'T' and (P.REVERSED <> 'T' or P.REVERSED is null)",
-      {{"NO", supplierInvoiceNo}});
+      {{"NO", supplierInvoiceUno}});
 }
 
 int CountCalendarWorkDays(const std::string& calendarName) {

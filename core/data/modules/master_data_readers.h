@@ -30,9 +30,10 @@ bool IsColumnMissing(const std::string& column, const std::string& table);  // f
 std::string GetDefaultTermsEOM();
 std::string GetDefaultTermsName();
 int GetDefaultTermDays();
-bool ExpenseExists(const std::string& supplierInvoiceNo);
-// No paid, unreversed payment belongs to an expense of the supplier invoice.
-bool ExpenseHasNoPayments(const std::string& supplierInvoiceNo);
+// Whether an expense (EXPENSEHEAD) belongs to the PO invoice whose SUPPINV.UNO is given.
+bool ExpenseExists(double supplierInvoiceUno);
+// No paid, unreversed payment belongs to an expense of the PO invoice.
+bool ExpenseHasNoPayments(double supplierInvoiceUno);
 // The calendar's days marked 'T'; 7 when none is or the calendar is missing.
 int CountCalendarWorkDays(const std::string& calendarName);
 // The working days a week of the shop calendar, as the lead-day conversion divides by them.

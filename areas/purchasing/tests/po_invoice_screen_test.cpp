@@ -1,0 +1,185 @@
+#include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/invoices/supp_inv_utils.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "platform/base/datetime.h"
+#include "testing/ui/ui_script.h"
+
+using namespace purchasing;
+
+namespace {
+
+class POInvoiceScreenTest : public purch_test::PurchScreenTest {
+ protected:
+  void SetUp() override {
+    PurchScreenTest::SetUp();
+    AddSupplier("Acme");
+    Exec("UPDATE SUPPLIER SET TERMSDESC = '30 Days' WHERE SUPPNAME = 'Acme'");
+    Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('Old', 'Non-Active', 'USD')");
+    AddPO("P1", "Open");
+    Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, DESCRIPT, QTY, MULTIPLIER, EXRATE, CLOSED) "
+         "VALUES (1, 'P1', 10, 'Other', 'BOLT', 'Bolts', 10, 1, 1, 'F')");
+    Exec("INSERT INTO PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR) VALUES (1, 1, 'P1', 5, 10)");
+    const base::TDateTime today = base::Date();
+    Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) values ('209901', '01', "
+         "'2099', ?, ?)",
+         {today - 400, today + 400});
+    Exec("insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, ?, 30)", {today - 400});
+    Exec("insert into CURTABLE (UID, CURCODE, CURRATE, FROMDATE) values (1, 'USD', 1, ?)", {today - 400});
+    InstallPOInvoiceCommands();
+  }
+  TfrmPOINV* Open() {
+    (*shell::FindMenuCommand("PurchaseInvoice1"))(nullptr);
+    return coreui::TVyxForm::FindInstance<TfrmPOINV>();
+  }
+  testing_support::TScriptedDialogs dialogs_;
+};
+
+TEST_F(POInvoiceScreenTest, ANewInvoiceIsMatchedUpdatedAndListed) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Caption(), "PO Invoices");
+  EXPECT_FALSE(f->btnupdate->Enabled());
+  f->btnAdd->Click();
+  EXPECT_EQ(f->PageControl1->ActivePage(), f->tbsDetail);
+  f->edtSupplier->UserSelectText("Acme");
+  ASSERT_EQ(f->Entry.Lines.size(), 1u);
+  EXPECT_EQ(f->memLines.RecordCount(), 1);
+  f->edtINVNO->SetText("A-1");
+  EXPECT_TRUE(f->SetInvoiceNo("A-1"));
+  EXPECT_EQ(f->Entry.Header.DESCRIPT, "Invoice No: A-1");
+  f->edtFCNETT->SetText("50");
+  f->edtFCTAX->SetText("0");
+  EXPECT_FALSE(f->btnupdate->Enabled());  // nothing matched yet
+  f->MatchLine(0, true);
+  EXPECT_EQ(f->memLines.FieldByName("POSTED").AsString(), "T");
+  EXPECT_TRUE(f->btnupdate->Enabled());
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  f->btnupdate->Click();
+  EXPECT_FALSE(f->Entering);
+  EXPECT_EQ(f->PageControl1->ActivePage(), f->tbsList);
+  EXPECT_EQ(f->qryList.RecordCount(), 1);
+  EXPECT_EQ(f->qryList.FieldByName("INVNO").AsString(), "A-1");
+  EXPECT_EQ(Value("select CLOSED from PODETL where UNIQU_ = 1"), "T");
+  // The same number again for this supplier is refused.
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  dialogs_.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This is a Duplicate Invoice Number", ui::mrOk);
+  EXPECT_FALSE(f->SetInvoiceNo("a-1 "));
+}
+
+TEST_F(POInvoiceScreenTest, GridEditsRunTheLineRulesAndAMatchedLineRefusesThem) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  auto edit = [f](const char* field, const base::Variant& value) {
+    f->memLines.First();
+    f->memLines.Edit();
+    f->memLines.FieldByName(field).SetValue(value);
+    f->memLines.Post();
+  };
+  EXPECT_TRUE(f->btnLink->Enabled());  // links work on the Detail page
+  f->UpdateLinkItems();
+  EXPECT_TRUE(f->miSuppliers->Visible());
+  EXPECT_EQ(f->CurrentReference(), "BOLT");
+  edit("SUPPINVQTY", 4.0);
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+  EXPECT_DOUBLE_EQ(f->memLines.FieldByName("FCPRICE").AsFloat(), 20.00);
+  edit("POSTED", std::string("T"));
+  EXPECT_TRUE(f->Entry.Lines[0].Posted);
+  f->edtFCNETT->SetText("20");
+  EXPECT_TRUE(f->btnupdate->Enabled());
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation,
+                  "Sorry - You must clear the Match checkbox before you can change amounts.", ui::mrOk);
+  edit("SUPPINVQTY", 6.0);
+  EXPECT_EQ(f->memLines.FieldByName("SUPPINVQTY").AsFloat(), 4);  // the old value stays
+  EXPECT_EQ(f->Entry.Lines[0].SUPPINVQTY, 4);
+}
+
+TEST_F(POInvoiceScreenTest, TheInvoiceDateSetsTheDueAndPostDatesAndTheLedgerGuardsThePostDate) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");  // terms "30 Days" from month end
+  EXPECT_EQ(f->lblTerms->Caption(), "30 Days");
+  const base::TDateTime day = base::Date() - 3;
+  f->SetInvoiceDate(base::DateToStr(day));
+  EXPECT_EQ(f->Entry.Header.DUEDATE, CalcDueDate(true, 30, day));
+  EXPECT_EQ(f->Entry.Header.GLPOSTDATE, day);
+  EXPECT_EQ(f->edtDUEDATE->Text(), base::DateToStr(CalcDueDate(true, 30, day)));
+  dialogs_.Expect(ui::TMsgDlgType::mtError, "The GL Post Date is not valid: ", ui::mrOk);
+  EXPECT_FALSE(f->SetGLPostDate(base::DateToStr(base::Date() - 1000)));
+  EXPECT_EQ(f->Entry.Header.GLPOSTDATE, day);
+  EXPECT_EQ(f->edtGLPOSTDATE->Text(), base::DateToStr(day));
+}
+
+TEST_F(POInvoiceScreenTest, CancelLeavesNothingAndReverseRemovesTheListedInvoice) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  f->MatchLine(0, true);
+  f->btnCancel->Click();
+  EXPECT_FALSE(f->Entering);
+  EXPECT_EQ(f->Entry.MatchedCount, 0);
+  EXPECT_TRUE(f->btnAdd->Enabled());
+  EXPECT_EQ(Count("select count(*) from SUPPINV"), 0);
+
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  EXPECT_TRUE(f->SetInvoiceNo("B-7"));
+  f->MatchLine(0, true);
+  f->edtFCNETT->SetText("50");
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  f->btnupdate->Click();
+  ASSERT_EQ(f->qryList.RecordCount(), 1);
+  f->PageControl1->UserSelectPage(f->tbsDetail);  // the stored invoice, read-only
+  EXPECT_EQ(f->edtINVNO->Text(), "B-7");
+  EXPECT_EQ(f->edtFCNETT->Text(), "50.00");
+  EXPECT_FALSE(f->edtINVNO->Enabled());
+  EXPECT_EQ(f->memLines.RecordCount(), 1);
+  f->PageControl1->UserSelectPage(f->tbsList);
+  EXPECT_TRUE(f->bbnDelete->Enabled());
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to reverse this Invoice?", ui::mrYes);
+  f->bbnDelete->Click();
+  EXPECT_EQ(f->qryList.RecordCount(), 0);
+  EXPECT_FALSE(f->bbnDelete->Enabled());
+  EXPECT_EQ(Value("select CLOSED from PODETL where UNIQU_ = 1"), "F");
+}
+
+TEST_F(POInvoiceScreenTest, ClosingDuringEntryAsksFirst) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "CAUTION: You have not updated your entries.", ui::mrCancel);
+  f->btnExit->Click();
+  EXPECT_TRUE(f->Entering);
+  EXPECT_TRUE(f->Visible());
+}
+
+TEST_F(POInvoiceScreenTest, AnInactiveSupplierReturnsToTheList) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->btnAdd->Click();
+  dialogs_.Expect(ui::TMsgDlgType::mtError, "Error while selecting the supplier:\r\n\r\nSupplier Old is not active.",
+                  ui::mrOk);
+  EXPECT_FALSE(f->SelectSupplier("Old"));
+  EXPECT_FALSE(f->Entering);
+  EXPECT_EQ(f->PageControl1->ActivePage(), f->tbsList);
+  EXPECT_TRUE(f->btnAdd->Enabled());
+}
+
+TEST_F(POInvoiceScreenTest, UncheckingEveryTransferBoxRefusesTheList) {
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  dialogs_.Expect(ui::TMsgDlgType::mtError, "Please choose at least one Transferred status for the list", ui::mrOk)
+      .Times(2);
+  f->chxUnTransferred->UserClick();
+  EXPECT_FALSE(f->RefreshList());
+}
+
+}  // namespace
