@@ -4,7 +4,9 @@
 
 #include "areas/jobs/garage_jr.h"
 #include "areas/jobs/job_inq_frames.h"
+#include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_inquiry.h"
+#include "areas/jobs/job_lab_settings.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -14,6 +16,8 @@ namespace jobs {
 void InstallJobCommands() {
   shell::RegisterMenuCommand("ManufacturingJobs1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowMakeJobs(""); }));
+  shell::RegisterMenuCommand("mnuJobLaborDefaults", std::function<void()>([] { ShowJobLaborDefaults(""); }));
+  shell::RegisterMenuCommand("ToStockCustomerSetup1", std::function<void()>([] { ShowMJDefault(); }));
   shell::RegisterMenuCommand("JobInquiry1", std::function<void()>([] { TFrmJobInq::ShowForJob("", 0); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobInquiry, coreui::TVyxFormLinker::TOpenKeyProc(
                                       [](const std::string& jobNo) { return TFrmJobInq::ShowForJob(jobNo, 0); }));
