@@ -8,7 +8,6 @@
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_ln_issue.h"
-#include "areas/jobs/jobs_transaction.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
@@ -750,23 +749,33 @@ bool TFrmJobReceipts::PostReceipts() {
   return true;
 }
 
-// The receipts are committed by now; the finish is its own change, all of it or none.
+// The receipts are committed by now; the finish is its own change, all of it or none, and a finish that
+// cannot be made leaves the job as it was and says why.
 void TFrmJobReceipts::FinishJobAfterFinalReceipt() {
   const std::string jobNo = jobNo_;
-  bool finished = false;
-  RunInJobsTransaction("", [&] {
-    if (!core::TJobUtils::UpdateJobStatus(jobNo, "FINISHED")) {
+  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+  bool started = false;
+  try {
+    started = core::StartTransactionIfNone(database);
+    if (core::TJobUtils::UpdateJobStatus(jobNo, "FINISHED")) {
+      TJobAuditBDE audit;
+      audit.LogFinishedByReceipt(jobNo);
+      core::DeleteJobDailyLoading(jobNo);
+      core::CommitIfStarted(database, started);
+    } else {
+      // The status change showed its own failure; a job finished meanwhile is told here.
+      core::RollbackIfStarted(database, started);
       if (base::UpperCase(GetJobStatusText(jobNo)) == "FINISHED")
-        throw core::EVyxError("Job " + jobNo + " is already in FINISHED status.");
-      throw core::EVyxError("Job " + jobNo + " could not be set to FINISHED status.");
+        ui::MessageDlg("Job " + jobNo + " is already in FINISHED status; the receipts were posted.",
+                       ui::TMsgDlgType::mtWarning, ui::mbOK);
     }
-    TJobAuditBDE audit;
-    audit.LogFinishedByReceipt(jobNo);
-    core::DeleteJobDailyLoading(jobNo);
-    finished = true;
-  });
+  } catch (const std::exception& e) {
+    core::RollbackIfStarted(database, started);
+    ui::MessageDlg("The receipts were posted, but Job " + jobNo + " could not be set to FINISHED status:\n" +
+                       e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+  }
   status_ = GetJobStatusText(jobNo);
-  (void)finished;
   ShowJobStatus();
 }
 

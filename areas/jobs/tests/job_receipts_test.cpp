@@ -4,7 +4,10 @@
 
 #include "areas/inventory/inv_dialogs.h"
 #include "areas/items/tests/char_test_support.h"
+#include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_defaults.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_ln_issue.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
@@ -36,6 +39,7 @@ class JobReceiptsTest : public items_test::CharsDbTest {
   }
   void TearDown() override {
     form_.reset();
+    if (TFrmJobReceipts::Instance()) TFrmJobReceipts::Instance()->Free();
     TMJDefaultSettingsObj::FreeCurrent();
     CharsDbTest::TearDown();
   }
@@ -105,6 +109,42 @@ TEST_F(JobReceiptsTest, AFullFinalReceiptPostsTheBalancingCostAndFinishesTheJob)
   EXPECT_FALSE(form.edtReceiptCost->Enabled());
   EXPECT_FALSE(form.btnPreFill->Enabled());
   EXPECT_FALSE(form.Changed());
+}
+
+TEST_F(JobReceiptsTest, AFinishThatCannotBeMadeLeavesTheJobAsItWasButKeepsTheReceipts) {
+  struct Case {
+    const char* setup;
+    ui::TMsgDlgType type;
+    const char* message;
+    const char* status;
+  } cases[] = {
+      // Finished by someone else meanwhile.
+      {"UPDATE JOBS SET JOBSTATS = 'FINISHED' WHERE JOBNO = 'J1'", ui::TMsgDlgType::mtWarning,
+       "Job J1 is already in FINISHED status", "FINISHED"},
+      // The audit event cannot be written: the status change goes back with it.
+      {"CREATE TRIGGER JOBAUDIT_REFUSED FOR JOBAUDIT BEFORE INSERT AS BEGIN EXCEPTION NO_AUDIT; END",
+       ui::TMsgDlgType::mtError, "could not be set to FINISHED status", "RELEASED"},
+  };
+  Exec("CREATE EXCEPTION NO_AUDIT 'Audit refused'");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TFrmJobReceipts& form = Open();
+    Exec(c.setup);
+    Receive(5);
+    TScriptedDialogs dialogs;
+    dialogs.Expect(c.type, c.message, ui::mrOk);
+    ASSERT_TRUE(form.PostReceipts());
+    EXPECT_EQ(Value("SELECT JOBSTATS FROM JOBS WHERE JOBNO = 'J1'"), c.status);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM JOBAUDIT"), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DAILYLOADING"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM DETLENTR WHERE JOBDETNO = 1"), 1);
+    EXPECT_EQ(form.edtStatus->Text(), c.status);
+    // Ready for the next case.
+    Exec("DELETE FROM DETLENTR");
+    Exec("DELETE FROM ITEMH");
+    Exec("UPDATE JOBDETL SET ACTQTY = 0, ACTCOST = NULL, FINAL_RECEIPT = NULL WHERE JOBDETNO = 1");
+    Exec("UPDATE JOBS SET JOBSTATS = 'RELEASED' WHERE JOBNO = 'J1'");
+  }
 }
 
 TEST_F(JobReceiptsTest, APartialReceiptSuggestsTheEstimateAndClearingTheQuantityResetsTheFlag) {
@@ -236,6 +276,33 @@ TEST_F(JobReceiptsTest, AnInvalidOrUnreleasedJobIsRefused) {
   EXPECT_FALSE(CheckReleasedMakeJob("J2"));
   EXPECT_TRUE(CheckReleasedMakeJob("J1"));
   EXPECT_FALSE(AllOutputsFinalReceived("J1"));
+}
+
+TEST_F(JobReceiptsTest, TheMenuAndTheLauncherOpenTheOneScreenWithTheJob) {
+  InstallJobCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miJobReceipts");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  ASSERT_NE(TFrmJobReceipts::Instance(), nullptr);
+  EXPECT_TRUE(TFrmJobReceipts::Instance()->JobNo().empty());
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowJobReceipts("J1"));
+  EXPECT_EQ(TFrmJobReceipts::Instance()->JobNo(), "J1");
+  EXPECT_EQ(TFrmJobReceipts::Instance()->dxOutputs.RecordCount(), 1);
+  // Unposted entries are kept unless the user lets them go.
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J2', 'MAKE', 'RELEASED')");
+  TFrmJobReceipts* form = TFrmJobReceipts::Instance();
+  form->dxOutputs.Edit();
+  form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(1);
+  form->dxOutputs.Post();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to open Job No J2 and lose your changes?",
+                   ui::mrCancel);
+    TFrmJobReceipts::ShowReceipts("J2");
+  }
+  EXPECT_EQ(form->JobNo(), "J1");
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobReceipts, coreui::TVyxFormLinker::TOpenKeyProc());
+  shell::ClearMenuCommands();
 }
 
 // ---- history and reversal
