@@ -124,14 +124,8 @@ void TfrmMJDefault::btnOKClick() {
 }
 
 void ShowMJDefault() {
-  auto* form = ui::Create<TfrmMJDefault>(&ui::Application());
-  try {
-    form->ShowModal();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ui::TOwned<TfrmMJDefault> form(ui::Create<TfrmMJDefault>(&ui::Application()));
+  form->ShowModal();
 }
 
 // ---- TfrmCTOJob
@@ -168,15 +162,9 @@ bool TfrmCTOJob::Load(const std::string& orderNo, double lineId) {
 }
 
 void ShowCtoJobInfo(const std::string& orderNo, double lineId) {
-  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCTOJob>();
-  try {
-    if (form->Load(orderNo, lineId)) form->ShowModal();
-    else ui::MessageDlg("Sales Order not found", ui::TMsgDlgType::mtError, ui::mbOK);
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
+  ui::TOwned<TfrmCTOJob> form(coreui::TVyxForm::CreateSingleInstance<TfrmCTOJob>());
+  if (form->Load(orderNo, lineId)) form->ShowModal();
+  else ui::MessageDlg("Sales Order not found", ui::TMsgDlgType::mtError, ui::mbOK);
 }
 
 // ---- TfrmJobReleaseWarning
@@ -235,18 +223,10 @@ void TfrmJobReleaseWarning::imgMatAllocHelpMouseEnter() {
 void TfrmJobReleaseWarning::imgMatAllocHelpMouseLeave() { pnlMatAllocHelp->SetVisible(false); }
 
 bool AskJobReleaseWarning(bool allocationOk) {
-  auto* form = ui::Create<TfrmJobReleaseWarning>(&ui::Application());
-  bool release = false;
-  try {
-    form->SetAllocationOk(allocationOk);
-    form->ShowModal();
-    release = form->rbRelease->Checked();
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
-  return release;
+  ui::TOwned<TfrmJobReleaseWarning> form(ui::Create<TfrmJobReleaseWarning>(&ui::Application()));
+  form->SetAllocationOk(allocationOk);
+  form->ShowModal();
+  return form->rbRelease->Checked();
 }
 
 }  // namespace jobs

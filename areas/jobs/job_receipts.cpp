@@ -55,6 +55,9 @@ std::string Percent(double value) {
 std::string CostText(double value) { return base::FloatToStr(RoundCost(value)); }
 std::string QtyText(double value) { return base::FloatToStr(RoundQty(value)); }
 
+bool ReceiptRowIsRed(const base::Variant& returnedFrom, const base::Variant& charChanged, double qty,
+                     double returnedQty);
+
 TFrmJobReceipts*& TheInstance() {
   static TFrmJobReceipts* instance = nullptr;
   return instance;
@@ -306,6 +309,11 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   grdOutputs = shell::PlaceControl<ui::TDBGrid>(this, r, "grdOutputs", 8, 176, 790, 100);
   grdOutputs->SetDataSource(&dsOutputs);
   grdOutputs->ReadOnly = true;
+  for (const auto& [field, caption] : std::vector<std::pair<std::string, std::string>>{
+           {"REFID", "Item ID"}, {"DESCRIPT", "Description"}, {"UNIT", "UM"}, {"REMAINING", "Remaining"},
+           {"QTY", "Orig Qty"}, {"COSTRATIO", "Cost Ratio"}, {"SORTNO", "Line No"}, {"RECEIPT_QTY", "Receipt Qty"},
+           {"RECEIPT_COST", "Cost"}, {"PRIMOUT", "PRIMOUT"}, {"JOBNO", "JOBNO"}, {"JOBDETNO", "JOBDETNO"}})
+    grdOutputs->CreateColumn(field, caption)->SetVisible(field != "PRIMOUT" && field != "JOBNO" && field != "JOBDETNO");
   pgcDetail = ui::Create<ui::TPageControl>(this);
   pgcDetail->SetName("pgcDetail");
   pgcDetail->SetParent(r);
@@ -318,6 +326,12 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   grdHistory->SetAlign(ui::TAlign::alClient);
   grdHistory->SetDataSource(&dsHistory);
   grdHistory->ReadOnly = true;
+  grdHistory->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const base::Variant qty = info.ValueOf("QTY"), returned = info.ValueOf("RETURNED_QTY");
+    if (ReceiptRowIsRed(info.ValueOf("RETURNED_FROM"), info.ValueOf("CHAR_CHANGED"), qty.IsNull() ? 0 : qty.AsFloat(),
+                        returned.IsNull() ? 0 : returned.AsFloat()))
+      info.FontColor = ui::clRed;
+  };
   btnReverse = coreui::MakeButton(this, tbsTransactions, "btnReverse", "&Reverse", "", 700, 4);
   btnReverse->SetAlign(ui::TAlign::alBottom);
   btnReverse->OnClick = [this](ui::TComponent*) { ReverseReceipt(); };
@@ -818,14 +832,43 @@ void TFrmJobReceipts::LoadTransactionHistory() {
   if (chars) sql += ", H.ITEMHUNO";
   qryHistory.SQL = sql;
   qryHistory.Open();
+  grdHistory->ClearColumns();
+  const auto column = [this](const std::string& field, const std::string& caption, bool visible = true) {
+    ui::TGridColumn* c = grdHistory->CreateColumn(field, caption);
+    c->SetVisible(visible);
+    return c;
+  };
+  column("KEYNO", "KEYNO", false);
+  column("DATEENTR", "Date");
+  Decimals().SetUnitCostDisplayFormat(&qryHistory.FieldByName("COST"));
+  column("COST", "Unit Cost");
+  column("DESCRIPT", "Description");
+  column("QTY", "Qty");
+  if (chars) column("CHARQTY", "Char Qty");
+  column("LOCATION", "Location");
+  if (chars)
+    for (items::TCharSpec* spec : editor->LineCharSpecs())
+      column(items::CharColumnName(spec->GetName()), spec->GetName());
+  column("RETURNED_FROM", "Ret From", false);
+  column("RETURNED_QTY", "Ret Qty", false);
+  column("CHAR_CHANGED", "Char Change", false);
   btnReverse->SetEnabled(CanReverse());
 }
 
+namespace {
+
+// A reversal, a receipt whose item's characteristic definitions changed after it, and one reversed in full.
+bool ReceiptRowIsRed(const base::Variant& returnedFrom, const base::Variant& charChanged, double qty,
+                     double returnedQty) {
+  return !returnedFrom.IsNull() || !charChanged.IsNull() || Decimals().CompareInvQuantities(qty, returnedQty) == 0;
+}
+
+}  // namespace
+
 bool TFrmJobReceipts::HistoryRowIsRed() {
   if (!qryHistory.Active() || qryHistory.IsEmpty()) return false;
-  return !qryHistory.FieldByName("RETURNED_FROM").IsNull() || !qryHistory.FieldByName("CHAR_CHANGED").IsNull() ||
-         Decimals().CompareInvQuantities(qryHistory.FieldByName("QTY").AsFloat(),
-                                         qryHistory.FieldByName("RETURNED_QTY").AsFloat()) == 0;
+  return ReceiptRowIsRed(qryHistory.FieldByName("RETURNED_FROM").Value(), qryHistory.FieldByName("CHAR_CHANGED").Value(),
+                         qryHistory.FieldByName("QTY").AsFloat(), qryHistory.FieldByName("RETURNED_QTY").AsFloat());
 }
 
 bool TFrmJobReceipts::CanReverse() {
