@@ -15,6 +15,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/format_float.h"
@@ -353,6 +354,10 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   PopDrp = ui::Create<T2ColPopDrp>(this);
   PopDrp->SetVisible(false);
   OnActivate = [this](ui::TComponent*) { ReadCostBasis(); };
+  OnCloseQuery = [this](ui::TComponent*, bool& canClose) {
+    canClose = ConfirmLoseChanges("close the " + Caption() + " screen", "Close");
+  };
+  OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
   ReadCostBasis();
   ShowJobStatus();
   gbRequiredBy->SetVisible(false);
@@ -556,7 +561,9 @@ void TFrmJobReceipts::MakeEditor() {
   editor->CreateHiddenGrid(tbsDetails);
   if (ui::TDBGrid* grid = editor->HiddenGrid()) grid->SetVisible(false);
   editor->OnLineEdit = [this] {
-    if (loading_ == 0) changed_ = true;
+    if (loading_ > 0) return;
+    changed_ = true;
+    btnUpdate->SetEnabled(CanUpdate());
   };
   editor->OnLinePosted = [this] {
     if (loading_ > 0) return;
@@ -796,9 +803,9 @@ void TFrmJobReceipts::FinishJobAfterFinalReceipt() {
 bool TFrmJobReceipts::ConfirmLoseChanges(const std::string& action, const std::string& title) {
   if (dxOutputs.Active() && dxOutputs.IsEditing()) dxOutputs.Post();
   if (!changed_) return true;
-  return ui::MessageDlg("CAUTION: You have not updated your Job Receipt entries.\r\rAre you sure you wish to " +
-                            action + " and lose your changes?",
-                        ui::TMsgDlgType::mtWarning, ui::mbYes | ui::mbCancel) == ui::mrYes;
+  return coreui::TDlgSaveLoseCanc::AskLoseCancel("CAUTION: You have not updated your Job Receipt entries.\r\r"
+                                                 "Are you sure you wish to " + action + " and lose your changes?",
+                                                 ui::TMsgDlgType::mtWarning, title) == ui::mrNo;
 }
 
 // ---- receipt history and reversal

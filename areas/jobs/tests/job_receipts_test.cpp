@@ -7,6 +7,7 @@
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_defaults.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_ln_issue.h"
 #include "areas/shell/startup/login_utils.h"
@@ -294,13 +295,24 @@ TEST_F(JobReceiptsTest, TheMenuAndTheLauncherOpenTheOneScreenWithTheJob) {
   form->dxOutputs.Edit();
   form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(1);
   form->dxOutputs.Post();
+  std::string asked;
   {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to open Job No J2 and lose your changes?",
-                   ui::mrCancel);
+    TModalScript modals;
+    modals.On<coreui::TDlgSaveLoseCanc>([&](coreui::TDlgSaveLoseCanc& d) {
+      asked = d.lblMsg->Caption();
+      d.SetModalResult(ui::mrCancel);
+    });
     TFrmJobReceipts::ShowReceipts("J2");
   }
+  EXPECT_NE(asked.find("Are you sure you wish to open Job No J2 and lose your changes?"), std::string::npos);
   EXPECT_EQ(form->JobNo(), "J1");
+  {
+    TModalScript modals;
+    modals.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& d) { d.SetModalResult(ui::mrNo); });
+    TFrmJobReceipts::ShowReceipts("J2");
+  }
+  EXPECT_EQ(form->JobNo(), "J2");
+  EXPECT_FALSE(form->Changed());
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobReceipts, coreui::TVyxFormLinker::TOpenKeyProc());
   shell::ClearMenuCommands();
 }
