@@ -13,6 +13,7 @@
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -288,6 +289,19 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   edtReceiptQty->OnKeyPress = [](ui::TComponent*, char32_t& key) {
     if (key == U'-' || key == U'E' || key == U'e') key = 0;
   };
+  edtReceiptCost->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    if (key < 32 || key > 126) return;
+    if (!core::TVyxNumChr::IsValidNumericKey(static_cast<char>(key), edtReceiptCost->Text(), false,
+                                             Decimals().GetUnitCostDecimals(), edtReceiptCost->SelStart(),
+                                             edtReceiptCost->SelLength()))
+      key = 0;
+  };
+  for (ui::TDBEdit* edit : {edtReceiptQty, edtReceiptCost})
+    edit->OnKeyDown = [this, edit](ui::TComponent*, int& key, ui::TShiftState) {
+      if (key != 13 || !dxOutputs.Active() || !dxOutputs.IsEditing()) return;
+      edit->DataLink().UpdateRecord();
+      dxOutputs.Post();
+    };
   chkFinalReceipt = shell::PlaceControl<ui::TDBCheckBox>(this, r, "chkFinalReceipt", 216, 128, 110, 22);
   chkFinalReceipt->SetCaption("Final Receipt");
   chkFinalReceipt->SetDataSource(&dsOutputs);

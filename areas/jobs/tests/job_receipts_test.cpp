@@ -317,6 +317,32 @@ TEST_F(JobReceiptsTest, TheMenuAndTheLauncherOpenTheOneScreenWithTheJob) {
   shell::ClearMenuCommands();
 }
 
+TEST_F(JobReceiptsTest, PreFillProposesWhatRemainsAndTheEntriesRefuseWhatIsNoNumber) {
+  Output(2, 20, "BOLT", 10, 0, "F");
+  Exec("UPDATE JOBDETL SET ACTQTY = 12 WHERE JOBDETNO = 2");  // over-received: nothing remains
+  TFrmJobReceipts& form = Open();
+  form.PreFill();
+  ASSERT_TRUE(Go(1));
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
+  EXPECT_EQ(S("FINAL_RECEIPT_PER_USER"), "T");
+  EXPECT_DOUBLE_EQ(form.CurrentEditor()->GetTotalQty(), 5);  // the detail line follows
+  ASSERT_TRUE(Go(2));
+  EXPECT_TRUE(form.dxOutputs.FieldByName("RECEIPT_QTY").IsNull());
+  ASSERT_TRUE(Go(1));
+  form.edtReceiptQty->SetFocus();
+  form.edtReceiptQty->SelectAll();
+  form.edtReceiptQty->UserType("-3e");
+  EXPECT_EQ(form.edtReceiptQty->Text(), "3");
+  form.edtReceiptQty->UserKey(13);
+  EXPECT_FALSE(form.dxOutputs.IsEditing());
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 3);
+  EXPECT_EQ(S("FINAL_RECEIPT_PER_USER"), "F");
+  form.edtReceiptCost->SetFocus();
+  form.edtReceiptCost->SelectAll();
+  form.edtReceiptCost->UserType("-1.23456");
+  EXPECT_EQ(form.edtReceiptCost->Text(), "1.2345");  // four unit-cost decimals
+}
+
 // ---- history and reversal
 
 class JobReceiptHistoryTest : public JobReceiptsTest {
