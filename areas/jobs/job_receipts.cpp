@@ -7,6 +7,7 @@
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/job_defaults.h"
+#include "areas/jobs/job_inq_frames.h"
 #include "areas/jobs/job_ln_issue.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/login_utils.h"
@@ -84,7 +85,7 @@ ui::TLabel* IndicatorBox(ui::TComponent* owner, ui::TWinControl* parent, const s
                          const std::string& caption, int left, ui::TGroupBox*& box) {
   box = shell::PlaceControl<ui::TGroupBox>(owner, parent, "gb" + name, left, 36, 100, 40);
   box->SetCaption(caption);
-  return coreui::MakeLabel(owner, box, "lbl" + name, "", 6, 16, 88);
+  return coreui::MakeLabel(owner, box, "lbl" + name, "", 6, 16, 62);
 }
 
 }  // namespace
@@ -243,6 +244,26 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   lblSeq = IndicatorBox(this, this, "Seq", " Seq Status ", 112, gbSeq);
   lblHours = IndicatorBox(this, this, "Hours", " Hours Status ", 216, gbHours);
   lblSubcon = IndicatorBox(this, this, "Subcon", " Subcon Status ", 320, gbSubcon);
+  // Each indicator drops down the list behind it.
+  const auto dropButton = [this](ui::TGroupBox* box, const std::string& name, auto showFrame) {
+    ui::TButton* button = coreui::MakeButton(this, box, name, "...", "", 72, 14, 22, 20);
+    button->OnClick = [this, button, showFrame](ui::TComponent*) {
+      if (!jobNo_.empty()) showFrame(*button, jobNo_);
+    };
+    return button;
+  };
+  btnSeqStatus = dropButton(gbSeq, "btnSeqStatus", [](ui::TControl& b, const std::string& j) {
+    TJobNoFrm::ShowDropDownBelow<TJobStagesComplFrm>(b, j);
+  });
+  btnHoursStatus = dropButton(gbHours, "btnHoursStatus", [](ui::TControl& b, const std::string& j) {
+    TJobNoFrm::ShowDropDownBelow<TJobHoursFrm>(b, j);
+  });
+  btnSubconStatus = dropButton(gbSubcon, "btnSubconStatus", [](ui::TControl& b, const std::string& j) {
+    TJobNoFrm::ShowDropDownBelow<TJobInptsSubConEligStsFrm>(b, j);
+  });
+  btnIssuesStatus = dropButton(gbIssues, "btnIssuesStatus", [](ui::TControl& b, const std::string& j) {
+    TJobNoFrm::ShowDropDownBelow<TJobInptsNoSubConStsFrm>(b, j);
+  });
   gbRequiredBy = shell::PlaceControl<ui::TGroupBox>(this, this, "gbRequiredBy", 430, 36, 200, 40);
   gbRequiredBy->SetCaption(" Required By ");
   edtRequiredBy = shell::PlaceControl<ui::TEdit>(this, gbRequiredBy, "edtRequiredBy", 6, 14, 120, 22);

@@ -71,6 +71,7 @@ class TFrmJobReceipts : public coreui::TVyxForm {
   ui::TLabel* lblFinishedMessage;
   ui::TGroupBox *gbIssues, *gbSeq, *gbHours, *gbSubcon, *gbRequiredBy;
   ui::TLabel *lblIssues, *lblSeq, *lblHours, *lblSubcon;
+  ui::TButton *btnIssuesStatus, *btnSeqStatus, *btnHoursStatus, *btnSubconStatus;
   ui::TEdit* edtRequiredBy;
   ui::TButton* btnRequiredBy;
   ui::TPageControl *pgcMain, *pgcDetail;

@@ -6,8 +6,10 @@
 #include "areas/items/tests/char_test_support.h"
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_defaults.h"
+#include "areas/jobs/job_inq_frames.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "platform/ui/model/application.h"
 #include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_ln_issue.h"
 #include "areas/shell/startup/login_utils.h"
@@ -341,6 +343,20 @@ TEST_F(JobReceiptsTest, PreFillProposesWhatRemainsAndTheEntriesRefuseWhatIsNoNum
   form.edtReceiptCost->SelectAll();
   form.edtReceiptCost->UserType("-1.23456");
   EXPECT_EQ(form.edtReceiptCost->Text(), "1.2345");  // four unit-cost decimals
+}
+
+TEST_F(JobReceiptsTest, AnIndicatorDropsDownItsListForTheJob) {
+  TFrmJobReceipts& form = Open();
+  EXPECT_TRUE(form.gbIssues->Visible());
+  EXPECT_EQ(form.lblIssues->Caption(), "All");
+  form.btnIssuesStatus->Click();
+  TJobInptsNoSubConStsFrm* shown = nullptr;
+  for (int i = 0; i < ui::Application().FormCount() && !shown; ++i)
+    shown = dynamic_cast<TJobInptsNoSubConStsFrm*>(ui::Application().Forms(i));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetJobNo(), "J1");
+  EXPECT_TRUE(shown->Visible());
+  shown->Free();
 }
 
 // ---- history and reversal
