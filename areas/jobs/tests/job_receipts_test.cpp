@@ -9,6 +9,7 @@
 #include "areas/jobs/job_inq_frames.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/drop_down.h"
 #include "platform/ui/model/application.h"
 #include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_ln_issue.h"
@@ -356,7 +357,10 @@ TEST_F(JobReceiptsTest, AnIndicatorDropsDownItsListForTheJob) {
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetJobNo(), "J1");
   EXPECT_TRUE(shown->Visible());
-  shown->Free();
+  auto* host = dynamic_cast<coreui::TfrmDropDown*>(shown->Parent());
+  ASSERT_NE(host, nullptr);
+  host->CancelDropDown();  // the list goes with its drop-down
+  ui::Application().Idle();
 }
 
 // ---- history and reversal
