@@ -158,6 +158,30 @@ void TDmOutputTrxn::SetAllLinesCost(double cost) {
   }
 }
 
+// ---- TFrmRecLookup
+
+void TFrmRecLookup::InitForm() {
+  TFrmPopDrpGenSQLLookup::InitForm();
+  SetCaption("Select Job For Issuing");
+  ColumnMode = 1;
+  core::TSelectBuilder& base = GetCriteria().BaseSql();
+  base.Distinct = true;
+  base.AddColumn("J.JOBNO");
+  base.AddColumn("J.JOBNAME");
+  base.AddFrom("JOBS", "J");
+  base.AddJoin("SP_JOB_TYPE_MAKE MK", "J.JOBTYPE = MK.JOBTYPE", "JOIN");
+  base.AddWhere("J.JOBSTATS = 'RELEASED'");
+  base.AddOrderBy("1");
+  GetCriteria().AddColumn("JOBNO", "Job No").Width = 100;
+  GetCriteria().AddColumn("JOBNAME", "Job Name").Width = 200;
+}
+
+std::string TFrmRecLookup::GetJobNo() {
+  std::string key;
+  GetKeyValue(key);
+  return base::Trim(key);
+}
+
 // ---- T2ColPopDrp
 
 T2ColPopDrp::T2ColPopDrp(ui::TComponent* owner) : coreui::TVyxForm(owner) {
@@ -232,7 +256,10 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   dsHistory.SetDataSet(&qryHistory);
 
   coreui::MakeLabel(this, this, "lblJobNo", "Job No", 8, 8, 50);
-  edtJobNo = shell::PlaceControl<ui::TEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
+  edtJobNo = shell::PlaceControl<ui::TButtonEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
+  edtJobNo->SetReadOnly(true);
+  edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { edtJobNoButtonClick(); };
+  JobLookup = ui::Create<TFrmRecLookup>(this);
   coreui::MakeLabel(this, this, "lblJobName", "Job Name", 160, 8, 60);
   edtJobName = shell::PlaceControl<ui::TEdit>(this, this, "edtJobName", 222, 6, 220, 22);
   edtJobName->SetReadOnly(true);
@@ -833,6 +860,13 @@ void TFrmJobReceipts::FinishJobAfterFinalReceipt() {
   }
   status_ = GetJobStatusText(jobNo);
   ShowJobStatus();
+}
+
+bool TFrmJobReceipts::edtJobNoButtonClick() {
+  if (!ConfirmLoseChanges("select another job", "Change")) return false;
+  if (JobLookup->Popup() != ui::mrOk) return false;
+  const std::string jobNo = JobLookup->GetJobNo();
+  return !jobNo.empty() && LoadJob(jobNo);
 }
 
 bool TFrmJobReceipts::ConfirmLoseChanges(const std::string& action, const std::string& title) {

@@ -11,6 +11,7 @@
 #include "areas/jobs/job_issue_hist.h"
 #include "areas/jobs/job_lab_settings.h"
 #include "areas/jobs/job_progress.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -43,6 +44,14 @@ bool CheckReleasedMakeJob(const std::string& jobNo);
 bool AllOutputsFinalReceived(const std::string& jobNo);
 std::string GetJobStatusText(const std::string& jobNo);
 
+// The released make jobs to receive from.
+class TFrmRecLookup : public coreui::TFrmPopDrpGenSQLLookup {
+ public:
+  using coreui::TFrmPopDrpGenSQLLookup::TFrmPopDrpGenSQLLookup;
+  void InitForm() override;
+  std::string GetJobNo();
+};
+
 // Rows of caption and value under a title, dropped down under a button.
 class T2ColPopDrp : public coreui::TVyxForm {
  public:
@@ -67,7 +76,11 @@ class TFrmJobReceipts : public coreui::TVyxForm {
   db::TQuery qryHeader, qryOutputs, qryRefresh, qryHistory;
   mutable db::TMemData dxOutputs;
   db::TDataSource dsOutputs, dsHistory;
-  ui::TEdit *edtJobNo, *edtJobName, *edtStatus;
+  ui::TButtonEdit* edtJobNo;
+  ui::TEdit *edtJobName, *edtStatus;
+  TFrmRecLookup* JobLookup;
+  // The lookup's job, after the user agrees to lose unposted entries; false when none was loaded.
+  bool edtJobNoButtonClick();
   ui::TLabel* lblFinishedMessage;
   ui::TGroupBox *gbIssues, *gbSeq, *gbHours, *gbSubcon, *gbRequiredBy;
   ui::TLabel *lblIssues, *lblSeq, *lblHours, *lblSubcon;

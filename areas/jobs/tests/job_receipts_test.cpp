@@ -363,6 +363,29 @@ TEST_F(JobReceiptsTest, AnIndicatorDropsDownItsListForTheJob) {
   ui::Application().Idle();
 }
 
+TEST_F(JobReceiptsTest, TheJobLookupOffersReleasedMakeJobsAndLoadsTheOneChosen) {
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, JOBNAME) VALUES ('J3', 'MAKE', 'RELEASED', 'Third')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J4', 'MAKE', 'NEW')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('S5', 'SO', 'RELEASED')");
+  TFrmJobReceipts& form = Open();
+  std::string caption;
+  std::vector<std::string> offered;
+  TModalScript modal;
+  modal.On<TFrmRecLookup>([&](TFrmRecLookup& lookup) {
+    caption = lookup.Caption();
+    db::TDataSet* rows = lookup.grdList->DataSource()->DataSet();
+    for (rows->First(); !rows->Eof(); rows->Next()) offered.push_back(rows->FieldByName("JOBNO").AsString());
+    rows->Locate("JOBNO", {base::Variant(std::string("J3"))});
+    lookup.SetModalResult(ui::mrOk);
+  });
+  EXPECT_TRUE(form.edtJobNoButtonClick());
+  EXPECT_EQ(caption, "Select Job For Issuing");
+  EXPECT_EQ(offered, (std::vector<std::string>{"J1", "J3"}));
+  EXPECT_EQ(form.JobNo(), "J3");
+  EXPECT_EQ(form.edtJobName->Text(), "Third");
+}
+
 // ---- history and reversal
 
 class JobReceiptHistoryTest : public JobReceiptsTest {
