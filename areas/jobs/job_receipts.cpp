@@ -383,6 +383,12 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   pgcDetail->SetBounds(8, 280, 790, 200);
   tbsDetails = pgcDetail->AddPage("Receipt Details", "tbsDetails");
   tbsTransactions = pgcDetail->AddPage("Transactions", "tbsTransactions");
+  ui::TPanel* pnlLineButtons = coreui::MakePanel(this, tbsDetails, "pnlLineButtons", ui::TAlign::alRight, 90);
+  btnAddLine = coreui::MakeButton(this, pnlLineButtons, "btnAddLine", "&Add", "Add a receipt line", 4, 4, 80);
+  btnAddLine->OnClick = [this](ui::TComponent*) { AddDetailLine(); };
+  btnDeleteLine = coreui::MakeButton(this, pnlLineButtons, "btnDeleteLine", "&Delete", "Delete the receipt line", 4,
+                                     34, 80);
+  btnDeleteLine->OnClick = [this](ui::TComponent*) { DeleteDetailLine(); };
   grdHistory = ui::Create<ui::TDBGrid>(this);
   grdHistory->SetName("grdHistory");
   grdHistory->SetParent(tbsTransactions);
@@ -720,6 +726,27 @@ void TFrmJobReceipts::SyncDetailLines(double q) {
   changed_ = true;
 }
 
+void TFrmJobReceipts::AddDetailLine() {
+  TDmOutputTrxn* editor = CurrentEditor();
+  if (!editor || !IsReleased()) return;
+  if (editor->GetLineCount() == 0) editor->ApplyDefaultLocation();
+  else {
+    editor->AppendLine();
+    editor->PostPendingEdit();
+  }
+  changed_ = true;
+  UpdateEntryState();
+}
+
+void TFrmJobReceipts::DeleteDetailLine() {
+  TDmOutputTrxn* editor = CurrentEditor();
+  if (!editor || !IsReleased() || editor->GetLineCount() == 0) return;
+  editor->DeleteLine();
+  changed_ = true;
+  SumLinesToReceiptQty();
+  UpdateEntryState();
+}
+
 void TFrmJobReceipts::UpdateEntryState() {
   const bool rows = dxOutputs.Active() && !dxOutputs.IsEmpty();
   TDmOutputTrxn* editor = CurrentEditor();
@@ -731,6 +758,11 @@ void TFrmJobReceipts::UpdateEntryState() {
   btnUpdate->SetEnabled(CanUpdate());
   btnPreFill->SetEnabled(rows && released && editor && !editor->HasChars());
   btnStockStatus->SetEnabled(rows);
+  btnAddLine->SetEnabled(rows && released);
+  btnDeleteLine->SetEnabled(rows && released && editor && editor->GetLineCount() > 0);
+  const bool manualLines = !editor || !editor->HasSerial || editor->HasManualSerial;
+  btnAddLine->SetVisible(manualLines);
+  btnDeleteLine->SetVisible(manualLines);
   btnReverse->SetEnabled(CanReverse());
   if (loading_ > 0 || !rows) {
     for (ui::TControl* c : std::initializer_list<ui::TControl*>{btnBalancingCost, btnCostComparison, pnlWipBalance})

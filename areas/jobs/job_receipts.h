@@ -93,6 +93,9 @@ class TFrmJobReceipts : public coreui::TVyxForm {
   ui::TDBEdit *edtSuggCost, *edtSuggReason, *edtTotalCost, *edtWipBalance, *edtFinalReceiptDate, *edtOverUnder;
   ui::TDBEdit *edtReceiptQty, *edtReceiptCost;
   ui::TDBCheckBox* chkFinalReceipt;
+  ui::TButton *btnAddLine, *btnDeleteLine;
+  void AddDetailLine();
+  void DeleteDetailLine();
   ui::TButton *btnPreFill, *btnUpdate, *btnReverse, *btnStockStatus, *btnBalancingCost, *btnWipBalance,
       *btnCostComparison;
   ui::TPanel* pnlWipBalance;

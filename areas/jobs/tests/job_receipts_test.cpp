@@ -386,6 +386,29 @@ TEST_F(JobReceiptsTest, TheJobLookupOffersReleasedMakeJobsAndLoadsTheOneChosen) 
   EXPECT_EQ(form.edtJobName->Text(), "Third");
 }
 
+TEST_F(JobReceiptsTest, TheReceiptQuantityFollowsTheDetailLinesAndTheyFollowIt) {
+  TFrmJobReceipts& form = Open();
+  TDmOutputTrxn* editor = form.CurrentEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetLineCount(), 1);  // the receipt location, ready
+  Receive(3);
+  EXPECT_DOUBLE_EQ(editor->GetTotalQty(), 3);
+  form.btnAddLine->Click();
+  ASSERT_EQ(editor->GetLineCount(), 2);
+  editor->SetLineLocation("B");
+  editor->SetLineQty(2);
+  ASSERT_TRUE(editor->PostPendingEdit());
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
+  EXPECT_EQ(S("FINAL_RECEIPT_PER_USER"), "T");  // now covering the rest
+  EXPECT_EQ(S("SUGG_REASON"), "(Balancing Cost)");
+  form.btnDeleteLine->Click();
+  EXPECT_EQ(editor->GetLineCount(), 1);
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 3);
+  EXPECT_EQ(S("FINAL_RECEIPT_PER_USER"), "F");
+  ASSERT_TRUE(form.PostReceipts());
+  EXPECT_EQ(Value("SELECT CAST(SUM(QTY) AS INTEGER) || '|' || MIN(ITEMLOC) FROM ITEMH WHERE ITEMCODE = 'GEAR'"), "3|A");
+}
+
 // ---- history and reversal
 
 class JobReceiptHistoryTest : public JobReceiptsTest {
