@@ -409,6 +409,24 @@ TEST_F(JobReceiptsTest, TheReceiptQuantityFollowsTheDetailLinesAndTheyFollowIt) 
   EXPECT_EQ(Value("SELECT CAST(SUM(QTY) AS INTEGER) || '|' || MIN(ITEMLOC) FROM ITEMH WHERE ITEMCODE = 'GEAR'"), "3|A");
 }
 
+TEST_F(JobReceiptsTest, AnOutputWithCharacteristicsTakesItsQuantityFromTheLinesOnly) {
+  DefineChar("SHADE", items::TCharType::ctText);
+  Assign("BOLT", "SHADE");
+  Output(2, 20, "BOLT", 10, 0, "F");
+  TFrmJobReceipts& form = Open();
+  EXPECT_TRUE(form.edtReceiptQty->Enabled());
+  ASSERT_TRUE(Go(2));
+  EXPECT_FALSE(form.edtReceiptQty->Enabled());
+  EXPECT_FALSE(form.btnPreFill->Enabled());
+  EXPECT_TRUE(form.edtReceiptCost->Enabled());
+  ASSERT_TRUE(Go(1));
+  form.PreFill();
+  ASSERT_TRUE(Go(2));
+  EXPECT_TRUE(form.dxOutputs.FieldByName("RECEIPT_QTY").IsNull());  // left to its lines
+  ASSERT_TRUE(Go(1));
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
+}
+
 // ---- history and reversal
 
 class JobReceiptHistoryTest : public JobReceiptsTest {
