@@ -1,7 +1,6 @@
 #include "areas/jobs/job_receipts.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "areas/inventory/trxn_job.h"
 #include "areas/items/chars/char_sql_builders.h"
@@ -45,16 +44,9 @@ class TBracket {
   int& count_;
 };
 
-std::string Money(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  return text;
-}
-std::string Percent(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%2.2f%%", value);
-  return text;
-}
+// Amounts at two decimals, ratios at two decimals with a per cent sign.
+std::string Money(double value) { return base::FormatFloat("0.00", value); }
+std::string Percent(double value) { return base::FormatFloat("0.00", value) + "%"; }
 std::string CostText(double value) { return base::FloatToStr(RoundCost(value)); }
 std::string QtyText(double value) { return base::FloatToStr(RoundQty(value)); }
 
