@@ -518,7 +518,7 @@ bool TFrmJobReceipts::LoadJob(const std::string& jobNo) {
 void TFrmJobReceipts::ShowJobStatus() {
   edtStatus->SetText(status_);
   const bool finished = status_ == "FINISHED";
-  edtStatus->SetFontStyle(finished ? ui::fsBold : 0);
+  edtStatus->SetFontStyle(finished ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{0});
   edtStatus->SetFontColor(finished ? ui::clRed : ui::clWindowText);
   lblFinishedMessage->SetCaption(finished ? "This Job is in FINISHED status.  Receipt functions can only be "
                                             "performed on Jobs in RELEASED status."
