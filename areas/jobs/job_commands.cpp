@@ -3,9 +3,12 @@
 #include <functional>
 
 #include "areas/jobs/garage_jr.h"
+#include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_inq_frames.h"
 #include "areas/jobs/job_inquiry.h"
+#include "areas/jobs/job_lab_settings.h"
 #include "areas/jobs/job_ln_issue_screen.h"
+#include "areas/jobs/job_receipts.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -15,6 +18,14 @@ namespace jobs {
 void InstallJobCommands() {
   shell::RegisterMenuCommand("ManufacturingJobs1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowMakeJobs(""); }));
+  shell::RegisterMenuCommand("mnuJobLaborDefaults", std::function<void()>([] { ShowJobLaborDefaults(""); }));
+  shell::RegisterMenuCommand("ToStockCustomerSetup1", std::function<void()>([] { ShowMJDefault(); }));
+  shell::RegisterMenuCommand("miJobReceipts", std::function<void()>([] { TFrmJobReceipts::ShowReceipts(""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobReceipts,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {
+                                    TFrmJobReceipts::ShowReceipts(jobNo);
+                                    return TFrmJobReceipts::Instance() != nullptr;
+                                  }));
   shell::RegisterMenuCommand("JobInquiry1", std::function<void()>([] { TFrmJobInq::ShowForJob("", 0); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobInquiry, coreui::TVyxFormLinker::TOpenKeyProc(
                                       [](const std::string& jobNo) { return TFrmJobInq::ShowForJob(jobNo, 0); }));

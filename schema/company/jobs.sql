@@ -453,6 +453,16 @@ CREATE TABLE LABORENTRY (
 );
 CREATE INDEX IX_LABORENTRY_REFNO ON LABORENTRY (REFNO);
 
+-- How labour is booked against stages (one row): set-up hours entered ('A') or taken from the standard ('S'),
+-- completions as quantities ('Q') or a finished flag ('F'), and the labour lines of the dispatch list.
+CREATE TABLE JOBLABORSETTINGS (
+  SETUP_ENTRY_MODE VARCHAR(1),
+  COMPLETIONS_MODE VARCHAR(1),
+  STD_WORKER_REQD CHAR(1),
+  WCDISPATCH_LABORLINES CHAR(1),
+  WCDISPATCH_LABORLINES_NUM INTEGER
+);
+
 -- The planned and actual costs of a stage (REFNO): one row each for set-up, labour and overhead.
 CREATE TABLE STAGECOST (
   UNIID DOUBLE PRECISION NOT NULL,

@@ -1,0 +1,58 @@
+// Job Receipts through Qt: a released job with two outputs, the primary one with a receipt entered on its
+// Receipt Details tab. With BRUL_JOB_RECEIPTS_SHOT set to a file name the picture is also saved there as PNG.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "areas/items/tests/char_test_support.h"
+#include "areas/jobs/job_defaults.h"
+#include "areas/jobs/job_receipts.h"
+#include "areas/shell/startup/login_utils.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+
+namespace {
+
+class JobReceiptsQt : public items_test::CharsDbTest {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    jobs::TMJDefaultSettingsObj::FreeCurrent();
+    CharsDbTest::TearDown();
+  }
+  ui::TOwned<jobs::TFrmJobReceipts> form_;
+};
+
+TEST_F(JobReceiptsQt, TwoOutputsWithAReceiptOnTheDetailsTab) {
+  shell::TLoginUtils::SetCurrentUserName("CLERK");
+  for (const char* loc : {"A", "B"}) Exec(std::string("INSERT INTO LOCATIONS (LOCID) VALUES ('") + loc + "')");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')");
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, JOBNAME) VALUES ('J1', 'MAKE', 'RELEASED', 'Gear set')");
+  AddItem("GEAR", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'A', 'A', 'EA'");
+  AddItem("BOLT", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'B', 'B', 'EA'");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNITCOST, ACTCOST, "
+       "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 90, 'STEEL', 'Stock', 'Stock', 'Input', 10, 10, 3, 40, 'EA', "
+       "'F')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
+       "UNIT, DESCRIPT) VALUES (1, 'J1', 10, 'GEAR', 'Stock', 'Stock', 'Output', 5, 0, 75, 'T', 'EA', 'Gear')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
+       "UNIT, DESCRIPT) VALUES (2, 'J1', 20, 'BOLT', 'Stock', 'Stock', 'Output', 10, 0, 25, 'F', 'EA', 'Bolt')");
+  form_.reset(ui::Create<jobs::TFrmJobReceipts>(nullptr));
+  ASSERT_TRUE(form_->LoadJob("J1"));
+  form_->dxOutputs.Edit();
+  form_->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(5);
+  form_->dxOutputs.Post();
+  form_->Show();
+  qtui::TQtApplication::Flush();
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(form_->grdOutputs->Visible());
+  EXPECT_EQ(form_->pgcDetail->ActivePage(), form_->tbsDetails);
+  QImage grab = qtui::GrabForms(qtui::TQtApplication::Instance()->Renderer(), {form_.get()});
+  ASSERT_FALSE(grab.isNull());
+  if (const char* path = std::getenv("BRUL_JOB_RECEIPTS_SHOT")) {
+    EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  }
+}
+
+}  // namespace
