@@ -1,0 +1,553 @@
+#include "areas/sales/customers/cust_screen.h"
+
+#include "areas/sales/customers/cust_master.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/app_db_dm.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/table_lookup.h"
+#include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/screen_helpers.h"
+#include "platform/base/exception.h"
+#include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace sales {
+
+namespace {
+
+std::unique_ptr<db::TQuery> NewJobQuery(const std::string& name, const std::string& sql, bool live) {
+  auto q = std::make_unique<db::TQuery>(name);
+  q->SetDatabase(core::TDMVyx::GetJobDatabase());
+  q->SQL = sql;
+  q->RequestLive = live;
+  return q;
+}
+
+std::unique_ptr<db::TDataSource> SourceOf(db::TDataSet* data) {
+  auto ds = std::make_unique<db::TDataSource>();
+  ds->SetDataSet(data);
+  return ds;
+}
+
+ui::TDBGrid* MakeGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, db::TDataSource* ds) {
+  auto* grid = ui::Create<ui::TDBGrid>(owner);
+  grid->SetName(name);
+  grid->SetParent(parent);
+  grid->SetAlign(ui::TAlign::alClient);
+  grid->SetDataSource(ds);
+  return grid;
+}
+
+// The name and the caller given to the show routine, read by the screen as it is made.
+std::string& GivenCustomer() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmCust");
+  SetCaption("Customers");
+  SetBounds(0, 0, 1000, 640);
+  GivenName = GivenCustomer();
+  CreateMode = !GivenName.empty();
+
+  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 96);
+  int top = 8;
+  auto button = [&](const std::string& name, const std::string& caption, std::function<void()> click) {
+    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 6, top, 84);
+    top += 30;
+    b->OnClick = [click](ui::TComponent*) { click(); };
+    return b;
+  };
+  bbnAdd = button("bbnAdd", "&New", [this] { bbnAddClick(); });
+  btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
+  bbnCancel = button("bbnCancel", "&Cancel ", [this] { bbnCancelClick(); });
+  btnHistory = button("btnHistory", "&History", [this] {
+    if (!CurrentName().empty()) coreui::ShowCustHistory(CurrentName());
+  });
+  bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
+
+  tnCatalog = ui::Create<ui::TPageControl>(this);
+  tnCatalog->SetName("tnCatalog");
+  tnCatalog->SetParent(this);
+  tnCatalog->SetAlign(ui::TAlign::alClient);
+  tsList = tnCatalog->AddPage("List", "tsList");
+  tsDetail = tnCatalog->AddPage("Detail", "tsDetail");
+  tsAdditional = tnCatalog->AddPage("Additional", "tsAdditional");
+  tsDocuments = tnCatalog->AddPage("Documents", "tsDocuments");
+  tnCatalog->OnChanging = [this](ui::TComponent*, bool& allow) { tnCatalogChanging(allow); };
+  tnCatalog->OnChange = [this](ui::TComponent*) { tnCatalogChange(); };
+
+  qryCustList = NewJobQuery("qryCustList", {}, false);
+  qryCust = NewJobQuery("qryCust", "select * from cust where custname=:cust", true);
+  qryCust->UpdateTable = "CUST";
+  qryContacts = NewJobQuery("qryContacts", "Select * from ccontacts where Custname = :id  order by UNIQNO", true);
+  qryContacts->UpdateTable = "CCONTACTS";
+  qryContracts = NewJobQuery("qryContracts", "Select * from custcont where CUST = :id order by CUSTCONTUNINO desc", true);
+  qryContracts->UpdateTable = "CUSTCONT";
+  dsCustList = SourceOf(qryCustList.get());
+  dsCust = SourceOf(qryCust.get());
+  dsContacts = SourceOf(qryContacts.get());
+  dsContracts = SourceOf(qryContracts.get());
+
+  qryCustList->AfterScroll = [this](db::TDataSet&) { ListChanged = true; };
+  qryCust->OnNewRecord = [this](db::TDataSet& data) { SetNewCustomerDefaults(data); };
+  qryCust->AfterInsert = [this](db::TDataSet&) {
+    Edited = true;
+    UpdateControls();
+  };
+  qryCust->AfterEdit = [this](db::TDataSet& data) {
+    NameAtEditStart = data.FieldByName("CUSTNAME").AsString();
+    Edited = true;
+    UpdateControls();
+  };
+  qryCust->BeforePost = [this](db::TDataSet& data) { PrepareCustomerForSave(data, rbExceptionTax->Checked()); };
+  qryCust->AfterPost = [this](db::TDataSet& data) {
+    if (Adding) {
+      const std::string name = data.FieldByName("CUSTNAME").AsString();
+      Adding = false;
+      bbnSearchClick();
+      LocateInList(name);
+      qryCust->Close();
+      qryCust->ParamByName("cust").Value = base::Variant(name);
+      qryCust->Open();
+    }
+    UpdateControls();
+  };
+  qryCust->AfterCancel = [this](db::TDataSet&) { UpdateControls(); };
+  qryCust->AfterOpen = [this](db::TDataSet& data) {
+    data.FieldByName("CUSTNAME").OnValidate = [this](db::TField& f) {
+      if (f.IsNull()) return;
+      if (IsDuplicateCustomerName(f.AsString(), qryCust->State() == db::TDataSetState::dsEdit ? NameAtEditStart : ""))
+        throw core::EVyxError("Sorry - A Duplicate Customer Name is not allowed.");
+    };
+    settingTax_ = true;
+    const bool exception = !data.IsEmpty() && !data.FieldByName("TAXCODE").IsNull();
+    rbExceptionTax->SetChecked(exception);
+    rbDefaultTax->SetChecked(!exception);
+    settingTax_ = false;
+  };
+  qryContacts->OnNewRecord = [this](db::TDataSet& data) {
+    data.FieldByName("UNIQNO").SetAsFloat(shell::GetNextUniqueNo());
+    data.FieldByName("CUSTNAME").SetAsString(CurrentName());
+  };
+  qryContacts->AfterPost = [this](db::TDataSet&) { OpenContacts(); };
+  qryContracts->BeforeInsert = [this](db::TDataSet&) {
+    if (HasOtherOpenContract(CurrentName(), -1)) {
+      ui::MessageDlg("Sorry - There is an existing Active Contract", ui::TMsgDlgType::mtWarning, ui::mbOK);
+      throw base::EAbort();
+    }
+  };
+  qryContracts->OnNewRecord = [this](db::TDataSet& data) {
+    const double no = shell::GetNextUniqueNo();
+    data.FieldByName("CUSTCONTUNINO").SetAsFloat(no);
+    data.FieldByName("SUPPORTNO").SetAsFloat(no);
+    data.FieldByName("CUST").SetAsString(CurrentName());
+    data.FieldByName("STARTDATE").SetAsDateTime(base::Date());
+    data.FieldByName("STATUS").SetAsString("Open");
+  };
+  qryContracts->BeforePost = [](db::TDataSet& data) {
+    if (base::SameText(data.FieldByName("STATUS").AsString(), "Open") &&
+        HasOtherOpenContract(data.FieldByName("CUST").AsString(), data.FieldByName("SUPPORTNO").AsFloat())) {
+      ui::MessageDlg("Sorry - There is an existing Active Contract", ui::TMsgDlgType::mtWarning, ui::mbOK);
+      throw base::EAbort();
+    }
+    ValidateContract(data.FieldByName("CONTRACTID").AsString(), data.FieldByName("STARTDATE").AsDateTime(),
+                     data.FieldByName("STOPDATE").IsNull() ? base::ZeroDate : data.FieldByName("STOPDATE").AsDateTime());
+  };
+
+  // List page.
+  pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
+  coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
+  edtSearch = ui::Create<ui::TEdit>(this);
+  edtSearch->SetName("edtSearch");
+  edtSearch->SetParent(pnlSearch);
+  edtSearch->SetBounds(182, 6, 220, 24);
+  edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    if (key != U'\r') return;
+    key = 0;
+    bbnSearchClick();
+  };
+  auto radio = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption, int left, int y) {
+    auto* r = ui::Create<ui::TRadioButton>(this);
+    r->SetName(name);
+    r->SetCaption(caption);
+    r->SetParent(parent);
+    r->SetBounds(left, y, 110, 20);
+    return r;
+  };
+  rbActive = radio(pnlSearch, "rbActive", "Active", 412, 8);
+  rbNonActive = radio(pnlSearch, "rbNonActive", "Non-Active", 490, 8);
+  rbAll = radio(pnlSearch, "rbAll", "All", 586, 8);
+  rbActive->SetChecked(true);
+  for (ui::TRadioButton* r : {rbActive, rbNonActive, rbAll})
+    r->OnClick = [this](ui::TComponent*) {
+      if (!ListFields.empty()) bbnSearchClick();
+    };
+  nfBtnRefresh = coreui::MakeButton(this, pnlSearch, "nfBtnRefresh", "&Refresh", "", 640, 5, 80);
+  nfBtnRefresh->OnClick = [this](ui::TComponent*) { bbnSearchClick(); };
+  grdBrowse = MakeGrid(this, tsList, "grdBrowse", dsCustList.get());
+  grdBrowse->ReadOnly = true;
+  grdBrowse->OnDblClick = [this](ui::TComponent*) { tnCatalog->UserSelectPage(tsDetail); };
+
+  // Detail page.
+  auto* box = coreui::MakePanel(this, tsDetail, "pnlMain", ui::TAlign::alClient, 0);
+  edtCustName = FieldEdit(box, "CUSTNAME", "Customer Name", 8, 8);
+  edtCustName->OnExit = [this](ui::TComponent*) {
+    if (qryCust->IsEditing() && base::Trim(qryCust->FieldByName("TRADINGNAME").AsString()).empty())
+      qryCust->FieldByName("TRADINGNAME").SetAsString(qryCust->FieldByName("CUSTNAME").AsString());
+  };
+  edtAdd1 = FieldEdit(box, "CUSTADD1", "Address Details", 8, 36);
+  FieldEdit(box, "CUSTADD2", "", 8, 64);
+  FieldEdit(box, "CUSTADD3", "City", 8, 92);
+  FieldEdit(box, "CUSTSTATE", "State", 8, 120, 110);
+  FieldEdit(box, "CUSTACODE", "Code", 8, 148, 110);
+  FieldEdit(box, "CUSTADD4", "Country", 8, 176);
+  FieldEdit(box, "TRADINGNAME", "Trading Name", 8, 204);
+  FieldEdit(box, "PHONE", "Phone", 380, 8, 150);
+  FieldEdit(box, "FAX", "Fax", 380, 36, 150);
+  FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
+  FieldEdit(box, "EMAIL", "Email", 380, 92, 200);
+  FieldEdit(box, "CUSTSTATUS", "Status", 380, 120, 150);
+  FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
+  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
+  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
+  edtTerms->SetReadOnly(true);
+  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 110);
+  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 122, 238);
+  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 122, 262);
+  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
+  edtTaxCode->SetLeft(240);
+  for (ui::TRadioButton* r : {rbDefaultTax, rbExceptionTax})
+    r->OnClick = [this](ui::TComponent*) {
+      if (settingTax_ || !qryCust->Active() || qryCust->IsEmpty()) return;
+      if (!qryCust->IsEditing()) qryCust->Edit();
+      if (rbDefaultTax->Checked()) qryCust->FieldByName("TAXCODE").Clear();
+      ClearMatchingDeliveryTaxCodes(CurrentName(), qryCust->FieldByName("TAXCODE").AsString());
+      UpdateControls();
+    };
+
+  // Additional page.
+  auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
+  coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
+  gridContacts = MakeGrid(this, contactsBox, "gridContacts", dsContacts.get());
+  coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
+  gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
+
+  // Creation.
+  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency}) c->SetVisible(core::TFXUtils::IsMultiCurrency());
+  core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
+  if (shell::TfrmAppMain* main = shell::AppMain())
+    if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(true);
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    if (!PostShowingError(*qryContacts) || !PostShowingError(*qryCust)) {
+      action = ui::TCloseAction::caNone;
+      return;
+    }
+    if (shell::TfrmAppMain* main = shell::AppMain())
+      if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(false);
+    coreui::FreeLookupEditSources(*this);
+    action = ui::TCloseAction::caFree;
+  };
+  FirstPaint();
+}
+
+TfrmCust::~TfrmCust() {
+  coreui::FreeLookupEditSources(*this);
+  qryCustList->AfterScroll = nullptr;
+  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts}) grid->SetDataSource(nullptr);
+}
+
+ui::TDBEdit* TfrmCust::FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption,
+                                 int left, int top, int width) {
+  if (!caption.empty()) coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 110);
+  auto* edit = ui::Create<ui::TDBEdit>(this);
+  edit->SetName("edt" + field);
+  edit->SetParent(parent);
+  edit->SetBounds(left + 114, top, width, 22);
+  edit->SetDataSource(dsCust.get());
+  edit->SetDataField(field);
+  return edit;
+}
+
+void TfrmCust::FirstPaint() {
+  int recordBuffer = 0;
+  std::string fieldList;
+  coreui::GetMasterListFields("CUSTOMER", recordBuffer, fieldList);
+  coreui::SetupMasterListGrid(*grdBrowse, "CUST", "CUSTNAME", fieldList, core::TFXUtils::IsMultiCurrency());
+  ListFields.clear();
+  for (int i = 0; i < qryCustList->FieldCount(); ++i) ListFields += (i ? "," : "") + qryCustList->Fields(i).FieldName;
+  if (ListFields.empty()) ListFields = "CUSTNAME";
+  bbnSearchClick();
+  grdBrowse->ShowFooter = qryCustList->Active() && !qryCustList->FetchTo(recordBuffer - 1);
+  tnCatalog->SetActivePage(tsList);
+  bbnOk->SetCaption("Cl&ose");
+  if (CreateMode) {
+    bbnAdd->SetVisible(false);
+    btnDelete->SetVisible(false);
+    ModalResultFlag = true;
+    bbnOk->SetCaption("O&K");
+    bbnAddClick();
+    edtCustName->SetEnabled(false);
+    coreui::SetFocusIfPossible(edtAdd1);
+  }
+  UpdateControls();
+}
+
+std::string TfrmCust::CurrentName() const {
+  if (qryCust->Active() && !qryCust->IsEmpty()) return base::Trim(qryCust->FieldByName("CUSTNAME").AsString());
+  if (qryCustList->Active() && !qryCustList->IsEmpty()) return base::Trim(qryCustList->FieldByName("CUSTNAME").AsString());
+  return {};
+}
+
+void TfrmCust::bbnSearchClick() {
+  PostShowingError(*qryCust);
+  const std::string text = base::Trim(edtSearch->Text());
+  const std::string status = rbActive->Checked() ? "Active" : rbNonActive->Checked() ? "Non-Active" : "";
+  std::string where;
+  if (!text.empty()) core::BuildGridSearchSql(*grdBrowse, "CUST", ListFields, where, "where", false, true, text, "");
+  qryCustList->DisableControls();
+  qryCustList->Close();
+  qryCustList->SQL = CustomerListSql(ListFields, status, where);
+  qryCustList->Open();
+  qryCustList->EnableControls();
+  ListChanged = true;
+  Edited = false;
+  UpdateControls();
+}
+
+void TfrmCust::LocateInList(const std::string& name) {
+  if (qryCustList->Active()) qryCustList->Locate("CUSTNAME", base::Variant(name));
+}
+
+void TfrmCust::LoadSelectedCustomer() {
+  const std::string name = qryCustList->Active() && !qryCustList->IsEmpty()
+                               ? qryCustList->FieldByName("CUSTNAME").AsString()
+                               : std::string();
+  qryCust->Close();
+  qryCust->ParamByName("cust").Value = base::Variant(name);
+  qryCust->Open();
+  ListChanged = false;
+}
+
+bool TfrmCust::PostShowingError(db::TDataSet& data) {
+  if (!data.IsEditing()) return true;
+  try {
+    data.Post();
+    return true;
+  } catch (const base::EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+}
+
+void TfrmCust::UpdateControls() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  const bool listed = qryCustList->Active() && !qryCustList->IsEmpty();
+  btnDelete->SetEnabled(page == tsAdditional || (page == tsList && listed));
+  bbnAdd->SetEnabled(page == tsList || page == tsDetail || page == tsAdditional);
+  bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing());
+  edtCustName->SetEnabled(Adding && !CreateMode);
+  btnHistory->SetEnabled(!Adding);
+  edtTaxCode->SetVisible(rbExceptionTax->Checked());
+}
+
+void TfrmCust::tnCatalogChanging(bool& allow) {
+  if (Switching) return;
+  if (tnCatalog->ActivePage() == tsList && !(qryCustList->Active() && !qryCustList->IsEmpty())) {
+    allow = false;
+    return;
+  }
+  if (!PostShowingError(*qryCust) || !PostShowingError(*qryContacts) || !PostShowingError(*qryContracts))
+    allow = false;
+}
+
+void TfrmCust::tnCatalogChange() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page != tsList && ListChanged && !Adding) LoadSelectedCustomer();
+  if (page == tsList) {
+    Adding = false;
+    const std::string shown = qryCust->Active() && !qryCust->IsEmpty() ? qryCust->FieldByName("CUSTNAME").AsString() : "";
+    if (Edited) bbnSearchClick();
+    if (!shown.empty()) LocateInList(shown);
+    ListChanged = false;
+  } else if (page == tsDetail) {
+    OpenContacts();
+  } else if (page == tsAdditional) {
+    OpenContacts();
+    OpenContracts();
+  }
+  UpdateControls();
+}
+
+void TfrmCust::OpenContacts() {
+  PostShowingError(*qryContacts);
+  qryContacts->Close();
+  qryContacts->ParamByName("id").Value = base::Variant(CurrentName());
+  qryContacts->Open();
+}
+
+void TfrmCust::OpenContracts() {
+  qryContracts->Close();
+  qryContracts->ParamByName("id").Value = base::Variant(CurrentName());
+  qryContracts->Open();
+}
+
+void TfrmCust::bbnAddClick() {
+  try {
+    if (tnCatalog->ActivePage() == tsAdditional) {
+      if (gridContracts->Focused()) {
+        PostShowingError(*qryContracts);
+        qryContracts->Append();
+      } else {
+        qryContacts->Append();
+      }
+      UpdateControls();
+      return;
+    }
+    Adding = true;
+    Switching = true;
+    if (tnCatalog->ActivePage() != tsDetail) {
+      tnCatalog->SetActivePage(tsDetail);
+      tnCatalogChange();
+    }
+    ListChanged = false;
+    if (!qryCust->Active()) LoadSelectedCustomer();
+    if (!qryCust->IsEditing()) qryCust->Append();
+    settingTax_ = true;
+    rbDefaultTax->SetChecked(true);
+    settingTax_ = false;
+    if (CreateMode) {
+      qryCust->FieldByName("CUSTNAME").SetAsString(GivenName);
+      qryCust->Post();
+    } else {
+      coreui::SetFocusIfPossible(edtCustName);
+    }
+  } catch (const base::EAbort&) {
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  Switching = false;
+  UpdateControls();
+}
+
+void TfrmCust::bbnCancelClick() {
+  if (tnCatalog->ActivePage() == tsAdditional) {
+    if (qryContracts->IsEditing()) qryContracts->Cancel();
+    if (qryContacts->IsEditing()) qryContacts->Cancel();
+    UpdateControls();
+    return;
+  }
+  const bool wasAdding = qryCust->State() == db::TDataSetState::dsInsert;
+  if (qryCust->IsEditing()) qryCust->Cancel();
+  Edited = false;
+  if (wasAdding) {
+    Adding = false;
+    tnCatalog->SetActivePage(tsList);
+    tnCatalogChange();
+  }
+  UpdateControls();
+  if (CreateMode) {
+    ModalResultFlag = false;
+    Close();
+  }
+}
+
+void TfrmCust::btnDeleteClick() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page == tsAdditional) {
+    if (gridContracts->Focused()) {
+      if (!qryContracts->Active() || qryContracts->IsEmpty()) return;
+      if (ui::MessageDlg("Do you wish to delete this Contract?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) == ui::mrOk)
+        qryContracts->Delete();
+      return;
+    }
+    if (!qryContacts->Active() || qryContacts->IsEmpty()) return;
+    if (ui::MessageDlg("Are you sure you wish to delete this Contact?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) !=
+        ui::mrOk)
+      return;
+    if (qryContacts->State() == db::TDataSetState::dsInsert) {
+      qryContacts->Cancel();
+      return;
+    }
+    if (qryContacts->IsEditing()) qryContacts->Cancel();
+    try {
+      DeleteContact(CurrentName(), qryContacts->FieldByName("UNIQNO").AsFloat());
+    } catch (const std::exception& e) {
+      ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    }
+    if (qryCust->Active()) qryCust->Refresh();
+    OpenContacts();
+    return;
+  }
+  if (page != tsList || !qryCustList->Active() || qryCustList->IsEmpty()) return;
+  LoadSelectedCustomer();
+  const std::string name = CurrentName();
+  const std::string refusal = CustomerDeleteRefusal(name);
+  if (!refusal.empty()) {
+    ui::MessageDlg(refusal, ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  if (ui::MessageDlg("Do you wish to delete this Customer?", ui::TMsgDlgType::mtInformation, ui::mbYesNo) != ui::mrYes)
+    return;
+  qryCust->Close();
+  try {
+    DeleteCustomer(name);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+  bbnSearchClick();
+}
+
+void TfrmCust::bbnOkClick() {
+  if (!PostShowingError(*qryContacts)) return;
+  Close();
+}
+
+bool TfrmCust::ShowCustomers(const std::string& customerName, const std::string& callingScreen) {
+  const std::string missing = CheckCustomerScreenDefaults();
+  if (!missing.empty()) {
+    ui::MessageDlg(missing, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return false;
+  GivenCustomer() = customerName;
+  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCust>();
+  GivenCustomer().clear();
+  form->Show();
+  if (form->tnCatalog->ActivePage() == form->tsList) coreui::SetFocusIfPossible(form->grdBrowse);
+  return form->ModalResultFlag;
+}
+
+bool TfrmCust::ShowCustomersModal(const std::string& customerName, const std::string& callingScreen, bool) {
+  const std::string missing = CheckCustomerScreenDefaults();
+  if (!missing.empty()) {
+    ui::MessageDlg(missing, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return false;
+  }
+  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return false;
+  GivenCustomer() = customerName;
+  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCust>();
+  GivenCustomer().clear();
+  form->ShowModal();
+  const bool result = form->ModalResultFlag;
+  form->Release();
+  return result;
+}
+
+void InstallCustomerCommands() {
+  shell::RegisterMenuCommand("mnuEditCust", std::function<void()>([] { TfrmCust::ShowCustomers({}, {}); }));
+}
+
+}  // namespace sales

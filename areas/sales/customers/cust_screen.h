@@ -1,0 +1,70 @@
+#pragma once
+// The Customers screen: the searchable customer list over the pages that keep one customer with its
+// contacts and service contracts, and the modal create mode other screens open it in.
+#include <memory>
+#include <string>
+
+#include "core/ui/screens/vyx_form.h"
+#include "platform/db/data_source.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
+
+namespace sales {
+
+class TfrmCust : public coreui::TVyxForm {
+ public:
+  explicit TfrmCust(ui::TComponent* owner = nullptr);
+  ~TfrmCust() override;
+
+  // False when the screen did not open (missing defaults, or already open and brought to the front).
+  static bool ShowCustomers(const std::string& customerName, const std::string& callingScreen);
+  // Opens the screen modally; with a name it creates that customer at once. False when the user cancelled.
+  static bool ShowCustomersModal(const std::string& customerName, const std::string& callingScreen, bool unused);
+
+  // ---- components
+  ui::TPageControl* tnCatalog;
+  ui::TTabSheet *tsList, *tsDetail, *tsAdditional, *tsDocuments;
+  ui::TPanel *pnlButtons, *pnlSearch;
+  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh;
+  ui::TEdit* edtSearch;
+  ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
+  ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts;
+  ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
+
+  std::unique_ptr<db::TQuery> qryCustList, qryCust, qryContacts, qryContracts;
+  std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts;
+
+  // ---- state
+  bool Adding = false, Switching = false, ListChanged = false, Edited = false, CreateMode = false;
+  bool ModalResultFlag = false;
+  std::string NameAtEditStart, ListFields, GivenName;
+
+  // ---- behaviour
+  void bbnSearchClick();
+  void LoadSelectedCustomer();
+  void LocateInList(const std::string& name);
+  std::string CurrentName() const;
+  void tnCatalogChanging(bool& allow);
+  void tnCatalogChange();
+  void bbnAddClick();
+  void bbnCancelClick();
+  void btnDeleteClick();
+  void bbnOkClick();
+  void OpenContacts();
+  void OpenContracts();
+  void UpdateControls();
+  void FirstPaint();
+
+ private:
+  ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
+                         int top, int width = 220);
+  bool PostShowingError(db::TDataSet& data);
+  bool settingTax_ = false;
+};
+
+void InstallCustomerCommands();
+
+}  // namespace sales

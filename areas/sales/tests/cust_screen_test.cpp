@@ -1,0 +1,127 @@
+#include "areas/sales/customers/cust_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/sales/tests/cust_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+using sales::TfrmCust;
+
+class CustScreen : public cust_test::CustMaster {
+ protected:
+  TfrmCust* Open() {
+    TfrmCust::ShowCustomers({}, {});
+    return coreui::TVyxForm::FindInstance<TfrmCust>();
+  }
+  std::vector<std::string> Listed(TfrmCust& form) {
+    std::vector<std::string> names;
+    for (form.qryCustList->First(); !form.qryCustList->Eof(); form.qryCustList->Next())
+      names.push_back(form.qryCustList->FieldByName("CUSTNAME").AsString());
+    return names;
+  }
+};
+
+TEST_F(CustScreen, MissingDefaultsKeepTheScreenShut) {
+  Exec("UPDATE SETUP SET DEFCUSTP = '', NONTAXSHIPTAXCODE = NULL");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                 "This screen cannot be used until the following system default settings have been specified: "
+                 "\r\rCustomer Type\rNon-Tax Shipping Tax Code\r",
+                 ui::mrOk);
+  EXPECT_FALSE(TfrmCust::ShowCustomers({}, {}));
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmCust>(), nullptr);
+}
+
+TEST_F(CustScreen, StatusButtonsFilterTheListWithoutTheCompanyItself) {
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Acme"}));
+  form->rbAll->SetChecked(true);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Acme", "Bolt Works"}));
+  form->rbNonActive->SetChecked(true);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Bolt Works"}));
+  form->rbAll->SetChecked(true);
+  form->edtSearch->SetText("bolt");
+  form->nfBtnRefresh->Click();
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Bolt Works"}));
+}
+
+TEST_F(CustScreen, ANewCustomerNamedLikeAnotherIsRefusedAndAQuotedOneSaved) {
+  TfrmCust* form = Open();
+  form->bbnAdd->Click();
+  ASSERT_EQ(form->qryCust->State(), db::TDataSetState::dsInsert);
+  EXPECT_TRUE(form->edtCustName->Enabled());
+  EXPECT_THROW(form->qryCust->FieldByName("CUSTNAME").SetAsString("ACME"), core::EVyxError);
+  form->qryCust->FieldByName("CUSTNAME").SetAsString("O'Brien");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TYPES || FCURRENCY || TERMSDESC from CUST where CUSTNAME = 'O`Brien'"), "RetailUSD30 Days");
+  EXPECT_EQ(form->qryCustList->FieldByName("CUSTNAME").AsString(), "O`Brien");
+  // The saved name of the customer being edited passes its own check.
+  form->qryCust->Edit();
+  EXPECT_NO_THROW(form->qryCust->FieldByName("CUSTNAME").SetAsString("O`Brien"));
+  form->qryCust->Cancel();
+}
+
+TEST_F(CustScreen, DeleteRefusesABillToCustomerAndOtherwiseTakesItsRows) {
+  Exec("UPDATE CUST SET BILLINGCUST = 'Acme' WHERE CUSTNAME = 'Acme'");
+  TfrmCust* form = Open();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError,
+                 "This customer is a Bill-To customer for another customer and cannot be deleted.", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Acme'"), 1);
+  Exec("UPDATE CUST SET BILLINGCUST = NULL");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Do you wish to delete this Customer?", ui::mrYes);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Acme'"), 0);
+  EXPECT_EQ(Count("select count(*) from CCONTACTS"), 0);
+  EXPECT_TRUE(Listed(*form).empty());
+}
+
+TEST_F(CustScreen, CreateModeSavesTheCustomerAtOnceAndCancelAnswersFalse) {
+  auto modal = std::make_unique<testing_support::TModalScript>();
+  bool nameLocked = false;
+  std::string okCaption;
+  modal->On<TfrmCust>([&](TfrmCust& form) {
+    nameLocked = !form.edtCustName->Enabled();
+    okCaption = form.bbnOk->Caption();
+    form.bbnCancel->Click();
+  });
+  EXPECT_FALSE(TfrmCust::ShowCustomersModal("Zenith", "frmAsset", false));
+  EXPECT_TRUE(nameLocked);
+  EXPECT_EQ(okCaption, "O&K");
+  EXPECT_EQ(Value("select CUSTSTATUS || TYPES from CUST where CUSTNAME = 'Zenith'"), "ActiveRetail");
+
+  ui::Application().ProcessMessages();
+  modal.reset();
+  modal = std::make_unique<testing_support::TModalScript>();
+  modal->On<TfrmCust>([&](TfrmCust& form) { form.bbnOk->Click(); });
+  EXPECT_TRUE(TfrmCust::ShowCustomersModal("Yonder", "frmAsset", false));
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Yonder'"), 1);
+}
+
+TEST_F(CustScreen, ContactsAndContractsOnTheAdditionalPage) {
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  Exec("UPDATE CUST SET CONTACT = 'Ann' WHERE CUSTNAME = 'Acme'");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  ASSERT_EQ(form->tnCatalog->ActivePage(), form->tsAdditional);
+  EXPECT_EQ(form->qryContacts->RecordCount(), 1);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to delete this Contact?", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Value("select CONTACT from CUST where CUSTNAME = 'Acme'"), "<null>");
+  EXPECT_EQ(Count("select count(*) from CCONTACTS"), 0);
+
+  form->qryContracts->Append();
+  form->qryContracts->FieldByName("CONTRACTID").SetAsString("C1");
+  form->qryContracts->Post();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - There is an existing Active Contract", ui::mrOk);
+  EXPECT_THROW(form->qryContracts->Append(), base::EAbort);
+  EXPECT_EQ(Count("select count(*) from CUSTCONT where CUST = 'Acme' and STATUS = 'Open'"), 1);
+}
+
+}  // namespace
