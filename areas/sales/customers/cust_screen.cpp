@@ -1,5 +1,6 @@
 #include "areas/sales/customers/cust_screen.h"
 
+#include "areas/sales/customers/cust_docs.h"
 #include "areas/sales/customers/cust_master.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -243,7 +244,19 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
   gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
 
+  // Documents page.
+  auto* docButtons = coreui::MakePanel(this, tsDocuments, "pnlDocButtons", ui::TAlign::alTop, 34);
+  btnAddEditDoc = coreui::MakeButton(this, docButtons, "btnAddEditDoc", "Add / Edit Attached Documents", "", 8, 5, 190);
+  btnViewDoc = coreui::MakeButton(this, docButtons, "btnViewDoc", "View Attached Document", "", 204, 5, 160);
+  btnAddEditDoc->OnClick = [this](ui::TComponent*) { btnAddEditDocClick(); };
+  btnViewDoc->OnClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
+  dsCustDocs = std::make_unique<db::TDataSource>();
+  gridCustDocs = MakeGrid(this, tsDocuments, "gridCustDocs", nullptr);
+  gridCustDocs->ReadOnly = true;
+  gridCustDocs->OnDblClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
+
   // Creation.
+  DocList = ui::Create<TfrmCustDoc>(this);
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency}) c->SetVisible(core::TFXUtils::IsMultiCurrency());
   core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
   if (shell::TfrmAppMain* main = shell::AppMain())
@@ -264,7 +277,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 TfrmCust::~TfrmCust() {
   coreui::FreeLookupEditSources(*this);
   qryCustList->AfterScroll = nullptr;
-  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts}) grid->SetDataSource(nullptr);
+  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts, gridCustDocs}) grid->SetDataSource(nullptr);
+  dsCustDocs->SetDataSet(nullptr);
 }
 
 ui::TDBEdit* TfrmCust::FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption,
@@ -387,6 +401,8 @@ void TfrmCust::tnCatalogChange() {
   } else if (page == tsAdditional) {
     OpenContacts();
     OpenContracts();
+  } else if (page == tsDocuments) {
+    qryCustDoc();
   }
   UpdateControls();
 }
@@ -402,6 +418,23 @@ void TfrmCust::OpenContracts() {
   qryContracts->Close();
   qryContracts->ParamByName("id").Value = base::Variant(CurrentName());
   qryContracts->Open();
+}
+
+void TfrmCust::qryCustDoc() {
+  DocList->SetRecordKey(CurrentName());
+  dsCustDocs->SetDataSet(&DocList->GetListQuery());
+  gridCustDocs->SetDataSource(nullptr);
+  gridCustDocs->ClearColumns();
+  gridCustDocs->SetDataSource(dsCustDocs.get());
+}
+
+void TfrmCust::btnAddEditDocClick() {
+  if (CurrentName().empty()) {
+    ui::MessageDlg("An Customer name is Required", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    return;
+  }
+  TfrmCustDoc::ShowForCustomer(CurrentName());
+  qryCustDoc();
 }
 
 void TfrmCust::bbnAddClick() {

@@ -14,6 +14,8 @@
 
 namespace sales {
 
+class TfrmCustDoc;
+
 class TfrmCust : public coreui::TVyxForm {
  public:
   explicit TfrmCust(ui::TComponent* owner = nullptr);
@@ -28,14 +30,15 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TPageControl* tnCatalog;
   ui::TTabSheet *tsList, *tsDetail, *tsAdditional, *tsDocuments;
   ui::TPanel *pnlButtons, *pnlSearch;
-  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh;
+  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc;
   ui::TEdit* edtSearch;
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
-  ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts;
+  ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs;
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
 
   std::unique_ptr<db::TQuery> qryCustList, qryCust, qryContacts, qryContracts;
-  std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts;
+  std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts, dsCustDocs;
+  TfrmCustDoc* DocList = nullptr;  // hidden; its list feeds the Documents grid
 
   // ---- state
   bool Adding = false, Switching = false, ListChanged = false, Edited = false, CreateMode = false;
@@ -55,6 +58,8 @@ class TfrmCust : public coreui::TVyxForm {
   void bbnOkClick();
   void OpenContacts();
   void OpenContracts();
+  void qryCustDoc();  // the Documents page's list for the current customer
+  void btnAddEditDocClick();
   void UpdateControls();
   void FirstPaint();
 

@@ -125,3 +125,25 @@ TEST_F(CustScreen, ContactsAndContractsOnTheAdditionalPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheDocumentsPageListsOnlyTheCustomersOwnEntriesByDescription) {
+  Exec("INSERT INTO DOCSTORE (DOCSTORE_ID, DOCSTORE_DESC, DOCSTORE_FILENAME) VALUES (50, 'Scan', 'scan.pdf')");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, DIREC, CUSTDOC_DOCTYPE) VALUES (1, 'Acme', 'zeta', "
+       "'/tmp/z.txt', 1)");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, CUSTDOC_DOCTYPE, CUSTDOC_DOCSTOREID) VALUES (2, 'Acme', "
+       "'Alpha', 3, 50)");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, DIREC, CUSTDOC_DOCTYPE) VALUES (3, 'Bolt Works', 'Beta', "
+       "'/tmp/b.txt', 1)");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDocuments);
+  db::TDataSet* list = form->dsCustDocs->DataSet();
+  ASSERT_NE(list, nullptr);
+  std::string shown;
+  for (list->First(); !list->Eof(); list->Next())
+    shown += list->FieldByName("DESCRIPT").AsString() + "=" + list->FieldByName("FILE_PATH").AsString() + ";";
+  EXPECT_EQ(shown, "Alpha=scan.pdf;zeta=/tmp/z.txt;");
+}
+
+}  // namespace
