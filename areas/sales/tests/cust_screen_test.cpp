@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/sales/customers/cust_contacts.h"
+
 #include "areas/sales/tests/cust_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -144,6 +146,43 @@ TEST_F(CustScreen, TheDocumentsPageListsOnlyTheCustomersOwnEntriesByDescription)
   for (list->First(); !list->Eof(); list->Next())
     shown += list->FieldByName("DESCRIPT").AsString() + "=" + list->FieldByName("FILE_PATH").AsString() + ";";
   EXPECT_EQ(shown, "Alpha=scan.pdf;zeta=/tmp/z.txt;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheContactPickWritesTheChosenContactIntoTheShipment) {
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (2, 'Acme', 'Bob')");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (3, 'Bolt Works', 'Cy')");
+  Exec("INSERT INTO SHIPMASTER (UNIID, CONTACT) VALUES (1, 'Old')");
+  db::TQuery shipment;
+  shipment.SetDatabase(&Company());
+  shipment.SQL = "select * from SHIPMASTER";
+  shipment.RequestLive = true;
+  shipment.Open();
+  int listed = 0;
+  {
+    testing_support::TModalScript modal;
+    modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
+      listed = pick.qryContacts.RecordCount();
+      pick.btnCancel->Click();
+    });
+    sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
+  }
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(shipment.FieldByName("CONTACT").AsString(), "Old");
+  {
+    testing_support::TModalScript modal;
+    modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
+      pick.qryContacts.Last();
+      pick.btnSelect->Click();
+    });
+    sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
+  }
+  shipment.Post();
+  EXPECT_EQ(Value("select CONTACT from SHIPMASTER"), "Bob");
 }
 
 }  // namespace
