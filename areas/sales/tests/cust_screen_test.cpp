@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "areas/sales/customers/cust_contacts.h"
-
 #include "areas/sales/tests/cust_fixture.h"
 #include "testing/ui/ui_script.h"
 
