@@ -1,7 +1,5 @@
 #include "areas/purchasing/suppliers/supplier_screen.h"
 
-#include <filesystem>
-
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -31,7 +29,6 @@
 
 namespace purchasing {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -119,21 +116,6 @@ void DeleteSupplierRecords(const std::string& supplier) {
     core::RollbackIfStarted(db, started);
     throw;
   }
-}
-
-bool ReportLayoutName(const std::string& reportsFolder, const std::string& chosenFile, std::string& name,
-                      std::string& message) {
-  std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(fs::path(reportsFolder), ec);
-  const fs::path file = fs::weakly_canonical(fs::path(chosenFile), ec);
-  const fs::path relative = file.lexically_relative(folder);
-  const std::string text = relative.generic_string();
-  if (ec || relative.empty() || text == "." || text.rfind("..", 0) == 0 || relative.is_absolute()) {
-    message = "The layout must be a file inside the Reports folder " + reportsFolder + ".";
-    return false;
-  }
-  name = (relative.parent_path() / relative.stem()).generic_string();
-  return true;
 }
 
 // ---- the screen -----------------------------------------------------------------------------------
@@ -1001,17 +983,8 @@ void TfrmSupplier::btnEmailClick() {
 }
 
 void TfrmSupplier::LayoutButtonClick(db::TField& field) {
-  const std::string folder = ui::Application().ExeDir() + "Reports";
-  ui::TFileDialogRequest request;
-  request.Title = "Select the Job Sheet Template File";
-  request.Filter = "Report Templates (*.rtm)|*.rtm";
-  request.InitialDir = folder;
-  if (!ui::Dialogs().FileDialog(request) || request.Files.empty()) return;
-  std::string name, message;
-  if (!ReportLayoutName(folder, request.Files.front(), name, message)) {
-    ui::MessageDlg(message, ui::TMsgDlgType::mtError, ui::mbOK);
-    return;
-  }
+  std::string name;
+  if (!coreui::ChooseReportLayout(name)) return;
   if (!qrySupplier->IsEditing()) qrySupplier->Edit();
   field.SetAsString(name);
 }

@@ -11,6 +11,7 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -237,6 +238,19 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
       UpdateControls();
     };
 
+  const std::pair<const char*, const char*> layouts[] = {{"SHIPPINGTEMP", "Packing List Layout"},
+                                                         {"INVOICETEMP", "Invoice Layout"},
+                                                         {"ACKTEMP", "Acknowledgment Layout"},
+                                                         {"QUOTETEMP", "Quote Layout"}};
+  int layoutTop = 296;
+  for (const auto& [field, caption] : layouts) {
+    FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
+    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 306, layoutTop, 24);
+    pick->OnClick = [this, name = std::string(field)](ui::TComponent*) { LayoutButtonClick(name); };
+    LayoutButtons.push_back(pick);
+    layoutTop += 28;
+  }
+
   // Additional page.
   auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
   coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
@@ -418,6 +432,14 @@ void TfrmCust::OpenContracts() {
   qryContracts->Close();
   qryContracts->ParamByName("id").Value = base::Variant(CurrentName());
   qryContracts->Open();
+}
+
+void TfrmCust::LayoutButtonClick(const std::string& field) {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  std::string name;
+  if (!coreui::ChooseReportLayout(name)) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  qryCust->FieldByName(field).SetAsString(name);
 }
 
 void TfrmCust::qryCustDoc() {

@@ -3,6 +3,7 @@
 // contacts and service contracts, and the modal create mode other screens open it in.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
@@ -35,6 +36,7 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
   ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs;
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
+  std::vector<ui::TButton*> LayoutButtons;  // packing list, invoice, acknowledgment, quote
 
   std::unique_ptr<db::TQuery> qryCustList, qryCust, qryContacts, qryContracts;
   std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts, dsCustDocs;
@@ -62,6 +64,8 @@ class TfrmCust : public coreui::TVyxForm {
   void btnAddEditDocClick();
   void UpdateControls();
   void FirstPaint();
+  // The layout button of a print-form edit: stores the chosen template's name inside the Reports folder.
+  void LayoutButtonClick(const std::string& field);
 
  private:
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,

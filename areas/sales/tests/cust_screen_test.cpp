@@ -185,3 +185,23 @@ TEST_F(CustScreen, TheContactPickWritesTheChosenContactIntoTheShipment) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ALayoutIsStoredByItsNameInsideTheReportsFolderAndRefusedOutsideIt) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  const std::string reports = ui::Application().ExeDir() + "Reports";
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectOpenFile({reports + "/cust/acme_invoice.rtm"});
+  form->LayoutButtons[1]->Click();
+  EXPECT_EQ(form->qryCust->FieldByName("INVOICETEMP").AsString(), "cust/acme_invoice");
+  dialogs.ExpectOpenFile({"/tmp/elsewhere/quote.rtm"});
+  dialogs.Expect(ui::TMsgDlgType::mtError, "The layout must be a file inside the Reports folder " + reports, ui::mrOk);
+  form->LayoutButtons[3]->Click();
+  EXPECT_TRUE(form->qryCust->FieldByName("QUOTETEMP").IsNull());
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select INVOICETEMP from CUST where CUSTNAME = 'Acme'"), "cust/acme_invoice");
+}
+
+}  // namespace
