@@ -8,6 +8,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -30,6 +31,31 @@ std::unique_ptr<db::TQuery> NewJobQuery(const std::string& name, const std::stri
   q->SQL = sql;
   q->RequestLive = live;
   return q;
+}
+
+TCustDelRow DeliveryRowOf(db::TDataSet& data) {
+  auto text = [&](const char* column) { return data.FieldByName(column).AsString(); };
+  TCustDelRow row;
+  row.CustDelID = data.FieldByName("CUSTDELID").AsFloat();
+  row.CustName = text("CUSTNAME");
+  row.CustID = text("CUSTID");
+  row.DelName = text("DELNAME");
+  row.Add1 = text("DELADD1");
+  row.Add2 = text("DELADD2");
+  row.Add3 = text("DELADD3");
+  row.Add4 = text("DELADD4");
+  row.State = text("CUSTSTATE");
+  row.PostCode = text("CUSTACODE");
+  row.Contact = text("CONTACT");
+  row.Phone = text("PHONE");
+  row.Fax = text("FAX");
+  row.ShipMethod = text("SHIPMETHOD");
+  row.MapRefID = text("MAPREFID");
+  row.TaxCode = text("TAXCODE");
+  row.DefaultD = text("DEFAULTD") == "T" ? "T" : "F";
+  row.TravelDist = data.FieldByName("TRAVELDIST").AsFloat();
+  row.DeliveryTaxSource = text("TAXSOURCE") == "Delivery Address";
+  return row;
 }
 
 std::unique_ptr<db::TDataSource> SourceOf(db::TDataSet* data) {
@@ -201,8 +227,87 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   grdBrowse->ReadOnly = true;
   grdBrowse->OnDblClick = [this](ui::TComponent*) { tnCatalog->UserSelectPage(tsDetail); };
 
-  // Detail page.
-  auto* box = coreui::MakePanel(this, tsDetail, "pnlMain", ui::TAlign::alClient, 0);
+  // Detail page: the Main sheet and the Delivery & Billing sheet.
+  pcDetail = ui::Create<ui::TPageControl>(this);
+  pcDetail->SetName("pcDetail");
+  pcDetail->SetParent(tsDetail);
+  pcDetail->SetAlign(ui::TAlign::alClient);
+  tsMain = pcDetail->AddPage("Main", "tsMain");
+  tsDelivery = pcDetail->AddPage("Delivery && Billing", "tsDelivery");
+  pcDetail->OnChanging = [this](ui::TComponent*, bool& allow) {
+    allow = qryCust->Active() && !qryCust->IsEmpty() && !qryCust->FieldByName("CUSTNAME").IsNull();
+  };
+  pcDetail->OnChange = [this](ui::TComponent*) {
+    if (pcDetail->ActivePage() == tsDelivery) {
+      if (PostShowingError(*qryCust)) LoadDeliveryAddresses(CurrentName(), 0);
+    } else {
+      PostShowingError(mdCustDel);
+    }
+    UpdateControls();
+  };
+  {
+    using db::TFieldType;
+    auto& defs = mdCustDel.FieldDefs;
+    defs.Add("CUSTDELID", TFieldType::ftFloat);
+    for (const char* name : {"CUSTNAME", "DELNAME", "DELADD1", "DELADD2", "DELADD3", "DELADD4", "SHIPMETHOD"})
+      defs.Add(name, TFieldType::ftString, 50);
+    for (const char* name : {"CUSTID", "CUSTSTATE", "CUSTACODE", "PHONE", "FAX", "MAPREFID"})
+      defs.Add(name, TFieldType::ftString, 20);
+    defs.Add("CONTACT", TFieldType::ftString, 30);
+    defs.Add("TAXCODE", TFieldType::ftString, 10);
+    defs.Add("TAXSOURCE", TFieldType::ftString, 16);
+    defs.Add("DEFAULTD", TFieldType::ftString, 1);
+    defs.Add("TRAVELDIST", TFieldType::ftFloat);
+    mdCustDel.CreateDataSet();
+  }
+  dsCustDel = SourceOf(&mdCustDel);
+  mdCustDel.OnNewRecord = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    const TCustDelRow row = NewDeliveryRow(CurrentName());
+    data.FieldByName("CUSTNAME").SetAsString(row.CustName);
+    data.FieldByName("CUSTID").SetAsString(row.CustID);
+    data.FieldByName("CONTACT").SetAsString(row.Contact);
+    data.FieldByName("PHONE").SetAsString(row.Phone);
+    data.FieldByName("FAX").SetAsString(row.Fax);
+    data.FieldByName("CUSTDELID").SetAsFloat(row.CustDelID);
+    data.FieldByName("TAXSOURCE").SetAsString("Main Address");
+    data.FieldByName("DEFAULTD").SetAsString(row.DefaultD);
+  };
+  mdCustDel.BeforePost = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    delWasNew_ = data.State() == db::TDataSetState::dsInsert;
+    TCustDelRow row = DeliveryRowOf(data);
+    try {
+      StoreDeliveryRow(row, delWasNew_, qryCust->FieldByName("TAXCODE").AsString());
+    } catch (...) {
+      data.FieldByName("DEFAULTD").SetAsString(row.DefaultD);
+      throw;
+    }
+    data.FieldByName("DELNAME").SetAsString(row.DelName);
+    if (!row.DeliveryTaxSource) data.FieldByName("TAXCODE").Clear();
+  };
+  mdCustDel.AfterPost = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    if (data.FieldByName("DEFAULTD").AsString() == "T" && !delWasNew_) {
+      SetDefaultDeliveryRow(CurrentName(), data.FieldByName("CUSTDELID").AsFloat());
+      LoadDeliveryAddresses(CurrentName(), data.FieldByName("CUSTDELID").AsFloat());
+    }
+    UpdateControls();
+  };
+  gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
+  auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
+  auto* billingEdit = ui::Create<ui::TDBEdit>(this);
+  billingEdit->SetName("edtBILLINGCUST");
+  billingEdit->SetParent(billing);
+  billingEdit->SetBounds(122, 6, 260, 22);
+  billingEdit->SetDataSource(dsCust.get());
+  billingEdit->SetDataField("BILLINGCUST");
+  coreui::MakeLabel(this, billing, "lblBillingCust", "Billing Customer", 8, 9, 110);
+  coreui::MakeLabel(this, billing, "lblBillingNote",
+                    "(Note : This is only needed if invoices are sent and recorded against a different customer)", 8,
+                    32, 560);
+
+  auto* box = coreui::MakePanel(this, tsMain, "pnlMain", ui::TAlign::alClient, 0);
   edtCustName = FieldEdit(box, "CUSTNAME", "Customer Name", 8, 8);
   edtCustName->OnExit = [this](ui::TComponent*) {
     if (qryCust->IsEditing() && base::Trim(qryCust->FieldByName("TRADINGNAME").AsString()).empty())
@@ -291,7 +396,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 TfrmCust::~TfrmCust() {
   coreui::FreeLookupEditSources(*this);
   qryCustList->AfterScroll = nullptr;
-  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts, gridCustDocs}) grid->SetDataSource(nullptr);
+  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts, gridCustDocs, gridCustDel})
+    grid->SetDataSource(nullptr);
   dsCustDocs->SetDataSet(nullptr);
 }
 
@@ -319,6 +425,7 @@ void TfrmCust::FirstPaint() {
   grdBrowse->ShowFooter = qryCustList->Active() && !qryCustList->FetchTo(recordBuffer - 1);
   tnCatalog->SetActivePage(tsList);
   bbnOk->SetCaption("Cl&ose");
+  pcDetail->SetActivePage(tsMain);
   if (CreateMode) {
     bbnAdd->SetVisible(false);
     btnDelete->SetVisible(false);
@@ -385,7 +492,8 @@ void TfrmCust::UpdateControls() {
   const bool listed = qryCustList->Active() && !qryCustList->IsEmpty();
   btnDelete->SetEnabled(page == tsAdditional || (page == tsList && listed));
   bbnAdd->SetEnabled(page == tsList || page == tsDetail || page == tsAdditional);
-  bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing());
+  bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing() ||
+                        mdCustDel.IsEditing());
   edtCustName->SetEnabled(Adding && !CreateMode);
   btnHistory->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
@@ -397,7 +505,8 @@ void TfrmCust::tnCatalogChanging(bool& allow) {
     allow = false;
     return;
   }
-  if (!PostShowingError(*qryCust) || !PostShowingError(*qryContacts) || !PostShowingError(*qryContracts))
+  if (!PostShowingError(*qryCust) || !PostShowingError(mdCustDel) || !PostShowingError(*qryContacts) ||
+      !PostShowingError(*qryContracts))
     allow = false;
 }
 
@@ -412,6 +521,7 @@ void TfrmCust::tnCatalogChange() {
     ListChanged = false;
   } else if (page == tsDetail) {
     OpenContacts();
+    pcDetail->SetActivePage(tsMain);
   } else if (page == tsAdditional) {
     OpenContacts();
     OpenContracts();
@@ -426,6 +536,44 @@ void TfrmCust::OpenContacts() {
   qryContacts->Close();
   qryContacts->ParamByName("id").Value = base::Variant(CurrentName());
   qryContacts->Open();
+}
+
+void TfrmCust::LoadDeliveryAddresses(const std::string& customer, double idToSelect) {
+  db::TQuery q;
+  q.SetDatabase(core::TDMVyx::GetJobDatabase());
+  q.SQL = "select * from CUSTDEL where CUSTNAME = :CUSTNAME order by DELNAME";
+  q.ParamByName("CUSTNAME").Value = base::Variant(customer);
+  q.Open();
+  loadingDel_ = true;
+  mdCustDel.DisableControls();
+  mdCustDel.EmptyTable();
+  for (; !q.Eof(); q.Next()) {
+    mdCustDel.Append();
+    for (int i = 0; i < mdCustDel.FieldCount(); ++i) {
+      db::TField& field = mdCustDel.Fields(i);
+      if (db::TField* source = q.FindField(field.FieldName)) field.SetValue(source->Value());
+    }
+    mdCustDel.FieldByName("TAXSOURCE").SetAsString(
+        base::Trim(q.FieldByName("TAXCODE").AsString()).empty() ? "Main Address" : "Delivery Address");
+    mdCustDel.Post();
+  }
+  mdCustDel.First();
+  if (idToSelect != 0) mdCustDel.Locate("CUSTDELID", base::Variant(idToSelect));
+  mdCustDel.EnableControls();
+  loadingDel_ = false;
+}
+
+void TfrmCust::DeleteDeliveryAddress() {
+  if (!mdCustDel.Active() || mdCustDel.IsEmpty()) return;
+  if (ui::MessageDlg("Do you wish to delete this Delivery Name?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) != ui::mrOk)
+    return;
+  if (mdCustDel.State() == db::TDataSetState::dsInsert) {
+    mdCustDel.Cancel();
+    return;
+  }
+  if (mdCustDel.IsEditing()) mdCustDel.Cancel();
+  core::TCustUtils::DeleteCustDel(CurrentName(), mdCustDel.FieldByName("CUSTDELID").AsFloat());
+  LoadDeliveryAddresses(CurrentName(), 0);
 }
 
 void TfrmCust::OpenContracts() {
@@ -479,6 +627,13 @@ void TfrmCust::bbnAddClick() {
     }
     ListChanged = false;
     if (!qryCust->Active()) LoadSelectedCustomer();
+    if (pcDetail->ActivePage() == tsDelivery) {
+      Adding = false;
+      mdCustDel.Append();
+      Switching = false;
+      UpdateControls();
+      return;
+    }
     if (!qryCust->IsEditing()) qryCust->Append();
     settingTax_ = true;
     rbDefaultTax->SetChecked(true);
@@ -501,6 +656,11 @@ void TfrmCust::bbnCancelClick() {
   if (tnCatalog->ActivePage() == tsAdditional) {
     if (qryContracts->IsEditing()) qryContracts->Cancel();
     if (qryContacts->IsEditing()) qryContacts->Cancel();
+    UpdateControls();
+    return;
+  }
+  if (tnCatalog->ActivePage() == tsDetail && pcDetail->ActivePage() == tsDelivery) {
+    if (mdCustDel.IsEditing()) mdCustDel.Cancel();
     UpdateControls();
     return;
   }
@@ -546,6 +706,10 @@ void TfrmCust::btnDeleteClick() {
     OpenContacts();
     return;
   }
+  if (page == tsDetail && pcDetail->ActivePage() == tsDelivery) {
+    DeleteDeliveryAddress();
+    return;
+  }
   if (page != tsList || !qryCustList->Active() || qryCustList->IsEmpty()) return;
   LoadSelectedCustomer();
   const std::string name = CurrentName();
@@ -566,7 +730,7 @@ void TfrmCust::btnDeleteClick() {
 }
 
 void TfrmCust::bbnOkClick() {
-  if (!PostShowingError(*qryContacts)) return;
+  if (!PostShowingError(*qryContacts) || !PostShowingError(mdCustDel)) return;
   Close();
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
+#include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
@@ -30,16 +31,19 @@ class TfrmCust : public coreui::TVyxForm {
   // ---- components
   ui::TPageControl* tnCatalog;
   ui::TTabSheet *tsList, *tsDetail, *tsAdditional, *tsDocuments;
+  ui::TPageControl* pcDetail;
+  ui::TTabSheet *tsMain, *tsDelivery;
   ui::TPanel *pnlButtons, *pnlSearch;
   ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc;
   ui::TEdit* edtSearch;
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
-  ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs;
+  ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs, *gridCustDel;
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
   std::vector<ui::TButton*> LayoutButtons;  // packing list, invoice, acknowledgment, quote
 
   std::unique_ptr<db::TQuery> qryCustList, qryCust, qryContacts, qryContracts;
-  std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts, dsCustDocs;
+  std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts, dsCustDocs, dsCustDel;
+  db::TMemData mdCustDel;  // the delivery addresses; each stored row is written to CUSTDEL at once
   TfrmCustDoc* DocList = nullptr;  // hidden; its list feeds the Documents grid
 
   // ---- state
@@ -60,6 +64,8 @@ class TfrmCust : public coreui::TVyxForm {
   void bbnOkClick();
   void OpenContacts();
   void OpenContracts();
+  void LoadDeliveryAddresses(const std::string& customer, double idToSelect);
+  void DeleteDeliveryAddress();
   void qryCustDoc();  // the Documents page's list for the current customer
   void btnAddEditDocClick();
   void UpdateControls();
@@ -71,7 +77,7 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
                          int top, int width = 220);
   bool PostShowingError(db::TDataSet& data);
-  bool settingTax_ = false;
+  bool settingTax_ = false, loadingDel_ = false, delWasNew_ = false;
 };
 
 void InstallCustomerCommands();

@@ -205,3 +205,40 @@ TEST_F(CustScreen, ALayoutIsStoredByItsNameInsideTheReportsFolderAndRefusedOutsi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->pcDetail->UserSelectPage(form->tsDelivery);
+  ASSERT_EQ(form->pcDetail->ActivePage(), form->tsDelivery);
+  db::TMemData& rows = form->mdCustDel;
+  form->bbnAdd->Click();
+  ASSERT_EQ(rows.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(rows.FieldByName("DEFAULTD").AsString(), "T");
+  rows.FieldByName("DELNAME").SetAsString("Main");
+  rows.Post();
+  form->bbnAdd->Click();
+  EXPECT_EQ(rows.FieldByName("DEFAULTD").AsString(), "F");
+  rows.FieldByName("DELNAME").SetAsString("main ");
+  EXPECT_THROW(rows.Post(), core::EVyxError);
+  rows.FieldByName("DELNAME").SetAsString("Depot");
+  rows.Post();
+  EXPECT_EQ(Value("select list(DELNAME || DEFAULTD) from (select DELNAME, DEFAULTD from CUSTDEL order by DELNAME)"),
+            "DepotF,MainT");
+  ASSERT_TRUE(rows.Locate("DELNAME", base::Variant(std::string("Depot"))));
+  rows.Edit();
+  rows.FieldByName("DEFAULTD").SetAsString("T");
+  rows.Post();
+  EXPECT_EQ(Value("select list(DELNAME || DEFAULTD) from (select DELNAME, DEFAULTD from CUSTDEL order by DELNAME)"),
+            "DepotT,MainF");
+  EXPECT_EQ(rows.FieldByName("DELNAME").AsString(), "Depot");  // reloaded with the ticked row selected
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Do you wish to delete this Delivery Name?", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Value("select list(DELNAME) from CUSTDEL"), "Main");
+  EXPECT_EQ(rows.RecordCount(), 1);
+}
+
+}  // namespace
