@@ -323,17 +323,17 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "PHONE", "Phone", 380, 8, 150);
   FieldEdit(box, "FAX", "Fax", 380, 36, 150);
   FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
-  FieldEdit(box, "EMAIL", "Email", 380, 92, 200);
+  FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
   FieldEdit(box, "CUSTSTATUS", "Status", 380, 120, 150);
   FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
   edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
   edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
   edtTerms->SetReadOnly(true);
-  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 110);
-  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 122, 238);
-  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 122, 262);
+  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
+  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
+  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
   edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
-  edtTaxCode->SetLeft(240);
+  edtTaxCode->SetLeft(250);
   for (ui::TRadioButton* r : {rbDefaultTax, rbExceptionTax})
     r->OnClick = [this](ui::TComponent*) {
       if (settingTax_ || !qryCust->Active() || qryCust->IsEmpty()) return;
@@ -350,7 +350,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   int layoutTop = 296;
   for (const auto& [field, caption] : layouts) {
     FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
-    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 306, layoutTop, 24);
+    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 324, layoutTop, 24);
     pick->OnClick = [this, name = std::string(field)](ui::TComponent*) { LayoutButtonClick(name); };
     LayoutButtons.push_back(pick);
     layoutTop += 28;
@@ -376,7 +376,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 
   // Creation.
   DocList = ui::Create<TfrmCustDoc>(this);
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency}) c->SetVisible(core::TFXUtils::IsMultiCurrency());
+  for (ui::TComponent* c : {static_cast<ui::TComponent*>(edtCurrency), FindComponent("lblFCURRENCY")})
+    if (auto* control = dynamic_cast<ui::TControl*>(c)) control->SetVisible(core::TFXUtils::IsMultiCurrency());
   core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(true);
@@ -403,11 +404,11 @@ TfrmCust::~TfrmCust() {
 
 ui::TDBEdit* TfrmCust::FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption,
                                  int left, int top, int width) {
-  if (!caption.empty()) coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 110);
+  if (!caption.empty()) coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 128);
   auto* edit = ui::Create<ui::TDBEdit>(this);
   edit->SetName("edt" + field);
   edit->SetParent(parent);
-  edit->SetBounds(left + 114, top, width, 22);
+  edit->SetBounds(left + 132, top, width, 22);
   edit->SetDataSource(dsCust.get());
   edit->SetDataField(field);
   return edit;
