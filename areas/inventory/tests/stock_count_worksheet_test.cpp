@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <memory>
 
 #include "areas/inventory/stock_count.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "platform/report/report.h"
+#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 using namespace inventory;
@@ -17,14 +16,7 @@ using testing_support::TModalScript;
 namespace inventory_test {
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) out += buffer.data();
-  return out;
-}
+using testing_support::PdfText;
 
 class Worksheet : public StockCountDbTest {
  protected:

@@ -21,6 +21,7 @@
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
@@ -612,18 +613,7 @@ void TfrmSupplier::UpdateControls() {
   }
 }
 
-bool TfrmSupplier::PostShowingError(db::TDataSet& data) {
-  if (!data.IsEditing()) return true;
-  try {
-    data.Post();
-    return true;
-  } catch (const base::EAbort&) {
-    return false;  // the refusal showed its own box
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
+bool TfrmSupplier::PostShowingError(db::TDataSet& data) { return coreui::PostShowingError(data); }
 
 bool TfrmSupplier::PostAll() {
   return PostShowingError(*qrySupplier) && PostShowingError(*qrySuppDel) && PostShowingError(*qryContacts);

@@ -15,6 +15,7 @@
 #include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -239,9 +240,9 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   pcDetail->OnChange = [this](ui::TComponent*) {
     if (pcDetail->ActivePage() == tsDelivery) {
-      if (PostShowingError(*qryCust)) LoadDeliveryAddresses(CurrentName(), 0);
+      if (coreui::PostShowingError(*qryCust)) LoadDeliveryAddresses(CurrentName(), 0);
     } else {
-      PostShowingError(mdCustDel);
+      coreui::PostShowingError(mdCustDel);
     }
     UpdateControls();
   };
@@ -382,7 +383,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(true);
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
-    if (!PostShowingError(*qryContacts) || !PostShowingError(*qryCust)) {
+    if (!coreui::PostShowingError(*qryContacts) || !coreui::PostShowingError(*qryCust)) {
       action = ui::TCloseAction::caNone;
       return;
     }
@@ -446,7 +447,7 @@ std::string TfrmCust::CurrentName() const {
 }
 
 void TfrmCust::bbnSearchClick() {
-  PostShowingError(*qryCust);
+  coreui::PostShowingError(*qryCust);
   const std::string text = base::Trim(edtSearch->Text());
   const std::string status = rbActive->Checked() ? "Active" : rbNonActive->Checked() ? "Non-Active" : "";
   std::string where;
@@ -475,19 +476,6 @@ void TfrmCust::LoadSelectedCustomer() {
   ListChanged = false;
 }
 
-bool TfrmCust::PostShowingError(db::TDataSet& data) {
-  if (!data.IsEditing()) return true;
-  try {
-    data.Post();
-    return true;
-  } catch (const base::EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
-
 void TfrmCust::UpdateControls() {
   ui::TTabSheet* page = tnCatalog->ActivePage();
   const bool listed = qryCustList->Active() && !qryCustList->IsEmpty();
@@ -506,8 +494,8 @@ void TfrmCust::tnCatalogChanging(bool& allow) {
     allow = false;
     return;
   }
-  if (!PostShowingError(*qryCust) || !PostShowingError(mdCustDel) || !PostShowingError(*qryContacts) ||
-      !PostShowingError(*qryContracts))
+  if (!coreui::PostShowingError(*qryCust) || !coreui::PostShowingError(mdCustDel) || !coreui::PostShowingError(*qryContacts) ||
+      !coreui::PostShowingError(*qryContracts))
     allow = false;
 }
 
@@ -533,7 +521,7 @@ void TfrmCust::tnCatalogChange() {
 }
 
 void TfrmCust::OpenContacts() {
-  PostShowingError(*qryContacts);
+  coreui::PostShowingError(*qryContacts);
   qryContacts->Close();
   qryContacts->ParamByName("id").Value = base::Variant(CurrentName());
   qryContacts->Open();
@@ -612,7 +600,7 @@ void TfrmCust::bbnAddClick() {
   try {
     if (tnCatalog->ActivePage() == tsAdditional) {
       if (gridContracts->Focused()) {
-        PostShowingError(*qryContracts);
+        coreui::PostShowingError(*qryContracts);
         qryContracts->Append();
       } else {
         qryContacts->Append();
@@ -731,35 +719,40 @@ void TfrmCust::btnDeleteClick() {
 }
 
 void TfrmCust::bbnOkClick() {
-  if (!PostShowingError(*qryContacts) || !PostShowingError(mdCustDel)) return;
+  if (!coreui::PostShowingError(*qryContacts) || !coreui::PostShowingError(mdCustDel)) return;
   Close();
 }
 
-bool TfrmCust::ShowCustomers(const std::string& customerName, const std::string& callingScreen) {
+namespace {
+
+// The screen made for the given customer, or none when the defaults are missing (said in a warning) or
+// the screen is open already (brought to the front).
+TfrmCust* CreateCustomerScreen(const std::string& customerName) {
   const std::string missing = CheckCustomerScreenDefaults();
   if (!missing.empty()) {
     ui::MessageDlg(missing, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return false;
+    return nullptr;
   }
-  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return false;
+  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return nullptr;
   GivenCustomer() = customerName;
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCust>();
   GivenCustomer().clear();
+  return form;
+}
+
+}  // namespace
+
+bool TfrmCust::ShowCustomers(const std::string& customerName, const std::string& callingScreen) {
+  TfrmCust* form = CreateCustomerScreen(customerName);
+  if (!form) return false;
   form->Show();
   if (form->tnCatalog->ActivePage() == form->tsList) coreui::SetFocusIfPossible(form->grdBrowse);
   return form->ModalResultFlag;
 }
 
 bool TfrmCust::ShowCustomersModal(const std::string& customerName, const std::string& callingScreen, bool) {
-  const std::string missing = CheckCustomerScreenDefaults();
-  if (!missing.empty()) {
-    ui::MessageDlg(missing, ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return false;
-  }
-  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return false;
-  GivenCustomer() = customerName;
-  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCust>();
-  GivenCustomer().clear();
+  TfrmCust* form = CreateCustomerScreen(customerName);
+  if (!form) return false;
   form->ShowModal();
   const bool result = form->ModalResultFlag;
   form->Release();

@@ -76,7 +76,6 @@ class TfrmCust : public coreui::TVyxForm {
  private:
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
                          int top, int width = 220);
-  bool PostShowingError(db::TDataSet& data);
   bool settingTax_ = false, loadingDel_ = false, delWasNew_ = false;
 };
 

@@ -2,23 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
-
 #include "areas/sales/tests/cust_fixture.h"
 #include "platform/report/report.h"
+#include "testing/pdf_text.h"
 
 namespace {
 
-std::string PdfText(const std::string& pdf) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("pdftotext -layout '" + pdf + "' - 2>&1").c_str(), "r"), pclose);
-  if (!pipe) return out;
-  std::array<char, 4096> buffer{};
-  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe.get())) out += buffer.data();
-  return out;
-}
+using testing_support::PdfText;
 
 class FollowUp : public cust_test::CustMaster {};
 
