@@ -90,6 +90,30 @@ void PrepareCustomerForSave(db::TDataSet& cust, bool exceptionTax) {
   if (!taxMatrix) cust.FieldByName("TAXGRP").Clear();
 }
 
+void ApplyCustomerType(db::TDataSet& cust) {
+  const std::string type = cust.FieldByName("TYPES").AsString();
+  if (type.empty()) return;
+  db::TQuery q;
+  q.SetDatabase(&JobDb());
+  q.SQL = "select DISCCODE, PRICECODE from CUSTTYPE where CUSTTYPE = :CUSTTYPE";
+  q.ParamByName("CUSTTYPE").Value = base::Variant(type);
+  q.Open();
+  if (q.Eof()) return;
+  cust.FieldByName("DISCCODE").SetValue(q.FieldByName("DISCCODE").Value());
+  cust.FieldByName("PRICECODE").SetValue(q.FieldByName("PRICECODE").Value());
+}
+
+void CheckDiscountCode(const std::string& code) {
+  if (!code.empty() && !Found("select first 1 DISCCODE from DISCCODE where DISCCODE = :CODE", {{"CODE", base::Variant(code)}}))
+    throw core::EVyxError("Discount Code does not exist");
+}
+
+void CheckPriceLevel(const std::string& code) {
+  if (!code.empty() &&
+      !Found("select first 1 PRICECODE from PRICECODE where PRICECODE = :CODE", {{"CODE", base::Variant(code)}}))
+    throw core::EVyxError("Price Level does not exist");
+}
+
 void SetNewCustomerDefaults(db::TDataSet& cust) {
   cust.FieldByName("CUSTSTATUS").SetAsString(core::TSysDefUtils::GetSystemDefString("CUSTSTATUS"));
   cust.FieldByName("CREATEDATE").SetAsDateTime(base::Date());

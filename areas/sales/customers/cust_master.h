@@ -28,6 +28,11 @@ bool IsDuplicateCustomerName(const std::string& typed, const std::string& nameAt
 // edit): name, type, tax source and group, currency; then a new CUSTID, the cleared tax code and group,
 // the flags and the stored form of the name. exceptionTax is the "Exception" tax source.
 void PrepareCustomerForSave(db::TDataSet& cust, bool exceptionTax);
+// The field rules while a CUST row is edited: a known customer type brings its discount code and price
+// level; a discount code or price level must exist (raise core::EVyxError).
+void ApplyCustomerType(db::TDataSet& cust);
+void CheckDiscountCode(const std::string& code);
+void CheckPriceLevel(const std::string& code);
 // The defaults of a new CUST row: status, creation date, flags, type, currency and payment terms.
 void SetNewCustomerDefaults(db::TDataSet& cust);
 

@@ -7,12 +7,16 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/reports/print_labels.h"
 #include "core/ui/reports/report_layout_pick.h"
+#include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
@@ -100,9 +104,26 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnAdd = button("bbnAdd", "&New", [this] { bbnAddClick(); });
   btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
   bbnCancel = button("bbnCancel", "&Cancel ", [this] { bbnCancelClick(); });
+  btnEmail = button("btnEmail", "&Email  ", [this] { btnEmailClick(); });
+  btnNotes = button("btnNotes", "No&tes", [this] { btnNotesClick(); });
+  btnSchedule = button("btnSchedule", "&Schedule", [this] {
+    if (!CurrentName().empty() && !coreui::ShowContactSchedule("Customer", CurrentName()))
+      shell::ShowScreenNotice("Contact Schedule", "TfrmContactSchedule");
+  });
+  btnLabels = button("btnLabels", "&Labels", [this] { btnLabelsClick(); });
   btnHistory = button("btnHistory", "&History", [this] {
     if (!CurrentName().empty()) coreui::ShowCustHistory(CurrentName());
   });
+  btnBalance = button("btnBalance", "&Balance", [this] {
+    if (!CurrentName().empty() && !coreui::ShowCustBalance(CurrentName()))
+      shell::ShowScreenNotice("Customer Balance", "TfrmCustBalance");
+  });
+  btnCreditStatus = button("btnCreditStatus", "Credit Stat&us", [this] {
+    if (!CurrentName().empty()) core::TCustUtils::ShowCreditStatus(CurrentName(), core::csmStatus);
+  });
+  const int accountingConfig = core::GetLedgerSettings().GetAccountingConfig();
+  btnBalance->SetVisible(accountingConfig == 1 || accountingConfig == 2);
+  btnCreditStatus->SetVisible(accountingConfig == 1 || accountingConfig == 2);
   bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
 
   tnCatalog = ui::Create<ui::TPageControl>(this);
@@ -159,6 +180,9 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
       if (IsDuplicateCustomerName(f.AsString(), qryCust->State() == db::TDataSetState::dsEdit ? NameAtEditStart : ""))
         throw core::EVyxError("Sorry - A Duplicate Customer Name is not allowed.");
     };
+    data.FieldByName("TYPES").OnChange = [this](db::TField&) { ApplyCustomerType(*qryCust); };
+    data.FieldByName("DISCCODE").OnValidate = [](db::TField& f) { CheckDiscountCode(f.AsString()); };
+    data.FieldByName("PRICECODE").OnValidate = [](db::TField& f) { CheckPriceLevel(f.AsString()); };
     settingTax_ = true;
     const bool exception = !data.IsEmpty() && !data.FieldByName("TAXCODE").IsNull();
     rbExceptionTax->SetChecked(exception);
@@ -484,7 +508,8 @@ void TfrmCust::UpdateControls() {
   bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing() ||
                         mdCustDel.IsEditing());
   edtCustName->SetEnabled(Adding && !CreateMode);
-  btnHistory->SetEnabled(!Adding);
+  for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, btnBalance, btnCreditStatus})
+    b->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
 }
 
@@ -716,6 +741,31 @@ void TfrmCust::btnDeleteClick() {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
   }
   bbnSearchClick();
+}
+
+void TfrmCust::btnEmailClick() {
+  const std::string name = CurrentName();
+  if (name.empty()) return;
+  LoadSelectedCustomer();
+  shell::LaunchEmailProgram(qryCust->IsEmpty() ? std::string() : qryCust->FieldByName("EMAIL").AsString(), {}, 1, name);
+}
+
+void TfrmCust::btnNotesClick() {
+  const std::string name = CurrentName();
+  if (name.empty()) return;
+  core::SetNotesContext("Customer", name);
+  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
+    (*notes)(btnNotes);
+  else
+    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+}
+
+void TfrmCust::btnLabelsClick() {
+  if (CurrentName().empty()) return;
+  if (tnCatalog->ActivePage() == tsList)
+    coreui::PrintLabels("CUST", {}, grdBrowse, "CUSTNAME");
+  else
+    coreui::PrintLabels("CUST", CurrentName(), nullptr, "CUSTNAME");
 }
 
 void TfrmCust::bbnOkClick() {

@@ -34,7 +34,8 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TPageControl* pcDetail;
   ui::TTabSheet *tsMain, *tsDelivery;
   ui::TPanel *pnlButtons, *pnlSearch;
-  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc;
+  ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc,
+      *btnEmail, *btnNotes, *btnSchedule, *btnLabels, *btnBalance, *btnCreditStatus;
   ui::TEdit* edtSearch;
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
   ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs, *gridCustDel;
@@ -62,6 +63,9 @@ class TfrmCust : public coreui::TVyxForm {
   void bbnCancelClick();
   void btnDeleteClick();
   void bbnOkClick();
+  void btnEmailClick();
+  void btnNotesClick();
+  void btnLabelsClick();
   void OpenContacts();
   void OpenContracts();
   void LoadDeliveryAddresses(const std::string& customer, double idToSelect);

@@ -242,3 +242,25 @@ TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
+  Exec("INSERT INTO DISCCODE (DISCCODE) VALUES ('TRADE')");
+  Exec("INSERT INTO PRICECODE (PRICECODE) VALUES ('LIST')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DISCCODE, PRICECODE) VALUES ('Dealer', 'TRADE', 'LIST')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TYPES").SetAsString("Dealer");
+  EXPECT_EQ(form->qryCust->FieldByName("DISCCODE").AsString(), "TRADE");
+  EXPECT_EQ(form->qryCust->FieldByName("PRICECODE").AsString(), "LIST");
+  form->qryCust->FieldByName("TYPES").SetAsString("Retail");  // no such type: the codes stay
+  EXPECT_EQ(form->qryCust->FieldByName("DISCCODE").AsString(), "TRADE");
+  EXPECT_THROW(form->qryCust->FieldByName("DISCCODE").SetAsString("trade"), core::EVyxError);
+  EXPECT_THROW(form->qryCust->FieldByName("PRICECODE").SetAsString("NONE"), core::EVyxError);
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select DISCCODE || PRICECODE from CUST where CUSTNAME = 'Acme'"), "TRADELIST");
+}
+
+}  // namespace
