@@ -14,9 +14,11 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/sales/customer_hooks.h"
+#include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
@@ -354,6 +356,18 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
   edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
   edtTerms->SetReadOnly(true);
+  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 204, 24);
+  btnTerms->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
+  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 240, 128);
+  const char* hint = "Either select from the drop down list or 'Double Click' for editing of the list";
+  CodeLookup(box, "REF2", "Comm Code", 380, 262, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
+  CodeLookup(box, "REF1", "Sales Region", 380, 290, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
+      ->SetHint(hint);
+  CodeLookup(box, "LEADID", "Lead Source", 380, 318, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
+      ->SetHint(hint);
+  CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
+             "CONTRACTID", "mnuContract")
+      ->SetHint(hint);
   coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
   rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
   rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
@@ -382,8 +396,25 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   }
 
   // Additional page.
+  gbUserFields = ui::Create<ui::TGroupBox>(this);
+  gbUserFields->SetName("gbUserFields");
+  gbUserFields->SetCaption("Additional Fields");
+  gbUserFields->SetParent(tsAdditional);
+  gbUserFields->SetAlign(ui::TAlign::alTop);
+  gbUserFields->SetHeight(190);
   auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
   coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
+  auto* mainContact = coreui::MakePanel(this, contactsBox, "pnlMainContact", ui::TAlign::alTop, 30);
+  coreui::MakeLabel(this, mainContact, "lblMainContact", "Main Contact Name", 8, 7, 128);
+  cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
+  cmbMainContact->SetName("cmbMainContact");
+  cmbMainContact->SetParent(mainContact);
+  cmbMainContact->SetBounds(140, 4, 220, 22);
+  cmbMainContact->SetHint("Either select from the drop down list or for new contacts - create these in the Additional tab");
+  cmbMainContact->SetDataSource(dsCust.get());
+  cmbMainContact->SetDataField("CONTACT");
+  cmbMainContact->KeyField = cmbMainContact->ListField = "CONTNAME";
+  cmbMainContact->SetListSource(dsContacts.get());
   gridContacts = MakeGrid(this, contactsBox, "gridContacts", dsContacts.get());
   coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
   gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
@@ -536,9 +567,11 @@ void TfrmCust::tnCatalogChange() {
   } else if (page == tsDetail) {
     OpenContacts();
     pcDetail->SetActivePage(tsMain);
+    LoadCodeLists();
   } else if (page == tsAdditional) {
     OpenContacts();
     OpenContracts();
+    ShowAdditionalFields();
   } else if (page == tsDocuments) {
     qryCustDoc();
   }
@@ -588,6 +621,52 @@ void TfrmCust::DeleteDeliveryAddress() {
   if (mdCustDel.IsEditing()) mdCustDel.Cancel();
   core::TCustUtils::DeleteCustDel(CurrentName(), mdCustDel.FieldByName("CUSTDELID").AsFloat());
   LoadDeliveryAddresses(CurrentName(), 0);
+}
+
+ui::TDBLookupComboBox* TfrmCust::CodeLookup(ui::TWinControl* parent, const std::string& field,
+                                            const std::string& caption, int left, int top, const std::string& table,
+                                            const std::string& columns, const std::string& key,
+                                            const std::string& setupItem) {
+  coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 128);
+  auto* combo = ui::Create<ui::TDBLookupComboBox>(this);
+  combo->SetName("cmb" + field);
+  combo->SetParent(parent);
+  combo->SetBounds(left + 132, top, 200, 22);
+  combo->SetDataSource(dsCust.get());
+  combo->SetDataField(field);
+  combo->OnDblClick = [combo, setupItem](ui::TComponent*) {
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(setupItem)) (*command)(combo);
+  };
+  codeLists_.push_back({combo, table, columns, key, setupItem});
+  return combo;
+}
+
+void TfrmCust::LoadCodeLists() {
+  for (const TCodeList& list : codeLists_)
+    coreui::SetupLookupEditQuery(list.Table, list.Columns, list.Key, list.Key, list.Combo);
+}
+
+void TfrmCust::ShowAdditionalFields() {
+  coreui::BuildAddFieldEditors(this, gbUserFields, dsCust.get(), "Customers", UserFieldLabels, UserFieldControls);
+}
+
+void TfrmCust::TermsButtonClick() {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  const std::string term = coreui::ShowQueryLookup(
+      "CUSTTERMS", "DESCRIPT,TERMDAYS,EOM,CTERMS_CCARD", "T,T,T,T",
+      "Term Description,Days Due,From End of Month,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Customer Term",
+      base::Trim(qryCust->FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "");
+  if (term.empty()) return;
+  db::TQuery q;
+  q.SetDatabase(core::TDMVyx::GetJobDatabase());
+  q.SQL = "select DESCRIPT, TERMDAYS, EOM from CUSTTERMS where DESCRIPT = :DESCRIPT";
+  q.ParamByName("DESCRIPT").Value = base::Variant(term);
+  q.Open();
+  if (q.Eof()) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  qryCust->FieldByName("TERMSDESC").SetValue(q.FieldByName("DESCRIPT").Value());
+  qryCust->FieldByName("EOM").SetValue(q.FieldByName("EOM").Value());
+  qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
 }
 
 void TfrmCust::OpenContracts() {

@@ -10,6 +10,7 @@
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
@@ -41,6 +42,11 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs, *gridCustDel;
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
   std::vector<ui::TButton*> LayoutButtons;  // packing list, invoice, acknowledgment, quote
+  ui::TButton* btnTerms;
+  ui::TDBLookupComboBox* cmbMainContact;
+  ui::TGroupBox* gbUserFields;
+  std::vector<ui::TLabel*> UserFieldLabels;
+  std::vector<ui::TControl*> UserFieldControls;
 
   std::unique_ptr<db::TQuery> qryCustList, qryCust, qryContacts, qryContracts;
   std::unique_ptr<db::TDataSource> dsCustList, dsCust, dsContacts, dsContracts, dsCustDocs, dsCustDel;
@@ -68,6 +74,9 @@ class TfrmCust : public coreui::TVyxForm {
   void btnLabelsClick();
   void OpenContacts();
   void OpenContracts();
+  void ShowAdditionalFields();
+  void TermsButtonClick();
+  void LoadCodeLists();
   void LoadDeliveryAddresses(const std::string& customer, double idToSelect);
   void DeleteDeliveryAddress();
   void qryCustDoc();  // the Documents page's list for the current customer
@@ -80,6 +89,14 @@ class TfrmCust : public coreui::TVyxForm {
  private:
   ui::TDBEdit* FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption, int left,
                          int top, int width = 220);
+  struct TCodeList {
+    ui::TDBLookupComboBox* Combo;
+    std::string Table, Columns, Key, SetupItem;
+  };
+  std::vector<TCodeList> codeLists_;
+  ui::TDBLookupComboBox* CodeLookup(ui::TWinControl* parent, const std::string& field, const std::string& caption,
+                                    int left, int top, const std::string& table, const std::string& columns,
+                                    const std::string& key, const std::string& setupItem);
   bool settingTax_ = false, loadingDel_ = false, delWasNew_ = false;
 };
 

@@ -264,3 +264,26 @@ TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  EXPECT_FALSE(form->gbUserFields->Visible());
+  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, VALIDATEF1, LISTF1) "
+       "VALUES ('Customers', 1, 'Grade', 'T', 'Gold, Silver')");
+  form->tnCatalog->UserSelectPage(form->tsList);
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  EXPECT_TRUE(form->gbUserFields->Visible());
+  EXPECT_EQ(form->UserFieldLabels.size(), 1u);
+
+  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('7 Days', 7, 'F')");
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  testing_support::TModalScript modal;
+  modal.OnClass("TfrmqryLookup", [](ui::TForm& lookup) { lookup.SetModalResult(ui::mrCancel); });
+  form->btnTerms->Click();  // cancelled: nothing changes
+  EXPECT_NE(form->qryCust->State(), db::TDataSetState::dsEdit);
+}
+
+}  // namespace
