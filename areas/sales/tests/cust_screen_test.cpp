@@ -287,3 +287,25 @@ TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ChoosingTheDefaultTaxSourceClearsTheCodeAndTheAddressesCarryingIt) {
+  Exec("UPDATE CUST SET TAXCODE = 'EXC' WHERE CUSTNAME = 'Acme'");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (1, 'Acme', 'Depot', 'GST')");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (2, 'Acme', 'Yard', 'OTH')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_TRUE(form->rbExceptionTax->Checked());
+  EXPECT_TRUE(form->edtTaxCode->Visible());
+  form->rbDefaultTax->SetChecked(true);
+  EXPECT_TRUE(form->qryCust->FieldByName("TAXCODE").IsNull());
+  EXPECT_FALSE(form->edtTaxCode->Visible());
+  // Without an exception code the default sales tax code is the one an address may not repeat.
+  EXPECT_EQ(Value("select list(coalesce(TAXCODE, '-')) from (select TAXCODE from CUSTDEL order by CUSTDELID)"),
+            "-,OTH");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXCODE from CUST where CUSTNAME = 'Acme'"), "<null>");
+}
+
+}  // namespace
