@@ -8,6 +8,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
@@ -183,6 +184,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
         throw core::EVyxError("Sorry - A Duplicate Customer Name is not allowed.");
     };
     data.FieldByName("TYPES").OnChange = [this](db::TField&) { ApplyCustomerType(*qryCust); };
+    data.FieldByName("TAXMATRIX").OnChange = [this](db::TField&) { UpdateControls(); };
     data.FieldByName("DISCCODE").OnValidate = [](db::TField& f) { CheckDiscountCode(f.AsString()); };
     data.FieldByName("PRICECODE").OnValidate = [](db::TField& f) { CheckPriceLevel(f.AsString()); };
     settingTax_ = true;
@@ -373,6 +375,15 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
   edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
   edtTaxCode->SetLeft(250);
+  chkTaxGroup = ui::Create<ui::TDBCheckBox>(this);
+  chkTaxGroup->SetName("chkTaxGroup");
+  chkTaxGroup->SetCaption("Tax Group");
+  chkTaxGroup->SetParent(box);
+  chkTaxGroup->SetBounds(140, 288, 100, 20);
+  chkTaxGroup->SetDataSource(dsCust.get());
+  chkTaxGroup->SetDataField("TAXMATRIX");
+  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 286, 100);
+  edtTaxGrp->SetLeft(250);
   for (ui::TRadioButton* r : {rbDefaultTax, rbExceptionTax})
     r->OnClick = [this](ui::TComponent*) {
       if (settingTax_ || !qryCust->Active() || qryCust->IsEmpty()) return;
@@ -386,7 +397,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
                                                          {"INVOICETEMP", "Invoice Layout"},
                                                          {"ACKTEMP", "Acknowledgment Layout"},
                                                          {"QUOTETEMP", "Quote Layout"}};
-  int layoutTop = 296;
+  int layoutTop = 320;
   for (const auto& [field, caption] : layouts) {
     FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
     auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 324, layoutTop, 24);
@@ -432,6 +443,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 
   // Creation.
   DocList = ui::Create<TfrmCustDoc>(this);
+  TaxMatrixOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
   for (ui::TComponent* c : {static_cast<ui::TComponent*>(edtCurrency), FindComponent("lblFCURRENCY")})
     if (auto* control = dynamic_cast<ui::TControl*>(c)) control->SetVisible(core::TFXUtils::IsMultiCurrency());
   core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
@@ -542,6 +554,9 @@ void TfrmCust::UpdateControls() {
   for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, btnBalance, btnCreditStatus})
     b->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
+  chkTaxGroup->SetVisible(TaxMatrixOn);
+  edtTaxGrp->SetVisible(TaxMatrixOn && qryCust->Active() && !qryCust->IsEmpty() &&
+                        qryCust->FieldByName("TAXMATRIX").AsString() == "T");
 }
 
 void TfrmCust::tnCatalogChanging(bool& allow) {

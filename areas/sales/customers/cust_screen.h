@@ -43,6 +43,9 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
   std::vector<ui::TButton*> LayoutButtons;  // packing list, invoice, acknowledgment, quote
   ui::TButton* btnTerms;
+  ui::TDBCheckBox* chkTaxGroup;
+  ui::TDBEdit* edtTaxGrp;
+  bool TaxMatrixOn = false;  // the company taxes by tax groups
   ui::TDBLookupComboBox* cmbMainContact;
   ui::TGroupBox* gbUserFields;
   std::vector<ui::TLabel*> UserFieldLabels;

@@ -309,3 +309,27 @@ TEST_F(CustScreen, ChoosingTheDefaultTaxSourceClearsTheCodeAndTheAddressesCarryi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheTaxGroupShowsOnlyForACompanyTaxedByGroupsAndIsClearedWhenUnticked) {
+  Exec("UPDATE SETUP SET TAXMATRIX = 'T'");
+  core::ReloadTaxSettings();
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_TRUE(form->chkTaxGroup->Visible());
+  EXPECT_FALSE(form->edtTaxGrp->Visible());
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TAXMATRIX").SetAsString("T");
+  EXPECT_TRUE(form->edtTaxGrp->Visible());
+  form->qryCust->FieldByName("TAXGRP").SetAsString("G1");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXGRP from CUST where CUSTNAME = 'Acme'"), "G1");
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TAXMATRIX").SetAsString("F");
+  EXPECT_FALSE(form->edtTaxGrp->Visible());
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXGRP from CUST where CUSTNAME = 'Acme'"), "<null>");
+}
+
+}  // namespace
