@@ -20,6 +20,7 @@
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -716,14 +717,7 @@ void TfrmSupplier::ShipMethodLookup(bool validate) {
 
 void TfrmSupplier::ShowCurrencyLook() {
   if (!MultiCurrency || !qrySupplier->Active()) return;
-  const std::string code = base::Trim(qrySupplier->FieldByName("FCURRENCY").AsString());
-  lblCurrencyDesc->SetCaption(
-      code.empty() ? std::string() : core::RoutineFirstText("select DESCRIPT from CURCODES where CURCODE = :C", {{"C", base::Variant(code)}}));
-  ui::TFont font = lblCurrencyDesc->Font();
-  const bool foreign = !code.empty() && code != HomeCurrency;
-  font.Style = foreign ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{0};
-  font.Color = foreign ? ui::TColor(0x006400) : ui::clWindowText;
-  lblCurrencyDesc->SetFont(font);
+  coreui::ShowCurrencyCaption(*lblCurrencyDesc, qrySupplier->FieldByName("FCURRENCY").AsString(), HomeCurrency);
 }
 
 void TfrmSupplier::ShowTaxSource() {

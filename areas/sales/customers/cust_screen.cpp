@@ -21,6 +21,7 @@
 #include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -185,6 +186,11 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     };
     data.FieldByName("TYPES").OnChange = [this](db::TField&) { ApplyCustomerType(*qryCust); };
     data.FieldByName("TAXMATRIX").OnChange = [this](db::TField&) { UpdateControls(); };
+    data.FieldByName("FCURRENCY").OnChange = [this](db::TField& f) {
+      if (!f.IsNull() && qryCust->IsEditing() && qryCust->State() != db::TDataSetState::dsInsert) SelectCurrency(f.AsString());
+      ShowCurrencyInfo();
+    };
+    ShowCurrencyInfo();
     data.FieldByName("DISCCODE").OnValidate = [](db::TField& f) { CheckDiscountCode(f.AsString()); };
     data.FieldByName("PRICECODE").OnValidate = [](db::TField& f) { CheckPriceLevel(f.AsString()); };
     settingTax_ = true;
@@ -356,6 +362,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "CUSTSTATUS", "Status", 380, 120, 150);
   FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
   edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
+  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
   edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
   edtTerms->SetReadOnly(true);
   btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 204, 24);
@@ -444,8 +451,11 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   // Creation.
   DocList = ui::Create<TfrmCustDoc>(this);
   TaxMatrixOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
-  for (ui::TComponent* c : {static_cast<ui::TComponent*>(edtCurrency), FindComponent("lblFCURRENCY")})
-    if (auto* control = dynamic_cast<ui::TControl*>(c)) control->SetVisible(core::TFXUtils::IsMultiCurrency());
+  MultiCurrency = core::TFXUtils::IsMultiCurrency();
+  HomeCurrency = core::TFXUtils::GetDefaultCurrencyCode();
+  for (ui::TComponent* c : {static_cast<ui::TComponent*>(edtCurrency), FindComponent("lblFCURRENCY"),
+                            static_cast<ui::TComponent*>(lblCurrencyDesc)})
+    if (auto* control = dynamic_cast<ui::TControl*>(c)) control->SetVisible(MultiCurrency);
   core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(true);
@@ -663,6 +673,19 @@ void TfrmCust::LoadCodeLists() {
 
 void TfrmCust::ShowAdditionalFields() {
   coreui::BuildAddFieldEditors(this, gbUserFields, dsCust.get(), "Customers", UserFieldLabels, UserFieldControls);
+}
+
+void TfrmCust::ShowCurrencyInfo() {
+  if (!MultiCurrency || !qryCust->Active() || qryCust->IsEmpty()) return;
+  coreui::ShowCurrencyCaption(*lblCurrencyDesc, qryCust->FieldByName("FCURRENCY").AsString(), HomeCurrency);
+}
+
+bool TfrmCust::SelectCurrency(const std::string& code) {
+  const core::TCurrencyRec rec = core::TFXUtils::GetCurrencyRecByCode(code);
+  const std::string problem = core::TFXUtils::CheckCurrency(rec, false, true, true, true);
+  if (problem.empty()) return true;
+  ui::MessageDlg("Error while selecting the currency:\r\n\r\n" + problem, ui::TMsgDlgType::mtError, ui::mbOK);
+  return false;
 }
 
 void TfrmCust::TermsButtonClick() {

@@ -46,6 +46,9 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TDBCheckBox* chkTaxGroup;
   ui::TDBEdit* edtTaxGrp;
   bool TaxMatrixOn = false;  // the company taxes by tax groups
+  bool MultiCurrency = false;
+  std::string HomeCurrency;
+  ui::TLabel* lblCurrencyDesc;
   ui::TDBLookupComboBox* cmbMainContact;
   ui::TGroupBox* gbUserFields;
   std::vector<ui::TLabel*> UserFieldLabels;
@@ -79,6 +82,9 @@ class TfrmCust : public coreui::TVyxForm {
   void OpenContracts();
   void ShowAdditionalFields();
   void TermsButtonClick();
+  void ShowCurrencyInfo();
+  // The chosen currency must exist, be active and have a rate; a failure is said in an error box.
+  bool SelectCurrency(const std::string& code);
   void LoadCodeLists();
   void LoadDeliveryAddresses(const std::string& customer, double idToSelect);
   void DeleteDeliveryAddress();

@@ -333,3 +333,28 @@ TEST_F(CustScreen, TheTaxGroupShowsOnlyForACompanyTaxedByGroupsAndIsClearedWhenU
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, AForeignCurrencyShowsBoldGreenAndOneWithoutARateIsReported) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('EUR', 'Euro', 5, 'N', 'T')");
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (6, 'EUR', 0.5, "
+       "cast('2000-01-01' as date), null)");
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('NOR', 'No rate', 7, 'N', "
+       "'T')");
+  TfrmCust* form = Open();
+  ASSERT_TRUE(form->MultiCurrency);
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Dollar");
+  EXPECT_FALSE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("FCURRENCY").SetAsString("EUR");
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+  EXPECT_TRUE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+  EXPECT_EQ(form->lblCurrencyDesc->Font().Color, ui::TColor(0x006400));
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the currency:\r\n\r\n", ui::mrOk);
+  form->qryCust->FieldByName("FCURRENCY").SetAsString("NOR");
+}
+
+}  // namespace
