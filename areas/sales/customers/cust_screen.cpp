@@ -14,6 +14,7 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
+#include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_labels.h"
@@ -124,6 +125,13 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   });
   btnCreditStatus = button("btnCreditStatus", "Credit Stat&us", [this] {
     if (!CurrentName().empty()) core::TCustUtils::ShowCreditStatus(CurrentName(), core::csmStatus);
+  });
+  bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
+  btnCustomize = button("btnCustomize", "Customi&ze", [this] {
+    auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
+    settings->SetGrid(grdBrowse);
+    settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
+    settings->ShowColumnsPage();
   });
   const int accountingConfig = core::GetLedgerSettings().GetAccountingConfig();
   btnBalance->SetVisible(accountingConfig == 1 || accountingConfig == 2);
@@ -561,7 +569,8 @@ void TfrmCust::UpdateControls() {
   bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing() ||
                         mdCustDel.IsEditing());
   edtCustName->SetEnabled(Adding && !CreateMode);
-  for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, btnBalance, btnCreditStatus})
+  for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, btnBalance, btnCreditStatus,
+                         bbnPrintList, btnCustomize})
     b->SetEnabled(!Adding);
   edtTaxCode->SetVisible(rbExceptionTax->Checked());
   chkTaxGroup->SetVisible(TaxMatrixOn);
@@ -883,6 +892,18 @@ void TfrmCust::btnLabelsClick() {
     coreui::PrintLabels("CUST", {}, grdBrowse, "CUSTNAME");
   else
     coreui::PrintLabels("CUST", CurrentName(), nullptr, "CUSTNAME");
+}
+
+void TfrmCust::bbnPrintListClick() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page == tsList) {
+    coreui::ShowGridOutputMenu("CustomerList", grdBrowse, bbnPrintList);
+  } else if (page == tsAdditional) {
+    gridContacts->Bands(0).Caption = "Contact Details for (" + CurrentName() + ")";
+    coreui::ShowGridOutputMenu("ContactsList", gridContacts, bbnPrintList);
+  } else {
+    coreui::ShowGridOutputMenu(Name(), nullptr, bbnPrintList);
+  }
 }
 
 void TfrmCust::bbnOkClick() {

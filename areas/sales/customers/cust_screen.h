@@ -36,7 +36,7 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TTabSheet *tsMain, *tsDelivery;
   ui::TPanel *pnlButtons, *pnlSearch;
   ui::TButton *bbnAdd, *bbnCancel, *btnDelete, *bbnOk, *btnHistory, *nfBtnRefresh, *btnAddEditDoc, *btnViewDoc,
-      *btnEmail, *btnNotes, *btnSchedule, *btnLabels, *btnBalance, *btnCreditStatus;
+      *btnEmail, *btnNotes, *btnSchedule, *btnLabels, *btnBalance, *btnCreditStatus, *bbnPrintList, *btnCustomize;
   ui::TEdit* edtSearch;
   ui::TRadioButton *rbActive, *rbNonActive, *rbAll, *rbDefaultTax, *rbExceptionTax;
   ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs, *gridCustDel;
@@ -78,6 +78,7 @@ class TfrmCust : public coreui::TVyxForm {
   void btnEmailClick();
   void btnNotesClick();
   void btnLabelsClick();
+  void bbnPrintListClick();
   void OpenContacts();
   void OpenContracts();
   void ShowAdditionalFields();
