@@ -2,7 +2,6 @@
 // read as the first paint shows them. Beside it, the raw engine reading the first rows of the same statement.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <string>
 
 #include "areas/sales/customers/cust_master.h"
@@ -14,6 +13,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "bench/company_bench_env.h"
+#include "bench/grid_first_page.h"
 
 namespace {
 
@@ -47,17 +47,7 @@ void BM_CustomersFirstPage(benchmark::State& state) {
     sales::TfrmCust::ShowCustomers({}, {});
     auto* form = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
     form->Paint();
-    ui::TDBGrid& grid = *form->grdBrowse;
-    const int shown = std::max(1, grid.VisibleRowCount());
-    std::string text;
-    rows = 0;
-    for (int r = 0; r < shown && grid.RowExists(r); ++r) {
-      for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.CellText(r, column);
-      rows = r + 1;
-    }
-    if (grid.ShowFooter)
-      for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.FooterText(column);
-    benchmark::DoNotOptimize(text);
+    rows = bench_support::ReadFirstPage(*form->grdBrowse);
     state.PauseTiming();
     form->Free();
     ui::Application().ProcessMessages();
