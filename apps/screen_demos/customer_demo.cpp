@@ -11,12 +11,14 @@ int main(int argc, char** argv) {
     company.Execute("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST', "
                     "NONTAXSHIPTAXCODE = 'NT'");
     company.Execute("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+    company.Execute("INSERT INTO CUSTSTATUS (CSTATUS, DESCRIPT) VALUES ('Active', 'Active')");
+    company.Execute("INSERT INTO SREGION (REGION, DESCRIPT) VALUES ('WEST', 'West coast')");
     company.Execute(
         "INSERT INTO CUST (CUSTNAME, TRADINGNAME, CUSTSTATUS, FCURRENCY, TYPES, PHONE, FAX, MOBILE, EMAIL, CUSTADD1, "
-        "CUSTADD2, CUSTADD3, CUSTSTATE, CUSTACODE, CUSTADD4, TERMSDESC, DAYS, EOM, CREATEDATE, INVOICETEMP) VALUES "
+        "CUSTADD2, CUSTADD3, CUSTSTATE, CUSTACODE, CUSTADD4, TERMSDESC, DAYS, EOM, CREATEDATE, INVOICETEMP, REF1) VALUES "
         "('Harbour Marine Ltd', 'Harbour Marine', 'Active', 'USD', 'Retail', '+1 206 555 0100', '+1 206 555 0101', "
         "'+1 206 555 0102', 'accounts@harbourmarine.example', '14 Pier Road', 'Unit 3', 'Seattle', 'WA', '98101', "
-        "'USA', '30 Days', 30, 'T', '2026-03-02', 'cust/harbour_invoice')");
+        "'USA', '30 Days', 30, 'T', '2026-03-02', 'cust/harbour_invoice', 'WEST')");
     company.Execute("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, FCURRENCY, TYPES) VALUES ('Acme Boats', 'Active', "
                     "'USD', 'Retail')");
     sales::TfrmCust::ShowCustomers({}, {});

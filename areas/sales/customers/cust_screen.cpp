@@ -283,6 +283,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   pcDetail->OnChange = [this](ui::TComponent*) {
     if (pcDetail->ActivePage() == tsDelivery) {
       if (coreui::PostShowingError(*qryCust)) LoadDeliveryAddresses(CurrentName(), 0);
+      LoadCodeLists();
     } else {
       coreui::PostShowingError(mdCustDel);
     }
@@ -339,13 +340,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
   gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
   auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
-  auto* billingEdit = ui::Create<ui::TDBEdit>(this);
-  billingEdit->SetName("edtBILLINGCUST");
-  billingEdit->SetParent(billing);
-  billingEdit->SetBounds(122, 6, 260, 22);
-  billingEdit->SetDataSource(dsCust.get());
-  billingEdit->SetDataField("BILLINGCUST");
-  coreui::MakeLabel(this, billing, "lblBillingCust", "Billing Customer", 8, 9, 110);
+  CodeLookup(billing, "BILLINGCUST", "Billing Customer", 8, 6, "CUST", "CUSTNAME", "CUSTNAME", "");
   coreui::MakeLabel(this, billing, "lblBillingNote",
                     "(Note : This is only needed if invoices are sent and recorded against a different customer)", 8,
                     32, 560);
@@ -367,7 +362,8 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "FAX", "Fax", 380, 36, 150);
   FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
   FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
-  FieldEdit(box, "CUSTSTATUS", "Status", 380, 120, 150);
+  CodeLookup(box, "CUSTSTATUS", "Status", 380, 120, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
+      ->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
   FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
   edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
   lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
