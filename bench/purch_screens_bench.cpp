@@ -16,6 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "bench/company_bench_env.h"
+#include "bench/grid_first_page.h"
 #include "testing/db_fixture.h"
 
 namespace {
@@ -46,20 +47,7 @@ Env& Environment() {
   return env;
 }
 
-int ReadFirstPage(ui::TDBGrid& grid) {
-  const int shown = std::max(1, grid.VisibleRowCount());
-  std::string text;
-  int rows = 0;
-  for (int r = 0; r < shown && grid.RowExists(r); ++r) {
-    for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.CellText(r, column);
-    rows = r + 1;
-  }
-  // The footer is painted with the first page.
-  if (grid.ShowFooter)
-    for (ui::TGridColumn* column : grid.VisibleColumns()) text = grid.FooterText(column);
-  benchmark::DoNotOptimize(text);
-  return rows;
-}
+using bench_support::ReadFirstPage;
 
 void BM_PurchaseOrdersFirstPage(benchmark::State& state) {
   Environment();

@@ -56,7 +56,7 @@ TEST_F(CustNameCleanup, TheKeptCustomerTakesWhatCanMoveAndTheRestGoes) {
   Customer("Acme", "A-OLD");
   Customer("ACME", "A-KEPT");
   const std::vector<std::string> rows = {
-      "INSERT INTO CCONTACTS (UNIID, CUSTNAME) VALUES (1, 'Acme')",
+      "INSERT INTO CCONTACTS (UNIQNO, CUSTNAME) VALUES (1, 'Acme')",
       "INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTID) VALUES (1, 'Acme', 'Works', 'A-OLD')",
       "INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID) VALUES (1, 'Acme')",
       "INSERT INTO JOBS (JOBNO, CUSTNAME, SCUSTNAME, CUSTDELNAME) VALUES ('S1', 'Acme', 'Acme', 'Acme')",
@@ -70,7 +70,7 @@ TEST_F(CustNameCleanup, TheKeptCustomerTakesWhatCanMoveAndTheRestGoes) {
       "INSERT INTO GLFILE (UNIQID, REFID1, SOURCEREF) VALUES (2, 'Acme', 'PurchasingInvoices')",
       "INSERT INTO LEDGERTRANS (UNID, REFID1, REFTYPE1, REFID3, REFTYPE3) VALUES (1, 'Acme', 'CUSTOMER', 'Acme', 'SUPPLIER')",
       "INSERT INTO ASSET (ASSETID, CUSTOMER) VALUES ('AS1', 'Acme')",
-      "INSERT INTO CUSTCONT (UNIID, CUST) VALUES (1, 'Acme')",
+      "INSERT INTO CUSTCONT (CUSTCONTUNINO, CUST) VALUES (1, 'Acme')",
       "INSERT INTO CUSTITEM (ID, ACUST, AITEM) VALUES (1, 'Acme', 'BOLT')",
       "INSERT INTO CUSTDESC (ID, ACUST) VALUES (1, 'Acme')",
       "INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME) VALUES (1, 'BOLT', 'Customer', 'Acme')",

@@ -19,6 +19,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/post_showing_error.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -329,18 +330,7 @@ void TfrmStockManager::LoadCurrentItem() {
   ShowTaxSource();
 }
 
-bool TfrmStockManager::PostShowingError(db::TDataSet& data) {
-  if (!data.IsEditing()) return true;
-  try {
-    data.Post();
-    return true;
-  } catch (const base::EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
+bool TfrmStockManager::PostShowingError(db::TDataSet& data) { return coreui::PostShowingError(data); }
 
 bool TfrmStockManager::PostItem() { return PostShowingError(*qryItem); }
 

@@ -1,7 +1,5 @@
 #include "areas/purchasing/suppliers/supplier_screen.h"
 
-#include <filesystem>
-
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -22,7 +20,9 @@
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
 #include "platform/base/exception.h"
@@ -31,7 +31,6 @@
 
 namespace purchasing {
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -119,21 +118,6 @@ void DeleteSupplierRecords(const std::string& supplier) {
     core::RollbackIfStarted(db, started);
     throw;
   }
-}
-
-bool ReportLayoutName(const std::string& reportsFolder, const std::string& chosenFile, std::string& name,
-                      std::string& message) {
-  std::error_code ec;
-  const fs::path folder = fs::weakly_canonical(fs::path(reportsFolder), ec);
-  const fs::path file = fs::weakly_canonical(fs::path(chosenFile), ec);
-  const fs::path relative = file.lexically_relative(folder);
-  const std::string text = relative.generic_string();
-  if (ec || relative.empty() || text == "." || text.rfind("..", 0) == 0 || relative.is_absolute()) {
-    message = "The layout must be a file inside the Reports folder " + reportsFolder + ".";
-    return false;
-  }
-  name = (relative.parent_path() / relative.stem()).generic_string();
-  return true;
 }
 
 // ---- the screen -----------------------------------------------------------------------------------
@@ -630,18 +614,7 @@ void TfrmSupplier::UpdateControls() {
   }
 }
 
-bool TfrmSupplier::PostShowingError(db::TDataSet& data) {
-  if (!data.IsEditing()) return true;
-  try {
-    data.Post();
-    return true;
-  } catch (const base::EAbort&) {
-    return false;  // the refusal showed its own box
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
+bool TfrmSupplier::PostShowingError(db::TDataSet& data) { return coreui::PostShowingError(data); }
 
 bool TfrmSupplier::PostAll() {
   return PostShowingError(*qrySupplier) && PostShowingError(*qrySuppDel) && PostShowingError(*qryContacts);
@@ -744,14 +717,7 @@ void TfrmSupplier::ShipMethodLookup(bool validate) {
 
 void TfrmSupplier::ShowCurrencyLook() {
   if (!MultiCurrency || !qrySupplier->Active()) return;
-  const std::string code = base::Trim(qrySupplier->FieldByName("FCURRENCY").AsString());
-  lblCurrencyDesc->SetCaption(
-      code.empty() ? std::string() : core::RoutineFirstText("select DESCRIPT from CURCODES where CURCODE = :C", {{"C", base::Variant(code)}}));
-  ui::TFont font = lblCurrencyDesc->Font();
-  const bool foreign = !code.empty() && code != HomeCurrency;
-  font.Style = foreign ? ui::TFontStyles{ui::fsBold} : ui::TFontStyles{0};
-  font.Color = foreign ? ui::TColor(0x006400) : ui::clWindowText;
-  lblCurrencyDesc->SetFont(font);
+  coreui::ShowCurrencyCaption(*lblCurrencyDesc, qrySupplier->FieldByName("FCURRENCY").AsString(), HomeCurrency);
 }
 
 void TfrmSupplier::ShowTaxSource() {
@@ -1001,17 +967,8 @@ void TfrmSupplier::btnEmailClick() {
 }
 
 void TfrmSupplier::LayoutButtonClick(db::TField& field) {
-  const std::string folder = ui::Application().ExeDir() + "Reports";
-  ui::TFileDialogRequest request;
-  request.Title = "Select the Job Sheet Template File";
-  request.Filter = "Report Templates (*.rtm)|*.rtm";
-  request.InitialDir = folder;
-  if (!ui::Dialogs().FileDialog(request) || request.Files.empty()) return;
-  std::string name, message;
-  if (!ReportLayoutName(folder, request.Files.front(), name, message)) {
-    ui::MessageDlg(message, ui::TMsgDlgType::mtError, ui::mbOK);
-    return;
-  }
+  std::string name;
+  if (!coreui::ChooseReportLayout(name)) return;
   if (!qrySupplier->IsEditing()) qrySupplier->Edit();
   field.SetAsString(name);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -34,10 +35,7 @@ std::string SupplierDeleteQuestion(const std::string& supplier);
 // error passes on. Delivery addresses and descriptor prices stay.
 void DeleteSupplierRecords(const std::string& supplier);
 
-// A report layout chosen in a file dialog, as stored: the path inside the Reports folder without its
-// extension. False, with the message naming the folder, for a file outside it.
-bool ReportLayoutName(const std::string& reportsFolder, const std::string& chosenFile, std::string& name,
-                      std::string& message);
+using coreui::ReportLayoutName;
 
 class TfrmSupplier : public coreui::TVyxForm {
  public:

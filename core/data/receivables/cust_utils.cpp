@@ -168,7 +168,7 @@ bool TCustUtils::HasAssets(const std::string& customer) {
 
 bool TCustUtils::ContactExists(const std::string& customer, const std::string& contact) {
   return Found("ContactExists",
-               "select first 1 UNIID from CCONTACTS where CUSTNAME = :CUSTNAME and CONTNAME = :CONTNAME",
+               "select first 1 UNIQNO from CCONTACTS where CUSTNAME = :CUSTNAME and CONTNAME = :CONTNAME",
                {{"CUSTNAME", customer}, {"CONTNAME", contact}});
 }
 

@@ -34,8 +34,8 @@ class TaxServices : public core_tests::CodesTest {
     Exec("insert into CUST (CUSTNAME, TAXCODE, BILLINGCUST) values ('BILLEDBLANK', 'CUSTX', 'BARE')");
     Exec("insert into CUST (CUSTNAME, TAXMATRIX, TAXGRP) values ('MATC', 'T', 'CG')");
     Exec("insert into CUST (CUSTNAME, TAXMATRIX, TAXGRP) values ('MATF', 'F', 'CG')");
-    Exec("insert into CUSTDEL (CUSTNAME, DELNAME, TAXCODE) values ('ACME', 'Depot', 'DELX')");
-    Exec("insert into CUSTDEL (CUSTNAME, DELNAME) values ('ACME', 'Plain')");
+    Exec("insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) values (1, 'ACME', 'Depot', 'DELX')");
+    Exec("insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME) values (2, 'ACME', 'Plain')");
     Exec("insert into SUPPLIER (SUPPNAME, TAXCODE, TAXMATRIX, TAXGRP) values ('OWNCODE', 'SUPX', 'T', 'CG')");
     Exec("insert into SUPPLIER (SUPPNAME) values ('NOCODE')");
     Exec("insert into ITEM (ITEMCODE, TAXCODE, TAXMATRIX, TAXGRP) values ('TAXED', 'ITEMTAX', 'T', 'IG')");
@@ -191,8 +191,8 @@ TEST_F(TaxServices, AFailedRecomputationLeavesLaterChangesOfTheTransactionRecomp
 
 TEST_F(TaxServices, ANewDefaultSalesCodeClearsTheCustomersThatNamedItWithTheSave) {
   Exec("update CUST set TAXCODE = 'CUSTX' where CUSTNAME in ('BARE', 'MATC')");
-  Exec("insert into CUSTDEL (CUSTNAME, DELNAME, TAXCODE) values ('BARE', 'Yard', 'CUSTX')");
-  Exec("insert into CUSTDEL (CUSTNAME, DELNAME, TAXCODE) values ('BILLED', 'Yard', 'CUSTX')");
+  Exec("insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) values (3, 'BARE', 'Yard', 'CUSTX')");
+  Exec("insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) values (4, 'BILLED', 'Yard', 'CUSTX')");
   Exec("update CUST set TAXCODE = 'GST' where CUSTNAME = 'BILLED'");
   GetTaxSettings();
   auto settings = TTableRowObj::Create<TTaxSettingsObj>();

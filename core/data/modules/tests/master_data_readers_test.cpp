@@ -30,8 +30,8 @@ TEST_F(MasterDataReadersTest, ColumnReadersGiveTextColumnsOnly) {
   EXPECT_EQ(GetCustomerFieldText("ACME", "NO_SUCH_COLUMN"), "");
   EXPECT_EQ(ErrorBoxes.size(), 1u);
 
-  Exec("INSERT INTO CCONTACTS (UNIID, CUSTNAME, CONTNAME, PHONE) VALUES (7, 'ACME', 'Ann', NULL)");
-  EXPECT_EQ(GetContactFieldText("ACME", "Ann", "UNIID"), "7");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, PHONE) VALUES (7, 'ACME', 'Ann', NULL)");
+  EXPECT_EQ(GetContactFieldText("ACME", "Ann", "UNIQNO"), "7");
   EXPECT_EQ(GetContactFieldText("ACME", "Ann", "PHONE"), "");
   EXPECT_EQ(GetMrpSetupText("WNROUND"), "F");
 }

@@ -82,9 +82,9 @@ TEST_F(ShipmentUtilsTest, ShipmentNumbersComeFromTheGeneratorAndNeverRepeat) {
 TEST_F(ShipmentUtilsTest, ShippingMethodZoneAndContactsFallBackInOrder) {
   Exec("INSERT INTO CUST (CUSTNAME, SHIPMETHOD, SHIPZONE, CONTACT, PHONE, FAX) "
        "VALUES ('ACME', 'Road', 'NORTH', 'Ann', '111', '119')");
-  Exec("INSERT INTO CUSTDEL (CUSTNAME, DELNAME, SHIPMETHOD, CONTACT, PHONE) VALUES ('ACME', 'Depot', ' ', NULL, '222')");
-  Exec("INSERT INTO CUSTDEL (CUSTNAME, DELNAME, SHIPMETHOD, CONTACT) VALUES ('ACME', 'Air', 'Air freight', 'Bob')");
-  Exec("INSERT INTO CCONTACTS (UNIID, CUSTNAME, CONTNAME, PHONE) VALUES (1, 'ACME', 'Cy', '333')");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, SHIPMETHOD, CONTACT, PHONE) VALUES (1, 'ACME', 'Depot', ' ', NULL, '222')");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, SHIPMETHOD, CONTACT) VALUES (2, 'ACME', 'Air', 'Air freight', 'Bob')");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, PHONE) VALUES (1, 'ACME', 'Cy', '333')");
   EXPECT_EQ(GetShipMethod("ACME", "Depot"), "Road");  // blank on the address
   EXPECT_EQ(GetShipMethod("ACME", "Air"), "Air freight");
   EXPECT_EQ(GetShipMethod("NOBODY", ""), "");

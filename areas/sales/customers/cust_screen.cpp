@@ -1,0 +1,950 @@
+#include "areas/sales/customers/cust_screen.h"
+
+#include "areas/sales/customers/cust_docs.h"
+#include "areas/sales/customers/cust_master.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/app_db_dm.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/notes_context.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/receivables/cust_utils.h"
+#include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/table_lookup.h"
+#include "core/ui/grid/grid_settings_dlg.h"
+#include "core/ui/lookups/neighbour_services.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/reports/print_labels.h"
+#include "core/ui/reports/report_layout_pick.h"
+#include "core/ui/sales/customer_hooks.h"
+#include "core/ui/screens/add_field_editors.h"
+#include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/currency_caption.h"
+#include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/post_showing_error.h"
+#include "core/ui/screens/screen_helpers.h"
+#include "platform/base/exception.h"
+#include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace sales {
+
+namespace {
+
+std::unique_ptr<db::TQuery> NewJobQuery(const std::string& name, const std::string& sql, bool live) {
+  auto q = std::make_unique<db::TQuery>(name);
+  q->SetDatabase(core::TDMVyx::GetJobDatabase());
+  q->SQL = sql;
+  q->RequestLive = live;
+  return q;
+}
+
+TCustDelRow DeliveryRowOf(db::TDataSet& data) {
+  auto text = [&](const char* column) { return data.FieldByName(column).AsString(); };
+  TCustDelRow row;
+  row.CustDelID = data.FieldByName("CUSTDELID").AsFloat();
+  row.CustName = text("CUSTNAME");
+  row.CustID = text("CUSTID");
+  row.DelName = text("DELNAME");
+  row.Add1 = text("DELADD1");
+  row.Add2 = text("DELADD2");
+  row.Add3 = text("DELADD3");
+  row.Add4 = text("DELADD4");
+  row.State = text("CUSTSTATE");
+  row.PostCode = text("CUSTACODE");
+  row.Contact = text("CONTACT");
+  row.Phone = text("PHONE");
+  row.Fax = text("FAX");
+  row.ShipMethod = text("SHIPMETHOD");
+  row.MapRefID = text("MAPREFID");
+  row.TaxCode = text("TAXCODE");
+  row.DefaultD = text("DEFAULTD") == "T" ? "T" : "F";
+  row.TravelDist = data.FieldByName("TRAVELDIST").AsFloat();
+  row.DeliveryTaxSource = text("TAXSOURCE") == "Delivery Address";
+  return row;
+}
+
+std::unique_ptr<db::TDataSource> SourceOf(db::TDataSet* data) {
+  auto ds = std::make_unique<db::TDataSource>();
+  ds->SetDataSet(data);
+  return ds;
+}
+
+ui::TDBGrid* MakeGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, db::TDataSource* ds) {
+  auto* grid = ui::Create<ui::TDBGrid>(owner);
+  grid->SetName(name);
+  grid->SetParent(parent);
+  grid->SetAlign(ui::TAlign::alClient);
+  grid->SetDataSource(ds);
+  return grid;
+}
+
+// The name and the caller given to the show routine, read by the screen as it is made.
+std::string& GivenCustomer() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmCust");
+  SetCaption("Customers");
+  SetBounds(0, 0, 1000, 640);
+  GivenName = GivenCustomer();
+  CreateMode = !GivenName.empty();
+
+  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 96);
+  int top = 8;
+  auto button = [&](const std::string& name, const std::string& caption, std::function<void()> click) {
+    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 6, top, 84);
+    top += 30;
+    b->OnClick = [click](ui::TComponent*) { click(); };
+    return b;
+  };
+  bbnAdd = button("bbnAdd", "&New", [this] { bbnAddClick(); });
+  btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
+  bbnCancel = button("bbnCancel", "&Cancel ", [this] { bbnCancelClick(); });
+  btnEmail = button("btnEmail", "&Email  ", [this] { btnEmailClick(); });
+  btnNotes = button("btnNotes", "No&tes", [this] { btnNotesClick(); });
+  btnSchedule = button("btnSchedule", "&Schedule", [this] {
+    if (!CurrentName().empty() && !coreui::ShowContactSchedule("Customer", CurrentName()))
+      shell::ShowScreenNotice("Contact Schedule", "TfrmContactSchedule");
+  });
+  btnLabels = button("btnLabels", "&Labels", [this] { btnLabelsClick(); });
+  btnHistory = button("btnHistory", "&History", [this] {
+    if (!CurrentName().empty()) coreui::ShowCustHistory(CurrentName());
+  });
+  btnBalance = button("btnBalance", "&Balance", [this] {
+    if (!CurrentName().empty() && !coreui::ShowCustBalance(CurrentName()))
+      shell::ShowScreenNotice("Customer Balance", "TfrmCustBalance");
+  });
+  btnCreditStatus = button("btnCreditStatus", "Credit Stat&us", [this] {
+    if (!CurrentName().empty()) core::TCustUtils::ShowCreditStatus(CurrentName(), core::csmStatus);
+  });
+  bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
+  btnCustomize = button("btnCustomize", "Customi&ze", [this] {
+    auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
+    settings->SetGrid(grdBrowse);
+    settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
+    settings->ShowColumnsPage();
+  });
+  const int accountingConfig = core::GetLedgerSettings().GetAccountingConfig();
+  btnBalance->SetVisible(accountingConfig == 1 || accountingConfig == 2);
+  btnCreditStatus->SetVisible(accountingConfig == 1 || accountingConfig == 2);
+  bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
+
+  tnCatalog = ui::Create<ui::TPageControl>(this);
+  tnCatalog->SetName("tnCatalog");
+  tnCatalog->SetParent(this);
+  tnCatalog->SetAlign(ui::TAlign::alClient);
+  tsList = tnCatalog->AddPage("List", "tsList");
+  tsDetail = tnCatalog->AddPage("Detail", "tsDetail");
+  tsAdditional = tnCatalog->AddPage("Additional", "tsAdditional");
+  tsDocuments = tnCatalog->AddPage("Documents", "tsDocuments");
+  tnCatalog->OnChanging = [this](ui::TComponent*, bool& allow) { tnCatalogChanging(allow); };
+  tnCatalog->OnChange = [this](ui::TComponent*) { tnCatalogChange(); };
+
+  qryCustList = NewJobQuery("qryCustList", {}, false);
+  qryCust = NewJobQuery("qryCust", "select * from cust where custname=:cust", true);
+  qryCust->UpdateTable = "CUST";
+  qryContacts = NewJobQuery("qryContacts", "Select * from ccontacts where Custname = :id  order by UNIQNO", true);
+  qryContacts->UpdateTable = "CCONTACTS";
+  qryContracts = NewJobQuery("qryContracts", "Select * from custcont where CUST = :id order by CUSTCONTUNINO desc", true);
+  qryContracts->UpdateTable = "CUSTCONT";
+  dsCustList = SourceOf(qryCustList.get());
+  dsCust = SourceOf(qryCust.get());
+  dsContacts = SourceOf(qryContacts.get());
+  dsContracts = SourceOf(qryContracts.get());
+
+  qryCustList->AfterScroll = [this](db::TDataSet&) { ListChanged = true; };
+  qryCust->OnNewRecord = [this](db::TDataSet& data) { SetNewCustomerDefaults(data); };
+  qryCust->AfterInsert = [this](db::TDataSet&) {
+    Edited = true;
+    UpdateControls();
+  };
+  qryCust->AfterEdit = [this](db::TDataSet& data) {
+    NameAtEditStart = data.FieldByName("CUSTNAME").AsString();
+    Edited = true;
+    UpdateControls();
+  };
+  qryCust->BeforePost = [this](db::TDataSet& data) { PrepareCustomerForSave(data, rbExceptionTax->Checked()); };
+  qryCust->AfterPost = [this](db::TDataSet& data) {
+    if (Adding) {
+      const std::string name = data.FieldByName("CUSTNAME").AsString();
+      Adding = false;
+      bbnSearchClick();
+      LocateInList(name);
+      qryCust->Close();
+      qryCust->ParamByName("cust").Value = base::Variant(name);
+      qryCust->Open();
+    }
+    UpdateControls();
+  };
+  qryCust->AfterCancel = [this](db::TDataSet&) { UpdateControls(); };
+  qryCust->AfterOpen = [this](db::TDataSet& data) {
+    data.FieldByName("CUSTNAME").OnValidate = [this](db::TField& f) {
+      if (f.IsNull()) return;
+      if (IsDuplicateCustomerName(f.AsString(), qryCust->State() == db::TDataSetState::dsEdit ? NameAtEditStart : ""))
+        throw core::EVyxError("Sorry - A Duplicate Customer Name is not allowed.");
+    };
+    data.FieldByName("TYPES").OnChange = [this](db::TField&) { ApplyCustomerType(*qryCust); };
+    data.FieldByName("TAXMATRIX").OnChange = [this](db::TField&) { UpdateControls(); };
+    data.FieldByName("FCURRENCY").OnChange = [this](db::TField& f) {
+      if (!f.IsNull() && qryCust->IsEditing() && qryCust->State() != db::TDataSetState::dsInsert) SelectCurrency(f.AsString());
+      ShowCurrencyInfo();
+    };
+    ShowCurrencyInfo();
+    data.FieldByName("DISCCODE").OnValidate = [](db::TField& f) { CheckDiscountCode(f.AsString()); };
+    data.FieldByName("PRICECODE").OnValidate = [](db::TField& f) { CheckPriceLevel(f.AsString()); };
+    settingTax_ = true;
+    const bool exception = !data.IsEmpty() && !data.FieldByName("TAXCODE").IsNull();
+    rbExceptionTax->SetChecked(exception);
+    rbDefaultTax->SetChecked(!exception);
+    settingTax_ = false;
+  };
+  qryContacts->OnNewRecord = [this](db::TDataSet& data) {
+    data.FieldByName("UNIQNO").SetAsFloat(shell::GetNextUniqueNo());
+    data.FieldByName("CUSTNAME").SetAsString(CurrentName());
+  };
+  qryContacts->AfterPost = [this](db::TDataSet&) { OpenContacts(); };
+  qryContracts->BeforeInsert = [this](db::TDataSet&) {
+    if (HasOtherOpenContract(CurrentName(), -1)) {
+      ui::MessageDlg("Sorry - There is an existing Active Contract", ui::TMsgDlgType::mtWarning, ui::mbOK);
+      throw base::EAbort();
+    }
+  };
+  qryContracts->OnNewRecord = [this](db::TDataSet& data) {
+    const double no = shell::GetNextUniqueNo();
+    data.FieldByName("CUSTCONTUNINO").SetAsFloat(no);
+    data.FieldByName("SUPPORTNO").SetAsFloat(no);
+    data.FieldByName("CUST").SetAsString(CurrentName());
+    data.FieldByName("STARTDATE").SetAsDateTime(base::Date());
+    data.FieldByName("STATUS").SetAsString("Open");
+  };
+  qryContracts->BeforePost = [](db::TDataSet& data) {
+    if (base::SameText(data.FieldByName("STATUS").AsString(), "Open") &&
+        HasOtherOpenContract(data.FieldByName("CUST").AsString(), data.FieldByName("SUPPORTNO").AsFloat())) {
+      ui::MessageDlg("Sorry - There is an existing Active Contract", ui::TMsgDlgType::mtWarning, ui::mbOK);
+      throw base::EAbort();
+    }
+    ValidateContract(data.FieldByName("CONTRACTID").AsString(), data.FieldByName("STARTDATE").AsDateTime(),
+                     data.FieldByName("STOPDATE").IsNull() ? base::ZeroDate : data.FieldByName("STOPDATE").AsDateTime());
+  };
+
+  // List page.
+  pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
+  coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
+  edtSearch = ui::Create<ui::TEdit>(this);
+  edtSearch->SetName("edtSearch");
+  edtSearch->SetParent(pnlSearch);
+  edtSearch->SetBounds(182, 6, 220, 24);
+  edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
+    if (key != U'\r') return;
+    key = 0;
+    bbnSearchClick();
+  };
+  auto radio = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption, int left, int y) {
+    auto* r = ui::Create<ui::TRadioButton>(this);
+    r->SetName(name);
+    r->SetCaption(caption);
+    r->SetParent(parent);
+    r->SetBounds(left, y, 110, 20);
+    return r;
+  };
+  rbActive = radio(pnlSearch, "rbActive", "Active", 412, 8);
+  rbNonActive = radio(pnlSearch, "rbNonActive", "Non-Active", 490, 8);
+  rbAll = radio(pnlSearch, "rbAll", "All", 586, 8);
+  rbActive->SetChecked(true);
+  for (ui::TRadioButton* r : {rbActive, rbNonActive, rbAll})
+    r->OnClick = [this](ui::TComponent*) {
+      if (!ListFields.empty()) bbnSearchClick();
+    };
+  nfBtnRefresh = coreui::MakeButton(this, pnlSearch, "nfBtnRefresh", "&Refresh", "", 640, 5, 80);
+  nfBtnRefresh->OnClick = [this](ui::TComponent*) { bbnSearchClick(); };
+  grdBrowse = MakeGrid(this, tsList, "grdBrowse", dsCustList.get());
+  grdBrowse->ReadOnly = true;
+  grdBrowse->OnDblClick = [this](ui::TComponent*) { tnCatalog->UserSelectPage(tsDetail); };
+
+  // Detail page: the Main sheet and the Delivery & Billing sheet.
+  pcDetail = ui::Create<ui::TPageControl>(this);
+  pcDetail->SetName("pcDetail");
+  pcDetail->SetParent(tsDetail);
+  pcDetail->SetAlign(ui::TAlign::alClient);
+  tsMain = pcDetail->AddPage("Main", "tsMain");
+  tsDelivery = pcDetail->AddPage("Delivery && Billing", "tsDelivery");
+  pcDetail->OnChanging = [this](ui::TComponent*, bool& allow) {
+    allow = qryCust->Active() && !qryCust->IsEmpty() && !qryCust->FieldByName("CUSTNAME").IsNull();
+  };
+  pcDetail->OnChange = [this](ui::TComponent*) {
+    if (pcDetail->ActivePage() == tsDelivery) {
+      if (coreui::PostShowingError(*qryCust)) LoadDeliveryAddresses(CurrentName(), 0);
+      LoadCodeLists();
+    } else {
+      coreui::PostShowingError(mdCustDel);
+    }
+    UpdateControls();
+  };
+  {
+    using db::TFieldType;
+    auto& defs = mdCustDel.FieldDefs;
+    defs.Add("CUSTDELID", TFieldType::ftFloat);
+    for (const char* name : {"CUSTNAME", "DELNAME", "DELADD1", "DELADD2", "DELADD3", "DELADD4", "SHIPMETHOD"})
+      defs.Add(name, TFieldType::ftString, 50);
+    for (const char* name : {"CUSTID", "CUSTSTATE", "CUSTACODE", "PHONE", "FAX", "MAPREFID"})
+      defs.Add(name, TFieldType::ftString, 20);
+    defs.Add("CONTACT", TFieldType::ftString, 30);
+    defs.Add("TAXCODE", TFieldType::ftString, 10);
+    defs.Add("TAXSOURCE", TFieldType::ftString, 16);
+    defs.Add("DEFAULTD", TFieldType::ftString, 1);
+    defs.Add("TRAVELDIST", TFieldType::ftFloat);
+    mdCustDel.CreateDataSet();
+  }
+  dsCustDel = SourceOf(&mdCustDel);
+  mdCustDel.OnNewRecord = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    const TCustDelRow row = NewDeliveryRow(CurrentName());
+    data.FieldByName("CUSTNAME").SetAsString(row.CustName);
+    data.FieldByName("CUSTID").SetAsString(row.CustID);
+    data.FieldByName("CONTACT").SetAsString(row.Contact);
+    data.FieldByName("PHONE").SetAsString(row.Phone);
+    data.FieldByName("FAX").SetAsString(row.Fax);
+    data.FieldByName("CUSTDELID").SetAsFloat(row.CustDelID);
+    data.FieldByName("TAXSOURCE").SetAsString("Main Address");
+    data.FieldByName("DEFAULTD").SetAsString(row.DefaultD);
+  };
+  mdCustDel.BeforePost = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    delWasNew_ = data.State() == db::TDataSetState::dsInsert;
+    TCustDelRow row = DeliveryRowOf(data);
+    try {
+      StoreDeliveryRow(row, delWasNew_, qryCust->FieldByName("TAXCODE").AsString());
+    } catch (...) {
+      data.FieldByName("DEFAULTD").SetAsString(row.DefaultD);
+      throw;
+    }
+    data.FieldByName("DELNAME").SetAsString(row.DelName);
+    if (!row.DeliveryTaxSource) data.FieldByName("TAXCODE").Clear();
+  };
+  mdCustDel.AfterPost = [this](db::TDataSet& data) {
+    if (loadingDel_) return;
+    if (data.FieldByName("DEFAULTD").AsString() == "T" && !delWasNew_) {
+      SetDefaultDeliveryRow(CurrentName(), data.FieldByName("CUSTDELID").AsFloat());
+      LoadDeliveryAddresses(CurrentName(), data.FieldByName("CUSTDELID").AsFloat());
+    }
+    UpdateControls();
+  };
+  gridCustDel = MakeGrid(this, tsDelivery, "gridCustDel", dsCustDel.get());
+  auto* billing = coreui::MakePanel(this, tsDelivery, "pnlBilling", ui::TAlign::alBottom, 56);
+  CodeLookup(billing, "BILLINGCUST", "Billing Customer", 8, 6, "CUST", "CUSTNAME", "CUSTNAME", "");
+  coreui::MakeLabel(this, billing, "lblBillingNote",
+                    "(Note : This is only needed if invoices are sent and recorded against a different customer)", 8,
+                    32, 560);
+
+  auto* box = coreui::MakePanel(this, tsMain, "pnlMain", ui::TAlign::alClient, 0);
+  edtCustName = FieldEdit(box, "CUSTNAME", "Customer Name", 8, 8);
+  edtCustName->OnExit = [this](ui::TComponent*) {
+    if (qryCust->IsEditing() && base::Trim(qryCust->FieldByName("TRADINGNAME").AsString()).empty())
+      qryCust->FieldByName("TRADINGNAME").SetAsString(qryCust->FieldByName("CUSTNAME").AsString());
+  };
+  edtAdd1 = FieldEdit(box, "CUSTADD1", "Address Details", 8, 36);
+  FieldEdit(box, "CUSTADD2", "", 8, 64);
+  FieldEdit(box, "CUSTADD3", "City", 8, 92);
+  FieldEdit(box, "CUSTSTATE", "State", 8, 120, 110);
+  FieldEdit(box, "CUSTACODE", "Code", 8, 148, 110);
+  FieldEdit(box, "CUSTADD4", "Country", 8, 176);
+  FieldEdit(box, "TRADINGNAME", "Trading Name", 8, 204);
+  FieldEdit(box, "PHONE", "Phone", 380, 8, 150);
+  FieldEdit(box, "FAX", "Fax", 380, 36, 150);
+  FieldEdit(box, "MOBILE", "Mobile", 380, 64, 150);
+  FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
+  CodeLookup(box, "CUSTSTATUS", "Status", 380, 120, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
+      ->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
+  FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
+  edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
+  lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
+  edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);
+  edtTerms->SetReadOnly(true);
+  btnTerms = coreui::MakeButton(this, box, "btnTerms", "...", "", 716, 204, 24);
+  btnTerms->OnClick = [this](ui::TComponent*) { TermsButtonClick(); };
+  coreui::MakeLabel(this, box, "lblClassification", "Classification", 380, 240, 128);
+  const char* hint = "Either select from the drop down list or 'Double Click' for editing of the list";
+  CodeLookup(box, "REF2", "Comm Code", 380, 262, "SALECODE", "CODE,DESCRIPT", "CODE", "SalesCode2")->SetHint(hint);
+  CodeLookup(box, "REF1", "Sales Region", 380, 290, "SREGION", "REGION,DESCRIPT", "REGION", "SaleRegion1")
+      ->SetHint(hint);
+  CodeLookup(box, "LEADID", "Lead Source", 380, 318, "LEAD", "LEADID,LEADDESC", "LEADID", "LeadSource1")
+      ->SetHint(hint);
+  CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
+             "CONTRACTID", "mnuContract")
+      ->SetHint(hint);
+  coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
+  rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
+  rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
+  edtTaxCode = FieldEdit(box, "TAXCODE", "", 120, 262, 100);
+  edtTaxCode->SetLeft(250);
+  chkTaxGroup = ui::Create<ui::TDBCheckBox>(this);
+  chkTaxGroup->SetName("chkTaxGroup");
+  chkTaxGroup->SetCaption("Tax Group");
+  chkTaxGroup->SetParent(box);
+  chkTaxGroup->SetBounds(140, 288, 100, 20);
+  chkTaxGroup->SetDataSource(dsCust.get());
+  chkTaxGroup->SetDataField("TAXMATRIX");
+  edtTaxGrp = FieldEdit(box, "TAXGRP", "", 120, 286, 100);
+  edtTaxGrp->SetLeft(250);
+  for (ui::TRadioButton* r : {rbDefaultTax, rbExceptionTax})
+    r->OnClick = [this](ui::TComponent*) {
+      if (settingTax_ || !qryCust->Active() || qryCust->IsEmpty()) return;
+      if (!qryCust->IsEditing()) qryCust->Edit();
+      if (rbDefaultTax->Checked()) qryCust->FieldByName("TAXCODE").Clear();
+      ClearMatchingDeliveryTaxCodes(CurrentName(), qryCust->FieldByName("TAXCODE").AsString());
+      UpdateControls();
+    };
+
+  const std::pair<const char*, const char*> layouts[] = {{"SHIPPINGTEMP", "Packing List Layout"},
+                                                         {"INVOICETEMP", "Invoice Layout"},
+                                                         {"ACKTEMP", "Acknowledgment Layout"},
+                                                         {"QUOTETEMP", "Quote Layout"}};
+  int layoutTop = 320;
+  for (const auto& [field, caption] : layouts) {
+    FieldEdit(box, field, caption, 8, layoutTop, 180)->SetReadOnly(true);
+    auto* pick = coreui::MakeButton(this, box, std::string("btn") + field, "...", "", 324, layoutTop, 24);
+    pick->OnClick = [this, name = std::string(field)](ui::TComponent*) { LayoutButtonClick(name); };
+    LayoutButtons.push_back(pick);
+    layoutTop += 28;
+  }
+
+  // Additional page.
+  gbUserFields = ui::Create<ui::TGroupBox>(this);
+  gbUserFields->SetName("gbUserFields");
+  gbUserFields->SetCaption("Additional Fields");
+  gbUserFields->SetParent(tsAdditional);
+  gbUserFields->SetAlign(ui::TAlign::alTop);
+  gbUserFields->SetHeight(190);
+  auto* contactsBox = coreui::MakePanel(this, tsAdditional, "pnlContacts", ui::TAlign::alBottom, 260);
+  coreui::MakeLabel(this, contactsBox, "lblContacts", "All Contacts", 8, 4, 200);
+  auto* mainContact = coreui::MakePanel(this, contactsBox, "pnlMainContact", ui::TAlign::alTop, 30);
+  coreui::MakeLabel(this, mainContact, "lblMainContact", "Main Contact Name", 8, 7, 128);
+  cmbMainContact = ui::Create<ui::TDBLookupComboBox>(this);
+  cmbMainContact->SetName("cmbMainContact");
+  cmbMainContact->SetParent(mainContact);
+  cmbMainContact->SetBounds(140, 4, 220, 22);
+  cmbMainContact->SetHint("Either select from the drop down list or for new contacts - create these in the Additional tab");
+  cmbMainContact->SetDataSource(dsCust.get());
+  cmbMainContact->SetDataField("CONTACT");
+  cmbMainContact->KeyField = cmbMainContact->ListField = "CONTNAME";
+  cmbMainContact->SetListSource(dsContacts.get());
+  gridContacts = MakeGrid(this, contactsBox, "gridContacts", dsContacts.get());
+  coreui::MakeLabel(this, tsAdditional, "lblContracts", "Service Contracts", 8, 4, 200);
+  gridContracts = MakeGrid(this, tsAdditional, "gridContracts", dsContracts.get());
+
+  // Documents page.
+  auto* docButtons = coreui::MakePanel(this, tsDocuments, "pnlDocButtons", ui::TAlign::alTop, 34);
+  btnAddEditDoc = coreui::MakeButton(this, docButtons, "btnAddEditDoc", "Add / Edit Attached Documents", "", 8, 5, 190);
+  btnViewDoc = coreui::MakeButton(this, docButtons, "btnViewDoc", "View Attached Document", "", 204, 5, 160);
+  btnAddEditDoc->OnClick = [this](ui::TComponent*) { btnAddEditDocClick(); };
+  btnViewDoc->OnClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
+  dsCustDocs = std::make_unique<db::TDataSource>();
+  gridCustDocs = MakeGrid(this, tsDocuments, "gridCustDocs", nullptr);
+  gridCustDocs->ReadOnly = true;
+  gridCustDocs->OnDblClick = [this](ui::TComponent*) { DocList->ViewDocument(); };
+
+  // Creation.
+  DocList = ui::Create<TfrmCustDoc>(this);
+  TaxMatrixOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
+  MultiCurrency = core::TFXUtils::IsMultiCurrency();
+  HomeCurrency = core::TFXUtils::GetDefaultCurrencyCode();
+  for (ui::TComponent* c : {static_cast<ui::TComponent*>(edtCurrency), FindComponent("lblFCURRENCY"),
+                            static_cast<ui::TComponent*>(lblCurrencyDesc)})
+    if (auto* control = dynamic_cast<ui::TControl*>(c)) control->SetVisible(MultiCurrency);
+  core::TSysDefUtils::ApplyWindowState("SCREENCUST", *this);
+  if (shell::TfrmAppMain* main = shell::AppMain())
+    if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(true);
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    if (!coreui::PostShowingError(*qryContacts) || !coreui::PostShowingError(*qryCust)) {
+      action = ui::TCloseAction::caNone;
+      return;
+    }
+    if (shell::TfrmAppMain* main = shell::AppMain())
+      if (ui::TMenuItem* item = main->MenuItem("mnuEditCust")) item->SetChecked(false);
+    coreui::FreeLookupEditSources(*this);
+    action = ui::TCloseAction::caFree;
+  };
+  FirstPaint();
+}
+
+TfrmCust::~TfrmCust() {
+  coreui::FreeLookupEditSources(*this);
+  qryCustList->AfterScroll = nullptr;
+  for (ui::TDBGrid* grid : {grdBrowse, gridContacts, gridContracts, gridCustDocs, gridCustDel})
+    grid->SetDataSource(nullptr);
+  dsCustDocs->SetDataSet(nullptr);
+}
+
+ui::TDBEdit* TfrmCust::FieldEdit(ui::TWinControl* parent, const std::string& field, const std::string& caption,
+                                 int left, int top, int width) {
+  if (!caption.empty()) coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 128);
+  auto* edit = ui::Create<ui::TDBEdit>(this);
+  edit->SetName("edt" + field);
+  edit->SetParent(parent);
+  edit->SetBounds(left + 132, top, width, 22);
+  edit->SetDataSource(dsCust.get());
+  edit->SetDataField(field);
+  return edit;
+}
+
+void TfrmCust::FirstPaint() {
+  int recordBuffer = 0;
+  std::string fieldList;
+  coreui::GetMasterListFields("CUSTOMER", recordBuffer, fieldList);
+  coreui::SetupMasterListGrid(*grdBrowse, "CUST", "CUSTNAME", fieldList, core::TFXUtils::IsMultiCurrency());
+  ListFields.clear();
+  for (int i = 0; i < qryCustList->FieldCount(); ++i) ListFields += (i ? "," : "") + qryCustList->Fields(i).FieldName;
+  if (ListFields.empty()) ListFields = "CUSTNAME";
+  bbnSearchClick();
+  grdBrowse->ShowFooter = qryCustList->Active() && !qryCustList->FetchTo(recordBuffer - 1);
+  tnCatalog->SetActivePage(tsList);
+  bbnOk->SetCaption("Cl&ose");
+  pcDetail->SetActivePage(tsMain);
+  if (CreateMode) {
+    bbnAdd->SetVisible(false);
+    btnDelete->SetVisible(false);
+    ModalResultFlag = true;
+    bbnOk->SetCaption("O&K");
+    bbnAddClick();
+    edtCustName->SetEnabled(false);
+    coreui::SetFocusIfPossible(edtAdd1);
+  }
+  UpdateControls();
+}
+
+std::string TfrmCust::CurrentName() const {
+  if (qryCust->Active() && !qryCust->IsEmpty()) return base::Trim(qryCust->FieldByName("CUSTNAME").AsString());
+  if (qryCustList->Active() && !qryCustList->IsEmpty()) return base::Trim(qryCustList->FieldByName("CUSTNAME").AsString());
+  return {};
+}
+
+void TfrmCust::bbnSearchClick() {
+  coreui::PostShowingError(*qryCust);
+  const std::string text = base::Trim(edtSearch->Text());
+  const std::string status = rbActive->Checked() ? "Active" : rbNonActive->Checked() ? "Non-Active" : "";
+  std::string where;
+  if (!text.empty()) core::BuildGridSearchSql(*grdBrowse, "CUST", ListFields, where, "where", false, true, text, "");
+  qryCustList->DisableControls();
+  qryCustList->Close();
+  qryCustList->SQL = CustomerListSql(ListFields, status, where);
+  qryCustList->Open();
+  qryCustList->EnableControls();
+  ListChanged = true;
+  Edited = false;
+  UpdateControls();
+}
+
+void TfrmCust::LocateInList(const std::string& name) {
+  if (qryCustList->Active()) qryCustList->Locate("CUSTNAME", base::Variant(name));
+}
+
+void TfrmCust::LoadSelectedCustomer() {
+  const std::string name = qryCustList->Active() && !qryCustList->IsEmpty()
+                               ? qryCustList->FieldByName("CUSTNAME").AsString()
+                               : std::string();
+  qryCust->Close();
+  qryCust->ParamByName("cust").Value = base::Variant(name);
+  qryCust->Open();
+  ListChanged = false;
+}
+
+void TfrmCust::UpdateControls() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  const bool listed = qryCustList->Active() && !qryCustList->IsEmpty();
+  btnDelete->SetEnabled(page == tsAdditional || (page == tsList && listed));
+  bbnAdd->SetEnabled(page == tsList || page == tsDetail || page == tsAdditional);
+  bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing() ||
+                        mdCustDel.IsEditing());
+  edtCustName->SetEnabled(Adding && !CreateMode);
+  for (ui::TButton* b : {btnEmail, btnNotes, btnSchedule, btnLabels, btnHistory, btnBalance, btnCreditStatus,
+                         bbnPrintList, btnCustomize})
+    b->SetEnabled(!Adding);
+  edtTaxCode->SetVisible(rbExceptionTax->Checked());
+  chkTaxGroup->SetVisible(TaxMatrixOn);
+  edtTaxGrp->SetVisible(TaxMatrixOn && qryCust->Active() && !qryCust->IsEmpty() &&
+                        qryCust->FieldByName("TAXMATRIX").AsString() == "T");
+}
+
+void TfrmCust::tnCatalogChanging(bool& allow) {
+  if (Switching) return;
+  if (tnCatalog->ActivePage() == tsList && !(qryCustList->Active() && !qryCustList->IsEmpty())) {
+    allow = false;
+    return;
+  }
+  if (!coreui::PostShowingError(*qryCust) || !coreui::PostShowingError(mdCustDel) || !coreui::PostShowingError(*qryContacts) ||
+      !coreui::PostShowingError(*qryContracts))
+    allow = false;
+}
+
+void TfrmCust::tnCatalogChange() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page != tsList && ListChanged && !Adding) LoadSelectedCustomer();
+  if (page == tsList) {
+    Adding = false;
+    const std::string shown = qryCust->Active() && !qryCust->IsEmpty() ? qryCust->FieldByName("CUSTNAME").AsString() : "";
+    if (Edited) bbnSearchClick();
+    if (!shown.empty()) LocateInList(shown);
+    ListChanged = false;
+  } else if (page == tsDetail) {
+    OpenContacts();
+    pcDetail->SetActivePage(tsMain);
+    LoadCodeLists();
+  } else if (page == tsAdditional) {
+    OpenContacts();
+    OpenContracts();
+    ShowAdditionalFields();
+  } else if (page == tsDocuments) {
+    qryCustDoc();
+  }
+  UpdateControls();
+}
+
+void TfrmCust::OpenContacts() {
+  coreui::PostShowingError(*qryContacts);
+  qryContacts->Close();
+  qryContacts->ParamByName("id").Value = base::Variant(CurrentName());
+  qryContacts->Open();
+}
+
+void TfrmCust::LoadDeliveryAddresses(const std::string& customer, double idToSelect) {
+  db::TQuery q;
+  q.SetDatabase(core::TDMVyx::GetJobDatabase());
+  q.SQL = "select * from CUSTDEL where CUSTNAME = :CUSTNAME order by DELNAME";
+  q.ParamByName("CUSTNAME").Value = base::Variant(customer);
+  q.Open();
+  loadingDel_ = true;
+  mdCustDel.DisableControls();
+  mdCustDel.EmptyTable();
+  for (; !q.Eof(); q.Next()) {
+    mdCustDel.Append();
+    for (int i = 0; i < mdCustDel.FieldCount(); ++i) {
+      db::TField& field = mdCustDel.Fields(i);
+      if (db::TField* source = q.FindField(field.FieldName)) field.SetValue(source->Value());
+    }
+    mdCustDel.FieldByName("TAXSOURCE").SetAsString(
+        base::Trim(q.FieldByName("TAXCODE").AsString()).empty() ? "Main Address" : "Delivery Address");
+    mdCustDel.Post();
+  }
+  mdCustDel.First();
+  if (idToSelect != 0) mdCustDel.Locate("CUSTDELID", base::Variant(idToSelect));
+  mdCustDel.EnableControls();
+  loadingDel_ = false;
+}
+
+void TfrmCust::DeleteDeliveryAddress() {
+  if (!mdCustDel.Active() || mdCustDel.IsEmpty()) return;
+  if (ui::MessageDlg("Do you wish to delete this Delivery Name?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) != ui::mrOk)
+    return;
+  if (mdCustDel.State() == db::TDataSetState::dsInsert) {
+    mdCustDel.Cancel();
+    return;
+  }
+  if (mdCustDel.IsEditing()) mdCustDel.Cancel();
+  core::TCustUtils::DeleteCustDel(CurrentName(), mdCustDel.FieldByName("CUSTDELID").AsFloat());
+  LoadDeliveryAddresses(CurrentName(), 0);
+}
+
+ui::TDBLookupComboBox* TfrmCust::CodeLookup(ui::TWinControl* parent, const std::string& field,
+                                            const std::string& caption, int left, int top, const std::string& table,
+                                            const std::string& columns, const std::string& key,
+                                            const std::string& setupItem) {
+  coreui::MakeLabel(this, parent, "lbl" + field, caption, left, top + 3, 128);
+  auto* combo = ui::Create<ui::TDBLookupComboBox>(this);
+  combo->SetName("cmb" + field);
+  combo->SetParent(parent);
+  combo->SetBounds(left + 132, top, 200, 22);
+  combo->SetDataSource(dsCust.get());
+  combo->SetDataField(field);
+  combo->OnDblClick = [combo, setupItem](ui::TComponent*) {
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(setupItem)) (*command)(combo);
+  };
+  codeLists_.push_back({combo, table, columns, key, setupItem});
+  return combo;
+}
+
+void TfrmCust::LoadCodeLists() {
+  for (const TCodeList& list : codeLists_)
+    coreui::SetupLookupEditQuery(list.Table, list.Columns, list.Key, list.Key, list.Combo);
+}
+
+void TfrmCust::ShowAdditionalFields() {
+  coreui::BuildAddFieldEditors(this, gbUserFields, dsCust.get(), "Customers", UserFieldLabels, UserFieldControls);
+}
+
+void TfrmCust::ShowCurrencyInfo() {
+  if (!MultiCurrency || !qryCust->Active() || qryCust->IsEmpty()) return;
+  coreui::ShowCurrencyCaption(*lblCurrencyDesc, qryCust->FieldByName("FCURRENCY").AsString(), HomeCurrency);
+}
+
+bool TfrmCust::SelectCurrency(const std::string& code) {
+  const core::TCurrencyRec rec = core::TFXUtils::GetCurrencyRecByCode(code);
+  const std::string problem = core::TFXUtils::CheckCurrency(rec, false, true, true, true);
+  if (problem.empty()) return true;
+  ui::MessageDlg("Error while selecting the currency:\r\n\r\n" + problem, ui::TMsgDlgType::mtError, ui::mbOK);
+  return false;
+}
+
+void TfrmCust::TermsButtonClick() {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  const std::string term = coreui::ShowQueryLookup(
+      "CUSTTERMS", "DESCRIPT,TERMDAYS,EOM,CTERMS_CCARD", "T,T,T,T",
+      "Term Description,Days Due,From End of Month,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Customer Term",
+      base::Trim(qryCust->FieldByName("TERMSDESC").AsString()), "", "DESCRIPT", 0, "");
+  if (term.empty()) return;
+  db::TQuery q;
+  q.SetDatabase(core::TDMVyx::GetJobDatabase());
+  q.SQL = "select DESCRIPT, TERMDAYS, EOM from CUSTTERMS where DESCRIPT = :DESCRIPT";
+  q.ParamByName("DESCRIPT").Value = base::Variant(term);
+  q.Open();
+  if (q.Eof()) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  qryCust->FieldByName("TERMSDESC").SetValue(q.FieldByName("DESCRIPT").Value());
+  qryCust->FieldByName("EOM").SetValue(q.FieldByName("EOM").Value());
+  qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
+}
+
+void TfrmCust::OpenContracts() {
+  qryContracts->Close();
+  qryContracts->ParamByName("id").Value = base::Variant(CurrentName());
+  qryContracts->Open();
+}
+
+void TfrmCust::LayoutButtonClick(const std::string& field) {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  std::string name;
+  if (!coreui::ChooseReportLayout(name)) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  qryCust->FieldByName(field).SetAsString(name);
+}
+
+void TfrmCust::qryCustDoc() {
+  DocList->SetRecordKey(CurrentName());
+  dsCustDocs->SetDataSet(&DocList->GetListQuery());
+  gridCustDocs->SetDataSource(nullptr);
+  gridCustDocs->ClearColumns();
+  gridCustDocs->SetDataSource(dsCustDocs.get());
+}
+
+void TfrmCust::btnAddEditDocClick() {
+  if (CurrentName().empty()) {
+    ui::MessageDlg("An Customer name is Required", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    return;
+  }
+  TfrmCustDoc::ShowForCustomer(CurrentName());
+  qryCustDoc();
+}
+
+void TfrmCust::bbnAddClick() {
+  try {
+    if (tnCatalog->ActivePage() == tsAdditional) {
+      if (gridContracts->Focused()) {
+        coreui::PostShowingError(*qryContracts);
+        qryContracts->Append();
+      } else {
+        qryContacts->Append();
+      }
+      UpdateControls();
+      return;
+    }
+    Adding = true;
+    Switching = true;
+    if (tnCatalog->ActivePage() != tsDetail) {
+      tnCatalog->SetActivePage(tsDetail);
+      tnCatalogChange();
+    }
+    ListChanged = false;
+    if (!qryCust->Active()) LoadSelectedCustomer();
+    if (pcDetail->ActivePage() == tsDelivery) {
+      Adding = false;
+      mdCustDel.Append();
+      Switching = false;
+      UpdateControls();
+      return;
+    }
+    if (!qryCust->IsEditing()) qryCust->Append();
+    settingTax_ = true;
+    rbDefaultTax->SetChecked(true);
+    settingTax_ = false;
+    if (CreateMode) {
+      qryCust->FieldByName("CUSTNAME").SetAsString(GivenName);
+      qryCust->Post();
+    } else {
+      coreui::SetFocusIfPossible(edtCustName);
+    }
+  } catch (const base::EAbort&) {
+  } catch (const std::exception& e) {
+    ui::ShowMessage(e.what());
+  }
+  Switching = false;
+  UpdateControls();
+}
+
+void TfrmCust::bbnCancelClick() {
+  if (tnCatalog->ActivePage() == tsAdditional) {
+    if (qryContracts->IsEditing()) qryContracts->Cancel();
+    if (qryContacts->IsEditing()) qryContacts->Cancel();
+    UpdateControls();
+    return;
+  }
+  if (tnCatalog->ActivePage() == tsDetail && pcDetail->ActivePage() == tsDelivery) {
+    if (mdCustDel.IsEditing()) mdCustDel.Cancel();
+    UpdateControls();
+    return;
+  }
+  const bool wasAdding = qryCust->State() == db::TDataSetState::dsInsert;
+  if (qryCust->IsEditing()) qryCust->Cancel();
+  Edited = false;
+  if (wasAdding) {
+    Adding = false;
+    tnCatalog->SetActivePage(tsList);
+    tnCatalogChange();
+  }
+  UpdateControls();
+  if (CreateMode) {
+    ModalResultFlag = false;
+    Close();
+  }
+}
+
+void TfrmCust::btnDeleteClick() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page == tsAdditional) {
+    if (gridContracts->Focused()) {
+      if (!qryContracts->Active() || qryContracts->IsEmpty()) return;
+      if (ui::MessageDlg("Do you wish to delete this Contract?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) == ui::mrOk)
+        qryContracts->Delete();
+      return;
+    }
+    if (!qryContacts->Active() || qryContacts->IsEmpty()) return;
+    if (ui::MessageDlg("Are you sure you wish to delete this Contact?", ui::TMsgDlgType::mtWarning, ui::mbOKCancel) !=
+        ui::mrOk)
+      return;
+    if (qryContacts->State() == db::TDataSetState::dsInsert) {
+      qryContacts->Cancel();
+      return;
+    }
+    if (qryContacts->IsEditing()) qryContacts->Cancel();
+    try {
+      DeleteContact(CurrentName(), qryContacts->FieldByName("UNIQNO").AsFloat());
+    } catch (const std::exception& e) {
+      ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    }
+    if (qryCust->Active()) qryCust->Refresh();
+    OpenContacts();
+    return;
+  }
+  if (page == tsDetail && pcDetail->ActivePage() == tsDelivery) {
+    DeleteDeliveryAddress();
+    return;
+  }
+  if (page != tsList || !qryCustList->Active() || qryCustList->IsEmpty()) return;
+  LoadSelectedCustomer();
+  const std::string name = CurrentName();
+  const std::string refusal = CustomerDeleteRefusal(name);
+  if (!refusal.empty()) {
+    ui::MessageDlg(refusal, ui::TMsgDlgType::mtError, ui::mbOK);
+    return;
+  }
+  if (ui::MessageDlg("Do you wish to delete this Customer?", ui::TMsgDlgType::mtInformation, ui::mbYesNo) != ui::mrYes)
+    return;
+  qryCust->Close();
+  try {
+    DeleteCustomer(name);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+  }
+  bbnSearchClick();
+}
+
+void TfrmCust::btnEmailClick() {
+  const std::string name = CurrentName();
+  if (name.empty()) return;
+  LoadSelectedCustomer();
+  shell::LaunchEmailProgram(qryCust->IsEmpty() ? std::string() : qryCust->FieldByName("EMAIL").AsString(), {}, 1, name);
+}
+
+void TfrmCust::btnNotesClick() {
+  const std::string name = CurrentName();
+  if (name.empty()) return;
+  core::SetNotesContext("Customer", name);
+  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
+    (*notes)(btnNotes);
+  else
+    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+}
+
+void TfrmCust::btnLabelsClick() {
+  if (CurrentName().empty()) return;
+  if (tnCatalog->ActivePage() == tsList)
+    coreui::PrintLabels("CUST", {}, grdBrowse, "CUSTNAME");
+  else
+    coreui::PrintLabels("CUST", CurrentName(), nullptr, "CUSTNAME");
+}
+
+void TfrmCust::bbnPrintListClick() {
+  ui::TTabSheet* page = tnCatalog->ActivePage();
+  if (page == tsList) {
+    coreui::ShowGridOutputMenu("CustomerList", grdBrowse, bbnPrintList);
+  } else if (page == tsAdditional) {
+    gridContacts->Bands(0).Caption = "Contact Details for (" + CurrentName() + ")";
+    coreui::ShowGridOutputMenu("ContactsList", gridContacts, bbnPrintList);
+  } else {
+    coreui::ShowGridOutputMenu(Name(), nullptr, bbnPrintList);
+  }
+}
+
+void TfrmCust::bbnOkClick() {
+  if (!coreui::PostShowingError(*qryContacts) || !coreui::PostShowingError(mdCustDel)) return;
+  Close();
+}
+
+namespace {
+
+// The screen made for the given customer, or none when the defaults are missing (said in a warning) or
+// the screen is open already (brought to the front).
+TfrmCust* CreateCustomerScreen(const std::string& customerName) {
+  const std::string missing = CheckCustomerScreenDefaults();
+  if (!missing.empty()) {
+    ui::MessageDlg(missing, ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return nullptr;
+  }
+  if (coreui::TVyxForm::ActivateInstance<TfrmCust>()) return nullptr;
+  GivenCustomer() = customerName;
+  auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmCust>();
+  GivenCustomer().clear();
+  return form;
+}
+
+}  // namespace
+
+bool TfrmCust::ShowCustomers(const std::string& customerName, const std::string& callingScreen) {
+  TfrmCust* form = CreateCustomerScreen(customerName);
+  if (!form) return false;
+  form->Show();
+  if (form->tnCatalog->ActivePage() == form->tsList) coreui::SetFocusIfPossible(form->grdBrowse);
+  return form->ModalResultFlag;
+}
+
+bool TfrmCust::ShowCustomersModal(const std::string& customerName, const std::string& callingScreen, bool) {
+  TfrmCust* form = CreateCustomerScreen(customerName);
+  if (!form) return false;
+  form->ShowModal();
+  const bool result = form->ModalResultFlag;
+  form->Release();
+  return result;
+}
+
+void InstallCustomerCommands() {
+  shell::RegisterMenuCommand("mnuEditCust", std::function<void()>([] { TfrmCust::ShowCustomers({}, {}); }));
+}
+
+}  // namespace sales

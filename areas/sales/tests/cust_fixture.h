@@ -1,0 +1,92 @@
+#pragma once
+// A fresh company database with a home currency and an inactive one, the customer defaults, two customers
+// and the company's own customer row.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "areas/sales/customers/cust_master.h"
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/ui/screens/vyx_form.h"
+#include "platform/db/query.h"
+#include "platform/ui/model/application.h"
+#include "testing/db_fixture.h"
+
+namespace cust_test {
+
+// A home currency, an inactive one, the customer defaults and two customers.
+class CustMaster : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Dollar', 'Y', 'T')");
+    Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('OLD', 'Old', 'N', 'F')");
+    Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+    Exec("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST', NONTAXSHIPTAXCODE = 'NT', "
+         "CUSTNAME = 'Our Company'");
+    Exec("UPDATE SYSTEMDEF SET CUSTSTATUS = 'Active'");
+    core::ReloadTaxSettings();
+    AddCustomer("Acme");
+    AddCustomer("Bolt Works", "Non-Active");
+    AddCustomer("Our Company");
+  }
+  void TearDown() override {
+    for (int guard = 0; guard < 10 && coreui::GetVyxFormMgr().Count() > 0; ++guard) {
+      for (int i = 0; i < ui::Application().ComponentCount(); ++i)
+        if (auto* form = dynamic_cast<coreui::TVyxForm*>(ui::Application().Components(i))) form->Release();
+      ui::Application().ProcessMessages();
+    }
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    DbTest::TearDown();
+  }
+  void Exec(const std::string& sql, const std::vector<base::Variant>& values = {}) { Company().Execute(sql, values); }
+  std::string Value(const std::string& sql) {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = sql;
+    q.Open();
+    if (q.Eof()) return {};
+    return q.Fields(0).IsNull() ? "<null>" : q.Fields(0).AsString();
+  }
+  int Count(const std::string& sql) { return std::stoi(Value(sql)); }
+  void AddCustomer(const std::string& name, const std::string& status = "Active") {
+    Exec("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, FCURRENCY, TYPES, CUSTID) VALUES (?, ?, 'USD', 'Retail', '1')",
+         {base::Variant(name), base::Variant(status)});
+  }
+  std::unique_ptr<db::TQuery> LiveCustomer(const std::string& name) {
+    auto q = std::make_unique<db::TQuery>();
+    q->SetDatabase(&Company());
+    q->SQL = "select * from cust where custname = :cust";
+    q->RequestLive = true;
+    q->ParamByName("cust").Value = base::Variant(name);
+    q->Open();
+    return q;
+  }
+  std::string SaveError(db::TDataSet& cust, bool exceptionTax = false) {
+    try {
+      sales::PrepareCustomerForSave(cust, exceptionTax);
+    } catch (const core::EVyxError& e) {
+      return e.what();
+    }
+    return {};
+  }
+  std::vector<std::string> ListNames(const std::string& status) {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = sales::CustomerListSql("CUSTNAME, PHONE", status);
+    q.Open();
+    std::vector<std::string> names;
+    for (; !q.Eof(); q.Next()) names.push_back(q.FieldByName("CUSTNAME").AsString());
+    return names;
+  }
+};
+
+}  // namespace cust_test

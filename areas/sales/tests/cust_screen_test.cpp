@@ -1,0 +1,360 @@
+#include "areas/sales/customers/cust_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/sales/customers/cust_contacts.h"
+#include "areas/sales/tests/cust_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+using sales::TfrmCust;
+
+class CustScreen : public cust_test::CustMaster {
+ protected:
+  TfrmCust* Open() {
+    TfrmCust::ShowCustomers({}, {});
+    return coreui::TVyxForm::FindInstance<TfrmCust>();
+  }
+  std::vector<std::string> Listed(TfrmCust& form) {
+    std::vector<std::string> names;
+    for (form.qryCustList->First(); !form.qryCustList->Eof(); form.qryCustList->Next())
+      names.push_back(form.qryCustList->FieldByName("CUSTNAME").AsString());
+    return names;
+  }
+};
+
+TEST_F(CustScreen, MissingDefaultsKeepTheScreenShut) {
+  Exec("UPDATE SETUP SET DEFCUSTP = '', NONTAXSHIPTAXCODE = NULL");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning,
+                 "This screen cannot be used until the following system default settings have been specified: "
+                 "\r\rCustomer Type\rNon-Tax Shipping Tax Code\r",
+                 ui::mrOk);
+  EXPECT_FALSE(TfrmCust::ShowCustomers({}, {}));
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmCust>(), nullptr);
+}
+
+TEST_F(CustScreen, StatusButtonsFilterTheListWithoutTheCompanyItself) {
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Acme"}));
+  form->rbAll->SetChecked(true);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Acme", "Bolt Works"}));
+  form->rbNonActive->SetChecked(true);
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Bolt Works"}));
+  form->rbAll->SetChecked(true);
+  form->edtSearch->SetText("bolt");
+  form->nfBtnRefresh->Click();
+  EXPECT_EQ(Listed(*form), (std::vector<std::string>{"Bolt Works"}));
+}
+
+TEST_F(CustScreen, ANewCustomerNamedLikeAnotherIsRefusedAndAQuotedOneSaved) {
+  TfrmCust* form = Open();
+  form->bbnAdd->Click();
+  ASSERT_EQ(form->qryCust->State(), db::TDataSetState::dsInsert);
+  EXPECT_TRUE(form->edtCustName->Enabled());
+  EXPECT_THROW(form->qryCust->FieldByName("CUSTNAME").SetAsString("ACME"), core::EVyxError);
+  form->qryCust->FieldByName("CUSTNAME").SetAsString("O'Brien");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TYPES || FCURRENCY || TERMSDESC from CUST where CUSTNAME = 'O`Brien'"), "RetailUSD30 Days");
+  EXPECT_EQ(form->qryCustList->FieldByName("CUSTNAME").AsString(), "O`Brien");
+  // The saved name of the customer being edited passes its own check.
+  form->qryCust->Edit();
+  EXPECT_NO_THROW(form->qryCust->FieldByName("CUSTNAME").SetAsString("O`Brien"));
+  form->qryCust->Cancel();
+}
+
+TEST_F(CustScreen, DeleteRefusesABillToCustomerAndOtherwiseTakesItsRows) {
+  Exec("UPDATE CUST SET BILLINGCUST = 'Acme' WHERE CUSTNAME = 'Acme'");
+  TfrmCust* form = Open();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError,
+                 "This customer is a Bill-To customer for another customer and cannot be deleted.", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Acme'"), 1);
+  Exec("UPDATE CUST SET BILLINGCUST = NULL");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Do you wish to delete this Customer?", ui::mrYes);
+  form->btnDelete->Click();
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Acme'"), 0);
+  EXPECT_EQ(Count("select count(*) from CCONTACTS"), 0);
+  EXPECT_TRUE(Listed(*form).empty());
+}
+
+TEST_F(CustScreen, CreateModeSavesTheCustomerAtOnceAndCancelAnswersFalse) {
+  auto modal = std::make_unique<testing_support::TModalScript>();
+  bool nameLocked = false;
+  std::string okCaption;
+  modal->On<TfrmCust>([&](TfrmCust& form) {
+    nameLocked = !form.edtCustName->Enabled();
+    okCaption = form.bbnOk->Caption();
+    form.bbnCancel->Click();
+  });
+  EXPECT_FALSE(TfrmCust::ShowCustomersModal("Zenith", "frmAsset", false));
+  EXPECT_TRUE(nameLocked);
+  EXPECT_EQ(okCaption, "O&K");
+  EXPECT_EQ(Value("select CUSTSTATUS || TYPES from CUST where CUSTNAME = 'Zenith'"), "ActiveRetail");
+
+  ui::Application().ProcessMessages();
+  modal.reset();
+  modal = std::make_unique<testing_support::TModalScript>();
+  modal->On<TfrmCust>([&](TfrmCust& form) { form.bbnOk->Click(); });
+  EXPECT_TRUE(TfrmCust::ShowCustomersModal("Yonder", "frmAsset", false));
+  EXPECT_EQ(Count("select count(*) from CUST where CUSTNAME = 'Yonder'"), 1);
+}
+
+TEST_F(CustScreen, ContactsAndContractsOnTheAdditionalPage) {
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  Exec("UPDATE CUST SET CONTACT = 'Ann' WHERE CUSTNAME = 'Acme'");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  ASSERT_EQ(form->tnCatalog->ActivePage(), form->tsAdditional);
+  EXPECT_EQ(form->qryContacts->RecordCount(), 1);
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Are you sure you wish to delete this Contact?", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Value("select CONTACT from CUST where CUSTNAME = 'Acme'"), "<null>");
+  EXPECT_EQ(Count("select count(*) from CCONTACTS"), 0);
+
+  form->qryContracts->Append();
+  form->qryContracts->FieldByName("CONTRACTID").SetAsString("C1");
+  form->qryContracts->Post();
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - There is an existing Active Contract", ui::mrOk);
+  EXPECT_THROW(form->qryContracts->Append(), base::EAbort);
+  EXPECT_EQ(Count("select count(*) from CUSTCONT where CUST = 'Acme' and STATUS = 'Open'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheDocumentsPageListsOnlyTheCustomersOwnEntriesByDescription) {
+  Exec("INSERT INTO DOCSTORE (DOCSTORE_ID, DOCSTORE_DESC, DOCSTORE_FILENAME) VALUES (50, 'Scan', 'scan.pdf')");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, DIREC, CUSTDOC_DOCTYPE) VALUES (1, 'Acme', 'zeta', "
+       "'/tmp/z.txt', 1)");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, CUSTDOC_DOCTYPE, CUSTDOC_DOCSTOREID) VALUES (2, 'Acme', "
+       "'Alpha', 3, 50)");
+  Exec("INSERT INTO CUSTDOC (CUSTDOC_ID, CUSTID, DESCRIPT, DIREC, CUSTDOC_DOCTYPE) VALUES (3, 'Bolt Works', 'Beta', "
+       "'/tmp/b.txt', 1)");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDocuments);
+  db::TDataSet* list = form->dsCustDocs->DataSet();
+  ASSERT_NE(list, nullptr);
+  std::string shown;
+  for (list->First(); !list->Eof(); list->Next())
+    shown += list->FieldByName("DESCRIPT").AsString() + "=" + list->FieldByName("FILE_PATH").AsString() + ";";
+  EXPECT_EQ(shown, "Alpha=scan.pdf;zeta=/tmp/z.txt;");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheContactPickWritesTheChosenContactIntoTheShipment) {
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (1, 'Acme', 'Ann')");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (2, 'Acme', 'Bob')");
+  Exec("INSERT INTO CCONTACTS (UNIQNO, CUSTNAME, CONTNAME) VALUES (3, 'Bolt Works', 'Cy')");
+  Exec("INSERT INTO SHIPMASTER (UNIID, CONTACT) VALUES (1, 'Old')");
+  db::TQuery shipment;
+  shipment.SetDatabase(&Company());
+  shipment.SQL = "select * from SHIPMASTER";
+  shipment.RequestLive = true;
+  shipment.Open();
+  int listed = 0;
+  {
+    testing_support::TModalScript modal;
+    modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
+      listed = pick.qryContacts.RecordCount();
+      pick.btnCancel->Click();
+    });
+    sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
+  }
+  EXPECT_EQ(listed, 2);
+  EXPECT_EQ(shipment.FieldByName("CONTACT").AsString(), "Old");
+  {
+    testing_support::TModalScript modal;
+    modal.On<sales::TfrmCustomerContacts>([&](sales::TfrmCustomerContacts& pick) {
+      pick.qryContacts.Last();
+      pick.btnSelect->Click();
+    });
+    sales::ShowCustomerContacts("Acme", "SHIPPING", "", &shipment);
+  }
+  shipment.Post();
+  EXPECT_EQ(Value("select CONTACT from SHIPMASTER"), "Bob");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ALayoutIsStoredByItsNameInsideTheReportsFolderAndRefusedOutsideIt) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  const std::string reports = ui::Application().ExeDir() + "Reports";
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectOpenFile({reports + "/cust/acme_invoice.rtm"});
+  form->LayoutButtons[1]->Click();
+  EXPECT_EQ(form->qryCust->FieldByName("INVOICETEMP").AsString(), "cust/acme_invoice");
+  dialogs.ExpectOpenFile({"/tmp/elsewhere/quote.rtm"});
+  dialogs.Expect(ui::TMsgDlgType::mtError, "The layout must be a file inside the Reports folder " + reports, ui::mrOk);
+  form->LayoutButtons[3]->Click();
+  EXPECT_TRUE(form->qryCust->FieldByName("QUOTETEMP").IsNull());
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select INVOICETEMP from CUST where CUSTNAME = 'Acme'"), "cust/acme_invoice");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->pcDetail->UserSelectPage(form->tsDelivery);
+  ASSERT_EQ(form->pcDetail->ActivePage(), form->tsDelivery);
+  db::TMemData& rows = form->mdCustDel;
+  form->bbnAdd->Click();
+  ASSERT_EQ(rows.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(rows.FieldByName("DEFAULTD").AsString(), "T");
+  rows.FieldByName("DELNAME").SetAsString("Main");
+  rows.Post();
+  form->bbnAdd->Click();
+  EXPECT_EQ(rows.FieldByName("DEFAULTD").AsString(), "F");
+  rows.FieldByName("DELNAME").SetAsString("main ");
+  EXPECT_THROW(rows.Post(), core::EVyxError);
+  rows.FieldByName("DELNAME").SetAsString("Depot");
+  rows.Post();
+  EXPECT_EQ(Value("select list(DELNAME || DEFAULTD) from (select DELNAME, DEFAULTD from CUSTDEL order by DELNAME)"),
+            "DepotF,MainT");
+  ASSERT_TRUE(rows.Locate("DELNAME", base::Variant(std::string("Depot"))));
+  rows.Edit();
+  rows.FieldByName("DEFAULTD").SetAsString("T");
+  rows.Post();
+  EXPECT_EQ(Value("select list(DELNAME || DEFAULTD) from (select DELNAME, DEFAULTD from CUSTDEL order by DELNAME)"),
+            "DepotT,MainF");
+  EXPECT_EQ(rows.FieldByName("DELNAME").AsString(), "Depot");  // reloaded with the ticked row selected
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Do you wish to delete this Delivery Name?", ui::mrOk);
+  form->btnDelete->Click();
+  EXPECT_EQ(Value("select list(DELNAME) from CUSTDEL"), "Main");
+  EXPECT_EQ(rows.RecordCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
+  Exec("INSERT INTO DISCCODE (DISCCODE) VALUES ('TRADE')");
+  Exec("INSERT INTO PRICECODE (PRICECODE) VALUES ('LIST')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DISCCODE, PRICECODE) VALUES ('Dealer', 'TRADE', 'LIST')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TYPES").SetAsString("Dealer");
+  EXPECT_EQ(form->qryCust->FieldByName("DISCCODE").AsString(), "TRADE");
+  EXPECT_EQ(form->qryCust->FieldByName("PRICECODE").AsString(), "LIST");
+  form->qryCust->FieldByName("TYPES").SetAsString("Retail");  // no such type: the codes stay
+  EXPECT_EQ(form->qryCust->FieldByName("DISCCODE").AsString(), "TRADE");
+  EXPECT_THROW(form->qryCust->FieldByName("DISCCODE").SetAsString("trade"), core::EVyxError);
+  EXPECT_THROW(form->qryCust->FieldByName("PRICECODE").SetAsString("NONE"), core::EVyxError);
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select DISCCODE || PRICECODE from CUST where CUSTNAME = 'Acme'"), "TRADELIST");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick) {
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  EXPECT_FALSE(form->gbUserFields->Visible());
+  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, VALIDATEF1, LISTF1) "
+       "VALUES ('Customers', 1, 'Grade', 'T', 'Gold, Silver')");
+  form->tnCatalog->UserSelectPage(form->tsList);
+  form->tnCatalog->UserSelectPage(form->tsAdditional);
+  EXPECT_TRUE(form->gbUserFields->Visible());
+  EXPECT_EQ(form->UserFieldLabels.size(), 1u);
+
+  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('7 Days', 7, 'F')");
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  testing_support::TModalScript modal;
+  modal.OnClass("TfrmqryLookup", [](ui::TForm& lookup) { lookup.SetModalResult(ui::mrCancel); });
+  form->btnTerms->Click();  // cancelled: nothing changes
+  EXPECT_NE(form->qryCust->State(), db::TDataSetState::dsEdit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, ChoosingTheDefaultTaxSourceClearsTheCodeAndTheAddressesCarryingIt) {
+  Exec("UPDATE CUST SET TAXCODE = 'EXC' WHERE CUSTNAME = 'Acme'");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (1, 'Acme', 'Depot', 'GST')");
+  Exec("INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) VALUES (2, 'Acme', 'Yard', 'OTH')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_TRUE(form->rbExceptionTax->Checked());
+  EXPECT_TRUE(form->edtTaxCode->Visible());
+  form->rbDefaultTax->SetChecked(true);
+  EXPECT_TRUE(form->qryCust->FieldByName("TAXCODE").IsNull());
+  EXPECT_FALSE(form->edtTaxCode->Visible());
+  // Without an exception code the default sales tax code is the one an address may not repeat.
+  EXPECT_EQ(Value("select list(coalesce(TAXCODE, '-')) from (select TAXCODE from CUSTDEL order by CUSTDELID)"),
+            "-,OTH");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXCODE from CUST where CUSTNAME = 'Acme'"), "<null>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheTaxGroupShowsOnlyForACompanyTaxedByGroupsAndIsClearedWhenUnticked) {
+  Exec("UPDATE SETUP SET TAXMATRIX = 'T'");
+  core::ReloadTaxSettings();
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_TRUE(form->chkTaxGroup->Visible());
+  EXPECT_FALSE(form->edtTaxGrp->Visible());
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TAXMATRIX").SetAsString("T");
+  EXPECT_TRUE(form->edtTaxGrp->Visible());
+  form->qryCust->FieldByName("TAXGRP").SetAsString("G1");
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXGRP from CUST where CUSTNAME = 'Acme'"), "G1");
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("TAXMATRIX").SetAsString("F");
+  EXPECT_FALSE(form->edtTaxGrp->Visible());
+  form->qryCust->Post();
+  EXPECT_EQ(Value("select TAXGRP from CUST where CUSTNAME = 'Acme'"), "<null>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, AForeignCurrencyShowsBoldGreenAndOneWithoutARateIsReported) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('EUR', 'Euro', 5, 'N', 'T')");
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (6, 'EUR', 0.5, "
+       "cast('2000-01-01' as date), null)");
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('NOR', 'No rate', 7, 'N', "
+       "'T')");
+  TfrmCust* form = Open();
+  ASSERT_TRUE(form->MultiCurrency);
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Dollar");
+  EXPECT_FALSE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+  form->qryCust->Edit();
+  form->qryCust->FieldByName("FCURRENCY").SetAsString("EUR");
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+  EXPECT_TRUE(form->lblCurrencyDesc->Font().Style & ui::fsBold);
+  EXPECT_EQ(form->lblCurrencyDesc->Font().Color, ui::TColor(0x006400));
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the currency:\r\n\r\n", ui::mrOk);
+  form->qryCust->FieldByName("FCURRENCY").SetAsString("NOR");
+}
+
+}  // namespace
