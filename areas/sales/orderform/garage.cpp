@@ -158,6 +158,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
   BuildInvoicePage();
+  BuildShippingPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
