@@ -7,6 +7,7 @@
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "testing/ui/ui_script.h"
 
@@ -253,6 +254,21 @@ TEST_F(GarageShipping, DeliveryAddressPickAndAddressBackToTheOrder) {
   form->tblShipMaster_.FieldByName("DELADD1").SetAsString("12 New Rd");
   form->tblShipMaster_.Post();
   EXPECT_EQ(Str("select DELADD1 from JOBS"), "12 New Rd");
+
+  // Several addresses: the pick list offers the customer's (its name quoted safely) and takes the one chosen.
+  Exec(Company(), "insert into CUSTDEL (CUSTNAME, DELNAME, DELADD1) values ('O''Brien', 'Yard', '3 Yard Ln')");
+  Exec(Company(), "insert into CUSTDEL (CUSTNAME, DELNAME, DELADD1) values ('Other', 'Elsewhere', 'x')");
+  testing_support::TModalScript modal;
+  std::vector<std::string> offered;
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+    for (f.qrySearch_.First(); !f.qrySearch_.Eof(); f.qrySearch_.Next())
+      offered.push_back(f.qrySearch_.FieldByName("DELNAME").AsString());
+    ASSERT_TRUE(f.qrySearch_.Locate("DELNAME", base::Variant("Yard")));
+    f.bbnOk->Click();
+  });
+  form->DBEdit25ButtonClick();
+  EXPECT_EQ(offered, (std::vector<std::string>{"Depot", "Yard"}));
+  EXPECT_EQ(form->tblShipMaster_.FieldByName("DELADD1").AsString(), "3 Yard Ln");
 }
 
 TEST_F(GarageShipping, PackingListAndLabelsGoToTheirPrints) {
