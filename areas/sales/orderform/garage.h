@@ -307,6 +307,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   double CurrentShipmentKey() const;
 
  private:
+  void FreightChargeChanged(ui::TEdit* charge, ui::TEdit* tax, ui::TEdit* total, ui::TEdit* other, bool fromHome);
   bool newShipment_ = false, newShipmentEmpty_ = false, freightFilling_ = false, freightGuard_ = false;
   double capturedHomeFreight_ = 0;
   double shipWeight_ = 0, shipVolume_ = 0, shipPacks_ = 0;

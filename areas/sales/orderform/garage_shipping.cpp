@@ -409,34 +409,30 @@ void TfrmJobs::edtFreightKeyPress(char32_t& key) {
   if (key > 127 || !core::TVyxNumChr::IsPositiveNumberKey(static_cast<char>(key), text)) key = 0;
 }
 
-void TfrmJobs::edtFreightChange() {
+// One charge edit changed: its tax and total, and, unless the other charge edit is the one changing it, the
+// other charge; the shipment then has something to save.
+void TfrmJobs::FreightChargeChanged(ui::TEdit* charge, ui::TEdit* tax, ui::TEdit* total, ui::TEdit* other,
+                                    bool fromHome) {
   if (newShipment_ || freightFilling_) return;
   const std::string code = tblJobs.FieldByName("TAXACTC").AsString();
   const core::TFreightAmounts a =
-      core::SplitFreightCharge(EditNumber(edtFreight), false, GetShipmentRate(), core::TTaxObj::IsShippingTaxable(code),
-                               core::TTaxObj::GetTaxCodeRate(code));
-  edtFreightTotal->SetText(Money(a.total));
-  edtFreightTax->SetText(Money(a.tax));
+      core::SplitFreightCharge(EditNumber(charge), fromHome, GetShipmentRate(),
+                               core::TTaxObj::IsShippingTaxable(code), core::TTaxObj::GetTaxCodeRate(code));
+  total->SetText(Money(a.total));
+  tax->SetText(Money(a.tax));
   if (freightGuard_) return;
   freightGuard_ = true;
-  edtFreightHome->SetText(Money(a.otherCharge));
+  other->SetText(Money(a.otherCharge));
   freightGuard_ = false;
   PutInEdit(tblShipMaster_);
 }
 
+void TfrmJobs::edtFreightChange() {
+  FreightChargeChanged(edtFreight, edtFreightTax, edtFreightTotal, edtFreightHome, false);
+}
+
 void TfrmJobs::edtFreightHomeChange() {
-  if (newShipment_ || freightFilling_) return;
-  const std::string code = tblJobs.FieldByName("TAXACTC").AsString();
-  const core::TFreightAmounts a =
-      core::SplitFreightCharge(EditNumber(edtFreightHome), true, GetShipmentRate(),
-                               core::TTaxObj::IsShippingTaxable(code), core::TTaxObj::GetTaxCodeRate(code));
-  edtFreightTotalHome->SetText(Money(a.total));
-  edtFreightTaxHome->SetText(Money(a.tax));
-  if (freightGuard_) return;
-  freightGuard_ = true;
-  edtFreight->SetText(Money(a.otherCharge));
-  freightGuard_ = false;
-  PutInEdit(tblShipMaster_);
+  FreightChargeChanged(edtFreightHome, edtFreightTaxHome, edtFreightTotalHome, edtFreight, true);
 }
 
 void TfrmJobs::ShowShipmentFreight(double shipmentKey) {
