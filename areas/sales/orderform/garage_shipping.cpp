@@ -141,7 +141,7 @@ void TfrmJobs::BuildShippingPage() {
   ui::TPanel* edits = coreui::MakePanel(this, TabShipMain, "pnlShipEdits", ui::TAlign::alClient, 0);
   auto dbEdit = [&](const std::string& name, const std::string& caption, const std::string& field, int left,
                     int top, int width) {
-    coreui::MakeLabel(this, edits, "lbl" + name, caption, left, top + 3, 120);
+    coreui::MakeLabel(this, edits, "lbl" + name, caption, left, top + 3, 122);
     auto* e = ui::Create<ui::TDBEdit>(this);
     e->SetName(name);
     e->SetParent(edits);
@@ -218,12 +218,12 @@ void TfrmJobs::BuildShippingPage() {
     e->Alignment = ui::TAlignment::taRightJustify;
     return e;
   };
-  edtFreight = freightEdit("edtFreight", "Shipping Charges", 760, 8);
-  edtFreightHome = freightEdit("edtFreightHome", "", 856, 8);
-  edtFreightTax = freightEdit("edtFreightTax", "Tax", 760, 32);
-  edtFreightTaxHome = freightEdit("edtFreightTaxHome", "", 856, 32);
-  edtFreightTotal = freightEdit("edtFreightTotal", "Total", 760, 56);
-  edtFreightTotalHome = freightEdit("edtFreightTotalHome", "", 856, 56);
+  edtFreight = freightEdit("edtFreight", "Shipping Charges", 800, 8);
+  edtFreightHome = freightEdit("edtFreightHome", "", 896, 8);
+  edtFreightTax = freightEdit("edtFreightTax", "Tax", 800, 32);
+  edtFreightTaxHome = freightEdit("edtFreightTaxHome", "", 896, 32);
+  edtFreightTotal = freightEdit("edtFreightTotal", "Total", 800, 56);
+  edtFreightTotalHome = freightEdit("edtFreightTotalHome", "", 896, 56);
   for (ui::TEdit* e : {edtFreightTax, edtFreightTaxHome, edtFreightTotal, edtFreightTotalHome}) Lock(e, true);
   for (ui::TEdit* e : {edtFreight, edtFreightHome})
     e->OnKeyPress = [this](ui::TComponent*, char32_t& key) { edtFreightKeyPress(key); };
