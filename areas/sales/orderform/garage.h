@@ -290,6 +290,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void dxDBButtonEdit3ButtonClick();
   void dxDBButtonEdit1ButtonClick();
   void dxDBButtonEdit4ButtonClick();
+  // The order header's ship method as typed: a known one is taken, another opens the pick list; text shows the
+  // method the header got ("" when none).
+  void dxDBShipMethodValidate(std::string& text);
   void edtFreightKeyPress(char32_t& key);
   void edtFreightChange();
   void edtFreightHomeChange();

@@ -74,6 +74,8 @@ void TfrmJobs::BuildShippingPage() {
     if (PgcShip->ActivePage() == TabShipDetails) {
       if (tblShipDetl_.Active()) tblShipDetl_.Refresh();
       if (ui::TGridColumn* qty = dxDBGrid2->ColumnByFieldName("SHIPQTY")) qty->ReadOnly = ActualQtyBasis;
+      if (ui::TGridColumn* refDate = dxDBGrid2->ColumnByFieldName("SHIPDETL_REFDATE"))
+        refDate->SetVisible(dbJobDetlREFDATE->Visible());
     } else {
       ShowShipmentFreight(CurrentShipmentKey());
     }
@@ -655,6 +657,28 @@ void TfrmJobs::dxDBButtonEdit1ButtonClick() {
   if (chosen.empty() || CurrentShipmentKey() == 0) return;
   PutInEdit(tblShipMaster_);
   tblShipMaster_.FieldByName("SHIPZONE").SetAsString(chosen);
+}
+
+void TfrmJobs::dxDBShipMethodValidate(std::string& text) {
+  const std::string typed = base::Trim(text);
+  std::string method;
+  if (!typed.empty()) {
+    if (core::RoutineHasRow("select SHIPMETHOD from SHIPMETHODS where SHIPMETHOD = :SHIPMETHOD",
+                            {{"SHIPMETHOD", typed}})) {
+      method = typed;
+    } else {
+      const std::string chosen = coreui::ShowQueryLookup(
+          "SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "", "Ship Method, Description, Supplier,", "SHIPMETHOD",
+          "SHIPMETHOD", "Select a Ship Method", typed, "", "", 0, "");
+      if (chosen != typed) method = chosen;
+    }
+  }
+  PutInEdit(tblJobs);
+  if (method.empty())
+    tblJobs.FieldByName("SHIPMETHOD").Clear();
+  else
+    tblJobs.FieldByName("SHIPMETHOD").SetAsString(method);
+  text = method;
 }
 
 void TfrmJobs::dxDBButtonEdit4ButtonClick() {

@@ -126,6 +126,23 @@ TEST_F(GarageShipping, ShipmentTakesWhatIsLeftAndTheNextOneAsksToPick) {
   EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
 }
 
+TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsReportedAndTheLinesGoBack) {
+  AddOrder();
+  Open();
+  auto post = form->tblShipMaster_.BeforePost;
+  form->tblShipMaster_.BeforePost = [&](db::TDataSet& d) {
+    Exec(Company(), "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO) values (-1, 'S1', 1)");  // the other user
+    post(d);
+  };
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "UX_SHIPMASTER_JOBNO_SHIPNO", ui::mrOk);
+  form->BitBtn1->UserClick();
+  EXPECT_EQ(Num("select count(*) from SHIPMASTER"), 1);
+  EXPECT_EQ(Num("select count(*) from SHIPDETL"), 0);
+  EXPECT_EQ(Shipped(1), 5);
+  EXPECT_EQ(Shipped(2), 0);
+}
+
 TEST_F(GarageShipping, NothingMadeAsksToPickAndNoCreatesNothing) {
   AddOrder();
   Exec(Company(), "update JOBDETL set ACTQTY = SHIPQTY");
@@ -269,6 +286,35 @@ TEST_F(GarageShipping, DeliveryAddressPickAndAddressBackToTheOrder) {
   form->DBEdit25ButtonClick();
   EXPECT_EQ(offered, (std::vector<std::string>{"Depot", "Yard"}));
   EXPECT_EQ(form->tblShipMaster_.FieldByName("DELADD1").AsString(), "3 Yard Ln");
+}
+
+TEST_F(GarageShipping, TheHeadersShipMethodIsTakenPickedOrCleared) {
+  AddOrder();
+  Open();
+  std::string text = " FLAT ";
+  form->dxDBShipMethodValidate(text);
+  EXPECT_EQ(text, "FLAT");
+  EXPECT_EQ(form->tblJobs.FieldByName("SHIPMETHOD").AsString(), "FLAT");
+
+  struct Case {
+    const char* typed;
+    const char* chosen;  // nullptr: the pick list is left with Cancel
+    const char* result;
+  };
+  for (const Case& c : {Case{"FL", "FLAT", "FLAT"}, Case{"FL", nullptr, ""}, Case{"", nullptr, ""}}) {
+    SCOPED_TRACE(c.typed);
+    testing_support::TModalScript modal;
+    modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+      if (c.chosen && f.qrySearch_.Locate("SHIPMETHOD", base::Variant(std::string(c.chosen))))
+        f.bbnOk->Click();
+      else
+        f.bbnCancel->Click();
+    });
+    text = c.typed;
+    form->dxDBShipMethodValidate(text);
+    EXPECT_EQ(text, c.result);
+    EXPECT_EQ(form->tblJobs.FieldByName("SHIPMETHOD").AsString(), c.result);
+  }
 }
 
 TEST_F(GarageShipping, PackingListAndLabelsGoToTheirPrints) {
