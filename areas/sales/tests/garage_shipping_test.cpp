@@ -4,7 +4,7 @@
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
-#include "areas/shell/tests/shell_fixture.h"
+#include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -18,16 +18,10 @@ using testing_support::TScriptedDialogs;
 
 // A sales order of a shipping "Actual Qty" type for ACME with two lines partly made; the form opened on its
 // shipping page.
-class GarageShipping : public shell_test::ShellDbTest {
+class GarageShipping : public sales_test::GarageOrderTest {
  protected:
   void SetUp() override {
-    ShellDbTest::SetUp();
-    core::CurrentUserAdminLevel = "T";
-    core::CurrentJobListMode = "SalesJobs";
-    shell::UserCanInvoice = true;
-    Exec(Company(), "insert into GLPERIODS (PERIODID, STARTDATE, ENDDATE) values ('ALL', '2000-01-01', '2099-12-31')");
-    Exec(Company(),
-         "insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) values ('USD', 'Dollar', 'Y', 'T')");
+    GarageOrderTest::SetUp();
     Exec(Company(),
          "insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) values ('EUR', 'Euro', 'N', 'T')");
     Exec(Company(),
@@ -42,14 +36,6 @@ class GarageShipping : public shell_test::ShellDbTest {
     Exec(Company(),
          "insert into SHIPMETHODS (SHIPMETHOD, FREIGHTRULES, CALCRULES) values ('BAD', 'T', 'SHIPPIECES * ')");
     form = std::make_unique<TfrmJobs>();
-  }
-  void TearDown() override {
-    form.reset();
-    shell::UserCanInvoice = false;
-    core::CurrentJobListMode.clear();
-    core::CurrentUserAdminLevel.clear();
-    TfrmJobs::LastLoadedJobNo().clear();
-    ShellDbTest::TearDown();
   }
   // Line 1: 10 ordered, 8 made, 5 shipped; line 2: 4 ordered, 4 made, none shipped.
   void AddOrder(const std::string& status = "ORDERED", const std::string& method = "FREE") {
@@ -84,7 +70,6 @@ class GarageShipping : public shell_test::ShellDbTest {
   std::string Str(const std::string& sql) { return Text(Company(), sql); }
   double Shipped(int line) { return Num("select SHIPQTY from JOBDETL where JOBDETNO = " + std::to_string(line)); }
 
-  std::unique_ptr<TfrmJobs> form;
 };
 
 TEST_F(GarageShipping, NewShipmentIsRefusedForNewAndQuotedOrders) {
