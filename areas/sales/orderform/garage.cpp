@@ -188,7 +188,10 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 }
 
-TfrmJobs::~TfrmJobs() { FormDestroy(); }
+TfrmJobs::~TfrmJobs() {
+  FormDestroy();
+  ReleaseShippingPage();
+}
 
 void TfrmJobs::FormCreate() {
   coreui::FitFormHeightToCaption(this);

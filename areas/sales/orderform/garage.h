@@ -278,6 +278,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
       *btnShipContact;
   ui::TPopupMenu* pmShipPrint;
   void BuildShippingPage();
+  void ReleaseShippingPage();
   void ShippingPageShown();
   void BitBtn1Click();
   void nfBtn7Click();

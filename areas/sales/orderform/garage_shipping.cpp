@@ -47,6 +47,11 @@ void Lock(ui::TWinControl* control, bool locked) {
   control->SetColor(locked ? ui::clBtnFace : ui::clWindow);
 }
 
+TfrmJobs*& ShippingForm() {
+  static TfrmJobs* form = nullptr;
+  return form;
+}
+
 void PutInEdit(db::TDataSet& dataSet) {
   if (dataSet.Active() && !dataSet.IsEditing()) dataSet.Edit();
 }
@@ -163,13 +168,13 @@ void TfrmJobs::BuildShippingPage() {
   DBEdit25 = dbEdit("DBEdit25", "", "DELNAME", 8, 32, 200);
   btnShipDelName = pickButton("btnShipDelName", DBEdit25, [this] { DBEdit25ButtonClick(); });
   ShipAddressEdits = {DBEdit25};
-  int top = 56;
+  int lineTop = 56;
   for (const char* field : {"DELADD1", "DELADD2", "DELADD3", "DELADD4"}) {
-    ShipAddressEdits.push_back(dbEdit(std::string("dbeShip") + field, "", field, 8, top, 200));
-    top += 24;
+    ShipAddressEdits.push_back(dbEdit(std::string("dbeShip") + field, "", field, 8, lineTop, 200));
+    lineTop += 24;
   }
-  ShipAddressEdits.push_back(dbEdit("dbeShipDELACODE", "Code", "DELACODE", 8, top, 80));
-  ShipAddressEdits.push_back(dbEdit("dbeShipDELSTATE", "State", "DELSTATE", 8, top + 24, 120));
+  ShipAddressEdits.push_back(dbEdit("dbeShipDELACODE", "Code", "DELACODE", 8, lineTop, 80));
+  ShipAddressEdits.push_back(dbEdit("dbeShipDELSTATE", "State", "DELSTATE", 8, lineTop + 24, 120));
   dbeShipNo = dbEdit("dbeShipNo", "Shipment No", "SHIPNO", 380, 8, 80);
   coreui::MakeLabel(this, edits, "lblShipDate", "Shipment Date", 380, 35, 120);
   dbeShipDate = ui::Create<ui::TDBDateEdit>(this);
@@ -254,12 +259,17 @@ void TfrmJobs::BuildShippingPage() {
     pmShipPrint->Items()->Add(item);
   }
 
-  // Picked characteristics go on the shipment this form has open.
-  core::SetOpenShipmentProvider([this](double& key) {
-    if (!tblShipMaster_.Active() || tblShipMaster_.IsEmpty()) return false;
-    key = tblShipMaster_.FieldByName("UNIID").AsFloat();
-    return true;
+  // Picked characteristics go on the shipment the latest form has open; a destroyed form answers no more.
+  ShippingForm() = this;
+  core::SetOpenShipmentProvider([](double& key) {
+    TfrmJobs* form = ShippingForm();
+    key = form ? form->CurrentShipmentKey() : 0;
+    return key != 0;
   });
+}
+
+void TfrmJobs::ReleaseShippingPage() {
+  if (ShippingForm() == this) ShippingForm() = nullptr;
 }
 
 double TfrmJobs::CurrentShipmentKey() const {

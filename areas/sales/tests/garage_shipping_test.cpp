@@ -6,6 +6,7 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/sales/shipment_utils.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_labels.h"
@@ -126,6 +127,19 @@ TEST_F(GarageShipping, ANumberAnotherUserStoredFirstIsReportedAndTheLinesGoBack)
   EXPECT_EQ(Num("select count(*) from SHIPDETL"), 0);
   EXPECT_EQ(Shipped(1), 5);
   EXPECT_EQ(Shipped(2), 0);
+}
+
+TEST_F(GarageShipping, CharacteristicsPickedLaterGoOnTheOpenShipment) {
+  AddOrder();
+  Open();
+  NewShipment();
+  Exec(Company(), "insert into PICKCHAR (UNIID, JOBNO, JOBDETNO) values (77, 'S1', 1)");
+  core::SetPickCharShipment(1);
+  EXPECT_EQ(Num("select SHIPUNIID from PICKCHAR where UNIID = 77"), Num("select UNIID from SHIPMASTER"));
+  form.reset();  // a closed form names no shipment
+  Exec(Company(), "insert into PICKCHAR (UNIID, JOBNO, JOBDETNO) values (78, 'S1', 1)");
+  core::SetPickCharShipment(1);
+  EXPECT_EQ(Str("select coalesce(SHIPUNIID, -1) from PICKCHAR where UNIID = 78"), "-1");
 }
 
 TEST_F(GarageShipping, NothingMadeAsksToPickAndNoCreatesNothing) {
