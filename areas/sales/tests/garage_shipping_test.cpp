@@ -142,6 +142,18 @@ TEST_F(GarageShipping, CharacteristicsPickedLaterGoOnTheOpenShipment) {
   EXPECT_EQ(Str("select coalesce(SHIPUNIID, -1) from PICKCHAR where UNIID = 78"), "-1");
 }
 
+TEST_F(GarageShipping, DetailsShowOnlyWithAShipmentAndKeepActualQuantitiesFixed) {
+  AddOrder();
+  Open();
+  form->PgcShip->UserSelectPage(form->TabShipDetails);
+  EXPECT_EQ(form->PgcShip->ActivePage(), form->TabShipMain);  // no shipment yet
+  NewShipment();
+  form->PgcShip->UserSelectPage(form->TabShipDetails);
+  ASSERT_EQ(form->PgcShip->ActivePage(), form->TabShipDetails);
+  EXPECT_TRUE(form->dxDBGrid2->ColumnByFieldName("SHIPQTY")->ReadOnly);
+  EXPECT_EQ(form->tblShipDetl_.RecordCount(), 2);
+}
+
 TEST_F(GarageShipping, NothingMadeAsksToPickAndNoCreatesNothing) {
   AddOrder();
   Exec(Company(), "update JOBDETL set ACTQTY = SHIPQTY");
