@@ -216,7 +216,7 @@ CREATE TABLE CUSTDEL (
 );
 CREATE INDEX IX_CUSTDEL_CUSTNAME ON CUSTDEL (CUSTNAME, DELNAME);
 
--- Shipments of a job (UNIID their unique number, which the lines' SHIPUNIID names; SHIPNO the number shown, from SHIPNO_GEN) and their
+-- Shipments of a job (UNIID their unique number, which the lines' SHIPUNIID names; SHIPNO the number shown, the job's highest + 1) and their
 -- lines. A line's SHIPQTY is what it ships, BACKQTY what stays on back order, QTYISS what the job line had
 -- shipped before it.
 -- A shipment of a job. PRINTZEROLINES 'F' prints the lines without a price on the packing list too.
@@ -241,17 +241,23 @@ CREATE TABLE SHIPMASTER (
   SHIPPED CHAR(1),
   SHIPNOKEY VARCHAR(30),
   NOOFCARTONS DOUBLE PRECISION,
-  TWEIGHT DOUBLE PRECISION,
-  TCUBIC DOUBLE PRECISION,
+  -- Weight and volume as typed, "." the decimal point.
+  TWEIGHT VARCHAR(30),
+  TCUBIC VARCHAR(30),
   TRACEID VARCHAR(50),
   PRINTZEROLINES CHAR(1),
   SHIPZONE VARCHAR(20),
   TAXACTC VARCHAR(20),
+  FRIEGHTAMOUNT DOUBLE PRECISION,
+  FRIEGHTNETT DOUBLE PRECISION,
+  FRIEGHTTAX DOUBLE PRECISION,
   CONSTRAINT PK_SHIPMASTER PRIMARY KEY (UNIID)
 );
 CREATE INDEX IX_SHIPMASTER_JOBNO ON SHIPMASTER (JOBNO);
-
-CREATE GENERATOR SHIPNO_GEN;
+-- Two users shipping one job at once cannot store the same shipment number twice (rows without a number are
+-- left out).
+CREATE UNIQUE INDEX UX_SHIPMASTER_JOBNO_SHIPNO ON SHIPMASTER
+  COMPUTED BY (CASE WHEN SHIPNO IS NULL THEN NULL ELSE JOBNO || '/' || SHIPNO END);
 
 CREATE TABLE SHIPDETL (
   UNIID DOUBLE PRECISION NOT NULL,
@@ -267,6 +273,7 @@ CREATE TABLE SHIPDETL (
   QTY DOUBLE PRECISION,
   BACKQTY DOUBLE PRECISION,
   QTYISS DOUBLE PRECISION,
+  INVOICEQTY DOUBLE PRECISION,
   BPRINT CHAR(1),
   UNITPRCE DOUBLE PRECISION,
   SHIPDETL_REFDATE TIMESTAMP,

@@ -158,6 +158,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
   BuildInvoicePage();
+  BuildShippingPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
@@ -187,7 +188,10 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 }
 
-TfrmJobs::~TfrmJobs() { FormDestroy(); }
+TfrmJobs::~TfrmJobs() {
+  FormDestroy();
+  ReleaseShippingPage();
+}
 
 void TfrmJobs::FormCreate() {
   coreui::FitFormHeightToCaption(this);

@@ -262,6 +262,60 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tblinvoice_INVDATEValidate();
   bool ActualQtyBasis = false;  // the open order's type invoices by "Actual Qty"
 
+  // ---- Shipping and invoicing: the shipping page (see the shipping unit)
+  db::TQuery tblShipMaster_{"tblShipMaster_"}, tblShipDetl_{"tblShipDetl_"};
+  db::TDataSource dsShipMaster, dsShipDetl;
+  ui::TPageControl* PgcShip;
+  ui::TTabSheet *TabShipMain, *TabShipDetails;
+  ui::TDBGrid *dxDBGrid3, *dxDBGrid2;
+  ui::TDBEdit *DBEdit25, *dbeShipCustDel, *dbeShipNo, *dxDBButtonEdit3, *dxDBButtonEdit1, *dxDBButtonEdit4;
+  ui::TDBDateEdit* dbeShipDate;
+  ui::TDBCheckBox *dbcPrintZeroLines, *dbcShipped;
+  ui::TDBMemo* dbmShipNotes;
+  std::vector<ui::TDBEdit*> ShipAddressEdits, ShipMeasureEdits, ShipTextEdits;  // address, packs/weight/volume
+  ui::TEdit *edtFreight, *edtFreightTax, *edtFreightTotal, *edtFreightHome, *edtFreightTaxHome, *edtFreightTotalHome;
+  ui::TButton *BitBtn1, *nfBtn7, *btnCancelShip, *nfBtnShipPrint, *btnShipDelName, *btnShipMethod, *btnShipZone,
+      *btnShipContact;
+  ui::TPopupMenu* pmShipPrint;
+  void BuildShippingPage();
+  void ReleaseShippingPage();
+  void ShippingPageShown();
+  void BitBtn1Click();
+  void nfBtn7Click();
+  void btnCancelShipClick();
+  void nfBtnShipPrintClick();
+  void Shipmentlist2Click();
+  void EditForm1Click();
+  void ShippingLabels1Click();
+  void DBEdit25ButtonClick();
+  void dxDBButtonEdit3ButtonClick();
+  void dxDBButtonEdit1ButtonClick();
+  void dxDBButtonEdit4ButtonClick();
+  // The order header's ship method as typed: a known one is taken, another opens the pick list; text shows the
+  // method the header got ("" when none).
+  void dxDBShipMethodValidate(std::string& text);
+  void edtFreightKeyPress(char32_t& key);
+  void edtFreightChange();
+  void edtFreightHomeChange();
+  void tblShipMaster_NewRecord();
+  void tblShipMaster_AfterPost();
+  void tblShipMaster_AfterScroll();
+  void CalcFreightFromShipMethod(const std::string& shipMethod);
+  double GetShipmentRate();
+  void ShowShipmentFreight(double shipmentKey);
+  void SetShipmentEditable(bool editable);
+  void CopyShipmentAddressToOrder();
+  void LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet& target, ui::TWinControl* edit);
+  void CopyDeliveryAddress(db::TDataSet& address, db::TDataSet& target, bool onlyFilledCodeState, bool shipMethod,
+                           bool phoneFax);
+  double CurrentShipmentKey() const;
+
+ private:
+  void FreightChargeChanged(ui::TEdit* charge, ui::TEdit* tax, ui::TEdit* total, ui::TEdit* other, bool fromHome);
+  bool newShipment_ = false, newShipmentEmpty_ = false, freightFilling_ = false, freightGuard_ = false;
+  double capturedHomeFreight_ = 0;
+  double shipWeight_ = 0, shipVolume_ = 0, shipPacks_ = 0;
+
  private:
   // The open order's type basis (trimmed JOBTYPE.INVOICEF) and whether the type ships first.
   std::string InvoiceBasis() const;

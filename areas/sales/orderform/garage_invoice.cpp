@@ -202,6 +202,7 @@ void TfrmJobs::InvoiceTabShown() {
     TabShipping->SetTabVisible(true);
     TabInvoicing->SetTabVisible(true);
     PgcInvoice->SetActivePage(TabShipping);
+    ShippingPageShown();
     return;
   }
   TabShipping->SetTabVisible(false);
@@ -254,9 +255,11 @@ void TfrmJobs::InvoiceTabShown() {
 void TfrmJobs::PgcInvoiceChanging(bool& allowChange) {
   if (PgcInvoice->ActivePage() == TabInvoicing && tblPayment_.Active() && !PostIfEditing(tblPayment_, false))
     allowChange = false;
+  if (PgcInvoice->ActivePage() == TabShipping && !PostIfEditing(tblShipMaster_, true)) allowChange = false;
 }
 
 void TfrmJobs::PgcInvoiceChange() {
+  if (PgcInvoice->ActivePage() == TabShipping) ShippingPageShown();
   if (PgcInvoice->ActivePage() != TabInvoicing) return;
   ActualQtyBasis = InvoiceBasis() == "Actual Qty";
   if (!ActualQtyBasis) throw core::EVyxError(kNotActualQty);

@@ -6,7 +6,7 @@
 #include "areas/sales/orderform/apply_deposits.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
-#include "areas/shell/tests/shell_fixture.h"
+#include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -20,16 +20,10 @@ using testing_support::TScriptedDialogs;
 
 // A sales order of an "Actual Qty" type for ACME with open periods, a home currency and a tax code; lines are
 // added per test, the form opened on the order.
-class GarageInvoice : public shell_test::ShellDbTest {
+class GarageInvoice : public sales_test::GarageOrderTest {
  protected:
   void SetUp() override {
-    ShellDbTest::SetUp();
-    core::CurrentUserAdminLevel = "T";
-    core::CurrentJobListMode = "SalesJobs";
-    shell::UserCanInvoice = true;
-    Exec(Company(), "insert into GLPERIODS (PERIODID, STARTDATE, ENDDATE) values ('ALL', '2000-01-01', '2099-12-31')");
-    Exec(Company(),
-         "insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) values ('USD', 'Dollar', 'Y', 'T')");
+    GarageOrderTest::SetUp();
     for (const char* type : {"SO|Actual Qty", "NC|Non-Charge", "PC|Percent"}) {
       const std::string t(type);
       Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values (?, 'Sales Orders', ?)",
@@ -45,14 +39,6 @@ class GarageInvoice : public shell_test::ShellDbTest {
          "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, UNITCOST, TYPES, UNIT) values ('LABOUR', 'Labour', 10, 3, "
          "'MISC', 'HR')");
     form = std::make_unique<TfrmJobs>();
-  }
-  void TearDown() override {
-    form.reset();
-    shell::UserCanInvoice = false;
-    core::CurrentJobListMode.clear();
-    core::CurrentUserAdminLevel.clear();
-    TfrmJobs::LastLoadedJobNo().clear();
-    ShellDbTest::TearDown();
   }
   void AddOrder(const std::string& no, const std::string& type = "SO") {
     Exec(Company(),
@@ -112,7 +98,6 @@ class GarageInvoice : public shell_test::ShellDbTest {
     InvoiceOrder();
   }
 
-  std::unique_ptr<TfrmJobs> form;
   double operation_ = 100;
 };
 

@@ -109,8 +109,9 @@ bool JobIsFullyShipped(const std::string& jobNo) {
       {{"JOBNO", jobNo}});
 }
 
-double GetNextShipNo(const std::string&) {
-  return RoutineFirstFloat("select GEN_ID(SHIPNO_GEN, 1) from RDB$DATABASE");
+double GetNextShipNo(const std::string& jobNo) {
+  return RoutineFirstFloat("select COALESCE(MAX(SHIPNO), 0) + 1 from SHIPMASTER where JOBNO = :JOBNO",
+                           {{"JOBNO", jobNo}});
 }
 
 std::string GetShipMethod(const std::string& customer, const std::string& deliveryName) {

@@ -16,7 +16,8 @@ void DeleteShipment(double shipmentKey);
 void MarkJobFullyShipped(const std::string& jobNo);
 // No job line with both quantities set ships other than it made, compared in thousandths.
 bool JobIsFullyShipped(const std::string& jobNo);
-// The next shipment number, from the generator SHIPNO_GEN: two users shipping at once never get the same one.
+// The job's highest shipment number + 1 (1 for its first); the unique index on (JOBNO, SHIPNO) refuses the
+// second of two users saving the same number at once.
 double GetNextShipNo(const std::string& jobNo);
 
 std::string GetShipMethod(const std::string& customer, const std::string& deliveryName);

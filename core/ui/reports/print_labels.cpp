@@ -26,14 +26,24 @@ std::vector<std::string> LabelKeys(const std::string& key, ui::TDBGrid* grid, co
   return keys;
 }
 
-void PrintLabels(const std::string& kind, const std::string& key, ui::TDBGrid* grid, const std::string& keyColumn) {
-  const std::vector<std::string> keys = LabelKeys(key, grid, keyColumn);
+namespace {
+void PrintLabelKeys(const std::string& kind, const std::vector<std::string>& keys) {
   if (keys.empty()) return;
   if (Handler()) {
     Handler()(kind, keys);
     return;
   }
   ui::MessageDlg("\"Print Labels\" is not available in this version yet.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+}
+}  // namespace
+
+void PrintLabels(const std::string& kind, const std::string& key, ui::TDBGrid* grid, const std::string& keyColumn) {
+  PrintLabelKeys(kind, LabelKeys(key, grid, keyColumn));
+}
+
+void PrintLabels(const std::string& kind, const std::string& key, int count) {
+  if (key.empty() || count < 1) return;
+  PrintLabelKeys(kind, std::vector<std::string>(static_cast<size_t>(count), key));
 }
 
 }  // namespace coreui

@@ -19,5 +19,7 @@ void SetPrintLabelsHandler(TPrintLabelsHandler handler);
 std::vector<std::string> LabelKeys(const std::string& key, ui::TDBGrid* grid, const std::string& keyColumn);
 // Opens the window for the records (see LabelKeys); nothing happens without a record.
 void PrintLabels(const std::string& kind, const std::string& key, ui::TDBGrid* grid, const std::string& keyColumn);
+// count labels of one record (a shipment's packs); nothing below 1.
+void PrintLabels(const std::string& kind, const std::string& key, int count);
 
 }  // namespace coreui

@@ -71,12 +71,14 @@ TEST_F(ShipmentUtilsTest, FullyShippedComparesInThousandths) {
   EXPECT_EQ(Shipped(line - 1), 2);
 }
 
-TEST_F(ShipmentUtilsTest, ShipmentNumbersComeFromTheGeneratorAndNeverRepeat) {
+TEST_F(ShipmentUtilsTest, ShipmentNumbersCountPerJobAndCannotBeStoredTwice) {
+  Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, CUSTNAME) VALUES ('J2', 'SO', 'ACME')");
+  EXPECT_EQ(GetNextShipNo("J1"), 1);
   Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO) VALUES (1, 'J1', 1)");
-  double first = GetNextShipNo("J1");
-  double second = GetNextShipNo("J1");
-  EXPECT_GT(first, 0);
-  EXPECT_EQ(second, first + 1);
+  Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO) VALUES (2, 'J1', 4)");
+  EXPECT_EQ(GetNextShipNo("J1"), 5);  // highest + 1, not the count
+  EXPECT_EQ(GetNextShipNo("J2"), 1);  // another job's shipments do not count
+  EXPECT_ANY_THROW(Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO) VALUES (3, 'J1', 4)"));
 }
 
 TEST_F(ShipmentUtilsTest, ShippingMethodZoneAndContactsFallBackInOrder) {
