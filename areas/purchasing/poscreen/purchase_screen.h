@@ -164,6 +164,17 @@ class TfrmPurchase : public coreui::TVyxForm {
   void DeleteLine();
   void SetColumnSet(int index);  // 0 "All", 1 "Qty's", 2 "Prices", 3 "Jobs"
 
+  // ---- line prices, currency and tax
+  // The supplier's price of the focused line (stock or descriptor), else its own cost.
+  void PriceLineFromSupplier();
+  // GST and FXGST at the rate in percent; -1 takes the rate of the line's TAXACTC.
+  void ApplyLineTaxAmounts(double ratePercent);
+  void DetermineLineTax();
+  // The header tax code from the supplier, then the lines re-taxed.
+  void ApplySupplierTax(const std::string& supplier);
+  // Every line whose code was chosen automatically gets the code the rules give now.
+  void RetaxLines();
+
  private:
   void BuildListPage();
   void BuildHeaderPage();
@@ -174,6 +185,10 @@ class TfrmPurchase : public coreui::TVyxForm {
   void BindLineFields();
   void ReferenceChanged();
   bool quantityGuard_ = false;
+  void BindPricingFields(db::TDataSet& lines);
+  void BindHeaderTaxField(db::TDataSet& header);
+  void RepriceForQuantity();
+  bool priceFromFx_ = false, fxFromPrice_ = false, taxGuard_ = false;
   bool ownCloseTransaction_ = false;
   void BuildButtons();
   void RunDataRepairs();
