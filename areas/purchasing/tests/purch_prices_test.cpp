@@ -6,6 +6,7 @@
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/prices/po_line_prices.h"
+#include "areas/purchasing/prices/price_screens.h"
 #include "areas/purchasing/prices/supp_prices.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
@@ -14,6 +15,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/datetime.h"
+#include "testing/ui/ui_script.h"
 
 namespace purch_test {
 namespace {
@@ -202,6 +204,80 @@ TEST_F(SuppPrices, OnlyACurrentRowPricesAndAFailedFormulaIsNoPrice) {
   EXPECT_DOUBLE_EQ(GetSupplierDescPrice("Acme", "LAB", 1), 10);  // 25 % of the unit cost 40
   Exec("UPDATE SUPPDESC SET FIXPRICE = 33");
   EXPECT_DOUBLE_EQ(GetSupplierDescPrice("Acme", "LAB", 1), 33);
+}
+
+// ---- the price screens
+
+TEST_F(SuppPrices, DecliningAFirstItemPriceShowsNothingAndWritesNothing) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Supplier / Item Price not found.  Create new Supplier / Item Price?",
+                 ui::mrCancel);
+  testing_support::TModalScript modal;
+  bool shown = false;
+  modal.On<TfrmsuppItem>([&](TfrmsuppItem&) { shown = true; });
+  TfrmsuppItem::ShowPrices("Acme", "BOLT");
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SUPPITEM"), 0);
+}
+
+TEST_F(SuppPrices, TheItemScreenSavesACheckedRowAndOffersNewOnlyOutsideACurrentPeriod) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Create new Supplier / Item Price?", ui::mrOk);
+  testing_support::TModalScript modal;
+  modal.On<TfrmsuppItem>([](TfrmsuppItem& f) {
+    db::TDataSet& q = *f.qryPrices;
+    EXPECT_EQ(q.State(), db::TDataSetState::dsInsert);
+    EXPECT_FALSE(f.btnNew->Enabled());
+    EXPECT_THROW(q.FieldByName("FIXPRICE").SetAsFloat(-1), core::EVyxError);
+    f.btnFormula->Click();
+    EXPECT_TRUE(q.FieldByName("FIXPRICE").IsNull());
+    EXPECT_THROW(q.Post(), core::EVyxError);  // "Please enter formula"
+    q.FieldByName("PFORMULA").SetAsString("COST * 1.2");
+    f.btnOK->Click();
+  });
+  TfrmsuppItem::ShowPrices("Acme", "BOLT");
+  EXPECT_EQ(Value("SELECT USEFORMULA FROM SUPPITEM"), "T");
+  EXPECT_EQ(Value("SELECT PFORMULA FROM SUPPITEM"), "COST * 1.2");
+
+  testing_support::TModalScript again;
+  again.On<TfrmsuppItem>([](TfrmsuppItem& f) {
+    EXPECT_FALSE(f.btnNew->Enabled());  // today lies in the saved open period
+    EXPECT_TRUE(f.btnDelete->Enabled());
+    f.qryPrices->Edit();
+    EXPECT_TRUE(f.btnNew->Enabled());
+    f.qryPrices->Cancel();
+    f.btnOK->Click();
+  });
+  TfrmsuppItem::ShowPrices("Acme", "BOLT");
+}
+
+TEST_F(SuppPrices, TheDescriptorScreenKeepsOneKindAndQuotesNoSupplierIntoItsFilter) {
+  AddSupplier("O'Neil");
+  Exec("INSERT INTO SUPPDESC (ID, ASUPP, ADESC, FIXPRICE, PERBASE, FROMDATE) VALUES (5, 'Acme', 'LAB', 4, 0, '2026-01-01')");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Create new Supplier / Descriptor Price?", ui::mrOk);
+  testing_support::TModalScript modal;
+  modal.On<TfrmSuppdesc>([](TfrmSuppdesc& f) {
+    EXPECT_EQ(f.Caption(), "Buy Pricing - Descriptor / #O'Neil#");
+    db::TDataSet& q = *f.qryPrices;
+    EXPECT_EQ(q.FieldByName("ASUPP").AsString(), "O'Neil");
+    q.FieldByName("FIXPRICE").SetAsFloat(0);
+    try {
+      q.Post();
+      ADD_FAILURE() << "saved a row without a price";
+    } catch (const core::EVyxError& e) {
+      EXPECT_STREQ(e.what(), "Please enter either a fixed price or %");
+    }
+    q.FieldByName("FIXPRICE").SetAsFloat(3);
+    q.FieldByName("PERBASE").SetAsFloat(10);
+    EXPECT_EQ(q.FieldByName("FIXPRICE").AsFloat(), 0);
+    q.FieldByName("FROMDATE").SetAsDateTime(D(2026, 1, 1));  // another supplier's period may overlap
+    f.btnOK->Click();
+  });
+  TfrmSuppdesc::ShowPrices("SUPP", "O'Neil", "LAB", true);
+  EXPECT_EQ(Value("SELECT PERBASE FROM SUPPDESC WHERE ASUPP = 'O''Neil'"), "10");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SUPPDESC"), 2);
+  EXPECT_EQ(Value("SELECT COALESCE(NOTE, '-') FROM SUPPDESC WHERE ID = 5"), "-");
 }
 
 // ---- the lines of the purchase-order screen
