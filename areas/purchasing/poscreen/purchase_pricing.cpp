@@ -4,6 +4,9 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/prices/po_line_prices.h"
+#include "areas/purchasing/prices/price_screens.h"
+#include "core/data/modules/error_box.h"
+#include "platform/ui/model/dialogs.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
@@ -187,6 +190,54 @@ void TfrmPurchase::RetaxLines() {
     line.Post();
   }
   line.First();
+}
+
+namespace {
+
+// The line takes the price of the supplier's list when the user agrees; `what` is "item" or "descriptor".
+void OfferLinePrice(db::TDataSet& line, double current, const std::string& what) {
+  current = UnitCost(current);
+  if (current == line.FieldByName("PRICE").AsFloat()) return;
+  if (ui::MessageDlg("The Unit Price of this " + what +
+                         " has changed.  Would you like the PO to reflect this new Unit Price?",
+                     ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
+    return;
+  if (!line.IsEditing()) line.Edit();
+  line.FieldByName("PRICE").SetAsFloat(current);
+}
+
+// A supplier price per supplier unit in the supplier's currency as a home price per stock unit.
+double HomePrice(db::TDataSet& line, double supplierPrice) {
+  return supplierPrice / OneIfZero(line.FieldByName("EXRATE").AsFloat()) *
+         OneIfZero(line.FieldByName("MULTIPLIER").AsFloat());
+}
+
+}  // namespace
+
+void TfrmPurchase::LinkStockPrices() {
+  db::TDataSet& line = *qryLines;
+  const std::string item = base::Trim(line.FieldByName("REFERENCE").AsString());
+  if (item.empty()) {
+    core::ShowErrorBox("Please enter a Reference ID");
+    return;
+  }
+  const std::string supplier = qryPurchase->FieldByName("SUPPNAME").AsString();
+  TfrmsuppItem::ShowPrices(supplier, item);
+  bool found = false;
+  const double price = GetSupplierItemPrice(supplier, item, line.FieldByName("QTY").AsFloat(), found);
+  OfferLinePrice(line,
+                 found ? HomePrice(line, price)
+                       : core::RoutineFirstFloat("SELECT COST FROM ITEM WHERE ITEMCODE = :i", {{"i", item}}),
+                 "item");
+}
+
+void TfrmPurchase::LinkDescriptorPrices() {
+  db::TDataSet& line = *qryLines;
+  const std::string descriptor = base::Trim(line.FieldByName("REFERENCE").AsString());
+  const std::string supplier = qryPurchase->FieldByName("SUPPNAME").AsString();
+  TfrmSuppdesc::ShowPrices("SUPP", supplier, descriptor, true);
+  const double price = GetSupplierDescPrice(supplier, descriptor, line.FieldByName("QTY").AsFloat());
+  OfferLinePrice(line, price != 0 ? HomePrice(line, price) : items::TDescUtils::GetUnitCost(descriptor), "descriptor");
 }
 
 }  // namespace purchasing

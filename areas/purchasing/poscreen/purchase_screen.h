@@ -174,6 +174,9 @@ class TfrmPurchase : public coreui::TVyxForm {
   void ApplySupplierTax(const std::string& supplier);
   // Every line whose code was chosen automatically gets the code the rules give now.
   void RetaxLines();
+  // The price screens of the focused line, then the question whether the line takes the price they give now.
+  void LinkStockPrices();
+  void LinkDescriptorPrices();
 
  private:
   void BuildListPage();

@@ -388,5 +388,28 @@ TEST_F(POLinePricing, ANewHeaderCodeRetaxesAutomaticLinesOnly) {
   form->qryPurchase->Cancel();
 }
 
+TEST_F(POLinePricing, AfterThePriceScreenTheLineMayTakeTheNewPrice) {
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY, PRICE, EXRATE, MULTIPLIER, TAXACTC, "
+       "TAXORIGIN_ID, QTYR, MATCHED, CLOSED, PODETL_DUEDATE) VALUES (1, 'P002', 1, 'Stock', 'BOLT', 2, 5, 1.5, 1, "
+       "'GST', 9, 0, 0, 'F', '2026-02-01')");
+  AddItemPrice(1, base::Date() - 1, std::nullopt, 12);
+  TfrmPurchase* form = OpenLines();
+  testing_support::TModalScript modal;
+  modal.On<TfrmsuppItem>([](TfrmsuppItem& f) { f.btnOK->Click(); });
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation,
+                 "The Unit Price of this item has changed.  Would you like the PO to reflect this new Unit Price?",
+                 ui::mrYes);
+  form->LinkStockPrices();
+  EXPECT_DOUBLE_EQ(form->qryLines->FieldByName("PRICE").AsFloat(), 8);  // 12 / 1.5 x 1
+  EXPECT_DOUBLE_EQ(form->qryLines->FieldByName("EXTPRICE").AsFloat(), 16);
+  form->qryLines->Cancel();
+  form->qryLines->Edit();
+  form->qryLines->FieldByName("REFERENCE").SetAsString("");
+  form->LinkStockPrices();
+  EXPECT_EQ(boxes_, std::vector<std::string>{"Please enter a Reference ID"});
+  form->qryLines->Cancel();
+}
+
 }  // namespace
 }  // namespace purch_test
