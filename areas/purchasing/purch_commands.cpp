@@ -1,8 +1,10 @@
 #include "areas/purchasing/purch_commands.h"
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/prices/price_screens.h"
 #include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace purchasing {
 
@@ -10,6 +12,8 @@ void InstallPurchasingCommands() {
   InstallPurchaseScreenCommands();
   InstallSupplierCommands();
   InstallPurchSetupCommands();
+  shell::RegisterMenuCommand("PricingCustomerDesciptor1",
+                             std::function<void()>([] { TfrmSuppdesc::ShowPrices({}, {}, {}, false); }));
 }
 
 }  // namespace purchasing

@@ -71,7 +71,8 @@ std::vector<TSubconRow> LoadSubconCandidates(const std::string& jobNo, bool oneJ
   std::string sql =
       "SELECT JD.TYPES, JD.REFID, " + qty + ", JD.DESCRIPT, JD.SUPPNAME, J.JOBNO, JD.STAGEID, JD.UNITCOST, JD.UNIT, "
       "J.STARDATE, JD.JOBDETNO, S.SATAUS, CASE WHEN JD.LINETYPE = 'Freeform' AND JD.TYPES = 'SUBCON' THEN "
-      "COALESCE(S.LEADTIME, 0) ELSE 0 END, JD.LINETYPE, JD.NOTES, S.SUPPPRICE, S.SUPPUOM, S.SUPPMULTIPLIER "
+      "COALESCE(S.LEADTIME, 0) ELSE 0 END, JD.LINETYPE, JD.NOTES, S.SUPPPRICE, S.SUPPUOM, S.SUPPMULTIPLIER, "
+      "(SELECT ISSUESTATUS FROM SP_GET_MATERIAL_STATUS(JD.JOBNO, JD.STAGEID)) "
       "FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO LEFT JOIN STAGE S ON S.JOBNO = JD.JOBNO AND S.STAGE = JD.STAGEID "
       "WHERE J.JOBSTATS = 'RELEASED' AND JD.SUBCON_SERV_ELIGIBLE = 'T' AND COALESCE(JD.PONAME, '') = '' "
       "AND ROUND(" + qty + ", 6) > 0";
@@ -108,6 +109,7 @@ std::vector<TSubconRow> LoadSubconCandidates(const std::string& jobNo, bool oneJ
       r.SuppUOM = q->Fields(16).AsString();
       r.SuppMultiplier = q->Fields(17).AsFloat();
     }
+    r.IssueStatus = q->Fields(18).IsNull() ? -1 : q->Fields(18).AsInteger();
     r.DueDate = r.FreeformSubcon() && !base::Trim(r.StageId).empty()
                     ? core::TWorkDaysUtils::GetFirstWorkDayOnOrAfterADate(nullptr, today + r.DaysToNext)
                     : today;
@@ -155,6 +157,21 @@ void SetSubconDueDate(TSubconRow& row, base::TDateTime due) {
   if (base::DateOf(due) < base::DateOf(row.StartDate))
     throw core::EVyxError("The due date cannot be before the job start date.");
   row.DueDate = due;
+}
+
+int SelectReadySubconRows(std::vector<TSubconRow>& rows) {
+  if (ui::MessageDlg("Select all 'Ready' sequences that have all material issued?", ui::TMsgDlgType::mtConfirmation,
+                     ui::mbYes | ui::mbNo) != ui::mrYes)
+    return 0;
+  int count = 0;
+  for (TSubconRow& r : rows)
+    if (!base::Trim(r.SuppName).empty() && r.SeqStatus == "Ready" && r.IssueStatus == 3) {
+      r.Convert = true;
+      ++count;
+    }
+  ui::MessageDlg(std::to_string(count) + (count == 1 ? " sequence was selected." : " sequences were selected."),
+                 ui::TMsgDlgType::mtInformation, ui::mbOK);
+  return count;
 }
 
 TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows) {

@@ -32,6 +32,10 @@ void SetSubconSupplier(TSubconRow& row, const std::string& supplier);
 void SetSubconConvert(TSubconRow& row, bool convert);
 void SetSubconDueDate(TSubconRow& row, base::TDateTime due);
 
+// "&Select Ready": after the question, tags every row with a supplier whose sequence is "Ready" and whose
+// material is all issued, and reports the count.
+int SelectReadySubconRows(std::vector<TSubconRow>& rows);
+
 struct TSubconResult {
   bool Stopped = false;
   std::vector<std::string> PONumbers;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -175,6 +176,30 @@ TEST_F(SubconConvert, ASupplierWhosePOTypeIsNotChosenKeepsItsLines) {
   EXPECT_TRUE(ConvertSubconRows(rows).PONumbers.empty());
   EXPECT_EQ(rows.size(), 1u);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM PORDER"), 0);
+}
+
+TEST_F(SubconConvert, SelectReadyTagsReadySequencesWithAllMaterialIssued) {
+  AddSubcon(1, "J1", "PLATE", "Acme");
+  AddSubcon(2, "J1", "PAINT", "Acme");
+  AddSubcon(3, "J1", "WELD", "Acme");
+  Exec("UPDATE STAGE SET SATAUS = 'Ready'");
+  // PLATE's stage has all its material, PAINT's some, WELD's none is needed (status 0).
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, TYPES, INOUT, REFID, QTY, ACTQTY, STAGEID) "
+       "VALUES (11, 'J1', 'Stock', 'Input', 'BOLT', 4, 4, 'SPLATE')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, TYPES, INOUT, REFID, QTY, ACTQTY, STAGEID) "
+       "VALUES (12, 'J1', 'Stock', 'Input', 'BOLT', 4, 1, 'SPAINT')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, TYPES, INOUT, REFID, QTY, ACTQTY, STAGEID) "
+       "VALUES (13, 'J1', 'Stock', 'Input', 'NUT', 4, 0, 'SPAINT')");
+  std::vector<TSubconRow> rows = LoadSubconCandidates("J1", true);
+  ASSERT_EQ(rows.size(), 3u);
+  std::map<std::string, int> status;
+  for (const TSubconRow& r : rows) status[r.RefId] = r.IssueStatus;
+  EXPECT_EQ(status, (std::map<std::string, int>{{"PAINT", 2}, {"PLATE", 3}, {"WELD", 0}}));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Select all 'Ready' sequences that have all material issued?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "1 sequence was selected.", ui::mrOk);
+  EXPECT_EQ(SelectReadySubconRows(rows), 1);
+  for (const TSubconRow& r : rows) EXPECT_EQ(r.Convert, r.RefId == "PLATE");
 }
 
 }  // namespace
