@@ -2,6 +2,7 @@
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/prices/price_screens.h"
+#include "areas/purchasing/subcon/multi_po_from_job.h"
 #include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -12,6 +13,7 @@ void InstallPurchasingCommands() {
   InstallPurchaseScreenCommands();
   InstallSupplierCommands();
   InstallPurchSetupCommands();
+  InstallSubcontractingCommands();
   shell::RegisterMenuCommand("PricingCustomerDesciptor1",
                              std::function<void()>([] { TfrmSuppdesc::ShowPrices({}, {}, {}, false); }));
 }

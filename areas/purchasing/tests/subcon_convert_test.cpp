@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/purchasing/setup/po_type_dialog.h"
+#include "areas/purchasing/subcon/multi_po_from_job.h"
 #include "areas/purchasing/subcon/subcon_convert.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/modules/dm_vyx_ibo.h"
@@ -200,6 +201,37 @@ TEST_F(SubconConvert, SelectReadyTagsReadySequencesWithAllMaterialIssued) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "1 sequence was selected.", ui::mrOk);
   EXPECT_EQ(SelectReadySubconRows(rows), 1);
   for (const TSubconRow& r : rows) EXPECT_EQ(r.Convert, r.RefId == "PLATE");
+}
+
+TEST_F(SubconConvert, TheScreenOpensOnlyForAReleasedJobAndConvertsItsTaggedRows) {
+  AddSubcon(1, "J1", "PLATE", "Acme", 0, 2, 4);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "The job status must be RELEASED.", ui::mrOk);
+    ShowMultiPOFromJob("J2");
+    EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>(), nullptr);
+  }
+  ShowMultiPOFromJob(" J1 ");
+  auto* form = coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->rbOneJob->Checked());
+  db::TDataSet& grid = *form->mtLines;
+  ASSERT_EQ(grid.RecordCount(), 1);
+  grid.Edit();
+  grid.FieldByName("SUPPPRICE").SetAsFloat(3);
+  EXPECT_EQ(grid.FieldByName("unitcost").AsFloat(), 12);
+  EXPECT_THROW(grid.FieldByName("SUPPMULTIPLIER").SetAsFloat(0), core::EVyxError);
+  grid.FieldByName("sorder").SetAsString("T");
+  TModalScript modal;
+  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "OK to create POs?", ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "were created", ui::mrOk);
+  form->btnConvert->Click();
+  EXPECT_EQ(Value("SELECT UNITCOST FROM JOBDETL WHERE JOBDETNO = 1"), "12");
+  EXPECT_EQ(Value("SELECT SUPPPRICE FROM STAGE WHERE REFNO = 1"), "3");
+  EXPECT_EQ(Value("SELECT PRICE FROM PODETL"), "12");
+  EXPECT_EQ(Value("SELECT FXPRICE FROM PODETL"), "3");
 }
 
 }  // namespace
