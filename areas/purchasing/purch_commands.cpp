@@ -2,6 +2,7 @@
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/prices/price_screens.h"
+#include "areas/purchasing/print/po_reprint.h"
 #include "areas/purchasing/subcon/multi_po_from_job.h"
 #include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
@@ -14,6 +15,7 @@ void InstallPurchasingCommands() {
   InstallSupplierCommands();
   InstallPurchSetupCommands();
   InstallSubcontractingCommands();
+  InstallPOReprintCommands();
   shell::RegisterMenuCommand("PricingCustomerDesciptor1",
                              std::function<void()>([] { TfrmSuppdesc::ShowPrices({}, {}, {}, false); }));
 }

@@ -171,6 +171,7 @@ void TfrmPurchase::BuildButtons() {
   btnNewDetail = button("btnNewDetail", "New &Line");
   btnDelete = button("btnDelete", "&Delete");
   btnprint = button("btnprint", "P&rint PO   ");
+  btnprint->OnClick = [this](ui::TComponent*) { PrintPO(); };
   btnCancel = button("btnCancel", "&Cancel");
   btnPick = button("btnPick", "&Look Up  ");
   btnLink = button("btnLink", "&Links");

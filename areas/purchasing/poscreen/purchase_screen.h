@@ -178,6 +178,11 @@ class TfrmPurchase : public coreui::TVyxForm {
   void LinkStockPrices();
   void LinkDescriptorPrices();
 
+  // ---- printing
+  void PrintPO();  // the focused order; the list is read again afterwards, on the same order
+  // The reprint of one order: an open screen is only brought to the front.
+  static void PrintPurchaseOrder(const std::string& poNumber);
+
  private:
   void BuildListPage();
   void BuildHeaderPage();

@@ -53,6 +53,7 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
   edtJobNo->SetBounds(190, 6, 120, 22);
   auto* buttons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 36);
   btnSelectReady = coreui::MakeButton(this, buttons, "btnSelectReady", "&Select Ready", "", 8, 6, 100);
+  btnConvertPrint = coreui::MakeButton(this, buttons, "btnConvertPrint", "Convert && &Print", "", 770, 6, 104);
   btnConvert = coreui::MakeButton(this, buttons, "btnConvert", "&Convert", "", 880, 6);
   btnClose = coreui::MakeButton(this, buttons, "btnClose", "C&lose", "", 972, 6);
   mtLines = std::make_unique<db::TMemData>("mtLines");
@@ -90,7 +91,8 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
     LoadCandidates();
   };
   edtJobNo->OnChange = [this](ui::TComponent*) { LoadCandidates(); };
-  btnConvert->OnClick = [this](ui::TComponent*) { btnConvertClick(); };
+  btnConvert->OnClick = [this](ui::TComponent*) { btnConvertClick(false); };
+  btnConvertPrint->OnClick = [this](ui::TComponent*) { btnConvertClick(true); };
   btnSelectReady->OnClick = [this](ui::TComponent*) { btnSelectReadyClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 }
@@ -145,8 +147,7 @@ void TfrmMultiPOfromJob::FillGrid() {
   mtLines->First();
   loading_ = false;
   const bool any = !Rows.empty();
-  btnConvert->SetEnabled(any);
-  btnSelectReady->SetEnabled(any);
+  for (ui::TButton* b : {btnConvert, btnConvertPrint, btnSelectReady}) b->SetEnabled(any);
 }
 
 TSubconRow& TfrmMultiPOfromJob::CurrentRow() {
@@ -184,11 +185,11 @@ void TfrmMultiPOfromJob::btnSelectReadyClick() {
   if (SelectReadySubconRows(Rows) > 0) FillGrid();
 }
 
-void TfrmMultiPOfromJob::btnConvertClick() {
+void TfrmMultiPOfromJob::btnConvertClick(bool print) {
   if (mtLines->IsEditing()) mtLines->Post();
   TSubconResult result;
   try {
-    result = ConvertSubconRows(Rows);
+    result = ConvertSubconRows(Rows, print);
   } catch (const std::exception& e) {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     LoadCandidates();
@@ -198,8 +199,7 @@ void TfrmMultiPOfromJob::btnConvertClick() {
     FillGrid();
     return;
   }
-  btnConvert->SetEnabled(false);
-  btnSelectReady->SetEnabled(false);
+  for (ui::TButton* b : {btnConvert, btnConvertPrint, btnSelectReady}) b->SetEnabled(false);
   Close();
 }
 

@@ -25,14 +25,14 @@ class TfrmMultiPOfromJob : public coreui::TVyxForm {
   ui::TEdit* edtJobNo;
   ui::TDBGrid* grdLines;
   ui::TDBMemo* memNotes;
-  ui::TButton *btnConvert, *btnSelectReady, *btnClose;
+  ui::TButton *btnConvert, *btnConvertPrint, *btnSelectReady, *btnClose;
   std::unique_ptr<db::TMemData> mtLines;
   std::unique_ptr<db::TDataSource> dsLines;
   std::vector<TSubconRow> Rows;  // as loaded, in the grid's order; the grid's edits are applied to them
 
   void Setup(const std::string& jobNo);
   void LoadCandidates();
-  void btnConvertClick();
+  void btnConvertClick(bool print);
   void btnSelectReadyClick();
 
  private:

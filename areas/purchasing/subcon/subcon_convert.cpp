@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "areas/purchasing/print/po_reprint.h"
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_error.h"
@@ -174,7 +175,7 @@ int SelectReadySubconRows(std::vector<TSubconRow>& rows) {
   return count;
 }
 
-TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows) {
+TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows, bool print) {
   TSubconResult result;
   if (std::any_of(rows.begin(), rows.end(), [](const TSubconRow& r) { return r.NeedUpdateJob || r.NeedUpdateStage; })) {
     WriteBackEdits(rows);
@@ -226,6 +227,7 @@ TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows) {
     order.ReqDate = earliest.value != 0 ? earliest : order.RaiseDate;
     order.Save();
     result.PONumbers.push_back(order.PONum);
+    if (print) PrintPOByNumber(order.PONum);
   }
   std::string list;
   for (const std::string& n : result.PONumbers) list += (list.empty() ? "" : ",") + n;

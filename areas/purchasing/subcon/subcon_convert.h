@@ -43,7 +43,7 @@ struct TSubconResult {
 
 // Writes the edits back to the job lines and routing sequences in one transaction, then, after "OK to create
 // POs?", makes one order per supplier of the tagged rows. A supplier whose PO type dialog is closed without
-// OK is skipped and its rows stay candidates.
-TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows);
+// OK is skipped and its rows stay candidates. `print` prints each new order.
+TSubconResult ConvertSubconRows(std::vector<TSubconRow>& rows, bool print = false);
 
 }  // namespace purchasing

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "areas/purchasing/print/po_print_rules.h"
+#include "areas/purchasing/print/po_report.h"
+#include "areas/purchasing/print/po_reprint.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/report/preview.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -68,6 +77,103 @@ TEST_F(POPrintRules, TheMailedFileIsOneFileAndAnAddressNeedsAnAt) {
                  ui::mrOk);
   EXPECT_FALSE(CheckPORecipient("sales.acme.example"));
   EXPECT_TRUE(CheckPORecipient(" sales@acme.example "));
+}
+
+class POReportPrint : public POPrintRules {
+ protected:
+  void SetUp() override {
+    POPrintRules::SetUp();
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;
+    AddPO("P1", "Opened");
+    Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, SUPPPARTNO, DESCRIPT, QTY, SUPPQTY, UNIT, PRICE, "
+         "FXPRICE, FXEXTPRICE, FXGST) VALUES (1, 'P1', 1, 'Stock', 'BOLT', 'AC-B', 'Bolt', 2, 24, 'EA', 1.5, 0.125, 3, 0.3)");
+  }
+  void TearDown() override {
+    coreui::ReportPrintSettings() = {};
+    POPrintRules::TearDown();
+  }
+  static std::vector<std::string> Texts(rpt::TppReport& report) {
+    std::vector<std::string> texts;
+    if (!report.Preview()) return texts;
+    report.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : report.Preview()->Pages())
+      for (const std::string& t : p.Texts()) texts.push_back(t);
+    return texts;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& t) {
+    return std::find(texts.begin(), texts.end(), t) != texts.end();
+  }
+  coreui_tests::TProgramFolder prog;
+};
+
+TEST_F(POReportPrint, APreviewedOrderIsPrintedWithItsLinesTotalsAndReferenceRows) {
+  TfrmPOReport form;
+  ASSERT_TRUE(form.Open("P1"));
+  form.Print();
+  const std::vector<std::string> texts = Texts(form.ppOrder);
+  EXPECT_TRUE(Has(texts, "Purchase Order"));
+  EXPECT_TRUE(Has(texts, "AC-B"));
+  EXPECT_TRUE(Has(texts, "Qty:"));
+  EXPECT_TRUE(Has(texts, "2 ( EA )"));
+  EXPECT_DOUBLE_EQ(form.FXSubTotal, 3);
+  EXPECT_DOUBLE_EQ(form.FXTax, 0.3);
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
+}
+
+TEST_F(POReportPrint, AQuotePrintsAsAQuoteRequestAndAClosedOrderStaysClosed) {
+  Exec("UPDATE PORDER SET STATUS = 'Quote'");
+  {
+    TfrmPOReport form;
+    ASSERT_TRUE(form.Open("P1"));
+    form.Print();
+    EXPECT_TRUE(Has(Texts(form.ppOrder), "Quote Request"));
+  }
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Quote");
+  Exec("UPDATE PORDER SET STATUS = 'Closed'");
+  PrintPurchaseOrderReport("P1");
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Closed");
+}
+
+TEST_F(POReportPrint, WithArchivingOneArchiveFileIsWrittenAndThePrintSetsTheStatus) {
+  coreui::ReportPrintSettings().ArchiveReports = true;
+  PrintPurchaseOrderReport("P1");
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(prog.Path("ArchiveFiles")))
+    if (e.is_regular_file()) ++files;
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
+}
+
+TEST_F(POReportPrint, AnEmailedOrderIsWrittenToANewAttachmentFolderAndNeedsAnAddress) {
+  const std::string data = prog.Path("data");
+  std::filesystem::create_directories(data);
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string saved = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  coreui::SetReportFileType(3);
+  Exec("UPDATE PORDER SET ISMAIL = 'T', EMAIL = 'nobody'");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Yes for Email, No for Preview", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The Recipient Email Address has not been entered, please specify",
+                 ui::mrOk);
+  PrintPurchaseOrderReport("P1");
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(data))
+    if (e.is_regular_file()) written.push_back(e.path().filename().string());
+  EXPECT_EQ(written, std::vector<std::string>{"PurchaseP1.PDF"});
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
+  if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(POReportPrint, AnUnknownNumberHasNothingToPrintAndAnOrderWithoutLinesSaysSo) {
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "No purchase order available", ui::mrOk);
+  PrintPOByNumber("NOPE");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Sorry - There are no Purchase Order Lines", ui::mrOk);
+  AddPO("P2", "Opened");
+  PrintPOByNumber("P2");
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P2'"), "Opened");
 }
 
 }  // namespace
