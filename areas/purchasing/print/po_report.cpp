@@ -243,4 +243,9 @@ void PrintPurchaseOrderReport(const std::string& poNumber) {
   if (form.Open(poNumber)) form.Print();
 }
 
+void DesignPOReport() {
+  TfrmPOReport form;
+  coreui::DesignReport(form.ppOrder, "");
+}
+
 }  // namespace purchasing

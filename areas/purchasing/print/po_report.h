@@ -47,5 +47,7 @@ class TfrmPOReport : public ui::TForm {
 
 // "Print PO" of the screen, and the reprint of one order by number.
 void PrintPurchaseOrderReport(const std::string& poNumber);
+// "Forms Edit" > "Purchase Order": the designer on the report's own template.
+void DesignPOReport();
 
 }  // namespace purchasing

@@ -1,6 +1,7 @@
 #include "areas/purchasing/print/po_reprint.h"
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/print/po_report.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
@@ -59,6 +60,7 @@ void PrintPOByNumber(const std::string& poNumber) {
 
 void InstallPOReprintCommands() {
   shell::RegisterMenuCommand("PurchseOrderPrintReprint1", std::function<void()>([] { PrintPOByNumber({}); }));
+  shell::RegisterMenuCommand("PurchaseOrderListing2", std::function<void()>(DesignPOReport));
 }
 
 }  // namespace purchasing
