@@ -13,6 +13,7 @@
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
 
 namespace purchasing {
 
