@@ -286,9 +286,7 @@ class POLinePricing : public SuppPrices {
  protected:
   void SetUp() override {
     SuppPrices::SetUp();
-    ibo_ = std::make_unique<core::TdmVyx_IBO>();
-    ibo_->ConfigureConnection("", Dbs().CompanyPath());
-    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    ConnectPOWriter();
     Exec("UPDATE SYSTEMDEF SET POLINETYPE = 'Stock'");
     Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('GST', 'Goods', 10, 'F')");
     Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('HALF', 'Half', 5, 'F')");
@@ -303,7 +301,6 @@ class POLinePricing : public SuppPrices {
   void TearDown() override {
     CloseScreens();
     core::FreeTaxSettings();
-    ibo_.reset();
     SuppPrices::TearDown();
   }
   TfrmPurchase* OpenLines() {
@@ -312,7 +309,6 @@ class POLinePricing : public SuppPrices {
     form->pgPurchase->UserSelectPage(form->Detail);
     return form;
   }
-  std::unique_ptr<core::TdmVyx_IBO> ibo_;
 };
 
 TEST_F(POLinePricing, ASupplierPriceIsPerSupplierUnitInTheSuppliersCurrency) {

@@ -26,9 +26,7 @@ class SubconConvert : public PurchScreenTest {
  protected:
   void SetUp() override {
     PurchScreenTest::SetUp();
-    ibo_ = std::make_unique<core::TdmVyx_IBO>();
-    ibo_->ConfigureConnection("", Dbs().CompanyPath());
-    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    ConnectPOWriter();
     Exec("INSERT INTO POTYPES (POTYPE, DESCRIPT, TYPEPREFIX, AUTONUM, FUNCTIONS) VALUES ('PO', 'Orders', 'S', 'T', 'Order')");
     Exec("UPDATE SETUP SET DEFPOTYPE = 'PO'");
     AddSupplier("Acme");
@@ -38,7 +36,6 @@ class SubconConvert : public PurchScreenTest {
   }
   void TearDown() override {
     CloseScreens();
-    ibo_.reset();
     PurchScreenTest::TearDown();
   }
   // A routing sequence bought from the supplier: its job line and its stage.
@@ -51,7 +48,6 @@ class SubconConvert : public PurchScreenTest {
          "VALUES (?, ?, ?, 5, ?, ?, 'LOT', ?, ?)",
          {id, job, "S" + ref, leadDays, suppPrice, multiplier, supplier});
   }
-  std::unique_ptr<core::TdmVyx_IBO> ibo_;
 };
 
 TEST_F(SubconConvert, OnlyAReleasedJobOpensTheScreen) {
@@ -131,23 +127,9 @@ TEST_F(SubconConvert, OneOrderPerSupplierRequiredByItsEarliestLine) {
   EXPECT_EQ(Value("SELECT CAST(REQDATE AS DATE) - CURRENT_DATE FROM PORDER WHERE SUPPNAME = 'Acme'"), "5");
   EXPECT_EQ(Value("SELECT CAST(PODETL_REQDATE AS DATE) - CURRENT_DATE FROM PODETL WHERE REFERENCE = 'PLATE'"), "10");
   EXPECT_EQ(Value("SELECT PONUM FROM PORDER WHERE SUPPNAME = 'Acme'"), result.PONumbers[0]);
+  EXPECT_EQ(dialogs.Texts().back(), "Purchase order(s) " + result.PONumbers[0] + "," + result.PONumbers[1] + " were created");
   EXPECT_TRUE(rows.empty());  // every converted line left the candidates
   EXPECT_TRUE(LoadSubconCandidates("J1", true).empty());
-}
-
-TEST_F(SubconConvert, TheMessageNamesEveryNewOrder) {
-  AddSubcon(1, "J1", "PLATE", "Acme");
-  AddSubcon(3, "J1", "WELD", "Best");
-  std::vector<TSubconRow> rows = LoadSubconCandidates({}, false);
-  for (TSubconRow& r : rows) SetSubconConvert(r, true);
-  TModalScript modal;
-  modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
-  TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "OK to create POs?", ui::mrOk);
-  dialogs.Expect(ui::TMsgDlgType::mtInformation, "were created", ui::mrOk);
-  const TSubconResult result = ConvertSubconRows(rows);
-  ASSERT_EQ(result.PONumbers.size(), 2u);
-  EXPECT_EQ(dialogs.Texts().back(), "Purchase order(s) " + result.PONumbers[0] + "," + result.PONumbers[1] + " were created");
 }
 
 TEST_F(SubconConvert, APriceEditReachesTheJobLineAndTheStageBeforeAnyOrder) {
