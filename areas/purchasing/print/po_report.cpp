@@ -2,7 +2,9 @@
 
 #include <filesystem>
 
+#include "areas/items/master/item_utils.h"
 #include "areas/purchasing/print/po_print_rules.h"
+#include "areas/reports/forms/print_chars.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/fx_utils.h"
@@ -41,10 +43,7 @@ TfrmPOReport::TfrmPOReport(ui::TComponent* owner) : ui::TForm(owner) {
   mtXRef.FieldDefs.Add("XRefName", db::TFieldType::ftString, 30);
   mtXRef.FieldDefs.Add("XRefDescript", db::TFieldType::ftString, 100);
   mtXRef.FieldDefs.Add("PODetlUniID", db::TFieldType::ftFloat);
-  mtChar.FieldDefs.Add("JOBDETNO", db::TFieldType::ftFloat);
-  mtChar.FieldDefs.Add("CHARNAME", db::TFieldType::ftString, 30);
-  mtChar.FieldDefs.Add("CHARVALUE", db::TFieldType::ftString, 100);
-  mtChar.FieldDefs.Add("CHARQTY", db::TFieldType::ftFloat);
+  reports::DefineCharTable(mtChar, false);
   qryPO.SQL = "SELECT * FROM PORDER WHERE PONUM = :p";
   qryDetail.SQL = "SELECT * FROM PODETL WHERE PONUM = :p ORDER BY UNIQU_";
   qrySetup.SQL = "SELECT * FROM SETUP";
@@ -129,6 +128,15 @@ void TfrmPOReport::BuildLayout() {
   xd.mmHeight = 4500;
   Field(xd, "ppXRefName", XReferenceCode, "XRefName", 10, 0, 30);
   Field(xd, "ppXRefDescript", XReferenceCode, "XRefDescript", 42, 0, 100);
+  auto& charSub = Put<rpt::TppSubReport>(ld, "ppSubReport3", 0, 10, 200);
+  ld.mmHeight = 15000;
+  rpt::TppChildReport& chars = charSub.ChildReport();
+  chars.SetDataPipeline(&BDEDataCHAR);
+  rpt::TppBand& cd = chars.DetailBand();
+  cd.mmHeight = 4500;
+  Field(cd, "ppCHARQTY", BDEDataCHAR, "CHARQTY", 10, 0, 25);
+  Field(cd, "ppCHARNAME", BDEDataCHAR, "CHARNAME", 42, 0, 40);
+  Field(cd, "ppCHARVALUE", BDEDataCHAR, "CHARVALUE", 84, 0, 60);
 
   rpt::TppBand& f = ppOrder.SummaryBand();
   f.mmHeight = 20000;
@@ -170,10 +178,31 @@ bool TfrmPOReport::Open(const std::string& poNumber) {
     mtXRef.FieldByName("PODetlUniID").SetAsFloat(r.PODetlUniID);
     mtXRef.Post();
   }
-  mtChar.CreateDataSet();
+  FillCharacteristics();
   qryString.ParamByName("p").SetAsString(poNumber);
   qryString.Open();
   return true;
+}
+
+void TfrmPOReport::FillCharacteristics() {
+  mtChar.Close();
+  mtChar.Open();
+  for (qryDetail.First(); !qryDetail.Eof(); qryDetail.Next()) {
+    if (qryDetail.FieldByName("TYPES").AsString() != "Stock") continue;
+    const std::string item = qryDetail.FieldByName("REFERENCE").AsString();
+    if (!items::TItemUtils::HasChar(item)) continue;
+    // Only names that are plain identifiers and columns of POCHARTEMP reach the column list.
+    const std::vector<std::string> names = reports::PrintableCharColumns(item, "POCHARTEMP");
+    if (names.empty()) continue;
+    std::string list = "UNIQU_, CHARQTY";
+    for (const std::string& n : names) list += ", " + n;
+    const double line = qryDetail.FieldByName("UNIQU_").AsFloat();
+    auto q = core::OpenRoutineQuery("SELECT " + list + " FROM POCHARTEMP WHERE UNIQU_ = :u AND ITEMCODE = :i ORDER BY POCHARUNO",
+                                    {{"u", line}, {"i", item}});
+    for (; !q->Eof(); q->Next()) reports::AppendCharRows(*q, mtChar, line, {"UNIQU_"}, nullptr);
+  }
+  qryDetail.First();
+  mtChar.First();
 }
 
 void TfrmPOReport::Close() {

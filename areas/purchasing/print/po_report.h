@@ -40,6 +40,7 @@ class TfrmPOReport : public ui::TForm {
 
  private:
   void BuildLayout();
+  void FillCharacteristics();
   void CurrencyFormats(rpt::TppReport& report);
   void EmailOrder(const std::string& templateName);
   std::string poNumber_;

@@ -176,5 +176,24 @@ TEST_F(POReportPrint, AnUnknownNumberHasNothingToPrintAndAnOrderWithoutLinesSays
   EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P2'"), "Opened");
 }
 
+TEST_F(POReportPrint, EachCharacteristicRowOfALinePrintsUnderIt) {
+  Company().ExecuteImmediate("alter table POCHARTEMP add LOT varchar(20)");
+  Exec("INSERT INTO ITEMCHAR (CHARNAME, FIXED) VALUES ('LOT', 'F')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) VALUES ('BOLT', 'LOT', 'T')");
+  Exec("INSERT INTO ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) VALUES ('BOLT', 'LOT, PONUM', 'T')");
+  // Two rows of the one line (the table is no longer keyed by the line), and one without a quantity.
+  Exec("INSERT INTO POCHARTEMP (UNIQU_, PONUM, ITEMCODE, CHARQTY, LOT) VALUES (1, 'P1', 'BOLT', 1, 'L-1')");
+  Exec("INSERT INTO POCHARTEMP (UNIQU_, PONUM, ITEMCODE, CHARQTY, LOT) VALUES (1, 'P1', 'BOLT', 1, 'L-2')");
+  Exec("INSERT INTO POCHARTEMP (UNIQU_, PONUM, ITEMCODE, CHARQTY, LOT) VALUES (1, 'P1', 'BOLT', 0, 'L-3')");
+  TfrmPOReport form;
+  ASSERT_TRUE(form.Open("P1"));
+  std::vector<std::string> rows;
+  for (form.mtChar.First(); !form.mtChar.Eof(); form.mtChar.Next())
+    rows.push_back(form.mtChar.FieldByName("CHARNAME").AsString() + "=" + form.mtChar.FieldByName("CHARVALUE").AsString());
+  EXPECT_EQ(rows, (std::vector<std::string>{"LOT=L-1", "LOT=L-2"}));
+  form.Print();
+  EXPECT_TRUE(Has(Texts(form.ppOrder), "L-2"));
+}
+
 }  // namespace
 }  // namespace purch_test
