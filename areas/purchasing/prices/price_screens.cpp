@@ -5,6 +5,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -219,6 +220,11 @@ void TfrmsuppItem::ShowPrices(const std::string& supplier, const std::string& it
 TfrmSuppdesc::TfrmSuppdesc(ui::TComponent* owner) : TfrmSuppPriceBase(owner, TSuppPriceList::Descriptor) {
   SetName("frmSuppdesc");
   SetCaption("Purchase Prices - Descriptors");
+  // F6 spelling, F7 thesaurus, F8 read aloud, F9 and Shift+F9 help.
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
+  };
 }
 
 bool TfrmSuppdesc::Setup(const std::string& mode, const std::string& supplier, const std::string& descriptor) {
