@@ -1,6 +1,8 @@
 #include "areas/purchasing/prices/price_screens.h"
 
 #include "areas/items/master/item_utils.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/users/user_object.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -266,10 +268,27 @@ void TfrmSuppdesc::BindFields(db::TDataSet& d) {
   d.FieldByName("FIXPRICE").OnChange = [rule](db::TField& f) { rule(f, false); };
 }
 
+namespace {
+
+// The main-menu item of the screen; null without a main window (tests, programs without one).
+ui::TMenuItem* DescPricesMenuItem() {
+  shell::TfrmAppMain* main = shell::AppMain();
+  return main ? main->MenuItem("PricingCustomerDesciptor1") : nullptr;
+}
+
+}  // namespace
+
+TfrmSuppdesc::~TfrmSuppdesc() {
+  if (ui::TMenuItem* item = DescPricesMenuItem()) item->SetChecked(false);
+}
+
 void TfrmSuppdesc::ShowPrices(const std::string& mode, const std::string& supplier, const std::string& descriptor,
                               bool modal) {
+  ui::TMenuItem* item = DescPricesMenuItem();
+  if (shell::AppMain() && !(item && shell::IsMenuItemShown(item))) return;
   if (coreui::TVyxForm::ActivateInstance<TfrmSuppdesc>()) return;
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmSuppdesc>();
+  if (item) item->SetChecked(true);
   if (!form->Setup(mode, supplier, descriptor)) {
     form->Free();
     return;

@@ -65,6 +65,7 @@ class TfrmsuppItem : public TfrmSuppPriceBase {
 class TfrmSuppdesc : public TfrmSuppPriceBase {
  public:
   explicit TfrmSuppdesc(ui::TComponent* owner = nullptr);
+  ~TfrmSuppdesc() override;  // the main-menu item loses its check mark
 
   // Mode "SUPP" limits the screen to the supplier.
   static void ShowPrices(const std::string& mode, const std::string& supplier, const std::string& descriptor, bool modal);
