@@ -1,6 +1,9 @@
 #include "areas/purchasing/prices/price_screens.h"
 
 #include "areas/items/master/item_utils.h"
+#include "areas/purchasing/purch_utils.h"
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/users/user_object.h"
 #include "areas/shell/startup/app_db_dm.h"
@@ -155,11 +158,39 @@ TfrmsuppItem::TfrmsuppItem(ui::TComponent* owner) : TfrmSuppPriceBase(owner, TSu
   lblItem = coreui::MakeLabel(this, labels, "lblItem", "", 8, 6);
   lblDescript = coreui::MakeLabel(this, labels, "lblDescript", "", 124, 6, 300);
   lblSupplier = coreui::MakeLabel(this, labels, "lblSupplier", "", 430, 6, 200);
+  pnlFX = coreui::MakePanel(this, this, "pnlFX", ui::TAlign::alTop, 40);
+  const char* names[] = {"lblFXCode", "lblFXDescript", "lblFXRate", "lblFXInverse", "lblFXNote", "lblFXFrame"};
+  for (int i = 0; i < 6; ++i) lblFX[i] = coreui::MakeLabel(this, pnlFX, names[i], "", 8 + 110 * i, 12, 100);
+  pnlFX->SetVisible(false);
+}
+
+bool TfrmsuppItem::SetupFXDisplay(const std::string& supplier) {
+  try {
+    const std::string home = core::TFXUtils::GetDefaultCurrencyCode();
+    if (home.empty()) throw core::EVyxError("The Home Currency has not yet been selected.");
+    core::TFXUtils::CheckCurrency(core::TFXUtils::GetCurrencyRecByCode(home), true, true, true, true);
+    const core::TCurrencyRec supp = core::TFXUtils::GetCurrencyRecByCode(TSuppUtils::GetSuppCurrency(supplier));
+    core::TFXUtils::CheckCurrency(supp, true, true, true, true);
+    ForeignCurrency = supp.Code != home;
+    pnlFX->SetVisible(ForeignCurrency);
+    if (ForeignCurrency)
+      core::TFXUtils::ShowFXInfoPanel(supp.Code, home, supp.ForeignPerHome, "(current rates)", pnlFX, lblFX[0], lblFX[1],
+                                      lblFX[2], lblFX[3], lblFX[4], lblFX[5]);
+    const int decimals = core::GetDecimalSettings().GetUnitCostDecimals();
+    PriceFormat = (supp.DisplayFormat == 1 ? supp.Code + " " : supp.Symbol) +
+                  (decimals > 0 ? "#,0." + std::string(static_cast<size_t>(decimals), '0') : "#,0");
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("Currency error in SetupFXDisplay:\r\n\r\n") + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+    return false;
+  }
 }
 
 bool TfrmsuppItem::Setup(const std::string& supplier, const std::string& item) {
   Supplier = supplier;
   Key = item;
+  if (!SetupFXDisplay(supplier)) return false;
   SetCaption("Purchase Prices: " + item + " / " + supplier);
   lblItem->SetCaption(item);
   lblDescript->SetCaption(items::TItemUtils::GetDescription(item));
@@ -186,6 +217,7 @@ void TfrmsuppItem::NewRecord(db::TDataSet& d) {
 }
 
 void TfrmsuppItem::BindFields(db::TDataSet& d) {
+  d.FieldByName("FIXPRICE").DisplayFormat = PriceFormat;
   d.FieldByName("FIXPRICE").OnValidate = [](db::TField& f) {
     if (!f.IsNull() && f.AsFloat() < 0) throw core::EVyxError("A negative Price is not allowed");
   };

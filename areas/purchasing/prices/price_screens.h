@@ -49,6 +49,12 @@ class TfrmsuppItem : public TfrmSuppPriceBase {
   explicit TfrmsuppItem(ui::TComponent* owner = nullptr);
   ui::TButton* btnFormula;
   ui::TLabel *lblItem, *lblDescript, *lblSupplier;
+  ui::TPanel* pnlFX;
+  ui::TLabel* lblFX[6];  // code, description, rate, inverse, note, frame
+  bool ForeignCurrency = false;
+  std::string PriceFormat;  // "Supp Price": the supplier's currency at the unit-cost decimals
+  // The supplier's currency against the home currency; false after "Currency error in SetupFXDisplay:".
+  bool SetupFXDisplay(const std::string& supplier);
 
   // Shown modally; nothing happens while it is open already.
   static void ShowPrices(const std::string& supplier, const std::string& item);

@@ -29,6 +29,8 @@ class SuppPrices : public PurchScreenTest {
   void SetUp() override {
     PurchScreenTest::SetUp();
     previousBox_ = core::SetErrorBoxHandler([this](const std::string& m) { boxes_.push_back(m); });
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (9, 'USD', 1, CURRENT_DATE - 30, NULL)");
+    AddSupplier("Acme");
     Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, COST, LASTCOST, PRICE) VALUES ('BOLT', 'Bolt', 'EA', 7, 9.5, 20)");
     Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT, UNITCOST, UNITPRCE) VALUES ('LAB', 'Labour', 'HR', 40, 60)");
   }
@@ -280,6 +282,31 @@ TEST_F(SuppPrices, TheDescriptorScreenKeepsOneKindAndQuotesNoSupplierIntoItsFilt
   EXPECT_EQ(Value("SELECT COALESCE(NOTE, '-') FROM SUPPDESC WHERE ID = 5"), "-");
 }
 
+TEST_F(SuppPrices, TheItemScreenShowsTheSuppliersCurrencyAndRefusesOneWithoutARate) {
+  AddSupplier("Euro", "EUR");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Currency error in SetupFXDisplay:", ui::mrOk);
+    testing_support::TModalScript modal;
+    bool shown = false;
+    modal.On<TfrmsuppItem>([&](TfrmsuppItem&) { shown = true; });
+    TfrmsuppItem::ShowPrices("Euro", "BOLT");
+    EXPECT_FALSE(shown);
+  }
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (10, 'EUR', 0.8, CURRENT_DATE - 30, NULL)");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Create new Supplier / Item Price?", ui::mrOk);
+  testing_support::TModalScript modal;
+  bool foreign = false;
+  modal.On<TfrmsuppItem>([&](TfrmsuppItem& f) {
+    foreign = f.ForeignCurrency && f.pnlFX->Visible();
+    f.qryPrices->Cancel();
+    f.btnOK->Click();
+  });
+  TfrmsuppItem::ShowPrices("Euro", "BOLT");
+  EXPECT_TRUE(foreign);
+}
+
 // ---- the lines of the purchase-order screen
 
 class POLinePricing : public SuppPrices {
@@ -294,7 +321,6 @@ class POLinePricing : public SuppPrices {
     Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER) VALUES (1, 'GST', 'A', 10, 10, 1)");
     Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER) VALUES (2, 'HALF', 'A', 5, 5, 1)");
     core::ReloadTaxSettings();
-    AddSupplier("Acme");
     AddPO("P002", "Opened");
     Exec("UPDATE PORDER SET TAXBAC = 'GST', CURRATE = 1.5 WHERE PONUM = 'P002'");
   }
