@@ -149,6 +149,7 @@ void TfrmPurchase::BuildDetailPage() {
   qryLines->AfterScroll = [this](db::TDataSet& d) {
     if (Loading || !d.Active() || d.IsEmpty()) return;
     detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(d.FieldByName("REFERENCE").AsString());
+    if (!Printing) ShowLineCurrency();
     UpdateScreenState();
   };
 }

@@ -7,7 +7,9 @@
 #include "areas/purchasing/prices/price_screens.h"
 #include "core/data/modules/error_box.h"
 #include "platform/ui/model/dialogs.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
@@ -213,6 +215,26 @@ double HomePrice(db::TDataSet& line, double supplierPrice) {
 }
 
 }  // namespace
+
+void TfrmPurchase::ShowLineCurrency() {
+  if (!pnlLineFX) {
+    pnlLineFX = coreui::MakePanel(this, Detail, "pnlLineFX", ui::TAlign::alBottom, 40);
+    const char* names[] = {"lblLineFXCode", "lblLineFXDescript", "lblLineFXRate", "lblLineFXInverse", "lblLineFXNote",
+                           "lblLineFXFrame"};
+    for (int i = 0; i < 6; ++i) lblLineFX[i] = coreui::MakeLabel(this, pnlLineFX, names[i], "", 8 + 110 * i, 12, 100);
+  }
+  db::TDataSet& line = *qryLines;
+  const bool row = line.Active() && (!line.IsEmpty() || line.State() == db::TDataSetState::dsInsert);
+  const std::string code = row ? line.FieldByName("FCURRENCY").AsString() : std::string();
+  if (code.empty() || code == HomeCurrency) {
+    pnlLineFX->SetVisible(false);
+    return;
+  }
+  core::TFXUtils::ShowFXInfoPanel(code, HomeCurrency, line.FieldByName("EXRATE").AsFloat(), "(rates when PO created)",
+                                  pnlLineFX, lblLineFX[0], lblLineFX[1], lblLineFX[2], lblLineFX[3], lblLineFX[4],
+                                  lblLineFX[5]);
+  line.FieldByName("FXPRICE").DisplayFormat = CurrencyUnitCostFormat(code);
+}
 
 void TfrmPurchase::LinkStockPrices() {
   db::TDataSet& line = *qryLines;

@@ -174,6 +174,11 @@ class TfrmPurchase : public coreui::TVyxForm {
   void ApplySupplierTax(const std::string& supplier);
   // Every line whose code was chosen automatically gets the code the rules give now.
   void RetaxLines();
+  // The focused line's currency against the home currency (hidden for the home currency or without a line), and
+  // the supplier price shown in that currency at the unit-cost decimals.
+  void ShowLineCurrency();
+  ui::TPanel* pnlLineFX = nullptr;
+  ui::TLabel* lblLineFX[6] = {};
   // The price screens of the focused line, then the question whether the line takes the price they give now.
   void LinkStockPrices();
   void LinkDescriptorPrices();

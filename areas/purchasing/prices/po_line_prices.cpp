@@ -2,8 +2,10 @@
 
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/purchasing/price_formulator.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/datetime.h"
 
@@ -67,6 +69,16 @@ double GetSupplierDescPrice(const std::string& supplier, const std::string& desc
   if (row->Fields(1).AsFloat() != 0) return row->Fields(1).AsFloat();
   if (row->Fields(3).AsFloat() != 0) return items::TDescUtils::GetUnitCost(descriptor) * row->Fields(3).AsFloat() / 100;
   return 0;
+}
+
+std::string DecimalMask(int decimals) {
+  return decimals > 0 ? "#,0." + std::string(static_cast<size_t>(decimals), '0') : "#,0";
+}
+
+std::string CurrencyUnitCostFormat(const std::string& currencyCode) {
+  const core::TCurrencyRec cur = core::TFXUtils::GetCurrencyRecByCode(currencyCode);
+  return (cur.DisplayFormat == 1 ? cur.Code + " " : cur.Symbol) +
+         DecimalMask(core::GetDecimalSettings().GetUnitCostDecimals());
 }
 
 }  // namespace purchasing

@@ -19,4 +19,9 @@ double GetSupplierItemPrice(const std::string& supplier, const std::string& item
 // The first current SUPPDESC row's price; 0 means no supplier price.
 double GetSupplierDescPrice(const std::string& supplier, const std::string& descriptor, double qty);
 
+// "#,0.00" for 2 decimals, "#,0" for none.
+std::string DecimalMask(int decimals);
+// Prices in the currency at the unit-cost decimals, with its symbol or its code as the currency shows amounts.
+std::string CurrencyUnitCostFormat(const std::string& currencyCode);
+
 }  // namespace purchasing

@@ -1,6 +1,7 @@
 #include "areas/purchasing/prices/price_screens.h"
 
 #include "areas/items/master/item_utils.h"
+#include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/purch_utils.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/decimal_settings.h"
@@ -176,9 +177,7 @@ bool TfrmsuppItem::SetupFXDisplay(const std::string& supplier) {
     if (ForeignCurrency)
       core::TFXUtils::ShowFXInfoPanel(supp.Code, home, supp.ForeignPerHome, "(current rates)", pnlFX, lblFX[0], lblFX[1],
                                       lblFX[2], lblFX[3], lblFX[4], lblFX[5]);
-    const int decimals = core::GetDecimalSettings().GetUnitCostDecimals();
-    PriceFormat = (supp.DisplayFormat == 1 ? supp.Code + " " : supp.Symbol) +
-                  (decimals > 0 ? "#,0." + std::string(static_cast<size_t>(decimals), '0') : "#,0");
+    PriceFormat = CurrencyUnitCostFormat(supp.Code);
     return true;
   } catch (const std::exception& e) {
     ui::MessageDlg(std::string("Currency error in SetupFXDisplay:\r\n\r\n") + e.what(), ui::TMsgDlgType::mtError,

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "areas/items/master/item_utils.h"
+#include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/print/po_print_rules.h"
 #include "areas/reports/forms/print_chars.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -226,13 +227,11 @@ void TfrmPOReport::ppPO_DetailTraversal() {
 
 void TfrmPOReport::CurrencyFormats(rpt::TppReport& report) {
   const core::TCurrencyRec cur = core::TFXUtils::GetCurrencyRecByCode(qryPO.FieldByName("CURCODE").AsString());
-  const int decimals = cur.Found ? cur.Decimals : 2;
-  const std::string mask = decimals > 0 ? "#,0." + std::string(static_cast<size_t>(decimals), '0') : "#,0";
+  const std::string mask = DecimalMask(cur.Found ? cur.Decimals : 2);
   for (const char* name : {"ppVariable5", "ppVariable6", "ppVariable7"})
     if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(name))) v->DisplayFormat = mask;
-  const int unitDecimals = core::GetDecimalSettings().GetUnitCostDecimals();
   if (auto* t = dynamic_cast<rpt::TppDBText*>(report.FindComponent("ppFXPRICE")))
-    t->DisplayFormat = unitDecimals > 0 ? "#,0." + std::string(static_cast<size_t>(unitDecimals), '0') : "#,0";
+    t->DisplayFormat = DecimalMask(core::GetDecimalSettings().GetUnitCostDecimals());
   if (auto* t = dynamic_cast<rpt::TppDBText*>(report.FindComponent("ppFXEXTPRICE"))) t->DisplayFormat = mask;
 }
 

@@ -433,5 +433,18 @@ TEST_F(POLinePricing, AfterThePriceScreenTheLineMayTakeTheNewPrice) {
   form->qryLines->Cancel();
 }
 
+TEST_F(POLinePricing, ALineInAForeignCurrencyShowsItsRatePanel) {
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (10, 'EUR', 0.8, CURRENT_DATE - 30, NULL)");
+  Exec("INSERT INTO PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE, QTY, PRICE, FXPRICE, EXRATE, FCURRENCY, QTYR, "
+       "MATCHED, CLOSED, PODETL_DUEDATE) VALUES (1, 'P002', 1, 'Stock', 'BOLT', 1, 10, 8, 0.8, 'EUR', 0, 0, 'F', "
+       "'2026-02-01')");
+  TfrmPurchase* form = OpenLines();
+  form->qryLines->First();
+  form->ShowLineCurrency();
+  ASSERT_NE(form->pnlLineFX, nullptr);
+  EXPECT_TRUE(form->pnlLineFX->Visible());
+  EXPECT_EQ(form->lblLineFX[4]->Caption(), "(rates when PO created)");
+}
+
 }  // namespace
 }  // namespace purch_test
