@@ -2,7 +2,9 @@
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/print/po_report.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/users/user_object.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -44,6 +46,10 @@ void TfrmPOReprint::btnOkClick() {
 }
 
 void PrintPOByNumber(const std::string& poNumber) {
+  if (shell::TfrmAppMain* main = shell::AppMain()) {
+    ui::TMenuItem* item = main->MenuItem("PurchseOrderPrintReprint1");
+    if (!item || !shell::IsMenuItemShown(item)) return;
+  }
   if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmPurchase>())) return;
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmPOReprint>();
   if (!form->Fill(poNumber)) {
