@@ -10,6 +10,7 @@
 #include "areas/purchasing/print/po_print_rules.h"
 #include "areas/purchasing/print/po_report.h"
 #include "areas/purchasing/print/po_reprint.h"
+#include "core/data/modules/error_box.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/report/preview.h"
@@ -163,6 +164,16 @@ TEST_F(POReportPrint, AnEmailedOrderIsWrittenToANewAttachmentFolderAndNeedsAnAdd
     if (e.is_regular_file()) written.push_back(e.path().filename().string());
   EXPECT_EQ(written, std::vector<std::string>{"PurchaseP1.PDF"});
   EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
+
+  // With an address the e-mail program is started; here it is not beside the program, which is reported.
+  Exec("UPDATE PORDER SET EMAIL = 'buyer@acme.example'");
+  std::vector<std::string> boxes;
+  const core::TErrorBoxHandler previousBox = core::SetErrorBoxHandler([&](const std::string& m) { boxes.push_back(m); });
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Yes for Email, No for Preview", ui::mrYes);
+  PrintPurchaseOrderReport("P1");
+  core::SetErrorBoxHandler(previousBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Cannot find the Vyx Email file"), std::string::npos);
   if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
