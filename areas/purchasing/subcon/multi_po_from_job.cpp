@@ -20,6 +20,7 @@ struct TColumnDef {
 
 const TColumnDef kColumns[] = {
     {"sorder", "Convert", db::TFieldType::ftString, true},     {"JobNo", "Job No.", db::TFieldType::ftString, false},
+    {"MATERIAL", "Material", db::TFieldType::ftString, false},
     {"Stageid", "Sequence", db::TFieldType::ftString, false},  {"SEQSTATUS", "Seq Status", db::TFieldType::ftString, false},
     {"JOBDETNO", "Job Line No", db::TFieldType::ftFloat, false}, {"refid", "Reference ID", db::TFieldType::ftString, false},
     {"descript", "Description", db::TFieldType::ftString, true}, {"qty", "Qty", db::TFieldType::ftFloat, false},
@@ -29,6 +30,12 @@ const TColumnDef kColumns[] = {
     {"DAYSTONEXT", "DaysToNext", db::TFieldType::ftFloat, false}, {"DUEDATE", "PO Due Date", db::TFieldType::ftDate, true},
     {"suppname", "Supplier", db::TFieldType::ftString, false},
 };
+
+// The issue status of the stage's material as the "Material" column names it.
+std::string MaterialText(int status) {
+  static const char* kTexts[] = {"N/A", "None", "Some", "All"};
+  return status >= 0 && status <= 3 ? kTexts[status] : "";
+}
 
 }  // namespace
 
@@ -127,6 +134,7 @@ void TfrmMultiPOfromJob::FillGrid() {
     auto set = [this](const char* f, const base::Variant& v) { mtLines->FieldByName(f).SetValue(v); };
     set("sorder", r.Convert ? "T" : "F");
     set("JobNo", r.JobNo);
+    set("MATERIAL", MaterialText(r.IssueStatus));
     set("Stageid", r.StageId);
     set("SEQSTATUS", r.SeqStatus);
     set("JOBDETNO", r.JobDetNo);
@@ -162,6 +170,8 @@ void TfrmMultiPOfromJob::ApplyEdit(db::TField& f) {
   if (loading_) return;
   TSubconRow& row = CurrentRow();
   const std::string name = f.FieldName;
+  // The supplier's price, unit and multiplier belong to the routing sequence of a Freeform subcontract line.
+  if ((name == "SUPPPRICE" || name == "SUPPUOM" || name == "SUPPMULTIPLIER") && !row.FreeformSubcon()) base::Abort();
   if (name == "sorder") SetSubconConvert(row, f.AsString() == "T");
   else if (name == "descript") { row.Descript = f.AsString(); row.NeedUpdateJob = true; }
   else if (name == "NOTES") { row.Notes = f.AsString(); row.NeedUpdateJob = true; }

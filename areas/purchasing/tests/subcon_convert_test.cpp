@@ -203,6 +203,7 @@ TEST_F(SubconConvert, TheScreenOpensOnlyForAReleasedJobAndConvertsItsTaggedRows)
   grid.FieldByName("SUPPPRICE").SetAsFloat(3);
   EXPECT_EQ(grid.FieldByName("unitcost").AsFloat(), 12);
   EXPECT_THROW(grid.FieldByName("SUPPMULTIPLIER").SetAsFloat(0), core::EVyxError);
+  EXPECT_EQ(grid.FieldByName("MATERIAL").AsString(), "N/A");  // the stage has no material
   grid.FieldByName("sorder").SetAsString("T");
   TModalScript modal;
   modal.On<TfrmSelectPOType>([](TfrmSelectPOType& dlg) { dlg.btnOK->Click(); });
