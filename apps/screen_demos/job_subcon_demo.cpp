@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
                       {l.id, l.job, stage, l.qty, l.lead, l.price, l.multiplier});
     }
     auto* form = ui::Create<purchasing::TfrmMultiPOfromJob>(&ui::Application());
-    form->SetBounds(40, 40, 1240, 420);
+    form->SetBounds(40, 40, 1360, 420);
     form->Setup({});
     for (form->mtLines->First(); !form->mtLines->Eof(); form->mtLines->Next())
       if (form->mtLines->FieldByName("suppname").AsString() == "Acme Plating") {
