@@ -1,8 +1,12 @@
 #include "areas/purchasing/purch_commands.h"
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/prices/price_screens.h"
+#include "areas/purchasing/print/po_reprint.h"
+#include "areas/purchasing/subcon/multi_po_from_job.h"
 #include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
+#include "areas/shell/mainwin/menu_commands.h"
 
 namespace purchasing {
 
@@ -10,6 +14,10 @@ void InstallPurchasingCommands() {
   InstallPurchaseScreenCommands();
   InstallSupplierCommands();
   InstallPurchSetupCommands();
+  InstallSubcontractingCommands();
+  InstallPOReprintCommands();
+  shell::RegisterMenuCommand("PricingCustomerDesciptor1",
+                             std::function<void()>([] { TfrmSuppdesc::ShowPrices({}, {}, {}, false); }));
 }
 
 }  // namespace purchasing

@@ -749,6 +749,26 @@ BEGIN
   END
 END^
 
+-- The material issue status of a job's stage over its stock input lines: 0 without such lines, 3 when every
+-- one is fully issued, 1 when none is issued at all, else 2.
+CREATE PROCEDURE SP_GET_MATERIAL_STATUS (A_JOBNO VARCHAR(10), A_STAGE VARCHAR(30))
+RETURNS (ISSUESTATUS INTEGER)
+AS
+DECLARE VARIABLE NLINES INTEGER;
+DECLARE VARIABLE NFULL INTEGER;
+DECLARE VARIABLE NNONE INTEGER;
+BEGIN
+  SELECT COUNT(*), COALESCE(SUM(CASE WHEN COALESCE(ACTQTY, 0) >= COALESCE(QTY, 0) THEN 1 ELSE 0 END), 0),
+      COALESCE(SUM(CASE WHEN COALESCE(ACTQTY, 0) = 0 THEN 1 ELSE 0 END), 0)
+    FROM JOBDETL WHERE JOBNO = :A_JOBNO AND STAGEID = :A_STAGE AND INOUT = 'Input' AND TYPES = 'Stock'
+    INTO :NLINES, :NFULL, :NNONE;
+  IF (:NLINES = 0) THEN ISSUESTATUS = 0;
+  ELSE IF (:NFULL = :NLINES) THEN ISSUESTATUS = 3;
+  ELSE IF (:NNONE = :NLINES) THEN ISSUESTATUS = 1;
+  ELSE ISSUESTATUS = 2;
+  SUSPEND;
+END^
+
 SET TERM ; ^
 
 -- The events of the jobs, by user: creation (with the MRP batch that made it), release, finish, close, reopen

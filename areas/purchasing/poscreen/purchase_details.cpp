@@ -149,6 +149,7 @@ void TfrmPurchase::BuildDetailPage() {
   qryLines->AfterScroll = [this](db::TDataSet& d) {
     if (Loading || !d.Active() || d.IsEmpty()) return;
     detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(d.FieldByName("REFERENCE").AsString());
+    if (!Printing) ShowLineCurrency();
     UpdateScreenState();
   };
 }
@@ -285,6 +286,7 @@ void TfrmPurchase::BindLineFields() {
   };
   d.FieldByName("QTY").OnChange = [this, cascade, suppQtyFromQty](db::TField& f) {
     if (!quantityGuard_ && !ConfirmCharacteristicQuantities()) return;
+    RepriceForQuantity();  // also when the quantity follows the supplier quantity
     cascade(suppQtyFromQty)(f);
   };
   d.FieldByName("MULTIPLIER").OnChange = cascade(suppQtyFromQty);
@@ -309,6 +311,7 @@ void TfrmPurchase::BindLineFields() {
     f.DataSet()->FieldByName("MANUPARTNO")
         .SetAsString(items::TItemUtils::GetManufacturerPartNo(f.DataSet()->FieldByName("REFERENCE").AsString(), f.AsString()));
   };
+  BindPricingFields(d);
 }
 
 bool TfrmPurchase::ConfirmCharacteristicQuantities() {
@@ -388,13 +391,15 @@ void TfrmPurchase::ReferenceChanged() {
     line.FieldByName("SUPPUM").SetValue(line.FieldByName("UNIT").Value());
     line.FieldByName("MULTIPLIER").SetAsFloat(1);
     line.FieldByName("SUPPQTY").SetAsFloat(0);
-    return;
+  } else {
+    detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(entered);
+    const std::string supplier = qryPurchase->FieldByName("SUPPNAME").AsString();
+    SetSupplierPart(supplier, entered);
+    SetManufacturer(supplier, entered);
+    if (line.FieldByName("SUPPPARTNO").AsString().empty()) line.FieldByName("SUPPPARTNO").SetAsString(entered);
   }
-  detailGrid->ColumnByFieldName("MANUFACTURER")->PickList = ManufacturerPickList(entered);
-  const std::string supplier = qryPurchase->FieldByName("SUPPNAME").AsString();
-  SetSupplierPart(supplier, entered);
-  SetManufacturer(supplier, entered);
-  if (line.FieldByName("SUPPPARTNO").AsString().empty()) line.FieldByName("SUPPPARTNO").SetAsString(entered);
+  PriceLineFromSupplier();  // with the supplier's multiplier known
+  DetermineLineTax();
 }
 
 void TfrmPurchase::SetSupplierPart(const std::string& supplier, const std::string& item) {

@@ -247,6 +247,7 @@ void TfrmPurchase::BuildHeaderPage() {
     d.FieldByName("STATUS").OnValidate = [this](db::TField& f) {
       if (!dbstatusChange(f.AsString())) base::Abort();
     };
+    BindHeaderTaxField(d);
   };
   qryPurchase->BeforePost = [this](db::TDataSet&) { HeaderBeforePost(); };
   const db::TDataSetNotifyEvent afterPost = qryPurchase->AfterPost;
@@ -476,6 +477,7 @@ void TfrmPurchase::SelectSupplier(const std::string& name) {
   if (!qryPurchase->IsEditing()) qryPurchase->Edit();
   qryPurchase->FieldByName("SUPPNAME").SetAsString(name);
   ApplySupplierDefaults(currency.Code, currency.ForeignPerHome);
+  ApplySupplierTax(name);
   coreui::SetFocusIfPossible(edtSupplier);
   ShowTradingName();
   ShowHeaderCurrency();

@@ -172,6 +172,7 @@ void TfrmPurchase::BuildButtons() {
   btnNewDetail = button("btnNewDetail", "New &Line");
   btnDelete = button("btnDelete", "&Delete");
   btnprint = button("btnprint", "P&rint PO   ");
+  btnprint->OnClick = [this](ui::TComponent*) { PrintPO(); };
   btnCancel = button("btnCancel", "&Cancel");
   btnPick = button("btnPick", "&Look Up  ");
   btnLink = button("btnLink", "&Links");
@@ -188,10 +189,8 @@ void TfrmPurchase::BuildButtons() {
   mnuPORec = link("PO Receipts", "mnuPORec",
                   [this] { TFrmPOReceipts::ShowReceipts(qryPurchase->FieldByName("PONUM").AsString(), 0); });
   mnuPOInv = link("PO Invoices", "mnuPOInv", [] { TfrmPOINV::ShowPOInvoices(); });
-  mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices",
-                        [] { shell::ShowScreenNotice("Purchase Prices - Stock Items", "TfrmSuppPrices"); });
-  mnuDescPrices = link("Purchase Prices - Descriptors", "mnuDescPrices",
-                       [] { shell::ShowScreenNotice("Purchase Prices - Descriptors", "TfrmSuppDescPrices"); });
+  mnuStockPrices = link("Purchase Prices - Stock Items", "mnuStockPrices", [this] { LinkStockPrices(); });
+  mnuDescPrices = link("Purchase Prices - Descriptors", "mnuDescPrices", [this] { LinkDescriptorPrices(); });
   mnuStock = link("Stock Items", "mnuStock", [this] {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<items::TfrmStockManager>())) return;
     items::ShowStockItemsScreen(qryLines->FieldByName("REFERENCE").AsString(), false);

@@ -164,6 +164,30 @@ class TfrmPurchase : public coreui::TVyxForm {
   void DeleteLine();
   void SetColumnSet(int index);  // 0 "All", 1 "Qty's", 2 "Prices", 3 "Jobs"
 
+  // ---- line prices, currency and tax
+  // The supplier's price of the focused line (stock or descriptor), else its own cost.
+  void PriceLineFromSupplier();
+  // GST and FXGST at the rate in percent; -1 takes the rate of the line's TAXACTC.
+  void ApplyLineTaxAmounts(double ratePercent);
+  void DetermineLineTax();
+  // The header tax code from the supplier, then the lines re-taxed.
+  void ApplySupplierTax(const std::string& supplier);
+  // Every line whose code was chosen automatically gets the code the rules give now.
+  void RetaxLines();
+  // The focused line's currency against the home currency (hidden for the home currency or without a line), and
+  // the supplier price shown in that currency at the unit-cost decimals.
+  void ShowLineCurrency();
+  ui::TPanel* pnlLineFX = nullptr;
+  ui::TLabel* lblLineFX[6] = {};
+  // The price screens of the focused line, then the question whether the line takes the price they give now.
+  void LinkStockPrices();
+  void LinkDescriptorPrices();
+
+  // ---- printing
+  void PrintPO();  // the focused order; the list is read again afterwards, on the same order
+  // The reprint of one order: an open screen is only brought to the front.
+  static void PrintPurchaseOrder(const std::string& poNumber);
+
  private:
   void BuildListPage();
   void BuildHeaderPage();
@@ -174,6 +198,10 @@ class TfrmPurchase : public coreui::TVyxForm {
   void BindLineFields();
   void ReferenceChanged();
   bool quantityGuard_ = false;
+  void BindPricingFields(db::TDataSet& lines);
+  void BindHeaderTaxField(db::TDataSet& header);
+  void RepriceForQuantity();
+  bool priceFromFx_ = false, fxFromPrice_ = false, taxGuard_ = false;
   bool ownCloseTransaction_ = false;
   void BuildButtons();
   void RunDataRepairs();

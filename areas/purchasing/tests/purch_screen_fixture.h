@@ -3,10 +3,12 @@
 // screen a test left open closed again.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/data/settings/decimal_settings.h"
@@ -32,6 +34,7 @@ class PurchScreenTest : public testing_support::DbTest {
   }
   void TearDown() override {
     CloseScreens();
+    poConnection_.reset();
     core::MRPFacts() = {};
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
@@ -56,6 +59,13 @@ class PurchScreenTest : public testing_support::DbTest {
     return q.Fields(0).IsNull() ? "<null>" : q.Fields(0).AsString();
   }
   int Count(const std::string& sql) { return std::stoi(Value(sql)); }
+  // The second connection new purchase orders are written on, and the home currency's current rate.
+  void ConnectPOWriter() {
+    poConnection_ = std::make_unique<core::TdmVyx_IBO>();
+    poConnection_->ConfigureConnection("", Dbs().CompanyPath());
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
+  }
+  std::unique_ptr<core::TdmVyx_IBO> poConnection_;
   void AddSupplier(const std::string& name, const std::string& currency = "USD") {
     Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY, TYPES) VALUES (?, 'Active', ?, 'General')",
          {base::Variant(name), base::Variant(currency)});

@@ -1,0 +1,54 @@
+#pragma once
+// The purchase-order report `ppOrder` with its pipelines, its published handlers and the print of one order:
+// to the preview or printer (archived first when the company archives), or to a file for the e-mail program.
+#include <string>
+
+#include "core/data/tables/mem_table.h"
+#include "platform/db/query.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+#include "platform/ui/model/form.h"
+
+namespace purchasing {
+
+class TfrmPOReport : public ui::TForm {
+ public:
+  explicit TfrmPOReport(ui::TComponent* owner = nullptr);
+  ~TfrmPOReport() override;
+
+  db::TQuery qryPO{"qryPO"}, qryDetail{"qryDetail"}, qrySetup{"qrySetup"}, qrySupplier{"qrySupplier"},
+      qryExchange{"qryExchange"}, qryItem{"qryItem"}, qryString{"qryString"};
+  core::TMemTable mtXRef{"mtXRef"}, mtChar{"mtChar"};
+  rpt::TppDBPipeline PO{"PO", &qryPO}, PO_Detail{"PO_Detail", &qryDetail}, Setup{"Setup", &qrySetup},
+      BDESupplier{"BDESupplier", &qrySupplier}, BDEqryExchange{"BDEqryExchange", &qryExchange},
+      BDEItem{"BDEItem", &qryItem}, String{"String", &qryString}, XReferenceCode{"XReferenceCode", &mtXRef},
+      BDEDataCHAR{"BDEDataCHAR", &mtChar};
+  rpt::TppReport ppOrder;
+  double FXSubTotal = 0, FXTax = 0;
+
+  // Reads the order; false (after "Sorry - There are no Purchase Order Lines") for an order without lines.
+  bool Open(const std::string& poNumber);
+  // Prints the open order as "P&rint PO" does; the e-mail road when the order is to be e-mailed and the user
+  // chooses it.
+  void Print();
+  void Close();
+
+  // Published handlers.
+  void ppOrderBeforePrint();
+  void ppOrderAfterPrint();
+  void ppPO_DetailTraversal();
+
+ private:
+  void BuildLayout();
+  void FillCharacteristics();
+  void CurrencyFormats(rpt::TppReport& report);
+  void EmailOrder(const std::string& templateName);
+  std::string poNumber_;
+};
+
+// "Print PO" of the screen, and the reprint of one order by number.
+void PrintPurchaseOrderReport(const std::string& poNumber);
+// "Forms Edit" > "Purchase Order": the designer on the report's own template.
+void DesignPOReport();
+
+}  // namespace purchasing
