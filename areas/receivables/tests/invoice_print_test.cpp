@@ -1,0 +1,127 @@
+// Printing an invoice from the order form: the lines and title the layout gets, and what only a first print
+// (never a preview) writes: the automatic zero payment, the card payment offer and the order's status.
+#include "areas/receivables/invoice_print.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ar_fixture.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+using receivables::TfrmInvoicePrint;
+using ui::TMsgDlgType;
+
+class InvoicePrintTest : public receivables_tests::ARScreenTest {
+ protected:
+  void SetUp() override {
+    ARScreenTest::SetUp();
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;  // "Screen": the output stays in the program
+    Exec("insert into CURCODES (CURCODE, DEFAULTCUR) values ('USD', 'Y')");
+    if (Number("select count(*) from SETUP") == 0) Exec("insert into SETUP (SETUP_ID) values (1)");
+    Exec("update SETUP set INVONAME = 'Tax Invoice', CREDNAME = 'Credit Note', PRINTZO = 'F', REMIT = 'F'");
+    if (Number("select count(*) from GLSETUP") == 0) Exec("insert into GLSETUP (GLSETUP_ID) values (1)");
+    Exec("update GLSETUP set LEDGERTYPE = 'G'");
+    core::FreeLedgerSettings();
+    Exec("update SYSTEMDEF set CUSTBANKACC = 'BANK', CUSTPAYTYPE = 'CHQ'");
+    Exec("insert into JOBS (JOBNO, CUSTNAME, JOBSTATS) values ('J1', 'ACME', 'OPEN')");
+    Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, TAX, NETT, INVDATE) "
+         "values (1, 'J1', 1, '', 'INV1', 'ACME', 'Printed', 0, 0, 0, current_date)");
+    AddLine(1, "BOLT", 0);
+    AddLine(2, "NUT", 12.5);
+    modal_.OnClass("TfrmInvoiceDetail", [](ui::TForm& d) { d.SetModalResult(ui::mrCancel); });
+  }
+  void AddLine(double id, const std::string& ref, double extPrice) {
+    Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, QTY, UNITPRCE, EXTPRICE, FXUNITPRCE, FXEXTPRICE, "
+         "SORTNO) values (?, 'J1', 1, ?, 1, ?, ?, ?, ?, ?)",
+         {id, ref, extPrice, extPrice, extPrice, extPrice, id});
+  }
+  // Prints invoice INV1 as the order form's invoice button does.
+  void Print(bool preview, bool firstPrint) {
+    coreui::JobPrintServices().ShowInvoicePrint(false, "J1", false, firstPrint, "INV1", "frmjobs", false, preview);
+  }
+  coreui_tests::TProgramFolder folder_;
+  testing_support::TModalScript modal_;
+};
+
+TEST_F(InvoicePrintTest, TheFirstPrintOfAZeroInvoiceWritesOneZeroPayment) {
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Job No. J1 has been fully invoiced.", ui::mrNo);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER where AMOUNT = 0 and AUTOGEN_ZERO_INVC = 'T' and PAYREF = "
+                   "'Auto-Generated' and BANKCODE = 'BANK' and PTYPE = 'CHQ' and CUSTOMER = 'ACME'"),
+            1);
+  EXPECT_EQ(Number("select count(*) from PAYMENT P join PAYMASTER M on M.PAYMASTNO = P.PAYMASTNO where P.REFNO = 1 "
+                   "and P.AMOUNT = 0 and P.AUTOGEN_ZERO_INVC = 'T' and P.POSTED = 'T' and P.JOBNO = 'J1' and "
+                   "P.DESCRIPT = 'Auto-Generated Payment'"),
+            1);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
+}
+
+TEST_F(InvoicePrintTest, OutsideTheProgramsReceivablesNoZeroPaymentIsWritten) {
+  Exec("update GLSETUP set LEDGERTYPE = 'M', ML_AR_OPTION = 'F'");
+  core::FreeLedgerSettings();
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrYes);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  EXPECT_EQ(Number("select count(*) from PAYMENT"), 0);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "CLOSED");
+}
+
+TEST_F(InvoicePrintTest, APreviewWritesAndChangesNothing) {
+  receivables::InstallInvoicePrint();
+  coreui::ReportPrintSettings().ArchiveReports = true;
+  Print(true, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "OPEN");
+  EXPECT_TRUE(coreui::LastArchiveFile().empty());
+}
+
+TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
+  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("update INVOICE set AMOUNT = -12.5, FXAMOUNT = -12.5, TERMSDESC = 'CARD'");
+  TfrmInvoicePrint form;
+  ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+  EXPECT_EQ(form.Title(), "Credit Note");
+  Exec("update INVOICE set AMOUNT = 12.5");
+  form.qryInvoice.Close();
+  form.qryInvoice.Open();
+  EXPECT_EQ(form.Title(), "Tax Invoice");
+
+  // The whole first print of the credit: no card question, only the order's status one.
+  Exec("update INVOICE set AMOUNT = -12.5");
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrNo);
+  Print(false, true);
+  EXPECT_FALSE(dialogs.WasShown("Credit Card payment terms"));
+}
+
+TEST_F(InvoicePrintTest, ZeroPricedAndUnprintedLinesStayOffTheInvoice) {
+  Exec("update INVDETL set NOTPRTONINV = 'T' where ITEMHUNO = 2");
+  AddLine(3, "WASHER", 3);
+  Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, LINETYPE, TYPES, EXTPRICE, SORTNO) values "
+       "(4, 'J1', 1, 'FREIGHT', 'Freeform', 'Shipping', 9, 4)");
+  for (const char* printZero : {"F", "T"}) {
+    SCOPED_TRACE(printZero);
+    Exec("update SETUP set PRINTZO = ?", {std::string(printZero)});
+    TfrmInvoicePrint form;
+    ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+    form.OpenLines();
+    std::string refs;
+    for (form.qryJobDetail2.First(); !form.qryJobDetail2.Eof(); form.qryJobDetail2.Next())
+      refs += form.qryJobDetail2.FieldByName("REFID").AsString() + ",";
+    EXPECT_EQ(refs, std::string(printZero) == "T" ? "BOLT,WASHER," : "WASHER,");
+  }
+}
+
+}  // namespace
