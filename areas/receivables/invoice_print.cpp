@@ -5,6 +5,7 @@
 #include "areas/receivables/ar_screen_parts.h"
 #include "areas/receivables/invoice_detail.h"
 #include "areas/receivables/pay_with_deposit.h"
+#include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -17,7 +18,9 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/report_helpers.h"
 #include "core/ui/reports/report_routines.h"
+#include "core/ui/screens/folder_names.h"
 #include "platform/base/strings.h"
 #include "platform/report/components.h"
 #include "platform/ui/model/application.h"
@@ -184,7 +187,7 @@ std::string TfrmInvoicePrint::TemplateName() {
   return own.empty() ? base::Trim(core::GetJobInvoiceTemplate(jobNo_)) : own;
 }
 
-void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool /*isMail*/, bool preview,
+void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool isMail, bool preview,
                                     bool fixedPrice, const std::string& caller, const std::string& invoiceNo,
                                     bool firstPrint) {
   if (!core::TFXUtils::HasHomeCurrency(true)) return;
@@ -202,6 +205,11 @@ void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool 
   for (const char* price : {"ppFXUNITPRCE", "ppFXEXTPRICE", "ppLblFXUNITPRCE", "ppLblFXEXTPRICE"})
     if (auto* c = report.FindComponent(price)) c->Visible = !fixedPrice;
   const std::string templateName = form->TemplateName();
+  if (!preview && isMail && coreui::AskEmailOrPreview() == "email") {
+    form->EmailInvoice(report, templateName, invoiceNo);
+    if (caller == "frmjobs" && firstPrint) form->FirstPrintSteps();
+    return;
+  }
   // A preview shows the invoice and nothing else: no archive copy, no first-print steps.
   if (!preview && coreui::ReportPrintSettings().ArchiveReports)
     coreui::ArchiveReport("invoice", jobNo + "-" + form->qryInvoice.FieldByName("SUBNO").AsString(), report,
@@ -211,6 +219,27 @@ void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool 
   else
     coreui::PrintReportTemplate(report, templateName, nullptr, form.get());
   if (caller == "frmjobs" && !preview && firstPrint) form->FirstPrintSteps();
+}
+
+// The invoice goes as a file of the e-mail document type into a new attachment sub-folder, and the e-mail
+// program starts for the order's address and customer.
+void TfrmInvoicePrint::EmailInvoice(rpt::TppReport& report, const std::string& templateName,
+                                    const std::string& invoiceNo) {
+  coreui::PrepareReport(report, templateName);
+  const std::string docType = base::Trim(SetupText("DFDOCTYP"));
+  coreui::SetReportFileType(docType.empty() ? 3 : std::atoi(docType.c_str()));
+  const std::string number = SetupFlag("DEFAULTINV") && !invoiceNo.empty()
+                                 ? invoiceNo
+                                 : jobNo_ + "-" + base::FloatToStr(serNo_);
+  const std::string subfolder = shell::TEmailUtils::NewAttachmentSubfolder();
+  const coreui::TReportPrintSettings& settings = coreui::ReportPrintSettings();
+  report.DeviceType = settings.ReportFileDevice;
+  report.ShowPrintDialog = false;
+  report.SetTextFileName(shell::TEmailUtils::GetAttachmentFolder() + "/" + subfolder + "/" + "Invoice" +
+                         coreui::SafeFolderName(number) + "." + settings.ReportFileExt);
+  report.Print();
+  shell::LaunchEmailProgram(base::Trim(qryJobHeader.FieldByName("EMAIL").AsString()), subfolder, 1,
+                            qryJobHeader.FieldByName("CUSTNAME").AsString());
 }
 
 void TfrmInvoicePrint::FirstPrintSteps() {

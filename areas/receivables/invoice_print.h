@@ -38,6 +38,7 @@ class TfrmInvoicePrint : public ui::TForm {
  private:
   void BuildLayout(rpt::TppReport& report, bool remittance);
   std::string TemplateName();
+  void EmailInvoice(rpt::TppReport& report, const std::string& templateName, const std::string& invoiceNo);
   void FirstPrintSteps();
   void WriteZeroPayment();
   void MoveJobStatus();

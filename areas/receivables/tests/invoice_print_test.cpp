@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "ar_fixture.h"
+#include "core/data/modules/error_box.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
@@ -104,6 +107,37 @@ TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
   dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrNo);
   Print(false, true);
   EXPECT_FALSE(dialogs.WasShown("Credit Card payment terms"));
+}
+
+TEST_F(InvoicePrintTest, AnEmailedInvoiceIsWrittenIntoANewAttachmentFolder) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("brul-mail-" + std::to_string(getpid()));
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Exec("update SETUP set DEFAULTINV = 'T', DFDOCTYP = 3");
+  Exec("update INVOICE set INVUNINO = '../INV1'");
+  Exec("update JOBS set EMAIL = 'buyer@acme.example'");
+  receivables::InstallInvoicePrint();
+  std::vector<std::string> errors;
+  core::TErrorBoxHandler previousBox =
+      core::SetErrorBoxHandler([&errors](const std::string& message) { errors.push_back(message); });
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Yes for Email", ui::mrYes);
+    coreui::JobPrintServices().ShowInvoicePrint(false, "J1", true, false, "../INV1", "frmjobs", false, false);
+  }
+  core::SetErrorBoxHandler(previousBox);
+  // The e-mail program is asked for, and is not in the test's program folder.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("brulmail"), std::string::npos) << errors[0];
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "brul" / "EmailAttach"))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string() + " in " +
+                                                 entry.path().parent_path().parent_path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Invoice_._INV1.PDF in EmailAttach"});
+  EXPECT_TRUE(coreui::LastArchiveFile().empty());
+  std::filesystem::remove_all(data);
+  if (previous) setenv("XDG_DATA_HOME", kept.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(InvoicePrintTest, ZeroPricedAndUnprintedLinesStayOffTheInvoice) {
