@@ -29,9 +29,6 @@ double Number(db::TQuery& q, const char* field) {
 
 base::Variant TextOrNull(const std::string& text) { return text.empty() ? base::Variant() : base::Variant(text); }
 
-// Another user reversed the receipt between the checks and the last write.
-struct EReversedMeanwhile : std::exception {};
-
 struct TPaymentRow {
   double refNo = 0, amount = 0, tax = 0, nett = 0;
   std::string jobNo, descript, payRef, types, notes, discountRef, begBal;
@@ -116,13 +113,8 @@ bool ReverseCustomerPayment(double payMastNo) {
   const std::string payMethod = depositApply ? core::TCustUtils::GetPayMethodFromCustPayType(payType) : storedMethod;
   const std::string bankCode = depositApply ? core::TCustUtils::GetDefaultBankAccount() : m->FieldByName("BANKCODE").AsString();
 
-  try {
-    core::BeginQueryTransaction();
-  } catch (const std::exception& e) {
-    ErrorBox(e.what());
-    return false;
-  }
-  try {
+  // The failure text ends in CR so that the shared LF makes the line break of the message.
+  const bool written = WriteInOwnTransaction("An unexpected error caused reversal of this payment to fail.\r", [&] {
     if (depositApply && autoZero != "T" && firstPosted) {
       if (depositNo != 0) {
         core::ExecRoutineSql(
@@ -212,17 +204,9 @@ bool ReverseCustomerPayment(double payMastNo) {
     if (core::ExecRoutineSql("update PAYMASTER set PMST_REVERSED = 'T', PMST_NSF = :NSF, PMST_REV_UID = :REVUID "
                              "where PAYMASTNO = :PAYMASTNO and PMST_REVERSED = 'F'",
                              {{"NSF", nsf ? "T" : "F"}, {"REVUID", reversalNo}, {"PAYMASTNO", payMastNo}}) == 0)
-      throw EReversedMeanwhile();
-    core::CommitQueryTransaction();
-  } catch (const EReversedMeanwhile&) {
-    core::RollbackQueryTransaction();
-    Inform(kAlreadyReversed);
-    return false;
-  } catch (const std::exception& e) {
-    core::RollbackQueryTransaction();
-    ErrorBox(std::string("An unexpected error caused reversal of this payment to fail.\r\n") + e.what());
-    return false;
-  }
+      throw EWriteRefused(kAlreadyReversed);
+  });
+  if (!written) return false;
   Inform("The payment was successfully reversed.");
   return true;
 }

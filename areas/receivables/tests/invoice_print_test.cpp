@@ -109,6 +109,20 @@ TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
   EXPECT_FALSE(dialogs.WasShown("Credit Card payment terms"));
 }
 
+TEST_F(InvoicePrintTest, AFirstPrintWithCardTermsOffersToRecordThePayment) {
+  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("update INVOICE set AMOUNT = 12.5, TERMSDESC = 'CARD'");
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation,
+                 "The invoice you just created has Credit Card payment terms.\rWould you like to record payment for "
+                 "this invoice now?",
+                 ui::mrNo);
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrNo);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);  // not a zero invoice
+}
+
 TEST_F(InvoicePrintTest, AnEmailedInvoiceIsWrittenIntoANewAttachmentFolder) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("brul-mail-" + std::to_string(getpid()));
   const char* previous = std::getenv("XDG_DATA_HOME");

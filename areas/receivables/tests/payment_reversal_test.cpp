@@ -248,3 +248,24 @@ TEST_F(PaymentReversalTest, TheScreenReversesTheListedReceipt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaymentReversalTest, AFailingWriteLeavesNothingBehind) {
+  AddInvoice(1, 100);
+  AddReceipt(10, "CASH", 100);
+  AddPayment(11, 10, 100, "CASH");
+  Exec("CREATE EXCEPTION E_NO_PAYMENTS 'Payments are locked'");
+  Exec("CREATE TRIGGER PAYMENT_LOCK FOR PAYMENT ACTIVE BEFORE INSERT POSITION 5 AS BEGIN EXCEPTION E_NO_PAYMENTS; "
+       "END");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Reverse this payment?", ui::mrYes);
+  dialogs.Expect(TMsgDlgType::mtError, "An unexpected error caused reversal of this payment to fail.\r\n", ui::mrOk);
+  EXPECT_FALSE(ReverseCustomerPayment(10));
+  ASSERT_EQ(dialogs.Shown().size(), 2u);
+  EXPECT_NE(dialogs.Shown()[1].Text.find("Payments are locked"), std::string::npos);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 1);
+  EXPECT_EQ(Text("select PMST_REVERSED from PAYMASTER"), "F");
+}
+
+}  // namespace
