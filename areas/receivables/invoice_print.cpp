@@ -52,6 +52,7 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
   plJobDetail2.UserName = "JobDetail_2";
   plCustomer.UserName = "BDECustomer";
   plSetup.UserName = "Setup";
+  plTax.UserName = "BDETax";
   qryJobHeader.SQL = "select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME from JOBS J "
                      "left join CUST B on B.CUSTNAME = J.CUSTNAME left join CUST S on S.CUSTNAME = J.SCUSTNAME "
                      "where J.JOBNO = :JOBNO";
@@ -61,6 +62,9 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
                    "SHIPMENT_NUMBER from INVOICE I where I.JOBNO = :JOBNO and I.SERNO = :SERNO";
   qryCustomer.SQL = "select * from CUST where CUSTNAME = :CUSTNAME";
   qrySetup.SQL = "select first 1 * from SETUP order by SETUP_ID";
+  // By the invoice's serial number: the sub number need not be a number at all.
+  qryTax.SQL = "select TAXAUTH, sum(TAXAUTHTAX) ATAX, sum(TAXAUTHFXTAX) AFXTAX from INVDETLTAX where JOBNO = :JOBNO "
+               "and SERNO = :SERNO and POD = 'T' group by TAXAUTH order by TAXAUTH";
   ppInvoice.Name = "ppInvoice";
   ppInvoiceRemittance.Name = "ppInvoiceRemittance";
   BuildLayout(ppInvoice, false);
@@ -68,12 +72,13 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmInvoicePrint::~TfrmInvoicePrint() {
-  for (db::TQuery* q : {&qryJobHeader, &qryInvoice, &qryJobDetail2, &qryCustomer, &qrySetup}) q->Close();
+  for (db::TQuery* q : {&qryJobHeader, &qryInvoice, &qryJobDetail2, &qryCustomer, &qrySetup, &qryTax}) q->Close();
 }
 
 // The program's own layouts; a template (Reports/<name>.rtm) replaces them.
 void TfrmInvoicePrint::BuildLayout(rpt::TppReport& report, bool remittance) {
-  for (rpt::TppDBPipeline* p : {&plJobHeader, &plInvoice, &plJobDetail2, &plCustomer, &plSetup}) report.AddPipeline(p);
+  for (rpt::TppDBPipeline* p : {&plJobHeader, &plInvoice, &plJobDetail2, &plCustomer, &plSetup, &plTax})
+    report.AddPipeline(p);
   report.SetDataPipeline(&plJobDetail2);
   auto place = [](auto& component, int left, int top, int width) {
     component.mmLeft = left * 1000;
@@ -157,6 +162,9 @@ bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& 
   refNo_ = Number(qryInvoice, "REFNO");
   qryCustomer.ParamByName("CUSTNAME").SetAsString(qryInvoice.FieldByName("CUSTNAME").AsString());
   qryCustomer.Open();
+  qryTax.ParamByName("JOBNO").SetAsString(jobNo);
+  qryTax.ParamByName("SERNO").SetAsFloat(serNo_);
+  qryTax.Open();
   return true;
 }
 

@@ -29,10 +29,10 @@ class TfrmInvoicePrint : public ui::TForm {
   // The printed lines: no shipping lines, no lines marked not to print, zero-priced ones only with PRINTZO.
   void OpenLines();
 
-  db::TQuery qryJobHeader, qryInvoice, qryJobDetail2, qryCustomer, qrySetup;
+  db::TQuery qryJobHeader, qryInvoice, qryJobDetail2, qryCustomer, qrySetup, qryTax;
   rpt::TppDBPipeline plJobHeader{"plJobHeader", &qryJobHeader}, plInvoice{"plInvoice", &qryInvoice},
       plJobDetail2{"plJobDetail_2", &qryJobDetail2}, plCustomer{"plBDECustomer", &qryCustomer},
-      plSetup{"plSetup", &qrySetup};
+      plSetup{"plSetup", &qrySetup}, plTax{"plBDETax", &qryTax};
   rpt::TppReport ppInvoice, ppInvoiceRemittance;
 
  private:

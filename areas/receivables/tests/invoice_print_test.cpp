@@ -154,6 +154,32 @@ TEST_F(InvoicePrintTest, AnEmailedInvoiceIsWrittenIntoANewAttachmentFolder) {
   if (previous) setenv("XDG_DATA_HOME", kept.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(InvoicePrintTest, EachLinesTaxIsSharedOverTheTaxAuthorities) {
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(1, 'GST', 'STATE', 2, 2, 1, 'T')");
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(2, 'GST', 'CITY', 1, 1, 2, 'T')");
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(3, 'GST', 'INFO', 0, 0, 3, 'F')");
+  for (double id : {10.0, 11.0})
+    Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, TAXACTC, TAX, FXTAX, EXTPRICE) values "
+         "(?, 'J1', 1, '', 'TAXED', 'GST', 1, 2, 10)",
+         {id});
+  // Two thirds of 1 rounded, the last authority the rest; the rest of a 0 rate stays 0.
+  EXPECT_EQ(Text("select list(TAXAUTH || ':' || cast(TAXAUTHTAX as numeric(18,2)) || ':' || "
+                 "cast(TAXAUTHFXTAX as numeric(18,2)) || ':' || POD, ',') from (select * from INVDETLTAX where "
+                 "ITEMHUNO = 10 order by INVDETLTAX_ID)"),
+            "STATE:0.67:1.33:T,CITY:0.33:0.67:T,INFO:0.00:0.00:F");
+  TfrmInvoicePrint form;
+  ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+  std::string taxes;
+  for (form.qryTax.First(); !form.qryTax.Eof(); form.qryTax.Next())
+    taxes += form.qryTax.FieldByName("TAXAUTH").AsString() + ":" + form.qryTax.FieldByName("ATAX").AsString() + ",";
+  EXPECT_EQ(taxes, "CITY:0.66,STATE:1.34,");
+  Exec("delete from INVDETL where ITEMHUNO = 11");
+  EXPECT_EQ(Number("select count(*) from INVDETLTAX"), 3);
+}
+
 TEST_F(InvoicePrintTest, ZeroPricedAndUnprintedLinesStayOffTheInvoice) {
   Exec("update INVDETL set NOTPRTONINV = 'T' where ITEMHUNO = 2");
   AddLine(3, "WASHER", 3);
