@@ -109,6 +109,31 @@ TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
   EXPECT_FALSE(dialogs.WasShown("Credit Card payment terms"));
 }
 
+TEST_F(InvoicePrintTest, AFullyInvoicedSalesOrderIsClosedOrFinishedAsTheUserSays) {
+  Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')");
+  Exec("update JOBS set JOBTYPE = 'SO'");
+  Exec("update INVOICE set AMOUNT = 5");
+  receivables::InstallInvoicePrint();
+  struct Case {
+    const char* before;
+    ui::TModalResult answer;  // mrNone: not asked
+    const char* after;
+  } cases[] = {{"OPEN", ui::mrYes, "CLOSED"}, {"INVOICED", ui::mrNo, "FINISHED"}, {"FINISHED", ui::mrNone, "FINISHED"},
+               {"CLOSED", ui::mrNone, "CLOSED"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Exec("update JOBS set JOBSTATS = ?", {std::string(c.before)});
+    testing_support::TScriptedDialogs dialogs;
+    if (c.answer != ui::mrNone)
+      dialogs.Expect(TMsgDlgType::mtConfirmation,
+                     "Sales Order No. J1 has been fully invoiced. \r\rWould you like to close this Sales Order now? "
+                     "(if not, its status will be set to FINISHED)",
+                     c.answer);
+    Print(false, true);
+    EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), c.after);
+  }
+}
+
 TEST_F(InvoicePrintTest, AFirstPrintWithCardTermsOffersToRecordThePayment) {
   Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
   Exec("update INVOICE set AMOUNT = 12.5, TERMSDESC = 'CARD'");
