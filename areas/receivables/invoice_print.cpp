@@ -53,9 +53,15 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
   plCustomer.UserName = "BDECustomer";
   plSetup.UserName = "Setup";
   plTax.UserName = "BDETax";
-  qryJobHeader.SQL = "select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME from JOBS J "
-                     "left join CUST B on B.CUSTNAME = J.CUSTNAME left join CUST S on S.CUSTNAME = J.SCUSTNAME "
-                     "where J.JOBNO = :JOBNO";
+  qryJobHeader.SQL =
+      "select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME, "
+      "cast(case when U.LASTNAME > '' and U.FIRSTNAME > '' then U.LASTNAME || ', ' || U.FIRSTNAME "
+      "else coalesce(nullif(U.LASTNAME, ''), U.FIRSTNAME) end as varchar(102)) CREATEDBY, "
+      "cast(trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) as varchar(101)) CREATEDBYFIRSTLAST, "
+      "F.CURCODE, F.CURCODE_DESCRIPTION, F.CURCODE_CC_DESCRIPTION, F.CURRATE, F.CURRATE_INVERSE from JOBS J "
+      "left join CUST B on B.CUSTNAME = J.CUSTNAME left join CUST S on S.CUSTNAME = J.SCUSTNAME "
+      "left join UNAMES U on U.UNAM_UNIQNO = J.JOBS_UNAMESID "
+      "left join SP_FX_FORMS_FXINFO(J.FCURRENCY, J.CURRATE) F on 1 = 1 where J.JOBNO = :JOBNO";
   qryInvoice.SQL = "select I.*, cast(case (select count(*) from SHIPMASTER M where M.JOBNO = I.JOBNO and "
                    "M.SUBNO = I.SUBNO) when 0 then 'None' when 1 then (select first 1 M.SHIPNOKEY from SHIPMASTER M "
                    "where M.JOBNO = I.JOBNO and M.SUBNO = I.SUBNO) else 'Multiple' end as varchar(14)) "

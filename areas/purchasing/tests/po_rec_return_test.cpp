@@ -125,6 +125,13 @@ TEST_F(PORecReturnTest, AStockReturnPostsNegativeRowsAndReopensTheLine) {
   EXPECT_TRUE(form.TransReturnable());
   RowOf(form, true);
   EXPECT_FALSE(form.TransReturnable());
+  // Only the receipt with something left to return is drawn in the normal colour.
+  ui::TGridColumn* qty = form.grdTransHist->ColumnByFieldName("QTY");
+  ASSERT_NE(qty, nullptr);
+  std::vector<bool> red;
+  for (int row = 0; row < form.grdTransHist->DataRowCount(); ++row)
+    red.push_back(form.grdTransHist->DrawCell(row, qty).FontColor == ui::clRed);
+  EXPECT_EQ(red, (std::vector<bool>{false, true}));
 
   RowOf(form, false);
   ReturnQty = 6;

@@ -95,6 +95,8 @@ TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
   TfrmInvoicePrint form;
   ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
   EXPECT_EQ(form.Title(), "Credit Note");
+  EXPECT_EQ(form.qryJobHeader.FieldByName("CURCODE").AsString(), "");  // the order has no currency
+  EXPECT_EQ(form.qryJobHeader.FieldByName("CURRATE_INVERSE").AsFloat(), 0);
   Exec("update INVOICE set AMOUNT = 12.5");
   form.qryInvoice.Close();
   form.qryInvoice.Open();
