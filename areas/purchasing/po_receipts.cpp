@@ -163,8 +163,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   actAddRecTrxn = action("actAddRecTrxn", "Add", "Add Receipt Detail Line", [this] { actAddRecTrxnExecute(); });
   actDelRecTrxn = action("actDelRecTrxn", "Delete", "Delete Receipt Detail Line", [this] { actDelRecTrxnExecute(); });
   actStockStatus = action("actStockStatus", "Stock Status", "View Stock Status", [this] { actStockStatusExecute(); });
-  actReverseTrans = action("actReverseTrans", "&Reverse", "Reverse Transaction", [] {});
-  actReverseTrans->SetVisible(false);
+  actReverseTrans = action("actReverseTrans", "&Reverse", "Reverse Transaction", [this] { actReverseTransExecute(); });
   ActionList1->OnUpdate = [this](ui::TAction*, bool& handled) {
     ActionList1Update();
     handled = true;
@@ -200,6 +199,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   PageControl1->OnChange = [this](ui::TComponent*) {
     recDetailsToFront_ = PageControl1->ActivePage() == tbsRecDetails;
     if (PageControl1->ActivePage() == tbsRecHist) tbsRecHistShow();
+    if (PageControl1->ActivePage() == tbsTransHist) LoadTransactions();
   };
 
   grdPoDetl = new ui::TDBGrid(this);
@@ -252,6 +252,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   FrmPoRecHist->SetParent(pnlRecHistMain);
   FrmPoRecHist->SetAlign(ui::TAlign::alClient);
   FrmPoRecHist->Show();
+  BuildTransactionsTab();
 
   PageControl1->SetActivePage(tbsReceipts);
 
@@ -297,6 +298,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
 TFrmPOReceipts::~TFrmPOReceipts() {
   FreeModules();
   grdPoDetl->SetDataSource(nullptr);
+  grdTransHist->SetDataSource(nullptr);
 }
 
 void TFrmPOReceipts::BuildGrid() {
@@ -713,6 +715,7 @@ void TFrmPOReceipts::ActionList1Update() {
                          !(CurrentIsStock() && !dxPoDetl.FieldByName("CHARCODE").IsNull()));
   actAddRecTrxn->SetEnabled(lines);
   actDelRecTrxn->SetEnabled(lines && m && m->GetLineCount() > 0);
+  actReverseTrans->SetEnabled(TransReturnable());
   if (m && m->HasSerial) {
     pnlRecSerial->Show();
     pnlAddDel->SetVisible(m->HasManualSerial);

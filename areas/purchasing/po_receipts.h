@@ -53,8 +53,11 @@ class TFrmPOReceipts : public coreui::TVyxForm {
   ui::TMemo* dxMemo;
   ui::TCheckBox* chxShowSuppInfo;
   ui::TPageControl* PageControl1;
-  ui::TTabSheet *tbsReceipts, *tbsRecDetails, *tbsRecHist;
-  ui::TDBGrid* grdPoDetl;
+  ui::TTabSheet *tbsReceipts, *tbsRecDetails, *tbsRecHist, *tbsTransHist;
+  ui::TDBGrid *grdPoDetl, *grdTransHist;
+  ui::TButton* btnReverse;
+  db::TQuery qryTransHist;
+  db::TDataSource dsTransHist;
   ui::TButton *btnUpdate, *btnPreFill, *btnClose, *btnAddRecTrxn, *btnDelRecTrxn, *btnStockStatus;
   ui::TActionList* ActionList1;
   ui::TAction *actClose, *actUpdate, *actPreFill, *actAddRecTrxn, *actDelRecTrxn, *actStockStatus, *actReverseTrans;
@@ -90,6 +93,12 @@ class TFrmPOReceipts : public coreui::TVyxForm {
   void grdPoDetlSEQSTATUSButtonClick();
   void edtLookupPOButtonClick();
   void tbsRecHistShow();
+  // ---- Transactions of the current line and their returns
+  void LoadTransactions();
+  bool TransReturnable();  // the current transactions row may be returned
+  void actReverseTransExecute();
+  bool ReverseReceipt();
+  void RefreshLine();
   bool FormCloseQuery();
 
  protected:
@@ -107,6 +116,7 @@ class TFrmPOReceipts : public coreui::TVyxForm {
   bool CurrentIsStock() const;
   void HookLineFields();
   void BuildGrid();
+  void BuildTransactionsTab();
   std::string LineKey() const;
 
   std::string poNum_;

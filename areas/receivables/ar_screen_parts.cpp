@@ -1,9 +1,32 @@
 #include "areas/receivables/ar_screen_parts.h"
 
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace receivables {
+
+bool WriteInOwnTransaction(const std::string& failure, const std::function<void()>& write) {
+  try {
+    core::BeginQueryTransaction();
+  } catch (const std::exception& e) {
+    ErrorBox(e.what());
+    return false;
+  }
+  try {
+    write();
+    core::CommitQueryTransaction();
+    return true;
+  } catch (const EWriteRefused& e) {
+    core::RollbackQueryTransaction();
+    Inform(e.what());
+    return false;
+  } catch (const std::exception& e) {
+    core::RollbackQueryTransaction();
+    ErrorBox(failure + "\n" + e.what());
+    return false;
+  }
+}
 
 void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }

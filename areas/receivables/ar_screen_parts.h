@@ -1,7 +1,9 @@
 #pragma once
 // What the receivables screens share: message boxes of the usual kinds, the check that a payment type's method
 // suits the bank account it is paid into, and the payment status texts.
+#include <functional>
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 
 #include "platform/db/data_source.h"
@@ -14,6 +16,16 @@ void Inform(const std::string& text);
 void Warn(const std::string& text);
 void ErrorBox(const std::string& text);
 bool Ask(const std::string& text);  // Yes/No; true for Yes
+
+// Thrown by a write that finds it must not go on (another user got there first): the transaction is rolled
+// back and the message shown on its own, as an information.
+struct EWriteRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Runs the write in a transaction of its own (refused while another is pending); a failure rolls it back and is
+// shown after `failure`. Whether the write was committed.
+bool WriteInOwnTransaction(const std::string& failure, const std::function<void()>& write);
 
 // Why the account cannot take money of the method, empty when it can; `blameAccount` tells whether the bank
 // account (rather than the payment type) is what must change. An unknown account passes.

@@ -60,26 +60,6 @@ std::unique_ptr<db::TQuery> ReadDeposit(double uniId) {
   return core::OpenRoutineQuery("select * from CUSTDEPOSIT where UNIID = :UNIID", {{"UNIID", uniId}});
 }
 
-// Runs the write in a transaction of its own (refused while another is pending); a failure rolls it back and is
-// shown after `failure`. Whether the write was committed.
-bool WriteInOwnTransaction(const std::string& failure, const std::function<void()>& write) {
-  try {
-    core::BeginQueryTransaction();
-  } catch (const std::exception& e) {
-    ErrorBox(e.what());
-    return false;
-  }
-  try {
-    write();
-    core::CommitQueryTransaction();
-    return true;
-  } catch (const std::exception& e) {
-    core::RollbackQueryTransaction();
-    ErrorBox(failure + "\n" + e.what());
-    return false;
-  }
-}
-
 double Money(db::TQuery& q, const char* field) { return q.FieldByName(field).IsNull() ? 0 : q.FieldByName(field).AsFloat(); }
 
 }  // namespace

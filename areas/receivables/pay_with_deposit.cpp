@@ -5,6 +5,7 @@
 
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/ar_screen_parts.h"
+#include "areas/receivables/payment_reversal.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/program_state.h"
@@ -88,7 +89,7 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   coreui::TButtonColumn buttons(this, pnlButtons);
   nfBtnnew = buttons.Add("nfBtnnew", "&New", "", [this] { nfBtnnewClick(); });
   btnUpdate = buttons.Add("btnUpdate", "&Update", "Create the Customer Payment Record", [this] { btnUpdateClick(); });
-  bbnDelete = buttons.Add("bbnDelete", "&Reverse", "");
+  bbnDelete = buttons.Add("bbnDelete", "&Reverse", "", [this] { bbnDeleteClick(); });
   bbnCancel = buttons.Add("bbnCancel", "&Cancel", "", [this] { bbnCancelClick(); });
   bbnPrintList = buttons.Add("bbnPrintList", "Out&put", "", [this] { bbnPrintListClick(); });
   bbnOk = buttons.Add("bbnOk", "Cl&ose", "", [this] { Close(); });
@@ -422,6 +423,12 @@ void TfrmPayWithDeposit::RefreshList() {
   qryList.ParamByName("DATEFROM").SetAsDateTime(edtDateFrom->Date());
   qryList.ParamByName("DATETHRU").SetAsDateTime(edtDateThru->Date() + 1);
   qryList.Open();
+}
+
+void TfrmPayWithDeposit::bbnDeleteClick() {
+  if (!qryList.Active() || qryList.IsEmpty()) return;
+  ReverseCustomerPayment(qryList.FieldByName("PAYMASTNO").AsFloat());
+  RefreshList();
 }
 
 void TfrmPayWithDeposit::ShowStoredReceipt() {

@@ -35,6 +35,7 @@ class TfrmPayWithDeposit : public coreui::TVyxForm {
   void StartReceipt(const std::string& customer);
   void btnUpdateClick();
   void bbnCancelClick();
+  void bbnDeleteClick();  // reverses the receipt selected in the list
   void bbnPrintListClick();
   void Button1Click();  // apply the amount of the selected deposit
   void rgselectionClick();

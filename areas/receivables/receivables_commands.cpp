@@ -4,6 +4,7 @@
 
 #include "areas/receivables/ar_payment_types.h"
 #include "areas/receivables/cust_deposit.h"
+#include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -13,6 +14,7 @@ void InstallReceivablesCommands() {
   shell::RegisterMenuCommand("PaymentTypes1", std::function<void()>(ShowARPaymentTypes));
   shell::RegisterMenuCommand("CustomerPayments1", std::function<void()>(TfrmPayWithDeposit::ShowCustomerPayments));
   shell::RegisterMenuCommand("CustomerDeposit1", std::function<void()>(ShowCustomerDeposits));
+  InstallInvoicePrint();
 }
 
 }  // namespace receivables

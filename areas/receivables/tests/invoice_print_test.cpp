@@ -1,0 +1,228 @@
+// Printing an invoice from the order form: the lines and title the layout gets, and what only a first print
+// (never a preview) writes: the automatic zero payment, the card payment offer and the order's status.
+#include "areas/receivables/invoice_print.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ar_fixture.h"
+#include "core/data/modules/error_box.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+using receivables::TfrmInvoicePrint;
+using ui::TMsgDlgType;
+
+class InvoicePrintTest : public receivables_tests::ARScreenTest {
+ protected:
+  void SetUp() override {
+    ARScreenTest::SetUp();
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;  // "Screen": the output stays in the program
+    Exec("insert into CURCODES (CURCODE, DEFAULTCUR) values ('USD', 'Y')");
+    if (Number("select count(*) from SETUP") == 0) Exec("insert into SETUP (SETUP_ID) values (1)");
+    Exec("update SETUP set INVONAME = 'Tax Invoice', CREDNAME = 'Credit Note', PRINTZO = 'F', REMIT = 'F'");
+    if (Number("select count(*) from GLSETUP") == 0) Exec("insert into GLSETUP (GLSETUP_ID) values (1)");
+    Exec("update GLSETUP set LEDGERTYPE = 'G'");
+    core::FreeLedgerSettings();
+    Exec("update SYSTEMDEF set CUSTBANKACC = 'BANK', CUSTPAYTYPE = 'CHQ'");
+    Exec("insert into JOBS (JOBNO, CUSTNAME, JOBSTATS) values ('J1', 'ACME', 'OPEN')");
+    Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, TAX, NETT, INVDATE) "
+         "values (1, 'J1', 1, '', 'INV1', 'ACME', 'Printed', 0, 0, 0, current_date)");
+    AddLine(1, "BOLT", 0);
+    AddLine(2, "NUT", 12.5);
+    modal_.OnClass("TfrmInvoiceDetail", [](ui::TForm& d) { d.SetModalResult(ui::mrCancel); });
+  }
+  void AddLine(double id, const std::string& ref, double extPrice) {
+    Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, QTY, UNITPRCE, EXTPRICE, FXUNITPRCE, FXEXTPRICE, "
+         "SORTNO) values (?, 'J1', 1, ?, 1, ?, ?, ?, ?, ?)",
+         {id, ref, extPrice, extPrice, extPrice, extPrice, id});
+  }
+  // Prints invoice INV1 as the order form's invoice button does.
+  void Print(bool preview, bool firstPrint) {
+    coreui::JobPrintServices().ShowInvoicePrint(false, "J1", false, firstPrint, "INV1", "frmjobs", false, preview);
+  }
+  coreui_tests::TProgramFolder folder_;
+  testing_support::TModalScript modal_;
+};
+
+TEST_F(InvoicePrintTest, TheFirstPrintOfAZeroInvoiceWritesOneZeroPayment) {
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Job No. J1 has been fully invoiced.", ui::mrNo);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER where AMOUNT = 0 and AUTOGEN_ZERO_INVC = 'T' and PAYREF = "
+                   "'Auto-Generated' and BANKCODE = 'BANK' and PTYPE = 'CHQ' and CUSTOMER = 'ACME'"),
+            1);
+  EXPECT_EQ(Number("select count(*) from PAYMENT P join PAYMASTER M on M.PAYMASTNO = P.PAYMASTNO where P.REFNO = 1 "
+                   "and P.AMOUNT = 0 and P.AUTOGEN_ZERO_INVC = 'T' and P.POSTED = 'T' and P.JOBNO = 'J1' and "
+                   "P.DESCRIPT = 'Auto-Generated Payment'"),
+            1);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
+}
+
+TEST_F(InvoicePrintTest, OutsideTheProgramsReceivablesNoZeroPaymentIsWritten) {
+  Exec("update GLSETUP set LEDGERTYPE = 'M', ML_AR_OPTION = 'F'");
+  core::FreeLedgerSettings();
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrYes);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  EXPECT_EQ(Number("select count(*) from PAYMENT"), 0);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "CLOSED");
+}
+
+TEST_F(InvoicePrintTest, APreviewWritesAndChangesNothing) {
+  receivables::InstallInvoicePrint();
+  coreui::ReportPrintSettings().ArchiveReports = true;
+  Print(true, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+  EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), "OPEN");
+  EXPECT_TRUE(coreui::LastArchiveFile().empty());
+}
+
+TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
+  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("update INVOICE set AMOUNT = -12.5, FXAMOUNT = -12.5, TERMSDESC = 'CARD'");
+  TfrmInvoicePrint form;
+  ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+  EXPECT_EQ(form.Title(), "Credit Note");
+  EXPECT_EQ(form.qryJobHeader.FieldByName("CURCODE").AsString(), "");  // the order has no currency
+  EXPECT_EQ(form.qryJobHeader.FieldByName("CURRATE_INVERSE").AsFloat(), 0);
+  Exec("update INVOICE set AMOUNT = 12.5");
+  form.qryInvoice.Close();
+  form.qryInvoice.Open();
+  EXPECT_EQ(form.Title(), "Tax Invoice");
+
+  // The whole first print of the credit: no card question, only the order's status one.
+  Exec("update INVOICE set AMOUNT = -12.5");
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrNo);
+  Print(false, true);
+  EXPECT_FALSE(dialogs.WasShown("Credit Card payment terms"));
+}
+
+TEST_F(InvoicePrintTest, AFullyInvoicedSalesOrderIsClosedOrFinishedAsTheUserSays) {
+  Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')");
+  Exec("update JOBS set JOBTYPE = 'SO'");
+  Exec("update INVOICE set AMOUNT = 5");
+  receivables::InstallInvoicePrint();
+  struct Case {
+    const char* before;
+    ui::TModalResult answer;  // mrNone: not asked
+    const char* after;
+  } cases[] = {{"OPEN", ui::mrYes, "CLOSED"}, {"INVOICED", ui::mrNo, "FINISHED"}, {"FINISHED", ui::mrNone, "FINISHED"},
+               {"CLOSED", ui::mrNone, "CLOSED"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    Exec("update JOBS set JOBSTATS = ?", {std::string(c.before)});
+    testing_support::TScriptedDialogs dialogs;
+    if (c.answer != ui::mrNone)
+      dialogs.Expect(TMsgDlgType::mtConfirmation,
+                     "Sales Order No. J1 has been fully invoiced. \r\rWould you like to close this Sales Order now? "
+                     "(if not, its status will be set to FINISHED)",
+                     c.answer);
+    Print(false, true);
+    EXPECT_EQ(Text("select JOBSTATS from JOBS where JOBNO = 'J1'"), c.after);
+  }
+}
+
+TEST_F(InvoicePrintTest, AFirstPrintWithCardTermsOffersToRecordThePayment) {
+  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("update INVOICE set AMOUNT = 12.5, TERMSDESC = 'CARD'");
+  receivables::InstallInvoicePrint();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation,
+                 "The invoice you just created has Credit Card payment terms.\rWould you like to record payment for "
+                 "this invoice now?",
+                 ui::mrNo);
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "has been fully invoiced", ui::mrNo);
+  Print(false, true);
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);  // not a zero invoice
+}
+
+TEST_F(InvoicePrintTest, AnEmailedInvoiceIsWrittenIntoANewAttachmentFolder) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("brul-mail-" + std::to_string(getpid()));
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::string kept = previous ? previous : "";
+  setenv("XDG_DATA_HOME", data.c_str(), 1);
+  Exec("update SETUP set DEFAULTINV = 'T', DFDOCTYP = 3");
+  Exec("update INVOICE set INVUNINO = '../INV1'");
+  Exec("update JOBS set EMAIL = 'buyer@acme.example'");
+  receivables::InstallInvoicePrint();
+  std::vector<std::string> errors;
+  core::TErrorBoxHandler previousBox =
+      core::SetErrorBoxHandler([&errors](const std::string& message) { errors.push_back(message); });
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Yes for Email", ui::mrYes);
+    coreui::JobPrintServices().ShowInvoicePrint(false, "J1", true, false, "../INV1", "frmjobs", false, false);
+  }
+  core::SetErrorBoxHandler(previousBox);
+  // The e-mail program is asked for, and is not in the test's program folder.
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("brulmail"), std::string::npos) << errors[0];
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "brul" / "EmailAttach"))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string() + " in " +
+                                                 entry.path().parent_path().parent_path().filename().string());
+  EXPECT_EQ(files, std::vector<std::string>{"Invoice_._INV1.PDF in EmailAttach"});
+  EXPECT_TRUE(coreui::LastArchiveFile().empty());
+  std::filesystem::remove_all(data);
+  if (previous) setenv("XDG_DATA_HOME", kept.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(InvoicePrintTest, EachLinesTaxIsSharedOverTheTaxAuthorities) {
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(1, 'GST', 'STATE', 2, 2, 1, 'T')");
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(2, 'GST', 'CITY', 1, 1, 2, 'T')");
+  Exec("insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER, POD) values "
+       "(3, 'GST', 'INFO', 0, 0, 3, 'F')");
+  for (double id : {10.0, 11.0})
+    Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, TAXACTC, TAX, FXTAX, EXTPRICE) values "
+         "(?, 'J1', 1, '', 'TAXED', 'GST', 1, 2, 10)",
+         {id});
+  // Two thirds of 1 rounded, the last authority the rest; the rest of a 0 rate stays 0.
+  EXPECT_EQ(Text("select list(TAXAUTH || ':' || cast(TAXAUTHTAX as numeric(18,2)) || ':' || "
+                 "cast(TAXAUTHFXTAX as numeric(18,2)) || ':' || POD, ',') from (select * from INVDETLTAX where "
+                 "ITEMHUNO = 10 order by INVDETLTAX_ID)"),
+            "STATE:0.67:1.33:T,CITY:0.33:0.67:T,INFO:0.00:0.00:F");
+  TfrmInvoicePrint form;
+  ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+  std::string taxes;
+  for (form.qryTax.First(); !form.qryTax.Eof(); form.qryTax.Next())
+    taxes += form.qryTax.FieldByName("TAXAUTH").AsString() + ":" + form.qryTax.FieldByName("ATAX").AsString() + ",";
+  EXPECT_EQ(taxes, "CITY:0.66,STATE:1.34,");
+  Exec("delete from INVDETL where ITEMHUNO = 11");
+  EXPECT_EQ(Number("select count(*) from INVDETLTAX"), 3);
+}
+
+TEST_F(InvoicePrintTest, ZeroPricedAndUnprintedLinesStayOffTheInvoice) {
+  Exec("update INVDETL set NOTPRTONINV = 'T' where ITEMHUNO = 2");
+  AddLine(3, "WASHER", 3);
+  Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, LINETYPE, TYPES, EXTPRICE, SORTNO) values "
+       "(4, 'J1', 1, 'FREIGHT', 'Freeform', 'Shipping', 9, 4)");
+  for (const char* printZero : {"F", "T"}) {
+    SCOPED_TRACE(printZero);
+    Exec("update SETUP set PRINTZO = ?", {std::string(printZero)});
+    TfrmInvoicePrint form;
+    ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+    form.OpenLines();
+    std::string refs;
+    for (form.qryJobDetail2.First(); !form.qryJobDetail2.Eof(); form.qryJobDetail2.Next())
+      refs += form.qryJobDetail2.FieldByName("REFID").AsString() + ",";
+    EXPECT_EQ(refs, std::string(printZero) == "T" ? "BOLT,WASHER," : "WASHER,");
+  }
+}
+
+}  // namespace
