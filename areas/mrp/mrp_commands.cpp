@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/job_schedule.h"
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
@@ -18,6 +19,7 @@
 #include "core/ui/bom/job_days_hook.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/mat_alloc_services.h"
+#include "core/data/modules/error_box.h"
 #include "core/ui/screens/form_placement.h"
 
 namespace mrp {
@@ -76,6 +78,18 @@ void InstallMrpCommands() {
         if (open) coreui::RestoreAndBringToFront(open);
         return open != nullptr;
       });
+  // The job schedule refuses a job that is not NEW or RELEASED; the caller sees why.
+  auto showJobSchedule = [](const std::string& jobNo) {
+    try {
+      TfrmRescheduleJobs::ShowJobSchedule(jobNo);
+      return true;
+    } catch (const std::exception& e) {
+      core::ShowErrorBox(e.what());
+      return false;
+    }
+  };
+  shell::RegisterMenuCommand("JobScheduling1", std::function<void()>([showJobSchedule] { showJobSchedule(""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobSchedule, coreui::TVyxFormLinker::TOpenKeyProc(showJobSchedule));
 }
 
 }  // namespace mrp
