@@ -4,6 +4,7 @@
 
 #include "areas/mrp/job_days_inq.h"
 #include "areas/mrp/job_schedule.h"
+#include "areas/mrp/work_centre_schedule.h"
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
@@ -88,6 +89,8 @@ void InstallMrpCommands() {
       return false;
     }
   };
+  shell::RegisterMenuCommand("WorkCenterScheduling1",
+                             std::function<void()>(TfrmWorkCentreScheduling::ShowWorkCentreSchedule));
   shell::RegisterMenuCommand("JobScheduling1", std::function<void()>([showJobSchedule] { showJobSchedule(""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobSchedule, coreui::TVyxFormLinker::TOpenKeyProc(showJobSchedule));
 }
