@@ -263,6 +263,7 @@ void TfrmRescheduleJobs::LoadSchedule(bool afterDateChange) {
     core::DmVyx_IBO().StartTransaction(loadTransaction_);
     supplyAlloc_->Allocate(2, itemFilter, &loadTransaction_);
     if (!released) matAlloc_->AllocateMaterials(&loadTransaction_, jobFilter);
+    if (released) remJobDays_.Load(&loadTransaction_);
     auto cursor = pool_->NewCursor();
     cursor->SetTransaction(&loadTransaction_);
     cursor->SQL = std::string("select ") + (paging ? "first :FIRST skip :SKIP " : "") + "* from " +
@@ -332,10 +333,10 @@ void TfrmRescheduleJobs::BuildRow(core::TQueryPoolCursor& row, bool released) {
   }
   memJob_.FieldByName("DEPENDENCIES").SetAsInteger(dependencies);
   if (released) {
+    const db::TField& remProd = row.FieldByName("REMPRODDAYS");
+    const double remProdDays = remProd.IsNull() ? remJobDays_.GetRemJobDays(jobNo) : remProd.AsFloat();
     memJob_.FieldByName("PRIORITY")
-        .SetValue(std::round((row.FieldByName("REMREQDAYS").AsFloat() - row.FieldByName("REMPRODDAYS").AsFloat()) *
-                             100) /
-                  100);
+        .SetValue(std::round((row.FieldByName("REMREQDAYS").AsFloat() - remProdDays) * 100) / 100);
     memJob_.FieldByName("DAYSLATE").SetValue(PositiveOrBlank(row.FieldByName("DAYSPASTFINISH")));
     memJob_.FieldByName("REMQTY").SetValue(row.FieldByName("REMQTY").Value());
   } else {

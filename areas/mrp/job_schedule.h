@@ -10,6 +10,7 @@
 #include "areas/mrp/supply_alloc.h"
 #include "core/data/containers/query_pool.h"
 #include "core/data/mrp/mat_alloc.h"
+#include "core/data/mrp/rem_job_days.h"
 #include "core/data/mrp/work_days.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
@@ -84,6 +85,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   std::unique_ptr<core::TQueryPool> pool_;
   std::unique_ptr<TSupplyAlloc> supplyAlloc_;
   std::unique_ptr<core::TMatAlloc> matAlloc_;
+  core::TRemJobDaysObj remJobDays_;
   core::TWorkDaysObj workDays_;
 };
 

@@ -1281,6 +1281,8 @@ AS
 DECLARE VARIABLE THOURSDAY DOUBLE PRECISION;
 DECLARE VARIABLE QUEUED VARCHAR(8000);
 DECLARE VARIABLE QUEUEDAYS DOUBLE PRECISION;
+DECLARE VARIABLE QUEUE_THOURSDAY DOUBLE PRECISION;
+DECLARE VARIABLE QUEUE_HOURS DOUBLE PRECISION;
 DECLARE VARIABLE CMP INTEGER;
 BEGIN
   QUEUED = '|';
@@ -1303,8 +1305,17 @@ BEGIN
     IF (:SATAUS IS DISTINCT FROM 'Started' AND :SATAUS IS DISTINCT FROM 'Closed'
         AND POSITION('|' || :WORKCENTERNAME || '|' IN :QUEUED) = 0) THEN
     BEGIN
+      -- SP_JOB_WC_QUEUE_TOTAL_ALL's row of this work centre, read from its view so that only this centre's
+      -- sequences are summed.
       QUEUEDAYS = NULL;
-      SELECT WC_QUEUE_TOTAL_DAYS FROM SP_JOB_WC_QUEUE_TOTAL_ALL WHERE WC_NAME = :WORKCENTERNAME INTO :QUEUEDAYS;
+      FOR SELECT WC_THOURSDAY, REMSETUP + REMLABOR FROM V_JOB_WC_QUEUE WHERE WC_NAME = :WORKCENTERNAME
+          INTO :QUEUE_THOURSDAY, :QUEUE_HOURS
+      DO
+      BEGIN
+        QUEUEDAYS = 0;
+        IF (:QUEUE_THOURSDAY > 0) THEN
+          SELECT R FROM SP_ROUND2(:QUEUE_HOURS / :QUEUE_THOURSDAY) INTO :QUEUEDAYS;
+      END
       IF (:QUEUEDAYS IS NOT NULL) THEN
         WC_QDAYS = :QUEUEDAYS - :REMSETUP_JDAYS - :REMLABOR_JDAYS;
       QUEUED = :QUEUED || :WORKCENTERNAME || '|';
@@ -1349,6 +1360,8 @@ SET TERM ^ ;
 -- The open make jobs of one status for the job schedule, with their primary output; the search text
 -- matches the job number, the job name and the output item. Day counts are work days from the server's
 -- date (positive when the date has passed). The released and new columns are filled for their own status.
+-- REMPRODDAYS is left null: a job's remaining production days count the queues of its work centres, which the
+-- caller reads once for all jobs (the remaining-job-days object) rather than once a job here.
 CREATE PROCEDURE SP_JOBSCHEDULE_ROWS (A_STATUS VARCHAR(10), A_JOBNO VARCHAR(10), A_SEARCH VARCHAR(60))
 RETURNS (JOBNO VARCHAR(10), JOBSTATS VARCHAR(10), JOBNAME VARCHAR(60), PEGGEDTO VARCHAR(10), UNIT VARCHAR(10),
   USDF1 VARCHAR(10), STARDATE TIMESTAMP, RELEDATE TIMESTAMP, ENDDATE TIMESTAMP, REFID VARCHAR(30),
@@ -1393,7 +1406,7 @@ BEGIN
         NULL, NULL) INTO :DAYS;
       DAYSPASTFINISH = IIF(:ENDDATE IS NULL, NULL, :DAYS);
       REMREQDAYS = -COALESCE(:DAYSPASTREQ, 0);
-      SELECT REMJOBDAYS FROM SP_JOB_JOBDAYS_REM_ABBREV(:JOBNO) INTO :REMPRODDAYS;
+      REMPRODDAYS = NULL;
       REMQTY = COALESCE(:QTY, 0) - COALESCE(:ACTQTY, 0);
     END
     ELSE
