@@ -16,6 +16,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "apps/screenshot/mrp_plan_demo.h"
+#include "apps/screenshot/shop_schedule_demo.h"
 #include "apps/screenshot/report_demo.h"
 #include "areas/mrp/shop_cal_preview.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv) {
   }
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
-  bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false;
+  bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false, jobSched = false, wcSched = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--shopcal")) shopCal = true;
     else if (!std::strcmp(argv[i], "--mrpplan")) mrpPlan = true;
     else if (!std::strcmp(argv[i], "--po")) mrpPO = true;
+    else if (!std::strcmp(argv[i], "--jobsched")) jobSched = true;
+    else if (!std::strcmp(argv[i], "--wcsched")) wcSched = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -196,7 +199,9 @@ int main(int argc, char** argv) {
   int status = 1;
   try {
     testing_support::TEventLog log;
-    if (mrpPlan) {
+    if (jobSched || wcSched) {
+      status = ShopScheduleDemo(app, databases, output, wcSched);
+    } else if (mrpPlan) {
       status = MRPPlanDemo(app, databases, output, mrpPO);
     } else if (shopCal) {
       status = ShopCalendarSample(app, databases.Company(), output);

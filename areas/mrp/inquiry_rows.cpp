@@ -31,8 +31,11 @@ ui::TButton* CloseButton(ui::TForm* form, const std::string& caption, int left) 
 }
 
 void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TRowColumnDef> columns) {
+  const bool ownColumnsOnly = grid.ColumnCount() == 0;
   for (const TRowColumnDef& c : columns) data.FieldDefs.Add(c.field, c.type, c.size);
   data.CreateDataSet();
+  // Opening the table gives a bound grid a column per field; the defined columns take their place.
+  if (ownColumnsOnly) grid.ClearColumns();
   for (const TRowColumnDef& c : columns)
     grid.CreateColumn(c.field, c.caption ? c.caption : c.field)->SetVisible(c.caption != nullptr);
 }

@@ -310,7 +310,6 @@ void TfrmRescheduleJobs::LoadSchedule(bool afterDateChange) {
 
 void TfrmRescheduleJobs::BuildRow(core::TQueryPoolCursor& row, bool released) {
   db::TDataSet& source = *row.Statement();
-  memJob_.Append();
   AppendFields(memJob_, source,
                {"JOBNO", "JOBSTATS", "JOBNAME", "PEGGEDTO", "UNIT", "USDF1", "STARDATE", "RELEDATE", "ENDDATE",
                 "REFID", "DESCRIPT", "BOMMETHOD", "QTY", "ACTQTY", "DATETYPE", "DATETYPE_DISPLAY", "PEGGLINEID",

@@ -206,7 +206,6 @@ void TfrmWorkCentreScheduling::LoadList() {
   mdList.DisableControls();
   mdList.EmptyTable();
   for (; !q->Eof(); q->Next()) {
-    mdList.Append();
     AppendFields(mdList, *q,
                  {"WORKCENTERNAME", "DESCRIPT", "BUFFERDAYS", "WC_QCONTROL", "THOURSDAY", "JHOURSDAY", "LASTPRINT"});
     const std::string name = q->FieldByName("WORKCENTERNAME").AsString();
