@@ -1,6 +1,7 @@
 #include "areas/mrp/job_schedule.h"
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "areas/items/master/item_utils.h"
@@ -14,6 +15,9 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/model/dialogs.h"
 #include "platform/base/strings.h"
@@ -32,6 +36,21 @@ constexpr int kMaxStartDaysAhead = 365;
 int MaterialState(bool fullyAllocated, bool startsByToday) {
   if (startsByToday) return fullyAllocated ? 2 : 3;
   return fullyAllocated ? 4 : 5;
+}
+
+// Runs the work in the transaction and commits it; a failure is rolled back and raised with the load message.
+void InTransaction(core::TIB_Transaction& transaction, const std::function<void()>& work) {
+  try {
+    core::DmVyx_IBO().StartTransaction(transaction);
+    work();
+    core::DmVyx_IBO().Commit(transaction);
+  } catch (const std::exception& e) {
+    try {
+      core::DmVyx_IBO().Rollback(transaction);
+    } catch (const std::exception&) {
+    }
+    throw core::EVyxError(kLoadError + std::string(e.what()));
+  }
 }
 
 base::Variant PositiveOrBlank(const db::TField& field) {
@@ -91,11 +110,19 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   btnNext = coreui::MakeButton(this, this, "btnNext", "Next >", "", 956, 26, 60);
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   btnTravelers = coreui::MakeButton(this, this, "btnTravelers", "&Travelers", "Print Travelers", 1024, 26, 80);
-  btnTravelers->OnClick = [this](ui::TComponent*) { PrintTravelers(false); };
+  popTravelers = new ui::TPopupMenu(this);
+  popTravelers->Items()->AddItem("Print for this job only", [this](ui::TComponent*) { PrintTravelers(false); },
+                                 "miPrintThisJob");
+  popTravelers->Items()->AddItem("Print for all jobs in list", [this](ui::TComponent*) { PrintTravelers(true); },
+                                 "miPrintAllJobs");
+  btnTravelers->OnClick = [this](ui::TComponent*) { coreui::PopupMenuBelowControl(btnTravelers, popTravelers); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
   lblRefreshNeeded = coreui::MakeLabel(this, this, "lblRefreshNeeded",
                                        "Click Refresh to update the screen using the current filters", 8, 52, 400);
   lblRefreshNeeded->SetVisible(false);
+  sbStatus = shell::PlaceControl<ui::TStatusBar>(this, this, "sbStatus", 0, 620, 1200, 20);
+  sbStatus->AddPanel("Job No: ", 200);
+  sbStatus->AddPanel("Job Name: ", 400);
   dsJob.SetDataSet(&memJob_);
   grdJobs = ReadOnlyGrid(this, "grdJobs", dsJob, 72, "JOBNO");
   DefineRows(memJob_, *grdJobs,
@@ -136,7 +163,9 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
               {"JOBDETNO", nullptr, TFieldType::ftFloat, 0},
               {"LINENO", nullptr, TFieldType::ftFloat, 0},
               {"FIRSTSEQ_ISSUBCON", nullptr, TFieldType::ftString, 1}});
+  grdJobs->SetHeight(grdJobs->Height() - 22);
   grdJobs->ColumnByFieldName("JOBNAME")->SetVisible(false);
+  grdJobs->OnFocusedRowChanged = [this](ui::TComponent*) { ShowStatusBar(); };
   grdJobs->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
   grdJobs->OnDblClick = [this](ui::TComponent*) {
     ui::TGridColumn* column = grdJobs->FocusedColumn();
@@ -231,6 +260,7 @@ void TfrmRescheduleJobs::Refresh(bool afterDateChange) {
   else if (!memJob_.IsEmpty() && JobFilter.empty())
     memJob_.First();
   UpdateControls();
+  ShowStatusBar();
   Loading = false;
   RefreshNeeded = false;
   lblRefreshNeeded->SetVisible(false);
@@ -259,8 +289,7 @@ void TfrmRescheduleJobs::LoadSchedule(bool afterDateChange) {
     }
   }
   const bool released = ReleasedMode();
-  try {
-    core::DmVyx_IBO().StartTransaction(loadTransaction_);
+  InTransaction(loadTransaction_, [&] {
     supplyAlloc_->Allocate(2, itemFilter, &loadTransaction_);
     if (!released) matAlloc_->AllocateMaterials(&loadTransaction_, jobFilter);
     if (released) remJobDays_.Load(&loadTransaction_);
@@ -288,14 +317,7 @@ void TfrmRescheduleJobs::LoadSchedule(bool afterDateChange) {
       memJob_.Last();
       memJob_.Delete();
     }
-    core::DmVyx_IBO().Commit(loadTransaction_);
-  } catch (const std::exception& e) {
-    try {
-      core::DmVyx_IBO().Rollback(loadTransaction_);
-    } catch (const std::exception&) {
-    }
-    throw core::EVyxError(kLoadError + std::string(e.what()));
-  }
+  });
   if (!JobFilter.empty() && memJob_.Locate("JOBNO", base::Variant(JobFilter))) {
     ui::TCheckBox* box = DemandBox(memJob_.FieldByName("DEMANDTYPE").AsString());
     if (!box->Checked()) {
@@ -393,6 +415,12 @@ void TfrmRescheduleJobs::UpdateControls() {
     chkJobFilter->SetChecked(true);
     Loading = loading;
   }
+}
+
+void TfrmRescheduleJobs::ShowStatusBar() {
+  const bool row = !memJob_.IsEmpty();
+  sbStatus->SetPanelText(0, "Job No: " + (row ? memJob_.FieldByName("JOBNO").AsString() : std::string()));
+  sbStatus->SetPanelText(1, "Job Name: " + (row ? memJob_.FieldByName("JOBNAME").AsString() : std::string()));
 }
 
 void TfrmRescheduleJobs::btnPrevClick() {
@@ -496,25 +524,20 @@ bool TfrmRescheduleJobs::ChangeJobFinish(base::TDateTime date) {
 
 void TfrmRescheduleJobs::WriteDates(const std::string& jobNo, base::TDateTime start, base::TDateTime finish) {
   try {
-    core::DmVyx_IBO().StartTransaction(updateTransaction_);
-    auto cursor = pool_->NewCursor();
-    cursor->SetTransaction(&updateTransaction_);
-    cursor->SQL = "update JOBS set ENDDATE = :ENDDATE, STARDATE = :STARDATE where JOBNO = :JOBNO";
-    if (finish.value == 0)
-      cursor->ParamByName("ENDDATE").Clear();
-    else
-      cursor->ParamByName("ENDDATE").SetAsDateTime(finish);
-    cursor->ParamByName("STARDATE").SetAsDateTime(start);
-    cursor->ParamByName("JOBNO").SetAsString(jobNo);
-    cursor->Execute();
-    cursor.reset();
-    core::DmVyx_IBO().Commit(updateTransaction_);
+    InTransaction(updateTransaction_, [&] {
+      auto cursor = pool_->NewCursor();
+      cursor->SetTransaction(&updateTransaction_);
+      cursor->SQL = "update JOBS set ENDDATE = :ENDDATE, STARDATE = :STARDATE where JOBNO = :JOBNO";
+      if (finish.value == 0)
+        cursor->ParamByName("ENDDATE").Clear();
+      else
+        cursor->ParamByName("ENDDATE").SetAsDateTime(finish);
+      cursor->ParamByName("STARDATE").SetAsDateTime(start);
+      cursor->ParamByName("JOBNO").SetAsString(jobNo);
+      cursor->Execute();
+    });
   } catch (const std::exception& e) {
-    try {
-      core::DmVyx_IBO().Rollback(updateTransaction_);
-    } catch (const std::exception&) {
-    }
-    core::ShowErrorBox(kLoadError + std::string(e.what()));
+    core::ShowErrorBox(e.what());
     return;
   }
   // The reload reallocates only the changed job's item (and, for NEW jobs, that job's material).

@@ -19,6 +19,11 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace ui {
+class TPopupMenu;
+class TStatusBar;
+}  // namespace ui
+
 namespace mrp {
 
 class TfrmRescheduleJobs : public coreui::TVyxForm {
@@ -62,6 +67,8 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TEdit* edtSearch;
   ui::TButton *btnRefresh, *btnPrev, *btnNext, *btnTravelers, *btnClose;
   ui::TLabel *lblPage, *lblRefreshNeeded;
+  ui::TPopupMenu* popTravelers;
+  ui::TStatusBar* sbStatus;
   ui::TDBGrid* grdJobs;
   db::TMemData memJob_;
   db::TDataSource dsJob;
@@ -74,6 +81,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   void BuildRow(core::TQueryPoolCursor& row, bool released);
   void ApplyMode();
   void UpdateControls();
+  void ShowStatusBar();
   void DeleteUncheckedDemand();
   ui::TCheckBox* DemandBox(const std::string& demandType);
   bool AllDemandTypes() const;

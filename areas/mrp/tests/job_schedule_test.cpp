@@ -78,6 +78,8 @@ TEST_F(JobScheduleTest, OpeningOnAJobRefusesMissingAndClosedJobsAndSwitchesToNew
   EXPECT_TRUE(f.chkJobFilter->Visible());
   EXPECT_EQ(f.chkJobFilter->Caption(), "Job Filter:  N1");
   EXPECT_EQ(f.memJob_.FieldByName("MRPBATCH").AsString(), "Manual");
+  EXPECT_EQ(f.sbStatus->Panels(0).Text, "Job No: N1");
+  EXPECT_EQ(f.sbStatus->Panels(1).Text, "Job Name: N1 name");
   EXPECT_EQ(f.memJob_.FieldByName("DEMANDTYPE").AsString(), "To Stock");
   // The released radio drops the filter and lists the released jobs.
   f.rbReleased->SetChecked(true);
@@ -145,7 +147,7 @@ TEST_F(JobScheduleTest, TravelersStartTheReportRunnerWithTheJobsAsOneCommaListAr
   TfrmRescheduleJobs& f = Open();
   {
     testing_support::StandInReportRunner runner;
-    f.PrintTravelers(true);
+    f.popTravelers->FindItem("miPrintAllJobs")->Click();
     const std::vector<std::string> args = runner.Args();
     ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[0], shell::ReportRunnerToken());
