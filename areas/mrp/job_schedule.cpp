@@ -12,7 +12,9 @@
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
@@ -183,6 +185,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
       ShowRemJobDaysInquiry(jobNo);
   };
   ApplyMode();
+  core::TSysDefUtils::ApplyWindowState("SCREENJOBSCHEDULE", *this);
 }
 
 TfrmRescheduleJobs::~TfrmRescheduleJobs() {
@@ -543,6 +546,26 @@ void TfrmRescheduleJobs::WriteDates(const std::string& jobNo, base::TDateTime st
   // The reload reallocates only the changed job's item (and, for NEW jobs, that job's material).
   Refresh(true);
   memJob_.Locate("JOBNO", base::Variant(jobNo));
+}
+
+bool TfrmRescheduleJobs::ShowFirstSequence() {
+  if (memJob_.IsEmpty() || ReleasedMode()) return false;
+  const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
+  if (memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T") {
+    FirstSequence = core::OpenRoutineQuery(
+        "select first 1 jd.suppname SUPPNAME, coalesce(S.STAGE,'') FIRSTSEQ_STAGE, coalesce(S.PROCESS_ID,'') "
+        "FIRSTSEQ_PROCESS_ID, coalesce(S.WORKCENTERNAME,'') FIRSTSEQ_WORKCENTERNAME from   STAGE S left outer join   "
+        "WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) join jobdetl jd on jd.jobdetno = s.refno where   "
+        "S.JOBNO = " + core::SqlStr(jobNo) + " order by S.STAGE");
+    return !FirstSequence->Eof();
+  }
+  FirstSequence =
+      core::OpenRoutineQuery("select * from SP_JOB_STAGE_1STSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ")");
+  if (FirstSequence->Eof() || FirstSequence->FieldByName("FIRSTSEQ_REFNO").AsFloat() == 0) {
+    ui::MessageDlg("There is no non-subcontract first sequence", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> TfrmRescheduleJobs::TravelerJobs(bool allJobs) {

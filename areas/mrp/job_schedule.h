@@ -16,6 +16,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
+#include "platform/db/query.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -45,6 +46,12 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   // Date changes of the current row; false when refused (the reason shown) or not written.
   bool ChangePlannedStart(base::TDateTime date);
   bool ChangeJobFinish(base::TDateTime date);
+
+  // The "First WC" panel of the current NEW job: its first in-house sequence with that work centre's queue, or
+  // for a subcontracted first sequence its supplier; false (with a notice when there is none) when it does
+  // not open.
+  bool ShowFirstSequence();
+  std::unique_ptr<db::TQuery> FirstSequence;  // the row the panel shows
 
   // The jobs of the current row or of every row, in grid order.
   std::vector<std::string> TravelerJobs(bool allJobs);

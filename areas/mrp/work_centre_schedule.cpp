@@ -7,7 +7,9 @@
 
 #include "areas/mrp/inquiry_rows.h"
 #include "areas/shell/mainwin/place_control.h"
+#include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_stages.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -147,6 +149,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"JobFinish", nullptr, TFieldType::ftDateTime, 0},
               {"ONTIMESCORE", nullptr, TFieldType::ftFloat, 0}});
   grdSchedule->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  grdSchedule->ColumnByFieldName("SATAUS")->OnButtonClick = [this](ui::TGridColumn&, int) { AskStatusChange(); };
   const base::Variant incl = core::RoutineFirstValue("select SCP_INCL_INACTIVES from SETUP");
   loading_ = true;
   chkInclInactive->SetChecked(incl.IsNullOrEmpty() || incl.AsString() == "T");
@@ -155,6 +158,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
     if (!loading_) LoadList();
   };
   LoadList();
+  core::TSysDefUtils::ApplyWindowState("SCREENSHOPCTRLPNL", *this);
   coreui::GetMessengerSvc().Subscribe(coreui::ptLabourPosted, this,
                                       [this](coreui::TStringObject& notice) { NoticeRefresh(&notice); });
   coreui::GetMessengerSvc().Subscribe(coreui::ptJobMaterialIssued, this,
@@ -342,6 +346,28 @@ bool TfrmWorkCentreScheduling::SetPrint(bool ticked) {
   mdSchedule.FieldByName("Print").SetAsString(ticked ? "T" : "F");
   mdSchedule.Post();
   return true;
+}
+
+bool TfrmWorkCentreScheduling::AskStatusChange() {
+  if (mdSchedule.IsEmpty()) return false;
+  const int change = jobs::TSeqStatusUtils::ChooseStatusChange(
+      mdSchedule.FieldByName("JobNo").AsString(), mdSchedule.FieldByName("SeqStage").AsString(), false,
+      mdSchedule.FieldByName("SATAUS").AsString());
+  const char* status = change == jobs::scToReady     ? "-> Ready"
+                       : change == jobs::scToStarted ? "-> Started"
+                       : change == jobs::scReopen    ? "Reopened"
+                                                     : nullptr;
+  if (!status) return false;
+  return ApplyStatusChange(status);
+}
+
+void TfrmWorkCentreScheduling::SetMachine(const std::string& machineId) {
+  if (mdSchedule.IsEmpty()) return;
+  core::ExecRoutineSql("update STAGE set MACHINESID = :MACHINESID where REFNO = :REFNO",
+                       {{"MACHINESID", machineId}, {"REFNO", mdSchedule.FieldByName("REFNO").AsFloat()}});
+  mdSchedule.Edit();
+  mdSchedule.FieldByName("Machine").SetAsString(machineId);
+  mdSchedule.Post();
 }
 
 bool TfrmWorkCentreScheduling::ApplyStatusChange(const std::string& newStatus) {

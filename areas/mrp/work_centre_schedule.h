@@ -45,6 +45,10 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   bool SetPrint(bool ticked);
   // Writes the status change of the current row with the job's status recalculation, all or nothing.
   bool ApplyStatusChange(const std::string& newStatus);
+  // Asks the change the current row's status allows (the status cell's button) and applies it.
+  bool AskStatusChange();
+  // Writes the machine of the current row's sequence at once (empty text clears it).
+  void SetMachine(const std::string& machineId);
   void NoticeRefresh(coreui::TStringObject* notice);
   // Prints the marked sequences (the printing itself is the report's) and stamps LASTPRINT.
   void DispatchList();

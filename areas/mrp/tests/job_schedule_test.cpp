@@ -245,6 +245,31 @@ TEST_F(JobScheduleTest, TheDemandTypeIsCtoThenSalesOrderBeforeJobElseToStock) {
   EXPECT_EQ(Jobs(f), (std::vector<std::string>{"R2"}));
 }
 
+TEST_F(JobScheduleTest, TheFirstWorkCentrePanelShowsTheFirstInHouseSequenceOrSaysThereIsNone) {
+  MakeJob("N1", "NEW");
+  MakeJob("N3", "NEW");
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, THOURSDAY, BUFFERDAYS, WC_QCONTROL) VALUES ('MILL', 8, 2, 'T')");
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('PLATE', 'T')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, PROCESS_ID, SATAUS, ISOUTSIDE) VALUES "
+       "(9001, 'N1', '10', 'PLATE', 'P', 'New', 'T')");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, PROCESS_ID, SATAUS, ISOUTSIDE) VALUES "
+       "(9002, 'N1', '20', 'MILL', 'CUT', 'New', 'F')");
+  // Listed while PLATE's sequence was still in-house; the panel reads the routing as it is now.
+  Exec("UPDATE STAGE SET ISOUTSIDE = 'F' WHERE REFNO = 9001");
+  TfrmRescheduleJobs& f = Open("N1");
+  EXPECT_EQ(f.memJob_.FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "PLATE");
+  Exec("UPDATE STAGE SET ISOUTSIDE = 'T' WHERE REFNO = 9001");
+  ASSERT_TRUE(f.ShowFirstSequence());
+  EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_STAGE").AsString(), "20");
+  EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "MILL");
+  EXPECT_DOUBLE_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WC_BUFFERDAYS").AsFloat(), 2);
+  f.chkJobFilter->SetChecked(false);  // every NEW job
+  ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("N3")));  // no routing at all
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "There is no non-subcontract first sequence", ui::mrOk);
+  EXPECT_FALSE(f.ShowFirstSequence());
+}
+
 TEST_F(JobScheduleTest, TheJobLauncherOpensTheScheduleOnTheJobAndShowsWhyAJobIsRefused) {
   MakeJob("N1", "NEW");
   MakeJob("C1", "CLOSED");

@@ -116,6 +116,30 @@ TEST_F(WorkCentreScheduleTest, AStatusChangeAndTheRecalculationCommitTogetherOrN
   EXPECT_EQ(Text("select SATAUS || STAG_MANUAL_STATUS from STAGE where JOBNO = 'R2' and STAGE = '10'"), "StartedF");
 }
 
+TEST_F(WorkCentreScheduleTest, TheStatusButtonAsksTheAllowedChangeAndAMachineIsWrittenAtOnce) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Change the status of this sequence to Started?", ui::mrNo);
+    EXPECT_FALSE(f.AskStatusChange());
+  }
+  EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "Ready");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Change the status of this sequence to Started?", ui::mrYes);
+    EXPECT_TRUE(f.AskStatusChange());
+  }
+  EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "Started");
+  Exec("INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'MILL')");
+  Go(f, "R2");
+  f.SetMachine("M1");
+  EXPECT_EQ(Text("select MACHINESID from STAGE where JOBNO = 'R2' and STAGE = '10'"), "M1");
+  f.SetMachine("");
+  EXPECT_EQ(Text("select MACHINESID from STAGE where JOBNO = 'R2' and STAGE = '10'"), "");
+}
+
 TEST_F(WorkCentreScheduleTest, TheDispatchListStampsTheWorkCentreAndTheInactiveChoiceIsKept) {
   Shop();
   Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_ACTIVE) VALUES ('OLD', 'F')");
