@@ -169,20 +169,22 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   grdJobs->ColumnByFieldName("JOBNAME")->SetVisible(false);
   grdJobs->OnFocusedRowChanged = [this](ui::TComponent*) { ShowStatusBar(); };
   grdJobs->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  // The date columns' drop-down buttons open the change-date pop-up under the cell.
+  for (const char* field : {"STARDATE", "ENDDATE"}) {
+    ui::TGridColumn* column = grdJobs->ColumnByFieldName(field);
+    column->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "", -1}};
+    column->OnButtonClick = [this](ui::TGridColumn& c, int) { OpenChangeDate(&c); };
+  }
   grdJobs->OnDblClick = [this](ui::TComponent*) {
     ui::TGridColumn* column = grdJobs->FocusedColumn();
     if (!column || memJob_.IsEmpty()) return;
     const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
-    if (column->FieldName() == "STARDATE" && !ReleasedMode())
-      ShowChangeDate(column, "Change Planned Start for " + jobNo,
-                     [this](ui::TGridColumn* c, base::TDateTime d) { DateChosen(c, d); }, this);
-    else if (column->FieldName() == "ENDDATE")
-      ShowChangeDate(column, "Change Job Finish for " + jobNo,
-                     [this](ui::TGridColumn* c, base::TDateTime d) { DateChosen(c, d); }, this);
-    else if (column->FieldName() == "MATERIAL" && !ReleasedMode())
+    if (column->FieldName() == "MATERIAL" && !ReleasedMode())
       ShowJobMaterialAllocation(jobNo, *matAlloc_, memJob_.FieldByName("STARDATE").AsDateTime());
     else if (column->FieldName() == "PRIORITY")
       ShowRemJobDaysInquiry(jobNo);
+    else if (column->FieldName() == "FIRSTSEQ_WORKCENTERNAME")
+      ShowFirstSequence();
   };
   ApplyMode();
   core::TSysDefUtils::ApplyWindowState("SCREENJOBSCHEDULE", *this);
@@ -400,7 +402,9 @@ void TfrmRescheduleJobs::ApplyMode() {
 
 void TfrmRescheduleJobs::UpdateControls() {
   btnTravelers->SetEnabled(ReleasedMode());
-  grdJobs->ColumnByFieldName("STARDATE")->ReadOnly = ReleasedMode();
+  ui::TGridColumn* start = grdJobs->ColumnByFieldName("STARDATE");
+  start->ReadOnly = ReleasedMode();
+  start->Buttons[0].Visible = !ReleasedMode();
   const bool pages = Paginate && (Page > 1 || MorePages);
   btnPrev->SetVisible(pages);
   btnNext->SetVisible(pages);
@@ -475,14 +479,19 @@ void TfrmRescheduleJobs::JobFilterClick() {
   Refresh();
 }
 
-void TfrmRescheduleJobs::DateChosen(ui::TGridColumn* column, base::TDateTime date) {
+void TfrmRescheduleJobs::OpenChangeDate(ui::TGridColumn* column) {
+  if (memJob_.IsEmpty()) return;
   const bool start = column->FieldName() == "STARDATE";
-  const bool done = start ? ChangePlannedStart(date) : ChangeJobFinish(date);
-  if (!done && !memJob_.IsEmpty())
-    ShowChangeDate(column,
-                   std::string(start ? "Change Planned Start for " : "Change Job Finish for ") +
-                       memJob_.FieldByName("JOBNO").AsString(),
-                   [this](ui::TGridColumn* c, base::TDateTime d) { DateChosen(c, d); }, this);
+  if (start && ReleasedMode()) return;  // a released job keeps its start
+  ShowChangeDate(column,
+                 std::string(start ? "Change Planned Start for " : "Change Job Finish for ") +
+                     memJob_.FieldByName("JOBNO").AsString(),
+                 [this](ui::TGridColumn* c, base::TDateTime d) { DateChosen(c, d); }, this);
+}
+
+void TfrmRescheduleJobs::DateChosen(ui::TGridColumn* column, base::TDateTime date) {
+  const bool done = column->FieldName() == "STARDATE" ? ChangePlannedStart(date) : ChangeJobFinish(date);
+  if (!done) OpenChangeDate(column);  // refused or cleared: the pop-up opens again
 }
 
 bool TfrmRescheduleJobs::ChangePlannedStart(base::TDateTime date) {

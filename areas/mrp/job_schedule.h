@@ -93,6 +93,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TCheckBox* DemandBox(const std::string& demandType);
   bool AllDemandTypes() const;
   void WriteDates(const std::string& jobNo, base::TDateTime start, base::TDateTime finish);
+  void OpenChangeDate(ui::TGridColumn* column);
   void DateChosen(ui::TGridColumn* column, base::TDateTime date);
 
   core::TIB_Transaction loadTransaction_{"JobSchedule"};  // before the objects whose statements run on it

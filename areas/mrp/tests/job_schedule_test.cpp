@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "areas/mrp/mrp_commands.h"
+#include "areas/mrp/rem_job_days_screens.h"
 #include "areas/mrp/tests/supply_alloc_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -184,6 +185,32 @@ TEST_F(JobScheduleTest, APlannedStartMustBeAWorkDayFromTodayToAYearAhead) {
     dialogs.Expect(ui::TMsgDlgType::mtError, c.refusal, ui::mrOk);
     EXPECT_FALSE(f.ChangePlannedStart(Day(c.offset))) << c.offset;
   }
+  EXPECT_EQ(DaysFromToday("select STARDATE from JOBS where JOBNO = 'N1'"), 2);
+}
+
+TEST_F(JobScheduleTest, TheStartButtonOpensThePopUpAgainAfterARefusedDateAndOnlyInNewMode) {
+  MakeJob("N1", "NEW", 2, 6);
+  TfrmRescheduleJobs& f = Open("N1");
+  auto popUps = [] {
+    std::vector<mrp::TfrmChangeDate*> found;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* p = dynamic_cast<mrp::TfrmChangeDate*>(ui::Application().Forms(i))) found.push_back(p);
+    return found;
+  };
+  ui::TGridColumn* start = f.grdJobs->ColumnByFieldName("STARDATE");
+  start->OnButtonClick(*start, 0);
+  ASSERT_EQ(popUps().size(), 1u);
+  mrp::TfrmChangeDate* popUp = popUps()[0];
+  EXPECT_EQ(popUp->Caption(), "Change Planned Start for N1");
+  popUp->dtpTo->SetDateTime(Day(-3));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "earlier than today", ui::mrOk);
+    popUp->btnSaveClick();
+  }
+  ui::Application().ProcessMessages();
+  ASSERT_FALSE(popUps().empty());
+  EXPECT_EQ(popUps().back()->Caption(), "Change Planned Start for N1");
   EXPECT_EQ(DaysFromToday("select STARDATE from JOBS where JOBNO = 'N1'"), 2);
 }
 
