@@ -8,6 +8,8 @@
 #include "areas/mrp/inquiry_rows.h"
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/rem_job_days_screens.h"
+#include "areas/mrp/supply_tree.h"
+#include "areas/mrp/work_centre_schedule.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -16,6 +18,8 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -119,6 +123,32 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
                                  "miPrintAllJobs");
   btnTravelers->OnClick = [this](ui::TComponent*) { coreui::PopupMenuBelowControl(btnTravelers, popTravelers); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
+  btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 1110, 36, 80);
+  popLinks = new ui::TPopupMenu(this);
+  using L = coreui::TVyxFormLinker;
+  auto link = [this](const char* caption, const char* menuItem, std::function<void(const std::string&)> open) {
+    ui::TMenuItem* item = popLinks->Items()->AddItem(caption, [this, open](ui::TComponent*) {
+      if (!memJob_.IsEmpty()) open(memJob_.FieldByName("JOBNO").AsString());
+    });
+    linkRights_.emplace_back(item, menuItem);
+    return item;
+  };
+  link("Work Center Scheduling", "WorkCenterScheduling1",
+       [](const std::string&) { TfrmWorkCentreScheduling::ShowWorkCentreSchedule(); });
+  link("Job Control Panel", "MassReleaseClose1", [](const std::string& job) { L::ShowJobControlPanel(job); });
+  link("Jobs", "ManufacturingJobs1", [this](const std::string& job) {
+    if (L::ShowJobs(job)) Close();
+  });
+  link("Job Inquiry", "JobInquiry1", [](const std::string& job) { L::ShowJobInquiry(job); });
+  miSalesOrders = link("Sales Orders", "OrderScreen1", [this](const std::string&) {
+    if (L::ShowSalesOrders(memJob_.FieldByName("PEGGEDTO").AsString())) Close();
+  });
+  link("MRP Setting", "MRPSetup2",
+       [this](const std::string&) { L::ShowMrpSettings(memJob_.FieldByName("REFID").AsString()); });
+  btnLinks->OnClick = [this](ui::TComponent*) {
+    UpdateLinks();
+    coreui::PopupMenuBelowControl(btnLinks, popLinks);
+  };
   lblRefreshNeeded = coreui::MakeLabel(this, this, "lblRefreshNeeded",
                                        "Click Refresh to update the screen using the current filters", 8, 52, 400);
   lblRefreshNeeded->SetVisible(false);
@@ -185,6 +215,13 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
       ShowRemJobDaysInquiry(jobNo);
     else if (column->FieldName() == "FIRSTSEQ_WORKCENTERNAME")
       ShowFirstSequence();
+    else if (column->FieldName() == "StockStatus_IMG" && !base::Trim(memJob_.FieldByName("REFID").AsString()).empty())
+      coreui::ShowStockStatus(memJob_.FieldByName("REFID").AsString(), 2, 0,
+                              memJob_.FieldByName("JOBDETNO").AsFloat());
+    else if (column->FieldName() == "DEPENDENCIES" && memJob_.FieldByName("DEPENDENCIES").AsInteger() == 1 &&
+             memJob_.FieldByName("DEMANDTYPE").AsString() != "CTO")
+      TfrmSupplyTree::ShowSupplyTree(*supplyAlloc_, false, memJob_.FieldByName("REFID").AsString(),
+                                     memJob_.FieldByName("LINENO").AsFloat(), jobNo);
   };
   ApplyMode();
   core::TSysDefUtils::ApplyWindowState("SCREENJOBSCHEDULE", *this);
@@ -422,6 +459,17 @@ void TfrmRescheduleJobs::UpdateControls() {
     chkJobFilter->SetChecked(true);
     Loading = loading;
   }
+}
+
+void TfrmRescheduleJobs::UpdateLinks() {
+  const std::string jobNo = memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("JOBNO").AsString();
+  for (const auto& [item, menuItem] : linkRights_) {
+    item->SetVisible(coreui::TVyxFormLinker::CanOpenMenuItem(menuItem));
+    if (item != linkRights_.front().first) item->SetEnabled(!jobNo.empty());  // all but the work-centre screen
+  }
+  const std::string peggedTo = memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("PEGGEDTO").AsString();
+  if (peggedTo.empty() || core::TJobUtils::GetJobClassGroup(peggedTo) != "Sales Orders")
+    miSalesOrders->SetVisible(false);
 }
 
 void TfrmRescheduleJobs::ShowStatusBar() {

@@ -5,6 +5,7 @@
 // (and, for NEW jobs, the material allocation), and commits the required dates it moves.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "areas/mrp/supply_alloc.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/grids/grid.h"
 
 namespace ui {
+class TMenuItem;
 class TPopupMenu;
 class TStatusBar;
 }  // namespace ui
@@ -74,7 +76,11 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TEdit* edtSearch;
   ui::TButton *btnRefresh, *btnPrev, *btnNext, *btnTravelers, *btnClose;
   ui::TLabel *lblPage, *lblRefreshNeeded;
-  ui::TPopupMenu* popTravelers;
+  ui::TPopupMenu *popTravelers, *popLinks;
+  ui::TMenuItem* miSalesOrders;
+  ui::TButton* btnLinks;
+  // Shows the link items the user's main-menu rights allow, enabled for a row with a job.
+  void UpdateLinks();
   ui::TStatusBar* sbStatus;
   ui::TDBGrid* grdJobs;
   db::TMemData memJob_;
@@ -96,6 +102,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   void OpenChangeDate(ui::TGridColumn* column);
   void DateChosen(ui::TGridColumn* column, base::TDateTime date);
 
+  std::vector<std::pair<ui::TMenuItem*, std::string>> linkRights_;  // each link and the main-menu item it needs
   core::TIB_Transaction loadTransaction_{"JobSchedule"};  // before the objects whose statements run on it
   core::TIB_Transaction updateTransaction_{"JobScheduleUpdate"};
   std::unique_ptr<core::TQueryPool> pool_;

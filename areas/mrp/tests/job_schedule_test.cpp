@@ -297,6 +297,27 @@ TEST_F(JobScheduleTest, TheFirstWorkCentrePanelShowsTheFirstInHouseSequenceOrSay
   EXPECT_FALSE(f.ShowFirstSequence());
 }
 
+TEST_F(JobScheduleTest, TheSalesOrdersLinkShowsOnlyForAJobPeggedToASalesOrder) {
+  MakeJob("R1", "RELEASED");
+  MakeJob("R2", "RELEASED", 1);
+  Job("S1", "SO", "ORDERED", 0, 10);
+  Exec("UPDATE JOBS SET PEGGEDTO = 'S1' WHERE JOBNO = 'R1'");
+  TfrmRescheduleJobs& f = Open();
+  ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("R1")));
+  EXPECT_EQ(f.memJob_.FieldByName("LINKED_CUSTNAME").AsString(), "ACME");
+  f.UpdateLinks();
+  EXPECT_TRUE(f.miSalesOrders->Visible());
+  ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("R2")));
+  f.UpdateLinks();
+  EXPECT_FALSE(f.miSalesOrders->Visible());
+  // The user's rights hide what the main menu hides.
+  coreui::TVyxFormLinker::Hooks().menuItemShown = [](const std::string& item) { return item != "JobInquiry1"; };
+  f.UpdateLinks();
+  EXPECT_FALSE(f.popLinks->Items()->Find("Job Inquiry")->Visible());
+  EXPECT_TRUE(f.popLinks->Items()->Find("Job Control Panel")->Visible());
+  coreui::TVyxFormLinker::Hooks() = {};
+}
+
 TEST_F(JobScheduleTest, TheJobLauncherOpensTheScheduleOnTheJobAndShowsWhyAJobIsRefused) {
   MakeJob("N1", "NEW");
   MakeJob("C1", "CLOSED");
