@@ -154,6 +154,25 @@ TEST_F(WorkCentreScheduleTest, TheDispatchListStampsTheWorkCentreAndTheInactiveC
   EXPECT_EQ(Text("select SCP_INCL_INACTIVES from SETUP"), "T");
 }
 
+TEST_F(WorkCentreScheduleTest, AWorkCentreWithoutDailyHoursShowsNoJobDaysAndNoLoadDays) {
+  WorkCentre("LATHE", 0, 8);
+  Job("R1", "MK", "RELEASED", 0, 10, 20);
+  Sequence("R1", "10", "LATHE", "Ready", 2, 2);
+  Sequence("R1", "20", "LATHE", "Open", 1, 1);
+  TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+  TfrmWorkCentreScheduling& f = *TfrmWorkCentreScheduling::Instance();
+  ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("LATHE")));
+  EXPECT_DOUBLE_EQ(f.mdList.FieldByName("LOAD_DAYS").AsFloat(), 0);
+  f.chkOpen->SetChecked(true);
+  ASSERT_TRUE(f.SelectWorkCentre("LATHE"));
+  ASSERT_EQ(f.mdSchedule.RecordCount(), 2);
+  for (f.mdSchedule.First(); !f.mdSchedule.Eof(); f.mdSchedule.Next()) {
+    EXPECT_TRUE(f.mdSchedule.FieldByName("TotalDays").IsNull());
+    EXPECT_EQ(f.mdSchedule.FieldByName("ISFIRSTSEQ").AsString(),
+              f.mdSchedule.FieldByName("SeqStage").AsString() == "10" ? "T" : "F");
+  }
+}
+
 TEST(DispatchLaborLines, FollowTheHoursTypeAndTheJobLabourSettings) {
   const std::string times = " _______________________  Start ___________  End ___________";
   struct Case {
