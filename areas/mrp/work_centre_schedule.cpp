@@ -11,6 +11,7 @@
 #include "core/data/jobs/job_stages.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -323,6 +324,7 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
   }
   mdSchedule.First();
   mdSchedule.EnableControls();
+  RefreshQueue();
   ++ScheduleLoads;
 }
 
@@ -404,6 +406,25 @@ void TfrmWorkCentreScheduling::NoticeRefresh(coreui::TStringObject* notice) {
   if (!listed) return;
   LoadSchedule(false);
   mdSchedule.Locate("REFNO", current);
+}
+
+void TfrmWorkCentreScheduling::RefreshQueue() {
+  auto q = core::OpenRoutineQuery("select * from SP_JOB_WC_QUEUE_TOTAL( " + core::SqlStr(CurrentWorkCentre()) +
+                                  ", null)");
+  QueueHours = q->Eof() ? 0 : q->FieldByName("WC_QUEUE_TOTAL_HOURS").AsFloat();
+  QueueDays = q->Eof() ? 0 : q->FieldByName("WC_QUEUE_TOTAL_DAYS").AsFloat();
+}
+
+void TfrmWorkCentreScheduling::SetCapacity(const std::string& field, double value) {
+  if (mdList.IsEmpty()) return;
+  if (field == "BUFFERDAYS" && value < 0) throw core::EVyxError("Buffer Days cannot be less than zero.");
+  core::ExecRoutineSql("update WORKCENTER set " + field + " = :V where WORKCENTERNAME = :WORKCENTERNAME",
+                       {{"V", value}, {"WORKCENTERNAME", CurrentWorkCentre()}});
+  mdList.Edit();
+  mdList.FieldByName(field).SetValue(value);
+  mdList.Post();
+  if (field == "THOURSDAY") RefreshQueue();
+  if (field != "BUFFERDAYS") LoadSchedule(true);
 }
 
 void TfrmWorkCentreScheduling::DispatchList() {

@@ -52,6 +52,11 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   void NoticeRefresh(coreui::TStringObject* notice);
   // Prints the marked sequences (the printing itself is the report's) and stamps LASTPRINT.
   void DispatchList();
+  // The work centre's capacity figures (JHOURSDAY, THOURSDAY, BUFFERDAYS), written at once; a negative
+  // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
+  void SetCapacity(const std::string& field, double value);
+  void RefreshQueue();  // the header's queue of the work centre ('Started' and 'Ready')
+  double QueueHours = 0, QueueDays = 0;
   int ScheduleLoads = 0;  // how many times the schedule was rebuilt
 
   ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/tests/mat_alloc_fixture.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/ui/model/application.h"
@@ -171,6 +172,24 @@ TEST_F(WorkCentreScheduleTest, AWorkCentreWithoutDailyHoursShowsNoJobDaysAndNoLo
     EXPECT_EQ(f.mdSchedule.FieldByName("ISFIRSTSEQ").AsString(),
               f.mdSchedule.FieldByName("SeqStage").AsString() == "10" ? "T" : "F");
   }
+}
+
+TEST_F(WorkCentreScheduleTest, CapacityFiguresAreWrittenAtOnceAndANegativeBufferIsRefused) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  // Ready 1 + 2 and started 1 + 1 hours wait at MILL, 8 hours a day.
+  EXPECT_DOUBLE_EQ(f.QueueHours, 5);
+  EXPECT_DOUBLE_EQ(f.QueueDays, 0.63);
+  f.SetCapacity("THOURSDAY", 10);
+  EXPECT_DOUBLE_EQ(f.QueueDays, 0.5);
+  EXPECT_DOUBLE_EQ(Number("select THOURSDAY from WORKCENTER where WORKCENTERNAME = 'MILL'"), 10);
+  try {
+    f.SetCapacity("BUFFERDAYS", -1);
+    ADD_FAILURE();
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "Buffer Days cannot be less than zero.");
+  }
+  EXPECT_DOUBLE_EQ(Number("select BUFFERDAYS from WORKCENTER where WORKCENTERNAME = 'MILL'"), 0);
 }
 
 TEST(DispatchLaborLines, FollowTheHoursTypeAndTheJobLabourSettings) {
