@@ -6,6 +6,7 @@
 
 #include "areas/items/master/item_utils.h"
 #include "areas/mrp/inquiry_rows.h"
+#include "areas/mrp/link_menu.h"
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/rem_job_days_screens.h"
 #include "areas/mrp/supply_tree.h"
@@ -124,27 +125,22 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   btnTravelers->OnClick = [this](ui::TComponent*) { coreui::PopupMenuBelowControl(btnTravelers, popTravelers); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
   btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 1110, 36, 80);
-  popLinks = new ui::TPopupMenu(this);
+  links_ = std::make_unique<TLinkMenu>(this);
+  popLinks = links_->Menu();
+  links_->CurrentJob = [this] { return memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("JOBNO").AsString(); };
   using L = coreui::TVyxFormLinker;
-  auto link = [this](const char* caption, const char* menuItem, std::function<void(const std::string&)> open) {
-    ui::TMenuItem* item = popLinks->Items()->AddItem(caption, [this, open](ui::TComponent*) {
-      if (!memJob_.IsEmpty()) open(memJob_.FieldByName("JOBNO").AsString());
-    });
-    linkRights_.emplace_back(item, menuItem);
-    return item;
-  };
-  link("Work Center Scheduling", "WorkCenterScheduling1",
-       [](const std::string&) { TfrmWorkCentreScheduling::ShowWorkCentreSchedule(); });
-  link("Job Control Panel", "MassReleaseClose1", [](const std::string& job) { L::ShowJobControlPanel(job); });
-  link("Jobs", "ManufacturingJobs1", [this](const std::string& job) {
+  links_->Add("Work Center Scheduling", "WorkCenterScheduling1", false,
+              [](const std::string&) { TfrmWorkCentreScheduling::ShowWorkCentreSchedule(); });
+  links_->Add("Job Control Panel", "MassReleaseClose1", true, [](const std::string& job) { L::ShowJobControlPanel(job); });
+  links_->Add("Jobs", "ManufacturingJobs1", true, [this](const std::string& job) {
     if (L::ShowJobs(job)) Close();
   });
-  link("Job Inquiry", "JobInquiry1", [](const std::string& job) { L::ShowJobInquiry(job); });
-  miSalesOrders = link("Sales Orders", "OrderScreen1", [this](const std::string&) {
+  links_->Add("Job Inquiry", "JobInquiry1", true, [](const std::string& job) { L::ShowJobInquiry(job); });
+  miSalesOrders = links_->Add("Sales Orders", "OrderScreen1", true, [this](const std::string&) {
     if (L::ShowSalesOrders(memJob_.FieldByName("PEGGEDTO").AsString())) Close();
   });
-  link("MRP Setting", "MRPSetup2",
-       [this](const std::string&) { L::ShowMrpSettings(memJob_.FieldByName("REFID").AsString()); });
+  links_->Add("MRP Setting", "MRPSetup2", true,
+              [this](const std::string&) { L::ShowMrpSettings(memJob_.FieldByName("REFID").AsString()); });
   btnLinks->OnClick = [this](ui::TComponent*) {
     UpdateLinks();
     coreui::PopupMenuBelowControl(btnLinks, popLinks);
@@ -462,11 +458,7 @@ void TfrmRescheduleJobs::UpdateControls() {
 }
 
 void TfrmRescheduleJobs::UpdateLinks() {
-  const std::string jobNo = memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("JOBNO").AsString();
-  for (const auto& [item, menuItem] : linkRights_) {
-    item->SetVisible(coreui::TVyxFormLinker::CanOpenMenuItem(menuItem));
-    if (item != linkRights_.front().first) item->SetEnabled(!jobNo.empty());  // all but the work-centre screen
-  }
+  links_->Update();
   const std::string peggedTo = memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("PEGGEDTO").AsString();
   if (peggedTo.empty() || core::TJobUtils::GetJobClassGroup(peggedTo) != "Sales Orders")
     miSalesOrders->SetVisible(false);

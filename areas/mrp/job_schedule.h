@@ -29,6 +29,8 @@ class TStatusBar;
 
 namespace mrp {
 
+class TLinkMenu;
+
 class TfrmRescheduleJobs : public coreui::TVyxForm {
  public:
   explicit TfrmRescheduleJobs(ui::TComponent* owner = nullptr);
@@ -102,7 +104,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   void OpenChangeDate(ui::TGridColumn* column);
   void DateChosen(ui::TGridColumn* column, base::TDateTime date);
 
-  std::vector<std::pair<ui::TMenuItem*, std::string>> linkRights_;  // each link and the main-menu item it needs
+  std::unique_ptr<TLinkMenu> links_;
   core::TIB_Transaction loadTransaction_{"JobSchedule"};  // before the objects whose statements run on it
   core::TIB_Transaction updateTransaction_{"JobScheduleUpdate"};
   std::unique_ptr<core::TQueryPool> pool_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "areas/mrp/inquiry_rows.h"
+#include "areas/mrp/link_menu.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_stages.h"
@@ -14,7 +15,9 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -102,6 +105,28 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   btnDispatch = coreui::MakeButton(this, this, "btnDispatch", "&Dispatch List", "", 624, 6, 100);
   btnDispatch->OnClick = [this](ui::TComponent*) { DispatchList(); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
+  btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 728, 6, 80);
+  links_ = std::make_unique<TLinkMenu>(this);
+  links_->CurrentJob = [this] {
+    return mdSchedule.IsEmpty() ? std::string() : mdSchedule.FieldByName("JobNo").AsString();
+  };
+  using L = coreui::TVyxFormLinker;
+  auto sequence = [this] { return mdSchedule.FieldByName("SeqStage").AsString(); };
+  links_->Add("Job Control Panel", "MassReleaseClose1", true, [](const std::string& job) { L::ShowJobControlPanel(job); });
+  links_->Add("Jobs", "ManufacturingJobs1", true, [](const std::string& job) { L::ShowJobs(job); });
+  links_->Add("Job Issues", "", true, [](const std::string& job) { L::ShowJobIssues(job); });
+  links_->Add("Job Labor", "", true, [this, sequence](const std::string& job) {
+    L::ShowJobLabor(job, 1, sequence());
+    LoadSchedule(true);
+  });
+  links_->Add("Job Receipts", "", true, [](const std::string& job) { L::ShowJobReceipts(job); });
+  links_->Add("Job Inquiry", "JobInquiry1", true, [](const std::string& job) { L::ShowJobInquiry(job); });
+  links_->Add("Job Schedule", "JobScheduling1", true, [](const std::string& job) { L::ShowJobSchedule(job); });
+  links_->Add("Job Traveler", "", true, [](const std::string& job) { L::PrintJobTraveler(job); });
+  btnLinks->OnClick = [this](ui::TComponent*) {
+    links_->Update();
+    coreui::PopupMenuBelowControl(btnLinks, links_->Menu());
+  };
   dsList.SetDataSet(&mdList);
   grdList = ReadOnlyGrid(this, "grdList", dsList, 36, "WORKCENTERNAME");
   grdList->SetHeight(200);

@@ -15,6 +15,8 @@
 
 namespace mrp {
 
+class TLinkMenu;
+
 // The job labour settings the dispatch list's labour-entry lines follow.
 struct TDispatchLaborSettings {
   std::string SetupEntryMode, CompletionsMode;  // 'S' set-up and labour entered as one; 'Q' quantities
@@ -60,7 +62,8 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   int ScheduleLoads = 0;  // how many times the schedule was rebuilt
 
   ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;
-  ui::TButton *btnRefresh, *btnDispatch, *btnClose;
+  ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnClose;
+  TLinkMenu& Links() { return *links_; }
   ui::TDBGrid *grdList, *grdSchedule;
   db::TMemData mdList, mdSchedule;
   db::TDataSource dsList, dsSchedule;
@@ -69,6 +72,7 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   std::string CurrentWorkCentre();
   void StoreIncludeInactive();
 
+  std::unique_ptr<TLinkMenu> links_;
   core::TWorkCenterDataTree tree_;
   core::TRemJobDaysObj remJobDays_;
   bool loading_ = false;

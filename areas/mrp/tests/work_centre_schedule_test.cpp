@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/mrp/link_menu.h"
 #include "core/data/modules/error_box.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/ui/controls/menus.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/tests/mat_alloc_fixture.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -133,6 +136,18 @@ TEST_F(WorkCentreScheduleTest, TheStatusButtonAsksTheAllowedChangeAndAMachineIsW
     EXPECT_TRUE(f.AskStatusChange());
   }
   EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "Started");
+  // The links open the job screens through the launcher; Job Labor reloads the schedule afterwards.
+  std::string shownLabor;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobLabor, [&](const coreui::TLinkArgs& a) {
+    shownLabor = a.Key + "/" + std::to_string(a.Mode) + "/" + a.Sequence;
+    return true;
+  });
+  Go(f, "R1");
+  const int loads = f.ScheduleLoads;
+  f.Links().Menu()->Items()->Find("Job Labor")->Click();
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobLabor);
+  EXPECT_EQ(shownLabor, "R1/1/10");
+  EXPECT_EQ(f.ScheduleLoads, loads + 1);
   Exec("INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'MILL')");
   Go(f, "R2");
   f.SetMachine("M1");
