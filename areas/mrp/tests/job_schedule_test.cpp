@@ -142,6 +142,23 @@ TEST_F(JobScheduleTest, AFailedLoadIsReportedAndTheScreenStillAnswersItsRadios) 
   EXPECT_EQ(Jobs(f), (std::vector<std::string>{"N1"}));
 }
 
+TEST_F(JobScheduleTest, TheSearchMatchesJobNumberNameAndOutputItemAndRowsGoByPlannedStart) {
+  Stock("GEAR", 0);
+  MakeJob("R3", "RELEASED", 3);
+  MakeJob("R1", "RELEASED", 1);
+  Job("R2", "MK", "RELEASED", 2, 6);
+  Line("R2", "Output", "GEAR", 1, 6);
+  Exec("UPDATE JOBS SET JOBNAME = 'Spare gears' WHERE JOBNO = 'R3'");
+  TfrmRescheduleJobs& f = Open();
+  EXPECT_EQ(Jobs(f), (std::vector<std::string>{"R1", "R2", "R3"}));
+  for (auto [search, jobs] : {std::pair{"gear", std::vector<std::string>{"R2", "R3"}},
+                              std::pair{" r1 ", std::vector<std::string>{"R1"}}}) {
+    f.edtSearch->SetText(search);
+    f.SearchClick();
+    EXPECT_EQ(Jobs(f), jobs) << search;
+  }
+}
+
 TEST_F(JobScheduleTest, TravelersStartTheReportRunnerWithTheJobsAsOneCommaListArgument) {
   MakeJob("R1", "RELEASED");
   MakeJob("R2", "RELEASED", 1);
