@@ -1,5 +1,7 @@
 #include "areas/mrp/inquiry_rows.h"
 
+#include "core/ui/grid/grid_output.h"
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/control_makers.h"
 
@@ -48,6 +50,14 @@ void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_lis
 double NumOrZero(db::TDataSet& data, const char* field) {
   db::TField& f = data.FieldByName(field);
   return f.IsNull() ? 0 : f.AsFloat();
+}
+
+void OutputVisibleColumns(ui::TDBGrid& grid, const std::string& title, std::initializer_list<const char*> leftOut) {
+  base::TStringList excluded;
+  for (const char* field : leftOut) excluded.Add(field);
+  for (int i = 0; i < grid.ColumnCount(); ++i)
+    if (!grid.Columns(i)->Visible()) excluded.Add(grid.Columns(i)->FieldName());
+  coreui::TFrmGridOutput::Execute(&grid, title, &excluded);
 }
 
 }  // namespace mrp

@@ -29,5 +29,7 @@ void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TRo
 // The named fields of the source's current row into the table's new row (not posted).
 void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_list<const char*> fields);
 double NumOrZero(db::TDataSet& data, const char* field);
+// The grid output of the visible columns only, leaving out the named fields too.
+void OutputVisibleColumns(ui::TDBGrid& grid, const std::string& title, std::initializer_list<const char*> leftOut);
 
 }  // namespace mrp

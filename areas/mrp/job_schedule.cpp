@@ -125,6 +125,10 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   btnTravelers->OnClick = [this](ui::TComponent*) { coreui::PopupMenuBelowControl(btnTravelers, popTravelers); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
   btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 1110, 36, 80);
+  btnOutput = coreui::MakeButton(this, this, "btnOutput", "&Output", "Output Grid", 1024, 4, 80);
+  btnOutput->OnClick = [this](ui::TComponent*) {
+    OutputVisibleColumns(*grdJobs, Caption(), {"StockStatus_IMG", "MATERIAL_BTN"});
+  };
   links_ = std::make_unique<TLinkMenu>(this);
   popLinks = links_->Menu();
   links_->CurrentJob = [this] { return memJob_.IsEmpty() ? std::string() : memJob_.FieldByName("JOBNO").AsString(); };

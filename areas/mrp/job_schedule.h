@@ -80,7 +80,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TLabel *lblPage, *lblRefreshNeeded;
   ui::TPopupMenu *popTravelers, *popLinks;
   ui::TMenuItem* miSalesOrders;
-  ui::TButton* btnLinks;
+  ui::TButton *btnLinks, *btnOutput;
   // Shows the link items the user's main-menu rights allow, enabled for a row with a job.
   void UpdateLinks();
   ui::TStatusBar* sbStatus;

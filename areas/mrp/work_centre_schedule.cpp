@@ -106,6 +106,13 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   btnDispatch->OnClick = [this](ui::TComponent*) { DispatchList(); };
   btnClose = CloseButton(this, "Cl&ose", 1110);
   btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "Where Used Inquiry", 728, 6, 80);
+  btnOutput = coreui::MakeButton(this, this, "btnOutput", "&Output", "", 812, 6, 80);
+  btnOutput->OnClick = [this](ui::TComponent*) {
+    if (mdSchedule.IsEmpty())
+      OutputVisibleColumns(*grdList, "Work Centers", {});
+    else
+      OutputVisibleColumns(*grdSchedule, "Schedule", {"RemJobDays_IMG", "Print", "Labor_IMG"});
+  };
   links_ = std::make_unique<TLinkMenu>(this);
   links_->CurrentJob = [this] {
     return mdSchedule.IsEmpty() ? std::string() : mdSchedule.FieldByName("JobNo").AsString();
@@ -271,6 +278,8 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
     for (mdSchedule.First(); !mdSchedule.Eof(); mdSchedule.Next())
       saved[mdSchedule.FieldByName("REFNO").AsFloat()] = {mdSchedule.FieldByName("SortNo").Value(),
                                                           mdSchedule.FieldByName("Print").AsString()};
+  grdSchedule->ColumnByFieldName("Machine")
+      ->SetVisible(!mdList.IsEmpty() && mdList.FieldByName("MACHINE_COUNT").AsInteger() > 0);
   const double thoursDay = mdList.IsEmpty() ? 0 : mdList.FieldByName("THOURSDAY").AsFloat();
   const double jhoursDay = mdList.IsEmpty() ? 0 : mdList.FieldByName("JHOURSDAY").AsFloat();
   auto q = core::OpenRoutineQuery(

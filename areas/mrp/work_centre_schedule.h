@@ -62,7 +62,7 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   int ScheduleLoads = 0;  // how many times the schedule was rebuilt
 
   ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;
-  ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnClose;
+  ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnOutput, *btnClose;
   TLinkMenu& Links() { return *links_; }
   ui::TDBGrid *grdList, *grdSchedule;
   db::TMemData mdList, mdSchedule;

@@ -148,7 +148,11 @@ TEST_F(WorkCentreScheduleTest, TheStatusButtonAsksTheAllowedChangeAndAMachineIsW
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobLabor);
   EXPECT_EQ(shownLabor, "R1/1/10");
   EXPECT_EQ(f.ScheduleLoads, loads + 1);
+  EXPECT_FALSE(f.grdSchedule->ColumnByFieldName("Machine")->Visible());
   Exec("INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'MILL')");
+  f.LoadList();
+  ASSERT_TRUE(f.SelectWorkCentre("MILL"));
+  EXPECT_TRUE(f.grdSchedule->ColumnByFieldName("Machine")->Visible());
   Go(f, "R2");
   f.SetMachine("M1");
   EXPECT_EQ(Text("select MACHINESID from STAGE where JOBNO = 'R2' and STAGE = '10'"), "M1");
