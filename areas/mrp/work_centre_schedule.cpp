@@ -182,6 +182,10 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"JobFinish", nullptr, TFieldType::ftDateTime, 0},
               {"ONTIMESCORE", nullptr, TFieldType::ftFloat, 0}});
   grdSchedule->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  grdSchedule->OnDblClick = [this](ui::TComponent*) {
+    ui::TGridColumn* column = grdSchedule->FocusedColumn();
+    if (column && column->FieldName() == "NEXTWORKCENTER") ShowNextSequence();
+  };
   grdSchedule->ColumnByFieldName("SATAUS")->OnButtonClick = [this](ui::TGridColumn&, int) { AskStatusChange(); };
   const base::Variant incl = core::RoutineFirstValue("select SCP_INCL_INACTIVES from SETUP");
   loading_ = true;
@@ -440,6 +444,26 @@ void TfrmWorkCentreScheduling::NoticeRefresh(coreui::TStringObject* notice) {
   if (!listed) return;
   LoadSchedule(false);
   mdSchedule.Locate("REFNO", current);
+}
+
+bool TfrmWorkCentreScheduling::ShowNextSequence() {
+  if (mdSchedule.IsEmpty()) return false;
+  const std::string jobNo = mdSchedule.FieldByName("JobNo").AsString();
+  if (mdSchedule.FieldByName("NEXTSEQ_ISSUBCON").AsString() == "T") {
+    NextSequence = core::OpenRoutineQuery(
+        "select first 1 jd.suppname SUPPNAME, coalesce(S.STAGE,'') NEXTSEQ_STAGE, coalesce(S.PROCESS_ID,'') "
+        "NEXTSEQ_PROCESS_ID, coalesce(S.WORKCENTERNAME,'') NEXTSEQ_WORKCENTERNAME from STAGE S left outer join "
+        "WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) join jobdetl jd on jd.jobdetno = s.refno where "
+        "S.JOBNO = " + core::SqlStr(jobNo) + " order by S.STAGE");
+    return !NextSequence->Eof();
+  }
+  NextSequence = core::OpenRoutineQuery("select * from SP_JOB_STAGE_NEXTSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ", " +
+                                        core::SqlStr(mdSchedule.FieldByName("SeqStage").AsString()) + ")");
+  if (NextSequence->Eof() || NextSequence->FieldByName("NEXTSEQ_REFNO").AsFloat() == 0) {
+    ui::MessageDlg("This is the final sequence for this job.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    return false;
+  }
+  return true;
 }
 
 void TfrmWorkCentreScheduling::RefreshQueue() {

@@ -10,6 +10,7 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
+#include "platform/db/query.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -57,7 +58,11 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   // The work centre's capacity figures (JHOURSDAY, THOURSDAY, BUFFERDAYS), written at once; a negative
   // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
   void SetCapacity(const std::string& field, double value);
-  void RefreshQueue();  // the header's queue of the work centre ('Started' and 'Ready')
+  void RefreshQueue();
+  // The "Next WC" panel: the job's next sequence and its work centre's queue (or its supplier when
+  // subcontracted); false, with a notice at the job's last sequence, when it does not open.
+  bool ShowNextSequence();
+  std::unique_ptr<db::TQuery> NextSequence;  // the header's queue of the work centre ('Started' and 'Ready')
   double QueueHours = 0, QueueDays = 0;
   int ScheduleLoads = 0;  // how many times the schedule was rebuilt
 

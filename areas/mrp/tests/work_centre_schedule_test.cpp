@@ -89,6 +89,21 @@ TEST_F(WorkCentreScheduleTest, AReadySequenceWaitsWhenTheWatchedNextWorkCentreIs
   EXPECT_EQ(Rows(f), "1 R2 T;2 R1 F;3 N1 F");
 }
 
+TEST_F(WorkCentreScheduleTest, TheNextWorkCentrePanelShowsTheQueueThereOrSaysItIsTheLastSequence) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  ASSERT_TRUE(f.ShowNextSequence());
+  EXPECT_EQ(f.NextSequence->FieldByName("NEXTSEQ_WORKCENTERNAME").AsString(), "PAINT");
+  EXPECT_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_QCONTROL").AsString(), "T");
+  // R2's 20 waits ready at PAINT: 4 + 4 hours of 8 a day.
+  EXPECT_DOUBLE_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_Q_TOT_DAYS").AsFloat(), 1);
+  Go(f, "N1");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "This is the final sequence for this job.", ui::mrOk);
+  EXPECT_FALSE(f.ShowNextSequence());
+}
+
 TEST_F(WorkCentreScheduleTest, ALabourNoticeReloadsOnlyForAListedJob) {
   Shop();
   Job("X1", "MK", "RELEASED", 0, 10);
