@@ -1,5 +1,6 @@
 #include "areas/mrp/inquiry_rows.h"
 
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"
 
 #include "areas/shell/mainwin/place_control.h"
@@ -50,6 +51,14 @@ void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_lis
 double NumOrZero(db::TDataSet& data, const char* field) {
   db::TField& f = data.FieldByName(field);
   return f.IsNull() ? 0 : f.AsFloat();
+}
+
+std::string SubconSequenceSql(const std::string& prefix, const std::string& jobNo) {
+  return "select first 1 jd.suppname SUPPNAME, coalesce(S.STAGE,'') " + prefix + "STAGE, coalesce(S.PROCESS_ID,'') " +
+         prefix + "PROCESS_ID, coalesce(S.WORKCENTERNAME,'') " + prefix +
+         "WORKCENTERNAME from   STAGE S left outer join   WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) "
+         "join jobdetl jd on jd.jobdetno = s.refno where   S.JOBNO = " +
+         core::SqlStr(jobNo) + " order by S.STAGE";
 }
 
 void OutputVisibleColumns(ui::TDBGrid& grid, const std::string& title, std::initializer_list<const char*> leftOut) {

@@ -605,11 +605,7 @@ bool TfrmRescheduleJobs::ShowFirstSequence() {
   if (memJob_.IsEmpty() || ReleasedMode()) return false;
   const std::string jobNo = memJob_.FieldByName("JOBNO").AsString();
   if (memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T") {
-    FirstSequence = core::OpenRoutineQuery(
-        "select first 1 jd.suppname SUPPNAME, coalesce(S.STAGE,'') FIRSTSEQ_STAGE, coalesce(S.PROCESS_ID,'') "
-        "FIRSTSEQ_PROCESS_ID, coalesce(S.WORKCENTERNAME,'') FIRSTSEQ_WORKCENTERNAME from   STAGE S left outer join   "
-        "WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) join jobdetl jd on jd.jobdetno = s.refno where   "
-        "S.JOBNO = " + core::SqlStr(jobNo) + " order by S.STAGE");
+    FirstSequence = core::OpenRoutineQuery(SubconSequenceSql("FIRSTSEQ_", jobNo));
     return !FirstSequence->Eof();
   }
   FirstSequence =

@@ -450,11 +450,7 @@ bool TfrmWorkCentreScheduling::ShowNextSequence() {
   if (mdSchedule.IsEmpty()) return false;
   const std::string jobNo = mdSchedule.FieldByName("JobNo").AsString();
   if (mdSchedule.FieldByName("NEXTSEQ_ISSUBCON").AsString() == "T") {
-    NextSequence = core::OpenRoutineQuery(
-        "select first 1 jd.suppname SUPPNAME, coalesce(S.STAGE,'') NEXTSEQ_STAGE, coalesce(S.PROCESS_ID,'') "
-        "NEXTSEQ_PROCESS_ID, coalesce(S.WORKCENTERNAME,'') NEXTSEQ_WORKCENTERNAME from STAGE S left outer join "
-        "WORKCENTER WC on (WC.WORKCENTERNAME = S.WORKCENTERNAME) join jobdetl jd on jd.jobdetno = s.refno where "
-        "S.JOBNO = " + core::SqlStr(jobNo) + " order by S.STAGE");
+    NextSequence = core::OpenRoutineQuery(SubconSequenceSql("NEXTSEQ_", jobNo));
     return !NextSequence->Eof();
   }
   NextSequence = core::OpenRoutineQuery("select * from SP_JOB_STAGE_NEXTSEQ_WC_Q_TOTAL(" + core::SqlStr(jobNo) + ", " +

@@ -308,6 +308,14 @@ TEST_F(JobScheduleTest, TheFirstWorkCentrePanelShowsTheFirstInHouseSequenceOrSay
   EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "MILL");
   EXPECT_DOUBLE_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WC_BUFFERDAYS").AsFloat(), 2);
   f.chkJobFilter->SetChecked(false);  // every NEW job
+  // A subcontracted first sequence shows its supplier, from the job line of the sequence.
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, INOUT, SUPPNAME) VALUES (9001, 'N1', 9, 'Service', "
+       "'Input', 'PLATERS')");
+  ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("N1")));
+  ASSERT_EQ(f.memJob_.FieldByName("FIRSTSEQ_ISSUBCON").AsString(), "T");
+  ASSERT_TRUE(f.ShowFirstSequence());
+  EXPECT_EQ(f.FirstSequence->FieldByName("SUPPNAME").AsString(), "PLATERS");
+  EXPECT_EQ(f.FirstSequence->FieldByName("FIRSTSEQ_WORKCENTERNAME").AsString(), "PLATE");
   ASSERT_TRUE(f.memJob_.Locate("JOBNO", base::Variant("N3")));  // no routing at all
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "There is no non-subcontract first sequence", ui::mrOk);
