@@ -17,6 +17,7 @@
 #include "platform/qt/grid_peer.h"
 #include "apps/screenshot/mrp_plan_demo.h"
 #include "apps/screenshot/shipping_demo.h"
+#include "apps/screenshot/shop_schedule_demo.h"
 #include "apps/screenshot/report_demo.h"
 #include "areas/mrp/shop_cal_preview.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
@@ -172,7 +173,8 @@ int main(int argc, char** argv) {
   }
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
-  bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false, shipping = false;
+  bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false, shipping = false, jobSched = false,
+       wcSched = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--mrpplan")) mrpPlan = true;
     else if (!std::strcmp(argv[i], "--po")) mrpPO = true;
     else if (!std::strcmp(argv[i], "--shipping")) shipping = true;
+    else if (!std::strcmp(argv[i], "--jobsched")) jobSched = true;
+    else if (!std::strcmp(argv[i], "--wcsched")) wcSched = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -200,6 +204,8 @@ int main(int argc, char** argv) {
     testing_support::TEventLog log;
     if (shipping) {
       status = ShippingDemo(app, databases, output);
+    } else if (jobSched || wcSched) {
+      status = ShopScheduleDemo(app, databases, output, wcSched);
     } else if (mrpPlan) {
       status = MRPPlanDemo(app, databases, output, mrpPO);
     } else if (shopCal) {

@@ -29,5 +29,10 @@ void DefineRows(db::TMemData& data, ui::TDBGrid& grid, std::initializer_list<TRo
 // The named fields of the source's current row into the table's new row (not posted).
 void AppendFields(db::TMemData& data, db::TDataSet& source, std::initializer_list<const char*> fields);
 double NumOrZero(db::TDataSet& data, const char* field);
+// The subcontracted sequence of a job that the first- and next-sequence panels show, its columns named with
+// the prefix ("FIRSTSEQ_" or "NEXTSEQ_") and its supplier as SUPPNAME.
+std::string SubconSequenceSql(const std::string& prefix, const std::string& jobNo);
+// The grid output of the visible columns only, leaving out the named fields too.
+void OutputVisibleColumns(ui::TDBGrid& grid, const std::string& title, std::initializer_list<const char*> leftOut);
 
 }  // namespace mrp

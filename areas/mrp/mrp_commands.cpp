@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/job_schedule.h"
+#include "areas/mrp/work_centre_schedule.h"
 #include "areas/mrp/mat_alloc_screens.h"
 #include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_guidelines.h"
@@ -20,6 +22,7 @@
 #include "core/ui/jobs/picking_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/mat_alloc_services.h"
+#include "core/data/modules/error_box.h"
 #include "core/ui/screens/form_placement.h"
 
 namespace mrp {
@@ -99,6 +102,20 @@ void InstallMrpCommands() {
         if (open) coreui::RestoreAndBringToFront(open);
         return open != nullptr;
       });
+  // The job schedule refuses a job that is not NEW or RELEASED; the caller sees why.
+  auto showJobSchedule = [](const std::string& jobNo) {
+    try {
+      TfrmRescheduleJobs::ShowJobSchedule(jobNo);
+      return true;
+    } catch (const std::exception& e) {
+      core::ShowErrorBox(e.what());
+      return false;
+    }
+  };
+  shell::RegisterMenuCommand("WorkCenterScheduling1",
+                             std::function<void()>(TfrmWorkCentreScheduling::ShowWorkCentreSchedule));
+  shell::RegisterMenuCommand("JobScheduling1", std::function<void()>([showJobSchedule] { showJobSchedule(""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobSchedule, coreui::TVyxFormLinker::TOpenKeyProc(showJobSchedule));
 }
 
 }  // namespace mrp

@@ -330,7 +330,10 @@ void TfrmChangeDate::btnSaveClick() {
 
 TfrmChangeDate* ShowChangeDate(ui::TGridColumn* column, const std::string& title, TChangeDateHandler handler,
                                ui::TForm* caller) {
-  auto* form = ui::Create<TfrmChangeDate>(caller ? static_cast<ui::TComponent*>(caller) : &ui::Application());
+  ui::TComponent* owner = caller ? static_cast<ui::TComponent*>(caller) : &ui::Application();
+  // A pop-up whose handler opens the next one is still closing: it gives up its name.
+  if (ui::TComponent* closing = owner->FindComponent("frmChangeDate")) closing->SetName("");
+  auto* form = ui::Create<TfrmChangeDate>(owner);
   form->Setup(column, title, std::move(handler));
   form->Show();
   return form;

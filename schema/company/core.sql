@@ -3,6 +3,8 @@
 -- The company's one-row set-up. BUILDNO is the build of the program the database belongs to.
 CREATE TABLE SETUP (
   SETUP_ID INTEGER DEFAULT 1 NOT NULL,
+  -- 'T' while the work-centre schedule lists inactive work centres too; null reads as 'T'.
+  SCP_INCL_INACTIVES CHAR(1),
   BUILDNO VARCHAR(20),
   COMPANY VARCHAR(60),
   FINGERPRINT INTEGER,

@@ -1,0 +1,262 @@
+#include "areas/mrp/work_centre_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/mrp/link_menu.h"
+#include "core/data/modules/error_box.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/ui/controls/menus.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/mrp/tests/mat_alloc_fixture.h"
+#include "core/ui/screens/messenger_svc.h"
+#include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
+
+using mrp::TfrmWorkCentreScheduling;
+using testing_support::TScriptedDialogs;
+
+namespace {
+
+class WorkCentreScheduleTest : public mat_alloc_test::MatAllocDbTest {
+ protected:
+  void SetUp() override {
+    MatAllocDbTest::SetUp();
+    previousErrorBox_ = core::UseDialogsForErrorBox();
+  }
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    core::SetErrorBoxHandler(previousErrorBox_);
+    MatAllocDbTest::TearDown();
+  }
+  // MILL feeds PAINT, whose queue is watched and has no room (no buffer days). R1 is ready at MILL, R2 has
+  // started there, N1 is a new job.
+  void Shop() {
+    WorkCentre("MILL", 8);
+    WorkCentre("PAINT", 8);
+    Exec("UPDATE WORKCENTER SET WC_QCONTROL = 'T', BUFFERDAYS = 0 WHERE WORKCENTERNAME = 'PAINT'");
+    Job("R1", "MK", "RELEASED", 0, 10, 20);
+    Sequence("R1", "10", "MILL", "Ready", 1, 2);
+    Sequence("R1", "20", "PAINT", "Open", 1, 1);
+    Job("R2", "MK", "RELEASED", 0, 12, 20);
+    Sequence("R2", "10", "MILL", "Started", 1, 1);
+    Sequence("R2", "20", "PAINT", "Ready", 4, 4);
+    Job("N1", "MK", "NEW", 0, 10);
+    Sequence("N1", "10", "MILL", "New", 1, 1);
+  }
+  TfrmWorkCentreScheduling& OpenOn(const std::string& wc) {
+    TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+    TfrmWorkCentreScheduling* f = TfrmWorkCentreScheduling::Instance();
+    EXPECT_NE(f, nullptr);
+    EXPECT_TRUE(f->SelectWorkCentre(wc));
+    return *f;
+  }
+  static std::string Rows(TfrmWorkCentreScheduling& f) {
+    std::string text;
+    for (f.mdSchedule.First(); !f.mdSchedule.Eof(); f.mdSchedule.Next())
+      text += (text.empty() ? "" : ";") + f.mdSchedule.FieldByName("SortNo").AsString() + " " +
+              f.mdSchedule.FieldByName("JobNo").AsString() + " " + f.mdSchedule.FieldByName("Print").AsString();
+    return text;
+  }
+  void Go(TfrmWorkCentreScheduling& f, const std::string& job) {
+    ASSERT_TRUE(f.mdSchedule.Locate("JobNo", base::Variant(job)));
+  }
+  core::TErrorBoxHandler previousErrorBox_;
+};
+
+TEST_F(WorkCentreScheduleTest, AReadySequenceWaitsWhenTheWatchedNextWorkCentreIsFullAStartedOneIsMarked) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  EXPECT_EQ(Rows(f), "1 R2 T;2 R1 F;3 N1 F");
+  Go(f, "N1");
+  EXPECT_FALSE(f.CanEditPrint());
+  EXPECT_FALSE(f.SetPrint(true));
+  Go(f, "R1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "does not have open capacity at this time.  Are you sure", ui::mrNo);
+    EXPECT_FALSE(f.SetPrint(true));
+  }
+  EXPECT_EQ(f.mdSchedule.FieldByName("Print").AsString(), "F");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "subject to queue control", ui::mrYes);
+    EXPECT_TRUE(f.SetPrint(true));
+  }
+  // A status filter change keeps the marks and the order; Refresh starts them afresh.
+  f.chkNext->SetChecked(false);
+  EXPECT_EQ(Rows(f), "1 R2 T;2 R1 T;3 N1 F");
+  f.btnRefresh->Click();
+  EXPECT_EQ(Rows(f), "1 R2 T;2 R1 F;3 N1 F");
+}
+
+TEST_F(WorkCentreScheduleTest, TheNextWorkCentrePanelShowsTheQueueThereOrSaysItIsTheLastSequence) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  ASSERT_TRUE(f.ShowNextSequence());
+  EXPECT_EQ(f.NextSequence->FieldByName("NEXTSEQ_WORKCENTERNAME").AsString(), "PAINT");
+  EXPECT_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_QCONTROL").AsString(), "T");
+  // R2's 20 waits ready at PAINT: 4 + 4 hours of 8 a day.
+  EXPECT_DOUBLE_EQ(f.NextSequence->FieldByName("NEXTSEQ_WC_Q_TOT_DAYS").AsFloat(), 1);
+  Go(f, "N1");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "This is the final sequence for this job.", ui::mrOk);
+  EXPECT_FALSE(f.ShowNextSequence());
+}
+
+TEST_F(WorkCentreScheduleTest, ALabourNoticeReloadsOnlyForAListedJob) {
+  Shop();
+  Job("X1", "MK", "RELEASED", 0, 10);
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  const int loads = f.ScheduleLoads;
+  coreui::GetMessengerSvc().PublishText(coreui::ptLabourPosted, "X1");
+  EXPECT_EQ(f.ScheduleLoads, loads);
+  Go(f, "R1");
+  coreui::GetMessengerSvc().PublishText(coreui::ptLabourPosted, "R1");
+  EXPECT_EQ(f.ScheduleLoads, loads + 1);
+  EXPECT_EQ(f.mdSchedule.FieldByName("JobNo").AsString(), "R1");
+  coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, "R2");
+  EXPECT_EQ(f.ScheduleLoads, loads + 2);
+}
+
+TEST_F(WorkCentreScheduleTest, AStatusChangeAndTheRecalculationCommitTogetherOrNotAtAll) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  ASSERT_TRUE(f.ApplyStatusChange("-> Started"));
+  EXPECT_EQ(Text("select SATAUS || STAG_MANUAL_STATUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "StartedT");
+
+  Exec("CREATE EXCEPTION E_RECALC_TEST 'recalculation refused'");
+  Exec("ALTER PROCEDURE CALCJOBSTGSTATUS (JOBNO VARCHAR(10)) AS BEGIN EXCEPTION E_RECALC_TEST; END");
+  Go(f, "R2");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "An unexpected error caused the update to fail.\r\n", ui::mrOk);
+  EXPECT_FALSE(f.ApplyStatusChange("-> Ready"));
+  EXPECT_EQ(Text("select SATAUS || STAG_MANUAL_STATUS from STAGE where JOBNO = 'R2' and STAGE = '10'"), "StartedF");
+}
+
+TEST_F(WorkCentreScheduleTest, TheStatusButtonAsksTheAllowedChangeAndAMachineIsWrittenAtOnce) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  Go(f, "R1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Change the status of this sequence to Started?", ui::mrNo);
+    EXPECT_FALSE(f.AskStatusChange());
+  }
+  EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "Ready");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny("Change the status of this sequence to Started?", ui::mrYes);
+    EXPECT_TRUE(f.AskStatusChange());
+  }
+  EXPECT_EQ(Text("select SATAUS from STAGE where JOBNO = 'R1' and STAGE = '10'"), "Started");
+  // The links open the job screens through the launcher; Job Labor reloads the schedule afterwards.
+  std::string shownLabor;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobLabor, [&](const coreui::TLinkArgs& a) {
+    shownLabor = a.Key + "/" + std::to_string(a.Mode) + "/" + a.Sequence;
+    return true;
+  });
+  Go(f, "R1");
+  const int loads = f.ScheduleLoads;
+  f.Links().Menu()->Items()->Find("Job Labor")->Click();
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobLabor);
+  EXPECT_EQ(shownLabor, "R1/1/10");
+  EXPECT_EQ(f.ScheduleLoads, loads + 1);
+  EXPECT_FALSE(f.grdSchedule->ColumnByFieldName("Machine")->Visible());
+  Exec("INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'MILL')");
+  f.LoadList();
+  ASSERT_TRUE(f.SelectWorkCentre("MILL"));
+  EXPECT_TRUE(f.grdSchedule->ColumnByFieldName("Machine")->Visible());
+  Go(f, "R2");
+  f.SetMachine("M1");
+  EXPECT_EQ(Text("select MACHINESID from STAGE where JOBNO = 'R2' and STAGE = '10'"), "M1");
+  f.SetMachine("");
+  EXPECT_EQ(Text("select MACHINESID from STAGE where JOBNO = 'R2' and STAGE = '10'"), "");
+}
+
+TEST_F(WorkCentreScheduleTest, TheDispatchListStampsTheWorkCentreAndTheInactiveChoiceIsKept) {
+  Shop();
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_ACTIVE) VALUES ('OLD', 'F')");
+  Exec("UPDATE SETUP SET SCP_INCL_INACTIVES = 'F'");
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  EXPECT_FALSE(f.mdList.Locate("WORKCENTERNAME", base::Variant("OLD")));
+  f.DispatchList();
+  EXPECT_EQ(Number("select count(*) from WORKCENTER where LASTPRINT = CURRENT_DATE and WORKCENTERNAME = 'MILL'"), 1);
+  f.chkInclInactive->SetChecked(true);
+  EXPECT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("OLD")));
+  f.Free();
+  EXPECT_EQ(Text("select SCP_INCL_INACTIVES from SETUP"), "T");
+}
+
+TEST_F(WorkCentreScheduleTest, AWorkCentreWithoutDailyHoursShowsNoJobDaysAndNoLoadDays) {
+  WorkCentre("LATHE", 0, 8);
+  Job("R1", "MK", "RELEASED", 0, 10, 20);
+  Sequence("R1", "10", "LATHE", "Ready", 2, 2);
+  Sequence("R1", "20", "LATHE", "Open", 1, 1);
+  TfrmWorkCentreScheduling::ShowWorkCentreSchedule();
+  TfrmWorkCentreScheduling& f = *TfrmWorkCentreScheduling::Instance();
+  ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("LATHE")));
+  EXPECT_DOUBLE_EQ(f.mdList.FieldByName("LOAD_DAYS").AsFloat(), 0);
+  f.chkOpen->SetChecked(true);
+  ASSERT_TRUE(f.SelectWorkCentre("LATHE"));
+  ASSERT_EQ(f.mdSchedule.RecordCount(), 2);
+  for (f.mdSchedule.First(); !f.mdSchedule.Eof(); f.mdSchedule.Next()) {
+    EXPECT_TRUE(f.mdSchedule.FieldByName("TotalDays").IsNull());
+    EXPECT_EQ(f.mdSchedule.FieldByName("ISFIRSTSEQ").AsString(),
+              f.mdSchedule.FieldByName("SeqStage").AsString() == "10" ? "T" : "F");
+  }
+}
+
+TEST_F(WorkCentreScheduleTest, CapacityFiguresAreWrittenAtOnceAndANegativeBufferIsRefused) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  // Ready 1 + 2 and started 1 + 1 hours wait at MILL, 8 hours a day.
+  EXPECT_DOUBLE_EQ(f.QueueHours, 5);
+  EXPECT_DOUBLE_EQ(f.QueueDays, 0.63);
+  f.SetCapacity("THOURSDAY", 10);
+  EXPECT_DOUBLE_EQ(f.QueueDays, 0.5);
+  EXPECT_DOUBLE_EQ(Number("select THOURSDAY from WORKCENTER where WORKCENTERNAME = 'MILL'"), 10);
+  try {
+    f.SetCapacity("BUFFERDAYS", -1);
+    ADD_FAILURE();
+  } catch (const core::EVyxError& e) {
+    EXPECT_STREQ(e.what(), "Buffer Days cannot be less than zero.");
+  }
+  EXPECT_DOUBLE_EQ(Number("select BUFFERDAYS from WORKCENTER where WORKCENTERNAME = 'MILL'"), 0);
+}
+
+TEST(DispatchLaborLines, FollowTheHoursTypeAndTheJobLabourSettings) {
+  const std::string times = " _______________________  Start ___________  End ___________";
+  struct Case {
+    const char* hoursType;
+    const char* completions;
+    const char* setupMode;
+    bool stdWorker;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Actual", "Q", "", false,
+       "Setup Worker" + times + "\rLabor Worker" + times + "  Qty ___________\rLabor Worker" + times +
+           "  Qty ___________"},
+      {"Actual", "Q", "S", false, "Worker" + times + "  Qty ___________\rWorker" + times + "  Qty ___________"},
+      {"Actual", "F", "", false,
+       "Setup Worker" + times + "\rLabor Worker" + times + "  Finished? ____\rLabor Worker" + times +
+           "  Finished? ____"},
+      {"Actual", "F", "S", false, "Worker" + times + "  Finished? ____\rWorker" + times + "  Finished? ____"},
+      {"Standard", "Q", "", true,
+       "Worker _______________________  Completed Qty ___________\rWorker _______________________  Completed Qty "
+       "___________"},
+      {"Standard", "F", "", true, "Worker _______________________  Finished? ____"},
+      {"Standard", "Q", "", false, "Completed Qty ___________"},
+      {"Standard", "F", "", false, "Finished? ____"},
+  };
+  for (const Case& c : cases) {
+    mrp::TDispatchLaborSettings s{c.setupMode, c.completions, c.stdWorker, true, 2};
+    EXPECT_EQ(mrp::DispatchLaborLines(s, c.hoursType), c.expected) << c.hoursType << c.completions << c.setupMode;
+  }
+  EXPECT_EQ(mrp::DispatchLaborLines({"", "Q", false, false, 2}, "Actual"), "");
+  EXPECT_EQ(mrp::DispatchLaborLines({"", "Q", false, true, 0}, "Actual"), "");
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The foreman's dispatch view: the in-house work centres with their queue and load, and for one work centre
+// the routing sequences of open jobs waiting or running there in dispatch order, which he marks for the
+// dispatch list, changes the status of and reloads when labour or job lines of a listed job change.
+#include <memory>
+#include <string>
+
+#include "core/data/mrp/rem_job_days.h"
+#include "core/ui/screens/messenger_svc.h"
+#include "core/ui/screens/vyx_form.h"
+#include "platform/db/data_source.h"
+#include "platform/db/mem_data.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
+
+namespace mrp {
+
+class TLinkMenu;
+
+// The job labour settings the dispatch list's labour-entry lines follow.
+struct TDispatchLaborSettings {
+  std::string SetupEntryMode, CompletionsMode;  // 'S' set-up and labour entered as one; 'Q' quantities
+  bool StdWorkerReqd = false, LaborLines = false;
+  int LaborLinesNum = 0;
+};
+// The labour-entry lines printed under a sequence of the hours type: a fixed block, then the repeated one.
+std::string DispatchLaborLines(const TDispatchLaborSettings& settings, const std::string& hoursType);
+
+class TfrmWorkCentreScheduling : public coreui::TVyxForm {
+ public:
+  explicit TfrmWorkCentreScheduling(ui::TComponent* owner = nullptr);
+  ~TfrmWorkCentreScheduling() override;
+
+  // Opens the one screen, or brings it to the front.
+  static void ShowWorkCentreSchedule();
+  static TfrmWorkCentreScheduling* Instance();
+
+  // The mark a sequence gets when loaded: the queue-controlled next work centre must have room for a Ready one.
+  static bool InitialPrintMark(const std::string& status, const std::string& nextQControl, double nextBufferDays,
+                               double nextQueueDays);
+
+  void LoadList();
+  bool SelectWorkCentre(const std::string& name);  // moves the list and loads the schedule
+  void LoadSchedule(bool keepOrder);
+  // The current row's Print tick; false when it was refused or not confirmed.
+  bool CanEditPrint();
+  bool SetPrint(bool ticked);
+  // Writes the status change of the current row with the job's status recalculation, all or nothing.
+  bool ApplyStatusChange(const std::string& newStatus);
+  // Asks the change the current row's status allows (the status cell's button) and applies it.
+  bool AskStatusChange();
+  // Writes the machine of the current row's sequence at once (empty text clears it).
+  void SetMachine(const std::string& machineId);
+  void NoticeRefresh(coreui::TStringObject* notice);
+  // Prints the marked sequences (the printing itself is the report's) and stamps LASTPRINT.
+  void DispatchList();
+  // The work centre's capacity figures (JHOURSDAY, THOURSDAY, BUFFERDAYS), written at once; a negative
+  // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
+  void SetCapacity(const std::string& field, double value);
+  void RefreshQueue();
+  // The "Next WC" panel: the job's next sequence and its work centre's queue (or its supplier when
+  // subcontracted); false, with a notice at the job's last sequence, when it does not open.
+  bool ShowNextSequence();
+  std::unique_ptr<db::TQuery> NextSequence;  // the header's queue of the work centre ('Started' and 'Ready')
+  double QueueHours = 0, QueueDays = 0;
+  int ScheduleLoads = 0;  // how many times the schedule was rebuilt
+
+  ui::TCheckBox *chkInclInactive, *chkNext, *chkStarted, *chkReady, *chkOpen;
+  ui::TButton *btnRefresh, *btnDispatch, *btnLinks, *btnOutput, *btnClose;
+  TLinkMenu& Links() { return *links_; }
+  ui::TDBGrid *grdList, *grdSchedule;
+  db::TMemData mdList, mdSchedule;
+  db::TDataSource dsList, dsSchedule;
+
+ private:
+  std::string CurrentWorkCentre();
+  void StoreIncludeInactive();
+
+  std::unique_ptr<TLinkMenu> links_;
+  core::TWorkCenterDataTree tree_;
+  core::TRemJobDaysObj remJobDays_;
+  bool loading_ = false;
+};
+
+}  // namespace mrp
