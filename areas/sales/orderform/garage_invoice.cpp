@@ -42,10 +42,6 @@ bool IsNoInvoiceBasis(const std::string& basis) {
   return base::SameText(basis, "Non-Charge") || base::SameText(basis, "To-Stock");
 }
 
-bool IsFinalStatus(const std::string& status) {
-  return status == "Printed" || status == "Credited" || status == "Reversed";
-}
-
 double InvoicePaymentCount(double refNo) {
   db::TStoredProc& proc = core::DataSpc().SpcGetNoOfPayment;
   proc.ParamByName("REFNO").SetAsFloat(refNo);
