@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/po_rec_trxn.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "bench/stock_count_bench_env.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"

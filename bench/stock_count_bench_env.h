@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/cycle_count.h"
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/cycle_count.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/inventory/item_trans_list.h"
+#include "areas/inventory/views/item_trans_list.h"
 #include "bench/bare_client.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"

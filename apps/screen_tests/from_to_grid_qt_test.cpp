@@ -8,8 +8,8 @@
 #include <QWheelEvent>
 #include <cstdlib>
 
-#include "areas/inventory/from_to_editors.h"
-#include "areas/inventory/from_to_frame.h"
+#include "areas/inventory/entry/from_to_editors.h"
+#include "areas/inventory/entry/from_to_frame.h"
 #include "areas/inventory/tests/inventory_fixture.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

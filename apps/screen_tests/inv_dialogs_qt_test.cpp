@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "areas/inventory/inv_dialogs.h"
-#include "areas/inventory/ser_char_receipt.h"
+#include "areas/inventory/entry/inv_dialogs.h"
+#include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "areas/inventory/item_proj_qty.h"
 #include "areas/inventory/tests/proj_qty_fixture.h"
+#include "areas/inventory/views/item_proj_qty.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "areas/inventory/stock_transfer.h"
+#include "areas/inventory/entry/stock_transfer.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

@@ -2,14 +2,14 @@
 
 #include <functional>
 
-#include "areas/inventory/char_trans.h"
-#include "areas/inventory/cycle_count.h"
-#include "areas/inventory/item_chars_repost_dialogs.h"
-#include "areas/inventory/item_proj_qty.h"
-#include "areas/inventory/loc_inv.h"
-#include "areas/inventory/stock_adjust.h"
-#include "areas/inventory/stock_count.h"
-#include "areas/inventory/stock_transfer.h"
+#include "areas/inventory/counts/cycle_count.h"
+#include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/entry/item_chars_repost_dialogs.h"
+#include "areas/inventory/entry/stock_adjust.h"
+#include "areas/inventory/entry/stock_transfer.h"
+#include "areas/inventory/posting/char_trans.h"
+#include "areas/inventory/views/item_proj_qty.h"
+#include "areas/inventory/views/loc_inv.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace inventory {

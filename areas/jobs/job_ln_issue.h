@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/dm_inv_grd_src.h"
-#include "areas/inventory/inv_dialogs.h"
-#include "areas/inventory/item_trans_obj.h"
-#include "areas/inventory/trxn_job.h"
+#include "areas/inventory/entry/inv_dialogs.h"
+#include "areas/inventory/posting/dm_inv_grd_src.h"
+#include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/inventory/posting/trxn_job.h"
 #include "areas/jobs/job_issue_hist.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"

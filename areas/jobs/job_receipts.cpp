@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "areas/inventory/trxn_job.h"
+#include "areas/inventory/posting/trxn_job.h"
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/job_defaults.h"

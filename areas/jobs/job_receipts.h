@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/inventory/dm_inv_grd_src.h"
+#include "areas/inventory/posting/dm_inv_grd_src.h"
 #include "areas/jobs/job_issue_hist.h"
 #include "areas/jobs/job_lab_settings.h"
 #include "areas/jobs/job_progress.h"

@@ -5,8 +5,8 @@
 
 #include <exception>
 
-#include "areas/inventory/po_rec_trxn.h"
-#include "areas/inventory/trxn_job.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
+#include "areas/inventory/posting/trxn_job.h"
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/purchasing/po_receipts.h"
 #include "core/data/modules/program_state.h"

@@ -3,7 +3,7 @@
 // characteristic values of the row being returned.
 #include <string>
 
-#include "areas/inventory/inv_dialogs.h"
+#include "areas/inventory/entry/inv_dialogs.h"
 
 namespace purchasing {
 

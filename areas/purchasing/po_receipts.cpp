@@ -1,7 +1,7 @@
 #include "areas/purchasing/po_receipts.h"
 
-#include "areas/inventory/po_rec_trxn.h"
-#include "areas/inventory/ser_char_receipt.h"
+#include "areas/inventory/entry/ser_char_receipt.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "areas/purchasing/po_rec_look.h"
 #include "areas/shell/mainwin/menu_commands.h"

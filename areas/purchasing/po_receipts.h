@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/dm_item_inv.h"
+#include "areas/inventory/posting/dm_item_inv.h"
 #include "areas/purchasing/po_rec_hist.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"

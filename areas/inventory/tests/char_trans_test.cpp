@@ -2,7 +2,7 @@
 // value to another.
 #include <gtest/gtest.h>
 
-#include "areas/inventory/char_trans.h"
+#include "areas/inventory/posting/char_trans.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"

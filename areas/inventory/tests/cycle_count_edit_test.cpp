@@ -1,4 +1,4 @@
-#include "areas/inventory/cycle_count_edit.h"
+#include "areas/inventory/counts/cycle_count_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "areas/inventory/cycle_count.h"
+#include "areas/inventory/counts/cycle_count.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/item_proj_qty.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
+#include "areas/inventory/views/item_proj_qty.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "testing/ui/ui_script.h"

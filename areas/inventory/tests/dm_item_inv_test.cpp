@@ -1,10 +1,10 @@
-#include "areas/inventory/dm_item_inv.h"
+#include "areas/inventory/posting/dm_item_inv.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/item_trans_list.h"
-#include "areas/inventory/po_rec_trxn.h"
-#include "areas/inventory/trxn_job.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
+#include "areas/inventory/posting/trxn_job.h"
+#include "areas/inventory/views/item_trans_list.h"
 #include "areas/items/chars/char_definitions.h"
 #include "areas/items/tests/char_test_support.h"
 #include "platform/base/strings.h"

@@ -2,12 +2,12 @@
 // every character is 7 pixels wide and 14 high.
 #include <gtest/gtest.h>
 
-#include "areas/inventory/from_to_editors.h"
-#include "areas/inventory/from_to_frame.h"
-#include "core/ui/lookups/popdrp_sql_lookup.h"
+#include "areas/inventory/entry/from_to_editors.h"
+#include "areas/inventory/entry/from_to_frame.h"
 #include "areas/inventory/tests/inventory_fixture.h"
-#include "platform/ui/model/form.h"
+#include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/form.h"
 #include "testing/ui/ui_script.h"
 
 using namespace inventory;

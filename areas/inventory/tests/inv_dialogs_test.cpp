@@ -1,8 +1,8 @@
-#include "areas/inventory/inv_dialogs.h"
+#include "areas/inventory/entry/inv_dialogs.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/ser_char_receipt.h"
+#include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
 #include "platform/db/mem_data.h"
 #include "testing/ui/ui_script.h"

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/inventory/counts/cycle_count.h"
+#include "areas/inventory/entry/stock_transfer.h"
+#include "areas/inventory/posting/char_trans.h"
+#include "areas/inventory/posting/item_char_repost.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
-#include "areas/inventory/char_trans.h"
-#include "areas/inventory/cycle_count.h"
-#include "core/ui/lookups/neighbour_services.h"
-#include "areas/inventory/item_char_repost.h"
-#include "areas/inventory/stock_transfer.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/neighbour_services.h"
 
 namespace inventory_test {
 namespace {

@@ -2,7 +2,7 @@
 // A fresh company database per test with stock items to post to.
 #include <string>
 
-#include "areas/inventory/item_trans_obj.h"
+#include "areas/inventory/posting/item_trans_obj.h"
 #include "areas/items/tests/items_fixture.h"
 #include "platform/base/strings.h"
 

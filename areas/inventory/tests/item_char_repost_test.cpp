@@ -1,4 +1,4 @@
-#include "areas/inventory/item_char_repost.h"
+#include "areas/inventory/posting/item_char_repost.h"
 
 #include <gtest/gtest.h>
 

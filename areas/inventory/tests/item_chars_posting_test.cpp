@@ -1,11 +1,11 @@
 // The add/remove screen of an item's characteristics, posting through the inventory area's poster.
 #include <gtest/gtest.h>
 
-#include "areas/inventory/item_char_repost.h"
+#include "areas/inventory/posting/item_char_repost.h"
 #include "areas/items/chars/define_chars.h"
 #include "areas/items/chars/item_chars_screens.h"
-#include "core/ui/screens/vyx_form.h"
 #include "areas/items/tests/char_test_support.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
 

@@ -1,7 +1,7 @@
 // The re-posting dialogs on the from/to grid when an item with stock gains or loses characteristics.
 #include <gtest/gtest.h>
 
-#include "areas/inventory/item_chars_repost_dialogs.h"
+#include "areas/inventory/entry/item_chars_repost_dialogs.h"
 #include "areas/items/chars/define_chars.h"
 #include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "areas/inventory/dm_inv_grd_src.h"
-#include "areas/inventory/dm_item_inv.h"
+#include "areas/inventory/posting/dm_inv_grd_src.h"
+#include "areas/inventory/posting/dm_item_inv.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/grids/grid.h"

@@ -1,9 +1,9 @@
-#include "areas/inventory/item_proj_qty.h"
+#include "areas/inventory/views/item_proj_qty.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/item_trans_hist.h"
 #include "areas/inventory/tests/proj_qty_fixture.h"
+#include "areas/inventory/views/item_trans_hist.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/neighbour_services.h"

@@ -1,4 +1,4 @@
-#include "areas/inventory/item_trans_list.h"
+#include "areas/inventory/views/item_trans_list.h"
 
 #include <gtest/gtest.h>
 

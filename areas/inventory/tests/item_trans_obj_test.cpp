@@ -1,4 +1,4 @@
-#include "areas/inventory/item_trans_obj.h"
+#include "areas/inventory/posting/item_trans_obj.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <future>
 
-#include "areas/inventory/item_trans_obj.h"
+#include "areas/inventory/posting/item_trans_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

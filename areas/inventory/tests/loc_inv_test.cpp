@@ -1,4 +1,4 @@
-#include "areas/inventory/loc_inv.h"
+#include "areas/inventory/views/loc_inv.h"
 
 #include <gtest/gtest.h>
 

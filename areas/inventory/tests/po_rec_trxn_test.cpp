@@ -1,4 +1,4 @@
-#include "areas/inventory/po_rec_trxn.h"
+#include "areas/inventory/posting/po_rec_trxn.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "areas/inventory/stock_adjust.h"
+#include "areas/inventory/entry/stock_adjust.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/inv_dialogs.h"
+#include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/tests/gear_stock_fixture.h"
 #include "areas/items/master/item_list.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
-#include "core/data/tests/regi_login_fixture.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"

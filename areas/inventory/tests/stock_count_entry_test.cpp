@@ -2,8 +2,8 @@
 
 #include <tuple>
 
-#include "areas/inventory/stock_adjust.h"
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/tests/stock_count_lines_fixture.h"
 #include "core/data/tests/regi_login_fixture.h"
 #include "core/ui/grid/grid_output.h"

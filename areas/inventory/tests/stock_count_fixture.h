@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/tests/inventory_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/dm_vyx_ibo.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/tests/stock_count_lines_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"

@@ -1,4 +1,4 @@
-#include "areas/inventory/stock_count_select.h"
+#include "areas/inventory/counts/stock_count_select.h"
 
 #include <gtest/gtest.h>
 

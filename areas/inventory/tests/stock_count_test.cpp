@@ -1,8 +1,8 @@
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/stock_count_select.h"
+#include "areas/inventory/counts/stock_count_select.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"

@@ -1,10 +1,10 @@
-#include "areas/inventory/stock_count_worksheet.h"
+#include "areas/inventory/counts/stock_count_worksheet.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "areas/inventory/stock_count.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "platform/report/report.h"
 #include "testing/pdf_text.h"

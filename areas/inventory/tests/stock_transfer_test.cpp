@@ -1,9 +1,9 @@
 // The inventory grid types and the Stock Transfer screen on them, against a company database.
 #include <gtest/gtest.h>
 
-#include "areas/inventory/from_to_editors.h"
-#include "areas/inventory/inv_type_list.h"
-#include "areas/inventory/stock_transfer.h"
+#include "areas/inventory/entry/from_to_editors.h"
+#include "areas/inventory/entry/inv_type_list.h"
+#include "areas/inventory/entry/stock_transfer.h"
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"

@@ -1,4 +1,4 @@
-#include "areas/inventory/trxn_batch.h"
+#include "areas/inventory/posting/trxn_batch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/inventory/trxn_job.h"
+#include "areas/inventory/posting/trxn_job.h"
 
 #include <gtest/gtest.h>
 

@@ -2,20 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "areas/inventory/inv_dialogs.h"
+#include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/items/tests/char_test_support.h"
 #include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_inq_frames.h"
-#include "areas/shell/mainwin/menu_commands.h"
-#include "core/ui/dialogs/message_dialogs.h"
-#include "core/ui/lookups/drop_down.h"
-#include "platform/ui/model/application.h"
-#include "core/ui/lookups/form_linker.h"
 #include "areas/jobs/job_ln_issue.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/drop_down.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
 using namespace jobs;
