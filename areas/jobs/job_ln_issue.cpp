@@ -24,7 +24,7 @@ double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
 std::string Num(double value) { return base::FloatToStr(value); }
 std::string Key(double jobDetNo) { return Num(jobDetNo); }
 
-using TBracket = TCountBracket;
+using TBracket = base::TCountBracket;
 
 // The expression rounded in SQL at the inventory-quantity or the unit-cost decimals.
 std::string R(const std::string& x) {

@@ -14,6 +14,7 @@
 #include "areas/inventory/posting/trxn_job.h"
 #include "areas/jobs/job_issue_hist.h"
 #include "core/ui/screens/vyx_form.h"
+#include "platform/base/count_bracket.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
@@ -21,18 +22,6 @@
 #include "platform/ui/grids/grid.h"
 
 namespace jobs {
-
-// Holds a counter up while it lives: line events do nothing while the table is rebuilt or a posting is built.
-class TCountBracket {
- public:
-  explicit TCountBracket(int& count) : count_(count) { ++count_; }
-  ~TCountBracket() { --count_; }
-  TCountBracket(const TCountBracket&) = delete;
-  TCountBracket& operator=(const TCountBracket&) = delete;
-
- private:
-  int& count_;
-};
 
 // What a variant of the screen sets once when it is created.
 struct TJobLnIssueVariant {

@@ -303,8 +303,8 @@ void TFrmJobLnIssue::PrefillWithFactor(double factor) {
   const db::TBookmark mark = dxLines.GetBookmark();
   grdLines->BeginUpdate();
   {
-    TCountBracket bracket(refreshCount_);
-    TCountBracket applying(applying_);
+    base::TCountBracket bracket(refreshCount_);
+    base::TCountBracket applying(applying_);
     for (dxLines.First(); !dxLines.Eof(); dxLines.Next())
       if (CanEditPickedQty() && LineText(variant_.TypeColumn) == "Stock")
         if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"))) module->ClearAllQty();
@@ -402,7 +402,7 @@ void TFrmJobLnIssue::FillVisibleAvailRows() {
   const db::TBookmark mark = dxLines.GetBookmark();
   grdLines->BeginUpdate();
   {
-    TCountBracket bracket(refreshCount_);
+    base::TCountBracket bracket(refreshCount_);
     for (double jobDetNo : pending)
       if (dxLines.Locate("JOBDETNO", base::Variant(jobDetNo))) SetAvailRows();
     if (mark && dxLines.BookmarkValid(mark)) dxLines.GotoBookmark(mark);
@@ -564,7 +564,7 @@ void TFrmJobIssues::ApplyWorkCenterFilter() {
     fullCopy_ = true;
   }
   {
-    TCountBracket bracket(refreshCount_);
+    base::TCountBracket bracket(refreshCount_);
     grdLines->SetDataSource(nullptr);
     for (dxAllLines.First(); !dxAllLines.Eof(); dxAllLines.Next()) {
       const base::Variant key = dxAllLines.FieldByName("JOBDETNO").Value();

@@ -19,6 +19,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/count_bracket.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -34,15 +35,6 @@ double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
 double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
 std::string Key(double jobDetNo) { return base::FloatToStr(jobDetNo); }
 const char* const kBalancing = "(Balancing Cost)";
-
-class TBracket {
- public:
-  explicit TBracket(int& count) : count_(count) { ++count_; }
-  ~TBracket() { --count_; }
-
- private:
-  int& count_;
-};
 
 // Amounts at two decimals, ratios at two decimals with a per cent sign.
 std::string Money(double value) { return base::FormatFloat("0.00", value); }
@@ -569,7 +561,7 @@ void TFrmJobReceipts::AttachValidators() {
 
 void TFrmJobReceipts::LoadOutputs(const std::string& jobNo, bool force, double sortNo) {
   if (!force && dxOutputs.Active() && jobNo_ == jobNo) return;
-  TBracket bracket(loading_);
+  base::TCountBracket bracket(loading_);
   dxOutputs.AfterScroll = nullptr;
   editors_.clear();
   qryOutputs.Close();
@@ -658,7 +650,7 @@ void TFrmJobReceipts::OutputScrolled() {
 void TFrmJobReceipts::SumLinesToReceiptQty() {
   TDmOutputTrxn* editor = CurrentEditor();
   if (!editor) return;
-  TBracket bracket(syncing_);
+  base::TCountBracket bracket(syncing_);
   const double total = RoundQty(editor->GetTotalQty());
   if (total == 0) ClearField("RECEIPT_QTY");
   else SetField("RECEIPT_QTY", total);
@@ -707,7 +699,7 @@ void TFrmJobReceipts::FinalReceiptValidate(db::TField& field) {
 void TFrmJobReceipts::SyncDetailLines(double q) {
   TDmOutputTrxn* editor = CurrentEditor();
   if (!editor || editor->HasChars()) return;
-  TBracket bracket(syncing_);
+  base::TCountBracket bracket(syncing_);
   if (q > 0 && editor->GetLineCount() == 0) editor->ApplyDefaultLocation();
   else editor->ClearAllQty();
   if (q > 0) {
@@ -810,7 +802,7 @@ bool TFrmJobReceipts::AddReceiptLine(inventory::TTrxJob& batch) {
   line->FinalReceipt = Str("FINAL_RECEIPT_PER_USER") == "T";
   line->UNumber = core::GetNextUniqueRefNo(qryHeader.DatabaseName);
   if (editor) {
-    TBracket bracket(syncing_);
+    base::TCountBracket bracket(syncing_);
     editor->SetAllLinesCost(line->Cost);
     inventory::AddItemInvLinesToJobTrxn(*editor, *line, inventory::ihtJobRec, "Received for Job " + jobNo_);
   }
@@ -828,7 +820,7 @@ bool TFrmJobReceipts::PostReceipts() {
                                      shell::TLoginUtils::GetCurrentUserName()));
   int lines = 0;
   {
-    TBracket bracket(loading_);
+    base::TCountBracket bracket(loading_);
     dxOutputs.AfterScroll = nullptr;
     dxOutputs.BeforeScroll = nullptr;
     for (dxOutputs.First(); !dxOutputs.Eof(); dxOutputs.Next())
@@ -1036,7 +1028,7 @@ bool TFrmJobReceipts::ReverseReceipt() {
 }
 
 void TFrmJobReceipts::RefreshOutput(double jobDetNo) {
-  TBracket bracket(loading_);
+  base::TCountBracket bracket(loading_);
   qryRefresh.Close();
   qryRefresh.SQL = GetJobOutputsSQL(true);
   qryRefresh.ParamByName("JOBNO").SetAsString(jobNo_);

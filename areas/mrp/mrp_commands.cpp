@@ -57,8 +57,9 @@ namespace {
 
 // Order picking shows how far on-hand stock, handed out by priority, covers the order's lines.
 coreui::TOrderAllocation AllocateOrderForPicking(const std::string& orderNo) {
+  // A run for the one order still hands its items out over every open job by priority.
   core::TMatAlloc alloc(true);
-  alloc.AllocateMaterials(nullptr);
+  alloc.AllocateMaterials(nullptr, orderNo);
   coreui::TOrderAllocation result;
   const core::TMatAllocJob* job = alloc.FindJob(orderNo);
   if (!job) return result;

@@ -14,6 +14,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/base/count_bracket.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -26,18 +27,6 @@ core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
 double FloatOf(const db::TField& field) { return field.IsNull() ? 0 : field.AsFloat(); }
 
 const char* const kFailedReturn = "Receipt Return";
-
-// Counts a re-entrancy level for the lifetime of the guard.
-class TLevelGuard {
- public:
-  explicit TLevelGuard(int& level) : level_(level) { ++level_; }
-  ~TLevelGuard() { --level_; }
-  TLevelGuard(const TLevelGuard&) = delete;
-  TLevelGuard& operator=(const TLevelGuard&) = delete;
-
- private:
-  int& level_;
-};
 
 }  // namespace
 
@@ -167,7 +156,7 @@ bool TFrmPOReceipts::ReverseReceipt() {
     receipt.Note = dxMemo->Text();
     receipt.UserName = core::CurrentUserName();
     receipt.CurCode = qryPo.Active() ? qryPo.FieldByName("CURCODE").AsString() : "";
-    TLevelGuard level(updating_);
+    base::TCountBracket level(updating_);
     const double from = qryTransHist.FieldByName("UNIQFORREC").AsFloat();
     const double qty = FloatOf(qryTransHist.FieldByName("QTY"));
     const double returned = FloatOf(qryTransHist.FieldByName("RETURNED_QTY"));
@@ -234,7 +223,7 @@ bool TFrmPOReceipts::ReverseReceipt() {
   }
   if (!receipt.HasChildren()) return false;
   try {
-    TLevelGuard level(updating_);
+    base::TCountBracket level(updating_);
     receipt.Execute(1, &qryPo.Database());
   } catch (const std::exception&) {
     base::TStringList messages;
@@ -262,7 +251,7 @@ void TFrmPOReceipts::RefreshLine() {
   qryRefreshPoDetl.ParamByName("UNIQU_").SetAsFloat(lineId);
   qryRefreshPoDetl.Open();
   if (!qryRefreshPoDetl.Eof()) {
-    TLevelGuard level(updating_);
+    base::TCountBracket level(updating_);
     dxPoDetl.Edit();
     for (int i = 0; i < qryRefreshPoDetl.FieldCount(); ++i) {
       const db::TField& source = qryRefreshPoDetl.Fields(i);

@@ -14,6 +14,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/base/count_bracket.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"
@@ -30,18 +31,6 @@ const ui::TColor kReadOnlyColour = ui::TColor(237 | (236 << 8) | (233 << 16));
 core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
 
 double FloatOf(const db::TField& field) { return field.IsNull() ? 0 : field.AsFloat(); }
-
-// Counts a re-entrancy level for the lifetime of the guard.
-class TLevel {
- public:
-  explicit TLevel(int& level) : level_(level) { ++level_; }
-  ~TLevel() { --level_; }
-  TLevel(const TLevel&) = delete;
-  TLevel& operator=(const TLevel&) = delete;
-
- private:
-  int& level_;
-};
 
 const char* const kChangeableStatuses[] = {"Ready", "Next", "-> Next", "-> Ready"};
 
@@ -458,7 +447,7 @@ void TFrmPOReceipts::LoadLines(bool force, double locateId) {
   dxPoDetl.BeforeScroll = nullptr;
   FreeModules();
   try {
-    TLevel level(updating_);
+    base::TCountBracket level(updating_);
     qryPoDetl.Close();
     qryPoDetl.ParamByName("PONUM").Value = poNum_;
     qryPoDetl.Open();
@@ -536,7 +525,7 @@ TDmPoDetlTrxn* TFrmPOReceipts::GetLineModule() {
 void TFrmPOReceipts::SyncFromModule(TDmPoDetlTrxn& module) {
   if (synchronising_ || !dxPoDetl.Active() || dxPoDetl.IsEmpty()) return;
   if (FindLineModule(dxPoDetl.FieldByName("UNIQU_").AsFloat()) != &module) return;
-  TLevel level(synchronising_);
+  base::TCountBracket level(synchronising_);
   const double total = module.GetTotalMultiQty();
   if (!dxPoDetl.IsEditing()) dxPoDetl.Edit();
   if (total == 0)
@@ -606,7 +595,7 @@ bool TFrmPOReceipts::JobAllowsReceipt(const std::string& jobNo) {
 
 void TFrmPOReceipts::DistributeQty(TDmPoDetlTrxn& module, double qty) {
   if (synchronising_) return;
-  TLevel level(synchronising_);
+  base::TCountBracket level(synchronising_);
   if (module.GetLineCount() == 0 && qty > 0)
     module.ApplyDefaultLocation();
   else
@@ -642,7 +631,7 @@ void TFrmPOReceipts::ReceiptQtyChanged() {
   if (updating_) return;
   const double qty = FloatOf(dxPoDetl.FieldByName("RECEIPT_QTY"));
   if (qty != 0) modified_ = true;
-  TLevel level(synchronising_);
+  base::TCountBracket level(synchronising_);
   const bool final =
       qty != 0 && Decimals().CompareInvQuantities(qty, FloatOf(dxPoDetl.FieldByName("REMAINING"))) >= 0;
   dxPoDetl.FieldByName("FINALDELI").SetAsString(final ? "T" : "F");
@@ -658,7 +647,7 @@ void TFrmPOReceipts::EnterUnitCost(const std::string& text) {
 }
 
 void TFrmPOReceipts::grdPoDetlFINALDELIToggleClick() {
-  TLevel level(synchronising_);
+  base::TCountBracket level(synchronising_);
   db::TField& final = dxPoDetl.FieldByName("FINALDELI");
   if (!dxPoDetl.IsEditing()) dxPoDetl.Edit();
   if (final.AsString() == "T") {
@@ -748,7 +737,7 @@ void TFrmPOReceipts::actPreFillExecute() {
   if (!dxPoDetl.Active() || dxPoDetl.IsEmpty()) return;
   if (dxPoDetl.IsEditing()) dxPoDetl.Post();
   const db::TBookmark at = dxPoDetl.GetBookmark();
-  TLevel level(updating_);
+  base::TCountBracket level(updating_);
   for (dxPoDetl.First(); !dxPoDetl.Eof(); dxPoDetl.Next()) {
     if (!CanEditReceiptQty()) continue;
     double qty = Decimals().RoundInvQuantity(FloatOf(dxPoDetl.FieldByName("REMAINING")));
@@ -810,7 +799,7 @@ void TFrmPOReceipts::actUpdateExecute() {
   receipt.UserName = core::CurrentUserName();
   receipt.CurCode = qryPo.Active() ? qryPo.FieldByName("CURCODE").AsString() : "";
   {
-    TLevel level(updating_);
+    base::TCountBracket level(updating_);
     const db::TBookmark at = dxPoDetl.GetBookmark();
     for (dxPoDetl.First(); !dxPoDetl.Eof(); dxPoDetl.Next()) AddLineToPosting(receipt);
     dxPoDetl.GotoBookmark(at);
@@ -820,7 +809,7 @@ void TFrmPOReceipts::actUpdateExecute() {
     return;
   }
   try {
-    TLevel level(updating_);
+    base::TCountBracket level(updating_);
     receipt.Execute(1, &qryPo.Database());
   } catch (const base::Exception&) {
     base::TStringList messages;
