@@ -17,6 +17,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/data/sql/user_names_sql.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/reports/report_helpers.h"
 #include "core/ui/reports/report_routines.h"
@@ -54,11 +55,9 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
   plSetup.UserName = "Setup";
   plTax.UserName = "BDETax";
   qryJobHeader.SQL =
-      "select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME, "
-      "cast(case when U.LASTNAME > '' and U.FIRSTNAME > '' then U.LASTNAME || ', ' || U.FIRSTNAME "
-      "else coalesce(nullif(U.LASTNAME, ''), U.FIRSTNAME) end as varchar(102)) CREATEDBY, "
-      "cast(trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) as varchar(101)) CREATEDBYFIRSTLAST, "
-      "F.CURCODE, F.CURCODE_DESCRIPTION, F.CURCODE_CC_DESCRIPTION, F.CURRATE, F.CURRATE_INVERSE from JOBS J "
+      std::string("select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME, ") +
+      core::kPrintedUserNameColumns +
+      ", F.CURCODE, F.CURCODE_DESCRIPTION, F.CURCODE_CC_DESCRIPTION, F.CURRATE, F.CURRATE_INVERSE from JOBS J "
       "left join CUST B on B.CUSTNAME = J.CUSTNAME left join CUST S on S.CUSTNAME = J.SCUSTNAME "
       "left join UNAMES U on U.UNAM_UNIQNO = J.JOBS_UNAMESID "
       "left join SP_FX_FORMS_FXINFO(J.FCURRENCY, J.CURRATE) F on 1 = 1 where J.JOBNO = :JOBNO";

@@ -3,16 +3,17 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/print_chars.h"
-#include "core/ui/reports/print_layout.h"
-#include "areas/shell/startup/login_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/sales/shipment_utils.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/sql/user_names_sql.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/reports/report_services.h"
 #include "platform/base/strings.h"
@@ -23,14 +24,6 @@
 namespace reports {
 
 namespace {
-
-// The user's names as documents print them: "Last, First" (either alone when the other is empty) and
-// "First Last".
-const char* kCreatedBy =
-    "  case when coalesce(U.LASTNAME, '') = '' then coalesce(U.FIRSTNAME, '')\n"
-    "       when coalesce(U.FIRSTNAME, '') = '' then U.LASTNAME\n"
-    "       else U.LASTNAME || ', ' || U.FIRSTNAME end CREATEDBY,\n"
-    "  trim(coalesce(U.FIRSTNAME, '') || ' ' || coalesce(U.LASTNAME, '')) CREATEDBYFIRSTLAST";
 
 using coreui::layout::Field;
 using coreui::layout::Label;
@@ -52,7 +45,7 @@ TfrmShipReport::TfrmShipReport(ui::TComponent* owner) : ui::TForm(owner) {
                     "select J.*,\n"
                     "  (select C.TRADINGNAME from CUST C where C.CUSTNAME = J.CUSTNAME) BILLTO_TRADINGNAME,\n"
                     "  (select C.TRADINGNAME from CUST C where C.CUSTNAME = J.SCUSTNAME) SOLDTO_TRADINGNAME,\n") +
-                kCreatedBy +
+                core::kPrintedUserNameColumns +
                 ",\n  FX.CURCODE, FX.CURCODE_DESCRIPTION, FX.CURCODE_CC_DESCRIPTION, FX.CURRATE CURRATE_FX,"
                 " FX.CURRATE_INVERSE\n"
                 "from JOBS J\n"
@@ -181,7 +174,7 @@ void TfrmShipReport::OpenShipment(const std::string& jobNo, double shipmentId) {
       "  J.CUSTNAME SO_CUSTNAME,\n"
       "  JD.QTY as ORIGINAL_ORDER_QTY,\n"
       "  (select D_RESULT from ROUND_NUM(coalesce(JD.QTY, 0) - coalesce(JD.SHIPQTY, 0), 2)) UNSHIPPED_ORDER_QTY,\n" +
-      std::string(kCreatedBy) +
+      std::string(core::kPrintedUserNameColumns) +
       "\nfrom\n"
       "  SHIPMASTER SM\n"
       "  left join JOBS J on (J.JOBNO = SM.JOBNO)\n"
