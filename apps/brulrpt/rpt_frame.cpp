@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/rpt_utils.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 
@@ -53,6 +54,9 @@ TfrmReportWindow::~TfrmReportWindow() { CloseWindow(); }
 
 void TfrmReportWindow::CloseWindow() {
   FreeWindowData();
+  // The shared query holders prepared their statements on this connection (it is the run's JOBDATA2): they
+  // go with it, so the next window the launcher opens prepares them again on its own.
+  core::TVyxQueryObj::ReleaseAllQueries();
   try {
     Database.Close();
   } catch (const std::exception&) {
