@@ -103,6 +103,8 @@ void TfrmReportWindow::ShowMissingWindowNotice() {
     lblNotice = new ui::TLabel(this);
     lblNotice->SetName("lblNotice");
     lblNotice->SetParent(this);
+    lblNotice->AutoSize = false;
+    lblNotice->WordWrap = true;
     lblNotice->SetBounds(16, 24, 488, 40);
   }
   lblNotice->SetCaption("The window " + className_ + " (\"" + Caption() + "\") is not available in this version yet.");
