@@ -7,6 +7,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/number_display_formats.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -25,11 +26,13 @@ struct TStatement {
   db::TQuery q;
 };
 
-size_t CharCount(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
+// A statement on the layout of a class and a name (trimmed): :CLASS and :DESCRIPTION.
+void ExecOnLayout(db::TDatabase& database, const std::string& sql, const std::string& reportClass,
+                  const std::string& name) {
+  TStatement s(database, sql);
+  s.q.ParamByName("CLASS").SetAsString(reportClass);
+  s.q.ParamByName("DESCRIPTION").SetAsString(base::Trim(name));
+  s.q.ExecSQL();
 }
 
 void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
@@ -184,12 +187,10 @@ std::string BuildInsertStatement(db::TDatabase& database, const std::string& tab
 int AddReportLayout(db::TDatabase& database, const std::string& reportClass, const std::string& name) {
   const bool ok = LayoutWrite(database, "ERROR: Unable to start the master layout record transaction.",
                               "ERROR: Unable to commit the master layout record transaction.", [&] {
-                                TStatement s(database,
+                                ExecOnLayout(database,
                                              "insert into RPTSET_MASTER (RPTSETM_CLASS, RPTSETM_DESC, RPTSETM_DEFAULT)"
-                                             " values (:CLASS, :DESCRIPTION, 'F')");
-                                s.q.ParamByName("CLASS").SetAsString(reportClass);
-                                s.q.ParamByName("DESCRIPTION").SetAsString(base::Trim(name));
-                                s.q.ExecSQL();
+                                             " values (:CLASS, :DESCRIPTION, 'F')",
+                                             reportClass, name);
                               });
   return ok ? GetReportLayoutId(database, reportClass, name) : 0;
 }
@@ -222,11 +223,9 @@ bool DeleteReportLayoutDetails(db::TDatabase& database, int id) {
 bool DeleteReportLayout(db::TDatabase& database, const std::string& reportClass, const std::string& name) {
   return LayoutWrite(database, "ERROR: Unable to start the deletion transaction.",
                      "ERROR: Unable to commit the deletion transaction.", [&] {
-                       TStatement s(database,
-                                    "delete from RPTSET_MASTER where RPTSETM_CLASS = :CLASS and RPTSETM_DESC = :DESCRIPTION");
-                       s.q.ParamByName("CLASS").SetAsString(reportClass);
-                       s.q.ParamByName("DESCRIPTION").SetAsString(base::Trim(name));
-                       s.q.ExecSQL();
+                       ExecOnLayout(database,
+                                    "delete from RPTSET_MASTER where RPTSETM_CLASS = :CLASS and RPTSETM_DESC = :DESCRIPTION",
+                                    reportClass, name);
                      });
 }
 
@@ -236,12 +235,10 @@ bool SetDefaultReportLayout(db::TDatabase& database, const std::string& reportCl
                        TStatement all(database, "update RPTSET_MASTER set RPTSETM_DEFAULT = 'F' where RPTSETM_CLASS = :CLASS");
                        all.q.ParamByName("CLASS").SetAsString(reportClass);
                        all.q.ExecSQL();
-                       TStatement one(database,
-                                      "update RPTSET_MASTER set RPTSETM_DEFAULT = 'T'"
-                                      " where RPTSETM_CLASS = :CLASS and RPTSETM_DESC = :DESCRIPTION");
-                       one.q.ParamByName("CLASS").SetAsString(reportClass);
-                       one.q.ParamByName("DESCRIPTION").SetAsString(base::Trim(name));
-                       one.q.ExecSQL();
+                       ExecOnLayout(database,
+                                    "update RPTSET_MASTER set RPTSETM_DEFAULT = 'T'"
+                                    " where RPTSETM_CLASS = :CLASS and RPTSETM_DESC = :DESCRIPTION",
+                                    reportClass, name);
                      });
 }
 
@@ -262,7 +259,7 @@ bool ReportLayoutExists(db::TDatabase& database, const std::string& reportClass,
 
 bool ValidReportLayoutName(const std::string& name) {
   const std::string trimmed = base::Trim(name);
-  if (CharCount(trimmed) > 40) {
+  if (base::Utf8Length(trimmed) > 40) {
     Warn("The layout name cannot exceed 40 characters.");
     return false;
   }

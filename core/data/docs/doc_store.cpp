@@ -17,6 +17,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/crypto/md5.h"
 #include "platform/os/private_files.h"
 #include "platform/db/query.h"
@@ -169,14 +170,6 @@ db::TQuery& Statement(db::TQuery& q, const std::string& sql) {
   return q;
 }
 
-// Characters, not bytes, of UTF-8 text.
-size_t CharCount(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::string LastComponent(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -243,7 +236,7 @@ bool TDocStoreRecord::ValidateDescription(std::string& message) {
   const std::string text = base::Trim(description_);
   if (text.empty())
     message = "Description required.";
-  else if (CharCount(text) >= 51)
+  else if (base::Utf8Length(text) >= 51)
     message = "The Description field must be no longer than 50 characters.";
   else if (DescriptionInUse(text, id_))
     message = "This Description is already used by another Embedded Document.";
@@ -263,7 +256,7 @@ bool TDocStoreRecord::ValidateFile(std::string& message) {
     message =
         "It appears the file your are attempting to import may be open by another program or user.  Please close any "
         "program using this file before importing.";
-  } else if (CharCount(LastComponent(path)) >= 51) {
+  } else if (base::Utf8Length(LastComponent(path)) >= 51) {
     message = "The filename must be 50 characters or less";
   } else {
     return true;
