@@ -86,10 +86,28 @@ void ShowHelpTopic(const std::string& topic) {
   help.ShowHelp(topic);
 }
 
+TF1Capture::TF1Capture() : TF1Capture([] { return std::make_unique<TVyxHelp>(); }) {}
+
+TF1Capture::TF1Capture(THelpMaker makeHelp) : makeHelp_(std::move(makeHelp)) {}
+
+TF1Capture::~TF1Capture() { Uninstall(); }
+
 void TF1Capture::HandleMessage(int message, int key, bool& handled) {
   if (handled || message != WM_KEYDOWN || key != VK_F1) return;
   handled = true;
-  ShowHelpTopic("");
+  makeHelp_()->ShowHelp("");
+}
+
+void TF1Capture::Install() {
+  if (hook_) return;
+  hook_ = ui::Application().AddKeyHook(
+      [this](const ui::TKeyMessage& message, bool& handled) { HandleMessage(message.Message, message.Key, handled); });
+}
+
+void TF1Capture::Uninstall() {
+  if (!hook_) return;
+  ui::Application().RemoveKeyHook(hook_);
+  hook_ = 0;
 }
 
 }  // namespace shell

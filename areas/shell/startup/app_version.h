@@ -1,6 +1,8 @@
 #pragma once
 // The program's version and the online help of its screens.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace shell {
@@ -52,11 +54,25 @@ std::string HelpBaseAddress();
 // The vendor's web site that the About window links to: [Help] WebSite of the settings file.
 std::string VendorWebSite();
 
-// F1 anywhere opens the active screen's help once, whoever else sees the key.
+// F1 anywhere opens the active screen's help once, whoever else sees the key. The help object is made for
+// each request by the program's maker (brulmain's TVyxHelp unless another is given) and freed after it.
 class TF1Capture {
  public:
   static constexpr int WM_KEYDOWN = 256, VK_F1 = 112;
+  using THelpMaker = std::function<std::unique_ptr<TVyxHelpBase>()>;
+  TF1Capture();
+  explicit TF1Capture(THelpMaker makeHelp);
+  ~TF1Capture();
+  TF1Capture(const TF1Capture&) = delete;
+  TF1Capture& operator=(const TF1Capture&) = delete;
   void HandleMessage(int message, int key, bool& handled);
+  // On the application's key hooks, so F1 is seen before any window's own keys (previews too).
+  void Install();
+  void Uninstall();
+
+ private:
+  THelpMaker makeHelp_;
+  int hook_ = 0;
 };
 
 }  // namespace shell

@@ -1,7 +1,12 @@
 #include "core/data/docs/doc_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +17,9 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
+#include "platform/crypto/md5.h"
+#include "platform/os/private_files.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
 
@@ -27,8 +35,11 @@ bool TFileSystem::FileExists(const std::string& path) {
 }
 
 bool TFileSystem::IsFileFree(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in.good();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);  // closing gives the lock back
+  return free;
 }
 
 bool TFileSystem::RemoveDir(const std::string& path) {
@@ -37,9 +48,8 @@ bool TFileSystem::RemoveDir(const std::string& path) {
 }
 
 std::string TFileSystem::GetTempPath() {
-  std::error_code ec;
-  std::string path = fs::temp_directory_path(ec).string();
-  if (ec || path.empty()) return {};
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = tmp && *tmp ? tmp : "/tmp";
   if (path.back() != '/') path += '/';
   return path;
 }
@@ -88,87 +98,15 @@ bool TFileSystem::DeleteFile(const std::string& path) {
 
 // ---- TMD5
 
-namespace {
+TMD5::TMD5() : md5_(std::make_unique<crypto::TMd5Stream>()) {}
 
-constexpr uint32_t kSines[64] = {
-    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
-    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
-    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
-    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
-    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
-    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
-    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
-    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
-constexpr int kShifts[16] = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
+TMD5::~TMD5() = default;
 
-uint32_t Rotl(uint32_t x, int c) { return (x << c) | (x >> (32 - c)); }
-
-}  // namespace
-
-TMD5::TMD5() : state_{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476} {}
-
-void TMD5::Transform(const uint8_t* block) {
-  uint32_t m[16];
-  for (int i = 0; i < 16; ++i)
-    m[i] = uint32_t(block[i * 4]) | uint32_t(block[i * 4 + 1]) << 8 | uint32_t(block[i * 4 + 2]) << 16 |
-           uint32_t(block[i * 4 + 3]) << 24;
-  uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    const int round = i / 16;
-    if (round == 0) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (round == 1) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (round == 2) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    const uint32_t next = d;
-    d = c;
-    c = b;
-    b = b + Rotl(a + f + kSines[i] + m[g], kShifts[round * 4 + i % 4]);
-    a = next;
-  }
-  state_[0] += a;
-  state_[1] += b;
-  state_[2] += c;
-  state_[3] += d;
-}
-
-void TMD5::Update(const void* buffer, size_t count) {
-  const auto* in = static_cast<const uint8_t*>(buffer);
-  size_t used = count_ % 64;
-  count_ += count;
-  while (count > 0) {
-    const size_t take = std::min(count, 64 - used);
-    std::memcpy(buffer_ + used, in, take);
-    used += take;
-    in += take;
-    count -= take;
-    if (used == 64) {
-      Transform(buffer_);
-      used = 0;
-    }
-  }
-}
+void TMD5::Update(const void* buffer, size_t count) { md5_->Update(buffer, count); }
 
 void TMD5::Final(TMD5Digest& digest) {
-  const uint64_t bits = count_ * 8;
-  const uint8_t one = 0x80, zero = 0;
-  Update(&one, 1);
-  while (count_ % 64 != 56) Update(&zero, 1);
-  uint8_t length[8];
-  for (int i = 0; i < 8; ++i) length[i] = static_cast<uint8_t>(bits >> (8 * i));
-  Update(length, 8);
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) digest[static_cast<size_t>(i * 4 + j)] = static_cast<uint8_t>(state_[i] >> (8 * j));
+  const std::string bytes = md5_->Final();
+  std::memcpy(digest.data(), bytes.data(), digest.size());
 }
 
 void MD5OfBuffer(const void* buffer, size_t count, TMD5Digest& digest) {
@@ -179,15 +117,37 @@ void MD5OfBuffer(const void* buffer, size_t count, TMD5Digest& digest) {
 
 void CalcMD5OfString(const std::string& text, TMD5Digest& digest) { MD5OfBuffer(text.data(), text.size(), digest); }
 
+namespace {
+
+// The stored digest of a file's bytes: all zeros for an empty file, as for one that cannot be mapped.
+void DigestOfFileBytes(const void* bytes, size_t count, TMD5Digest& digest) {
+  digest.fill(0);
+  if (count) MD5OfBuffer(bytes, count, digest);
+}
+
+}  // namespace
+
 void MD5OfFile(const std::string& path, TMD5Digest& digest) {
   digest.fill(0);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
-  if (data.empty()) return;
-  MD5OfBuffer(data.data(), data.size(), digest);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (view != MAP_FAILED) {
+      try {
+        DigestOfFileBytes(view, size, digest);
+      } catch (...) {
+        ::munmap(view, size);
+        ::close(fd);
+        throw;
+      }
+      ::munmap(view, size);
+    }
+  }
+  ::close(fd);
 }
 
 std::string MD5DigestToHex(const TMD5Digest& digest) {
@@ -210,17 +170,15 @@ db::TQuery& Statement(db::TQuery& q, const std::string& sql) {
   return q;
 }
 
-// Characters, not bytes, of UTF-8 text.
-size_t CharCount(const std::string& text) {
-  size_t n = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::string LastComponent(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The name a stored document is exported under: a name, never a path.
+std::string ExportName(const std::string& storedName) {
+  const std::string name = LastComponent(storedName);
+  return name.empty() || name == "." || name == ".." ? "document" : name;
 }
 
 }  // namespace
@@ -278,7 +236,7 @@ bool TDocStoreRecord::ValidateDescription(std::string& message) {
   const std::string text = base::Trim(description_);
   if (text.empty())
     message = "Description required.";
-  else if (CharCount(text) >= 51)
+  else if (base::Utf8Length(text) >= 51)
     message = "The Description field must be no longer than 50 characters.";
   else if (DescriptionInUse(text, id_))
     message = "This Description is already used by another Embedded Document.";
@@ -298,7 +256,7 @@ bool TDocStoreRecord::ValidateFile(std::string& message) {
     message =
         "It appears the file your are attempting to import may be open by another program or user.  Please close any "
         "program using this file before importing.";
-  } else if (CharCount(LastComponent(path)) >= 51) {
+  } else if (base::Utf8Length(LastComponent(path)) >= 51) {
     message = "The filename must be 50 characters or less";
   } else {
     return true;
@@ -317,9 +275,9 @@ void TDocStoreRecord::Save() {
   db::TQuery q;
   const std::string path = base::Trim(sourcePath_);
   if (new_ || !path.empty()) {
-    TMD5Digest digest;
-    MD5OfFile(path, digest);
     const std::string bytes = fs_.ReadTextFile(path);
+    TMD5Digest digest;
+    DigestOfFileBytes(bytes.data(), bytes.size(), digest);
     const double id = new_ ? TDBUtils::GetNextRefNo() : id_;
     if (new_)
       Statement(q,
@@ -391,13 +349,20 @@ TDocStoreCache::TRecord* TDocStoreCache::FindRecord(double id) {
   return nullptr;
 }
 
+std::string TDocStoreCache::ProductFolderName() { return "brul-docs-" + std::to_string(::getuid()); }
+
 std::string TDocStoreCache::GetSessionFolder() {
   if (!session_.empty()) return session_;
-  const std::string product = fs_.GetTempPath() + kProductFolder + "/";
-  if (!fs_.DirectoryExists(product)) fs_.CreateDir(product);
-  session_ = product + TVyxUtils::RandomLetters(10) + "/";
-  fs_.CreateDir(session_);
-  return session_;
+  // The copies are the user's documents: the folder is this user's own and nobody else may enter it.
+  const std::string product = fs_.GetTempPath() + ProductFolderName() + "/";
+  os::EnsurePrivateFolder(product);
+  for (;;) {
+    const std::string folder = product + TVyxUtils::RandomLetters(10) + "/";
+    if (fs_.DirectoryExists(folder)) continue;  // another session's: draw again
+    if (!fs_.CreateDir(folder)) throw EVyxError("Cannot create the document folder " + folder);
+    session_ = folder;
+    return session_;
+  }
 }
 
 std::string TDocStoreCache::NewDocumentFolder() {
@@ -411,8 +376,7 @@ std::string TDocStoreCache::GetDocumentFile(double id) {
   if (TRecord* r = FindRecord(id)) return r->Path;
   TDocStoreRecord record(fs_);
   if (!record.Load(id)) return {};
-  // The stored name is a name, never a path: a separator in it must not lead out of the folder.
-  const std::string path = NewDocumentFolder() + LastComponent(record.FileName());
+  const std::string path = NewDocumentFolder() + ExportName(record.FileName());
   record.ExportToFile(path);
   records_.push_back({path, id});
   return path;

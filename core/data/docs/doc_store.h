@@ -10,6 +10,10 @@
 
 #include "platform/base/datetime.h"
 
+namespace crypto {
+class TMd5Stream;
+}
+
 namespace core {
 
 // The file system as the store uses it; virtual so callers can hand on one instance.
@@ -17,9 +21,11 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
   virtual bool FileExists(const std::string& path);
-  virtual bool IsFileFree(const std::string& path);  // readable and not locked by another
-  virtual bool RemoveDir(const std::string& path);   // an empty folder only
-  virtual std::string GetTempPath();                 // with its trailing separator; empty on failure
+  // Readable and not locked by another: a non-blocking exclusive lock on it can be had.
+  virtual bool IsFileFree(const std::string& path);
+  virtual bool RemoveDir(const std::string& path);  // an empty folder only
+  virtual std::string GetTempPath();                // $TMPDIR, else /tmp, with its trailing separator
+  // Read-only: no write bits.
   virtual bool CreateDir(const std::string& path);
   virtual bool DirectoryExists(const std::string& path);
   virtual void SetReadOnly(const std::string& path, bool readOnly);
@@ -30,18 +36,18 @@ class TFileSystem {
 
 using TMD5Digest = std::array<uint8_t, 16>;
 
-// MD5 (RFC 1321).
+// MD5 (RFC 1321), fed piece by piece; Final spends it.
 class TMD5 {
  public:
   TMD5();
+  ~TMD5();
+  TMD5(const TMD5&) = delete;
+  TMD5& operator=(const TMD5&) = delete;
   void Update(const void* buffer, size_t count);
   void Final(TMD5Digest& digest);
 
  private:
-  void Transform(const uint8_t* block);
-  uint32_t state_[4];
-  uint64_t count_ = 0;
-  uint8_t buffer_[64];
+  std::unique_ptr<crypto::TMd5Stream> md5_;
 };
 
 void MD5OfBuffer(const void* buffer, size_t count, TMD5Digest& digest);
@@ -86,7 +92,9 @@ class TDocStoreRecord {
   std::string sourcePath_, digest_;
 };
 
-// The documents opened on this computer in this session, each exported once into its own numbered folder.
+// The documents opened on this computer in this session, each exported once into its own numbered folder:
+// <temp>/brul-docs-<uid>/<ten letters>/<n>/<stored name>. The product folder is the user's own and closed
+// to others; the stored name is cut to its last component, so no row writes outside its folder.
 class TDocStoreCache {
  public:
   static TDocStoreCache& GetInstance();
@@ -100,7 +108,7 @@ class TDocStoreCache {
   void Clear();
   std::string GetSessionFolder();
   std::string NewDocumentFolder();
-  static constexpr const char* kProductFolder = "brul";
+  static std::string ProductFolderName();
 
  private:
   struct TRecord {

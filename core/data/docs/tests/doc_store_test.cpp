@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -130,7 +135,12 @@ TEST_F(DocStore, TheCacheExportsEachDocumentOncePerSessionIntoNumberedFolders) {
   const std::string session = cache_->GetSessionFolder();
   EXPECT_EQ(pa, session + "1/a.txt");
   EXPECT_EQ(pb, session + "2/b.txt");
-  EXPECT_EQ(session.rfind(fs.Temp + "brul/", 0), 0u);
+  EXPECT_EQ(session.rfind(fs.Temp + TDocStoreCache::ProductFolderName() + "/", 0), 0u);
+  // Only this user may enter the copies.
+  struct stat st {};
+  ASSERT_EQ(::stat((fs.Temp + TDocStoreCache::ProductFolderName()).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
   EXPECT_EQ(fs.ReadTextFile(pb), "second");
   EXPECT_EQ(cache_->GetDocumentFile(-5), "");
   cache_->Clear();
@@ -138,6 +148,72 @@ TEST_F(DocStore, TheCacheExportsEachDocumentOncePerSessionIntoNumberedFolders) {
   EXPECT_FALSE(std::filesystem::exists(session));
   EXPECT_EQ(cache_->GetDocumentFile(b), cache_->GetSessionFolder() + "1/b.txt");
   EXPECT_NE(cache_->GetSessionFolder(), session);
+}
+
+// A stored name is a name: whatever the row says, the copy stays in its numbered folder.
+TEST_F(DocStore, AStoredNameNeverLeadsOutOfItsFolder) {
+  testFs_.Temp = dir_.string() + "/";
+  cache_ = std::make_unique<TDocStoreCache>(testFs_);
+  struct {
+    const char* stored;
+    const char* exported;
+  } cases[] = {{"../x", "x"}, {"..", "document"}, {"a/../../b.txt", "b.txt"}, {"..\\evil.txt", "evil.txt"}};
+  int folder = 1;
+  for (const auto& c : cases) {
+    const double id = Import(std::string("Doc ") + c.stored, "file.txt", "bytes");
+    core_test::ExecCommitted(Company(), "UPDATE DOCSTORE SET DOCSTORE_FILENAME = '" + std::string(c.stored) +
+                                            "' WHERE DOCSTORE_ID = " + std::to_string(static_cast<long long>(id)));
+    const std::string path = cache_->GetDocumentFile(id);
+    EXPECT_EQ(path, cache_->GetSessionFolder() + std::to_string(folder++) + "/" + c.exported) << c.stored;
+    EXPECT_EQ(testFs_.ReadTextFile(path), "bytes");
+  }
+}
+
+TEST_F(DocStore, ASessionFolderThatExistsIsDrawnAgain) {
+  // The first session name drawn is taken already.
+  class TTakenFs : public TTestFs {
+   public:
+    std::string Taken;
+    bool DirectoryExists(const std::string& path) override {
+      const std::string product = Temp + TDocStoreCache::ProductFolderName() + "/";
+      if (Taken.empty() && path.rfind(product, 0) == 0 && path.size() == product.size() + 11) {
+        Taken = path;
+        return true;
+      }
+      return TFileSystem::DirectoryExists(path);
+    }
+  } fs;
+  fs.Temp = dir_.string() + "/";
+  TDocStoreCache cache(fs);
+  const std::string session = cache.GetSessionFolder();
+  ASSERT_FALSE(fs.Taken.empty());
+  EXPECT_NE(session, fs.Taken);
+  EXPECT_TRUE(std::filesystem::is_directory(session));
+}
+
+TEST_F(DocStore, AFileLockedByAnotherIsNotFree) {
+  const std::string path = File("open.txt", "x");
+  EXPECT_TRUE(fs_.IsFileFree(path));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  // The lock of another open file description, as another program's would be.
+  EXPECT_FALSE(fs_.IsFileFree(path));
+  TDocStoreRecord r(fs_);
+  r.SetDescription("Locked");
+  r.SetSourceFile(path);
+  std::string message;
+  EXPECT_FALSE(r.ValidateFile(message));
+  EXPECT_EQ(message.rfind("It appears the file your are attempting to import may be open", 0), 0u);
+  ::close(fd);
+  EXPECT_TRUE(fs_.IsFileFree(path));
+  EXPECT_FALSE(fs_.IsFileFree((dir_ / "missing").string()));
+  // The digest of a file is that of its bytes.
+  TMD5Digest d;
+  MD5OfFile(File("abc.txt", "abc"), d);
+  EXPECT_EQ(MD5DigestToHex(d), "900150983cd24fb0d6963f7d28e17f72");
+  MD5OfFile(File("empty.txt", ""), d);
+  EXPECT_EQ(MD5DigestToHex(d), std::string(32, '0'));
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// brulrpt TOKEN "server:path" CODE [KEY]: one report window of the company, started by brulmain.
+// "--screenshot FILE" (anywhere) saves a picture of the window once it shows and ends the run.
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+#include "apps/brulrpt/rpt_program.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/report/report_preview.h"
+#include "platform/ui/model/application.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args;
+  std::string screenshot;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--screenshot" && i + 1 < argc)
+      screenshot = argv[++i];
+    else
+      args.push_back(arg);
+  }
+  qtui::TQtApplication app(argc, argv);
+  ui::Application().SetMainThread();
+  qtui::InstallReportDevices();
+  core::UseDialogsForErrorBox();
+  int status = 1;
+  {
+    brulrpt::TReportRunner runner;
+    if (runner.Start(args)) {
+      if (!screenshot.empty()) {
+        QTimer::singleShot(300, [&] {
+          ui::TForm* window = runner.Window();
+          if (!qtui::GrabFormsToPng(app.Renderer(), {window}, screenshot)) status = 2;
+          window->Close();
+        });
+      }
+      runner.Run();
+    }
+    if (status != 2) status = runner.ExitCode();
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    core::TVyxQueryObj::ReleaseAllQueries();
+  }
+  return status;
+}

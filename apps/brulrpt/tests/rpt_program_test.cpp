@@ -1,0 +1,236 @@
+#include "apps/brulrpt/rpt_program.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "apps/brulrpt/rpt_utils.h"
+#include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/report_runner.h"
+#include "areas/shell/startup/shell_globals.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/tests/company_rows.h"
+#include "platform/os/launch.h"
+#include "platform/os/program.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/ui/model/application.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+using namespace brulrpt;
+using testing_support::TScriptedDialogs;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kToken = "Vr8T26";
+
+class ReportRunner : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    folder_ = testing_support::MakeTempFolder("brulrpt-test");
+    WriteSettings("");
+    previousErrorBox_ = core::UseDialogsForErrorBox();
+    core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works'");
+    // The help opener writes the address it was given.
+    const std::string opener = folder_ + "/opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \"" << folder_
+                          << "/opened.tmp\" \"" << folder_ << "/opened\"\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    os::SetDocumentOpener({opener});
+  }
+  void TearDown() override {
+    ui::TApplication& app = ui::Application();
+    while (app.FormCount() > 0) app.Forms(0)->Free();
+    app.SetMainForm(nullptr);
+    app.ResetTerminated();
+    app.SetTitle("");
+    os::SetDocumentOpener({});
+    core::SetErrorBoxHandler(previousErrorBox_);
+    core::TVyxQueryObj::ReleaseAllQueries();
+    RunArgs() = {};
+    unsetenv("BRUL_CONFIG");
+    DbTest::TearDown();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  void WriteSettings(const std::string& more) {
+    const std::string file = folder_ + "/brul.ini";
+    std::ofstream(file) << "[Help]\nBaseAddress=https://help.test\n[Programs]\nReportRunnerToken=" << kToken << "\n"
+                        << more;
+    setenv("BRUL_CONFIG", file.c_str(), 1);
+  }
+  std::string Opened() {
+    const std::string file = folder_ + "/opened";
+    for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(file);
+    std::string address;
+    std::getline(in, address);
+    fs::remove(file);
+    return address.substr(0, address.find('?'));
+  }
+  std::string F1In(ui::TForm* window) {
+    window->Activate();
+    EXPECT_TRUE(ui::Application().RunKeyHooks(112, 0));
+    return Opened();
+  }
+  std::string folder_;
+  core::TErrorBoxHandler previousErrorBox_;
+};
+
+TEST_F(ReportRunner, ARefusedCommandLineEndsWithItsErrorAndNoWindow) {
+  const std::string company = Dbs().CompanyPath();
+  struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"vr8t26", company, "BOM"}, "Error 1011"},
+      {{}, "Error 1011"},
+      {{kToken, "", "BOM", "910001"}, "Error 1012"},
+      {{kToken, "  ", "BOM"}, "Error 1012"},
+      {{kToken, company}, "Error 1013"},
+      {{kToken, company, ""}, "Error 1013"},
+  };
+  for (const auto& c : cases) {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtCustom, c.error, ui::mrOk);
+    TReportRunner runner;
+    EXPECT_FALSE(runner.Start(c.args)) << c.error;
+    EXPECT_EQ(runner.ExitCode(), 1);
+    EXPECT_EQ(ui::Application().FormCount(), 0) << c.error;
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{c.error});
+  }
+}
+
+TEST_F(ReportRunner, AnUnknownCodeOpensTheEmptyWindowAfterItsError) {
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtCustom, "Error 1014", ui::mrOk);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), "bom"}));
+  ASSERT_NE(runner.Window(), nullptr);
+  EXPECT_EQ(runner.Window()->ClassName(), "TfrmMain");
+  EXPECT_EQ(runner.Window()->Caption(), "Vyx Reports");
+  EXPECT_EQ(ui::Application().Title(), "Vyx Reports");
+  EXPECT_EQ(ui::Application().FormCount(), 1);
+  runner.Window()->Close();
+  EXPECT_TRUE(ui::Application().Terminated());
+}
+
+// The vector brulmain passes for "Multi-Level BOM" from the main menu: the code and an empty key.
+TEST_F(ReportRunner, TheWindowOfTheCodeConnectsShowsTheCompanyAndItsHelp) {
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), "BOM", ""}));
+  auto* window = dynamic_cast<TfrmReportWindow*>(runner.Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ui::Application().MainForm(), window);
+  EXPECT_EQ(window->ClassName(), "TfrmMainBOM");
+  EXPECT_EQ(window->Caption(), "Print Bills of Material");
+  EXPECT_EQ(ui::Application().Title(), "Print BOM");
+  EXPECT_TRUE(window->Connected());
+  EXPECT_EQ(window->lblCompany->Caption(), "Tulip Works");
+  EXPECT_EQ(RunArgs().Key, "");
+  ASSERT_NE(window->lblNotice, nullptr);  // its own window comes later
+  EXPECT_EQ(F1In(window), "https://help.test/f1tfrmmainbombom");
+  window->btnExit->Click();
+  EXPECT_TRUE(ui::Application().Terminated());
+  EXPECT_FALSE(window->Connected());
+}
+
+TEST_F(ReportRunner, F1OpensTheTopicOfTheActiveWindow) {
+  struct {
+    const char* code;
+    const char* topic;
+  } cases[] = {{"CBOM", "tfrmmainbomcbom"}, {"TRAV", "tfrmmaintrav"}, {"IMPROUT", "tfrmmainbomimpimprout"},
+               {"GLPESUMM", "tfrmmainglJour"}};
+  for (const auto& c : cases) {
+    TReportRunner runner;
+    ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), c.code, "1"}));
+    std::string topic = c.topic;
+    for (char& ch : topic) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(F1In(runner.Window()), "https://help.test/f1" + topic) << c.code;
+    runner.Window()->Free();
+    ui::Application().SetMainForm(nullptr);
+    ui::Application().ResetTerminated();
+  }
+  ShowReportHelp("tfrmmainivalx");
+  EXPECT_EQ(Opened(), "https://help.test/f1tfrmmainivalx");
+}
+
+TEST_F(ReportRunner, TheDeveloperCodeOpensTheLauncherOnlyWhereTheInstallationNamesIt) {
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtCustom, "Error 1011", ui::mrOk);
+    TReportRunner runner;
+    EXPECT_FALSE(runner.Start({"Dev42xyz", Dbs().CompanyPath(), "BOM"}));
+  }
+  WriteSettings("ReportRunnerDeveloperCode=Dev42xyz\nReportRunnerDeveloperDatabase=" + Dbs().CompanyPath() + "\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"Dev42xyz", Dbs().CompanyPath(), "BOM", "7"}, std::vector<std::string>{"Dev42xyz"}}) {
+    TReportRunner runner;
+    ASSERT_TRUE(runner.Start(args));
+    EXPECT_EQ(runner.Window()->ClassName(), "TfrmMainPORPT");
+    EXPECT_EQ(ui::Application().Title(), "PO Report");
+    runner.Window()->Free();
+    ui::Application().SetMainForm(nullptr);
+  }
+}
+
+TEST_F(ReportRunner, ACompanyWithoutItsSystemRecordEndsTheRun) {
+  core_test::ExecCommitted(Company(), "delete from SETUP");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "ERROR: This company does not have a system record.", ui::mrOk);
+  TReportRunner runner;
+  EXPECT_FALSE(runner.Start({kToken, Dbs().CompanyPath(), "TRAV"}));
+  EXPECT_EQ(runner.ExitCode(), 1);
+  EXPECT_EQ(runner.Window(), nullptr);
+  EXPECT_TRUE(ui::Application().Terminated());
+}
+
+TEST_F(ReportRunner, AConnectionThatFailsLeavesTheWindowWithoutACompany) {
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "", ui::mrOk);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, folder_ + "/missing.fdb", "IVAL"}));
+  auto* window = dynamic_cast<TfrmReportWindow*>(runner.Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->lblCompany->Caption(), "Company not yet selected");
+}
+
+TEST_F(ReportRunner, APreviewOpensMaximisedAtFullSize) {
+  rpt::TppReport report;
+  report.PrintSetup.DocumentName = "test";
+  TfrmReportWindow::PreviewReport(report);
+  ASSERT_NE(report.Preview(), nullptr);
+  EXPECT_EQ(report.Preview()->WindowState, rpt::TppWindowState::wsMaximized);
+  EXPECT_EQ(report.Preview()->ZoomSetting, rpt::TppZoomSetting::zsPercentage);
+  EXPECT_EQ(report.Preview()->ZoomPercentage(), 100);
+}
+
+// brulmain holds the company open on the embedded engine and starts brulrpt beside it, as its menu does.
+TEST_F(ReportRunner, StartedFromTheMainProgramItOpensItsWindowWhileTheMainProgramRuns) {
+  const std::string aliases = folder_ + "/aliases.ini";
+  std::ofstream(aliases) << "[" << shell::CompanyAliasName << "]\nSERVER NAME=" << Dbs().CompanyPath() << "\n";
+  const std::string previousAliases = db::Session().AliasFile();
+  db::Session().SetAliasFile(aliases);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  std::vector<std::string> args = shell::ReportRunnerArgs("BOM", "");
+  db::Session().SetAliasFile(previousAliases);
+  ASSERT_EQ(args[1], Dbs().CompanyPath());
+  ASSERT_TRUE(Company().Connected());
+  const std::string picture = folder_ + "/bom.png";
+  args.insert(args.end(), {"--screenshot", picture});
+  const os::TStartResult result = os::StartProgram(os::ProgramPath("brulrpt"), args, true);
+  ASSERT_TRUE(result.Started) << result.Error;
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(core_test::SelectRows(Company(), "select COMPANY from SETUP"), "Tulip Works");
+}
+
+}  // namespace
