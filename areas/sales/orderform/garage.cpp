@@ -159,6 +159,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   BuildLinesPage();
   BuildInvoicePage();
   BuildShippingPage();
+  BuildHeaderControls();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
