@@ -106,8 +106,13 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
   // The totals panel: price, cost, tax, total, margin or markup percent and profit.
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
-  ui::TButton *btnSOtoQuote;
+  ui::TButton *btnSOtoQuote, *bbnOK;
   void AttachHeaderEvents();
+  // The form's Close button: pending edits saved (a line edit as the user says), the credit re-checked after an
+  // amount change, the proxy window closed.
+  void bbnOKClick();
+  // Cancels the pending edit of what has the focus: the sequence grid, the header, the lines, the invoice.
+  void bbnCancelClick();
   void tblJobs_NewRecord();
   void tblJobs_AfterInsert();
   void tblJobs_BeforeEdit();
@@ -128,6 +133,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   static void NumericKeyFilter(const std::string& text, char32_t& key);
   void ShowFixedPriceControls();
   void ShowOrderTotals();
+  // The header page entered: the status selected, the customer edits and the fixed-price controls by the row,
+  // the totals, and "SO > Quote" for an order made from a quote that has no issues.
+  void ShowHeaderState();
   bool PrintingAcknowledgement = false;
   bool Copying = false;  // a copy is being made: the customer checks of a post do not apply
 

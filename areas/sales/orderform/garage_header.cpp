@@ -5,6 +5,7 @@
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/garage_create.h"
+#include "areas/sales/orderform/quote_conversion.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -22,6 +23,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/jobs/garage_proxy.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -104,6 +106,9 @@ void TfrmJobs::BuildHeaderControls() {
   edtTotPercent->SetName("edtTotPercent");
   edtTotProfit->SetName("edtTotProfit");
 
+  bbnOK = MakeControl<ui::TButton>(jobbtnpnl, "bbnOK", "Cl&ose ");
+  bbnOK->SetBounds(4, 128, 102, 27);
+  bbnOK->OnClick = [this](ui::TComponent*) { bbnOKClick(); };
   btnSOtoQuote = MakeControl<ui::TButton>(TabMain, "btnSOtoQuote", "SO > Quote");
   btnSOtoQuote->SetBounds(548, 32, 60, 22);
   btnSOtoQuote->SetVisible(false);
@@ -177,6 +182,18 @@ void TfrmJobs::AttachHeaderEvents() {
       ShowFixedPriceControls();
       ShowOrderTotals();
     };
+}
+
+void TfrmJobs::ShowHeaderState() {
+  const bool templateRow = IsTemplate();
+  SetCustomerFieldsEnabled(!templateRow);
+  pgCustomer->SetVisible(!templateRow);
+  cboStatus->SetText(base::Trim(tblJobs.FieldByName("JOBSTATS").AsString()));
+  ShowFixedPriceControls();
+  ShowOrderTotals();
+  const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
+  btnSOtoQuote->SetVisible(core::CurrentJobListMode == "SalesJobs" &&
+                           tblJobs.FieldByName("JOBS_SOURCE").AsInteger() == 2 && !JobHasDetlEntrRecs(jobNo));
 }
 
 void TfrmJobs::tblJobs_NewRecord() {
@@ -536,6 +553,57 @@ void TfrmJobs::ShowOrderTotals() {
     edtTotPercent->SetColor(ui::clWindow);
     for (ui::TEdit* e : {edtTotPrice, edtTotTax, edtTotValue, edtTotProfit}) e->SetText(Amount(0));
   }
+}
+
+void TfrmJobs::bbnOKClick() {
+  if (tblJobdet.Active() && tblJobdet.IsEditing()) {
+    if (ui::MessageDlg("Do you want to save the current Job Details?", ui::TMsgDlgType::mtWarning, ui::mbYesNo) ==
+        ui::mrYes)
+      tblJobdet.Post();
+    else
+      tblJobdet.Cancel();
+  }
+  if (tblJobs.Active() && tblJobs.IsEditing()) tblJobs.Post();
+  if (tblShipMaster_.Active() && tblShipMaster_.IsEditing()) tblShipMaster_.Post();
+  tnJobs->SetActivePage(tbsList);
+  if (core::CurrentJobListMode == "SalesJobs" && !IsTemplate() && AmountChanged && !CreditExceeded &&
+      tblJobs.Active() && !tblJobs.IsEmpty())
+    core::TCustUtils::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), AccountingConfig(), false,
+                                          false, true, false);
+  CreditWarning = false;
+  CreditExceeded = false;
+  AmountChanged = false;
+  StatusBar1->SetPanelText(0, "");
+  StatusBar1->SetPanelText(1, "");
+  bbnAdd->SetEnabled(false);
+  core::CurrentJobListMode.clear();
+  if (coreui::TfrmGarageProxy* proxy = coreui::TfrmGarageProxy::Instance()) proxy->Close();
+}
+
+void TfrmJobs::bbnCancelClick() {
+  ui::TControl* focus = ActiveControl();
+  auto within = [focus](ui::TControl* container) {
+    for (ui::TControl* c = focus; c; c = c->Parent())
+      if (c == container) return true;
+    return false;
+  };
+  auto cancel = [](db::TDataSet& dataSet) {
+    if (dataSet.Active() && dataSet.IsEditing()) dataSet.Cancel();
+  };
+  if (focus && focus == dxDBGstage) {
+    cancel(tblstage);
+    tnJobs->SetActivePage(tbsStage);
+  } else if (focus && within(pgHead)) {
+    cancel(tblJobs);
+    ResetToListPage();
+    ForceReload = true;
+    dbgJobsClick();
+  } else if (focus == dbJobDetl || !focus) {
+    cancel(tblJobdet);
+  }
+  cancel(tblOperations);
+  if (focus && (focus == dbgInvDetail || focus == dbmInvNotes)) cancel(tblinvoice);
+  if (Copying && IsTemplate() && Blank(tblJobs.FieldByName("CUSTNAME"))) ResetToListPage();
 }
 
 }  // namespace sales

@@ -292,3 +292,42 @@ TEST_F(GarageHeader, ClosingAnOrderInvoicedInFullAsksNoReasonAndAFixedPriceCompa
 }
 
 }  // namespace
+
+namespace {
+
+using sales_test::GarageHeader;
+using testing_support::TScriptedDialogs;
+
+TEST_F(GarageHeader, CloseAsksAboutAPendingLineAndSavesTheHeader) {
+  AddOrder("S1");
+  AddLine("S1", 1, 2, 10);
+  Open("S1");
+  form->tblJobdet.Open();
+  form->tblJobs.Edit();
+  F("JOBNAME").SetAsString("renamed");
+  form->tblJobdet.Edit();
+  form->tblJobdet.FieldByName("DESCRIPT").SetAsString("not wanted");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Do you want to save the current Job Details?", ui::mrNo);
+    form->bbnOKClick();
+  }
+  EXPECT_EQ(Str("select JOBNAME from JOBS where JOBNO = 'S1'"), "renamed");
+  EXPECT_EQ(Str("select coalesce(DESCRIPT, 'none') from JOBDETL where JOBDETNO = 1"), "none");
+  EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+  EXPECT_TRUE(core::CurrentJobListMode.empty());
+}
+
+TEST_F(GarageHeader, CancelOnTheHeaderDropsItsEditAndReturnsToTheList) {
+  AddOrder("S1");
+  Open("S1");
+  form->tblJobs.Edit();
+  F("JOBNAME").SetAsString("dropped");
+  form->SetActiveControl(form->dbeJobName);
+  form->bbnCancelClick();
+  EXPECT_FALSE(form->tblJobs.IsEditing());
+  EXPECT_EQ(Str("select coalesce(JOBNAME, 'none') from JOBS where JOBNO = 'S1'"), "none");
+  EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+}
+
+}  // namespace
