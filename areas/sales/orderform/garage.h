@@ -384,6 +384,16 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool IsTemplate() const;
   std::string ModePrefix() const;
   void BuildHeaderControls();
+  // A data-aware edit of a JOBS column on the parent.
+  template <class T = ui::TDBEdit>
+  T* MakeJobsEdit(ui::TWinControl* parent, const std::string& name, const std::string& field, int left, int top,
+                  int width) {
+    T* edit = MakeControl<T>(parent, name);
+    edit->SetBounds(left, top, width, 22);
+    edit->SetDataSource(&dsJobs);
+    edit->SetDataField(field);
+    return edit;
+  }
   std::string editStartStatus_, editStartScheduleBooked_;
   bool editStartKnown_ = false;
   // The JOBS field events are attached; positioning and creation detach them for a moment.

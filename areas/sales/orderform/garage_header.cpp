@@ -2,6 +2,7 @@
 // the rescheduling after it, the reactions to a changed customer, service id, contract, type, start and end
 // date, exchange rate and fixed price, and the header's totals panel.
 #include <cmath>
+#include <utility>
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/garage_create.h"
@@ -56,16 +57,9 @@ bool IsActualQtyType(const std::string& jobType) {
 
 void TfrmJobs::BuildHeaderControls() {
   auto edit = [this](const std::string& name, const std::string& field, int left, int top, int width) {
-    auto* e = MakeControl<ui::TDBEdit>(TabMain, name);
-    e->SetBounds(left, top, width, 22);
-    e->SetDataSource(&dsJobs);
-    e->SetDataField(field);
-    return e;
+    return MakeJobsEdit(TabMain, name, field, left, top, width);
   };
-  dbeVAT = MakeControl<ui::TDBComboBox>(TabMain, "dbeVAT");
-  dbeVAT->SetBounds(420, 32, 120, 22);
-  dbeVAT->SetDataSource(&dsJobs);
-  dbeVAT->SetDataField("JOBTYPE");
+  dbeVAT = MakeJobsEdit<ui::TDBComboBox>(TabMain, "dbeVAT", "JOBTYPE", 420, 32, 120);
   edtAsset = edit("edtAsset", "ASSETID", 420, 60, 160);
   dxDBLookupEdit1 = edit("dxDBLookupEdit1", "CONTRACT", 420, 88, 160);
   ckFixed = MakeControl<ui::TDBCheckBox>(TabMain, "ckFixed", "Fixed Price");
@@ -80,10 +74,7 @@ void TfrmJobs::BuildHeaderControls() {
   DBEdit17 = edit("DBEdit17", "FIXEDDISC", 700, 54, 100);
   lblPriceStatus = MakeControl<ui::TLabel>(TabMain, "lblPriceStatus", "Price Status");
   lblPriceStatus->SetBounds(620, 86, 80, 15);
-  DBLookupComboBox2 = MakeControl<ui::TDBLookupComboBox>(TabMain, "DBLookupComboBox2");
-  DBLookupComboBox2->SetBounds(700, 82, 100, 22);
-  DBLookupComboBox2->SetDataSource(&dsJobs);
-  DBLookupComboBox2->SetDataField("STATUSID");
+  DBLookupComboBox2 = MakeJobsEdit<ui::TDBLookupComboBox>(TabMain, "DBLookupComboBox2", "STATUSID", 700, 82, 100);
   DBLookupComboBox2->KeyField = "STATUSID";
   DBLookupComboBox2->ListField = "STATUSID;DESCRIPT";
   lblFixedNote = MakeControl<ui::TLabel>(TabMain, "lblFixedNote",
@@ -118,11 +109,8 @@ void TfrmJobs::BuildHeaderControls() {
   int row = 0;
   for (const char* field : {"SCUSTADD1", "SCUSTADD2", "SCUSTADD3", "SCUSTACODE", "CUSTPHO", "CUSTFAX", "CONTACT",
                             "DELNAME", "DELADD2", "DELADD3", "DELACODE", "DELSTATE"}) {
-    auto* e = MakeControl<ui::TDBEdit>(pgCustomer, std::string("dbe") + field);
-    e->SetBounds(row < 6 ? 8 : 300, 4 + 28 * (row % 6), 280, 22);
-    e->SetDataSource(&dsJobs);
-    e->SetDataField(field);
-    CustomerEdits.push_back(e);
+    CustomerEdits.push_back(
+        MakeJobsEdit(pgCustomer, std::string("dbe") + field, field, row < 6 ? 8 : 300, 4 + 28 * (row % 6), 280));
     ++row;
   }
   CustomerEdits.push_back(edtAsset);
@@ -349,18 +337,12 @@ void TfrmJobs::tblJobs_ASSETIDValidate() {
     for (const char* column : {"CUSTADD1", "CUSTADD2", "CUSTADD3", "CUSTADD4", "CUSTSTATE", "CUSTACODE"})
       t.FieldByName(column).SetAsString(text(column));
   }
-  t.FieldByName("DELADD1").SetAsString(text("CUSTADD1"));
-  t.FieldByName("DELADD2").SetAsString(text("CUSTADD2"));
-  t.FieldByName("DELADD3").SetAsString(text("CUSTADD3"));
-  t.FieldByName("DELADD4").SetAsString(text("CUSTADD4"));
-  t.FieldByName("DELACODE").SetAsString(text("CUSTACODE"));
-  t.FieldByName("DELSTATE").SetAsString(text("CUSTSTATE"));
-  t.FieldByName("CONTACT").SetAsString(text("CONTACT"));
-  t.FieldByName("SOCONTACT").SetAsString(text("CONTACT"));
-  t.FieldByName("CUSTFAX").SetAsString(text("FAX"));
-  t.FieldByName("CUSTPHO").SetAsString(text("PHONE"));
-  t.FieldByName("MOBILE").SetAsString(text("MOBILE"));
-  t.FieldByName("EMAIL").SetAsString(text("EMAIL"));
+  // The delivery side and the contacts from the customer itself.
+  const std::pair<const char*, const char*> copied[] = {
+      {"DELADD1", "CUSTADD1"}, {"DELADD2", "CUSTADD2"}, {"DELADD3", "CUSTADD3"}, {"DELADD4", "CUSTADD4"},
+      {"DELACODE", "CUSTACODE"}, {"DELSTATE", "CUSTSTATE"}, {"CONTACT", "CONTACT"}, {"SOCONTACT", "CONTACT"},
+      {"CUSTFAX", "FAX"},        {"CUSTPHO", "PHONE"},      {"MOBILE", "MOBILE"},   {"EMAIL", "EMAIL"}};
+  for (const auto& [target, source] : copied) t.FieldByName(target).SetAsString(text(source));
 }
 
 void TfrmJobs::dxDBLookupEdit1Exit() { WarnIfContractOutsideToday(dxDBLookupEdit1->Text()); }

@@ -1,11 +1,13 @@
 #include "areas/sales/orderform/quote_conversion.h"
 
 #include <cmath>
+#include <utility>
 
 #include "areas/jobs/job_audit.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/sql/run_in_transaction.h"
 #include "core/data/sql/sql_utils.h"
 
 namespace sales {
@@ -14,16 +16,8 @@ namespace {
 
 // Runs the work in a transaction of its own, or in the caller's when one is open.
 template <class F>
-void InTransaction(F work) {
-  db::TDatabase& database = core::getDatabase(nullptr);
-  const bool started = core::StartTransactionIfNone(database);
-  try {
-    work();
-  } catch (...) {
-    core::RollbackIfStarted(database, started);
-    throw;
-  }
-  core::CommitIfStarted(database, started);
+void InTransaction(F&& work) {
+  core::RunInTransaction(core::getDatabase(nullptr), std::forward<F>(work));
 }
 
 }  // namespace

@@ -51,12 +51,7 @@ class GarageHeader : public sales_test::GarageOrderTest {
          {lineNo, no, lineNo, refId, qty, qty, qty, price, qty * price, qty * price / 10});
   }
   void Open(const std::string& no) {
-    for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
-                               form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
-      box->SetChecked(true);
-    form->RefreshJobList();
-    ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(no)));
-    form->dbgJobsClick();
+    LoadOrder(no);
     form->tnJobs->SetActivePage(form->tbsHeader);
     coreui::FillJobStatusList(core::CurrentJobListMode, form->cboStatus->Items(), false);
   }
