@@ -434,7 +434,8 @@ void TfrmJobs::ckFixedClick() {
                           "allowed for percentage based invoicing");
   }
   ShowFixedPriceControls();
-  if (ckFixed->Checked() && tblJobs.Active() && !tblJobs.IsEmpty()) {
+  // Browsing, the data-aware edits show the values already; writing them would put the row in edit.
+  if (ckFixed->Checked() && tblJobs.Active() && tblJobs.IsEditing()) {
     DBEdit3->SetText(base::FormatFloat("0.##########", tblJobs.FieldByName("FIXEDPRICE").AsFloat()));
     DBEdit17->SetText(base::FormatFloat("0.##########", tblJobs.FieldByName("FIXEDDISC").AsFloat()));
   }

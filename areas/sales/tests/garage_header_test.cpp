@@ -331,3 +331,27 @@ TEST_F(GarageHeader, CancelOnTheHeaderDropsItsEditAndReturnsToTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+using sales_test::GarageHeader;
+using testing_support::TScriptedDialogs;
+
+TEST_F(GarageHeader, ADiscountOfAHundredOrMoreIsOnlyPointedOut) {
+  AddOrder("S1", "ORDERED", ", FIXED, FIXEDPRICE", ", 'T', 1000");
+  Open("S1");
+  EXPECT_FALSE(form->tblJobs.IsEditing());  // showing a fixed price changes nothing
+  form->tblJobs.Edit();
+  F("FIXEDDISC").SetAsFloat(99.99);
+  form->DBEdit17Exit();  // no warning
+  F("FIXEDDISC").SetAsFloat(100);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - The Discount percentage can`t be >= 100", ui::mrOk);
+    form->DBEdit17Exit();
+  }
+  EXPECT_EQ(Post(), "");
+  EXPECT_DOUBLE_EQ(Num("select FIXEDDISC from JOBS where JOBNO = 'S1'"), 100);
+}
+
+}  // namespace
