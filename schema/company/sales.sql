@@ -417,6 +417,16 @@ BEGIN
     NEXTUNUMBER = GEN_ID(CUST_ITEM_NO_GEN, 100001 - NEXTUNUMBER);
 END^
 
+-- A closed sales order retires the one-off items made for it: every custom-made item (ITEM.CUSTMADE 'T') that
+-- a line of the order references becomes 'In-Active'. Stock items the order also sold stay as they are.
+CREATE PROCEDURE SP_SO_INACTIVATE_CUSTOM_ITEMS (JOBNO VARCHAR(10))
+AS
+BEGIN
+  UPDATE ITEM I SET I.ITEMSTATUS = 'In-Active'
+    WHERE I.CUSTMADE = 'T'
+      AND EXISTS (SELECT 1 FROM JOBDETL D WHERE D.JOBNO = :JOBNO AND D.REFID = I.ITEMCODE);
+END^
+
 SET TERM ; ^
 
 -- Credit alerts the users got: a customer over its credit limit, when and for whom the credit status said so.

@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
+#include "core/data/sql/run_in_transaction.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -57,15 +59,7 @@ void SetRtmsColumn(const std::string& key, const std::string& sql, double rtmId,
 // of it.
 template <class F>
 void InSystemTransaction(F&& work) {
-  db::TDatabase& system = db::Session().DatabaseByName(TRptUtils::DatabaseName);
-  const bool started = core::StartTransactionIfNone(system);
-  try {
-    work();
-  } catch (...) {
-    core::RollbackIfStarted(system, started);
-    throw;
-  }
-  core::CommitIfStarted(system, started);
+  core::RunInTransaction(db::Session().DatabaseByName(TRptUtils::DatabaseName), std::forward<F>(work));
 }
 
 // The neighbour at the position step away from the row takes the row's position, then the row takes the

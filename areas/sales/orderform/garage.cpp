@@ -101,20 +101,11 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
 
   // The header's main tab.
   dsJobs.SetDataSet(&tblJobs);
-  dbeJobNo = MakeControl<ui::TDBEdit>(TabMain, "dbeJobNo");
-  dbeJobNo->SetBounds(96, 4, 120, 22);
-  dbeJobNo->SetDataSource(&dsJobs);
-  dbeJobNo->SetDataField("JOBNO");
-  dbeJobName = MakeControl<ui::TDBEdit>(TabMain, "dbeJobName");
-  dbeJobName->SetBounds(96, 32, 300, 22);
-  dbeJobName->SetDataSource(&dsJobs);
-  dbeJobName->SetDataField("JOBNAME");
+  dbeJobNo = MakeJobsEdit(TabMain, "dbeJobNo", "JOBNO", 96, 4, 120);
+  dbeJobName = MakeJobsEdit(TabMain, "dbeJobName", "JOBNAME", 96, 32, 300);
   lblCustName = MakeControl<ui::TLabel>(TabMain, "lblCustName", "Customer");
   lblCustName->SetBounds(8, 120, 80, 15);
-  dbeCustName = MakeControl<ui::TDBEdit>(TabMain, "dbeCustName");
-  dbeCustName->SetBounds(96, 116, 300, 22);
-  dbeCustName->SetDataSource(&dsJobs);
-  dbeCustName->SetDataField("CUSTNAME");
+  dbeCustName = MakeJobsEdit(TabMain, "dbeCustName", "CUSTNAME", 96, 116, 300);
 
   // The user-defined fields: per slot a label and three editors on top of each other, all hidden as designed.
   AFPanel = MakeControl<ui::TPanel>(TabSheet1, "AFPanel");
@@ -159,6 +150,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   BuildLinesPage();
   BuildInvoicePage();
   BuildShippingPage();
+  BuildHeaderControls();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);

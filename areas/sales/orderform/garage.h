@@ -97,6 +97,61 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   static TNewOrderRequest& NewOrderRequest();  // the request of the last creation
   bool Adding = false, NewRowPending = false, CreditWarning = false, CreditExceeded = false;
 
+  // ---- Header rules (garage_header.cpp): the JOBS row's defaults, checks, derived dates and rescheduling, and
+  // the header's customer, service id, contract, type, dates, exchange rate, fixed price and totals.
+  ui::TDBEdit *edtAsset, *dxDBLookupEdit1, *DBEdit3, *DBEdit17;
+  ui::TDBComboBox* dbeVAT;
+  ui::TDBCheckBox* ckFixed;
+  ui::TDBLookupComboBox* DBLookupComboBox2;
+  ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
+  // The totals panel: price, cost, tax, total, margin or markup percent and profit.
+  ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
+  ui::TButton *btnSOtoQuote, *bbnOK;
+  void AttachHeaderEvents();
+  // The form's Close button: pending edits saved (a line edit as the user says), the credit re-checked after an
+  // amount change, the proxy window closed.
+  void bbnOKClick();
+  // Cancels the pending edit of what has the focus: the sequence grid, the header, the lines, the invoice.
+  void bbnCancelClick();
+  void tblJobs_NewRecord();
+  void tblJobs_AfterInsert();
+  void tblJobs_BeforeEdit();
+  void tblJobs_BeforePost();
+  void tblJobs_AfterPost();
+  void tblJobs_JOBNOValidate();
+  void tblJobs_CUSTNAMEChange();
+  void tblJobs_ASSETIDValidate();
+  void tblJobs_STARDATEChange();
+  void tblJobs_ENDDATEChange();
+  void tblJobs_CURRATEChange();
+  void ckFixedClick();
+  void DBEdit17Exit();
+  void dbeVATChange();
+  void dxDBLookupEdit1Exit();
+  // Digits, backspace and Enter; one decimal point; a minus sign only into an empty text; anything else is
+  // dropped (key set to 0) with "A number is required".
+  static void NumericKeyFilter(const std::string& text, char32_t& key);
+  void ShowFixedPriceControls();
+  void ShowOrderTotals();
+  // The header page entered: the status selected, the customer edits and the fixed-price controls by the row,
+  // the totals, and "SO > Quote" for an order made from a quote that has no issues.
+  void ShowHeaderState();
+  bool PrintingAcknowledgement = false;
+  bool Copying = false;  // a copy is being made: the customer checks of a post do not apply
+
+  // ---- Order status (garage_status.cpp)
+  ui::TPanel* pgCustomer;  // the customer edits of the header
+  std::vector<ui::TDBEdit*> CustomerEdits;
+  // The pick list's change; invoicing's automatic close neither copies the pick list nor refuses "INVOICED".
+  void cboStatusChange(bool autoClose = false);
+  void tblJobs_JOBSTATSChange();
+  void SetCustomerFieldsEnabled(bool enabled);
+  bool StatusHiddenFromList(const std::string& status) const;
+
+  // ---- Quote to order, acknowledgement and order to quote (garage_convert.cpp)
+  void btnOrderAckClick(bool fromMainMenu = false, bool fromLabel = false);
+  void btnSOtoQuoteClick();
+
   // ---- User-defined fields
   void ChangeLabels() override;
   void dbcValid6Validate(TValidatedDBComboBox& editor, std::string& text, std::string& error, bool& accept);
@@ -328,6 +383,21 @@ class TfrmJobs : public coreui::TfrmJobsBase {
  private:
   bool IsTemplate() const;
   std::string ModePrefix() const;
+  void BuildHeaderControls();
+  // A data-aware edit of a JOBS column on the parent.
+  template <class T = ui::TDBEdit>
+  T* MakeJobsEdit(ui::TWinControl* parent, const std::string& name, const std::string& field, int left, int top,
+                  int width) {
+    T* edit = MakeControl<T>(parent, name);
+    edit->SetBounds(left, top, width, 22);
+    edit->SetDataSource(&dsJobs);
+    edit->SetDataField(field);
+    return edit;
+  }
+  std::string editStartStatus_, editStartScheduleBooked_;
+  bool editStartKnown_ = false;
+  // The JOBS field events are attached; positioning and creation detach them for a moment.
+  bool headerRulesAttached_ = true;
   void LoadPlugin();
   void UnloadPlugin();
   bool PostIfEditing(db::TDataSet& dataSet, bool showError);

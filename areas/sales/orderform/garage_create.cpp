@@ -78,15 +78,6 @@ core::TCurrencyRec CheckedCurrency(const std::string& code) {
   return rec;
 }
 
-void WarnIfContractOutsideToday(const std::string& contract) {
-  if (Blank(contract)) return;
-  const base::TDateTime today = base::Date();
-  if (!core::RoutineHasRow("select 1 from CONTRACT where CONTRACTID = :ID and STARTDATE <= :TODAY and "
-                           "STOPDATE >= :TODAY",
-                           {{"ID", contract}, {"TODAY", today}}))
-    ui::MessageDlg("Please Note - This contract falls outside of todays date", ui::TMsgDlgType::mtWarning, ui::mbOK);
-}
-
 // The order's customer columns from the customer's CUST row (raises on a currency that fails its check).
 void FillOrderFromCustomer(db::TQuery& cust, TRowValues& row, const std::string& jobType) {
   const std::string customer = Field(cust, "CUSTNAME");
@@ -216,6 +207,15 @@ std::string AskOrderNo(const std::string& word) {
 }
 
 }  // namespace
+
+void WarnIfContractOutsideToday(const std::string& contract) {
+  if (Blank(contract)) return;
+  const base::TDateTime today = base::Date();
+  if (!core::RoutineHasRow("select 1 from CONTRACT where CONTRACTID = :ID and STARTDATE <= :TODAY and "
+                           "STOPDATE >= :TODAY",
+                           {{"ID", contract}, {"TODAY", today}}))
+    ui::MessageDlg("Please Note - This contract falls outside of todays date", ui::TMsgDlgType::mtWarning, ui::mbOK);
+}
 
 TNewOrderRequest& TfrmJobs::NewOrderRequest() {
   static TNewOrderRequest request;

@@ -26,4 +26,7 @@ struct TNewOrderRequest {
 // The document word of the creation's texts: "Quote" in "QuoteJobs" mode, else "SO".
 std::string NewOrderWord(const std::string& mode);
 
+// A warning when the contract id is not blank and no CONTRACT row of it runs over today; nothing changes.
+void WarnIfContractOutsideToday(const std::string& contract);
+
 }  // namespace sales

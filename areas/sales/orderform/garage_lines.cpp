@@ -162,9 +162,7 @@ void TfrmJobs::BuildLinesPage() {
   nfBtn9 = MakeControl<ui::TButton>(Panel24, "nfBtn9", "Availability");
   nfBtn9->SetBounds(192, 4, 90, 26);
   bbnAddLine->OnClick = [this](ui::TComponent*) { bbnAddLineClick(); };
-  bbnCancel->OnClick = [this](ui::TComponent*) {
-    if (tblJobdet.Active() && tblJobdet.IsEditing()) tblJobdet.Cancel();
-  };
+  bbnCancel->OnClick = [this](ui::TComponent*) { bbnCancelClick(); };
 
   dbJobDetl->AddBand("Job Details Listing");
   auto column = [this](const char* field, const char* caption, const std::string& name) {

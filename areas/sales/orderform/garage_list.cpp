@@ -320,8 +320,10 @@ void TfrmJobs::tnJobsChange() {
   if (page == tbsHeader) {
     PostIfEditing(tblJobs, false);
     pgHead->SetActivePage(TabMain);
-    if (tblJobs.Active() && !tblJobs.IsEmpty())
+    if (tblJobs.Active() && !tblJobs.IsEmpty()) {
       coreui::FillJobStatusList(mode, cboStatus->Items(), IsTemplate());
+      ShowHeaderState();
+    }
   }
   if (page == tbsDetail) {
     RefreshEntryBlockedFlags();

@@ -58,12 +58,7 @@ class GarageInvoice : public sales_test::GarageOrderTest {
          {lineNo, no, operation_ - 1, lineNo, qty, actQty, invoiced, qty * 10, qty, qty, billCust});
   }
   void Open(const std::string& no) {
-    for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
-                               form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
-      box->SetChecked(true);
-    form->RefreshJobList();
-    ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(no)));
-    form->dbgJobsClick();
+    LoadOrder(no);
     form->tnJobs->UserSelectPage(form->tbsDetail);
   }
   std::string ShowInvoiceTab() {

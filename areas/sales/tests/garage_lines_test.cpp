@@ -48,8 +48,9 @@ class GarageLines : public shell_test::ShellDbTest {
   void AddOrder(const std::string& no, const std::string& status = "ORDERED", const std::string& customer = "ACME",
                 const std::string& type = "SO", const std::string& isQuote = "F") {
     Exec(Company(),
-         "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, CURRATE) values (?, ?, ?, ?, ?, ?, 1)",
-         {no, type, status, isQuote, customer, customer});
+         "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, CUSTDELNAME, CURRATE, NEEDDATE) "
+         "values (?, ?, ?, ?, ?, ?, ?, 1, '2030-01-01')",
+         {no, type, status, isQuote, customer, customer, customer});
     Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) values (?, ?, 1, 'Scheduled')",
          {operation_, no});
   }

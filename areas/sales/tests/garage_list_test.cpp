@@ -273,6 +273,8 @@ TEST_F(GarageList, ALineNoticeForTheOpenRecordDiscardsTheLineEditOthersChangeNot
 
 TEST_F(GarageList, AClosingWhosePostFailsShowsTheErrorAndStaysOpen) {
   AddJob("P1", "SO", "ORDERED");
+  Exec(Company(), "insert into CUST (CUSTNAME) values ('ACME')");
+  Exec(Company(), "update JOBS set CUSTDELNAME = 'ACME', NEEDDATE = '2030-01-01' where JOBNO = 'P1'");
   Tick({form->dbcOrdered});
   form->RefreshJobList();
   form->dbgJobsClick();

@@ -2,6 +2,9 @@
 // The order and job form tested as an administrator in the sales-order list who may invoice, with open ledger
 // periods and the home currency USD; SetUpForm makes the form once the test's data is in.
 #include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -28,6 +31,16 @@ class GarageOrderTest : public shell_test::ShellDbTest {
     core::CurrentUserAdminLevel.clear();
     sales::TfrmJobs::LastLoadedJobNo().clear();
     ShellDbTest::TearDown();
+  }
+
+  // Every status ticked, the list read and the order loaded as the open record.
+  void LoadOrder(const std::string& no) {
+    for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
+                               form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
+      box->SetChecked(true);
+    form->RefreshJobList();
+    ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(no)));
+    form->dbgJobsClick();
   }
 
   std::unique_ptr<sales::TfrmJobs> form;

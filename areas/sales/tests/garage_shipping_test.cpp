@@ -43,8 +43,8 @@ class GarageShipping : public sales_test::GarageOrderTest {
   void AddOrder(const std::string& status = "ORDERED", const std::string& method = "FREE") {
     Exec(Company(),
          "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, CUSTDELNAME, DELNAME, DELADD1, "
-         "FCURRENCY, CURRATE, TAXACTC, SHIPMETHOD, SOCONTACT) values ('S1', 'SO', ?, 'F', 'ACME', 'ACME', 'ACME', "
-         "'Head office', '1 Main St', 'USD', 1, 'GST', ?, 'Ann')",
+         "FCURRENCY, CURRATE, TAXACTC, SHIPMETHOD, SOCONTACT, NEEDDATE) values ('S1', 'SO', ?, 'F', 'ACME', 'ACME', "
+         "'ACME', 'Head office', '1 Main St', 'USD', 1, 'GST', ?, 'Ann', '2030-01-01')",
          {status, method});
     Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) values (100, 'S1', 1, 'Scheduled')");
     for (auto [no, qty, made, shipped] : {std::tuple{1.0, 10.0, 8.0, 5.0}, {2.0, 4.0, 4.0, 0.0}})

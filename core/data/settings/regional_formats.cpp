@@ -40,6 +40,7 @@ TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
     if (lc->decimal_point && *lc->decimal_point) formats.DecimalSeparator = lc->decimal_point;
     if (lc->negative_sign && *lc->negative_sign) formats.NegativeSign = lc->negative_sign;
     formats.CurrencyString = lc->currency_symbol;
+    if (lc->frac_digits != CHAR_MAX) formats.CurrencyDecimals = lc->frac_digits;
     bool first = lc->p_cs_precedes == 1, blank = lc->p_sep_by_space == 1;
     formats.CurrencyFormat = first ? (blank ? 2 : 0) : (blank ? 3 : 1);
     formats.NegCurrFormat = NegativeCurrencyPattern(lc->n_sign_posn, lc->n_cs_precedes == 1, lc->n_sep_by_space == 1);

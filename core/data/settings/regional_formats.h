@@ -14,6 +14,8 @@ struct TRegionalFormats {
   std::string CurrencyString = "$";
   // Currency symbol position: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
   int CurrencyFormat = 0;
+  // Decimals of money amounts (the locale's monetary fraction digits); 2 when the locale gives none.
+  int CurrencyDecimals = 2;
   // Negative currency pattern 0..15, in the order of the usual regional settings ("($1)", "-$1", ...).
   int NegCurrFormat = 0;
   // First day of the week: 0 Monday ... 6 Sunday.

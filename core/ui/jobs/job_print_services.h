@@ -16,6 +16,11 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo, bool isMail, bool firstPrint, const std::string& invoiceNo,
                      const std::string& caller, bool fixedPrice, bool preview)>
       ShowInvoicePrint;
+  // from the main menu's entry, order number, letter style, document word, fixed price, from a label, e-mail;
+  // until the reports area installs it, the screen's notice says it is not available
+  std::function<void(bool fromMainMenu, const std::string& jobNo, int letterStyle, const std::string& word,
+                     bool fixedPrice, bool fromLabel, bool email)>
+      PrintAcknowledgement;
 };
 
 TJobPrintServices& JobPrintServices();

@@ -1,0 +1,29 @@
+#include "core/data/settings/regional_formats.h"
+
+#include <locale.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool LocaleInstalled(const char* name) {
+  locale_t loc = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+  if (!loc) return false;
+  freelocale(loc);
+  return true;
+}
+
+TEST(RegionalFormatsTest, CurrencyDecimalsFollowTheLocaleAndDefaultToTwo) {
+  struct Case {
+    const char* locale;
+    int decimals;
+  };
+  for (const Case& c : {Case{"C", 2}, Case{"no_such_locale", 2}, Case{"en_US.utf8", 2}, Case{"ar_BH.utf8", 3},
+                        Case{"ja_JP.utf8", 0}}) {
+    if (std::string(c.locale) != "C" && std::string(c.locale) != "no_such_locale" && !LocaleInstalled(c.locale))
+      continue;
+    EXPECT_EQ(core::ReadRegionalFormats(c.locale).CurrencyDecimals, c.decimals) << c.locale;
+  }
+}
+
+}  // namespace
