@@ -12,6 +12,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/ui/model/dialogs.h"
 #include "testing/db_fixture.h"
+#include "testing/import_mapping.h"
 
 namespace {
 
@@ -75,10 +76,7 @@ void BM_ImportCustomers50k(benchmark::State& state) {
     form->btnNextClick();
     form->edtFile->SetText(file);
     form->btnNextClick();
-    const auto& columns = form->ColumnList();
-    for (int i = 0; i < form->Dataset().FieldCount(); ++i)
-      for (size_t k = 0; k < columns.size(); ++k)
-        if (columns[k].Name == form->Dataset().Field(i).Caption) form->memFields_DataValidate(i, static_cast<int>(k));
+    testing_support::MapFieldsByCaption(*form);
     state.ResumeTiming();
     form->btnNextClick();
     state.PauseTiming();

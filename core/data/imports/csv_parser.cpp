@@ -15,6 +15,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/control.h"
 
 namespace core {
 
@@ -56,19 +57,6 @@ bool IsValidUtf8(const std::string& s) {
   return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Windows-1252 0x80..0x9F; the bytes it leaves undefined stand for the control characters of the same value.
 const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -86,8 +74,8 @@ std::string ImportBytesToUtf8(const std::string& bytes) {
   out.reserve(text.size() + text.size() / 8);
   for (unsigned char c : text) {
     if (c < 0x80) out += static_cast<char>(c);
-    else if (c < 0xA0) AppendUtf8(out, kCp1252High[c - 0x80]);
-    else AppendUtf8(out, c);
+    else if (c < 0xA0) out += ui::Utf8Encode(kCp1252High[c - 0x80]);
+    else out += ui::Utf8Encode(c);
   }
   return out;
 }

@@ -146,7 +146,7 @@ void TfrmImportGUI::BuildControls() {
   grdFields = new ui::TDBGrid(this);
   grdFields->SetName("grdFields");
   grdFields->SetParent(tsMapFields);
-  grdFields->SetBounds(16, 52, 560, 360);
+  grdFields->SetBounds(16, 52, 580, 360);
   grdFields->AllowSort = false;
   colYourData = grdFields->CreateColumn("YourData", "Your Data", "colYourData");
   colYourData->Kind = ui::TColumnKind::ckPickList;
@@ -160,8 +160,10 @@ void TfrmImportGUI::BuildControls() {
   colVyxField->SetWidth(180);
   colType = grdFields->CreateColumn("Type", "Type", "colType");
   colType->ReadOnly = true;
+  colType->SetWidth(60);
   colLen = grdFields->CreateColumn("Len", "Len", "colLen");
   colLen->ReadOnly = true;
+  colLen->SetWidth(44);
   colLen->Alignment = ui::TAlignment::taRightJustify;
   colKey = grdFields->CreateColumn("RowKey", "", "colKey");
   colKey->SetVisible(false);
@@ -381,6 +383,9 @@ void TfrmImportGUI::RunImport() {
       if (f.IsMapped()) f.CheckGlobal(Dataset(), ErrorList, heading);
     }
     FlushLog();
+    // The whole-file results show in the counters too, before any row is processed.
+    Dataset().SetRecNo(-1);
+    UpdateCounters();
     BuildIndex();
   } catch (const std::exception& e) {
     // Nothing is written yet; the run ends as a failed write would.

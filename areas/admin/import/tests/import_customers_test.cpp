@@ -12,6 +12,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/tests/codes_fixture.h"
+#include "testing/import_mapping.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -49,13 +50,7 @@ class CustomerImportTest : public core_tests::CodesTest {
     form->edtFile->SetText(folder + "/c.csv");
     form->btnNextClick();
     EXPECT_EQ(form->pcMain->ActivePage(), form->tsMapFields);
-    const auto& columns = form->ColumnList();
-    for (int i = 0; i < form->Dataset().FieldCount(); ++i) {
-      int entry = 0;
-      for (size_t k = 0; k < columns.size(); ++k)
-        if (columns[k].Name == form->Dataset().Field(i).Caption) entry = static_cast<int>(k);
-      form->memFields_DataValidate(i, entry);
-    }
+    testing_support::MapFieldsByCaption(*form);
     form->btnNextClick();
     return form;
   }

@@ -154,6 +154,20 @@ TEST_F(ImportGuiTest, WithoutAHeadingLineTheFirstLineIsDataAndRowsCountFromZero)
   EXPECT_EQ(form->pbProgress->Color(), ui::clRed);
 }
 
+TEST_F(ImportGuiTest, WholeFileErrorsAbortBeforeAnyRowAndShowInTheCounters) {
+  form->Descript->AddDuplicateCheck();
+  form->Code->AddDuplicateCheck();
+  Load("Code,Desc\r\nA,x\r\nA,x\r\n");
+  Map(0, 0);
+  Map(1, 1);
+  form->btnNextClick();
+  EXPECT_EQ(form->ErrorList.ErrorCount(), 2);
+  EXPECT_EQ(form->lblProcessed->Caption(), "0 processed");
+  EXPECT_EQ(form->lblErrors->Caption(), "2 errors");
+  EXPECT_EQ(form->pbProgress->Position(), 0);
+  EXPECT_EQ(Types(), 0);
+}
+
 TEST_F(ImportGuiTest, AHeadingLineAloneImportsNothingSuccessfully) {
   Load("Code,Desc\r\n");
   Map(0, 0);
