@@ -636,10 +636,7 @@ void TfrmAppMain::RunCommand(const TMenuCommandDef& def, ui::TComponent* sender)
   ui::TMenuItem* item = MenuItem(def.Name);
   if (def.Is('v') && (!item || !item->Visible())) return;
   if (def.Is('i') && TLoginUtils::IsSampleCompany()) {
-    if (ShellHooks().ShowImportUnavailableNotice)
-      ShellHooks().ShowImportUnavailableNotice();
-    else
-      ui::MessageDlg("Data imports are not available in the sample company.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+    if (ShellHooks().ShowImportUnavailableNotice) ShellHooks().ShowImportUnavailableNotice();
     return;
   }
   if (const TMenuCommand* command = FindMenuCommand(def.Name)) {

@@ -1,0 +1,104 @@
+// The CSV import: a 50 MB file parsed into rows (goal under 2 s), and 50,000 new customers imported through
+// the customer import screen in one run, every row checked and written (goal under 30 s).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "areas/admin/import/import_customers.h"
+#include "core/data/imports/csv_parser.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "platform/ui/model/dialogs.h"
+#include "testing/db_fixture.h"
+#include "testing/import_mapping.h"
+
+namespace {
+
+// Every message is answered Yes or OK; an error box ends the benchmark with its text.
+class TAnswerYes : public ui::IDialogs {
+ public:
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& r) override {
+    return (r.Buttons & ui::mbYes) ? ui::mrYes : ui::mrOk;
+  }
+  void ShowMessage(const std::string&) override {}
+  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
+  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(ui::TColor&) override { return false; }
+  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
+};
+
+std::string CsvText(int rows) {
+  std::string text = "Customer Name,Address Line 1,City,Phone,Credit Limit,Notes,Last\r\n";
+  text.reserve(static_cast<size_t>(rows) * 110);
+  for (int i = 0; i < rows; ++i) {
+    const std::string n = std::to_string(i);
+    text += "Customer " + n + ",\"" + n + " High Street, Unit 4\",Leeds,0113 555 " + n + ",1500.50,\"Deliver to the "
+            "back door, \"\"ring twice\"\"\",x\r\n";
+  }
+  return text;
+}
+
+void BM_Parse50MB(benchmark::State& state) {
+  const std::string text = CsvText(440000);
+  core::TImportErrorList errors;
+  core::TCSVParser parser(&errors);
+  parser.UseHeadingLine = false;
+  parser.Dataset().SetImportType(10);
+  for (auto _ : state) {
+    if (!parser.ParseText(text)) state.SkipWithError(parser.Message.c_str());
+  }
+  state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["rows"] = parser.Dataset().RowCount();
+}
+BENCHMARK(BM_Parse50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ImportCustomers50k(benchmark::State& state) {
+  constexpr int kRows = 50000;
+  TAnswerYes answers;
+  ui::IDialogs* previous = ui::InstallDialogs(&answers);
+  std::string failure;
+  auto previousBox = core::SetErrorBoxHandler([&failure](const std::string& m) { failure = m; });
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto dbs = std::make_unique<testing_support::TempDatabases>();
+    dbs->Company().ExecuteImmediate(
+        "EXECUTE BLOCK AS BEGIN "
+        "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Y', 'T'); "
+        "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('Net 30', 30, 'F'); "
+        "UPDATE SETUP SET DEFCUSTTERMS = 'Net 30', DEFCUSTP = 'RETAIL', DEFJTAC = 'GST'; END");
+    const std::string file = dbs->Folder() + "/customers.csv";
+    std::ofstream(file, std::ios::binary) << CsvText(kRows);
+    auto form = coreui::TfrmImportGUI::Create<admin::TfrmImportCustomers>();
+    form->HomeCurrency = "USD";
+    form->btnNextClick();
+    form->edtFile->SetText(file);
+    form->btnNextClick();
+    testing_support::MapFieldsByCaption(*form);
+    state.ResumeTiming();
+    form->btnNextClick();
+    state.PauseTiming();
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    if (form->ErrorList.ErrorCount() > 0) state.SkipWithError(form->ErrorList.GetItem(0).Message.c_str());
+    form.reset();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    dbs.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = kRows;
+  core::SetErrorBoxHandler(previousBox);
+  ui::InstallDialogs(previous);
+}
+BENCHMARK(BM_ImportCustomers50k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  core::TVyxQueryObj::ReleaseAllQueries();
+  return 0;
+}
