@@ -112,7 +112,7 @@ void TCHarValueCrit::BuildListSql() {
   auto& b = Builder();
   b.Clear();
   b.Distinct = true;
-  b.AddColumn("cast(IH." + CharColumn() + " as varchar(20)) CHAR_VALUE");
+  b.AddColumn("cast(substring(IH." + CharColumn() + " from 1 for 20) as varchar(20)) CHAR_VALUE");
   AddFrom();
   AddWhere();
   b.AddOrderBy("1");

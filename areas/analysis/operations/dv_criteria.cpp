@@ -122,8 +122,16 @@ ui::TRadioButton* Radio(ui::TComponent* owner, ui::TWinControl* parent, const st
                         const std::function<void()>& onClick) {
   auto* rb = PlaceControl<ui::TRadioButton>(owner, parent, name, left, top, width, 20);
   rb->SetCaption(caption);
-  if (onClick) rb->OnClick = [onClick](ui::TComponent*) { onClick(); };
+  (void)onClick;
   return rb;
+}
+
+// The click handlers go on once the defaults are set: checking a button by code fires OnClick, and the
+// screen's handler reads groups not yet stored.
+void Wire(std::initializer_list<ui::TRadioButton*> buttons, const std::function<void()>& onClick) {
+  if (!onClick) return;
+  for (ui::TRadioButton* rb : buttons)
+    if (rb) rb->OnClick = [onClick](ui::TComponent*) { onClick(); };
 }
 
 }  // namespace
@@ -154,6 +162,7 @@ TDVValueGroup MakeValueGroup(ui::TComponent* owner, ui::TWinControl* parent, con
   g.rbAll->SetChecked(true);
   if (g.rbInclude) g.rbInclude->SetChecked(true);
   g.UpdateVisibility();
+  Wire({g.rbAll, g.rbOne, g.rbSome, g.rbInclude, g.rbExclude}, onClick);
   return g;
 }
 
@@ -173,6 +182,7 @@ std::vector<ui::TRadioButton*> MakeChoiceGroup(ui::TComponent* owner, ui::TWinCo
     x += step;
   }
   list.front()->SetChecked(true);
+  for (ui::TRadioButton* rb : list) Wire({rb}, onClick);
   return list;
 }
 
@@ -221,6 +231,7 @@ TDVDateGroup MakeDateGroup(ui::TComponent* owner, ui::TWinControl* parent, const
   g.lblThru->SetCaption("Thru");
   g.edtThru = PlaceControl<ui::TDateTimePicker>(owner, g.gb, n.Thru, 218, 46, 120, 24);
   g.rbRange->SetChecked(true);
+  Wire({g.rbAll, g.rbOne, g.rbRange}, onClick);
   return g;
 }
 
@@ -246,7 +257,16 @@ void TDVCritValidator::Fail(const std::string& text, ui::TWinControl* control) {
 bool TDVCritValidator::Report() const {
   if (!Failed()) return true;
   ui::MessageDlg(text_, ui::TMsgDlgType::mtError, ui::mbOK);
-  if (control_ && control_->CanFocus()) control_->SetFocus();
+  if (control_ && control_->CanFocus() && !movingFocus_) {
+    movingFocus_ = true;
+    try {
+      control_->SetFocus();
+    } catch (...) {
+      movingFocus_ = false;
+      throw;
+    }
+    movingFocus_ = false;
+  }
   return false;
 }
 

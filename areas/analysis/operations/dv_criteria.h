@@ -123,10 +123,13 @@ class TDVCritValidator {
   const std::string& Text() const { return text_; }
   // Shows the failure, if any; true when every check passed.
   bool Report() const;
+  // While a failure moves the focus: the group boxes it leaves do not check again.
+  static bool MovingFocus() { return movingFocus_; }
 
  private:
   std::string text_;
   ui::TWinControl* control_ = nullptr;
+  static inline bool movingFocus_ = false;
 };
 
 // The first-failure form: shows text in an error box and returns false.

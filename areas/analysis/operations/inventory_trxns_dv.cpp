@@ -320,10 +320,22 @@ void TfrmInventoryTrxnsDV::RefillItems() {
   RefillPickList(ItemRec, itemLookup_, *c);
 }
 
-void TfrmInventoryTrxnsDV::gbDateExit() { RefillLocations(); }
-void TfrmInventoryTrxnsDV::gbLocationExit() { RefillCategories(); }
-void TfrmInventoryTrxnsDV::gbItemCatExit() { RefillItems(); }
-void TfrmInventoryTrxnsDV::gbItemExit() { ValidateCriteria(); }
+void TfrmInventoryTrxnsDV::gbDateExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillLocations();
+}
+void TfrmInventoryTrxnsDV::gbLocationExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillCategories();
+}
+void TfrmInventoryTrxnsDV::gbItemCatExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillItems();
+}
+void TfrmInventoryTrxnsDV::gbItemExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  ValidateCriteria();
+}
 
 void TfrmInventoryTrxnsDV::btnViewClick() {
   if (!ValidateCriteria()) return;
