@@ -1,5 +1,6 @@
 #include "areas/analysis/operations/dv_criteria.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "areas/shell/mainwin/place_control.h"
@@ -178,8 +179,10 @@ std::vector<ui::TRadioButton*> MakeChoiceGroup(ui::TComponent* owner, ui::TWinCo
   const int step = (width - 16) / static_cast<int>(buttons.size());
   int x = 8;
   for (const auto& [name, text] : buttons) {
-    list.push_back(Radio(owner, gb, name, text, x, 20, step - 4, onClick));
-    x += step;
+    // Long captions take the room they need.
+    const int w = std::max(step - 4, static_cast<int>(text.size()) * 7 + 28);
+    list.push_back(Radio(owner, gb, name, text, x, 20, w, onClick));
+    x += std::max(step, w + 4);
   }
   list.front()->SetChecked(true);
   for (ui::TRadioButton* rb : list) Wire({rb}, onClick);

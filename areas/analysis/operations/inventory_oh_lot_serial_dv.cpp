@@ -177,13 +177,13 @@ TfrmInventoryOHLotSerialDV::TfrmInventoryOHLotSerialDV(ui::TComponent* owner) : 
   SetCaption("Stock on Hand Lot/Serial Data View");
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
   SetPosition(ui::TPosition::poScreenCenter);
-  SetBounds(0, 0, 860, 720);
+  SetBounds(0, 0, 860, 580);
   const auto click = [this] { OnCtrlClick(); };
   Buttons = MakeDVButtons(this, this, false, "btnNext");
   auto cols = MakeChoiceGroup(this, this, "gbColumns", "Report Columns",
                               {{"rbBasicColumns", "Basic Fields"},
                                {"rbAllColumns", "All Fields (report may take time to load)"}},
-                              8, 8, 400, click);
+                              8, 8, 812, click);
   rbBasicColumns = cols[0], rbAllColumns = cols[1];
   const auto names = [](const std::string& box, const std::string& p, const std::string& edit,
                         const std::string& list) {
