@@ -1,10 +1,12 @@
 #include "areas/analysis/operations/char_lookups.h"
 
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/lookup_statements.h"
 #include "platform/base/strings.h"
 
 namespace analysis {
 
+using coreui::BuildListStatement;
 using coreui::TLookupCriteria;
 
 // ---- TCHarIDCrit
@@ -15,22 +17,18 @@ void TCHarIDCrit::AssignTo(TLookupCriteria& dest) const {
 }
 
 void TCHarIDCrit::BuildListCountSql(std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(*)");
-  AddFrom();
-  AddWhere();
-  sql = b.GetSQL();
+  BuildListStatement(Builder(), true, {}, [this] { AddFrom(); }, [this] { AddWhere(); }, {});
+  sql = Builder().GetSQL();
 }
 
 void TCHarIDCrit::BuildListSql() {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("I.CHARNAME");
-  b.AddColumn("I.DESCRIPT");
-  AddFrom();
-  AddWhere();
-  b.AddOrderBy("I.CHARNAME");
+  BuildListStatement(
+      Builder(), false,
+      [this] {
+        Builder().AddColumn("I.CHARNAME");
+        Builder().AddColumn("I.DESCRIPT");
+      },
+      [this] { AddFrom(); }, [this] { AddWhere(); }, [this] { Builder().AddOrderBy("I.CHARNAME"); });
 }
 
 void TCHarIDCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
@@ -100,12 +98,8 @@ std::string TCHarValueCrit::CharColumn() const {
 }
 
 void TCHarValueCrit::BuildListCountSql(std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(*)");
-  AddFrom();
-  AddWhere();
-  sql = b.GetSQL();
+  BuildListStatement(Builder(), true, {}, [this] { AddFrom(); }, [this] { AddWhere(); }, {});
+  sql = Builder().GetSQL();
 }
 
 void TCHarValueCrit::BuildListSql() {

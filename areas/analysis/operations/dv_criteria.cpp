@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/login_utils.h"
@@ -331,6 +332,16 @@ void RefillPickList(const TDVCritControls& c, coreui::TFrmPopDrpSQLLookup* looku
   q.Close();
   if (c.edtOne && !c.edtOne->Text().empty() && c.chkList->Items().IndexOf(c.edtOne->Text()) < 0)
     c.edtOne->SetText({});
+}
+
+void RefillPickList(const TDVCritControls& controls, coreui::TFrmPopDrpSQLLookup& lookup) {
+  std::unique_ptr<coreui::TLookupCriteria> criteria = lookup.CreateCriteria();
+  RefillPickList(controls, &lookup, *criteria);
+}
+
+void UnbindLookups(std::initializer_list<coreui::TFrmPopDrpSQLLookup*> lookups) {
+  for (coreui::TFrmPopDrpSQLLookup* lookup : lookups)
+    if (lookup) lookup->BindEdit(nullptr);
 }
 
 std::vector<std::string> DVCharacteristicNames() {

@@ -4,6 +4,7 @@
 // read from a group, both forms of their checks, the dependent pick lists and the TEMPDATA session lists
 // of one view.
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,19 @@ void RunDataView(TDVSessionList& sessions, ui::TButton* viewButton, const std::f
 // first column as entries; entries ticked before stay ticked, a "One" text no longer offered is emptied.
 void RefillPickList(const TDVCritControls& controls, coreui::TFrmPopDrpSQLLookup* lookup,
                     coreui::TLookupCriteria& criteria);
+// The same through criteria of the look-up's own class.
+void RefillPickList(const TDVCritControls& controls, coreui::TFrmPopDrpSQLLookup& lookup);
+
+// A look-up owned by the screen and bound to the edit, dropping down when a typed key matches nothing.
+template <class L>
+L* MakeBoundLookup(ui::TComponent* owner, ui::TCustomEdit* edit) {
+  L* lookup = ui::Create<L>(owner);
+  lookup->SetDropDownOnNoMatch(true);
+  lookup->BindEdit(edit);
+  return lookup;
+}
+// Releases the edits of the look-ups before the screen's controls go.
+void UnbindLookups(std::initializer_list<coreui::TFrmPopDrpSQLLookup*> lookups);
 
 // The characteristic names that may stand as columns of ITEMH, in ITEMCHAR's order.
 std::vector<std::string> DVCharacteristicNames();

@@ -18,7 +18,8 @@ TfrmInventoryListDataView::TfrmInventoryListDataView(ui::TComponent* owner) : co
   SetBounds(0, 0, 520, 500);
   const auto click = [this] { RadioButtonClick(); };
   Buttons = MakeDVButtons(this, this, true, "btnView");
-  Item = MakeValueGroup(this, this, {"gbItem", "rbItemAll", "rbItemOne", "edtItem"}, "Item", 8, 8, 400, click);
+  Item = MakeValueGroup(this, this, {"gbItem", "rbItemAll", "rbItemOne", "edtItem", "", "", "", "", ""}, "Item",
+                        8, 8, 400, click);
   Cat = MakeValueGroup(this, this,
                        {"gbCategory", "rbCatAll", "rbCatOne", "edtCat", "rbCatSome", "pnlCatSome", "chklstCat",
                         "rbCatInclude", "rbCatExclude"},
@@ -40,19 +41,12 @@ TfrmInventoryListDataView::TfrmInventoryListDataView(ui::TComponent* owner) : co
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
 
   LoadCategoryList();
-  itemLookup_ = ui::Create<coreui::TFrmPopDrpItemLookup>(this);
-  itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(Item.edt);
-  catLookup_ = ui::Create<items::TFrmPopDrpItemCatLook>(this);
-  catLookup_->SetDropDownOnNoMatch(true);
-  catLookup_->BindEdit(Cat.edt);
+  itemLookup_ = MakeBoundLookup<coreui::TFrmPopDrpItemLookup>(this, Item.edt);
+  catLookup_ = MakeBoundLookup<items::TFrmPopDrpItemCatLook>(this, Cat.edt);
   ResetCriteria();
 }
 
-TfrmInventoryListDataView::~TfrmInventoryListDataView() {
-  if (itemLookup_) itemLookup_->BindEdit(nullptr);
-  if (catLookup_) catLookup_->BindEdit(nullptr);
-}
+TfrmInventoryListDataView::~TfrmInventoryListDataView() { UnbindLookups({itemLookup_, catLookup_}); }
 
 void TfrmInventoryListDataView::ShowInventoryListDataView() {
   ui::TOwned<TfrmInventoryListDataView> form(coreui::TVyxForm::CreateSingleInstance<TfrmInventoryListDataView>());
@@ -112,13 +106,9 @@ void TfrmInventoryListDataView::BuildQuery(coreui::TDVSQL& sql) {
     sql.AddColumn(c);
   sql.AddFrom("ITEM I");
   AddItemXrefJoins(sql);
-  const TDVFilterMode item = Item.Filter().Mode, cat = Cat.Filter().Mode;
-  if (item == TDVFilterMode::fmOne) sql.AddWhere("i.itemcode = :ITEMCODE");
-  if (cat == TDVFilterMode::fmOne) sql.AddWhere("i.Category = :CATEGORY");
-  if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("i.Category", Cat.Controls()));
-  AddMorPWhere(sql, rbMORPMfg, rbMORPPurch);
+  const TStockGroups groups{&Item, &Cat, nullptr, rbMORPMfg, rbMORPPurch, rbActive, rbInactive};
+  AddStockGroupWhere(sql, Sessions, groups);
   if (!chkIncludeCustom->Checked()) sql.AddWhere("i.custmade <> 'T'");
-  AddStatusWhere(sql, rbActive, rbInactive);
   for (const char* c : {"I.itemcode", "I.descript", "I.Category", "I.price", "I.cost", "I.rol", "I.roq",
                         "I.QTYONHAND", "I.UOM", "I.CREATEDATE", "I.ITEMSTATUS", "I.AVGCOST", "I.LASTCOST",
                         "I.LOCATION", "I.LOCATIONR", "I.OMULTI", "I.MORP", "I.JOBDAYS", "I.STDCOSTQTY",
@@ -130,8 +120,7 @@ void TfrmInventoryListDataView::BuildQuery(coreui::TDVSQL& sql) {
                         "I.MTITLE", "I.BARCODE", "I.MANUFACTURER", "z.refcode", "I.MAKETOORDER", "I.ISINTEGER"})
     sql.AddGroupBy(c);
   sql.AddOrderBy("I.itemcode");
-  if (item == TDVFilterMode::fmOne) sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
-  if (cat == TDVFilterMode::fmOne) sql.ParamByName("CATEGORY").SetAsString(Cat.edt->Text());
+  SetStockGroupParams(sql, groups);
 }
 
 }  // namespace analysis

@@ -22,7 +22,8 @@ TfrmInventoryOHDataView::TfrmInventoryOHDataView(ui::TComponent* owner) : coreui
                                {"rbAllColumns", "All Fields (report may take time to load)"}},
                               8, 8, 400, click);
   rbBasicColumns = cols[0], rbAllColumns = cols[1];
-  Item = MakeValueGroup(this, this, {"gbItem", "rbItemAll", "rbItemOne", "edtItem"}, "Item", 8, 60, 400, click);
+  Item = MakeValueGroup(this, this, {"gbItem", "rbItemAll", "rbItemOne", "edtItem", "", "", "", "", ""}, "Item",
+                        8, 60, 400, click);
   Cat = MakeValueGroup(this, this,
                        {"gbCategory", "rbCatAll", "rbCatOne", "edtCat", "rbCatSome", "pnlCatSome", "chklstCat",
                         "rbCatInclude", "rbCatExclude"},
@@ -45,23 +46,13 @@ TfrmInventoryOHDataView::TfrmInventoryOHDataView(ui::TComponent* owner) : coreui
 
   core::FillCheckListFromTable("ICATEG", "CATEGORY", *Cat.chkList);
   core::FillCheckListFromTable("LOCATIONS", "LOCID", *Loc.chkList);
-  itemLookup_ = ui::Create<coreui::TFrmPopDrpItemLookup>(this);
-  itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(Item.edt);
-  catLookup_ = ui::Create<items::TFrmPopDrpItemCatLook>(this);
-  catLookup_->SetDropDownOnNoMatch(true);
-  catLookup_->BindEdit(Cat.edt);
-  locLookup_ = ui::Create<coreui::TFrmPopDrpLocationLook>(this);
-  locLookup_->SetDropDownOnNoMatch(true);
-  locLookup_->BindEdit(Loc.edt);
+  itemLookup_ = MakeBoundLookup<coreui::TFrmPopDrpItemLookup>(this, Item.edt);
+  catLookup_ = MakeBoundLookup<items::TFrmPopDrpItemCatLook>(this, Cat.edt);
+  locLookup_ = MakeBoundLookup<coreui::TFrmPopDrpLocationLook>(this, Loc.edt);
   ResetCriteria();
 }
 
-TfrmInventoryOHDataView::~TfrmInventoryOHDataView() {
-  if (itemLookup_) itemLookup_->BindEdit(nullptr);
-  if (catLookup_) catLookup_->BindEdit(nullptr);
-  if (locLookup_) locLookup_->BindEdit(nullptr);
-}
+TfrmInventoryOHDataView::~TfrmInventoryOHDataView() { UnbindLookups({itemLookup_, catLookup_, locLookup_}); }
 
 void TfrmInventoryOHDataView::ShowInventoryOHDataView() {
   ui::TOwned<TfrmInventoryOHDataView> form(coreui::TVyxForm::CreateSingleInstance<TfrmInventoryOHDataView>());
@@ -113,23 +104,14 @@ void TfrmInventoryOHDataView::btnViewClick() {
   });
 }
 
-void TfrmInventoryOHDataView::AddWhereAndHaving(coreui::TDVSQL& sql) {
-  sql.AddWhere("(select D_RESULT from ROUND_NUM(i.qtyonhand,6)) <> 0");
-  if (Item.Filter().Mode == TDVFilterMode::fmOne) sql.AddWhere("i.itemcode = :ITEMCODE");
-  const TDVFilterMode cat = Cat.Filter().Mode, loc = Loc.Filter().Mode;
-  if (cat == TDVFilterMode::fmOne) sql.AddWhere("i.Category = :CATEGORY");
-  if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("i.Category", Cat.Controls()));
-  AddMorPWhere(sql, rbMORPMfg, rbMORPPurch);
-  if (loc == TDVFilterMode::fmOne) sql.AddWhere("h.itemloc = :LOCATION");
-  if (IsSome(loc)) sql.AddWhere(Sessions.SomeInCondition("h.itemloc", Loc.Controls()));
-  AddStatusWhere(sql, rbActive, rbInactive);
-  sql.AddHaving(kNonZeroStockHaving);
+TStockGroups TfrmInventoryOHDataView::Groups() const {
+  return {&Item, &Cat, &Loc, rbMORPMfg, rbMORPPurch, rbActive, rbInactive};
 }
 
-void TfrmInventoryOHDataView::SetParams(coreui::TDVSQL& sql) {
-  if (Item.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
-  if (Cat.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("CATEGORY").SetAsString(Cat.edt->Text());
-  if (Loc.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("LOCATION").SetAsString(Loc.edt->Text());
+void TfrmInventoryOHDataView::AddWhereAndHaving(coreui::TDVSQL& sql) {
+  sql.AddWhere("(select D_RESULT from ROUND_NUM(i.qtyonhand,6)) <> 0");
+  AddStockGroupWhere(sql, Sessions, Groups());
+  sql.AddHaving(kNonZeroStockHaving);
 }
 
 void TfrmInventoryOHDataView::BuildQuery(coreui::TDVSQL& sql) {
@@ -146,7 +128,7 @@ void TfrmInventoryOHDataView::BuildQuery(coreui::TDVSQL& sql) {
   sql.AddGroupBy("I.itemcode");
   sql.AddGroupBy("H.itemloc");
   AddOnHandItemGroupBy(sql);
-  SetParams(sql);
+  SetStockGroupParams(sql, Groups());
 }
 
 void TfrmInventoryOHDataView::BuildBasicQuery(coreui::TDVSQL& sql) {
@@ -159,7 +141,7 @@ void TfrmInventoryOHDataView::BuildBasicQuery(coreui::TDVSQL& sql) {
   AddWhereAndHaving(sql);
   for (const char* c : {"I.itemcode", "I.descript", "I.UOM", "H.itemloc", "I.MORP", "I.Category"})
     sql.AddGroupBy(c);
-  SetParams(sql);
+  SetStockGroupParams(sql, Groups());
 }
 
 }  // namespace analysis

@@ -1,6 +1,7 @@
 #pragma once
 // "Stock On Hand Data View": stock per item and location, all fields or the basic ones.
 #include "areas/analysis/operations/dv_criteria.h"
+#include "areas/analysis/operations/stock_view_sql.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/location_lookups.h"
@@ -37,7 +38,7 @@ class TfrmInventoryOHDataView : public coreui::TVyxForm {
   void ResetCriteria();
   void UpdateCriteriaVisibility();
   void AddWhereAndHaving(coreui::TDVSQL& sql);
-  void SetParams(coreui::TDVSQL& sql);
+  TStockGroups Groups() const;
   coreui::TFrmPopDrpItemLookup* itemLookup_ = nullptr;
   items::TFrmPopDrpItemCatLook* catLookup_ = nullptr;
   coreui::TFrmPopDrpLocationLook* locLookup_ = nullptr;

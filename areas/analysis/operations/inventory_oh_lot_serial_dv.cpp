@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "areas/analysis/operations/char_lookups.h"
+#include "areas/analysis/operations/dv_lookup_crit.h"
 #include "areas/analysis/operations/stock_view_sql.h"
 #include "areas/items/master/item_cat_look.h"
 #include "areas/reports/dataviews/inventory_dv_defs.h"
@@ -16,156 +17,58 @@ namespace analysis {
 
 namespace lot_serial_dv {
 
-using coreui::TLookupCriteria;
-
-class TCharIDDVCrit : public coreui::TLookupCriteriaOf<TCharIDDVCrit, TCHarIDCrit> {
+// Inactive characteristics are offered too.
+class TCharIDDVCrit : public TDVCodeCrit<TCharIDDVCrit, TCHarIDCrit> {
  public:
-  void BuildListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override {
-    Build(true);
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    BuildDistinctKeyCount(Builder(), "IC.CHARNAME", key, [this] { AddFrom(); });
-    sql = Builder().GetSQL();
-  }
-  void AddFrom() override { Builder().AddFrom("ITEMCHAR IC"); }
+  void AddFrom() override { AddDVFrom(); }
 
- private:
-  void Build(bool count) {
-    BuildDistinctCodeList(Builder(), count, "IC.CHARNAME", "IC.DESCRIPT", [this] { AddFrom(); },
-                          [this] { AddCodeSearchWhere(Builder(), *this, "IC.CHARNAME", "IC.DESCRIPT"); });
-  }
+ protected:
+  void AddDVFrom() override { Builder().AddFrom("ITEMCHAR IC"); }
+  std::string CodeColumn() const override { return "IC.CHARNAME"; }
+  std::string DescriptColumn() const override { return "IC.DESCRIPT"; }
 };
 
-class TItemDVCrit : public coreui::TLookupCriteriaOf<TItemDVCrit, coreui::TItemLookCrit> {
+class TItemDVCrit : public TDVItemCrit<TItemDVCrit> {
  public:
-  TDVCritControls CharRec;
-  void AssignTo(TLookupCriteria& dest) const override {
-    TItemLookCrit::AssignTo(dest);
-    if (auto* d = dynamic_cast<TItemDVCrit*>(&dest)) d->CharRec = CharRec;
-  }
   void AddFrom() override {
     TItemLookCrit::AddFrom();
     Builder().AddJoin("ITEMUDF IU", "IU.ITEMCODE = I.ITEMCODE", "JOIN");
     Builder().AddJoin("ITEMCHAR IC", "IC.CHARNAME = IU.UDFNAME", "JOIN");
   }
-  void AddWhere() override {
-    TItemLookCrit::AddWhere();
-    const std::string c = GroupCondition("IC.CHARNAME", CharRec);
-    if (!c.empty()) Builder().AddWhere(c);
-  }
-  void BuildListCountSql(std::string& sql) override {
-    TItemLookCrit::BuildListCountSql(sql);
-    Builder().ClearColumns();
-    Builder().AddColumn("COUNT(distinct I.ITEMCODE)");
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    TItemLookCrit::BuildKeyCountSql(key, sql);
-    Builder().ClearColumns();
-    Builder().AddColumn("COUNT(distinct I.ITEMCODE)");
-    sql = Builder().GetSQL();
-  }
-
- protected:
-  void AddSelectFields() override {
-    Builder().Distinct = true;
-    TItemLookCrit::AddSelectFields();
-  }
 };
 
-class TItemCatDVCrit : public coreui::TLookupCriteriaOf<TItemCatDVCrit, items::TItemCatCrit> {
- public:
-  TDVCritControls CharRec, ItemRec;
-  void AssignTo(TLookupCriteria& dest) const override {
-    TLookupCriteria::AssignTo(dest);
-    if (auto* d = dynamic_cast<TItemCatDVCrit*>(&dest)) {
-      d->CharRec = CharRec;
-      d->ItemRec = ItemRec;
-    }
-  }
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override {
-    Build(true);
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    BuildDistinctKeyCount(Builder(), "IC.CATEGORY", key, [this] { From(); });
-    sql = Builder().GetSQL();
-  }
-
- private:
-  void From() {
+class TItemCatDVCrit : public TDVCodeCrit<TItemCatDVCrit, items::TItemCatCrit> {
+ protected:
+  void AddDVFrom() override {
     Builder().AddFrom("ICATEG IC");
     Builder().AddJoin("ITEM IM", "IM.CATEGORY = IC.CATEGORY", "JOIN");
     Builder().AddJoin("ITEMUDF IU", "IU.ITEMCODE = IM.ITEMCODE", "JOIN");
   }
-  void Build(bool count) {
-    BuildDistinctCodeList(Builder(), count, "IC.CATEGORY", "IC.DESCRIPT", [this] { From(); }, [this] {
-      for (const std::string& c : {GroupCondition("IU.UDFNAME", CharRec), GroupCondition("IM.ITEMCODE", ItemRec)})
-        if (!c.empty()) Builder().AddWhere(c);
-      AddCodeSearchWhere(Builder(), *this, "IC.CATEGORY", "IC.DESCRIPT");
-    });
-  }
+  std::string CodeColumn() const override { return "IC.CATEGORY"; }
+  std::string DescriptColumn() const override { return "IC.DESCRIPT"; }
 };
 
-class TLocationDVCrit : public coreui::TLookupCriteriaOf<TLocationDVCrit, coreui::TLocationCrit> {
+class TLocationDVCrit : public TDVCodeCrit<TLocationDVCrit, coreui::TLocationCrit> {
  public:
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override {
-    Build(true);
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    BuildDistinctKeyCount(Builder(), "L.LOCID", key, [this] { AddFrom(); });
-    sql = Builder().GetSQL();
-  }
-  void AddFrom() override { Builder().AddFrom("LOCATIONS L"); }
+  void AddFrom() override { AddDVFrom(); }
 
- private:
-  void Build(bool count) {
-    BuildDistinctCodeList(Builder(), count, "L.LOCID", "L.DESCRIPT", [this] { AddFrom(); },
-                          [this] { AddCodeSearchWhere(Builder(), *this, "L.LOCID", "L.DESCRIPT"); });
-  }
+ protected:
+  void AddDVFrom() override { Builder().AddFrom("LOCATIONS L"); }
+  std::string CodeColumn() const override { return "L.LOCID"; }
+  std::string DescriptColumn() const override { return "L.DESCRIPT"; }
 };
 
-class TfrmPopDrpCharIDDVLook : public TFrmPopDrpCharIDLook {
- public:
-  using TFrmPopDrpCharIDLook::TFrmPopDrpCharIDLook;
-  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return coreui::NewCriteria<TCharIDDVCrit>(); }
+class TfrmPopDrpCharIDDVLook : public TDVLook<TCharIDDVCrit, TFrmPopDrpCharIDLook> {
+  using TDVLook::TDVLook;
 };
-
-class TfrmPopDrpItemDVLook : public coreui::TFrmPopDrpItemLookup {
- public:
-  using TFrmPopDrpItemLookup::TFrmPopDrpItemLookup;
-  TDVCritControls CharRec;
-  std::unique_ptr<TLookupCriteria> CreateCriteria() override {
-    auto c = coreui::NewCriteria<TItemDVCrit>();
-    c->CharRec = CharRec;
-    return c;
-  }
+class TfrmPopDrpItemDVLook : public TDVLook<TItemDVCrit, coreui::TFrmPopDrpItemLookup> {
+  using TDVLook::TDVLook;
 };
-
-class TfrmPopDrpItemCatDVLook : public items::TFrmPopDrpItemCatLook {
- public:
-  using TFrmPopDrpItemCatLook::TFrmPopDrpItemCatLook;
-  TDVCritControls CharRec, ItemRec;
-  std::unique_ptr<TLookupCriteria> CreateCriteria() override {
-    auto c = coreui::NewCriteria<TItemCatDVCrit>();
-    c->CharRec = CharRec;
-    c->ItemRec = ItemRec;
-    return c;
-  }
+class TfrmPopDrpItemCatDVLook : public TDVLook<TItemCatDVCrit, items::TFrmPopDrpItemCatLook> {
+  using TDVLook::TDVLook;
 };
-
-class TfrmPopDrpLocationDVLook : public coreui::TFrmPopDrpLocationLook {
- public:
-  using TFrmPopDrpLocationLook::TFrmPopDrpLocationLook;
-  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return coreui::NewCriteria<TLocationDVCrit>(); }
+class TfrmPopDrpLocationDVLook : public TDVLook<TLocationDVCrit, coreui::TFrmPopDrpLocationLook> {
+  using TDVLook::TDVLook;
 };
 
 }  // namespace lot_serial_dv
@@ -217,31 +120,19 @@ TfrmInventoryOHLotSerialDV::TfrmInventoryOHLotSerialDV(ui::TComponent* owner) : 
   ItemRec = Item.Controls();
   CatRec = Cat.Controls();
   LocRec = Loc.Controls();
-  charLookup_ = ui::Create<TfrmPopDrpCharIDDVLook>(this);
-  charLookup_->SetDropDownOnNoMatch(true);
-  charLookup_->BindEdit(CharID.edt);
-  itemLookup_ = ui::Create<TfrmPopDrpItemDVLook>(this);
-  itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(Item.edt);
-  itemLookup_->CharRec = CharIDRec;
-  catLookup_ = ui::Create<TfrmPopDrpItemCatDVLook>(this);
-  catLookup_->SetDropDownOnNoMatch(true);
-  catLookup_->BindEdit(Cat.edt);
-  catLookup_->CharRec = CharIDRec;
-  catLookup_->ItemRec = ItemRec;
-  locLookup_ = ui::Create<TfrmPopDrpLocationDVLook>(this);
-  locLookup_->SetDropDownOnNoMatch(true);
-  locLookup_->BindEdit(Loc.edt);
+  charLookup_ = MakeBoundLookup<TfrmPopDrpCharIDDVLook>(this, CharID.edt);
+  itemLookup_ = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  itemLookup_->Filters.Groups = {{"IC.CHARNAME", CharIDRec}};
+  catLookup_ = MakeBoundLookup<TfrmPopDrpItemCatDVLook>(this, Cat.edt);
+  catLookup_->Filters.Groups = {{"IU.UDFNAME", CharIDRec}, {"IM.ITEMCODE", ItemRec}};
+  locLookup_ = MakeBoundLookup<TfrmPopDrpLocationDVLook>(this, Loc.edt);
   ResetCriteria();
   RefillCharIDs();
   UpdateCriteriaVisibility();
 }
 
 TfrmInventoryOHLotSerialDV::~TfrmInventoryOHLotSerialDV() {
-  if (charLookup_) charLookup_->BindEdit(nullptr);
-  if (itemLookup_) itemLookup_->BindEdit(nullptr);
-  if (catLookup_) catLookup_->BindEdit(nullptr);
-  if (locLookup_) locLookup_->BindEdit(nullptr);
+  UnbindLookups({charLookup_, itemLookup_, catLookup_, locLookup_});
 }
 
 void TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV() {
@@ -284,29 +175,24 @@ bool TfrmInventoryOHLotSerialDV::ValidateCriteria() {
 
 void TfrmInventoryOHLotSerialDV::RefillCharIDs() {
   if (!ValidateCriteria()) return;
-  auto c = charLookup_->CreateCriteria();
-  RefillPickList(CharIDRec, charLookup_, *c);
+  RefillPickList(CharIDRec, *charLookup_);
   RefillItems();
 }
 
 void TfrmInventoryOHLotSerialDV::RefillItems() {
   if (!ValidateCriteria()) return;
-  auto c = itemLookup_->CreateCriteria();
-  RefillPickList(ItemRec, itemLookup_, *c);
+  RefillPickList(ItemRec, *itemLookup_);
   RefillCategories();
 }
 
 void TfrmInventoryOHLotSerialDV::RefillCategories() {
   if (!ValidateCriteria()) return;
-  auto c = catLookup_->CreateCriteria();
-  RefillPickList(CatRec, catLookup_, *c);
+  RefillPickList(CatRec, *catLookup_);
   RefillLocations();
 }
 
 void TfrmInventoryOHLotSerialDV::RefillLocations() {
-  if (!ValidateCriteria()) return;
-  auto c = locLookup_->CreateCriteria();
-  RefillPickList(LocRec, locLookup_, *c);
+  if (ValidateCriteria()) RefillPickList(LocRec, *locLookup_);
 }
 
 void TfrmInventoryOHLotSerialDV::gbCharIDExit() {
@@ -412,22 +298,12 @@ void TfrmInventoryOHLotSerialDV::AddWhereAndHaving(coreui::TDVSQL& sql) {
     for (const std::string& t : tests) any += (any.empty() ? "" : " or ") + ("(H." + t + " is not null)");
     if (!any.empty()) sql.AddWhere("( " + any + " )");
   }
-  const TDVFilterMode item = Item.Filter().Mode, cat = Cat.Filter().Mode, loc = Loc.Filter().Mode;
-  if (item == TDVFilterMode::fmOne) sql.AddWhere("i.itemcode = :ITEMCODE");
-  if (IsSome(item)) sql.AddWhere(Sessions.SomeInCondition("i.itemcode", ItemRec));
-  if (cat == TDVFilterMode::fmOne) sql.AddWhere("i.Category = :CATEGORY");
-  if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("i.Category", CatRec));
-  AddMorPWhere(sql, rbMORPMfg, rbMORPPurch);
-  if (loc == TDVFilterMode::fmOne) sql.AddWhere("h.itemloc = :LOCATION");
-  if (IsSome(loc)) sql.AddWhere(Sessions.SomeInCondition("h.itemloc", LocRec));
-  AddStatusWhere(sql, rbActive, rbInactive);
+  AddStockGroupWhere(sql, Sessions, {&Item, &Cat, &Loc, rbMORPMfg, rbMORPPurch, rbActive, rbInactive});
   sql.AddHaving(kNonZeroStockHaving);
 }
 
 void TfrmInventoryOHLotSerialDV::SetParams(coreui::TDVSQL& sql) {
-  if (Item.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
-  if (Cat.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("CATEGORY").SetAsString(Cat.edt->Text());
-  if (Loc.Filter().Mode == TDVFilterMode::fmOne) sql.ParamByName("LOCATION").SetAsString(Loc.edt->Text());
+  SetStockGroupParams(sql, {&Item, &Cat, &Loc, rbMORPMfg, rbMORPPurch, rbActive, rbInactive});
 }
 
 void TfrmInventoryOHLotSerialDV::BuildQuery(coreui::TDVSQL& sql) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "areas/analysis/operations/dv_lookup_crit.h"
 #include "areas/inventory/posting/item_trans_obj.h"
 #include "areas/items/master/item_cat_look.h"
 #include "areas/reports/dataviews/inventory_dv_defs.h"
@@ -17,139 +18,40 @@ namespace analysis {
 
 namespace trxns_dv {
 
-using coreui::TLookupCriteria;
-
-// The criteria of this view's pick lists narrow by the groups above them: the dates always, then location
-// and category.
-struct TGroupRecords {
-  TDVCritControls Date, Loc, Cat;
-  bool HasLoc = false, HasCat = false;
-  void AddWhere(core::TSelectBuilder& b, const std::string& dateColumn) const {
-    for (const std::string& c : DateGroupConditions(dateColumn, Date)) b.AddWhere(c);
-    if (HasLoc) {
-      const std::string c = GroupCondition("L.LOCID", Loc);
-      if (!c.empty()) b.AddWhere(c);
-    }
-    if (HasCat) {
-      const std::string c = GroupCondition("IC.CATEGORY", Cat);
-      if (!c.empty()) b.AddWhere(c);
-    }
-  }
-};
-
-class TLocationDVCrit : public coreui::TLookupCriteriaOf<TLocationDVCrit, coreui::TLocationCrit> {
+class TLocationDVCrit : public TDVCodeCrit<TLocationDVCrit, coreui::TLocationCrit> {
  public:
-  TGroupRecords Records;
-  void AssignTo(TLookupCriteria& dest) const override {
-    TLocationCrit::AssignTo(dest);
-    if (auto* d = dynamic_cast<TLocationDVCrit*>(&dest)) d->Records = Records;
-  }
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override {
-    Build(true);
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    BuildDistinctKeyCount(Builder(), "L.LOCID", key, [this] { AddFrom(); });
-    sql = Builder().GetSQL();
-  }
-  void AddFrom() override {
+  void AddFrom() override { AddDVFrom(); }
+
+ protected:
+  void AddDVFrom() override {
     Builder().AddFrom("LOCATIONS L");
     Builder().AddJoin("ITEMH I", "I.ITEMLOC = L.LOCID", "JOIN");
   }
-
- private:
-  void Build(bool count) {
-    BuildDistinctCodeList(Builder(), count, "L.LOCID", "L.DESCRIPT", [this] { AddFrom(); }, [this] {
-      Records.AddWhere(Builder(), "I.DAT_");
-      AddCodeSearchWhere(Builder(), *this, "L.LOCID", "L.DESCRIPT");
-    });
-  }
+  std::string CodeColumn() const override { return "L.LOCID"; }
+  std::string DescriptColumn() const override { return "L.DESCRIPT"; }
 };
 
-class TItemCatDVCrit : public coreui::TLookupCriteriaOf<TItemCatDVCrit, items::TItemCatCrit> {
- public:
-  TGroupRecords Records;
-  void AssignTo(TLookupCriteria& dest) const override {
-    TLookupCriteria::AssignTo(dest);
-    if (auto* d = dynamic_cast<TItemCatDVCrit*>(&dest)) d->Records = Records;
-  }
-  void BuildListSql() override { Build(false); }
-  void BuildKeyListSql() override { Build(false); }
-  void BuildListCountSql(std::string& sql) override {
-    Build(true);
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    BuildDistinctKeyCount(Builder(), "IC.CATEGORY", key, [this] { From(); });
-    sql = Builder().GetSQL();
-  }
-
- private:
-  void From() {
+class TItemCatDVCrit : public TDVCodeCrit<TItemCatDVCrit, items::TItemCatCrit> {
+ protected:
+  void AddDVFrom() override {
     auto& b = Builder();
     b.AddFrom("ICATEG IC");
     b.AddJoin("ITEM IM", "IM.CATEGORY = IC.CATEGORY", "JOIN");
     b.AddJoin("ITEMH I", "I.ITEMCODE = IM.ITEMCODE", "JOIN");
     b.AddJoin("LOCATIONS L", "L.LOCID = I.ITEMLOC", "JOIN");
   }
-  void Build(bool count) {
-    BuildDistinctCodeList(Builder(), count, "IC.CATEGORY", "IC.DESCRIPT", [this] { From(); }, [this] {
-      Records.AddWhere(Builder(), "I.DAT_");
-      AddCodeSearchWhere(Builder(), *this, "IC.CATEGORY", "IC.DESCRIPT");
-    });
-  }
+  std::string CodeColumn() const override { return "IC.CATEGORY"; }
+  std::string DescriptColumn() const override { return "IC.DESCRIPT"; }
 };
 
-class TItemDVCrit : public coreui::TLookupCriteriaOf<TItemDVCrit, coreui::TItemLookCrit> {
+class TItemDVCrit : public TDVItemCrit<TItemDVCrit> {
  public:
-  TGroupRecords Records;
-  void AssignTo(TLookupCriteria& dest) const override {
-    TItemLookCrit::AssignTo(dest);
-    if (auto* d = dynamic_cast<TItemDVCrit*>(&dest)) d->Records = Records;
-  }
   void AddFrom() override {
     TItemLookCrit::AddFrom();
     auto& b = Builder();
     b.AddJoin("ICATEG IC", "IC.CATEGORY = I.CATEGORY", "JOIN");
     b.AddJoin("ITEMH IH", "IH.ITEMCODE = I.ITEMCODE", "JOIN");
     b.AddJoin("LOCATIONS L", "L.LOCID = IH.ITEMLOC", "JOIN");
-  }
-  void AddWhere() override {
-    TItemLookCrit::AddWhere();
-    Records.AddWhere(Builder(), "IH.DAT_");
-  }
-  void BuildListCountSql(std::string& sql) override {
-    TItemLookCrit::BuildListCountSql(sql);
-    Builder().ClearColumns();
-    Builder().AddColumn("COUNT(distinct I.ITEMCODE)");
-    sql = Builder().GetSQL();
-  }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
-    TItemLookCrit::BuildKeyCountSql(key, sql);
-    Builder().ClearColumns();
-    Builder().AddColumn("COUNT(distinct I.ITEMCODE)");
-    sql = Builder().GetSQL();
-  }
-
- protected:
-  void AddSelectFields() override {
-    Builder().Distinct = true;
-    TItemLookCrit::AddSelectFields();
-  }
-};
-
-template <class Crit, class Base>
-class TDVLook : public Base {
- public:
-  using Base::Base;
-  TGroupRecords Records;
-  std::unique_ptr<TLookupCriteria> CreateCriteria() override {
-    auto c = coreui::NewCriteria<Crit>();
-    c->Records = Records;
-    return c;
   }
 };
 
@@ -197,7 +99,7 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
                        "Item Category", 8, 286, 400, click);
   Item = MakeValueGroup(this, this,
                         {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
-                         "chklstItemSome"},
+                         "chklstItemSome", "", ""},
                         "Item ID", 8, 482, 400, click);
   gbTransType = shell::PlaceControl<ui::TGroupBox>(this, this, "gbTransType", 8, 678, 400, 210);
   gbTransType->SetCaption("Transaction Type");
@@ -226,28 +128,18 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
   LocRec = Loc.Controls();
   CatRec = Cat.Controls();
   ItemRec = Item.Controls();
-  locLookup_ = ui::Create<TfrmPopDrpLocationDVLook>(this);
-  locLookup_->Records = {DateRec, {}, {}, false, false};
-  catLookup_ = ui::Create<TfrmPopDrpItemCatDVLook>(this);
-  catLookup_->Records = {DateRec, LocRec, {}, true, false};
-  itemLookup_ = ui::Create<TfrmPopDrpItemDVLook>(this);
-  itemLookup_->Records = {DateRec, LocRec, CatRec, true, true};
-  locLookup_->SetDropDownOnNoMatch(true);
-  locLookup_->BindEdit(Loc.edt);
-  catLookup_->SetDropDownOnNoMatch(true);
-  catLookup_->BindEdit(Cat.edt);
-  itemLookup_->SetDropDownOnNoMatch(true);
-  itemLookup_->BindEdit(Item.edt);
+  locLookup_ = MakeBoundLookup<TfrmPopDrpLocationDVLook>(this, Loc.edt);
+  locLookup_->Filters = {"I.DAT_", DateRec, {}};
+  catLookup_ = MakeBoundLookup<TfrmPopDrpItemCatDVLook>(this, Cat.edt);
+  catLookup_->Filters = {"I.DAT_", DateRec, {{"L.LOCID", LocRec}}};
+  itemLookup_ = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  itemLookup_->Filters = {"IH.DAT_", DateRec, {{"L.LOCID", LocRec}, {"IC.CATEGORY", CatRec}}};
   ResetCriteria();
   RefillLocations();
   UpdateCriteriaVisibility();
 }
 
-TfrmInventoryTrxnsDV::~TfrmInventoryTrxnsDV() {
-  if (locLookup_) locLookup_->BindEdit(nullptr);
-  if (catLookup_) catLookup_->BindEdit(nullptr);
-  if (itemLookup_) itemLookup_->BindEdit(nullptr);
-}
+TfrmInventoryTrxnsDV::~TfrmInventoryTrxnsDV() { UnbindLookups({locLookup_, catLookup_, itemLookup_}); }
 
 void TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV() {
   ui::TOwned<TfrmInventoryTrxnsDV> form(coreui::TVyxForm::CreateSingleInstance<TfrmInventoryTrxnsDV>());
@@ -302,22 +194,18 @@ bool TfrmInventoryTrxnsDV::ValidateCriteria() {
 
 void TfrmInventoryTrxnsDV::RefillLocations() {
   if (!ValidateCriteria()) return;
-  auto c = locLookup_->CreateCriteria();
-  RefillPickList(LocRec, locLookup_, *c);
+  RefillPickList(LocRec, *locLookup_);
   RefillCategories();
 }
 
 void TfrmInventoryTrxnsDV::RefillCategories() {
   if (!ValidateCriteria()) return;
-  auto c = catLookup_->CreateCriteria();
-  RefillPickList(CatRec, catLookup_, *c);
+  RefillPickList(CatRec, *catLookup_);
   RefillItems();
 }
 
 void TfrmInventoryTrxnsDV::RefillItems() {
-  if (!ValidateCriteria()) return;
-  auto c = itemLookup_->CreateCriteria();
-  RefillPickList(ItemRec, itemLookup_, *c);
+  if (ValidateCriteria()) RefillPickList(ItemRec, *itemLookup_);
 }
 
 void TfrmInventoryTrxnsDV::gbDateExit() {

@@ -58,4 +58,26 @@ void AddOnHandItemGroupBy(coreui::TDVSQL& sql) {
     sql.AddGroupBy(c);
 }
 
+namespace {
+bool IsOne(const TDVValueGroup* g) { return g && g->Filter().Mode == TDVFilterMode::fmOne; }
+bool IsSomeOf(const TDVValueGroup* g) { return g && IsSome(g->Filter().Mode); }
+}  // namespace
+
+void AddStockGroupWhere(coreui::TDVSQL& sql, TDVSessionList& sessions, const TStockGroups& g) {
+  if (IsOne(g.Item)) sql.AddWhere("i.itemcode = :ITEMCODE");
+  if (IsSomeOf(g.Item)) sql.AddWhere(sessions.SomeInCondition("i.itemcode", g.Item->Controls()));
+  if (IsOne(g.Cat)) sql.AddWhere("i.Category = :CATEGORY");
+  if (IsSomeOf(g.Cat)) sql.AddWhere(sessions.SomeInCondition("i.Category", g.Cat->Controls()));
+  if (g.Mfg) AddMorPWhere(sql, g.Mfg, g.Purch);
+  if (IsOne(g.Loc)) sql.AddWhere("h.itemloc = :LOCATION");
+  if (IsSomeOf(g.Loc)) sql.AddWhere(sessions.SomeInCondition("h.itemloc", g.Loc->Controls()));
+  if (g.Active) AddStatusWhere(sql, g.Active, g.Inactive);
+}
+
+void SetStockGroupParams(coreui::TDVSQL& sql, const TStockGroups& g) {
+  if (IsOne(g.Item)) sql.ParamByName("ITEMCODE").SetAsString(g.Item->edt->Text());
+  if (IsOne(g.Cat)) sql.ParamByName("CATEGORY").SetAsString(g.Cat->edt->Text());
+  if (IsOne(g.Loc)) sql.ParamByName("LOCATION").SetAsString(g.Loc->edt->Text());
+}
+
 }  // namespace analysis
