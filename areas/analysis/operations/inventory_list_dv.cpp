@@ -72,13 +72,13 @@ void TfrmInventoryListDataView::UpdateCriteriaVisibility() {
 }
 
 bool TfrmInventoryListDataView::ValidateCriteria() {
-  TDVCritValidator v;
   if (Item.Filter().Mode == TDVFilterMode::fmOne && Item.edt->Text().empty())
     return DVCritError("An Item must be selected.");
   if (Cat.Filter().Mode == TDVFilterMode::fmOne && Cat.edt->Text().empty())
     return DVCritError("An Item Category must be selected.");
-  v.CheckSome(Cat.Controls(), "Item Category");
-  if (v.Failed()) return DVCritError("At least one Item Category must be selected.");
+  TDVCritValidator some;
+  some.CheckSome(Cat.Controls(), "Item Category");
+  if (some.Failed()) return DVCritError("At least one Item Category must be selected.");
   return true;
 }
 

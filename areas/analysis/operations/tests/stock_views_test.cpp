@@ -12,6 +12,8 @@
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/operations_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
@@ -84,6 +86,13 @@ class StockViewsTest : public core_tests::QueryHolderTest {
     ASSERT_GE(i, 0) << entry;
     list->SetChecked(i, true);
   }
+  // The TEMPDATA session number a statement reads.
+  static std::string SessionOf(const std::string& sql) {
+    const std::string key = "sessionid = ";
+    const size_t at = sql.find(key);
+    if (at == std::string::npos) return {};
+    return sql.substr(at + key.size(), sql.find_first_not_of("0123456789.", at + key.size()) - at - key.size());
+  }
   static std::set<std::string> Entries(ui::TCheckListBox* list) {
     std::set<std::string> s;
     for (int i = 0; i < list->Items().Count(); ++i) s.insert(list->Items().Strings(i));
@@ -143,15 +152,18 @@ TEST_F(StockViewsTest, ItemListQuotesCategoriesAndItemCodesAndLeavesNoSessionRow
   f->Buttons.btnView->Click();
   EXPECT_EQ(rows, (Rows{"A'1", "A2"}));
   EXPECT_EQ(tempRowsDuringView, 1);
-  const std::string firstSql = sqlText;
+  const std::string firstSession = SessionOf(sqlText);
+  EXPECT_EQ(TempRows(), 0);
+  f->Buttons.btnView->Click();
+  EXPECT_FALSE(firstSession.empty());
+  EXPECT_NE(SessionOf(sqlText), firstSession);
   EXPECT_EQ(TempRows(), 0);
   f->Item.rbOne->SetChecked(true);
   f->Item.edt->SetText("A'1");
   f->Buttons.btnView->Click();
   EXPECT_EQ(rows, (Rows{"A'1"}));
-  EXPECT_NE(firstSql, sqlText);  // a new session number
   EXPECT_EQ(TempRows(), 0);
-  EXPECT_EQ(views, 2);
+  EXPECT_EQ(views, 3);
 }
 
 // ---- stock on hand
@@ -480,6 +492,25 @@ TEST_F(StockViewsTest, LotSerialWithoutCharacteristicsHasNoCharacteristicColumns
   EXPECT_EQ(sqlText.find("is not null"), std::string::npos) << sqlText;
   EXPECT_EQ(rows, (Rows{"PLAIN"}));
   EXPECT_TRUE(ErrorBoxes.empty());
+}
+
+TEST_F(StockViewsTest, TheMainMenuEntriesOpenTheirCriteriaScreensModally) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions;
+  modal.On<ui::TForm>([&](ui::TForm& form) {
+    captions.push_back(form.Caption());
+    form.Close();
+  });
+  for (const char* name :
+       {"mnuInventoryListDV", "mnuInventoryOHDV", "StockOnHandLotSerial1", "miInventoryTransactionsDetailDV"}) {
+    const shell::TMenuCommand* command = shell::FindMenuCommand(name);
+    ASSERT_NE(command, nullptr) << name;
+    (*command)(nullptr);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Stock Item List Data View", "Stock On Hand Data View",
+                                                "Stock on Hand Lot/Serial Data View",
+                                                "Inventory Transactions Detail Data View"}));
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmInventoryOHDataView>(), nullptr);
 }
 
 }  // namespace
