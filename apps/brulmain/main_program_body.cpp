@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "areas/admin/admin_commands.h"
+#include "areas/analysis/operations/operations_commands.h"
 #include "areas/bom/bom_commands.h"
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/posting/item_char_repost.h"
@@ -197,6 +198,7 @@ int MainProgramBody(int argc, char** argv) {
     receivables::InstallReceivablesCommands();
     sales::InstallSalesCommands();
     admin::InstallAdminCommands();
+    analysis::InstallOperationsViewCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();

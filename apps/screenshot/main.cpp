@@ -1,11 +1,11 @@
 // brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer] [--dataview]
-//   [--shopcal] [--mrpplan [--po]] [--shipping]
+//   [--shopcal] [--mrpplan [--po]] [--shipping] [--lotserial]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
 // SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
 // in the print preview or the report designer, --dataview a data view of sales lines grouped by customer with
-// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level with a supplier filter), --shipping the Shipping page of an order with a shipment. Runs under any Qt platform (xvfb-run, offscreen).
+// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level with a supplier filter), --shipping the Shipping page of an order with a shipment, --lotserial the lot/serial stock view's criteria screen with its grid over it. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -16,6 +16,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/grid_peer.h"
 #include "apps/screenshot/mrp_plan_demo.h"
+#include "apps/screenshot/lot_serial_demo.h"
 #include "apps/screenshot/shipping_demo.h"
 #include "apps/screenshot/shop_schedule_demo.h"
 #include "apps/screenshot/report_demo.h"
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
   bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false, shipping = false, jobSched = false,
-       wcSched = false;
+       wcSched = false, lotSerial = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
     else if (!std::strcmp(argv[i], "--grid")) grid = true;
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--shipping")) shipping = true;
     else if (!std::strcmp(argv[i], "--jobsched")) jobSched = true;
     else if (!std::strcmp(argv[i], "--wcsched")) wcSched = true;
+    else if (!std::strcmp(argv[i], "--lotserial")) lotSerial = true;
   }
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetTitle("brul");
@@ -204,6 +206,8 @@ int main(int argc, char** argv) {
     testing_support::TEventLog log;
     if (shipping) {
       status = ShippingDemo(app, databases, output);
+    } else if (lotSerial) {
+      status = LotSerialDemo(app, databases, output);
     } else if (jobSched || wcSched) {
       status = ShopScheduleDemo(app, databases, output, wcSched);
     } else if (mrpPlan) {

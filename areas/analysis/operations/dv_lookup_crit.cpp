@@ -1,0 +1,14 @@
+#include "areas/analysis/operations/dv_lookup_crit.h"
+
+namespace analysis {
+
+void TDVGroupFilters::AddTo(core::TSelectBuilder& b) const {
+  if (!DateColumn.empty())
+    for (const std::string& c : DateGroupConditions(DateColumn, Date)) b.AddWhere(c);
+  for (const auto& [column, controls] : Groups) {
+    const std::string c = GroupCondition(column, controls);
+    if (!c.empty()) b.AddWhere(c);
+  }
+}
+
+}  // namespace analysis

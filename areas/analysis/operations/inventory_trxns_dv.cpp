@@ -1,0 +1,274 @@
+#include "areas/analysis/operations/inventory_trxns_dv.h"
+
+#include <vector>
+
+#include "areas/analysis/operations/dv_lookup_crit.h"
+#include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/items/master/item_cat_look.h"
+#include "areas/reports/dataviews/inventory_dv_defs.h"
+#include "areas/shell/mainwin/place_control.h"
+#include "core/data/sql/session_lists.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/lookups/item_lookups.h"
+#include "core/ui/lookups/location_lookups.h"
+#include "platform/db/query.h"
+
+namespace analysis {
+
+namespace trxns_dv {
+
+class TLocationDVCrit : public TDVCodeCrit<TLocationDVCrit, coreui::TLocationCrit> {
+ public:
+  void AddFrom() override { AddDVFrom(); }
+
+ protected:
+  void AddDVFrom() override {
+    Builder().AddFrom("LOCATIONS L");
+    Builder().AddJoin("ITEMH I", "I.ITEMLOC = L.LOCID", "JOIN");
+  }
+  std::string CodeColumn() const override { return "L.LOCID"; }
+  std::string DescriptColumn() const override { return "L.DESCRIPT"; }
+};
+
+class TItemCatDVCrit : public TDVCodeCrit<TItemCatDVCrit, items::TItemCatCrit> {
+ protected:
+  void AddDVFrom() override {
+    auto& b = Builder();
+    b.AddFrom("ICATEG IC");
+    b.AddJoin("ITEM IM", "IM.CATEGORY = IC.CATEGORY", "JOIN");
+    b.AddJoin("ITEMH I", "I.ITEMCODE = IM.ITEMCODE", "JOIN");
+    b.AddJoin("LOCATIONS L", "L.LOCID = I.ITEMLOC", "JOIN");
+  }
+  std::string CodeColumn() const override { return "IC.CATEGORY"; }
+  std::string DescriptColumn() const override { return "IC.DESCRIPT"; }
+};
+
+class TItemDVCrit : public TDVItemCrit<TItemDVCrit> {
+ public:
+  void AddFrom() override {
+    TItemLookCrit::AddFrom();
+    auto& b = Builder();
+    b.AddJoin("ICATEG IC", "IC.CATEGORY = I.CATEGORY", "JOIN");
+    b.AddJoin("ITEMH IH", "IH.ITEMCODE = I.ITEMCODE", "JOIN");
+    b.AddJoin("LOCATIONS L", "L.LOCID = IH.ITEMLOC", "JOIN");
+  }
+};
+
+class TfrmPopDrpLocationDVLook : public TDVLook<TLocationDVCrit, coreui::TFrmPopDrpLocationLook> {
+  using TDVLook::TDVLook;
+};
+class TfrmPopDrpItemCatDVLook : public TDVLook<TItemCatDVCrit, items::TFrmPopDrpItemCatLook> {
+  using TDVLook::TDVLook;
+};
+class TfrmPopDrpItemDVLook : public TDVLook<TItemDVCrit, coreui::TFrmPopDrpItemLookup> {
+  using TDVLook::TDVLook;
+};
+
+const std::vector<inventory::TItemHistTransType>& TransTypes() {
+  using namespace inventory;
+  static const std::vector<TItemHistTransType> types = {ihtJobRec,   ihtPORec,  ihtPick,       ihtIssue,
+                                                        ihtStkAdj,   ihtCount,  ihtBegBal,     ihtTransfer,
+                                                        ihtAlterChar, ihtValChg, ihtCostChg};
+  return types;
+}
+
+}  // namespace trxns_dv
+
+using namespace trxns_dv;
+
+TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
+  SetName("frmInventoryTrxnsDV");
+  SetCaption("Inventory Transactions Detail Data View");
+  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetPosition(ui::TPosition::poScreenCenter);
+  SetBounds(0, 0, 440, 960);
+  const auto click = [this] { OnCtrlClick(); };
+  Buttons = MakeDVButtons(this, this, false, "btnView");
+  Date = MakeDateGroup(this, this,
+                       {"gbDate", "", "rbDateOne", "rbDateRange", "lblDateFrom", "edtDateFrom", "lblDateTo",
+                        "edtDateTo"},
+                       "Transaction Dates", 8, 8, 400, click);
+  Loc = MakeValueGroup(this, this,
+                       {"gbLocation", "rbLocAll", "rbLocOne", "edtLoc", "rbLocSome", "pnlLocSome", "chkLstLoc",
+                        "rbLocInclude", "rbLocExclude"},
+                       "Location", 8, 90, 400, click);
+  Cat = MakeValueGroup(this, this,
+                       {"gbItemCat", "rbCatAll", "rbCatOne", "edtCat", "rbCatSome", "pnlCatSome", "chklstCat",
+                        "rbCatInclude", "rbCatExclude"},
+                       "Item Category", 8, 286, 400, click);
+  Item = MakeValueGroup(this, this,
+                        {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
+                         "chklstItemSome", "", ""},
+                        "Item ID", 8, 482, 400, click);
+  gbTransType = shell::PlaceControl<ui::TGroupBox>(this, this, "gbTransType", 8, 678, 400, 210);
+  gbTransType->SetCaption("Transaction Type");
+  rbTransTypeSome = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeSome", 10, 20, 60, 20);
+  rbTransTypeSome->SetCaption("Some");
+  rbTransTypeAll = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeAll", 10, 46, 60, 20);
+  rbTransTypeAll->SetCaption("All");
+  plSelType = shell::PlaceControl<ui::TPanel>(this, gbTransType, "plSelType", 76, 18, 310, 184);
+  rbTransTypeInclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeInclude", 4, 2, 80, 20);
+  rbTransTypeInclude->SetCaption("Include");
+  rbTransTypeExclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeExclude", 90, 2, 80, 20);
+  rbTransTypeExclude->SetCaption("Exclude");
+  chklstTransType = shell::PlaceControl<ui::TCheckListBox>(this, plSelType, "chklstTransType", 0, 26, 310, 158);
+  rbTransTypeInclude->SetChecked(true);
+  for (ui::TRadioButton* rb : {rbTransTypeSome, rbTransTypeAll, rbTransTypeInclude, rbTransTypeExclude})
+    rb->OnClick = [this](ui::TComponent*) { OnCtrlClick(); };
+  Date.gb->OnExit = [this](ui::TComponent*) { gbDateExit(); };
+  Loc.gb->OnExit = [this](ui::TComponent*) { gbLocationExit(); };
+  Cat.gb->OnExit = [this](ui::TComponent*) { gbItemCatExit(); };
+  Item.gb->OnExit = [this](ui::TComponent*) { gbItemExit(); };
+  Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
+  Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
+  Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
+
+  DateRec = Date.Controls();
+  LocRec = Loc.Controls();
+  CatRec = Cat.Controls();
+  ItemRec = Item.Controls();
+  locLookup_ = MakeBoundLookup<TfrmPopDrpLocationDVLook>(this, Loc.edt);
+  locLookup_->Filters = {"I.DAT_", DateRec, {}};
+  catLookup_ = MakeBoundLookup<TfrmPopDrpItemCatDVLook>(this, Cat.edt);
+  catLookup_->Filters = {"I.DAT_", DateRec, {{"L.LOCID", LocRec}}};
+  itemLookup_ = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  itemLookup_->Filters = {"IH.DAT_", DateRec, {{"L.LOCID", LocRec}, {"IC.CATEGORY", CatRec}}};
+  ResetCriteria();
+  RefillLocations();
+  UpdateCriteriaVisibility();
+}
+
+TfrmInventoryTrxnsDV::~TfrmInventoryTrxnsDV() { UnbindLookups({locLookup_, catLookup_, itemLookup_}); }
+
+void TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV() {
+  ui::TOwned<TfrmInventoryTrxnsDV> form(coreui::TVyxForm::CreateSingleInstance<TfrmInventoryTrxnsDV>());
+  form->ShowModal();
+}
+
+void TfrmInventoryTrxnsDV::FillTransTypes() {
+  inventory::TItemTransObj::FillTransTypeCheckList(*chklstTransType, TransTypes(), true, true, false);
+}
+
+void TfrmInventoryTrxnsDV::ResetCriteria() {
+  Date.Reset();
+  for (const TDVValueGroup* g : {&Loc, &Cat, &Item}) {
+    g->rbAll->SetChecked(true);
+    g->edt->SetText({});
+  }
+  FillTransTypes();
+  rbTransTypeSome->SetChecked(true);
+  UpdateCriteriaVisibility();
+}
+
+void TfrmInventoryTrxnsDV::UpdateCriteriaVisibility() {
+  Date.UpdateVisibility();
+  Loc.UpdateVisibility();
+  Cat.UpdateVisibility();
+  Item.UpdateVisibility();
+  plSelType->SetVisible(rbTransTypeSome->Checked());
+}
+
+bool TfrmInventoryTrxnsDV::ValidateCriteria() {
+  TDVCritValidator v;
+  const bool range = Date.rbRange->Checked();
+  if (Date.edtFrom->IsNull())
+    v.Fail(range ? "A valid \"As of\" Transaction Date is required" : "A valid Transaction Date is required",
+           Date.edtFrom);
+  if (range && Date.edtThru->IsNull()) v.Fail("A valid \"Thru\" Transaction Date is required", Date.edtThru);
+  if (range && !Date.edtFrom->IsNull() && !Date.edtThru->IsNull() &&
+      base::DateOf(Date.edtThru->DateTime()).value < base::DateOf(Date.edtFrom->DateTime()).value)
+    v.Fail("The \"As of\" Transaction Date must come before the \"Thru\" date", Date.edtFrom);
+  for (const auto& [rec, name] : {std::pair{&LocRec, "Location"}, std::pair{&CatRec, "Item Category"},
+                                  std::pair{&ItemRec, "Item"}}) {
+    v.CheckSome(*rec, name);
+    v.CheckOne(*rec, name);
+  }
+  if (rbTransTypeSome->Checked()) {
+    bool any = false;
+    for (int i = 0; i < chklstTransType->Items().Count(); ++i) any = any || chklstTransType->Checked(i);
+    if (!any) v.Fail("At least one Transaction Type must be selected", chklstTransType);
+  }
+  return v.Report();
+}
+
+void TfrmInventoryTrxnsDV::RefillLocations() {
+  if (!ValidateCriteria()) return;
+  RefillPickList(LocRec, *locLookup_);
+  RefillCategories();
+}
+
+void TfrmInventoryTrxnsDV::RefillCategories() {
+  if (!ValidateCriteria()) return;
+  RefillPickList(CatRec, *catLookup_);
+  RefillItems();
+}
+
+void TfrmInventoryTrxnsDV::RefillItems() {
+  if (ValidateCriteria()) RefillPickList(ItemRec, *itemLookup_);
+}
+
+void TfrmInventoryTrxnsDV::gbDateExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillLocations();
+}
+void TfrmInventoryTrxnsDV::gbLocationExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillCategories();
+}
+void TfrmInventoryTrxnsDV::gbItemCatExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  RefillItems();
+}
+void TfrmInventoryTrxnsDV::gbItemExit() {
+  if (TDVCritValidator::MovingFocus()) return;
+  ValidateCriteria();
+}
+
+void TfrmInventoryTrxnsDV::btnViewClick() {
+  if (!ValidateCriteria()) return;
+  RunDataView(Sessions, Buttons.btnView, [this] {
+    coreui::TfrmDataViewGridScreen::ShowDataViewOfClass(coreui::DVDefKindOf<reports::TInventoryTrxnsDetailDVDef>(),
+                                                        [this](coreui::TDVSQL& sql) { BuildQuery(sql); });
+  });
+}
+
+void TfrmInventoryTrxnsDV::BuildQuery(coreui::TDVSQL& sql) {
+  std::string typeFilter;
+  inventory::TItemTransObj::GetTransTypeFilter(*chklstTransType, TransTypes(), rbTransTypeAll->Checked(),
+                                               rbTransTypeInclude->Checked(), typeFilter);
+  for (const char* c :
+       {"I.ITEMCODE", "IM.DESCRIPT", "coalesce(I.ITEMCODE,'') || ' - ' || coalesce(IM.DESCRIPT,'') ITEMID_AND_DESCRIPT",
+        "CAST((EXTRACT(YEAR FROM I.DAT_)||'/'||EXTRACT(MONTH FROM I.DAT_)||'/'||EXTRACT(DAY FROM I.DAT_)) AS "
+        "TIMESTAMP) DAT_",
+        "I.DAT_ DATE_AND_TIME", "I.REFERENCE", "I.TYPES", "I.QTY", "I.COST",
+        "(select D_RESULT from ROUND_NUM((coalesce(I.QTY,0) * coalesce(I.COST,0)),2)) TOTAL_COST", "I.ITEMLOC",
+        "coalesce(I.QTYONHAND,0) QTYONHAND", "IM.CATEGORY"})
+    sql.AddColumn(c);
+  for (int n = 1; n <= 6; ++n) sql.AddColumn("IM.adfield" + std::to_string(n));
+  for (int n = 1; n <= 6; ++n) sql.AddColumn("IM.addate" + std::to_string(n));
+  sql.AddFrom("ITEMH I");
+  sql.AddJoin("ITEM IM", "IM.ITEMCODE = I.ITEMCODE", "JOIN");
+  sql.AddWhere("I.DAT_ >= :DATEFROM");
+  sql.AddWhere("I.DAT_ <  :DATETO");
+  const TDVFilterMode loc = ReadDVFilter(LocRec).Mode, cat = ReadDVFilter(CatRec).Mode,
+                      item = ReadDVFilter(ItemRec).Mode;
+  if (loc == TDVFilterMode::fmOne) sql.AddWhere("I.ITEMLOC = :LOCATION");
+  if (IsSome(loc)) sql.AddWhere(Sessions.SomeInCondition("I.ITEMLOC", LocRec));
+  if (cat == TDVFilterMode::fmOne) sql.AddWhere("IM.CATEGORY = :CATEGORY");
+  if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("IM.CATEGORY", CatRec));
+  if (IsSome(item)) sql.AddWhere("I.ITEMCODE in (" + SomeEntriesSqlList(ItemRec) + ")");
+  if (item == TDVFilterMode::fmOne) sql.AddWhere("I.ITEMCODE = :ITEMCODE");
+  if (!base::Trim(typeFilter).empty()) sql.AddWhere("I.TYPES " + typeFilter);
+  sql.AddOrderBy("I.ITEMCODE asc");
+  sql.AddOrderBy("4 asc");
+  base::TDateTime from, after;
+  DateGroupBounds(DateRec, from, after);
+  sql.ParamByName("DATEFROM").SetAsDateTime(from);
+  sql.ParamByName("DATETO").SetAsDateTime(after);
+  if (loc == TDVFilterMode::fmOne) sql.ParamByName("LOCATION").SetAsString(Loc.edt->Text());
+  if (cat == TDVFilterMode::fmOne) sql.ParamByName("CATEGORY").SetAsString(Cat.edt->Text());
+  if (item == TDVFilterMode::fmOne) sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
+}
+
+}  // namespace analysis

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace analysis {
+
+// The main window's entries of the stock data views.
+void InstallOperationsViewCommands();
+
+}  // namespace analysis
