@@ -7,6 +7,7 @@
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
@@ -592,7 +593,7 @@ bool TPOInvoiceEntry::Update() {
       ui::MessageDlg("The invoice you just created has Credit Card payment terms.\rWould you like to record payment "
                      "for this invoice now?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes)
-    shell::ShowScreenNotice("Supplier Payments", "TfrmSuppExpPay");
+    TfrmSuppExpPay::ShowPaymentForInvoice("SINGLE", expenseNo);
   return true;
 }
 
