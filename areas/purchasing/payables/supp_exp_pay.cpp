@@ -149,7 +149,6 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   memExpense.FieldDefs.Add("PREV_SELECT", FT::ftString, 1);
   for (const char* f : {"PREV_AMOUNT", "PREV_DISAMOUNT"}) memExpense.FieldDefs.Add(f, FT::ftFloat);
   memExpense.CreateDataSet();
-  memExpense.BeforeEdit = [this](db::TDataSet& d) { previousPay_ = d.FieldByName("PAYAMOUNT").AsFloat(); };
   memExpense.BeforePost = [this](db::TDataSet& d) {
     if (g_recalculating) return;
     const bool sel = d.FieldByName("SELECT").AsString() == "T";
@@ -424,16 +423,18 @@ void TfrmSuppExpPay::ApplyPayAmount(double payAmount) {
 }
 
 namespace {
-// Edits the current row under the guard and posts it, remembering what the user's next edit is compared with.
+// Writes the current row under the guard, remembering what the user's next edit is compared with. A row the
+// user is editing (a grid edit being posted) is left to that post.
 template <class F>
 void RecalcRow(db::TDataSet& d, F&& write) {
   TGuard guard;
-  if (!d.IsEditing()) d.Edit();
+  const bool own = !d.IsEditing();
+  if (own) d.Edit();
   write();
   d.FieldByName("PREV_SELECT").SetValue(d.FieldByName("SELECT").Value());
   d.FieldByName("PREV_AMOUNT").SetValue(d.FieldByName("AMOUNT").Value());
   d.FieldByName("PREV_DISAMOUNT").SetValue(d.FieldByName("DISAMOUNT").Value());
-  d.Post();
+  if (own) d.Post();
 }
 }  // namespace
 

@@ -66,7 +66,6 @@ class TfrmSuppExpPay : public coreui::TVyxForm {
   bool InDiscountWindow() const;
 
  private:
-  double previousPay_ = 0;
   void AppendRow(db::TDataSet& head, double remaining);
   void ApplyPayAmount(double payAmount);
   void ShowTotal();
