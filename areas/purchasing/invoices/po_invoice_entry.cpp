@@ -383,8 +383,8 @@ void RecordZeroPayment(double expenseNo) {
   core::ExecRoutineSql(
       "insert into EXPENSEPAID (EXPENSEHEADNO, EXPENSENO, EGROUP, ORDDATE, DUEDATE, SUPPLIER, SINVOICENO, PDDATE, "
       "CHECKNO, PAID, PAYREF, REMAINAMT, SELECTAMT, DISCPERCENT, DISCOUNTDUE, PDISCOUNT, NETT, TAX, TOTAL, BANKCODE, "
-      "PTYPE, EXPP_PAY_METHOD) values (:HEADNO, :NO, :EGROUP, :ORDDATE, :DUEDATE, :SUPPLIER, :SINVOICENO, :PDDATE, "
-      "'n/a', 'T', :PAYREF, 0, 0, 0, 0, 0, :NETT, :TAX, :TOTAL, :BANKCODE, :PTYPE, :METHOD)",
+      "PAYTYPE, EXPP_PAY_METHOD) values (:HEADNO, :NO, :EGROUP, :ORDDATE, :DUEDATE, :SUPPLIER, :SINVOICENO, :PDDATE, "
+      "'n/a', 'T', :PAYREF, 0, 0, 0, 0, 0, :NETT, :TAX, :TOTAL, :BANKCODE, :PAYTYPE, :METHOD)",
       {{"HEADNO", expenseNo},
        {"NO", core::TDBUtils::GetNextRefNo()},
        {"EGROUP", core::TDBUtils::GetNextRefNo()},
@@ -398,7 +398,7 @@ void RecordZeroPayment(double expenseNo) {
        {"TAX", h->FieldByName("TAX").AsFloat()},
        {"TOTAL", h->FieldByName("TOTAL").AsFloat()},
        {"BANKCODE", bank},
-       {"PTYPE", payType},
+       {"PAYTYPE", payType},
        {"METHOD", TSuppUtils::GetPayMethodFromSuppPayType(payType)}});
   h->Close();
 }
