@@ -51,22 +51,6 @@ void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::
 
 std::string GeneralNumber(double v) { return base::FloatToStr(v); }
 
-// The update and the reversal write in one transaction: a failure leaves the database as it was.
-template <class F>
-bool InOneTransaction(F&& write) {
-  db::TDatabase* company = core::TDMVyx::GetJobDatabase();
-  const bool own = !company->InTransaction();
-  try {
-    if (own) company->StartTransaction();
-    write();
-    if (own) company->Commit();
-    return true;
-  } catch (const std::exception& e) {
-    if (own && company->InTransaction()) company->Rollback();
-    ShowError(e.what());
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -403,10 +387,6 @@ void RecordZeroPayment(double expenseNo) {
   h->Close();
 }
 
-std::string GlDateReason(base::TDateTime date) {
-  const int code = core::IsGlTrxnDateValid(false, date);
-  return code == 0 ? std::string() : core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code));
-}
 
 }  // namespace
 
@@ -583,7 +563,7 @@ bool TPOInvoiceEntry::Update() {
   const std::vector<TPOInvLine> before = Lines;
   std::vector<std::string> closedPOs;
   double expenseNo = 0;
-  if (!InOneTransaction([&] { Write(closedPOs, expenseNo); })) {
+  if (!WriteInOneTransaction([&] { Write(closedPOs, expenseNo); })) {
     Lines = before;  // shipping lines keep UNO 0 for the next try
     return false;
   }
@@ -620,7 +600,7 @@ bool TPOInvoiceEntry::Reverse(double uno) {
   if (ui::MessageDlg("Are you sure you wish to reverse this Invoice?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return false;
-  return InOneTransaction([&] {
+  return WriteInOneTransaction([&] {
     const core::TSqlParams key = {{"UNO", uno}};
     core::ExecRoutineSql(
         "delete from EXPENSEPAID where EXPENSEHEADNO in (select EXPENSENO from EXPENSEHEAD where SUPPINVUNO = :UNO)",

@@ -1,5 +1,6 @@
 #include "areas/purchasing/payables/payment_types.h"
 
+#include "areas/purchasing/invoices/amount_text.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
@@ -39,13 +40,7 @@ TfrmPaymentTypes::TfrmPaymentTypes(ui::TComponent* owner) : coreui::TVyxForm(own
   memTypes.AfterPost = [this](db::TDataSet& d) {
     if (!rereading_) Reread(d.FieldByName("PTYPE").AsString());
   };
-  grdTypes = new ui::TDBGrid(this);
-  grdTypes->SetName("grdTypes");
-  grdTypes->SetParent(this);
-  grdTypes->SetAlign(ui::TAlign::alClient);
-  dsTypes.SetDataSet(&memTypes);
-  grdTypes->SetDataSource(&dsTypes);
-  grdTypes->ClearColumns();
+  grdTypes = MakeClientGrid(this, this, "grdTypes", dsTypes, memTypes);
   grdTypes->CreateColumn("PTYPE", "Payment Type")->SetWidth(120);
   grdTypes->CreateColumn("DESCRIP", "Description")->SetWidth(260);
   ui::TGridColumn* method = grdTypes->CreateColumn("METHOD", "Method");
@@ -58,14 +53,7 @@ TfrmPaymentTypes::TfrmPaymentTypes(ui::TComponent* owner) : coreui::TVyxForm(own
 TfrmPaymentTypes::~TfrmPaymentTypes() { grdTypes->SetDataSource(nullptr); }
 
 void TfrmPaymentTypes::ShowPaymentTypes() {
-  auto* form = new TfrmPaymentTypes();
-  try {
-    form->ShowModal();
-  } catch (...) {
-    form->Release();
-    throw;
-  }
-  form->Release();
+  ShowModalFreed(new TfrmPaymentTypes());
 }
 
 void TfrmPaymentTypes::Reread(const std::string& locateCode) {

@@ -92,10 +92,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   coreui::MakeLabel(this, top, "lblDueDate", "Pay All with Due Dates thru", 200, 8, 170);
   DueDate = MakeTextEdit(top, "DueDate", 380, 4, 100);
   DueDate->OnExit = [this](ui::TComponent*) { DueDateChanged(); };
-  ckDiscount = ui::Create<ui::TCheckBox>(top);
-  ckDiscount->SetName("ckDiscount");
-  ckDiscount->SetParent(top);
-  ckDiscount->SetCaption(" Pay All within Discount Period");
+  ckDiscount = MakeCheck(top, "ckDiscount", " Pay All within Discount Period", 200, false);
   ckDiscount->SetBounds(200, 36, 220, 20);
   ckDiscount->OnClick = [this](ui::TComponent*) { ckDiscountClick(); };
   coreui::MakeLabel(this, top, "lblPaymentDate", "Payment Date", 500, 8, 90);
@@ -160,13 +157,7 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
       SetCurrentDiscount(d.FieldByName("DISAMOUNT").AsFloat());
     }
   };
-  dxDBGrid1 = new ui::TDBGrid(this);
-  dxDBGrid1->SetName("dxDBGrid1");
-  dxDBGrid1->SetParent(this);
-  dxDBGrid1->SetAlign(ui::TAlign::alClient);
-  dsExpense.SetDataSet(&memExpense);
-  dxDBGrid1->SetDataSource(&dsExpense);
-  dxDBGrid1->ClearColumns();
+  dxDBGrid1 = MakeClientGrid(this, this, "dxDBGrid1", dsExpense, memExpense);
   struct Col {
     const char* field;
     const char* caption;

@@ -18,34 +18,12 @@ namespace purchasing {
 
 namespace {
 
-ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
-                         bool checked) {
-  auto* c = ui::Create<ui::TCheckBox>(parent);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetCaption(caption);
-  c->SetBounds(left, 8, 170, 20);
-  c->SetChecked(checked);
-  return c;
-}
-
 std::string DateText(base::TDateTime d) { return d.value == 0 ? std::string() : base::DateToStr(d); }
 base::TDateTime TypedDate(const std::string& text) {
   base::TDateTime d;
   return base::TryStrToDateTime(base::Trim(text), d) ? base::DateOf(d) : base::TDateTime();
 }
 bool Zero2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
-
-template <class T>
-void ShowModalFreed(T* form) {
-  try {
-    form->ShowModal();
-  } catch (...) {
-    form->Release();
-    throw;
-  }
-  form->Release();
-}
 
 }  // namespace
 
@@ -115,12 +93,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
       RefreshList();
     }
   };
-  grdList = new ui::TDBGrid(this);
-  grdList->SetName("grdList");
-  grdList->SetParent(tbsList);
-  grdList->SetAlign(ui::TAlign::alClient);
-  dsList.SetDataSet(&qryList);
-  grdList->SetDataSource(&dsList);
+  grdList = MakeClientGrid(this, tbsList, "grdList", dsList, qryList);
   grdList->OnDblClick = [this](ui::TComponent*) {
     if (SelectedExpenseNo() != 0) PageControl1->SetActivePage(tbsDetail);
   };
@@ -194,13 +167,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   memLines.BeforePost = [this](db::TDataSet&) {
     if (!loading_) LineEdited();
   };
-  dxDBGrid1 = new ui::TDBGrid(this);
-  dxDBGrid1->SetName("dxDBGrid1");
-  dxDBGrid1->SetParent(tbsDetail);
-  dxDBGrid1->SetAlign(ui::TAlign::alClient);
-  dsLines.SetDataSet(&memLines);
-  dxDBGrid1->SetDataSource(&dsLines);
-  dxDBGrid1->ClearColumns();
+  dxDBGrid1 = MakeClientGrid(this, tbsDetail, "dxDBGrid1", dsLines, memLines);
   for (const Col& c : {Col{"FULL_ACCOUNT", "GL Account"}, Col{"GLDESC", "GL Description"}, Col{"NETT", "Net Amt"},
                        Col{"TAX", "Tax Amt"}, Col{"TOTAL", "Total Amt"}, Col{"PAYHOLD", "Pay Hold"},
                        Col{"TAXACTC", "Tax Code"}, Col{"REFID", "Reference"}, Col{"NOTES", "Line Item Note"},
@@ -212,12 +179,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   auto* payTop = coreui::MakePanel(this, tbsPayments, "pnlPayTop", ui::TAlign::alTop, 32);
   ckShowVoid = MakeCheck(payTop, "ckShowVoid", "  Show Void Records", 8, false);
   ckShowVoid->OnClick = [this](ui::TComponent*) { OpenPayments(); };
-  grdPaid = new ui::TDBGrid(this);
-  grdPaid->SetName("grdPaid");
-  grdPaid->SetParent(tbsPayments);
-  grdPaid->SetAlign(ui::TAlign::alClient);
-  dsPaid.SetDataSet(&qryPaid);
-  grdPaid->SetDataSource(&dsPaid);
+  grdPaid = MakeClientGrid(this, tbsPayments, "grdPaid", dsPaid, qryPaid);
 
   PageControl1->SetActivePage(tbsList);
 }

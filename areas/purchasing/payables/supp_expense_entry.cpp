@@ -21,10 +21,6 @@ double R2(double v) { return core::MathUtils().Round2(v); }
 bool Zero2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
 void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
-std::string GlDateReason(base::TDateTime date) {
-  const int code = core::IsGlTrxnDateValid(false, date);
-  return code == 0 ? std::string() : core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code));
-}
 
 // Rules that set each other's values run once per change.
 struct TReentry {
@@ -37,21 +33,6 @@ struct TReentry {
   bool entered_;
 };
 
-template <class F>
-bool InOneTransaction(F&& write) {
-  db::TDatabase* company = core::TDMVyx::GetJobDatabase();
-  const bool own = !company->InTransaction();
-  try {
-    if (own) company->StartTransaction();
-    write();
-    if (own) company->Commit();
-    return true;
-  } catch (const std::exception& e) {
-    if (own && company->InTransaction()) company->Rollback();
-    ShowError(e.what());
-    return false;
-  }
-}
 
 base::Variant DateOrNull(base::TDateTime d) { return d.value == 0 ? base::Variant() : base::Variant(d); }
 
@@ -520,7 +501,7 @@ bool TSuppExpenseEntry::Save() {
     return false;
   }
   // The header and its lines together: an invoice without its lines would be offered for payment.
-  if (!InOneTransaction([this] { Write(); })) return false;
+  if (!WriteInOneTransaction([this] { Write(); })) return false;
   Mode = 0;
   return true;
 }
@@ -553,7 +534,7 @@ bool TSuppExpenseEntry::Reverse(double expenseNo, bool begBalScreen) {
   if (ui::MessageDlg("Are you sure you wish to reverse this invoice?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return false;
-  return InOneTransaction([expenseNo] { TSuppInvUtils::DeleteExpense(expenseNo); });
+  return WriteInOneTransaction([expenseNo] { TSuppInvUtils::DeleteExpense(expenseNo); });
 }
 
 }  // namespace purchasing
