@@ -18,6 +18,8 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/lookups/account_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
@@ -114,6 +116,20 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   edtSupp = MakeTextEdit(top, "edtSupp", 860, 34, 120);
   edtSupp->SetText(p.Supplier);  // before the change handler, which reloads
   edtSupp->OnExit = [this](ui::TComponent*) { SupplierChanged(); };
+  auto* suppLookup = ui::Create<coreui::TFrmPopDrpSuppLook>(this);
+  suppLookup->BindEditDelayedWithOnClose(edtSupp, [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+    if (result == 1) SupplierChanged();
+  });
+  auto* bankLookup = ui::Create<coreui::TFrmPopDrpBankAcctLook>(this);
+  bankLookup->SetAllowedAccountTypes("BC");
+  bankLookup->SetAccountTypes("BC");
+  bankLookup->BindEditDelayed(CashAccount);
+  CashAccount->OnEnter = [this, bankLookup](ui::TComponent*) {
+    // Card payment types are paid from card accounts, all others from bank accounts.
+    bankLookup->SetAccountTypes(TSuppUtils::GetPayMethodFromSuppPayType(base::Trim(PaymentType->Text())) == "CCARD"
+                                    ? "C"
+                                    : "B");
+  };
   coreui::MakeLabel(this, top, "lblSelectAmount", "Net Pay Total", 200, 70, 100);
   SelectAmount = MakeTextEdit(top, "SelectAmount", 300, 66, 120);
   SelectAmount->SetReadOnly(true);

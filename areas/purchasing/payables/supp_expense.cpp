@@ -9,6 +9,8 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/lookups/supplier_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
@@ -137,6 +139,17 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
       coreui::SetFocusIfPossible(edtSupp);
     }
   };
+  auto* suppLookup = ui::Create<coreui::TFrmPopDrpSuppLook>(this);
+  suppLookup->ShowStatusBoxes(true);
+  suppLookup->SetActiveChecked(true);
+  suppLookup->BindEditDelayedWithOnClose(edtSupp, [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+    if (result == 1 && !loading_) HeaderEdited(edtSupp);
+  });
+  auto* taxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  taxLookup->SetActiveOnly(true);
+  taxLookup->BindEditDelayedWithOnClose(edtTaxCode, [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+    if (result == 1 && !loading_) HeaderEdited(edtTaxCode);
+  });
   lblBegBal = coreui::MakeLabel(this, head, "lblBegBal", "Beginning Balance Invoice", 8, 100, 200);
   lblTaxSource = coreui::MakeLabel(this, head, "lblTaxSource", "", 480, 100, 200);
   lblUnmatched = coreui::MakeLabel(this, head, "lblUnmatched", "", 8, 130, 600);
