@@ -14,6 +14,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -178,15 +179,20 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     const char* field;
     const char* caption;
     bool readOnly;
+    int width;
   };
-  for (const Col& c : {Col{"SUPPLIER", "Supplier", true}, Col{"DUEDATE", "Due Date", true},
-                       Col{"SINVOICENO", "Invoice No", true}, Col{"ORDDATE", "Invoice Date", true},
-                       Col{"REMAMOUNT", "Remaining Amt", true}, Col{"SELECT", "Pay", false},
-                       Col{"AMOUNT", "Pay Amt", false}, Col{"DISAMOUNT", "Discount Amt", false},
-                       Col{"PAYAMOUNT", "Net Pay Amt", true}, Col{"PAYREF", "Pay Reference", false}}) {
+  core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  for (const Col& c : {Col{"SUPPLIER", "Supplier", true, 160}, Col{"DUEDATE", "Due Date", true, 90},
+                       Col{"SINVOICENO", "Invoice No", true, 100}, Col{"ORDDATE", "Invoice Date", true, 90},
+                       Col{"REMAMOUNT", "Remaining Amt", true, 100}, Col{"SELECT", "Pay", false, 40},
+                       Col{"AMOUNT", "Pay Amt", false, 90}, Col{"DISAMOUNT", "Discount Amt", false, 90},
+                       Col{"PAYAMOUNT", "Net Pay Amt", true, 100}, Col{"PAYREF", "Pay Reference", false, 180}}) {
     ui::TGridColumn* col = dxDBGrid1->CreateColumn(c.field, c.caption);
     col->ReadOnly = c.readOnly;
+    col->SetWidth(c.width);
     if (std::string(c.field) == "SELECT") col->Kind = ui::TColumnKind::ckCheck;
+    if (std::string("REMAMOUNT AMOUNT DISAMOUNT PAYAMOUNT").find(c.field) != std::string::npos)
+      decimals.SetHomeCurrencyFormat(col);
   }
   ApplyMode();
   LoadList();
@@ -256,7 +262,9 @@ bool TfrmSuppExpPay::InDiscountWindow() const {
   return pay.value <= due.value && pay.value <= disc.value;
 }
 
-void TfrmSuppExpPay::ShowTotal() { SelectAmount->SetText(Amount2(NetPayTotal)); }
+void TfrmSuppExpPay::ShowTotal() {
+  SelectAmount->SetText(core::LoadDecimalSettings().FormatMoney(false, NetPayTotal));
+}
 
 void TfrmSuppExpPay::AppendRow(db::TDataSet& head, double remaining) {
   memExpense.Append();
