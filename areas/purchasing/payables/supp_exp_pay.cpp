@@ -325,7 +325,7 @@ void TfrmSuppExpPay::LoadSelectionsOnly() {
     base::TDateTime cutoff;
     const bool byDue = HasDueCutoff(cutoff);
     const bool byDisc = ckDiscount->Checked();
-    const std::string due = "(APPROAMT - AMOUNTPAID > 0.001 or APPROAMT - AMOUNTPAID < -0.001) and DUEDATE <= :CUTOFF";
+    const std::string due = "(APPROAMT - AMOUNTPAID > 0.001 or APPROAMT - AMOUNTPAID < -0.001) and DUEDATE < :DAYAFTERCUTOFF";
     const std::string disc = "DISCPERCENT > 0 and dateadd(DISCDAYS day to ORDDATE) >= :PAYDATE and DUEDATE >= :PAYDATE";
     std::string where;
     if (byDue && byDisc)
@@ -336,7 +336,7 @@ void TfrmSuppExpPay::LoadSelectionsOnly() {
       where = disc;
     if (!where.empty()) {
       core::TSqlParams params;
-      if (byDue) params.push_back({"CUTOFF", cutoff + 1 - 1e-9});
+      if (byDue) params.push_back({"DAYAFTERCUTOFF", cutoff + 1});
       if (byDisc) params.push_back({"PAYDATE", PayDate()});
       auto q = core::OpenRoutineQuery(std::string(kHeadColumns) + "where " + where + " order by DUEDATE", params);
       for (; !q->Eof(); q->Next()) AppendRow(*q, q->FieldByName("BALTOPAY").AsFloat());

@@ -520,3 +520,68 @@ TEST_F(PaymentProcessingTest, OneInvoiceOpensSelectedWithItsCardTerms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaymentProcessingTest, CutOffAndDiscountWindowTickTheirInvoices) {
+  const base::TDateTime jan1 = base::EncodeDate(2024, 1, 1);
+  AddInvoice(1, "Acme", 100, 0, jan1, base::EncodeDate(2024, 1, 15));        // due by the cut-off
+  AddInvoice(2, "Acme", 200, 0, jan1, base::EncodeDate(2024, 2, 28), 2, 30);  // inside its discount window
+  AddInvoice(3, "Beta", 300, 0, jan1, base::EncodeDate(2024, 2, 28));         // neither
+  AddInvoice(4, "Beta", 50, 50, jan1, base::EncodeDate(2024, 1, 10));         // paid off
+  WithScreen([&](TfrmSuppExpPay& f) {
+    auto ticked = [&] {
+      std::vector<double> rows;
+      for (f.memExpense.First(); !f.memExpense.Eof(); f.memExpense.Next())
+        if (f.memExpense.FieldByName("SELECT").AsString() == "T") rows.push_back(f.memExpense.FieldByName("EXPENSENO").AsFloat());
+      return rows;
+    };
+    f.PaymentDate->SetText(base::DateToStr(base::EncodeDate(2024, 1, 20)));
+    f.DueDate->SetText(base::DateToStr(base::EncodeDate(2024, 1, 15)));
+    f.DueDateChanged();
+    EXPECT_EQ(ticked(), (std::vector<double>{1}));
+    f.ckDiscount->SetChecked(true);
+    EXPECT_EQ(ticked(), (std::vector<double>{1, 2}));
+    f.ckDiscount->SetChecked(false);
+    EXPECT_EQ(ticked(), (std::vector<double>{1}));  // kept by the cut-off
+    // "Pay Selections Only" lists just what the rules select, every row ticked.
+    f.ckDiscount->SetChecked(true);
+    f.rgSelection->SetItemIndex(1);
+    f.rgSelectionClick();
+    EXPECT_EQ(f.memExpense.RecordCount(), 2);
+    EXPECT_EQ(ticked(), (std::vector<double>{1, 2}));
+    EXPECT_DOUBLE_EQ(f.NetPayTotal, 100 + 196);
+    f.DueDate->SetText("");
+    f.DueDateChanged();
+    EXPECT_EQ(ticked(), (std::vector<double>{2}));
+    // Nothing ticked still hands an empty run over.
+    f.ckDiscount->SetChecked(false);
+    f.rgSelection->SetItemIndex(0);
+    f.rgSelectionClick();
+    EXPECT_EQ(f.memExpense.RecordCount(), 3);
+    f.PaymentDate->SetText(base::DateToStr(base::Date()));
+    f.PaymentType->SetText("CHEQUE");
+    f.CashAccount->SetText("CHQ");
+    dialogs_.ExpectAny("Preview Payments", ui::mrOk);
+    EXPECT_TRUE(f.btnUpDatePayClick());
+  });
+  EXPECT_EQ(Count("select count(*) from EXPENSEPAID_TEMP"), 0);
+}
+
+TEST_F(SuppExpenseTest, AStoredInvoiceSavesItsPayHoldAndNotes) {
+  TSuppExpenseEntry e = NewEntry(100);
+  ASSERT_TRUE(e.NewLine());
+  e.PostLine();
+  ASSERT_TRUE(e.Save());
+  TSuppExpenseEntry edit;
+  ASSERT_TRUE(edit.Load(e.Header.EXPENSENO, 1));
+  ASSERT_EQ(edit.Lines.size(), 1u);
+  EXPECT_EQ(edit.Lines[0].GLDESC, "Expenses");
+  edit.SetLinePayHold(0, true);
+  edit.Lines[0].NOTES = "Disputed";
+  ASSERT_TRUE(edit.Save());
+  EXPECT_EQ(Value("select APPRO || '/' || NOTES from EXPENSEDETL"), "F/Disputed");
+  EXPECT_EQ(Value("select APPROAMT || '/' || PAYHOLDAMT from EXPENSEHEAD"), "0.000000000000000/115.0000000000000");
+}
+
+}  // namespace
