@@ -19,6 +19,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -194,6 +195,12 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
     if (std::string("REMAMOUNT AMOUNT DISAMOUNT PAYAMOUNT").find(c.field) != std::string::npos)
       decimals.SetHomeCurrencyFormat(col);
   }
+  coreui::LoadGridLayout(*this);
+  auto closing = OnClose;
+  OnClose = [this, closing](ui::TComponent* sender, ui::TCloseAction& action) {
+    if (closing) closing(sender, action);
+    coreui::SaveGridLayout(*this);
+  };
   ApplyMode();
   LoadList();
 }

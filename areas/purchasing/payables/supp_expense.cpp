@@ -9,6 +9,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -194,6 +195,12 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   ckShowVoid->OnClick = [this](ui::TComponent*) { OpenPayments(); };
   grdPaid = MakeClientGrid(this, tbsPayments, "grdPaid", dsPaid, qryPaid);
 
+  coreui::LoadGridLayout(*this);
+  auto closing = OnClose;
+  OnClose = [this, closing](ui::TComponent* sender, ui::TCloseAction& action) {
+    if (closing) closing(sender, action);
+    coreui::SaveGridLayout(*this);
+  };
   PageControl1->SetActivePage(tbsList);
 }
 

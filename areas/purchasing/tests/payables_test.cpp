@@ -282,6 +282,14 @@ TEST_F(SuppExpenseTest, TheListShowsTheCheckedPaidStatuses) {
     EXPECT_TRUE(f.PPC->Checked());
     f.FPC->SetChecked(true);
     EXPECT_EQ(f.qryList.RecordCount(), 4);
+    // The search text is matched as typed, case included.
+    f.SearchText->SetText("INV2");
+    f.RefreshList();
+    ASSERT_EQ(f.qryList.RecordCount(), 1);
+    EXPECT_EQ(f.qryList.FieldByName("EXPENSENO").AsFloat(), 2);
+    f.SearchText->SetText("inv2");
+    f.RefreshList();
+    EXPECT_EQ(f.qryList.RecordCount(), 0);
     f.Close();
   });
   (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
