@@ -10,6 +10,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -139,6 +140,17 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
       ui::MessageDlg("Need a supplier Name first", ui::TMsgDlgType::mtWarning, ui::mbOK);
       coreui::SetFocusIfPossible(edtSupp);
     }
+  };
+  auto* termsButton = coreui::MakeButton(this, head, "btnTerms", "...", "Select a Term", 700, 6, 24, 24);
+  termsButton->OnClick = [this](ui::TComponent*) {
+    if (Entry.Mode == 0) return;
+    const std::string chosen = coreui::ShowQueryLookup(
+        "SUPPTERMS", "DESCRIPT,TERMDAYS,EOM,DISCPERCENT,DISCDAYS,STERMS_CCARD", "",
+        "Payment Term,Days,EOM,Percent,Discount Days,Credit Card?,", "DESCRIPT", "DESCRIPT", "Select a Term",
+        Entry.Header.TERMSDESC, "", "DESCRIPT", 0, "");
+    if (chosen.empty()) return;
+    dxDBButtonEdit1->SetText(chosen);
+    HeaderEdited(dxDBButtonEdit1);
   };
   auto* suppLookup = ui::Create<coreui::TFrmPopDrpSuppLook>(this);
   suppLookup->ShowStatusBoxes(true);

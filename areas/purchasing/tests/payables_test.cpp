@@ -593,3 +593,55 @@ TEST_F(SuppExpenseTest, AStoredInvoiceSavesItsPayHoldAndNotes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SuppExpenseTest, TermsBringTheirDaysDiscountAndDueDate) {
+  Exec("insert into SUPPTERMS (DESCRIPT, TERMDAYS, EOM, DISCPERCENT, DISCDAYS) values ('2/10 EOM 30', 30, 'T', 2, 10)");
+  TSuppExpenseEntry e = NewEntry(100);
+  e.SetInvoiceDate(base::EncodeDate(2025, 3, 15));
+  e.SetTerms("2/10 EOM 30");
+  EXPECT_EQ(e.Header.TERMDAYS, 30);
+  EXPECT_EQ(e.Header.DISCDAYS, 10);
+  EXPECT_DOUBLE_EQ(e.Header.DISCPERCENT, 2);
+  EXPECT_EQ(base::DateToStr(e.Header.DUEDATE), base::DateToStr(base::EncodeDate(2025, 4, 30)));
+  EXPECT_EQ(base::DateToStr(e.Header.GLPOSTDATE), base::DateToStr(base::EncodeDate(2025, 3, 15)));
+  e.SetTermDays(5);
+  EXPECT_EQ(base::DateToStr(e.Header.DUEDATE), base::DateToStr(base::EncodeDate(2025, 4, 5)));
+}
+
+TEST_F(SuppExpenseTest, ANewCardInvoiceOffersItsPaymentAtOnce) {
+  Exec("insert into SUPPTERMS (DESCRIPT, TERMDAYS, STERMS_CCARD, STERMS_BANKCODE, STERMS_PTYPE) values "
+       "('Card', 0, 'T', 'VISA', 'CARD')");
+  Exec("UPDATE SUPPLIER SET TERMSDESC = 'Card' WHERE SUPPNAME = 'Acme'");
+  testing_support::TModalScript modal;
+  bool paid = false;
+  modal.On<TfrmSuppExpPay>([&](TfrmSuppExpPay& p) {
+    paid = true;
+    EXPECT_EQ(p.CashAccount->Text(), "VISA");
+    EXPECT_EQ(p.memExpense.FieldByName("SINVOICENO").AsString(), "C-1");
+    p.Close();
+  });
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
+    f.btnAddClick();
+    f.edtSupp->SetText("Acme");
+    f.HeaderEdited(f.edtSupp);
+    EXPECT_EQ(f.Entry.Header.TERMSDESC, "Card");
+    f.edtInvNo->SetText("C-1");
+    f.HeaderEdited(f.edtInvNo);
+    f.edtNett->SetText("20");
+    f.HeaderEdited(f.edtNett);
+    f.btnLineNewClick();
+    f.Entry.PostLine();
+    f.UpdateButtons();
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Save this invoice?", ui::mrYes);
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "The invoice you just created has Credit Card payment terms.",
+                    ui::mrYes);
+    EXPECT_TRUE(f.btnupdateClick());
+    f.Close();
+  });
+  (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
+  EXPECT_TRUE(paid);
+}
+
+}  // namespace
