@@ -223,6 +223,7 @@ TfrmSuppExpense::~TfrmSuppExpense() {
 }
 
 void TfrmSuppExpense::ShowSupplierInvoices(double expenseNo) {
+  if (coreui::TVyxForm::ActivateInstance<TfrmSuppExpense>()) return;
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmSuppExpense>();
   form->SetupScreen();
   if (expenseNo > -1 && form->RefreshList(expenseNo))
@@ -557,6 +558,7 @@ void TfrmSuppExpense::UpdateButtons() {
 TfrmSuppExpBegBal::TfrmSuppExpBegBal(ui::TComponent* owner) : TfrmSuppExpense(owner) { SetName("frmSuppExpBegBal"); }
 
 void TfrmSuppExpBegBal::ShowBeginningBalances() {
+  if (coreui::TVyxForm::ActivateInstance<TfrmSuppExpBegBal>()) return;
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmSuppExpBegBal>();
   form->Entry.BegBal = true;
   form->SetupScreen();
