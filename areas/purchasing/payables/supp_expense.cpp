@@ -99,7 +99,7 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   };
   grdList = MakeClientGrid(this, tbsList, "grdList", dsList, qryList);
   grdList->OnDblClick = [this](ui::TComponent*) {
-    if (SelectedExpenseNo() != 0) PageControl1->SetActivePage(tbsDetail);
+    if (SelectedExpenseNo() != 0) ShowStoredInvoice();
   };
   const std::string taxName = [] {
     const std::string t = core::RoutineFirstText("select first 1 TAXNAME from SETUP");
@@ -227,7 +227,7 @@ void TfrmSuppExpense::ShowSupplierInvoices(double expenseNo) {
   auto* form = coreui::TVyxForm::CreateSingleInstance<TfrmSuppExpense>();
   form->SetupScreen();
   if (expenseNo > -1 && form->RefreshList(expenseNo))
-    form->PageControl1->SetActivePage(form->tbsDetail);
+    form->ShowStoredInvoice();
   else
     form->RefreshList();
   ShowModalFreed(form);
@@ -292,6 +292,15 @@ void TfrmSuppExpense::btnAddClick() {
   ShowLines();
   UpdateButtons();
   coreui::SetFocusIfPossible(edtSupp);
+}
+
+void TfrmSuppExpense::ShowStoredInvoice() {
+  Entry.BegBal = dynamic_cast<TfrmSuppExpBegBal*>(this) != nullptr;
+  if (!Entry.Load(SelectedExpenseNo(), 0)) return;
+  PageControl1->SetActivePage(tbsDetail);
+  ShowHeader();
+  ShowLines();
+  UpdateButtons();
 }
 
 void TfrmSuppExpense::btnEditClick() {

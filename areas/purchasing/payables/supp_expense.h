@@ -46,6 +46,8 @@ class TfrmSuppExpense : public coreui::TVyxForm {
   // The list for the filters, on the invoice when given; false when not found.
   bool RefreshList(double expenseNo = 0);
   double SelectedExpenseNo();
+  // The invoice chosen in the list on the detail page, in view mode.
+  void ShowStoredInvoice();
   // A status box changed; all three cleared restores the unpaid ones with the warning.
   void StatusBoxClicked();
   void btnAddClick();

@@ -645,3 +645,30 @@ TEST_F(SuppExpenseTest, ANewCardInvoiceOffersItsPaymentAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaymentProcessingTest, DrillDownShowsTheInvoiceWhosePayIsThenRefused) {
+  AddInvoice(1, "Acme", 100);
+  AddInvoice(2, "Beta", 60);
+  testing_support::TModalScript modal;
+  bool drilled = false;
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& s) {
+    drilled = true;
+    EXPECT_EQ(s.PageControl1->ActivePage(), s.tbsDetail);
+    EXPECT_EQ(s.Entry.Header.SINVOICENO, "INV2");
+    s.PageControl1->SetActivePage(s.tbsList);
+    dialogs_.Expect(ui::TMsgDlgType::mtWarning, "Payment processing is in use.  Please try again later.", ui::mrOk);
+    s.btnPayClick();
+    s.Close();
+  });
+  modal.On<TfrmSuppExpPay>([&](TfrmSuppExpPay& f) {
+    ASSERT_TRUE(Locate(f, 2));
+    f.nfBtn1Click();
+    f.Close();
+  });
+  (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
+  EXPECT_TRUE(drilled);
+}
+
+}  // namespace
