@@ -10,6 +10,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/lookups/account_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
@@ -201,6 +202,10 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
     ui::TGridColumn* col = dxDBGrid1->CreateColumn(c.field, c.caption);
     if (std::string(c.field) == "PAYHOLD") col->Kind = ui::TColumnKind::ckCheck;
   }
+  // Accounts assigned as current or retained earnings take no expenses.
+  auto* glLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
+  glLookup->SetExcludeEarningsAccounts(true);
+  glLookup->BindGridColumn(dxDBGrid1->ColumnByFieldName("FULL_ACCOUNT"));
 
   auto* payTop = coreui::MakePanel(this, tbsPayments, "pnlPayTop", ui::TAlign::alTop, 32);
   ckShowVoid = MakeCheck(payTop, "ckShowVoid", "  Show Void Records", 8, false);
