@@ -21,6 +21,7 @@
 #include "areas/ledger/ledger_commands.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/purchasing/invoices/po_invoice_screen.h"
+#include "areas/purchasing/payables/supp_expense.h"
 #include "areas/purchasing/po_receipt_commands.h"
 #include "areas/purchasing/purch_commands.h"
 #include "areas/receivables/credit_status.h"
@@ -190,6 +191,7 @@ int MainProgramBody(int argc, char** argv) {
     purchasing::InstallPurchasingCommands();
     purchasing::InstallPOReceiptCommands();
     purchasing::InstallPOInvoiceCommands();
+    purchasing::InstallPayablesCommands();
     reports::InstallShipReportCommands();
     jobs::InstallJobAuditLog();
     jobs::InstallJobCommands();

@@ -28,4 +28,27 @@ ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int le
   return e;
 }
 
+ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
+                         bool checked) {
+  auto* c = ui::Create<ui::TCheckBox>(parent);
+  c->SetName(name);
+  c->SetParent(parent);
+  c->SetCaption(caption);
+  c->SetBounds(left, 8, 170, 20);
+  c->SetChecked(checked);
+  return c;
+}
+
+ui::TDBGrid* MakeClientGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                            db::TDataSource& source, db::TDataSet& data) {
+  auto* grid = new ui::TDBGrid(owner);
+  grid->SetName(name);
+  grid->SetParent(parent);
+  grid->SetAlign(ui::TAlign::alClient);
+  source.SetDataSet(&data);
+  grid->SetDataSource(&source);
+  grid->ClearColumns();
+  return grid;
+}
+
 }  // namespace purchasing

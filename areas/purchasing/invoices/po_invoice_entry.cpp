@@ -7,6 +7,7 @@
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
@@ -50,22 +51,6 @@ void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::
 
 std::string GeneralNumber(double v) { return base::FloatToStr(v); }
 
-// The update and the reversal write in one transaction: a failure leaves the database as it was.
-template <class F>
-bool InOneTransaction(F&& write) {
-  db::TDatabase* company = core::TDMVyx::GetJobDatabase();
-  const bool own = !company->InTransaction();
-  try {
-    if (own) company->StartTransaction();
-    write();
-    if (own) company->Commit();
-    return true;
-  } catch (const std::exception& e) {
-    if (own && company->InTransaction()) company->Rollback();
-    ShowError(e.what());
-    return false;
-  }
-}
 
 }  // namespace
 
@@ -382,8 +367,8 @@ void RecordZeroPayment(double expenseNo) {
   core::ExecRoutineSql(
       "insert into EXPENSEPAID (EXPENSEHEADNO, EXPENSENO, EGROUP, ORDDATE, DUEDATE, SUPPLIER, SINVOICENO, PDDATE, "
       "CHECKNO, PAID, PAYREF, REMAINAMT, SELECTAMT, DISCPERCENT, DISCOUNTDUE, PDISCOUNT, NETT, TAX, TOTAL, BANKCODE, "
-      "PTYPE, EXPP_PAY_METHOD) values (:HEADNO, :NO, :EGROUP, :ORDDATE, :DUEDATE, :SUPPLIER, :SINVOICENO, :PDDATE, "
-      "'n/a', 'T', :PAYREF, 0, 0, 0, 0, 0, :NETT, :TAX, :TOTAL, :BANKCODE, :PTYPE, :METHOD)",
+      "PAYTYPE, EXPP_PAY_METHOD) values (:HEADNO, :NO, :EGROUP, :ORDDATE, :DUEDATE, :SUPPLIER, :SINVOICENO, :PDDATE, "
+      "'n/a', 'T', :PAYREF, 0, 0, 0, 0, 0, :NETT, :TAX, :TOTAL, :BANKCODE, :PAYTYPE, :METHOD)",
       {{"HEADNO", expenseNo},
        {"NO", core::TDBUtils::GetNextRefNo()},
        {"EGROUP", core::TDBUtils::GetNextRefNo()},
@@ -397,15 +382,11 @@ void RecordZeroPayment(double expenseNo) {
        {"TAX", h->FieldByName("TAX").AsFloat()},
        {"TOTAL", h->FieldByName("TOTAL").AsFloat()},
        {"BANKCODE", bank},
-       {"PTYPE", payType},
+       {"PAYTYPE", payType},
        {"METHOD", TSuppUtils::GetPayMethodFromSuppPayType(payType)}});
   h->Close();
 }
 
-std::string GlDateReason(base::TDateTime date) {
-  const int code = core::IsGlTrxnDateValid(false, date);
-  return code == 0 ? std::string() : core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code));
-}
 
 }  // namespace
 
@@ -582,7 +563,7 @@ bool TPOInvoiceEntry::Update() {
   const std::vector<TPOInvLine> before = Lines;
   std::vector<std::string> closedPOs;
   double expenseNo = 0;
-  if (!InOneTransaction([&] { Write(closedPOs, expenseNo); })) {
+  if (!WriteInOneTransaction([&] { Write(closedPOs, expenseNo); })) {
     Lines = before;  // shipping lines keep UNO 0 for the next try
     return false;
   }
@@ -592,7 +573,7 @@ bool TPOInvoiceEntry::Update() {
       ui::MessageDlg("The invoice you just created has Credit Card payment terms.\rWould you like to record payment "
                      "for this invoice now?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes)
-    shell::ShowScreenNotice("Supplier Payments", "TfrmSuppExpPay");
+    TfrmSuppExpPay::ShowPaymentForInvoice("SINGLE", expenseNo);
   return true;
 }
 
@@ -619,7 +600,7 @@ bool TPOInvoiceEntry::Reverse(double uno) {
   if (ui::MessageDlg("Are you sure you wish to reverse this Invoice?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYes | ui::mbNo) != ui::mrYes)
     return false;
-  return InOneTransaction([&] {
+  return WriteInOneTransaction([&] {
     const core::TSqlParams key = {{"UNO", uno}};
     core::ExecRoutineSql(
         "delete from EXPENSEPAID where EXPENSEHEADNO in (select EXPENSENO from EXPENSEHEAD where SUPPINVUNO = :UNO)",

@@ -23,21 +23,6 @@
 
 namespace purchasing {
 
-namespace {
-
-ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
-                         bool checked) {
-  auto* c = ui::Create<ui::TCheckBox>(parent);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetCaption(caption);
-  c->SetBounds(left, 8, 170, 20);
-  c->SetChecked(checked);
-  return c;
-}
-
-}  // namespace
-
 TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmPOINV");
   SetCaption("PO Invoices");

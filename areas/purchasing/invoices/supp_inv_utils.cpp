@@ -6,10 +6,12 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/db_utils.h"
+#include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace purchasing {
 
@@ -217,6 +219,30 @@ base::TDateTime CalcDueDate(bool fromMonthEnd, int days, base::TDateTime invoice
   const base::DateParts p = base::DecodeDate(invoiceDate);
   // IncMonth clamps the day to the length of the next month.
   return base::IncMonth(invoiceDate, 1) - p.day + days;
+}
+
+}  // namespace purchasing
+
+namespace purchasing {
+
+bool WriteInOneTransaction(const std::function<void()>& write) {
+  db::TDatabase* company = core::TDMVyx::GetJobDatabase();
+  const bool own = !company->InTransaction();
+  try {
+    if (own) company->StartTransaction();
+    write();
+    if (own) company->Commit();
+    return true;
+  } catch (const std::exception& e) {
+    if (own && company->InTransaction()) company->Rollback();
+    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+}
+
+std::string GlDateReason(base::TDateTime date) {
+  const int code = core::IsGlTrxnDateValid(false, date);
+  return code == 0 ? std::string() : core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code));
 }
 
 }  // namespace purchasing

@@ -2,6 +2,7 @@
 // The supplier-invoice query holder: the shared operations on the payables (EXPENSEHEAD, EXPENSEDETL,
 // EXPENSEPAID) and on the recurring invoices (SEXPENSE). Every operation runs in the caller's transaction on
 // JOBDATA2 and lets database errors pass.
+#include <functional>
 #include <string>
 
 #include "core/data/modules/vyx_query_obj.h"
@@ -32,6 +33,12 @@ class TSuppInvUtils : public core::TVyxQueryObj {
   // A zero date counts from today.
   static base::TDateTime NextRecurringDate(const std::string& frequency, base::TDateTime date);
 };
+
+// Runs the writes in one transaction on JOBDATA2 (or in the caller's, when one is open): a failure rolls back,
+// is shown in an error box and gives false.
+bool WriteInOneTransaction(const std::function<void()>& write);
+// Why the ledger refuses the date as a GL transaction date; empty when it accepts it.
+std::string GlDateReason(base::TDateTime date);
 
 // Invoice date + days; from month end, one month after the invoice date, less its day of month, plus days.
 base::TDateTime CalcDueDate(bool fromMonthEnd, int days, base::TDateTime invoiceDate);

@@ -42,6 +42,7 @@ struct TShellHooks {
   std::function<void()> CreateMessageWindow;                    // at login, before the session is registered
   std::function<void()> PurgeUnreachableSessions;               // sessions whose listener cannot be reached
   std::function<void()> StartMessageListener;                   // when the main window is first shown
+  std::function<void()> ShowAPBeginningBalances;                // the start-up wizard's supplier balances
 };
 TShellHooks& ShellHooks();
 

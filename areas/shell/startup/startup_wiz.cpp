@@ -638,7 +638,10 @@ void TfrmStartupWiz::Launch(int launchType) {
     }
     case 3:
       if (RefusedInSampleCompany()) return;
-      ShowScreenNotice("Supplier Expense Beginning Balances", "TfrmSuppExpBegBal");
+      if (ShellHooks().ShowAPBeginningBalances)
+        ShellHooks().ShowAPBeginningBalances();
+      else
+        ShowScreenNotice("Supplier Expense Beginning Balances", "TfrmSuppExpBegBal");
       return;
     default:
       // An unknown launch: the desktop beeps; the screen model has no sound, so nothing opens.
