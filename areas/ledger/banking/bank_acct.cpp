@@ -97,21 +97,16 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
   qryBANKACCSLive.UpdateTable = "BANKACCS";
   dsBANKACCSLive.SetDataSet(&qryBANKACCSLive);
 
-  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
-  TButtonColumn buttons(*this, pnlButtons);
-  bbnAdd = buttons.Add("bbnAdd", "&New");
-  btnUpdate = buttons.Add("btnUpdate", "&Update");
-  bfnCancel = buttons.Add("bfnCancel", "&Cancel");
-  bbnDelete = buttons.Add("bbnDelete", "&Delete");
-  buttons.Skip(20);
-  bbnClose = buttons.Add("bbnClose", "Close");
-
-  PageControl1 = new ui::TPageControl(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetAlign(ui::TAlign::alClient);
-  tsList = PageControl1->AddPage("List", "tsList");
-  tsDetail = PageControl1->AddPage("Detail", "tsDetail");
+  const TListDetailFrame frame = MakeListDetailFrame(*this, "&Delete");
+  pnlButtons = frame.pnlButtons;
+  bbnAdd = frame.bbnAdd;
+  btnUpdate = frame.btnUpdate;
+  bfnCancel = frame.bfnCancel;
+  bbnDelete = frame.bbnDelete;
+  bbnClose = frame.bbnClose;
+  PageControl1 = frame.PageControl1;
+  tsList = frame.tsList;
+  tsDetail = frame.tsDetail;
 
   ui::TPanel* filters = coreui::MakePanel(this, tsList, "pnlFilters", ui::TAlign::alBottom, 56);
   auto box = [&](const std::string& name, const std::string& caption, int left, int top, bool checked) {
@@ -499,16 +494,8 @@ void TfrmBankAcct::edtBACC_CHECK_STUBSChange() {
 }
 
 void TfrmBankAcct::edtCHEQUERTMButtonClick() {
-  ui::TFileDialogRequest request;
-  request.Filter = "Report templates (*.rtm)|*.rtm";
-  request.DefaultExt = "rtm";
-  request.InitialDir = BankReportsFolder();
-  if (!ui::Dialogs().FileDialog(request) || request.Files.empty()) return;
-  std::string name, message;
-  if (!BareLayoutNameOf(request.Files.front(), name, message)) {
-    ShowError(message);
-    return;
-  }
+  std::string name;
+  if (!PickBareLayout("", "", name)) return;
   if (!qryBANKACCSLive.IsEditing()) qryBANKACCSLive.Edit();
   qryBANKACCSLive.FieldByName("CHEQUERTM").SetAsString(name);
 }
@@ -521,19 +508,11 @@ void TfrmBankAcct::edtCustomLayoutButtonClick(int buttonIndex) {
 }
 
 void TfrmBankAcct::ChooseDepositSlipLayout() {
-  ui::TFileDialogRequest request;
-  request.Title = "Select the Deposit Slip Form Layout";
-  request.Filter = "Report templates (*.rtm)|*.rtm";
-  request.DefaultExt = "rtm";
-  request.InitialDir = BankReportsFolder();
   const std::string current = Field("BANKACCS_DEPOSIT_SLIP_TEMPLATE");
-  request.FileName = current.empty() ? "ppDeposit.rtm" : current + ".rtm";
-  if (!ui::Dialogs().FileDialog(request) || request.Files.empty()) return;
-  std::string name, message;
-  if (!BareLayoutNameOf(request.Files.front(), name, message)) {
-    ShowError(message);
+  std::string name;
+  if (!PickBareLayout("Select the Deposit Slip Form Layout", current.empty() ? "ppDeposit.rtm" : current + ".rtm",
+                      name))
     return;
-  }
   if (!qryBANKACCSLive.IsEditing()) qryBANKACCSLive.Edit();
   qryBANKACCSLive.FieldByName("BANKACCS_DEPOSIT_SLIP_TEMPLATE").SetAsString(name);
   SetDepositSlipLayout();

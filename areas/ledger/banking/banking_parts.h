@@ -2,7 +2,10 @@
 // What the banking screens share: the kind letters and texts, bare report-layout names and the read-only colour.
 #include <string>
 
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/control.h"
+#include "platform/ui/model/form.h"
 
 namespace ledger {
 
@@ -18,5 +21,18 @@ bool IsBareLayoutName(const std::string& name);
 bool BareLayoutNameOf(const std::string& chosenFile, std::string& name, std::string& message);
 
 void ShowError(const std::string& text);
+
+// The List and Detail pages with the button column of New, Update, Cancel, the delete-like button and Close.
+struct TListDetailFrame {
+  ui::TPanel* pnlButtons;
+  ui::TButton *bbnAdd, *btnUpdate, *bfnCancel, *bbnDelete, *bbnClose;
+  ui::TPageControl* PageControl1;
+  ui::TTabSheet *tsList, *tsDetail;
+};
+TListDetailFrame MakeListDetailFrame(ui::TForm& form, const std::string& deleteCaption);
+
+// A report layout picked in the Reports folder (preset to `fileName` when given), as its bare name; false when
+// the user cancels or picks a file elsewhere (then told why).
+bool PickBareLayout(const std::string& title, const std::string& fileName, std::string& name);
 
 }  // namespace ledger

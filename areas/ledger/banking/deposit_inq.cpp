@@ -28,7 +28,6 @@ TfrmDepositInq::TfrmDepositInq(ui::TComponent* owner) : coreui::TVyxForm(owner),
   memRows.FieldDefs.Add("FEES", db::TFieldType::ftFloat);
   memRows.FieldDefs.Add("AMOUNT", db::TFieldType::ftFloat);
   memRows.FieldDefs.Add("CUSTNAME", db::TFieldType::ftString, 50);
-  memRows.CreateDataSet();
   dsRows.SetDataSet(&memRows);
 
   ui::TPanel* bottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 40);
@@ -52,6 +51,8 @@ TfrmDepositInq::TfrmDepositInq(ui::TComponent* owner) : coreui::TVyxForm(owner),
   column("FEES", "Fees", 80, true);
   column("AMOUNT", "Amount", 90, true);
   column("CUSTNAME", "Customer/Supplier", 160, false);
+  // Opened once the grid has its columns, so that it makes none of its own.
+  memRows.CreateDataSet();
   btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
   OnShow = [this](ui::TComponent*) { FormShow(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };

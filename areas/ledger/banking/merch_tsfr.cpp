@@ -69,6 +69,34 @@ void InsertLedgerRow(const std::string& type, double amount, const base::TDateTi
        {"OVERRIDE", journalOverride}});
 }
 
+// Where an item of each source sits in the pool and in a transfer, and what a post or reversal that finds it
+// taken or already back says.
+struct TPoolKind {
+  const char *pool, *poolKey, *poolBank, *detail, *detailKeys, *gone, *back;
+};
+
+const TPoolKind& PoolKind(const std::string& source) {
+  static const TPoolKind payment{
+      "MERCH_TSFR_UNTRANSF_P", "MTUNP_PAYMASTER_PAYMASTNO", "MTUNP_BANKCODE", "MERCH_TSFR_DTL_P",
+      "MTDP_TRANNO, MTDP_PAYMASTER_PAYMASTNO, MTDP_FEE",
+      "One of the customer payments covered by this transfer is no longer available to be transferred.  Another "
+      "user may have just transferred it, or reversed the original payment.",
+      "One of the customer payments covered by this transfer reversal is already available to be transferred.  "
+      "Another user may have just reversed this transfer."};
+  static const TPoolKind deposit{
+      "MERCH_TSFR_UNTRANSF_D", "MTUND_CUSTDEPOSIT_UNIID", "MTUND_BANKCODE", "MERCH_TSFR_DTL_D",
+      "MTDD_TRANNO, MTDD_CUSTDEPOSIT_UNIID, MTDD_FEE",
+      "One of the customer deposits covered by this transfer is no longer available to be transferred.  Another "
+      "user may have just transferred it, or reversed the original deposit.",
+      "One of the customer deposits covered by this transfer reversal is already available to be transferred.  "
+      "Another user may have just reversed this transfer."};
+  return source == "PAYMENT" ? payment : deposit;
+}
+
+bool InPool(const TPoolKind& kind, const std::string& uniq) {
+  return core::RoutineHasRow(std::string("select * from ") + kind.pool + " where " + kind.poolKey + " = " + uniq);
+}
+
 void RollbackQuietly() {
   try {
     core::RollbackQueryTransaction();
@@ -84,21 +112,16 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   SetCaption("Merchant Account Transfer");
   SetBounds(0, 0, 860, 560);
 
-  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 91);
-  TButtonColumn buttons(*this, pnlButtons);
-  bbnAdd = buttons.Add("bbnAdd", "&New");
-  btnUpdate = buttons.Add("btnUpdate", "&Update");
-  bfnCancel = buttons.Add("bfnCancel", "&Cancel");
-  bbnDelete = buttons.Add("bbnDelete", "&Reverse");
-  buttons.Skip(20);
-  bbnClose = buttons.Add("bbnClose", "Close");
-
-  PageControl1 = new ui::TPageControl(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetAlign(ui::TAlign::alClient);
-  tsList = PageControl1->AddPage("List", "tsList");
-  tsDetail = PageControl1->AddPage("Detail", "tsDetail");
+  const TListDetailFrame frame = MakeListDetailFrame(*this, "&Reverse");
+  pnlButtons = frame.pnlButtons;
+  bbnAdd = frame.bbnAdd;
+  btnUpdate = frame.btnUpdate;
+  bfnCancel = frame.bfnCancel;
+  bbnDelete = frame.bbnDelete;
+  bbnClose = frame.bbnClose;
+  PageControl1 = frame.PageControl1;
+  tsList = frame.tsList;
+  tsDetail = frame.tsDetail;
 
   auto picker = [&](ui::TWinControl* parent, const std::string& name, int left, int top) {
     auto* d = new ui::TDateTimePicker(this);
@@ -139,7 +162,9 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   dsList.SetDataSet(&qryList);
   dxDBGrid1 = MakeDataGrid(*this, tsList, "dxDBGrid1", "Merchant Account Transfers", dsList, ui::TAlign::alClient);
   dxDBGrid1->CreateColumn("MTRH_TSFR_DATE", "Date", "colDate")->SetWidth(90);
-  dxDBGrid1->CreateColumn("AMOUNT", "Net Deposit", "colAmount")->SetWidth(100);
+  ui::TGridColumn* netDeposit = dxDBGrid1->CreateColumn("AMOUNT", "Net Deposit", "colAmount");
+  netDeposit->SetWidth(100);
+  netDeposit->DisplayFormat = ",0.00";
   dxDBGrid1->CreateColumn("MTRH_FROM_MERCHBANKCODE", "Merchant Account", "colMerchant")->SetWidth(140);
   dxDBGrid1->CreateColumn("MTRH_TO_BANKCODE", "Bank Account", "colBank")->SetWidth(140);
   dxDBGrid1->CreateColumn("MTRH_REFERENCE", "Deposit Reference", "colReference")->SetWidth(200);
@@ -188,8 +213,6 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   memDetail_.FieldDefs.Add("FEES", db::TFieldType::ftFloat);
   memDetail_.FieldDefs.Add("TOTAL", db::TFieldType::ftFloat);
   memDetail_.FieldDefs.Add("SELECTED", db::TFieldType::ftString, 1);
-  memDetail_.CreateDataSet();
-  HookDetailFields();
   dsDetail.SetDataSet(&memDetail_);
   dxDBGridDetail = MakeDataGrid(*this, tsDetail, "dxDBGridDetail", "Items", dsDetail, ui::TAlign::alClient);
   auto column = [&](const std::string& field, const std::string& caption, int width, bool readOnly) {
@@ -208,6 +231,10 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   colTotal = column("TOTAL", "Net Transfer", 90, false);
   colSelected = column("SELECTED", "Select", 50, false);
   colSelected->Kind = ui::TColumnKind::ckCheck;
+  for (ui::TGridColumn* money : {gross, colFees, colTotal}) money->DisplayFormat = ",0.00";
+  // Opened once the grid has its columns, so that it makes none of its own.
+  memDetail_.CreateDataSet();
+  HookDetailFields();
   dxDBGridDetail->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* c, bool& allow) {
     if (c == colFees || c == colTotal)
       allow = allow && colSelected->Visible() && memDetail_.FieldByName("SELECTED").AsString() != "T";
@@ -599,23 +626,11 @@ void TfrmMerchantAcctTsfr::PostTransfer() {
       const std::string uniq = base::FormatFloat("0", memDetail_.FieldByName("UNIQNO").AsFloat());
       const std::string fee = Money2(memDetail_.FieldByName("FEES").AsFloat());
       const std::string no = base::FormatFloat("0", tranNo);
-      if (memDetail_.FieldByName("SOURCE").AsString() == "PAYMENT") {
-        if (!core::RoutineHasRow("select * from MERCH_TSFR_UNTRANSF_P where MTUNP_PAYMASTER_PAYMASTNO = " + uniq))
-          throw core::EVyxError("One of the customer payments covered by this transfer is no longer available to be "
-                                "transferred.  Another user may have just transferred it, or reversed the original "
-                                "payment.");
-        core::ExecRoutineSql("insert into MERCH_TSFR_DTL_P( MTDP_TRANNO, MTDP_PAYMASTER_PAYMASTNO, MTDP_FEE) values(" +
-                             no + ", " + uniq + ", " + fee + ")");
-        core::ExecRoutineSql("delete from MERCH_TSFR_UNTRANSF_P where MTUNP_PAYMASTER_PAYMASTNO = " + uniq);
-      } else {
-        if (!core::RoutineHasRow("select * from MERCH_TSFR_UNTRANSF_D where MTUND_CUSTDEPOSIT_UNIID = " + uniq))
-          throw core::EVyxError("One of the customer deposits covered by this transfer is no longer available to be "
-                                "transferred.  Another user may have just transferred it, or reversed the original "
-                                "deposit.");
-        core::ExecRoutineSql("insert into MERCH_TSFR_DTL_D( MTDD_TRANNO, MTDD_CUSTDEPOSIT_UNIID, MTDD_FEE) values(" +
-                             no + ", " + uniq + ", " + fee + ")");
-        core::ExecRoutineSql("delete from MERCH_TSFR_UNTRANSF_D where MTUND_CUSTDEPOSIT_UNIID = " + uniq);
-      }
+      const TPoolKind& kind = PoolKind(memDetail_.FieldByName("SOURCE").AsString());
+      if (!InPool(kind, uniq)) throw core::EVyxError(kind.gone);
+      core::ExecRoutineSql(std::string("insert into ") + kind.detail + "( " + kind.detailKeys + ") values(" + no +
+                           ", " + uniq + ", " + fee + ")");
+      core::ExecRoutineSql(std::string("delete from ") + kind.pool + " where " + kind.poolKey + " = " + uniq);
     }
     memDetail_.First();
     core::CommitQueryTransaction();
@@ -687,19 +702,10 @@ void TfrmMerchantAcctTsfr::ReverseTransfer(double tranNo) {
     auto items = core::OpenRoutineQuery("select * from BK_GET_MERCH_TRANSF_DTL(" + no + ")");
     for (; !items->Eof(); items->Next()) {
       const std::string uniq = base::FormatFloat("0", items->FieldByName("UNIQNO").AsFloat());
-      if (items->FieldByName("SOURCE").AsString() == "PAYMENT") {
-        if (core::RoutineHasRow("select * from MERCH_TSFR_UNTRANSF_P where MTUNP_PAYMASTER_PAYMASTNO = " + uniq))
-          throw core::EVyxError("One of the customer payments covered by this transfer reversal is already "
-                                "available to be transferred.  Another user may have just reversed this transfer.");
-        core::ExecRoutineSql("insert into MERCH_TSFR_UNTRANSF_P( MTUNP_PAYMASTER_PAYMASTNO, MTUNP_BANKCODE) values(" +
-                             uniq + ", " + core::SqlStr(merchant) + ")");
-      } else {
-        if (core::RoutineHasRow("select * from MERCH_TSFR_UNTRANSF_D where MTUND_CUSTDEPOSIT_UNIID = " + uniq))
-          throw core::EVyxError("One of the customer deposits covered by this transfer reversal is already "
-                                "available to be transferred.  Another user may have just reversed this transfer.");
-        core::ExecRoutineSql("insert into MERCH_TSFR_UNTRANSF_D( MTUND_CUSTDEPOSIT_UNIID, MTUND_BANKCODE) values(" +
-                             uniq + ", " + core::SqlStr(merchant) + ")");
-      }
+      const TPoolKind& kind = PoolKind(items->FieldByName("SOURCE").AsString());
+      if (InPool(kind, uniq)) throw core::EVyxError(kind.back);
+      core::ExecRoutineSql(std::string("insert into ") + kind.pool + "( " + kind.poolKey + ", " + kind.poolBank +
+                           ") values(" + uniq + ", " + core::SqlStr(merchant) + ")");
     }
     items->Close();
     core::CommitQueryTransaction();
