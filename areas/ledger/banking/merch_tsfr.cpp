@@ -589,13 +589,18 @@ bool TfrmMerchantAcctTsfr::ValidateTransfer() {
 
 void TfrmMerchantAcctTsfr::btnUpdateClick() {
   if (editMode_ != 2 || !ValidateTransfer()) return;
+  WriteAndReturnToList([this] { PostTransfer(); }, "posting", "The transfer was successfully posted.");
+}
+
+void TfrmMerchantAcctTsfr::WriteAndReturnToList(const std::function<void()>& write, const std::string& action,
+                                                const std::string& done) {
   try {
-    PostTransfer();
+    write();
   } catch (const std::exception& e) {
-    ShowError(std::string("An unexpected error caused posting of this transfer to fail.\r\n") + e.what());
+    ShowError("An unexpected error caused " + action + " of this transfer to fail.\r\n" + e.what());
     return;
   }
-  Inform("The transfer was successfully posted.");
+  Inform(done);
   SetEditMode(0);
   PageControl1->SetActivePage(tsList);
   RefreshList();
@@ -661,16 +666,8 @@ void TfrmMerchantAcctTsfr::bbnDeleteClick() {
     return;
   }
   if (!Ask("Reverse this transfer?")) return;
-  try {
-    ReverseTransfer(tranNo);
-  } catch (const std::exception& e) {
-    ShowError(std::string("An unexpected error caused reversal of this transfer to fail.\r\n") + e.what());
-    return;
-  }
-  Inform("The transfer was successfully reversed.");
-  SetEditMode(0);
-  PageControl1->SetActivePage(tsList);
-  RefreshList();
+  WriteAndReturnToList([this, tranNo] { ReverseTransfer(tranNo); }, "reversal",
+                       "The transfer was successfully reversed.");
 }
 
 void TfrmMerchantAcctTsfr::ReverseTransfer(double tranNo) {

@@ -2,6 +2,7 @@
 // "Merchant Account Transfer": card receipts of a merchant account (its pool of untransferred payments and
 // deposits) settled into the account's bank account with their processing fees. A transfer is posted once and
 // never edited; a reversal undoes it as a whole and returns its items to the pool.
+#include <functional>
 #include <string>
 
 #include "core/ui/lookups/account_lookups.h"
@@ -69,6 +70,8 @@ class TfrmMerchantAcctTsfr : public coreui::TVyxForm {
   void ShowTotals();
   void PostTransfer();
   void ReverseTransfer(double tranNo);
+  // Runs the writing; a failure is shown with the lead text of the action, success returns to the list.
+  void WriteAndReturnToList(const std::function<void()>& write, const std::string& action, const std::string& done);
   void CheckAmounts(db::TField& field);
   bool AskLeaveUnsaved();
   int editMode_ = 0;

@@ -120,6 +120,29 @@ TEST_F(BankAccounts, CheckStubsBoundTheLinesAndTheLayoutMustBeACheck) {
   EXPECT_EQ(Text("select BACC_RECONCILE from BANKACCS where BANKCODE = 'FIRST'"), "T");
 }
 
+TEST_F(BankAccounts, LayoutsArePickedOnlyAsBareNamesInTheReportsFolder) {
+  TScriptedDialogs dialogs;
+  std::filesystem::create_directories(folder_.Path("Reports/old"));
+  TfrmBankAcct* s = Screen();
+  NewAccount(*s, "FIRST", "1000", "4100", "6100");
+  for (const std::string& outside : {folder_.Path("elsewhere.rtm"), folder_.Path("Reports/old/ch-Old.rtm")}) {
+    dialogs.ExpectOpenFile({outside});
+    dialogs.Expect(TMsgDlgType::mtError, "The layout must be a file inside the Reports folder", ui::mrOk);
+    s->edtCHEQUERTMButtonClick();
+    EXPECT_EQ(s->qryBANKACCSLive.FieldByName("CHEQUERTM").AsString(), "ch-Check-Stub-Stub") << outside;
+  }
+  dialogs.ExpectOpenFile({folder_.Path("Reports/plain.rtm")});
+  s->edtCHEQUERTMButtonClick();
+  EXPECT_EQ(s->qryBANKACCSLive.FieldByName("CHEQUERTM").AsString(), "plain");
+  EXPECT_EQ(s->edtCustomLayout->Text(), "<Use System Default>");
+  dialogs.ExpectOpenFile({folder_.Path("Reports/ppDepositBlue.rtm")});
+  s->edtCustomLayoutButtonClick(0);
+  EXPECT_EQ(s->qryBANKACCSLive.FieldByName("BANKACCS_DEPOSIT_SLIP_TEMPLATE").AsString(), "ppDepositBlue");
+  EXPECT_EQ(s->edtCustomLayout->Text(), "ppDepositBlue");
+  s->edtCustomLayoutButtonClick(1);
+  EXPECT_TRUE(s->qryBANKACCSLive.FieldByName("BANKACCS_DEPOSIT_SLIP_TEMPLATE").IsNull());
+}
+
 TEST_F(BankAccounts, NewAccountsNeedTheGLAccountsTheirKindShows) {
   TScriptedDialogs dialogs;
   TfrmBankAcct* s = Screen();
