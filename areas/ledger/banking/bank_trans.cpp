@@ -51,8 +51,8 @@ void ShowPaymentProcessing(const std::string& source, const std::string& bankCod
     shell::ShowScreenNotice("Payment Processing", "TfrmSuppExpPay");
 }
 
-TfrmBankTrans::TfrmBankTrans(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetName("frmBankTrans");
+TfrmBankTrans::TfrmBankTrans(ui::TComponent* owner, const std::string& name) : coreui::TVyxForm(owner) {
+  SetName(name);
   SetCaption("Bank Account Transfer");
   SetBounds(0, 0, 460, 300);
   auto edit = [&](const std::string& name, int top, int width, int maxLength) {
@@ -128,8 +128,7 @@ void TfrmBankTrans::FormShow() { PrepareScreen(); }
 
 void TfrmBankTrans::PrepareScreen() { edtPayRef->SetText("Account Transfer"); }
 
-TfrmCrCardPay::TfrmCrCardPay(ui::TComponent* owner) : TfrmBankTrans(owner) {
-  SetName("frmCrCardPay");
+TfrmCrCardPay::TfrmCrCardPay(ui::TComponent* owner) : TfrmBankTrans(owner, "frmCrCardPay") {
   ScreenMode = "CRCARDPAY";
 }
 

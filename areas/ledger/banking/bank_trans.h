@@ -15,7 +15,7 @@ namespace ledger {
 
 class TfrmBankTrans : public coreui::TVyxForm {
  public:
-  explicit TfrmBankTrans(ui::TComponent* owner = nullptr);
+  explicit TfrmBankTrans(ui::TComponent* owner = nullptr) : TfrmBankTrans(owner, "frmBankTrans") {}
   ~TfrmBankTrans() override;
 
   void FormShow();
@@ -34,6 +34,10 @@ class TfrmBankTrans : public coreui::TVyxForm {
   ui::TButton *BtnAdd, *BitBtn1;
   coreui::TFrmPopDrpBankAcctLook *lkpFromAcct, *lkpToAcct;
   db::TQuery qryBANKACCS;
+
+ protected:
+  // Both dialogs may be open at once: each is named for its own class.
+  TfrmBankTrans(ui::TComponent* owner, const std::string& name);
 
  private:
   std::string toSupplier_, toGLAccount_;

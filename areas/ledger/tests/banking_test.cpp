@@ -12,6 +12,8 @@
 #include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/deposit_inq.h"
 #include "areas/ledger/banking/merch_tsfr.h"
+#include "areas/ledger/ledger_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
@@ -26,6 +28,7 @@
 namespace {
 
 using namespace ledger;
+using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 using ui::TMsgDlgType;
 
@@ -141,6 +144,84 @@ TEST_F(BankAccounts, LayoutsArePickedOnlyAsBareNamesInTheReportsFolder) {
   EXPECT_EQ(s->edtCustomLayout->Text(), "ppDepositBlue");
   s->edtCustomLayoutButtonClick(1);
   EXPECT_TRUE(s->qryBANKACCSLive.FieldByName("BANKACCS_DEPOSIT_SLIP_TEMPLATE").IsNull());
+}
+
+TEST_F(BankAccounts, AKindChangeIsRefusedWhileSomethingDependsOnTheKind) {
+  Account("B1", "B");
+  Account("VISA", "C", "2100");
+  Account("M1", "M", "1050", ", BACC_MERCH_TSFR_TO_BANKCODE", ", 'B1'");
+  Exec("insert into SUPPTERMS (DESCRIPT, STERMS_CCARD, STERMS_BANKCODE) values ('Card', 'T', 'VISA')");
+  Exec("insert into MERCH_TSFR_HDR (MTRH_TRANNO, MTRH_FROM_MERCHBANKCODE, MTRH_TO_BANKCODE) values (1, 'M1', 'B1')");
+  struct Case {
+    const char* code;
+    int newIndex;
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"VISA", 0, "The Type cannot be changed from Credit Card because this account is specified for a Supplier "
+                        "Terms that is a credit card."},
+        Case{"B1", 2, "The Type cannot be changed from Bank Account because this account has been specified as the "
+                      "default transfer-to bank account for a merchant account."},
+        Case{"M1", 0, "The Type cannot be changed from Merchant Account because merchant account transfers have "
+                      "already been entered for this account."}}) {
+    TfrmBankAcct* s = Screen();
+    s->chkInclInactive->SetChecked(true);
+    ASSERT_TRUE(s->qryList.Locate("BANKCODE", base::Variant(std::string(c.code))));
+    s->PageControl1->UserSelectPage(s->tsDetail);
+    const int oldIndex = s->edtPickAcctType->ItemIndex();
+    try {
+      s->edtPickAcctType->SetItemIndex(c.newIndex);
+      s->edtPickAcctTypeChange();
+      ADD_FAILURE() << c.code << " changed its kind";
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(s->edtPickAcctType->ItemIndex(), oldIndex) << c.code;
+    s->qryBANKACCSLive.Cancel();
+    s->Free();
+  }
+}
+
+TEST_F(BankAccounts, TheSystemDefaultBankStaysActive) {
+  Account("B1", "B");
+  Exec("update BANKACCS set CHEQUERTM = 'ch-Check-Stub-Stub', BACC_CHECK_STUBS = 2, LINESOFPAPER = 9, CHEQUENO = 1, "
+       "GLACCT_INTEREST = '4100', GLACCT_FEES = '6100'");
+  Exec("update or insert into SYSTEMDEF (SYSTEMDEF_ID, CUSTBANKACC) values (1, 'B1') matching (SYSTEMDEF_ID)");
+  TScriptedDialogs dialogs;
+  TfrmBankAcct* s = Screen();
+  s->PageControl1->UserSelectPage(s->tsDetail);
+  s->qryBANKACCSLive.Edit();
+  s->qryBANKACCSLive.FieldByName("BACC_ACTIVE").SetAsString("F");
+  dialogs.Expect(TMsgDlgType::mtWarning, "and cannot be inactivated.", ui::mrOk);
+  s->btnUpdateClick();
+  EXPECT_EQ(Text("select BACC_ACTIVE from BANKACCS"), "T");
+}
+
+TEST_F(BankAccounts, TheMenuEntryOpensTheScreenOnItsList) {
+  InstallLedgerCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("BusinessBankAccounts1");
+  ASSERT_NE(command, nullptr);
+  TModalScript modal;
+  bool shown = false;
+  modal.On<TfrmBankAcct>([&](TfrmBankAcct& f) {
+    shown = true;
+    EXPECT_EQ(f.PageControl1->ActivePage(), f.tsList);
+    // No accounts: the Detail page stays shut and nothing can be deleted.
+    EXPECT_FALSE(f.bbnDelete->Enabled());
+    f.PageControl1->UserSelectPage(f.tsDetail);
+    EXPECT_EQ(f.PageControl1->ActivePage(), f.tsList);
+    f.SetModalResult(ui::mrCancel);
+  });
+  (*command)(nullptr);
+  EXPECT_TRUE(shown);
+  for (const char* item : {"BusinessAccountTransfer1", "miCreditCardPayment", "miMerchantAccountTransfer"}) {
+    ASSERT_NE(shell::FindMenuCommand(item), nullptr) << item;
+    (*shell::FindMenuCommand(item))(nullptr);
+  }
+  EXPECT_NE(coreui::TVyxForm::FindInstance<TfrmBankTrans>(), nullptr);
+  EXPECT_NE(coreui::TVyxForm::FindInstance<TfrmCrCardPay>(), nullptr);
+  EXPECT_NE(coreui::TVyxForm::FindInstance<TfrmMerchantAcctTsfr>(), nullptr);
+  shell::ClearMenuCommands();
 }
 
 TEST_F(BankAccounts, NewAccountsNeedTheGLAccountsTheirKindShows) {
@@ -281,6 +362,38 @@ TEST_F(BankTransfers, AFailingLedgerRowLeavesNoTransferRows) {
   EXPECT_EQ(Number("select count(*) from BANKTRANSFER"), 0);
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS"), 0);
   EXPECT_EQ(ui::Application().FormCount(), forms);  // the dialog stays open
+}
+
+TEST_F(BankTransfers, APaymentTransferPaysTheReceivingAccountsSupplierAtOnce) {
+  Exec("update BANKACCS set BACC_SUPPNAME = 'Card Co' where BANKCODE = 'B'");
+  std::vector<std::string> opened;
+  SetPaymentProcessingProc([&](const std::string& source, const std::string& bank, double) {
+    opened.push_back(source + "/" + bank);
+  });
+  TScriptedDialogs dialogs;
+  auto* s = Dialog<TfrmBankTrans>("A", "B", 90);
+  s->rbPayment->SetChecked(true);
+  s->BtnAddClick();
+  EXPECT_EQ(opened, std::vector<std::string>{"BANKTRANS/A"});
+  EXPECT_EQ(Text("select REF || '/' || cast(TOTAL as integer) || '/' || cast(TAX as integer) from EXPENSEHEAD"),
+            "Account Transfer/90/0");
+  EXPECT_EQ(base::DateOf(Scalar("select DUEDATE from EXPENSEHEAD").AsDateTime()).value, today_.value);
+  EXPECT_EQ(Number("select count(*) from BANKTRANSFER"), 0);
+}
+
+TEST_F(BankTransfers, APaymentNeedsTheReceivingAccountsSupplier) {
+  TScriptedDialogs dialogs;
+  auto* s = Dialog<TfrmBankTrans>("A", "B", 90);
+  s->rbPayment->SetChecked(true);
+  dialogs.Expect(TMsgDlgType::mtWarning, "The To Account must be assigned to a Supplier", ui::mrOk);
+  s->BtnAddClick();
+  for (const auto& [amount, message] : {std::pair{0.0, "Please enter the amount"},
+                                        std::pair{-5.0, "The amount cannot be negative"}}) {
+    s->dxCurrencyEdit1->SetValue(amount);
+    dialogs.Expect(TMsgDlgType::mtWarning, message, ui::mrOk);
+    s->BtnAddClick();
+  }
+  EXPECT_EQ(Number("select count(*) from EXPENSEHEAD"), 0);
 }
 
 TEST_F(BankTransfers, ACardPaymentLeftForLaterIsOnlyTheInvoiceWithoutTax) {
