@@ -12,6 +12,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
@@ -80,6 +81,7 @@ TfrmBankTrans::TfrmBankTrans(ui::TComponent* owner, const std::string& name) : c
   dxCurrencyEdit1->SetName("dxCurrencyEdit1");
   dxCurrencyEdit1->SetParent(this);
   dxCurrencyEdit1->SetBounds(170, 64, 110, 22);
+  core::LoadDecimalSettings().SetHomeCurrencyFormat(dxCurrencyEdit1);
   lblDate = coreui::MakeLabel(this, this, "lblDate", "Transfer Date", 12, 93, 150);
   dxDateEdit1 = date("dxDateEdit1", 170, 90);
   lblTranType = coreui::MakeLabel(this, this, "lblTranType", "Transaction Type:", 12, 119, 150);

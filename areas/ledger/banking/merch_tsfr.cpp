@@ -11,6 +11,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -232,6 +233,8 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   colSelected = column("SELECTED", "Select", 50, false);
   colSelected->Kind = ui::TColumnKind::ckCheck;
   for (ui::TGridColumn* money : {gross, colFees, colTotal}) money->DisplayFormat = ",0.00";
+  for (ui::TCurrencyEdit* money : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
+    core::LoadDecimalSettings().SetHomeCurrencyFormat(money);
   // Opened once the grid has its columns, so that it makes none of its own.
   memDetail_.CreateDataSet();
   HookDetailFields();
