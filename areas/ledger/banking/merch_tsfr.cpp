@@ -431,41 +431,36 @@ void TfrmMerchantAcctTsfr::LoadUntransferredItems() {
   const std::string merchant = base::Trim(edtMTRH_FROM_MERCHBANKCODE->Text());
   const double pct =
       core::RoutineFirstFloat("select BACC_MERCHFEE_PCT from BANKACCS where BANKCODE = :CODE", {{"CODE", merchant}});
-  auto q = core::OpenRoutineQuery("select * from BK_GET_UNTRANSF_MERCH_DTL(" + core::SqlStr(merchant) +
-                                  ") order by PAYDATE");
-  loading_ = true;
-  memDetail_.EmptyTable();
-  for (; !q->Eof(); q->Next()) {
-    memDetail_.Append();
-    for (const char* name : {"PAYDATE", "PAYTYPE", "PAYREF", "CUSTNAME", "UNIQNO", "SOURCE", "GROSS", "FEES", "TOTAL"})
-      memDetail_.FieldByName(name).SetValue(q->FieldByName(name).Value());
-    const double gross = q->FieldByName("GROSS").AsFloat();
-    if (Cmp2(pct, 0) != 0) {
-      const double fee = Round2(gross * pct / 100);
-      memDetail_.FieldByName("FEES").SetAsFloat(fee);
-      memDetail_.FieldByName("TOTAL").SetAsFloat(Round2(gross - fee));
-    } else {
-      memDetail_.FieldByName("TOTAL").SetAsFloat(gross);
-    }
-    memDetail_.FieldByName("SELECTED").SetAsString("F");
-    memDetail_.Post();
-  }
-  q->Close();
-  memDetail_.First();
-  loading_ = false;
+  LoadItems("select * from BK_GET_UNTRANSF_MERCH_DTL(" + core::SqlStr(merchant) + ") order by PAYDATE", false,
+            [pct](db::TDataSet& item) {
+              const double gross = item.FieldByName("GROSS").AsFloat();
+              if (Cmp2(pct, 0) != 0) {
+                const double fee = Round2(gross * pct / 100);
+                item.FieldByName("FEES").SetAsFloat(fee);
+                item.FieldByName("TOTAL").SetAsFloat(Round2(gross - fee));
+              } else {
+                item.FieldByName("TOTAL").SetAsFloat(gross);
+              }
+            });
   UpdateFeeEditing();
 }
 
 void TfrmMerchantAcctTsfr::LoadTransferItems(double tranNo) {
-  auto q = core::OpenRoutineQuery("select * from BK_GET_MERCH_TRANSF_DTL(" + base::FormatFloat("0", tranNo) +
-                                  ") order by PAYDATE");
+  LoadItems("select * from BK_GET_MERCH_TRANSF_DTL(" + base::FormatFloat("0", tranNo) + ") order by PAYDATE", true,
+            nullptr);
+}
+
+void TfrmMerchantAcctTsfr::LoadItems(const std::string& sql, bool ticked,
+                                     const std::function<void(db::TDataSet& item)>& adjust) {
+  auto q = core::OpenRoutineQuery(sql);
   loading_ = true;
   memDetail_.EmptyTable();
   for (; !q->Eof(); q->Next()) {
     memDetail_.Append();
     for (const char* name : {"PAYDATE", "PAYTYPE", "PAYREF", "CUSTNAME", "UNIQNO", "SOURCE", "GROSS", "FEES", "TOTAL"})
       memDetail_.FieldByName(name).SetValue(q->FieldByName(name).Value());
-    memDetail_.FieldByName("SELECTED").SetAsString("T");
+    if (adjust) adjust(memDetail_);
+    memDetail_.FieldByName("SELECTED").SetAsString(ticked ? "T" : "F");
     memDetail_.Post();
   }
   q->Close();

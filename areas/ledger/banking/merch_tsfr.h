@@ -67,6 +67,8 @@ class TfrmMerchantAcctTsfr : public coreui::TVyxForm {
 
  private:
   void HookDetailFields();
+  // The items the statement gives, ticked or not, each adjusted before it is stored.
+  void LoadItems(const std::string& sql, bool ticked, const std::function<void(db::TDataSet& item)>& adjust);
   void ShowTotals();
   void PostTransfer();
   void ReverseTransfer(double tranNo);
