@@ -266,6 +266,27 @@ TEST_F(BankAccounts, MerchantAccountsNeedAnActiveBankToTransferTo) {
   EXPECT_EQ(Number("select count(*) from BANKACCS where BANKCODE = 'MERCH'"), 0);
 }
 
+TEST_F(BankAccounts, TheKindBoxesChooseTheListedAccounts) {
+  Account("B1", "B");
+  Account("VISA", "C");
+  Account("OLD", "B");
+  Exec("update BANKACCS set BACC_ACTIVE = 'F' where BANKCODE = 'OLD'");
+  TfrmBankAcct* s = Screen();
+  auto listed = [&] {
+    std::string codes;
+    for (s->qryList.First(); !s->qryList.Eof(); s->qryList.Next())
+      codes += (codes.empty() ? "" : " ") + s->qryList.FieldByName("BANKCODE").AsString() + ":" +
+               s->qryList.FieldByName("ACCTTYPEDESC").AsString();
+    return codes;
+  };
+  EXPECT_EQ(listed(), "B1:Bank Account VISA:Credit Card");
+  s->chkInclInactive->UserClick();
+  EXPECT_EQ(listed(), "B1:Bank Account OLD:Bank Account VISA:Credit Card");
+  for (ui::TCheckBox* box : {s->chkBankAccounts, s->chkCreditCards, s->chkMerchantAccounts}) box->UserClick();
+  EXPECT_EQ(listed(), "");
+  EXPECT_FALSE(s->bbnDelete->Enabled());
+}
+
 TEST_F(BankAccounts, AnAccountInUseIsNotDeleted) {
   TScriptedDialogs dialogs;
   Account("FIRST", "B");
@@ -473,6 +494,45 @@ class MerchantTransfers : public Banking {
     s.btnUpdateClick();
   }
 };
+
+TEST_F(MerchantTransfers, ThePoolHoldsUnreversedReceiptsOfMerchantAccountsOnly) {
+  Payment(1, "M1", 100, today_);
+  Payment(2, "B1", 100, today_);  // a bank account's receipt
+  Exec("insert into PAYMASTER (PAYMASTNO, CUSTOMER, PAYDATE, AMOUNT, BANKCODE, PMST_REVERSAL) values (3, 'Acme', ?, "
+       "-100, 'M1', 'T')",
+       {today_});
+  Exec("insert into CUSTDEPOSIT (UNIID, DEPOSITNO, CUSTNAME, DEPOSITDATE, BANKCODE, DEPOSITAMOUNT) values (4, 4, "
+       "'Acme', ?, 'M1', 25)",
+       {today_});
+  EXPECT_EQ(Text("select list(cast(MTUNP_PAYMASTER_PAYMASTNO as integer)) from MERCH_TSFR_UNTRANSF_P"), "1");
+  EXPECT_EQ(Number("select count(*) from MERCH_TSFR_UNTRANSF_D"), 1);
+  EXPECT_EQ(Text("select list(SOURCE || cast(GROSS as integer) || '/' || cast(FEES as integer) || '/' || "
+                 "cast(TOTAL as integer), ' ') from (select * from BK_GET_UNTRANSF_MERCH_DTL('M1') order by SOURCE)"),
+            "DEPOSIT25/0/25 PAYMENT100/0/100");
+  Exec("update PAYMASTER set PMST_REVERSED = 'T' where PAYMASTNO = 1");
+  Exec("update CUSTDEPOSIT set CUDP_REVERSED = 'T' where UNIID = 4");
+  EXPECT_EQ(Number("select count(*) from MERCH_TSFR_UNTRANSF_P") + Number("select count(*) from MERCH_TSFR_UNTRANSF_D"),
+            0);
+}
+
+TEST_F(MerchantTransfers, WithoutATransferToBankNothingIsPosted) {
+  Exec("update BANKACCS set BACC_MERCH_TSFR_TO_BANKCODE = null where BANKCODE = 'M1'");
+  Payment(1, "M1", 100, today_);
+  auto* s = ui::Create<TfrmMerchantAcctTsfr>(&ui::Application());
+  s->bbnAddClick();
+  s->edtMTRH_FROM_MERCHBANKCODE->SetText("M1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtWarning, "The Transfer-To bank account has not been specified", ui::mrOk);
+    s->MerchantAccountChosen();
+  }
+  Tick(*s, 1);
+  Post(*s, TMsgDlgType::mtError, "Please provide the Bank Account.");
+  s->edtMTRH_TO_BANKCODE->SetText("B1");
+  s->edtMTRH_REFERENCE->SetText("");
+  Post(*s, TMsgDlgType::mtError, "Deposit Reference is required.");
+  EXPECT_EQ(Number("select count(*) from MERCH_TSFR_HDR"), 0);
+}
 
 TEST_F(MerchantTransfers, FeesFollowTheAccountPercentAndRefundsTakeOnlyNegativeFees) {
   Exec("update BANKACCS set BACC_MERCHFEE_PCT = 2 where BANKCODE = 'M1'");
