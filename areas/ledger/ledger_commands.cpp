@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "areas/ledger/banking/bank_acct.h"
+#include "areas/ledger/banking/bank_trans.h"
+#include "areas/ledger/banking/merch_tsfr.h"
 #include "areas/ledger/fsetup.h"
 #include "areas/ledger/generate_gl_screen.h"
 #include "areas/ledger/gl_acct_assign.h"
@@ -25,6 +28,10 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("PostingHistory1", std::function<void()>(ShowBatchHistory));
   shell::RegisterMenuCommand("BatchEntry1", std::function<void()>(ShowJournalEntry));
   shell::RegisterMenuCommand("ClearGLAccountBalances1", std::function<void()>(ShowClearAccountBalances));
+  shell::RegisterMenuCommand("BusinessBankAccounts1", std::function<void()>(ShowBankAccounts));
+  shell::RegisterMenuCommand("BusinessAccountTransfer1", std::function<void()>(ShowBankTransfer));
+  shell::RegisterMenuCommand("miCreditCardPayment", std::function<void()>(ShowCreditCardPayment));
+  shell::RegisterMenuCommand("miMerchantAccountTransfer", std::function<void()>(ShowMerchantAcctTsfr));
 }
 
 }  // namespace ledger

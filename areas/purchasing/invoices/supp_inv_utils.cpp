@@ -121,7 +121,7 @@ int TSuppInvUtils::TransferRecurringInv() {
   return bits;
 }
 
-void TSuppInvUtils::InsertRecurringInv(db::TDataSet& row, const std::string& bankCode) {
+void TSuppInvUtils::InsertRecurringInv(db::TDataSet& row, const std::string& bankCode, bool splitTax) {
   const std::string supplier = row.FieldByName("SUPPLIER").AsString();
   core::TTaxInfo tax;
   core::TTaxObj::GetSupplierTaxInfo(supplier, tax);
@@ -130,6 +130,7 @@ void TSuppInvUtils::InsertRecurringInv(db::TDataSet& row, const std::string& ban
     core::TTaxObj::GetTaxCodeInfo(ownCode, tax);
     tax.Origin = 0;
   }
+  if (!splitTax) tax.Rate = 0;
   const core::TMathUtils& m = core::MathUtils();
   const double total = m.Round2(row.FieldByName("NETT").AsFloat());
   const double nett = m.Round2(total / (1 + tax.Rate / 100));

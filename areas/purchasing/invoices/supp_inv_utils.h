@@ -27,8 +27,9 @@ class TSuppInvUtils : public core::TVyxQueryObj {
   static void ResetRecurringInv();
   // Bits: 0 all flagged rows transferred, 1 none flagged, 2 a date the ledger refuses, 4 a duplicate number.
   static int TransferRecurringInv();
-  // One invoice and its one line from a row with the SEXPENSE columns; the bank code may be empty.
-  static void InsertRecurringInv(db::TDataSet& row, const std::string& bankCode);
+  // One invoice and its one line from a row with the SEXPENSE columns; the bank code may be empty. Without
+  // splitTax the whole amount is net and the tax 0 (money moved between the company's own accounts).
+  static void InsertRecurringInv(db::TDataSet& row, const std::string& bankCode, bool splitTax = true);
   // Weekly, Monthly, Quarterly, Yearly (the day clamped to the target month); any other text keeps the date.
   // A zero date counts from today.
   static base::TDateTime NextRecurringDate(const std::string& frequency, base::TDateTime date);

@@ -48,10 +48,8 @@ class PaymentReversalTest : public receivables_tests::ARScreenTest {
           posted.empty() ? base::Variant() : base::Variant(posted)});
   }
   void AddMerchantTransfer(double payMastNo, const std::string& reversed) {
-    Exec("create table MERCH_TSFR_HDR (MTRH_TRANNO double precision, MTRH_REVERSED char(1))");
-    Exec("create table MERCH_TSFR_DTL_P (MTDP_TRANNO double precision, MTDP_PAYMASTER_PAYMASTNO double precision)");
-    Exec("insert into MERCH_TSFR_HDR values (5, ?)", {reversed});
-    Exec("insert into MERCH_TSFR_DTL_P values (5, ?)", {payMastNo});
+    Exec("insert into MERCH_TSFR_HDR (MTRH_TRANNO, MTRH_REVERSED) values (5, ?)", {reversed});
+    Exec("insert into MERCH_TSFR_DTL_P (MTDP_TRANNO, MTDP_PAYMASTER_PAYMASTNO) values (5, ?)", {payMastNo});
   }
   double Reversals() { return Number("select count(*) from PAYMASTER where PMST_REVERSAL = 'T'"); }
 
