@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/analysis/sales/sales_report_commands.h"
 #include "areas/bom/bom_commands.h"
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/posting/item_char_repost.h"
@@ -195,6 +196,7 @@ int MainProgramBody(int argc, char** argv) {
     receivables::InstallCreditStatusWindow();
     receivables::InstallReceivablesCommands();
     sales::InstallSalesCommands();
+    analysis::InstallSalesReportCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();

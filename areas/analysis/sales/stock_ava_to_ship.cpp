@@ -1,0 +1,202 @@
+#include "areas/analysis/sales/stock_ava_to_ship.h"
+
+#include <memory>
+
+#include "areas/analysis/sales/report_sql.h"
+#include "areas/items/master/item_utils.h"
+#include "core/data/settings/rep_bldr_deci_format.h"
+#include "core/ui/reports/print_layout.h"
+#include "platform/base/datetime.h"
+#include "platform/report/bands.h"
+
+namespace analysis {
+
+using coreui::layout::Field;
+using coreui::layout::Label;
+
+namespace {
+
+TfrmStockAvaToShipReport*& OpenAvaToShip() {
+  static TfrmStockAvaToShipReport* open = nullptr;
+  return open;
+}
+
+}  // namespace
+
+TfrmStockAvaToShipReport::TfrmStockAvaToShipReport(ui::TComponent* owner)
+    : TSalesReportForm(owner, "frmStockAvaToShipReport", "Available to Ship", "&Run", "BitBtnReport", "&Close",
+                       "BitBtnCancel") {
+  handlesKeys_ = false;
+  SetBounds(0, 0, 340, 180);
+  pnlRight->SetVisible(false);
+  gbReqDate = ui::Create<ui::TGroupBox>(this);
+  gbReqDate->SetName("gbReqDate");
+  gbReqDate->SetParent(pnlLeft);
+  gbReqDate->SetCaption("Line Item Required Date");
+  gbReqDate->SetBounds(8, 8, 300, 80);
+  auto date = [this](const char* name, const char* caption, int top) {
+    auto* l = ui::Create<ui::TLabel>(this);
+    l->SetName(std::string(name) + "Label");
+    l->SetParent(gbReqDate);
+    l->SetCaption(caption);
+    l->SetBounds(8, top + 3, 40, 16);
+    auto* d = ui::Create<ui::TDateTimePicker>(this);
+    d->SetName(name);
+    d->SetParent(gbReqDate);
+    d->SetBounds(60, top, 120, 22);
+    d->AllowNull = true;
+    d->SetNull();
+    return d;
+  };
+  cbReqdDFrom = date("cbReqdDFrom", "From", 20);
+  cbReqdDTo = date("cbReqdDTo", "To", 48);
+  AddQuery(qryJobReport);
+  Decimals = &core::LoadDecimalSettings();
+  dxMemShip.FieldDefs.Add("REFID", db::TFieldType::ftString, 30);
+  dxMemShip.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 60);
+  dxMemShip.FieldDefs.Add("JOBNO", db::TFieldType::ftString, 10);
+  dxMemShip.FieldDefs.Add("CUSTNAME", db::TFieldType::ftString, 50);
+  dxMemShip.FieldDefs.Add("QTYONHAND", db::TFieldType::ftFloat);
+  dxMemShip.FieldDefs.Add("REMAININGQTY", db::TFieldType::ftFloat);
+  dxMemShip.FieldDefs.Add("ONHANDREMQTY", db::TFieldType::ftFloat);
+  dxMemShip.FieldDefs.Add("DUEDATE", db::TFieldType::ftDate);
+  dxMemShip.CreateDataSet();
+  BuildLayout();
+}
+
+TfrmStockAvaToShipReport::~TfrmStockAvaToShipReport() {
+  if (OpenAvaToShip() == this) OpenAvaToShip() = nullptr;
+  dxMemShip.Close();
+}
+
+void TfrmStockAvaToShipReport::BuildLineQuery() {
+  TReportSql sql;
+  sql.Add(
+      "select Jobs.JOBNO, Jobs.SCUSTNAME, Jobs.NEEDDATE, JOBDETL.REFID, JOBDETL.QTY, JOBDETL.ACTQTY, JOBDETL.REQDATE\n"
+      "from  JOBDETL,Jobs\n"
+      "where Jobs.JOBNO = JOBDETL.JOBNO\n"
+      "and Jobs.JOBSTATS in ('ORDERED','RELEASED','INVOICED','FINISHED')\n"
+      "and JOBDETL.LINETYPE = 'Stock'\n"
+      "and Jobs.JOBTYPE <> 'INCOME'\n"
+      // Counter sales are typed 'Counter' or 'COUNTER'.
+      "and (UPPER(Jobs.JOBTYPE) = 'COUNTER' or Jobs.JOBTYPE in (Select JOBTYPE from JOBTYPE where CLASSGROUP = "
+      "'Sales Orders'))\n");
+  const bool from = !cbReqdDFrom->IsNull(), to = !cbReqdDTo->IsNull();
+  if (from && to) {
+    sql.Add("and (jobdetl.reqdate >= :ReqdFm and jobdetl.reqdate <= :ReqdTo)")
+        .BindDate("ReqdFm", base::Variant(cbReqdDFrom->Date()))
+        .BindDate("ReqdTo", base::Variant(cbReqdDTo->Date()));
+  } else if (to) {
+    sql.Add("and (jobdetl.reqdate <= :ReqdTo)").BindDate("ReqdTo", base::Variant(base::IncDay(cbReqdDTo->Date(), 1)));
+  } else if (from) {
+    sql.Add("and (jobdetl.reqdate >= :ReqdFm)").BindDate("ReqdFm", base::Variant(cbReqdDFrom->Date()));
+  }
+  sql.Add("\norder by JOBDETL.REFID,jobdetl.reqdate");
+  sql.ApplyTo(qryJobReport);
+}
+
+void TfrmStockAvaToShipReport::FillRows() {
+  dxMemShip.EmptyTable();
+  BuildLineQuery();
+  qryJobReport.Open();
+  if (qryJobReport.Eof()) return;
+  db::TField &refId = qryJobReport.FieldByName("REFID"), &qty = qryJobReport.FieldByName("QTY"),
+            &actQty = qryJobReport.FieldByName("ACTQTY"), &reqDate = qryJobReport.FieldByName("REQDATE"),
+            &needDate = qryJobReport.FieldByName("NEEDDATE"), &jobNo = qryJobReport.FieldByName("JOBNO"),
+            &custName = qryJobReport.FieldByName("SCUSTNAME");
+  db::TField &mRef = dxMemShip.FieldByName("REFID"), &mDesc = dxMemShip.FieldByName("DESCRIPT"),
+            &mJob = dxMemShip.FieldByName("JOBNO"), &mCust = dxMemShip.FieldByName("CUSTNAME"),
+            &mOnHand = dxMemShip.FieldByName("QTYONHAND"), &mRem = dxMemShip.FieldByName("REMAININGQTY"),
+            &mLeft = dxMemShip.FieldByName("ONHANDREMQTY"), &mDue = dxMemShip.FieldByName("DUEDATE");
+  std::string item = refId.AsString();
+  double available = items::TItemUtils::GetQtyOnHand(item);
+  std::string description = items::TItemUtils::GetDescription(item);
+  for (; !qryJobReport.Eof(); qryJobReport.Next()) {
+    const double ordered = core::TDecimalSettingsObj::VariantAsFloat(qty.Value());
+    const double delivered = core::TDecimalSettingsObj::VariantAsFloat(actQty.Value());
+    if (Decimals->CompareInvQuantities(ordered, delivered) <= 0) continue;
+    if (refId.AsString() != item) {
+      item = refId.AsString();
+      available = items::TItemUtils::GetQtyOnHand(item);
+      description = items::TItemUtils::GetDescription(item);
+    }
+    const double onHand = Decimals->RoundInvQuantity(available);
+    const double remaining = Decimals->RoundInvQuantity(ordered - delivered);
+    const double left = Decimals->RoundInvQuantity(available - remaining);
+    dxMemShip.Append();
+    mRef.SetAsString(item);
+    mDesc.SetAsString(description);
+    mJob.SetValue(jobNo.Value());
+    mCust.SetValue(custName.Value());
+    mOnHand.SetAsFloat(onHand);
+    mRem.SetAsFloat(remaining);
+    mLeft.SetAsFloat(left);
+    const bool hasReqDate = !reqDate.IsNull() && reqDate.AsDateTime().value != 0.0;
+    const db::TField& due = hasReqDate ? reqDate : needDate;
+    if (due.IsNull()) mDue.Clear();
+    else mDue.SetAsDateTime(base::DateOf(due.AsDateTime()));
+    dxMemShip.Post();
+    available = left;
+  }
+  dxMemShip.First();
+}
+
+void TfrmStockAvaToShipReport::Print() {
+  FillRows();
+  coreui::PrintReportWithHook(
+      ppAvaShip,
+      [this](ui::TForm*, rpt::TppReport& report) {
+        core::TRepBldrDeciFormatObj& format = core::LoadRepBldrDeciFormatObj();
+        format.Report = &report;
+        format.Pipeline = &ppDBPipeline1;
+        for (const char* field : {"QTYONHAND", "REMAININGQTY", "ONHANDREMQTY"}) format.AddField(field);
+        format.ApplyQtyFormat(true);
+      },
+      this);
+}
+
+void TfrmStockAvaToShipReport::BuildLayout() {
+  rpt::TppReport& r = ppAvaShip;
+  r.Name = "ppAvaShip";
+  r.AddPipeline(&ppDBPipeline1);
+  r.SetDataPipeline(&ppDBPipeline1);
+  rpt::TppBand& h = r.HeaderBand();
+  h.mmHeight = 12000;
+  Label(h, "ppLblTitle", "Available To Ship", 0, 0, 100).Font.Size = 14;
+  Label(h, "ppLblDate", "Date:", 150, 0, 12);
+  auto& date = coreui::layout::Put<rpt::TppSystemVariable>(h, "ppSysDate", 163, 0, 30);
+  date.VarType = static_cast<int>(rpt::TppVarType::vtDate);
+  Label(h, "ppLblTime", "Time:", 150, 5, 12);
+  auto& time = coreui::layout::Put<rpt::TppSystemVariable>(h, "ppSysTime", 163, 5, 30);
+  time.VarType = static_cast<int>(rpt::TppVarType::vtTime);
+  rpt::TppGroup& g = r.AddGroup("ppGroupItem", "REFID");
+  rpt::TppBand& gh = g.HeaderBand();
+  gh.mmHeight = 12000;
+  Label(gh, "ppLblItem", "Item ID", 0, 0, 18);
+  Field(gh, "ppGrpREFID", ppDBPipeline1, "REFID", 19, 0, 40);
+  Label(gh, "ppLblDescription", "Description", 62, 0, 24);
+  Field(gh, "ppGrpDESCRIPT", ppDBPipeline1, "DESCRIPT", 87, 0, 100);
+  AddColumnLabels(gh, 6, {{"ppLblSONo", "SO No", 0, 22}, {"ppLblCustomer", "Customer", 23, 60},
+                          {"ppLblStockQty", "Stock Qty", 84, 24}, {"ppLblShipQty", "Ship Qty", 109, 24},
+                          {"ppLblRemaining", "Remaining", 134, 24}, {"ppLblRequired", "Required", 159, 24}});
+  rpt::TppBand& d = r.DetailBand();
+  d.mmHeight = 5000;
+  Field(d, "ppJOBNO", ppDBPipeline1, "JOBNO", 0, 0, 22);
+  Field(d, "ppCUSTNAME", ppDBPipeline1, "CUSTNAME", 23, 0, 60);
+  Field(d, "ppQTYONHAND", ppDBPipeline1, "QTYONHAND", 84, 0, 24);
+  Field(d, "ppREMAININGQTY", ppDBPipeline1, "REMAININGQTY", 109, 0, 24);
+  Field(d, "ppONHANDREMQTY", ppDBPipeline1, "ONHANDREMQTY", 134, 0, 24);
+  Field(d, "ppDUEDATE", ppDBPipeline1, "DUEDATE", 159, 0, 24).DisplayFormat = "dd/mm/yyyy";
+}
+
+void ShowStockAvaToShipReport() {
+  if (TfrmStockAvaToShipReport* open = OpenAvaToShip()) {
+    coreui::RestoreAndBringToFront(open);
+    return;
+  }
+  std::unique_ptr<TfrmStockAvaToShipReport> form(ui::Create<TfrmStockAvaToShipReport>(nullptr));
+  OpenAvaToShip() = form.get();
+  form->ShowModal();
+}
+
+}  // namespace analysis
