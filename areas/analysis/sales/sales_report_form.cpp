@@ -49,7 +49,10 @@ TSalesReportForm::TSalesReportForm(ui::TComponent* owner, const std::string& nam
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
 }
 
-TSalesReportForm::~TSalesReportForm() { FormClose(); }
+TSalesReportForm::~TSalesReportForm() {
+  if (OnForget) OnForget();
+  FormClose();
+}
 
 void TSalesReportForm::FormKeyDown(int& key, ui::TShiftState shift) {
   if (!handlesKeys_ || key != 120 || shift != ui::ssShift) return;

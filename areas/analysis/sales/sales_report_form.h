@@ -44,6 +44,8 @@ class TSalesReportForm : public ui::TForm {
   virtual rpt::TppReport& OwnReport() = 0;
   // Closes the list queries and data queries the form registered.
   void FormClose();
+  // Called when the form goes, however it is freed: the single-instance reference forgets it.
+  std::function<void()> OnForget;
 
  protected:
   // A query on the company database that the form closes when it closes.
@@ -78,7 +80,7 @@ void ShowReportForm(bool design) {
     action = ui::TCloseAction::caFree;
     OpenReportForm<T>() = nullptr;
   };
-  form->OnDestroy = [form](ui::TComponent*) {
+  form->OnForget = [form] {
     if (OpenReportForm<T>() == form) OpenReportForm<T>() = nullptr;
   };
   if (design) {
