@@ -22,12 +22,13 @@ TfrmBasePriceCost::TfrmBasePriceCost(ui::TComponent* owner)
   OpenList(qryItems, dsItems, "select itemcode, descript, uom, category from item order by itemcode");
   OpenList(qryCategories, dsCategories, "select * from Icateg order by CATEGORY");
   ByMargin = base::Trim(core::RoutineFirstText("select MARGIN from SETUP")) == "T";
-  ItemGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbItem", "", "OneItem", "SomeItem", "allItem", "NoneItem"},
-                                            "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItems, "ITEMCODE",
-                                            &kItemLookup);
+  ItemGroup =
+      std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbItem", "OneItem", "SomeItem", "allItem", "NoneItem"},
+                                    "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItems, "ITEMCODE", &kItemLookup);
   // Category One has no value control of its own; it is not offered.
-  CategoryGroup = std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbCategory", "", "", "CatTwo", "AllCategory"},
-                                                    "Item Category", "CatCheckListBox", "rbCatIncl", "rbCatExcl");
+  CategoryGroup =
+      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbCategory", "", "CatTwo", "AllCategory"},
+                                        "Item Category", "CatCheckListBox", "rbCatIncl", "rbCatExcl");
   std::vector<std::string> categories;
   for (qryCategories.First(); !qryCategories.Eof(); qryCategories.Next())
     categories.push_back(qryCategories.FieldByName("CATEGORY").AsString());
@@ -172,7 +173,8 @@ void TfrmBasePriceCost::BuildLayout() {
   ppBreakPrice.MasterDataPipeline = &ppItemPipeline;
   ppBreakPrice.MasterFieldLinks = {{"ITEMCODE", "ITEMCODE"}};
   r.SetDataPipeline(&ppItemPipeline);
-  r.Handlers.Register("ppItemPriceCostStartPage", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppItemPriceCostStartPage(); }));
+  r.Handlers.Register("ppItemPriceCostStartPage",
+                      rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppItemPriceCostStartPage(); }));
   auto variableHandler = [this](void (TfrmBasePriceCost::*handler)(rpt::TppVariable&)) {
     return rpt::TppNotifyEvent([this, handler](rpt::TppPersistent& p) {
       if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) (this->*handler)(*v);
@@ -186,10 +188,14 @@ void TfrmBasePriceCost::BuildLayout() {
   h.mmHeight = 24000;
   AddReportHeader(h, "Base Prices & Costs");
   Label(h, "ppLblLimit", "", 0, 8, 100);
-  AddColumnLabels(h, 18, {{"ppLblItemID", "Item ID", 0, 30}, {"ppLblDescription", "Description", 31, 70},
-                          {"ppLblUM", "UM", 102, 10}, {"ppLblInvCost", "Inv Cost", 113, 22},
-                          {"ppLblLastCost", "Last Cost", 136, 22}, {"ppLblEstCost", "Est Cost", 159, 22},
-                          {"ppLblBasePrice", "Base Price", 182, 22}});
+  AddColumnLabels(h, 18,
+                  {{"ppLblItemID", "Item ID", 0, 30},
+                   {"ppLblDescription", "Description", 31, 70},
+                   {"ppLblUM", "UM", 102, 10},
+                   {"ppLblInvCost", "Inv Cost", 113, 22},
+                   {"ppLblLastCost", "Last Cost", 136, 22},
+                   {"ppLblEstCost", "Est Cost", 159, 22},
+                   {"ppLblBasePrice", "Base Price", 182, 22}});
   Label(h, "ppLblMargin", MarginLabel(), 205, 18, 22);
   Label(h, "ppLblNextBase", "Next Base", 228, 18, 22);
   Label(h, "ppLblNextMargin", MarginLabel(), 251, 18, 22);

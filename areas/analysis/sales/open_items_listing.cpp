@@ -51,10 +51,15 @@ void TfrmOpenItemsListing::BuildLayout() {
   Field(gh, "ppGrpREFID", ppReport, "REFID", 27, 0, 40);
   Label(gh, "ppLblDesc", "Description:", 70, 0, 24);
   Field(gh, "ppGrpDESCRIPT", ppReport, "DESCRIPT", 95, 0, 100);
-  AddColumnLabels(gh, 6, {{"ppLblSONo", "SO No ", 0, 22}, {"ppLblCustomer", "Customer", 23, 60},
-                          {"ppLblOrderQty", "Order Qty", 84, 20}, {"ppLblUM", "UM", 105, 12},
-                          {"ppLblActQty", "Act Qty", 118, 20}, {"ppLblRemQty", "Rem Qty", 139, 20},
-                          {"ppLblExpShip", "Expected Ship", 160, 24}, {"ppLblCTOJob", "CTO Job", 185, 20}});
+  AddColumnLabels(gh, 6,
+                  {{"ppLblSONo", "SO No ", 0, 22},
+                   {"ppLblCustomer", "Customer", 23, 60},
+                   {"ppLblOrderQty", "Order Qty", 84, 20},
+                   {"ppLblUM", "UM", 105, 12},
+                   {"ppLblActQty", "Act Qty", 118, 20},
+                   {"ppLblRemQty", "Rem Qty", 139, 20},
+                   {"ppLblExpShip", "Expected Ship", 160, 24},
+                   {"ppLblCTOJob", "CTO Job", 185, 20}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
   Field(d, "ppJOBNO", ppReport, "JOBNO", 0, 0, 22);

@@ -11,23 +11,28 @@ TOpenOrderLinesForm::TOpenOrderLinesForm(ui::TComponent* owner, const std::strin
   OpenList(qryCust, dsCust, "select * from cust order by custname");
   OpenList(qryItem, dsItem, "Select * from Item order by itemcode");
   OpenList(qryDescript, dsDescript, "select * from descript order by ID");
-  OrderGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "", "OneItem", "SomeItem", "allItem"},
-                                             "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
-  CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "", "OneCust", "SomeCust", "AllCust"},
+  OrderGroup =
+      std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "OneItem", "SomeItem", "allItem"},
+                                    "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
+  CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneCust", "SomeCust", "AllCust"},
                                             "Customer", "CustFrom", "CustThru", &dsCust, "CUSTNAME", &kCustomerLookup);
-  ItemGroup = std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbItem", "", "ItemOne", "ItemSome", "ItemAll"},
+  ItemGroup = std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbItem", "ItemOne", "ItemSome", "ItemAll"},
                                             "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItem, "ITEMCODE",
                                             itemLookup ? &kItemLookup : nullptr);
-  DescGroup = std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbDescriptor", "", "OneDesc", "SomeDesc", "AllDesc"},
-                                            "Descriptor ID", "DescriptForm", "DescriptTo", &dsDescript, "ID", nullptr);
-  for (TCriteriaGroup* g : {static_cast<TCriteriaGroup*>(OrderGroup.get()), static_cast<TCriteriaGroup*>(CustGroup.get()),
-                            static_cast<TCriteriaGroup*>(ItemGroup.get()), static_cast<TCriteriaGroup*>(DescGroup.get())})
+  DescGroup =
+      std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbDescriptor", "OneDesc", "SomeDesc", "AllDesc"},
+                                    "Descriptor ID", "DescriptForm", "DescriptTo", &dsDescript, "ID", nullptr);
+  for (TCriteriaGroup* g :
+       {static_cast<TCriteriaGroup*>(OrderGroup.get()), static_cast<TCriteriaGroup*>(CustGroup.get()),
+        static_cast<TCriteriaGroup*>(ItemGroup.get()), static_cast<TCriteriaGroup*>(DescGroup.get())})
     g->SetMode(kModeAll);
 }
 
 void TOpenOrderLinesForm::AddOrderLineConditions(TReportSql& sql) const {
-  if (OrderGroup->IsAll()) sql.Add("and " + SalesJobTypeCondition("A.JOBTYPE"));
-  else AddRangeCondition(sql, *OrderGroup, "A.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
+  if (OrderGroup->IsAll())
+    sql.Add("and " + SalesJobTypeCondition("A.JOBTYPE"));
+  else
+    AddRangeCondition(sql, *OrderGroup, "A.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
   AddRangeCondition(sql, *CustGroup, "A.SCUSTNAME", "CUSTNAME", "DESCF1", "DESCT1");
   AddItemDescriptorCondition(sql, *ItemGroup, *DescGroup);
 }
@@ -39,17 +44,26 @@ void TOpenOrderLinesForm::OpenReport() {
 
 void AddItemDescriptorCondition(TReportSql& sql, const TRangeGroup& items, const TRangeGroup& descriptors) {
   std::string stock = "B.TYPES = 'Stock'";
-  if (items.IsOne()) stock += " and B.REFID = :CUSTF";
-  else if (items.IsSome()) stock += " and B.REFID >= :CUSTF and B.REFID <= :CUSTT";
+  if (items.IsOne())
+    stock += " and B.REFID = :CUSTF";
+  else if (items.IsSome())
+    stock += " and B.REFID >= :CUSTF and B.REFID <= :CUSTT";
   std::string descriptor = "B.LINETYPE = 'Descriptor'";
-  if (descriptors.IsOne()) descriptor += " and B.REFID = :DESCF";
-  else if (descriptors.IsSome()) descriptor += " and B.REFID >= :DESCF and B.REFID <= :DESCT";
-  else if (items.IsAll()) descriptor = "B.LINETYPE = 'Descriptor' or B.LINETYPE = 'Freeform'";
+  if (descriptors.IsOne())
+    descriptor += " and B.REFID = :DESCF";
+  else if (descriptors.IsSome())
+    descriptor += " and B.REFID >= :DESCF and B.REFID <= :DESCT";
+  else if (items.IsAll())
+    descriptor = "B.LINETYPE = 'Descriptor' or B.LINETYPE = 'Freeform'";
   sql.Add("and ((" + stock + ") or (" + descriptor + "))");
-  if (items.IsOne()) sql.Bind("CUSTF", items.FromText());
-  else if (items.IsSome()) sql.Bind("CUSTF", items.FromText()).Bind("CUSTT", items.ThruText());
-  if (descriptors.IsOne()) sql.Bind("DESCF", descriptors.FromText());
-  else if (descriptors.IsSome()) sql.Bind("DESCF", descriptors.FromText()).Bind("DESCT", descriptors.ThruText());
+  if (items.IsOne())
+    sql.Bind("CUSTF", items.FromText());
+  else if (items.IsSome())
+    sql.Bind("CUSTF", items.FromText()).Bind("CUSTT", items.ThruText());
+  if (descriptors.IsOne())
+    sql.Bind("DESCF", descriptors.FromText());
+  else if (descriptors.IsSome())
+    sql.Bind("DESCF", descriptors.FromText()).Bind("DESCT", descriptors.ThruText());
 }
 
 }  // namespace analysis

@@ -54,8 +54,8 @@ ui::TRadioButton* MakeRadio(ui::TComponent* owner, ui::TWinControl* parent, cons
   return r;
 }
 
-ui::TDBLookupComboBox* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                                      int left, int top, db::TDataSource* list, const std::string& keyField,
+ui::TDBLookupComboBox* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
+                                      int top, db::TDataSource* list, const std::string& keyField,
                                       const TReportLookup* lookup) {
   auto* e = Make<ui::TDBLookupComboBox>(owner, parent, name, left, top, 190, 22);
   // Typed values that are not in the list are kept: they are bound as they stand.
@@ -73,7 +73,7 @@ void TCriteriaGroup::MakeFrame(ui::TComponent* owner, ui::TWinControl* parent, c
                                const std::string& title, int height) {
   Box = Make<ui::TGroupBox>(owner, parent, names.Box, 0, 0, kGroupWidth, height);
   Box->SetAlign(ui::TAlign::alTop);
-  Title = MakeText(owner, Box, names.Title.empty() ? names.Box + "Title" : names.Title, title, 8, 2, 200);
+  Title = MakeText(owner, Box, names.Box + "Title", title, 8, 2, 200);
   Title->SetFontColor(kTitleColour);
   int left = 8;
   auto radio = [&](const std::string& name, const char* mode) -> ui::TRadioButton* {
@@ -101,10 +101,14 @@ ui::TRadioButton* TCriteriaGroup::RadioOf(const std::string& mode) const {
 }
 
 void TCriteriaGroup::SetMode(const std::string& mode) {
-  if (base::SameText(mode, kModeOne)) mode_ = kModeOne;
-  else if (base::SameText(mode, kModeSome)) mode_ = kModeSome;
-  else if (base::SameText(mode, kModeNone)) mode_ = kModeNone;
-  else mode_ = kModeAll;
+  if (base::SameText(mode, kModeOne))
+    mode_ = kModeOne;
+  else if (base::SameText(mode, kModeSome))
+    mode_ = kModeSome;
+  else if (base::SameText(mode, kModeNone))
+    mode_ = kModeNone;
+  else
+    mode_ = kModeAll;
   if (ui::TRadioButton* r = RadioOf(mode_); r != nullptr && !r->Checked()) {
     switching_ = true;
     r->SetChecked(true);
@@ -157,8 +161,8 @@ void TDateGroup::ShowMode(const std::string& mode) {
 }
 
 TCheckListGroup::TCheckListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
-                                 const std::string& title, const std::string& listName,
-                                 const std::string& includeName, const std::string& excludeName) {
+                                 const std::string& title, const std::string& listName, const std::string& includeName,
+                                 const std::string& excludeName) {
   MakeFrame(owner, parent, names, title, 150);
   ListPanel = Make<ui::TPanel>(owner, Box, listName + "Panel", 8, 42, kGroupWidth - 16, 100);
   List = Make<ui::TCheckListBox>(owner, ListPanel, listName, 0, 0, 190, 100);
@@ -174,9 +178,9 @@ void TCheckListGroup::Fill(const std::vector<std::string>& items) { List->Items(
 void TCheckListGroup::ShowMode(const std::string& mode) { ListPanel->SetVisible(mode == kModeSome); }
 
 TPickOrListGroup::TPickOrListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
-                                   const std::string& title, const std::string& editName,
-                                   const std::string& listName, const std::string& includeName,
-                                   const std::string& excludeName, const TReportLookup* lookup)
+                                   const std::string& title, const std::string& editName, const std::string& listName,
+                                   const std::string& includeName, const std::string& excludeName,
+                                   const TReportLookup* lookup)
     : TCheckListGroup(owner, parent, names, title, listName, includeName, excludeName) {
   PickPanel = Make<ui::TPanel>(owner, Box, editName + "Panel", 8, 42, kGroupWidth - 16, 28);
   Edit = Make<ui::TEdit>(owner, PickPanel, editName, 0, 2, 190, 22);

@@ -4,6 +4,7 @@
 // edits, a date or pair of dates, a check list with Include/Exclude, a single pick or a check list, the
 // detail-or-summary choice and the tax and shipping filters.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ui/lookups/sql_lookups.h"
@@ -38,7 +39,9 @@ void LookupIntoEdit(ui::TCustomEdit& edit, const TReportLookup& lookup, bool wit
 
 // Names of a group's controls, as the report's form names them.
 struct TGroupNames {
-  std::string Box, Title;
+  TGroupNames(std::string box, std::string one, std::string some, std::string all, std::string none = {})
+      : Box(std::move(box)), One(std::move(one)), Some(std::move(some)), All(std::move(all)), None(std::move(none)) {}
+  std::string Box;                   // the title label is named after it
   std::string One, Some, All, None;  // radios; an empty name: the mode is not offered
 };
 
@@ -59,8 +62,8 @@ class TCriteriaGroup {
 
  protected:
   // The box with its title and radios, in a row under the title.
-  void MakeFrame(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
-                 const std::string& title, int height);
+  void MakeFrame(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names, const std::string& title,
+                 int height);
   virtual void ShowMode(const std::string& mode) = 0;
   ui::TRadioButton* RadioOf(const std::string& mode) const;
 
@@ -99,9 +102,8 @@ class TDateGroup : public TCriteriaGroup {
 // A check list on a side panel with Include (checked at first) and Exclude.
 class TCheckListGroup : public TCriteriaGroup {
  public:
-  TCheckListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
-                  const std::string& title, const std::string& listName, const std::string& includeName,
-                  const std::string& excludeName);
+  TCheckListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names, const std::string& title,
+                  const std::string& listName, const std::string& includeName, const std::string& excludeName);
   ui::TPanel* ListPanel;
   ui::TCheckListBox* List;
   ui::TRadioButton *rbInclude, *rbExclude;
@@ -117,9 +119,9 @@ class TCheckListGroup : public TCriteriaGroup {
 // One value in a lookup edit with a small button (One), or a check list with Include/Exclude (Some).
 class TPickOrListGroup : public TCheckListGroup {
  public:
-  TPickOrListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
-                   const std::string& title, const std::string& editName, const std::string& listName,
-                   const std::string& includeName, const std::string& excludeName, const TReportLookup* lookup);
+  TPickOrListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names, const std::string& title,
+                   const std::string& editName, const std::string& listName, const std::string& includeName,
+                   const std::string& excludeName, const TReportLookup* lookup);
   ui::TPanel* PickPanel;
   ui::TEdit* Edit;
   ui::TButton* btnPick;

@@ -12,8 +12,9 @@ using coreui::layout::Put;
 TfrmSalesOrderDetail::TfrmSalesOrderDetail(ui::TComponent* owner)
     : TOpenOrderLinesForm(owner, "frmSalesOrderDetail", "Open Sales Order Detail", true) {
   handlesKeys_ = false;
-  TypeGroup = std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbSOType", "", "", "SomeDescType", "AllDescType"},
-                                                "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
+  TypeGroup =
+      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbSOType", "", "SomeDescType", "AllDescType"},
+                                        "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
   TypeGroup->Fill(SalesOrderTypeList());
   TypeGroup->SetMode(kModeAll);
   BuildLayout();
@@ -55,12 +56,18 @@ void TfrmSalesOrderDetail::BuildLayout() {
   Field(gh, "ppGrpJOBNO", ppReport, "JOBNO", 17, 0, 25);
   Label(gh, "ppLblCustomer", "Customer:", 50, 0, 20);
   Field(gh, "ppGrpSCUSTNAME", ppReport, "SCUSTNAME", 71, 0, 80);
-  AddColumnLabels(gh, 6, {{"ppLblRefID", "Reference ID", 0, 30}, {"ppLblDesc", "Description", 31, 60},
-                          {"ppLblUM", "UM", 92, 10}, {"ppLblOrderQty", "Order Qty", 103, 18},
-                          {"ppLblActQty", "Act Qty", 122, 18}, {"ppLblRemQty", "Rem Qty", 141, 18},
-                          {"ppLblUnitPrice", "Unit Price", 160, 20}, {"ppLblTotalPrice", "Total Price", 181, 22},
-                          {"ppLblRemValue", "Rem Value", 204, 22}, {"ppLblExpShip", "Expected Ship", 227, 22},
-                          {"ppLblCTOJob", "CTO Job", 250, 18}});
+  AddColumnLabels(gh, 6,
+                  {{"ppLblRefID", "Reference ID", 0, 30},
+                   {"ppLblDesc", "Description", 31, 60},
+                   {"ppLblUM", "UM", 92, 10},
+                   {"ppLblOrderQty", "Order Qty", 103, 18},
+                   {"ppLblActQty", "Act Qty", 122, 18},
+                   {"ppLblRemQty", "Rem Qty", 141, 18},
+                   {"ppLblUnitPrice", "Unit Price", 160, 20},
+                   {"ppLblTotalPrice", "Total Price", 181, 22},
+                   {"ppLblRemValue", "Rem Value", 204, 22},
+                   {"ppLblExpShip", "Expected Ship", 227, 22},
+                   {"ppLblCTOJob", "CTO Job", 250, 18}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
   Field(d, "ppREFID", ppReport, "REFID", 0, 0, 30);
@@ -76,7 +83,8 @@ void TfrmSalesOrderDetail::BuildLayout() {
   Field(d, "ppUSDF1", ppReport, "USDF1", 250, 0, 18);
   rpt::TppBand& gf = g.FooterBand();
   gf.mmHeight = 6000;
-  for (const auto& [name, field, left] : {std::tuple{"ppSumEXTPRICE", "EXTPRICE", 181}, {"ppSumREMVALUE", "REMVALUE", 204}}) {
+  for (const auto& [name, field, left] :
+       {std::tuple{"ppSumEXTPRICE", "EXTPRICE", 181}, {"ppSumREMVALUE", "REMVALUE", 204}}) {
     auto& calc = Put<rpt::TppDBCalc>(gf, name, left, 1, 22);
     calc.DataPipeline = &ppReport;
     calc.DataPipelineName = ppReport.Name;

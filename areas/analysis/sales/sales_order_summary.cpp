@@ -20,16 +20,20 @@ TfrmSalesOrderSummary::TfrmSalesOrderSummary(ui::TComponent* owner)
   AddQuery(qryInvoiceTD);
   OpenList(QryJobs, dsJobs, kOpenSalesOrdersSql);
   OpenList(qryCust, dsCust, "select * from cust order by custname");
-  OrderGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "", "OneItem", "SomeItem", "allItem"},
-                                             "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
-  CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "", "OneCust", "SomeCust", "AllCust"},
+  OrderGroup =
+      std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "OneItem", "SomeItem", "allItem"},
+                                    "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
+  CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneCust", "SomeCust", "AllCust"},
                                             "Customer", "CustFrom", "CustThru", &dsCust, "CUSTNAME", &kCustomerLookup);
-  DateGroup = std::make_unique<TDateGroup>(this, pnlLeft, TGroupNames{"gbCreationDate", "", "AsofaDate", "TwoDates", "AllDates"},
-                                           "Creation Date", "dtpStartDte", "dtpEndDte");
-  LocationGroup = std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbLocation", "", "", "SomeCategory", "AllCategory"},
-                                                    "Location", "CatCheckList", "rbCatIncl", "rbCatExcl");
-  TypeGroup = std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbSOType", "", "", "SomeDescType", "AllDescType"},
-                                                "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
+  DateGroup =
+      std::make_unique<TDateGroup>(this, pnlLeft, TGroupNames{"gbCreationDate", "AsofaDate", "TwoDates", "AllDates"},
+                                   "Creation Date", "dtpStartDte", "dtpEndDte");
+  LocationGroup =
+      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbLocation", "", "SomeCategory", "AllCategory"},
+                                        "Location", "CatCheckList", "rbCatIncl", "rbCatExcl");
+  TypeGroup =
+      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbSOType", "", "SomeDescType", "AllDescType"},
+                                        "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
   core::FillCheckListFromTable("LOCATIONS", "LOCID", *LocationGroup->List);
   TypeGroup->Fill(SalesOrderTypeList());
   for (TCriteriaGroup* g : std::initializer_list<TCriteriaGroup*>{OrderGroup.get(), CustGroup.get(), DateGroup.get(),
@@ -53,8 +57,10 @@ void TfrmSalesOrderSummary::AddConditions(TReportSql& sql) const {
   AddCheckListCondition(sql, *TypeGroup, "D.JOBTYPE");
   AddCheckListCondition(sql, *LocationGroup, "D.LOCATION");
   AddCreationDateCondition(sql, *DateGroup, "D.CRETDATE");
-  if (OrderGroup->IsAll()) sql.Add("and " + SalesJobTypeCondition("D.JOBTYPE"));
-  else AddRangeCondition(sql, *OrderGroup, "D.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
+  if (OrderGroup->IsAll())
+    sql.Add("and " + SalesJobTypeCondition("D.JOBTYPE"));
+  else
+    AddRangeCondition(sql, *OrderGroup, "D.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
   AddRangeCondition(sql, *CustGroup, "D.SCUSTNAME", "CUSTNAME", "CUSTF", "CUSTT");
 }
 
@@ -63,7 +69,9 @@ TReportSql TfrmSalesOrderSummary::OrderSql() const {
   sql.Add("select  D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION, SUM(B.EXTPRICE) Total\n");
   sql.Add("from JOBDETL B join JOBS D on D.JOBNO = B.JOBNO\nwhere 1 = 1");
   AddConditions(sql);
-  sql.Add("\ngroup by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION \norder by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION");
+  sql.Add(
+      "\ngroup by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION \norder by D.JOBNO, D.SCUSTNAME, D.CRETDATE, "
+      "D.LOCATION");
   return sql;
 }
 
@@ -73,7 +81,9 @@ TReportSql TfrmSalesOrderSummary::InvoiceSql(base::TDateTime today) const {
   sql.Add("from INVOICE A join JOBS D on D.JOBNO = A.JOBNO\nwhere 1 = 1");
   AddConditions(sql);
   sql.Add("and A.INVDATE <= :ToDate").BindDate("ToDate", base::Variant(base::DateOf(today)));
-  sql.Add("\ngroup by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION \norder by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION");
+  sql.Add(
+      "\ngroup by D.JOBNO, D.SCUSTNAME, D.CRETDATE, D.LOCATION \norder by D.JOBNO, D.SCUSTNAME, D.CRETDATE, "
+      "D.LOCATION");
   return sql;
 }
 
@@ -87,12 +97,12 @@ void TfrmSalesOrderSummary::BuildReportData(base::TDateTime today) {
     invoiced[qryInvoiceTD.FieldByName("JOBNO").AsString()] = qryInvoiceTD.FieldByName("INVOICETD").AsFloat();
   memList.EmptyTable();
   db::TField &jobNo = memList.FieldByName("JOBNO"), &custName = memList.FieldByName("CUSTNAME"),
-            &cretDate = memList.FieldByName("CRETDATE"), &location = memList.FieldByName("LOCATION"),
-            &invoiceTD = memList.FieldByName("INVOICETD"), &total = memList.FieldByName("TOTAL"),
-            &nonInvoiced = memList.FieldByName("NonInvoiced");
+             &cretDate = memList.FieldByName("CRETDATE"), &location = memList.FieldByName("LOCATION"),
+             &invoiceTD = memList.FieldByName("INVOICETD"), &total = memList.FieldByName("TOTAL"),
+             &nonInvoiced = memList.FieldByName("NonInvoiced");
   db::TField &qJob = qryReport.FieldByName("JOBNO"), &qCust = qryReport.FieldByName("SCUSTNAME"),
-            &qDate = qryReport.FieldByName("CRETDATE"), &qLoc = qryReport.FieldByName("LOCATION"),
-            &qTotal = qryReport.FieldByName("TOTAL");
+             &qDate = qryReport.FieldByName("CRETDATE"), &qLoc = qryReport.FieldByName("LOCATION"),
+             &qTotal = qryReport.FieldByName("TOTAL");
   for (; !qryReport.Eof(); qryReport.Next()) {
     memList.Append();
     const std::string job = qJob.AsString();
@@ -129,10 +139,14 @@ void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 22000;
   AddReportHeader(h, "Open Sales Order Summary");
-  AddColumnLabels(h, 16, {{"ppLblJobNo", "Job No", 0, 22}, {"ppLblCustomer", "Customer Name", 24, 60},
-                          {"ppLblCreated", "Creation Date", 86, 26}, {"ppLblTotal", "Total", 114, 26},
-                          {"ppLblInvoiced", "Invoiced TD", 142, 26}, {"ppLblNonInvoiced", "Non-Invoiced", 170, 26},
-                          {"ppLblLocation", "Location", 198, 22}});
+  AddColumnLabels(h, 16,
+                  {{"ppLblJobNo", "Job No", 0, 22},
+                   {"ppLblCustomer", "Customer Name", 24, 60},
+                   {"ppLblCreated", "Creation Date", 86, 26},
+                   {"ppLblTotal", "Total", 114, 26},
+                   {"ppLblInvoiced", "Invoiced TD", 142, 26},
+                   {"ppLblNonInvoiced", "Non-Invoiced", 170, 26},
+                   {"ppLblLocation", "Location", 198, 22}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
   Field(d, "ppJOBNO", ppMemList, "JOBNO", 0, 0, 22);
@@ -145,7 +159,8 @@ void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 8000;
   Label(s, "ppLblTotals", "Totals", 86, 2, 26);
-  for (const auto& [name, field, left] : {std::tuple{"ppSumTOTAL", "TOTAL", 114}, {"ppSumINVOICETD", "INVOICETD", 142},
+  for (const auto& [name, field, left] : {std::tuple{"ppSumTOTAL", "TOTAL", 114},
+                                          {"ppSumINVOICETD", "INVOICETD", 142},
                                           {"ppSumNonInvoiced", "NonInvoiced", 170}}) {
     auto& calc = Put<rpt::TppDBCalc>(s, name, left, 2, 26);
     calc.DataPipeline = &ppMemList;

@@ -101,13 +101,13 @@ void TfrmStockAvaToShipReport::FillRows() {
   qryJobReport.Open();
   if (qryJobReport.Eof()) return;
   db::TField &refId = qryJobReport.FieldByName("REFID"), &qty = qryJobReport.FieldByName("QTY"),
-            &actQty = qryJobReport.FieldByName("ACTQTY"), &reqDate = qryJobReport.FieldByName("REQDATE"),
-            &needDate = qryJobReport.FieldByName("NEEDDATE"), &jobNo = qryJobReport.FieldByName("JOBNO"),
-            &custName = qryJobReport.FieldByName("SCUSTNAME");
+             &actQty = qryJobReport.FieldByName("ACTQTY"), &reqDate = qryJobReport.FieldByName("REQDATE"),
+             &needDate = qryJobReport.FieldByName("NEEDDATE"), &jobNo = qryJobReport.FieldByName("JOBNO"),
+             &custName = qryJobReport.FieldByName("SCUSTNAME");
   db::TField &mRef = dxMemShip.FieldByName("REFID"), &mDesc = dxMemShip.FieldByName("DESCRIPT"),
-            &mJob = dxMemShip.FieldByName("JOBNO"), &mCust = dxMemShip.FieldByName("CUSTNAME"),
-            &mOnHand = dxMemShip.FieldByName("QTYONHAND"), &mRem = dxMemShip.FieldByName("REMAININGQTY"),
-            &mLeft = dxMemShip.FieldByName("ONHANDREMQTY"), &mDue = dxMemShip.FieldByName("DUEDATE");
+             &mJob = dxMemShip.FieldByName("JOBNO"), &mCust = dxMemShip.FieldByName("CUSTNAME"),
+             &mOnHand = dxMemShip.FieldByName("QTYONHAND"), &mRem = dxMemShip.FieldByName("REMAININGQTY"),
+             &mLeft = dxMemShip.FieldByName("ONHANDREMQTY"), &mDue = dxMemShip.FieldByName("DUEDATE");
   std::string item = refId.AsString();
   double available = items::TItemUtils::GetQtyOnHand(item);
   std::string description = items::TItemUtils::GetDescription(item);
@@ -133,8 +133,10 @@ void TfrmStockAvaToShipReport::FillRows() {
     mLeft.SetAsFloat(left);
     const bool hasReqDate = !reqDate.IsNull() && reqDate.AsDateTime().value != 0.0;
     const db::TField& due = hasReqDate ? reqDate : needDate;
-    if (due.IsNull()) mDue.Clear();
-    else mDue.SetAsDateTime(base::DateOf(due.AsDateTime()));
+    if (due.IsNull())
+      mDue.Clear();
+    else
+      mDue.SetAsDateTime(base::DateOf(due.AsDateTime()));
     dxMemShip.Post();
     available = left;
   }
@@ -176,9 +178,13 @@ void TfrmStockAvaToShipReport::BuildLayout() {
   Field(gh, "ppGrpREFID", ppDBPipeline1, "REFID", 19, 0, 40);
   Label(gh, "ppLblDescription", "Description", 62, 0, 24);
   Field(gh, "ppGrpDESCRIPT", ppDBPipeline1, "DESCRIPT", 87, 0, 100);
-  AddColumnLabels(gh, 6, {{"ppLblSONo", "SO No", 0, 22}, {"ppLblCustomer", "Customer", 23, 60},
-                          {"ppLblStockQty", "Stock Qty", 84, 24}, {"ppLblShipQty", "Ship Qty", 109, 24},
-                          {"ppLblRemaining", "Remaining", 134, 24}, {"ppLblRequired", "Required", 159, 24}});
+  AddColumnLabels(gh, 6,
+                  {{"ppLblSONo", "SO No", 0, 22},
+                   {"ppLblCustomer", "Customer", 23, 60},
+                   {"ppLblStockQty", "Stock Qty", 84, 24},
+                   {"ppLblShipQty", "Ship Qty", 109, 24},
+                   {"ppLblRemaining", "Remaining", 134, 24},
+                   {"ppLblRequired", "Required", 159, 24}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
   Field(d, "ppJOBNO", ppDBPipeline1, "JOBNO", 0, 0, 22);

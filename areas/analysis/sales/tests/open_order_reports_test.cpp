@@ -33,24 +33,40 @@ class OpenOrderReports : public analysis_tests::SalesReportTest {
         "insert into CUST (CUSTNAME) values ('Acme')",
         "insert into CUST (CUSTNAME) values ('Beta')",
         "insert into CUST (CUSTNAME) values ('Zeta')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S1', 'SO', 'Acme', 'ORDERED', '2026-03-10 09:00:00', 'MAIN')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S2', 'SO', 'Beta', 'ORDERED', '2026-03-10 23:30:00', 'MAIN')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S3', 'SO', 'Zeta', 'NEW', '2026-03-09 10:00:00', 'EAST')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S4', 'SO', 'Acme', 'CLOSED', '2026-03-10 10:00:00', 'MAIN')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S5', 'INCOME', 'Acme', 'ORDERED', '2026-03-10 10:00:00', 'MAIN')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S6', 'SO2', 'Beta', 'RELEASED', '2026-03-11 08:00:00', 'EAST')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S1', 'SO', 'Acme', "
+        "'ORDERED', '2026-03-10 09:00:00', 'MAIN')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S2', 'SO', 'Beta', "
+        "'ORDERED', '2026-03-10 23:30:00', 'MAIN')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S3', 'SO', 'Zeta', 'NEW', "
+        "'2026-03-09 10:00:00', 'EAST')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S4', 'SO', 'Acme', "
+        "'CLOSED', '2026-03-10 10:00:00', 'MAIN')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S5', 'INCOME', 'Acme', "
+        "'ORDERED', '2026-03-10 10:00:00', 'MAIN')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) values ('S6', 'SO2', 'Beta', "
+        "'RELEASED', '2026-03-11 08:00:00', 'EAST')",
         // S1: a part-delivered stock line, a descriptor line never delivered, a freeform line, an over-delivered line.
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (1, 'S1', 'WIDGET', 'Widget', 'Stock', 'Stock', 10, 4, 5, 50)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (2, 'S1', 'DSC1', 'Service', 'Descriptor', 'Descriptor', 1, null, 80, 80)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (3, 'S1', 'FREE', 'Text', 'Freeform', 'Freeform', 1, 0, 6, 6)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (4, 'S1', 'GADGET', 'Gadget', 'Stock', 'Stock', 2, 3, 7, 14)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (1, 'S1', 'WIDGET', 'Widget', 'Stock', 'Stock', 10, 4, 5, 50)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (2, 'S1', 'DSC1', 'Service', 'Descriptor', 'Descriptor', 1, null, 80, 80)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (3, 'S1', 'FREE', 'Text', 'Freeform', 'Freeform', 1, 0, 6, 6)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (4, 'S1', 'GADGET', 'Gadget', 'Stock', 'Stock', 2, 3, 7, 14)",
         // S2: a stock line delivered in full and a descriptor line.
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (5, 'S2', 'WIDGET', 'Widget', 'Stock', 'Stock', 5, 5, 20, 100)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) values (6, 'S2', 'DSC2', 'Install', 'Descriptor', 'Descriptor', 1, 0, 100, 100)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (7, 'S3', 'WIDGET', 'Stock', 'Stock', 1, 80)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (8, 'S4', 'WIDGET', 'Stock', 'Stock', 1, 10)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (9, 'S5', 'WIDGET', 'Stock', 'Stock', 1, 10)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (10, 'S6', 'WIDGET', 'Stock', 'Stock', 1, 60)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (5, 'S2', 'WIDGET', 'Widget', 'Stock', 'Stock', 5, 5, 20, 100)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, DESCRIPT, TYPES, LINETYPE, QTY, ACTQTY, UNITPRCE, EXTPRICE) "
+        "values (6, 'S2', 'DSC2', 'Install', 'Descriptor', 'Descriptor', 1, 0, 100, 100)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (7, 'S3', 'WIDGET', "
+        "'Stock', 'Stock', 1, 80)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (8, 'S4', 'WIDGET', "
+        "'Stock', 'Stock', 1, 10)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (9, 'S5', 'WIDGET', "
+        "'Stock', 'Stock', 1, 10)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (10, 'S6', 'WIDGET', "
+        "'Stock', 'Stock', 1, 60)",
         "insert into INVOICE (REFNO, JOBNO, NETT, INVDATE, STATUS) values (1, 'S1', 100, '2026-03-12', 'Printed')",
         "insert into INVOICE (REFNO, JOBNO, NETT, INVDATE, STATUS) values (2, 'S1', 30, '2026-03-16', 'Printed')",
         "insert into INVOICE (REFNO, JOBNO, NETT, INVDATE) values (3, 'S2', 250, '2026-03-15')",
@@ -187,9 +203,9 @@ TEST_F(OpenOrderReports, OpenItemsLeaveOutDeliveredLinesAndCountNoDeliveryAsNone
   form->OpenReport();
   std::vector<std::string> rows;
   for (form->qryReport.First(); !form->qryReport.Eof(); form->qryReport.Next())
-    rows.push_back(form->qryReport.FieldByName("REFID").AsString() + " " + form->qryReport.FieldByName("JOBNO").AsString() +
-                   " " + form->qryReport.FieldByName("ACTQTY").AsString() + " " +
-                   form->qryReport.FieldByName("REMQTY").AsString());
+    rows.push_back(
+        form->qryReport.FieldByName("REFID").AsString() + " " + form->qryReport.FieldByName("JOBNO").AsString() + " " +
+        form->qryReport.FieldByName("ACTQTY").AsString() + " " + form->qryReport.FieldByName("REMQTY").AsString());
   EXPECT_EQ(rows, (Names{"DSC1 S1 0 1", "DSC2 S2 0 1", "FREE S1 0 1", "WIDGET S1 4 6"}));
   delete form;
 }

@@ -27,10 +27,14 @@ class SalesReportFrame : public analysis_tests::SalesReportTest {
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
         "insert into CUST (CUSTNAME, CONTACT) values ('Acme', 'Ann')",
         "insert into CUST (CUSTNAME, CONTACT) values ('Beta', 'Bob')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE) values ('S1', 'SO', 'Acme', 'ORDERED', '2026-03-10 09:00:00')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE) values ('S2', 'SO', 'Beta', 'ORDERED', '2026-03-11 09:00:00')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (1, 'S1', 'W', 'Stock', 'Stock', 1, 10)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (2, 'S2', 'W', 'Stock', 'Stock', 1, 20)",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE) values ('S1', 'SO', 'Acme', 'ORDERED', "
+        "'2026-03-10 09:00:00')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE) values ('S2', 'SO', 'Beta', 'ORDERED', "
+        "'2026-03-11 09:00:00')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (1, 'S1', 'W', 'Stock', "
+        "'Stock', 1, 10)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, TYPES, LINETYPE, QTY, EXTPRICE) values (2, 'S2', 'W', 'Stock', "
+        "'Stock', 1, 20)",
     });
   }
   void TearDown() override {
@@ -48,12 +52,12 @@ class SalesReportFrame : public analysis_tests::SalesReportTest {
 
 TEST_F(SalesReportFrame, ModeSwitchesShowTheControlsOfTheMode) {
   ui::TForm host;
-  TRangeGroup range(&host, &host, {"gbRange", "", "rOne", "rSome", "rAll", "rNone"}, "Customer", "From", "Thru",
-                    nullptr, "CUSTNAME", nullptr);
-  TDateGroup dates(&host, &host, {"gbDates", "", "dOne", "dSome", "dAll"}, "Sales Dates", "Start", "End");
-  TCheckListGroup list(&host, &host, {"gbList", "", "", "lSome", "lAll"}, "Location", "List", "Incl", "Excl");
-  TPickOrListGroup pick(&host, &host, {"gbPick", "", "pOne", "pSome", "pAll"}, "Commission Codes", "Edit", "Codes",
-                        "pIncl", "pExcl", nullptr);
+  TRangeGroup range(&host, &host, {"gbRange", "rOne", "rSome", "rAll", "rNone"}, "Customer", "From", "Thru", nullptr,
+                    "CUSTNAME", nullptr);
+  TDateGroup dates(&host, &host, {"gbDates", "dOne", "dSome", "dAll"}, "Sales Dates", "Start", "End");
+  TCheckListGroup list(&host, &host, {"gbList", "", "lSome", "lAll"}, "Location", "List", "Incl", "Excl");
+  TPickOrListGroup pick(&host, &host, {"gbPick", "pOne", "pSome", "pAll"}, "Commission Codes", "Edit", "Codes", "pIncl",
+                        "pExcl", nullptr);
   pick.Fill({"A", "B"});
   const struct {
     const char* mode;
@@ -62,8 +66,13 @@ TEST_F(SalesReportFrame, ModeSwitchesShowTheControlsOfTheMode) {
     int pickHeight;
   } cases[] = {
       {kModeOne, {"From"}, {"Start", "StartLabel"}, {}, {"EditPanel", "Edit"}, "As of", 75},
-      {kModeSome, {"From", "Thru", "FromLabel", "ThruLabel"}, {"Start", "End", "StartLabel", "EndLabel"}, {"ListPanel"},
-       {"CodesPanel"}, "From", 150},
+      {kModeSome,
+       {"From", "Thru", "FromLabel", "ThruLabel"},
+       {"Start", "End", "StartLabel", "EndLabel"},
+       {"ListPanel"},
+       {"CodesPanel"},
+       "From",
+       150},
       {kModeAll, {}, {}, {}, {}, "As of", 75},
       {kModeNone, {}, {}, {}, {}, "As of", 75},
   };

@@ -25,22 +25,34 @@ class AvailableToShip : public analysis_tests::SalesReportTest {
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('INCOME', 'Sales Orders')",
         "insert into ITEM (ITEMCODE, DESCRIPT, QTYONHAND) values ('WIDGET', 'Widget', 10)",
         "insert into ITEM (ITEMCODE, DESCRIPT, QTYONHAND) values ('GADGET', 'Gadget', 5)",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) values ('J1', 'SO', 'Acme', 'ORDERED', '2026-04-30 10:00:00')",
-        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) values ('J2', 'SO', 'Beta', 'RELEASED', '2026-04-20 15:00:00')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) values ('J1', 'SO', 'Acme', 'ORDERED', "
+        "'2026-04-30 10:00:00')",
+        "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) values ('J2', 'SO', 'Beta', 'RELEASED', "
+        "'2026-04-20 15:00:00')",
         "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS) values ('J3', 'Counter', 'Cash', 'ORDERED')",
         "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS) values ('J4', 'COUNTER', 'Cash', 'FINISHED')",
         "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS) values ('J5', 'SO', 'Acme', 'NEW')",
         "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS) values ('J6', 'INCOME', 'Acme', 'ORDERED')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (1, 'J1', 'WIDGET', 'Stock', 4, 0, '2026-04-01')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (2, 'J2', 'WIDGET', 'Stock', 8, 1, '2026-04-02')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (3, 'J2', 'WIDGET', 'Stock', 3, 2.9999999, '2026-04-03')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (4, 'J1', 'NOSTOCK', 'Stock', 2, null, '2026-04-01')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (5, 'J2', 'NOSTOCK', 'Stock', 1, 0, null)",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (6, 'J3', 'GADGET', 'Stock', 1, 0, '2026-04-05')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (7, 'J4', 'GADGET', 'Stock', 2, 0, '2026-04-06')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (8, 'J5', 'WIDGET', 'Stock', 1, 0, '2026-04-01')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (9, 'J6', 'WIDGET', 'Stock', 1, 0, '2026-04-01')",
-        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (10, 'J1', 'DSC1', 'Descriptor', 1, 0, '2026-04-01')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (1, 'J1', 'WIDGET', "
+        "'Stock', 4, 0, '2026-04-01')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (2, 'J2', 'WIDGET', "
+        "'Stock', 8, 1, '2026-04-02')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (3, 'J2', 'WIDGET', "
+        "'Stock', 3, 2.9999999, '2026-04-03')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (4, 'J1', 'NOSTOCK', "
+        "'Stock', 2, null, '2026-04-01')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (5, 'J2', 'NOSTOCK', "
+        "'Stock', 1, 0, null)",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (6, 'J3', 'GADGET', "
+        "'Stock', 1, 0, '2026-04-05')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (7, 'J4', 'GADGET', "
+        "'Stock', 2, 0, '2026-04-06')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (8, 'J5', 'WIDGET', "
+        "'Stock', 1, 0, '2026-04-01')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (9, 'J6', 'WIDGET', "
+        "'Stock', 1, 0, '2026-04-01')",
+        "insert into JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, QTY, ACTQTY, REQDATE) values (10, 'J1', 'DSC1', "
+        "'Descriptor', 1, 0, '2026-04-01')",
     });
   }
   static Names Rows(TfrmStockAvaToShipReport& form) {
