@@ -4,6 +4,7 @@
 
 #include "areas/analysis/sales/report_criteria_groups.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/sql/session_lists.h"
 #include "platform/base/strings.h"
 
 namespace analysis {
@@ -73,6 +74,28 @@ void AddRangeCondition(TReportSql& sql, const TRangeGroup& group, const std::str
 
 void AddCheckListCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column) {
   if (group.IsSome()) sql.Add("and " + column + " in (" + group.SqlList() + ")");
+}
+
+TTempDataLists::~TTempDataLists() {
+  try {
+    ClearAll();
+  } catch (...) {
+    // A failing delete leaves rows under numbers nobody reads again; the report itself is done.
+  }
+}
+
+void TTempDataLists::AddCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column) {
+  if (!group.IsSome()) return;
+  const double session = core::SaveListToTempData(*group.List, false, group.Include());
+  sessions_.push_back(session);
+  sql.Add("and " + column + " in (" + core::GetTempDataSql(session) + ")");
+}
+
+void TTempDataLists::ClearAll() {
+  while (!sessions_.empty()) {
+    core::ClearTempData(sessions_.back());
+    sessions_.pop_back();
+  }
 }
 
 void AddCreationDateCondition(TReportSql& sql, const TDateGroup& group, const std::string& column) {

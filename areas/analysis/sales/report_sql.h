@@ -44,6 +44,22 @@ void AddRangeCondition(TReportSql& sql, const TRangeGroup& group, const std::str
                        const std::string& oneParam, const std::string& fromParam, const std::string& thruParam);
 // Some: column IN the check list; otherwise nothing.
 void AddCheckListCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column);
+// Check lists that can be long (all customers) handed to SQL as TEMPDATA session lists under fresh unique
+// numbers; their rows are deleted by ClearAll, or when the lists go, once the report's queries are open.
+class TTempDataLists {
+ public:
+  TTempDataLists() = default;
+  TTempDataLists(const TTempDataLists&) = delete;
+  TTempDataLists& operator=(const TTempDataLists&) = delete;
+  ~TTempDataLists();
+  // Some: column IN the sub-select of the list's rows (Include/Exclude as the check list says); otherwise nothing.
+  void AddCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column);
+  void ClearAll();
+
+ private:
+  std::vector<double> sessions_;
+};
+
 // The creation day of an order, which is a timestamp: One the whole day, Some from the start of the first day
 // to the end of the last. Empty dates bind null and match no row.
 void AddCreationDateCondition(TReportSql& sql, const TDateGroup& group, const std::string& column);

@@ -5,6 +5,9 @@
 
 #include "areas/analysis/sales/report_criteria_groups.h"
 #include "areas/analysis/sales/report_sql.h"
+#include "areas/analysis/sales/sales_report_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/sql/routine_sql.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
@@ -195,6 +198,66 @@ TEST_F(SalesReportFrame, ShiftF9AsksForFieldHelpWhereTheFormHandlesKeys) {
   coreui::ScreenHooks().ShowPopMenuNow = nullptr;
   delete detail;
   delete summary;
+}
+
+TEST_F(SalesReportFrame, LongListsGoThroughTempDataRowsThatAreDeletedAfterwards) {
+  ui::TForm host;
+  TCheckListGroup customers(&host, &host, {"gbCust", "", "Some", "All"}, "Customer", "List", "Incl", "Excl");
+  customers.Fill({"Acme", "Beta", "O'Neil"});
+  customers.List->SetChecked(0, true);
+  auto count = [](const std::string& sql) {
+    return core::RoutineFirstFloat("select count(*) from (" + sql + ")");
+  };
+  const struct {
+    const char* mode;
+    bool include;
+    double rows;
+  } cases[] = {{kModeSome, true, 1}, {kModeSome, false, 1}, {kModeAll, true, 2}};
+  for (const auto& c : cases) {
+    customers.SetMode(c.mode);
+    customers.List->SetChecked(0, true);
+    (c.include ? customers.rbInclude : customers.rbExclude)->SetChecked(true);
+    TReportSql sql;
+    sql.Add("select CUSTNAME from CUST where 1 = 1");
+    {
+      TTempDataLists lists;
+      lists.AddCondition(sql, customers, "CUSTNAME");
+      auto q = core::OpenRoutineQuery(sql.Text());
+      const Names names = Column(*q, "CUSTNAME");
+      EXPECT_EQ(static_cast<double>(names.size()), c.rows) << c.mode << c.include;
+      if (std::string(c.mode) == kModeSome) {
+        EXPECT_EQ(names.front(), c.include ? "Acme" : "Beta") << c.include;
+      }
+      EXPECT_EQ(count("select * from TEMPDATA"), std::string(c.mode) == kModeSome ? (c.include ? 1 : 2) : 0);
+    }
+    EXPECT_EQ(count("select * from TEMPDATA"), 0) << "the lists' rows go with them";
+  }
+}
+
+TEST_F(SalesReportFrame, ReportCommandsReplaceTheirNotices) {
+  shell::ClearMenuCommands();
+  InstallSalesReportCommands();
+  for (const char* item :
+       {"SalesOrderSummary1", "SalesOrderDetail1", "OpenItemsListing1", "AvailabletoShip1", "BasePricesCosts1"})
+    EXPECT_NE(shell::FindMenuCommand(item), nullptr) << item;
+  (*shell::FindMenuCommand("SalesOrderDetail1"))(nullptr);
+  EXPECT_NE(OpenReportForm<TfrmSalesOrderDetail>(), nullptr);
+  delete OpenReportForm<TfrmSalesOrderDetail>();
+  EXPECT_EQ(OpenReportForm<TfrmSalesOrderDetail>(), nullptr);
+  shell::ClearMenuCommands();
+}
+
+TEST_F(SalesReportFrame, ChoiceAndFilterGroupsStartOnDetailAndClear) {
+  ui::TForm host;
+  TChoiceGroup choice(&host, &host, "gbDetail");
+  TFilterGroup filters(&host, &host, "gbFilters", " Include Sales Tax");
+  EXPECT_FALSE(choice.IsSummary());
+  choice.rbSummary->UserClick();
+  EXPECT_TRUE(choice.IsSummary());
+  EXPECT_FALSE(filters.ckTax->Checked());
+  EXPECT_FALSE(filters.ckShipping->Checked());
+  EXPECT_EQ(filters.ckTax->Caption(), " Include Sales Tax");
+  EXPECT_EQ(filters.ckShipping->Caption(), "Include Shipping");
 }
 
 TEST(SalesReportEcho, CriteriaEchoTexts) {
