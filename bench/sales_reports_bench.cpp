@@ -20,33 +20,39 @@ constexpr int kItems = 5000, kStockLines = 100000, kOrders = 20000;
 
 struct Env : bench_support::TCompanyEnv {
   Env()
-      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN "
-                    "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders'); "
-                    "WHILE (K < " + std::to_string(kItems) +
-                    ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, QTYONHAND) VALUES ('IT' || LPAD(:K, 5, '0'), "
-                    "'Item ' || :K, MOD(:K, 50)); K = K + 1; END "
-                    "K = 0; WHILE (K < " + std::to_string(kStockLines / 20) +
-                    ") DO BEGIN INSERT INTO JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) VALUES ('AS' || "
-                    "LPAD(:K, 6, '0'), 'SO', 'Customer ' || MOD(:K, 300), 'ORDERED', CURRENT_DATE + 30); K = K + 1; END "
-                    "K = 0; WHILE (K < " + std::to_string(kStockLines) +
-                    ") DO BEGIN INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, ACTQTY, REQDATE) "
-                    "VALUES (:K + 1, 'AS' || LPAD(:K / 20, 6, '0'), 'IT' || LPAD(MOD(:K * 7, " + std::to_string(kItems) +
-                    "), 5, '0'), 'Stock', 'Stock', 5, MOD(:K, 3), CURRENT_DATE + MOD(:K, 60)); K = K + 1; END "
-                    "K = 0; WHILE (K < " + std::to_string(kOrders) +
-                    ") DO BEGIN INSERT INTO JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) VALUES ('OS' "
-                    "|| LPAD(:K, 6, '0'), 'SO', 'Customer ' || MOD(:K, 300), 'NEW', CURRENT_DATE - MOD(:K, 365), "
-                    "'MAIN'); "
-                    "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
-                    std::to_string(kStockLines + 1) +
-                    " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 10); "
-                    "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
-                    std::to_string(kStockLines + 2) +
-                    " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 20); "
-                    "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
-                    std::to_string(kStockLines + 3) +
-                    " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 30); "
-                    "INSERT INTO INVOICE (REFNO, JOBNO, NETT, INVDATE) VALUES (:K + 1, 'OS' || LPAD(:K, 6, '0'), 25, "
-                    "CURRENT_DATE - 1); K = K + 1; END END") {}
+      : TCompanyEnv(
+            "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN "
+            "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders'); "
+            "WHILE (K < " +
+            std::to_string(kItems) +
+            ") DO BEGIN INSERT INTO ITEM (ITEMCODE, DESCRIPT, QTYONHAND) VALUES ('IT' || LPAD(:K, 5, '0'), "
+            "'Item ' || :K, MOD(:K, 50)); K = K + 1; END "
+            "K = 0; WHILE (K < " +
+            std::to_string(kStockLines / 20) +
+            ") DO BEGIN INSERT INTO JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) VALUES ('AS' || "
+            "LPAD(:K, 6, '0'), 'SO', 'Customer ' || MOD(:K, 300), 'ORDERED', CURRENT_DATE + 30); K = K + 1; END "
+            "K = 0; WHILE (K < " +
+            std::to_string(kStockLines) +
+            ") DO BEGIN INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, ACTQTY, REQDATE) "
+            "VALUES (:K + 1, 'AS' || LPAD(:K / 20, 6, '0'), 'IT' || LPAD(MOD(:K * 7, " +
+            std::to_string(kItems) +
+            "), 5, '0'), 'Stock', 'Stock', 5, MOD(:K, 3), CURRENT_DATE + MOD(:K, 60)); K = K + 1; END "
+            "K = 0; WHILE (K < " +
+            std::to_string(kOrders) +
+            ") DO BEGIN INSERT INTO JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, CRETDATE, LOCATION) VALUES ('OS' "
+            "|| LPAD(:K, 6, '0'), 'SO', 'Customer ' || MOD(:K, 300), 'NEW', CURRENT_DATE - MOD(:K, 365), "
+            "'MAIN'); "
+            "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
+            std::to_string(kStockLines + 1) +
+            " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 10); "
+            "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
+            std::to_string(kStockLines + 2) +
+            " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 20); "
+            "INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, LINETYPE, TYPES, QTY, EXTPRICE) VALUES (" +
+            std::to_string(kStockLines + 3) +
+            " + :K * 3, 'OS' || LPAD(:K, 6, '0'), 'D', 'Descriptor', 'Descriptor', 1, 30); "
+            "INSERT INTO INVOICE (REFNO, JOBNO, NETT, INVDATE) VALUES (:K + 1, 'OS' || LPAD(:K, 6, '0'), 25, "
+            "CURRENT_DATE - 1); K = K + 1; END END") {}
 };
 
 Env& Environment() {

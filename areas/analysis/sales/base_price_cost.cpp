@@ -1,5 +1,6 @@
 #include "areas/analysis/sales/base_price_cost.h"
 
+#include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/print_layout.h"
@@ -10,7 +11,6 @@
 
 namespace analysis {
 
-using coreui::layout::Field;
 using coreui::layout::Label;
 using coreui::layout::Put;
 
@@ -164,15 +164,12 @@ void TfrmBasePriceCost::ppVariable1Print(rpt::TppVariable& variable) {
 
 void TfrmBasePriceCost::BuildLayout() {
   rpt::TppReport& r = ppItemPriceCost;
-  r.Name = "ppItemPriceCost";
-  r.PassSetting = 1;
-  r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  SetUpReport(r, "ppItemPriceCost", ppItemPipeline, true);
   r.PrintSetup.SetPaperName("Letter");
-  r.AddPipeline(&ppItemPipeline);
+  // The price breaks of each item, for templates that print them; the layout here reads the first.
   r.AddPipeline(&ppBreakPrice);
   ppBreakPrice.MasterDataPipeline = &ppItemPipeline;
   ppBreakPrice.MasterFieldLinks = {{"ITEMCODE", "ITEMCODE"}};
-  r.SetDataPipeline(&ppItemPipeline);
   r.Handlers.Register("ppItemPriceCostStartPage",
                       rpt::TppNotifyEvent([this](rpt::TppPersistent&) { ppItemPriceCostStartPage(); }));
   auto variableHandler = [this](void (TfrmBasePriceCost::*handler)(rpt::TppVariable&)) {
@@ -196,19 +193,22 @@ void TfrmBasePriceCost::BuildLayout() {
                    {"ppLblLastCost", "Last Cost", 136, 22},
                    {"ppLblEstCost", "Est Cost", 159, 22},
                    {"ppLblBasePrice", "Base Price", 182, 22}});
-  Label(h, "ppLblMargin", MarginLabel(), 205, 18, 22);
-  Label(h, "ppLblNextBase", "Next Base", 228, 18, 22);
-  Label(h, "ppLblNextMargin", MarginLabel(), 251, 18, 22);
+  const std::string marginLabel = MarginLabel();
+  AddColumnLabels(h, 18,
+                  {{"ppLblMargin", marginLabel.c_str(), 205, 22},
+                   {"ppLblNextBase", "Next Base", 228, 22},
+                   {"ppLblNextMargin", marginLabel.c_str(), 251, 22}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  Field(d, "ppITEMCODE", ppItemPipeline, "ITEMCODE", 0, 0, 30);
-  Field(d, "ppDESCRIPT", ppItemPipeline, "DESCRIPT", 31, 0, 70);
-  Field(d, "ppUOM", ppItemPipeline, "UOM", 102, 0, 10);
-  Field(d, "ppAVGCOST", ppItemPipeline, "AVGCOST", 113, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppLASTCOST", ppItemPipeline, "LASTCOST", 136, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppCOST", ppItemPipeline, "COST", 159, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppPRICE", ppItemPipeline, "PRICE", 182, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppMARGIN", ppItemPipeline, "MARGIN", 205, 0, 22).DisplayFormat = kPercentFormat;
+  AddFieldRow(d, ppItemPipeline, 0,
+              {{"ppITEMCODE", "ITEMCODE", 0, 30},
+               {"ppDESCRIPT", "DESCRIPT", 31, 70},
+               {"ppUOM", "UOM", 102, 10},
+               {"ppAVGCOST", "AVGCOST", 113, 22, kMoneyFormat},
+               {"ppLASTCOST", "LASTCOST", 136, 22, kMoneyFormat},
+               {"ppCOST", "COST", 159, 22, kMoneyFormat},
+               {"ppPRICE", "PRICE", 182, 22, kMoneyFormat},
+               {"ppMARGIN", "MARGIN", 205, 22, kPercentFormat}});
   auto& nextBase = Put<rpt::TppVariable>(d, "ppNextBase", 228, 0, 22);
   nextBase.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
   nextBase.DisplayFormat = kMoneyFormat;

@@ -1,13 +1,8 @@
 #include "areas/analysis/sales/open_items_listing.h"
 
-#include "core/ui/reports/print_layout.h"
-#include "platform/report/bands.h"
+#include "areas/analysis/sales/sales_report_layout.h"
 
 namespace analysis {
-
-using coreui::layout::Field;
-using coreui::layout::Label;
-using coreui::layout::Put;
 
 TfrmOpenItemsListing::TfrmOpenItemsListing(ui::TComponent* owner)
     : TOpenOrderLinesForm(owner, "frmOpenItemsListing", "Open Items Listing", false) {
@@ -36,21 +31,15 @@ void TfrmOpenItemsListing::Print() {
 
 void TfrmOpenItemsListing::BuildLayout() {
   rpt::TppReport& r = ppOpenItemsListing;
-  r.Name = "ppOpenItemsListing";
-  r.PassSetting = 1;
-  r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
-  r.AddPipeline(&ppReport);
-  r.SetDataPipeline(&ppReport);
+  SetUpReport(r, "ppOpenItemsListing", ppReport, true);
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 12000;
   AddReportHeader(h, "Open Items Listing");
   rpt::TppGroup& g = r.AddGroup("ppGroupRefID", "REFID");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 12000;
-  Label(gh, "ppLblRefID", "Reference ID:", 0, 0, 26);
-  Field(gh, "ppGrpREFID", ppReport, "REFID", 27, 0, 40);
-  Label(gh, "ppLblDesc", "Description:", 70, 0, 24);
-  Field(gh, "ppGrpDESCRIPT", ppReport, "DESCRIPT", 95, 0, 100);
+  AddColumnLabels(gh, 0, {{"ppLblRefID", "Reference ID:", 0, 26}, {"ppLblDesc", "Description:", 70, 24}});
+  AddFieldRow(gh, ppReport, 0, {{"ppGrpREFID", "REFID", 27, 40}, {"ppGrpDESCRIPT", "DESCRIPT", 95, 100}});
   AddColumnLabels(gh, 6,
                   {{"ppLblSONo", "SO No ", 0, 22},
                    {"ppLblCustomer", "Customer", 23, 60},
@@ -62,25 +51,22 @@ void TfrmOpenItemsListing::BuildLayout() {
                    {"ppLblCTOJob", "CTO Job", 185, 20}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  Field(d, "ppJOBNO", ppReport, "JOBNO", 0, 0, 22);
-  Field(d, "ppSCUSTNAME", ppReport, "SCUSTNAME", 23, 0, 60);
-  Field(d, "ppQTY", ppReport, "QTY", 84, 0, 20).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppUNIT", ppReport, "UNIT", 105, 0, 12);
-  Field(d, "ppACTQTY", ppReport, "ACTQTY", 118, 0, 20).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppREMQTY", ppReport, "REMQTY", 139, 0, 20).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppEXPSHIP", ppReport, "JOBDETL_EXPECTED_SHIP_DATE", 160, 0, 24).DisplayFormat = "dd/mm/yyyy";
-  Field(d, "ppUSDF1", ppReport, "USDF1", 185, 0, 20);
+  AddFieldRow(d, ppReport, 0,
+              {{"ppJOBNO", "JOBNO", 0, 22},
+               {"ppSCUSTNAME", "SCUSTNAME", 23, 60},
+               {"ppQTY", "QTY", 84, 20, kOpenOrderQtyFormat},
+               {"ppUNIT", "UNIT", 105, 12},
+               {"ppACTQTY", "ACTQTY", 118, 20, kOpenOrderQtyFormat},
+               {"ppREMQTY", "REMQTY", 139, 20, kOpenOrderQtyFormat},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 160, 24, "dd/mm/yyyy"},
+               {"ppUSDF1", "USDF1", 185, 20}});
   rpt::TppBand& gf = g.FooterBand();
   gf.mmHeight = 6000;
-  for (const auto& [name, field, left] :
-       {std::tuple{"ppSumQTY", "QTY", 84}, {"ppSumACTQTY", "ACTQTY", 118}, {"ppSumREMQTY", "REMQTY", 139}}) {
-    auto& calc = Put<rpt::TppDBCalc>(gf, name, left, 1, 20);
-    calc.DataPipeline = &ppReport;
-    calc.DataPipelineName = ppReport.Name;
-    calc.DataField = field;
-    calc.ResetGroup = g.Name;
-    calc.DisplayFormat = kOpenOrderQtyFormat;
-  }
+  AddSumRow(gf, ppReport, 1,
+            {{"ppSumQTY", "QTY", 84, 20, kOpenOrderQtyFormat},
+             {"ppSumACTQTY", "ACTQTY", 118, 20, kOpenOrderQtyFormat},
+             {"ppSumREMQTY", "REMQTY", 139, 20, kOpenOrderQtyFormat}},
+            g.Name);
 }
 
 void ShowOpenItemsListing(bool design) { ShowReportForm<TfrmOpenItemsListing>(design); }

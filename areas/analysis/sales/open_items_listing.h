@@ -1,6 +1,6 @@
 #pragma once
 // "Open Items Listing": the sales-order lines not yet delivered in full, grouped by item or descriptor.
-#include "areas/analysis/sales/open_order_lines.h"
+#include "areas/analysis/sales/open_order_forms.h"
 #include "platform/report/pipeline.h"
 
 namespace analysis {

@@ -1,13 +1,8 @@
 #include "areas/analysis/sales/sales_order_detail.h"
 
-#include "core/ui/reports/print_layout.h"
-#include "platform/report/bands.h"
+#include "areas/analysis/sales/sales_report_layout.h"
 
 namespace analysis {
-
-using coreui::layout::Field;
-using coreui::layout::Label;
-using coreui::layout::Put;
 
 TfrmSalesOrderDetail::TfrmSalesOrderDetail(ui::TComponent* owner)
     : TOpenOrderLinesForm(owner, "frmSalesOrderDetail", "Open Sales Order Detail", true) {
@@ -41,21 +36,15 @@ void TfrmSalesOrderDetail::Print() {
 
 void TfrmSalesOrderDetail::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderDetail;
-  r.Name = "ppSalesOrderDetail";
-  r.PassSetting = 1;
-  r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
-  r.AddPipeline(&ppReport);
-  r.SetDataPipeline(&ppReport);
+  SetUpReport(r, "ppSalesOrderDetail", ppReport, true);
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 12000;
   AddReportHeader(h, "Open Sales Order Detail");
   rpt::TppGroup& g = r.AddGroup("ppGroupJob", "JOBNO");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 12000;
-  Label(gh, "ppLblSONo", "SO No :", 0, 0, 16);
-  Field(gh, "ppGrpJOBNO", ppReport, "JOBNO", 17, 0, 25);
-  Label(gh, "ppLblCustomer", "Customer:", 50, 0, 20);
-  Field(gh, "ppGrpSCUSTNAME", ppReport, "SCUSTNAME", 71, 0, 80);
+  AddColumnLabels(gh, 0, {{"ppLblSONo", "SO No :", 0, 16}, {"ppLblCustomer", "Customer:", 50, 20}});
+  AddFieldRow(gh, ppReport, 0, {{"ppGrpJOBNO", "JOBNO", 17, 25}, {"ppGrpSCUSTNAME", "SCUSTNAME", 71, 80}});
   AddColumnLabels(gh, 6,
                   {{"ppLblRefID", "Reference ID", 0, 30},
                    {"ppLblDesc", "Description", 31, 60},
@@ -70,28 +59,24 @@ void TfrmSalesOrderDetail::BuildLayout() {
                    {"ppLblCTOJob", "CTO Job", 250, 18}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  Field(d, "ppREFID", ppReport, "REFID", 0, 0, 30);
-  Field(d, "ppDESCRIPT", ppReport, "DESCRIPT", 31, 0, 60);
-  Field(d, "ppUNIT", ppReport, "UNIT", 92, 0, 10);
-  Field(d, "ppQTY", ppReport, "QTY", 103, 0, 18).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppACTQTY", ppReport, "ACTQTY", 122, 0, 18).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppREMQTY", ppReport, "REMQTY", 141, 0, 18).DisplayFormat = kOpenOrderQtyFormat;
-  Field(d, "ppUNITPRCE", ppReport, "UNITPRCE", 160, 0, 20).DisplayFormat = kMoneyFormat;
-  Field(d, "ppEXTPRICE", ppReport, "EXTPRICE", 181, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppREMVALUE", ppReport, "REMVALUE", 204, 0, 22).DisplayFormat = kMoneyFormat;
-  Field(d, "ppEXPSHIP", ppReport, "JOBDETL_EXPECTED_SHIP_DATE", 227, 0, 22).DisplayFormat = "dd/mm/yyyy";
-  Field(d, "ppUSDF1", ppReport, "USDF1", 250, 0, 18);
+  AddFieldRow(d, ppReport, 0,
+              {{"ppREFID", "REFID", 0, 30},
+               {"ppDESCRIPT", "DESCRIPT", 31, 60},
+               {"ppUNIT", "UNIT", 92, 10},
+               {"ppQTY", "QTY", 103, 18, kOpenOrderQtyFormat},
+               {"ppACTQTY", "ACTQTY", 122, 18, kOpenOrderQtyFormat},
+               {"ppREMQTY", "REMQTY", 141, 18, kOpenOrderQtyFormat},
+               {"ppUNITPRCE", "UNITPRCE", 160, 20, kMoneyFormat},
+               {"ppEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat},
+               {"ppREMVALUE", "REMVALUE", 204, 22, kMoneyFormat},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, "dd/mm/yyyy"},
+               {"ppUSDF1", "USDF1", 250, 18}});
   rpt::TppBand& gf = g.FooterBand();
   gf.mmHeight = 6000;
-  for (const auto& [name, field, left] :
-       {std::tuple{"ppSumEXTPRICE", "EXTPRICE", 181}, {"ppSumREMVALUE", "REMVALUE", 204}}) {
-    auto& calc = Put<rpt::TppDBCalc>(gf, name, left, 1, 22);
-    calc.DataPipeline = &ppReport;
-    calc.DataPipelineName = ppReport.Name;
-    calc.DataField = field;
-    calc.ResetGroup = g.Name;
-    calc.DisplayFormat = kMoneyFormat;
-  }
+  AddSumRow(
+      gf, ppReport, 1,
+      {{"ppSumEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat}, {"ppSumREMVALUE", "REMVALUE", 204, 22, kMoneyFormat}},
+      g.Name);
 }
 
 void ShowSalesOrderDetail(bool design) { ShowReportForm<TfrmSalesOrderDetail>(design); }

@@ -3,7 +3,7 @@
 // remaining quantities and the remaining value.
 #include <memory>
 
-#include "areas/analysis/sales/open_order_lines.h"
+#include "areas/analysis/sales/open_order_forms.h"
 #include "platform/report/pipeline.h"
 
 namespace analysis {

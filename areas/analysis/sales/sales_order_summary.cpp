@@ -2,29 +2,16 @@
 
 #include <unordered_map>
 
+#include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/sql/session_lists.h"
-#include "core/ui/reports/print_layout.h"
 #include "platform/base/datetime.h"
-#include "platform/report/bands.h"
 
 namespace analysis {
 
-using coreui::layout::Field;
-using coreui::layout::Label;
-using coreui::layout::Put;
-
 TfrmSalesOrderSummary::TfrmSalesOrderSummary(ui::TComponent* owner)
-    : TSalesReportForm(owner, "frmSalesOrderSummary", "Open Sales Order Summary") {
-  OpenStatusList = kOpenStatusList;
+    : TOpenOrderForm(owner, "frmSalesOrderSummary", "Open Sales Order Summary") {
   AddQuery(qryReport);
   AddQuery(qryInvoiceTD);
-  OpenList(QryJobs, dsJobs, kOpenSalesOrdersSql);
-  OpenList(qryCust, dsCust, "select * from cust order by custname");
-  OrderGroup =
-      std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "OneItem", "SomeItem", "allItem"},
-                                    "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
-  CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneCust", "SomeCust", "AllCust"},
-                                            "Customer", "CustFrom", "CustThru", &dsCust, "CUSTNAME", &kCustomerLookup);
   DateGroup =
       std::make_unique<TDateGroup>(this, pnlLeft, TGroupNames{"gbCreationDate", "AsofaDate", "TwoDates", "AllDates"},
                                    "Creation Date", "dtpStartDte", "dtpEndDte");
@@ -36,8 +23,8 @@ TfrmSalesOrderSummary::TfrmSalesOrderSummary(ui::TComponent* owner)
                                         "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
   core::FillCheckListFromTable("LOCATIONS", "LOCID", *LocationGroup->List);
   TypeGroup->Fill(SalesOrderTypeList());
-  for (TCriteriaGroup* g : std::initializer_list<TCriteriaGroup*>{OrderGroup.get(), CustGroup.get(), DateGroup.get(),
-                                                                  LocationGroup.get(), TypeGroup.get()})
+  for (TCriteriaGroup* g :
+       std::initializer_list<TCriteriaGroup*>{DateGroup.get(), LocationGroup.get(), TypeGroup.get()})
     g->SetMode(kModeAll);
   memList.FieldDefs.Add("JOBNO", db::TFieldType::ftString, 10);
   memList.FieldDefs.Add("CUSTNAME", db::TFieldType::ftString, 50);
@@ -57,11 +44,7 @@ void TfrmSalesOrderSummary::AddConditions(TReportSql& sql) const {
   AddCheckListCondition(sql, *TypeGroup, "D.JOBTYPE");
   AddCheckListCondition(sql, *LocationGroup, "D.LOCATION");
   AddCreationDateCondition(sql, *DateGroup, "D.CRETDATE");
-  if (OrderGroup->IsAll())
-    sql.Add("and " + SalesJobTypeCondition("D.JOBTYPE"));
-  else
-    AddRangeCondition(sql, *OrderGroup, "D.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
-  AddRangeCondition(sql, *CustGroup, "D.SCUSTNAME", "CUSTNAME", "CUSTF", "CUSTT");
+  AddOrderAndCustomerConditions(sql, "D", "CUSTF", "CUSTT");
 }
 
 TReportSql TfrmSalesOrderSummary::OrderSql() const {
@@ -132,10 +115,7 @@ void TfrmSalesOrderSummary::Print() {
 
 void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderSummary;
-  r.Name = "ppSalesOrderSummary";
-  r.PassSetting = 1;
-  r.AddPipeline(&ppMemList);
-  r.SetDataPipeline(&ppMemList);
+  SetUpReport(r, "ppSalesOrderSummary", ppMemList, false);
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 22000;
   AddReportHeader(h, "Open Sales Order Summary");
@@ -149,25 +129,21 @@ void TfrmSalesOrderSummary::BuildLayout() {
                    {"ppLblLocation", "Location", 198, 22}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  Field(d, "ppJOBNO", ppMemList, "JOBNO", 0, 0, 22);
-  Field(d, "ppCUSTNAME", ppMemList, "CUSTNAME", 24, 0, 60);
-  Field(d, "ppCRETDATE", ppMemList, "CRETDATE", 86, 0, 26).DisplayFormat = "dd/mm/yyyy";
-  Field(d, "ppTOTAL", ppMemList, "TOTAL", 114, 0, 26).DisplayFormat = kMoneyFormat;
-  Field(d, "ppINVOICETD", ppMemList, "INVOICETD", 142, 0, 26).DisplayFormat = kMoneyFormat;
-  Field(d, "ppNonInvoiced", ppMemList, "NonInvoiced", 170, 0, 26).DisplayFormat = kMoneyFormat;
-  Field(d, "ppLOCATION", ppMemList, "LOCATION", 198, 0, 22);
+  AddFieldRow(d, ppMemList, 0,
+              {{"ppJOBNO", "JOBNO", 0, 22},
+               {"ppCUSTNAME", "CUSTNAME", 24, 60},
+               {"ppCRETDATE", "CRETDATE", 86, 26, "dd/mm/yyyy"},
+               {"ppTOTAL", "TOTAL", 114, 26, kMoneyFormat},
+               {"ppINVOICETD", "INVOICETD", 142, 26, kMoneyFormat},
+               {"ppNonInvoiced", "NonInvoiced", 170, 26, kMoneyFormat},
+               {"ppLOCATION", "LOCATION", 198, 22}});
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 8000;
-  Label(s, "ppLblTotals", "Totals", 86, 2, 26);
-  for (const auto& [name, field, left] : {std::tuple{"ppSumTOTAL", "TOTAL", 114},
-                                          {"ppSumINVOICETD", "INVOICETD", 142},
-                                          {"ppSumNonInvoiced", "NonInvoiced", 170}}) {
-    auto& calc = Put<rpt::TppDBCalc>(s, name, left, 2, 26);
-    calc.DataPipeline = &ppMemList;
-    calc.DataPipelineName = ppMemList.Name;
-    calc.DataField = field;
-    calc.DisplayFormat = kMoneyFormat;
-  }
+  AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 86, 26}});
+  AddSumRow(s, ppMemList, 2,
+            {{"ppSumTOTAL", "TOTAL", 114, 26, kMoneyFormat},
+             {"ppSumINVOICETD", "INVOICETD", 142, 26, kMoneyFormat},
+             {"ppSumNonInvoiced", "NonInvoiced", 170, 26, kMoneyFormat}});
 }
 
 void ShowSalesOrderSummary(bool design) { ShowReportForm<TfrmSalesOrderSummary>(design); }

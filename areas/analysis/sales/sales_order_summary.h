@@ -4,27 +4,23 @@
 #include <memory>
 #include <string>
 
-#include "areas/analysis/sales/report_sql.h"
-#include "areas/analysis/sales/sales_report_form.h"
+#include "areas/analysis/sales/open_order_forms.h"
 #include "core/data/tables/mem_table.h"
 #include "platform/report/pipeline.h"
 
 namespace analysis {
 
-class TfrmSalesOrderSummary : public TSalesReportForm {
+class TfrmSalesOrderSummary : public TOpenOrderForm {
  public:
   explicit TfrmSalesOrderSummary(ui::TComponent* owner = nullptr);
   ~TfrmSalesOrderSummary() override;
 
-  db::TQuery QryJobs{"QryJobs"}, qryCust{"qryCust"}, qryReport{"qryReport"}, qryInvoiceTD{"qryInvoiceTD"};
-  db::TDataSource dsJobs, dsCust;
+  db::TQuery qryReport{"qryReport"}, qryInvoiceTD{"qryInvoiceTD"};
   core::TMemTable memList{"memList"};
   rpt::TppDBPipeline ppMemList{"ppMemList", &memList};
   rpt::TppReport ppSalesOrderSummary;
-  std::unique_ptr<TRangeGroup> OrderGroup, CustGroup;
   std::unique_ptr<TDateGroup> DateGroup;
   std::unique_ptr<TCheckListGroup> LocationGroup, TypeGroup;
-  std::string OpenStatusList;
   base::TDateTime StartDate{0.0}, EndDate{0.0};
 
   // The order and invoiced-to-date statements of the present criteria.

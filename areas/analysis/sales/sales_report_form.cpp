@@ -1,7 +1,6 @@
 #include "areas/analysis/sales/sales_report_form.h"
 
 #include "core/data/modules/vyx_dm.h"
-#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_services.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
@@ -19,32 +18,28 @@ TSalesReportForm::TSalesReportForm(ui::TComponent* owner, const std::string& nam
   SetPosition(ui::TPosition::poScreenCenter);
   KeyPreview = true;
   SetBounds(0, 0, 640, 480);
-  pnlButtons = ui::Create<ui::TPanel>(this);
-  pnlButtons->SetName("pnlButtons");
-  pnlButtons->SetParent(this);
-  pnlButtons->SetBounds(0, 0, 640, 40);
-  pnlButtons->SetAlign(ui::TAlign::alBottom);
-  pnlLeft = ui::Create<ui::TPanel>(this);
-  pnlLeft->SetName("pnlLeft");
-  pnlLeft->SetParent(this);
-  pnlLeft->SetBounds(0, 0, 316, 440);
-  pnlLeft->SetAlign(ui::TAlign::alLeft);
-  pnlRight = ui::Create<ui::TPanel>(this);
-  pnlRight->SetName("pnlRight");
-  pnlRight->SetParent(this);
-  pnlRight->SetBounds(316, 0, 316, 440);
-  pnlRight->SetAlign(ui::TAlign::alClient);
-  btnPrint = ui::Create<ui::TButton>(this);
-  btnPrint->SetName(printName);
-  btnPrint->SetParent(pnlButtons);
-  btnPrint->SetCaption(printCaption);
-  btnPrint->SetBounds(440, 8, 84, 25);
+  auto panel = [this](const char* panelName, int left, int width, int height, ui::TAlign align) {
+    auto* p = ui::Create<ui::TPanel>(this);
+    p->SetName(panelName);
+    p->SetParent(this);
+    p->SetBounds(left, 0, width, height);
+    p->SetAlign(align);
+    return p;
+  };
+  pnlButtons = panel("pnlButtons", 0, 640, 40, ui::TAlign::alBottom);
+  pnlLeft = panel("pnlLeft", 0, 316, 440, ui::TAlign::alLeft);
+  pnlRight = panel("pnlRight", 316, 316, 440, ui::TAlign::alClient);
+  auto button = [this](const std::string& buttonName, const std::string& text, int left) {
+    auto* b = ui::Create<ui::TButton>(this);
+    b->SetName(buttonName);
+    b->SetParent(pnlButtons);
+    b->SetCaption(text);
+    b->SetBounds(left, 8, 84, 25);
+    return b;
+  };
+  btnPrint = button(printName, printCaption, 440);
   btnPrint->OnClick = [this](ui::TComponent*) { Print(); };
-  btnExit = ui::Create<ui::TButton>(this);
-  btnExit->SetName(exitName);
-  btnExit->SetParent(pnlButtons);
-  btnExit->SetCaption(exitCaption);
-  btnExit->SetBounds(536, 8, 84, 25);
+  btnExit = button(exitName, exitCaption, 536);
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
 }
@@ -88,20 +83,6 @@ std::string RangeEchoText(const std::string& label, const std::string& mode, con
   if (mode == kModeSome) return label + " From: " + from + " To: " + thru;
   if (mode == kModeNone) return label + " None Item";
   return label + " ALL";
-}
-
-void AddReportHeader(rpt::TppBand& header, const std::string& title) {
-  using coreui::layout::Label;
-  using coreui::layout::Put;
-  Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
-  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", 200, 0, 60);
-  date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
-  auto& page = Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60);
-  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
-}
-
-void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels) {
-  for (const TColumnLabel& l : labels) coreui::layout::Label(band, l.Name, l.Caption, l.Left, top, l.Width);
 }
 
 void TGrandTotal::Reset() {

@@ -97,16 +97,6 @@ std::string DateEchoText(const std::string& mode, base::TDateTime start, base::T
 std::string RangeEchoText(const std::string& label, const std::string& mode, const std::string& from,
                           const std::string& thru);
 
-// The header band of a report built in code: the title, the print date and time and the page description.
-void AddReportHeader(rpt::TppBand& header, const std::string& title);
-// Column captions in a row of the band: (component name, caption, left in mm, width in mm).
-struct TColumnLabel {
-  const char* Name;
-  const char* Caption;
-  int Left, Width;
-};
-void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels);
-
 // A grand total in a summary band: reset at the report's start, it adds the value each sub-total prints.
 class TGrandTotal {
  public:

@@ -3,16 +3,13 @@
 #include <memory>
 
 #include "areas/analysis/sales/report_sql.h"
+#include "areas/analysis/sales/sales_report_layout.h"
 #include "areas/items/master/item_utils.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/reports/print_layout.h"
 #include "platform/base/datetime.h"
-#include "platform/report/bands.h"
 
 namespace analysis {
-
-using coreui::layout::Field;
-using coreui::layout::Label;
 
 namespace {
 
@@ -159,25 +156,22 @@ void TfrmStockAvaToShipReport::Print() {
 
 void TfrmStockAvaToShipReport::BuildLayout() {
   rpt::TppReport& r = ppAvaShip;
-  r.Name = "ppAvaShip";
-  r.AddPipeline(&ppDBPipeline1);
-  r.SetDataPipeline(&ppDBPipeline1);
+  SetUpReport(r, "ppAvaShip", ppDBPipeline1, false);
+  r.PassSetting = 0;
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 12000;
-  Label(h, "ppLblTitle", "Available To Ship", 0, 0, 100).Font.Size = 14;
-  Label(h, "ppLblDate", "Date:", 150, 0, 12);
+  coreui::layout::Label(h, "ppLblTitle", "Available To Ship", 0, 0, 100).Font.Size = 14;
+  AddColumnLabels(h, 0, {{"ppLblDate", "Date:", 150, 12}});
+  AddColumnLabels(h, 5, {{"ppLblTime", "Time:", 150, 12}});
   auto& date = coreui::layout::Put<rpt::TppSystemVariable>(h, "ppSysDate", 163, 0, 30);
   date.VarType = static_cast<int>(rpt::TppVarType::vtDate);
-  Label(h, "ppLblTime", "Time:", 150, 5, 12);
   auto& time = coreui::layout::Put<rpt::TppSystemVariable>(h, "ppSysTime", 163, 5, 30);
   time.VarType = static_cast<int>(rpt::TppVarType::vtTime);
   rpt::TppGroup& g = r.AddGroup("ppGroupItem", "REFID");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 12000;
-  Label(gh, "ppLblItem", "Item ID", 0, 0, 18);
-  Field(gh, "ppGrpREFID", ppDBPipeline1, "REFID", 19, 0, 40);
-  Label(gh, "ppLblDescription", "Description", 62, 0, 24);
-  Field(gh, "ppGrpDESCRIPT", ppDBPipeline1, "DESCRIPT", 87, 0, 100);
+  AddColumnLabels(gh, 0, {{"ppLblItem", "Item ID", 0, 18}, {"ppLblDescription", "Description", 62, 24}});
+  AddFieldRow(gh, ppDBPipeline1, 0, {{"ppGrpREFID", "REFID", 19, 40}, {"ppGrpDESCRIPT", "DESCRIPT", 87, 100}});
   AddColumnLabels(gh, 6,
                   {{"ppLblSONo", "SO No", 0, 22},
                    {"ppLblCustomer", "Customer", 23, 60},
@@ -187,12 +181,14 @@ void TfrmStockAvaToShipReport::BuildLayout() {
                    {"ppLblRequired", "Required", 159, 24}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  Field(d, "ppJOBNO", ppDBPipeline1, "JOBNO", 0, 0, 22);
-  Field(d, "ppCUSTNAME", ppDBPipeline1, "CUSTNAME", 23, 0, 60);
-  Field(d, "ppQTYONHAND", ppDBPipeline1, "QTYONHAND", 84, 0, 24);
-  Field(d, "ppREMAININGQTY", ppDBPipeline1, "REMAININGQTY", 109, 0, 24);
-  Field(d, "ppONHANDREMQTY", ppDBPipeline1, "ONHANDREMQTY", 134, 0, 24);
-  Field(d, "ppDUEDATE", ppDBPipeline1, "DUEDATE", 159, 0, 24).DisplayFormat = "dd/mm/yyyy";
+  // The quantities take the inventory-quantity decimals just before printing.
+  AddFieldRow(d, ppDBPipeline1, 0,
+              {{"ppJOBNO", "JOBNO", 0, 22},
+               {"ppCUSTNAME", "CUSTNAME", 23, 60},
+               {"ppQTYONHAND", "QTYONHAND", 84, 24},
+               {"ppREMAININGQTY", "REMAININGQTY", 109, 24},
+               {"ppONHANDREMQTY", "ONHANDREMQTY", 134, 24},
+               {"ppDUEDATE", "DUEDATE", 159, 24, "dd/mm/yyyy"}});
 }
 
 void ShowStockAvaToShipReport() {

@@ -5,12 +5,12 @@
 
 #include "areas/analysis/sales/report_criteria_groups.h"
 #include "areas/analysis/sales/report_sql.h"
-#include "areas/analysis/sales/sales_report_commands.h"
-#include "areas/shell/mainwin/menu_commands.h"
-#include "core/data/sql/routine_sql.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
+#include "areas/analysis/sales/sales_report_commands.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/datetime.h"
@@ -205,9 +205,7 @@ TEST_F(SalesReportFrame, LongListsGoThroughTempDataRowsThatAreDeletedAfterwards)
   TCheckListGroup customers(&host, &host, {"gbCust", "", "Some", "All"}, "Customer", "List", "Incl", "Excl");
   customers.Fill({"Acme", "Beta", "O'Neil"});
   customers.List->SetChecked(0, true);
-  auto count = [](const std::string& sql) {
-    return core::RoutineFirstFloat("select count(*) from (" + sql + ")");
-  };
+  auto count = [](const std::string& sql) { return core::RoutineFirstFloat("select count(*) from (" + sql + ")"); };
   const struct {
     const char* mode;
     bool include;

@@ -1,39 +1,48 @@
-#include "areas/analysis/sales/open_order_lines.h"
+#include "areas/analysis/sales/open_order_forms.h"
 
 namespace analysis {
 
-TOpenOrderLinesForm::TOpenOrderLinesForm(ui::TComponent* owner, const std::string& name, const std::string& caption,
-                                         bool itemLookup)
+TOpenOrderForm::TOpenOrderForm(ui::TComponent* owner, const std::string& name, const std::string& caption)
     : TSalesReportForm(owner, name, caption) {
   OpenStatusList = kOpenStatusList;
-  AddQuery(qryReport);
   OpenList(QryJobs, dsJobs, kOpenSalesOrdersSql);
   OpenList(qryCust, dsCust, "select * from cust order by custname");
-  OpenList(qryItem, dsItem, "Select * from Item order by itemcode");
-  OpenList(qryDescript, dsDescript, "select * from descript order by ID");
   OrderGroup =
       std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbSalesOrder", "OneItem", "SomeItem", "allItem"},
                                     "Sales Order No", "ItemFrom", "Itemthru", &dsJobs, "JOBNO", nullptr);
   CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneCust", "SomeCust", "AllCust"},
                                             "Customer", "CustFrom", "CustThru", &dsCust, "CUSTNAME", &kCustomerLookup);
+  OrderGroup->SetMode(kModeAll);
+  CustGroup->SetMode(kModeAll);
+}
+
+void TOpenOrderForm::AddOrderAndCustomerConditions(TReportSql& sql, const std::string& alias,
+                                                   const std::string& custFrom, const std::string& custThru) const {
+  if (OrderGroup->IsAll())
+    sql.Add("and " + SalesJobTypeCondition(alias + ".JOBTYPE"));
+  else
+    AddRangeCondition(sql, *OrderGroup, alias + ".JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
+  AddRangeCondition(sql, *CustGroup, alias + ".SCUSTNAME", "CUSTNAME", custFrom, custThru);
+}
+
+TOpenOrderLinesForm::TOpenOrderLinesForm(ui::TComponent* owner, const std::string& name, const std::string& caption,
+                                         bool itemLookup)
+    : TOpenOrderForm(owner, name, caption) {
+  AddQuery(qryReport);
+  OpenList(qryItem, dsItem, "Select * from Item order by itemcode");
+  OpenList(qryDescript, dsDescript, "select * from descript order by ID");
   ItemGroup = std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbItem", "ItemOne", "ItemSome", "ItemAll"},
                                             "Item ID", "dxLookupcustF", "dxLookupcustT", &dsItem, "ITEMCODE",
                                             itemLookup ? &kItemLookup : nullptr);
   DescGroup =
       std::make_unique<TRangeGroup>(this, pnlRight, TGroupNames{"gbDescriptor", "OneDesc", "SomeDesc", "AllDesc"},
                                     "Descriptor ID", "DescriptForm", "DescriptTo", &dsDescript, "ID", nullptr);
-  for (TCriteriaGroup* g :
-       {static_cast<TCriteriaGroup*>(OrderGroup.get()), static_cast<TCriteriaGroup*>(CustGroup.get()),
-        static_cast<TCriteriaGroup*>(ItemGroup.get()), static_cast<TCriteriaGroup*>(DescGroup.get())})
-    g->SetMode(kModeAll);
+  ItemGroup->SetMode(kModeAll);
+  DescGroup->SetMode(kModeAll);
 }
 
 void TOpenOrderLinesForm::AddOrderLineConditions(TReportSql& sql) const {
-  if (OrderGroup->IsAll())
-    sql.Add("and " + SalesJobTypeCondition("A.JOBTYPE"));
-  else
-    AddRangeCondition(sql, *OrderGroup, "A.JOBNO", "JOBNO", "JOBNOF", "JOBNOT");
-  AddRangeCondition(sql, *CustGroup, "A.SCUSTNAME", "CUSTNAME", "DESCF1", "DESCT1");
+  AddOrderAndCustomerConditions(sql, "A", "DESCF1", "DESCT1");
   AddItemDescriptorCondition(sql, *ItemGroup, *DescGroup);
 }
 
