@@ -1,9 +1,13 @@
 #include "areas/analysis/sales/open_order_forms.h"
 
+#include "core/ui/screens/form_placement.h"
+
 namespace analysis {
 
 TOpenOrderForm::TOpenOrderForm(ui::TComponent* owner, const std::string& name, const std::string& caption)
     : TSalesReportForm(owner, name, caption) {
+  // A larger window caption must not cut the criteria.
+  coreui::FitFormHeightToCaption(this);
   OpenStatusList = kOpenStatusList;
   OpenList(QryJobs, dsJobs, kOpenSalesOrdersSql);
   OpenList(qryCust, dsCust, "select * from cust order by custname");

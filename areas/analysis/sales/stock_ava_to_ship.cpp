@@ -7,6 +7,7 @@
 #include "areas/items/master/item_utils.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/reports/print_layout.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/datetime.h"
 
 namespace analysis {
@@ -25,6 +26,7 @@ TfrmStockAvaToShipReport::TfrmStockAvaToShipReport(ui::TComponent* owner)
                        "BitBtnCancel") {
   handlesKeys_ = false;
   SetBounds(0, 0, 340, 180);
+  coreui::FitFormHeightToCaption(this);
   pnlRight->SetVisible(false);
   gbReqDate = ui::Create<ui::TGroupBox>(this);
   gbReqDate->SetName("gbReqDate");
