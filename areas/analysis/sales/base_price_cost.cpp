@@ -34,11 +34,7 @@ TfrmBasePriceCost::TfrmBasePriceCost(ui::TComponent* owner)
     categories.push_back(qryCategories.FieldByName("CATEGORY").AsString());
   qryCategories.First();
   CategoryGroup->Fill(categories);
-  auto* limitBox = ui::Create<ui::TGroupBox>(this);
-  limitBox->SetName("gbLimit");
-  limitBox->SetParent(pnlLeft);
-  limitBox->SetBounds(0, 0, 300, 80);
-  limitBox->SetAlign(ui::TAlign::alTop);
+  ui::TGroupBox* limitBox = StackGroupBox(this, pnlLeft, "gbLimit", 80);
   lblLimit = ui::Create<ui::TLabel>(this);
   lblLimit->SetName("lblLimit");
   lblLimit->SetParent(limitBox);

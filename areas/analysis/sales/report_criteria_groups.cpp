@@ -48,8 +48,8 @@ ui::TLabel* MakeText(ui::TComponent* owner, ui::TWinControl* parent, const std::
 }
 
 ui::TRadioButton* MakeRadio(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                            const std::string& caption, int left, int top) {
-  auto* r = Make<ui::TRadioButton>(owner, parent, name, left, top, 60, 18);
+                            const std::string& caption, int left, int top, int width = 60) {
+  auto* r = Make<ui::TRadioButton>(owner, parent, name, left, top, width, 18);
   r->SetCaption(caption);
   return r;
 }
@@ -69,10 +69,17 @@ ui::TDBLookupComboBox* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* pa
 
 }  // namespace
 
+ui::TGroupBox* StackGroupBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int height) {
+  int below = 0;
+  for (int i = 0; i < parent->ControlCount(); ++i) below += parent->Controls(i)->Height();
+  auto* box = Make<ui::TGroupBox>(owner, parent, name, 0, below, kGroupWidth, height);
+  box->SetAlign(ui::TAlign::alTop);
+  return box;
+}
+
 void TCriteriaGroup::MakeFrame(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
                                const std::string& title, int height) {
-  Box = Make<ui::TGroupBox>(owner, parent, names.Box, 0, 0, kGroupWidth, height);
-  Box->SetAlign(ui::TAlign::alTop);
+  Box = StackGroupBox(owner, parent, names.Box, height);
   Title = MakeText(owner, Box, names.Box + "Title", title, 8, 2, 200);
   Title->SetFontColor(kTitleColour);
   int left = 8;
@@ -166,8 +173,8 @@ TCheckListGroup::TCheckListGroup(ui::TComponent* owner, ui::TWinControl* parent,
   MakeFrame(owner, parent, names, title, 150);
   ListPanel = Make<ui::TPanel>(owner, Box, listName + "Panel", 8, 42, kGroupWidth - 16, 100);
   List = Make<ui::TCheckListBox>(owner, ListPanel, listName, 0, 0, 190, 100);
-  rbInclude = MakeRadio(owner, ListPanel, includeName, "Include", 196, 4);
-  rbExclude = MakeRadio(owner, ListPanel, excludeName, "Exclude", 196, 26);
+  rbInclude = MakeRadio(owner, ListPanel, includeName, "Include", 196, 4, 84);
+  rbExclude = MakeRadio(owner, ListPanel, excludeName, "Exclude", 196, 26, 84);
   rbInclude->SetChecked(true);
 }
 
@@ -203,8 +210,7 @@ void TPickOrListGroup::ShowMode(const std::string& mode) {
 }
 
 TChoiceGroup::TChoiceGroup(ui::TComponent* owner, ui::TWinControl* parent, const std::string& boxName) {
-  Box = Make<ui::TGroupBox>(owner, parent, boxName, 0, 0, kGroupWidth, 50);
-  Box->SetAlign(ui::TAlign::alTop);
+  Box = StackGroupBox(owner, parent, boxName, 50);
   MakeText(owner, Box, boxName + "Title", "Detail or Summary", 8, 2, 200)->SetFontColor(kTitleColour);
   rbDetail = MakeRadio(owner, Box, boxName + "Detail", "Detail", 8, 22);
   rbSummary = MakeRadio(owner, Box, boxName + "Summary", "Summary", 80, 22);
@@ -213,8 +219,7 @@ TChoiceGroup::TChoiceGroup(ui::TComponent* owner, ui::TWinControl* parent, const
 
 TFilterGroup::TFilterGroup(ui::TComponent* owner, ui::TWinControl* parent, const std::string& boxName,
                            const std::string& taxCaption) {
-  Box = Make<ui::TGroupBox>(owner, parent, boxName, 0, 0, kGroupWidth, 70);
-  Box->SetAlign(ui::TAlign::alTop);
+  Box = StackGroupBox(owner, parent, boxName, 70);
   MakeText(owner, Box, boxName + "Title", "Filters", 8, 2, 200)->SetFontColor(kTitleColour);
   ckTax = Make<ui::TCheckBox>(owner, Box, boxName + "Tax", 8, 22, 160, 18);
   ckTax->SetCaption(taxCaption);

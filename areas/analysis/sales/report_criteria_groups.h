@@ -37,6 +37,9 @@ extern const TReportLookup kCustomerLookup, kItemLookup, kSaleCodeLookup, kRepLo
 // lookup starts from the edit's text and a cancel leaves it as it was; without one a cancel clears it.
 void LookupIntoEdit(ui::TCustomEdit& edit, const TReportLookup& lookup, bool withFirstSearch = true);
 
+// A group box under those already stacked in the column.
+ui::TGroupBox* StackGroupBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int height);
+
 // Names of a group's controls, as the report's form names them.
 struct TGroupNames {
   TGroupNames(std::string box, std::string one, std::string some, std::string all, std::string none = {})
