@@ -28,6 +28,9 @@ TfrmStockAvaToShipReport::TfrmStockAvaToShipReport(ui::TComponent* owner)
   SetBounds(0, 0, 340, 180);
   coreui::FitFormHeightToCaption(this);
   pnlRight->SetVisible(false);
+  pnlLeft->SetAlign(ui::TAlign::alClient);
+  btnPrint->SetLeft(140);
+  btnExit->SetLeft(236);
   gbReqDate = ui::Create<ui::TGroupBox>(this);
   gbReqDate->SetName("gbReqDate");
   gbReqDate->SetParent(pnlLeft);
