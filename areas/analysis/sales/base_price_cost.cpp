@@ -74,7 +74,9 @@ double TfrmBasePriceCost::MarginOf(double price, double cost) const {
 }
 
 TReportSql TfrmBasePriceCost::ReportSql() const {
-  const std::string margin = ByMargin ? "(100*(PRICE-COST)/PRICE)" : "(100*(PRICE-COST)/COST)";
+  // The engine may test the limit before it leaves out the items without a price or cost: a zero divisor gives
+  // null there instead of an error.
+  const std::string margin = ByMargin ? "(100*(PRICE-COST)/NULLIF(PRICE, 0))" : "(100*(PRICE-COST)/NULLIF(COST, 0))";
   TReportSql sql;
   sql.Add("select Item.* , " + margin + " Margin \nfrom item \nwhere itemcode is not null ");
   if (const double limit = Limit(); limit != 0.0) sql.Add("and (" + margin + " <= :LIMIT)").Bind("LIMIT", limit);

@@ -79,6 +79,14 @@ TEST_F(BasePrices, LimitKeepsTheItemsAtOrBelowItNegativeOnesIncluded) {
   form->OpenReport();
   EXPECT_EQ(Column(form->qryItemPriceCost, "ITEMCODE"), (Names{"B200", "E500"}));
   EXPECT_EQ(Numbers(form->qryItemPriceCost, "MARGIN"), (std::vector<double>{-10, 10}));
+  // With margins the limit divides by the price: an item without a price is not listed, and not an error.
+  Company().ExecuteImmediate("update SETUP set MARGIN = 'T'");
+  auto* byMargin = ui::Create<TfrmBasePriceCost>(nullptr);
+  Choose(*byMargin, kModeAll, "", "", kModeAll, {});
+  byMargin->MarginMarkup->SetText("20%");
+  byMargin->OpenReport();
+  EXPECT_EQ(Column(byMargin->qryItemPriceCost, "ITEMCODE"), (Names{"B200", "E500"}));
+  delete byMargin;
   // A typed limit reaches the statement only as a number.
   form->MarginMarkup->SetText("20) or (1=1");
   form->OpenReport();
