@@ -44,9 +44,14 @@ TSalesReportForm::TSalesReportForm(ui::TComponent* owner, const std::string& nam
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
 }
 
+// The queries are members of the derived forms, gone by the time this destructor runs: they are closed before.
 TSalesReportForm::~TSalesReportForm() {
   if (OnForget) OnForget();
+}
+
+void TSalesReportForm::BeforeDestruction() {
   FormClose();
+  ui::TForm::BeforeDestruction();
 }
 
 void TSalesReportForm::FormKeyDown(int& key, ui::TShiftState shift) {

@@ -32,6 +32,7 @@ class TSalesReportForm : public ui::TForm {
                    const std::string& printCaption = "&Print", const std::string& printName = "BitBtn1",
                    const std::string& exitCaption = "E&xit", const std::string& exitName = "BitBtn2");
   ~TSalesReportForm() override;
+  void BeforeDestruction() override;
 
   ui::TPanel *pnlLeft, *pnlRight, *pnlButtons;
   ui::TButton *btnPrint, *btnExit;
