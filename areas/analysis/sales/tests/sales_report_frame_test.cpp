@@ -12,6 +12,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/reports/rep_design.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
@@ -117,6 +118,17 @@ TEST_F(SalesReportFrame, OpeningAMinimisedFormRestoresTheSameWindow) {
   ui::Application().ProcessMessages();
   ShowSalesOrderSummary(false);
   EXPECT_NE(OpenReportForm<TfrmSalesOrderSummary>(), nullptr);
+}
+
+TEST_F(SalesReportFrame, TheDesignFlagOpensTheDesignerOnTheFormsReportAndClosesTheForm) {
+  testing_support::TScriptedDialogs dialogs;
+  std::string designed;
+  coreui::SetReportDesignerWindow([&](coreui::TDMRepDesign& module) { designed = module.ReportDesigner.Report->Name; });
+  ShowSalesOrderSummary(true);
+  coreui::SetReportDesignerWindow({});
+  EXPECT_EQ(designed, "ppSalesOrderSummary");
+  EXPECT_EQ(OpenReportForm<TfrmSalesOrderSummary>(), nullptr);
+  ui::Application().ProcessMessages();
 }
 
 TEST_F(SalesReportFrame, LookupEditTakesTheChosenKeyAndKeepsItsTextOnCancel) {
