@@ -32,6 +32,7 @@ class TfrmBasePriceCost : public TSalesReportForm {
   TReportSql ReportSql() const;
   void OpenReport();
   void BtnOKClick() { Print(); }
+  void BitBtn4Click() { Close(); }
   void Print() override;
   rpt::TppReport& OwnReport() override { return ppItemPriceCost; }
   // The margin or markup of a price over a cost, in percent; 0 without a price.

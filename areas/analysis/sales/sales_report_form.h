@@ -41,6 +41,8 @@ class TSalesReportForm : public ui::TForm {
   void FormKeyDown(int& key, ui::TShiftState shift);
   // Prints the report the criteria build; the same work on every press.
   virtual void Print() = 0;
+  void BitBtn1Click() { Print(); }
+  void BitBtn2Click() { Close(); }
   // The report the design flag opens in the designer.
   virtual rpt::TppReport& OwnReport() = 0;
   // Closes the list queries and data queries the form registered.

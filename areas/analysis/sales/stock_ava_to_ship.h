@@ -26,6 +26,7 @@ class TfrmStockAvaToShipReport : public TSalesReportForm {
   // Opens the line query and fills dxMemShip.
   void FillRows();
   void BitBtnReportClick() { Print(); }
+  void BitBtnCancelClick() { Close(); }
   void Print() override;
   rpt::TppReport& OwnReport() override { return ppAvaShip; }
 
