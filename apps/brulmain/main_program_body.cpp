@@ -11,6 +11,7 @@
 
 #include "areas/admin/admin_commands.h"
 #include "areas/analysis/operations/operations_commands.h"
+#include "areas/analysis/sales/sales_report_commands.h"
 #include "areas/bom/bom_commands.h"
 #include "areas/inventory/inventory_commands.h"
 #include "areas/inventory/posting/item_char_repost.h"
@@ -201,6 +202,7 @@ int MainProgramBody(int argc, char** argv) {
     sales::InstallSalesCommands();
     admin::InstallAdminCommands();
     analysis::InstallOperationsViewCommands();
+    analysis::InstallSalesReportCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();

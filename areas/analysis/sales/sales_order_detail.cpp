@@ -1,0 +1,84 @@
+#include "areas/analysis/sales/sales_order_detail.h"
+
+#include "areas/analysis/sales/sales_report_layout.h"
+
+namespace analysis {
+
+TfrmSalesOrderDetail::TfrmSalesOrderDetail(ui::TComponent* owner)
+    : TOpenOrderLinesForm(owner, "frmSalesOrderDetail", "Open Sales Order Detail", true) {
+  handlesKeys_ = false;
+  TypeGroup =
+      std::make_unique<TCheckListGroup>(this, pnlRight, TGroupNames{"gbSOType", "", "SomeDescType", "AllDescType"},
+                                        "SO Type", "DescTypeCheckList", "rbDescTypeInc", "rbDescTypeExcl");
+  TypeGroup->Fill(SalesOrderTypeList());
+  TypeGroup->SetMode(kModeAll);
+  BuildLayout();
+}
+
+TReportSql TfrmSalesOrderDetail::ReportSql() const {
+  TReportSql sql;
+  sql.Add(
+      "select A.JOBNO, A.SCUSTNAME, B.USDF1, B.REFID, B.DESCRIPT, B.QTY, B.UNIT, B.UNITPRCE, B.EXTPRICE, B.ACTQTY,\n"
+      "  (B.QTY - B.ACTQTY) REMQTY, (B.QTY - B.ACTQTY) * B.UNITPRCE REMVALUE, B.REQDATE,\n"
+      "  B.JOBDETL_EXPECTED_SHIP_DATE, A.LOCATION\n"
+      "from JOBDETL B join JOBS A on A.JOBNO = B.JOBNO\n");
+  sql.Add("where A.JOBSTATS in (" + OpenStatusList + ")");
+  AddCheckListCondition(sql, *TypeGroup, "A.JOBTYPE");
+  AddOrderLineConditions(sql);
+  sql.Add("\norder by A.JOBNO, A.SCUSTNAME ");
+  return sql;
+}
+
+void TfrmSalesOrderDetail::Print() {
+  OpenReport();
+  coreui::PrintOwnReport(ppSalesOrderDetail);
+}
+
+void TfrmSalesOrderDetail::BuildLayout() {
+  rpt::TppReport& r = ppSalesOrderDetail;
+  SetUpReport(r, "ppSalesOrderDetail", ppReport, true);
+  rpt::TppBand& h = r.HeaderBand();
+  h.mmHeight = 12000;
+  AddReportHeader(h, "Open Sales Order Detail");
+  rpt::TppGroup& g = r.AddGroup("ppGroupJob", "JOBNO");
+  rpt::TppBand& gh = g.HeaderBand();
+  gh.mmHeight = 12000;
+  AddColumnLabels(gh, 0, {{"ppLblSONo", "SO No :", 0, 16}, {"ppLblCustomer", "Customer:", 50, 20}});
+  AddFieldRow(gh, ppReport, 0, {{"ppGrpJOBNO", "JOBNO", 17, 25}, {"ppGrpSCUSTNAME", "SCUSTNAME", 71, 80}});
+  AddColumnLabels(gh, 6,
+                  {{"ppLblRefID", "Reference ID", 0, 30},
+                   {"ppLblDesc", "Description", 31, 60},
+                   {"ppLblUM", "UM", 92, 10},
+                   {"ppLblOrderQty", "Order Qty", 103, 18},
+                   {"ppLblActQty", "Act Qty", 122, 18},
+                   {"ppLblRemQty", "Rem Qty", 141, 18},
+                   {"ppLblUnitPrice", "Unit Price", 160, 20},
+                   {"ppLblTotalPrice", "Total Price", 181, 22},
+                   {"ppLblRemValue", "Rem Value", 204, 22},
+                   {"ppLblExpShip", "Expected Ship", 227, 22},
+                   {"ppLblCTOJob", "CTO Job", 250, 18}});
+  rpt::TppBand& d = r.DetailBand();
+  d.mmHeight = 5000;
+  AddFieldRow(d, ppReport, 0,
+              {{"ppREFID", "REFID", 0, 30},
+               {"ppDESCRIPT", "DESCRIPT", 31, 60},
+               {"ppUNIT", "UNIT", 92, 10},
+               {"ppQTY", "QTY", 103, 18, kOpenOrderQtyFormat},
+               {"ppACTQTY", "ACTQTY", 122, 18, kOpenOrderQtyFormat},
+               {"ppREMQTY", "REMQTY", 141, 18, kOpenOrderQtyFormat},
+               {"ppUNITPRCE", "UNITPRCE", 160, 20, kMoneyFormat},
+               {"ppEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat},
+               {"ppREMVALUE", "REMVALUE", 204, 22, kMoneyFormat},
+               {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, "dd/mm/yyyy"},
+               {"ppUSDF1", "USDF1", 250, 18}});
+  rpt::TppBand& gf = g.FooterBand();
+  gf.mmHeight = 6000;
+  AddSumRow(
+      gf, ppReport, 1,
+      {{"ppSumEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat}, {"ppSumREMVALUE", "REMVALUE", 204, 22, kMoneyFormat}},
+      g.Name);
+}
+
+void ShowSalesOrderDetail(bool design) { ShowReportForm<TfrmSalesOrderDetail>(design); }
+
+}  // namespace analysis

@@ -1,0 +1,22 @@
+#include "areas/analysis/sales/sales_report_commands.h"
+
+#include <functional>
+
+#include "areas/analysis/sales/base_price_cost.h"
+#include "areas/analysis/sales/open_items_listing.h"
+#include "areas/analysis/sales/sales_order_detail.h"
+#include "areas/analysis/sales/sales_order_summary.h"
+#include "areas/analysis/sales/stock_ava_to_ship.h"
+#include "areas/shell/mainwin/menu_commands.h"
+
+namespace analysis {
+
+void InstallSalesReportCommands() {
+  shell::RegisterMenuCommand("SalesOrderSummary1", std::function<void()>([] { ShowSalesOrderSummary(false); }));
+  shell::RegisterMenuCommand("SalesOrderDetail1", std::function<void()>([] { ShowSalesOrderDetail(false); }));
+  shell::RegisterMenuCommand("OpenItemsListing1", std::function<void()>([] { ShowOpenItemsListing(false); }));
+  shell::RegisterMenuCommand("AvailabletoShip1", std::function<void()>(ShowStockAvaToShipReport));
+  shell::RegisterMenuCommand("BasePricesCosts1", std::function<void()>(ShowBasePriceCost));
+}
+
+}  // namespace analysis

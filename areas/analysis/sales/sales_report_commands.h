@@ -1,0 +1,7 @@
+#pragma once
+// The main window's sales report commands.
+namespace analysis {
+
+void InstallSalesReportCommands();
+
+}  // namespace analysis

@@ -1,0 +1,48 @@
+#include "areas/analysis/sales/sales_report_layout.h"
+
+#include "core/ui/reports/print_layout.h"
+
+namespace analysis {
+
+using coreui::layout::Field;
+using coreui::layout::Label;
+using coreui::layout::Put;
+
+void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline, bool landscape) {
+  report.Name = name;
+  report.PassSetting = 1;
+  if (landscape) report.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  report.AddPipeline(&pipeline);
+  report.SetDataPipeline(&pipeline);
+}
+
+void AddReportHeader(rpt::TppBand& header, const std::string& title) {
+  Label(header, "ppLblTitle", title, 0, 0, 120).Font.Size = 14;
+  auto& date = Put<rpt::TppSystemVariable>(header, "ppPrintDate", 200, 0, 60);
+  date.VarType = static_cast<int>(rpt::TppVarType::vtPrintDateTime);
+  auto& page = Put<rpt::TppSystemVariable>(header, "ppPageDesc", 200, 5, 60);
+  page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+}
+
+void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels) {
+  for (const TColumnLabel& l : labels) Label(band, l.Name, l.Caption, l.Left, top, l.Width);
+}
+
+void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& fields) {
+  for (const TColumnField& f : fields)
+    Field(band, f.Name, pipeline, f.Field, f.Left, top, f.Width).DisplayFormat = f.Format;
+}
+
+void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,
+               const std::string& resetGroup) {
+  for (const TColumnField& s : sums) {
+    auto& calc = Put<rpt::TppDBCalc>(band, s.Name, s.Left, top, s.Width);
+    calc.DataPipeline = &pipeline;
+    calc.DataPipelineName = pipeline.Name;
+    calc.DataField = s.Field;
+    calc.ResetGroup = resetGroup;
+    calc.DisplayFormat = s.Format;
+  }
+}
+
+}  // namespace analysis

@@ -1,0 +1,38 @@
+#pragma once
+// The layouts the sales report forms build in code: the report's set-up, its header, rows of column labels,
+// data fields and sums, in millimetres from the band's corner.
+#include <string>
+#include <vector>
+
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+
+namespace analysis {
+
+// Named, two-pass, over its one pipeline (which it lists); portrait unless landscape.
+void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline, bool landscape);
+// The title, the print date and time and the page description.
+void AddReportHeader(rpt::TppBand& header, const std::string& title);
+
+struct TColumnLabel {
+  const char* Name;
+  const char* Caption;
+  int Left, Width;
+};
+void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels);
+
+// A data field of the pipeline; an empty format leaves the value as it comes.
+struct TColumnField {
+  const char* Name;
+  const char* Field;
+  int Left, Width;
+  const char* Format = "";
+};
+void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& fields);
+// Sums of the fields, reset by the group (the whole report without one).
+void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,
+               const std::string& resetGroup = {});
+
+}  // namespace analysis

@@ -1,0 +1,67 @@
+#pragma once
+// A fresh company database with a program folder of its own, the report preview as the output, and the
+// texts a printed report shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/rep_bldr_deci_format.h"
+#include "core/ui/reports/report_routines.h"
+#include "core/ui/tests/program_folder_fixture.h"
+#include "platform/db/dataset.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "testing/db_fixture.h"
+
+namespace analysis_tests {
+
+class SalesReportTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    core::FreeRepBldrDeciFormatObj();
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;
+  }
+  void TearDown() override {
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeDecimalSettings();
+    core::FreeRepBldrDeciFormatObj();
+    DbTest::TearDown();
+  }
+  void Exec(std::initializer_list<const char*> statements) {
+    for (const char* sql : statements) Company().ExecuteImmediate(sql);
+  }
+  static std::vector<std::string> Column(db::TDataSet& data, const std::string& field) {
+    std::vector<std::string> values;
+    for (data.First(); !data.Eof(); data.Next()) values.push_back(data.FieldByName(field).AsString());
+    data.First();
+    return values;
+  }
+  static std::vector<double> Numbers(db::TDataSet& data, const std::string& field) {
+    std::vector<double> values;
+    for (data.First(); !data.Eof(); data.Next()) values.push_back(data.FieldByName(field).AsFloat());
+    data.First();
+    return values;
+  }
+  static std::vector<std::string> PrintedTexts(rpt::TppReport& report) {
+    std::vector<std::string> texts;
+    if (report.Preview() == nullptr) return texts;
+    report.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : report.Preview()->Pages())
+      for (const std::string& t : p.Texts()) texts.push_back(t);
+    return texts;
+  }
+  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+  coreui_tests::TProgramFolder prog;
+};
+
+}  // namespace analysis_tests
