@@ -1,6 +1,7 @@
 #include "areas/analysis/operations/char_lookups.h"
 
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/lookup_filter_controls.h"
 #include "core/ui/lookups/lookup_statements.h"
 #include "platform/base/strings.h"
 
@@ -142,20 +143,8 @@ void TCHarValueCrit::AddWhere() {
 
 TFrmPopDrpCharIDLook::TFrmPopDrpCharIDLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
   SetCaption("Characteristic IDs");
-  pnlCtrls = new ui::TPanel(this);
-  pnlCtrls->SetName("pnlCtrls");
-  pnlCtrls->SetParent(this);
-  pnlCtrls->SetBounds(0, 0, Width(), 22);
-  pnlCtrls->BevelOuter = ui::TBevelCut::bvNone;
-  pnlCtrls->SetAlign(ui::TAlign::alBottom);
-  chxInactives = new ui::TCheckBox(this);
-  chxInactives->SetName("chxInactives");
-  chxInactives->SetParent(pnlCtrls);
-  chxInactives->SetCaption("Include Inactive");
-  chxInactives->SetBounds(7, 2, 110, 17);
-  chxInactives->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
-    chxCritMouseUp();
-  };
+  pnlCtrls = coreui::NewBottomFilterPanel(this, "pnlCtrls", 22);
+  chxInactives = coreui::NewIncludeInactiveBox(this, pnlCtrls, 110, [this] { chxCritMouseUp(); });
 }
 
 void TFrmPopDrpCharIDLook::InitForm() {

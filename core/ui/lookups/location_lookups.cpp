@@ -2,6 +2,7 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_conditions.h"
+#include "core/ui/lookups/lookup_filter_controls.h"
 #include "core/ui/lookups/lookup_statements.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/supplier_lookups.h"
@@ -202,20 +203,8 @@ TFrmPopDrpLocationLook::TFrmPopDrpLocationLook(ui::TComponent* owner) : TFrmPopD
   btnLocInv->SetHint("View Current Inventory at Location");
   btnLocInv->ShowHint = true;
   btnLocInv->OnClick = [this](ui::TComponent*) { btnLocInvClick(); };
-  pnlCtrls = new ui::TPanel(this);
-  pnlCtrls->SetName("pnlCtrls");
-  pnlCtrls->SetParent(this);
-  pnlCtrls->SetBounds(0, 0, Width(), 22);
-  pnlCtrls->BevelOuter = ui::TBevelCut::bvNone;
-  pnlCtrls->SetAlign(ui::TAlign::alBottom);
-  chxInactives = new ui::TCheckBox(this);
-  chxInactives->SetName("chxInactives");
-  chxInactives->SetParent(pnlCtrls);
-  chxInactives->SetCaption("Include Inactive");
-  chxInactives->SetBounds(7, 2, 110, 17);
-  chxInactives->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
-    chxCritMouseUp();
-  };
+  pnlCtrls = coreui::NewBottomFilterPanel(this, "pnlCtrls", 22);
+  chxInactives = coreui::NewIncludeInactiveBox(this, pnlCtrls, 110, [this] { chxCritMouseUp(); });
 }
 
 void TFrmPopDrpLocationLook::InitForm() {

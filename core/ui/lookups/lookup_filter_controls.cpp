@@ -1,5 +1,7 @@
 #include "core/ui/lookups/lookup_filter_controls.h"
 
+#include <utility>
+
 namespace coreui {
 
 ui::TPanel* NewBottomFilterPanel(ui::TWinControl* form, const std::string& name, int height) {
@@ -10,6 +12,19 @@ ui::TPanel* NewBottomFilterPanel(ui::TWinControl* form, const std::string& name,
   panel->BevelOuter = ui::TBevelCut::bvNone;
   panel->SetAlign(ui::TAlign::alBottom);
   return panel;
+}
+
+ui::TCheckBox* NewIncludeInactiveBox(ui::TComponent* owner, ui::TWinControl* panel, int width,
+                                     std::function<void()> onMouseUp) {
+  auto* box = new ui::TCheckBox(owner);
+  box->SetName("chxInactives");
+  box->SetParent(panel);
+  box->SetCaption("Include Inactive");
+  box->SetBounds(7, 2, width, 17);
+  box->OnMouseUp = [onMouseUp = std::move(onMouseUp)](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
+    onMouseUp();
+  };
+  return box;
 }
 
 void KeepOneOfPairChecked(ui::TCheckBox& clicked, ui::TCheckBox& other) {

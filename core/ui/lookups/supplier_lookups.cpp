@@ -2,6 +2,7 @@
 
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_conditions.h"
+#include "core/ui/lookups/lookup_filter_controls.h"
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "platform/base/strings.h"
 
@@ -235,12 +236,7 @@ void TSuppSrcItmCrit::AddOrderBy() {
 
 TFrmPopDrpSuppLook::TFrmPopDrpSuppLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
   SetCaption("Supplier Lookup");
-  pnlCtrls = new ui::TPanel(this);
-  pnlCtrls->SetName("pnlCtrls");
-  pnlCtrls->SetParent(this);
-  pnlCtrls->SetBounds(0, 0, Width(), 22);
-  pnlCtrls->BevelOuter = ui::TBevelCut::bvNone;
-  pnlCtrls->SetAlign(ui::TAlign::alBottom);
+  pnlCtrls = coreui::NewBottomFilterPanel(this, "pnlCtrls", 22);
   chxActive = new ui::TCheckBox(this);
   chxActive->SetName("chxActive");
   chxActive->SetCaption("Active");

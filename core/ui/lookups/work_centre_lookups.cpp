@@ -267,12 +267,7 @@ void TSubPrcCtgyCrit::AddFrom() {
 TFrmPopDrpWorkCenter::TFrmPopDrpWorkCenter(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
   SetCaption("Work Centers");
   pnlCtrls = NewBottomFilterPanel(this, "pnlCtrls", 22);
-  chxInactives = new ui::TCheckBox(this);
-  chxInactives->SetName("chxInactives");
-  chxInactives->SetParent(pnlCtrls);
-  chxInactives->SetCaption("Include Inactive");
-  chxInactives->SetBounds(7, 2, 120, 17);
-  chxInactives->OnMouseUp = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) { chxCritMouseUp(); };
+  chxInactives = coreui::NewIncludeInactiveBox(this, pnlCtrls, 120, [this] { chxCritMouseUp(); });
 }
 
 void TFrmPopDrpWorkCenter::InitForm() {
