@@ -71,8 +71,9 @@ std::vector<TLaborBreak> LoadShiftBreaks(base::TDateTime start, base::TDateTime 
   std::vector<TLaborBreak> taken;
   for (const TShiftBreak& b : shiftBreaks) {
     if (b.ShiftCode != shiftCode) continue;
-    const int64_t bs = TimeOfDayMs(b.Start);
-    int64_t be = TimeOfDayMs(b.Stop);
+    // A shift's break keeps its base day: one after midnight of a night shift lies on day 1.
+    const int64_t bs = std::llround(b.Start.value * base::MSecsPerDay);
+    int64_t be = std::llround(b.Stop.value * base::MSecsPerDay);
     if (be < bs) be += kDayMs;
     if (!((s <= bs && bs < e) || (s < be && be <= e) || (bs <= s && be >= e))) continue;
     taken.push_back({b.ShiftCode, b.Description, bs < s ? OnBaseDay(start, 0) : OnBaseDay(b.Start, 0),

@@ -38,7 +38,8 @@ struct TShiftBreak {
   std::string ShiftCode, Description;
   base::TDateTime Start, Stop;
 };
-// The shift's breaks that meet the period from start to end (times of day), cut to the period.
+// The shift's breaks (stored on their base days) that meet the period from start to end (times of day), cut
+// to the period.
 std::vector<TLaborBreak> LoadShiftBreaks(base::TDateTime start, base::TDateTime end, const std::string& shiftCode,
                                          const std::vector<TShiftBreak>& shiftBreaks);
 double SumBreakHours(const std::vector<TLaborBreak>& breaks);

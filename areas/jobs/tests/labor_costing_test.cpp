@@ -191,6 +191,12 @@ TEST(LaborTimes, TheCalculatorTakesBreaksInsideThePeriodOnly) {
   EXPECT_NEAR(got[0].Start.value, T(12, 0).value, 1e-9);
   EXPECT_NEAR(got[0].Stop.value, T(12, 30).value, 1e-9);
   EXPECT_DOUBLE_EQ(SumBreakHours(got), 0.75);
+  // A night shift's breaks after midnight sit on day 1.
+  const std::vector<TShiftBreak> night = {{"N", "Meal", T(2, 0, 1), T(2, 30, 1)}, {"N", "Late", T(5, 30, 1), T(6, 30, 1)},
+                                          {"N", "Early", T(21, 0), T(21, 30)}};
+  const std::vector<TLaborBreak> nightGot = LoadShiftBreaks(T(22, 0), T(6, 0), "N", night);
+  ASSERT_EQ(nightGot.size(), 2u);
+  EXPECT_NEAR(nightGot[1].Stop.value, T(6, 0).value, 1e-9);
   const base::TDateTime day = base::EncodeDate(2026, 12, 14);
   struct Case {
     base::TDateTime start, end, breakStart, breakStop;
