@@ -1055,6 +1055,9 @@ BEGIN
   IF (COALESCE(:A_PARTIAL, 'F') = 'T') THEN EXIT;
   FOR SELECT L.JOBNO, L.STAGE, L.REFNO, L.EMPNO, L.LABR_START_TIME, L.LABR_STOP_TIME FROM LABORENTRY L
       WHERE L.EMPNO = :A_EMPNO AND L.LABR_START_TIME < :A_STOP AND L.LABR_STOP_TIME > :A_START
+        -- An entry spans less than a day (its stop is its start's time of day or the next day's), which keeps
+        -- the index range to the day before.
+        AND L.LABR_START_TIME > DATEADD(-1 DAY TO :A_START)
         AND COALESCE(L.LABR_PARTIAL_WORKER, 'F') <> 'T'
         AND (COALESCE(L.LABORHOUR, 0) + COALESCE(L.LSETUPHOUR, 0)) > 0
         AND NOT EXISTS (SELECT 1 FROM LABORENTRY R WHERE R.EMPNO = L.EMPNO AND R.REFNO = L.REFNO
