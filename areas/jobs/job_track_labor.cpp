@@ -305,6 +305,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   dxBreaks.CreateDataSet();
   grdBreaks = shell::PlaceControl<ui::TDBGrid>(this, pnlHoursCalc, "grdBreaks", 8, 112, 404, 180);
   grdBreaks->SetDataSource(&dsBreaks);
+  grdBreaks->ClearColumns();  // the open memory table gave it one column per field
   grdBreaks->AddBand("Breaks");
   for (const auto& [field, caption] : {std::pair{"DT_START", "Start Time"}, {"DT_STOP", "End Time"}}) {
     ui::TGridColumn* column = grdBreaks->CreateColumn(field, caption);
