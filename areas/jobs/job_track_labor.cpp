@@ -13,6 +13,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/drop_down.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/messenger_svc.h"
@@ -264,7 +265,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       const std::string field = info.Column ? info.Column->FieldName() : std::string();
       const std::string status = info.ValueOf("SATAUS").AsString();
       if (field == "SATAUS" || field == "ORIG_STATUS") return;
-      const bool closed = info.ValueOf("ORIG_STATUS").AsString() == "Closed";
+      const bool closed = status == "Closed";
       const bool setup = grid == grdLabor && info.ValueOf("NEW_ACTION").AsString() == "Setup";
       const bool editable = field == "NEW_COMPL"     ? !(closed || setup)
                             : field == "FINISHED_FLAG" ? !(closed || status != info.ValueOf("ORIG_STATUS").AsString())
@@ -275,6 +276,30 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       info.Color = editable ? ui::clWindow : kReadOnlyColor;
       if ((field == "SETUP_COST" || field == "LABOR_COST") && info.ValueOf(field).AsFloat() == 0) info.Text.clear();
     };
+
+  for (ui::TDBGrid* grid : {grdStandard, grdLabor})
+    grid->OnEditing = [this, grid](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
+      allow = column && !closing_ && CanEditCell(grid == grdStandard, column->FieldName());
+    };
+
+  pmLinks = ui::Create<ui::TPopupMenu>(this);
+  const auto link = [this](const std::string& caption, std::function<void()> click) {
+    auto* item = new ui::TMenuItem(this);
+    item->SetCaption(caption);
+    item->OnClick = [click](ui::TComponent*) { click(); };
+    pmLinks->Items()->Add(item);
+  };
+  link("Jobs", [this] { LinkJobs(); });
+  link("Job Issues", [this] { LinkJobIssues(); });
+  link("Job Receipts", [this] { LinkJobReceipts(); });
+  link("Job Control Panel", [this] { LinkJobControlPanel(); });
+  link("Job Inquiry", [this] { LinkJobInquiry(); });
+  btnLinks->OnClick = [this](ui::TComponent*) {
+    const ui::TRect r = coreui::TfrmDropDown::GetControlScreenRect(*btnLinks);
+    pmLinks->Popup(r.Left, r.Bottom);
+  };
+  btnLinks->SetEnabled(false);
+  btnOutput->SetEnabled(false);
 
   // The hours calculator.
   pnlHoursCalc = shell::PlaceControl<ui::TPanel>(this, tbsActual, "pnlHoursCalc", 300, 60, 420, 380);
@@ -385,6 +410,18 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
     ShowProgressStatus(*box, *label, psHidden);
 
   pgcMain->OnChanging = [this](ui::TComponent*, bool& allow) { allow = closing_ || ConfirmDiscardEntries(); };
+  // Back on the screen with nothing pending, the rows show what other screens posted meanwhile.
+  OnActivate = [this](ui::TComponent*) {
+    if (jobNo_.empty() || closing_ || HasPendingEntries(true) || HasPendingEntries(false)) return;
+    ui::TTabSheet* tab = pgcMain->ActivePage();
+    LoadSequences();
+    ShowTabs();
+    if (tab && tab->TabVisible()) {
+      closing_ = true;
+      pgcMain->SetActivePage(tab);
+      closing_ = false;
+    }
+  };
   pgcMain->OnChange = [this](ui::TComponent*) { lastTab_ = pgcMain->ActivePage(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = ConfirmDiscardEntries(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
@@ -593,7 +630,7 @@ bool TfrmJobTrackLabor::SelectWorker(bool standardTab, int employeeNo) {
 
 bool TfrmJobTrackLabor::HasPendingEntries(bool standardTab) {
   db::TMemData& rows = Rows(standardTab);
-  if (!rows.Active()) return false;
+  if (!rows.Active() || rows.IsEmpty()) return false;
   if (rows.IsEditing()) rows.Post();
   bool pending = false;
   const db::TBookmark mark = rows.GetBookmark();
@@ -730,6 +767,7 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
     double later = 0;
     for (bool s : {true, false}) {
       db::TMemData& r = Rows(s);
+      if (!r.Active() || r.IsEmpty()) continue;
       const db::TBookmark mark = r.GetBookmark();
       for (r.First(); !r.Eof(); r.Next())
         if (r.FieldByName("STAGE").AsString() > stage)
@@ -762,6 +800,22 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
     if (rows.FieldByName("OVER_UNDER").AsFloat() < 0) PostEntries(standardTab);
   }
   backToSequence();
+}
+
+bool TfrmJobTrackLabor::CanEditCell(bool standardTab, const std::string& field) {
+  db::TMemData& rows = Rows(standardTab);
+  if (!rows.Active() || rows.IsEmpty()) return false;
+  const bool closed = rows.FieldByName("SATAUS").AsString() == "Closed";
+  if (field == "NEW_COMPL") {
+    if (closed || (!standardTab && rows.FieldByName("NEW_ACTION").AsString() == "Setup")) return false;
+    return rows.FieldByName("STAGE_SORTNO").AsInteger() == 1 ||
+           core::CompareAtDecimals(rows.FieldByName("QTY_REM").AsFloat(), 0, 2) != 0;
+  }
+  if (field == "FINISHED_FLAG")
+    return !closed && rows.FieldByName("SATAUS").AsString() == rows.FieldByName("ORIG_STATUS").AsString();
+  if (field == "NEW_HOURS") return !standardTab && !closed && !RowHasTimes(rows);
+  if (field == "NEW_ACTION") return !standardTab && !closed && labSettings_.SetupEntryMode;
+  return false;
 }
 
 // ---- posting

@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -105,7 +106,11 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   bool CalculatorOpen() const { return pnlHoursCalc->Visible(); }
   std::vector<TLaborBreak> CurrentBreaks();
 
+  // Whether the focused row's cell of the field may be typed into now.
+  bool CanEditCell(bool standardTab, const std::string& field);
+
   // ---- links
+  ui::TPopupMenu* pmLinks;
   void LinkJobs();
   void LinkJobIssues();
   void LinkJobReceipts();

@@ -255,6 +255,33 @@ TEST_F(JobTrackLaborTest, TheCalculatorLoadsShiftBreaksAndRefusesOnesOutsideTheP
   EXPECT_FALSE(form.btnHoursCalcAcceptClick());
 }
 
+TEST_F(JobTrackLaborTest, TheFocusedRowDecidesWhichCellsTakeEntries) {
+  Exec("UPDATE STAGE SET SATAUS = 'Closed' WHERE REFNO = 12");
+  Exec("INSERT INTO JOBLABORSETTINGS (SETUP_ENTRY_MODE, COMPLETIONS_MODE, STD_WORKER_REQD) VALUES ('A', 'Q', 'F')");
+  TfrmJobTrackLabor& form = Open();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  struct Case {
+    const char *stage, *field;
+    bool editable;
+  } cases[] = {
+      {"10", "NEW_COMPL", true},   // the first sequence takes completions though nothing reached it yet
+      {"30", "NEW_COMPL", false},  // a later one with nothing remaining does not
+      {"20", "NEW_COMPL", false},  {"20", "NEW_HOURS", false}, {"20", "NEW_ACTION", false},
+      {"10", "NEW_HOURS", true},   {"10", "NEW_ACTION", true},  {"10", "STAGE", false},
+  };
+  for (const Case& c : cases) {
+    form.dxActual.Locate("STAGE", {base::Variant(std::string(c.stage))});
+    EXPECT_EQ(form.CanEditCell(false, c.field), c.editable) << c.stage << " " << c.field;
+  }
+  // Hours worked out by the calculator follow its times; a Setup action takes no completions.
+  Timed(form, "10", T(8, 0), T(9, 0));
+  EXPECT_FALSE(form.CanEditCell(false, "NEW_HOURS"));
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("NEW_ACTION").SetAsString("Setup");
+  form.dxActual.Post();
+  EXPECT_FALSE(form.CanEditCell(false, "NEW_COMPL"));
+}
+
 TEST_F(JobTrackLaborTest, AJobThatIsNotAReleasedLaborJobOpensNothing) {
   Exec("UPDATE JOBS SET JOBSTATS = 'NEW' WHERE JOBNO = 'J1'");
   TScriptedDialogs dialogs;
