@@ -22,16 +22,16 @@ constexpr int Sequences = 50, PostedEntries = 10000;
 std::unique_ptr<testing_support::TempDatabases> Seed() {
   auto dbs = std::make_unique<testing_support::TempDatabases>();
   db::TDatabase& company = dbs->Company();
-  for (const char* sql : {
-           "INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, '2000-01-01', 30)",
-           "INSERT INTO GLPERIODS (PERIODID, STARTDATE, ENDDATE) VALUES ('ALL', '2000-01-01', '2100-12-31')",
-           "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')",
-           "INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('MILL')",
-           "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, EMSTATUS) VALUES (1, 7, 'Smith', 'Active')",
-           "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('J1', 'Bench', 'MAKE', 'RELEASED')",
-           "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('OLD', 'Old', 'MAKE', 'CLOSED')",
-           "INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY) VALUES "
-           "(1, 'OLD', '10', 'MILL', 'F', 'F', 1)"})
+  for (const char* sql :
+       {"INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, '2000-01-01', 30)",
+        "INSERT INTO GLPERIODS (PERIODID, STARTDATE, ENDDATE) VALUES ('ALL', '2000-01-01', '2100-12-31')",
+        "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')",
+        "INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('MILL')",
+        "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, EMSTATUS) VALUES (1, 7, 'Smith', 'Active')",
+        "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('J1', 'Bench', 'MAKE', 'RELEASED')",
+        "INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('OLD', 'Old', 'MAKE', 'CLOSED')",
+        "INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY) VALUES "
+        "(1, 'OLD', '10', 'MILL', 'F', 'F', 1)"})
     company.ExecuteImmediate(sql);
   company.ExecuteImmediate(
       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Sequences) +
@@ -41,8 +41,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
       "'LABOR', 0); I = I + 1; END END");
   // Eight one-hour entries a day, back over the years before the work date.
   company.ExecuteImmediate(
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D TIMESTAMP; BEGIN WHILE (I < " +
-      std::to_string(PostedEntries) +
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE D TIMESTAMP; BEGIN WHILE (I < " + std::to_string(PostedEntries) +
       ") DO BEGIN D = DATEADD(-(3 + I / 8) DAY TO CAST(CURRENT_DATE AS TIMESTAMP)); INSERT INTO LABORENTRY (UNIID, "
       "REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, WORKDATE, LABR_START_TIME, LABR_STOP_TIME, LABR_PARTIAL_WORKER) VALUES "
       "(10000 + :I, 1, 'OLD', '10', 7, 1, :D, DATEADD((8 + MOD(:I, 8)) HOUR TO :D), DATEADD((9 + MOD(:I, 8)) HOUR TO "

@@ -13,10 +13,7 @@ bool IsZero2(double value) { return core::CompareAtDecimals(value, 0, 2) == 0; }
 }  // namespace
 
 TActualCostUpdater::TActualCostUpdater(const std::string& databaseName)
-    : DatabaseName(databaseName),
-      settings_(databaseName),
-      qrySequence_("qrySequence"),
-      qryCompleted_("qryCompleted") {
+    : DatabaseName(databaseName), settings_(databaseName), qrySequence_("qrySequence"), qryCompleted_("qryCompleted") {
   qrySequence_.DatabaseName = databaseName;
   qrySequence_.SQL =
       "SELECT S.SETUPHOURS, S.UTILIZATION, S.PARTSHOUR, S.REFNO, S.WORKCENTERNAME, S.LABORHOUR, S.LSETUPHOUR, "

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "areas/jobs/job_inq_frames.h"
+#include "areas/jobs/progress_boxes.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/jobs/job_deletion.h"
@@ -35,9 +35,7 @@ TfrmJobTrackLabor*& TheInstance() {
   return instance;
 }
 
-std::string QtyText(double value) {
-  return base::FloatToStr(core::GetDecimalSettings().RoundInvQuantity(value));
-}
+std::string QtyText(double value) { return base::FloatToStr(core::GetDecimalSettings().RoundInvQuantity(value)); }
 
 std::string HourMinute(base::TDateTime value) {
   const int64_t ms = TimeOfDayMs(value);
@@ -82,13 +80,6 @@ const char* const kSequenceSql =
     "CAST(0 AS DOUBLE PRECISION) NEW_BREAKHRS, CAST('' AS VARCHAR(10)) NEW_SHIFT "
     "FROM STAGE S LEFT JOIN WORKCENTER W ON (W.WORKCENTERNAME = S.WORKCENTERNAME) "
     "WHERE S.JOBNO = :JOBNO AND S.ISOUTSIDE = 'F' AND COALESCE(S.BACKFLUSH, 'F') = :BACKFLUSH ORDER BY S.STAGE";
-
-ui::TLabel* IndicatorBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                         const std::string& caption, int left, ui::TGroupBox*& box) {
-  box = shell::PlaceControl<ui::TGroupBox>(owner, parent, "gb" + name, left, 36, 110, 40);
-  box->SetCaption(caption);
-  return coreui::MakeLabel(owner, box, "lbl" + name, "", 6, 16, 70);
-}
 
 }  // namespace
 
@@ -141,25 +132,13 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   coreui::MakeLabel(this, this, "lblJobQty", "Job Qty", 450, 8, 50);
   edtJobQty = shell::PlaceControl<ui::TEdit>(this, this, "edtJobQty", 500, 6, 80, 22);
   edtJobQty->SetReadOnly(true);
-  lblSeq = IndicatorBox(this, this, "Seq", " Seq Status ", 8, gbSeq);
-  lblHours = IndicatorBox(this, this, "Hours", " Hours Status ", 124, gbHours);
-  lblSubcon = IndicatorBox(this, this, "Subcon", " Subcon Status ", 240, gbSubcon);
-  const auto dropButton = [this](ui::TGroupBox* box, const std::string& name, auto showFrame) {
-    ui::TButton* button = coreui::MakeButton(this, box, name, "...", "", 80, 14, 22, 20);
-    button->OnClick = [this, button, showFrame](ui::TComponent*) {
-      if (!jobNo_.empty()) showFrame(*button, jobNo_);
-    };
-    return button;
-  };
-  btnSeqStatus = dropButton(gbSeq, "btnSeqStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobStagesComplFrm>(b, j);
-  });
-  btnHoursStatus = dropButton(gbHours, "btnHoursStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobHoursFrm>(b, j);
-  });
-  btnSubconStatus = dropButton(gbSubcon, "btnSubconStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobInptsSubConEligStsFrm>(b, j);
-  });
+  const auto jobNo = [this] { return jobNo_; };
+  MakeProgressBox(this, this, "Seq", " Seq Status ", 8, TProgressList::ClosedSequences, jobNo, gbSeq, lblSeq,
+                  btnSeqStatus);
+  MakeProgressBox(this, this, "Hours", " Hours Status ", 112, TProgressList::Hours, jobNo, gbHours, lblHours,
+                  btnHoursStatus);
+  MakeProgressBox(this, this, "Subcon", " Subcon Status ", 216, TProgressList::SubconInputs, jobNo, gbSubcon, lblSubcon,
+                  btnSubconStatus);
   btnLinks = coreui::MakeButton(this, this, "btnLinks", "&Links", "", 700, 6);
   btnOutput = coreui::MakeButton(this, this, "btnOutput", "Output", "", 790, 6);
 
@@ -178,8 +157,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   lblStdWorker = coreui::MakeLabel(this, tbsStandard, "lblStdWorker", "Worker", 200, 10, 50);
   edtStdWorker = shell::PlaceControl<ui::TEdit>(this, tbsStandard, "edtStdWorker", 250, 6, 70, 22);
   lblStdWorkerName = coreui::MakeLabel(this, tbsStandard, "lblStdWorkerName", "", 330, 10, 200);
-  btnStdWorkerTrxns = coreui::MakeButton(this, tbsStandard, "btnStdWorkerTrxns", "View Worker Transactions", "",
-                                         540, 4, 160);
+  btnStdWorkerTrxns =
+      coreui::MakeButton(this, tbsStandard, "btnStdWorkerTrxns", "View Worker Transactions", "", 540, 4, 160);
   btnStdWorkerTrxns->OnClick = [this](ui::TComponent*) { ViewWorkerTransactions(true); };
   grdStandard = shell::PlaceControl<ui::TDBGrid>(this, tbsStandard, "grdStandard", 8, 36, 880, 420);
   grdStandard->SetDataSource(&dsStandard);
@@ -198,8 +177,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   coreui::MakeLabel(this, tbsActual, "lblLaborWorker", "Worker", 200, 10, 50);
   edtLaborWorker = shell::PlaceControl<ui::TEdit>(this, tbsActual, "edtLaborWorker", 250, 6, 70, 22);
   lblLaborWorkerName = coreui::MakeLabel(this, tbsActual, "lblLaborWorkerName", "", 330, 10, 200);
-  btnLaborWorkerTrxns = coreui::MakeButton(this, tbsActual, "btnLaborWorkerTrxns", "View Worker Transactions", "",
-                                           540, 4, 160);
+  btnLaborWorkerTrxns =
+      coreui::MakeButton(this, tbsActual, "btnLaborWorkerTrxns", "View Worker Transactions", "", 540, 4, 160);
   btnLaborWorkerTrxns->OnClick = [this](ui::TComponent*) { ViewWorkerTransactions(false); };
   grdLabor = shell::PlaceControl<ui::TDBGrid>(this, tbsActual, "grdLabor", 8, 36, 880, 420);
   grdLabor->SetDataSource(&dsActual);
@@ -213,8 +192,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
     if (!base::Trim(edtStdWorker->Text()).empty()) SelectWorker(true, base::StrToIntDef(edtStdWorker->Text(), -1));
   };
   edtLaborWorker->OnExit = [this](ui::TComponent*) {
-    if (!base::Trim(edtLaborWorker->Text()).empty())
-      SelectWorker(false, base::StrToIntDef(edtLaborWorker->Text(), -1));
+    if (!base::Trim(edtLaborWorker->Text()).empty()) SelectWorker(false, base::StrToIntDef(edtLaborWorker->Text(), -1));
   };
 
   const auto columns = [](ui::TDBGrid* grid, bool standard) {
@@ -222,17 +200,25 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       const char *field, *caption;
       bool visible, standardOnly, actualOnly;
     };
-    static const Col cols[] = {
-        {"STAGE", "Sequence", true, false, false},        {"PROCESS_ID", "Process ID", true, false, false},
-        {"WORKCENTERNAME", "Work Center", true, false, false}, {"SATAUS", "Status", true, false, false},
-        {"NEW_ACTION", "Action", true, false, true},      {"NEW_HOURS", "Hours", true, false, true},
-        {"QTY_REM", "Remaining", true, false, false},     {"NEW_COMPL", "Completed", true, false, false},
-        {"COMPQTY", "Completed TD", true, false, false},  {"OVER_UNDER", "Over/Under", true, false, false},
-        {"FINISHED_FLAG", "Finished", true, false, false}, {"NEW_SCRAP", "Scrap Qty", false, false, false},
-        {"SCRAPQTY", "Scrap TD", false, false, false},    {"SETUP_COST", "Setup Cost", false, true, false},
-        {"LABOR_COST", "Labor Cost", false, true, false}, {"LSETUPHOUR", "Setup Hrs", false, false, true},
-        {"LABORHOUR", "Labor Hrs", false, false, true},   {"ORIG_STATUS", "Orig Status", false, false, false},
-        {"STAGE_SORTNO", "STAGE_SORTNO", false, false, false}};
+    static const Col cols[] = {{"STAGE", "Sequence", true, false, false},
+                               {"PROCESS_ID", "Process ID", true, false, false},
+                               {"WORKCENTERNAME", "Work Center", true, false, false},
+                               {"SATAUS", "Status", true, false, false},
+                               {"NEW_ACTION", "Action", true, false, true},
+                               {"NEW_HOURS", "Hours", true, false, true},
+                               {"QTY_REM", "Remaining", true, false, false},
+                               {"NEW_COMPL", "Completed", true, false, false},
+                               {"COMPQTY", "Completed TD", true, false, false},
+                               {"OVER_UNDER", "Over/Under", true, false, false},
+                               {"FINISHED_FLAG", "Finished", true, false, false},
+                               {"NEW_SCRAP", "Scrap Qty", false, false, false},
+                               {"SCRAPQTY", "Scrap TD", false, false, false},
+                               {"SETUP_COST", "Setup Cost", false, true, false},
+                               {"LABOR_COST", "Labor Cost", false, true, false},
+                               {"LSETUPHOUR", "Setup Hrs", false, false, true},
+                               {"LABORHOUR", "Labor Hrs", false, false, true},
+                               {"ORIG_STATUS", "Orig Status", false, false, false},
+                               {"STAGE_SORTNO", "STAGE_SORTNO", false, false, false}};
     for (const Col& c : cols) {
       if ((c.standardOnly && !standard) || (c.actualOnly && standard)) continue;
       ui::TGridColumn* column = grid->CreateColumn(c.field, c.caption);
@@ -267,12 +253,12 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       if (field == "SATAUS" || field == "ORIG_STATUS") return;
       const bool closed = status == "Closed";
       const bool setup = grid == grdLabor && info.ValueOf("NEW_ACTION").AsString() == "Setup";
-      const bool editable = field == "NEW_COMPL"     ? !(closed || setup)
+      const bool editable = field == "NEW_COMPL"       ? !(closed || setup)
                             : field == "FINISHED_FLAG" ? !(closed || status != info.ValueOf("ORIG_STATUS").AsString())
                             : field == "NEW_ACTION"    ? !closed && labSettings_.SetupEntryMode
                             : field == "NEW_HOURS"     ? !closed && info.ValueOf("NEW_STARTTIME").AsFloat() == 0 &&
                                                          info.ValueOf("NEW_ENDTIME").AsFloat() == 0
-                                                       : false;
+                                                   : false;
       info.Color = editable ? ui::clWindow : kReadOnlyColor;
       if ((field == "SETUP_COST" || field == "LABOR_COST") && info.ValueOf(field).AsFloat() == 0) info.Text.clear();
     };
@@ -353,8 +339,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       coreui::MakeButton(this, pnlHoursCalc, "btnCancelBreak", "x", "Cancel add/edit of this break", 76, 296, 30);
   btnUnloadBreaks = coreui::MakeButton(this, pnlHoursCalc, "btnUnloadBreaks", "Unload Brea&ks",
                                        "Delete all breaks and go back to Start Time", 110, 296, 100);
-  btnHoursCalcAccept = coreui::MakeButton(this, pnlHoursCalc, "btnHoursCalcAccept", "&Save", "Save changes then exit",
-                                          8, 340, 80);
+  btnHoursCalcAccept =
+      coreui::MakeButton(this, pnlHoursCalc, "btnHoursCalcAccept", "&Save", "Save changes then exit", 8, 340, 80);
   btnHoursCalcClear = coreui::MakeButton(this, pnlHoursCalc, "btnHoursCalcClear", "&Reset",
                                          "Clear these entries and reset hours worked to 0", 96, 340, 80);
   btnHoursCalcCancel = coreui::MakeButton(this, pnlHoursCalc, "btnHoursCalcCancel", "E&xit",
@@ -427,7 +413,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
     closing_ = true;
     for (db::TDataSet* d : std::initializer_list<db::TDataSet*>{&qryJobList, &qryWorkers, &qrySequences, &qryShifts,
-                                                               &qryShiftBreaks, &dxStandard, &dxActual})
+                                                                &qryShiftBreaks, &dxStandard, &dxActual})
       d->Close();
     action = ui::TCloseAction::caFree;
   };
@@ -442,18 +428,19 @@ TfrmJobTrackLabor* TfrmJobTrackLabor::Instance() { return TheInstance(); }
 
 bool TfrmJobTrackLabor::IsReleasedLaborJob(const std::string& jobNo) {
   double count = 0;
-  core::SelectFloat("SELECT COUNT(*) CNT FROM JOBS J JOIN SP_JOB_TYPE_MAKE JT ON (J.JOBTYPE = JT.JOBTYPE) WHERE "
-                    "J.JOBSTATS = 'RELEASED' AND J.JOBNO IN (SELECT JOBNO FROM STAGE S where S.ISOUTSIDE='F') AND "
-                    "J.JOBNO = " + core::SqlStr(jobNo),
-                    "CNT", count);
+  core::SelectFloat(
+      "SELECT COUNT(*) CNT FROM JOBS J JOIN SP_JOB_TYPE_MAKE JT ON (J.JOBTYPE = JT.JOBTYPE) WHERE "
+      "J.JOBSTATS = 'RELEASED' AND J.JOBNO IN (SELECT JOBNO FROM STAGE S where S.ISOUTSIDE='F') AND "
+      "J.JOBNO = " +
+          core::SqlStr(jobNo),
+      "CNT", count);
   return count > 0;
 }
 
 void TfrmJobTrackLabor::ShowLabor(const std::string& jobNumber, bool modal, const std::string& sequence) {
   const std::string jobNo = base::Trim(jobNumber);
   if (!jobNo.empty() && !IsReleasedLaborJob(jobNo)) {
-    ui::MessageDlg("'" + jobNo + "' is not a RELEASED job with labor routings.", ui::TMsgDlgType::mtWarning,
-                   ui::mbOK);
+    ui::MessageDlg("'" + jobNo + "' is not a RELEASED job with labor routings.", ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
   }
   TfrmJobTrackLabor* form = TheInstance();
@@ -498,8 +485,8 @@ void TfrmJobTrackLabor::ApplyLaborSettings() {
   btnStdPreFillAll->SetCaption(quantities ? "Pre-Fill &All" : "Finish &All");
   btnStdPreFillAll->SetHint(quantities ? "" : "Mark all remaining open sequences as Finished");
   const bool worker = labSettings_.WorkerSelectionRequired;
-  for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblStdWorker, edtStdWorker, lblStdWorkerName,
-                                                             btnStdWorkerTrxns})
+  for (ui::TControl* c :
+       std::initializer_list<ui::TControl*>{lblStdWorker, edtStdWorker, lblStdWorkerName, btnStdWorkerTrxns})
     c->SetVisible(worker);
   grdStandard->SetVisible(!worker || stdWorker_ >= 0);
   grdLabor->SetVisible(laborWorker_ >= 0);
@@ -682,9 +669,8 @@ void TfrmJobTrackLabor::valCompScrapLessThaRemaining(db::TMemData& rows, db::TFi
   const double completed = field.AsFloat(), remaining = rows.FieldByName("QTY_REM").AsFloat();
   if (completed == 0 || !(completed > remaining)) return;
   const std::string stage = base::Trim(rows.FieldByName("STAGE").AsString());
-  const std::string lines = "Sequence\t" + stage + "\rWork Center\t" +
-                            rows.FieldByName("WORKCENTERNAME").AsString() + "\r\rCompleted\t" + QtyText(completed) +
-                            "\rRemaining\t" + QtyText(remaining);
+  const std::string lines = "Sequence\t" + stage + "\rWork Center\t" + rows.FieldByName("WORKCENTERNAME").AsString() +
+                            "\r\rCompleted\t" + QtyText(completed) + "\rRemaining\t" + QtyText(remaining);
   if (stage == firstSequence_) {
     if (ui::MessageDlg("The Completed quantity is greater than the Remaining quantity.\r\r" + lines + "\rOverage\t" +
                            QtyText(completed - remaining) + "\r\rDo you wish to accept the overage?",
@@ -692,8 +678,8 @@ void TfrmJobTrackLabor::valCompScrapLessThaRemaining(db::TMemData& rows, db::TFi
       throw base::EAbort();
     return;
   }
-  ui::MessageDlg("The Completed quantity cannot exceed the Remaining quantity.\r\r" + lines,
-                 ui::TMsgDlgType::mtError, ui::mbOK);
+  ui::MessageDlg("The Completed quantity cannot exceed the Remaining quantity.\r\r" + lines, ui::TMsgDlgType::mtError,
+                 ui::mbOK);
   throw base::EAbort();
 }
 
@@ -713,9 +699,10 @@ void TfrmJobTrackLabor::ComplOrScrapChange() {
 void TfrmJobTrackLabor::PreFillRow(db::TMemData& rows) {
   if (!rows.Active() || rows.IsEmpty()) return;
   if (rows.FieldByName("ORIG_STATUS").AsString() == "Closed") {
-    ui::MessageDlg("This sequence is closed and cannot be pre-filled.  You must first reopen the sequence in order "
-                   "to enter additional completions.",
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    ui::MessageDlg(
+        "This sequence is closed and cannot be pre-filled.  You must first reopen the sequence in order "
+        "to enter additional completions.",
+        ui::TMsgDlgType::mtWarning, ui::mbOK);
     return;
   }
   rows.Edit();
@@ -775,9 +762,10 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
       r.GotoBookmark(mark);
     }
     if (later > total) {
-      ui::MessageDlg("This sequence cannot be closed short.\r\rThere are later sequences that already have a "
-                     "completed quantity that is greater than the completed quantity of the sequence being closed.",
-                     ui::TMsgDlgType::mtError, ui::mbOK);
+      ui::MessageDlg(
+          "This sequence cannot be closed short.\r\rThere are later sequences that already have a "
+          "completed quantity that is greater than the completed quantity of the sequence being closed.",
+          ui::TMsgDlgType::mtError, ui::mbOK);
     } else {
       rows.Edit();
       rows.FieldByName("SATAUS").SetAsString("CloseShort");
@@ -893,8 +881,7 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
   std::string errors;
   if (base::Trim(jobNo_).empty()) errors += "The Job No cannot be blank.\r\n";
   if (base::Trim(edtJobName->Text()).empty()) errors += "The Job Name cannot be blank.\r\n";
-  if (!((standardTab ? dtpStdWorkDate : dtpLaborWorkDate)->Date().value > 0))
-    errors += "The Work Date is invalid.\r\n";
+  if (!((standardTab ? dtpStdWorkDate : dtpLaborWorkDate)->Date().value > 0)) errors += "The Work Date is invalid.\r\n";
   if (!errors.empty()) {
     ui::MessageDlg(errors, ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
@@ -960,8 +947,9 @@ bool TfrmJobTrackLabor::CheckLaborTimeOverlaps() {
   }
   db::TQuery q("qryConflicts");
   q.DatabaseName = core::GetDatabaseName();
-  q.SQL = "SELECT JOBNO, STAGE, REFNO, EMPNO, LABR_START_TIME, LABR_STOP_TIME FROM "
-          "JOB_LABOR_TIME_CONFLICTS(:EMPNO, :START_TIME, :STOP_TIME, :WC_PARTIAL_WORKER, :REFNO)";
+  q.SQL =
+      "SELECT JOBNO, STAGE, REFNO, EMPNO, LABR_START_TIME, LABR_STOP_TIME FROM "
+      "JOB_LABOR_TIME_CONFLICTS(:EMPNO, :START_TIME, :STOP_TIME, :WC_PARTIAL_WORKER, :REFNO)";
   for (const TLaborInterval& row : rows) {
     q.Close();
     q.ParamByName("EMPNO").SetAsInteger(row.EmpNo);
@@ -971,14 +959,15 @@ bool TfrmJobTrackLabor::CheckLaborTimeOverlaps() {
     q.ParamByName("REFNO").SetAsFloat(row.RefNo);
     q.Open();
     if (q.Eof()) continue;
-    ui::MessageDlg("Unable to post labor entries.\r\rThe following previously posted labor entry overlaps in time "
-                   "with \rthe entry you are attempting to post for sequence " +
-                       base::Trim(row.Stage) + ":\r\r" + q.FieldByName("JOBNO").AsString() + "\t\t" +
-                       q.FieldByName("STAGE").AsString() + "\t" +
-                       span(q.FieldByName("LABR_START_TIME").AsDateTime(), q.FieldByName("LABR_STOP_TIME").AsDateTime()) +
-                       "\r\rThe entry you are attempting to post:\r\r" + row.JobNo + "\t\t" + row.Stage + "\t" +
-                       span(row.Start, row.Stop),
-                   ui::TMsgDlgType::mtError, ui::mbOK);
+    ui::MessageDlg(
+        "Unable to post labor entries.\r\rThe following previously posted labor entry overlaps in time "
+        "with \rthe entry you are attempting to post for sequence " +
+            base::Trim(row.Stage) + ":\r\r" + q.FieldByName("JOBNO").AsString() + "\t\t" +
+            q.FieldByName("STAGE").AsString() + "\t" +
+            span(q.FieldByName("LABR_START_TIME").AsDateTime(), q.FieldByName("LABR_STOP_TIME").AsDateTime()) +
+            "\r\rThe entry you are attempting to post:\r\r" + row.JobNo + "\t\t" + row.Stage + "\t" +
+            span(row.Start, row.Stop),
+        ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
   return true;
@@ -999,8 +988,9 @@ std::vector<TLaborBreak> TfrmJobTrackLabor::CurrentBreaks() {
   std::vector<TLaborBreak> breaks;
   if (dxBreaks.IsEditing()) dxBreaks.Post();
   for (dxBreaks.First(); !dxBreaks.Eof(); dxBreaks.Next())
-    breaks.push_back({dxBreaks.FieldByName("DT_SHIFT_CODE").AsString(), dxBreaks.FieldByName("DT_DESCRIPTION").AsString(),
-                      dxBreaks.FieldByName("DT_START").AsDateTime(), dxBreaks.FieldByName("DT_STOP").AsDateTime()});
+    breaks.push_back({dxBreaks.FieldByName("DT_SHIFT_CODE").AsString(),
+                      dxBreaks.FieldByName("DT_DESCRIPTION").AsString(), dxBreaks.FieldByName("DT_START").AsDateTime(),
+                      dxBreaks.FieldByName("DT_STOP").AsDateTime()});
   return breaks;
 }
 
@@ -1139,8 +1129,8 @@ bool TfrmJobTrackLabor::btnHoursCalcAcceptClick() {
       return false;
     }
     if (end > now + 1.0) {
-      ui::MessageDlg("The end time (" + base::DateTimeToStr(end) + ") \ris more than 24 hours beyond the current time (" +
-                         base::DateTimeToStr(now) + ").",
+      ui::MessageDlg("The end time (" + base::DateTimeToStr(end) +
+                         ") \ris more than 24 hours beyond the current time (" + base::DateTimeToStr(now) + ").",
                      ui::TMsgDlgType::mtError, ui::mbOK);
       return false;
     }

@@ -50,7 +50,13 @@ bool IsShiftIdKey(char32_t key) {
   if (key >= U'A' && key <= U'Z') return true;
   if (key >= U'0' && key <= U'9') return true;
   switch (key) {
-    case U'#': case U'(': case U')': case U'*': case U'-': case U'.': case U'_':
+    case U'#':
+    case U'(':
+    case U')':
+    case U'*':
+    case U'-':
+    case U'.':
+    case U'_':
       return true;
     default:
       return false;
@@ -88,8 +94,8 @@ double SumBreakHours(const std::vector<TLaborBreak>& breaks) {
   return sum;
 }
 
-void LaborPeriod(base::TDateTime workDate, base::TDateTime startTime, base::TDateTime endTime,
-                 base::TDateTime& start, base::TDateTime& end) {
+void LaborPeriod(base::TDateTime workDate, base::TDateTime startTime, base::TDateTime endTime, base::TDateTime& start,
+                 base::TDateTime& end) {
   const double day = std::floor(workDate.value);
   const int64_t s = TimeOfDayMs(startTime), e = TimeOfDayMs(endTime);
   start = base::TDateTime(day + s / base::MSecsPerDay);

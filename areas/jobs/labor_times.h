@@ -24,8 +24,7 @@ void PlaceBreakOnBaseDays(base::TDateTime shiftStart, base::TDateTime shiftStop,
 double ShiftTimeDuration(base::TDateTime start, base::TDateTime stop);
 // Keys the "Shift ID" column accepts: control keys backspace and Enter, upper-case letters, digits and ._-#*()
 bool IsShiftIdKey(char32_t key);
-inline const char* const kShiftIdKeyWarning =
-    "Please use only upper-case letters, numbers, or these symbols: ._-#*()";
+inline const char* const kShiftIdKeyWarning = "Please use only upper-case letters, numbers, or these symbols: ._-#*()";
 
 // Hours from a start to an end time of day (an end before the start lies on the next day), at 2 decimals.
 double HoursBetween(base::TDateTime start, base::TDateTime end);
@@ -45,8 +44,8 @@ std::vector<TLaborBreak> LoadShiftBreaks(base::TDateTime start, base::TDateTime 
 double SumBreakHours(const std::vector<TLaborBreak>& breaks);
 
 // The period worked on a work date: the end one day later when its time of day is before the start's.
-void LaborPeriod(base::TDateTime workDate, base::TDateTime startTime, base::TDateTime endTime,
-                 base::TDateTime& start, base::TDateTime& end);
+void LaborPeriod(base::TDateTime workDate, base::TDateTime startTime, base::TDateTime endTime, base::TDateTime& start,
+                 base::TDateTime& end);
 // Whether every break, dated within the period worked, lies inside it.
 bool BreaksInsidePeriod(base::TDateTime workDate, base::TDateTime startTime, base::TDateTime endTime,
                         const std::vector<TLaborBreak>& breaks);

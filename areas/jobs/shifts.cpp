@@ -27,7 +27,8 @@ ui::TButton* SpeedButton(ui::TComponent* owner, ui::TWinControl* parent, const s
 }
 }  // namespace
 
-TfrmShifts::TfrmShifts(ui::TComponent* owner) : coreui::TVyxForm(owner), qryShifts("qryShifts"), qryBreaks("qryBreaks") {
+TfrmShifts::TfrmShifts(ui::TComponent* owner)
+    : coreui::TVyxForm(owner), qryShifts("qryShifts"), qryBreaks("qryBreaks") {
   SetName("frmShifts");
   SetCaption("Shifts");
   KeyPreview = true;
@@ -55,7 +56,7 @@ TfrmShifts::TfrmShifts(ui::TComponent* owner) : coreui::TVyxForm(owner), qryShif
   grdShifts->CreateColumn("WMSHIFT_DESCRIPTION", "Description")->SetWidth(220);
   for (const auto& [field, caption] : {std::pair{"WMSHIFT_START", "Start Time"}, {"WMSHIFT_STOP", "End Time"}})
     grdShifts->CreateColumn(field, caption)->OnGetText = [this, f = std::string(field)](ui::TGridColumn&, int row,
-                                                                                       std::string& text) {
+                                                                                        std::string& text) {
       text = HourMinute(grdShifts->CellValue(grdShifts->ViewRowOf(row), grdShifts->ColumnByFieldName(f)));
     };
   code->OnGetText = [this](ui::TGridColumn& column, int row, std::string& text) {
@@ -80,7 +81,7 @@ TfrmShifts::TfrmShifts(ui::TComponent* owner) : coreui::TVyxForm(owner), qryShif
   grdBreaks->KeyFieldName = "WMSHDT_UNID";
   for (const auto& [field, caption] : {std::pair{"WMSHDT_START", "Start Time"}, {"WMSHDT_STOP", "End Time"}})
     grdBreaks->CreateColumn(field, caption)->OnGetText = [this, f = std::string(field)](ui::TGridColumn&, int row,
-                                                                                       std::string& text) {
+                                                                                        std::string& text) {
       text = HourMinute(grdBreaks->CellValue(grdBreaks->ViewRowOf(row), grdBreaks->ColumnByFieldName(f)));
     };
   ui::TGridColumn* duration = grdBreaks->CreateColumn("", "Duration");
@@ -297,11 +298,11 @@ void TfrmShifts::DeleteShift() {
 
 void TfrmShifts::DeleteBreak() {
   if (qryBreaks.IsEmpty()) return;
-  const std::string text = "OK to delete this downtime code?: \r\rShift: " +
-                           qryShifts.FieldByName("WMSHIFT_CODE").AsString() + "\rDowntime: " +
-                           HourMinute(qryBreaks.FieldByName("WMSHDT_START").Value()) + " - " +
-                           HourMinute(qryBreaks.FieldByName("WMSHDT_STOP").Value()) + "  " +
-                           qryBreaks.FieldByName("WMSHDT_DESCRIPTION").AsString();
+  const std::string text =
+      "OK to delete this downtime code?: \r\rShift: " + qryShifts.FieldByName("WMSHIFT_CODE").AsString() +
+      "\rDowntime: " + HourMinute(qryBreaks.FieldByName("WMSHDT_START").Value()) + " - " +
+      HourMinute(qryBreaks.FieldByName("WMSHDT_STOP").Value()) + "  " +
+      qryBreaks.FieldByName("WMSHDT_DESCRIPTION").AsString();
   if (ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes) return;
   if (DeleteInOwnTransaction(qryBreaks, "An unexpected error caused deletion of the downtime to fail:")) LoadBreaks();
   SetState(3);

@@ -14,7 +14,7 @@ namespace jobs {
 
 class TfrmShifts : public coreui::TVyxForm {
  public:
-  explicit TfrmShifts(ui::TComponent* owner = nullptr);
+  explicit TfrmShifts(ui::TComponent *owner = nullptr);
 
   db::TQuery qryShifts, qryBreaks;
   db::TDataSource dsShifts, dsBreaks;
@@ -37,7 +37,7 @@ class TfrmShifts : public coreui::TVyxForm {
   void CancelShift();
   void CancelBreak();
   // A key typed into the "Shift ID" column; a refused key becomes 0.
-  void ShiftIdKeyPress(char32_t& key);
+  void ShiftIdKeyPress(char32_t &key);
   // Closing posts pending rows first; false keeps the screen open.
   bool CanClose();
 

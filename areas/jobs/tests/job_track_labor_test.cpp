@@ -31,14 +31,18 @@ class JobTrackLaborTest : public jobs_test::JobsDbTest {
     Stage(12, "J1", "20", "ASSY", "F", 10);
     Stage(13, "J1", "30", "MILL", "F", 10);
     Stage(14, "J1", "40", "MILL", "T", 10);
-    Exec("INSERT INTO WORKMASTSHIFT (WMSHIFT_UNID, WMSHIFT_CODE, WMSHIFT_DESCRIPTION, WMSHIFT_START, WMSHIFT_STOP) "
-         "VALUES (1, 'NIGHT', 'Nights', '1899-12-30 22:00', '1899-12-31 06:00')");
-    Exec("INSERT INTO WORKMASTSHIFT_DT (WMSHDT_UNID, WMSHDT_SHIFT_CODE, WMSHDT_START, WMSHDT_STOP, "
-         "WMSHDT_DESCRIPTION) VALUES (2, 'NIGHT', '1899-12-31 02:00', '1899-12-31 02:30', 'Meal')");
-    Exec("INSERT INTO WORKMASTSHIFT_DT (WMSHDT_UNID, WMSHDT_SHIFT_CODE, WMSHDT_START, WMSHDT_STOP, "
-         "WMSHDT_DESCRIPTION) VALUES (3, 'NIGHT', '1899-12-31 05:30', '1899-12-31 06:30', 'Late')");
-    Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS, EMPL_SHIFT_CODE) VALUES "
-         "(1, 7, 'Smith', 'Ann', 'Active', 'NIGHT')");
+    Exec(
+        "INSERT INTO WORKMASTSHIFT (WMSHIFT_UNID, WMSHIFT_CODE, WMSHIFT_DESCRIPTION, WMSHIFT_START, WMSHIFT_STOP) "
+        "VALUES (1, 'NIGHT', 'Nights', '1899-12-30 22:00', '1899-12-31 06:00')");
+    Exec(
+        "INSERT INTO WORKMASTSHIFT_DT (WMSHDT_UNID, WMSHDT_SHIFT_CODE, WMSHDT_START, WMSHDT_STOP, "
+        "WMSHDT_DESCRIPTION) VALUES (2, 'NIGHT', '1899-12-31 02:00', '1899-12-31 02:30', 'Meal')");
+    Exec(
+        "INSERT INTO WORKMASTSHIFT_DT (WMSHDT_UNID, WMSHDT_SHIFT_CODE, WMSHDT_START, WMSHDT_STOP, "
+        "WMSHDT_DESCRIPTION) VALUES (3, 'NIGHT', '1899-12-31 05:30', '1899-12-31 06:30', 'Late')");
+    Exec(
+        "INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS, EMPL_SHIFT_CODE) VALUES "
+        "(1, 7, 'Smith', 'Ann', 'Active', 'NIGHT')");
     day_ = base::Date() - 2.0;
   }
   void TearDown() override {
@@ -47,15 +51,17 @@ class JobTrackLaborTest : public jobs_test::JobsDbTest {
   }
   void Job(const std::string& jobNo) {
     Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES (?, 'Gears', 'MAKE', 'RELEASED')", {jobNo});
-    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, INOUT, QTY, ACTQTY, PRIMOUT, FINAL_RECEIPT) "
-         "VALUES (GEN_ID(NEXTUNIID, 1), ?, 10, 'GEAR', 'Stock', 'Output', 10, 10, 'T', '2026-12-01')",
-         {jobNo});
+    Exec(
+        "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, INOUT, QTY, ACTQTY, PRIMOUT, FINAL_RECEIPT) "
+        "VALUES (GEN_ID(NEXTUNIID, 1), ?, 10, 'GEAR', 'Stock', 'Output', 10, 10, 'T', '2026-12-01')",
+        {jobNo});
   }
   void Stage(double ref, const std::string& jobNo, const std::string& code, const base::Variant& workCentre,
              const std::string& backflush, double orderQty) {
-    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY, STARTQTY, "
-         "UTILIZATION, PARTSHOUR, SATAUS) VALUES (?, ?, ?, ?, 'F', ?, ?, ?, 1, 5, 'Next')",
-         {ref, jobNo, code, workCentre, backflush, orderQty, orderQty});
+    Exec(
+        "INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY, STARTQTY, "
+        "UTILIZATION, PARTSHOUR, SATAUS) VALUES (?, ?, ?, ?, 'F', ?, ?, ?, 1, 5, 'Next')",
+        {ref, jobNo, code, workCentre, backflush, orderQty, orderQty});
     int id = static_cast<int>(ref) * 10;
     for (const char* type : {"LABOR", "SETUP", "FIXOH"})
       Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, ?, ?, ?, 0)", {id++, jobNo, ref, type});
@@ -266,8 +272,8 @@ TEST_F(JobTrackLaborTest, TheFocusedRowDecidesWhichCellsTakeEntries) {
   } cases[] = {
       {"10", "NEW_COMPL", true},   // the first sequence takes completions though nothing reached it yet
       {"30", "NEW_COMPL", false},  // a later one with nothing remaining does not
-      {"20", "NEW_COMPL", false},  {"20", "NEW_HOURS", false}, {"20", "NEW_ACTION", false},
-      {"10", "NEW_HOURS", true},   {"10", "NEW_ACTION", true},  {"10", "STAGE", false},
+      {"20", "NEW_COMPL", false}, {"20", "NEW_HOURS", false}, {"20", "NEW_ACTION", false},
+      {"10", "NEW_HOURS", true},  {"10", "NEW_ACTION", true}, {"10", "STAGE", false},
   };
   for (const Case& c : cases) {
     form.dxActual.Locate("STAGE", {base::Variant(std::string(c.stage))});
@@ -288,8 +294,7 @@ TEST_F(JobTrackLaborTest, AJobThatIsNotAReleasedLaborJobOpensNothing) {
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "'J1' is not a RELEASED job with labor routings.", ui::mrOk);
   TfrmJobTrackLabor::ShowLabor(" J1 ", false, "");
   EXPECT_EQ(TfrmJobTrackLabor::Instance(), nullptr);
-  dialogs.Expect(ui::TMsgDlgType::mtInformation, "There are currently no RELEASED jobs with labor routings.",
-                 ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "There are currently no RELEASED jobs with labor routings.", ui::mrOk);
   TfrmJobTrackLabor::ShowLabor("", false, "");
   EXPECT_EQ(TfrmJobTrackLabor::Instance(), nullptr);
 }

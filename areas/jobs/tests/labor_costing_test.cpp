@@ -18,8 +18,9 @@ class LaborCostingTest : public jobs_test::JobsDbTest {
     JobsDbTest::SetUp();
     Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('MILL')");
     Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBSTATS) VALUES ('J1', 'Gears', 'RELEASED')");
-    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, SETUPHOURS, UTILIZATION, PARTSHOUR, ORDERQTY, "
-         "COMPQTY, SCRAPQTY, ISOUTSIDE) VALUES (5, 'J1', '10', 'MILL', 1.5, 2, 10, 100, 0, 0, 'F')");
+    Exec(
+        "INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, SETUPHOURS, UTILIZATION, PARTSHOUR, ORDERQTY, "
+        "COMPQTY, SCRAPQTY, ISOUTSIDE) VALUES (5, 'J1', '10', 'MILL', 1.5, 2, 10, 100, 0, 0, 'F')");
     int id = 50;
     for (const char* type : {"LABOR", "SETUP", "FIXOH"})
       Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 5, ?, 0)", {id++, type});
@@ -36,14 +37,16 @@ class LaborCostingTest : public jobs_test::JobsDbTest {
     return *updater_;
   }
   std::string Rows() {
-    return Text("SELECT LIST(CAST(LABORHOUR AS NUMERIC(9,2)) || '/' || CAST(LSETUPHOUR AS NUMERIC(9,2)) || '/' || "
-                "EMPNO || '/' || BCOMPLETE || '/' || FIRSTSET, ' ') FROM (SELECT * FROM LABORENTRY ORDER BY UNIID)");
+    return Text(
+        "SELECT LIST(CAST(LABORHOUR AS NUMERIC(9,2)) || '/' || CAST(LSETUPHOUR AS NUMERIC(9,2)) || '/' || "
+        "EMPNO || '/' || BCOMPLETE || '/' || FIRSTSET, ' ') FROM (SELECT * FROM LABORENTRY ORDER BY UNIID)");
   }
   std::string StageTotals() {
-    return Text("SELECT CAST(COMPQTY AS NUMERIC(9,2)) || '/' || CAST(SCRAPQTY AS NUMERIC(9,2)) || '/' || "
-                "CAST(LABORHOUR AS NUMERIC(9,2)) || '/' || CAST(LSETUPHOUR AS NUMERIC(9,2)) || '|' || "
-                "(SELECT LIST(TYPES || '=' || CAST(COST AS NUMERIC(9,2)), ' ') FROM (SELECT * FROM STAGECOST "
-                "ORDER BY TYPES)) FROM STAGE WHERE REFNO = 5");
+    return Text(
+        "SELECT CAST(COMPQTY AS NUMERIC(9,2)) || '/' || CAST(SCRAPQTY AS NUMERIC(9,2)) || '/' || "
+        "CAST(LABORHOUR AS NUMERIC(9,2)) || '/' || CAST(LSETUPHOUR AS NUMERIC(9,2)) || '|' || "
+        "(SELECT LIST(TYPES || '=' || CAST(COST AS NUMERIC(9,2)), ' ') FROM (SELECT * FROM STAGECOST "
+        "ORDER BY TYPES)) FROM STAGE WHERE REFNO = 5");
   }
   std::unique_ptr<TActualCostUpdater> updater_;
 };
@@ -109,21 +112,24 @@ TEST_F(LaborCostingTest, AnEntryWithOnlyAWorkDateIsRefusedWithEveryReason) {
 
 TEST_F(LaborCostingTest, AnEntryAndItsNegatedCopyLeaveTheStageAsItWas) {
   const std::string before = StageTotals();
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, COMPQTY, SCRAPQTY, LABORHOUR, LSETUPHOUR, LABORCOST, SETUPCOST, "
-       "FIXOHCOST) VALUES (1, 5, 'J1', 12, 2, 3.25, 0.5, 97.5, 15, 45)");
+  Exec(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, COMPQTY, SCRAPQTY, LABORHOUR, LSETUPHOUR, LABORCOST, SETUPCOST, "
+      "FIXOHCOST) VALUES (1, 5, 'J1', 12, 2, 3.25, 0.5, 97.5, 15, 45)");
   EXPECT_EQ(StageTotals(), "12.00/2.00/3.25/0.50|FIXOH=45.00 LABOR=97.50 SETUP=15.00");
   EXPECT_DOUBLE_EQ(Number("SELECT STAGE_REMSETUPHRS FROM STAGE WHERE REFNO = 5"), 1.0);
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, COMPQTY, SCRAPQTY, LABORHOUR, LSETUPHOUR, LABORCOST, SETUPCOST, "
-       "FIXOHCOST) VALUES (2, 5, 'J1', -12, -2, -3.25, -0.5, -97.5, -15, -45)");
+  Exec(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, COMPQTY, SCRAPQTY, LABORHOUR, LSETUPHOUR, LABORCOST, SETUPCOST, "
+      "FIXOHCOST) VALUES (2, 5, 'J1', -12, -2, -3.25, -0.5, -97.5, -15, -45)");
   EXPECT_EQ(StageTotals(), before);
 }
 
 TEST_F(LaborCostingTest, PostedEntriesConflictUnlessEitherSideAllowsMultiClockIn) {
   Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_PARTIAL_WORKER) VALUES ('ASSY', 'T')");
   Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE) VALUES (6, 'J1', '20', 'ASSY', 'F')");
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, "
-       "LABR_PARTIAL_WORKER, WORKDATE) VALUES (1, 5, 'J1', '10', 7, 2, '2026-12-15 08:00', '2026-12-15 10:00', 'F', "
-       "'2026-12-15')");
+  Exec(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, "
+      "LABR_PARTIAL_WORKER, WORKDATE) VALUES (1, 5, 'J1', '10', 7, 2, '2026-12-15 08:00', '2026-12-15 10:00', 'F', "
+      "'2026-12-15')");
   const auto conflict = [&](const char* start, const char* stop, const std::string& partial, int ref) {
     return Text("SELECT COALESCE(MAX(STAGE), '-') FROM JOB_LABOR_TIME_CONFLICTS(7, '" + std::string(start) + "', '" +
                 stop + "', " + partial + ", " + std::to_string(ref) + ")");
@@ -133,22 +139,26 @@ TEST_F(LaborCostingTest, PostedEntriesConflictUnlessEitherSideAllowsMultiClockIn
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "'T'", 6), "-");
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "NULL", 6), "-");
   // Reversed by its negated copy, it no longer stands in the way.
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, "
-       "WORKDATE) VALUES (2, 5, 'J1', '10', 7, -2, '2026-12-15 08:00', '2026-12-15 10:00', '2026-12-15')");
+  Exec(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, "
+      "WORKDATE) VALUES (2, 5, 'J1', '10', 7, -2, '2026-12-15 08:00', '2026-12-15 10:00', '2026-12-15')");
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "'F'", 5), "-");
 }
 
 TEST_F(LaborCostingTest, TheDefaultStartIsTheLastEntryOfTheDayElseTheShiftStart) {
-  Exec("INSERT INTO WORKMASTSHIFT (WMSHIFT_UNID, WMSHIFT_CODE, WMSHIFT_START, WMSHIFT_STOP) VALUES "
-       "(1, 'DAY', '1899-12-30 07:30', '1899-12-30 16:00')");
+  Exec(
+      "INSERT INTO WORKMASTSHIFT (WMSHIFT_UNID, WMSHIFT_CODE, WMSHIFT_START, WMSHIFT_STOP) VALUES "
+      "(1, 'DAY', '1899-12-30 07:30', '1899-12-30 16:00')");
   Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, EMPL_SHIFT_CODE) VALUES (1, 7, 'Smith', 'DAY')");
   const auto start = [&] {
-    return Text("SELECT CAST(START_TIME * 24 AS NUMERIC(9,2)) || TIME_SOURCE FROM "
-                "SP_LABOR_START_TIME_DEFAULT('2026-12-15', 7)");
+    return Text(
+        "SELECT CAST(START_TIME * 24 AS NUMERIC(9,2)) || TIME_SOURCE FROM "
+        "SP_LABOR_START_TIME_DEFAULT('2026-12-15', 7)");
   };
   EXPECT_EQ(start(), "7.50S");
-  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, WORKDATE) VALUES "
-       "(1, 5, 7, 2, '2026-12-15 08:00', '2026-12-15 10:15', '2026-12-15')");
+  Exec(
+      "INSERT INTO LABORENTRY (UNIID, REFNO, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, WORKDATE) VALUES "
+      "(1, 5, 7, 2, '2026-12-15 08:00', '2026-12-15 10:15', '2026-12-15')");
   EXPECT_EQ(start(), "10.25L");
   EXPECT_EQ(Text("SELECT CAST(TIME_FRACTIONOFDAY * 24 AS NUMERIC(9,2)) FROM "
                  "SP_TIME_AS_FRACTION_OF_DAY(CAST('2026-12-15 18:45' AS TIMESTAMP))"),
@@ -192,7 +202,8 @@ TEST(LaborTimes, TheCalculatorTakesBreaksInsideThePeriodOnly) {
   EXPECT_NEAR(got[0].Stop.value, T(12, 30).value, 1e-9);
   EXPECT_DOUBLE_EQ(SumBreakHours(got), 0.75);
   // A night shift's breaks after midnight sit on day 1.
-  const std::vector<TShiftBreak> night = {{"N", "Meal", T(2, 0, 1), T(2, 30, 1)}, {"N", "Late", T(5, 30, 1), T(6, 30, 1)},
+  const std::vector<TShiftBreak> night = {{"N", "Meal", T(2, 0, 1), T(2, 30, 1)},
+                                          {"N", "Late", T(5, 30, 1), T(6, 30, 1)},
                                           {"N", "Early", T(21, 0), T(21, 30)}};
   const std::vector<TLaborBreak> nightGot = LoadShiftBreaks(T(22, 0), T(6, 0), "N", night);
   ASSERT_EQ(nightGot.size(), 2u);
@@ -202,10 +213,10 @@ TEST(LaborTimes, TheCalculatorTakesBreaksInsideThePeriodOnly) {
     base::TDateTime start, end, breakStart, breakStop;
     bool inside;
   } cases[] = {
-      {T(22, 0), T(6, 0), T(2, 0), T(2, 30), true},     {T(22, 0), T(6, 0), T(23, 0), T(23, 15), true},
-      {T(22, 0), T(6, 0), T(23, 45), T(0, 15), true},   {T(22, 0), T(6, 0), T(5, 30), T(6, 30), false},
-      {T(22, 0), T(6, 0), T(5, 0), T(23, 0), false},    {T(22, 0), T(6, 0), T(10, 0), T(11, 0), false},
-      {T(8, 0), T(16, 0), T(7, 30), T(8, 30), false},   {T(8, 0), T(16, 0), T(12, 0), T(12, 30), true},
+      {T(22, 0), T(6, 0), T(2, 0), T(2, 30), true},   {T(22, 0), T(6, 0), T(23, 0), T(23, 15), true},
+      {T(22, 0), T(6, 0), T(23, 45), T(0, 15), true}, {T(22, 0), T(6, 0), T(5, 30), T(6, 30), false},
+      {T(22, 0), T(6, 0), T(5, 0), T(23, 0), false},  {T(22, 0), T(6, 0), T(10, 0), T(11, 0), false},
+      {T(8, 0), T(16, 0), T(7, 30), T(8, 30), false}, {T(8, 0), T(16, 0), T(12, 0), T(12, 30), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BreaksInsidePeriod(day, c.start, c.end, {{"", "", c.breakStart, c.breakStop}}), c.inside)

@@ -70,8 +70,8 @@ TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
   ASSERT_TRUE(AddShift("DAY", T(8, 0), T(16, 0)));
   {
     TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtWarning,
-                   "Please use only upper-case letters, numbers, or these symbols: ._-#*()", ui::mrOk);
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please use only upper-case letters, numbers, or these symbols: ._-#*()",
+                   ui::mrOk);
     char32_t key = U'/';
     form.ShiftIdKeyPress(key);
     EXPECT_EQ(key, 0u);
