@@ -215,11 +215,15 @@ void TfrmShifts::BreakBeforePost() {
 }
 
 namespace {
-// Posts the dataset's pending row in a transaction of its own; a failure is shown under the caption.
-bool PostInOwnTransaction(db::TQuery& query, const std::string& failureCaption) {
+// Runs the change of the dataset's row (post or delete) in a transaction of its own; a failure is rolled back
+// and shown under the caption.
+bool ChangeInOwnTransaction(db::TQuery& query, bool post, const std::string& failureCaption) {
   try {
     core::BeginQueryTransaction(&query);
-    query.Post();
+    if (post)
+      query.Post();
+    else
+      query.Delete();
     core::CommitQueryTransaction(&query);
     return true;
   } catch (const std::exception& e) {
@@ -229,39 +233,32 @@ bool PostInOwnTransaction(db::TQuery& query, const std::string& failureCaption) 
   }
 }
 
-bool DeleteInOwnTransaction(db::TQuery& query, const std::string& failureCaption) {
-  try {
-    core::BeginQueryTransaction(&query);
-    query.Delete();
-    core::CommitQueryTransaction(&query);
-    return true;
-  } catch (const std::exception& e) {
-    core::RollbackQueryTransaction(&query);
-    ui::MessageDlg(failureCaption + "\r\r" + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
+// Posts a pending row; after a failure the grid takes the focus again.
+bool PostPending(db::TQuery& query, ui::TDBGrid& grid, const std::string& failureCaption) {
+  if (!query.IsEditing()) return true;
+  if (ChangeInOwnTransaction(query, true, failureCaption)) return true;
+  if (grid.CanFocus()) grid.SetFocus();
+  return false;
 }
 }  // namespace
 
 bool TfrmShifts::PostShift() {
-  if (!qryShifts.IsEditing()) return true;
-  if (!PostInOwnTransaction(qryShifts, "The changes to the shift record cannot be posted:")) {
-    if (grdShifts->CanFocus()) grdShifts->SetFocus();
-    return false;
+  const bool pending = qryShifts.IsEditing();
+  if (!PostPending(qryShifts, *grdShifts, "The changes to the shift record cannot be posted:")) return false;
+  if (pending) {
+    LoadShifts();
+    SetState(0);
   }
-  LoadShifts();
-  SetState(0);
   return true;
 }
 
 bool TfrmShifts::PostBreak() {
-  if (!qryBreaks.IsEditing()) return true;
-  if (!PostInOwnTransaction(qryBreaks, "The changes to the downtime record cannot be posted:")) {
-    if (grdBreaks->CanFocus()) grdBreaks->SetFocus();
-    return false;
+  const bool pending = qryBreaks.IsEditing();
+  if (!PostPending(qryBreaks, *grdBreaks, "The changes to the downtime record cannot be posted:")) return false;
+  if (pending) {
+    LoadBreaks();
+    SetState(3);
   }
-  LoadBreaks();
-  SetState(3);
   return true;
 }
 
@@ -292,7 +289,8 @@ void TfrmShifts::DeleteShift() {
   if (ui::MessageDlg("OK to delete shift: " + qryShifts.FieldByName("WMSHIFT_CODE").AsString() + "?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
     return;
-  if (DeleteInOwnTransaction(qryShifts, "An unexpected error caused deletion of the shift to fail:")) LoadShifts();
+  if (ChangeInOwnTransaction(qryShifts, false, "An unexpected error caused deletion of the shift to fail:"))
+    LoadShifts();
   SetState(0);
 }
 
@@ -304,7 +302,8 @@ void TfrmShifts::DeleteBreak() {
       HourMinute(qryBreaks.FieldByName("WMSHDT_STOP").Value()) + "  " +
       qryBreaks.FieldByName("WMSHDT_DESCRIPTION").AsString();
   if (ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes) return;
-  if (DeleteInOwnTransaction(qryBreaks, "An unexpected error caused deletion of the downtime to fail:")) LoadBreaks();
+  if (ChangeInOwnTransaction(qryBreaks, false, "An unexpected error caused deletion of the downtime to fail:"))
+    LoadBreaks();
   SetState(3);
 }
 
