@@ -748,6 +748,7 @@ void TfrmJobTrackLabor::StatusButtonClick(bool standardTab) {
     backToSequence();
     return;
   }
+  if (!CanEditCell(standardTab, "SATAUS")) return;
   const int change = TSeqStatusUtils::ChooseStatusChange(jobNo_, stage, true, status);
   if (change == scCloseShort) {
     const double total = rows.FieldByName("COMPQTY").AsFloat() + rows.FieldByName("NEW_COMPL").AsFloat();
@@ -794,6 +795,11 @@ bool TfrmJobTrackLabor::CanEditCell(bool standardTab, const std::string& field) 
   db::TMemData& rows = Rows(standardTab);
   if (!rows.Active() || rows.IsEmpty()) return false;
   const bool closed = rows.FieldByName("SATAUS").AsString() == "Closed";
+  if (field == "SATAUS")
+    return TSeqStatusUtils::IsStatusEditable(rows.FieldByName("STAGE").AsString(),
+                                             rows.FieldByName("SATAUS").AsString(),
+                                             rows.FieldByName("FINISHED_FLAG").AsString(), standardTab,
+                                             labSettings_.CompletionsMode, rows.FieldByName("QTY_REM").AsFloat());
   if (field == "NEW_COMPL") {
     if (closed || (!standardTab && rows.FieldByName("NEW_ACTION").AsString() == "Setup")) return false;
     return rows.FieldByName("STAGE_SORTNO").AsInteger() == 1 ||

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/jobs/seq_status_utils.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
@@ -286,6 +287,38 @@ TEST_F(JobTrackLaborTest, TheFocusedRowDecidesWhichCellsTakeEntries) {
   form.dxActual.FieldByName("NEW_ACTION").SetAsString("Setup");
   form.dxActual.Post();
   EXPECT_FALSE(form.CanEditCell(false, "NEW_COMPL"));
+}
+
+TEST_F(JobTrackLaborTest, ASequenceCannotBeClosedShortBelowALaterSequencesCompletions) {
+  Exec("INSERT INTO JOBLABORSETTINGS (SETUP_ENTRY_MODE, COMPLETIONS_MODE, STD_WORKER_REQD) VALUES ('A', 'Q', 'F')");
+  Exec("UPDATE STAGE SET SATAUS = 'Started', COMPQTY = 4 WHERE REFNO = 11");
+  Exec("UPDATE STAGE SET SATAUS = 'Started', COMPQTY = 5 WHERE REFNO = 12");
+  TfrmJobTrackLabor& form = Open();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  form.dxActual.Locate("STAGE", {base::Variant("10")});
+  const auto closeShort = [&] {
+    testing_support::TModalScript modal;
+    modal.On<TfrmChangeStartedSeqStatus>([](TfrmChangeStartedSeqStatus& f) {
+      f.rbCloseShort->SetChecked(true);
+      f.btnChange->Click();
+    });
+    form.StatusButtonClick(false);
+  };
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "This sequence cannot be closed short.", ui::mrOk);
+    closeShort();
+  }
+  EXPECT_EQ(Text("SELECT SATAUS FROM STAGE WHERE REFNO = 11"), "Started");
+  EXPECT_EQ(form.dxActual.FieldByName("SATAUS").AsString(), "Started");
+  // With its unposted completion it reaches the later sequence and closes short at once, the entry with it.
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("NEW_COMPL").SetAsFloat(1);
+  form.dxActual.FieldByName("NEW_HOURS").SetAsFloat(0.25);
+  form.dxActual.Post();
+  closeShort();
+  EXPECT_EQ(Text("SELECT SATAUS || STAG_CLOSED_SHORT FROM STAGE WHERE REFNO = 11"), "ClosedT");
+  EXPECT_DOUBLE_EQ(Number("SELECT COMPQTY FROM STAGE WHERE REFNO = 11"), 5);
 }
 
 TEST_F(JobTrackLaborTest, AJobThatIsNotAReleasedLaborJobOpensNothing) {
