@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/jobs/job_commands.h"
 #include "areas/jobs/seq_status_utils.h"
+#include "areas/jobs/shifts.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -319,6 +324,38 @@ TEST_F(JobTrackLaborTest, ASequenceCannotBeClosedShortBelowALaterSequencesComple
   closeShort();
   EXPECT_EQ(Text("SELECT SATAUS || STAG_CLOSED_SHORT FROM STAGE WHERE REFNO = 11"), "ClosedT");
   EXPECT_DOUBLE_EQ(Number("SELECT COMPQTY FROM STAGE WHERE REFNO = 11"), 5);
+}
+
+TEST_F(JobTrackLaborTest, TheMenuAndTheLauncherOpenTheScreensWithTheirKeys) {
+  InstallJobCommands();
+  ASSERT_NE(shell::FindMenuCommand("miShifts"), nullptr);
+  ASSERT_NE(shell::FindMenuCommand("miJobTrackLabor"), nullptr);
+  (*shell::FindMenuCommand("miJobTrackLabor"))(nullptr);
+  ASSERT_NE(TfrmJobTrackLabor::Instance(), nullptr);
+  EXPECT_TRUE(TfrmJobTrackLabor::Instance()->Visible());
+  EXPECT_EQ(TfrmJobTrackLabor::Instance()->JobNo(), "");
+  EXPECT_FALSE(TfrmJobTrackLabor::Instance()->pgcMain->Visible());
+  // Screen 6 opens it on the job, on the tab of the sequence asked for.
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowScreen(6, [] {
+    coreui::TLinkArgs args = coreui::TLinkArgs::ForKey("J1");
+    args.Sequence = "40";
+    return args;
+  }()));
+  EXPECT_EQ(TfrmJobTrackLabor::Instance()->JobNo(), "J1");
+  EXPECT_EQ(TfrmJobTrackLabor::Instance()->pgcMain->ActivePage(), TfrmJobTrackLabor::Instance()->tbsStandard);
+  EXPECT_EQ(TfrmJobTrackLabor::Instance()->edtJobName->Text(), "Gears");
+  (*shell::FindMenuCommand("miShifts"))(nullptr);
+  coreui::TVyxForm* shifts = coreui::GetVyxFormMgr().FindForm(coreui::ScreenClassName<TfrmShifts>());
+  ASSERT_NE(shifts, nullptr);
+  EXPECT_TRUE(shifts->Visible());
+  shifts->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(coreui::GetVyxFormMgr().FindForm(coreui::ScreenClassName<TfrmShifts>()), nullptr);
+  for (auto target : {coreui::TLinkTarget::JobLabor, coreui::TLinkTarget::JobReceipts, coreui::TLinkTarget::JobInquiry,
+                      coreui::TLinkTarget::JobIssues, coreui::TLinkTarget::OrderPicking})
+    coreui::TVyxFormLinker::Uninstall(target);
+  coreui::TfrmGarageProxy::SetFirstPreparation({});
+  shell::ClearMenuCommands();
 }
 
 TEST_F(JobTrackLaborTest, AJobThatIsNotAReleasedLaborJobOpensNothing) {
