@@ -126,6 +126,11 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
 
   coreui::MakeLabel(this, this, "lblJobNo", "Job No", 8, 8, 50);
   edtJobNo = shell::PlaceControl<ui::TEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
+  // A typed job number is taken when the edit is left; one not in the job list puts the current one back.
+  edtJobNo->OnExit = [this](ui::TComponent*) {
+    const std::string typed = base::Trim(edtJobNo->Text());
+    if (typed != jobNo_ && !SelectJob(typed)) edtJobNo->SetText(jobNo_);
+  };
   coreui::MakeLabel(this, this, "lblJobName", "Job Name", 160, 8, 60);
   edtJobName = shell::PlaceControl<ui::TEdit>(this, this, "edtJobName", 222, 6, 220, 22);
   edtJobName->SetReadOnly(true);
@@ -691,9 +696,16 @@ void TfrmJobTrackLabor::ComplOrScrapChange() {
     rows.FieldByName("LABOR_COST").SetAsFloat(0);
     return;
   }
-  FillEntry(rows, true, false);
-  rows.FieldByName("SETUP_COST").SetAsFloat(updater_->TotalSetupCost);
-  rows.FieldByName("LABOR_COST").SetAsFloat(updater_->TotalLaborCost);
+  double setup = 0, labor = 0;
+  try {
+    FillEntry(rows, true, false);
+    setup = updater_->TotalSetupCost;
+    labor = updater_->TotalLaborCost;
+  } catch (const EJobCostingException&) {
+    // A preview the costing refuses (no worker yet) shows nothing; the posting says why.
+  }
+  rows.FieldByName("SETUP_COST").SetAsFloat(setup);
+  rows.FieldByName("LABOR_COST").SetAsFloat(labor);
 }
 
 void TfrmJobTrackLabor::PreFillRow(db::TMemData& rows) {
@@ -894,10 +906,11 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
   }
   db::TDatabase& database = qryJobList.Database();
   db::TMemData& rows = Rows(standardTab);
-  bool committed = false;
+  bool committed = false, started = false;
   try {
     if (database.InTransaction()) throw core::EVyxError("There is currently a pending transaction.");
     database.StartTransaction();
+    started = true;
     if (rows.IsEditing()) rows.Post();
     for (rows.First(); !rows.Eof(); rows.Next()) PostRow(rows, standardTab);
     if (!jobNo_.empty()) core::ExecSqlQuery("EXECUTE PROCEDURE CALCJOBSTGSTATUS " + core::SqlStr(jobNo_));
@@ -907,7 +920,8 @@ bool TfrmJobTrackLabor::PostEntries(bool standardTab) {
     LoadSequences();
     ShowTabs();
   } catch (const std::exception& e) {
-    if (database.InTransaction()) database.Rollback();
+    // Only this posting's own transaction is undone; one that was pending before is not ours to end.
+    if (started && !committed && database.InTransaction()) database.Rollback();
     ui::MessageDlg(std::string("An unexpected error caused the update to fail.\r\n") + e.what(),
                    ui::TMsgDlgType::mtError, ui::mbOK);
   }

@@ -11,6 +11,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
+#include "platform/db/database.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -195,6 +196,24 @@ TEST_F(JobTrackLaborTest, APostingWhoseLastRowIsRefusedLeavesNothingAndKeepsTheE
   form.dxActual.Locate("STAGE", {base::Variant("10")});
   EXPECT_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 1.5);
   EXPECT_EQ(form.dxActual.FieldByName("SATAUS").AsString(), "-> Started");
+}
+
+TEST_F(JobTrackLaborTest, APostingMeetingAPendingTransactionLeavesThatTransactionAlone) {
+  TfrmJobTrackLabor& form = Open();
+  ASSERT_TRUE(form.SelectWorker(false, 7));
+  form.dxActual.Edit();
+  form.dxActual.FieldByName("NEW_HOURS").SetAsFloat(1);
+  form.dxActual.Post();
+  db::TDatabase& database = form.qryJobList.Database();
+  database.StartTransaction();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "There is currently a pending transaction.", ui::mrOk);
+    EXPECT_FALSE(form.PostEntries(false));
+  }
+  EXPECT_TRUE(database.InTransaction());
+  database.Rollback();
+  EXPECT_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 1);
 }
 
 TEST_F(JobTrackLaborTest, APostingThatClosesTheLastSequenceFinishesTheJobAndTellsTheOtherScreens) {
