@@ -1,7 +1,7 @@
 // brul_job_inquiry_demo OUTPUT.png
 // The Job Inquiry of a released make job on its "Status"/"Routing" page: the routing sequences with their
-// completions and hours, and below them the labour postings of the current inside sequence. Runs under any Qt
-// platform.
+// completions and hours, and below them the labour postings of the current inside sequence (which bring its
+// completions and hours). Runs under any Qt platform.
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/jobs/job_inquiry.h"
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         "(1, 'J-1042', 1, 'PH-200', 'Pump housing, cast', 'EA', 'Output', 'T', 40, 0)",
         "INSERT INTO STAGE (REFNO, JOBNO, STAGE, PROCESS_ID, WORKCENTERNAME, ISOUTSIDE, SATAUS, ORDERQTY, STARTQTY, "
         "COMPQTY, SCRAPQTY, SETUPHOURS, PARTSHOUR, UTILIZATION, LSETUPHOUR, LABORHOUR) VALUES "
-        "(11, 'J-1042', '10-MILL', 'MILL', 'CNC1', 'F', 'Closed', 40, 40, 41, 0, 1.5, 8, 1, 1.75, 5.5)",
+        "(11, 'J-1042', '10-MILL', 'MILL', 'CNC1', 'F', 'Closed', 40, 40, 0, 0, 1.5, 8, 1, 0, 0)",
         "INSERT INTO STAGE (REFNO, JOBNO, STAGE, PROCESS_ID, WORKCENTERNAME, ISOUTSIDE, SATAUS, ORDERQTY, STARTQTY, "
         "COMPQTY, SCRAPQTY, SETUPHOURS, PARTSHOUR, UTILIZATION, LSETUPHOUR, LABORHOUR) VALUES "
         "(12, 'J-1042', '20-DRILL', 'DRILL', 'DRL2', 'F', 'Started', 40, 41, 25, 1, 0.5, 10, 1, 0.5, 2.75)",

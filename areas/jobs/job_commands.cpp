@@ -9,6 +9,8 @@
 #include "areas/jobs/job_lab_settings.h"
 #include "areas/jobs/job_ln_issue_screen.h"
 #include "areas/jobs/job_receipts.h"
+#include "areas/jobs/job_track_labor.h"
+#include "areas/jobs/shifts.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -34,6 +36,14 @@ void InstallJobCommands() {
   coreui::TfrmGarageProxy::SetFirstPreparation(
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });
   InstallJobIssueCommands();
+  shell::RegisterMenuCommand("miShifts", std::function<void()>([] { ShowShifts(); }));
+  shell::RegisterMenuCommand("miJobTrackLabor",
+                             std::function<void()>([] { TfrmJobTrackLabor::ShowLabor("", false, ""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobLabor,
+                                  coreui::TVyxFormLinker::TOpenProc([](const coreui::TLinkArgs& args) {
+                                    TfrmJobTrackLabor::ShowLabor(args.Key, args.Modal, args.Sequence);
+                                    return TfrmJobTrackLabor::Instance() != nullptr;
+                                  }));
 }
 
 }  // namespace jobs

@@ -8,6 +8,7 @@
 #include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_inq_frames.h"
 #include "areas/jobs/job_ln_issue.h"
+#include "areas/jobs/progress_boxes.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
@@ -65,12 +66,6 @@ ui::TDBEdit* BoundEdit(ui::TComponent* owner, ui::TWinControl* parent, db::TData
   return edit;
 }
 
-ui::TLabel* IndicatorBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                         const std::string& caption, int left, ui::TGroupBox*& box) {
-  box = shell::PlaceControl<ui::TGroupBox>(owner, parent, "gb" + name, left, 36, 100, 40);
-  box->SetCaption(caption);
-  return coreui::MakeLabel(owner, box, "lbl" + name, "", 6, 16, 62);
-}
 
 }  // namespace
 
@@ -251,30 +246,15 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   edtStatus->SetReadOnly(true);
   lblFinishedMessage = coreui::MakeLabel(this, this, "lblFinishedMessage", "", 8, 82, 700);
   lblFinishedMessage->SetFontColor(ui::clRed);
-  lblIssues = IndicatorBox(this, this, "Issues", " Issues Status ", 8, gbIssues);
-  lblSeq = IndicatorBox(this, this, "Seq", " Seq Status ", 112, gbSeq);
-  lblHours = IndicatorBox(this, this, "Hours", " Hours Status ", 216, gbHours);
-  lblSubcon = IndicatorBox(this, this, "Subcon", " Subcon Status ", 320, gbSubcon);
-  // Each indicator drops down the list behind it.
-  const auto dropButton = [this](ui::TGroupBox* box, const std::string& name, auto showFrame) {
-    ui::TButton* button = coreui::MakeButton(this, box, name, "...", "", 72, 14, 22, 20);
-    button->OnClick = [this, button, showFrame](ui::TComponent*) {
-      if (!jobNo_.empty()) showFrame(*button, jobNo_);
-    };
-    return button;
-  };
-  btnSeqStatus = dropButton(gbSeq, "btnSeqStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobStagesComplFrm>(b, j);
-  });
-  btnHoursStatus = dropButton(gbHours, "btnHoursStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobHoursFrm>(b, j);
-  });
-  btnSubconStatus = dropButton(gbSubcon, "btnSubconStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobInptsSubConEligStsFrm>(b, j);
-  });
-  btnIssuesStatus = dropButton(gbIssues, "btnIssuesStatus", [](ui::TControl& b, const std::string& j) {
-    TJobNoFrm::ShowDropDownBelow<TJobInptsNoSubConStsFrm>(b, j);
-  });
+  const auto jobNo = [this] { return jobNo_; };
+  MakeProgressBox(this, this, "Issues", " Issues Status ", 8, TProgressList::OtherInputs, jobNo, gbIssues, lblIssues,
+                  btnIssuesStatus);
+  MakeProgressBox(this, this, "Seq", " Seq Status ", 112, TProgressList::ClosedSequences, jobNo, gbSeq, lblSeq,
+                  btnSeqStatus);
+  MakeProgressBox(this, this, "Hours", " Hours Status ", 216, TProgressList::Hours, jobNo, gbHours, lblHours,
+                  btnHoursStatus);
+  MakeProgressBox(this, this, "Subcon", " Subcon Status ", 320, TProgressList::SubconInputs, jobNo, gbSubcon, lblSubcon,
+                  btnSubconStatus);
   gbRequiredBy = shell::PlaceControl<ui::TGroupBox>(this, this, "gbRequiredBy", 430, 36, 200, 40);
   gbRequiredBy->SetCaption(" Required By ");
   edtRequiredBy = shell::PlaceControl<ui::TEdit>(this, gbRequiredBy, "edtRequiredBy", 6, 14, 120, 22);

@@ -129,6 +129,8 @@ CREATE TABLE WORKCENTER (
   WC_QCONTROL CHAR(1) DEFAULT 'F',
   -- When the dispatch list of the work centre was last printed.
   LASTPRINT TIMESTAMP,
+  -- 'T' when a worker may be clocked in here and elsewhere at once (multi-clock-in).
+  WC_PARTIAL_WORKER CHAR(1) DEFAULT 'F',
   CONSTRAINT PK_WORKCENTER PRIMARY KEY (WORKCENTERNAME)
 );
 CREATE INDEX IX_WORKCENTER_SUPPNAME ON WORKCENTER (SUPPNAME);

@@ -138,8 +138,9 @@ TEST_F(JobInqFramesTest, AnInputLineIsCompleteWhenIssuedPastItsQuantityInItsDire
 }
 
 TEST_F(JobInqFramesTest, AnOutsideSequenceHidesTheLabourAndAnInsideOneShowsItsLabourByDate) {
+  // The two labour entries bring the inside sequence's 4 completed and 3 hours.
   Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, ISOUTSIDE, ORDERQTY, COMPQTY, SCRAPQTY, SETUPHOURS, LABORHOUR) "
-       "VALUES (1, 'J1', '10-CUT', 'F', 10, 4, 0, 1, 3)");
+       "VALUES (1, 'J1', '10-CUT', 'F', 10, 0, 0, 1, 0)");
   Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, ISOUTSIDE, ORDERQTY, COMPQTY, SCRAPQTY, SETUPHOURS, LABORHOUR) "
        "VALUES (2, 'J1', '20-PLATE', 'T', 10, 0, 0, 0, 0)");
   Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME) VALUES (1, 7, 'Smith')");

@@ -1,0 +1,111 @@
+#include "areas/jobs/shifts.h"
+
+#include <gtest/gtest.h>
+
+#include "areas/jobs/tests/jobs_fixture.h"
+#include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
+
+using namespace jobs;
+using testing_support::TScriptedDialogs;
+
+namespace {
+
+base::TDateTime T(int h, int m) { return base::EncodeTime(h, m, 0, 0); }
+
+class ShiftsTest : public jobs_test::JobsDbTest {
+ protected:
+  void TearDown() override {
+    form_.reset();
+    JobsDbTest::TearDown();
+  }
+  TfrmShifts& Open() {
+    form_.reset(ui::Create<TfrmShifts>(nullptr));
+    return *form_;
+  }
+  bool AddShift(const std::string& code, base::TDateTime start, base::TDateTime stop) {
+    form_->AddShift();
+    form_->qryShifts.FieldByName("WMSHIFT_CODE").SetAsString(code);
+    form_->qryShifts.FieldByName("WMSHIFT_DESCRIPTION").SetAsString(code + " shift");
+    form_->qryShifts.FieldByName("WMSHIFT_START").SetAsDateTime(start);
+    form_->qryShifts.FieldByName("WMSHIFT_STOP").SetAsDateTime(stop);
+    return form_->PostShift();
+  }
+  bool AddBreak(base::TDateTime start, base::TDateTime stop) {
+    form_->AddBreak();
+    form_->qryBreaks.FieldByName("WMSHDT_START").SetAsDateTime(start);
+    form_->qryBreaks.FieldByName("WMSHDT_STOP").SetAsDateTime(stop);
+    form_->qryBreaks.FieldByName("WMSHDT_DESCRIPTION").SetAsString("Break");
+    return form_->PostBreak();
+  }
+  std::string Stored(const std::string& sql) { return Text(sql); }
+  ui::TOwned<TfrmShifts> form_;
+};
+
+TEST_F(ShiftsTest, ANightShiftAndItsBreaksAreStoredOnTheBaseDays) {
+  TfrmShifts& form = Open();
+  ASSERT_TRUE(AddShift(" night ", T(22, 0), T(6, 0)));
+  EXPECT_EQ(form.EditState, 0);
+  EXPECT_EQ(Stored("SELECT WMSHIFT_CODE || '|' || CAST(WMSHIFT_START AS VARCHAR(30)) || '|' || "
+                   "CAST(WMSHIFT_STOP AS VARCHAR(30)) FROM WORKMASTSHIFT"),
+            "NIGHT|1899-12-30 22:00:00.0000|1899-12-31 06:00:00.0000");
+  ASSERT_TRUE(AddBreak(T(2, 0), T(2, 30)));
+  ASSERT_TRUE(AddBreak(T(23, 0), T(23, 15)));
+  ASSERT_TRUE(AddBreak(T(23, 45), T(0, 15)));
+  EXPECT_EQ(form.EditState, 3);
+  EXPECT_EQ(Stored("SELECT LIST(CAST(WMSHDT_START AS VARCHAR(30)) || '-' || CAST(WMSHDT_STOP AS VARCHAR(30)), ' ') "
+                   "FROM (SELECT * FROM WORKMASTSHIFT_DT WHERE WMSHDT_SHIFT_CODE = 'NIGHT' ORDER BY WMSHDT_START)"),
+            "1899-12-30 23:00:00.0000-1899-12-30 23:15:00.0000 1899-12-30 23:45:00.0000-1899-12-31 00:15:00.0000 "
+            "1899-12-31 02:00:00.0000-1899-12-31 02:30:00.0000");
+  form.qryBreaks.Locate("WMSHDT_DESCRIPTION", {base::Variant("Break")});
+  ui::TGridColumn* duration = form.grdBreaks->FindColumn("colDuration");
+  ASSERT_NE(duration, nullptr);
+  form.qryBreaks.First();
+  form.qryBreaks.Next();  // 23:45 - 00:15
+  EXPECT_EQ(form.grdBreaks->CellText(form.grdBreaks->FocusedRow(), duration), "00:30");
+}
+
+TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
+  TfrmShifts& form = Open();
+  ASSERT_TRUE(AddShift("DAY", T(8, 0), T(16, 0)));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please use only upper-case letters, numbers, or these symbols: ._-#*()",
+                   ui::mrOk);
+    char32_t key = U'/';
+    form.ShiftIdKeyPress(key);
+    EXPECT_EQ(key, 0u);
+    key = U'#';
+    form.ShiftIdKeyPress(key);
+    EXPECT_EQ(key, U'#');
+  }
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Shift ID \"DAY\" already exists.", ui::mrOk);
+    EXPECT_FALSE(AddShift("day", T(6, 0), T(14, 0)));
+    EXPECT_EQ(form.EditState, 2);
+    form.CancelShift();
+  }
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Please specify the Description.", ui::mrOk);
+    form.AddShift();
+    form.qryShifts.FieldByName("WMSHIFT_CODE").SetAsString("EVE");
+    EXPECT_FALSE(form.PostShift());
+    form.CancelShift();
+  }
+  // Saving a shift under its own ID is accepted; deleting it leaves its breaks.
+  ASSERT_TRUE(AddBreak(T(12, 0), T(12, 30)));
+  form.qryShifts.Locate("WMSHIFT_CODE", {base::Variant("DAY")});
+  form.qryShifts.Edit();
+  form.qryShifts.FieldByName("WMSHIFT_DESCRIPTION").SetAsString("Days");
+  EXPECT_TRUE(form.PostShift());
+  EXPECT_EQ(Stored("SELECT CAST(WMSHDT_START AS VARCHAR(30)) FROM WORKMASTSHIFT_DT"), "1899-12-30 12:00:00.0000");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "OK to delete shift: DAY?", ui::mrYes);
+  form.DeleteShift();
+  EXPECT_EQ(Stored("SELECT COUNT(*) FROM WORKMASTSHIFT"), "0");
+  EXPECT_EQ(Stored("SELECT COUNT(*) FROM WORKMASTSHIFT_DT"), "1");
+}
+
+}  // namespace
