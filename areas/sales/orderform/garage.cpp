@@ -148,6 +148,8 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
+  BuildRoutingPage();
+  bbnDelete->OnClick = [this](ui::TComponent*) { bbnDeleteClick(); };
   BuildInvoicePage();
   BuildShippingPage();
   BuildHeaderControls();
@@ -360,7 +362,8 @@ void TfrmJobs::FormClose() {
 
 void TfrmJobs::FormDestroy() {
   // What the close query did not post is dropped: the data sources go before the grids that would post it.
-  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tblJobdet, &tblOperations, &tblJobs})
+  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tbltask, &tblstage, &tblJobdet, &tblOperations,
+                                                                    &tblJobs})
     if (dataSet->Active() && dataSet->IsEditing()) {
       try {
         dataSet->Cancel();
