@@ -275,6 +275,24 @@ TEST_F(GarageRouting, ATaskNeedsATypeAndASecondEmptyTaskCannotBeStarted) {
   EXPECT_EQ(task.FieldByName("TASKTYPE").AsString(), "CHECK");
 }
 
+TEST_F(GarageRouting, NewLineInTheTaskGridStartsATaskAndCancelDropsIt) {
+  OpenJob();
+  AddStage(1, "010", 10, 20, 0, "Open");
+  form->tblstage.Refresh();
+  form->SetActiveControl(form->dxDBGtask);
+  EXPECT_TRUE(form->bbnCancel->Enabled());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Copy in a Task Template?", ui::mrNo);
+    form->bbnAddLine->Click();
+  }
+  ASSERT_EQ(form->tbltask.State(), db::TDataSetState::dsInsert);
+  EXPECT_DOUBLE_EQ(form->tbltask.FieldByName("REFNO").AsFloat(), 1);
+  form->bbnCancelClick();
+  EXPECT_FALSE(form->tbltask.IsEditing());
+  EXPECT_EQ(Num("select count(*) from TASK"), 0);
+}
+
 // Three operations of J1, each ending yesterday except the third, which ends in ten days with a resource
 // booked to eleven days.
 class GarageOperations : public GarageRouting {
