@@ -218,6 +218,26 @@ TEST_F(GarageDelete, ALineWithWorkOrThePrimaryOutputStays) {
   EXPECT_EQ(Num("select count(*) from JOBDETL"), 1);
 }
 
+TEST_F(GarageDelete, AMakeJobLeavesItsDeletionInTheJobAudit) {
+  core::CurrentJobListMode = "MakeJobs";
+  Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MJ', 'Make Jobs')");
+  AddOrder("M1", "NEW", {}, {}, "MJ");
+  Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT) values ('WIDGET', 'Widget')");
+  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, INOUT, PRIMOUT, QTY) values "
+                  "(1, 'M1', 10, 'WIDGET', 'Output', 'T', 4)");
+  Exec(Company(), "insert into JOBAUDIT (JOBAUDIT_ID, JOBAUDIT_EVENTID, JOBAUDIT_JOBNO) values (1, 1, 'M1')");
+  FocusList("M1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", ui::mrYes);
+    form->bbnDeleteClick();
+  }
+  EXPECT_EQ(Rows("M1"), "000000000000");
+  EXPECT_EQ(Num("select count(*) from JOBAUDIT"), 0);
+  EXPECT_EQ(Str("select JOBDELAUDIT_JOBNO || '/' || JOBDELAUDIT_ITEMID from JOBDELAUDIT"), "M1/WIDGET");
+}
+
 TEST_F(GarageDelete, ATaskIsDeletedAfterItsQuestion) {
   AddEverything("S1", 100);
   Open("S1");
