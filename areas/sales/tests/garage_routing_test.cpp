@@ -179,6 +179,24 @@ TEST_F(GarageRouting, AnOutsideSequenceHasOneSubcontractLineThatFollowsItsPrice)
             "3.00/Zinc Co/15.00");
 }
 
+TEST_F(GarageRouting, ADeletedSequenceTakesItsCostRowsAndSubcontractLine) {
+  OpenJob();
+  NewStage("010", "CUT");
+  EXPECT_EQ(PostStage(), "");
+  NewStage("020", "PLATER", true);
+  S("SUPPUOM").SetAsString("EA");
+  EXPECT_EQ(PostStage(), "");
+  ASSERT_EQ(Num("select count(*) from STAGECOST"), 3);
+  ASSERT_EQ(Num("select count(*) from JOBDETL"), 1);
+  for (const char* stage : {"020", "010"}) {
+    ASSERT_TRUE(form->tblstage.Locate("STAGE", base::Variant(stage)));
+    form->tblstage.Delete();
+  }
+  EXPECT_EQ(Num("select count(*) from STAGE"), 0);
+  EXPECT_EQ(Num("select count(*) from STAGECOST"), 0);
+  EXPECT_EQ(Num("select count(*) from JOBDETL"), 0);
+}
+
 TEST_F(GarageRouting, ASequenceIsRefusedWithoutWorkCentreOrSupplierUnit) {
   OpenJob();
   {
