@@ -311,6 +311,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tblOperations_ENDDATEChange();
   void tblOperations_STARTDATEChange();
   void ShowOperationCompletedColumn();
+  // Leaving a sub-page of the lines page: never from a line without an item, and "Lines" only with lines.
+  void pgDetailChanging(bool& allowChange);
 
   // ---- Deleting (garage_delete.cpp): the Delete button acts on the grid that has the focus.
   void bbnDeleteClick();

@@ -136,6 +136,8 @@ void TfrmJobs::BuildRoutingPage() {
   };
   dxDBGtask->OnExit = [this](ui::TComponent*) { PostIfEditing(tbltask, true); };
 
+  pgDetail->OnChanging = [this](ui::TComponent*, bool& allow) { pgDetailChanging(allow); };
+
   auto addLine = bbnAddLine->OnClick;
   bbnAddLine->OnClick = [this, addLine](ui::TComponent* sender) {
     ui::TControl* focus = ActiveControl();
@@ -479,6 +481,21 @@ void TfrmJobs::tblOperations_STARTDATEChange() {
   }
   if (tblJobs.FieldByName("SHEDULEBOOKED").AsString() == "F") core::DeleteJobDailyLoading(tblJobs.FieldByName("JOBNO").AsString());
   op.Locate("UNIID", key);
+}
+
+// ---- Sub-pages of the lines page
+
+void TfrmJobs::pgDetailChanging(bool& allowChange) {
+  if (!tblJobdet.Active()) return;
+  if ((tblJobdet.IsEditing() || !tblJobdet.IsEmpty()) && Blank(tblJobdet.FieldByName("REFID"))) {
+    allowChange = false;
+    return;
+  }
+  if (!PostIfEditing(tblJobdet, true)) {
+    allowChange = false;
+    return;
+  }
+  if (pgDetail->ActivePage() == tbsDetailLines && tblJobdet.IsEmpty()) allowChange = false;
 }
 
 }  // namespace sales

@@ -363,3 +363,41 @@ TEST_F(GarageOperations, WithoutSchedulingNoOtherOperationMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+using GarageLineSubPages = sales_test::GarageHeader;
+
+TEST_F(GarageLineSubPages, TheLinesSubPageIsLeftOnlyWithLinesThatHaveAnItem) {
+  AddOrder("S1");
+  AddOrder("S2");
+  for (const char* no : {"S1", "S2"})
+    Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, OPERNAME, SQUENCES) values (?, ?, 'Main', 1)",
+         {no == std::string("S1") ? 501.0 : 502.0, no});
+  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, LINETYPE, REFID, QTY) values "
+                  "(1, 'S1', 501, 10, 'Stock', 'PART', 1)");
+  auto show = [this](const std::string& no) {
+    Open(no);
+    form->tnJobs->SetActivePage(form->tbsDetail);
+    form->tnJobsChange();
+    form->pgDetail->SetActivePage(form->tbsDetailLines);
+  };
+  show("S1");
+  form->tblJobdet.Edit();
+  form->tblJobdet.FieldByName("QTY").SetAsFloat(3);
+  form->pgDetail->UserSelectPage(form->tbsDetailInspector);
+  EXPECT_EQ(form->pgDetail->ActivePage(), form->tbsDetailInspector);
+  EXPECT_EQ(Num("select QTY from JOBDETL"), 3) << "the pending change is saved first";
+
+  form->pgDetail->SetActivePage(form->tbsDetailLines);
+  form->tblJobdet.Append();
+  form->pgDetail->UserSelectPage(form->tbsDetailInspector);
+  EXPECT_EQ(form->pgDetail->ActivePage(), form->tbsDetailLines) << "a line without an item keeps the page";
+  form->tblJobdet.Cancel();
+
+  show("S2");
+  form->pgDetail->UserSelectPage(form->tbsDetailInspector);
+  EXPECT_EQ(form->pgDetail->ActivePage(), form->tbsDetailLines) << "an order without lines";
+}
+
+}  // namespace
