@@ -25,6 +25,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
@@ -317,6 +318,8 @@ bool TfrmJobs::PostIfEditing(db::TDataSet& dataSet, bool showError) {
   if (!dataSet.Active() || !dataSet.IsEditing()) return true;
   try {
     dataSet.Post();
+  } catch (const base::EAbort&) {
+    return false;  // a rule refused the row and said so itself, or drops it silently
   } catch (const std::exception& e) {
     if (showError) ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;

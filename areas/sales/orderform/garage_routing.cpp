@@ -48,7 +48,7 @@ void ShowingStatementError(F&& work) {
 void TfrmJobs::BuildRoutingPage() {
   dsStage.SetDataSet(&tblstage);
   dsTask.SetDataSet(&tbltask);
-  tblstage.IndexFieldNames = "JOBNO;LINENO;STAGE";
+  tblstage.IndexFieldNames = "JOBNO;STAGE";
   tblstage.MasterFields = "JOBNO";
   tblstage.SetMasterSource(&dsJobs);
   tbltask.IndexFieldNames = "REFNO;TASKNO";

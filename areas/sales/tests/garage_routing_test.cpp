@@ -227,6 +227,16 @@ TEST_F(GarageRouting, ASequenceIsRefusedWithoutWorkCentreOrSupplierUnit) {
   EXPECT_EQ(Num("select count(*) from JOBDETL"), 0);
 }
 
+TEST_F(GarageRouting, LeavingTheSequenceGridDropsASequenceWithoutACodeSilently) {
+  OpenJob();
+  form->SetActiveControl(form->dxDBGstage);
+  form->tblstage.Append();
+  S("WORKCENTERNAME").SetAsString("CUT");
+  form->SetActiveControl(form->dxDBGtask);  // no dialog service: any message would fail here
+  EXPECT_FALSE(form->tblstage.IsEditing());
+  EXPECT_EQ(Num("select count(*) from STAGE"), 0);
+}
+
 TEST_F(GarageRouting, TheWorkCentreOfASequenceWithRecordedWorkStays) {
   OpenJob();
   AddStage(1, "010", 10, 20, 0, "Started");
