@@ -260,6 +260,34 @@ TEST_F(GarageRouting, TheWorkCentreOfASequenceWithRecordedWorkStays) {
   EXPECT_EQ(S("WORKCENTERNAME").AsString(), "PLATER");
 }
 
+TEST_F(GarageRouting, ANewWorkCentreGivesTheCostRowsItsRatesAtTheNextSave) {
+  Exec(Company(), "update or insert into BOMDEFAULT (BOMDEFAULT_ID, BOMDEF_SHOPRATE_LABOR) values (1, 20) "
+                  "matching (BOMDEFAULT_ID)");
+  Exec(Company(), "update WORKCENTER set WC_COSTFACTOR_LABOR = 0 where WORKCENTERNAME = 'CUT'");
+  Exec(Company(), "insert into WORKCENTER (WORKCENTERNAME, ISOUTSIDE, WC_ACTIVE, WC_COSTFACTOR_LABOR) values "
+                  "('MILL', 'F', 'T', 2)");
+  OpenJob();
+  NewStage("010", "CUT");
+  S("STARTQTY").SetAsFloat(10);
+  S("PARTSHOUR").SetAsFloat(5);
+  EXPECT_EQ(PostStage(), "");
+  auto labour = [this] {
+    return Str("select cast(COSTRATES as integer) || '/' || cast(PLANNEDCOST as integer) from STAGECOST where "
+               "TYPES = 'LABOR'");
+  };
+  EXPECT_EQ(labour(), "0/0");
+  form->tblstage.Edit();
+  S("WORKCENTERNAME").SetAsString("MILL");
+  EXPECT_EQ(PostStage(), "");
+  EXPECT_EQ(labour(), "40/80");
+  // Without another change of work centre the rates stay as taken; the planned cost follows the sequence.
+  Exec(Company(), "update BOMDEFAULT set BOMDEF_SHOPRATE_LABOR = 30");
+  form->tblstage.Edit();
+  S("PARTSHOUR").SetAsFloat(10);
+  EXPECT_EQ(PostStage(), "");
+  EXPECT_EQ(labour(), "40/40");
+}
+
 TEST_F(GarageRouting, DaysFromStartCountAFractionOfADayAsAFurtherDay) {
   OpenJob();  // the job starts on 2030-01-01 08:00
   AddStage(1, "010", 10, 20, 0, "Open");
