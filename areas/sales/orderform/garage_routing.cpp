@@ -479,7 +479,8 @@ void TfrmJobs::tblOperations_STARTDATEChange() {
       op.FieldByName("ENDDATE").SetAsDateTime(now);
     }
   }
-  if (tblJobs.FieldByName("SHEDULEBOOKED").AsString() == "F") core::DeleteJobDailyLoading(tblJobs.FieldByName("JOBNO").AsString());
+  if (tblJobs.FieldByName("SHEDULEBOOKED").AsString() == "F")
+    core::DeleteJobDailyLoading(tblJobs.FieldByName("JOBNO").AsString());
   op.Locate("UNIID", key);
 }
 

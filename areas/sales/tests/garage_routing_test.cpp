@@ -45,7 +45,8 @@ class GarageRouting : public GarageHeader {
   // A fresh form over J1 alone, with a primary output line unless the quantity is below 0.
   void SetUpCleanJob(double outputQty) {
     form.reset();
-    for (const char* table : {"STAGE", "OPERATIONS", "JOBDETL", "JOBS"}) Exec(Company(), std::string("delete from ") + table);
+    for (const char* table : {"STAGE", "OPERATIONS", "JOBDETL", "JOBS"})
+      Exec(Company(), std::string("delete from ") + table);
     form = std::make_unique<sales::TfrmJobs>();
     sales::TfrmJobs::LastLoadedJobNo().clear();
     if (outputQty >= 0) AddOutput(outputQty);
@@ -367,7 +368,10 @@ class GarageOperations : public GarageRouting {
     Open("J1");
     form->RoutingPageShown();
   }
-  double Days(const std::string& sql) { return Num("select datediff(minute from current_timestamp to (" + sql + ")) / 1440.0 from RDB$DATABASE"); }
+  // Days from now to the date the statement reads.
+  double Days(const std::string& sql) {
+    return Num("select datediff(minute from current_timestamp to (" + sql + ")) / 1440.0 from RDB$DATABASE");
+  }
 };
 
 TEST_F(GarageOperations, RaisingAnEndDateRestartsTheFollowingOperationsNow) {
@@ -378,7 +382,8 @@ TEST_F(GarageOperations, RaisingAnEndDateRestartsTheFollowingOperationsNow) {
   op.FieldByName("ENDDATE").SetAsDateTime(base::TDateTime(base::Now().value + 3));
   EXPECT_FALSE(op.IsEditing());
   EXPECT_NEAR(Days("select ENDDATE from OPERATIONS where UNIID = 501"), 3, 0.01);
-  for (int id : {502, 503}) EXPECT_NEAR(Days("select STARTDATE from OPERATIONS where UNIID = " + std::to_string(id)), 0, 0.01);
+  for (int id : {502, 503})
+    EXPECT_NEAR(Days("select STARTDATE from OPERATIONS where UNIID = " + std::to_string(id)), 0, 0.01);
   EXPECT_NEAR(Days("select ENDDATE from OPERATIONS where UNIID = 502"), 0, 0.01) << "its old end had passed";
   EXPECT_NEAR(Days("select ENDDATE from OPERATIONS where UNIID = 503"), 11, 0.01) << "its resource ends later";
   EXPECT_NEAR(F("ENDDATE").AsDateTime().value - base::Now().value, 11, 0.01);
