@@ -60,6 +60,13 @@ class GarageDelete : public GarageHeader {
     form->tnJobsChange();
     form->SetActiveControl(form->dbJobDetl);
   }
+  // The Delete button on the list, both questions answered: the second as given.
+  void DeleteListedOrder(ui::TModalResult secondAnswer = ui::mrYes) {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", secondAnswer);
+    form->bbnDeleteClick();
+  }
 };
 
 TEST_F(GarageDelete, AnOrderWithLinesGoesWithEverythingItHasAfterTwoQuestions) {
@@ -67,12 +74,7 @@ TEST_F(GarageDelete, AnOrderWithLinesGoesWithEverythingItHasAfterTwoQuestions) {
   AddEverything("S2", 200);
   EXPECT_EQ(Rows("S1"), "111111111111");
   FocusList("S1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", ui::mrYes);
-    form->bbnDeleteClick();
-  }
+  DeleteListedOrder();
   EXPECT_EQ(Rows("S1"), "000000000000");
   EXPECT_EQ(Num("select count(*) from STAGECOST where JOBNO = 'S1'"), 0);
   EXPECT_EQ(Rows("S2"), "111111111111");
@@ -82,10 +84,7 @@ TEST_F(GarageDelete, AnOrderWithLinesGoesWithEverythingItHasAfterTwoQuestions) {
 TEST_F(GarageDelete, ASecondNoKeepsTheOrder) {
   AddEverything("S1", 100);
   FocusList("S1");
-  TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", ui::mrNo);
-  form->bbnDeleteClick();
+  DeleteListedOrder(ui::mrNo);
   EXPECT_EQ(Rows("S1"), "111111111111");
 }
 
@@ -107,11 +106,8 @@ TEST_F(GarageDelete, ADeletionFailingAtItsLastStepLeavesEverything) {
   Company().ExecuteImmediate("CREATE EXCEPTION E_KEEP_JOB 'the job stays'");
   Company().ExecuteImmediate("CREATE TRIGGER JOBS_KEEP FOR JOBS BEFORE DELETE AS BEGIN EXCEPTION E_KEEP_JOB; END");
   FocusList("S1");
-  TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
-  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", ui::mrYes);
   try {
-    form->bbnDeleteClick();
+    DeleteListedOrder();
     FAIL() << "the failure was not passed on";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("the job stays"), std::string::npos) << e.what();
@@ -227,12 +223,7 @@ TEST_F(GarageDelete, AMakeJobLeavesItsDeletionInTheJobAudit) {
                   "(1, 'M1', 10, 'WIDGET', 'Output', 'T', 4)");
   Exec(Company(), "insert into JOBAUDIT (JOBAUDIT_ID, JOBAUDIT_EVENTID, JOBAUDIT_JOBNO) values (1, 1, 'M1')");
   FocusList("M1");
-  {
-    TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
-    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Job Details exist. Do you still wish to delete?", ui::mrYes);
-    form->bbnDeleteClick();
-  }
+  DeleteListedOrder();
   EXPECT_EQ(Rows("M1"), "000000000000");
   EXPECT_EQ(Num("select count(*) from JOBAUDIT"), 0);
   EXPECT_EQ(Str("select JOBDELAUDIT_JOBNO || '/' || JOBDELAUDIT_ITEMID from JOBDELAUDIT"), "M1/WIDGET");
