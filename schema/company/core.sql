@@ -110,6 +110,8 @@ CREATE TABLE SETUP (
   SETUP_WARNBADATTACHMENTS CHAR(1),
   STAGES CHAR(1),
   NOSCHEDULE CHAR(1),
+  -- Changed operation dates leave the following operations where they are.
+  INDESCHE CHAR(1),
   SHOWNEWS CHAR(1),
   ALLOWEDT CHAR(1),
   -- The profit below which a line is warned about, in percent (MARGIN 'T' margin, 'F' markup).

@@ -25,6 +25,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "core/ui/screens/vyx_screen_utils.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
@@ -148,6 +149,8 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
+  BuildRoutingPage();
+  bbnDelete->OnClick = [this](ui::TComponent*) { bbnDeleteClick(); };
   BuildInvoicePage();
   BuildShippingPage();
   BuildHeaderControls();
@@ -315,6 +318,8 @@ bool TfrmJobs::PostIfEditing(db::TDataSet& dataSet, bool showError) {
   if (!dataSet.Active() || !dataSet.IsEditing()) return true;
   try {
     dataSet.Post();
+  } catch (const base::EAbort&) {
+    return false;  // a rule refused the row and said so itself, or drops it silently
   } catch (const std::exception& e) {
     if (showError) ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
@@ -360,7 +365,8 @@ void TfrmJobs::FormClose() {
 
 void TfrmJobs::FormDestroy() {
   // What the close query did not post is dropped: the data sources go before the grids that would post it.
-  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tblJobdet, &tblOperations, &tblJobs})
+  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tbltask, &tblstage, &tblJobdet, &tblOperations,
+                                                                    &tblJobs})
     if (dataSet->Active() && dataSet->IsEditing()) {
       try {
         dataSet->Cancel();

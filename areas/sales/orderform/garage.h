@@ -277,6 +277,49 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool Filling() const { return filling_; }
   bool DiscountGuard() const { return discountGuard_; }
 
+  // ---- The routing page (garage_routing.cpp): the sequences, their tasks and the job's operations
+  db::TDataSource dsStage, dsTask;
+  ui::TPanel* pnlTasks;
+  ui::TDBGrid* dxDBGtask;
+  ui::TPageControl* pgTasks;
+  ui::TTabSheet *tbsTaskGrid, *tbsTaskNotes;
+  ui::TDBMemo* dbmTaskNotes;
+  ui::TGridColumn *dxDBGstageSTAGE, *dxDBGstageWORKCENTERNAME, *dxDBGstageISOUTSIDE, *dxDBGstageSATAUS,
+      *dxDBGtaskTASKNO, *dxDBGtaskTASKTYPE, *dxDBGtaskSTATUS;
+  void BuildRoutingPage();
+  void RoutingPageShown();
+  void tblstage_BeforeInsert();
+  void tblstage_NewRecord();
+  void tblstage_AfterInsert();
+  void tblstage_BeforePost();
+  void tblstage_AfterPost();
+  void tblstage_BeforeDelete();
+  void tblstage_WORKCENTERNAMEValidate(db::TField& field);
+  void tblstage_SupplierValidate(db::TField& field);
+  void tblstage_STADATEChange();
+  void tblstage_DAYSFSTAChange();
+  void tbltask_BeforeInsert();
+  void tbltask_AfterInsert();
+  void tbltask_BeforePost();
+  void tbltask_TASKTYPEValidate(db::TField& field);
+  // The template lookup of the task column; the chosen template's type, description and notes are copied.
+  void dxDBGtaskTASKTYPEButtonClick();
+  void CopyTaskTemplate(const std::string& templateCode);
+  // New Line and Delete while the focus is in the sequence or the task grid.
+  void RoutingAddClick();
+  void tblOperations_BeforePost();
+  void tblOperations_ENDDATEChange();
+  void tblOperations_STARTDATEChange();
+  void ShowOperationCompletedColumn();
+  // Leaving a sub-page of the lines page: never from a line without an item, and "Lines" only with lines.
+  void pgDetailChanging(bool& allowChange);
+
+  // ---- Deleting (garage_delete.cpp): the Delete button acts on the grid that has the focus.
+  void bbnDeleteClick();
+  void DeleteCurrentOrder();
+  void DeleteCurrentLine();
+  void DeleteCurrentTask();
+
   // Settings read at creation for the run.
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
@@ -413,6 +456,14 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   bool discountGuard_ = false, taxSetting_ = false;
   std::string focusedLineField_;
   double editStartQty_ = 0, editStartActQty_ = 0, editStartAmount_ = 0;
+  // Routing state: the next sequence's defaults, the state of the sequence being saved, the work-centre change
+  // and the guards of the two date rules.
+  double nextStageStartQty_ = 1;
+  std::string nextStageStatus_;
+  bool stageWasInserted_ = false, stageWorkCentreChanged_ = false, stageDateGuard_ = false, stageDaysGuard_ = false;
+  bool stageSupplierDefaults_ = false;
+  void AttachRoutingFieldEvents();
+  void AttachOperationFieldEvents();
   bool listEnabled_ = true;
   int accountingConfig_ = 0;
   int addFieldCount_ = 0;

@@ -581,6 +581,8 @@ void TfrmJobs::bbnCancelClick() {
     ResetToListPage();
     ForceReload = true;
     dbgJobsClick();
+  } else if (focus && (focus == dxDBGtask || focus == dbmTaskNotes)) {
+    cancel(tbltask);
   } else if (focus == dbJobDetl || !focus) {
     cancel(tblJobdet);
   }

@@ -6,6 +6,7 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/jobs/garage_jr.h"
 #include "areas/jobs/job_pricing.h"
+#include "areas/sales/orderform/flag_scope.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
@@ -42,18 +43,6 @@ double R2(double value) { return core::MathUtils().Round2(value); }
 double RoundUnitPrice(double value) { return core::GetDecimalSettings().RoundUnitPrice(value); }
 double At(int decimals, double value) { return core::MathUtils().RoundHalfAway(decimals, value); }
 
-// Sets a flag for the lifetime of the scope and puts back what it was, also when a rule raises.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
-  ~TFlagScope() { flag_ = saved_; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 // Sets the flag around one write and clears it afterwards, whatever it was before.
 template <class F>

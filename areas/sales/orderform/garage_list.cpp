@@ -334,6 +334,7 @@ void TfrmJobs::tnJobsChange() {
     else if (tblJobs.Active()) tblJobdet.Open();
     dbJobDetl->SetDataSource(&dsJobdet);
   }
+  if (page == tbsStage) RoutingPageShown();
   if (page != tbsList) ShowJobInStatusBar(false);
   UpdateListButtons();
   if (page == tbsInvoice) InvoiceTabShown();

@@ -207,6 +207,12 @@ bool IsOutsideWorkCenter(const std::string& workCentre) {
          "T";
 }
 
+void DeleteStageCostAndSubconLine(double refNo, const std::string& workCentre) {
+  DeleteStageCost(refNo);
+  if (IsOutsideWorkCenter(base::Trim(workCentre)))
+    ExecRoutineSql("delete from JOBDETL where JOBDETNO = :REFNO", {{"REFNO", refNo}});
+}
+
 void SetSequenceStatus(const std::string& status, double jobDetNo) {
   struct TChoice {
     const char *choice, *status, *closedShort, *manual;

@@ -13,6 +13,8 @@ bool HasNoStageCost(double refNo);
 double GetJobPlannedCost(const std::string& jobNo);
 double GetJobStageCostTotal(const std::string& jobNo);
 void DeleteStageCost(double refNo);
+// The stage's cost rows and, when its work centre is an outside one, its subcontract job line.
+void DeleteStageCostAndSubconLine(double refNo, const std::string& workCentre);
 void StartJobStage(const std::string& jobNo, const std::string& stage);
 void MarkNextStage(const std::string& jobNo, const std::string& stage);
 bool StageRefExists(double refNo);
