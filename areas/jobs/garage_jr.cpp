@@ -339,12 +339,16 @@ bool TGarageJr::DeleteSequence(double refNo) {
   if (ui::MessageDlg("Are you sure you want to delete the current Sequence all and associated Tasks?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) != ui::mrYes)
     return false;
-  auto stage = core::OpenRoutineQuery("select JOBNO, STAGE from STAGE where REFNO = :REFNO", {{"REFNO", refNo}});
+  auto stage = core::OpenRoutineQuery("select JOBNO, STAGE, WORKCENTERNAME from STAGE where REFNO = :REFNO",
+                                      {{"REFNO", refNo}});
   if (stage->Eof()) return false;
   const std::string jobNo = base::Trim(stage->Fields(0).AsString());
   const std::string name = base::Trim(stage->Fields(1).AsString());
+  const std::string workCentre = stage->Fields(2).AsString();
   stage->Close();
   const bool done = RunInJobsTransaction("", [&] {
+    // The same rows go as when the order form deletes the sequence: its cost rows and a subcontract line.
+    core::DeleteStageCostAndSubconLine(refNo, workCentre);
     core::ExecRoutineSql("delete from TASK where REFNO = :REFNO", {{"REFNO", refNo}});
     if (!name.empty())
       core::ExecRoutineSql("update JOBDETL set STAGEID = null where JOBNO = :JOBNO and STAGEID = :STAGE",

@@ -68,6 +68,22 @@ TEST_F(GarageJrTest, DeletingASequenceTakesItsTasksAndLineLinksTogether) {
   EXPECT_EQ(Text("SELECT STAGEID FROM JOBDETL WHERE JOBDETNO = 6"), "02-WELD");
 }
 
+TEST_F(GarageJrTest, DeletingAnOutsideSequenceTakesItsCostRowsAndSubcontractLine) {
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('PLATING', 'T')");
+  Seq(1, "01-PLATE", true);
+  Exec("UPDATE STAGE SET WORKCENTERNAME = 'PLATING' WHERE REFNO = 1");
+  Seq(2, "02-WELD", false);
+  Exec("INSERT INTO STAGECOST (UNIID, REFNO, JOBNO, TYPES, COST) VALUES (1, 1, 'J1', 'LABOR', 10)");
+  Exec("INSERT INTO STAGECOST (UNIID, REFNO, JOBNO, TYPES, COST) VALUES (2, 2, 'J1', 'LABOR', 20)");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO) VALUES (1, 'J1')");  // the subcontract line of sequence 1
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you want to delete the current Sequence", ui::mrYes);
+  EXPECT_TRUE(TGarageJr::Instance().DeleteSequence(1));
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGECOST WHERE REFNO = 1"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGECOST WHERE REFNO = 2"), 1);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL WHERE JOBDETNO = 1"), 0);
+}
+
 TEST_F(GarageJrTest, AFailedDeleteDeletesNothing) {
   Seq(1, "01-CUT", false);
   Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO) VALUES (1, 1, 10)");
