@@ -4,6 +4,7 @@
 #include "areas/jobs/jobs_transaction.h"
 #include "areas/jobs/seq_status_utils.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/jobs/job_stages.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/program_state.h"

@@ -9,6 +9,12 @@ namespace {
 
 class PickingAllocation : public mat_alloc_test::MatAllocDbTest {
  protected:
+  // Other tests of this program install the MRP commands too; start with nothing installed.
+  void SetUp() override {
+    MatAllocDbTest::SetUp();
+    coreui::SetOrderAllocationProc(nullptr);
+    coreui::SetShowOrderAllocationProc(nullptr);
+  }
   void TearDown() override {
     coreui::SetOrderAllocationProc(nullptr);
     coreui::SetShowOrderAllocationProc(nullptr);
