@@ -11,6 +11,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/dialogs/rename_filter_popup.h"
+#include "core/ui/grid/edit_page_size.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -396,6 +397,35 @@ TEST_F(RenameTest, AFullFirstPageOffersANextPageThatIsEmpty) {
   EXPECT_EQ(form->PageNumber(), 1);
   EXPECT_EQ(form->lblPage->Caption(), "All Records");
   EXPECT_FALSE(form->miPaginate->Checked());
+}
+
+TEST_F(RenameTest, ANewPageSizeReturnsToPageOneAndKeepsTheSelectedRow) {
+  Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5) DO BEGIN "
+       "INSERT INTO SUBCONRENAMEHIST (SUBCONRENAMEHIST_ID, SUBCONRENAMEHIST_OLDSUBCONID, "
+       "SUBCONRENAMEHIST_NEWSUBCONID, SUBCONRENAMEHIST_USERID, SUBCONRENAMEHIST_TIME) VALUES (:I + 1, 'A' || :I, "
+       "'B' || :I, 7, DATEADD(:I SECOND TO TIMESTAMP '2024-01-01 00:00:00')); I = I + 1; END END");
+  int size = 2;
+  modals.On<coreui::TfrmEditPageSize>([&](coreui::TfrmEditPageSize& d) {
+    d.edtPageSize->SetText(std::to_string(size));
+    d.btnOk->Click();
+  });
+  auto form = Open<TfrmRenameSubcon>();
+  form->miEditPageSizeClick();
+  EXPECT_EQ(form->RecordCount(), 2);
+  form->btnNextClick();
+  form->btnNextClick();
+  EXPECT_EQ(form->PageNumber(), 3);
+  EXPECT_EQ(form->RecordCount(), 1);
+  EXPECT_EQ(form->CurrentHistory()->FieldByName("OLD_ID").AsString(), "A0");
+  EXPECT_TRUE(form->pnlPagination->Hint().find("Page Size: 2") != std::string::npos) << form->pnlPagination->Hint();
+  size = 10;
+  form->miEditPageSizeClick();
+  EXPECT_EQ(form->PageNumber(), 1);
+  EXPECT_EQ(form->RecordCount(), 5);
+  EXPECT_EQ(form->CurrentHistory()->FieldByName("OLD_ID").AsString(), "A0");
+  // One page that holds every row needs no navigation.
+  EXPECT_FALSE(form->btnNext->Visible());
+  EXPECT_EQ(form->lblPage->Caption(), "All Records");
 }
 
 TEST_F(RenameTest, AContainsFilterMatchesPercentLiterallyAndKeepsTheSelectedRow) {
