@@ -49,7 +49,6 @@ TfrmRenameGUI::TfrmRenameGUI(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtOldId->SetName("edtOldId");
   edtOldId->SetParent(pnlTop);
   edtOldId->SetBounds(170, 12, 300, 21);
-  edtOldId->AddButton({});
   lblNewId = coreui::MakeLabel(this, pnlTop, "lblNewId", "New ID:", 12, 44, 150);
   edtNewId = ui::Create<ui::TEdit>(this);
   edtNewId->SetName("edtNewId");
@@ -70,6 +69,7 @@ TfrmRenameGUI::TfrmRenameGUI(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   tbHistory->SetParent(pnlHistory);
   tbHistory->SetAlign(ui::TAlign::alTop);
   tbHistory->ShowCaptions = true;
+  tbHistory->ButtonWidth = 64;
   tbHistory->AddButton("&Output", {}, "tbOutput")->SetAction(actOutput);
   pnlBottom = coreui::MakePanel(this, pnlHistory, "pnlBottom", ui::TAlign::alBottom, 40);
   pnlPagination = coreui::MakePanel(this, pnlBottom, "pnlPagination", ui::TAlign::alLeft, 210);

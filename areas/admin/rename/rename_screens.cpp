@@ -56,7 +56,6 @@ void TfrmRenameScreen::BindLookup(coreui::TFrmPopDrpSQLLookup* lookup) {
   Lookup = lookup;
   Lookup->BindEdit(edtOldId);
   Lookup->SetDropDownOnNoMatch(true);
-  edtOldId->OnButtonClick = [this](ui::TComponent*, int) { Lookup->DropDownSearch(*edtOldId, edtOldId->Text(), nullptr); };
 }
 
 void TfrmRenameScreen::ResetInput() {
