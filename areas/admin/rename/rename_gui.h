@@ -20,6 +20,13 @@
 
 namespace admin {
 
+// Frees a screen held by pointer through Free, which runs its handlers while it is still whole.
+struct TFreeScreen {
+  void operator()(ui::TComponent* screen) const { screen->Free(); }
+};
+template <class T>
+using TScreenPtr = std::unique_ptr<T, TFreeScreen>;
+
 class TfrmRenameGUI : public coreui::TVyxForm {
  public:
   explicit TfrmRenameGUI(ui::TComponent* owner = nullptr);

@@ -19,14 +19,10 @@ namespace admin {
 
 namespace {
 
-struct TFreeForm {
-  void operator()(ui::TComponent* form) const { form->Free(); }
-};
-
 template <class T>
 void ShowRename() {
   if (coreui::TVyxForm::ActivateInstance<T>()) return;
-  std::unique_ptr<T, TFreeForm> form(TfrmRenameGUI::Create<T>());
+  TScreenPtr<T> form(TfrmRenameGUI::Create<T>());
   form->ShowModal();
 }
 
@@ -160,7 +156,11 @@ bool TfrmRenameItem::Rename(const std::string& oldId, const std::string& newId) 
 
 // ---- Work centres
 
-TfrmRenameWorkcenter::TfrmRenameWorkcenter(ui::TComponent* owner) : TfrmRenameScreen(owner) {
+bool TfrmRenameWorkcenterKind::ConfirmWhereUsed(const std::string& oldId) {
+  return TfrmRenameWorkcenterWhereUsed::Confirm(oldId);
+}
+
+TfrmRenameWorkcenter::TfrmRenameWorkcenter(ui::TComponent* owner) : TfrmRenameWorkcenterKind(owner) {
   SetName("frmRenameWorkcenter");
 }
 
@@ -177,17 +177,13 @@ std::string TfrmRenameWorkcenter::ValidateRename(const std::string& oldId, const
   return TWorkcenterUtils::ValidateRename(oldId, newId);
 }
 
-bool TfrmRenameWorkcenter::ConfirmWhereUsed(const std::string& oldId) {
-  return TfrmRenameWorkcenterWhereUsed::Confirm(oldId);
-}
-
 bool TfrmRenameWorkcenter::Rename(const std::string& oldId, const std::string& newId) {
   return TWorkcenterUtils::Rename(oldId, newId);
 }
 
 // ---- Subcontractors
 
-TfrmRenameSubcon::TfrmRenameSubcon(ui::TComponent* owner) : TfrmRenameScreen(owner) { SetName("frmRenameSubcon"); }
+TfrmRenameSubcon::TfrmRenameSubcon(ui::TComponent* owner) : TfrmRenameWorkcenterKind(owner) { SetName("frmRenameSubcon"); }
 
 void TfrmRenameSubcon::SetupScreen() {
   TfrmRenameGUI::SetupScreen();
@@ -201,10 +197,6 @@ void TfrmRenameSubcon::SetupScreen() {
 
 std::string TfrmRenameSubcon::ValidateRename(const std::string& oldId, const std::string& newId) {
   return TSubconUtils::ValidateRename(oldId, newId);
-}
-
-bool TfrmRenameSubcon::ConfirmWhereUsed(const std::string& oldId) {
-  return TfrmRenameWorkcenterWhereUsed::Confirm(oldId);
 }
 
 bool TfrmRenameSubcon::Rename(const std::string& oldId, const std::string& newId) {

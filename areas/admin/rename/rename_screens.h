@@ -70,28 +70,34 @@ class TfrmRenameItem : public TfrmRenameScreen {
   std::string CompletionMessage() const override { return "Item ID change is complete."; }
 };
 
-class TfrmRenameWorkcenter : public TfrmRenameScreen {
+// Work centres and subcontractors share the where-used window of work centres.
+class TfrmRenameWorkcenterKind : public TfrmRenameScreen {
+ public:
+  using TfrmRenameScreen::TfrmRenameScreen;
+
+ protected:
+  bool ConfirmWhereUsed(const std::string& oldId) override;
+  std::string WhereUsedErrorPrefix() const override { return "Error in WorkcenterWhereUsed:\r\r"; }
+};
+
+class TfrmRenameWorkcenter : public TfrmRenameWorkcenterKind {
  public:
   explicit TfrmRenameWorkcenter(ui::TComponent* owner = nullptr);
   void SetupScreen() override;
 
  protected:
   std::string ValidateRename(const std::string& oldId, const std::string& newId) override;
-  bool ConfirmWhereUsed(const std::string& oldId) override;
-  std::string WhereUsedErrorPrefix() const override { return "Error in WorkcenterWhereUsed:\r\r"; }
   bool Rename(const std::string& oldId, const std::string& newId) override;
   std::string CompletionMessage() const override { return "Work Center ID change is complete."; }
 };
 
-class TfrmRenameSubcon : public TfrmRenameScreen {
+class TfrmRenameSubcon : public TfrmRenameWorkcenterKind {
  public:
   explicit TfrmRenameSubcon(ui::TComponent* owner = nullptr);
   void SetupScreen() override;
 
  protected:
   std::string ValidateRename(const std::string& oldId, const std::string& newId) override;
-  bool ConfirmWhereUsed(const std::string& oldId) override;
-  std::string WhereUsedErrorPrefix() const override { return "Error in WorkcenterWhereUsed:\r\r"; }
   bool Rename(const std::string& oldId, const std::string& newId) override;
   std::string CompletionMessage() const override { return "Subcontractor ID change is complete."; }
 };

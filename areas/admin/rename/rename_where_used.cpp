@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "areas/admin/rename/rename_gui.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/db/query.h"
@@ -10,13 +11,9 @@ namespace admin {
 
 namespace {
 
-struct TFreeForm {
-  void operator()(ui::TComponent* form) const { form->Free(); }
-};
-
 template <class T>
 bool ConfirmWith(const std::string& oldId, const std::vector<TWhereUsedCheck>& checks, const std::string& param) {
-  std::unique_ptr<T, TFreeForm> form(coreui::TVyxForm::CreateSingleInstance<T>());
+  TScreenPtr<T> form(coreui::TVyxForm::CreateSingleInstance<T>());
   form->OldId = oldId;
   form->FillList(checks, param);
   form->grdWhereUsed->BestFitAll();

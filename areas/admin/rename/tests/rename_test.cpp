@@ -19,11 +19,8 @@ namespace {
 using namespace admin;
 using Rows = std::vector<std::pair<std::string, int>>;
 
-struct TFreeForm {
-  void operator()(ui::TComponent* form) const { form->Free(); }
-};
 template <class T>
-using TScreen = std::unique_ptr<T, TFreeForm>;
+using TScreen = TScreenPtr<T>;
 
 class RenameTest : public core_tests::CodesTest {
  protected:
