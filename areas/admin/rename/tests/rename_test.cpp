@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "areas/admin/admin_commands.h"
 #include "areas/admin/rename/rename_screens.h"
 #include "areas/admin/rename/rename_where_used.h"
 #include "areas/admin/rename/wc_rename_utils.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/dialogs/rename_filter_popup.h"
@@ -487,19 +489,32 @@ TEST_F(RenameTest, AHistoryThatKeepsFailingEndsEmptyAfterOneReset) {
   EXPECT_FALSE(broken->actOutput->Enabled());
 }
 
-TEST_F(RenameTest, TheMenuOpensEachScreenOnce) {
-  Exec("INSERT INTO CUST (CUSTNAME) VALUES ('Acme')");
-  int shown = 0;
-  modals.On<TfrmRenameCustomer>([&](TfrmRenameCustomer& f) {
-    ++shown;
+TEST_F(RenameTest, TheIdChangesMenuOpensEachScreenOnce) {
+  shell::ClearMenuCommands();
+  admin::InstallAdminCommands();
+  std::vector<std::string> shown;
+  const shell::TMenuCommand* command = nullptr;
+  modals.On<TfrmRenameGUI>([&](TfrmRenameGUI& f) {
     f.Paint();
-    EXPECT_EQ(f.lblOldId->Caption(), "Old Customer Name:");
-    ShowRenameCustomer();  // the open one is brought to the front, no second one
+    shown.push_back(f.Caption() + " | " + f.lblOldId->Caption());
+    // Asked again while it is open, the screen comes to the front and no second one opens.
+    (*command)(nullptr);
     f.actClose->Execute();
   });
-  ShowRenameCustomer();
-  EXPECT_EQ(shown, 1);
-  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmRenameCustomer>(), nullptr);
+  for (const char* item : {"mnuChangeCustName", "mnuChangeSuppName", "mnuItemIDChange", "mnuWorkCenterIDChange",
+                           "mnuSubconIDChange"}) {
+    command = shell::FindMenuCommand(item);
+    ASSERT_NE(command, nullptr) << item;
+    (*command)(nullptr);
+  }
+  shell::ClearMenuCommands();
+  shell::ShellHooks().ShowImportUnavailableNotice = nullptr;
+  EXPECT_EQ(shown, (std::vector<std::string>{"Customer Name Change | Old Customer Name:",
+                                             "Supplier Name Change | Old Supplier Name:",
+                                             "Item ID Change | Old Item ID:",
+                                             "Work Center ID Change | Old Work Center ID:",
+                                             "Subcontractor ID Change | Old Subcontractor ID:"}));
+  EXPECT_EQ(coreui::GetVyxFormMgr().Count(), 0);
 }
 
 }  // namespace
