@@ -267,30 +267,39 @@ bool Step345(TUpgradeHost& host) {
 
 // ---- stored procedures --------------------------------------------------------------------------------------
 
+// PSQL that both procedures share: 10 to the power I_SCALE, by repeated multiplication in a BIGINT, and the
+// test that a scaled value lies outside the BIGINT range.
+const char* const kScaleMultiplier =
+    "  MULTIPLIER = 1;\n"
+    "  I = 0;\n"
+    "  WHILE (I < I_SCALE) DO\n"
+    "  BEGIN\n"
+    "    MULTIPLIER = MULTIPLIER * 10;\n"
+    "    I = I + 1;\n"
+    "  END\n";
+std::string OutsideBigint(const std::string& value) {
+  return "(" + value + " > 9223372036854775807 OR " + value + " < -9223372036854775808)";
+}
+
 bool Step426(TUpgradeHost& host) {
   const std::string path = host.GetWorkingPath();
   TVyxUtils::ExecSQLUsingIB(path, "CREATE EXCEPTION EXCEPTION_ROUNDNUM2 'Overflow in RoundNum stored procedure'");
-  TVyxUtils::ExecSQLUsingIB(path,
-                            "ALTER PROCEDURE ROUND_NUM (D_NUM DOUBLE PRECISION, I_SCALE INTEGER)\n"
-                            "RETURNS (D_RESULT DOUBLE PRECISION)\n"
-                            "AS\n"
-                            "DECLARE VARIABLE MULTIPLIER BIGINT;\n"
-                            "DECLARE VARIABLE I INTEGER;\n"
-                            "BEGIN\n"
-                            "  IF (I_SCALE < 0) THEN EXCEPTION EXCEPTION_ROUNDNUM;\n"
-                            "  MULTIPLIER = 1;\n"
-                            "  I = 0;\n"
-                            "  WHILE (I < I_SCALE) DO\n"
-                            "  BEGIN\n"
-                            "    MULTIPLIER = MULTIPLIER * 10;\n"
-                            "    I = I + 1;\n"
-                            "  END\n"
-                            "  D_RESULT = COALESCE(D_NUM, 0) * MULTIPLIER;\n"
-                            "  IF (D_RESULT > 9223372036854775807 OR D_RESULT < -9223372036854775808) THEN\n"
-                            "    EXCEPTION EXCEPTION_ROUNDNUM2;\n"
-                            "  D_RESULT = CAST(CAST(D_RESULT AS BIGINT) AS DOUBLE PRECISION) / MULTIPLIER;\n"
-                            "  SUSPEND;\n"
-                            "END");
+  std::string sql =
+      "ALTER PROCEDURE ROUND_NUM (D_NUM DOUBLE PRECISION, I_SCALE INTEGER)\n"
+      "RETURNS (D_RESULT DOUBLE PRECISION)\n"
+      "AS\n"
+      "DECLARE VARIABLE MULTIPLIER BIGINT;\n"
+      "DECLARE VARIABLE I INTEGER;\n"
+      "BEGIN\n"
+      "  IF (I_SCALE < 0) THEN EXCEPTION EXCEPTION_ROUNDNUM;\n";
+  sql += kScaleMultiplier;
+  sql += "  D_RESULT = COALESCE(D_NUM, 0) * MULTIPLIER;\n";
+  sql += "  IF " + OutsideBigint("D_RESULT") + " THEN EXCEPTION EXCEPTION_ROUNDNUM2;\n";
+  sql +=
+      "  D_RESULT = CAST(CAST(D_RESULT AS BIGINT) AS DOUBLE PRECISION) / MULTIPLIER;\n"
+      "  SUSPEND;\n"
+      "END";
+  TVyxUtils::ExecSQLUsingIB(path, sql);
   return true;
 }
 
@@ -299,46 +308,40 @@ bool Step434(TUpgradeHost& host) {
   TVyxUtils::ExecSQLUsingIB(path, "CREATE EXCEPTION COMPARE_SCALE 'Invalid scale parameter sent to COMPARE_DOUBLES "
                                   "stored procedure'");
   TVyxUtils::ExecSQLUsingIB(path, "CREATE EXCEPTION COMPARE_OVERFLOW 'Overflow in COMPARE_DOUBLES stored procedure'");
-  TVyxUtils::ExecSQLUsingIB(path,
-                            "ALTER PROCEDURE COMPARE_DOUBLES (D_NUM1 DOUBLE PRECISION, D_NUM2 DOUBLE PRECISION, "
-                            "I_SCALE INTEGER)\n"
-                            "RETURNS (COMPARE_RESULT INTEGER)\n"
-                            "AS\n"
-                            "DECLARE VARIABLE D_DIFF DOUBLE PRECISION;\n"
-                            "DECLARE VARIABLE MULTIPLIER BIGINT;\n"
-                            "DECLARE VARIABLE I INTEGER;\n"
-                            "DECLARE VARIABLE B1 BIGINT;\n"
-                            "DECLARE VARIABLE B2 BIGINT;\n"
-                            "BEGIN\n"
-                            "  D_NUM1 = COALESCE(D_NUM1, 0);\n"
-                            "  D_NUM2 = COALESCE(D_NUM2, 0);\n"
-                            "  D_DIFF = D_NUM1 - D_NUM2;\n"
-                            "  IF (D_DIFF = 0) THEN COMPARE_RESULT = 0;\n"
-                            "  ELSE IF (D_DIFF >= 1) THEN COMPARE_RESULT = 1;\n"
-                            "  ELSE IF (D_DIFF <= -1) THEN COMPARE_RESULT = -1;\n"
-                            "  ELSE\n"
-                            "  BEGIN\n"
-                            "    IF (I_SCALE < 0) THEN EXCEPTION COMPARE_SCALE;\n"
-                            "    MULTIPLIER = 1;\n"
-                            "    I = 0;\n"
-                            "    WHILE (I < I_SCALE) DO\n"
-                            "    BEGIN\n"
-                            "      MULTIPLIER = MULTIPLIER * 10;\n"
-                            "      I = I + 1;\n"
-                            "    END\n"
-                            "    D_NUM1 = D_NUM1 * MULTIPLIER;\n"
-                            "    D_NUM2 = D_NUM2 * MULTIPLIER;\n"
-                            "    IF (D_NUM1 > 9223372036854775807 OR D_NUM1 < -9223372036854775808 OR\n"
-                            "        D_NUM2 > 9223372036854775807 OR D_NUM2 < -9223372036854775808) THEN\n"
-                            "      EXCEPTION COMPARE_OVERFLOW;\n"
-                            "    B1 = CAST(D_NUM1 AS BIGINT);\n"
-                            "    B2 = CAST(D_NUM2 AS BIGINT);\n"
-                            "    IF (B1 > 0 AND B2 < 0) THEN COMPARE_RESULT = 1;\n"
-                            "    ELSE IF (B1 < 0 AND B2 > 0) THEN COMPARE_RESULT = -1;\n"
-                            "    ELSE COMPARE_RESULT = SIGN(B1 - B2);\n"
-                            "  END\n"
-                            "  SUSPEND;\n"
-                            "END");
+  std::string sql =
+      "ALTER PROCEDURE COMPARE_DOUBLES (D_NUM1 DOUBLE PRECISION, D_NUM2 DOUBLE PRECISION, I_SCALE INTEGER)\n"
+      "RETURNS (COMPARE_RESULT INTEGER)\n"
+      "AS\n"
+      "DECLARE VARIABLE D_DIFF DOUBLE PRECISION;\n"
+      "DECLARE VARIABLE MULTIPLIER BIGINT;\n"
+      "DECLARE VARIABLE I INTEGER;\n"
+      "DECLARE VARIABLE B1 BIGINT;\n"
+      "DECLARE VARIABLE B2 BIGINT;\n"
+      "BEGIN\n"
+      "  D_NUM1 = COALESCE(D_NUM1, 0);\n"
+      "  D_NUM2 = COALESCE(D_NUM2, 0);\n"
+      "  D_DIFF = D_NUM1 - D_NUM2;\n"
+      "  IF (D_DIFF = 0) THEN COMPARE_RESULT = 0;\n"
+      "  ELSE IF (D_DIFF >= 1) THEN COMPARE_RESULT = 1;\n"
+      "  ELSE IF (D_DIFF <= -1) THEN COMPARE_RESULT = -1;\n"
+      "  ELSE\n"
+      "  BEGIN\n"
+      "  IF (I_SCALE < 0) THEN EXCEPTION COMPARE_SCALE;\n";
+  sql += kScaleMultiplier;
+  sql +=
+      "  D_NUM1 = D_NUM1 * MULTIPLIER;\n"
+      "  D_NUM2 = D_NUM2 * MULTIPLIER;\n";
+  sql += "  IF (" + OutsideBigint("D_NUM1") + " OR " + OutsideBigint("D_NUM2") + ") THEN EXCEPTION COMPARE_OVERFLOW;\n";
+  sql +=
+      "  B1 = CAST(D_NUM1 AS BIGINT);\n"
+      "  B2 = CAST(D_NUM2 AS BIGINT);\n"
+      "  IF (B1 > 0 AND B2 < 0) THEN COMPARE_RESULT = 1;\n"
+      "  ELSE IF (B1 < 0 AND B2 > 0) THEN COMPARE_RESULT = -1;\n"
+      "  ELSE COMPARE_RESULT = SIGN(B1 - B2);\n"
+      "  END\n"
+      "  SUSPEND;\n"
+      "END";
+  TVyxUtils::ExecSQLUsingIB(path, sql);
   return true;
 }
 
@@ -419,46 +422,49 @@ bool Step606(TUpgradeHost& host) {
   }
 }
 
+// The rows that name a work centre, marked by their table; stages also name a process and a supplier.
+struct TWorkCentreRef {
+  const char *Mark, *Table, *Key;
+  bool Stage;
+};
+const TWorkCentreRef kWorkCentreRefs[] = {{"S", "STAGE", "REFNO", true},
+                                          {"B", "BOMSTAGES", "STAGEUID", true},
+                                          {"L", "LABORENTRY", "UNIID", false},
+                                          {"M", "MACHINES", "UNIID", false}};
+
+std::string NewInvalidWorkCentre(TUpgradeHost& host) {
+  std::string name = "INVALID-WC";
+  for (int n = 2; !Rows(host, "SELECT 1 FROM WORKCENTER WHERE WORKCENTERNAME = :N", {{"N", Variant(name)}}).empty(); ++n)
+    name = "INVALID-WC" + std::to_string(n);
+  Exec(host,
+       "INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WORKCENTERUNINO, WC_ACTIVE, WC_QCONTROL, "
+       "WC_COSTFACTOR_LABOR, WC_COSTFACTOR_SETUP, WC_COSTFACTOR_OH, WC_PARTIAL_WORKER) "
+       "VALUES (?, 'Invalid Work Center', 'F', GEN_ID(NEXTUNIID, 1), 'T', 'F', 1, 1, 1, 'F')",
+       {Variant(name)});
+  Exec(host,
+       "INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
+       "UTILIZATION, BACKFLUSH, QTYDAYS) VALUES (?, 'DEFAULT', 'Default', 'T', 0, 1, 1, 'F', 0)",
+       {Variant(name)});
+  return name;
+}
+
 bool Step720(TUpgradeHost& host) {
   return Guarded([&] {
-    auto rows = Rows(host,
-                     "SELECT 'S', REFNO FROM STAGE WHERE WORKCENTERNAME NOT IN (SELECT WORKCENTERNAME FROM WORKCENTER) "
-                     "UNION ALL SELECT 'B', STAGEUID FROM BOMSTAGES WHERE WORKCENTERNAME NOT IN "
-                     "(SELECT WORKCENTERNAME FROM WORKCENTER) "
-                     "UNION ALL SELECT 'L', UNIID FROM LABORENTRY WHERE WORKCENTERNAME NOT IN "
-                     "(SELECT WORKCENTERNAME FROM WORKCENTER) "
-                     "UNION ALL SELECT 'M', UNIID FROM MACHINES WHERE WORKCENTERNAME NOT IN "
-                     "(SELECT WORKCENTERNAME FROM WORKCENTER)");
+    std::string sql;
+    for (const TWorkCentreRef& ref : kWorkCentreRefs)
+      sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT '" + ref.Mark + "', " + ref.Key + " FROM " +
+             ref.Table + " WHERE WORKCENTERNAME NOT IN (SELECT WORKCENTERNAME FROM WORKCENTER)";
     std::string name;
-    for (const auto& row : rows) {
-      if (name.empty()) {
-        name = "INVALID-WC";
-        for (int n = 2; !Rows(host, "SELECT 1 FROM WORKCENTER WHERE WORKCENTERNAME = :N", {{"N", Variant(name)}}).empty();
-             ++n)
-          name = "INVALID-WC" + std::to_string(n);
-        Exec(host,
-             "INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WORKCENTERUNINO, WC_ACTIVE, WC_QCONTROL, "
-             "WC_COSTFACTOR_LABOR, WC_COSTFACTOR_SETUP, WC_COSTFACTOR_OH, WC_PARTIAL_WORKER) "
-             "VALUES (?, 'Invalid Work Center', 'F', GEN_ID(NEXTUNIID, 1), 'T', 'F', 1, 1, 1, 'F')",
-             {Variant(name)});
-        Exec(host,
-             "INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
-             "UTILIZATION, BACKFLUSH, QTYDAYS) VALUES (?, 'DEFAULT', 'Default', 'T', 0, 1, 1, 'F', 0)",
-             {Variant(name)});
-      }
-      const std::string mark = row[0].AsString();
-      if (mark == "S")
-        Exec(host, "UPDATE STAGE SET WORKCENTERNAME = ?, PROCESS_ID = 'DEFAULT', SUPPNAME = '' WHERE REFNO = ?",
-             {Variant(name), row[1]});
-      else if (mark == "B")
-        Exec(host, "UPDATE BOMSTAGES SET WORKCENTERNAME = ?, PROCESS_ID = 'DEFAULT', SUPPNAME = '' WHERE STAGEUID = ?",
-             {Variant(name), row[1]});
-      else if (mark == "L")
-        Exec(host, "UPDATE LABORENTRY SET WORKCENTERNAME = ? WHERE UNIID = ?", {Variant(name), row[1]});
-      else if (mark == "M")
-        Exec(host, "UPDATE MACHINES SET WORKCENTERNAME = ? WHERE UNIID = ?", {Variant(name), row[1]});
-      else
-        throw base::Exception("Unexpected error in db 720");
+    for (const auto& row : Rows(host, sql)) {
+      if (name.empty()) name = NewInvalidWorkCentre(host);
+      const TWorkCentreRef* ref = nullptr;
+      for (const TWorkCentreRef& r : kWorkCentreRefs)
+        if (row[0].AsString() == r.Mark) ref = &r;
+      if (!ref) throw base::Exception("Unexpected error in db 720");
+      Exec(host,
+           std::string("UPDATE ") + ref->Table + " SET WORKCENTERNAME = ?" +
+               (ref->Stage ? ", PROCESS_ID = 'DEFAULT', SUPPNAME = ''" : "") + " WHERE " + ref->Key + " = ?",
+           {Variant(name), row[1]});
     }
     return true;
   });

@@ -15,16 +15,6 @@
 
 namespace dbupd {
 
-void LogErrorLines(const std::string& text, const std::string& first, const std::string& next) {
-  bool firstLine = true;
-  for (const std::string& raw : base::SplitString(text, "\n")) {
-    std::string line = base::Trim(raw);
-    if (line.empty()) continue;
-    WriteLog((firstLine ? first : next) + line);
-    firstLine = false;
-  }
-}
-
 std::string TSQLData::Text() const {
   std::string text;
   for (const std::string& line : Lines) text += line + "\n";

@@ -19,8 +19,4 @@ class TUpgradeHost {
   virtual void ProcessMessages() {}
 };
 
-// Logs an error's text line by line, trimmed, blank lines left out: the first after `first`, each
-// following one after `next`.
-void LogErrorLines(const std::string& text, const std::string& first, const std::string& next);
-
 }  // namespace dbupd
