@@ -31,7 +31,8 @@ class TCleanFileAttachments {
   void Schema(const std::string& sql) const;
   void AddDocColumns(const std::string& table, const std::string& prefix) const;
   void ConvertTable(const TDocTable& t) const;
-  void MakeDescriptionsUnique(const std::string& table, const std::string& key, const std::vector<std::string>& kept) const;
+  void MakeDescriptionsUnique(const std::string& table, const std::string& key,
+                              const std::vector<std::string>& kept) const;
   void NumberRows(const std::string& table, const std::string& idColumn) const;
   void ConvertJobDocs() const;
 };

@@ -55,7 +55,8 @@ std::vector<std::vector<Variant>> Rows(TUpgradeHost& host, const std::string& sq
   std::vector<std::vector<Variant>> rows;
   for (; !q->Eof(); q->Next()) {
     std::vector<Variant> row;
-    for (int i = 0; i < q->FieldCount(); ++i) row.push_back(q->Fields(i).IsNull() ? Variant::Null() : q->Fields(i).Value());
+    for (int i = 0; i < q->FieldCount(); ++i)
+      row.push_back(q->Fields(i).IsNull() ? Variant::Null() : q->Fields(i).Value());
     rows.push_back(std::move(row));
   }
   return rows;
@@ -163,6 +164,19 @@ bool JobTypeControls(TUpgradeHost& host, const std::vector<std::tuple<std::strin
 
 std::string MenuKey(const std::string& userName) { return shell::MakeCipherKey(shell::MenuListPassPhrase(userName)); }
 
+// A user's menu list as brulmain reads it; a list that does not decipher raises rather than reading as
+// empty, so that no write replaces it.
+base::TStringList MenuList(const std::string& userName, const std::string& stored) {
+  if (base::Trim(stored).empty()) return {};
+  return shell::MenuNamesFromCommaText(shell::CipherText(stored, MenuKey(userName), false));
+}
+
+void SaveMenuList(TUpgradeHost& host, const Variant& userId, const std::string& userName,
+                  const base::TStringList& list) {
+  Exec(host, "UPDATE UNAMES SET MENUOPT = ? WHERE UNAM_UNIQNO = ?",
+       {Variant(shell::CipherText(list.CommaText(), MenuKey(userName), true)), userId});
+}
+
 bool Step350(TUpgradeHost& host) {
   auto rows = Rows(host, "SELECT FIRST 1 CONFIGMNU2 FROM SETUP");
   if (rows.empty()) return true;
@@ -186,7 +200,7 @@ bool Step446(TUpgradeHost& host) {
     if (base::Trim(user[2].AsString()).empty()) continue;
     try {
       const std::string name = user[1].AsString();
-      base::TStringList list = shell::MenuNamesFromCommaText(shell::CipherText(user[2].AsString(), MenuKey(name), false));
+      base::TStringList list = MenuList(name, user[2].AsString());
       bool has3 = false, hasReceipts = false;
       for (int i = 0; i < list.Count(); ++i) {
         has3 = has3 || list[i] == "JobIssuesReceipts3";
@@ -194,8 +208,7 @@ bool Step446(TUpgradeHost& host) {
       }
       if (!has3 || hasReceipts) continue;
       list.Add("miJobReceipts");
-      Exec(host, "UPDATE UNAMES SET MENUOPT = ? WHERE UNAM_UNIQNO = ?",
-           {Variant(shell::CipherText(list.CommaText(), MenuKey(name), true)), user[0]});
+      SaveMenuList(host, user[0], name, list);
     } catch (const std::exception& e) {
       LogStepError(e.what());
       ok = false;
@@ -350,7 +363,8 @@ bool Step434(TUpgradeHost& host) {
 bool Step499(TUpgradeHost& host) {
   return Guarded([&] {
     auto rows = Rows(host,
-                     "SELECT WORKCENTERNAME FROM WORKCENTER WHERE ISOUTSIDE = 'T' AND (SUPPNAME IS NULL OR SUPPNAME = '')");
+                     "SELECT WORKCENTERNAME FROM WORKCENTER WHERE ISOUTSIDE = 'T' AND "
+                     "(SUPPNAME IS NULL OR SUPPNAME = '')");
     if (rows.empty()) return true;
     std::string names;
     for (const auto& row : rows) names += (names.empty() ? "" : ", ") + row[0].AsString();
@@ -434,8 +448,10 @@ const TWorkCentreRef kWorkCentreRefs[] = {{"S", "STAGE", "REFNO", true},
 
 std::string NewInvalidWorkCentre(TUpgradeHost& host) {
   std::string name = "INVALID-WC";
-  for (int n = 2; !Rows(host, "SELECT 1 FROM WORKCENTER WHERE WORKCENTERNAME = :N", {{"N", Variant(name)}}).empty(); ++n)
-    name = "INVALID-WC" + std::to_string(n);
+  auto taken = [&] {
+    return !Rows(host, "SELECT 1 FROM WORKCENTER WHERE WORKCENTERNAME = :N", {{"N", Variant(name)}}).empty();
+  };
+  for (int n = 2; taken(); ++n) name = "INVALID-WC" + std::to_string(n);
   Exec(host,
        "INSERT INTO WORKCENTER (WORKCENTERNAME, DESCRIPT, ISOUTSIDE, WORKCENTERUNINO, WC_ACTIVE, WC_QCONTROL, "
        "WC_COSTFACTOR_LABOR, WC_COSTFACTOR_SETUP, WC_COSTFACTOR_OH, WC_PARTIAL_WORKER) "
@@ -479,7 +495,8 @@ bool Step723(TUpgradeHost& host) {
                      "I.ITEM_ORDERPOLICY, I.ITEM_MINORDERPOLICY, I.PROJ_SALES, I.PROJ_USAGE, I.SAFETY_STOCK, "
                      "I.SUPPLY_DAYS) R ON 1 = 1 WHERE I.ITEM_ORDERPOLICY = 1");
     for (const auto& row : rows)
-      Exec(host, "UPDATE ITEM SET ROL = ?, ROQ = ?, SUPPLY_DAYS = ? WHERE ITEMCODE = ?", {row[1], row[2], row[3], row[0]});
+      Exec(host, "UPDATE ITEM SET ROL = ?, ROQ = ?, SUPPLY_DAYS = ? WHERE ITEMCODE = ?",
+           {row[1], row[2], row[3], row[0]});
     return true;
   });
 }
@@ -515,7 +532,8 @@ const std::vector<TStep>& Steps() {
       {"PRE", "281", Step281},
       {"PRE", "345", Step345},
       {"PRE", "350", Step350},
-      {"PRE", "377", controls({{"dbJobDetltaxactlookup", "Sales Orders", 2}, {"dbJobDetltaxactlookup", "Service Jobs", 2}})},
+      {"PRE", "377",
+       controls({{"dbJobDetltaxactlookup", "Sales Orders", 2}, {"dbJobDetltaxactlookup", "Service Jobs", 2}})},
       {"PRE", "410", [](TUpgradeHost& h) { return Guarded([&] { return TfrmCustNameCleaup::Run(&Db(h)); }); }},
       {"PRE", "415", controls({{"dbJobDetlTaxOriginStr", "Sales Orders", 0},
                                {"dbJobDetlTaxOriginStr", "Service Jobs", 0},
@@ -547,7 +565,8 @@ const std::vector<TStep>& Steps() {
       {"PRE", "691", [](TUpgradeHost& h) {
          C changes;
          for (const char* control : {"dbJobDetlColumnFXUNITPRCE", "dbJobDetlColumnFXEXTPRICE", "dbJobDetlColumnFXTAX"})
-           for (const char* group : {"Sales Orders", "Service Jobs", "Make Jobs"}) changes.emplace_back(control, group, 2);
+           for (const char* group : {"Sales Orders", "Service Jobs", "Make Jobs"})
+             changes.emplace_back(control, group, 2);
          return JobTypeControls(h, changes);
        }},
       {"PRE", "720", Step720},
@@ -595,11 +614,9 @@ bool GrantMenuItem(TUpgradeHost& host, const std::string& menuItem) {
   try {
     for (const auto& user : Rows(host, "SELECT UNAM_UNIQNO, USERNAME, MENUOPT FROM UNAMES")) {
       const std::string name = user[1].AsString(), stored = user[2].AsString();
-      base::TStringList list;
-      if (!base::Trim(stored).empty()) list = shell::MenuNamesFromCommaText(shell::CipherText(stored, MenuKey(name), false));
+      base::TStringList list = MenuList(name, stored);
       if (shell::IndexOfText(menuItem, list.ToVector(), false) < 0) list.Add(menuItem);
-      Exec(host, "UPDATE UNAMES SET MENUOPT = ? WHERE UNAM_UNIQNO = ?",
-           {Variant(shell::CipherText(list.CommaText(), MenuKey(name), true)), user[0]});
+      SaveMenuList(host, user[0], name, list);
     }
     return true;
   } catch (const std::exception& e) {

@@ -151,9 +151,11 @@ TEST_F(CodeSteps, Post745GivesEveryUserTheItemsInAListTheLoginReads) {
   EXPECT_TRUE(Step("POST", "745"));
   const auto& granted = dbupd::GrantedMenuItems(745);
   ASSERT_EQ(granted.size(), 35u);
-  base::TStringList blank = shell::DecipherUserMenuList("BLANK", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 101"));
+  base::TStringList blank =
+      shell::DecipherUserMenuList("BLANK", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 101"));
   EXPECT_EQ(blank.ToVector(), granted);
-  base::TStringList clerk = shell::DecipherUserMenuList("CLERK", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 102"));
+  base::TStringList clerk =
+      shell::DecipherUserMenuList("CLERK", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 102"));
   std::vector<std::string> expected = {"mnuFile", "MIMRPGUIDE"};
   for (const std::string& item : granted)
     if (item != "miMRPGuide") expected.push_back(item);
@@ -196,6 +198,90 @@ TEST_F(CodeSteps, Pre426And434LeaveTheGuardedProcedures) {
   EXPECT_EQ(Text("SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(-0.5, 0.2, 2)"), "-1");
   EXPECT_THROW(Text("SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(1.5, 1.2, -1)"), std::exception);
   EXPECT_THROW(Text("SELECT D_RESULT FROM ROUND_NUM(1.5, -1)"), std::exception);
+}
+
+TEST_F(CodeSteps, MasterListFieldsAreDroppedOrRenamedInTheirLists) {
+  Exec("DELETE FROM MASTERLISTS");
+  Exec("INSERT INTO MASTERLISTS (MASTERLIST, FIELDLIST) VALUES ('Supplier', "
+       "'SUPPNAME;Name;,EXPENSETYPE;Expense;,curcode;Currency;x;,FCURRENCY;FX;')");
+  Exec("INSERT INTO MASTERLISTS (MASTERLIST, FIELDLIST) VALUES ('item', 'QTYONHAND;QtyOH;,PURTOORDER;To order;')");
+  Exec("INSERT INTO MASTERLISTS (MASTERLIST, FIELDLIST) VALUES ('Customer', 'CUSTNAME;Name;')");
+  const std::string list = "SELECT FIELDLIST FROM MASTERLISTS WHERE MASTERLIST = ";
+  EXPECT_TRUE(Step("PRE", "262"));  // the list is found in any letter case
+  EXPECT_EQ(Text(list + "'Supplier'"), "SUPPNAME;Name;,curcode;Currency;,FCURRENCY;FX;");
+  EXPECT_TRUE(Step("PRE", "445"));
+  EXPECT_TRUE(Step("PRE", "507"));
+  EXPECT_EQ(Text(list + "'item'"), "QTYONHAND;On Hand;");
+  EXPECT_TRUE(Step("POST", "730"));  // the fields in any letter case
+  EXPECT_EQ(Text(list + "'Supplier'"), "SUPPNAME;Name;");
+  EXPECT_EQ(Text(list + "'Customer'"), "CUSTNAME;Name;");
+}
+
+TEST_F(CodeSteps, BillOfMaterialDefaultsAndMakeOrPurchaseAreFilledIn) {
+  Exec("DELETE FROM BOMDEFAULT");
+  Exec("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, METHOD) VALUES (1, NULL)");
+  Exec("INSERT INTO ITEM (ITEMCODE, MORP) VALUES ('PARENT', NULL)");
+  Exec("INSERT INTO ITEM (ITEMCODE, MORP) VALUES ('PART', 'X')");
+  Exec("INSERT INTO ITEM (ITEMCODE, MORP, CUSTMADE) VALUES ('CUSTOM', NULL, 'T')");
+  Exec("INSERT INTO ITEM (ITEMCODE, MORP) VALUES ('KEPT', 'P')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (1, 'PARENT')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (2, 'KEPT')");
+  EXPECT_TRUE(Step("PRE", "566"));
+  EXPECT_EQ(Column("SELECT METHOD FROM BOMDEFAULT"), std::vector<std::string>{"DEFAULT"});
+  EXPECT_EQ(Column("SELECT DESCRIPT FROM BOMMDTYPE WHERE METHOD = 'DEFAULT'"),
+            std::vector<std::string>{"Default Method"});
+  EXPECT_TRUE(Step("PRE", "581"));
+  EXPECT_EQ(Column("SELECT ITEMCODE || MORP FROM ITEM WHERE ITEMCODE IN ('PARENT', 'PART', 'CUSTOM', 'KEPT') "
+                   "ORDER BY ITEMCODE"),
+            (std::vector<std::string>{"CUSTOMM", "KEPTP", "PARENTM", "PARTP"}));
+}
+
+TEST_F(CodeSteps, TheAccountingConfigurationLeavesTheCompanyMenu) {
+  Company().Execute("UPDATE SETUP SET CONFIGMNU2 = ?",
+                    {base::Variant(std::string("mnuFile\r\nmnuAccountingConfiguration\r\nmnuJobs\r\n"))});
+  EXPECT_TRUE(Step("PRE", "350"));
+  EXPECT_EQ(Text("SELECT CONFIGMNU2 FROM SETUP"), "mnuFile\r\nmnuJobs\r\n");
+}
+
+TEST_F(CodeSteps, JobReceiptsFollowTheOldIssuesAndReceiptsItem) {
+  auto enciphered = [](const std::string& list, const std::string& user) {
+    return base::Variant(shell::CipherText(list, shell::MakeCipherKey(shell::MenuListPassPhrase(user)), true));
+  };
+  Company().Execute("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, MENUOPT) VALUES (101, 'OLD', ?)",
+                    {enciphered("mnuFile,JobIssuesReceipts3", "OLD")});
+  Company().Execute("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, MENUOPT) VALUES (102, 'OTHER', ?)",
+                    {enciphered("mnuFile", "OTHER")});
+  Exec("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, MENUOPT) VALUES (103, 'BROKEN', 'not a cipher text')");
+  EXPECT_FALSE(Step("PRE", "446"));  // the broken list fails the step, after the others were done
+  EXPECT_EQ(shell::DecipherUserMenuList("OLD", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 101")).ToVector(),
+            (std::vector<std::string>{"mnuFile", "JobIssuesReceipts3", "miJobReceipts"}));
+  EXPECT_EQ(shell::DecipherUserMenuList("OTHER", Text("SELECT MENUOPT FROM UNAMES WHERE UNAM_UNIQNO = 102")).ToVector(),
+            (std::vector<std::string>{"mnuFile"}));
+  EXPECT_NE(LogText().find("    Error: "), std::string::npos);
+}
+
+TEST_F(CodeSteps, EmployeeContactDetailsJoinTheirNotes) {
+  Exec("ALTER TABLE EMPLOYEES ADD NOTES BLOB SUB_TYPE TEXT, ADD ADD1 VARCHAR(50), ADD ADD2 VARCHAR(50), "
+       "ADD EMCITY VARCHAR(50), ADD EMSTATE VARCHAR(50), ADD EMCODES VARCHAR(20), ADD COUNTRY VARCHAR(50), "
+       "ADD PHONE VARCHAR(20), ADD FAX VARCHAR(20), ADD EMAIL VARCHAR(50), ADD WEB VARCHAR(50), "
+       "ADD MOBILE VARCHAR(20)");
+  Exec("INSERT INTO EMPLOYEES (UNIID, NOTES, ADD1, EMCITY, MOBILE) "
+       "VALUES (1, 'Night shift', '1 Mill Lane', 'Leeds', '07')");
+  Exec("INSERT INTO EMPLOYEES (UNIID, PHONE) VALUES (2, '0113')");
+  Exec("INSERT INTO EMPLOYEES (UNIID, NOTES) VALUES (3, 'As it was')");
+  EXPECT_TRUE(Step("PRE", "345"));
+  EXPECT_EQ(Column("SELECT COALESCE(NOTES, '<none>') FROM EMPLOYEES ORDER BY UNIID"),
+            (std::vector<std::string>{"Night shift\r\nAddress 1: 1 Mill Lane\r\nCity: Leeds\r\nMobile: 07",
+                                      "Phone: 0113", "As it was"}));
+}
+
+TEST_F(CodeSteps, ReorderLevelsComeFromThePlanningProcedures) {
+  Exec("INSERT INTO ITEM (ITEMCODE, ITEM_ORDERPOLICY, ROL, ROQ, PROJ_SALES, SUPPLY_DAYS) "
+       "VALUES ('A', 1, -1, -1, 300, 10)");
+  Exec("INSERT INTO ITEM (ITEMCODE, ITEM_ORDERPOLICY, ROL, ROQ) VALUES ('B', 0, -1, -1)");
+  EXPECT_TRUE(Step("PRE", "723")) << LogText();
+  EXPECT_EQ(Column("SELECT ITEMCODE FROM ITEM WHERE ROL = -1 AND ROQ = -1 ORDER BY ITEMCODE"),
+            std::vector<std::string>{"B"});
 }
 
 }  // namespace
