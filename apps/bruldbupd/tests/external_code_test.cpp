@@ -11,6 +11,7 @@
 #include "apps/bruldbupd/tests/upgrade_test_host.h"
 #include "areas/shell/startup/cipher.h"
 #include "areas/shell/users/user_object.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 
@@ -282,6 +283,24 @@ TEST_F(CodeSteps, ReorderLevelsComeFromThePlanningProcedures) {
   EXPECT_TRUE(Step("PRE", "723")) << LogText();
   EXPECT_EQ(Column("SELECT ITEMCODE FROM ITEM WHERE ROL = -1 AND ROQ = -1 ORDER BY ITEMCODE"),
             std::vector<std::string>{"B"});
+}
+
+TEST_F(CodeSteps, Post577StopsAtABillOfMaterialThatContainsItself) {
+  for (const char* item : {"TOP", "SUB"})
+    Exec(std::string("INSERT INTO ITEM (ITEMCODE, MORP) VALUES ('") + item + "', 'M')");
+  auto bill = [&](int key, const std::string& parent, const std::string& component) {
+    const std::string k = std::to_string(key);
+    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (" + k + ", '" + parent + "')");
+    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD) VALUES (" + k + ", " + k + ", 'A')");
+    Exec("INSERT INTO BOMDEL (BOMDNO, PITEMCODE, CITEMCODE, INVTYPE, BOMMNO) VALUES (" + k + ", '" + parent + "', '" +
+         component + "', 'S', " + k + ")");
+  };
+  bill(1, "TOP", "SUB");
+  EXPECT_TRUE(Step("POST", "577"));
+  bill(2, "SUB", "TOP");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Circular BOM reference exists.  Please contact Support.", ui::mrOk);
+  EXPECT_FALSE(Step("POST", "577"));
 }
 
 }  // namespace
