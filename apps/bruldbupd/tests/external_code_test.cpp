@@ -75,9 +75,10 @@ class Pre720 : public CodeSteps {
   // The columns the step wrote at its version, since dropped or never carried by their areas.
   void SetUp() override {
     CodeSteps::SetUp();
-    Exec("ALTER TABLE WORKCENTER ADD WORKCENTERUNINO DOUBLE PRECISION, ADD WC_PARTIAL_WORKER CHAR(1)");
-    Exec("ALTER TABLE LABORENTRY ADD WORKCENTERNAME VARCHAR(30)");
-    Exec("ALTER TABLE MACHINES ADD UNIID DOUBLE PRECISION");
+    AddLegacyColumn("WORKCENTER", "WORKCENTERUNINO", "DOUBLE PRECISION");
+    AddLegacyColumn("WORKCENTER", "WC_PARTIAL_WORKER", "CHAR(1)");
+    AddLegacyColumn("LABORENTRY", "WORKCENTERNAME", "VARCHAR(30)");
+    AddLegacyColumn("MACHINES", "UNIID", "DOUBLE PRECISION");
     Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('LATHE')");
     Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('INVALID-WC')");
   }
@@ -262,10 +263,10 @@ TEST_F(CodeSteps, JobReceiptsFollowTheOldIssuesAndReceiptsItem) {
 }
 
 TEST_F(CodeSteps, EmployeeContactDetailsJoinTheirNotes) {
-  Exec("ALTER TABLE EMPLOYEES ADD NOTES BLOB SUB_TYPE TEXT, ADD ADD1 VARCHAR(50), ADD ADD2 VARCHAR(50), "
-       "ADD EMCITY VARCHAR(50), ADD EMSTATE VARCHAR(50), ADD EMCODES VARCHAR(20), ADD COUNTRY VARCHAR(50), "
-       "ADD PHONE VARCHAR(20), ADD FAX VARCHAR(20), ADD EMAIL VARCHAR(50), ADD WEB VARCHAR(50), "
-       "ADD MOBILE VARCHAR(20)");
+  AddLegacyColumn("EMPLOYEES", "NOTES", "BLOB SUB_TYPE TEXT");
+  for (const char* column :
+       {"ADD1", "ADD2", "EMCITY", "EMSTATE", "EMCODES", "COUNTRY", "PHONE", "FAX", "EMAIL", "WEB", "MOBILE"})
+    AddLegacyColumn("EMPLOYEES", column, "VARCHAR(50)");
   Exec("INSERT INTO EMPLOYEES (UNIID, NOTES, ADD1, EMCITY, MOBILE) "
        "VALUES (1, 'Night shift', '1 Mill Lane', 'Leeds', '07')");
   Exec("INSERT INTO EMPLOYEES (UNIID, PHONE) VALUES (2, '0113')");

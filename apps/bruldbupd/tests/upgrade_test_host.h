@@ -54,6 +54,12 @@ class UpdateTest : public testing_support::DbTest {
     return values;
   }
   void Exec(const std::string& sql) { Company().ExecuteImmediate(sql); }
+  // A column an old database had, added where the schema of today does not hold it.
+  void AddLegacyColumn(const std::string& table, const std::string& column, const std::string& type) {
+    if (Text("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '" + table +
+             "' AND RDB$FIELD_NAME = '" + column + "'") == "0")
+      Exec("ALTER TABLE " + table + " ADD " + column + " " + type);
+  }
 
  private:
   std::unique_ptr<TTestHost> host_;
