@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/base/strings.h"
 #include "platform/os/program.h"
 
 namespace dbupd {
@@ -25,6 +26,16 @@ void WriteLog(const std::string& line) {
     std::fputc('\n', f);
     std::fflush(f);
     std::fclose(f);
+  }
+}
+
+void LogErrorLines(const std::string& text, const std::string& first, const std::string& next) {
+  bool firstLine = true;
+  for (const std::string& raw : base::SplitString(text, "\n")) {
+    std::string line = base::Trim(raw);
+    if (line.empty()) continue;
+    WriteLog((firstLine ? first : next) + line);
+    firstLine = false;
   }
 }
 

@@ -7,6 +7,9 @@
 namespace dbupd {
 
 void WriteLog(const std::string& line);
+// Logs an error's text line by line, trimmed, blank lines left out: the first after `first`, each
+// following one after `next`.
+void LogErrorLines(const std::string& text, const std::string& first, const std::string& next);
 
 // The per-database list the next lines also go to; null for none. The caller keeps it alive.
 void RegisterLogList(std::vector<std::string>* list);

@@ -3,9 +3,20 @@
 #include <exception>
 
 #include "platform/base/exception.h"
+#include "platform/base/strings.h"
 #include "platform/db/database.h"
 
 namespace dbupd {
+
+namespace {
+// COMMIT alone: the statement's own transaction is committed below in any case, and the engine must not end
+// that transaction behind the connection's back.
+bool IsBareCommit(const std::string& sql) {
+  std::string text = base::UpperCase(base::Trim(sql));
+  if (!text.empty() && text.back() == ';') text = base::Trim(text.substr(0, text.size() - 1));
+  return text == "COMMIT" || text == "COMMIT WORK";
+}
+}  // namespace
 
 void TVyxUtils::ExecSQLUsingIB(const std::string& path, const std::string& sql) {
   try {
@@ -14,7 +25,7 @@ void TVyxUtils::ExecSQLUsingIB(const std::string& path, const std::string& sql) 
     database.Open();
     database.StartTransaction();
     try {
-      database.ExecuteImmediate(sql);
+      if (!IsBareCommit(sql)) database.ExecuteImmediate(sql);
       if (database.InTransaction()) database.Commit();
     } catch (...) {
       if (database.InTransaction()) database.Rollback();

@@ -238,6 +238,14 @@ CREATE GENERATOR PONO_GEN;
 CREATE GENERATOR STOCKCOUNT_GEN;
 CREATE GENERATOR CUST_ITEM_NO_GEN;
 
+-- A yes/no flag as 'T' or 'F'.
+CREATE DOMAIN BOOLCHAR AS CHAR(1) DEFAULT 'F';
+
+-- Raised by the rounding and comparison procedures for a scale they cannot work at.
+CREATE EXCEPTION EXCEPTION_ROUNDNUM 'Invalid scale parameter sent to RoundNum stored procedure';
+CREATE EXCEPTION EXCEPTION_ROUNDNUM2 'Overflow in RoundNum stored procedure';
+CREATE EXCEPTION COMPARE_SCALE 'Invalid scale parameter sent to COMPARE_DOUBLES stored procedure';
+CREATE EXCEPTION COMPARE_OVERFLOW 'Overflow in COMPARE_DOUBLES stored procedure';
 
 SET TERM ^ ;
 
@@ -289,10 +297,23 @@ END^
 
 -- Compares two numbers at DECIMALS decimals, as COMPARE_AT_DECIMALS does: COMPARE_RESULT 0 when they are
 -- equal at those decimals, else 1 or -1 by the sign of A - B. The item master's for-sale tests call it.
+-- Numbers less than 1 apart are compared scaled, which needs a scale of 0 or more and scaled values within
+-- the 64-bit range.
 CREATE PROCEDURE COMPARE_DOUBLES (A DOUBLE PRECISION, B DOUBLE PRECISION, DECIMALS INTEGER)
 RETURNS (COMPARE_RESULT INTEGER)
 AS
+DECLARE VARIABLE D DOUBLE PRECISION;
 BEGIN
+  D = COALESCE(A, 0) - COALESCE(B, 0);
+  IF (D <> 0 AND D > -1 AND D < 1) THEN
+  BEGIN
+    IF (DECIMALS < 0) THEN EXCEPTION COMPARE_SCALE;
+    IF (COALESCE(A, 0) * POWER(10, DECIMALS) > 9223372036854775807 OR
+        COALESCE(A, 0) * POWER(10, DECIMALS) < -9223372036854775808 OR
+        COALESCE(B, 0) * POWER(10, DECIMALS) > 9223372036854775807 OR
+        COALESCE(B, 0) * POWER(10, DECIMALS) < -9223372036854775808) THEN
+      EXCEPTION COMPARE_OVERFLOW;
+  END
   SELECT COMPARE_RESULT FROM COMPARE_AT_DECIMALS(:A, :B, :DECIMALS) INTO :COMPARE_RESULT;
   SUSPEND;
 END^
@@ -325,12 +346,17 @@ BEGIN
 END^
 
 -- D_RESULT is D_NUM (null as 0) rounded to I_SCALE decimals: scaled up, cast to a 64-bit integer (which
--- rounds half away from zero) and scaled back.
+-- rounds half away from zero) and scaled back. A negative scale, or a scaled value outside the 64-bit range,
+-- raises its exception rather than giving a wrong number.
 CREATE PROCEDURE ROUND_NUM (D_NUM DOUBLE PRECISION, I_SCALE INTEGER)
 RETURNS (D_RESULT DOUBLE PRECISION)
 AS
+DECLARE VARIABLE SCALED DOUBLE PRECISION;
 BEGIN
-  D_RESULT = CAST(COALESCE(:D_NUM, 0) * POWER(10, :I_SCALE) AS BIGINT) / POWER(10, :I_SCALE);
+  IF (I_SCALE < 0) THEN EXCEPTION EXCEPTION_ROUNDNUM;
+  SCALED = COALESCE(:D_NUM, 0) * POWER(10, :I_SCALE);
+  IF (SCALED > 9223372036854775807 OR SCALED < -9223372036854775808) THEN EXCEPTION EXCEPTION_ROUNDNUM2;
+  D_RESULT = CAST(SCALED AS BIGINT) / POWER(10, :I_SCALE);
   SUSPEND;
 END^
 
