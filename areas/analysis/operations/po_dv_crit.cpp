@@ -93,30 +93,8 @@ void TSuppDVCrit::AddWhere() {
   Refs.AddConditions(Builder(), "P", TPODVRefs::lvDate);
 }
 
-void TSuppDVCrit::BuildList(bool count) {
-  auto& b = Builder();
-  b.Clear();
-  b.Distinct = true;
-  b.AddColumn("S.SUPPNAME");
-  b.AddColumn("S.TRADINGNAME");
-  AddFrom();
-  AddWhere();
-  b.AddOrderBy("S.SUPPNAME");
-  if (count) DistinctCount(b, "S.SUPPNAME");
-}
-
-void TSuppDVCrit::BuildListCountSql(std::string& sql) {
-  BuildList(true);
-  sql = Builder().GetSQL();
-}
-
-void TSuppDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct S.SUPPNAME)");
-  AddFrom();
-  b.AddWhere("S.SUPPNAME_UPPER = " + SqlStr(base::UpperCase(key)));
-  sql = b.GetSQL();
+std::string TSuppDVCrit::KeyCondition(const std::string& key) const {
+  return "S.SUPPNAME_UPPER = " + SqlStr(base::UpperCase(key));
 }
 
 TFrmPopDrpSuppDVLook::TFrmPopDrpSuppDVLook(ui::TComponent* owner) : TPODVLook(owner) { ShowStatusBoxes(false); }
@@ -146,41 +124,17 @@ void TMfgrDVCrit::AddWhere() {
   if (NamedOnly) b.AddWhere("(trim(coalesce(M.MANUNAME,'')) <> '')");
 }
 
-void TMfgrDVCrit::BuildList(bool count) {
-  auto& b = Builder();
-  b.Clear();
-  b.Distinct = true;
-  b.AddColumn("M.MANUNAME");
-  b.AddColumn("M.MANUID");
-  AddFrom();
-  AddWhere();
-  b.AddOrderBy("M.MANUNAME");
-  if (count) DistinctCount(b, "M.MANUNAME");
-}
-
-void TMfgrDVCrit::BuildListCountSql(std::string& sql) {
-  BuildList(true);
-  sql = Builder().GetSQL();
-}
-
-void TMfgrDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct M.MANUNAME)");
-  AddFrom();
-  b.AddWhere("UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key)));
-  sql = b.GetSQL();
+std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
+  return "UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key));
 }
 
 // ---- purchase orders
 
+// The order look-up's columns without the contact and address, which the list does not select.
 void TPODVCrit::DefineColumns() {
-  AddColumn("PONUM", "PO No").Width = 170;
-  AddColumn("SUPPNAME", "Supplier Name");
-  AddColumn("TRADINGNAME", "Trading Name");
-  AddColumn("STATUS", "Status").Width = 120;
-  AddColumn("REQDATE", "PO Due Date").Width = 150;
-  AddColumn("DESCRIPT", "Description");
+  TPOCrit::DefineColumns();
+  DeleteColumn("CONTACT");
+  DeleteColumn("ADDR1");
 }
 
 void TPODVCrit::AddFrom() {
@@ -205,30 +159,8 @@ void TPODVCrit::AddWhere() {
     AddKeyWhere();
 }
 
-void TPODVCrit::BuildList(bool count) {
-  auto& b = Builder();
-  b.Clear();
-  b.Distinct = true;
-  for (const char* c : {"PO.PONUM", "PO.SUPPNAME", "PO.STATUS", "PO.REQDATE", "PO.DESCRIPT", "S.TRADINGNAME"})
-    b.AddColumn(c);
-  AddFrom();
-  AddWhere();
-  b.AddOrderBy("PO.PONUM");
-  if (count) DistinctCount(b, "PO.PONUM");
-}
-
-void TPODVCrit::BuildListCountSql(std::string& sql) {
-  BuildList(true);
-  sql = Builder().GetSQL();
-}
-
-void TPODVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct PO.PONUM)");
-  AddFrom();
-  b.AddWhere("PO.PONUM = " + SqlStr(base::UpperCase(key)));
-  sql = b.GetSQL();
+std::string TPODVCrit::KeyCondition(const std::string& key) const {
+  return "PO.PONUM = " + SqlStr(base::UpperCase(key));
 }
 
 TFrmPopDrpPODVLook::TFrmPopDrpPODVLook(ui::TComponent* owner) : TPODVLook(owner) { SetCaption("PO Lookup"); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/purchasing/po_rec_look.h"
@@ -45,52 +46,74 @@ class TPODVCritOf : public coreui::TLookupCriteriaOf<Self, Base> {
   }
 };
 
-class TSuppDVCrit : public TPODVCritOf<TSuppDVCrit, coreui::TSupplierCrit> {
+// A DISTINCT list of the columns Self::ListColumns gives (the first the code), counted by the distinct codes;
+// Self gives AddFrom, AddWhere and the key count's condition.
+template <class Self, class Base>
+class TPODVListCritOf : public TPODVCritOf<Self, Base> {
  public:
-  void DefineColumns() override;
   void BuildListSql() override { BuildList(false); }
   void BuildKeyListSql() override { BuildList(false); }
-  void BuildListCountSql(std::string& sql) override;
+  void BuildListCountSql(std::string& sql) override {
+    BuildList(true);
+    sql = this->Builder().GetSQL();
+  }
   void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
-  void AddFrom() override;
-  virtual void AddWhere();
+  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
+    auto& b = this->Builder();
+    b.Clear();
+    b.AddColumn("COUNT(distinct " + self().ListColumns().front() + ")");
+    self().AddFrom();
+    b.AddWhere(self().KeyCondition(key));
+    sql = b.GetSQL();
+  }
 
  private:
-  void BuildList(bool count);
+  Self& self() { return static_cast<Self&>(*this); }
+  void BuildList(bool count) {
+    auto& b = this->Builder();
+    b.Clear();
+    b.Distinct = !count;
+    const std::vector<std::string> columns = self().ListColumns();
+    if (count)
+      b.AddColumn("COUNT(distinct " + columns.front() + ")");
+    else
+      for (const std::string& c : columns) b.AddColumn(c);
+    self().AddFrom();
+    self().AddWhere();
+    if (!count) b.AddOrderBy(columns.front());
+  }
 };
 
-class TMfgrDVCrit : public TPODVCritOf<TMfgrDVCrit, coreui::TLookupCriteria> {
+class TSuppDVCrit : public TPODVListCritOf<TSuppDVCrit, coreui::TSupplierCrit> {
+ public:
+  void DefineColumns() override;
+  void AddFrom() override;
+  virtual void AddWhere();
+  std::vector<std::string> ListColumns() const { return {"S.SUPPNAME", "S.TRADINGNAME"}; }
+  std::string KeyCondition(const std::string& key) const;
+};
+
+class TMfgrDVCrit : public TPODVListCritOf<TMfgrDVCrit, coreui::TLookupCriteria> {
  public:
   // A check list takes named manufacturers only.
   bool NamedOnly = false;
   void AssignTo(coreui::TLookupCriteria& dest) const override;
   void DefineColumns() override;
-  void BuildListSql() override { BuildList(false); }
-  void BuildKeyListSql() override { BuildList(false); }
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
   virtual void AddFrom();
   virtual void AddWhere();
-
- private:
-  void BuildList(bool count);
+  std::vector<std::string> ListColumns() const { return {"M.MANUNAME", "M.MANUID"}; }
+  std::string KeyCondition(const std::string& key) const;
 };
 
-class TPODVCrit : public TPODVCritOf<TPODVCrit, purchasing::TPOCrit> {
+class TPODVCrit : public TPODVListCritOf<TPODVCrit, purchasing::TPOCrit> {
  public:
   void DefineColumns() override;
-  void BuildListSql() override { BuildList(false); }
-  void BuildKeyListSql() override { BuildList(false); }
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
   void AddFrom() override;
   virtual void AddWhere();
-
- private:
-  void BuildList(bool count);
+  std::vector<std::string> ListColumns() const {
+    return {"PO.PONUM", "PO.SUPPNAME", "PO.STATUS", "PO.REQDATE", "PO.DESCRIPT", "S.TRADINGNAME"};
+  }
+  std::string KeyCondition(const std::string& key) const;
 };
 
 class TItemDVCrit : public TPODVCritOf<TItemDVCrit, coreui::TItemLookCrit> {
