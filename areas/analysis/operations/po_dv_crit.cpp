@@ -165,6 +165,11 @@ std::string TPODVCrit::KeyCondition(const std::string& key) const {
 
 TFrmPopDrpPODVLook::TFrmPopDrpPODVLook(ui::TComponent* owner) : TPODVLook(owner) { SetCaption("PO Lookup"); }
 
+void TFrmPopDrpPODVLook::CopyFlagsTo(coreui::TLookupCriteria& criteria) const {
+  TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
+  if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
+}
+
 void TFrmPopDrpPODVLook::Prepare(TPODVCrit& c) {
   c.ClosedOffered = true;
   if (Refs().Receipts) c.Closed = true;

@@ -176,6 +176,8 @@ class TFrmPopDrpMfgrDVLook : public TPODVLook<TMfgrDVCrit, coreui::TFrmPopDrpMfg
 class TFrmPopDrpPODVLook : public TPODVLook<TPODVCrit, purchasing::TFrmPopDrpPORecLook> {
  public:
   explicit TFrmPopDrpPODVLook(ui::TComponent* owner = nullptr);
+  // The "Closed" box stays offered whatever the box's visibility said before the first reset.
+  void CopyFlagsTo(coreui::TLookupCriteria& criteria) const override;
 
  protected:
   void Prepare(TPODVCrit& c) override;

@@ -442,6 +442,43 @@ TEST_F(PODetailsTest, TheFreeformBoxShowsWhileFreeformLinesMatchAndATickedHidden
   EXPECT_EQ(rows, (Rows{"PONUM=PO4"}));
 }
 
+TEST_F(PODetailsTest, ThePartNumberButtonListsTheMatchingPartNumbersAndTakesTheChosenOne) {
+  auto f = Open<TfrmPODetailsDV>();
+  f->Show();
+  AllStatuses(*f);
+  f->PO.rbOne->SetChecked(true);
+  f->PO.edt->SetText("PO'1");
+  f->MfgrPartNo.rbOne->SetChecked(true);
+  f->MfgrPartNo.edt->UserClickButton(0);
+  po_dv::TFrmMfgrPartNoLook* look = f->MfgrPartNoLookup;
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->Caption(), "Select Manufacturer Part Number");
+  Rows listed;
+  for (look->qryList.First(); !look->qryList.Eof(); look->qryList.Next())
+    listed.push_back(look->qryList.FieldByName("MANUPARTNO").AsString());
+  EXPECT_EQ(listed, (Rows{"MP-1", "MP-2"}));
+  look->qryList.First();
+  look->qryList.Next();
+  look->Accept();
+  EXPECT_EQ(f->MfgrPartNo.edt->Text(), "MP-2");
+  f->MfgrPartNo.edt->SetText("");
+  f->MfgrPartNo.edt->UserClickButton(0);
+  EXPECT_EQ(f->MfgrPartNoLookup, look);
+  look->Cancel();
+  EXPECT_TRUE(f->MfgrPartNo.rbAll->Checked());
+  EXPECT_FALSE(f->MfgrPartNo.edt->Visible());
+  f->Close();
+}
+
+TEST_F(PODetailsTest, ThePOLookUpOffersTheClosedBox) {
+  auto f = Open<TfrmPODetailsDV>();
+  EXPECT_EQ(f->POLookup->Caption(), "PO Lookup");
+  EXPECT_TRUE(dynamic_cast<purchasing::TPOCrit&>(f->POLookup->Criteria()).ClosedOffered);
+  f->POLookup->BeforePopup();
+  EXPECT_TRUE(f->POLookup->chxClosed->Visible());
+  EXPECT_FALSE(f->POLookup->chxClosed->Checked());
+}
+
 TEST_F(PODetailsTest, TheItemsAndPartNumberGroupsFollowItemAndStackUnderTheLineTypes) {
   auto f = Open<TfrmPODetailsDV>();
   const int below = f->gbLineType->Top() + f->gbLineType->Height() + 1;
