@@ -3,7 +3,6 @@
 // statement and reading every row.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <string>
 
 #include "areas/analysis/operations/dv_criteria.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
+#include "bench/dv_view_support.h"
 
 namespace {
 
@@ -61,39 +61,19 @@ Env& Environment() {
   return env;
 }
 
-struct Captured {
-  std::string sql;
-  int rows = 0;
-};
-Captured details;
+bench_support::TCapturedView details;
 
 void BM_POLinesSummary(benchmark::State& state) {
   Environment();
   ui::TOwned<analysis::TfrmPODetailsDV> f(ui::Create<analysis::TfrmPODetailsDV>(&ui::Application()));
   for (ui::TCheckBox* b : {f->chkPOOpen, f->chkPOPrinted, f->chkPOClosed}) b->SetChecked(true);
-  testing_support::TModalScript modal;
-  modal.On<coreui::TfrmDataViewGridScreen>([](coreui::TfrmDataViewGridScreen& g) {
-    details.sql = g.qryDataView_.SQL.Text();
-    details.rows = g.qryDataView_.RecordCount();
-    g.btnClose->Click();
-  });
-  for (auto _ : state) f->Buttons.btnView->Click();
-  state.counters["rows"] = details.rows;
+  bench_support::OpenDataView(state, f->Buttons.btnView, details);
 }
 BENCHMARK(BM_POLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawPOLinesSummary(benchmark::State& state) {
-  int rows = 0;
-  for (auto _ : state) {
-    db::TQuery q;
-    q.SQL = details.sql;
-    q.ParamByName("DATEFROM").SetAsDateTime(analysis::DVDefaultFromDate(Today, false));
-    q.ParamByName("DATETO").SetAsDateTime(base::IncDay(Today, 1));
-    q.Open();
-    q.FetchTo(INT32_MAX - 1);
-    rows = q.FetchedCount();
-  }
-  state.counters["rows"] = rows;
+  bench_support::RawReadDataView(state, details, true, analysis::DVDefaultFromDate(Today, false),
+                                 base::IncDay(Today, 1));
 }
 BENCHMARK(BM_RawPOLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
