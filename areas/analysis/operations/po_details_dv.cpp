@@ -1,5 +1,10 @@
 #include "areas/analysis/operations/po_details_dv.h"
 
+#include <initializer_list>
+#include <string>
+#include <tuple>
+#include <utility>
+
 #include "areas/shell/mainwin/place_control.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/model/application.h"

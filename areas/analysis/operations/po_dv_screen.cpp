@@ -2,6 +2,9 @@
 
 #include <limits>
 #include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/sql_utils.h"
@@ -88,11 +91,10 @@ void TfrmPODVScreen::BuildControls(int statusHeight) {
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
 }
 
-TPODVRefs TfrmPODVScreen::Refs() const {
+TPODVRefs TfrmPODVScreen::Refs() {
   TPODVRefs r;
   r.Receipts = Receipts;
-  auto* self = const_cast<TfrmPODVScreen*>(this);
-  if (!Receipts) r.StatusCondition = [self](const std::string& alias) { return self->POStatusCondition(alias); };
+  if (!Receipts) r.StatusCondition = [this](const std::string& alias) { return POStatusCondition(alias); };
   r.Date = DateRec;
   r.Supplier = SupplierRec;
   r.Mfgr = MfgrRec;

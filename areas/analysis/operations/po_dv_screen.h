@@ -82,7 +82,7 @@ class TfrmPODVScreen : public coreui::TVyxForm {
   std::string DateCaption;
 
  private:
-  po_dv::TPODVRefs Refs() const;
+  po_dv::TPODVRefs Refs();
   // The line-type condition: "One" values as parameters, or (literal) as quoted values without the part number.
   std::string LineTypeCondition(bool literal);
   void RefreshFreeform();

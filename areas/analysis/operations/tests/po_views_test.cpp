@@ -51,9 +51,9 @@ class POViewsTest : public core_tests::QueryHolderTest {
                                "')");
   }
   struct Line {
-    std::string po, types = "Stock", ref;
+    std::string po = "", types = "Stock", ref = "";
     double qty = 1, price = 1;
-    std::string mfgr, partNo, closed = "F", due = "2024-03-10";
+    std::string mfgr = "", partNo = "", closed = "F", due = "2024-03-10";
   };
   // A line; its unique number.
   int AddLine(const Line& l) {
