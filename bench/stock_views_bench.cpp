@@ -14,6 +14,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
+#include "bench/dv_view_support.h"
 
 namespace {
 
@@ -52,48 +53,22 @@ Env& Environment() {
   return env;
 }
 
-struct Captured {
-  std::string sql;
-  int rows = 0;
-};
+using bench_support::TCapturedView;
+TCapturedView allFields, basicFields, trxns;
 
-// Opens the view by its "&View" button; the grid screen reads every row (full mode) and closes.
-template <class Screen>
-void OpenView(benchmark::State& state, Screen& screen, ui::TButton* view, Captured& captured) {
-  testing_support::TModalScript modal;
-  modal.On<coreui::TfrmDataViewGridScreen>([&](coreui::TfrmDataViewGridScreen& f) {
-    captured.sql = f.qryDataView_.SQL.Text();
-    captured.rows = f.qryDataView_.RecordCount();
-    f.btnClose->Click();
-  });
-  for (auto _ : state) view->Click();
-  (void)screen;
-  state.counters["rows"] = captured.rows;
+void OpenView(benchmark::State& state, ui::TButton* view, TCapturedView& captured) {
+  bench_support::OpenDataView(state, view, captured);
 }
-
-void RawRead(benchmark::State& state, const Captured& captured, bool dated) {
-  int rows = 0;
-  for (auto _ : state) {
-    db::TQuery q;
-    q.SQL = captured.sql;
-    if (dated) {
-      q.ParamByName("DATEFROM").SetAsDateTime(analysis::DVDefaultFromDate(Today, false));
-      q.ParamByName("DATETO").SetAsDateTime(base::IncDay(Today, 1));
-    }
-    q.Open();
-    q.FetchTo(INT32_MAX - 1);
-    rows = q.FetchedCount();
-  }
-  state.counters["rows"] = rows;
+void RawRead(benchmark::State& state, const TCapturedView& captured, bool dated) {
+  bench_support::RawReadDataView(state, captured, dated, analysis::DVDefaultFromDate(Today, false),
+                                 base::IncDay(Today, 1));
 }
-
-Captured allFields, basicFields, trxns;
 
 void BM_StockOnHandAllFields(benchmark::State& state) {
   Environment();
   ui::TOwned<analysis::TfrmInventoryOHDataView> f(ui::Create<analysis::TfrmInventoryOHDataView>(&ui::Application()));
   f->rbAllColumns->SetChecked(true);
-  OpenView(state, *f, f->Buttons.btnView, allFields);
+  OpenView(state, f->Buttons.btnView, allFields);
 }
 BENCHMARK(BM_StockOnHandAllFields)->Unit(benchmark::kMillisecond);
 
@@ -104,7 +79,7 @@ void BM_StockOnHandBasicFields(benchmark::State& state) {
   Environment();
   ui::TOwned<analysis::TfrmInventoryOHDataView> f(ui::Create<analysis::TfrmInventoryOHDataView>(&ui::Application()));
   f->rbBasicColumns->SetChecked(true);
-  OpenView(state, *f, f->Buttons.btnView, basicFields);
+  OpenView(state, f->Buttons.btnView, basicFields);
 }
 BENCHMARK(BM_StockOnHandBasicFields)->Unit(benchmark::kMillisecond);
 
@@ -115,7 +90,7 @@ void BM_TransactionsDetail30Days(benchmark::State& state) {
   Environment();
   ui::TOwned<analysis::TfrmInventoryTrxnsDV> f(ui::Create<analysis::TfrmInventoryTrxnsDV>(&ui::Application()));
   f->rbTransTypeAll->SetChecked(true);
-  OpenView(state, *f, f->Buttons.btnView, trxns);
+  OpenView(state, f->Buttons.btnView, trxns);
 }
 BENCHMARK(BM_TransactionsDetail30Days)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,8 @@
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/po_details_dv.h"
+#include "areas/analysis/operations/po_receipts_dv.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace analysis {
@@ -19,6 +21,9 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  // Purchasing data views.
+  shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
+  shell::RegisterMenuCommand("miPOReceiptsDV", std::function<void()>(TfrmPOReceiptsDV::ShowPOReceiptsDV));
 }
 
 }  // namespace analysis

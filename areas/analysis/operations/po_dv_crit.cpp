@@ -1,0 +1,288 @@
+#include "areas/analysis/operations/po_dv_crit.h"
+
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/lookup_criteria.h"
+#include "platform/base/strings.h"
+
+namespace analysis::po_dv {
+
+using core::SqlStr;
+
+std::string TPODVRefs::DateColumn(const std::string& poAlias) const {
+  return Receipts ? "R.PO_RECEIPT_DT" : poAlias + ".RAISDATE";
+}
+
+void TPODVRefs::AddConditions(core::TSelectBuilder& b, const std::string& poAlias, TLevel upTo,
+                              bool dateOnly) const {
+  const std::string date = DateColumn(poAlias);
+  if (!dateOnly) {
+    for (const std::string& c : DateGroupConditions(date, Date)) b.AddWhere(c);
+  } else if (const TDVFilterMode m = ReadDVFilter(Date).Mode; m == TDVFilterMode::fmOne || IsSome(m)) {
+    base::TDateTime from, after;
+    DateGroupBounds(Date, from, after);
+    b.AddWhere(date + " >= " + core::SqlDate(from));
+    b.AddWhere(date + " < " + core::SqlDate(after));
+  }
+  std::vector<std::pair<std::string, const TDVCritControls*>> groups;
+  if (upTo >= lvSupplier) groups.push_back({poAlias + ".SUPPNAME", &Supplier});
+  if (upTo >= lvMfgr) groups.push_back({"PD.MANUFACTURER", &Mfgr});
+  if (upTo >= lvPO) groups.push_back({"P.PONUM", &PO});
+  for (const auto& [column, controls] : groups) {
+    const std::string c = GroupCondition(column, *controls);
+    if (!c.empty()) b.AddWhere(c);
+  }
+  AddStatus(b, poAlias);
+}
+
+void TPODVRefs::AddStatus(core::TSelectBuilder& b, const std::string& poAlias) const {
+  if (!StatusCondition) return;
+  const std::string c = StatusCondition(poAlias);
+  if (!c.empty()) b.AddWhere(c);
+}
+
+void TPODVRefs::AddLineFrom(core::TSelectBuilder& b, const std::string& poAlias) const {
+  if (!Receipts) {
+    b.AddFrom("PORDER " + poAlias);
+    b.AddJoin("PODETL PD", poAlias + ".PONUM = PD.PONUM", "JOIN");
+    return;
+  }
+  b.AddFrom("PO_RECEIPTS R");
+  b.AddJoin("PORECS PR", "PR.PORECEIPTNO = R.PORECEIPTNO", "JOIN");
+  b.AddJoin("PORDER " + poAlias, poAlias + ".PONUM = PR.PONUM", "JOIN");
+  b.AddJoin("PO_REC_RET RR", "RR.PORECS_RET_UNO = PR.UNIQFORREC", "LEFT JOIN");
+  b.AddJoin("PODETL PD", "PD.UNIQU_ = PR.UNIQU_", "JOIN");
+}
+
+namespace {
+
+// The distinct count of a list statement already built: its columns give way to COUNT(distinct code).
+std::string DistinctCount(core::TSelectBuilder& b, const std::string& code) {
+  b.Distinct = false;
+  b.ClearColumns();
+  b.ClearOrderBy();
+  b.AddColumn("COUNT(distinct " + code + ")");
+  return b.GetSQL();
+}
+
+}  // namespace
+
+// ---- suppliers
+
+void TSuppDVCrit::DefineColumns() {
+  AddColumn("SUPPNAME", "Supplier Name");
+  AddColumn("TRADINGNAME", "Trading Name");
+}
+
+void TSuppDVCrit::AddFrom() {
+  auto& b = Builder();
+  if (Refs.Receipts) {
+    Refs.AddLineFrom(b, "P");
+  } else {
+    b.AddFrom("PORDER P");
+    b.AddJoin("PODETL PD", "P.PONUM = PD.PONUM", "JOIN");
+  }
+  b.AddJoin("SUPPLIER S", "S.SUPPNAME = P.SUPPNAME", "JOIN");
+}
+
+// The supplier search clears the WHERE first: the groups' conditions follow it.
+void TSuppDVCrit::AddWhere() {
+  if (Mode == smContains)
+    AddContainsWhere();
+  else
+    TSupplierCrit::AddKeyWhere();
+  Refs.AddConditions(Builder(), "P", TPODVRefs::lvDate);
+}
+
+std::string TSuppDVCrit::KeyCondition(const std::string& key) const {
+  return "S.SUPPNAME_UPPER = " + SqlStr(base::UpperCase(key));
+}
+
+TFrmPopDrpSuppDVLook::TFrmPopDrpSuppDVLook(ui::TComponent* owner) : TPODVLook(owner) { ShowStatusBoxes(false); }
+
+// ---- manufacturers
+
+void TMfgrDVCrit::AssignTo(coreui::TLookupCriteria& dest) const {
+  TPODVCritOf::AssignTo(dest);
+  if (auto* d = dynamic_cast<TMfgrDVCrit*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
+}
+
+void TMfgrDVCrit::DefineColumns() { AddColumn("MANUNAME", "Mfg Name"); }
+
+void TMfgrDVCrit::AddFrom() {
+  auto& b = Builder();
+  Refs.AddLineFrom(b, "PO");
+  b.AddJoin("MANUFACTURERS M", "M.MANUNAME = PD.MANUFACTURER", "LEFT JOIN");
+}
+
+// Typed text does not narrow the list: the manufacturers of the matching lines are few.
+void TMfgrDVCrit::AddWhere() {
+  auto& b = Builder();
+  b.SetWhereText({});
+  Refs.AddConditions(b, "PO", TPODVRefs::lvSupplier);
+  const TDVFilterMode own = ReadDVFilter(Refs.Mfgr).Mode;
+  if (own == TDVFilterMode::fmOne || IsSome(own)) b.AddWhere("(coalesce(M.MANUNAME,'') <> '')");
+  if (NamedOnly) b.AddWhere("(trim(coalesce(M.MANUNAME,'')) <> '')");
+}
+
+std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
+  return "UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key));
+}
+
+// ---- purchase orders
+
+// The order look-up's columns without the contact and address, which the list does not select.
+void TPODVCrit::DefineColumns() {
+  TPOCrit::DefineColumns();
+  DeleteColumn("CONTACT");
+  DeleteColumn("ADDR1");
+}
+
+void TPODVCrit::AddFrom() {
+  auto& b = Builder();
+  if (Refs.Receipts) {
+    Refs.AddLineFrom(b, "PO");
+    b.AddJoin("SUPPLIER S", "S.SUPPNAME = PO.SUPPNAME", "JOIN");
+  } else {
+    b.AddFrom("PORDER PO");
+    b.AddJoin("SUPPLIER S", "S.SUPPNAME = PO.SUPPNAME", "JOIN");
+    b.AddJoin("PODETL PD", "PO.PONUM = PD.PONUM", "JOIN");
+  }
+}
+
+void TPODVCrit::AddWhere() {
+  auto& b = Builder();
+  b.SetWhereText({});
+  Refs.AddConditions(b, "PO", TPODVRefs::lvMfgr);
+  if (Mode == smContains)
+    AddContainsWhere();
+  else
+    AddKeyWhere();
+}
+
+std::string TPODVCrit::KeyCondition(const std::string& key) const {
+  return "PO.PONUM = " + SqlStr(base::UpperCase(key));
+}
+
+TFrmPopDrpPODVLook::TFrmPopDrpPODVLook(ui::TComponent* owner) : TPODVLook(owner) { SetCaption("PO Lookup"); }
+
+void TFrmPopDrpPODVLook::CopyFlagsTo(coreui::TLookupCriteria& criteria) const {
+  TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
+  if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
+}
+
+void TFrmPopDrpPODVLook::Prepare(TPODVCrit& c) {
+  c.ClosedOffered = true;
+  if (Refs().Receipts) c.Closed = true;
+}
+
+// ---- items
+
+void TItemDVCrit::AddFrom() {
+  auto& b = Builder();
+  Refs.AddLineFrom(b, "P");
+  b.AddJoin("ITEM I", "I.ITEMCODE = PD.REFERENCE", "JOIN");
+}
+
+void TItemDVCrit::AddSelectFields() {
+  Builder().Distinct = true;
+  TItemLookCrit::AddSelectFields();
+}
+
+// A typed code finds inactive and custom-made items too.
+void TItemDVCrit::AddKeyWhere() {
+  Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", GetKeyText(), false));
+  AddExclusions();
+}
+
+void TItemDVCrit::AddWhere() {
+  auto& b = Builder();
+  b.SetWhereText({});
+  b.AddWhere("PD.TYPES = 'Stock'");
+  Refs.AddConditions(b, "P", TPODVRefs::lvPO);
+  if (Mode == smContains)
+    AddFilterWhere();
+  else
+    AddKeyWhere();
+}
+
+void TItemDVCrit::BuildListCountSql(std::string& sql) {
+  BuildListSql();
+  sql = DistinctCount(Builder(), "I.ITEMCODE");
+}
+
+void TItemDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
+  auto& b = Builder();
+  b.Clear();
+  b.AddColumn("COUNT(distinct I.ITEMCODE)");
+  AddFrom();
+  b.AddWhere("I.ITEMCODE_UPPER = " + SqlStr(NormaliseCase(key)));
+  AddExclusions();
+  sql = b.GetSQL();
+}
+
+// ---- descriptors
+
+void TDescDVCrit::AddFrom() {
+  auto& b = Builder();
+  Refs.AddLineFrom(b, "P");
+  b.AddJoin("DESCRIPT D", "D.ID = PD.REFERENCE", "JOIN");
+}
+
+void TDescDVCrit::AddWhere() {
+  auto& b = Builder();
+  b.SetWhereText({});
+  b.AddWhere("PD.TYPES = 'Descriptor'");
+  Refs.AddConditions(b, "P", TPODVRefs::lvPO);
+  if (Mode == smContains)
+    AddContainsWhere();
+  else
+    AddKeyWhere();
+}
+
+void TDescDVCrit::BuildListSql() {
+  TDescriptorCrit::BuildListSql();
+  Builder().Distinct = true;
+}
+
+void TDescDVCrit::BuildListCountSql(std::string& sql) {
+  BuildListSql();
+  sql = DistinctCount(Builder(), "d.id");
+}
+
+void TDescDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
+  auto& b = Builder();
+  b.Clear();
+  b.AddColumn("COUNT(distinct d.id)");
+  AddFrom();
+  b.AddWhere("UPPER(D.ID) = " + SqlStr(NormaliseCase(key)));
+  AddKitSetCondition();
+  sql = b.GetSQL();
+}
+
+TfrmPopDrpDescDVLook::TfrmPopDrpDescDVLook(ui::TComponent* owner) : TPODVLook(owner) {
+  ExcludeKitSets = false;
+  OnlyKitSets = false;
+}
+
+// ---- manufacturer part numbers
+
+TFrmMfgrPartNoLook::TFrmMfgrPartNoLook(ui::TComponent* owner, TSource source)
+    : TFrmPopDrpGenSQLLookup(owner), source_(std::move(source)) {}
+
+void TFrmMfgrPartNoLook::InitForm() {
+  TFrmPopDrpGenSQLLookup::InitForm();
+  AlwaysQuery = true;
+  ColumnMode = 1;
+  SetCaption("Select Manufacturer Part Number");
+}
+
+void TFrmMfgrPartNoLook::Rebuild() {
+  coreui::TGenSQLLookCrit& c = GetCriteria();
+  c.Clear();
+  c.BaseSql().Clear();
+  c.Columns().Clear();
+  if (source_) source_(c.BaseSql());
+  c.AddColumn("MANUPARTNO", "Manufacturer Part No").Width = 300;
+}
+
+}  // namespace analysis::po_dv
