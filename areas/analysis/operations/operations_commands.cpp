@@ -6,6 +6,8 @@
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/labor_dv.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace analysis {
@@ -19,6 +21,19 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  // The job data views.
+  shell::RegisterMenuCommand("miJobCostSummaryDataView",
+                             std::function<void()>(TfrmJobCostSummaryDataView::ShowJobCostSummaryDataView));
+  shell::RegisterMenuCommand(
+      "miJobLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmJobLaborHoursPerformanceDataView::ShowJobLaborHoursPerformanceDataView));
+  shell::RegisterMenuCommand(
+      "miWorkCenterLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmWCLaborHoursPerformanceDataView::ShowWCLaborHoursPerformanceDataView));
+  shell::RegisterMenuCommand(
+      "miWorkerLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmWorkerLaborHoursPerformanceDV::ShowWorkerLaborHoursPerformanceDV));
+  shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
 }
 
 }  // namespace analysis
