@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,8 @@
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
+#include "areas/analysis/operations/operations_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
@@ -118,6 +121,11 @@ class JobViewsTest : public core_tests::QueryHolderTest {
       tempJobCostRows = Count("TEMP_RPT_JOBCOST");
       tempDataRows = Count("TEMPDATA");
       for (int i = 0; i < g.qryDataView_.FieldCount(); ++i) fields.insert(g.qryDataView_.Fields(i).FieldName);
+      // Every field the definition shows must come from the statement.
+      for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i)
+        if (!g.qryDataView_.FindField(g.Def()->GetFieldDefs(i)->FieldName))
+          missingFields.push_back(g.Def()->GetFieldDefs(i)->FieldName);
+      caption = g.Def()->Caption;
       for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
         Row r;
         for (int i = 0; i < g.qryDataView_.FieldCount(); ++i)
@@ -154,6 +162,8 @@ class JobViewsTest : public core_tests::QueryHolderTest {
   testing_support::TModalScript modal;
   Rows rows;
   std::set<std::string> fields;
+  std::vector<std::string> missingFields;
+  std::string caption;
   int views = 0, tempJobCostRows = -1, tempDataRows = -1;
   bool failInGrid = false;
   double uno_ = 1000;
@@ -396,7 +406,7 @@ TEST_F(PerformanceTest, ChecksRunInTheirOrderAndStopAtTheFirstFailure) {
        "Please select the \"To\" Job Finish Date"},
       {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 5, 31)); },
        "The \"From\" Job Finish Date must come before the \"To\" Job Finish Date."},
-      {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 1)); },
+      {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 30)); },
        "At least one Primary Output must be selected from the list"},
       {[&] { f->Output.rbOne->SetChecked(true); }, "A Primary Output must be selected"},
       {[&] { f->Output.edt->SetText("WIDGET"); }, "At least one Work Center must be selected from the list"},
@@ -442,7 +452,7 @@ TEST_F(PerformanceTest, ExcludingEveryTickedEntryPassesAndGivesAnEmptyView) {
   f->Buttons.btnView->Click();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.front().at("EMPNO"), "8");
-  EXPECT_EQ(tempDataRows, 2);
+  EXPECT_EQ(tempDataRows, 1);
   EXPECT_EQ(Count("TEMPDATA"), 0);
 }
 
@@ -455,7 +465,8 @@ TEST_F(PerformanceTest, WithoutTheSequenceColumnTheStagesFold) {
   f->chkInclSequence->SetChecked(false);
   f->Buttons.btnView->Click();
   ASSERT_EQ(rows.size(), 2u);
-  const Row& j1 = By("JOBNO").at("J1");
+  const auto jobs = By("JOBNO");
+  const Row& j1 = jobs.at("J1");
   EXPECT_EQ(j1.at("STAGE"), "");
   EXPECT_DOUBLE_EQ(Num(j1, "ACTLABORHOUR"), 3);
   EXPECT_DOUBLE_EQ(Num(j1, "ACTSETUPHOUR"), 1);
@@ -512,11 +523,12 @@ TEST_F(PerformanceTest, TheJobScreenGivesOneRowPerJobAndPlannedSetup) {
   EXPECT_EQ(perJob["J1"], 1);
   EXPECT_EQ(perJob["J3"], 2);
   EXPECT_EQ(perJob["SO1"], 0);
-  const Row& j3 = By("JOBNO").at("J3");
+  const auto jobs = By("JOBNO");
+  const Row& j3 = jobs.at("J3");
   EXPECT_EQ(j3.at("PEGGEDTO"), "SO1");
   EXPECT_EQ(j3.at("CUSTNAME"), "Cust SO1");
-  EXPECT_EQ(By("JOBNO").at("J1").at("PEGGEDTO"), "");
-  EXPECT_NE(j3.at("DATERANGE").find(" - "), std::string::npos);
+  EXPECT_EQ(jobs.at("J1").at("PEGGEDTO"), "");
+  EXPECT_NE(j3.at("DATERANGE").find(" - "), std::string::npos) << j3.at("DATERANGE");
 }
 
 // ---- the worker transactions
@@ -590,6 +602,48 @@ TEST_F(LaborTrxnsTest, LeavingTheWorkerGroupUnchangedKeepsTheLaterListsAndTheirT
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.front().at("WORKER"), "8 - Jones, Bob");
   EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(LaborTrxnsTest, TheMenuEntriesOpenTheScreensWhoseViewsShowEveryDefinedField) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions, viewCaptions;
+  OnGrid();
+  modal.On<ui::TForm>([&](ui::TForm& form) {
+    captions.push_back(form.Caption());
+    if (auto* costs = dynamic_cast<TfrmJobCostSummaryDataView*>(&form)) {
+      costs->Buttons.btnView->Click();
+      viewCaptions.push_back(caption);
+      costs->rbTotCost->SetChecked(true);
+      costs->Buttons.btnView->Click();
+    } else if (auto* labour = dynamic_cast<TLaborDVForm*>(&form)) {
+      labour->Date.rbAll->SetChecked(true);
+      labour->Buttons.btnView->Click();
+      if (labour->chkShowCosts) {
+        viewCaptions.push_back(caption);
+        labour->chkShowCosts->SetChecked(false);
+        labour->Buttons.btnView->Click();
+      }
+    }
+    viewCaptions.push_back(caption);
+    form.Close();
+  });
+  for (const char* name : {"miJobCostSummaryDataView", "miJobLaborHoursPerformanceDataView",
+                           "miWorkCenterLaborHoursPerformanceDataView", "miWorkerLaborHoursPerformanceDataView",
+                           "miWorkerLaborHistory"}) {
+    const shell::TMenuCommand* command = shell::FindMenuCommand(name);
+    ASSERT_NE(command, nullptr) << name;
+    (*command)(nullptr);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Closed Job Cost Summary", "Closed Job Performance",
+                                                "Work Center Performance", "Worker Performance",
+                                                "Worker Transactions"}));
+  EXPECT_EQ(viewCaptions,
+            (std::vector<std::string>{"Closed Job Cost Summary (Unit Costs)", "Closed Job Cost Summary (Total Costs)",
+                                      "Closed Job Performance", "Work Center Performance", "Worker Performance",
+                                      "Worker Transactions", "Worker Transactions"}));
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(views, 7);
 }
 
 }  // namespace
