@@ -58,19 +58,11 @@ TfrmJobCostSummaryDataView::TfrmJobCostSummaryDataView(ui::TComponent* owner) : 
   SetBounds(0, 0, 940, 480);
   const auto click = [this] { RadioButtonClick(); };
   Buttons = MakeDVButtons(this, this, true, "btnView");
-  Date = MakeDateGroup(this, this,
-                       {"gbDate", "rbWorkDateAll", "rbWorkDateOne", "rbWorkDateRange", "lblFrom", "edtWorkDateFrom",
-                        "lblTo", "edtWorkDateTo"},
-                       " Job Finish Date ", 8, 8, 400, click);
-  Date.lblThru->SetCaption("To");
-  Output = MakeValueGroup(this, this,
-                          {"gbItem", "rbOutputAll", "rbOutputOne", "edtOutputOne", "rbOutputSome", "pnlOutputSome",
-                           "chklstOutput", "rbOutputInclude", "rbOutputExclude"},
-                          " Primary Output ID ", 8, 90, 400, click);
-  Job = MakeValueGroup(this, this,
-                       {"gbJob", "rbJobAll", "rbJobOne", "edtJobOne", "rbJobSome", "pnlJobSome", "chklstJob",
-                        "rbJobInclude", "rbJobExclude"},
-                       " Job Number ", 416, 8, 400, click);
+  TJobDVGroups groups =
+      MakeJobDVGroups(this, this, " Job Finish Date ", " Primary Output ID ", " Job Number ", 416, 8, click);
+  Date = groups.Date;
+  Output = groups.Output;
+  Job = groups.Job;
   ui::TGroupBox* gbViewType = nullptr;
   const auto types = MakeChoiceGroup(this, this, "gbViewType", " View Type ",
                                      {{"rbTotCost", "Total Costs"}, {"rbUnitCost", "Unit Costs"}}, 416, 204, 400, click,
@@ -91,8 +83,6 @@ TfrmJobCostSummaryDataView::TfrmJobCostSummaryDataView(ui::TComponent* owner) : 
   Date.gb->OnExit = [this](ui::TComponent*) { gbDateExit(); };
   Output.gb->OnEnter = [this](ui::TComponent*) { gbItemEnter(); };
   Output.gb->OnExit = [this](ui::TComponent*) { gbItemExit(); };
-  for (ui::TRadioButton* rb : {Date.rbAll, Date.rbOne, Date.rbRange})
-    rb->OnClick = [this](ui::TComponent*) { RadioButtonClick(); };
   chkExclCustom->OnClick = [this](ui::TComponent*) { chkExclCustomClick(); };
   chkClosed->OnClick = [this](ui::TComponent*) { chkStatusChange(); };
   chkFinished->OnClick = [this](ui::TComponent*) { chkStatusChange(); };

@@ -13,6 +13,26 @@ const char* const kJobDVPeggedOrderOn =
     "(J2.JOBNO = J.PEGGEDTO and coalesce(J.PEGGEDTO,'') <> '' and (select JT2.CLASSGROUP from JOBTYPE JT2 where "
     "JT2.JOBTYPE = J2.JOBTYPE) = 'Sales Orders')";
 
+TJobDVGroups MakeJobDVGroups(ui::TComponent* owner, ui::TWinControl* parent, const std::string& dateCaption,
+                             const std::string& outputCaption, const std::string& jobCaption, int jobLeft, int jobTop,
+                             const std::function<void()>& onClick) {
+  TJobDVGroups g;
+  g.Date = MakeDateGroup(owner, parent,
+                         {"gbDate", "rbWorkDateAll", "rbWorkDateOne", "rbWorkDateRange", "lblFrom", "edtWorkDateFrom",
+                          "lblTo", "edtWorkDateTo"},
+                         dateCaption, 8, 8, 400, onClick);
+  g.Date.lblThru->SetCaption("To");
+  g.Output = MakeValueGroup(owner, parent,
+                            {"gbItem", "rbOutputAll", "rbOutputOne", "edtOutputOne", "rbOutputSome", "pnlOutputSome",
+                             "chklstOutput", "rbOutputInclude", "rbOutputExclude"},
+                            outputCaption, 8, 90, 400, onClick);
+  g.Job = MakeValueGroup(owner, parent,
+                         {"gbJob", "rbJobAll", "rbJobOne", "edtJobOne", "rbJobSome", "pnlJobSome", "chklstJob",
+                          "rbJobInclude", "rbJobExclude"},
+                         jobCaption, jobLeft, jobTop, 400, onClick);
+  return g;
+}
+
 void JobDVDateBounds(const TDVDateGroup& date, base::TDateTime& from, base::TDateTime& to) {
   if (date.rbAll && date.rbAll->Checked()) {
     const base::TDateTime today = DVToday();

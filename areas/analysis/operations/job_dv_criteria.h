@@ -12,6 +12,17 @@ namespace analysis {
 // The ON condition of the sales order J2 a job J is pegged to, left joined.
 extern const char* const kJobDVPeggedOrderOn;
 
+// The date group ("All", "One", "Range", From and To) and the primary output and job groups of a job view,
+// at their usual names: the date group at (left, top), the output group below it, the job group at jobLeft,
+// jobTop.
+struct TJobDVGroups {
+  TDVDateGroup Date;
+  TDVValueGroup Output, Job;
+};
+TJobDVGroups MakeJobDVGroups(ui::TComponent* owner, ui::TWinControl* parent, const std::string& dateCaption,
+                             const std::string& outputCaption, const std::string& jobCaption, int jobLeft, int jobTop,
+                             const std::function<void()>& onClick);
+
 // The first day and the exclusive upper bound of a job view's date group.
 void JobDVDateBounds(const TDVDateGroup& date, base::TDateTime& from, base::TDateTime& to);
 // The date checks of the job views, first failure only, as error boxes; true when they pass.

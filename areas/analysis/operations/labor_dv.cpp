@@ -56,19 +56,11 @@ TLaborDVForm::TLaborDVForm(ui::TComponent* owner, TLaborDVKind kind) : coreui::T
   SetBounds(0, 0, twoColumns ? 940 : 530, 520);
   const auto click = [this] { RadioButtonClick(); };
   Buttons = MakeDVButtons(this, this, true, "btnView");
-  Date = MakeDateGroup(this, this,
-                       {"gbDate", "rbWorkDateAll", "rbWorkDateOne", "rbWorkDateRange", "lblFrom", "edtWorkDateFrom",
-                        "lblTo", "edtWorkDateTo"},
-                       trxns ? "Work Date" : "Job Finish Date", 8, 8, 400, click);
-  Date.lblThru->SetCaption("To");
-  Output = MakeValueGroup(this, this,
-                          {"gbItem", "rbOutputAll", "rbOutputOne", "edtOutputOne", "rbOutputSome", "pnlOutputSome",
-                           "chklstOutput", "rbOutputInclude", "rbOutputExclude"},
-                          "Primary Output ID", 8, 90, 400, click);
-  Job = MakeValueGroup(this, this,
-                       {"gbJob", "rbJobAll", "rbJobOne", "edtJobOne", "rbJobSome", "pnlJobSome", "chklstJob",
-                        "rbJobInclude", "rbJobExclude"},
-                       "Job Number", 8, 286, 400, click);
+  TJobDVGroups groups =
+      MakeJobDVGroups(this, this, trxns ? "Work Date" : "Job Finish Date", "Primary Output ID", "Job Number", 8, 286, click);
+  Date = groups.Date;
+  Output = groups.Output;
+  Job = groups.Job;
   if (twoColumns) {
     WC = MakeValueGroup(this, this,
                         {"gbWC", "rbWCAll", "rbWCOne", "edtWCOne", "rbWCSome", "pnlWCSome", "chklstWC", "rbWCInclude",
@@ -103,8 +95,6 @@ TLaborDVForm::TLaborDVForm(ui::TComponent* owner, TLaborDVKind kind) : coreui::T
     Worker.gb->OnEnter = [this](ui::TComponent*) { gbWorkerEnter(); };
     Worker.gb->OnExit = [this](ui::TComponent*) { gbWorkerExit(); };
   }
-  for (ui::TRadioButton* rb : {Date.rbAll, Date.rbOne, Date.rbRange})
-    rb->OnClick = [this](ui::TComponent*) { RadioButtonClick(); };
   Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
   Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };

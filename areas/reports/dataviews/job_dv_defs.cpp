@@ -33,7 +33,11 @@ void Shown(TDVDef& def, std::initializer_list<const char*> names, TDVFormatKind 
   }
 }
 
-void CostSummaryFields(TDVDef& def) {
+// The two forms differ in the cost columns' format and footer: totals summed, unit costs averaged.
+void CostSummary(TDVDef& def, const char* name, const char* caption, TDVFormatKind costs, TSummaryKind summary) {
+  def.Name = name;
+  def.KeyFieldName = "JOBNO";
+  def.Caption = caption;
   Fields(def, {{"PRIMOUTID", "Primary Output ID"},
                {"REVISION", "Revision"},
                {"JDDESCRIPT", "Output Description"},
@@ -62,11 +66,38 @@ void CostSummaryFields(TDVDef& def) {
                {"CUSTNAME", "Customer"}});
   Shown(def, {"JOBQTY", "ACTQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
   Shown(def, {"PCTCOSTVAR"}, coreui::dfPercent, 0, TSummaryKind::skNone);
+  Shown(def,
+        {"MATCOST", "LABORCOST", "SETUPCOST", "FIXOHCOST", "SUBCOST", "MISCCOST", "TOTCOST", "TOTESTCOST",
+         "TOTCOSTVAR", "RECEIPTS", "NETWIP"},
+        costs, 0, summary);
 }
 
-constexpr std::initializer_list<const char*> kCostColumns = {"MATCOST", "LABORCOST", "SETUPCOST", "FIXOHCOST",
-                                                             "SUBCOST", "MISCCOST",  "TOTCOST",   "TOTESTCOST",
-                                                             "TOTCOSTVAR", "RECEIPTS", "NETWIP"};
+void LaborHoursFields(TDVDef& def) {
+  Fields(def, {{"ESTLABORHOUR", "Est Hours"},
+               {"ACTLABORHOUR", "Act Hours"},
+               {"VARLABORHOUR", "Hours Variance"},
+               {"PCTVARLABORHOUR", "Hours % Var"}});
+}
+
+void SetupHoursFields(TDVDef& def) {
+  Fields(def, {{"ESTSETUPHOUR", "Est Setup"},
+               {"ACTSETUPHOUR", "Act Setup"},
+               {"VARSETUPHOUR", "Setup Variance"},
+               {"PCTVARSETUPHOUR", "Setup Var %"}});
+}
+
+void ProcessFields(TDVDef& def) {
+  Fields(def, {{"EST_HOUR_PROCESS", "Est Time/Process"},
+               {"ACT_HOUR_PROCESS", "Act Time/Process"},
+               {"EST_PROCESS_HOUR", "Est Process/Hr"},
+               {"ACT_PROCESS_HOUR", "Act Process/Hr"},
+               {"ITEM_PROCESS", "Items/Process"}});
+}
+
+void QuantityFields(TDVDef& def) {
+  Fields(def, {{"COMPQTY", "Completed"}, {"SCRAPQTY", "Scrapped"}});
+  Shown(def, {"COMPQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
+}
 
 // The hours and percentage columns every performance view shows.
 void HoursFormats(TDVDef& def) {
@@ -78,19 +109,13 @@ void HoursFormats(TDVDef& def) {
 }  // namespace
 
 TJobCostSummaryTotCostDVDef::TJobCostSummaryTotCostDVDef() {
-  Name = "JobCostSummaryTotCost";
-  KeyFieldName = "JOBNO";
-  Caption = "Closed Job Cost Summary (Total Costs)";
-  CostSummaryFields(*this);
-  Shown(*this, kCostColumns, coreui::dfCurrency, 0, TSummaryKind::skSum);
+  CostSummary(*this, "JobCostSummaryTotCost", "Closed Job Cost Summary (Total Costs)", coreui::dfCurrency,
+              TSummaryKind::skSum);
 }
 
 TJobCostSummaryUnitCostDVDef::TJobCostSummaryUnitCostDVDef() {
-  Name = "JobCostSummaryUnitCost";
-  KeyFieldName = "JOBNO";
-  Caption = "Closed Job Cost Summary (Unit Costs)";
-  CostSummaryFields(*this);
-  Shown(*this, kCostColumns, coreui::dfUnitCost, 0, TSummaryKind::skAverage);
+  CostSummary(*this, "JobCostSummaryUnitCost", "Closed Job Cost Summary (Unit Costs)", coreui::dfUnitCost,
+              TSummaryKind::skAverage);
 }
 
 TJobPerformanceDVDef::TJobPerformanceDVDef() {
@@ -102,16 +127,10 @@ TJobPerformanceDVDef::TJobPerformanceDVDef() {
                  {"JDDESCRIPT", "Output Description"},
                  {"ITEMID_DESC", "Primary Output ID - Description"},
                  {"JOBNO", "Job No"},
-                 {"JOBSTATS", "Job Status"},
-                 {"ESTLABORHOUR", "Est Hours"},
-                 {"ACTLABORHOUR", "Act Hours"},
-                 {"VARLABORHOUR", "Hours Variance"},
-                 {"PCTVARLABORHOUR", "Hours % Var"},
-                 {"ESTSETUPHOUR", "Est Setup"},
-                 {"ACTSETUPHOUR", "Act Setup"},
-                 {"VARSETUPHOUR", "Setup Variance"},
-                 {"PCTVARSETUPHOUR", "Setup Var %"},
-                 {"CUSTNAME", "Customer"},
+                 {"JOBSTATS", "Job Status"}});
+  LaborHoursFields(*this);
+  SetupHoursFields(*this);
+  Fields(*this, {{"CUSTNAME", "Customer"},
                  {"PONUMBER", "Customer PO"},
                  {"PEGGEDTO", "Linked SO"},
                  {"RELEDATE", "Release Date"},
@@ -131,32 +150,19 @@ TWorkCenterPerformanceDVDef::TWorkCenterPerformanceDVDef() {
                  {"JOBNO", "Job No"},
                  {"STAGE", "Sequence"},
                  {"WORKCENTERNAME", "Work Center"},
-                 {"MACHINESID", "Machine ID", false},
-                 {"COMPQTY", "Completed"},
-                 {"SCRAPQTY", "Scrapped"},
-                 {"ESTLABORHOUR", "Est Hours"},
-                 {"ACTLABORHOUR", "Act Hours"},
-                 {"VARLABORHOUR", "Hours Variance"},
-                 {"PCTVARLABORHOUR", "Hours % Var"},
-                 {"EST_HOUR_PROCESS", "Est Time/Process"},
-                 {"ACT_HOUR_PROCESS", "Act Time/Process"},
-                 {"EST_PROCESS_HOUR", "Est Process/Hr"},
-                 {"ACT_PROCESS_HOUR", "Act Process/Hr"},
-                 {"ITEM_PROCESS", "Items/Process"},
-                 {"EST_HOUR_ITEM", "Est Time/Item"},
-                 {"ACT_HOUR_ITEM", "Act Time/Item"},
-                 {"ESTSETUPHOUR", "Est Setup"},
-                 {"ACTSETUPHOUR", "Act Setup"},
-                 {"VARSETUPHOUR", "Setup Variance"},
-                 {"PCTVARSETUPHOUR", "Setup Var %"},
-                 {"CUSTNAME", "Customer"},
+                 {"MACHINESID", "Machine ID", false}});
+  QuantityFields(*this);
+  LaborHoursFields(*this);
+  ProcessFields(*this);
+  Fields(*this, {{"EST_HOUR_ITEM", "Est Time/Item"}, {"ACT_HOUR_ITEM", "Act Time/Item"}});
+  SetupHoursFields(*this);
+  Fields(*this, {{"CUSTNAME", "Customer"},
                  {"PONUMBER", "Customer PO"},
                  {"PEGGEDTO", "Linked SO"},
                  {"RELEDATE", "Release Date"},
                  {"FINIDATE", "Finish Date"},
                  {"JOBSTATS", "Job Status"},
                  {"PROCESS_ID", "Process ID"}});
-  Shown(*this, {"COMPQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
   HoursFormats(*this);
   Shown(*this,
         {"EST_HOUR_PROCESS", "ACT_HOUR_PROCESS", "EST_PROCESS_HOUR", "ACT_PROCESS_HOUR", "ITEM_PROCESS",
@@ -173,29 +179,17 @@ TWorkerPerformanceDVDef::TWorkerPerformanceDVDef() {
                  {"JOBNO", "Job No"},
                  {"STAGE", "Sequence"},
                  {"WORKCENTERNAME", "Work Center"},
-                 {"WORKER", "Worker"},
-                 {"COMPQTY", "Completed"},
-                 {"SCRAPQTY", "Scrapped"},
-                 {"ESTLABORHOUR", "Est Hours"},
-                 {"ACTLABORHOUR", "Act Hours"},
-                 {"VARLABORHOUR", "Hours Variance"},
-                 {"PCTVARLABORHOUR", "Hours % Var"},
-                 {"EST_HOUR_PROCESS", "Est Time/Process"},
-                 {"ACT_HOUR_PROCESS", "Act Time/Process"},
-                 {"EST_PROCESS_HOUR", "Est Process/Hr"},
-                 {"ACT_PROCESS_HOUR", "Act Process/Hr"},
-                 {"ITEM_PROCESS", "Items/Process"},
-                 {"ESTSETUPHOUR", "Est Setup"},
-                 {"ACTSETUPHOUR", "Act Setup"},
-                 {"VARSETUPHOUR", "Setup Variance"},
-                 {"PCTVARSETUPHOUR", "Setup Var %"},
-                 {"REVISION", "Revision"},
+                 {"WORKER", "Worker"}});
+  QuantityFields(*this);
+  LaborHoursFields(*this);
+  ProcessFields(*this);
+  SetupHoursFields(*this);
+  Fields(*this, {{"REVISION", "Revision"},
                  {"EMPNO", "Emp No"},
                  {"FIRSTNAME", "Emp First Name"},
                  {"LASTNAME", "Emp Last Name"},
                  {"EMTYPE", "Worker Type"},
                  {"PROCESS_ID", "Process ID"}});
-  Shown(*this, {"COMPQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
   HoursFormats(*this);
   Shown(*this, {"EST_HOUR_PROCESS", "ACT_HOUR_PROCESS", "EST_PROCESS_HOUR", "ACT_PROCESS_HOUR", "ITEM_PROCESS"},
         coreui::dfNumber, 4, TSummaryKind::skAverage);
