@@ -8,6 +8,7 @@
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
+#include "bench/data_view_bench_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -60,34 +61,10 @@ Env& Environment() {
   return env;
 }
 
-struct Captured {
-  std::string sql;
-  int rows = 0;
-};
+using Captured = bench_support::TDVCaptured;
 
-template <class Screen>
-void OpenView(benchmark::State& state, Screen& screen, Captured& captured) {
-  testing_support::TModalScript modal;
-  modal.On<coreui::TfrmDataViewGridScreen>([&](coreui::TfrmDataViewGridScreen& f) {
-    captured.rows = f.qryDataView_.RecordCount();
-    f.btnClose->Click();
-  });
-  for (auto _ : state) screen.Buttons.btnView->Click();
-  state.counters["rows"] = captured.rows;
-}
-
-void RawRead(benchmark::State& state, const Captured& captured, const char* from, const char* to) {
-  int rows = 0;
-  for (auto _ : state) {
-    db::TQuery q;
-    q.SQL = captured.sql;
-    q.ParamByName(from).SetAsDateTime(base::IncMonth(Today, -480));
-    q.ParamByName(to).SetAsDateTime(base::IncMonth(Today, 12));
-    q.Open();
-    q.FetchTo(INT32_MAX - 1);
-    rows = q.FetchedCount();
-  }
-  state.counters["rows"] = rows;
+void RawRead(benchmark::State& state, const Captured& captured) {
+  bench_support::RawDataView(state, captured.sql, "DFrom", base::IncMonth(Today, -480), "DTo", base::IncMonth(Today, 12));
 }
 
 Captured costs, workers;
@@ -99,13 +76,14 @@ void BM_CostSummaryCollectAndView(benchmark::State& state) {
   f->Date.rbAll->SetChecked(true);
   f->rbTotCost->SetChecked(true);
   analysis::TDVSessionList none;
-  costs.sql = f->CollectSql(none);
-  OpenView(state, *f, costs);
+  const std::string collect = f->CollectSql(none);
+  bench_support::OpenDataView(state, f->Buttons.btnView, costs);
+  costs.sql = collect;
 }
 BENCHMARK(BM_CostSummaryCollectAndView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The collecting statement alone, read to its end.
-void BM_RawCostSummaryCollect(benchmark::State& state) { RawRead(state, costs, "DFrom", "DTo"); }
+void BM_RawCostSummaryCollect(benchmark::State& state) { RawRead(state, costs); }
 BENCHMARK(BM_RawCostSummaryCollect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WorkerPerformance(benchmark::State& state) {
@@ -113,18 +91,11 @@ void BM_WorkerPerformance(benchmark::State& state) {
   ui::TOwned<analysis::TfrmWorkerLaborHoursPerformanceDV> f(
       ui::Create<analysis::TfrmWorkerLaborHoursPerformanceDV>(&ui::Application()));
   f->Date.rbAll->SetChecked(true);
-  testing_support::TModalScript modal;
-  modal.On<coreui::TfrmDataViewGridScreen>([&](coreui::TfrmDataViewGridScreen& g) {
-    workers.sql = g.qryDataView_.SQL.Text();
-    workers.rows = g.qryDataView_.RecordCount();
-    g.btnClose->Click();
-  });
-  for (auto _ : state) f->Buttons.btnView->Click();
-  state.counters["rows"] = workers.rows;
+  bench_support::OpenDataView(state, f->Buttons.btnView, workers);
 }
 BENCHMARK(BM_WorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_RawWorkerPerformance(benchmark::State& state) { RawRead(state, workers, "DFrom", "DTo"); }
+void BM_RawWorkerPerformance(benchmark::State& state) { RawRead(state, workers); }
 BENCHMARK(BM_RawWorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

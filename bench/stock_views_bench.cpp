@@ -8,6 +8,7 @@
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "bench/data_view_bench_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -52,39 +53,17 @@ Env& Environment() {
   return env;
 }
 
-struct Captured {
-  std::string sql;
-  int rows = 0;
-};
+using bench_support::OpenDataView;
+using Captured = bench_support::TDVCaptured;
 
-// Opens the view by its "&View" button; the grid screen reads every row (full mode) and closes.
 template <class Screen>
-void OpenView(benchmark::State& state, Screen& screen, ui::TButton* view, Captured& captured) {
-  testing_support::TModalScript modal;
-  modal.On<coreui::TfrmDataViewGridScreen>([&](coreui::TfrmDataViewGridScreen& f) {
-    captured.sql = f.qryDataView_.SQL.Text();
-    captured.rows = f.qryDataView_.RecordCount();
-    f.btnClose->Click();
-  });
-  for (auto _ : state) view->Click();
-  (void)screen;
-  state.counters["rows"] = captured.rows;
+void OpenView(benchmark::State& state, Screen&, ui::TButton* view, Captured& captured) {
+  OpenDataView(state, view, captured);
 }
 
 void RawRead(benchmark::State& state, const Captured& captured, bool dated) {
-  int rows = 0;
-  for (auto _ : state) {
-    db::TQuery q;
-    q.SQL = captured.sql;
-    if (dated) {
-      q.ParamByName("DATEFROM").SetAsDateTime(analysis::DVDefaultFromDate(Today, false));
-      q.ParamByName("DATETO").SetAsDateTime(base::IncDay(Today, 1));
-    }
-    q.Open();
-    q.FetchTo(INT32_MAX - 1);
-    rows = q.FetchedCount();
-  }
-  state.counters["rows"] = rows;
+  bench_support::RawDataView(state, captured.sql, dated ? "DATEFROM" : "", analysis::DVDefaultFromDate(Today, false),
+                             dated ? "DATETO" : "", base::IncDay(Today, 1));
 }
 
 Captured allFields, basicFields, trxns;
