@@ -321,6 +321,44 @@ TEST_F(CostSummaryTest, ChoiceListsFollowStatusAndOutput) {
   EXPECT_EQ(Count("TEMPDATA"), 0);
 }
 
+TEST_F(CostSummaryTest, WithNeitherStatusTickedJobsOfEveryStatusAreOffered) {
+  Job("J-OPEN", "2026-06-20", "STARTED");
+  Line(60, "J-OPEN", "Output", "Stock", "GIZMO", 1, 1);
+  Line(61, "J-OPEN", "Input", "Stock", "STEEL", 1, 1);
+  Entry("J-OPEN", 61, 1, 1);
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"WIDGET"}));
+  f->chkClosed->SetChecked(false);
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"GIZMO", "WIDGET"}));
+  f->rbTotCost->SetChecked(true);
+  OnGrid();
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(By("JOBNO").count("J-OPEN"), 1u);
+}
+
+TEST_F(JobViewsTest, TheDateBoundsEndBeforeTheDayAfter) {
+  auto f = Open<TfrmJobLaborHoursPerformanceDataView>();
+  f->Date.edtFrom->SetDateTime(base::EncodeDateTime(2026, 3, 10, 15, 30, 0, 0));
+  f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 3, 20));
+  struct TCase {
+    ui::TRadioButton* Mode;
+    base::TDateTime From, To;
+  };
+  for (const TCase& c : {TCase{f->Date.rbOne, base::EncodeDate(2026, 3, 10), base::EncodeDate(2026, 3, 11)},
+                         TCase{f->Date.rbRange, base::EncodeDate(2026, 3, 10), base::EncodeDate(2026, 3, 21)},
+                         TCase{f->Date.rbAll, base::EncodeDate(1986, 6, 30), base::EncodeDate(2027, 6, 30)}}) {
+    c.Mode->SetChecked(true);
+    base::TDateTime from, to;
+    JobDVDateBounds(f->Date, from, to);
+    EXPECT_DOUBLE_EQ(from.value, c.From.value) << c.Mode->Caption();
+    EXPECT_DOUBLE_EQ(to.value, c.To.value) << c.Mode->Caption();
+  }
+  EXPECT_FALSE(f->Date.edtFrom->Visible());
+  f->Date.rbOne->SetChecked(true);
+  EXPECT_TRUE(f->Date.edtFrom->Visible());
+  EXPECT_FALSE(f->Date.edtThru->Visible());
+}
+
 // ---- the labour-performance columns
 
 TEST_F(JobViewsTest, LabourColumnsGuardEveryDivisorAndRoundEachEntry) {
