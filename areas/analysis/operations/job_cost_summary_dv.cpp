@@ -89,6 +89,8 @@ TfrmJobCostSummaryDataView::TfrmJobCostSummaryDataView(ui::TComponent* owner) : 
   Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
   Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
+  BindJobDVPick(Output, OutputList, true);
+  BindJobDVPick(Job, JobList, false);
   LoadOutputList();
   LoadJobList();
   UpdateCriteriaVisibility();

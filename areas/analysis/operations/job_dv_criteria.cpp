@@ -1,6 +1,8 @@
 #include "areas/analysis/operations/job_dv_criteria.h"
 
+#include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/session_lists.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/format_float.h"
 #include "platform/base/string_list.h"
@@ -122,6 +124,39 @@ void TJobDVList::Load(const TDVValueGroup& g, const std::string& sql, const std:
     Rows.push_back(std::move(row));
   }
   q.Close();
+}
+
+TfrmJobDVPick::TfrmJobDVPick(ui::TComponent* owner, const TJobDVList& list, bool described,
+                             const std::string& current)
+    : ui::TForm(owner), list_(list) {
+  SetName("frmJobDVPick");
+  SetCaption("Select");
+  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetBounds(0, 0, 360, 320);
+  lstRows = shell::PlaceControl<ui::TListBox>(this, this, "lstRows", 8, 8, 336, 240);
+  for (const auto& row : list.Rows) {
+    const bool withText = described && row.size() > 1 && !row[1].empty();
+    lstRows->Items().Add(withText ? row[0] + " - " + row[1] : row[0]);
+    if (row[0] == current) lstRows->SetItemIndex(lstRows->Items().Count() - 1);
+  }
+  btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 168, 256);
+  btnCancel = coreui::MakeButton(this, this, "btnCancel", "Cancel", "", 260, 256);
+  btnOK->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
+  btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
+  lstRows->OnDblClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
+}
+
+std::string TfrmJobDVPick::Chosen() const {
+  const int i = lstRows->ItemIndex();
+  return i >= 0 && i < static_cast<int>(list_.Rows.size()) ? list_.Rows[static_cast<size_t>(i)][0] : std::string();
+}
+
+void BindJobDVPick(const TDVValueGroup& group, const TJobDVList& list, bool described) {
+  ui::TButtonEdit* edit = group.edt;
+  edit->OnButtonClick = [edit, &list, described](ui::TComponent*, int) {
+    ui::TOwned<TfrmJobDVPick> pick(ui::Create<TfrmJobDVPick>(nullptr, list, described, base::Trim(edit->Text())));
+    if (pick->ShowModal() == ui::mrOk && pick->lstRows->ItemIndex() >= 0) edit->SetText(pick->Chosen());
+  };
 }
 
 }  // namespace analysis

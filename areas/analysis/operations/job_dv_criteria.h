@@ -51,4 +51,19 @@ struct TJobDVList {
   void Clear(const TDVValueGroup& group);
 };
 
+// The drop-down of a "One" edit: the rows of the group's list, with their description column where
+// described; the chosen row's first column becomes the edit's text.
+class TfrmJobDVPick : public ui::TForm {
+ public:
+  TfrmJobDVPick(ui::TComponent* owner, const TJobDVList& list, bool described, const std::string& current);
+  ui::TListBox* lstRows;
+  ui::TButton *btnOK, *btnCancel;
+  std::string Chosen() const;
+
+ private:
+  const TJobDVList& list_;
+};
+// Opens the drop-down from the edit's button.
+void BindJobDVPick(const TDVValueGroup& group, const TJobDVList& list, bool described);
+
 }  // namespace analysis

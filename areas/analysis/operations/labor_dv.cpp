@@ -98,6 +98,7 @@ TLaborDVForm::TLaborDVForm(ui::TComponent* owner, TLaborDVKind kind) : coreui::T
   Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
   Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
+  for (TListKind l : Cascade()) BindJobDVPick(Group(l), Lists[l], l != lsWorker);
   ResetCriteria();
   LoadListsAfter(-1);
   UpdateCriteriaVisibility();

@@ -145,7 +145,8 @@ class JobViewsTest : public core_tests::QueryHolderTest {
     ASSERT_GE(i, 0) << entry;
     list->SetChecked(i, on);
   }
-  static std::vector<std::string> Entries(ui::TCheckListBox* list) {
+  template <class L>
+  static std::vector<std::string> Entries(L* list) {
     std::vector<std::string> e;
     for (int i = 0; i < list->Items().Count(); ++i) e.push_back(list->Items().Strings(i));
     return e;
@@ -533,7 +534,16 @@ TEST_F(PerformanceTest, QuotedJobAndWorkCentreReachTheStatementsAndTheCascade) {
   auto f = Open<TfrmWCLaborHoursPerformanceDataView>();
   f->gbWCEnter();
   f->WC.rbOne->SetChecked(true);
-  f->WC.edt->SetText("W'C");
+  // The edit's drop-down offers the work centres of the list with their descriptions.
+  std::vector<std::string> offered;
+  modal.On<TfrmJobDVPick>([&](TfrmJobDVPick& pick) {
+    offered = Entries(pick.lstRows);
+    pick.lstRows->SetItemIndex(0);
+    pick.btnOK->Click();
+  });
+  f->WC.edt->UserClickButton(0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"W'C - Desc W'C", "WC1 - Desc WC1"}));
+  EXPECT_EQ(f->WC.edt->Text(), "W'C");
   f->gbWCExit();
   EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J'2"}));
   f->Job.rbOne->SetChecked(true);
