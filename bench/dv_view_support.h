@@ -28,17 +28,15 @@ inline void OpenDataView(benchmark::State& state, ui::TButton* view, TCapturedVi
   state.counters["rows"] = captured.rows;
 }
 
-// With dated, DATEFROM and DATETO are bound to from and the day after thru.
-inline void RawReadDataView(benchmark::State& state, const TCapturedView& captured, bool dated,
-                            base::TDateTime from = {}, base::TDateTime dayAfter = {}) {
+// Runs the statement bare and reads every row; fromParam and toParam, when named, get the two dates.
+inline void RawDataView(benchmark::State& state, const std::string& sql, const std::string& fromParam,
+                        base::TDateTime from, const std::string& toParam, base::TDateTime to) {
   int rows = 0;
   for (auto _ : state) {
     db::TQuery q;
-    q.SQL = captured.sql;
-    if (dated) {
-      q.ParamByName("DATEFROM").SetAsDateTime(from);
-      q.ParamByName("DATETO").SetAsDateTime(dayAfter);
-    }
+    q.SQL = sql;
+    if (!fromParam.empty()) q.ParamByName(fromParam).SetAsDateTime(from);
+    if (!toParam.empty()) q.ParamByName(toParam).SetAsDateTime(to);
     q.Open();
     q.FetchTo(INT32_MAX - 1);
     rows = q.FetchedCount();

@@ -72,8 +72,8 @@ void BM_POLinesSummary(benchmark::State& state) {
 BENCHMARK(BM_POLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawPOLinesSummary(benchmark::State& state) {
-  bench_support::RawReadDataView(state, details, true, analysis::DVDefaultFromDate(Today, false),
-                                 base::IncDay(Today, 1));
+  bench_support::RawDataView(state, details.sql, "DATEFROM", analysis::DVDefaultFromDate(Today, false), "DATETO",
+                             base::IncDay(Today, 1));
 }
 BENCHMARK(BM_RawPOLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -60,8 +60,8 @@ void OpenView(benchmark::State& state, ui::TButton* view, TCapturedView& capture
   bench_support::OpenDataView(state, view, captured);
 }
 void RawRead(benchmark::State& state, const TCapturedView& captured, bool dated) {
-  bench_support::RawReadDataView(state, captured, dated, analysis::DVDefaultFromDate(Today, false),
-                                 base::IncDay(Today, 1));
+  bench_support::RawDataView(state, captured.sql, dated ? "DATEFROM" : "", analysis::DVDefaultFromDate(Today, false),
+                             dated ? "DATETO" : "", base::IncDay(Today, 1));
 }
 
 void BM_StockOnHandAllFields(benchmark::State& state) {

@@ -8,6 +8,8 @@
 #include "areas/analysis/operations/inventory_trxns_dv.h"
 #include "areas/analysis/operations/po_details_dv.h"
 #include "areas/analysis/operations/po_receipts_dv.h"
+#include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/labor_dv.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace analysis {
@@ -24,6 +26,19 @@ void InstallOperationsViewCommands() {
   // Purchasing data views.
   shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
   shell::RegisterMenuCommand("miPOReceiptsDV", std::function<void()>(TfrmPOReceiptsDV::ShowPOReceiptsDV));
+  // The job data views.
+  shell::RegisterMenuCommand("miJobCostSummaryDataView",
+                             std::function<void()>(TfrmJobCostSummaryDataView::ShowJobCostSummaryDataView));
+  shell::RegisterMenuCommand(
+      "miJobLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmJobLaborHoursPerformanceDataView::ShowJobLaborHoursPerformanceDataView));
+  shell::RegisterMenuCommand(
+      "miWorkCenterLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmWCLaborHoursPerformanceDataView::ShowWCLaborHoursPerformanceDataView));
+  shell::RegisterMenuCommand(
+      "miWorkerLaborHoursPerformanceDataView",
+      std::function<void()>(TfrmWorkerLaborHoursPerformanceDV::ShowWorkerLaborHoursPerformanceDV));
+  shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
 }
 
 }  // namespace analysis

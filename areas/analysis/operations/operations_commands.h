@@ -2,7 +2,7 @@
 
 namespace analysis {
 
-// The main window's entries of the stock data views.
+// The main window's entries of the stock and job data views.
 void InstallOperationsViewCommands();
 
 }  // namespace analysis

@@ -1,0 +1,697 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "areas/analysis/operations/dv_criteria.h"
+#include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/labor_dv.h"
+#include "areas/analysis/operations/operations_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/login_utils.h"
+#include "core/data/tests/query_holder_fixture.h"
+#include "core/ui/dataviews/data_view_grid_screen.h"
+#include "platform/base/exception.h"
+#include "platform/db/database.h"
+#include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
+
+using namespace analysis;
+using base::Variant;
+using coreui::TfrmDataViewGridScreen;
+
+namespace {
+
+using Row = std::map<std::string, std::string>;
+using Rows = std::vector<Row>;
+
+class JobViewsTest : public core_tests::QueryHolderTest {
+ protected:
+  void SetUp() override {
+    QueryHolderTest::SetUp();
+    shell::TLoginUtils::ClearCurrentUser();
+    SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 30); });
+    Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) values ('MAKE', 'Make', 'Make Jobs')");
+    Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) values ('SO', 'Sales', 'Sales Orders')");
+  }
+  void TearDown() override {
+    SetDVTodayForTesting({});
+    shell::TLoginUtils::ClearCurrentUser();
+    QueryHolderTest::TearDown();
+  }
+  void Exec(const std::string& sql, const std::vector<Variant>& values = {}) { Company().Execute(sql, values); }
+  static Variant Null() { return Variant::Null(); }
+
+  // A make job finished on the day, closed unless told otherwise.
+  void Job(const std::string& no, const std::string& finished = "2026-06-20", const std::string& status = "CLOSED",
+           const std::string& type = "MAKE", const std::string& pegged = "", const std::string& custMade = "F") {
+    Exec("insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, FINIDATE, RELEDATE, PEGGEDTO, CUSTMADE, CUSTNAME, PONUMBER) "
+         "values (?, ?, ?, cast(? as timestamp), cast('2026-06-01' as timestamp), ?, ?, ?, ?)",
+         {Variant(no), Variant(type), Variant(status), Variant(finished), pegged.empty() ? Null() : Variant(pegged),
+          Variant(custMade), Variant("Cust " + no), Variant("PO " + no)});
+  }
+  void Item(const std::string& code) {
+    Exec("insert into ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, MORP, ITEMSTATUS) values (?, ?, ?, 'CAT', "
+         "'M', 'Active')",
+         {Variant(code), Variant(code), Variant("Desc " + code)});
+  }
+  // A job line; the primary output when inout is "Output" and primary.
+  void Line(double detNo, const std::string& job, const std::string& inout, const std::string& lineType,
+            const std::string& refId = "", double qty = 0, double actQty = 0, double extCost = 0,
+            const std::string& subcon = "F", bool primary = true) {
+    Exec("insert into JOBDETL (JOBDETNO, JOBNO, INOUT, LINETYPE, REFID, DESCRIPT, QTY, ACTQTY, EXTCOST, "
+         "SUBCON_SERV_ELIGIBLE, PRIMOUT) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {Variant(detNo), Variant(job), Variant(inout), Variant(lineType), Variant(refId), Variant("Line " + refId),
+          Variant(qty), Variant(actQty), Variant(extCost), Variant(subcon),
+          Variant(inout == "Output" && primary ? "T" : "F")});
+  }
+  void Entry(const std::string& job, double detNo, double qty, double cost) {
+    Exec("insert into DETLENTR (UNUMBER, JOBNO, JOBDETNO, QTY, COST) values (?, ?, ?, ?, ?)",
+         {Variant(++uno_), Variant(job), Variant(detNo), Variant(qty), Variant(cost)});
+  }
+  void Stage(double refNo, const std::string& job, const std::string& stage, const std::string& wc,
+             const Variant& utilization, const Variant& partsHour, double setupHours = 0,
+             const std::string& backflush = "F") {
+    Exec("insert into STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, PROCESS_ID, UTILIZATION, PARTSHOUR, SETUPHOURS, "
+         "BACKFLUSH) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+         {Variant(refNo), Variant(job), Variant(stage), Variant(wc), Variant("P-" + wc), utilization, partsHour,
+          Variant(setupHours), Variant(backflush)});
+  }
+  struct TLabor {
+    double RefNo = 0;
+    std::string Job;
+    double Hours = 0, Setup = 0, Comp = 0, Scrap = 0;
+    Variant EmpNo = Variant(7);
+    std::string WorkDate = "2026-06-15", Start = "2026-06-15 08:00";
+    std::string WorkCenter = "WC1";
+    double LaborCost = 0, SetupCost = 0, FixOH = 0, VarOH = 0;
+  };
+  void Labor(const TLabor& l) {
+    Exec("insert into LABORENTRY (UNIID, REFNO, JOBNO, LABORHOUR, LSETUPHOUR, COMPQTY, SCRAPQTY, EMPNO, WORKDATE, "
+         "LABR_START_TIME, WORKCENTERNAME, LABORCOST, SETUPCOST, FIXOHCOST, VAROHCOST, STAGE) values (?, ?, ?, ?, ?, "
+         "?, ?, ?, cast(? as timestamp), cast(? as timestamp), ?, ?, ?, ?, ?, 'S')",
+         {Variant(++uno_), Variant(l.RefNo), Variant(l.Job), Variant(l.Hours), Variant(l.Setup), Variant(l.Comp),
+          Variant(l.Scrap), l.EmpNo, Variant(l.WorkDate), Variant(l.Start), Variant(l.WorkCenter), Variant(l.LaborCost),
+          Variant(l.SetupCost), Variant(l.FixOH), Variant(l.VarOH)});
+  }
+  void Employee(int no, const std::string& last, const std::string& first) {
+    Exec("insert into EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMTYPE) values (?, ?, ?, ?, 'Direct')",
+         {Variant(++uno_), Variant(no), Variant(last), Variant(first)});
+  }
+  void WorkCenter(const std::string& wc) {
+    Exec("insert into WORKCENTER (WORKCENTERNAME, DESCRIPT) values (?, ?)", {Variant(wc), Variant("Desc " + wc)});
+  }
+  int Count(const std::string& table) {
+    db::TQuery q;
+    q.SQL = "select count(*) from " + table;
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+  // Answers every grid screen: its rows (field name to text) and whether columns are present.
+  void OnGrid() {
+    modal.On<TfrmDataViewGridScreen>([this](TfrmDataViewGridScreen& g) {
+      ++views;
+      rows.clear();
+      fields.clear();
+      tempJobCostRows = Count("TEMP_RPT_JOBCOST");
+      tempDataRows = Count("TEMPDATA");
+      for (int i = 0; i < g.qryDataView_.FieldCount(); ++i) fields.insert(g.qryDataView_.Fields(i).FieldName);
+      // Every field the definition shows must come from the statement.
+      for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i)
+        if (!g.qryDataView_.FindField(g.Def()->GetFieldDefs(i)->FieldName))
+          missingFields.push_back(g.Def()->GetFieldDefs(i)->FieldName);
+      caption = g.Def()->Caption;
+      for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
+        Row r;
+        for (int i = 0; i < g.qryDataView_.FieldCount(); ++i)
+          r[g.qryDataView_.Fields(i).FieldName] = g.qryDataView_.Fields(i).AsString();
+        rows.push_back(r);
+      }
+      if (failInGrid) throw base::Exception("the grid failed");
+      g.btnClose->Click();
+    });
+  }
+  template <class T>
+  ui::TOwned<T> Open() {
+    return ui::TOwned<T>(ui::Create<T>(&ui::Application()));
+  }
+  static void Tick(ui::TCheckListBox* list, const std::string& entry, bool on = true) {
+    const int i = list->Items().IndexOf(entry);
+    ASSERT_GE(i, 0) << entry;
+    list->SetChecked(i, on);
+  }
+  template <class L>
+  static std::vector<std::string> Entries(L* list) {
+    std::vector<std::string> e;
+    for (int i = 0; i < list->Items().Count(); ++i) e.push_back(list->Items().Strings(i));
+    return e;
+  }
+  // The rows of the view by a key field.
+  std::map<std::string, Row> By(const std::string& key) const {
+    std::map<std::string, Row> m;
+    for (const Row& r : rows) m[r.at(key)] = r;
+    return m;
+  }
+  static double Num(const Row& r, const std::string& field) { return std::stod(r.at(field)); }
+
+  testing_support::TScriptedDialogs dialogs;
+  testing_support::TModalScript modal;
+  Rows rows;
+  std::set<std::string> fields;
+  std::vector<std::string> missingFields;
+  std::string caption;
+  int views = 0, tempJobCostRows = -1, tempDataRows = -1;
+  bool failInGrid = false;
+  double uno_ = 1000;
+};
+
+// ---- the closed job cost summary
+
+class CostSummaryTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    Item("WIDGET");
+    // Labour only: one labour row, no material.
+    Job("J-LAB");
+    Line(1, "J-LAB", "Output", "Stock", "WIDGET", 4, 2);
+    Stage(11, "J-LAB", "10", "WC1", Variant(1), Variant(1));
+    Labor({.RefNo = 11, .Job = "J-LAB", .Hours = 1, .LaborCost = 6, .SetupCost = 2, .FixOH = 1, .VarOH = 0.5});
+    Labor({.RefNo = 11, .Job = "J-LAB", .Hours = 1, .LaborCost = 4, .SetupCost = 0, .FixOH = 1, .VarOH = 0.5});
+    // Neither labour nor entries: absent.
+    Job("J-NONE");
+    Line(2, "J-NONE", "Output", "Stock", "WIDGET", 1, 1);
+    // Every other source, an estimate of 12 from an input line and a stage's planned cost.
+    Job("J-ALL");
+    Line(3, "J-ALL", "Output", "Stock", "WIDGET", 5, 5, 50);
+    Line(4, "J-ALL", "Input", "Stock", "STEEL", 2, 2, 7);
+    Line(5, "J-ALL", "Input", "Service", "PAINT", 1, 1, 0);
+    Line(6, "J-ALL", "Input", "Service", "PLATING", 1, 1, 0, "T");
+    Line(7, "J-ALL", "Phant", "Stock", "KIT", 1, 1, 100);
+    Exec("insert into STAGECOST (UNIID, JOBNO, PLANNEDCOST) values (900, 'J-ALL', 5)");
+    Entry("J-ALL", 4, 2, 3);
+    Entry("J-ALL", 5, 1, 4);
+    Entry("J-ALL", 6, 1, 5);
+    Entry("J-ALL", 3, 1, 20);
+    // Made nothing, and one without an estimate.
+    Job("J-ZERO");
+    Line(8, "J-ZERO", "Output", "Stock", "WIDGET", 3, 0);
+    Line(9, "J-ZERO", "Input", "Stock", "STEEL", 1, 1, 8);
+    Entry("J-ZERO", 9, 1, 10);
+    Job("J-NOEST");
+    Line(10, "J-NOEST", "Output", "Stock", "WIDGET", 2, 2);
+    Line(12, "J-NOEST", "Input", "Stock", "STEEL", 1, 1, 0);
+    Entry("J-NOEST", 12, 2, 3);
+  }
+};
+
+TEST_F(CostSummaryTest, TotalCostsComeOnePerSourceAndLeaveReceiptsOutOfTheTotal) {
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  f->rbTotCost->SetChecked(true);
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  const auto jobs = By("JOBNO");
+  EXPECT_EQ(jobs.count("J-NONE"), 0u);
+  ASSERT_EQ(jobs.count("J-LAB"), 1u);
+  const Row& lab = jobs.at("J-LAB");
+  EXPECT_DOUBLE_EQ(Num(lab, "MATCOST"), 0);
+  EXPECT_DOUBLE_EQ(Num(lab, "LABORCOST"), 10);
+  EXPECT_DOUBLE_EQ(Num(lab, "SETUPCOST"), 2);
+  EXPECT_DOUBLE_EQ(Num(lab, "FIXOHCOST"), 3);
+  EXPECT_DOUBLE_EQ(Num(lab, "TOTCOST"), 15);
+  const Row& all = jobs.at("J-ALL");
+  EXPECT_DOUBLE_EQ(Num(all, "MATCOST"), 6);
+  EXPECT_DOUBLE_EQ(Num(all, "MISCCOST"), 4);
+  EXPECT_DOUBLE_EQ(Num(all, "SUBCOST"), 5);
+  EXPECT_DOUBLE_EQ(Num(all, "RECEIPTS"), 20);
+  EXPECT_DOUBLE_EQ(Num(all, "TOTESTCOST"), 12);
+  EXPECT_DOUBLE_EQ(Num(all, "TOTCOST"), 15);
+  EXPECT_DOUBLE_EQ(Num(all, "TOTCOSTVAR"), 3);
+  EXPECT_DOUBLE_EQ(Num(all, "PCTCOSTVAR"), 25);
+  EXPECT_DOUBLE_EQ(Num(all, "NETWIP"), -5);
+  EXPECT_EQ(all.at("PRIMOUTID"), "WIDGET");
+  EXPECT_EQ(all.at("ITEMID_DESC"), "WIDGET - Desc WIDGET");
+  EXPECT_GT(tempJobCostRows, 0);
+  EXPECT_EQ(Count("TEMP_RPT_JOBCOST"), 0);
+}
+
+TEST_F(CostSummaryTest, UnitCostsAreZeroWithoutOutputWhileThePercentageComesFromTheTotals) {
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  ASSERT_TRUE(f->rbUnitCost->Checked());
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  const auto jobs = By("JOBNO");
+  const Row& zero = jobs.at("J-ZERO");
+  for (const char* c : {"MATCOST", "TOTCOST", "TOTESTCOST", "TOTCOSTVAR", "NETWIP"})
+    EXPECT_DOUBLE_EQ(Num(zero, c), 0) << c;
+  EXPECT_DOUBLE_EQ(Num(zero, "PCTCOSTVAR"), 25);  // 10 against 8
+  EXPECT_DOUBLE_EQ(Num(jobs.at("J-NOEST"), "PCTCOSTVAR"), 0);
+  EXPECT_DOUBLE_EQ(Num(jobs.at("J-NOEST"), "MATCOST"), 3);  // 6 over 2 made
+  EXPECT_DOUBLE_EQ(Num(jobs.at("J-LAB"), "LABORCOST"), 5);
+  EXPECT_DOUBLE_EQ(Num(jobs.at("J-ALL"), "TOTCOSTVAR"), 0.6);
+  EXPECT_EQ(Count("TEMP_RPT_JOBCOST"), 0);
+}
+
+TEST_F(CostSummaryTest, AllDatesReachFortyYearsBackAndOneYearAhead) {
+  for (const auto& [no, day] : std::vector<std::pair<std::string, std::string>>{{"J-OLD", "1986-07-02"},
+                                                                                 {"J-TOOOLD", "1986-06-29"},
+                                                                                 {"J-SOON", "2027-06-29"},
+                                                                                 {"J-LATE", "2027-07-01"}}) {
+    Job(no, day);
+    Stage(uno_ + 1, no, "10", "WC1", Variant(1), Variant(1));
+    Labor({.RefNo = uno_, .Job = no, .Hours = 1, .LaborCost = 1});
+  }
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  f->Date.rbAll->SetChecked(true);
+  OnGrid();
+  f->Buttons.btnView->Click();
+  const auto jobs = By("JOBNO");
+  EXPECT_EQ(jobs.count("J-OLD"), 1u);
+  EXPECT_EQ(jobs.count("J-SOON"), 1u);
+  EXPECT_EQ(jobs.count("J-TOOOLD"), 0u);
+  EXPECT_EQ(jobs.count("J-LATE"), 0u);
+  EXPECT_EQ(jobs.count("J-LAB"), 1u);
+}
+
+TEST_F(CostSummaryTest, NoWorkRowIsLeftAfterTheGridFailsAndQuotedChoicesReachTheStatement) {
+  Job("J'Q");
+  Line(40, "J'Q", "Output", "Stock", "O'RING", 1, 1);
+  Line(41, "J'Q", "Input", "Stock", "STEEL", 1, 1);
+  Entry("J'Q", 41, 1, 9);
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  f->rbTotCost->SetChecked(true);
+  f->Output.rbSome->SetChecked(true);
+  Tick(f->Output.chkList, "O'RING");
+  Tick(f->Output.chkList, "WIDGET");
+  f->Job.rbOne->SetChecked(true);
+  f->Job.edt->SetText("J'Q");
+  failInGrid = true;
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(Num(rows.front(), "MATCOST"), 9);
+  EXPECT_GT(tempJobCostRows, 0);
+  EXPECT_EQ(tempDataRows, 2);
+  EXPECT_EQ(ErrorBoxes.size(), 1u);
+  EXPECT_EQ(Count("TEMP_RPT_JOBCOST"), 0);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(CostSummaryTest, ChoiceListsFollowStatusAndOutput) {
+  Job("J-FIN", "2026-06-20", "FINISHED");
+  Line(50, "J-FIN", "Output", "Stock", "GADGET", 1, 1);
+  Line(51, "J-FIN", "Input", "Stock", "STEEL", 1, 1);
+  Entry("J-FIN", 51, 1, 1);
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"WIDGET"}));
+  EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J-ALL", "J-LAB", "J-NOEST", "J-ZERO"}));
+  f->chkFinished->SetChecked(true);
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"GADGET", "WIDGET"}));
+  f->gbItemEnter();
+  f->Output.rbOne->SetChecked(true);
+  f->Output.edt->SetText("GADGET");
+  f->gbItemExit();
+  EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J-FIN"}));
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(CostSummaryTest, WithNeitherStatusTickedJobsOfEveryStatusAreOffered) {
+  Job("J-OPEN", "2026-06-20", "STARTED");
+  Line(60, "J-OPEN", "Output", "Stock", "GIZMO", 1, 1);
+  Line(61, "J-OPEN", "Input", "Stock", "STEEL", 1, 1);
+  Entry("J-OPEN", 61, 1, 1);
+  auto f = Open<TfrmJobCostSummaryDataView>();
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"WIDGET"}));
+  f->chkClosed->SetChecked(false);
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"GIZMO", "WIDGET"}));
+  f->rbTotCost->SetChecked(true);
+  OnGrid();
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(By("JOBNO").count("J-OPEN"), 1u);
+}
+
+TEST_F(JobViewsTest, TheDateBoundsEndBeforeTheDayAfter) {
+  auto f = Open<TfrmJobLaborHoursPerformanceDataView>();
+  f->Date.edtFrom->SetDateTime(base::EncodeDateTime(2026, 3, 10, 15, 30, 0, 0));
+  f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 3, 20));
+  struct TCase {
+    ui::TRadioButton* Mode;
+    base::TDateTime From, To;
+  };
+  for (const TCase& c : {TCase{f->Date.rbOne, base::EncodeDate(2026, 3, 10), base::EncodeDate(2026, 3, 11)},
+                         TCase{f->Date.rbRange, base::EncodeDate(2026, 3, 10), base::EncodeDate(2026, 3, 21)},
+                         TCase{f->Date.rbAll, base::EncodeDate(1986, 6, 30), base::EncodeDate(2027, 6, 30)}}) {
+    c.Mode->SetChecked(true);
+    base::TDateTime from, to;
+    JobDVDateBounds(f->Date, from, to);
+    EXPECT_DOUBLE_EQ(from.value, c.From.value) << c.Mode->Caption();
+    EXPECT_DOUBLE_EQ(to.value, c.To.value) << c.Mode->Caption();
+  }
+  EXPECT_FALSE(f->Date.edtFrom->Visible());
+  f->Date.rbOne->SetChecked(true);
+  EXPECT_TRUE(f->Date.edtFrom->Visible());
+  EXPECT_FALSE(f->Date.edtThru->Visible());
+}
+
+// ---- the labour-performance columns
+
+TEST_F(JobViewsTest, LabourColumnsGuardEveryDivisorAndRoundEachEntry) {
+  struct TCase {
+    std::string Job;
+    Variant Utilization, PartsHour;
+    double SetupHours;
+    std::vector<std::vector<double>> Entries;  // hours, setup, completed, scrapped
+    std::map<std::string, double> Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"J-NORATE", Variant(2), Variant(0), 0, {{3, 0, 10, 0}},
+       {{"ESTLABORHOUR", 0}, {"PCTVARLABORHOUR", 0}, {"EST_HOUR_PROCESS", 0}, {"EST_HOUR_ITEM", 0},
+        {"ACT_HOUR_PROCESS", 0.6}, {"ACTLABORHOUR", 3}}},
+      {"J-NULLRATE", Variant(2), Variant::Null(), 0, {{3, 0, 10, 0}},
+       {{"ESTLABORHOUR", 0}, {"PCTVARLABORHOUR", 0}, {"EST_HOUR_PROCESS", 0}, {"EST_HOUR_ITEM", 0}}},
+      {"J-NOUTIL", Variant(0), Variant(4), 0, {{3, 0, 10, 0}},
+       {{"ESTLABORHOUR", 0}, {"ACT_HOUR_PROCESS", 0}, {"ACT_PROCESS_HOUR", 0}, {"EST_HOUR_PROCESS", 0.25},
+        {"EST_HOUR_ITEM", 0}}},
+      {"J-NOQTY", Variant(2), Variant(4), 0, {{1.5, 0, 0, 0}, {2.5, 0, 0, 0}},
+       {{"ACTLABORHOUR", 4}, {"ACT_HOUR_PROCESS", 0}, {"ACT_PROCESS_HOUR", 0}, {"ACT_HOUR_ITEM", 0}}},
+      {"J-NOSETUP", Variant(2), Variant(4), 0, {{1, 1.25, 8, 0}},
+       {{"ESTSETUPHOUR", 0}, {"ACTSETUPHOUR", 1.25}, {"VARSETUPHOUR", 1.25}, {"PCTVARSETUPHOUR", 0}}},
+      {"J-TINY", Variant(2), Variant(4), 0, {{0.004, 0.004, 0, 0}, {0.004, 0.004, 0, 0}},
+       {{"ACTLABORHOUR", 0}, {"ACTSETUPHOUR", 0}}},
+      {"J-PLAN", Variant(2), Variant(5), 2, {{4, 1, 30, 10}, {6, 2, 40, 0}},
+       {{"ESTLABORHOUR", 8}, {"ACTLABORHOUR", 10}, {"VARLABORHOUR", 2}, {"PCTVARLABORHOUR", 25},
+        {"ESTSETUPHOUR", 2}, {"ACTSETUPHOUR", 3}, {"VARSETUPHOUR", 1}, {"PCTVARSETUPHOUR", 50},
+        {"ACT_HOUR_PROCESS", 0.25}, {"ACT_PROCESS_HOUR", 4}, {"EST_HOUR_PROCESS", 0.2}, {"EST_HOUR_ITEM", 0.1},
+        {"ACT_HOUR_ITEM", 0.125}, {"COMPQTY", 70}, {"SCRAPQTY", 10}}},
+  };
+  double refNo = 100;
+  for (const TCase& c : cases) {
+    Job(c.Job);
+    Stage(++refNo, c.Job, "10", "WC1", c.Utilization, c.PartsHour, c.SetupHours);
+    for (const auto& e : c.Entries)
+      Labor({.RefNo = refNo, .Job = c.Job, .Hours = e[0], .Setup = e[1], .Comp = e[2], .Scrap = e[3]});
+  }
+  auto f = Open<TfrmWCLaborHoursPerformanceDataView>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  const auto jobs = By("JOBNO");
+  for (const TCase& c : cases) {
+    ASSERT_EQ(jobs.count(c.Job), 1u) << c.Job;
+    for (const auto& [field, value] : c.Expected) EXPECT_NEAR(Num(jobs.at(c.Job), field), value, 1e-9) << c.Job << " " << field;
+  }
+}
+
+// ---- the performance views
+
+class PerformanceTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    Item("WIDGET");
+    WorkCenter("WC1");
+    WorkCenter("W'C");
+    Employee(7, "Smith", "Ann");
+    Employee(8, "Jones", "Bob");
+    Job("J1");
+    Line(1, "J1", "Output", "Stock", "WIDGET", 10, 10);
+    Stage(11, "J1", "10", "WC1", Variant(1), Variant(10), 1);
+    Stage(12, "J1", "20", "WC1", Variant(1), Variant(10), 1);
+    Labor({.RefNo = 11, .Job = "J1", .Hours = 1, .Setup = 0.5, .Comp = 10});
+    Labor({.RefNo = 12, .Job = "J1", .Hours = 2, .Setup = 0.5, .Comp = 10, .EmpNo = Variant(8)});
+    // No primary output line.
+    Job("J'2");
+    Stage(21, "J'2", "10", "W'C", Variant(1), Variant(10), 2);
+    Labor({.RefNo = 21, .Job = "J'2", .Hours = 1, .Comp = 5, .WorkCenter = "W'C"});
+  }
+};
+
+TEST_F(PerformanceTest, ChecksRunInTheirOrderAndStopAtTheFirstFailure) {
+  auto f = Open<TfrmWorkerLaborHoursPerformanceDV>();
+  OnGrid();
+  const std::vector<std::pair<std::function<void()>, std::string>> steps = {
+      {[&] { f->Date.edtFrom->SetNull(); }, "Please select the \"From\" Job Finish Date"},
+      {[&] {
+         f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));
+         f->Date.edtThru->SetNull();
+       },
+       "Please select the \"To\" Job Finish Date"},
+      {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 5, 31)); },
+       "The \"From\" Job Finish Date must come before the \"To\" Job Finish Date."},
+      {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 30)); },
+       "At least one Primary Output must be selected from the list"},
+      {[&] { f->Output.rbOne->SetChecked(true); }, "A Primary Output must be selected"},
+      {[&] { f->Output.edt->SetText("WIDGET"); }, "At least one Work Center must be selected from the list"},
+      {[&] { f->WC.rbOne->SetChecked(true); }, "A Work Center must be selected"},
+      {[&] { f->WC.edt->SetText("WC1"); }, "At least one Job must be selected from the list"},
+      {[&] { f->Job.rbOne->SetChecked(true); }, "A Job must be selected"},
+      {[&] { f->Job.edt->SetText("J1"); }, "At least one Worker must be selected from the list"},
+      {[&] { f->Worker.rbOne->SetChecked(true); }, "A Worker must be selected"},
+  };
+  // Every group starts broken; each step mends one and shows the next check's text alone.
+  for (TDVValueGroup* g : {&f->Output, &f->WC, &f->Job, &f->Worker}) g->rbSome->SetChecked(true);
+  f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));
+  for (const auto& [mend, text] : steps) {
+    mend();
+    const size_t before = dialogs.Shown().size();
+    dialogs.Expect(ui::TMsgDlgType::mtError, text, ui::mrOk);
+    f->Buttons.btnView->Click();
+    ASSERT_EQ(dialogs.Shown().size(), before + 1) << text;
+    EXPECT_EQ(dialogs.Shown().back().Text, text);
+  }
+  f->Worker.edt->SetText("Smith, Ann  (7)");
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(views, 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("WORKER"), "7 - Smith, Ann");
+  EXPECT_EQ(rows.front().at("STAGE"), "10");
+}
+
+TEST_F(PerformanceTest, ExcludingEveryTickedEntryPassesAndGivesAnEmptyView) {
+  auto f = Open<TfrmWorkerLaborHoursPerformanceDV>();
+  f->Worker.rbSome->SetChecked(true);
+  f->Worker.rbExclude->SetChecked(true);
+  for (const std::string& e : Entries(f->Worker.chkList)) Tick(f->Worker.chkList, e);
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(views, 1);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(tempDataRows, 0);
+  // Include one worker: his numbers go through the hidden list.
+  f->Worker.rbInclude->SetChecked(true);
+  Tick(f->Worker.chkList, "Smith, Ann  (7)", false);
+  f->Buttons.btnView->Click();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("EMPNO"), "8");
+  EXPECT_EQ(tempDataRows, 1);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(PerformanceTest, WithoutTheSequenceColumnTheStagesFold) {
+  auto f = Open<TfrmWCLaborHoursPerformanceDataView>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(rows.size(), 3u);
+  f->chkInclSequence->SetChecked(false);
+  f->Buttons.btnView->Click();
+  ASSERT_EQ(rows.size(), 2u);
+  const auto jobs = By("JOBNO");
+  const Row& j1 = jobs.at("J1");
+  EXPECT_EQ(j1.at("STAGE"), "");
+  EXPECT_DOUBLE_EQ(Num(j1, "ACTLABORHOUR"), 3);
+  EXPECT_DOUBLE_EQ(Num(j1, "ACTSETUPHOUR"), 1);
+  EXPECT_DOUBLE_EQ(Num(j1, "ESTSETUPHOUR"), 1);  // planned once for the folded stages
+}
+
+TEST_F(PerformanceTest, AJobWithoutPrimaryOutputIsListedOnTheJobAndWorkCentreScreensOnly) {
+  auto job = Open<TfrmJobLaborHoursPerformanceDataView>();
+  EXPECT_EQ(Entries(job->Output.chkList), (std::vector<std::string>{"", "WIDGET"}));
+  EXPECT_EQ(Entries(job->Job.chkList), (std::vector<std::string>{"J'2", "J1"}));
+  OnGrid();
+  job->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(By("JOBNO").at("J'2").at("PRIMOUTID"), "");
+  auto wc = Open<TfrmWCLaborHoursPerformanceDataView>();
+  EXPECT_EQ(Entries(wc->Job.chkList), (std::vector<std::string>{"J'2", "J1"}));
+  EXPECT_EQ(Entries(wc->WC.chkList), (std::vector<std::string>{"W'C", "WC1"}));
+  auto worker = Open<TfrmWorkerLaborHoursPerformanceDV>();
+  EXPECT_EQ(Entries(worker->Output.chkList), (std::vector<std::string>{"WIDGET"}));
+  EXPECT_EQ(Entries(worker->Job.chkList), (std::vector<std::string>{"J1"}));
+  EXPECT_EQ(Entries(worker->Worker.chkList), (std::vector<std::string>{"Jones, Bob  (8)", "Smith, Ann  (7)"}));
+}
+
+TEST_F(PerformanceTest, QuotedJobAndWorkCentreReachTheStatementsAndTheCascade) {
+  auto f = Open<TfrmWCLaborHoursPerformanceDataView>();
+  f->gbWCEnter();
+  f->WC.rbOne->SetChecked(true);
+  // The edit's drop-down offers the work centres of the list with their descriptions.
+  std::vector<std::string> offered;
+  modal.On<TfrmJobDVPick>([&](TfrmJobDVPick& pick) {
+    offered = Entries(pick.lstRows);
+    pick.lstRows->SetItemIndex(0);
+    pick.btnOK->Click();
+  });
+  f->WC.edt->UserClickButton(0);
+  EXPECT_EQ(offered, (std::vector<std::string>{"W'C - Desc W'C", "WC1 - Desc WC1"}));
+  EXPECT_EQ(f->WC.edt->Text(), "W'C");
+  f->gbWCExit();
+  EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J'2"}));
+  f->Job.rbOne->SetChecked(true);
+  f->Job.edt->SetText("J'2");
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("WORKCENTERNAME"), "W'C");
+}
+
+TEST_F(PerformanceTest, TheJobScreenGivesOneRowPerJobAndPlannedSetup) {
+  Job("J3", "2026-06-20", "FINISHED", "MAKE", "SO1");
+  Job("SO1", "2026-06-20", "OPEN", "SO");
+  Stage(31, "J3", "10", "WC1", Variant(1), Variant(10), 1);
+  Stage(32, "J3", "20", "WC1", Variant(1), Variant(10), 3);
+  Labor({.RefNo = 31, .Job = "J3", .Hours = 1});
+  Labor({.RefNo = 32, .Job = "J3", .Hours = 1});
+  auto f = Open<TfrmJobLaborHoursPerformanceDataView>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  std::map<std::string, int> perJob;
+  for (const Row& r : rows) ++perJob[r.at("JOBNO")];
+  EXPECT_EQ(perJob["J1"], 1);
+  EXPECT_EQ(perJob["J3"], 2);
+  EXPECT_EQ(perJob["SO1"], 0);
+  const auto jobs = By("JOBNO");
+  const Row& j3 = jobs.at("J3");
+  EXPECT_EQ(j3.at("PEGGEDTO"), "SO1");
+  EXPECT_EQ(j3.at("CUSTNAME"), "Cust SO1");
+  EXPECT_EQ(jobs.at("J1").at("PEGGEDTO"), "");
+  EXPECT_NE(j3.at("DATERANGE").find(" - "), std::string::npos) << j3.at("DATERANGE");
+}
+
+// ---- the worker transactions
+
+class LaborTrxnsTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    Item("WIDGET");
+    WorkCenter("WC1");
+    WorkCenter("WC2");
+    Employee(7, "Smith", "Ann");
+    Employee(8, "Jones", "Bob");
+    Job("J1", "2026-06-20", "STARTED");
+    Line(1, "J1", "Output", "Stock", "WIDGET", 10, 10);
+    Stage(11, "J1", "10", "WC1", Variant(1), Variant(10), 0, "T");
+    Job("J2", "2026-06-20", "STARTED");
+    Stage(21, "J2", "10", "WC2", Variant(1), Variant(10));
+    Labor({.RefNo = 11, .Job = "J1", .Hours = 1, .WorkDate = "2026-06-10", .Start = "2026-06-10 13:00",
+           .LaborCost = 5, .FixOH = 1, .VarOH = 2});
+    Labor({.RefNo = 11, .Job = "J1", .Hours = 2, .WorkDate = "2026-06-12", .Start = "2026-06-12 09:00"});
+    Labor({.RefNo = 11, .Job = "J1", .Hours = 3, .WorkDate = "2026-06-10", .Start = "2026-06-10 08:00"});
+    Labor({.RefNo = 21, .Job = "J2", .Hours = 4, .EmpNo = Variant(8), .WorkCenter = "WC2"});
+    Labor({.RefNo = 21, .Job = "J2", .Hours = 5, .EmpNo = Variant(0), .WorkCenter = "WC2"});
+    Labor({.RefNo = 21, .Job = "J9", .Hours = 6, .EmpNo = Variant::Null(), .WorkCenter = "WC2"});
+  }
+};
+
+TEST_F(LaborTrxnsTest, EntriesWithoutAWorkerNeverShowAndRowsComeByWorkerNewestDayFirst) {
+  auto f = Open<TfrmLaborTrxnsDV>();
+  EXPECT_EQ(Entries(f->Worker.chkList), (std::vector<std::string>{"Jones, Bob  (8)", "Smith, Ann  (7)"}));
+  EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J1", "J2"}));
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"", "WIDGET"}));
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  std::vector<std::string> hours;
+  for (const Row& r : rows) hours.push_back(r.at("EMPNO") + ":" + r.at("LABORHOUR"));
+  EXPECT_EQ(hours, (std::vector<std::string>{"7:2", "7:3", "7:1", "8:4"}));
+  EXPECT_EQ(rows.front().at("PRIMOUTID"), "WIDGET");  // a backflushed stage's entry shows
+  EXPECT_EQ(rows.back().at("PRIMOUTID"), "");
+  EXPECT_DOUBLE_EQ(Num(rows[2], "FIXOHCOST"), 3);
+  EXPECT_EQ(rows[2].at("RECORDTYPE"), "Actual");
+  EXPECT_EQ(fields.count("SETUPCOST"), 1u);
+  f->chkShowCosts->SetChecked(false);
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(rows.size(), 4u);
+  for (const char* c : {"SETUPCOST", "LABORCOST", "FIXOHCOST"}) EXPECT_EQ(fields.count(c), 0u) << c;
+}
+
+TEST_F(LaborTrxnsTest, LeavingTheWorkerGroupUnchangedKeepsTheLaterListsAndTheirTicks) {
+  auto f = Open<TfrmLaborTrxnsDV>();
+  f->Job.rbSome->SetChecked(true);
+  Tick(f->Job.chkList, "J2");
+  f->gbWorkerEnter();
+  f->gbWorkerExit();
+  EXPECT_TRUE(f->Job.chkList->Checked(f->Job.chkList->Items().IndexOf("J2")));
+  f->gbWorkerEnter();
+  f->Worker.rbOne->SetChecked(true);
+  f->Worker.edt->SetText("Smith, Ann  (7)");
+  f->gbWorkerExit();
+  EXPECT_EQ(Entries(f->Job.chkList), (std::vector<std::string>{"J1"}));
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"WIDGET"}));
+  EXPECT_EQ(Entries(f->WC.chkList), (std::vector<std::string>{"WC1"}));
+  f->Job.rbAll->SetChecked(true);
+  f->Worker.rbSome->SetChecked(true);
+  Tick(f->Worker.chkList, "Jones, Bob  (8)");
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("WORKER"), "8 - Jones, Bob");
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(LaborTrxnsTest, TheMenuEntriesOpenTheScreensWhoseViewsShowEveryDefinedField) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions, viewCaptions;
+  OnGrid();
+  modal.On<ui::TForm>([&](ui::TForm& form) {
+    captions.push_back(form.Caption());
+    if (auto* costs = dynamic_cast<TfrmJobCostSummaryDataView*>(&form)) {
+      costs->Buttons.btnView->Click();
+      viewCaptions.push_back(caption);
+      costs->rbTotCost->SetChecked(true);
+      costs->Buttons.btnView->Click();
+    } else if (auto* labour = dynamic_cast<TLaborDVForm*>(&form)) {
+      labour->Date.rbAll->SetChecked(true);
+      labour->Buttons.btnView->Click();
+      if (labour->chkShowCosts) {
+        viewCaptions.push_back(caption);
+        labour->chkShowCosts->SetChecked(false);
+        labour->Buttons.btnView->Click();
+      }
+    }
+    viewCaptions.push_back(caption);
+    form.Close();
+  });
+  for (const char* name : {"miJobCostSummaryDataView", "miJobLaborHoursPerformanceDataView",
+                           "miWorkCenterLaborHoursPerformanceDataView", "miWorkerLaborHoursPerformanceDataView",
+                           "miWorkerLaborHistory"}) {
+    const shell::TMenuCommand* command = shell::FindMenuCommand(name);
+    ASSERT_NE(command, nullptr) << name;
+    (*command)(nullptr);
+  }
+  EXPECT_EQ(captions, (std::vector<std::string>{"Closed Job Cost Summary", "Closed Job Performance",
+                                                "Work Center Performance", "Worker Performance",
+                                                "Worker Transactions"}));
+  EXPECT_EQ(viewCaptions,
+            (std::vector<std::string>{"Closed Job Cost Summary (Unit Costs)", "Closed Job Cost Summary (Total Costs)",
+                                      "Closed Job Performance", "Work Center Performance", "Worker Performance",
+                                      "Worker Transactions", "Worker Transactions"}));
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(views, 7);
+}
+
+}  // namespace
