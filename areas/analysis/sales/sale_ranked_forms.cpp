@@ -178,6 +178,8 @@ TSaleByItemDescriptorForm::TSaleByItemDescriptorForm(ui::TComponent* owner, cons
       &descriptorLookup);
   ItemGroup->SetMode(kModeAll);
   DescGroup->SetMode(kModeAll);
+  memNoLines.FieldDefs.Add("REFID", db::TFieldType::ftString, 30);
+  memNoLines.CreateDataSet();
 }
 
 void TSaleByItemDescriptorForm::dxLookupcustTDblClick() {
@@ -316,6 +318,11 @@ TfrmSaleByItemDescriptor::TfrmSaleByItemDescriptor(ui::TComponent* owner)
   });
   r.SetEventName("OnStartPage", "ppSaleByItemDescriptorStartPage");
   AddFooter(r);
+}
+
+void TfrmSaleByItemDescriptor::BuildQueries() {
+  OpenLines();
+  BDECustInv.DataSet = NothingChosen() ? static_cast<db::TDataSet*>(&memNoLines) : &qryLines;
 }
 
 TfrmSaleRankedByItemDescriptor::TfrmSaleRankedByItemDescriptor(ui::TComponent* owner)

@@ -47,6 +47,8 @@ class TSaleByItemDescriptorForm : public TInvoicedSalesForm {
   TReportSql LinesSql() const;
   // Opens the lines, or closes them when nothing is chosen.
   void OpenLines();
+  // What the report reads when nothing is chosen: no rows (the pipeline would reopen the last lines).
+  core::TMemTable memNoLines{"memNoLines"};
   void dxLookupcustFDblClick() { LookupIntoEdit(*ItemGroup->From, kItemLookup); }
   void dxLookupcustTDblClick();
 
@@ -65,7 +67,7 @@ class TfrmSaleByItemDescriptor : public TSaleByItemDescriptorForm {
   rpt::TppDBPipeline BDECustInv{"BDECustInv", &qryLines};
   rpt::TppReport ppSaleByItemDescriptor;
   TGrandTotal TotalAll;
-  void BuildQueries() override { OpenLines(); }
+  void BuildQueries() override;
   rpt::TppReport& OwnReport() override { return ppSaleByItemDescriptor; }
 };
 
