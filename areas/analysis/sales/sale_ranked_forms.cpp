@@ -188,7 +188,7 @@ void TSaleByItemDescriptorForm::dxLookupcustTDblClick() {
   LookupIntoEdit(*ItemGroup->Thru, kItemLookup);
 }
 
-TReportSql TSaleByItemDescriptorForm::LinesSql() const {
+TSalesLinesUnion TSaleByItemDescriptorForm::LinesUnion() const {
   TSalesLinesUnion u;
   u.SelectList = "A.CUSTNAME, A.INVDATE, " + (withInvoiceNo_ ? InvoiceNumberColumn("A") + ", " : std::string()) +
                  "A.JOBNO, A.SERNO, A.PERCENT, A.AMOUNT, B.ITEMHUNO, B.REFID, B.DESCRIPT, $QTY QTY, B.UNIT, "
@@ -221,7 +221,7 @@ TReportSql TSaleByItemDescriptorForm::LinesSql() const {
   };
   // Reference ID, customer, invoice date and job ascending, then the invoice's serial number descending.
   u.OrderBy = withInvoiceNo_ ? "9, 1, 2, 4, 5 desc" : "8, 1, 2, 3, 4 desc";
-  return BuildSalesLinesUnion(u);
+  return u;
 }
 
 void TSaleByItemDescriptorForm::OpenLines() {

@@ -44,7 +44,8 @@ class TSaleByItemDescriptorForm : public TInvoicedSalesForm {
 
   // Items and descriptors both "None": nothing to select.
   bool NothingChosen() const { return ItemGroup->IsNone() && DescGroup->IsNone(); }
-  TReportSql LinesSql() const;
+  TSalesLinesUnion LinesUnion() const;
+  TReportSql LinesSql() const { return BuildSalesLinesUnion(LinesUnion()); }
   // Opens the lines, or closes them when nothing is chosen.
   void OpenLines();
   // What the report reads when nothing is chosen: no rows (the pipeline would reopen the last lines).

@@ -277,7 +277,7 @@ TReportSql TfrmSaleDetailByCust::MasterSql() const {
   return sql;
 }
 
-TReportSql TfrmSaleDetailByCust::DetailSql() const {
+TSalesLinesUnion TfrmSaleDetailByCust::DetailUnion() const {
   TSalesLinesUnion u;
   u.SelectList =
       "A.SCUSTNAME CUSTNAME, A.INVDATE, " + InvoiceNumberColumn("A") +
@@ -292,7 +292,7 @@ TReportSql TfrmSaleDetailByCust::DetailSql() const {
     if (!IncludeShipping()) sql.Add("and B.REFID <> 'Shipping'");
   };
   u.OrderBy = "1,3,4,2 desc";
-  return BuildSalesLinesUnion(u);
+  return u;
 }
 
 TReportSql TfrmSaleDetailByCust::SummarySql() const {

@@ -74,7 +74,8 @@ class TfrmSaleDetailByCust : public TSalesDetailForm {
 
   std::string Problem() const override;
   TReportSql MasterSql() const override;
-  TReportSql DetailSql() const override;
+  TSalesLinesUnion DetailUnion() const;
+  TReportSql DetailSql() const override { return BuildSalesLinesUnion(DetailUnion()); }
   TReportSql SummarySql() const override;
   void BuildQueries() override;
   std::string MasterEcho() const override;

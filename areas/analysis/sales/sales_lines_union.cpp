@@ -68,23 +68,37 @@ std::string BranchTax(const TSalesLinesUnion& u, int branch) {
   return u.ValueTax ? BranchValue(u, branch, "B.TAX") : "B.TAX";
 }
 
+namespace {
+
+void AddBranch(TReportSql& sql, const TSalesLinesUnion& u, int branch) {
+  const std::string key = LineKey(u.LineJoin);
+  std::string columns = Replace(u.SelectList, "$QTY", BranchQty(u, branch));
+  columns = Replace(columns, "$EXTPRICE", BranchExtPrice(u, branch));
+  columns = Replace(columns, "$TAX", BranchTax(u, branch));
+  sql.Add("select distinct " + columns + "\n");
+  sql.Add("from INVOICE A join INVDETL B on B.JOBNO = A.JOBNO and B." + key + " = A." + key +
+          " join JOBS D on D.JOBNO = A.JOBNO");
+  if (branch == sbActualQty || branch == sbPercentage) sql.Add("join JOBTYPE E on E.JOBTYPE = D.JOBTYPE");
+  if (!u.Joins.empty()) sql.Add(u.Joins);
+  sql.Add("\nwhere A.STATUS = 'Printed' and A.STATUS is not null and " + BranchInvoices(u, branch));
+  if (u.Conditions) u.Conditions(sql, branch);
+}
+
+}  // namespace
+
 TReportSql BuildSalesLinesUnion(const TSalesLinesUnion& u) {
   TReportSql sql;
-  const std::string key = LineKey(u.LineJoin);
   for (int branch = sbActualQty; branch <= sbFixed; ++branch) {
     if (branch > 0) sql.Add("\nunion\n");
-    std::string columns = Replace(u.SelectList, "$QTY", BranchQty(u, branch));
-    columns = Replace(columns, "$EXTPRICE", BranchExtPrice(u, branch));
-    columns = Replace(columns, "$TAX", BranchTax(u, branch));
-    sql.Add("select distinct " + columns + "\n");
-    sql.Add("from INVOICE A join INVDETL B on B.JOBNO = A.JOBNO and B." + key + " = A." + key +
-            " join JOBS D on D.JOBNO = A.JOBNO");
-    if (branch == sbActualQty || branch == sbPercentage) sql.Add("join JOBTYPE E on E.JOBTYPE = D.JOBTYPE");
-    if (!u.Joins.empty()) sql.Add(u.Joins);
-    sql.Add("\nwhere A.STATUS = 'Printed' and A.STATUS is not null and " + BranchInvoices(u, branch));
-    if (u.Conditions) u.Conditions(sql, branch);
+    AddBranch(sql, u, branch);
   }
   if (!u.OrderBy.empty()) sql.Add("\norder by " + u.OrderBy);
+  return sql;
+}
+
+TReportSql BuildSalesLinesBranch(const TSalesLinesUnion& u, int branch) {
+  TReportSql sql;
+  AddBranch(sql, u, branch);
   return sql;
 }
 

@@ -42,6 +42,8 @@ std::string BranchTax(const TSalesLinesUnion& u, int branch);
 std::string InvoiceLineTotal(TInvoiceLineJoin join);
 
 TReportSql BuildSalesLinesUnion(const TSalesLinesUnion& u);
+// One branch alone (TSalesBranch), with its criteria and without the order.
+TReportSql BuildSalesLinesBranch(const TSalesLinesUnion& u, int branch);
 
 // Invoice dates of a branch: One up to and including the date (or that day only), Some the closed range.
 void AddInvoiceDateCondition(TReportSql& sql, const TDateGroup& dates, const std::string& column, int branch,
