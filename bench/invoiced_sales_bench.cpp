@@ -88,23 +88,25 @@ void BM_SalesByCustomerDetail(benchmark::State& state) {
 }
 BENCHMARK(BM_SalesByCustomerDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The union's four branches, each opened alone and read to its last row.
+int ReadBranches(const analysis::TSalesLinesUnion& u) {
+  int rows = 0;
+  for (int branch = analysis::sbActualQty; branch <= analysis::sbFixed; ++branch) {
+    db::TQuery q;
+    analysis::BuildSalesLinesBranch(u, branch).ApplyTo(q);
+    q.Open();
+    rows += ReadAll(q);
+  }
+  return rows;
+}
+
 void BM_RawSalesByCustomerBranches(benchmark::State& state) {
   Environment();
   auto* form = AllDatesForm<analysis::TfrmSaleDetailByCust>();
   const analysis::TSalesLinesUnion u = form->DetailUnion();
   int rows = 0;
-  for (auto _ : state) {
-    rows = 0;
-    for (int branch = analysis::sbActualQty; branch <= analysis::sbFixed; ++branch) {
-      db::TQuery q;
-      analysis::BuildSalesLinesBranch(u, branch).ApplyTo(q);
-      q.Open();
-      rows += ReadAll(q);
-    }
-  }
+  for (auto _ : state) rows = ReadBranches(u);
   state.counters["rows"] = rows;
-  state.counters["lines/s"] =
-      benchmark::Counter(kInvoices * kLinesPerInvoice, benchmark::Counter::kIsIterationInvariantRate);
   delete form;
 }
 BENCHMARK(BM_RawSalesByCustomerBranches)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -130,15 +132,7 @@ void BM_RawSalesByItemBranches(benchmark::State& state) {
   auto* form = AllDatesForm<analysis::TfrmSaleRankedByItemDescriptor>();
   const analysis::TSalesLinesUnion u = form->LinesUnion();
   int rows = 0;
-  for (auto _ : state) {
-    rows = 0;
-    for (int branch = analysis::sbActualQty; branch <= analysis::sbFixed; ++branch) {
-      db::TQuery q;
-      analysis::BuildSalesLinesBranch(u, branch).ApplyTo(q);
-      q.Open();
-      rows += ReadAll(q);
-    }
-  }
+  for (auto _ : state) rows = ReadBranches(u);
   state.counters["rows"] = rows;
   delete form;
 }

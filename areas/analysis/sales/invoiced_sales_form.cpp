@@ -82,13 +82,16 @@ std::string TickedText(const TCheckListGroup& group) {
   return text;
 }
 
-void AddDateEcho(rpt::TppBand& band, int top, const std::string& label, const std::string& start,
-                 const std::string& toLabel, const std::string& end) {
-  Label(band, label + "Title", "Date", 0, top, 15);
-  Label(band, label, "From:", 16, top, 20);
-  Put<rpt::TppVariable>(band, start, 37, top, 25);
-  Label(band, toLabel, "To:", 63, top, 8);
-  Put<rpt::TppVariable>(band, end, 72, top, 25);
+void AddEchoRow(rpt::TppBand& band, int top, const TEchoRow& row) {
+  Label(band, row.Label + "Title", row.Title, 0, top, 20);
+  Label(band, row.Label, row.Caption, 21, top, 15);
+  auto value = [&](const std::string& name, bool prints, int left) {
+    auto& v = Put<rpt::TppVariable>(band, name, left, top, row.Width);
+    if (prints) v.SetEventName("OnPrint", name + "Print");
+  };
+  value(row.First, row.FirstPrints, 37);
+  Label(band, row.ToLabel, "To:", 38 + row.Width, top, 8);
+  value(row.Second, row.SecondPrints, 47 + row.Width);
 }
 
 }  // namespace analysis

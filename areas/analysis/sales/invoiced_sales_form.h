@@ -51,8 +51,13 @@ class TInvoicedSalesForm : public TSalesReportForm {
 // The ticked values of a check list joined by ", ", as a footer echoes them.
 std::string TickedText(const TCheckListGroup& group);
 
-// The date echo components of a footer, as the forms name them.
-void AddDateEcho(rpt::TppBand& band, int top, const std::string& label, const std::string& start,
-                 const std::string& toLabel, const std::string& end);
+// One row of a footer's criteria echo: a title, the label before the first value, the first value, the "To:"
+// label and the second value; the values that print through a handler of their own name + "Print".
+struct TEchoRow {
+  std::string Title, Label, Caption, First, ToLabel, Second;
+  bool FirstPrints = true, SecondPrints = false;
+  int Width = 30;
+};
+void AddEchoRow(rpt::TppBand& band, int top, const TEchoRow& row);
 
 }  // namespace analysis

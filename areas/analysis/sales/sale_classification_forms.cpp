@@ -25,12 +25,6 @@ const TClassification kDescriptorType{
     "Sales Summary By Descriptor Type", "Descriptor Type:", "Descriptor Type Total:", "Total - All Descriptor Type:",
     "Descriptor ID", "Invoice Total", "Customer Name", "Descriptor Type", false, true, false};
 
-rpt::TppVariable& EchoVariable(rpt::TppBand& band, const std::string& name, int left, int top) {
-  auto& v = Put<rpt::TppVariable>(band, name, left, top, 30);
-  v.SetEventName("OnPrint", name + "Print");
-  return v;
-}
-
 }  // namespace
 
 TSaleByClassificationForm::TSaleByClassificationForm(ui::TComponent* owner, const TClassification& kind)
@@ -163,11 +157,7 @@ void TSaleByClassificationForm::BuildLayouts() {
     r.SetEventName("OnStartPage", "ppDetailStartPage");
     rpt::TppBand& f = r.FooterBand();
     f.mmHeight = 6000;
-    Label(f, "ppLblDate", "Date", 0, 0, 20);
-    Label(f, "ppLabel124", "From:", 21, 0, 15);
-    EchoVariable(f, "ppVariableDF", 37, 0);
-    Label(f, "ppLabel125", "To:", 70, 0, 8);
-    EchoVariable(f, "ppVariableDT", 79, 0);
+    AddEchoRow(f, 0, {"Date", "ppLabel124", "From:", "ppVariableDF", "ppLabel125", "ppVariableDT", true, true});
     auto dates = [this](rpt::TppVariable&) {
       EchoDates(ppDetailReport, "ppLabel124", "ppVariableDF", "ppLabel125", "ppVariableDT", "All Dates");
     };
@@ -207,11 +197,7 @@ void TSaleByClassificationForm::BuildLayouts() {
     }
     rpt::TppBand& f = r.FooterBand();
     f.mmHeight = 6000;
-    Label(f, "ppLblDate", "Date", 0, 0, 20);
-    Label(f, "ppLabel11", "From:", 21, 0, 15);
-    EchoVariable(f, "ppVariable1", 37, 0);
-    Label(f, "ppLabel9", "To:", 70, 0, 8);
-    EchoVariable(f, "ppVariable2", 79, 0);
+    AddEchoRow(f, 0, {"Date", "ppLabel11", "From:", "ppVariable1", "ppLabel9", "ppVariable2", true, true});
     auto dates = [this](rpt::TppVariable&) {
       EchoDates(ppSummaryReport, "ppLabel11", "ppVariable1", "ppLabel9", "ppVariable2", "All Dates");
     };

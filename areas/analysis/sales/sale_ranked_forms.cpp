@@ -15,12 +15,6 @@ using coreui::layout::Put;
 
 namespace {
 
-rpt::TppVariable& EchoVariable(rpt::TppBand& band, const std::string& name, int left, int top, int width = 40) {
-  auto& v = Put<rpt::TppVariable>(band, name, left, top, width);
-  v.SetEventName("OnPrint", name + "Print");
-  return v;
-}
-
 void SetCaption(rpt::TppCustomReport& report, const std::string& name, const std::string& caption) {
   if (auto* l = dynamic_cast<rpt::TppLabel*>(report.FindComponent(name))) l->Caption = caption;
 }
@@ -138,16 +132,8 @@ void TfrmSaleRankedByCust::BuildLayout() {
                {"ppDBTax", "TAX", 146, 30, kMoneyFormat}});
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 12000;
-  Label(f, "ppLblCustomer", "Customer", 0, 0, 20);
-  Label(f, "ppLabel1", "Name:", 21, 0, 15);
-  EchoVariable(f, "ppVariableCF", 37, 0, 60);
-  Label(f, "ppLabel2", "To:", 98, 0, 8);
-  EchoVariable(f, "ppVariableCT", 107, 0, 60);
-  Label(f, "ppLblDate", "Date", 0, 6, 20);
-  Label(f, "ppLabel8", "From:", 21, 6, 15);
-  EchoVariable(f, "ppVariableDF", 37, 6, 30);
-  Label(f, "ppLabel7", "To:", 98, 6, 8);
-  EchoVariable(f, "ppVariableDT", 107, 6, 30);
+  AddEchoRow(f, 0, {"Customer", "ppLabel1", "Name:", "ppVariableCF", "ppLabel2", "ppVariableCT", true, true, 60});
+  AddEchoRow(f, 6, {"Date", "ppLabel8", "From:", "ppVariableDF", "ppLabel7", "ppVariableDT", true, true});
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 7000;
   Label(s, "ppLblGrandTotal", "Grand Total:", 50, 1, 30);
@@ -234,21 +220,9 @@ void TSaleByItemDescriptorForm::OpenLines() {
 void TSaleByItemDescriptorForm::AddFooter(rpt::TppReport& r) {
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 18000;
-  Label(f, "ppLblDate", "Date", 0, 0, 20);
-  Label(f, "ppLabel124", "From:", 21, 0, 15);
-  EchoVariable(f, "ppVariableDF", 37, 0, 30);
-  Label(f, "ppLabel125", "To:", 98, 0, 8);
-  EchoVariable(f, "ppVariableDT", 107, 0, 30);
-  Label(f, "ppLblItems", "Items", 0, 6, 20);
-  Label(f, "ppLabel1", "From:", 21, 6, 15);
-  EchoVariable(f, "ppVariableCF", 37, 6, 60);
-  Label(f, "ppLabel2", "To:", 98, 6, 8);
-  Put<rpt::TppVariable>(f, "ppVariableCT", 107, 6, 60);
-  Label(f, "ppLblDescriptor", "Descriptor", 0, 12, 20);
-  Label(f, "ppLabel18", "From:", 21, 12, 15);
-  EchoVariable(f, "ppDescFrom", 37, 12, 60);
-  Label(f, "ppLabel40", "To:", 98, 12, 8);
-  Put<rpt::TppVariable>(f, "ppDescTo", 107, 12, 60);
+  AddEchoRow(f, 0, {"Date", "ppLabel124", "From:", "ppVariableDF", "ppLabel125", "ppVariableDT", true, true});
+  AddEchoRow(f, 6, {"Items", "ppLabel1", "From:", "ppVariableCF", "ppLabel2", "ppVariableCT", true, false, 60});
+  AddEchoRow(f, 12, {"Descriptor", "ppLabel18", "From:", "ppDescFrom", "ppLabel40", "ppDescTo", true, false, 60});
 }
 
 void TSaleByItemDescriptorForm::RegisterFooterHandlers(rpt::TppReport& r) {

@@ -93,10 +93,9 @@ void TSalesDetailForm::BuildLayouts() {
   auto footer = [this](rpt::TppReport& r) {
     rpt::TppBand& f = r.FooterBand();
     f.mmHeight = 12000;
-    AddDateEcho(f, 0, "ppLblDate", "ppVariableDF", "ppLblDateTo", "ppVariableDT");
+    AddEchoRow(f, 0, {"Date", "ppLblDate", "From:", "ppVariableDF", "ppLblDateTo", "ppVariableDT"});
     Label(f, "ppLblMasterTitle", layout_.EchoCaption, 0, 6, 30);
     Put<rpt::TppVariable>(f, "ppVariableCF", 31, 6, 160).SetEventName("OnPrint", "ppVariableCFPrint");
-    r.FindComponent("ppVariableDF")->SetEventName("OnPrint", "ppVariableDFPrint");
   };
   auto handlers = [this](rpt::TppReport& r) {
     RegisterPrint(r, "ppVariableDFPrint", [this, &r](rpt::TppVariable&) {
@@ -122,22 +121,30 @@ void TSalesDetailForm::BuildLayouts() {
                         }));
   };
 
-  // Detail: per master row its lines.
-  {
-    rpt::TppReport& r = ppDetailReport;
-    SetUpReport(r, std::string("pp") + (byCustomer ? "SaleDetailByCust" : "SaleDetail"), ppMaster, true);
-    r.AddPipeline(&ppDetail);
+  // A master report over the entities, letter landscape, with its header and a master row's heading.
+  auto begin = [this, &handlers](rpt::TppReport& r, const std::string& name, rpt::TppDBPipeline& master,
+                                 rpt::TppDBPipeline& detail, const std::string& title, const std::string& startPage,
+                                 std::function<void()> onStartPage) -> rpt::TppBand& {
+    SetUpReport(r, name, master, true);
+    r.AddPipeline(&detail);
     r.PrintSetup.SetPaperName("Letter");
-    RegisterNotify(r, "ppDetailReportStartPage", [this] { ppDetailReportStartPage(); });
-    r.SetEventName("OnStartPage", "ppDetailReportStartPage");
+    RegisterNotify(r, startPage, std::move(onStartPage));
+    r.SetEventName("OnStartPage", startPage);
     handlers(r);
     rpt::TppBand& h = r.HeaderBand();
     h.mmHeight = 12000;
-    AddReportHeader(h, layout_.DetailTitle);
+    AddReportHeader(h, title);
     rpt::TppBand& d = r.DetailBand();
     d.mmHeight = 22000;
     Label(d, "ppLblGroup", layout_.GroupLabel, 0, 0, 30);
-    Field(d, "ppMasterKey", ppMaster, layout_.MasterKey, 31, 0, 60);
+    Field(d, "ppMasterKey", master, layout_.MasterKey, 31, 0, 60);
+    return d;
+  };
+  // Detail: per master row its lines.
+  {
+    rpt::TppReport& r = ppDetailReport;
+    rpt::TppBand& d = begin(r, layout_.DetailReport, ppMaster, ppDetail, layout_.DetailTitle, "ppDetailReportStartPage",
+                            [this] { ppDetailReportStartPage(); });
     if (!byCustomer) {
       Label(d, "ppLblMasterDesc", "Description:", 95, 0, 25);
       Field(d, "ppMasterDesc", ppMaster, std::string(layout_.MasterKey) == "CODE" ? "DESCRIPT" : "DESCRPT", 121, 0,
@@ -197,19 +204,8 @@ void TSalesDetailForm::BuildLayouts() {
   // Summary: per master row its invoices.
   {
     rpt::TppReport& r = ppSummaryReport;
-    SetUpReport(r, std::string("pp") + (byCustomer ? "SaleSummaryByCust" : "SaleSummary"), ppSummaryMaster, true);
-    r.AddPipeline(&ppSummary);
-    r.PrintSetup.SetPaperName("Letter");
-    RegisterNotify(r, "ppSummaryReportStartPage", [this] { ppSummaryReportStartPage(); });
-    r.SetEventName("OnStartPage", "ppSummaryReportStartPage");
-    handlers(r);
-    rpt::TppBand& h = r.HeaderBand();
-    h.mmHeight = 12000;
-    AddReportHeader(h, layout_.SummaryTitle);
-    rpt::TppBand& d = r.DetailBand();
-    d.mmHeight = 22000;
-    Label(d, "ppLblGroup", layout_.GroupLabel, 0, 0, 30);
-    Field(d, "ppMasterKey", ppSummaryMaster, layout_.MasterKey, 31, 0, 60);
+    rpt::TppBand& d = begin(r, layout_.SummaryReport, ppSummaryMaster, ppSummary, layout_.SummaryTitle,
+                            "ppSummaryReportStartPage", [this] { ppSummaryReportStartPage(); });
     AddColumnLabels(d, 6,
                     {{"ppLblInvDate", "Invoice Date", 0, 22},
                      {"ppLblInvNo", "Invoice No", 23, 22},
@@ -251,7 +247,7 @@ void TSalesDetailForm::BuildLayouts() {
 
 TfrmSaleDetailByCust::TfrmSaleDetailByCust(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailByCust", "Sales By Customer", " Include Tax",
-                       {"CUSTNAME", "CUSTNAME", "Customer:", "Sales Detail By Customer", "Sales Summary By Customer",
+                       {"ppSaleDetailByCust", "ppSaleSumByCust", "CUSTNAME", "CUSTNAME", "Customer:", "Sales Detail By Customer", "Sales Summary By Customer",
                         "Customer Total", "Total - All Customers", "Customer Total", "Total - All Customers",
                         "INVOICEPRICE", "AMOUNT", "Customer", "Customer:"}) {
   OpenList(qryCustList, dsCustList, "Select Custname,TRADINGNAME  from cust order by custname");
@@ -322,7 +318,7 @@ std::string TfrmSaleDetailByCust::MasterEcho() const {
 
 TfrmSaleDetailByCustType::TfrmSaleDetailByCustType(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailByCustType", "Sales By Customer Type", " Include Tax",
-                       {"CUSTTYPE", "CUSTTYPE", "Customer Type:", "Sales Detail By Customer Type",
+                       {"ppSaleDetailByCustType", "ppSaleSumByCustType", "CUSTTYPE", "CUSTTYPE", "Customer Type:", "Sales Detail By Customer Type",
                         "Sales Summary By Customer Type", "Customer Type Total", "Total - All Customer Types",
                         "Type Total:", "Total - All Customer Type:", "INVOICEPRICE", "AMOUNT", "Customer Type",
                         "Type:"}) {
@@ -397,7 +393,7 @@ std::string TfrmSaleDetailByCustType::MasterEcho() const {
 
 TfrmSaleDetailBySaleCode::TfrmSaleDetailBySaleCode(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailBySaleCode", "Sales By Commission Code", " Include Sales Tax",
-                       {"CODE", "UFIELD2", "Commission Code:", "Sales Detail By Commission Code",
+                       {"ppSaleDetailBySaleCode", "ppSaleSumBySaleCode", "CODE", "UFIELD2", "Commission Code:", "Sales Detail By Commission Code",
                         "Sales Summary By Commission Code", "Commission Code Total", "Total - All Commission Codes",
                         "Totals", "Total - All Sales Code:", "INVPRICE", "REALAMOUNT", "Sales Code", "Sales Code:"}) {
   summaryHasCustomer_ = false;

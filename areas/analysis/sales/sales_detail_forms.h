@@ -12,6 +12,8 @@ namespace analysis {
 
 // The layout words of one form.
 struct TSalesDetailLayout {
+  const char* DetailReport;  // the report components, which name their template files
+  const char* SummaryReport;
   const char* MasterKey;     // of the master list
   const char* DetailKey;     // of the line and invoice queries
   const char* GroupLabel;    // "Customer:"

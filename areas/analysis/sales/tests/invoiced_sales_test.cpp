@@ -343,11 +343,18 @@ TEST_F(InvoicedSales, CommissionCodeOneCodePrintsOnlyItsGroupAndARepNarrowsTheCo
 }
 
 TEST_F(InvoicedSales, CommissionCodeCategoryAndShippingAndSummary) {
+  Exec({"insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, QTY, EXTPRICE, TAX) values (30, 'J1', 3, '3', "
+        "'NOTE', 1, 1, 0)"});
   auto* form = ui::Create<TfrmSaleDetailBySaleCode>(nullptr);
   SetDates(*form->DateGroup, kModeAll, {});
-  // Shipping excluded on REFID and TYPES.
+  // Shipping excluded on REFID and TYPES, and with it the line without a TYPES.
   ASSERT_TRUE(form->PrintChosen());
   EXPECT_EQ(ByLine(form->qryDetail).count(2), 0u);
+  EXPECT_EQ(ByLine(form->qryDetail).count(30), 0u);
+  form->Filters->ckShipping->SetChecked(true);
+  ASSERT_TRUE(form->PrintChosen());
+  EXPECT_EQ(ByLine(form->qryDetail).count(30), 1u);
+  form->Filters->ckShipping->SetChecked(false);
   // CATB: the gadget (stock) and the descriptor D1.
   form->CatGroup->SetMode(kModeOne);
   form->CatGroup->Edit->SetText("CATB");
@@ -357,11 +364,12 @@ TEST_F(InvoicedSales, CommissionCodeCategoryAndShippingAndSummary) {
   ASSERT_TRUE(form->PrintChosen());
   EXPECT_EQ(ByLine(form->qryDetail).size(), 4u);
   // Summary resets the category to All and hides it.
+  Tick(*form->CatGroup, {"CATB"});
   form->Choice->rbSummary->SetChecked(true);
   EXPECT_TRUE(form->CatGroup->IsAll());
   EXPECT_FALSE(form->CatGroup->Box->Visible());
   ASSERT_TRUE(form->PrintChosen());
-  EXPECT_EQ(ByLine(form->qryDetail).size(), 6u);
+  EXPECT_EQ(ByLine(form->qryDetail).size(), 6u);  // every line but the shipping and the untyped one
   // The summary totals printed invoices as stored: the fixed-price one of lines totalling 0 too.
   EXPECT_EQ(Column(form->qrySummary, "INV_NO").size(), 6u);
   delete form;
@@ -379,6 +387,42 @@ TEST_F(InvoicedSales, RankedByCustomerSortsByTotalAndCountsPrintedInvoicesOnly) 
   const Names texts = PrintedTexts(form->ppSaleRankedByCust);
   EXPECT_TRUE(Has(texts, "Grand Total:"));
   EXPECT_TRUE(Has(texts, "$1,202.00"));
+  delete form;
+}
+
+TEST_F(InvoicedSales, RankedByCustomerFooterEchoesTheChoices) {
+  auto* form = ui::Create<TfrmSaleRankedByCust>(nullptr);
+  const std::string tenth = base::DateToStr(base::EncodeDate(2026, 3, 10)),
+                    twelfth = base::DateToStr(base::EncodeDate(2026, 3, 12));
+  const struct {
+    const char *custMode, *dateMode;
+    Names shown, hidden;
+  } cases[] = {
+      {kModeOne, kModeOne, {"Name:", "Acme", "As of:", tenth}, {"To:", "ALL", "Beta", twelfth}},
+      {kModeSome, kModeSome, {"From:", "Acme", "To:", "Beta", tenth, twelfth}, {"Name:", "ALL"}},
+      {kModeAll, kModeAll, {"Name:", "ALL", "All Dates"}, {"To:", tenth}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.custMode);
+    form->CustGroup->SetMode(c.custMode);
+    form->CustGroup->From->SetText("Acme");
+    form->CustGroup->Thru->SetText("Beta");
+    SetDates(*form->DateGroup, c.dateMode, base::EncodeDate(2026, 3, 10), base::EncodeDate(2026, 3, 12));
+    ASSERT_TRUE(form->PrintChosen());
+    Names footer;
+    for (const std::string& t : PrintedTexts(form->ppSaleRankedByCust)) footer.push_back(t);
+    for (const std::string& t : c.shown) EXPECT_TRUE(Has(footer, t)) << t;
+    for (const std::string& t : c.hidden) EXPECT_FALSE(Has(footer, t)) << t;
+  }
+  delete form;
+}
+
+TEST_F(InvoicedSales, CheckListChoiceEchoesTheTickedValues) {
+  auto* form = ui::Create<TfrmSaleDetailByCustType>(nullptr);
+  Tick(*form->TypeGroup, {"RET", "WHO"}, false);
+  EXPECT_EQ(form->MasterEcho(), "Type: RET, WHO");
+  form->TypeGroup->SetMode(kModeAll);
+  EXPECT_EQ(form->MasterEcho(), "Type: ALL");
   delete form;
 }
 
