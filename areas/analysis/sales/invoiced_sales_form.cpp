@@ -82,6 +82,17 @@ std::string TickedText(const TCheckListGroup& group) {
   return text;
 }
 
+void AddGrandTotal(rpt::TppReport& report, rpt::TppBand& band, const std::string& name, int left, int width,
+                   TGrandTotal& total, const std::string& subTotalHandler) {
+  auto& v = Put<rpt::TppVariable>(band, name, left, 1, width);
+  v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
+  v.DisplayFormat = kMoneyFormat;
+  total.Bind(&v);
+  report.Handlers.Register(subTotalHandler, rpt::TppNotifyEvent([&total](rpt::TppPersistent& p) {
+                             if (auto* t = dynamic_cast<rpt::TppCustomText*>(&p)) total.AddPrinted(*t);
+                           }));
+}
+
 void AddEchoRow(rpt::TppBand& band, int top, const TEchoRow& row) {
   Label(band, row.Label + "Title", row.Title, 0, top, 20);
   Label(band, row.Label, row.Caption, 21, top, 15);

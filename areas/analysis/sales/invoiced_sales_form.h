@@ -51,6 +51,10 @@ class TInvoicedSalesForm : public TSalesReportForm {
 // The ticked values of a check list joined by ", ", as a footer echoes them.
 std::string TickedText(const TCheckListGroup& group);
 
+// A grand total in the band: a money variable that the sub-total printing through subTotalHandler adds to.
+void AddGrandTotal(rpt::TppReport& report, rpt::TppBand& band, const std::string& name, int left, int width,
+                   TGrandTotal& total, const std::string& subTotalHandler);
+
 // One row of a footer's criteria echo: a title, the label before the first value, the first value, the "To:"
 // label and the second value; the values that print through a handler of their own name + "Print".
 struct TEchoRow {

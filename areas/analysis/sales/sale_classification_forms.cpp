@@ -144,13 +144,7 @@ void TSaleByClassificationForm::BuildLayouts() {
     rpt::TppBand& s = r.SummaryBand();
     s.mmHeight = 7000;
     Label(s, "ppLblTotalAll", kind_.GrandTotal, 130, 1, 50);
-    auto& all = Put<rpt::TppVariable>(s, "ppTotalAllCustomer", 187, 1, 26);
-    all.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-    all.DisplayFormat = kMoneyFormat;
-    TotalAll.Bind(&all);
-    r.Handlers.Register("ppDBCalc1Print", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
-                          if (auto* t = dynamic_cast<rpt::TppCustomText*>(&p)) TotalAll.AddPrinted(*t);
-                        }));
+    AddGrandTotal(r, s, "ppTotalAllCustomer", 187, 26, TotalAll, "ppDBCalc1Print");
     RegisterNotify(r, "ppDetailStartPage", [this] {
       if (ppDetailReport.AbsolutePageNo() <= 1) TotalAll.Reset();
     });

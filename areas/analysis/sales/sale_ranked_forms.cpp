@@ -280,13 +280,7 @@ TfrmSaleByItemDescriptor::TfrmSaleByItemDescriptor(ui::TComponent* owner)
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 7000;
   Label(s, "ppLblTotalAll", "Total - All Reference ID's", 120, 1, 45);
-  auto& total = Put<rpt::TppVariable>(s, "ppTotalAllCustomer", 170, 1, 26);
-  total.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-  total.DisplayFormat = kMoneyFormat;
-  TotalAll.Bind(&total);
-  r.Handlers.Register("ppDBCalc1Print", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
-                        if (auto* t = dynamic_cast<rpt::TppCustomText*>(&p)) TotalAll.AddPrinted(*t);
-                      }));
+  AddGrandTotal(r, s, "ppTotalAllCustomer", 170, 26, TotalAll, "ppDBCalc1Print");
   RegisterNotify(r, "ppSaleByItemDescriptorStartPage", [this] {
     if (ppSaleByItemDescriptor.AbsolutePageNo() <= 1) TotalAll.Reset();
   });

@@ -112,13 +112,7 @@ void TSalesDetailForm::BuildLayouts() {
     calc.DataField = field;
     calc.DisplayFormat = kMoneyFormat;
     calc.SetEventName("OnPrint", "ppSub" + name + "Print");
-    auto& v = Put<rpt::TppVariable>(summary, "ppGrand" + name, left, 1, 24);
-    v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-    v.DisplayFormat = kMoneyFormat;
-    total.Bind(&v);
-    r.Handlers.Register("ppSub" + name + "Print", rpt::TppNotifyEvent([&total](rpt::TppPersistent& p) {
-                          if (auto* t = dynamic_cast<rpt::TppCustomText*>(&p)) total.AddPrinted(*t);
-                        }));
+    AddGrandTotal(r, summary, "ppGrand" + name, left, 24, total, "ppSub" + name + "Print");
   };
 
   // A master report over the entities, letter landscape, with its header and a master row's heading.

@@ -228,6 +228,10 @@ TEST_F(InvoicedSales, ByCustomerScalesByNettAndPrintsOnlyCustomersWithSales) {
   EXPECT_TRUE(Has(texts, "Sales Detail By Customer"));
   EXPECT_TRUE(Has(texts, "Acme"));
   EXPECT_TRUE(Has(texts, "Total - All Customers"));
+  // Customer totals of the extended price, and the grand total made of them, once for both passes.
+  EXPECT_TRUE(Has(texts, "$610.00"));
+  EXPECT_TRUE(Has(texts, "$530.00"));
+  EXPECT_TRUE(Has(texts, "$1,140.00"));
   // Without "Include Shipping" the shipping line goes.
   form->Filters->ckShipping->SetChecked(false);
   ASSERT_TRUE(form->PrintChosen());
@@ -363,6 +367,21 @@ TEST_F(InvoicedSales, CommissionCodeCategoryAndShippingAndSummary) {
   Tick(*form->CatGroup, {"CATA"});
   ASSERT_TRUE(form->PrintChosen());
   EXPECT_EQ(ByLine(form->qryDetail).size(), 4u);
+  // Customers and categories from session lists, which are gone once the report is built.
+  form->CatGroup->SetMode(kModeAll);
+  Tick(*form->CustGroup, {"Beta"});
+  ASSERT_TRUE(form->PrintChosen());
+  ExpectValues(ByLine(form->qryDetail), {{3, {2, 50, 10}}, {6, {1, 500, 0}}});
+  Tick(*form->CustGroup, {"Beta"}, false);
+  Tick(*form->CatGroup, {"CATB"});
+  ASSERT_TRUE(form->PrintChosen());
+  ExpectValues(ByLine(form->qryDetail), {{5, {0.5, 112.5, 10}}});
+  db::TQuery left;
+  left.SetDatabase(core::TDMVyx::GetJobDatabase());
+  left.SQL = "select count(*) from TEMPDATA";
+  left.Open();
+  EXPECT_EQ(left.Fields(0).AsInteger(), 0);
+  form->CustGroup->SetMode(kModeAll);
   // Summary resets the category to All and hides it.
   Tick(*form->CatGroup, {"CATB"});
   form->Choice->rbSummary->SetChecked(true);
