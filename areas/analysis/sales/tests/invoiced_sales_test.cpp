@@ -8,6 +8,8 @@
 #include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_lines_union.h"
+#include "areas/analysis/sales/sales_report_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
 #include "core/data/modules/vyx_dm.h"
 #include "platform/base/datetime.h"
@@ -595,6 +597,69 @@ TEST_F(InvoicedSales, CategorySummaryChoosesCategoriesAndRoundsQuantitiesHalfToE
   EXPECT_NEAR(form->memSummary.FieldByName("TotalSum").AsFloat(), 100 + 40 + 50 + 337.5 + 5 + 25, 1e-9);
   EXPECT_NEAR(form->memSummary.FieldByName("TAX").AsFloat(), 10 + 5 + 1000 * 0.9 * 15 / 400, 1e-9);
   delete form;
+}
+
+TEST_F(InvoicedSales, TaxAndShippingColumnsShowAsTheFiltersSay) {
+  auto* cust = ui::Create<TfrmSaleDetailByCust>(nullptr);
+  auto* cat = ui::Create<TfrmSaleByItemCategory>(nullptr);
+  auto* ranked = ui::Create<TfrmSaleRankedByCust>(nullptr);
+  for (TInvoicedSalesForm* f : std::initializer_list<TInvoicedSalesForm*>{cust, cat, ranked})
+    f->DateGroup->SetMode(kModeAll);
+  cat->Choice->rbSummary->SetChecked(true);
+  for (bool tax : {false, true})
+    for (bool shipping : {false, true}) {
+      SCOPED_TRACE(std::to_string(tax) + "/" + std::to_string(shipping));
+      cust->Filters->ckTax->SetChecked(tax);
+      ASSERT_TRUE(cust->PrintChosen());
+      Names texts = PrintedTexts(cust->ppDetailReport);
+      EXPECT_EQ(Has(texts, "Tax"), tax);
+      EXPECT_EQ(Has(texts, "Line Total"), tax);
+      cat->Filters->ckTax->SetChecked(tax);
+      cat->Filters->ckShipping->SetChecked(shipping);
+      ASSERT_TRUE(cat->PrintChosen());
+      texts = PrintedTexts(cat->ppSummaryReport);
+      EXPECT_EQ(Has(texts, "Tax"), tax);
+      EXPECT_EQ(Has(texts, "Shipping"), shipping);
+      ranked->Filters->ckTax->SetChecked(tax);
+      ranked->Filters->ckShipping->SetChecked(shipping);
+      ASSERT_TRUE(ranked->PrintChosen());
+      texts = PrintedTexts(ranked->ppSaleRankedByCust);
+      EXPECT_EQ(Has(texts, "Tax"), tax);
+      EXPECT_EQ(Has(texts, "Shipping"), shipping);
+    }
+  delete cust;
+  delete cat;
+  delete ranked;
+}
+
+// The menu item opens the form's one instance; opening it again keeps that one.
+template <class Form>
+void ExpectMenuOpensOnce(const char* item, const char* caption) {
+  SCOPED_TRACE(item);
+  const shell::TMenuCommand* command = shell::FindMenuCommand(item);
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  Form* open = OpenReportForm<Form>();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->Caption(), caption);
+  (*command)(nullptr);
+  EXPECT_EQ(OpenReportForm<Form>(), open);
+  delete open;
+  EXPECT_EQ(OpenReportForm<Form>(), nullptr);
+}
+
+TEST_F(InvoicedSales, MenuItemsOpenTheirReports) {
+  shell::ClearMenuCommands();
+  InstallSalesReportCommands();
+  ExpectMenuOpensOnce<TfrmSaleDetailByCust>("SalesbyCustomer1", "Sales By Customer");
+  ExpectMenuOpensOnce<TfrmSaleDetailByCustType>("SalesbyCustomerType1", "Sales By Customer Type");
+  ExpectMenuOpensOnce<TfrmSaleDetailBySaleCode>("SalesbySalesCode2", "Sales By Commission Code");
+  ExpectMenuOpensOnce<TfrmSaleRankedByCust>("SalesRankedbyCustomer2", "Sales Ranked By Customer");
+  ExpectMenuOpensOnce<TfrmSaleByItemDescriptor>("SalesbyItemDescriptor1", "Sales By Item");
+  ExpectMenuOpensOnce<TfrmSaleRankedByItemDescriptor>("SalesRankedbyItemDescriptor1", "Sales Ranked By Item");
+  ExpectMenuOpensOnce<TfrmSaleByItemCategory>("SalesbyItemCategory1", "Sales By Item Category");
+  ExpectMenuOpensOnce<TfrmSaleByDescriptorType>("SalesbyDescriptorType1", "Sales By Descriptor Type");
+  shell::ClearMenuCommands();
 }
 
 }  // namespace
