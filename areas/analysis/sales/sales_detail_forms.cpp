@@ -72,7 +72,7 @@ void TSalesDetailForm::ppDetailReportStartPage() {
     for (TGrandTotal& t : DetailTotals) t.Reset();
   const bool tax = IncludeTax();
   ShowComponents(ppDetailReport, {"ppLblTax", "ppTAX", "ppSubTAX", "ppGrandTAX"}, tax);
-  if (summaryHasCustomer_)
+  if (layout_.TotalsFollowFilters)
     ShowComponents(ppDetailReport, {"ppLblLineTotal", "ppLINETOTAL", "ppSubLINETOTAL", "ppGrandLINETOTAL"}, tax);
 }
 
@@ -82,7 +82,7 @@ void TSalesDetailForm::ppSummaryReportStartPage() {
   ShowComponents(ppSummaryReport, {"ppLblSumTax", "ppSumTAX", "ppSubSumTAX", "ppGrandSumTAX"}, IncludeTax());
   ShowComponents(ppSummaryReport, {"ppLblShipping", "ppSHIPPING", "ppSubSHIPPING", "ppGrandSHIPPING"},
                  IncludeShipping());
-  if (summaryHasCustomer_)
+  if (layout_.TotalsFollowFilters)
     ShowComponents(ppSummaryReport, {"ppLblTotal", "ppAMOUNT", "ppSubAMOUNT", "ppGrandAMOUNT"},
                    IncludeTax() || IncludeShipping());
 }
@@ -208,7 +208,7 @@ void TSalesDetailForm::BuildLayouts() {
                      {"ppLblSumTax", "Tax", 117, 24},
                      {"ppLblShipping", "Shipping", 142, 24},
                      {"ppLblExtPrice", "Ext Price", 167, 24},
-                     {"ppLblTotal", byCustomer || summaryHasCustomer_ ? "Total" : "Invoice Total", 192, 24}});
+                     {"ppLblTotal", layout_.TotalsFollowFilters ? "Total" : "Invoice Total", 192, 24}});
     auto& sub = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 290);
     rpt::TppChildReport& inv = sub.ChildReport();
     inv.SetDataPipeline(&ppSummary);
@@ -243,7 +243,7 @@ TfrmSaleDetailByCust::TfrmSaleDetailByCust(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailByCust", "Sales By Customer", " Include Tax",
                        {"ppSaleDetailByCust", "ppSaleSumByCust", "CUSTNAME", "CUSTNAME", "Customer:", "Sales Detail By Customer", "Sales Summary By Customer",
                         "Customer Total", "Total - All Customers", "Customer Total", "Total - All Customers",
-                        "INVOICEPRICE", "AMOUNT", "Customer", "Customer:"}) {
+                        "INVOICEPRICE", "AMOUNT", "Customer", true}) {
   OpenList(qryCustList, dsCustList, "Select Custname,TRADINGNAME  from cust order by custname");
   CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneItem", "SomeItem", "allItem"},
                                             "Customer Name", "dxLookupcustF", "dxLookupcustT", &dsCustList,
@@ -315,7 +315,7 @@ TfrmSaleDetailByCustType::TfrmSaleDetailByCustType(ui::TComponent* owner)
                        {"ppSaleDetailByCustType", "ppSaleSumByCustType", "CUSTTYPE", "CUSTTYPE", "Customer Type:", "Sales Detail By Customer Type",
                         "Sales Summary By Customer Type", "Customer Type Total", "Total - All Customer Types",
                         "Type Total:", "Total - All Customer Type:", "INVOICEPRICE", "AMOUNT", "Customer Type",
-                        "Type:"}) {
+                        true}) {
   TypeGroup = std::make_unique<TPickOrListGroup>(
       this, pnlLeft, TGroupNames{"gbCustType", "OneItem", "SomeItem", "allItem"}, "Customer Type", "dxLookupcustF",
       "CustTypeCheckList", "rbTypeIncl", "rbTypeExcl", &kCustTypeLookup);
@@ -389,8 +389,7 @@ TfrmSaleDetailBySaleCode::TfrmSaleDetailBySaleCode(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailBySaleCode", "Sales By Commission Code", " Include Sales Tax",
                        {"ppSaleDetailBySaleCode", "ppSaleSumBySaleCode", "CODE", "UFIELD2", "Commission Code:", "Sales Detail By Commission Code",
                         "Sales Summary By Commission Code", "Commission Code Total", "Total - All Commission Codes",
-                        "Totals", "Total - All Sales Code:", "INVPRICE", "REALAMOUNT", "Sales Code", "Sales Code:"}) {
-  summaryHasCustomer_ = false;
+                        "Totals", "Total - All Sales Code:", "INVPRICE", "REALAMOUNT", "Sales Code", false}) {
   CommGroup = std::make_unique<TPickOrListGroup>(
       this, pnlLeft, TGroupNames{"gbCommCode", "rbOneComm", "rbSomeComm", "rbAllComm"}, "Commission Codes", "edtComm",
       "CommCheckList", "rbCommIncl", "rbCommExcl", &kSaleCodeLookup);
@@ -439,8 +438,7 @@ TReportSql TfrmSaleDetailBySaleCode::MasterSql() const {
   return sql;
 }
 
-void TfrmSaleDetailBySaleCode::AddLineConditions(TReportSql& sql, int b, const std::string& customerList,
-                                                 const std::string& categoryList) const {
+void TfrmSaleDetailBySaleCode::AddLineConditions(TReportSql& sql, int b, const std::string& customerList) const {
   AddInvoiceDateCondition(sql, *DateGroup, "A.INVDATE", b, false);
   if (CommGroup->IsOne())
     sql.Add("and D.UFIELD2 = :" + BranchParam("CUSTF", b)).Bind(BranchParam("CUSTF", b), CommGroup->EditText());
@@ -449,7 +447,6 @@ void TfrmSaleDetailBySaleCode::AddLineConditions(TReportSql& sql, int b, const s
     sql.Add("and A.CUSTNAME = :CUST" + std::to_string(b + 1))
         .Bind("CUST" + std::to_string(b + 1), CustGroup->EditText());
   if (CustGroup->IsSome()) sql.Add("and A.CUSTNAME in (" + customerList + ")");
-  (void)categoryList;
 }
 
 TReportSql TfrmSaleDetailBySaleCode::DetailSql() const {
@@ -459,7 +456,7 @@ TReportSql TfrmSaleDetailBySaleCode::DetailSql() const {
                  "$EXTPRICE EXTPRICE, B.TAX, B.EXTPRICE + B.TAX INVPRICE";
   u.LineJoin = TInvoiceLineJoin::Subno;
   u.Conditions = [this](TReportSql& sql, int b) {
-    AddLineConditions(sql, b, customerList_, categoryList_);
+    AddLineConditions(sql, b, customerList_);
     if (!IncludeShipping()) sql.Add("and ((B.REFID <> 'Shipping') and (B.TYPES <> 'SHIP'))");
     if (Choice->IsSummary() || CatGroup->IsAll()) return;
     const std::string stock = BranchParam("CATSTOCK", b), desc = BranchParam("CATDESC", b);
@@ -490,7 +487,7 @@ TReportSql TfrmSaleDetailBySaleCode::SummarySql() const {
           "from JOBS D join INVOICE A on A.JOBNO = D.JOBNO join INVDETL B on B.JOBNO = A.JOBNO and B.SUBNO = A.SUBNO\n"
           "where " + PrintedInvoice("A") +
           " and coalesce(B.REFID, '') <> 'Shipping' and coalesce(B.TYPES, '') <> 'SHIP'");
-  AddLineConditions(sql, 4, customerList_, categoryList_);
+  AddLineConditions(sql, 4, customerList_);
   sql.Add(
       "\ngroup by D.UFIELD2, A.SCUSTNAME, A.INVDATE, A.JOBNO, A.SUBNO, A.INVUNINO, A.AMOUNT, A.TAX\n"
       "order by D.UFIELD2, A.SCUSTNAME, A.INVDATE");

@@ -26,7 +26,8 @@ struct TSalesDetailLayout {
   const char* LineTotalField;  // "INVOICEPRICE" or "INVPRICE"
   const char* SummaryTotalField;  // "AMOUNT"
   const char* EchoCaption;   // "Customer"
-  const char* EchoLabel;     // "Customer:"
+  // By customer and by type: the line total and the summary's total show as the filters say.
+  bool TotalsFollowFilters;
 };
 
 class TSalesDetailForm : public TInvoicedSalesForm {
@@ -61,7 +62,6 @@ class TSalesDetailForm : public TInvoicedSalesForm {
   void OpenQueries(bool detail, bool summary);
   TTempDataLists tempLists_;
   TSalesDetailLayout layout_;
-  bool summaryHasCustomer_ = true;
 
  private:
   void BuildLayouts();
@@ -132,8 +132,8 @@ class TfrmSaleDetailBySaleCode : public TSalesDetailForm {
   void edtCatDblClick() { LookupIntoEdit(*CatGroup->Edit, kItemCategoryLookup); }
 
  private:
-  void AddLineConditions(TReportSql& sql, int branch, const std::string& customerList,
-                         const std::string& categoryList) const;
+  // Dates, codes and customers, by the branch's parameter names.
+  void AddLineConditions(TReportSql& sql, int branch, const std::string& customerList) const;
   std::string customerList_, categoryList_;  // the TEMPDATA sub-selects of the present build
 };
 

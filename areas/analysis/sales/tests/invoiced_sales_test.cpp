@@ -12,6 +12,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/settings/setup_options.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -279,6 +280,20 @@ TEST_F(InvoicedSales, ByCustomerSummaryTotalLeavesOutWhatTheFiltersLeaveOut) {
     EXPECT_DOUBLE_EQ(form->qrySummary.FieldByName("SHIPPING").AsFloat(), 22.0);
     EXPECT_EQ(form->qrySummary.FieldByName("ITEMS").AsInteger(), 1);
   }
+  delete form;
+}
+
+TEST_F(InvoicedSales, InvoiceNumberFollowsTheSequentialNumberSetting) {
+  auto* form = ui::Create<TfrmSaleDetailByCustType>(nullptr);
+  SetDates(*form->DateGroup, kModeOne, base::EncodeDate(2026, 3, 5));
+  for (bool sequential : {false, true}) {
+    core::SequentialInvoiceNumbers = sequential;
+    ASSERT_TRUE(form->PrintChosen());
+    const char* want = sequential ? "INV7" : "J1-3";
+    EXPECT_EQ(Column(form->qryDetail, "INV_NO"), (Names{want}));
+    EXPECT_EQ(Column(form->qrySummary, "INV_NO"), (Names{want}));
+  }
+  core::SequentialInvoiceNumbers = false;
   delete form;
 }
 
