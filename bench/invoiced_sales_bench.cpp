@@ -36,9 +36,8 @@ struct Env : bench_support::TCompanyEnv {
             std::to_string(kInvoices) +
             ") DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME, SCUSTNAME, INVDATE, PERCENT, NETT, "
             "TAX, AMOUNT, STATUS) VALUES (:K + 1, 'J' || LPAD(MOD(:K, " +
-            std::to_string(kJobs) +
-            "), 5, '0'), :K / " + std::to_string(kJobs) + " + 1, (:K / " + std::to_string(kJobs) +
-            " + 1), 'Customer ' || LPAD(MOD(MOD(:K, " + std::to_string(kJobs) +
+            std::to_string(kJobs) + "), 5, '0'), :K / " + std::to_string(kJobs) + " + 1, (:K / " +
+            std::to_string(kJobs) + " + 1), 'Customer ' || LPAD(MOD(MOD(:K, " + std::to_string(kJobs) +
             "), 500), 3, '0'), 'Customer ' || LPAD(MOD(MOD(:K, " + std::to_string(kJobs) +
             "), 500), 3, '0'), CURRENT_DATE - MOD(:K, 300), 50, 100, 10, 110, 'Printed'); "
             "L = 0; WHILE (L < " +

@@ -16,8 +16,9 @@ TInvoicedSalesForm::TInvoicedSalesForm(ui::TComponent* owner, const std::string&
 }
 
 void TInvoicedSalesForm::MakeDateGroup(ui::TWinControl* parent) {
-  DateGroup = std::make_unique<TDateGroup>(this, parent, TGroupNames{"gbSalesDates", "AsofaDate", "TwoDates", "AllDates"},
-                                           "Sales Dates", "dtpStartDte", "dtpEndDte");
+  DateGroup =
+      std::make_unique<TDateGroup>(this, parent, TGroupNames{"gbSalesDates", "AsofaDate", "TwoDates", "AllDates"},
+                                   "Sales Dates", "dtpStartDte", "dtpEndDte");
   const base::TDateTime today = base::Date();
   DateGroup->Start->SetDate(base::IncMonth(today, -1));
   DateGroup->End->SetDate(today);

@@ -16,12 +16,12 @@ struct TClassification {
   int CodeSize;
   const char* DescField;      // "DESCRIPT" or "DESCRPT"
   const char* LineDescField;  // "DESCRIPT_1" or "DESCRIPT"
-  const char* DetailReport, *SummaryReport, *SummaryPipeline;
-  const char* DetailTitle, *SummaryTitle;
-  const char* GroupLabel, *GroupTotal, *GrandTotal, *RefIdLabel, *TotalLabel, *CustomerLabel, *CodeLabel;
-  bool CountsQty;          // the summary counts rounded quantities (category) or lines
+  const char *DetailReport, *SummaryReport, *SummaryPipeline;
+  const char *DetailTitle, *SummaryTitle;
+  const char *GroupLabel, *GroupTotal, *GrandTotal, *RefIdLabel, *TotalLabel, *CustomerLabel, *CodeLabel;
+  bool CountsQty;  // the summary counts rounded quantities (category) or lines
   bool OneIsDayOnly;
-  bool FilterColumns;      // the summary hides Tax and Shipping by the filters
+  bool FilterColumns;  // the summary hides Tax and Shipping by the filters
 };
 
 class TSaleByClassificationForm : public TInvoicedSalesForm {

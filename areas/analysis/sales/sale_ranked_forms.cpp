@@ -22,8 +22,7 @@ void SetCaption(rpt::TppCustomReport& report, const std::string& name, const std
 // A range echo: the label before the first value, the first value ("ALL" for All), and the "To:" label and
 // second value shown only for Some.
 void EchoRange(rpt::TppCustomReport& report, const TRangeGroup& group, const std::string& oneLabel,
-               const std::string& label, const std::string& from, const std::string& toLabel,
-               const std::string& thru) {
+               const std::string& label, const std::string& from, const std::string& toLabel, const std::string& thru) {
   if (group.IsNone()) return;
   SetCaption(report, label, group.IsSome() ? "From:" : oneLabel);
   if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(from)))
@@ -46,8 +45,8 @@ TfrmSaleRankedByCust::TfrmSaleRankedByCust(ui::TComponent* owner)
   MakeDateGroup(pnlLeft);
   OpenList(qryCustList, dsCustList, "select CUSTNAME from CUST order by CUSTNAME");
   CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneCust", "SomeCust", "AllCust"},
-                                            "Customer Name", "dxLookupcustF", "dxLookupcustT", &dsCustList,
-                                            "CUSTNAME", nullptr);
+                                            "Customer Name", "dxLookupcustF", "dxLookupcustT", &dsCustList, "CUSTNAME",
+                                            nullptr);
   CustGroup->SetMode(kModeAll);
   Filters = std::make_unique<TFilterGroup>(this, pnlRight, "gbFilters", " Include Sales Tax");
   Filters->ckTax->SetName("ckTax");
@@ -320,8 +319,9 @@ TfrmSaleRankedByItemDescriptor::TfrmSaleRankedByItemDescriptor(ui::TComponent* o
                    {"ppLblSum", "Reference ID Total", 134, 35}});
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  AddFieldRow(d, BDECustInv, 0,
-              {{"ppREFID", "REFID", 0, 40}, {"ppDESCRIPT", "DESCRIPT", 42, 90}, {"ppSUM", "SUM", 134, 35, kMoneyFormat}});
+  AddFieldRow(
+      d, BDECustInv, 0,
+      {{"ppREFID", "REFID", 0, 40}, {"ppDESCRIPT", "DESCRIPT", 42, 90}, {"ppSUM", "SUM", 134, 35, kMoneyFormat}});
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 7000;
   Label(s, "ppLblTotalAll", "Total - All Reference ID's", 80, 1, 50);

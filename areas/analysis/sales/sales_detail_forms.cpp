@@ -1,6 +1,8 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/sql/session_lists.h"
@@ -134,6 +136,27 @@ void TSalesDetailForm::BuildLayouts() {
     Field(d, "ppMasterKey", master, layout_.MasterKey, 31, 0, 60);
     return d;
   };
+  // The sub-report of a master row: one line per row of its pipeline.
+  auto subReport = [](rpt::TppBand& d, rpt::TppDBPipeline& pipe,
+                      const std::vector<TColumnField>& fields) -> rpt::TppChildReport& {
+    rpt::TppChildReport& child = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 290).ChildReport();
+    child.SetDataPipeline(&pipe);
+    rpt::TppBand& ld = child.DetailBand();
+    ld.mmHeight = 5000;
+    AddFieldRow(ld, pipe, 0, fields);
+    return child;
+  };
+  // Labelled summary bands of the sub-report (its sub-totals) and of the master report (the grand totals).
+  auto totalBands = [](rpt::TppReport& r, rpt::TppChildReport& child, const char* subTotal, const char* grandTotal,
+                       int left, int width) -> std::pair<rpt::TppBand*, rpt::TppBand*> {
+    rpt::TppBand& ls = child.SummaryBand();
+    ls.mmHeight = 7000;
+    rpt::TppBand& s = r.SummaryBand();
+    s.mmHeight = 8000;
+    Label(ls, "ppLblSubTotal", subTotal, left, 1, width);
+    Label(s, "ppLblGrandTotal", grandTotal, left, 1, width);
+    return {&ls, &s};
+  };
   // Detail: per master row its lines.
   {
     rpt::TppReport& r = ppDetailReport;
@@ -141,8 +164,7 @@ void TSalesDetailForm::BuildLayouts() {
                             [this] { ppDetailReportStartPage(); });
     if (!byCustomer) {
       Label(d, "ppLblMasterDesc", "Description:", 95, 0, 25);
-      Field(d, "ppMasterDesc", ppMaster, std::string(layout_.MasterKey) == "CODE" ? "DESCRIPT" : "DESCRPT", 121, 0,
-            80);
+      Field(d, "ppMasterDesc", ppMaster, std::string(layout_.MasterKey) == "CODE" ? "DESCRIPT" : "DESCRPT", 121, 0, 80);
     }
     AddColumnLabels(d, 6,
                     {{"ppLblInvDate", "Invoice Date", 0, 22},
@@ -156,23 +178,18 @@ void TSalesDetailForm::BuildLayouts() {
                      {"ppLblTax", "Tax", 202, 24},
                      {"ppLblLineTotal", "Line Total", 227, 24}});
     if (!byCustomer) AddColumnLabels(d, 6, {{"ppLblCustName", "Customer Name", 252, 40}});
-    auto& sub = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 290);
-    rpt::TppChildReport& lines = sub.ChildReport();
-    lines.SetDataPipeline(&ppDetail);
-    rpt::TppBand& ld = lines.DetailBand();
-    ld.mmHeight = 5000;
-    AddFieldRow(ld, ppDetail, 0,
-                {{"ppINVDATE", "INVDATE", 0, 22},
-                 {"ppINV_NO", "INV_NO", 23, 22},
-                 {"ppREFID", "REFID", 46, 25},
-                 {"ppDESCRIPT", "DESCRIPT", 72, 55},
-                 {"ppQTY", "QTY", 128, 16, qtyFormat},
-                 {"ppUNIT", "UNIT", 145, 10},
-                 {"ppUNITPRCE", "UNITPRCE", 156, 20, kMoneyFormat},
-                 {"ppEXTPRICE", "EXTPRICE", 177, 24, kMoneyFormat},
-                 {"ppTAX", "TAX", 202, 24, kMoneyFormat},
-                 {"ppLINETOTAL", layout_.LineTotalField, 227, 24, kMoneyFormat}});
-    if (!byCustomer) AddFieldRow(ld, ppDetail, 0, {{"ppCUSTNAME", "CUSTNAME", 252, 40}});
+    rpt::TppChildReport& lines = subReport(d, ppDetail,
+                                           {{"ppINVDATE", "INVDATE", 0, 22},
+                                            {"ppINV_NO", "INV_NO", 23, 22},
+                                            {"ppREFID", "REFID", 46, 25},
+                                            {"ppDESCRIPT", "DESCRIPT", 72, 55},
+                                            {"ppQTY", "QTY", 128, 16, qtyFormat},
+                                            {"ppUNIT", "UNIT", 145, 10},
+                                            {"ppUNITPRCE", "UNITPRCE", 156, 20, kMoneyFormat},
+                                            {"ppEXTPRICE", "EXTPRICE", 177, 24, kMoneyFormat},
+                                            {"ppTAX", "TAX", 202, 24, kMoneyFormat},
+                                            {"ppLINETOTAL", layout_.LineTotalField, 227, 24, kMoneyFormat}});
+    if (!byCustomer) AddFieldRow(lines.DetailBand(), ppDetail, 0, {{"ppCUSTNAME", "CUSTNAME", 252, 40}});
     if (byCustomer) {
       rpt::TppGroup& g = lines.AddGroup("ppGroupJob", "JOBNO");
       rpt::TppBand& gf = g.FooterBand();
@@ -184,12 +201,8 @@ void TSalesDetailForm::BuildLayouts() {
                  {"ppJobLINETOTAL", layout_.LineTotalField, 227, 24, kMoneyFormat}},
                 g.Name);
     }
-    rpt::TppBand& ls = lines.SummaryBand();
-    ls.mmHeight = 7000;
-    rpt::TppBand& s = r.SummaryBand();
-    s.mmHeight = 8000;
-    Label(ls, "ppLblSubTotal", layout_.SubTotal, 120, 1, 50);
-    Label(s, "ppLblGrandTotal", layout_.GrandTotal, 120, 1, 50);
+    auto [lsp, sp] = totalBands(r, lines, layout_.SubTotal, layout_.GrandTotal, 120, 50);
+    rpt::TppBand &ls = *lsp, &s = *sp;
     grand(r, ls, s, DetailTotals[0], ppDetail, "EXTPRICE", "EXTPRICE", 177);
     grand(r, ls, s, DetailTotals[1], ppDetail, "TAX", "TAX", 202);
     grand(r, ls, s, DetailTotals[2], ppDetail, layout_.LineTotalField, "LINETOTAL", 227);
@@ -209,26 +222,17 @@ void TSalesDetailForm::BuildLayouts() {
                      {"ppLblShipping", "Shipping", 142, 24},
                      {"ppLblExtPrice", "Ext Price", 167, 24},
                      {"ppLblTotal", layout_.TotalsFollowFilters ? "Total" : "Invoice Total", 192, 24}});
-    auto& sub = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 12, 290);
-    rpt::TppChildReport& inv = sub.ChildReport();
-    inv.SetDataPipeline(&ppSummary);
-    rpt::TppBand& ld = inv.DetailBand();
-    ld.mmHeight = 5000;
-    AddFieldRow(ld, ppSummary, 0,
-                {{"ppINVDATE", "INVDATE", 0, 22},
-                 {"ppINV_NO", "INV_NO", 23, 22},
-                 {"ppCUSTNAME", "CUSTNAME", 46, 55},
-                 {"ppITEMS", "ITEMS", 102, 14},
-                 {"ppSumTAX", "TAX", 117, 24, kMoneyFormat},
-                 {"ppSHIPPING", "SHIPPING", 142, 24, kMoneyFormat},
-                 {"ppSumEXTPRICE", "EXTPRICE", 167, 24, kMoneyFormat},
-                 {"ppAMOUNT", layout_.SummaryTotalField, 192, 24, kMoneyFormat}});
-    rpt::TppBand& ls = inv.SummaryBand();
-    ls.mmHeight = 7000;
-    rpt::TppBand& s = r.SummaryBand();
-    s.mmHeight = 8000;
-    Label(ls, "ppLblSubTotal", layout_.SummarySubTotal, 60, 1, 40);
-    Label(s, "ppLblGrandTotal", layout_.SummaryGrandTotal, 60, 1, 40);
+    rpt::TppChildReport& inv = subReport(d, ppSummary,
+                                         {{"ppINVDATE", "INVDATE", 0, 22},
+                                          {"ppINV_NO", "INV_NO", 23, 22},
+                                          {"ppCUSTNAME", "CUSTNAME", 46, 55},
+                                          {"ppITEMS", "ITEMS", 102, 14},
+                                          {"ppSumTAX", "TAX", 117, 24, kMoneyFormat},
+                                          {"ppSHIPPING", "SHIPPING", 142, 24, kMoneyFormat},
+                                          {"ppSumEXTPRICE", "EXTPRICE", 167, 24, kMoneyFormat},
+                                          {"ppAMOUNT", layout_.SummaryTotalField, 192, 24, kMoneyFormat}});
+    auto [lsp, sp] = totalBands(r, inv, layout_.SummarySubTotal, layout_.SummaryGrandTotal, 60, 40);
+    rpt::TppBand &ls = *lsp, &s = *sp;
     grand(r, ls, s, SummaryTotals[0], ppSummary, "TAX", "SumTAX", 117);
     grand(r, ls, s, SummaryTotals[1], ppSummary, "SHIPPING", "SHIPPING", 142);
     grand(r, ls, s, SummaryTotals[2], ppSummary, "EXTPRICE", "SumEXTPRICE", 167);
@@ -240,14 +244,15 @@ void TSalesDetailForm::BuildLayouts() {
 // ---- by customer
 
 TfrmSaleDetailByCust::TfrmSaleDetailByCust(ui::TComponent* owner)
-    : TSalesDetailForm(owner, "frmSaleDetailByCust", "Sales By Customer", " Include Tax",
-                       {"ppSaleDetailByCust", "ppSaleSumByCust", "CUSTNAME", "CUSTNAME", "Customer:", "Sales Detail By Customer", "Sales Summary By Customer",
-                        "Customer Total", "Total - All Customers", "Customer Total", "Total - All Customers",
-                        "INVOICEPRICE", "AMOUNT", "Customer", true}) {
+    : TSalesDetailForm(
+          owner, "frmSaleDetailByCust", "Sales By Customer", " Include Tax",
+          {"ppSaleDetailByCust", "ppSaleSumByCust", "CUSTNAME", "CUSTNAME", "Customer:", "Sales Detail By Customer",
+           "Sales Summary By Customer", "Customer Total", "Total - All Customers", "Customer Total",
+           "Total - All Customers", "INVOICEPRICE", "AMOUNT", "Customer", true}) {
   OpenList(qryCustList, dsCustList, "Select Custname,TRADINGNAME  from cust order by custname");
   CustGroup = std::make_unique<TRangeGroup>(this, pnlLeft, TGroupNames{"gbCustomer", "OneItem", "SomeItem", "allItem"},
-                                            "Customer Name", "dxLookupcustF", "dxLookupcustT", &dsCustList,
-                                            "CUSTNAME", nullptr);
+                                            "Customer Name", "dxLookupcustF", "dxLookupcustT", &dsCustList, "CUSTNAME",
+                                            nullptr);
   CustGroup->SetMode(kModeAll);
 }
 
@@ -269,10 +274,9 @@ TReportSql TfrmSaleDetailByCust::MasterSql() const {
 
 TSalesLinesUnion TfrmSaleDetailByCust::DetailUnion() const {
   TSalesLinesUnion u;
-  u.SelectList =
-      "A.SCUSTNAME CUSTNAME, A.INVDATE, " + InvoiceNumberColumn("A") +
-      ", A.JOBNO, A.SERNO, A.PERCENT, A.AMOUNT, B.ITEMHUNO, B.REFID, B.DESCRIPT, B.TAX, $QTY QTY, B.UNIT, "
-      "B.UNITPRCE, $EXTPRICE EXTPRICE, B.EXTPRICE + B.TAX INVOICEPRICE";
+  u.SelectList = "A.SCUSTNAME CUSTNAME, A.INVDATE, " + InvoiceNumberColumn("A") +
+                 ", A.JOBNO, A.SERNO, A.PERCENT, A.AMOUNT, B.ITEMHUNO, B.REFID, B.DESCRIPT, B.TAX, $QTY QTY, B.UNIT, "
+                 "B.UNITPRCE, $EXTPRICE EXTPRICE, B.EXTPRICE + B.TAX INVOICEPRICE";
   u.Joins = "join CUST C on C.CUSTNAME = A.SCUSTNAME";
   u.Percentage = TPercentScale::NettOverLineTotal;
   u.Conditions = [this](TReportSql& sql, int b) {
@@ -312,10 +316,10 @@ std::string TfrmSaleDetailByCust::MasterEcho() const {
 
 TfrmSaleDetailByCustType::TfrmSaleDetailByCustType(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailByCustType", "Sales By Customer Type", " Include Tax",
-                       {"ppSaleDetailByCustType", "ppSaleSumByCustType", "CUSTTYPE", "CUSTTYPE", "Customer Type:", "Sales Detail By Customer Type",
-                        "Sales Summary By Customer Type", "Customer Type Total", "Total - All Customer Types",
-                        "Type Total:", "Total - All Customer Type:", "INVOICEPRICE", "AMOUNT", "Customer Type",
-                        true}) {
+                       {"ppSaleDetailByCustType", "ppSaleSumByCustType", "CUSTTYPE", "CUSTTYPE",
+                        "Customer Type:", "Sales Detail By Customer Type", "Sales Summary By Customer Type",
+                        "Customer Type Total", "Total - All Customer Types",
+                        "Type Total:", "Total - All Customer Type:", "INVOICEPRICE", "AMOUNT", "Customer Type", true}) {
   TypeGroup = std::make_unique<TPickOrListGroup>(
       this, pnlLeft, TGroupNames{"gbCustType", "OneItem", "SomeItem", "allItem"}, "Customer Type", "dxLookupcustF",
       "CustTypeCheckList", "rbTypeIncl", "rbTypeExcl", &kCustTypeLookup);
@@ -387,15 +391,16 @@ std::string TfrmSaleDetailByCustType::MasterEcho() const {
 
 TfrmSaleDetailBySaleCode::TfrmSaleDetailBySaleCode(ui::TComponent* owner)
     : TSalesDetailForm(owner, "frmSaleDetailBySaleCode", "Sales By Commission Code", " Include Sales Tax",
-                       {"ppSaleDetailBySaleCode", "ppSaleSumBySaleCode", "CODE", "UFIELD2", "Commission Code:", "Sales Detail By Commission Code",
-                        "Sales Summary By Commission Code", "Commission Code Total", "Total - All Commission Codes",
-                        "Totals", "Total - All Sales Code:", "INVPRICE", "REALAMOUNT", "Sales Code", false}) {
+                       {"ppSaleDetailBySaleCode", "ppSaleSumBySaleCode", "CODE", "UFIELD2",
+                        "Commission Code:", "Sales Detail By Commission Code", "Sales Summary By Commission Code",
+                        "Commission Code Total", "Total - All Commission Codes", "Totals",
+                        "Total - All Sales Code:", "INVPRICE", "REALAMOUNT", "Sales Code", false}) {
   CommGroup = std::make_unique<TPickOrListGroup>(
       this, pnlLeft, TGroupNames{"gbCommCode", "rbOneComm", "rbSomeComm", "rbAllComm"}, "Commission Codes", "edtComm",
       "CommCheckList", "rbCommIncl", "rbCommExcl", &kSaleCodeLookup);
-  RepGroup = std::make_unique<TPickOrListGroup>(this, pnlLeft, TGroupNames{"gbRep", "rbOneRep", "", "rbAllRep"},
-                                                "Rep ID", "edtRep", "RepCheckList", "rbRepIncl", "rbRepExcl",
-                                                &kRepLookup);
+  RepGroup =
+      std::make_unique<TPickOrListGroup>(this, pnlLeft, TGroupNames{"gbRep", "rbOneRep", "", "rbAllRep"}, "Rep ID",
+                                         "edtRep", "RepCheckList", "rbRepIncl", "rbRepExcl", &kRepLookup);
   CustGroup = std::make_unique<TPickOrListGroup>(
       this, pnlRight, TGroupNames{"gbCustomer", "rbOneCust", "rbSomeCust", "rbAllCust"}, "Customer", "edtCust",
       "CustCheckList", "rbCustIncl", "rbCustExcl", &kCustomerLookup);
@@ -405,8 +410,8 @@ TfrmSaleDetailBySaleCode::TfrmSaleDetailBySaleCode(ui::TComponent* owner)
   core::FillCheckListFromTable("SALECODE", "CODE", *CommGroup->List);
   core::FillCheckListFromTable("CUST", "CUSTNAME", *CustGroup->List);
   core::FillCheckListFromTable("ICATEG", "CATEGORY", *CatGroup->List);
-  for (TCriteriaGroup* g : std::initializer_list<TCriteriaGroup*>{CommGroup.get(), RepGroup.get(), CustGroup.get(),
-                                                                   CatGroup.get()})
+  for (TCriteriaGroup* g :
+       std::initializer_list<TCriteriaGroup*>{CommGroup.get(), RepGroup.get(), CustGroup.get(), CatGroup.get()})
     g->SetMode(kModeAll);
   Choice->rbDetail->OnClick = [this](ui::TComponent*) { DetailSeletedClick(); };
   Choice->rbSummary->OnClick = [this](ui::TComponent*) { DetailSeletedClick(); };
@@ -469,8 +474,10 @@ TReportSql TfrmSaleDetailBySaleCode::DetailSql() const {
       stockCat = descCat = "in (" + categoryList_ + ")";
     }
     sql.Add("and ((B.LINETYPE = 'Stock' and exists (select 1 from ITEM T where T.ITEMCODE = B.REFID and T.CATEGORY " +
-            stockCat + ")) or (B.LINETYPE = 'Descriptor' and exists (select 1 from DESCRIPT R where R.ID = B.REFID "
-            "and R.CATEGORY " + descCat + ")))");
+            stockCat +
+            ")) or (B.LINETYPE = 'Descriptor' and exists (select 1 from DESCRIPT R where R.ID = B.REFID "
+            "and R.CATEGORY " +
+            descCat + ")))");
   };
   u.OrderBy = "1,3,2,4 desc";
   return BuildSalesLinesUnion(u);
@@ -478,15 +485,16 @@ TReportSql TfrmSaleDetailBySaleCode::DetailSql() const {
 
 TReportSql TfrmSaleDetailBySaleCode::SummarySql() const {
   TReportSql sql;
-  sql.Add("select distinct D.UFIELD2, A.SCUSTNAME CUSTNAME, A.INVDATE, A.JOBNO, A.SUBNO, A.INVUNINO, "
-          "A.AMOUNT REALAMOUNT, A.TAX, count(B.REFID) ITEMS,\n"
-          "  CASE (SELECT DEFAULTINV FROM SETUP) WHEN 'T' THEN A.INVUNINO ELSE A.JOBNO||'-'||A.SUBNO END INV_NO,\n"
-          "  (select sum(S.EXTPRICE) from INVDETL S where S.JOBNO = A.JOBNO and S.SUBNO = A.SUBNO and "
-          "(S.REFID = 'Shipping' or S.TYPES = 'SHIP')) SHIPPING,\n"
-          "  sum(B.EXTPRICE) EXTPRICE\n"
-          "from JOBS D join INVOICE A on A.JOBNO = D.JOBNO join INVDETL B on B.JOBNO = A.JOBNO and B.SUBNO = A.SUBNO\n"
-          "where " + PrintedInvoice("A") +
-          " and coalesce(B.REFID, '') <> 'Shipping' and coalesce(B.TYPES, '') <> 'SHIP'");
+  sql.Add(
+      "select distinct D.UFIELD2, A.SCUSTNAME CUSTNAME, A.INVDATE, A.JOBNO, A.SUBNO, A.INVUNINO, "
+      "A.AMOUNT REALAMOUNT, A.TAX, count(B.REFID) ITEMS,\n"
+      "  CASE (SELECT DEFAULTINV FROM SETUP) WHEN 'T' THEN A.INVUNINO ELSE A.JOBNO||'-'||A.SUBNO END INV_NO,\n"
+      "  (select sum(S.EXTPRICE) from INVDETL S where S.JOBNO = A.JOBNO and S.SUBNO = A.SUBNO and "
+      "(S.REFID = 'Shipping' or S.TYPES = 'SHIP')) SHIPPING,\n"
+      "  sum(B.EXTPRICE) EXTPRICE\n"
+      "from JOBS D join INVOICE A on A.JOBNO = D.JOBNO join INVDETL B on B.JOBNO = A.JOBNO and B.SUBNO = A.SUBNO\n"
+      "where " +
+      PrintedInvoice("A") + " and coalesce(B.REFID, '') <> 'Shipping' and coalesce(B.TYPES, '') <> 'SHIP'");
   AddLineConditions(sql, 4, customerList_);
   sql.Add(
       "\ngroup by D.UFIELD2, A.SCUSTNAME, A.INVDATE, A.JOBNO, A.SUBNO, A.INVUNINO, A.AMOUNT, A.TAX\n"

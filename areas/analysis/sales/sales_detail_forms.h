@@ -23,9 +23,9 @@ struct TSalesDetailLayout {
   const char* GrandTotal;    // "Total - All Customers"
   const char* SummarySubTotal;
   const char* SummaryGrandTotal;
-  const char* LineTotalField;  // "INVOICEPRICE" or "INVPRICE"
+  const char* LineTotalField;     // "INVOICEPRICE" or "INVPRICE"
   const char* SummaryTotalField;  // "AMOUNT"
-  const char* EchoCaption;   // "Customer"
+  const char* EchoCaption;        // "Customer"
   // By customer and by type: the line total and the summary's total show as the filters say.
   bool TotalsFollowFilters;
 };

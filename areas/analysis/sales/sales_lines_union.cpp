@@ -24,8 +24,9 @@ std::string BranchValue(const TSalesLinesUnion& u, int branch, const std::string
     case sbActualQty:
       return column;
     case sbPercentage:
-      return u.Percentage == TPercentScale::Percent ? percent
-                                                    : "(" + column + " * A.NETT / " + InvoiceLineTotal(u.LineJoin) + ")";
+      return u.Percentage == TPercentScale::Percent
+                 ? percent
+                 : "(" + column + " * A.NETT / " + InvoiceLineTotal(u.LineJoin) + ")";
     case sbFixedDiscount:
       return "(D.FIXEDPRICE * (1 - D.FIXEDDISC / 100) * " + percent + " / " + InvoiceLineTotal(u.LineJoin) + ")";
     default:
@@ -118,7 +119,8 @@ void AddInvoiceDateCondition(TReportSql& sql, const TDateGroup& dates, const std
 }
 
 std::string InvoiceNumberColumn(const std::string& a) {
-  if (core::SequentialInvoiceNumbers) return "coalesce(" + a + ".INVUNINO, " + a + ".JOBNO||'-'||" + a + ".SUBNO) INV_NO";
+  if (core::SequentialInvoiceNumbers)
+    return "coalesce(" + a + ".INVUNINO, " + a + ".JOBNO||'-'||" + a + ".SUBNO) INV_NO";
   return a + ".JOBNO||'-'||" + a + ".SUBNO INV_NO";
 }
 

@@ -9,8 +9,8 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_lines_union.h"
 #include "areas/analysis/sales/sales_report_commands.h"
-#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/setup_options.h"
 #include "platform/base/datetime.h"
@@ -82,8 +82,8 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
     if (auto* f = OpenReportForm<TfrmSaleDetailByCust>()) delete f;
     SalesReportTest::TearDown();
   }
-  void Invoice(int refNo, const char* job, int serNo, const char* cust, const char* date, double percent,
-               double nett, double tax, double amount, const char* status = "Printed") {
+  void Invoice(int refNo, const char* job, int serNo, const char* cust, const char* date, double percent, double nett,
+               double tax, double amount, const char* status = "Printed") {
     Company().ExecuteImmediate(
         "insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, SCUSTNAME, INVDATE, PERCENT, NETT, TAX, "
         "AMOUNT, STATUS) values (" +
@@ -215,14 +215,13 @@ TEST_F(InvoicedSales, ByCustomerScalesByNettAndPrintsOnlyCustomersWithSales) {
   SetDates(*form->DateGroup, kModeAll, {});
   form->Filters->ckShipping->SetChecked(true);
   ASSERT_TRUE(form->PrintChosen());
-  ExpectValues(ByLine(form->qryDetail),
-               {{1, {2, 100, 10}},
-                {2, {1, 20, 2}},
-                {10, {1, 40, 0}},
-                {3, {1.2, 30, 10}},
-                {4, {1, 337.5, 30}},
-                {5, {0.5, 112.5, 10}},
-                {6, {1, 500, 0}}});
+  ExpectValues(ByLine(form->qryDetail), {{1, {2, 100, 10}},
+                                         {2, {1, 20, 2}},
+                                         {10, {1, 40, 0}},
+                                         {3, {1.2, 30, 10}},
+                                         {4, {1, 337.5, 30}},
+                                         {5, {0.5, 112.5, 10}},
+                                         {6, {1, 500, 0}}});
   // The line total is the stored price with its tax, also where the price is scaled.
   for (form->qryDetail.First(); !form->qryDetail.Eof(); form->qryDetail.Next())
     if (form->qryDetail.FieldByName("ITEMHUNO").AsInteger() == 3)
@@ -364,8 +363,9 @@ TEST_F(InvoicedSales, CommissionCodeOneCodePrintsOnlyItsGroupAndARepNarrowsTheCo
 }
 
 TEST_F(InvoicedSales, CommissionCodeCategoryAndShippingAndSummary) {
-  Exec({"insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, QTY, EXTPRICE, TAX) values (30, 'J1', 3, '3', "
-        "'NOTE', 1, 1, 0)"});
+  Exec(
+      {"insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, REFID, QTY, EXTPRICE, TAX) values (30, 'J1', 3, '3', "
+       "'NOTE', 1, 1, 0)"});
   auto* form = ui::Create<TfrmSaleDetailBySaleCode>(nullptr);
   SetDates(*form->DateGroup, kModeAll, {});
   // Shipping excluded on REFID and TYPES, and with it the line without a TYPES.
