@@ -310,6 +310,14 @@ TfrmSaleRankedByItemDescriptor::TfrmSaleRankedByItemDescriptor(ui::TComponent* o
       v->SetValue(base::Variant(DescGroup->Thru->Text()));
   });
   r.SetEventName("OnStartPage", "ppSaleRankedByItemDescriptorStartPage");
+  // Templates of this report set the date echo from the "Date" label and the descriptor echo from its label.
+  RegisterNotify(r, "ppLabel3Print", [this] {
+    EchoDates(ppSaleRankedByItemDescriptor, "ppLabel124", "ppVariableDF", "ppLabel125", "ppVariableDT", "All Date");
+  });
+  RegisterNotify(r, "ppLabel17Print", [this] {
+    EchoRange(ppSaleRankedByItemDescriptor, *DescGroup, "Descriptor:", "ppLabel18", "ppDescFrom", "ppLabel40",
+              "ppDescTo");
+  });
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 18000;
   AddReportHeader(h, "Sales Ranked By Item");

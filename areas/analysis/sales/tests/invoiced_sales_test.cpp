@@ -554,6 +554,12 @@ TEST_F(InvoicedSales, ItemsAndDescriptorsChooseTheirLines) {
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, c.lines) << c.items << "/" << c.descs;
   }
+  // The footer echoes the last choice: every item, every descriptor.
+  Names footer = PrintedTexts(form->ppSaleByItemDescriptor);
+  EXPECT_TRUE(Has(footer, "Item:"));
+  EXPECT_TRUE(Has(footer, "Descriptor:"));
+  EXPECT_TRUE(Has(footer, "ALL"));
+  EXPECT_TRUE(Has(footer, "All Date"));
   // Both "None": an empty report, no statement run.
   form->ItemGroup->SetMode(kModeNone);
   form->DescGroup->SetMode(kModeNone);
