@@ -85,10 +85,13 @@ TTempDataLists::~TTempDataLists() {
 }
 
 void TTempDataLists::AddCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column) {
-  if (!group.IsSome()) return;
+  if (group.IsSome()) sql.Add("and " + column + " in (" + Save(group) + ")");
+}
+
+std::string TTempDataLists::Save(const TCheckListGroup& group) {
   const double session = core::SaveListToTempData(*group.List, false, group.Include());
   sessions_.push_back(session);
-  sql.Add("and " + column + " in (" + core::GetTempDataSql(session) + ")");
+  return core::GetTempDataSql(session);
 }
 
 void TTempDataLists::ClearAll() {

@@ -54,6 +54,8 @@ class TTempDataLists {
   ~TTempDataLists();
   // Some: column IN the sub-select of the list's rows (Include/Exclude as the check list says); otherwise nothing.
   void AddCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column);
+  // A new list of the group's choice, as the sub-select of its rows (for a condition written more than once).
+  std::string Save(const TCheckListGroup& group);
   void ClearAll();
 
  private:

@@ -1,9 +1,13 @@
 #include "areas/analysis/sales/sales_report_commands.h"
 
 #include <functional>
+#include <utility>
 
 #include "areas/analysis/sales/base_price_cost.h"
 #include "areas/analysis/sales/open_items_listing.h"
+#include "areas/analysis/sales/sale_classification_forms.h"
+#include "areas/analysis/sales/sale_ranked_forms.h"
+#include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
@@ -17,6 +21,19 @@ void InstallSalesReportCommands() {
   shell::RegisterMenuCommand("OpenItemsListing1", std::function<void()>([] { ShowOpenItemsListing(false); }));
   shell::RegisterMenuCommand("AvailabletoShip1", std::function<void()>(ShowStockAvaToShipReport));
   shell::RegisterMenuCommand("BasePricesCosts1", std::function<void()>(ShowBasePriceCost));
+  // Invoiced sales.
+  const std::pair<const char*, void (*)(bool)> invoiced[] = {
+      {"SalesbyCustomer1", ShowSaleDetailByCust},
+      {"SalesbyCustomerType1", ShowSaleDetailByCustType},
+      {"SalesbySalesCode2", ShowSaleDetailBySaleCode},
+      {"SalesRankedbyCustomer2", ShowSalesRankedByCustomer},
+      {"SalesbyItemDescriptor1", ShowSaleByItemDescriptor},
+      {"SalesRankedbyItemDescriptor1", ShowSaleRankedByItemDescriptor},
+      {"SalesbyItemCategory1", ShowSaleByItemCategory},
+      {"SalesbyDescriptorType1", ShowSaleByDescriptorType},
+  };
+  for (const auto& [name, show] : invoiced)
+    shell::RegisterMenuCommand(name, std::function<void()>([show = show] { show(false); }));
 }
 
 }  // namespace analysis
