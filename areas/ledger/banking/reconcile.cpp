@@ -352,7 +352,7 @@ void TfrmBusCash::ReadHeader() {
     ednewref->SetText("");
     ednewdesc->SetText("");
     EdPrevBalance->SetValue(q->FieldByName("NEWBLAN").AsFloat());
-    EdNewBalance->SetValue(0);
+    EdNewBalance->SetText("");
     edAdjust->SetValue(0);
   }
   dtpdate->SetDate(base::Date());
@@ -737,7 +737,7 @@ void TfrmBusCash::WriteStatement(bool posted, double reconId, double bankClear) 
 
 void TfrmBusCash::btnUpdateClick() {
   if (Mode != "NEW" || !btnUpdate->Enabled()) return;
-  if (base::Trim(ednewdesc->Text()).empty() || EdNewBalance->IsNullValue() || EdNewBalance->Text().empty()) {
+  if (base::Trim(ednewdesc->Text()).empty() || EdNewBalance->IsNullValue()) {
     Inform(kNeedDescription);
     return;
   }
@@ -777,7 +777,7 @@ void TfrmBusCash::btnUpdateClick() {
   btnReportClick();
   ednewref->SetText("");
   ednewdesc->SetText("");
-  EdNewBalance->SetValue(0);
+  EdNewBalance->SetText("");
   edAdjust->SetValue(0);
   LoadReconciliation();
 }
@@ -785,7 +785,7 @@ void TfrmBusCash::btnUpdateClick() {
 void TfrmBusCash::btnSaveClick() {
   if (Mode != "NEW") return;
   const bool noDesc = base::Trim(ednewdesc->Text()).empty();
-  const bool noBalance = EdNewBalance->IsNullValue() || EdNewBalance->Text().empty();
+  const bool noBalance = EdNewBalance->IsNullValue();
   if (noDesc != noBalance) {
     Inform(kNeedDescription);
     return;
@@ -867,7 +867,7 @@ void TfrmBusCash::BuildReport() {
 
 void TfrmBusCash::btnReportClick() {
   if (Mode == "NEW" &&
-      (base::Trim(ednewdesc->Text()).empty() || EdNewBalance->IsNullValue() || EdNewBalance->Text().empty())) {
+      (base::Trim(ednewdesc->Text()).empty() || EdNewBalance->IsNullValue())) {
     Inform(kNeedDescription);
     return;
   }
