@@ -103,6 +103,7 @@ TfrmBankInquiry::TfrmBankInquiry(ui::TComponent* owner)
   };
   btnCancel->OnClick = [this](ui::TComponent*) { Close(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
+  ShowFieldHelpOnShiftF9(*this);
   LoadBalances();
 }
 

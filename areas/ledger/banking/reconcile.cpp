@@ -19,6 +19,8 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "core/ui/screens/screen_hooks.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 
@@ -221,7 +223,31 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   EdNewBalance->OnExit = [this](ui::TComponent*) { EdNewBalanceExit(); };
   EdPrevBalance->OnExit = [this](ui::TComponent*) { ShowOverview(); };
   edAdjust->OnExit = [this](ui::TComponent*) { ShowOverview(); };
+  auto* details = ui::Create<ui::TPopupMenu>(this);
+  auto* item = new ui::TMenuItem(this);
+  item->SetCaption("Display Details");
+  item->OnClick = [this](ui::TComponent*) { DisplayDetails(); };
+  details->Items()->Add(item);
+  dxDBGrid3->SetPopupMenu(details);
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    const coreui::TScreenHooks& hooks = coreui::ScreenHooks();
+    const std::function<void(ui::TForm&)>* action = nullptr;
+    if (key == 120) action = shift == ui::ssShift ? &hooks.ShowPopMenuNow : &hooks.ShowMeNow;  // F9
+    if (key == 117) action = &hooks.SpellCheckActiveControl;                                    // F6
+    if (key == 118) action = &hooks.RunThesaurus;                                               // F7
+    if (key == 119) action = &hooks.SpeakActiveControl;                                         // F8
+    if (action && *action) (*action)(*this);
+  };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
+}
+
+void ShowFieldHelpOnShiftF9(ui::TForm& form) {
+  form.KeyPreview = true;
+  form.OnKeyDown = [&form](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key == 120 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      coreui::ScreenHooks().ShowPopMenuNow(form);
+  };
 }
 
 TfrmBusCash::~TfrmBusCash() {
@@ -957,6 +983,7 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   btnHistory->OnClick = [this](ui::TComponent*) { btnHistoryClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
+  ShowFieldHelpOnShiftF9(*this);
   LoadAccounts();
 }
 

@@ -17,6 +17,8 @@ namespace ledger {
 
 // An account's starting RECONCIL row ('New', balance 0, posted); BEGINBAL 'T' when `beginBal`.
 void InsertOpeningReconciliation(const std::string& bankCode, bool beginBal);
+// Shift+F9 on the form runs the field help for the control under the mouse.
+void ShowFieldHelpOnShiftF9(ui::TForm& form);
 // The screen-lock name that keeps one cash book per account across users.
 std::string ReconcileLockName(const std::string& bankCode);
 

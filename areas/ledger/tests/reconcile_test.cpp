@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "areas/ledger/banking/bank_inquiry.h"
+#include "areas/ledger/banking/deposit_inq.h"
+#include "areas/ledger/ledger_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/banking/reconcile_history.h"
 #include "areas/shell/startup/login_utils.h"
@@ -172,6 +175,62 @@ TEST_F(Reconcile, TheNineSourcesLoadForTheAccountAloneAndADepositSlipIsOneLine) 
   // Read back from the database, the matched total is the slip's.
   f->LoadReconciliation();
   EXPECT_DOUBLE_EQ(f->IncomeTotal, 250);
+
+  // Details open for a deposit slip only.
+  Focus(*f, "Deposit");
+  f->DisplayDetails();
+  auto* slip = coreui::TVyxForm::FindInstance<TfrmDepositInq>();
+  ASSERT_NE(slip, nullptr);
+  EXPECT_EQ(slip->Number, 50);
+  Focus(*f, "C/Deposit");
+  TScriptedDialogs dialogs;
+  dialogs.ExpectAny("Details can only be shown for Deposits and Merchant Account Transfers.", ui::mrOk);
+  f->DisplayDetails();
+}
+
+TEST_F(Reconcile, TheMenuEntriesOpenTheAccountChoiceAndTheInquiry) {
+  InstallLedgerCommands();
+  TModalScript modal;
+  TScriptedDialogs dialogs;
+  int choices = 0, books = 0, inquiries = 0;
+  modal.On<TfrmBankCdSel>([&](TfrmBankCdSel& f) {
+    if (++choices == 1) {
+      dialogs.ExpectAny("Sorry - An Account needs to be selected", ui::mrOk);
+      f.btnReconcileClick();
+      f.SetModalResult(ui::mrCancel);
+      return;
+    }
+    EXPECT_EQ(f.memAccounts.FieldByName("NEWBLAN").AsFloat(), 0);
+    f.btnReconcileClick();
+    // The list was rebuilt when the cash book closed.
+    EXPECT_EQ(f.memAccounts.FieldByName("NEWBLAN").AsFloat(), 100);
+    f.SetModalResult(ui::mrCancel);
+  });
+  modal.On<TfrmBusCash>([&](TfrmBusCash& f) {
+    ++books;
+    EXPECT_EQ(TfrmBankCdSel::Instance() != nullptr, true);
+    ASSERT_TRUE(f.dxMemData.Locate("GroupID", 1.0));
+    f.ToggleMatch();
+    f.EdNewBalance->SetValue(100);
+    f.ednewdesc->SetText("First");
+    f.EdNewBalanceExit();
+    f.btnUpdateClick();
+    f.btnCloseClick();
+  });
+  modal.On<TfrmBankInquiry>([&](TfrmBankInquiry& f) {
+    ++inquiries;
+    EXPECT_TRUE(f.memCash.Locate("bankcode", std::string("BANK")));
+    f.SetModalResult(ui::mrCancel);
+  });
+  (*shell::FindMenuCommand("BusinessCashbook1"))(nullptr);
+  Account("BANK", "B");
+  Pay(1, "BANK", 100, today_ - 5);
+  (*shell::FindMenuCommand("BusinessCashbook1"))(nullptr);
+  (*shell::FindMenuCommand("BankInquiry1"))(nullptr);
+  EXPECT_EQ(choices, 2);
+  EXPECT_EQ(books, 1);
+  EXPECT_EQ(inquiries, 1);
+  shell::ClearMenuCommands();
 }
 
 TEST_F(Reconcile, ACardAccountListsItsChargesAndMerchantAccountsAreNotOffered) {
