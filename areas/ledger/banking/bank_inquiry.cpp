@@ -38,6 +38,7 @@ ui::TDBGrid* MakeBalanceGrid(ui::TForm& form, ui::TWinControl* parent, const std
                              ui::TAlign align) {
   ui::TDBGrid* grid = MakeDataGrid(form, parent, name, band, source, align);
   grid->SetColor(kReadOnlyColor);
+  grid->ShowFooter = true;
   for (auto [field, caption, money] :
        {std::tuple{"bankcode", "Banking Account", false}, {"bankdesc", descCaption.c_str(), false},
         {"LastBalDate", "Last Statement", false}, {"bankbal", "Statement Bal", true},
@@ -45,11 +46,7 @@ ui::TDBGrid* MakeBalanceGrid(ui::TForm& form, ui::TWinControl* parent, const std
     ui::TGridColumn* c = grid->CreateColumn(field, caption, name + "_" + field);
     c->SetWidth(money ? 100 : 130);
     c->ReadOnly = true;
-    if (money) {
-      core::LoadDecimalSettings().SetHomeCurrencyFormat(c);
-      c->FooterKind = ui::TSummaryKind::skSum;
-      c->FooterFormat = "$,0.00;-$,0.00";
-    }
+    if (money) c->FooterKind = ui::TSummaryKind::skSum;
   }
   return grid;
 }
@@ -84,6 +81,14 @@ TfrmBankInquiry::TfrmBankInquiry(ui::TComponent* owner)
                                  ui::TAlign::alClient);
   memCash.CreateDataSet();
   memLiabs.CreateDataSet();
+  // Formats go on the fields, which exist once the tables are open.
+  for (ui::TDBGrid* grid : {dbgBankCodes, dbgCreditCards})
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+      ui::TGridColumn* c = grid->Columns(i);
+      if (c->FooterKind == ui::TSummaryKind::skNone) continue;
+      core::LoadDecimalSettings().SetHomeCurrencyFormat(c);
+      c->FooterFormat = "$,0.00;-$,0.00";
+    }
   coreui::FitFormHeightToCaption(this);
 
   // Every account without a reconciliation gets its opening one, each insert on its own.

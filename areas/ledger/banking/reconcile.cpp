@@ -114,44 +114,44 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   dxMemData.FieldDefs.Add("MatchText", db::TFieldType::ftString, 3);  // the report's "Yes"
   dsMem.SetDataSet(&dxMemData);
 
-  auto* top = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 170);
+  auto* top = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 180);
   coreui::MakeLabel(this, top, "lblNewStatement", "New Statement", 8, 4, 200);
-  coreui::MakeLabel(this, top, "lblRef", "Reference (optional)", 8, 28, 140);
-  ednewref = TextEdit(this, top, "ednewref", 150, 25, 120, 12);
-  coreui::MakeLabel(this, top, "lblDate", "New Date", 8, 54, 140);
+  coreui::MakeLabel(this, top, "lblRef", "Reference (optional)", 8, 28, 165);
+  ednewref = TextEdit(this, top, "ednewref", 175, 25, 120, 12);
+  coreui::MakeLabel(this, top, "lblDate", "New Date", 8, 54, 165);
   dtpdate = new ui::TDateTimePicker(this);
   dtpdate->SetName("dtpdate");
   dtpdate->SetParent(top);
-  dtpdate->SetBounds(150, 51, 110, 22);
-  coreui::MakeLabel(this, top, "lblDesc", "New Statement Description", 8, 80, 140);
-  ednewdesc = TextEdit(this, top, "ednewdesc", 150, 77, 200, 40);
+  dtpdate->SetBounds(175, 51, 110, 22);
+  coreui::MakeLabel(this, top, "lblDesc", "New Statement Description", 8, 80, 165);
+  ednewdesc = TextEdit(this, top, "ednewdesc", 175, 77, 190, 40);
 
-  coreui::MakeLabel(this, top, "lblOverview", "Reconciliation Overview", 380, 4, 200);
-  coreui::MakeLabel(this, top, "lblPrev", "(-) Previous Statement Balance", 380, 28, 180);
-  EdPrevBalance = MoneyEdit(this, top, "EdPrevBalance", 560, 25, false);
-  coreui::MakeLabel(this, top, "lblNew", "New Statement Balance", 380, 54, 180);
-  EdNewBalance = MoneyEdit(this, top, "EdNewBalance", 560, 51, true);
-  coreui::MakeLabel(this, top, "lblChg", "(=) Change in Account Balance", 380, 80, 180);
-  edChgInBankBal = MoneyEdit(this, top, "edChgInBankBal", 560, 77, false);
-  coreui::MakeLabel(this, top, "lblMatched2", "(-) Matched Amt", 380, 106, 180);
-  edBalance2 = MoneyEdit(this, top, "edBalance2", 560, 103, false);
-  coreui::MakeLabel(this, top, "lblDiff", "(=) Difference Needed to Match", 380, 132, 180);
-  edThisBalance = MoneyEdit(this, top, "edThisBalance", 560, 129, false);
-  lblMatchedInfo = coreui::MakeLabel(this, top, "lblMatchedInfo", "", 8, 150, 600);
+  coreui::MakeLabel(this, top, "lblOverview", "Reconciliation Overview", 380, 4, 205);
+  coreui::MakeLabel(this, top, "lblPrev", "(-) Previous Statement Balance", 380, 28, 205);
+  EdPrevBalance = MoneyEdit(this, top, "EdPrevBalance", 590, 25, false);
+  coreui::MakeLabel(this, top, "lblNew", "New Statement Balance", 380, 54, 205);
+  EdNewBalance = MoneyEdit(this, top, "EdNewBalance", 590, 51, true);
+  coreui::MakeLabel(this, top, "lblChg", "(=) Change in Account Balance", 380, 80, 205);
+  edChgInBankBal = MoneyEdit(this, top, "edChgInBankBal", 590, 77, false);
+  coreui::MakeLabel(this, top, "lblMatched2", "(-) Matched Amt", 380, 106, 205);
+  edBalance2 = MoneyEdit(this, top, "edBalance2", 590, 103, false);
+  coreui::MakeLabel(this, top, "lblDiff", "(=) Difference Needed to Match", 380, 132, 205);
+  edThisBalance = MoneyEdit(this, top, "edThisBalance", 590, 129, false);
+  lblMatchedInfo = coreui::MakeLabel(this, top, "lblMatchedInfo", "", 8, 158, 700);
 
-  coreui::MakeLabel(this, top, "lblMatchedAmts", "Matched Amts", 700, 4, 200);
-  lblIncome = coreui::MakeLabel(this, top, "lblIncome", "", 700, 28, 130);
-  edpayment = MoneyEdit(this, top, "edpayment", 840, 25, false);
-  lblExpense = coreui::MakeLabel(this, top, "lblExpense", "", 700, 54, 130);
-  edexpense = MoneyEdit(this, top, "edexpense", 840, 51, false);
-  coreui::MakeLabel(this, top, "lblAdjust", "(+) Adjustments", 700, 80, 130);
-  edAdjust = MoneyEdit(this, top, "edAdjust", 840, 77, true);
-  coreui::MakeLabel(this, top, "lblBalance", "(=) Matched Amt", 700, 106, 130);
-  edBalance = MoneyEdit(this, top, "edBalance", 840, 103, false);
+  coreui::MakeLabel(this, top, "lblMatchedAmts", "Matched Amts", 715, 4, 200);
+  lblIncome = coreui::MakeLabel(this, top, "lblIncome", "", 715, 28, 130);
+  edpayment = MoneyEdit(this, top, "edpayment", 860, 25, false);
+  lblExpense = coreui::MakeLabel(this, top, "lblExpense", "", 715, 54, 130);
+  edexpense = MoneyEdit(this, top, "edexpense", 860, 51, false);
+  coreui::MakeLabel(this, top, "lblAdjust", "(+) Adjustments", 715, 80, 130);
+  edAdjust = MoneyEdit(this, top, "edAdjust", 860, 77, true);
+  coreui::MakeLabel(this, top, "lblBalance", "(=) Matched Amt", 715, 106, 130);
+  edBalance = MoneyEdit(this, top, "edBalance", 860, 103, false);
 
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
   int left = 8;
-  auto button = [&](const std::string& name, const std::string& caption, int width = 90) {
+  auto button = [&](const std::string& name, const std::string& caption, int width = 100) {
     ui::TButton* b = coreui::MakeButton(this, bottom, name, caption, "", left, 8, width);
     left += width + 6;
     return b;
@@ -167,6 +167,7 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   btnClose = button("btnClose", "Cl&ose", 70);
 
   dxDBGrid3 = MakeDataGrid(*this, this, "dxDBGrid3", "", dsMem, ui::TAlign::alClient);
+  dxDBGrid3->ShowFooter = true;
   auto column = [&](const std::string& field, const std::string& caption, int width) {
     ui::TGridColumn* c = dxDBGrid3->CreateColumn(field, caption, "col" + field);
     c->SetWidth(width);
@@ -185,11 +186,11 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   };
   column("PayRef", "Pay Ref", 100);
   column("Name", "Name", 160);
+  std::vector<ui::TGridColumn*> money;
   for (const char* side : {"Expense", "Income"}) {
     ui::TGridColumn* c = column(side, side, 90);
     c->FooterKind = ui::TSummaryKind::skSum;
-    c->FooterFormat = "$,0.00;-$,0.00";
-    core::LoadDecimalSettings().SetHomeCurrencyFormat(c);
+    money.push_back(c);
   }
   for (const char* mark : {"Match", "IGNORE"}) {
     ui::TGridColumn* c = column(mark, mark == std::string("Match") ? "Match" : "Ignore", 50);
@@ -199,6 +200,7 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   column("DEPOSITREF", "Deposit Ref", 100);
   column("GroupID", "GroupID", 80);
   dxMemData.CreateDataSet();
+  for (ui::TGridColumn* c : money) core::LoadDecimalSettings().SetHomeCurrencyFormat(c);  // the fields exist now
   dxMemData.FieldByName("Match").OnChange = [this](db::TField&) { MatchChange(); };
   dxMemData.FieldByName("IGNORE").OnChange = [this](db::TField&) { IgnoreChange(); };
 
@@ -337,6 +339,13 @@ void TfrmBusCash::Prepare(const std::string& code, const std::string& descriptio
   btnMerchFees->SetVisible(AcctType == "B" && !MerchFeesAccount.empty());
   for (ui::TButton* b : {btnSave, btnUpdate, btnFees, btnInterest, btnMerchFees, btnMatchAll, btnUnMatchAll})
     b->SetEnabled(!hist);
+  // The buttons close up over the hidden ones.
+  int left = 8;
+  for (ui::TButton* b : {btnMatchAll, btnUnMatchAll, btnFees, btnInterest, btnMerchFees}) {
+    if (!b->Visible()) continue;
+    b->SetLeft(left);
+    left += b->Width() + 6;
+  }
   for (ui::TCustomEdit* e : {static_cast<ui::TCustomEdit*>(ednewref), static_cast<ui::TCustomEdit*>(ednewdesc),
                              static_cast<ui::TCustomEdit*>(EdNewBalance), static_cast<ui::TCustomEdit*>(edAdjust)}) {
     e->SetReadOnly(hist);
@@ -947,6 +956,7 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   btnHistory = coreui::MakeButton(this, bottom, "btnHistory", "&History  ", "", 370, 8);
   btnClose = coreui::MakeButton(this, bottom, "btnClose", "&Close", "", 460, 8);
   dbgAccounts = MakeDataGrid(*this, this, "dbgAccounts", "Business Accounts", dsAccounts, ui::TAlign::alClient);
+  dbgAccounts->ShowFooter = true;
   dbgAccounts->SetColor(kReadOnlyColor);
   auto column = [&](const std::string& field, const std::string& caption, int width) {
     ui::TGridColumn* c = dbgAccounts->CreateColumn(field, caption, "col" + field);
@@ -960,9 +970,9 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   column("LASTDATE", "Last Statement", 110);
   ui::TGridColumn* bal = column("NEWBLAN", "Statement Bal", 110);
   bal->FooterKind = ui::TSummaryKind::skSum;
-  bal->FooterFormat = "Total Balance $,0.00;-$,0.00";
-  core::LoadDecimalSettings().SetHomeCurrencyFormat(bal);
   memAccounts.CreateDataSet();
+  core::LoadDecimalSettings().SetHomeCurrencyFormat(bal);
+  bal->FooterFormat = "'Total Balance '" + bal->FooterFormat;
 
   // Every reconciled account has its starting row.
   auto missing = core::OpenRoutineQuery(

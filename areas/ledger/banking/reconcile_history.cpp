@@ -54,9 +54,9 @@ TfrmReconcileHistory::TfrmReconcileHistory(ui::TComponent* owner) : ui::TForm(ow
     ui::TGridColumn* c = dbgHistory->CreateColumn(field, caption, std::string("col") + field);
     c->SetWidth(width);
     c->ReadOnly = true;
-    if (std::string(field) == "NEWBLAN") core::LoadDecimalSettings().SetHomeCurrencyFormat(c);
   }
   memHistory.CreateDataSet();
+  core::LoadDecimalSettings().SetHomeCurrencyFormat(dbgHistory->Columns(2));
   btnReverse->OnClick = [this](ui::TComponent*) { btnReverseClick(); };
   btnDetails->OnClick = [this](ui::TComponent*) { btnDetailsClick(); };
   dbgHistory->OnDblClick = [this](ui::TComponent*) { btnDetailsClick(); };
