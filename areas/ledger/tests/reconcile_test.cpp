@@ -364,6 +364,20 @@ TEST_F(ReconcilePosting, MarksTheMatchedAndIgnoredRowsWritesTheStatementAndPrint
   EXPECT_EQ(Lines(*f), (std::vector<std::string>{"Transfer||-10"}));
 }
 
+TEST_F(ReconcilePosting, ATemplateFileReplacesTheBuiltInReport) {
+  TfrmBusCash* f = Ready();
+  rpt::TppReport& r = f->ppReportcashbook2;
+  auto* title = dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppTitle"));
+  ASSERT_NE(title, nullptr);
+  title->Caption = "Our Statement Check";
+  r.SaveToFile(folder_.Path("Reports/ppReportcashbook2.rtm"));
+  title->Caption = "Bank Reconciliation Report";
+  f->btnReportClick();
+  std::vector<std::string> texts = ReportTexts(*f);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Our Statement Check"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Bank Reconciliation Report"), texts.end());
+}
+
 TEST_F(ReconcilePosting, AFailureAfterTheMarksLeavesNoMarkAndNoStatement) {
   Exec("create exception E_TEST_RECON 'forced'");
   Exec("create trigger RECONCIL_FAIL for RECONCIL active before insert position 0 as begin if (new.DESCRPT = "
