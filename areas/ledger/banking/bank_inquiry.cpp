@@ -92,12 +92,7 @@ TfrmBankInquiry::TfrmBankInquiry(ui::TComponent* owner)
   coreui::FitFormHeightToCaption(this);
 
   // Every account without a reconciliation gets its opening one, each insert on its own.
-  auto missing = core::OpenRoutineQuery(
-      "select B.BANKCODE from BANKACCS B where not exists (select 1 from RECONCIL R where R.BANKCODE = B.BANKCODE)");
-  std::vector<std::string> codes;
-  for (; !missing->Eof(); missing->Next()) codes.push_back(missing->FieldByName("BANKCODE").AsString());
-  missing->Close();
-  for (const std::string& code : codes) InsertOpeningReconciliation(code, false);
+  InsertMissingOpeningReconciliations("1 = 1", false);
 
   chkInactive->OnClick = [this](ui::TComponent*) { LoadBalances(); };
   bbnPrintList->OnClick = [this](ui::TComponent*) {
@@ -158,14 +153,6 @@ void TfrmBankInquiry::LoadBalances() {
   }
 }
 
-void ShowAccountBalancesInquiry() {
-  if (TfrmBankInquiry* open = TfrmBankInquiry::Instance()) {
-    coreui::RestoreAndBringToFront(open);
-    return;
-  }
-  auto* form = ui::Create<TfrmBankInquiry>(&ui::Application());
-  form->ShowModal();
-  form->Free();
-}
+void ShowAccountBalancesInquiry() { ShowModalSingleScreen<TfrmBankInquiry>(); }
 
 }  // namespace ledger

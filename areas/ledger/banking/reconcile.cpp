@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <set>
+#include <vector>
 
 #include "areas/ledger/banking/banking_parts.h"
 #include "areas/ledger/banking/deposit_inq.h"
@@ -81,6 +82,15 @@ void InsertOpeningReconciliation(const std::string& bankCode, bool beginBal) {
        {"RECONID", shell::GetNextUniqueNo()},
        {"BANKCODE", bankCode},
        {"BEGINBAL", beginBal ? base::Variant(std::string("T")) : base::Variant::Null()}});
+}
+
+void InsertMissingOpeningReconciliations(const std::string& accounts, bool beginBal) {
+  auto missing = core::OpenRoutineQuery("select B.BANKCODE from BANKACCS B where " + accounts +
+                                        " and not exists (select 1 from RECONCIL R where R.BANKCODE = B.BANKCODE)");
+  std::vector<std::string> codes;
+  for (; !missing->Eof(); missing->Next()) codes.push_back(missing->FieldByName("BANKCODE").AsString());
+  missing->Close();
+  for (const std::string& code : codes) InsertOpeningReconciliation(code, beginBal);
 }
 
 std::string ReconcileLockName(const std::string& bankCode) { return "RECON" + bankCode; }
@@ -975,13 +985,7 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   bal->FooterFormat = "'Total Balance '" + bal->FooterFormat;
 
   // Every reconciled account has its starting row.
-  auto missing = core::OpenRoutineQuery(
-      "select B.BANKCODE from BANKACCS B where B.BACC_RECONCILE = 'T' and not exists (select 1 from RECONCIL R where "
-      "R.BANKCODE = B.BANKCODE)");
-  std::vector<std::string> codes;
-  for (; !missing->Eof(); missing->Next()) codes.push_back(missing->FieldByName("BANKCODE").AsString());
-  missing->Close();
-  for (const std::string& code : codes) InsertOpeningReconciliation(code, true);
+  InsertMissingOpeningReconciliations("B.BACC_RECONCILE = 'T'", true);
   coreui::FitFormHeightToCaption(this);
 
   chkInactive->OnClick = [this](ui::TComponent*) { LoadAccounts(); };
@@ -1045,14 +1049,6 @@ void TfrmBankCdSel::btnHistoryClick() {
                                     memAccounts.FieldByName("DESCRIPT").AsString());
 }
 
-void ShowAccountReconciliation() {
-  if (TfrmBankCdSel* open = TfrmBankCdSel::Instance()) {
-    coreui::RestoreAndBringToFront(open);
-    return;
-  }
-  auto* form = ui::Create<TfrmBankCdSel>(&ui::Application());
-  form->ShowModal();
-  form->Free();
-}
+void ShowAccountReconciliation() { ShowModalSingleScreen<TfrmBankCdSel>(); }
 
 }  // namespace ledger

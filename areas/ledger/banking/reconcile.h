@@ -4,6 +4,9 @@
 #include <map>
 #include <string>
 
+#include "core/ui/screens/form_placement.h"
+#include "platform/ui/model/application.h"
+
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/report/report.h"
@@ -17,6 +20,21 @@ namespace ledger {
 
 // An account's starting RECONCIL row ('New', balance 0, posted); BEGINBAL 'T' when `beginBal`.
 void InsertOpeningReconciliation(const std::string& bankCode, bool beginBal);
+// Every BANKACCS row matching `accounts` (a condition on B) without any RECONCIL row gets its starting row.
+void InsertMissingOpeningReconciliations(const std::string& accounts, bool beginBal);
+
+// The one screen of its kind: an open one comes to the front, else one is shown modally and released.
+template <class T>
+void ShowModalSingleScreen() {
+  if (T* open = T::Instance()) {
+    coreui::RestoreAndBringToFront(open);
+    return;
+  }
+  auto* form = ui::Create<T>(&ui::Application());
+  form->ShowModal();
+  form->Free();
+}
+
 // Shift+F9 on the form runs the field help for the control under the mouse.
 void ShowFieldHelpOnShiftF9(ui::TForm& form);
 // The screen-lock name that keeps one cash book per account across users.
