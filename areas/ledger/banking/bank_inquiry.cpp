@@ -64,11 +64,7 @@ TfrmBankInquiry::TfrmBankInquiry(ui::TComponent* owner)
   dsCash.SetDataSet(&memCash);
   dsLiabs.SetDataSet(&memLiabs);
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  chkInactive = new ui::TCheckBox(this);
-  chkInactive->SetName("chkInactive");
-  chkInactive->SetParent(bottom);
-  chkInactive->SetCaption("Include inactive accounts");
-  chkInactive->SetBounds(8, 10, 170, 20);
+  chkInactive = MakeInactiveAccountsBox(*this, bottom);
   bbnPrintList = coreui::MakeButton(this, bottom, "bbnPrintList", "Out&put  ", "Output from the Cash Accounts List",
                                     190, 8);
   btnPrintLiabs = coreui::MakeButton(this, bottom, "btnPrintLiabs", "Out&put  ",

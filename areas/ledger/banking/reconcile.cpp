@@ -254,6 +254,15 @@ TfrmBusCash::TfrmBusCash(ui::TComponent* owner) : ui::TForm(owner), dxMemData("d
   OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
 }
 
+ui::TCheckBox* MakeInactiveAccountsBox(ui::TForm& form, ui::TWinControl* parent) {
+  auto* box = new ui::TCheckBox(&form);
+  box->SetName("chkInactive");
+  box->SetParent(parent);
+  box->SetCaption("Include inactive accounts");
+  box->SetBounds(8, 10, 170, 20);
+  return box;
+}
+
 void ShowFieldHelpOnShiftF9(ui::TForm& form) {
   form.KeyPreview = true;
   form.OnKeyDown = [&form](ui::TComponent*, int& key, ui::TShiftState shift) {
@@ -956,11 +965,7 @@ TfrmBankCdSel::TfrmBankCdSel(ui::TComponent* owner) : ui::TForm(owner), memAccou
   memAccounts.FieldDefs.Add("NEWBLAN", db::TFieldType::ftFloat);
   dsAccounts.SetDataSet(&memAccounts);
   auto* bottom = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  chkInactive = new ui::TCheckBox(this);
-  chkInactive->SetName("chkInactive");
-  chkInactive->SetParent(bottom);
-  chkInactive->SetCaption("Include inactive accounts");
-  chkInactive->SetBounds(8, 10, 170, 20);
+  chkInactive = MakeInactiveAccountsBox(*this, bottom);
   btnOutput = coreui::MakeButton(this, bottom, "btnOutput", "Out&put  ", "", 190, 8);
   btnReconcile = coreui::MakeButton(this, bottom, "btnReconcile", "&Reconcile", "", 280, 8);
   btnHistory = coreui::MakeButton(this, bottom, "btnHistory", "&History  ", "", 370, 8);

@@ -35,6 +35,8 @@ void ShowModalSingleScreen() {
   form->Free();
 }
 
+// "Include inactive accounts" (chkInactive), unchecked, at the left of a button strip.
+ui::TCheckBox* MakeInactiveAccountsBox(ui::TForm& form, ui::TWinControl* parent);
 // Shift+F9 on the form runs the field help for the control under the mouse.
 void ShowFieldHelpOnShiftF9(ui::TForm& form);
 // The screen-lock name that keeps one cash book per account across users.
