@@ -337,6 +337,15 @@ class ReconcilePosting : public Reconcile {
 };
 
 TEST_F(ReconcilePosting, MarksTheMatchedAndIgnoredRowsWritesTheStatementAndPrintsTheReport) {
+  // Payment 1 went through the bank-clearing account and so did its GL row; the supplier payment's GL row did not.
+  Exec("update PAYMENT set PRE_BANKCLEAR = 'T' where PAYMENTNO = 1");
+  Exec("update EXPENSEPAID set PRE_BANKCLEAR = 'T'");
+  for (auto [unid, source, cleared] : {std::tuple{500.0, 1.0, "T"}, {501.0, 30.0, "F"}}) {
+    Exec("insert into LEDGERTRANS (UNID, SOURCEID) values (?, ?)", {unid, source});
+    // Two GL rows of the same ledger row: the payment still counts once.
+    for (double uniq : {unid, unid + 100})
+      Exec("insert into GLFILE (UNIQID, LTUID, PRE_BANKCLEAR) values (?, ?, ?)", {uniq, unid, std::string(cleared)});
+  }
   TfrmBusCash* f = Ready();
   EXPECT_TRUE(f->PrevBalanceTypable);
   f->btnUpdateClick();
@@ -345,6 +354,7 @@ TEST_F(ReconcilePosting, MarksTheMatchedAndIgnoredRowsWritesTheStatementAndPrint
   EXPECT_EQ(Text("select REF || '|' || POSTED || '|' || cast(PREVBLAN as integer) || '|' || cast(NEWBLAN as integer) from RECONCIL where RECONID = :P1",
                  {reconId}),
             "ST-12|T|1000|1030");
+  EXPECT_EQ(Number("select BANKCLEAR_TOTAL from RECONCIL where RECONID = :P1", {reconId}), -100);
   EXPECT_EQ(Text("select list(cast(PAYMENTNO as integer) || POSTED, ',') from (select * from PAYMENT where RECONNO = :P1 order by "
                  "PAYMENTNO)",
                  {reconId}),
