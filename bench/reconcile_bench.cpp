@@ -1,6 +1,8 @@
-// The account reconciliation's cash book over 20,000 open rows of one bank account (8,000 customer payments,
+// The account reconciliation's cash book over 20,000 open rows of one bank account (8,000 customer payments of as
+// many invoices,
 // 6,000 supplier payments, 4,000 register rows, 2,000 customer deposits), loaded as it opens: the statement read,
-// the memory table built from the sources and sorted, the matched totals read (goal under 2 s).
+// the memory table built from the sources and sorted, the matched totals read (goal under 2 s); and every line's
+// marks written back.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +14,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/ui/model/application.h"
 
 namespace {
@@ -20,9 +23,9 @@ struct Env : bench_support::TCompanyEnv {
   Env()
       : TCompanyEnv(
             "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN "
-            "INSERT INTO INVOICE (REFNO, JOBNO, CUSTNAME) VALUES (1, 'J1', 'Acme'); "
-            "WHILE (K < 8000) DO BEGIN INSERT INTO PAYMENT (PAYMENTNO, REFNO, BANKCODE, AMOUNT, TYPES, PGROUP, "
-            "PAYDATE, PAYREF) VALUES (:K + 1, 1, 'BANK', MOD(:K, 97) + 1, 'Check', :K + 1, CURRENT_DATE - MOD(:K, "
+            "WHILE (K < 8000) DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, CUSTNAME) VALUES (:K + 1, 'J' || :K, "
+            "'Acme'); INSERT INTO PAYMENT (PAYMENTNO, REFNO, BANKCODE, AMOUNT, TYPES, PGROUP, "
+            "PAYDATE, PAYREF) VALUES (:K + 1, :K + 1, 'BANK', MOD(:K, 97) + 1, 'Check', :K + 1, CURRENT_DATE - MOD(:K, "
             "60), 'R' || :K); K = K + 1; END K = 0; "
             "WHILE (K < 6000) DO BEGIN INSERT INTO EXPENSEPAID (EXPENSENO, BANKCODE, TOTAL, PDDATE, PAID, EGROUP, "
             "CHECKNO, PAYTYPE, SUPPLIER) VALUES (:K + 1, 'BANK', MOD(:K, 53) + 1, CURRENT_DATE - MOD(:K, 60), 'T', "
@@ -58,6 +61,25 @@ void BM_LoadCashBook(benchmark::State& state) {
   form->Free();
 }
 BENCHMARK(BM_LoadCashBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every line's marks written back to its source in one transaction, as Save & Close, Update and the journal buttons
+// do first.
+void BM_SaveMatchMarks(benchmark::State& state) {
+  Environment();
+  auto* form = ui::Create<ledger::TfrmBusCash>(&ui::Application());
+  form->Prepare("BANK", "Bank", "NEW", 0);
+  form->LoadReconciliation();
+  form->btnMatchAllClick();
+  for (auto _ : state) {
+    core::BeginQueryTransaction();
+    form->SaveMatchMarks();
+    core::CommitQueryTransaction();
+  }
+  state.counters["lines/s"] = benchmark::Counter(20000.0 * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
+  form->Free();
+}
+BENCHMARK(BM_SaveMatchMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -714,6 +715,14 @@ void TfrmBusCash::DisplayDetails() {
 void TfrmBusCash::SaveMatchMarks() {
   if (dxMemData.IsEditing()) dxMemData.Post();
   const db::TBookmark here = dxMemData.GetBookmark();
+  // Each statement is prepared once for all the lines.
+  std::map<std::string, std::unique_ptr<db::TQuery>> prepared;
+  auto exec = [&prepared](const std::string& sql, const core::TSqlParams& params) {
+    std::unique_ptr<db::TQuery>& q = prepared[sql];
+    if (!q) q = core::NewRoutineQuery(sql, {});
+    for (const auto& [name, value] : params) q->ParamByName(name).Value = value;
+    q->ExecSQL();
+  };
   for (dxMemData.First(); !dxMemData.Eof(); dxMemData.Next()) {
     const bool m = IsT(dxMemData.FieldByName("Match").Value());
     const bool ig = IsT(dxMemData.FieldByName("IGNORE").Value());
@@ -726,8 +735,7 @@ void TfrmBusCash::SaveMatchMarks() {
     const bool income = dxMemData.FieldByName("Types").AsString() == "Income";
     const core::TSqlParams p = {{"MATCH", match}, {"IGNORE", ignore}, {"BANKCODE", BankCode}, {"ID", group}};
     auto mark = [&](const std::string& table, const std::string& where, const core::TSqlParams& params) {
-      core::ExecRoutineSql(
-          "update " + table + " set MATCH = :MATCH, IGNORE = :IGNORE, BANKCODE = :BANKCODE where " + where, params);
+      exec("update " + table + " set MATCH = :MATCH, IGNORE = :IGNORE, BANKCODE = :BANKCODE where " + where, params);
     };
     if (IsRegisterType(payType)) {
       mark("BANKTRANSFER", "UNIID = :ID", p);
@@ -858,7 +866,14 @@ void TfrmBusCash::btnSaveClick() {
 
 void TfrmBusCash::JournalClick(const std::string& kind) {
   if (Mode != "NEW") return;
-  SaveMatchMarks();
+  core::BeginQueryTransaction();
+  try {
+    SaveMatchMarks();
+    core::CommitQueryTransaction();
+  } catch (...) {
+    core::RollbackQueryTransaction();
+    throw;
+  }
   if (!TfrmBankReconJE::Execute(kind, BankCode)) return;
   IncomeTotal = ExpenseTotal = 0;
   LoadRows();
