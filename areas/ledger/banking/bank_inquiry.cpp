@@ -117,9 +117,10 @@ void TfrmBankInquiry::LoadBalances() {
     // Credit cards are liabilities: shown with the opposite sign.
     const double sign = liability ? -1 : 1;
     mem.EmptyTable();
-    auto q = core::OpenRoutineQuery(std::string("select * from BANKACCS where BACC_ACCTTYPE = ") +
-                                    (liability ? "'C'" : "'B'") +
-                                    (chkInactive->Checked() ? "" : " and BACC_ACTIVE = 'T'"));
+    std::string sql = "select * from BANKACCS where BACC_ACCTTYPE = ";
+    sql += liability ? "'C'" : "'B'";
+    if (!chkInactive->Checked()) sql += " and BACC_ACTIVE = 'T'";
+    auto q = core::OpenRoutineQuery(sql);
     for (; !q->Eof(); q->Next()) {
       const std::string code = q->FieldByName("BANKCODE").AsString();
       const bool reconciled = base::Trim(q->FieldByName("BACC_RECONCILE").AsString()) == "T";

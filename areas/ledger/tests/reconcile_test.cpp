@@ -599,6 +599,15 @@ TEST_F(Reconcile, TheInquiryShowsStatementUnreconciledAndAccountBalances) {
                  "'NEWBANK'"),
             "NewNewT-");
   EXPECT_EQ(inq->memCash.RecordCount() + inq->memLiabs.RecordCount(), 3);  // no merchant account
+
+  // Inactive accounts only when asked for.
+  Account("OLD", "B");
+  Exec("update BANKACCS set BACC_ACTIVE = 'F' where BANKCODE = 'OLD'");
+  inq->LoadBalances();
+  EXPECT_FALSE(inq->memCash.Locate("bankcode", std::string("OLD")));
+  inq->chkInactive->SetChecked(true);
+  inq->chkInactive->OnClick(inq->chkInactive);
+  EXPECT_TRUE(inq->memCash.Locate("bankcode", std::string("OLD")));
 }
 
 }  // namespace
