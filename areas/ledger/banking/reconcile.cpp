@@ -643,7 +643,7 @@ void TfrmBusCash::MatchChange() {
   const bool income = dxMemData.FieldByName("Types").AsString() == "Income";
   const double amount = dxMemData.FieldByName(income ? "Income" : "Expense").AsFloat();
   (income ? IncomeTotal : ExpenseTotal) += matched ? amount : -amount;
-  if (matched && !inMatch_ && IsT(dxMemData.FieldByName("IGNORE").Value())) {
+  if (matched && !inIgnore_ && IsT(dxMemData.FieldByName("IGNORE").Value())) {
     inMatch_ = true;
     dxMemData.FieldByName("IGNORE").SetAsString("F");
     inMatch_ = false;

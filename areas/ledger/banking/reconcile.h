@@ -112,7 +112,6 @@ class TfrmBusCash : public ui::TForm {
   void MatchChange();
   void IgnoreChange();
   void WriteStatement(bool posted, double reconId, double bankClear);
-  bool lockHeld_ = false;
   bool inMatch_ = false, inIgnore_ = false, loading_ = false;
   std::map<double, db::TBookmark> depositLines_;
 };
