@@ -570,6 +570,54 @@ TEST_F(Reconcile, InterestIncomeArrivesMatchedAndBankChargesNeedAFeesAccount) {
   EXPECT_DOUBLE_EQ(f->IncomeTotal, 12.5);
 }
 
+TEST_F(Reconcile, EachJournalKindChecksItsDebitAccountFirstThenItsCredit) {
+  Account("NOINT", "B", "1000", "");
+  Account("BADCASH", "B", "9999", "4100");
+  Account("CARD", "C", "9999", "", "6100");
+  Account("NOMERCH", "B", "1000", "4100", "6100");
+  struct TCase {
+    const char* Kind;
+    const char* Code;
+    const char* Message;
+  };
+  for (const TCase& c : {
+           TCase{"INT", "NOINT", "An Interest Income GL account has not been specified for this bank account."},
+           TCase{"INT", "BADCASH", "A Cash (Asset) GL account has not been specified for this bank account."},
+           TCase{"FEES", "BADCASH", "A Bank Charges Expense GL account has not been specified"},
+           TCase{"CRCARDFEES", "CARD", "A Liability GL account has not been specified for this credit card account."},
+           TCase{"MERCHFEES", "NOMERCH", "A Merchant Fees Expense GL account has not been specified"},
+       }) {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectAny(c.Message, ui::mrOk);
+    EXPECT_FALSE(TfrmBankReconJE::Execute(c.Kind, c.Code)) << c.Kind << " " << c.Code;
+  }
+  EXPECT_EQ(ui::Application().FormCount(), 0);
+}
+
+TEST_F(Reconcile, BankChargesArriveAsAMatchedExpenseLine) {
+  Account("BANK", "B", "1000", "4100", "6100");
+  TfrmBusCash* f = Book("BANK");
+  TModalScript modal;
+  modal.On<TfrmBankReconJE>([&](TfrmBankReconJE& je) {
+    EXPECT_EQ(je.lblAmount->Caption(), "Bank Charges Amt");
+    je.edAmount->SetValue(7.25);
+    je.edDescription->SetText("  ");
+    {
+      TScriptedDialogs dialogs;
+      dialogs.Expect(TMsgDlgType::mtWarning, "Please enter a Transaction/Journal description.", ui::mrOk);
+      je.btnUpdateClick();
+    }
+    je.edDescription->SetText("Service charge");
+    je.btnUpdateClick();
+  });
+  f->JournalClick("FEES");
+  EXPECT_EQ(Text("select list(ACCT || ':' || cast(DEBIT * 100 as integer) || ':' || cast(CREDIT * 100 as integer) || "
+                 "':' || coalesce(BANKCODE, ''), ',') from (select * from BATCHDET order by ACCT)"),
+            "1000:0:725:BANK,6100:725:0:");
+  EXPECT_EQ(Lines(*f), (std::vector<std::string>{"Journal||-7.25"}));
+  EXPECT_DOUBLE_EQ(f->ExpenseTotal, 7.25);
+}
+
 TEST_F(Reconcile, TheInquiryShowsStatementUnreconciledAndAccountBalances) {
   Account("BANK", "B");
   Account("VISA", "C", "2100");
