@@ -3,8 +3,10 @@
 #include <functional>
 
 #include "areas/ledger/banking/bank_acct.h"
+#include "areas/ledger/banking/bank_inquiry.h"
 #include "areas/ledger/banking/bank_trans.h"
 #include "areas/ledger/banking/merch_tsfr.h"
+#include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/fsetup.h"
 #include "areas/ledger/generate_gl_screen.h"
 #include "areas/ledger/gl_acct_assign.h"
@@ -32,6 +34,8 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("BusinessAccountTransfer1", std::function<void()>(ShowBankTransfer));
   shell::RegisterMenuCommand("miCreditCardPayment", std::function<void()>(ShowCreditCardPayment));
   shell::RegisterMenuCommand("miMerchantAccountTransfer", std::function<void()>(ShowMerchantAcctTsfr));
+  shell::RegisterMenuCommand("BusinessCashbook1", std::function<void()>(ShowAccountReconciliation));
+  shell::RegisterMenuCommand("BankInquiry1", std::function<void()>(ShowAccountBalancesInquiry));
 }
 
 }  // namespace ledger

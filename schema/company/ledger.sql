@@ -292,6 +292,8 @@ CREATE TABLE GLFILE (
   LTUID DOUBLE PRECISION,
   GLFL_JOURNALID_OVERRIDE VARCHAR(10),
   CLOSING CHAR(1),
+  -- 'T' when the row was posted through the bank-clearing account (the reconciliation totals these).
+  PRE_BANKCLEAR CHAR(1),
   CONSTRAINT PK_GLFILE PRIMARY KEY (UNIQID)
 );
 CREATE INDEX IX_GLFILE_ACCOTNO ON GLFILE (ACCOTNO, DATETRANS);
@@ -440,6 +442,8 @@ CREATE INDEX IX_BANKTRANSFER_BANKCODE ON BANKTRANSFER (BANKCODE, TRANSDATE);
 CREATE INDEX IX_BANKTRANSFER_TRANSFERNO ON BANKTRANSFER (TRANSFERNO);
 CREATE INDEX IX_BANKTRANSFER_BATCHDET_ID ON BANKTRANSFER (BATCHDET_ID);
 CREATE INDEX IX_BANKTRANSFER_MERCH_TSFR ON BANKTRANSFER (MERCH_TSFR_HDR_TRANNO);
+CREATE INDEX IX_BANKTRANSFER_RECONNO ON BANKTRANSFER (RECONNO);
+CREATE INDEX IX_BANKTRANSFER_BANKDEP_UNO ON BANKTRANSFER (BANKDEP_UNO);
 
 -- A merchant account transfer: the merchant account's card receipts paid out into its bank account. Posted
 -- ('F') or reversed ('T'); never edited.
@@ -579,11 +583,21 @@ CREATE TABLE RECONCIL (
   BANKCODE VARCHAR(30),
   RECONDATE TIMESTAMP,
   POST_REVERSALS_OLDWAY CHAR(1),
-  -- The bank's balance the reconciliation ended on; POSTED 'T' once it is posted.
+  -- The bank's balance the reconciliation ended on; POSTED 'T' once it is posted, 'F' for a saved session.
   NEWBLAN DOUBLE PRECISION,
   POSTED CHAR(1) DEFAULT 'F',
+  -- The statement: reference, date, description and previous balance; BEGINBAL 'T' only on an account's
+  -- starting row; the session's adjustments and the net of its rows posted through the bank-clearing account.
+  REF VARCHAR(12),
+  DAT_ TIMESTAMP,
+  DESCRPT VARCHAR(40),
+  PREVBLAN DOUBLE PRECISION,
+  BEGINBAL CHAR(1),
+  ADJUST_AMOUNT DOUBLE PRECISION,
+  BANKCLEAR_TOTAL DOUBLE PRECISION,
   CONSTRAINT PK_RECONCIL PRIMARY KEY (RECONID)
 );
+CREATE INDEX IX_RECONCIL_BANKCODE ON RECONCIL (BANKCODE, RECONID);
 
 -- Currencies. DEFAULTCUR 'Y' marks the home currency (one row at most); CURCODES_ACTIVE 'T' an active
 -- currency; CURCODES_DISPLAY_FMT 0 shows amounts with CURSYMBOL, 1 with the code. UID is drawn from NEXTUNIID.
