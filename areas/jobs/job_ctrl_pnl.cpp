@@ -261,7 +261,15 @@ void TFrmJobCtrlPnl::BuildGrids() {
     const char* caption;
     bool shown;
   };
-  const auto build = [this](ui::TDBGrid*& grid, ui::TTabSheet* page, const std::string& name, db::TDataSource& ds,
+  // Wider than the default for the texts and the progress captions.
+  const auto widthOf = [](const std::string& field) {
+    if (field == "DESCRIPT" || field == "JOBNAME" || field == "CUSTNAME") return 160;
+    if (field == "REFID" || field == "FIRSTSEQ_WORKCENTERNAME" || field.find("STATUS") != std::string::npos ||
+        field.find("DATE") != std::string::npos || field == "MATALLOC_IMG_IDX")
+      return 90;
+    return 64;
+  };
+  const auto build = [this, widthOf](ui::TDBGrid*& grid, ui::TTabSheet* page, const std::string& name, db::TDataSource& ds,
                             const std::vector<TCol>& cols) {
     grid = shell::PlaceControl<ui::TDBGrid>(this, page, name, 4, 4, 888, 488);
     grid->SetDataSource(&ds);
@@ -271,6 +279,7 @@ void TFrmJobCtrlPnl::BuildGrids() {
     for (const TCol& c : cols) {
       ui::TGridColumn* col = grid->CreateColumn(c.field, c.caption, name + c.field);
       col->SetVisible(c.shown);
+      col->SetWidth(widthOf(c.field));
       col->ReadOnly = true;
     }
     grid->OnEditing = [](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
@@ -360,9 +369,41 @@ void TFrmJobCtrlPnl::BuildGrids() {
   overrideCol->Kind = ui::TColumnKind::ckImage;
   overrideCol->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     info.ImageIndex = info.Focused || info.Selected ? 5 : 6;
-    info.Text.clear();
+    info.Text = info.Focused || info.Selected ? "Override" : "";
   };
   grdReleasedJobs->OnClick = [this](ui::TComponent*) { grdReleasedJobsClick(); };
+  grdReleasedJobs->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+    int row = -1;
+    ui::TGridColumn* col = nullptr;
+    const bool onCell = grdReleasedJobs->CellAt(x, y, row, col) && col;
+    bool progress = false;
+    if (onCell)
+      for (const char* field : kProgressFields)
+        if (col->FieldName() == field) {
+          const int value = ProgressValue(grdReleasedJobs->CellValue(row, col));
+          progress = value >= 1 && value <= 4;
+        }
+    const bool statusColumn = onCell && col->FieldName() == "STATUSOVERRIDE";
+    grdReleasedJobs->SetCursor(progress || statusColumn ? ui::crHandPoint : ui::crDefault);
+    grdReleasedJobs->SetHint(statusColumn ? "Job Status Override" : "");
+    grdReleasedJobs->ShowHint = statusColumn;
+  };
+  // The first sequence's panel: the work centre's queue, or the subcontractor of an outside first sequence.
+  ui::TGridColumn* firstWc = grdNewJobs->ColumnByFieldName("FIRSTSEQ_WORKCENTERNAME");
+  firstWc->Kind = ui::TColumnKind::ckButton;
+  firstWc->Buttons.push_back(ui::TEditButton{});
+  firstWc->OnButtonClick = [this](ui::TGridColumn&, int) {
+    if (dxNewJobs.Active() && !dxNewJobs.IsEmpty() && dxNewJobs.FieldByName("FIRSTSEQ_ISSUBCON").AsString() == "T")
+      grdNewJobsFIRSTSEQ_SUBCONPopup();
+    else
+      grdNewJobsFIRSTSEQ_WC_STATUSPopup();
+  };
+  ui::TGridColumn* allocButton = grdNewJobs->Columns(12);
+  allocButton->Kind = ui::TColumnKind::ckButton;
+  allocButton->Buttons.push_back(ui::TEditButton{});
+  allocButton->OnButtonClick = [this](ui::TGridColumn&, int) {
+    if (dxNewJobs.Active() && !dxNewJobs.IsEmpty()) ShowMaterialAllocation();
+  };
 
   dxNewJobs.AfterScroll = [this](db::TDataSet&) {
     UpdateStatusBar();

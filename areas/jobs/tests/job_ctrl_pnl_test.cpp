@@ -10,6 +10,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
@@ -484,6 +485,71 @@ TEST_F(JobCtrlPnlTest, AFinishedJobReturnsToReleasedFromThePickList) {
   EXPECT_EQ(History("F1", "RELEASED"), 1);
   EXPECT_EQ(panel.dxFinishedJobs.RecordCount(), 1);
   EXPECT_FALSE(Locate(panel.dxFinishedJobs, "F1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobCtrlPnlTest, TheFirstSequencePanelShowsTheQueueAndStaysClosedWithoutAnInsideSequence) {
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, WC_QCONTROL, BUFFERDAYS) VALUES ('MILL', 'T', 0)");
+  MakeJob("N1", "NEW");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, PROCESS_ID, WORKCENTERNAME, ISOUTSIDE, SATAUS) VALUES (1, 'N1', '10', "
+       "'TURN', 'MILL', 'F', 'Next')");
+  MakeJob("N2", "NEW");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, SATAUS) VALUES (2, 'N2', '10', 'PLATE', "
+       "'T', 'Next')");
+  TFrmJobCtrlPnl& panel = Open();
+  ASSERT_TRUE(Locate(panel.dxNewJobs, "N1"));
+  EXPECT_TRUE(panel.grdNewJobsFIRSTSEQ_WC_STATUSPopup());
+  EXPECT_EQ(panel.lblFsProcess->Caption(), "Process ID: TURN");
+  EXPECT_EQ(panel.lblFsQueueDays->Caption(), "Queue Days: 0.00");
+  EXPECT_EQ(panel.lblFsQueueDays->Font().Color, static_cast<ui::TColor>(255));  // no buffer left
+  ASSERT_TRUE(Locate(panel.dxNewJobs, "N2"));
+  EXPECT_EQ(panel.dxNewJobs.FieldByName("FIRSTSEQ_WC_STATUS").AsString(), "Subcon");
+  EXPECT_FALSE(panel.grdNewJobsFIRSTSEQ_WC_STATUSPopup());  // cancelled without a word
+  EXPECT_FALSE(panel.pnlFirstSeq->Visible());
+}
+
+TEST_F(JobCtrlPnlTest, ClosingWithTicksAsksAndReopeningDropsThemWithoutAQuestion) {
+  MakeJob("N1", "NEW");
+  TFrmJobCtrlPnl& panel = Open();
+  panel.btnAutoSelect->Click();
+  ASSERT_EQ(panel.PendingNew, 1);
+  {
+    TModalScript modal;
+    modal.On<coreui::TDlgSaveLoseCanc>([](coreui::TDlgSaveLoseCanc& dlg) {
+      EXPECT_NE(dlg.lblMsg->Caption().find("flagged for release"), std::string::npos);
+      dlg.btnCancel->Click();
+    });
+    panel.Close();
+    ui::Application().ProcessMessages();
+  }
+  ASSERT_EQ(TFrmJobCtrlPnl::Instance(), &panel);
+  EXPECT_EQ(Status("N1"), "NEW");
+  TScriptedDialogs none;
+  TFrmJobCtrlPnl::ShowPanel("");
+  EXPECT_EQ(panel.PendingNew, 0);
+  EXPECT_EQ(panel.dxNewJobs.FieldByName("CHANGE_STATUS").AsString(), "F");
+  EXPECT_TRUE(panel.ActionsEnabled());
+}
+
+TEST_F(JobCtrlPnlTest, TheWorkInProcessLinksAndTheOverrideHint) {
+  MakeJob("R1", "RELEASED");
+  TFrmJobCtrlPnl& panel = Open("R1");
+  EXPECT_TRUE(panel.miJobIssues->Visible());
+  EXPECT_TRUE(panel.JobInquiry1->Visible());
+  ui::TDBGrid& grid = *panel.grdReleasedJobs;
+  const ui::TRect cell = grid.CellRect(0, grid.ColumnByFieldName("STATUSOVERRIDE"));
+  grid.OnMouseMove(&grid, 0, (cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  EXPECT_EQ(grid.Hint(), "Job Status Override");
+  EXPECT_EQ(grid.Cursor(), ui::crHandPoint);
+  const ui::TRect name = grid.CellRect(0, grid.ColumnByFieldName("JOBNO"));
+  grid.OnMouseMove(&grid, 0, (name.Left + name.Right) / 2, (name.Top + name.Bottom) / 2);
+  EXPECT_EQ(grid.Hint(), "");
+  EXPECT_EQ(grid.Cursor(), ui::crDefault);
+  SelectAction(panel, jcpFinished);
+  EXPECT_FALSE(panel.miJobIssues->Visible());
 }
 
 }  // namespace
