@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/jcp_status_popup.h"
+#include "areas/jobs/job_commands.h"
 #include "areas/jobs/job_defaults.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "core/data/imports/rtf_builder.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -550,6 +552,27 @@ TEST_F(JobCtrlPnlTest, TheWorkInProcessLinksAndTheOverrideHint) {
   EXPECT_EQ(grid.Cursor(), ui::crDefault);
   SelectAction(panel, jcpFinished);
   EXPECT_FALSE(panel.miJobIssues->Visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobCtrlPnlTest, TheMainMenuAndTheLauncherOpenThePanel) {
+  MakeJob("R1", "RELEASED");
+  jobs::InstallJobCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("MassReleaseClose1");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  ASSERT_NE(TFrmJobCtrlPnl::Instance(), nullptr);
+  EXPECT_EQ(TFrmJobCtrlPnl::Instance()->Action(), jcpNew);
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowScreen(2, coreui::TLinkArgs::ForKey("R1")));
+  EXPECT_EQ(TFrmJobCtrlPnl::Instance()->Action(), jcpReleased);
+  EXPECT_EQ(TFrmJobCtrlPnl::Instance()->CurrentJobNo(), "R1");
+  EXPECT_FALSE(TFrmJobCtrlPnl::Instance()->JobFilter);
+  for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
+    coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(screen));
+  shell::ClearMenuCommands();
 }
 
 }  // namespace
