@@ -1,6 +1,7 @@
 #include "areas/jobs/job_ctrl_pnl.h"
 
 #include <cmath>
+#include <utility>
 
 #include "areas/jobs/job_audit.h"
 #include "areas/jobs/job_defaults.h"
@@ -61,6 +62,21 @@ const char* const kVariance =
 
 const char* const kProgressFields[5] = {"SEQCOMPLSTATUS", "SEQHOURSSTATUS", "INPUTSUBCONSTATUS", "INPUTISSUESTATUS",
                                         "OUTPUTSTATUS"};
+
+// Walks over a list without the status bar and the links following every row.
+class TScrollEventOff {
+ public:
+  explicit TScrollEventOff(db::TDataSet& list) : list_(list), saved_(std::move(list.AfterScroll)) {
+    list.AfterScroll = {};
+  }
+  ~TScrollEventOff() { list_.AfterScroll = std::move(saved_); }
+  TScrollEventOff(const TScrollEventOff&) = delete;
+  TScrollEventOff& operator=(const TScrollEventOff&) = delete;
+
+ private:
+  db::TDataSet& list_;
+  db::TDataSetNotifyEvent saved_;
+};
 
 bool Ticked(db::TDataSet& list) { return list.FieldByName("CHANGE_STATUS").AsString() == "T"; }
 
@@ -162,6 +178,7 @@ void TFrmJobCtrlPnl::BuildControls() {
   chkJobFilter = shell::PlaceControl<ui::TCheckBox>(this, this, "chkJobFilter", 8, 48, 250, 20);
   chkJobFilter->SetChecked(true);
   chkJobFilter->SetVisible(false);
+  // Only the user unticks the box; changing the action, searching and sorting drop the filter by code.
   chkJobFilter->OnClick = [this](ui::TComponent*) {
     if (!chkJobFilter->Checked()) chkJobFilterClick();
   };
@@ -532,21 +549,18 @@ void TFrmJobCtrlPnl::BindSearchAndPaging(db::TQuery& query) {
 
 void TFrmJobCtrlPnl::LoadGrid(db::TQuery& query, db::TMemData& list,
                               const std::function<void(db::TDataSet&, db::TDataSet&)>& hook) {
-  db::TDataSetNotifyEvent afterScroll = list.AfterScroll;
-  list.AfterScroll = {};
+  TScrollEventOff quiet(list);
   try {
     query.Open();
     core::TDMVyx::CopyToMemData(query, list, hook);
     query.Close();
   } catch (...) {
     query.Close();
-    list.AfterScroll = afterScroll;
     throw;
   }
   if (!list.Active()) list.Open();
   list.First();
   if (!filterJobNo_.empty() && !list.Locate("JOBNO", base::Variant(filterJobNo_))) list.First();
-  list.AfterScroll = afterScroll;
 }
 
 void TFrmJobCtrlPnl::actLoadJobsExecute() {
@@ -584,12 +598,10 @@ void TFrmJobCtrlPnl::actLoadJobsExecute() {
   HasNextPage = false;
   if (Paginate && list.RecordCount() > PageSize) {
     HasNextPage = true;
-    db::TDataSetNotifyEvent afterScroll = list.AfterScroll;
-    list.AfterScroll = {};
+    TScrollEventOff quiet(list);
     list.Last();
     list.Delete();
     list.First();
-    list.AfterScroll = afterScroll;
   }
   UpdateLinksButton();
   UpdateStatusBar();
@@ -719,12 +731,10 @@ int TFrmJobCtrlPnl::CountSelected(db::TMemData& list) {
   if (!list.Active()) return 0;
   int count = 0;
   const db::TBookmark mark = list.GetBookmark();
-  db::TDataSetNotifyEvent afterScroll = list.AfterScroll;
-  list.AfterScroll = {};
+  TScrollEventOff quiet(list);
   for (list.First(); !list.Eof(); list.Next())
     if (Ticked(list)) ++count;
   if (list.BookmarkValid(mark)) list.GotoBookmark(mark);
-  list.AfterScroll = afterScroll;
   return count;
 }
 
@@ -732,8 +742,7 @@ void TFrmJobCtrlPnl::SetChangeStatusAll(db::TMemData& list, const std::string& v
   if (!list.Active()) return;
   ++revertingTick_;
   const db::TBookmark mark = list.GetBookmark();
-  db::TDataSetNotifyEvent afterScroll = list.AfterScroll;
-  list.AfterScroll = {};
+  TScrollEventOff quiet(list);
   const base::TDateTime today = base::Date();
   for (list.First(); !list.Eof(); list.Next()) {
     if (autoSelect) {
@@ -746,18 +755,17 @@ void TFrmJobCtrlPnl::SetChangeStatusAll(db::TMemData& list, const std::string& v
     SetTick(list, value);
   }
   if (list.BookmarkValid(mark)) list.GotoBookmark(mark);
-  list.AfterScroll = afterScroll;
   --revertingTick_;
 }
 
 void TFrmJobCtrlPnl::grdNewJobsCHANGE_STATUSToggleClick() {
-  if (!Ticked(dxNewJobs)) {
+  const auto untick = [this] {
     if (--PendingNew <= 0) {
       PendingNew = 0;
       SetActionsEnabled(true);
     }
-    return;
-  }
+  };
+  if (!Ticked(dxNewJobs)) return untick();
   ++PendingNew;
   SetActionsEnabled(false);
   const int state = dxNewJobs.FieldByName("MATALLOC_IMG_IDX").AsInteger();
@@ -766,10 +774,7 @@ void TFrmJobCtrlPnl::grdNewJobsCHANGE_STATUSToggleClick() {
   ++revertingTick_;
   dxNewJobs.FieldByName("CHANGE_STATUS").SetValue(std::string("F"));
   --revertingTick_;
-  if (--PendingNew <= 0) {
-    PendingNew = 0;
-    SetActionsEnabled(true);
-  }
+  untick();
 }
 
 void TFrmJobCtrlPnl::actCheckAllNewsExecute() {
@@ -807,16 +812,16 @@ bool TFrmJobCtrlPnl::ChangeJobStatusWithEvent(const std::string& jobNo, const st
 
 void TFrmJobCtrlPnl::ReleaseSelectedJobs() {
   releasedJobs_.clear();
-  db::TDataSetNotifyEvent afterScroll = dxNewJobs.AfterScroll;
-  dxNewJobs.AfterScroll = {};
-  for (dxNewJobs.First(); !dxNewJobs.Eof(); dxNewJobs.Next()) {
-    if (!Ticked(dxNewJobs)) continue;
-    const std::string jobNo = dxNewJobs.FieldByName("JOBNO").AsString();
-    const int state = dxNewJobs.FieldByName("MATALLOC_IMG_IDX").AsInteger();
-    const int event = state == 1 ? 2 : state == 2 ? 3 : state == 3 ? 12 : 13;
-    if (ChangeJobStatusWithEvent(jobNo, "RELEASED", event)) releasedJobs_.push_back(jobNo);
+  {
+    TScrollEventOff quiet(dxNewJobs);
+    for (dxNewJobs.First(); !dxNewJobs.Eof(); dxNewJobs.Next()) {
+      if (!Ticked(dxNewJobs)) continue;
+      const std::string jobNo = dxNewJobs.FieldByName("JOBNO").AsString();
+      const int state = dxNewJobs.FieldByName("MATALLOC_IMG_IDX").AsInteger();
+      const int event = state == 1 ? 2 : state == 2 ? 3 : state == 3 ? 12 : 13;
+      if (ChangeJobStatusWithEvent(jobNo, "RELEASED", event)) releasedJobs_.push_back(jobNo);
+    }
   }
-  dxNewJobs.AfterScroll = afterScroll;
   if (ui::MessageDlg("All selected jobs have been released.\r\n\r\nWould you like to print a traveler for all of "
                      "the newly-released jobs?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes)
@@ -1048,11 +1053,12 @@ void TFrmJobCtrlPnl::actCancelFinishedExecute() {
 }
 
 void TFrmJobCtrlPnl::CloseSelectedJobs() {
-  db::TDataSetNotifyEvent afterScroll = dxFinishedJobs.AfterScroll;
-  dxFinishedJobs.AfterScroll = {};
-  for (dxFinishedJobs.First(); !dxFinishedJobs.Eof(); dxFinishedJobs.Next())
-    if (Ticked(dxFinishedJobs)) ChangeJobStatusWithEvent(dxFinishedJobs.FieldByName("JOBNO").AsString(), "CLOSED", 9);
-  dxFinishedJobs.AfterScroll = afterScroll;
+  {
+    TScrollEventOff quiet(dxFinishedJobs);
+    for (dxFinishedJobs.First(); !dxFinishedJobs.Eof(); dxFinishedJobs.Next())
+      if (Ticked(dxFinishedJobs))
+        ChangeJobStatusWithEvent(dxFinishedJobs.FieldByName("JOBNO").AsString(), "CLOSED", 9);
+  }
   dxFinishedJobs.Close();
   actLoadJobsExecute();
 }
@@ -1111,8 +1117,8 @@ void TFrmJobCtrlPnl::rgpActionClick() {
   Paginate = true;
   mnuPaginate->SetChecked(true);
   PageSize = 50;
-  if (chkJobFilter->Checked() && chkJobFilter->Visible()) {
-    chkJobFilter->SetChecked(false);  // runs chkJobFilterClick
+  if (chkJobFilter->Checked()) {
+    chkJobFilterClick();
   } else {
     actLoadJobsExecute();
     UpdatePagination();
