@@ -78,6 +78,8 @@ TfrmJCPJobStatusChangePopup::TfrmJCPJobStatusChangePopup(ui::TComponent* owner) 
   btnCancel = coreui::MakeButton(this, pnlButtons, "btnCancel", "&Cancel", "", 420, 8);
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
+  // Stacked from the top, so a hidden panel closes its gap.
+  for (ui::TPanel* panel : {pnlInfo, pnlWarnings, pnlExplanation, pnlControls, pnlButtons}) panel->SetAlign(ui::TAlign::alTop);
 }
 
 void TfrmJCPJobStatusChangePopup::btnOKClick() { SetModalResult(ui::mrOk); }
