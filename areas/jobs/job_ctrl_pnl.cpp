@@ -280,10 +280,14 @@ void TFrmJobCtrlPnl::BuildGrids() {
   };
   // Wider than the default for the texts and the progress captions.
   const auto widthOf = [](const std::string& field) {
-    if (field == "DESCRIPT" || field == "JOBNAME" || field == "CUSTNAME") return 160;
-    if (field == "REFID" || field == "FIRSTSEQ_WORKCENTERNAME" || field.find("STATUS") != std::string::npos ||
-        field.find("DATE") != std::string::npos || field == "MATALLOC_IMG_IDX")
-      return 90;
+    if (field == "DESCRIPT" || field == "JOBNAME" || field == "CUSTNAME") return 130;
+    if (field == "STATUSOVERRIDE") return 64;
+    if (field.find("STATUS") != std::string::npos) return 76;
+    if (field == "REFID" || field == "FIRSTSEQ_WORKCENTERNAME" || field.find("DATE") != std::string::npos ||
+        field == "MATALLOC_IMG_IDX")
+      return 80;
+    if (field == "QTY") return 48;
+    if (field == "UNIT") return 40;
     return 64;
   };
   const auto build = [this, widthOf](ui::TDBGrid*& grid, ui::TTabSheet* page, const std::string& name, db::TDataSource& ds,
