@@ -576,3 +576,22 @@ TEST_F(JobCtrlPnlTest, TheMainMenuAndTheLauncherOpenThePanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobCtrlPnlTest, TheSortWindowsTextOrdersTheActiveListAndDropsTheJobFilter) {
+  for (const char* job : {"R1", "R2", "R3"}) MakeJob(job, "RELEASED");
+  TFrmJobCtrlPnl& panel = Open("R2");
+  panel.dxReleasedJobs.First();
+  EXPECT_EQ(panel.dxReleasedJobs.FieldByName("JOBNO").AsString(), "R1");
+  panel.ApplySortText("JOBNO DESC");
+  EXPECT_EQ(panel.SortTexts[jcpReleased], "JOBNO DESC");
+  EXPECT_EQ(panel.SortTexts[jcpNew], TFrmJobCtrlPnl::DefaultSortTexts[jcpNew]);
+  panel.dxReleasedJobs.First();
+  EXPECT_EQ(panel.dxReleasedJobs.FieldByName("JOBNO").AsString(), "R3");
+  EXPECT_TRUE(panel.FilterJobNo().empty());
+  panel.ApplySortText("");
+  EXPECT_EQ(panel.SortTexts[jcpReleased], "ENDDATE,JOBNO");
+}
+
+}  // namespace
