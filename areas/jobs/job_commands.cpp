@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/jobs/garage_jr.h"
+#include "areas/jobs/job_ctrl_pnl.h"
 #include "areas/jobs/job_defaults.h"
 #include "areas/jobs/job_inq_frames.h"
 #include "areas/jobs/job_inquiry.h"
@@ -43,6 +44,12 @@ void InstallJobCommands() {
                                   coreui::TVyxFormLinker::TOpenProc([](const coreui::TLinkArgs& args) {
                                     TfrmJobTrackLabor::ShowLabor(args.Key, args.Modal, args.Sequence);
                                     return TfrmJobTrackLabor::Instance() != nullptr;
+                                  }));
+  shell::RegisterMenuCommand("MassReleaseClose1", std::function<void()>([] { TFrmJobCtrlPnl::ShowPanel(""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobControlPanel,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {
+                                    TFrmJobCtrlPnl::ShowPanel(jobNo);
+                                    return TFrmJobCtrlPnl::Instance() != nullptr;
                                   }));
 }
 

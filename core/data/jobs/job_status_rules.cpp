@@ -1,0 +1,36 @@
+#include "core/data/jobs/job_status_rules.h"
+
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/sql/sql_utils.h"
+
+namespace core {
+
+bool JobHasDetlEntrRecs(const std::string& jobNo) {
+  return RoutineHasRow("select first 1 1 from DETLENTR where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+}
+
+bool JobHasLaborEntryRecs(const std::string& jobNo) {
+  return RoutineHasRow("select first 1 1 from LABORENTRY where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+}
+
+bool JobHasTransactions(const std::string& jobNo) { return JobHasDetlEntrRecs(jobNo) || JobHasLaborEntryRecs(jobNo); }
+
+int64_t SetReleasedJobBackToNew(const std::string& jobNo, base::TDateTime startDate, double jobDays) {
+  const base::TDateTime endDate = TJobUtils::GetJobFinishDateFromStartDate(startDate, jobDays);
+  const std::string end = endDate.value == 0 ? std::string("null") : SqlDate(endDate);
+  return ExecSqlQuery("update JOBS set JOBSTATS = " + SqlStr("NEW") + ", RELEDATE = null, ENDDATE = " + end +
+                      " where JOBNO = " + SqlStr(jobNo) + " and JOBSTATS = " + SqlStr("RELEASED"));
+}
+
+int64_t SetJobFinishedManually(const std::string& jobNo) {
+  return ExecSqlQuery("update JOBS set JOBSTATS = " + SqlStr("FINISHED") +
+                      ", FINIDATE = " + SqlDate(GetServerTimestamp()) + " where JOBNO = " + SqlStr(jobNo));
+}
+
+int64_t SetFinishedJobStatus(const std::string& jobNo, const std::string& newStatus) {
+  return ExecSqlQuery("update JOBS set JOBSTATS = " + SqlStr(newStatus) + ", FINIDATE = null where JOBNO = " +
+                      SqlStr(jobNo));
+}
+
+}  // namespace core
