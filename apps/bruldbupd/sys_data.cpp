@@ -10,6 +10,7 @@
 
 #include "areas/reports/templates/rpt_utils.h"
 #include "core/data/modules/error_box.h"
+#include "core/data/modules/key_list.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/ui/dataviews/dv_layout.h"
 #include "platform/base/exception.h"
@@ -21,21 +22,6 @@ namespace dbupd {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> KeyList(const std::string& text) {
-  std::vector<std::string> keys;
-  for (const std::string& item : base::SplitString(text, ",")) {
-    std::string key = base::Trim(item);
-    if (!key.empty()) keys.push_back(key);
-  }
-  return keys;
-}
-
-std::string Joined(const std::vector<std::string>& keys) {
-  std::string text;
-  for (const std::string& key : keys) text += (text.empty() ? "" : ",") + key;
-  return text;
-}
 
 std::string FolderOf(const std::string& path) {
   std::string folder = fs::path(path).parent_path().string();
@@ -83,12 +69,12 @@ void TDVConfigDB::Connect() {
     std::error_code ec;
     if (fs::exists(path_, ec)) {
       base::TIniFile ini(path_);
-      for (const std::string& view : KeyList(ini.ReadString("TYPES", "Views", ""))) {
+      for (const std::string& view : core::SplitKeyList(ini.ReadString("TYPES", "Views", ""))) {
         TDVCDBViewRec rec;
         rec.View = view;
         const std::string section = "TYPE_" + view;
         rec.DefaultFile = base::Trim(ini.ReadString(section, "DEFAULTFILE", ""));
-        for (const std::string& file : KeyList(ini.ReadString(section, "FILES", "")))
+        for (const std::string& file : core::SplitKeyList(ini.ReadString(section, "FILES", "")))
           rec.FilesTbl.Files.push_back({file, ini.ReadString(section + "_" + file, "DESCRIPTION", "")});
         views_.Views.push_back(std::move(rec));
       }
@@ -157,10 +143,10 @@ void TRptConfigDB::Connect() {
     if (ec) throw base::EFOpenError("Cannot copy \"" + path_ + "\": " + ec.message());
     ini_ = std::make_unique<base::TIniFile>(tempName_);
     reports_ = {};
-    for (const std::string& report : KeyList(ini_->ReadString("TYPES", "REPORTS", ""))) {
+    for (const std::string& report : core::SplitKeyList(ini_->ReadString("TYPES", "REPORTS", ""))) {
       TRCDBReportRec rec;
       rec.Report = report;
-      for (const std::string& file : KeyList(ini_->ReadString("TYPE_" + report, "FILES", "")))
+      for (const std::string& file : core::SplitKeyList(ini_->ReadString("TYPE_" + report, "FILES", "")))
         rec.FilesTbl.Files.push_back({file});
       reports_.Reports.push_back(std::move(rec));
     }
@@ -233,10 +219,10 @@ void TDVUpdater::Run() {
         TDVUtils::CreateLayout(view.View, file.Description, file.FileKey, data);
       }
     }
-    TDVUtils::DeleteLayoutTemplatesNotInList(view.View, Joined(files));
+    TDVUtils::DeleteLayoutTemplatesNotInList(view.View, core::JoinKeyList(files));
     TDVUtils::SetSystemDefaultLayout(view.View, view.DefaultFile);
   }
-  TDVUtils::DeleteViewsNotInList(Joined(views));
+  TDVUtils::DeleteViewsNotInList(core::JoinKeyList(views));
 }
 
 TRptUpdater::TRptUpdater(const std::string& iniPath, const std::string& systemPath) {
@@ -271,10 +257,10 @@ void TRptUpdater::Run() {
         TRptUtils::CreateRTM(description, report.Report, fileKey, 0, data);
       }
     }
-    TRptUtils::DeleteRTMFileNameNotInList(report.Report, Joined(files));
+    TRptUtils::DeleteRTMFileNameNotInList(report.Report, core::JoinKeyList(files));
     TRptUtils::SetSystemDefaultRtm(report.Report, config_.DefaultFile(report.Report));
   }
-  TRptUtils::DeleteReportsNotInList(Joined(reportIds));
+  TRptUtils::DeleteReportsNotInList(core::JoinKeyList(reportIds));
 }
 
 }  // namespace dbupd

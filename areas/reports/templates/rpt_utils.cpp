@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/modules/key_list.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/sql/run_in_transaction.h"
@@ -354,12 +355,6 @@ bool TRptUtils::IsValidPipelineName(const std::string& text) {
 
 namespace {
 
-bool InKeyList(const std::string& key, const std::string& list) {
-  for (const std::string& item : base::SplitString(list, ","))
-    if (base::SameText(base::Trim(item), base::Trim(key))) return true;
-  return false;
-}
-
 std::vector<std::pair<double, std::string>> IdsAndTexts(db::TQuery& query) {
   std::vector<std::pair<double, std::string>> rows;
   for (query.Open(); !query.Eof(); query.Next()) rows.emplace_back(query.Fields(0).AsFloat(), query.Fields(1).AsString());
@@ -395,7 +390,7 @@ void TRptUtils::DeleteReportsNotInList(const std::string& reportIds) {
   db::TQuery& query = Query("AllReports", "SELECT REPORTS_ID FROM REPORTS");
   std::vector<std::string> doomed;
   for (query.Open(); !query.Eof(); query.Next())
-    if (!InKeyList(query.Fields(0).AsString(), reportIds)) doomed.push_back(query.Fields(0).AsString());
+    if (!core::InKeyList(query.Fields(0).AsString(), reportIds)) doomed.push_back(query.Fields(0).AsString());
   query.Close();
   for (const std::string& id : doomed) DeleteReport(id);
 }
@@ -417,7 +412,7 @@ void TRptUtils::DeleteRTMFileNameNotInList(const std::string& reportId, const st
       Query("SystemRtms", "SELECT RTMS_ID, RTMS_FILENAME FROM RTMS WHERE REPORTS_ID = :ID AND RTMS_SYSTEM = 0");
   query.ParamByName("ID").SetAsString(reportId);
   for (const auto& [id, fileName] : IdsAndTexts(query))
-    if (!InKeyList(fileName, fileNames)) DeleteRTM(id);
+    if (!core::InKeyList(fileName, fileNames)) DeleteRTM(id);
 }
 
 void TRptUtils::SetSystemDefaultRtm(const std::string& reportId, const std::string& fileName) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/modules/key_list.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dataviews/dv_layout.h"
 #include "platform/base/strings.h"
@@ -12,12 +13,6 @@ namespace coreui {
 namespace {
 
 db::TQuery& Query(const std::string& key, const std::string& sql) { return TDVUtils::Instance().PreparedQuery(key, sql); }
-
-bool InList(const std::string& key, const std::string& list) {
-  for (const std::string& item : base::SplitString(list, ","))
-    if (base::SameText(base::Trim(item), base::Trim(key))) return true;
-  return false;
-}
 
 std::vector<std::string> Column(db::TQuery& query) {
   std::vector<std::string> values;
@@ -58,7 +53,7 @@ void TDVUtils::DeleteView(const std::string& view) {
 
 void TDVUtils::DeleteViewsNotInList(const std::string& views) {
   for (const std::string& view : Column(Query("AllViews", "select DATAVIEWS_VIEW from DATAVIEWS")))
-    if (!InList(view, views)) DeleteView(view);
+    if (!core::InKeyList(view, views)) DeleteView(view);
 }
 
 std::string TDVUtils::LayoutNameByTemplate(const std::string& view, const std::string& templateKey) {
@@ -125,7 +120,7 @@ void TDVUtils::DeleteLayoutTemplatesNotInList(const std::string& view, const std
   q.ParamByName("VIEW").SetAsString(view);
   std::vector<std::string> doomed;
   for (q.Open(); !q.Eof(); q.Next())
-    if (!InList(q.Fields(1).AsString(), templateKeys)) doomed.push_back(q.Fields(0).AsString());
+    if (!core::InKeyList(q.Fields(1).AsString(), templateKeys)) doomed.push_back(q.Fields(0).AsString());
   q.Close();
   for (const std::string& name : doomed) DeleteLayout(view, name);
 }
