@@ -244,6 +244,35 @@ TEST_F(UpgradeRun, AFailingFirstDatabaseStopsTheRunAndBothAreReverted) {
   EXPECT_TRUE(FailedMarker());
 }
 
+TEST_F(UpgradeRun, ContinueOnErrorUpdatesTheRestAndStillRevertsAll) {
+  const std::string mass = folder_ + "/mass/";
+  fs::create_directories(mass);
+  const std::string a = Company("a.fdb", mass), b = Company("b.fdb", mass);
+  BreakIntegrity(a);
+  testing_support::TScriptedDialogs dialogs;
+  auto window = Run({"/MASS", mass, "/CONTINUEONERROR", "/SKIPFAILEDDIALOG"});
+  EXPECT_FALSE(window->AllSucceeded());
+  EXPECT_NE(Log().find("[[XXXXXXXXXX Total errors - 0 " + b + " XXXXXXXXXX]]"), std::string::npos);
+  EXPECT_EQ(BuildNo(a), "768");
+  EXPECT_EQ(BuildNo(b), "768");
+  ExpectNoCopies(a);
+  ExpectNoCopies(b);
+}
+
+TEST_F(UpgradeRun, NoBackupUpdatesTheLiveFileAndCannotRevertIt) {
+  const std::string path = Company("a.fdb");
+  Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=769", "CREATE TABLE T_LIVE (N INTEGER);"});
+  BreakIntegrity(path);
+  testing_support::TScriptedDialogs dialogs;
+  testing_support::TModalScript modals;
+  modals.On<dbupd::TfrmErrorLog>([](dbupd::TfrmErrorLog& f) { f.Button1Click(); });
+  auto window = Run({"/SYNCCOMPANY", path, "/NOBACKUP", "/SKIPFAILEDDIALOG"});
+  EXPECT_FALSE(window->AllSucceeded());
+  EXPECT_EQ(BuildNo(path), "769");  // the script ran on the file itself and stays
+  EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_LIVE'"), "1");
+  ExpectNoCopies(path);
+}
+
 TEST_F(UpgradeRun, ASuccessfulRunReplacesTheFilesKeepsBackupsAndDeletesTheMarker) {
   const std::string path = Company("a.fdb");
   testing_support::TScriptedDialogs dialogs;
