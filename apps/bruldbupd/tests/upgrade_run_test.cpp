@@ -149,6 +149,19 @@ TEST_F(UpgradeRun, ACommandLineErrorShowsItsTextAndEndsWithTheMarkerLeft) {
   EXPECT_TRUE(FailedMarker());
 }
 
+TEST_F(UpgradeRun, AFolderWithoutDatabasesEndsWithTheFileManagersError) {
+  const std::string mass = folder_ + "/empty/";
+  fs::create_directories(mass + "sub.fdb");  // a folder, not a file
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "No files to copy", ui::mrOk);
+  auto window = Run({"/MASS", mass});
+  EXPECT_TRUE(window->Finished());
+  EXPECT_FALSE(window->AllSucceeded());
+  const std::string log = Log();
+  EXPECT_LT(log.find("Preparing Database Update (This may take a while) ..."), log.find("No files to copy"));
+  EXPECT_TRUE(FailedMarker());
+}
+
 TEST_F(UpgradeRun, AnotherAttachmentRefusesTheDatabaseBeforeAnyChange) {
   const std::string path = Company("a.fdb");
   db::TDatabase other;
