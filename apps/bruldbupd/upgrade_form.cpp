@@ -620,28 +620,32 @@ void TfrmUpgrade::UpdateDBRegPaths(const std::string& workingPath) {
   }
 }
 
-void TfrmUpgrade::LoadSystemDataViews(const std::string& workingPath) {
+namespace {
+
+// One loader on the working copy: its .ini beside the program, its errors wrapped in the loader's text.
+template <class TUpdater>
+void LoadSystemData(const std::string& workingPath, const std::string& ini, const std::string& missingText,
+                    const std::string& failedText) {
   TSystemConnection connection(workingPath);
-  const std::string ini = programFolder_ + "SysDefDataViews/DataViewConfig.ini";
   std::error_code ec;
-  if (!fs::exists(ini, ec)) throw base::Exception("Could not find system defined data views");
+  if (!fs::exists(ini, ec)) throw base::Exception(missingText);
   try {
-    TDVUpdater(ini, workingPath).Run();
+    TUpdater(ini, workingPath).Run();
   } catch (const std::exception& e) {
-    throw base::Exception(std::string("Failed to update System Data Views\r\n") + e.what());
+    throw base::Exception(failedText + "\r\n" + e.what());
   }
 }
 
+}  // namespace
+
+void TfrmUpgrade::LoadSystemDataViews(const std::string& workingPath) {
+  LoadSystemData<TDVUpdater>(workingPath, programFolder_ + "SysDefDataViews/DataViewConfig.ini",
+                             "Could not find system defined data views", "Failed to update System Data Views");
+}
+
 void TfrmUpgrade::LoadSystemReports(const std::string& workingPath) {
-  TSystemConnection connection(workingPath);
-  const std::string ini = programFolder_ + "SysDefRpts/ReportConfig.ini";
-  std::error_code ec;
-  if (!fs::exists(ini, ec)) throw base::Exception("Could not find system defined reports");
-  try {
-    TRptUpdater(ini, workingPath).Run();
-  } catch (const std::exception& e) {
-    throw base::Exception(std::string("Failed to update System Reports\r\n") + e.what());
-  }
+  LoadSystemData<TRptUpdater>(workingPath, programFolder_ + "SysDefRpts/ReportConfig.ini",
+                              "Could not find system defined reports", "Failed to update System Reports");
 }
 
 // ---- the program

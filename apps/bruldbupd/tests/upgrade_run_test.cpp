@@ -317,6 +317,31 @@ TEST_F(UpgradeRun, AllUpdatesTheSystemDatabaseAndOnlyChecksTheRegisteredCompanie
   EXPECT_EQ(Value(system, "SELECT DBREG_LOCATION FROM DBREG"), Local(company));
 }
 
+TEST_F(UpgradeRun, SystemDataThatDoesNotLoadFailsTheSystemDatabase) {
+  const std::string system = host_ + ":" + data_ + "System.fdb";
+  struct Case {
+    std::string ini, text;
+  } cases[] = {
+      {"[TYPES]\r\nViews=Jobs\r\n[TYPE_Jobs]\r\nDEFAULTFILE=x.lay\r\n",
+       "Failed to update System Data Views\r\nTDVUtils.SetSystemDefaultLayout attempted to set invalid Template"},
+      {"", "Could not find system defined data views"},
+  };
+  for (const Case& c : cases) {
+    if (c.ini.empty())
+      fs::remove(prog_ + "SysDefDataViews/DataViewConfig.ini");
+    else
+      Write(prog_ + "SysDefDataViews/DataViewConfig.ini", c.ini);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Unexpected error occured during update.\r\n\r\n" + c.text, ui::mrOk);
+    testing_support::TModalScript modals;
+    auto window = Run({"/SYNCSYS", "/SKIPFAILEDDIALOG"});
+    EXPECT_FALSE(window->AllSucceeded()) << c.text;
+    EXPECT_EQ(BuildNo(system), "8");
+    EXPECT_EQ(Value(system, "SELECT COUNT(*) FROM DATAVIEWS"), "0");
+    ExpectNoCopies(system);
+  }
+}
+
 TEST_F(UpgradeRun, InABetaBuildAMarkedDatabaseFailsAndAnUpdatedOneIsMarked) {
   shell::IsBetaBuild = true;
   const std::string path = Company("a.fdb");
