@@ -3,11 +3,14 @@
 #include <functional>
 #include <set>
 #include <utility>
+#include <vector>
 
+#include "core/data/modules/key_list.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/sql/run_in_transaction.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -346,6 +349,89 @@ bool TRptUtils::IsValidPipelineName(const std::string& text) {
     if (!(letter || (i > 0 && digit))) return false;
   }
   return true;
+}
+
+// ---- Shipped report forms and templates
+
+namespace {
+
+std::vector<std::pair<double, std::string>> IdsAndTexts(db::TQuery& query) {
+  std::vector<std::pair<double, std::string>> rows;
+  for (query.Open(); !query.Eof(); query.Next()) rows.emplace_back(query.Fields(0).AsFloat(), query.Fields(1).AsString());
+  query.Close();
+  return rows;
+}
+
+}  // namespace
+
+bool TRptUtils::ReportExists(const std::string& reportId) {
+  db::TQuery& query = Query("ReportExists", "SELECT COUNT(*) FROM REPORTS WHERE REPORTS_ID = :ID");
+  query.ParamByName("ID").SetAsString(reportId);
+  return FirstNumber(query, 0) > 0;
+}
+
+void TRptUtils::CreateReport(const std::string& reportId, int systemFlag) {
+  db::TQuery& query = Query("CreateReport", "INSERT INTO REPORTS (REPORTS_ID, REPORTS_SYSTEM) VALUES (:ID, :SYS)");
+  query.ParamByName("ID").SetAsString(reportId);
+  query.ParamByName("SYS").SetAsInteger(systemFlag);
+  query.ExecSQL();
+}
+
+void TRptUtils::DeleteReport(const std::string& reportId) {
+  db::TQuery& rtms = Query("ReportRtms", "SELECT RTMS_ID, RTMS_NAME FROM RTMS WHERE REPORTS_ID = :ID");
+  rtms.ParamByName("ID").SetAsString(reportId);
+  for (const auto& [id, name] : IdsAndTexts(rtms)) DeleteRTM(id);
+  db::TQuery& query = Query("DeleteReport", "DELETE FROM REPORTS WHERE REPORTS_ID = :ID");
+  query.ParamByName("ID").SetAsString(reportId);
+  query.ExecSQL();
+}
+
+void TRptUtils::DeleteReportsNotInList(const std::string& reportIds) {
+  db::TQuery& query = Query("AllReports", "SELECT REPORTS_ID FROM REPORTS");
+  std::vector<std::string> doomed;
+  for (query.Open(); !query.Eof(); query.Next())
+    if (!core::InKeyList(query.Fields(0).AsString(), reportIds)) doomed.push_back(query.Fields(0).AsString());
+  query.Close();
+  for (const std::string& id : doomed) DeleteReport(id);
+}
+
+double TRptUtils::RtmIDByFileName(const std::string& reportId, const std::string& fileName) {
+  db::TQuery& query = Query("RtmIDByFileName",
+                            "SELECT RTMS_ID FROM RTMS WHERE REPORTS_ID = :ID AND RTMS_SYSTEM = 0 AND RTMS_FILENAME = :FN");
+  query.ParamByName("ID").SetAsString(reportId);
+  query.ParamByName("FN").SetAsString(fileName);
+  return FirstNumber(query, -1);
+}
+
+bool TRptUtils::RtmExists(const std::string& reportId, const std::string& fileName) {
+  return RtmIDByFileName(reportId, fileName) != -1;
+}
+
+void TRptUtils::DeleteRTMFileNameNotInList(const std::string& reportId, const std::string& fileNames) {
+  db::TQuery& query =
+      Query("SystemRtms", "SELECT RTMS_ID, RTMS_FILENAME FROM RTMS WHERE REPORTS_ID = :ID AND RTMS_SYSTEM = 0");
+  query.ParamByName("ID").SetAsString(reportId);
+  for (const auto& [id, fileName] : IdsAndTexts(query))
+    if (!core::InKeyList(fileName, fileNames)) DeleteRTM(id);
+}
+
+void TRptUtils::SetSystemDefaultRtm(const std::string& reportId, const std::string& fileName) {
+  const bool blank = base::Trim(fileName).empty();
+  if (!blank && !RtmExists(reportId, fileName))
+    throw base::Exception("TRptUtils.SetSystemDefaultRtm attempted to set invalid FileName");
+  db::TQuery& query = Query("SetReportDefault", "UPDATE REPORTS SET REPORTS_DEFAULTFILENAME = :FN WHERE REPORTS_ID = :ID");
+  if (blank)
+    query.ParamByName("FN").Clear();
+  else
+    query.ParamByName("FN").SetAsString(fileName);
+  query.ParamByName("ID").SetAsString(reportId);
+  query.ExecSQL();
+  // A blank file name would name the companies' own templates, which carry none.
+  if (blank) return;
+  db::TQuery& choices = Query("DropDefaultChoices",
+                              "DELETE FROM RTMDEF WHERE RTMS_ID IN (SELECT RTMS_ID FROM RTMS WHERE RTMS_FILENAME = :FN)");
+  choices.ParamByName("FN").SetAsString(fileName);
+  choices.ExecSQL();
 }
 
 }  // namespace reports

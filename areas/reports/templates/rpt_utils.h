@@ -44,6 +44,20 @@ class TRptUtils {
   // 'A'..'Z' first, then 'A'..'Z' or '0'..'9'; an empty text passes (callers refuse it first).
   static bool IsValidPipelineName(const std::string& text);
 
+  // The shipped report forms and templates the update utility loads (REPORTS rows, RTMS rows with
+  // RTMS_SYSTEM 0 and their file key in RTMS_FILENAME). Key lists are comma-separated, compared without case.
+  static bool ReportExists(const std::string& reportId);
+  static void CreateReport(const std::string& reportId, int systemFlag);
+  // Every template of the report, the companies' own included, then the report.
+  static void DeleteReport(const std::string& reportId);
+  static void DeleteReportsNotInList(const std::string& reportIds);
+  // The shipped template of the report with that file key; -1 when there is none.
+  static double RtmIDByFileName(const std::string& reportId, const std::string& fileName);
+  static bool RtmExists(const std::string& reportId, const std::string& fileName);
+  static void DeleteRTMFileNameNotInList(const std::string& reportId, const std::string& fileNames);
+  // The report's default file key (blank: none); the companies' own choices of that template are dropped.
+  static void SetSystemDefaultRtm(const std::string& reportId, const std::string& fileName);
+
   // The System database's name for the store's queries.
   static constexpr const char* DatabaseName = "SystemDB";
 };

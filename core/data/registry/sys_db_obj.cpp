@@ -32,13 +32,6 @@ bool IsLocalServerName(const std::string& server) {
   return server.empty() || base::SameText(server, "localhost") || base::SameText(server, LocalComputerName());
 }
 
-// Where a connection goes: a path on this computer opens with the embedded engine, anything else is the
-// server's location as it stands.
-std::string ConnectionLocation(const std::string& path) {
-  std::string server, local;
-  SplitServerPath(path, server, local);
-  return IsLocalServerName(server) ? local : path;
-}
 
 // The administrator of the server for remote locations; the embedded engine needs none.
 void SetAdminParams(db::TDatabase& database) {
@@ -212,6 +205,22 @@ bool TSysDBObj::ConnectSystemDB(const std::string& path, bool showErrors) {
   return connected_;
 }
 
+int TSysDBObj::LoopDBReg(int index, std::string& location, double& id, std::string& company) {
+  CheckSystemDatabase("LoopDBReg");
+  auto q = NewSystemQuery();
+  q->SQL.SetText("select DBREG_LOCATION, DBREG_ID, DBREG_COMPANY from DBREG");
+  q->Open();
+  for (int row = 0; !q->Eof(); ++row, q->Next()) {
+    if (row != index + 1) continue;
+    location = q->Fields(0).AsString();
+    if (!ServerName.empty()) location = ServerName + ":" + PathPart(location);
+    id = q->Fields(1).AsFloat();
+    company = q->Fields(2).AsString();
+    return row;
+  }
+  return -1;
+}
+
 bool TSysDBObj::CanConnectToServer(const std::string& serverPath) {
   std::string server, path;
   SplitServerPath(serverPath, server, path);
@@ -270,6 +279,12 @@ std::unique_ptr<db::TQuery> TSysDBObj::NewMainQuery() const {
   q->DatabaseName = mainDatabase_->DatabaseName;
   q->SetDatabase(mainDatabase_);
   return q;
+}
+
+std::string ConnectionLocation(const std::string& location) {
+  std::string server, local;
+  SplitServerPath(location, server, local);
+  return IsLocalServerName(server) ? local : location;
 }
 
 // ---- registration -------------------------------------------------------------------------------

@@ -70,6 +70,10 @@ class TSysDBObj {
   // The DBREG_ID of the company database; raises EVyxError when the database has no DBREG row.
   double GetDBRegID();
   double GetNextRefNo();
+  // The register row after `index` (-1 for the first), read afresh on every call: its number, or -1 when
+  // the rows ran out (the outputs then stay as they were). With ServerName set the location is that server
+  // and the path part of DBREG_LOCATION.
+  int LoopDBReg(int index, std::string& location, double& id, std::string& company);
 
   // Guards: each raises a plain exception naming the entry point.
   void CheckSystemDatabase(const std::string& entryPoint) const;
@@ -106,6 +110,9 @@ void FreeSysDBObj();
 // "SRV:path" into "SRV" and "path". A drive letter ("C:\X") or a local path starting "/" or "." names no
 // server; "host/3050:alias" gives the server "host/3050".
 void SplitServerPath(const std::string& text, std::string& server, std::string& path);
+// Where a connection to the location goes: a path on this computer opens with the embedded engine, anything
+// else is the server's location as it stands.
+std::string ConnectionLocation(const std::string& location);
 // This computer's network name, upper-cased.
 std::string LocalComputerName();
 

@@ -23,6 +23,27 @@ class TDVUtils : public core::TVyxQueryObj {
   // System and user layouts both count.
   static bool LayoutExists(const std::string& analysisType, const std::string& layoutName);
   static bool LayoutsExist(const std::string& analysisType);
+
+  // The shipped views and layouts the update utility loads (DATAVIEWS, ANALYSIS rows with ANALYSIS_SYSTEM
+  // 'T' and their file key in ANALYSIS_TEMPLATE). Key lists are comma-separated, compared without case.
+  static bool ViewExists(const std::string& view);
+  static void CreateView(const std::string& view);
+  // Every layout of the view, the users' own included, then the view.
+  static void DeleteView(const std::string& view);
+  static void DeleteViewsNotInList(const std::string& views);
+  // The shipped layout of the view with that file key; empty when there is none.
+  static std::string LayoutNameByTemplate(const std::string& view, const std::string& templateKey);
+  static bool TemplateExists(const std::string& view, const std::string& templateKey);
+  static void CreateLayout(const std::string& view, const std::string& name, const std::string& templateKey,
+                           const std::string& data);
+  static void SaveLayoutData(const std::string& view, const std::string& name, const std::string& data);
+  static void UpdateLayoutNameByOldName(const std::string& view, const std::string& oldName,
+                                        const std::string& newName);
+  static void DeleteLayout(const std::string& view, const std::string& name);
+  static void DeleteLayoutTemplatesNotInList(const std::string& view, const std::string& templateKeys);
+  // The view's default file key (blank: none); the shipped layout of it is marked default unless a user's
+  // own layout of the view is.
+  static void SetSystemDefaultLayout(const std::string& view, const std::string& templateKey);
 };
 
 using TDVLayoutSaveResult = TLayoutSaveResult;

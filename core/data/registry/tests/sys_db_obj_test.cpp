@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -350,3 +351,29 @@ TEST_F(SysDBObj, UnregisteredCompanyDatabaseIsAnErrorNotIdZero) {
 }
 
 }  // namespace
+
+TEST_F(SysDBObj, TheRegisterWalkReturnsEachRowOnceThenMinusOne) {
+  TSysDBObj obj;
+  std::string location = "unchanged", company = "unchanged";
+  double id = -5;
+  EXPECT_THROW(obj.LoopDBReg(-1, location, id, company), base::Exception);
+  ASSERT_TRUE(obj.ConnectSystemDB(Dbs().SystemPath(), false));
+  EXPECT_EQ(obj.LoopDBReg(-1, location, id, company), -1);
+  EXPECT_EQ(location + company + std::to_string(static_cast<int>(id)), "unchangedunchanged-5");
+  System().ExecuteImmediate("INSERT INTO DBREG (DBREG_ID, DBREG_LOCATION, DBREG_COMPANY) VALUES (7, 'PC1:/d/a.fdb', 'A')");
+  System().ExecuteImmediate("INSERT INTO DBREG (DBREG_ID, DBREG_LOCATION, DBREG_COMPANY) VALUES (8, '/d/b.fdb', '')");
+  std::vector<std::string> rows;
+  std::vector<int> indexes;
+  obj.ServerName = "HERE";
+  for (int index = obj.LoopDBReg(-1, location, id, company); index != -1;
+       index = obj.LoopDBReg(index, location, id, company)) {
+    indexes.push_back(index);
+    rows.push_back(location + " " + std::to_string(static_cast<int>(id)) + " " + company);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(indexes, (std::vector<int>{0, 1}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"HERE:/d/a.fdb 7 A", "HERE:/d/b.fdb 8 "}));
+  obj.ServerName.clear();
+  EXPECT_EQ(obj.LoopDBReg(-1, location, id, company), 0);
+  EXPECT_TRUE(location == "PC1:/d/a.fdb" || location == "/d/b.fdb") << location;
+}
