@@ -264,6 +264,10 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetl->OnEnter = [this](ui::TComponent*) { dbJobDetlEnter(); };
   dbJobDetl->OnExit = [this](ui::TComponent*) { dbJobDetlExit(); };
   dbJobDetl->OnKeyPress = [this](ui::TComponent*, char32_t& key) { dbJobDetlKeyPress(key); };
+  dbJobDetl->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
+    dbJobDetlMouseDown(button, shift, x, y);
+  };
+  dbJobDetl->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { dbJobDetlCustomDrawCell(info); };
   dbJobDetlMARGIN->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlMARGINButtonClick(); };
   dbJobDetlSUPPNAME->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlSUPPNAMEButtonClick(); };
   TaxCodeLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
@@ -303,10 +307,10 @@ void TfrmJobs::BuildLinesPage() {
 
 // ---- Adding a line
 
-void TfrmJobs::bbnAddLineClick() {
-  if (tnJobs->ActivePage() != tbsDetail) return;  // the routing and invoicing pages add their own rows
-  if (!tblOperations.Active() || tblOperations.IsEmpty()) return;
-  if (tblOperations.FieldByName("STATUS").AsString() == "Completed") return;
+bool TfrmJobs::CanAddLines() {
+  if (tnJobs->ActivePage() != tbsDetail) return false;  // the routing and invoicing pages add their own rows
+  if (!tblOperations.Active() || tblOperations.IsEmpty()) return false;
+  if (tblOperations.FieldByName("STATUS").AsString() == "Completed") return false;
   const std::string status = JobStatus();
   const std::string& mode = core::CurrentJobListMode;
   if (status == "FINISHED" || status == "CLOSED") {
@@ -318,12 +322,18 @@ void TfrmJobs::bbnAddLineClick() {
       ui::MessageDlg("You cannot create a new line when the job status is FINISHED or CLOSED.  To be able to create "
                      "a new line, change the job status to RELEASED.",
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return;
+    return false;
   }
   if (IsSalesOrderNotTemplate() && SOEntryBlocked) {
     core::TCustUtils::ShowSOEntryBlocked("INSERT", SOEntryBlocked, SOCreditFlag);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TfrmJobs::bbnAddLineClick() {
+  if (!CanAddLines()) return;
+  const std::string& mode = core::CurrentJobListMode;
   if (!tblJobdet.Active()) tblJobdet.Open();
   std::string stage;
   if (mode == "MakeJobs") {
