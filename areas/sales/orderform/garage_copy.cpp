@@ -3,10 +3,12 @@
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_copy.h"
 #include "areas/sales/orderform/line_dates.h"
+#include "areas/sales/orderform/phantom_copy.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/receivables/cust_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace sales {
 
@@ -30,6 +32,13 @@ void TfrmJobs::bbnCopyClick() {
       break;
     case ccSalesKit:
       TfrmKitsetDescSelection::Execute(ToKitsetSelInfo(ReadJobCopyDetailInfo(jobNo, operationId)));
+      break;
+    case ccPhantom:
+      if (TfrmInsertPhant::Execute(jobNo, tblJobdet.Active() && !tblJobdet.IsEmpty() ? &tblJobdet.FieldByName("STAGEID")
+                                                                                     : nullptr) == ui::mrOk) {
+        tblJobs.Refresh();
+        ui::MessageDlg("Job Details have been Transferred", ui::TMsgDlgType::mtInformation, ui::mbOK);
+      }
       break;
     case ccPreviousJob: {
       discountGuard_ = true;

@@ -8,6 +8,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/sales/orderform/flag_scope.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/one_off_item.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
@@ -410,7 +411,32 @@ void TfrmJobs::dbJobDetlLINETYPECloseUp(const std::string& value) {
                      "the Required date and subject the SO line to CTO job generation.",
                      ui::TMsgDlgType::mtWarning, ui::mbCancel | ui::mbIgnore) != ui::mrIgnore)
     base::Abort();
-  // No one-off generator is installed: the choice ends as a cancelled generator does.
+  db::TTable& line = tblJobdet;
+  if (line.State() == db::TDataSetState::dsBrowse) line.Edit();
+  TOneOffItemResult item;
+  {
+    TFlagScope fill(filling_);
+    line.FieldByName("LINETYPE").SetAsString("One-Off");
+  }
+  const bool made = TfrmCreateCustomerItem::Execute(base::Trim(tblJobs.FieldByName("SCUSTNAME").AsString()), item);
+  {
+    TFlagScope fill(filling_);
+    line.FieldByName("LINETYPE").SetAsString("Stock");
+    if (made) {
+      line.FieldByName("REFID").SetAsString(item.itemId);
+      line.FieldByName("DESCRIPT").SetAsString(item.description);
+    }
+  }
+  if (made) {
+    refChanged_ = true;
+    if (IsSalesOrQuote()) jobs::TGarageJr::Instance().SetLineRequiredDate(*this, refChanged_);
+    FillLineFromStockItem();
+    line.FieldByName("QTY").SetAsFloat(item.orderQty);
+    refChanged_ = false;
+    core::TTaxInfo tax;
+    SetLineTaxFromRules(tax);
+  }
+  // The pick list's "One-Off" is never kept: the line already says "Stock".
   base::Abort();
 }
 
