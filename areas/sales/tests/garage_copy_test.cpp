@@ -274,6 +274,43 @@ TEST_F(SalesKitTest, NothingToTransferWithoutAKitOrAQuantity) {
   EXPECT_FALSE(TransferSalesKit(Info("S1"), "KIT", 0));
 }
 
+TEST_F(LineCopyTest, TheCopyCommandOffersATemplateOfTheClassGroupAndShowsItsLines) {
+  AddJob("T1", "SO", "TEMPLATE");
+  AddLine("T1", 2, 20, "Stock", "PUMP", 2, 20);
+  AddJob("T2", "MJ", "TEMPLATE");  // another class group: not offered
+  AddJob("S1", "SO");
+  AddLine("S1", 1, 10, "Stock", "PUMP", 5, 20, "Output");
+  auto form = std::make_unique<TfrmJobs>();
+  for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
+                             form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
+    box->SetChecked(true);
+  form->RefreshJobList();
+  ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant("S1")));
+  form->dbgJobsClick();
+  form->tnJobs->UserSelectPage(form->tbsDetail);
+  TModalScript modal;
+  modal.On<TfrmCopyDetailOption>([](TfrmCopyDetailOption& f) {
+    EXPECT_EQ(f.rbFirst->Caption(), "Template");
+    EXPECT_EQ(f.rbSecond->Caption(), "Sales Kit");
+    f.btnOK->UserClick();
+  });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Line Details have been transferred", ui::mrOk);
+  modal.On<TfrmJobCopyDetail>([](TfrmJobCopyDetail& f) {
+    EXPECT_EQ(f.qryTemplate_.RecordCount(), 1);
+    EXPECT_EQ(f.quantity->Text(), "5");  // the primary output quantity of the order
+    f.quantity->SetText("2");
+    f.btnTransfer->UserClick();
+    f.btnOK->UserClick();
+  });
+  form->bbnCopyClick();
+  EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmCopyDetailOption", "TfrmJobCopyDetail"}));
+  EXPECT_EQ(Lines("S1"), "PUMPx5 PUMPx4 ");
+  EXPECT_EQ(form->tblJobdet.RecordCount(), 2);  // the lines page shows the copied line
+  form.reset();
+  TfrmJobs::LastLoadedJobNo().clear();
+}
+
 TEST_F(LineCopyTest, TheRequiredDatesSaveOnlyWhatDiffersFromTheLoadedValues) {
   core::TJobUtils::SetSOPromiseDays(3);
   core::TJobUtils::SetSOMTODays(2);
