@@ -4,6 +4,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/lookups/lookup_filter_controls.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "platform/base/strings.h"
 
 namespace sales {
@@ -233,21 +234,9 @@ void TFrmPopDrpBOMLookByMItemType::CheckBoxClicked(ui::TCheckBox* box) {
   if (RunSearch() > 0 && grdList->CanFocus()) grdList->SetFocus();
 }
 
-std::string TFrmPopDrpBOMLookByMItemType::GetBomDescription() {
-  std::string text;
-  GetFieldText("BOM_DESCRIPT", text);
-  return text;
-}
-std::string TFrmPopDrpBOMLookByMItemType::GetUom() {
-  std::string text;
-  GetFieldText("UOM", text);
-  return text;
-}
-std::string TFrmPopDrpBOMLookByMItemType::GetCategory() {
-  std::string text;
-  GetFieldText("CATEGORY", text);
-  return text;
-}
+std::string TFrmPopDrpBOMLookByMItemType::GetBomDescription() { return coreui::LookupFieldText(*this, "BOM_DESCRIPT"); }
+std::string TFrmPopDrpBOMLookByMItemType::GetUom() { return coreui::LookupFieldText(*this, "UOM"); }
+std::string TFrmPopDrpBOMLookByMItemType::GetCategory() { return coreui::LookupFieldText(*this, "CATEGORY"); }
 double TFrmPopDrpBOMLookByMItemType::GetBomMethodKey() { return GetFieldFloat("BOMMNO"); }
 double TFrmPopDrpBOMLookByMItemType::GetJobDays() { return GetFieldFloat("JOBDAYS"); }
 int TFrmPopDrpBOMLookByMItemType::GetLeadTime() { return GetFieldInt("LEADTIME"); }

@@ -267,12 +267,14 @@ int TransferTemplateLines(const TJobCopyDetailInfo& info, const std::string& tem
   return written;
 }
 
-TfrmJobCopyDetail::TfrmJobCopyDetail(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetName("frmJobCopyDetail");
-  SetCaption("Copy Details from Job Template");
+TfrmCopyLinesBase::TfrmCopyLinesBase(ui::TComponent* owner, const std::string& name, const std::string& caption,
+                                     int height)
+    : coreui::TVyxForm(owner) {
+  SetName(name);
+  SetCaption(caption);
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(700);
-  SetClientHeight(480);
+  SetClientHeight(height);
   dsTemplate.SetDataSet(&qryTemplate_);
   dsDetail.SetDataSet(&tblDetail_);
   grdTemplate = ui::Create<ui::TDBGrid>(this);
@@ -280,9 +282,6 @@ TfrmJobCopyDetail::TfrmJobCopyDetail(ui::TComponent* owner) : coreui::TVyxForm(o
   grdTemplate->SetParent(this);
   grdTemplate->SetBounds(8, 8, 684, 200);
   grdTemplate->SetDataSource(&dsTemplate);
-  grdTemplate->CreateColumn("JOBNO", "Job Template");
-  grdTemplate->CreateColumn("JOBNAME", "Template Name");
-  grdTemplate->CreateColumn("CUSTNAME", "Customer");
   grdDetail = ui::Create<ui::TDBGrid>(this);
   grdDetail->SetName("grdDetail");
   grdDetail->SetParent(this);
@@ -292,41 +291,55 @@ TfrmJobCopyDetail::TfrmJobCopyDetail(ui::TComponent* owner) : coreui::TVyxForm(o
   quantity = ui::Create<ui::TEdit>(this);
   quantity->SetName("quantity");
   quantity->SetParent(this);
-  quantity->SetBounds(8, 404, 120, 22);
-  coreui::MakeLabel(this, this, "lblNote",
-                    "(Please Note : This will multiply each of the details for the above template when creating "
-                    "the new detail lines)",
-                    136, 406, 550);
-  btnTransfer = coreui::MakeButton(this, this, "btnTransfer", "Transfer", "", 516, 444);
-  btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 608, 444);
+  quantity->SetBounds(8, 404, 100, 22);
+  btnTransfer = coreui::MakeButton(this, this, "btnTransfer", "Transfer", "", 516, height - 36);
+  btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 608, height - 36);
   btnTransfer->OnClick = [this](ui::TComponent*) { btnTransferClick(); };
   btnOK->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
 }
 
-TfrmJobCopyDetail::~TfrmJobCopyDetail() {
+TfrmCopyLinesBase::~TfrmCopyLinesBase() {
+  qryTemplate_.AfterScroll = nullptr;
   tblDetail_.Close();
   qryTemplate_.Close();
 }
 
-void TfrmJobCopyDetail::LoadTemplates() {
-  const std::string classGroup = core::TJobUtils::GetJobClassGroup(Info.jobNo);
+void TfrmCopyLinesBase::OpenSources(const std::string& sql, const std::string& classGroup) {
   qryTemplate_.Close();
   qryTemplate_.DatabaseName = core::TJobUtils::Instance().DatabaseName();
-  // TEMPLATE is a literal: double quotes would name a column in dialect 3.
-  qryTemplate_.SQL.SetText(
-      "select * from JOBS where JOBSTATS = 'TEMPLATE' and jobtype in (Select JOBTYPE from JOBTYPE where "
-      "CLASSGROUP = :ClassGroup) order by jobno");
-  qryTemplate_.ParamByName("ClassGroup").SetAsString(classGroup);
-  qryTemplate_.Open();
-  tblDetail_.DatabaseName = core::TJobUtils::Instance().DatabaseName();
+  tblDetail_.DatabaseName = qryTemplate_.DatabaseName;
+  qryTemplate_.SQL.SetText(sql);
+  if (!classGroup.empty()) qryTemplate_.ParamByName("ClassGroup").SetAsString(classGroup);
   qryTemplate_.AfterScroll = [this](db::TDataSet&) {
     tblDetail_.Close();
     tblDetail_.SQL.SetText("select * from JOBDETL where JOBNO = :JOBNO and TYPES <> 'Shipping' order by SORTNO");
-    tblDetail_.ParamByName("JOBNO").SetAsString(qryTemplate_.FieldByName("JOBNO").AsString());
+    tblDetail_.ParamByName("JOBNO").SetAsString(SelectedSource());
     tblDetail_.Open();
   };
+  qryTemplate_.Open();
   qryTemplate_.First();
-  if (qryTemplate_.AfterScroll) qryTemplate_.AfterScroll(qryTemplate_);
+  qryTemplate_.AfterScroll(qryTemplate_);
+}
+
+std::string TfrmCopyLinesBase::SelectedSource() { return Text(qryTemplate_.FieldByName("JOBNO")); }
+
+TfrmJobCopyDetail::TfrmJobCopyDetail(ui::TComponent* owner)
+    : TfrmCopyLinesBase(owner, "frmJobCopyDetail", "Copy Details from Job Template", 480) {
+  grdTemplate->CreateColumn("JOBNO", "Job Template");
+  grdTemplate->CreateColumn("JOBNAME", "Template Name");
+  grdTemplate->CreateColumn("CUSTNAME", "Customer");
+  quantity->SetWidth(120);
+  coreui::MakeLabel(this, this, "lblNote",
+                    "(Please Note : This will multiply each of the details for the above template when creating "
+                    "the new detail lines)",
+                    136, 406, 550);
+}
+
+void TfrmJobCopyDetail::LoadTemplates() {
+  // TEMPLATE is a literal: double quotes would name a column in dialect 3.
+  OpenSources("select * from JOBS where JOBSTATS = 'TEMPLATE' and jobtype in (Select JOBTYPE from JOBTYPE where "
+              "CLASSGROUP = :ClassGroup) order by jobno",
+              core::TJobUtils::GetJobClassGroup(Info.jobNo));
   quantity->SetText(base::FormatFloat(",#.####;", core::TJobUtils::GetFirstLineQty(Info.jobNo)));
 }
 
@@ -347,7 +360,7 @@ void TfrmJobCopyDetail::btnTransferClick() {
   base::TryStrToFloat(base::StringReplace(quantity->Text(), ",", "", base::rfReplaceAll), multiplier);
   {
     TPleaseWait wait("Copying line details...");
-    TransferTemplateLines(Info, Text(qryTemplate_.FieldByName("JOBNO")), multiplier);
+    TransferTemplateLines(Info, SelectedSource(), multiplier);
   }
   ui::MessageDlg("Line Details have been transferred", ui::TMsgDlgType::mtInformation, ui::mbOK);
 }
@@ -484,54 +497,28 @@ int TransferPreviousJobLines(const std::string& jobNo, double operationId, const
   return written;
 }
 
-TfrmJobCopyPreview::TfrmJobCopyPreview(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetName("frmJobCopyPreview");
-  SetCaption("Copy Details from Previous Job");
-  SetPosition(ui::TPosition::poScreenCenter);
-  SetClientWidth(700);
-  SetClientHeight(500);
-  dsTemplate.SetDataSet(&qryTemplate_);
-  dsDetail.SetDataSet(&tblDetail_);
-  grdTemplate = ui::Create<ui::TDBGrid>(this);
-  grdTemplate->SetName("grdTemplate");
-  grdTemplate->SetParent(this);
-  grdTemplate->SetBounds(8, 8, 684, 200);
-  grdTemplate->SetDataSource(&dsTemplate);
+TfrmJobCopyPreview::TfrmJobCopyPreview(ui::TComponent* owner)
+    : TfrmCopyLinesBase(owner, "frmJobCopyPreview", "Copy Details from Previous Job", 500) {
   grdTemplate->CreateColumn("JOBNO", "Job No");
   grdTemplate->CreateColumn("QTY", "Qty");
   grdTemplate->CreateColumn("REFID", "Item");
   grdTemplate->CreateColumn("SCUSTNAME", "Customer");
   grdTemplate->CreateColumn("FINIDATE", "Finished");
-  grdDetail = ui::Create<ui::TDBGrid>(this);
-  grdDetail->SetName("grdDetail");
-  grdDetail->SetParent(this);
-  grdDetail->SetBounds(8, 216, 684, 180);
-  grdDetail->SetDataSource(&dsDetail);
-  for (const char* f : {"LINETYPE", "REFID", "DESCRIPT", "QTY", "UNITPRCE"}) grdDetail->CreateColumn(f);
-  auto edit = [this](const char* name, int left, int top, int maxLength) {
+  auto edit = [this](const char* name, int left, int maxLength) {
     auto* e = ui::Create<ui::TEdit>(this);
     e->SetName(name);
     e->SetParent(this);
-    e->SetBounds(left, top, 100, 22);
+    e->SetBounds(left, 404, 100, 22);
     e->SetMaxLength(maxLength);
     return e;
   };
-  quantity = edit("quantity", 8, 404, 8);
-  edtLength = edit("edtLength", 120, 404, 12);
-  edtWidth = edit("edtWidth", 232, 404, 12);
+  quantity->SetMaxLength(8);
+  edtLength = edit("edtLength", 120, 12);
+  edtWidth = edit("edtWidth", 232, 12);
   cboStage = ui::Create<ui::TComboBox>(this);
   cboStage->SetName("cboStage");
   cboStage->SetParent(this);
   cboStage->SetBounds(344, 404, 140, 22);
-  btnTransfer = coreui::MakeButton(this, this, "btnTransfer", "Transfer", "", 516, 464);
-  btnOK = coreui::MakeButton(this, this, "btnOK", "OK", "", 608, 464);
-  btnTransfer->OnClick = [this](ui::TComponent*) { btnTransferClick(); };
-  btnOK->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
-}
-
-TfrmJobCopyPreview::~TfrmJobCopyPreview() {
-  tblDetail_.Close();
-  qryTemplate_.Close();
 }
 
 void TfrmJobCopyPreview::Load(const std::string& jobNo, double operationId) {
@@ -542,21 +529,10 @@ void TfrmJobCopyPreview::Load(const std::string& jobNo, double operationId) {
       core::OpenRoutineQuery("select stage from stage where jobno = :jobno order by stage", {{"jobno", jobNo}});
   for (; !stages->Eof(); stages->Next())
     if (!Text(stages->FieldByName("STAGE")).empty()) cboStage->Items().Add(Text(stages->FieldByName("STAGE")));
-  qryTemplate_.DatabaseName = core::TJobUtils::Instance().DatabaseName();
-  qryTemplate_.SQL.SetText(
+  OpenSources(
       "select jobs.*, jobdetl.refid, jobdetl.QTY from jobs, jobdetl where jobs.jobno = jobdetl.jobno and "
       "jobdetl.inout = 'Output' and jobdetl.inout is not null and jobdetl.SORTNO = 10 and jobs.jobtype in (Select "
       "JOBTYPE from JOBTYPE where CLASSGROUP = 'Make Jobs') order by jobno");
-  tblDetail_.DatabaseName = core::TJobUtils::Instance().DatabaseName();
-  qryTemplate_.AfterScroll = [this](db::TDataSet&) {
-    tblDetail_.Close();
-    tblDetail_.SQL.SetText("select * from JOBDETL where JOBNO = :JOBNO and TYPES <> 'Shipping' order by SORTNO");
-    tblDetail_.ParamByName("JOBNO").SetAsString(qryTemplate_.FieldByName("JOBNO").AsString());
-    tblDetail_.Open();
-  };
-  qryTemplate_.Open();
-  qryTemplate_.First();
-  qryTemplate_.AfterScroll(qryTemplate_);
   quantity->SetText(base::FormatFloat("0.####", core::TJobUtils::GetFirstLineQty(jobNo)));
 }
 
@@ -581,7 +557,7 @@ void TfrmJobCopyPreview::btnTransferClick() {
   if (core::GetSetupString("TSHEETS") != "T") useCurrent = TfrmConfirmUseCurrentCost::Execute();
   {
     TPleaseWait wait("Copying job details...");
-    TransferPreviousJobLines(JobNo, OperationId, Text(qryTemplate_.FieldByName("JOBNO")), multiplier, useCurrent);
+    TransferPreviousJobLines(JobNo, OperationId, SelectedSource(), multiplier, useCurrent);
   }
   Transferred = true;
   TfrmMessagedlgs::Execute("Job details have been transferred");

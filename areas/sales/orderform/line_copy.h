@@ -73,35 +73,42 @@ int TransferPreviousJobLines(const std::string& jobNo, double operationId, const
 // The kit's parent line and one line per component; false (with the refusal shown) when nothing was written.
 bool TransferSalesKit(const TKitsetSelInfo& info, const std::string& kitId, double quantity);
 
-class TfrmJobCopyDetail : public coreui::TVyxForm {
+// The two copy dialogs: a list of source jobs above the lines of the one selected, a multiplier, Transfer and OK.
+class TfrmCopyLinesBase : public coreui::TVyxForm {
  public:
-  explicit TfrmJobCopyDetail(ui::TComponent* owner = nullptr);
-  ~TfrmJobCopyDetail() override;
-  static void Execute(const TJobCopyDetailInfo& info);
-  void LoadTemplates();
-  void btnTransferClick();
-  TJobCopyDetailInfo Info;
+  ~TfrmCopyLinesBase() override;
   db::TQuery qryTemplate_{"qryTemplate_"}, tblDetail_{"tblDetail_"};
   db::TDataSource dsTemplate, dsDetail;
   ui::TDBGrid *grdTemplate, *grdDetail;
   ui::TEdit* quantity;
   ui::TButton *btnTransfer, *btnOK;
+
+ protected:
+  TfrmCopyLinesBase(ui::TComponent* owner, const std::string& name, const std::string& caption, int height);
+  // The source list opened at its first row; the lines (all but shipping) follow the row selected.
+  void OpenSources(const std::string& sql, const std::string& classGroup = {});
+  std::string SelectedSource();
+  virtual void btnTransferClick() = 0;
 };
 
-class TfrmJobCopyPreview : public coreui::TVyxForm {
+class TfrmJobCopyDetail : public TfrmCopyLinesBase {
+ public:
+  explicit TfrmJobCopyDetail(ui::TComponent* owner = nullptr);
+  static void Execute(const TJobCopyDetailInfo& info);
+  void LoadTemplates();
+  void btnTransferClick() override;
+  TJobCopyDetailInfo Info;
+};
+
+class TfrmJobCopyPreview : public TfrmCopyLinesBase {
  public:
   explicit TfrmJobCopyPreview(ui::TComponent* owner = nullptr);
-  ~TfrmJobCopyPreview() override;
   void Load(const std::string& jobNo, double operationId);
-  void btnTransferClick();
+  void btnTransferClick() override;
   std::string JobNo;
   double OperationId = 0;
-  db::TQuery qryTemplate_{"qryTemplate_"}, tblDetail_{"tblDetail_"};
-  db::TDataSource dsTemplate, dsDetail;
-  ui::TDBGrid *grdTemplate, *grdDetail;
-  ui::TEdit *quantity, *edtLength, *edtWidth;
+  ui::TEdit *edtLength, *edtWidth;
   ui::TComboBox* cboStage;
-  ui::TButton *btnTransfer, *btnOK;
   bool Transferred = false;
 };
 

@@ -8,7 +8,7 @@
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_copy.h"
 #include "areas/sales/orderform/line_dates.h"
-#include "areas/shell/tests/shell_fixture.h"
+#include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
@@ -24,15 +24,13 @@ using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 
 // The job routines' pricing, promise-date and audit rules installed; an order S1 with one operation.
-class LineCopyTest : public shell_test::ShellDbTest {
+class LineCopyTest : public sales_test::GarageOrderTest {
  protected:
   void SetUp() override {
-    ShellDbTest::SetUp();
+    GarageOrderTest::SetUp();
     jobs::InstallJobPricingRules();
     jobs::InstallJobAuditLog();
     previousErrorBox_ = core::UseDialogsForErrorBox();
-    core::CurrentUserAdminLevel = "T";
-    core::CurrentJobListMode = "SalesJobs";
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')");
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SVC', 'Service Jobs')");
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MJ', 'Make Jobs')");
@@ -50,9 +48,7 @@ class LineCopyTest : public shell_test::ShellDbTest {
     core::TJobUtils::SetReqDateRule(nullptr);
     core::TJobUtils::SetPriceRule(nullptr);
     core::TJobDetlAudit::SetLogProc(nullptr);
-    core::CurrentJobListMode.clear();
-    core::CurrentUserAdminLevel.clear();
-    ShellDbTest::TearDown();
+    GarageOrderTest::TearDown();
   }
   void AddJob(const std::string& no, const std::string& type, const std::string& status = "ORDERED",
               const std::string& need = "CURRENT_DATE + 60", bool operation = true) {
@@ -280,13 +276,8 @@ TEST_F(LineCopyTest, TheCopyCommandOffersATemplateOfTheClassGroupAndShowsItsLine
   AddJob("T2", "MJ", "TEMPLATE");  // another class group: not offered
   AddJob("S1", "SO");
   AddLine("S1", 1, 10, "Stock", "PUMP", 5, 20, "Output");
-  auto form = std::make_unique<TfrmJobs>();
-  for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
-                             form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
-    box->SetChecked(true);
-  form->RefreshJobList();
-  ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant("S1")));
-  form->dbgJobsClick();
+  form = std::make_unique<TfrmJobs>();
+  LoadOrder("S1");
   form->tnJobs->UserSelectPage(form->tbsDetail);
   TModalScript modal;
   modal.On<TfrmCopyDetailOption>([](TfrmCopyDetailOption& f) {
@@ -307,8 +298,6 @@ TEST_F(LineCopyTest, TheCopyCommandOffersATemplateOfTheClassGroupAndShowsItsLine
   EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmCopyDetailOption", "TfrmJobCopyDetail"}));
   EXPECT_EQ(Lines("S1"), "PUMPx5 PUMPx4 ");
   EXPECT_EQ(form->tblJobdet.RecordCount(), 2);  // the lines page shows the copied line
-  form.reset();
-  TfrmJobs::LastLoadedJobNo().clear();
 }
 
 TEST_F(LineCopyTest, TheRequiredDatesSaveOnlyWhatDiffersFromTheLoadedValues) {

@@ -7,7 +7,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_dates.h"
-#include "areas/shell/tests/shell_fixture.h"
+#include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
@@ -24,14 +24,12 @@ using testing_support::TModalScript;
 
 // The job routines' date and audit rules installed; a sales order S1 with one operation, a stocked item PUMP and
 // a made-to-order item MTO; the form opened on the order's lines.
-class LineDatesTest : public shell_test::ShellDbTest {
+class LineDatesTest : public sales_test::GarageOrderTest {
  protected:
   void SetUp() override {
-    ShellDbTest::SetUp();
+    GarageOrderTest::SetUp();
     jobs::InstallJobPricingRules();
     jobs::InstallJobAuditLog();
-    core::CurrentUserAdminLevel = "T";
-    core::CurrentJobListMode = "SalesJobs";
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')");
     Exec(Company(), "insert into CUST (CUSTNAME, TYPES) values ('ACME', 'TRADE')");
     Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, UOM, ROL, MORP) values ('PUMP', 'Pump', 'EA', 5, 'P')");
@@ -47,10 +45,7 @@ class LineDatesTest : public shell_test::ShellDbTest {
     core::TJobUtils::SetReqDateRule(nullptr);
     core::TJobUtils::SetPriceRule(nullptr);
     core::TJobDetlAudit::SetLogProc(nullptr);
-    core::CurrentJobListMode.clear();
-    core::CurrentUserAdminLevel.clear();
-    TfrmJobs::LastLoadedJobNo().clear();
-    ShellDbTest::TearDown();
+    GarageOrderTest::TearDown();
   }
   void AddOrder(const std::string& need) {
     Exec(Company(),
@@ -67,12 +62,7 @@ class LineDatesTest : public shell_test::ShellDbTest {
              reqDate + ", " + reqDate + ", " + created + ")");
   }
   void Open() {
-    for (ui::TCheckBox* box : {form->dbcTemplate, form->dbcNew, form->dbcQuoted, form->dbcOrdered, form->dbcReleased,
-                               form->dbcInvoiced, form->dbcFinished, form->dbcClosed})
-      box->SetChecked(true);
-    form->RefreshJobList();
-    ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant("S1")));
-    form->dbgJobsClick();
+    LoadOrder("S1");
     form->tnJobs->UserSelectPage(form->tbsDetail);
     ASSERT_TRUE(form->tblJobdet.Active());
     form->dbJobDetl->SetBounds(0, 0, 6000, 400);
@@ -97,34 +87,33 @@ class LineDatesTest : public shell_test::ShellDbTest {
     return Text(Company(), "select coalesce(list(JOBDETL_AUDIT_EVENTID), '') from JOBDETL_AUDIT");
   }
   std::string DateText(const std::string& expression) { return base::DateToStr(base::TDateTime(Day(expression))); }
-  std::unique_ptr<TfrmJobs> form;
+  // A new line of MTO on the open order, saved.
+  void AddMtoLine() {
+    form->bbnAddLineClick();
+    form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
+    form->tblJobdet.FieldByName("REFID").SetAsString("MTO");
+    form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
+    form->tblJobdet.FieldByName("QTY").SetAsFloat(1);
+    form->tblJobdet.Post();
+  }
 };
 
 TEST_F(LineDatesTest, AMadeToOrderItemIsDatedFromItsShopAndLeadDays) {
   AddOrder("CURRENT_DATE + 2");
   Open();
-  form->bbnAddLineClick();
-  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
-  form->tblJobdet.FieldByName("REFID").SetAsString("MTO");
-  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
-  form->tblJobdet.FieldByName("QTY").SetAsFloat(1);
+  AddMtoLine();
   // Two shop days, five calendar days, then the job days 3.2 taken up to four shop days.
   const double expected = Day(Shop(Shop("CURRENT_DATE", 2) + " + 5", 4));
+  EXPECT_GT(expected, Day("CURRENT_DATE + 2"));
   EXPECT_EQ(LineDay("REQDATE"), expected);
   EXPECT_EQ(LineDay("JOBDETL_EXPECTED_SHIP_DATE"), expected);
-  form->tblJobdet.Post();
   EXPECT_EQ(Events(), "");
 }
 
 TEST_F(LineDatesTest, ALaterNeedDateIsKeptAndWritesTheEarlyEvent) {
   AddOrder("CURRENT_DATE + 200");
   Open();
-  form->bbnAddLineClick();
-  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
-  form->tblJobdet.FieldByName("REFID").SetAsString("MTO");
-  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
-  form->tblJobdet.FieldByName("QTY").SetAsFloat(1);
-  form->tblJobdet.Post();
+  AddMtoLine();
   EXPECT_EQ(LineDay("REQDATE"), Day("CURRENT_DATE + 200"));
   EXPECT_EQ(Events(), "15");
 }
