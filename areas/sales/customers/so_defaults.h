@@ -9,7 +9,7 @@ namespace sales {
 
 class TfrmSalesOrderDefaults : public coreui::TVyxForm {
  public:
-  explicit TfrmSalesOrderDefaults(ui::TComponent* owner = nullptr);
+  explicit TfrmSalesOrderDefaults(ui::TComponent *owner = nullptr);
   void LoadSettings();
   void UpdateSaveButton();
   void btnSaveClick();

@@ -40,8 +40,8 @@ void TBOMByMTypeCrit::ResetSearch() {
 
 bool TBOMByMTypeCrit::SameFilters(const TLookupCriteria& other) const {
   auto* o = dynamic_cast<const TBOMByMTypeCrit*>(&other);
-  return o && TLookupCriteria::SameFilters(other) && o->OneOff == OneOff && o->CTO == CTO &&
-         o->Standard == Standard && o->Active == Active && o->InActive == InActive && o->BomTypes == BomTypes &&
+  return o && TLookupCriteria::SameFilters(other) && o->OneOff == OneOff && o->CTO == CTO && o->Standard == Standard &&
+         o->Active == Active && o->InActive == InActive && o->BomTypes == BomTypes &&
          o->MethodStatuses == MethodStatuses && o->KindsEnabled == KindsEnabled &&
          o->StatusesEnabled == StatusesEnabled;
 }
@@ -85,14 +85,22 @@ void TBOMByMTypeCrit::AddKeyWhere() {
 std::string TBOMByMTypeCrit::KindCondition() const {
   const int ticked = (OneOff ? 4 : 0) | (CTO ? 2 : 0) | (Standard ? 1 : 0);
   switch (ticked) {
-    case 7: return "";
-    case 6: return "(I.MAKETOORDER = 'T') ";
-    case 5: return "((I.CUSTMADE = 'T') or ((I.CUSTMADE = 'F') and (I.MAKETOORDER = 'F'))) ";
-    case 4: return "(I.CUSTMADE = 'T') ";
-    case 3: return "(I.CUSTMADE = 'F') ";
-    case 2: return "((I.MAKETOORDER = 'T') and (I.CUSTMADE = 'F')) ";
-    case 1: return "(I.MAKETOORDER = 'F') ";
-    default: return "((I.MAKETOORDER = 'T') and (I.MAKETOORDER = 'F')) ";
+    case 7:
+      return "";
+    case 6:
+      return "(I.MAKETOORDER = 'T') ";
+    case 5:
+      return "((I.CUSTMADE = 'T') or ((I.CUSTMADE = 'F') and (I.MAKETOORDER = 'F'))) ";
+    case 4:
+      return "(I.CUSTMADE = 'T') ";
+    case 3:
+      return "(I.CUSTMADE = 'F') ";
+    case 2:
+      return "((I.MAKETOORDER = 'T') and (I.CUSTMADE = 'F')) ";
+    case 1:
+      return "(I.MAKETOORDER = 'F') ";
+    default:
+      return "((I.MAKETOORDER = 'T') and (I.MAKETOORDER = 'F')) ";
   }
 }
 
@@ -118,8 +126,7 @@ void TBOMByMTypeCrit::AddKeyCountWhere(const std::string& key) {
 
 // ---- The pop-up
 
-TFrmPopDrpBOMLookByMItemType::TFrmPopDrpBOMLookByMItemType(ui::TComponent* owner)
-    : coreui::TFrmPopDrpSQLLookup(owner) {
+TFrmPopDrpBOMLookByMItemType::TFrmPopDrpBOMLookByMItemType(ui::TComponent* owner) : coreui::TFrmPopDrpSQLLookup(owner) {
   SetCaption("BOM Lookup");
   pnlKinds = coreui::NewBottomFilterPanel(this, "pnlKinds", 24);
   int left = 4;
@@ -160,8 +167,8 @@ void TFrmPopDrpBOMLookByMItemType::CopyFlagsTo(TLookupCriteria& criteria) const 
   c.MethodStatuses = methodStatuses_;
   c.KindsEnabled = static_cast<uint8_t>((chkOneOff->Enabled() ? kKindOneOff : 0) | (chkCTO->Enabled() ? kKindCTO : 0) |
                                         (chkStandard->Enabled() ? kKindStandard : 0));
-  c.StatusesEnabled = static_cast<uint8_t>((chkActive->Enabled() ? kStatusActive : 0) |
-                                           (chkInActive->Enabled() ? kStatusInActive : 0));
+  c.StatusesEnabled =
+      static_cast<uint8_t>((chkActive->Enabled() ? kStatusActive : 0) | (chkInActive->Enabled() ? kStatusInActive : 0));
 }
 
 void TFrmPopDrpBOMLookByMItemType::CopyCriteriaToControls() {

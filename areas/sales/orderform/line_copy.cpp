@@ -40,9 +40,7 @@ base::Variant TextOrNull(const db::TField& field) {
   return field.IsNull() ? base::Variant::Null() : base::Variant(field.AsString());
 }
 base::Variant ValueOf(const db::TField& field) { return field.IsNull() ? base::Variant::Null() : field.AsVariant(); }
-base::Variant DateOrNull(base::TDateTime date) {
-  return date.value == 0 ? base::Variant::Null() : base::Variant(date);
-}
+base::Variant DateOrNull(base::TDateTime date) { return date.value == 0 ? base::Variant::Null() : base::Variant(date); }
 std::string Text(const db::TField& field) { return base::Trim(field.AsString()); }
 
 // The promise-date rule for a copied line: REQDATE and the expected ship date, and event 15 when the need date
@@ -75,9 +73,9 @@ const char* const kCopyInsert =
 // The source line's columns that a copy takes as they are.
 core::TSqlParams SourceColumns(db::TDataSet& line) {
   core::TSqlParams p;
-  for (const char* name : {"refid", "descript", "unit", "notes", "potax", "invnotes", "poname", "LINETYPE", "qlength",
-                           "qwidth", "flength", "fwidth", "cfactor", "refcode", "ordertype", "types", "warrcode",
-                           "qtyiss", "inout"})
+  for (const char* name :
+       {"refid", "descript", "unit", "notes", "potax", "invnotes", "poname", "LINETYPE", "qlength", "qwidth", "flength",
+        "fwidth", "cfactor", "refcode", "ordertype", "types", "warrcode", "qtyiss", "inout"})
     p.emplace_back(name, ValueOf(line.FieldByName(name)));
   return p;
 }
@@ -125,14 +123,14 @@ TJobCopyDetailInfo ReadJobCopyDetailInfo(const std::string& jobNo, double operat
   info.hasOperations = core::RoutineHasRow("select 1 from OPERATIONS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
   info.operationId = info.hasOperations ? operationId : 0;
   if (info.hasOperations)
-    info.workCenterName = core::RoutineFirstText("select WORKCENTERNAME from OPERATIONS where UNIID = :UNIID",
-                                                 {{"UNIID", operationId}});
+    info.workCenterName =
+        core::RoutineFirstText("select WORKCENTERNAME from OPERATIONS where UNIID = :UNIID", {{"UNIID", operationId}});
   return info;
 }
 
 TKitsetSelInfo ToKitsetSelInfo(const TJobCopyDetailInfo& i) {
-  return {i.jobNo,     i.startDate, i.endDate,   i.operationId, i.hasOperations, i.custName, i.marginMode,
-          i.custDisc,  i.priceCode, i.discCode,  i.sCustName,   i.taxCode,       i.needDate};
+  return {i.jobNo,    i.startDate, i.endDate,  i.operationId, i.hasOperations, i.custName, i.marginMode,
+          i.custDisc, i.priceCode, i.discCode, i.sCustName,   i.taxCode,       i.needDate};
 }
 
 int CopyDetailMode(const std::string& jobNo) {
@@ -190,9 +188,10 @@ int TfrmCopyDetailOption::Execute(int mode) {
 // ---- Template lines
 
 int TransferTemplateLines(const TJobCopyDetailInfo& info, const std::string& templateNo, double multiplier) {
-  auto lines = core::OpenRoutineQuery("select * from JOBDETL where JOBNO = :JOBNO and TYPES <> 'Shipping' order by "
-                                      "SORTNO",
-                                      {{"JOBNO", templateNo}});
+  auto lines = core::OpenRoutineQuery(
+      "select * from JOBDETL where JOBNO = :JOBNO and TYPES <> 'Shipping' order by "
+      "SORTNO",
+      {{"JOBNO", templateNo}});
   struct TLogged {
     double lineNo;
     TCopiedLineDate date;
@@ -239,8 +238,8 @@ int TransferTemplateLines(const TJobCopyDetailInfo& info, const std::string& tem
       SetParam(p, "OPERUNIID", info.operationId);
       SetParam(p, "REQDATE", DateOrNull(date.date));
       SetParam(p, "JOBDETL_EXPECTED_SHIP_DATE", DateOrNull(date.date));
-      SetParam(p, "suppname", lineType == "Descriptor" ? base::Variant(items::TDescUtils::GetSupplier(refId))
-                                                       : base::Variant::Null());
+      SetParam(p, "suppname",
+               lineType == "Descriptor" ? base::Variant(items::TDescUtils::GetSupplier(refId)) : base::Variant::Null());
       SetParam(p, "OLDPRICE", prices.oldPrice);
       SetParam(p, "unitprce", prices.unitPrice);
       SetParam(p, "unitcost", prices.unitCost);
@@ -337,9 +336,10 @@ TfrmJobCopyDetail::TfrmJobCopyDetail(ui::TComponent* owner)
 
 void TfrmJobCopyDetail::LoadTemplates() {
   // TEMPLATE is a literal: double quotes would name a column in dialect 3.
-  OpenSources("select * from JOBS where JOBSTATS = 'TEMPLATE' and jobtype in (Select JOBTYPE from JOBTYPE where "
-              "CLASSGROUP = :ClassGroup) order by jobno",
-              core::TJobUtils::GetJobClassGroup(Info.jobNo));
+  OpenSources(
+      "select * from JOBS where JOBSTATS = 'TEMPLATE' and jobtype in (Select JOBTYPE from JOBTYPE where "
+      "CLASSGROUP = :ClassGroup) order by jobno",
+      core::TJobUtils::GetJobClassGroup(Info.jobNo));
   quantity->SetText(base::FormatFloat(",#.####;", core::TJobUtils::GetFirstLineQty(Info.jobNo)));
 }
 
@@ -414,8 +414,8 @@ int TransferPreviousJobLines(const std::string& jobNo, double operationId, const
           {{"ENDDATE", lastEnd}, {"UNIID", operationId}});
     core::CopyJobStages(jobNo, sourceJobNo, multiplier);
 
-    auto copied = core::OpenRoutineQuery("select * from JOBDETL where JOBNO = :JOBNO and USDF4 = 'T'",
-                                         {{"JOBNO", jobNo}});
+    auto copied =
+        core::OpenRoutineQuery("select * from JOBDETL where JOBNO = :JOBNO and USDF4 = 'T'", {{"JOBNO", jobNo}});
     for (; !copied->Eof(); copied->Next()) {
       const std::string type = Text(copied->FieldByName("LINETYPE"));
       const std::string ref = Text(copied->FieldByName("REFID"));
@@ -466,7 +466,8 @@ int TransferPreviousJobLines(const std::string& jobNo, double operationId, const
         fxExt = rate * extPrice;
         margin = 0;
         // A null or any other setting prices by markup, as the form shows it.
-        if (cost != 0 && price != 0) margin = marginOnPrice ? (price - cost) * 100 / price : (price - cost) * 100 / cost;
+        if (cost != 0 && price != 0)
+          margin = marginOnPrice ? (price - cost) * 100 / price : (price - cost) * 100 / cost;
       }
       base::Variant discount = ValueOf(copied->FieldByName("DISCOUNTPRICE"));
       if (oldPrice != 0) discount = RoundCurrency((1 - price / oldPrice) * 100 - 0.00001);
@@ -621,7 +622,8 @@ bool TransferSalesKit(const TKitsetSelInfo& info, const std::string& kitId, doub
                       const base::Variant& notes, int taxKind) {
       const double extPrice = math.Round2(qty * price);
       const double extCost = taxKind == 1 && kitsPrice.front() == 'R' ? 0 : math.Round2(qty * cost);
-      const double poTax = kitsPrice.front() == 'R' || kitsPrice.front() == 'r' ? 0 : math.Round2(purchaseTax * extCost);
+      const double poTax =
+          kitsPrice.front() == 'R' || kitsPrice.front() == 'r' ? 0 : math.Round2(purchaseTax * extCost);
       double margin = 0;
       if (price != 0 && cost != 0)
         margin = info.marginMode ? jobs::TJobUtils::CalcMarginOnPrice(price, cost)
@@ -686,9 +688,8 @@ bool TransferSalesKit(const TKitsetSelInfo& info, const std::string& kitId, doub
         jobs::TJobUtils::GetDescriptorLinePrice(info.custName, kitId, list, quantity, info.custDisc, parentPricing);
     const std::string dnotes = base::Trim(parent->FieldByName("DNOTES").AsString());
     insert(kitId, TextOrNull(parent->FieldByName("DESCRIPT")), TextOrNull(parent->FieldByName("UNIT")),
-           TextOrNull(parent->FieldByName("SUPPLIER")), Text(parent->FieldByName("TYPES")), "Descriptor",
-           parentPricing, quantity, list, parentPrice, 0,
-           dnotes.empty() ? base::Variant::Null() : base::Variant(dnotes), 1);
+           TextOrNull(parent->FieldByName("SUPPLIER")), Text(parent->FieldByName("TYPES")), "Descriptor", parentPricing,
+           quantity, list, parentPrice, 0, dnotes.empty() ? base::Variant::Null() : base::Variant(dnotes), 1);
 
     const std::string componentPricing = wholeKit ? "C" : "c";
     for (; !components->Eof(); components->Next()) {
@@ -700,12 +701,11 @@ bool TransferSalesKit(const TKitsetSelInfo& info, const std::string& kitId, doub
         price = jobs::TJobUtils::GetStockLinePrice(info.custName, ref, old, qty, info.custDisc, info.discCode,
                                                    info.priceCode, componentPricing);
       else
-        price = jobs::TJobUtils::GetDescriptorLinePrice(info.custName, ref, old, qty, info.custDisc,
-                                                        componentPricing);
+        price = jobs::TJobUtils::GetDescriptorLinePrice(info.custName, ref, old, qty, info.custDisc, componentPricing);
       insert(ref, TextOrNull(components->FieldByName("DESCRIPT")), TextOrNull(components->FieldByName("UOM")),
              stock ? base::Variant::Null() : base::Variant(items::TDescUtils::GetSupplier(ref)),
-             stock ? "Stock" : items::TDescUtils::GetType(ref), stock ? "Stock" : "Descriptor", componentPricing,
-             qty, old, price, stock ? items::TItemUtils::GetEstCost(ref) : items::TDescUtils::GetUnitCost(ref),
+             stock ? "Stock" : items::TDescUtils::GetType(ref), stock ? "Stock" : "Descriptor", componentPricing, qty,
+             old, price, stock ? items::TItemUtils::GetEstCost(ref) : items::TDescUtils::GetUnitCost(ref),
              ValueOf(components->FieldByName("XNOTE")), stock ? 0 : 1);
     }
   });

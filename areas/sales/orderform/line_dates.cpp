@@ -47,8 +47,8 @@ TfrmSODateEditPopupBase::TfrmSODateEditPopupBase(ui::TComponent* owner) : coreui
   btnCancel->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrCancel); };
 }
 
-void TfrmSODateEditPopupBase::LoadLine(const std::string& refId, const std::string& lineType,
-                                       base::TDateTime current, base::TDateTime created) {
+void TfrmSODateEditPopupBase::LoadLine(const std::string& refId, const std::string& lineType, base::TDateTime current,
+                                       base::TDateTime created) {
   Current = current;
   lblLineCreation->SetCaption(base::DateToStr(created));
   jobs::TSODetlDateInfo info;

@@ -55,17 +55,17 @@ void Set(core::TSqlParams& values, const std::string& name, const base::Variant&
 }  // namespace
 
 double CopyBomAsCustom(double methodKey, const std::string& itemCode) {
-  const double listKey = core::RoutineFirstFloat("select BOMLNO from BOMMASTER where BOMMNO = :BOMMNO",
-                                                 {{"BOMMNO", methodKey}}, -1);
+  const double listKey =
+      core::RoutineFirstFloat("select BOMLNO from BOMMASTER where BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}}, -1);
   if (listKey < 0) throw core::EVyxError("The bill of material to copy was not found.");
   const std::string method =
       core::RoutineFirstText("select METHOD from BOMMASTER where BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}});
-  const auto lists = CopyRows("BOMLIST", "BOMLNO", "BOMLNO = :BOMLNO", {{"BOMLNO", listKey}},
-                              [&](db::TDataSet&, core::TSqlParams& v) {
-                                Set(v, "PITEMCODE", itemCode);
-                                Set(v, "BOM_TYPE", "C");
-                                Set(v, "DEFAULTMETHOD", method);
-                              });
+  const auto lists =
+      CopyRows("BOMLIST", "BOMLNO", "BOMLNO = :BOMLNO", {{"BOMLNO", listKey}}, [&](db::TDataSet&, core::TSqlParams& v) {
+        Set(v, "PITEMCODE", itemCode);
+        Set(v, "BOM_TYPE", "C");
+        Set(v, "DEFAULTMETHOD", method);
+      });
   const double newList = lists.at(listKey);
   const auto methods = CopyRows("BOMMASTER", "BOMMNO", "BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}},
                                 [&](db::TDataSet&, core::TSqlParams& v) {

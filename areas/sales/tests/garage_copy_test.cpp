@@ -35,11 +35,13 @@ class LineCopyTest : public sales_test::GarageOrderTest {
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SVC', 'Service Jobs')");
     Exec(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MJ', 'Make Jobs')");
     Exec(Company(), "insert into CUST (CUSTNAME, TYPES) values ('ACME', 'TRADE')");
-    Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM, SUPPLIER) values ('PUMP', 'Pump', 20, 6, "
-                    "'EA', 'PARTSCO')");
     Exec(Company(),
-         "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, UNITCOST, TYPES, UNIT, SUPPLIER) values ('LABOUR', 'Labour', 8, "
-         "3, 'MISC', 'HR', 'CREW')");
+         "insert into ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM, SUPPLIER) values ('PUMP', 'Pump', 20, 6, "
+         "'EA', 'PARTSCO')");
+    Exec(
+        Company(),
+        "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, UNITCOST, TYPES, UNIT, SUPPLIER) values ('LABOUR', 'Labour', 8, "
+        "3, 'MISC', 'HR', 'CREW')");
     Exec(Company(), "insert into BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) values (1, 'PUMP', 20)");
     Exec(Company(), "update SETUP set MARGIN = 'T'");
   }
@@ -193,8 +195,9 @@ class SalesKitTest : public LineCopyTest {
  protected:
   void SetUp() override {
     LineCopyTest::SetUp();
-    Exec(Company(), "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, TYPES, UNIT, KITSPRICE) values ('KIT', 'Kit', 50, "
-                    "'KITS', 'EA', 'T')");
+    Exec(Company(),
+         "insert into DESCRIPT (ID, DESCRIPT, UNITPRCE, TYPES, UNIT, KITSPRICE) values ('KIT', 'Kit', 50, "
+         "'KITS', 'EA', 'T')");
     Component(1, "PUMP", "Stock", 2);
     Component(2, "LABOUR", "Descriptor", 1);
   }
@@ -213,12 +216,15 @@ TEST_F(SalesKitTest, AKitGivesItsParentAndComponentsWithQuantitiesAndConsecutive
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Job Details have been Transferred", ui::mrOk);
   ASSERT_TRUE(TransferSalesKit(Info("S1"), "KIT", 3));
   EXPECT_EQ(Lines("S1"), "KITx3 PUMPx6 LABOURx3 ");
-  EXPECT_EQ(Text(Company(), "select list(SORTNO, ',') from (select cast(SORTNO as integer) SORTNO from JOBDETL where JOBNO = 'S1' order by "
-                            "SORTNO)"),
+  EXPECT_EQ(Text(Company(),
+                 "select list(SORTNO, ',') from (select cast(SORTNO as integer) SORTNO from JOBDETL where JOBNO = 'S1' "
+                 "order by "
+                 "SORTNO)"),
             "10,20,30");
   // Priced as a whole: the price on the parent, none on the components.
-  EXPECT_EQ(Text(Company(), "select list(KITSPRICE || UNITPRCE, ' ') from (select KITSPRICE, cast(UNITPRCE as "
-                            "integer) UNITPRCE from JOBDETL where JOBNO = 'S1' order by SORTNO)"),
+  EXPECT_EQ(Text(Company(),
+                 "select list(KITSPRICE || UNITPRCE, ' ') from (select KITSPRICE, cast(UNITPRCE as "
+                 "integer) UNITPRCE from JOBDETL where JOBNO = 'S1' order by SORTNO)"),
             "R50 C0 C0");
   EXPECT_DOUBLE_EQ(Num("select EXTPRICE from JOBDETL where JOBNO = 'S1' and REFID = 'KIT'"), 150);
 }
@@ -229,8 +235,9 @@ TEST_F(SalesKitTest, AKitNotPricedAsAWholePricesItsComponents) {
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Transferred", ui::mrOk);
   ASSERT_TRUE(TransferSalesKit(Info("S1"), "KIT", 1));
-  EXPECT_EQ(Text(Company(), "select list(KITSPRICE || UNITPRCE, ' ') from (select KITSPRICE, cast(UNITPRCE as "
-                            "integer) UNITPRCE from JOBDETL where JOBNO = 'S1' order by SORTNO)"),
+  EXPECT_EQ(Text(Company(),
+                 "select list(KITSPRICE || UNITPRCE, ' ') from (select KITSPRICE, cast(UNITPRCE as "
+                 "integer) UNITPRCE from JOBDETL where JOBNO = 'S1' order by SORTNO)"),
             "r0 c20 c8");
 }
 

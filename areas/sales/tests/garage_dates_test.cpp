@@ -51,7 +51,7 @@ class LineDatesTest : public sales_test::GarageOrderTest {
     Exec(Company(),
          "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, SCUSTNAME, CUSTDELNAME, CURRATE, NEEDDATE) values "
          "('S1', 'SO', 'ORDERED', 'ACME', 'ACME', 'ACME', 1, " +
-         need + ")");
+             need + ")");
     Exec(Company(), "insert into OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) values (100, 'S1', 1, 'Scheduled')");
   }
   // A saved stock line of PUMP required on the day given, created on the other.
@@ -164,8 +164,8 @@ TEST_P(ReqDatePopupTest, TheRequiredDatePopupSavesChecksAndAudits) {
   // The expected ship date follows a later required date and stays before an earlier one.
   EXPECT_EQ(LineDay("JOBDETL_EXPECTED_SHIP_DATE"), std::max(Day("CURRENT_DATE + 30"), Day(c.finalDate)));
   EXPECT_EQ(Events(), c.events);
-  const bool warned = std::find(modal.Shown().begin(), modal.Shown().end(), "TfrmSOReqDateChangeWarning") !=
-                      modal.Shown().end();
+  const bool warned =
+      std::find(modal.Shown().begin(), modal.Shown().end(), "TfrmSOReqDateChangeWarning") != modal.Shown().end();
   EXPECT_EQ(warned, c.warningAnswer >= 0);
 }
 

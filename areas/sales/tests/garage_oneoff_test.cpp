@@ -39,18 +39,19 @@ class OneOffItemTest : public shell_test::ShellDbTest {
     Bill(4, "PLAIN", "STD", {{16, "STD", "C"}});
     Exec(Company(), "insert into BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME) values (21, 11, '10', 'SAW')");
     Exec(Company(), "insert into BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) values (31, 21, '1', 'Cut')");
-    Exec(Company(), "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, QTY, STAGEID) values (51, 11, "
-                    "'FRAME', 'STD', 'TUBE', 3, '10')");
+    Exec(Company(),
+         "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, QTY, STAGEID) values (51, 11, "
+         "'FRAME', 'STD', 'TUBE', 3, '10')");
     Exec(Company(), "insert into BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) values (41, 51, 'R1', 3)");
-    Exec(Company(), "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, DESCRIPT, UOM) values (61, "
-                    "'FRAME', 'Customer', 'ACME', 'ACME-77', 'Their frame', 'EA')");
+    Exec(Company(),
+         "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, DESCRIPT, UOM) values (61, "
+         "'FRAME', 'Customer', 'ACME', 'ACME-77', 'Their frame', 'EA')");
   }
   void TearDown() override {
     core::SetErrorBoxHandler(previousErrorBox_);
     ShellDbTest::TearDown();
   }
-  void Item(const std::string& code, const std::string& toOrder, const std::string& oneOff,
-            const std::string& status) {
+  void Item(const std::string& code, const std::string& toOrder, const std::string& oneOff, const std::string& status) {
     Exec(Company(),
          "insert into ITEM (ITEMCODE, DESCRIPT, UOM, CATEGORY, MORP, MAKETOORDER, CUSTMADE, ITEMSTATUS, LEADTIME, "
          "JOBDAYS) values (?, ?, 'EA', 'FAB', 'M', ?, ?, ?, 4, 2.5)",
@@ -152,19 +153,22 @@ TEST_F(OneOffItemTest, AChosenBillFillsTheGeneratorAndItsCopyIsACustomBill) {
   EXPECT_EQ(form->ModalResult(), ui::mrOk);
   EXPECT_EQ(Text(Company(), "select CUSTMADE || MAKETOORDER from ITEM where ITEMCODE = '" + id + "'"), "TT");
   EXPECT_EQ(Text(Company(), "select BOM_TYPE || DEFAULTMETHOD from BOMLIST where PITEMCODE = '" + id + "'"), "CSTD");
-  EXPECT_EQ(Count("select count(*) from BOMMASTER M join BOMLIST L on L.BOMLNO = M.BOMLNO where L.PITEMCODE = '" + id +
-                  "'"),
-            1);
-  EXPECT_EQ(Text(Company(), "select D.CITEMCODE || cast(D.QTY as integer) || R.REFERENCEID from BOMDEL D join BOMREFERENCE R on "
-                            "R.BOMDNO = D.BOMDNO where D.PITEMCODE = '" +
-                                id + "'"),
+  EXPECT_EQ(
+      Count("select count(*) from BOMMASTER M join BOMLIST L on L.BOMLNO = M.BOMLNO where L.PITEMCODE = '" + id + "'"),
+      1);
+  EXPECT_EQ(Text(Company(),
+                 "select D.CITEMCODE || cast(D.QTY as integer) || R.REFERENCEID from BOMDEL D join BOMREFERENCE R on "
+                 "R.BOMDNO = D.BOMDNO where D.PITEMCODE = '" +
+                     id + "'"),
             "TUBE3R1");
   EXPECT_EQ(Count("select count(*) from BOMTASKS T join BOMSTAGES S on S.STAGEUID = T.STAGEUID join BOMMASTER M on "
                   "M.BOMMNO = S.BOMMNO where M.PITEMCODE = '" +
                   id + "'"),
             1);
-  EXPECT_EQ(Text(Company(), "select CORSNAME || '/' || REFCODE from XITEMCODES where XTYPE = 'Customer' and LINKCODE "
-                            "= '" + id + "'"),
+  EXPECT_EQ(Text(Company(),
+                 "select CORSNAME || '/' || REFCODE from XITEMCODES where XTYPE = 'Customer' and LINKCODE "
+                 "= '" +
+                     id + "'"),
             "ACME/ACME-77");
   EXPECT_EQ(Count("select count(*) from BOMDEL where PITEMCODE = 'FRAME'"), 1);  // the source is untouched
 }
@@ -175,8 +179,9 @@ TEST_F(OneOffItemTest, AnIdTakenMeanwhileGivesTheNextFreeOneAndScratchWritesNoBi
   Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT) values (?, 'Taken')", {proposed});
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtInformation,
-                 "Item ID " + proposed + " already exists (another user may have just created it).  Your new Item ID "
-                                         "will instead be ",
+                 "Item ID " + proposed +
+                     " already exists (another user may have just created it).  Your new Item ID "
+                     "will instead be ",
                  ui::mrOk);
   form->btnGenerate->UserClick();
   const std::string id = form->edtItemId->Text();
@@ -188,13 +193,14 @@ TEST_F(OneOffItemTest, AnIdTakenMeanwhileGivesTheNextFreeOneAndScratchWritesNoBi
 
 TEST_F(OneOffItemTest, AFailingBillCopyLeavesNeitherItemNorCrossReference) {
   Exec(Company(), "create exception E_BILL_REFUSED 'bill refused'");
-  Exec(Company(), "create trigger T_BILL_REFUSED for BOMLIST before insert as begin if (new.BOM_TYPE = 'C') then "
-                  "exception E_BILL_REFUSED; end");
+  Exec(Company(),
+       "create trigger T_BILL_REFUSED for BOMLIST before insert as begin if (new.BOM_TYPE = 'C') then "
+       "exception E_BILL_REFUSED; end");
   auto form = Generator(true);
   const std::string id = form->edtItemId->Text();
   TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtError, "An unexpected error caused the creation of the One-Off Item to fail.\r\n\r\n",
-                 ui::mrOk);
+  dialogs.Expect(ui::TMsgDlgType::mtError,
+                 "An unexpected error caused the creation of the One-Off Item to fail.\r\n\r\n", ui::mrOk);
   form->btnGenerate->UserClick();
   EXPECT_EQ(form->ModalResult(), ui::mrCancel);
   EXPECT_EQ(Count("select count(*) from ITEM where ITEMCODE = '" + id + "'"), 0);
@@ -229,8 +235,9 @@ TEST_F(OneOffItemTest, GenerateRefusesIncompleteEntriesInTheirOrder) {
 
 TEST_F(OneOffItemTest, AWholeNumberPhantomTakesNoFractionalMultiplier) {
   Exec(Company(), "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS) values ('J1', 'MJ', 'NEW')");
-  Exec(Company(), "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, QTY, INOUT, PRIMOUT) values (9001, 'J1', 10, "
-                  "'FRAME', 1.5, 'Output', 'T')");
+  Exec(Company(),
+       "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, QTY, INOUT, PRIMOUT) values (9001, 'J1', 10, "
+       "'FRAME', 1.5, 'Output', 'T')");
   Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, ISINTEGER, MORP) values ('PH-WHOLE', 'Whole', 'T', 'M')");
   Exec(Company(), "insert into ITEM (ITEMCODE, DESCRIPT, ISINTEGER, MORP) values ('PH-PART', 'Part', 'F', 'M')");
   for (auto [key, item] : {std::pair{7, "PH-PART"}, {8, "PH-WHOLE"}}) {
@@ -241,7 +248,7 @@ TEST_F(OneOffItemTest, AWholeNumberPhantomTakesNoFractionalMultiplier) {
   }
   ui::TOwned<TfrmInsertPhant> form(ui::Create<TfrmInsertPhant>(nullptr));
   form->Load("J1", nullptr);
-  ASSERT_EQ(form->qryPhantoms.RecordCount(), 2);  // the other bills are no phantoms
+  ASSERT_EQ(form->qryPhantoms.RecordCount(), 2);       // the other bills are no phantoms
   EXPECT_DOUBLE_EQ(form->seMultiplier->Value(), 1.5);  // the job's quantity, a part phantom first
   EXPECT_DOUBLE_EQ(form->seMultiplier->MinValue, 0.0001);
   form->qryPhantoms.Next();
