@@ -63,7 +63,7 @@ void TfrmJobs::bbnCopyClick() {
   if (core::CurrentJobListMode == "SalesJobs" && !IsTemplate()) {
     creditRecheckPending_ = false;
     CreditExceeded = core::TCustUtils::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(),
-                                                           AccountingConfig(), false, true, false, false) == 8;
+                                                           AccountingConfig(), false, false, true, false) == 8;
   }
 }
 

@@ -314,9 +314,12 @@ void TfrmCopyLinesBase::OpenSources(const std::string& sql, const std::string& c
     tblDetail_.SQL.SetText("select * from JOBDETL where JOBNO = :JOBNO and TYPES <> 'Shipping' order by SORTNO");
     tblDetail_.ParamByName("JOBNO").SetAsString(SelectedSource());
     tblDetail_.Open();
+    if (!loading_) SourceChanged();
   };
+  loading_ = true;
   qryTemplate_.Open();
   qryTemplate_.First();
+  loading_ = false;
   qryTemplate_.AfterScroll(qryTemplate_);
 }
 
@@ -520,6 +523,14 @@ TfrmJobCopyPreview::TfrmJobCopyPreview(ui::TComponent* owner)
   cboStage->SetName("cboStage");
   cboStage->SetParent(this);
   cboStage->SetBounds(344, 404, 140, 22);
+  lblStage = coreui::MakeLabel(this, this, "lblStage", "Stage", 344, 386, 60);
+}
+
+void TfrmJobCopyPreview::SourceChanged() {
+  const bool stages =
+      !qryTemplate_.IsEmpty() && core::TJobUtils::JobTypeUsesStages(Text(qryTemplate_.FieldByName("JOBTYPE")));
+  lblStage->SetVisible(stages);
+  cboStage->SetVisible(stages);
 }
 
 void TfrmJobCopyPreview::Load(const std::string& jobNo, double operationId) {

@@ -89,6 +89,8 @@ class TfrmCopyLinesBase : public coreui::TVyxForm {
   void OpenSources(const std::string& sql, const std::string& classGroup = {});
   std::string SelectedSource();
   virtual void btnTransferClick() = 0;
+  virtual void SourceChanged() {}
+  bool loading_ = false;
 };
 
 class TfrmJobCopyDetail : public TfrmCopyLinesBase {
@@ -105,6 +107,9 @@ class TfrmJobCopyPreview : public TfrmCopyLinesBase {
   explicit TfrmJobCopyPreview(ui::TComponent* owner = nullptr);
   void Load(const std::string& jobNo, double operationId);
   void btnTransferClick() override;
+  // The Stage pick is offered only for a job whose type uses stages.
+  void SourceChanged() override;
+  ui::TLabel* lblStage;
   std::string JobNo;
   double OperationId = 0;
   ui::TEdit *edtLength, *edtWidth;
