@@ -737,6 +737,10 @@ TfrmKitsetDescSelection::TfrmKitsetDescSelection(ui::TComponent* owner) : coreui
   edtKit->SetName("edtKit");
   edtKit->SetParent(this);
   edtKit->SetBounds(150, 8, 200, 22);
+  KitLookup = ui::Create<coreui::TFrmPopDrpDescriptorActiveOnly>(this);
+  KitLookup->SetOnlyKitSets(true);
+  KitLookup->SetDropDownOnNoMatch(true);
+  KitLookup->BindEdit(edtKit);
   edtQuantity = ui::Create<ui::TEdit>(this);
   edtQuantity->SetName("edtQuantity");
   edtQuantity->SetParent(this);

@@ -4,6 +4,7 @@
 // lines or none.
 #include <string>
 
+#include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
@@ -122,6 +123,7 @@ class TfrmKitsetDescSelection : public coreui::TVyxForm {
   explicit TfrmKitsetDescSelection(ui::TComponent* owner = nullptr);
   static void Execute(const TKitsetSelInfo& info);
   TKitsetSelInfo Info;
+  coreui::TFrmPopDrpDescriptorActiveOnly* KitLookup;
   ui::TEdit *edtKit, *edtQuantity;
   ui::TButton *btnOK, *btnCancel;
 };

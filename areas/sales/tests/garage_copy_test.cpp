@@ -229,6 +229,20 @@ TEST_F(SalesKitTest, AKitGivesItsParentAndComponentsWithQuantitiesAndConsecutive
   EXPECT_DOUBLE_EQ(Num("select EXTPRICE from JOBDETL where JOBNO = 'S1' and REFID = 'KIT'"), 150);
 }
 
+TEST_F(SalesKitTest, TheKitDialogTransfersTheKitTypedAtItsQuantity) {
+  AddJob("S1", "SO");
+  TModalScript modal;
+  modal.On<TfrmKitsetDescSelection>([](TfrmKitsetDescSelection& f) {
+    f.edtKit->SetText("KIT");
+    f.edtQuantity->SetText("2");
+    f.btnOK->UserClick();
+  });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Job Details have been Transferred", ui::mrOk);
+  TfrmKitsetDescSelection::Execute(Info("S1"));
+  EXPECT_EQ(Lines("S1"), "KITx2 PUMPx4 LABOURx2 ");
+}
+
 TEST_F(SalesKitTest, AKitNotPricedAsAWholePricesItsComponents) {
   Exec(Company(), "update DESCRIPT set KITSPRICE = 'F' where ID = 'KIT'");
   AddJob("S1", "SO");
