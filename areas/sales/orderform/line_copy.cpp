@@ -632,9 +632,10 @@ bool TransferSalesKit(const TKitsetSelInfo& info, const std::string& kitId, doub
                       const std::string& kitsPrice, double qty, double oldPrice, double price, double cost,
                       const base::Variant& notes, int taxKind) {
       const double extPrice = math.Round2(qty * price);
-      const double extCost = taxKind == 1 && kitsPrice.front() == 'R' ? 0 : math.Round2(qty * cost);
-      const double poTax =
-          kitsPrice.front() == 'R' || kitsPrice.front() == 'r' ? 0 : math.Round2(purchaseTax * extCost);
+      // The parent ("R"/"r") carries no cost and no purchase tax.
+      const bool parentLine = kitsPrice == "R" || kitsPrice == "r";
+      const double extCost = parentLine ? 0 : math.Round2(qty * cost);
+      const double poTax = parentLine ? 0 : math.Round2(purchaseTax * extCost);
       double margin = 0;
       if (price != 0 && cost != 0)
         margin = info.marginMode ? jobs::TJobUtils::CalcMarginOnPrice(price, cost)
