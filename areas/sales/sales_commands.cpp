@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/sales/customers/cust_screen.h"
+#include "areas/sales/customers/so_defaults.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
@@ -16,6 +17,7 @@ void InstallSalesCommands() {
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowSalesOrders(""); }));
   shell::RegisterMenuCommand("SalesQuoteScreen1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowQuotes(""); }));
+  shell::RegisterMenuCommand("mnuSalesOrderDefaults", std::function<void()>([] { ShowSalesOrderDefaults(); }));
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
 }

@@ -193,11 +193,13 @@ CREATE TABLE XREFCODES (
   REFCODE VARCHAR(30),
   -- 'KitSet' on the rows of a kit set.
   XTYPE VARCHAR(20),
-  -- The component's kind ('Stock' or 'Descriptor'), description and unit as picked, and its quantity per kit.
+  -- The component's kind ('Stock' or 'Descriptor'), description and unit as picked, its quantity per kit and the
+  -- notes its order line takes.
   ITEMORDESC VARCHAR(10),
   DESCRIPT VARCHAR(50),
   UOM VARCHAR(8),
   XQTY DOUBLE PRECISION,
+  XNOTE BLOB SUB_TYPE TEXT,
   CONSTRAINT PK_XREFCODES PRIMARY KEY (UNUM)
 );
 CREATE INDEX IX_XREFCODES_LINKCODE ON XREFCODES (LINKCODE);

@@ -61,13 +61,17 @@ int64_t TfrmCustomItemDefaults::PeekCustomerItemNo() {
   return value;
 }
 
-void TfrmCustomItemDefaults::FormCreate() {
+void EnsureCustomItemDefaults() {
   if (core::OpenSqlQuery("SELECT COUNT(*) FROM DEFAULTMJ")
           .Fields(0)
           .AsInteger() == 0)
     core::ExecSqlQuery("INSERT INTO DEFAULTMJ (DEFAULTMJ_ID, ITEMPRIFIX, "
                        "DJOBDAYS, DLEADDAYS, CATEGORY, RECEIPT_COST_BASIS) "
                        "VALUES (1, 'Z', 0, 0, 'Z-CUSTOM', 'A')");
+}
+
+void TfrmCustomItemDefaults::FormCreate() {
+  EnsureCustomItemDefaults();
   db::TQuery &q = core::OpenSqlQuery("SELECT FIRST 1 ITEMPRIFIX, CATEGORY, "
                                      "DUM, DLEADDAYS, DJOBDAYS FROM DEFAULTMJ");
   edtPrefix->SetText(q.Fields(0).AsString());

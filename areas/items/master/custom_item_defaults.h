@@ -25,6 +25,10 @@ public:
   static int64_t PeekCustomerItemNo();
 };
 
+// The DEFAULTMJ row, made with prefix "Z", no lead or job days and category
+// "Z-CUSTOM" when the table is empty.
+void EnsureCustomItemDefaults();
+
 // Opens the dialog modally and releases it when it closes.
 void ShowCustomItemDefaults();
 

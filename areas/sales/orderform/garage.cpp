@@ -151,6 +151,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   BuildLinesPage();
   BuildRoutingPage();
   bbnDelete->OnClick = [this](ui::TComponent*) { bbnDeleteClick(); };
+  bbnCopy->OnClick = [this](ui::TComponent*) { bbnCopyClick(); };
   BuildInvoicePage();
   BuildShippingPage();
   BuildHeaderControls();

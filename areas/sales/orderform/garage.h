@@ -206,6 +206,16 @@ class TfrmJobs : public coreui::TfrmJobsBase {
       *dbJobDetlColumnFXEXTPRICE, *dbJobDetlColumnFXTAX;
 
   void bbnAddLineClick();
+  // The lines page is open on an operation not completed, the status takes lines and the customer may order.
+  bool CanAddLines();
+
+  // ---- Copying lines and the line date pop-ups (garage_copy.cpp)
+  void bbnCopyClick();
+  // A left click in the last 16 pixels of a date column opens that date's pop-up.
+  void dbJobDetlMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
+  void dbJobDetlCustomDrawCell(ui::TCellDrawInfo& info);
+  void DrawDateCellWithButton(ui::TCellDrawInfo& info);
+  static constexpr int kDateButtonWidth = 16;
   void tblJobdet_NewRecord();
   void tblJobdet_BeforeInsert();
   void tblJobdet_AfterInsert();

@@ -168,20 +168,6 @@ std::string InsertSql(const core::TSqlParams& values) {
   return "insert into JOBS (" + columns + ") values (" + params + ")";
 }
 
-// Runs the work in the company database's transaction (one of its own when none is open), rolled back on error.
-template <class F>
-void InOneTransaction(F&& work) {
-  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
-  const bool started = core::StartTransactionIfNone(database);
-  try {
-    work();
-    core::CommitIfStarted(database, started);
-  } catch (...) {
-    core::RollbackIfStarted(database, started);
-    throw;
-  }
-}
-
 struct TPleaseWaitScope {
   explicit TPleaseWaitScope(const std::string& text) { coreui::ShowPleaseWait(text); }
   ~TPleaseWaitScope() { coreui::HidePleaseWait(); }

@@ -3,6 +3,10 @@
 // dialog fills for the one creation that follows, and the customer and PO number it was given.
 #include <string>
 
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/sql/sql_utils.h"
+#include "platform/db/database.h"
+
 #include "platform/base/datetime.h"
 
 namespace sales {
@@ -28,5 +32,19 @@ std::string NewOrderWord(const std::string& mode);
 
 // A warning when the contract id is not blank and no CONTRACT row of it runs over today; nothing changes.
 void WarnIfContractOutsideToday(const std::string& contract);
+
+// Runs the work in the company database's transaction (one of its own when none is open), rolled back on error.
+template <class F>
+void InOneTransaction(F&& work) {
+  db::TDatabase& database = db::Session().DatabaseByName(core::TJobUtils::Instance().DatabaseName());
+  const bool started = core::StartTransactionIfNone(database);
+  try {
+    work();
+    core::CommitIfStarted(database, started);
+  } catch (...) {
+    core::RollbackIfStarted(database, started);
+    throw;
+  }
+}
 
 }  // namespace sales

@@ -8,6 +8,7 @@
 #include "areas/jobs/job_pricing.h"
 #include "areas/sales/orderform/flag_scope.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/one_off_item.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
@@ -264,6 +265,10 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetl->OnEnter = [this](ui::TComponent*) { dbJobDetlEnter(); };
   dbJobDetl->OnExit = [this](ui::TComponent*) { dbJobDetlExit(); };
   dbJobDetl->OnKeyPress = [this](ui::TComponent*, char32_t& key) { dbJobDetlKeyPress(key); };
+  dbJobDetl->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
+    dbJobDetlMouseDown(button, shift, x, y);
+  };
+  dbJobDetl->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) { dbJobDetlCustomDrawCell(info); };
   dbJobDetlMARGIN->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlMARGINButtonClick(); };
   dbJobDetlSUPPNAME->OnButtonClick = [this](ui::TGridColumn&, int) { dbJobDetlSUPPNAMEButtonClick(); };
   TaxCodeLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
@@ -303,10 +308,10 @@ void TfrmJobs::BuildLinesPage() {
 
 // ---- Adding a line
 
-void TfrmJobs::bbnAddLineClick() {
-  if (tnJobs->ActivePage() != tbsDetail) return;  // the routing and invoicing pages add their own rows
-  if (!tblOperations.Active() || tblOperations.IsEmpty()) return;
-  if (tblOperations.FieldByName("STATUS").AsString() == "Completed") return;
+bool TfrmJobs::CanAddLines() {
+  if (tnJobs->ActivePage() != tbsDetail) return false;  // the routing and invoicing pages add their own rows
+  if (!tblOperations.Active() || tblOperations.IsEmpty()) return false;
+  if (tblOperations.FieldByName("STATUS").AsString() == "Completed") return false;
   const std::string status = JobStatus();
   const std::string& mode = core::CurrentJobListMode;
   if (status == "FINISHED" || status == "CLOSED") {
@@ -318,12 +323,18 @@ void TfrmJobs::bbnAddLineClick() {
       ui::MessageDlg("You cannot create a new line when the job status is FINISHED or CLOSED.  To be able to create "
                      "a new line, change the job status to RELEASED.",
                      ui::TMsgDlgType::mtWarning, ui::mbOK);
-    return;
+    return false;
   }
   if (IsSalesOrderNotTemplate() && SOEntryBlocked) {
     core::TCustUtils::ShowSOEntryBlocked("INSERT", SOEntryBlocked, SOCreditFlag);
-    return;
+    return false;
   }
+  return true;
+}
+
+void TfrmJobs::bbnAddLineClick() {
+  if (!CanAddLines()) return;
+  const std::string& mode = core::CurrentJobListMode;
   if (!tblJobdet.Active()) tblJobdet.Open();
   std::string stage;
   if (mode == "MakeJobs") {
@@ -400,7 +411,32 @@ void TfrmJobs::dbJobDetlLINETYPECloseUp(const std::string& value) {
                      "the Required date and subject the SO line to CTO job generation.",
                      ui::TMsgDlgType::mtWarning, ui::mbCancel | ui::mbIgnore) != ui::mrIgnore)
     base::Abort();
-  // No one-off generator is installed: the choice ends as a cancelled generator does.
+  db::TTable& line = tblJobdet;
+  if (line.State() == db::TDataSetState::dsBrowse) line.Edit();
+  TOneOffItemResult item;
+  {
+    TFlagScope fill(filling_);
+    line.FieldByName("LINETYPE").SetAsString("One-Off");
+  }
+  const bool made = TfrmCreateCustomerItem::Execute(base::Trim(tblJobs.FieldByName("SCUSTNAME").AsString()), item);
+  {
+    TFlagScope fill(filling_);
+    line.FieldByName("LINETYPE").SetAsString("Stock");
+    if (made) {
+      line.FieldByName("REFID").SetAsString(item.itemId);
+      line.FieldByName("DESCRIPT").SetAsString(item.description);
+    }
+  }
+  if (made) {
+    refChanged_ = true;
+    if (IsSalesOrQuote()) jobs::TGarageJr::Instance().SetLineRequiredDate(*this, refChanged_);
+    FillLineFromStockItem();
+    line.FieldByName("QTY").SetAsFloat(item.orderQty);
+    refChanged_ = false;
+    core::TTaxInfo tax;
+    SetLineTaxFromRules(tax);
+  }
+  // The pick list's "One-Off" is never kept: the line already says "Stock".
   base::Abort();
 }
 

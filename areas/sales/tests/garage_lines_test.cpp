@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/one_off_item.h"
 #include "areas/shell/tests/shell_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
@@ -366,10 +367,12 @@ TEST_F(GarageLines, AClosedQuoteAddsNoLineAndShowsNothing) {
   EXPECT_TRUE(dialogs.Shown().empty());
 }
 
-TEST_F(GarageLines, OneOffIsRefusedWithoutItsGeneratorAfterTheOrdersWarning) {
+TEST_F(GarageLines, OneOffIsRefusedWhenTheOrdersWarningOrTheGeneratorIsCancelled) {
   AddOrder("S1");
   Open("S1");
   form->bbnAddLineClick();
+  testing_support::TModalScript modal;
+  modal.On<sales::TfrmCreateCustomerItem>([](sales::TfrmCreateCustomerItem& f) { f.btnCancel->UserClick(); });
   for (ui::TModalResult answer : {ui::mrCancel, ui::mrIgnore}) {
     TScriptedDialogs dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtWarning, "The recommended process for BOM customization", answer);
@@ -546,8 +549,11 @@ TEST_F(GarageLines, OneOffOnAQuoteShowsNoWarning) {
   Open("Q1");
   form->bbnAddLineClick();
   TScriptedDialogs dialogs;  // any dialog fails the test
+  testing_support::TModalScript modal;
+  modal.On<sales::TfrmCreateCustomerItem>([](sales::TfrmCreateCustomerItem& f) { f.btnCancel->UserClick(); });
   EXPECT_THROW(Line().FieldByName("LINETYPE").SetAsString("One-Off"), base::EAbort);
   EXPECT_EQ(Line().FieldByName("LINETYPE").AsString(), "Stock");
+  EXPECT_EQ(modal.Shown(), (std::vector<std::string>{"TfrmCreateCustomerItem"}));
 }
 
 TEST_F(GarageLines, TheSupplierButtonOfAStockLineOffersTheItemsOwnSuppliers) {
