@@ -22,10 +22,6 @@ void InTransaction(F&& work) {
 
 }  // namespace
 
-bool JobHasDetlEntrRecs(const std::string& jobNo) {
-  return core::RoutineHasRow("select first 1 1 from DETLENTR where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
-}
-
 void ConvertQuoteToOrder(const std::string& jobNo) {
   InTransaction([&] {
     const base::TDateTime converted = core::GetServerDate();

@@ -4,6 +4,8 @@
 // one transaction and leaves the row as it was when a statement fails (the error passes to the caller).
 #include <string>
 
+#include "core/data/jobs/job_status_rules.h"
+
 namespace sales {
 
 // "ORDERED", ISQUOTE 'F', QUOTEOUT 0, source 2 and the server's date as the conversion, order and creation dates;
@@ -12,7 +14,7 @@ namespace sales {
 void ConvertQuoteToOrder(const std::string& jobNo);
 // "QUOTED", ISQUOTE 'T', the company's default letter style, source 0 and no conversion dates; lines source 0.
 void ConvertOrderToQuote(const std::string& jobNo);
-// Whether material was issued to the job or quantities completed on it (DETLENTR rows).
-bool JobHasDetlEntrRecs(const std::string& jobNo);
+// Whether material was issued to the job or quantities completed on it (DETLENTR rows): the jobs' own rule.
+using core::JobHasDetlEntrRecs;
 
 }  // namespace sales
