@@ -154,17 +154,7 @@ class TScreenMainProgram : public shell::TMainProgram {
 }  // namespace
 
 int MainProgramBody(int argc, char** argv) {
-  std::vector<std::string> args;
-  std::string screenshot, menuItem;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--screenshot" && i + 1 < argc)
-      screenshot = argv[++i];
-    else if (arg == "--screenshot-menu" && i + 1 < argc)
-      menuItem = argv[++i];
-    else
-      args.push_back(arg);
-  }
+  auto [args, screenshot, menuItem] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   // Reports preview, print and design in windows of their own.

@@ -14,15 +14,7 @@
 #include "platform/ui/model/application.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
-  std::string screenshot;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--screenshot" && i + 1 < argc)
-      screenshot = argv[++i];
-    else
-      args.push_back(arg);
-  }
+  auto [args, screenshot, menuItem] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   qtui::InstallReportDevices();

@@ -41,4 +41,18 @@ bool GrabFormsToPng(TRenderer& renderer, const std::vector<ui::TForm*>& forms, c
   return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
 }
 
+TScreenshotArgs ParseScreenshotArgs(int argc, char** argv) {
+  TScreenshotArgs out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--screenshot" && i + 1 < argc)
+      out.Screenshot = argv[++i];
+    else if (arg == "--screenshot-menu" && i + 1 < argc)
+      out.MenuItem = argv[++i];
+    else
+      out.Args.push_back(arg);
+  }
+  return out;
+}
+
 }  // namespace qtui
