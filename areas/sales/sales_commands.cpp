@@ -4,6 +4,7 @@
 
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/prices/cust_prices.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "platform/ui/model/application.h"
@@ -18,6 +19,7 @@ void InstallSalesCommands() {
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowQuotes(""); }));
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
+  InstallPriceCommands();
 }
 
 TfrmJobs* CreateJobsForm() {
