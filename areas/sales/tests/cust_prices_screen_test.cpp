@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
@@ -188,5 +189,32 @@ TEST_P(CustPriceScreens, FilterByThisCustomerLeavesTheSearch) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CustPriceScreens, testing::ValuesIn(kScreens),
                          [](const testing::TestParamInfo<TScreenCase> &p) { return p.param.Name; });
+
+class CustPriceCommands : public CustPriceScreens {};
+
+TEST_F(CustPriceCommands, TheContractPricingCommandsOpenOneScreenEach) {
+  sales::InstallPriceCommands();
+  const struct {
+    const char *Command;
+    std::function<coreui::TVyxForm *()> Find;
+  } commands[] = {
+      {"CustomerItemPrice1", [] { return coreui::TVyxForm::FindInstance<sales::TfrmCustItem>(); }},
+      {"CustomerDescriptorPrices1", [] { return coreui::TVyxForm::FindInstance<sales::TfrmCustDescp>(); }},
+      {"PricingCustomerTypedescriptor1", [] { return coreui::TVyxForm::FindInstance<sales::TfrmCustTypeDesc>(); }},
+  };
+  for (const auto &c : commands) {
+    SCOPED_TRACE(c.Command);
+    const shell::TMenuCommand *command = shell::FindMenuCommand(c.Command);
+    ASSERT_NE(command, nullptr);
+    (*command)(nullptr);
+    coreui::TVyxForm *first = c.Find();
+    ASSERT_NE(first, nullptr);
+    (*command)(nullptr); // the open one comes to the front
+    EXPECT_EQ(c.Find(), first);
+    first->Free();
+    ui::Application().ProcessMessages();
+  }
+  shell::ClearMenuCommands();
+}
 
 }  // namespace
