@@ -1,6 +1,7 @@
 // Pages of 30 customer item prices over 200,000 rows (2,000 items, 100
 // customers): the list as the Pricing - Customer / Item screen loads it, with
-// a search text, without one, and a later page.
+// a search text, without one, a later page of one customer, and the check of
+// a new price against the others of its customer and item.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,7 +30,12 @@ struct Env : bench_support::TCompanyEnv {
             "TODATE, NOTE) VALUES (:K + 1, 'Customer ' || LPAD(MOD(:K, 100), 3, '0'), 'IT-' || "
             "LPAD(MOD(:K / 100, " + std::to_string(kItems) + "), 5, '0'), MOD(:K, 50) + 0.5, 0, 'F', "
             "DATEADD(DAY, -MOD(:K, 700), CURRENT_DATE), IIF(MOD(:K, 3) = 0, NULL, DATEADD(DAY, MOD(:K, 900) "
-            "- 300, CURRENT_DATE)), 'note ' || MOD(:K, 1000)); K = K + 1; END END") {}
+            "- 300, CURRENT_DATE)), 'note ' || MOD(:K, 1000)); K = K + 1; END END") {
+    // Index selectivity as a restored database has it; the template's is that of empty tables.
+    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_CUSTITEM_AITEM");
+    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_CUSTITEM_ACUST");
+    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IDX_PK_ITEM");
+  }
 };
 
 Env &Environment() {
@@ -67,6 +73,20 @@ void BM_CustItemPageByCustomer(benchmark::State &state) {
   LoadPages(state, {"Customer 042", "", "", true, ""}, 10);
 }
 BENCHMARK(BM_CustItemPageByCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CustItemValidate(benchmark::State &state) {
+  Environment();
+  sales::TCustItemObjProvider obj;
+  obj.New();
+  obj.FirstKeyField().SetAsString("Customer 042");
+  obj.SecondKeyField().SetAsString("IT-00042");
+  obj.FixedPriceField().SetAsFloat(1);
+  obj.UseFormulaField().SetAsString("F");
+  int errors = 0;
+  for (auto _ : state) errors = obj.Validate()->GetCount();
+  state.counters["errors"] = errors;
+}
+BENCHMARK(BM_CustItemValidate)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The engine alone: the statement of the first search page, every column read.
 void BM_RawPageSearch(benchmark::State &state) {
