@@ -5,6 +5,7 @@
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/customers/so_defaults.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/prices/cust_prices.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "platform/ui/model/application.h"
@@ -20,6 +21,7 @@ void InstallSalesCommands() {
   shell::RegisterMenuCommand("mnuSalesOrderDefaults", std::function<void()>([] { ShowSalesOrderDefaults(); }));
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
+  InstallPriceCommands();
 }
 
 TfrmJobs* CreateJobsForm() {

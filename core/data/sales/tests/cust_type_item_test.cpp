@@ -178,8 +178,8 @@ TEST_F(CustTypeItem, PagesOfThirtyAskForThirtyOneRows) {
 
 TEST_F(CustTypeItem, TheWhereTextJoinsItsConditions) {
   TCustTypeItemCriteria c;
-  c.CustType = "TRADE";
-  c.ItemID = "BOLT";
+  c.FirstKey = "TRADE";
+  c.SecondKey = "BOLT";
   c.ShowExpired = true;
   EXPECT_EQ(TCustTypeItemRepo::BuildWhere(c),
             "  cti.ACUST = :CUSTTYPE\r\n  and cti.AITEM = :ITEMID");

@@ -94,9 +94,9 @@ TEST_F(CustTypeItemScreen, ANewEntryTakesTheFiltersAndShowsOnlyLeftFields) {
   s.edtItemIDFilter->SetText("BOLT");
   s.btnNewClick();
   EXPECT_EQ(s.Mode(), TCustTypeItemMode::Create);
-  EXPECT_EQ(s.ViewModel.Obj.CUSTTYPE().AsString(), "TRADE");
-  EXPECT_EQ(s.ViewModel.Obj.ITEMID().AsString(), "BOLT");
-  EXPECT_EQ(s.ViewModel.Obj.DESCRIPT().AsString(), "Hex bolt");
+  EXPECT_EQ(s.ViewModel.Obj.FirstKeyField().AsString(), "TRADE");
+  EXPECT_EQ(s.ViewModel.Obj.SecondKeyField().AsString(), "BOLT");
+  EXPECT_EQ(s.ViewModel.Obj.DescriptField().AsString(), "Hex bolt");
   EXPECT_FALSE(s.edtCustType->Enabled());
   EXPECT_FALSE(s.edtItemID->Enabled());
   EXPECT_TRUE(s.edtFixedPrice->Focused());
@@ -119,8 +119,8 @@ TEST_F(CustTypeItemScreen, ANewEntryTakesTheFiltersAndShowsOnlyLeftFields) {
 TEST_F(CustTypeItemScreen, AZeroAmountShowsOneErrorOnTheSchemesField) {
   TfrmCustTypeItem &s = Open();
   s.btnNewClick();
-  s.ViewModel.Obj.CUSTTYPE().SetAsString("TRADE");
-  s.ViewModel.Obj.ITEMID().SetAsString("BOLT");
+  s.ViewModel.Obj.FirstKeyField().SetAsString("TRADE");
+  s.ViewModel.Obj.SecondKeyField().SetAsString("BOLT");
   s.cbxPricingScheme->SetItemIndex(1); // Percent of Base
   s.btnSaveClick();
   EXPECT_EQ(ErrorRows(),
@@ -134,7 +134,7 @@ TEST_F(CustTypeItemScreen, AZeroAmountShowsOneErrorOnTheSchemesField) {
   EXPECT_EQ(s.Mode(), TCustTypeItemMode::Create);
   EXPECT_TRUE(s.gridErrors->Visible());
 
-  s.ViewModel.Obj.FIXEDPRICE().SetAsFloat(4.5);
+  s.ViewModel.Obj.FixedPriceField().SetAsFloat(4.5);
   s.btnSaveClick();
   EXPECT_EQ(s.Mode(), TCustTypeItemMode::Browse);
   EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 1);
@@ -151,11 +151,11 @@ TEST_F(CustTypeItemScreen, LeavingTheFormulaSchemeSavesNoFormula) {
   EXPECT_EQ(s.EditPanelHeight(), 260);
   EXPECT_FALSE(s.edtCustType->Enabled());
   s.cbxPricingScheme->UserSelect(0);
-  EXPECT_TRUE(s.ViewModel.Obj.FORMULA().IsNull());
+  EXPECT_TRUE(s.ViewModel.Obj.FormulaField().IsNull());
   EXPECT_EQ(s.EditPanelHeight(), 174);
   EXPECT_FALSE(s.edtFormula->Visible());
   EXPECT_EQ(s.lblAmount->Caption(), "Fixed Price");
-  s.ViewModel.Obj.FIXEDPRICE().SetAsFloat(3);
+  s.ViewModel.Obj.FixedPriceField().SetAsFloat(3);
   s.btnSaveClick();
   ASSERT_EQ(s.Mode(), TCustTypeItemMode::Browse);
   db::TMemData &list = s.ViewModel.List.GetDataSet();
