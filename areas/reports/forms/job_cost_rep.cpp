@@ -280,7 +280,7 @@ void TfrmJobCostRep::btnOKClick() {
     }
     q.SQL = sql + tail;
     for (const TCrit* c : used) {
-      if (c->value.IsNull())
+      if (c->value.IsNullOrEmpty())
         q.ParamByName(c->param).SetAsString(c->shown);
       else
         q.ParamByName(c->param).SetAsDateTime(c->value.AsDateTime());
