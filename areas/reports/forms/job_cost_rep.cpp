@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "areas/reports/forms/job_report_layout.h"
+
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/print_layout.h"
@@ -163,12 +165,7 @@ void TfrmJobCostRep::BuildLayout() {
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 16000;
   Label(h, "ppLblTitle", "Detail Job Cost Report", 0, 0, 120).Font.Size = 14;
-  Label(h, "ppLblPrintDate", "Print Date:", 180, 0, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPrintDate", 206, 0, 40).VarType = static_cast<int>(rpt::TppVarType::vtDate);
-  Label(h, "ppLblPrintTime", "Print Time:", 180, 5, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPrintTime", 206, 5, 40).VarType = static_cast<int>(rpt::TppVarType::vtTime);
-  Label(h, "ppLblPage", "Page:", 180, 10, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPageNo", 206, 10, 40).VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  PrintStamp(h, 180);
 
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 8000;
@@ -182,17 +179,12 @@ void TfrmJobCostRep::BuildLayout() {
   Field(jh, "ppJOBNO", ppBDEJobHeader, "JOBNO", 20, 0, 30);
   Label(jh, "ppLblJobName", "Job Name:", 55, 0, 22);
   Field(jh, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 78, 0, 120);
-  const struct {
-    const char* name;
-    const char* caption;
-    int left, width;
-  } captions[] = {{"ppLblTypes", "Item Type", 0, 20},         {"ppLblRef", "Ref ID / Description", 21, 50},
+  ColumnCaptions(jh, {{"ppLblTypes", "Item Type", 0, 20},         {"ppLblRef", "Ref ID / Description", 21, 50},
                   {"ppLblQty", "Order Qty", 72, 16},          {"ppLblActQty", "Actual Qty", 89, 16},
                   {"ppLblQtyVar", "Qty Variance", 106, 18},   {"ppLblUnitCost", "Order Cost", 125, 18},
                   {"ppLblActCost", "Actual Cost", 144, 18},   {"ppLblCostVar", "Cost Variance", 163, 18},
                   {"ppLblExtCost", "Total Order Cost", 182, 24}, {"ppLblExtAct", "Total Actual Cost", 207, 24},
-                  {"ppLblTotVar", "Total Cost Variance", 232, 28}};
-  for (const auto& c : captions) Label(jh, c.name, c.caption, c.left, 8, c.width);
+                  {"ppLblTotVar", "Total Cost Variance", 232, 28}}, 8);
   rpt::TppGroup& stage = lines.AddGroup("ppGroupStage", "STAGEID");
   stage.HeaderBand().mmHeight = 5000;
   Label(stage.HeaderBand(), "ppLblStage", "Stage", 0, 0, 15);
@@ -203,11 +195,8 @@ void TfrmJobCostRep::BuildLayout() {
   auto money = [&](rpt::TppBand& band, const char* name, const char* field, int left, int width) {
     Field(band, name, ppBDEJobDetailbyTypes, field, left, 0, width).DisplayFormat = kMoney;
   };
-  auto percent = [&](rpt::TppBand& band, const std::string& name, const std::string& handler, int left, int width) {
-    auto& v = Put<rpt::TppVariable>(band, name, left, 0, width);
-    v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-    v.DisplayFormat = "0 %";
-    v.SetEventName("OnCalc", handler);
+  auto percent = [](rpt::TppBand& band, const std::string& name, const std::string& handler, int left, int width) {
+    HandlerVariable(band, name, handler, left, width, "0 %");
   };
   Field(ld, "ppTYPES", ppBDEJobDetailbyTypes, "TYPES", 0, 0, 20);
   Field(ld, "ppREFID", ppBDEJobDetailbyTypes, "REFID", 21, 0, 50);

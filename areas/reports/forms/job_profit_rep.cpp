@@ -1,5 +1,6 @@
 #include "areas/reports/forms/job_profit_rep.h"
 
+#include "areas/reports/forms/job_report_layout.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/regional_formats.h"
 #include "core/data/sql/table_lookup.h"
@@ -123,20 +124,11 @@ void TfrmJobProfitRep::BuildLayout() {
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 16000;
   Label(h, "ppLblTitle", "Job Profit Report", 0, 0, 120).Font.Size = 14;
-  Label(h, "ppLblPrintDate", "Print Date:", 220, 0, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPrintDate", 246, 0, 40).VarType = static_cast<int>(rpt::TppVarType::vtDate);
-  Label(h, "ppLblPrintTime", "Print Time:", 220, 5, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPrintTime", 246, 5, 40).VarType = static_cast<int>(rpt::TppVarType::vtTime);
-  Label(h, "ppLblPage", "Page:", 220, 10, 25);
-  Put<rpt::TppSystemVariable>(h, "ppPageNo", 246, 10, 40).VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  PrintStamp(h, 220);
 
   auto var = [](rpt::TppBand& band, const std::string& name, const std::string& handler, int left, int width,
                 const char* format, const char* event) -> rpt::TppVariable& {
-    auto& v = Put<rpt::TppVariable>(band, name, left, 0, width);
-    v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-    v.DisplayFormat = format;
-    v.SetEventName(event, handler);
-    return v;
+    return HandlerVariable(band, name, handler, left, width, format, event);
   };
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 8000;
@@ -152,17 +144,12 @@ void TfrmJobProfitRep::BuildLayout() {
   Field(jh, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 78, 0, 120);
   auto& symbol = Put<rpt::TppVariable>(jh, "ppVariable46", 200, 0, 20);
   symbol.SetEventName("OnCalc", "ppVariable46Calc");
-  const struct {
-    const char* name;
-    const char* caption;
-    int left, width;
-  } captions[] = {{"ppLblTypes", "Item Type", 0, 18},          {"ppLblRef", "Ref ID / Description", 19, 45},
+  ColumnCaptions(jh, {{"ppLblTypes", "Item Type", 0, 18},          {"ppLblRef", "Ref ID / Description", 19, 45},
                   {"ppLblQty", "Order Qty", 65, 16},           {"ppLblActQty", "Actual Qty", 82, 16},
                   {"ppLblUnitPrice", "Unit Price", 99, 20},    {"ppLblUnitCost", "Order Unit Cost", 120, 22},
                   {"ppLblActCost", "Actual Unit Cost", 143, 22}, {"ppLblExtCost", "Extended Cost", 166, 22},
                   {"ppLblExtPrice", "Extended Price", 189, 22}, {"ppLblProfit", "Profit", 212, 22},
-                  {"ppLblPercent", "Profit %", 235, 18}};
-  for (const auto& c : captions) Label(jh, c.name, c.caption, c.left, 8, c.width);
+                  {"ppLblPercent", "Profit %", 235, 18}}, 8);
   rpt::TppBand& ld = lines.DetailBand();
   ld.mmHeight = 10000;
   Field(ld, "ppTYPES", ppBDEJobDetail, "TYPES", 0, 0, 18);

@@ -61,8 +61,9 @@ const char* const kPriceComponents[] = {"ppLabel195", "ppLabel196", "ppDBText47"
 
 // Totals block of the formal report: shown on the last page only.
 const char* const kFormalTotals[] = {"ppLblSubtotal", "ppLblTotal", "ppLblTotals", "ppTaxName", "ppLineTotals",
-                                     "ppShapeTotals", "ppSubTotal", "ppTax", "ppVariable2", "ppSubTotalFX",
-                                     "ppTaxFX", "ppTotalFX"};
+                                     "ppShapeTotals", "ppSubTotal", "ppTax", "ppVariable2"};
+// Their foreign-currency twins keep the visibility a layout gives them, except where the block is hidden.
+const char* const kFormalTotalTwins[] = {"ppSubTotalFX", "ppTaxFX", "ppTotalFX"};
 
 }  // namespace
 
@@ -215,7 +216,7 @@ void TfrmQuoteAckBase::BuildFormal() {
   r.SetEventName("OnStartPage", name + "StartPage");
   r.SetEventName("AfterPrint", name + "AfterPrint");
   rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 92000;
+  h.mmHeight = 96000;
   Label(h, "ppLblTitle", "Quotation", 120, 0, 75);
   Label(h, "ppLblNumber", "Quotation Number:", 120, 12, 40);
   Field(h, "ppJOBNO", ppBDEJobHeader, "JOBNO", 162, 12, 35);
@@ -257,13 +258,13 @@ void TfrmQuoteAckBase::BuildFormal() {
   Field(h, "ppSHIPMETHOD", ppBDEJobHeader, "SHIPMETHOD", 22, 74, 60);
   Label(h, "ppLblPO", "YOUR ORDER NO.", 85, 74, 35);
   Field(h, "ppPONUMBER", ppBDEJobHeader, "PONUMBER", 122, 74, 40);
-  Label(h, "ppLblDescription", "DESCRIPTION", 0, 80, 30);
-  Field(h, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 32, 80, 160);
-  Label(h, "ppLblItem", "Item ID/Description", 0, 87, 60);
-  Label(h, "ppLblQty", "Order Qty", 110, 87, 20);
-  Label(h, "ppLblUM", "UM", 132, 87, 12);
-  Label(h, "ppLabel195", "Price", 146, 87, 22).SetEventName("OnPrint", "ppLabel195Print");
-  Label(h, "ppLabel196", "Amount", 170, 87, 25).SetEventName("OnPrint", "ppLabel196Print");
+  Label(h, "ppLblDescription", "DESCRIPTION", 0, 79, 30);
+  Field(h, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 32, 79, 160);
+  Label(h, "ppLblItem", "Item ID/Description", 0, 90, 60);
+  Label(h, "ppLblQty", "Order Qty", 110, 90, 20);
+  Label(h, "ppLblUM", "UM", 132, 90, 12);
+  Label(h, "ppLabel195", "Price", 146, 90, 22).SetEventName("OnPrint", "ppLabel195Print");
+  Label(h, "ppLabel196", "Amount", 170, 90, 25).SetEventName("OnPrint", "ppLabel196Print");
 
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 20000;
@@ -307,13 +308,13 @@ void TfrmQuoteAckBase::BuildFormal() {
 
   // The job notes print on the first page only.
   Label(h, "ppLblNotes", "Notes: ", 0, 84, 20).Visible = false;
-  Field(h, "ppJobNotes", ppBDEJobHeader, "JOBNOTES", 22, 84, 170).mmHeight = 0;
+  Field(h, "ppJobNotes", ppBDEJobHeader, "JOBNOTES", 22, 84, 170);
 
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 36000;
-  Label(f, "ppLblTotals", "Totals", 120, 0, 30);
-  Put<rpt::TppLine>(f, "ppLineTotals", 120, 5, 75);
   Put<rpt::TppShape>(f, "ppShapeTotals", 118, 0, 79).mmHeight = 24000;
+  Label(f, "ppLblTotals", "Totals", 120, 1, 30);
+  Put<rpt::TppLine>(f, "ppLineTotals", 120, 5, 75).mmHeight = 300;
   Label(f, "ppLblSubtotal", "Subtotal:", 120, 6, 30);
   Money(f, "ppSubTotal", 150, 6);
   Money(f, "ppSubTotalFX", 165, 6).Visible = false;
@@ -595,6 +596,12 @@ void TfrmQuoteAckBase::FormalStartPage() {
   const int pages = r.AbsolutePageCount();
   const bool totals = (pages < 2 || r.AbsolutePageNo() == pages) && !TotalsHiddenForStyle();
   for (const char* name : kFormalTotals) ShowPart(r, name, totals);
+  for (const char* name : kFormalTotalTwins) {
+    auto found = twinsDesigned_.find(name);
+    if (found == twinsDesigned_.end())
+      if (rpt::TppComponent* c = r.FindComponent(name)) found = twinsDesigned_.emplace(name, c->Visible).first;
+    if (found != twinsDesigned_.end()) ShowPart(r, name, totals && found->second);
+  }
   ShowPriceColumns(r);
   if (TotalsHiddenForStyle())
     for (const char* name : {"ppLblFixedPrice", "ppLblDiscount"}) ShowPart(r, name, false);

@@ -3,6 +3,7 @@
 // letter, letter with the lines) and the order acknowledgement. Both forms share one design; the
 // acknowledgement always prints its formal report, dates it by the sales order and prints the order's delivery
 // name and contact. Printed, previewed or e-mailed as a file, in the job's currency.
+#include <map>
 #include <string>
 
 #include "core/data/ledger/fx_utils.h"
@@ -94,6 +95,7 @@ class TfrmQuoteAckBase : public ui::TForm {
   std::string curCode_;
   core::TCurrencyRec home_;
   bool hasPrintOptions_ = false;
+  std::map<std::string, bool> twinsDesigned_;  // the foreign totals' visibility as the layout gives it
 };
 
 class TfrmQuoteSheet : public TfrmQuoteAckBase {

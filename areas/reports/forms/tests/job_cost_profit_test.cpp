@@ -12,7 +12,7 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/base/datetime.h"
 #include "platform/report/preview.h"
-#include "testing/db_fixture.h"
+#include "areas/reports/forms/tests/print_form_fixture.h"
 #include "testing/pdf_text.h"
 
 using namespace reports;
@@ -30,24 +30,16 @@ std::string PdfOf(rpt::TppReport& r, const std::string& path) {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class JobReports : public testing_support::DbTest {
+class JobReports : public reports_test::PrintFormTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    coreui::ReportPrintSettings() = {};
-    coreui::ReportPrintSettings().ShowPreview = true;
-    for (const char* sql : {
-             "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('ORD', 'Jobs', 'Order Qty')",
-             "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('ACT', 'Jobs', 'Actual Qty ')",
-             "insert into CUST (CUSTNAME) values ('Acme')",
-             "insert into CUST (CUSTNAME) values ('Beta')",
-         })
-      Company().ExecuteImmediate(sql);
-  }
-  void TearDown() override {
-    core::TVyxQueryObj::ReleaseAllQueries();
-    DbTest::TearDown();
+    PrintFormTest::SetUp();
+    ExecAll({
+        "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('ORD', 'Jobs', 'Order Qty')",
+        "insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('ACT', 'Jobs', 'Actual Qty ')",
+        "insert into CUST (CUSTNAME) values ('Acme')",
+        "insert into CUST (CUSTNAME) values ('Beta')",
+    });
   }
   void AddJob(const std::string& no, const std::string& type, const std::string& cust, double start = 0) {
     core::ExecRoutineSql(
@@ -63,7 +55,6 @@ class JobReports : public testing_support::DbTest {
         {{"D", no}, {"J", job}, {"R", ref}, {"Q", qty}, {"AQ", actQty}, {"UC", unitCost}, {"AC", actCost},
          {"EC", qty * unitCost}, {"UP", unitPrice}, {"EP", qty * unitPrice}});
   }
-  coreui_tests::TProgramFolder prog;
 };
 
 TEST(JobProfitLine, FollowsTheBasisForPriceQuantityAndCost) {

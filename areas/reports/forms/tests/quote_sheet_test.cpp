@@ -21,7 +21,7 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/os/program.h"
 #include "platform/report/preview.h"
-#include "testing/db_fixture.h"
+#include "areas/reports/forms/tests/print_form_fixture.h"
 #include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
@@ -50,33 +50,25 @@ bool AnyPageHas(const Pages& pages, const std::string& part) {
 
 // Job types: SO (a sales order type) and MAKE. Customer Acme. Job Q1 (NEW, sales order type) with a priced line
 // P-1 (100, tax 10), a free line FREE-0 and a cross-reference of each line's item.
-class QuoteSheet : public testing_support::DbTest {
+class QuoteSheet : public reports_test::PrintFormTest {
  protected:
   void SetUp() override {
-    DbTest::SetUp();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    coreui::ReportPrintSettings() = {};
-    coreui::ReportPrintSettings().ShowPreview = true;
-    for (const char* sql : {
-             "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
-             "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MAKE', 'Jobs')",
-             "insert into CUST (CUSTNAME, TRADINGNAME) values ('Acme', 'Acme Trading')",
-             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values "
-             "(1, 'P-1', 'Customer', 'Acme', 'ACME-P1', 2)",
-             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values "
-             "(2, 'FREE-0', 'Customer', 'Acme', 'ACME-FREE', 1)",
-             "insert into ITEM (ITEMCODE, DESCRIPT) values ('P-1', 'Priced part')",
-             "insert into ITEM (ITEMCODE, DESCRIPT) values ('FREE-0', 'Free part')",
-             "update SETUP set PRINTZO = 'F', QUOTEOUT = 0, TAXNAME = 'GST'",
-         })
-      Company().ExecuteImmediate(sql);
+    PrintFormTest::SetUp();
+    ExecAll({
+        "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
+        "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MAKE', 'Jobs')",
+        "insert into CUST (CUSTNAME, TRADINGNAME) values ('Acme', 'Acme Trading')",
+        "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values "
+        "(1, 'P-1', 'Customer', 'Acme', 'ACME-P1', 2)",
+        "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values "
+        "(2, 'FREE-0', 'Customer', 'Acme', 'ACME-FREE', 1)",
+        "insert into ITEM (ITEMCODE, DESCRIPT) values ('P-1', 'Priced part')",
+        "insert into ITEM (ITEMCODE, DESCRIPT) values ('FREE-0', 'Free part')",
+        "update SETUP set PRINTZO = 'F', QUOTEOUT = 0, TAXNAME = 'GST'",
+    });
     AddJob("Q1", "SO", "NEW");
     AddLine("Q1", 1, "P-1", 100, 10);
     AddLine("Q1", 2, "FREE-0", 0, 0);
-  }
-  void TearDown() override {
-    core::TVyxQueryObj::ReleaseAllQueries();
-    DbTest::TearDown();
   }
   void AddJob(const std::string& no, const std::string& type, const std::string& status) {
     core::ExecRoutineSql(
@@ -94,7 +86,6 @@ class QuoteSheet : public testing_support::DbTest {
   std::string Status(const std::string& job) {
     return core::RoutineFirstText("select JOBSTATS from JOBS where JOBNO = :J", {{"J", job}});
   }
-  coreui_tests::TProgramFolder prog;
 };
 
 TEST_F(QuoteSheet, StyleMinusOneWithSetupMinusOneResetsBothAndPrintsTheFormalLayout) {
