@@ -167,18 +167,10 @@ void TfrmJobCostRep::BuildLayout() {
   Label(h, "ppLblTitle", "Detail Job Cost Report", 0, 0, 120).Font.Size = 14;
   PrintStamp(h, 180);
 
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 8000;
-  auto& sub = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 0, 260);
-  rpt::TppChildReport& lines = sub.ChildReport();
-  lines.SetDataPipeline(&ppBDEJobDetailbyTypes);
-  rpt::TppGroup& job = lines.AddGroup("ppGroupJob", "JOBNO");
+  const TJobLinesLayout layout = JobLinesSubReport(r, ppBDEJobHeader, ppBDEJobDetailbyTypes, 260);
+  rpt::TppChildReport& lines = layout.Lines;
+  rpt::TppGroup& job = layout.Job;
   rpt::TppBand& jh = job.HeaderBand();
-  jh.mmHeight = 16000;
-  Label(jh, "ppLblJobNo", "Job No:", 0, 0, 18);
-  Field(jh, "ppJOBNO", ppBDEJobHeader, "JOBNO", 20, 0, 30);
-  Label(jh, "ppLblJobName", "Job Name:", 55, 0, 22);
-  Field(jh, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 78, 0, 120);
   ColumnCaptions(jh, {{"ppLblTypes", "Item Type", 0, 20},         {"ppLblRef", "Ref ID / Description", 21, 50},
                   {"ppLblQty", "Order Qty", 72, 16},          {"ppLblActQty", "Actual Qty", 89, 16},
                   {"ppLblQtyVar", "Qty Variance", 106, 18},   {"ppLblUnitCost", "Order Cost", 125, 18},

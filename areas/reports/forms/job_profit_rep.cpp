@@ -130,18 +130,10 @@ void TfrmJobProfitRep::BuildLayout() {
                 const char* format, const char* event) -> rpt::TppVariable& {
     return HandlerVariable(band, name, handler, left, width, format, event);
   };
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 8000;
-  auto& sub = Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 0, 280);
-  rpt::TppChildReport& lines = sub.ChildReport();
-  lines.SetDataPipeline(&ppBDEJobDetail);
-  rpt::TppGroup& job = lines.AddGroup("ppGroupJob", "JOBNO");
+  const TJobLinesLayout layout = JobLinesSubReport(r, ppBDEJobHeader, ppBDEJobDetail, 280);
+  rpt::TppChildReport& lines = layout.Lines;
+  rpt::TppGroup& job = layout.Job;
   rpt::TppBand& jh = job.HeaderBand();
-  jh.mmHeight = 16000;
-  Label(jh, "ppLblJobNo", "Job No:", 0, 0, 18);
-  Field(jh, "ppJOBNO", ppBDEJobHeader, "JOBNO", 20, 0, 30);
-  Label(jh, "ppLblJobName", "Job Name:", 55, 0, 22);
-  Field(jh, "ppJOBNAME", ppBDEJobHeader, "JOBNAME", 78, 0, 120);
   auto& symbol = Put<rpt::TppVariable>(jh, "ppVariable46", 200, 0, 20);
   symbol.SetEventName("OnCalc", "ppVariable46Calc");
   ColumnCaptions(jh, {{"ppLblTypes", "Item Type", 0, 18},          {"ppLblRef", "Ref ID / Description", 19, 45},

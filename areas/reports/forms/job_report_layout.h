@@ -46,4 +46,28 @@ inline rpt::TppVariable& HandlerVariable(rpt::TppBand& band, const std::string& 
   return v;
 }
 
+struct TJobLinesLayout {
+  rpt::TppChildReport& Lines;
+  rpt::TppGroup& Job;
+};
+
+// The detail band's sub-report over the job lines with a group per job whose header names the job.
+inline TJobLinesLayout JobLinesSubReport(rpt::TppReport& report, rpt::TppDBPipeline& jobs, rpt::TppDBPipeline& lines,
+                                         int width) {
+  using coreui::layout::Field;
+  using coreui::layout::Label;
+  rpt::TppBand& d = report.DetailBand();
+  d.mmHeight = 8000;
+  rpt::TppChildReport& child = coreui::layout::Put<rpt::TppSubReport>(d, "ppSubReport1", 0, 0, width).ChildReport();
+  child.SetDataPipeline(&lines);
+  rpt::TppGroup& job = child.AddGroup("ppGroupJob", "JOBNO");
+  rpt::TppBand& jh = job.HeaderBand();
+  jh.mmHeight = 16000;
+  Label(jh, "ppLblJobNo", "Job No:", 0, 0, 18);
+  Field(jh, "ppJOBNO", jobs, "JOBNO", 20, 0, 30);
+  Label(jh, "ppLblJobName", "Job Name:", 55, 0, 22);
+  Field(jh, "ppJOBNAME", jobs, "JOBNAME", 78, 0, 120);
+  return {child, job};
+}
+
 }  // namespace reports
