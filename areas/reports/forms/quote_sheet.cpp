@@ -719,8 +719,7 @@ void TfrmQuoteAckBase::PrintReport(rpt::TppReport& report, const std::string& te
 void TfrmQuoteAckBase::Email(rpt::TppReport& report, const std::string& templateName, bool withJobNo) {
   CurrentReport = &report;
   coreui::PrepareReport(report, templateName);
-  const std::string docType = base::Trim(core::RoutineFirstText("select DFDOCTYP from SETUP"));
-  coreui::SetReportFileType(docType.empty() ? 3 : std::atoi(docType.c_str()));
+  coreui::UseEmailDocumentType();
   const coreui::TReportPrintSettings& settings = coreui::ReportPrintSettings();
   const std::string subfolder = shell::TEmailUtils::NewAttachmentSubfolder();
   const std::string number = withJobNo ? coreui::SafeFolderName(args_.JobNo) : std::string();

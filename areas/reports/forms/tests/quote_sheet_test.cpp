@@ -22,7 +22,6 @@
 #include "platform/os/program.h"
 #include "platform/report/preview.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
-#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 using namespace reports;
@@ -258,7 +257,9 @@ class QuoteEmail : public QuoteSheet {
     setenv("XDG_DATA_HOME", prog.Folder().c_str(), 1);
     shell::CompanyDatabaseLocation = "dbhost:/srv/brul/company.fdb";
     shell::TLoginUtils::SetCurrentUserName("MAILER");
-    Company().ExecuteImmediate("update SETUP set DFDOCTYP = 3");
+    Company().ExecuteImmediate("update SETUP set DFDOCTYP = 1");
+    coreui::LoadReportPrintSettings();
+    coreui::ReportPrintSettings().ShowPreview = true;
     fs::copy_file(REPORTS_MAIL_PROBE, program_, fs::copy_options::overwrite_existing);
   }
   void TearDown() override {
@@ -290,7 +291,7 @@ TEST_F(QuoteEmail, ALetterQuoteGoesAsTheLetterWithLinesNamedQuotationAndTheAddre
     form.Print({false, "Q1", 1, "Quote", false, false, true});
   }
   const fs::path file = form.LastEmailFile;
-  EXPECT_EQ(file.filename(), "Quotation.PDF");
+  EXPECT_EQ(file.filename(), "Quotation.TXT");  // the e-mail document type of the set-up
   ASSERT_TRUE(fs::is_regular_file(file));
   EXPECT_EQ(file.parent_path().parent_path().filename(), "EmailAttach");
   struct stat info {};
@@ -299,7 +300,8 @@ TEST_F(QuoteEmail, ALetterQuoteGoesAsTheLetterWithLinesNamedQuotationAndTheAddre
   ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   // The letter with its lines: the line captions and the line itself.
-  const std::string pdf = testing_support::PdfText(file.string());
+  std::ifstream written(file);
+  const std::string pdf((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_NE(pdf.find("Item ID"), std::string::npos) << pdf;
   EXPECT_NE(pdf.find("P-1"), std::string::npos) << pdf;
   EXPECT_EQ(ProbeArgs(), (std::vector<std::string>{shell::EmailProgramToken(), "dbhost:/srv/brul/company.fdb",
@@ -316,7 +318,7 @@ TEST_F(QuoteEmail, AnAcknowledgementGoesAsOrderAckWithTheJobNumberAndAnEmptyAddr
     dialogs.ExpectAny("Yes for Email", ui::mrYes);
     form.Print({false, "Q1", 0, "Order", false, false, true});
   }
-  EXPECT_EQ(fs::path(form.LastEmailFile).filename(), "OrderAckQ1.PDF");
+  EXPECT_EQ(fs::path(form.LastEmailFile).filename(), "OrderAckQ1.TXT");
   const std::vector<std::string> args = ProbeArgs();
   ASSERT_EQ(args.size(), 7u);
   EXPECT_EQ(args[3], " ");
