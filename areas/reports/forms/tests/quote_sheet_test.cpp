@@ -231,6 +231,29 @@ TEST_F(QuoteSheet, TheAcknowledgementPrintsItsOwnReportWithTheOrderWords) {
   form.FormClose();
 }
 
+TEST_F(QuoteSheet, StyleThreeHidesTheTotalsOfAQuoteButNotOfAnOrderAcknowledgement) {
+  {
+    TfrmQuoteSheet form;
+    form.Print({false, "Q1", 3, "Quote", false, true, false});
+    EXPECT_FALSE(AnyPageHas(PrintedPages(form.ppQuote), "Subtotal:"));
+    form.FormClose();
+  }
+  TfrmAck ack;
+  ack.Print({false, "Q1", 3, "Order", false, true, false});
+  EXPECT_TRUE(AnyPageHas(PrintedPages(ack.ppAcknowledgment), "Subtotal:"));
+  ack.FormClose();
+}
+
+TEST_F(QuoteSheet, AFixedPriceAcknowledgementKeepsTheExtendedPrice) {
+  Company().ExecuteImmediate("update JOBDETL set FXUNITPRCE = 25, UNITPRCE = 25 where REFID = 'P-1'");
+  TfrmAck form;
+  form.Print({false, "Q1", 0, "Order", true, true, false});
+  const Pages pages = PrintedPages(form.ppAcknowledgment);
+  EXPECT_TRUE(AnyPageHas(pages, "100.00"));  // the line's extended price
+  EXPECT_FALSE(AnyPageHas(pages, "25.00"));  // its unit price is hidden
+  form.FormClose();
+}
+
 TEST_F(QuoteSheet, TheOrderFormsAcknowledgeEntryIsInstalled) {
   coreui::JobPrintServices().PrintAcknowledgement = nullptr;
   InstallJobDocumentPrints();
