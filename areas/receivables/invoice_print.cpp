@@ -239,8 +239,7 @@ void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool 
 void TfrmInvoicePrint::EmailInvoice(rpt::TppReport& report, const std::string& templateName,
                                     const std::string& invoiceNo) {
   coreui::PrepareReport(report, templateName);
-  const std::string docType = base::Trim(SetupText("DFDOCTYP"));
-  coreui::SetReportFileType(docType.empty() ? 3 : std::atoi(docType.c_str()));
+  coreui::UseEmailDocumentType();
   const std::string number = SetupFlag("DEFAULTINV") && !invoiceNo.empty()
                                  ? invoiceNo
                                  : jobNo_ + "-" + base::FloatToStr(serNo_);

@@ -326,19 +326,24 @@ void TfrmJobSheet::comNamePrint() {
   if (auto* v = dynamic_cast<rpt::TppVariable*>(ppslip.FindComponent("comName"))) v->SetValue(shell::TLoginUtils::GetCompany());
 }
 
-void TfrmJobSheet::ppImage1Print(rpt::TppPersistent& sender) {
-  auto* image = dynamic_cast<rpt::TppImage*>(&sender);
-  rpt::TppDBPipeline* pipe = ImageSubReport.DataPipeline;
-  if (image == nullptr || pipe == nullptr || !pipe->HasField("DIREC")) return;
+std::string JobSheetImageFile(const std::string& direc) {
   // Only a picture inside the document folder: the path comes from a row anybody may have edited.
   const std::string root = JobSheetImageFolder().empty() ? ui::Application().ExeDir() + "Documents" : JobSheetImageFolder();
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(root, ec);
-  const fs::path file = fs::weakly_canonical(fs::path(base) / base::Trim(pipe->GetFieldAsString("DIREC")), ec);
-  if (ec) return;
+  const fs::path file = fs::weakly_canonical(fs::path(base) / base::Trim(direc), ec);
+  if (ec) return {};
   auto rel = file.lexically_relative(base);
-  if (rel.empty() || *rel.begin() == ".." || !fs::is_regular_file(file, ec)) return;
-  image->LoadFromFile(file.string());
+  if (rel.empty() || *rel.begin() == ".." || !fs::is_regular_file(file, ec)) return {};
+  return file.string();
+}
+
+void TfrmJobSheet::ppImage1Print(rpt::TppPersistent& sender) {
+  auto* image = dynamic_cast<rpt::TppImage*>(&sender);
+  rpt::TppDBPipeline* pipe = ImageSubReport.DataPipeline;
+  if (image == nullptr || pipe == nullptr || !pipe->HasField("DIREC")) return;
+  const std::string file = JobSheetImageFile(pipe->GetFieldAsString("DIREC"));
+  if (!file.empty()) image->LoadFromFile(file);
 }
 
 void TfrmJobSheet::ItemOfLine(rpt::TppDBPipeline& pipeline) {

@@ -71,6 +71,8 @@ std::string& JobSheetJobNo();
 // The folder the pictures of the image report must lie in (DIREC names a file inside it); the program's
 // Documents folder when empty.
 std::string& JobSheetImageFolder();
+// The picture file a row's DIREC names, when it lies inside that folder; empty otherwise.
+std::string JobSheetImageFile(const std::string& direc);
 
 // From the order and job form: its current invoice row gives the despatch.
 void PrintJobSheet(bool design, const std::string& jobNo, bool despatch);

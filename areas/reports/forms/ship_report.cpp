@@ -1,6 +1,7 @@
 #include "areas/reports/forms/ship_report.h"
 
 #include "areas/items/master/item_utils.h"
+#include "areas/reports/forms/job_documents.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/print_chars.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -311,6 +312,7 @@ void InstallShipReportCommands() {
   coreui::JobPrintServices().PrintJobSheet = PrintJobSheet;
   shell::RegisterMenuCommand("ShipmentList1", std::function<void()>(DesignShipReport));
   coreui::JobPrintServices().ShowShipReport = ShowShipReport;
+  InstallJobDocumentPrints();
 }
 
 }  // namespace reports

@@ -50,7 +50,8 @@ class TfrmShipReport : public ui::TForm {
 void ShowShipReport(const std::string& jobNo, bool design, double shipmentId);
 // The main window's "Packing List" item: the designer on the packing list itself.
 void DesignShipReport();
-// The job sheet and packing list for the order and job form, and the main window's "Packing List" item.
+// The job sheet, packing list, quote, acknowledgement, job cost and job profit prints for the order and job
+// form, and the main window's design items of these forms.
 void InstallShipReportCommands();
 
 }  // namespace reports

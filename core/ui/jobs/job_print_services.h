@@ -21,6 +21,14 @@ struct TJobPrintServices {
   std::function<void(bool fromMainMenu, const std::string& jobNo, int letterStyle, const std::string& word,
                      bool fixedPrice, bool fromLabel, bool email)>
       PrintAcknowledgement;
+  // the quotation, with the arguments of the acknowledgement
+  std::function<void(bool fromMainMenu, const std::string& jobNo, int letterStyle, const std::string& word,
+                     bool fixedPrice, bool fromLabel, bool email)>
+      PrintQuoteSheet;
+  // design, job number, the word after "Job " in the caption
+  std::function<void(bool design, const std::string& jobNo, const std::string& titleWord)> ShowJobCostReport;
+  // design, job number, fixed price
+  std::function<void(bool design, const std::string& jobNo, bool fixedPrice)> PrintJobProfitReport;
 };
 
 TJobPrintServices& JobPrintServices();

@@ -6,6 +6,7 @@
 
 #include "core/data/modules/host_routines.h"
 #include "core/data/settings/setup_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/screens/folder_names.h"
 #include "core/ui/reports/rep_design.h"
@@ -134,6 +135,7 @@ void LoadReportPrintSettings() {
   s.MaximizePreview = core::GetSetupString("MAXPREV") == "T";
   s.GlobalPaperSize = base::Trim(core::GetSetupString("GLOBALPAPERSIZE"));
   s.ArchiveReports = core::GetSetupString("RAF") == "T";
+  s.EmailDocumentType = core::RoutineFirstText("select DFDOCTYP from SETUP");  // a number column
 }
 
 void SetReportFileType(int fileType) {
@@ -144,6 +146,11 @@ void SetReportFileType(int fileType) {
   if (fileType < 0 || fileType > 3) return;
   ReportPrintSettings().ReportFileDevice = kTypes[fileType].device;
   ReportPrintSettings().ReportFileExt = kTypes[fileType].ext;
+}
+
+void UseEmailDocumentType() {
+  const std::string& type = ReportPrintSettings().EmailDocumentType;
+  SetReportFileType(type.empty() ? 3 : std::atoi(type.c_str()));
 }
 
 std::string ReportTemplateFile(const rpt::TppReport& report, const std::string& templateName, bool expanded) {

@@ -21,6 +21,7 @@ struct TReportPrintSettings {
   std::string ReportFileDevice;   // the file output of e-mailing screens (SetReportFileType)
   std::string ReportFileExt;
   bool ArchiveReports = false;    // SETUP.RAF: printed documents are archived too
+  std::string EmailDocumentType;  // SETUP.DFDOCTYP: the file type of e-mailed documents, as SetReportFileType
 };
 
 TReportPrintSettings& ReportPrintSettings();
@@ -28,6 +29,8 @@ TReportPrintSettings& ReportPrintSettings();
 void LoadReportPrintSettings();
 // 0 RTF, 1 text, 2 spreadsheet, 3 PDF; any other number changes nothing.
 void SetReportFileType(int fileType);
+// The file output of e-mailed documents by EmailDocumentType; PDF when it is empty.
+void UseEmailDocumentType();
 
 // Called with the screen and the report just before printing.
 using TReportHook = std::function<void(ui::TForm* screen, rpt::TppReport& report)>;
