@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "apps/brulmail/mail_program.h"
 #include "apps/brulmail/tests/mail_fixture.h"
@@ -209,6 +210,57 @@ TEST_F(ComposeWindow, TheBodyEditorGivesHtmlAndPlainTextAndShowsTheAlignment) {
   EXPECT_EQ(CommandStateOf(editor.QueryStatus(cmdBold)), TCommandState::Latched);
   editor.edtHtml->SetReadOnly(true);
   EXPECT_FALSE(editor.Exec(cmdBold));
+}
+
+TEST_F(ComposeWindow, SendingThroughTheDesktopMailProgramHandsOverTheMessageAndRecordsIt) {
+  // A stand-in xdg-email first on the PATH writes down its arguments.
+  const std::string bin = folder_ + "/bin", out = folder_ + "/xdg-args";
+  fs::create_directories(bin);
+  std::ofstream(bin + "/xdg-email") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out
+                                    << "'; done\nexit 0\n";
+  fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  Exec("update USETUP set EXTEMAIL = '1'");
+  Exec("delete from MAILBOXES");
+  TUserEmailInfo info;
+  std::string message;
+  ASSERT_TRUE(TEmailUtils::GetUserEmailInfo("MAILER", info, message));
+  std::ofstream(folder_ + "/quote.pdf") << "q";
+  TModalScript modals;
+  modals.On<TfrmVyxEmailClient>([&](TfrmVyxEmailClient& w) {
+    w.edtCC->SetText("cc@acme.example");
+    w.edtSubject->SetText("Your quote");
+    w.HtmlEditor->SetHtml("<p>See <b>attached</b></p>");
+    w.AddAttachment(folder_ + "/quote.pdf");
+    w.btnSendClick();
+  });
+  ShowEmailClientWindow(info, "buyer@acme.example", 2, "Bolts Ltd", "");
+  setenv("PATH", oldPath.c_str(), 1);
+  std::ifstream in(out);
+  std::stringstream args;
+  args << in.rdbuf();
+  EXPECT_EQ(args.str(), "--utf8\n--cc\ncc@acme.example\n--subject\nYour quote\n--body\nSee attached\n--attach\n" +
+                            folder_ + "/quote.pdf\nbuyer@acme.example\n");
+  const std::string folder = Rows("select FOLDERID from MAILFILES_SUPP");
+  EXPECT_EQ(Rows("select SUPPNAME, ATTACHED, RECIPIENTS, CCTO, SUBJECT from MAILFILES_SUPP"),
+            "Bolts Ltd,T,buyer@acme.example,cc@acme.example,Your quote");
+  EXPECT_TRUE(fs::exists(TEmailUtils::GetAttachmentFolder() + folder + "/quote.pdf"));
+  EXPECT_EQ(ui::Application().FormCount(), 0) << "the window stays open after sending";
+}
+
+TEST_F(ComposeWindow, TheEditorNoticeIsNeverDueHereAndItsAnswersAreKept) {
+  EXPECT_FALSE(VistaWarningDue());
+  ShowVistaEmailWarning();  // shows nothing: a modal here would fail the test
+  ui::TOwned<TfrmVistaEmailWarning> notice(ui::Create<TfrmVistaEmailWarning>(nullptr));
+  EXPECT_EQ(notice->memText->Lines().size(), 3u);
+  notice->Button2Click();  // no installer package: the notice stays
+  EXPECT_EQ(notice->ModalResult(), ui::mrNone);
+  notice->chkDontRemind->SetChecked(true);
+  notice->Button1Click();
+  EXPECT_EQ(notice->ModalResult(), ui::mrNo);
+  EXPECT_EQ(TVyxConfig().ReadVistaWarning(), "False");
+  fs::remove(TVyxConfig::FileName());
 }
 
 }  // namespace
