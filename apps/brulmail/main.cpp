@@ -12,18 +12,12 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/screenshot_arg.h"
 #include "platform/ui/model/application.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args;
   std::string screenshot;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--screenshot" && i + 1 < argc)
-      screenshot = argv[++i];
-    else
-      args.push_back(arg);
-  }
+  const std::vector<std::string> args = qtui::TakeScreenshotArgument(argc, argv, screenshot);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   core::UseDialogsForErrorBox();
