@@ -3,6 +3,7 @@
 // and closes it.
 #include <QTimer>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -24,16 +25,22 @@ int main(int argc, char** argv) {
   int status = 1;
   {
     brulmail::TEmailClientRun run;
-    if (run.Start(args)) {
-      status = 0;
-      if (!screenshot.empty()) {
-        QTimer::singleShot(600, [&] {
-          auto* window = coreui::TVyxForm::FindInstance<brulmail::TfrmVyxEmailClient>();
-          if (!window || !qtui::GrabFormsToPng(app.Renderer(), {window}, screenshot)) status = 2;
-          if (window) window->Close();
-        });
+    try {
+      if (run.Start(args)) {
+        status = 0;
+        if (!screenshot.empty()) {
+          QTimer::singleShot(600, [&] {
+            auto* window = coreui::TVyxForm::FindInstance<brulmail::TfrmVyxEmailClient>();
+            if (!window || !qtui::GrabFormsToPng(app.Renderer(), {window}, screenshot)) status = 2;
+            if (window) window->Close();
+          });
+        }
+        run.Run();
       }
-      run.Run();
+    } catch (const std::exception& e) {
+      // The database cannot be reached, or fails on the way: the run ends with the server's message.
+      core::ShowErrorBox(e.what());
+      status = 1;
     }
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     core::TVyxQueryObj::ReleaseAllQueries();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -204,6 +205,26 @@ TEST_F(MailSending, DeliversEveryRecipientAndAttachmentAndRecordsTheCopies) {
   EXPECT_EQ(ReadAll(AttachRoot() + folder + "/report_2.pdf"), "second");
   EXPECT_EQ(fs::last_write_time(AttachRoot() + folder + "/report.pdf"),
             fs::last_write_time(folder_ + "/one/report.pdf"));
+}
+
+TEST_F(MailSending, TheLaunchersFolderKeepsItsFilesAndNamesTheRow) {
+  // The main program put the quote into its sub-folder; the user added a file from elsewhere.
+  const std::string launched = TEmailUtils::NewAttachmentSubfolder();
+  std::ofstream(AttachRoot() + launched + "/quote.pdf") << "quote";
+  std::ofstream(folder_ + "/quote.pdf") << "other quote";
+  auto email = Message();
+  email->AttachmentFolder = launched;
+  email->Attachments.Add(AttachRoot() + launched + "/quote.pdf");
+  email->Attachments.Add(folder_ + "/quote.pdf");
+  TScriptedDialogs dialogs;
+  email->SendAndRecord();
+  EXPECT_EQ(Rows("select FOLDERID, ATTACHED from MAILFILES_CUST"), launched + ",T");
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(AttachRoot() + launched)) files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"quote.pdf", "quote_2.pdf"}));
+  EXPECT_EQ(ReadAll(AttachRoot() + launched + "/quote.pdf"), "quote");
+  EXPECT_EQ(ReadAll(AttachRoot() + launched + "/quote_2.pdf"), "other quote");
 }
 
 TEST_F(MailSending, WithoutAttachmentsNoFolderIsMade) {
