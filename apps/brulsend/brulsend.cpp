@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "apps/brulsend/sender_token.h"
 #include "platform/net/smtp.h"
 #include "platform/os/private_files.h"
 #include "platform/ui/drawing/html_document.h"
@@ -76,11 +77,12 @@ int Fail(const std::string& resultFile, TExitCode code, const std::string& text)
 }  // namespace
 
 int Run(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: brulsend MESSAGE_FILE RESULT_FILE\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: brulsend TOKEN MESSAGE_FILE RESULT_FILE\n");
     return kUsage;
   }
-  const std::string messageFile = argv[1], resultFile = argv[2];
+  const std::string messageFile = argv[2], resultFile = argv[3];
+  if (argv[1] != SenderToken()) return Fail(resultFile, kToken, "The sender was not started by the Vyx Email application");
   std::string bytes;
   try {
     bytes = os::ReadPrivateFile(messageFile, true);
@@ -90,7 +92,7 @@ int Run(int argc, char** argv) {
   net::TSmtpSettings settings;
   net::TMailMessage message;
   try {
-    nlohmann::json j = nlohmann::json::parse(bytes);
+    nlohmann::json j = nlohmann::json::parse(StrictJson(bytes));
     bytes.assign(bytes.size(), '\0');  // the password leaves memory with the text
     if (!j.is_object()) throw TInvalid{"the message is not a JSON object"};
     settings.Host = Text(j, "Host");

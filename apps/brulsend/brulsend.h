@@ -1,7 +1,10 @@
 #pragma once
 // brulsend: the suite's outside mail sender. It reads one message file, sends the message over SMTP and ends.
 //
-//   brulsend MESSAGE_FILE RESULT_FILE
+//   brulsend TOKEN MESSAGE_FILE RESULT_FILE
+//
+// TOKEN is the installation's sender token (sender_token.h); the message file's strings may use the escapes
+// \' and \v besides JSON's own.
 //
 // The message file is JSON: {"Host":..., "Port":587, "Secure":true, "Timeout":30000 (milliseconds),
 // "Authenticate":true, "UserName":..., "Password":..., "From":..., "FromDisplayName":..., "Subject":...,
@@ -17,7 +20,7 @@ namespace brulsend {
 
 enum TExitCode : int {
   kSent = 0,
-  kUsage = 2,               // not the two arguments
+  kUsage = 2,               // not the three arguments
   kMessageFileUnreadable = 3,  // missing, not this user's own, open to others, unreadable
   kMessageFileInvalid = 4,  // not JSON, or a member of the wrong type
   kSettings = 5,            // no server, a bad port, authentication without user name or password
@@ -29,6 +32,7 @@ enum TExitCode : int {
   kRejected = 11,           // the server refused the sender, a recipient or the message
   kTimedOut = 12,           // the server did not answer in time
   kFailed = 13,             // anything else
+  kToken = 14,              // the first argument is not the sender token
 };
 
 // The program's body, for main and for tests in the same process.

@@ -86,6 +86,10 @@ TSuppUtils& TSuppUtils::Instance() {
   return instance;
 }
 
+std::string TSuppUtils::GetEmail(const std::string& supplier) {
+  return base::Trim(FirstText<TSuppUtils>("GetEmail", "SELECT EMAIL FROM SUPPLIER WHERE SUPPNAME = :ARG", supplier));
+}
+
 std::string TSuppUtils::GetSuppCurrency(const std::string& supplier) {
   return base::Trim(
       FirstText<TSuppUtils>("GetSuppCurrency", "SELECT FCURRENCY FROM SUPPLIER WHERE SUPPNAME = :ARG", supplier));

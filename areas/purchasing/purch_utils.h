@@ -38,6 +38,7 @@ class TSuppUtils : public core::TVyxQueryObj {
   static TSuppUtils& Instance();
 
   static std::string GetSuppCurrency(const std::string& supplier);
+  static std::string GetEmail(const std::string& supplier);  // SUPPLIER.EMAIL, trimmed
   // 0 "Active", 1 "Non-Active", 2 any other status, 3 no such supplier.
   static int GetSupplierStatus(const std::string& supplier);
   static std::string GetPayMethodFromSuppPayType(const std::string& payType);

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "apps/brulsend/brulsend.h"
+#include "apps/brulsend/sender_token.h"
+#include "apps/brulsend/tests/smtp_test_server.h"
 #include "platform/crypto/crypto.h"
 #include "platform/os/launch.h"
 #include "platform/os/private_files.h"
@@ -31,63 +33,13 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// The Python server, started per test and ended with it; it ends by itself should the test die.
-class TSmtpServer {
- public:
-  TSmtpServer(const fs::path& out, const std::string& user, const std::string& password) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(toChild[0], 0);
-      dup2(fromChild[1], 1);
-      close(toChild[1]);
-      close(fromChild[0]);
-      // Debian's own Python, where python3-aiosmtpd is installed, before any other on the PATH.
-      const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-      execlp(python, python, BRULSEND_TEST_DIR "/smtp_test_server.py", out.c_str(), user.c_str(), password.c_str(),
-             "60", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(toChild[0]);
-    close(fromChild[1]);
-    stdin_ = toChild[1];
-    // The port comes as the first line, within a bounded wait.
-    std::string line;
-    pollfd p{fromChild[0], POLLIN, 0};
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < until) {
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[64];
-      ssize_t n = read(fromChild[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
-    close(fromChild[0]);
-    port_ = std::atoi(line.c_str());
-  }
-  ~TSmtpServer() {
-    if (stdin_ >= 0) close(stdin_);
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  int Port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  int stdin_ = -1;
-  int port_ = 0;
-};
-
 class BrulsendTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "brulsend-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
     fs::create_directories(dir_ / "received");
-    server_ = std::make_unique<TSmtpServer>(dir_ / "received", "mailer", "s3cret-pass");
+    server_ = std::make_unique<brulsend_test::TSmtpServer>(dir_ / "received", "mailer", "s3cret-pass");
     ASSERT_GT(server_->Port(), 0) << "python3 with aiosmtpd could not start";
     handOff_ = os::PrivateFolder("brulsend-test");
   }
@@ -120,7 +72,7 @@ class BrulsendTest : public ::testing::Test {
     messageFile_ = os::WritePrivateFile(handOff_, "Email_", ".emaildata", message.dump());
     const std::string errorFile = (dir_ / "send.error").string();
     fs::remove(errorFile);
-    os::TStartResult r = os::StartProgram(BRULSEND_PATH, {messageFile_, errorFile}, true);
+    os::TStartResult r = os::StartProgram(BRULSEND_PATH, {brulsend::SenderToken(), messageFile_, errorFile}, true);
     EXPECT_TRUE(r.Started) << r.Error;
     if (error) *error = fs::exists(errorFile) ? ReadFile(errorFile) : std::string();
     return r.ExitCode;
@@ -135,7 +87,7 @@ class BrulsendTest : public ::testing::Test {
 
   fs::path dir_;
   std::string handOff_, messageFile_;
-  std::unique_ptr<TSmtpServer> server_;
+  std::unique_ptr<brulsend_test::TSmtpServer> server_;
 };
 
 TEST_F(BrulsendTest, DeliversHtmlPlainTextAndAttachment) {
@@ -215,12 +167,12 @@ TEST_F(BrulsendTest, RefusesWhatIsUnsafeToUse) {
   const std::string open = os::WritePrivateFile(handOff_, "Email_", ".emaildata", Message().dump());
   chmod(open.c_str(), 0644);
   const std::string errorFile = (dir_ / "open.error").string();
-  os::TStartResult r = os::StartProgram(BRULSEND_PATH, {open, errorFile}, true);
+  os::TStartResult r = os::StartProgram(BRULSEND_PATH, {brulsend::SenderToken(), open, errorFile}, true);
   EXPECT_EQ(r.ExitCode, brulsend::kMessageFileUnreadable);
   EXPECT_FALSE(fs::exists(open));
   // Not JSON, and a member of the wrong kind.
   const std::string bad = os::WritePrivateFile(handOff_, "Email_", ".emaildata", "{\"Host\": ");
-  EXPECT_EQ(os::StartProgram(BRULSEND_PATH, {bad, errorFile}, true).ExitCode, brulsend::kMessageFileInvalid);
+  EXPECT_EQ(os::StartProgram(BRULSEND_PATH, {brulsend::SenderToken(), bad, errorFile}, true).ExitCode, brulsend::kMessageFileInvalid);
   m = Message();
   m["To"] = "buyer@customer.example";
   EXPECT_EQ(Send(m, &error), brulsend::kMessageFileInvalid) << error;
@@ -229,3 +181,30 @@ TEST_F(BrulsendTest, RefusesWhatIsUnsafeToUse) {
 }
 
 }  // namespace
+
+TEST_F(BrulsendTest, AWrongTokenSendsNothing) {
+  const std::string errorFile = (dir_ / "token.error").string();
+  messageFile_ = os::WritePrivateFile(handOff_, "Email_", ".emaildata", Message().dump());
+  EXPECT_EQ(os::StartProgram(BRULSEND_PATH, {brulsend::SenderToken() + "x", messageFile_, errorFile}, true).ExitCode,
+            brulsend::kToken);
+  EXPECT_TRUE(fs::exists(errorFile));
+  EXPECT_TRUE(Received().empty());
+  fs::remove(messageFile_);
+}
+
+TEST_F(BrulsendTest, TheMailProgramsEscapesReadAsTheirCharacters) {
+  // An apostrophe and a vertical tab escaped as the mail program writes them; a backslash before an
+  // apostrophe stays a backslash.
+  json m = Message();
+  m["Subject"] = "@subject@";
+  std::string file = m.dump();
+  file.replace(file.find("\"@subject@\""), 11, "\"it\\'s \\\\\\' \\u00E9\"");
+  messageFile_ = os::WritePrivateFile(handOff_, "Email_", ".emaildata", file);
+  const std::string errorFile = (dir_ / "esc.error").string();
+  EXPECT_EQ(os::StartProgram(BRULSEND_PATH, {brulsend::SenderToken(), messageFile_, errorFile}, true).ExitCode,
+            brulsend::kSent);
+  const std::vector<json> got = Received();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0]["subject"], "it's \\' \xC3\xA9");
+  EXPECT_EQ(brulsend::StrictJson("\"a\\vb\""), "\"a\\u000Bb\"");
+}

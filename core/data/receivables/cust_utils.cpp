@@ -77,6 +77,10 @@ std::string TCustUtils::GetBillingCust(const std::string& customer) {
                    {{"CUSTNAME", customer}});
 }
 
+std::string TCustUtils::GetEmail(const std::string& customer) {
+  return FirstText("GetEmail", "select EMAIL from CUST where CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer}});
+}
+
 void TCustUtils::GetBillingAddrInfo(const std::string& customer, TCustBillingAddrInfo& info) {
   db::TQuery& q = Keyed("GetBillingAddrInfo",
                         "select CUSTADD1, CUSTADD2, CUSTADD3, CUSTSTATE, CUSTACODE, CUSTADD4 from CUST "

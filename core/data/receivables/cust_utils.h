@@ -55,6 +55,7 @@ class TCustUtils : public TVyxQueryObj {
   // ---- Customer facts (trimmed texts; empty, 0 or false when the customer is missing)
   static std::string GetCustCurrency(const std::string& customer);
   static std::string GetBillingCust(const std::string& customer);
+  static std::string GetEmail(const std::string& customer);  // CUST.EMAIL
   static void GetBillingAddrInfo(const std::string& customer, TCustBillingAddrInfo& info);  // unchanged when missing
   static void GetCustTermsInfo(const std::string& customer, TCustTermsInfo& info);          // unchanged when missing
   static std::string GetType(const std::string& customer);
