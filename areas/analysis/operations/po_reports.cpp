@@ -1,5 +1,7 @@
 #include "areas/analysis/operations/po_reports.h"
 
+#include <memory>
+
 #include "areas/analysis/sales/report_sql.h"
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
@@ -549,8 +551,27 @@ void TfrmPOReceivedRpt::BuildLayout() {
   Label(f, "ppPOToValue", "", 165, 0, 25);
 }
 
-void ShowPORNIRecon() { ShowReportForm<TfrmPORNIRecon>(false); }
-void ShowPOList() { ShowReportForm<TfrmPOList>(false); }
-void ShowPOReceivedRpt() { ShowReportForm<TfrmPOReceivedRpt>(false); }
+namespace {
+
+// The one instance: an open one comes to the front; a new one is shown modally and released when it closes.
+template <class T>
+void ShowModalReportForm() {
+  T*& open = OpenReportForm<T>();
+  if (open != nullptr) {
+    coreui::RestoreAndBringToFront(open);
+    return;
+  }
+  std::unique_ptr<T> form(ui::Create<T>(nullptr));
+  open = form.get();
+  form->OnForget = [] { OpenReportForm<T>() = nullptr; };
+  form->ShowModal();
+  form->FormClose();
+}
+
+}  // namespace
+
+void ShowPORNIRecon() { ShowModalReportForm<TfrmPORNIRecon>(); }
+void ShowPOList() { ShowModalReportForm<TfrmPOList>(); }
+void ShowPOReceivedRpt() { ShowModalReportForm<TfrmPOReceivedRpt>(); }
 
 }  // namespace analysis

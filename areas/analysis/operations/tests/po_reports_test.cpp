@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "areas/analysis/operations/operations_commands.h"
 #include "areas/analysis/operations/po_reports.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/analysis/operations/tests/purchasing_fixture.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
@@ -193,6 +195,42 @@ TEST_F(PurchasingReports, POReceiptsTakeTheWholeToDayAndLeaveOutReversals) {
   EXPECT_EQ(Column(form->qryReceived, "UNIQFORREC"), (Names{"108"}));
   EXPECT_TRUE(Has(PrintedTexts(form->ppPOReceived), "PO From"));
   delete form;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchasingReports, TheMenuCommandsOpenOneScreenEachAndBringAnOpenOneForward) {
+  analysis::InstallOperationsViewCommands();
+  struct Case {
+    const char* item;
+    std::function<ui::TForm*()> open;
+  };
+  const Case modal[] = {{"PORNIReport1", [] { return OpenReportForm<TfrmPORNIRecon>(); }},
+                        {"PurchaseOrderListing1", [] { return OpenReportForm<TfrmPOList>(); }},
+                        {"POReceiptsReport1", [] { return OpenReportForm<TfrmPOReceivedRpt>(); }}};
+  for (const Case& c : modal) {
+    SCOPED_TRACE(c.item);
+    const shell::TMenuCommand* command = shell::FindMenuCommand(c.item);
+    ASSERT_NE(command, nullptr);
+    int shown = 0;
+    testing_support::TModalScript script;
+    script.On<ui::TForm>([&](ui::TForm& form) {
+      ++shown;
+      EXPECT_EQ(c.open(), &form);
+      // A second command while it is open only brings it forward.
+      form.UserMinimize();
+      (*command)(nullptr);
+      EXPECT_EQ(form.WindowState(), ui::TWindowState::wsNormal);
+      form.Close();
+    });
+    (*command)(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(c.open(), nullptr);
+  }
+  for (const char* item : {"PurchasesbyItemDescriptor1", "PurchasesbySupplier1", "WIPValue1"})
+    EXPECT_NE(shell::FindMenuCommand(item), nullptr) << item;
 }
 
 }  // namespace

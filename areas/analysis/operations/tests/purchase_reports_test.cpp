@@ -114,3 +114,26 @@ TEST_F(PurchasesReports, SupplierDetailAndSummaryWithTheirTotals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PurchasesReports, TheScreensStaySingleAndOpenWithoutWaiting) {
+  ShowPurchaseBySupplier();
+  TfrmPurchaseBySupplier* first = OpenReportForm<TfrmPurchaseBySupplier>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->IsModal());
+  first->UserMinimize();
+  ShowPurchaseBySupplier();
+  EXPECT_EQ(OpenReportForm<TfrmPurchaseBySupplier>(), first);
+  EXPECT_EQ(first->WindowState(), ui::TWindowState::wsNormal);
+  first->BitBtn2Click();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(OpenReportForm<TfrmPurchaseBySupplier>(), nullptr);
+  ShowPurchaseByItemDescriptor();
+  ASSERT_NE(OpenReportForm<TfrmPurchaseByItemDescriptor>(), nullptr);
+  OpenReportForm<TfrmPurchaseByItemDescriptor>()->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(OpenReportForm<TfrmPurchaseByItemDescriptor>(), nullptr);
+}
+
+}  // namespace
