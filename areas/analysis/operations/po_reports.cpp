@@ -324,16 +324,16 @@ void TfrmPOList::BuildLayout() {
   ppSupplier.MasterDataPipeline = &ppPOrder;
   ppSupplier.MasterFieldLinks = {{"SUPPNAME", "SUPPNAME"}};
   rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 22000;
+  h.mmHeight = 26000;
   AddReportHeader(h, "Purchase Order Listing");
-  Label(h, "ppLblSelections", "Selections", 0, 8, 30);
-  Label(h, "ppLblFrom", "From:", 0, 13, 12);
-  auto& fromDate = TextVariable(h, "ppVariable1", 13, 13, 30);
-  Label(h, "ppLblTo", "To:", 45, 13, 10);
-  auto& toDate = TextVariable(h, "ppVariable2", 56, 13, 30);
-  auto& fromSupp = TextVariable(h, "ppVariable3", 90, 13, 60);
-  auto& toSupp = TextVariable(h, "ppVariable4", 152, 13, 60);
-  Label(h, "ppLblPrintDate", "Print Date:", 200, 10, 20);
+  Label(h, "ppLblPrintDate", "Print Date:", 175, 0, 24);
+  Label(h, "ppLblSelections", "Selections", 0, 12, 30);
+  Label(h, "ppLblFrom", "From:", 0, 18, 12);
+  auto& fromDate = TextVariable(h, "ppVariable1", 13, 18, 30);
+  Label(h, "ppLblTo", "To:", 45, 18, 10);
+  auto& toDate = TextVariable(h, "ppVariable2", 56, 18, 30);
+  auto& fromSupp = TextVariable(h, "ppVariable3", 90, 18, 60);
+  auto& toSupp = TextVariable(h, "ppVariable4", 152, 18, 60);
   OnPrint(r, fromDate, "OnPrint", "ppVariable1Print",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(base::DateToStr(FromDate->DateTime())); });
   OnPrint(r, toDate, "OnPrint", "ppVariable2Print",
@@ -356,13 +356,13 @@ void TfrmPOList::BuildLayout() {
   AddFieldRow(d, ppPOrder, 0,
               {{"ppPONUM", "PONUM", 0, 30},
                {"ppSUPPNAME", "SUPPNAME", 31, 60},
-               {"ppRAISDATE", "RAISDATE", 92, 25, "dd/mm/yyyy"},
-               {"ppSTATUS", "STATUS", 149, 25}});
+               {"ppRAISDATE", "RAISDATE", 92, 25, "dd/mm/yyyy"}});
   auto& value = Put<rpt::TppVariable>(d, "OrderValue", 118, 0, 30);
   value.DataType = static_cast<int>(rpt::TppDataType::dtCurrency);
   value.DisplayFormat = kMoneyFormat;
   OnPrint(r, value, "OnPrint", "OrderValuePrint",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(OrderValue()); });
+  AddFieldRow(d, ppPOrder, 0, {{"ppSTATUS", "STATUS", 149, 25}});
   Label(d, "ppLblNotes", "Notes", 0, 5, 14);
   Field(d, "ppNOTE", ppPOrder, "NOTE", 15, 5, 200);
   auto& sub = Put<rpt::TppSubReport>(d, "ppSubDetail", 0, 10, 250);
@@ -506,7 +506,13 @@ void TfrmPOReceivedRpt::BuildLayout() {
   rpt::TppGroup& gs = r.AddGroup("ppGroupSupplier", "SUPPNAME");
   gs.HeaderBand().mmHeight = 6000;
   Label(gs.HeaderBand(), "ppLblSupplierName", "Supplier Name", 0, 0, 30);
-  Field(gs.HeaderBand(), "ppTRADINGNAME", ppSupplier, "TRADINGNAME", 31, 0, 100);
+  // The supplier query is read by name: a header band does not move a linked pipeline.
+  auto& trading = TextVariable(gs.HeaderBand(), "ppTRADINGNAME", 31, 0, 100);
+  OnPrint(r, trading, "OnPrint", "ppTRADINGNAMEPrint", [this](rpt::TppPersistent& p) {
+    const bool found = qrySupplier.Active() &&
+                       qrySupplier.Locate("SUPPNAME", base::Variant(ppReceived.GetFieldAsString("SUPPNAME")));
+    static_cast<rpt::TppVariable&>(p).SetValue(found ? qrySupplier.FieldByName("TRADINGNAME").AsString() : "");
+  });
   rpt::TppGroup& gp = r.AddGroup("ppGroupPONum", "PONUM");
   rpt::TppBand& gph = gp.HeaderBand();
   gph.mmHeight = 12000;

@@ -192,8 +192,10 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
   rpt::TppGroup& g = r.AddGroup("ppGroupReference", "REFERENCE");
   rpt::TppBand& gh = g.HeaderBand();
   gh.mmHeight = 12000;
-  AddColumnLabels(gh, 0, {{"ppLblRefID", "Ref ID:", 0, 16}, {"ppLblDescription", "Description:", 70, 24}});
-  AddFieldRow(gh, ppPurchases, 0, {{"ppGrpREFERENCE", "REFERENCE", 17, 50}, {"ppGrpDESCRIPT", "DESCRIPT", 95, 120}});
+  Label(gh, "ppLblRefID", "Ref ID:", 0, 0, 16);
+  Field(gh, "ppGrpREFERENCE", ppPurchases, "REFERENCE", 17, 0, 50);
+  Label(gh, "ppLblDescription", "Description:", 70, 0, 24);
+  Field(gh, "ppGrpDESCRIPT", ppPurchases, "DESCRIPT", 95, 0, 120);
   AddColumnLabels(gh, 6,
                   {{"ppLblSupplierName", "Supplier Name:", 0, 60},
                    {"ppLblReceiptDate", "Receipt Date", 61, 24},
@@ -216,11 +218,11 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
   gf.mmHeight = 6000;
   Label(gf, "ppLblReferenceTotal", "Reference Total:", 61, 0, 40);
   Sum(gf, ppPurchases, "ppSumQTY", "QTY", 111, kQtyFormat, g.Name);
-  Sum(gf, ppPurchases, "ppSumTOTALPRICE", "TOTALPRICE", 176, kMoneyFormat, g.Name);
   auto& avg = Put<rpt::TppVariable>(gf, "ppAVGPrice", 149, 0, 26);
   avg.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
   avg.DisplayFormat = kMoneyFormat;
   avg.SetEventName("OnPrint", "ppAVGPricePrint");
+  Sum(gf, ppPurchases, "ppSumTOTALPRICE", "TOTALPRICE", 176, kMoneyFormat, g.Name);
   RegisterPrint(r, "ppAVGPricePrint", [&r](rpt::TppVariable& v) {
     const double qty = ValueOf(r, "ppSumQTY"), total = ValueOf(r, "ppSumTOTALPRICE");
     v.SetValue(base::Variant(qty == 0.0 ? total : total / qty));

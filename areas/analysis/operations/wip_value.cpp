@@ -214,6 +214,11 @@ void TfrmWIPValue::BuildLayout() {
   title.Font.Style |= rpt::fsBold;
   title.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
   title.mmLeft = 70000;
+  // The page-set description on the left, under the title row.
+  if (rpt::TppComponent* page = r.FindComponent("ppPageDesc")) {
+    page->mmLeft = 0;
+    page->mmTop = 6000;
+  }
   auto& asOf = Label(h, "ppLblAsOf", "As of", 70, 6, 120);
   asOf.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
   AddColumnLabels(h, 14,

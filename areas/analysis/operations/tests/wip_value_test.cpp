@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "areas/analysis/operations/wip_value.h"
+#include "areas/analysis/operations/tests/rendering.h"
 #include "areas/analysis/sales/tests/sales_report_fixture.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -152,6 +155,46 @@ TEST_F(WIPValue, NothingQualifyingWarnsAndPrintsNothing) {
   ShowWIPValue();
   ui::Application().ProcessMessages();
   EXPECT_EQ(WIPValueInstance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kWIPRendering = R"txt(
+
+                                                 WIP Value                       <now>
+   Page 1 of 1                                  As of <today>
+
+   Job No   Material   Labor      Setup     Mfg OH     Other Costs Actual Total (-) Job Receipts (=) Net WIP
+   M1       $0.00      $150.00    $20.00    $13.00     $0.00     $183.00     $0.00       $183.00
+   M2       $20.00     $0.00      $0.00     $0.00      $7.00     $27.00      $12.00      $15.00
+
+   M3       $30.00     $10.00     $0.00     $4.00      $0.00     $44.00      $100.00     -$56.00
+   Totals   $50.00     $160.00    $20.00    $17.00     $7.00     $254.00     $112.00     $142.00
+)txt";
+
+TEST_F(WIPValue, TheBuiltInLayoutPrintsAsStored) {
+  auto* form = ui::Create<TfrmWIPValue>(nullptr);
+  form->BuildWIPTable();
+  coreui::PrintOwnReport(form->ppWIPValue);
+  EXPECT_EQ(analysis_tests::Rendering(form->ppWIPValue), kWIPRendering);
+  delete form;
+}
+
+TEST_F(WIPValue, ATemplateBesideTheProgramReplacesTheBuiltInLayout) {
+  rpt::TppReport designed;
+  designed.Name = "ppWIPValue";
+  designed.HeaderBand().Add<rpt::TppLabel>("ppLblOwn").Caption = "Our own WIP layout";
+  std::filesystem::create_directories(prog.Path("Reports"));
+  designed.SaveToFile(prog.Path("Reports/ppWIPValue.rtm"));
+  auto* form = ui::Create<TfrmWIPValue>(nullptr);
+  form->BuildWIPTable();
+  coreui::PrintOwnReport(form->ppWIPValue);
+  const auto texts = PrintedTexts(form->ppWIPValue);
+  EXPECT_TRUE(Has(texts, "Our own WIP layout"));
+  EXPECT_FALSE(Has(texts, "(=) Net WIP"));
+  delete form;
 }
 
 }  // namespace
