@@ -21,10 +21,6 @@ namespace {
 const char* const kAmountFields[] = {"Material", "LaborCost", "SetupCost", "FixedCost",
                                      "Other",    "SubTot",    "Receipt",   "NetWIP"};
 
-std::string StatusList(const std::string& alias) {
-  return " and " + alias + ".JOBSTATS in (" + core::SqlStr("RELEASED") + ", " + core::SqlStr("FINISHED") + ")";
-}
-
 std::string JobAndTypeWhere(const std::string& jobsIn, const std::string& typesIn, const std::string& classAlias) {
   std::string where;
   if (!jobsIn.empty()) where += "  and A.JOBNO in (" + jobsIn + ")";
@@ -35,12 +31,34 @@ std::string JobAndTypeWhere(const std::string& jobsIn, const std::string& typesI
   return where;
 }
 
-double Amount(db::TDataSet& q, const char* field) {
-  const base::Variant v = q.FieldByName(field).Value();
+double Amount(const db::TField& field) {
+  const base::Variant v = field.Value();
   return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
 }
 
 }  // namespace
+
+std::string WIPStatusWhere(const std::string& alias) {
+  return " and " + alias + ".JOBSTATS in (" + core::SqlStr("RELEASED") + ", " + core::SqlStr("FINISHED") + ")";
+}
+
+TWIPStatements WIPStatements(const std::string& statusWhere, const std::string& jobsIn, const std::string& typesIn) {
+  TWIPStatements sql;
+  // Each overhead sum on its own reads null as 0, so a job whose variable overhead is null on every entry keeps
+  // its fixed overhead.
+  sql.Labor =
+      "select B.Jobno, sum(B.laborcost) LaborCost, sum(B.setupcost) SetupCost,\n"
+      "  coalesce(sum(B.fixohcost), 0) + coalesce(sum(B.varohcost), 0) FixedCost\n"
+      "from jobs A, Laborentry B, jobtype c\n"
+      "where A.Jobno = B.jobno and c.jobtype = a.jobtype" +
+      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "c") + "\ngroup by B.jobno order by B.jobno";
+  sql.Detail =
+      "select A.Jobno, B.LINETYPE, B.INOUT, C.COST * C.QTY COST\n"
+      "from jobs A, JOBDETL B, DETLENTR C, jobtype d\n"
+      "where A.Jobno = B.jobno and C.JOBDETNO = B.JOBDETNO and d.jobtype = a.jobtype" +
+      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "d") + "\norder by A.jobno, B.LINETYPE";
+  return sql;
+}
 
 void CreateWIPTable(db::TMemData& table) {
   table.Close();
@@ -60,34 +78,30 @@ void BuildWIPRows(db::TMemData& table, const std::string& statusWhere, const std
   std::map<std::string, Row> rows;
   db::TQuery q("qryWIP");
   q.SetDatabase(core::TDMVyx::GetJobDatabase());
-  // Each overhead sum on its own reads null as 0, so a job whose variable overhead is null on every entry keeps
-  // its fixed overhead.
-  q.SQL =
-      "select B.Jobno, sum(B.laborcost) LaborCost, sum(B.setupcost) SetupCost,\n"
-      "  coalesce(sum(B.fixohcost), 0) + coalesce(sum(B.varohcost), 0) FixedCost\n"
-      "from jobs A, Laborentry B, jobtype c\n"
-      "where A.Jobno = B.jobno and c.jobtype = a.jobtype" +
-      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "c") + "\ngroup by B.jobno order by B.jobno";
+  const TWIPStatements sql = WIPStatements(statusWhere, jobsIn, typesIn);
+  q.SQL = sql.Labor;
   q.Open();
-  for (; !q.Eof(); q.Next()) {
-    Row& r = rows[q.FieldByName("JOBNO").AsString()];
-    r.v[1] = Amount(q, "LABORCOST");
-    r.v[2] = Amount(q, "SETUPCOST");
-    r.v[3] = Amount(q, "FIXEDCOST");
-    r.v[5] = r.v[7] = r.v[1] + r.v[2] + r.v[3];
+  {
+    const db::TField &job = q.FieldByName("JOBNO"), &labor = q.FieldByName("LABORCOST"),
+                     &setup = q.FieldByName("SETUPCOST"), &fixed = q.FieldByName("FIXEDCOST");
+    for (; !q.Eof(); q.Next()) {
+      Row& r = rows[job.AsString()];
+      r.v[1] = Amount(labor);
+      r.v[2] = Amount(setup);
+      r.v[3] = Amount(fixed);
+      r.v[5] = r.v[7] = r.v[1] + r.v[2] + r.v[3];
+    }
   }
   q.Close();
-  q.SQL =
-      "select A.Jobno, B.LINETYPE, B.INOUT, C.COST * C.QTY COST\n"
-      "from jobs A, JOBDETL B, DETLENTR C, jobtype d\n"
-      "where A.Jobno = B.jobno and C.JOBDETNO = B.JOBDETNO and d.jobtype = a.jobtype" +
-      statusWhere + JobAndTypeWhere(jobsIn, typesIn, "d") + "\norder by A.jobno, B.LINETYPE";
+  q.SQL = sql.Detail;
   q.Open();
+  const db::TField &job = q.FieldByName("JOBNO"), &lineType = q.FieldByName("LINETYPE"),
+                   &inOut = q.FieldByName("INOUT"), &costField = q.FieldByName("COST");
   for (; !q.Eof(); q.Next()) {
-    Row& r = rows[q.FieldByName("JOBNO").AsString()];
-    const double cost = Amount(q, "COST");
-    if (q.FieldByName("INOUT").AsString() != "Output") {
-      (q.FieldByName("LINETYPE").AsString() == "Stock" ? r.v[0] : r.v[4]) += cost;
+    Row& r = rows[job.AsString()];
+    const double cost = Amount(costField);
+    if (inOut.AsString() != "Output") {
+      (lineType.AsString() == "Stock" ? r.v[0] : r.v[4]) += cost;
       r.v[5] += cost;
       r.v[7] += cost;
     } else {
@@ -138,8 +152,8 @@ void TfrmWIPValue::AdjustLayout() {
   SetClientHeight(ClientHeight() - pnlDates->Height());
 }
 
-std::string TfrmWIPValue::JobStatusWhere() const { return StatusList("A"); }
-std::string TfrmWIPValue::JobListStatusWhere() const { return StatusList("D"); }
+std::string TfrmWIPValue::JobStatusWhere() const { return WIPStatusWhere("A"); }
+std::string TfrmWIPValue::JobListStatusWhere() const { return WIPStatusWhere("D"); }
 
 void TfrmWIPValue::LoadSelectionLists() {
   std::vector<std::string> types, jobs;

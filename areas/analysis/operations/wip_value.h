@@ -13,11 +13,19 @@
 
 namespace analysis {
 
+// The labour and job-line statements of the table. jobsIn and typesIn are sub-selects of the chosen jobs and
+// make-job types, empty for all; statusWhere is the job-status condition on alias A.
+struct TWIPStatements {
+  std::string Labor, Detail;
+};
+TWIPStatements WIPStatements(const std::string& statusWhere, const std::string& jobsIn, const std::string& typesIn);
+// The report's job-status condition on the alias: RELEASED and FINISHED jobs.
+std::string WIPStatusWhere(const std::string& alias);
+
 // The fields of the WIP table, in the report's column order after JOBNO.
 void CreateWIPTable(db::TMemData& table);
-// Fills the table afresh: the labour sums per job, then the job-line entries added to the rows by JOBNO.
-// jobsIn and typesIn are sub-selects of the chosen jobs and make-job types; empty for all. statusWhere is the
-// job-status condition on alias A.
+// Fills the table afresh from WIPStatements: the labour sums per job, then the job-line entries added to the rows
+// by JOBNO.
 void BuildWIPRows(db::TMemData& table, const std::string& statusWhere, const std::string& jobsIn,
                   const std::string& typesIn);
 
