@@ -21,23 +21,6 @@ using coreui::layout::Put;
 namespace {
 
 const char* const kBracketMoney = "$#,0.00;($#,0.00)";
-// The receipt date without its time of day.
-const char* const kReceiptDay =
-    "CAST((EXTRACT(YEAR FROM C.RDATE)||'/'||EXTRACT(MONTH FROM C.RDATE)||'/'||EXTRACT(DAY FROM C.RDATE)) AS "
-    "TIMESTAMP) RDATE, ";
-
-template <class T>
-T* FindIn(rpt::TppReport& report, const char* name) {
-  return dynamic_cast<T*>(report.FindComponent(name));
-}
-
-void SetShown(rpt::TppReport& report, const char* name, bool shown) {
-  if (rpt::TppComponent* c = report.FindComponent(name)) c->Visible = shown;
-}
-
-void SetLabel(rpt::TppReport& report, const char* name, const std::string& caption) {
-  if (auto* l = FindIn<rpt::TppLabel>(report, name)) l->Caption = caption;
-}
 
 // A print event of the report under its handler name.
 void OnPrint(rpt::TppReport& report, rpt::TppPersistent& component, const char* event, const std::string& handler,
@@ -63,6 +46,20 @@ ui::TLabel* AddCaption(ui::TForm& form, ui::TWinControl* parent, const std::stri
 std::string Trimmed(const ui::TComboBox& c) { return base::Trim(c.Text()); }
 
 }  // namespace
+
+const char* const kReceiptDaySql =
+    "CAST((EXTRACT(YEAR FROM C.RDATE)||'/'||EXTRACT(MONTH FROM C.RDATE)||'/'||EXTRACT(DAY FROM C.RDATE)) AS "
+    "TIMESTAMP) RDATE, ";
+
+void ShowReportComponent(rpt::TppReport& report, const std::string& name, bool shown) {
+  if (rpt::TppComponent* c = report.FindComponent(name)) c->Visible = shown;
+}
+
+void SetReportText(rpt::TppReport& report, const std::string& name, const std::string& text) {
+  rpt::TppComponent* c = report.FindComponent(name);
+  if (auto* l = dynamic_cast<rpt::TppLabel*>(c)) l->Caption = text;
+  if (auto* v = dynamic_cast<rpt::TppVariable*>(c)) v->SetValue(base::Variant(text));
+}
 
 ui::TComboBox* AddPickList(ui::TForm& form, ui::TWinControl* parent, const std::string& name,
                            const std::string& caption, int top) {
@@ -168,16 +165,16 @@ void TfrmPORNIRecon::Button1Click() {
 void TfrmPORNIRecon::ppLblPOPrint() {
   rpt::TppReport& r = ppPORNIRecon;
   const std::string supplier = Trimmed(*SupplierName), from = Trimmed(*POFrom), to = Trimmed(*POTo);
-  SetShown(r, "ppLblSupplier", !supplier.empty());
-  SetShown(r, "ppSupplierValue", !supplier.empty());
-  SetLabel(r, "ppSupplierValue", supplier);
+  ShowReportComponent(r, "ppLblSupplier", !supplier.empty());
+  ShowReportComponent(r, "ppSupplierValue", !supplier.empty());
+  SetReportText(r, "ppSupplierValue", supplier);
   const bool any = !from.empty() || !to.empty(), both = !from.empty() && !to.empty();
-  for (const char* name : {"ppLblPOs", "ppLblPOFrom", "ppPOFromValue"}) SetShown(r, name, any);
-  SetShown(r, "ppLblPOTo", both);
-  SetShown(r, "ppPOToValue", both);
-  SetLabel(r, "ppLblPOFrom", from.empty() && any ? "PO To" : "PO From");
-  SetLabel(r, "ppPOFromValue", from.empty() ? to : from);
-  SetLabel(r, "ppPOToValue", to);
+  for (const char* name : {"ppLblPOs", "ppLblPOFrom", "ppPOFromValue"}) ShowReportComponent(r, name, any);
+  ShowReportComponent(r, "ppLblPOTo", both);
+  ShowReportComponent(r, "ppPOToValue", both);
+  SetReportText(r, "ppLblPOFrom", from.empty() && any ? "PO To" : "PO From");
+  SetReportText(r, "ppPOFromValue", from.empty() ? to : from);
+  SetReportText(r, "ppPOToValue", to);
 }
 
 void TfrmPORNIRecon::BuildLayout() {
@@ -186,7 +183,7 @@ void TfrmPORNIRecon::BuildLayout() {
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 20000;
   AddReportHeader(h, "Received Not Invoiced");
-  FindIn<rpt::TppLabel>(r, "ppLblTitle")->TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
+  dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppLblTitle"))->TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
   const std::vector<TColumnLabel> heads = {{"ppLblPONo", "PO No", 0, 25},        {"ppLblSupplierHead", "Supplier", 26, 70},
                                            {"ppLblRefID", "Reference ID", 97, 40}, {"ppLblRcvd", "Rcvd TD", 138, 30},
                                            {"ppLblInv", "Inv TD", 169, 30},      {"ppLblRNI", "RNI Total", 200, 30}};
@@ -445,7 +442,7 @@ void TfrmPOReceivedRpt::btnOkClick() {
   TReportSql sql;
   sql.Add(
       "select distinct A.SUPPNAME, A.PONUM, B.TYPES, B.REFERENCE, B.DESCRIPT, B.PRICE, B.QTY, B.UNIT, C.UNIQFORREC, ");
-  sql.Add(kReceiptDay);
+  sql.Add(kReceiptDaySql);
   sql.Add(
       "C.QTYR, C.PRICE RPRICE, C.QTYR * C.PRICE TRPRICE, C.LOCATION\n"
       "from PORDER A, PODETL B, PORECS C\n"
@@ -487,9 +484,9 @@ void TfrmPOReceivedRpt::ppPOReceivedBeforePrint() {
   const char* labels[] = {"ppLblDateFrom", "ppLblDateTo", "ppLblPOFrom", "ppLblPOTo"};
   const char* values[] = {"ppDateFromValue", "ppDateToValue", "ppPOFromValue", "ppPOToValue"};
   for (int i = 0; i < 4; ++i) {
-    SetLabel(r, values[i], texts[i]);
-    SetShown(r, labels[i], !texts[i].empty());
-    SetShown(r, values[i], !texts[i].empty());
+    SetReportText(r, values[i], texts[i]);
+    ShowReportComponent(r, labels[i], !texts[i].empty());
+    ShowReportComponent(r, values[i], !texts[i].empty());
   }
 }
 

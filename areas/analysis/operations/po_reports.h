@@ -14,6 +14,13 @@
 
 namespace analysis {
 
+// The receipt date C.RDATE without its time of day, as the select-list column RDATE.
+extern const char* const kReceiptDaySql;
+// Shows or hides a component of the report; sets the caption of a label or the value of a variable. Names the
+// report does not hold (a template without them) change nothing.
+void ShowReportComponent(rpt::TppReport& report, const std::string& name, bool shown);
+void SetReportText(rpt::TppReport& report, const std::string& name, const std::string& text);
+
 // A captioned pick list on a panel of the form.
 ui::TComboBox* AddPickList(ui::TForm& form, ui::TWinControl* parent, const std::string& name,
                            const std::string& caption, int top);

@@ -1,5 +1,7 @@
 #include "areas/analysis/operations/purchase_reports.h"
 
+#include "areas/analysis/operations/po_reports.h"
+
 #include "areas/analysis/sales/sales_report_layout.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -24,26 +26,14 @@ const TReportLookup kSupplierLookup{
 namespace {
 
 const char* const kQtyFormat = "#,0.####;-#,0.####";
-const char* const kReceiptDay =
-    "CAST((EXTRACT(YEAR FROM C.RDATE)||'/'||EXTRACT(MONTH FROM C.RDATE)||'/'||EXTRACT(DAY FROM C.RDATE)) AS "
-    "TIMESTAMP) RDATE, ";
-
-void Show(rpt::TppReport& report, const std::string& name, bool shown) {
-  if (rpt::TppComponent* c = report.FindComponent(name)) c->Visible = shown;
-}
-void SetText(rpt::TppReport& report, const std::string& name, const std::string& text) {
-  rpt::TppComponent* c = report.FindComponent(name);
-  if (auto* l = dynamic_cast<rpt::TppLabel*>(c)) l->Caption = text;
-  if (auto* v = dynamic_cast<rpt::TppVariable*>(c)) v->SetValue(base::Variant(text));
-}
 // One echo row: value V with its label V + "Lbl" before it, then V + "ToLbl" and V + "To".
 void Echo(rpt::TppReport& report, const std::string& v, const std::string& label, const std::string& first,
           bool range, const std::string& second) {
-  SetText(report, v + "Lbl", label);
-  SetText(report, v, first);
-  SetText(report, v + "To", second);
-  Show(report, v + "ToLbl", range);
-  Show(report, v + "To", range);
+  SetReportText(report, v + "Lbl", label);
+  SetReportText(report, v, first);
+  SetReportText(report, v + "To", second);
+  ShowReportComponent(report, v + "ToLbl", range);
+  ShowReportComponent(report, v + "To", range);
 }
 void AddEchoRow(rpt::TppBand& band, int top, const std::string& v, const std::string& caption) {
   Label(band, v + "Lbl", caption, 0, top, 28);
@@ -161,7 +151,7 @@ TReportSql TfrmPurchaseByItemDescriptor::ReportSql() const {
   auto half = [&](const char* type, const std::string& suffix, const TRangeGroup& range, const char* fromParam,
                   const char* thruParam) {
     sql.Add("select A.SUPPNAME, A.PONUM, B.REFERENCE, B.DESCRIPT, B.UNIT, ");
-    sql.Add(kReceiptDay);
+    sql.Add(kReceiptDaySql);
     sql.Add(
         "C.PRICE, sum(C.QTYR) QTY, C.PRICE*SUM(C.QTYR) TOTALPRICE\n"
         "from porder A, podetl B, porecs C\n"
@@ -277,11 +267,11 @@ TReportSql TfrmPurchaseBySupplier::ReportSql() const {
   const bool summary = IsSummary();
   if (summary)
     sql.Add("select distinct A.SUPPNAME, A.PONUM, ")
-        .Add(kReceiptDay)
+        .Add(kReceiptDaySql)
         .Add("count(c.RDATE) LINES, sum(c.price*C.QTYR) TOTALPRICE\n");
   else
     sql.Add("select A.SUPPNAME, A.PONUM, B.REFERENCE, B.DESCRIPT, B.UNIT, ")
-        .Add(kReceiptDay)
+        .Add(kReceiptDaySql)
         .Add("C.PRICE, sum(C.QTYR), C.PRICE*SUM(C.QTYR) TOTALPRICE\n");
   sql.Add(
       "from porder A, podetl B, porecs C\n"

@@ -245,30 +245,29 @@ void TfrmWIPValue::BuildLayout() {
                    {"ppLblActual", "Actual Total", 160, 28},
                    {"ppLblReceipts", "(-) Job Receipts", 189, 30},
                    {"ppLblNetWIP", "(=) Net WIP", 220, 30}});
+  // The detail row and the totals under it share their columns.
+  const std::vector<TColumnField> amounts = {{"Material", "Material", 25, 26, kMoneyFormat},
+                                             {"LaborCost", "LaborCost", 52, 26, kMoneyFormat},
+                                             {"SetupCost", "SetupCost", 79, 26, kMoneyFormat},
+                                             {"FixedCost", "FixedCost", 106, 26, kMoneyFormat},
+                                             {"Other", "Other", 133, 26, kMoneyFormat},
+                                             {"SubTot", "SubTot", 160, 28, kMoneyFormat},
+                                             {"Receipt", "Receipt", 189, 30, kMoneyFormat},
+                                             {"NetWIP", "NetWIP", 220, 30, kMoneyFormat}};
+  std::vector<std::string> names;
+  auto row = [&](const std::string& prefix, std::vector<TColumnField> fields) {
+    for (TColumnField& f : fields) f.Name = names.emplace_back(prefix + f.Field).c_str();
+    return fields;
+  };
+  names.reserve(2 * amounts.size());
   rpt::TppBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  AddFieldRow(d, ppWIPPipeline, 0,
-              {{"ppJOBNO", "JOBNO", 0, 24},
-               {"ppMaterial", "Material", 25, 26, kMoneyFormat},
-               {"ppLaborCost", "LaborCost", 52, 26, kMoneyFormat},
-               {"ppSetupCost", "SetupCost", 79, 26, kMoneyFormat},
-               {"ppFixedCost", "FixedCost", 106, 26, kMoneyFormat},
-               {"ppOther", "Other", 133, 26, kMoneyFormat},
-               {"ppSubTot", "SubTot", 160, 28, kMoneyFormat},
-               {"ppReceipt", "Receipt", 189, 30, kMoneyFormat},
-               {"ppNetWIP", "NetWIP", 220, 30, kMoneyFormat}});
+  AddFieldRow(d, ppWIPPipeline, 0, {{"ppJOBNO", "JOBNO", 0, 24}});
+  AddFieldRow(d, ppWIPPipeline, 0, row("pp", amounts));
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 6000;
   Label(s, "ppLblTotals", "Totals", 0, 1, 24);
-  AddSumRow(s, ppWIPPipeline, 1,
-            {{"ppSumMaterial", "Material", 25, 26, kMoneyFormat},
-             {"ppSumLaborCost", "LaborCost", 52, 26, kMoneyFormat},
-             {"ppSumSetupCost", "SetupCost", 79, 26, kMoneyFormat},
-             {"ppSumFixedCost", "FixedCost", 106, 26, kMoneyFormat},
-             {"ppSumOther", "Other", 133, 26, kMoneyFormat},
-             {"ppSumSubTot", "SubTot", 160, 28, kMoneyFormat},
-             {"ppSumReceipt", "Receipt", 189, 30, kMoneyFormat},
-             {"ppSumNetWIP", "NetWIP", 220, 30, kMoneyFormat}});
+  AddSumRow(s, ppWIPPipeline, 1, row("ppSum", amounts));
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 4000;
   auto& line = Put<rpt::TppLine>(f, "ppFooterLine", 0, 1, 250);
