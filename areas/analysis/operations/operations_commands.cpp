@@ -10,6 +10,9 @@
 #include "areas/analysis/operations/po_receipts_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
+#include "areas/analysis/operations/po_reports.h"
+#include "areas/analysis/operations/purchase_reports.h"
+#include "areas/analysis/operations/wip_value.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace analysis {
@@ -39,6 +42,13 @@ void InstallOperationsViewCommands() {
       "miWorkerLaborHoursPerformanceDataView",
       std::function<void()>(TfrmWorkerLaborHoursPerformanceDV::ShowWorkerLaborHoursPerformanceDV));
   shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
+  // The purchasing and work-in-progress reports.
+  shell::RegisterMenuCommand("WIPValue1", std::function<void()>(ShowWIPValue));
+  shell::RegisterMenuCommand("PORNIReport1", std::function<void()>(ShowPORNIRecon));
+  shell::RegisterMenuCommand("PurchaseOrderListing1", std::function<void()>(ShowPOList));
+  shell::RegisterMenuCommand("POReceiptsReport1", std::function<void()>(ShowPOReceivedRpt));
+  shell::RegisterMenuCommand("PurchasesbyItemDescriptor1", std::function<void()>(ShowPurchaseByItemDescriptor));
+  shell::RegisterMenuCommand("PurchasesbySupplier1", std::function<void()>(ShowPurchaseBySupplier));
 }
 
 }  // namespace analysis
