@@ -50,7 +50,22 @@ std::string CostTypeOfSummary(const std::string& costType) {
   return "Misc.";
 }
 
-TBomReport::TBomReport(db::TDatabase& database) : database_(database) {}
+TBomReport::TBomReport(db::TDatabase& database) : database_(database) {
+  // Page heading: title, company, print date and time, page; the bill's fields in two columns; its picture.
+  lines_.AddHeaderSlot(0, 0, 90, 13, true);        // 0 title
+  lines_.AddHeaderSlot(50, 6, 100, 10, true, 1);   // 1 company
+  lines_.AddHeaderSlot(150, 0, 48, 8, false, 2);   // 2 date
+  lines_.AddHeaderSlot(150, 4, 48, 8, false, 2);   // 3 time
+  lines_.AddHeaderPageNumber(150, 8, 48);
+  for (int i = 0; i < 8; ++i) {
+    const double left = i < 4 ? 0 : 80, top = 13 + 5 * (i % 4);
+    lines_.AddHeaderSlot(left, top, 28, 8, true);        // label
+    lines_.AddHeaderSlot(left + 29, top, i < 4 ? 50 : 40, 8);  // value
+  }
+  lines_.AddHeaderPicture(170, 12, 22, 22);
+  lines_.AddHeaderRule(34);
+  lines_.SetHeaderHeight(36);
+}
 TBomReport::~TBomReport() = default;
 
 db::TQuery& TBomReport::Query(std::unique_ptr<db::TQuery>& q, const std::string& sql) {
@@ -278,13 +293,12 @@ void TBomReport::BuildParent(db::TDataSet& p) {
     costLine(sum, true);
     const char* pct = "#,0.00%;(#,0.00%)";
     auto share = [&](double v) { return sum.Total == 0 ? 0.0 : v / sum.Total * 100; };
-    // The format's own "%" multiplies by 100: the shares go in as fractions.
-    std::vector<TLineCell> c = {Cell(32, 28, base::FormatFloat(pct, share(sum.ThisLevel) / 100), false, true),
-                                Cell(62, 28, base::FormatFloat(pct, share(sum.RolledUp) / 100), false, true),
-                                Cell(92, 28, base::FormatFloat(pct, 1), false, true)};
+    std::vector<TLineCell> c = {Cell(32, 28, base::FormatFloat(pct, share(sum.ThisLevel)), false, true),
+                                Cell(62, 28, base::FormatFloat(pct, share(sum.RolledUp)), false, true),
+                                Cell(92, 28, base::FormatFloat(pct, 100), false, true)};
     if (secondary) {
-      c.push_back(Cell(124, 32, base::FormatFloat(pct, ratioSum / 100), false, true));
-      c.push_back(Cell(160, 32, base::FormatFloat(pct, (100 - ratioSum) / 100), false, true));
+      c.push_back(Cell(124, 32, base::FormatFloat(pct, ratioSum), false, true));
+      c.push_back(Cell(160, 32, base::FormatFloat(pct, 100 - ratioSum), false, true));
     }
     lines_.AddLine(c);
   }
@@ -326,7 +340,7 @@ void TBomReport::PrintLine(const TBomLine& l, bool multi) {
   if (o.Costed) {
     first.push_back(Cell(134, 26, l.UsageBlank ? "" : base::FormatFloat(o.MoneyFormat, l.TCost), ownBill, true));
   } else {
-    first.push_back(Cell(134, 14, l.ScrPerce == 0 ? "" : base::FormatFloat("0.00 %", l.ScrPerce / 100), false, true));
+    first.push_back(Cell(134, 14, l.ScrPerce == 0 ? "" : base::FormatFloat("0.00 %", l.ScrPerce), false, true));
     if (l.InvType == "S") picture = ItemPictureFile(l.PicDocType, l.PicDocStoreId, l.Picture);
   }
   first.push_back(Cell(168, 30, base::Trim(l.StageId) + " / " + base::FormatFloat("0", l.LinNo)));

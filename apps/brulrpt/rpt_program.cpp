@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "apps/brulrpt/bom_window.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -54,6 +55,7 @@ void RegisterReportWindow(const std::string& windowClass, TReportWindowMaker mak
 void RegisterOwnWindows() {
   static const bool registered = [] {
     RegisterTravellerWindow();
+    RegisterBomPrintWindow();
     return true;
   }();
   (void)registered;
