@@ -15,14 +15,8 @@ namespace {
 constexpr double kInch = 25.4;
 const char* const kCostTypes[] = {"Labor.", "FixOH.", "VarOH.", "Subcon.", "Setup.", "Ship.", "Misc.", "Mat."};
 
-std::string Text(db::TDataSet& d, const char* field) {
-  db::TField* f = d.FindField(field);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-double Num(db::TDataSet& d, const char* field) {
-  db::TField* f = d.FindField(field);
-  return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
+std::string Text(db::TDataSet& d, const char* field) { return RowText(d, field); }
+double Num(db::TDataSet& d, const char* field) { return RowNumber(d, field); }
 bool Blank(const std::string& s) { return base::Trim(s).empty(); }
 TLineCell Cell(double left, double width, std::string text, bool bold = false, bool right = false) {
   TLineCell c{left, width, std::move(text), bold};
@@ -68,15 +62,7 @@ TBomReport::TBomReport(db::TDatabase& database) : database_(database) {
 }
 TBomReport::~TBomReport() = default;
 
-db::TQuery& TBomReport::Query(std::unique_ptr<db::TQuery>& q, const std::string& sql) {
-  if (!q) {
-    q = std::make_unique<db::TQuery>();
-    q->SetDatabase(&database_);
-    q->SQL.SetText(sql);
-  }
-  q->Close();
-  return *q;
-}
+db::TQuery& TBomReport::Query(std::unique_ptr<db::TQuery>& q, const std::string& sql) { return CachedQuery(q, database_, sql); }
 
 void TBomReport::ReadLines(double bomMNo, int level, const TBomLine* parent, std::vector<TBomLine>& out) {
   db::TQuery& q = Query(
@@ -246,19 +232,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   out.Close();
 
   // Bill notes.
-  const bool parentNotes = o.BOMNotes && !Blank(Text(p, "BOMPARENTNOTES"));
-  const bool revisionNotes = o.BOMRevisionNotes && !Blank(Text(p, "BOMREVISIONNOTES"));
-  if (parentNotes || revisionNotes) {
-    lines_.AddText(0, 60, "BOM Notes", true);
-    if (parentNotes) {
-      lines_.AddText(4, 60, "BOM Parent Notes", true);
-      lines_.AddNoteLines(8, 185, Text(p, "BOMPARENTNOTES"));
-    }
-    if (revisionNotes) {
-      lines_.AddText(4, 60, "BOM Revision Notes", true);
-      lines_.AddNoteLines(8, 185, Text(p, "BOMREVISIONNOTES"));
-    }
-  }
+  lines_.AddBillNotes(o.BOMNotes, Text(p, "BOMPARENTNOTES"), o.BOMRevisionNotes, Text(p, "BOMREVISIONNOTES"));
 
   // Cost summary.
   if (o.Costed) {

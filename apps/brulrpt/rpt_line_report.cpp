@@ -20,6 +20,26 @@ enum : int { kBold = 1, kBox = 2, kRight = 4 };
 
 }  // namespace
 
+std::string RowText(db::TDataSet& row, const char* field) {
+  db::TField* f = row.FindField(field);
+  return f && !f->IsNull() ? f->AsString() : std::string();
+}
+
+double RowNumber(db::TDataSet& row, const char* field) {
+  db::TField* f = row.FindField(field);
+  return f && !f->IsNull() ? f->AsFloat() : 0.0;
+}
+
+db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql) {
+  if (!holder) {
+    holder = std::make_unique<db::TQuery>();
+    holder->SetDatabase(&database);
+    holder->SQL.SetText(sql);
+  }
+  holder->Close();
+  return *holder;
+}
+
 void LoadPictureOrClear(rpt::TppComponent* component, const std::string& file) {
   auto* image = dynamic_cast<rpt::TppImage*>(component);
   if (!image) return;
@@ -193,6 +213,22 @@ void TLineReport::AddNoteLines(double left, double width, const std::string& tex
     AddText(left, width, t.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
+  }
+}
+
+void TLineReport::AddBillNotes(bool parent, const std::string& parentNotes, bool revision,
+                               const std::string& revisionNotes) {
+  parent = parent && !base::Trim(parentNotes).empty();
+  revision = revision && !base::Trim(revisionNotes).empty();
+  if (!parent && !revision) return;
+  AddText(0, 60, "BOM Notes", true);
+  if (parent) {
+    AddText(4, 60, "BOM Parent Notes", true);
+    AddNoteLines(8, 185, parentNotes);
+  }
+  if (revision) {
+    AddText(4, 60, "BOM Revision Notes", true);
+    AddNoteLines(8, 185, revisionNotes);
   }
 }
 

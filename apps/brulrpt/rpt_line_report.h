@@ -3,10 +3,12 @@
 // (and empty boxes to fill in by hand) at given places, with an optional picture and a rule under it. A
 // document (a job, a bill) is one group of lines that starts a new page; its page heading is a set of texts
 // in slots the report places once, repeated on every page of the document.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data/tables/mem_table.h"
+#include "platform/db/query.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
 
@@ -47,6 +49,9 @@ class TLineReport {
   void AddText(double left, double width, const std::string& text, bool bold = false);
   // Each text line of a note, or nothing for a blank one.
   void AddNoteLines(double left, double width, const std::string& text);
+  // "BOM Notes" with the bill's and the revision's notes, each when asked and not blank; nothing when
+  // neither prints.
+  void AddBillNotes(bool parent, const std::string& parentNotes, bool revision, const std::string& revisionNotes);
 
   int LineCount() { return lines_.RecordCount(); }
   // Every text of the lines in order (cells, then the document's heading once), without printing.
@@ -73,6 +78,12 @@ class TLineReport {
   int seq_ = 0;
   std::string lastPicture_;
 };
+
+// A field's value of the current row: blank text or 0 for a null or a missing field.
+std::string RowText(db::TDataSet& row, const char* field);
+double RowNumber(db::TDataSet& row, const char* field);
+// The report query kept in `holder`, made on first use on the database, closed for new parameters.
+db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql);
 
 // Loads a picture file into an image component; a file that is missing or no picture leaves it empty.
 void LoadPictureOrClear(rpt::TppComponent* image, const std::string& file);

@@ -13,14 +13,8 @@ namespace {
 constexpr const char* kNumber = "#,0.00;-#,0.00";
 constexpr double kInch = 25.4;
 
-std::string Text(db::TDataSet& d, const char* field) {
-  db::TField* f = d.FindField(field);
-  return f && !f->IsNull() ? f->AsString() : std::string();
-}
-double Num(db::TDataSet& d, const char* field) {
-  db::TField* f = d.FindField(field);
-  return f && !f->IsNull() ? f->AsFloat() : 0.0;
-}
+std::string Text(db::TDataSet& d, const char* field) { return RowText(d, field); }
+double Num(db::TDataSet& d, const char* field) { return RowNumber(d, field); }
 std::string DateText(db::TDataSet& d, const char* field) {
   db::TField* f = d.FindField(field);
   return f && !f->IsNull() ? base::DateToStr(f->AsDateTime()) : std::string();
@@ -94,15 +88,7 @@ TTravellerReport::TTravellerReport(db::TDatabase& database) : database_(database
 
 TTravellerReport::~TTravellerReport() = default;
 
-db::TQuery& TTravellerReport::Query(std::unique_ptr<db::TQuery>& q, const char* sql) {
-  if (!q) {
-    q = std::make_unique<db::TQuery>();
-    q->SetDatabase(&database_);
-    q->SQL.SetText(sql);
-  }
-  q->Close();
-  return *q;
-}
+db::TQuery& TTravellerReport::Query(std::unique_ptr<db::TQuery>& q, const char* sql) { return CachedQuery(q, database_, sql); }
 
 void TTravellerReport::Build(db::TDataSet& jobs) {
   lines_.Clear();
@@ -220,19 +206,7 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
   }
 
   // Bill notes of the primary output.
-  const bool parentNotes = o.BOMParentNotes && !Blank(Text(job, "BOMPARENTNOTES"));
-  const bool revisionNotes = o.BOMRevisionNotes && !Blank(Text(job, "BOMREVISIONNOTES"));
-  if (parentNotes || revisionNotes) {
-    lines_.AddText(0, 60, "BOM Notes", true);
-    if (parentNotes) {
-      lines_.AddText(4, 60, "BOM Parent Notes", true);
-      lines_.AddNoteLines(8, 185, Text(job, "BOMPARENTNOTES"));
-    }
-    if (revisionNotes) {
-      lines_.AddText(4, 60, "BOM Revision Notes", true);
-      lines_.AddNoteLines(8, 185, Text(job, "BOMREVISIONNOTES"));
-    }
-  }
+  lines_.AddBillNotes(o.BOMParentNotes, Text(job, "BOMPARENTNOTES"), o.BOMRevisionNotes, Text(job, "BOMREVISIONNOTES"));
   if (o.JobNotes && !Blank(Text(job, "JOBNOTES"))) {
     lines_.AddText(0, 60, "Job Notes", true);
     lines_.AddNoteLines(4, 190, Text(job, "JOBNOTES"));

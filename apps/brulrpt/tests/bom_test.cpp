@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "apps/brulrpt/rpt_utils.h"
+#include "apps/brulrpt/tests/printed_texts.h"
 #include "apps/brulrpt/trav_report.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
@@ -15,21 +16,12 @@
 #include "testing/ui/ui_script.h"
 
 using namespace brulrpt;
+using brulrpt_test::Has;
+using brulrpt_test::Printed;
 using testing_support::TScriptedDialogs;
 
 namespace {
 
-std::vector<std::string> Printed(rpt::TppReport& r) {
-  std::vector<std::string> texts;
-  if (r.Preview() == nullptr) return texts;
-  r.Preview()->MakeAllPages();
-  for (const rpt::TppPage& p : r.Preview()->Pages())
-    for (const std::string& t : p.Texts()) texts.push_back(t);
-  return texts;
-}
-bool Has(const std::vector<std::string>& texts, const std::string& t) {
-  return std::find(texts.begin(), texts.end(), t) != texts.end();
-}
 
 // P1 (category CAT1) has revisions R1 (default, bill 11) and R2 (bill 12). R1: C1 used 9 with 10 % overage,
 // the sub-assembly SUB used 4, the descriptor D1. SUB's bill 21 (batch 2): C2 variable 3, C3 fixed 3.

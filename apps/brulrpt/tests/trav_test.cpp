@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "apps/brulrpt/rpt_utils.h"
+#include "apps/brulrpt/tests/printed_texts.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
@@ -15,18 +16,12 @@
 #include "testing/ui/ui_script.h"
 
 using namespace brulrpt;
+using brulrpt_test::Has;
+using brulrpt_test::Printed;
 using testing_support::TScriptedDialogs;
 
 namespace {
 
-std::vector<std::string> Printed(rpt::TppReport& r) {
-  std::vector<std::string> texts;
-  if (r.Preview() == nullptr) return texts;
-  r.Preview()->MakeAllPages();
-  for (const rpt::TppPage& p : r.Preview()->Pages())
-    for (const std::string& t : p.Texts()) texts.push_back(t);
-  return texts;
-}
 
 int Boxes(rpt::TppReport& r) {
   int n = 0;
@@ -40,7 +35,6 @@ long At(const std::vector<std::string>& texts, const std::string& t) {
   auto it = std::find(texts.begin(), texts.end(), t);
   return it == texts.end() ? -1 : it - texts.begin();
 }
-bool Has(const std::vector<std::string>& texts, const std::string& t) { return At(texts, t) >= 0; }
 
 // MAKE (make jobs) and SO (sales orders). SO1 is a sales order of SOCUST; J1 a 'NEW' make job pegged to it
 // with an in-house sequence 10, a subcontracted 20 and a component of no sequence; J2 a released make job of
