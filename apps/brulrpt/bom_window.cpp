@@ -188,8 +188,8 @@ TfrmMainBOM::TfrmMainBOM(ui::TComponent* owner, std::string code)
     (*group)->Columns = 3;
     (*group)->SetItemIndex(1);
   }
-  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblQtyDecimals", "Number of decimals for component qty", 10, 302, 220);
-  edtQtyDecimals = Make<ui::TEdit>(this, gbOptions, "edtQtyDecimals", 236, 300, 40, 21);
+  MakeCaptioned<ui::TLabel>(this, gbOptions, "lblQtyDecimals", "Number of decimals for component qty", 10, 302, 244);
+  edtQtyDecimals = Make<ui::TEdit>(this, gbOptions, "edtQtyDecimals", 258, 300, 40, 21);
   edtQtyDecimals->SetText("6");
   rbOne->SetChecked(true);
   rbCatAll->SetChecked(true);

@@ -1,6 +1,9 @@
 // brulrpt TOKEN "server:path" CODE [KEY]: one report window of the company, started by brulmain.
-// "--screenshot FILE" (anywhere) saves a picture of the window once it shows and ends the run.
+// "--screenshot FILE" (anywhere) saves a picture of the window once it shows and ends the run;
+// "--screenshot-preview FILE" prints instead and saves a picture of the preview's first page.
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -15,11 +18,13 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args;
-  std::string screenshot;
+  std::string screenshot, previewShot;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--screenshot" && i + 1 < argc)
       screenshot = argv[++i];
+    else if (arg == "--screenshot-preview" && i + 1 < argc)
+      previewShot = argv[++i];
     else
       args.push_back(arg);
   }
@@ -36,6 +41,18 @@ int main(int argc, char** argv) {
           ui::TForm* window = runner.Window();
           if (!qtui::GrabFormsToPng(app.Renderer(), {window}, screenshot)) status = 2;
           window->Close();
+        });
+      }
+      if (!previewShot.empty()) {
+        QTimer::singleShot(300, [&] {
+          auto* window = dynamic_cast<brulrpt::TfrmReportWindow*>(runner.Window());
+          QTimer::singleShot(1500, [&] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview || !preview->grab().save(QString::fromStdString(previewShot))) status = 2;
+            if (preview) preview->close();
+          });
+          if (window) window->btnPrint->Click();
+          runner.Window()->Close();
         });
       }
       runner.Run();

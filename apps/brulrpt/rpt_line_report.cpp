@@ -131,7 +131,7 @@ void TLineReport::AddHeaderBarCode(double left, double top, double width, double
 
 void TLineReport::AddHeaderPageNumber(double left, double top, double width) {
   auto& v = Report.HeaderBand().Add<rpt::TppSystemVariable>("svPage");
-  v.VarType = static_cast<int>(rpt::TppVarType::vtPageNoDesc);
+  v.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
   v.mmLeft = Um(left);
   v.mmTop = Um(top);
   v.mmWidth = Um(width);
