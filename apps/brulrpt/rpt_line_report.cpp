@@ -64,12 +64,25 @@ TLineReport::TLineReport(const std::string& name) {
   lines_.FieldDefs.Add("PH", db::TFieldType::ftFloat);
   lines_.FieldDefs.Add("RULE", db::TFieldType::ftFloat);
   for (int i = 0; i < kCells; ++i) {
-    lines_.FieldDefs.Add(N("T", i), db::TFieldType::ftString, 2000);
+    lines_.FieldDefs.Add(N("T", i), db::TFieldType::ftMemo);
     lines_.FieldDefs.Add(N("L", i), db::TFieldType::ftFloat);
     lines_.FieldDefs.Add(N("W", i), db::TFieldType::ftFloat);
     lines_.FieldDefs.Add(N("F", i), db::TFieldType::ftInteger);
   }
   lines_.CreateDataSet();
+  f_.Doc = &lines_.FieldByName("DOC");
+  f_.Seq = &lines_.FieldByName("SEQ");
+  f_.Height = &lines_.FieldByName("H");
+  f_.Pic = &lines_.FieldByName("PIC");
+  f_.PicLeft = &lines_.FieldByName("PL");
+  f_.PicHeight = &lines_.FieldByName("PH");
+  f_.Rule = &lines_.FieldByName("RULE");
+  for (int i = 0; i < kCells; ++i) {
+    f_.Text[i] = &lines_.FieldByName(N("T", i));
+    f_.Left[i] = &lines_.FieldByName(N("L", i));
+    f_.Width[i] = &lines_.FieldByName(N("W", i));
+    f_.Flags[i] = &lines_.FieldByName(N("F", i));
+  }
   Report.AddPipeline(&pipe_);
   Report.SetDataPipeline(&pipe_);
 
@@ -174,20 +187,20 @@ void TLineReport::AddLine(const std::vector<TLineCell>& cells, double height, co
                           double pictureLeft, double pictureHeight) {
   if (docs_.empty()) BeginDocument("", {});
   lines_.Append();
-  lines_.FieldByName("DOC").SetAsString(docs_.back().Key);
-  lines_.FieldByName("SEQ").SetAsInteger(++seq_);
-  lines_.FieldByName("H").SetAsFloat(height);
-  lines_.FieldByName("PIC").SetAsString(pictureFile);
-  lines_.FieldByName("PL").SetAsFloat(pictureLeft);
-  lines_.FieldByName("PH").SetAsFloat(pictureHeight);
-  lines_.FieldByName("RULE").SetAsFloat(-1);
+  f_.Doc->SetAsString(docs_.back().Key);
+  f_.Seq->SetAsInteger(++seq_);
+  f_.Height->SetAsFloat(height);
+  f_.Pic->SetAsString(pictureFile);
+  f_.PicLeft->SetAsFloat(pictureLeft);
+  f_.PicHeight->SetAsFloat(pictureHeight);
+  f_.Rule->SetAsFloat(-1);
   for (int i = 0; i < kCells; ++i) {
     const bool used = i < static_cast<int>(cells.size());
     const TLineCell c = used ? cells[i] : TLineCell{};
-    lines_.FieldByName(N("T", i)).SetAsString(c.Text);
-    lines_.FieldByName(N("L", i)).SetAsFloat(c.Left);
-    lines_.FieldByName(N("W", i)).SetAsFloat(used ? c.Width : 0);
-    lines_.FieldByName(N("F", i)).SetAsInteger((c.Bold ? kBold : 0) | (c.Box ? kBox : 0) | (c.Right ? kRight : 0));
+    f_.Text[i]->SetAsString(c.Text);
+    f_.Left[i]->SetAsFloat(c.Left);
+    f_.Width[i]->SetAsFloat(used ? c.Width : 0);
+    f_.Flags[i]->SetAsInteger((c.Bold ? kBold : 0) | (c.Box ? kBox : 0) | (c.Right ? kRight : 0));
   }
   lines_.Post();
 }
@@ -196,7 +209,7 @@ void TLineReport::AddRule(double left, double height) {
   AddLine({}, height);
   lines_.Last();
   lines_.Edit();
-  lines_.FieldByName("RULE").SetAsFloat(left);
+  f_.Rule->SetAsFloat(left);
   lines_.Post();
 }
 
@@ -251,16 +264,19 @@ std::vector<std::string> TLineReport::DocumentTexts(const std::string& key) {
 
 void TLineReport::OnDetail() {
   rpt::TppDetailBand& band = Report.DetailBand();
-  band.mmHeight = Um(lines_.FieldByName("H").AsFloat());
+  band.mmHeight = Um(f_.Height->AsFloat());
   for (int i = 0; i < kCells; ++i) {
     auto* text = dynamic_cast<rpt::TppDBText*>(band.Components()[2 * i].get());
     auto* box = dynamic_cast<rpt::TppShape*>(band.Components()[2 * i + 1].get());
-    const double width = lines_.FieldByName(N("W", i)).AsFloat();
-    const int flags = lines_.FieldByName(N("F", i)).AsInteger();
-    const int left = Um(lines_.FieldByName(N("L", i)).AsFloat());
+    const double width = f_.Width[i]->AsFloat();
+    const int flags = f_.Flags[i]->AsInteger();
+    const int left = Um(f_.Left[i]->AsFloat());
     text->Visible = width > 0 && !(flags & kBox);
     text->mmLeft = left;
     text->mmWidth = Um(width);
+    // A cell given more than one line's height wraps within it (a long component description).
+    text->WordWrap = band.mmHeight >= Um(7);
+    text->mmHeight = std::max(Um(4), band.mmHeight - Um(0.2));
     text->Font.Style = (flags & kBold) ? rpt::fsBold : 0;
     text->TextAlignment = (flags & kRight) ? 2 : 0;
     box->Visible = width > 0 && (flags & kBox);
@@ -268,17 +284,17 @@ void TLineReport::OnDetail() {
     box->mmWidth = Um(width);
   }
   auto* picture = band.Components()[2 * kCells].get();
-  const std::string file = lines_.FieldByName("PIC").AsString();
+  const std::string file = f_.Pic->AsString();
   picture->Visible = !file.empty();
   if (!file.empty()) {
-    picture->mmLeft = Um(lines_.FieldByName("PL").AsFloat());
-    picture->mmHeight = Um(lines_.FieldByName("PH").AsFloat());
+    picture->mmLeft = Um(f_.PicLeft->AsFloat());
+    picture->mmHeight = Um(f_.PicHeight->AsFloat());
     picture->mmWidth = picture->mmHeight;
     if (file != lastPicture_) LoadPictureOrClear(picture, file);
     lastPicture_ = file;
   }
   auto* rule = band.Components()[2 * kCells + 1].get();
-  const double ruleLeft = lines_.FieldByName("RULE").AsFloat();
+  const double ruleLeft = f_.Rule->AsFloat();
   rule->Visible = ruleLeft >= 0;
   if (ruleLeft >= 0) {
     rule->mmLeft = Um(ruleLeft);

@@ -75,6 +75,11 @@ class TLineReport {
   std::vector<rpt::TppComponent*> headerSlots_;
   rpt::TppComponent* barCode_ = nullptr;
   rpt::TppComponent* headerPicture_ = nullptr;
+  // The fields of a line, found once: DOC, SEQ, H, PIC, PL, PH, RULE, then T, L, W, F of each cell.
+  struct TLineFields {
+    db::TField *Doc, *Seq, *Height, *Pic, *PicLeft, *PicHeight, *Rule;
+    db::TField *Text[kCells], *Left[kCells], *Width[kCells], *Flags[kCells];
+  } f_{};
   int seq_ = 0;
   std::string lastPicture_;
 };
