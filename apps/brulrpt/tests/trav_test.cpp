@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <variant>
 
 #include "apps/brulrpt/rpt_utils.h"
@@ -155,6 +156,33 @@ TEST_F(Traveller, AKeyListHidesTheSelectionAndPrintsExactlyItsJobs) {
   EXPECT_TRUE(Has(t, " Job No: J3 "));
   EXPECT_FALSE(Has(t, " Job No: J2 "));
   EXPECT_EQ(ParseJobList(" \"A,1\" , B,,"), (std::vector<std::string>{"A,1", "B"}));
+  // Each job starts its own page, headed by its own title.
+  const rpt::TppPreview& preview = *w->Report()->Lines().Report.Preview();
+  ASSERT_EQ(preview.PageCount(), 2);
+  for (const auto& [page, title, name] : {std::tuple{0, " Job No: J1 ", "Frames"}, std::tuple{1, " Job No: J3 ", "Gates"}}) {
+    const std::vector<std::string> texts = preview.Pages()[page].Texts();
+    EXPECT_TRUE(Has(texts, title)) << page;
+    EXPECT_TRUE(Has(texts, name)) << page;
+  }
+}
+
+TEST_F(Traveller, ThePickDialogListsJobsOfTheCheckedStatuses) {
+  TfrmSelJob dialog(Company());
+  dialog.SetStatus(0, true);
+  dialog.LoadList();
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 2);  // J1 and J3; the sales order SO1 is left out
+  dialog.chkStatus[1]->SetChecked(true);          // reloads
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 3);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please select at least one status.", ui::mrOk);
+    dialog.chkStatus[0]->SetChecked(false);
+    dialog.chkStatus[1]->SetChecked(false);
+  }
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 1);  // the released J2, listed before the last box was cleared
+  dialog.grdJobs->SetFocusedRow(0);
+  dialog.SelectRow();
+  EXPECT_EQ(dialog.SelectedJobNo(), "J2");
 }
 
 TEST_F(Traveller, TheMainMenuSelectionAndItsChecks) {
