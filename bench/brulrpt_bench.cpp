@@ -60,6 +60,13 @@ Env& TheEnv() {
   return env;
 }
 
+// The parent-bill row of the top assembly, as the window's parent query gives it.
+void TopBill(db::TQuery& parents) {
+  parents.SetDatabase(&TheEnv().dbs.Company());
+  parents.SQL.SetText("select L.PITEMCODE, M.METHOD, M.BOMMNO, M.COMPBATCH, 100 as RATIO_SUM from BOMLIST L"
+                      " join BOMMASTER M on M.BOMMNO = L.BOMLNO where L.BOMLNO = 1");
+}
+
 void BM_BomLinesBuilt(benchmark::State& state) {
   brulrpt::TBomReport report(TheEnv().dbs.Company());
   size_t lines = 0;
@@ -95,14 +102,11 @@ void BM_BomLineQueriesBare(benchmark::State& state) {
 BENCHMARK(BM_BomLineQueriesBare)->Unit(benchmark::kMillisecond);
 
 void BM_BomFirstPage(benchmark::State& state) {
-  db::TDatabase& c = TheEnv().dbs.Company();
-  brulrpt::TBomReport report(c);
+  brulrpt::TBomReport report(TheEnv().dbs.Company());
   report.Options.Alternates = report.Options.References = false;
   report.Options.Suppliers = report.Options.Manufacturers = 0;
   db::TQuery parents;
-  parents.SetDatabase(&c);
-  parents.SQL.SetText("select L.PITEMCODE, M.METHOD, M.BOMMNO, M.COMPBATCH, 100 as RATIO_SUM from BOMLIST L"
-                      " join BOMMASTER M on M.BOMMNO = L.BOMLNO where L.BOMLNO = 1");
+  TopBill(parents);
   for (auto _ : state) {
     parents.Close();
     parents.Open();
@@ -116,14 +120,11 @@ BENCHMARK(BM_BomFirstPage)->Unit(benchmark::kMillisecond);
 
 // The printed lines of the bill alone, without the report.
 void BM_BomPrintLines(benchmark::State& state) {
-  db::TDatabase& c = TheEnv().dbs.Company();
-  brulrpt::TBomReport report(c);
+  brulrpt::TBomReport report(TheEnv().dbs.Company());
   report.Options.Alternates = report.Options.References = false;
   report.Options.Suppliers = report.Options.Manufacturers = 0;
   db::TQuery parents;
-  parents.SetDatabase(&c);
-  parents.SQL.SetText("select L.PITEMCODE, M.METHOD, M.BOMMNO, M.COMPBATCH, 100 as RATIO_SUM from BOMLIST L"
-                      " join BOMMASTER M on M.BOMMNO = L.BOMLNO where L.BOMLNO = 1");
+  TopBill(parents);
   for (auto _ : state) {
     parents.Close();
     parents.Open();

@@ -342,7 +342,8 @@ void TTravellerReport::PrintComponents(const TTravSequence& s, double primaryQty
   db::TQuery& q = Query(qComponents_,
                         "select D.JOBDETNO, D.SORTNO, D.REFID, D.DESCRIPT, D.UNIT, D.QTY, D.NOTES, D.LINETYPE,"
                         " case when cast(:PQTY as double precision) = 0 then 0 else (select D_RESULT from"
-                        " ROUND_NUM(D.QTY / cast(:PQTY as double precision), 6)) end as QTYPER, I.PICTURE, I.ITEM_PICDOCTYPE, I.ITEM_PICDOCSTOREID from JOBDETL D"
+                        " ROUND_NUM(D.QTY / cast(:PQTY as double precision), 6)) end as QTYPER, I.PICTURE,"
+                        " I.ITEM_PICDOCTYPE, I.ITEM_PICDOCSTOREID from JOBDETL D"
                         " left join ITEM I on I.ITEMCODE = D.REFID"
                         " where D.JOBNO = :JOBNO and coalesce(D.STAGEID, '') = :STAGE"
                         " and coalesce(D.INOUT, '') <> 'Output' and D.TYPES <> 'SUBCON'"
