@@ -198,6 +198,33 @@ TEST_F(BomPrint, TheCostedReportPrintsItsSummary) {
   EXPECT_TRUE(Has(t, "100.00%"));
 }
 
+TEST_F(BomPrint, ASavedCostedLayoutTurnsAlternatesBackOn) {
+  for (const char* sql :
+       {"insert into RPTSET_MASTER (RPTSETM_UNID, RPTSETM_CLASS, RPTSETM_DESC, RPTSETM_DEFAULT) values"
+        " (7, 'COSTEDBOM', 'With alternates', 'T')",
+        "insert into RPTSET_DETAIL (RPTSETD_MASTUNID, RPTSETD_SETCODE, RPTSETD_SETVALUE) values (7, 'Alternates', 'T')",
+        "insert into RPTSET_DETAIL (RPTSETD_MASTUNID, RPTSETD_SETCODE, RPTSETD_SETVALUE) values (7, 'Suppliers', '2')",
+        "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, REFCODE, DESCRIPT, XQTY) values (1, 'C1', 'Alternate', 'C1-ALT',"
+        " 'Other tube', 1.5)",
+        "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values (2, 'C1', 'Supplier', 'Steel Co', 'SC-9')"})
+    core_test::ExecCommitted(Company(), sql);
+  TfrmMainBOM* w = Open("CBOM");
+  EXPECT_TRUE(w->chkAlternates->Checked());
+  EXPECT_FALSE(w->chkReferences->Checked());  // the layout leaves it as the costed mode set it
+  w->rbSome->SetChecked(true);
+  w->edtFrom->SetText("P1");
+  w->edtThru->SetText("P1");
+  w->PrintReport();
+  ASSERT_NE(w->Report(), nullptr);
+  const std::vector<std::string> t = Printed(w->Report()->Lines().Report);
+  EXPECT_TRUE(Has(t, "ALTERNATES"));
+  EXPECT_TRUE(Has(t, "C1-ALT"));
+  EXPECT_TRUE(Has(t, "1.500000"));
+  EXPECT_TRUE(Has(t, "SUPPLIERS"));
+  EXPECT_TRUE(Has(t, "SC-9"));
+  EXPECT_FALSE(Has(t, "References:  U7 (2)"));
+}
+
 TEST_F(BomPrint, NoDefaultsEndTheProgram) {
   core_test::ExecCommitted(Company(), "delete from BOMDEFAULT");
   TScriptedDialogs dialogs;
