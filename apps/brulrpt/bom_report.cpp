@@ -53,8 +53,9 @@ TBomReport::TBomReport(db::TDatabase& database) : database_(database) {
   lines_.AddHeaderPageNumber(150, 8, 48);
   for (int i = 0; i < 8; ++i) {
     const double left = i < 4 ? 0 : 80, top = 13 + 5 * (i % 4);
-    lines_.AddHeaderSlot(left, top, 28, 8, true);        // label
-    lines_.AddHeaderSlot(left + 29, top, i < 4 ? 50 : 40, 8);  // value
+    const double labelWidth = i < 4 ? 28 : 42;  // room for "Primary Output Cost Ratio:"
+    lines_.AddHeaderSlot(left, top, labelWidth, 8, true);
+    lines_.AddHeaderSlot(left + labelWidth + 1, top, i < 4 ? 50 : 40, 8);
   }
   lines_.AddHeaderPicture(170, 12, 22, 22);
   lines_.AddHeaderRule(34);
