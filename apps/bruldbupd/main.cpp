@@ -12,7 +12,7 @@
 #include "platform/ui/model/application.h"
 
 int main(int argc, char** argv) {
-  auto [args, screenshot, menuItem] = qtui::ParseScreenshotArgs(argc, argv);
+  auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   core::UseDialogsForErrorBox();

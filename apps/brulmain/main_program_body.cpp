@@ -154,7 +154,7 @@ class TScreenMainProgram : public shell::TMainProgram {
 }  // namespace
 
 int MainProgramBody(int argc, char** argv) {
-  auto [args, screenshot, menuItem] = qtui::ParseScreenshotArgs(argc, argv);
+  auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   // Reports preview, print and design in windows of their own.

@@ -1,6 +1,9 @@
 // brulrpt TOKEN "server:path" CODE [KEY]: one report window of the company, started by brulmain.
-// "--screenshot FILE" (anywhere) saves a picture of the window once it shows and ends the run.
+// "--screenshot FILE" (anywhere) saves a picture of the window once it shows and ends the run;
+// "--screenshot-preview FILE" prints instead and saves a picture of the preview's first page.
+#include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -14,7 +17,7 @@
 #include "platform/ui/model/application.h"
 
 int main(int argc, char** argv) {
-  auto [args, screenshot, menuItem] = qtui::ParseScreenshotArgs(argc, argv);
+  auto [args, screenshot, menuItem, previewShot] = qtui::ParseScreenshotArgs(argc, argv);
   qtui::TQtApplication app(argc, argv);
   ui::Application().SetMainThread();
   qtui::InstallReportDevices();
@@ -28,6 +31,18 @@ int main(int argc, char** argv) {
           ui::TForm* window = runner.Window();
           if (!qtui::GrabFormsToPng(app.Renderer(), {window}, screenshot)) status = 2;
           window->Close();
+        });
+      }
+      if (!previewShot.empty()) {
+        QTimer::singleShot(300, [&] {
+          auto* window = dynamic_cast<brulrpt::TfrmReportWindow*>(runner.Window());
+          QTimer::singleShot(1500, [&] {
+            QWidget* preview = QApplication::activeModalWidget();
+            if (!preview || !preview->grab().save(QString::fromStdString(previewShot))) status = 2;
+            if (preview) preview->close();
+          });
+          if (window) window->btnPrint->Click();
+          runner.Window()->Close();
         });
       }
       runner.Run();

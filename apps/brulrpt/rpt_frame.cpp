@@ -66,7 +66,7 @@ void TfrmReportWindow::CloseWindow() {
 bool TfrmReportWindow::Start() {
   if (!HasConnection) {
     SetUpWindow();
-    return true;
+    return !endRun_;
   }
   DatabasePath() = GetDatabasePath();
   Database.Location = DatabasePath();
@@ -83,7 +83,7 @@ bool TfrmReportWindow::Start() {
   }
   lblCompany->SetCaption(CompanyName());
   SetUpWindow();
-  return true;
+  return !endRun_;
 }
 
 void TfrmReportWindow::PreviewReport(rpt::TppReport& report) {

@@ -45,6 +45,8 @@ class TfrmReportWindow : public ui::TForm {
 
  protected:
   virtual void SetUpWindow() {}
+  // Called by a window's set-up that cannot go on: the window closes and the program ends.
+  void EndRun() { endRun_ = true; }
   virtual void PrintReport() {}
   // Cached queries and lists of the window, freed before the connection closes.
   virtual void FreeWindowData() {}
@@ -52,6 +54,7 @@ class TfrmReportWindow : public ui::TForm {
  private:
   void CloseWindow();
   std::string className_;
+  bool endRun_ = false;
 };
 
 }  // namespace brulrpt

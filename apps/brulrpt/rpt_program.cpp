@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "apps/brulrpt/bom_window.h"
 #include "apps/brulrpt/rpt_utils.h"
+#include "apps/brulrpt/trav_window.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -49,7 +51,18 @@ void RegisterReportWindow(const std::string& windowClass, TReportWindowMaker mak
   Makers()[windowClass] = std::move(maker);
 }
 
+// The windows this program carries register on first use (a static library drops self-registering units).
+void RegisterOwnWindows() {
+  static const bool registered = [] {
+    RegisterTravellerWindow();
+    RegisterBomPrintWindow();
+    return true;
+  }();
+  (void)registered;
+}
+
 TfrmReportWindow* CreateReportWindow(ui::TComponent* owner, const TReportCode& code) {
+  RegisterOwnWindows();
   auto it = Makers().find(code.WindowClass);
   if (it != Makers().end()) return it->second(owner, code.Code);
   auto* window = ui::Create<TfrmReportWindow>(std::string(code.WindowClass), std::string(code.Caption), owner);

@@ -49,6 +49,8 @@ TScreenshotArgs ParseScreenshotArgs(int argc, char** argv) {
       out.Screenshot = argv[++i];
     else if (arg == "--screenshot-menu" && i + 1 < argc)
       out.MenuItem = argv[++i];
+    else if (arg == "--screenshot-preview" && i + 1 < argc)
+      out.Preview = argv[++i];
     else
       out.Args.push_back(arg);
   }

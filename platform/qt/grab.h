@@ -16,12 +16,13 @@ QImage GrabForms(TRenderer& renderer, const std::vector<ui::TForm*>& forms);
 // The same, saved as PNG; false when nothing was shown or the file could not be written.
 bool GrabFormsToPng(TRenderer& renderer, const std::vector<ui::TForm*>& forms, const std::string& path);
 
-// A program's arguments with the picture options taken out: "--screenshot FILE" and "--screenshot-menu ITEM",
-// anywhere on the line.
+// A program's arguments with the picture options taken out, anywhere on the line: "--screenshot FILE",
+// "--screenshot-menu ITEM" and "--screenshot-preview FILE".
 struct TScreenshotArgs {
   std::vector<std::string> Args;
   std::string Screenshot;
   std::string MenuItem;
+  std::string Preview;
 };
 TScreenshotArgs ParseScreenshotArgs(int argc, char** argv);
 

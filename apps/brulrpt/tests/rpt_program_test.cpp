@@ -39,6 +39,7 @@ class ReportRunner : public testing_support::DbTest {
     WriteSettings("");
     previousErrorBox_ = core::UseDialogsForErrorBox();
     core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works'");
+    core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID) values (1)");  // the BOM set-up done
     // The help opener writes the address it was given.
     const std::string opener = folder_ + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \"" << folder_
@@ -136,7 +137,7 @@ TEST_F(ReportRunner, TheWindowOfTheCodeConnectsShowsTheCompanyAndItsHelp) {
   EXPECT_TRUE(window->Connected());
   EXPECT_EQ(window->lblCompany->Caption(), "Tulip Works");
   EXPECT_EQ(RunArgs().Key, "");
-  ASSERT_NE(window->lblNotice, nullptr);  // its own window comes later
+  EXPECT_EQ(window->lblNotice, nullptr);  // its own window, not the notice of a missing one
   EXPECT_EQ(F1In(window), "https://help.test/f1tfrmmainbombom");
   window->btnExit->Click();
   EXPECT_TRUE(ui::Application().Terminated());

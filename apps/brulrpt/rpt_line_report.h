@@ -1,0 +1,96 @@
+#pragma once
+// The fixed-layout reports of brulrpt print from lines built in memory: each line is a row of text cells
+// (and empty boxes to fill in by hand) at given places, with an optional picture and a rule under it. A
+// document (a job, a bill) is one group of lines that starts a new page; its page heading is a set of texts
+// in slots the report places once, repeated on every page of the document.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/data/tables/mem_table.h"
+#include "platform/db/query.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+
+namespace brulrpt {
+
+struct TLineCell {
+  double Left = 0, Width = 0;  // millimetres from the left margin
+  std::string Text;
+  bool Bold = false;
+  bool Box = false;    // an empty box instead of text
+  bool Right = false;  // right-aligned in its width
+};
+
+class TLineReport {
+ public:
+  static constexpr int kCells = 10;
+  explicit TLineReport(const std::string& name);
+
+  // Heading slots, placed once; returns the slot's index for the documents' texts.
+  int AddHeaderSlot(double left, double top, double width, double fontSize = 9, bool bold = false, int align = 0);
+  void SetHeaderHeight(double mm);
+  // A Code 39 bar code in the heading, without readable text (hidden for a document without bar data).
+  void AddHeaderBarCode(double left, double top, double width, double height);
+  // "Page n of m" in the heading.
+  void AddHeaderPageNumber(double left, double top, double width);
+  // A rule across the heading.
+  void AddHeaderRule(double top);
+  // A picture in the heading, from the document's picture file.
+  void AddHeaderPicture(double left, double top, double width, double height);
+
+  void Clear();
+  void BeginDocument(const std::string& key, std::vector<std::string> headerTexts, const std::string& barData = {},
+                     const std::string& pictureFile = {});
+  // A line of the current document; `height` in millimetres.
+  void AddLine(const std::vector<TLineCell>& cells, double height = 4.2, const std::string& pictureFile = {},
+               double pictureLeft = 0, double pictureHeight = 0);
+  void AddRule(double left, double height = 1.5);
+  void AddText(double left, double width, const std::string& text, bool bold = false);
+  // Each text line of a note, or nothing for a blank one.
+  void AddNoteLines(double left, double width, const std::string& text);
+  // "BOM Notes" with the bill's and the revision's notes, each when asked and not blank; nothing when
+  // neither prints.
+  void AddBillNotes(bool parent, const std::string& parentNotes, bool revision, const std::string& revisionNotes);
+
+  int LineCount() { return lines_.RecordCount(); }
+  // Every text of the lines in order (cells, then the document's heading once), without printing.
+  std::vector<std::string> DocumentTexts(const std::string& key);
+  // To the preview (maximised at 100 %).
+  void Preview(const std::string& paperName);
+
+  rpt::TppReport Report;
+
+ private:
+  void OnDetail();
+  void OnStartPage();
+  core::TMemTable lines_{"mtPrintLines"};
+  rpt::TppDBPipeline pipe_{"plPrintLines", &lines_};
+  struct THeaderDoc {
+    std::string Key;
+    std::vector<std::string> Texts;
+    std::string BarData, Picture;
+  };
+  std::vector<THeaderDoc> docs_;
+  std::vector<rpt::TppComponent*> headerSlots_;
+  rpt::TppComponent* barCode_ = nullptr;
+  rpt::TppComponent* headerPicture_ = nullptr;
+  // The fields of a line, found once: DOC, SEQ, H, PIC, PL, PH, RULE, then T, L, W, F of each cell.
+  struct TLineFields {
+    db::TField *Doc, *Seq, *Height, *Pic, *PicLeft, *PicHeight, *Rule;
+    db::TField *Text[kCells], *Left[kCells], *Width[kCells], *Flags[kCells];
+  } f_{};
+  int seq_ = 0;
+  std::string lastPicture_;
+};
+
+// A field's value of the current row: blank text or 0 for a null or a missing field.
+std::string RowText(db::TDataSet& row, const char* field);
+double RowNumber(db::TDataSet& row, const char* field);
+// The report query kept in `holder`, made on first use on the database, closed for new parameters.
+db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql);
+
+// Loads a picture file into an image component; a file that is missing or no picture leaves it empty.
+void LoadPictureOrClear(rpt::TppComponent* image, const std::string& file);
+
+}  // namespace brulrpt

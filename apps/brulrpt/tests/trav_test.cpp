@@ -1,0 +1,274 @@
+#include "apps/brulrpt/trav_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+#include <variant>
+
+#include "apps/brulrpt/rpt_utils.h"
+#include "apps/brulrpt/tests/printed_texts.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/tests/company_rows.h"
+#include "platform/report/preview.h"
+#include "platform/ui/model/application.h"
+#include "testing/db_fixture.h"
+#include "testing/ui/ui_script.h"
+
+using namespace brulrpt;
+using brulrpt_test::Has;
+using brulrpt_test::Printed;
+using testing_support::TScriptedDialogs;
+
+namespace {
+
+
+int Boxes(rpt::TppReport& r) {
+  int n = 0;
+  r.Preview()->MakeAllPages();
+  for (const rpt::TppPage& p : r.Preview()->Pages())
+    for (const rpt::TDrawCommand& c : p.Commands) n += std::holds_alternative<rpt::TDrawShape>(c) ? 1 : 0;
+  return n;
+}
+
+long At(const std::vector<std::string>& texts, const std::string& t) {
+  auto it = std::find(texts.begin(), texts.end(), t);
+  return it == texts.end() ? -1 : it - texts.begin();
+}
+
+// MAKE (make jobs) and SO (sales orders). SO1 is a sales order of SOCUST; J1 a 'NEW' make job pegged to it
+// with an in-house sequence 10, a subcontracted 20 and a component of no sequence; J2 a released make job of
+// OWN2, unpegged; J3 another job.
+class Traveller : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    RunArgs() = {"", Dbs().CompanyPath(), "TRAV", ""};
+    for (const char* sql : {
+             "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MAKE', 'Make Jobs')",
+             "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
+             "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, JOBNAME, PONUMBER) values"
+             " ('SO1', 'SO', 'NEW', 'SOCUST', 'Order', 'PO-77')",
+             "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, JOBNAME, PEGGEDTO, RELEDATE, ENDDATE, NEEDDATE)"
+             " values ('J1', 'MAKE', 'NEW', 'OWN', 'Frames', 'SO1', '2026-03-01', '2026-03-09', '2026-04-01')",
+             "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, JOBNAME, RELEDATE, NEEDDATE) values"
+             " ('J2', 'MAKE', 'RELEASED', 'OWN2', 'Doors', '2026-03-02', '2026-02-01')",
+             "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, JOBNAME, NEEDDATE) values"
+             " ('J3', 'MAKE', 'NEW', 'OWN3', 'Gates', '2026-05-01')",
+             "insert into STAGE (REFNO, JOBNO, STAGE, DESCRIPT, ISOUTSIDE, SETUPHOURS, BACKFLUSH) values"
+             " (10, 'J1', '10', 'Cutting', 'F', 1.5, 'T')",
+             "insert into STAGE (REFNO, JOBNO, STAGE, DESCRIPT, ISOUTSIDE) values (20, 'J1', '20', 'Plating', 'T')",
+             "insert into TASK (UNINO, REFNO, TASKNO, TASKTYPE, DESCRIPT) values (1, 10, 1, 'Check', 'Measure twice')",
+             "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, REFID, DESCRIPT, TYPES, INOUT, PRIMOUT, QTY, UNIT)"
+             " values (1, 'J1', 1, 'Stock', 'FRAME', 'Frame', 'Stock', 'Output', 'T', 4, 'EA')",
+             "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, REFID, DESCRIPT, TYPES, INOUT, QTY, UNIT, STAGEID)"
+             " values (101, 'J1', 2, 'Stock', 'COMP-A', 'Tube', 'Stock', 'Input', 10, 'M', '10')",
+             "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, REFID, DESCRIPT, TYPES, INOUT, QTY, UNIT)"
+             " values (102, 'J1', 3, 'Stock', 'LOOSE', 'Screws', 'Stock', 'Input', 8, 'EA')",
+             "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, REFID, DESCRIPT, TYPES, INOUT, QTY, SUPPNAME,"
+             " STAGEID) values (20, 'J1', 4, 'Descriptor', 'PLATE', 'Plating', 'SUBCON', 'Input', 4, 'SUBSUPP', '20')",
+             "insert into JOBREFERENCE (UNINO, JOBDETNO, REFERENCEID, QTY) values (1, 101, 'R1', 0)",
+             "insert into JOBREFERENCE (UNINO, JOBDETNO, REFERENCEID, QTY) values (2, 101, 'R2', 2)",
+             "insert into JOBREFERENCE (UNINO, JOBDETNO, REFERENCEID, QTY) values (3, 101, '', 5)",
+         })
+      core_test::ExecCommitted(Company(), sql);
+  }
+  void TearDown() override {
+    ui::TApplication& app = ui::Application();
+    while (app.FormCount() > 0) app.Forms(0)->Free();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    RunArgs() = {};
+    DbTest::TearDown();
+  }
+  TfrmMainTRAV* Open(const std::string& key = "") {
+    RunArgs().Key = key;
+    auto* w = ui::Create<TfrmMainTRAV>();
+    EXPECT_TRUE(w->Start());
+    return w;
+  }
+  std::vector<std::string> PrintedBy(TfrmMainTRAV* w) { return Printed(w->Report()->Lines().Report); }
+};
+
+TEST_F(Traveller, HeadingBlockFollowsStatusPegAndClassGroup) {
+  TfrmMainTRAV* w = Open("J1,J2");
+  w->chkJobDates->SetChecked(true);
+  w->chkHeaderImage->SetChecked(false);
+  w->PrintReport();
+  const std::vector<std::string> t = PrintedBy(w);
+  // J1 is NEW: its released and finish dates stay blank; its need date prints.
+  EXPECT_FALSE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 1))));
+  EXPECT_FALSE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 9))));
+  EXPECT_TRUE(Has(t, base::DateToStr(base::EncodeDate(2026, 4, 1))));
+  EXPECT_TRUE(Has(t, base::DateToStr(base::EncodeDate(2026, 3, 2))));  // J2 is released
+  // Pegged make job: the order's customer and "SO No"; unpegged: its own customer and no label.
+  EXPECT_TRUE(Has(t, "SOCUST"));
+  EXPECT_FALSE(Has(t, "OWN"));
+  EXPECT_EQ(std::count(t.begin(), t.end(), "SO No"), 1);
+  EXPECT_TRUE(Has(t, "SO1"));
+  EXPECT_TRUE(Has(t, "OWN2"));
+  EXPECT_FALSE(Has(t, "Customer PO"));
+}
+
+TEST_F(Traveller, SequencesTasksComponentsAndTheClosingBlock) {
+  TfrmMainTRAV* w = Open("J1");
+  w->chkLaborColl->SetChecked(true);
+  w->edtLaborLines->SetText("3");
+  w->PrintReport();
+  rpt::TppReport& r = w->Report()->Lines().Report;
+  const std::vector<std::string> t = Printed(r);
+  // The subcontracted sequence names its supplier and has neither cycle times nor labour boxes.
+  EXPECT_TRUE(Has(t, "Supplier"));
+  EXPECT_TRUE(Has(t, "SUBSUPP"));
+  EXPECT_EQ(std::count(t.begin(), t.end(), "Cycle Time"), 1);
+  EXPECT_TRUE(Has(t, "Standard"));
+  EXPECT_TRUE(Has(t, "1.50"));
+  EXPECT_TRUE(Has(t, "Measure twice"));
+  // Three rows of seven boxes for the in-house sequence and for the closing block.
+  EXPECT_EQ(std::count(t.begin(), t.end(), "Labor Collection"), 2);
+  EXPECT_EQ(Boxes(r), 2 * 3 * 7);
+  // A component of no sequence prints in the closing block, after every sequence; subcontract lines never.
+  ASSERT_TRUE(Has(t, "Non-Assigned"));
+  EXPECT_LT(At(t, "SUBSUPP"), At(t, "Non-Assigned"));
+  EXPECT_LT(At(t, "COMP-A"), At(t, "Non-Assigned"));
+  EXPECT_GT(At(t, "LOOSE"), At(t, "Non-Assigned"));
+  EXPECT_FALSE(Has(t, "PLATE"));
+  // A reference of quantity 0 prints alone, one of 2 with " (2)"; a blank one not at all.
+  EXPECT_TRUE(Has(t, "References:  R1,   R2 (2)"));
+  // Quantity per: the line over the primary output's 4, in the format of 2 decimals.
+  EXPECT_TRUE(Has(t, "2.50"));
+  ASSERT_EQ(w->Report()->Sequences().size(), 3u);
+  EXPECT_EQ(w->Report()->Sequences().back().Descript, "Non-Assigned");
+  EXPECT_EQ(w->Report()->Sequences().back().RefNo, 0);
+}
+
+TEST_F(Traveller, AKeyListHidesTheSelectionAndPrintsExactlyItsJobs) {
+  TfrmMainTRAV* w = Open("J1,\"J3\"");
+  EXPECT_FALSE(w->gbJobNo->Visible());
+  EXPECT_FALSE(w->gbStatus->Visible());
+  EXPECT_FALSE(w->gbJobType->Visible());
+  EXPECT_TRUE(w->gbJobsToPrint->Visible());
+  EXPECT_EQ(w->lbJobs->Items().Count(), 2);
+  w->PrintReport();
+  const std::vector<std::string> t = PrintedBy(w);
+  EXPECT_TRUE(Has(t, " Job No: J1 "));
+  EXPECT_TRUE(Has(t, " Job No: J3 "));
+  EXPECT_FALSE(Has(t, " Job No: J2 "));
+  EXPECT_EQ(ParseJobList(" \"A,1\" , B,,"), (std::vector<std::string>{"A,1", "B"}));
+  // Each job starts its own page, headed by its own title.
+  const rpt::TppPreview& preview = *w->Report()->Lines().Report.Preview();
+  ASSERT_EQ(preview.PageCount(), 2);
+  for (const auto& [page, title, name] : {std::tuple{0, " Job No: J1 ", "Frames"}, std::tuple{1, " Job No: J3 ", "Gates"}}) {
+    const std::vector<std::string> texts = preview.Pages()[page].Texts();
+    EXPECT_TRUE(Has(texts, title)) << page;
+    EXPECT_TRUE(Has(texts, name)) << page;
+  }
+}
+
+TEST_F(Traveller, ThePickDialogListsJobsOfTheCheckedStatuses) {
+  TfrmSelJob dialog(Company());
+  dialog.SetStatus(0, true);
+  dialog.LoadList();
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 2);  // J1 and J3; the sales order SO1 is left out
+  dialog.chkStatus[1]->SetChecked(true);          // reloads
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 3);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please select at least one status.", ui::mrOk);
+    dialog.chkStatus[0]->SetChecked(false);
+    dialog.chkStatus[1]->SetChecked(false);
+  }
+  EXPECT_EQ(dialog.grdJobs->DataRowCount(), 1);  // the released J2, listed before the last box was cleared
+  dialog.grdJobs->SetFocusedRow(0);
+  dialog.SelectRow();
+  EXPECT_EQ(dialog.SelectedJobNo(), "J2");
+}
+
+TEST_F(Traveller, TheMainMenuSelectionAndItsChecks) {
+  TfrmMainTRAV* w = Open();
+  EXPECT_EQ(w->edtFrom->Text(), "J1");  // the NEW job needed first (J2 is earlier but released)
+  EXPECT_FALSE(w->gbStatus->Visible());
+  w->rbSome->SetChecked(true);
+  w->edtFrom->SetText("J3");
+  w->edtThru->SetText("J1");
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "The from/thru job numbers are not logical.", ui::mrOk);
+    w->PrintReport();
+  }
+  core_test::ExecCommitted(Company(), "update JOBS set JOBSTATS = 'RELEASED'");
+  w->Free();
+  w = Open();
+  EXPECT_EQ(w->edtFrom->Text(), "");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please specify the job number.", ui::mrOk);
+  w->PrintReport();
+  EXPECT_EQ(w->Report(), nullptr);
+}
+
+TEST_F(Traveller, MoreThanTwentyJobTypesRefuseAll) {
+  for (int i = 1; i < 20; ++i)
+    core::ExecRoutineSql("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values (:T, 'Make Jobs')",
+                         {{"T", "T" + std::to_string(100 + i)}});
+  // Left out of the list: the sales orders, 'Counter' in any case, inactive ones.
+  for (const char* sql : {"insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('COUNTER', 'Make Jobs')",
+                          "insert into JOBTYPE (JOBTYPE, CLASSGROUP, ISINACTIVE) values ('OLD', 'Make Jobs', 'T')"})
+    core_test::ExecCommitted(Company(), sql);
+  {
+    TfrmMainTRAV* w = Open();
+    EXPECT_EQ(w->clbJobTypes->Items().Count(), 20);
+    w->rbAll->SetChecked(true);
+    w->PrintReport();
+    ASSERT_NE(w->Report(), nullptr);
+    const std::vector<std::string> t = PrintedBy(w);
+    EXPECT_TRUE(Has(t, " Job No: J1 "));
+    EXPECT_TRUE(Has(t, " Job No: J3 "));
+    EXPECT_FALSE(Has(t, " Job No: J2 "));  // only NEW is checked
+    w->Free();
+  }
+  core_test::ExecCommitted(Company(), "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('T121', 'Make Jobs')");
+  TfrmMainTRAV* w = Open();
+  w->rbAll->SetChecked(true);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "There are more than 20 job types.\r\nYou will not be able to select",
+                 ui::mrOk);
+  w->PrintReport();
+  EXPECT_EQ(w->Report(), nullptr);
+}
+
+TEST_F(Traveller, ALayoutSavedWithoutSequencesClearsEverySequenceOption) {
+  TfrmMainTRAV* w = Open();
+  w->chkLaborColl->SetChecked(true);
+  w->edtLaborLines->SetText("4");
+  w->chkSequences->SetChecked(false);
+  EXPECT_FALSE(w->chkTaskNotes->Enabled());
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectInput("New Layout Name", "Bare");
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "has been added", ui::mrOk);
+    w->Layouts->SaveToNew();
+  }
+  const std::string sequenceOptions[] = {"SDCycleTimes", "SDLaborColl", "SDNote", "SDTask", "SDTaskNote", "SDMat",
+                                         "SDMatQtyPer", "SDMatImage", "SDMatNote", "References", "SDMatDataColl"};
+  for (const std::string& code : sequenceOptions)
+    EXPECT_EQ(core::RoutineFirstText("select RPTSETD_SETVALUE from RPTSET_DETAIL where RPTSETD_SETCODE = :C",
+                                     {{"C", code}}),
+              "F")
+        << code;
+  EXPECT_EQ(core::RoutineFirstText("select count(*) from RPTSET_DETAIL", {}), "24");
+  EXPECT_EQ(core::RoutineFirstText(
+                "select RPTSETD_SETVALUE from RPTSET_DETAIL where RPTSETD_SETCODE = 'SDLaborLines'", {}),
+            "1");
+  // Loaded on a window with every sequence option on, it clears them all.
+  w->Free();
+  w = Open();
+  w->Layouts->cboLayout->SetItemIndex(0);
+  w->Layouts->cboLayout->OnChange(w->Layouts->cboLayout);
+  EXPECT_FALSE(w->chkSequences->Checked());
+  EXPECT_FALSE(w->chkCycleTimes->Checked());
+  EXPECT_FALSE(w->chkTasks->Checked());
+  EXPECT_FALSE(w->chkCycleTimes->Enabled());
+}
+
+}  // namespace
