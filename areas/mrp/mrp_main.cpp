@@ -13,6 +13,7 @@
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/settings/sysdef_utils.h"
@@ -189,6 +190,7 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
   DefineFields();
   BuildLayout();
   DefineColumns();
+  BuildEditing();  // before the lookups bind the columns, so they chain to the columns' own buttons
   SuppFilterLookup = ui::Create<TFrmPopDrpSuppMRPLook>(this);
   auto chosen = [this](coreui::TFrmPopDrpSQLLookup& l) {
     if (auto* s = dynamic_cast<TFrmPopDrpSuppMRPLook*>(&l)) SupplierChosen(s->GetSupplierName());
@@ -214,6 +216,13 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
     b.lookup->SetDropDownOnNoMatch(true);
     b.lookup->BindGridColumn(b.grid->ColumnByFieldName(b.field));
   }
+  // A value taken from a line lookup saves the row at once.
+  SuppLineLookup->SetAfterWriteCallback(
+      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ReloadSupplierLineCard(); });
+  MfgLineLookup->SetAfterWriteCallback(
+      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ApplyManufacturerPartNo(); PostRow(); });
+  for (TFrmPopDrpJobTypeLook* l : {JobTypeLookupCTO, JobTypeLookupND})
+    l->SetAfterWriteCallback([this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { PostRow(); });
   JobTypeLookupCTO->SetActiveOnly(true);
   JobTypeLookupND->SetActiveOnly(true);
   core::TSysDefUtils::ApplyWindowState("SCREENMRP", *this);
@@ -239,7 +248,7 @@ void TfrmMRPMain::DefineFields() {
     d.Add(f, TFieldType::ftFloat);
   for (const char* f : {"MRPPLAN_CONVERT", "SUPPQTY_OVERRIDE", "MRPPLAN_REVIEW", "MRPPLAN_GROUPNO", "DAYSLATE",
                         "DEMANDIMGIDX", "MOVEIMGIDX", "PRICETYPE", "HASSPLITS", "ERROR_CODE", "ERROR_IMGIDX",
-                        "MRPPLAN_LEADTIME", "MRPPLAN_USERLEADTIME", "MRPPLAN_SUPPPRICE_OVERRIDE", "SUPPPRICE_ORIGIN"})
+                        "MRPPLAN_LEADTIME", "MRPPLAN_USERLEADTIME", "MRPPLAN_SUPPPRICE_OVERRIDE"})
     d.Add(f, TFieldType::ftInteger);
   for (const char* f : {"MRPPLAN_JOBSTART", "MRPPLAN_JOBFINISH", "MRPPLAN_USERJOBSTART", "MRPPLAN_USERJOBFINISH",
                         "MRPPLAN_POLINEDATE", "MRPPLAN_USERPOLINEDATE", "MRPPLAN_REQUIRED", "MRPPLAN_PERIODEND"})
@@ -249,7 +258,7 @@ void TfrmMRPMain::DefineFields() {
   d.Add("UOM", TFieldType::ftString, 8);
   for (const char* f : {"MRPPLAN_SUPPLIER", "MRPPLAN_MANUFACTURER", "ITEMSTATUS", "CATEGORY", "ITEM_ORDERPOLICY_TXT",
                         "FCURRENCY", "CURSYMBOL", "SUPPUOM", "SUPPPARTNO", "MFGPARTNO", "SO_NUM", "MRPPLAN_JOBTYPE",
-                        "SUPPPRICE_CALCSTR"})
+                        "SUPPPRICE_CALCSTR", "SUPPPRICE_ORIGIN"})
     d.Add(f, TFieldType::ftString, 60);
   for (const char* f : {"MRPPLAN_NOTES", "PFORMULA", "ITEM_NOTES", "SO_NOTES"}) d.Add(f, TFieldType::ftMemo);
   memPlan_.CreateDataSet();
@@ -565,6 +574,7 @@ void TfrmMRPMain::ShowLevel() {
     SetSuppText("");
   if (ui::TComboBox* box = DisplayBox()) box->SetItemIndex(0);
   ApplyDisplayColumns();
+  SetLevelColumns();
   lblNotes->SetCaption(kind == lkPO ? "PO Line Notes" : "Job Header Notes");
   LoadPlanLines();
   if (memPlan_.IsEmpty()) {
@@ -590,7 +600,10 @@ void TfrmMRPMain::PrepareRow(double levelId) {
     db::TField& supplier = memPlan_.FieldByName("MRPPLAN_SUPPLIER");
     if (supplier.IsNull() || supplier.AsString().empty()) {
       const std::string preferred = items::TItemUtils::GetSupplier(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString());
-      if (!preferred.empty()) supplier.SetAsString(preferred);
+      if (!preferred.empty()) {
+        supplier.SetAsString(preferred);
+        ApplySupplierLineCard();
+      }
     }
     db::TField& suppQty = memPlan_.FieldByName("MRPPLAN_SUPPQTY");
     if (suppQty.IsNull()) {
@@ -602,14 +615,7 @@ void TfrmMRPMain::PrepareRow(double levelId) {
       memPlan_.FieldByName("SUPPQTY_OVERRIDE").SetAsInteger(1);
     }
   }
-  const int code = memPlan_.FieldByName("MRPPLAN_GROUPNO").AsInteger() != 0
-                       ? 0
-                       : mrp_->GetPlanErrorCode(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString(), session_.Status,
-                                                memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString(),
-                                                memPlan_.FieldByName("MRPPLAN_REVIEW").AsInteger(),
-                                                memPlan_.FieldByName("MRPPLAN_ACTQTY").AsFloat());
-  memPlan_.FieldByName("ERROR_CODE").SetAsInteger(code);
-  memPlan_.FieldByName("ERROR_IMGIDX").SetAsInteger(code != 0 ? 1 : 0);
+  CalcRowFields();
   memPlan_.Post();
 }
 
@@ -627,6 +633,8 @@ void TfrmMRPMain::LoadPlanLines(const std::string& item) {
     started = ibo.StartTransaction(mrp_->Transaction());
     memPlan_.EmptyTable();
     mrp_->LoadLevelDataset(memPlan_, session_, supplier, sortText_, DisplayMode());
+    AttachFieldHandlers();
+    formulaErrors_.clear();
     const double levelId = mrp_->CurrentLevel(session_);
     for (memPlan_.First(); !memPlan_.Eof(); memPlan_.Next()) PrepareRow(levelId);
     if (started) ibo.Commit(mrp_->Transaction());
@@ -655,8 +663,17 @@ void TfrmMRPMain::memPlan_AfterScroll() {
     SuppLineLookup->SetItem(item);
     MfgLineLookup->SetItem(item);
   }
-  memNotes->SetText(memPlan_.Active() && !memPlan_.IsEmpty() ? memPlan_.FieldByName("MRPPLAN_NOTES").AsString() : "");
+  ShowLineNotes();
   UpdateStatusBar();
+  ui::TDBGrid* g = CurrentGrid();
+  if (g && g->FocusedColumn() && g->FocusedColumn()->FieldName() == "MRPPLAN_SUPPLIER" && !item.empty())
+    rememberedSupplier_ = memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString();
+  RefreshRowState();
+  // A formula price that failed says so once for each visit of its row, not at every repaint.
+  if (!item.empty()) {
+    auto failed = formulaErrors_.find(memPlan_.FieldByName("MRPPLAN_ID").AsFloat());
+    if (failed != formulaErrors_.end()) core::ShowErrorBox(failed->second);
+  }
 }
 
 void TfrmMRPMain::UpdateStatusBar() {
