@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include "areas/mrp/mrp_launch.h"
+#include "areas/mrp/mrp_line_card_popups.h"
+#include "areas/mrp/mrp_main.h"
+#include "areas/mrp/mrp_split_job.h"
+#include "areas/mrp/tests/mrp_screen_fixture.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/lookups/form_linker.h"
+#include "testing/ui/ui_script.h"
+
+using namespace mrp;
+using testing_support::TModalScript;
+using testing_support::TScriptedDialogs;
+
+namespace {
+
+class MRPPlanEditingTest : public mrp_test::MRPScreenTest {
+ protected:
+  void SetUp() override {
+    MRPScreenTest::SetUp();
+    previousHooks_ = coreui::TVyxFormLinker::Hooks();
+  }
+  void TearDown() override {
+    coreui::TVyxFormLinker::Hooks() = previousHooks_;
+    MRPScreenTest::TearDown();
+  }
+  static TfrmMRPMain* Continue() {
+    TfrmMRPMain* form = coreui::TVyxForm::CreateSingleInstance<TfrmMRPMain>();
+    form->SetLaunchResult(lrContinue);
+    return form;
+  }
+  void Card(const std::string& item, const std::string& supplier, double multiplier, double unum) {
+    Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, UOM, XQTY) VALUES (?, ?, 'Supplier', ?, "
+         "'P-' || ?, 'BOX', ?)",
+         {unum, item, supplier, supplier, multiplier});
+  }
+  void Price(double id, const std::string& item, const std::string& supplier, double price) {
+    Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, USEFORMULA) VALUES (?, ?, ?, ?, CURRENT_DATE - 1, "
+         "'F')",
+         {id, supplier, item, price});
+  }
+  static void Type(TfrmMRPMain& f, const char* field, const std::string& text) {
+    ui::TDBGrid* g = f.CurrentGrid();
+    g->SetFocusedColumn(g->ColumnByFieldName(field));
+    g->UserEditCell(text);
+  }
+  static std::string Refusal(TfrmMRPMain& f, const char* field, const std::string& text) {
+    try {
+      Type(f, field, text);
+    } catch (const core::EVyxError& e) {
+      return e.what();
+    }
+    return {};
+  }
+  static ui::TCellDrawInfo Draw(TfrmMRPMain& f, const char* field) {
+    ui::TDBGrid* g = f.CurrentGrid();
+    return g->DrawCell(g->FocusedRow(), g->ColumnByFieldName(field));
+  }
+  double F(TfrmMRPMain& f, const char* field) { return f.memPlan_.FieldByName(field).AsFloat(); }
+  coreui::TVyxFormLinker::THooks previousHooks_;
+};
+
+TEST_F(MRPPlanEditingTest, POQtyAndSuppQtyFollowEachOtherThroughTheMultiplier) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  Card("PA", "SUPA", 12, 1);
+  Card("PA", "SUPB", 2, 2);
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  Type(*f, "MRPPLAN_ACTQTY", "10");
+  f->memPlan_.Post();
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_SUPPQTY"), 120);
+  Type(*f, "MRPPLAN_SUPPQTY", "60");
+  f->memPlan_.Post();
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_ACTQTY"), 5);
+  EXPECT_EQ(Number("SELECT MRPPLAN_ACTQTY FROM MRPPLAN WHERE MRPPLAN_ID = 1"), 5);
+  EXPECT_EQ(Number("SELECT MRPPLAN_SUPPQTY FROM MRPPLAN WHERE MRPPLAN_ID = 1"), 60);
+
+  // Another supplier: the typed supplier quantity no longer holds, it follows PO Qty.
+  f->CurrentGrid()->SetFocusedColumn(f->CurrentGrid()->ColumnByFieldName("MRPPLAN_SUPPLIER"));
+  f->memPlan_.Edit();
+  f->memPlan_.FieldByName("MRPPLAN_SUPPLIER").SetAsString("SUPB");
+  f->ReloadSupplierLineCard();
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_ACTQTY"), 5);
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_SUPPQTY"), 10);
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPUOM").AsString(), "BOX");
+  EXPECT_EQ(Text("SELECT MRPPLAN_SUPPLIER FROM MRPPLAN WHERE MRPPLAN_ID = 1"), "SUPB");
+
+  for (const auto& [text, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"abc", "\"abc\" is not a valid PO Qty"}, {"-1", "PO Qty cannot be negative"}})
+    EXPECT_EQ(Refusal(*f, "MRPPLAN_ACTQTY", text), refusal);
+  EXPECT_EQ(Refusal(*f, "MRPPLAN_ACTQTY", "2.5"), "");  // decimals are for jobs only
+}
+
+TEST_F(MRPPlanEditingTest, PricesShowTheirOriginAndAForeignSuppliersCurrency) {
+  Exec("INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('EUR', 'N', 'E', 'T')");
+  Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (2, 'EUR', 2, CURRENT_DATE - 30, NULL)");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('EUROSUP', 'Active', 'EUR')");
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanItem("PB", "P");
+  Card("PB", "EUROSUP", 1, 1);
+  Price(1, "PB", "EUROSUP", 10);
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  PlanLine(2, "PB", 0, 4, 0, "EUROSUP");
+  TfrmMRPMain* f = Continue();
+
+  ASSERT_TRUE(f->memPlan_.Locate("MRPPLAN_ID", base::Variant(1.0)));
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "NO PRICE");
+  ui::TCellDrawInfo none = Draw(*f, "MRPPLAN_SUPPPRICE");
+  EXPECT_EQ(none.FontColor, ui::clRed);
+  EXPECT_EQ(none.FontStyle, ui::fsBold);
+  EXPECT_NE(none.Text.find("0.00"), std::string::npos);
+
+  ASSERT_TRUE(f->memPlan_.Locate("MRPPLAN_ID", base::Variant(2.0)));
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Item Source");
+  ui::TCellDrawInfo foreign = Draw(*f, "MRPPLAN_SUPPPRICE");
+  EXPECT_EQ(foreign.Text.substr(0, 5), "EUR  ");
+  EXPECT_NE(foreign.Text.find("E10.00"), std::string::npos) << foreign.Text;
+  if (!foreign.Selected) EXPECT_EQ(foreign.FontColor, ui::TColor(0x008000));
+  EXPECT_DOUBLE_EQ(F(*f, "UNITPRICE"), 5);  // 10 EUR at 2 EUR to the home unit
+}
+
+TEST_F(MRPPlanEditingTest, ASplitLineHasAYellowReadOnlyJobQtyUntilTheSplitIsCancelled) {
+  InProgress(1);
+  PlanItem("M1", "M");
+  PlanLine(1, "M1", 0, 100, 0);
+  TfrmMRPMain* f = Continue();
+  EXPECT_EQ(Refusal(*f, "MRPPLAN_ACTQTY", "1.5"), "Job Qty values cannot have decimals");
+  f->memPlan_.Cancel();
+  ui::TGridColumn* qty = f->CurrentGrid()->ColumnByFieldName("MRPPLAN_ACTQTY");
+  EXPECT_FALSE(qty->ReadOnly);
+
+  TModalScript modal;
+  modal.On<TfrmMRPSplitJob>([](TfrmMRPSplitJob& s) {
+    EXPECT_DOUBLE_EQ(s.PlannedTotal(), 100);
+    s.memSplit.Edit();
+    s.memSplit.FieldByName("QTY").SetAsFloat(60);
+    s.btnAddClick();  // takes the 40 left
+    s.btnSaveClick();
+  });
+  f->mnuSplitCreateClick();
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPSPLIT WHERE MRPSPLIT_PLANID = 1"), 2);
+  EXPECT_TRUE(qty->ReadOnly);
+  EXPECT_EQ(Draw(*f, "MRPPLAN_ACTQTY").Color, ui::TColor(0x00FFFF));
+
+  f->mnuSplitCancelClick();
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPSPLIT WHERE MRPSPLIT_PLANID = 1"), 0);
+  EXPECT_FALSE(qty->ReadOnly);
+  EXPECT_EQ(Draw(*f, "MRPPLAN_ACTQTY").Color, ui::clWindow);
+}
+
+TEST_F(MRPPlanEditingTest, TickingALineWithAnInactiveSupplierShowsItsErrorsAndTakesTheTickBack) {
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('OLDSUP', 'Non-Active', 'USD')");
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "OLDSUP");
+  TfrmMRPMain* f = Continue();
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError,
+                 "This item contains the following errors:\r\n\r\nThe Supplier is inactive.\r\n\r\nThis item cannot "
+                 "be converted.",
+                 ui::mrOk);
+  f->CurrentGrid()->SetFocusedColumn(f->CurrentGrid()->ColumnByFieldName("MRPPLAN_CONVERT"));
+  f->CurrentGrid()->UserToggleCheck();
+  f->memPlan_.CheckBrowseMode();
+  EXPECT_EQ(f->memPlan_.FieldByName("MRPPLAN_CONVERT").AsInteger(), 0);
+  EXPECT_EQ(Number("SELECT MRPPLAN_CONVERT FROM MRPPLAN"), 0);
+  EXPECT_EQ(TfrmMRPMain::PlanLineErrorText(1 | 64),
+            "This item contains the following errors:\r\n\r\nThe Item ID is invalid.\r\nThe supplier currency is "
+            "invalid, inactive, or has no exchange rate.\r\n\r\nThis item cannot be converted.");
+}
+
+TEST_F(MRPPlanEditingTest, TheCTOJobQtyButtonTogglesBetweenZeroAndTheOrdersQuantity) {
+  InProgress(0);
+  PlanItem("C1", "M");
+  PlanLine(1, "C1", 0, 7, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_CTO_PLANQTY = 7");
+  TfrmMRPMain* f = Continue();
+  EXPECT_TRUE(f->CurrentGrid()->ColumnByFieldName("MRPPLAN_ACTQTY")->ReadOnly);
+  f->gridCTO_MRPPLAN_ACTQTYButtonClick();
+  EXPECT_EQ(Number("SELECT MRPPLAN_ACTQTY FROM MRPPLAN"), 0);
+  f->gridCTO_MRPPLAN_ACTQTYButtonClick();
+  EXPECT_EQ(Number("SELECT MRPPLAN_ACTQTY FROM MRPPLAN"), 7);
+}
+
+TEST_F(MRPPlanEditingTest, MovingANoActionLineDatesItFromTodayAndDisablesConvert) {
+  InProgress(1);
+  PlanItem("M1", "M");
+  PlanLine(1, "M1", 1, 0, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_USERJOBSTART = CURRENT_DATE - 20, MRPPLAN_JOBSTART = CURRENT_DATE - 20, "
+       "MRPPLAN_USERJOBDAYS = 1");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Only future requirements exist", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to add this item to the Planned Jobs list?", ui::mrYes);
+  TfrmMRPMain* f = Continue();
+  ASSERT_EQ(f->DisplayMode(), 1);
+  f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MOVEIMGIDX"));
+  EXPECT_EQ(Number("SELECT MRPPLAN_GROUPNO FROM MRPPLAN"), 0);
+  EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERJOBSTART) FROM MRPPLAN"), 0);
+  EXPECT_TRUE(f->memPlan_.IsEmpty());
+  EXPECT_FALSE(f->btnConvert->Enabled());
+}
+
+TEST_F(MRPPlanEditingTest, NotesDefaultToTheItemUntilThePlannerTypesHisOwn) {
+  InProgress(1);
+  PlanItem("M1", "M");
+  PlanLine(1, "M1", 0, 5, 0);
+  TfrmMRPMain* f = Continue();
+  EXPECT_EQ(f->memNotes->Text(), "Item ID: M1; Description: M1 part");
+  EXPECT_FALSE(f->chkNotesOverride->Checked());
+  f->memNotes->SetText("Rush this one");
+  EXPECT_TRUE(f->chkNotesOverride->Checked());
+  f->edtNotesExit();
+  EXPECT_EQ(Text("SELECT MRPPLAN_NOTES FROM MRPPLAN"), "Rush this one");
+  f->chkNotesOverride->SetChecked(false);
+  f->chkNotesOverride->Click();
+  EXPECT_TRUE(Scalar("SELECT MRPPLAN_NOTES FROM MRPPLAN").IsNull());
+  EXPECT_EQ(f->memNotes->Text(), "Item ID: M1; Description: M1 part");
+}
+
+TEST_F(MRPPlanEditingTest, AUserWithoutStockItemsGetsNoLineCardDialog) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  coreui::TVyxFormLinker::Hooks().menuItemShown = [](const std::string& name) { return name != "mnustock"; };
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
+                 ui::mrOk);
+  f->mnuSuppAddEditClick(true);  // an unscripted dialog would fail the test
+}
+
+TEST_F(MRPPlanEditingTest, TheFirstSupplierCardIsTheDefaultAndTheMultiplierMustBeAPositiveNumber) {
+  PlanItem("PA", "P");
+  ui::TOwned<TfrmMRPSupplierLineCardPopup> d(ui::Create<TfrmMRPSupplierLineCardPopup>(&ui::Application()));
+  ASSERT_TRUE(d->Setup("PA", "", "EA"));
+  EXPECT_EQ(d->Caption(), "Add Supplier Line Card");
+  EXPECT_TRUE(d->chkDefault->Checked());
+  EXPECT_FALSE(d->chkDefault->Enabled());
+  d->edtSupplier->SetText("SUPA");
+  for (const auto& [text, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"abc", "Multiplier is not a valid number."}, {"0", "Multiplier must be greater than zero."}}) {
+    d->edtMultiplier->SetText(text);
+    try {
+      d->btnSaveClick();
+      ADD_FAILURE() << text << " was taken";
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+  }
+  EXPECT_FALSE(d->Result().saved);
+}
+
+TEST_F(MRPPlanEditingTest, ASupplierWhoseCurrencyHasNoRateCannotBeChosen) {
+  Exec("INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('GBP', 'N', 'L', 'T')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('NORATE', 'Active', 'GBP')");
+  PlanItem("PA", "P");
+  Card("PA", "SUPA", 1, 1);
+  ui::TOwned<TfrmMRPSupplierLineCardPopup> d(ui::Create<TfrmMRPSupplierLineCardPopup>(&ui::Application()));
+  ASSERT_TRUE(d->Setup("PA", "", "EA"));
+  EXPECT_FALSE(d->chkDefault->Checked());  // the item has a card already
+  EXPECT_TRUE(d->chkDefault->Enabled());
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the supplier:", ui::mrOk);
+  d->edtSupplier->SetText("NORATE");  // the typed name is found in the lookup and chosen
+  EXPECT_TRUE(dialogs.WasShown("does not have a current exchange rate"));
+  EXPECT_EQ(d->edtSupplier->Text(), "");
+}
+
+}  // namespace
