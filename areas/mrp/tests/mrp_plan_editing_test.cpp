@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "areas/mrp/mrp_day_popups.h"
 #include "areas/mrp/mrp_launch.h"
 #include "areas/mrp/mrp_line_card_popups.h"
 #include "areas/mrp/mrp_main.h"
@@ -267,6 +268,106 @@ TEST_F(MRPPlanEditingTest, ASupplierWhoseCurrencyHasNoRateCannotBeChosen) {
   d->edtSupplier->SetText("NORATE");  // the typed name is found in the lookup and chosen
   EXPECT_TRUE(dialogs.WasShown("does not have a current exchange rate"));
   EXPECT_EQ(d->edtSupplier->Text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, AFormulaThatFailsPricesZeroAndSaysSoOncePerVisitOfItsRow) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanItem("PB", "P");
+  Card("PA", "SUPA", 1, 1);
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, USEFORMULA, PFORMULA) VALUES (1, 'SUPA', 'PA', 0, "
+       "CURRENT_DATE - 1, 'T', '((')");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  PlanLine(2, "PB", 0, 4, 0, "SUPA");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error during formula price calculation:", ui::mrOk);
+  TfrmMRPMain* f = Continue();
+  ASSERT_EQ(f->CurrentItem(), "PA");
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Formula");
+  EXPECT_DOUBLE_EQ(F(*f, "SUPPPRICE_CALC"), 0);
+  for (int i = 0; i < 3; ++i) Draw(*f, "MRPPLAN_SUPPPRICE");  // repaints ask nothing
+  f->memPlan_.Next();
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Error during formula price calculation:", ui::mrOk);
+  f->memPlan_.First();
+}
+
+TEST_F(MRPPlanEditingTest, RaisedLeadDaysAskFirstAndMayBecomeTheItemsSetting) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  Exec("UPDATE MRPPLAN SET MRPPLAN_LEADTIME = 5, MRPPLAN_USERLEADTIME = 5");
+  TfrmMRPMain* f = Continue();
+  TModalScript modal;
+  modal.On<TfrmMRPLeadDaysPopup>([](TfrmMRPLeadDaysPopup& d) {
+    d.edtLeadDays->SetValue(8);
+    d.btnOK->Click();
+  });
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Increasing the Lead Days may cause the Due Date to exceed",
+                 ui::mrNo);
+  f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MRPPLAN_USERLEADTIME"));
+  EXPECT_EQ(Number("SELECT MRPPLAN_USERLEADTIME FROM MRPPLAN"), 5);
+
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to increase the Lead Days allocation?",
+                 ui::mrYes);
+  f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MRPPLAN_USERLEADTIME"));
+  EXPECT_EQ(Number("SELECT MRPPLAN_USERLEADTIME FROM MRPPLAN"), 8);
+  EXPECT_EQ(Number("SELECT LEADTIME FROM ITEM WHERE ITEMCODE = 'PA'"), 8);
+}
+
+TEST_F(MRPPlanEditingTest, AnAddedSupplierCardIsSavedAndTakenByTheLine) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  TModalScript modal;
+  modal.On<TfrmMRPSupplierLineCardPopup>([](TfrmMRPSupplierLineCardPopup& d) {
+    d.edtSupplier->SetText("SUPB");
+    d.edtMultiplier->SetText("6");
+    d.edtUM->SetText("CASE");
+    d.edtPrice->SetText("12");
+    d.btnSaveClick();
+  });
+  f->memPlan_.Edit();
+  f->memPlan_.FieldByName("MRPPLAN_SUPPQTY").SetAsFloat(0);
+  f->memPlan_.Cancel();
+  f->mnuSuppAddEditClick(true);
+  EXPECT_EQ(Text("SELECT MRPPLAN_SUPPLIER FROM MRPPLAN"), "SUPB");
+  EXPECT_EQ(Number("SELECT XQTY FROM XITEMCODES WHERE CORSNAME = 'SUPB' AND LINKCODE = 'PA'"), 6);
+  EXPECT_EQ(Number("SELECT FIXPRICE FROM SUPPITEM WHERE ASUPP = 'SUPB' AND AITEM = 'PA'"), 12);
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_SUPPQTY"), 24);
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Item Source");
+}
+
+TEST_F(MRPPlanEditingTest, AManufacturerCardNeedsAManufacturerThatTheItemDoesNotHaveYet) {
+  PlanItem("PA", "P");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (1, 'PA', 'Manufacturer', 'ACME', "
+       "'A-1')");
+  {
+  ui::TOwned<TfrmMRPMfgrLineCardPopup> d(ui::Create<TfrmMRPMfgrLineCardPopup>(&ui::Application()));
+  d->Setup("PA", "");
+  EXPECT_EQ(d->Caption(), "Add Manufacturer Line Card");
+  EXPECT_FALSE(d->chkDefault->Checked());
+  for (const auto& [name, refusal] : std::vector<std::pair<std::string, std::string>>{
+           {"", "A Manufacturer must be specified."}, {"ACME", "This Manufacturer has already been assigned to this Item."}}) {
+    d->edtManufacturer->SetText(name);
+    try {
+      d->btnSaveClick();
+      ADD_FAILURE() << name << " was taken";
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(std::string(e.what()), refusal);
+    }
+  }
+  }
+  ui::TOwned<TfrmMRPMfgrLineCardPopup> edit(ui::Create<TfrmMRPMfgrLineCardPopup>(&ui::Application()));
+  edit->Setup("PA", "ACME");
+  EXPECT_EQ(edit->Caption(), "Edit Manufacturer Line Card");
+  EXPECT_EQ(edit->edtPartNo->Text(), "A-1");
+  EXPECT_FALSE(edit->edtManufacturer->Enabled());
 }
 
 }  // namespace
