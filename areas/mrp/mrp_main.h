@@ -83,6 +83,7 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void ShowPlanLineErrors();
   void grid_Click();
   void grid_MouseDown(int x, int y);
+  void grid_MouseMove(ui::TDBGrid& grid, int x, int y);
   void grid_ChangeColumn();
   void grid_MRPPLAN_CONVERTToggleClick();
   void gridCTO_MRPPLAN_ACTQTYButtonClick();

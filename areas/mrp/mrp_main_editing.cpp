@@ -120,6 +120,8 @@ void TfrmMRPMain::BuildEditing() {
         c->UncheckedValue = "0";
       }
   }
+  for (ui::TDBGrid* g : {gridND_, gridPO_})
+    g->OnMouseMove = [this, g](ui::TComponent*, ui::TShiftState, int x, int y) { grid_MouseMove(*g, x, y); };
   gridPO_->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
     if (button == ui::TMouseButton::mbLeft) grid_MouseDown(x, y);
   };
@@ -382,6 +384,10 @@ void TfrmMRPMain::grid_Click() {
     PostRow();
   } else if (field == "MRPPLAN_USERLEADTIME") {
     TfrmMRPLeadDays::ShowLeadDays(item);
+  } else if (field == "MRPPLAN_PERIODEND") {
+    coreui::TVyxFormLinker::ShowStockStatus(item, 0, 1, 0);
+  } else if (field == "DEMANDIMGIDX") {
+    coreui::TVyxFormLinker::ShowStockStatus(item, 2, 1, Float(memPlan_, "MRPPLAN_ID"));
   } else if (field == "MRPPLAN_REVIEW") {
     const int review = Int(memPlan_, "MRPPLAN_REVIEW");
     if (review == 0) return;
@@ -424,6 +430,16 @@ void TfrmMRPMain::grid_ChangeColumn() {
       !memPlan_.IsEmpty())
     rememberedSupplier_ = Str(memPlan_, "MRPPLAN_SUPPLIER");
   RefreshRowState();
+}
+
+void TfrmMRPMain::grid_MouseMove(ui::TDBGrid& grid, int x, int y) {
+  int row = -1;
+  ui::TGridColumn* column = nullptr;
+  const bool overMove = grid.CellAt(x, y, row, column) && column && column->FieldName() == "MOVEIMGIDX";
+  grid.SetCursor(overMove ? ui::crHandPoint : ui::crDefault);
+  grid.ShowHint = overMove;
+  grid.SetHint(!overMove ? std::string()
+                         : &grid == gridPO_ ? "Move to Planned POs list" : "Move to Planned Job list");
 }
 
 void TfrmMRPMain::grid_MouseDown(int x, int y) {

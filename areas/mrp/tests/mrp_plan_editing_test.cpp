@@ -197,6 +197,14 @@ TEST_F(MRPPlanEditingTest, MovingANoActionLineDatesItFromTodayAndDisablesConvert
   dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to add this item to the Planned Jobs list?", ui::mrYes);
   TfrmMRPMain* f = Continue();
   ASSERT_EQ(f->DisplayMode(), 1);
+  ui::TDBGrid* g = f->CurrentGrid();
+  const ui::TRect move = g->CellRect(0, g->ColumnByFieldName("MOVEIMGIDX"));
+  g->UserMouseMove(0, move.Left + 2, move.Top + 2);
+  EXPECT_EQ(g->Cursor(), ui::crHandPoint);
+  EXPECT_EQ(g->Hint(), "Move to Planned Job list");
+  const ui::TRect item = g->CellRect(0, g->ColumnByFieldName("MRPPLAN_ITEMID"));
+  g->UserMouseMove(0, item.Left + 2, item.Top + 2);
+  EXPECT_EQ(g->Cursor(), ui::crDefault);
   f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MOVEIMGIDX"));
   EXPECT_EQ(Number("SELECT MRPPLAN_GROUPNO FROM MRPPLAN"), 0);
   EXPECT_EQ(Number("SELECT DATEDIFF(DAY FROM CURRENT_DATE TO MRPPLAN_USERJOBSTART) FROM MRPPLAN"), 0);
@@ -368,6 +376,50 @@ TEST_F(MRPPlanEditingTest, AManufacturerCardNeedsAManufacturerThatTheItemDoesNot
   EXPECT_EQ(edit->Caption(), "Edit Manufacturer Line Card");
   EXPECT_EQ(edit->edtPartNo->Text(), "A-1");
   EXPECT_FALSE(edit->edtManufacturer->Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, OnlyTheRightEdgeOfASuppPriceCellOpensThePriceDialog) {
+  InProgress(2);
+  PlanItem("PA", "P");
+  Card("PA", "SUPA", 1, 1);
+  Price(1, "PA", "SUPA", 3);
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  ui::TDBGrid* g = f->CurrentGrid();
+  const ui::TRect cell = g->CellRect(0, g->ColumnByFieldName("MRPPLAN_SUPPPRICE"));
+  int opened = 0;
+  TModalScript modal;
+  modal.On<TfrmMRPSupplierLineCardPopup>([&](TfrmMRPSupplierLineCardPopup& d) {
+    ++opened;
+    EXPECT_EQ(d.Caption(), "Edit Supplier Line Card");
+    EXPECT_TRUE(d.PriceEntry());
+    EXPECT_EQ(d.edtPrice->Text(), "3");
+    d.edtPrice->SetText("4.5");
+    d.btnSaveClick();
+  });
+  g->UserMouseDown(ui::TMouseButton::mbLeft, 0, cell.Left + 3, cell.Top + 3);
+  EXPECT_EQ(opened, 0);
+  g->UserMouseDown(ui::TMouseButton::mbLeft, 0, cell.Right - 5, cell.Top + 3);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Number("SELECT FIXPRICE FROM SUPPITEM WHERE ID = (SELECT MAX(ID) FROM SUPPITEM)"), 4.5);
+  EXPECT_DOUBLE_EQ(F(*f, "SUPPPRICE_CALC"), 4.5);
+
+  // With the price overridden the cell is typed into instead.
+  g->SetFocusedColumn(g->ColumnByFieldName("MRPPLAN_SUPPPRICE_OVERRIDE"));
+  g->UserToggleCheck();
+  EXPECT_FALSE(g->ColumnByFieldName("MRPPLAN_SUPPPRICE")->ReadOnly);
+  g->UserMouseDown(ui::TMouseButton::mbLeft, 0, cell.Right - 5, cell.Top + 3);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Refusal(*f, "MRPPLAN_SUPPPRICE", "-1"), "Supplier Price cannot be less than zero");
+  EXPECT_EQ(Refusal(*f, "MRPPLAN_SUPPPRICE", "x"), "\"x\" is not a valid Supplier Price");
+  Type(*f, "MRPPLAN_SUPPPRICE", "2");
+  f->memPlan_.Post();
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Override");
+  EXPECT_EQ(Number("SELECT MRPPLAN_SUPPPRICE FROM MRPPLAN"), 2);
 }
 
 }  // namespace
