@@ -4,6 +4,7 @@
 
 #include "areas/items/master/item_settings.h"
 #include "areas/items/master/item_utils.h"
+#include "areas/mrp/mrp_controls.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/ledger/fx_utils.h"
@@ -75,12 +76,9 @@ TfrmMRPSupplierLineCardPopup::TfrmMRPSupplierLineCardPopup(ui::TComponent* owner
 
   SuppLookup = ui::Create<coreui::TFrmPopDrpSuppActiveOnly>(this);
   SuppLookup->SetDropDownOnNoMatch(true);
-  auto chosen = [this](coreui::TFrmPopDrpSQLLookup& l) {
+  BindLookupChoice(SuppLookup, edtSupplier, [this](coreui::TFrmPopDrpSQLLookup& l) {
     SupplierChosen(dynamic_cast<coreui::TFrmPopDrpSuppActiveOnly&>(l).GetSupplierName());
-  };
-  SuppLookup->BindControl(
-      edtSupplier, [chosen](coreui::TFrmPopDrpSQLLookup& l, bool found) { if (found) chosen(l); },
-      [chosen](coreui::TFrmPopDrpSQLLookup& l, uint8_t result) { if (result == ui::mrOk) chosen(l); });
+  });
 }
 
 void TfrmMRPSupplierLineCardPopup::NewCardDefaults() {
@@ -277,12 +275,9 @@ TfrmMRPMfgrLineCardPopup::TfrmMRPMfgrLineCardPopup(ui::TComponent* owner) : ui::
   btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
   MfgLookup = ui::Create<coreui::TFrmPopDrpMfgLook>(this);
   MfgLookup->SetDropDownOnNoMatch(true);
-  auto chosen = [this](coreui::TFrmPopDrpSQLLookup& l) {
+  BindLookupChoice(MfgLookup, edtManufacturer, [this](coreui::TFrmPopDrpSQLLookup& l) {
     ManufacturerChosen(dynamic_cast<coreui::TFrmPopDrpMfgLook&>(l).GetManufacturerName());
-  };
-  MfgLookup->BindControl(
-      edtManufacturer, [chosen](coreui::TFrmPopDrpSQLLookup& l, bool found) { if (found) chosen(l); },
-      [chosen](coreui::TFrmPopDrpSQLLookup& l, uint8_t result) { if (result == ui::mrOk) chosen(l); });
+  });
 }
 
 void TfrmMRPMfgrLineCardPopup::NewCardDefaults() {

@@ -5,6 +5,7 @@
 
 #include "areas/items/master/item_utils.h"
 #include "areas/mrp/mrp_activation_wiz.h"
+#include "areas/mrp/mrp_controls.h"
 #include "areas/mrp/mrp_launch.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/startup/login_utils.h"
@@ -192,12 +193,9 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
   DefineColumns();
   BuildEditing();  // before the lookups bind the columns, so they chain to the columns' own buttons
   SuppFilterLookup = ui::Create<TFrmPopDrpSuppMRPLook>(this);
-  auto chosen = [this](coreui::TFrmPopDrpSQLLookup& l) {
+  BindLookupChoice(SuppFilterLookup, edtSupp, [this](coreui::TFrmPopDrpSQLLookup& l) {
     if (auto* s = dynamic_cast<TFrmPopDrpSuppMRPLook*>(&l)) SupplierChosen(s->GetSupplierName());
-  };
-  SuppFilterLookup->BindControl(
-      edtSupp, [chosen](coreui::TFrmPopDrpSQLLookup& l, bool found) { if (found) chosen(l); },
-      [chosen](coreui::TFrmPopDrpSQLLookup& l, uint8_t result) { if (result == ui::mrOk) chosen(l); });
+  });
   SuppFilterLookup->SetDropDownOnNoMatch(true);
   SuppLineLookup = ui::Create<TFrmPopDrpSuppMRPLineLook>(this);
   MfgLineLookup = ui::Create<TFrmPopDrpMfgMRPLineLook>(this);

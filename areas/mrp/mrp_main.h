@@ -160,6 +160,7 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void AttachFieldHandlers();
   void EditRow();
   void PostRow();  // saved through the engine
+  void ClearAndPost(const char* field);
   template <class F>
   void Quietly(F&& f);  // with the guard set: the screen's own rewrites are not saved
   bool UserMayEdit(const std::string& menuItem);

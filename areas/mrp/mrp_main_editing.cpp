@@ -571,9 +571,11 @@ void TfrmMRPMain::SuppPriceButtonClick() {
   ReloadSupplierLineCard();
 }
 
-void TfrmMRPMain::mnuSuppClearClick() {
+void TfrmMRPMain::mnuSuppClearClick() { ClearAndPost("MRPPLAN_SUPPLIER"); }
+
+void TfrmMRPMain::ClearAndPost(const char* field) {
   EditRow();
-  memPlan_.FieldByName("MRPPLAN_SUPPLIER").SetAsString("");
+  memPlan_.FieldByName(field).SetAsString("");
   PostRow();
 }
 
@@ -643,11 +645,7 @@ void TfrmMRPMain::mnuMfgAddEditClick(bool add) {
   ApplyManufacturerPartNo();
 }
 
-void TfrmMRPMain::mnuMfgClearClick() {
-  EditRow();
-  memPlan_.FieldByName("MRPPLAN_MANUFACTURER").SetAsString("");
-  PostRow();
-}
+void TfrmMRPMain::mnuMfgClearClick() { ClearAndPost("MRPPLAN_MANUFACTURER"); }
 
 void TfrmMRPMain::ApplyManufacturerPartNo() {
   if (memPlan_.IsEmpty()) return;
