@@ -10,6 +10,7 @@
 #include "areas/mrp/mrp_main.h"
 #include "areas/mrp/mrp_review.h"
 #include "areas/mrp/mrp_split_job.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -148,6 +149,9 @@ void TfrmMRPMain::BuildEditing() {
   gridPO_->ColumnByFieldName("MRPPLAN_MANUFACTURER")->OnButtonClick = [this](ui::TGridColumn&, int index) {
     if (index == 1) gridPO_MRPPLAN_MANUFACTURERButtonClick();
   };
+  for (const auto& [field, width] : {std::pair<const char*, int>{"DESCRIPT", 140}, {"MRPPLAN_SUPPLIER", 110},
+                                     {"MRPPLAN_SUPPPRICE", 120}, {"SUPPPRICE_ORIGIN", 80}, {"UNITPRICE", 80}})
+    if (ui::TGridColumn* c = gridPO_->ColumnByFieldName(field)) c->SetWidth(width);
   chkNotesOverride->OnClick = [this](ui::TComponent*) { chkOverrideNotesClick(); };
   memNotes->OnChange = [this](ui::TComponent*) { edtNotesChange(); };
   memNotes->OnExit = [this](ui::TComponent*) { edtNotesExit(); };
@@ -278,6 +282,7 @@ void TfrmMRPMain::CalcRowFields() {
   if (LevelKind() != lkPO) return;
 
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  if (homeCurrency_.empty()) homeCurrency_ = core::TFXUtils::GetDefaultCurrencyCode();
   const double planId = Float(memPlan_, "MRPPLAN_ID");
   formulaErrors_.erase(planId);
   const double rate = Float(memPlan_, "CURRATE") != 0 ? Float(memPlan_, "CURRATE") : 1;
@@ -749,10 +754,13 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
     const base::Variant v = info.ValueOf(f);
     return v.IsNull() ? std::string() : v.AsString();
   };
+  // The focused row is drawn in the selection's colours as well.
+  const bool selected = info.Selected || info.Row == grid.FocusedRow();
   auto colour = [&](ui::TColor c, bool keepSelected) {
-    if (!info.Selected || keepSelected) info.FontColor = c;
+    if (!selected || keepSelected) info.FontColor = c;
   };
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  const ui::TColor selectedColor = info.Color;
   for (const char* f : kShadedFields)
     if (field == f) info.Color = kReadOnlyShade;
   if ((field == "MRPPLAN_SUPPLIER" || field == "MRPPLAN_MANUFACTURER") && kind != lkPO) info.Color = kReadOnlyShade;
@@ -762,7 +770,7 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
 
   if (field == "MRPPLAN_ITEMID" && planned && planQty == 0) {
     info.FontStyle = ui::fsBold;
-    info.FontColor = info.Selected ? ui::clWhite : ui::clRed;
+    info.FontColor = selected ? ui::clWhite : ui::clRed;
   } else if (field == "ITEM_ORDERPOLICY_TXT" && kind == lkPO && planned && planQty == 0) {
     info.Text = "Manual";
     info.FontStyle = ui::fsBold;
@@ -832,12 +840,12 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
     }
   } else if (field == "SUPPPRICE_ORIGIN" && text("SUPPPRICE_ORIGIN") == "Expired") {
     info.FontStyle = ui::fsBold;
-    info.FontColor = info.Selected ? ui::clWhite : ui::clRed;
+    info.FontColor = selected ? ui::clWhite : ui::clRed;
   }
   if (kind == lkPO && (field == "MRPPLAN_SUPPLIER" || field == "MRPPLAN_MANUFACTURER" || field == "MRPPLAN_SUPPQTY" ||
                        field == "MRPPLAN_SUPPPRICE_OVERRIDE"))
     info.Color = planned ? ui::clWindow : kReadOnlyShade;
-  (void)grid;
+  if (selected) info.Color = selectedColor;  // a selected cell keeps the selection's background
 }
 
 }  // namespace mrp

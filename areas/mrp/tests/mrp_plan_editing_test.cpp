@@ -58,6 +58,13 @@ class MRPPlanEditingTest : public mrp_test::MRPScreenTest {
     ui::TDBGrid* g = f.CurrentGrid();
     return g->DrawCell(g->FocusedRow(), g->ColumnByFieldName(field));
   }
+  // A row as drawn while another one is selected.
+  static ui::TCellDrawInfo DrawUnselected(TfrmMRPMain& f, int row, const char* field) {
+    ui::TDBGrid* g = f.CurrentGrid();
+    EXPECT_NE(row, g->FocusedRow());
+    ui::TCellDrawInfo info = g->DrawCell(row, g->ColumnByFieldName(field));
+    return info;
+  }
   double F(TfrmMRPMain& f, const char* field) { return f.memPlan_.FieldByName(field).AsFloat(); }
   coreui::TVyxFormLinker::THooks previousHooks_;
 };
@@ -109,24 +116,28 @@ TEST_F(MRPPlanEditingTest, PricesShowTheirOriginAndAForeignSuppliersCurrency) {
 
   ASSERT_TRUE(f->memPlan_.Locate("MRPPLAN_ID", base::Variant(1.0)));
   EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "NO PRICE");
-  ui::TCellDrawInfo none = Draw(*f, "MRPPLAN_SUPPPRICE");
+  ui::TCellDrawInfo none = Draw(*f, "MRPPLAN_SUPPPRICE");  // red bold even when selected
   EXPECT_EQ(none.FontColor, ui::clRed);
   EXPECT_EQ(none.FontStyle, ui::fsBold);
-  EXPECT_NE(none.Text.find("0.00"), std::string::npos);
+  EXPECT_EQ(none.Text, "$0.0000");  // unit-cost decimals; the home currency has no prefix
 
   ASSERT_TRUE(f->memPlan_.Locate("MRPPLAN_ID", base::Variant(2.0)));
   EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Item Source");
-  ui::TCellDrawInfo foreign = Draw(*f, "MRPPLAN_SUPPPRICE");
+  f->memPlan_.First();
+  ui::TCellDrawInfo foreign = DrawUnselected(*f, 1, "MRPPLAN_SUPPPRICE");
   EXPECT_EQ(foreign.Text.substr(0, 5), "EUR  ");
   EXPECT_NE(foreign.Text.find("E10.00"), std::string::npos) << foreign.Text;
-  if (!foreign.Selected) EXPECT_EQ(foreign.FontColor, ui::TColor(0x008000));
+  EXPECT_EQ(foreign.FontColor, ui::TColor(0x008000));
+  f->memPlan_.Last();
   EXPECT_DOUBLE_EQ(F(*f, "UNITPRICE"), 5);  // 10 EUR at 2 EUR to the home unit
 }
 
 TEST_F(MRPPlanEditingTest, ASplitLineHasAYellowReadOnlyJobQtyUntilTheSplitIsCancelled) {
   InProgress(1);
   PlanItem("M1", "M");
+  PlanItem("M2", "M");
   PlanLine(1, "M1", 0, 100, 0);
+  PlanLine(2, "M2", 0, 100, 0);
   TfrmMRPMain* f = Continue();
   EXPECT_EQ(Refusal(*f, "MRPPLAN_ACTQTY", "1.5"), "Job Qty values cannot have decimals");
   f->memPlan_.Cancel();
@@ -144,12 +155,17 @@ TEST_F(MRPPlanEditingTest, ASplitLineHasAYellowReadOnlyJobQtyUntilTheSplitIsCanc
   f->mnuSplitCreateClick();
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPSPLIT WHERE MRPSPLIT_PLANID = 1"), 2);
   EXPECT_TRUE(qty->ReadOnly);
-  EXPECT_EQ(Draw(*f, "MRPPLAN_ACTQTY").Color, ui::TColor(0x00FFFF));
+  f->memPlan_.Next();
+  EXPECT_FALSE(qty->ReadOnly);  // the other line has no split
+  EXPECT_EQ(DrawUnselected(*f, 0, "MRPPLAN_ACTQTY").Color, ui::TColor(0x00FFFF));
+  EXPECT_EQ(DrawUnselected(*f, 0, "MRPPLAN_ITEMID").Color, ui::TColor(0xE9ECED));
 
+  f->memPlan_.First();
   f->mnuSplitCancelClick();
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPSPLIT WHERE MRPSPLIT_PLANID = 1"), 0);
   EXPECT_FALSE(qty->ReadOnly);
-  EXPECT_EQ(Draw(*f, "MRPPLAN_ACTQTY").Color, ui::clWindow);
+  f->memPlan_.Next();
+  EXPECT_EQ(DrawUnselected(*f, 0, "MRPPLAN_ACTQTY").Color, ui::clWindow);
 }
 
 TEST_F(MRPPlanEditingTest, TickingALineWithAnInactiveSupplierShowsItsErrorsAndTakesTheTickBack) {
@@ -420,6 +436,28 @@ TEST_F(MRPPlanEditingTest, OnlyTheRightEdgeOfASuppPriceCellOpensThePriceDialog) 
   f->memPlan_.Post();
   EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Override");
   EXPECT_EQ(Number("SELECT MRPPLAN_SUPPPRICE FROM MRPPLAN"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, ReducedJobDaysAreSavedWithTheLine) {
+  InProgress(1);
+  PlanItem("M1", "M");
+  PlanLine(1, "M1", 0, 5, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_JOBDAYS = 4, MRPPLAN_USERJOBDAYS = 4");
+  TfrmMRPMain* f = Continue();
+  TModalScript modal;
+  modal.On<TfrmMRPJobDaysPopup>([](TfrmMRPJobDaysPopup& d) {
+    EXPECT_EQ(d.edtJobDays->Text(), "4");
+    d.edtJobDays->SetText("2");
+    d.btnOK->Click();
+  });
+  f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MRPPLAN_USERJOBDAYS"));
+  EXPECT_EQ(Number("SELECT MRPPLAN_USERJOBDAYS FROM MRPPLAN"), 2);
+  ui::TCellDrawInfo days = Draw(*f, "MRPPLAN_USERJOBDAYS");
+  EXPECT_EQ(days.FontStyle, ui::fsBold);  // below the allocation
 }
 
 }  // namespace
