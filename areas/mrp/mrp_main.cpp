@@ -218,7 +218,7 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
   SuppLineLookup->SetAfterWriteCallback(
       [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ReloadSupplierLineCard(); });
   MfgLineLookup->SetAfterWriteCallback(
-      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ApplyManufacturerPartNo(); PostRow(); });
+      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ManufacturerChosen(); });
   for (TFrmPopDrpJobTypeLook* l : {JobTypeLookupCTO, JobTypeLookupND})
     l->SetAfterWriteCallback([this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { PostRow(); });
   JobTypeLookupCTO->SetActiveOnly(true);

@@ -101,7 +101,8 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void gridPO_MRPPLAN_SUPPPRICE_OVERRIDEToggleClick();
   void ApplySupplierLineCard();
   void ReloadSupplierLineCard();
-  void ApplyManufacturerPartNo();
+  void ApplyManufacturerPartNo();  // not saved
+  void ManufacturerChosen();       // from the column's lookup
   std::string DefaultLineNotes();
   void ShowLineNotes();
   void SaveLineNotes();
@@ -161,6 +162,7 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void EditRow();
   void PostRow();  // saved through the engine
   void ClearAndPost(const char* field);
+  void SetManufacturerPartNo();
   template <class F>
   void Quietly(F&& f);  // with the guard set: the screen's own rewrites are not saved
   bool UserMayEdit(const std::string& menuItem);

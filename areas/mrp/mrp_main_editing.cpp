@@ -652,14 +652,24 @@ void TfrmMRPMain::mnuMfgAddEditClick(bool add) {
 
 void TfrmMRPMain::mnuMfgClearClick() { ClearAndPost("MRPPLAN_MANUFACTURER"); }
 
-void TfrmMRPMain::ApplyManufacturerPartNo() {
-  if (memPlan_.IsEmpty()) return;
+void TfrmMRPMain::SetManufacturerPartNo() {
   Quietly([this] {
     EditRow();
     memPlan_.FieldByName("MFGPARTNO")
         .SetAsString(items::TItemUtils::GetManufacturerPartNo(CurrentItem(), Str(memPlan_, "MRPPLAN_MANUFACTURER")));
-    PostRow();
   });
+}
+
+void TfrmMRPMain::ApplyManufacturerPartNo() {
+  if (memPlan_.IsEmpty()) return;
+  SetManufacturerPartNo();
+  Quietly([this] { PostRow(); });
+}
+
+void TfrmMRPMain::ManufacturerChosen() {
+  if (memPlan_.IsEmpty()) return;
+  SetManufacturerPartNo();
+  PostRow();  // the chosen manufacturer is saved at once
 }
 
 void TfrmMRPMain::gridPO_MRPPLAN_SUPPPRICE_OVERRIDEToggleClick() {

@@ -4,10 +4,12 @@
 #include "areas/mrp/mrp_launch.h"
 #include "areas/mrp/mrp_line_card_popups.h"
 #include "areas/mrp/mrp_main.h"
+#include "areas/mrp/mrp_review.h"
 #include "areas/mrp/mrp_split_job.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/popdrp_intfc.h"
 #include "testing/ui/ui_script.h"
 
 using namespace mrp;
@@ -458,6 +460,98 @@ TEST_F(MRPPlanEditingTest, ReducedJobDaysAreSavedWithTheLine) {
   EXPECT_EQ(Number("SELECT MRPPLAN_USERJOBDAYS FROM MRPPLAN"), 2);
   ui::TCellDrawInfo days = Draw(*f, "MRPPLAN_USERJOBDAYS");
   EXPECT_EQ(days.FontStyle, ui::fsBold);  // below the allocation
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, AManufacturerTakenFromTheLookupIsSavedWithItsPartNumber) {
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (1, 'PA', 'Manufacturer', 'ACME', "
+       "'A-1')");
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  ui::TGridColumn* column = f->CurrentGrid()->ColumnByFieldName("MRPPLAN_MANUFACTURER");
+  f->memPlan_.Edit();
+  db::TField& field = f->memPlan_.FieldByName("MRPPLAN_MANUFACTURER");
+  field.SetAsString("ACME");
+  f->MfgLineLookup->Binding()->AfterWrite(*f->MfgLineLookup, *column, field);  // as the lookup does on a choice
+  EXPECT_FALSE(f->memPlan_.IsEditing());
+  EXPECT_EQ(f->memPlan_.FieldByName("MFGPARTNO").AsString(), "A-1");
+  EXPECT_EQ(Text("SELECT MRPPLAN_MANUFACTURER FROM MRPPLAN"), "ACME");
+
+  f->mnuMfgClearClick();
+  EXPECT_TRUE(Scalar("SELECT MRPPLAN_MANUFACTURER FROM MRPPLAN").IsNull());
+  EXPECT_EQ(f->memPlan_.FieldByName("MFGPARTNO").AsString(), "");
+}
+
+TEST_F(MRPPlanEditingTest, AFormulaLineCardShowsFormulaAndIsSavedWithoutAPrice) {
+  PlanItem("PA", "P");
+  Card("PA", "SUPA", 1, 1);
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, USEFORMULA, PFORMULA) VALUES (1, 'SUPA', 'PA', 0, "
+       "CURRENT_DATE - 1, 'T', 'COST * 2')");
+  TModalScript modal;
+  modal.On<TfrmMRPSupplierLineCardPopup>([](TfrmMRPSupplierLineCardPopup& d) {
+    EXPECT_EQ(d.Caption(), "Edit Supplier Line Card");
+    EXPECT_TRUE(d.edtFormula->Visible());
+    EXPECT_EQ(d.edtFormula->Text(), "Formula");
+    EXPECT_FALSE(d.edtPrice->Visible());
+    EXPECT_FALSE(d.edtSupplier->Enabled());
+    d.btnSaveClick();
+  });
+  TMRPSupplierLineCard card;
+  TfrmMRPSupplierLineCardPopup::EditLineCard("PA", "SUPA", card, "EA");
+  EXPECT_TRUE(card.saved);
+  EXPECT_FALSE(card.priceEntered);
+
+  // A supplier without a card for the item has nothing to edit.
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Supplier Line Card was not found.", ui::mrOk);
+  TfrmMRPSupplierLineCardPopup::EditLineCard("PA", "SUPB", card, "EA");
+  EXPECT_FALSE(card.saved);
+}
+
+TEST_F(MRPPlanEditingTest, AConfirmedReviewMarksThePendingLineReviewed) {
+  InProgress(1);
+  PlanItem("M1", "M");
+  PlanLine(1, "M1", 0, 5, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_REVIEW = 1");
+  TfrmMRPMain* f = Continue();
+  TModalScript modal;
+  modal.On<TfrmMRPReview>([](TfrmMRPReview& r) { r.btnYes->Click(); });
+  f->CurrentGrid()->UserClickCell(0, f->CurrentGrid()->ColumnByFieldName("MRPPLAN_REVIEW"));
+  EXPECT_EQ(Number("SELECT MRPPLAN_REVIEW FROM MRPPLAN"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, ALineCardThatCannotBeSavedLeavesTheLinesSupplier) {
+  Exec("CREATE EXCEPTION XREF_REFUSED 'refused'");
+  Exec("CREATE TRIGGER XREF_REFUSE FOR XITEMCODES BEFORE INSERT AS BEGIN EXCEPTION XREF_REFUSED; END");
+  InProgress(2);
+  PlanItem("PA", "P");
+  PlanLine(1, "PA", 0, 4, 0, "SUPA");
+  TfrmMRPMain* f = Continue();
+  TModalScript modal;
+  modal.On<TfrmMRPSupplierLineCardPopup>([](TfrmMRPSupplierLineCardPopup& d) {
+    d.edtSupplier->SetText("SUPB");
+    d.edtPrice->SetText("3");
+    d.btnSaveClick();
+  });
+  try {
+    f->mnuSuppAddEditClick(true);
+    ADD_FAILURE() << "the failed save was not reported";
+  } catch (const core::EVyxError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("An error occurred while updating the Supplier line card information.\r\n", 0),
+              0u);
+  }
+  EXPECT_EQ(Text("SELECT MRPPLAN_SUPPLIER FROM MRPPLAN"), "SUPA");
+  EXPECT_EQ(f->memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString(), "SUPA");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM SUPPITEM"), 0);
 }
 
 }  // namespace
