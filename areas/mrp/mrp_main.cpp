@@ -595,14 +595,6 @@ void TfrmMRPMain::PrepareRow(double levelId) {
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   memPlan_.Edit();
   if (poLevel) {
-    db::TField& supplier = memPlan_.FieldByName("MRPPLAN_SUPPLIER");
-    if (supplier.IsNull() || supplier.AsString().empty()) {
-      const std::string preferred = items::TItemUtils::GetSupplier(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString());
-      if (!preferred.empty()) {
-        supplier.SetAsString(preferred);
-        ApplySupplierLineCard();
-      }
-    }
     db::TField& suppQty = memPlan_.FieldByName("MRPPLAN_SUPPQTY");
     if (suppQty.IsNull()) {
       const double multiplier =
@@ -611,6 +603,15 @@ void TfrmMRPMain::PrepareRow(double levelId) {
       memPlan_.FieldByName("SUPPQTY_OVERRIDE").SetAsInteger(0);
     } else {
       memPlan_.FieldByName("SUPPQTY_OVERRIDE").SetAsInteger(1);
+    }
+    // A line without a supplier takes the item's default one with its line card, keeping the typed side.
+    db::TField& supplier = memPlan_.FieldByName("MRPPLAN_SUPPLIER");
+    if (supplier.IsNull() || supplier.AsString().empty()) {
+      const std::string preferred = items::TItemUtils::GetSupplier(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString());
+      if (!preferred.empty()) {
+        supplier.SetAsString(preferred);
+        ApplySupplierLineCard();
+      }
     }
   }
   CalcRowFields();

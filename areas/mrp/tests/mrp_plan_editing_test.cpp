@@ -555,3 +555,23 @@ TEST_F(MRPPlanEditingTest, ALineCardThatCannotBeSavedLeavesTheLinesSupplier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MRPPlanEditingTest, ALineWithoutASupplierTakesTheItemsDefaultWithItsLineCard) {
+  InProgress(2);
+  PlanItem("PA", "P");  // SUPA is the item's supplier
+  Card("PA", "SUPA", 4, 1);
+  Price(1, "PA", "SUPA", 8);
+  PlanLine(1, "PA", 0, 3, 0);
+  Exec("UPDATE MRPPLAN SET MRPPLAN_USERPOLINEDATE = CURRENT_DATE, MRPPLAN_POLINEDATE = CURRENT_DATE, "
+       "MRPPLAN_USERJOBSTART = NULL, MRPPLAN_USERJOBFINISH = NULL");
+  TfrmMRPMain* f = Continue();
+  EXPECT_EQ(f->memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString(), "SUPA");
+  EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_SUPPQTY"), 12);
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPQTY_OVERRIDE").AsInteger(), 0);
+  EXPECT_EQ(f->memPlan_.FieldByName("SUPPPRICE_ORIGIN").AsString(), "Item Source");
+  EXPECT_DOUBLE_EQ(F(*f, "UNITPRICE"), 32);  // the multiplier times the price
+}
+
+}  // namespace
