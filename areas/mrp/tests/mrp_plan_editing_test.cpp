@@ -28,6 +28,13 @@ class MRPPlanEditingTest : public mrp_test::MRPScreenTest {
     coreui::TVyxFormLinker::Hooks() = previousHooks_;
     MRPScreenTest::TearDown();
   }
+  // A PO level with one purchase of PA from SUPA, on the screen.
+  TfrmMRPMain* OnePOLine() {
+    InProgress(2);
+    PlanItem("PA", "P");
+    PlanLine(1, "PA", 0, 4, 0, "SUPA");
+    return Continue();
+  }
   static TfrmMRPMain* Continue() {
     TfrmMRPMain* form = coreui::TVyxForm::CreateSingleInstance<TfrmMRPMain>();
     form->SetLaunchResult(lrContinue);
@@ -51,6 +58,16 @@ class MRPPlanEditingTest : public mrp_test::MRPScreenTest {
   static std::string Refusal(TfrmMRPMain& f, const char* field, const std::string& text) {
     try {
       Type(f, field, text);
+    } catch (const core::EVyxError& e) {
+      return e.what();
+    }
+    return {};
+  }
+  // Why a dialog's Save refused, or nothing.
+  template <class D>
+  static std::string SaveRefusal(D& dialog) {
+    try {
+      dialog.btnSaveClick();
     } catch (const core::EVyxError& e) {
       return e.what();
     }
@@ -248,10 +265,7 @@ TEST_F(MRPPlanEditingTest, NotesDefaultToTheItemUntilThePlannerTypesHisOwn) {
 }
 
 TEST_F(MRPPlanEditingTest, AUserWithoutStockItemsGetsNoLineCardDialog) {
-  InProgress(2);
-  PlanItem("PA", "P");
-  PlanLine(1, "PA", 0, 4, 0, "SUPA");
-  TfrmMRPMain* f = Continue();
+  TfrmMRPMain* f = OnePOLine();
   coreui::TVyxFormLinker::Hooks().menuItemShown = [](const std::string& name) { return name != "mnustock"; };
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "This user does not have module security access to this function.",
@@ -270,12 +284,7 @@ TEST_F(MRPPlanEditingTest, TheFirstSupplierCardIsTheDefaultAndTheMultiplierMustB
   for (const auto& [text, refusal] : std::vector<std::pair<std::string, std::string>>{
            {"abc", "Multiplier is not a valid number."}, {"0", "Multiplier must be greater than zero."}}) {
     d->edtMultiplier->SetText(text);
-    try {
-      d->btnSaveClick();
-      ADD_FAILURE() << text << " was taken";
-    } catch (const core::EVyxError& e) {
-      EXPECT_EQ(std::string(e.what()), refusal);
-    }
+    EXPECT_EQ(SaveRefusal(*d), refusal) << text;
   }
   EXPECT_FALSE(d->Result().saved);
 }
@@ -296,9 +305,6 @@ TEST_F(MRPPlanEditingTest, ASupplierWhoseCurrencyHasNoRateCannotBeChosen) {
   EXPECT_EQ(d->edtSupplier->Text(), "");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, AFormulaThatFailsPricesZeroAndSaysSoOncePerVisitOfItsRow) {
   InProgress(2);
@@ -346,10 +352,7 @@ TEST_F(MRPPlanEditingTest, RaisedLeadDaysAskFirstAndMayBecomeTheItemsSetting) {
 }
 
 TEST_F(MRPPlanEditingTest, AnAddedSupplierCardIsSavedAndTakenByTheLine) {
-  InProgress(2);
-  PlanItem("PA", "P");
-  PlanLine(1, "PA", 0, 4, 0, "SUPA");
-  TfrmMRPMain* f = Continue();
+  TfrmMRPMain* f = OnePOLine();
   TModalScript modal;
   modal.On<TfrmMRPSupplierLineCardPopup>([](TfrmMRPSupplierLineCardPopup& d) {
     d.edtSupplier->SetText("SUPB");
@@ -381,12 +384,7 @@ TEST_F(MRPPlanEditingTest, AManufacturerCardNeedsAManufacturerThatTheItemDoesNot
   for (const auto& [name, refusal] : std::vector<std::pair<std::string, std::string>>{
            {"", "A Manufacturer must be specified."}, {"ACME", "This Manufacturer has already been assigned to this Item."}}) {
     d->edtManufacturer->SetText(name);
-    try {
-      d->btnSaveClick();
-      ADD_FAILURE() << name << " was taken";
-    } catch (const core::EVyxError& e) {
-      EXPECT_EQ(std::string(e.what()), refusal);
-    }
+    EXPECT_EQ(SaveRefusal(*d), refusal) << name;
   }
   }
   ui::TOwned<TfrmMRPMfgrLineCardPopup> edit(ui::Create<TfrmMRPMfgrLineCardPopup>(&ui::Application()));
@@ -396,9 +394,6 @@ TEST_F(MRPPlanEditingTest, AManufacturerCardNeedsAManufacturerThatTheItemDoesNot
   EXPECT_FALSE(edit->edtManufacturer->Enabled());
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, OnlyTheRightEdgeOfASuppPriceCellOpensThePriceDialog) {
   InProgress(2);
@@ -440,9 +435,6 @@ TEST_F(MRPPlanEditingTest, OnlyTheRightEdgeOfASuppPriceCellOpensThePriceDialog) 
   EXPECT_EQ(Number("SELECT MRPPLAN_SUPPPRICE FROM MRPPLAN"), 2);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, ReducedJobDaysAreSavedWithTheLine) {
   InProgress(1);
@@ -462,17 +454,11 @@ TEST_F(MRPPlanEditingTest, ReducedJobDaysAreSavedWithTheLine) {
   EXPECT_EQ(days.FontStyle, ui::fsBold);  // below the allocation
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, AManufacturerTakenFromTheLookupIsSavedWithItsPartNumber) {
   Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (1, 'PA', 'Manufacturer', 'ACME', "
        "'A-1')");
-  InProgress(2);
-  PlanItem("PA", "P");
-  PlanLine(1, "PA", 0, 4, 0, "SUPA");
-  TfrmMRPMain* f = Continue();
+  TfrmMRPMain* f = OnePOLine();
   ui::TGridColumn* column = f->CurrentGrid()->ColumnByFieldName("MRPPLAN_MANUFACTURER");
   f->memPlan_.Edit();
   db::TField& field = f->memPlan_.FieldByName("MRPPLAN_MANUFACTURER");
@@ -525,17 +511,11 @@ TEST_F(MRPPlanEditingTest, AConfirmedReviewMarksThePendingLineReviewed) {
   EXPECT_EQ(Number("SELECT MRPPLAN_REVIEW FROM MRPPLAN"), 2);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, ALineCardThatCannotBeSavedLeavesTheLinesSupplier) {
   Exec("CREATE EXCEPTION XREF_REFUSED 'refused'");
   Exec("CREATE TRIGGER XREF_REFUSE FOR XITEMCODES BEFORE INSERT AS BEGIN EXCEPTION XREF_REFUSED; END");
-  InProgress(2);
-  PlanItem("PA", "P");
-  PlanLine(1, "PA", 0, 4, 0, "SUPA");
-  TfrmMRPMain* f = Continue();
+  TfrmMRPMain* f = OnePOLine();
   TModalScript modal;
   modal.On<TfrmMRPSupplierLineCardPopup>([](TfrmMRPSupplierLineCardPopup& d) {
     d.edtSupplier->SetText("SUPB");
@@ -554,9 +534,6 @@ TEST_F(MRPPlanEditingTest, ALineCardThatCannotBeSavedLeavesTheLinesSupplier) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM SUPPITEM"), 0);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(MRPPlanEditingTest, ALineWithoutASupplierTakesTheItemsDefaultWithItsLineCard) {
   InProgress(2);
