@@ -42,6 +42,28 @@ int MRPPlanDemo(qtui::TQtApplication& app, testing_support::TempDatabases& datab
       "IIF(" + status + " = 2, NULL, DATEADD(:K DAY TO CURRENT_DATE)), "
       "IIF(" + status + " = 2, NULL, DATEADD(:K + 3 DAY TO CURRENT_DATE)), DATEADD(30 DAY TO CURRENT_DATE)); "
       "K = K + 1; END END");
+  // Net Demand: the first line split in two. PO: prices from the supplier cards, one foreign-currency line
+  // and one line without any price.
+  if (!po) {
+    databases.Company().ExecuteImmediate(
+        "EXECUTE BLOCK AS BEGIN "
+        "INSERT INTO MRPSPLIT (MRPSPLIT_ID, MRPSPLIT_PLANID, MRPSPLIT_QTY) VALUES (5001, 1, 6); "
+        "INSERT INTO MRPSPLIT (MRPSPLIT_ID, MRPSPLIT_PLANID, MRPSPLIT_QTY) VALUES (5002, 1, 4); END");
+  } else {
+    databases.Company().ExecuteImmediate(
+        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN "
+        "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) VALUES ('EUR', 'N', 'E', 'T'); "
+        "INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE) VALUES (2, 'EUR', 0.9, CURRENT_DATE - 30); "
+        "INSERT INTO SUPPLIER (SUPPNAME, SUPPSTATUS, FCURRENCY) VALUES ('Euro Parts', 'Active', 'EUR'); "
+        "UPDATE MRPPLAN SET MRPPLAN_SUPPLIER = 'Euro Parts' WHERE MRPPLAN_ID = 2; "
+        "WHILE (K < 12) DO BEGIN "
+        "IF (K <> 2) THEN INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, USEFORMULA) SELECT 100 + :K, "
+        "MRPPLAN_SUPPLIER, MRPPLAN_ITEMID, 2.5 + :K, CURRENT_DATE - 1, 'F' FROM MRPPLAN WHERE MRPPLAN_ID = :K + 1; "
+        "INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, UOM, XQTY) SELECT 200 + :K, "
+        "MRPPLAN_ITEMID, 'Supplier', MRPPLAN_SUPPLIER, 'SP-' || :K, IIF(:K = 4, 'BOX', 'EA'), IIF(:K = 4, 12, 1) "
+        "FROM MRPPLAN WHERE MRPPLAN_ID = :K + 1; "
+        "K = K + 1; END END");
+  }
   auto ibo = std::make_unique<core::TdmVyx_IBO>();
   ibo->ConfigureConnection("", databases.CompanyPath());
   ibo->IB_Vyx_Connection.Connect();
@@ -50,7 +72,8 @@ int MRPPlanDemo(qtui::TQtApplication& app, testing_support::TempDatabases& datab
   {
     auto* form = coreui::TVyxForm::CreateSingleInstance<mrp::TfrmMRPMain>();
     form->SetLaunchResult(mrp::lrContinue);
-    if (po) form->SupplierChosen("Acme Metals");
+    if (po) form->SetBounds(0, 0, 2280, 560);  // wide enough for the price columns
+    form->memPlan_.SetRecNo(po ? 4 : 3);       // the split line, the foreign and the unpriced lines unselected
     form->Show();
     qtui::TQtApplication::Flush();
     result = qtui::GrabFormsToPng(app.Renderer(), {form}, output) ? 0 : 1;

@@ -1,8 +1,13 @@
 #pragma once
 // Controls the MRP screens build in code.
+#include <functional>
 #include <string>
 
 #include "platform/ui/controls/std_controls.h"
+
+namespace coreui {
+class TFrmPopDrpSQLLookup;
+}
 
 namespace mrp {
 
@@ -12,5 +17,9 @@ ui::TEdit* ReadOnlyEdit(ui::TComponent* owner, ui::TWinControl* parent, const st
 // The same below its caption; the label is named after the edit ("edtUM" gets "lblUM").
 ui::TEdit* CaptionedReadOnlyEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                                  const std::string& caption, int left, int top, int width);
+
+// The lookup on the edit calls chosen for a typed name it finds and for a row the user accepts.
+void BindLookupChoice(coreui::TFrmPopDrpSQLLookup* lookup, ui::TCustomEdit* edit,
+                      std::function<void(coreui::TFrmPopDrpSQLLookup&)> chosen);
 
 }  // namespace mrp

@@ -5,6 +5,7 @@
 
 #include "areas/items/master/item_utils.h"
 #include "areas/mrp/mrp_activation_wiz.h"
+#include "areas/mrp/mrp_controls.h"
 #include "areas/mrp/mrp_launch.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/startup/login_utils.h"
@@ -13,6 +14,7 @@
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/settings/sysdef_utils.h"
@@ -189,13 +191,11 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
   DefineFields();
   BuildLayout();
   DefineColumns();
+  BuildEditing();  // before the lookups bind the columns, so they chain to the columns' own buttons
   SuppFilterLookup = ui::Create<TFrmPopDrpSuppMRPLook>(this);
-  auto chosen = [this](coreui::TFrmPopDrpSQLLookup& l) {
+  BindLookupChoice(SuppFilterLookup, edtSupp, [this](coreui::TFrmPopDrpSQLLookup& l) {
     if (auto* s = dynamic_cast<TFrmPopDrpSuppMRPLook*>(&l)) SupplierChosen(s->GetSupplierName());
-  };
-  SuppFilterLookup->BindControl(
-      edtSupp, [chosen](coreui::TFrmPopDrpSQLLookup& l, bool found) { if (found) chosen(l); },
-      [chosen](coreui::TFrmPopDrpSQLLookup& l, uint8_t result) { if (result == ui::mrOk) chosen(l); });
+  });
   SuppFilterLookup->SetDropDownOnNoMatch(true);
   SuppLineLookup = ui::Create<TFrmPopDrpSuppMRPLineLook>(this);
   MfgLineLookup = ui::Create<TFrmPopDrpMfgMRPLineLook>(this);
@@ -214,6 +214,13 @@ TfrmMRPMain::TfrmMRPMain(ui::TComponent* owner) : coreui::TVyxForm(owner), memPl
     b.lookup->SetDropDownOnNoMatch(true);
     b.lookup->BindGridColumn(b.grid->ColumnByFieldName(b.field));
   }
+  // A value taken from a line lookup saves the row at once.
+  SuppLineLookup->SetAfterWriteCallback(
+      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ReloadSupplierLineCard(); });
+  MfgLineLookup->SetAfterWriteCallback(
+      [this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { ManufacturerChosen(); });
+  for (TFrmPopDrpJobTypeLook* l : {JobTypeLookupCTO, JobTypeLookupND})
+    l->SetAfterWriteCallback([this](coreui::TFrmPopDrpSQLLookup&, ui::TGridColumn&, db::TField&) { PostRow(); });
   JobTypeLookupCTO->SetActiveOnly(true);
   JobTypeLookupND->SetActiveOnly(true);
   core::TSysDefUtils::ApplyWindowState("SCREENMRP", *this);
@@ -239,7 +246,7 @@ void TfrmMRPMain::DefineFields() {
     d.Add(f, TFieldType::ftFloat);
   for (const char* f : {"MRPPLAN_CONVERT", "SUPPQTY_OVERRIDE", "MRPPLAN_REVIEW", "MRPPLAN_GROUPNO", "DAYSLATE",
                         "DEMANDIMGIDX", "MOVEIMGIDX", "PRICETYPE", "HASSPLITS", "ERROR_CODE", "ERROR_IMGIDX",
-                        "MRPPLAN_LEADTIME", "MRPPLAN_USERLEADTIME", "MRPPLAN_SUPPPRICE_OVERRIDE", "SUPPPRICE_ORIGIN"})
+                        "MRPPLAN_LEADTIME", "MRPPLAN_USERLEADTIME", "MRPPLAN_SUPPPRICE_OVERRIDE"})
     d.Add(f, TFieldType::ftInteger);
   for (const char* f : {"MRPPLAN_JOBSTART", "MRPPLAN_JOBFINISH", "MRPPLAN_USERJOBSTART", "MRPPLAN_USERJOBFINISH",
                         "MRPPLAN_POLINEDATE", "MRPPLAN_USERPOLINEDATE", "MRPPLAN_REQUIRED", "MRPPLAN_PERIODEND"})
@@ -249,7 +256,7 @@ void TfrmMRPMain::DefineFields() {
   d.Add("UOM", TFieldType::ftString, 8);
   for (const char* f : {"MRPPLAN_SUPPLIER", "MRPPLAN_MANUFACTURER", "ITEMSTATUS", "CATEGORY", "ITEM_ORDERPOLICY_TXT",
                         "FCURRENCY", "CURSYMBOL", "SUPPUOM", "SUPPPARTNO", "MFGPARTNO", "SO_NUM", "MRPPLAN_JOBTYPE",
-                        "SUPPPRICE_CALCSTR"})
+                        "SUPPPRICE_CALCSTR", "SUPPPRICE_ORIGIN"})
     d.Add(f, TFieldType::ftString, 60);
   for (const char* f : {"MRPPLAN_NOTES", "PFORMULA", "ITEM_NOTES", "SO_NOTES"}) d.Add(f, TFieldType::ftMemo);
   memPlan_.CreateDataSet();
@@ -565,6 +572,7 @@ void TfrmMRPMain::ShowLevel() {
     SetSuppText("");
   if (ui::TComboBox* box = DisplayBox()) box->SetItemIndex(0);
   ApplyDisplayColumns();
+  SetLevelColumns();
   lblNotes->SetCaption(kind == lkPO ? "PO Line Notes" : "Job Header Notes");
   LoadPlanLines();
   if (memPlan_.IsEmpty()) {
@@ -587,11 +595,6 @@ void TfrmMRPMain::PrepareRow(double levelId) {
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   memPlan_.Edit();
   if (poLevel) {
-    db::TField& supplier = memPlan_.FieldByName("MRPPLAN_SUPPLIER");
-    if (supplier.IsNull() || supplier.AsString().empty()) {
-      const std::string preferred = items::TItemUtils::GetSupplier(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString());
-      if (!preferred.empty()) supplier.SetAsString(preferred);
-    }
     db::TField& suppQty = memPlan_.FieldByName("MRPPLAN_SUPPQTY");
     if (suppQty.IsNull()) {
       const double multiplier =
@@ -601,15 +604,17 @@ void TfrmMRPMain::PrepareRow(double levelId) {
     } else {
       memPlan_.FieldByName("SUPPQTY_OVERRIDE").SetAsInteger(1);
     }
+    // A line without a supplier takes the item's default one with its line card, keeping the typed side.
+    db::TField& supplier = memPlan_.FieldByName("MRPPLAN_SUPPLIER");
+    if (supplier.IsNull() || supplier.AsString().empty()) {
+      const std::string preferred = items::TItemUtils::GetSupplier(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString());
+      if (!preferred.empty()) {
+        supplier.SetAsString(preferred);
+        ApplySupplierLineCard();
+      }
+    }
   }
-  const int code = memPlan_.FieldByName("MRPPLAN_GROUPNO").AsInteger() != 0
-                       ? 0
-                       : mrp_->GetPlanErrorCode(memPlan_.FieldByName("MRPPLAN_ITEMID").AsString(), session_.Status,
-                                                memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString(),
-                                                memPlan_.FieldByName("MRPPLAN_REVIEW").AsInteger(),
-                                                memPlan_.FieldByName("MRPPLAN_ACTQTY").AsFloat());
-  memPlan_.FieldByName("ERROR_CODE").SetAsInteger(code);
-  memPlan_.FieldByName("ERROR_IMGIDX").SetAsInteger(code != 0 ? 1 : 0);
+  CalcRowFields();
   memPlan_.Post();
 }
 
@@ -627,6 +632,8 @@ void TfrmMRPMain::LoadPlanLines(const std::string& item) {
     started = ibo.StartTransaction(mrp_->Transaction());
     memPlan_.EmptyTable();
     mrp_->LoadLevelDataset(memPlan_, session_, supplier, sortText_, DisplayMode());
+    AttachFieldHandlers();
+    formulaErrors_.clear();
     const double levelId = mrp_->CurrentLevel(session_);
     for (memPlan_.First(); !memPlan_.Eof(); memPlan_.Next()) PrepareRow(levelId);
     if (started) ibo.Commit(mrp_->Transaction());
@@ -655,8 +662,17 @@ void TfrmMRPMain::memPlan_AfterScroll() {
     SuppLineLookup->SetItem(item);
     MfgLineLookup->SetItem(item);
   }
-  memNotes->SetText(memPlan_.Active() && !memPlan_.IsEmpty() ? memPlan_.FieldByName("MRPPLAN_NOTES").AsString() : "");
+  ShowLineNotes();
   UpdateStatusBar();
+  ui::TDBGrid* g = CurrentGrid();
+  if (g && g->FocusedColumn() && g->FocusedColumn()->FieldName() == "MRPPLAN_SUPPLIER" && !item.empty())
+    rememberedSupplier_ = memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString();
+  RefreshRowState();
+  // A formula price that failed says so once for each visit of its row, not at every repaint.
+  if (!item.empty()) {
+    auto failed = formulaErrors_.find(memPlan_.FieldByName("MRPPLAN_ID").AsFloat());
+    if (failed != formulaErrors_.end()) core::ShowErrorBox(failed->second);
+  }
 }
 
 void TfrmMRPMain::UpdateStatusBar() {

@@ -5,6 +5,7 @@
 // lock for its whole life.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@
 
 namespace coreui {
 class TfrmProgressBar;
+}
+namespace core {
+class TDMPoUtil;
 }
 
 namespace mrp {
@@ -71,6 +75,46 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void SupplierChosen(const std::string& supplier);  // from the filter lookup
   void memPlan_AfterScroll();
 
+  // Plan-line editing.
+  void SetLevelColumns();
+  void RefreshRowState();
+  void CalcRowFields();  // the error bits and the PO level's price of the current row, which is in edit
+  static std::string PlanLineErrorText(int errorCode);
+  void ShowPlanLineErrors();
+  void grid_Click();
+  void grid_MouseDown(int x, int y);
+  void grid_MouseMove(ui::TDBGrid& grid, int x, int y);
+  void grid_ChangeColumn();
+  void grid_MRPPLAN_CONVERTToggleClick();
+  void gridCTO_MRPPLAN_ACTQTYButtonClick();
+  void gridND_MRPPLAN_ACTQTYButtonClick();
+  void mnuSplitCreateClick();
+  void mnuSplitEditClick();
+  void mnuSplitCancelClick();
+  void gridPO_MRPPLAN_SUPPLIERButtonClick();
+  void mnuSuppAddEditClick(bool add);
+  void mnuSuppClearClick();
+  void SuppPriceButtonClick();
+  void gridPO_MRPPLAN_MANUFACTURERButtonClick();
+  void mnuMfgAddEditClick(bool add);
+  void mnuMfgClearClick();
+  void gridPO_MRPPLAN_SUPPPRICE_OVERRIDEToggleClick();
+  void ApplySupplierLineCard();
+  void ReloadSupplierLineCard();
+  void ApplyManufacturerPartNo();  // not saved
+  void ManufacturerChosen();       // from the column's lookup
+  std::string DefaultLineNotes();
+  void ShowLineNotes();
+  void SaveLineNotes();
+  void edtNotesChange();
+  void chkOverrideNotesClick();
+  void edtNotesExit();
+  void DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info);
+
+  ui::TPopupMenu *pmSplit, *pmSupp, *pmMfg;
+  ui::TMenuItem *mnuSplitCreate, *mnuSplitEdit, *mnuSplitCancel, *mnuSuppAdd, *mnuSuppEdit, *mnuSuppClear,
+      *mnuMfgAdd, *mnuMfgEdit, *mnuMfgClear;
+
   const TMRPSessionRec& Session() const { return session_; }
   bool Completed() const { return completed_; }
   bool HasPlannedLines() const { return hasPlanned_; }
@@ -113,13 +157,27 @@ class TfrmMRPMain : public coreui::TVyxForm {
   void PostPending();
   void SetSuppText(const std::string& text);  // without the reload of a typed change
   void RefreshConvertCaption();
+  void BuildEditing();
+  void AttachFieldHandlers();
+  void EditRow();
+  void PostRow();  // saved through the engine
+  void ClearAndPost(const char* field);
+  void SetManufacturerPartNo();
+  template <class F>
+  void Quietly(F&& f);  // with the guard set: the screen's own rewrites are not saved
+  bool UserMayEdit(const std::string& menuItem);
+  void SaveLineCardInTransaction(const std::function<void()>& save, const char* failure);
 
   std::unique_ptr<TMRPObj> mrp_;
+  std::unique_ptr<core::TDMPoUtil> poUtil_;  // formula prices, made when first needed
   coreui::TfrmProgressBar* progress_ = nullptr;
   TMRPSessionRec session_;
   std::string sortText_, homeCurrency_;
   coreui::TProgressThrottle throttle_;
   bool hasPlanned_ = false, jobTypeFlag_ = false, completed_ = false, guard_ = false, suppQuiet_ = false;
+  bool notesDirty_ = false, notesQuiet_ = false;
+  std::string rememberedSupplier_;
+  std::map<double, std::string> formulaErrors_;  // plan id: why its formula price could not be worked out
 };
 
 }  // namespace mrp

@@ -261,7 +261,9 @@ TPriceFormulator& TDMPoUtil::NewFormulator() {
   return *formulator_;
 }
 
-double TDMPoUtil::CalcFormulaPrice(bool descriptor, const std::string& id, const std::string& formula, double qty) {
+double TDMPoUtil::TryCalcFormulaPrice(bool descriptor, const std::string& id, const std::string& formula, double qty,
+                                      std::string& error) {
+  error.clear();
   try {
     TPriceFormulator& f = NewFormulator();
     f.IsDescriptor = descriptor;
@@ -277,10 +279,22 @@ double TDMPoUtil::CalcFormulaPrice(bool descriptor, const std::string& id, const
     }
     return f.Calculate();
   } catch (const std::exception& e) {
-    ShowErrorBox(std::string("Error during formula price calculation:\r\r") + (descriptor ? "Descriptor ID: " : "Item ID: ") +
-                 id + "\r\r" + e.what());
+    error = std::string("Error during formula price calculation:\r\r") + (descriptor ? "Descriptor ID: " : "Item ID: ") +
+            id + "\r\r" + e.what();
     return 0;
   }
+}
+
+double TDMPoUtil::CalcFormulaPrice(bool descriptor, const std::string& id, const std::string& formula, double qty) {
+  std::string error;
+  const double price = TryCalcFormulaPrice(descriptor, id, formula, qty, error);
+  if (!error.empty()) ShowErrorBox(error);
+  return price;
+}
+
+double TDMPoUtil::TryCalcItemFormulaPrice(const std::string& item, const std::string& formula, double qty,
+                                          std::string& error) {
+  return TryCalcFormulaPrice(false, item, formula, qty, error);
 }
 
 double TDMPoUtil::CalcItemFormulaPrice(const std::string& item, const std::string& formula, double qty) {

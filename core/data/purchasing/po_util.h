@@ -73,9 +73,13 @@ class TDMPoUtil : public TDMVyx {
   TPriceFormulator& NewFormulator();
   double CalcItemFormulaPrice(const std::string& item, const std::string& formula, double qty);
   double CalcDescFormulaPrice(const std::string& descriptor, const std::string& formula, double qty);
+  // The same without the message box: 0 and the message in error when the formula fails.
+  double TryCalcItemFormulaPrice(const std::string& item, const std::string& formula, double qty, std::string& error);
 
  private:
   double CalcFormulaPrice(bool descriptor, const std::string& id, const std::string& formula, double qty);
+  double TryCalcFormulaPrice(bool descriptor, const std::string& id, const std::string& formula, double qty,
+                             std::string& error);
   db::TQuery& Cursor(std::unique_ptr<db::TQuery>& cursor, const std::string& name, const std::string& sql,
                      const std::string& failure);
   void Bind(db::TCustomQuery& cursor);
