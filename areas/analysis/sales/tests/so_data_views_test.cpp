@@ -137,6 +137,14 @@ class SODataViewsTest : public core_tests::QueryHolderTest {
       for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i)
         if (!g.qryDataView_.FindField(g.Def()->GetFieldDefs(i)->FieldName))
           missingFields.push_back(g.Def()->GetFieldDefs(i)->FieldName);
+      footerSums.clear();
+      for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i) {
+        const std::string name = g.Def()->GetFieldDefs(i)->FieldName;
+        const ui::TGridColumn* column = g.gridDataView->ColumnByFieldName(name);
+        if (column && column->FooterKind == ui::TSummaryKind::skSum &&
+            column->GroupFooterKind == ui::TSummaryKind::skSum)
+          footerSums.push_back(name);
+      }
       for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
         Row r;
         for (int i = 0; i < g.qryDataView_.FieldCount(); ++i)
@@ -186,6 +194,7 @@ class SODataViewsTest : public core_tests::QueryHolderTest {
   std::vector<Row> rows;
   std::vector<std::string> missingFields;
   std::vector<double> sessionIds;
+  std::vector<std::string> footerSums;  // fields summed in the footer and in every group footer
   std::string caption;
   int views = 0, tempDataRows = -1;
   bool failInGrid = false;
@@ -322,6 +331,9 @@ TEST_F(OpenOrdersTest, SummaryListsOpenSalesOrdersWithCountsEarliestDateAndLastP
   EXPECT_EQ(s1.at("LASTPICKED"), Stamp("2026-06-07"));
   EXPECT_DOUBLE_EQ(Num(s1, "total"), 70);
   EXPECT_EQ(s1.at("SO_SOURCE"), "SO");
+  EXPECT_EQ(footerSums, (std::vector<std::string>{"subtotal", "tax", "total", "invoicedtdsubtotal", "invoicedtdtax",
+                                                  "invoicedtdtotal", "noninvoicedsubtotal", "noninvoicedtax",
+                                                  "noninvoicedtotal"}));
   EXPECT_EQ(Count("TEMPDATA"), 0);
 }
 
