@@ -38,9 +38,11 @@ void AddLineMoneyColumns(core::TSelectBuilder& b, bool withCosts) {
   b.AddColumn("coalesce(d.EXTCOST, 0) as extcost");
   b.AddColumn("coalesce(d.extprice, 0) - coalesce(d.EXTCOST, 0) as profit");
   b.AddColumn(
-      "case when coalesce(d.extprice, 0) = 0 then 0 else (1 - coalesce(d.EXTCOST, 0) / d.extprice) * 100 end as margin");
+      "case when coalesce(d.extprice, 0) = 0 then 0 else (1 - coalesce(d.EXTCOST, 0) / d.extprice) * 100 end "
+      "as margin");
   b.AddColumn(
-      "case when coalesce(d.EXTCOST, 0) = 0 then 0 else (coalesce(d.extprice, 0) / d.EXTCOST - 1) * 100 end as markup");
+      "case when coalesce(d.EXTCOST, 0) = 0 then 0 else (coalesce(d.extprice, 0) / d.EXTCOST - 1) * 100 end "
+      "as markup");
 }
 
 void AddUserColumns(core::TSelectBuilder& b, const std::string& alias, const std::string& prefix) {
@@ -52,7 +54,8 @@ void AddUserColumns(core::TSelectBuilder& b, const std::string& alias, const std
 }
 
 void AddOrderColumns(core::TSelectBuilder& b, bool open) {
-  for (const char* c : {"j.jobno", "j.JobName", "j.scustName", "j.NeedDate", "j.CretDate", "j.JOBS_SALES_ORDER_DATE"})
+  for (const char* c :
+       {"j.jobno", "j.JobName", "j.scustName", "j.NeedDate", "j.CretDate", "j.JOBS_SALES_ORDER_DATE"})
     b.AddColumn(c);
   b.AddColumn(kSOSource);
   for (const char* c : {"c.tradingname", "j.PONUMBER", "j.jobstats", "j.UField1 as Region", "j.UField2 as Code",
@@ -70,15 +73,21 @@ void AddOrderColumns(core::TSelectBuilder& b, bool open) {
     b.AddColumn(c);
   if (open) {
     b.AddColumn("t.SOLineCount");
-    b.AddColumn("(select count(*) from jobdetl d2 where d2.jobno = j.jobno and d2.qty = d2.actqty) as SOLineCountCompleted");
-    b.AddColumn("(select count(*) from jobdetl d3 where d3.jobno = j.jobno and d3.qty > d3.actqty) as SOLineCountRemaining");
+    b.AddColumn(
+        "(select count(*) from jobdetl d2 where d2.jobno = j.jobno and d2.qty = d2.actqty) as SOLineCountCompleted");
+    b.AddColumn(
+        "(select count(*) from jobdetl d3 where d3.jobno = j.jobno and d3.qty > d3.actqty) as SOLineCountRemaining");
     // The earliest of the remaining lines' dates, which the caption promises.
-    b.AddColumn("(select min(d4.reqdate) from jobdetl d4 where d4.jobno = j.jobno and d4.qty > d4.actqty) as EARLIESTREQDATE");
+    b.AddColumn(
+        "(select min(d4.reqdate) from jobdetl d4 where d4.jobno = j.jobno and d4.qty > d4.actqty) as "
+        "EARLIESTREQDATE");
     b.AddColumn(
         "(select max(ji.JOB_ISSUE_DT) from jobdetl d5 join detlentr e5 on (e5.jobno = d5.jobno and e5.jobdetno = "
-        "d5.jobdetno) join job_issues ji on (ji.job_issue_num = e5.job_issue_num) where d5.jobno = j.jobno) as LASTPICKED");
+        "d5.jobdetno) join job_issues ji on (ji.job_issue_num = e5.job_issue_num) where d5.jobno = j.jobno) as "
+        "LASTPICKED");
   }
-  for (const char* c : {"t.subtotal", "t.tax", "t.total", "t.invoicedtdsubtotal", "t.invoicedtdtax", "t.invoicedtdtotal",
+  for (const char* c : {"t.subtotal", "t.tax", "t.total", "t.invoicedtdsubtotal", "t.invoicedtdtax",
+                        "t.invoicedtdtotal",
                         "t.noninvoicedsubtotal", "t.noninvoicedtax", "t.noninvoicedtotal"})
     b.AddColumn(c);
   AddUserColumns(b, "j", "");
@@ -125,7 +134,10 @@ void AddLineColumns(core::TSelectBuilder& b, bool open) {
   }
 }
 
-void AddLineJoins(core::TSelectBuilder& b) {
+void AddLineFrom(core::TSelectBuilder& b, bool billTo) {
+  b.AddFrom("jobs", "j");
+  b.AddJoin("cust c", "c.custname = j.scustname", "JOIN");
+  if (billTo) b.AddJoin("cust c2", "c2.custName = j.custname", "left join");
   b.AddJoin("jobdetl d", "j.jobno = d.jobno", "JOIN");
   b.AddJoin("item i", "i.itemcode = d.refid and d.linetype = 'Stock'", "left join");
   b.AddJoin("descript s", "s.id = d.refid and d.linetype = 'Descriptor'", "left join");
@@ -377,6 +389,17 @@ void TfrmSalesOrderDVFrame::SetGroupParams(coreui::TDVSQL& sql, const std::strin
                                            const std::string& reqTo) {
   SetDateParams(sql, RequiredDate, reqOne, reqFrom, reqTo);
   SetDateParams(sql, SODate, "SODATE", "SODATEFROM", "SODATETO");
+}
+
+void TfrmSalesOrderDVFrame::FinishOrderQuery(coreui::TDVSQL& sql) {
+  sql.AddOrderBy("j.jobno");
+  SetGroupParams(sql, "NEEDDATE", "NEEDDATEFROM", "NEEDDATETO");
+}
+
+void TfrmSalesOrderDVFrame::FinishLineQuery(coreui::TDVSQL& sql) {
+  sql.AddOrderBy("d.jobno");
+  sql.AddOrderBy("d.sortno");
+  SetGroupParams(sql, "reqDate", "reqDatefrom", "reqDateto");
 }
 
 }  // namespace analysis

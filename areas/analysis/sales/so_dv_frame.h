@@ -34,8 +34,9 @@ void AddOrderColumns(core::TSelectBuilder& b, bool open);
 // the stock on hand, the bookings view the bill-to customer and the customer's state, country and creation
 // date.
 void AddLineColumns(core::TSelectBuilder& b, bool open);
-// The order's lines d with their item i, descriptor s and the creating user u.
-void AddLineJoins(core::TSelectBuilder& b);
+// The orders j of the sold-to customers c (and of the bill-to customers c2), their lines d with their item
+// i, descriptor s, and the creating user u.
+void AddLineFrom(core::TSelectBuilder& b, bool billTo);
 // The two conditions that leave shipping lines out.
 void AddNoShippingWhere(core::TSelectBuilder& b);
 
@@ -96,6 +97,9 @@ class TfrmSalesOrderDVFrame : public coreui::TVyxForm {
                      const std::string& reqOne, const std::string& reqFrom, const std::string& reqTo);
   void SetGroupParams(coreui::TDVSQL& sql, const std::string& reqOne, const std::string& reqFrom,
                       const std::string& reqTo);
+  // The order of a summary or a detail, then the parameters of the date groups.
+  void FinishOrderQuery(coreui::TDVSQL& sql);
+  void FinishLineQuery(coreui::TDVSQL& sql);
   // The customer Some choice under a new number of sessions.
   std::string CustomerCondition(const std::string& column, TDVSessionList& sessions);
 

@@ -67,21 +67,16 @@ void TfrmSalesOrderOpenDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
   AddGroupWhere(sql, "c.custname", "j.NeedDate", "NEEDDATE", "NEEDDATEFROM", "NEEDDATETO");
   if (chkRemaining->Checked())
     sql.AddWhere("exists (select r.jobno from jobdetl r where r.jobno = j.jobno and r.qty <> r.actqty)");
-  sql.AddOrderBy("j.jobno");
-  SetGroupParams(sql, "NEEDDATE", "NEEDDATEFROM", "NEEDDATETO");
+  FinishOrderQuery(sql);
 }
 
 void TfrmSalesOrderOpenDataView::BuildDetailQuery(coreui::TDVSQL& sql) {
   AddLineColumns(sql, true);
-  sql.AddFrom("jobs", "j");
-  sql.AddJoin("cust c", "c.custname = j.scustname", "JOIN");
-  AddLineJoins(sql);
+  AddLineFrom(sql, false);
   sql.AddWhere(kOpenStatus);
   AddGroupWhere(sql, "j.scustname", "d.reqDate", "reqDate", "reqDatefrom", "reqDateto");
   if (chkRemaining->Checked()) sql.AddWhere("d.qty <> d.actqty");
-  sql.AddOrderBy("d.jobno");
-  sql.AddOrderBy("d.sortno");
-  SetGroupParams(sql, "reqDate", "reqDatefrom", "reqDateto");
+  FinishLineQuery(sql);
 }
 
 // ---- bookings
@@ -183,22 +178,16 @@ void TfrmSalesOrderBookingsDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
   sql.AddJoin("unames u", "u.unam_uniqno = j.jobs_unamesid", "left join");
   AddBookingsWhere(sql);
   AddGroupWhere(sql, "c.custname", "j.NeedDate", "NEEDDATE", "NEEDDATEFROM", "NEEDDATETO");
-  sql.AddOrderBy("j.jobno");
-  SetGroupParams(sql, "NEEDDATE", "NEEDDATEFROM", "NEEDDATETO");
+  FinishOrderQuery(sql);
 }
 
 void TfrmSalesOrderBookingsDataView::BuildDetailQuery(coreui::TDVSQL& sql) {
   AddLineColumns(sql, false);
-  sql.AddFrom("jobs", "j");
-  sql.AddJoin("cust c", "c.custname = j.scustname", "JOIN");
-  sql.AddJoin("cust c2", "c2.custName = j.custname", "left join");
-  AddLineJoins(sql);
+  AddLineFrom(sql, true);
   AddBookingsWhere(sql);
   AddGroupWhere(sql, "j.scustname", "d.reqDate", "reqDate", "reqDatefrom", "reqDateto");
   if (!chkIncludeShipping->Checked()) AddNoShippingWhere(sql);
-  sql.AddOrderBy("d.jobno");
-  sql.AddOrderBy("d.sortno");
-  SetGroupParams(sql, "reqDate", "reqDatefrom", "reqDateto");
+  FinishLineQuery(sql);
 }
 
 }  // namespace analysis

@@ -151,6 +151,17 @@ const TFieldList kLinePrices = {{"unit", "UM"},
                                 {"reqdate", "Required Date"},
                                 {"JOBDETL_EXPECTED_SHIP_DATE", "Expected Ship"}};
 
+// The hidden line columns: references and order codes, then costs, profit and the line's other codes.
+const TFieldList kLineRefs = {{"refiddescript", "Ref ID - Description"},
+                              {"ponumber", "Customer PO Number"},
+                              {"ufield2", "Commission Code"},
+                              {"ufield1", "Sales Region"},
+                              {"ufield3", "Lead Source"}};
+const TFieldList kLineCosts = {{"unitcost", "Est Cost"},  {"actcost", "Act Cost"},     {"ExtCost", "Total Cost"},
+                               {"profit", "Profit"},      {"margin", "Margin %"},      {"markup", "Markup %"},
+                               {"WARRCODE", "Warranty Code"}, {"USDF1", "Linked Job No"}, {"DELNAME", "Ship To Name"},
+                               {"CATEGORY", "Category"}};
+
 }  // namespace
 
 TSalesOrderOpenSummaryDVDef::TSalesOrderOpenSummaryDVDef() {
@@ -181,26 +192,10 @@ TSalesOrderOpenDetailDVDef::TSalesOrderOpenDetailDVDef() {
   Fields(*this, kLineStart, true);
   Fields(*this, {{"remqty", "Rem Qty"}, {"remvalue", "Rem Value"}, {"qtyoh", "Stock Qty"}}, true);
   Fields(*this, kLinePrices, true);
-  Fields(*this,
-         {{"refiddescript", "Ref ID - Description"},
-          {"ponumber", "Customer PO Number"},
-          {"ufield2", "Commission Code"},
-          {"ufield1", "Sales Region"},
-          {"ufield3", "Lead Source"},
-          {"LAST_FIRST", "Created by Last, First"},
-          {"contract", "Contract ID"},
-          {"unitcost", "Est Cost"},
-          {"actcost", "Act Cost"},
-          {"ExtCost", "Total Cost"},
-          {"profit", "Profit"},
-          {"margin", "Margin %"},
-          {"markup", "Markup %"},
-          {"WARRCODE", "Warranty Code"},
-          {"USDF1", "Linked Job No"},
-          {"DELNAME", "Ship To Name"},
-          {"CATEGORY", "Category"},
-          {"CUSTOMER_TYPE", "Customer Type"}},
-         false);
+  Fields(*this, kLineRefs, false);
+  Fields(*this, {{"LAST_FIRST", "Created by Last, First"}, {"contract", "Contract ID"}}, false);
+  Fields(*this, kLineCosts, false);
+  AddField("CUSTOMER_TYPE", "Customer Type", false);
   AddFields(*this, {{"Items", "i"}, {"Jobs", ""}, {"Customers", "C"}});
   LineFormats(*this, {"qty", "actqty", "remqty", "qtyoh"},
               {"remvalue", "totaldiscount", "extprice", "tax", "ExtCost", "profit"});
@@ -229,24 +224,11 @@ TSalesOrderBookingsDetailDVDef::TSalesOrderBookingsDetailDVDef() {
          false);
   Fields(*this, kLineStart, true);
   Fields(*this, kLinePrices, true);
+  Fields(*this, kLineRefs, false);
+  AddField("contract", "Contract ID", false);
+  Fields(*this, kLineCosts, false);
   Fields(*this,
-         {{"refiddescript", "Ref ID - Description"},
-          {"ponumber", "Customer PO Number"},
-          {"ufield2", "Commission Code"},
-          {"ufield1", "Sales Region"},
-          {"ufield3", "Lead Source"},
-          {"contract", "Contract ID"},
-          {"unitcost", "Est Cost"},
-          {"actcost", "Act Cost"},
-          {"ExtCost", "Total Cost"},
-          {"profit", "Profit"},
-          {"margin", "Margin %"},
-          {"markup", "Markup %"},
-          {"WARRCODE", "Warranty Code"},
-          {"USDF1", "Linked Job No"},
-          {"DELNAME", "Ship To Name"},
-          {"CATEGORY", "Category"},
-          {"CUSTNAME", "Bill to Customer"},
+         {{"CUSTNAME", "Bill to Customer"},
           {"BILL_TRADINGNAME", "Bill to Trading Name"},
           {"CUSTOMER_TYPE", "Customer Type"},
           {"LAST_FIRST", "Created by Last, First"}},

@@ -34,7 +34,8 @@ class SODataViewsTest : public core_tests::QueryHolderTest {
     QueryHolderTest::SetUp();
     shell::TLoginUtils::ClearCurrentUser();
     SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 30); });
-    Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP, USESHIPPING) values ('SO', 'Sales', 'Sales Orders', 'T')");
+    Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP, USESHIPPING) values ('SO', 'Sales', 'Sales Orders', "
+         "'T')");
     Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP, USESHIPPING) values ('SN', 'No ship', 'Sales Orders', "
          "'F')");
     Exec("insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP, ISINACTIVE) values ('OLD', 'Old', 'Sales Orders', 'T')");
