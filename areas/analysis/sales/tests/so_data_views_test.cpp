@@ -473,6 +473,12 @@ class BookingsTest : public SODataViewsTest {
     Order({.No = "Q1", .Status = "ORDERED", .Quote = "T"});
     Order({.No = "OLD1", .Type = "OLD"});
     Order({.No = "EARLY", .SODate = "2026-04-01"});
+    // User fields of every module the views read, text and date.
+    Exec("insert into ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1) values ('Jobs', 1, 'Job text', 'T')");
+    Exec("insert into ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, ADDFLABEL2, ADDFTYPE2) values "
+         "('Customers', 2, 'Cust text', 'T', 'Cust date', 'D')");
+    Exec("insert into ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1) values ('Items', 1, 'Item date', "
+         "'D')");
   }
 };
 
