@@ -207,6 +207,9 @@ TDVValueGroup ListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TD
     g.edt->SetVisible(false);
     g.rbOne = nullptr;
     g.edt = nullptr;
+    g.rbSome->SetTop(46);
+    g.pnlSome->SetTop(44);
+    g.gb->SetHeight(164);
   }
   return g;
 }
@@ -260,11 +263,11 @@ TfrmSalesOrderDVFrame::TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::s
   Customer = ListGroup(this, this,
                        {"gbCustomer", "rbCustomerAll", "rbCustomerOne", "edtCustomerOne", "rbCustomerSome",
                         "pnlCustomerSome", "chklstCustomer", "rbCustomerInclude", "rbCustomerExclude"},
-                       "Customer", 204, click);
+                       "Customer", 178, click);
   SONumber = ListGroup(this, this,
                        {"gbSONumber", "rbSONumberAll", "", "", "rbSONumberSome", "pnlSONumberSome", "chklstSONumber",
                         "rbSONumInclude", "rbSONumExclude"},
-                       "SO Number", 400, click);
+                       "SO Number", 374, click);
   Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
   Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
