@@ -85,9 +85,8 @@ class TfrmSalesOrderDVFrame : public coreui::TVyxForm {
   int OrderNumberLoads = 0;
 
  protected:
-  // Builds the groups; the screen's own groups go from (8, extraTop) in the left column.
+  // Builds the shared groups; a screen's own groups go below the date groups in the left column.
   TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::string& name, const std::string& caption);
-  int ExtraTop() const { return 320; }
   // The screen's controls are complete: fill the lists, bind the lookup, set the defaults.
   void FormCreate();
   virtual coreui::TDVDefKind SummaryDef() const = 0;
