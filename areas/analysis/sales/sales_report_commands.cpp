@@ -10,6 +10,8 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
+#include "areas/analysis/sales/so_open_bookings_dv.h"
+#include "areas/analysis/sales/so_pick_ship_dv.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -34,6 +36,13 @@ void InstallSalesReportCommands() {
   };
   for (const auto& [name, show] : invoiced)
     shell::RegisterMenuCommand(name, std::function<void()>([show = show] { show(false); }));
+  // Sales-order data views.
+  shell::RegisterMenuCommand("mnuSalesOrderOpenDataView",
+                             std::function<void()>(TfrmSalesOrderOpenDataView::ShowSalesOrderOpenDataView));
+  shell::RegisterMenuCommand("mnuSalesOrderBookingsDataView",
+                             std::function<void()>(TfrmSalesOrderBookingsDataView::ShowSalesOrderBookingsDataView));
+  shell::RegisterMenuCommand("mnuSOPickShipInvDataView",
+                             std::function<void()>(TfrmSalesOrderPickShipInvDataView::ShowSalesOrderPickShipInvDataView));
 }
 
 }  // namespace analysis
