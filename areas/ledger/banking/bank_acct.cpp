@@ -123,6 +123,7 @@ TfrmBankAcct::TfrmBankAcct(ui::TComponent* owner) : ui::TForm(owner) {
   chkCreditCards = box("chkCreditCards", "Credit Cards", 160, 6, true);
   chkMerchantAccounts = box("chkMerchantAccounts", "Merchant Accounts", 312, 6, true);
   chkInclInactive = box("chkInclInactive", "Include inactive accounts", 8, 30, false);
+  chkInclInactive->SetWidth(200);
   dxDBGrid1 = MakeDataGrid(*this, tsList, "dxDBGrid1", "Banking Accounts", dsList, ui::TAlign::alClient);
   dxDBGrid1->CreateColumn("BANKCODE", "Banking Account", "colBankCode")->SetWidth(140);
   dxDBGrid1->CreateColumn("DESCRIPT", "Description", "colDescript")->SetWidth(220);

@@ -260,7 +260,7 @@ ui::TCheckBox* MakeInactiveAccountsBox(ui::TForm& form, ui::TWinControl* parent)
   box->SetName("chkInactive");
   box->SetParent(parent);
   box->SetCaption("Include inactive accounts");
-  box->SetBounds(8, 10, 170, 20);
+  box->SetBounds(8, 10, 178, 20);
   return box;
 }
 
