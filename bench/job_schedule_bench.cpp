@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/mrp/job_schedule.h"
+#include "areas/mrp/schedule/job_schedule.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "areas/mrp/mrp_launch.h"
-#include "areas/mrp/mrp_main.h"
+#include "areas/mrp/plan/mrp_launch.h"
+#include "areas/mrp/plan/mrp_main.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/mrp/mrp_obj.h"
+#include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"

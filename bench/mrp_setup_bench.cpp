@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "areas/mrp/mrp_setup.h"
+#include "areas/mrp/settings/mrp_settings.h"
+#include "areas/mrp/settings/mrp_setup.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
-#include "areas/mrp/mrp_settings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 

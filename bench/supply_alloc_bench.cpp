@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/mrp/supply_alloc.h"
+#include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/mrp/work_days.h"

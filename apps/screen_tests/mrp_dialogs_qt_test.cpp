@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "areas/mrp/inv_sale_use.h"
-#include "areas/mrp/mrp_lead_days.h"
-#include "areas/mrp/mrp_setup.h"
+#include "areas/mrp/settings/inv_sale_use.h"
+#include "areas/mrp/settings/mrp_lead_days.h"
+#include "areas/mrp/settings/mrp_setup.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

@@ -13,20 +13,20 @@
 #include <cstring>
 #include <string>
 
-#include "platform/qt/grab.h"
-#include "platform/qt/grid_peer.h"
-#include "apps/screenshot/mrp_plan_demo.h"
 #include "apps/screenshot/lot_serial_demo.h"
+#include "apps/screenshot/mrp_plan_demo.h"
 #include "apps/screenshot/quote_demo.h"
+#include "apps/screenshot/report_demo.h"
 #include "apps/screenshot/shipping_demo.h"
 #include "apps/screenshot/shop_schedule_demo.h"
-#include "apps/screenshot/report_demo.h"
-#include "areas/mrp/shop_cal_preview.h"
+#include "areas/mrp/calendar/shop_cal_preview.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/grid_peer.h"
 #include "platform/qt/qt_application.h"
-#include "platform/ui/grids/spreadsheet_book.h"
-#include "platform/ui/drawing/chart.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/drawing/chart.h"
+#include "platform/ui/grids/spreadsheet_book.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/sample_forms.h"
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "areas/mrp/job_schedule.h"
-#include "areas/mrp/work_centre_schedule.h"
+#include "areas/mrp/schedule/job_schedule.h"
+#include "areas/mrp/schedule/work_centre_schedule.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/mrp/shop_cal_preview.h"
-#include "areas/mrp/shop_calendar.h"
+#include "areas/mrp/calendar/shop_cal_preview.h"
+#include "areas/mrp/calendar/shop_calendar.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "testing/db_fixture.h"

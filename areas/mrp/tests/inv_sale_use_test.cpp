@@ -1,10 +1,10 @@
-#include "areas/mrp/inv_sale_use.h"
+#include "areas/mrp/settings/inv_sale_use.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "areas/mrp/reorder_point_shortage.h"
+#include "areas/mrp/plan/reorder_point_shortage.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/datetime.h"

@@ -1,4 +1,4 @@
-#include "areas/mrp/job_days_inq.h"
+#include "areas/mrp/calendar/job_days_inq.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/data/tests/regi_login_fixture.h"
-#include "core/ui/grid/grid_output.h"
 #include "core/ui/bom/job_days_hook.h"
+#include "core/ui/grid/grid_output.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 

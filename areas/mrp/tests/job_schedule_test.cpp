@@ -1,16 +1,16 @@
-#include "areas/mrp/job_schedule.h"
+#include "areas/mrp/schedule/job_schedule.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
+#include "areas/mrp/calendar/rem_job_days_screens.h"
 #include "areas/mrp/mrp_commands.h"
-#include "areas/mrp/rem_job_days_screens.h"
 #include "areas/mrp/tests/supply_alloc_fixture.h"
-#include "core/ui/lookups/form_linker.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "testing/stand_in_report_runner.h"

@@ -1,4 +1,4 @@
-#include "areas/mrp/mat_alloc_screens.h"
+#include "areas/mrp/schedule/mat_alloc_screens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "areas/mrp/mrp_activation_wiz.h"
+#include "areas/mrp/settings/mrp_activation_wiz.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "areas/mrp/mrp_setup.h"
+#include "areas/mrp/settings/mrp_setup.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"

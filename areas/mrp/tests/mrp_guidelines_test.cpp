@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_guidelines.h"
+#include "areas/mrp/settings/mrp_guidelines.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "areas/mrp/mrp_commands.h"
-#include "areas/mrp/reorder_point_shortage.h"
+#include "areas/mrp/plan/reorder_point_shortage.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/bom/job_days_hook.h"

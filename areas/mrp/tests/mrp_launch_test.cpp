@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_launch.h"
+#include "areas/mrp/plan/mrp_launch.h"
 
 #include <gtest/gtest.h>
 

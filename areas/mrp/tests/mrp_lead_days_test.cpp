@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_lead_days.h"
+#include "areas/mrp/settings/mrp_lead_days.h"
 
 #include <gtest/gtest.h>
 

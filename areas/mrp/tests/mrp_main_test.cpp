@@ -1,9 +1,9 @@
-#include "areas/mrp/mrp_main.h"
+#include "areas/mrp/plan/mrp_main.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/mrp/mrp_commands.h"
-#include "areas/mrp/mrp_launch.h"
+#include "areas/mrp/plan/mrp_launch.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "areas/purchasing/setup/po_type_dialog.h"
 #include "testing/ui/ui_script.h"

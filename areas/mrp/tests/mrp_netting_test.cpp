@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "areas/jobs/tests/jobs_fixture.h"
-#include "areas/mrp/mrp_obj.h"
+#include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/mem_data.h"

@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_obj.h"
+#include "areas/mrp/engine/mrp_obj.h"
 
 #include <gtest/gtest.h>
 

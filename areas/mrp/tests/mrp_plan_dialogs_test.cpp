@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "areas/mrp/mrp_day_popups.h"
-#include "areas/mrp/mrp_split_job.h"
+#include "areas/mrp/plan/mrp_day_popups.h"
+#include "areas/mrp/plan/mrp_split_job.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"

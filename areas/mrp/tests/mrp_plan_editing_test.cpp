@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "areas/mrp/mrp_day_popups.h"
-#include "areas/mrp/mrp_launch.h"
-#include "areas/mrp/mrp_line_card_popups.h"
-#include "areas/mrp/mrp_main.h"
-#include "areas/mrp/mrp_review.h"
-#include "areas/mrp/mrp_split_job.h"
+#include "areas/mrp/plan/mrp_day_popups.h"
+#include "areas/mrp/plan/mrp_launch.h"
+#include "areas/mrp/plan/mrp_line_card_popups.h"
+#include "areas/mrp/plan/mrp_main.h"
+#include "areas/mrp/plan/mrp_review.h"
+#include "areas/mrp/plan/mrp_split_job.h"
 #include "areas/mrp/tests/mrp_screen_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/lookups/form_linker.h"

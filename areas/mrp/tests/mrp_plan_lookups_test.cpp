@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_plan_lookups.h"
+#include "areas/mrp/plan/mrp_plan_lookups.h"
 
 #include <gtest/gtest.h>
 

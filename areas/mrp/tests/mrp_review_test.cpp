@@ -1,4 +1,4 @@
-#include "areas/mrp/mrp_review.h"
+#include "areas/mrp/plan/mrp_review.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "areas/mrp/mrp_settings.h"
+#include "areas/mrp/settings/mrp_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/mrp/mrp_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/tests/codes_fixture.h"
-#include "testing/ui/ui_script.h"
 #include "platform/ui/model/application.h"
+#include "testing/ui/ui_script.h"
 
 using namespace mrp;
 

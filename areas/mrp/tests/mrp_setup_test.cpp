@@ -1,20 +1,20 @@
-#include "areas/mrp/mrp_setup.h"
+#include "areas/mrp/settings/mrp_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "areas/mrp/inv_sale_use.h"
-#include "areas/mrp/mrp_activation_wiz.h"
 #include "areas/mrp/mrp_commands.h"
+#include "areas/mrp/settings/inv_sale_use.h"
+#include "areas/mrp/settings/mrp_activation_wiz.h"
+#include "areas/mrp/tests/bom_rows.h"
 #include "areas/shell/mainwin/menu_commands.h"
-#include "core/ui/lookups/form_linker.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
-#include "areas/mrp/tests/bom_rows.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/base/exception.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"

@@ -1,8 +1,8 @@
-#include "areas/mrp/print_preview.h"
+#include "areas/mrp/calendar/print_preview.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/mrp/vyx_calendar.h"
+#include "areas/mrp/calendar/vyx_calendar.h"
 #include "platform/ui/model/application.h"
 
 using namespace mrp;

@@ -1,4 +1,4 @@
-#include "areas/mrp/rem_job_days_screens.h"
+#include "areas/mrp/calendar/rem_job_days_screens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/mrp/shop_cal_preview.h"
+#include "areas/mrp/calendar/shop_cal_preview.h"
 
 #include <gtest/gtest.h>
 

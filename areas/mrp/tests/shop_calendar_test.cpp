@@ -1,4 +1,4 @@
-#include "areas/mrp/shop_calendar.h"
+#include "areas/mrp/calendar/shop_calendar.h"
 
 #include <gtest/gtest.h>
 

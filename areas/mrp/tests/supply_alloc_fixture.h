@@ -5,7 +5,7 @@
 #include <string>
 
 #include "areas/jobs/tests/jobs_fixture.h"
-#include "areas/mrp/supply_alloc.h"
+#include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/sql/sql_utils.h"
 
 namespace mrp_test {

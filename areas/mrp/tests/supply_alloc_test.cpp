@@ -1,4 +1,4 @@
-#include "areas/mrp/supply_alloc.h"
+#include "areas/mrp/schedule/supply_alloc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/mrp/supply_tree.h"
+#include "areas/mrp/schedule/supply_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/mrp/vyx_calendar_form.h"
+#include "areas/mrp/calendar/vyx_calendar_form.h"
 
 #include <gtest/gtest.h>
 

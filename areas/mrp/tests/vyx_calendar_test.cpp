@@ -1,4 +1,4 @@
-#include "areas/mrp/vyx_calendar.h"
+#include "areas/mrp/calendar/vyx_calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
-#include "areas/mrp/work_centre_schedule.h"
+#include "areas/mrp/schedule/work_centre_schedule.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/mrp/link_menu.h"
+#include "areas/mrp/schedule/link_menu.h"
 #include "core/data/modules/error_box.h"
-#include "core/ui/lookups/form_linker.h"
-#include "platform/ui/controls/menus.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/tests/mat_alloc_fixture.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
