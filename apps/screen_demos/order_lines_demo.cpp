@@ -1,84 +1,54 @@
 // brul_order_lines_demo OUTPUT.png
 // The order and job form on the lines page of a sales order with three priced lines, on a fresh copy of the
 // template databases, as Qt shows it. Runs under any Qt platform (xvfb-run, offscreen).
-#include <cstdio>
 #include <string>
 
+#include "apps/screen_demos/screen_demo.h"
 #include "areas/sales/orderform/garage.h"
 #include "core/data/modules/program_state.h"
-#include "core/data/modules/vyx_query_obj.h"
-#include "core/data/registry/sys_db_obj.h"
-#include "platform/qt/grab.h"
-#include "platform/qt/qt_application.h"
-#include "testing/db_fixture.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '-') {
-    std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
-    return 2;
-  }
-  const std::string output = argv[1];
-  qtui::TQtApplication app(argc, argv);
-  ui::Application().SetTitle("brul");
-  int status = 1;
-  {
-    testing_support::TempDatabases databases;
-    try {
-      core::TSysDBObj& sys = core::GetSysDBObj();
-      if (!sys.ConnectSystemDB(databases.SystemPath(), false)) throw std::runtime_error("no System database");
-      sys.AssignMainDatabase(databases.Company());
-      db::TDatabase& company = databases.Company();
-      for (const char* sql : {
-               "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')",
-               "INSERT INTO CUST (CUSTNAME, TYPES) VALUES ('Harbour Marine Ltd', 'TRADE')",
-               "INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('GST', 'Goods and services', 15, 'F')",
-               "UPDATE SETUP SET DEFJTAC = 'GST', MARGIN = 'T'",
-               "INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM) VALUES ('PUMP-200', 'Bilge pump 200 l/min', 245, 120, 'EA')",
-               "INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM) VALUES ('HOSE-25', 'Hose 25 mm reinforced', 6.4, 2.1, 'M')",
-               "INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (9002, 'HOSE-25', 6.4)",
-               "INSERT INTO DESCRIPT (ID, DESCRIPT, UNITPRCE, UNITCOST, TYPES, UNIT) VALUES ('INSTALL', 'Installation labour', 85, 40, 'MISC', 'HR')",
-               "INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, FROMDATE) VALUES (9001, 'Harbour Marine Ltd', 'PUMP-200', 229, 0, 'F', '2000-01-01')",
-               "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, JOBNAME, CUSTNAME, SCUSTNAME, TAXACTC, CURRATE) VALUES "
-               "('SO1042', 'SO', 'ORDERED', 'F', 'Pump refit, berth 12', 'Harbour Marine Ltd', 'Harbour Marine Ltd', 'GST', 1)",
-               "INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) VALUES (500, 'SO1042', 1, 'Scheduled')",
-           })
-        company.Execute(sql);
-      core::CurrentUserAdminLevel = "T";
-      core::CurrentJobListMode = "SalesJobs";
-      auto* form = ui::Create<sales::TfrmJobs>(&ui::Application());
-      form->SetBounds(20, 20, 1180, 460);
-      form->Show();
-      for (ui::TCheckBox* box : {form->dbcOrdered, form->dbcNew}) box->SetChecked(true);
-      form->RefreshJobList();
-      form->dbgJobsClick();
-      form->tnJobs->UserSelectPage(form->tbsDetail);
-      const struct {
-        const char* type;
-        const char* ref;
-        double qty;
-      } lines[] = {{"Stock", "PUMP-200", 2}, {"Stock", "HOSE-25", 12}, {"Descriptor", "INSTALL", 3.5}};
-      for (const auto& l : lines) {
-        form->bbnAddLineClick();
-        if (std::string(l.type) != "Stock") form->tblJobdet.FieldByName("LINETYPE").SetAsString(l.type);
-        form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
-        form->tblJobdet.FieldByName("REFID").SetAsString(l.ref);
-        form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
-        form->tblJobdet.FieldByName("QTY").SetAsFloat(l.qty);
-        form->tblJobdet.Post();
-      }
-      form->tblJobdet.First();
-      form->Paint();
-      qtui::TQtApplication::Flush();
-      status = qtui::GrabFormsToPng(app.Renderer(), {form}, output) ? 0 : 1;
-      form->Free();
-      ui::Application().ProcessMessages();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      status = 1;
+  return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
+    for (const char* sql : {
+             "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')",
+             "INSERT INTO CUST (CUSTNAME, TYPES) VALUES ('Harbour Marine Ltd', 'TRADE')",
+             "INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('GST', 'Goods and services', 15, 'F')",
+             "UPDATE SETUP SET DEFJTAC = 'GST', MARGIN = 'T'",
+             "INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM) VALUES ('PUMP-200', 'Bilge pump 200 l/min', 245, 120, 'EA')",
+             "INSERT INTO ITEM (ITEMCODE, DESCRIPT, PRICE, COST, UOM) VALUES ('HOSE-25', 'Hose 25 mm reinforced', 6.4, 2.1, 'M')",
+             "INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE) VALUES (9002, 'HOSE-25', 6.4)",
+             "INSERT INTO DESCRIPT (ID, DESCRIPT, UNITPRCE, UNITCOST, TYPES, UNIT) VALUES ('INSTALL', 'Installation labour', 85, 40, 'MISC', 'HR')",
+             "INSERT INTO CUSTITEM (ID, ACUST, AITEM, FIXPRICE, PERBASE, USEFORMULA, FROMDATE) VALUES (9001, 'Harbour Marine Ltd', 'PUMP-200', 229, 0, 'F', '2000-01-01')",
+             "INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, JOBNAME, CUSTNAME, SCUSTNAME, TAXACTC, CURRATE) VALUES "
+             "('SO1042', 'SO', 'ORDERED', 'F', 'Pump refit, berth 12', 'Harbour Marine Ltd', 'Harbour Marine Ltd', 'GST', 1)",
+             "INSERT INTO OPERATIONS (UNIID, JOBNO, SQUENCES, STATUS) VALUES (500, 'SO1042', 1, 'Scheduled')",
+         })
+      company.Execute(sql);
+    core::CurrentUserAdminLevel = "T";
+    core::CurrentJobListMode = "SalesJobs";
+    auto* form = ui::Create<sales::TfrmJobs>(&ui::Application());
+    form->SetBounds(20, 20, 1180, 460);
+    form->Show();
+    for (ui::TCheckBox* box : {form->dbcOrdered, form->dbcNew}) box->SetChecked(true);
+    form->RefreshJobList();
+    form->dbgJobsClick();
+    form->tnJobs->UserSelectPage(form->tbsDetail);
+    const struct {
+      const char* type;
+      const char* ref;
+      double qty;
+    } lines[] = {{"Stock", "PUMP-200", 2}, {"Stock", "HOSE-25", 12}, {"Descriptor", "INSTALL", 3.5}};
+    for (const auto& l : lines) {
+      form->bbnAddLineClick();
+      if (std::string(l.type) != "Stock") form->tblJobdet.FieldByName("LINETYPE").SetAsString(l.type);
+      form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
+      form->tblJobdet.FieldByName("REFID").SetAsString(l.ref);
+      form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
+      form->tblJobdet.FieldByName("QTY").SetAsFloat(l.qty);
+      form->tblJobdet.Post();
     }
-    core::TVyxQueryObj::ReleaseAllQueries();
-    core::FreeSysDBObj();
-  }
-  if (status == 0) std::printf("%s\n", output.c_str());
-  return status;
+    form->tblJobdet.First();
+    form->Paint();
+    return form;
+  });
 }
