@@ -1,10 +1,7 @@
 #include "apps/brulmail/mail_sending.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +12,7 @@
 #include "apps/brulmail/tests/mail_fixture.h"
 #include "apps/brulsend/tests/smtp_test_server.h"
 #include "platform/os/program.h"
+#include "testing/take_turns.h"
 #include "testing/ui/ui_script.h"
 
 using namespace brulmail;
@@ -126,11 +124,8 @@ class MailSending : public MailTest {
  protected:
   void SetUp() override {
     MailTest::SetUp();
-    // The sender program is looked for beside the test program, where a test may put a fake one: the tests
-    // that run at once take turns.
-    lock_ = ::open(os::ProgramFolderFile("Utilities.lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+    // The sender program is looked for beside the test program, where a test may put a fake one.
+    ASSERT_TRUE(turn_.Take(FakeSenderFolder()));
     fs::create_directories(folder_ + "/received");
     server_ = std::make_unique<brulsend_test::TSmtpServer>(folder_ + "/received", "mailer", "s3cret-pass");
     ASSERT_GT(server_->Port(), 0) << "python3 with aiosmtpd could not start";
@@ -141,7 +136,7 @@ class MailSending : public MailTest {
     server_.reset();
     std::error_code ec;
     fs::remove_all(FakeSenderFolder(), ec);
-    if (lock_ >= 0) ::close(lock_);
+    turn_.Release();
     MailTest::TearDown();
   }
   static std::string FakeSenderFolder() { return os::ProgramFolderFile("Utilities"); }
@@ -175,7 +170,7 @@ class MailSending : public MailTest {
   }
   bool HandOffEmpty() const { return !fs::exists(HandOff()) || fs::is_empty(HandOff()); }
   std::unique_ptr<brulsend_test::TSmtpServer> server_;
-  int lock_ = -1;
+  testing_support::TTurn turn_;
 };
 
 TEST_F(MailSending, DeliversEveryRecipientAndAttachmentAndRecordsTheCopies) {

@@ -1,10 +1,7 @@
 #include "areas/reports/forms/quote_sheet.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +22,7 @@
 #include "platform/os/program.h"
 #include "platform/report/preview.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
+#include "testing/take_turns.h"
 #include "testing/ui/ui_script.h"
 
 using namespace reports;
@@ -277,11 +275,7 @@ class QuoteEmail : public QuoteSheet {
   void SetUp() override {
     QuoteSheet::SetUp();
     program_ = os::ProgramPath("brulmail");
-    // The stand-in sits beside the test program, where every test of this program looks for it: the tests
-    // that run at once take turns.
-    lock_ = ::open((program_ + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+    ASSERT_TRUE(turn_.Take(program_));
     out_ = prog.Path("args");
     setenv("BRUL_PROBE_OUT", out_.c_str(), 1);
     previousData_ = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
@@ -296,7 +290,7 @@ class QuoteEmail : public QuoteSheet {
   void TearDown() override {
     std::error_code ec;
     fs::remove(program_, ec);
-    if (lock_ >= 0) ::close(lock_);
+    turn_.Release();
     if (previousData_.empty())
       unsetenv("XDG_DATA_HOME");
     else
@@ -312,7 +306,7 @@ class QuoteEmail : public QuoteSheet {
     return args;
   }
   std::string program_, out_, previousData_;
-  int lock_ = -1;
+  testing_support::TTurn turn_;
 };
 
 TEST_F(QuoteEmail, ALetterQuoteGoesAsTheLetterWithLinesNamedQuotationAndTheAddressIsOneArgument) {
