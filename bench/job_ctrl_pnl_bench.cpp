@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/jobs/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "areas/jobs/job_ln_issue.h"
+#include "areas/jobs/material/job_ln_issue.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/job_lines_seed.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "bench/job_lines_seed.h"
 #include "testing/db_fixture.h"
 
 namespace {

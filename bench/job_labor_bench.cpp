@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/jobs/job_track_labor.h"
+#include "areas/jobs/labor/job_track_labor.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/base/datetime.h"

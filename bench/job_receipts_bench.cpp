@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "areas/jobs/job_defaults.h"
-#include "areas/jobs/job_receipts.h"
+#include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/material/job_receipts.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"

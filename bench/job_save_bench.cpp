@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/bom_settings_obj.h"

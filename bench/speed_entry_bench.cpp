@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/jobs/garage_jr.h"
+#include "areas/jobs/job/garage_jr.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"

@@ -2,7 +2,7 @@
 // The Job Control Panel on "Work in Process": three released make jobs with their progress indicators, one
 // finished by its receipts, one part-way and one not started. Runs under any Qt platform.
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/jobs/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
 
 int main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {

@@ -3,7 +3,7 @@
 // completions and hours, and below them the labour postings of the current inside sequence (which bring its
 // completions and hours). Runs under any Qt platform.
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/jobs/job_inquiry.h"
+#include "areas/jobs/inquiry/job_inquiry.h"
 
 int main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {

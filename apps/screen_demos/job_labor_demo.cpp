@@ -3,7 +3,7 @@
 // calculator open on the first sequence: a night period with its shift breaks loaded. Runs under any Qt
 // platform.
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/jobs/job_track_labor.h"
+#include "areas/jobs/labor/job_track_labor.h"
 
 int main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "areas/items/tests/char_test_support.h"
-#include "areas/jobs/job_defaults.h"
-#include "areas/jobs/job_receipts.h"
+#include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/material/job_receipts.h"
 #include "areas/shell/startup/login_utils.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"

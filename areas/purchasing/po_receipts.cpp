@@ -2,7 +2,7 @@
 
 #include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/inventory/posting/po_rec_trxn.h"
-#include "areas/jobs/seq_status_utils.h"
+#include "areas/jobs/job/seq_status_utils.h"
 #include "areas/purchasing/po_rec_look.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"

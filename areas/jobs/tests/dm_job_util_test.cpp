@@ -1,4 +1,4 @@
-#include "areas/jobs/dm_job_util.h"
+#include "areas/jobs/job/dm_job_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "areas/jobs/garage_jr.h"
+#include "areas/jobs/job/garage_jr.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/jobs/tests/jobs_fixture.h"
-#include "areas/jobs/job_pricing.h"
 #include "areas/items/master/speed_entry.h"
-#include "core/ui/dialogs/progress_windows.h"
-#include "platform/ui/model/application.h"
+#include "areas/jobs/job/job_pricing.h"
+#include "areas/jobs/tests/jobs_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/jobs_form_base.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/component.h"
 #include "testing/ui/ui_script.h"
 

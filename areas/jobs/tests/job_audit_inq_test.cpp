@@ -1,4 +1,4 @@
-#include "areas/jobs/job_audit_inq.h"
+#include "areas/jobs/inquiry/job_audit_inq.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The audit trail of jobs and order lines on both connections.
-#include "areas/jobs/job_audit.h"
+#include "areas/jobs/job/job_audit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "areas/jobs/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/jobs/jcp_status_popup.h"
+#include "areas/jobs/control/jcp_status_popup.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job_commands.h"
-#include "areas/jobs/job_defaults.h"
-#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/imports/rtf_builder.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/error_box.h"

@@ -1,4 +1,4 @@
-#include "areas/jobs/job_inq_frames.h"
+#include "areas/jobs/inquiry/job_inq_frames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "areas/jobs/job_inquiry.h"
+#include "areas/jobs/inquiry/job_inquiry.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/jobs/job_audit_inq.h"
+#include "areas/jobs/inquiry/job_audit_inq.h"
+#include "areas/jobs/inquiry/job_inq_frames.h"
 #include "areas/jobs/job_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
-#include "core/ui/grid/grid_output.h"
-#include "core/ui/lookups/form_linker.h"
-#include "areas/jobs/job_inq_frames.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/data/tests/regi_login_fixture.h"
+#include "core/ui/grid/grid_output.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/job_lookups.h"
 #include "testing/ui/ui_script.h"
 

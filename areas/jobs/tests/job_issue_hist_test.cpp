@@ -1,4 +1,4 @@
-#include "areas/jobs/job_issue_hist.h"
+#include "areas/jobs/material/job_issue_hist.h"
 
 #include <gtest/gtest.h>
 

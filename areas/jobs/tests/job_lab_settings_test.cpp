@@ -1,8 +1,8 @@
-#include "areas/jobs/job_lab_settings.h"
+#include "areas/jobs/labor/job_lab_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "areas/jobs/job_defaults.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"

@@ -1,13 +1,13 @@
-#include "areas/jobs/job_ln_issue_screen.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/char_test_support.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
-#include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"

@@ -1,4 +1,4 @@
-#include "areas/jobs/job_ln_issue.h"
+#include "areas/jobs/material/job_ln_issue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/jobs/job_pick_list.h"
+#include "areas/jobs/material/job_pick_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_pricing.h"
 
 #include <gtest/gtest.h>
 

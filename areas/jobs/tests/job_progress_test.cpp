@@ -1,4 +1,4 @@
-#include "areas/jobs/job_progress.h"
+#include "areas/jobs/inquiry/job_progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "areas/jobs/job_receipts.h"
+#include "areas/jobs/material/job_receipts.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/inventory/entry/inv_dialogs.h"
 #include "areas/items/tests/char_test_support.h"
+#include "areas/jobs/inquiry/job_inq_frames.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job_commands.h"
-#include "areas/jobs/job_defaults.h"
-#include "areas/jobs/job_inq_frames.h"
-#include "areas/jobs/job_ln_issue.h"
+#include "areas/jobs/material/job_ln_issue.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"

@@ -1,10 +1,10 @@
-#include "areas/jobs/job_track_labor.h"
+#include "areas/jobs/labor/job_track_labor.h"
 
 #include <gtest/gtest.h>
 
+#include "areas/jobs/job/seq_status_utils.h"
 #include "areas/jobs/job_commands.h"
-#include "areas/jobs/seq_status_utils.h"
-#include "areas/jobs/shifts.h"
+#include "areas/jobs/labor/shifts.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "areas/jobs/actual_cost_updater.h"
-#include "areas/jobs/labor_times.h"
+#include "areas/jobs/labor/actual_cost_updater.h"
+#include "areas/jobs/labor/labor_times.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "platform/base/strings.h"
 

@@ -1,7 +1,7 @@
 // Saving built jobs, manual job numbers and phantom components added to a job.
 #include <gtest/gtest.h>
 
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"

@@ -1,4 +1,4 @@
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/jobs/seq_status_utils.h"
+#include "areas/jobs/job/seq_status_utils.h"
 
 #include <gtest/gtest.h>
 

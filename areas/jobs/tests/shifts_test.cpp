@@ -1,4 +1,4 @@
-#include "areas/jobs/shifts.h"
+#include "areas/jobs/labor/shifts.h"
 
 #include <gtest/gtest.h>
 

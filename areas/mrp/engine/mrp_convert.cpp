@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 #include "areas/mrp/engine/mrp_guarded.h"
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"

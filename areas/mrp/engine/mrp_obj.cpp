@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "areas/jobs/dm_job_util.h"
+#include "areas/jobs/job/dm_job_util.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"

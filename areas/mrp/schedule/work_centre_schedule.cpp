@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "areas/jobs/seq_status_utils.h"
+#include "areas/jobs/job/seq_status_utils.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/link_menu.h"
 #include "areas/shell/mainwin/place_control.h"

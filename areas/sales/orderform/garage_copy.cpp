@@ -1,5 +1,5 @@
 // The order form's copy command and the date cells of its line grid.
-#include "areas/jobs/job_audit.h"
+#include "areas/jobs/job/job_audit.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_copy.h"
 #include "areas/sales/orderform/line_dates.h"

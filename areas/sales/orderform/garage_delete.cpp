@@ -2,8 +2,8 @@
 // line, a routing sequence or a task, by the grid that has the focus. The invoice grid's deletion and reversal
 // belong to the invoicing page. Each deletion runs in one transaction: a failing step leaves everything in
 // place.
-#include "areas/jobs/garage_jr.h"
-#include "areas/jobs/job_audit.h"
+#include "areas/jobs/job/garage_jr.h"
+#include "areas/jobs/job/job_audit.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/quote_conversion.h"
 #include "core/data/jobs/job_deletion.h"

@@ -4,8 +4,8 @@
 
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
-#include "areas/jobs/garage_jr.h"
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/garage_jr.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "areas/sales/orderform/flag_scope.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/one_off_item.h"

@@ -3,8 +3,8 @@
 // dates is raised through the form.
 #include <cmath>
 
-#include "areas/jobs/garage_jr.h"
-#include "areas/jobs/seq_status_utils.h"
+#include "areas/jobs/job/garage_jr.h"
+#include "areas/jobs/job/seq_status_utils.h"
 #include "areas/sales/orderform/flag_scope.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/startup/app_db_dm.h"

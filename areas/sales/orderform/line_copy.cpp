@@ -5,8 +5,8 @@
 
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
-#include "areas/jobs/job_audit.h"
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_audit.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "areas/sales/orderform/garage_create.h"
 #include "core/data/jobs/job_copy.h"
 #include "core/data/jobs/job_deletion.h"

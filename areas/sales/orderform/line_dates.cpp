@@ -1,7 +1,7 @@
 #include "areas/sales/orderform/line_dates.h"
 
 #include "areas/items/master/item_utils.h"
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"

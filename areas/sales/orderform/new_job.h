@@ -3,7 +3,7 @@
 // calendar gives; and the make job built from its answer.
 #include <string>
 
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"

@@ -1,6 +1,6 @@
 #include "areas/sales/orderform/new_sales_order.h"
 
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/error_box.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "areas/items/master/item_criteria_obj.h"
-#include "areas/jobs/make_job.h"
+#include "areas/jobs/job/make_job.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "areas/jobs/job_audit.h"
+#include "areas/jobs/job/job_audit.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"

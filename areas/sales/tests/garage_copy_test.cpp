@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "areas/jobs/job_audit.h"
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_audit.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "areas/sales/customers/so_defaults.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_copy.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "areas/jobs/job_audit.h"
-#include "areas/jobs/job_pricing.h"
+#include "areas/jobs/job/job_audit.h"
+#include "areas/jobs/job/job_pricing.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/line_dates.h"
 #include "areas/sales/tests/garage_order_fixture.h"

@@ -1,0 +1,293 @@
+#include "areas/jobs/job/dm_job_util.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "core/data/sql/sql_utils.h"
+#include "platform/base/strings.h"
+
+namespace jobs {
+
+namespace {
+
+const char* const kOutputColumns =
+    "JOBNO, JOBDETNO, PRIMOUT, SORTNO, REFID, DESCRIPT, QTY, UNIT, COSTRATIO, BOMDNO, BOMMETHOD, OPERUNIID, "
+    "UNITPRCE, OLDPRICE, EXTPRICE, TAX, NOTES, CURCODE, CURRATE, FXUNITPRCE, FXEXTPRICE, FXTAX, BILLCUST, INOUT, "
+    "STAGEID, UNITCOST, TYPES, EXTCOST, POTAX, INVNOTES, ACTQTY, MARGIN, PONAME, SUPPNAME, QLENGTH, QWIDTH, "
+    "FLENGTH, FWIDTH, CFACTOR, REFCODE, CONSTANT, ORDERTYPE, WARRCODE, USDF4, ITEMGRP, QTYISS, LINETYPE, SHIPQTY, "
+    "DISCOUNTPRICE, ISPHANTOM, JOBDETL_CREATETIME, JOBDETL_SOURCE, JOBDETL_UNAMESID";
+
+// "insert into T (A, B) values (:A, :B)"; a column given a value keeps it instead of a parameter.
+std::string InsertSql(const std::string& table, const std::string& columns, const std::string& fixedColumn = {},
+                      const std::string& fixedValue = {}) {
+  std::vector<std::string> names;
+  std::stringstream in(columns);
+  for (std::string name; std::getline(in, name, ',');) names.push_back(base::Trim(name));
+  std::string cols, values;
+  for (const std::string& name : names) {
+    if (!cols.empty()) {
+      cols += ", ";
+      values += ", ";
+    }
+    cols += name;
+    values += name == fixedColumn ? fixedValue : ":" + name;
+  }
+  return "insert into " + table + " (" + cols + ") values (" + values + ")";
+}
+
+}  // namespace
+
+TJobInputInsQry::TJobInputInsQry(core::TIB_Transaction& transaction) : transaction_(transaction), query_("JobInputIns") {
+  core::DmVyx_IBO().BindCursor(query_, transaction_);
+  query_.SQL = InsertSql("JOBDETL", std::string(kOutputColumns) + ", USDF3");
+  query_.Prepare();
+  auto p = [this](const char* name) { return &query_.ParamByName(name); };
+  JOBNO = p("JOBNO");
+  JOBDETNO = p("JOBDETNO");
+  SORTNO = p("SORTNO");
+  REFID = p("REFID");
+  DESCRIPT = p("DESCRIPT");
+  QTY = p("QTY");
+  UNIT = p("UNIT");
+  BOMDNO = p("BOMDNO");
+  OPERUNIID = p("OPERUNIID");
+  NOTES = p("NOTES");
+  CURCODE = p("CURCODE");
+  CURRATE = p("CURRATE");
+  UNITCOST = p("UNITCOST");
+  EXTCOST = p("EXTCOST");
+  SUPPNAME = p("SUPPNAME");
+  POTAX = p("POTAX");
+  STAGEID = p("STAGEID");
+  LINETYPE = p("LINETYPE");
+  BOMMETHOD = p("BOMMETHOD");
+  INOUT = p("INOUT");
+  ISPHANTOM = p("ISPHANTOM");
+  TYPES = p("TYPES");
+  USDF3 = p("USDF3");
+  PRIMOUT = p("PRIMOUT");
+  COSTRATIO = p("COSTRATIO");
+  BILLCUST = p("BILLCUST");
+  DISCOUNTPRICE = p("DISCOUNTPRICE");
+  UNITPRCE = p("UNITPRCE");
+  OLDPRICE = p("OLDPRICE");
+  EXTPRICE = p("EXTPRICE");
+  TAX = p("TAX");
+  FXUNITPRCE = p("FXUNITPRCE");
+  FXEXTPRICE = p("FXEXTPRICE");
+  FXTAX = p("FXTAX");
+  ACTQTY = p("ACTQTY");
+  SHIPQTY = p("SHIPQTY");
+  INVNOTES = p("INVNOTES");
+  PONAME = p("PONAME");
+  QLENGTH = p("QLENGTH");
+  QWIDTH = p("QWIDTH");
+  FLENGTH = p("FLENGTH");
+  FWIDTH = p("FWIDTH");
+  CFACTOR = p("CFACTOR");
+  REFCODE = p("REFCODE");
+  CONSTANT = p("CONSTANT");
+  ORDERTYPE = p("ORDERTYPE");
+  MARGIN = p("MARGIN");
+  WARRCODE = p("WARRCODE");
+  ITEMGRP = p("ITEMGRP");
+  QTYISS = p("QTYISS");
+  USDF4 = p("USDF4");
+  JOBDETL_CREATETIME = p("JOBDETL_CREATETIME");
+  JOBDETL_SOURCE = p("JOBDETL_SOURCE");
+  JOBDETL_UNAMESID = p("JOBDETL_UNAMESID");
+}
+
+TDMJobUtil::TDMJobUtil() = default;
+
+// The cursors go before the transaction they are bound to.
+TDMJobUtil::~TDMJobUtil() {
+  outputs_.reset();
+  inputs_.reset();
+  inputRefs_.reset();
+  stages_.reset();
+  stageTasks_.reset();
+  stageIns_.reset();
+  jobIns_.reset();
+  operationIns_.reset();
+  jobStatusIns_.reset();
+  outputIns_.reset();
+  jobRefIns_.reset();
+  stageCostIns_.reset();
+  taskIns_.reset();
+  inputIns_.reset();
+  zNum2_.reset();
+  jobDocs_.reset();
+}
+
+void TDMJobUtil::SetTransaction(core::TIB_Transaction* transaction) { transaction_ = transaction; }
+
+core::TIB_Transaction& TDMJobUtil::GetTransaction() {
+  if (!transaction_) {
+    if (!ownTransaction_) ownTransaction_ = std::make_unique<core::TIB_Transaction>("DMJobUtil");
+    transaction_ = ownTransaction_.get();
+  }
+  return *transaction_;
+}
+
+db::TQuery& TDMJobUtil::Statement(std::unique_ptr<db::TQuery>& slot, const std::string& sql) {
+  if (!slot) {
+    auto q = std::make_unique<db::TQuery>();
+    core::DmVyx_IBO().BindCursor(*q, GetTransaction());
+    q->SQL = sql;
+    q->Prepare();
+    slot = std::move(q);
+  }
+  return *slot;
+}
+
+db::TQuery& TDMJobUtil::OutputsQuery() {
+  return Statement(
+      outputs_,
+      "SELECT IP.ITEMCODE PITEMCODE, IP.DESCRIPT PDESCRIPT, IP.UOM PUOM, IP.PRICE PPRICE, BD.BOMDNO, BD.METHOD, "
+      "BD.USAGE, BD.COSTRATIO, BD.NOTES CNOTES, IC.ITEMCODE CITEMCODE, IC.DESCRIPT CDESCRIPT, IC.UOM CUOM, "
+      "IC.ISINTEGER, COALESCE(BM.COMPBATCH,1) COMPBATCH, BM.BOMMNO, BM.NOTES PNOTES FROM ITEM IP LEFT JOIN "
+      "BOMMASTER BM ON (BM.PITEMCODE = IP.ITEMCODE AND BM.METHOD = :REVISION) LEFT JOIN BOMDEL BD ON (BD.BOMMNO = "
+      "BM.BOMMNO AND BD.INOUT = 'Output') LEFT JOIN ITEM IC ON (BD.CITEMCODE = IC.ITEMCODE) WHERE IP.ITEMCODE = "
+      ":ITEMID ORDER BY BD.LINNO");
+}
+
+db::TQuery& TDMJobUtil::InputsQuery() {
+  return Statement(
+      inputs_,
+      "SELECT BM.PITEMCODE, BM.METHOD, BD.CITEMCODE, BD.BOMDNO, BD.LINNO, BD.INVTYPE, (SELECT QTY FROM "
+      "SP_JOB_INPUT_SCRAP(BD.FIXORVAR, :JOBQTY, BM.COMPBATCH, BD.USAGE, BD.SCRPERCE)) LN_QTY, (SELECT BLL.BOM_TYPE "
+      "FROM BOMLIST BLL WHERE BLL.PITEMCODE = BD.CITEMCODE) BOM_TYPE, CASE BD.INVTYPE WHEN 'S' THEN I.DESCRIPT "
+      "ELSE D.DESCRIPT END DESCRIPTION, CASE BD.INVTYPE WHEN 'S' THEN I.COST ELSE D.UNITCOST END UNIT_COST, CASE "
+      "BD.INVTYPE WHEN 'S' THEN I.SUPPLIER ELSE D.SUPPLIER END SUPPLIER, BD.FORMULA, BD.FORMUNOTZERO, BD.DESCTYPE "
+      "COST_CLASS, I.ISINTEGER, BD.UOM, BD.NOTES, BD.STAGEID FROM BOMMASTER BM JOIN BOMDEL BD ON (BM.BOMMNO = "
+      "BD.BOMMNO) LEFT JOIN ITEM I ON (BD.CITEMCODE = I.ITEMCODE) LEFT JOIN DESCRIPT D ON (BD.CITEMCODE = D.ID) "
+      "WHERE BM.PITEMCODE = :ITEMID AND BM.METHOD = :REVISION AND BD.INOUT = 'Input' ORDER BY BD.LINNO");
+}
+
+db::TQuery& TDMJobUtil::InputReferencesQuery() {
+  return Statement(inputRefs_, "SELECT REFERENCEID, QTY FROM BOMREFERENCE WHERE BOMDNO = :BOMDNO");
+}
+
+db::TQuery& TDMJobUtil::StagesQuery() {
+  return Statement(
+      stages_,
+      "SELECT BS.STAGE, BS.DESCRIPT, BS.RESPONSID, BS.NOTES, BS.PONOTES, BS.DAYSFSTA, BS.WORKCENTERNAME, "
+      "BS.PROCESS_ID, BS.QTYDAYS, BS.SETUPHOURS, BS.PARTSHOUR, BS.UTILIZATION, BS.LEADTIME, BS.SUPPNAME, "
+      "BS.DESCRIPTORS, BS.ISOUTSIDE, BS.MACHINESID, BS.COST, BS.SUPPUOM, BS.BACKFLUSH, "
+      "COALESCE(WR.WC_LABOR_RATE,0) WC_LABOR_RATE, COALESCE(WR.WC_SETUP_RATE,0) WC_SETUP_RATE, "
+      "COALESCE(WR.WC_OH_RATE,0) WC_OH_RATE, BS.STAGEUID, BS.SUPPPRICE, BS.SUPPMULTIPLIER FROM BOMSTAGES BS left "
+      "join SP_WC_RATES(BS.WORKCENTERNAME) WR ON (WR.WORKCENTERNAME = BS.WORKCENTERNAME) WHERE BOMMNO = :BOMMNO "
+      "ORDER BY BS.STAGE");
+}
+
+db::TQuery& TDMJobUtil::StageTasksQuery() {
+  return Statement(stageTasks_, "SELECT TASKTYPE, TASKNO, DESCRIPT, NOTES FROM BOMTASKS WHERE STAGEUID = :STAGEUID");
+}
+
+db::TQuery& TDMJobUtil::StageInsert() {
+  return Statement(stageIns_,
+                   InsertSql("STAGE",
+                             "JOBNO, REFNO, STAGE, DESCRIPT, RESPONS, SATAUS, NOTES, DAYSFSTA, WORKCENTERNAME, "
+                             "PROCESS_ID, QTYDAYS, SETUPHOURS, PARTSHOUR, UTILIZATION, STARTQTY, COMPQTY, SCRAPQTY, "
+                             "BCOMPQTY, BSCRAPQTY, ORDERQTY, LEADTIME, SUPPNAME, SUPPPRICE, SUPPMULTIPLIER, SUPPUOM, "
+                             "DESCRIPTORS, ISOUTSIDE, MACHINESID, COST, UOM, LINENO, BACKFLUSH"));
+}
+
+db::TQuery& TDMJobUtil::JobInsert() {
+  return Statement(
+      jobIns_,
+      InsertSql("JOBS",
+                "JOBNO, JOBNAME, JOBTYPE, JOBSTATS, CUSTMADE, JOBNOTES, CUSTNAME, PONUMBER, PEGGEDTO, PEGGLINEID, "
+                "CUSTDELNAME, CRETDATE, STARDATE, EARLYSTART, ENDDATE, NEEDDATE, RELEDATE, FCURRENCY, CURRATE, "
+                "DATETYPE, SCUSTNAME, DELNAME, CUSTDISC, RESID, FIXED, ISMAIL, UFIELD1, UFIELD2, TAXACTC, QUOTEOUT, "
+                "COMPGRP, SHEDULEFIXED, PRIORITYNO, SHEDULEBOOKED, DAYS, FIXORFLOAT, CUSTADD1, CUSTADD2, CUSTADD3, "
+                "CUSTACODE, CUSTSTATE, DELADD1, DELADD2, DELADD3, DELACODE, DELSTATE, CONTACT, CUSTFAX, CUSTPHO, "
+                "EMAIL, MOBILE, JOBS_CREATETIME, JOBS_SOURCE, JOBS_MRPPLAN_ID, JOBS_UNAMESID, JOBS_JOBDAYS"));
+}
+
+db::TQuery& TDMJobUtil::OperationInsert() {
+  return Statement(operationIns_,
+                   InsertSql("OPERATIONS", "JOBNO, OPERNAME, DESCRIPT, NOTES, WORKCENTERNAME, STATUS, SQUENCES, "
+                                           "UNIID, QTY, STARTDATE, ENDDATE"));
+}
+
+db::TQuery& TDMJobUtil::JobStatusInsert() {
+  return Statement(jobStatusIns_, InsertSql("JOBSTATS", "JOBNO, JOBTOST, CHANGEDATE", "CHANGEDATE",
+                                            "CURRENT_TIMESTAMP"));
+}
+
+db::TQuery& TDMJobUtil::OutputInsert() { return Statement(outputIns_, InsertSql("JOBDETL", kOutputColumns)); }
+
+TJobInputInsQry& TDMJobUtil::InputInsert() {
+  if (!inputIns_) inputIns_ = std::make_unique<TJobInputInsQry>(GetTransaction());
+  return *inputIns_;
+}
+
+db::TQuery& TDMJobUtil::JobReferenceInsert() {
+  return Statement(jobRefIns_, InsertSql("JOBREFERENCE", "JOBDETNO, REFERENCEID, QTY, UNINO"));
+}
+
+db::TQuery& TDMJobUtil::StageCostInsert() {
+  return Statement(stageCostIns_, InsertSql("STAGECOST", "STAGE, JOBNO, REFNO, REFID, DESCRIPT, TYPES, QTYCOST, "
+                                                         "HOURCOST, COST, UNIID, COSTRATES, QTYTIMECOST, "
+                                                         "SETUPCOST, PLANNEDCOST"));
+}
+
+db::TQuery& TDMJobUtil::TaskInsert() {
+  return Statement(taskIns_, InsertSql("TASK", "REFNO, TASKTYPE, DESCRIPT, STATUS, NOTES, UNINO, TASKNO"));
+}
+
+double TDMJobUtil::GetNextUniqNo() {
+  if (!zNum2_) {
+    auto proc = std::make_unique<db::TStoredProc>("ZNum2");
+    try {
+      core::DmVyx_IBO().BindStoredProc(*proc, GetTransaction());
+      proc->StoredProcName = "ZNUM2";
+      proc->Prepare();
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string("An error occurred while initializing GetNextUniqNo.\r\n") + e.what());
+    }
+    zNum2_ = std::move(proc);
+  }
+  zNum2_->ExecProc();
+  return zNum2_->ParamByName("NEXTUNUMBER").AsFloat();
+}
+
+bool TDMJobUtil::JobNoExists(const std::string& jobNo) {
+  return GetQueryFieldText("SELECT JOBNO FROM JOBS WHERE JOBNO = " + core::SqlStr(jobNo), "JOBNO") == jobNo;
+}
+
+double TDMJobUtil::GetLinkReqDate(double lineId) {
+  return SelectFloatField(
+      "SELECT CASE WHEN ( (SELECT MAX(M.JOBTYPE) FROM SP_JOB_TYPE_MAKE M WHERE M.JOBTYPE = LJ.JOBTYPE) IS NOT "
+      "NULL) THEN LJ.STARDATE WHEN ( (SELECT MAX(S.JOBTYPE) FROM SP_JOB_TYPE_SALES S WHERE S.JOBTYPE = "
+      "LJ.JOBTYPE) IS NOT NULL) THEN LL.REQDATE ELSE NULL END LINK_REQDATE FROM JOBDETL LL JOIN JOBS LJ ON "
+      "(LL.JOBNO = LJ.JOBNO) WHERE LL.JOBDETNO = " +
+          core::SqlFloat(lineId),
+      "LINK_REQDATE");
+}
+
+std::string TDMJobUtil::GetSalesLineField(const std::string& column, double lineId) {
+  return GetQueryFieldText("SELECT " + column + " FROM JOBDETL" + " WHERE JOBDETNO = " + core::SqlFloat(lineId),
+                           column);
+}
+
+std::string TDMJobUtil::GetDefaultStatus(const std::string& /*jobType*/) const { return "NEW"; }
+
+void TDMJobUtil::RefreshJobDocuments(const std::string& jobNo) {
+  if (!jobDocs_) jobDocs_ = std::make_unique<core::TJobDocUtilsDM>(&GetTransaction());
+  jobDocs_->RefreshJobDocuments(jobNo);
+}
+
+std::string TDMItemUtil::GetItemField(const std::string& column, const std::string& itemCode) {
+  return GetQueryFieldText("SELECT " + column + " FROM ITEM" + " WHERE ITEMCODE = " + core::SqlStr(itemCode), column);
+}
+
+std::string TDMItemUtil::GetDefaultMethod(const std::string& itemCode) {
+  return GetQueryFieldText("SELECT DEFAULTMETHOD FROM BOMLIST  WHERE PITEMCODE = " + core::SqlStr(itemCode),
+                           "DEFAULTMETHOD");
+}
+
+}  // namespace jobs

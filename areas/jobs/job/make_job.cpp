@@ -1,0 +1,531 @@
+#include "areas/jobs/job/make_job.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cctype>
+
+#include "core/data/ledger/fx_utils.h"
+#include "core/data/settings/bom_settings_obj.h"
+#include "core/data/settings/setup_utils.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_utils.h"
+#include "platform/base/strings.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace jobs {
+
+namespace {
+
+std::string Str(db::TQuery& q, const char* column) {
+  db::TField& f = q.FieldByName(column);
+  return f.IsNull() ? std::string() : f.AsString();
+}
+double Num(db::TQuery& q, const char* column) {
+  db::TField& f = q.FieldByName(column);
+  return f.IsNull() ? 0 : f.AsFloat();
+}
+bool Flag(db::TQuery& q, const char* column) { return Str(q, column) == "T"; }
+
+// A whole number of units: rounded up, without letting a binary rounding error cost a whole unit.
+double WholeUnits(double quantity) { return std::ceil(std::round(quantity * 1e6) / 1e6); }
+
+double Trunc(double v) { return std::trunc(v); }
+
+}  // namespace
+
+// ---- Details.
+
+TMakeJob& TMakeJobDetail::MakeJob() const {
+  if (!collection_ || !collection_->Owner()) throw EMakeJobException("Job detail does not have parent Make Job.");
+  return *collection_->Owner();
+}
+
+void TJobOutput::SetPrimary(bool primary) {
+  if (primary)
+    for (const auto& other : MakeJob().Outputs())
+      if (other.get() != this) other->primary_ = false;
+  primary_ = primary;
+}
+
+void TJobOutput::SetCostRatio(double ratio) {
+  TJobOutputs& outputs = MakeJob().Outputs();
+  if (primary_) {
+    if (ratio != 100) throw EMakeJobException("The cost ratio cannot be changed for the primary output.");
+  } else {
+    if (ratio >= 100) throw EMakeJobException("a secondary output cannot have a cost ratio > 100%.");
+    double total = ratio;
+    for (const auto& other : outputs)
+      if (other.get() != this && !other->primary_) total += other->costRatio_;
+    if (total >= 100) throw EMakeJobException("Total of all secondary outputs ratios cannot exceed > 100%.");
+    outputs.GetPrimary().costRatio_ = 100 - total;
+  }
+  costRatio_ = ratio;
+}
+
+std::string TJobOutput::DisplayText() const {
+  return "TJobOutput.display " + Code + " qty " + base::FloatToStr(Quantity) + " ratio " +
+         base::FloatToStr(costRatio_) + (primary_ ? " primary" : "");
+}
+
+TJobInput::TJobInput(TJobJobDetails* collection) : TMakeJobInOut(collection) {}
+TJobInput::~TJobInput() = default;
+
+std::string TJobInput::DisplayText() const {
+  return "TJobInput.display " + Code + DescriptorId + FreeformText + " sort " + base::FloatToStr(SortNo) + " qty " +
+         base::FloatToStr(Quantity) + " stage " + GetStageId();
+}
+
+void TJobInput::ExplodePhantom(const std::string& method) {
+  TMakeJob& parent = MakeJob();
+  if (!Phantom) {
+    Phantom = std::make_unique<TPhantom>();
+    Phantom->SetTransaction(&parent.GetTransaction());
+  }
+  Phantom->ParentInput = this;
+  TJobInfoRec rec;
+  TMakeJob::InitJobInfo(rec);
+  rec.JobType = parent.info_.JobType;
+  rec.ItemCode = Code;
+  rec.Revision = method;
+  rec.Quantity = Quantity;
+  rec.Source = parent.info_.Source;
+  rec.CreateTime = parent.info_.CreateTime;
+  rec.MrpPlanId = parent.info_.MrpPlanId;
+  rec.MrpBatchId = parent.info_.MrpBatchId;
+  Phantom->BuildFromJobInfo(rec);
+}
+
+std::string TJobInput::GetStageId() const {
+  const auto* phantom = dynamic_cast<const TPhantom*>(Collection() ? Collection()->Owner() : nullptr);
+  if (phantom && phantom->ParentInput) return phantom->ParentInput->GetStageId();
+  return LinkedStage ? LinkedStage->Code : std::string();
+}
+
+std::string TJobStage::DisplayText() const {
+  return "TJobStage.display " + Code + " line " + base::FloatToStr(LineNo) + " " + WorkCentre;
+}
+
+void TJobStage::CalcCostElements(double jobQuantity) {
+  Setup = core::CalcCostElement(core::ckSetup, SetupRate, SetupHours, 0, jobQuantity, Utilization, PartsPerHour);
+  Labor = core::CalcCostElement(core::ckLabor, LaborRate, SetupHours, 0, jobQuantity, Utilization, PartsPerHour);
+  Overhead = core::CalcCostElement(core::ckFixedOverhead, OverheadRate, SetupHours, 0, jobQuantity, Utilization,
+                                   PartsPerHour);
+}
+
+// ---- Collections.
+
+void ShowDisplayText(const std::string& text) { ui::ShowMessage(text); }
+
+TJobOutput& TJobOutputs::GetPrimary() const {
+  for (const auto& output : *this)
+    if (output->Primary()) return *output;
+  throw EMakeJobNoPrimOutException("Job does not have a defined primary output");
+}
+
+TJobInput* TJobInputs::FindSubcontractForStage(const TJobStage* stage) const {
+  for (const auto& input : *this)
+    if (input->IsSubcontract() && input->LinkedStage == stage) return input.get();
+  return nullptr;
+}
+
+TJobStage* TJobStages::FindByCode(const std::string& code) const {
+  for (const auto& stage : *this)
+    if (stage->Code == code) return stage.get();
+  return nullptr;
+}
+
+// ---- The builder.
+
+TMakeJob::TMakeJob() { Clear(); }
+
+// The data module's cursors go before the transaction they run in.
+TMakeJob::~TMakeJob() {
+  inputs_.Clear();
+  ownJobUtil_.reset();
+}
+
+void TMakeJob::InitJobInfo(TJobInfoRec& rec) { rec = TJobInfoRec(); }
+
+void TMakeJob::Clear() {
+  outputs_.Clear();
+  inputs_.Clear();
+  stages_.Clear();
+  stages_.CodeCounts.clear();
+  outputsList_.clear();
+  inputsList_.clear();
+  stagesList_.clear();
+  messages_.clear();
+  jobNo_.clear();
+  manualJobNo_.clear();
+  jobName_.clear();
+  customer_.clear();
+  currencyCode_.clear();
+  info_ = TJobInfoRec();
+  batchSize_ = 1;
+  methodId_ = 0;
+  operationId_ = 0;
+  currencyRate_ = 0;
+  taxRate_ = 0;
+  poTaxRate_ = 0;
+  createDate_ = base::TDateTime();
+  sortStep_ = 10;
+}
+
+void TMakeJob::SetTransaction(core::TIB_Transaction* transaction) {
+  transaction_ = transaction;
+  if (jobUtil_) jobUtil_->SetTransaction(transaction);
+}
+
+core::TIB_Transaction& TMakeJob::GetTransaction() {
+  if (!transaction_) {
+    if (!ownTransaction_) ownTransaction_ = std::make_unique<core::TIB_Transaction>("MakeJob");
+    transaction_ = ownTransaction_.get();
+  }
+  return *transaction_;
+}
+
+void TMakeJob::SetDMJobUtil(TDMJobUtil* module) {
+  jobUtil_ = module;
+  if (module) module->SetTransaction(&GetTransaction());
+}
+
+TDMJobUtil& TMakeJob::DMJobUtil() {
+  if (!jobUtil_) {
+    ownJobUtil_ = std::make_unique<TDMJobUtil>();
+    ownJobUtil_->SetTransaction(&GetTransaction());
+    jobUtil_ = ownJobUtil_.get();
+  }
+  return *jobUtil_;
+}
+
+void TMakeJob::SetJobNo(const std::string& jobNo) {
+  jobNo_ = jobNo;
+  for (const auto& input : inputs_)
+    if (input->Phantom) input->Phantom->SetJobNo(jobNo);
+}
+
+core::TBomSettingsObj& TMakeJob::BomSettings() {
+  if (!bomSettings_) bomSettings_ = &core::TBomSettingsObj::GetCurrent();
+  return *bomSettings_;
+}
+
+void TMakeJob::Display() const {
+  ShowDisplayText("TMakeJob.display " + jobNo_ + " " + info_.ItemCode + " " + info_.Revision + " qty " +
+                  base::FloatToStr(info_.Quantity) + " batch " + base::FloatToStr(batchSize_));
+  outputs_.Display("TJobOutputs");
+  inputs_.Display("TJobInputs");
+  stages_.Display("TJobStages");
+}
+
+void TMakeJob::BuildFromJobInfo(const TJobInfoRec& rec) {
+  bomSettings_ = nullptr;
+  Clear();
+  info_ = rec;
+  ApplyHeaderDefaults();
+  LoadOutputs();
+  LoadInputs();
+  LoadStages();
+  LinkInputsToStages();
+  SortInputs();
+  // Outside stages take the final numbers of their subcontract lines, so the lines are numbered first.
+  BuildInputsList();
+  NumberStages();
+  BuildOutputsList();
+  BuildStagesList();
+}
+
+void TMakeJob::ApplyHeaderDefaults() {
+  createDate_ = core::GetServerTimestamp();
+  if (info_.Revision.empty()) info_.Revision = itemUtil_.GetDefaultMethod(info_.ItemCode);
+  if (info_.JobType.empty()) info_.JobType = core::TSetupUtils::GetDefaultJobType();
+  if (info_.Status.empty()) info_.Status = "NEW";
+  jobName_ = DefaultJobName();
+  if (info_.SalesLineId > 0) info_.DateType = jdtLinked;
+  operationId_ = 0;
+  customer_ = core::TSetupUtils::GetMakeJobCustomer();
+  currencyCode_ = core::TFXUtils::GetDefaultCurrencyCode();
+  currencyRate_ = 1.0;
+  taxRate_ = core::TSetupUtils::GetTaxRate() / 100;
+}
+
+std::string TMakeJob::DefaultJobName() {
+  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " +
+          itemUtil_.GetItemDescription(info_.ItemCode))
+      .substr(0, 50);
+}
+
+void TMakeJob::LoadOutputs() {
+  outputs_.Clear();
+  db::TQuery& q = DMJobUtil().OutputsQuery();
+  q.Close();
+  q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
+  q.ParamByName("REVISION").SetAsString(info_.Revision);
+  q.Open();
+  if (q.Eof()) {
+    q.Close();
+    throw EMakeJobException("Invalid BOM Item ID " + core::SqlStr(info_.ItemCode) + " and method " +
+                            core::SqlStr(info_.Revision) + " trying to create Job Outputs.");
+  }
+  batchSize_ = Num(q, "COMPBATCH");
+  if (batchSize_ <= 0) batchSize_ = 1;  // a batch of nothing would divide by 0
+  methodId_ = Num(q, "BOMMNO");
+
+  TJobOutput& primary = outputs_.Add();
+  primary.SetPrimary(true);
+  primary.SetCostRatio(100);
+  primary.Code = info_.ItemCode;
+  primary.Description = Str(q, "PDESCRIPT");
+  primary.Unit = Str(q, "PUOM");
+  primary.Method = info_.Revision.empty() ? BomSettings().DefaultMethod() : info_.Revision;
+  primary.Quantity = info_.Quantity;
+  primary.UnitPrice = Num(q, "PPRICE");
+  primary.Notes = Str(q, "PNOTES");
+
+  if (!q.FieldByName("BOMDNO").IsNull()) {
+    for (; !q.Eof(); q.Next()) {
+      TJobOutput& output = outputs_.Add();
+      output.SetCostRatio(Num(q, "COSTRATIO"));
+      output.Code = Str(q, "CITEMCODE");
+      output.Description = Str(q, "CDESCRIPT");
+      output.Unit = Str(q, "CUOM");
+      output.Method = Str(q, "METHOD");
+      output.Notes = Str(q, "CNOTES");
+      output.BomLineId = Num(q, "BOMDNO");
+      output.Quantity = Num(q, "USAGE") / batchSize_ * info_.Quantity;
+      if (Flag(q, "ISINTEGER")) output.Quantity = WholeUnits(output.Quantity);
+    }
+  }
+  q.Close();
+}
+
+void TMakeJob::LoadInputs() {
+  inputs_.Clear();
+  db::TQuery& q = DMJobUtil().InputsQuery();
+  q.Close();
+  q.ParamByName("JOBQTY").SetAsFloat(info_.Quantity);
+  q.ParamByName("ITEMID").SetAsString(info_.ItemCode);
+  q.ParamByName("REVISION").SetAsString(info_.Revision);
+  q.Open();
+  std::vector<TJobInput*> phantoms;
+  for (; !q.Eof(); q.Next()) {
+    TJobInput& input = inputs_.Add();
+    input.CostClass = Str(q, "COST_CLASS");
+    if (Str(q, "INVTYPE") == "S") {
+      input.Kind = ikStock;
+      input.Code = Str(q, "CITEMCODE");
+    } else {
+      input.Kind = ikDescriptor;
+      input.DescriptorId = Str(q, "CITEMCODE");
+      input.Code = input.DescriptorId;
+      if (input.CostClass == "MISC" || input.CostClass == "SHIP") input.Supplier = Str(q, "SUPPLIER");
+    }
+    input.Description = Str(q, "DESCRIPTION");
+    input.Quantity = Num(q, "LN_QTY");
+    if (Flag(q, "ISINTEGER")) input.Quantity = WholeUnits(input.Quantity);
+    input.Unit = Str(q, "UOM");
+    input.Notes = Str(q, "NOTES");
+    input.StageCode = Str(q, "STAGEID");
+    input.UnitCost = Num(q, "UNIT_COST");
+    input.BomLineId = Num(q, "BOMDNO");
+    input.LineNo = Num(q, "LINNO");
+    input.FormulaNotZero = Flag(q, "FORMUNOTZERO");
+    if (Str(q, "BOM_TYPE") == "P") phantoms.push_back(&input);
+  }
+  q.Close();
+  for (const auto& input : inputs_) {
+    LoadInputReferences(*input);
+    if (std::find(phantoms.begin(), phantoms.end(), input.get()) != phantoms.end()) input->ExplodePhantom();
+  }
+}
+
+void TMakeJob::LoadInputReferences(TJobInput& input) {
+  db::TQuery& q = DMJobUtil().InputReferencesQuery();
+  q.Close();
+  q.ParamByName("BOMDNO").SetAsFloat(input.BomLineId);
+  q.Open();
+  for (; !q.Eof(); q.Next()) input.References.push_back({Str(q, "REFERENCEID"), Num(q, "QTY")});
+  q.Close();
+}
+
+void TMakeJob::LoadStages() {
+  stages_.Clear();
+  db::TQuery& q = DMJobUtil().StagesQuery();
+  q.Close();
+  q.ParamByName("BOMMNO").SetAsFloat(methodId_);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    TJobStage& stage = stages_.Add();
+    stage.Code = Str(q, "STAGE");
+    stage.Description = Str(q, "DESCRIPT").substr(0, 40);
+    stage.Responsible = Str(q, "RESPONSID");
+    stage.Status = "New";
+    stage.Notes = Str(q, "NOTES");
+    stage.PoNotes = Str(q, "PONOTES");
+    stage.DaysFromStart = Num(q, "DAYSFSTA");
+    stage.WorkCentre = Str(q, "WORKCENTERNAME");
+    stage.ProcessId = Str(q, "PROCESS_ID");
+    stage.QtyDays = Num(q, "QTYDAYS");
+    stage.SetupHours = Num(q, "SETUPHOURS");
+    stage.PartsPerHour = Num(q, "PARTSHOUR");
+    stage.Utilization = Num(q, "UTILIZATION");
+    stage.LeadTime = Num(q, "LEADTIME");
+    stage.SupplierName = Str(q, "SUPPNAME");
+    stage.SupplierPrice = Num(q, "SUPPPRICE");
+    stage.SupplierMultiplier = q.FieldByName("SUPPMULTIPLIER").IsNull() ? 1.0 : Num(q, "SUPPMULTIPLIER");
+    stage.SupplierUnit = Str(q, "SUPPUOM");
+    stage.Descriptors = Str(q, "DESCRIPTORS");
+    stage.MachineId = Str(q, "MACHINESID");
+    stage.BomCost = Num(q, "COST");
+    stage.Outside = Flag(q, "ISOUTSIDE");
+    stage.Backflush = Flag(q, "BACKFLUSH");
+    stage.LaborRate = Num(q, "WC_LABOR_RATE");
+    stage.SetupRate = Num(q, "WC_SETUP_RATE");
+    stage.OverheadRate = Num(q, "WC_OH_RATE");
+    stage.StageUid = Num(q, "STAGEUID");
+    stage.Unit = stage.Outside ? outputs_.GetPrimary().Unit : stage.SupplierUnit;
+    stage.CalcCostElements(info_.Quantity);
+  }
+  q.Close();
+  for (const auto& stage : stages_) LoadStageTasks(*stage);
+  for (const auto& stage : stages_)
+    if (stage->Outside) AddSubcontractInput(*stage);
+}
+
+void TMakeJob::LoadStageTasks(TJobStage& stage) {
+  db::TQuery& q = DMJobUtil().StageTasksQuery();
+  q.Close();
+  q.ParamByName("STAGEUID").SetAsFloat(stage.StageUid);
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    stage.Tasks.push_back({Str(q, "TASKTYPE"), Str(q, "DESCRIPT"), "Open", Str(q, "NOTES"), Str(q, "TASKNO")});
+  q.Close();
+}
+
+void TMakeJob::AddSubcontractInput(TJobStage& stage) {
+  TJobInput& input = inputs_.Add();
+  input.Kind = ikFreeform;
+  input.FreeformText = "Service - " + info_.ItemCode;
+  input.Description = stage.Description;
+  input.Quantity = info_.Quantity;
+  input.Unit = stage.Unit;
+  input.Notes = stage.PoNotes;
+  input.StageCode = stage.Code;
+  input.CostClass = "SUBCON";
+  input.UnitCost = stage.BomCost;
+  input.Supplier = stage.SupplierName;
+  input.LinkedStage = &stage;
+}
+
+void TMakeJob::LinkInputsToStages() {
+  for (const auto& input : inputs_) {
+    // A subcontract line belongs to the stage that made it, even when another stage has the same code.
+    if (input->IsSubcontract() && input->LinkedStage) continue;
+    input->LinkedStage = input->StageCode.empty() ? nullptr : stages_.FindByCode(input->StageCode);
+    if (!input->LinkedStage) input->StageCode.clear();
+  }
+}
+
+void TMakeJob::SortInputs() {
+  double m = 0;
+  for (const auto& input : inputs_) m = std::max(m, input->LineNo);
+  std::vector<TJobInput*> order;
+  for (const auto& owned : inputs_) {
+    TJobInput* input = owned.get();
+    auto at = order.end();
+    if (input->LineNo != 0)
+      at = std::find_if(order.begin(), order.end(),
+                        [&](TJobInput* placed) { return placed->LineNo == 0 || placed->LineNo > input->LineNo; });
+    order.insert(at, input);
+  }
+  inputs_.Reorder(order);
+  for (const auto& input : inputs_) {
+    if (input->LineNo != 0) {
+      input->SortNo = input->LineNo;
+    } else {
+      m = Trunc(m + sortStep_);
+      input->SortNo = m;
+    }
+  }
+}
+
+void TMakeJob::NumberStages() {
+  constexpr double kNotNumbered = -100;
+  double h = 0;
+  for (const auto& stage : stages_) {
+    if (TJobInput* line = inputs_.FindSubcontractForStage(stage.get())) {
+      stage->LineNo = line->SortNo;
+      h = std::max(h, stage->LineNo);
+    } else {
+      stage->LineNo = kNotNumbered;
+    }
+  }
+  for (const auto& stage : stages_)
+    if (stage->LineNo == kNotNumbered) {
+      h = Trunc(h + sortStep_);
+      stage->LineNo = h;
+    }
+}
+
+void TMakeJob::WalkInputs(const TMakeJob& builder, bool insidePhantom, double& x) {
+  for (const auto& input : builder.inputs_) {
+    if (input->IsPhantom() && !insidePhantom) {
+      WalkInputs(*input->Phantom, true, x);
+      continue;
+    }
+    if (x != 0) input->SortNo = Trunc(x + sortStep_);
+    x = input->SortNo;
+    inputsList_.push_back(input.get());
+  }
+}
+
+void TMakeJob::BuildInputsList() {
+  inputsList_.clear();
+  double x = 0;
+  WalkInputs(*this, dynamic_cast<TPhantom*>(this) != nullptr, x);
+}
+
+void TMakeJob::BuildOutputsList() {
+  outputsList_.clear();
+  TJobOutput& primary = outputs_.GetPrimary();
+  outputsList_.push_back(&primary);
+  for (const auto& output : outputs_)
+    if (output.get() != &primary) outputsList_.push_back(output.get());
+  for (TJobOutput* output : outputsList_) output->SortNo = 0;
+}
+
+void TMakeJob::BuildStagesList() {
+  stagesList_.clear();
+  if (BomSettings().SequenceStyle()) {
+    int k = 0;
+    for (const auto& stage : stages_) {
+      std::string code = stage->Code;
+      if (code.size() >= 3 && std::isdigit(static_cast<unsigned char>(code[0])) &&
+          std::isdigit(static_cast<unsigned char>(code[1])) && code[2] == '-')
+        code = code.substr(3);
+      stage->Code = coreui::TBomUtils::FormatSequenceStage(++k, code.substr(0, 7));
+      stagesList_.push_back(stage.get());
+    }
+    return;
+  }
+  stages_.CodeCounts.clear();
+  for (const auto& stage : stages_) {
+    if (!stage->Code.empty()) {
+      const int n = ++stages_.CodeCounts[stage->Code];
+      if (n > 1) {
+        const std::string suffix = "-" + std::to_string(n);
+        stage->Code = stage->Code.substr(0, 10 > suffix.size() ? 10 - suffix.size() : 0) + suffix;
+      }
+    }
+    stagesList_.push_back(stage.get());
+  }
+}
+
+// ---- Phantom bills.
+
+void TPhantom::LoadOutputs() { Outputs().Clear(); }
+void TPhantom::LoadStages() { Stages().Clear(); }
+void TPhantom::LinkInputsToStages() {
+  for (const auto& input : Inputs()) input->LinkedStage = nullptr;
+}
+
+}  // namespace jobs

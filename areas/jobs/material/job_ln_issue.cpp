@@ -1,0 +1,802 @@
+#include "areas/jobs/material/job_ln_issue.h"
+
+#include <cmath>
+
+#include "areas/items/chars/char_sql_builders.h"
+#include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/sql/sql_utils.h"
+#include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/messenger_svc.h"
+#include "platform/base/strings.h"
+#include "platform/db/database.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace jobs {
+
+namespace {
+
+core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
+double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
+double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
+std::string Num(double value) { return base::FloatToStr(value); }
+std::string Key(double jobDetNo) { return Num(jobDetNo); }
+
+using TBracket = base::TCountBracket;
+
+// The expression rounded in SQL at the inventory-quantity or the unit-cost decimals.
+std::string R(const std::string& x) {
+  return "(select D_RESULT from ROUND_NUM(" + x + "," + std::to_string(Decimals().GetInvQtyDecimals()) + "))";
+}
+std::string RC(const std::string& x) {
+  return "(select D_RESULT from ROUND_NUM(" + x + "," + std::to_string(Decimals().GetUnitCostDecimals()) + "))";
+}
+
+}  // namespace
+
+std::string BuildJobLinesSql(const std::string& t, bool oneItem) {
+  const std::string q = std::to_string(Decimals().GetInvQtyDecimals());
+  auto CMP = [&](const std::string& a, const std::string& b) {
+    return "(SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(" + a + "," + b + "," + q + "))";
+  };
+  auto CMP0 = [&](const std::string& a, const std::string& b) {
+    return "(SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(" + a + "," + b + ",0))";
+  };
+  const std::string jt = "JD." + t;
+  std::string sql = "SELECT CAST(NULL AS DOUBLE PRECISION) AS PICKED_QTY, JD.JOBNO, JD.JOBDETNO, JD.SORTNO, JD.REFID, ";
+  sql += R("JD.QTY") + " QTY, " + R("JD.ACTQTY") + " ACTQTY, " + R(R("JD.QTY") + " - " + R("JD.ACTQTY")) +
+         " REMAINING, ";
+  sql += jt + ", JD.UNIT, JD.DESCRIPT, CASE " + jt + " WHEN 'Stock' THEN " + jt + " ELSE 'Non-Stock' END STOCK, ";
+  sql += "CASE " + jt + " WHEN 'Stock' THEN " + RC("I.AVGCOST") + " ELSE " + RC("D.UNITCOST") + " END TRX_COST, ";
+  sql += "CASE " + jt + " WHEN 'Stock' THEN CASE I.ISINTEGER WHEN 'T' THEN I.ISINTEGER ELSE 'F' END ELSE 'F' END "
+         "ISINTEGER, ";
+  sql += "CASE " + jt + " WHEN 'Stock' THEN " + R("(SELECT COALESCE(SUM(QTY),0) FROM ITEMH WHERE ITEMCODE = JD.REFID)") +
+         " ELSE NULL END QTYOH, ";
+  sql += "CASE WHEN (" + CMP("JD.QTY", "0") + " > 0) THEN I.LOCATION ELSE I.LOCATIONR END LOCATION, I.LOCCLASS, ";
+  sql += "( SELECT SUM(CASE IC.SERIALC WHEN 'T' THEN 1 ELSE 0 END) FROM ITEM I JOIN ITEMUDF IU ON I.ITEMCODE = "
+         "IU.ITEMCODE JOIN ITEMCHAR IC ON (IU.UDFNAME = IC.CHARNAME) WHERE I.ITEMCODE = JD.REFID ) CHAR_COUNT, ";
+  sql += "CAST(NULL AS INTEGER) AS AVAIL_ROWS, JD.REQDATE, JD.LINETYPE, II.ITEMCODE, JD.STAGEID, S.WORKCENTERNAME, ";
+  sql += "CASE WHEN (JD.LINETYPE <> 'Stock') THEN 1 WHEN (" + CMP("JD.QTY", "0") + " < 0) THEN 1 ELSE CASE WHEN (" +
+         CMP("(" + R("JD.QTY") + " - " + R("JD.ACTQTY") + ")",
+             "(SELECT COALESCE(QTYONHAND,0) FROM ITEM WHERE ITEMCODE = JD.REFID)") +
+         " <= 0) THEN 1 ELSE 0 END END READY, ";
+  sql += "CASE WHEN (" + CMP("JD.QTY", "JD.ACTQTY") + " IN (0, " + CMP0("0", "JD.QTY") +
+         ")) THEN 1 ELSE 0 END COMPLETE, ";
+  sql += "0 INT_LINE_NO, CAST(0 as DOUBLE PRECISION) ALLOCATEDQTY ";
+  sql += "FROM SP_JOB_INPUTS(:JOBNO) JI JOIN JOBDETL JD ON (JI.JOBDETNO = JD.JOBDETNO ";
+  if (oneItem) sql += "AND JD.REFID = :REFID ";
+  sql += "AND JD.SUBCON_SERV_ELIGIBLE = 'F') LEFT JOIN ITEM I ON (JD.REFID = I.ITEMCODE) LEFT JOIN DESCRIPT D ON "
+         "(JD.REFID = D.ID) LEFT JOIN ITEM II ON (II.ITEMCODE = JD.REFID) LEFT JOIN STAGE S ON (JD.JOBNO = S.JOBNO "
+         "AND JD.STAGEID = S.STAGE) ORDER BY JD.SORTNO";
+  return sql;
+}
+
+// ---- TDmJbLnTrxn
+
+TDmJbLnTrxn::TDmJbLnTrxn() {
+  BlockTransitoryRows = true;
+  OnColumnCreated = [this](ui::TGridColumn& column, bool) {
+    if (column.FieldName() == "PROJ_QTY") column.SetVisible(false);
+    if (column.FieldName() == "AVGCOST") column.SetVisible(Mode() == 1);
+  };
+}
+
+void TDmJbLnTrxn::CreateGrid(ui::TControl* parent) {
+  CreateHiddenGrid(parent);
+  if (HiddenGrid()) HiddenGrid()->SetVisible(false);
+}
+
+void TDmJbLnTrxn::GridKeyDown(int& key, unsigned shift) {
+  const bool deleteOnQty = key == 46 && QtyColumn() && Grid() && Grid()->FocusedColumn() == QtyColumn();
+  TDmInvGrdSrc::GridKeyDown(key, shift);
+  if (deleteOnQty) PostPendingEdit();
+}
+
+int TDmJbLnTrxn::CountIssuableRows(int& atPrimary) {
+  atPrimary = 0;
+  int count = 0;
+  if (!dxItemInv.Active() || dxItemInv.IsEmpty()) return 0;
+  PostPendingEdit();
+  const db::TBookmark mark = dxItemInv.GetBookmark();
+  for (dxItemInv.First(); !dxItemInv.Eof(); dxItemInv.Next()) {
+    if (dxItemInv.FieldByName("NON_ISSUE").AsString() == "T") continue;
+    if (LineValue("QTYOH") <= 0 || base::Trim(dxItemInv.FieldByName("ITEMLOC").AsString()).empty()) continue;
+    ++count;
+    if (dxItemInv.FieldByName("PRIM_LOC").AsString() == "T") ++atPrimary;
+  }
+  if (mark && dxItemInv.BookmarkValid(mark)) dxItemInv.GotoBookmark(mark);
+  return count;
+}
+
+void TDmJbLnTrxn::ApplyDefaultLocation() {
+  if (HasSerial || !dxItemInv.Active() || !dxItemInv.IsEmpty()) return;
+  const std::string location = base::Trim(GetReceiptLocation());
+  if (location.empty()) return;
+  AppendLine();
+  SetLineLocation(location);
+  PostPendingEdit();
+}
+
+double TDmJbLnTrxn::AvailableForTyping() {
+  if (!dxItemInv.Active() || dxItemInv.IsEmpty()) return 0;
+  PostPendingEdit();
+  double qty = 0;
+  bool found = false;
+  for (dxItemInv.First(); !dxItemInv.Eof() && !found; dxItemInv.Next()) {
+    const bool issuable = dxItemInv.FieldByName("NON_ISSUE").AsString() != "T";
+    if (AvailRows == 1 ? issuable
+                       : !HasChars() && issuable && dxItemInv.FieldByName("PRIM_LOC").AsString() == "T") {
+      found = true;
+      qty = LineValue("QTYOH");
+      break;
+    }
+  }
+  if (!found) dxItemInv.First();
+  return RoundQty(std::max(qty, 0.0));
+}
+
+bool TDmJbLnTrxn::CurrentRowIsPrimary() {
+  return dxItemInv.Active() && !dxItemInv.IsEmpty() && dxItemInv.FieldByName("PRIM_LOC").AsString() == "T";
+}
+
+bool TDmJbLnTrxn::CheckSufficientQty() {
+  bool sufficient = true;
+  ForEachQtyLine([&] {
+    if (sufficient && !LineHasStock(true)) sufficient = false;
+  });
+  return sufficient;
+}
+
+// ---- TFrmJobLnIssue
+
+TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& variant)
+    : coreui::TVyxForm(owner),
+      qryHeader("qryHeader"),
+      qryLines("qryLines"),
+      qryRefresh("qryRefresh"),
+      qryTrans("qryTrans"),
+      dxLines("dxLines"),
+      variant_(variant) {
+  SetName("FrmJobLnIssue");
+  SetCaption(variant_.DocWord + " " + variant_.ActionWord + "s");
+  for (db::TQuery* q : {&qryHeader, &qryLines, &qryRefresh, &qryTrans}) q->DatabaseName = core::GetDatabaseName();
+  qryHeader.SQL = "SELECT J.JOBNO, J.JOBNAME, J.JOBSTATS, J.JOBTYPE FROM JOBS J JOIN " + variant_.JobTypeProc +
+                  " MK ON J.JOBTYPE = MK.JOBTYPE WHERE J.JOBNO = :JOBNO AND " + variant_.StatusCondition;
+  pnlLines = coreui::MakePanel(this, this, "pnlLines", ui::TAlign::alClient, 300);
+  grdLines = ui::Create<ui::TDBGrid>(this);
+  grdLines->SetName("grdLines");
+  grdLines->SetParent(pnlLines);
+  grdLines->SetAlign(ui::TAlign::alClient);
+  pgcLine = ui::Create<ui::TPageControl>(this);
+  pgcLine->SetName("pgcLine");
+  pgcLine->SetParent(this);
+  pgcLine->SetAlign(ui::TAlign::alBottom);
+  tbsAvail = pgcLine->AddPage("Availability", "tbsAvail");
+  tbsTrans = pgcLine->AddPage("Transactions", "tbsTrans");
+  tbsHistory = pgcLine->AddPage("Batch History", "tbsHistory");
+  pnlAvail = coreui::MakePanel(this, tbsAvail, "pnlAvail", ui::TAlign::alClient, 100);
+  grdTrans = ui::Create<ui::TDBGrid>(this);
+  grdTrans->SetName("grdTrans");
+  grdTrans->SetParent(tbsTrans);
+  grdTrans->SetAlign(ui::TAlign::alClient);
+  edtTransTotal = ui::Create<ui::TEdit>(this);
+  edtTransTotal->SetName("edtTransTotal");
+  edtTransTotal->SetParent(tbsTrans);
+  edtTransTotal->SetReadOnly(true);
+  FrmHistory = variant_.OrderMode ? static_cast<TFrmJobNoIssHist*>(TFrmJobNoIssPrint::CreateForOrders(this))
+                                  : TFrmJobNoIssPrint::CreateForJobs(this);
+  FrmHistory->SetBorderStyle(ui::TFormBorderStyle::bsNone);
+  FrmHistory->SetParent(tbsHistory);
+  FrmHistory->SetAlign(ui::TAlign::alClient);
+  FrmHistory->SetVisible(true);
+  pgcLine->OnChange = [this](ui::TComponent*) { pgcLineChange(); };
+}
+
+void TFrmJobLnIssue::pgcLineChange() {
+  ShowHistory();
+  if (pgcLine->ActivePage() == tbsTrans) LoadLineTransactions();
+}
+
+void TFrmJobLnIssue::ShowHistory() {
+  if (pgcLine->ActivePage() == tbsHistory && !number_.empty() && FrmHistory->Number() != number_)
+    FrmHistory->SetNumber(number_);
+}
+
+TFrmJobLnIssue::~TFrmJobLnIssue() {
+  batch_.reset();
+  modules_.clear();
+}
+
+std::string TFrmJobLnIssue::LineKey() const { return Key(LineFloat("JOBDETNO")); }
+
+double TFrmJobLnIssue::LineFloat(const std::string& field) const {
+  const db::TField* f = dxLines.Active() ? dxLines.FindField(field) : nullptr;
+  return !f || f->IsNull() ? 0 : f->AsFloat();
+}
+
+std::string TFrmJobLnIssue::LineText(const std::string& field) const {
+  const db::TField* f = dxLines.Active() ? dxLines.FindField(field) : nullptr;
+  return f ? base::Trim(f->AsString()) : std::string();
+}
+
+void TFrmJobLnIssue::LoadJob(const std::string& number) {
+  if (base::Trim(number).empty()) {
+    ClearLines();
+    dxLines.Close();
+    number_.clear();
+    return;
+  }
+  qryHeader.Close();
+  qryHeader.ParamByName("JOBNO").SetAsString(number);
+  qryHeader.Open();
+  if (qryHeader.Eof()) {
+    ui::MessageDlg("'" + number + "'" + " is not valid number", ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return;
+  }
+  LoadLines(number, false);
+}
+
+void TFrmJobLnIssue::LoadLines(const std::string& number, bool force) {
+  if (!force && dxLines.Active() && !dxLines.IsEmpty() && number_ == number) return;
+  ClearLines();
+  TBracket bracket(refreshCount_);
+  number_ = number;
+  LoadLineRows(number);
+  int position = 0;
+  for (dxLines.First(); !dxLines.Eof(); dxLines.Next()) PrepareLine(++position);
+  dxLines.First();
+  dxLines.FieldByName("PICKED_QTY").OnChange = [this](db::TField& field) {
+    if (refreshCount_ > 0) return;
+    if (!field.IsNull() && RoundQty(field.AsFloat()) != 0) changed_ = true;
+  };
+  Decimals().SetUnitCostDisplayFormat(&dxLines.FieldByName("TRX_COST"));
+  for (const char* name : {"PICKED_QTY", "QTY", "REMAINING", "QTYOH", "ALLOCATEDQTY"})
+    Decimals().SetInvQtyDisplayFormat(&dxLines.FieldByName(name));
+  ClearHistory();
+  changed_ = false;
+}
+
+void TFrmJobLnIssue::ClearLines() { modules_.clear(); }
+
+void TFrmJobLnIssue::LoadLineRows(const std::string& number) {
+  qryLines.Close();
+  qryLines.SQL = BuildJobLinesSql(variant_.TypeColumn, false);
+  qryLines.ParamByName("JOBNO").SetAsString(number);
+  qryLines.Open();
+  core::TDMVyx::CopyToMemDataOnly(qryLines, dxLines);
+  qryLines.Close();
+}
+
+void TFrmJobLnIssue::PrepareLine(int position) {
+  dxLines.Edit();
+  dxLines.FieldByName("INT_LINE_NO").SetAsInteger(position);
+  dxLines.Post();
+  // Later lines are counted when they become visible.
+  if (position < 50) SetAvailRows();
+}
+
+void TFrmJobLnIssue::SetAvailRows() {
+  int rows = 1;
+  if (LineText(variant_.TypeColumn) == "Stock") {
+    rows = 0;
+    if (TDmJbLnTrxn* module = GetLineModule()) {
+      int atPrimary = 0;
+      const int count = module->CountIssuableRows(atPrimary);
+      if (!module->AvailCounted) {
+        module->AvailRows = count;
+        module->AvailCounted = true;
+      }
+      rows = atPrimary == 0 ? 0 : module->AvailRows;
+    }
+  }
+  const bool editing = dxLines.IsEditing();
+  if (!editing) dxLines.Edit();
+  dxLines.FieldByName("AVAIL_ROWS").SetAsInteger(rows);
+  if (!editing) dxLines.Post();
+}
+
+TDmJbLnTrxn* TFrmJobLnIssue::FindLineModule(double jobDetNo) const {
+  auto found = modules_.find(Key(jobDetNo));
+  return found == modules_.end() ? nullptr : found->second.get();
+}
+
+TDmJbLnTrxn* TFrmJobLnIssue::GetLineModule() {
+  if (!dxLines.Active() || dxLines.IsEmpty()) return nullptr;
+  if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"))) return module;
+  return CreateLineModule(LineText("REFID"), RoundQty(LineFloat("QTY")), LineFloat("JOBDETNO"));
+}
+
+TDmJbLnTrxn* TFrmJobLnIssue::CreateLineModule(const std::string& itemCode, double qty, double jobDetNo) {
+  modules_.erase(Key(jobDetNo));
+  auto module = std::make_unique<TDmJbLnTrxn>();
+  module->SetMode(qty >= 0 ? 0 : 1);
+  module->SetItemCode(itemCode);
+  module->Prepare(true);
+  if (qty < 0) {
+    module->ApplyDefaultLocation();
+    if (module->GetLineCount() > 0) {
+      module->SetLineCost(module->ItemAvgCost());
+      module->PostPendingEdit();
+    }
+    module->Noun = module->Verb = "Return";
+    module->Past = "Returned";
+    module->Gerund = "Returning";
+  }
+  module->CreateGrid(pnlAvail);
+  module->OnLineEdit = [this] { changed_ = true; };
+  module->OnLinePosted = [this] {
+    if (applying_ > 0) return;
+    changed_ = true;
+    SumModuleToPickedQty();
+  };
+  TDmJbLnTrxn* raw = module.get();
+  modules_[Key(jobDetNo)] = std::move(module);
+  return raw;
+}
+
+void TFrmJobLnIssue::FreeModules(const std::string& itemCode) {
+  for (auto it = modules_.begin(); it != modules_.end();)
+    if (it->second->GetItemCode() == itemCode) it = modules_.erase(it);
+    else ++it;
+}
+
+bool TFrmJobLnIssue::CanEditPickedQty() {
+  if (!dxLines.Active() || dxLines.IsEmpty()) return false;
+  const std::string type = LineText(variant_.TypeColumn);
+  const double remaining = RoundQty(LineFloat("REMAINING"));
+  if (type == "Descriptor") return RemainingAllowsPick(remaining);
+  if (type != "Stock") return true;
+  const double qty = RoundQty(LineFloat("QTY"));
+  if (!QtyAllowsPick(qty) || qty < 0 || !RemainingAllowsPick(remaining)) return false;
+  const db::TField& avail = dxLines.FieldByName("AVAIL_ROWS");
+  const int rows = avail.IsNull() ? 0 : avail.AsInteger();
+  if (dxLines.FieldByName("CHAR_COUNT").IsNull()) return rows > 0;
+  return rows == 1;
+}
+
+void TFrmJobLnIssue::SetLinePickedQty(double qty) {
+  const bool editing = dxLines.IsEditing();
+  if (!editing) dxLines.Edit();
+  db::TField& field = dxLines.FieldByName("PICKED_QTY");
+  if (qty == 0) field.SetValue(base::Variant::Null());
+  else field.SetAsFloat(qty);
+  if (!editing) dxLines.Post();
+}
+
+void TFrmJobLnIssue::EnterPickedQty(double typed) {
+  double x = RoundQty(typed);
+  const std::string type = LineText(variant_.TypeColumn);
+  if (type == "Stock") {
+    x = ApplyStockPickedQty(x);
+  } else if (type == "Descriptor") {
+    std::string refusal;
+    if (!CheckRemaining(x, false, &refusal)) throw core::EVyxError(refusal);
+  }
+  SetLinePickedQty(x);
+}
+
+double TFrmJobLnIssue::ApplyStockPickedQty(double qty) {
+  double x = RoundQty(qty);
+  TBracket applying(applying_);
+  TDmJbLnTrxn* module = GetLineModule();
+  if (module) module->ClearAllQty();
+  if (x == 0) return 0;
+  if (!module || module->GetLineCount() == 0) {
+    ui::MessageDlg("Sorry - there is no available stock.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+    return 0;
+  }
+  if (!CheckRemaining(x, true)) return 0;
+  if (tbsAvail->TabVisible()) pgcLine->SetActivePage(tbsAvail);
+  const double available = module->AvailableForTyping();
+  if (x > available) {
+    x = available;
+    std::string text = available == 0 ? "There is no stock" : "There is only a qty of " + Num(available);
+    text += " available at the";
+    if (module->CurrentRowIsPrimary()) text += " primary";
+    else if (module->AnyTransitory) text += " non-transitory";
+    else text += " only";
+    ui::MessageDlg(text + " location.", ui::TMsgDlgType::mtWarning, ui::mbOK);
+  }
+  if (x > 0) {
+    module->SetLineQty(x);
+    module->PostPendingEdit();
+  }
+  return x;
+}
+
+bool TFrmJobLnIssue::CheckRemaining(double qty, bool warn, std::string* refusal) {
+  if (!variant_.LimitToRemaining) return true;
+  const double remaining = RoundQty(LineFloat("REMAINING"));
+  if (Decimals().CompareInvQuantities(std::fabs(qty), std::fabs(remaining)) <= 0) return true;
+  const std::string text = variant_.PastWord + " Qty (" + Num(qty) + ") cannot exceed Remaining Qty (" +
+                           Num(remaining) + ").";
+  if (refusal) *refusal = text;
+  if (warn) ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK);
+  return false;
+}
+
+void TFrmJobLnIssue::SumModuleToPickedQty() {
+  TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO"));
+  if (!module) return;
+  const double q = RoundQty(-module->GetTotalMultiQty());
+  if (!CheckRemaining(q, true)) {
+    TBracket applying(applying_);
+    module->SetLineQty(0);
+    module->PostPendingEdit();
+    throw inventory::EDMItmInvOpAbandSilent("Operation aborted");
+  }
+  SetLinePickedQty(q);
+}
+
+void TFrmJobLnIssue::RecomputeChanged() {
+  changed_ = false;
+  if (!dxLines.Active()) return;
+  const db::TBookmark mark = dxLines.GetBookmark();
+  for (dxLines.First(); !dxLines.Eof() && !changed_; dxLines.Next())
+    if (RoundQty(LineFloat("PICKED_QTY")) != 0) changed_ = true;
+  if (mark && dxLines.BookmarkValid(mark)) dxLines.GotoBookmark(mark);
+}
+
+void TFrmJobLnIssue::ClearHistory() {
+  FrmHistory->Clear();
+  ShowHistory();
+}
+
+void TFrmJobLnIssue::NewJobTrxn() {
+  batch_.reset(ui::Create<inventory::TTrxJob>(nullptr, number_, &qryHeader.Database(),
+                                               shell::TLoginUtils::GetCurrentUserName()));
+  totals_.clear();
+}
+
+void TFrmJobLnIssue::RefreshStockCosts() {
+  db::TQuery cost("qryStockCost");
+  cost.DatabaseName = qryHeader.DatabaseName;
+  cost.SQL = "select " + RC("i.AVGCOST") + " as TRX_COST from item i where i.itemcode = :REFID";
+  for (dxLines.First(); !dxLines.Eof(); dxLines.Next()) {
+    if (LineText(variant_.TypeColumn) != "Stock") continue;
+    cost.Close();
+    cost.ParamByName("REFID").SetAsString(LineText("REFID"));
+    cost.Open();
+    if (cost.Eof()) continue;
+    const double value = cost.FieldByName("TRX_COST").AsFloat();
+    dxLines.Edit();
+    dxLines.FieldByName("TRX_COST").SetAsFloat(value);
+    dxLines.Post();
+    if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO")); module && module->GetLineCount() > 0) {
+      TBracket applying(applying_);
+      module->SetLineCost(value);
+      module->PostPendingEdit();
+    }
+  }
+  cost.Close();
+}
+
+bool TFrmJobLnIssue::PostEntries() {
+  if (refreshCount_ > 0 || !dxLines.Active()) return false;
+  if (TDmJbLnTrxn* module = FindLineModule(LineFloat("JOBDETNO")); module && module->HasIncompleteLines())
+    return false;
+  if (dxLines.IsEditing()) dxLines.Post();
+  const double sortNo = LineFloat("SORTNO");
+  const bool posted = PostNewIssues();
+  coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, number_);
+  if (Modal) {
+    dxLines.Close();
+    SetModalResult(ui::mrOk);
+    return posted;
+  }
+  if (posted) {
+    LoadLines(number_, true);
+    if (!dxLines.Locate("SORTNO", base::Variant(sortNo))) dxLines.First();
+  }
+  RecomputeChanged();
+  ClearHistory();
+  return posted;
+}
+
+bool TFrmJobLnIssue::PostNewIssues() {
+  bool accepted = true;
+  try {
+    NewJobTrxn();
+    TBracket bracket(refreshCount_);
+    RefreshStockCosts();
+    for (dxLines.First(); !dxLines.Eof(); dxLines.Next())
+      if (!AddLineIssue()) {
+        accepted = false;
+        break;
+      }
+    if (accepted) batch_->Post();
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An error occurred in updateNewIssues:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+  }
+  batch_.reset();
+  totals_.clear();
+  return accepted;
+}
+
+// A line the checks or an error refuse stops the whole posting: nothing is written and the line stays current.
+bool TFrmJobLnIssue::AddLineIssue() {
+  try {
+    const double f = RoundQty(LineFloat("PICKED_QTY"));
+    if (f == 0) return true;
+    const double c = RoundQty(LineFloat("QTY"));
+    if (c < 0 && f < c) {
+      ui::MessageDlg("Sorry - Line No " + Num(LineFloat("SORTNO")) + " has a return qty (" + Num(f) +
+                         ") that exceeds the order qty (" + Num(c) + ").",
+                     ui::TMsgDlgType::mtError, ui::mbOK);
+      return false;
+    }
+    const bool stock = LineText(variant_.TypeColumn) == "Stock";
+    TDmJbLnTrxn* module = nullptr;
+    if (stock) {
+      module = FindLineModule(LineFloat("JOBDETNO"));
+      if (!module) return true;
+      const inventory::TItemInvQtys qtys = module->getItemInvQtys();
+      if (totals_.empty()) totals_ = qtys;
+      else if (!AccumulateItemInvQtys(qtys)) return false;
+      if (!module->CheckSufficientQty()) return false;
+    }
+    inventory::TTrxJobLnTran* line = batch_->AddLine(0);
+    line->JobDetNo = LineFloat("JOBDETNO");
+    line->RefId = LineText("REFID");
+    line->Unit = LineText("UNIT");
+    line->Qty = f;
+    line->Cost = RoundCost(LineFloat("TRX_COST"));
+    line->IsStock = stock;
+    line->Description = variant_.PastWord + " for " + number_;
+    line->UNumber = core::GetNextUniqueRefNo(qryHeader.DatabaseName);
+    if (stock)
+      inventory::AddItemInvLinesToJobTrxn(*module, *line, variant_.TransType,
+                                          module->Past + " for " + variant_.DocWord + " " + number_);
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An error occurred in updateLineIssue:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+    return false;
+  }
+}
+
+bool TFrmJobLnIssue::AccumulateItemInvQtys(const inventory::TItemInvQtys& qtys) {
+  try {
+    for (const inventory::TItemInvQty& rec : qtys) {
+      const int index = inventory::TDmItemInv::IndexOfInvQty(totals_, rec);
+      if (index < 0) totals_.push_back(rec);
+      else totals_[index].ProjQty = RoundQty(RoundQty(totals_[index].ProjQty) + RoundQty(rec.TrxnQty));
+      inventory::TItemInvQty& total = index < 0 ? totals_.back() : totals_[index];
+      if (RoundQty(total.ProjQty) >= 0) continue;
+      // The description names the stock the line would leave.
+      inventory::TItemInvQty shown = total;
+      shown.TrxnQty = total.ProjQty;
+      ui::MessageDlg("Sorry - Line No " + Num(LineFloat("SORTNO")) + " " + variant_.ActionWord +
+                         " will cause a negative Stock Qty:" + "\r" + inventory::TDmItemInv::InvQtyToText(shown),
+                     ui::TMsgDlgType::mtWarning, ui::mbOK);
+      if (index < 0) totals_.pop_back();
+      else totals_[index].ProjQty = RoundQty(totals_[index].ProjQty - RoundQty(rec.TrxnQty));
+      return false;
+    }
+    return true;
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An error occurred in UpdateItemInvQtys:") + "\r" + e.what(), ui::TMsgDlgType::mtError,
+                   ui::mbOK);
+    return false;
+  }
+}
+
+// ---- transactions and returns
+
+void TFrmJobLnIssue::LoadLineTransactions() {
+  qryTrans.Close();
+  if (pgcLine->ActivePage() != tbsTrans || !dxLines.Active() || dxLines.IsEmpty()) {
+    edtTransTotal->SetText("0");
+    return;
+  }
+  auto CW = [](const std::string& a, const std::string& b, const std::string& name) {
+    return inventory::CaseWhenNoItemHistory(a, b, name, "H.");
+  };
+  const bool hasChars = !dxLines.FieldByName("CHAR_COUNT").IsNull();
+  std::string sql = "SELECT DE.JOBDETNO, DE.UNUMBER, DE.DATEENTR, DE.DESCRIPT, DE.NOTES, H.ITEMCODE, H.ITEMHUNO, ";
+  sql += "(SELECT COALESCE(SUM(" + R("DER.QTY") +
+         "),0) * -1 FROM JOB_DETL_RET JDR2 JOIN DETLENTR DER ON (JDR2.DETL_RET_UNO = DER.UNUMBER) WHERE "
+         "JDR2.DETL_RET_FROM = DE.UNUMBER AND (JDR2.ITEMHUNO IS NULL OR JDR2.ITEMHUNO = H.ITEMHUNO)) RETURNED_QTY, ";
+  sql += "JDR.DETL_RET_FROM RETURNED_FROM, ";
+  sql += "(SELECT 1 FROM RDB$DATABASE WHERE EXISTS ( SELECT CH.CHARNAME FROM ITEM_CHAR_DEF_HIST CH WHERE "
+         "CH.ITEMCODE = H.ITEMCODE AND ((CH.START_DT > H.DAT_) OR (CH.END_DT > H.DAT_)))) CHAR_CHANGED, ";
+  sql += CW("DE.UNUMBER", "H.ITEMHUNO", "KEYNO") + ", " + CW(R("DE.QTY"), "(" + R("H.QTY") + " * -1)", "QTY") + ", " +
+         CW(RC("DE.COST"), RC("H.COST"), "COST") + ", " + CW("DE.LOCATION", "H.ITEMLOC", "LOCATION") + ", ";
+  sql += CW(R("DE.QTY"), "(" + R(hasChars ? "H.CHARQTY" : "H.QTY") + " * -1)", "CHARQTY");
+  if (hasChars)
+    if (TDmJbLnTrxn* module = GetLineModule())
+      for (items::TCharSpec* spec : module->LineCharSpecs()) sql += ", H." + items::CharColumnName(spec->GetName());
+  sql += " FROM DETLENTR DE LEFT JOIN ITEMH H ON DE.UNUMBER = H.UNIQFORREC LEFT JOIN JOB_DETL_RET JDR ON "
+         "DE.UNUMBER = JDR.DETL_RET_UNO WHERE DE.JOBDETNO = " + core::SqlFloat(LineFloat("JOBDETNO")) +
+         " ORDER BY DE.DATEENTR, DE.UNUMBER";
+  if (hasChars) sql += ", H.ITEMHUNO";
+  qryTrans.SQL = sql;
+  qryTrans.Open();
+  double total = 0;
+  for (qryTrans.First(); !qryTrans.Eof(); qryTrans.Next()) total += qryTrans.FieldByName("QTY").AsFloat();
+  qryTrans.First();
+  edtTransTotal->SetText(Num(RoundQty(total)));
+}
+
+bool TFrmJobLnIssue::CanReturnTransaction() {
+  if (!variant_.ReturnsAllowed || !qryTrans.Active() || qryTrans.Eof()) return false;
+  if (!qryTrans.FieldByName("RETURNED_FROM").IsNull() || !qryTrans.FieldByName("CHAR_CHANGED").IsNull()) return false;
+  return Decimals().CompareInvQuantities(qryTrans.FieldByName("QTY").AsFloat(),
+                                         qryTrans.FieldByName("RETURNED_QTY").AsFloat()) != 0;
+}
+
+bool TFrmJobLnIssue::FindLegacyStockRow(double uNumber, double& itemHUno, std::string& itemCode) {
+  db::TQuery legacy("qryLegacyStockRow");
+  legacy.DatabaseName = qryHeader.DatabaseName;
+  legacy.SQL = "SELECT IH.ITEMHUNO, IH.ITEMCODE FROM DETLENTR DE JOIN JOBDETL JD ON (DE.JOBDETNO = JD.JOBDETNO) JOIN "
+               "ITEMH IH ON (IH.ITEMCODE = JD.REFID AND IH.ITEMLOC = DE.LOCATION AND IH.QTY = (DE.QTY*-1) AND "
+               "IH.DAT_ = DE.DATEENTR AND IH.UNIQFORREC IS NULL AND (IH.REVERSED <> 'T' OR IH.REVERSED IS NULL)) "
+               "WHERE DE.UNUMBER = :UNUMBER";
+  legacy.ParamByName("UNUMBER").SetAsFloat(uNumber);
+  legacy.Open();
+  if (legacy.Eof()) return false;
+  itemHUno = legacy.FieldByName("ITEMHUNO").AsFloat();
+  itemCode = legacy.FieldByName("ITEMCODE").AsString();
+  return true;
+}
+
+bool TFrmJobLnIssue::PrepareReturn(inventory::TTrxJobLnTranReturn& line, double charQty, double qty) {
+  const std::string lineType = LineText("LINETYPE");
+  if (lineType == "Freeform" || lineType == "Descriptor")
+    return ui::MessageDlg("Are you sure you want to return a Qty of " + Num(qty) + "?",
+                          ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbCancel) == ui::mrYes;
+  std::string itemCode = base::Trim(qryTrans.FieldByName("ITEMCODE").AsString());
+  if (itemCode.empty()) {
+    double itemHUno = 0;
+    FindLegacyStockRow(qryTrans.FieldByName("UNUMBER").AsFloat(), itemHUno, itemCode);
+  }
+  const double returned = RoundQty(qryTrans.FieldByName("RETURNED_QTY").AsFloat());
+  const double open = RoundQty(qty - returned);
+  const double ratio = charQty != qty && charQty != 0 ? qty / charQty : 1;
+  const double openChars = RoundQty(open / ratio);
+  const double cost = RoundCost(qryTrans.FieldByName("COST").AsFloat());
+  const std::string doc = variant_.DocWord, action = variant_.ActionWord;
+  if (charQty <= 0)
+    return TFrmJobLnRmaReverse::Execute(line, "Reverse " + doc + " " + action, qryTrans,
+                                        "Reversed for " + doc + " " + number_, variant_.TransType, cost, -open,
+                                        itemCode, qryTrans.FieldByName("LOCATION").AsString());
+  return TFrmJobLnIssReturn::Execute(line, "Return " + doc + " " + action, qryTrans,
+                                     "Returned for " + doc + " " + number_, variant_.TransType, cost, openChars,
+                                     itemCode);
+}
+
+bool TFrmJobLnIssue::ReturnTransaction() {
+  if (!CanReturnTransaction()) return false;
+  try {
+    const double c = RoundQty(qryTrans.FieldByName("CHARQTY").AsFloat());
+    const double q = RoundQty(qryTrans.FieldByName("QTY").AsFloat());
+    NewJobTrxn();
+    inventory::TTrxJobLnTranReturn* line = batch_->AddReturnLine(2);
+    const bool stock = LineText(variant_.TypeColumn) == "Stock";
+    if (!PrepareReturn(*line, c, q)) {
+      batch_.reset();
+      return false;
+    }
+    line->JobDetNo = LineFloat("JOBDETNO");
+    line->RefId = LineText("REFID");
+    line->IsStock = stock;
+    line->Unit = LineText("UNIT");
+    line->Description = "Returned for " + variant_.DocWord + " " + number_;
+    line->UNumber = core::GetNextUniqueRefNo(qryHeader.DatabaseName);
+    line->Qty = RoundQty(-q);
+    line->Cost = RoundCost(qryTrans.FieldByName("COST").AsFloat());
+    line->ReturnedFrom = qryTrans.FieldByName("UNUMBER").AsFloat();
+    if (stock) {
+      const db::TField& ledger = qryTrans.FieldByName("ITEMHUNO");
+      double itemHUno = ledger.IsNull() ? 0 : ledger.AsFloat();
+      std::string itemCode;
+      if (itemHUno == 0) FindLegacyStockRow(line->ReturnedFrom, itemHUno, itemCode);
+      line->SourceLedgerRow = itemHUno;
+    }
+    batch_->Post();
+    batch_.reset();
+    coreui::GetMessengerSvc().PublishText(coreui::ptJobMaterialIssued, number_);
+    return true;
+  } catch (const std::exception& e) {
+    batch_.reset();
+    ui::MessageDlg(std::string("An error occured while returning: ") + e.what() + "\r\n" + "No changes were posted.",
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+}
+
+bool TFrmJobLnIssue::ReturnClick() {
+  const bool returned = ReturnTransaction();
+  if (returned) {
+    RefreshItemLines(number_, LineText("REFID"));
+    LoadLineTransactions();
+    if (qryTrans.Active()) qryTrans.Last();
+  }
+  RecomputeChanged();
+  ClearHistory();
+  return returned;
+}
+
+void TFrmJobLnIssue::RefreshItemLines(const std::string& number, const std::string& itemCode) {
+  FreeModules(itemCode);
+  TBracket bracket(refreshCount_);
+  qryRefresh.Close();
+  qryRefresh.SQL = BuildJobLinesSql(variant_.TypeColumn, true);
+  qryRefresh.ParamByName("JOBNO").SetAsString(number);
+  qryRefresh.ParamByName("REFID").SetAsString(itemCode);
+  qryRefresh.Open();
+  const db::TBookmark mark = dxLines.GetBookmark();
+  for (; !qryRefresh.Eof(); qryRefresh.Next()) {
+    if (!dxLines.Locate("JOBDETNO", qryRefresh.FieldByName("JOBDETNO").Value())) continue;
+    dxLines.Edit();
+    const base::Variant picked = dxLines.FieldByName("PICKED_QTY").Value();
+    const base::Variant position = dxLines.FieldByName("INT_LINE_NO").Value();
+    core::TDMVyx::CopyMatchingFields(dxLines, qryRefresh);
+    dxLines.FieldByName("PICKED_QTY").SetValue(picked);
+    dxLines.FieldByName("INT_LINE_NO").SetValue(position);
+    dxLines.Post();
+    SetAvailRows();
+  }
+  qryRefresh.Close();
+  if (mark && dxLines.BookmarkValid(mark)) dxLines.GotoBookmark(mark);
+}
+
+// ---- the return dialogs
+
+namespace {
+
+// Shows the dialog for the item with the row's cost fixed and the limit set; on OK its rows join the line.
+template <class D>
+bool RunReturnDialog(inventory::TTrxJobLnTran& line, const std::string& caption, db::TDataSet& transactions,
+                     const std::string& reference, inventory::TItemHistTransType type, double cost, double limit,
+                     const std::string& itemCode, int height, const std::function<void(D&)>& prepare) {
+  ui::TOwned<D> dialog(ui::Create<D>(nullptr, reference, type));
+  dialog->SetCaption(caption);
+  dialog->ItemInv().FixedReference = reference;
+  dialog->ItemInv().SetFixedCost(cost);
+  dialog->MaxQty = limit;
+  dialog->SourceRow = &transactions;
+  dialog->lblCost->SetVisible(false);
+  dialog->edtCost->SetVisible(false);
+  dialog->pnlEdit->SetVisible(false);
+  dialog->btnUpdate->SetCaption("&Return");
+  dialog->SetClientHeight(height);
+  prepare(*dialog);
+  if (dialog->ExecuteForItem(itemCode) != ui::mrOk) return false;
+  return inventory::AddItemInvLinesToJobTrxn(dialog->ItemInv(), line, type, reference) > 0;
+}
+
+}  // namespace
+
+TFrmJobLnIssReturn::TFrmJobLnIssReturn(ui::TComponent* owner, const std::string& reference,
+                                       inventory::TItemHistTransType type)
+    : inventory::TFrmInvReceiptReturn(owner, reference, type) {
+  SetName("FrmJobLnIssReturn");
+}
+
+bool TFrmJobLnIssReturn::Execute(inventory::TTrxJobLnTran& line, const std::string& caption,
+                                 db::TDataSet& transactions, const std::string& reference,
+                                 inventory::TItemHistTransType type, double cost, double limit,
+                                 const std::string& itemCode) {
+  return RunReturnDialog<TFrmJobLnIssReturn>(line, caption, transactions, reference, type, cost, limit, itemCode, 300,
+                                             [](TFrmJobLnIssReturn& d) { d.pnlAddRemove->SetVisible(false); });
+}
+
+TFrmJobLnRmaReverse::TFrmJobLnRmaReverse(ui::TComponent* owner, const std::string& reference,
+                                         inventory::TItemHistTransType type)
+    : inventory::TFrmInvIssueReturn(owner, reference, type) {
+  SetName("FrmJobLnRmaReverse");
+}
+
+bool TFrmJobLnRmaReverse::Execute(inventory::TTrxJobLnTran& line, const std::string& caption,
+                                  db::TDataSet& transactions, const std::string& reference,
+                                  inventory::TItemHistTransType type, double cost, double limit,
+                                  const std::string& itemCode, const std::string& location) {
+  return RunReturnDialog<TFrmJobLnRmaReverse>(line, caption, transactions, reference, type, cost, limit, itemCode,
+                                              400, [&](TFrmJobLnRmaReverse& d) { d.PresetLocation = location; });
+}
+
+}  // namespace jobs
