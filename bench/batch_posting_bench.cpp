@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/ledger/generate_gl.h"
+#include "areas/ledger/posting/generate_gl.h"
 #include "areas/shell/startup/login_utils.h"
 #include "bench/bare_client.h"
 #include "core/data/ledger/ledger_settings.h"

@@ -4,7 +4,7 @@
 // update alone.
 #include <benchmark/benchmark.h>
 
-#include "areas/ledger/gl_account_refs.h"
+#include "areas/ledger/setup/gl_account_refs.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 

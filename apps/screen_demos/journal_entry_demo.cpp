@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "areas/ledger/gl_journal.h"
+#include "areas/ledger/journal/gl_journal.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/data_spc.h"

@@ -1,16 +1,16 @@
 // The posting rules per transaction type and the batch posting's runs against a real company database.
-#include "areas/ledger/generate_gl.h"
-#include "areas/ledger/generate_gl_screen.h"
-#include "areas/ledger/ledger_posting_hist.h"
+#include "areas/ledger/posting/generate_gl.h"
+#include "areas/ledger/posting/generate_gl_screen.h"
+#include "areas/ledger/posting/ledger_posting_hist.h"
 
 #include <gtest/gtest.h>
 
 #include "areas/shell/startup/login_utils.h"
-#include "core/ui/lookups/sql_lookups.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"

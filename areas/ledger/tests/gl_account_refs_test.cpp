@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/ledger/gl_account_change.h"
-#include "areas/ledger/gl_account_refs.h"
+#include "areas/ledger/setup/gl_account_change.h"
+#include "areas/ledger/setup/gl_account_refs.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
 

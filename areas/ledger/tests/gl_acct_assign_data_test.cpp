@@ -1,6 +1,6 @@
 // The account assignments: what a save requires under each accounting configuration, what it refuses, and
 // the rows it writes.
-#include "areas/ledger/gl_acct_assign_data.h"
+#include "areas/ledger/setup/gl_acct_assign_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The account assignments screen, headless: opening, the single inventory field, and a save through it.
-#include "areas/ledger/gl_acct_assign.h"
+#include "areas/ledger/setup/gl_acct_assign.h"
 
 #include <gtest/gtest.h>
 

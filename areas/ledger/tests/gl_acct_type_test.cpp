@@ -1,12 +1,12 @@
 // The account types, classes and groups screen, headless.
 #include <gtest/gtest.h>
 
-#include "areas/ledger/gl_acct_type.h"
+#include "areas/ledger/setup/gl_acct_type.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
-#include "testing/ui/ui_script.h"
 #include "post_error.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The chart of accounts screen and its change, merge and cross-reference dialogs, headless.
 #include <gtest/gtest.h>
 
-#include "areas/ledger/gl_account_dialogs.h"
-#include "areas/ledger/gl_chart_of_acct.h"
+#include "areas/ledger/setup/gl_account_dialogs.h"
+#include "areas/ledger/setup/gl_chart_of_acct.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
-#include "testing/ui/ui_script.h"
 #include "post_error.h"
+#include "testing/ui/ui_script.h"
 
 namespace {
 

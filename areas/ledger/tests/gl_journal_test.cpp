@@ -1,12 +1,12 @@
 // The journal entry screen, headless: line rules and running totals, the status on leaving the details, printing,
 // posting in one transaction, recurring journals and the reversal of a posted journal.
-#include "areas/ledger/gl_journal.h"
+#include "areas/ledger/journal/gl_journal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "areas/ledger/gl_journal_dialogs.h"
+#include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/ledger_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"

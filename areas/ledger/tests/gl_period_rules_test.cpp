@@ -1,5 +1,5 @@
 // The rules of accounting periods and the financial cut-off date.
-#include "areas/ledger/gl_period_rules.h"
+#include "areas/ledger/setup/gl_period_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Clearing account balances: the opening checks, one posted clearing journal per fiscal year in one
 // transaction, nothing written when any year fails or other programs are attached.
-#include "areas/ledger/gl_zero_balance.h"
+#include "areas/ledger/setup/gl_zero_balance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The accounting periods and financial cut-off screens, headless.
 #include <gtest/gtest.h>
 
-#include "areas/ledger/fsetup.h"
-#include "areas/ledger/gl_period.h"
+#include "areas/ledger/setup/fsetup.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"

@@ -1,7 +1,7 @@
 // The ledger-transaction lists and the batch history, headless against a company database.
-#include "areas/ledger/ledger_trans_lists.h"
-#include "areas/ledger/generate_gl_screen.h"
-#include "areas/ledger/ledger_posting_hist.h"
+#include "areas/ledger/posting/generate_gl_screen.h"
+#include "areas/ledger/posting/ledger_posting_hist.h"
+#include "areas/ledger/posting/ledger_trans_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/ledger/gl_acct_assign_data.h"
+#include "areas/ledger/setup/gl_acct_assign_data.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/screens/vyx_form.h"
@@ -12,8 +12,8 @@
 #include "platform/db/mem_data.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
-#include "platform/ui/grids/grid.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
 
 namespace ledger {
 

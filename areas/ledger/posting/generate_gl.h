@@ -4,7 +4,7 @@
 // one batch id and records the batch in GLLEDPOSTHIST, all in one transaction.
 #include <string>
 
-#include "areas/ledger/posting_rules.h"
+#include "areas/ledger/posting/posting_rules.h"
 
 namespace ledger {
 

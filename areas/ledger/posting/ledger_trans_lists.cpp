@@ -1,4 +1,4 @@
-#include "areas/ledger/ledger_trans_lists.h"
+#include "areas/ledger/posting/ledger_trans_lists.h"
 
 #include <stdexcept>
 #include <utility>

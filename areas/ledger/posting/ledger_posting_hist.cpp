@@ -1,19 +1,19 @@
-#include "areas/ledger/ledger_posting_hist.h"
+#include "areas/ledger/posting/ledger_posting_hist.h"
 
-#include "areas/ledger/ledger_trans_lists.h"
+#include "areas/ledger/posting/ledger_trans_lists.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_post_history.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/sql/routine_sql.h"
+#include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
-#include "core/data/sql/routine_sql.h"
-#include "core/data/sql/sql_utils.h"
-#include "platform/base/strings.h"
 
 namespace ledger {
 

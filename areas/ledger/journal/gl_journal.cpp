@@ -1,8 +1,8 @@
-#include "areas/ledger/gl_journal.h"
+#include "areas/ledger/journal/gl_journal.h"
 
 #include <vector>
 
-#include "areas/ledger/gl_journal_dialogs.h"
+#include "areas/ledger/journal/gl_journal_dialogs.h"
 #include "areas/ledger/ledger_screen_parts.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"

@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_period_rules.h"
+#include "areas/ledger/setup/gl_period_rules.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "areas/ledger/generate_gl_screen.h"
+#include "areas/ledger/posting/generate_gl_screen.h"
 
-#include "areas/ledger/gl_period.h"
-#include "areas/ledger/ledger_trans_lists.h"
+#include "areas/ledger/posting/ledger_trans_lists.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/lookups/sql_lookups.h"

@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_acct_assign_data.h"
+#include "areas/ledger/setup/gl_acct_assign_data.h"
 
 #include <algorithm>
 #include <memory>

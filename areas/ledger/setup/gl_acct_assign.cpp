@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_acct_assign.h"
+#include "areas/ledger/setup/gl_acct_assign.h"
 
 #include <exception>
 #include <map>

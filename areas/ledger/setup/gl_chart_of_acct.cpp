@@ -1,12 +1,12 @@
-#include "areas/ledger/gl_chart_of_acct.h"
+#include "areas/ledger/setup/gl_chart_of_acct.h"
 
 #include <exception>
 #include <vector>
 
-#include "areas/ledger/gl_account_dialogs.h"
-#include "areas/ledger/gl_account_refs.h"
-#include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_screen_parts.h"
+#include "areas/ledger/setup/gl_account_dialogs.h"
+#include "areas/ledger/setup/gl_account_refs.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"

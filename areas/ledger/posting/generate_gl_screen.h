@@ -1,6 +1,6 @@
 #pragma once
 // "Batch Posting": step 1 pre-processes the unposted ledger rows, step 2 posts them (TGenerateGL does the work).
-#include "areas/ledger/generate_gl.h"
+#include "areas/ledger/posting/generate_gl.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/ui/controls/std_controls.h"
 

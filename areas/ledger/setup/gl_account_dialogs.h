@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "areas/ledger/gl_account_change.h"
-#include "platform/ui/model/form.h"
-#include "platform/ui/grids/grid.h"
+#include "areas/ledger/setup/gl_account_change.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
+#include "platform/ui/model/form.h"
 
 namespace ledger {
 

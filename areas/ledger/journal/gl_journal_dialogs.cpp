@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_journal_dialogs.h"
+#include "areas/ledger/journal/gl_journal_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>

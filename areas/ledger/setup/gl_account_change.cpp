@@ -1,9 +1,9 @@
-#include "areas/ledger/gl_account_change.h"
+#include "areas/ledger/setup/gl_account_change.h"
 
 #include <exception>
 #include <functional>
 
-#include "areas/ledger/gl_account_refs.h"
+#include "areas/ledger/setup/gl_account_refs.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"

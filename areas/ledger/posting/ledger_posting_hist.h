@@ -9,8 +9,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
-#include "platform/ui/grids/grid.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
 
 namespace ledger {
 

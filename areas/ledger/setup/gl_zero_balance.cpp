@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_zero_balance.h"
+#include "areas/ledger/setup/gl_zero_balance.h"
 
 #include <cmath>
 #include <map>

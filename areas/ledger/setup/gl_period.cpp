@@ -1,8 +1,8 @@
-#include "areas/ledger/gl_period.h"
+#include "areas/ledger/setup/gl_period.h"
 
 #include <tuple>
 
-#include "areas/ledger/gl_period_rules.h"
+#include "areas/ledger/setup/gl_period_rules.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"

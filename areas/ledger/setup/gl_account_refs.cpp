@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_account_refs.h"
+#include "areas/ledger/setup/gl_account_refs.h"
 
 #include <map>
 #include <memory>

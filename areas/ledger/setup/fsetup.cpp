@@ -1,7 +1,7 @@
-#include "areas/ledger/fsetup.h"
+#include "areas/ledger/setup/fsetup.h"
 
-#include "areas/ledger/gl_period.h"
-#include "areas/ledger/gl_period_rules.h"
+#include "areas/ledger/setup/gl_period.h"
+#include "areas/ledger/setup/gl_period_rules.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/screens/control_makers.h"

@@ -1,9 +1,9 @@
-#include "areas/ledger/gl_acct_type.h"
+#include "areas/ledger/setup/gl_acct_type.h"
 
 #include <exception>
 
-#include "areas/ledger/gl_period.h"
 #include "areas/ledger/ledger_screen_parts.h"
+#include "areas/ledger/setup/gl_period.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"

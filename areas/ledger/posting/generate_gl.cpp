@@ -1,4 +1,4 @@
-#include "areas/ledger/generate_gl.h"
+#include "areas/ledger/posting/generate_gl.h"
 
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/login_utils.h"

@@ -1,4 +1,4 @@
-#include "areas/ledger/posting_rules.h"
+#include "areas/ledger/posting/posting_rules.h"
 
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/sql/routine_sql.h"

@@ -4,9 +4,9 @@
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/table.h"
-#include "platform/ui/grids/db_controls.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
 
 namespace ledger {
 

@@ -1,4 +1,4 @@
-#include "areas/ledger/gl_account_dialogs.h"
+#include "areas/ledger/setup/gl_account_dialogs.h"
 
 #include "areas/ledger/ledger_screen_parts.h"
 #include "core/data/sql/routine_sql.h"
