@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "areas/analysis/sales/report_criteria_groups.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/db/data_source.h"
@@ -21,7 +22,7 @@
 
 namespace analysis {
 
-inline constexpr const char* kMoneyFormat = "$#,0.00;-$#,0.00";
+using coreui::layout::kMoneyFormat;
 inline constexpr const char* kOpenOrderQtyFormat = "#,0.00;-#,0.00";
 inline constexpr const char* kPercentFormat = "#,0.##%;-#,0.##%";
 

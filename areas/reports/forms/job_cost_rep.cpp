@@ -21,10 +21,9 @@ namespace reports {
 namespace {
 
 using coreui::layout::Field;
+using coreui::layout::kMoneyFormat;
 using coreui::layout::Label;
 using coreui::layout::Put;
-
-constexpr const char* kMoney = "$#,0.00;-$#,0.00";
 
 TfrmJobCostRep*& OpenJobCost() {
   static TfrmJobCostRep* open = nullptr;
@@ -185,7 +184,7 @@ void TfrmJobCostRep::BuildLayout() {
   rpt::TppBand& ld = lines.DetailBand();
   ld.mmHeight = 10000;
   auto money = [&](rpt::TppBand& band, const char* name, const char* field, int left, int width) {
-    Field(band, name, ppBDEJobDetailbyTypes, field, left, 0, width).DisplayFormat = kMoney;
+    Field(band, name, ppBDEJobDetailbyTypes, field, left, 0, width).DisplayFormat = kMoneyFormat;
   };
   auto percent = [](rpt::TppBand& band, const std::string& name, const std::string& handler, int left, int width) {
     HandlerVariable(band, name, handler, left, width, "0 %");
@@ -210,7 +209,7 @@ void TfrmJobCostRep::BuildLayout() {
     c.DataPipelineName = ppBDEJobDetailbyTypes.Name;
     c.DataField = field;
     c.ResetGroup = "ppGroupJob";
-    c.DisplayFormat = kMoney;
+    c.DisplayFormat = kMoneyFormat;
   };
   sum("ppDBCalcExtCost", "EXTCOST", 182);
   sum("ppDBCalcExtAct", "ExtActCost", 207);

@@ -17,10 +17,9 @@ namespace reports {
 namespace {
 
 using coreui::layout::Field;
+using coreui::layout::kMoneyFormat;
 using coreui::layout::Label;
 using coreui::layout::Put;
-
-constexpr const char* kMoney = "$#,0.00;-$#,0.00";
 
 bool Empty(const base::Variant& v) { return v.IsNullOrEmpty(); }
 double Num(const base::Variant& v) { return Empty(v) ? 0.0 : v.AsFloat(); }
@@ -149,14 +148,14 @@ void TfrmJobProfitRep::BuildLayout() {
   Field(ld, "ppDESCRIPT", ppBDEJobDetail, "DESCRIPT", 19, 5, 120);
   Field(ld, "ppQTY", ppBDEJobDetail, "QTY", 65, 0, 16);
   Field(ld, "ppACTQTY", ppBDEJobDetail, "ACTQTY", 82, 0, 16);
-  Field(ld, "ppUNITPRCE", ppBDEJobDetail, "UNITPRCE", 99, 0, 20).DisplayFormat = kMoney;
-  Field(ld, "ppUNITCOST", ppBDEJobDetail, "UNITCOST", 120, 0, 22).DisplayFormat = kMoney;
-  Field(ld, "ppACTCOST", ppBDEJobDetail, "ACTCOST", 143, 0, 22).DisplayFormat = kMoney;
-  Field(ld, "ppEXTCOST", ppBDEJobDetail, "EXTCOST", 166, 0, 22).DisplayFormat = kMoney;
-  Field(ld, "ppEXTPRICE", ppBDEJobDetail, "EXTPRICE", 189, 0, 22).DisplayFormat = kMoney;
-  var(ld, "ppVariable1", "ppVariable1Calc", 245, 22, kMoney, "OnCalc").mmTop = 5000;
-  var(ld, "ppVariable4", "ppVariable4Calc", 166, 22, kMoney, "OnCalc").mmTop = 5000;
-  var(ld, "ppVariable11", "ppVariable11Calc", 212, 22, kMoney, "OnCalc");
+  Field(ld, "ppUNITPRCE", ppBDEJobDetail, "UNITPRCE", 99, 0, 20).DisplayFormat = kMoneyFormat;
+  Field(ld, "ppUNITCOST", ppBDEJobDetail, "UNITCOST", 120, 0, 22).DisplayFormat = kMoneyFormat;
+  Field(ld, "ppACTCOST", ppBDEJobDetail, "ACTCOST", 143, 0, 22).DisplayFormat = kMoneyFormat;
+  Field(ld, "ppEXTCOST", ppBDEJobDetail, "EXTCOST", 166, 0, 22).DisplayFormat = kMoneyFormat;
+  Field(ld, "ppEXTPRICE", ppBDEJobDetail, "EXTPRICE", 189, 0, 22).DisplayFormat = kMoneyFormat;
+  var(ld, "ppVariable1", "ppVariable1Calc", 245, 22, kMoneyFormat, "OnCalc").mmTop = 5000;
+  var(ld, "ppVariable4", "ppVariable4Calc", 166, 22, kMoneyFormat, "OnCalc").mmTop = 5000;
+  var(ld, "ppVariable11", "ppVariable11Calc", 212, 22, kMoneyFormat, "OnCalc");
   var(ld, "ppVariable14", "ppVariable14Calc", 235, 18, "0 %", "OnCalc");
 
   rpt::TppBand& s = r.SummaryBand();
@@ -172,17 +171,17 @@ void TfrmJobProfitRep::BuildLayout() {
   sumCost.DataField = "EXTCOST";
   sumCost.DisplayFormat = "#,0.00;-#,0.00";
   sumCost.SetEventName("OnPrint", "ppDBCalc5Print");
-  var(s, "ppVariable7", "ppVariable7Calc", 245, 22, kMoney, "OnCalc").mmTop = 5000;
-  var(s, "ppVariable17", "ppVariable17Calc", 212, 22, kMoney, "OnCalc");
+  var(s, "ppVariable7", "ppVariable7Calc", 245, 22, kMoneyFormat, "OnCalc").mmTop = 5000;
+  var(s, "ppVariable17", "ppVariable17Calc", 212, 22, kMoneyFormat, "OnCalc");
   var(s, "ppVariable21", "ppVariable21Calc", 235, 18, "0 %", "OnCalc");
   auto& line = Put<rpt::TppLine>(s, "ppLine18", 120, 11, 140);
   line.mmHeight = 300;
   line.SetEventName("OnPrint", "ppLine18Print");
   auto& caption = Label(s, "ppLblFixedPrice", "Fixed Price ", 120, 13, 40);
   caption.mmTop = 13000;
-  var(s, "ppSumExt", "ppSumExtPrint", 166, 22, kMoney, "OnPrint").mmTop = 13000;
-  var(s, "ppFixedPrice", "ppFixedPricePrint", 189, 22, kMoney, "OnPrint").mmTop = 13000;
-  var(s, "ppProfit", "ppProfitPrint", 212, 22, kMoney, "OnPrint").mmTop = 13000;
+  var(s, "ppSumExt", "ppSumExtPrint", 166, 22, kMoneyFormat, "OnPrint").mmTop = 13000;
+  var(s, "ppFixedPrice", "ppFixedPricePrint", 189, 22, kMoneyFormat, "OnPrint").mmTop = 13000;
+  var(s, "ppProfit", "ppProfitPrint", 212, 22, kMoneyFormat, "OnPrint").mmTop = 13000;
   auto& percent = var(s, "pppercent", "pppercentPrint", 235, 18, "0 %", "OnPrint");
   percent.mmTop = 13000;
   percent.DataType = static_cast<int>(rpt::TppDataType::dtInteger);

@@ -33,15 +33,14 @@ namespace reports {
 namespace {
 
 using coreui::layout::Field;
+using coreui::layout::kMoneyFormat;
 using coreui::layout::Label;
 using coreui::layout::Put;
-
-constexpr const char* kMoney = "$#,0.00;-$#,0.00";
 
 rpt::TppVariable& Money(rpt::TppBand& band, const std::string& name, int left, int top) {
   auto& v = Put<rpt::TppVariable>(band, name, left, top, 30);
   v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
-  v.DisplayFormat = kMoney;
+  v.DisplayFormat = kMoneyFormat;
   v.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
   return v;
 }
@@ -277,10 +276,10 @@ void TfrmQuoteAckBase::BuildFormal() {
   Field(ld, "ppQTY", ppBDEqryjobdetQu, "QTY", 110, 0, 20);
   Field(ld, "ppUNIT", ppBDEqryjobdetQu, "UNIT", 132, 0, 12);
   auto& unitPrice = Field(ld, "ppDBText47", ppBDEqryjobdetQu, "FXUNITPRCE", 146, 0, 22);
-  unitPrice.DisplayFormat = kMoney;
+  unitPrice.DisplayFormat = kMoneyFormat;
   unitPrice.SetEventName("OnPrint", "ppDBText47Print");
   auto& extPrice = Field(ld, IsQuote() ? "ppDBText48" : "ppFXExtPrice", ppBDEqryjobdetQu, "FXEXTPRICE", 170, 0, 25);
-  extPrice.DisplayFormat = kMoney;
+  extPrice.DisplayFormat = kMoneyFormat;
   if (IsQuote()) extPrice.SetEventName("OnPrint", "ppDBText48Print");
   Field(ld, "ppREFID", ppBDEqryjobdetQu, "REFID", 0, 5, 60);
   Field(ld, "ppNOTES", ppBDEqryjobdetQu, "NOTES", 62, 5, 130);
@@ -325,7 +324,7 @@ void TfrmQuoteAckBase::BuildFormal() {
   Money(f, "ppVariable2", 150, 16).SetEventName("OnCalc", "ppVariable2Calc");
   Money(f, "ppTotalFX", 165, 16).Visible = false;
   Label(f, "ppLblFixedPrice", "Fixed Price:", 0, 6, 30);
-  Field(f, "ppFIXEDPRICE", ppBDEJobHeader, "FIXEDPRICE", 32, 6, 30).DisplayFormat = kMoney;
+  Field(f, "ppFIXEDPRICE", ppBDEJobHeader, "FIXEDPRICE", 32, 6, 30).DisplayFormat = kMoneyFormat;
   Label(f, "ppLblDiscount", "Discount:", 0, 11, 30);
   Field(f, "ppFIXEDDISC", ppBDEJobHeader, "FIXEDDISC", 32, 11, 30).DisplayFormat = "0 %";
 }
@@ -376,10 +375,10 @@ void TfrmQuoteAckBase::BuildLetter(rpt::TppReport& r, bool withLines) {
     Field(ld, "ppLDESCRIPT", ppBDEqryjobdetQu, "DESCRIPT", 31, 0, 70);
     Field(ld, "ppLREFID", ppBDEqryjobdetQu, "REFID", 103, 0, 40);
     auto& unit = Field(ld, "ppDBText282", ppBDEqryjobdetQu, IsQuote() ? "FXUNITPRCE" : "UNITPRCE", 145, 0, 22);
-    unit.DisplayFormat = kMoney;
+    unit.DisplayFormat = kMoneyFormat;
     unit.SetEventName("OnPrint", "ppDBText282Print");
     auto& amount = Field(ld, "ppDBText135", ppBDEqryjobdetQu, IsQuote() ? "FXEXTPRICE" : "EXTPRICE", 170, 0, 25);
-    amount.DisplayFormat = kMoney;
+    amount.DisplayFormat = kMoneyFormat;
     amount.SetEventName("OnPrint", "ppDBText135Print");
     Field(ld, "ppLNOTES", ppBDEqryjobdetQu, "NOTES", 31, 5, 160);
   } else {

@@ -148,7 +148,7 @@ void TfrmShipReport::BuildLayout() {
   Label(f, "ppLblCubic", "Total Cubic Ft:", 0, 6, 30);
   Field(f, "ppTCUBIC", ppBDEShipping, "TCUBIC", 32, 6, 30);
   Label(f, "ppLblFreight", "Freight:", 100, 0, 25);
-  Field(f, "ppFRIEGHTAMOUNT", ppBDEShipping, "FRIEGHTAMOUNT", 126, 0, 40).DisplayFormat = "$#,0.00;-$#,0.00";
+  Field(f, "ppFRIEGHTAMOUNT", ppBDEShipping, "FRIEGHTAMOUNT", 126, 0, 40).DisplayFormat = coreui::layout::kMoneyFormat;
   Label(f, "ppLblFilled", "Date Filled:", 100, 6, 25);
   Label(f, "ppLblFilledBy", "Filled By:", 100, 12, 25);
 }

@@ -8,6 +8,9 @@
 
 namespace coreui::layout {
 
+// Money amounts as the printed forms show them.
+inline constexpr const char* kMoneyFormat = "$#,0.00;-$#,0.00";
+
 template <class T>
 T& Put(rpt::TppBand& band, const std::string& name, int left, int top, int width) {
   T& c = band.Add<T>(name);
