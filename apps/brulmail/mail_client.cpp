@@ -6,7 +6,6 @@
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/startup/app_version.h"
 #include "core/data/modules/error_box.h"
-#include "core/data/modules/vyx_file_utils.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/sql/routine_sql.h"
@@ -379,12 +378,12 @@ void TfrmVistaEmailWarning::Button2Click() {
 }
 
 bool VistaWarningDue() {
-  if (!core::NeedsHtmlEditorNotice()) return false;
+  if (!core::TVyxUtils::NeedsHtmlEditorNotice()) return false;
   TVyxConfig config;
   const std::string value = config.ReadVistaWarning();
-  if (!value.empty()) return core::TextToBool(value);
+  if (!value.empty()) return core::TVyxUtils::TextToBool(value);
   // The program's default stands where the computer has no setting of its own.
-  const bool show = core::TextToBool(shell::InstallationSetting("Programs", "ShowVistaEmailMsg", "True"));
+  const bool show = core::TVyxUtils::TextToBool(shell::InstallationSetting("Programs", "ShowVistaEmailMsg", "True"));
   if (!show) config.WriteVistaWarning("False");
   return show;
 }

@@ -18,7 +18,6 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
-#include "core/data/modules/vyx_file_utils.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -248,8 +247,8 @@ std::string TVyxEmail::CopyAttachmentsToFolder() {
     const fs::path source(Attachments[i]);
     const std::string sourceFolder = core::TVyxUtils::AddTrailingBackslash(source.parent_path().string());
     if (base::UpperCase(sourceFolder) == targetUpper) continue;
-    const std::string copy = core::UniqueFileName(target + source.filename().string());
-    core::CopyFileKeepDate(source.string(), copy);
+    const std::string copy = core::TVyxUtils::UniqueFileName(target + source.filename().string());
+    core::TVyxUtils::CopyFileKeepDate(source.string(), copy);
   }
   return folder;
 }

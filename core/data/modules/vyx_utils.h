@@ -59,6 +59,17 @@ class TVyxUtils {
   static std::string GetTempFileName();  // empty on failure
   static std::string ReadTextFile(const std::string& fileName);
   static void WriteTextFile(const std::string& fileName, const std::string& text);
+  // Copies in blocks of 16 KB, letting the window messages run between blocks; creates the target's folder
+  // (owner-only) when missing, writes the copy 0600 and gives it the source's modification time. False, and
+  // nothing written, when the source cannot be opened.
+  static bool CopyFileKeepDate(const std::string& source, const std::string& target);
+  // The path when no such file exists, else the first free one of name_2.ext, name_3.ext ...
+  static std::string UniqueFileName(const std::string& path);
+  // "T" or "TRUE" in any letter case.
+  static bool TextToBool(const std::string& text);
+  // Whether the editor of formatted mail bodies needs an installer notice on this system: never here, the
+  // editor is built in.
+  static bool NeedsHtmlEditorNotice() { return false; }
   static std::string RandomLetters(int n);
   // Windows shares and mapped drives do not exist here: no shares, no mapped drives.
   static void GetLocalShares(TWindowsShareList& list) { list.clear(); }

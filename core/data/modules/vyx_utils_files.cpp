@@ -1,4 +1,5 @@
-#include "core/data/modules/vyx_file_utils.h"
+// The file services of TVyxUtils the companion programs use.
+#include "core/data/modules/vyx_utils.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +15,7 @@ namespace core {
 
 namespace fs = std::filesystem;
 
-bool CopyFileKeepDate(const std::string& source, const std::string& target) {
+bool TVyxUtils::CopyFileKeepDate(const std::string& source, const std::string& target) {
   const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   struct stat st {};
@@ -48,7 +49,7 @@ bool CopyFileKeepDate(const std::string& source, const std::string& target) {
   return ok;
 }
 
-std::string UniqueFileName(const std::string& path) {
+std::string TVyxUtils::UniqueFileName(const std::string& path) {
   std::error_code ec;
   if (!fs::exists(path, ec)) return path;
   const fs::path p(path);
@@ -59,11 +60,9 @@ std::string UniqueFileName(const std::string& path) {
   }
 }
 
-bool TextToBool(const std::string& text) {
+bool TVyxUtils::TextToBool(const std::string& text) {
   const std::string t = base::UpperCase(base::Trim(text));
   return t == "T" || t == "TRUE";
 }
-
-bool NeedsHtmlEditorNotice() { return false; }
 
 }  // namespace core
