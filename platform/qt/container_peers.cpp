@@ -496,6 +496,16 @@ QWidget* TButtonEditPeer::CreateWidget(QWidget* parent) {
 void TButtonEditPeer::LayoutButtons() {
   QLineEdit* line = Line();
   int h = line->height(), x = line->width();
+  if (dynamic_cast<ui::TSpinEdit*>(&Edit()) && buttons_.size() == 2) {
+    // A spin edit's arrows stack in one narrow column, as spin boxes show them, so a narrow edit keeps room
+    // for its number.
+    const int w = std::max(12, (h - 2) * 2 / 3), half = (h - 2) / 2;
+    x -= w + 1;
+    buttons_[0]->setGeometry(x, 1, w, half);
+    buttons_[1]->setGeometry(x, 1 + half, w, h - 2 - half);
+    line->setTextMargins(0, 0, line->width() - x, 0);
+    return;
+  }
   for (auto it = buttons_.rbegin(); it != buttons_.rend(); ++it) {
     QToolButton* b = *it;
     if (!b->isVisibleTo(line)) continue;
