@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the programs need. Safe to run again.
 set -euo pipefail
 packages=(
-  cmake ninja-build ccache lld pkg-config g++ git
+  cmake ninja-build ccache binutils pkg-config g++ git
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libgtest-dev libgmock-dev libbenchmark-dev libfmt-dev
   zlib1g-dev libjpeg-dev libpng-dev libxlsxwriter-dev poppler-utils unzip

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, and runs every test in parallel. The tests of
+# The test command: installs what is missing, builds, and runs every test in parallel (a few suites to a
+# process; the failed tests are named one by one at the end). The tests of
 # several users on one database get a private Firebird server (scripts/fb-server.sh: 127.0.0.1 only,
 # a password of this run), which stops when the run ends, whether the tests pass or fail.
 # Printing tests get a CUPS scheduler with a cups-pdf queue (scripts/cups-pdf.sh), stopped at the end too.
@@ -22,4 +23,7 @@ if [ -z "${BRUL_TEST_SERVER:-}" ]; then
   . "$run/env"
   set +a
 fi
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" || status=$?
+bash scripts/test-summary.sh "$build/Testing/Temporary/LastTest.log"
+exit "$status"

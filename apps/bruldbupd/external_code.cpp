@@ -225,7 +225,7 @@ bool Grants(TUpgradeHost& host, int version) {
 
 // ---- rows -------------------------------------------------------------------------------------------------
 
-double Round6(double value) { return std::round(value * 1e6) / 1e6; }  // std::round: half away from zero
+double Round6Places(double value) { return std::round(value * 1e6) / 1e6; }  // std::round: half away from zero
 
 std::string PercentText(double percent) {
   std::string text = base::FormatFloat("#.##", percent);
@@ -243,9 +243,9 @@ bool Step281(TUpgradeHost& host) {
     const double price = lines[i][1].IsNullOrEmpty() ? 0 : lines[i][1].AsFloat();
     const double cost = lines[i][2].IsNullOrEmpty() ? 0 : lines[i][2].AsFloat();
     double margin = 0;
-    if (Round6(cost) == 0)
+    if (Round6Places(cost) == 0)
       margin = 100;
-    else if (Round6(price) != 0)
+    else if (Round6Places(price) != 0)
       margin = (price - cost) / (onPrice ? price : cost) * 100;
     Exec(host, "UPDATE JOBDETL SET MARGIN = ? WHERE JOBDETNO = ?", {Variant(margin), lines[i][0]});
     if ((i + 1) % 10 == 0 || i + 1 == count) {

@@ -21,7 +21,7 @@ bool IsSwitch(const std::string& token) {
   return false;
 }
 
-[[noreturn]] void Fail(const std::string& detail, int paramNo = 0) {
+[[noreturn]] void FailParams(const std::string& detail, int paramNo = 0) {
   throw base::Exception(MakeParamError(detail, paramNo));
 }
 
@@ -33,8 +33,8 @@ bool DirectoryExists(const std::string& path) {
 // A folder value: refused when it is a switch or does not exist. The message names the folder in upper case
 // as the switches are compared; the folder itself keeps its case, as file names here are case-sensitive.
 std::string FolderValue(const std::string& token, const std::string& param, const std::string& what, int i) {
-  if (IsSwitch(token)) Fail(what + " expected but \"" + token + "\" found", i);
-  if (!DirectoryExists(param)) Fail("Directory does not exist \"" + token + "\"", i);
+  if (IsSwitch(token)) FailParams(what + " expected but \"" + token + "\" found", i);
+  if (!DirectoryExists(param)) FailParams("Directory does not exist \"" + token + "\"", i);
   return param;
 }
 
@@ -102,7 +102,7 @@ std::string GetParamHelpText() {
 
 TUpdParams ParseCommandLine(const std::vector<std::string>& args,
                             const std::function<void(const std::string&)>& showHelp) {
-  if (args.empty()) Fail({});
+  if (args.empty()) FailParams({});
   TUpdParams p;
   for (size_t n = 0; n < args.size(); ++n) {
     const int i = static_cast<int>(n) + 1;
@@ -110,10 +110,10 @@ TUpdParams ParseCommandLine(const std::vector<std::string>& args,
     const std::string token = base::UpperCase(param);
     if (token == "/PARAMHELP") {
       if (showHelp) showHelp(GetParamHelpText());
-      Fail("Update aborted.  Have a nice day!", i);
+      FailParams("Update aborted.  Have a nice day!", i);
     }
     if (p.UpdateType == 2 && p.CompanyDBPath.empty()) {
-      if (IsSwitch(token)) Fail("Path expected but \"" + token + "\" found", i);
+      if (IsSwitch(token)) FailParams("Path expected but \"" + token + "\" found", i);
       p.CompanyDBPath = param;
       continue;
     }
@@ -122,7 +122,7 @@ TUpdParams ParseCommandLine(const std::vector<std::string>& args,
       continue;
     }
     if (token == "/SYNCSYS" || token == "/SYNCCOMPANY" || token == "/ALL" || token == "/MASS") {
-      if (p.UpdateType != 0) Fail("Multiple update type tokens \"" + token + "\"", i);
+      if (p.UpdateType != 0) FailParams("Multiple update type tokens \"" + token + "\"", i);
       p.UpdateType = token == "/SYNCSYS" ? 1 : token == "/SYNCCOMPANY" ? 2 : token == "/ALL" ? 3 : 4;
       continue;
     }
@@ -139,13 +139,13 @@ TUpdParams ParseCommandLine(const std::vector<std::string>& args,
       continue;
     }
     if (token == "/PASSEDDIR") {
-      if (p.PassedDirGiven) Fail("PassedDir token already assigned", i);
+      if (p.PassedDirGiven) FailParams("PassedDir token already assigned", i);
       p.PassedDirGiven = true;
     } else if (token == "/FAILEDDIR") {
-      if (p.FailedDirGiven) Fail("FailedDir token already assigned", i);
+      if (p.FailedDirGiven) FailParams("FailedDir token already assigned", i);
       p.FailedDirGiven = true;
     } else if (token == "/WORKINGDIR") {
-      if (p.WorkingDirGiven) Fail("WorkingDir token already assigned", i);
+      if (p.WorkingDirGiven) FailParams("WorkingDir token already assigned", i);
       p.WorkingDirGiven = true;
     } else if (token == "/LOGONLYERRORS") {
       p.LogOnlyErrors = true;
@@ -162,15 +162,15 @@ TUpdParams ParseCommandLine(const std::vector<std::string>& args,
     } else if (token == "/SKIPFAILEDDIALOG") {
       p.SkipFailedDialog = true;
     } else {
-      Fail("Unknown token \"" + token + "\"", i);
+      FailParams("Unknown token \"" + token + "\"", i);
     }
   }
-  if (p.UpdateType == 2 && p.CompanyDBPath.empty()) Fail("Path expected but not found");
-  if (p.UpdateType == 4 && p.MassUpdateDir.empty()) Fail("Mass update directory expected but not found");
-  if (p.PassedDirGiven && p.PassedDir.empty()) Fail("Passed directory expected but not found");
-  if (p.FailedDirGiven && p.FailedDir.empty()) Fail("Failed directory expected but not found");
-  if (p.WorkingDirGiven && p.WorkingDir.empty()) Fail("Working directory expected but not found");
-  if (p.UpdateType == 0) Fail("Update type undefined");
+  if (p.UpdateType == 2 && p.CompanyDBPath.empty()) FailParams("Path expected but not found");
+  if (p.UpdateType == 4 && p.MassUpdateDir.empty()) FailParams("Mass update directory expected but not found");
+  if (p.PassedDirGiven && p.PassedDir.empty()) FailParams("Passed directory expected but not found");
+  if (p.FailedDirGiven && p.FailedDir.empty()) FailParams("Failed directory expected but not found");
+  if (p.WorkingDirGiven && p.WorkingDir.empty()) FailParams("Working directory expected but not found");
+  if (p.UpdateType == 0) FailParams("Update type undefined");
   return p;
 }
 

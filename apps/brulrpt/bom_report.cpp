@@ -12,16 +12,7 @@ namespace brulrpt {
 
 namespace {
 
-constexpr double kInch = 25.4;
 const char* const kCostTypes[] = {"Labor.", "FixOH.", "VarOH.", "Subcon.", "Setup.", "Ship.", "Misc.", "Mat."};
-
-std::string Text(db::TDataSet& d, const char* field) { return RowText(d, field); }
-double Num(db::TDataSet& d, const char* field) { return RowNumber(d, field); }
-TLineCell Cell(double left, double width, std::string text, bool bold = false, bool right = false) {
-  TLineCell c{left, width, std::move(text), bold};
-  c.Right = right;
-  return c;
-}
 
 // The overage division; none for 100 %.
 bool WithOverage(double usage, double scrPerce, double& total) {
@@ -83,30 +74,30 @@ void TBomReport::ReadLines(double bomMNo, int level, const TBomLine* parent, std
   for (; !q.Eof(); q.Next()) {
     TBomLine l;
     l.Level = level;
-    l.CItemCode = Text(q, "CITEMCODE");
-    l.InvType = base::Trim(Text(q, "INVTYPE"));
+    l.CItemCode = RowText(q, "CITEMCODE");
+    l.InvType = base::Trim(RowText(q, "INVTYPE"));
     const bool stock = l.InvType == "S";
-    l.Descript = stock ? Text(q, "I_DESCRIPT") : Text(q, "X_DESCRIPT");
-    l.Uom = Text(q, "UOM");
-    l.StageId = Text(q, "STAGEID");
-    l.DescType = Text(q, "DESCTYPE");
-    l.Notes = Text(q, "NOTES");
-    l.InOut = Text(q, "INOUT");
-    l.LinNo = Num(q, "LINNO");
-    l.ScrPerce = Num(q, "SCRPERCE");
-    l.BomDNo = Num(q, "BOMDNO");
-    l.FixOrVar = base::Trim(Text(q, "FIXORVAR"));
-    l.QtyPer = Num(q, "USAGE");
+    l.Descript = stock ? RowText(q, "I_DESCRIPT") : RowText(q, "X_DESCRIPT");
+    l.Uom = RowText(q, "UOM");
+    l.StageId = RowText(q, "STAGEID");
+    l.DescType = RowText(q, "DESCTYPE");
+    l.Notes = RowText(q, "NOTES");
+    l.InOut = RowText(q, "INOUT");
+    l.LinNo = RowNumber(q, "LINNO");
+    l.ScrPerce = RowNumber(q, "SCRPERCE");
+    l.BomDNo = RowNumber(q, "BOMDNO");
+    l.FixOrVar = base::Trim(RowText(q, "FIXORVAR"));
+    l.QtyPer = RowNumber(q, "USAGE");
     const bool output = base::Trim(l.InOut) == "Output";
-    l.BomMNo = output ? 0 : Num(q, "C_BOMMNO");
-    l.DefaultMethod = Text(q, "DEFAULTMETHOD");
-    l.BomType = base::Trim(Text(q, "BOM_TYPE"));
-    l.CompBatch = Num(q, "COMPBATCH") == 0 ? 1 : Num(q, "COMPBATCH");
-    l.Picture = Text(q, "PICTURE");
-    l.PicDocType = static_cast<int>(Num(q, "ITEM_PICDOCTYPE"));
-    l.PicDocStoreId = Num(q, "ITEM_PICDOCSTOREID");
-    l.Supplier = stock ? Text(q, "I_SUPPLIER") : Text(q, "X_SUPPLIER");
-    l.Manufacturer = stock ? Text(q, "MANUFACTURER") : std::string();
+    l.BomMNo = output ? 0 : RowNumber(q, "C_BOMMNO");
+    l.DefaultMethod = RowText(q, "DEFAULTMETHOD");
+    l.BomType = base::Trim(RowText(q, "BOM_TYPE"));
+    l.CompBatch = RowNumber(q, "COMPBATCH") == 0 ? 1 : RowNumber(q, "COMPBATCH");
+    l.Picture = RowText(q, "PICTURE");
+    l.PicDocType = static_cast<int>(RowNumber(q, "ITEM_PICDOCTYPE"));
+    l.PicDocStoreId = RowNumber(q, "ITEM_PICDOCSTOREID");
+    l.Supplier = stock ? RowText(q, "I_SUPPLIER") : RowText(q, "X_SUPPLIER");
+    l.Manufacturer = stock ? RowText(q, "MANUFACTURER") : std::string();
     // A variable line of a lower bill follows the quantity of the line above it, per batch of its bill.
     const double usage =
         parent && l.FixOrVar == "V" ? l.QtyPer / parent->CompBatch * parent->Usage : l.QtyPer;
@@ -115,7 +106,7 @@ void TBomReport::ReadLines(double bomMNo, int level, const TBomLine* parent, std
       l.UsageBlank = true;
     }
     if (Options.Costed) {
-      l.UCost = stock ? Num(q, "I_COST") : l.InvType == "D" ? Num(q, "UNITCOST") : 0;
+      l.UCost = stock ? RowNumber(q, "I_COST") : l.InvType == "D" ? RowNumber(q, "UNITCOST") : 0;
       l.TCost = l.Usage * l.UCost;
     }
     if (parent) l.Path = parent->Path;
@@ -146,10 +137,10 @@ std::vector<TCostSummaryRow> TBomReport::CostSummary(const std::string& itemCode
   bool any = false;
   for (; !q.Eof(); q.Next()) {
     any = true;
-    TCostSummaryRow& r = byType[CostTypeOfSummary(Text(q, "COSTTYPE"))];
-    r.CostType = CostTypeOfSummary(Text(q, "COSTTYPE"));
-    r.ThisLevel += Num(q, "THISLEVEL");
-    r.RolledUp += Num(q, "ROLLEDUP");
+    TCostSummaryRow& r = byType[CostTypeOfSummary(RowText(q, "COSTTYPE"))];
+    r.CostType = CostTypeOfSummary(RowText(q, "COSTTYPE"));
+    r.ThisLevel += RowNumber(q, "THISLEVEL");
+    r.RolledUp += RowNumber(q, "ROLLEDUP");
     r.Total = r.ThisLevel + r.RolledUp;
   }
   q.Close();
@@ -166,9 +157,9 @@ void TBomReport::Build(db::TDataSet& parents) {
 
 void TBomReport::BuildParent(db::TDataSet& p) {
   const TBomOptions& o = Options;
-  const std::string item = Text(p, "PITEMCODE");
-  const double batch = Num(p, "COMPBATCH") == 0 ? 1 : Num(p, "COMPBATCH");
-  const double ratioSum = Num(p, "RATIO_SUM");
+  const std::string item = RowText(p, "PITEMCODE");
+  const double batch = RowNumber(p, "COMPBATCH") == 0 ? 1 : RowNumber(p, "COMPBATCH");
+  const double ratioSum = RowNumber(p, "RATIO_SUM");
   std::vector<std::string> head = {
       o.Costed ? "COSTED BILL OF MATERIAL" : "BILL OF MATERIAL",
       CompanyName,
@@ -177,22 +168,22 @@ void TBomReport::BuildParent(db::TDataSet& p) {
       "BOM Parent",
       item,
       "Description",
-      Text(p, "ITEM_DESCRIPT"),
+      RowText(p, "ITEM_DESCRIPT"),
       "Revision",
-      Text(p, "METHOD"),
+      RowText(p, "METHOD"),
       batch == 1 ? "Run Size" : "Batch Size",
-      base::FormatFloat("#,0;(#,0)", batch == 1 ? Num(p, "STDCOSTQTY") : batch),
+      base::FormatFloat("#,0;(#,0)", batch == 1 ? RowNumber(p, "STDCOSTQTY") : batch),
       "UM",
-      Text(p, "UOM"),
+      RowText(p, "UOM"),
       "Category",
-      Text(p, "CATEGORY"),
+      RowText(p, "CATEGORY"),
       "BOM Type",
-      Text(p, "BOMTYPE"),
+      RowText(p, "BOMTYPE"),
       o.Costed ? "Primary Output Cost Ratio:" : "",
       o.Costed ? base::FormatFloat("#,0.00;(#,0.00)", ratioSum) + "%" : ""};
   lines_.BeginDocument(item, head, {},
-                       ItemPictureFile(static_cast<int>(Num(p, "ITEM_PICDOCTYPE")), Num(p, "ITEM_PICDOCSTOREID"),
-                                       Text(p, "PICTURE")));
+                       ItemPictureFile(static_cast<int>(RowNumber(p, "ITEM_PICDOCTYPE")), RowNumber(p, "ITEM_PICDOCSTOREID"),
+                                       RowText(p, "PICTURE")));
 
   // Secondary outputs.
   db::TQuery& out = Query(
@@ -202,7 +193,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
       " * D.COSTRATIO / 100 as TOT_COST from BOMDEL D left join ITEM I on I.ITEMCODE = D.CITEMCODE"
       " where D.BOMMNO = :BOMMNO and D.INOUT = 'Output' order by D.PITEMCODE, D.LINNO");
   out.ParamByName("PITEM").SetAsString(item);
-  out.ParamByName("BOMMNO").SetAsFloat(Num(p, "BOMMNO"));
+  out.ParamByName("BOMMNO").SetAsFloat(RowNumber(p, "BOMMNO"));
   out.Open();
   const bool secondary = !out.Eof();
   if (secondary) {
@@ -217,12 +208,12 @@ void TBomReport::BuildParent(db::TDataSet& p) {
     lines_.AddLine(h);
   }
   for (; !out.Eof(); out.Next()) {
-    const double usage = Num(out, "USAGE"), total = Num(out, "TOT_COST");
+    const double usage = RowNumber(out, "USAGE"), total = RowNumber(out, "TOT_COST");
     std::vector<TLineCell> c = {Cell(0, 30, base::FormatFloat("#,0.000000;(#,0.000000)", usage), false, true),
-                                Cell(34, 90, base::Trim(Text(out, "CITEMCODE")) + "  " + Text(out, "DESCRIPT")),
-                                Cell(126, 12, Text(out, "UOM"))};
+                                Cell(34, 90, base::Trim(RowText(out, "CITEMCODE")) + "  " + RowText(out, "DESCRIPT")),
+                                Cell(126, 12, RowText(out, "UOM"))};
     if (o.Costed) {
-      c.push_back(Cell(139, 18, base::FormatFloat("#,0.00;(#,0.00)", Num(out, "COSTRATIO")) + "%", false, true));
+      c.push_back(Cell(139, 18, base::FormatFloat("#,0.00;(#,0.00)", RowNumber(out, "COSTRATIO")) + "%", false, true));
       // A secondary output of no quantity has no unit cost.
       c.push_back(Cell(158, 18, usage == 0 ? "" : base::FormatFloat(o.MoneyFormat, total / usage), false, true));
       c.push_back(Cell(177, 20, base::FormatFloat(o.MoneyFormat, total), false, true));
@@ -232,11 +223,11 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   out.Close();
 
   // Bill notes.
-  lines_.AddBillNotes(o.BOMNotes, Text(p, "BOMPARENTNOTES"), o.BOMRevisionNotes, Text(p, "BOMREVISIONNOTES"));
+  lines_.AddBillNotes(o.BOMNotes, RowText(p, "BOMPARENTNOTES"), o.BOMRevisionNotes, RowText(p, "BOMREVISIONNOTES"));
 
   // Cost summary.
   if (o.Costed) {
-    const std::vector<TCostSummaryRow> rows = CostSummary(item, Num(p, "COST"));
+    const std::vector<TCostSummaryRow> rows = CostSummary(item, RowNumber(p, "COST"));
     lines_.AddText(0, 60, "cost summary", true);
     std::vector<TLineCell> h = {Cell(0, 30, "cost type", true), Cell(32, 28, "routing costs", true, true),
                                 Cell(62, 28, "lower levels", true, true), Cell(92, 28, "total costs", true, true)};
@@ -278,7 +269,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   }
 
   // Components.
-  const std::vector<TBomLine>& lines = BuildLines(Num(p, "BOMMNO"));
+  const std::vector<TBomLine>& lines = BuildLines(RowNumber(p, "BOMMNO"));
   lines_.AddText(0, 60, "components", true);
   std::vector<TLineCell> h = {Cell(8, 70, "component ID / description", true), Cell(80, 26, "tot qty (+ovg)", true, true),
                               Cell(108, 24, "usage", true, true)};
@@ -350,9 +341,9 @@ void TBomReport::PrintCrossReferences(const TBomLine& l) {
                       Cell(left + 114, 14, "UM", true), Cell(left + 130, 30, "ratio (n : 1)", true, true)});
     }
     for (; !q.Eof(); q.Next())
-      lines_.AddLine({Cell(left, 40, Text(q, "REFCODE")), Cell(left + 42, 70, Text(q, "DESCRIPT")),
-                      Cell(left + 114, 14, Text(q, "UOM")),
-                      Cell(left + 130, 30, base::FormatFloat("#,0.000000;(#,0.000000)", Num(q, "XQTY")), false, true)});
+      lines_.AddLine({Cell(left, 40, RowText(q, "REFCODE")), Cell(left + 42, 70, RowText(q, "DESCRIPT")),
+                      Cell(left + 114, 14, RowText(q, "UOM")),
+                      Cell(left + 130, 30, base::FormatFloat("#,0.000000;(#,0.000000)", RowNumber(q, "XQTY")), false, true)});
     q.Close();
   }
   // Suppliers and manufacturers: the line cards of the component, or its default one only.
@@ -368,7 +359,7 @@ void TBomReport::PrintCrossReferences(const TBomLine& l) {
     q.ParamByName("PREFERRED").SetAsString(preferred);
     q.Open();
     if (!q.Eof()) lines_.AddLine({Cell(left, 60, title, true), Cell(left + 62, 60, partHeading, true)});
-    for (; !q.Eof(); q.Next()) lines_.AddLine({Cell(left, 60, Text(q, "CORSNAME")), Cell(left + 62, 60, Text(q, "REFCODE"))});
+    for (; !q.Eof(); q.Next()) lines_.AddLine({Cell(left, 60, RowText(q, "CORSNAME")), Cell(left + 62, 60, RowText(q, "REFCODE"))});
     q.Close();
   };
   partners(qSuppliers_, "Supplier", o.Suppliers, l.Supplier, true, "SUPPLIERS", "supplier part no.");
@@ -379,7 +370,7 @@ void TBomReport::PrintCrossReferences(const TBomLine& l) {
     q.ParamByName("BOMDNO").SetAsFloat(l.BomDNo);
     q.Open();
     std::vector<std::pair<std::string, double>> refs;
-    for (; !q.Eof(); q.Next()) refs.push_back({Text(q, "REFERENCEID"), Num(q, "QTY")});
+    for (; !q.Eof(); q.Next()) refs.push_back({RowText(q, "REFERENCEID"), RowNumber(q, "QTY")});
     q.Close();
     const std::string text = ReferencesText(refs, true);
     if (!text.empty()) lines_.AddText(left, 180, text);

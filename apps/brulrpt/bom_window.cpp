@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kMaxCategories = 20;
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
 std::string BomTypeNameSql(const std::string& column) { return coreui::TBomUtils::BomTypeCaseSql(column, "''"); }
 
 }  // namespace
@@ -323,11 +321,11 @@ void TfrmMainBOM::PrintReport() {
   const std::string from = base::Trim(edtFrom->Text()), thru = base::Trim(edtThru->Text());
   const bool one = rbOne->Checked(), some = rbSome->Checked();
   if (some && thru < from) {
-    Warn("The from/thru Parent Item IDs are not logical.");
+    ui::WarningBox("The from/thru Parent Item IDs are not logical.");
     return;
   }
   if (one && from.empty()) {
-    Warn("Please specify the Parent Item ID.");
+    ui::WarningBox("Please specify the Parent Item ID.");
     return;
   }
   std::vector<std::string> categories;
@@ -336,14 +334,14 @@ void TfrmMainBOM::PrintReport() {
     for (int i = 0; i < clbCategories->Items().Count(); ++i) {
       if (!clbCategories->Checked(i)) continue;
       if (static_cast<int>(categories.size()) == kMaxCategories) {
-        Warn("Please select " + std::to_string(kMaxCategories) + " or fewer categories.");
+        ui::WarningBox("Please select " + std::to_string(kMaxCategories) + " or fewer categories.");
         coreui::SetFocusIfPossible(rbCatSome);
         return;
       }
       categories.push_back(clbCategories->Items()[i]);
     }
     if (rbInclude->Checked() && categories.empty()) {
-      Warn("Please select at least one category for inclusion.");
+      ui::WarningBox("Please select at least one category for inclusion.");
       coreui::SetFocusIfPossible(rbCatSome);
       return;
     }

@@ -23,8 +23,6 @@ bool WholeNumber(const std::string& text, int& value) {
   return used == t.size();
 }
 
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-
 bool Confirm(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
 }
@@ -158,7 +156,7 @@ void TReportLayouts::SaveToNew() {
   if (!AddReportLayoutDetails(database_, codes, values, id)) return;
   FillLayoutPicker(database_, *cboLayout, class_, name);
   RefreshMenu();
-  Inform("New layout " + name + " has been added.");
+  ui::InformationBox("New layout " + name + " has been added.");
 }
 
 void TReportLayouts::SaveToThis() {
@@ -174,13 +172,13 @@ void TReportLayouts::SaveToThis() {
   std::vector<std::string> codes, values;
   CollectSettings(codes, values);
   if (!AddReportLayoutDetails(database_, codes, values, id)) return;
-  Inform("Layout " + name + " has been updated.");
+  ui::InformationBox("Layout " + name + " has been updated.");
 }
 
 void TReportLayouts::SetAsDefault() {
   const std::string name = Name();
   if (SetDefaultReportLayout(database_, class_, name))
-    Inform("Layout " + name + " has been set as the default layout for " + reportName_ + "s.");
+    ui::InformationBox("Layout " + name + " has been set as the default layout for " + reportName_ + "s.");
 }
 
 void TReportLayouts::DeleteLayout() {
@@ -190,7 +188,7 @@ void TReportLayouts::DeleteLayout() {
   FillLayoutPicker(database_, *cboLayout, class_, "");
   ApplySelected();
   RefreshMenu();
-  Inform("Layout " + name + " has been deleted.");
+  ui::InformationBox("Layout " + name + " has been deleted.");
 }
 
 }  // namespace brulrpt

@@ -22,6 +22,14 @@ struct TLineCell {
   bool Right = false;  // right-aligned in its width
 };
 
+constexpr double kInch = 25.4;  // millimetres
+
+inline TLineCell Cell(double left, double width, std::string text, bool bold = false, bool right = false) {
+  TLineCell c{left, width, std::move(text), bold};
+  c.Right = right;
+  return c;
+}
+
 class TLineReport {
  public:
   static constexpr int kCells = 10;

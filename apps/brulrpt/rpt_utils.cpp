@@ -35,8 +35,6 @@ void ExecOnLayout(db::TDatabase& database, const std::string& sql, const std::st
   s.q.ExecSQL();
 }
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
 // A layout write in the connection's transaction: started here when none is active, and then committed or
 // rolled back here; one that was already active is left to its owner.
 template <class Work>
@@ -253,18 +251,18 @@ int GetReportLayoutId(db::TDatabase& database, const std::string& reportClass, c
 
 bool ReportLayoutExists(db::TDatabase& database, const std::string& reportClass, const std::string& name) {
   if (GetReportLayoutId(database, reportClass, name) == 0) return false;
-  Warn("The layout name already exists.");
+  ui::WarningBox("The layout name already exists.");
   return true;
 }
 
 bool ValidReportLayoutName(const std::string& name) {
   const std::string trimmed = base::Trim(name);
   if (base::Utf8Length(trimmed) > 40) {
-    Warn("The layout name cannot exceed 40 characters.");
+    ui::WarningBox("The layout name cannot exceed 40 characters.");
     return false;
   }
   if (trimmed.empty()) {
-    Warn("The layout name cannot be blank.");
+    ui::WarningBox("The layout name cannot be blank.");
     return false;
   }
   return true;

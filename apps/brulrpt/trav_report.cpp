@@ -11,19 +11,12 @@ namespace brulrpt {
 namespace {
 
 constexpr const char* kNumber = "#,0.00;-#,0.00";
-constexpr double kInch = 25.4;
 
-std::string Text(db::TDataSet& d, const char* field) { return RowText(d, field); }
-double Num(db::TDataSet& d, const char* field) { return RowNumber(d, field); }
 std::string DateText(db::TDataSet& d, const char* field) {
   db::TField* f = d.FindField(field);
   return f && !f->IsNull() ? base::DateToStr(f->AsDateTime()) : std::string();
 }
 bool Blank(const std::string& s) { return base::Trim(s).empty(); }
-
-TLineCell Cell(double left, double width, std::string text, bool bold = false) {
-  return {left, width, std::move(text), bold};
-}
 
 }  // namespace
 
@@ -66,8 +59,8 @@ std::vector<TUserField> LoadJobUserFields(db::TDatabase& database) {
   for (int n = 1; n <= count; ++n) {
     const std::string no = std::to_string(n);
     if (!q.FindField("ADDFLABEL" + no)) break;
-    const bool date = base::Trim(Text(q, ("ADDFTYPE" + no).c_str())) == "D";
-    fields.push_back({(date ? "ADDATE" : "ADFIELD") + no, Text(q, ("ADDFLABEL" + no).c_str()) + ":", "",
+    const bool date = base::Trim(RowText(q, ("ADDFTYPE" + no).c_str())) == "D";
+    fields.push_back({(date ? "ADDATE" : "ADFIELD") + no, RowText(q, ("ADDFLABEL" + no).c_str()) + ":", "",
                       date ? "D" : "T"});
   }
   return fields;
@@ -105,21 +98,21 @@ void TTravellerReport::LoadSequences(const std::string& jobNo) {
   sequences_.clear();
   for (; !q.Eof(); q.Next()) {
     TTravSequence s;
-    s.Stage = Text(q, "STAGE");
-    s.JobNo = Text(q, "JOBNO");
-    s.RefNo = Num(q, "REFNO");
-    s.Descript = Text(q, "DESCRIPT");
-    s.Notes = Text(q, "NOTES");
-    s.WorkCenter = Text(q, "WORKCENTERNAME");
-    s.Machine = Text(q, "MACHINESID");
-    s.ProcessId = Text(q, "PROCESS_ID");
-    s.IsOutside = Text(q, "ISOUTSIDE");
-    s.Backflush = Text(q, "BACKFLUSH");
-    s.SetupHours = Num(q, "SETUPHOURS");
-    s.LaborHours = Num(q, "EST_LHOURS");
-    s.Utilization = Num(q, "UTILIZATION");
-    s.PartsHour = Num(q, "PARTSHOUR");
-    s.QtyDays = Num(q, "QTYDAYS");
+    s.Stage = RowText(q, "STAGE");
+    s.JobNo = RowText(q, "JOBNO");
+    s.RefNo = RowNumber(q, "REFNO");
+    s.Descript = RowText(q, "DESCRIPT");
+    s.Notes = RowText(q, "NOTES");
+    s.WorkCenter = RowText(q, "WORKCENTERNAME");
+    s.Machine = RowText(q, "MACHINESID");
+    s.ProcessId = RowText(q, "PROCESS_ID");
+    s.IsOutside = RowText(q, "ISOUTSIDE");
+    s.Backflush = RowText(q, "BACKFLUSH");
+    s.SetupHours = RowNumber(q, "SETUPHOURS");
+    s.LaborHours = RowNumber(q, "EST_LHOURS");
+    s.Utilization = RowNumber(q, "UTILIZATION");
+    s.PartsHour = RowNumber(q, "PARTSHOUR");
+    s.QtyDays = RowNumber(q, "QTYDAYS");
     sequences_.push_back(std::move(s));
   }
   q.Close();
@@ -131,28 +124,28 @@ void TTravellerReport::LoadSequences(const std::string& jobNo) {
 
 void TTravellerReport::BuildJob(db::TDataSet& job) {
   const TTravOptions& o = Options;
-  const std::string jobNo = Text(job, "JOBNO");
-  const bool isNew = base::UpperCase(base::Trim(Text(job, "JOBSTATS"))) == "NEW";
+  const std::string jobNo = RowText(job, "JOBNO");
+  const bool isNew = base::UpperCase(base::Trim(RowText(job, "JOBSTATS"))) == "NEW";
   const std::string picture =
-      o.HeaderImage ? ItemPictureFile(static_cast<int>(Num(job, "OUT_PICDOCTYPE")), Num(job, "OUT_PICDOCSTOREID"),
-                                      Text(job, "OUT_PICTURE"))
+      o.HeaderImage ? ItemPictureFile(static_cast<int>(RowNumber(job, "OUT_PICDOCTYPE")), RowNumber(job, "OUT_PICDOCSTOREID"),
+                                      RowText(job, "OUT_PICTURE"))
                     : std::string();
   lines_.BeginDocument(jobNo,
                        {base::DateToStr(base::Date()), o.CompanyName ? CompanyName : std::string(), "", "Job Traveler",
-                        Text(job, "JOBNOFORTITLE")},
+                        RowText(job, "JOBNOFORTITLE")},
                        o.BarcodeJobNo ? base::Trim(jobNo) : std::string());
 
   // Job block.
-  const bool makeJob = base::Trim(Text(job, "CLASSGROUP")) == "Make Jobs";
-  const bool pegged = !Blank(Text(job, "PEGGEDTO"));
-  std::string customer = Text(job, "CUSTNAME");
-  if (makeJob && pegged && !Blank(Text(job, "CUSTFROMLINKEDSO"))) customer = Text(job, "CUSTFROMLINKEDSO");
-  std::string thirdLabel = "Customer PO", thirdValue = Text(job, "PONUMBER");
+  const bool makeJob = base::Trim(RowText(job, "CLASSGROUP")) == "Make Jobs";
+  const bool pegged = !Blank(RowText(job, "PEGGEDTO"));
+  std::string customer = RowText(job, "CUSTNAME");
+  if (makeJob && pegged && !Blank(RowText(job, "CUSTFROMLINKEDSO"))) customer = RowText(job, "CUSTFROMLINKEDSO");
+  std::string thirdLabel = "Customer PO", thirdValue = RowText(job, "PONUMBER");
   if (makeJob) {
     thirdLabel = "SO No";
-    thirdValue = Text(job, "PEGGEDTO");
-  } else if (pegged && !Blank(Text(job, "CUSTPOFROMLINKEDSO"))) {
-    thirdValue = Text(job, "CUSTPOFROMLINKEDSO");
+    thirdValue = RowText(job, "PEGGEDTO");
+  } else if (pegged && !Blank(RowText(job, "CUSTPOFROMLINKEDSO"))) {
+    thirdValue = RowText(job, "CUSTPOFROMLINKEDSO");
   }
   if (Blank(thirdValue)) thirdLabel.clear();
   const std::string released = isNew ? std::string() : DateText(job, "RELEDATE");
@@ -163,7 +156,7 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
   const std::vector<std::string> dateLabels = {"Released Dt", o.HeaderImage ? "Finish Date" : "Finish Dt", "Reqd Date"};
   const std::vector<std::string> dateValues = {released, finish, needed};
   const std::vector<std::pair<std::string, std::string>> jobRows = {
-      {"Job Name", Text(job, "JOBNAME")}, {"Customer", customer}, {thirdLabel, thirdValue}};
+      {"Job Name", RowText(job, "JOBNAME")}, {"Customer", customer}, {thirdLabel, thirdValue}};
   for (size_t i = 0; i < jobRows.size(); ++i) {
     std::vector<TLineCell> cells = {Cell(0, 25, jobRows[i].first, true), Cell(26, 80, jobRows[i].second)};
     if (o.JobDates) {
@@ -194,27 +187,27 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
                       Cell(148, 15, "UM", true), Cell(164, 30, "Revision", true)});
     }
     for (; !q.Eof(); q.Next()) {
-      lines_.AddLine({Cell(0, 35, Text(q, "REFID")), Cell(36, 90, Text(q, "DESCRIPT")),
-                      Cell(127, 20, base::FormatFloat("0.00", Num(q, "QTY"))), Cell(148, 15, Text(q, "UNIT")),
-                      Cell(164, 30, Text(q, "BOMMETHOD"))});
-      if (!Blank(Text(q, "DRAWINGNO"))) {
-        drawings.push_back({Text(q, "REFID"), Text(q, "DRAWINGNO")});
-        titles.push_back(Text(q, "MTITLE"));
+      lines_.AddLine({Cell(0, 35, RowText(q, "REFID")), Cell(36, 90, RowText(q, "DESCRIPT")),
+                      Cell(127, 20, base::FormatFloat("0.00", RowNumber(q, "QTY"))), Cell(148, 15, RowText(q, "UNIT")),
+                      Cell(164, 30, RowText(q, "BOMMETHOD"))});
+      if (!Blank(RowText(q, "DRAWINGNO"))) {
+        drawings.push_back({RowText(q, "REFID"), RowText(q, "DRAWINGNO")});
+        titles.push_back(RowText(q, "MTITLE"));
       }
     }
     q.Close();
   }
 
   // Bill notes of the primary output.
-  lines_.AddBillNotes(o.BOMParentNotes, Text(job, "BOMPARENTNOTES"), o.BOMRevisionNotes, Text(job, "BOMREVISIONNOTES"));
-  if (o.JobNotes && !Blank(Text(job, "JOBNOTES"))) {
+  lines_.AddBillNotes(o.BOMParentNotes, RowText(job, "BOMPARENTNOTES"), o.BOMRevisionNotes, RowText(job, "BOMREVISIONNOTES"));
+  if (o.JobNotes && !Blank(RowText(job, "JOBNOTES"))) {
     lines_.AddText(0, 60, "Job Notes", true);
-    lines_.AddNoteLines(4, 190, Text(job, "JOBNOTES"));
+    lines_.AddNoteLines(4, 190, RowText(job, "JOBNOTES"));
   }
   if (o.UDFields && !UserFields.empty()) {
     lines_.AddText(0, 60, "User-Defined", true);
     for (TUserField& f : UserFields) {
-      f.Value = f.Type == "D" ? DateText(job, f.FieldName.c_str()) : Text(job, f.FieldName.c_str());
+      f.Value = f.Type == "D" ? DateText(job, f.FieldName.c_str()) : RowText(job, f.FieldName.c_str());
       if (f.Type == "D" && base::Trim(f.Value) == "0") f.Value.clear();
       lines_.AddLine({Cell(4, 50, f.Label, true), Cell(55, 120, f.Value)});
     }
@@ -233,7 +226,7 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
   db::TQuery& p = Query(qPrimary_, "select QTY from SP_JOB_OUTPUTS(:JOBNO) where PRIMOUT = 'T'");
   p.ParamByName("JOBNO").SetAsString(jobNo);
   p.Open();
-  const double primaryQty = p.Eof() ? 0 : Num(p, "QTY");
+  const double primaryQty = p.Eof() ? 0 : RowNumber(p, "QTY");
   p.Close();
   LoadSequences(jobNo);
   for (size_t i = 0; i < sequences_.size(); ++i) PrintSequence(sequences_[i], i + 1 == sequences_.size(), primaryQty);
@@ -306,7 +299,7 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
       db::TQuery& q = Query(qSupplier_, "select SUPPNAME from JOBDETL where JOBDETNO = :REFNO");
       q.ParamByName("REFNO").SetAsFloat(s.RefNo);
       q.Open();
-      if (!q.Eof()) supplier = Text(q, "SUPPNAME");
+      if (!q.Eof()) supplier = RowText(q, "SUPPNAME");
       q.Close();
     }
     lines_.AddLine({Cell(4, 25, "Supplier", true), Cell(30, 120, supplier)});
@@ -326,9 +319,9 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
       lines_.AddLine({Cell(8, 15, "Order", true), Cell(24, 40, "Task", true), Cell(65, 130, "Description", true)});
     }
     for (; !q.Eof(); q.Next()) {
-      lines_.AddLine({Cell(8, 15, base::FormatFloat("0", Num(q, "TASKNO"))), Cell(24, 40, Text(q, "TASKTYPE")),
-                      Cell(65, 130, Text(q, "DESCRIPT"))});
-      if (o.TaskNotes) lines_.AddNoteLines(24, 170, Text(q, "NOTES"));
+      lines_.AddLine({Cell(8, 15, base::FormatFloat("0", RowNumber(q, "TASKNO"))), Cell(24, 40, RowText(q, "TASKTYPE")),
+                      Cell(65, 130, RowText(q, "DESCRIPT"))});
+      if (o.TaskNotes) lines_.AddNoteLines(24, 170, RowText(q, "NOTES"));
     }
     q.Close();
   }
@@ -372,30 +365,30 @@ void TTravellerReport::PrintComponents(const TTravSequence& s, double primaryQty
   lines_.AddLine(head);
   std::vector<std::pair<double, std::string>> comps;
   for (; !q.Eof(); q.Next()) {
-    const double jobDetNo = Num(q, "JOBDETNO");
+    const double jobDetNo = RowNumber(q, "JOBDETNO");
     const std::string picture =
-        o.Image && base::Trim(Text(q, "LINETYPE")) == "Stock"
-            ? ItemPictureFile(static_cast<int>(Num(q, "ITEM_PICDOCTYPE")), Num(q, "ITEM_PICDOCSTOREID"),
-                              Text(q, "PICTURE"))
+        o.Image && base::Trim(RowText(q, "LINETYPE")) == "Stock"
+            ? ItemPictureFile(static_cast<int>(RowNumber(q, "ITEM_PICDOCTYPE")), RowNumber(q, "ITEM_PICDOCSTOREID"),
+                              RowText(q, "PICTURE"))
             : std::string();
-    const std::string desc = Text(q, "DESCRIPT");
+    const std::string desc = RowText(q, "DESCRIPT");
     const double textHeight = rpt::TextWidthMm(descFont, desc) > descWidth ? 0.2916 * kInch : 0.1458 * kInch;
-    const double qtyPer = Num(q, "QTYPER");
-    std::vector<TLineCell> cells = {Cell(15, 8, base::FormatFloat("0", Num(q, "SORTNO"))), Cell(24, 35, Text(q, "REFID")),
+    const double qtyPer = RowNumber(q, "QTYPER");
+    std::vector<TLineCell> cells = {Cell(15, 8, base::FormatFloat("0", RowNumber(q, "SORTNO"))), Cell(24, 35, RowText(q, "REFID")),
                                     Cell(descLeft, descWidth, desc)};
     if (o.QtyPer) cells.push_back(Cell(qtyPerLeft, 22, base::FormatFloat(qtyPerFormat, qtyPer)));
-    cells.push_back(Cell(umLeft, 9, Text(q, "UNIT")));
-    cells.push_back(Cell(totalLeft, 20, base::FormatFloat("0.00", Num(q, "QTY"))));
+    cells.push_back(Cell(umLeft, 9, RowText(q, "UNIT")));
+    cells.push_back(Cell(totalLeft, 20, base::FormatFloat("0.00", RowNumber(q, "QTY"))));
     // The picture area of a line that has one (0.5208 inch), else none.
     const double pictureHeight = picture.empty() ? 0 : 0.5208 * kInch;
     lines_.AddLine(cells, std::max(textHeight, pictureHeight), picture, 0, pictureHeight);
-    if (o.CompNotes) lines_.AddNoteLines(21, 170, Text(q, "NOTES"));
+    if (o.CompNotes) lines_.AddNoteLines(21, 170, RowText(q, "NOTES"));
     if (o.References) {
       db::TQuery& r = Query(qRefs_, "select REFERENCEID, QTY from JOBREFERENCE where JOBDETNO = :JOBDETNO order by UNINO");
       r.ParamByName("JOBDETNO").SetAsFloat(jobDetNo);
       r.Open();
       std::vector<std::pair<std::string, double>> refs;
-      for (; !r.Eof(); r.Next()) refs.push_back({Text(r, "REFERENCEID"), Num(r, "QTY")});
+      for (; !r.Eof(); r.Next()) refs.push_back({RowText(r, "REFERENCEID"), RowNumber(r, "QTY")});
       r.Close();
       const std::string text = ReferencesText(refs, false);
       if (!text.empty()) lines_.AddText(21, 170, text);

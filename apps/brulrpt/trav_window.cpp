@@ -19,9 +19,6 @@ namespace {
 constexpr int kMaxJobTypes = 20;
 const char* const kStatuses[4] = {"NEW", "RELEASED", "FINISHED", "CLOSED"};
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-
 // "(:P0, :P1 ...)" with each value bound to its own parameter.
 std::string InList(const std::string& prefix, size_t count) {
   std::string s = "(";
@@ -383,13 +380,13 @@ bool TfrmMainTRAV::CollectJobTypes(std::vector<std::string>& types) {
     if (!all && !clbJobTypes->Checked(i)) continue;
     if (static_cast<int>(types.size()) == kMaxJobTypes) {
       if (all) {
-        Warn("There are more than " + std::to_string(kMaxJobTypes) +
+        ui::WarningBox("There are more than " + std::to_string(kMaxJobTypes) +
              " job types.\r\nYou will not be able to select \"All\" job types.\r\n"
              "Either delete some job types, or select \"Some\" and\r\n"
              "then select the job types to include in this report.");
         coreui::SetFocusIfPossible(rbTypeAll);
       } else {
-        Warn("Please select " + std::to_string(kMaxJobTypes) + " or fewer job types.");
+        ui::WarningBox("Please select " + std::to_string(kMaxJobTypes) + " or fewer job types.");
         coreui::SetFocusIfPossible(rbTypeSome);
       }
       return false;
@@ -405,24 +402,24 @@ void TfrmMainTRAV::PrintReport() {
   const bool list = !jobList_.empty(), one = rbOne->Checked(), some = rbSome->Checked();
   if (!list) {
     if (some && thru < from) {
-      Warn("The from/thru job numbers are not logical.");
+      ui::WarningBox("The from/thru job numbers are not logical.");
       return;
     }
     if (one && from.empty()) {
-      Warn("Please specify the job number.");
+      ui::WarningBox("Please specify the job number.");
       return;
     }
     if (!one) {
       if (!CollectJobTypes(types)) return;
       if (types.empty()) {
-        Warn("Please select at least one job type.");
+        ui::WarningBox("Please select at least one job type.");
         return;
       }
       const ui::TCheckBox* boxes[4] = {chkNew, chkReleased, chkFinished, chkClosed};
       for (int i = 0; i < 4; ++i)
         if (boxes[i]->Checked()) statuses.push_back(kStatuses[i]);
       if (statuses.empty()) {
-        Warn("Please select at least one job status.");
+        ui::WarningBox("Please select at least one job status.");
         return;
       }
     }
@@ -468,7 +465,7 @@ void TfrmMainTRAV::PrintReport() {
     }
     q.Open();
     if (q.Eof()) {
-      Inform("No jobs match these parameters.");
+      ui::InformationBox("No jobs match these parameters.");
       return;
     }
     report_->Build(q);

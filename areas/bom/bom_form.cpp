@@ -6,19 +6,20 @@
 #include "areas/bom/bom_list_criteria.h"
 #include "areas/bom/stage_details.h"
 #include "areas/shell/mainwin/report_runner.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/grid/form_outputer.h"
-#include "core/ui/grid/grid_output.h"
 #include "core/ui/grid/grid_col_defs.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
-#include "platform/ui/controls/std_controls.h"
 
 namespace bom {
 
@@ -27,8 +28,6 @@ using coreui::BomLevelBit;
 using coreui::HasBomLevel;
 
 namespace {
-
-constexpr ui::TColor kReadOnlyGrey = static_cast<ui::TColor>(0xE9ECED);  // red 237, green 236, blue 233
 
 TBomLevels Bits(std::initializer_list<L> levels) {
   TBomLevels set = 0;
@@ -601,7 +600,7 @@ void TfrmBOM::SetLevelsReadOnly(TBomLevels levels, bool readOnly) {
           c->ReadOnly = true;
           remembered_.push_back(c);
         }
-      g->SetColor(kReadOnlyGrey);
+      g->SetColor(core::TVyxUtils::ReadOnlyColor);
     } else {
       readOnly_ &= static_cast<TBomLevels>(~BomLevelBit(level));
       SetControlsReadOnly(level, false);

@@ -5,6 +5,7 @@
 
 #include "areas/bom/bom_form.h"
 #include "areas/bom/stage_details.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/ui/grids/db_controls.h"
 
@@ -13,8 +14,6 @@ namespace bom {
 using L = TBomLevel;
 
 namespace {
-
-constexpr ui::TColor kReadOnlyGrey = static_cast<ui::TColor>(0xE9ECED);  // red 237, green 236, blue 233
 
 template <class T>
 T *Bound(ui::TComponent *owner, ui::TWinControl *parent, const std::string &name, db::TDataSource *source,
@@ -59,7 +58,7 @@ void TfrmBOM::BuildLevelControls() {
   edtOutDescr->SetBounds(252, 4, 260, 21);
   for (ui::TDBEdit *e : {edtPrimOut, edtOutDescr}) {
     e->SetReadOnly(true);
-    e->SetColor(kReadOnlyGrey);
+    e->SetColor(core::TVyxUtils::ReadOnlyColor);
   }
   coreui::MakeLabel(this, outTop, "lblCostRatio", "Cost Ratio ", 520, 6, 70);
   edtCostRatio = Bound<ui::TDBEdit>(this, outTop, "edtCostRatio", &dm_->dsBomExtra, "PRIMARY_RATIO");
@@ -113,7 +112,7 @@ void TfrmBOM::SetControlsReadOnly(L level, bool readOnly) {
         continue;
       }
       edit->SetReadOnly(true);
-      edit->SetColor(kReadOnlyGrey);
+      edit->SetColor(core::TVyxUtils::ReadOnlyColor);
     } else if (auto it = std::find(rememberedControls_.begin(), rememberedControls_.end(), c);
                it != rememberedControls_.end()) {
       rememberedControls_.erase(it);

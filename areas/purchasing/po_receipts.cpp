@@ -28,9 +28,9 @@ namespace {
 
 const ui::TColor kReadOnlyColour = ui::TColor(237 | (236 << 8) | (233 << 16));
 
-core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
+core::TDecimalSettingsObj& DecimalSettings() { return core::GetDecimalSettings(); }
 
-double FloatOf(const db::TField& field) { return field.IsNull() ? 0 : field.AsFloat(); }
+double FieldFloat(const db::TField& field) { return field.IsNull() ? 0 : field.AsFloat(); }
 
 const char* const kChangeableStatuses[] = {"Ready", "Next", "-> Next", "-> Ready"};
 
@@ -246,7 +246,7 @@ TFrmPOReceipts::TFrmPOReceipts(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   PageControl1->SetActivePage(tbsReceipts);
 
   // The line query: the open lines of the PO, with the linked stage's status.
-  const int dec = Decimals().GetInvQtyDecimals();
+  const int dec = DecimalSettings().GetInvQtyDecimals();
   auto rounded = [dec](const std::string& expression) {
     return "(SELECT D_RESULT FROM ROUND_NUM(" + expression + ", " + std::to_string(dec) + "))";
   };
@@ -484,8 +484,8 @@ void TFrmPOReceipts::HookLineFields() {
     if (updating_ || synchronising_) return;
     grdPoDetlFINALDELIToggleClick();
   };
-  Decimals().SetInvQtyDisplayFormat(&dxPoDetl.FieldByName("RECEIPT_QTY"));
-  for (const char* f : {"REMAINING", "QTY", "SUPPQTY"}) Decimals().SetInvQtyDisplayFormat(&dxPoDetl.FieldByName(f));
+  DecimalSettings().SetInvQtyDisplayFormat(&dxPoDetl.FieldByName("RECEIPT_QTY"));
+  for (const char* f : {"REMAINING", "QTY", "SUPPQTY"}) DecimalSettings().SetInvQtyDisplayFormat(&dxPoDetl.FieldByName(f));
 }
 
 std::string TFrmPOReceipts::LineKey() const {
@@ -538,7 +538,7 @@ void TFrmPOReceipts::SyncFromModule(TDmPoDetlTrxn& module) {
 bool TFrmPOReceipts::CanEditReceiptQty() {
   if (!dxPoDetl.Active() || dxPoDetl.IsEmpty() || dxPoDetl.FieldByName("FINALDELI").AsString() == "T") return false;
   const std::string type = dxPoDetl.FieldByName("TYPES").AsString();
-  const bool notNegative = Decimals().CompareInvQuantities(FloatOf(dxPoDetl.FieldByName("QTY")), 0) >= 0;
+  const bool notNegative = DecimalSettings().CompareInvQuantities(FieldFloat(dxPoDetl.FieldByName("QTY")), 0) >= 0;
   if (type == "Stock") return notNegative && dxPoDetl.FieldByName("CHARCODE").IsNull();
   if (type == "Descriptor") return notNegative;
   return true;
@@ -547,14 +547,14 @@ bool TFrmPOReceipts::CanEditReceiptQty() {
 bool TFrmPOReceipts::CanEditSerialQty() {
   if (!dxPoDetl.Active() || dxPoDetl.IsEmpty() || dxPoDetl.FieldByName("FINALDELI").AsString() == "T") return false;
   const std::string type = dxPoDetl.FieldByName("TYPES").AsString();
-  const bool notNegative = Decimals().CompareInvQuantities(FloatOf(dxPoDetl.FieldByName("QTY")), 0) >= 0;
+  const bool notNegative = DecimalSettings().CompareInvQuantities(FieldFloat(dxPoDetl.FieldByName("QTY")), 0) >= 0;
   return type == "Stock" || type == "Descriptor" ? notNegative : true;
 }
 
 bool TFrmPOReceipts::CanEditDistribution() {
   if (!dxPoDetl.Active() || dxPoDetl.IsEmpty() || dxPoDetl.FieldByName("FINALDELI").AsString() == "T") return false;
   const std::string type = dxPoDetl.FieldByName("TYPES").AsString();
-  const bool notNegative = Decimals().CompareInvQuantities(FloatOf(dxPoDetl.FieldByName("QTY")), 0) >= 0;
+  const bool notNegative = DecimalSettings().CompareInvQuantities(FieldFloat(dxPoDetl.FieldByName("QTY")), 0) >= 0;
   if (type == "Stock") {
     TDmPoDetlTrxn* m = FindLineModule(dxPoDetl.FieldByName("UNIQU_").AsFloat());
     return notNegative && !(m && m->HasSerial);
@@ -608,7 +608,7 @@ void TFrmPOReceipts::DistributeQty(TDmPoDetlTrxn& module, double qty) {
 
 void TFrmPOReceipts::EnterReceiptQty(const std::string& text) {
   db::TField& field = dxPoDetl.FieldByName("RECEIPT_QTY");
-  double qty = base::Trim(text).empty() ? 0 : Decimals().RoundInvQuantity(base::StrToFloat(base::Trim(text)));
+  double qty = base::Trim(text).empty() ? 0 : DecimalSettings().RoundInvQuantity(base::StrToFloat(base::Trim(text)));
   if (!updating_) {
     const std::string jobNo = base::Trim(dxPoDetl.FieldByName("JOBNO").AsString());
     if (qty != 0 && !CurrentIsStock() && !jobNo.empty() && !JobAllowsReceipt(jobNo)) {
@@ -629,18 +629,18 @@ void TFrmPOReceipts::EnterReceiptQty(const std::string& text) {
 
 void TFrmPOReceipts::ReceiptQtyChanged() {
   if (updating_) return;
-  const double qty = FloatOf(dxPoDetl.FieldByName("RECEIPT_QTY"));
+  const double qty = FieldFloat(dxPoDetl.FieldByName("RECEIPT_QTY"));
   if (qty != 0) modified_ = true;
   base::TCountBracket level(synchronising_);
   const bool final =
-      qty != 0 && Decimals().CompareInvQuantities(qty, FloatOf(dxPoDetl.FieldByName("REMAINING"))) >= 0;
+      qty != 0 && DecimalSettings().CompareInvQuantities(qty, FieldFloat(dxPoDetl.FieldByName("REMAINING"))) >= 0;
   dxPoDetl.FieldByName("FINALDELI").SetAsString(final ? "T" : "F");
   if (dxPoDetl.FieldByName("FINALDELI").AsString() != dxPoDetl.FieldByName("ORIG_FINALDELI").AsString())
     modified_ = true;
 }
 
 void TFrmPOReceipts::EnterUnitCost(const std::string& text) {
-  const double price = base::Trim(text).empty() ? 0 : Decimals().RoundUnitCost(base::StrToFloat(base::Trim(text)));
+  const double price = base::Trim(text).empty() ? 0 : DecimalSettings().RoundUnitCost(base::StrToFloat(base::Trim(text)));
   if (price < 0) throw core::EVyxError("Unit cost cannot be less than zero.");
   if (!dxPoDetl.IsEditing()) dxPoDetl.Edit();
   dxPoDetl.FieldByName("PRICE").SetAsFloat(price);
@@ -652,15 +652,15 @@ void TFrmPOReceipts::grdPoDetlFINALDELIToggleClick() {
   if (!dxPoDetl.IsEditing()) dxPoDetl.Edit();
   if (final.AsString() == "T") {
     const std::string jobNo = base::Trim(dxPoDetl.FieldByName("JOBNO").AsString());
-    const double jobDetNo = FloatOf(dxPoDetl.FieldByName("JOBDETNO"));
+    const double jobDetNo = FieldFloat(dxPoDetl.FieldByName("JOBDETNO"));
     if (!jobNo.empty() && jobDetNo != 0 &&
         !jobs::TSeqStatusUtils::CanCloseShort(jobNo, dxPoDetl.FieldByName("STAGE").AsString(),
-                                              FloatOf(dxPoDetl.FieldByName("RECEIPT_QTY")), jobDetNo))
+                                              FieldFloat(dxPoDetl.FieldByName("RECEIPT_QTY")), jobDetNo))
       final.SetAsString("F");
   } else {
     dxPoDetl.FieldByName("REMAINING")
-        .SetAsFloat(Decimals().RoundInvQuantity(FloatOf(dxPoDetl.FieldByName("QTY")) -
-                                                FloatOf(dxPoDetl.FieldByName("QTYR"))));
+        .SetAsFloat(DecimalSettings().RoundInvQuantity(FieldFloat(dxPoDetl.FieldByName("QTY")) -
+                                                FieldFloat(dxPoDetl.FieldByName("QTYR"))));
   }
   if (final.AsString() != dxPoDetl.FieldByName("ORIG_FINALDELI").AsString()) modified_ = true;
   RefreshLineDetail();
@@ -740,7 +740,7 @@ void TFrmPOReceipts::actPreFillExecute() {
   base::TCountBracket level(updating_);
   for (dxPoDetl.First(); !dxPoDetl.Eof(); dxPoDetl.Next()) {
     if (!CanEditReceiptQty()) continue;
-    double qty = Decimals().RoundInvQuantity(FloatOf(dxPoDetl.FieldByName("REMAINING")));
+    double qty = DecimalSettings().RoundInvQuantity(FieldFloat(dxPoDetl.FieldByName("REMAINING")));
     if (qty < 0) qty = 0;
     const std::string jobNo = base::Trim(dxPoDetl.FieldByName("JOBNO").AsString());
     if (qty > 0 && !CurrentIsStock() && !jobNo.empty() && !JobAllowsReceipt(jobNo)) qty = 0;
@@ -761,7 +761,7 @@ void TFrmPOReceipts::actPreFillExecute() {
 }
 
 void TFrmPOReceipts::AddLineToPosting(inventory::TPORecTrxn& receipt) {
-  const double qty = Decimals().RoundInvQuantity(FloatOf(dxPoDetl.FieldByName("RECEIPT_QTY")));
+  const double qty = DecimalSettings().RoundInvQuantity(FieldFloat(dxPoDetl.FieldByName("RECEIPT_QTY")));
   const std::string final = dxPoDetl.FieldByName("FINALDELI").AsString();
   if (qty == 0 && final == dxPoDetl.FieldByName("ORIG_FINALDELI").AsString() &&
       dxPoDetl.FieldByName("SEQSTATUS").AsString() == dxPoDetl.FieldByName("SEQSTATUS_ORIG").AsString())
@@ -771,10 +771,10 @@ void TFrmPOReceipts::AddLineToPosting(inventory::TPORecTrxn& receipt) {
   line->Reference = dxPoDetl.FieldByName("REFERENCE").AsString();
   line->Unit = dxPoDetl.FieldByName("UNIT").AsString();
   line->IsStock = dxPoDetl.FieldByName("TYPES").AsString() == "Stock";
-  line->Price = FloatOf(dxPoDetl.FieldByName("PRICE"));
+  line->Price = FieldFloat(dxPoDetl.FieldByName("PRICE"));
   line->FinalDelivery = !final.empty() && (final[0] == 'T' || final[0] == 't');
   line->JobNo = dxPoDetl.FieldByName("JOBNO").AsString();
-  line->JobDetNo = FloatOf(dxPoDetl.FieldByName("JOBDETNO"));
+  line->JobDetNo = FieldFloat(dxPoDetl.FieldByName("JOBDETNO"));
   line->SeqStatus = dxPoDetl.FieldByName("SEQSTATUS").AsString();
   line->TransRef = "Received for PO: " + poNum_;
   if (line->IsStock) {

@@ -29,7 +29,7 @@ namespace receivables {
 namespace {
 
 double Round2(double v) { return core::MathUtils().Round2(v); }
-bool IsZero2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
+bool IsZeroAt2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
 
 // The open invoices of a customer (or the one invoice), each with its amounts and what was paid on it rounded to
 // 2 decimals; an invoice with nothing left to pay at 2 decimals is not open.
@@ -503,12 +503,12 @@ void TfrmPayWithDeposit::UpdateControls() {
   nfBtnnew->SetEnabled(onList);
   bbnDelete->SetEnabled(onList && qryList.Active() && !qryList.IsEmpty());
   bbnCancel->SetEnabled(entering_);
-  bool matched = entering_ && IsZero2(Round2(amtToMatch_));
+  bool matched = entering_ && IsZeroAt2(Round2(amtToMatch_));
   if (matched) {
     bool anyPaid = false;
     for (int row = 0; mdInvoices.FetchTo(row) && !anyPaid; ++row)
-      anyPaid = !IsZero2(mdInvoices.ValueAt(row, mdInvoices.FieldByName("PaidAmount")).AsFloat());
-    matched = !IsZero2(amount_) || anyPaid || !IsZero2(SumOf("Discount"));
+      anyPaid = !IsZeroAt2(mdInvoices.ValueAt(row, mdInvoices.FieldByName("PaidAmount")).AsFloat());
+    matched = !IsZeroAt2(amount_) || anyPaid || !IsZeroAt2(SumOf("Discount"));
   }
   btnUpdate->SetEnabled(matched);
 }
@@ -742,7 +742,7 @@ bool TfrmPayWithDeposit::Validate() {
   const base::TDateTime payDate = edtPayDate->Date();
   for (int row = 0; mdInvoices.FetchTo(row); ++row) {
     auto value = [&](const char* f) { return mdInvoices.ValueAt(row, mdInvoices.FieldByName(f)); };
-    if (IsZero2(value("PaidAmount").AsFloat()) && IsZero2(value("Discount").AsFloat())) continue;
+    if (IsZeroAt2(value("PaidAmount").AsFloat()) && IsZeroAt2(value("Discount").AsFloat())) continue;
     const base::Variant invDate = value("InvDate");
     if (!invDate.IsNull() && base::DateOf(invDate.AsDateTime()) > payDate) {
       Warn("The payment date selected occurs before one or more of your invoice dates.");
@@ -783,7 +783,7 @@ bool TfrmPayWithDeposit::Post() {
     for (int row = 0; mdInvoices.FetchTo(row); ++row) {
       auto value = [&](const char* f) { return mdInvoices.ValueAt(row, mdInvoices.FieldByName(f)).AsFloat(); };
       const double p = Round2(value("PaidAmount") + value("Discount"));
-      if (IsZero2(p)) continue;
+      if (IsZeroAt2(p)) continue;
       balanceQuery->ParamByName("REFNO").SetAsFloat(value("RefNo"));
       const double b = Round2(core::QueryFirstValue(*balanceQuery).AsFloat());
       if ((p > b && b >= 0) || (p < b && b <= 0)) {

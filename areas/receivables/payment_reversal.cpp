@@ -21,9 +21,9 @@ namespace {
 
 const char* const kAlreadyReversed = "This payment has previously been reversed and may not be reversed again.";
 
-double Round2(double v) { return core::MathUtils().Round2(v); }
+double RoundAmount(double v) { return core::MathUtils().Round2(v); }
 
-double Number(db::TQuery& q, const char* field) {
+double FieldNumber(db::TQuery& q, const char* field) {
   return q.FieldByName(field).IsNull() ? 0 : q.FieldByName(field).AsFloat();
 }
 
@@ -69,7 +69,7 @@ bool ReverseCustomerPayment(double payMastNo) {
     if (first) firstPosted = p->FieldByName("POSTED").AsString() == "T";
     first = false;
     reconciled = reconciled || !p->FieldByName("RECONNO").IsNull();
-    onDepositSlip = onDepositSlip || Number(*p, "DEPOSITNO") > 0;
+    onDepositSlip = onDepositSlip || FieldNumber(*p, "DEPOSITNO") > 0;
   }
   if (reconciled) {
     Inform("This payment has already been reconciled, and cannot be reversed.");
@@ -107,7 +107,7 @@ bool ReverseCustomerPayment(double payMastNo) {
   }
 
   const std::string customer = m->FieldByName("CUSTOMER").AsString();
-  const double amount = Number(*m, "AMOUNT"), depositNo = Number(*m, "DEPOSITNO");
+  const double amount = FieldNumber(*m, "AMOUNT"), depositNo = FieldNumber(*m, "DEPOSITNO");
   const std::string autoZero = m->FieldByName("AUTOGEN_ZERO_INVC").AsString();
   const std::string payType = depositApply ? core::TCustUtils::GetDefaultCustPayType() : m->FieldByName("PTYPE").AsString();
   const std::string payMethod = depositApply ? core::TCustUtils::GetPayMethodFromCustPayType(payType) : storedMethod;
@@ -131,7 +131,7 @@ bool ReverseCustomerPayment(double payMastNo) {
              {"CUSTNAME", customer},
              {"TYPES", payType},
              {"DEPDATE", date},
-             {"AMOUNT", Round2(amount)},
+             {"AMOUNT", RoundAmount(amount)},
              {"BANKCODE", bankCode},
              {"METHOD", payMethod}});
       }
@@ -146,9 +146,9 @@ bool ReverseCustomerPayment(double payMastNo) {
          {"CUSTOMER", customer},
          {"PAYREF", m->FieldByName("PAYREF").AsString()},
          {"PAYDATE", date},
-         {"AMOUNT", Round2(-amount)},
-         {"AMTTOMATCH", Round2(-Number(*m, "AMTTOMATCH"))},
-         {"AMTMATCHED", Round2(-Number(*m, "AMTMATCHED"))},
+         {"AMOUNT", RoundAmount(-amount)},
+         {"AMTTOMATCH", RoundAmount(-FieldNumber(*m, "AMTTOMATCH"))},
+         {"AMTMATCHED", RoundAmount(-FieldNumber(*m, "AMTMATCHED"))},
          {"PTYPE", payType},
          {"NOTES", TextOrNull(m->FieldByName("NOTES").AsString())},
          {"BANKCODE", bankCode},
@@ -166,7 +166,7 @@ bool ReverseCustomerPayment(double payMastNo) {
              {{"PAYMASTNO", payMastNo}});
          !p->Eof(); p->Next()) {
       auto text = [&](const char* f) { return p->FieldByName(f).AsString(); };
-      rows.push_back({Number(*p, "REFNO"), Number(*p, "AMOUNT"), Number(*p, "TAX"), Number(*p, "NETT"), text("JOBNO"),
+      rows.push_back({FieldNumber(*p, "REFNO"), FieldNumber(*p, "AMOUNT"), FieldNumber(*p, "TAX"), FieldNumber(*p, "NETT"), text("JOBNO"),
                       text("DESCRIPT"), text("PAYREF"), text("TYPES"), text("NOTES"), text("DISCOUNTREF"),
                       text("BEGBAL")});
     }
@@ -188,9 +188,9 @@ bool ReverseCustomerPayment(double payMastNo) {
            {"BEGBAL", r.begBal},
            {"PAYDATE", date},
            {"CREATEDATE", date},
-           {"AMOUNT", Round2(-r.amount)},
-           {"TAX", Round2(-r.tax)},
-           {"NETT", Round2(-r.nett)},
+           {"AMOUNT", RoundAmount(-r.amount)},
+           {"TAX", RoundAmount(-r.tax)},
+           {"NETT", RoundAmount(-r.nett)},
            {"POSTED", depositApply ? base::Variant("T") : base::Variant()},
            {"BANKCODE", bankCode},
            {"PGROUP", r.types == "Rounding" ? base::Variant() : base::Variant(group)},

@@ -20,7 +20,7 @@ namespace net {
 
 namespace {
 
-void GlobalInit() {
+void GlobalCurlInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -298,7 +298,7 @@ void SendMail(const TSmtpSettings& s, const TMailMessage& message) {
     throw ESmtpError("The mail server needs a user name and a password", TSmtpFailure::Settings);
   const std::string mime = BuildMimeMessage(message);
 
-  GlobalInit();
+  GlobalCurlInit();
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
   if (!handle) throw ESmtpError("The mail client cannot start", TSmtpFailure::Failed);
   CURL* h = handle.get();

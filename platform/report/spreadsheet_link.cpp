@@ -8,11 +8,11 @@
 namespace rpt {
 
 namespace {
-constexpr double kMmPerPx = 25.4 / 96;
+constexpr double kMillimetresPerPixel = 25.4 / 96;
 constexpr double kHeadingWidthMm = 12, kHeadingHeightMm = 5;
 constexpr TColor kGridColor = 0xC0C0C0, kHeadingColor = 0xE0E0E0;
 
-double ColumnMm(const sheet::TSheet& s, int c) { return (s.ColumnWidth(c) * 7 + 5) * kMmPerPx; }
+double ColumnMm(const sheet::TSheet& s, int c) { return (s.ColumnWidth(c) * 7 + 5) * kMillimetresPerPixel; }
 double RowMm(const sheet::TSheet& s, int r) { return s.RowHeight(r) * kMmPerPt; }
 
 TColor ToRptColor(uint32_t rgb) {

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using dbupd::TfrmUpgrade;
 
-const std::string kHeader = "The Database Upgrade utility is only to be run \r\nby Vyx Orvane or the Vyx Orvane Update";
+const std::string kUsageHeader = "The Database Upgrade utility is only to be run \r\nby Vyx Orvane or the Vyx Orvane Update";
 
 // A program folder with DBPath.txt, the two scripts and the .ini folders, and a data folder with the System
 // database and the company databases, all copies of the templates and none of them open.
@@ -126,11 +126,11 @@ class UpgradeRun : public ::testing::Test {
 TEST_F(UpgradeRun, ACommandLineErrorShowsItsTextAndEndsWithTheMarkerLeft) {
   {
     testing_support::TScriptedDialogs dialogs;
-    dialogs.Expect(ui::TMsgDlgType::mtError, kHeader, ui::mrOk);
+    dialogs.Expect(ui::TMsgDlgType::mtError, kUsageHeader, ui::mrOk);
     auto window = Run({});
     EXPECT_FALSE(window->Started());
     EXPECT_TRUE(window->Finished());
-    EXPECT_EQ(dialogs.Shown().at(0).Text, kHeader);
+    EXPECT_EQ(dialogs.Shown().at(0).Text, kUsageHeader);
   }
   EXPECT_TRUE(FailedMarker());
   testing_support::TScriptedDialogs dialogs;

@@ -11,6 +11,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/strings.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"

@@ -120,12 +120,12 @@ TfrmInventoryOHLotSerialDV::TfrmInventoryOHLotSerialDV(ui::TComponent* owner) : 
   ItemRec = Item.Controls();
   CatRec = Cat.Controls();
   LocRec = Loc.Controls();
-  charLookup_ = MakeBoundLookup<TfrmPopDrpCharIDDVLook>(this, CharID.edt);
-  itemLookup_ = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  charLookup_ = MakeBoundLookup<lot_serial_dv::TfrmPopDrpCharIDDVLook>(this, CharID.edt);
+  itemLookup_ = MakeBoundLookup<lot_serial_dv::TfrmPopDrpItemDVLook>(this, Item.edt);
   itemLookup_->Filters.Groups = {{"IC.CHARNAME", CharIDRec}};
-  catLookup_ = MakeBoundLookup<TfrmPopDrpItemCatDVLook>(this, Cat.edt);
+  catLookup_ = MakeBoundLookup<lot_serial_dv::TfrmPopDrpItemCatDVLook>(this, Cat.edt);
   catLookup_->Filters.Groups = {{"IU.UDFNAME", CharIDRec}, {"IM.ITEMCODE", ItemRec}};
-  locLookup_ = MakeBoundLookup<TfrmPopDrpLocationDVLook>(this, Loc.edt);
+  locLookup_ = MakeBoundLookup<lot_serial_dv::TfrmPopDrpLocationDVLook>(this, Loc.edt);
   ResetCriteria();
   RefillCharIDs();
   UpdateCriteriaVisibility();

@@ -128,11 +128,11 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
   LocRec = Loc.Controls();
   CatRec = Cat.Controls();
   ItemRec = Item.Controls();
-  locLookup_ = MakeBoundLookup<TfrmPopDrpLocationDVLook>(this, Loc.edt);
+  locLookup_ = MakeBoundLookup<trxns_dv::TfrmPopDrpLocationDVLook>(this, Loc.edt);
   locLookup_->Filters = {"I.DAT_", DateRec, {}};
-  catLookup_ = MakeBoundLookup<TfrmPopDrpItemCatDVLook>(this, Cat.edt);
+  catLookup_ = MakeBoundLookup<trxns_dv::TfrmPopDrpItemCatDVLook>(this, Cat.edt);
   catLookup_->Filters = {"I.DAT_", DateRec, {{"L.LOCID", LocRec}}};
-  itemLookup_ = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  itemLookup_ = MakeBoundLookup<trxns_dv::TfrmPopDrpItemDVLook>(this, Item.edt);
   itemLookup_->Filters = {"IH.DAT_", DateRec, {{"L.LOCID", LocRec}, {"IC.CATEGORY", CatRec}}};
   ResetCriteria();
   RefillLocations();

@@ -123,9 +123,9 @@ void TfrmPODVScreen::Start() {
   MfgrLookup->SetRefs(abovePO);
   POLookup = MakeBoundLookup<TFrmPopDrpPODVLook>(this, PO.edt);
   POLookup->SetRefs(abovePO);
-  DescLookup = MakeBoundLookup<TfrmPopDrpDescDVLook>(this, Desc.edt);
+  DescLookup = MakeBoundLookup<po_dv::TfrmPopDrpDescDVLook>(this, Desc.edt);
   DescLookup->SetRefs(refs);
-  ItemLookup = MakeBoundLookup<TfrmPopDrpItemDVLook>(this, Item.edt);
+  ItemLookup = MakeBoundLookup<po_dv::TfrmPopDrpItemDVLook>(this, Item.edt);
   ItemLookup->SetRefs(refs);
   ResetCriteria();
   RefreshSupplierList();

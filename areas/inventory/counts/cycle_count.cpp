@@ -31,13 +31,6 @@ TfrmCycleCount*& Open() {
   return open;
 }
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
-bool StockCountsAllowed() {
-  const auto& shown = coreui::TVyxFormLinker::Hooks().menuItemShown;
-  return !shown || shown("StockTake1");
-}
-
 }  // namespace
 
 TfrmCycleCount::TfrmCycleCount(ui::TComponent* owner)
@@ -484,7 +477,7 @@ void TfrmCycleCount::actAddDetailExecute() {
     if (base::Trim(item).empty()) return;
     const std::string refusal = MemberRefusal(item);
     if (!refusal.empty()) {
-      Warn(refusal);
+      ui::WarningBox(refusal);
       return;
     }
     if (!AddMember(item)) return;
@@ -559,7 +552,7 @@ void TfrmCycleCount::actDeleteMasterExecute() {
   if (codeCount_ == 0) return;
   const double id = SelectedCycleId();
   if (CountsExist(id)) {
-    Warn("A Cycle Code with actual stock counts cannot be deleted.  Instead, use Edit to inactivate the Cycle Code.");
+    ui::WarningBox("A Cycle Code with actual stock counts cannot be deleted.  Instead, use Edit to inactivate the Cycle Code.");
     return;
   }
   const std::string code = qryCodes.FieldByName("STCYCLE_CODE").AsString();
@@ -613,7 +606,7 @@ void TfrmCycleCount::LinksClick() {
   items::TCycleCountRec rec;
   items::TItemUtils::GetCycleCountRec(id, rec);
   if (!rec.Found) {
-    Warn("The cycle code was not found (another user may have deleted it).");
+    ui::WarningBox("The cycle code was not found (another user may have deleted it).");
     LoadCodeList(0);
     return;
   }
@@ -622,7 +615,7 @@ void TfrmCycleCount::LinksClick() {
     if (stno != 0) {
       TfrmStockCount::ShowStockCountNo(stno);
     } else {
-      Warn("The stock count that had been in process for this cycle code appears to have been posted or deleted by "
+      ui::WarningBox("The stock count that had been in process for this cycle code appears to have been posted or deleted by "
            "another user.");
       LoadCodeList(id);
     }
@@ -641,7 +634,7 @@ void TfrmCycleCount::CodeChosen() {
     return;
   }
   if (mode_ == cmSelectForCount && qryCodes.FieldByName("ACTION_IMG_IDX").AsInteger() == lnInProcess) {
-    Warn("A stock count is already in progress for this Cycle Code.");
+    ui::WarningBox("A stock count is already in progress for this Cycle Code.");
     return;
   }
   SetModalResult(ui::mrOk);

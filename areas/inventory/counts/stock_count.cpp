@@ -29,14 +29,6 @@ namespace inventory {
 
 namespace {
 
-const char* const kNew = "New";
-const char* const kUpdated = "Updated";
-
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-
-std::string CountNoText(double number) { return base::FormatFloat("0", number); }
-
 // A read-only grid filling its page, with its columns by field and caption.
 ui::TDBGrid* ReadOnlyGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                           db::TDataSource& source, std::initializer_list<std::pair<const char*, const char*>> columns) {
@@ -53,6 +45,13 @@ ui::TDBGrid* ReadOnlyGrid(ui::TComponent* owner, ui::TWinControl* parent, const 
 std::string NonZeroSumCondition() { return NonZeroInvQtySql("SUM(H.QTY)"); }
 
 }  // namespace
+
+std::string CountNoText(double number) { return base::FormatFloat("0", number); }
+
+bool StockCountsAllowed() {
+  const auto& shown = coreui::TVyxFormLinker::Hooks().menuItemShown;
+  return !shown || shown("StockTake1");
+}
 
 std::function<void(TfrmStockCount&)>& TfrmStockCount::OnNewFromCycleCode() {
   static std::function<void(TfrmStockCount&)> handler;
@@ -109,7 +108,7 @@ void TfrmStockCount::BuildLayout() {
   for (ui::TDateTimePicker* d : {dtpFrom, dtpThru}) d->OnChange = [this](ui::TComponent*) { DateChanged(); };
   auto statusBox = [this](const std::string& name, int left) {
     auto* box = shell::PlaceControl<ui::TCheckBox>(this, pnlListTop, name, left, 8, 80, 20);
-    box->SetCaption(name == "chxNew" ? kNew : kUpdated);
+    box->SetCaption(name == "chxNew" ? kCountNew : kCountUpdated);
     box->SetChecked(true);
     box->OnMouseDown = [this, box](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int, int) {
       chxStatusMouseDown(*box);
@@ -313,7 +312,7 @@ void TfrmStockCount::LoadMasterList(double countNo) {
     } else {
       qryList.ParamByName("FROMDATE").SetAsDateTime(dtpFrom->Date());
       qryList.ParamByName("THRUDATE").SetAsDateTime(base::IncDay(dtpThru->Date(), 1));
-      if (onlyOne) qryList.ParamByName("STSTATUS").SetAsString(chxNew->Checked() ? kNew : kUpdated);
+      if (onlyOne) qryList.ParamByName("STSTATUS").SetAsString(chxNew->Checked() ? kCountNew : kCountUpdated);
     }
     qryList.Open();
     listCount_ = qryList.RecordCount();
@@ -321,7 +320,7 @@ void TfrmStockCount::LoadMasterList(double countNo) {
     if (mode_ == smDetailOnly) {
       lblListBand->SetCaption(" Stock Count No. " + CountNoText(countNo));
     } else {
-      const std::string kind = !onlyOne ? "New and Updated" : chxNew->Checked() ? kNew : kUpdated;
+      const std::string kind = !onlyOne ? "New and Updated" : chxNew->Checked() ? kCountNew : kCountUpdated;
       lblListBand->SetCaption(kind + " Stock Counts  " + base::DateToStr(dtpFrom->Date()) + " - " +
                               base::DateToStr(dtpThru->Date()));
     }
@@ -335,7 +334,7 @@ void TfrmStockCount::LoadMasterList(double countNo) {
 
 void TfrmStockCount::UpdateListButtons() {
   const bool hasRows = qryList.Active() && !qryList.IsEmpty();
-  const bool isNew = hasRows && qryList.FieldByName("STSTATUS").AsString() == kNew;
+  const bool isNew = hasRows && qryList.FieldByName("STSTATUS").AsString() == kCountNew;
   btnPost->SetEnabled(isNew);
   btnDelete->SetEnabled(isNew);
   btnOutput->SetEnabled(hasRows);
@@ -425,7 +424,7 @@ int TfrmStockCount::MasterRecStatus(double unum) {
     db::TQuery& q = Statement(qryStatus_, "select STSTATUS from STMASTER where UNUM = :UNUM");
     q.ParamByName("UNUM").SetAsFloat(unum);
     q.Open();
-    const int status = q.Eof() ? -1 : q.Fields(0).AsString() == kNew ? 0 : 1;
+    const int status = q.Eof() ? -1 : q.Fields(0).AsString() == kCountNew ? 0 : 1;
     q.Close();
     return status;
   });
@@ -443,14 +442,14 @@ int TfrmStockCount::DetailRecStatus(double uninum) {
 }
 
 void TfrmStockCount::ShowMasterStatusMessage(int status) {
-  if (status == -1) Warn("This stock count has been deleted, and can no longer be edited, deleted, or posted.");
-  if (status == 1) Warn("This stock count has been posted, and can no longer be edited, deleted, or posted.");
+  if (status == -1) ui::WarningBox("This stock count has been deleted, and can no longer be edited, deleted, or posted.");
+  if (status == 1) ui::WarningBox("This stock count has been posted, and can no longer be edited, deleted, or posted.");
 }
 
 void TfrmStockCount::ShowDetailStatusMessage(int status) {
   if (status == -1)
-    Warn("This item/location detail record has been deleted, and can no longer be edited, deleted, or posted.");
-  if (status == 1) Warn("This item/location detail record has been posted, and can no longer be edited or posted.");
+    ui::WarningBox("This item/location detail record has been deleted, and can no longer be edited, deleted, or posted.");
+  if (status == 1) ui::WarningBox("This item/location detail record has been posted, and can no longer be edited or posted.");
 }
 
 bool TfrmStockCount::ChangeCountStatus(const std::string& newStatus, const std::string& oldStatus, double unum) {
@@ -500,7 +499,7 @@ void TfrmStockCount::btnDeleteClick() {
   const double unum = SelectedUnum();
   if (unum == 0) return;
   if (BatchHasCharsTransferred(unum)) {
-    Warn(
+    ui::WarningBox(
         "This stock count cannot be deleted.\r\n\r\nIt has items with characteristics whose count has already "
         "been posted.");
     return;
@@ -663,7 +662,7 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
       qryItems_.Close();
       if (started) core::DmVyx_IBO().Commit(trnStockCount_);
       finish();
-      Inform("There were no stock items selected");
+      ui::InformationBox("There were no stock items selected");
       return 0;
     }
     const int itemCount = qryItems_.RecordCount();
@@ -772,10 +771,10 @@ double TfrmStockCount::BuildStockCount(const std::string& description, double cy
   if (started) core::DmVyx_IBO().Commit(trnStockCount_);
   finish();
   if (stno != 0)
-    Inform("Generation is complete.\r\n\r\nNew stock count no. " + CountNoText(stno) + " has been created.\r\n\r\n" +
+    ui::InformationBox("Generation is complete.\r\n\r\nNew stock count no. " + CountNoText(stno) + " has been created.\r\n\r\n" +
            std::to_string(processedLines_) + " Item/Location combinations were processed.");
   else
-    Warn(
+    ui::WarningBox(
         "Generation is complete.\r\n\r\nHowever, a new stock count has NOT been created.\r\n\r\nThe parameters you "
         "specified did not result in any countable Item/Location combinations.");
   return stno;

@@ -34,6 +34,13 @@ namespace inventory {
 
 class TItemTransObj;
 
+// A count's status as stored, and its number as the count screens show it.
+inline constexpr const char* kCountNew = "New";
+inline constexpr const char* kCountUpdated = "Updated";
+std::string CountNoText(double number);
+// The user may open stock counts when the main menu shows their item.
+bool StockCountsAllowed();
+
 // A characteristic column of the stock ledger; FieldType "VARCHAR", "TIMESTAMP", "DOUBLE" or "OTHER".
 struct TCharStruc {
   std::string FieldName;

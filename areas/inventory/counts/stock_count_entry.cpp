@@ -24,8 +24,6 @@ namespace inventory {
 
 namespace {
 
-const char* const kNew = "New";
-
 struct TErrorFlagText {
   int Flag;
   const char* Short;
@@ -41,8 +39,6 @@ const TErrorFlagText kErrorTexts[] = {
     {TfrmStockCount::efNowHasChars, "Now has chars",
      "This item now has characteristics, but did not when the count was frozen."},
 };
-
-std::string CountNoText(double number) { return base::FormatFloat("0", number); }
 
 double FloatOrZero(const db::TField& field) { return field.IsNull() ? 0 : field.AsFloat(); }
 

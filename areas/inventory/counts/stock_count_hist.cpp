@@ -20,15 +20,9 @@ namespace inventory {
 
 namespace {
 
-TfrmStockCountHist*& Open() {
+TfrmStockCountHist*& OpenStockCountHist() {
   static TfrmStockCountHist* open = nullptr;
   return open;
-}
-
-// The user may open stock counts when the main menu shows their item.
-bool StockCountsAllowed() {
-  const auto& shown = coreui::TVyxFormLinker::Hooks().menuItemShown;
-  return !shown || shown("StockTake1");
 }
 
 }  // namespace
@@ -92,23 +86,23 @@ TfrmStockCountHist::TfrmStockCountHist(ui::TComponent* owner) : coreui::TVyxForm
   dsHist.SetDataSet(&qryHist);
   coreui::TVyxUtils::ApplyGridColours(*grdHist);
   OnDestroy = [this](ui::TComponent*) {
-    if (Open() == this) Open() = nullptr;
+    if (OpenStockCountHist() == this) OpenStockCountHist() = nullptr;
   };
   UpdateControls();
 }
 
 TfrmStockCountHist::~TfrmStockCountHist() {
-  if (Open() == this) Open() = nullptr;
+  if (OpenStockCountHist() == this) OpenStockCountHist() = nullptr;
   grdHist->SetDataSource(nullptr);
   qryHist.Close();
 }
 
-TfrmStockCountHist* TfrmStockCountHist::Instance() { return Open(); }
+TfrmStockCountHist* TfrmStockCountHist::Instance() { return OpenStockCountHist(); }
 
 void TfrmStockCountHist::ShowHistory(int top, int left, double cycleId) {
-  if (Open()) Open()->Free();
+  if (OpenStockCountHist()) OpenStockCountHist()->Free();
   auto* form = ui::Create<TfrmStockCountHist>(&ui::Application());
-  Open() = form;
+  OpenStockCountHist() = form;
   form->SetCycleFilter(cycleId);
   form->LoadData();
   form->Show();

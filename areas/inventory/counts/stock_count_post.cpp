@@ -20,11 +20,6 @@ namespace inventory {
 
 namespace {
 
-const char* const kNew = "New";
-const char* const kUpdated = "Updated";
-
-std::string CountNoText(double number) { return base::FormatFloat("0", number); }
-
 // What the posting statements read of a postable line.
 struct TPostableLine {
   double Uninum = 0;
@@ -110,7 +105,7 @@ void TfrmStockCount::UpdateCycleRec(const items::TCycleCountRec& rec) {
 void TfrmStockCount::RestoreNewStatus(double unum, const std::string& failureText) {
   bool restored = false;
   try {
-    restored = ChangeCountStatus(kNew, kUpdated, unum);
+    restored = ChangeCountStatus(kCountNew, kCountUpdated, unum);
   } catch (const std::exception&) {
     restored = false;
   }
@@ -118,7 +113,7 @@ void TfrmStockCount::RestoreNewStatus(double unum, const std::string& failureTex
 }
 
 void TfrmStockCount::btnUpdateClick() {
-  if (!qryList.Active() || qryList.IsEmpty() || qryList.FieldByName("STSTATUS").AsString() != kNew) return;
+  if (!qryList.Active() || qryList.IsEmpty() || qryList.FieldByName("STSTATUS").AsString() != kCountNew) return;
   const double unum = qryList.FieldByName("UNUM").AsFloat();
   const base::TDateTime stdate = qryList.FieldByName("STDATE").AsDateTime();
   const double cycleId =
@@ -148,7 +143,7 @@ void TfrmStockCount::btnUpdateClick() {
                          " uncounted lines still exist.  Are you sure you wish to post this stock count?",
                      ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes)
     return;
-  if (!ChangeCountStatus(kUpdated, kNew, unum)) {
+  if (!ChangeCountStatus(kCountUpdated, kCountNew, unum)) {
     core::ShowErrorBox(
         "Unable to change status of this count to Updated.\r\n\r\nAnother user may have posted or deleted the stock "
         "count.");
@@ -201,7 +196,7 @@ void TfrmStockCount::PostUpdatedCount(double unum, double stno, base::TDateTime 
         answer = ui::MessageDlg(summary, ui::TMsgDlgType::mtWarning, ui::mbYesNo);
       if (answer == ui::mrYes) {
         endReads();
-        if (ChangeCountStatus(kNew, kUpdated, unum))
+        if (ChangeCountStatus(kCountNew, kCountUpdated, unum))
           ui::MessageDlg("Posting of this stock count has been cancelled.", ui::TMsgDlgType::mtInformation, ui::mbOK);
         else
           core::ShowErrorBox(std::string("Posting of this stock count has been cancelled.") + kCallSupport);

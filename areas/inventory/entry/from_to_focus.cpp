@@ -14,7 +14,6 @@ using base::Variant;
 using ui::TRect;
 
 namespace {
-bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 bool NoModifiers(ui::TShiftState shift) { return (shift & (ui::ssShift | ui::ssCtrl | ui::ssAlt)) == 0; }
 bool ShiftAlone(ui::TShiftState shift) { return (shift & (ui::ssShift | ui::ssCtrl | ui::ssAlt)) == ui::ssShift; }
 }  // namespace

@@ -16,6 +16,9 @@
 namespace coreui {
 class TFrmPopDrpSQLLookup;
 }
+namespace ui {
+class TCustomEdit;
+}
 
 namespace inventory {
 

@@ -9,15 +9,6 @@ namespace inventory {
 
 using ui::TRect;
 
-namespace {
-TRect Intersect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-  if (r.Right <= r.Left || r.Bottom <= r.Top) return {};
-  return r;
-}
-bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
-}  // namespace
-
 // ---- column specs
 
 int TColSpec::GetWidth(ui::TCanvas* canvas) {

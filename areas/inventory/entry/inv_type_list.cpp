@@ -26,10 +26,6 @@ bool KeyKind(const TInvFldDef* d) { return d->DefKind == dkLocation || d->DefKin
 bool SameText(const Variant& a, const Variant& b) {
   return TTypeList::VarToTextOrEmpty(a) == TTypeList::VarToTextOrEmpty(b);
 }
-ui::TRect Intersect(const ui::TRect& a, const ui::TRect& b) {
-  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-}
-bool IsEmpty(const ui::TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 }  // namespace
 
 bool TInvFldDef::TakeNextSerial(const std::string& itemCode, Variant& value) {

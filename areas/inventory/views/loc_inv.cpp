@@ -11,7 +11,7 @@ namespace inventory {
 
 namespace {
 
-ui::TEdit* ReadOnlyEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top,
+ui::TEdit* GreyReadOnlyEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top,
                         int width) {
   auto* edit = shell::PlaceControl<ui::TEdit>(owner, parent, name, left, top, width, 22);
   edit->SetReadOnly(true);
@@ -47,10 +47,10 @@ TFrmLocInv::TFrmLocInv(ui::TComponent* owner) : ui::TForm(owner), qryItemInfo("q
   qryItemInfo.SQL.SetText("select LOCID, DESCRIPT, LOCSTATUS from LOCATIONS where LOCID = :LOCID");
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 36);
   coreui::MakeLabel(this, pnlTop, "lblLocId", "Location:", 8, 10, 60);
-  edtLocId = ReadOnlyEdit(this, pnlTop, "edtLocId", 70, 7, 130);
+  edtLocId = GreyReadOnlyEdit(this, pnlTop, "edtLocId", 70, 7, 130);
   coreui::MakeLabel(this, pnlTop, "lblStatus", "Status:", 210, 10, 50);
-  edtStatus = ReadOnlyEdit(this, pnlTop, "edtStatus", 262, 7, 90);
-  edtDescr = ReadOnlyEdit(this, pnlTop, "edtDescr", 360, 7, 260);
+  edtStatus = GreyReadOnlyEdit(this, pnlTop, "edtStatus", 262, 7, 90);
+  edtDescr = GreyReadOnlyEdit(this, pnlTop, "edtDescr", 360, 7, 260);
   pnlBottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 40);
   btnClose = coreui::MakeButton(this, pnlBottom, "btnClose", "&Close", "", 540, 8);
   btnClose->SetAnchors(ui::akRight | ui::akBottom);
@@ -210,11 +210,11 @@ TFrmItemInventory::TFrmItemInventory(ui::TComponent* owner)
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 64);
   gbxItemInfo = shell::PlaceControl<ui::TGroupBox>(this, pnlTop, "gbxItemInfo", 4, 2, 520, 58);
   coreui::MakeLabel(this, gbxItemInfo, "lblItemCode", "Item ID:", 8, 12, 60);
-  edtItemCode = ReadOnlyEdit(this, gbxItemInfo, "edtItemCode", 70, 9, 160);
+  edtItemCode = GreyReadOnlyEdit(this, gbxItemInfo, "edtItemCode", 70, 9, 160);
   coreui::MakeLabel(this, gbxItemInfo, "lblCost", "Cost:", 250, 12, 40);
-  edtCost = ReadOnlyEdit(this, gbxItemInfo, "edtCost", 292, 9, 100);
+  edtCost = GreyReadOnlyEdit(this, gbxItemInfo, "edtCost", 292, 9, 100);
   coreui::MakeLabel(this, gbxItemInfo, "lblDescript", "Description:", 8, 34, 60);
-  edtDescript = ReadOnlyEdit(this, gbxItemInfo, "edtDescript", 70, 31, 440);
+  edtDescript = GreyReadOnlyEdit(this, gbxItemInfo, "edtDescript", 70, 31, 440);
   pnlClient = coreui::MakePanel(this, this, "pnlClient", ui::TAlign::alClient, 0);
   auto* pnlTools = coreui::MakePanel(this, pnlClient, "pnlTools", ui::TAlign::alTop, 28);
   chxChars = shell::PlaceControl<ui::TCheckBox>(this, pnlTools, "chxChars", 8, 4, 150, 20);

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "areas/items/descriptors/desc_utils.h"
-#include "areas/items/stockitems/item_docs.h"
-#include "areas/items/master/item_utils.h"
 #include "areas/items/descriptors/sales_kits.h"
+#include "areas/items/master/item_utils.h"
+#include "areas/items/stockitems/item_docs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/tax_settings_obj.h"
@@ -13,6 +13,7 @@
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/screens/button_column.h"
@@ -27,8 +28,6 @@ namespace items {
 using core::SqlStr;
 
 namespace {
-
-constexpr ui::TColor kListGrey = static_cast<ui::TColor>(0xE9ECED);  // red 237, green 236, blue 233
 
 TfrmDesc*& Screen() {
   static TfrmDesc* screen = nullptr;
@@ -203,7 +202,7 @@ void TfrmDesc::BuildLayout() {
   grdList->SetParent(tsList);
   grdList->SetAlign(ui::TAlign::alClient);
   grdList->SetDataSource(&dsList);
-  grdList->SetColor(kListGrey);
+  grdList->SetColor(core::TVyxUtils::ReadOnlyColor);
   grdList->ReadOnly = true;
   grdList->IncSearch = true;
   grdList->ShowFooter = true;

@@ -8,6 +8,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -20,17 +21,15 @@ namespace items {
 
 namespace {
 
-constexpr ui::TColor kListGrey = static_cast<ui::TColor>(0xE9ECED);  // red 237, green 236, blue 233
-
-TfrmDescXRefKitset*& Screen() {
+TfrmDescXRefKitset*& KitScreen() {
   static TfrmDescXRefKitset* screen = nullptr;
   return screen;
 }
 
-db::TDatabase& Company() { return *core::TDMVyx::GetJobDatabase(); }
+db::TDatabase& CompanyDatabase() { return *core::TDMVyx::GetJobDatabase(); }
 
-void Use(db::TQuery& q, const std::string& sql) {
-  q.SetDatabase(&Company());
+void UseQuery(db::TQuery& q, const std::string& sql) {
+  q.SetDatabase(&CompanyDatabase());
   q.SQL.SetText(sql);
 }
 
@@ -50,13 +49,13 @@ TfrmDescXRefKitset::TfrmDescXRefKitset(ui::TComponent* owner)
   SetName("frmDescXRefKitset");
   SetCaption("Sales Kits");
   SetBounds(0, 0, 760, 500);
-  Use(qryList,
+  UseQuery(qryList,
       "SELECT D.ID, D.DESCRIPT, D.TYPES, D.UNIT, D.SUPPLIER FROM DESCRIPT D WHERE D.DESCRIPT_STATUS = 0"
       " AND EXISTS (SELECT X.UNUM FROM XREFCODES X WHERE X.XTYPE = 'KitSet' AND X.LINKCODE = D.ID) ORDER BY D.ID");
-  Use(qryParent, "select ID, DESCRIPT, TYPES, UNIT, KITSPRICE from descript where ID = :ID");
+  UseQuery(qryParent, "select ID, DESCRIPT, TYPES, UNIT, KITSPRICE from descript where ID = :ID");
   qryParent.RequestLive = true;
   qryParent.UpdateTable = "DESCRIPT";
-  Use(qryXRef, "select UNUM, XTYPE, LINKCODE, REFCODE, ITEMORDESC, DESCRIPT, UOM, XQTY from XREFCODES"
+  UseQuery(qryXRef, "select UNUM, XTYPE, LINKCODE, REFCODE, ITEMORDESC, DESCRIPT, UOM, XQTY from XREFCODES"
                " where LINKCODE = :LINKCODE AND XTYPE ='KitSet' ORDER BY UNUM");
   qryXRef.RequestLive = true;
   qryXRef.UpdateTable = "XREFCODES";
@@ -104,7 +103,7 @@ TfrmDescXRefKitset::TfrmDescXRefKitset(ui::TComponent* owner)
 }
 
 TfrmDescXRefKitset::~TfrmDescXRefKitset() {
-  if (Screen() == this) Screen() = nullptr;
+  if (KitScreen() == this) KitScreen() = nullptr;
   for (db::TQuery* q : {&qryList, &qryParent, &qryXRef}) q->Close();
 }
 
@@ -132,7 +131,7 @@ void TfrmDescXRefKitset::BuildLayout() {
   pgKitset->OnChange = [this](ui::TComponent*) { pgKitsetChange(); };
 
   dxDBGridlist = Grid(this, tsList, "dxDBGridlist", &dsList);
-  dxDBGridlist->SetColor(kListGrey);
+  dxDBGridlist->SetColor(core::TVyxUtils::ReadOnlyColor);
   dxDBGridlist->ReadOnly = true;
   dxDBGridlist->AddBand("Sales Kits");
   for (auto [f, c] : {std::pair{"ID", "Descriptor ID"}, {"DESCRIPT", "Description"}, {"TYPES", "Descriptor Type"},
@@ -303,7 +302,7 @@ void TfrmDescXRefKitset::btnDeleteClick() {
       return;
     // The parent's id is bound as a value: a quoted identifier would not match it.
     try {
-      Company().Execute("delete from XREFCODES  where XTYPE = 'KitSet' and LINKCODE = ?",
+      CompanyDatabase().Execute("delete from XREFCODES  where XTYPE = 'KitSet' and LINKCODE = ?",
                         {base::Variant(qryList.FieldByName("ID").AsString())});
     } catch (const std::exception& e) {
       core::ShowErrorBox(e.what());
@@ -351,13 +350,13 @@ void TfrmDescXRefKitset::pgKitsetChange() {
 }
 
 void ShowSalesKitScreen(const std::string& descriptorId, bool listMode, bool newKit) {
-  if (TfrmDescXRefKitset* open = Screen()) {
+  if (TfrmDescXRefKitset* open = KitScreen()) {
     open->Close();
     ui::Application().ProcessMessages();
-    if (Screen()) Screen()->Free();
+    if (KitScreen()) KitScreen()->Free();
   }
   auto* screen = ui::Create<TfrmDescXRefKitset>(&ui::Application());
-  Screen() = screen;
+  KitScreen() = screen;
   screen->DescriptorId = descriptorId;
   screen->ListMode = listMode;
   screen->NewKit = newKit;

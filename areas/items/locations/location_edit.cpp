@@ -41,7 +41,6 @@ bool AskYesNo(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 void Error(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 // The location as a one-row table, so each statement binds it once.
@@ -460,7 +459,7 @@ void TFrmLocationEdit::actDelLocExecute() {
             " OR EXISTS (SELECT S.LOCATION FROM STDETAIL S WHERE S.LOCATION = P.LOCID)",
         locId);
     if (used > 0) {
-      Warn("Sorry - You cannot delete this location (" + descript + "), because it is assigned as the " +
+      ui::WarningBox("Sorry - You cannot delete this location (" + descript + "), because it is assigned as the " +
            "primary or reciept location of an item.");
       return;
     }
@@ -591,7 +590,7 @@ void TFrmLocationEdit::pgcLocationsChanging(bool& allow) {
   if (pgcLocations->ActivePage() == tsLocations) {
     Locations->PostRow();
     if (Locations->GetRowCount() > 0 && CurrentLocId().empty()) {
-      Warn("Sorry - you have to enter a Location ID");
+      ui::WarningBox("Sorry - you have to enter a Location ID");
       allow = false;
     }
   } else if (pgcLocations->ActivePage() == tsLocGroups) {
@@ -809,7 +808,7 @@ void TFrmLocGroupEdit::pgcLocGroupsChanging(bool& allow) {
   if (pgcLocGroups->ActivePage() == tsGroups) {
     Groups->PostRow();
     if (Groups->GetRowCount() > 0 && base::Trim(Groups->FindField("LOCCLASSID")->AsString()).empty()) {
-      Warn("Sorry - you have to enter a Location Group ID");
+      ui::WarningBox("Sorry - you have to enter a Location Group ID");
       allow = false;
     }
   } else if (pgcLocGroups->ActivePage() == tsLocations && Groups->GetRowCount() > 0) {
@@ -889,7 +888,7 @@ void TFrmQickLocation::btnOkClick() {
   const std::string id = base::UpperCase(base::Trim(edtLocId->Text()));
   const std::string descript = base::Trim(edtDescript->Text());
   if (id.empty() || descript.empty()) {
-    Warn("Sorry - Both " + lblLocId->Caption() + " and " + lblDescript->Caption() + " require a value.");
+    ui::WarningBox("Sorry - Both " + lblLocId->Caption() + " and " + lblDescript->Caption() + " require a value.");
     return;
   }
   db::TQuery q;
@@ -897,7 +896,7 @@ void TFrmQickLocation::btnOkClick() {
   q.ParamByName("LOCID").SetAsString(id);
   q.Open();
   if (!q.Eof()) {
-    Warn("Sorry - Location ID " + Quoted(q.Fields(0).AsString()) + " already exists " + "with the description " +
+    ui::WarningBox("Sorry - Location ID " + Quoted(q.Fields(0).AsString()) + " already exists " + "with the description " +
          Quoted(q.Fields(1).AsString()) + ".");
     return;
   }
@@ -945,7 +944,7 @@ bool CloseOpenLocationsScreen() {
     screen->Hide();
     return true;
   } catch (const std::exception& e) {
-    Warn(std::string("The attempt to save changes to Locations failed:\r") + e.what());
+    ui::WarningBox(std::string("The attempt to save changes to Locations failed:\r") + e.what());
     screen->Show();
     return false;
   }

@@ -33,8 +33,6 @@ TfrmBreakPrice *&OpenScreen() {
   return screen;
 }
 
-base::TDateTime Today() { return base::DateOf(ui::Application().Now()); }
-
 const char *const kNoBasePrice =
     "NOT EXISTS (SELECT BP.ITEMCODE FROM BREAKPRICE BP WHERE BP.ITEMCODE = "
     "I.ITEMCODE)";
@@ -332,7 +330,6 @@ void TfrmBreakPrice::BuildLayout() {
   btnUpdate->OnClick = [this](ui::TComponent *) { btnUpdateClick(); };
   btnMassUpdate->OnClick = [this](ui::TComponent *) { btnMassUpdateClick(); };
   btnMassChange->OnClick = [this](ui::TComponent *) { btnMassChangeClick(); };
-
 
   // Under the list, for the Base Price page only.
   pnlSearch = panel(this, "pnlSearch", ui::TAlign::alBottom, 34);
@@ -654,7 +651,7 @@ void TfrmBreakPrice::StartBasePriceEntry(const std::string &itemCode) {
   memBase_.FieldByName("CURPRICE").SetAsFloat(0);
   memBase_.FieldByName("LASTPRICE").SetAsFloat(0);
   memBase_.FieldByName("NEXTPRICE").SetAsFloat(0);
-  memBase_.FieldByName("CHANGEDATE").SetAsDateTime(Today());
+  memBase_.FieldByName("CHANGEDATE").SetAsDateTime(ui::Application().Today());
   FillItemDetails();
   grdBase->SetFocusedColumn(grdBase->ColumnByFieldName("NEXTPRICE"));
 }
@@ -817,7 +814,7 @@ void TfrmBreakPrice::WalkList(const std::function<void()> &visit) {
 }
 
 void TfrmBreakPrice::PromoteNextPrice() {
-  const base::TDateTime today = Today();
+  const base::TDateTime today = ui::Application().Today();
   db::TQuery &q = TItemUtils::Instance().PreparedQuery(
       "PromoteNextPrice",
       "update BREAKPRICE set LASTPRICE = CURPRICE, CURPRICE = NEXTPRICE, "

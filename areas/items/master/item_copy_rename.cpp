@@ -24,8 +24,6 @@ using detail::Query;
 using detail::ReadFirstRow;
 using detail::TextQuery;
 
-base::TDateTime Today() { return base::DateOf(ui::Application().Now()); }
-
 // The columns a copy writes, in the order of its insert.
 const char *const kCopyColumns[] = {
     "ITEMCODE",     "DESCRIPT",     "CATEGORY",           "PRICE",
@@ -188,7 +186,7 @@ void TItemUtils::InsBasePrice(const std::string &itemCode, double id,
   q.ParamByName("CURPRICE").SetAsFloat(curPrice);
   q.ParamByName("LASTPRICE").SetAsFloat(lastPrice);
   q.ParamByName("NEXTPRICE").SetAsFloat(nextPrice);
-  q.ParamByName("CHANGEDATE").SetAsDate(Today());
+  q.ParamByName("CHANGEDATE").SetAsDate(ui::Application().Today());
   q.ExecSQL();
 }
 
@@ -243,7 +241,7 @@ void TItemUtils::CopyItem(const std::string &sourceCode,
       else if (name == "BARCODE")
         p.SetAsString("");
       else if (name == "CREATEDATE")
-        p.SetAsDateTime(Today());
+        p.SetAsDateTime(ui::Application().Today());
       else if (name == "COST")
         p.SetAsFloat(copyCost ? f.AsFloat() : 0);
       else if (kAsTheyAre.count(name) || kDates.count(name)) {

@@ -14,8 +14,6 @@ using detail::HasRow;
 using detail::Query;
 using detail::ReadFirstRow;
 
-base::TDateTime Today() { return base::DateOf(ui::Application().Now()); }
-
 db::TQuery &ItemPartyQuery(const std::string &key, const std::string &sql,
                            const std::string &itemParam,
                            const std::string &itemCode,
@@ -53,7 +51,7 @@ db::TQuery &CurrentSuppItemQuery(const std::string &key,
   db::TQuery &q = Query(key, "select " + columns + kCurrentSuppItem);
   q.ParamByName("ITEM").SetAsString(itemCode);
   q.ParamByName("SUPPLIER").SetAsString(supplier);
-  q.ParamByName("CURRDATE").SetAsDate(Today());
+  q.ParamByName("CURRDATE").SetAsDate(ui::Application().Today());
   return q;
 }
 
@@ -410,7 +408,7 @@ void TItemUtils::SetSuppPrice(const std::string &itemCode,
   q.ParamByName("ASUPP").SetAsString(supplier);
   q.ParamByName("AITEM").SetAsString(itemCode);
   q.ParamByName("FIXPRICE").SetAsFloat(price);
-  q.ParamByName("FROMDATE").SetAsDate(Today());
+  q.ParamByName("FROMDATE").SetAsDate(ui::Application().Today());
   q.ParamByName("ID").SetAsFloat(core::TDBUtils::GetNextRefNo());
   q.ExecSQL();
 }

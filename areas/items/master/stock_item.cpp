@@ -102,7 +102,7 @@ void TStockItem::Init() {
   ORDERPOLICY = "Make-To-Order";
   METATREE.clear();
   LOCATIONR = GetInventorySetting("LOCATIONR");
-  CREATEDATE = base::DateOf(ui::Application().Now());
+  CREATEDATE = ui::Application().Today();
   SAFETYQTY = MINQTY = ECOORDERQTY = 0;
   ISSAFETYQTY = "F";
   DAYSCOVER = DAYSHORI = PERIODLEN = HORIZONTIME = 0;
@@ -343,7 +343,7 @@ void TItemUtils::CreateCustomItem(const std::string &itemCode,
   item.LOCATIONR = GetDefaultLocationR();
   item.LEADTIME = leadDays;
   item.Manufactured = true;
-  item.CREATEDATE = base::DateOf(ui::Application().Now());
+  item.CREATEDATE = ui::Application().Today();
   item.MAKETOORDER = "T";
   item.JOBDAYS = jobDays;
   item.STDCOSTQTY = orderQty;

@@ -28,7 +28,7 @@ protected:
   // missing value.
   void AddPrice(int id, const char *supplier, int fromDays, int *toDays,
                 bool formula, double price) {
-    const base::TDateTime today = base::DateOf(ui::Application().Now());
+    const base::TDateTime today = ui::Application().Today();
     Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE, TODATE, "
          "USEFORMULA, PFORMULA) VALUES (?, ?, 'X-1', ?, ?, ?, ?, ?)",
          {id, supplier, price, today + fromDays,

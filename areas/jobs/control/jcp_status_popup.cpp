@@ -8,6 +8,7 @@
 #include "core/data/imports/rtf_builder.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/format_float.h"
+#include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 
 namespace jobs {

@@ -33,8 +33,6 @@ namespace jobs {
 
 namespace {
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
 bool HasRows(db::TDataSet& ds) { return ds.Active() && !ds.IsEmpty(); }
 
 std::string JobNoOf(coreui::TfrmJobsBase& form) {
@@ -318,11 +316,11 @@ bool TGarageJr::CanDeleteOrReplaceSequence(double refNo) {
   stage->Close();
   if (!outside) {
     if (!SequenceHasLabor(refNo)) return true;
-    Warn("This Sequence has labor transactions and cannot be deleted or replaced.");
+    ui::WarningBox("This Sequence has labor transactions and cannot be deleted or replaced.");
     return false;
   }
   if (received) {
-    Warn("This Sequence has had quantities received and cannot be deleted or replaced.");
+    ui::WarningBox("This Sequence has had quantities received and cannot be deleted or replaced.");
     return false;
   }
   const std::string poNum =
@@ -330,7 +328,7 @@ bool TGarageJr::CanDeleteOrReplaceSequence(double refNo) {
   if (poNum.empty() &&
       !core::RoutineHasRow("select first 1 UNIQU_ from PODETL where JOBDETNO = :REFNO", {{"REFNO", refNo}}))
     return true;
-  Warn("This subcontract sequence has a linked PO detail line (PO No. " + poNum +
+  ui::WarningBox("This subcontract sequence has a linked PO detail line (PO No. " + poNum +
        "), and cannot be deleted or replaced.  Delete the PO detail line first, and then you will be able to "
        "delete or replace the routing sequence.");
   return false;

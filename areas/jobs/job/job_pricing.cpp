@@ -23,8 +23,8 @@ namespace jobs {
 
 namespace {
 
-double RoundPrice(double value) { return core::GetDecimalSettings().RoundUnitPrice(value); }
-double Round2(double value) { return core::MathUtils().Round2(value); }
+double RoundUnitPrice(double value) { return core::GetDecimalSettings().RoundUnitPrice(value); }
+double Round2Places(double value) { return core::MathUtils().Round2(value); }
 double Round2HalfEven(double value) { return std::nearbyint(value * 100.0) / 100.0; }
 
 db::TQuery &Held(const char *key, const std::string &sql) {
@@ -82,7 +82,7 @@ double EvalDescPriceRow(const char *key, const char *table, const char *keyColum
 // is.
 double RoundUpToMultiple(double value, double roundTo) {
   if (roundTo == 0) return value;
-  const double quotient = RoundPrice(value) / roundTo;
+  const double quotient = RoundUnitPrice(value) / roundTo;
   const double whole = std::floor(quotient);
   // The quotient of an exact multiple may carry a trace of binary error.
   const double steps = std::fabs(quotient - whole) < 1e-9 ? whole : std::ceil(quotient);
@@ -192,20 +192,20 @@ double TJobUtils::GetStockLinePrice(const std::string &customer, const std::stri
   if (p == 0) p = GetCustTypeItemPrice(custType, itemCode, quantity);
   if (p == 0) p = GetCustTypeItemCatPrice(custType, itemCode, quantity);
   if (p != 0) {
-    listPrice = RoundPrice(p);
+    listPrice = RoundUnitPrice(p);
     return listPrice;
   }
   if (customerDiscount != 0) {
-    listPrice = RoundPrice(items::TItemUtils::GetBasePrice(itemCode));
-    return RoundPrice((1 - customerDiscount / 100) * listPrice);
+    listPrice = RoundUnitPrice(items::TItemUtils::GetBasePrice(itemCode));
+    return RoundUnitPrice((1 - customerDiscount / 100) * listPrice);
   }
   double base = 0;
   const double special = GetCustItemSpecialPrice(itemCode, priceCode, base, quantity, discountCode);
   if (special != 0) {
-    listPrice = RoundPrice(base);
-    return RoundPrice(special);
+    listPrice = RoundUnitPrice(base);
+    return RoundUnitPrice(special);
   }
-  listPrice = RoundPrice(items::TItemUtils::GetBasePrice(itemCode));
+  listPrice = RoundUnitPrice(items::TItemUtils::GetBasePrice(itemCode));
   return listPrice;
 }
 
@@ -219,10 +219,10 @@ double TJobUtils::GetDescriptorLinePrice(const std::string &customer, const std:
   if (p == 0) p = GetCustTypeDescPrice(custType, descriptorId, quantity);
   if (p == 0) p = GetCustTypeDescTypePrice(custType, descriptorId, quantity);
   if (p == 0) {
-    p = RoundPrice(items::TDescUtils::GetUnitPrice(descriptorId));
+    p = RoundUnitPrice(items::TDescUtils::GetUnitPrice(descriptorId));
     if (customerDiscount != 0) p = (1 - customerDiscount / 100) * p;
   }
-  listPrice = RoundPrice(p);
+  listPrice = RoundUnitPrice(p);
   return listPrice;
 }
 
@@ -282,8 +282,8 @@ double TJobUtils::GetCustItemSpecialPrice(const std::string &itemCode, const std
   return p * (100 - discount) / 100;
 }
 
-double TJobUtils::CalcFxUnitPrice(double rate, double unitPrice) { return RoundPrice(rate * unitPrice); }
-double TJobUtils::CalcExtAmount(double quantity, double price) { return Round2(quantity * price); }
+double TJobUtils::CalcFxUnitPrice(double rate, double unitPrice) { return RoundUnitPrice(rate * unitPrice); }
+double TJobUtils::CalcExtAmount(double quantity, double price) { return Round2Places(quantity * price); }
 
 double TJobUtils::CalcMarkupOnCost(double price, double cost) {
   if (core::MathUtils().RoundHalfAway(6, cost) != 0) return (price - cost) / cost * 100;
@@ -329,13 +329,13 @@ void TJobUtils::CalcDetailLinePrices(const core::TJobLinePriceArgs &args, core::
   core::TTaxObj::GetSalesLineTaxInfo(args.customer, args.taxCode, tax, kind, code);
   prices.taxCode = tax.Code;
   prices.taxOrigin = tax.Origin;
-  prices.tax = Round2(tax.Rate / 100 * prices.extPrice);
+  prices.tax = Round2Places(tax.Rate / 100 * prices.extPrice);
 
   prices.curCode = GetJobCurCode(args.jobNo);
   prices.curRate = GetJobCurRate(args.jobNo);
   prices.fxUnitPrice = CalcFxUnitPrice(prices.curRate, prices.unitPrice);
-  prices.fxExtPrice = Round2(prices.fxUnitPrice * args.quantity);
-  prices.fxTax = Round2(tax.Rate / 100 * prices.fxExtPrice);
+  prices.fxExtPrice = Round2Places(prices.fxUnitPrice * args.quantity);
+  prices.fxTax = Round2Places(tax.Rate / 100 * prices.fxExtPrice);
 }
 
 // ---- Promise dates
@@ -444,8 +444,8 @@ void TJobUtils::CreateJobDetlShipRecord(double amount, double shipmentId) {
 
     core::TTaxInfo tax;
     core::TTaxObj::GetSalesLineTaxInfo(shipCust, taxCode, tax, core::tlkOther, "Shipping");
-    const double price = Round2(amount), fxPrice = Round2(price * rate);
-    const double taxAmount = Round2(price * tax.Rate / 100), fxTax = Round2(fxPrice * tax.Rate / 100);
+    const double price = Round2Places(amount), fxPrice = Round2Places(price * rate);
+    const double taxAmount = Round2Places(price * tax.Rate / 100), fxTax = Round2Places(fxPrice * tax.Rate / 100);
     const bool makeJob = GetJobTypeClassGroup(jobType) == "Make Jobs";
     const base::Variant reqDate = makeJob || needDate.IsNullOrEmpty()
                                       ? base::Variant::Null()
@@ -501,16 +501,16 @@ void TJobUtils::UpdateJobDetlShipRecord(double amount, double shipmentId) {
     line->Close();
     core::TTaxInfo tax;
     core::TTaxObj::GetTaxCodeInfo(taxCode, tax);
-    const double price = Round2(amount), fxPrice = Round2(price * rate);
+    const double price = Round2Places(amount), fxPrice = Round2Places(price * rate);
     core::ExecRoutineSql(
         "update JOBDETL set UNITPRCE = :PRICE, OLDPRICE = :PRICE, EXTPRICE = :PRICE, TAX = :TAX, "
         "POTAX = :TAX, SUPPNAME = :SUPPNAME, UNITCOST = 0, EXTCOST = 0, FXUNITPRCE = :FXPRICE, "
         "FXEXTPRICE = :FXPRICE, FXTAX = :FXTAX where SHIPUNIID = :SHIPUNIID",
         {{"PRICE", price},
-         {"TAX", Round2(price * tax.Rate / 100)},
+         {"TAX", Round2Places(price * tax.Rate / 100)},
          {"SUPPNAME", carrier},
          {"FXPRICE", fxPrice},
-         {"FXTAX", Round2(fxPrice * tax.Rate / 100)},
+         {"FXTAX", Round2Places(fxPrice * tax.Rate / 100)},
          {"SHIPUNIID", shipmentId}});
   });
 }

@@ -10,6 +10,7 @@
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/jobs/job_stages.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -27,8 +28,6 @@
 namespace jobs {
 
 namespace {
-
-constexpr ui::TColor kReadOnlyColor = static_cast<ui::TColor>(15330541);
 
 TfrmJobTrackLabor*& TheInstance() {
   static TfrmJobTrackLabor* instance = nullptr;
@@ -264,7 +263,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
                             : field == "NEW_HOURS"     ? !closed && info.ValueOf("NEW_STARTTIME").AsFloat() == 0 &&
                                                          info.ValueOf("NEW_ENDTIME").AsFloat() == 0
                                                    : false;
-      info.Color = editable ? ui::clWindow : kReadOnlyColor;
+      info.Color = editable ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
       if ((field == "SETUP_COST" || field == "LABOR_COST") && info.ValueOf(field).AsFloat() == 0) info.Text.clear();
     };
 

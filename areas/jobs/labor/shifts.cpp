@@ -3,6 +3,7 @@
 #include "areas/jobs/labor/labor_times.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -11,9 +12,8 @@
 namespace jobs {
 
 namespace {
-constexpr ui::TColor kReadOnlyColor = static_cast<ui::TColor>(15330541);
 
-std::string HourMinute(const base::Variant& value) {
+std::string ShiftHourMinute(const base::Variant& value) {
   if (value.IsNullOrEmpty()) return {};
   const base::TimeParts t = base::DecodeTime(value.AsDateTime());
   char text[8];
@@ -57,7 +57,7 @@ TfrmShifts::TfrmShifts(ui::TComponent* owner)
   for (const auto& [field, caption] : {std::pair{"WMSHIFT_START", "Start Time"}, {"WMSHIFT_STOP", "End Time"}})
     grdShifts->CreateColumn(field, caption)->OnGetText = [this, f = std::string(field)](ui::TGridColumn&, int row,
                                                                                         std::string& text) {
-      text = HourMinute(grdShifts->CellValue(grdShifts->ViewRowOf(row), grdShifts->ColumnByFieldName(f)));
+      text = ShiftHourMinute(grdShifts->CellValue(grdShifts->ViewRowOf(row), grdShifts->ColumnByFieldName(f)));
     };
   code->OnGetText = [this](ui::TGridColumn& column, int row, std::string& text) {
     text = base::UpperCase(grdShifts->CellValue(grdShifts->ViewRowOf(row), &column).AsString());
@@ -82,7 +82,7 @@ TfrmShifts::TfrmShifts(ui::TComponent* owner)
   for (const auto& [field, caption] : {std::pair{"WMSHDT_START", "Start Time"}, {"WMSHDT_STOP", "End Time"}})
     grdBreaks->CreateColumn(field, caption)->OnGetText = [this, f = std::string(field)](ui::TGridColumn&, int row,
                                                                                         std::string& text) {
-      text = HourMinute(grdBreaks->CellValue(grdBreaks->ViewRowOf(row), grdBreaks->ColumnByFieldName(f)));
+      text = ShiftHourMinute(grdBreaks->CellValue(grdBreaks->ViewRowOf(row), grdBreaks->ColumnByFieldName(f)));
     };
   ui::TGridColumn* duration = grdBreaks->CreateColumn("", "Duration");
   duration->SetName("colDuration");
@@ -93,9 +93,9 @@ TfrmShifts::TfrmShifts(ui::TComponent* owner)
     const base::Variant e = grdBreaks->CellValue(view, grdBreaks->ColumnByFieldName("WMSHDT_STOP"));
     text = s.IsNullOrEmpty() || e.IsNullOrEmpty()
                ? std::string()
-               : HourMinute(base::Variant(base::TDateTime(ShiftTimeDuration(s.AsDateTime(), e.AsDateTime()))));
+               : ShiftHourMinute(base::Variant(base::TDateTime(ShiftTimeDuration(s.AsDateTime(), e.AsDateTime()))));
   };
-  duration->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.Color = kReadOnlyColor; };
+  duration->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.Color = core::TVyxUtils::ReadOnlyColor; };
   grdBreaks->CreateColumn("WMSHDT_DESCRIPTION", "Description")->SetWidth(220);
   grdBreaks->OnEnter = [this](ui::TComponent*) {
     if (!qryBreaks.IsEditing()) SetState(3);
@@ -298,8 +298,8 @@ void TfrmShifts::DeleteBreak() {
   if (qryBreaks.IsEmpty()) return;
   const std::string text =
       "OK to delete this downtime code?: \r\rShift: " + qryShifts.FieldByName("WMSHIFT_CODE").AsString() +
-      "\rDowntime: " + HourMinute(qryBreaks.FieldByName("WMSHDT_START").Value()) + " - " +
-      HourMinute(qryBreaks.FieldByName("WMSHDT_STOP").Value()) + "  " +
+      "\rDowntime: " + ShiftHourMinute(qryBreaks.FieldByName("WMSHDT_START").Value()) + " - " +
+      ShiftHourMinute(qryBreaks.FieldByName("WMSHDT_STOP").Value()) + "  " +
       qryBreaks.FieldByName("WMSHDT_DESCRIPTION").AsString();
   if (ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes) return;
   if (ChangeInOwnTransaction(qryBreaks, false, "An unexpected error caused deletion of the downtime to fail:"))

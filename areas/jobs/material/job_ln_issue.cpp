@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "areas/items/chars/char_sql_builders.h"
+#include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -18,11 +19,7 @@ namespace jobs {
 
 namespace {
 
-core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
-double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
-double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
 std::string Num(double value) { return base::FloatToStr(value); }
-std::string Key(double jobDetNo) { return Num(jobDetNo); }
 
 using TBracket = base::TCountBracket;
 
@@ -209,7 +206,7 @@ TFrmJobLnIssue::~TFrmJobLnIssue() {
   modules_.clear();
 }
 
-std::string TFrmJobLnIssue::LineKey() const { return Key(LineFloat("JOBDETNO")); }
+std::string TFrmJobLnIssue::LineKey() const { return JobLineKey(LineFloat("JOBDETNO")); }
 
 double TFrmJobLnIssue::LineFloat(const std::string& field) const {
   const db::TField* f = dxLines.Active() ? dxLines.FindField(field) : nullptr;
@@ -298,7 +295,7 @@ void TFrmJobLnIssue::SetAvailRows() {
 }
 
 TDmJbLnTrxn* TFrmJobLnIssue::FindLineModule(double jobDetNo) const {
-  auto found = modules_.find(Key(jobDetNo));
+  auto found = modules_.find(JobLineKey(jobDetNo));
   return found == modules_.end() ? nullptr : found->second.get();
 }
 
@@ -309,7 +306,7 @@ TDmJbLnTrxn* TFrmJobLnIssue::GetLineModule() {
 }
 
 TDmJbLnTrxn* TFrmJobLnIssue::CreateLineModule(const std::string& itemCode, double qty, double jobDetNo) {
-  modules_.erase(Key(jobDetNo));
+  modules_.erase(JobLineKey(jobDetNo));
   auto module = std::make_unique<TDmJbLnTrxn>();
   module->SetMode(qty >= 0 ? 0 : 1);
   module->SetItemCode(itemCode);
@@ -332,7 +329,7 @@ TDmJbLnTrxn* TFrmJobLnIssue::CreateLineModule(const std::string& itemCode, doubl
     SumModuleToPickedQty();
   };
   TDmJbLnTrxn* raw = module.get();
-  modules_[Key(jobDetNo)] = std::move(module);
+  modules_[JobLineKey(jobDetNo)] = std::move(module);
   return raw;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "areas/jobs/material/job_pick_list.h"
+#include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
@@ -24,9 +25,6 @@
 namespace jobs {
 
 namespace {
-
-core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
-double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
 
 db::TQuery& Prepared(db::TQuery& q, const std::string& sql) {
   q.Close();

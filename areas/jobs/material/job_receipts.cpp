@@ -9,6 +9,7 @@
 #include "areas/jobs/job/job_audit.h"
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/material/job_ln_issue.h"
+#include "areas/jobs/material/material_numbers.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
@@ -31,10 +32,6 @@ namespace jobs {
 
 namespace {
 
-core::TDecimalSettingsObj& Decimals() { return core::GetDecimalSettings(); }
-double RoundQty(double value) { return Decimals().RoundInvQuantity(value); }
-double RoundCost(double value) { return Decimals().RoundUnitCost(value); }
-std::string Key(double jobDetNo) { return base::FloatToStr(jobDetNo); }
 const char* const kBalancing = "(Balancing Cost)";
 
 // Amounts at two decimals, ratios at two decimals with a per cent sign.
@@ -65,7 +62,6 @@ ui::TDBEdit* BoundEdit(ui::TComponent* owner, ui::TWinControl* parent, db::TData
   }
   return edit;
 }
-
 
 }  // namespace
 
@@ -602,11 +598,11 @@ void TFrmJobReceipts::MakeEditor() {
     changed_ = true;
     if (syncing_ == 0) SumLinesToReceiptQty();
   };
-  editors_[Key(Float("JOBDETNO"))] = std::move(editor);
+  editors_[JobLineKey(Float("JOBDETNO"))] = std::move(editor);
 }
 
 TDmOutputTrxn* TFrmJobReceipts::EditorOf(double jobDetNo) const {
-  auto found = editors_.find(Key(jobDetNo));
+  auto found = editors_.find(JobLineKey(jobDetNo));
   return found == editors_.end() ? nullptr : found->second.get();
 }
 

@@ -9,7 +9,7 @@ using namespace jobs;
 
 namespace {
 
-base::TDateTime T(int h, int m, int day = 0) { return base::TDateTime(day + (h * 60 + m) / 1440.0); }
+base::TDateTime DayTime(int h, int m, int day = 0) { return base::TDateTime(day + (h * 60 + m) / 1440.0); }
 
 // Job J1 with sequence 10 at MILL (labour and set-up rate 30, overhead 12) and its three cost rows.
 class LaborCostingTest : public jobs_test::JobsDbTest {
@@ -168,15 +168,15 @@ TEST_F(LaborCostingTest, TheDefaultStartIsTheLastEntryOfTheDayElseTheShiftStart)
 // ---- the time helpers
 
 TEST(LaborTimes, ShiftsAndBreaksAcrossMidnightSitOnTheBaseDays) {
-  EXPECT_EQ(ShiftStopOnBaseDay(T(22, 0), T(6, 0)).value, T(6, 0, 1).value);
-  EXPECT_EQ(ShiftStopOnBaseDay(T(8, 0), T(16, 0)).value, T(16, 0).value);
+  EXPECT_EQ(ShiftStopOnBaseDay(DayTime(22, 0), DayTime(6, 0)).value, DayTime(6, 0, 1).value);
+  EXPECT_EQ(ShiftStopOnBaseDay(DayTime(8, 0), DayTime(16, 0)).value, DayTime(16, 0).value);
   struct Case {
     base::TDateTime shiftStart, shiftStop, breakStart, breakStop, wantStart, wantStop;
   } cases[] = {
-      {T(22, 0), T(6, 0, 1), T(2, 0), T(2, 30), T(2, 0, 1), T(2, 30, 1)},
-      {T(22, 0), T(6, 0, 1), T(23, 0), T(23, 15), T(23, 0), T(23, 15)},
-      {T(22, 0), T(6, 0, 1), T(23, 45), T(0, 15), T(23, 45), T(0, 15, 1)},
-      {T(8, 0), T(16, 0), T(12, 0), T(12, 30), T(12, 0), T(12, 30)},
+      {DayTime(22, 0), DayTime(6, 0, 1), DayTime(2, 0), DayTime(2, 30), DayTime(2, 0, 1), DayTime(2, 30, 1)},
+      {DayTime(22, 0), DayTime(6, 0, 1), DayTime(23, 0), DayTime(23, 15), DayTime(23, 0), DayTime(23, 15)},
+      {DayTime(22, 0), DayTime(6, 0, 1), DayTime(23, 45), DayTime(0, 15), DayTime(23, 45), DayTime(0, 15, 1)},
+      {DayTime(8, 0), DayTime(16, 0), DayTime(12, 0), DayTime(12, 30), DayTime(12, 0), DayTime(12, 30)},
   };
   for (const Case& c : cases) {
     base::TDateTime s = c.breakStart, e = c.breakStop;
@@ -184,39 +184,39 @@ TEST(LaborTimes, ShiftsAndBreaksAcrossMidnightSitOnTheBaseDays) {
     EXPECT_NEAR(s.value, c.wantStart.value, 1e-9);
     EXPECT_NEAR(e.value, c.wantStop.value, 1e-9);
   }
-  EXPECT_NEAR(ShiftTimeDuration(T(23, 45), T(0, 15, 1)), T(0, 30).value, 1e-9);
+  EXPECT_NEAR(ShiftTimeDuration(DayTime(23, 45), DayTime(0, 15, 1)), DayTime(0, 30).value, 1e-9);
   EXPECT_FALSE(IsShiftIdKey(U'/'));
   EXPECT_FALSE(IsShiftIdKey(U'a'));
   for (char32_t k : {U'A', U'9', U'#', U'(', U')', U'*', U'-', U'.', U'_', char32_t(8)}) EXPECT_TRUE(IsShiftIdKey(k));
 }
 
 TEST(LaborTimes, TheCalculatorTakesBreaksInsideThePeriodOnly) {
-  EXPECT_DOUBLE_EQ(HoursBetween(T(22, 0), T(6, 0)), 8.0);
-  const std::vector<TShiftBreak> shift = {{"DAY", "Lunch", T(11, 30), T(12, 30)},
-                                          {"DAY", "Tea", T(15, 0), T(15, 15)},
-                                          {"DAY", "Late", T(18, 0), T(18, 30)},
-                                          {"NIGHT", "Lunch", T(12, 0), T(13, 0)}};
-  const std::vector<TLaborBreak> got = LoadShiftBreaks(T(12, 0), T(17, 0), "DAY", shift);
+  EXPECT_DOUBLE_EQ(HoursBetween(DayTime(22, 0), DayTime(6, 0)), 8.0);
+  const std::vector<TShiftBreak> shift = {{"DAY", "Lunch", DayTime(11, 30), DayTime(12, 30)},
+                                          {"DAY", "Tea", DayTime(15, 0), DayTime(15, 15)},
+                                          {"DAY", "Late", DayTime(18, 0), DayTime(18, 30)},
+                                          {"NIGHT", "Lunch", DayTime(12, 0), DayTime(13, 0)}};
+  const std::vector<TLaborBreak> got = LoadShiftBreaks(DayTime(12, 0), DayTime(17, 0), "DAY", shift);
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_NEAR(got[0].Start.value, T(12, 0).value, 1e-9);
-  EXPECT_NEAR(got[0].Stop.value, T(12, 30).value, 1e-9);
+  EXPECT_NEAR(got[0].Start.value, DayTime(12, 0).value, 1e-9);
+  EXPECT_NEAR(got[0].Stop.value, DayTime(12, 30).value, 1e-9);
   EXPECT_DOUBLE_EQ(SumBreakHours(got), 0.75);
   // A night shift's breaks after midnight sit on day 1.
-  const std::vector<TShiftBreak> night = {{"N", "Meal", T(2, 0, 1), T(2, 30, 1)},
-                                          {"N", "Late", T(5, 30, 1), T(6, 30, 1)},
-                                          {"N", "Early", T(21, 0), T(21, 30)}};
-  const std::vector<TLaborBreak> nightGot = LoadShiftBreaks(T(22, 0), T(6, 0), "N", night);
+  const std::vector<TShiftBreak> night = {{"N", "Meal", DayTime(2, 0, 1), DayTime(2, 30, 1)},
+                                          {"N", "Late", DayTime(5, 30, 1), DayTime(6, 30, 1)},
+                                          {"N", "Early", DayTime(21, 0), DayTime(21, 30)}};
+  const std::vector<TLaborBreak> nightGot = LoadShiftBreaks(DayTime(22, 0), DayTime(6, 0), "N", night);
   ASSERT_EQ(nightGot.size(), 2u);
-  EXPECT_NEAR(nightGot[1].Stop.value, T(6, 0).value, 1e-9);
+  EXPECT_NEAR(nightGot[1].Stop.value, DayTime(6, 0).value, 1e-9);
   const base::TDateTime day = base::EncodeDate(2026, 12, 14);
   struct Case {
     base::TDateTime start, end, breakStart, breakStop;
     bool inside;
   } cases[] = {
-      {T(22, 0), T(6, 0), T(2, 0), T(2, 30), true},   {T(22, 0), T(6, 0), T(23, 0), T(23, 15), true},
-      {T(22, 0), T(6, 0), T(23, 45), T(0, 15), true}, {T(22, 0), T(6, 0), T(5, 30), T(6, 30), false},
-      {T(22, 0), T(6, 0), T(5, 0), T(23, 0), false},  {T(22, 0), T(6, 0), T(10, 0), T(11, 0), false},
-      {T(8, 0), T(16, 0), T(7, 30), T(8, 30), false}, {T(8, 0), T(16, 0), T(12, 0), T(12, 30), true},
+      {DayTime(22, 0), DayTime(6, 0), DayTime(2, 0), DayTime(2, 30), true},   {DayTime(22, 0), DayTime(6, 0), DayTime(23, 0), DayTime(23, 15), true},
+      {DayTime(22, 0), DayTime(6, 0), DayTime(23, 45), DayTime(0, 15), true}, {DayTime(22, 0), DayTime(6, 0), DayTime(5, 30), DayTime(6, 30), false},
+      {DayTime(22, 0), DayTime(6, 0), DayTime(5, 0), DayTime(23, 0), false},  {DayTime(22, 0), DayTime(6, 0), DayTime(10, 0), DayTime(11, 0), false},
+      {DayTime(8, 0), DayTime(16, 0), DayTime(7, 30), DayTime(8, 30), false}, {DayTime(8, 0), DayTime(16, 0), DayTime(12, 0), DayTime(12, 30), true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(BreaksInsidePeriod(day, c.start, c.end, {{"", "", c.breakStart, c.breakStop}}), c.inside)
@@ -225,16 +225,16 @@ TEST(LaborTimes, TheCalculatorTakesBreaksInsideThePeriodOnly) {
 
 TEST(LaborTimes, EveryOverlappingPairIsFoundPastAMultiClockInRow) {
   const base::TDateTime d = base::EncodeDate(2026, 12, 15);
-  std::vector<TLaborInterval> rows = {{"J1", "A", 7, d + T(8, 0).value, d + T(12, 0).value, false, 1},
-                                      {"J1", "B", 7, d + T(8, 30).value, d + T(9, 0).value, true, 2},
-                                      {"J1", "C", 7, d + T(10, 0).value, d + T(11, 0).value, false, 3}};
+  std::vector<TLaborInterval> rows = {{"J1", "A", 7, d + DayTime(8, 0).value, d + DayTime(12, 0).value, false, 1},
+                                      {"J1", "B", 7, d + DayTime(8, 30).value, d + DayTime(9, 0).value, true, 2},
+                                      {"J1", "C", 7, d + DayTime(10, 0).value, d + DayTime(11, 0).value, false, 3}};
   const auto pair = FindLaborOverlap(rows);
   ASSERT_TRUE(pair.has_value());
   EXPECT_EQ(rows[pair->first].Stage + rows[pair->second].Stage, "AC");
   rows[2].PartialWorker = true;
   EXPECT_FALSE(FindLaborOverlap(rows).has_value());
   rows[2].PartialWorker = false;
-  rows[2].Start = d + T(12, 0).value;  // touching ends
+  rows[2].Start = d + DayTime(12, 0).value;  // touching ends
   EXPECT_FALSE(FindLaborOverlap(rows).has_value());
 }
 

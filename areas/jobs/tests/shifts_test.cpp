@@ -11,7 +11,7 @@ using testing_support::TScriptedDialogs;
 
 namespace {
 
-base::TDateTime T(int h, int m) { return base::EncodeTime(h, m, 0, 0); }
+base::TDateTime ClockTime(int h, int m) { return base::EncodeTime(h, m, 0, 0); }
 
 class ShiftsTest : public jobs_test::JobsDbTest {
  protected:
@@ -44,14 +44,14 @@ class ShiftsTest : public jobs_test::JobsDbTest {
 
 TEST_F(ShiftsTest, ANightShiftAndItsBreaksAreStoredOnTheBaseDays) {
   TfrmShifts& form = Open();
-  ASSERT_TRUE(AddShift(" night ", T(22, 0), T(6, 0)));
+  ASSERT_TRUE(AddShift(" night ", ClockTime(22, 0), ClockTime(6, 0)));
   EXPECT_EQ(form.EditState, 0);
   EXPECT_EQ(Stored("SELECT WMSHIFT_CODE || '|' || CAST(WMSHIFT_START AS VARCHAR(30)) || '|' || "
                    "CAST(WMSHIFT_STOP AS VARCHAR(30)) FROM WORKMASTSHIFT"),
             "NIGHT|1899-12-30 22:00:00.0000|1899-12-31 06:00:00.0000");
-  ASSERT_TRUE(AddBreak(T(2, 0), T(2, 30)));
-  ASSERT_TRUE(AddBreak(T(23, 0), T(23, 15)));
-  ASSERT_TRUE(AddBreak(T(23, 45), T(0, 15)));
+  ASSERT_TRUE(AddBreak(ClockTime(2, 0), ClockTime(2, 30)));
+  ASSERT_TRUE(AddBreak(ClockTime(23, 0), ClockTime(23, 15)));
+  ASSERT_TRUE(AddBreak(ClockTime(23, 45), ClockTime(0, 15)));
   EXPECT_EQ(form.EditState, 3);
   EXPECT_EQ(Stored("SELECT LIST(CAST(WMSHDT_START AS VARCHAR(30)) || '-' || CAST(WMSHDT_STOP AS VARCHAR(30)), ' ') "
                    "FROM (SELECT * FROM WORKMASTSHIFT_DT WHERE WMSHDT_SHIFT_CODE = 'NIGHT' ORDER BY WMSHDT_START)"),
@@ -67,7 +67,7 @@ TEST_F(ShiftsTest, ANightShiftAndItsBreaksAreStoredOnTheBaseDays) {
 
 TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
   TfrmShifts& form = Open();
-  ASSERT_TRUE(AddShift("DAY", T(8, 0), T(16, 0)));
+  ASSERT_TRUE(AddShift("DAY", ClockTime(8, 0), ClockTime(16, 0)));
   {
     TScriptedDialogs dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please use only upper-case letters, numbers, or these symbols: ._-#*()",
@@ -82,7 +82,7 @@ TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
   {
     TScriptedDialogs dialogs;
     dialogs.Expect(ui::TMsgDlgType::mtError, "Shift ID \"DAY\" already exists.", ui::mrOk);
-    EXPECT_FALSE(AddShift("day", T(6, 0), T(14, 0)));
+    EXPECT_FALSE(AddShift("day", ClockTime(6, 0), ClockTime(14, 0)));
     EXPECT_EQ(form.EditState, 2);
     form.CancelShift();
   }
@@ -95,7 +95,7 @@ TEST_F(ShiftsTest, ShiftIdsAreCheckedAsTypedAndOnPosting) {
     form.CancelShift();
   }
   // Saving a shift under its own ID is accepted; deleting it leaves its breaks.
-  ASSERT_TRUE(AddBreak(T(12, 0), T(12, 30)));
+  ASSERT_TRUE(AddBreak(ClockTime(12, 0), ClockTime(12, 30)));
   form.qryShifts.Locate("WMSHIFT_CODE", {base::Variant("DAY")});
   form.qryShifts.Edit();
   form.qryShifts.FieldByName("WMSHIFT_DESCRIPTION").SetAsString("Days");

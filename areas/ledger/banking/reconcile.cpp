@@ -38,7 +38,7 @@ const char* const kInProgress =
     "another.";
 const char* const kNeedDescription = "Please enter a New Statement Description.";
 
-double Round2(double v) { return std::nearbyint(v * 100.0) / 100.0; }
+double RoundCents(double v) { return std::nearbyint(v * 100.0) / 100.0; }
 
 bool IsT(const base::Variant& v) { return base::Trim(v.IsNullOrEmpty() ? std::string() : v.AsString()) == "T"; }
 std::string Flag(const db::TField& f) { return IsT(f.Value()) ? "T" : "F"; }
@@ -606,18 +606,18 @@ void TfrmBusCash::ReadTotals() {
   ShowOverview();
 }
 
-double TfrmBusCash::MatchedAmount() const { return Round2(IncomeTotal - ExpenseTotal + edAdjust->Value()); }
+double TfrmBusCash::MatchedAmount() const { return RoundCents(IncomeTotal - ExpenseTotal + edAdjust->Value()); }
 
 double TfrmBusCash::Difference() const {
-  return Round2((EdNewBalance->Value() - EdPrevBalance->Value()) - MatchedAmount());
+  return RoundCents((EdNewBalance->Value() - EdPrevBalance->Value()) - MatchedAmount());
 }
 
 void TfrmBusCash::ShowOverview() {
-  edpayment->SetValue(Round2(IncomeTotal));
-  edexpense->SetValue(Round2(ExpenseTotal));
+  edpayment->SetValue(RoundCents(IncomeTotal));
+  edexpense->SetValue(RoundCents(ExpenseTotal));
   edBalance->SetValue(MatchedAmount());
   edBalance2->SetValue(MatchedAmount());
-  edChgInBankBal->SetValue(Round2(EdNewBalance->Value() - EdPrevBalance->Value()));
+  edChgInBankBal->SetValue(RoundCents(EdNewBalance->Value() - EdPrevBalance->Value()));
   const double difference = Difference();
   edThisBalance->SetValue(difference);
   if (Mode != "NEW") return;
@@ -948,9 +948,9 @@ void TfrmBusCash::btnReportClick() {
   memStatement.FieldByName("DESCRPT").SetAsString(base::Trim(ednewdesc->Text()));
   memStatement.FieldByName("PREVBLAN").SetAsFloat(EdPrevBalance->Value());
   memStatement.FieldByName("NEWBLAN").SetAsFloat(EdNewBalance->Value());
-  memStatement.FieldByName("DIFFERENCE").SetAsFloat(Round2(EdNewBalance->Value() - EdPrevBalance->Value()));
-  memStatement.FieldByName("INCOME").SetAsFloat(Round2(IncomeTotal));
-  memStatement.FieldByName("EXPENSE").SetAsFloat(Round2(ExpenseTotal));
+  memStatement.FieldByName("DIFFERENCE").SetAsFloat(RoundCents(EdNewBalance->Value() - EdPrevBalance->Value()));
+  memStatement.FieldByName("INCOME").SetAsFloat(RoundCents(IncomeTotal));
+  memStatement.FieldByName("EXPENSE").SetAsFloat(RoundCents(ExpenseTotal));
   memStatement.FieldByName("ADJUST").SetAsFloat(edAdjust->Value());
   memStatement.FieldByName("TOTAL").SetAsFloat(MatchedAmount());
   memStatement.Post();

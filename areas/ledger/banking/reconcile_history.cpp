@@ -183,7 +183,7 @@ const char* const kCashMissing =
     "A Cash (Asset) GL account has not been specified for this bank account.  Please use Account Assignments to do "
     "so.";
 
-const TJournalKind kKinds[] = {
+const TJournalKind kJournalKinds[] = {
     {"INT", "Interest Income", "Interest Amt", "Interest Income (Bank Reconciliation)", "A", "I", true, kCashMissing,
      "An Interest Income GL account has not been specified for this bank account.  Please use Account Assignments "
      "to do so."},
@@ -204,7 +204,7 @@ const TJournalKind kKinds[] = {
 };
 
 const TJournalKind& KindOf(const std::string& kind) {
-  for (const TJournalKind& k : kKinds)
+  for (const TJournalKind& k : kJournalKinds)
     if (kind == k.Kind) return k;
   throw core::EVyxError("Unknown reconciliation journal kind: " + kind);
 }

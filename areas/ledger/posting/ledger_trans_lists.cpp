@@ -16,7 +16,7 @@ namespace ledger {
 
 namespace {
 
-const char* const kUnposted =
+const char* const kUnpostedCondition =
     "((TRANSPOSTED < 'T') or (TRANSPOSTED > 'T') or (TRANSPOSTED is null))";
 
 // The three ledgers' posted and comment columns; anything else never reaches the SQL.
@@ -134,7 +134,7 @@ void TfrmShowLedgerTrans::FormShow() {
     qryLedgerTrans->ParamByName("BATCHID").SetAsFloat(batchId_);
   } else {
     Grid->FindColumn("colPOSTINGCOMMENTGL1")->SetIndex(0);
-    qryLedgerTrans->SQL = std::string("select * from ledgertrans where ") + kUnposted +
+    qryLedgerTrans->SQL = std::string("select * from ledgertrans where ") + kUnpostedCondition +
                           " order by POSTINGCOMMENTGL1 DESC,TRANSTYPE,DATETRANS";
   }
   qryLedgerTrans->Open();

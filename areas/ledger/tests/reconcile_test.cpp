@@ -34,7 +34,7 @@ using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 using ui::TMsgDlgType;
 
-constexpr double kUser = 7;
+constexpr double kReconcilingUser = 7;
 
 class Reconcile : public core_tests::CodesTest {
  protected:
@@ -43,7 +43,7 @@ class Reconcile : public core_tests::CodesTest {
     core::FreeLedgerSettings();
     coreui::ReportPrintSettings() = {};
     coreui::ReportPrintSettings().ShowPreview = true;
-    shell::TLoginUtils::SetCurrentUserNum(kUser);
+    shell::TLoginUtils::SetCurrentUserNum(kReconcilingUser);
     previousErrorBox_ = core::UseDialogsForErrorBox();
     today_ = base::TDateTime{std::floor(core::GetServerDate().value)};
     Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) values ('200701', '01', "
@@ -432,7 +432,7 @@ TEST_F(ReconcilePosting, ASecondUserOpeningTheCashBookGetsTheScreenLockedWarning
   modal.On<TfrmBusCash>([&](TfrmBusCash& f) {
     ++opened;
     EXPECT_EQ(f.Caption(), "Account Reconciliation for : BANK (BANK account)");
-    EXPECT_EQ(Number("select SCREENLOCK_USERID from SCREENLOCK where SCREENLOCK_SCREEN = 'RECONBANK'"), kUser);
+    EXPECT_EQ(Number("select SCREENLOCK_USERID from SCREENLOCK where SCREENLOCK_SCREEN = 'RECONBANK'"), kReconcilingUser);
     f.SetModalResult(ui::mrCancel);
   });
   TfrmBusCash::StartReconciliation("BANK", "BANK account");
@@ -442,7 +442,7 @@ TEST_F(ReconcilePosting, ASecondUserOpeningTheCashBookGetsTheScreenLockedWarning
   // Another user holds the account's cash book.
   Exec("insert into SCREENLOCK (SCREENLOCK_ID, SCREENLOCK_SCREEN, SCREENLOCK_USERID, SCREENLOCK_STARTDATE) values "
        "(1, 'RECONBANK', ?, CURRENT_TIMESTAMP)",
-       {kUser + 1});
+       {kReconcilingUser + 1});
   {
     TScriptedDialogs dialogs;
     dialogs.Expect(TMsgDlgType::mtWarning, "Only one user at a time is allowed to use the Account Reconciliation",

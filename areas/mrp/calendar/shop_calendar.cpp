@@ -20,7 +20,7 @@ namespace {
 
 const char* const kDayColumns[7] = {"BSUN", "BMON", "BTUE", "BWED", "BTHU", "BFRI", "BSAT"};
 
-base::TDateTime DayOf(base::TDateTime d) { return base::TDateTime(std::floor(d.value)); }
+base::TDateTime FloorDay(base::TDateTime d) { return base::TDateTime(std::floor(d.value)); }
 bool NoDate(base::TDateTime d) { return d.value == 0; }
 
 base::Variant DateValue(base::TDateTime d) { return NoDate(d) ? base::Variant() : base::Variant(d); }
@@ -49,7 +49,7 @@ std::string QuotedVacationName(const std::string& descript) {
 }
 
 std::string DateRangeText(base::TDateTime first, base::TDateTime last) {
-  if (DayOf(first) == DayOf(last)) return base::DateToStr(first);
+  if (FloorDay(first) == FloorDay(last)) return base::DateToStr(first);
   return "(" + base::DateToStr(first) + " - " + base::DateToStr(last) + ")";
 }
 
@@ -332,11 +332,11 @@ bool TfrmShopCalEdit::ValidateCalendar() {
   for (size_t i = 0; i < Vacations.size(); ++i) {
     const TShopVacation& v = Vacations[i];
     std::string problem;
-    if (NoDate(DayOf(v.FROMDATE)))
+    if (NoDate(FloorDay(v.FROMDATE)))
       problem = "Vacation From Date is required";
-    else if (NoDate(DayOf(v.ENDDATE)))
+    else if (NoDate(FloorDay(v.ENDDATE)))
       problem = "Vacation End Date is required";
-    else if (DayOf(v.ENDDATE) < DayOf(v.FROMDATE))
+    else if (FloorDay(v.ENDDATE) < FloorDay(v.FROMDATE))
       problem = "A vacation From Date cannot be greater than an End Date";
     else if (base::Trim(v.DESCRIPT).empty())
       problem = "Vacation Description cannot be blank";
@@ -416,8 +416,8 @@ std::string TfrmShopCalEdit::WeekdayFlag(int dayOfWeek) const { return chkDay[da
 void TfrmShopCalEdit::SetWeekdayFlag(int dayOfWeek, bool works) { chkDay[dayOfWeek - 1]->SetChecked(works); }
 
 void TfrmShopCalEdit::SetCalendarRange(base::TDateTime fromDate, base::TDateTime endDate) {
-  CalFromDate = DayOf(fromDate);
-  CalEndDate = DayOf(endDate);
+  CalFromDate = FloorDay(fromDate);
+  CalEndDate = FloorDay(endDate);
   dataChanged();
 }
 
@@ -426,8 +426,8 @@ void TfrmShopCalEdit::AddVacation(const TAddVacation& vacation) {
   v.UNINO = core::TDBUtils::GetNextRefNo();
   v.CALENDARUNINO = CalendarUnino;
   v.DESCRIPT = vacation.DESCRIPT;
-  v.FROMDATE = DayOf(vacation.FROMDATE);
-  v.ENDDATE = DayOf(vacation.ENDDATE);
+  v.FROMDATE = FloorDay(vacation.FROMDATE);
+  v.ENDDATE = FloorDay(vacation.ENDDATE);
   Vacations.push_back(v);
   vacDataChanged();
 }
@@ -442,8 +442,8 @@ void TfrmShopCalEdit::DeleteVacation(double unino) {
 void TfrmShopCalEdit::SetVacationDates(double unino, base::TDateTime fromDate, base::TDateTime endDate) {
   for (TShopVacation& v : Vacations)
     if (v.UNINO == unino) {
-      v.FROMDATE = DayOf(fromDate);
-      v.ENDDATE = DayOf(endDate);
+      v.FROMDATE = FloorDay(fromDate);
+      v.ENDDATE = FloorDay(endDate);
     }
   vacDataChanged();
 }
@@ -453,16 +453,16 @@ void TfrmShopCalEdit::DivideVacation(double unino, base::TDateTime d1, base::TDa
   for (const TShopVacation& v : Vacations)
     if (v.UNINO == unino) {
       const base::TDateTime first = v.FROMDATE, last = v.ENDDATE;
-      AddVacation({secondDescription, DayOf(d2) + 1, last});
-      SetVacationDates(unino, first, DayOf(d1) - 1);
+      AddVacation({secondDescription, FloorDay(d2) + 1, last});
+      SetVacationDates(unino, first, FloorDay(d1) - 1);
       return;
     }
 }
 
 TVacation TfrmShopCalEdit::FindVacation(base::TDateTime date) const {
-  const base::TDateTime day = DayOf(date);
+  const base::TDateTime day = FloorDay(date);
   for (const TShopVacation& v : Vacations)
-    if (DayOf(v.FROMDATE) <= day && day <= DayOf(v.ENDDATE)) return {v.UNINO, v.DESCRIPT, v.FROMDATE, v.ENDDATE};
+    if (FloorDay(v.FROMDATE) <= day && day <= FloorDay(v.ENDDATE)) return {v.UNINO, v.DESCRIPT, v.FROMDATE, v.ENDDATE};
   return {};
 }
 

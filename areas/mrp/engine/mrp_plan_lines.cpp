@@ -43,7 +43,7 @@ void SetFieldDate(db::TField& field, base::TDateTime value) {
     field.SetAsDateTime(value);
 }
 
-double Round5(double value) { return std::round(value * 100000.0) / 100000.0; }
+double Round5Places(double value) { return std::round(value * 100000.0) / 100000.0; }
 
 // Empties the dataset and appends the cursor's rows by field name; a dataset without fields of its own takes
 // the cursor's.
@@ -151,7 +151,7 @@ void TMRPObj::UpdatePlanRecord(db::TDataSet& row) {
 
       q.ParamByName("ID").SetAsFloat(row.FieldByName("MRPPLAN_ID").AsFloat());
       q.ParamByName("CONVERT").SetAsInteger(row.FieldByName("MRPPLAN_CONVERT").AsInteger());
-      q.ParamByName("JOBDAYS").SetAsFloat(Round5(row.FieldByName("MRPPLAN_USERJOBDAYS").AsFloat()));
+      q.ParamByName("JOBDAYS").SetAsFloat(Round5Places(row.FieldByName("MRPPLAN_USERJOBDAYS").AsFloat()));
       q.ParamByName("LEADTIME").SetAsInteger(row.FieldByName("MRPPLAN_USERLEADTIME").AsInteger());
       db::TField& actQty = row.FieldByName("MRPPLAN_ACTQTY");
       actQty.SetAsFloat(decimals.RoundInvQuantity(actQty.AsFloat()));
@@ -188,7 +188,7 @@ void TMRPObj::UpdatePlanRecord(db::TDataSet& row) {
       // A job keeps its planned start; its job days move the finish.
       if (!row.FieldByName("MRPPLAN_USERJOBSTART").IsNull()) {
         db::TField& userJobDays = row.FieldByName("MRPPLAN_USERJOBDAYS");
-        userJobDays.SetAsFloat(Round5(userJobDays.AsFloat()));
+        userJobDays.SetAsFloat(Round5Places(userJobDays.AsFloat()));
         base::TDateTime start, finish;
         GetJobDates(item, row.FieldByName("MRPPLAN_LEADTIME").AsInteger(), userJobDays.AsFloat(),
                     row.FieldByName("MRPPLAN_JOBSTART").AsDateTime(), false, start, finish);

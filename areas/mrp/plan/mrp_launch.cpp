@@ -3,6 +3,7 @@
 #include "areas/mrp/engine/mrp_obj.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
@@ -14,8 +15,6 @@
 namespace mrp {
 
 namespace {
-
-constexpr ui::TColor kReadOnlyShade = 0xE9ECED;  // RGB (237, 236, 233)
 
 // A caption and its value label, side by side; the value label is returned, its caption through *caption.
 ui::TLabel* Pair(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, const std::string& text,
@@ -163,7 +162,7 @@ TfrmErrorList::TfrmErrorList(ui::TComponent* owner) : coreui::TVyxForm(owner), m
   memDetail->SetParent(pnlDetail);
   memDetail->SetBounds(8, 26, 600, 78);
   memDetail->SetReadOnly(true);
-  memDetail->SetColor(kReadOnlyShade);
+  memDetail->SetColor(core::TVyxUtils::ReadOnlyColor);
   memErrors.FieldDefs.Add("ITEMID", db::TFieldType::ftString, 60);
   memErrors.FieldDefs.Add("ERRORTEXT", db::TFieldType::ftMemo);
   memErrors.CreateDataSet();
@@ -174,7 +173,7 @@ TfrmErrorList::TfrmErrorList(ui::TComponent* owner) : coreui::TVyxForm(owner), m
   grdErrors->SetParent(this);
   grdErrors->SetAlign(ui::TAlign::alClient);
   grdErrors->ReadOnly = true;
-  grdErrors->SetColor(kReadOnlyShade);
+  grdErrors->SetColor(core::TVyxUtils::ReadOnlyColor);
   grdErrors->CreateColumn("ITEMID", "Item causing error", "colItemId");
   grdErrors->CreateColumn("ERRORTEXT", "Error details", "colErrorText");
   grdErrors->SetDataSource(&dsErrors);

@@ -14,6 +14,7 @@
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/setup_utils.h"
@@ -35,7 +36,6 @@ namespace mrp {
 namespace {
 
 constexpr const char* kLock = "MRP";
-constexpr ui::TColor kReadOnlyShade = 0xE9ECED;  // RGB (237, 236, 233)
 constexpr ui::TColor kNavy = 0x800000, kMaroon = 0x000080;
 
 std::string FirstPOType() {
@@ -887,7 +887,7 @@ void TfrmMRPMain::SetScreenEnabled(bool on) {
   const bool planned = on && DisplayMode() == 0;
   btnSelectAll->SetEnabled(planned);
   btnClearAll->SetEnabled(planned);
-  for (ui::TDBGrid* g : {gridCTO_, gridND_, gridPO_}) g->SetColor(on ? ui::clWindow : kReadOnlyShade);
+  for (ui::TDBGrid* g : {gridCTO_, gridND_, gridPO_}) g->SetColor(on ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);
 }
 
 void TfrmMRPMain::ShowProgress(int position, int minimum, const std::string& message, int maximum) {

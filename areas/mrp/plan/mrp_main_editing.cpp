@@ -14,6 +14,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
@@ -29,7 +30,6 @@ namespace mrp {
 
 namespace {
 
-constexpr ui::TColor kReadOnlyShade = 0xE9ECED;  // RGB (237, 236, 233)
 constexpr ui::TColor kYellow = 0x00FFFF, kGreen = 0x008000;
 constexpr const char* kNoRights = "This user does not have module security access to this function.";
 constexpr int kPriceButtonWidth = 16;
@@ -772,10 +772,10 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
   const ui::TColor selectedColor = info.Color;
   for (const char* f : kShadedFields)
-    if (field == f) info.Color = kReadOnlyShade;
-  if ((field == "MRPPLAN_SUPPLIER" || field == "MRPPLAN_MANUFACTURER") && kind != lkPO) info.Color = kReadOnlyShade;
-  if (field == "MRPPLAN_USERLEADTIME" && kind != lkPO) info.Color = kReadOnlyShade;
-  if (field == "MRPPLAN_USERJOBDAYS" && kind == lkPO) info.Color = kReadOnlyShade;
+    if (field == f) info.Color = core::TVyxUtils::ReadOnlyColor;
+  if ((field == "MRPPLAN_SUPPLIER" || field == "MRPPLAN_MANUFACTURER") && kind != lkPO) info.Color = core::TVyxUtils::ReadOnlyColor;
+  if (field == "MRPPLAN_USERLEADTIME" && kind != lkPO) info.Color = core::TVyxUtils::ReadOnlyColor;
+  if (field == "MRPPLAN_USERJOBDAYS" && kind == lkPO) info.Color = core::TVyxUtils::ReadOnlyColor;
   const double planQty = num("MRPPLAN_PLANQTY"), qty = num("MRPPLAN_ACTQTY");
 
   if (field == "MRPPLAN_ITEMID" && planned && planQty == 0) {
@@ -792,7 +792,7 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
       colour(cmp < 0 ? ui::clRed : ui::clBlue, false);
     }
     if (num("MRPPLAN_GROUPNO") != 0) {
-      info.Color = kReadOnlyShade;
+      info.Color = core::TVyxUtils::ReadOnlyColor;
       info.Text.clear();
     } else if (kind == lkNetDemand && num("HASSPLITS") == 1) {
       info.Color = kYellow;
@@ -805,14 +805,14 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
       info.FontStyle = ui::fsBold;
       colour(cmp < 0 ? ui::clBlue : ui::clRed, false);
     }
-    if (kind == lkCTO) info.Color = planQty > 0 ? ui::clWindow : kReadOnlyShade;
+    if (kind == lkCTO) info.Color = planQty > 0 ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
   } else if (field == "MRPPLAN_USERLEADTIME" && kind == lkPO) {
     const double user = num("MRPPLAN_USERLEADTIME"), item = num("MRPPLAN_LEADTIME");
     if (user != item) {
       info.FontStyle = ui::fsBold;
       colour(user < item ? ui::clBlue : ui::clRed, false);
     }
-    info.Color = planQty > 0 ? ui::clWindow : kReadOnlyShade;
+    info.Color = planQty > 0 ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
   } else if ((field == "MRPPLAN_USERJOBSTART" || field == "MRPPLAN_JOBSTART" || field == "MRPPLAN_USERJOBFINISH" ||
               field == "MRPPLAN_JOBFINISH") &&
              planQty == 0 && qty == 0 && num("MRPPLAN_GROUPNO") == 1) {
@@ -838,7 +838,7 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
   } else if (field == "MRPPLAN_SUPPPRICE" && kind == lkPO) {
     const bool overridden = num("MRPPLAN_SUPPPRICE_OVERRIDE") == 1;
     const double price = decimals.RoundUnitCost(overridden && planned ? num("MRPPLAN_SUPPPRICE") : num("SUPPPRICE_CALC"));
-    info.Color = overridden && planned ? ui::clWindow : kReadOnlyShade;
+    info.Color = overridden && planned ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
     const std::string symbol = base::Trim(text("CURSYMBOL")), currency = text("FCURRENCY");
     info.Text = core::FormatCostWithSymbol(symbol, price);
     if (currency != homeCurrency_) info.Text = currency + "  " + info.Text;
@@ -854,7 +854,7 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
   }
   if (kind == lkPO && (field == "MRPPLAN_SUPPLIER" || field == "MRPPLAN_MANUFACTURER" || field == "MRPPLAN_SUPPQTY" ||
                        field == "MRPPLAN_SUPPPRICE_OVERRIDE"))
-    info.Color = planned ? ui::clWindow : kReadOnlyShade;
+    info.Color = planned ? ui::clWindow : core::TVyxUtils::ReadOnlyColor;
   if (selected) info.Color = selectedColor;  // a selected cell keeps the selection's background
 }
 

@@ -14,7 +14,7 @@ using namespace mrp;
 namespace {
 
 // January 2030: the 7th is a Monday. The seeded DEFAULT calendar works Monday to Friday.
-base::TDateTime Jan(int day) { return base::EncodeDate(2030, 1, day); }
+base::TDateTime Jan2030(int day) { return base::EncodeDate(2030, 1, day); }
 
 class ShopCalendarTest : public core_tests::CodesTest {
  protected:
@@ -47,7 +47,7 @@ class ShopCalendarTest : public core_tests::CodesTest {
 };
 
 TEST_F(ShopCalendarTest, InvalidEntriesStopTheSaveWithTheirMessage) {
-  Vacation(1, "Summer", Jan(14), Jan(18));
+  Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   const struct {
     const char* name;
     std::function<void(TfrmShopCalEdit&)> edit;
@@ -55,7 +55,7 @@ TEST_F(ShopCalendarTest, InvalidEntriesStopTheSaveWithTheirMessage) {
   } cases[] = {
       {"no weekday", [](TfrmShopCalEdit& e) { for (auto* c : e.chkDay) c->SetChecked(false); },
        "Please select at least one Weekly Pattern day."},
-      {"end before from", [](TfrmShopCalEdit& e) { e.Vacations[0].ENDDATE = Jan(13); e.vacDataChanged(); },
+      {"end before from", [](TfrmShopCalEdit& e) { e.Vacations[0].ENDDATE = Jan2030(13); e.vacDataChanged(); },
        "A vacation From Date cannot be greater than an End Date"},
       {"no from date", [](TfrmShopCalEdit& e) { e.Vacations[0].FROMDATE = base::TDateTime(0.5); e.vacDataChanged(); },
        "Vacation From Date is required"},
@@ -83,10 +83,10 @@ TEST_F(ShopCalendarTest, AFromDateAloneFillsTheEndDate) {
   e->btnAddVacationClick();
   ASSERT_EQ(e->CurrentVacation, 0);
   EXPECT_GT(e->Vacations[0].UNINO, 0);
-  e->qryVacationsFROMDATEChange(Jan(21));
-  EXPECT_EQ(e->Vacations[0].ENDDATE, Jan(21));
-  e->qryVacationsFROMDATEChange(Jan(20));  // an End Date already there stays
-  EXPECT_EQ(e->Vacations[0].ENDDATE, Jan(21));
+  e->qryVacationsFROMDATEChange(Jan2030(21));
+  EXPECT_EQ(e->Vacations[0].ENDDATE, Jan2030(21));
+  e->qryVacationsFROMDATEChange(Jan2030(20));  // an End Date already there stays
+  EXPECT_EQ(e->Vacations[0].ENDDATE, Jan2030(21));
   e->Vacations[0].DESCRIPT = "Stocktake";
   e->btnUpdateClick();
   EXPECT_EQ(Vacations(), "Stocktake 2030-01-20-2030-01-21;");
@@ -95,7 +95,7 @@ TEST_F(ShopCalendarTest, AFromDateAloneFillsTheEndDate) {
 }
 
 TEST_F(ShopCalendarTest, SaveDeletesOnlyTheListedVacationsTheGridLost) {
-  Vacation(1, "Summer", Jan(14), Jan(18));
+  Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   // Began yesterday, ends next week: hidden until past vacations are shown.
   Exec("INSERT INTO VACATIONS (UNINO, CALENDARUNINO, DESCRIPT, FROMDATE, ENDDATE) "
        "VALUES (2, ?, 'Running', CURRENT_DATE - 1, CURRENT_DATE + 7)", {CalendarNo()});
@@ -117,16 +117,16 @@ TEST_F(ShopCalendarTest, SaveDeletesOnlyTheListedVacationsTheGridLost) {
 TEST_F(ShopCalendarTest, TheDatabaseKeepsTheDayTableAndTheRatio) {
   EXPECT_DOUBLE_EQ(Number("SELECT CALENDARS_CALSHOP_RATIO FROM CALENDARS"), 1.4);
   TfrmShopCalEdit* e = Editor();
-  e->SetCalendarRange(Jan(7), Jan(7) + 27);  // four whole weeks
+  e->SetCalendarRange(Jan2030(7), Jan2030(7) + 27);  // four whole weeks
   e->btnUpdateClick();
   EXPECT_DOUBLE_EQ(Number("SELECT CALENDARS_CALSHOP_RATIO FROM CALENDARS"), 1.4);
   EXPECT_EQ(Number("SELECT COUNT(*) FROM CALENDARDEL"), 28);
   EXPECT_EQ(Number("SELECT COUNT(*) FROM CALENDARDEL WHERE WORKDAY = 'T'"), 20);
 
-  e->AddVacation({"Inventory", Jan(15), Jan(16)});
+  e->AddVacation({"Inventory", Jan2030(15), Jan2030(16)});
   e->btnUpdateClick();
   EXPECT_EQ(Text("SELECT LIST(WORKDAY, '') FROM (SELECT WORKDAY FROM CALENDARDEL WHERE CALEDATE BETWEEN :P1 AND :P2 "
-                 "ORDER BY CALEDATE)", {Jan(14), Jan(17)}),
+                 "ORDER BY CALEDATE)", {Jan2030(14), Jan2030(17)}),
             "TFFT");
   EXPECT_DOUBLE_EQ(Number("SELECT CALENDARS_CALSHOP_RATIO FROM CALENDARS"), 28.0 / 18);
 
@@ -141,15 +141,15 @@ TEST_F(ShopCalendarTest, TheDatabaseKeepsTheDayTableAndTheRatio) {
 }
 
 TEST_F(ShopCalendarTest, AFailedSaveWritesNothingAndSaysSo) {
-  Vacation(1, "Summer", Jan(14), Jan(18));
+  Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   Exec("CREATE EXCEPTION E_NO_VACATION 'vacation refused'");
   Exec("CREATE TRIGGER VACATIONS_REFUSE FOR VACATIONS ACTIVE BEFORE INSERT POSITION 5 AS BEGIN "
        "IF (NEW.DESCRIPT = 'Refused') THEN EXCEPTION E_NO_VACATION; END");
   TfrmShopCalEdit* e = Editor();
   e->SetWeekdayFlag(7, true);
-  e->Vacations[0].ENDDATE = Jan(20);
+  e->Vacations[0].ENDDATE = Jan2030(20);
   e->vacDataChanged();
-  e->AddVacation({"Refused", Jan(24), Jan(24)});
+  e->AddVacation({"Refused", Jan2030(24), Jan2030(24)});
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "vacation refused", ui::mrOk);
   e->btnUpdateClick();
@@ -161,16 +161,16 @@ TEST_F(ShopCalendarTest, AFailedSaveWritesNothingAndSaysSo) {
 }
 
 TEST_F(ShopCalendarTest, PreviewCommandsChangeOnlyTheUnsavedData) {
-  Vacation(1, "Christmas and the new year", Jan(14), Jan(25));
+  Vacation(1, "Christmas and the new year", Jan2030(14), Jan2030(25));
   TfrmShopCalEdit* e = Editor();
   const double id = e->Vacations[0].UNINO;
-  e->DivideVacation(id, Jan(18), Jan(21), "Second half");
+  e->DivideVacation(id, Jan2030(18), Jan2030(21), "Second half");
   ASSERT_EQ(e->Vacations.size(), 2u);
-  EXPECT_EQ(e->FindVacation(Jan(17)).ENDDATE, Jan(17));
-  EXPECT_EQ(e->FindVacation(Jan(17) + 0.5).UNINO, id);
-  EXPECT_EQ(e->FindVacation(Jan(19)).UNINO, 0.0);
-  EXPECT_EQ(e->FindVacation(Jan(22)).DESCRIPT, "Second half");
-  EXPECT_EQ(e->FindVacation(Jan(25)).FROMDATE, Jan(22));
+  EXPECT_EQ(e->FindVacation(Jan2030(17)).ENDDATE, Jan2030(17));
+  EXPECT_EQ(e->FindVacation(Jan2030(17) + 0.5).UNINO, id);
+  EXPECT_EQ(e->FindVacation(Jan2030(19)).UNINO, 0.0);
+  EXPECT_EQ(e->FindVacation(Jan2030(22)).DESCRIPT, "Second half");
+  EXPECT_EQ(e->FindVacation(Jan2030(25)).FROMDATE, Jan2030(22));
   EXPECT_EQ(e->WeekdayFlag(1), "F");
   e->SetWeekdayFlag(1, true);
   EXPECT_EQ(e->WeekdayFlag(1), "T");
@@ -181,8 +181,8 @@ TEST_F(ShopCalendarTest, PreviewCommandsChangeOnlyTheUnsavedData) {
   EXPECT_EQ(Week(), "TTTTTTF");
   EXPECT_EQ(QuotedVacationName("Christmas and the new year"), "'Christmas and the new year'");
   EXPECT_EQ(QuotedVacationName("Christmas and the new year holidays"), "'Christmas and the new year ...'");
-  EXPECT_EQ(DateRangeText(Jan(3), Jan(3)), "2030-01-03");
-  EXPECT_EQ(DateRangeText(Jan(3), Jan(5)), "(2030-01-03 - 2030-01-05)");
+  EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(3)), "2030-01-03");
+  EXPECT_EQ(DateRangeText(Jan2030(3), Jan2030(5)), "(2030-01-03 - 2030-01-05)");
 }
 
 TEST_F(ShopCalendarTest, ClosingWithChangesAsksToSaveThem) {
@@ -233,34 +233,34 @@ std::string GridRows(TfrmShopCalEdit& e) {
 }  // namespace
 
 TEST_F(ShopCalendarTest, TheGridShowsAndEditsTheUnsavedVacations) {
-  Vacation(1, "Summer", Jan(14), Jan(18));
+  Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   TfrmShopCalEdit* e = Editor();
   ui::TDBGrid& g = *e->grdVacations;
-  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan(14)) + " " + base::DateToStr(Jan(18)) + ";");
+  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan2030(14)) + " " + base::DateToStr(Jan2030(18)) + ";");
   e->btnAddVacationClick();
   ASSERT_EQ(g.DataRowCount(), 2);
   EXPECT_EQ(g.FocusedDataRow(), 1);
   // Typing a From Date alone fills the End Date.
   g.SetFocusedColumn(g.ColumnByFieldName("FROMDATE"));
-  g.UserEditCell(base::DateToStr(Jan(21)));
-  EXPECT_EQ(g.DataSet()->FieldByName("ENDDATE").AsDateTime(), Jan(21));
+  g.UserEditCell(base::DateToStr(Jan2030(21)));
+  EXPECT_EQ(g.DataSet()->FieldByName("ENDDATE").AsDateTime(), Jan2030(21));
   g.SetFocusedColumn(g.ColumnByFieldName("DESCRIPT"));
   g.UserEditCell("Stocktake");
   EXPECT_TRUE(e->btnUpdate->Enabled());
   // The grid's row is posted before the checks of Save.
   e->btnUpdateClick();
   EXPECT_EQ(Vacations(), "Summer 2030-01-14-2030-01-18;Stocktake 2030-01-21-2030-01-21;");
-  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan(14)) + " " + base::DateToStr(Jan(18)) + ";Stocktake " +
-                              base::DateToStr(Jan(21)) + " " + base::DateToStr(Jan(21)) + ";");
+  EXPECT_EQ(GridRows(*e), "Summer " + base::DateToStr(Jan2030(14)) + " " + base::DateToStr(Jan2030(18)) + ";Stocktake " +
+                              base::DateToStr(Jan2030(21)) + " " + base::DateToStr(Jan2030(21)) + ";");
 }
 
 TEST_F(ShopCalendarTest, AnEndDateTypedBeforeItsFromDateBlocksTheSave) {
-  Vacation(1, "Summer", Jan(14), Jan(18));
+  Vacation(1, "Summer", Jan2030(14), Jan2030(18));
   TfrmShopCalEdit* e = Editor();
   ui::TDBGrid& g = *e->grdVacations;
   g.SetFocusedRow(0);
   g.SetFocusedColumn(g.ColumnByFieldName("ENDDATE"));
-  g.UserEditCell(base::DateToStr(Jan(10)));
+  g.UserEditCell(base::DateToStr(Jan2030(10)));
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError,
                  "Sorry, there is an error with Vacation Dates\nA vacation From Date cannot be greater than an End Date",
@@ -271,8 +271,8 @@ TEST_F(ShopCalendarTest, AnEndDateTypedBeforeItsFromDateBlocksTheSave) {
 }
 
 TEST_F(ShopCalendarTest, AVacationDeletedInTheGridGoesOnSaveAndAHiddenOneStays) {
-  Vacation(101, "Summer", Jan(14), Jan(18));
-  Vacation(103, "Winter", Jan(28), Jan(30));
+  Vacation(101, "Summer", Jan2030(14), Jan2030(18));
+  Vacation(103, "Winter", Jan2030(28), Jan2030(30));
   Exec("INSERT INTO VACATIONS (UNINO, CALENDARUNINO, DESCRIPT, FROMDATE, ENDDATE) "
        "VALUES (102, ?, 'Running', CURRENT_DATE - 1, CURRENT_DATE + 7)", {CalendarNo()});
   TfrmShopCalEdit* e = Editor();
@@ -285,7 +285,7 @@ TEST_F(ShopCalendarTest, AVacationDeletedInTheGridGoesOnSaveAndAHiddenOneStays) 
   EXPECT_EQ(e->Vacations[0].DESCRIPT, "Winter");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM VACATIONS"), 3);
   // A preview command shows in the grid at once.
-  e->AddVacation({"Spring", Jan(21), Jan(22)});
+  e->AddVacation({"Spring", Jan2030(21), Jan2030(22)});
   EXPECT_EQ(g.DataRowCount(), 2);
   e->btnUpdateClick();
   EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM VACATIONS ORDER BY DESCRIPT)"),

@@ -12,9 +12,9 @@ using namespace mrp;
 
 namespace {
 
-class TRecordingDevice : public rpt::TppDevice {
+class TCalendarPrintDevice : public rpt::TppDevice {
  public:
-  explicit TRecordingDevice(std::vector<std::vector<rpt::TppPage>>& jobs) : jobs_(jobs) {}
+  explicit TCalendarPrintDevice(std::vector<std::vector<rpt::TppPage>>& jobs) : jobs_(jobs) {}
   std::string DeviceName() const override { return "Recording"; }
   void StartJob(const rpt::TppJobInfo& job) override {
     TppDevice::StartJob(job);
@@ -91,7 +91,7 @@ TEST_F(VyxCalendarFormTest, PrintShowsTheYearsMonthsFromTheShownOne) {
     EXPECT_EQ(preview.PageCount(), 12);
     EXPECT_EQ(preview.CurrentPage(), 4);
     EXPECT_EQ(preview.PrintRange, TPrintRange::prPageNums);
-    preview.DeviceFactory = [&jobs] { return std::make_unique<TRecordingDevice>(jobs); };
+    preview.DeviceFactory = [&jobs] { return std::make_unique<TCalendarPrintDevice>(jobs); };
     preview.PrintPages(3, 5, 2);
     preview.btnClose->Click();
   });

@@ -47,10 +47,8 @@ bool IsShippingDescriptor(const std::string& reference) {
 
 void ShowInfo(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
 void ShowWarning(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
 
 std::string GeneralNumber(double v) { return base::FloatToStr(v); }
-
 
 }  // namespace
 
@@ -387,7 +385,6 @@ void RecordZeroPayment(double expenseNo) {
   h->Close();
 }
 
-
 }  // namespace
 
 void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expenseNo) {
@@ -530,7 +527,7 @@ bool TPOInvoiceEntry::Update() {
     const std::string reason = GlDateReason(h.GLPOSTDATE);
     if (!reason.empty()) throw core::EVyxError("The GL Post Date is not valid: " + reason);
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     return false;
   }
   const std::string mismatch = HeaderMismatchText();
@@ -557,7 +554,7 @@ bool TPOInvoiceEntry::Update() {
     if (base::DateOf(h.GLPOSTDATE) < base::DateOf(h.INVDATE))
       throw core::EVyxError("Invoice Date cannot be later than the GL Post Date");
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     return false;
   }
   const std::vector<TPOInvLine> before = Lines;
@@ -592,7 +589,7 @@ bool TPOInvoiceEntry::Reverse(double uno) {
     const base::TDateTime date = posted.AsDateTime();
     const std::string reason = GlDateReason(date);
     if (!reason.empty()) {
-      ShowError("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " +
+      ui::ErrorBox("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " +
                 reason + "\r\rThis invoice cannot be reversed.");
       return false;
     }

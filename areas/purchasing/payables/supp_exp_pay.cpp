@@ -52,8 +52,6 @@ struct TGuard {
 
 double R2(double v) { return core::MathUtils().Round2(v); }
 
-void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
-
 bool InUse() {
   if (!coreui::TVyxForm::FindInstance<TfrmSuppExpPay>()) return false;
   ui::MessageDlg("Payment processing is in use.  Please try again later.", ui::TMsgDlgType::mtWarning, ui::mbOK);
@@ -537,12 +535,12 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
     return false;
   }
   if (base::Trim(PaymentDate->Text()).empty() || PayDate().value == 0) {
-    ShowError("The Payment Date is required.");
+    ui::ErrorBox("The Payment Date is required.");
     coreui::SetFocusIfPossible(PaymentDate);
     return false;
   }
   if (const int code = core::IsGlTrxnDateValid(false, PayDate()); code != 0) {
-    ShowError("The Payment Date is not valid: " + core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)));
+    ui::ErrorBox("The Payment Date is not valid: " + core::GlTrxnDateReasonTexts.at(static_cast<size_t>(code)));
     coreui::SetFocusIfPossible(PaymentDate);
     return false;
   }
@@ -575,17 +573,17 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
   const std::string kind = core::TCustUtils::GetBankAcctType(bankCode);
   const std::string method = TSuppUtils::GetPayMethodFromSuppPayType(base::Trim(payType));
   if (kind != "C" && kind != "B") {
-    ShowError("Only Bank Accounts and Credit Card Accounts may be selected here.");
+    ui::ErrorBox("Only Bank Accounts and Credit Card Accounts may be selected here.");
     coreui::SetFocusIfPossible(CashAccount);
     return false;
   }
   if (kind == "C" && method != "CCARD") {
-    ShowError("Only credit card payment types can be used with a Credit Card Account.");
+    ui::ErrorBox("Only credit card payment types can be used with a Credit Card Account.");
     coreui::SetFocusIfPossible(PaymentType);
     return false;
   }
   if (kind == "B" && method == "CCARD") {
-    ShowError("Credit card payment types can only be used with a Credit Card Account.");
+    ui::ErrorBox("Credit card payment types can only be used with a Credit Card Account.");
     coreui::SetFocusIfPossible(PaymentType);
     return false;
   }

@@ -17,10 +17,8 @@ namespace purchasing {
 
 namespace {
 
-double R2(double v) { return core::MathUtils().Round2(v); }
-bool Zero2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
-void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
-
+double Round2Places(double v) { return core::MathUtils().Round2(v); }
+bool IsZeroAt2(double v) { return core::CompareAtDecimals(v, 0, 2) == 0; }
 
 // Rules that set each other's values run once per change.
 struct TReentry {
@@ -32,7 +30,6 @@ struct TReentry {
   bool& flag_;
   bool entered_;
 };
-
 
 base::Variant DateOrNull(base::TDateTime d) { return d.value == 0 ? base::Variant() : base::Variant(d); }
 
@@ -215,7 +212,7 @@ bool TSuppExpenseEntry::SetGLPostDate(base::TDateTime date) {
   if (!BegBal) {
     const std::string reason = GlDateReason(date);
     if (!reason.empty()) {
-      ShowError("The GL Post Date is not valid: " + reason);
+      ui::ErrorBox("The GL Post Date is not valid: " + reason);
       Header.GLPOSTDATE = base::Date();
       return false;
     }
@@ -224,19 +221,19 @@ bool TSuppExpenseEntry::SetGLPostDate(base::TDateTime date) {
   return true;
 }
 
-void TSuppExpenseEntry::Recalc() { Header.UNMATCHAMT = R2(Header.TOTAL - Header.APPROAMT - Header.PAYHOLDAMT); }
+void TSuppExpenseEntry::Recalc() { Header.UNMATCHAMT = Round2Places(Header.TOTAL - Header.APPROAMT - Header.PAYHOLDAMT); }
 
 void TSuppExpenseEntry::RecalcUntaxed() {
   double taxes = 0;
   for (const TSuppExpLine& l : Lines) taxes += l.TAX;
-  Header.UNTAXAMT = R2(Header.TAX - taxes);
+  Header.UNTAXAMT = Round2Places(Header.TAX - taxes);
 }
 
 void TSuppExpenseEntry::SetNett(double nett) {
   TReentry r(guard_);
   Header.NETT = nett;
-  Header.TAX = R2(nett * TaxRate() / 100);
-  Header.TOTAL = R2(Header.NETT + Header.TAX);
+  Header.TAX = Round2Places(nett * TaxRate() / 100);
+  Header.TOTAL = Round2Places(Header.NETT + Header.TAX);
   RecalcUntaxed();
   Recalc();
 }
@@ -244,7 +241,7 @@ void TSuppExpenseEntry::SetNett(double nett) {
 void TSuppExpenseEntry::SetTax(double tax) {
   TReentry r(guard_);
   Header.TAX = tax;
-  Header.TOTAL = R2(Header.NETT + Header.TAX);
+  Header.TOTAL = Round2Places(Header.NETT + Header.TAX);
   RecalcUntaxed();
   Recalc();
 }
@@ -252,7 +249,7 @@ void TSuppExpenseEntry::SetTax(double tax) {
 void TSuppExpenseEntry::SetTotal(double total) {
   TReentry r(guard_);
   Header.TOTAL = total;
-  Header.NETT = R2(Header.TOTAL - Header.TAX);
+  Header.NETT = Round2Places(Header.TOTAL - Header.TAX);
   Recalc();
 }
 
@@ -265,7 +262,7 @@ void TSuppExpenseEntry::SetTaxCode(const std::string& code, bool fromSupplier) {
 bool TSuppExpenseEntry::CanUpdate() const {
   if (Mode == 1) return true;
   if (Mode != 2) return false;
-  return Zero2(Header.UNMATCHAMT) && Zero2(Header.UNTAXAMT) && !Zero2(Header.TOTAL);
+  return IsZeroAt2(Header.UNMATCHAMT) && IsZeroAt2(Header.UNTAXAMT) && !IsZeroAt2(Header.TOTAL);
 }
 
 // ---- Lines
@@ -275,7 +272,7 @@ bool TSuppExpenseEntry::NewLine() {
     try {
       PostLine();
     } catch (const std::exception& e) {
-      ShowError(e.what());
+      ui::ErrorBox(e.what());
       return false;
     }
   }
@@ -299,7 +296,7 @@ bool TSuppExpenseEntry::NewLine() {
                                                  {{"A", Lines.back().FULL_ACCOUNT}});
     SetLineNett(Header.NETT);
   } else {
-    SetLineNett(R2(Header.UNMATCHAMT - Header.UNTAXAMT));
+    SetLineNett(Round2Places(Header.UNMATCHAMT - Header.UNTAXAMT));
   }
   return true;
 }
@@ -328,7 +325,7 @@ void TSuppExpenseEntry::SetLineAccount(const std::string& account) {
 void TSuppExpenseEntry::BookLineTotal() {
   TSuppExpLine& l = Lines.at(static_cast<size_t>(EditLine));
   double& bucket = l.APPRO == "F" ? Header.PAYHOLDAMT : Header.APPROAMT;
-  bucket = R2(bucket + l.TOTAL - bookedTotal_);
+  bucket = Round2Places(bucket + l.TOTAL - bookedTotal_);
   bookedTotal_ = l.TOTAL;
   Recalc();
 }
@@ -337,8 +334,8 @@ void TSuppExpenseEntry::SetLineNett(double nett) {
   TReentry r(guard_);
   TSuppExpLine& l = Lines.at(static_cast<size_t>(EditLine));
   l.NETT = nett;
-  l.TAX = R2(nett * TaxRate() / 100);
-  l.TOTAL = R2(l.NETT + l.TAX);
+  l.TAX = Round2Places(nett * TaxRate() / 100);
+  l.TOTAL = Round2Places(l.NETT + l.TAX);
   BookLineTotal();
 }
 
@@ -346,7 +343,7 @@ void TSuppExpenseEntry::SetLineTax(double tax) {
   TReentry r(guard_);
   TSuppExpLine& l = Lines.at(static_cast<size_t>(EditLine));
   l.TAX = tax;
-  l.TOTAL = R2(l.NETT + l.TAX);
+  l.TOTAL = Round2Places(l.NETT + l.TAX);
   BookLineTotal();
 }
 
@@ -356,7 +353,7 @@ void TSuppExpenseEntry::SetLineTotal(double total) {
   const double rate = TaxRate();
   l.TOTAL = total;
   l.NETT = std::round(total / (1 + rate / 100) * 10000) / 10000;
-  l.TAX = R2(l.NETT * rate / 100);
+  l.TAX = Round2Places(l.NETT * rate / 100);
   BookLineTotal();
 }
 
@@ -364,12 +361,12 @@ void TSuppExpenseEntry::SetLinePayHold(int line, bool hold) {
   TSuppExpLine& l = Lines.at(static_cast<size_t>(line));
   if ((l.APPRO == "F") == hold) return;
   if (hold) {
-    Header.APPROAMT = R2(Header.APPROAMT - l.TOTAL);
-    Header.PAYHOLDAMT = R2(Header.PAYHOLDAMT + l.TOTAL);
+    Header.APPROAMT = Round2Places(Header.APPROAMT - l.TOTAL);
+    Header.PAYHOLDAMT = Round2Places(Header.PAYHOLDAMT + l.TOTAL);
     l.APPRO = "F";
   } else {
-    Header.APPROAMT = R2(Header.APPROAMT + l.TOTAL);
-    Header.PAYHOLDAMT = R2(Header.PAYHOLDAMT - l.TOTAL);
+    Header.APPROAMT = Round2Places(Header.APPROAMT + l.TOTAL);
+    Header.PAYHOLDAMT = Round2Places(Header.PAYHOLDAMT - l.TOTAL);
     l.APPRO = "T";
   }
   Recalc();
@@ -388,7 +385,7 @@ void TSuppExpenseEntry::PostLine() {
           "cannot be used in a supplier invoice.\r\rAll inter-banking account transactions are now handled by the "
           "Credit Card Payment, Bank Account Transfer, and Merchant Account Transfer screens.");
   }
-  Header.UNTAXAMT = R2(Header.UNTAXAMT + lineAtStart_.TAX - l.TAX);
+  Header.UNTAXAMT = Round2Places(Header.UNTAXAMT + lineAtStart_.TAX - l.TAX);
   EditLine = -1;
 }
 
@@ -396,13 +393,13 @@ void TSuppExpenseEntry::CancelLine() {
   if (EditLine < 0) return;
   TSuppExpLine& l = Lines.at(static_cast<size_t>(EditLine));
   double& now = l.APPRO == "F" ? Header.PAYHOLDAMT : Header.APPROAMT;
-  now = R2(now - l.TOTAL);
+  now = Round2Places(now - l.TOTAL);
   if (lineIsNew_) {
     Lines.erase(Lines.begin() + EditLine);
   } else {
     l = lineAtStart_;
     double& back = l.APPRO == "F" ? Header.PAYHOLDAMT : Header.APPROAMT;
-    back = R2(back + l.TOTAL);
+    back = Round2Places(back + l.TOTAL);
   }
   EditLine = -1;
   Recalc();
@@ -410,9 +407,9 @@ void TSuppExpenseEntry::CancelLine() {
 
 void TSuppExpenseEntry::DeleteLine(int line) {
   const TSuppExpLine l = Lines.at(static_cast<size_t>(line));
-  Header.UNTAXAMT = R2(Header.UNTAXAMT + l.TAX);
+  Header.UNTAXAMT = Round2Places(Header.UNTAXAMT + l.TAX);
   double& bucket = l.APPRO == "F" ? Header.PAYHOLDAMT : Header.APPROAMT;
-  bucket = R2(bucket - l.TOTAL);
+  bucket = Round2Places(bucket - l.TOTAL);
   Lines.erase(Lines.begin() + line);
   Recalc();
 }
@@ -421,7 +418,7 @@ void TSuppExpenseEntry::DeleteLine(int line) {
 
 double TSuppExpenseEntry::NextTaxRatio(double tax, double total, double amountPaid, double storedRatio) {
   const double unpaid = total - amountPaid;
-  if (Zero2(unpaid)) return 0;
+  if (IsZeroAt2(unpaid)) return 0;
   return (tax - storedRatio * amountPaid) / unpaid;
 }
 
@@ -440,10 +437,10 @@ void TSuppExpenseEntry::Validate() {
   if (base::DateOf(h.GLPOSTDATE).value < base::DateOf(h.ORDDATE).value)
     throw core::EVyxError("Invoice Date cannot be later than the GL Post Date");
   if (h.DUEDATE.value == 0) h.DUEDATE = base::Date();
-  if (Mode == 2 && Zero2(h.TOTAL)) throw core::EVyxError("Invoice Total cannot be zero.");
-  if (!Zero2(h.TOTAL)) {
-    if (!Zero2(h.UNMATCHAMT)) throw core::EVyxError("Total Amount is not matched.");
-    if (!Zero2(h.UNTAXAMT)) throw core::EVyxError("Tax Amount is not matched.");
+  if (Mode == 2 && IsZeroAt2(h.TOTAL)) throw core::EVyxError("Invoice Total cannot be zero.");
+  if (!IsZeroAt2(h.TOTAL)) {
+    if (!IsZeroAt2(h.UNMATCHAMT)) throw core::EVyxError("Total Amount is not matched.");
+    if (!IsZeroAt2(h.UNTAXAMT)) throw core::EVyxError("Tax Amount is not matched.");
   }
   h.TAXRATIO = NextTaxRatio(h.TAX, h.TOTAL, h.AMOUNTPAID, h.TAXRATIO);
 }
@@ -497,7 +494,7 @@ bool TSuppExpenseEntry::Save() {
     if (EditLine >= 0) PostLine();
     Validate();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     return false;
   }
   // The header and its lines together: an invoice without its lines would be offered for payment.
@@ -513,7 +510,7 @@ bool TSuppExpenseEntry::CanReverse(double expenseNo) {
   const double po = q->Fields(0).IsNull() ? 0 : q->Fields(0).AsFloat();
   const double paid = q->Fields(1).IsNull() ? 0 : q->Fields(1).AsFloat();
   q->Close();
-  return po == 0 && Zero2(paid) && !TSuppInvUtils::HasPostedPayments(expenseNo);
+  return po == 0 && IsZeroAt2(paid) && !TSuppInvUtils::HasPostedPayments(expenseNo);
 }
 
 bool TSuppExpenseEntry::Reverse(double expenseNo, bool begBalScreen) {
@@ -525,7 +522,7 @@ bool TSuppExpenseEntry::Reverse(double expenseNo, bool begBalScreen) {
       const base::TDateTime date = posted.AsDateTime();
       const std::string reason = GlDateReason(date);
       if (!reason.empty()) {
-        ShowError("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " + reason +
+        ui::ErrorBox("The GL Posting Date of this invoice (" + base::DateToStr(date) + ") is not valid: " + reason +
                   "\r\rThis invoice cannot be reversed.");
         return false;
       }

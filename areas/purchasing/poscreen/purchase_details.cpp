@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char* kReceiptsExist = "Sorry - Receipts exist, no modification is allowed";
 
-void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtInformation, ui::mbOK); }
-
 std::string LineText(double n) { return std::to_string(static_cast<long long>(std::llround(n))); }
 
 bool LineNumberTaken(const std::string& po, double line, double lineId) {
@@ -160,7 +158,7 @@ void TfrmPurchase::EnterDetailsPage() {
     ItemDescLookup->BindGridColumn(detailGrid->ColumnByFieldName("REFERENCE"), "TYPES");
     ItemDescLookup->OnSuppress = [this](coreui::TPopDrpItmDsc&, bool& suppress) {
       if (!LineHasReceipts()) return;
-      Inform(kReceiptsExist);
+      ui::InformationBox(kReceiptsExist);
       suppress = true;
     };
   }
@@ -191,14 +189,14 @@ void TfrmPurchase::detailGridKeyPress(char32_t& key) {
     key = 0;
   } else if (column->FieldName() == "REFERENCE" && key != 27 && LineHasReceipts()) {
     key = 0;
-    Inform(kReceiptsExist);
+    ui::InformationBox(kReceiptsExist);
   }
 }
 
 void TfrmPurchase::PickLineReference() {
   if (!OnReferenceColumn() || !ItemDescLookup) return;
   if (LineHasReceipts()) {
-    Inform(kReceiptsExist);
+    ui::InformationBox(kReceiptsExist);
     return;
   }
   ItemDescLookup->ColumnButtonClick(*detailGrid->FocusedColumn(), ItemDescLookup->DropButton);
@@ -247,7 +245,7 @@ void TfrmPurchase::BindLineFields() {
   db::TDataSet& d = *qryLines;
   d.FieldByName("TYPES").OnValidate = [this](db::TField&) {
     if (LineHasReceipts()) {
-      Inform("Receipts exist");
+      ui::InformationBox("Receipts exist");
       base::Abort();
     }
   };
@@ -344,7 +342,7 @@ bool TfrmPurchase::ConfirmCharacteristicQuantities() {
 void TfrmPurchase::ReferenceChanged() {
   db::TDataSet& line = *qryLines;
   if (LineHasReceipts()) {
-    Inform(kReceiptsExist);
+    ui::InformationBox(kReceiptsExist);
     base::Abort();
   }
   const std::string entered = line.FieldByName("REFERENCE").AsString();
@@ -541,7 +539,7 @@ void TfrmPurchase::DeleteLine() {
   if (line.State() != db::TDataSetState::dsInsert &&
       core::RoutineHasRow("SELECT FIRST 1 UNUM FROM PORECS WHERE UNIQU_ = :u AND PONUM = :p",
                           {{"u", id}, {"p", line.FieldByName("PONUM").AsString()}})) {
-    Inform(std::string("Sorry - You can") + "`" + "t delete this line because there have been receipts");
+    ui::InformationBox(std::string("Sorry - You can") + "`" + "t delete this line because there have been receipts");
     return;
   }
   if (ui::MessageDlg("Are you sure you wish to Delete this Purchase Order Line?", ui::TMsgDlgType::mtWarning,

@@ -21,7 +21,7 @@ namespace purchasing {
 namespace {
 
 double UnitCost(double v) { return core::GetDecimalSettings().RoundUnitCost(v); }
-double Round2(double v) { return core::RoundTo2Decimals(v); }
+double RoundTo2(double v) { return core::RoundTo2Decimals(v); }
 double OneIfZero(double v) { return v == 0 ? 1 : v; }
 
 // Sets a flag for the length of a scope, also when the scope is left by an exception.
@@ -46,7 +46,7 @@ void TfrmPurchase::BindPricingFields(db::TDataSet& d) {
   };
   d.FieldByName("PRICE").OnChange = [this, oneIfZero](db::TField& f) {
     db::TDataSet& line = *f.DataSet();
-    line.FieldByName("EXTPRICE").SetAsFloat(Round2(line.FieldByName("QTY").AsFloat() * f.AsFloat()));
+    line.FieldByName("EXTPRICE").SetAsFloat(RoundTo2(line.FieldByName("QTY").AsFloat() * f.AsFloat()));
     ApplyLineTaxAmounts(-1);
     if (priceFromFx_) return;
     const double multiplier = oneIfZero(line, "MULTIPLIER");
@@ -56,7 +56,7 @@ void TfrmPurchase::BindPricingFields(db::TDataSet& d) {
   };
   d.FieldByName("FXPRICE").OnChange = [this, oneIfZero](db::TField& f) {
     db::TDataSet& line = *f.DataSet();
-    line.FieldByName("FXEXTPRICE").SetAsFloat(Round2(line.FieldByName("SUPPQTY").AsFloat() * f.AsFloat()));
+    line.FieldByName("FXEXTPRICE").SetAsFloat(RoundTo2(line.FieldByName("SUPPQTY").AsFloat() * f.AsFloat()));
     ApplyLineTaxAmounts(-1);
     if (fxFromPrice_) return;
     const double rate = oneIfZero(line, "EXRATE");
@@ -77,7 +77,7 @@ void TfrmPurchase::BindPricingFields(db::TDataSet& d) {
     if (taxGuard_) return;
     db::TDataSet& line = *f.DataSet();
     TFlagScope guard(taxGuard_);
-    line.FieldByName("FXGST").SetAsFloat(Round2(f.AsFloat() * line.FieldByName("EXRATE").AsFloat()));
+    line.FieldByName("FXGST").SetAsFloat(RoundTo2(f.AsFloat() * line.FieldByName("EXRATE").AsFloat()));
   };
   d.FieldByName("TAXACTC").OnValidate = [this](db::TField& f) {
     if (!taxGuard_ && base::Trim(f.AsString()).empty()) base::Abort();
@@ -149,8 +149,8 @@ void TfrmPurchase::ApplyLineTaxAmounts(double ratePercent) {
   if (ratePercent == -1) ratePercent = core::TTaxObj::GetTaxCodeRate(line.FieldByName("TAXACTC").AsString());
   const double rate = ratePercent / 100;
   TFlagScope guard(taxGuard_);
-  line.FieldByName("GST").SetAsFloat(Round2(line.FieldByName("EXTPRICE").AsFloat() * rate));
-  line.FieldByName("FXGST").SetAsFloat(Round2(line.FieldByName("FXEXTPRICE").AsFloat() * rate));
+  line.FieldByName("GST").SetAsFloat(RoundTo2(line.FieldByName("EXTPRICE").AsFloat() * rate));
+  line.FieldByName("FXGST").SetAsFloat(RoundTo2(line.FieldByName("FXEXTPRICE").AsFloat() * rate));
 }
 
 void TfrmPurchase::DetermineLineTax() {

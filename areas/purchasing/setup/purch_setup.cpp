@@ -31,8 +31,6 @@ bool Confirm(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) == ui::mrYes;
 }
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
 // A box shown, then the post or delete abandoned.
 [[noreturn]] void RefuseWith(const std::string& text, ui::TMsgDlgType type = ui::TMsgDlgType::mtWarning) {
   ui::MessageDlg(text, type, ui::mbOK);
@@ -173,7 +171,7 @@ std::string TfrmSupptype::CurrentKey() const {
 
 void TfrmSupptype::btnDeleteClick() {
   if (IsDefault("DEFSUPPTP")) {
-    Warn(kIsDefault);
+    ui::WarningBox(kIsDefault);
     return;
   }
   if (HasRow(dm.tblSUPPTYPE) && Confirm("Delete the Current Record?")) DeleteQuietly(dm.tblSUPPTYPE);
@@ -304,7 +302,7 @@ void TfrmSuppTerms::BeforePost() {
 
 void TfrmSuppTerms::btnDeleteClick() {
   if (IsDefault("DEFSUPPTERMS")) {
-    Warn(kIsDefault);
+    ui::WarningBox(kIsDefault);
     return;
   }
   if (HasRow(tblTerms) && Confirm("Delete this Supplier Term?")) DeleteQuietly(tblTerms);
@@ -365,12 +363,12 @@ void TfrmPOTypedef::BeforePost() {
 void TfrmPOTypedef::btnDeleteClick() {
   if (!HasRow(tblTypes)) return;
   if (IsDefault("DEFPOTYPE")) {
-    Warn(kIsDefault);
+    ui::WarningBox(kIsDefault);
     return;
   }
   if (!Confirm("Delete this PO Type?")) return;
   if (core::RoutineHasRow("SELECT FIRST 1 PONUM FROM PORDER WHERE POTYPE = :t", {{"t", CurrentKey()}})) {
-    Warn("Cannot delete - there are existing POs with this PO type.");
+    ui::WarningBox("Cannot delete - there are existing POs with this PO type.");
     return;
   }
   tblTypes.Delete();

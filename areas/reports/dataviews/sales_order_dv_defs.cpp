@@ -26,14 +26,14 @@ void Fields(TDVDef& def, TFieldList fields, bool visible) {
 
 // The user-defined fields of the records behind a view, module by module, each with the prefix its columns
 // carry in the view's query.
-void AddFields(TDVDef& def, std::initializer_list<std::pair<const char*, const char*>> modules) {
+void AddModifiedFields(TDVDef& def, std::initializer_list<std::pair<const char*, const char*>> modules) {
   for (const auto& [module, prefix] : modules)
     for (int n = 1; n <= 6; ++n)
       def.FormatAddFields(module, std::string(prefix) + "ADFIELD" + std::to_string(n),
                           std::string(prefix) + "ADDATE" + std::to_string(n), n);
 }
 
-void Format(TDVDef& def, std::initializer_list<const char*> names, TDVFormatKind kind, int decimals = 0,
+void FormatFields(TDVDef& def, std::initializer_list<const char*> names, TDVFormatKind kind, int decimals = 0,
             TSummaryKind summary = TSummaryKind::skNone) {
   for (const char* name : names) {
     coreui::TDVFieldDef* f = def.FieldDefByFieldName(name);
@@ -120,18 +120,18 @@ void OrderAddresses(TDVDef& def, bool billTradingName) {
 }
 
 void OrderFormats(TDVDef& def) {
-  Format(def,
+  FormatFields(def,
          {"subtotal", "tax", "total", "invoicedtdsubtotal", "invoicedtdtax", "invoicedtdtotal", "noninvoicedsubtotal",
           "noninvoicedtax", "noninvoicedtotal"},
          coreui::dfCurrency, 0, TSummaryKind::skSum);
 }
 
 void LineFormats(TDVDef& def, std::initializer_list<const char*> quantities, std::initializer_list<const char*> sums) {
-  Format(def, quantities, coreui::dfInvQty);
-  Format(def, sums, coreui::dfCurrency, 0, TSummaryKind::skSum);
-  Format(def, {"oldprice", "unitprce", "discountamt"}, coreui::dfUnitPrice);
-  Format(def, {"discountprice", "margin", "markup"}, coreui::dfNumber, 2);
-  Format(def, {"unitcost", "actcost"}, coreui::dfUnitCost);
+  FormatFields(def, quantities, coreui::dfInvQty);
+  FormatFields(def, sums, coreui::dfCurrency, 0, TSummaryKind::skSum);
+  FormatFields(def, {"oldprice", "unitprce", "discountamt"}, coreui::dfUnitPrice);
+  FormatFields(def, {"discountprice", "margin", "markup"}, coreui::dfNumber, 2);
+  FormatFields(def, {"unitcost", "actcost"}, coreui::dfUnitCost);
 }
 
 // The line columns from the line type to the expected ship date, after the order's own and before the
@@ -176,7 +176,7 @@ TSalesOrderOpenSummaryDVDef::TSalesOrderOpenSummaryDVDef() {
          true);
   OrderTotals(*this);
   OrderAddresses(*this, false);
-  AddFields(*this, {{"Jobs", ""}, {"Customers", "C"}});
+  AddModifiedFields(*this, {{"Jobs", ""}, {"Customers", "C"}});
   OrderFormats(*this);
 }
 
@@ -196,7 +196,7 @@ TSalesOrderOpenDetailDVDef::TSalesOrderOpenDetailDVDef() {
   Fields(*this, {{"LAST_FIRST", "Created by Last, First"}, {"contract", "Contract ID"}}, false);
   Fields(*this, kLineCosts, false);
   AddField("CUSTOMER_TYPE", "Customer Type", false);
-  AddFields(*this, {{"Items", "i"}, {"Jobs", ""}, {"Customers", "C"}});
+  AddModifiedFields(*this, {{"Items", "i"}, {"Jobs", ""}, {"Customers", "C"}});
   LineFormats(*this, {"qty", "actqty", "remqty", "qtyoh"},
               {"remvalue", "totaldiscount", "extprice", "tax", "ExtCost", "profit"});
 }
@@ -206,7 +206,7 @@ TSalesOrderBookingsSummaryDVDef::TSalesOrderBookingsSummaryDVDef() {
   OrderHead(*this);
   OrderTotals(*this);
   OrderAddresses(*this, true);
-  AddFields(*this, {{"Jobs", ""}, {"Customers", "C"}});
+  AddModifiedFields(*this, {{"Jobs", ""}, {"Customers", "C"}});
   OrderFormats(*this);
 }
 
@@ -233,7 +233,7 @@ TSalesOrderBookingsDetailDVDef::TSalesOrderBookingsDetailDVDef() {
           {"CUSTOMER_TYPE", "Customer Type"},
           {"LAST_FIRST", "Created by Last, First"}},
          false);
-  AddFields(*this, {{"Items", "i"}, {"Jobs", ""}, {"Customers", "C"}});
+  AddModifiedFields(*this, {{"Items", "i"}, {"Jobs", ""}, {"Customers", "C"}});
   LineFormats(*this, {"qty", "actqty"}, {"totaldiscount", "extprice", "tax", "ExtCost", "profit"});
 }
 
@@ -257,9 +257,9 @@ TSalesOrderPickNotInvDVDef::TSalesOrderPickNotInvDVDef() {
           {"pniunitcost", "Cost"},
           {"pnitotcost", "Cost to Invoice"}},
          true);
-  Format(*this, {"qty", "pickqty", "invqty", "pniqty"}, coreui::dfInvQty);
-  Format(*this, {"pniunitcost"}, coreui::dfUnitCost);
-  Format(*this, {"pnitotcost"}, coreui::dfCurrency, 0, TSummaryKind::skSum);
+  FormatFields(*this, {"qty", "pickqty", "invqty", "pniqty"}, coreui::dfInvQty);
+  FormatFields(*this, {"pniunitcost"}, coreui::dfUnitCost);
+  FormatFields(*this, {"pnitotcost"}, coreui::dfCurrency, 0, TSummaryKind::skSum);
 }
 
 TSalesOrderPickNotShipDVDef::TSalesOrderPickNotShipDVDef() {
@@ -268,7 +268,7 @@ TSalesOrderPickNotShipDVDef::TSalesOrderPickNotShipDVDef() {
   AddField("custdelname", "Ship To Customer", true);
   Fields(*this, kMovedLine, true);
   Fields(*this, {{"pickqty", "Picked TD"}, {"shipqty", "Shipped TD"}, {"pnsqty", "Rem Qty to Ship"}}, true);
-  Format(*this, {"qty", "pickqty", "shipqty", "pnsqty"}, coreui::dfInvQty);
+  FormatFields(*this, {"qty", "pickqty", "shipqty", "pnsqty"}, coreui::dfInvQty);
 }
 
 TSalesOrderShipNotInvDVDef::TSalesOrderShipNotInvDVDef() {
@@ -277,7 +277,7 @@ TSalesOrderShipNotInvDVDef::TSalesOrderShipNotInvDVDef() {
   AddField("custdelname", "Ship To Customer", true);
   Fields(*this, kMovedLine, true);
   Fields(*this, {{"shipqty", "Shipped TD"}, {"invqty", "Invoiced TD"}, {"sniqty", "Rem Qty to Invoice"}}, true);
-  Format(*this, {"qty", "shipqty", "invqty", "sniqty"}, coreui::dfInvQty);
+  FormatFields(*this, {"qty", "shipqty", "invqty", "sniqty"}, coreui::dfInvQty);
 }
 
 }  // namespace reports

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
+#include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"

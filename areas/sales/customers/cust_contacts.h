@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/form.h"
 
 namespace sales {

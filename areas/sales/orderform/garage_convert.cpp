@@ -19,8 +19,6 @@ namespace {
 
 bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
-
 }  // namespace
 
 void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
@@ -31,7 +29,7 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
   const bool quotes = core::CurrentJobListMode == "QuoteJobs";
   if (quotes) {
     if (!qryJobs.Active() || qryJobs.IsEmpty()) {
-      Warn("There is nothing to convert");
+      ui::WarningBox("There is nothing to convert");
       return;
     }
     if (ui::MessageDlg("Are you sure you wish to convert this quote into a Sales Order?",
@@ -44,7 +42,7 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
   if (tblJobdet.Active() && tblJobdet.IsEditing()) tblJobdet.Post();
 
   if (Blank(tblJobs.FieldByName("CUSTNAME")) || Blank(tblJobs.FieldByName("CUSTDELNAME"))) {
-    Warn("Sorry - A Customer name is required");
+    ui::WarningBox("Sorry - A Customer name is required");
     return;
   }
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
@@ -54,7 +52,7 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
   const std::string customer = tblJobs.FieldByName("CUSTNAME").AsString();
   if (core::IsCustomerPONeeded(customer, tblJobs.FieldByName("CONTRACT").AsString()) &&
       Blank(tblJobs.FieldByName("PONUMBER"))) {
-    Warn("Sorry - A purchase number is required");
+    ui::WarningBox("Sorry - A purchase number is required");
     return;
   }
 

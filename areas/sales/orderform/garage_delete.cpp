@@ -22,8 +22,7 @@ namespace sales {
 
 namespace {
 
-bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
+bool IsBlank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 bool AskYes(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
@@ -77,7 +76,7 @@ void TfrmJobs::bbnDeleteClick() {
   if (focus == dbgJobs) {
     if (qryJobs.Active() && !qryJobs.IsEmpty()) DeleteCurrentOrder();
   } else if (focus == dbJobDetl) {
-    if (tblJobdet.Active() && !tblJobdet.IsEmpty() && !Blank(tblJobdet.FieldByName("JOBNO"))) DeleteCurrentLine();
+    if (tblJobdet.Active() && !tblJobdet.IsEmpty() && !IsBlank(tblJobdet.FieldByName("JOBNO"))) DeleteCurrentLine();
   } else if (focus == dxDBGstage) {
     if (tblstage.Active() && !tblstage.IsEmpty())
       jobs::TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*this, bbnDelete);
@@ -92,21 +91,21 @@ void TfrmJobs::DeleteCurrentOrder() {
   const std::string jobNo = qryJobs.FieldByName("JOBNO").AsString();
   const std::string cr = "\r";
   if (OrderHasInvoices(jobNo)) {
-    Warn("Sorry - There are invoices raised for this Job, if these have been printed the Job can only be closed off");
+    ui::WarningBox("Sorry - There are invoices raised for this Job, if these have been printed the Job can only be closed off");
     return;
   }
   if (JobHasDetlEntrRecs(jobNo)) {
-    Warn("This job cannot be deleted." + cr + "Material has been issued to it and/or the job has had quantities " +
+    ui::WarningBox("This job cannot be deleted." + cr + "Material has been issued to it and/or the job has had quantities " +
          "completed." + cr + cr + "To cancel the job, change its status to CLOSED.");
     return;
   }
   if (core::RoutineHasRow("select first 1 1 from LABORENTRY where JOBNO = :JOBNO", {{"JOBNO", jobNo}})) {
-    Warn("This job cannot be deleted - labor has been issued to it." + cr + cr +
+    ui::WarningBox("This job cannot be deleted - labor has been issued to it." + cr + cr +
          "To cancel the job, change its status to CLOSED.");
     return;
   }
   if (core::JobHasUserLinkedLines(jobNo)) {
-    Warn("Sorry - You cannot delete this SO/Job with a Linked Job.  You can delete the linked make job first and "
+    ui::WarningBox("Sorry - You cannot delete this SO/Job with a Linked Job.  You can delete the linked make job first and "
          "then delete this SO/Job.");
     return;
   }
@@ -135,18 +134,18 @@ void TfrmJobs::DeleteCurrentLine() {
     throw core::EVyxError("Actual Qty raised for this line");
   if (core::RoutineHasRow("select first 1 1 from DETLENTR where JOBDETNO = :JOBDETNO", {{"JOBDETNO", lineNo}}))
     throw core::EVyxError("This line has offsetting issues and returns, and cannot be deleted.");
-  if (!Blank(line.FieldByName("USDF1"))) {
-    Warn("Sorry - You cannot delete a line item with a Linked Job.  You can delete the linked make job first and "
+  if (!IsBlank(line.FieldByName("USDF1"))) {
+    ui::WarningBox("Sorry - You cannot delete a line item with a Linked Job.  You can delete the linked make job first and "
          "then delete this line, or as an alternative to deletion, you can change the line item Qty to zero.");
     return;
   }
   if (line.FieldByName("INOUT").AsString() == "Output" && line.FieldByName("PRIMOUT").AsString() == "T") {
-    Warn("Sorry - The Primary output cannot be deleted.");
+    ui::WarningBox("Sorry - The Primary output cannot be deleted.");
     return;
   }
   if (line.FieldByName("LINETYPE").AsString() == "Freeform" && line.FieldByName("TYPES").AsString() == "SUBCON" &&
       core::RoutineHasRow("select first 1 1 from STAGE where REFNO = :REFNO", {{"REFNO", lineNo}})) {
-    Warn("This subcontract service line has a linked routing sequence, and cannot be deleted.  Instead, delete the "
+    ui::WarningBox("This subcontract service line has a linked routing sequence, and cannot be deleted.  Instead, delete the "
          "routing sequence, and the associated job detail line will be deleted for you automatically.");
     return;
   }
@@ -155,7 +154,7 @@ void TfrmJobs::DeleteCurrentLine() {
   const bool invoiced = OrderHasInvoices(tblJobs.FieldByName("JOBNO").AsString());
   if (invoiced) {
     if (!line.FieldByName("INVOICEQTY").IsNull() && line.FieldByName("INVOICEQTY").AsFloat() != 0) {
-      Warn("Sorry - There is an invoice quantity for this detail line");
+      ui::WarningBox("Sorry - There is an invoice quantity for this detail line");
       return;
     }
     if (ui::MessageDlg("Invoices exist for this Job, Do you still wish to delete the Detail Line?",

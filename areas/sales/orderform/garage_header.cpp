@@ -37,7 +37,7 @@ namespace {
 constexpr int kExchangeRateDecimals = 8;
 constexpr double kHalfHour = 30.0 / (24 * 60);
 
-bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
+bool IsBlankField(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 
 // Money as the totals panel shows it: a hair below, then half away from zero to the locale's currency decimals.
 double MoneyRound(double value) {
@@ -237,7 +237,7 @@ void TfrmJobs::tblJobs_BeforePost() {
     headerRulesAttached_ = attached;
   }
   if (Copying || status == "TEMPLATE") return;
-  if (Blank(t.FieldByName("CUSTDELNAME")) || Blank(t.FieldByName("CUSTNAME")))
+  if (IsBlankField(t.FieldByName("CUSTDELNAME")) || IsBlankField(t.FieldByName("CUSTNAME")))
     throw core::EVyxError("Sorry - A shipping customer name or billing customer name is Required");
   if (!core::RoutineHasRow("select 1 from CUST where CUSTNAME = :CUSTNAME",
                            {{"CUSTNAME", t.FieldByName("CUSTNAME").AsString()}}))
@@ -303,7 +303,7 @@ void TfrmJobs::tblJobs_CUSTNAMEChange() {
     tblJobs.FieldByName("CURRATE").SetAsFloat(1);
   }
   if (core::TJobUtils::GetJobTypeClassGroup(tblJobs.FieldByName("JOBTYPE").AsString()) == "Sales Orders" &&
-      Blank(tblJobs.FieldByName("JOBNAME")))
+      IsBlankField(tblJobs.FieldByName("JOBNAME")))
     tblJobs.FieldByName("JOBNAME").SetValue(tblJobs.FieldByName("SCUSTNAME").Value());
 }
 
@@ -588,7 +588,7 @@ void TfrmJobs::bbnCancelClick() {
   }
   cancel(tblOperations);
   if (focus && (focus == dbgInvDetail || focus == dbmInvNotes)) cancel(tblinvoice);
-  if (Copying && IsTemplate() && Blank(tblJobs.FieldByName("CUSTNAME"))) ResetToListPage();
+  if (Copying && IsTemplate() && IsBlankField(tblJobs.FieldByName("CUSTNAME"))) ResetToListPage();
 }
 
 }  // namespace sales

@@ -27,9 +27,8 @@ namespace sales {
 
 namespace {
 
-bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
+bool IsBlankValue(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 double Num(const db::TField& field) { return field.IsNull() ? 0.0 : field.AsFloat(); }
-void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 
 // The after-save statements of a sequence run after the row is saved: a failing one is shown and the row stays.
 template <class F>
@@ -180,7 +179,7 @@ void TfrmJobs::tblstage_BeforeInsert() {
     return;
   }
   tblstage.Last();
-  if (Blank(tblstage.FieldByName("STAGE"))) base::Abort();
+  if (IsBlankValue(tblstage.FieldByName("STAGE"))) base::Abort();
   nextStageStartQty_ = Num(tblstage.FieldByName("STARTQTY")) - Num(tblstage.FieldByName("SCRAPQTY"));
   nextStageStatus_ = base::Trim(tblstage.FieldByName("SATAUS").AsString());
   dxDBGstage->SetFocusedColumn(dxDBGstageSTAGE);
@@ -220,27 +219,27 @@ void TfrmJobs::tblstage_BeforePost() {
   s.FieldByName("SCRAPQTY").SetAsFloat(Num(s.FieldByName("SCRAPQTY")) + Num(s.FieldByName("BSCRAPQTY")));
   s.FieldByName("BCOMPQTY").SetAsFloat(0);
   s.FieldByName("BSCRAPQTY").SetAsFloat(0);
-  if (Blank(s.FieldByName("STAGE"))) {
+  if (IsBlankValue(s.FieldByName("STAGE"))) {
     s.Cancel();
     base::Abort();
   }
   const bool inserting = s.State() == db::TDataSetState::dsInsert;
   const std::string workCentre = base::Trim(s.FieldByName("WORKCENTERNAME").AsString());
   if (inserting && workCentre.empty()) {
-    Warn("Please select a Work Center.");
+    ui::WarningBox("Please select a Work Center.");
     base::Abort();
   }
   if (base::Trim(s.FieldByName("ISOUTSIDE").AsString()) == "T") {
     if (Num(s.FieldByName("SUPPMULTIPLIER")) <= 0) {
-      Warn("Supplier Multiplier must be greater than zero.");
+      ui::WarningBox("Supplier Multiplier must be greater than zero.");
       base::Abort();
     }
     if (Num(s.FieldByName("SUPPPRICE")) < 0) {
-      Warn("Supplier Price cannot be less than zero.");
+      ui::WarningBox("Supplier Price cannot be less than zero.");
       base::Abort();
     }
-    if (Blank(s.FieldByName("SUPPUOM"))) {
-      Warn("Supplier UM cannot be blank.");
+    if (IsBlankValue(s.FieldByName("SUPPUOM"))) {
+      ui::WarningBox("Supplier UM cannot be blank.");
       base::Abort();
     }
   }
@@ -316,15 +315,15 @@ void TfrmJobs::tblstage_WORKCENTERNAMEValidate(db::TField&) {
 void TfrmJobs::tblstage_SupplierValidate(db::TField& field) {
   if (stageSupplierDefaults_ || tblstage.FieldByName("ISOUTSIDE").AsString() != "T") return;
   if (field.FieldName == "SUPPPRICE" && Num(field) < 0) {
-    Warn("Supplier Price cannot be less than zero.");
+    ui::WarningBox("Supplier Price cannot be less than zero.");
     base::Abort();
   }
-  if (field.FieldName == "SUPPUOM" && Blank(field)) {
-    Warn("Supplier UM cannot be blank.");
+  if (field.FieldName == "SUPPUOM" && IsBlankValue(field)) {
+    ui::WarningBox("Supplier UM cannot be blank.");
     base::Abort();
   }
   if (field.FieldName == "SUPPMULTIPLIER" && Num(field) <= 0) {
-    Warn("Supplier multiplier must be greater than zero.");
+    ui::WarningBox("Supplier multiplier must be greater than zero.");
     base::Abort();
   }
 }
@@ -355,7 +354,7 @@ void TfrmJobs::tblstage_DAYSFSTAChange() {
 
 void TfrmJobs::tbltask_BeforeInsert() {
   if (tbltask.IsEmpty()) return;
-  if (Blank(tbltask.FieldByName("TASKTYPE"))) base::Abort();
+  if (IsBlankValue(tbltask.FieldByName("TASKTYPE"))) base::Abort();
   dxDBGtask->SetFocusedColumn(dxDBGtaskTASKTYPE);
 }
 
@@ -364,19 +363,19 @@ void TfrmJobs::tbltask_AfterInsert() {
                                             ? tblstage.FieldByName("REFNO").Value()
                                             : base::Variant::Null());
   tbltask.FieldByName("UNINO").SetAsFloat(shell::GetNextUniqueNo());
-  if (Blank(tbltask.FieldByName("STATUS"))) tbltask.FieldByName("STATUS").SetAsString("Open");
+  if (IsBlankValue(tbltask.FieldByName("STATUS"))) tbltask.FieldByName("STATUS").SetAsString("Open");
   bbnCancel->SetEnabled(true);
 }
 
 void TfrmJobs::tbltask_TASKTYPEValidate(db::TField& field) {
-  if (!Blank(field)) return;
+  if (!IsBlankValue(field)) return;
   if (!tbltask.IsEmpty())
     ui::MessageDlg("Sorry - The Task type can`t be left blank", ui::TMsgDlgType::mtInformation, ui::mbOK);
   base::Abort();
 }
 
 void TfrmJobs::tbltask_BeforePost() {
-  if (Blank(tbltask.FieldByName("TASKTYPE")) || Num(tbltask.FieldByName("REFNO")) == 0) {
+  if (IsBlankValue(tbltask.FieldByName("TASKTYPE")) || Num(tbltask.FieldByName("REFNO")) == 0) {
     tbltask.Cancel();
     base::Abort();
   }
@@ -425,14 +424,14 @@ void TfrmJobs::ShowOperationCompletedColumn() {
 }
 
 void TfrmJobs::tblOperations_BeforePost() {
-  if (Blank(tblOperations.FieldByName("OPERNAME"))) {
-    Warn("Sorry - Please enter Operation Name");
+  if (IsBlankValue(tblOperations.FieldByName("OPERNAME"))) {
+    ui::WarningBox("Sorry - Please enter Operation Name");
     base::Abort();
   }
   const db::TField& start = tblOperations.FieldByName("STARTDATE");
   const db::TField& end = tblOperations.FieldByName("ENDDATE");
   if (!start.IsNull() && !end.IsNull() && start.AsDateTime().value > end.AsDateTime().value) {
-    Warn("Sorry - Start Date is later than End Date");
+    ui::WarningBox("Sorry - Start Date is later than End Date");
     base::Abort();
   }
 }
@@ -488,7 +487,7 @@ void TfrmJobs::tblOperations_STARTDATEChange() {
 
 void TfrmJobs::pgDetailChanging(bool& allowChange) {
   if (!tblJobdet.Active()) return;
-  if ((tblJobdet.IsEditing() || !tblJobdet.IsEmpty()) && Blank(tblJobdet.FieldByName("REFID"))) {
+  if ((tblJobdet.IsEditing() || !tblJobdet.IsEmpty()) && IsBlankValue(tblJobdet.FieldByName("REFID"))) {
     allowChange = false;
     return;
   }

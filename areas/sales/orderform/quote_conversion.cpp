@@ -16,14 +16,14 @@ namespace {
 
 // Runs the work in a transaction of its own, or in the caller's when one is open.
 template <class F>
-void InTransaction(F&& work) {
+void InConversionTransaction(F&& work) {
   core::RunInTransaction(core::getDatabase(nullptr), std::forward<F>(work));
 }
 
 }  // namespace
 
 void ConvertQuoteToOrder(const std::string& jobNo) {
-  InTransaction([&] {
+  InConversionTransaction([&] {
     const base::TDateTime converted = core::GetServerDate();
     core::ExecRoutineSql(
         "update JOBS set JOBSTATS = " + core::SqlStr("ORDERED") + ", ISQUOTE = " + core::SqlStr("F") +
@@ -63,7 +63,7 @@ void ConvertQuoteToOrder(const std::string& jobNo) {
 }
 
 void ConvertOrderToQuote(const std::string& jobNo) {
-  InTransaction([&] {
+  InConversionTransaction([&] {
     core::ExecRoutineSql(
         "update JOBS set JOBSTATS = 'QUOTED', ISQUOTE = 'T', QUOTEOUT = :QUOTEOUT, JOBS_SOURCE = 0, "
         "JOBS_QUOTE_CONVERT_DATE = null, JOBS_SALES_ORDER_DATE = null where JOBNO = :JOBNO",

@@ -94,7 +94,7 @@ std::string EncipherMenuList(const std::string& list, const std::string& userNam
   return CipherText(list, MakeCipherKey(MenuListPassPhrase(userName)), true);
 }
 
-db::TDatabase& CompanyDb() { return db::Session().DatabaseByName("JOBDATA2"); }
+db::TDatabase& CompanyDatabase() { return db::Session().DatabaseByName("JOBDATA2"); }
 
 bool MenuItemLeftOut(const ui::TMenuItem* item, const base::TStringList& moduleOff, const base::TStringList& companyOff) {
   if (IsLedgerMenuItem(item)) return false;
@@ -138,7 +138,7 @@ std::string ShownPasswordText(const std::string& password) {
 
 std::vector<std::string> UserUsage(double userNumber, const std::string& userName) {
   db::TQuery q;
-  q.SetDatabase(&CompanyDb());
+  q.SetDatabase(&CompanyDatabase());
   q.SQL.SetText(UsageSql());
   q.ParamByName("USERNUM").SetAsFloat(userNumber);
   q.ParamByName("USERNAME").SetAsString(userName);
@@ -426,7 +426,7 @@ void TfrmEditUsers::UnamesBeforePost() {
   if (name.empty()) throw core::EVyxError("User Name cannot be blank.");
   if (base::SameText(oldName, name)) return;
   db::TQuery check;
-  check.SetDatabase(&CompanyDb());
+  check.SetDatabase(&CompanyDatabase());
   check.SQL.SetText("select count(*) from UNAMES where upper(USERNAME) = upper(:NAME) and UNAM_UNIQNO <> :USERNUM");
   check.ParamByName("NAME").SetAsString(name);
   check.ParamByName("USERNUM").SetAsFloat(tblUnames.FieldByName("UNAM_UNIQNO").AsFloat());
@@ -439,14 +439,14 @@ void TfrmEditUsers::UnamesBeforePost() {
     const base::TStringList rights = DecipherUserMenuList(oldName, menu.AsString());
     menu.SetAsString(EncipherMenuList(rights.CommaText(), name));
   }
-  renameStarted_ = core::StartTransactionIfNone(CompanyDb());
+  renameStarted_ = core::StartTransactionIfNone(CompanyDatabase());
   renaming_ = true;
   try {
     for (const char* sql : {"update UGROUP set USNAME = :NEWNAME where USNAME = :OLDNAME",
                             "update MAILBOXES set USERNAMES = :NEWNAME where USERNAMES = :OLDNAME",
                             "update UFILTERDEFAULTS set UFD_USERNAME = :NEWNAME where UFD_USERNAME = :OLDNAME"}) {
       db::TQuery q;
-      q.SetDatabase(&CompanyDb());
+      q.SetDatabase(&CompanyDatabase());
       q.SQL.SetText(sql);
       q.ParamByName("NEWNAME").SetAsString(name);
       q.ParamByName("OLDNAME").SetAsString(oldName);
@@ -461,21 +461,21 @@ void TfrmEditUsers::UnamesBeforePost() {
 void TfrmEditUsers::RollbackRename() {
   if (!renaming_) return;
   renaming_ = false;
-  core::RollbackIfStarted(CompanyDb(), renameStarted_);
+  core::RollbackIfStarted(CompanyDatabase(), renameStarted_);
   renameStarted_ = false;
 }
 
 void TfrmEditUsers::UnamesAfterPost() {
   if (renaming_) {
     renaming_ = false;
-    core::CommitIfStarted(CompanyDb(), renameStarted_);
+    core::CommitIfStarted(CompanyDatabase(), renameStarted_);
     renameStarted_ = false;
     if (tblUgroup.Active()) tblUgroup.Refresh();
   }
   if (adding_) {
     adding_ = false;
     db::TQuery q;
-    q.SetDatabase(&CompanyDb());
+    q.SetDatabase(&CompanyDatabase());
     q.SQL.SetText(
         "insert into USETUP (USET_UNAM_UNIQNO, TEMPLATE, JOB, QUOTED, RELEASED, FINISHED, INVOICED, PAID, STARTUP, "
         "JOBEDIT, CANINVOICE, GRIDDEF, AUTOLOADJOBS) values (:USERNUM, 'T', 'T', 'T', 'T', 'T', 'T', 'T', 'T', 'T', "
@@ -509,7 +509,7 @@ void TfrmEditUsers::UgroupBeforePost() {
   if (tblUgroup.FieldByName("TYPEGROUP").AsString().empty()) refuse("Sorry - Group Type is required");
   if (tblUgroup.FieldByName("GROUPID").AsString().empty()) refuse("Sorry - Group ID is required");
   db::TQuery q;
-  q.SetDatabase(&CompanyDb());
+  q.SetDatabase(&CompanyDatabase());
   q.SQL.SetText(
       "Select * from UGROUP\nwhere TYPEGROUP = :TYPEGROUP\nand GROUPID = :GROUPID\nand USNAME = :USNAME\nand UNIID <> :UNIID");
   for (const char* f : {"TYPEGROUP", "GROUPID", "USNAME"})
@@ -614,7 +614,7 @@ void TfrmEditUsers::FillJobTypes() {
                                                                ? tblUsetup.FieldByName("JOBTYPES").AsString()
                                                                : std::string());
   db::TQuery q;
-  q.SetDatabase(&CompanyDb());
+  q.SetDatabase(&CompanyDatabase());
   q.SQL.SetText(
       "Select JOBTYPE  from jobtype\nwhere (ISINACTIVE <> 'T' or ISINACTIVE is null)\nand (DELETEDTYPE <>'T' or  "
       "DELETEDTYPE is null)");
@@ -697,7 +697,7 @@ void TfrmEditUsers::btnCopyUserClick() {
   const double number = core::TDBUtils::GetNextRefNo();
   try {
     db::TQuery src;
-    src.SetDatabase(&CompanyDb());
+    src.SetDatabase(&CompanyDatabase());
     src.SQL.SetText("select * from unames where UNAM_UNIQNO = :USERNUM");
     src.ParamByName("USERNUM").SetAsFloat(source);
     src.Open();
@@ -718,7 +718,7 @@ void TfrmEditUsers::btnCopyUserClick() {
     tblUnames.Post();
 
     db::TQuery setup;
-    setup.SetDatabase(&CompanyDb());
+    setup.SetDatabase(&CompanyDatabase());
     setup.SQL.SetText("select * from usetup where USET_UNAM_UNIQNO = :USERNUM");
     setup.ParamByName("USERNUM").SetAsFloat(source);
     setup.Open();
@@ -731,17 +731,17 @@ void TfrmEditUsers::btnCopyUserClick() {
         params.push_back(setup.Fields(i).FieldName == "USET_UNAM_UNIQNO" ? base::Variant(number)
                                                                         : setup.Fields(i).Value());
       }
-      CompanyDb().Execute("insert into USETUP (" + columns + ") values (" + values + ")", params);
+      CompanyDatabase().Execute("insert into USETUP (" + columns + ") values (" + values + ")", params);
     }
     setup.Close();
 
     db::TQuery groups;
-    groups.SetDatabase(&CompanyDb());
+    groups.SetDatabase(&CompanyDatabase());
     groups.SQL.SetText("Select * from UGROUP Where USNAME = :USNAME");
     groups.ParamByName("USNAME").SetAsString(sourceName);
     groups.Open();
     for (; !groups.Eof(); groups.Next())
-      CompanyDb().Execute("insert into UGROUP (UNIID, TYPEGROUP, GROUPID, USNAME) values (?, ?, ?, ?)",
+      CompanyDatabase().Execute("insert into UGROUP (UNIID, TYPEGROUP, GROUPID, USNAME) values (?, ?, ?, ?)",
                           {base::Variant(core::TDBUtils::GetNextRefNo()), groups.FieldByName("TYPEGROUP").Value(),
                            groups.FieldByName("GROUPID").Value(), base::Variant(newName)});
     groups.Close();
@@ -803,7 +803,7 @@ void TfrmEditUsers::btnDeleteClick() {
 }
 
 bool TfrmEditUsers::DeleteUser(const std::string& userName, double userNumber) {
-  db::TDatabase& database = CompanyDb();
+  db::TDatabase& database = CompanyDatabase();
   const bool started = core::StartTransactionIfNone(database);
   try {
     database.Execute("delete from UNAMES where UNAM_UNIQNO = ?", {userNumber});

@@ -6,7 +6,7 @@
 namespace core {
 
 namespace {
-std::unique_ptr<TTaxSettingsObj>& Instance() {
+std::unique_ptr<TTaxSettingsObj>& TaxSettingsInstance() {
   static std::unique_ptr<TTaxSettingsObj> instance;
   return instance;
 }
@@ -67,16 +67,16 @@ void TTaxSettingsObj::WriteRow() {
 }
 
 TTaxSettingsObj& GetTaxSettings() {
-  CreateSettingsInstance(Instance());
-  return *Instance();
+  CreateSettingsInstance(TaxSettingsInstance());
+  return *TaxSettingsInstance();
 }
 
 TTaxSettingsObj& ReloadTaxSettings() {
-  if (!CreateSettingsInstance(Instance())) Instance()->Load();
-  return *Instance();
+  if (!CreateSettingsInstance(TaxSettingsInstance())) TaxSettingsInstance()->Load();
+  return *TaxSettingsInstance();
 }
 
-void FreeTaxSettings() { Instance().reset(); }
+void FreeTaxSettings() { TaxSettingsInstance().reset(); }
 
 bool CheckNonTaxShipCodeSet() {
   if (!ReloadTaxSettings().NonTaxShippingTaxCode().empty()) return true;

@@ -25,7 +25,7 @@ base::Variant First(const std::string& key, const std::string& sql, const TParam
   return QueryFirstValue(Keyed(key, sql, params));
 }
 
-std::string FirstText(const std::string& key, const std::string& sql, const TParamList& params) {
+std::string FirstTextOf(const std::string& key, const std::string& sql, const TParamList& params) {
   const base::Variant v = First(key, sql, params);
   return v.IsNullOrEmpty() ? std::string() : base::Trim(v.AsString());
 }
@@ -44,7 +44,7 @@ std::string Flag(bool value) { return value ? "T" : "F"; }
 // The group of a master record, counted only under its TAXMATRIX 'T'.
 std::string Group(const std::string& key, const std::string& table, const std::string& keyColumn,
                   const std::string& value) {
-  return FirstText(key, "select TAXGRP from " + table + " where " + keyColumn + " = :KEYVALUE and TAXMATRIX = 'T'",
+  return FirstTextOf(key, "select TAXGRP from " + table + " where " + keyColumn + " = :KEYVALUE and TAXMATRIX = 'T'",
                    {{"KEYVALUE", value}});
 }
 
@@ -107,7 +107,7 @@ void Choose(const std::string& code, int32_t origin, TTaxInfo& info) {
 
 bool IsShippingLine(int kind, const std::string& lineCode) {
   if (kind == tlkDescriptor)
-    return FirstText("GetDescriptorType", "select TYPES from DESCRIPT where ID = :ID", {{"ID", lineCode}}) == "SHIP";
+    return FirstTextOf("GetDescriptorType", "select TYPES from DESCRIPT where ID = :ID", {{"ID", lineCode}}) == "SHIP";
   return kind == tlkOther && lineCode == "Shipping";
 }
 
@@ -161,7 +161,7 @@ double TTaxObj::GetTaxCodeRate(const std::string& code) {
 double TTaxObj::GetTaxCodeRateFraction(const std::string& code) { return GetTaxCodeRate(code) / 100; }
 
 bool TTaxObj::IsShippingTaxable(const std::string& code) {
-  return FirstText("IsShippingTaxable", "select TAXSHIP from TAXACT where TAXACTC = :CODE", {{"CODE", code}}) == "T";
+  return FirstTextOf("IsShippingTaxable", "select TAXSHIP from TAXACT where TAXACTC = :CODE", {{"CODE", code}}) == "T";
 }
 
 void TTaxObj::GetTaxCodeInfo(const std::string& code, TTaxInfo& info) {
@@ -190,35 +190,35 @@ std::string TTaxObj::OriginToStr(int32_t origin) {
 }
 
 std::string TTaxObj::GetCustTaxCode(const std::string& customer) {
-  return FirstText("GetCustTaxCode", "select TAXCODE from CUST where CUSTNAME = :NAME", {{"NAME", customer}});
+  return FirstTextOf("GetCustTaxCode", "select TAXCODE from CUST where CUSTNAME = :NAME", {{"NAME", customer}});
 }
 
 std::string TTaxObj::GetCustDelTaxCode(const std::string& customer, const std::string& delName) {
-  return FirstText("GetCustDelTaxCode", "select TAXCODE from CUSTDEL where CUSTNAME = :NAME and DELNAME = :DELNAME",
+  return FirstTextOf("GetCustDelTaxCode", "select TAXCODE from CUSTDEL where CUSTNAME = :NAME and DELNAME = :DELNAME",
                    {{"NAME", customer}, {"DELNAME", delName}});
 }
 
 std::string TTaxObj::GetBillingCustTaxCode(const std::string& customer) {
-  return FirstText("GetBillingCustTaxCode",
+  return FirstTextOf("GetBillingCustTaxCode",
                    "select B.TAXCODE from CUST C join CUST B on B.CUSTNAME = trim(C.BILLINGCUST) "
                    "where C.CUSTNAME = :NAME",
                    {{"NAME", customer}});
 }
 
 std::string TTaxObj::GetSuppTaxCode(const std::string& supplier) {
-  return FirstText("GetSuppTaxCode", "select TAXCODE from SUPPLIER where SUPPNAME = :NAME", {{"NAME", supplier}});
+  return FirstTextOf("GetSuppTaxCode", "select TAXCODE from SUPPLIER where SUPPNAME = :NAME", {{"NAME", supplier}});
 }
 
 std::string TTaxObj::GetItemTaxCode(const std::string& item) {
-  return FirstText("GetItemTaxCode", "select TAXCODE from ITEM where ITEMCODE = :CODE", {{"CODE", item}});
+  return FirstTextOf("GetItemTaxCode", "select TAXCODE from ITEM where ITEMCODE = :CODE", {{"CODE", item}});
 }
 
 std::string TTaxObj::GetDescriptorTaxCode(const std::string& descriptorId) {
-  return FirstText("GetDescriptorTaxCode", "select TAXCODE from DESCRIPT where ID = :ID", {{"ID", descriptorId}});
+  return FirstTextOf("GetDescriptorTaxCode", "select TAXCODE from DESCRIPT where ID = :ID", {{"ID", descriptorId}});
 }
 
 std::string TTaxObj::GetJobTaxCode(const std::string& jobNo) {
-  return FirstText("GetJobTaxCode", "select TAXACTC from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+  return FirstTextOf("GetJobTaxCode", "select TAXACTC from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
 }
 
 std::string TTaxObj::GetCustTaxGroup(const std::string& customer) {
@@ -233,7 +233,7 @@ std::string TTaxObj::GetDescriptorTaxGroup(const std::string& descriptorId) {
 }
 
 std::string TTaxObj::GetMatrixTaxCode(const std::string& companyGroup, const std::string& itemGroup) {
-  return FirstText("GetMatrixTaxCode", "select ACTCODE from TAXTABLE where COMPGRP = :COMPGRP and ITEMGRP = :ITEMGRP",
+  return FirstTextOf("GetMatrixTaxCode", "select ACTCODE from TAXTABLE where COMPGRP = :COMPGRP and ITEMGRP = :ITEMGRP",
                    {{"COMPGRP", companyGroup}, {"ITEMGRP", itemGroup}});
 }
 
@@ -349,11 +349,11 @@ bool TTaxObj::TaxAuthUsed(const std::string& authority) {
 }
 
 bool TTaxObj::GetPODByTaxAuth(const std::string& authority) {
-  return FirstText("GetPODByTaxAuth", "select POD from TAXAUTHRT where TAXAUTH = :AUTH", {{"AUTH", authority}}) == "T";
+  return FirstTextOf("GetPODByTaxAuth", "select POD from TAXAUTHRT where TAXAUTH = :AUTH", {{"AUTH", authority}}) == "T";
 }
 
 std::string TTaxObj::GetDefaultSalesTaxCode() {
-  return FirstText("GetDefaultSalesTaxCode", "select first 1 DEFJTAC from SETUP", {});
+  return FirstTextOf("GetDefaultSalesTaxCode", "select first 1 DEFJTAC from SETUP", {});
 }
 
 void TTaxObj::RemoveDefaultSalesTaxInCust(const std::string& code) {

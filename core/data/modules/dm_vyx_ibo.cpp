@@ -6,7 +6,7 @@ namespace core {
 
 namespace {
 
-TdmVyx_IBO*& Live() {
+TdmVyx_IBO*& LiveIboModule() {
   static TdmVyx_IBO* live = nullptr;
   return live;
 }
@@ -86,12 +86,12 @@ TdmVyx_IBO::TdmVyx_IBO()
       IB_Cursor1("IB_Cursor1") {
   IBOTransaction1.SetConnection(&IBO_DB);
   IB_Transaction1.SetConnection(&IB_Vyx_Connection);
-  previous_ = Live();
-  Live() = this;
+  previous_ = LiveIboModule();
+  LiveIboModule() = this;
 }
 
 TdmVyx_IBO::~TdmVyx_IBO() {
-  if (Live() == this) Live() = previous_;
+  if (LiveIboModule() == this) LiveIboModule() = previous_;
 }
 
 void TdmVyx_IBO::ConfigureConnection(const std::string& server, const std::string& path) {
@@ -139,10 +139,10 @@ bool TdmVyx_IBO::Rollback(TIB_Transaction& transaction) {
 }
 
 TdmVyx_IBO& DmVyx_IBO() {
-  if (Live()) return *Live();
+  if (LiveIboModule()) return *LiveIboModule();
   db::Session();  // the session outlives the module's connections
   static TdmVyx_IBO module;
-  return Live() ? *Live() : module;
+  return LiveIboModule() ? *LiveIboModule() : module;
 }
 
 }  // namespace core

@@ -18,7 +18,7 @@ TRedBlackCompareFunc ByKey(std::string T::*key) {
   };
 }
 
-double Num(TQueryPoolCursor& c, const char* name) {
+double CursorNumber(TQueryPoolCursor& c, const char* name) {
   db::TField& f = c.FieldByName(name);
   return f.IsNull() ? 0 : f.AsFloat();
 }
@@ -80,10 +80,10 @@ void TRemJobDaysObj::Run(TIB_Transaction* transaction) {
   const TMathUtils& math = MathUtils();
   auto queue = Cursor(*pool_, transaction, kQueueSql);
   for (queue->First(); !queue->Eof(); queue->Next()) {
-    const double hoursDay = Num(*queue, "WC_THOURSDAY");
+    const double hoursDay = CursorNumber(*queue, "WC_THOURSDAY");
     auto entry = std::make_unique<TWorkCenterQueue>();
     entry->WorkCenterName = queue->FieldByName("WC_NAME").AsString();
-    entry->QueueDays = hoursDay > 0 ? math.Round2((Num(*queue, "REMSETUP") + Num(*queue, "REMLABOR")) / hoursDay) : 0;
+    entry->QueueDays = hoursDay > 0 ? math.Round2((CursorNumber(*queue, "REMSETUP") + CursorNumber(*queue, "REMLABOR")) / hoursDay) : 0;
     queues_.Add(entry.get());
     entry.release();
   }
@@ -112,18 +112,18 @@ void TRemJobDaysObj::Run(TIB_Transaction* transaction) {
       queued.clear();
     }
     const std::string wc = wcField.AsString(), status = statusField.AsString();
-    const double hoursDay = Num(*seq, "WC_THOURSDAY");
+    const double hoursDay = CursorNumber(*seq, "WC_THOURSDAY");
     double setupDays = 0, laborDays = 0;
     if (CompareAtDecimals(hoursDay, 0, 2) != 0) {
-      setupDays = math.Round2(Num(*seq, "REMSETUPHRS") / hoursDay);
-      laborDays = math.Round2(Num(*seq, "REMLABORHRS") / hoursDay);
+      setupDays = math.Round2(CursorNumber(*seq, "REMSETUPHRS") / hoursDay);
+      laborDays = math.Round2(CursorNumber(*seq, "REMLABORHRS") / hoursDay);
     }
     double queueAdd = 0;
     if (status != "Started" && status != "Closed" && std::find(queued.begin(), queued.end(), wc) == queued.end()) {
       if (const TWorkCenterQueue* q = FindQueue(wc)) queueAdd = q->QueueDays - setupDays - laborDays;
       queued.push_back(wc);
     }
-    sum += math.Round2(Num(*seq, "DAYSTONEXT") + queueAdd + setupDays + laborDays);
+    sum += math.Round2(CursorNumber(*seq, "DAYSTONEXT") + queueAdd + setupDays + laborDays);
   }
   finishJob();
 }
@@ -156,12 +156,12 @@ void TWorkCenterDataTree::Load(bool withLoadHours, TIB_Transaction* transaction)
   RunRead(ownTransaction_, transaction, kRemJobDaysLoadError, [&](TIB_Transaction* t) {
     auto queue = Cursor(*pool_, t, kWcQueueSql);
     for (queue->First(); !queue->Eof(); queue->Next())
-      Add(queue->FieldByName("WC_NAME").AsString(), 0, Num(*queue, "WC_QUEUE_TOTAL_DAYS"));
+      Add(queue->FieldByName("WC_NAME").AsString(), 0, CursorNumber(*queue, "WC_QUEUE_TOTAL_DAYS"));
     if (!withLoadHours) return;
     auto load = Cursor(*pool_, t, kWcLoadSql);
     for (load->First(); !load->Eof(); load->Next()) {
       const std::string wc = load->FieldByName("WORKCENTERNAME").AsString();
-      const double hours = Num(*load, "TOTHRS");
+      const double hours = CursorNumber(*load, "TOTHRS");
       if (TWorkCenterData* entry = Find(wc))
         entry->LoadHours = hours;
       else

@@ -44,21 +44,21 @@ class TSalesInvoiceQueries : public TVyxQueryObj {
   }
 };
 
-db::TQuery& Keyed(const std::string& key, const std::string& sql, const TSqlParams& params = {}) {
+db::TQuery& KeyedInvoiceQuery(const std::string& key, const std::string& sql, const TSqlParams& params = {}) {
   return BoundQuery(TSalesInvoiceQueries::Instance(), key, sql, params);
 }
 
 bool KeyedHasRow(const std::string& key, const std::string& sql, const TSqlParams& params) {
-  return !QueryFirstValue(Keyed(key, sql, params)).IsNull();
+  return !QueryFirstValue(KeyedInvoiceQuery(key, sql, params)).IsNull();
 }
 
 double KeyedFloat(const std::string& key, const std::string& sql, const TSqlParams& params) {
-  const base::Variant v = QueryFirstValue(Keyed(key, sql, params));
+  const base::Variant v = QueryFirstValue(KeyedInvoiceQuery(key, sql, params));
   return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
 }
 
 void KeyedExec(const std::string& key, const std::string& sql, const TSqlParams& params) {
-  Keyed(key, sql, params).ExecSQL();
+  KeyedInvoiceQuery(key, sql, params).ExecSQL();
 }
 
 // Each failed rule goes to the list and, when asked, is raised at once.
@@ -301,7 +301,7 @@ void TSalesInvoice::SetJobNo(const std::string& jobNo) {
 }
 
 void TSalesInvoice::ReadJobFacts(const std::string& jobNo) {
-  db::TQuery& q = Keyed("JobFacts",
+  db::TQuery& q = KeyedInvoiceQuery("JobFacts",
                         "select J.CUSTNAME, J.PNICOSTOLDWAY, J.EOM, J.DAYS, J.TERMSDESC, J.FCURRENCY, J.CURRATE, "
                         "JT.JOBTYPE, JT.INVOICEF from JOBS J left join JOBTYPE JT on JT.JOBTYPE = J.JOBTYPE "
                         "where J.JOBNO = :JOBNO",
@@ -334,7 +334,7 @@ void TSalesInvoice::ReadJobFacts(const std::string& jobNo) {
     TermsDesc = termsDesc.substr(0, 50);
     TermsDays = days;
   } else {
-    db::TQuery& c = Keyed("CustTerms", "select TERMSDESC, DAYS, EOM from CUST where CUSTNAME = :CUSTNAME",
+    db::TQuery& c = KeyedInvoiceQuery("CustTerms", "select TERMSDESC, DAYS, EOM from CUST where CUSTNAME = :CUSTNAME",
                           {{"CUSTNAME", JobCustName}});
     c.Open();
     if (c.Eof()) {

@@ -16,7 +16,7 @@ TOpenShipmentProvider& OpenShipmentProvider() {
 
 // Runs the work in the caller's transaction, or in one of its own when none is open.
 template <class F>
-auto InTransaction(F&& work) {
+auto InShipmentTransaction(F&& work) {
   db::TDatabase& database = getDatabase(nullptr);
   bool started = StartTransactionIfNone(database);
   try {
@@ -43,7 +43,7 @@ void FirstNonBlank(const std::string& sql, const TSqlParams& params, std::string
 }  // namespace
 
 bool CreateShipmentDetails(const std::string& jobNo, double shipmentKey) {
-  return InTransaction([&] {
+  return InShipmentTransaction([&] {
     auto lines = OpenRoutineQuery(
         "select * from JOBDETL where JOBNO = :JOBNO and COALESCE(ACTQTY, 0) - COALESCE(SHIPQTY, 0) <> 0 "
         "order by SORTNO",
@@ -87,7 +87,7 @@ bool CreateShipmentDetails(const std::string& jobNo, double shipmentKey) {
 }
 
 void DeleteShipment(double shipmentKey) {
-  InTransaction([&] {
+  InShipmentTransaction([&] {
     ExecRoutineSql(
         "update JOBDETL J set J.SHIPQTY = COALESCE(J.SHIPQTY, 0) - (select COALESCE(SUM(S.SHIPQTY), 0) from SHIPDETL S "
         "where S.SHIPUNIID = :KEY and S.JOBDETNO = J.JOBDETNO) "

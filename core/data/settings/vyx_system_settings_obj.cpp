@@ -3,17 +3,17 @@
 namespace core {
 
 namespace {
-std::unique_ptr<TVyxSystemSettingsObj>& Instance() {
+std::unique_ptr<TVyxSystemSettingsObj>& SystemSettingsInstance() {
   static std::unique_ptr<TVyxSystemSettingsObj> instance;
   return instance;
 }
 }  // namespace
 
 TVyxSystemSettingsObj& GetVyxSystemSettings() {
-  CreateSettingsInstance(Instance());
-  return *Instance();
+  CreateSettingsInstance(SystemSettingsInstance());
+  return *SystemSettingsInstance();
 }
 
-void FreeVyxSystemSettings() { Instance().reset(); }
+void FreeVyxSystemSettings() { SystemSettingsInstance().reset(); }
 
 }  // namespace core

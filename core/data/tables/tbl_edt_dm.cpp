@@ -6,18 +6,18 @@ namespace core {
 
 namespace {
 
-constexpr const char* kDuplicates = "Sorry - Duplicates are not allowed";
+constexpr const char* kNoDuplicates = "Sorry - Duplicates are not allowed";
 
 TCodeCheck Duplicate(const std::string& sql, TRefusal refusal = TRefusal::Box) {
-  return SqlCheck(sql, kDuplicates, refusal, true);
+  return SqlCheck(sql, kNoDuplicates, refusal, true);
 }
 
-TCodeCheck DuplicateAnyCase(const std::string& table, const std::string& column, const std::string& message = kDuplicates,
+TCodeCheck DuplicateAnyCase(const std::string& table, const std::string& column, const std::string& message = kNoDuplicates,
                             TRefusal refusal = TRefusal::Error) {
   return UsedByCheck(table, column, message, refusal);
 }
 
-TCodeTableRules Rules(const std::string& key, const std::string& label) {
+TCodeTableRules TableRules(const std::string& key, const std::string& label) {
   TCodeTableRules r;
   r.keyField = key;
   r.labels = {{key, label}};
@@ -51,7 +51,7 @@ TdmTblEdt::TdmTblEdt()
   tblInventTypes.ReadOnly = true;
 
   {
-    TCodeTableRules r = Rules("CATEGORY", "Category");
+    TCodeTableRules r = TableRules("CATEGORY", "Category");
     r.trimKeyFirst = true;
     r.unchanged = TUnchangedKey::TrimmedEqual;
     r.renameChecks = {
@@ -70,9 +70,9 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblICATEG, "ICATEG", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("REGION", "Sales Region");
+    TCodeTableRules r = TableRules("REGION", "Sales Region");
     r.unchanged = TUnchangedKey::TrimmedEqual;
-    r.duplicate = SqlCheck("Select count(*) as iCount from SRegion where Region = :id", kDuplicates);
+    r.duplicate = SqlCheck("Select count(*) as iCount from SRegion where Region = :id", kNoDuplicates);
     r.quotes = TQuoteReplacement::None;
     r.deleteChecks = {UsedExactlyByCheck("CUST", "REF1", "Sorry - There are existing Customers in this Sales Region")};
     r.takeOldKey = okBeforeEdit;
@@ -80,7 +80,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblSREGION, "SREGION", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("CODE", "Warranty ID");
+    TCodeTableRules r = TableRules("CODE", "Warranty ID");
     r.required = {{"CODE", "Please enter the Warranty Code"}, {"DESCRIPT", "Please enter the Description"}};
     r.unchanged = TUnchangedKey::TrimmedEqual;
     r.duplicate = Duplicate("Select * from WARRANTY where upper(CODE) = :id");
@@ -90,7 +90,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblWARRANTY, "WARRANTY", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("SUPPREGION", "Supplier Region");
+    TCodeTableRules r = TableRules("SUPPREGION", "Supplier Region");
     r.required = {{"SUPPREGION", "Please enter the Supplier Region."},
                   {"DESCRIPT", "Please enter the Region Description"}};
     r.duplicate = Duplicate("Select count(*) as iCount from suregion where upper(suppregion) = :id");
@@ -98,7 +98,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblSUREGION, "SUREGION", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("SUPPCODE", "Supplier Code");
+    TCodeTableRules r = TableRules("SUPPCODE", "Supplier Code");
     r.required = {{"SUPPCODE", "Please enter the Supplier Code."}, {"DESCRIPT", "Please enter the Code Description"}};
     r.duplicate = Duplicate("Select count(*) as iCount from suppcode where upper(suppcode) = :id");
     r.takeOldKey = okAfterEdit | okAfterScroll;
@@ -106,7 +106,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblSUPPCODE, "SUPPCODE", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("NOTETYPE", "Note Type");
+    TCodeTableRules r = TableRules("NOTETYPE", "Note Type");
     r.unchanged = TUnchangedKey::TrimmedEqual;
     r.duplicate = Duplicate("Select count(*) as iCount from notetype where upper(notetype) = :id");
     r.quotes = TQuoteReplacement::Always;
@@ -115,7 +115,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblNOTETYPE, "NOTETYPE", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("LEADID", "Lead Source ID");
+    TCodeTableRules r = TableRules("LEADID", "Lead Source ID");
     r.required = {{"LEADID", "Please enter the Lead Source ID"}, {"LEADDESC", "Please enter the Description"}};
     r.duplicate = Duplicate("Select count(*) as iCount from lead where upper(LEADID) = :id");
     r.deleteChecks = {
@@ -124,7 +124,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblLEAD, "LEAD", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("ASSTYPE", "Asset Type");
+    TCodeTableRules r = TableRules("ASSTYPE", "Asset Type");
     r.required = {{"ASSTYPE", "Please enter the Service Type"},
                   {"DESCRIPT", "Please enter the Service Type Description"}};
     r.duplicate = Duplicate("Select * from ASTYPES where upper(asstype) = :id");
@@ -136,7 +136,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblASTYPES, "ASTYPES", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("CONTACTTYPE", "Type");
+    TCodeTableRules r = TableRules("CONTACTTYPE", "Type");
     r.required = {{"CONTACTTYPE", "Please enter the Contact Type"}, {"DESCRIPT", "Please enter the Type Description"}};
     r.duplicate = DuplicateAnyCase("CONTYPES", "CONTACTTYPE", "Sorry - This is a Duplicate Contact Type");
     r.deleteChecks = {SqlCheck("Select * from CCONTACTS where CPOSITION = :id",
@@ -147,7 +147,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblCONTYPES, "CONTYPES", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("CHARNAME", "Characteristic");
+    TCodeTableRules r = TableRules("CHARNAME", "Characteristic");
     r.required = {{"CHARNAME", "Please enter the Service Characteristics ID"},
                   {"DESCRIPT", "Please enter the Service Characteristics Description"}};
     r.duplicate = Duplicate("Select * from ASSETCHAR where upper(CHARNAME) = :id");
@@ -157,15 +157,15 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblASSETCHAR, "ASSETCHAR", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("NOTECODE", "Analysis Code");
-    r.duplicate = DuplicateAnyCase("NOTECODES", "NOTECODE", kDuplicates, TRefusal::Box);
+    TCodeTableRules r = TableRules("NOTECODE", "Analysis Code");
+    r.duplicate = DuplicateAnyCase("NOTECODES", "NOTECODE", kNoDuplicates, TRefusal::Box);
     r.quotes = TQuoteReplacement::None;
     r.takeOldKey = okBeforeEdit;
     r.clearOldKey = okNewRecord;
     Attach(tblNOTECODES, "NOTECODES", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("CUSTNAME", "Customer ");
+    TCodeTableRules r = TableRules("CUSTNAME", "Customer ");
     r.required = {{"CUSTNAME", "Please Enter the Customer"},
                   {"DESCRPT", "Please Enter the Description"},
                   {"DISC", "Please Enter Discount Value"}};
@@ -176,7 +176,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblCUSTDISC, "CUSTDISC", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("CUSTTYPE", "Customer Type");
+    TCodeTableRules r = TableRules("CUSTTYPE", "Customer Type");
     r.required = {{"CUSTTYPE", "Please Enter the Customer Type"},
                   {"DESCRPT", "Please Enter the Description"},
                   {"DISC", "Please Enter Discount Value"}};
@@ -187,7 +187,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblCUSTTYPEDISC, "CUSTTYPEDISC", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("BUDGETNO", "Budget Name");
+    TCodeTableRules r = TableRules("BUDGETNO", "Budget Name");
     r.required = {{"BUDGETNO", "Please enter the Budget Name"}, {"DESCRIPT", "Please enter the Description"}};
     r.renameChecks = {UsedExactlyByCheck(
         "GLBUDGET", "BUDGETNO", "Sorry - Budget Name cannot be edited as Chart of Account exist for this Group",
@@ -200,7 +200,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblGLBUDGETNO, "GLBUDGETNO", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("REPTYPE", "Rep Type");
+    TCodeTableRules r = TableRules("REPTYPE", "Rep Type");
     r.required = {{"REPTYPE", "Please enter the Rep Type"}, {"DESCRIPT", "Please enter the Description"}};
     r.renameChecks = {UsedExactlyByCheck("REPS", "REPTYPE",
                                          "Sorry - Rep Type cannot be edited as Reps exist for this type",
@@ -212,7 +212,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblREPTYPE, "REPTYPE", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("GRPCODE", "Tax Group");
+    TCodeTableRules r = TableRules("GRPCODE", "Tax Group");
     r.required = {{"GRPCODE", "Please enter the Tax Group code"}, {"DESCRPT", "Please enter the Description"}};
     r.duplicate = Duplicate("Select * from TAXGRPS where upper(GRPCODE) = :id");
     r.deleteChecks = {
@@ -227,7 +227,7 @@ TdmTblEdt::TdmTblEdt()
     Attach(tblTAXGRPS, "TAXGRPS", std::move(r));
   }
   {
-    TCodeTableRules r = Rules("SHIPZONE", "Ship Zone");
+    TCodeTableRules r = TableRules("SHIPZONE", "Ship Zone");
     r.required = {{"SHIPZONE", "Please Enter the Ship Zone"}, {"DESCRIPT", "Please Enter the Description"}};
     r.duplicate = DuplicateAnyCase("SHIPZONES", "SHIPZONE");
     r.deleteChecks = {

@@ -12,13 +12,13 @@ namespace coreui {
 namespace {
 
 // Dialog units: a quarter of the average character width across, an eighth of the font height down.
-struct TDialogUnits {
+struct TInputBoxUnits {
   int averageWidth, height;
   int X(int units) const { return units * averageWidth / 4; }
   int Y(int units) const { return units * height / 8; }
 };
 
-TDialogUnits UnitsOf(const ui::TFont& font) {
+TInputBoxUnits UnitsOf(const ui::TFont& font) {
   const int average = TextWidthPx(font, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
   return {average > 0 ? average : 1, TextHeightPx(font)};
 }
@@ -37,7 +37,7 @@ void TInputBox::Execute(int kind, const std::string& caption, const std::string&
   form->SetCaption(caption);
   form->SetBorderStyle(ui::TFormBorderStyle::bsDialog);
   form->SetPosition(ui::TPosition::poScreenCenter);
-  const TDialogUnits du = UnitsOf(form->Font());
+  const TInputBoxUnits du = UnitsOf(form->Font());
   form->SetClientWidth(du.X(180));
   form->SetClientHeight(du.Y(63));
 

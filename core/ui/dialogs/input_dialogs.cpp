@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/data/sql/math_utils.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -36,7 +37,6 @@ TOwnedDialog<D> MakeDialog(ui::TComponent* owner) {
 }
 
 // MulDiv of the toolkit: rounded integer a * b / c.
-int MulDiv(int a, int b, int c) { return static_cast<int>(std::lround(static_cast<double>(a) * b / c)); }
 
 }  // namespace
 

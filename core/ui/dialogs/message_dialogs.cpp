@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
@@ -14,8 +15,6 @@ namespace coreui {
 
 namespace {
 
-// The toolkit's MulDiv: a * b / c rounded to the nearest.
-int MulDiv(int a, int b, int c) { return static_cast<int>(std::lround(static_cast<double>(a) * b / c)); }
 
 struct TButtonSpec {
   ui::TMsgDlgBtn bit;

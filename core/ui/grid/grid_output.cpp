@@ -26,7 +26,7 @@ namespace coreui {
 
 namespace {
 
-constexpr double kMmPerPx = 25.4 / 96.0;
+constexpr double kMillimetresPerPixel = 25.4 / 96.0;
 
 bool ContainsField(const base::TStringList& list, const std::string& field) {
   for (int i = 0; i < list.Count(); ++i)
@@ -95,7 +95,7 @@ void WriteGridXlsx(ui::TDBGrid& grid, const std::string& fileName, const std::st
   double left = 0;
   for (ui::TGridColumn* c : columns) {
     lefts.push_back(left);
-    left += std::max(10.0, c->Width() * kMmPerPx);
+    left += std::max(10.0, c->Width() * kMillimetresPerPixel);
   }
   rpt::TppPage page;
   page.WidthMm = std::max(left, 10.0);
@@ -241,13 +241,13 @@ std::unique_ptr<rpt::TppReport> TGridReportLink::BuildReport() {
   const double printable =
       report->PrintSetup.PageWidthMm() - (MarginLeft + MarginRight) / 1000.0;
   double total = 0;
-  for (ui::TGridColumn* c : columns) total += c->Width() * kMmPerPx;
+  for (ui::TGridColumn* c : columns) total += c->Width() * kMillimetresPerPixel;
   const double scale = total > printable && total > 0 ? printable / total : 1.0;
   std::vector<double> lefts, widths;
   double left = 0;
   for (ui::TGridColumn* c : columns) {
     lefts.push_back(left);
-    widths.push_back(c->Width() * kMmPerPx * scale);
+    widths.push_back(c->Width() * kMillimetresPerPixel * scale);
     left += widths.back();
   }
   rpt::TppFont bold = Font;

@@ -31,8 +31,6 @@ namespace {
 constexpr int kBandCaption = 18;  // the strip naming a band, pixels
 constexpr int kHandle = 6;        // the sizing handle at a selected component's bottom-right corner
 
-void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
-
 struct TBandPlace {
   rpt::TppBand* Band;
   int Top;     // of the caption strip
@@ -210,7 +208,7 @@ class TDesignCanvas : public QWidget {
           w_.designer_.MoveBy(delta_.x() / s, delta_.y() / s);
         }
       } catch (const std::exception& ex) {
-        ShowError(ex.what());
+        ui::ErrorBox(ex.what());
       }
       w_.Changed();
     }
@@ -316,7 +314,7 @@ bool TDesignerWindow::SetPropertyText(const std::string& name, const std::string
     designer_.SetProperty(name, value);
   } catch (const std::exception& e) {
     undo_.pop_back();
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     ok = false;
   }
   Changed();
@@ -331,7 +329,7 @@ void TDesignerWindow::AddComponent(const std::string& className) {
     designer_.AddComponent(className, *band, 2, 1);
   } catch (const std::exception& e) {
     undo_.pop_back();
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
   }
   Changed();
 }
@@ -372,7 +370,7 @@ bool TDesignerWindow::Save() {
     setWindowTitle(QString::fromStdString("Report Designer - " + path));
     return true;
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     return false;
   }
 }
@@ -381,7 +379,7 @@ void TDesignerWindow::Print() {
   try {
     designer_.Report().Print();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
   }
 }
 

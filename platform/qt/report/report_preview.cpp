@@ -43,8 +43,6 @@ constexpr TFileKind kFileKinds[] = {
     {"HTMLFile", "HTML File...", "HTML files (*.htm;*.html)|*.htm;*.html"},
 };
 
-void ShowError(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtError, ui::mbOK); }
-
 }  // namespace
 
 // The page drawn at the window's scale, with the text found marked.
@@ -270,7 +268,7 @@ void TPreviewWindow::Print() {
     }
     if (go) preview_.Print();
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
   }
   if (report) report->PrintSetup.PageRange = range;  // a range chosen in the dialog is for this print
   Refresh();
@@ -291,7 +289,7 @@ bool TPreviewWindow::SaveAs(const std::string& deviceName) {
   try {
     preview_.Export(deviceName, request.FileName);
   } catch (const std::exception& e) {
-    ShowError(e.what());
+    ui::ErrorBox(e.what());
     Refresh();
     return false;
   }

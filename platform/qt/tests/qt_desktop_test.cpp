@@ -11,6 +11,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tray_peer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/form.h"
@@ -22,7 +23,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+using testing_qt::Renderer;
 
 TEST(QtTray, TheIconFollowsTheModelAndADoubleClickOpensTheWindow) {
   ui::TOwned<ui::TForm> window(ui::Create<ui::TForm>(nullptr));

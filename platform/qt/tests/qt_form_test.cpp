@@ -19,6 +19,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/timer.h"
@@ -31,7 +32,7 @@ namespace {
 using testing_support::TEventLog;
 using testing_support::TfrmSampleCustomer;
 
-TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+using testing_qt::Renderer;
 
 template <class W>
 W* WidgetOf(ui::TControl* control) {

@@ -8,13 +8,14 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tree_peers.h"
+#include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/grids/tree_list.h"
 #include "platform/ui/grids/tree_view.h"
 
 namespace qtui {
 namespace {
 
-TRenderer& Renderer() { return TQtApplication::Instance()->Renderer(); }
+using testing_qt::Renderer;
 
 class QtTreeTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@ using namespace rpt;
 
 namespace {
 
-struct Collect : TppDevice {
+struct TCollectingDevice : TppDevice {
   std::vector<TppPage> pages;
   std::string DeviceName() const override { return "Collect"; }
   void ReceivePage(const TppPage& p) override { pages.push_back(p); }
@@ -70,7 +70,7 @@ TEST(Generation, DetailBandsBreakToNewPagesWithHeaderAndFooterOnEach) {
   auto& hdr = r.HeaderBand().Add<TppLabel>("ppHdr");
   hdr.Caption = "Head";
   hdr.mmWidth = 20000;
-  Collect out;
+  TCollectingDevice out;
   r.PrintToDevice(out);
   // 297 - 20 margins - 10 header - 7 footer = 260 mm: 26 rows a page.
   ASSERT_EQ(out.pages.size(), 3u);
@@ -113,7 +113,7 @@ TEST(Generation, GroupsResetVariablesAndDBCalcsAndKeepTogetherMovesAGroup) {
   max.DBCalcType = static_cast<int>(TppDBCalcType::dcMax);
   max.mmWidth = 30000;
   r.SummaryBand().mmHeight = 5000;
-  Collect out;
+  TCollectingDevice out;
   r.PrintToDevice(out);
   // C1 sums 1.5 + 3 + 4.5 = 9; C2 = 22.5; C3 = 36. Each count is 3.
   for (const char* s : {"9", "22.5", "36", "13.5"}) EXPECT_NE(out.Find(s), nullptr) << s;
@@ -124,7 +124,7 @@ TEST(Generation, GroupsResetVariablesAndDBCalcsAndKeepTogetherMovesAGroup) {
   r.PrintSetup.mmMarginTop = 0;
   r.PrintSetup.mmMarginBottom = 297000 - 60000;  // 60 mm a page: room for 12 bands
   g.KeepTogether = true;
-  Collect kept;
+  TCollectingDevice kept;
   r.PrintToDevice(kept);
   int page = 0;
   ASSERT_NE(kept.Find("C3", &page), nullptr);
@@ -132,7 +132,7 @@ TEST(Generation, GroupsResetVariablesAndDBCalcsAndKeepTogetherMovesAGroup) {
   ASSERT_NE(kept.Find("7", &page), nullptr);
   EXPECT_EQ(page, 2);
   g.KeepTogether = false;
-  Collect split;
+  TCollectingDevice split;
   r.PrintToDevice(split);
   ASSERT_NE(split.Find("C3", &page), nullptr);
   EXPECT_EQ(page, 1);
@@ -169,7 +169,7 @@ TEST(Generation, VariablesCalculateInOrderAndEventsFireAroundPrinting) {
   run.SetEventName("OnFormat", "ppFormat");
   label.SetEventName("OnPrint", "ppLabel1Print");
   r.DetailBand().SetEventName("BeforePrint", "ppDetailBand1BeforePrint");
-  Collect out;
+  TCollectingDevice out;
   r.PrintToDevice(out);
   EXPECT_NE(out.Find("<1.50>"), nullptr);
   EXPECT_NE(out.Find("<4.50>"), nullptr);
@@ -201,7 +201,7 @@ TEST(Generation, LabelColumnsLeftToRightAndStretchingMemoShiftsWhatFollows) {
   auto& after = Field(r.DetailBand(), "ppAfter", "AMOUNT", 0, 20);
   after.mmTop = 10000;
   after.ShiftRelativeTo = "ppNote";
-  Collect out;
+  TCollectingDevice out;
   r.PrintToDevice(out);
   const TDrawText* one = out.Find("1");
   const TDrawText* two = out.Find("2");
@@ -232,13 +232,13 @@ TEST(Generation, PageLimitCurrentRecordOnlyAndPipelineErrors) {
   r.DetailBand().mmHeight = 10000;
   Field(r.DetailBand(), "ppId", "ID", 0, 20);
   r.PageLimit = 2;
-  Collect limited;
+  TCollectingDevice limited;
   r.PrintToDevice(limited);
   EXPECT_EQ(limited.pages.size(), 2u);
   r.PageLimit = 0;
   rows.data.Locate("ID", base::Variant(42));
   rows.pipe.CurrentRecordOnly = true;
-  Collect one;
+  TCollectingDevice one;
   r.PrintToDevice(one);
   ASSERT_EQ(one.pages.size(), 1u);
   EXPECT_EQ(one.pages[0].Texts(), std::vector<std::string>{"42"});

@@ -51,7 +51,7 @@ class Listing {
   int failAt = 0;
 };
 
-struct Collect : TppDevice {
+struct TPageCollector : TppDevice {
   std::vector<TppPage> pages;
   std::string DeviceName() const override { return "Collect"; }
   void ReceivePage(const TppPage& p) override { pages.push_back(p); }
@@ -59,7 +59,7 @@ struct Collect : TppDevice {
 
 TEST(PageStream, MakesEachPageWhenAskedAndTheSamePagesAsAPrint) {
   Listing l(95);
-  Collect batch;
+  TPageCollector batch;
   l.report.PrintToDevice(batch);
   ASSERT_EQ(batch.pages.size(), 10u);
   l.printed = 0;
@@ -89,7 +89,7 @@ TEST(PageStream, ADroppedStreamUnwindsSoTheReportPrintsAgain) {
   }
   EXPECT_EQ(l.report.ActiveGenerator(), nullptr);
   l.data.First();
-  Collect again;
+  TPageCollector again;
   l.report.PrintToDevice(again);
   EXPECT_EQ(again.pages.size(), 10u);
 }
@@ -99,7 +99,7 @@ TEST(PageStream, APrintWhileAStreamIsOpenIsRefused) {
   TppPageStream stream(l.report);
   TppPage page;
   ASSERT_TRUE(stream.Next(page));
-  Collect other;
+  TPageCollector other;
   EXPECT_THROW(l.report.PrintToDevice(other), ERptError);
   int n = 1;
   while (stream.Next(page)) ++n;
@@ -146,10 +146,10 @@ TEST(PageStream, PreviewMakesPagesAsTheyAreLookedAt) {
 }
 
 // Sees the page range the job is printed with.
-struct RangeSeen : Collect {
+struct RangeSeen : TPageCollector {
   std::string range;
   void StartJob(const TppJobInfo& job) override {
-    Collect::StartJob(job);
+    TPageCollector::StartJob(job);
     range = job.Report ? job.Report->PrintSetup.PageRange : "?";
   }
 };

@@ -164,6 +164,7 @@ TForm* TApplication::FindForm(const std::string& className) const {
 }
 
 base::TDateTime TApplication::Now() const { return clock_ ? clock_->Now() : base::Now(); }
+base::TDateTime TApplication::Today() const { return base::DateOf(Now()); }
 
 int64_t TApplication::TickCount() const {
   if (clock_) return clock_->TickCount();

@@ -118,6 +118,7 @@ class TApplication : public TComponent {
   void SetClock(IClock* clock) { clock_ = clock; }
   IClock* Clock() const { return clock_; }
   base::TDateTime Now() const;
+  base::TDateTime Today() const;  // Now without its time of day
   int64_t TickCount() const;
 
   // Runs every enabled timer whose interval elapses within the next `ms` milliseconds (tests, and

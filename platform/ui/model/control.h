@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,12 @@ struct TRect {
   bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
   bool operator==(const TRect&) const = default;
 };
+inline bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+// The overlap of two rectangles; an empty rectangle where they do not overlap.
+inline TRect Intersect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+  return IsEmpty(r) ? TRect{} : r;
+}
 
 using TKeyEvent = std::function<void(TComponent* sender, int& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TComponent* sender, char32_t& key)>;

@@ -82,6 +82,9 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
 }
 
 void ShowMessage(const std::string& text) { Dialogs().ShowMessage(text); }
+void WarningBox(const std::string& text) { MessageDlg(text, TMsgDlgType::mtWarning, mbOK); }
+void ErrorBox(const std::string& text) { MessageDlg(text, TMsgDlgType::mtError, mbOK); }
+void InformationBox(const std::string& text) { MessageDlg(text, TMsgDlgType::mtInformation, mbOK); }
 
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool password) {
   return Dialogs().InputQuery(caption, prompt, value, password);

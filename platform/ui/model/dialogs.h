@@ -73,6 +73,10 @@ IDialogs* InstallDialogs(IDialogs* dialogs);
 TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
                         TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
 void ShowMessage(const std::string& text);
+// The one-button boxes screens show most: MessageDlg with OK alone.
+void WarningBox(const std::string& text);
+void ErrorBox(const std::string& text);
+void InformationBox(const std::string& text);
 bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool password = false);
 std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultValue);
 

@@ -27,8 +27,8 @@ using coreui::TfrmDataViewGridScreen;
 
 namespace {
 
-using Row = std::map<std::string, std::string>;
-using Rows = std::vector<Row>;
+using NamedRow = std::map<std::string, std::string>;
+using NamedRows = std::vector<NamedRow>;
 
 class JobViewsTest : public core_tests::QueryHolderTest {
  protected:
@@ -127,7 +127,7 @@ class JobViewsTest : public core_tests::QueryHolderTest {
           missingFields.push_back(g.Def()->GetFieldDefs(i)->FieldName);
       caption = g.Def()->Caption;
       for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
-        Row r;
+        NamedRow r;
         for (int i = 0; i < g.qryDataView_.FieldCount(); ++i)
           r[g.qryDataView_.Fields(i).FieldName] = g.qryDataView_.Fields(i).AsString();
         rows.push_back(r);
@@ -152,16 +152,16 @@ class JobViewsTest : public core_tests::QueryHolderTest {
     return e;
   }
   // The rows of the view by a key field.
-  std::map<std::string, Row> By(const std::string& key) const {
-    std::map<std::string, Row> m;
-    for (const Row& r : rows) m[r.at(key)] = r;
+  std::map<std::string, NamedRow> By(const std::string& key) const {
+    std::map<std::string, NamedRow> m;
+    for (const NamedRow& r : rows) m[r.at(key)] = r;
     return m;
   }
-  static double Num(const Row& r, const std::string& field) { return std::stod(r.at(field)); }
+  static double Num(const NamedRow& r, const std::string& field) { return std::stod(r.at(field)); }
 
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
-  Rows rows;
+  NamedRows rows;
   std::set<std::string> fields;
   std::vector<std::string> missingFields;
   std::string caption;
@@ -219,13 +219,13 @@ TEST_F(CostSummaryTest, TotalCostsComeOnePerSourceAndLeaveReceiptsOutOfTheTotal)
   const auto jobs = By("JOBNO");
   EXPECT_EQ(jobs.count("J-NONE"), 0u);
   ASSERT_EQ(jobs.count("J-LAB"), 1u);
-  const Row& lab = jobs.at("J-LAB");
+  const NamedRow& lab = jobs.at("J-LAB");
   EXPECT_DOUBLE_EQ(Num(lab, "MATCOST"), 0);
   EXPECT_DOUBLE_EQ(Num(lab, "LABORCOST"), 10);
   EXPECT_DOUBLE_EQ(Num(lab, "SETUPCOST"), 2);
   EXPECT_DOUBLE_EQ(Num(lab, "FIXOHCOST"), 3);
   EXPECT_DOUBLE_EQ(Num(lab, "TOTCOST"), 15);
-  const Row& all = jobs.at("J-ALL");
+  const NamedRow& all = jobs.at("J-ALL");
   EXPECT_DOUBLE_EQ(Num(all, "MATCOST"), 6);
   EXPECT_DOUBLE_EQ(Num(all, "MISCCOST"), 4);
   EXPECT_DOUBLE_EQ(Num(all, "SUBCOST"), 5);
@@ -248,7 +248,7 @@ TEST_F(CostSummaryTest, UnitCostsAreZeroWithoutOutputWhileThePercentageComesFrom
   f->Buttons.btnView->Click();
   ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
   const auto jobs = By("JOBNO");
-  const Row& zero = jobs.at("J-ZERO");
+  const NamedRow& zero = jobs.at("J-ZERO");
   for (const char* c : {"MATCOST", "TOTCOST", "TOTESTCOST", "TOTCOSTVAR", "NETWIP"})
     EXPECT_DOUBLE_EQ(Num(zero, c), 0) << c;
   EXPECT_DOUBLE_EQ(Num(zero, "PCTCOSTVAR"), 25);  // 10 against 8
@@ -505,7 +505,7 @@ TEST_F(PerformanceTest, WithoutTheSequenceColumnTheStagesFold) {
   f->Buttons.btnView->Click();
   ASSERT_EQ(rows.size(), 2u);
   const auto jobs = By("JOBNO");
-  const Row& j1 = jobs.at("J1");
+  const NamedRow& j1 = jobs.at("J1");
   EXPECT_EQ(j1.at("STAGE"), "");
   EXPECT_DOUBLE_EQ(Num(j1, "ACTLABORHOUR"), 3);
   EXPECT_DOUBLE_EQ(Num(j1, "ACTSETUPHOUR"), 1);
@@ -567,12 +567,12 @@ TEST_F(PerformanceTest, TheJobScreenGivesOneRowPerJobAndPlannedSetup) {
   f->Buttons.btnView->Click();
   ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
   std::map<std::string, int> perJob;
-  for (const Row& r : rows) ++perJob[r.at("JOBNO")];
+  for (const NamedRow& r : rows) ++perJob[r.at("JOBNO")];
   EXPECT_EQ(perJob["J1"], 1);
   EXPECT_EQ(perJob["J3"], 2);
   EXPECT_EQ(perJob["SO1"], 0);
   const auto jobs = By("JOBNO");
-  const Row& j3 = jobs.at("J3");
+  const NamedRow& j3 = jobs.at("J3");
   EXPECT_EQ(j3.at("PEGGEDTO"), "SO1");
   EXPECT_EQ(j3.at("CUSTNAME"), "Cust SO1");
   EXPECT_EQ(jobs.at("J1").at("PEGGEDTO"), "");
@@ -614,7 +614,7 @@ TEST_F(LaborTrxnsTest, EntriesWithoutAWorkerNeverShowAndRowsComeByWorkerNewestDa
   f->Buttons.btnView->Click();
   ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
   std::vector<std::string> hours;
-  for (const Row& r : rows) hours.push_back(r.at("EMPNO") + ":" + r.at("LABORHOUR"));
+  for (const NamedRow& r : rows) hours.push_back(r.at("EMPNO") + ":" + r.at("LABORHOUR"));
   EXPECT_EQ(hours, (std::vector<std::string>{"7:2", "7:3", "7:1", "8:4"}));
   EXPECT_EQ(rows.front().at("PRIMOUTID"), "WIDGET");  // a backflushed stage's entry shows
   EXPECT_EQ(rows.back().at("PRIMOUTID"), "");

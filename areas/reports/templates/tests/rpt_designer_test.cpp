@@ -7,6 +7,7 @@
 #include "areas/reports/templates/rpt_utils.h"
 #include "areas/reports/templates/tests/rpt_test_support.h"
 #include "core/ui/reports/rep_design.h"
+#include "platform/db/mem_data.h"
 #include "testing/ui/ui_script.h"
 
 namespace reports_test {

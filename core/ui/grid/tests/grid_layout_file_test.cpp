@@ -45,7 +45,7 @@ class TfrmPartList : public ui::TForm {
 using TOwnedList = ui::TOwned<TfrmPartList>;
 TOwnedList OpenList() { return TOwnedList(ui::Create<TfrmPartList>()); }
 
-std::string ReadAll(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -121,7 +121,7 @@ TEST_F(GridLayoutFile, AReadOnlyFileWarnsOnEveryCloseAndTheScreenStillOpens) {
   RearrangeAndClose();
   const std::string file = prog.Path("ALICE/BRULGRID.BGF");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  const std::string before = ReadAll(file);
+  const std::string before = ReadFileText(file);
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Grid setting file is read only, settings will not be saved", ui::mrOk)
       .Times(2);
@@ -131,20 +131,20 @@ TEST_F(GridLayoutFile, AReadOnlyFileWarnsOnEveryCloseAndTheScreenStillOpens) {
     list->grdParts->FindColumn("colCode")->SetWidth(10 + round);
     list->Close();
   }
-  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(ReadFileText(file), before);
   fs::permissions(file, fs::perms::owner_all);
 }
 
 TEST_F(GridLayoutFile, WithoutTheGridRightNothingIsSavedButTheEarlierLayoutLoads) {
   RearrangeAndClose();
-  const std::string before = ReadAll(prog.Path("ALICE/BRULGRID.BGF"));
+  const std::string before = ReadFileText(prog.Path("ALICE/BRULGRID.BGF"));
   SignIn("ALICE", false);
   {
     auto list = OpenList();
     list->grdParts->FindColumn("colQty")->SetIndex(2);
     list->Close();
   }
-  EXPECT_EQ(ReadAll(prog.Path("ALICE/BRULGRID.BGF")), before);
+  EXPECT_EQ(ReadFileText(prog.Path("ALICE/BRULGRID.BGF")), before);
   auto list = OpenList();
   EXPECT_EQ(list->PartColumns(), (std::vector<std::string>{"colQty", "colCode", "colName"}));
   // Nobody signed in: nothing is written anywhere.

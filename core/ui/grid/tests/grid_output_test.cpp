@@ -20,7 +20,7 @@ namespace {
 
 using TTable = std::vector<std::vector<std::string>>;
 
-std::string ReadAll(const std::string& path) {
+std::string ReadOutputFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -56,7 +56,7 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
 
 TTable ReadHtml(const std::string& path) {
   TTable table;
-  for (const std::string& row : Matches(ReadAll(path), "<tr>([\\s\\S]*?)</tr>")) {
+  for (const std::string& row : Matches(ReadOutputFile(path), "<tr>([\\s\\S]*?)</tr>")) {
     std::vector<std::string> cells;
     for (const std::string& cell : Matches(row, "<t[hd][^>]*>([\\s\\S]*?)</t[hd]>")) cells.push_back(Unescape(cell));
     table.push_back(cells);
@@ -65,7 +65,7 @@ TTable ReadHtml(const std::string& path) {
 }
 
 TTable ReadXml(const std::string& path) {
-  const std::string text = ReadAll(path);
+  const std::string text = ReadOutputFile(path);
   TTable table(1);
   for (const std::string& caption : Matches(text, "<Column [^>]*Caption=\"([^\"]*)\"")) table[0].push_back(Unescape(caption));
   for (const std::string& row : Matches(text, "<Row>([\\s\\S]*?)</Row>")) {
@@ -78,7 +78,7 @@ TTable ReadXml(const std::string& path) {
 
 TTable ReadCsv(const std::string& path) {
   TTable table;
-  const std::string text = ReadAll(path);
+  const std::string text = ReadOutputFile(path);
   std::vector<std::string> row;
   std::string field;
   bool quoted = false;
@@ -199,7 +199,7 @@ TEST_F(GridOutputFiles, EveryExportHoldsTheSameRowsAndCaptions) {
   ExpectSameTable(expected, ReadXml(folder_ + "/out.xml"), "xml");
   ExpectSameTable(withFooter, ReadHtml(folder_ + "/out.htm"), "html");
   if (!HaveTool("unzip")) GTEST_SKIP() << "unzip is not installed";
-  ASSERT_EQ(ReadAll(folder_ + "/out.xlsx").substr(0, 2), "PK");
+  ASSERT_EQ(ReadOutputFile(folder_ + "/out.xlsx").substr(0, 2), "PK");
   TTable sheet = ReadXlsx(folder_ + "/out.xlsx");
   for (auto& row : sheet) row.resize(4);
   ExpectSameTable(withFooter, sheet, "xlsx");
@@ -305,7 +305,7 @@ TEST_F(GridOutputPrint, TenThousandRowsPrintAsAPdfWithCaptionsCellsAndFooterSums
   });
   unsetenv("BRUL_SPOOL_DIR");
   ASSERT_FALSE(pdf.empty());
-  ASSERT_EQ(ReadAll(pdf).substr(0, 5), "%PDF-");
+  ASSERT_EQ(ReadOutputFile(pdf).substr(0, 5), "%PDF-");
   const std::string first = RunCommand("pdftotext -layout -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
   const std::string all = RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
   for (const char* text : {"Customer List", "Code", "Customer Name", "Amount", "Qty", "C00001", "1.25 kr"})
