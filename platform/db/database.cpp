@@ -59,6 +59,12 @@ IXpbBuilder* ConnectionDpb(fb::Status& st, const std::string& location, const TC
   if (!role.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, role.c_str());
   dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
   dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+  // Settings the attachment stores in the database itself, for every later connection: whether writes wait
+  // for the disk, and the pages each connection caches (0: the engine's default).
+  std::string forced = Param(params, "FORCED WRITES");
+  if (!forced.empty()) dpb->insertInt(&st, isc_dpb_force_write, base::SameText(forced, "OFF") ? 0 : 1);
+  std::string buffers = Param(params, "PAGE BUFFERS");
+  if (!buffers.empty()) dpb->insertInt(&st, isc_dpb_set_page_buffers, base::StrToIntDef(buffers, 0));
   return dpb;
 }
 

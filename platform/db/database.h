@@ -38,7 +38,8 @@ class TDatabase {
   std::string Location;      // the database itself
   // "USER NAME", "PASSWORD", "ROLE", "LOCK TIMEOUT": seconds a write waits for a record another
   // connection holds (default 10; 0 fails at once; below 0 waits until the other ends, and the server
-  // then finds deadlocks).
+  // then finds deadlocks); "FORCED WRITES" ("ON", "OFF") and "PAGE BUFFERS", which the connection stores in the
+  // database for every later one.
   TConnectionParams Params;
 
   void Open();
