@@ -35,16 +35,19 @@ fi
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 
-elapsed() { # command... ; prints seconds
-  local start end
-  start=$(date +%s.%N)
-  "$@" >"$work/out.log" 2>&1 || { tail -40 "$work/out.log" >&2; return 1; }
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", b - a }'
+# Runs a command with its output in out.log; prints its wall, user and system seconds (its child processes
+# included), so that figures from a loaded machine can be compared by their CPU time.
+timed() { # command...
+  local TIMEFORMAT='%R %U %S' t
+  t=$( { time "$@" >"$work/out.log" 2>&1; } 2>&1 ) || { tail -40 "$work/out.log" >&2; return 1; }
+  awk '{ printf "%.0f %.0f %.0f", $1, $2, $3 }' <<<"$t"
+}
+cpu_text() { # wall user sys
+  echo "$1 s wall, $(( $2 + $3 )) s CPU ($2 s user, $3 s system)"
 }
 
 cd "$work/src"
-build_s=$(elapsed "${pin[@]}" bash scripts/build.sh)
+read -r build_s build_u build_y <<<"$(timed "${pin[@]}" bash scripts/build.sh)"
 stats=$(ccache --show-log-stats 2>/dev/null || true)
 hits=$(awk -F: '/^ *Hits/ { gsub(/ /, "", $2); split($2, a, "/"); print a[1]; exit }' <<<"$stats")
 calls=$(awk -F: '/^Cacheable calls/ { gsub(/ /, "", $2); split($2, a, "/"); print a[1]; exit }' <<<"$stats")
@@ -53,15 +56,15 @@ echo "commit:  $(git rev-parse --short HEAD)"
 echo "cpus:    $("${pin[@]}" nproc)${cpus:+ ($cpus)}"
 if [ -n "$cold" ]; then echo "cache:   cold (an empty private cache)"; else echo "cache:   shared (the machine's own)"; fi
 if [ -n "${calls:-}" ] && [ "$calls" -gt 0 ]; then
-  echo "build:   ${build_s} s, ccache hits ${hits} of ${calls} compilations ($(awk -v h="$hits" -v c="$calls" 'BEGIN { printf "%.1f", 100 * h / c }') %)"
+  echo "build:   $(cpu_text "$build_s" "$build_u" "$build_y"), ccache hits ${hits} of ${calls} compilations ($(awk -v h="$hits" -v c="$calls" 'BEGIN { printf "%.1f", 100 * h / c }') %)"
 else
-  echo "build:   ${build_s} s"
+  echo "build:   $(cpu_text "$build_s" "$build_u" "$build_y")"
 fi
-echo "code:    ${lines} lines of C++; $(awk -v s="$build_s" -v l="$lines" 'BEGIN { printf "%.2f", s * 1000 / l }') s of build per 1,000 lines"
+echo "code:    ${lines} lines of C++; $(awk -v s="$((build_u + build_y))" -v l="$lines" 'BEGIN { printf "%.2f", s * 1000 / l }') CPU s of build per 1,000 lines"
 if [ -n "$tests" ]; then
-  test_s=$(elapsed "${pin[@]}" bash scripts/test.sh)
+  read -r test_s test_u test_y <<<"$(timed "${pin[@]}" bash scripts/test.sh)"
   summary=$(grep -E "tests passed|tests failed" "$work/out.log" | tail -1)
-  echo "tests:   ${test_s} s (${summary})"
-  echo "total:   $((build_s + test_s)) s"
+  echo "tests:   $(cpu_text "$test_s" "$test_u" "$test_y") (${summary})"
+  echo "total:   $(cpu_text $((build_s + test_s)) $((build_u + test_u)) $((build_y + test_y)))"
 fi
 [ -z "$keep" ] || echo "clone:   $work/src"
