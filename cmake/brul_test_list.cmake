@@ -1,13 +1,14 @@
 # Run after a test program links: lists its tests and writes the ctest entries that run them, a few suites to
 # a process. A process per test paid the program's start and the embedded engine's start thousands of times;
-# a process per handful of suites pays them a few hundred times and still spreads the suite over every core.
+# a process per few suites pays them about a hundred times and still spreads the suite over every core.
 # Each entry runs its suites through --gtest_filter; gtest names every failed test in the entry's output, and
 # scripts/test.sh lists them by name at the end.
 #
 #   cmake -D TEST_PROGRAM=... -D TEST_NAME=... -D TEST_DIR=... -D OUT=... -P brul_test_list.cmake
 
-# About this many tests to an entry: a second or two of work, so that the slowest entry ends near the rest.
-set(per_entry 24)
+# About this many tests to an entry: several seconds of work, so that the engine starts fewer times while the
+# slowest entry still ends near the rest.
+set(per_entry 64)
 
 execute_process(COMMAND ${TEST_PROGRAM} --gtest_list_tests
   WORKING_DIRECTORY ${TEST_DIR} OUTPUT_VARIABLE listing RESULT_VARIABLE rc TIMEOUT 120)

@@ -24,9 +24,14 @@ TempDatabases::TempDatabases() : folder_(MakeTempFolder()) {
   company_ = std::make_unique<db::TDatabase>("JOBDATA2");
   company_->Location = CompanyPath();
   company_->Open();
+  // Most tests never touch the System database; it opens on first use (a query or an attachment asked for).
   system_ = std::make_unique<db::TDatabase>("SystemDB");
   system_->Location = SystemPath();
-  system_->Open();
+}
+
+db::TDatabase& TempDatabases::System() {
+  if (!system_->Connected()) system_->Open();
+  return *system_;
 }
 
 TempDatabases::~TempDatabases() {

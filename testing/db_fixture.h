@@ -9,7 +9,7 @@
 namespace testing_support {
 
 // A fresh copy of the template company and System databases in a folder of its own, opened as
-// JOBDATA2 and "SystemDB"; both are closed and removed after the test.
+// JOBDATA2 and "SystemDB" (the System database when first used); both are closed and removed after the test.
 class TempDatabases {
  public:
   TempDatabases();
@@ -18,7 +18,7 @@ class TempDatabases {
   TempDatabases& operator=(const TempDatabases&) = delete;
 
   db::TDatabase& Company() { return *company_; }
-  db::TDatabase& System() { return *system_; }
+  db::TDatabase& System();
   const std::string& Folder() const { return folder_; }
   std::string CompanyPath() const { return folder_ + "/company.fdb"; }
   std::string SystemPath() const { return folder_ + "/System.fdb"; }

@@ -16,7 +16,7 @@ void CopyForTests(const std::string& in, const std::string& tmp) {
   db::TDatabase database;
   database.Location = tmp;
   database.Params["FORCED WRITES"] = "OFF";
-  database.Params["PAGE BUFFERS"] = "512";
+  database.Params["PAGE BUFFERS"] = "128";
   database.Open();
   database.Close();
 }

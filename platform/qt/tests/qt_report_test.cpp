@@ -427,8 +427,13 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
     printed = newest();
   }
   ASSERT_FALSE(printed.empty() || printed == before) << "cups-pdf wrote no file within 20 s (newest: " << printed << ")";
-  QTest::qWait(500);  // the backend may still be writing
-  EXPECT_EQ(PdfInfo(printed.string(), "Pages"), "3");
+  // The backend may still be writing: the file reads as a PDF once it is whole.
+  std::string pages = PdfInfo(printed.string(), "Pages");
+  for (int i = 0; i < 200 && pages.empty(); ++i) {
+    QTest::qWait(100);
+    pages = PdfInfo(printed.string(), "Pages");
+  }
+  EXPECT_EQ(pages, "3");
   // A4 sheets, fed as printers feed them, with the landscape pages turned onto them: the seven rows of page 1 lie
   // side by side across the sheet's width, its columns (ID, ITEM) one above the other.
   EXPECT_EQ(PdfInfo(printed.string(), "Page size").substr(0, 9), "595 x 842");
