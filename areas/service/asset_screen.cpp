@@ -255,18 +255,20 @@ void TfrmAsset::BuildListPage() {
     const char* Field;
     const char* Caption;
     bool Shown;
+    int Width;
   };
   static const TListColumn columns[] = {
-      {"ASSETID", "Asset ID", true},         {"TYPES", "Type", true},
-      {"DESCRIPT", "Description", true},     {"CUSTOMER", "Customer", true},
-      {"DEPARTMENT", "Department", false},   {"ACQIDATE", "Acq Date", false},
-      {"ACQVALUE", "Acq Value", false},      {"DISPDATE", "Disposal Date", false},
-      {"ACTIVES", "Active", false},          {"CURRTUSE", "Current Useage", false},
-      {"CURRITEM", "Current Items", false},  {"NOTES", "Notes", false},
-      {"SERNO", "Serial No.", true},         {"CONTRAID", "Contract", false}};
+      {"ASSETID", "Asset ID", true, 120},         {"TYPES", "Type", true, 100},
+      {"DESCRIPT", "Description", true, 240},     {"CUSTOMER", "Customer", true, 200},
+      {"DEPARTMENT", "Department", false, 110},   {"ACQIDATE", "Acq Date", false, 90},
+      {"ACQVALUE", "Acq Value", false, 90},       {"DISPDATE", "Disposal Date", false, 90},
+      {"ACTIVES", "Active", false, 50},           {"CURRTUSE", "Current Useage", false, 100},
+      {"CURRITEM", "Current Items", false, 100},  {"NOTES", "Notes", false, 200},
+      {"SERNO", "Serial No.", true, 120},         {"CONTRAID", "Contract", false, 110}};
   for (const TListColumn& c : columns) {
     ui::TGridColumn* column = grdAssets->CreateColumn(c.Field, c.Caption, std::string("col") + c.Field);
     column->SetVisible(c.Shown);
+    column->SetWidth(c.Width);
   }
   grdAssets->ColumnByFieldName("ASSETID")->FooterKind = ui::TSummaryKind::skCount;
   ui::TGridColumn* active = grdAssets->ColumnByFieldName("ACTIVES");
@@ -427,7 +429,12 @@ void TfrmAsset::BuildDetailPage() {
   imgAsset->Center = true;
   imgAsset->OnDblClick = [this](ui::TComponent*) { LoadPictureClick(); };
   lblPictureHint = coreui::MakeLabel(this, gbPicture, "lblPictureHint",
-                                     "Note : Please double click on this panel to link an image to this asset", 12, 120, 396);
+                                     "Note : Please double click on this panel to link an image to this asset", 12, 112, 396);
+  // Two centred lines: the note is wider than the panel.
+  lblPictureHint->AutoSize = false;
+  lblPictureHint->WordWrap = true;
+  lblPictureHint->Alignment = ui::TAlignment::taCenter;
+  lblPictureHint->SetHeight(40);
   lblPictureHint->OnDblClick = [this](ui::TComponent*) { LoadPictureClick(); };
   pmPicture = ui::Create<ui::TPopupMenu>(this);
   pmPicture->SetName("pmPicture");
