@@ -29,6 +29,7 @@
 #include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
+#include "areas/service/service_commands.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -193,6 +194,7 @@ int MainProgramBody(int argc, char** argv) {
     admin::InstallAdminCommands();
     analysis::InstallOperationsViewCommands();
     analysis::InstallSalesReportCommands();
+    service::InstallServiceCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();

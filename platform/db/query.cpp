@@ -517,6 +517,12 @@ std::vector<Variant> TCustomQuery::KeyValues(const Record& row, const std::vecto
   return values;
 }
 
+namespace {
+// Column names come from the engine exactly as stored, so quoting them is always right, and it lets a column
+// carry a name the engine reserves (START).
+std::string QuotedColumn(const std::string& name) { return "\"" + name + "\""; }
+}  // namespace
+
 void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
   std::string table = base::UpperCase(UpdateTableName());
   if (!IsPlainIdentifier(table)) throw EDatabaseError("Cannot modify a read-only dataset");
@@ -546,7 +552,7 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
     std::string sql = "INSERT INTO " + table + " (";
     std::string marks;
     for (size_t i = 0; i < cols.size(); ++i) {
-      sql += (i ? ", " : "") + cols[i];
+      sql += (i ? ", " : "") + QuotedColumn(cols[i]);
       marks += i ? ", ?" : "?";
     }
     if (cols.empty()) sql = "INSERT INTO " + table + " DEFAULT VALUES";
@@ -563,7 +569,7 @@ void TCustomQuery::InternalPost(const Record& row, const Record* oldRow) {
   }
   if (cols.empty()) return;
   std::string sql = "UPDATE " + table + " SET ";
-  for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + cols[i] + " = ?";
+  for (size_t i = 0; i < cols.size(); ++i) sql += (i ? ", " : "") + QuotedColumn(cols[i]) + " = ?";
   sql += " WHERE ";
   std::vector<Variant> keyValues = KeyValues(*oldRow, keys);
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -624,7 +630,7 @@ void TCustomQuery::InternalPosted(Record& row, bool) {
   for (int i = 0; i < FieldCount(); ++i) {
     const std::string& col = columns_[static_cast<size_t>(i)];
     if (col.empty() || Fields(i).IsCalculated()) continue;
-    list += (list.empty() ? "" : ", ") + col;
+    list += (list.empty() ? "" : ", ") + QuotedColumn(col);
     fieldAt.push_back(i);
   }
   if (fieldAt.empty()) return;

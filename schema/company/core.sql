@@ -188,6 +188,7 @@ CREATE TABLE SYSTEMDEF (
   SCREENPOSCHEDULE VARCHAR(20),
   SCREENCOA VARCHAR(20),
   SCREENJE VARCHAR(20),
+  SCREENASSET VARCHAR(20),
   -- Defaults of new customers, suppliers and purchase-order lines ("Stock", "Descriptor" or "Catalog"), and the
   -- payment types and bank accounts of customer and supplier payments.
   CUSTSTATUS VARCHAR(20),

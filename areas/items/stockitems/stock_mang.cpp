@@ -431,10 +431,7 @@ void TfrmStockManager::btnCriteriaResetClick() {
 }
 
 void TfrmStockManager::btnCustomizeGridClick() {
-  auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
-  settings->SetGrid(DBGridItemList);
-  settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
-  settings->ShowColumnsPage();
+  coreui::ShowGridColumnSettings(*this, *DBGridItemList);
   if (GridLayout) GridLayout->Modified = true;
 }
 

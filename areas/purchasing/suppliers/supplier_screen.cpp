@@ -153,12 +153,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnCancel = button("bbnCancel", "&Cancel", [this] { bbnCancelClick(); });
   btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
   bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
-  btnCustomize = button("btnCustomize", "Customi&ze", [this] {
-    auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
-    settings->SetGrid(grdBrowse);
-    settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
-    settings->ShowColumnsPage();
-  });
+  btnCustomize = button("btnCustomize", "Customi&ze", [this] { coreui::ShowGridColumnSettings(*this, *grdBrowse); });
   btnNotes = button("btnNotes", "No&tes", [this] { btnNotesClick(); });
   btnHistory = button("btnHistory", "&History", [this] { btnHistoryClick(); });
   btnLabels = button("btnLabels", "&Labels", [this] { btnLabelsClick(); });

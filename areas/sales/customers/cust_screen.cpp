@@ -127,12 +127,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (!CurrentName().empty()) core::TCustUtils::ShowCreditStatus(CurrentName(), core::csmStatus);
   });
   bbnPrintList = button("bbnPrintList", "Out&put", [this] { bbnPrintListClick(); });
-  btnCustomize = button("btnCustomize", "Customi&ze", [this] {
-    auto* settings = ui::Create<coreui::TFrmGridSettingsLimited>(this);
-    settings->SetGrid(grdBrowse);
-    settings->SetBounds(Left() + Width(), Top(), settings->Width(), settings->Height());
-    settings->ShowColumnsPage();
-  });
+  btnCustomize = button("btnCustomize", "Customi&ze", [this] { coreui::ShowGridColumnSettings(*this, *grdBrowse); });
   const int accountingConfig = core::GetLedgerSettings().GetAccountingConfig();
   btnBalance->SetVisible(accountingConfig == 1 || accountingConfig == 2);
   btnCreditStatus->SetVisible(accountingConfig == 1 || accountingConfig == 2);

@@ -646,4 +646,11 @@ void TFrmGridSettings::btnHideColPropsClick() {
   inspColumn->SetVisible(false);
 }
 
+void ShowGridColumnSettings(ui::TForm& form, ui::TDBGrid& grid) {
+  auto* settings = ui::Create<TFrmGridSettingsLimited>(&form);
+  settings->SetGrid(&grid);
+  settings->SetBounds(form.Left() + form.Width(), form.Top(), settings->Width(), settings->Height());
+  settings->ShowColumnsPage();
+}
+
 }  // namespace coreui

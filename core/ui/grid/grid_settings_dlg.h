@@ -139,4 +139,8 @@ class TFrmGridSettingsLimited : public TFrmGridSettings {
   void DefineColumnProps(ui::TGridColumn& column) override;
 };
 
+// The "Customi&ze" button of a list screen: the columns page of the limited settings of the grid, owned by the
+// form and placed at its right edge.
+void ShowGridColumnSettings(ui::TForm& form, ui::TDBGrid& grid);
+
 }  // namespace coreui
