@@ -150,11 +150,21 @@ TEST_F(GLSummaryTransfer, PeriodsAreTheLatestStartingOnOrBeforeTheChosenOneAndEm
   period("202403", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 31));
   Gl("1000", EncodeDate(2024, 1, 31), 1, 0);
   Gl("1000", EncodeDate(2024, 3, 31), 1, 0);
+  // January's row was transferred and the transfer reversed: it counts as remaining.
+  Exec("insert into GL_TRANSFER_HDR (GL_TRANSFER_ID, GL_TRANSFER_STATUS) values (1, 'R')");
+  Exec("insert into GL_TRANSFER_DTL (GL_UNIQID, GL_TRANSFER_ID) select UNIQID, 1 from GLFILE");
+  // March's row went with a transfer that stands.
+  Exec("insert into GL_TRANSFER_HDR (GL_TRANSFER_ID, GL_TRANSFER_STATUS) values (2, 'T')");
+  Exec("insert into GL_TRANSFER_DTL (GL_UNIQID, GL_TRANSFER_ID) select UNIQID, 2 from GLFILE where DATETRANS >= "
+       "'2024-03-01'");
   TfrmGLTransfer* s = Open();
+  s->spnUnitsBack->SetValue(5);
+  ASSERT_EQ(s->mdStatus.RecordCount(), 3);
+  EXPECT_EQ(CountsAt(*s, 0), (TCounts{1, 1, 0}));
+  EXPECT_EQ(CountsAt(*s, 2), (TCounts{1, 0, 1}));
   ASSERT_EQ(s->cbxPeriods->Items().Count(), 3);
   EXPECT_EQ(s->cbxPeriods->Items()[0], "202403  03/01/24 - 03/31/24");
-  s->cbxPeriods->SetItemIndex(1);  // February
-  s->spnUnitsBack->SetValue(5);
+  s->cbxPeriods->UserSelect(1);  // February
   ASSERT_EQ(s->mdStatus.RecordCount(), 2);
   s->mdStatus.First();
   EXPECT_EQ(s->mdStatus.FieldByName("PERIODID").AsString(), "202402");

@@ -16,7 +16,10 @@
 #include "areas/shell/users/user_object.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/reports/report_routines.h"
+#include "platform/report/report.h"
 #include "platform/ui/model/application.h"
+#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -450,6 +453,40 @@ TEST_F(AccountingConversion, APageWithNothingToChangeHidesItsOptionsAndLetsNextT
   EXPECT_EQ(last->lblConversion->Caption(), "Financial Transfer(AR) to Legacy Financials");
   last->btnConvert->Click();
   EXPECT_EQ(Text("select LEDGERTYPE || GLMETHODCHGD from GLSETUP"), "GT");
+}
+
+TEST_F(AccountingConversion, ThePrintedListOfAMarkingPageHoldsItsDocumentsOnTheProgramsPaper) {
+  Configuration("G", "F");
+  Invoice(1, "Acme", 100, 0, false);
+  Paid(1, 100);
+  Invoice(2, "Beta", 250, 0, false);
+  Paid(2, 50);
+  Invoice(3, "Acme", 80, 0, false);  // unpaid: not on the list
+  const std::string pdf = Dbs().Folder() + "/conversion_list.pdf";
+  const std::string paperBefore = coreui::ReportPrintSettings().GlobalPaperSize;
+  coreui::ReportPrintSettings().GlobalPaperSize = "Legal";
+  std::string paper, document;
+  OnConversionListPrinting() = [&](rpt::TppReport& r) {
+    paper = r.PrintSetup.PaperName;
+    document = r.PrintSetup.DocumentName;
+    r.DeviceType = "PDFFile";
+    r.SetTextFileName(pdf);
+  };
+  TfrmWizard* host = Host();
+  Page<TfrmLedgerConversionWiz>(*host)->Choose(0);
+  host->btnNext->Click();
+  auto* ar = Page<TfrmTrfPaidInvAR>(*host);
+  ar->rbtPrintInvoices->UserClick();
+  OnConversionListPrinting() = {};
+  coreui::ReportPrintSettings().GlobalPaperSize = paperBefore;
+  EXPECT_TRUE(host->btnNext->Enabled()) << "printing is a choice that lets the user on";
+  EXPECT_EQ(paper, "Legal");
+  EXPECT_EQ(document, "Fully or Partially Paid Untransferred Invoices");
+  const std::string text = testing_support::PdfText(pdf);
+  for (const char* expected : {"Customer", "Invoice No", "Balance Amt", "$250.00", "$50.00", "$200.00", "$100.00"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+  EXPECT_LT(text.find("Acme"), text.find("Beta")) << "ordered by name";
+  EXPECT_EQ(text.find("$80.00"), std::string::npos) << "an unpaid invoice stays in the program";
 }
 
 }  // namespace

@@ -206,11 +206,13 @@ void TfrmGLTransfer::BuildStatusPage() {
     c->FooterKind = ui::TSummaryKind::skSum;
     c->FooterFormat = kGLTrfCountFormat;
   }
-  ui::TGridColumn* marker = AddTrfColumn(grdTransList, "UN_TRANSFER_IDX", "", 30);
+  // A blank caption: an empty one would show the field name.
+  ui::TGridColumn* marker = AddTrfColumn(grdTransList, "UN_TRANSFER_IDX", " ", 30);
   marker->Alignment = ui::TAlignment::taCenter;
   marker->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "\xE2\x96\xBA" : ""; };
-  grdTransList->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (info.Selected || info.DataRow < 0 || !mdStatus.Active()) return;
+  grdTransList->OnCustomDrawCell = [this](ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    // The focused row keeps the selection's colours, whose text would not read on the tint.
+    if (info.Selected || info.Row == grid.FocusedRow() || info.DataRow < 0 || !mdStatus.Active()) return;
     if (mdStatus.ValueAt(info.DataRow, mdStatus.FieldByName("UN_TRANSFER_COUNT")).AsInteger() > 0)
       info.Color = ui::clInfoBk;
   };

@@ -17,9 +17,11 @@ namespace ledger {
 
 namespace {
 
-const char* const kTransferredCount =
-    "SUM((SELECT COUNT(*) FROM GL_TRANSFER_DTL D JOIN GL_TRANSFER_HDR H ON (D.GL_TRANSFER_ID = H.GL_TRANSFER_ID) "
-    "WHERE (G.UNIQID = D.GL_UNIQID) AND H.GL_TRANSFER_STATUS = 'T'))";
+// The GL rows of the unit query (alias G) each counted once per active transfer that links them. Read from
+// the links' side: only the transferred rows are visited, not one probe per GL row of the range.
+const char* const kActiveLinksJoin =
+    " FROM GL_TRANSFER_HDR H JOIN GL_TRANSFER_DTL D ON (D.GL_TRANSFER_ID = H.GL_TRANSFER_ID) JOIN GLFILE G ON "
+    "(G.UNIQID = D.GL_UNIQID)";
 
 // A GL row's amount rounded to 2 decimals on the server, as every sum of this transfer takes it.
 std::string Rounded(const std::string& expression) {
@@ -60,18 +62,24 @@ void AppendStatusRow(db::TMemData& rows, const std::vector<std::pair<std::string
   rows.Post();
 }
 
-// Counts by a unit key (a day number, or year * 100 + month) from a grouped statement whose first column is
-// the key and whose last two are the counts.
-std::map<int64_t, TUnitCounts> ReadCounts(const std::string& sql, bool yearMonth) {
+// Counts by unit (a day number, or year * 100 + month, from `key` and `key2`): the GL rows (alias G) under
+// `where`, and the active transfer links of those rows.
+std::map<int64_t, TUnitCounts> ReadCounts(const std::string& key, const std::string& key2, const std::string& where) {
   std::map<int64_t, TUnitCounts> counts;
-  auto q = core::OpenRoutineQuery(sql);
-  for (; !q->Eof(); q->Next()) {
-    const int64_t key =
-        yearMonth ? q->Fields(0).AsInteger() * 100 + q->Fields(1).AsInteger()
-                  : static_cast<int64_t>(base::DateOf(q->Fields(0).AsDateTime()).value);
-    const int n = q->FieldCount();
-    counts[key] = {q->Fields(n - 2).AsInteger(), q->Fields(n - 1).AsInteger()};
-  }
+  const std::string keys = key + (key2.empty() ? "" : ", " + key2);
+  const auto read = [&](const std::string& sql, bool transferred) {
+    auto q = core::OpenRoutineQuery(sql);
+    for (; !q->Eof(); q->Next()) {
+      const int64_t unit = key2.empty() ? static_cast<int64_t>(base::DateOf(q->Fields(0).AsDateTime()).value)
+                                        : q->Fields(0).AsInteger() * 100 + q->Fields(1).AsInteger();
+      const int n = q->Fields(q->FieldCount() - 1).AsInteger();
+      (transferred ? counts[unit].Transferred : counts[unit].Total) = n;
+    }
+  };
+  read("SELECT " + keys + ", COUNT(*) FROM GLFILE G WHERE " + where + " GROUP BY " + keys, false);
+  read("SELECT " + keys + ", COUNT(*)" + kActiveLinksJoin + " WHERE H.GL_TRANSFER_STATUS = 'T' AND " + where +
+           " GROUP BY " + keys,
+       true);
   return counts;
 }
 
@@ -84,31 +92,36 @@ void LoadPeriods(db::TMemData& rows, base::TDateTime start, int units) {
     for (; !q->Eof(); q->Next()) ids.push_back(base::Trim(q->Fields(0).AsString()));
   }
   if (ids.empty()) return;
+  const std::string periods = " P.PERIODID IN (" + core::SqlQuotedList(ids) + ")";
+  const std::string inPeriod = "G.DATETRANS >= P.STARTDATE AND G.DATETRANS < P.ENDDATE + 1";
+  std::map<std::string, int> transferred;
+  {
+    auto q = core::OpenRoutineQuery("SELECT P.PERIODID, COUNT(*)" + std::string(kActiveLinksJoin) +
+                                    " JOIN GLPERIODS P ON (" + inPeriod + ") WHERE H.GL_TRANSFER_STATUS = 'T' AND" +
+                                    periods + " GROUP BY P.PERIODID");
+    for (; !q->Eof(); q->Next()) transferred[base::Trim(q->Fields(0).AsString())] = q->Fields(1).AsInteger();
+  }
   auto q = core::OpenRoutineQuery(
-      "SELECT P.PERIODID, P.STARTDATE, P.ENDDATE, COUNT(G.UNIQID) TRANS_COUNT, " + std::string(kTransferredCount) +
-      " TRANSFER_COUNT FROM GLPERIODS P LEFT JOIN GLFILE G ON (G.DATETRANS >= P.STARTDATE AND G.DATETRANS < "
-      "P.ENDDATE + 1) WHERE P.PERIODID IN (" +
-      core::SqlQuotedList(ids) +
-      ") GROUP BY P.PERIODID, P.STARTDATE, P.ENDDATE ORDER BY P.PERIODID DESCENDING, P.STARTDATE DESCENDING");
-  for (; !q->Eof(); q->Next())
+      "SELECT P.PERIODID, P.STARTDATE, P.ENDDATE, COUNT(G.UNIQID) TRANS_COUNT FROM GLPERIODS P LEFT JOIN GLFILE G ON "
+      "(" + inPeriod + ") WHERE" + periods +
+      " GROUP BY P.PERIODID, P.STARTDATE, P.ENDDATE ORDER BY P.PERIODID DESCENDING, P.STARTDATE DESCENDING");
+  for (; !q->Eof(); q->Next()) {
+    const auto found = transferred.find(base::Trim(q->FieldByName("PERIODID").AsString()));
     AppendStatusRow(rows,
                     {{"PERIODID", q->FieldByName("PERIODID").Value()},
                      {"STARTDATE", q->FieldByName("STARTDATE").Value()},
                      {"ENDDATE", q->FieldByName("ENDDATE").Value()}},
-                    {q->FieldByName("TRANS_COUNT").AsInteger(), q->FieldByName("TRANSFER_COUNT").AsInteger()});
+                    {q->FieldByName("TRANS_COUNT").AsInteger(), found == transferred.end() ? 0 : found->second});
+  }
 }
 
 void LoadMonths(db::TMemData& rows, base::TDateTime start, int units) {
   const base::DateParts selected = base::DecodeDate(start);
   const base::TDateTime first = base::IncMonth(base::EncodeDate(selected.year, selected.month, 1), -(units - 1));
   const base::TDateTime after = base::IncMonth(base::EncodeDate(selected.year, selected.month, 1), 1);
-  const std::map<int64_t, TUnitCounts> counts = ReadCounts(
-      "SELECT EXTRACT(YEAR FROM G.DATETRANS) TRANS_YR, EXTRACT(MONTH FROM G.DATETRANS) TRANS_MN, COUNT(*) "
-      "TRANS_COUNT, " +
-          std::string(kTransferredCount) + " TRANSFER_COUNT FROM GLFILE G WHERE G.DATETRANS >= " +
-          core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(after) +
-          " GROUP BY EXTRACT(YEAR FROM G.DATETRANS), EXTRACT(MONTH FROM G.DATETRANS)",
-      true);
+  const std::map<int64_t, TUnitCounts> counts =
+      ReadCounts("EXTRACT(YEAR FROM G.DATETRANS)", "EXTRACT(MONTH FROM G.DATETRANS)",
+                 "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(after));
   for (int back = 0; back < units; ++back) {
     const base::DateParts month =
         base::DecodeDate(base::IncMonth(base::EncodeDate(selected.year, selected.month, 1), -back));
@@ -122,11 +135,8 @@ void LoadDays(db::TMemData& rows, base::TDateTime start, int units, bool weeks) 
   const int step = weeks ? 7 : 1;
   const base::TDateTime first = start - static_cast<double>(step) * (units - 1);
   const std::string key = weeks ? WeekStartExpression() : std::string("CAST(G.DATETRANS AS DATE)");
-  const std::map<int64_t, TUnitCounts> counts =
-      ReadCounts("SELECT " + key + " UNIT_START, COUNT(*) TRANS_COUNT, " + kTransferredCount +
-                     " TRANSFER_COUNT FROM GLFILE G WHERE G.DATETRANS >= " + core::SqlDate(first) +
-                     " AND G.DATETRANS < " + core::SqlDate(start + step) + " GROUP BY " + key,
-                 false);
+  const std::map<int64_t, TUnitCounts> counts = ReadCounts(
+      key, "", "G.DATETRANS >= " + core::SqlDate(first) + " AND G.DATETRANS < " + core::SqlDate(start + step));
   const std::string field = weeks ? "TRANS_FDOW" : "TRANS_DAY";
   for (int back = 0; back < units; ++back) {
     const base::TDateTime day = start - static_cast<double>(step) * back;
