@@ -367,6 +367,9 @@ TEST_F(FinTransfer, AMissingAssignmentOnlyWarnsAndTheMenuOpensOneScreenPerKind) 
   Setup();
   shell::ClearMenuCommands();
   InstallLedgerCommands();
+  for (const char* item : {"mnuGLTransferDefaults", "mnuAPTransfer", "mnuARTransfer", "BankDepositTransfer1",
+                           "mnuGLTransfer", "mnuAccountingConfiguration"})
+    EXPECT_NE(shell::FindMenuCommand(item), nullptr) << item;
   dialogs_.Expect(TMsgDlgType::mtWarning,
                   "WARNING: GL Type ARTRANSFER has not been set up in GL Account Assignments.", ui::mrOk);
   (*shell::FindMenuCommand("mnuARTransfer"))(nullptr);
