@@ -16,6 +16,10 @@
 #include "areas/ledger/setup/gl_chart_of_acct.h"
 #include "areas/ledger/setup/gl_period.h"
 #include "areas/ledger/setup/gl_zero_balance.h"
+#include "areas/ledger/transfer/ap_ar_inv_trans.h"
+#include "areas/ledger/transfer/gl_transfer.h"
+#include "areas/ledger/transfer/gl_trf_settings.h"
+#include "areas/ledger/transfer/ledger_conv_wiz.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace ledger {
@@ -36,6 +40,12 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("miMerchantAccountTransfer", std::function<void()>(ShowMerchantAcctTsfr));
   shell::RegisterMenuCommand("BusinessCashbook1", std::function<void()>(ShowAccountReconciliation));
   shell::RegisterMenuCommand("BankInquiry1", std::function<void()>(ShowAccountBalancesInquiry));
+  shell::RegisterMenuCommand("mnuGLTransferDefaults", std::function<void()>(ShowGLTransferSettings));
+  shell::RegisterMenuCommand("mnuAPTransfer", std::function<void()>(ShowAPVoucherTransfer));
+  shell::RegisterMenuCommand("mnuARTransfer", std::function<void()>(ShowARVoucherTransfer));
+  shell::RegisterMenuCommand("BankDepositTransfer1", std::function<void()>(ShowBankDepositTransfer));
+  shell::RegisterMenuCommand("mnuGLTransfer", std::function<void()>(ShowGLSummaryTransfer));
+  shell::RegisterMenuCommand("mnuAccountingConfiguration", std::function<void()>(ShowAccountingConfiguration));
 }
 
 }  // namespace ledger

@@ -56,6 +56,13 @@ CREATE TABLE GLSETUP (
   -- asks for them to be saved again. The batch posting tests both.
   AA30DONE CHAR(1),
   GLMETHODCHGD CHAR(1),
+  -- The financial transfer: the AR export's line item ID, whether the AR and AP exports carry addresses
+  -- ('T'/'F'), how the GL summary states an account ('N' net, else debit and credit) and the export folder.
+  AR_TRANSFER_LINEITEMID VARCHAR(30),
+  AR_TRANSFER_INCLADDR CHAR(1),
+  AP_TRANSFER_INCLADDR CHAR(1),
+  GL_TRANSFER_DRCRMETHOD CHAR(1),
+  FINTRANS_FILEPATH VARCHAR(254),
   CONSTRAINT PK_GLSETUP PRIMARY KEY (GLSETUP_ID)
 );
 
@@ -298,6 +305,30 @@ CREATE TABLE GLFILE (
 );
 CREATE INDEX IX_GLFILE_ACCOTNO ON GLFILE (ACCOTNO, DATETRANS);
 CREATE INDEX IX_GLFILE_LEDPOSTUID ON GLFILE (LEDPOSTUID);
+CREATE INDEX IX_GLFILE_DATETRANS ON GLFILE (DATETRANS);
+
+-- One row per GL summary transfer to the outside accounting system; GL_TRANSFER_STATUS 'T' transferred,
+-- 'R' reversed. A reversal changes only the status: the detail rows stay.
+CREATE TABLE GL_TRANSFER_HDR (
+  GL_TRANSFER_ID BIGINT NOT NULL,
+  GL_TRANSFER_DT TIMESTAMP,
+  GL_TRANSFER_NOTE VARCHAR(50),
+  FROM_DT DATE,
+  THRU_DT DATE,
+  GL_TRANSFER_STATUS CHAR(1) DEFAULT 'T',
+  JOURNAL_ID VARCHAR(20),
+  POST_DATE DATE,
+  CONSTRAINT PK_GL_TRANSFER_HDR PRIMARY KEY (GL_TRANSFER_ID)
+);
+CREATE INDEX IX_GL_TRANSFER_HDR_DT ON GL_TRANSFER_HDR (GL_TRANSFER_DT);
+
+-- The GL rows (GLFILE.UNIQID) of a transfer. A row is transferred while a header with status 'T' links it.
+CREATE TABLE GL_TRANSFER_DTL (
+  GL_UNIQID DOUBLE PRECISION NOT NULL,
+  GL_TRANSFER_ID BIGINT NOT NULL,
+  CONSTRAINT PK_GL_TRANSFER_DTL PRIMARY KEY (GL_UNIQID, GL_TRANSFER_ID),
+  CONSTRAINT FK_GL_TRANSFER_DTL_HDR FOREIGN KEY (GL_TRANSFER_ID) REFERENCES GL_TRANSFER_HDR (GL_TRANSFER_ID)
+);
 
 -- Archived GL rows, in GLFILE's layout; the reversal of a posting batch removes the batch's rows here too.
 CREATE TABLE GLFILEARCHIVE (

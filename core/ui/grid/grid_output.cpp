@@ -747,7 +747,15 @@ void TFrmGridBaseOutput::RaiseError(const std::string& method, const std::string
 }
 
 std::string TFrmGridBaseOutput::ExportBaseName() const {
-  return core::TVyxUtils::MakeValidFileName(exportFileName_.empty() ? reportTitle_ : exportFileName_);
+  if (exportFileName_.empty()) return core::TVyxUtils::MakeValidFileName(reportTitle_);
+  const size_t slash = exportFileName_.find_last_of("/\\");
+  return core::TVyxUtils::MakeValidFileName(slash == std::string::npos ? exportFileName_
+                                                                       : exportFileName_.substr(slash + 1));
+}
+
+std::string TFrmGridBaseOutput::ExportFolder() const {
+  const size_t slash = exportFileName_.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : exportFileName_.substr(0, slash + 1);
 }
 
 void TFrmGridBaseOutput::ExportTo(const std::string& extension) {
@@ -770,6 +778,8 @@ void TFrmGridBaseOutput::ExportTo(const std::string& extension) {
     return;
   }
   dlgSave->FileName = base + "." + extension;
+  const std::string folder = ExportFolder();
+  if (!folder.empty()) dlgSave->InitialDir = folder;
   if (!dlgSave->Execute()) return;
   const std::string fileName = dlgSave->FileName;
   WriteExport(extension, fileName);

@@ -153,8 +153,10 @@ class TFrmGridBaseOutput : public ui::TForm {
 
   // Exports: the save dialog proposes the file, then all rows are written.
   void ExportTo(const std::string& extension);
-  // The base of export file names: the export file name, else the title, made a valid file name.
+  // The base of export file names: the export file name's own name, else the title, made a valid file name;
+  // and the export file name's folder (empty when it names none), where the save dialog opens.
   std::string ExportBaseName() const;
+  std::string ExportFolder() const;
 
   // Saved formats.
   TRegiPropsGridOutput* InitialFormat() const { return initialFormat_.get(); }
