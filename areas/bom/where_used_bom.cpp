@@ -869,7 +869,8 @@ void TFrmWhereUsedBom::FillTreeView() {
   FraWhereUsed->ClearTree();
   FraWhereUsed->ItemCode = component_;
   base::TStringList& codes = FraWhereUsed->ItemCodes();
-  if (qryBomChildLevels.Active())
+  // As the other views: a single row names no use.
+  if (qryBomChildLevels.Active() && qryBomChildLevels.RecordCount() > 1)
     for (qryBomChildLevels.First(); !qryBomChildLevels.Eof(); qryBomChildLevels.Next())
       for (const char* field : {"PITEMCODE", "CITEMCODE"}) {
         const std::string code = WhereUsedText(qryBomChildLevels, field);
