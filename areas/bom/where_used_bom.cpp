@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "areas/bom/bom_form.h"
@@ -63,20 +64,88 @@ TBomInListSetLink::TBomInListSetLink() {
   ItemCodes.SetDuplicates(base::dupIgnore);
 }
 
-void TBomInListSetLink::AddLoadConditions(core::TSelectBuilder& builder, const coreui::TSqlSet& set) const {
-  TBomsRootLink::AddLoadConditions(builder, set);
-  if (ItemCodes.Count() == 0) {
-    builder.AddWhere("BOMLIST.PITEMCODE <> BOMLIST.PITEMCODE");
-    return;
-  }
+// "column IN (...)" of the codes, split where the list is too long for one; nothing matches no code.
+std::string WhereUsedInListCondition(const std::string& column, const base::TStringList& codes) {
+  if (codes.Count() == 0) return column + " <> " + column;
   std::string condition;
-  for (int first = 0; first < ItemCodes.Count(); first += kWhereUsedInListLimit) {
+  for (int first = 0; first < codes.Count(); first += kWhereUsedInListLimit) {
     base::TStringList part;
-    for (int i = first; i < std::min(ItemCodes.Count(), first + kWhereUsedInListLimit); ++i) part.Add(ItemCodes[i]);
-    condition += (condition.empty() ? "" : " OR ") + std::string("BOMLIST.PITEMCODE IN ") +
+    for (int i = first; i < std::min(codes.Count(), first + kWhereUsedInListLimit); ++i) part.Add(codes[i]);
+    condition += (condition.empty() ? "" : " OR ") + column + " IN " +
                  core::SqlParenthesize(core::JoinSingleQuotedStrings(part));
   }
-  builder.AddWhere(ItemCodes.Count() > kWhereUsedInListLimit ? core::SqlParenthesize(condition) : condition);
+  return codes.Count() > kWhereUsedInListLimit ? core::SqlParenthesize(condition) : condition;
+}
+
+void TBomInListSetLink::AddLoadConditions(core::TSelectBuilder& builder, const coreui::TSqlSet& set) const {
+  TBomsRootLink::AddLoadConditions(builder, set);
+  builder.AddWhere(WhereUsedInListCondition("BOMLIST.PITEMCODE", ItemCodes));
+}
+
+// ---- TWhereUsedSqlAccess
+
+namespace {
+
+// The component set's statement without the condition on its revision.
+void BuildWhereUsedComponentSelect(core::TSelectBuilder& builder) {
+  const std::unique_ptr<TCompSet> set = coreui::TObjNodeList::CreateFree<TCompSet>();
+  set->BuildSelect(builder);
+  static_cast<const coreui::TSqlRow&>(coreui::NodeClassOf<TCompRow>().Prototype()).AddSelectColumns(builder, *set);
+}
+
+}  // namespace
+
+void TWhereUsedSqlAccess::Prefetch(const std::string& component) {
+  cache_.clear();
+  if (component.empty()) return;
+  // The text a bill's component link runs, with a marker where its revision goes.
+  const std::string marker = core::SqlFloat(-987654321);
+  core::TSelectBuilder one;
+  BuildWhereUsedComponentSelect(one);
+  one.AddWhere("BOMDEL.BOMMNO = " + marker);
+  const std::string shape = one.GetSQL();
+  const size_t at = shape.find(marker);
+  if (at == std::string::npos || shape.find(marker, at + 1) != std::string::npos) return;
+
+  // The revisions come from the explosion itself: a list of them in the statement would cost the engine
+  // more than the lines.
+  core::TSelectBuilder all;
+  BuildWhereUsedComponentSelect(all);
+  all.AddColumnAs("BOMDEL.BOMMNO", "WU_OWNER_BOMMNO");
+  // The lines joined to the revisions by their index, ahead of the set's own joins.
+  std::string from = all.GetFromText();
+  if (from.rfind("BOMDEL ", 0) != 0) return;
+  from.replace(0, 6, "BOMDEL ON (BOMDEL.BOMMNO = WU.BOMMNO)");
+  all.SetFromText("(SELECT DISTINCT BCL.BOMMNO FROM SP_BOM_CHILD_LEVEL(" + core::SqlStr(component) +
+                  ", 1, NULL) BCL WHERE BCL.BOMMNO IS NOT NULL) WU JOIN " + from);
+  db::TDataSet& rows = OpenQuery(all.GetSQL(), nullptr);
+  const db::TField& owner = rows.FieldByName("WU_OWNER_BOMMNO");
+  for (rows.First(); !rows.Eof(); rows.Next()) {
+    std::string key = shape;
+    key.replace(at, marker.size(), core::SqlFloat(owner.AsFloat()));
+    std::unique_ptr<db::TMemData>& lines = cache_[key];
+    if (!lines) {
+      lines = std::make_unique<db::TMemData>();
+      lines->CopyStructure(rows);
+      lines->Open();
+    }
+    lines->Append();
+    for (int i = 0; i < rows.FieldCount(); ++i) lines->Fields(i).SetValue(rows.Fields(i).Value());
+    lines->Post();
+  }
+  rows.Close();
+}
+
+db::TDataSet& TWhereUsedSqlAccess::OpenQuery(const std::string& sql, const db::TParams* params) {
+  const auto cached = cache_.find(sql);
+  if (cached == cache_.end()) {
+    ++statementsRun_;
+    return coreui::TVyxSqlAccessObj::OpenQuery(sql, params);
+  }
+  served_.Close();
+  served_.CopyFrom(*cached->second);
+  served_.First();
+  return served_;
 }
 
 // ---- TBomWhereUsedTVMgr
@@ -149,6 +218,8 @@ void TFraBomWhereUsed::SetupTreeView(coreui::TTreeViewNdClss& view) {
 
 coreui::TRltnNdTVMgr* TFraBomWhereUsed::CreateTreeManager() { return ui::Create<TBomWhereUsedTVMgr>(this); }
 
+coreui::TSqlAccessObj* TFraBomWhereUsed::CreateAccessObject() { return ui::Create<TWhereUsedSqlAccess>(nullptr); }
+
 std::unique_ptr<TBomsRootLink> TFraBomWhereUsed::CreateRootLink() {
   return coreui::TObjNode::CreateRoot<TBomInListSetLink>(TreeSettings());
 }
@@ -164,6 +235,8 @@ std::string TFraBomWhereUsed::NodeCode(const ui::TTreeNode* node) {
 
 void TFraBomWhereUsed::LoadTree() {
   TFraBomCompsOnlyTree::LoadTree();
+  // The lines of the current revisions on the paths are read at once, before the tree opens along them.
+  if (auto* access = dynamic_cast<TWhereUsedSqlAccess*>(AccessObject())) access->Prefetch(ItemCode);
   coreui::TTreeViewNdClss* tree = TreeView();
   if (tree->TopCount() == 0) return;
   ui::TTreeNode* found = nullptr;
@@ -208,6 +281,7 @@ void TFraBomWhereUsed::SelectAndShow(ui::TTreeNode* node) {
 
 void TFraBomWhereUsed::ClearTree() {
   TFraBomCompsOnlyTree::ClearTree();
+  if (auto* access = dynamic_cast<TWhereUsedSqlAccess*>(AccessObject())) access->ClearCache();
   ItemCode.clear();
   ItemCodes().Clear();
 }
@@ -305,7 +379,6 @@ void TFrmWhereUsedBom::BuildLayout() {
   edtCOMPONENT->SetName("edtCOMPONENT");
   edtCOMPONENT->SetParent(gbDetails);
   edtCOMPONENT->SetBounds(92, 18, 180, 22);
-  edtCOMPONENT->AddButton(ui::TEditButton{});
   edtCOMPONENT->SetReadOnly(true);
   lblDescript = coreui::MakeLabel(this, gbDetails, "lblDescript", "Description:", 284, 22, 76);
   lblUM = coreui::MakeLabel(this, gbDetails, "lblUM", "UM:", 10, 50, 80);

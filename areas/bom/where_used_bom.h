@@ -5,7 +5,10 @@
 // fills when its page is shown and is dropped when the component or a filter changes. One window serves
 // the whole program; a modal variant explains why a stock item's status may not change.
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/bom/bom_tree_frames.h"
 #include "platform/base/string_list.h"
@@ -28,6 +31,27 @@ class TBomInListSetLink : public TBomsRootLink {
   // Sorted, without duplicates; item codes differ by case.
   base::TStringList ItemCodes;
   void AddLoadConditions(core::TSelectBuilder& builder, const coreui::TSqlSet& set) const override;
+};
+
+// The database access of the where-used tree. The tree opens every bill on the paths down to the
+// component, the same bill often under several paths: the input lines of all those bills are read by one
+// statement first, and each bill's component set is then answered from memory instead of a statement of
+// its own. Any other statement goes to the database as usual.
+class TWhereUsedSqlAccess : public coreui::TVyxSqlAccessObj {
+ public:
+  using coreui::TVyxSqlAccessObj::TVyxSqlAccessObj;
+  // The input lines of the current revisions on the paths from the component up.
+  void Prefetch(const std::string& component);
+  void ClearCache() { cache_.clear(); }
+  db::TDataSet& OpenQuery(const std::string& sql, const db::TParams* params) override;
+  int CachedSets() const { return static_cast<int>(cache_.size()); }
+  // Statements sent to the database since the access was made.
+  int StatementsRun() const { return statementsRun_; }
+
+ private:
+  std::map<std::string, std::unique_ptr<db::TMemData>> cache_;
+  db::TMemData served_;
+  int statementsRun_ = 0;
 };
 
 // The hand over a node, and a double-click that opens the bill or the component line under it.
@@ -62,6 +86,7 @@ class TFraBomWhereUsed : public TFraBomCompsOnlyTree {
  protected:
   void SetupTreeView(coreui::TTreeViewNdClss& view) override;
   coreui::TRltnNdTVMgr* CreateTreeManager() override;
+  coreui::TSqlAccessObj* CreateAccessObject() override;
   std::unique_ptr<TBomsRootLink> CreateRootLink() override;
 
  private:

@@ -164,6 +164,10 @@ TEST_F(WhereUsedTest, AnItemUsedNowhereLeavesTheThreeViewsEmpty) {
 }
 
 TEST_F(WhereUsedTest, TheTreeOpensOnTheFirstUseAndNextWrapsRoundItsUses) {
+  // A descriptor line after B on C's bill: the sets keep their lines in order.
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, UNIT) VALUES ('DX', 'Paint', 'L')");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+       "(1006, 810003, 'C', 'A', 'DX', 'D', 'Input', 35, 1)");
   TFrmWhereUsedBom& form = Show("X");
   ShowPage(form, form.tbsTreeView);
   TFraBomWhereUsed& tree = *form.FraWhereUsed;
@@ -172,6 +176,15 @@ TEST_F(WhereUsedTest, TheTreeOpensOnTheFirstUseAndNextWrapsRoundItsUses) {
   EXPECT_EQ(view->TopItem(0)->Text(), "A - Item A");
   EXPECT_TRUE(form.btnTreeNext->Enabled());
   EXPECT_EQ(SelectedPath(tree), "A/X");
+  // The bills' lines were read by one statement besides the root's; each set came from it.
+  auto* access = dynamic_cast<TWhereUsedSqlAccess*>(tree.AccessObject());
+  ASSERT_NE(access, nullptr);
+  EXPECT_EQ(access->CachedSets(), 3);
+  EXPECT_EQ(access->StatementsRun(), 2);
+  ui::TTreeNode* c = view->TopItem(2);
+  ASSERT_EQ(c->Count(), 2);
+  EXPECT_EQ(c->Item(0)->Text(), "[30] B - Item B");
+  EXPECT_EQ(c->Item(1)->Text(), "[35] DX - Paint");
   form.btnTreeNext->Click();
   EXPECT_EQ(SelectedPath(tree), "B/A/X");
   form.btnTreeNext->Click();
@@ -268,6 +281,7 @@ TEST_F(WhereUsedTest, TheMainMenuAsksTheKindAndTheItem) {
   EXPECT_NE(dynamic_cast<TFrmWhereUsedBomPickable*>(form), nullptr);
   EXPECT_TRUE(form->Visible());
   EXPECT_EQ(form->Component(), "X");
+  ASSERT_EQ(form->edtCOMPONENT->ButtonCount(), 1);
   EXPECT_TRUE(form->edtCOMPONENT->Buttons(0).Visible);
 }
 
