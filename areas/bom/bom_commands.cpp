@@ -4,13 +4,37 @@
 
 #include "areas/bom/bom_form.h"
 #include "areas/bom/bom_rollup_form.h"
+#include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/bom/where_used_hook.h"
+#include "core/ui/lookups/form_linker.h"
 
 namespace bom {
 
 void InstallBomCommands() {
   // The main menu's "Bills of Manufacturing" and the toolbar's "BOM" share the command.
   shell::RegisterMenuCommand("BillofMaterial1", std::function<void()>([] { TFrmBOMPersist::ShowBomScreen(); }));
+  shell::RegisterMenuCommand("WhereUsedInquiry1", std::function<void()>([] {
+                               TFrmWhereUsedBom::ChooseAndShow(WhereUsedClassOf<TFrmWhereUsedBomPickable>());
+                             }));
+  // Without the BOM right the linker asks for the bill read-only.
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::Bom, coreui::TVyxFormLinker::TOpenProc([](const coreui::TLinkArgs& args) {
+                                    return args.ViewOnly ? TfrmBOM::ViewBomForItem(args.Key)
+                                                         : TFrmBOMPersist::ShowBomForItem(args.Key);
+                                  }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::WhereUsed,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& code) {
+                                    TFrmWhereUsedBom::ShowForItem(WhereUsedClassOf<TFrmWhereUsedBomPickable>(), code);
+                                    return true;
+                                  }));
+  coreui::SetWhereUsedProcs({[](const std::string& lineType, const std::string& code) {
+                               TFrmWhereUsedBom::ShowForLineType(WhereUsedClassOf<TFrmWhereUsedBomPickable>(),
+                                                                 lineType, code);
+                             },
+                             [](const std::string& itemCode) {
+                               return TFrmWhereUsedMsg::ShowStatusBlocked(WhereUsedClassOf<TFrmWhereUsedMsg>(),
+                                                                          itemCode);
+                             }});
   InstallCostRollupCommands();
 }
 

@@ -5,6 +5,7 @@
 
 #include "areas/bom/bom_list_criteria.h"
 #include "areas/bom/stage_details.h"
+#include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/settings/bom_settings_obj.h"
@@ -304,8 +305,13 @@ void TfrmBOM::BuildActions() {
       [this] { DeleteLevelRow(L::blStage); });
   Act("actBOMCompRemove", "", "Delete Current Component", [this] { DeleteLevelRow(L::blComponent); });
   Act("actBomListCopy", "", "");
-  Act("actBomListWhere", "", "Where Used");
-  Act("actBOMCompWhere", "", "Where Used");
+  Act("actBomListWhere", "", "Where Used", [this] {
+    TFrmWhereUsedBom::ShowForItem(WhereUsedClassOf<TFrmWhereUsedBom>(), dm_->GetParentItemCode());
+  });
+  Act("actBOMCompWhere", "", "Where Used", [this] {
+    TFrmWhereUsedBom::ShowForLineType(WhereUsedClassOf<TFrmWhereUsedBom>(), dm_->GetString(L::blComponent, "INVTYPE"),
+                                      dm_->GetString(L::blComponent, "CITEMCODE"));
+  });
   Act("actBomMasterCopy", "", "Copy Current BOM Revision");
   Act("actBomStageResequence", "", "Resequence Routing");
   Act("actJobDaysCalc", "", "");
@@ -1034,6 +1040,14 @@ bool TfrmBOM::ViewBomForItem(const std::string &itemCode) {
   auto form = std::make_unique<TfrmBOM>();
   form->SetViewOnly();
   if (!form->LoadForItem(itemCode)) return false;
+  form->ShowModal();
+  return true;
+}
+
+bool TfrmBOM::ViewBomComponent(double bomMno, double bomDno) {
+  auto form = std::make_unique<TfrmBOM>();
+  form->SetViewOnly();
+  if (!form->LoadAtComponent(bomDno, bomMno)) return false;
   form->ShowModal();
   return true;
 }

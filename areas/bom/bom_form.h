@@ -178,6 +178,8 @@ class TfrmBOM : public ui::TForm {
   // ---- Opening
   static bool EditBomForItem(const std::string &itemCode);
   static bool ViewBomForItem(const std::string &itemCode);
+  // Read-only, on the revision and, unless BOMDNO is 0, on that component line; false when not found.
+  static bool ViewBomComponent(double bomMno, double bomDno);
 
  protected:
   virtual void InitForm();

@@ -340,9 +340,10 @@ void TInspectorPeer::Fill() {
       item->setFlags(Qt::ItemIsEnabled);
       continue;
     }
+    if (row.CaptionColor != ui::clNone) item->setForeground(0, ToQColor(row.CaptionColor));
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (row.Kind == ui::TInspectorRowKind::irCheck) {
-      flags |= Qt::ItemIsUserCheckable;
+      if (!row.ReadOnly) flags |= Qt::ItemIsUserCheckable;
       item->setFlags(flags);
       item->setCheckState(1, ins.RowText(i) == row.CheckedValue ? Qt::Checked : Qt::Unchecked);
     } else {

@@ -15,6 +15,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
@@ -685,7 +686,10 @@ void TfrmDesc::btnNotesClick() {
 
 void TfrmDesc::btnWhereUsedClick() {
   if (SavePending() < 0) return;
-  shell::ShowScreenNotice("Where Used Inquiry", "TfrmWhereUsed");
+  const std::string id = base::Trim(qryDesc.Active() && pgDesc->ActivePage() != tsList ? qryDesc.FieldByName("ID").AsString()
+                                                                                       : CurrentListId());
+  if (id.empty()) return;
+  coreui::ShowWhereUsedForLineType("Descriptor", id);
 }
 
 void TfrmDesc::LoadDocuments() {

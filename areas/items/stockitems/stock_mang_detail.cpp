@@ -15,6 +15,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/bom/bom_utils.h"
+#include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
@@ -406,10 +407,8 @@ void TfrmStockManager::qryItemITEMSTATUSValidate(db::TField& field) {
   const double kitUses = core::RoutineFirstFloat(
       "select count(*) from XREFCODES where REFCODE = :I and XTYPE = 'KitSet'", {{"I", code}});
   if (bomUses > 0 || kitUses > 0) {
-    // The where-used message; its screen belongs to the bill-of-material area.
-    ui::MessageDlg(std::string("Sorry - \rThe Status cannot be changed because this Stock Item") + "\r" +
-                       (bomUses > 0 ? "is used as a component in the following BOMs:" : "is used in the following Sales Kits:"),
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+    // The where-used window of the bill-of-material area says where.
+    coreui::ShowWhereUsedStatusBlocked(code);
     throw base::EAbort();
   }
   core::TMRPObj mrp;

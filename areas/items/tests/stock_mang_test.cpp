@@ -9,6 +9,7 @@
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/bom/where_used_hook.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -359,12 +360,18 @@ TEST_F(StockItemPages, InactivatingAComponentOfAReleasedBomIsRefused) {
   Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (1, 'PARENT')");
   Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD_STATUS, PITEMCODE) VALUES (1, 1, 'P', 'PARENT')");
   Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE) VALUES (1, 1, 'PARENT', 'COMP')");
-  testing_support::TScriptedDialogs dialogs;
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "is used as a component in the following BOMs:", ui::mrOk);
+  // The refusal is explained by the where-used window the bill-of-material area installs.
+  std::vector<std::string> blocked;
+  coreui::SetWhereUsedProcs({nullptr, [&](const std::string& code) {
+                               blocked.push_back(code);
+                               return static_cast<int>(ui::mrOk);
+                             }});
   db::TQuery& item = OpenOn("COMP");
   item.Edit();
   EXPECT_ANY_THROW(item.FieldByName("ITEMSTATUS").SetAsString("In-Active"));
+  coreui::SetWhereUsedProcs({});
   EXPECT_EQ(item.FieldByName("ITEMSTATUS").AsString(), "Active");
+  EXPECT_EQ(blocked, std::vector<std::string>{"COMP"});
   item.Cancel();
   // Once the parent is inactive the component may follow.
   Exec("UPDATE ITEM SET ITEMSTATUS = 'In-Active' WHERE ITEMCODE = 'PARENT'");

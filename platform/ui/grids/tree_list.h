@@ -147,6 +147,7 @@ struct TInspectorRow {
   std::string CheckedValue = "T", UncheckedValue = "F";
   std::vector<std::string> PickList;
   base::Variant Value;  // unbound rows keep their value here
+  TColor CaptionColor = clNone;  // clNone: the inspector's font colour
 };
 
 // Rows of caption and editor, one per property or field (bound rows edit the current record).
