@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
+#include <list>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/base/ini_file.h"
 #include "platform/base/string_list.h"
@@ -14,6 +18,7 @@
 #include "platform/db/fb_api.h"
 #include "platform/db/query.h"
 #include "platform/db/statement.h"
+#include "platform/db/statement_cache.h"
 
 namespace db {
 
@@ -79,6 +84,7 @@ TDatabase::~TDatabase() {
     Close();
   } catch (...) {
   }
+  DropStatements(*this, true);
   Session().Unregister(this);
 }
 
@@ -178,6 +184,7 @@ void TDatabase::Close() {
   std::vector<TCustomQuery*> cursors = cursors_;
   for (TCustomQuery* q : cursors) q->Close();
   cursors_.clear();
+  DropStatements(*this, false);
   statements_.clear();
   fb::Status st;
   // A transaction that commits or rolls back frees its handle; only a failed one is released here.
@@ -294,6 +301,166 @@ void TDatabase::RemoveCursor(TCustomQuery* query) {
   cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), query), cursors_.end());
 }
 
+// ---- prepared statements kept for reuse ------------------------------------------------------
+
+namespace {
+
+// The statements waiting on one connection, by their text, the one given back last found first.
+class StatementCache {
+ public:
+  // A few hundred statements cover every text of a posting or a session; the oldest one waiting goes first.
+  static constexpr size_t Capacity = 256;
+
+  std::unique_ptr<Statement> Take(const std::string& sql) {
+    std::lock_guard lock(mutex_);
+    auto it = bySql_.find(sql);
+    if (it == bySql_.end()) return nullptr;
+    std::unique_ptr<Statement> s = std::move(*it->second);
+    entries_.erase(it->second);
+    bySql_.erase(it);
+    return s;
+  }
+  void Put(std::unique_ptr<Statement> statement) {
+    std::unique_ptr<Statement> oldest;  // freed outside the lock
+    std::lock_guard lock(mutex_);
+    const std::string sql = statement->Sql();
+    entries_.push_front(std::move(statement));
+    bySql_.emplace(sql, entries_.begin());
+    if (entries_.size() <= Capacity) return;
+    auto last = std::prev(entries_.end());
+    auto range = bySql_.equal_range((*last)->Sql());
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second == last) {
+        bySql_.erase(it);
+        break;
+      }
+    oldest = std::move(*last);
+    entries_.erase(last);
+  }
+  void Clear() {
+    Entries gone;
+    std::lock_guard lock(mutex_);
+    bySql_.clear();
+    gone.swap(entries_);
+  }
+
+  uint64_t opening = 0;       // which opening of the connection the waiting statements belong to
+  uint64_t metadataSeen = 0;  // the program's metadata changes they were prepared under
+  uint64_t prepared = 0;
+
+ private:
+  using Entries = std::list<std::unique_ptr<Statement>>;
+  std::mutex mutex_;  // another connection's DDL drops these statements from its own thread
+  Entries entries_;   // most recently given back first
+  std::unordered_multimap<std::string, Entries::iterator> bySql_;
+};
+
+std::atomic<uint64_t> metadataChanges{0};
+std::atomic<uint64_t> openings{0};
+
+// The statement caches of the connections, by connection; an entry goes with its connection.
+std::mutex& CachesMutex() {
+  static std::mutex m;
+  return m;
+}
+std::unordered_map<const TDatabase*, std::unique_ptr<StatementCache>>& Caches() {
+  static std::unordered_map<const TDatabase*, std::unique_ptr<StatementCache>> caches;
+  return caches;
+}
+StatementCache& CacheOf(const TDatabase& db) {
+  std::lock_guard lock(CachesMutex());
+  std::unique_ptr<StatementCache>& c = Caches()[&db];
+  if (!c) {
+    c = std::make_unique<StatementCache>();
+    c->opening = ++openings;
+  }
+  return *c;
+}
+
+// Whether a statement run as it stands may change the metadata: anything but plain data work.
+bool MayChangeMetadata(const std::string& sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  size_t j = i;
+  while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
+  const std::string word = base::UpperCase(sql.substr(i, j - i));
+  if (word == "SELECT" || word == "INSERT" || word == "UPDATE" || word == "DELETE" || word == "MERGE" ||
+      word == "WITH")
+    return false;
+  if (word == "EXECUTE") {
+    size_t k = j;
+    while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+    return !base::SameText(sql.substr(k, 9), "PROCEDURE");
+  }
+  return true;
+}
+
+}  // namespace
+
+uint64_t MetadataChanges() { return metadataChanges.load(); }
+
+void MetadataChanged() {
+  ++metadataChanges;
+  // The statements waiting on every connection go at once: a statement prepared on a table keeps another
+  // connection from dropping it.
+  std::lock_guard lock(CachesMutex());
+  for (auto& entry : Caches()) entry.second->Clear();
+}
+
+uint64_t NoteStatementPrepared(TDatabase& db) {
+  StatementCache& c = CacheOf(db);
+  ++c.prepared;
+  return c.opening;
+}
+
+uint64_t StatementsPrepared(const TDatabase& db) { return CacheOf(db).prepared; }
+
+void DropStatements(TDatabase& db, bool forget) {
+  std::unique_ptr<StatementCache> gone;
+  {
+    std::lock_guard lock(CachesMutex());
+    auto it = Caches().find(&db);
+    if (it == Caches().end()) return;
+    if (forget) {
+      gone = std::move(it->second);
+      Caches().erase(it);
+    } else {
+      it->second->opening = ++openings;
+    }
+  }
+  if (gone) gone->Clear();
+  else CacheOf(db).Clear();
+}
+
+std::unique_ptr<Statement> TakeStatement(TDatabase& db, const std::string& sql) {
+  if (!db.Connected()) db.Open();
+  StatementCache& c = CacheOf(db);
+  const uint64_t metadata = MetadataChanges();
+  if (c.metadataSeen != metadata) {
+    c.Clear();
+    c.metadataSeen = metadata;
+  }
+  if (std::unique_ptr<Statement> s = c.Take(sql)) return s;
+  return std::make_unique<Statement>(db, sql);
+}
+
+void GiveBackStatement(std::unique_ptr<Statement> statement) {
+  if (!statement || statement->IsDdl() || statement->Metadata() != MetadataChanges()) return;
+  StatementCache* c = nullptr;
+  {
+    std::lock_guard lock(CachesMutex());
+    auto it = Caches().find(&statement->Database());
+    // A connection gone, or closed since: the statement is no longer of a live attachment's.
+    if (it == Caches().end() || it->second->opening != statement->Opening()) return;
+    c = it->second.get();
+  }
+  if (c->metadataSeen != statement->Metadata()) {
+    c->Clear();
+    c->metadataSeen = statement->Metadata();
+  }
+  c->Put(std::move(statement));
+}
+
 Statement& TDatabase::CachedStatement(const std::string& sql) {
   auto it = statements_.find(sql);
   if (it != statements_.end()) return *it->second;
@@ -303,13 +470,28 @@ Statement& TDatabase::CachedStatement(const std::string& sql) {
   return ref;
 }
 
+namespace {
+// A statement taken for one call and given back when the call ends, whatever happened in it.
+class TakenStatement {
+ public:
+  TakenStatement(TDatabase& db, const std::string& sql) : db_(db), s_(TakeStatement(db, sql)) {}
+  ~TakenStatement() { GiveBackStatement(std::move(s_)); }
+  Statement* operator->() const { return s_.get(); }
+  Statement& operator*() const { return *s_; }
+
+ private:
+  TDatabase& db_;
+  std::unique_ptr<Statement> s_;
+};
+}  // namespace
+
 int64_t TDatabase::Execute(const std::string& sql, const std::vector<base::Variant>& values) {
-  Statement& stmt = CachedStatement(sql);
+  TakenStatement stmt(*this, sql);
   ITransaction* tra = StartAutoTransaction();
   try {
-    stmt.SetInputs(values, tra);
-    stmt.Execute(tra);
-    int64_t n = stmt.AffectedRecords();
+    stmt->SetInputs(values, tra);
+    stmt->Execute(tra);
+    int64_t n = stmt->AffectedRecords();
     EndAutoTransaction(tra, true);
     return n;
   } catch (...) {
@@ -318,10 +500,41 @@ int64_t TDatabase::Execute(const std::string& sql, const std::vector<base::Varia
   }
 }
 
+int64_t ExecuteAsPrepared(TDatabase& db, const std::string& sql, const std::vector<base::Variant>& values,
+                          const std::string& literalText) {
+  std::unique_ptr<TakenStatement> stmt;
+  try {
+    stmt = std::make_unique<TakenStatement>(db, sql);
+  } catch (const EDatabaseError&) {
+    stmt.reset();  // a marker the engine cannot type: the literal text says what it is
+  }
+  if (stmt && (*stmt)->TakesAsLiterals(values) && !(*stmt)->IsDdl() && !(*stmt)->IsSelect()) {
+    ITransaction* tra = db.StartAutoTransaction();
+    try {
+      (*stmt)->SetInputs(values, tra);
+      (*stmt)->Execute(tra);
+      int64_t n = (*stmt)->AffectedRecords();
+      db.EndAutoTransaction(tra, true);
+      return n;
+    } catch (...) {
+      db.EndAutoTransaction(tra, false);
+      throw;
+    }
+  }
+  stmt.reset();
+  db.ExecuteImmediate(literalText);
+  return -1;
+}
+
 void TDatabase::ExecuteImmediate(const std::string& sql) {
+  // Before the statement, so that no waiting statement holds what it drops; after it, so that none prepared
+  // in between outlives what it changed.
+  const bool metadata = MayChangeMetadata(sql);
+  if (metadata) MetadataChanged();
   ITransaction* tra = StartAutoTransaction();
   fb::Status st;
   Attachment()->execute(&st, tra, 0, sql.c_str(), 3, nullptr, nullptr, nullptr, nullptr);
+  if (metadata) MetadataChanged();
   if (st.Failed()) {
     try {
       st.Raise(sql, this);

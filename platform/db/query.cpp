@@ -11,11 +11,17 @@
 #include "platform/db/fb_api.h"
 #include "platform/db/slot_codec.h"
 #include "platform/db/statement.h"
+#include "platform/db/statement_cache.h"
 
 namespace db {
 
 using base::Variant;
 using namespace Firebird;
+
+namespace {
+// A statement goes back to its connection for the next query of the same text.
+void GiveBack(std::unique_ptr<Statement>& statement) { GiveBackStatement(std::move(statement)); }
+}  // namespace
 
 // ---- parameters ------------------------------------------------------------------------------
 
@@ -134,7 +140,7 @@ TCustomQuery::~TCustomQuery() {
   }
   masterLink_.reset();
   pages_.reset();
-  stmt_.reset();
+  GiveBack(stmt_);
 }
 
 TDatabase& TCustomQuery::Database() const {
@@ -167,10 +173,12 @@ Statement& TCustomQuery::PreparedStatement() {
   TDatabase& db = Database();
   if (!db.Connected()) db.Open();
   if (stmt_ && preparedText_ == parsed_.sql && preparedGeneration_ == db.Generation()) return *stmt_;
+  // Its cursor must be closed before the statement can serve another query.
+  if (cursor_) CloseCursor();
   pages_.reset();
-  stmt_.reset();
+  GiveBack(stmt_);
   if (base::Trim(parsed_.sql).empty()) throw EDatabaseError("No SQL statement available" + (Name.empty() ? "" : " (" + Name + ")"));
-  stmt_ = std::make_unique<Statement>(db, parsed_.sql);
+  stmt_ = TakeStatement(db, parsed_.sql);
   preparedText_ = parsed_.sql;
   preparedGeneration_ = db.Generation();
   keysRead_ = false;
@@ -183,7 +191,7 @@ void TCustomQuery::Prepare() { PreparedStatement(); }
 void TCustomQuery::Unprepare() {
   if (Active()) Close();
   pages_.reset();
-  stmt_.reset();
+  GiveBack(stmt_);
 }
 
 bool TCustomQuery::MasterValue(const std::string& param, Variant& out) {
@@ -604,7 +612,8 @@ bool TCustomQuery::TableHasWriteTriggers() {
 int64_t TCustomQuery::ExecuteReturning(const std::string& sql, const std::vector<Variant>& values,
                                        std::vector<Variant>& returned) {
   TDatabase& db = Database();
-  Statement& s = db.CachedStatement(sql);
+  std::unique_ptr<Statement> taken = TakeStatement(db, sql);
+  Statement& s = *taken;
   Firebird::ITransaction* tra = db.StartAutoTransaction();
   try {
     s.SetInputs(values, tra);
@@ -614,9 +623,11 @@ int64_t TCustomQuery::ExecuteReturning(const std::string& sql, const std::vector
     returned.clear();
     for (const OutputColumn& c : s.Outputs()) returned.push_back(DecodeSlot(c.slot, c.type, out.data(), nullptr));
     db.EndAutoTransaction(tra, true);
+    GiveBackStatement(std::move(taken));
     return n;
   } catch (...) {
     db.EndAutoTransaction(tra, false);
+    GiveBackStatement(std::move(taken));
     throw;
   }
 }

@@ -1,4 +1,5 @@
 #include "platform/db/statement.h"
+#include "platform/db/statement_cache.h"
 
 #include <ibase.h>
 
@@ -23,6 +24,8 @@ int BytesPerChar(unsigned charSet) {
 }  // namespace
 
 Statement::Statement(TDatabase& db, const std::string& sql) : db_(db), sql_(sql) {
+  opening_ = NoteStatementPrepared(db);
+  metadata_ = MetadataChanges();
   fb::Status st;
   stmt_ = db.Attachment()->prepare(&st, db.ReadTransaction(), 0, sql.c_str(), 3, IStatement::PREPARE_PREFETCH_METADATA);
   st.Check(sql);
@@ -61,6 +64,7 @@ Statement::Statement(TDatabase& db, const std::string& sql) : db_(db), sql_(sql)
     if (s.kind == SlotKind::Varying || s.kind == SlotKind::Text)
       s.capacity = static_cast<int>(inMeta_->getLength(&st, i));
     inputs_.push_back(s);
+    inputChars_.push_back(static_cast<int>(inMeta_->getLength(&st, i)) / BytesPerChar(inMeta_->getCharSet(&st, i)));
     *reinterpret_cast<int16_t*>(&inBuffer_[static_cast<size_t>(s.nullOffset)]) = -1;
   }
 
@@ -100,6 +104,55 @@ Statement::~Statement() {
 bool Statement::IsSelect() const { return type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd; }
 
 bool Statement::HasSingletonOutput() const { return !IsSelect() && !outputs_.empty(); }
+
+bool Statement::IsDdl() const { return type_ == isc_info_sql_stmt_ddl; }
+
+namespace {
+size_t Utf8Length(const std::string& text) {
+  size_t n = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+}  // namespace
+
+bool Statement::TakesAsLiterals(const std::vector<base::Variant>& values) const {
+  using base::VarType;
+  if (values.size() != inputs_.size()) return false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const base::Variant& v = values[i];
+    const FieldSlot& s = inputs_[i];
+    const bool text = s.kind == SlotKind::Varying || s.kind == SlotKind::Text;
+    const bool whole = (s.kind == SlotKind::Short || s.kind == SlotKind::Long || s.kind == SlotKind::Int64) && s.scale == 0;
+    const bool real = s.kind == SlotKind::Float || s.kind == SlotKind::Double;
+    const bool date = s.kind == SlotKind::Timestamp || s.kind == SlotKind::Date || s.kind == SlotKind::Time;
+    // The range a whole-number marker holds, so that an overflow fails as the literal would.
+    const double low = s.kind == SlotKind::Short ? -32768.0 : s.kind == SlotKind::Long ? -2147483648.0 : -9.2e18;
+    const double high = s.kind == SlotKind::Short ? 32767.0 : s.kind == SlotKind::Long ? 2147483647.0 : 9.2e18;
+    switch (v.Type()) {
+      case VarType::Empty:
+      case VarType::Null: break;
+      case VarType::String:
+        if (s.kind == SlotKind::Blob) break;
+        if (!text || static_cast<int>(Utf8Length(v.AsString())) > inputChars_[i]) return false;
+        break;
+      case VarType::Integer:
+      case VarType::Int64:
+      case VarType::Double: {
+        if (real) break;
+        if (!whole) return false;
+        const double d = v.AsFloat();
+        if (!(d >= low && d <= high)) return false;
+        break;
+      }
+      case VarType::Date:
+        if (!date) return false;
+        break;
+      default: return false;
+    }
+  }
+  return true;
+}
 
 void Statement::SetInput(int index, const base::Variant& value, ITransaction* tra) {
   const FieldSlot& s = inputs_[static_cast<size_t>(index)];
@@ -148,7 +201,10 @@ void Statement::Execute(ITransaction* tra, uint8_t* outBuffer) {
     scratch.resize(outLength_);
     outBuffer = scratch.data();
   }
+  const bool ddl = IsDdl();
+  if (ddl) MetadataChanged();
   stmt_->execute(&st, tra, inMeta_, inBuffer_.data(), outputs_.empty() ? nullptr : outMeta_, outBuffer);
+  if (ddl) MetadataChanged();
   st.Check(sql_, &db_);
 }
 

@@ -32,7 +32,14 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   const std::string& Sql() const { return sql_; }
+  TDatabase& Database() const { return db_; }
+  uint64_t Opening() const { return opening_; }  // the opening of the connection it was prepared on
+  uint64_t Metadata() const { return metadata_; }      // the program's metadata changes when it was prepared
   unsigned Type() const { return type_; }
+  bool IsDdl() const;
+  // Whether each value reaches its marker as the engine would read the same value written as a literal: a
+  // number for a number, a text for a text short enough for it, a date for a date.
+  bool TakesAsLiterals(const std::vector<base::Variant>& values) const;
   bool IsSelect() const;
   bool HasSingletonOutput() const;  // EXECUTE PROCEDURE with outputs
   int InputCount() const { return static_cast<int>(inputs_.size()); }
@@ -54,11 +61,14 @@ class Statement {
  private:
   TDatabase& db_;
   std::string sql_;
+  uint64_t opening_ = 0;
+  uint64_t metadata_ = 0;
   Firebird::IStatement* stmt_ = nullptr;
   Firebird::IMessageMetadata* inMeta_ = nullptr;
   Firebird::IMessageMetadata* outMeta_ = nullptr;
   unsigned type_ = 0;
   std::vector<FieldSlot> inputs_;
+  std::vector<int> inputChars_;  // characters a text marker holds
   std::vector<uint8_t> inBuffer_;
   std::vector<OutputColumn> outputs_;
   std::vector<int> blobColumns_;

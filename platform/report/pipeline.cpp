@@ -1,5 +1,10 @@
 #include "platform/report/pipeline.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+
 #include "platform/base/strings.h"
 #include "platform/report/report_error.h"
 
@@ -87,6 +92,74 @@ void TppDBPipeline::Open() {
   if (!DataSet->Active()) DataSet->Open();
 }
 
+struct TppDBPipeline::LinkIndex {
+  const db::TDataSet* dataSet = nullptr;
+  const db::TField* field = nullptr;
+  const TppDBPipeline* master = nullptr;
+  uint64_t masterTraversal = 0;
+  int rows = -1;
+  int64_t rowsRead = -1;
+  std::unordered_map<double, std::vector<int>> byNumber;       // rows whose value is a number
+  std::unordered_map<std::string, std::vector<int>> byText;    // every row with a value, by its text
+  std::unordered_map<std::string, std::vector<int>> byOtherText;  // rows whose value is not a number
+
+  // The rows a master value may match, in row order: a number matches a number equal to it and any other
+  // value of the same text, any other value the rows of the same text (as RowMatches compares them).
+  std::vector<int> Candidates(const base::Variant& m) const {
+    if (m.IsNullOrEmpty()) return {};
+    const std::string text = base::TrimRight(m.AsString());
+    auto rowsOf = [](const auto& map, const auto& key) {
+      auto it = map.find(key);
+      return it == map.end() ? std::vector<int>{} : it->second;
+    };
+    if (!m.IsNumeric()) return rowsOf(byText, text);
+    std::vector<int> a = rowsOf(byNumber, Key(m.AsFloat())), b = rowsOf(byOtherText, text), out;
+    out.reserve(a.size() + b.size());
+    std::merge(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+    return out;
+  }
+  static double Key(double v) { return v == 0 ? 0.0 : v; }  // -0 and 0 are equal
+};
+
+TppDBPipeline::TppDBPipeline(std::string name, db::TDataSet* dataSet) : Name(std::move(name)), DataSet(dataSet) {}
+
+TppDBPipeline::~TppDBPipeline() = default;
+
+namespace {
+// Whether a detail value matches the master's: neither empty, and equal as numbers when both are numbers,
+// else as texts without trailing blanks.
+bool LinkValuesMatch(const base::Variant& v, const base::Variant& m) {
+  if (v.IsNullOrEmpty() || m.IsNullOrEmpty()) return false;
+  if (v.IsNumeric() && m.IsNumeric()) return v.AsFloat() == m.AsFloat();
+  return base::TrimRight(v.AsString()) == base::TrimRight(m.AsString());
+}
+}  // namespace
+
+const TppDBPipeline::LinkIndex& TppDBPipeline::IndexOn(db::TField& field) {
+  const uint64_t traversal = MasterDataPipeline ? MasterDataPipeline->traversals_ : 0;
+  if (index_ && index_->dataSet == DataSet && index_->field == &field && index_->master == MasterDataPipeline &&
+      index_->masterTraversal == traversal && index_->rows == DataSet->FetchedCount() &&
+      index_->rowsRead == DataSet->RowsRead() && DataSet->AllFetched())
+    return *index_;
+  auto index = std::make_unique<LinkIndex>();
+  for (int i = 0; DataSet->FetchTo(i); ++i) {
+    const base::Variant v = DataSet->ValueAt(i, field);
+    if (v.IsNullOrEmpty()) continue;
+    const std::string text = base::TrimRight(v.AsString());
+    index->byText[text].push_back(i);
+    if (!v.IsNumeric()) index->byOtherText[text].push_back(i);
+    else if (const double d = v.AsFloat(); !std::isnan(d)) index->byNumber[LinkIndex::Key(d)].push_back(i);
+  }
+  index->dataSet = DataSet;
+  index->field = &field;
+  index->master = MasterDataPipeline;
+  index->masterTraversal = traversal;
+  index->rows = DataSet->FetchedCount();
+  index->rowsRead = DataSet->RowsRead();
+  index_ = std::move(index);
+  return *index_;
+}
+
 std::vector<int> TppDBPipeline::CollectRows() {
   std::vector<int> rows;
   Open();
@@ -104,17 +177,17 @@ std::vector<int> TppDBPipeline::CollectRows() {
       detailFields.push_back(f);
       masterValues.push_back(MasterDataPipeline->GetFieldValue(link.MasterFieldName));
     }
-  for (int i = 0; DataSet->FetchTo(i); ++i) {
-    bool match = true;
-    for (size_t k = 0; k < detailFields.size() && match; ++k) {
-      base::Variant v = DataSet->ValueAt(i, *detailFields[k]);
-      const base::Variant& m = masterValues[k];
-      if (v.IsNullOrEmpty() || m.IsNullOrEmpty()) match = false;
-      else if (v.IsNumeric() && m.IsNumeric()) match = v.AsFloat() == m.AsFloat();
-      else match = base::TrimRight(v.AsString()) == base::TrimRight(m.AsString());
-    }
-    if (match) rows.push_back(i);
+  auto matches = [&](int i) {
+    for (size_t k = 0; k < detailFields.size(); ++k)
+      if (!LinkValuesMatch(DataSet->ValueAt(i, *detailFields[k]), masterValues[k])) return false;
+    return true;
+  };
+  if (detailFields.empty()) {
+    for (int i = 0; DataSet->FetchTo(i); ++i) rows.push_back(i);
+    return rows;
   }
+  for (int i : IndexOn(*detailFields[0]).Candidates(masterValues[0]))
+    if (matches(i)) rows.push_back(i);
   return rows;
 }
 
@@ -128,6 +201,7 @@ void TppDBPipeline::Position() {
 }
 
 void TppDBPipeline::StartTraversal() {
+  ++traversals_;
   rows_ = CollectRows();
   pos_ = 0;
   Position();

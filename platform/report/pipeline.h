@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +29,8 @@ struct TppPipelineField {
 // dataset's current row alone.
 class TppDBPipeline {
  public:
-  explicit TppDBPipeline(std::string name = {}, db::TDataSet* dataSet = nullptr)
-      : Name(std::move(name)), DataSet(dataSet) {}
+  explicit TppDBPipeline(std::string name = {}, db::TDataSet* dataSet = nullptr);
+  ~TppDBPipeline();
   TppDBPipeline(const TppDBPipeline&) = delete;
   TppDBPipeline& operator=(const TppDBPipeline&) = delete;
 
@@ -74,6 +76,13 @@ class TppDBPipeline {
   db::TField* Field(std::string_view name) const;
   void Position();
   std::vector<int> CollectRows();
+  // The detail rows by the value of the first link field, built once for a traversal of the master (and again
+  // when the detail's rows are read anew), so that each master row reaches its rows without reading every row
+  // of the detail.
+  struct LinkIndex;
+  const LinkIndex& IndexOn(db::TField& field);
+  std::unique_ptr<LinkIndex> index_;
+  uint64_t traversals_ = 0;  // of this pipeline as a master
   std::vector<TppPipelineField> aliases_;
   std::vector<int> rows_;  // dataset row indices of this traversal
   size_t pos_ = 0;

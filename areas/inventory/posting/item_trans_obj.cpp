@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/fields.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_cache.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -322,18 +323,39 @@ double TItemTransObj::PostWithChars(TItemTransCharsObj* chars) {
   const double oldQty = GetItemHistQty(itemCd_);
   const double newQty = oldQty + TransQty;
 
+  // Written twice: as the literal text the log shows, and with markers, so that every post of the same shape
+  // runs one prepared statement.
   std::string update = "UPDATE ITEM SET QTYONHAND = " + core::SqlFloat(newQty);
+  std::string updateMarked = "UPDATE ITEM SET QTYONHAND = ?";
+  std::vector<base::Variant> updateValues;
+  auto number = [&](double value) {
+    const std::string literal = core::SqlFloat(value);
+    double read = value;
+    core::SqlLiteralNumber(literal, read);
+    updateValues.emplace_back(read);
+    return literal;
+  };
+  number(newQty);
   // A post at cost 0 (the closing row of a reconciliation, say) says nothing about the price.
-  if (TransCost != 0)
-    update += std::string(",") + " PRICE =" + " CASE CHANGEPRICEWITHLASTCOST" + " WHEN 'T' THEN " +
-              core::SqlFloat(TransCost) + " * (1 + (COSTTOPRICEPERCENT/100))" + " ELSE PRICE" + " END";
+  if (TransCost != 0) {
+    update += std::string(",") + " PRICE =" + " CASE CHANGEPRICEWITHLASTCOST" + " WHEN 'T' THEN " + number(TransCost) +
+              " * (1 + (COSTTOPRICEPERCENT/100))" + " ELSE PRICE" + " END";
+    updateMarked += ", PRICE = CASE CHANGEPRICEWITHLASTCOST WHEN 'T' THEN CAST(? AS DOUBLE PRECISION)"
+                    " * (1 + (COSTTOPRICEPERCENT/100)) ELSE PRICE END";
+  }
   double newAvg = oldAvg;
   if (UpdateItemAvgCost) {
     newAvg = CalcNewAvgCost(warning, oldAvg, TransCost, oldQty, TransQty);
-    update += ", AVGCOST = " + core::SqlFloat(newAvg);
+    update += ", AVGCOST = " + number(newAvg);
+    updateMarked += ", AVGCOST = ?";
   }
-  if (UpdateItemLastCost) update += ", LASTCOST = " + core::SqlFloat(TransCost);
+  if (UpdateItemLastCost) {
+    update += ", LASTCOST = " + number(TransCost);
+    updateMarked += ", LASTCOST = ?";
+  }
   update += " WHERE ITEMCODE = " + core::SqlStr(itemCd_);
+  updateMarked += " WHERE ITEMCODE = ?";
+  updateValues.emplace_back(itemCd_);
 
   double newId = 0;
   ReadRows(Queries().Get(database, TItemTransQueries::qkNextId), [&](db::TQuery& r) { newId = r.Fields(0).AsFloat(); });
@@ -369,10 +391,11 @@ double TItemTransObj::PostWithChars(TItemTransCharsObj* chars) {
     }
   }
 
-  ExecSQL(insert.GetSQL());
+  ExecMaker(insert);
   AddLogEntry("An Item History record for \"" + itemCd_ + "\" was inserted with Qty = " + base::FloatToStr(TransQty) +
               " and Cost = " + base::FloatToStr(TransCost));
-  ExecSQL(update);
+  if (LogOnly) AddLogEntry(update);
+  else db::ExecuteAsPrepared(database, updateMarked, updateValues, update);
   calcedQtyOH_ = newQty;
   calcedCost_ = newAvg;
   std::string described = "The Item record \"" + itemCd_ + "\" updated with Qty = " + base::FloatToStr(newQty);
@@ -415,6 +438,12 @@ void TItemTransObj::ExecSQL(const std::string& text) {
   if (LogOnly) return AddLogEntry(text);
   if (!Database()) throw EItemTransException(kObjectFailed + "A database has not been defined");
   Database()->ExecuteImmediate(text);
+}
+
+void TItemTransObj::ExecMaker(const core::TSQLStatementMaker& maker) {
+  if (LogOnly) return AddLogEntry(maker.GetSQL());
+  if (!Database()) throw EItemTransException(kObjectFailed + "A database has not been defined");
+  core::ExecuteMaker(*Database(), maker);
 }
 
 void TItemTransObj::AddLogEntry(const std::string& text) {

@@ -156,6 +156,7 @@ class TItemTransObj : public TDBLogTransObj {
   void CommitTrans();
   void RollbackTrans();
   void ExecSQL(const std::string& text);
+  void ExecMaker(const core::TSQLStatementMaker& maker);  // prepared once for every row of its shape
   void AddLogEntry(const std::string& text);
 
   double GetItemHistQty(const std::string& itemCode);

@@ -54,7 +54,7 @@ void TPORecTrxn::BeforeExecute(bool&) {
   insert.AddFloatValue("PORECEIPTNO", ReceiptNo);
   insert.AddDateTimeValue("PO_RECEIPT_DT", ReceiptDate);
   insert.AddStringValue("USERNAME", UserName);
-  ExecSQL(insert.GetSQL());
+  ExecMaker(insert);
 }
 
 void TPORecTrxn::BeforeChild(TTrxnBatch& child, bool&, bool&, bool& skipChild) {
@@ -113,7 +113,7 @@ void TPODetlTrxn::AfterExecute(bool&) {
   if (ReceivedTotal != 0) update.AddValue("QTYR", "(SELECT SUM(PR2.QTYR) FROM PORECS PR2 WHERE PR2.UNIQU_ = PD.UNIQU_)");
   update.AddBooleanValue("FINALDELI", FinalDelivery);
   update.AddKeyFloat("UNIQU_", Uniqu);
-  ExecSQL(update.GetSQL());
+  ExecMaker(update);
   if (!IsJobLine()) return;
 
   const std::string jobDetNo = core::SqlFloat(JobDetNo);
@@ -121,10 +121,10 @@ void TPODetlTrxn::AfterExecute(bool&) {
     core::TSQLInsertMaker insert;
     TTrxJobLnTran::InitDetlEntrInsert(insert, JobNo, core::GetNextUniqueRefNo(DatabaseNameOf(*this)), JobDetNo, Unit,
                                       TransRef, ReceivedTotal, Price, "Non-Stock");
-    ExecSQL(insert.GetSQL());
+    ExecMaker(insert);
     core::TSQLUpdateMaker totals;
     TTrxJobLnTran::InitJobDetlTotalsUpdate(totals, JobDetNo);
-    ExecSQL(totals.GetSQL());
+    ExecMaker(totals);
     ExecSQL("update STAGE ST set COMPQTY = coalesce((select ACTQTY from JOBDETL where JOBDETNO = " + jobDetNo +
             "), 0) " + "where REFNO = " + jobDetNo);
   }
@@ -200,7 +200,7 @@ void TPORecsTrxn::AfterExecute(bool&) {
   insert.AddStringValue("UNIT", line.Unit);
   insert.AddFloatValue("GLCOST", line.Price);
   insert.AddFloatValue("FXPRICE", receipt.CurrencyRate * line.Price);
-  ExecSQL(insert.GetSQL());
+  ExecMaker(insert);
 }
 
 void TPORecsRetTrxn::AfterExecute(bool&) {
@@ -218,7 +218,7 @@ void TPORecsRetTrxn::AfterExecute(bool&) {
   link.TableName = "PO_REC_RET";
   link.AddFloatValue("PORECS_RET_UNO", UniqForRec);
   link.AddFloatValue("PORECS_RET_FROM", ReturnedFrom);
-  ExecSQL(link.GetSQL());
+  ExecMaker(link);
 }
 
 // ---- TPOItemTrxn

@@ -43,6 +43,10 @@ void TTrxnBatch::ExecSQL(const std::string& text) {
   if (Database) Database->ExecuteImmediate(text);
 }
 
+void TTrxnBatch::ExecMaker(const core::TSQLStatementMaker& maker) {
+  if (Database) core::ExecuteMaker(*Database, maker);
+}
+
 void TTrxnBatch::StartTrans() {
   if (Database && !Database->InTransaction()) Database->StartTransaction();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data/modules/vyx_error.h"
+#include "core/data/sql/sql_statement_maker.h"
 #include "platform/base/string_list.h"
 
 namespace db {
@@ -89,6 +90,8 @@ class TTrxnBatch {
   // Mode 3 keeps the mode of the previous execution.
   void Execute(uint8_t mode, db::TDatabase* database);
   void ExecSQL(const std::string& text);
+  // A statement of the batch's rows, prepared once for every row of its shape.
+  void ExecMaker(const core::TSQLStatementMaker& maker);
   void StartTrans();
   void CommitTrans();
   void RollbackTrans();

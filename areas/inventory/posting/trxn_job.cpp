@@ -83,7 +83,7 @@ void TItemHTran::Post() {
     const std::string& lookup = chars->LookupColumns()[static_cast<int>(i)];
     if (!lookup.empty()) insert.AddValue(lookup, chars->Values()[i]);
   }
-  database.ExecuteImmediate(insert.GetSQL());
+  core::ExecuteMaker(database, insert);
 }
 
 void TItemHTranReturn::Post() {
@@ -97,7 +97,7 @@ void TItemHTranReturn::Post() {
     update.TableName = table;
     update.AddFloatValue("UNIQFORREC", line->ReturnedFrom);
     update.AddKeyFloat("ITEMHUNO", line->SourceLedgerRow);
-    database.ExecuteImmediate(update.GetSQL());
+    core::ExecuteMaker(database, update);
   }
 }
 
@@ -145,7 +145,7 @@ void TTrxJobLnTran::InsertDetlEntr() {
   InitDetlEntrInsert(insert, parent_->JobNo, UNumber, JobDetNo, Unit, Description, Qty, Cost,
                      IsStock ? Location : "Non-Stock");
   insert.AddFloatOrNull("JOB_ISSUE_NUM", parent_->IssueNo, 0);
-  ExecSQL(insert.GetSQL());
+  core::ExecuteMaker(DatabaseOf(parent_), insert);
 }
 
 void TTrxJobLnTran::Post() {
@@ -169,7 +169,7 @@ void TTrxJobLnTran::Post() {
   InsertDetlEntr();
   core::TSQLUpdateMaker totals;
   InitJobDetlTotalsUpdate(totals, JobDetNo);
-  ExecSQL(totals.GetSQL());
+  core::ExecuteMaker(DatabaseOf(parent_), totals);
   if (Mode == 1 && FinalReceipt) {
     try {
       ExecSQL(" UPDATE JOBDETL JD SET JD.FINAL_RECEIPT = " + core::SqlDateTime(Date) +
@@ -196,7 +196,7 @@ void TTrxJobLnTranReturn::InsertDetlEntr() {
   insert.AddFloatValue("DETL_RET_UNO", UNumber);
   insert.AddFloatValue("DETL_RET_FROM", ReturnedFrom);
   insert.AddFloatOrNull("ITEMHUNO", SourceLedgerRow, 0);
-  ExecSQL(insert.GetSQL());
+  core::ExecuteMaker(DatabaseOf(parent_), insert);
 }
 
 // ---- TTrxJob
@@ -230,7 +230,7 @@ void TTrxJob::Post() {
     header.AddFloatValue("JOB_ISSUE_NUM", IssueNo);
     header.AddDateTimeValue("JOB_ISSUE_DT", PostDate);
     header.AddStringValue("USERNAME", base::Trim(UserName));
-    database.ExecuteImmediate(header.GetSQL());
+    core::ExecuteMaker(database, header);
     for (ui::TComponent* c : subList_) static_cast<TJbIssTrx*>(c)->Post();
     if (database.InTransaction()) database.Commit();
   } catch (...) {

@@ -41,6 +41,10 @@ TfrmShipReport::TfrmShipReport(ui::TComponent* owner) : ui::TForm(owner) {
   ppBDECustomer.MasterFieldLinks = {{"CUSTNAME", "CUSTNAME"}};
   ppCustPartXref.MasterDataPipeline = &ppBDEShipping;
   ppCustPartXref.MasterFieldLinks = {{"UNIID", "SHIPDETL_UNIID"}};
+  // The characteristics band keeps the rows of the line printing; linked, the line reaches only those rows
+  // instead of passing every row of the shipment through the band.
+  ppBDEPipeline1.MasterDataPipeline = &ppBDEShipping;
+  ppBDEPipeline1.MasterFieldLinks = {{"JOBDETNO", "JOBDETNO"}};
   DefineCharTable(dxMemDataCHAR1, true);
   qryJobs.SQL = std::string(
                     "select J.*,\n"

@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/sql/lists.h"
@@ -30,7 +32,11 @@ class TSQLStatementMaker {
   std::string TableName;
   bool MultiLine = false;  // CR LF instead of one blank between the parts
 
-  virtual std::string GetSQL() const { return {}; }
+  std::string GetSQL() const;
+  // The statement with each value of a plain kind (a number, a text, a date and time, NULL) as a '?' marker and
+  // the values in the markers' order, so that the rows of one shape share one prepared statement. Each value is
+  // the one the engine reads from the literal GetSQL writes; expressions and times stay in the text.
+  std::string GetParamSQL(std::vector<base::Variant>& values) const;
   virtual bool IsValid() const { return false; }
   // Appends the column and the trimmed literal.
   virtual void AddValue(const std::string& column, const std::string& literal);
@@ -83,34 +89,59 @@ class TSQLStatementMaker {
 
  protected:
   static bool IsNullKey(const std::string& literal);
+  // The text of a value column (key false) or key column (key true), by its index.
+  using TValueText = std::function<std::string(bool key, size_t index)>;
+  virtual std::string Build(const TValueText& value) const { return {}; }
+  std::string WhereClause(const TValueText& value) const;
 
  private:
+  void SetLastParam(bool key, base::Variant value);
   std::vector<std::string> columnNames_, columnValues_, keyNames_, keyValues_;
+  // The plain value behind each literal; Empty where the literal is an expression that stays in the text.
+  std::vector<base::Variant> columnParams_, keyParams_;
 };
 
 class TSQLInsertMaker : public TSQLStatementMaker {
  public:
-  std::string GetSQL() const override;
   bool IsValid() const override { return GetKeyCount() > 0 || GetColumnCount() > 0; }
+
+ protected:
+  std::string Build(const TValueText& value) const override;
 };
 
 class TSQLSelectMaker : public TSQLStatementMaker {
  public:
-  std::string GetSQL() const override;
   bool IsValid() const override { return GetColumnCount() > 0; }
+
+ protected:
+  std::string Build(const TValueText& value) const override;
 };
 
 class TSQLUpdateMaker : public TSQLStatementMaker {
  public:
-  std::string GetSQL() const override;
   bool IsValid() const override { return GetColumnCount() > 0; }
+
+ protected:
+  std::string Build(const TValueText& value) const override;
 };
 
 class TSQLDeleteMaker : public TSQLStatementMaker {
  public:
-  std::string GetSQL() const override;
   bool IsValid() const override { return GetKeyCount() > 0; }
+
+ protected:
+  std::string Build(const TValueText& value) const override;
 };
+
+// The double the engine reads from a plain numeric literal ("-12.5", "3"): an exact number of up to 18
+// digits divided by its power of ten, a longer one or one with an exponent through the nearest double;
+// false for any other text.
+bool SqlLiteralNumber(std::string_view literal, double& value);
+
+// Runs the maker's statement on the database, prepared once for every row of its shape (its plain values as
+// parameters), or as its literal text where a value would not reach its marker as the literal does; the rows
+// affected (-1 when run as text).
+int64_t ExecuteMaker(db::TDatabase& database, const TSQLStatementMaker& maker);
 
 // The parameter values of one statement of a TDmlList, by the statement's ":NAME" parameters.
 class TDmlParams : public TObject {

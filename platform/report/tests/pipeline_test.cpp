@@ -44,4 +44,52 @@ TEST_F(PipelineTest, DetailRowsFollowTheMastersLinkFieldsOverAQuery) {
   EXPECT_EQ(detail.CountForMaster(), 0);
 }
 
+// The detail rows each master row reaches: by the link values as the pipeline compares them (numbers as numbers,
+// other values as texts without trailing blanks, empty never), and read again when the detail rows change.
+TEST_F(PipelineTest, DetailRowsByTheLinkValuesFollowChangesOfTheDetail) {
+  db::TMemData head, detl;
+  head.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+  head.FieldDefs.Add("NO", db::TFieldType::ftInteger);
+  head.CreateDataSet();
+  detl.FieldDefs.Add("CODE", db::TFieldType::ftString, 10);
+  detl.FieldDefs.Add("NO", db::TFieldType::ftFloat);
+  detl.FieldDefs.Add("TXT", db::TFieldType::ftString, 10);
+  detl.CreateDataSet();
+  auto row = [](db::TMemData& d, const char* code, const base::Variant& no, const char* txt) {
+    d.Append();
+    if (code) d.FieldByName("CODE").SetAsString(code);
+    if (!no.IsNullOrEmpty()) d.FieldByName("NO").SetValue(no);
+    if (txt) d.FieldByName("TXT").SetAsString(txt);
+    d.Post();
+  };
+  row(head, "A", 1, nullptr);
+  row(head, "A  ", 2, nullptr);
+  row(head, "B", 1, nullptr);
+  row(head, nullptr, 1, nullptr);
+  row(detl, "A", 1.0, "a1");
+  row(detl, "B", 1.0, "b1");
+  row(detl, "A ", 2.0, "a2");
+  row(detl, "A", 1.0, "a1bis");
+  row(detl, nullptr, 1.0, "none");
+  row(detl, "A", 2.5, "a25");
+  TppDBPipeline master("ppHead", &head), detail("ppDetl", &detl);
+  detail.MasterDataPipeline = &master;
+  detail.MasterFieldLinks = {{"CODE", "CODE"}, {"NO", "NO"}};
+  auto seen = [&] {
+    std::string out;
+    for (master.StartTraversal(); !master.Eof(); master.Next()) {
+      out += "|";
+      for (detail.StartTraversal(); !detail.Eof(); detail.Next()) out += detail.GetFieldAsString("TXT") + ",";
+    }
+    return out;
+  };
+  EXPECT_EQ(seen(), "|a1,a1bis,|a2,|b1,|");
+  row(detl, "B", 1.0, "b1bis");
+  detl.First();
+  detl.Edit();
+  detl.FieldByName("CODE").SetAsString("B");
+  detl.Post();
+  EXPECT_EQ(seen(), "|a1bis,|a2,|a1,b1,b1bis,|");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/db/query.h"
+#include "platform/db/statement_cache.h"
 #include "testing/db_fixture.h"
 
 using namespace core;
@@ -286,3 +287,94 @@ TEST_F(MakersOnServer, DmlListRefusesAPendingTransaction) {
 }
 
 }  // namespace
+
+// ---- Run prepared: the same rows as the literal text
+
+namespace {
+// One row of every kind of value a maker writes, keyed by K; written as literal text or prepared.
+void FillRow(TSQLStatementMaker& m, int key, double n, const std::string& text, base::TDateTime t, bool nulls) {
+  m.TableName = "T";
+  if (dynamic_cast<TSQLInsertMaker*>(&m)) m.AddIntegerValue("K", key);
+  else m.AddKeyInteger("K", key);
+  if (nulls) {
+    m.AddStringOrNull("A", "  ");
+    m.AddFloatOrNull("N", -1, -1);
+    m.AddDateTimeOrNull("D", t, t);
+  } else {
+    m.AddStringValue("A", text);
+    m.AddFloatValue("N", n);
+    m.AddDateTimeValue("D", t);
+  }
+  m.AddCurrencyValue("C", base::Currency::FromRaw(static_cast<int64_t>(n * 10000)));
+  m.AddFloatDecimals("BI", 0, n * 1000);
+  m.AddBooleanValue("J", key % 2 == 0);
+}
+}  // namespace
+
+TEST_F(MakersOnServer, PreparedRowsEqualTheRowsOfTheLiteralText) {
+  struct Case {
+    double n;
+    std::string text;
+    bool nulls;
+  };
+  const base::TDateTime t = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
+  const Case cases[] = {{0.1, "plain", false},      {1.0 / 3, "it's", false},     {-123456.789012345, "x", false},
+                        {1e-7, "12345678901234567890", false}, {2.5, "", true}, {123456789.25, "a  b", false},
+                        {0, "'; DROP TABLE T; --", false}};
+  db::TDatabase& db = Company();
+  int key = 0;
+  for (const Case& c : cases) {
+    TSQLInsertMaker literal, prepared;
+    FillRow(literal, ++key, c.n, c.text, t, c.nulls);
+    ExecSqlQuery(literal.GetSQL());
+    FillRow(prepared, key + 1000, c.n, c.text, t, c.nulls);
+    ExecuteMaker(db, prepared);
+  }
+  // Updates by key, both ways, over the rows written.
+  for (int k = 1; k <= key; ++k) {
+    TSQLUpdateMaker literal, prepared;
+    FillRow(literal, k, k * 0.7, "u", t, false);
+    ExecSqlQuery(literal.GetSQL());
+    FillRow(prepared, k + 1000, k * 0.7, "u", t, false);
+    ExecuteMaker(db, prepared);
+  }
+  EXPECT_EQ(Count(), 2 * key);
+  EXPECT_EQ(Count("K < 1000 AND EXISTS (SELECT 1 FROM T P WHERE P.K = T.K + 1000 AND P.A IS NOT DISTINCT FROM T.A "
+                  "AND P.N IS NOT DISTINCT FROM T.N AND P.D IS NOT DISTINCT FROM T.D AND P.C IS NOT DISTINCT FROM T.C "
+                  "AND P.BI IS NOT DISTINCT FROM T.BI AND P.J IS NOT DISTINCT FROM T.J)"),
+            key);
+}
+
+TEST_F(MakersOnServer, RowsOfOneShapeShareOnePreparedStatement) {
+  db::TDatabase& db = Company();
+  auto insert = [&](int k) {
+    TSQLInsertMaker m;
+    m.TableName = "T";
+    m.AddIntegerValue("K", k);
+    m.AddStringValue("A", "row " + std::to_string(k));
+    m.AddFloatValue("N", k / 7.0);
+    m.AddDateTimeValue("D", EncodeDateTime(2024, 1, 1 + k % 28, 0, 0, 0, k));
+    m.AddStringOrNull("J", k % 2 ? "odd" : "");
+    return ExecuteMaker(db, m);
+  };
+  EXPECT_EQ(insert(1), 1);
+  EXPECT_EQ(insert(2), 1);
+  const uint64_t before = db::StatementsPrepared(db);
+  db.StartTransaction();
+  for (int k = 3; k <= 40; ++k) EXPECT_EQ(insert(k), 1);
+  db.Commit();
+  EXPECT_EQ(db::StatementsPrepared(db), before);
+  EXPECT_EQ(Count("N BETWEEN 5.714 AND 5.715 AND A = 'row 40' AND J IS NULL"), 1);
+}
+
+TEST_F(MakersOnServer, AValueTooLongForItsColumnFailsPreparedAsItDoesAsText) {
+  TSQLInsertMaker literal, prepared;
+  for (TSQLInsertMaker* m : {&literal, &prepared}) {
+    m->TableName = "T";
+    m->AddIntegerValue("K", 1);
+    m->AddStringValue("J", "longer than ten");
+  }
+  EXPECT_ANY_THROW(ExecSqlQuery(literal.GetSQL()));
+  EXPECT_ANY_THROW(ExecuteMaker(Company(), prepared));
+  EXPECT_EQ(Count(), 0);
+}

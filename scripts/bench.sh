@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Runs benchmarks from an optimised build and prints one row a figure, in the form of the README's
+# performance table: name, measured, raw, ratio, goal, and whether the goal is met.
+#
+#   scripts/bench.sh [NAME...]     NAME: a benchmark program (po_receipt_bench) or a figure (po_receipt);
+#                                  all programs when none is named
+#
+# BUILD_DIR (default build) is the build folder; it must be an optimised build (RelWithDebInfo or Release).
+# REPEAT (default 1) runs each program that many times and keeps, per figure, the run of the lowest CPU time.
+# Figures are CPU time where the benchmark pauses its set-up, wall time where a goal names wall time; the
+# machine's load is printed first, as each figure depends on it.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+repeat=${REPEAT:-1}
+[ -f "$build/CMakeCache.txt" ] || { echo "no build folder at $build" >&2; exit 2; }
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+case "$type" in
+  Release | RelWithDebInfo) ;;
+  *) echo "the build in $build is '$type', not optimised: configure it RelWithDebInfo" >&2; exit 2 ;;
+esac
+
+# Figures with a raw counterpart or a goal. One line each:
+#   figure | program | measured benchmark (or benchmark:counter) | raw benchmark (or :counter) | clock | goal
+# clock: real (wall) or cpu. goal: "<N s" (measured under N seconds) or ">=N %" (raw / measured at least N %),
+# empty for none. A program without a line here prints each of its benchmarks as a row without a goal.
+figures=$(cat <<'EOF'
+mrp_session|mrp_session_bench|BM_MrpSession|BM_MrpSession:raw engine ms|real|<10 s
+bom_rollup|bom_rollup_bench|BM_BatchRollup|BM_RawReadOfTheStructure|real|<2 s
+po_receipt|po_receipt_bench|PostReceipt||real|<1 s
+stock_count_post|stock_count_post_bench|PostCount||real|<2 s
+batch_posting|batch_posting_bench|BatchPosting|RawStatements|cpu|>=80 %
+purch_ord|purch_ord_bench|SaveOrders|RawInserts|cpu|>=80 %
+packing_list_pdf|shop_print_bench|BM_PackingListToPdf||real|<2 s
+packing_list_data|shop_print_bench|BM_PackingListData|BM_PackingListRawFetch|cpu|
+job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|
+db_insert|db_bench|DatasetInsert|BareInsert|cpu|
+db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
+EOF
+)
+
+programs=()
+if [ $# -eq 0 ]; then
+  for f in "$build"/bench/*_bench; do [ -x "$f" ] && programs+=("$(basename "$f")"); done
+else
+  for name in "$@"; do
+    prog=$(awk -F'|' -v n="$name" '$1 == n { print $2; exit }' <<<"$figures")
+    programs+=("${prog:-$name}")
+  done
+fi
+# Each program once, in the order named.
+mapfile -t programs < <(printf '%s\n' "${programs[@]}" | awk '!seen[$0]++')
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(getconf _NPROCESSORS_ONLN) cores ($(nproc) for the run), build $type, $(date -u '+%Y-%m-%d %H:%M UTC')"
+for prog in "${programs[@]}"; do
+  exe="$build/bench/$prog"
+  [ -x "$exe" ] || { echo "$prog: not built (ninja -C $build $prog)" >&2; continue; }
+  for ((r = 1; r <= repeat; r++)); do
+    "$exe" --benchmark_format=json --benchmark_out="$out/$prog.$r.json" --benchmark_out_format=json \
+      >/dev/null 2>"$out/$prog.$r.err" || { echo "$prog: failed (run $r)" >&2; sed -n 1,20p "$out/$prog.$r.err" >&2; }
+  done
+done
+
+FIGURES="$figures" python3 - "$out" "${programs[@]}" <<'PY'
+import glob, json, os, sys
+
+out, programs = sys.argv[1], sys.argv[2:]
+figures = [l.split('|') for l in os.environ['FIGURES'].splitlines() if l.strip()]
+
+def runs(prog):
+    result = []
+    for path in sorted(glob.glob(os.path.join(out, prog + '.*.json'))):
+        try:
+            with open(path) as f:
+                result.append([b for b in json.load(f).get('benchmarks', []) if b.get('run_type') != 'aggregate'])
+        except (OSError, ValueError):
+            pass
+    return result
+
+SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
+
+def seconds(entry, clock):
+    return entry[clock + '_time'] * SCALE[entry.get('time_unit', 'ns')]
+
+def find(run, spec, clock):
+    """Seconds of a benchmark, or of a counter in milliseconds (name:counter)."""
+    name, _, counter = spec.partition(':')
+    for b in run:
+        if b['name'].split('/')[0] == name:
+            if b.get('error_occurred'):
+                return None, b.get('error_message', 'error')
+            if counter:
+                return (b[counter] / 1000.0 if counter in b else None), None
+            return seconds(b, clock), None
+    return None, None
+
+def text(s):
+    if s is None:
+        return '-'
+    return '%.2f s' % s if s >= 1 else '%.1f ms' % (s * 1000) if s >= 0.001 else '%.3f ms' % (s * 1000)
+
+print('| benchmark | measured | raw | ratio | goal | met |')
+print('|---|---|---|---|---|---|')
+for prog in programs:
+    rs = runs(prog)
+    if not rs:
+        print('| `%s` | not run | | | | |' % prog)
+        continue
+    mine = [f for f in figures if f[1] == prog]
+    if not mine:
+        best = {}
+        for run in rs:
+            for b in run:
+                if b.get('error_occurred'):
+                    continue
+                s = seconds(b, 'cpu')
+                if b['name'] not in best or s < best[b['name']]:
+                    best[b['name']] = s
+        for name, s in best.items():
+            print('| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)))
+        continue
+    for figure, _, measured, raw, clock, goal in mine:
+        # The run of the lowest measured CPU time stands for the figure.
+        chosen, chosen_cpu, err = None, None, None
+        for run in rs:
+            cpu, e = find(run, measured, 'cpu')
+            err = err or e
+            if cpu is not None and (chosen_cpu is None or cpu < chosen_cpu):
+                chosen, chosen_cpu = run, cpu
+        if chosen is None:
+            print('| `%s` %s | %s | | | %s | not met |' % (prog, figure, err or 'missing', goal))
+            continue
+        m, _ = find(chosen, measured, clock)
+        r = None
+        if raw:
+            rclock = 'real' if raw.partition(':')[2] else clock
+            r, _ = find(chosen, raw, rclock)
+        ratio = ''
+        if r and m:
+            ratio = '%.0f %%' % (100.0 * r / m) if m >= r else '%.2fx' % (m / r)
+        verdict = ''
+        if goal.startswith('<'):
+            verdict = 'met' if m < float(goal[1:].split()[0]) else 'not met'
+        elif goal.startswith('>='):
+            verdict = 'met' if r and 100.0 * r / m >= float(goal[2:].split()[0]) else 'not met'
+        shown = text(m) + (' wall' if clock == 'real' else ' CPU')
+        if clock == 'real':
+            shown += ' (%s CPU)' % text(chosen_cpu)
+        print('| `%s` %s | %s | %s | %s | %s | %s |' % (prog, figure, shown, text(r) if raw else '', ratio, goal, verdict))
+PY
