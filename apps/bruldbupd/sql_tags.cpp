@@ -40,6 +40,32 @@ std::string TakeWord(std::string& rest) {
   return value;
 }
 
+// Whether the lines hold anything for the server beyond blanks and comments: the server refuses a text of
+// comments alone, and would fail the update for a note in the script.
+bool HoldsStatement(const std::vector<std::string>& lines) {
+  bool inComment = false;
+  for (const std::string& line : lines) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i], next = i + 1 < line.size() ? line[i + 1] : '\0';
+      if (inComment) {
+        if (c == '*' && next == '/') {
+          inComment = false;
+          ++i;
+        }
+        continue;
+      }
+      if (c == '-' && next == '-') break;
+      if (c == '/' && next == '*') {
+        inComment = true;
+        ++i;
+        continue;
+      }
+      if (c != ' ' && c != '\t') return true;
+    }
+  }
+  return false;
+}
+
 // Holds the update's log list while it runs.
 class TLogListScope {
  public:
@@ -70,9 +96,7 @@ TSQLTag& TSQLTagMgr::CurrentOrDefault() {
 void TSQLTagMgr::ParseChunk(const std::vector<std::string>& lines) {
   std::vector<std::string> pending;
   auto flush = [&] {
-    std::string text;
-    for (const std::string& line : pending) text += line;
-    if (!base::Trim(text).empty()) {
+    if (HoldsStatement(pending)) {
       auto block = std::make_unique<TSQLData>();
       block->Lines = pending;
       CurrentOrDefault().Blocks.push_back(std::move(block));
