@@ -319,6 +319,30 @@ std::vector<TShapeDifference> CompareShapes(const std::vector<std::string>& firs
   return differences;
 }
 
+std::string ShapeChangeMessage(const std::vector<TShapeDifference>& differences, const TShapeRecord& record) {
+  if (differences.empty()) return {};
+  std::vector<std::string> owners;
+  std::string names;
+  for (const TShapeDifference& d : differences) {
+    const std::string owner = ShapeLineOwner(d.Line);
+    if (std::find(owners.begin(), owners.end(), owner) != owners.end()) continue;
+    owners.push_back(owner);
+    names += (names.empty() ? "" : ", ") + owner;
+  }
+  std::string text = "The schema scripts changed " + names +
+                     " without an update step for existing databases:\n";
+  for (const TShapeDifference& d : differences)
+    text += std::string(d.OnlyInFirst ? "  now:      " : "  recorded: ") + d.Line + "\n";
+  const int next = std::stoi(record.LastTag) + 1;
+  text += "Add a guarded block for each change (an EXECUTE BLOCK that checks RDB$RELATIONS, RDB$RELATION_FIELDS or "
+          "RDB$INDICES first) to tag " +
+          record.LastTag + " of " + record.Script + " while build " + record.LastTag +
+          " has not shipped, else to a new tag " + std::to_string(next) + " (then raise " + record.BuildConstant +
+          " and SETUP.BUILDNO to " + std::to_string(next) + "). Then record the shape again:\n  brul_dbcompare --record " +
+          record.Template + " " + record.ShapeFile + "\n";
+  return text;
+}
+
 std::vector<std::string> ReadShapeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw base::Exception("Cannot read the recorded shape \"" + path + "\"");

@@ -29,6 +29,18 @@ struct TShapeDifference {
 std::vector<TShapeDifference> CompareShapes(const std::vector<std::string>& first,
                                             const std::vector<std::string>& second);
 
+// What a test says when a template's shape is not the one recorded beside the update scripts: the tables
+// that differ, the lines, and what the change needs (the script, its last tag, the build constant and the
+// command that records the shape again).
+struct TShapeRecord {
+  std::string Script;         // "apps/bruldbupd/scripts/DBUpdate.txt"
+  std::string LastTag;        // "769"
+  std::string BuildConstant;  // where the program's expected build is kept
+  std::string Template;       // "build/templates/company.fdb"
+  std::string ShapeFile;      // "apps/bruldbupd/scripts/company.shape"
+};
+std::string ShapeChangeMessage(const std::vector<TShapeDifference>& differences, const TShapeRecord& record);
+
 // The shape as recorded in a file (one line each, blank lines and lines beginning with "#" left out).
 std::vector<std::string> ReadShapeFile(const std::string& path);
 void WriteShapeFile(const std::string& path, const std::vector<std::string>& shape, const std::string& header);

@@ -40,8 +40,8 @@ std::string TakeWord(std::string& rest) {
   return value;
 }
 
-// Whether the lines hold anything for the server beyond blanks and comments: the server refuses a text of
-// comments alone, and would fail the update for a note in the script.
+// Whether the lines hold anything for the server beyond blanks, terminators and comments: the server refuses
+// a text of comments alone, and would fail the update for a note in the script.
 bool HoldsStatement(const std::vector<std::string>& lines) {
   bool inComment = false;
   for (const std::string& line : lines) {
@@ -60,7 +60,7 @@ bool HoldsStatement(const std::vector<std::string>& lines) {
         ++i;
         continue;
       }
-      if (c != ' ' && c != '\t') return true;
+      if (c != ' ' && c != '\t' && c != ';') return true;
     }
   }
   return false;
@@ -216,6 +216,8 @@ void TSQLTagMgr::ProcessMessages() {
 
 void TSQLTagMgr::ExecSQL(db::TDatabase* database, const std::string& sql) {
   if (!database) throw base::Exception("TSQLTagMgr.ExecSQL error, Database object not initialized");
+  // Nothing is left open to commit, and the connection need not be put down and taken up again for it.
+  if (IsBareCommit(sql)) return;
   database->Close();
   TVyxUtils::ExecSQLUsingIB(Host ? Host->GetWorkingPath() : database->ResolvedLocation(), sql);
   database->Open();
@@ -275,6 +277,17 @@ bool TSQLTagMgr::UpdateVersion(const std::string& version, db::TDatabase* databa
 bool TSQLTagMgr::UpdateDatabase(int buildNo, db::TDatabase* database, std::vector<std::string>* log) {
   TLogListScope scope(log);
   try {
+    // Each block runs on a connection of its own while the caller's is down: an idle connection held for the
+    // whole run keeps the engine from closing and opening the database file between blocks.
+    db::TDatabase keeper;
+    if (database && !Tags.empty()) {
+      try {
+        keeper.Location = Host ? Host->GetWorkingPath() : database->ResolvedLocation();
+        keeper.Open();
+      } catch (const std::exception&) {
+        // Only slower without it.
+      }
+    }
     ErrorCount = 0;
     std::string lastVer, lastNumericVer, lastName;
     size_t index = 0;

@@ -173,7 +173,7 @@ TEST_F(CompanyOpen, UnknownAliasShowsOnlyItsMessage) {
 
 TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
   const std::string head = "The database is out of sync with the application\r" + Dbs().CompanyPath() +
-                           "\r\rApplication expects database version - 768\rDatabase version found was - ";
+                           "\r\rApplication expects database version - 769\rDatabase version found was - ";
   const std::string older =
       "\r\rContinuing may cause errors, Do you wish to upgrade this database (YES),\rcontinue with no upgrade (NO), or "
       "exit application (CANCEL)?";
@@ -184,13 +184,13 @@ TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
     ui::TModalResult answer;
     bool opens, startsUpdate;
   } cases[] = {
-      {" 768 ", nullptr, "", ui::mrOk, true, false},
-      {"768", nullptr, "", ui::mrOk, true, false},
-      {"767", "767", older, ui::mrNo, true, false},
-      {"767", "767", older, ui::mrCancel, false, false},
-      {"0768", "0768", older, ui::mrCancel, false, false},
+      {" 769 ", nullptr, "", ui::mrOk, true, false},
+      {"769", nullptr, "", ui::mrOk, true, false},
+      {"768", "768", older, ui::mrNo, true, false},
+      {"768", "768", older, ui::mrCancel, false, false},
+      {"0769", "0769", older, ui::mrCancel, false, false},
       {"700", "700", older, ui::mrYes, false, true},
-      {"769", "769", "\r\rYou cannot go backwards with database upgrades.  The application will now close.", ui::mrOk,
+      {"770", "770", "\r\rYou cannot go backwards with database upgrades.  The application will now close.", ui::mrOk,
        false, false},
   };
   for (const auto& c : cases) {
