@@ -204,7 +204,7 @@ TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
     if (c.found) {
       ASSERT_EQ(dialogs.Shown().size(), 1u);
       EXPECT_EQ(dialogs.Shown()[0].Text, head + c.found + c.ending);
-      const ui::TMsgDlgButtons expected = std::string(c.found) == "769" ? ui::mbOK : ui::mbYesNoCancel;
+      const ui::TMsgDlgButtons expected = std::string(c.found) == "770" ? ui::mbOK : ui::mbYesNoCancel;
       EXPECT_EQ(dialogs.Shown()[0].Buttons, expected);
     } else {
       EXPECT_TRUE(dialogs.Shown().empty());
@@ -279,12 +279,12 @@ TEST_F(CompanyOpen, MissingUpdateUtilityIsReported) {
 }
 
 TEST_F(CompanyOpen, OutOfDateSystemDatabaseAsksAndStartsTheUpdate) {
-  System().Execute("update SETUP set BUILDNO = '7'");
+  System().Execute("update SETUP set BUILDNO = '8'");
   TScriptedDialogs dialogs;
   dialogs.Expect(TMsgDlgType::mtError, "The system database is out of sync with the application\r", ui::mrYes);
   EXPECT_FALSE(Open());
-  EXPECT_NE(dialogs.Shown()[0].Text.find("Application expects system database version - 8\rSystem database version "
-                                         "found was - 7\r\rDo you wish to upgrade this system database (YES),\ror "
+  EXPECT_NE(dialogs.Shown()[0].Text.find("Application expects system database version - 9\rSystem database version "
+                                         "found was - 8\r\rDo you wish to upgrade this system database (YES),\ror "
                                          "exit application (CANCEL)?"),
             std::string::npos);
   EXPECT_EQ(dialogs.Shown()[0].Buttons, ui::mbYes | ui::mbCancel);
