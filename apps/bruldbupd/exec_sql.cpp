@@ -8,7 +8,6 @@
 
 namespace dbupd {
 
-namespace {
 // COMMIT alone: the statement's own transaction is committed below in any case, and the engine must not end
 // that transaction behind the connection's back.
 bool IsBareCommit(const std::string& sql) {
@@ -16,7 +15,6 @@ bool IsBareCommit(const std::string& sql) {
   if (!text.empty() && text.back() == ';') text = base::Trim(text.substr(0, text.size() - 1));
   return text == "COMMIT" || text == "COMMIT WORK";
 }
-}  // namespace
 
 void TVyxUtils::ExecSQLUsingIB(const std::string& path, const std::string& sql) {
   try {

@@ -5,6 +5,10 @@
 
 namespace dbupd {
 
+// COMMIT or COMMIT WORK alone, with or without its terminator: each statement run here is committed by
+// itself, so such a text has nothing left to do.
+bool IsBareCommit(const std::string& sql);
+
 class TVyxUtils : public core::TVyxUtils {
  public:
   // Runs the text as one statement, as it stands (colons are not parameters), on a connection and

@@ -40,6 +40,32 @@ std::string TakeWord(std::string& rest) {
   return value;
 }
 
+// Whether the lines hold anything for the server beyond blanks, terminators and comments: the server refuses
+// a text of comments alone, and would fail the update for a note in the script.
+bool HoldsStatement(const std::vector<std::string>& lines) {
+  bool inComment = false;
+  for (const std::string& line : lines) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      const char c = line[i], next = i + 1 < line.size() ? line[i + 1] : '\0';
+      if (inComment) {
+        if (c == '*' && next == '/') {
+          inComment = false;
+          ++i;
+        }
+        continue;
+      }
+      if (c == '-' && next == '-') break;
+      if (c == '/' && next == '*') {
+        inComment = true;
+        ++i;
+        continue;
+      }
+      if (c != ' ' && c != '\t' && c != ';') return true;
+    }
+  }
+  return false;
+}
+
 // Holds the update's log list while it runs.
 class TLogListScope {
  public:
@@ -70,9 +96,7 @@ TSQLTag& TSQLTagMgr::CurrentOrDefault() {
 void TSQLTagMgr::ParseChunk(const std::vector<std::string>& lines) {
   std::vector<std::string> pending;
   auto flush = [&] {
-    std::string text;
-    for (const std::string& line : pending) text += line;
-    if (!base::Trim(text).empty()) {
+    if (HoldsStatement(pending)) {
       auto block = std::make_unique<TSQLData>();
       block->Lines = pending;
       CurrentOrDefault().Blocks.push_back(std::move(block));
@@ -192,6 +216,8 @@ void TSQLTagMgr::ProcessMessages() {
 
 void TSQLTagMgr::ExecSQL(db::TDatabase* database, const std::string& sql) {
   if (!database) throw base::Exception("TSQLTagMgr.ExecSQL error, Database object not initialized");
+  // Nothing is left open to commit, and the connection need not be put down and taken up again for it.
+  if (IsBareCommit(sql)) return;
   database->Close();
   TVyxUtils::ExecSQLUsingIB(Host ? Host->GetWorkingPath() : database->ResolvedLocation(), sql);
   database->Open();
@@ -251,6 +277,17 @@ bool TSQLTagMgr::UpdateVersion(const std::string& version, db::TDatabase* databa
 bool TSQLTagMgr::UpdateDatabase(int buildNo, db::TDatabase* database, std::vector<std::string>* log) {
   TLogListScope scope(log);
   try {
+    // Each block runs on a connection of its own while the caller's is down: an idle connection held for the
+    // whole run keeps the engine from closing and opening the database file between blocks.
+    db::TDatabase keeper;
+    if (database && !Tags.empty()) {
+      try {
+        keeper.Location = Host ? Host->GetWorkingPath() : database->ResolvedLocation();
+        keeper.Open();
+      } catch (const std::exception&) {
+        // Only slower without it.
+      }
+    }
     ErrorCount = 0;
     std::string lastVer, lastNumericVer, lastName;
     size_t index = 0;

@@ -44,7 +44,7 @@ TEST_F(CodeSteps, Pre499RefusesSubcontractWorkCentresWithoutSupplier) {
   std::vector<std::string> log;
   EXPECT_FALSE(mgr.UpdateDatabase(498, &Company(), &log));
   EXPECT_EQ(Column("SELECT COUNT(*) FROM WORKCENTER WHERE DESCRIPT = 'changed'"), std::vector<std::string>{"0"});
-  EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), "768");
+  EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), "769");
   ASSERT_GE(log.size(), 2u);
   const std::string& refusal = log[1];
   EXPECT_EQ(refusal.rfind("This update cannot proceed because there are subcontract Work Centers that do not have a "
@@ -68,6 +68,44 @@ TEST_F(CodeSteps, TheSystemDatabaseRunsNoStep) {
   EXPECT_TRUE(RunExternalCode(Host(), "POST", "745", true));
   EXPECT_EQ(Column("SELECT COUNT(*) FROM UNAMES WHERE MENUOPT IS NOT NULL"), std::vector<std::string>{"0"});
   EXPECT_TRUE(Step("PRE", "498"));  // no step for that version
+}
+
+// The repair steps the dispatcher hands to their windows and fix objects, each run once through it: the
+// windows show nothing on a database without duplicates, the fix objects mend the rows given them.
+TEST_F(CodeSteps, TheRepairStepsRunThroughTheDispatcher) {
+  const struct {
+    const char *phase, *version;
+    std::vector<std::string> seed;
+    std::string check, expected;
+  } cases[] = {
+      {"PRE", "410", {"INSERT INTO CUST (CUSTNAME) VALUES ('Acme')"}, "SELECT COUNT(*) FROM CUST", "1"},
+      {"PRE", "513", {}, "SELECT COUNT(*) FROM JOBS", "0"},
+      {"PRE", "606", {}, "SELECT COUNT(*) FROM ITEM", "0"},
+      {"POST", "450",
+       {"INSERT INTO INVOICE (REFNO, JOBNO, REVERSED, INVUNINO, SUBNO, NOTES) VALUES (10, 'J1', 'T', 'I100', '10', "
+        "'Reversed by credit memo no. C200')",
+        "INSERT INTO INVOICE (REFNO, JOBNO, REVERSED, INVUNINO, SUBNO, NOTES) VALUES (20, 'J1', 'T', 'C200', '20', "
+        "'Reversal of invoice no.: I100')"},
+       "SELECT LIST(CAST(REFNO AS INTEGER) || '>' || CAST(COALESCE(REVERSAL_LINK, REVERSED_LINK) AS INTEGER)) FROM "
+       "(SELECT * FROM INVOICE ORDER BY REFNO)",
+       "10>20,20>10"},
+      {"POST", "451",
+       {"INSERT INTO JOBTYPE (JOBTYPE, USESHIPPING) VALUES ('TJS', 'T')",
+        "INSERT INTO JOBS (JOBNO, JOBTYPE) VALUES ('JS', 'TJS')",
+        "INSERT INTO PICKCHAR (UNIID, JOBNO, ITEMHUNO, TYPES, INVOICESUBNO) VALUES (1, 'JS', 10, 'PICK', 'OLD')",
+        "INSERT INTO SHIPMASTER (UNIID, JOBNO) VALUES (20, 'JS')",
+        "INSERT INTO INVOICE (REFNO, JOBNO, SUBNO) VALUES (40, 'JS', 'A')"},
+       "SELECT INVOICESUBNO FROM PICKCHAR", "A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + " " + c.version);
+    Exec("DELETE FROM INVOICE");
+    for (const std::string& sql : c.seed) Exec(sql);
+    testing_support::TScriptedDialogs dialogs;
+    EXPECT_TRUE(Step(c.phase, c.version));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(Text(c.check), c.expected);
+  }
 }
 
 class Pre720 : public CodeSteps {

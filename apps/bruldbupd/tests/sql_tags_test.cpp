@@ -58,16 +58,16 @@ TEST_F(SqlTags, AnEmptyScriptKeepsTheBuildAndSucceeds) {
   EXPECT_EQ(mgr.CountSteps(0), 0);
   EXPECT_TRUE(Update(700));
   EXPECT_EQ(mgr.ErrorCount, 0);
-  EXPECT_EQ(BuildNo(), "768");
+  EXPECT_EQ(BuildNo(), "769");
   EXPECT_TRUE(events.empty());
 }
 
 TEST_F(SqlTags, AllTagsRunEveryTimeAndSetNoVersion) {
   Load({"--TAG NAME=Always DBVER=ALL", "INSERT INTO T_RUN VALUES ('all');"});
   EXPECT_TRUE(Update(700));
-  EXPECT_TRUE(Update(768));
+  EXPECT_TRUE(Update(769));
   EXPECT_EQ(Run(), (std::vector<std::string>{"all", "all"}));
-  EXPECT_EQ(BuildNo(), "768");
+  EXPECT_EQ(BuildNo(), "769");
   EXPECT_EQ(events, (std::vector<std::string>{"Always", "Always"}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(SqlTags, AFailingBlockEndsTheUpdateWithoutPostStepOrVersion) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Broken"}));
   EXPECT_EQ(events, (std::vector<std::string>{"PRE 701", "Broken"}));
   EXPECT_EQ(Run(), (std::vector<std::string>{"first"}));
-  EXPECT_EQ(BuildNo(), "768");
+  EXPECT_EQ(BuildNo(), "769");
   ASSERT_GE(log.size(), 4u);
   EXPECT_EQ(log[2], "    Error in statement #2:");
   for (size_t i = 3; i < log.size(); ++i) EXPECT_EQ(log[i].rfind("      ", 0), 0u) << log[i];
@@ -170,7 +170,7 @@ TEST_F(SqlTags, AFalseCodeStepIsLoggedAndFailsTheUpdate) {
   failingStep = "POST 701";
   EXPECT_FALSE(Update(700));
   EXPECT_EQ(Run(), (std::vector<std::string>{"701"}));
-  EXPECT_EQ(BuildNo(), "768");
+  EXPECT_EQ(BuildNo(), "769");
   EXPECT_EQ(log.back(), "    Error: 701: Post-SQL external code returned FALSE.");
   EXPECT_EQ(errors, (std::vector<std::string>{"Steps"}));
 }
@@ -185,27 +185,47 @@ TEST_F(SqlTags, WithoutADatabaseARunTextFails) {
   }
 }
 
-// The scripts the build ships: from a new database on, only their ALL tag runs, and it re-creates the
-// procedures the schema made without changing the build.
+// The scripts the build ships: on a new database only their ALL tag runs, re-creating the procedures,
+// triggers and views the schema made, without changing the build.
 TEST_F(SqlTags, TheShippedScriptsRunOnANewDatabase) {
   TSQLTagMgr company;
   company.LoadFromFile(std::string(BRUL_DBUPD_SCRIPT_DIR) + "/DBUpdate.txt");
   company.Host = &Host();
-  ASSERT_EQ(company.Tags.size(), 1u);
-  EXPECT_EQ(company.Tags[0]->DBVer, "ALL");
-  EXPECT_GT(company.CountSteps(768), 100);
-  EXPECT_TRUE(company.UpdateDatabase(768, &Company(), &log)) << ::testing::PrintToString(log);
+  ASSERT_FALSE(company.Tags.empty());
+  EXPECT_EQ(company.Tags.back()->DBVer, "ALL");
+  int all = 0;
+  for (const auto& tag : company.Tags)
+    if (tag->IsAll()) all += tag->BlockCount();
+  EXPECT_EQ(company.CountSteps(769), all);
+  EXPECT_GT(all, 100);
+  company.OnTagStart = [this](const std::string& name) { events.push_back(name); };
+  EXPECT_TRUE(company.UpdateDatabase(769, &Company(), &log)) << ::testing::PrintToString(log);
   EXPECT_EQ(company.ErrorCount, 0);
-  EXPECT_EQ(BuildNo(), "768");
+  EXPECT_EQ(events, (std::vector<std::string>{"Procedures, triggers and views"}));
+  EXPECT_EQ(BuildNo(), "769");
   EXPECT_EQ(Text("SELECT D_RESULT FROM ROUND_NUM(2.5, 0)"), "3");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'PORECS_LEDGERTRANS'"), "1");
 
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());
   TSQLTagMgr system;
   system.IsSystem = true;
   system.LoadFromFile(std::string(BRUL_DBUPD_SCRIPT_DIR) + "/DBUpdateSystem.txt");
   system.Host = &systemHost;
-  EXPECT_TRUE(system.UpdateDatabase(8, &System(), &log)) << ::testing::PrintToString(log);
+  EXPECT_TRUE(system.UpdateDatabase(9, &System(), &log)) << ::testing::PrintToString(log);
   EXPECT_EQ(system.ErrorCount, 0);
+}
+
+// A note in a script is no statement: a block of comments alone is left out, where the server would refuse it
+// and fail the update.
+TEST_F(SqlTags, ABlockOfCommentsAloneIsNotRun) {
+  Load({"--TAG DBVER=701 NAME=Notes", "-- what the next step is for;", "/* a longer note", "   over lines */;",
+        "INSERT INTO T_RUN VALUES ('701');"});
+  ASSERT_EQ(mgr.Tags.size(), 1u);
+  EXPECT_EQ(mgr.Tags[0]->BlockCount(), 1);
+  EXPECT_TRUE(Update(700)) << ::testing::PrintToString(log);
+  EXPECT_EQ(mgr.ErrorCount, 0);
+  EXPECT_EQ(Run(), (std::vector<std::string>{"701"}));
+  EXPECT_EQ(BuildNo(), "701");
 }
 
 class RoundingProcedures : public dbupd_testing::UpdateTest {

@@ -41,8 +41,8 @@ class UpgradeRun : public ::testing::Test {
     host_ = core::TVyxUtils::GetComputerName();
     fs::copy_file(fs::path(testing_support::TemplateFolder()) / "system.fdb", data_ + "System.fdb");
     Write(prog_ + "DBPath.txt", host_ + ":" + folder_ + "/data\r\n");
-    Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=769", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
-    Script("DBUpdateSystem.txt", {"--TAG NAME=Sys DBVER=9", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
+    Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=770", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
+    Script("DBUpdateSystem.txt", {"--TAG NAME=Sys DBVER=10", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
     fs::create_directories(prog_ + "SysDefDataViews");
     fs::create_directories(prog_ + "SysDefRpts");
     Write(prog_ + "SysDefDataViews/DataViewConfig.ini", "[TYPES]\r\nViews=\r\n");
@@ -175,14 +175,14 @@ TEST_F(UpgradeRun, AnotherAttachmentRefusesTheDatabaseBeforeAnyChange) {
   EXPECT_FALSE(window->AllSucceeded());
   EXPECT_TRUE(dialogs.WasShown("Database Path: \"" + path + "\""));
   other.Close();
-  EXPECT_EQ(BuildNo(path), "768");
+  EXPECT_EQ(BuildNo(path), "769");
   ExpectNoCopies(path);
 }
 
 TEST_F(UpgradeRun, TheBuildNumberIsCheckedWhileCounting) {
   const std::string path = Company("a.fdb");
   Script("DBUpdate.txt", {"--TAG NAME=Old DBVER=500", "UPDATE SETUP SET BUILDNO = BUILDNO;",
-                          "--TAG NAME=New DBVER=769", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
+                          "--TAG NAME=New DBVER=770", "UPDATE SETUP SET BUILDNO = BUILDNO;"});
   {
     auto window = std::make_unique<TfrmUpgrade>(std::vector<std::string>{"/SYNCCOMPANY", path}, prog_);
     EXPECT_EQ(window->CountUpdateSteps(path, false), 1);
@@ -216,7 +216,7 @@ TEST_F(UpgradeRun, IntegrityMessagesFailTheDatabaseAndLeaveItsFileAsItWas) {
   EXPECT_NE(log.find("[[XXXXXXXXXX Total errors - 3 " + path + " XXXXXXXXXX]]"), std::string::npos) << log;
   EXPECT_NE(shownLog.find("Total errors - 3"), std::string::npos);
   EXPECT_EQ(window->frameProgress->Bar(path)->Colour, ui::clRed);
-  EXPECT_EQ(BuildNo(path), "768");
+  EXPECT_EQ(BuildNo(path), "769");
   ExpectNoCopies(path);
   EXPECT_TRUE(FailedMarker());
 }
@@ -224,7 +224,7 @@ TEST_F(UpgradeRun, IntegrityMessagesFailTheDatabaseAndLeaveItsFileAsItWas) {
 TEST_F(UpgradeRun, AnErrorInsideTheIntegrityCheckFailsTheDatabase) {
   const std::string path = Company("a.fdb");
   // The script succeeds but takes away a table the check reads.
-  Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=769", "DROP TABLE SHIPDETL;"});
+  Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=770", "DROP TABLE SHIPDETL;"});
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Unexpected error occured during update.", ui::mrOk);
   dialogs.Expect(ui::TMsgDlgType::mtError, "Update failed!", ui::mrOk);
@@ -250,8 +250,8 @@ TEST_F(UpgradeRun, AFailingFirstDatabaseStopsTheRunAndBothAreReverted) {
   const std::string log = Log();
   EXPECT_NE(log.find("Total errors - 3 " + a), std::string::npos);
   EXPECT_EQ(log.find(b + " XXXXXXXXXX]]"), std::string::npos) << "the second database was updated";
-  EXPECT_EQ(BuildNo(a), "768");
-  EXPECT_EQ(BuildNo(b), "768");
+  EXPECT_EQ(BuildNo(a), "769");
+  EXPECT_EQ(BuildNo(b), "769");
   ExpectNoCopies(a);
   ExpectNoCopies(b);
   EXPECT_TRUE(FailedMarker());
@@ -266,22 +266,22 @@ TEST_F(UpgradeRun, ContinueOnErrorUpdatesTheRestAndStillRevertsAll) {
   auto window = Run({"/MASS", mass, "/CONTINUEONERROR", "/SKIPFAILEDDIALOG"});
   EXPECT_FALSE(window->AllSucceeded());
   EXPECT_NE(Log().find("[[XXXXXXXXXX Total errors - 0 " + b + " XXXXXXXXXX]]"), std::string::npos);
-  EXPECT_EQ(BuildNo(a), "768");
-  EXPECT_EQ(BuildNo(b), "768");
+  EXPECT_EQ(BuildNo(a), "769");
+  EXPECT_EQ(BuildNo(b), "769");
   ExpectNoCopies(a);
   ExpectNoCopies(b);
 }
 
 TEST_F(UpgradeRun, NoBackupUpdatesTheLiveFileAndCannotRevertIt) {
   const std::string path = Company("a.fdb");
-  Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=769", "CREATE TABLE T_LIVE (N INTEGER);"});
+  Script("DBUpdate.txt", {"--TAG NAME=Step DBVER=770", "CREATE TABLE T_LIVE (N INTEGER);"});
   BreakIntegrity(path);
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modals;
   modals.On<dbupd::TfrmErrorLog>([](dbupd::TfrmErrorLog& f) { f.Button1Click(); });
   auto window = Run({"/SYNCCOMPANY", path, "/NOBACKUP", "/SKIPFAILEDDIALOG"});
   EXPECT_FALSE(window->AllSucceeded());
-  EXPECT_EQ(BuildNo(path), "769");  // the script ran on the file itself and stays
+  EXPECT_EQ(BuildNo(path), "770");  // the script ran on the file itself and stays
   EXPECT_EQ(Value(path, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T_LIVE'"), "1");
   ExpectNoCopies(path);
 }
@@ -292,7 +292,7 @@ TEST_F(UpgradeRun, ASuccessfulRunReplacesTheFilesKeepsBackupsAndDeletesTheMarker
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Update done.", ui::mrOk);
   auto window = Run({"/synccompany", path});
   EXPECT_TRUE(window->AllSucceeded());
-  EXPECT_EQ(BuildNo(path), "769");
+  EXPECT_EQ(BuildNo(path), "770");
   EXPECT_TRUE(Exists(Local(path) + "_bak"));
   EXPECT_FALSE(Exists(Local(path) + "_upd"));
   EXPECT_FALSE(FailedMarker());
@@ -311,8 +311,8 @@ TEST_F(UpgradeRun, AllUpdatesTheSystemDatabaseAndOnlyChecksTheRegisteredCompanie
   ASSERT_NE(window->frameProgress->Bar(company), nullptr);
   EXPECT_EQ(window->frameProgress->Bar(company)->Caption(), "Main - Unregistered");
   EXPECT_EQ(window->frameProgress->Bar(system)->Caption(), "System Database");
-  EXPECT_EQ(BuildNo(system), "9");
-  EXPECT_EQ(BuildNo(company), "768");  // checked, not updated
+  EXPECT_EQ(BuildNo(system), "10");
+  EXPECT_EQ(BuildNo(company), "769");  // checked, not updated
   EXPECT_TRUE(Exists(Local(company) + "_bak"));
   EXPECT_EQ(Value(system, "SELECT DBREG_LOCATION FROM DBREG"), Local(company));
 }
@@ -336,7 +336,7 @@ TEST_F(UpgradeRun, SystemDataThatDoesNotLoadFailsTheSystemDatabase) {
     testing_support::TModalScript modals;
     auto window = Run({"/SYNCSYS", "/SKIPFAILEDDIALOG"});
     EXPECT_FALSE(window->AllSucceeded()) << c.text;
-    EXPECT_EQ(BuildNo(system), "8");
+    EXPECT_EQ(BuildNo(system), "9");
     EXPECT_EQ(Value(system, "SELECT COUNT(*) FROM DATAVIEWS"), "0");
     ExpectNoCopies(system);
   }
@@ -351,13 +351,13 @@ TEST_F(UpgradeRun, InABetaBuildAMarkedDatabaseFailsAndAnUpdatedOneIsMarked) {
     EXPECT_TRUE(window->AllSucceeded());
   }
   EXPECT_EQ(Value(path, "SELECT RDB$DESCRIPTION FROM RDB$DATABASE"), "@");
-  Exec(path, "UPDATE SETUP SET BUILDNO = '768'");
+  Exec(path, "UPDATE SETUP SET BUILDNO = '769'");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "upgraded though a Beta version install", ui::mrOk);
   dialogs.Expect(ui::TMsgDlgType::mtError, "Update failed!", ui::mrOk);
   auto window = Run({"/SYNCCOMPANY", path});
   EXPECT_FALSE(window->AllSucceeded());
-  EXPECT_EQ(BuildNo(path), "768");
+  EXPECT_EQ(BuildNo(path), "769");
   EXPECT_EQ(Log().find("Total errors", Log().rfind("Preparing Database...")), std::string::npos);
 }
 

@@ -1,6 +1,7 @@
 // Writes a shipped update script: the numbered tags kept in the source folder, then one "ALL" tag that
-// re-creates every stored procedure of the schema scripts with CREATE OR ALTER, in the order the scripts
-// create and alter them, so that a procedure's text is written once, in its schema script.
+// re-creates every exception, stored procedure, trigger and view of the schema scripts with CREATE OR ALTER,
+// in the order the scripts create them, so that their text is written once, in its schema script, and
+// reaches a database made before it.
 //   brul_dbupd_script <output> <numbered tags> <tag name> <schema script>...
 #include <cstdio>
 #include <fstream>
@@ -22,40 +23,80 @@ bool Fail(const std::string& file, int line, const std::string& why) {
   return false;
 }
 
-// The procedure statements of one schema script, each ended by a line holding only the terminator.
-bool Procedures(const std::string& file, std::string& out) {
+// The line without a "--" comment that stands outside a literal.
+std::string WithoutComment(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\'') quoted = !quoted;
+    if (!quoted && line[i] == '-' && i + 1 < line.size() && line[i + 1] == '-') return line.substr(0, i);
+  }
+  return line;
+}
+
+// The definitions of one schema script, each ended by a line holding only the update script's terminator:
+// every statement that creates an exception, procedure, trigger or view (or alters a procedure or view),
+// turned into CREATE OR ALTER.
+bool Definitions(const std::string& file, std::string& out) {
   std::ifstream in(file);
   if (!in) return Fail(file, 0, "cannot read");
-  static const std::regex start(R"(^\s*(CREATE|ALTER)(\s+OR\s+ALTER)?\s+PROCEDURE\s+(.*)$)", std::regex::icase);
-  bool inside = false;
-  int n = 0;
+  static const std::regex setTerm(R"(^\s*SET\s+TERM\s+(\S+)\s+(\S+)\s*$)", std::regex::icase);
+  static const std::regex start(
+      R"(^\s*(CREATE(\s+OR\s+ALTER)?|RECREATE|ALTER)\s+(PROCEDURE|TRIGGER|VIEW|EXCEPTION)\s+(.*)$)",
+      std::regex::icase);
+  std::string terminator = ";";
+  std::vector<std::string> statement;
+  bool wanted = false;
+  int n = 0, first = 0;
   for (std::string line; std::getline(in, line);) {
     ++n;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::smatch m;
-    if (!inside && std::regex_match(line, m, start)) {
-      inside = true;
-      line = "CREATE OR ALTER PROCEDURE " + m[3].str();
+    if (statement.empty()) {
+      if (std::regex_match(line, m, setTerm)) {
+        terminator = m[1].str();
+        continue;
+      }
+      const std::string code = Trim(WithoutComment(line));
+      if (code.empty()) continue;
+      first = n;
+      wanted = false;
+      if (std::regex_match(line, m, start)) {
+        std::string verb = m[1].str(), kind = m[3].str();
+        for (char& c : verb) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        // ALTER TRIGGER switches a trigger and ALTER EXCEPTION changes a message: no definitions of their own.
+        wanted = verb != "ALTER" || kind == "PROCEDURE" || kind == "VIEW";
+        if (wanted) line = "CREATE OR ALTER " + kind + " " + m[4].str();
+      }
     }
-    if (!inside) continue;
-    // What the script format would change or cut: the procedure must reach the server as it stands.
-    std::string upper = line;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    size_t quote = line.find('"'), comment = line.find("--");
-    if (quote != std::string::npos && (comment == std::string::npos || quote < comment))
-      return Fail(file, n, "a double quote outside a comment");
-    if (upper.find("SET TERM") != std::string::npos || upper.rfind("--TAG ", 0) == 0 || Trim(line).rfind('^', 0) == 0)
-      return Fail(file, n, "a line the update script would take as its own");
-    std::string trimmed = Trim(line);
-    if (!trimmed.empty() && trimmed.back() == '^') {  // END^: the body ends, and the terminator gets its own line
-      out += line.substr(0, line.rfind('^')) + "\n^\n";
-      inside = false;
+    statement.push_back(line);
+    std::string code = Trim(WithoutComment(line));
+    if (code.size() < terminator.size() || code.compare(code.size() - terminator.size(), terminator.size(), terminator))
       continue;
+    if (wanted) {
+      // What the script format would change or cut: the definition must reach the server as it stands.
+      for (size_t i = 0; i < statement.size(); ++i) {
+        const std::string& l = statement[i];
+        const int at = first + static_cast<int>(i);
+        std::string upper = l;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        size_t quote = l.find('"'), comment = l.find("--");
+        if (quote != std::string::npos && (comment == std::string::npos || quote < comment))
+          return Fail(file, at, "a double quote outside a comment");
+        if (upper.find("SET TERM") != std::string::npos || upper.rfind("--TAG ", 0) == 0 || Trim(l).rfind('^', 0) == 0)
+          return Fail(file, at, "a line the update script would take as its own");
+        const bool last = i + 1 == statement.size();
+        if (l.find('^') != std::string::npos && !(last && terminator == "^" && l.find('^') == l.rfind('^')))
+          return Fail(file, at, "a terminator inside a definition");
+      }
+      std::string& tail = statement.back();
+      tail = tail.substr(0, tail.rfind(terminator));
+      for (const std::string& l : statement) out += l + "\n";
+      out += "^\n";
     }
-    if (line.find('^') != std::string::npos) return Fail(file, n, "a terminator inside a procedure");
-    out += line + "\n";
+    statement.clear();
   }
-  if (inside) return Fail(file, n, "a procedure without its END^");
+  if (!statement.empty()) return Fail(file, first, "a statement without its terminator");
   return true;
 }
 
@@ -74,11 +115,11 @@ int main(int argc, char** argv) {
     text = s.str();
   }
   if (!text.empty() && text.back() != '\n') text += "\n";
-  std::string procedures;
+  std::string definitions;
   for (int i = 4; i < argc; ++i)
-    if (!Procedures(argv[i], procedures)) return 1;
-  if (!procedures.empty())
-    text += "--TAG DBVER=ALL NAME='" + std::string(argv[3]) + "'\nSET TERM ^ ;\n" + procedures + "SET TERM ; ^\n";
+    if (!Definitions(argv[i], definitions)) return 1;
+  if (!definitions.empty())
+    text += "--TAG DBVER=ALL NAME='" + std::string(argv[3]) + "'\nSET TERM ^ ;\n" + definitions + "SET TERM ; ^\n";
   std::string temp = std::string(argv[1]) + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary);

@@ -47,8 +47,8 @@ TEST_F(InstLib, OnlyTheInstallersFunctionsAreExported) {
 }
 
 TEST_F(InstLib, VersionsAndVersionParts) {
-  EXPECT_EQ(Fn<int32_t()>("VyxConst_GetDbVersion")(), 768);
-  EXPECT_EQ(Fn<int32_t()>("VyxConst_GetSysDbVersion")(), 8);
+  EXPECT_EQ(Fn<int32_t()>("VyxConst_GetDbVersion")(), 769);
+  EXPECT_EQ(Fn<int32_t()>("VyxConst_GetSysDbVersion")(), 9);
   auto major = Fn<int32_t(const char*)>("GetMajorFromBuildStr");
   auto minor = Fn<int32_t(const char*)>("GetMinorFromBuildStr");
   auto release = Fn<int32_t(const char*)>("GetReleaseFromBuildStr");

@@ -1,8 +1,10 @@
 #include "areas/admin/rename/rename_where_used.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "areas/admin/rename/rename_gui.h"
+#include "areas/admin/rename/wc_rename_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/db/query.h"
@@ -159,17 +161,50 @@ TfrmRenameWorkcenterWhereUsed::TfrmRenameWorkcenterWhereUsed(ui::TComponent* own
   SetName("frmRenameWorkcenterWhereUsed");
 }
 
-const std::vector<TWhereUsedCheck>& TfrmRenameWorkcenterWhereUsed::Checks() {
-  static const std::vector<TWhereUsedCheck> checks = {
-      {"Work Centers",
-       "select count(*) from (select first 1 WORKCENTERNAME from WORKCENTER where WORKCENTERNAME = "
-       ":WORKCENTERNAME and ISOUTSIDE = 'F')"},
-      {"Job Routings", "select COUNT(*) from STAGE where WORKCENTERNAME = :WORKCENTERNAME"},
-      {"Routing Category Processes", "select COUNT(*) from STAGE_CTGRY_PRCS where WORKCENTERNAME = :WORKCENTERNAME"},
-      {"Machines", "select COUNT(*) from MACHINES where WORKCENTERNAME = :WORKCENTERNAME"},
-      {"Labor Entry", "select COUNT(*) from LABORENTRY where WORKCENTERNAME = :WORKCENTERNAME"},
-      {"BOM Routings", "select COUNT(*) from BOMSTAGES where WORKCENTERNAME = :WORKCENTERNAME"},
+std::vector<TWhereUsedCheck> TfrmRenameWorkcenterWhereUsed::Checks() {
+  // What each kind of use is called in the window, in the order it lists them; a table not named here shows
+  // under its own name after them.
+  static const std::vector<std::pair<std::string, std::string>> kScreens = {
+      {"STAGE.WORKCENTERNAME", "Job Routings"},
+      {"STAGE_CTGRY_PRCS.WORKCENTERNAME", "Routing Category Processes"},
+      {"MACHINES.WORKCENTERNAME", "Machines"},
+      {"LABORENTRY.WORKCENTERNAME", "Labor Entry"},
+      {"BOMSTAGES.WORKCENTERNAME", "BOM Routings"},
+      {"WC_PROCESS.WORKCENTERNAME", "Work Center Processes"},
+      {"SUBCON_PROCESS.WORKCENTERNAME", "Subcontractor Processes"},
+      {"WC_PRCS_TASK.WORKCENTERNAME", "Process Tasks"},
+      {"WCRESOURCES.WORKCENTERNAME", "Work Center Resources"},
+      {"OPERATIONS.WORKCENTERNAME", "Job Operations"},
+      {"OPERATIONBOM.WORKCENTERNAME", "Operation Materials"},
+      {"OPTYPES.WORKCENTERNAME", "Operation Types"},
+      {"BOM_PROCESS_SWAP.WORKCENTERNAME", "Process Replace History"},
+      {"BOM_PROCESS_SWAP.SWAP_WC_NAME", "Process Replacements"},
   };
+  std::vector<TWhereUsedCheck> named(kScreens.size()), unnamed;
+  std::vector<bool> found(kScreens.size(), false);
+  std::vector<TWhereUsedCheck> checks;
+  for (const TWorkcenterKeyColumn& c : WorkcenterKeyColumns()) {
+    if (c.Table == "WORKCENTER") {
+      checks.push_back({"Work Centers",
+                        "select count(*) from (select first 1 WORKCENTERNAME from WORKCENTER where WORKCENTERNAME = "
+                        ":WORKCENTERNAME and ISOUTSIDE = 'F')"});
+      continue;
+    }
+    const std::string key = c.Table + "." + c.Column;
+    TWhereUsedCheck check{c.Table, "select COUNT(*) from " + c.Table + " where " + c.Column + " = :WORKCENTERNAME"};
+    auto it = std::find_if(kScreens.begin(), kScreens.end(), [&](const auto& s) { return s.first == key; });
+    if (it == kScreens.end()) {
+      unnamed.push_back(check);
+      continue;
+    }
+    const size_t at = static_cast<size_t>(it - kScreens.begin());
+    check.Screen = it->second;
+    named[at] = check;
+    found[at] = true;
+  }
+  for (size_t i = 0; i < named.size(); ++i)
+    if (found[i]) checks.push_back(named[i]);
+  checks.insert(checks.end(), unnamed.begin(), unnamed.end());
   return checks;
 }
 

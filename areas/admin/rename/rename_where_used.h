@@ -16,8 +16,8 @@ namespace admin {
 
 // One where-used check: the text shown and a statement whose first column is the count.
 struct TWhereUsedCheck {
-  const char* Screen;
-  const char* Sql;
+  std::string Screen;
+  std::string Sql;
 };
 
 class TfrmRenameWhereUsedBase : public coreui::TVyxForm {
@@ -56,7 +56,8 @@ class TfrmRenameItemWhereUsed : public TfrmRenameWhereUsedBase {
 class TfrmRenameWorkcenterWhereUsed : public TfrmRenameWhereUsedBase {
  public:
   explicit TfrmRenameWorkcenterWhereUsed(ui::TComponent* owner = nullptr);
-  static const std::vector<TWhereUsedCheck>& Checks();
+  // One check per column the rename moves (WorkcenterKeyColumns), so the window counts what will change.
+  static std::vector<TWhereUsedCheck> Checks();
   static bool Confirm(const std::string& oldId);
 };
 

@@ -92,18 +92,11 @@ std::string Validate(const TWCKind& kind, bool (*ownExists)(const std::string&),
 
 // One statement of a rename: the column moves from the old key to the new one; Extra narrows the rows.
 struct TKeyColumn {
-  const char* Table;
-  const char* Column;
-  const char* Extra;
+  std::string Table;
+  std::string Column;
+  std::string Extra;
 };
 
-// Every table that names a work centre by its key, as the where-used window counts them, moves with it, so
-// that routings, machines and labour entries never name a work centre that no longer exists.
-const TKeyColumn kKeyColumns[] = {
-    {"WORKCENTER", "WORKCENTERNAME", ""}, {"STAGE", "WORKCENTERNAME", ""},
-    {"STAGE_CTGRY_PRCS", "WORKCENTERNAME", ""}, {"MACHINES", "WORKCENTERNAME", ""},
-    {"LABORENTRY", "WORKCENTERNAME", ""}, {"BOMSTAGES", "WORKCENTERNAME", ""},
-};
 const TKeyColumn kLedgerColumns[] = {
     {"LEDGERTRANS", "REFID1", " AND REFTYPE1 = 'WORK CENTER'"},
     {"GLFILE", "REFID1", " and sourceref = 'JobLabor'"},
@@ -113,8 +106,8 @@ void RunKeyUpdate(const std::string& databaseName, const TKeyColumn& c, const st
                   const std::string& newId) {
   db::TQuery q;
   q.DatabaseName = databaseName;
-  q.SQL.SetText(std::string("UPDATE\r\n  ") + c.Table + "\r\nSET\r\n  " + c.Column + " = :NEWWCNAME\r\nwhere\r\n  " +
-                c.Column + " = :OLDWCNAME" + c.Extra);
+  q.SQL.SetText("UPDATE\r\n  " + c.Table + "\r\nSET\r\n  " + c.Column + " = :NEWWCNAME\r\nwhere\r\n  " + c.Column +
+                " = :OLDWCNAME" + c.Extra);
   q.ParamByName("OLDWCNAME").SetAsString(oldId);
   q.ParamByName("NEWWCNAME").SetAsString(newId);
   q.ExecSQL();
@@ -125,7 +118,8 @@ bool RenameOfKind(core::TVyxQueryObj& holder, const TWCKind& kind, const std::st
   db::TQuery& hist = holder.PreparedQuery("Rename", kind.HistorySql);
   if (!validation.empty()) return false;
   const std::string id = base::Trim(newId);
-  std::vector<TKeyColumn> columns(std::begin(kKeyColumns), std::end(kKeyColumns));
+  std::vector<TKeyColumn> columns;
+  for (const TWorkcenterKeyColumn& c : WorkcenterKeyColumns()) columns.push_back({c.Table, c.Column, ""});
   if (kind.MovesLedgerRows) columns.insert(columns.end(), std::begin(kLedgerColumns), std::end(kLedgerColumns));
   const int total = static_cast<int>(columns.size()) + 1;
   coreui::TfrmProgressBar progress;
@@ -167,7 +161,42 @@ bool RenameOfKind(core::TVyxQueryObj& holder, const TWCKind& kind, const std::st
   return ok;
 }
 
+// Columns that hold a work-centre key under another name.
+const TWorkcenterKeyColumn kOtherKeyColumns[] = {
+    {"BOM_PROCESS_SWAP", "SWAP_WC_NAME"},  // the replacement process's work centre
+};
+
 }  // namespace
+
+std::vector<TWorkcenterKeyColumn> WorkcenterKeyColumns() {
+  db::TQuery q;
+  q.DatabaseName = TWorkcenterUtils::Instance().DatabaseName();
+  q.SQL.SetText(
+      "select trim(RF.RDB$RELATION_NAME), trim(RF.RDB$FIELD_NAME) from RDB$RELATION_FIELDS RF join RDB$RELATIONS R "
+      "on R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME where R.RDB$VIEW_BLR is null and coalesce(R.RDB$SYSTEM_FLAG, 0) "
+      "= 0 and coalesce(R.RDB$RELATION_TYPE, 0) = 0 and (RF.RDB$FIELD_NAME = 'WORKCENTERNAME' or "
+      "trim(RF.RDB$RELATION_NAME) || '.' || trim(RF.RDB$FIELD_NAME) in (" +
+      [] {
+        std::string list;
+        for (const TWorkcenterKeyColumn& c : kOtherKeyColumns)
+          list += (list.empty() ? "" : ", ") + core::SqlStr(c.Table + "." + c.Column);
+        return list;
+      }() +
+      ")) order by 1, 2");
+  std::vector<TWorkcenterKeyColumn> table, others;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    TWorkcenterKeyColumn c{q.Fields(0).AsString(), q.Fields(1).AsString()};
+    // The names go into statements as they are: only plain ones are taken.
+    if (!core::IsPlainIdentifier(c.Table) || !core::IsPlainIdentifier(c.Column)) continue;
+    if (c.Table == "WORKCENTER")
+      table.insert(table.begin(), c);
+    else
+      (c.Column == "WORKCENTERNAME" ? table : others).push_back(c);
+  }
+  q.Close();
+  table.insert(table.end(), others.begin(), others.end());
+  return table;
+}
 
 TWorkcenterUtils& TWorkcenterUtils::Instance() {
   static TWorkcenterUtils instance;

@@ -26,7 +26,7 @@ void ChooseCompanyAlias(const std::vector<std::string>& args, bool isBeta, std::
 std::string GetDelimitedField(const std::string& text, int n);
 
 // The company database build this program works with.
-inline const std::string ExpectedDatabaseBuild = "768";
+inline const std::string ExpectedDatabaseBuild = "769";
 // How many programs may run on one computer.
 constexpr int MaxInstances = 3;
 

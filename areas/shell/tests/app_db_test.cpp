@@ -173,7 +173,7 @@ TEST_F(CompanyOpen, UnknownAliasShowsOnlyItsMessage) {
 
 TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
   const std::string head = "The database is out of sync with the application\r" + Dbs().CompanyPath() +
-                           "\r\rApplication expects database version - 768\rDatabase version found was - ";
+                           "\r\rApplication expects database version - 769\rDatabase version found was - ";
   const std::string older =
       "\r\rContinuing may cause errors, Do you wish to upgrade this database (YES),\rcontinue with no upgrade (NO), or "
       "exit application (CANCEL)?";
@@ -184,13 +184,13 @@ TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
     ui::TModalResult answer;
     bool opens, startsUpdate;
   } cases[] = {
-      {" 768 ", nullptr, "", ui::mrOk, true, false},
-      {"768", nullptr, "", ui::mrOk, true, false},
-      {"767", "767", older, ui::mrNo, true, false},
-      {"767", "767", older, ui::mrCancel, false, false},
-      {"0768", "0768", older, ui::mrCancel, false, false},
+      {" 769 ", nullptr, "", ui::mrOk, true, false},
+      {"769", nullptr, "", ui::mrOk, true, false},
+      {"768", "768", older, ui::mrNo, true, false},
+      {"768", "768", older, ui::mrCancel, false, false},
+      {"0769", "0769", older, ui::mrCancel, false, false},
       {"700", "700", older, ui::mrYes, false, true},
-      {"769", "769", "\r\rYou cannot go backwards with database upgrades.  The application will now close.", ui::mrOk,
+      {"770", "770", "\r\rYou cannot go backwards with database upgrades.  The application will now close.", ui::mrOk,
        false, false},
   };
   for (const auto& c : cases) {
@@ -204,7 +204,7 @@ TEST_F(CompanyOpen, CompanyBuildIsCheckedAgainstTheProgram) {
     if (c.found) {
       ASSERT_EQ(dialogs.Shown().size(), 1u);
       EXPECT_EQ(dialogs.Shown()[0].Text, head + c.found + c.ending);
-      const ui::TMsgDlgButtons expected = std::string(c.found) == "769" ? ui::mbOK : ui::mbYesNoCancel;
+      const ui::TMsgDlgButtons expected = std::string(c.found) == "770" ? ui::mbOK : ui::mbYesNoCancel;
       EXPECT_EQ(dialogs.Shown()[0].Buttons, expected);
     } else {
       EXPECT_TRUE(dialogs.Shown().empty());
@@ -279,12 +279,12 @@ TEST_F(CompanyOpen, MissingUpdateUtilityIsReported) {
 }
 
 TEST_F(CompanyOpen, OutOfDateSystemDatabaseAsksAndStartsTheUpdate) {
-  System().Execute("update SETUP set BUILDNO = '7'");
+  System().Execute("update SETUP set BUILDNO = '8'");
   TScriptedDialogs dialogs;
   dialogs.Expect(TMsgDlgType::mtError, "The system database is out of sync with the application\r", ui::mrYes);
   EXPECT_FALSE(Open());
-  EXPECT_NE(dialogs.Shown()[0].Text.find("Application expects system database version - 8\rSystem database version "
-                                         "found was - 7\r\rDo you wish to upgrade this system database (YES),\ror "
+  EXPECT_NE(dialogs.Shown()[0].Text.find("Application expects system database version - 9\rSystem database version "
+                                         "found was - 8\r\rDo you wish to upgrade this system database (YES),\ror "
                                          "exit application (CANCEL)?"),
             std::string::npos);
   EXPECT_EQ(dialogs.Shown()[0].Buttons, ui::mbYes | ui::mbCancel);

@@ -224,7 +224,7 @@ TEST_F(ExceptionManager, OtherErrorsBuildAReportNamingTheFormAndTheControl) {
   EXPECT_EQ(seen.ExceptionClass, "out_of_range");
   EXPECT_EQ(seen.ExceptionSender, "(TForm)frmJobs.(TEdit)edtJob");
   EXPECT_EQ(seen.ExceptionOwner, "(TForm)frmJobs");
-  EXPECT_EQ(seen.ExpectsDBBuildNo, "768");
+  EXPECT_EQ(seen.ExpectsDBBuildNo, "769");
   ASSERT_FALSE(seen.MsgStack.empty());
   EXPECT_EQ(seen.MsgStack.size(), seen.MsgStackU.size());
   EXPECT_NE(seen.MsgStack[0].find("->(TForm)frmJobs:(TEdit)edtJob"), std::string::npos) << seen.MsgStack[0];

@@ -106,7 +106,7 @@ TEST_F(ShellDbTest, AboutShowsTheVersionsAndTheWebSite) {
   modal.On<shell::TAboutBox>([](shell::TAboutBox& box) {
     EXPECT_EQ(box.Caption(), "About Vyx");
     EXPECT_EQ(box.lblVersion->Caption(), "7.2.1");
-    EXPECT_EQ(box.lblDBVersion->Caption(), "768");
+    EXPECT_EQ(box.lblDBVersion->Caption(), "769");
     EXPECT_EQ(box.lblHyperlink->Caption(), "https://vendor.test");
     EXPECT_EQ(box.OKButton->Left() + box.OKButton->Width(), box.ClientWidth() - 3);
     EXPECT_EQ(box.OKButton->Top() + box.OKButton->Height(), box.ClientHeight() - 7);

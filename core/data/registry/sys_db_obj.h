@@ -14,7 +14,7 @@ class TQuery;
 namespace core {
 
 // The build of the System database this program works with.
-inline const std::string CurrentSysDBBuild = "8";
+inline const std::string CurrentSysDBBuild = "9";
 
 class TSysDBObj {
  public:

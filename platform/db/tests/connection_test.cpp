@@ -54,7 +54,7 @@ TEST(Connection, AliasFileResolvesLocationAndParams) {
   q.DatabaseName = "VIAALIAS";
   q.SQL = "SELECT BUILDNO FROM SETUP";
   q.Open();
-  EXPECT_EQ(q.Fields(0).AsString(), "768");
+  EXPECT_EQ(q.Fields(0).AsString(), "769");
   Session().SetAliasFile("");
 }
 
@@ -75,11 +75,11 @@ TEST(Connection, TemplatesCarryTheirBuildNumbers) {
   TQuery company, system;
   company.SQL = "SELECT BUILDNO FROM SETUP";
   company.Open();
-  EXPECT_EQ(company.Fields(0).AsString(), "768");
+  EXPECT_EQ(company.Fields(0).AsString(), "769");
   system.DatabaseName = "SystemDB";
   system.SQL = "SELECT BUILDNO FROM SETUP";
   system.Open();
-  EXPECT_EQ(system.Fields(0).AsString(), "8");
+  EXPECT_EQ(system.Fields(0).AsString(), "9");
 }
 
 }  // namespace

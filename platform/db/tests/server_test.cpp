@@ -176,7 +176,7 @@ TEST_F(ServerTest, EveryFormOfLocationOpensTheDatabaseThroughTheServer) {
     d.AliasName = f.alias;
     EXPECT_TRUE(d.IsRemote());
     d.Open();
-    EXPECT_EQ(Scalar(d, "SELECT BUILDNO FROM SETUP"), "768");
+    EXPECT_EQ(Scalar(d, "SELECT BUILDNO FROM SETUP"), "769");
     EXPECT_EQ(Scalar(d, "SELECT MON$DATABASE_NAME FROM MON$DATABASE"), fs::canonical(f.file).string());
     // Reached over the network protocol, not opened by the embedded engine of this process.
     EXPECT_TRUE(Contains(Scalar(d, "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "

@@ -2,6 +2,7 @@
 // where-used windows, and the history grid with its pages and filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -193,6 +194,97 @@ TEST_F(RenameTest, AFailingStatementChangesNothing) {
   EXPECT_EQ(LedgerRows("SAW"), 4);
   EXPECT_EQ(Number("select count(*) from WCRENAMEHIST"), 0);
   EXPECT_EQ(form->RecordCount(), 0);
+}
+
+// Every table that keeps a work centre's key, as the catalogue lists them, and the column of another name
+// the process replacement keeps (added here as its screen adds it).
+class WorkCenterKeysTest : public RenameTest {
+ protected:
+  void SetUp() override {
+    RenameTest::SetUp();
+    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD WORKCENTERNAME VARCHAR(30)");
+    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD SWAP_WC_NAME VARCHAR(30)");
+    AddWorkCenter("W1", false);
+    UseWorkCenter("W1");
+    Put("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID) VALUES (:P1, 'CUT')", {"W1"});
+    Put("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID) VALUES (:P1, 'DRILL')", {"W1"});
+    Put("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO) VALUES (:P1, 'CUT', 1)", {"W1"});
+    Put("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO) VALUES (:P1, 'CUT', 2)", {"W1"});
+    Put("INSERT INTO WCRESOURCES (UNIID, WORKCENTERNAME, RESPONSID) VALUES (GEN_ID(NEXTUNIID, 1), :P1, 'ANN')",
+        {"W1"});
+    Put("INSERT INTO OPERATIONS (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
+    Put("INSERT INTO OPERATIONBOM (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
+    Put("INSERT INTO OPTYPES (OPERNAME, WORKCENTERNAME) VALUES ('Cutting', :P1)", {"W1"});
+    Put("INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, WORKCENTERNAME, SWAP_WC_NAME) VALUES (1, :P1, :P1)",
+        {"W1"});
+  }
+  // Rows on the key, per column that keeps one.
+  std::vector<std::string> RowsOn(const std::string& name) {
+    std::vector<std::string> rows;
+    for (const TWorkcenterKeyColumn& c : WorkcenterKeyColumns()) {
+      const std::string sql = "select count(*) from " + c.Table + " where " + c.Column + " = :P1";
+      const long n = static_cast<long>(Number(sql, {name}));
+      if (n) rows.push_back(c.Table + "." + c.Column + "=" + std::to_string(n));
+    }
+    return rows;
+  }
+};
+
+TEST_F(WorkCenterKeysTest, TheKeyColumnsComeFromTheCatalogue) {
+  std::vector<std::string> columns;
+  for (const TWorkcenterKeyColumn& c : WorkcenterKeyColumns()) columns.push_back(c.Table + "." + c.Column);
+  ASSERT_FALSE(columns.empty());
+  EXPECT_EQ(columns.front(), "WORKCENTER.WORKCENTERNAME");
+  EXPECT_EQ(columns.back(), "BOM_PROCESS_SWAP.SWAP_WC_NAME");
+  for (const char* expected :
+       {"STAGE.WORKCENTERNAME", "WC_PROCESS.WORKCENTERNAME", "SUBCON_PROCESS.WORKCENTERNAME",
+        "WC_PRCS_TASK.WORKCENTERNAME", "WCRESOURCES.WORKCENTERNAME", "OPERATIONS.WORKCENTERNAME",
+        "OPERATIONBOM.WORKCENTERNAME", "OPTYPES.WORKCENTERNAME", "BOM_PROCESS_SWAP.WORKCENTERNAME"})
+    EXPECT_NE(std::find(columns.begin(), columns.end(), expected), columns.end()) << expected;
+}
+
+TEST_F(WorkCenterKeysTest, ARenameLeavesNoRowOnTheOldKeyAndTheWindowCountsEveryTable) {
+  const std::vector<std::string> before = RowsOn("W1");
+  Rows listed;
+  AnswerWhereUsed<TfrmRenameWorkcenterWhereUsed>(true, &listed);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Work Center ID change is complete.", ui::mrOk);
+  auto form = Open<TfrmRenameWorkcenter>();
+  Change(*form, "W1", "W2");
+  EXPECT_TRUE(ErrorBoxes.empty()) << LastError();
+  EXPECT_EQ(RowsOn("W1"), std::vector<std::string>{});
+  std::vector<std::string> after = RowsOn("W2");
+  EXPECT_EQ(after, before);
+  EXPECT_NE(std::find(after.begin(), after.end(), "WC_PRCS_TASK.WORKCENTERNAME=2"), after.end());
+  EXPECT_EQ(Number("select count(*) from WC_PRCS_TASK T join WC_PROCESS P on P.WORKCENTERNAME = T.WORKCENTERNAME "
+                   "and P.PROCESS_ID = T.PROCESS_ID where P.WORKCENTERNAME = 'W2'"),
+            2);
+  EXPECT_EQ(listed, (Rows{{"Work Centers", 1},
+                          {"Job Routings", 1},
+                          {"Routing Category Processes", 1},
+                          {"Machines", 1},
+                          {"Labor Entry", 1},
+                          {"BOM Routings", 1},
+                          {"Work Center Processes", 2},
+                          {"Process Tasks", 2},
+                          {"Work Center Resources", 1},
+                          {"Job Operations", 1},
+                          {"Operation Materials", 1},
+                          {"Operation Types", 1},
+                          {"Process Replace History", 1},
+                          {"Process Replacements", 1}}));
+}
+
+TEST_F(WorkCenterKeysTest, AFailureInTheLastMoveLeavesEveryRowOnTheOldKey) {
+  const std::vector<std::string> before = RowsOn("W1");
+  Exec("ALTER TABLE BOM_PROCESS_SWAP ADD CONSTRAINT CK_TEST_SWAP_WC CHECK (SWAP_WC_NAME <> 'W2')");
+  AnswerWhereUsed<TfrmRenameWorkcenterWhereUsed>(true);
+  auto form = Open<TfrmRenameWorkcenter>();
+  Change(*form, "W1", "W2");
+  ASSERT_EQ(ErrorBoxes.size(), 1u);
+  EXPECT_NE(ErrorBoxes[0].find("CK_TEST_SWAP_WC"), std::string::npos) << ErrorBoxes[0];
+  EXPECT_EQ(RowsOn("W1"), before);
+  EXPECT_EQ(RowsOn("W2"), std::vector<std::string>{});
+  EXPECT_EQ(Number("select count(*) from WCRENAMEHIST"), 0);
 }
 
 TEST_F(RenameTest, ARenameOfAMissingWorkCenterChangesNothing) {

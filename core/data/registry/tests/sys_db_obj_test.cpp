@@ -214,7 +214,7 @@ TEST_F(SysDBObj, GuardsStopQuestionsBeforeTheirConnection) {
 
 TEST_F(SysDBObj, BuildNumberMustBeExactlyTheCurrentOne) {
   auto obj = Connected(nullptr);
-  for (auto [stored, current] : std::vector<std::pair<std::string, bool>>{{"8", true}, {"8.0", false}, {"", false}}) {
+  for (auto [stored, current] : std::vector<std::pair<std::string, bool>>{{"9", true}, {"9.0", false}, {"", false}}) {
     System().Execute("UPDATE SETUP SET BUILDNO = ?", {stored});
     EXPECT_EQ(obj->IsCurrentSysDBBuild(), current) << stored;
   }

@@ -1,0 +1,195 @@
+// The numbered update steps against the program's builds and the template's shape, and databases of an
+// older shape brought up by them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "apps/bruldbupd/schema_shape.h"
+#include "apps/bruldbupd/sql_tags.h"
+#include "apps/bruldbupd/tests/upgrade_test_host.h"
+#include "areas/shell/startup/app_db_dm.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "platform/db/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dbupd::TSQLTagMgr;
+
+const std::string kSources = BRUL_DBUPD_SOURCE_SCRIPTS;  // the numbered tags and the recorded shapes
+const std::string kShipped = BRUL_DBUPD_SCRIPT_DIR;      // the scripts with the generated ALL tag
+
+std::string LastNumericVersion(const std::string& script) {
+  TSQLTagMgr mgr;
+  mgr.LoadFromFile(script);
+  std::string last;
+  for (const auto& tag : mgr.Tags)
+    if (!tag->IsAll()) last = tag->DBVer;
+  return last;
+}
+
+std::string ScalarOf(db::TDatabase& database, const std::string& sql) {
+  db::TQuery q;
+  q.SetDatabase(&database);
+  q.SQL = sql;
+  q.Open();
+  return q.Eof() ? std::string("<none>") : q.Fields(0).AsString();
+}
+
+const dbupd::TShapeRecord kCompanyRecord{"apps/bruldbupd/scripts/DBUpdate.txt", shell::ExpectedDatabaseBuild,
+                                         "ExpectedDatabaseBuild (areas/shell/startup/app_db_dm.h)",
+                                         "build/templates/company.fdb", "apps/bruldbupd/scripts/company.shape"};
+const dbupd::TShapeRecord kSystemRecord{"apps/bruldbupd/scripts/DBUpdateSystem.txt", core::CurrentSysDBBuild,
+                                        "core::CurrentSysDBBuild (core/data/registry/sys_db_obj.h)",
+                                        "build/templates/system.fdb", "apps/bruldbupd/scripts/system.shape"};
+
+std::string ShapeMessage(db::TDatabase& database, const std::string& shapeFile, const dbupd::TShapeRecord& record) {
+  return dbupd::ShapeChangeMessage(
+      dbupd::CompareShapes(dbupd::ReadSchemaShape(database, false), dbupd::ReadShapeFile(shapeFile)), record);
+}
+
+class UpdateScripts : public dbupd_testing::UpdateTest {};
+
+TEST_F(UpdateScripts, TheirLastVersionIsTheBuildOfTheProgramAndOfTheTemplates) {
+  EXPECT_EQ(LastNumericVersion(kSources + "/DBUpdate.txt"), shell::ExpectedDatabaseBuild);
+  EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), shell::ExpectedDatabaseBuild);
+  EXPECT_EQ(LastNumericVersion(kSources + "/DBUpdateSystem.txt"), core::CurrentSysDBBuild);
+  EXPECT_EQ(ScalarOf(System(), "SELECT BUILDNO FROM SETUP"), core::CurrentSysDBBuild);
+}
+
+// A change to the schema scripts without its update step, or without recording the shape, fails here.
+TEST_F(UpdateScripts, TheTemplatesHaveTheShapeRecordedBesideTheScripts) {
+  EXPECT_EQ(ShapeMessage(Company(), kSources + "/company.shape", kCompanyRecord), "");
+  EXPECT_EQ(ShapeMessage(System(), kSources + "/system.shape", kSystemRecord), "");
+}
+
+TEST_F(UpdateScripts, AColumnAddedWithoutATagIsNamedWithWhatToDo) {
+  Exec("ALTER TABLE REPS ADD REPS_REGION VARCHAR(20)");
+  Exec("CREATE INDEX IX_CUST_TEST_NAME ON CUST (CUSTNAME)");
+  const std::string message = ShapeMessage(Company(), kSources + "/company.shape", kCompanyRecord);
+  EXPECT_EQ(message.rfind("The schema scripts changed REPS, CUST without an update step for existing databases:\n",
+                          0),
+            0u)
+      << message;
+  EXPECT_NE(message.find("  now:      COLUMN REPS.REPS_REGION VARCHAR(20) CHARACTER SET UTF8\n"), std::string::npos);
+  EXPECT_NE(message.find("to tag " + shell::ExpectedDatabaseBuild + " of apps/bruldbupd/scripts/DBUpdate.txt"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("brul_dbcompare --record build/templates/company.fdb apps/bruldbupd/scripts/company.shape"),
+            std::string::npos);
+}
+
+// A database of the shape the tables had before build 769, as the template made it, with rows.
+class OldShape : public dbupd_testing::UpdateTest {
+ protected:
+  void ApplyOldShape(db::TDatabase& database, const std::vector<std::string>& statements, const std::string& build) {
+    for (const std::string& sql : statements) database.ExecuteImmediate(sql);
+    database.ExecuteImmediate("UPDATE SETUP SET BUILDNO = '" + build + "'");
+  }
+  bool RunScript(db::TDatabase& database, dbupd::TUpgradeHost& host, const std::string& script, int build,
+                 bool isSystem) {
+    TSQLTagMgr mgr;
+    mgr.IsSystem = isSystem;
+    mgr.LoadFromFile(script);
+    mgr.Host = &host;
+    log.clear();
+    const bool ok = mgr.UpdateDatabase(build, &database, &log);
+    errors = mgr.ErrorCount;
+    return ok;
+  }
+  // The shape, with the code, of a fresh copy of the template.
+  std::vector<std::string> TemplateShape(const std::string& file) {
+    const std::string copy = Dbs().Folder() + "/fresh-" + file;
+    fs::copy_file(fs::path(testing_support::TemplateFolder()) / file, copy);
+    db::TDatabase fresh;
+    fresh.Location = copy;
+    fresh.Open();
+    auto shape = dbupd::ReadSchemaShape(fresh, true);
+    fresh.Close();
+    return shape;
+  }
+  static std::string Differences(const std::vector<dbupd::TShapeDifference>& differences) {
+    std::string text;
+    for (const auto& d : differences) text += (d.OnlyInFirst ? "updated: " : "template: ") + d.Line + "\n";
+    return text;
+  }
+  std::vector<std::string> log;
+  int errors = 0;
+};
+
+TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
+  ApplyOldShape(
+      Company(),
+      {"DROP TRIGGER GLSTRUCTURE_BI", "DROP TRIGGER PORECS_LEDGERTRANS", "DROP PROCEDURE UPLGTRANSINIT",
+       "DROP PROCEDURE UPLGTRANSNOMAP1", "DROP PROCEDURE UPLGTRANSNOMAP2", "DROP PROCEDURE UPLGTRANSNOPERIOD",
+       "DROP PROCEDURE UPLGTRANSNOTRANS", "DROP PROCEDURE UPLGTRANSOPEN2", "DROP PROCEDURE UPLGTRANSOPEN3",
+       "DROP PROCEDURE UPLGTRANSOPENBB", "DROP PROCEDURE UPLGTRANSPOST", "DROP TABLE REPS", "DROP TABLE LEDGERTRANS",
+       "DROP TABLE GLSTRUCTURE",
+       "CREATE TABLE REPS (REPNAME VARCHAR(50) NOT NULL, REPTYPE VARCHAR(20), CONSTRAINT PK_REPS PRIMARY KEY "
+       "(REPNAME))",
+       "CREATE INDEX IX_REPS_REPTYPE ON REPS (REPTYPE)",
+       "CREATE TABLE LEDGERTRANS (UNIID DOUBLE PRECISION NOT NULL, TRDATE TIMESTAMP, SOURCE VARCHAR(20), REFNO "
+       "VARCHAR(30), FULL_ACCOUNT VARCHAR(30), AMOUNT DOUBLE PRECISION, GLSTATUS VARCHAR(10), LEDPOSTUID DOUBLE "
+       "PRECISION, GLPOSTID DOUBLE PRECISION, CONSTRAINT PK_LEDGERTRANS PRIMARY KEY (UNIID))",
+       "CREATE INDEX IX_LEDGERTRANS_LEDPOSTUID ON LEDGERTRANS (LEDPOSTUID)",
+       "CREATE TABLE GLSTRUCTURE (FULL_ACCOUNT VARCHAR(30) NOT NULL, DESCRIPT VARCHAR(100), ACCT_TYPE VARCHAR(20), "
+       "DESCRIPTION VARCHAR(100), ACCT_CLASS VARCHAR(30), ACCT_GROUP VARCHAR(30), CONSTRAINT PK_GLSTRUCTURE "
+       "PRIMARY KEY (FULL_ACCOUNT))",
+       "CREATE INDEX IX_GLSTRUCTURE_ACCT_TYPE ON GLSTRUCTURE (ACCT_TYPE)",
+       "CREATE INDEX IX_GLSTRUCTURE_FULL_ACCOUNT_UP ON GLSTRUCTURE COMPUTED BY (UPPER(FULL_ACCOUNT))",
+       "INSERT INTO REPS (REPNAME, REPTYPE) VALUES ('North', 'Agent')",
+       "INSERT INTO REPS (REPNAME, REPTYPE) VALUES ('South', NULL)",
+       "INSERT INTO LEDGERTRANS (UNIID, TRDATE, SOURCE, REFNO, FULL_ACCOUNT, AMOUNT, LEDPOSTUID) VALUES (11, "
+       "'2026-03-01 10:00:00', 'Invoice', 'INV-7', '4000', 125.5, 900)",
+       "INSERT INTO LEDGERTRANS (UNIID, TRDATE, SOURCE, FULL_ACCOUNT, AMOUNT) VALUES (12, '2026-03-02 00:00:00', "
+       "'Receipt', '1100', -125.5)",
+       "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPT, ACCT_TYPE, ACCT_CLASS) VALUES ('4000', 'Sales', 'Income', "
+       "'Revenue')",
+       "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES ('1100', 'Debtors', 'Assets')"},
+      "768");
+
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), "769");
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+
+  const auto rows = [this] {
+    return std::vector<std::vector<std::string>>{
+        Column("SELECT REPSID || '/' || COALESCE(REPTYPE, '-') FROM REPS ORDER BY REPSID"),
+        Column("SELECT CAST(UNID AS INTEGER) || '/' || CAST(DATETRANS AS DATE) || '/' || TRANSTYPE || '/' || "
+               "COALESCE(OTHERREF, '-') || '/' || FULL_ACCOUNT || '/' || CAST(AMOUNT AS NUMERIC(12, 2)) || '/' || "
+               "COALESCE(CAST(POSTINGUID AS INTEGER), 0) FROM LEDGERTRANS ORDER BY UNID"),
+        Column("SELECT FULL_ACCOUNT || '/' || DESCRIPTION || '/' || ACCT_TYPE FROM GLSTRUCTURE ORDER BY "
+               "FULL_ACCOUNT"),
+        Column("SELECT COUNT(DISTINCT UNIQUENO) FROM GLSTRUCTURE")};
+  };
+  const auto before = rows();
+  EXPECT_EQ(before[0], (std::vector<std::string>{"North/Agent", "South/-"}));
+  EXPECT_EQ(before[1], (std::vector<std::string>{"11/2026-03-01/Invoice/INV-7/4000/125.50/900",
+                                                 "12/2026-03-02/Receipt/-/1100/-125.50/0"}));
+  EXPECT_EQ(before[2], (std::vector<std::string>{"1100/Debtors/Assets", "4000/Sales/Income"}));
+  EXPECT_EQ(before[3], std::vector<std::string>{"2"});
+
+  // Run again from the old build: every block finds its change made and leaves the database as it is.
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
+  ApplyOldShape(System(), {"DROP TABLE DATAVIEWS"}, "8");
+  dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());
+  ASSERT_TRUE(RunScript(System(), systemHost, kShipped + "/DBUpdateSystem.txt", 8, true))
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(ScalarOf(System(), "SELECT BUILDNO FROM SETUP"), "9");
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(System(), true), TemplateShape("system.fdb"))),
+            "");
+  System().ExecuteImmediate("INSERT INTO DATAVIEWS (DATAVIEWS_VIEW) VALUES ('Stock Status')");
+  EXPECT_EQ(ScalarOf(System(), "SELECT COUNT(*) FROM DATAVIEWS"), "1");
+}
+
+}  // namespace
