@@ -7,28 +7,16 @@
 #include <string>
 
 #include "areas/admin/import/import_customers.h"
+#include "bench/answer_yes.h"
 #include "core/data/imports/csv_parser.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
-#include "platform/ui/model/dialogs.h"
 #include "testing/db_fixture.h"
 #include "testing/import_mapping.h"
 
 namespace {
 
-// Every message is answered Yes or OK; an error box ends the benchmark with its text.
-class TAnswerYes : public ui::IDialogs {
- public:
-  ui::TModalResult MessageDlg(const ui::TMessageRequest& r) override {
-    return (r.Buttons & ui::mbYes) ? ui::mrYes : ui::mrOk;
-  }
-  void ShowMessage(const std::string&) override {}
-  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
-  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
-  bool SelectFolder(const std::string&, std::string&) override { return false; }
-  bool SelectColor(ui::TColor&) override { return false; }
-  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
-};
+using bench_support::TAnswerYes;
 
 std::string CsvText(int rows) {
   std::string text = "Customer Name,Address Line 1,City,Phone,Credit Limit,Notes,Last\r\n";
@@ -73,10 +61,7 @@ void BM_ImportCustomers50k(benchmark::State& state) {
     std::ofstream(file, std::ios::binary) << CsvText(kRows);
     auto form = coreui::TfrmImportGUI::Create<admin::TfrmImportCustomers>();
     form->HomeCurrency = "USD";
-    form->btnNextClick();
-    form->edtFile->SetText(file);
-    form->btnNextClick();
-    testing_support::MapFieldsByCaption(*form);
+    testing_support::OpenAndMapFile(*form, file);
     state.ResumeTiming();
     form->btnNextClick();
     state.PauseTiming();

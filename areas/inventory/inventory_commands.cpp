@@ -4,6 +4,11 @@
 
 #include "areas/inventory/counts/cycle_count.h"
 #include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/entry/change_inv_cost.h"
+#include "areas/inventory/entry/import_item_qtys.h"
+#include "areas/inventory/entry/inventory_defaults.h"
+#include "areas/inventory/entry/item_beg_bal.h"
+#include "areas/inventory/entry/reconcile_book_values.h"
 #include "areas/inventory/entry/item_chars_repost_dialogs.h"
 #include "areas/inventory/entry/stock_adjust.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -20,6 +25,11 @@ void InstallInventoryCommands() {
   shell::RegisterMenuCommand("miAlterCharacteristics", std::function<void()>(ShowAlterCharacteristics));
   shell::RegisterMenuCommand("miStockAdjustments", std::function<void()>(ShowStockAdjustments));
   shell::RegisterMenuCommand("miCycleCounts", std::function<void()>(ShowCycleCountCodes));
+  shell::RegisterMenuCommand("DefaultStockLoaction1", std::function<void()>(ShowInventoryDefaults));
+  shell::RegisterMenuCommand("mnuChangeInventoryCost", std::function<void()>([] { ShowChangeInvCost(); }));
+  shell::RegisterMenuCommand("mnuReconcileBookValues", std::function<void()>(ShowReconcileBookValues));
+  shell::RegisterMenuCommand("mnuBeginningBalances", std::function<void()>(ShowBeginningBalances));
+  shell::ShellHooks().ShowImportItemQtys = [] { ShowImportItemQtys(); };
   InstallCharRepostDialogs();
   InstallLocationInventory();
   InstallStockStatus();

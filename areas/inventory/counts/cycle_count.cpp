@@ -12,13 +12,18 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
+#include "core/ui/dialogs/progress_throttle.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/glyph_raster.h"
 #include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/picture.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -29,6 +34,23 @@ namespace {
 TfrmCycleCount*& Open() {
   static TfrmCycleCount* open = nullptr;
   return open;
+}
+
+// The Links column's pictures by link value: none, a count in process (a count sheet being ticked off),
+// a count that can start (a green start mark).
+void AddLinkGlyphs(ui::TImageList& images) {
+  using coreui::GlyphRgb;
+  coreui::TGlyphRaster none, inProcess, start;
+  inProcess.Box(2, 1, 12, 14, GlyphRgb(0xFAFAF4), GlyphRgb(0x303030));
+  for (int row = 4; row <= 10; row += 3) inProcess.Line(4, row, 10, row, GlyphRgb(0x8090A0));
+  inProcess.Disc(11, 11, 3, GlyphRgb(0xE8B820));
+  inProcess.Line(11, 9, 11, 11, GlyphRgb(0x303030));
+  for (int i = 0; i < 6; ++i) start.Line(4 + i, 2 + i, 4 + i, 13 - i, GlyphRgb(0x2E9445));
+  for (const coreui::TGlyphRaster* glyph : {&none, &inProcess, &start}) {
+    ui::TPicture picture;
+    picture.LoadFromBytes(glyph->Png());
+    images.Add(std::move(picture));
+  }
 }
 
 }  // namespace
@@ -44,7 +66,24 @@ TfrmCycleCount::TfrmCycleCount(ui::TComponent* owner)
   dsItems.SetDataSet(&qryItems);
   serverDate_ = core::GetServerDate();
   countLinks_ = StockCountsAllowed();
+  progress_ = ui::Create<coreui::TfrmProgressBar>(this);
+  linkImages_ = ui::Create<ui::TImageList>(this);
+  AddLinkGlyphs(*linkImages_);
   BuildLayout();
+}
+
+template <class F>
+int TfrmCycleCount::LoadWithProgress(const std::string& what, F&& load) {
+  coreui::TProgressThrottle throttle;
+  throttle.Update(*progress_, 0, 0, 100, "Loading " + what + " ...");
+  progress_->Show();
+  struct THide {
+    coreui::TfrmProgressBar* bar;
+    ~THide() { bar->Hide(); }
+  } hide{progress_};
+  const int rows = load();
+  throttle.Update(*progress_, rows, 0, rows, "Loading of " + what + " is complete.");
+  return rows;
 }
 
 TfrmCycleCount::~TfrmCycleCount() {
@@ -110,7 +149,9 @@ void TfrmCycleCount::BuildLayout() {
   grdCodes->SetAlign(ui::TAlign::alClient);
   grdCodes->ReadOnly = true;
   grdCodes->KeyFieldName = "STCYCLE_ID";
-  grdCodes->CreateColumn("ACTION_IMG_IDX", "Links")->ReadOnly = true;
+  ui::TGridColumn* links = grdCodes->CreateColumn("ACTION_IMG_IDX", "Links");
+  links->ReadOnly = true;
+  links->Images = linkImages_;
   for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
            {"STCYCLE_CODE", "Cycle Code"},
            {"STCYCLE_DESC", "Description"},
@@ -282,8 +323,10 @@ void TfrmCycleCount::LoadCodeList(double keepCycleId) {
     if (!both) sql += " where STCYCLE_ACTIVE = :THISSTATUS";
     qryCodes.SQL.SetText(sql + " order by STCYCLE_NEXTCOUNT");
     if (!both) qryCodes.ParamByName("THISSTATUS").SetAsString(chxActive->Checked() ? "T" : "F");
-    qryCodes.Open();
-    codeCount_ = qryCodes.RecordCount();
+    codeCount_ = LoadWithProgress(Noun + "s", [this] {
+      qryCodes.Open();
+      return qryCodes.RecordCount();
+    });
     if (keepCycleId == 0 || !qryCodes.Locate("STCYCLE_ID", keepCycleId)) qryCodes.First();
     grdCodes->SetDataSource(&dsCodes);
     lblListBand->SetCaption(std::string(both ? "Active and Inactive" : chxActive->Checked() ? "Active" : "Inactive") +
@@ -340,8 +383,10 @@ void TfrmCycleCount::LoadMemberPage(const std::string& keepItem) {
       qryItems.ParamByName("SKIP").SetAsInteger((paging_.Page - 1) * paging_.PageSize);
     }
     qryItems.ParamByName("THIS_CYCID").SetAsFloat(cycleId_);
-    qryItems.Open();
-    memberCount_ = qryItems.RecordCount();
+    memberCount_ = LoadWithProgress(Noun + " detail", [this] {
+      qryItems.Open();
+      return qryItems.RecordCount();
+    });
     memberRows_ = memberCount_ > 0;
     paging_.MorePages = paging_.Paginate && memberCount_ >= paging_.PageSize;
     if (keepItem.empty() || !qryItems.Locate("STCYCLE_ITEM_ITEMCODE", keepItem)) qryItems.First();

@@ -23,6 +23,10 @@
 
 namespace coreui {
 class TFrmPopDrpRepeaterItemLookup;
+class TfrmProgressBar;
+}
+namespace ui {
+class TImageList;
 }
 
 namespace inventory {
@@ -53,6 +57,9 @@ class TfrmCycleCount : public coreui::TVyxForm {
   db::TQuery qryCodes, qryItems;
   db::TDataSource dsCodes, dsItems;
   coreui::TFrmPopDrpRepeaterItemLookup* ItemLookup = nullptr;
+  // The progress window of the loading lists, and the pictures of the Links column by link value.
+  coreui::TfrmProgressBar* Progress() const { return progress_; }
+  ui::TImageList* LinkImages() const { return linkImages_; }
 
   void InitScreen(int mode);
   int Mode() const { return mode_; }
@@ -118,6 +125,9 @@ class TfrmCycleCount : public coreui::TVyxForm {
 
  private:
   void BuildLayout();
+  // The progress window while a list loads: the message, then the rows read and the closing message.
+  template <class F>
+  int LoadWithProgress(const std::string& what, F&& load);
   template <class F>
   auto InTransaction(const std::string& prefix, F&& work) -> decltype(work());
   void SaveCode(const items::TCycleCountRec& rec, bool insert);
@@ -136,6 +146,8 @@ class TfrmCycleCount : public coreui::TVyxForm {
   base::TDateTime serverDate_{};
   core::TIB_Transaction trnCycle_{"trnCycleCount"};
   db::TQuery qryCheck_, qryDelete_, qryPages_;
+  coreui::TfrmProgressBar* progress_ = nullptr;
+  ui::TImageList* linkImages_ = nullptr;
 };
 
 template <class F>

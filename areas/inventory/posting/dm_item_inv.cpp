@@ -117,6 +117,10 @@ void TDmItemInv::LoadCharSpecs() {
   if (charSpecs_.Loaded) return;
   charSpecs_.Load(itemCode_, qryCharCols, HasQtyFactor, HasSerial, HasManualSerial, HasAutoSerial);
   qryCharCols.Close();
+  if (TypedCharValues && HasAutoSerial) {
+    HasManualSerial = true;
+    HasAutoSerial = false;
+  }
 }
 
 void TDmItemInv::BuildInventorySql(bool loadRows, core::TSelectBuilder& b) {
@@ -582,7 +586,7 @@ void TDmItemInv::QueueTransactions(TItemTransList& list, TItemHistTransType type
 int TDmItemInv::AddSerialLines(int count, const std::string& location, bool keepLines) {
   if (count > 1 && HasManualSerial)
     for (items::TCharSpec* spec : LineCharSpecs()) {
-      if (!spec->GetSerialized() || spec->IsAutoNumbered(itemCode_) || spec->CanIncrement()) continue;
+      if (!spec->GetSerialized() || GeneratesValues(*spec) || spec->CanIncrement()) continue;
       if (ui::MessageDlg("Sorry: The value entered for serialized characteristic" + spec->GetItemCaption(itemCode_) +
                              " cannot be incremented." + " Only one item can be added for the current value." +
                              "\r\n" + " Would you like to add one (1) item?",
@@ -616,7 +620,7 @@ int TDmItemInv::AddSerialLines(int count, const std::string& location, bool keep
       for (items::TCharSpec* spec : LineCharSpecs()) {
         auto nextValue = [&](bool inc) {
           base::Variant v = base::Variant::Null();
-          if (spec->IsAutoNumbered(itemCode_)) spec->NextAutoValue(itemCode_, v);
+          if (GeneratesValues(*spec)) spec->NextAutoValue(itemCode_, v);
           else if (inc) v = spec->IncrementValue();
           else {
             v = spec->GetValue();
@@ -647,7 +651,7 @@ int TDmItemInv::AddSerialLines(int count, const std::string& location, bool keep
                 throw EDMItmInvOpAbandSilent("Operation aborted");
               skipConfirmed = true;
             }
-            if (!spec->IsAutoNumbered(itemCode_) && !spec->CanIncrement()) break;
+            if (!GeneratesValues(*spec) && !spec->CanIncrement()) break;
             value = nextValue(true);
             ++attempts;
           }

@@ -86,6 +86,11 @@ class TDmItemInv : public core::TDMVyx {
 
   bool IncludeChars = true;
   bool AskPastSerialUse = true;
+  // Receipt lines take characteristic values as typed, never from a serial format (a return brings back
+  // the values the stock went out with).
+  bool TypedCharValues = false;
+  // The characteristic's values come from its serial format for this item and the module's options.
+  bool GeneratesValues(const items::TCharSpec& spec) const { return !TypedCharValues && spec.IsAutoNumbered(itemCode_); }
   std::string FixedReference;
   void SetFixedCost(double cost) {
     hasFixedCost_ = true;

@@ -159,7 +159,7 @@ void TDmItemInv::BuildGridColumns() {
       column->SetName("col" + field);
       column->SetCaption(spec->GetItemCaption(itemCode_));
       column->SetWidth(SampleWidth(column->Caption()));
-      bool canEdit = editable && AllowCharEdit && (!spec->IsAutoNumbered(itemCode_) || AllowAutoSerialEdit);
+      bool canEdit = editable && AllowCharEdit && (!GeneratesValues(*spec) || AllowAutoSerialEdit);
       column->ReadOnly = !canEdit;
       if (spec->GetCharType() == items::TCharType::ctTable) {
         base::TStringList options;

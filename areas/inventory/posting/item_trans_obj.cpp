@@ -235,6 +235,11 @@ double TItemTransObj::GetItemAvgCost(const std::string& itemCode) {
   return ReadAvgCost(itemCode, false);
 }
 
+double TItemTransObj::GetLockedItemAvgCost(const std::string& itemCode) {
+  if (!Database()) throw EItemTransException(kObjectFailed + "A database has not been defined");
+  return ReadAvgCost(itemCode, Database()->InTransaction());
+}
+
 double TItemTransObj::ReadAvgCost(const std::string& itemCode, bool lockItem) {
   db::TQuery& q = Queries().Get(*Database(), lockItem ? TItemTransQueries::qkLockItem : TItemTransQueries::qkAvgCost);
   q.ParamByName("ITEMCODE").SetAsString(itemCode);
@@ -404,15 +409,18 @@ double TItemTransObj::PostWithChars(TItemTransCharsObj* chars) {
   AddLogEntry(described);
   for (int i = 0; i < serialUpdates.Count(); ++i) ExecSQL(serialUpdates[i]);
 
-  if (warning)
-    ui::MessageDlg("Please note:  The transaction for item " + itemCd_ + " would have " +
-                       "resulted in a new average cost for the item that was less than zero. " + "\r" + "\r" +
-                       "The transaction has been posted.  However, " +
-                       "because a negative average cost is not permitted, the item's average cost " +
-                       "has been left at its original value of " +
-                       core::GetDecimalSettings().FormatMoney(true, oldAvg) + ".",
-                   ui::TMsgDlgType::mtWarning, ui::mbOK);
+  if (warning) ShowNegativeAvgCostWarning(itemCd_, oldAvg);
   return newId;
+}
+
+void TItemTransObj::ShowNegativeAvgCostWarning(const std::string& itemCode, double oldAvg) {
+  ui::MessageDlg("Please note:  The transaction for item " + itemCode + " would have " +
+                     "resulted in a new average cost for the item that was less than zero. " + "\r" + "\r" +
+                     "The transaction has been posted.  However, " +
+                     "because a negative average cost is not permitted, the item's average cost " +
+                     "has been left at its original value of " + core::GetDecimalSettings().FormatMoney(true, oldAvg) +
+                     ".",
+                 ui::TMsgDlgType::mtWarning, ui::mbOK);
 }
 
 void TItemTransObj::BeginTrans() {

@@ -161,6 +161,11 @@ class TItemTransObj : public TDBLogTransObj {
 
   double GetItemHistQty(const std::string& itemCode);
   double GetItemAvgCost(const std::string& itemCode);
+  // The average cost with the item's row locked until the caller's transaction ends, as a post reads it, so
+  // a writer of the ledger outside a post reads the ledger only after every other post of the item is in.
+  double GetLockedItemAvgCost(const std::string& itemCode);
+  // The warning that a transaction left the average cost at its old value instead of a negative one.
+  static void ShowNegativeAvgCostWarning(const std::string& itemCode, double oldAvg);
   static double CalcNewAvgCost(bool& warning, double oldAvg, double cost, double oldQty, double qty);
   int GetAutoSerialChars(const std::string& itemCode, items::TCharSerItms& defs);
   void AddSerialCounterUpdate(base::TStringList& statements, const items::TCharSerItms& defs,

@@ -4,6 +4,7 @@
 
 #include "areas/inventory/tests/stock_count_fixture.h"
 #include "areas/inventory/views/item_proj_qty.h"
+#include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "testing/ui/ui_script.h"
@@ -72,6 +73,31 @@ TEST_F(CycleCounts, TheListShowsActiveCodesByNextCountWithTheirLinksAndTheStatus
   EXPECT_TRUE(s.chxInactive->Checked());
   EXPECT_EQ(Codes(s), (std::vector<std::string>{"OFF:0"}));
   EXPECT_EQ(s.lblListBand->Caption(), "Inactive Cycle Count Codes");
+}
+
+TEST_F(CycleCounts, ListsLoadUnderTheProgressWindowAndTheLinksShowTheirPictures) {
+  Code(1, "LATER", "T", 20);
+  Code(2, "SOON", "T", 0);
+  AddCount(9, 900, "New");
+  Exec("UPDATE STMASTER SET STMASTER_STCYCLE_ID = 1");
+  AddItem("GEAR");
+  Member(11, 2, "GEAR");
+  ShowCycleCountCodes();
+  TfrmCycleCount& s = Screen();
+  coreui::TfrmProgressBar& progress = *s.Progress();
+  EXPECT_EQ(progress.GetMessage(), "Loading of Cycle Count Codes is complete.");
+  EXPECT_EQ(progress.Form()->bar->Position(), 2) << "the rows read";
+  EXPECT_FALSE(progress.Form()->Visible()) << "gone once the list is up";
+  EXPECT_TRUE(s.pgcMain->Enabled());
+  ToItems(s, "SOON");
+  EXPECT_EQ(progress.GetMessage(), "Loading of Cycle Count Code detail is complete.");
+  EXPECT_EQ(progress.Form()->bar->Position(), 1);
+  // One picture per link value; the column draws the row's value from them.
+  ui::TGridColumn* links = s.grdCodes->ColumnByFieldName("ACTION_IMG_IDX");
+  ASSERT_EQ(links->Images, s.LinkImages());
+  ASSERT_EQ(s.LinkImages()->Count(), 3);
+  for (int i = 1; i < 3; ++i) EXPECT_FALSE(s.LinkImages()->Images(i).Empty()) << i;
+  EXPECT_EQ(s.grdCodes->DrawCell(1, links).ImageIndex, TfrmCycleCount::lnInProcess);
 }
 
 TEST_F(CycleCounts, MembersMustBeActiveOrdinaryItemsAndEachOnlyOnce) {

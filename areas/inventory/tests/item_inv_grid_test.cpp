@@ -244,4 +244,29 @@ TEST_F(ItemInvGridTest, AHiddenGridMakesTheLineChecksOfAShownOneAndGoesWithItsPa
   src.DoneModule();
 }
 
+TEST_F(ItemInvGridTest, TypedCharacteristicValuesLeaveTheSerialFormatOut) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Assign("GEAR", "SERNO");
+  Exec("UPDATE CHAR_ITEM_SERIAL SET AUTO_GEN = 'T', SER_LENGTH = 4, SER_COUNTER = 7, SER_PREFIX = 'G' "
+       "WHERE ITEMCODE = 'GEAR' AND CHARNAME = 'SERNO'");
+  Bind(1, false);
+  EXPECT_TRUE(inv_->HasAutoSerial);
+  EXPECT_TRUE(grid_->ColumnByFieldName("SERNO")->ReadOnly) << "the format numbers the lines";
+
+  inv_->Reset();
+  inv_->TypedCharValues = true;
+  Bind(1, false);
+  EXPECT_FALSE(inv_->HasAutoSerial);
+  EXPECT_TRUE(inv_->HasManualSerial);
+  EXPECT_FALSE(grid_->ColumnByFieldName("SERNO")->ReadOnly) << "the value is typed";
+  inv_->CharSpecs().FindByName("SERNO")->SetValue(std::string("R15"));
+  ASSERT_EQ(inv_->AddSerialLines(2, "MAIN", false), 2);
+  std::vector<std::string> values;
+  for (inv_->dxItemInv.First(); !inv_->dxItemInv.Eof(); inv_->dxItemInv.Next())
+    values.push_back(inv_->dxItemInv.FieldByName("SERNO").AsString());
+  EXPECT_EQ(values, (std::vector<std::string>{"R15", "R16"}));
+  EXPECT_EQ(Value("SELECT CAST(SER_COUNTER AS INTEGER) FROM CHAR_ITEM_SERIAL WHERE ITEMCODE = 'GEAR'"), "7")
+      << "no number was taken";
+}
+
 }  // namespace

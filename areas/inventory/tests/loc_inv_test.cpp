@@ -16,6 +16,7 @@ class LocationInventory : public GearStockTest {
   void TearDown() override {
     coreui::TFrmPopDrpLocInv::SetEmbedProc(nullptr);
     coreui::SetShowLocationInventoryProc(nullptr);
+    coreui::SetShowItemInventoryProc(nullptr);
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     GearStockTest::TearDown();
   }
@@ -98,6 +99,23 @@ TEST_F(LocationInventory, TheScreensBelowOpenOneLocationWindowThroughTheHook) {
   EXPECT_EQ(shown->LocationId(), "MAIN");
   EXPECT_TRUE(shown->Visible());
   EXPECT_TRUE(Items(*shown).empty());
+}
+
+TEST_F(LocationInventory, TheCharacteristicScreensOpenOneItemWindowThroughTheHook) {
+  InstallLocationInventory();
+  AddItem("BOLT", ", AVGCOST", ", 1");
+  AddStock("GEAR", "DOCK", 4);
+  AddStock("BOLT", "MAIN", 2);
+  AddStock("BOLT", "DOCK", 3);
+  coreui::ShowItemInventory("GEAR");
+  coreui::ShowItemInventory("BOLT");
+  std::vector<TFrmItemInventory*> windows;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* f = dynamic_cast<TFrmItemInventory*>(ui::Application().Forms(i))) windows.push_back(f);
+  ASSERT_EQ(windows.size(), 1u);
+  EXPECT_EQ(windows[0]->ItemCode(), "BOLT");
+  EXPECT_TRUE(windows[0]->Visible());
+  EXPECT_EQ(windows[0]->ItemInv().GetLineCount(), 2);
 }
 
 TEST_F(LocationInventory, TheLotSerialBoxShowsOnlyForItemsWithCharacteristicsAndUncheckedGivesALinePerLocation) {

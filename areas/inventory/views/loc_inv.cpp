@@ -194,6 +194,7 @@ void InstallLocationInventory() {
     host.SetCaption(form->Caption());
   });
   coreui::SetShowLocationInventoryProc([](const std::string& locationId) { ShowLocationInventory(locationId); });
+  coreui::SetShowItemInventoryProc([](const std::string& itemCode) { ShowItemInventory(itemCode); });
 }
 
 // ---- Item inventory ------------------------------------------------------------------------------------

@@ -45,8 +45,8 @@ class TFrmLocInv : public ui::TForm {
 
 // The single "Location Inventory" window: cleared, given the location, loaded and shown.
 void ShowLocationInventory(const std::string& locationId);
-// The embedded location view of the lookups' pop-up and of ShowLocationInventory for the screens below this
-// area; run once at start-up.
+// The embedded location view of the lookups' pop-up, and ShowLocationInventory and ShowItemInventory for the
+// screens below this area; run once at start-up.
 void InstallLocationInventory();
 
 class TFrmItemInventory : public ui::TForm {

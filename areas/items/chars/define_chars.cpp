@@ -4,11 +4,11 @@
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/master/item_utils.h"
-#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/startup_wiz.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -340,8 +340,9 @@ void TFrmDefineChars::RemoveItem(const std::string& itemCode) {
 }
 
 void TFrmDefineChars::actViewInventoryExecute() {
-  if (CurrentItem().empty()) return;
-  shell::ShowScreenNotice("View Item Inventory", "TFrmItemInventory");
+  const std::string item = CurrentItem();
+  if (item.empty()) return;
+  coreui::ShowItemInventory(item);
 }
 
 void ShowDefineChars() {

@@ -14,6 +14,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/inventory_settings_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/progress_windows.h"
@@ -106,10 +107,7 @@ TfrmDesc::TfrmDesc(ui::TComponent* owner)
   qryDesc.BeforePost = [this](db::TDataSet&) { qryDescBeforePost(); };
   qryDesc.AfterPost = [this](db::TDataSet&) { qryDescAfterPost(); };
   qryDesc.OnNewRecord = [this](db::TDataSet& d) {
-    db::TQuery q;
-    Use(q, "SELECT FIRST 1 SD.DESCRIPTORUM FROM SYSTEMDEF SD");
-    q.Open();
-    if (!q.Eof()) d.FieldByName("UNIT").SetAsString(q.Fields(0).AsString());
+    d.FieldByName("UNIT").SetAsString(core::GetInventorySettingsLoaded().DescriptorUM());
     d.FieldByName("CATEGORY").SetAsString("");
     d.FieldByName("TAXMATRIX").SetAsString("F");
     d.FieldByName("DESCRIPT_STATUS").SetAsInteger(0);

@@ -533,9 +533,7 @@ void TFrmLocationEdit::actCloseExecute() {
 void TFrmLocationEdit::actLocInvExecute() {
   const std::string locId = CurrentLocId();
   if (locId.empty()) return;
-  auto* inv = ui::Create<coreui::TFrmPopDrpLocInv>(this);
-  inv->SetLocation(locId);
-  inv->ShowNonModal();
+  coreui::ShowLocationInventory(locId);
 }
 
 void TFrmLocationEdit::actLocGrpAddExecute() {

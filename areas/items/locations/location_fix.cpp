@@ -330,9 +330,7 @@ void TFrmLocationFix::actCloseExecute() {
 
 void TFrmLocationFix::actViewInventoryExecute() {
   if (memBadLocs.IsEmpty()) return;
-  auto* inv = ui::Create<coreui::TFrmPopDrpLocInv>(this);
-  inv->SetLocation(memBadLocs.FieldByName("BAD_LOC").AsString());
-  inv->ShowNonModal();
+  coreui::ShowLocationInventory(memBadLocs.FieldByName("BAD_LOC").AsString());
 }
 
 bool TFrmLocationFix::FormCloseQuery() {

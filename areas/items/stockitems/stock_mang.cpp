@@ -7,6 +7,7 @@
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/users/user_object.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/inventory_settings_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/screens/control_makers.h"
@@ -17,11 +18,6 @@
 #include "platform/ui/model/dialogs.h"
 
 namespace items {
-
-namespace {
-// Without a stored ITEMLIST_MAXSORTREC the lists load all rows up to this count.
-constexpr int kDefaultListSortLimit = 1000;
-}  // namespace
 
 std::string& StockItemToShow() {
   static std::string code;
@@ -213,11 +209,7 @@ void TfrmStockManager::FormCreate() {
   BuildDefaultListFields();
   core::LoadDecimalSettings();
   updating_ = false;
-  {
-    db::TQuery& q = core::OpenSqlQuery("SELECT FIRST 1 ITEMLIST_MAXSORTREC FROM SYSTEMDEF");
-    ListSortLimit = q.Eof() || q.Fields(0).IsNull() ? kDefaultListSortLimit : q.Fields(0).AsInteger();
-    q.Close();
-  }
+  ListSortLimit = core::GetInventorySettingsLoaded().MaxSortRecords();
   PageControlStocks->SetActivePage(tsList);
   if (shell::TfrmAppMain* main = shell::AppMain())
     if (ui::TMenuItem* item = main->MenuItem("mnustock")) item->SetChecked(true);

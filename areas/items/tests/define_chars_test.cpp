@@ -7,6 +7,7 @@
 #include "areas/items/chars/item_chars_screens.h"
 #include "areas/items/tests/char_test_support.h"
 #include "areas/shell/startup/startup_wiz.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
@@ -247,6 +248,19 @@ TEST_F(DefineCharsTest, AssignmentHistoryListsWhenEachCharacteristicCameAndWent)
   std::sort(rows.begin(), rows.end());
   EXPECT_EQ(rows, (std::vector<std::string>{"COLOUR", "LOT removed"}));
   EXPECT_EQ(history->Grid1->Columns(1)->DisplayCaption(), "Descritpion");
+}
+
+TEST_F(DefineCharsTest, ViewItemInventoryOpensTheInstalledItemView) {
+  DefineChar("COLOUR", TCharType::ctText);
+  AddItem("PUMP");
+  Assign("PUMP", "COLOUR");
+  std::vector<std::string> shown;
+  coreui::SetShowItemInventoryProc([&shown](const std::string& item) { shown.push_back(item); });
+  TFrmDefineChars& form = Open();
+  ASSERT_EQ(form.CurrentItem(), "PUMP");
+  form.actViewInventoryExecute();
+  coreui::SetShowItemInventoryProc(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"PUMP"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/inventory_settings_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/db/query.h"
@@ -22,10 +23,12 @@ protected:
   void SetUp() override {
     DbTest::SetUp();
     core::FreeDecimalSettings();
+    core::FreeInventorySettings();
   }
   void TearDown() override {
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
+    core::FreeInventorySettings();
     DbTest::TearDown();
   }
 

@@ -6,6 +6,7 @@
 #include "areas/items/locations/location_fix.h"
 #include "areas/items/tests/items_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "testing/ui/ui_script.h"
 
 using namespace items;
@@ -208,6 +209,20 @@ TEST_F(LocationScreens, TheMainMenuOpensTheLocationScreensAndTheStartupCheckIsIn
   OpenLocationRepair()->Free();
   shell::ClearMenuCommands();
   shell::ShellHooks().CheckInvalidLocationsAtStartup = nullptr;
+}
+
+TEST_F(LocationScreens, TheInventoryOfALocationOpensThroughTheInstalledView) {
+  std::vector<std::string> shown;
+  coreui::SetShowLocationInventoryProc([&shown](const std::string& loc) { shown.push_back(loc); });
+  Locations("SPARE")->actLocInvExecute();
+  TFrmLocationFix* fix = ui::Create<TFrmLocationFix>(&ui::Application());
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, QTY) VALUES (2, 'BOLT', 'GONE', 4)");
+  fix->SearchWithProgress();
+  ASSERT_TRUE(fix->memBadLocs.Locate("BAD_LOC", base::Variant("GONE")));
+  fix->actViewInventoryExecute();
+  fix->Free();
+  coreui::SetShowLocationInventoryProc(nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"SPARE", "GONE"}));
 }
 
 }  // namespace

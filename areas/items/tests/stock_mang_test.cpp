@@ -129,6 +129,21 @@ TEST_F(StockManager, BelowTheSortLimitTheListLoadsAllAndCountsInTheFooter) {
   EXPECT_FALSE(form_->DBGridItemList->ShowFooter);
 }
 
+TEST_F(StockManager, TheSortLimitIsTheInventoryDefaultsOne) {
+  Open();
+  EXPECT_EQ(form_->ListSortLimit, 1000) << "none stored";
+  Close();
+  core::TInventorySettingsObj& settings = core::GetInventorySettings();
+  settings.SetColumnInteger(core::TInventorySettingsObj::colMaxSortRec, 300);
+  ASSERT_TRUE(settings.Save());
+  Open();
+  EXPECT_EQ(form_->ListSortLimit, 300);
+  Close();
+  SetSortLimit(700);  // saved by another user
+  Open();
+  EXPECT_EQ(form_->ListSortLimit, 700) << "read again on opening";
+}
+
 TEST_F(StockManager, ZeroOnHandShowsBlankAndZeroPriceShowsInThePriceFormat) {
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, QTYONHAND, PRICE, COST) VALUES ('A', 'a', 0, 0, 0)");
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, QTYONHAND, PRICE, COST) VALUES ('B', 'b', 12.5, 3.25, 1.5)");

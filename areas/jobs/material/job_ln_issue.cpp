@@ -309,6 +309,7 @@ TDmJbLnTrxn* TFrmJobLnIssue::CreateLineModule(const std::string& itemCode, doubl
   modules_.erase(JobLineKey(jobDetNo));
   auto module = std::make_unique<TDmJbLnTrxn>();
   module->SetMode(qty >= 0 ? 0 : 1);
+  module->TypedCharValues = qty < 0;
   module->SetItemCode(itemCode);
   module->Prepare(true);
   if (qty < 0) {

@@ -11,6 +11,7 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/inventory_settings_obj.h"
 #include "core/data/settings/setup_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
@@ -33,14 +34,6 @@ db::TQuery& Prepared(db::TQuery& q, const std::string& sql) {
   return q;
 }
 
-bool ReadIssPrimPrefill() {
-  base::Variant value;
-  if (!core::ReadSettingColumn("SYSTEMDEF", "ISS_PRIM_PREFILL", core::TSettingKind::skFlag, "TFrmJobLnIssue.InitForm",
-                               value))
-    return false;
-  return base::UpperCase(base::Trim(value.AsString())) == "T";
-}
-
 // The row of a stock module that the free quantity of an item is counted on.
 bool IsFreeRow(TDmJbLnTrxn& module, bool primary) {
   if (module.dxItemInv.FieldByName("NON_ISSUE").AsString() == "T") return false;
@@ -52,7 +45,7 @@ bool IsFreeRow(TDmJbLnTrxn& module, bool primary) {
 // ---- the screen of the base class
 
 void TFrmJobLnIssue::BuildScreen() {
-  IssPrimPrefill = ReadIssPrimPrefill();
+  IssPrimPrefill = core::GetInventorySettingsLoaded().IssPrimPrefill();
   SetCaption(variant_.DocWord + " " + variant_.ActionWord + "s");
   SetBounds(0, 0, 900, 640);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 90);

@@ -142,6 +142,26 @@ TEST_F(JobIssuesScreenTest, PrefillScalesEachLineByTheEnteredOutputQtyAndNeverPa
   EXPECT_TRUE(Screen().Changed());
 }
 
+TEST_F(JobIssuesScreenTest, AReturnOfASerialisedItemTakesTypedValuesNotTheSerialFormat) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Assign("GEAR", "SERNO");
+  Exec("UPDATE CHAR_ITEM_SERIAL SET AUTO_GEN = 'T', SER_LENGTH = 4, SER_COUNTER = 7, SER_PREFIX = 'G' "
+       "WHERE ITEMCODE = 'GEAR' AND CHARNAME = 'SERNO'");
+  Line(100, 10, "GEAR", "Stock", -1);
+  Line(200, 20, "GEAR", "Stock", 1);
+  TFrmJobIssues::ShowIssues("J1");
+  ASSERT_TRUE(Locate(100));
+  TDmJbLnTrxn* back = Screen().GetLineModule();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Mode(), 1);
+  EXPECT_TRUE(back->TypedCharValues);
+  EXPECT_FALSE(back->HasAutoSerial);
+  ASSERT_NE(back->Grid(), nullptr);
+  EXPECT_FALSE(back->Grid()->ColumnByFieldName("SERNO")->ReadOnly) << "the returned serial is typed";
+  ASSERT_TRUE(Locate(200));
+  EXPECT_FALSE(Screen().GetLineModule()->TypedCharValues) << "an issue reads the stock it takes";
+}
+
 TEST_F(JobIssuesScreenTest, AJobWithoutOutputQuantityPrefillsItsLinesInFull) {
   Output(0);
   Line(100, 10, "PAINT", "Descriptor", 10, 2);

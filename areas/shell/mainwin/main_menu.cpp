@@ -105,6 +105,7 @@ const std::vector<TMenuCommandDef>& MainMenuCommands() {
     {"MnuInventory", "", "StockTake1", "Stock Counts", "", "TfrmStockCount"},
     {"MnuInventory", "", "mnuChangeInventoryCost", "Change Inventory Costs", "", "TfrmChangeInvCostFrm"},
     {"MnuInventory", "", "mnuReconcileBookValues", "Reconcile Book Values", "", "TfrmReconcileBookValues"},
+    {"MnuInventory", "", "mnuBeginningBalances", "Beginning Balances", "", "TFrmItemBegBal"},
     {"MnuInventory", "Data Views", "mnuInventoryListDV", "Stock Item List", "", "TfrmInventoryListDataView"},
     {"MnuInventory", "Data Views", "mnuInventoryOHDV", "Stock On Hand", "", "TfrmInventoryOHDataView"},
     {"MnuInventory", "Data Views", "StockOnHandLotSerial1", "Stock On Hand Lot/Serial", "", "TfrmInventoryOHLotSerialDV"},

@@ -620,7 +620,10 @@ bool RefusedInSampleCompany() {
 void TfrmStartupWiz::Launch(int launchType) {
   switch (launchType) {
     case 1:
-      ShowScreenNotice("Import Item Quantities", "TfrmImportItemQtys");
+      if (ShellHooks().ShowImportItemQtys)
+        ShellHooks().ShowImportItemQtys();
+      else
+        ShowScreenNotice("Import Item Quantities", "TfrmImportItemQtys");
       return;
     case 2: {
       if (RefusedInSampleCompany()) return;

@@ -2,6 +2,7 @@
 // window's navigation and the gate the screens below the shell consult.
 #include <gtest/gtest.h>
 
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/startup_wiz.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
@@ -226,6 +227,23 @@ TEST_F(StartupWizard, TheGateRefusesScreensBeforeStartupDay) {
   form.reset();
   core::ShellGate().getUserFilterDefault = nullptr;
   core::CurrentJobListMode.clear();
+}
+
+TEST_F(StartupWizard, TheStockImportTaskOpensTheInstalledImport) {
+  LoadShortPlan();
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ASSERT_EQ(wiz->mdTasks.FieldByName("IMPTASK_ID").AsInteger(), 11);
+  int imports = 0;
+  shell::ShellHooks().ShowImportItemQtys = [&imports] { ++imports; };
+  wiz->TaskAction(wiz->colLaunch);
+  EXPECT_EQ(imports, 1);
+  // Without an inventory area the task names the screen it stands for.
+  shell::ShellHooks().ShowImportItemQtys = nullptr;
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectAny("TfrmImportItemQtys", ui::mrOk);
+  wiz->TaskAction(wiz->colLaunch);
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ TShowLocationInventoryProc& LocationInventoryProc() {
   static TShowLocationInventoryProc proc;
   return proc;
 }
+TShowItemInventoryProc& ItemInventoryProc() {
+  static TShowItemInventoryProc proc;
+  return proc;
+}
 TShowItemLabelProc& ItemLabelProc() {
   static TShowItemLabelProc proc;
   return proc;
@@ -33,6 +37,12 @@ void SetShowLocationInventoryProc(TShowLocationInventoryProc proc) { LocationInv
 
 void ShowLocationInventory(const std::string& locationId) {
   if (LocationInventoryProc()) LocationInventoryProc()(locationId);
+}
+
+void SetShowItemInventoryProc(TShowItemInventoryProc proc) { ItemInventoryProc() = std::move(proc); }
+
+void ShowItemInventory(const std::string& itemCode) {
+  if (ItemInventoryProc()) ItemInventoryProc()(itemCode);
 }
 
 void SetShowItemLabelProc(TShowItemLabelProc proc) { ItemLabelProc() = std::move(proc); }

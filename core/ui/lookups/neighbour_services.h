@@ -1,5 +1,5 @@
 #pragma once
-// What the lookups use of the areas above them (stock status, customer history, location inventory). The areas install their screens here when they start; without one installed the call does nothing.
+// What the lookups use of the areas above them (stock status, customer history, location and item inventory). The areas install their screens here when they start; without one installed the call does nothing.
 #include <functional>
 #include <string>
 
@@ -29,6 +29,12 @@ void ShowCustHistory(const std::string& customerName);
 using TShowLocationInventoryProc = std::function<void(const std::string& locationId)>;
 void SetShowLocationInventoryProc(TShowLocationInventoryProc proc);
 void ShowLocationInventory(const std::string& locationId);
+
+// The single "Item Inventory" window for the item (its stock per location and characteristic values), which
+// the inventory area installs for the characteristic screens below it.
+using TShowItemInventoryProc = std::function<void(const std::string& itemCode)>;
+void SetShowItemInventoryProc(TShowItemInventoryProc proc);
+void ShowItemInventory(const std::string& itemCode);
 
 // Hosts the location-inventory screen, which the inventory area embeds through its factory.
 class TFrmPopDrpLocInv : public TFrmPopOrDrop {

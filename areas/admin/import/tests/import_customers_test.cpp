@@ -46,11 +46,8 @@ class CustomerImportTest : public core_tests::CodesTest {
     auto form = coreui::TfrmImportGUI::Create<TfrmImportCustomers>();
     form->HomeCurrency = "USD";
     std::ofstream(folder + "/c.csv", std::ios::binary) << text;
-    form->btnNextClick();
-    form->edtFile->SetText(folder + "/c.csv");
-    form->btnNextClick();
+    testing_support::OpenAndMapFile(*form, folder + "/c.csv");
     EXPECT_EQ(form->pcMain->ActivePage(), form->tsMapFields);
-    testing_support::MapFieldsByCaption(*form);
     form->btnNextClick();
     return form;
   }
