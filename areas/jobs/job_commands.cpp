@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_reopen.h"
 #include "areas/jobs/inquiry/job_inq_frames.h"
 #include "areas/jobs/inquiry/job_inquiry.h"
 #include "areas/jobs/job/garage_jr.h"
@@ -12,6 +13,7 @@
 #include "areas/jobs/labor/shifts.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/jobs/workers/workers.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/lookups/form_linker.h"
@@ -38,6 +40,9 @@ void InstallJobCommands() {
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });
   InstallJobIssueCommands();
   shell::RegisterMenuCommand("miShifts", std::function<void()>([] { ShowShifts(); }));
+  shell::RegisterMenuCommand("Employees1", std::function<void()>([] { TfrmEmployees::ShowWorkers(); }));
+  shell::RegisterMenuCommand("EmployeeType1", std::function<void()>([] { ShowWorkerTypes(); }));
+  shell::RegisterMenuCommand("miJobReopen", std::function<void()>([] { TfrmJobReopen::ShowReopen("", false); }));
   shell::RegisterMenuCommand("miJobTrackLabor",
                              std::function<void()>([] { TfrmJobTrackLabor::ShowLabor("", false, ""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobLabor,

@@ -337,6 +337,15 @@ BEGIN
   SUSPEND;
 END^
 
+-- The day of AT_TIME without its time of day; null stays null.
+CREATE PROCEDURE SP_DATE_ONLY_NULLOK (AT_TIME TIMESTAMP)
+RETURNS (ONLY_DATE DATE)
+AS
+BEGIN
+  ONLY_DATE = CAST(:AT_TIME AS DATE);
+  SUSPEND;
+END^
+
 -- A fresh unique record number of the company database. It draws from NEXTUNIID, the generator of the row
 -- identifiers, so a number it hands out never collides with one drawn by GEN_ID(NEXTUNIID, 1).
 -- Session-list rows are written with SESSIONID and LISTDATA only; the row gets its key here.

@@ -211,6 +211,8 @@ CREATE TABLE JOBNOTES (
   CDATE TIMESTAMP,
   -- The follow-up fields: the job, the action date and who acts on it.
   JOBNO VARCHAR(10),
+  -- The worker the note is about.
+  EMPLOYEENO INTEGER,
   NOTES BLOB SUB_TYPE TEXT,
   STATUS VARCHAR(10),
   STAGEID VARCHAR(30),

@@ -1,5 +1,7 @@
 #include "areas/jobs/labor/job_track_labor.h"
 
+#include "areas/jobs/labor/labor_reversal.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/lookups/drop_down.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
@@ -91,6 +94,8 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       qrySequences("qrySequences"),
       qryShifts("qryShifts"),
       qryShiftBreaks("qryShiftBreaks"),
+      qryJobTrxns("qryJobTrxns"),
+      qryJobTrxnCounts("qryJobTrxnCounts"),
       dxStandard("dxStandard"),
       dxActual("dxActual"),
       dxBreaks("dxBreaks"),
@@ -102,8 +107,21 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   SetCaption("Job Labor");
   SetBounds(0, 0, 900, 640);
   for (db::TQuery* q :
-       {&qryJobList, &qryWorkers, &qrySequences, &qryShifts, &qryShiftBreaks, &qryLabor_, &qryInputs_, &qryClosed_})
+       {&qryJobList, &qryWorkers, &qrySequences, &qryShifts, &qryShiftBreaks, &qryLabor_, &qryInputs_, &qryClosed_,
+        &qryJobTrxns, &qryJobTrxnCounts})
     q->DatabaseName = core::GetDatabaseName();
+  qryJobTrxns.SQL =
+      "SELECT LE.UNIID, LE.WORKDATE, LE.STAGE, S.PROCESS_ID, LE.WORKCENTERNAME, CASE WHEN LE.BCOMPLETE = 'T' THEN "
+      "'Standard' ELSE 'Actual' END RECORDTYPE, LE.EMPNO, E.LASTNAME, LE.PAYRATETYPE, LE.LSETUPHOUR, LE.LABORHOUR, "
+      "LE.COMPQTY, LE.SCRAPQTY, LE.SETUPCOST, LE.LABORCOST, COALESCE(LE.FIXOHCOST, 0) + COALESCE(LE.VAROHCOST, 0) "
+      "FIXOHCOST, LE.REVERSED_UNIID, (SELECT FIRST 1 R.REVERSED_UNIID FROM LABORENTRY R WHERE R.REVERSED_UNIID = "
+      "LE.UNIID) REVERESED_BY, LE.LABR_START_TIME, LE.LABR_STOP_TIME, LE.LABR_PARTIAL_WORKER, LE.LABR_BREAK_HOURS "
+      "FROM LABORENTRY LE LEFT JOIN EMPLOYEES E ON (E.EMPLOYEENO = LE.EMPNO) LEFT JOIN STAGE S ON (S.REFNO = "
+      "LE.REFNO) WHERE LE.JOBNO = :JOBNO ORDER BY LE.WORKDATE DESC, LE.UNIID";
+  qryJobTrxnCounts.SQL =
+      "SELECT COUNT(CASE WHEN BCOMPLETE = 'T' THEN 1 END) BF, COUNT(CASE WHEN COALESCE(BCOMPLETE, 'F') <> 'T' THEN 1 "
+      "END) LAB FROM LABORENTRY WHERE JOBNO = :JOBNO";
+  dsJobTrxns.SetDataSet(&qryJobTrxns);
   qryJobList.SQL =
       "SELECT J.JOBNO, J.CUSTNAME, J.JOBSTATS, J.JOBNAME, COALESCE(NULLIF(JO.QTY,0),1) JOB_QTY FROM JOBS J "
       "JOIN SP_JOB_TYPE_MAKE JT ON (J.JOBTYPE = JT.JOBTYPE) LEFT JOIN SP_JOB_OUTPUTS(J.JOBNO) JO ON "
@@ -153,7 +171,33 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   tbsStandard = pgcMain->AddPage("Standard Hours", "tbsStandard");
   tbsActual = pgcMain->AddPage("Actual Hours", "tbsActual");
   tbsTransactions = pgcMain->AddPage("Job Transactions", "tbsTransactions");
-  tbsTransactions->SetTabVisible(false);  // the labour history comes with the reversal screen
+  lblNoJobTrxns = coreui::MakeLabel(this, tbsTransactions, "lblNoJobTrxns", "There is no Job History data to display",
+                                    8, 12, 400);
+  grdJobTrxns = shell::PlaceControl<ui::TDBGrid>(this, tbsTransactions, "grdJobTrxns", 8, 8, 880, 448);
+  grdJobTrxns->SetDataSource(&dsJobTrxns);
+  grdJobTrxns->ReadOnly = true;
+  for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"UNIID", "UNIID"}, {"WORKDATE", "Date"}, {"STAGE", "Sequence"}, {"PROCESS_ID", "Process ID"},
+           {"WORKCENTERNAME", "Work Center"}, {"RECORDTYPE", "Hrs Type"}, {"EMPNO", "Worker"},
+           {"LASTNAME", "Last Name"}, {"PAYRATETYPE", "PAYRATETYPE"}, {"LSETUPHOUR", "Setup Hrs"},
+           {"LABORHOUR", "Labor Hrs"}, {"COMPQTY", "Completed"}, {"SCRAPQTY", "SCRAPQTY"},
+           {"SETUPCOST", "Setup Cost"}, {"LABORCOST", "Labor Cost"}, {"FIXOHCOST", "MfgOH Cost"},
+           {"REVERSED_UNIID", "Reverses"}, {"REVERESED_BY", "REVERESED_BY"}, {"LABR_START_TIME", "Start Time"},
+           {"LABR_STOP_TIME", "End Time"}, {"LABR_PARTIAL_WORKER", "Multi-Clockin"},
+           {"LABR_BREAK_HOURS", "Break Hrs"}})
+    grdJobTrxns->CreateColumn(field, caption, std::string("grdJobTrxns") + field);
+  for (const char* hidden : {"PAYRATETYPE", "SCRAPQTY", "REVERSED_UNIID", "REVERESED_BY"})
+    grdJobTrxns->ColumnByFieldName(hidden)->SetVisible(false);
+  // Reversals red, reversed entries maroon.
+  grdJobTrxns->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (!info.ValueOf("REVERSED_UNIID").IsNullOrEmpty())
+      info.FontColor = static_cast<ui::TColor>(0x0000FF);
+    else if (!info.ValueOf("REVERESED_BY").IsNullOrEmpty())
+      info.FontColor = static_cast<ui::TColor>(0x000080);
+  };
+  btnReverse = coreui::MakeButton(this, tbsTransactions, "btnReverse", "&Reverse", "", 780, 464);
+  btnReverse->OnClick = [this](ui::TComponent*) { btnReverseClick(); };
+  qryJobTrxns.AfterScroll = [this](db::TDataSet&) { UpdateReverseButton(); };
 
   // Standard Hours
   coreui::MakeLabel(this, tbsStandard, "lblStdWorkDate", "Work Date", 8, 10, 60);
@@ -412,15 +456,23 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
       closing_ = false;
     }
   };
-  pgcMain->OnChange = [this](ui::TComponent*) { lastTab_ = pgcMain->ActivePage(); };
+  pgcMain->OnChange = [this](ui::TComponent*) {
+    lastTab_ = pgcMain->ActivePage();
+    if (lastTab_ == tbsTransactions) LoadJobTransactions();
+    UpdateReverseButton();
+  };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = ConfirmDiscardEntries(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
     closing_ = true;
     for (db::TDataSet* d : std::initializer_list<db::TDataSet*>{&qryJobList, &qryWorkers, &qrySequences, &qryShifts,
-                                                                &qryShiftBreaks, &dxStandard, &dxActual})
+                                                                &qryShiftBreaks, &dxStandard, &dxActual,
+                                                                &qryJobTrxns, &qryJobTrxnCounts})
       d->Close();
     action = ui::TCloseAction::caFree;
   };
+  Outputer = new coreui::TFormOutputer(this);
+  Outputer->DefaultTitle = "Job Labor";
+  Outputer->SetButtonAndGrids(btnOutput, {grdStandard, grdLabor, grdJobTrxns});
   TheInstance() = this;
 }
 
@@ -575,6 +627,8 @@ void TfrmJobTrackLabor::ShowTabs() {
   tbsActual->SetCaption("Actual Hours (" + std::to_string(nAct) + ")");
   tbsStandard->SetTabVisible(nStd > 0);
   tbsActual->SetTabVisible(nAct > 0);
+  tbsTransactions->SetTabVisible(true);
+  if (pgcMain->ActivePage() == tbsTransactions) LoadJobTransactions();
   ui::TTabSheet* target = nullptr;
   ++loading_;
   closing_ = true;  // choosing the tab here asks nothing
@@ -997,8 +1051,65 @@ void TfrmJobTrackLabor::ViewWorkerTransactions(bool standardTab) {
     ui::MessageDlg("Please select a worker", ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
-  // The worker transactions window comes with the labour reversal; until then the shell says so.
-  if (const auto& notice = coreui::TVyxFormLinker::Hooks().showNotice) notice("Worker Transactions", "TfrmWorkerTrxns");
+  const base::TDateTime day = (standardTab ? dtpStdWorkDate : dtpLaborWorkDate)->Date();
+  TfrmWorkerTransactionsPopup::ShowForWorker((standardTab ? lblStdWorkerName : lblLaborWorkerName)->Caption(), day,
+                                             day, WorkerNo(standardTab));
+}
+
+void TfrmJobTrackLabor::LoadJobTransactions() {
+  qryJobTrxns.Close();
+  qryJobTrxnCounts.Close();
+  int bf = 0, lab = 0;
+  if (!jobNo_.empty()) {
+    qryJobTrxnCounts.ParamByName("JOBNO").SetAsString(jobNo_);
+    qryJobTrxnCounts.Open();
+    bf = qryJobTrxnCounts.FieldByName("BF").AsInteger();
+    lab = qryJobTrxnCounts.FieldByName("LAB").AsInteger();
+    qryJobTrxnCounts.Close();
+    qryJobTrxns.ParamByName("JOBNO").SetAsString(jobNo_);
+    qryJobTrxns.Open();
+  }
+  grdJobTrxns->SetVisible(bf > 0 || lab > 0);
+  lblNoJobTrxns->SetVisible(!grdJobTrxns->Visible());
+  for (const char* field : {"LSETUPHOUR", "LABORHOUR", "LASTNAME", "LABR_START_TIME", "LABR_STOP_TIME"})
+    grdJobTrxns->ColumnByFieldName(field)->SetVisible(lab > 0);
+  UpdateReverseButton();
+}
+
+void TfrmJobTrackLabor::UpdateReverseButton() {
+  const bool listed = pgcMain->ActivePage() == tbsTransactions && qryJobTrxns.Active() && !qryJobTrxns.IsEmpty();
+  btnReverse->SetEnabled(listed && qryJobTrxns.FieldByName("REVERSED_UNIID").IsNull() &&
+                         qryJobTrxns.FieldByName("REVERESED_BY").IsNull());
+}
+
+bool TfrmJobTrackLabor::btnReverseClick() {
+  if (!qryJobTrxns.Active() || qryJobTrxns.IsEmpty()) return false;
+  if (!qryJobTrxns.FieldByName("REVERSED_UNIID").IsNull()) {
+    ui::ShowMessage("This entry is a reversal.");
+    return false;
+  }
+  if (!qryJobTrxns.FieldByName("REVERESED_BY").IsNull()) {
+    ui::ShowMessage("This entry is already reversed.");
+    return false;
+  }
+  base::TDateTime date = qryJobTrxns.FieldByName("WORKDATE").AsDateTime();
+  if (!TfrmReverseLabEntry::Execute(date)) return false;
+  const double uniid = qryJobTrxns.FieldByName("UNIID").AsFloat();
+  try {
+    ReverseLaborEntry(uniid, date);
+  } catch (const std::exception& e) {
+    ui::MessageDlg(std::string("An unexpected error caused the reversal to fail.\r\n") + e.what(),
+                   ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+  LoadSequences();
+  ShowTabs();
+  closing_ = true;
+  pgcMain->SetActivePage(tbsTransactions);
+  closing_ = false;
+  LoadJobTransactions();
+  coreui::GetMessengerSvc().PublishText(coreui::ptLabourPosted, jobNo_);
+  return true;
 }
 
 // ---- the hours calculator

@@ -21,6 +21,10 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TFormOutputer;
+}
+
 namespace jobs {
 
 class TfrmJobTrackLabor : public coreui::TVyxForm {
@@ -41,6 +45,18 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   ui::TButton *btnSeqStatus, *btnHoursStatus, *btnSubconStatus, *btnLinks, *btnOutput;
   ui::TPageControl* pgcMain;
   ui::TTabSheet *tbsStandard, *tbsActual, *tbsTransactions;
+
+  // ---- the job's labour entries and their reversal
+  db::TQuery qryJobTrxns, qryJobTrxnCounts;
+  db::TDataSource dsJobTrxns;
+  ui::TDBGrid* grdJobTrxns;
+  ui::TLabel* lblNoJobTrxns;
+  ui::TButton* btnReverse;
+  coreui::TFormOutputer* Outputer = nullptr;  // the Output button over the three grids
+  void LoadJobTransactions();
+  void UpdateReverseButton();
+  // False when nothing was reversed.
+  bool btnReverseClick();
 
   // ---- the two entry tabs
   db::TMemData dxStandard, dxActual;

@@ -138,10 +138,14 @@ TEST_F(LaborCostingTest, PostedEntriesConflictUnlessEitherSideAllowsMultiClockIn
   EXPECT_EQ(conflict("2026-12-15 10:00", "2026-12-15 11:00", "'F'", 5), "-");  // touching
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "'T'", 6), "-");
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "NULL", 6), "-");
-  // Reversed by its negated copy, it no longer stands in the way.
+  // A negated copy with the same times that does not name the entry takes nothing back.
   Exec(
       "INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, LABR_START_TIME, LABR_STOP_TIME, "
       "WORKDATE) VALUES (2, 5, 'J1', '10', 7, -2, '2026-12-15 08:00', '2026-12-15 10:00', '2026-12-15')");
+  EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "'F'", 5), "10");
+  // Reversed (a reversal carries no times), it no longer stands in the way.
+  Exec("INSERT INTO LABORENTRY (UNIID, REFNO, JOBNO, STAGE, EMPNO, LABORHOUR, WORKDATE, REVERSED_UNIID) VALUES "
+       "(3, 5, 'J1', '10', 7, -2, '2026-12-16', 1)");
   EXPECT_EQ(conflict("2026-12-15 09:30", "2026-12-15 11:00", "'F'", 5), "-");
 }
 

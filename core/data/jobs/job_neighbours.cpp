@@ -309,6 +309,14 @@ base::TDateTime TJobUtils::GetJobCloseDate(const std::string& jobNo) {
   return v.IsNullOrEmpty() ? base::TDateTime() : base::DateOf(v.AsDateTime());
 }
 
+base::TDateTime TJobUtils::GetJobFirstCloseDate(const std::string& jobNo) {
+  base::Variant v = Ask("GetJobFirstCloseDate",
+                        "select first 1 JOB_WIPVAR_DATETRANS from JOB_WIPVAR where JOB_WIPVAR_JOBNO = :JOBNO and "
+                        "JOB_WIPVAR_TRANSTYPE = 0 order by JOB_WIPVAR_JOBNO, JOB_WIPVAR_UNID",
+                        {{"JOBNO", jobNo}});
+  return v.IsNullOrEmpty() ? base::TDateTime() : base::DateOf(v.AsDateTime());
+}
+
 bool TJobUtils::JobNoExists(const std::string& jobNo) {
   return AskRow("JobNoExists", "select JOBNO from JOBS where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
 }

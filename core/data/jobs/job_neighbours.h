@@ -103,6 +103,8 @@ class TJobUtils : public TVyxQueryObj {
   static double GetJobFixedNet(const std::string& jobNo);
   static double GetJobDays(const std::string& jobNo);
   static base::TDateTime GetJobCloseDate(const std::string& jobNo);  // 0 when none
+  // The day of the job's first close adjustment (JOB_WIPVAR type 0); 0 when it has none.
+  static base::TDateTime GetJobFirstCloseDate(const std::string& jobNo);
   static bool JobOutItemMadeFromCust(const std::string& jobNo);
   static bool JobNoExists(const std::string& jobNo);
   static bool IsJobAClosedMakeJob(const std::string& jobNo);
