@@ -32,6 +32,8 @@ export CCACHE_STATSLOG="$work/ccache-stats.log"
 if [ -n "$cold" ]; then
   export CCACHE_DIR="$work/ccache"
 fi
+# As .ci/run builds: at -O1 (BUILD_TYPE=Check) unless BUILD_TYPE says otherwise.
+export BUILD_TYPE=${BUILD_TYPE:-Check}
 pin=()
 [ -z "$cpus" ] || pin=(taskset -c "$cpus")
 
