@@ -323,7 +323,6 @@ class TPaintArea : public QWidget {
 }  // namespace
 
 QWidget* TPaintBoxPeer::CreateWidget(QWidget* parent) {
-  MeasureWithQt(Box().Canvas());
   return new TPaintArea(*this, parent);
 }
 

@@ -26,7 +26,6 @@ class TDrawGridWidget : public QWidget {
 }  // namespace
 
 QWidget* TDrawGridPeer::CreateWidget(QWidget* parent) {
-  MeasureWithQt(Grid().Canvas());
   auto* w = new TDrawGridWidget(*this, parent);
   vert_ = new QScrollBar(Qt::Vertical, w);
   QObject::connect(vert_, &QScrollBar::valueChanged, this, [this](int value) {

@@ -19,45 +19,51 @@ namespace {
 // The window of a top-level form; its frame events go to the peer.
 class TFormWindow : public QWidget {
  public:
-  explicit TFormWindow(TFormPeer& peer) : QWidget(nullptr, Qt::Window), peer_(peer) {}
+  explicit TFormWindow(TFormPeer& peer) : QWidget(nullptr, Qt::Window), peer_(&peer) {}
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (peer_.WindowClosing()) event->accept();
+    if (!Live() || peer_->WindowClosing()) event->accept();
     else event->ignore();
   }
   void moveEvent(QMoveEvent* event) override {
     QWidget::moveEvent(event);
-    peer_.WindowMoved(geometry().x(), geometry().y());
+    if (Live()) peer_->WindowMoved(geometry().x(), geometry().y());
   }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) peer_.WindowActivated();
-    if (event->type() == QEvent::WindowStateChange) peer_.WindowStateChanged();
+    if (!Live()) return;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) peer_->WindowActivated();
+    if (event->type() == QEvent::WindowStateChange) peer_->WindowStateChanged();
   }
 
  private:
-  TFormPeer& peer_;
+  // The window outlives its form, and its peer, until Qt deletes it later: events that come in between go
+  // nowhere.
+  bool Live() const { return peer_ && peer_->Attached(); }
+  QPointer<TFormPeer> peer_;
 };
 
 // The client area: its size is the form's.
 class TClientArea : public QWidget {
  public:
-  TClientArea(TFormPeer& peer, QWidget* parent) : QWidget(parent), peer_(peer) {}
+  TClientArea(TFormPeer& peer, QWidget* parent) : QWidget(parent), peer_(&peer) {}
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    peer_.ClientResized(width(), height());
+    if (Live()) peer_->ClientResized(width(), height());
   }
   void paintEvent(QPaintEvent* event) override {
     QWidget::paintEvent(event);
-    peer_.PaintCanvasOn(this);
-    peer_.ClientPainted();
+    if (!Live()) return;
+    peer_->PaintCanvasOn(this);
+    peer_->ClientPainted();
   }
 
  private:
-  TFormPeer& peer_;
+  bool Live() const { return peer_ && peer_->Attached(); }
+  QPointer<TFormPeer> peer_;
 };
 
 }  // namespace
@@ -71,7 +77,6 @@ TFormPeer::~TFormPeer() {
 
 QWidget* TFormPeer::CreateWidget(QWidget* parent) {
   embedded_ = Form().Parent() != nullptr;
-  MeasureWithQt(Form().Canvas());
   if (embedded_) {
     auto* w = new QWidget(parent);
     client_ = w;
@@ -188,6 +193,11 @@ void TFormPeer::PlaceOnFirstShow() {
     }
     default: break;
   }
+  // Whatever the place, the whole window stays on the screen.
+  QPoint inside = window_->pos();
+  inside.setX(std::max(area.left(), std::min(inside.x(), area.right() + 1 - size.width())));
+  inside.setY(std::max(area.top(), std::min(inside.y(), area.bottom() + 1 - size.height())));
+  if (inside != window_->pos()) window_->move(inside);
   // The model's Left and Top say where the window is: the placement routines put other windows by them.
   const QPoint at = window_->pos();
   if (at != QPoint(f.Left(), f.Top())) f.SetBounds(at.x(), at.y(), f.Width(), f.Height());

@@ -93,7 +93,7 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::BackgroundRole) return QApplication::palette().color(QPalette::AlternateBase);
     if (role == Qt::FontRole) {
-      QFont f;
+      QFont f = ToQFont(grid_.Font());
       f.setBold(true);
       return f;
     }
@@ -139,7 +139,7 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
       return ToQColor(cell.FontColor);
     case Qt::FontRole: {
       if (!cell.FontStyle) return {};
-      QFont f;
+      QFont f = ToQFont(grid_.Font());
       f.setBold(cell.FontStyle & ui::fsBold);
       f.setItalic(cell.FontStyle & ui::fsItalic);
       f.setUnderline(cell.FontStyle & ui::fsUnderline);
@@ -441,9 +441,10 @@ void TGridPeer::ApplyColumns() {
   }
   h->setVisible(g.ShowHeader);
   if (g.ShowHeader) h->setFixedHeight(std::max(g.HeaderHeight, h->sizeHint().height()));
-  int rowHeight = std::max(g.RowHeight, view_->fontMetrics().height() + 4);
-  view_->verticalHeader()->setDefaultSectionSize(rowHeight);
+  // Rows are as high as the model counts them, so that both agree on how many show.
   view_->verticalHeader()->setMinimumSectionSize(1);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(g.RowHeight);
   view_->verticalHeader()->setVisible(false);
   // The first sorted column shows its arrow.
   auto sorted = g.SortedColumns();

@@ -7,6 +7,8 @@
 #include <QPolygon>
 
 #include "platform/qt/peer.h"
+#include "platform/report/font_metrics.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace qtui {
 
@@ -34,10 +36,20 @@ QIcon IconOf(const ui::TImageList* images, int index) {
   return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
+QString ScreenFamily(const std::string& fontName) {
+  // The installed families of the same advance widths as the metrics the model measures with.
+  switch (rpt::FamilyOf(fontName)) {
+    case rpt::TStdFamily::Times: return QStringLiteral("Liberation Serif");
+    case rpt::TStdFamily::Courier: return QStringLiteral("Liberation Mono");
+    default: return QStringLiteral("Liberation Sans");
+  }
+}
+
 QFont ToQFont(const ui::TFont& f) {
-  QFont font = QApplication::font();
-  if (f.Name != ui::TFont().Name) font.setFamily(ToQ(f.Name));
-  if (f.Size > 0) font.setPointSize(f.Size);
+  QFont font(ScreenFamily(f.Name));
+  font.setPixelSize(ui::FontPixelSize(f));
+  // The model's metrics know no kerning pairs.
+  font.setKerning(false);
   font.setBold(f.Style & ui::fsBold);
   font.setItalic(f.Style & ui::fsItalic);
   font.setUnderline(f.Style & ui::fsUnderline);
@@ -110,13 +122,6 @@ void PaintCanvas(QPainter& painter, const ui::TCanvas& canvas) {
     }
   }
   painter.restore();
-}
-
-void MeasureWithQt(ui::TCanvas& canvas) {
-  canvas.Measure = [](const ui::TFont& font, const std::string& text) {
-    const QFontMetrics metrics(ToQFont(font));
-    return ui::TPoint{metrics.horizontalAdvance(ToQ(text)), metrics.height()};
-  };
 }
 
 }  // namespace qtui

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
@@ -197,14 +198,7 @@ void TPeer::ApplyAll() {
     widget_->setAutoFillBackground(true);
   }
   const ui::TFont& f = c.Font();
-  QFont font = QApplication::font();
-  if (f.Name != ui::TFont().Name) font.setFamily(ToQ(f.Name));
-  if (f.Size != ui::TFont().Size) font.setPointSize(f.Size);
-  font.setBold(f.Style & ui::fsBold);
-  font.setItalic(f.Style & ui::fsItalic);
-  font.setUnderline(f.Style & ui::fsUnderline);
-  font.setStrikeOut(f.Style & ui::fsStrikeOut);
-  widget_->setFont(font);
+  widget_->setFont(ToQFont(f));
   if (IsExplicitColor(f.Color)) {
     QPalette p = widget_->palette();
     p.setColor(QPalette::WindowText, ToQColor(f.Color));
@@ -349,6 +343,12 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       ui::ReportMouseWheel(c, w->angleDelta().y(), state, p.x(), p.y());
       return false;
     }
+    case QEvent::Enter:
+      if (watched == widget_ && c->OnMouseEnter) User([&] { c->UserMouseEnter(); });
+      return false;
+    case QEvent::Leave:
+      if (watched == widget_ && c->OnMouseLeave) User([&] { c->UserMouseLeave(); });
+      return false;
     case QEvent::MouseButtonDblClick:
       if (ClickOnRelease() && c->OnDblClick) User([&] { c->OnDblClick(c); });
       return false;

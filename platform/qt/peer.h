@@ -38,6 +38,8 @@ class TPeer : public QObject {
   TPeer& operator=(const TPeer&) = delete;
 
   ui::TControl& Control() const { return *control_; }
+  // False once the model's control is gone; the peer itself goes later.
+  bool Attached() const { return control_ != nullptr; }
   QWidget* Widget() const { return widget_; }
   // Where the widgets of child controls go.
   virtual QWidget* ChildHost() const { return widget_; }

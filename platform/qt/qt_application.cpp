@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
 #include "platform/qt/tray_peer.h"
 #include "platform/ui/model/form.h"
@@ -29,6 +30,8 @@ TQtApplication* TQtApplication::Instance() { return instance; }
 TQtApplication::TQtApplication(int& argc, char** argv) {
   instance = this;
   if (!QApplication::instance()) ownApp_ = std::make_unique<QApplication>(argc, argv);
+  // Qt's own windows and widgets (message boxes, menus, headers) draw in the model's default font too.
+  QApplication::setFont(ToQFont(ui::TFont()));
   ui::TApplication& app = ui::Application();
   app.SetMainThread();
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -206,7 +206,7 @@ void TButtonPeer::ApplyAll() {
   auto& button = static_cast<ui::TButton&>(Control());
   b->setText(ToQ(button.Caption()));
   b->setDefault(button.Default());
-  const QPixmap glyph = PixmapOf(button.Glyph);
+  const QPixmap glyph = button.Glyph.Empty() ? ImageOf(button.Images, button.ImageIndex) : PixmapOf(button.Glyph);
   b->setIcon(glyph.isNull() ? QIcon() : QIcon(glyph));
   if (!glyph.isNull()) b->setIconSize(glyph.size());
 }
@@ -226,6 +226,7 @@ QPixmap ButtonPicture(ui::TControl& c, bool& onToolBar, bool& showCaption) {
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&c)) {
     if (!s->Glyph.Empty()) return PixmapOf(s->Glyph);
     index = s->ImageIndex;
+    images = s->Images;
   } else if (auto* t = dynamic_cast<ui::TToolButton*>(&c)) {
     index = t->ImageIndex;
     if (auto* bar = dynamic_cast<ui::TToolBar*>(t->Parent())) {
@@ -243,8 +244,21 @@ QPixmap ButtonPicture(ui::TControl& c, bool& onToolBar, bool& showCaption) {
 }
 }  // namespace
 
+namespace {
+// A check box or radio button takes a click anywhere on the control, as the toolkit's do: Qt's own
+// take it only on the box and the text, which end well before the control's right edge.
+template <class B>
+class TWholeAreaButton : public B {
+ public:
+  using B::B;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+}  // namespace
+
 QWidget* TCheckBoxPeer::CreateWidget(QWidget* parent) {
-  auto* b = new QCheckBox(parent);
+  auto* b = new TWholeAreaButton<QCheckBox>(parent);
   QObject::connect(b, &QCheckBox::clicked, this, [this] { User([this] { Control().UserClick(); }); });
   return b;
 }
@@ -267,7 +281,7 @@ void TCheckBoxPeer::Apply(const ui::TChange& change) {
 }
 
 QWidget* TRadioButtonPeer::CreateWidget(QWidget* parent) {
-  auto* b = new QRadioButton(parent);
+  auto* b = new TWholeAreaButton<QRadioButton>(parent);
   b->setAutoExclusive(false);  // the model unchecks the siblings
   QObject::connect(b, &QRadioButton::clicked, this, [this] { User([this] { Control().UserClick(); }); });
   return b;
@@ -440,6 +454,7 @@ void TListBoxPeer::ApplyItems() {
   for (int i = 0; i < l.Items().Count(); ++i) {
     QListWidgetItem* item = view->item(i);
     item->setText(ToQ(l.Items()[i]));
+    item->setIcon(IconOf(l.Images, l.ItemImageIndex(i)));
     if (checks) {
       Qt::ItemFlags flags = Qt::ItemIsUserCheckable | Qt::ItemIsSelectable;
       if (checks->ItemEnabled(i)) flags |= Qt::ItemIsEnabled;

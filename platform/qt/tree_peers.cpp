@@ -32,7 +32,6 @@ class TTreeDrawDelegate : public QStyledItemDelegate {
   TTreeDrawDelegate(TTreeBasePeer& peer, QTreeWidget* view) : QStyledItemDelegate(view), peer_(peer), view_(view) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     ui::TCanvas canvas;
-    MeasureWithQt(canvas);
     QPoint offset;
     QTreeWidgetItem* item = view_->itemFromIndex(index);
     if (!item || peer_.CustomDraw(item, index.column(), option.rect, canvas, offset))

@@ -18,7 +18,7 @@
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/control_makers.h"
-#include "core/ui/screens/glyph_raster.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
@@ -39,18 +39,14 @@ TfrmCycleCount*& Open() {
 // The Links column's pictures by link value: none, a count in process (a count sheet being ticked off),
 // a count that can start (a green start mark).
 void AddLinkGlyphs(ui::TImageList& images) {
-  using coreui::GlyphRgb;
+  using coreui::Rgb;
   coreui::TGlyphRaster none, inProcess, start;
-  inProcess.Box(2, 1, 12, 14, GlyphRgb(0xFAFAF4), GlyphRgb(0x303030));
-  for (int row = 4; row <= 10; row += 3) inProcess.Line(4, row, 10, row, GlyphRgb(0x8090A0));
-  inProcess.Disc(11, 11, 3, GlyphRgb(0xE8B820));
-  inProcess.Line(11, 9, 11, 11, GlyphRgb(0x303030));
-  for (int i = 0; i < 6; ++i) start.Line(4 + i, 2 + i, 4 + i, 13 - i, GlyphRgb(0x2E9445));
-  for (const coreui::TGlyphRaster* glyph : {&none, &inProcess, &start}) {
-    ui::TPicture picture;
-    picture.LoadFromBytes(glyph->Png());
-    images.Add(std::move(picture));
-  }
+  inProcess.Box(2, 1, 12, 14, Rgb(0xFAFAF4), Rgb(0x303030));
+  for (int row = 4; row <= 10; row += 3) inProcess.Line(4, row, 10, row, Rgb(0x8090A0));
+  inProcess.Disc(11, 11, 3, Rgb(0xE8B820));
+  inProcess.Line(11, 9, 11, 11, Rgb(0x303030));
+  for (int i = 0; i < 6; ++i) start.Line(4 + i, 2 + i, 4 + i, 13 - i, Rgb(0x2E9445));
+  for (const coreui::TGlyphRaster* glyph : {&none, &inProcess, &start}) glyph->AddTo(images);
 }
 
 }  // namespace

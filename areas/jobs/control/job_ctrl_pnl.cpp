@@ -1,4 +1,5 @@
 #include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/control/jcp_images.h"
 
 #include <cmath>
 #include <utility>
@@ -337,6 +338,11 @@ void TFrmJobCtrlPnl::BuildGrids() {
   jobStatus->PickList = {"RELEASED", "FINISHED"};
   jobStatus->ReadOnly = false;
   grdFinishedJobs->ColumnByFieldName("VARIANCE")->DisplayFormat = "#,##0.00";
+
+  // The image columns draw from the panel's own pictures.
+  grdNewJobs->ColumnByFieldName("IMG_IDX")->Images = &JcpColumnImages();
+  grdNewJobs->ColumnByFieldName("MATALLOC_IMG_IDX")->Images = &JcpColumnImages();
+  grdReleasedJobs->ColumnByFieldName("STATUSOVERRIDE")->Images = &JcpColumnImages();
 
   // New list cells.
   grdNewJobs->ColumnByFieldName("DAYSPASTSTART")->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {

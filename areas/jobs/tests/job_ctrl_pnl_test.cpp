@@ -14,6 +14,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -156,12 +157,24 @@ TEST_F(JobCtrlPnlTest, AutoSelectTicksOnlyJobsStartingByTodayWithMaterialAllocat
     SCOPED_TRACE(c.job);
     ASSERT_TRUE(Locate(panel.dxNewJobs, c.job));
     EXPECT_EQ(panel.dxNewJobs.FieldByName("MATALLOC_IMG_IDX").AsInteger(), c.state);
+    // The state is drawn as a picture of the column's own list, not left blank.
+    ui::TGridColumn* material = panel.grdNewJobs->ColumnByFieldName("MATALLOC_IMG_IDX");
+    ASSERT_NE(material->Images, nullptr);
+    const ui::TCellDrawInfo cell = panel.grdNewJobs->DrawCell(panel.grdNewJobs->FocusedRow(), material);
+    ASSERT_EQ(cell.ImageIndex, c.state);
+    EXPECT_FALSE(material->Images->Images(cell.ImageIndex).Empty());
     EXPECT_EQ(panel.dxNewJobs.FieldByName("CHANGE_STATUS").AsString(), c.tick);
     EXPECT_EQ(panel.dxNewJobs.FieldByName("FIRSTSEQ_WC_STATUS").AsString(), c.queue);
   }
   EXPECT_EQ(panel.PendingNew, 1);
   EXPECT_FALSE(panel.ActionsEnabled());
   EXPECT_TRUE(panel.lblActions1->Visible());
+  // Each state, the stock status and both override marks have a picture of their own.
+  const ui::TImageList& images = *panel.grdNewJobs->ColumnByFieldName("IMG_IDX")->Images;
+  ASSERT_EQ(images.Count(), 7);
+  EXPECT_EQ(panel.grdReleasedJobs->ColumnByFieldName("STATUSOVERRIDE")->Images, &images);
+  for (int i = 0; i < images.Count(); ++i)
+    for (int j = i + 1; j < images.Count(); ++j) EXPECT_FALSE(images.Images(i) == images.Images(j)) << i << " " << j;
 
   // By hand a state-3 job is ticked without a warning (no modal form is expected).
   TModalScript modal;

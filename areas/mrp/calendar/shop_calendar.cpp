@@ -74,7 +74,7 @@ void TfrmShopCalEdit::FormCreate() {
   chkShowPast->OnClick = [this](ui::TComponent*) { chkShowPastClick(); };
   btnAddVacation = coreui::MakeButton(this, this, "btnAddVacation", "Add Vacation Date", "", 180, 58, 120);
   btnDelVaction = coreui::MakeButton(this, this, "btnDelVaction", "Delete Vacation Date", "", 308, 58, 120);
-  btnShowCal = coreui::MakeButton(this, this, "btnShowCal", "Preview Shop Calendar", "", 436, 58, 116);
+  btnShowCal = coreui::MakeButton(this, this, "btnShowCal", "Preview Shop Calendar", "", 434, 58, 122);
   lblMessage = coreui::MakeLabel(this, this, "lblMessage", "", 8, 356, 300);
   btnUpdate = coreui::MakeButton(this, this, "btnUpdate", "&Save", "", 312, 384, 76);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 394, 384, 76);

@@ -35,6 +35,13 @@ const TMenuCommand* FindMenuCommand(const std::string& itemName) {
   return it == Commands().end() || !it->second ? nullptr : &it->second;
 }
 
+std::vector<std::string> MenuCommandNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, command] : Commands())
+    if (command) names.push_back(name);
+  return names;
+}
+
 void RegisterCodeTable(const std::string& tableName, TCodeTableProvider provider) {
   CodeTables()[tableName] = std::move(provider);
 }

@@ -4,6 +4,7 @@
 // a plain notice naming the screen it stands for. The program body calls each area's install function.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/dataset.h"
@@ -21,6 +22,8 @@ void RegisterMenuCommand(const std::string& itemName, std::function<void()> comm
 void UnregisterMenuCommand(const std::string& itemName);
 // Null when no area installed the command.
 const TMenuCommand* FindMenuCommand(const std::string& itemName);
+// The menu item names of every installed command, in name order.
+std::vector<std::string> MenuCommandNames();
 
 // The code tables of the code-table module, by table name: the main window's code-table commands open their
 // own table editor on the dataset the provider gives.

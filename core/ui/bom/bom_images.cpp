@@ -1,9 +1,12 @@
 #include "core/ui/bom/bom_images.h"
 
+#include "core/ui/icons/glyph_raster.h"
+
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
-#include "core/ui/screens/glyph_raster.h"
 #include "platform/ui/drawing/canvas.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/picture.h"
@@ -12,9 +15,8 @@ namespace coreui {
 
 namespace {
 
-constexpr int kSize = TGlyphRaster::Size;
+constexpr int kSize = TGlyphRaster::kSize;
 using TRaster = TGlyphRaster;
-constexpr TRgba Rgb(uint32_t rgb) { return GlyphRgb(rgb); }
 
 // ---- The glyphs
 
@@ -155,11 +157,7 @@ std::unique_ptr<ui::TImageList>& SharedList() {
 
 std::string TBomImages::GlyphPng(TBomImageKind kind) { return Glyph(kind).Png(); }
 
-int TBomImages::AddGlyph(ui::TImageList& images, TBomImageKind kind) {
-  ui::TPicture picture;
-  picture.LoadFromBytes(GlyphPng(kind));
-  return images.Add(std::move(picture));
-}
+int TBomImages::AddGlyph(ui::TImageList& images, TBomImageKind kind) { return Glyph(kind).AddTo(images); }
 
 ui::TImageList& TBomImages::GetImageList() {
   auto& list = SharedList();

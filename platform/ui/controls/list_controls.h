@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,8 @@
 #include "platform/ui/controls/std_controls.h"
 
 namespace ui {
+
+class TImageList;
 
 enum class TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
@@ -69,6 +72,10 @@ class TListBox : public TWinControl {
   int TopIndex() const { return topIndex_; }
   void SetTopIndex(int v);
   int ItemHeight = 16;
+  // Pictures beside the items: item i shows Images' picture ItemImageIndex(i), none for -1.
+  TImageList* Images = nullptr;
+  std::function<int(int item)> OnGetImageIndex;
+  int ItemImageIndex(int item) const { return OnGetImageIndex ? OnGetImageIndex(item) : -1; }
 
   // A click on an item: selects it (Ctrl toggles, Shift extends with MultiSelect) and fires OnClick.
   void UserSelect(int index, TShiftState shift = 0);

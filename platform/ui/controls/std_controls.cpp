@@ -1,5 +1,7 @@
 #include "platform/ui/controls/std_controls.h"
 
+#include "platform/ui/model/text_metrics.h"
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -9,7 +11,66 @@
 
 namespace ui {
 
-TLabel::TLabel(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 65, 13); }
+namespace {
+// A caption as it shows: "&" marks the accelerator, "&&" is an ampersand.
+std::string ShownLabelText(const std::string& caption) {
+  std::string out;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&') {
+      if (i + 1 < caption.size() && caption[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += caption[i];
+  }
+  return out;
+}
+
+// The width a control with a caption needs to show it whole, beside `extra` pixels of its own.
+int WidthForCaption(const TControl& c, int width, int extra) {
+  if (c.Align() != TAlign::alNone || c.Caption().empty()) return width;
+  return std::max(width, TextWidthPx(c.Font(), ShownLabelText(c.Caption())) + extra);
+}
+
+// Re-applies the bounds when what they depend on changes.
+void RefitOnCaption(TControl& c) {
+  c.Subscribe([&c](TComponent&, const TChange& change) {
+    if (change.prop == TProp::Caption || change.prop == TProp::Font) c.SetBounds(c.Left(), c.Top(), c.Width(), c.Height());
+  });
+}
+
+// The box of a check box or radio button and the gap before its caption, as the screen draws them.
+constexpr int kCheckBoxRoom = 22;
+
+// Keeps the control never narrower than its caption and `extra` pixels: whatever sets its width, its
+// caption or its font, it grows to the right.
+void GrowToCaption(TControl& c, int extra) {
+  c.Subscribe([&c, extra](TComponent&, const TChange& change) {
+    if (change.prop != TProp::Caption && change.prop != TProp::Font && change.prop != TProp::Bounds &&
+        change.prop != TProp::Align)
+      return;
+    const int needed = WidthForCaption(c, c.Width(), extra);
+    if (needed > c.Width()) c.SetBounds(c.Left(), c.Top(), needed, c.Height());
+  });
+}
+
+}  // namespace
+
+TLabel::TLabel(TComponent* owner) : TControl(owner) {
+  SetBounds(0, 0, 65, 13);
+  RefitOnCaption(*this);
+}
+
+void TLabel::SetBounds(int left, int top, int width, int height) {
+  if (AutoSize && !WordWrap) {
+    const int needed = WidthForCaption(*this, width, 0);
+    if (needed > width) {
+      if (Alignment == TAlignment::taRightJustify) left -= needed - width;
+      else if (Alignment == TAlignment::taCenter) left -= (needed - width) / 2;
+      width = needed;
+    }
+  }
+  TControl::SetBounds(left, top, width, height);
+}
 
 // ---- TCustomEdit
 
@@ -532,7 +593,10 @@ void TRichEdit::Change() {
 
 // ---- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 97, 17);
+  GrowToCaption(*this, kCheckBoxRoom);
+}
 
 void TCheckBox::SetState(TCheckBoxState state) {
   if (state == state_) return;
@@ -581,7 +645,10 @@ void TCheckBox::ActionChange(TAction& action) {
 
 // ---- TRadioButton
 
-TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 113, 17); }
+TRadioButton::TRadioButton(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 113, 17);
+  GrowToCaption(*this, kCheckBoxRoom);
+}
 
 void TRadioButton::SetChecked(bool v) {
   if (v == checked_) return;

@@ -9,12 +9,17 @@
 
 namespace ui {
 
+class TImageList;
+
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* owner = nullptr);
   TAlignment Alignment = TAlignment::taLeftJustify;
   bool AutoSize = true, WordWrap = false, Transparent = true;
   TControl* FocusControl = nullptr;  // the control an accelerator of the caption focuses
+  // A label that sizes itself is never narrower than its caption: it grows from the side its alignment
+  // keeps (the left, the right edge, or the centre).
+  void SetBounds(int left, int top, int width, int height) override;
 };
 
 enum class TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -210,6 +215,9 @@ class TButton : public TWinControl {
   void Click() override;
   bool WantsKey(int key, TShiftState shift) const override { return false; }
   TPicture Glyph;  // shown beside the caption; call Invalidate after changing it
+  // A picture of an image list, when Glyph is empty.
+  TImageList* Images = nullptr;
+  int ImageIndex = -1;
 
  protected:
   void KeyPress(char32_t& key) override;
@@ -227,7 +235,8 @@ class TSpeedButton : public TControl {
   explicit TSpeedButton(TComponent* owner = nullptr);
   int GroupIndex = 0;
   bool AllowAllUp = false, Flat = true;
-  int ImageIndex = -1;  // a picture of its action's list, when Glyph is empty
+  int ImageIndex = -1;  // a picture of Images, else of its action's list, when Glyph is empty
+  TImageList* Images = nullptr;
   TPicture Glyph;       // call Invalidate after changing it
   bool Down() const { return down_; }
   void SetDown(bool v);

@@ -1,5 +1,7 @@
 #include "platform/ui/grids/grid.h"
 
+#include "platform/ui/model/text_metrics.h"
+
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -109,6 +111,11 @@ std::string TGridColumn::DisplayCaption() const {
   if (!caption_.empty()) return caption_;
   if (db::TField* f = Field()) return f->Label();
   return fieldName_;
+}
+
+int TGridColumn::Width() const {
+  if (!grid_ || !grid_->ShowHeader) return width_;
+  return std::max(width_, grid_->CaptionWidth(*this));
 }
 
 void TGridColumn::SetWidth(int width) {
@@ -958,13 +965,18 @@ void TDBGrid::LoadLayout(const std::string& text) {
   ReadGridLayout(ini, sections[0], *this);
 }
 
+int TDBGrid::CaptionWidth(const TGridColumn& column) const {
+  return TextWidthPx(Font(), column.DisplayCaption()) + kCellPadding;
+}
+
 void TDBGrid::BestFit(TGridColumn* column) {
   if (!column) return;
-  // Seven pixels a character of the default font, and room for the cell's padding.
-  int chars = Utf8Length(column->DisplayCaption());
-  for (int row : VisibleRows()) chars = std::max(chars, Utf8Length(CellText(row, column)));
-  if (ShowFooter && column->FooterKind != TSummaryKind::skNone) chars = std::max(chars, Utf8Length(FooterText(column)));
-  column->SetWidth(chars * 7 + 12);
+  // Measured as the cells are drawn, with room for the cell's padding.
+  int width = ShowHeader ? CaptionWidth(*column) : kCellPadding;
+  for (int row : VisibleRows()) width = std::max(width, TextWidthPx(Font(), CellText(row, column)) + kCellPadding);
+  if (ShowFooter && column->FooterKind != TSummaryKind::skNone)
+    width = std::max(width, TextWidthPx(Font(), FooterText(column)) + kCellPadding);
+  column->SetWidth(width);
 }
 
 void TDBGrid::BestFitAll() {

@@ -36,7 +36,8 @@ class TGridColumn : public TComponent {
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   std::string DisplayCaption() const;  // the caption, else the field's label, else the field name
-  int Width() const { return width_; }
+  // With the header shown, never narrower than its caption, whatever width was set.
+  int Width() const;
   void SetWidth(int width);
   bool Visible() const { return visible_; }
   void SetVisible(bool visible);
@@ -301,6 +302,9 @@ class TDBGrid : public TWinControl {
   std::string SaveLayout() const;
   void LoadLayout(const std::string& text);
   void BestFit(TGridColumn* column);  // from the caption and the rows of the visible window
+  // A column's caption as the header draws it, with the section's margins.
+  int CaptionWidth(const TGridColumn& column) const;
+  static constexpr int kCellPadding = 12;
   void BestFitAll();
 
   void BeginUpdate() { ++updating_; }

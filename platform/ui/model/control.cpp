@@ -409,6 +409,18 @@ void TControl::UserMouseUp(TMouseButton button, TShiftState shift, int x, int y)
   });
 }
 
+void TControl::UserMouseEnter() {
+  Application().RunUserAction(this, [this] {
+    if (OnMouseEnter) OnMouseEnter(this);
+  });
+}
+
+void TControl::UserMouseLeave() {
+  Application().RunUserAction(this, [this] {
+    if (OnMouseLeave) OnMouseLeave(this);
+  });
+}
+
 void TControl::UserContextPopup(int x, int y) {
   Application().RunUserAction(this, [&] {
     bool handled = false;

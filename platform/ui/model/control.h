@@ -190,6 +190,8 @@ class TControl : public TComponent {
   void Refresh() { Invalidate(); }
 
   TNotifyEvent OnClick, OnDblClick, OnEnter, OnExit, OnResize;
+  // The mouse pointer came over the control, or left it.
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
   TKeyEvent OnKeyDown, OnKeyUp;
   TKeyPressEvent OnKeyPress;
   TMouseEvent OnMouseDown, OnMouseUp;
@@ -208,6 +210,8 @@ class TControl : public TComponent {
   void UserMouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void UserMouseMove(TShiftState shift, int x, int y);
   void UserMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void UserMouseEnter();
+  void UserMouseLeave();
   void UserContextPopup(int x, int y);  // right click: OnContextPopup, then the pop-up menu
   void UserResize(int width, int height);
 

@@ -1,4 +1,5 @@
 #include "platform/ui/model/form.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/window_messages.h"
 
 #include <algorithm>
@@ -142,10 +143,75 @@ void TForm::SetModalResult(TModalResult result) {
 
 bool TForm::Active() const { return Application().ActiveForm() == this; }
 
+namespace {
+
+// What the children of a control need of its client area for all of them to show whole: fixed children
+// their right (bottom) edge, anchored ones their margin, stretching and aligned ones what their own children
+// need. Scrolling controls need nothing of their contents.
+bool FormFitScrolls(const TControl& c) {
+  return dynamic_cast<const TScrollBox*>(&c) || dynamic_cast<const TDBGrid*>(&c);
+}
+
+int FormFitNeed(const TControl& c, bool across);
+
+int FormFitOuter(const TControl& child, bool across) {
+  const int frame = across ? child.Width() - child.ClientWidth() : child.Height() - child.ClientHeight();
+  return frame + FormFitNeed(child, across);
+}
+
+int FormFitNeed(const TControl& c, bool across) {
+  if (FormFitScrolls(c)) return 0;
+  const int clientSize = across ? c.ClientWidth() : c.ClientHeight();
+  int fixed = 0, sides = 0, spans = 0, client = 0;
+  for (int i = 0; i < c.ControlCount(); ++i) {
+    const TControl& ch = *c.Controls(i);
+    const bool sheet = dynamic_cast<const TTabSheet*>(&ch) != nullptr;
+    if (!ch.Visible() && !sheet) continue;
+    const TAlign align = ch.Align();
+    if (sheet || align == TAlign::alClient) {
+      client = std::max(client, FormFitOuter(ch, across));
+      continue;
+    }
+    const bool spanning = across ? align == TAlign::alTop || align == TAlign::alBottom
+                                 : align == TAlign::alLeft || align == TAlign::alRight;
+    const bool stacked = across ? align == TAlign::alLeft || align == TAlign::alRight
+                                : align == TAlign::alTop || align == TAlign::alBottom;
+    if (spanning) {
+      spans = std::max(spans, FormFitOuter(ch, across));
+      continue;
+    }
+    if (stacked) {
+      sides += across ? ch.Width() : ch.Height();
+      continue;
+    }
+    const int pos = across ? ch.Left() : ch.Top();
+    const int size = across ? ch.Width() : ch.Height();
+    const bool nearAnchor = ch.Anchors() & (across ? akLeft : akTop);
+    const bool farAnchor = ch.Anchors() & (across ? akRight : akBottom);
+    const int margin = std::max(0, clientSize - pos - size);
+    if (nearAnchor && farAnchor) fixed = std::max(fixed, pos + FormFitOuter(ch, across) + margin);
+    else if (farAnchor) fixed = std::max(fixed, size + margin);
+    else fixed = std::max(fixed, pos + size);
+  }
+  return std::max({fixed, spans, sides + client});
+}
+
+}  // namespace
+
+void TForm::FitToScreen() {
+  const int frameW = Width() - ClientWidth(), frameH = Height() - ClientHeight();
+  // The title bar and a menu take some of the screen's height besides the form's own frame.
+  const int maxW = std::max(100, Screen().Width - frameW), maxH = std::max(100, Screen().Height - frameH - 60);
+  const int w = std::min(std::max(ClientWidth(), FormFitNeed(*this, true)), maxW);
+  const int h = std::min(std::max(ClientHeight(), FormFitNeed(*this, false)), maxH);
+  if (w != ClientWidth() || h != ClientHeight()) SetBounds(Left(), Top(), w + frameW, h + frameH);
+}
+
 void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
   if (visible) {
     if (!created_) DoCreate();
+    if (!Parent()) FitToScreen();
     TControl::SetVisible(true);
     DoShow();
     if (!Parent()) Activate();

@@ -68,6 +68,8 @@ class TForm : public TWinControl {
   bool Active() const;
 
   void SetVisible(bool visible) override;
+  // A top-level form grows to what its controls need and stays inside the screen; showing it does this.
+  void FitToScreen();
   void Show();
   void Hide() { SetVisible(false); }
   // Shows the form, lets the application's modal runner drive it until a modal result is set and the

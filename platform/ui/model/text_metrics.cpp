@@ -1,5 +1,6 @@
 #include "platform/ui/model/text_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/report/font_metrics.h"
@@ -7,8 +8,6 @@
 namespace ui {
 
 namespace {
-
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 rpt::TppFont ReportFont(const TFont& font) {
   rpt::TppFont f;
@@ -20,10 +19,15 @@ rpt::TppFont ReportFont(const TFont& font) {
 
 }  // namespace
 
+int FontPixelSize(const TFont& font) { return std::max(1, static_cast<int>(std::lround(font.Size * 96.0 / 72.0))); }
+
 int TextWidthPx(const TFont& font, std::string_view text) {
-  return static_cast<int>(std::lround(rpt::TextWidthPt(ReportFont(font), text) * kPixelsPerPoint));
+  if (text.empty() || font.Size <= 0) return 0;
+  // Fonts are drawn at whole pixel sizes; the glyph advances scale with that size, not the point size.
+  const double em = rpt::TextWidthPt(ReportFont(font), text) / font.Size;
+  return static_cast<int>(std::ceil(em * FontPixelSize(font) - 0.05));
 }
 
-int TextHeightPx(const TFont& font) { return static_cast<int>(std::ceil(font.Size * kPixelsPerPoint * 1.15)); }
+int TextHeightPx(const TFont& font) { return static_cast<int>(std::ceil(FontPixelSize(font) * 1.15)); }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/text_metrics.h"
 #include "testing/ui/ui_script.h"
 
 namespace ui {
@@ -565,6 +566,88 @@ TEST(FreeNotificationTest, RemovingItLeavesNeitherSideListening) {
   control->FreeNotification(other.get());
   other.reset();
   EXPECT_EQ(heard.size(), 1u);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+using CaptionFitTest = FormFixture;
+
+TEST_F(CaptionFitTest, LabelsCheckBoxesAndRadioButtonsAreNeverNarrowerThanTheirCaptions) {
+  const std::string caption = "Preview Shop Calendar";
+  const int text = TextWidthPx(TFont(), caption);
+
+  auto* left = Add<TLabel>("lblLeft");
+  left->SetBounds(100, 10, 20, 13);
+  left->SetCaption("&" + caption);  // the accelerator mark takes no room
+  EXPECT_EQ(left->Left(), 100);
+  EXPECT_EQ(left->Width(), text);
+
+  auto* right = Add<TLabel>("lblRight");
+  right->Alignment = TAlignment::taRightJustify;
+  right->SetBounds(100, 30, 20, 13);
+  right->SetCaption(caption);
+  EXPECT_EQ(right->Left() + right->Width(), 120) << "a right-aligned label keeps its right edge";
+
+  auto* fixed = Add<TLabel>("lblFixed");
+  fixed->AutoSize = false;
+  fixed->SetBounds(100, 50, 20, 13);
+  fixed->SetCaption(caption);
+  EXPECT_EQ(fixed->Width(), 20) << "a label that does not size itself keeps its width";
+
+  auto* box = Add<TCheckBox>("chkBox");
+  box->SetBounds(8, 70, 40, 17);
+  box->SetCaption(caption);
+  EXPECT_EQ(box->Left(), 8);
+  EXPECT_GT(box->Width(), text) << "room for the box besides the caption";
+  const int grown = box->Width();
+  box->SetBounds(8, 70, 30, 17);
+  EXPECT_EQ(box->Width(), grown) << "nor can code make it narrower later";
+  box->SetCaption("OK");
+  EXPECT_EQ(box->Width(), grown) << "a shorter caption does not shrink it";
+
+  auto* radio = Add<TRadioButton>("rbRadio");
+  radio->SetBounds(8, 90, 40, 17);
+  radio->SetCaption(caption);
+  EXPECT_EQ(radio->Width(), box->Width());
+
+  auto* aligned = Add<TCheckBox>("chkAligned");
+  aligned->SetAlign(TAlign::alLeft);
+  aligned->SetWidth(30);
+  aligned->SetCaption(caption);
+  EXPECT_EQ(aligned->Width(), 30) << "an aligned control is sized by its parent";
+}
+
+TEST_F(CaptionFitTest, AShownFormGrowsToItsControlsAndStaysInsideTheScreen) {
+  form->SetBounds(0, 0, 200, 150);
+  const int frameW = form->Width() - form->ClientWidth(), frameH = form->Height() - form->ClientHeight();
+  auto* edit = Add<TEdit>("edtFar");
+  edit->SetBounds(300, 8, 100, 21);  // beyond the form's width
+  auto* ok = Add<TButton>("btnOK");
+  ok->SetBounds(120, 100, 75, 25);
+  ok->SetAnchors(akRight | akBottom);  // keeps 5 px to the right, 25 px to the bottom
+  auto* bottom = Add<TPanel>("pnlBottom");
+  bottom->SetAlign(TAlign::alBottom);
+  bottom->SetHeight(40);
+  auto* inner = new TButton(form.get());
+  inner->SetParent(bottom);
+  inner->SetBounds(500, 5, 80, 25);  // the bottom panel's contents need 580 px across
+  form->Show();
+  EXPECT_GE(form->ClientWidth(), 580);
+  EXPECT_LE(form->ClientWidth(), 590) << "no wider than the bottom panel's contents and its frame";
+  EXPECT_GE(form->ClientHeight(), 150 - frameH);
+  EXPECT_LE(form->Width(), Screen().Width);
+  EXPECT_LE(form->Height(), Screen().Height);
+  form->Hide();
+
+  auto* huge = Add<TMemo>("memHuge");
+  huge->SetBounds(0, 0, Screen().Width * 2, Screen().Height * 2);
+  form->Show();
+  EXPECT_LE(form->ClientWidth() + frameW, Screen().Width) << "never wider than the screen";
+  EXPECT_LE(form->ClientHeight() + frameH, Screen().Height);
 }
 
 }  // namespace

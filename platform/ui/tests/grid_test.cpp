@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/model/text_metrics.h"
+
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -187,7 +189,14 @@ TEST_F(GridTest, LayoutSavedAndLoadedByColumnName) {
   other.LoadLayout("[\\g]\r[\\g\\Columns\\noSuchColumn]\rWidth=10\r[\\g\\Columns\\colCode]\rWidth=garbage\r");  // ignored
   EXPECT_EQ(other.ColumnByFieldName("CODE")->Width(), 120);
   other.BestFit(other.ColumnByFieldName("WHS"));
-  EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), 4 * 7 + 12);
+  // "WEST" is the widest of the shown cells, wider than the caption; measured as the grid draws it.
+  ASSERT_GT(TextWidthPx(other.Font(), "WEST"), TextWidthPx(other.Font(), "WHS"));
+  EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), TextWidthPx(other.Font(), "WEST") + TDBGrid::kCellPadding);
+  // A width set narrower than the caption still shows the caption whole.
+  other.ColumnByFieldName("WHS")->SetWidth(5);
+  EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), other.CaptionWidth(*other.ColumnByFieldName("WHS")));
+  other.ShowHeader = false;
+  EXPECT_EQ(other.ColumnByFieldName("WHS")->Width(), 5) << "without a header the set width holds";
 }
 
 TEST_F(GridTest, CtrlEndFocusesTheLastRecordAndCheckColumns) {

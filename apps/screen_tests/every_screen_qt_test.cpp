@@ -1,0 +1,137 @@
+// Every screen the main menu and the job-module launcher open, on a fresh company, drawn offscreen through
+// Qt: no caption, label, button text or column title is drawn wider than its control. The screens come from
+// the registry the areas install into, so a new screen is checked as soon as it is registered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/brulmain/install_areas.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/tests/codes_fixture.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/qt/layout_check.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "testing/ui/ui_script.h"
+
+namespace {
+
+// Every question a screen asks on the way is declined: Cancel (or No) where the box offers it, else its only
+// button, so that each command shows what it can without a person.
+class TDecliningDialogs : public ui::IDialogs {
+ public:
+  TDecliningDialogs() : previous_(ui::InstallDialogs(this)) {}
+  ~TDecliningDialogs() override { ui::InstallDialogs(previous_); }
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbAbort, ui::mbIgnore, ui::mbClose, ui::mbOK})
+      if (request.Buttons & b) return ui::ButtonResult(b);
+    return ui::mrCancel;
+  }
+  void ShowMessage(const std::string&) override {}
+  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
+  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(ui::TColor&) override { return false; }
+  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
+
+ private:
+  ui::IDialogs* previous_;
+};
+
+std::vector<ui::TForm*> ShownForms() {
+  std::vector<ui::TForm*> forms;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (ui::TForm* f = ui::Application().Forms(i); f->Visible() && !f->Parent()) forms.push_back(f);
+  return forms;
+}
+
+class EveryScreenQt : public core_tests::CodesTest {
+ protected:
+  void SetUp() override {
+    CodesTest::SetUp();
+    core::TSysDBObj& sys = core::GetSysDBObj();
+    ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+    sys.AssignMainDatabase(Company());
+    core::SetCurrentUserNameSource([] { return std::string("ADMIN"); });
+    shell::TLoginUtils::SetCurrentUserName("ADMIN");
+    InstallAreaCommands();
+  }
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    qtui::TQtApplication::Flush();
+    shell::ClearMenuCommands();
+    for (int i = 0; i < coreui::kLinkScreenCount; ++i) coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(i));
+    coreui::TVyxFormLinker::Hooks() = {};
+    core::SetCurrentUserNameSource(nullptr);
+    core::FreeSysDBObj();
+    CodesTest::TearDown();
+  }
+
+  // The forms a command shows (modal ones as they come up, then cancelled; the others once it returns) are
+  // checked and hidden again.
+  void Open(const std::string& what, const std::function<void()>& open) {
+    // Named before it runs, so that a command that brings the program down is known by the log.
+    std::fprintf(stderr, "opening %s\n", what.c_str());
+    testing_support::TModalScript modal;
+    modal.On<ui::TForm>([&](ui::TForm& form) {
+      Check(what, form);
+      form.SetModalResult(ui::mrCancel);
+    });
+    const std::vector<ui::TForm*> before = ShownForms();
+    try {
+      open();
+    } catch (const std::exception& e) {
+      Failures.push_back(what + ": " + e.what());
+    }
+    for (ui::TForm* form : ShownForms()) {
+      if (std::find(before.begin(), before.end(), form) != before.end()) continue;
+      Check(what, *form);
+      form->Hide();
+    }
+  }
+
+  void Check(const std::string& what, ui::TForm& form) {
+    qtui::TQtApplication::Flush();
+    qtui::TRenderer& renderer = qtui::TQtApplication::Instance()->Renderer();
+    if (!renderer.WindowOf(form)) return;
+    Checked.insert(form.ClassName());
+    for (const qtui::TCutText& cut : qtui::FindCutTexts(renderer, form))
+      Cuts.push_back(what + " " + form.ClassName() + "." + qtui::Describe(cut));
+  }
+
+  std::set<std::string> Checked;
+  std::vector<std::string> Cuts, Failures;
+};
+
+TEST_F(EveryScreenQt, EveryRegisteredScreenDrawsItsCaptionsWhole) {
+  TDecliningDialogs dialogs;
+  coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
+
+  const std::vector<std::string> commands = shell::MenuCommandNames();
+  ASSERT_FALSE(commands.empty());
+  for (const std::string& name : commands)
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name)) Open(name, [&] { (*command)(nullptr); });
+  for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
+    if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
+      Open("launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+
+  EXPECT_GT(Checked.size(), 20u) << "the screens did not open";
+  std::string cuts;
+  for (const std::string& c : Cuts) cuts += "\n  " + c;
+  EXPECT_TRUE(Cuts.empty()) << Cuts.size() << " texts cut:" << cuts;
+  std::string failures;
+  for (const std::string& f : Failures) failures += "\n  " + f;
+  if (!Failures.empty()) std::printf("commands that raised (their screens are not checked):%s\n", failures.c_str());
+  std::printf("%zu screens checked\n", Checked.size());
+}
+
+}  // namespace

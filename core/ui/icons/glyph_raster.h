@@ -1,0 +1,47 @@
+#pragma once
+// A 16 x 16 RGBA drawing for the program's own small glyphs (tree nodes, cell pictures, buttons), with the
+// bytes of its PNG file, so that screens show pictures without image files installed beside the program.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ui {
+class TPicture;
+class TImageList;
+}  // namespace ui
+
+namespace coreui {
+
+struct TRgba {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+constexpr TRgba Rgb(uint32_t rgb) { return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255}; }
+
+class TGlyphRaster {
+ public:
+  static constexpr int kSize = 16;
+
+  void Set(int x, int y, TRgba c) {
+    if (x >= 0 && y >= 0 && x < kSize && y < kSize) px_[y * kSize + x] = c;
+  }
+  void Fill(int x0, int y0, int x1, int y1, TRgba c);
+  void Frame(int x0, int y0, int x1, int y1, TRgba c);
+  void Box(int x0, int y0, int x1, int y1, TRgba fill, TRgba edge) {
+    Fill(x0, y0, x1, y1, fill);
+    Frame(x0, y0, x1, y1, edge);
+  }
+  void Line(int x0, int y0, int x1, int y1, TRgba c);
+  void Disc(int cx, int cy, int r, TRgba c);
+  // A letter of the 3 x 5 font, scaled by 2, with its top-left corner at (x, y); M is five columns wide.
+  void Letter(char ch, int x, int y, TRgba c);
+  // Whatever is drawn afterwards lies on the selection mark of a highlighted glyph.
+  void Underlay(const TGlyphRaster& glyph);
+  std::string Png() const;
+  // Adds the drawing to an image list and returns its index there.
+  int AddTo(ui::TImageList& images) const;
+
+ private:
+  std::array<TRgba, kSize * kSize> px_{};
+};
+
+}  // namespace coreui

@@ -1,0 +1,149 @@
+#include "platform/qt/layout_check.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <set>
+
+#include "platform/qt/peer.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/controls/containers.h"
+
+namespace qtui {
+namespace {
+
+// What Qt shows of a caption with a mnemonic mark.
+QString ShownText(const QString& text) {
+  QString out;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == '&') {
+      if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+int IconRoom(const QIcon& icon, const QSize& size) { return icon.isNull() ? 0 : size.width() + 4; }
+
+class TCutFinder {
+ public:
+  explicit TCutFinder(const TRenderer& renderer) : renderer_(renderer) {}
+  std::vector<TCutText> Cuts;
+
+  void Walk(const ui::TControl& control) {
+    if (!control.Visible() && !dynamic_cast<const ui::TTabSheet*>(&control)) return;
+    if (QWidget* w = renderer_.WidgetOf(&control)) Check(control, w);
+    for (int i = 0; i < control.ControlCount(); ++i) Walk(*control.Controls(i));
+  }
+
+ private:
+  void Add(const ui::TControl& control, const QString& text, int width, int room) {
+    if (text.trimmed().isEmpty() || width <= room) return;
+    Cuts.push_back({control.Name().empty() ? control.ClassName() : control.Name(), FromQ(text), width, room});
+  }
+
+  void Check(const ui::TControl& control, QWidget* w) {
+    if (!seen_.insert(w).second) return;
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->wordWrap() || label->textFormat() == Qt::RichText) return;
+      const QRect room = label->contentsRect().adjusted(label->margin(), 0, -label->margin(), 0);
+      Add(control, label->text(), fm.horizontalAdvance(label->text()), room.width());
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      QStyleOptionButton opt;
+      opt.initFrom(button);
+      opt.text = button->text();
+      opt.icon = button->icon();
+      opt.iconSize = button->iconSize();
+      const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+      const QString text = ShownText(button->text());
+      Add(control, text, fm.horizontalAdvance(text) + IconRoom(opt.icon, opt.iconSize), room.width());
+    } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+      QStyleOptionButton opt;
+      opt.initFrom(box);
+      opt.text = box->text();
+      const bool check = qobject_cast<QCheckBox*>(w) != nullptr;
+      const QRect room = box->style()->subElementRect(
+          check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, box);
+      const QString text = ShownText(box->text());
+      Add(control, text, fm.horizontalAdvance(text), room.width());
+    } else if (auto* tool = qobject_cast<QToolButton*>(w)) {
+      if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly || tool->text().isEmpty()) return;
+      const QString text = ShownText(tool->text());
+      const int icon = tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? IconRoom(tool->icon(), tool->iconSize()) : 0;
+      Add(control, text, fm.horizontalAdvance(text) + icon, tool->width() - 6);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      QStyleOptionGroupBox opt;
+      opt.initFrom(group);
+      opt.text = group->title();
+      opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+      opt.lineWidth = 1;
+      const QRect frame = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, group);
+      const QString text = ShownText(group->title());
+      // The title sits on the frame, after its indent.
+      Add(control, text, fm.horizontalAdvance(text), frame.width() - 16);
+      // A radio group's own buttons have no control of the model.
+      for (QRadioButton* b : group->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+        if (!seen_.insert(b).second) continue;
+        QStyleOptionButton bo;
+        bo.initFrom(b);
+        bo.text = b->text();
+        const QRect room = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &bo, b);
+        Add(control, ShownText(b->text()), b->fontMetrics().horizontalAdvance(ShownText(b->text())), room.width());
+      }
+    }
+    // A grid's headers are found from it and from every control around it: each is checked once.
+    for (QHeaderView* header : w->findChildren<QHeaderView*>())
+      if (seen_.insert(header).second) CheckHeader(control, header);
+  }
+
+  void CheckHeader(const ui::TControl& control, QHeaderView* header) {
+    if (header->orientation() != Qt::Horizontal || header->isHidden() || !header->model()) return;
+    const QFontMetrics fm = header->fontMetrics();
+    for (int s = 0; s < header->count(); ++s) {
+      if (header->isSectionHidden(s) || header->sectionSize(s) <= 0) continue;
+      const QString text = header->model()->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString();
+      QStyleOptionHeader opt;
+      opt.initFrom(header);
+      opt.rect = QRect(0, 0, header->sectionSize(s), header->height());
+      opt.section = s;
+      opt.text = text;
+      opt.orientation = Qt::Horizontal;
+      if (header->isSortIndicatorShown() && header->sortIndicatorSection() == s)
+        opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                               : QStyleOptionHeader::SortUp;
+      const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
+      const int before = static_cast<int>(Cuts.size());
+      Add(control, text, fm.horizontalAdvance(text), room.width());
+      if (static_cast<int>(Cuts.size()) > before) Cuts.back().Control += " column \"" + FromQ(text) + "\"";
+    }
+  }
+
+  const TRenderer& renderer_;
+  std::set<const QObject*> seen_;
+};
+
+}  // namespace
+
+std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form) {
+  TCutFinder finder(renderer);
+  finder.Walk(form);
+  return finder.Cuts;
+}
+
+std::string Describe(const TCutText& cut) {
+  return cut.Control + " \"" + cut.Text + "\": " + std::to_string(cut.TextWidth) + " px drawn in " +
+         std::to_string(cut.Room) + " px";
+}
+
+}  // namespace qtui

@@ -1,0 +1,24 @@
+#pragma once
+// Texts a shown form draws wider than the room their controls give them: labels, buttons, check boxes and
+// radio buttons, group titles and column titles of grids and trees. The renderer knows both the text as Qt
+// draws it and the room the style leaves inside the control, so a screen can be checked without a person.
+#include <string>
+#include <vector>
+
+#include "platform/ui/model/form.h"
+
+namespace qtui {
+
+class TRenderer;
+
+struct TCutText {
+  std::string Control;  // the control's name (the column's title for a column)
+  std::string Text;
+  int TextWidth = 0, Room = 0;
+};
+
+// Every control of the form counts, on hidden tab pages too; controls hidden themselves do not.
+std::vector<TCutText> FindCutTexts(const TRenderer& renderer, const ui::TForm& form);
+std::string Describe(const TCutText& cut);
+
+}  // namespace qtui
