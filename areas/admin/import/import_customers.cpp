@@ -22,11 +22,6 @@ using core::TImportRuleResultRec;
 
 namespace {
 
-void Fail(TImportRuleResultRec& r, const std::string& message) {
-  r.Kind = core::irError;
-  r.Message = message;
-}
-
 // A rule that needs only the screen.
 template <class F>
 core::TImportRuleProc ScreenRule(F check) {
@@ -60,7 +55,7 @@ void TfrmImportCustomers::DefineImport() {
   name.AddRule("SingleQuotesInCustName", ScreenRule([](TfrmImportCustomers&, TImportField& f, TImportRuleResultRec& r) {
                  const std::string v = f.GetAsString();
                  if (v.find('\'') != std::string::npos)
-                   Fail(r, "Customer name, \"" + v + "\", has one or more single quotes in it which is not allowed");
+                   r.Fail("Customer name, \"" + v + "\", has one or more single quotes in it which is not allowed");
                }), this);
   name.AddRule("ActiveCurrIfCustActive", ScreenRule([](TfrmImportCustomers& s, TImportField& f, TImportRuleResultRec& r) {
                  const std::string v = f.GetAsString();
@@ -68,24 +63,24 @@ void TfrmImportCustomers::DefineImport() {
                  if (status != 0 && status != 3) return;
                  const std::string code = s.CurrencyOfRow();
                  if (!core::TFXUtils::IsCurrencyActive(code))
-                   Fail(r, "Customer " + v + " has an inactive currency code (" + code + ")");
+                   r.Fail("Customer " + v + " has an inactive currency code (" + code + ")");
                }), this);
   name.AddDuplicateCheck();
   name.AddRule("DefaultSalesTaxCodeExists", ScreenRule([](TfrmImportCustomers& s, TImportField&, TImportRuleResultRec& r) {
                  if (base::Trim(s.defaults_.SalesTaxCode).empty())
-                   Fail(r, "The system's default Sales Tax Code must be set before importing Customers");
+                   r.Fail("The system's default Sales Tax Code must be set before importing Customers");
                }), this);
   name.AddRule("DefaultCustTermsExists", ScreenRule([](TfrmImportCustomers& s, TImportField&, TImportRuleResultRec& r) {
                  if (!s.defaults_.TermsExist)
-                   Fail(r, "The system's default Customer Payment Terms must be set before importing Customers");
+                   r.Fail("The system's default Customer Payment Terms must be set before importing Customers");
                }), this);
   name.AddRule("DefaultCurrencyExists", ScreenRule([](TfrmImportCustomers& s, TImportField&, TImportRuleResultRec& r) {
                  if (base::Trim(s.HomeCurrency).empty())
-                   Fail(r, "The system's Home Currency must be set before importing Customers");
+                   r.Fail("The system's Home Currency must be set before importing Customers");
                }), this);
   name.AddRule("DefaultCustTypeExists", ScreenRule([](TfrmImportCustomers& s, TImportField&, TImportRuleResultRec& r) {
                  if (base::Trim(s.defaults_.CustType).empty())
-                   Fail(r, "The system's default Customer Type must be set before importing Customers");
+                   r.Fail("The system's default Customer Type must be set before importing Customers");
                }), this);
   name.AddNonEmptyCheck();
 
@@ -119,7 +114,7 @@ void TfrmImportCustomers::DefineImport() {
   ds.AddField(fidDiscCode, "Discount Code", 20, false, iftString).AddForeignKeyCheckAllowBlank("DISCCODE", "DISCCODE");
   ds.AddField(fidCreditLimit, "Credit Limit", -1, false, core::iftFloat)
       .AddRule("CreditLimitGTEqZero", ScreenRule([](TfrmImportCustomers&, TImportField& f, TImportRuleResultRec& r) {
-                 if (f.GetAsFloat() < 0) Fail(r, "The Credit Limit must be greater than or equal to zero");
+                 if (f.GetAsFloat() < 0) r.Fail("The Credit Limit must be greater than or equal to zero");
                }), this);
   ds.AddField(fidPONeeded, "Customer PO Required", -1, false, core::iftBoolean);
   ds.AddField(fidShipMethod, "Ship Method", 20, false, iftString)
@@ -152,7 +147,7 @@ void TfrmImportCustomers::DefineImport() {
           if (v.empty()) return;
           for (const std::string& e : entries)
             if (e == v) return;
-          Fail(r, "UDF Field value, \"" + v + "\", does not exist in validated list");
+          r.Fail("UDF Field value, \"" + v + "\", does not exist in validated list");
         }, this);
       }
       udfs_.push_back(udf);

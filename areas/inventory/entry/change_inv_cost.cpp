@@ -73,12 +73,12 @@ TfrmChangeInvCostFrm::TfrmChangeInvCostFrm(ui::TComponent* owner)
   pgcMain = shell::PlaceControl<ui::TPageControl>(this, this, "pgcMain", 8, 168, 884, 350);
   tsItems = pgcMain->AddPage("Item List", "tsItems");
   tsLog = pgcMain->AddPage("Log", "tsLog");
-  lblMessage = coreui::MakeLabel(this, this, "lblMessage", "", 16, 200, 600);
+  lblMessage = coreui::MakeLabel(this, this, "lblMessage", "", 16, 146, 600);
   coreui::MakeLabel(this, tsItems, "lblReference", "Default Reference", 8, 10, 110);
   edtReference = shell::PlaceControl<ui::TEdit>(this, tsItems, "edtReference", 120, 6, 220, 22);
   btnApplyRefs =
-      coreui::MakeButton(this, tsItems, "btnApplyRefs", "Apply Default Reference to all New Cost rows", "", 350, 4, 260);
-  btnClearRefs = coreui::MakeButton(this, tsItems, "btnClearRefs", "Clear Reference from all rows", "", 616, 4, 190);
+      coreui::MakeButton(this, tsItems, "btnApplyRefs", "Apply Default Reference to all New Cost rows", "", 350, 4, 280);
+  btnClearRefs = coreui::MakeButton(this, tsItems, "btnClearRefs", "Clear Reference from all rows", "", 636, 4, 190);
   btnMassReplace = coreui::MakeButton(this, tsItems, "btnMassReplace", "&Mass Replace", "", 8, 34, 100);
   btnUpdate = coreui::MakeButton(this, tsItems, "btnUpdate", "&Update", "", 116, 34);
   btnClear = coreui::MakeButton(this, tsItems, "btnClear", "&Clear", "", 206, 34);
@@ -118,7 +118,6 @@ TfrmChangeInvCostFrm::TfrmChangeInvCostFrm(ui::TComponent* owner)
     }
   };
   dsItemWork.SetDataSet(&dSetItemWork);
-  grdNewCosts->SetDataSource(&dsItemWork);
   for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
            {"ITEMCODE", "Item ID"},
            {"DESCRIPT", "Description"},
@@ -130,6 +129,8 @@ TfrmChangeInvCostFrm::TfrmChangeInvCostFrm(ui::TComponent* owner)
            {"NEWCOST", "New Cost"},
            {"REFERENCE", "Reference"}})
     grdNewCosts->CreateColumn(field, caption)->ReadOnly = std::string(field) != "NEWCOST" && std::string(field) != "REFERENCE";
+  // Bound after its columns exist, or the grid makes a column of its own for every field.
+  grdNewCosts->SetDataSource(&dsItemWork);
   // An empty or zero New Cost means no change and shows nothing.
   grdNewCosts->ColumnByFieldName("NEWCOST")->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (info.Value.IsNull() || info.Value.AsFloat() == 0) info.Text.clear();

@@ -11,11 +11,6 @@ using core::TImportRuleResultRec;
 
 namespace {
 
-void FailRow(TImportRuleResultRec& r, const std::string& message) {
-  r.Kind = core::irError;
-  r.Message = message;
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // A rule that needs the screen.
@@ -61,7 +56,7 @@ void TfrmImportItemQtys::DefineImport() {
   item.AddRule("CheckHasNoChars", QtyImportRule([](TfrmImportItemQtys& s, TImportField& f, TImportRuleResultRec& r) {
                  const std::string code = f.GetAsString();
                  if (s.HasRow(*s.qryChars_, code, nullptr))
-                   FailRow(r, "The Item, " + Quoted(code) + ", has characteristics " +
+                   r.Fail("The Item, " + Quoted(code) + ", has characteristics " +
                                   "assigned.  You must enter these quantities manually through " + "the application.");
                }), this);
 
@@ -74,32 +69,32 @@ void TfrmImportItemQtys::DefineImport() {
         // import's own; the duplicate check names that case.
         if (s.pairs_.count({code, loc})) return;
         if (s.HasRow(*s.qryLocRows_, code, &loc))
-          FailRow(r, "The Item, " + Quoted(code) + ", already has transactions " + "at the location, " + Quoted(loc));
+          r.Fail("The Item, " + Quoted(code) + ", already has transactions " + "at the location, " + Quoted(loc));
       }), this);
   location.AddRule(
       "CheckDupeTransInImport", QtyImportRule([](TfrmImportItemQtys& s, TImportField& f, TImportRuleResultRec& r) {
         const std::string code = s.FieldById(fidItem).GetAsString(), loc = f.GetAsString();
         if (!s.pairs_.insert({code, loc}).second)
-          FailRow(r, "The Item, " + Quoted(code) + ", already has multiple transactions " + "at the location, " +
+          r.Fail("The Item, " + Quoted(code) + ", already has multiple transactions " + "at the location, " +
                          Quoted(loc) + ", in this import");
       }), this);
 
   ds.AddField(fidQty, "Stock Qty", -1, true, core::iftFloat)
       .AddRule("CheckQtyGTZero", QtyImportRule([](TfrmImportItemQtys& s, TImportField& f, TImportRuleResultRec& r) {
                  if (f.GetAsFloat() <= 0)
-                   FailRow(r, "The Quantity for the Item, " + Quoted(s.FieldById(fidItem).GetAsString()) +
+                   r.Fail("The Quantity for the Item, " + Quoted(s.FieldById(fidItem).GetAsString()) +
                                   ", must be greater than zero");
                }), this);
   TImportField& cost = ds.AddField(fidCost, "Inventory Cost", -1, true, core::iftFloat);
   cost.AddRule("CheckCostGTEqZero", QtyImportRule([](TfrmImportItemQtys& s, TImportField& f, TImportRuleResultRec& r) {
                  if (f.GetAsFloat() <= 0)
-                   FailRow(r, "The Cost for the Item, " + Quoted(s.FieldById(fidItem).GetAsString()) +
+                   r.Fail("The Cost for the Item, " + Quoted(s.FieldById(fidItem).GetAsString()) +
                                   ", must be greater than zero");
                }), this);
   cost.AddRule("CheckSignificantCostRounding",
                QtyImportRule([](TfrmImportItemQtys& s, TImportField& f, TImportRuleResultRec& r) {
                  if (core::GetDecimalSettings().ExceedsUnitCostDecimals(f.GetAsFloat()))
-                   FailRow(r, "Rounding the Cost for Item, " + Quoted(s.FieldById(fidItem).GetAsString()) + ", will " +
+                   r.Fail("Rounding the Cost for Item, " + Quoted(s.FieldById(fidItem).GetAsString()) + ", will " +
                                   "result in a significant change which could alter the expected " + "inventory cost");
                }), this);
 }

@@ -33,6 +33,11 @@ struct TImportRuleResultRec {
   std::string Message;
   std::string FieldName;
   int32_t RecordNo = 0;
+
+  void Fail(const std::string& message) {
+    Kind = irError;
+    Message = message;
+  }
 };
 
 class TImportDataset;

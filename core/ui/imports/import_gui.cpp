@@ -64,7 +64,11 @@ TfrmImportGUI::TfrmImportGUI(ui::TComponent* owner) : ui::TForm(owner) {
   BuildControls();
 }
 
-TfrmImportGUI::~TfrmImportGUI() = default;
+TfrmImportGUI::~TfrmImportGUI() {
+  // The pages are freed after the derived screen and its dataset are gone; a resize then must not rebuild
+  // the introduction from them.
+  if (tsIntro) tsIntro->OnResize = nullptr;
+}
 
 void TfrmImportGUI::BuildControls() {
   SetBounds(0, 0, 760, 520);
