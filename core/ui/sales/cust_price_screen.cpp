@@ -85,9 +85,9 @@ void TfrmCustPrice::BuildLayout() {
     e->SetBounds(left, top, 160, 24);
     e->SetMaxLength(50);
     e->ClearButtons();
-    e->AddButton({"", ui::TEditButtonKind::bkDown});
+    e->AddButton({.Caption = "", .Kind = ui::TEditButtonKind::bkDown});
     if (clearButton)
-      e->AddButton({"x", ui::TEditButtonKind::bkText});
+      e->AddButton({.Caption = "x", .Kind = ui::TEditButtonKind::bkText});
     e->ButtonsChanged();
     return e;
   };

@@ -94,7 +94,7 @@ void TForm::SetActiveControl(TControl* control) {
       if (c == container) return true;
     return false;
   };
-  auto containers = [this](TControl* c, TControl* other, auto& holds) {
+  auto containers = [this, &holds](TControl* c, TControl* other) {
     std::vector<TControl*> list;
     for (TControl* p = c ? c->Parent() : nullptr; p && p != this && !dynamic_cast<TForm*>(p); p = p->Parent())
       if (!holds(p, other) && !p->IsDestroying()) list.push_back(p);
@@ -103,14 +103,14 @@ void TForm::SetActiveControl(TControl* control) {
   // An OnExit that raises keeps the focus where it is, as the toolkit does.
   if (old && !old->IsDestroying()) {
     old->DoExit();
-    for (TControl* p : containers(old, control, holds)) p->DoExit();
+    for (TControl* p : containers(old, control)) p->DoExit();
   }
   activeControl_ = control;
   if (old && !old->IsDestroying()) old->Changed(TProp::Focus);
   Changed(TProp::Focus, control);
   if (control) {
     control->Changed(TProp::Focus);
-    auto entered = containers(control, old && !old->IsDestroying() ? old : nullptr, holds);
+    auto entered = containers(control, old && !old->IsDestroying() ? old : nullptr);
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->DoEnter();
     control->DoEnter();
   }
