@@ -182,6 +182,9 @@ TEST_F(StockStatus, TheStockPageListsTheStockOnHandAndTheWindowClosesByButtonAnd
   ui::TDBGrid* stock = w.ItemInventory().grdiItemIv;
   ASSERT_TRUE(stock->DataSet() && stock->DataSet()->Active());
   EXPECT_EQ(stock->DataSet()->RecordCount(), 1);
+  ASSERT_NE(stock->ColumnByFieldName("QTYOH"), nullptr);
+  EXPECT_EQ(stock->DrawCell(0, stock->ColumnByFieldName("QTYOH")).Text, "4");
+  EXPECT_EQ(stock->DrawCell(0, stock->ColumnByFieldName("ITEMLOC")).Text, "MAIN");
   EXPECT_TRUE(stock->Showing());
   ASSERT_NE(w.btnClose, nullptr);
   EXPECT_TRUE(w.btnClose->Showing());
