@@ -132,6 +132,8 @@ TfrmUpgrade::TfrmUpgrade(const std::vector<std::string>& args, const std::string
   DelayProc = new ui::TTimer(this);
   DelayProc->SetName("DelayProc");
   DelayProc->SetInterval(1000);
+  // The run starts only once the set-up has succeeded: a message box of a failed set-up runs the event loop.
+  DelayProc->SetEnabled(false);
   DelayProc->OnTimer = [this](ui::TComponent*) { DelayProcTimer(); };
 
   FormCreate(args);
@@ -325,6 +327,7 @@ void TfrmUpgrade::CollectDatabases(int& total) {
 
 void TfrmUpgrade::DelayProcTimer() {
   DelayProc->SetEnabled(false);
+  if (!started_ || finished_) return;
   const std::string preparing = "Preparing Database Update (This may take a while) ...";
   SetStatus(preparing, true);
   frameProgress->AddBar(kOverall, "Overall");

@@ -42,4 +42,23 @@ TEST_F(StockStatusQt, APurchasedItemOnItsProjectedPage) {
   }
 }
 
+// With BRUL_STOCK_STATUS_STOCK_SHOT set, the Stock page's picture is saved there.
+TEST_F(StockStatusQt, TheStockPageAndItsCloseButton) {
+  Widget("P");
+  ShowStockStatus("WIDGET", TfrmItemProjQty::pgStock, 0, -1);
+  TfrmItemProjQty* w = StockStatusWindow();
+  ASSERT_NE(w, nullptr);
+  qtui::TQtApplication::Flush();
+  qtui::TQtApplication::Flush();
+  EXPECT_EQ(w->pgcMain->ActivePageIndex(), TfrmItemProjQty::pgStock);
+  QImage grab = qtui::GrabForms(qtui::TQtApplication::Instance()->Renderer(), {w});
+  ASSERT_FALSE(grab.isNull());
+  if (const char* path = std::getenv("BRUL_STOCK_STATUS_STOCK_SHOT")) {
+    EXPECT_TRUE(grab.save(QString::fromUtf8(path), "PNG"));
+  }
+  w->btnClose->UserClick();
+  qtui::TQtApplication::Flush();
+  EXPECT_FALSE(w->Visible());
+}
+
 }  // namespace

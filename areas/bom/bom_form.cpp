@@ -81,6 +81,7 @@ void TfrmBOM::InitForm() {
   dm_ = std::make_unique<TDmBomUtil>();
   BuildLayout();
   BuildActions();
+  BuildActionButtons();
   HookModule();
   pgcBom->SetActivePage(tbsBomList);
   ShowGridCustomizing(false);
@@ -371,6 +372,30 @@ void TfrmBOM::BuildActions() {
     UpdateActions();
     handled = true;
   };
+}
+
+// The mouse reaches every bill action the keys do: new and delete on the list, save, cancel and close below.
+void TfrmBOM::BuildActionButtons() {
+  auto linked = [this](ui::TWinControl *parent, const std::string &name, const char *action, const std::string &caption,
+                       int left) {
+    ui::TAction &a = Action(action);
+    if (a.Caption().empty()) a.SetCaption(caption);
+    ui::TButton *b = coreui::MakeButton(this, parent, name, a.Caption(), a.Hint(), left, 3);
+    b->SetAction(&a);
+    return b;
+  };
+  auto *bar = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsBomList->Name()));
+  linked(bar, "btnBomListAdd", "actBomListAdd", "&New", 92);
+  linked(bar, "btnBomListDel", "actBomListDel", "&Delete", 180);
+  auto *revisions = static_cast<ui::TPanel *>(FindComponent("pnlBar" + tbsMethod->Name()));
+  linked(revisions, "btnBomMasterDel", "actBomMasterDel", "&Delete", 92);
+  auto *outputs = coreui::MakePanel(this, tbsOutput, "pnlBar" + tbsOutput->Name(), ui::TAlign::alTop, 32);
+  linked(outputs, "btnBOMOutputAdd", "actBOMOutputAdd", "&Add", 4);
+  linked(outputs, "btnBOMOutputDel", "actBOMOutputDel", "&Delete", 92);
+  auto *buttons = coreui::MakePanel(this, this, "pnlBomButtons", ui::TAlign::alBottom, 32);
+  linked(buttons, "btnSaveBom", "actSaveBom", "&Save", 4);
+  linked(buttons, "btnCancelBom", "actCancelBom", "&Cancel", 92);
+  linked(buttons, "btnCloseBom", "actCloseBomForm", "Cl&ose", 180);
 }
 
 void TfrmBOM::HookModule() {

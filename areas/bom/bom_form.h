@@ -198,6 +198,7 @@ class TfrmBOM : public ui::TForm {
   TBomLevels HeaderLevels() const;
   void DefineExplosionTable();
   void BuildActions();
+  void BuildActionButtons();
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
   void HookKeyColumn(TBomLevel level);

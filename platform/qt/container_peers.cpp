@@ -467,7 +467,10 @@ void TDatePickerPeer::ApplyAll() {
     case ui::TDateTimeKind::dtkDateTime: edit->setDisplayFormat("dd/MM/yyyy HH:mm"); break;
     default: edit->setDisplayFormat("dd/MM/yyyy"); break;
   }
-  edit->setDateTime(p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime()));
+  // A value the edit itself reported is already shown: setting it again would put the cursor back to the
+  // first section in the middle of typing a date.
+  const QDateTime shown = p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime());
+  if (edit->dateTime() != shown) edit->setDateTime(shown);
 }
 
 void TDatePickerPeer::Apply(const ui::TChange& change) {
@@ -478,7 +481,14 @@ void TDatePickerPeer::Apply(const ui::TChange& change) {
 
 bool TDatePickerPeer::HandleKey(QKeyEvent* event) {
   // Typing digits and stepping the sections is the date edit's own; the model hears every change.
-  int key = VirtualKey(event->key());
+  // An empty edit shows no sections to type into: the first digit starts from today, its day selected.
+  if (Picker().IsNull() && !event->text().isEmpty() && event->text()[0].isDigit()) {
+    auto* edit = static_cast<QDateTimeEdit*>(Widget());
+    edit->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    edit->setCurrentSectionIndex(0);
+    edit->setSelectedSection(edit->currentSection());
+  }
+  int key = VirtualKey(event->key(), event->modifiers());
   if (key == ui::vk::Tab || key == ui::vk::Return || key == ui::vk::Escape || key == ui::vk::Delete ||
       (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) || (key >= ui::vk::F1 && key <= ui::vk::F12))
     return TPeer::HandleKey(event);

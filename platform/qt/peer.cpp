@@ -65,7 +65,14 @@ ui::TColor FromQColor(const QColor& color) {
          (static_cast<ui::TColor>(color.blue()) << 16);
 }
 
-int VirtualKey(int qtKey) {
+int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier) switch (qtKey) {
+      case Qt::Key_Asterisk: return 0x6A;
+      case Qt::Key_Plus: return 0x6B;
+      case Qt::Key_Minus: return 0x6D;
+      case Qt::Key_Slash: return 0x6F;
+      default: break;
+    }
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return ui::vk::F1 + (qtKey - Qt::Key_F1);
@@ -260,7 +267,7 @@ bool TPeer::HandleKey(QKeyEvent* event) {
   Qt::KeyboardModifiers mods = event->modifiers();
   QString text = event->text();
   bool printable = !text.isEmpty() && text[0].isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier));
-  int key = printable ? 0 : VirtualKey(event->key());
+  int key = printable ? 0 : VirtualKey(event->key(), mods);
   // Modifier keys alone and keys without a code go on to Qt (and to the parent widgets).
   if (!printable && !key) return false;
   // Keys reach the widget that has Qt's focus; should the model's focus be elsewhere, it moves here first.
@@ -288,7 +295,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride: {
       // Keys the model routes (shortcuts, Tab, Enter) must reach it before Qt's shortcut machinery.
       auto* k = static_cast<QKeyEvent*>(event);
-      if (VirtualKey(k->key()) || !k->text().isEmpty()) event->accept();
+      if (VirtualKey(k->key(), k->modifiers()) || !k->text().isEmpty()) event->accept();
       return false;
     }
     case QEvent::InputMethod: {

@@ -23,7 +23,8 @@ QString PlainCaption(const std::string& caption);
 bool IsExplicitColor(ui::TColor color);
 QColor ToQColor(ui::TColor color);
 ui::TColor FromQColor(const QColor& color);
-int VirtualKey(int qtKey);  // 0 for keys the model has no code for
+// 0 for keys the model has no code for; the keypad's operator keys have codes of their own.
+int VirtualKey(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 ui::TShiftState ShiftOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = Qt::NoButton);
 
 // The widget of one control, kept in step with it both ways. Model changes arrive through the control's

@@ -131,7 +131,7 @@ bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TQtApplication::HookKey(QObject* watched, QKeyEvent* event) {
-  const int key = VirtualKey(event->key());
+  const int key = VirtualKey(event->key(), event->modifiers());
   if (!key) return false;
   ui::TApplication& app = ui::Application();
   bool taken = false;

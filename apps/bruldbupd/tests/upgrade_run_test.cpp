@@ -18,6 +18,7 @@
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -147,6 +148,39 @@ TEST_F(UpgradeRun, ACommandLineErrorShowsItsTextAndEndsWithTheMarkerLeft) {
   EXPECT_EQ(base::SplitString(help, "\n").size(), 38u);
   EXPECT_TRUE(base::EndsStr("Update aborted.  Have a nice day!", dialogs.Shown().at(0).Text));
   EXPECT_TRUE(FailedMarker());
+}
+
+// The message box of a failed start runs the event loop, where the run's timer must not fire on a window
+// that never got its file manager.
+TEST_F(UpgradeRun, AFailedStartLeavesTheRunTimerOffAndItsFiringHarmless) {
+  struct Case {
+    std::vector<std::string> args;
+    bool removeDbPath;
+    std::string error;
+  };
+  const std::string company = Company("c.fdb");
+  for (const Case& c : {Case{{}, false, kUsageHeader}, Case{{"/SYNCCOMPANY", company}, true, "DBPath.txt file not found"}}) {
+    SCOPED_TRACE(c.error);
+    if (c.removeDbPath) fs::remove(prog_ + "DBPath.txt");
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, c.error, ui::mrOk);
+    auto window = std::make_unique<TfrmUpgrade>(c.args, prog_);
+    EXPECT_FALSE(window->Started());
+    auto* timer = dynamic_cast<ui::TTimer*>(window->FindComponent("DelayProc"));
+    ASSERT_NE(timer, nullptr);
+    EXPECT_FALSE(timer->Enabled());
+    timer->Fire();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(window->AllSucceeded());
+  }
+}
+
+TEST_F(UpgradeRun, AGoodStartArmsTheRunTimer) {
+  auto window = std::make_unique<TfrmUpgrade>(std::vector<std::string>{"/SYNCCOMPANY", Company("g.fdb")}, prog_);
+  ASSERT_TRUE(window->Started());
+  auto* timer = dynamic_cast<ui::TTimer*>(window->FindComponent("DelayProc"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->Enabled());
 }
 
 TEST_F(UpgradeRun, AFolderWithoutDatabasesEndsWithTheFileManagersError) {

@@ -282,6 +282,53 @@ TEST_F(BomActionsTest, ANewBillIsSavedWithItsFirstRevision) {
   EXPECT_FALSE(form.Dm().HasPendingChanges());
 }
 
+TEST_F(BomActionsTest, ABillIsAddedChangedSavedAndClosedByMouse) {
+  Bills(1);
+  Masters();
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('NEWP', 'New product', 'BX', 'M')");
+  Exec("INSERT INTO BOMMDTYPE (METHOD, DESCRIPT) VALUES ('R1', 'First')");
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.Show();
+  auto button = [&form](const char *name) {
+    auto *b = dynamic_cast<ui::TButton *>(form.FindComponent(name));
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  };
+  for (const char *name : {"btnBomListAdd", "btnBomListDel", "btnSaveBom", "btnCancelBom", "btnCloseBom",
+                           "btnBomMasterDel", "btnBOMOutputAdd", "btnBOMOutputDel"})
+    ASSERT_NE(button(name), nullptr);
+  form.UpdateActions();
+  EXPECT_TRUE(button("btnBomListAdd")->Enabled());
+  EXPECT_EQ(button("btnBomListAdd")->Caption(), "&New");
+  EXPECT_FALSE(button("btnSaveBom")->Enabled());  // nothing pending
+  {
+    TModalScript modal;
+    modal.On<TfrmNewBOM>([](TfrmNewBOM &d) {
+      d.edtItemCd->SetText("NEWP");
+      d.edtMethod->SetText("R1");
+      d.SetModalResult(ui::mrOk);
+    });
+    button("btnBomListAdd")->UserClick();
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMLIST WHERE PITEMCODE = 'NEWP'"), 1);
+  const double before = Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGE = '90'");
+  form.ShowTab(form.tbsStage);
+  ASSERT_TRUE(form.AppendLevelRow(L::blStage));
+  form.Dm().SetString(L::blStage, "STAGE", "90");
+  form.Dm().SetString(L::blStage, "WORKCENTERNAME", "WC1");
+  form.Dm().SetString(L::blStage, "PROCESS_ID", "CUT");
+  form.Dm().GetDataSet(L::blStage).Post();
+  form.UpdateActions();
+  ASSERT_TRUE(button("btnSaveBom")->Enabled());
+  EXPECT_TRUE(button("btnCancelBom")->Enabled());
+  button("btnSaveBom")->UserClick();
+  EXPECT_EQ(Count("SELECT COUNT(*) N FROM BOMSTAGES WHERE STAGE = '90'"), before + 1);
+  EXPECT_FALSE(form.Dm().HasPendingChanges());
+  button("btnCloseBom")->UserClick();
+  EXPECT_FALSE(form.Visible());
+}
+
 TEST_F(BomActionsTest, TheNewBillDialogOffersOneOffOnlyForACustomMadeItem) {
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE) VALUES ('CM', 'Custom', 'EA', 'M', 'T')");
   Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, CUSTMADE) VALUES ('ST', 'Standard', 'EA', 'M', 'F')");

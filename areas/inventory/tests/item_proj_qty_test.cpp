@@ -4,6 +4,7 @@
 
 #include "areas/inventory/tests/proj_qty_fixture.h"
 #include "areas/inventory/views/item_trans_hist.h"
+#include "areas/inventory/views/loc_inv.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -171,6 +172,28 @@ TEST_F(StockStatus, SourcesAreLinksOnlyWithTheUsersRightToTheirScreen) {
   EXPECT_EQ(so->Cursor(), ui::crDefault);
   so->UserClickCell(0, so->ColumnByFieldName("TRXN_ID"));
   EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(StockStatus, TheStockPageListsTheStockOnHandAndTheWindowClosesByButtonAndEscape) {
+  Widget("P");
+  ShowStockStatus("WIDGET", TfrmItemProjQty::pgStock, 0, -1);
+  TfrmItemProjQty& w = Window();
+  EXPECT_EQ(w.pgcMain->ActivePageIndex(), TfrmItemProjQty::pgStock);
+  ui::TDBGrid* stock = w.ItemInventory().grdiItemIv;
+  ASSERT_TRUE(stock->DataSet() && stock->DataSet()->Active());
+  EXPECT_EQ(stock->DataSet()->RecordCount(), 1);
+  ASSERT_NE(stock->ColumnByFieldName("QTYOH"), nullptr);
+  EXPECT_EQ(stock->DrawCell(0, stock->ColumnByFieldName("QTYOH")).Text, "4");
+  EXPECT_EQ(stock->DrawCell(0, stock->ColumnByFieldName("ITEMLOC")).Text, "MAIN");
+  EXPECT_TRUE(stock->Showing());
+  ASSERT_NE(w.btnClose, nullptr);
+  EXPECT_TRUE(w.btnClose->Showing());
+  w.btnClose->UserClick();
+  EXPECT_FALSE(w.Visible());
+  ShowStockStatus("WIDGET", 0, 0, -1);
+  ASSERT_TRUE(w.Visible());
+  w.UserKey(ui::vk::Escape, 0);
+  EXPECT_FALSE(w.Visible());
 }
 
 TEST_F(StockStatus, TheTransactionsPageLoadsOnItsFirstVisitAndALineIsLocatedBeyondThePeriod) {

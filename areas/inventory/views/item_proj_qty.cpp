@@ -208,6 +208,11 @@ ui::TDBGrid* TfrmItemProjQty::MakeGrid(ui::TWinControl* parent, const std::strin
 }
 
 void TfrmItemProjQty::BuildLayout() {
+  // Close, also on Escape: the window is a plain one, with no close of its own but the frame's.
+  auto* pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 34);
+  btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "Close this screen", 8, 4);
+  btnClose->SetCancel(true);
+  btnClose->OnClick = [this](ui::TComponent*) { Close(); };
   pgcMain = shell::PlaceControl<ui::TPageControl>(this, this, "pgcMain", 0, 0, 687, 520);
   pgcMain->SetAlign(ui::TAlign::alClient);
   const char* captions[] = {"Summary",         "Stock",   "Projected",      "POs (+)",

@@ -35,6 +35,7 @@ class TfrmItemProjQty : public ui::TForm {
   ~TfrmItemProjQty() override;
 
   ui::TPageControl* pgcMain;
+  ui::TButton* btnClose = nullptr;
   std::array<ui::TTabSheet*, 8> Pages{};
   // Summary.
   ui::TEdit *edtOrderPolicy, *edtMonthlyForecast, *edtSupplyDays, *edtReorderPoint, *edtMinOrder, *edtOrderMultiple,

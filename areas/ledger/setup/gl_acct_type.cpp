@@ -252,7 +252,7 @@ void TfrmGLAcctType::pgAttributeChange() {
 
 void TfrmGLAcctType::UpdateButtons() {
   const bool second = pgAttribute->ActivePage() == tsClasses;
-  bbnAdd->SetEnabled(second);
+  bbnAdd->SetEnabled(true);
   btnDelete->SetEnabled(second);
   bool pending = false;
   for (db::TDataSet* d : {static_cast<db::TDataSet*>(&qryTypes), static_cast<db::TDataSet*>(&qryClasses),
@@ -262,7 +262,13 @@ void TfrmGLAcctType::UpdateButtons() {
 }
 
 void TfrmGLAcctType::bbnAddClick() {
-  if (pgAttribute->ActivePage() != tsClasses) return;
+  // The grid has no insert row of its own: New starts the row a new account type is typed into.
+  if (pgAttribute->ActivePage() == tsTypes) {
+    if (!StorePending(qryTypes, true, false)) return;
+    qryTypes.Append();
+    coreui::SetFocusIfPossible(dxDBGrid1);
+    return;
+  }
   StorePending(qryGroups, false, true);
   StorePending(qryClasses, false, true);
   StorePending(qryTypes, false, true);

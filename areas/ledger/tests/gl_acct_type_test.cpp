@@ -109,7 +109,24 @@ TEST_F(AcctTypeScreen, TypeNamesAreCheckedOnlyWhenChanged) {
   s->qryTypes.Append();
   EXPECT_EQ(PostError(s->qryTypes), "Sorry - You need to enter an Account type");
   s->qryTypes.Cancel();
-  EXPECT_FALSE(s->bbnAdd->Enabled());
+}
+
+// An empty company has no account type: New on the types page is where the first one is typed.
+TEST_F(AcctTypeScreen, NewOnTheTypesPageStartsATypeThatIsStored) {
+  Exec("delete from GLACCOUNTTYPES");
+  s->qryTypes.Close();
+  s->qryTypes.Open();
+  ASSERT_EQ(s->pgAttribute->ActivePage(), s->tsTypes);
+  EXPECT_TRUE(s->bbnAdd->Enabled());
+  EXPECT_FALSE(s->btnDelete->Enabled());
+  s->bbnAdd->UserClick();
+  ASSERT_EQ(s->qryTypes.State(), db::TDataSetState::dsInsert);
+  s->qryTypes.FieldByName("ACCOTTYPE").SetAsString("Expenses");
+  s->qryTypes.FieldByName("DESCRIP").SetAsString("Expenses");
+  s->qryTypes.FieldByName("REPORTSORTORDER").SetAsInteger(6);
+  s->bbnAdd->UserClick();  // the typed row is stored before the next one starts
+  s->qryTypes.Cancel();
+  EXPECT_EQ(Number("select count(*) from GLACCOUNTTYPES where ACCOTTYPE = 'Expenses'"), 1);
 }
 
 }  // namespace

@@ -145,7 +145,14 @@ bool TSuppExpenseEntry::Load(double expenseNo, int mode) {
   return true;
 }
 
+bool TSuppExpenseEntry::SupplierExists(const std::string& supplier) {
+  return core::RoutineHasRow("select SUPPNAME from SUPPLIER where SUPPNAME = :S", {{"S", supplier}});
+}
+
 bool TSuppExpenseEntry::SelectSupplier(const std::string& supplier) {
+  // A typed name must be a supplier: an invoice of nobody could never be paid or reported.
+  if (!base::Trim(supplier).empty() && !SupplierExists(supplier))
+    throw core::EVyxError("Supplier " + supplier + " does not exist.");
   if (!base::Trim(Header.SINVOICENO).empty() && TSuppInvUtils::InvoiceExists(supplier, Header.SINVOICENO)) {
     ui::MessageDlg("This invoice number already exists for this supplier.  Please use a different invoice number.",
                    ui::TMsgDlgType::mtWarning, ui::mbOK);
@@ -425,6 +432,7 @@ double TSuppExpenseEntry::NextTaxRatio(double tax, double total, double amountPa
 void TSuppExpenseEntry::Validate() {
   TSuppExpHeader& h = Header;
   if (base::Trim(h.SUPPLIER).empty()) throw core::EVyxError("Supplier Name is required");
+  if (Mode == 2 && !SupplierExists(h.SUPPLIER)) throw core::EVyxError("Supplier " + h.SUPPLIER + " does not exist.");
   if (base::Trim(h.SINVOICENO).empty()) throw core::EVyxError("Invoice Number is required");
   if (h.ORDDATE.value == 0) throw core::EVyxError("Invoice Date is required");
   if (Mode == 2) {

@@ -51,7 +51,9 @@ class TSuppExpenseEntry {
   bool Load(double expenseNo, int mode);
 
   // False (with the warning shown) when the typed number already exists for the supplier.
+  // Raises for a name that is no supplier.
   bool SelectSupplier(const std::string& supplier);
+  static bool SupplierExists(const std::string& supplier);
   // Raises EVyxError for a number the supplier already has.
   void SetInvoiceNo(const std::string& number);
   void SetTerms(const std::string& termsDesc);

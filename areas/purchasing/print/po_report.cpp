@@ -149,14 +149,17 @@ void TfrmPOReport::BuildLayout() {
   Put<rpt::TppVariable>(f, "ppVariable7", 162, 10, 30).SetEventName("OnPrint", "ppVariable7Print");
 }
 
-bool TfrmPOReport::Open(const std::string& poNumber) {
+bool TfrmPOReport::Open(const std::string& poNumber) { return OpenData(poNumber, false); }
+
+// The designer's preview needs the datasets open even without an order: the pipelines read their fields.
+bool TfrmPOReport::OpenData(const std::string& poNumber, bool evenEmpty) {
   Close();
   poNumber_ = poNumber;
   qryPO.ParamByName("p").SetAsString(poNumber);
   qryPO.Open();
   qryDetail.ParamByName("p").SetAsString(poNumber);
   qryDetail.Open();
-  if (qryPO.Eof() || qryDetail.Eof()) {
+  if ((qryPO.Eof() || qryDetail.Eof()) && !evenEmpty) {
     ui::MessageDlg("Sorry - There are no Purchase Order Lines", ui::TMsgDlgType::mtInformation, ui::mbOK);
     return false;
   }
@@ -214,10 +217,12 @@ void TfrmPOReport::Close() {
 
 void TfrmPOReport::ppOrderBeforePrint() {
   if (auto* title = dynamic_cast<rpt::TppLabel*>(ppOrder.FindComponent("ppTitle")))
-    title->Caption = POReportTitle(qryPO.FieldByName("STATUS").AsString());
+    title->Caption = POReportTitle(qryPO.Active() ? qryPO.FieldByName("STATUS").AsString() : std::string());
 }
 
-void TfrmPOReport::ppOrderAfterPrint() { MarkPOPrinted(poNumber_, ppOrder.DeviceType); }
+void TfrmPOReport::ppOrderAfterPrint() {
+  if (MarkPrinted) MarkPOPrinted(poNumber_, ppOrder.DeviceType);
+}
 
 void TfrmPOReport::ppPO_DetailTraversal() {
   qryItem.Close();
@@ -271,8 +276,14 @@ void PrintPurchaseOrderReport(const std::string& poNumber) {
   if (form.Open(poNumber)) form.Print();
 }
 
+// The designer's preview shows the newest order that has lines, so that the layout is seen on real data.
 void DesignPOReport() {
   TfrmPOReport form;
+  form.MarkPrinted = false;
+  auto newest = core::OpenRoutineQuery(
+      "SELECT FIRST 1 P.PONUM FROM PORDER P WHERE EXISTS (SELECT 1 FROM PODETL D WHERE D.PONUM = P.PONUM) "
+      "ORDER BY P.RAISDATE DESC NULLS LAST, P.PONUM DESC");
+  form.OpenData(newest->Eof() ? std::string() : newest->Fields(0).AsString(), true);
   coreui::DesignReport(form.ppOrder, "");
 }
 

@@ -25,9 +25,13 @@ class TfrmPOReport : public ui::TForm {
       BDEDataCHAR{"BDEDataCHAR", &mtChar};
   rpt::TppReport ppOrder;
   double FXSubTotal = 0, FXTax = 0;
+  // Off for the designer's previews, which print no order.
+  bool MarkPrinted = true;
 
   // Reads the order; false (after "Sorry - There are no Purchase Order Lines") for an order without lines.
   bool Open(const std::string& poNumber);
+  // As Open; with evenEmpty every dataset opens without a word also for no order (the designer's preview).
+  bool OpenData(const std::string& poNumber, bool evenEmpty);
   // Prints the open order as "P&rint PO" does; the e-mail road when the order is to be e-mailed and the user
   // chooses it.
   void Print();

@@ -350,6 +350,31 @@ TEST_F(SuppExpenseTest, ABeginningBalanceInAClosedPeriodIsKeptOnlyOnTheBeginning
   EXPECT_EQ(Count("select count(*) from EXPENSEHEAD"), 0);
 }
 
+TEST_F(SuppExpenseTest, ATypedNameThatIsNoSupplierIsRefusedAndNeverSaved) {
+  testing_support::TModalScript modal;
+  modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {
+    f.btnAddClick();
+    dialogs_.Expect(ui::TMsgDlgType::mtError, "Supplier Nobody Ltd does not exist.", ui::mrOk);
+    f.edtSupp->SetText("Nobody Ltd");
+    f.HeaderEdited(f.edtSupp);
+    EXPECT_EQ(f.Entry.Header.SUPPLIER, "");
+    EXPECT_EQ(f.edtSupp->Text(), "");
+    f.edtSupp->SetText("Acme");
+    f.HeaderEdited(f.edtSupp);
+    EXPECT_EQ(f.Entry.Header.SUPPLIER, "Acme");
+    f.Close();
+  });
+  (*shell::FindMenuCommand("mnuEnterExp"))(nullptr);
+  // The save check holds for an entry that never went through the choice.
+  TSuppExpenseEntry e = NewEntry(100);
+  ASSERT_TRUE(e.NewLine());
+  e.PostLine();
+  e.Header.SUPPLIER = "Gone";
+  dialogs_.ExpectAny("Supplier Gone does not exist.", ui::mrOk);
+  EXPECT_FALSE(e.Save());
+  EXPECT_EQ(Count("select count(*) from EXPENSEHEAD"), 0);
+}
+
 TEST_F(SuppExpenseTest, TheScreenEntersAnInvoiceThroughItsLines) {
   testing_support::TModalScript modal;
   modal.On<TfrmSuppExpense>([&](TfrmSuppExpense& f) {

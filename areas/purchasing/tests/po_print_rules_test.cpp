@@ -11,6 +11,7 @@
 #include "areas/purchasing/print/po_report.h"
 #include "areas/purchasing/print/po_reprint.h"
 #include "core/data/modules/error_box.h"
+#include "core/ui/reports/rep_design.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/report/preview.h"
@@ -120,6 +121,51 @@ TEST_F(POReportPrint, APreviewedOrderIsPrintedWithItsLinesTotalsAndReferenceRows
   EXPECT_DOUBLE_EQ(form.FXSubTotal, 3);
   EXPECT_DOUBLE_EQ(form.FXTax, 0.3);
   EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
+}
+
+// Forms Edit opens the designer on the report alone; its preview must still find the order's fields.
+TEST_F(POReportPrint, TheDesignersPreviewShowsTheNewestOrderWithLinesAndPrintsNoOrder) {
+  AddPO("P2", "Opened");  // newer, without lines
+  Exec("UPDATE PORDER SET RAISDATE = CURRENT_DATE - 1 WHERE PONUM = 'P1'");
+  Exec("UPDATE PORDER SET RAISDATE = CURRENT_DATE WHERE PONUM = 'P2'");
+  std::vector<std::string> texts;
+  std::string error;
+  coreui::SetReportDesignerWindow([&](coreui::TDMRepDesign& module) {
+    rpt::TppReport& report = *module.ReportDesigner.Report;
+    report.DeviceType = "Screen";
+    report.ShowPrintDialog = false;
+    try {
+      report.Print();
+      texts = Texts(report);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  });
+  DesignPOReport();
+  coreui::SetReportDesignerWindow({});
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(Has(texts, "Purchase Order"));
+  EXPECT_TRUE(Has(texts, "AC-B"));
+  EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Opened");
+}
+
+TEST_F(POReportPrint, WithoutAnyOrderTheDesignersPreviewStillGenerates) {
+  Exec("DELETE FROM PODETL");
+  std::string error = "not run";
+  coreui::SetReportDesignerWindow([&](coreui::TDMRepDesign& module) {
+    rpt::TppReport& report = *module.ReportDesigner.Report;
+    report.ShowPrintDialog = false;
+    try {
+      report.Print();
+      if (report.Preview()) report.Preview()->MakeAllPages();
+      error.clear();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  });
+  DesignPOReport();
+  coreui::SetReportDesignerWindow({});
+  EXPECT_EQ(error, "");
 }
 
 TEST_F(POReportPrint, AQuotePrintsAsAQuoteRequestAndAClosedOrderStaysClosed) {

@@ -97,8 +97,8 @@ void TfrmJobs::BuildHeaderControls() {
   edtTotPercent->SetName("edtTotPercent");
   edtTotProfit->SetName("edtTotProfit");
 
-  bbnOK = MakeControl<ui::TButton>(jobbtnpnl, "bbnOK", "Cl&ose ");
-  bbnOK->SetBounds(4, 128, 102, 27);
+  bbnOK = MakeControl<ui::TButton>(Panel3, "bbnOK", "Cl&ose ");
+  bbnOK->SetBounds(8, 132, 102, 27);
   bbnOK->OnClick = [this](ui::TComponent*) { bbnOKClick(); };
   btnSOtoQuote = MakeControl<ui::TButton>(TabMain, "btnSOtoQuote", "SO > Quote");
   btnSOtoQuote->SetBounds(548, 32, 60, 22);

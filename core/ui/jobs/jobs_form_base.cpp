@@ -55,24 +55,26 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   feSearchText->SetBounds(490, 30, 220, 22);
   feSearchText->SetHint("Search text");
 
+  // The two panels frame the job and invoice buttons; the buttons sit on Panel3 itself, so that a mode that
+  // hides the frames (quotes) keeps its New, Delete, Copy, Close and Convert.
   jobbtnpnl = MakeControl<ui::TPanel>(Panel3, "jobbtnpnl");
-  jobbtnpnl->SetBounds(4, 4, 110, 130);
+  jobbtnpnl->SetBounds(4, 4, 110, 159);
   invbtnpnl = MakeControl<ui::TPanel>(Panel3, "invbtnpnl");
-  invbtnpnl->SetBounds(4, 140, 110, 64);
-  bbnAdd = MakeControl<ui::TButton>(jobbtnpnl, "bbnAdd", "&New Job");
-  bbnAdd->SetBounds(4, 4, 102, 27);
-  bbnDelete = MakeControl<ui::TButton>(jobbtnpnl, "bbnDelete", "&Delete");
-  bbnDelete->SetBounds(4, 35, 102, 27);
-  bbnCopy = MakeControl<ui::TButton>(jobbtnpnl, "bbnCopy", "Copy");
-  bbnCopy->SetBounds(4, 66, 102, 27);
-  nfBtn2 = MakeControl<ui::TButton>(jobbtnpnl, "nfBtn2", "Traveler");
-  nfBtn2->SetBounds(4, 97, 102, 27);
-  btnOrderAck = MakeControl<ui::TButton>(invbtnpnl, "btnOrderAck", "Acknowledge");
-  btnOrderAck->SetBounds(4, 4, 102, 27);
-  btnInvoice = MakeControl<ui::TButton>(invbtnpnl, "btnInvoice", "Invoice");
-  btnInvoice->SetBounds(4, 35, 102, 27);
+  invbtnpnl->SetBounds(4, 167, 110, 64);
+  bbnAdd = MakeControl<ui::TButton>(Panel3, "bbnAdd", "&New Job");
+  bbnAdd->SetBounds(8, 8, 102, 27);
+  bbnDelete = MakeControl<ui::TButton>(Panel3, "bbnDelete", "&Delete");
+  bbnDelete->SetBounds(8, 39, 102, 27);
+  bbnCopy = MakeControl<ui::TButton>(Panel3, "bbnCopy", "Copy");
+  bbnCopy->SetBounds(8, 70, 102, 27);
+  nfBtn2 = MakeControl<ui::TButton>(Panel3, "nfBtn2", "Traveler");
+  nfBtn2->SetBounds(8, 101, 102, 27);
+  btnOrderAck = MakeControl<ui::TButton>(Panel3, "btnOrderAck", "Acknowledge");
+  btnOrderAck->SetBounds(8, 171, 102, 27);
+  btnInvoice = MakeControl<ui::TButton>(Panel3, "btnInvoice", "Invoice");
+  btnInvoice->SetBounds(8, 202, 102, 27);
   btnLink = MakeControl<ui::TButton>(Panel3, "btnLink", "Links");
-  btnLink->SetBounds(8, 210, 102, 27);
+  btnLink->SetBounds(8, 237, 102, 27);
 
   dbgJobs->AddBand("Job List");
   dbgJobsColumn1 = dbgJobs->CreateColumn("JOBNO", "Job No", "dbgJobsColumn1");

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,12 +16,15 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/base/datetime.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
+#include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/timer.h"
 #include "testing/db_fixture.h"
@@ -253,6 +257,48 @@ TEST_F(QtFormTest, MainMenuItemsAndTheirShortcutsRunOnce) {
   save->SetEnabled(false);
   TQtApplication::Flush();
   EXPECT_FALSE(bar->actions()[0]->menu()->actions()[0]->isEnabled());
+}
+
+TEST_F(QtFormTest, TheKeypadsOperatorKeysReachTheModelsShortcuts) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* list = new ui::TActionList(&f);
+  int adds = 0, removes = 0;
+  auto* add = new ui::TAction(&f);
+  add->SetActionList(list);
+  add->OnExecute = [&](ui::TComponent*) { ++adds; };
+  add->SetShortCut(0x6B | ui::scCtrl);
+  auto* remove = new ui::TAction(&f);
+  remove->SetActionList(list);
+  remove->OnExecute = [&](ui::TComponent*) { ++removes; };
+  remove->SetShortCut(0x6D | ui::scCtrl);
+  TQtApplication::Flush();
+  QLineEdit* search = WidgetOf<QLineEdit>(f.edtSearch);
+  QTest::keyClick(search, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+  QTest::keyClick(search, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(removes, 1);
+  // The main keyboard's plus is another key, and the keypad's plus alone still types.
+  QTest::keyClick(search, Qt::Key_Plus, Qt::ControlModifier);
+  QTest::keyClick(search, Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_EQ(adds, 1);
+  EXPECT_EQ(f.edtSearch->Text(), "+");
+}
+
+TEST_F(QtFormTest, ADateTypedIntoAnEmptyDateEditReachesTheModel) {
+  TfrmSampleCustomer& f = ShowSample();
+  auto* picker = new ui::TDateTimePicker(&f);
+  picker->SetParent(&f);
+  picker->SetBounds(300, 300, 120, 22);
+  picker->SetNull();
+  TQtApplication::Flush();
+  auto* edit = WidgetOf<QDateTimeEdit>(picker);
+  ASSERT_TRUE(edit);
+  edit->setFocus();
+  QTest::keyClicks(edit, "15/12/2026");
+  TQtApplication::Flush();
+  ASSERT_FALSE(picker->IsNull()) << edit->text().toStdString() << " / " << edit->dateTime().toString().toStdString();
+  const base::DateParts d = base::DecodeDate(picker->Date());
+  EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20261215);
 }
 
 TEST_F(QtFormTest, TimersIdleAndWorkFromOtherThreadsRunInQtsLoop) {

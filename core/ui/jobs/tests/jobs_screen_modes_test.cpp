@@ -117,6 +117,10 @@ TEST_F(JobsScreenModesTest, QuotesNeedTheWizardDoneAndOtherTextsKeepTheMode) {
   EXPECT_FALSE(form->btnLink->Enabled());
   EXPECT_FALSE(form->jobbtnpnl->Visible());
   EXPECT_EQ(form->btnOrderAck->Caption(), "Convert");
+  // Hiding the frames leaves the list's own buttons in reach.
+  for (ui::TButton* b : {form->bbnAdd, form->bbnDelete, form->bbnCopy, form->btnOrderAck})
+    EXPECT_TRUE(b->Visible() && b->Parent() == form->Panel3) << b->Name();
+  EXPECT_EQ(form->bbnAdd->Caption(), "&New Quote");
   core::ShellGate().isBetaBuild = true;
   EXPECT_TRUE(ApplyJobModeCaptions("QuoteJobs"));
   core::ShellGate().isBetaBuild = false;
