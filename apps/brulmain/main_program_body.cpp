@@ -9,27 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "areas/admin/admin_commands.h"
-#include "areas/analysis/operations/operations_commands.h"
-#include "areas/analysis/sales/sales_report_commands.h"
-#include "areas/bom/bom_commands.h"
-#include "areas/inventory/inventory_commands.h"
+#include "apps/brulmain/area_commands.h"
+
 #include "areas/inventory/posting/item_char_repost.h"
-#include "areas/items/master/item_commands.h"
-#include "areas/jobs/job/job_audit.h"
-#include "areas/jobs/job/job_pricing.h"
-#include "areas/jobs/job_commands.h"
-#include "areas/ledger/ledger_commands.h"
-#include "areas/mrp/mrp_commands.h"
-#include "areas/purchasing/invoices/po_invoice_screen.h"
-#include "areas/purchasing/payables/supp_expense.h"
-#include "areas/purchasing/po_receipt_commands.h"
-#include "areas/purchasing/purch_commands.h"
-#include "areas/receivables/credit_status.h"
-#include "areas/receivables/receivables_commands.h"
-#include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
-#include "areas/service/service_commands.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/logon_dialog.h"
@@ -175,26 +158,7 @@ int MainProgramBody(int argc, char** argv) {
   });
   int status = 1;
   {
-    items::InstallItemCommands();
-    inventory::InstallInventoryCommands();
-    bom::InstallBomCommands();
-    ledger::InstallLedgerCommands();
-    mrp::InstallMrpCommands();
-    purchasing::InstallPurchasingCommands();
-    purchasing::InstallPOReceiptCommands();
-    purchasing::InstallPOInvoiceCommands();
-    purchasing::InstallPayablesCommands();
-    reports::InstallShipReportCommands();
-    jobs::InstallJobAuditLog();
-    jobs::InstallJobCommands();
-    jobs::InstallJobPricingRules();
-    receivables::InstallCreditStatusWindow();
-    receivables::InstallReceivablesCommands();
-    sales::InstallSalesCommands();
-    admin::InstallAdminCommands();
-    analysis::InstallOperationsViewCommands();
-    analysis::InstallSalesReportCommands();
-    service::InstallServiceCommands();
+    brulmain::InstallAreaCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
     inventory::InstallItemCharRepost();
