@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "apps/brulmain/area_commands.h"
+#include "areas/purchasing/po_receipts.h"
+#include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/new_job.h"
 #include "areas/inventory/posting/item_char_repost.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/main_menu.h"
@@ -104,7 +108,12 @@ class SampleCompanyTest : public testing_support::DbTest {
     // A modal screen is left as soon as it is up: what matters is what it said on the way.
     ui::Application().ModalRunner = [this](ui::TForm& form) {
       Opened.push_back(form.ClassName());
-      form.SetModalResult(ui::mrCancel);
+      if (auto answer = ModalAnswers.find(form.ClassName()); answer != ModalAnswers.end()) {
+        answer->second(form);
+        ui::Application().ProcessMessages();
+      } else {
+        form.SetModalResult(ui::mrCancel);
+      }
     };
   }
   void TearDown() override {
@@ -166,7 +175,25 @@ class SampleCompanyTest : public testing_support::DbTest {
     return refusals;
   }
 
+  int Count(const std::string& sql) {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = sql;
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+  double Number(const std::string& sql) {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = sql;
+    q.Open();
+    return q.Fields(0).AsFloat();
+  }
+  const std::vector<std::string>& Shown() const { return dialogs_.Texts; }
+
   std::vector<std::string> Opened;
+  // How a modal form of a class is answered; any other is cancelled.
+  std::map<std::string, std::function<void(ui::TForm&)>> ModalAnswers;
 
  private:
   TLeavingDialogs dialogs_;
@@ -201,13 +228,7 @@ TEST_F(SampleCompanyTest, TheBareTemplateIsRefusedWhereTheSampleIsNot) {
 
 TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
   MakeSample();
-  auto count = [this](const std::string& sql) {
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.SQL = sql;
-    q.Open();
-    return q.Fields(0).AsInteger();
-  };
+  auto count = [this](const std::string& sql) { return Count(sql); };
   EXPECT_EQ(count("select count(*) from SETUP where COMPANY = 'Vyx Sample Company'"), 1);
   EXPECT_GE(count("select count(*) from ITEM"), 12);
   // Every item a bill, an order or a stock row names exists, and stock on hand is what its history says.
@@ -229,6 +250,71 @@ TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
             count("select max(ITEMHUNO) from ITEMH"));
   EXPECT_EQ(count("select count(*) from JOBS where JOBNO = 'SO' || (select gen_id(JOBNO_GEN, 1) from RDB$DATABASE)"),
             0);
+}
+
+TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
+  MakeSample();
+  purchasing::TFrmPOReceipts::ShowReceipts("PO1001", 0);
+  auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->dxPoDetl.Locate("REFERENCE", base::Variant(std::string("STEEL-20"))));
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("50");
+  form->dxPoDetl.Post();
+  form->dxEditDocRef->SetText("SLIP 1");
+  form->actUpdateExecute();
+  EXPECT_EQ(Count("select count(*) from PORECS where LOCATION = 'YARD' and QTYR = 50"), 1);
+  EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'STEEL-20'"), 320);
+  EXPECT_DOUBLE_EQ(Number("select QTYR from PODETL where PONUM = 'PO1001' and ITEMCODE = 'STEEL-20'"), 50);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form->Free();
+}
+
+TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
+  MakeSample();
+  core::CurrentJobListMode = "MakeJobs";
+  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
+    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
+    dialog.edtBOM->SetText("CONV-1M");
+    dialog.edtQty->SetValue(2);
+    dialog.btnOk->Click();
+  };
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcNew->SetChecked(true);
+  form->bbnAddClick();
+  const std::string where = " from JOBDETL d join JOBS j on j.JOBNO = d.JOBNO where j.JOBTYPE = 'MJ'";
+  EXPECT_EQ(Count("select count(*) from JOBS where JOBTYPE = 'MJ' and JOBNO starting with 'MJ'"), 1);
+  EXPECT_DOUBLE_EQ(Number("select sum(d.QTY)" + where + " and d.REFID = 'ROLLER-50'"), 24);
+  EXPECT_DOUBLE_EQ(Number("select sum(d.QTY)" + where + " and d.REFID = 'MOTOR-05'"), 2);
+  EXPECT_GT(Count("select count(*) from OPERATIONS o join JOBS j on j.JOBNO = o.JOBNO where j.JOBTYPE = 'MJ' and "
+                  "o.WORKCENTERNAME = 'ASSEMBLY'"),
+            0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  core::CurrentJobListMode.clear();
+}
+
+TEST_F(SampleCompanyTest, AnOrderLineIsEnteredOnTheOpenSalesOrder) {
+  MakeSample();
+  core::CurrentJobListMode = "SalesJobs";
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcOrdered->SetChecked(true);
+  form->RefreshJobList();
+  ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(std::string("SO1001"))));
+  form->dbgJobsClick();
+  form->tnJobs->UserSelectPage(form->tbsDetail);
+  ASSERT_TRUE(form->tblJobdet.Active());
+  form->bbnAddLineClick();
+  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
+  form->tblJobdet.FieldByName("REFID").SetAsString("BRG-6204");
+  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
+  form->tblJobdet.FieldByName("QTY").SetAsFloat(10);
+  form->tblJobdet.Post();
+  EXPECT_DOUBLE_EQ(Number("select UNITPRCE from JOBDETL where JOBNO = 'SO1001' and REFID = 'BRG-6204'"), 8.5);
+  EXPECT_EQ(Count("select count(*) from JOBDETL where JOBNO = 'SO1001'"), 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  core::CurrentJobListMode.clear();
 }
 
 }  // namespace
