@@ -175,20 +175,15 @@ class SampleCompanyTest : public testing_support::DbTest {
     return refusals;
   }
 
-  int Count(const std::string& sql) {
+  base::Variant Value(const std::string& sql) {
     db::TQuery q;
     q.SetDatabase(&Company());
     q.SQL = sql;
     q.Open();
-    return q.Fields(0).AsInteger();
+    return q.Fields(0).Value();
   }
-  double Number(const std::string& sql) {
-    db::TQuery q;
-    q.SetDatabase(&Company());
-    q.SQL = sql;
-    q.Open();
-    return q.Fields(0).AsFloat();
-  }
+  int Count(const std::string& sql) { return Value(sql).AsInteger(); }
+  double Number(const std::string& sql) { return Value(sql).AsFloat(); }
   const std::vector<std::string>& Shown() const { return dialogs_.Texts; }
 
   std::vector<std::string> Opened;
