@@ -210,6 +210,8 @@ TEST_F(SampleCompanyTest, EveryScreenOfTheMainMenuOpensWithoutASetupRefusal) {
   }
   EXPECT_GT(run, 0);
   EXPECT_EQ(refusals, std::vector<std::string>{});
+  // MRP is brought into use: its screen goes past the activation wizard to the launch.
+  EXPECT_EQ(std::count(Opened.begin(), Opened.end(), "TfrmMRPActivationWiz"), 0);
 }
 
 TEST_F(SampleCompanyTest, TheBareTemplateIsRefusedWhereTheSampleIsNot) {
