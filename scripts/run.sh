@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds, and starts brulmain on the company database in ./data on the
-# embedded engine. The first run makes ./data/company.fdb and ./data/System.fdb from the template databases
+# embedded engine. The first run makes ./data/company.fdb (the sample company) and ./data/System.fdb from the
+# template databases
 # and gives the company's administrator (user ADMIN) a password: BRUL_ADMIN_PASSWORD when set, else asked
 # for once. Arguments go to brulmain (for example DEMO, or --screenshot FILE).
 set -euo pipefail
@@ -15,7 +16,7 @@ programs="$root/$build/apps/brulmain"
 # The company's alias lives with the data unless the installation keeps its own alias file.
 export BRUL_ALIASES=${BRUL_ALIASES:-$data/aliases.ini}
 make_company=("$programs/brul_make_company" --data "$data" --templates "$root/$build/templates"
-  --aliases "$BRUL_ALIASES" --programs "$programs")
+  --aliases "$BRUL_ALIASES" --programs "$programs" --sample)
 
 if [ ! -f "$data/company.fdb" ]; then
   password=${BRUL_ADMIN_PASSWORD:-}

@@ -2,10 +2,13 @@
 // when they are missing, gives the new company's administrator its password, registers the company under
 // the live alias and writes DBPath.txt beside the programs.
 //
-//   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--admin-password-stdin]
+//   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--sample] [--admin-password-stdin]
 //
 // A new company needs --admin-password-stdin: the password is read from the first line of standard input
-// (never from the command line, where other users of the computer could read it).
+// (never from the command line, where other users of the computer could read it). Without --sample the
+// company is an empty one with the start-up plan its wizard leads through; with --sample it is the sample
+// company, registered under the sample alias as well, and its shipped copy is put where the sample restore
+// takes it from (CurrentSampleCo/Data/bruldb.fdb beside the programs).
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +22,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/ini_file.h"
 #include "platform/db/database.h"
+#include "schema/tool/script_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -40,11 +44,13 @@ bool CopyTemplate(const fs::path& from, const fs::path& to, std::string& error) 
 
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
-  bool passwordFromStdin = false;
+  bool passwordFromStdin = false, sample = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--admin-password-stdin")
       passwordFromStdin = true;
+    else if (arg == "--sample")
+      sample = true;
     else if (arg.rfind("--", 0) == 0 && i + 1 < argc)
       options[arg.substr(2)] = argv[++i];
     else
@@ -54,6 +60,8 @@ int main(int argc, char** argv) {
     if (options[required].empty()) return Fail(std::string("--") + required + " is required");
 
   const fs::path data = fs::absolute(options["data"]), templates = fs::absolute(options["templates"]);
+  const fs::path programs = fs::absolute(options["programs"]);
+  const fs::path companyTemplate = sample ? templates / "sample" / "company.fdb" : templates / "company.fdb";
   const fs::path company = data / "company.fdb", system = data / "System.fdb";
   std::error_code ec;
   fs::create_directories(data, ec);
@@ -65,11 +73,12 @@ int main(int argc, char** argv) {
     if (passwordFromStdin) std::getline(std::cin, password);
     password = shell::LoginPasswordText(password);
     if (password.empty()) return Fail("a new company needs a password for its administrator (--admin-password-stdin)");
-    if (!CopyTemplate(templates / "company.fdb", company, error)) return Fail(error);
+    if (!CopyTemplate(companyTemplate, company, error)) return Fail(error);
     try {
       db::TDatabase database("JOBDATA2");
       database.Location = company.string();
       database.Open();
+      if (!sample) schema::RunScriptFile(database, (templates / "startup_plan.sql").string());
       const bool set = shell::SetUserPassword("ADMIN", password);
       core::TVyxQueryObj::ReleaseAllQueries();
       if (!set) throw std::runtime_error("the company has no ADMIN user");
@@ -89,11 +98,19 @@ int main(int argc, char** argv) {
     fs::create_directories(aliases.parent_path(), ec);
     base::TIniFile ini(aliases.string());
     ini.WriteString(shell::LiveAlias(shell::BuildIsBeta), "SERVER NAME", company.string());
+    if (sample) ini.WriteString(shell::DemoAlias(shell::BuildIsBeta), "SERVER NAME", company.string());
     ini.UpdateFile();
   } catch (const std::exception& e) {
     return Fail(std::string("cannot register the alias: ") + e.what());
   }
-  const fs::path dbpath = fs::absolute(options["programs"]) / "DBPath.txt";
+  if (sample) {
+    // The restore puts back the sample as this build made it.
+    const fs::path shipped = programs / "CurrentSampleCo" / "Data" / "bruldb.fdb";
+    fs::create_directories(shipped.parent_path(), ec);
+    if (!ec) fs::copy_file(companyTemplate, shipped, fs::copy_options::update_existing, ec);
+    if (ec) return Fail("cannot place the shipped sample company at " + shipped.string() + ": " + ec.message());
+  }
+  const fs::path dbpath = programs / "DBPath.txt";
   std::FILE* out = std::fopen(dbpath.c_str(), "w");
   if (!out) return Fail("cannot write " + dbpath.string());
   std::fprintf(out, "%s\n", data.c_str());

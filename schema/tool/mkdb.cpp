@@ -1,4 +1,5 @@
 // Creates a database from schema scripts: mkdb OUTPUT.fdb SCRIPT.sql...
+// Or runs scripts over a copy of another: mkdb --from INPUT.fdb OUTPUT.fdb SCRIPT.sql... (the sample company).
 // Or copies one for the tests: mkdb --for-tests INPUT.fdb OUTPUT.fdb. The tests need no durability, so their
 // copies write without waiting for the disk and cache fewer pages per connection, which makes each test's
 // attach and detach cheaper.
@@ -25,22 +26,29 @@ void CopyForTests(const std::string& in, const std::string& tmp) {
 
 int main(int argc, char** argv) {
   const bool forTests = argc == 4 && std::strcmp(argv[1], "--for-tests") == 0;
-  if (argc < 3 || (std::strcmp(argv[1], "--for-tests") == 0 && !forTests)) {
-    std::fprintf(stderr, "usage: %s OUTPUT.fdb SCRIPT.sql...\n       %s --for-tests INPUT.fdb OUTPUT.fdb\n", argv[0],
-                 argv[0]);
+  const bool from = argc >= 5 && std::strcmp(argv[1], "--from") == 0;
+  if (argc < 3 || (std::strcmp(argv[1], "--for-tests") == 0 && !forTests) ||
+      (std::strcmp(argv[1], "--from") == 0 && !from)) {
+    std::fprintf(stderr,
+                 "usage: %s OUTPUT.fdb SCRIPT.sql...\n       %s --from INPUT.fdb OUTPUT.fdb SCRIPT.sql...\n"
+                 "       %s --for-tests INPUT.fdb OUTPUT.fdb\n",
+                 argv[0], argv[0], argv[0]);
     return 2;
   }
-  std::string out = forTests ? argv[3] : argv[1], tmp = out + ".new";
+  std::string out = forTests || from ? argv[3] : argv[1], tmp = out + ".new";
   std::filesystem::remove(tmp);
   try {
     if (forTests) {
       CopyForTests(argv[2], tmp);
     } else {
-      db::TDatabase::CreateDatabase(tmp);
+      if (from)
+        std::filesystem::copy_file(argv[2], tmp, std::filesystem::copy_options::overwrite_existing);
+      else
+        db::TDatabase::CreateDatabase(tmp);
       db::TDatabase database;
       database.Location = tmp;
       database.Open();
-      for (int i = 2; i < argc; ++i) schema::RunScriptFile(database, argv[i]);
+      for (int i = from ? 4 : 2; i < argc; ++i) schema::RunScriptFile(database, argv[i]);
       database.Close();
     }
     std::filesystem::rename(tmp, out);

@@ -100,9 +100,10 @@ void TForm::SetActiveControl(TControl* control) {
       if (!holds(p, other) && !p->IsDestroying()) list.push_back(p);
     return list;
   };
-  // An OnExit that raises keeps the focus where it is, as the toolkit does.
+  // An OnExit that raises keeps the focus where it is, as the toolkit does. A control whose own child takes
+  // the focus (a grid's cell editor) keeps it as far as its exit and enter go, both ways.
   if (old && !old->IsDestroying()) {
-    old->DoExit();
+    if (!holds(old, control)) old->DoExit();
     for (TControl* p : containers(old, control)) p->DoExit();
   }
   activeControl_ = control;
@@ -112,7 +113,7 @@ void TForm::SetActiveControl(TControl* control) {
     control->Changed(TProp::Focus);
     auto entered = containers(control, old && !old->IsDestroying() ? old : nullptr);
     for (auto it = entered.rbegin(); it != entered.rend(); ++it) (*it)->DoEnter();
-    control->DoEnter();
+    if (!old || old->IsDestroying() || !holds(control, old)) control->DoEnter();
   }
 }
 

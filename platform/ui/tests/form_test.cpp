@@ -221,6 +221,28 @@ TEST(Form, FocusChangeFiresExitThenEnterAndARaisingExitKeepsFocus) {
   EXPECT_EQ(d->ActiveControl(), d->edtName);
 }
 
+TEST(Form, FocusGoingToAControlsOwnChildAndBackNeitherExitsNorEntersIt) {
+  // As a grid's cell editor does: the grid keeps the focus while its editor has it.
+  TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
+  auto* inner = new TEdit(d.get());
+  inner->SetParent(d->edtName);
+  Log log;
+  d->edtName->OnExit = [&](TComponent*) { log.push_back("exit name"); };
+  d->edtName->OnEnter = [&](TComponent*) { log.push_back("enter name"); };
+  inner->OnEnter = [&](TComponent*) { log.push_back("enter inner"); };
+  inner->OnExit = [&](TComponent*) { log.push_back("exit inner"); };
+  d->Show();
+  d->edtName->SetFocus();
+  log.clear();
+  inner->SetFocus();
+  d->edtName->SetFocus();
+  EXPECT_EQ(log, (Log{"enter inner", "exit inner"}));
+  inner->SetFocus();
+  log.clear();
+  d->btnCancel->SetFocus();  // leaving both: the editor, then its owner
+  EXPECT_EQ(log, (Log{"exit inner", "exit name"}));
+}
+
 TEST(Form, TabMovesFocusInTabOrderSkippingDisabled) {
   TOwned<TfrmDialog> d(Create<TfrmDialog>(nullptr));
   d->Show();

@@ -1,0 +1,317 @@
+// The sample company, made from its scripts over a fresh copy of the company template: every command the
+// main menu has a screen for opens on it without a refusal for missing set-up, and the bare template is
+// refused where a company without defaults must be.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/brulmain/install_areas.h"
+#include "areas/purchasing/po_receipts.h"
+#include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/new_job.h"
+#include "areas/inventory/posting/item_char_repost.h"
+#include "areas/sales/sales_commands.h"
+#include "areas/shell/mainwin/main_menu.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/data_spc.h"
+#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/modules/error_box.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/modules/vyx_query_obj.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/settings/decimal_settings.h"
+#include "platform/base/strings.h"
+#include "platform/db/query.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+#include "schema/tool/script_runner.h"
+#include "testing/db_fixture.h"
+
+namespace {
+
+// What a screen says when the company lacks the set-up it needs.
+const char* const kRefusals[] = {
+    "cannot be used until the following system default settings",
+    "Home Currency has not yet been",
+    "have not yet been set up",
+    "has not been set up",
+    "not available during this phase of system startup",
+};
+
+bool IsRefusal(const std::string& text) {
+  return std::any_of(std::begin(kRefusals), std::end(kRefusals),
+                     [&](const char* r) { return base::ContainsText(text, r); });
+}
+
+// Answers every dialog as a person leaving it would (Yes to leaving, else Cancel, No or OK) and records its
+// text.
+class TLeavingDialogs : public ui::IDialogs {
+ public:
+  TLeavingDialogs() : previous_(ui::InstallDialogs(this)) {}
+  ~TLeavingDialogs() override { ui::InstallDialogs(previous_); }
+  TLeavingDialogs(const TLeavingDialogs&) = delete;
+  TLeavingDialogs& operator=(const TLeavingDialogs&) = delete;
+
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+    Texts.push_back(request.Text);
+    if ((request.Buttons & ui::mbYes) && base::ContainsText(request.Text, "exit")) return ui::mrYes;
+    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbOK, ui::mbClose})
+      if (request.Buttons & b) return ui::ButtonResult(b);
+    return ui::mrCancel;
+  }
+  void ShowMessage(const std::string& text) override { Texts.push_back(text); }
+  bool InputQuery(const std::string&, const std::string& prompt, std::string&, bool) override {
+    Texts.push_back(prompt);
+    return false;
+  }
+  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(ui::TColor&) override { return false; }
+  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
+
+  std::vector<std::string> Texts;
+
+ private:
+  ui::IDialogs* previous_;
+};
+
+// As the main program installs them, the order and job form included.
+void InstallAllCommands() {
+  InstallAreaCommands();
+  inventory::InstallItemCharRepost();
+  sales::CreateJobsForm();
+}
+
+class SampleCompanyTest : public testing_support::DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    previousErrorBox_ = core::SetErrorBoxHandler([this](const std::string& m) { dialogs_.Texts.push_back(m); });
+    core::TSysDBObj& sys = core::GetSysDBObj();
+    ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+    sys.AssignMainDatabase(Company());
+    core::SetCurrentUserNameSource([] { return std::string("ADMIN"); });
+    core::CurrentUserAdminLevel = "T";
+    spc_ = std::make_unique<core::TDataSpc>();
+    // The second connection, as the program opens it at login (the schedules read through it).
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    ibo_->IB_Vyx_Connection.Connect();
+    modal_ = ui::Application().ModalRunner;
+    // A modal screen is left as soon as it is up: what matters is what it said on the way.
+    ui::Application().ModalRunner = [this](ui::TForm& form) {
+      Opened.push_back(form.ClassName());
+      if (auto answer = ModalAnswers.find(form.ClassName()); answer != ModalAnswers.end()) {
+        answer->second(form);
+        ui::Application().ProcessMessages();
+      } else {
+        form.SetModalResult(ui::mrCancel);
+      }
+    };
+  }
+  void TearDown() override {
+    CloseWindows();
+    ui::Application().ModalRunner = modal_;
+    shell::ClearMenuCommands();
+    core::SetCurrentUserNameSource(nullptr);
+    spc_.reset();
+    ibo_.reset();
+    core::TVyxQueryObj::ReleaseAllQueries();
+    core::FreeLedgerSettings();
+    core::FreeTaxSettings();
+    core::FreeDecimalSettings();
+    core::FreeSysDBObj();
+    core::SetErrorBoxHandler(previousErrorBox_);
+    DbTest::TearDown();
+  }
+  // The scripts in the order the build runs them.
+  void MakeSample() {
+    std::vector<std::string> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(SAMPLE_SCRIPT_DIR))
+      if (entry.path().extension() == ".sql") scripts.push_back(entry.path().string());
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_FALSE(scripts.empty());
+    for (const std::string& script : scripts) schema::RunScriptFile(Company(), script);
+  }
+  static void CloseWindows() {
+    ui::Application().ProcessMessages();
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+  }
+  // The refusals the command's screen showed, each as "command: text", and the errors it raised.
+  std::vector<std::string> Run(const std::string& name) {
+    const shell::TMenuCommand* command = shell::FindMenuCommand(name);
+    if (!command) return {name + ": not installed"};
+    dialogs_.Texts.clear();
+    std::vector<std::string> refusals;
+    std::vector<ui::TForm*> before;
+    for (int i = 0; i < ui::Application().FormCount(); ++i) before.push_back(ui::Application().Forms(i));
+    try {
+      (*command)(nullptr);
+      ui::Application().ProcessMessages();
+    } catch (const std::exception& e) {
+      refusals.push_back(name + " failed: " + e.what());
+    }
+    // The windows the command opened go; the order and job form, made once as the program makes it, stays.
+    for (bool freed = true; freed;) {
+      freed = false;
+      for (int i = 0; i < ui::Application().FormCount() && !freed; ++i) {
+        ui::TForm* form = ui::Application().Forms(i);
+        if (std::find(before.begin(), before.end(), form) != before.end()) continue;
+        form->Free();
+        freed = true;
+      }
+    }
+    for (ui::TForm* form : before) form->Hide();
+    ui::Application().ProcessMessages();
+    for (const std::string& text : dialogs_.Texts)
+      if (IsRefusal(text)) refusals.push_back(name + ": " + text);
+    return refusals;
+  }
+
+  base::Variant Value(const std::string& sql) {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = sql;
+    q.Open();
+    return q.Fields(0).Value();
+  }
+  int Count(const std::string& sql) { return Value(sql).AsInteger(); }
+  double Number(const std::string& sql) { return Value(sql).AsFloat(); }
+  const std::vector<std::string>& Shown() const { return dialogs_.Texts; }
+
+  std::vector<std::string> Opened;
+  // How a modal form of a class is answered; any other is cancelled.
+  std::map<std::string, std::function<void(ui::TForm&)>> ModalAnswers;
+
+ private:
+  TLeavingDialogs dialogs_;
+  core::TErrorBoxHandler previousErrorBox_;
+  std::unique_ptr<core::TDataSpc> spc_;
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
+  std::function<void(ui::TForm&)> modal_;
+};
+
+TEST_F(SampleCompanyTest, EveryScreenOfTheMainMenuOpensWithoutASetupRefusal) {
+  MakeSample();
+  InstallAllCommands();
+  std::vector<std::string> refusals;
+  int run = 0;
+  for (const shell::TMenuCommandDef& def : shell::MainMenuCommands()) {
+    if (!shell::FindMenuCommand(def.Name)) continue;  // the main window's own commands
+    ++run;
+    for (std::string& r : Run(def.Name)) refusals.push_back(std::move(r));
+  }
+  EXPECT_GT(run, 0);
+  EXPECT_EQ(refusals, std::vector<std::string>{});
+  // MRP is brought into use: its screen goes past the activation wizard to the launch.
+  EXPECT_EQ(std::count(Opened.begin(), Opened.end(), "TfrmMRPActivationWiz"), 0);
+}
+
+TEST_F(SampleCompanyTest, TheBareTemplateIsRefusedWhereTheSampleIsNot) {
+  InstallAllCommands();
+  for (const char* name : {"mnuEditCust", "SupplierScreen1"})
+    EXPECT_FALSE(Run(name).empty()) << name << " opened on a company without defaults";
+  MakeSample();
+  core::TVyxQueryObj::ReleaseAllQueries();
+  for (const char* name : {"mnuEditCust", "SupplierScreen1"}) EXPECT_EQ(Run(name), std::vector<std::string>{});
+}
+
+TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
+  MakeSample();
+  auto count = [this](const std::string& sql) { return Count(sql); };
+  EXPECT_EQ(count("select count(*) from SETUP where COMPANY = 'Vyx Sample Company'"), 1);
+  EXPECT_GE(count("select count(*) from ITEM"), 12);
+  // Every item a bill, an order or a stock row names exists, and stock on hand is what its history says.
+  EXPECT_EQ(count("select count(*) from BOMDEL d where not exists (select 1 from ITEM i where i.ITEMCODE = "
+                  "d.CITEMCODE)"),
+            0);
+  EXPECT_EQ(count("select count(*) from ITEM i where i.QTYONHAND <> (select coalesce(sum(h.QTY), 0) from ITEMH h "
+                  "where h.ITEMCODE = i.ITEMCODE)"),
+            0);
+  EXPECT_EQ(count("select count(distinct ITEMLOC) from ITEMH"), 2);
+  // Two levels: a made component of the top bill has a bill of its own.
+  EXPECT_GT(count("select count(*) from BOMDEL d join BOMLIST l on l.PITEMCODE = d.CITEMCODE where d.PITEMCODE = "
+                  "'CONV-1M' and d.INOUT = 'Input'"),
+            0);
+  EXPECT_EQ(count("select count(*) from GLPERIODS where CURRENT_DATE between STARTDATE and ENDDATE"), 1);
+  EXPECT_EQ(count("select ERROR_CODE from SP_GL_TRXNDATE_VALID(CURRENT_DATE)"), 0);
+  // New unique numbers, orders and POs do not collide with the sample's own.
+  EXPECT_GT(count("select gen_id(NEXTUNIID, 0) from RDB$DATABASE"),
+            count("select max(ITEMHUNO) from ITEMH"));
+  EXPECT_EQ(count("select count(*) from JOBS where JOBNO = 'SO' || (select gen_id(JOBNO_GEN, 1) from RDB$DATABASE)"),
+            0);
+}
+
+TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
+  MakeSample();
+  purchasing::TFrmPOReceipts::ShowReceipts("PO1001", 0);
+  auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(form->dxPoDetl.Locate("REFERENCE", base::Variant(std::string("STEEL-20"))));
+  form->dxPoDetl.Edit();
+  form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("50");
+  form->dxPoDetl.Post();
+  form->dxEditDocRef->SetText("SLIP 1");
+  form->actUpdateExecute();
+  EXPECT_EQ(Count("select count(*) from PORECS where LOCATION = 'YARD' and QTYR = 50"), 1);
+  EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'STEEL-20'"), 320);
+  EXPECT_DOUBLE_EQ(Number("select QTYR from PODETL where PONUM = 'PO1001' and ITEMCODE = 'STEEL-20'"), 50);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form->Free();
+}
+
+TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
+  MakeSample();
+  core::CurrentJobListMode = "MakeJobs";
+  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
+    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
+    dialog.edtBOM->SetText("CONV-1M");
+    dialog.edtQty->SetValue(2);
+    dialog.btnOk->Click();
+  };
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcNew->SetChecked(true);
+  form->bbnAddClick();
+  const std::string where = " from JOBDETL d join JOBS j on j.JOBNO = d.JOBNO where j.JOBTYPE = 'MJ'";
+  EXPECT_EQ(Count("select count(*) from JOBS where JOBTYPE = 'MJ' and JOBNO starting with 'MJ'"), 1);
+  EXPECT_DOUBLE_EQ(Number("select sum(d.QTY)" + where + " and d.REFID = 'ROLLER-50'"), 24);
+  EXPECT_DOUBLE_EQ(Number("select sum(d.QTY)" + where + " and d.REFID = 'MOTOR-05'"), 2);
+  EXPECT_GT(Count("select count(*) from OPERATIONS o join JOBS j on j.JOBNO = o.JOBNO where j.JOBTYPE = 'MJ' and "
+                  "o.WORKCENTERNAME = 'ASSEMBLY'"),
+            0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  core::CurrentJobListMode.clear();
+}
+
+TEST_F(SampleCompanyTest, AnOrderLineIsEnteredOnTheOpenSalesOrder) {
+  MakeSample();
+  core::CurrentJobListMode = "SalesJobs";
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcOrdered->SetChecked(true);
+  form->RefreshJobList();
+  ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(std::string("SO1001"))));
+  form->dbgJobsClick();
+  form->tnJobs->UserSelectPage(form->tbsDetail);
+  ASSERT_TRUE(form->tblJobdet.Active());
+  form->bbnAddLineClick();
+  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlREFID);
+  form->tblJobdet.FieldByName("REFID").SetAsString("BRG-6204");
+  form->dbJobDetl->SetFocusedColumn(form->dbJobDetlQTY);
+  form->tblJobdet.FieldByName("QTY").SetAsFloat(10);
+  form->tblJobdet.Post();
+  EXPECT_DOUBLE_EQ(Number("select UNITPRCE from JOBDETL where JOBNO = 'SO1001' and REFID = 'BRG-6204'"), 8.5);
+  EXPECT_EQ(Count("select count(*) from JOBDETL where JOBNO = 'SO1001'"), 2);
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  core::CurrentJobListMode.clear();
+}
+
+}  // namespace
