@@ -108,20 +108,16 @@ void BM_RawExplosion(benchmark::State& state) {
 }
 BENCHMARK(BM_RawExplosion)->Unit(benchmark::kMillisecond);
 
-// The engine alone: the bills of the 2,001 item codes on the paths by IN lists (at most 1,500 values
-// each, joined by OR), read to the end.
-void BM_RawBillsOfTheCodes(benchmark::State& state) {
+// The engine alone: the bills of the 2,001 item codes on the paths, joined to the explosion as the tree's
+// root reads them, read to the end.
+void BM_RawBillsOfThePaths(benchmark::State& state) {
   Environment();
-  std::string lists = "BOMLIST.PITEMCODE IN ('RAW'";
-  for (int k = 0; k < kBills; ++k) {
-    const std::string n = std::to_string(k);
-    lists += (k == 1499 ? ") OR BOMLIST.PITEMCODE IN (" : ",") + std::string("'M") + std::string(6 - n.size(), '0') +
-             n + "'";
-  }
-  lists += ")";
   for (auto _ : state) {
     db::TQuery q;
-    q.SQL = "SELECT BOMLIST.BOMLNO, BOMLIST.PITEMCODE FROM BOMLIST WHERE (" + lists + ")";
+    q.SQL =
+        "SELECT BOMLIST.BOMLNO, BOMLIST.PITEMCODE FROM (SELECT DISTINCT CASE S.K WHEN 0 THEN BCL.PITEMCODE ELSE "
+        "BCL.CITEMCODE END CODE FROM SP_BOM_CHILD_LEVEL('RAW', 1, NULL) BCL CROSS JOIN (SELECT 0 K FROM RDB$DATABASE "
+        "UNION ALL SELECT 1 K FROM RDB$DATABASE) S) P JOIN BOMLIST ON (BOMLIST.PITEMCODE = P.CODE)";
     q.Open();
     int rows = 0;
     for (; !q.Eof(); q.Next()) ++rows;
@@ -129,7 +125,7 @@ void BM_RawBillsOfTheCodes(benchmark::State& state) {
     q.Close();
   }
 }
-BENCHMARK(BM_RawBillsOfTheCodes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBillsOfThePaths)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

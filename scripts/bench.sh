@@ -36,6 +36,7 @@ packing_list_data|shop_print_bench|BM_PackingListData|BM_PackingListRawFetch|cpu
 job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|
 db_insert|db_bench|DatasetInsert|BareInsert|cpu|
 db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
+where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
 EOF
 )
 

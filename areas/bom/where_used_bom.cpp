@@ -79,6 +79,13 @@ std::string WhereUsedInListCondition(const std::string& column, const base::TStr
 
 void TBomInListSetLink::AddLoadConditions(core::TSelectBuilder& builder, const coreui::TSqlSet& set) const {
   TBomsRootLink::AddLoadConditions(builder, set);
+  // Thousands of literals cost the engine more to prepare than the join costs to run.
+  std::string from = builder.GetFromText();
+  if (!ItemCodesSql.empty() && from.rfind("BOMLIST ", 0) == 0) {
+    from.replace(0, 7, "BOMLIST ON (BOMLIST.PITEMCODE = WU_PATHS.CODE)");
+    builder.SetFromText(core::SqlParenthesize(ItemCodesSql) + " WU_PATHS JOIN " + from);
+    return;
+  }
   builder.AddWhere(WhereUsedInListCondition("BOMLIST.PITEMCODE", ItemCodes));
 }
 
@@ -96,7 +103,7 @@ void BuildWhereUsedComponentSelect(core::TSelectBuilder& builder) {
 }  // namespace
 
 void TWhereUsedSqlAccess::Prefetch(const std::string& component) {
-  cache_.clear();
+  ClearCache();
   if (component.empty()) return;
   // The text a bill's component link runs, with a marker where its revision goes.
   const std::string marker = core::SqlFloat(-987654321);
@@ -119,21 +126,25 @@ void TWhereUsedSqlAccess::Prefetch(const std::string& component) {
   all.SetFromText("(SELECT DISTINCT BCL.BOMMNO FROM SP_BOM_CHILD_LEVEL(" + core::SqlStr(component) +
                   ", 1, NULL) BCL WHERE BCL.BOMMNO IS NOT NULL) WU JOIN " + from);
   db::TDataSet& rows = OpenQuery(all.GetSQL(), nullptr);
-  const db::TField& owner = rows.FieldByName("WU_OWNER_BOMMNO");
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    std::string key = shape;
-    key.replace(at, marker.size(), core::SqlFloat(owner.AsFloat()));
-    std::unique_ptr<db::TMemData>& lines = cache_[key];
-    if (!lines) {
-      lines = std::make_unique<db::TMemData>();
-      lines->CopyStructure(rows);
-      lines->Open();
-    }
-    lines->Append();
-    for (int i = 0; i < rows.FieldCount(); ++i) lines->Fields(i).SetValue(rows.Fields(i).Value());
-    lines->Post();
-  }
+  // The lines are kept as they came, once; each set knows its rows among them.
+  lines_.CopyFrom(rows);
   rows.Close();
+  const db::TField& owner = lines_.FieldByName("WU_OWNER_BOMMNO");
+  const int count = lines_.RecordCount();
+  for (int row = 0; row < count; ++row) {
+    std::string key = shape;
+    key.replace(at, marker.size(), core::SqlFloat(lines_.ValueAt(row, owner).AsFloat()));
+    cache_[key].push_back(row);
+  }
+  served_.Close();
+  served_.CopyStructure(lines_);
+  served_.Open();
+}
+
+void TWhereUsedSqlAccess::ClearCache() {
+  cache_.clear();
+  lines_.Close();
+  served_.Close();
 }
 
 db::TDataSet& TWhereUsedSqlAccess::OpenQuery(const std::string& sql, const db::TParams* params) {
@@ -142,8 +153,14 @@ db::TDataSet& TWhereUsedSqlAccess::OpenQuery(const std::string& sql, const db::T
     ++statementsRun_;
     return coreui::TVyxSqlAccessObj::OpenQuery(sql, params);
   }
-  served_.Close();
-  served_.CopyFrom(*cached->second);
+  if (!served_.Active()) served_.Open();
+  served_.EmptyTable();
+  const int fields = lines_.FieldCount();
+  for (const int row : cached->second) {
+    served_.Append();
+    for (int i = 0; i < fields; ++i) served_.Fields(i).SetValue(lines_.ValueAt(row, lines_.Fields(i)));
+    served_.Post();
+  }
   served_.First();
   return served_;
 }
@@ -168,7 +185,8 @@ void TBomWhereUsedTVMgr::TreeMouseMove(ui::TComponent* sender, ui::TShiftState s
     if (ui::TTreeNode* node = tree->GetNodeAt(x, y)) {
       const ui::TRect text = tree->DisplayRect(node, true);
       // The icon and the state icon lie before the label.
-      const int icons = (tree->Images ? 18 : 0) + (tree->StateImages ? 18 : 0);
+      const int icons = tree->ImageSlotWidth() +
+                        (tree->StateImages ? tree->StateImages->Width + 2 * ui::TTreeView::kImageMargin : 0);
       over = x >= text.Left - icons && x < text.Right;
     }
     tree->SetCursor(over ? ui::crHandPoint : ui::crDefault);
@@ -284,6 +302,7 @@ void TFraBomWhereUsed::ClearTree() {
   if (auto* access = dynamic_cast<TWhereUsedSqlAccess*>(AccessObject())) access->ClearCache();
   ItemCode.clear();
   ItemCodes().Clear();
+  InListLink().ItemCodesSql.clear();
 }
 
 void TFraBomWhereUsed::SelectNextMatch(bool forward) {
@@ -323,10 +342,12 @@ void TFraBomWhereUsed::CustomDrawNode(ui::TCanvas& canvas, ui::TTreeNode* node, 
   coreui::TTreeViewNdClss* tree = TreeView();
   ui::TRect text = tree->DisplayRect(node, true);
   if (text.Width() == 0) return;
-  text.Left -= 2;
+  // From the end of the picture's slot, clear of the picture.
+  const int margin = ui::TTreeView::kImageMargin;
+  text.Left -= margin;
   text.Right = std::max(text.Right, text.Left + canvas.TextWidth(node->Text()) + 8);
   canvas.FillRect(text);
-  canvas.TextRect(text, text.Left + 2, text.Top + 1, node->Text());
+  canvas.TextRect(text, text.Left + margin, text.Top + 1, node->Text());
   defaultDraw = true;
 }
 
@@ -720,12 +741,19 @@ std::string TFrmWhereUsedBom::BuildChildLevelsSql() const {
       "BD.UOM,",
       "BCL.BOMMNO,",
       "BCL.BOMDNO",
-      "from",
-      "SP_BOM_CHILD_LEVEL(:ITEMCODE, :DEFAULT_METHOD, :EXCLUDE_INACTIVE) BCL",
-      "left join BOMMASTER BM on (BM.BOMMNO = BCL.BOMMNO)",
-      "left join BOMDEL BD on (BD.BOMDNO = BCL.BOMDNO)",
-      "left join BOMLIST BL on (BL.BOMLNO = BM.BOMLNO)",
   };
+  std::string sql;
+  for (const std::string& line : lines) sql += (sql.empty() ? "" : "\n") + base::Trim(line);
+  return sql + "\n" +
+         ChildLevelsSource(":ITEMCODE, :DEFAULT_METHOD, :EXCLUDE_INACTIVE",
+                           {"left join BOMDEL BD on (BD.BOMDNO = BCL.BOMDNO)", "left join BOMLIST BL on (BL.BOMLNO = BM.BOMLNO)"});
+}
+
+std::string TFrmWhereUsedBom::ChildLevelsSource(const std::string& arguments,
+                                                const std::vector<std::string>& joins) const {
+  std::vector<std::string> lines = {"from", "SP_BOM_CHILD_LEVEL(" + arguments + ") BCL",
+                                    "left join BOMMASTER BM on (BM.BOMMNO = BCL.BOMMNO)"};
+  lines.insert(lines.end(), joins.begin(), joins.end());
   if (!archivedShown()) {
     lines.emplace_back("where");
     lines.push_back("((BM.METHOD_STATUS is null) or (BM.METHOD_STATUS <> " +
@@ -735,6 +763,23 @@ std::string TFrmWhereUsedBom::BuildChildLevelsSql() const {
   std::string sql;
   for (const std::string& line : lines) sql += (sql.empty() ? "" : "\n") + base::Trim(line);
   return sql;
+}
+
+// The arguments the open rows were read with, as literals: the tree's statement runs without parameters.
+std::string TFrmWhereUsedBom::BuildPathCodesSql() const {
+  if (!qryBomChildLevels.Active()) return {};
+  const db::TParams& params = qryBomChildLevels.Params;
+  const db::TParam* item = params.FindParam("ITEMCODE");
+  if (!item || item->IsNull()) return {};
+  auto flag = [&](const char* name) {
+    const db::TParam* p = params.FindParam(name);
+    return !p || p->IsNull() ? std::string("NULL") : std::to_string(p->AsInteger());
+  };
+  const std::string arguments =
+      core::SqlStr(item->AsString()) + ", " + flag("DEFAULT_METHOD") + ", " + flag("EXCLUDE_INACTIVE");
+  return "select distinct case WU_SIDE.K when 0 then BCL.PITEMCODE else BCL.CITEMCODE end CODE\n" +
+         ChildLevelsSource(arguments, {"cross join (select 0 K from RDB$DATABASE union all select 1 K from "
+                                       "RDB$DATABASE) WU_SIDE"});
 }
 
 void TFrmWhereUsedBom::CloseQueries() {
@@ -949,6 +994,7 @@ void TFrmWhereUsedBom::FillTreeView() {
         const std::string code = WhereUsedText(qryBomChildLevels, field);
         if (!code.empty()) codes.Add(code);
       }
+  FraWhereUsed->InListLink().ItemCodesSql = codes.Count() > 0 ? BuildPathCodesSql() : std::string();
   FraWhereUsed->LoadTree();
   const bool any = FraWhereUsed->TreeView()->Count() > 0;
   btnTreePrev->SetEnabled(any);

@@ -30,6 +30,9 @@ class TBomInListSetLink : public TBomsRootLink {
   TBomInListSetLink();
   // Sorted, without duplicates; item codes differ by case.
   base::TStringList ItemCodes;
+  // A statement of one column CODE giving the same codes: when set, the bills are joined to its rows
+  // in place of a list of the codes in the statement.
+  std::string ItemCodesSql;
   void AddLoadConditions(core::TSelectBuilder& builder, const coreui::TSqlSet& set) const override;
 };
 
@@ -42,15 +45,16 @@ class TWhereUsedSqlAccess : public coreui::TVyxSqlAccessObj {
   using coreui::TVyxSqlAccessObj::TVyxSqlAccessObj;
   // The input lines of the current revisions on the paths from the component up.
   void Prefetch(const std::string& component);
-  void ClearCache() { cache_.clear(); }
+  void ClearCache();
   db::TDataSet& OpenQuery(const std::string& sql, const db::TParams* params) override;
   int CachedSets() const { return static_cast<int>(cache_.size()); }
   // Statements sent to the database since the access was made.
   int StatementsRun() const { return statementsRun_; }
 
  private:
-  std::map<std::string, std::unique_ptr<db::TMemData>> cache_;
-  db::TMemData served_;
+  // The rows of lines_ each bill's statement gives, in order.
+  std::map<std::string, std::vector<int>> cache_;
+  db::TMemData lines_, served_;
   int statementsRun_ = 0;
 };
 
@@ -150,6 +154,9 @@ class TFrmWhereUsedBom : public ui::TForm {
   void SetComponent(const std::string& code);
   void RefreshQueries();
   std::string BuildChildLevelsSql() const;
+  // The item codes on the paths of the open where-used rows (their parents and components), one column
+  // CODE; empty when the rows are closed.
+  std::string BuildPathCodesSql() const;
   void CloseQueries();
   void PageChanged();
   void FillOneLevel();
@@ -180,6 +187,8 @@ class TFrmWhereUsedBom : public ui::TForm {
   void HookGridMouse(ui::TDBGrid* grid, ui::TPoint& last);
   void ShowStatusColumn();
   bool ParamMatches(const char* name, bool wanted) const;
+  // The procedure's rows and their revisions, filtered as the views show them, with further joins.
+  std::string ChildLevelsSource(const std::string& arguments, const std::vector<std::string>& joins) const;
 
   std::string component_;
   bool isItem_ = true;

@@ -5,12 +5,17 @@
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "platform/qt/paint.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/model/application.h"
 
 namespace qtui {
@@ -154,6 +159,45 @@ bool TTreeBasePeer::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- tree view
 
+namespace {
+// A tree view's rows laid out by the model's geometry (TTreeView::ImageRect, DisplayRect): the picture
+// and the text Qt draws lie where owner drawing and hit tests in the model put them. Rows with a check
+// box keep the style's own layout.
+class TTreeRowStyle : public QProxyStyle {
+ public:
+  explicit TTreeRowStyle(const ui::TTreeView& tree)
+      : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), tree_(tree) {}
+  QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+    if (!item || (item->features & QStyleOptionViewItem::HasCheckIndicator) ||
+        (element != SE_ItemViewItemDecoration && element != SE_ItemViewItemText))
+      return QProxyStyle::subElementRect(element, option, widget);
+    // The item's rectangle begins after the indent, as the model's row does.
+    const QRect& r = item->rect;
+    const int slot = tree_.ImageSlotWidth();
+    if (element == SE_ItemViewItemDecoration) {
+      if (!tree_.Images) return {};
+      const int width = tree_.Images->Width, height = tree_.Images->Height;
+      return {r.left() + ui::TTreeView::kImageMargin, r.top() + (r.height() - height) / 2, width, height};
+    }
+    // The style draws the text this far inside its rectangle.
+    const int margin = pixelMetric(PM_FocusFrameHMargin, nullptr, widget) + 1;
+    return {r.left() + slot - margin, r.top(), std::max(0, r.width() - slot + margin), r.height()};
+  }
+
+ private:
+  const ui::TTreeView& tree_;
+};
+}  // namespace
+
+QWidget* TTreeViewPeer::CreateWidget(QWidget* parent) {
+  auto* view = static_cast<QTreeWidget*>(TTreeBasePeer::CreateWidget(parent));
+  auto* style = new TTreeRowStyle(Tree());
+  style->setParent(view);  // a widget does not own its style
+  view->setStyle(style);
+  return view;
+}
+
 ui::TTreeNode* TTreeViewPeer::NodeOf(QTreeWidgetItem* item) const { return NodePointer<ui::TTreeNode>(item); }
 
 QTreeWidgetItem* TTreeViewPeer::ItemOf(const ui::TTreeNode* node) const {
@@ -166,6 +210,7 @@ void TTreeViewPeer::Fill() {
   QTreeWidget* view = View();
   bool checks = dynamic_cast<ui::TCheckTree*>(&tree) != nullptr;
   view->setIndentation(tree.Indent);  // owner drawing places things by the model's indent
+  if (tree.Images) view->setIconSize(QSize(tree.Images->Width, tree.Images->Height));
   view->clear();
   items_.clear();
   std::vector<std::pair<QTreeWidgetItem*, bool>> expand;

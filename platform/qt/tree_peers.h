@@ -56,6 +56,7 @@ class TTreeViewPeer : public TTreeBasePeer {
   QTreeWidgetItem* ItemOf(const ui::TTreeNode* node) const;
 
  protected:
+  QWidget* CreateWidget(QWidget* parent) override;
   void Fill() override;
   void Select(QTreeWidgetItem* item) override;
   void Expand(QTreeWidgetItem* item, bool expand) override;

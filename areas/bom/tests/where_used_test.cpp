@@ -200,6 +200,39 @@ TEST_F(WhereUsedTest, TheTreeOpensOnTheFirstUseAndNextWrapsRoundItsUses) {
   EXPECT_EQ(view->Selected(), selected);
 }
 
+// The tree's bills are joined to the rows the views read, so they follow the same filters; a code that
+// needs quoting in a statement is no different.
+TEST_F(WhereUsedTest, TheTreeListsTheBillsOfTheRowsTheViewsRead) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, ITEMSTATUS) VALUES ('Q''1', 'Item Q', 'EA', 'P', 'Active')");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+       "(1007, 810001, 'A', 'A', 'Q''1', 'S', 'Input', 15, 1)");
+  struct Case {
+    const char* item;
+    bool allRevisions, archived;
+    std::vector<std::string> tops;
+    const char* selected;
+  };
+  const std::vector<Case> cases = {
+      {"X", false, false, {"A", "B", "C"}, "A/X"},
+      {"X", true, true, {"A", "B", "C", "D"}, "A/X"},
+      {"Q'1", false, false, {"A", "B", "C"}, "A/Q'1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + (c.allRevisions ? " all" : "") + (c.archived ? " archived" : ""));
+    TFrmWhereUsedBom& form = Show(c.item);
+    if (form.chxActiveRevision->Checked() == c.allRevisions) form.chxActiveRevision->UserClick();
+    if (c.archived && !form.chxIncludeArchived->Checked()) form.chxIncludeArchived->UserClick();
+    form.FraWhereUsed->ClearTree();
+    ShowPage(form, form.tbsTreeView);
+    coreui::TTreeViewNdClss* view = form.FraWhereUsed->TreeView();
+    std::vector<std::string> tops;
+    for (int i = 0; i < view->TopCount(); ++i) tops.push_back(TFraBomWhereUsed::NodeCode(view->TopItem(i)));
+    EXPECT_EQ(tops, c.tops);
+    EXPECT_EQ(SelectedPath(*form.FraWhereUsed), c.selected);
+    form.Free();
+  }
+}
+
 TEST_F(WhereUsedTest, NextWithoutANodeOfTheItemLeavesTheSelection) {
   ui::TOwned<TFraBomWhereUsed> tree(ui::Create<TFraBomWhereUsed>(nullptr));
   tree->ItemCode = "X";

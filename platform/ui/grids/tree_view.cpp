@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/strings.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/model/application.h"
 
 namespace ui {
@@ -254,13 +255,24 @@ bool TTreeView::CustomDrawItem(TTreeNode* node, TCanvas& canvas) {
   return defaultDraw;
 }
 
+int TTreeView::ImageSlotWidth() const { return Images ? Images->Width + 2 * kImageMargin : 0; }
+
+TRect TTreeView::ImageRect(const TTreeNode* node) const {
+  if (!Images) return {};
+  const TRect row = DisplayRect(node, false);
+  if (row.Width() == 0) return {};
+  const int left = (node->Level() + 1) * Indent + kImageMargin;
+  const int top = row.Top + (RowHeight - Images->Height) / 2;
+  return {left, top, left + Images->Width, top + Images->Height};
+}
+
 TRect TTreeView::DisplayRect(const TTreeNode* node, bool textOnly) const {
   auto rows = VisibleNodes();
   auto it = std::find(rows.begin(), rows.end(), node);
   if (it == rows.end()) return {};
   int top = (static_cast<int>(it - rows.begin()) - TopRow) * RowHeight;
   if (!textOnly) return {0, top, Width(), top + RowHeight};
-  int left = (node->Level() + 1) * Indent + (Images ? 18 : 0);
+  int left = (node->Level() + 1) * Indent + ImageSlotWidth();
   int width = Utf8Length(node->Text()) * 7 + 4;
   return {left, top, left + width, top + RowHeight};
 }

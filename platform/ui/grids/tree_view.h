@@ -98,7 +98,11 @@ class TTreeView : public TWinControl {
   int RowHeight = 18, Indent = 19;
   int TopRow = 0;
 
-  // Geometry.
+  // Geometry. A row begins after the indent of its level: the node's image in a slot of the image
+  // list's width with kImageMargin on either side, then the text. Renderings lay rows out by these.
+  static constexpr int kImageMargin = 1;
+  int ImageSlotWidth() const;  // 0 without images
+  TRect ImageRect(const TTreeNode* node) const;  // empty without images or when the node is not shown
   TRect DisplayRect(const TTreeNode* node, bool textOnly) const;
   TTreeNode* GetNodeAt(int x, int y) const;
 
