@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
@@ -73,6 +74,18 @@ struct Env {
         "    (:C + 1, 'SO1', 'C' || LPAD(:C, 4, '0') || 'L0', 2, 0, DATEADD(2 DAY TO CURRENT_DATE), 'Stock', 'Input'); "
         "  C = C + 1; END "
         "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'T'; END");
+    // Index statistics as a database in use has them (a restore or the engine's own maintenance computes
+    // them); the template's were taken over empty tables and would have the engine scan whole bills.
+    std::vector<std::string> indexes;
+    {
+      db::TQuery q;
+      q.SetDatabase(&company);
+      q.SQL = "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$RELATION_NAME IN ('ITEM', 'BOMLIST', "
+              "'BOMMASTER', 'BOMDEL', 'JOBS', 'JOBDETL')";
+      for (q.Open(); !q.Eof(); q.Next()) indexes.push_back(q.Fields(0).AsString());
+      q.Close();
+    }
+    for (const std::string& index : indexes) company.ExecuteImmediate("SET STATISTICS INDEX " + index);
     ibo = std::make_unique<core::TdmVyx_IBO>();
     ibo->ConfigureConnection("", dbs.CompanyPath());
     ibo->IB_Vyx_Connection.Connect();

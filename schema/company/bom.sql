@@ -106,6 +106,10 @@ CREATE TABLE BOMMASTER (
 );
 CREATE INDEX IX_BOMMASTER_METHOD ON BOMMASTER (METHOD);
 CREATE INDEX IX_BOMMASTER_BOMLNO ON BOMMASTER (BOMLNO);
+-- A revision is looked up by its item or bill and its method; the two-column keys keep the engine off the
+-- METHOD index, which matches nearly every row.
+CREATE INDEX IX_BOMMASTER_PITEMCODE ON BOMMASTER (PITEMCODE, METHOD);
+CREATE INDEX IX_BOMMASTER_BOMLNO_METHOD ON BOMMASTER (BOMLNO, METHOD);
 
 -- Work centres. ISOUTSIDE 'T' for a subcontractor's work centre, whose supplier is SUPPNAME;
 -- WC_ACTIVE 'T' while the work centre is in use.

@@ -138,6 +138,8 @@ CREATE TABLE STDETAIL (
 );
 CREATE INDEX IX_STDETAIL_ITEMCODE ON STDETAIL (ITEMCODE);
 CREATE INDEX IX_STDETAIL_LOCATION ON STDETAIL (LOCATION);
+-- An item's other lines of one count, read for every line checked; the count alone matches all its lines.
+CREATE INDEX IX_STDETAIL_STNUM_ITEMCODE ON STDETAIL (STNUM, ITEMCODE);
 
 -- Ids the database declares invalid as locations; the location repair deletes an id it has rewritten.
 CREATE TABLE INVALID_LOCATIONS (

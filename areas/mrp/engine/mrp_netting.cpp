@@ -29,7 +29,7 @@ auto Wrapped(const char* text, Body body) -> decltype(body()) {
 
 // Signed remaining quantities as demand (below zero, kept as its magnitude) and supply.
 std::vector<std::pair<TMRPDemandRec, bool>> Classified(std::vector<std::pair<TMRPDemandRec, bool>>& rows) {
-  const core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  const core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
   std::vector<std::pair<TMRPDemandRec, bool>> result;
   result.reserve(rows.size());
   for (auto& [rec, isDemand] : rows) {
@@ -53,8 +53,9 @@ struct TMRPObj::TNetItem {
   std::string Supplier, Manufacturer;
 };
 
-double TMRPObj::RoundQty(double value) const { return core::LoadDecimalSettings().RoundInvQuantity(value); }
-int TMRPObj::CompareQty(double a, double b) const { return core::LoadDecimalSettings().CompareInvQuantities(a, b); }
+// The decimals are read once as each level is generated (GenerateNextLevel), not for every quantity.
+double TMRPObj::RoundQty(double value) const { return core::GetDecimalSettings().RoundInvQuantity(value); }
+int TMRPObj::CompareQty(double a, double b) const { return core::GetDecimalSettings().CompareInvQuantities(a, b); }
 
 void TMRPObj::GetPeriodEnd(const std::string& item, int leadDays, double jobDays, base::TDateTime& periodEnd,
                            base::TDateTime& replenish) {

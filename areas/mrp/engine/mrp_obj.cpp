@@ -9,6 +9,7 @@
 #include "areas/jobs/job/dm_job_util.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 
 namespace mrp {
@@ -235,6 +236,7 @@ void TMRPObj::CreateSession(TMRPSessionRec& session, const TMRPProgressEvent& pr
 void TMRPObj::GenerateNextLevel(const TMRPSessionRec& session, TMRPSessionRec& result,
                                 const TMRPProgressEvent& progress, ui::TComponent*) {
   Guarded("An error occurred in GenerateNextLevel.", [&] {
+    core::LoadDecimalSettings();
     result = session;
     int count = 0;
     while (count == 0 && result.Id != -1) {
