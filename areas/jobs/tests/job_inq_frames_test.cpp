@@ -269,6 +269,16 @@ TEST_F(JobInqFramesTest, StockStatusOpensForStockLinesOnlyAndTheSubconPoNumberOp
     frame->Grid1->UserClickCellButton(0);
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"R2/2/0/2"}));
+  // Over the button the hint and the hand cursor; elsewhere neither.
+  const ui::TRect over = frame->Grid1->CellRect(0, button);
+  frame->Grid1->UserMouseMove(0, over.Left + 2, over.Top + 2);
+  EXPECT_EQ(frame->Grid1->Cursor(), ui::crHandPoint);
+  EXPECT_EQ(frame->Grid1->Hint(), "Stock Status");
+  EXPECT_TRUE(frame->Grid1->ShowHint);
+  const ui::TRect away = frame->Grid1->CellRect(0, Column(*frame, "REFID"));
+  frame->Grid1->UserMouseMove(0, away.Left + 2, away.Top + 2);
+  EXPECT_EQ(frame->Grid1->Cursor(), ui::crDefault);
+  EXPECT_FALSE(frame->Grid1->ShowHint);
   ui::TGridColumn* po = Column(*frame, "PONAME");
   ASSERT_NE(po, nullptr);
   EXPECT_EQ(frame->Grid1->DrawCell(0, po).FontColor, ui::clBlue);
