@@ -13,6 +13,8 @@
 #include "areas/jobs/labor/shifts.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/jobs/reports/job_cost_profit.h"
+#include "areas/jobs/reports/job_trans_screen.h"
 #include "areas/jobs/workers/workers.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
@@ -50,6 +52,23 @@ void InstallJobCommands() {
                                     TfrmJobTrackLabor::ShowLabor(args.Key, args.Modal, args.Sequence);
                                     return TfrmJobTrackLabor::Instance() != nullptr;
                                   }));
+  shell::RegisterMenuCommand("JobCostProfit1",
+                             std::function<void()>([] { TfrmJobCostProfit::ShowJobCostProfit("", 0, 0); }));
+  shell::RegisterMenuCommand("miJobCost",
+                             std::function<void()>([] { TfrmJobCostProfit::ShowJobCostProfit("", 0, 1); }));
+  coreui::TVyxFormLinker::Install(
+      coreui::TLinkTarget::JobProfit,
+      coreui::TVyxFormLinker::TOpenKeyProc(
+          [](const std::string& jobNo) { return TfrmJobCostProfit::ShowJobCostProfit(jobNo, 0, 1); }),
+      coreui::TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TfrmJobCostProfit>(); }));
+  shell::RegisterMenuCommand("JobTransactions1",
+                             std::function<void()>([] { TfrmJobTransactios::ShowJobTransactions(""); }));
+  coreui::TVyxFormLinker::Install(
+      coreui::TLinkTarget::JobTransactions, coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {
+        TfrmJobTransactios::ShowJobTransactions(jobNo);
+        return TfrmJobTransactios::Instance() != nullptr;
+      }),
+      coreui::TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TfrmJobTransactios>(); }));
   shell::RegisterMenuCommand("MassReleaseClose1", std::function<void()>([] { TFrmJobCtrlPnl::ShowPanel(""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobControlPanel,
                                   coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {

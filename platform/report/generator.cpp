@@ -45,8 +45,12 @@ TppGenerator::TppGenerator(TppReport& report) : report_(report) {}
 
 void TppGenerator::Run(TppDevice& device) {
   lists_.clear();
-  allComponents_.clear();
-  report_.ForEachComponent([&](TppComponent& c) { allComponents_.push_back(&c); });
+  allVariables_.clear();
+  allCalcs_.clear();
+  report_.ForEachComponent([&](TppComponent& c) {
+    if (auto* v = dynamic_cast<TppVariable*>(&c)) allVariables_.push_back(v);
+    if (auto* d = dynamic_cast<TppDBCalc*>(&c)) allCalcs_.push_back(d);
+  });
   pageW_ = report_.PrintSetup.PageWidthMm();
   pageH_ = report_.PrintSetup.PageHeightMm();
   bool twoPass = report_.PassSetting == static_cast<int>(TppPassSetting::psTwoPass) || report_.UsesPageCount();
@@ -129,8 +133,7 @@ void TppGenerator::CalcVariables(TppCustomReport* r, TppCalcType when, const std
   if (r) {
     for (auto* v : Lists(*r).Variables) run(v);
   } else {
-    for (auto* c : allComponents_)
-      if (auto* v = dynamic_cast<TppVariable*>(c)) run(v);
+    for (auto* v : allVariables_) run(v);
   }
 }
 
@@ -144,8 +147,7 @@ void TppGenerator::ResetVariables(TppCustomReport* r, TppCalcType when, const st
   if (r) {
     for (auto* v : Lists(*r).Variables) run(v);
   } else {
-    for (auto* c : allComponents_)
-      if (auto* v = dynamic_cast<TppVariable*>(c)) run(v);
+    for (auto* v : allVariables_) run(v);
   }
 }
 
@@ -263,8 +265,8 @@ void TppGenerator::TraverseRecords(TppCustomReport& r, double x) {
     open = groups.size();
     firstRecord = false;
     CalcVariables(&r, TppCalcType::veTraversal);
-    for (auto* c : allComponents_)
-      if (auto* d = dynamic_cast<TppDBCalc*>(c); d && d->Pipeline(*d) == p) d->Accumulate();
+    for (auto* d : allCalcs_)
+      if (d->Pipeline(*d) == p) d->Accumulate();
     CalcVariables(nullptr, TppCalcType::veDataPipelineTraversal, p->Name);
     PrintDetail(r, x);
     size_t level = static_cast<size_t>(BreakLevelAfter(r));
@@ -532,7 +534,9 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
   h = Mm(c.mmHeight);
   if (auto* region = dynamic_cast<TppRegion*>(&c)) {
     Placed inner;
+    ++regionDepth_;
     LayoutComponents(region->Components(), x, y, h, inner, nullptr);
+    --regionDepth_;
     double innerBottom = inner.Bottom - (y - 0);
     (void)innerBottom;
     double contentH = 0;
@@ -566,6 +570,9 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
     return;
   }
   if (auto* text = dynamic_cast<TppCustomText*>(&c)) {
+    // The pass that only counts pages drops what it draws: a text of fixed height outside a region (whose
+    // height follows what it holds) changes no position, so it is not laid out there.
+    if (!final_ && !c.Stretch && regionDepth_ == 0) return;
     std::string s = text->Text();
     TTextBox box;
     box.Left = x;

@@ -80,7 +80,10 @@ class TppGenerator {
   std::vector<OpenGroup> openGroups_;
   double contentTop_ = 0;
   std::map<TppCustomReport*, ReportLists> lists_;
-  std::vector<TppComponent*> allComponents_;
+  // The report's variables and DB calcs, found once a run: the record loop visits them on every record.
+  int regionDepth_ = 0;  // regions being laid out around the current component
+  std::vector<TppVariable*> allVariables_;
+  std::vector<TppDBCalc*> allCalcs_;
   // Columns of the detail band being printed.
   int column_ = 0;
   double columnTop_ = 0, rowTop_ = 0, rowBottom_ = 0;

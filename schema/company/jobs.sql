@@ -479,6 +479,8 @@ CREATE INDEX IX_LABORENTRY_REFNO ON LABORENTRY (REFNO);
 CREATE INDEX IX_LABORENTRY_REVERSED ON LABORENTRY (REVERSED_UNIID);
 CREATE INDEX IX_LABORENTRY_JOBNO ON LABORENTRY (JOBNO, WORKDATE);
 CREATE INDEX IX_LABORENTRY_EMPNO ON LABORENTRY (EMPNO, LABR_START_TIME);
+-- The job transactions report reads the entries in this order.
+CREATE INDEX IX_LABORENTRY_WORKDATE ON LABORENTRY (WORKDATE, JOBNO, STAGE);
 
 -- How labour is booked against stages (one row): set-up hours entered ('A') or taken from the standard ('S'),
 -- completions as quantities ('Q') or a finished flag ('F'), and the labour lines of the dispatch list.

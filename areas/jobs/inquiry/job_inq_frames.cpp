@@ -636,6 +636,15 @@ void TJobNoFrm::ApplyColumns() {
       if (StockStatusOnStockLinesOnly && base::Trim(GetFieldText("LINE_TYPE")) != "Stock") return;
       coreui::TVyxFormLinker::ShowStockStatus(GetFieldText("REFID"), 2, 0, GetFieldFloat("JOBDETNO"));
     };
+    Grid1->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+      int row = -1;
+      ui::TGridColumn* column = nullptr;
+      const bool onButton =
+          Grid1->CellAt(x, y, row, column) && column && column->FieldName() == "STOCK_STATUS_BTN_IDX";
+      Grid1->SetCursor(onButton ? ui::crHandPoint : ui::crDefault);
+      Grid1->SetHint(onButton ? "Stock Status" : "");
+      Grid1->ShowHint = onButton;
+    };
   }
   coreui::TVyxUtils::ApplyGridColours(*Grid1);
 }

@@ -269,7 +269,7 @@ bool TFrmJobInq::LoadJob(const std::string& jobNo) {
 
 void TFrmJobInq::LoadDocuments() {
   docs_->SetRecordKey(jobNo_);
-  coreui::CreateDefaultGridColumns(*gridJobDocs);
+  docs_->ApplySummaryColumns(*gridJobDocs);
   btnViewDoc->SetEnabled(docs_->GetListQuery().Active() && !docs_->GetListQuery().IsEmpty());
 }
 

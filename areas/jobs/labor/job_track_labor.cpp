@@ -405,6 +405,14 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
     dxBreaks.FieldByName("DT_START").SetAsDateTime(base::ZeroDate);
     dxBreaks.FieldByName("DT_STOP").SetAsDateTime(base::ZeroDate);
   };
+  // Ctrl with the numeric pad's plus or minus presses the add or delete button, as their hints say.
+  grdBreaks->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    constexpr int kNumPadPlus = 107, kNumPadMinus = 109;
+    if (!(shift & ui::ssCtrl) || (key != kNumPadPlus && key != kNumPadMinus)) return;
+    ui::TButton* button = key == kNumPadPlus ? btnAddBreak : btnDeleteBreak;
+    key = 0;
+    if (button->Visible() && button->Enabled()) button->Click();
+  };
   btnDeleteBreak->OnClick = [this](ui::TComponent*) {
     if (!dxBreaks.IsEmpty() && !dxBreaks.IsEditing()) dxBreaks.Delete();
     RecalcHours();

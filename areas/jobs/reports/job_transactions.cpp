@@ -50,8 +50,10 @@ bool TrxnDateBounds(const TJobTrxnCriteria& c, base::TDateTime& from, base::TDat
 }
 
 std::string RoutingTrxnSql(const TJobTrxnCriteria& c) {
+  // Each entry joins one job (JOBS.JOBNO is unique) and is unique by its UNIID: sorting every column for a
+  // DISTINCT would remove nothing and costs more than the rest of the statement.
   std::string sql =
-      "select distinct B.*, (coalesce(B.FIXOHCOST,0) + coalesce(B.VAROHCOST,0)) TOTOHCOST from   LABORENTRY B, "
+      "select B.*, (coalesce(B.FIXOHCOST,0) + coalesce(B.VAROHCOST,0)) TOTOHCOST from   LABORENTRY B, "
       "JOBS C  where  B.JOBNO = C.JOBNO  ";
   if (c.OneWorker) sql += " and B.EMPNO = :EMPNO  ";
   sql += JobFilters(c, "C") + DateFilter(c, "B.WORKDATE", "1");

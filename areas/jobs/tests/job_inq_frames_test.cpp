@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/items/tests/char_test_support.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -11,16 +12,21 @@ using namespace jobs;
 
 namespace {
 
+// A form filled by a panel, where the frames are placed.
+void MakeFrameHost(ui::TForm*& host, ui::TPanel*& panel) {
+  host = ui::Create<ui::TForm>(nullptr);
+  host->SetBounds(0, 0, 800, 600);
+  panel = new ui::TPanel(host);
+  panel->SetParent(host);
+  panel->SetAlign(ui::TAlign::alClient);
+}
+
 class JobInqFramesTest : public core_tests::CodesTest {
  protected:
   void SetUp() override {
     CodesTest::SetUp();
     Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBSTATS) VALUES ('J1', 'First', 'RELEASED')");
-    host_ = ui::Create<ui::TForm>(nullptr);
-    host_->SetBounds(0, 0, 800, 600);
-    panel_ = new ui::TPanel(host_);
-    panel_->SetParent(host_);
-    panel_->SetAlign(ui::TAlign::alClient);
+    MakeFrameHost(host_, panel_);
   }
   void TearDown() override {
     host_->Free();
@@ -269,6 +275,16 @@ TEST_F(JobInqFramesTest, StockStatusOpensForStockLinesOnlyAndTheSubconPoNumberOp
     frame->Grid1->UserClickCellButton(0);
   }
   EXPECT_EQ(opened, (std::vector<std::string>{"R2/2/0/2"}));
+  // Over the button the hint and the hand cursor; elsewhere neither.
+  const ui::TRect over = frame->Grid1->CellRect(0, button);
+  frame->Grid1->UserMouseMove(0, over.Left + 2, over.Top + 2);
+  EXPECT_EQ(frame->Grid1->Cursor(), ui::crHandPoint);
+  EXPECT_EQ(frame->Grid1->Hint(), "Stock Status");
+  EXPECT_TRUE(frame->Grid1->ShowHint);
+  const ui::TRect away = frame->Grid1->CellRect(0, Column(*frame, "REFID"));
+  frame->Grid1->UserMouseMove(0, away.Left + 2, away.Top + 2);
+  EXPECT_EQ(frame->Grid1->Cursor(), ui::crDefault);
+  EXPECT_FALSE(frame->Grid1->ShowHint);
   ui::TGridColumn* po = Column(*frame, "PONAME");
   ASSERT_NE(po, nullptr);
   EXPECT_EQ(frame->Grid1->DrawCell(0, po).FontColor, ui::clBlue);
@@ -279,6 +295,61 @@ TEST_F(JobInqFramesTest, StockStatusOpensForStockLinesOnlyAndTheSubconPoNumberOp
   EXPECT_EQ(poLines, (std::vector<double>{55}));
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::POSchedule);
   coreui::SetShowStockStatusProc({});
+}
+
+// A stock line of an item with a lot characteristic: its issues show the lot of each stock history row.
+class JobInqCharsTest : public items_test::CharsDbTest {
+ protected:
+  void SetUp() override {
+    CharsDbTest::SetUp();
+    MakeFrameHost(host_, panel_);
+  }
+  void TearDown() override {
+    host_->Free();
+    CharsDbTest::TearDown();
+  }
+  ui::TForm* host_ = nullptr;
+  ui::TPanel* panel_ = nullptr;
+};
+
+TEST_F(JobInqCharsTest, TheStockTransactionFrameShowsTheItemsCharacteristicsAsColumns) {
+  DefineChar("LOT", items::TCharType::ctText);
+  AddItem("BOLT");
+  Assign("BOLT", "LOT");
+  Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBSTATS) VALUES ('J1', 'First', 'RELEASED')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY) VALUES (1, 'J1', 1, "
+       "'BOLT', 'Stock', 'Stock', 'Input', 5, 5)");
+  Exec("INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO, QTY, COST, LOCATION) VALUES (5, 'J1', 1, 5, 2, 'A')");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, QTY, COST, UNIQFORREC, LOT) VALUES (501, 'BOLT', "
+       "'BIN-3', 'ISSUE', -5, 2, 5, 'L-7')");
+  auto* inputs = coreui::TFrmSqlGrid::CreateInControl<TJobInputsStatusSubTransFrm>(panel_);
+  host_->Show();
+  inputs->SetJobNo("J1");
+  inputs->RefreshData();
+  auto* issues = dynamic_cast<TJobDtlInvTransFrm*>(inputs->Detail());
+  ASSERT_NE(issues, nullptr);
+  ASSERT_TRUE(issues->HasRecords());
+  EXPECT_EQ(issues->GetFieldText("LOT"), "L-7");
+  ui::TGridColumn* lot = nullptr;
+  ASSERT_TRUE(issues->FindColumn("LOT", lot));
+  ASSERT_NE(lot, nullptr);
+  EXPECT_TRUE(lot->Visible());
+  EXPECT_EQ(lot->Caption(), "LOT label");
+}
+
+// The progress indicators' drop-downs open on the job, with its rows read.
+TEST_F(JobInqFramesTest, ADropDownOpensOnTheJobWithItsRows) {
+  Line(1, "Input", 2, 1, 0, 0);
+  auto* button = new ui::TButton(host_);
+  button->SetParent(panel_);
+  button->SetBounds(100, 40, 80, 24);
+  host_->Show();
+  auto* frame = TJobNoFrm::ShowDropDownBelow<TJobInptsNoSubConStsFrm>(*button, "J1");
+  ASSERT_NE(frame, nullptr);
+  EXPECT_TRUE(frame->Visible());
+  EXPECT_EQ(frame->GetJobNo(), "J1");
+  EXPECT_TRUE(frame->HasRecords());
+  frame->Free();
 }
 
 }  // namespace

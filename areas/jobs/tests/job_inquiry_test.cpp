@@ -55,6 +55,11 @@ TEST_F(JobInquiryTest, AJobOpensOnStatusRoutingAndWipBalanceShowsOnlyWhenFinishe
   EXPECT_EQ(inq.pgcStatus->ActivePage(), inq.tsRouting);
   EXPECT_FALSE(inq.tsWipBalance->TabVisible());
   EXPECT_TRUE(inq.tsDocuments->TabVisible());
+  // The documents grid takes the document list's own columns, its keys hidden.
+  std::vector<std::string> shown;
+  for (int i = 0; i < inq.gridJobDocs->ColumnCount(); ++i)
+    if (inq.gridJobDocs->Columns(i)->Visible()) shown.push_back(inq.gridJobDocs->Columns(i)->Caption());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Description", "Doc Source", "File Location", "Doc From"}));
   auto* routing = dynamic_cast<TJobStagesStatusSubLaborFrm*>(inq.CurrentFrame());
   ASSERT_NE(routing, nullptr);
   EXPECT_EQ(routing->GetJobNo(), "J1");

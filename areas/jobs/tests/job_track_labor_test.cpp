@@ -269,6 +269,16 @@ TEST_F(JobTrackLaborTest, TheCalculatorLoadsShiftBreaksAndRefusesOnesOutsideTheP
     EXPECT_FALSE(form.btnHoursCalcAcceptClick());
   }
   form.dxBreaks.Delete();
+  // Ctrl+Num+ adds a break and Ctrl+Num- deletes the current one; the plain keys do neither.
+  form.grdBreaks->UserKey(107);
+  EXPECT_FALSE(form.dxBreaks.State() == db::TDataSetState::dsInsert);
+  if (form.dxBreaks.IsEditing()) form.dxBreaks.Cancel();
+  form.grdBreaks->UserKey(107, ui::ssCtrl);
+  EXPECT_TRUE(form.dxBreaks.State() == db::TDataSetState::dsInsert);
+  form.dxBreaks.Post();
+  EXPECT_EQ(form.dxBreaks.RecordCount(), 2);
+  form.grdBreaks->UserKey(109, ui::ssCtrl);
+  EXPECT_EQ(form.dxBreaks.RecordCount(), 1);
   ASSERT_TRUE(form.btnHoursCalcAcceptClick());
   EXPECT_FALSE(form.CalculatorOpen());
   EXPECT_DOUBLE_EQ(form.dxActual.FieldByName("NEW_HOURS").AsFloat(), 7.5);

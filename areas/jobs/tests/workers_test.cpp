@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/job_commands.h"
+#include "areas/jobs/reports/job_trans_screen.h"
 #include "areas/jobs/tests/jobs_fixture.h"
+#include "core/ui/grid/form_outputer.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/data/modules/vyx_error.h"
@@ -214,6 +217,43 @@ TEST_F(WorkersTest, TheMenuOpensTheWorkersScreen) {
   EXPECT_NE(TfrmEmployees::Instance(), nullptr);
   coreui::TfrmGarageProxy::SetFirstPreparation({});
   shell::ClearMenuCommands();
+}
+
+TEST_F(WorkersTest, OutputNamesTheGridOfThePageShown) {
+  Worker(1, 1000);
+  TfrmEmployees screen;
+  screen.Show();
+  ui::TPopupMenu* menu = screen.Outputer->OutputMenu();
+  int popups = 0;
+  menu->OnPopup = [&popups](ui::TComponent*) { ++popups; };
+  screen.btnOutput->Click();
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(screen.grdList->Bands(0).Caption, "Worker List");
+  EXPECT_EQ(screen.Outputer->DefaultTitle, "WorkerList");
+  EXPECT_TRUE(screen.Outputer->MenuItem(coreui::dxoExcel)->Enabled());
+  ASSERT_TRUE(screen.GoToPage(screen.tbsHistory));
+  screen.btnOutput->Click();
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(screen.grdHistory->Bands(0).Caption, "Job Labor History");
+  EXPECT_EQ(screen.Outputer->DefaultTitle, "JobLaborHistory");
+}
+
+// Shift+F9 runs the field-help pop-up on the worker types and the job transactions screens.
+TEST_F(WorkerTypesTest, ShiftF9RunsTheFieldHelpPopUp) {
+  std::vector<std::string> shown;
+  auto saved = coreui::ScreenHooks().ShowPopMenuNow;
+  coreui::ScreenHooks().ShowPopMenuNow = [&shown](ui::TForm& form) { shown.push_back(form.Name()); };
+  {
+    TfrmEMtype types;
+    types.Show();
+    types.grdTypes->UserKey(ui::vk::F9, ui::ssShift);
+    types.grdTypes->UserKey(ui::vk::F9);
+    TfrmJobTransactios trxns;
+    trxns.Show();
+    trxns.BitBtn1->UserKey(ui::vk::F9, ui::ssShift);
+  }
+  coreui::ScreenHooks().ShowPopMenuNow = saved;
+  EXPECT_EQ(shown, (std::vector<std::string>{"frmEMtype", "frmJobTransactios"}));
 }
 
 }  // namespace

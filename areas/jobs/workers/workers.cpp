@@ -5,7 +5,9 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -181,7 +183,9 @@ TfrmEmployees::TfrmEmployees(ui::TComponent* owner)
   btnDelete->OnClick = [this](ui::TComponent*) { DeleteWorker(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
   btnUpdate->OnClick = [this](ui::TComponent*) { UpdateWorker(); };
-  btnOutput->SetEnabled(false);  // the grid output menu is not part of this screen yet
+  Outputer = new coreui::TFormOutputer(this);
+  Outputer->SetButtonAndGrids(btnOutput, {grdList, grdHistory});
+  btnOutput->OnClick = [this](ui::TComponent*) { ShowOutput(); };
 
   qryDetail.OnNewRecord = [](db::TDataSet& d) {
     d.FieldByName("UNIID").SetAsFloat(shell::GetNextUniqueNo());
@@ -405,6 +409,18 @@ bool TfrmEmployees::DeleteWorker() {
 
 // ---- worker types
 
+void TfrmEmployees::ShowOutput() {
+  const bool history = pgcWorkers->ActivePage() == tbsHistory;
+  ui::TDBGrid* grid = history ? grdHistory : grdList;
+  if (pgcWorkers->ActivePage() == tbsList || history) {
+    // The band caption titles the output; the output name names its file.
+    if (grid->BandCount() == 0) grid->AddBand("");
+    grid->Bands(0).Caption = history ? "Job Labor History" : "Worker List";
+    Outputer->DefaultTitle = history ? "JobLaborHistory" : "WorkerList";
+  }
+  Outputer->ShowOutputMenu(btnOutput);
+}
+
 TfrmEMtype::TfrmEMtype(ui::TComponent* owner) : coreui::TVyxForm(owner), tblTypes("tblTypes") {
   SetName("frmEMtype");
   SetCaption("Worker Types");
@@ -433,6 +449,11 @@ TfrmEMtype::TfrmEMtype(ui::TComponent* owner) : coreui::TVyxForm(owner), tblType
   tblTypes.BeforePost = [this](db::TDataSet&) { TypeBeforePost(); };
   grdTypes->OnExit = [this](ui::TComponent*) { PostType(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { tblTypes.Close(); };
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      coreui::ScreenHooks().ShowPopMenuNow(*this);
+  };
   tblTypes.Open();
 }
 

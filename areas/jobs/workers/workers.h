@@ -12,6 +12,10 @@
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TFormOutputer;
+}
+
 namespace jobs {
 
 class TfrmEmployees : public coreui::TVyxForm {
@@ -40,7 +44,11 @@ class TfrmEmployees : public coreui::TVyxForm {
   ui::TButton *btnFirst, *btnPrior, *btnNext, *btnLast;
   ui::TButton *btnNew, *btnCancel, *btnDelete, *btnOutput, *btnClose, *btnUpdate;
 
+  coreui::TFormOutputer* Outputer = nullptr;  // the Output button over the list and the labour history
+
   void LoadWorkerList();
+  // The output menu under the button, for the grid of the page shown.
+  void ShowOutput();
   void LoadJobHistory();
   // Page changes as the user makes them; false when refused.
   bool GoToPage(ui::TTabSheet* page);

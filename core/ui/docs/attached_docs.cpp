@@ -580,6 +580,16 @@ void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
   RefreshList(-1);
 }
 
+void TfrmAttachedDocBase::ApplySummaryColumns(ui::TDBGrid& grid) const {
+  grid.ClearColumns();
+  for (int i = 0; i < gridDoc->ColumnCount(); ++i) {
+    const ui::TGridColumn& from = *gridDoc->Columns(i);
+    ui::TGridColumn* to = grid.CreateColumn(from.FieldName(), from.Caption());
+    to->Kind = from.Kind;
+    to->SetVisible(from.Visible());
+  }
+}
+
 void TfrmAttachedDocBase::SetDocSource(uint8_t kind) {
   current_.SourceKind = kind;
   UpdateControls();

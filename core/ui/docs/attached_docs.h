@@ -174,6 +174,8 @@ class TfrmAttachedDocBase : public ui::TForm {
   void SetRecordKey(const std::string& key);
   const std::string& RecordKey() const { return key_; }
   db::TQuery& GetListQuery() { return qryList; }
+  // The list's columns (after SetRecordKey) laid out on a host's own grid of the list query.
+  void ApplySummaryColumns(ui::TDBGrid& grid) const;
   void ViewDocument();
   void DeleteAllDocuments();
 

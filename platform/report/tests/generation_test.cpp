@@ -57,6 +57,48 @@ TppDBText& Field(TppBand& band, const std::string& name, const std::string& fiel
   return t;
 }
 
+// The counting pass lays out only what can change a height; the page count it finds is the one printed, with
+// stretching notes on every row.
+TEST(Generation, TheCountingPassFindsThePagesTheFinalPassPrints) {
+  Rows rows(60);
+  for (rows.data.First(); !rows.data.Eof(); rows.data.Next()) {
+    rows.data.Edit();
+    rows.data.FieldByName("NOTE").SetAsString(rows.data.FieldByName("ID").AsInteger() % 3 == 0
+                                                  ? "one two three four five six seven eight nine ten eleven twelve"
+                                                  : "short");
+    rows.data.Post();
+  }
+  TppReport r;
+  r.AddPipeline(&rows.pipe);
+  r.SetDataPipeline(&rows.pipe);
+  r.PassSetting = static_cast<int>(TppPassSetting::psTwoPass);
+  r.HeaderBand().mmHeight = 8000;
+  auto& count = r.HeaderBand().Add<TppSystemVariable>("ppCount");
+  count.VarType = static_cast<int>(TppVarType::vtPageCount);
+  count.mmWidth = 20000;
+  count.mmHeight = 5000;
+  r.DetailBand().mmHeight = 5000;
+  r.DetailBand().PrintHeight = static_cast<int>(TppPrintHeight::phDynamic);
+  Field(r.DetailBand(), "ppId", "ID", 0, 20);
+  auto& memo = r.DetailBand().Add<TppDBMemo>("ppNote");
+  memo.DataField = "NOTE";
+  memo.Stretch = true;
+  memo.mmTop = 5000;
+  memo.mmWidth = 25000;
+  memo.mmHeight = 5000;
+  TCollectingDevice out;
+  r.PrintToDevice(out);
+  ASSERT_GT(out.pages.size(), 2u);
+  const std::string pages = std::to_string(out.pages.size());
+  for (const TppPage& page : out.pages) {
+    const TDrawText* shown = nullptr;
+    for (const auto& c : page.Commands)
+      if (auto* t = std::get_if<TDrawText>(&c); t && t->Component == "ppCount") shown = t;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->FullText(), pages);
+  }
+}
+
 TEST(Generation, DetailBandsBreakToNewPagesWithHeaderAndFooterOnEach) {
   Rows rows(60);
   TppReport r;
