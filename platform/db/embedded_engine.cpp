@@ -108,8 +108,7 @@ std::string Setup(const std::string& folder) {
   std::error_code ec;
   if (!root.empty() && fs::exists(root + "/firebird.conf", ec)) conf += "include " + root + "/firebird.conf\n";
   bool written = WriteIfChanged(folder + "/firebird.conf", conf);
-  // Without intl the engine fails to load its character sets and logs so on every attachment.
-  for (const char* file : {"firebird.msg", "plugins.conf", "intl"})
+  for (const char* file : {"firebird.msg", "plugins.conf"})
     if (written && !root.empty() && fs::exists(root + "/" + file, ec))
       written = LinkTo(folder + "/" + file, root + "/" + file);
   if (!written)

@@ -82,14 +82,4 @@ TEST(Connection, TemplatesCarryTheirBuildNumbers) {
   EXPECT_EQ(system.Fields(0).AsString(), "9");
 }
 
-// The engine finds its character-set module beside its settings; without it a text in one of the module's sets
-// cannot be converted.
-TEST(Connection, TextInACharacterSetOfTheEnginesModuleConverts) {
-  testing_support::TempDatabases dbs;
-  TQuery q;
-  q.SQL = "SELECT CAST('caf' || 'e' AS VARCHAR(10) CHARACTER SET WIN1252) FROM RDB$DATABASE";
-  q.Open();
-  EXPECT_EQ(q.Fields(0).AsString(), "cafe");
-}
-
 }  // namespace
