@@ -31,6 +31,7 @@ TRenderer::TRenderer() {
 }
 
 TRenderer::~TRenderer() {
+  destroying_ = true;
   ui::Application().Unsubscribe(appSubscription_);
   popups_.clear();
   for (auto& [form, id] : watched_) form->Unsubscribe(id);
@@ -39,6 +40,29 @@ TRenderer::~TRenderer() {
     peer->Detach();
     delete peer;
   }
+  for (QPointer<QWidget>& w : disposed_)
+    if (w) w->deleteLater();
+}
+
+void TRenderer::Dispose(QWidget* widget) {
+  if (!widget) return;
+  // Windows of other forms shown over this one stay with their own forms.
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isWindow() && child->property(kFormWindowProperty).toBool()) {
+      child->hide();
+      child->setParent(nullptr, child->windowFlags());
+    }
+  widget->hide();
+  if (modalDepth_ > 0 && !destroying_) disposed_.emplace_back(widget);
+  else widget->deleteLater();
+}
+
+void TRenderer::ModalLeft() {
+  if (--modalDepth_ > 0) return;
+  auto disposed = std::move(disposed_);
+  disposed_.clear();
+  for (QPointer<QWidget>& w : disposed)
+    if (w) w->deleteLater();
 }
 
 void TRenderer::Watch(ui::TForm* form) {
