@@ -161,8 +161,9 @@ void TRenderer::Forget(ui::TControl& control) {
 }
 
 void TRenderer::FocusModelControl(ui::TForm& form) {
-  QTimer::singleShot(0, [this, &form, guard = QPointer<QWidget>(WidgetOf(&form))] {
-    if (!guard) return;
+  // The form may go before the timer: its peer lets go of it then (the widget itself may still wait).
+  QTimer::singleShot(0, [this, &form, guard = QPointer<TPeer>(PeerOf(&form))] {
+    if (!guard || !guard->Attached()) return;
     if (TPeer* p = PeerOf(form.ActiveControl())) {
       TMirror mirror(*this);
       p->TakeFocus();
