@@ -9,73 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "apps/brulmain/install_areas.h"
-#include "areas/shell/mainwin/menu_commands.h"
-#include "areas/shell/startup/login_utils.h"
-#include "core/data/modules/program_state.h"
-#include "core/data/registry/sys_db_obj.h"
-#include "core/data/tests/codes_fixture.h"
+#include "apps/screen_tests/screen_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/qt/layout_check.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/renderer.h"
 #include "platform/ui/model/application.h"
-#include "platform/ui/model/dialogs.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
 
-// Every question a screen asks on the way is declined: Cancel (or No) where the box offers it, else its only
-// button, so that each command shows what it can without a person.
-class TDecliningDialogs : public ui::IDialogs {
- public:
-  TDecliningDialogs() : previous_(ui::InstallDialogs(this)) {}
-  ~TDecliningDialogs() override { ui::InstallDialogs(previous_); }
-  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
-    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbAbort, ui::mbIgnore, ui::mbClose, ui::mbOK})
-      if (request.Buttons & b) return ui::ButtonResult(b);
-    return ui::mrCancel;
-  }
-  void ShowMessage(const std::string&) override {}
-  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
-  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
-  bool SelectFolder(const std::string&, std::string&) override { return false; }
-  bool SelectColor(ui::TColor&) override { return false; }
-  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
+using screen_tests::ShownForms;
+using screen_tests::TDecliningDialogs;
 
- private:
-  ui::IDialogs* previous_;
-};
-
-std::vector<ui::TForm*> ShownForms() {
-  std::vector<ui::TForm*> forms;
-  for (int i = 0; i < ui::Application().FormCount(); ++i)
-    if (ui::TForm* f = ui::Application().Forms(i); f->Visible() && !f->Parent()) forms.push_back(f);
-  return forms;
-}
-
-class EveryScreenQt : public core_tests::CodesTest {
+class EveryScreenQt : public screen_tests::TScreenCompanyTest {
  protected:
-  void SetUp() override {
-    CodesTest::SetUp();
-    core::TSysDBObj& sys = core::GetSysDBObj();
-    ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
-    sys.AssignMainDatabase(Company());
-    core::SetCurrentUserNameSource([] { return std::string("ADMIN"); });
-    shell::TLoginUtils::SetCurrentUserName("ADMIN");
-    InstallAreaCommands();
-  }
-  void TearDown() override {
-    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
-    qtui::TQtApplication::Flush();
-    shell::ClearMenuCommands();
-    for (int i = 0; i < coreui::kLinkScreenCount; ++i) coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(i));
-    coreui::TVyxFormLinker::Hooks() = {};
-    core::SetCurrentUserNameSource(nullptr);
-    core::FreeSysDBObj();
-    CodesTest::TearDown();
-  }
-
   // The forms a command shows (modal ones as they come up, then cancelled; the others once it returns) are
   // checked and hidden again.
   void Open(const std::string& what, const std::function<void()>& open) {

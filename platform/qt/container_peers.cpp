@@ -407,7 +407,8 @@ void TStatusBarPeer::ApplyAll() {
   QLayout* layout = Widget()->layout();
   int wanted = s.SimplePanel() ? 1 : s.PanelCount();
   while (static_cast<int>(labels_.size()) > wanted) {
-    delete labels_.back();
+    labels_.back()->hide();
+    labels_.back()->deleteLater();
     labels_.pop_back();
   }
   while (static_cast<int>(labels_.size()) < wanted) {
@@ -533,31 +534,48 @@ void TButtonEditPeer::ApplyGeometry() {
 void TButtonEditPeer::ApplyAll() {
   TEditPeer::ApplyAll();
   QLineEdit* line = Line();
-  for (QToolButton* b : buttons_) delete b;
-  buttons_.clear();
-  if (auto* be = dynamic_cast<ui::TButtonEdit*>(&Edit())) {
+  // ApplyAll runs after every user action, a click on one of these buttons among them: the buttons stay as
+  // long as the model has as many, and surplus ones go at the next turn of the loop, never inside the click
+  // Qt is still delivering to them.
+  auto* be = dynamic_cast<ui::TButtonEdit*>(&Edit());
+  auto* spin = dynamic_cast<ui::TSpinEdit*>(&Edit());
+  const size_t wanted = be ? static_cast<size_t>(be->ButtonCount()) : spin ? 2 : 0;
+  while (buttons_.size() > wanted) {
+    if (QToolButton* b = buttons_.back()) {
+      b->hide();
+      b->deleteLater();
+    }
+    buttons_.pop_back();
+  }
+  while (buttons_.size() < wanted) {
+    const int i = static_cast<int>(buttons_.size());
+    auto* b = new QToolButton(line);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (be) {
+      QObject::connect(b, &QToolButton::clicked, this, [this, i] {
+        User([this, i] { static_cast<ui::TButtonEdit&>(Edit()).UserClickButton(i); });
+      });
+    } else {
+      const bool up = i == 0;
+      b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+      b->setAutoRepeat(true);
+      QObject::connect(b, &QToolButton::clicked, this, [this, up] {
+        User([this, up] { static_cast<ui::TSpinEdit&>(Edit()).UserSpin(up); });
+      });
+      b->show();
+    }
+    buttons_.emplace_back(b);
+  }
+  if (be) {
     for (int i = 0; i < be->ButtonCount(); ++i) {
       const ui::TEditButton& eb = be->Buttons(i);
-      auto* b = new QToolButton(line);
-      b->setFocusPolicy(Qt::NoFocus);
+      QToolButton* b = buttons_[static_cast<size_t>(i)];
       b->setText(eb.Kind == ui::TEditButtonKind::bkDown ? QString::fromUtf8("\u25BE")
                  : eb.Caption.empty()                   ? QString("...")
                                                         : ToQ(eb.Caption));
       b->setToolTip(ToQ(eb.Hint));
       b->setEnabled(eb.Enabled);
       b->setVisible(eb.Visible);
-      QObject::connect(b, &QToolButton::clicked, this, [this, be, i] { User([&] { be->UserClickButton(i); }); });
-      buttons_.push_back(b);
-    }
-  } else if (auto* spin = dynamic_cast<ui::TSpinEdit*>(&Edit())) {
-    for (bool up : {true, false}) {
-      auto* b = new QToolButton(line);
-      b->setFocusPolicy(Qt::NoFocus);
-      b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
-      b->setAutoRepeat(true);
-      QObject::connect(b, &QToolButton::clicked, this, [this, spin, up] { User([&] { spin->UserSpin(up); }); });
-      buttons_.push_back(b);
-      b->show();
     }
   }
   LayoutButtons();

@@ -1,5 +1,6 @@
 #include "platform/qt/form_peer.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -19,7 +20,9 @@ namespace {
 // The window of a top-level form; its frame events go to the peer.
 class TFormWindow : public QWidget {
  public:
-  explicit TFormWindow(TFormPeer& peer) : QWidget(nullptr, Qt::Window), peer_(&peer) {}
+  explicit TFormWindow(TFormPeer& peer) : QWidget(nullptr, Qt::Window), peer_(&peer) {
+    setProperty(kFormWindowProperty, true);
+  }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
@@ -72,7 +75,7 @@ TFormPeer::TFormPeer(TRenderer& renderer, ui::TForm& form) : TPeer(renderer, for
 
 TFormPeer::~TFormPeer() {
   menu_.reset();
-  if (window_ && window_ != Widget()) window_->deleteLater();
+  if (window_ && window_ != Widget()) renderer_.Dispose(window_);
 }
 
 QWidget* TFormPeer::CreateWidget(QWidget* parent) {
@@ -239,6 +242,11 @@ void TFormPeer::ApplyVisible() {
     return;
   }
   if (window_->isVisible()) return;
+  // A window that opens over a modal one (a lookup's drop-down in a dialog) belongs to it: Qt would otherwise
+  // block its input, as it blocks every window outside the modal one.
+  QWidget* modal = f.IsModal() ? nullptr : QApplication::activeModalWidget();
+  if (modal == window_) modal = nullptr;
+  if (window_->parentWidget() != modal) window_->setParent(modal, window_->windowFlags());
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
   if (!placed_) PlaceOnFirstShow();
   switch (f.WindowState()) {
@@ -248,10 +256,8 @@ void TFormPeer::ApplyVisible() {
   }
   // Qt focuses the window's first widget; the model's active control is the one.
   if (TPeer* p = f.ActiveControl() ? renderer_.PeerOf(f.ActiveControl()) : nullptr) p->TakeFocus();
-  if (QGuiApplication::platformName() != "offscreen") {  // it has no window stack to raise in
-    window_->raise();
-    window_->activateWindow();
-  }
+  if (QGuiApplication::platformName() != "offscreen") window_->raise();  // it has no window stack to raise in
+  window_->activateWindow();
 }
 
 void TFormPeer::ApplyAll() {
@@ -355,7 +361,8 @@ bool TFormPeer::WindowClosing() {
 }
 
 void TFormPeer::WindowActivated() {
-  if (Mirroring()) return;
+  // Qt counts a window active while a window shown over it (its drop-down) is: only its own activation counts.
+  if (Mirroring() || QApplication::activeWindow() != window_) return;
   ui::TForm& f = Form();
   if (f.Visible() && !f.Active()) User([&] { f.UserActivate(); });
 }

@@ -10,6 +10,9 @@
 
 namespace qtui {
 
+// Marks the top-level windows of forms (a window of a form may sit inside another's while it is shown over it).
+inline constexpr const char* kFormWindowProperty = "brulFormWindow";
+
 // A form: a window of its own (title, frame, main menu above the client area, modality, stay-on-top,
 // position on first show), or, when the form has a parent, a plain area inside that parent.
 // The model's Width and Height are the client area's; the window's frame and menu bar come on top.

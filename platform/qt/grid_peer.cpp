@@ -298,16 +298,18 @@ QHash<QWidget*, TGridPeer*>& Viewports() {
 }
 }  // namespace
 
-TGridPeer::~TGridPeer() {
-  if (view_) Viewports().remove(view_->viewport());
+// By the peer, not through the view: the view may be gone already.
+static void ForgetViewports(const TGridPeer* peer) {
+  for (auto it = Viewports().begin(); it != Viewports().end();)
+    it = it.value() == peer ? Viewports().erase(it) : std::next(it);
 }
+
+TGridPeer::~TGridPeer() { ForgetViewports(this); }
 
 void TGridPeer::Detaching() {
   // The view goes at the next turn of the loop and would still ask the model about the grid.
-  if (view_) {
-    Viewports().remove(view_->viewport());
-    view_->setModel(nullptr);
-  }
+  ForgetViewports(this);
+  if (view_) view_->setModel(nullptr);
 }
 
 TGridPeer* TGridPeer::PeerAt(const QPoint& globalPos) {

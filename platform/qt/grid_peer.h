@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QAbstractTableModel>
 #include <QLabel>
 #include <QListWidget>
@@ -113,7 +114,7 @@ class TGridPeer : public TPeer {
   void OpenEditor(const QModelIndex& index, const QString& typed);
   int PressRow(const QModelIndex& index);
   void Release(const QPoint& globalPos);
-  QTableView* view_ = nullptr;
+  QPointer<QTableView> view_;  // goes with its window, which may go before this peer
   TGridTableModel* model_ = nullptr;
   TColumnStrip *groupPanel_ = nullptr, *bands_ = nullptr, *footer_ = nullptr;
   QListWidget* customization_ = nullptr;  // the hidden columns, while the grid shows its customisation box

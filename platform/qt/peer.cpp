@@ -122,10 +122,7 @@ TPeer::TPeer(TRenderer& renderer, ui::TControl& control) : renderer_(renderer), 
 
 TPeer::~TPeer() {
   if (control_) control_->Unsubscribe(subscription_);
-  if (widget_) {
-    widget_->hide();
-    widget_->deleteLater();
-  }
+  renderer_.Dispose(widget_);
 }
 
 void TPeer::Detach() {
@@ -136,11 +133,8 @@ void TPeer::Detach() {
   for (auto& w : watched_)
     if (w) w->removeEventFilter(this);
   watched_.clear();
-  if (widget_) {
-    widget_->hide();
-    widget_->deleteLater();
-    widget_ = nullptr;
-  }
+  renderer_.Dispose(widget_);
+  widget_ = nullptr;
 }
 
 bool TPeer::Mirroring() const { return renderer_.Mirroring(); }
@@ -272,7 +266,9 @@ bool TPeer::HandleKey(QKeyEvent* event) {
   if (!printable && !key) return false;
   // Keys reach the widget that has Qt's focus; should the model's focus be elsewhere, it moves here first.
   if (ui::TForm* form = c->TopForm(); form && c->CanFocus() && !c->Focused()) {
+    QPointer<TPeer> self(this);
     User([&] { form->SetActiveControl(c); });
+    if (!self || !control_) return true;  // the focus change took the control away
     if (!c->Focused()) return true;  // an OnExit refused to let go
   }
   if (printable) {
@@ -289,6 +285,12 @@ bool TPeer::HandleKey(QKeyEvent* event) {
 
 bool TPeer::eventFilter(QObject* watched, QEvent* event) {
   if (!control_ || Mirroring() || resending_) return false;
+  // What the model does with an event may free this peer's control, the peer, or the widget the event is
+  // for (a handler that runs a modal dialog, in which the screen goes): Qt then must not deliver the event
+  // on, nor may this filter read its members again.
+  QPointer<TPeer> self(this);
+  QPointer<QObject> target(watched);
+  const auto gone = [&] { return !self || !target || !control_; };
   ui::TControl* c = control_;
   switch (event->type()) {
     case QEvent::KeyPress: return HandleKey(static_cast<QKeyEvent*>(event));
@@ -311,6 +313,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       bool byPerson = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
                       reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
       if (form && byPerson && c->CanFocus() && form->ActiveControl() != c) User([&] { form->SetActiveControl(c); });
+      if (gone()) return true;
       if (form && form->ActiveControl() && form->ActiveControl() != c) renderer_.FocusModelControl(*form);
       return false;
     }
@@ -319,7 +322,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
       if (m->button() == Qt::RightButton) return false;  // the context menu event follows
       User([&] { c->UserMouseDown(ModelButton(m->button()), ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
-      return false;
+      return gone();
     }
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(event);
@@ -327,14 +330,13 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       // The widget handles the release first, so a button's click comes before the mouse-up, as the toolkit
       // orders them.
       resending_ = true;
-      QPointer<TPeer> self(this);
       QApplication::sendEvent(watched, event);
       if (!self) return true;
       resending_ = false;
-      if (!control_) return true;
+      if (gone()) return true;
       bool inside = widget_ && widget_->rect().contains(p);
       if (m->button() == Qt::LeftButton && inside && ClickOnRelease()) User([&] { c->UserClick(); });
-      if (control_) User([&] { c->UserMouseUp(ModelButton(m->button()), ShiftOf(m->modifiers()), p.x(), p.y()); });
+      if (!gone()) User([&] { c->UserMouseUp(ModelButton(m->button()), ShiftOf(m->modifiers()), p.x(), p.y()); });
       return true;
     }
     case QEvent::Wheel: {
@@ -348,23 +350,23 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
       if (w->buttons() & Qt::RightButton) state |= ui::wm::MkRButton;
       if (w->buttons() & Qt::MiddleButton) state |= ui::wm::MkMButton;
       ui::ReportMouseWheel(c, w->angleDelta().y(), state, p.x(), p.y());
-      return false;
+      return gone();
     }
     case QEvent::Enter:
       if (watched == widget_ && c->OnMouseEnter) User([&] { c->UserMouseEnter(); });
-      return false;
+      return gone();
     case QEvent::Leave:
       if (watched == widget_ && c->OnMouseLeave) User([&] { c->UserMouseLeave(); });
-      return false;
+      return gone();
     case QEvent::MouseButtonDblClick:
       if (ClickOnRelease() && c->OnDblClick) User([&] { c->OnDblClick(c); });
-      return false;
+      return gone();
     case QEvent::MouseMove: {
       if (!c->OnMouseMove) return false;
       auto* m = static_cast<QMouseEvent*>(event);
       QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
       User([&] { c->UserMouseMove(ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
-      return false;
+      return gone();
     }
     case QEvent::ContextMenu: {
       auto* m = static_cast<QContextMenuEvent*>(event);

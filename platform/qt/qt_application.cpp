@@ -162,7 +162,10 @@ void TQtApplication::RunModal(ui::TForm& form) {
         (change.prop == ui::TProp::Visible && !form.Visible()))
       loop.quit();
   });
-  if (form.ModalResult() == ui::mrNone && form.Visible() && !ui::Application().Terminated()) loop.exec();
+  if (form.ModalResult() == ui::mrNone && form.Visible() && !ui::Application().Terminated()) {
+    TRenderer::TModalScope scope(*renderer_);
+    loop.exec();
+  }
   if (gone) return;
   form.Unsubscribe(id);
   // The program ending (or the window going) while the dialog is up counts as cancelling it.

@@ -31,6 +31,7 @@ TRenderer::TRenderer() {
 }
 
 TRenderer::~TRenderer() {
+  destroying_ = true;
   ui::Application().Unsubscribe(appSubscription_);
   popups_.clear();
   for (auto& [form, id] : watched_) form->Unsubscribe(id);
@@ -39,6 +40,29 @@ TRenderer::~TRenderer() {
     peer->Detach();
     delete peer;
   }
+  for (QPointer<QWidget>& w : disposed_)
+    if (w) w->deleteLater();
+}
+
+void TRenderer::Dispose(QWidget* widget) {
+  if (!widget) return;
+  // Windows of other forms shown over this one stay with their own forms.
+  for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (child->isWindow() && child->property(kFormWindowProperty).toBool()) {
+      child->hide();
+      child->setParent(nullptr, child->windowFlags());
+    }
+  widget->hide();
+  if (modalDepth_ > 0 && !destroying_) disposed_.emplace_back(widget);
+  else widget->deleteLater();
+}
+
+void TRenderer::ModalLeft() {
+  if (--modalDepth_ > 0) return;
+  auto disposed = std::move(disposed_);
+  disposed_.clear();
+  for (QPointer<QWidget>& w : disposed)
+    if (w) w->deleteLater();
 }
 
 void TRenderer::Watch(ui::TForm* form) {
@@ -137,8 +161,9 @@ void TRenderer::Forget(ui::TControl& control) {
 }
 
 void TRenderer::FocusModelControl(ui::TForm& form) {
-  QTimer::singleShot(0, [this, &form, guard = QPointer<QWidget>(WidgetOf(&form))] {
-    if (!guard) return;
+  // The form may go before the timer: its peer lets go of it then (the widget itself may still wait).
+  QTimer::singleShot(0, [this, &form, guard = QPointer<TPeer>(PeerOf(&form))] {
+    if (!guard || !guard->Attached()) return;
     if (TPeer* p = PeerOf(form.ActiveControl())) {
       TMirror mirror(*this);
       p->TakeFocus();

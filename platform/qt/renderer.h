@@ -1,8 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/ui/model/control.h"
 #include "platform/ui/model/form.h"
@@ -39,6 +41,24 @@ class TRenderer {
     if (OnUserAction) OnUserAction();
   }
 
+  // A widget whose control went: hidden now and deleted at the next turn of the loop, or, while a modal loop
+  // runs, once the last one has ended: an event Qt is still delivering further out (the click that opened
+  // the dialog in which the screen was freed) must find its widget there when the dialog returns.
+  void Dispose(QWidget* widget);
+  // The program's modal loops count themselves in and out.
+  void ModalEntered() { ++modalDepth_; }
+  void ModalLeft();
+  class TModalScope {
+   public:
+    explicit TModalScope(TRenderer& r) : r_(r) { r_.ModalEntered(); }
+    ~TModalScope() { r_.ModalLeft(); }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+   private:
+    TRenderer& r_;
+  };
+
   // While a peer shows the model in its widget, signals of the widgets are no user actions.
   bool Mirroring() const { return mirroring_ > 0; }
   class TMirror {
@@ -61,6 +81,9 @@ class TRenderer {
   std::unordered_map<const ui::TPopupMenu*, std::unique_ptr<TPopupMirror>> popups_;
   int appSubscription_ = 0;
   int mirroring_ = 0;
+  int modalDepth_ = 0;
+  bool destroying_ = false;
+  std::vector<QPointer<QWidget>> disposed_;
 };
 
 }  // namespace qtui

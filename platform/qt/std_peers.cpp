@@ -352,28 +352,35 @@ void TFlatButtonPeer::Apply(const ui::TChange& change) {
 
 namespace {
 // Opening and closing the list are the model's drop-down and close-up.
+// The box reaches its model through the peer, which lets go of the control when the control goes: the box
+// itself (and its list, which Qt closes as the box goes) outlives the control until the next turn of the loop.
 class TModelComboBox : public QComboBox {
  public:
-  TModelComboBox(ui::TComboBox& model, TRenderer& renderer, QWidget* parent)
-      : QComboBox(parent), model_(model), renderer_(renderer) {}
+  TModelComboBox(TPeer& peer, TRenderer& renderer, QWidget* parent)
+      : QComboBox(parent), peer_(&peer), renderer_(renderer) {}
   void showPopup() override {
-    if (!renderer_.Mirroring()) model_.UserDropDown();
-    QComboBox::showPopup();
+    QPointer<TModelComboBox> self(this);
+    if (ui::TComboBox* model = Model(); model && !renderer_.Mirroring()) model->UserDropDown();
+    // The drop-down's handler may have taken the box away.
+    if (self && Model()) QComboBox::showPopup();
   }
   void hidePopup() override {
     QComboBox::hidePopup();
-    if (!renderer_.Mirroring() && model_.DroppedDown()) model_.UserCloseUp();
+    if (ui::TComboBox* model = Model(); model && !renderer_.Mirroring() && model->DroppedDown()) model->UserCloseUp();
   }
 
  private:
-  ui::TComboBox& model_;
+  ui::TComboBox* Model() const {
+    return peer_ && peer_->Attached() ? static_cast<ui::TComboBox*>(&peer_->Control()) : nullptr;
+  }
+  QPointer<TPeer> peer_;
   TRenderer& renderer_;
 };
 }  // namespace
 
 QWidget* TComboBoxPeer::CreateWidget(QWidget* parent) {
   ui::TComboBox& c = Combo();
-  auto* box = new TModelComboBox(c, renderer_, parent);
+  auto* box = new TModelComboBox(*this, renderer_, parent);
   box->setInsertPolicy(QComboBox::NoInsert);
   bool editable = c.Style() == ui::TComboBoxStyle::csDropDown || c.Style() == ui::TComboBoxStyle::csSimple;
   box->setEditable(editable);
@@ -542,7 +549,12 @@ void TRadioGroupPeer::ApplyAll() {
   box->setTitle(ToQ(g.Caption()));
   auto* grid = static_cast<QGridLayout*>(box->layout());
   if (static_cast<int>(buttons_.size()) != g.Items().Count()) {
-    for (QRadioButton* b : buttons_) delete b;
+    // A click on one of them may have changed the items: the old buttons go once Qt has delivered it.
+    for (QRadioButton* b : buttons_) {
+      group_->removeButton(b);
+      b->hide();
+      b->deleteLater();
+    }
     buttons_.clear();
     int columns = std::max(1, g.Columns);
     int rows = (g.Items().Count() + columns - 1) / columns;

@@ -118,8 +118,10 @@ void TTreeBasePeer::Apply(const ui::TChange& change) {
 
 bool TTreeBasePeer::eventFilter(QObject* watched, QEvent* event) {
   if (!Widget()) return false;
-  if (watched == View()->viewport() && !Mirroring()) {
-    auto* m = static_cast<QMouseEvent*>(event);
+  const bool mouse = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+                     event->type() == QEvent::MouseButtonDblClick;
+  if (mouse && watched == View()->viewport() && !Mirroring()) {
+    auto* m = static_cast<QMouseEvent*>(event);  // only mouse events come this way
     switch (event->type()) {
       case QEvent::MouseButtonPress: {
         if (m->button() != Qt::LeftButton) break;

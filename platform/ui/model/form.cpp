@@ -3,6 +3,7 @@
 #include "platform/ui/model/window_messages.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/model/actions.h"
@@ -270,6 +271,11 @@ TModalResult TForm::ShowModal() {
   modal_ = true;
   modalResult_ = mrNone;
   TCloseAction action = TCloseAction::caHide;
+  // A handler inside the loop may free the form: the loop then ends, and nothing here may touch it again.
+  auto freed = std::make_shared<bool>(false);
+  const int watch = Subscribe([freed](TComponent&, const TChange& change) {
+    if (change.prop == TProp::Destroying) *freed = true;
+  });
   try {
     Show();
     for (int refusals = 0;; ++refusals) {
@@ -277,6 +283,7 @@ TModalResult TForm::ShowModal() {
         if (!Application().ModalRunner)
           throw EInvalidOperation("No modal loop is installed to run the form " + ClassName());
         Application().ModalRunner(*this);
+        if (*freed) return mrCancel;
       }
       if (modalResult_ == mrNone)
         throw EInvalidOperation("The modal form " + ClassName() + " was left without a modal result");
@@ -288,10 +295,13 @@ TModalResult TForm::ShowModal() {
       if (refusals > 50) throw EInvalidOperation("The modal form " + ClassName() + " refuses to close");
     }
   } catch (...) {
+    if (*freed) throw;
+    Unsubscribe(watch);
     modal_ = false;
     if (Visible()) SetVisible(false);
     throw;
   }
+  Unsubscribe(watch);
   TModalResult result = modalResult_;
   modal_ = false;
   SetVisible(false);

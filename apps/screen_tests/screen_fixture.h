@@ -1,0 +1,77 @@
+#pragma once
+// A fresh company with every area's menu commands and link screens installed, for the tests that open the
+// program's screens through Qt; and the dialogs service that declines every question on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "apps/brulmain/install_areas.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/data/tests/codes_fixture.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/qt/qt_application.h"
+#include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace screen_tests {
+
+// Every question a screen asks on the way is declined: Cancel (or No) where the box offers it, else its only
+// button, so that each command shows what it can without a person.
+class TDecliningDialogs : public ui::IDialogs {
+ public:
+  TDecliningDialogs() : previous_(ui::InstallDialogs(this)) {}
+  ~TDecliningDialogs() override { ui::InstallDialogs(previous_); }
+  TDecliningDialogs(const TDecliningDialogs&) = delete;
+  TDecliningDialogs& operator=(const TDecliningDialogs&) = delete;
+  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
+    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbAbort, ui::mbIgnore, ui::mbClose, ui::mbOK})
+      if (request.Buttons & b) return ui::ButtonResult(b);
+    return ui::mrCancel;
+  }
+  void ShowMessage(const std::string&) override {}
+  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
+  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
+  bool SelectFolder(const std::string&, std::string&) override { return false; }
+  bool SelectColor(ui::TColor&) override { return false; }
+  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
+
+ private:
+  ui::IDialogs* previous_;
+};
+
+// The top-level forms on screen now.
+inline std::vector<ui::TForm*> ShownForms() {
+  std::vector<ui::TForm*> forms;
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (ui::TForm* f = ui::Application().Forms(i); f->Visible() && !f->Parent()) forms.push_back(f);
+  return forms;
+}
+
+class TScreenCompanyTest : public core_tests::CodesTest {
+ protected:
+  void SetUp() override {
+    CodesTest::SetUp();
+    core::TSysDBObj& sys = core::GetSysDBObj();
+    ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+    sys.AssignMainDatabase(Company());
+    core::SetCurrentUserNameSource([] { return std::string("ADMIN"); });
+    shell::TLoginUtils::SetCurrentUserName("ADMIN");
+    InstallAreaCommands();
+  }
+  void TearDown() override {
+    while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+    qtui::TQtApplication::Flush();
+    shell::ClearMenuCommands();
+    for (int i = 0; i < coreui::kLinkScreenCount; ++i) coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(i));
+    coreui::TVyxFormLinker::Hooks() = {};
+    core::SetCurrentUserNameSource(nullptr);
+    core::FreeSysDBObj();
+    CodesTest::TearDown();
+  }
+};
+
+}  // namespace screen_tests

@@ -1,0 +1,257 @@
+#include "apps/screen_tests/screen_walk.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+
+#include "apps/screen_tests/screen_fixture.h"
+#include "platform/qt/qt_application.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/std_controls.h"
+#include "platform/ui/model/application.h"
+
+namespace screen_tests {
+
+std::shared_ptr<bool> AliveFlag(ui::TComponent& component) {
+  auto alive = std::make_shared<bool>(true);
+  component.Subscribe([alive](ui::TComponent&, const ui::TChange& change) {
+    if (change.prop == ui::TProp::Destroying) *alive = false;
+  });
+  return alive;
+}
+
+namespace {
+
+// Deferred deletes and queued work run as they would once the program's loop is free again.
+void Settle() { qtui::TQtApplication::Flush(); }
+
+bool Usable(const QWidget* w) { return w && w->isVisible() && w->isEnabled(); }
+
+void Collect(qtui::TRenderer& renderer, ui::TControl& control, std::vector<QPointer<qtui::TPeer>>& out) {
+  if (!control.Visible()) return;
+  if (qtui::TPeer* peer = renderer.PeerOf(&control)) out.emplace_back(peer);
+  for (int i = 0; i < control.ControlCount(); ++i) Collect(renderer, *control.Controls(i), out);
+}
+
+std::vector<QPointer<qtui::TPeer>> PeersOf(qtui::TRenderer& renderer, ui::TForm& form) {
+  std::vector<QPointer<qtui::TPeer>> peers;
+  for (int i = 0; i < form.ControlCount(); ++i) Collect(renderer, *form.Controls(i), peers);
+  return peers;
+}
+
+bool Live(const QPointer<qtui::TPeer>& peer) { return peer && peer->Attached() && Usable(peer->Widget()); }
+
+std::string Plain(const std::string& caption) {
+  std::string out;
+  for (char ch : caption)
+    if (ch != '&') out += ch;
+  while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
+  return out;
+}
+
+// Keys go where Qt has its focus, as a person's do.
+void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target || (window && target->window() != window)) target = window;
+  if (!target) return;
+  QTest::keyClick(target, key, mods);
+}
+
+}  // namespace
+
+TScreenWalk::TScreenWalk(qtui::TRenderer& renderer) : renderer_(renderer) {
+  ui::TApplication& app = ui::Application();
+  previousRunner_ = app.ModalRunner;
+  app.ModalRunner = [this](ui::TForm& form) { RunModal(form); };
+  previousException_ = app.OnException;
+  app.OnException = [this](ui::TComponent*, const std::exception& e) { Errors.emplace_back(e.what()); };
+}
+
+TScreenWalk::~TScreenWalk() {
+  ui::Application().ModalRunner = previousRunner_;
+  ui::Application().OnException = previousException_;
+}
+
+void TScreenWalk::RunModal(ui::TForm& form) {
+  // The form runs in the program's own modal loop; the walk starts once that loop has taken over.
+  std::shared_ptr<bool> alive = AliveFlag(form);
+  const int depth = depth_;
+  QTimer::singleShot(0, [this, &form, alive, depth] {
+    if (!*alive || form.ModalResult() != ui::mrNone || !form.Visible()) return;
+    ++depth_;
+    if (depth < MaxDepth) WorkForm(form, alive);
+    // Escape closes most dialogs; what is still up is cancelled as the close box would.
+    if (*alive && form.ModalResult() == ui::mrNone && form.Visible())
+      if (QWidget* window = renderer_.WindowOf(form)) Key(window, Qt::Key_Escape);
+    if (*alive && form.ModalResult() == ui::mrNone && form.Visible()) form.SetModalResult(ui::mrCancel);
+    --depth_;
+  });
+  previousRunner_(form);
+}
+
+void TScreenWalk::Walk(ui::TForm& form) {
+  std::shared_ptr<bool> alive = AliveFlag(form);
+  WorkForm(form, alive);
+  if (!*alive) return;
+  if (QWidget* window = renderer_.WindowOf(form); window && window->isVisible()) {
+    Key(window, Qt::Key_Escape);
+    Settle();
+    if (*alive && form.Visible()) {
+      window->close();
+      Settle();
+    }
+  }
+  if (*alive && form.Visible()) form.Hide();
+  Settle();
+}
+
+void TScreenWalk::WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive) {
+  Settle();
+  QWidget* window = renderer_.WindowOf(form);
+  if (!*alive || !window) return;
+  std::fprintf(stderr, "  walking %s\n", form.ClassName().c_str());
+  Forms.insert(form.ClassName());
+  std::set<const qtui::TPeer*> done;
+  WorkControls(form, alive, done);
+  // Each page of each page control, clicked on its tab, and what it shows.
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!*alive) return;
+    if (!Live(peer)) continue;
+    auto* tabs = qobject_cast<QTabWidget*>(peer->Widget());
+    if (!tabs) continue;
+    ++Controls;
+    for (int i = 0; *alive && Live(peer) && i < tabs->count(); ++i) {
+      QTabBar* bar = tabs->tabBar();
+      if (!bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
+      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+      Settle();
+      if (*alive) WorkControls(form, alive, done);
+    }
+  }
+  if (*alive) TabThroughEdits(form, alive);
+  if (*alive && PressNewAndEdit && depth_ == 0) PressNamedButtons(form, alive);
+}
+
+void TScreenWalk::WorkControls(ui::TForm& form, const std::shared_ptr<bool>& alive,
+                               std::set<const qtui::TPeer*>& done) {
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!*alive) return;
+    if (!Live(peer) || done.count(peer.data())) continue;
+    if (qobject_cast<QComboBox*>(peer->Widget())) {
+      done.insert(peer.data());
+      DropDownCombo(*peer);
+    } else if (dynamic_cast<ui::TButtonEdit*>(&peer->Control())) {
+      done.insert(peer.data());
+      PressLookupButtons(*peer);
+    }
+  }
+}
+
+void TScreenWalk::DropDownCombo(qtui::TPeer& peer) {
+  QPointer<QComboBox> box = qobject_cast<QComboBox*>(peer.Widget());
+  const std::vector<ui::TForm*> before = ShownForms();
+  ++Controls;
+  // The arrow, at the right edge, drops the list down whether or not the box can be typed in.
+  QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(box->width() - 4, box->height() / 2));
+  if (box && box->view() && box->view()->isVisible() && box->count() > 0) {
+    QAbstractItemView* view = box->view();
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+  }
+  if (box && box->view() && box->view()->isVisible()) box->hidePopup();
+  Settle();
+  PutAwayNewForms(before);
+}
+
+void TScreenWalk::PressLookupButtons(qtui::TPeer& peer) {
+  QPointer<qtui::TPeer> guard(&peer);
+  QPointer<QWidget> line = peer.Widget();
+  std::vector<QPointer<QToolButton>> buttons;
+  for (QToolButton* b : line->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) buttons.emplace_back(b);
+  for (const QPointer<QToolButton>& b : buttons) {
+    if (!Live(guard) || !line) return;
+    if (!Usable(b)) continue;
+    ++Controls;
+    const std::vector<ui::TForm*> before = ShownForms();
+    QTest::mouseClick(b, Qt::LeftButton);
+    Settle();
+    PutAwayNewForms(before);
+  }
+}
+
+void TScreenWalk::PutAwayNewForms(const std::vector<ui::TForm*>& before) {
+  for (ui::TForm* form : ShownForms()) {
+    if (std::find(before.begin(), before.end(), form) != before.end()) continue;
+    std::shared_ptr<bool> alive = AliveFlag(*form);
+    QPointer<QWidget> window = renderer_.WindowOf(*form);
+    if (!window) continue;
+    Forms.insert(form->ClassName());
+    // A drop-down takes the row under its cursor with Down and Return; a window goes with Escape.
+    Key(window, Qt::Key_Down);
+    Settle();
+    if (*alive && form->Visible() && window) Key(window, Qt::Key_Return);
+    Settle();
+    if (*alive && form->Visible() && window) Key(window, Qt::Key_Escape);
+    Settle();
+    if (*alive && form->Visible()) form->Hide();
+    Settle();
+  }
+}
+
+void TScreenWalk::TabThroughEdits(ui::TForm& form, const std::shared_ptr<bool>& alive) {
+  QPointer<QWidget> window = renderer_.WindowOf(form);
+  QPointer<QLineEdit> first;
+  int edits = 0;
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!Live(peer)) continue;
+    if (auto* line = qobject_cast<QLineEdit*>(peer->Widget())) {
+      if (!first) first = line;
+      ++edits;
+    }
+  }
+  if (!first) return;
+  QTest::mouseClick(first, Qt::LeftButton);
+  Settle();
+  for (int i = 0; i < std::min(edits, 40) && *alive && window && window->isVisible(); ++i) {
+    ++Controls;
+    const std::vector<ui::TForm*> before = ShownForms();
+    Key(window, Qt::Key_Tab);
+    Settle();
+    PutAwayNewForms(before);
+  }
+}
+
+void TScreenWalk::PressNamedButtons(ui::TForm& form, const std::shared_ptr<bool>& alive) {
+  for (const QPointer<qtui::TPeer>& peer : PeersOf(renderer_, form)) {
+    if (!*alive) return;
+    if (!Live(peer)) continue;
+    ui::TControl& c = peer->Control();
+    if (!dynamic_cast<ui::TButton*>(&c) && !dynamic_cast<ui::TSpeedButton*>(&c) && !dynamic_cast<ui::TToolButton*>(&c))
+      continue;
+    std::string caption = Plain(c.Caption());
+    if (caption.empty() && c.Action()) caption = Plain(c.Action()->Caption());
+    if (caption != "New" && caption != "Edit") continue;
+    ++Controls;
+    std::fprintf(stderr, "  pressing %s on %s\n", caption.c_str(), form.ClassName().c_str());
+    const std::vector<ui::TForm*> before = ShownForms();
+    QTest::mouseClick(peer->Widget(), Qt::LeftButton);
+    Settle();
+    PutAwayNewForms(before);
+    // A screen that went into its own edit mode leaves it again.
+    if (*alive) {
+      if (QWidget* window = renderer_.WindowOf(form); window && window->isVisible()) Key(window, Qt::Key_Escape);
+      Settle();
+    }
+  }
+}
+
+}  // namespace screen_tests

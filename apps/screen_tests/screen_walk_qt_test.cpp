@@ -1,0 +1,179 @@
+// The screens worked through Qt's own event delivery, as a person works them: a widget or model control freed
+// while Qt still delivers its event, or a write to freed memory, brings the test down (and the sanitizer build,
+// scripts/sanitize.sh, names it). The screens come from the menu table and the link registry the areas install
+// into, so a new screen is walked as soon as it is registered.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/screen_tests/screen_fixture.h"
+#include "apps/screen_tests/screen_walk.h"
+#include "areas/items/master/new_stock_item.h"
+#include "core/ui/lookups/form_linker.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/renderer.h"
+#include "platform/ui/model/application.h"
+
+namespace {
+
+using screen_tests::ShownForms;
+using screen_tests::TDecliningDialogs;
+using screen_tests::TScreenWalk;
+
+qtui::TRenderer& Renderer() { return qtui::TQtApplication::Instance()->Renderer(); }
+
+class ScreenWalkQt : public screen_tests::TScreenCompanyTest {
+ protected:
+  // A little of everything the lookups and lists read: a supplier, a manufacturer, a location, a work centre,
+  // two components and a product with a bill of one revision.
+  void SampleData() {
+    Exec("INSERT INTO SUPPLIER (SUPPNAME, SUPPNAME_UPPER) VALUES ('ACME', 'ACME')");
+    Exec("INSERT INTO MANUFACTURERS (MANUNAME, MANUID) VALUES ('MAKER', 1)");
+    Exec("INSERT INTO LOCATIONS (LOCID) VALUES ('MAIN')");
+    Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('WC1')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C1', 'Bolt', 'EA', 'P')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('C2', 'Nut', 'EA', 'P')");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P01', 'Product', 'EA', 'M')");
+    Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) "
+         "VALUES (900001, 'P01', 'Bill 1', 'A', 'B')");
+    Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT) "
+         "VALUES (910001, 900001, 'A', 'C', 1, 'P01', 'Rev A')");
+    Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, PROCESS_ID, PARTSHOUR) "
+         "VALUES (920001, 910001, '10', 'WC1', 'CUT', 4)");
+    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, STAGEID, INOUT, LINNO, USAGE) "
+         "VALUES (940001, 910001, 'P01', 'A', 'C1', '10', 'Input', 10, 2)");
+    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, STAGEID, INOUT, LINNO, USAGE) "
+         "VALUES (940002, 910001, 'P01', 'A', 'C2', '10', 'Input', 20, 1)");
+  }
+
+  // Opens a screen and walks what it shows: modal forms in their own loop as they come up, the others once
+  // the command returns.
+  void Open(TScreenWalk& walk, const std::string& what, const std::function<void()>& open) {
+    // Named before it runs, so that a command that brings the program down is known by the log.
+    std::fprintf(stderr, "opening %s\n", what.c_str());
+    const std::vector<ui::TForm*> before = ShownForms();
+    try {
+      open();
+    } catch (const std::exception& e) {
+      walk.Errors.push_back(what + ": " + e.what());
+    }
+    qtui::TQtApplication::Flush();
+    for (ui::TForm* form : ShownForms())
+      if (std::find(before.begin(), before.end(), form) == before.end()) walk.Walk(*form);
+  }
+};
+
+// The drop-down of a button edit, pressed as a person presses it, and the row its list offers taken with Return.
+void PickFromDropDown(ui::TButtonEdit& edit) {
+  auto* line = qobject_cast<QLineEdit*>(Renderer().WidgetOf(&edit));
+  ASSERT_TRUE(line);
+  QPointer<QToolButton> button = line->findChild<QToolButton*>();
+  ASSERT_TRUE(button);
+  const std::vector<ui::TForm*> before = ShownForms();
+  QTest::mouseClick(button, Qt::LeftButton);
+  qtui::TQtApplication::Flush();
+  ui::TForm* dropDown = nullptr;
+  for (ui::TForm* form : ShownForms())
+    if (std::find(before.begin(), before.end(), form) == before.end()) dropDown = form;
+  ASSERT_TRUE(dropDown) << "no drop-down opened under " << edit.Name();
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_TRUE(target);
+  QTest::keyClick(target, Qt::Key_Return);
+  qtui::TQtApplication::Flush();
+}
+
+TEST_F(ScreenWalkQt, TheNewStockItemDialogTakesWhatItsDropDownsOffer) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  ui::TApplication& app = ui::Application();
+  auto previous = app.ModalRunner;
+  struct TRestore {
+    std::function<void(ui::TForm&)> runner;
+    ~TRestore() { ui::Application().ModalRunner = runner; }
+  } restore{previous};
+  std::string supplier, manufacturer;
+  bool worked = false;
+  app.ModalRunner = [&](ui::TForm& form) {
+    auto* dialog = dynamic_cast<items::TFrmNewStockItem*>(&form);
+    if (!dialog) return previous(form);
+    // In the dialog's own modal loop, as the program runs it.
+    QTimer::singleShot(0, [&, dialog] {
+      qtui::TQtApplication::Flush();  // the dialog's own showing and activation first, as a person waits for it
+      PickFromDropDown(*dialog->edtSupplier);
+      supplier = dialog->edtSupplier->Text();
+      PickFromDropDown(*dialog->edtManufacturer);
+      manufacturer = dialog->edtManufacturer->Text();
+      PickFromDropDown(*dialog->edtCategory);
+      worked = true;
+      QTest::mouseClick(Renderer().WidgetOf(dialog->btnCancel), Qt::LeftButton);
+      if (dialog->ModalResult() == ui::mrNone) dialog->SetModalResult(ui::mrCancel);
+    });
+    previous(form);
+  };
+  auto previousException = app.OnException;
+  app.OnException = [](ui::TComponent*, const std::exception& e) { ADD_FAILURE() << "raised: " << e.what(); };
+  std::string code;
+  EXPECT_FALSE(items::ShowNewStockItem(code));
+  app.OnException = previousException;
+  qtui::TQtApplication::Flush();
+  EXPECT_TRUE(worked);
+  EXPECT_EQ(supplier, "ACME");
+  EXPECT_EQ(manufacturer, "MAKER");
+}
+
+TEST_F(ScreenWalkQt, ABillOpenedThroughItsLinkClosesAndOpensAgain) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<ui::TForm*> before = ShownForms();
+    ASSERT_TRUE(coreui::TVyxFormLinker::ShowBom("P01"));
+    qtui::TQtApplication::Flush();
+    ui::TForm* bill = nullptr;
+    for (ui::TForm* form : ShownForms())
+      if (std::find(before.begin(), before.end(), form) == before.end()) bill = form;
+    ASSERT_TRUE(bill);
+    QPointer<QWidget> window = Renderer().WindowOf(*bill);
+    ASSERT_TRUE(window);
+    // Its close box, then the painting that comes after it.
+    window->close();
+    qtui::TQtApplication::Flush();
+    EXPECT_TRUE(ShownForms() == before);
+    QPixmap after(200, 200);
+    QPainter painter(&after);
+    painter.drawText(10, 10, "after");
+  }
+}
+
+TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
+  SampleData();
+  TDecliningDialogs dialogs;
+  coreui::TVyxFormLinker::Hooks().showNotice = [](const std::string&, const std::string&) {};
+  TScreenWalk walk(Renderer());
+  const std::vector<std::string> commands = shell::MenuCommandNames();
+  ASSERT_FALSE(commands.empty());
+  for (const std::string& name : commands)
+    if (const shell::TMenuCommand* command = shell::FindMenuCommand(name))
+      Open(walk, name, [&] { (*command)(nullptr); });
+  for (int screen = 0; screen < coreui::kLinkScreenCount; ++screen)
+    if (coreui::TVyxFormLinker::IsInstalled(static_cast<coreui::TLinkTarget>(screen)))
+      Open(walk, "launcher " + std::to_string(screen), [&] { coreui::TVyxFormLinker::ShowScreen(screen, {}); });
+
+  EXPECT_GT(walk.Forms.size(), 20u) << "the screens did not open";
+  std::printf("%zu forms walked, %d controls worked\n", walk.Forms.size(), walk.Controls);
+  std::string errors;
+  for (const std::string& e : walk.Errors) errors += "\n  " + e;
+  if (!walk.Errors.empty()) std::printf("errors the screens raised on the way:%s\n", errors.c_str());
+}
+
+}  // namespace
