@@ -219,15 +219,9 @@ namespace {
 // and shown under the caption.
 bool ChangeInOwnTransaction(db::TQuery& query, bool post, const std::string& failureCaption) {
   try {
-    core::BeginQueryTransaction(&query);
-    if (post)
-      query.Post();
-    else
-      query.Delete();
-    core::CommitQueryTransaction(&query);
+    core::ChangeRowInOwnTransaction(query, post);
     return true;
   } catch (const std::exception& e) {
-    core::RollbackQueryTransaction(&query);
     ui::MessageDlg(failureCaption + "\r\r" + e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }

@@ -23,21 +23,6 @@ TfrmEmployees*& WorkersInstance() {
 
 constexpr ui::TColor kWorkerReadOnlyColor = static_cast<ui::TColor>(0xE9ECED);
 
-// Posts or deletes the query's row in a transaction of its own; a failure is rolled back and rethrown.
-void WorkerRowChange(db::TQuery& query, bool post) {
-  try {
-    core::BeginQueryTransaction(&query);
-    if (post)
-      query.Post();
-    else
-      query.Delete();
-    core::CommitQueryTransaction(&query);
-  } catch (...) {
-    core::RollbackQueryTransaction(&query);
-    throw;
-  }
-}
-
 }  // namespace
 
 // ---- workers
@@ -356,7 +341,7 @@ bool TfrmEmployees::UpdateWorker() {
     ui::MessageDlg(problem, ui::TMsgDlgType::mtError, ui::mbOK);
     return false;
   }
-  WorkerRowChange(qryDetail, true);
+  core::ChangeRowInOwnTransaction(qryDetail, true);
   LoadWorkerList();
   loadingPage_ = true;
   pgcWorkers->SetActivePage(tbsList);
@@ -402,7 +387,7 @@ bool TfrmEmployees::DeleteWorker() {
                          base::Trim(qryDetail.FieldByName("LASTNAME").AsString()) + "?",
                      ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
     return false;
-  WorkerRowChange(qryDetail, false);
+  core::ChangeRowInOwnTransaction(qryDetail, false);
   LoadWorkerList();
   return true;
 }
@@ -492,7 +477,7 @@ void TfrmEMtype::NewType() {
 bool TfrmEMtype::PostType() {
   if (!tblTypes.IsEditing()) return true;
   try {
-    WorkerRowChange(tblTypes, true);
+    core::ChangeRowInOwnTransaction(tblTypes, true);
     return true;
   } catch (const std::exception& e) {
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
@@ -513,7 +498,7 @@ bool TfrmEMtype::DeleteType() {
   }
   if (ui::MessageDlg("Delete the Current Record?", ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
     return false;
-  WorkerRowChange(tblTypes, false);
+  core::ChangeRowInOwnTransaction(tblTypes, false);
   return true;
 }
 

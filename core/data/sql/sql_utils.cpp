@@ -456,6 +456,20 @@ void RollbackQueryTransaction(db::TCustomQuery* query) {
   if (database.InTransaction()) database.Rollback();
 }
 
+void ChangeRowInOwnTransaction(db::TCustomQuery& query, bool post) {
+  try {
+    BeginQueryTransaction(&query);
+    if (post)
+      query.Post();
+    else
+      query.Delete();
+    CommitQueryTransaction(&query);
+  } catch (...) {
+    RollbackQueryTransaction(&query);
+    throw;
+  }
+}
+
 bool StartTransactionIfNone(db::TDatabase& database) {
   if (database.InTransaction()) return false;
   if (!database.Connected()) database.Open();

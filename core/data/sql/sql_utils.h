@@ -117,6 +117,8 @@ db::TDatabase& getDatabase(db::TCustomQuery* query);
 void BeginQueryTransaction(db::TCustomQuery* query = nullptr);
 void CommitQueryTransaction(db::TCustomQuery* query = nullptr);
 void RollbackQueryTransaction(db::TCustomQuery* query = nullptr);
+// Posts (or deletes) the query's row in a transaction of its own; a failure is rolled back and rethrown.
+void ChangeRowInOwnTransaction(db::TCustomQuery& query, bool post);
 
 // The program-wide rule: start a transaction only when none is active, and commit or roll back only the one
 // started. Keep the flag of StartTransactionIfNone and pass it to one of the others.
