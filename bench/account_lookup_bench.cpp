@@ -2,10 +2,10 @@
 // shows its first page (the COUNT a full page asks for follows once the page is up), with the company's page
 // size and with a page of 100. Beside them, the raw engine cost of the same first page. Counters: rows on the
 // page and the statements the lookup sent.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/lookup_bench_support.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/account_lookups.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace account_lookup_bench {
 
 // GLSTRUCTURE: accounts 1000000 to 1099999, of the six account types in turn.
 struct Env {
@@ -43,16 +43,16 @@ void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal, const 
 }
 
 void BM_GLLookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false, ""); }
-BENCHMARK(BM_GLLookupFirstPageShown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_GLLookupFirstPageShown)->Unit(benchmark::kMillisecond);
 
 void BM_GLLookupFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true, ""); }
-BENCHMARK(BM_GLLookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_GLLookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
 
 void BM_GLLookupFirstPageOf100Shown(benchmark::State& state) { OpenFirstPage(state, 100, false, ""); }
-BENCHMARK(BM_GLLookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_GLLookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
 
 void BM_GLLookupExpensesFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true, "E"); }
-BENCHMARK(BM_GLLookupExpensesFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_GLLookupExpensesFirstPageWithTotal)->Unit(benchmark::kMillisecond);
 
 // The raw engine: the same first page of 20000 rows read to its end.
 void BM_RawGLFirstPage(benchmark::State& state) {
@@ -65,15 +65,6 @@ void BM_RawGLFirstPage(benchmark::State& state) {
     benchmark::DoNotOptimize(q.RecordCount());
   }
 }
-BENCHMARK(BM_RawGLFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawGLFirstPage)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace account_lookup_bench

@@ -1,11 +1,11 @@
 // The Base Prices screen over 100,000 priced items: the screen opened with its
 // whole list loaded, and a mass change of 10 % over every row, each next price
 // written to its base-price row. Beside them, the engine reading the list.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/items/master/base_prices.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -18,7 +18,7 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace base_prices_bench {
 
 constexpr int kItems = 100000;
 
@@ -52,7 +52,7 @@ void BM_BasePricesLoad(benchmark::State &state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_BasePricesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_BasePricesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BasePricesMassChange(benchmark::State &state) {
   Environment();
@@ -75,7 +75,7 @@ void BM_BasePricesMassChange(benchmark::State &state) {
   form->Free();
   ui::Application().ProcessMessages();
 }
-BENCHMARK(BM_BasePricesMassChange)->Unit(benchmark::kMillisecond)->Iterations(2);
+BRUL_BENCHMARK(BM_BasePricesMassChange)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The engine alone: the list statement read to its end.
 void BM_RawBasePriceList(benchmark::State &state) {
@@ -92,7 +92,7 @@ void BM_RawBasePriceList(benchmark::State &state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_RawBasePriceList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawBasePriceList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The engine alone: one UPDATE of the next price of every row, committed.
 void BM_RawSetUpdate(benchmark::State &state) {
@@ -104,21 +104,6 @@ void BM_RawSetUpdate(benchmark::State &state) {
     company.Commit();
   }
 }
-BENCHMARK(BM_RawSetUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
+BRUL_BENCHMARK(BM_RawSetUpdate)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-} // namespace
-
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::FreeDecimalSettings();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace base_prices_bench

@@ -3,7 +3,6 @@
 // two GL lines a row. Beside it, the raw engine doing the same work as prepared statements: the clearing
 // procedure and a read of every row for the pre-processing, then per row its two GLFILE inserts (a number
 // drawn for each) and the posting mark, and one history row, in one transaction.
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
@@ -13,16 +12,16 @@
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/shell/startup/login_utils.h"
 #include "bench/bare_client.h"
+#include "bench/bench_main.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace batch_posting_bench {
 
 constexpr int Rows = 100000;
-std::map<std::string, double> rates;  // rows per second, by benchmark
 
 const char* const kAssigned[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET", "INVTSEMIASSET", "INVTRAWASSET",
                                  "INVTADJEXP", "PICKNOTINVCASSET", "SALESMISCEXP", "SVCJOBLABOREXP", "JOBMISCEXP",
@@ -186,17 +185,15 @@ void RawStatements(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BatchPosting)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BatchPosting)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCH_AT_END([] {
+  const double raw = bench_support::Rate("RawStatements/iterations:1", "rows/s");
+  const double layer = bench_support::Rate("BatchPosting/iterations:1", "rows/s");
+  if (raw > 0 && layer > 0)
+    std::printf("batch posting: raw %.0f rows/s, TGenerateGL %.0f rows/s, at %.0f %% of raw (goal 25 %%)\n", raw,
+                layer, 100.0 * layer / raw);
+});
 
-int main(int argc, char** argv) {
-  if (int failed = bench_support::RunWithRates(argc, argv, "rows/s", rates)) return failed;
-  const std::string raw = "RawStatements/iterations:1", layer = "BatchPosting/iterations:1";
-  if (rates.count(raw) && rates.count(layer))
-    std::printf("batch posting: raw %.0f rows/s, TGenerateGL %.0f rows/s, at %.0f %% of raw (goal 25 %%)\n",
-                rates[raw], rates[layer], 100.0 * rates[layer] / rates[raw]);
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace batch_posting_bench

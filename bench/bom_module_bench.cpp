@@ -1,14 +1,14 @@
 // The bill-of-material module over a large company: the bill list counted and its first page loaded over
 // 100,000 bills, and one revision of 1,000 components loaded into memory.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/bom/dm_bom.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace bom_module_bench {
 
 constexpr int kBills = 100000, kComponents = 1000, kPageSize = 100;
 
@@ -53,7 +53,7 @@ void BM_BomListFirstPage(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_BomListFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BomListFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_RevisionOfThousandComponents(benchmark::State& state) {
   Environment();
@@ -68,7 +68,7 @@ void BM_RevisionOfThousandComponents(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_RevisionOfThousandComponents)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RevisionOfThousandComponents)->Unit(benchmark::kMillisecond);
 
 // The engine alone: the same count, and the same page statement opened and read.
 void BM_RawBomListStatements(benchmark::State& state) {
@@ -83,8 +83,6 @@ void BM_RawBomListStatements(benchmark::State& state) {
     benchmark::DoNotOptimize(q.RecordCount());
   }
 }
-BENCHMARK(BM_RawBomListStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawBomListStatements)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace bom_module_bench

@@ -1,15 +1,15 @@
 // The batch cost roll-up over 10,000 bills six levels deep (each bill two manufactured components of the
 // level below, a purchased one and a routing sequence), beside the engine reading the same rows.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/bom/bom_rollup.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace bom_rollup_bench {
 
 constexpr int kBills = 10000, kLevels = 6, kPerLevel = (kBills + kLevels - 1) / kLevels;
 
@@ -60,7 +60,7 @@ void BM_BatchRollup(benchmark::State& state) {
   state.counters["itemcost_rows"] = q.Fields(0).AsFloat();
   q.Close();
 }
-BENCHMARK(BM_BatchRollup)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BatchRollup)->Unit(benchmark::kMillisecond);
 
 // The engine alone reading the rows the roll-up reads: lines, sequences and items.
 void BM_RawReadOfTheStructure(benchmark::State& state) {
@@ -80,8 +80,6 @@ void BM_RawReadOfTheStructure(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
   }
 }
-BENCHMARK(BM_RawReadOfTheStructure)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawReadOfTheStructure)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace bom_rollup_bench

@@ -2,17 +2,17 @@
 // level 833 parts and the sub-assembly of the next level) and the traveller of a 500-line job with ten
 // sequences: the lines built in memory against the same line queries run bare, and the first preview page
 // (lines built and the first page made, as the print button does).
-#include <benchmark/benchmark.h>
 
 #include "apps/brulrpt/bom_report.h"
 #include "apps/brulrpt/trav_report.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace brulrpt_bench {
 
 constexpr int kLevels = 6, kPartsPerLevel = 833, kJobLines = 500, kStages = 10;
 
@@ -73,7 +73,7 @@ void BM_BomLinesBuilt(benchmark::State& state) {
   for (auto _ : state) lines = report.BuildLines(1).size();
   state.counters["lines"] = static_cast<double>(lines);
 }
-BENCHMARK(BM_BomLinesBuilt)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BomLinesBuilt)->Unit(benchmark::kMillisecond);
 
 // The line query of each of the six bills, every row read.
 void BM_BomLineQueriesBare(benchmark::State& state) {
@@ -99,7 +99,7 @@ void BM_BomLineQueriesBare(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_BomLineQueriesBare)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BomLineQueriesBare)->Unit(benchmark::kMillisecond);
 
 void BM_BomFirstPage(benchmark::State& state) {
   brulrpt::TBomReport report(TheEnv().dbs.Company());
@@ -116,7 +116,7 @@ void BM_BomFirstPage(benchmark::State& state) {
     report.Lines().Report.Preview()->MakePages(1);
   }
 }
-BENCHMARK(BM_BomFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BomFirstPage)->Unit(benchmark::kMillisecond);
 
 // The printed lines of the bill alone, without the report.
 void BM_BomPrintLines(benchmark::State& state) {
@@ -132,7 +132,7 @@ void BM_BomPrintLines(benchmark::State& state) {
   }
   state.counters["printed"] = report.Lines().LineCount();
 }
-BENCHMARK(BM_BomPrintLines)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_BomPrintLines)->Unit(benchmark::kMillisecond);
 
 void BM_TravellerFirstPage(benchmark::State& state) {
   db::TDatabase& c = TheEnv().dbs.Company();
@@ -151,8 +151,6 @@ void BM_TravellerFirstPage(benchmark::State& state) {
   }
   state.counters["lines"] = report.Lines().LineCount();
 }
-BENCHMARK(BM_TravellerFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_TravellerFirstPage)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace brulrpt_bench

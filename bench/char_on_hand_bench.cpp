@@ -1,18 +1,18 @@
 // The on-hand query of one item by location and characteristic values, over a stock ledger of 1,000,000
 // rows (1,000 items of 1,000 rows, two characteristics; 300 groups an item): built from the item's characteristics, opened and
 // read to the end. Beside it, the same statement text run directly.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/items/chars/char_definitions.h"
 #include "areas/items/chars/char_sql_builders.h"
+#include "bench/bench_main.h"
 #include "core/data/sql/select_builder.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace char_on_hand_bench {
 
 constexpr int kItems = 1000;
 constexpr int kRowsPerItem = 1000;
@@ -66,7 +66,7 @@ void BM_ItemOnHandByChars(benchmark::State& state) {
   }
   state.counters["groups"] = rows;
 }
-BENCHMARK(BM_ItemOnHandByChars)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_ItemOnHandByChars)->Unit(benchmark::kMillisecond);
 
 void BM_RawItemOnHandByChars(benchmark::State& state) {
   Environment();
@@ -80,8 +80,6 @@ void BM_RawItemOnHandByChars(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadAll(q));
   }
 }
-BENCHMARK(BM_RawItemOnHandByChars)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawItemOnHandByChars)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace char_on_hand_bench

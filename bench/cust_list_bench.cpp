@@ -1,12 +1,12 @@
 // The Customers screen over 100,000 customers: created and shown with its list's first page of cells
 // read as the first paint shows them. Beside it, the raw engine reading the first rows of the same statement.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/sales/customers/cust_master.h"
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
@@ -15,7 +15,7 @@
 #include "bench/company_bench_env.h"
 #include "bench/grid_first_page.h"
 
-namespace {
+namespace cust_list_bench {
 
 constexpr int kCustomers = 100000;
 
@@ -55,7 +55,7 @@ void BM_CustomersFirstPage(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_CustomersFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_CustomersFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_RawCustomersFirstRows(benchmark::State& state) {
   Environment();
@@ -66,16 +66,6 @@ void BM_RawCustomersFirstRows(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(39));
   }
 }
-BENCHMARK(BM_RawCustomersFirstRows)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawCustomersFirstRows)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  return 0;
-}
+}  // namespace cust_list_bench

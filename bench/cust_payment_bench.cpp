@@ -2,7 +2,6 @@
 // read and listed, the open deposits read; goal 1 s) and a receipt paying 1,000 of them posted (each balance read
 // again, the header and 1,000 PAYMENT rows written with the invoices' paid state kept by the database, in one
 // transaction; goal 1 s).
-#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "areas/receivables/pay_with_deposit.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "bench/count_rows.h"
 #include "core/data/ledger/ledger_settings.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace cust_payment_bench {
 
 constexpr int kInvoices = 20000;
 constexpr int kPaid = 1000;
@@ -101,7 +101,7 @@ void BM_StartReceipt(benchmark::State& state) {
   }
   state.counters["open invoices"] = rows;
 }
-BENCHMARK(BM_StartReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_StartReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PostReceipt(benchmark::State& state) {
   Screen screen;
@@ -121,21 +121,6 @@ void BM_PostReceipt(benchmark::State& state) {
   state.counters["payments/s"] =
       benchmark::Counter(kPaid * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_PostReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_PostReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::FreeDecimalSettings();
-  core::FreeLedgerSettings();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace cust_payment_bench

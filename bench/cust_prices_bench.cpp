@@ -2,11 +2,11 @@
 // customers): the list as the Pricing - Customer / Item screen loads it, with
 // a search text, without one, a later page of one customer, and the check of
 // a new price against the others of its customer and item.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/sales/prices/cust_prices.h"
+#include "bench/bench_main.h"
 #include "platform/db/query.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/program_state.h"
@@ -15,7 +15,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 
-namespace {
+namespace cust_prices_bench {
 
 constexpr int kItems = 2000;
 constexpr int kPrices = 200000;
@@ -59,20 +59,20 @@ void LoadPages(benchmark::State &state, const sales::TCustItemListCriteria &crit
 void BM_CustItemPageSearch(benchmark::State &state) {
   LoadPages(state, {"", "", "item number 12", false, ""}, 1);
 }
-BENCHMARK(BM_CustItemPageSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_CustItemPageSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CustItemPageSearchCustomer(benchmark::State &state) {
   LoadPages(state, {"", "", "customer 042", true, ""}, 1);
 }
-BENCHMARK(BM_CustItemPageSearchCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_CustItemPageSearchCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CustItemPageNoSearch(benchmark::State &state) { LoadPages(state, {"", "", "", false, ""}, 1); }
-BENCHMARK(BM_CustItemPageNoSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_CustItemPageNoSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CustItemPageByCustomer(benchmark::State &state) {
   LoadPages(state, {"Customer 042", "", "", true, ""}, 10);
 }
-BENCHMARK(BM_CustItemPageByCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_CustItemPageByCustomer)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CustItemValidate(benchmark::State &state) {
   Environment();
@@ -86,7 +86,7 @@ void BM_CustItemValidate(benchmark::State &state) {
   for (auto _ : state) errors = obj.Validate()->GetCount();
   state.counters["errors"] = errors;
 }
-BENCHMARK(BM_CustItemValidate)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_CustItemValidate)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The engine alone: the statement of the first search page, every column read.
 void BM_RawPageSearch(benchmark::State &state) {
@@ -113,21 +113,6 @@ void BM_RawPageSearch(benchmark::State &state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_RawPageSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_RawPageSearch)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
-
-int main(int argc, char **argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::FreeDecimalSettings();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace cust_prices_bench

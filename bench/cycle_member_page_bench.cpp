@@ -1,14 +1,14 @@
 // Opening the member page of one item of a cycle code of 25,000 members at page size 10,000: the page is
 // looked up in the server's page list (SP_CYCLE_ITEM_PAGELIST) and that page of members loaded, the item
 // under the cursor. Goal: under 300 ms.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/stock_count_bench_env.h"
 
-namespace {
+namespace cycle_member_page_bench {
 
 constexpr int Members = 25000;
 
@@ -43,7 +43,6 @@ void KeepItemOfPageThree(benchmark::State& state) {
   run.reset();
 }
 
-}  // namespace
+BRUL_BENCHMARK(KeepItemOfPageThree)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-BENCHMARK(KeepItemOfPageThree)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_MAIN();
+}  // namespace cycle_member_page_bench

@@ -1,11 +1,11 @@
 // Opening a data view: quick load over 1,000,000 rows (the first page, rows read as shown, sorting left to
 // the server) and full mode over 100,000 rows with a footer sum (every row read and summed in the grid),
 // each beside the raw engine reading the same rows.
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "core/ui/dataviews/data_view_load_layout.h"
 #include "platform/db/database.h"
@@ -14,7 +14,7 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace data_view_bench {
 
 // A thousand-row table joined with itself gives a million rows without storing them.
 const char* MillionFrom = "N A CROSS JOIN N B";
@@ -98,10 +98,10 @@ void OpenView(benchmark::State& state, const std::string& name, const char* from
 }
 
 void BM_QuickLoadFirstPageOfAMillion(benchmark::State& state) { OpenView(state, "BenchQuick", MillionFrom); }
-BENCHMARK(BM_QuickLoadFirstPageOfAMillion)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_QuickLoadFirstPageOfAMillion)->Unit(benchmark::kMillisecond);
 
 void BM_QuickLoadFromChoiceToFirstPage(benchmark::State& state) { OpenView(state, "BenchQuick", MillionFrom, true); }
-BENCHMARK(BM_QuickLoadFromChoiceToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime();
+BRUL_BENCHMARK(BM_QuickLoadFromChoiceToFirstPage)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RawFirstPageOfAMillion(benchmark::State& state) {
   Environment();
@@ -112,12 +112,12 @@ void BM_RawFirstPageOfAMillion(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(29));
   }
 }
-BENCHMARK(BM_RawFirstPageOfAMillion)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawFirstPageOfAMillion)->Unit(benchmark::kMillisecond);
 
 void BM_FullModeHundredThousandWithFooterSum(benchmark::State& state) {
   OpenView(state, "BenchFull", HundredThousandFrom);
 }
-BENCHMARK(BM_FullModeHundredThousandWithFooterSum)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_FullModeHundredThousandWithFooterSum)->Unit(benchmark::kMillisecond);
 
 void BM_RawAllOfAHundredThousand(benchmark::State& state) {
   Environment();
@@ -131,8 +131,6 @@ void BM_RawAllOfAHundredThousand(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_RawAllOfAHundredThousand)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawAllOfAHundredThousand)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace data_view_bench

@@ -1,6 +1,5 @@
 // Reading and writing 100,000 rows of ten columns through the dataset layer, and the same through a
 // bare client-library loop, on the embedded engine. Prints both rates and the layer's share of the bare rate.
-#include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -11,11 +10,12 @@
 #include <string>
 
 #include "bench/bare_client.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace db_bench {
 
 constexpr int Rows = 100000;
 const char* InsertSql =
@@ -25,7 +25,6 @@ const char* InsertSqlNamed =
     "VALUES (:ID, :CODE, :NAME, :QTY, :PRICE, :COST, :STAMP, :FLAG, :N1, :N2)";
 const char* SelectSql = "SELECT ID, CODE, NAME, QTY, PRICE, COST, STAMP, FLAG, N1, N2 FROM BENCH";
 
-std::map<std::string, double> rates;  // rows per second, by benchmark
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -231,22 +230,20 @@ void DatasetFetch(benchmark::State& state) {
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(Rows) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(DatasetInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BRUL_BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-BENCHMARK(BareInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(DatasetInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BareFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(DatasetFetch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-int main(int argc, char** argv) {
-  if (int failed = bench_support::RunWithRates(argc, argv, "rows/s", rates)) return failed;
-  auto show = [](const char* what, const std::string& bare, const std::string& layer) {
-    if (!rates.count(bare) || !rates.count(layer)) return;
-    std::printf("%s: bare %.0f rows/s, dataset layer %.0f rows/s, layer at %.0f %% of bare\n", what, rates[bare],
-                rates[layer], 100.0 * rates[layer] / rates[bare]);
+BRUL_BENCH_AT_END([] {
+  auto show = [](const char* what, const std::string& bareName, const std::string& layerName) {
+    const double bare = bench_support::Rate(bareName, "rows/s"), layer = bench_support::Rate(layerName, "rows/s");
+    if (bare <= 0 || layer <= 0) return;
+    std::printf("%s: bare %.0f rows/s, dataset layer %.0f rows/s, layer at %.0f %% of bare\n", what, bare, layer,
+                100.0 * layer / bare);
   };
   show("insert", "BareInsert/iterations:3", "DatasetInsert/iterations:3");
   show("fetch", "BareFetch/min_time:2.000", "DatasetFetch/min_time:2.000");
-  benchmark::Shutdown();
-  return 0;
-}
+});
+
+}  // namespace db_bench

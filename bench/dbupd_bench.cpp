@@ -1,7 +1,6 @@
 // The database update's two long steps: the bill-of-material recursion check over 2,000 bills of five
 // levels (goal: under 10 s), and the locked working and backup copies of a 1 GB database file
 // (goal: within twice the time cp and a flush take for the same two copies).
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,11 +8,12 @@
 #include <string>
 
 #include "apps/bruldbupd/file_mgr.h"
+#include "bench/bench_main.h"
 #include "core/data/reports/bom_circular_check.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace dbupd_bench {
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ void BM_RecursionCheck(benchmark::State& state) {
   state.counters["component_queries"] = queries;
   state.counters["bills"] = 2000;
 }
-BENCHMARK(BM_RecursionCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_RecursionCheck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 constexpr std::size_t kFileSize = std::size_t(1) << 30;
 
@@ -105,7 +105,7 @@ void BM_LockAndCopy(benchmark::State& state) {
   Clean(path);
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kFileSize));
 }
-BENCHMARK(BM_LockAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BRUL_BENCHMARK(BM_LockAndCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The same two copies with cp, each flushed to the disk as the manager flushes its copies.
 void BM_CpAndSync(benchmark::State& state) {
@@ -121,8 +121,6 @@ void BM_CpAndSync(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 2 * int64_t(kFileSize));
   fs::remove_all(fs::path(path).parent_path());
 }
-BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BRUL_BENCHMARK(BM_CpAndSync)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace dbupd_bench

@@ -1,10 +1,10 @@
 // The Descriptors screen over 100,000 descriptors: opened with its progress window and its whole Active
 // list loaded and counted. Beside it, the engine reading the same list.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/items/descriptors/descriptors.h"
+#include "bench/bench_main.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -15,7 +15,7 @@
 #include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace descriptors_bench {
 
 constexpr int kDescriptors = 100000;
 
@@ -46,7 +46,7 @@ void BM_DescriptorsOpen(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_DescriptorsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_DescriptorsOpen)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_DescriptorsBareQuery(benchmark::State& state) {
   Environment();
@@ -62,19 +62,6 @@ void BM_DescriptorsBareQuery(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_DescriptorsBareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_DescriptorsBareQuery)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::FreeTaxSettings();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace descriptors_bench

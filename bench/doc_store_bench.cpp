@@ -2,7 +2,6 @@
 // (TDocStoreCache.GetDocumentFile: a numbered folder, the file written and made read-only), against the bare
 // engine: the file's bytes read and written as a blob by one prepared INSERT, and the blob selected and
 // written to a file.
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,13 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "core/data/docs/doc_store.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace doc_store_bench {
 
 constexpr size_t kSize = 50u << 20;
 
@@ -123,11 +123,9 @@ void BM_BareBlobRead(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
-BENCHMARK(BM_DocStoreSave)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareBlobWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DocStoreExport)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareBlobRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_DocStoreSave)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_BareBlobWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_DocStoreExport)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_BareBlobRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace doc_store_bench

@@ -1,13 +1,13 @@
 // Price formulas run once per order line, PO line and MRP suggestion; this measures one evaluation of a typical
 // formula through the evaluator a host holds (compile cache plus word hook).
-#include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platform/eval/evaluator.h"
 #include "platform/eval/lexer.h"
 
-namespace {
+namespace eval_bench {
 
 const char* kPriceFormula =
     "RND((BASEPRICE * (1 - QTY / 1000) + COST * 0.15) * 100) / 100 + QTY mod 12 * 0.05 + 1";
@@ -38,7 +38,7 @@ void BM_PriceFormulaCached(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.counters["tokens"] = static_cast<double>(eval::Tokenize(kPriceFormula).size() - 1);
 }
-BENCHMARK(BM_PriceFormulaCached)->Iterations(1'000'000)->Unit(benchmark::kNanosecond);
+BRUL_BENCHMARK(BM_PriceFormulaCached)->Iterations(1'000'000)->Unit(benchmark::kNanosecond);
 
 // The same without the cache look-up, for a host that keeps the compiled program itself.
 void BM_PriceFormulaPrecompiled(benchmark::State& state) {
@@ -53,14 +53,12 @@ void BM_PriceFormulaPrecompiled(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PriceFormulaPrecompiled)->Iterations(1'000'000)->Unit(benchmark::kNanosecond);
+BRUL_BENCHMARK(BM_PriceFormulaPrecompiled)->Iterations(1'000'000)->Unit(benchmark::kNanosecond);
 
 void BM_PriceFormulaCompile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(eval::TProgram(kPriceFormula));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PriceFormulaCompile);
+BRUL_BENCHMARK(BM_PriceFormulaCompile);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace eval_bench

@@ -2,13 +2,13 @@
 // ledger of 1,000,000 GLFILE rows, 100,000 of them on that code; goal under 5 s on the embedded engine. Each
 // run is rolled back so that the next finds the same rows. Beside it, the raw engine cost of the GLFILE
 // update alone.
-#include <benchmark/benchmark.h>
 
 #include "areas/ledger/setup/gl_account_refs.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace gl_replace_bench {
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -37,7 +37,7 @@ void BM_ReplaceGLAccountOverAMillionRows(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReplaceGLAccountOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_ReplaceGLAccountOverAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawGLFileUpdate(benchmark::State& state) {
   db::TDatabase& company = Environment().dbs.Company();
@@ -49,8 +49,6 @@ void BM_RawGLFileUpdate(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RawGLFileUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawGLFileUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace gl_replace_bench

@@ -1,19 +1,19 @@
 // The GL summary transfer over 1,000,000 GLFILE rows of twelve months: the month status list with its
 // transferred counts (100,000 rows already transferred; goal under 5 s), the preview of the last month's
 // 100,000 rows, and recording that month as one transfer (goal under 10 s).
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/ledger/transfer/gl_transfer_data.h"
 #include "areas/ledger/transfer/gl_trf_settings.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/datetime.h"
 #include "platform/db/mem_data.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace gl_transfer_bench {
 
 // May 2023 to March 2024 hold 900,000 rows, the first 100,000 transferred; April 2024 holds 100,000.
 struct Env {
@@ -60,7 +60,7 @@ void BM_MonthStatusList(benchmark::State& state) {
     state.SkipWithError("the status list does not count every row");
   state.counters["rows"] = total;
 }
-BENCHMARK(BM_MonthStatusList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MonthStatusList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same months counted without the transferred term: what reading the rows costs alone.
 void BM_MonthCountsBare(benchmark::State& state) {
@@ -73,7 +73,7 @@ void BM_MonthCountsBare(benchmark::State& state) {
     while (!q->Eof()) q->Next();
   }
 }
-BENCHMARK(BM_MonthCountsBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MonthCountsBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 ledger::TGLPreviewOptions AprilPreview() {
   ledger::TGLPreviewOptions o;
@@ -93,7 +93,7 @@ void BM_PreviewMonth(benchmark::State& state) {
   }
   if (count != 100000) state.SkipWithError("the preview does not hold the month");
 }
-BENCHMARK(BM_PreviewMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_PreviewMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Recording the month: the lock, the header, 100,000 links and the totals check, committed.
 void BM_RecordMonth(benchmark::State& state) {
@@ -115,15 +115,6 @@ void BM_RecordMonth(benchmark::State& state) {
   if (core::RoutineFirstFloat("SELECT COUNT(*) FROM GL_TRANSFER_DTL WHERE GL_TRANSFER_ID = 2") != 100000)
     state.SkipWithError("the month was not linked");
 }
-BENCHMARK(BM_RecordMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_RecordMonth)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace gl_transfer_bench

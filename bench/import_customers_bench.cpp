@@ -1,6 +1,5 @@
 // The CSV import: a 50 MB file parsed into rows (goal under 2 s), and 50,000 new customers imported through
 // the customer import screen in one run, every row checked and written (goal under 30 s).
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,13 +7,14 @@
 
 #include "areas/admin/import/import_customers.h"
 #include "bench/answer_yes.h"
+#include "bench/bench_main.h"
 #include "core/data/imports/csv_parser.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "testing/db_fixture.h"
 #include "testing/import_mapping.h"
 
-namespace {
+namespace import_customers_bench {
 
 using bench_support::TAnswerYes;
 
@@ -41,7 +41,7 @@ void BM_Parse50MB(benchmark::State& state) {
   state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
   state.counters["rows"] = parser.Dataset().RowCount();
 }
-BENCHMARK(BM_Parse50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_Parse50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportCustomers50k(benchmark::State& state) {
   constexpr int kRows = 50000;
@@ -76,14 +76,6 @@ void BM_ImportCustomers50k(benchmark::State& state) {
   core::SetErrorBoxHandler(previousBox);
   ui::InstallDialogs(previous);
 }
-BENCHMARK(BM_ImportCustomers50k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_ImportCustomers50k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  return 0;
-}
+}  // namespace import_customers_bench

@@ -1,7 +1,6 @@
 // The "Initial Stock Qty" import: 10,000 lines of 5,000 items at two locations imported through the import
 // screen in one run, every line checked against the items, locations, characteristics and the ledger and
 // written as a beginning balance with the item's quantity and costs (goal under 10 s on the embedded engine).
-#include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <memory>
@@ -9,13 +8,14 @@
 
 #include "areas/inventory/entry/import_item_qtys.h"
 #include "bench/answer_yes.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "testing/db_fixture.h"
 #include "testing/import_mapping.h"
 
-namespace {
+namespace import_item_qtys_bench {
 
 constexpr int kItems = 5000;
 
@@ -75,14 +75,6 @@ void BM_ImportItemQtys10k(benchmark::State& state) {
   core::SetErrorBoxHandler(previousBox);
   ui::InstallDialogs(previous);
 }
-BENCHMARK(BM_ImportItemQtys10k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_ImportItemQtys10k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  return 0;
-}
+}  // namespace import_item_qtys_bench

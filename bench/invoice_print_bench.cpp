@@ -1,12 +1,12 @@
 // Printing a sales invoice of 500 lines to a PDF file through the invoice layout (pipelines opened, lines read,
 // pages made and written; goal 1 s).
-#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "areas/receivables/invoice_print.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/data_spc.h"
@@ -15,7 +15,7 @@
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace invoice_print_bench {
 
 constexpr int kLines = 500;
 
@@ -61,20 +61,6 @@ void BM_PrintInvoicePdf(benchmark::State& state) {
   state.counters["PDF bytes"] = static_cast<double>(std::filesystem::file_size(file));
   if (std::getenv("BRUL_KEEP_PDF") == nullptr) std::filesystem::remove(file);
 }
-BENCHMARK(BM_PrintInvoicePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_PrintInvoicePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::FreeDecimalSettings();
-  core::FreeLedgerSettings();
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace invoice_print_bench

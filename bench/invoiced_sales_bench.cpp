@@ -1,19 +1,19 @@
 // The invoiced sales reports over 500,000 invoice lines (50,000 printed invoices of 10 lines, on 5,000 jobs of
 // the four invoicing methods, 500 customers): the sales-by-customer detail and the ranked-by-item report, each
 // built and read to its last row, beside the four branch statements of the same union fetched alone.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/analysis/sales/sales_detail_forms.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace invoiced_sales_bench {
 
 constexpr int kJobs = 5000, kInvoices = 50000, kLinesPerInvoice = 10;
 
@@ -85,7 +85,7 @@ void BM_SalesByCustomerDetail(benchmark::State& state) {
       benchmark::Counter(kInvoices * kLinesPerInvoice, benchmark::Counter::kIsIterationInvariantRate);
   delete form;
 }
-BENCHMARK(BM_SalesByCustomerDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_SalesByCustomerDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The union's four branches, each opened alone and read to its last row.
 int ReadBranches(const analysis::TSalesLinesUnion& u) {
@@ -108,7 +108,7 @@ void BM_RawSalesByCustomerBranches(benchmark::State& state) {
   state.counters["rows"] = rows;
   delete form;
 }
-BENCHMARK(BM_RawSalesByCustomerBranches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawSalesByCustomerBranches)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SalesRankedByItem(benchmark::State& state) {
   Environment();
@@ -124,7 +124,7 @@ void BM_SalesRankedByItem(benchmark::State& state) {
       benchmark::Counter(kInvoices * kLinesPerInvoice, benchmark::Counter::kIsIterationInvariantRate);
   delete form;
 }
-BENCHMARK(BM_SalesRankedByItem)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_SalesRankedByItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawSalesByItemBranches(benchmark::State& state) {
   Environment();
@@ -135,17 +135,6 @@ void BM_RawSalesByItemBranches(benchmark::State& state) {
   state.counters["rows"] = rows;
   delete form;
 }
-BENCHMARK(BM_RawSalesByItemBranches)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawSalesByItemBranches)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace invoiced_sales_bench

@@ -1,18 +1,18 @@
 // The Released list of the job control panel over 10,000 released make jobs, each with its primary output, two
 // input lines and three inside routing sequences: the first page of 50 (51 rows read to learn of a next page)
 // with the four progress queries run for every row. Goal: under 1 s.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/jobs/control/job_ctrl_pnl.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_ctrl_pnl_bench {
 
 constexpr int Jobs = 10000;
 
@@ -59,8 +59,6 @@ void ReleasedFirstPage(benchmark::State& state) {
   panel.reset();
   core::TVyxQueryObj::ReleaseAllQueries();
 }
-BENCHMARK(ReleasedFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(ReleasedFirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_ctrl_pnl_bench

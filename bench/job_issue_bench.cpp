@@ -1,13 +1,13 @@
 // Posting one issue batch of a released job through the job line issue screen: 200 stock lines, each taken
 // from two locations (400 stock rows), with the costs read again, the running stock totals and the ledger
 // check of every row, the batch written in one transaction and the lines reloaded. Goal: under 1 s.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/jobs/material/job_ln_issue.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "bench/job_lines_seed.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -15,7 +15,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_issue_bench {
 
 constexpr int Lines = 200;
 
@@ -59,8 +59,6 @@ void IssueBatch(benchmark::State& state) {
   }
   state.counters["lines"] = Lines;
 }
-BENCHMARK(IssueBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(IssueBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_issue_bench

@@ -1,20 +1,20 @@
 // Opening a released job of 2,000 input lines on the Job Issues screen and showing its first page: the lines
 // query, the line table, the availability of the first 49 lines (each builds its line's stock module) and the
 // grid bound with its first rows drawn. Goal: under 300 ms.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "bench/job_lines_seed.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_issues_open_bench {
 
 constexpr int Lines = 2000;
 
@@ -40,7 +40,6 @@ void OpenJob(benchmark::State& state) {
   state.counters["lines"] = Lines;
 }
 
-}  // namespace
+BRUL_BENCHMARK(OpenJob)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK(OpenJob)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+}  // namespace job_issues_open_bench

@@ -2,12 +2,12 @@
 // each with its start and stop time, against a worker who has 10,000 labour entries posted already. The work
 // date check, the overlap check among the rows and against the posted entries, the 50 costed entries in one
 // transaction, the sequence statuses and the reload. Goal: under 0.5 s.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/jobs/labor/job_track_labor.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/base/datetime.h"
@@ -15,7 +15,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_labor_bench {
 
 constexpr int Sequences = 50, PostedEntries = 10000;
 
@@ -91,8 +91,6 @@ void PostActualHours(benchmark::State& state) {
   state.counters["sequences"] = Sequences;
   state.counters["posted"] = PostedEntries;
 }
-BENCHMARK(PostActualHours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(PostActualHours)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_labor_bench

@@ -1,7 +1,6 @@
 // Posting the receipts of a released make job through the job receipts screen: 20 outputs, each split over
 // five locations (100 stock lines), the suggested costs set, the batch written in one transaction, the
 // progress indicators read again and the outputs reloaded. Goal: under 0.5 s.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -9,13 +8,14 @@
 #include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_receipts_bench {
 
 constexpr int Outputs = 20, Locations = 5;
 
@@ -85,8 +85,6 @@ void ReceiveOutputs(benchmark::State& state) {
   state.counters["outputs"] = Outputs;
   state.counters["lines"] = Outputs * Locations;
 }
-BENCHMARK(ReceiveOutputs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(ReceiveOutputs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_receipts_bench

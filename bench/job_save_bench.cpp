@@ -1,18 +1,18 @@
 // A make job built and saved on the embedded engine: 500 input lines (450 of the bill, 50 of one phantom
 // component) and 50 routing sequences, each with its cost rows, in one transaction of the second connection.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/jobs/job/make_job.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_save_bench {
 
 constexpr int kInputs = 450, kPhantomInputs = 50, kStages = 50;
 
@@ -72,8 +72,6 @@ void BM_BuildAndSaveJob(benchmark::State& state) {
   }
   state.counters["input lines"] = lines;
 }
-BENCHMARK(BM_BuildAndSaveJob)->Unit(benchmark::kMillisecond)->Iterations(20);
+BRUL_BENCHMARK(BM_BuildAndSaveJob)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_save_bench

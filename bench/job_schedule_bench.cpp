@@ -2,12 +2,12 @@
 // a shared stock component and routed through one work centre, with sales-order demand for one job in
 // five: a page of 100 of the Released and of the New schedule loaded, with the supply allocation and, for
 // the new jobs, the material allocation run first (goal under 2 s a load).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/mrp/schedule/job_schedule.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_schedule_bench {
 
 constexpr int kJobs = 5000;
 
@@ -83,9 +83,7 @@ void Load(benchmark::State& state, bool released) {
 
 void BM_JobScheduleReleasedPage(benchmark::State& state) { Load(state, true); }
 void BM_JobScheduleNewPage(benchmark::State& state) { Load(state, false); }
-BENCHMARK(BM_JobScheduleReleasedPage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_JobScheduleNewPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_JobScheduleReleasedPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_JobScheduleNewPage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_schedule_bench

@@ -1,13 +1,13 @@
 // The job transactions report over 100,000 labour entries of 100 make jobs, printed to a PDF file through its
 // screen: the four sections' statements, the routing section's rows with their totals, every page written.
 // Goal: under 5 s. The raw figure fetches the routing statement's rows alone.
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "areas/jobs/reports/job_trans_screen.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/db/database.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace job_trans_report_bench {
 
 constexpr int kEntries = 100000, kJobs = 100;
 
@@ -76,7 +76,7 @@ void BM_JobTransactionsToPdf(benchmark::State& state) {
   }
   state.counters["pages"] = PdfPages(env.pdf);
 }
-BENCHMARK(BM_JobTransactionsToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BRUL_BENCHMARK(BM_JobTransactionsToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The statements of the four sections opened and read through, without printing.
 void BM_JobTransactionsData(benchmark::State& state) {
@@ -89,7 +89,7 @@ void BM_JobTransactionsData(benchmark::State& state) {
     state.counters["rows"] = form->qryRouting.RecordCount();
   }
 }
-BENCHMARK(BM_JobTransactionsData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BRUL_BENCHMARK(BM_JobTransactionsData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_RoutingRawFetch(benchmark::State& state) {
   TheEnv();
@@ -103,8 +103,6 @@ void BM_RoutingRawFetch(benchmark::State& state) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK(BM_RoutingRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BRUL_BENCHMARK(BM_RoutingRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_trans_report_bench

@@ -1,13 +1,13 @@
 // The closed job cost summary over 20,000 closed jobs with 500,000 labour entries and 500,000 material
 // entries (collecting the work rows and opening the view), and the worker performance view over the same
 // labour, each beside the raw engine running the statement the screen runs and reading every row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
+#include "bench/bench_main.h"
 #include "bench/dv_view_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/db/database.h"
@@ -16,7 +16,7 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace job_views_bench {
 
 const base::TDateTime Today = base::EncodeDate(2026, 12, 31);
 
@@ -80,11 +80,11 @@ void BM_CostSummaryCollectAndView(benchmark::State& state) {
   bench_support::OpenDataView(state, f->Buttons.btnView, costs);
   costs.sql = collect;
 }
-BENCHMARK(BM_CostSummaryCollectAndView)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_CostSummaryCollectAndView)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The collecting statement alone, read to its end.
 void BM_RawCostSummaryCollect(benchmark::State& state) { RawRead(state, costs); }
-BENCHMARK(BM_RawCostSummaryCollect)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawCostSummaryCollect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WorkerPerformance(benchmark::State& state) {
   Environment();
@@ -93,11 +93,9 @@ void BM_WorkerPerformance(benchmark::State& state) {
   f->Date.rbAll->SetChecked(true);
   bench_support::OpenDataView(state, f->Buttons.btnView, workers);
 }
-BENCHMARK(BM_WorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_WorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawWorkerPerformance(benchmark::State& state) { RawRead(state, workers); }
-BENCHMARK(BM_RawWorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawWorkerPerformance)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace job_views_bench

@@ -2,12 +2,12 @@
 // and bound per call) and the tax code of a sales line (a stock line under the tax group matrix, the
 // longest road of the decision). 100,000 calls each; goal under 2 s each on the embedded engine. Beside them,
 // the raw engine cost of the same statements.
-#include <benchmark/benchmark.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/ledger/tax_utils.h"
@@ -16,7 +16,7 @@
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace ledger_rules_bench {
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -52,7 +52,7 @@ void BM_GlTrxnDateRule(benchmark::State& state) {
   if (allowed == 0) state.SkipWithError("no date allowed");
   state.counters["calls"] = 100000;
 }
-BENCHMARK(BM_GlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_GlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SalesLineTaxDecision(benchmark::State& state) {
   Environment();
@@ -62,7 +62,7 @@ void BM_SalesLineTaxDecision(benchmark::State& state) {
   if (info.Code != "MTX") state.SkipWithError("the matrix code was not chosen");
   state.counters["calls"] = 100000;
 }
-BENCHMARK(BM_SalesLineTaxDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_SalesLineTaxDecision)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The raw engine: the same statements, prepared once, bound, opened, read and closed per call.
 void RawLoop(benchmark::State& state, const std::vector<std::string>& statements,
@@ -90,7 +90,7 @@ void BM_RawGlTrxnDateRule(benchmark::State& state) {
   RawLoop(state, {"select ERROR_CODE from SP_GL_TRXNDATE_VALID(:A_DATE)"},
           [today](std::vector<db::TQuery>& q, int i) { q[0].ParamByName("A_DATE").SetAsDate(today - (i % 200)); });
 }
-BENCHMARK(BM_RawGlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_RawGlTrxnDateRule)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RawSalesLineStatements(benchmark::State& state) {
   RawLoop(state,
@@ -105,16 +105,6 @@ void BM_RawSalesLineStatements(benchmark::State& state) {
             q[1].ParamByName("LINECODE").SetAsString("BOLT");
           });
 }
-BENCHMARK(BM_RawSalesLineStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_RawSalesLineStatements)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::FreeTaxSettings();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace ledger_rules_bench

@@ -2,11 +2,11 @@
 // first page (the COUNT that a full page asks for follows once the page is up), a begins-with key search
 // as typing runs it, and the next page. Beside them, the raw engine cost of the same statements. Counters: rows on the page and the
 // statements the lookup sent.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/lookup_bench_support.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace lookup_bench {
 
 class TItemCrit : public coreui::TLookupCriteriaOf<TItemCrit> {
  public:
@@ -85,13 +85,13 @@ void OpenFirstPage(benchmark::State& state, int pageSize, bool withTotal) {
 }
 
 void BM_LookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, 0, false); }
-BENCHMARK(BM_LookupFirstPageShown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LookupFirstPageShown)->Unit(benchmark::kMillisecond);
 
 void BM_LookupFirstPageWithTotal(benchmark::State& state) { OpenFirstPage(state, 0, true); }
-BENCHMARK(BM_LookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LookupFirstPageWithTotal)->Unit(benchmark::kMillisecond);
 
 void BM_LookupFirstPageOf100Shown(benchmark::State& state) { OpenFirstPage(state, 100, false); }
-BENCHMARK(BM_LookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LookupFirstPageOf100Shown)->Unit(benchmark::kMillisecond);
 
 // Typing a key: a begins-with search for a fresh prefix each time.
 void BM_LookupKeySearch(benchmark::State& state) {
@@ -106,7 +106,7 @@ void BM_LookupKeySearch(benchmark::State& state) {
   state.counters["rows"] = rows;
   lookup->Free();
 }
-BENCHMARK(BM_LookupKeySearch)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LookupKeySearch)->Unit(benchmark::kMillisecond);
 
 void BM_LookupNextPage(benchmark::State& state) {
   Environment();
@@ -124,7 +124,7 @@ void BM_LookupNextPage(benchmark::State& state) {
   }
   lookup->Free();
 }
-BENCHMARK(BM_LookupNextPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LookupNextPage)->Unit(benchmark::kMillisecond);
 
 // The raw engine: the same first page of 20000 rows read to its end, and the COUNT.
 void BM_RawFirstPage(benchmark::State& state) {
@@ -136,7 +136,7 @@ void BM_RawFirstPage(benchmark::State& state) {
     benchmark::DoNotOptimize(q.RecordCount());
   }
 }
-BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_RawCount(benchmark::State& state) {
   Environment();
@@ -147,15 +147,6 @@ void BM_RawCount(benchmark::State& state) {
     benchmark::DoNotOptimize(q.Fields(0).AsInteger());
   }
 }
-BENCHMARK(BM_RawCount)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawCount)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace lookup_bench

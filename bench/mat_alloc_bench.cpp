@@ -1,11 +1,11 @@
 // Material allocation and remaining job days over 10,000 open jobs (2,000 released make jobs, 6,000 new make
 // jobs, 2,000 sales orders) with 100,000 stock input lines of 5,000 items and 50,000 routing sequences at 20
 // work centres. The bare sides open the same queries and read every column the runs read, nothing else done.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/mrp/mat_alloc.h"
@@ -15,7 +15,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace mat_alloc_bench {
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -88,7 +88,7 @@ void BM_MatAllocFullRun(benchmark::State& state) {
   for (auto _ : state) alloc.AllocateMaterials(nullptr);
   state.counters["jobs"] = alloc.Jobs.Count();
 }
-BENCHMARK(BM_MatAllocFullRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MatAllocFullRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MatAllocQueriesBare(benchmark::State& state) {
   Environment();
@@ -103,7 +103,7 @@ void BM_MatAllocQueriesBare(benchmark::State& state) {
     }
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_MatAllocQueriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MatAllocQueriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RemJobDaysLoad(benchmark::State& state) {
   Environment();
@@ -111,7 +111,7 @@ void BM_RemJobDaysLoad(benchmark::State& state) {
   for (auto _ : state) days.Load();
   benchmark::DoNotOptimize(days.GetRemJobDays("J000000"));
 }
-BENCHMARK(BM_RemJobDaysLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RemJobDaysLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RemJobDaysQueriesBare(benchmark::State& state) {
   Environment();
@@ -126,14 +126,9 @@ void BM_RemJobDaysQueriesBare(benchmark::State& state) {
     }
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_RemJobDaysQueriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RemJobDaysQueriesBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+// Its attachments go before the engine's session.
+BRUL_BENCH_AT_END([] { EnvHolder().reset(); });
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  EnvHolder().reset();  // its attachments go before the engine's session
-  return 0;
-}
+}  // namespace mat_alloc_bench

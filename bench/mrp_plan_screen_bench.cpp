@@ -1,7 +1,6 @@
 // The MRP plan screen on a PO level of 5,000 purchases: every item with a supplier line card and a current
 // price, one line in ten with a fault (an inactive item); the screen continues the session and loads the
 // level: the rows with their prices, supplier quantities and error codes (goal under 5 s).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -9,6 +8,7 @@
 #include "areas/mrp/plan/mrp_launch.h"
 #include "areas/mrp/plan/mrp_main.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -17,7 +17,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace mrp_plan_screen_bench {
 
 constexpr int kLines = 5000;
 
@@ -79,8 +79,6 @@ void BM_MRPPlanScreenPOLevel(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["faults"] = faults;
 }
-BENCHMARK(BM_MRPPlanScreenPOLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MRPPlanScreenPOLevel)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace mrp_plan_screen_bench

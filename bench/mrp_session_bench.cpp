@@ -2,7 +2,6 @@
 // items over two bought ones), open sales-order demand for every top item. The session is created, then each
 // level has every line ticked and is converted until the session finishes. The raw side reads every row the
 // session wrote and writes as many plan rows through one prepared insert, in one transaction, rolled back.
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
@@ -11,6 +10,7 @@
 
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/bom_settings_obj.h"
@@ -19,7 +19,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace mrp_session_bench {
 
 constexpr int kChains = 1250, kMadeLevels = 6;  // 8 items a chain
 
@@ -179,9 +179,6 @@ void BM_MrpSession(benchmark::State& state) {
   state.counters["levels"] = levels;
   state.counters["rows written"] = written;
 }
-BENCHMARK(BM_MrpSession)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_MrpSession)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-BENCHMARK_MAIN();
-
+}  // namespace mrp_session_bench

@@ -1,12 +1,12 @@
 // The MRP Settings screen over 50,000 active made items: opened with the list loaded (the planning period of
 // every row comes from SP_PLANNING_PERIODX) beside the same SELECT read bare; and 1,000 changed rows posted
 // and saved in one transaction.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/mrp/settings/mrp_settings.h"
 #include "areas/mrp/settings/mrp_setup.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -16,7 +16,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace mrp_setup_bench {
 
 constexpr int kItems = 50000, kChanged = 1000;
 
@@ -51,7 +51,7 @@ void BM_MRPSettingsLoad(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_MRPSettingsLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_MRPSettingsLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The engine alone: the screen's list statement, every column of every row read.
 void BM_RawMRPSettingsList(benchmark::State& state) {
@@ -70,7 +70,7 @@ void BM_RawMRPSettingsList(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes);
   }
 }
-BENCHMARK(BM_RawMRPSettingsList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawMRPSettingsList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_MRPSettingsSave(benchmark::State& state) {
   Environment();
@@ -92,21 +92,6 @@ void BM_MRPSettingsSave(benchmark::State& state) {
   form->Free();
   ui::Application().ProcessMessages();
 }
-BENCHMARK(BM_MRPSettingsSave)->Unit(benchmark::kMillisecond)->Iterations(2);
+BRUL_BENCHMARK(BM_MRPSettingsSave)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  mrp::FreeMrpSettings();
-  core::FreeDecimalSettings();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace mrp_setup_bench

@@ -1,12 +1,12 @@
 // The invoice of an order of 1,000 picked lines as the order form creates it: the "Invoice Selection" rows
 // filled from the order's lines, then the order customer's invoice loaded with the row's totals and saved
 // (goal: under 1 s on the embedded engine).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/sales/orderform/actual_invoice.h"
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "bench/invoice_order_seed.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -17,7 +17,7 @@
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace order_invoice_bench {
 
 constexpr int Lines = 1000;
 
@@ -57,7 +57,6 @@ void CreateOrderInvoice(benchmark::State& state) {
       benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(CreateOrderInvoice)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK(CreateOrderInvoice)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+}  // namespace order_invoice_bench

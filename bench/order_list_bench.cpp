@@ -1,18 +1,18 @@
 // The order list of the order and job form over 100,000 sales orders: the list query built and opened as the
 // Search button does, then the row under the cursor loaded into the header as the list's timer does. Beside it,
 // the raw engine opening the same statement and reading the same header row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/sales/orderform/garage.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace order_list_bench {
 
 constexpr int kOrders = 100000;
 
@@ -53,7 +53,7 @@ void BM_OrderListWithRowUnderCursor(benchmark::State& state) {
   state.counters["loads_all"] = rows >= 0 ? 1 : 0;
   form->Free();
 }
-BENCHMARK(BM_OrderListWithRowUnderCursor)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_OrderListWithRowUnderCursor)->Unit(benchmark::kMillisecond);
 
 // The engine alone: the list statement opened and its first row read, then the header row by its key.
 void BM_RawOrderListFirstRow(benchmark::State& state) {
@@ -74,16 +74,6 @@ void BM_RawOrderListFirstRow(benchmark::State& state) {
     benchmark::DoNotOptimize(header.FieldByName("JOBNAME").AsString());
   }
 }
-BENCHMARK(BM_RawOrderListFirstRow)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawOrderListFirstRow)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace order_list_bench

@@ -1,11 +1,11 @@
 // A supplier with 5,000 open purchase-order lines, each received: loading them as the working lines of a new
 // PO invoice, and updating an invoice that matches 500 of them (goal: each under 1 s on the embedded engine).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/purchasing/invoices/po_invoice_entry.h"
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -15,7 +15,7 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace po_invoice_bench {
 
 constexpr int Lines = 5000;
 constexpr int Matched = 500;
@@ -92,8 +92,7 @@ void UpdateInvoice(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(LoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(UpdateInvoice)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(LoadLines)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(UpdateInvoice)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace po_invoice_bench

@@ -1,12 +1,12 @@
 // One purchase order of 500 lines printed to a PDF file through its report: the order and its lines read,
 // the reference rows built, and every page written.
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
 
 #include "areas/purchasing/print/po_report.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -14,7 +14,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace po_print_bench {
 
 constexpr int kLines = 500;
 
@@ -57,16 +57,6 @@ void BM_PrintPOToPdf(benchmark::State& state) {
   state.counters["pages"] = pages;
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
 }
-BENCHMARK(BM_PrintPOToPdf)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_PrintPOToPdf)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  return 0;
-}
+}  // namespace po_print_bench

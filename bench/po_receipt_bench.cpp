@@ -1,11 +1,11 @@
 // One purchase-order receipt of 1,000 stock lines, each received into two locations, posted as one batch tree
 // in one transaction: 2,000 receipt rows and ledger posts and 1,000 purchase-line updates (goal under 1 s).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/inventory/posting/po_rec_trxn.h"
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -13,7 +13,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace po_receipt_bench {
 
 constexpr int Lines = 1000;
 
@@ -70,7 +70,6 @@ void PostReceipt(benchmark::State& state) {
       benchmark::Counter(2.0 * Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(PostReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(PostReceipt)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace po_receipt_bench

@@ -1,11 +1,11 @@
 // A receipt of a 200-line purchase order, every line a stock line, posted through the receipts screen's Update
 // against the same statements run directly in one transaction (goal: within 3x of the direct statements).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/purchasing/po_receipts.h"
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace po_receipts_screen_bench {
 
 constexpr int Lines = 200;
 
@@ -117,8 +117,7 @@ void RawStatements(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(Lines) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(ScreenUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(ScreenUpdate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace po_receipts_screen_bench

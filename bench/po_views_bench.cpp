@@ -1,12 +1,12 @@
 // Opening the PO lines summary over 100,000 purchase-order lines with 200,000 receipt rows and 100,000
 // supplier-invoice rows, every row read into the grid, beside the raw engine running the view's own
 // statement and reading every row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/po_details_dv.h"
+#include "bench/bench_main.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -15,7 +15,7 @@
 #include "testing/ui/ui_script.h"
 #include "bench/dv_view_support.h"
 
-namespace {
+namespace po_views_bench {
 
 const base::TDateTime Today = base::EncodeDate(2026, 12, 31);
 
@@ -69,14 +69,12 @@ void BM_POLinesSummary(benchmark::State& state) {
   for (ui::TCheckBox* b : {f->chkPOOpen, f->chkPOPrinted, f->chkPOClosed}) b->SetChecked(true);
   bench_support::OpenDataView(state, f->Buttons.btnView, details);
 }
-BENCHMARK(BM_POLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_POLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawPOLinesSummary(benchmark::State& state) {
   bench_support::RawDataView(state, details.sql, "DATEFROM", analysis::DVDefaultFromDate(Today, false), "DATETO",
                              base::IncDay(Today, 1));
 }
-BENCHMARK(BM_RawPOLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawPOLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace po_views_bench

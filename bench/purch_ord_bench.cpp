@@ -1,11 +1,11 @@
 // 1,000 purchase orders of 10 stock lines each saved through TPurchOrd, one transaction per order on the
 // second connection, against the same PORDER and PODETL rows inserted by two prepared statements (goal: the
 // orders within 2x of the raw inserts).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -16,7 +16,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace purch_ord_bench {
 
 constexpr int Orders = 1000;
 constexpr int LinesPerOrder = 10;
@@ -116,8 +116,7 @@ void RawInserts(benchmark::State& state) {
   state.counters["orders/s"] = benchmark::Counter(Orders * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(SaveOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(SaveOrders)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(RawInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace purch_ord_bench

@@ -1,7 +1,6 @@
 // The Purchase Orders screen over 100,000 orders and the Suppliers screen over 20,000 suppliers: each
 // created and shown with its list's first page of cells and its footer read as the first paint shows them. Beside each,
 // the raw engine reading the first rows of the same statement.
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +8,7 @@
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/startup/login_utils.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
@@ -19,7 +19,7 @@
 #include "bench/grid_first_page.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace purch_screens_bench {
 
 constexpr int kOrders = 100000;
 constexpr int kSuppliers = 20000;
@@ -64,7 +64,7 @@ void BM_PurchaseOrdersFirstPage(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_PurchaseOrdersFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_PurchaseOrdersFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_RawPurchaseOrdersFirstRows(benchmark::State& state) {
   Environment();
@@ -75,7 +75,7 @@ void BM_RawPurchaseOrdersFirstRows(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(39));
   }
 }
-BENCHMARK(BM_RawPurchaseOrdersFirstRows)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawPurchaseOrdersFirstRows)->Unit(benchmark::kMillisecond);
 
 void BM_SuppliersFirstPage(benchmark::State& state) {
   Environment();
@@ -92,7 +92,7 @@ void BM_SuppliersFirstPage(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_SuppliersFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_SuppliersFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_RawSuppliersFirstRows(benchmark::State& state) {
   Environment();
@@ -103,16 +103,6 @@ void BM_RawSuppliersFirstRows(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(39));
   }
 }
-BENCHMARK(BM_RawSuppliersFirstRows)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawSuppliersFirstRows)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  return 0;
-}
+}  // namespace purch_screens_bench

@@ -3,11 +3,11 @@
 // 6,000 supplier payments, 4,000 register rows, 2,000 customer deposits), loaded as it opens: the statement read,
 // the memory table built from the sources and sorted, the matched totals read (goal under 2 s); and every line's
 // marks written back.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/ledger/banking/reconcile.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/data_spc.h"
@@ -17,7 +17,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace reconcile_bench {
 
 struct Env : bench_support::TCompanyEnv {
   Env()
@@ -60,7 +60,7 @@ void BM_LoadCashBook(benchmark::State& state) {
   state.counters["lines"] = rows;
   form->Free();
 }
-BENCHMARK(BM_LoadCashBook)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_LoadCashBook)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every line's marks written back to its source in one transaction, as Save & Close, Update and the journal buttons
 // do first.
@@ -79,21 +79,6 @@ void BM_SaveMatchMarks(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
   form->Free();
 }
-BENCHMARK(BM_SaveMatchMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(BM_SaveMatchMarks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  // Prepared statements and settings go before the databases do.
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::FreeDecimalSettings();
-  core::FreeLedgerSettings();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace reconcile_bench

@@ -1,15 +1,15 @@
 // Report output: a 2,000-page report of ten lines a page over a query of the company database, printed to PDF.
 // Reports pages per second of the whole print (generation, page count pass, PDF writing).
-#include <benchmark/benchmark.h>
 
 #include <filesystem>
 
+#include "bench/bench_main.h"
 #include "platform/db/query.h"
 #include "platform/report/pdf_device.h"
 #include "platform/report/report.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace report_bench {
 
 constexpr int kPages = 2000;
 constexpr int kLinesPerPage = 10;
@@ -74,8 +74,6 @@ void BM_ReportToPdf(benchmark::State& state) {
   state.counters["pdf_kib"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
 }
 
-BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BRUL_BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace report_bench

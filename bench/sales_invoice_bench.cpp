@@ -1,11 +1,11 @@
 // An order of 500 stock lines invoiced through TSalesInvoice (lines loaded from the order, each checked,
 // inserted literally and its order line stamped, in one transaction), against the raw engine running the
 // same statements directly (goal: the invoice within 3x of raw).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/count_rows.h"
 #include "bench/invoice_order_seed.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -17,7 +17,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace sales_invoice_bench {
 
 constexpr int Lines = 500;
 
@@ -122,8 +122,7 @@ void RawStatements(benchmark::State& state) {
       benchmark::Counter(Lines * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(InvoiceOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK(InvoiceOrder)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(RawStatements)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+}  // namespace sales_invoice_bench

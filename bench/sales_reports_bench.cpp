@@ -1,12 +1,12 @@
 // The sales reports over a large company: available to ship over 100,000 open stock lines of 5,000 items, and
 // the open sales order summary over 20,000 orders of 3 lines and an invoice each. Beside each, the raw fetch of
 // the same statements: opened and every row read, with nothing done with it.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
+#include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
@@ -14,7 +14,7 @@
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 
-namespace {
+namespace sales_reports_bench {
 
 constexpr int kItems = 5000, kStockLines = 100000, kOrders = 20000;
 
@@ -84,7 +84,7 @@ void BM_AvailableToShip(benchmark::State& state) {
   state.counters["lines/s"] = benchmark::Counter(kStockLines, benchmark::Counter::kIsIterationInvariantRate);
   delete form;
 }
-BENCHMARK(BM_AvailableToShip)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_AvailableToShip)->Unit(benchmark::kMillisecond);
 
 void BM_RawAvailableToShipFetch(benchmark::State& state) {
   Environment();
@@ -101,7 +101,7 @@ void BM_RawAvailableToShipFetch(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["lines/s"] = benchmark::Counter(kStockLines, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RawAvailableToShipFetch)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawAvailableToShipFetch)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSalesOrderSummary(benchmark::State& state) {
   Environment();
@@ -114,7 +114,7 @@ void BM_OpenSalesOrderSummary(benchmark::State& state) {
   state.counters["rows"] = rows;
   delete form;
 }
-BENCHMARK(BM_OpenSalesOrderSummary)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_OpenSalesOrderSummary)->Unit(benchmark::kMillisecond);
 
 void BM_RawOpenSalesOrderSummaryFetch(benchmark::State& state) {
   Environment();
@@ -131,17 +131,6 @@ void BM_RawOpenSalesOrderSummaryFetch(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_RawOpenSalesOrderSummaryFetch)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawOpenSalesOrderSummaryFetch)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::TVyxQueryObj::ReleaseAllQueries();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace sales_reports_bench

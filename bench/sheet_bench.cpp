@@ -1,14 +1,14 @@
 // Spreadsheet files: a book of 100,000 rows of 10 columns (numbers, texts and a formula column) saved as
 // .xlsx and loaded again. Goal: each under 2 s.
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platform/sheet/book.h"
 
-namespace {
+namespace sheet_bench {
 
 constexpr int kRows = 100000;
 constexpr int kColumns = 10;
@@ -37,7 +37,7 @@ void BM_SaveXlsx(benchmark::State& state) {
   for (auto _ : state) book.SaveToFile(BenchFile());
   state.counters["MB"] = static_cast<double>(std::filesystem::file_size(BenchFile())) / 1e6;
 }
-BENCHMARK(BM_SaveXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_SaveXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LoadXlsx(benchmark::State& state) {
   {
@@ -52,7 +52,7 @@ void BM_LoadXlsx(benchmark::State& state) {
   }
   std::remove(BenchFile().c_str());
 }
-BENCHMARK(BM_LoadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_LoadXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FillAndRecalculate(benchmark::State& state) {
   for (auto _ : state) {
@@ -61,8 +61,6 @@ void BM_FillAndRecalculate(benchmark::State& state) {
     benchmark::DoNotOptimize(book.Sheet(0).Value(kColumns - 1, kRows));
   }
 }
-BENCHMARK(BM_FillAndRecalculate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_FillAndRecalculate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace sheet_bench

@@ -1,13 +1,13 @@
 // The job sheet and the packing list of a 2,000-line order whose stock lines all carry a printable lot
 // characteristic: building their data (the forms' queries and characteristics tables) against fetching the same
 // statements raw, and printing them to PDF.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/reports/forms/job_sheet.h"
 #include "areas/reports/forms/ship_report.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/reports/report_routines.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace shop_print_bench {
 
 constexpr int kLines = 2000;
 
@@ -81,7 +81,7 @@ void BM_JobSheetRawFetch(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_JobSheetRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_JobSheetRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_JobSheetData(benchmark::State& state) {
   TheEnv();
@@ -93,7 +93,7 @@ void BM_JobSheetData(benchmark::State& state) {
     form.FormClose();
   }
 }
-BENCHMARK(BM_JobSheetData)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_JobSheetData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PackingListRawFetch(benchmark::State& state) {
   TheEnv();
@@ -112,7 +112,7 @@ void BM_PackingListRawFetch(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_PackingListRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_PackingListRawFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_PackingListData(benchmark::State& state) {
   TheEnv();
@@ -124,7 +124,7 @@ void BM_PackingListData(benchmark::State& state) {
     form.FormClose();
   }
 }
-BENCHMARK(BM_PackingListData)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_PackingListData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_JobSheetToPdf(benchmark::State& state) {
   Env& env = TheEnv();
@@ -139,7 +139,7 @@ void BM_JobSheetToPdf(benchmark::State& state) {
     form.FormClose();
   }
 }
-BENCHMARK(BM_JobSheetToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BRUL_BENCHMARK(BM_JobSheetToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_PackingListToPdf(benchmark::State& state) {
   Env& env = TheEnv();
@@ -154,8 +154,6 @@ void BM_PackingListToPdf(benchmark::State& state) {
     form.FormClose();
   }
 }
-BENCHMARK(BM_PackingListToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BRUL_BENCHMARK(BM_PackingListToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace shop_print_bench

@@ -1,17 +1,17 @@
 // The sales-order lookup over 1,000,000 orders of 1,000 customers, as the new-order dialog opens it: the lookup
 // is created and shows its first page of 500 with the statuses a pop-up ticks, alone and restricted to one
 // customer. Counters: rows on the page and the statements the lookup sent.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/lookup_bench_support.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
 #include "core/ui/lookups/so_lookups.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace so_lookup_bench {
 
 // JOBS: orders SO0000000 to SO0999999 of the types SO and SO2, the statuses in turn (a quote every tenth).
 struct Env {
@@ -51,18 +51,9 @@ void OpenFirstPage(benchmark::State& state, const std::string& customer) {
 }
 
 void BM_SOLookupFirstPageShown(benchmark::State& state) { OpenFirstPage(state, ""); }
-BENCHMARK(BM_SOLookupFirstPageShown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_SOLookupFirstPageShown)->Unit(benchmark::kMillisecond);
 
 void BM_SOLookupOneCustomerFirstPageShown(benchmark::State& state) { OpenFirstPage(state, "CUSTOMER 0421"); }
-BENCHMARK(BM_SOLookupOneCustomerFirstPageShown)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_SOLookupOneCustomerFirstPageShown)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace so_lookup_bench

@@ -1,18 +1,18 @@
 // The open sales order summary over 20,000 open orders of 10 lines each (the order totals procedure run per
 // row) and the detail over their 200,000 lines, each through its criteria screen into the grid, beside the
 // raw engine running the statement the screen runs and reading every row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
+#include "bench/bench_main.h"
 #include "bench/dv_view_support.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace so_views_bench {
 
 struct Env {
   testing_support::TempDatabases dbs;
@@ -57,19 +57,17 @@ void OpenView(benchmark::State& state, bool detailView, bench_support::TCaptured
 }
 
 void BM_OpenOrderSummary(benchmark::State& state) { OpenView(state, false, summary); }
-BENCHMARK(BM_OpenOrderSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_OpenOrderSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawOpenOrderSummary(benchmark::State& state) {
   bench_support::RawDataView(state, summary.sql, {}, {}, {}, {});
 }
-BENCHMARK(BM_RawOpenOrderSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawOpenOrderSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenOrderDetail(benchmark::State& state) { OpenView(state, true, detail); }
-BENCHMARK(BM_OpenOrderDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_OpenOrderDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawOpenOrderDetail(benchmark::State& state) { bench_support::RawDataView(state, detail.sql, {}, {}, {}, {}); }
-BENCHMARK(BM_RawOpenOrderDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawOpenOrderDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace so_views_bench

@@ -1,18 +1,18 @@
 // Speed entry on the embedded engine: 500 stock lines, priced for the order's customer (base prices, a
 // customer price row for every tenth item), taxed and dated, posted into one sales order in one transaction.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "areas/jobs/job/garage_jr.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace speed_entry_bench {
 
 constexpr int kLines = 500;
 
@@ -59,8 +59,6 @@ void BM_SpeedEnter500Lines(benchmark::State& state) {
   }
   state.counters["lines"] = kLines;
 }
-BENCHMARK(BM_SpeedEnter500Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BRUL_BENCHMARK(BM_SpeedEnter500Lines)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace speed_entry_bench

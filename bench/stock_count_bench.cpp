@@ -2,12 +2,12 @@
 // with a characteristic held in two combinations each, through TfrmStockCount::BuildStockCount on the second
 // connection: per item its locations and characteristic test, per line two ZNUM2 numbers and the STDETAIL
 // insert, per combination its set and value rows.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/inventory/counts/stock_count.h"
+#include "bench/bench_main.h"
 #include "bench/stock_count_bench_env.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -18,7 +18,7 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace stock_count_bench {
 
 constexpr int Items = 5000, CharItems = 500;
 
@@ -46,7 +46,6 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   return dbs;
 }
 
-
 void GenerateCount(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -70,7 +69,6 @@ void GenerateCount(benchmark::State& state) {
       benchmark::Counter(2.0 * Items * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(GenerateCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(GenerateCount)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace stock_count_bench

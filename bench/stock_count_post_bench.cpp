@@ -2,15 +2,15 @@
 // its frozen quantity) through "&Post" of the Stock Counts screen: the error check of every line, then per
 // line its re-read, its error flags again, the COUNT transaction and the flags written, in one transaction of
 // the main connection.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "bench/stock_count_bench_env.h"
 #include "testing/ui/ui_script.h"
 
-namespace {
+namespace stock_count_post_bench {
 
 constexpr int Lines = 5000;
 
@@ -32,7 +32,6 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
       "I = I + 1; END END");
   return dbs;
 }
-
 
 void PostCount(benchmark::State& state) {
   for (auto _ : state) {
@@ -57,7 +56,6 @@ void PostCount(benchmark::State& state) {
                          benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(PostCount)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(PostCount)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace stock_count_post_bench

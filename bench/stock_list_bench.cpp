@@ -1,10 +1,10 @@
 // The Stock Items screen opened over 100,000 items: the screen is created, its list built and its first
 // page of cells formatted, as the first paint shows them. Beside it, the raw engine reading the same rows.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/items/stockitems/stock_mang.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
@@ -14,7 +14,7 @@
 #include "bench/company_bench_env.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace stock_list_bench {
 
 constexpr int kItems = 100000;
 
@@ -53,7 +53,7 @@ void BM_StockListFirstPage(benchmark::State& state) {
   }
   state.counters["rows"] = rows;
 }
-BENCHMARK(BM_StockListFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_StockListFirstPage)->Unit(benchmark::kMillisecond);
 
 // The engine alone: the list statement opened and its first 40 rows read.
 void BM_RawStockListFirstRows(benchmark::State& state) {
@@ -68,17 +68,6 @@ void BM_RawStockListFirstRows(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(39));
   }
 }
-BENCHMARK(BM_RawStockListFirstRows)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawStockListFirstRows)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  core::SetCurrentUserNameSource(nullptr);
-  core::FreeSysDBObj();
-  core::FreeVyxSystemSettings();
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace stock_list_bench

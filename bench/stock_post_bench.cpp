@@ -2,7 +2,6 @@
 // against a bare client-library loop that runs the same statements: per list the server time, per post the lock
 // of the item row, the ledger sum, a number from NEXTUNIID, the ITEMH insert and the ITEM update. 999 items
 // share the posts; one item more, with 100,000 ledger rows of its own, takes one post of every list.
-#include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -15,6 +14,7 @@
 
 #include "areas/inventory/views/item_trans_list.h"
 #include "bench/bare_client.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
@@ -23,10 +23,9 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace stock_post_bench {
 
 constexpr int Lists = 1000, PerList = 100, Items = 999, HeavyRows = 100000;
-std::map<std::string, double> rates;  // posts per second, by benchmark
 
 // A fresh company database with the items and the long ledger of the heavy item.
 std::unique_ptr<testing_support::TempDatabases> Seed() {
@@ -217,17 +216,15 @@ void BarePosting(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(Lists) * PerList * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(BarePosting)->Unit(benchmark::kMillisecond)->Iterations(1);
+BRUL_BENCHMARK(ListPosting)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK(BarePosting)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(ListPosting)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-int main(int argc, char** argv) {
-  if (int failed = bench_support::RunWithRates(argc, argv, "posts/s", rates)) return failed;
-  const std::string bare = "BarePosting/iterations:1", layer = "ListPosting/iterations:1";
-  if (rates.count(bare) && rates.count(layer))
+BRUL_BENCH_AT_END([] {
+  const double bare = bench_support::Rate("BarePosting/iterations:1", "posts/s");
+  const double layer = bench_support::Rate("ListPosting/iterations:1", "posts/s");
+  if (bare > 0 && layer > 0)
     std::printf("stock posting: bare %.0f posts/s, TItemTransList %.0f posts/s, at %.0f %% of bare (goal 80 %%)\n",
-                rates[bare], rates[layer], 100.0 * rates[layer] / rates[bare]);
-  benchmark::Shutdown();
-  return 0;
-}
+                bare, layer, 100.0 * layer / bare);
+});
+
+}  // namespace stock_post_bench

@@ -1,13 +1,13 @@
 // Opening the stock views over 20,000 items and 2,000,000 stock history rows: stock on hand with all and
 // with the basic fields, and the transactions detail over 30 days, each beside the raw engine running the
 // view's own statement and reading every row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "bench/bench_main.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -16,7 +16,7 @@
 #include "testing/ui/ui_script.h"
 #include "bench/dv_view_support.h"
 
-namespace {
+namespace stock_views_bench {
 
 const base::TDateTime Today = base::EncodeDate(2026, 12, 31);
 
@@ -70,10 +70,10 @@ void BM_StockOnHandAllFields(benchmark::State& state) {
   f->rbAllColumns->SetChecked(true);
   OpenView(state, f->Buttons.btnView, allFields);
 }
-BENCHMARK(BM_StockOnHandAllFields)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_StockOnHandAllFields)->Unit(benchmark::kMillisecond);
 
 void BM_RawStockOnHandAllFields(benchmark::State& state) { RawRead(state, allFields, false); }
-BENCHMARK(BM_RawStockOnHandAllFields)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawStockOnHandAllFields)->Unit(benchmark::kMillisecond);
 
 void BM_StockOnHandBasicFields(benchmark::State& state) {
   Environment();
@@ -81,10 +81,10 @@ void BM_StockOnHandBasicFields(benchmark::State& state) {
   f->rbBasicColumns->SetChecked(true);
   OpenView(state, f->Buttons.btnView, basicFields);
 }
-BENCHMARK(BM_StockOnHandBasicFields)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_StockOnHandBasicFields)->Unit(benchmark::kMillisecond);
 
 void BM_RawStockOnHandBasicFields(benchmark::State& state) { RawRead(state, basicFields, false); }
-BENCHMARK(BM_RawStockOnHandBasicFields)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawStockOnHandBasicFields)->Unit(benchmark::kMillisecond);
 
 void BM_TransactionsDetail30Days(benchmark::State& state) {
   Environment();
@@ -92,11 +92,9 @@ void BM_TransactionsDetail30Days(benchmark::State& state) {
   f->rbTransTypeAll->SetChecked(true);
   OpenView(state, f->Buttons.btnView, trxns);
 }
-BENCHMARK(BM_TransactionsDetail30Days)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_TransactionsDetail30Days)->Unit(benchmark::kMillisecond);
 
 void BM_RawTransactionsDetail30Days(benchmark::State& state) { RawRead(state, trxns, true); }
-BENCHMARK(BM_RawTransactionsDetail30Days)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawTransactionsDetail30Days)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace stock_views_bench

@@ -1,11 +1,11 @@
 // Payment processing opened over 50,000 open supplier invoices: the screen built and every invoice loaded as a
 // work row (goal: under 1 s on the embedded engine).
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/purchasing/payables/supp_exp_pay.h"
+#include "bench/bench_main.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace supp_exp_pay_bench {
 
 constexpr int Invoices = 50000;
 
@@ -50,7 +50,6 @@ void OpenPaymentProcessing(benchmark::State& state) {
       static_cast<double>(Invoices) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-}  // namespace
+BRUL_BENCHMARK(OpenPaymentProcessing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK(OpenPaymentProcessing)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+}  // namespace supp_exp_pay_bench

@@ -1,12 +1,12 @@
 // Supply allocation over 20,000 stocked items with 100,000 open sales-order lines and 50,000 supplies (25,000
 // make-job outputs, 25,000 open PO lines), in mode 2: all items, then one item after the other. The bare side
 // opens the same three cursors and reads every row the walk reads, with nothing else done.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "areas/mrp/schedule/supply_alloc.h"
+#include "bench/bench_main.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/mrp/work_days.h"
@@ -16,7 +16,7 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace supply_alloc_bench {
 
 constexpr int kItems = 20000, kDemandPerItem = 5, kJobs = 2500, kPOs = 2500;
 
@@ -67,7 +67,6 @@ struct Env {
   }
 };
 
-
 std::unique_ptr<Env>& EnvHolder() {
   static std::unique_ptr<Env> env;
   return env;
@@ -84,7 +83,7 @@ void BM_AllocateAllItems(benchmark::State& state) {
   for (auto _ : state) alloc.Allocate(2, "");
   state.counters["records"] = alloc.Records.Count();
 }
-BENCHMARK(BM_AllocateAllItems)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_AllocateAllItems)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AllocateOneItem(benchmark::State& state) {
   Environment();
@@ -97,7 +96,7 @@ void BM_AllocateOneItem(benchmark::State& state) {
     alloc.Allocate(2, code);
   }
 }
-BENCHMARK(BM_AllocateOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
+BRUL_BENCHMARK(BM_AllocateOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The three cursors of a mode 2 run on the company database, their parameters but REFID given.
 struct BareCursors {
@@ -131,7 +130,7 @@ void BM_BareCursors(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_BareCursors)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_BareCursors)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One item's three cursors read bare, as the one-item run opens them.
 void BM_BareCursorsOneItem(benchmark::State& state) {
@@ -149,14 +148,9 @@ void BM_BareCursorsOneItem(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
 }
-BENCHMARK(BM_BareCursorsOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
+BRUL_BENCHMARK(BM_BareCursorsOneItem)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-}  // namespace
+// Its attachments go before the engine's session.
+BRUL_BENCH_AT_END([] { EnvHolder().reset(); });
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  EnvHolder().reset();  // its attachments go before the engine's session
-  return 0;
-}
+}  // namespace supply_alloc_bench

@@ -1,16 +1,16 @@
 // Filling a 10,000-node tree list level by level from SQL through the tree-node loaders (every node expanded,
 // as a full roll-up does), against the same SELECT statements read straight through the query layer.
-#include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/bench_main.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/trees/tree_node_loader.h"
 #include "platform/db/fields.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace tree_loader_bench {
 
 std::string ChildSql(int parentId) {
   return "SELECT N.ID, N.NAME, (SELECT COUNT(*) FROM BNODE C WHERE C.PARENT = N.ID) AS KIDS FROM BNODE N WHERE " +
@@ -87,7 +87,7 @@ void BM_LoaderFillsTree(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_LoaderFillsTree)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_LoaderFillsTree)->Unit(benchmark::kMillisecond);
 
 // The same statements, level by level, each row read and its count looked at.
 void BM_RawStatements(benchmark::State& state) {
@@ -112,8 +112,6 @@ void BM_RawStatements(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_RawStatements)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawStatements)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace tree_loader_bench

@@ -1,17 +1,17 @@
 // A grid over a query of 1,000,000 rows: opening on the first page, paging, and jumping to the last row.
 // The counters report how many rows the dataset had fetched, which is what the grid's on-demand reading
 // is about: the first page must not read the query to its end.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/grids/grid.h"
 #include "bench/thousand_numbers.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace ui_grid_bench {
 
 // A million rows without storing them: a thousand-row table joined with itself.
 const char* MillionSql =
@@ -57,7 +57,7 @@ void BM_OpenAndShowFirstPage(benchmark::State& state) {
   }
   state.counters["rows_fetched"] = fetched;
 }
-BENCHMARK(BM_OpenAndShowFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_OpenAndShowFirstPage)->Unit(benchmark::kMillisecond);
 
 void BM_PageDownTenPages(benchmark::State& state) {
   int fetched = 0;
@@ -71,7 +71,7 @@ void BM_PageDownTenPages(benchmark::State& state) {
   }
   state.counters["rows_fetched"] = fetched;
 }
-BENCHMARK(BM_PageDownTenPages)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_PageDownTenPages)->Unit(benchmark::kMillisecond);
 
 void BM_JumpToLastRow(benchmark::State& state) {
   int fetched = 0, focused = 0;
@@ -86,7 +86,7 @@ void BM_JumpToLastRow(benchmark::State& state) {
   state.counters["rows_fetched"] = fetched;
   state.counters["focused_row"] = focused;
 }
-BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_JumpToLastRow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The raw engine cost of the same first page: open the statement and read thirty rows.
 void BM_RawFirstPage(benchmark::State& state) {
@@ -98,8 +98,6 @@ void BM_RawFirstPage(benchmark::State& state) {
     benchmark::DoNotOptimize(q.FetchTo(29));
   }
 }
-BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace ui_grid_bench

@@ -1,16 +1,16 @@
 // The where-used inquiry of a purchased part that 2,000 bills use, in 334 chains six bills deep: the
 // direct uses, the paths and the tree filled, beside the engine reading the rows of the explosion alone.
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 #include "areas/bom/where_used_bom.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace where_used_bench {
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -90,7 +90,7 @@ void BM_WhereUsedThreeViews(benchmark::State& state) {
   state.counters["paths_ms"] = pathsMs / runs;
   state.counters["tree_ms"] = treeMs / runs;
 }
-BENCHMARK(BM_WhereUsedThreeViews)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_WhereUsedThreeViews)->Unit(benchmark::kMillisecond);
 
 // The engine alone: the explosion read to its end, every column.
 void BM_RawExplosion(benchmark::State& state) {
@@ -106,7 +106,7 @@ void BM_RawExplosion(benchmark::State& state) {
     q.Close();
   }
 }
-BENCHMARK(BM_RawExplosion)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawExplosion)->Unit(benchmark::kMillisecond);
 
 // The engine alone: the bills of the 2,001 item codes on the paths, joined to the explosion as the tree's
 // root reads them, read to the end.
@@ -125,8 +125,6 @@ void BM_RawBillsOfThePaths(benchmark::State& state) {
     q.Close();
   }
 }
-BENCHMARK(BM_RawBillsOfThePaths)->Unit(benchmark::kMillisecond);
+BRUL_BENCHMARK(BM_RawBillsOfThePaths)->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace where_used_bench

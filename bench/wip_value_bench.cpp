@@ -1,15 +1,15 @@
 // The WIP table over 10,000 released make jobs with 500,000 labour entries and 500,000 material entries, beside
 // the raw engine running the report's two statements and reading every row.
-#include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "areas/analysis/operations/wip_value.h"
+#include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
-namespace {
+namespace wip_value_bench {
 
 // Jobs W00000..W09999, each with a stock input, a descriptor input and an output line; 50 labour entries and
 // 50 line entries (30 stock, 15 other, 5 output) per job.
@@ -53,7 +53,7 @@ void BM_BuildWIPTable(benchmark::State& state) {
     benchmark::DoNotOptimize(table.RecordCount());
   }
 }
-BENCHMARK(BM_BuildWIPTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_BuildWIPTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The two statements alone, every row read.
 void BM_RawWIPStatements(benchmark::State& state) {
@@ -71,8 +71,6 @@ void BM_RawWIPStatements(benchmark::State& state) {
     benchmark::DoNotOptimize(rows);
   }
 }
-BENCHMARK(BM_RawWIPStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BM_RawWIPStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
-
-BENCHMARK_MAIN();
+}  // namespace wip_value_bench

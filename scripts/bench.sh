@@ -85,11 +85,16 @@ SCALE = {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1.0}
 def seconds(entry, clock):
     return entry[clock + '_time'] * SCALE[entry.get('time_unit', 'ns')]
 
+def short(name):
+    """A benchmark's name without the program it runs in (po_receipt_bench/PostReceipt/... is PostReceipt/...)."""
+    first, _, rest = name.partition('/')
+    return rest if first.endswith('_bench') and rest else name
+
 def find(run, spec, clock):
     """Seconds of a benchmark, or of a counter in milliseconds (name:counter)."""
     name, _, counter = spec.partition(':')
     for b in run:
-        if b['name'].split('/')[0] == name:
+        if short(b['name']).split('/')[0] == name:
             if b.get('error_occurred'):
                 return None, b.get('error_message', 'error')
             if counter:
@@ -116,9 +121,9 @@ for prog in programs:
             for b in run:
                 if b.get('error_occurred'):
                     continue
-                s = seconds(b, 'cpu')
-                if b['name'] not in best or s < best[b['name']]:
-                    best[b['name']] = s
+                s, n = seconds(b, 'cpu'), short(b['name'])
+                if n not in best or s < best[n]:
+                    best[n] = s
         for name, s in best.items():
             print('| `%s` %s | %s CPU | | | | |' % (prog, name, text(s)))
         continue

@@ -7,7 +7,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/service/asset_screen.h"
 
-int main(int argc, char** argv) {
+namespace asset_demo {
+
+int Main(int argc, char** argv) {
   const bool list = argc > 2 && std::string(argv[2]) == "list";
   return screen_demo::Run(argc, argv, [list](db::TDatabase& company) -> ui::TForm* {
     for (const char* sql : {
@@ -37,3 +39,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_asset_demo, Main);
+
+}  // namespace asset_demo

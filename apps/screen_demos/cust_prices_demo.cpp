@@ -6,7 +6,9 @@
 #include "areas/sales/prices/cust_prices.h"
 #include "platform/base/datetime.h"
 
-int main(int argc, char** argv) {
+namespace cust_prices_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE, CURSYMBOL) VALUES "
                     "('USD', 'US Dollar', 'Y', 'T', '$')");
@@ -32,3 +34,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_cust_prices_demo, Main);
+
+}  // namespace cust_prices_demo

@@ -4,7 +4,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/sales/customers/cust_screen.h"
 
-int main(int argc, char** argv) {
+namespace customer_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute(
         "INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'US Dollar', 'Y', 'T')");
@@ -30,3 +32,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_customer_demo, Main);
+
+}  // namespace customer_demo

@@ -5,13 +5,16 @@
 #include <cstring>
 #include <string>
 
+#include "apps/screen_demos/screen_demo.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/ui/docs/job_docs.h"
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "testing/db_fixture.h"
 
-int main(int argc, char** argv) {
+namespace docs_demo {
+
+int Main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s OUTPUT.png [--wizard]\n", argv[0]);
     return 2;
@@ -65,3 +68,7 @@ int main(int argc, char** argv) {
   if (status == 0) std::printf("%s\n", output.c_str());
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_service_docs_demo, Main);
+
+}  // namespace docs_demo

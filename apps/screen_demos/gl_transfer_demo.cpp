@@ -7,7 +7,9 @@
 #include "areas/ledger/transfer/gl_trf_settings.h"
 #include "core/data/ledger/ledger_settings.h"
 
-int main(int argc, char** argv) {
+namespace gl_transfer_demo {
+
+int Main(int argc, char** argv) {
   const int status = screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO GLSETUP (GLSETUP_ID, NOOFPERIODS, LEDGERTYPE, ML_AR_OPTION) VALUES (1, 12, 'M', 'F')");
     company.ExecuteImmediate(
@@ -33,3 +35,7 @@ int main(int argc, char** argv) {
   core::FreeLedgerSettings();
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_gl_transfer_demo, Main);
+
+}  // namespace gl_transfer_demo

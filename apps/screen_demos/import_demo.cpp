@@ -9,7 +9,9 @@
 #include "areas/admin/import/import_customers.h"
 #include "testing/import_mapping.h"
 
-int main(int argc, char** argv) {
+namespace import_demo {
+
+int Main(int argc, char** argv) {
   const bool log = argc > 2 && std::string(argv[2]) == "log";
   static std::unique_ptr<admin::TfrmImportCustomers> form;
   const int status = screen_demo::Run(argc, argv, [log](db::TDatabase& company) -> ui::TForm* {
@@ -38,3 +40,7 @@ int main(int argc, char** argv) {
   form.reset();
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_import_demo, Main);
+
+}  // namespace import_demo

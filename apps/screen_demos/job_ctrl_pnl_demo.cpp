@@ -4,7 +4,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 
-int main(int argc, char** argv) {
+namespace job_ctrl_pnl_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {
     const char* statements[] = {
         "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')",
@@ -51,3 +53,7 @@ int main(int argc, char** argv) {
     return panel;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_job_ctrl_pnl_demo, Main);
+
+}  // namespace job_ctrl_pnl_demo

@@ -5,7 +5,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/jobs/inquiry/job_inquiry.h"
 
-int main(int argc, char** argv) {
+namespace job_inquiry_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {
     const char* statements[] = {
         "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('MAKE', 'Make Jobs')",
@@ -36,3 +38,7 @@ int main(int argc, char** argv) {
     return inquiry;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_job_inquiry_demo, Main);
+
+}  // namespace job_inquiry_demo

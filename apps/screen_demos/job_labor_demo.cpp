@@ -5,7 +5,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/jobs/labor/job_track_labor.h"
 
-int main(int argc, char** argv) {
+namespace job_labor_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {
     const char* statements[] = {
         "INSERT INTO FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) VALUES (1, '2000-01-01', 30)",
@@ -49,3 +51,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_job_labor_demo, Main);
+
+}  // namespace job_labor_demo

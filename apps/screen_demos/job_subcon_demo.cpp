@@ -6,7 +6,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/purchasing/subcon/multi_po_from_job.h"
 
-int main(int argc, char** argv) {
+namespace job_subcon_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'US Dollar', 'Y', 'T')");
     for (const char* s : {"Acme Plating", "Best Heat Treat"})
@@ -47,3 +49,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_job_subcon_demo, Main);
+
+}  // namespace job_subcon_demo

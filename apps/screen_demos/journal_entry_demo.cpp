@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/screen_demos/screen_demo.h"
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/ledger_settings.h"
@@ -14,7 +15,9 @@
 #include "platform/qt/qt_application.h"
 #include "testing/db_fixture.h"
 
-int main(int argc, char** argv) {
+namespace journal_entry_demo {
+
+int Main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
     return 2;
@@ -74,3 +77,7 @@ int main(int argc, char** argv) {
   if (status == 0) std::printf("%s\n", output.c_str());
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_journal_entry_demo, Main);
+
+}  // namespace journal_entry_demo

@@ -7,7 +7,9 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/sql/sql_utils.h"
 
-int main(int argc, char** argv) {
+namespace merch_tsfr_demo {
+
+int Main(int argc, char** argv) {
   const int status = screen_demo::Run(argc, argv, [&](db::TDatabase& company) -> ui::TForm* {
     const base::TDateTime today = core::GetServerDate();
     company.Execute("INSERT INTO GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) VALUES "
@@ -49,3 +51,7 @@ int main(int argc, char** argv) {
   core::FreeLedgerSettings();
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_merch_tsfr_demo, Main);
+
+}  // namespace merch_tsfr_demo

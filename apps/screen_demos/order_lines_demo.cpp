@@ -7,7 +7,9 @@
 #include "areas/sales/orderform/garage.h"
 #include "core/data/modules/program_state.h"
 
-int main(int argc, char** argv) {
+namespace order_lines_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     for (const char* sql : {
              "INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO', 'Sales Orders')",
@@ -52,3 +54,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_order_lines_demo, Main);
+
+}  // namespace order_lines_demo

@@ -8,7 +8,9 @@
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "platform/base/datetime.h"
 
-int main(int argc, char** argv) {
+namespace payment_processing_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     const base::TDateTime today = base::Date();
     company.Execute("INSERT INTO PAYTYPES (PTYPE, DESCRIP, METHOD) VALUES ('CHEQUE', 'Printed cheque', 'PRINT')");
@@ -47,3 +49,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_payment_processing_demo, Main);
+
+}  // namespace payment_processing_demo

@@ -8,7 +8,9 @@
 #include "areas/purchasing/invoices/po_invoice_screen.h"
 #include "platform/base/datetime.h"
 
-int main(int argc, char** argv) {
+namespace po_invoice_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     const base::TDateTime today = base::Date();
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', "
@@ -58,3 +60,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_po_invoice_demo, Main);
+
+}  // namespace po_invoice_demo

@@ -5,7 +5,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/analysis/operations/po_details_dv.h"
 
-int main(int argc, char** argv) {
+namespace po_lines_summary_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     for (const char* s : {"Acme Fasteners", "Rhein Lager GmbH"})
       company.Execute("INSERT INTO SUPPLIER (SUPPNAME, TRADINGNAME) VALUES (?, ?)", {base::Variant(s), base::Variant(s)});
@@ -42,3 +44,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_po_lines_summary_demo, Main);
+
+}  // namespace po_lines_summary_demo

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "apps/screen_demos/screen_demo.h"
 #include "areas/purchasing/po_receipts.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -15,7 +16,9 @@
 #include "platform/qt/qt_application.h"
 #include "testing/db_fixture.h"
 
-int main(int argc, char** argv) {
+namespace po_receipts_demo {
+
+int Main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s OUTPUT.png [lines]\n", argv[0]);
     return 2;
@@ -75,3 +78,7 @@ int main(int argc, char** argv) {
   if (status == 0) std::printf("%s\n", output.c_str());
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_po_receipts_demo, Main);
+
+}  // namespace po_receipts_demo

@@ -6,7 +6,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/purchasing/poscreen/purchase_screen.h"
 
-int main(int argc, char** argv) {
+namespace purchase_order_demo {
+
+int Main(int argc, char** argv) {
   const bool lines = argc > 2 && std::string(argv[2]) == "lines";
   return screen_demo::Run(argc, argv, [lines](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'US Dollar', 'Y', 'T')");
@@ -45,3 +47,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_purchase_order_demo, Main);
+
+}  // namespace purchase_order_demo

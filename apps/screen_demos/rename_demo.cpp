@@ -6,7 +6,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/admin/rename/rename_screens.h"
 
-int main(int argc, char** argv) {
+namespace rename_demo {
+
+int Main(int argc, char** argv) {
   static admin::TfrmRenameItem* form = nullptr;
   const int status = screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO UNAMES (UNAM_UNIQNO, USERNAME, FIRSTNAME, LASTNAME) VALUES (11, 'ANN', 'Ann', 'Lee')");
@@ -34,3 +36,7 @@ int main(int argc, char** argv) {
   });
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_rename_demo, Main);
+
+}  // namespace rename_demo

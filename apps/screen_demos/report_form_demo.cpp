@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "apps/screen_demos/screen_demo.h"
 #include "areas/reports/templates/rpt_form.h"
 #include "areas/reports/templates/rpt_utils.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -20,6 +21,8 @@
 #include "platform/qt/report/report_designer.h"
 #include "platform/report/designer.h"
 #include "testing/db_fixture.h"
+
+namespace report_form_demo {
 
 namespace {
 
@@ -51,7 +54,7 @@ std::string LabelTemplate() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: %s OUTPUT.png [--designer]\n", argv[0]);
     return 2;
@@ -108,3 +111,7 @@ int main(int argc, char** argv) {
   if (status == 0) std::printf("%s\n", output.c_str());
   return status;
 }
+
+BRUL_SCREEN_DEMO(brul_report_form_demo, Main);
+
+}  // namespace report_form_demo

@@ -2,6 +2,8 @@
 // The frame of the demos that show one screen of a fresh company: the usage check, the Qt application, a
 // fresh copy of the template databases with the System database registered as at login (user "ANN"), and
 // the picture of the form the demo shows, which is closed afterwards.
+// The demos are one program, brul_screen_demo; each demo is a program of its own name (a link to it), whose
+// main body its file registers with BRUL_SCREEN_DEMO.
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -16,6 +18,9 @@
 #include "testing/db_fixture.h"
 
 namespace screen_demo {
+
+// Makes `main` the main body of the demo program `name`; gives true.
+bool Register(const char* name, int (*main)(int argc, char** argv));
 
 // `show` fills the company and returns the shown form; the exit code is 0 when its picture was saved.
 inline int Run(int argc, char** argv, const std::function<ui::TForm*(db::TDatabase& company)>& show) {
@@ -55,3 +60,6 @@ inline int Run(int argc, char** argv, const std::function<ui::TForm*(db::TDataba
 }
 
 }  // namespace screen_demo
+
+#define BRUL_SCREEN_DEMO(name, main) \
+  [[maybe_unused]] static const bool brul_screen_demo_registered = ::screen_demo::Register(#name, main)

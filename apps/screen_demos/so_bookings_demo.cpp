@@ -9,7 +9,9 @@
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
 
-int main(int argc, char** argv) {
+namespace so_bookings_demo {
+
+int Main(int argc, char** argv) {
   const std::string output = argc > 1 ? argv[1] : "";
   return screen_demo::Run(argc, argv, [&output](db::TDatabase& company) -> ui::TForm* {
     using base::Variant;
@@ -57,3 +59,7 @@ int main(int argc, char** argv) {
     return screen;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_so_bookings_demo, Main);
+
+}  // namespace so_bookings_demo

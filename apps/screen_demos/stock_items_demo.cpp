@@ -4,7 +4,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/items/stockitems/stock_mang.h"
 
-int main(int argc, char** argv) {
+namespace stock_items_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO ICATEG (CATEGORY, DESCRIPT) VALUES ('BEARINGS', 'Bearings')");
     company.Execute(
@@ -25,3 +27,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_stock_items_demo, Main);
+
+}  // namespace stock_items_demo

@@ -4,7 +4,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 
-int main(int argc, char** argv) {
+namespace supplier_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR) VALUES ('USD', 'US Dollar', 'Y')");
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR) VALUES ('EUR', 'Euro', 'N')");
@@ -31,3 +33,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_supplier_demo, Main);
+
+}  // namespace supplier_demo

@@ -7,7 +7,9 @@
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/bom/where_used_bom.h"
 
-int main(int argc, char** argv) {
+namespace where_used_demo {
+
+int Main(int argc, char** argv) {
   return screen_demo::Run(argc, argv, [](db::TDatabase& db) -> ui::TForm* {
     struct Item {
       const char *code, *descript, *morp;
@@ -48,3 +50,7 @@ int main(int argc, char** argv) {
     return form;
   });
 }
+
+BRUL_SCREEN_DEMO(brul_where_used_demo, Main);
+
+}  // namespace where_used_demo
