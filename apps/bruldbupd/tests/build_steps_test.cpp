@@ -8,6 +8,7 @@
 
 #include "apps/bruldbupd/schema_shape.h"
 #include "apps/bruldbupd/sql_tags.h"
+#include "apps/bruldbupd/tests/old_shape.h"
 #include "apps/bruldbupd/tests/upgrade_test_host.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/registry/sys_db_obj.h"
@@ -84,10 +85,6 @@ TEST_F(UpdateScripts, AColumnAddedWithoutATagIsNamedWithWhatToDo) {
 // A database of the shape the tables had before build 769, as the template made it, with rows.
 class OldShape : public dbupd_testing::UpdateTest {
  protected:
-  void ApplyOldShape(db::TDatabase& database, const std::vector<std::string>& statements, const std::string& build) {
-    for (const std::string& sql : statements) database.ExecuteImmediate(sql);
-    database.ExecuteImmediate("UPDATE SETUP SET BUILDNO = '" + build + "'");
-  }
   bool RunScript(db::TDatabase& database, dbupd::TUpgradeHost& host, const std::string& script, int build,
                  bool isSystem) {
     TSQLTagMgr mgr;
@@ -120,26 +117,10 @@ class OldShape : public dbupd_testing::UpdateTest {
 };
 
 TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
-  ApplyOldShape(
-      Company(),
-      {"DROP TRIGGER GLSTRUCTURE_BI", "DROP TRIGGER PORECS_LEDGERTRANS", "DROP PROCEDURE UPLGTRANSINIT",
-       "DROP PROCEDURE UPLGTRANSNOMAP1", "DROP PROCEDURE UPLGTRANSNOMAP2", "DROP PROCEDURE UPLGTRANSNOPERIOD",
-       "DROP PROCEDURE UPLGTRANSNOTRANS", "DROP PROCEDURE UPLGTRANSOPEN2", "DROP PROCEDURE UPLGTRANSOPEN3",
-       "DROP PROCEDURE UPLGTRANSOPENBB", "DROP PROCEDURE UPLGTRANSPOST", "DROP TABLE REPS", "DROP TABLE LEDGERTRANS",
-       "DROP TABLE GLSTRUCTURE",
-       "CREATE TABLE REPS (REPNAME VARCHAR(50) NOT NULL, REPTYPE VARCHAR(20), CONSTRAINT PK_REPS PRIMARY KEY "
-       "(REPNAME))",
-       "CREATE INDEX IX_REPS_REPTYPE ON REPS (REPTYPE)",
-       "CREATE TABLE LEDGERTRANS (UNIID DOUBLE PRECISION NOT NULL, TRDATE TIMESTAMP, SOURCE VARCHAR(20), REFNO "
-       "VARCHAR(30), FULL_ACCOUNT VARCHAR(30), AMOUNT DOUBLE PRECISION, GLSTATUS VARCHAR(10), LEDPOSTUID DOUBLE "
-       "PRECISION, GLPOSTID DOUBLE PRECISION, CONSTRAINT PK_LEDGERTRANS PRIMARY KEY (UNIID))",
-       "CREATE INDEX IX_LEDGERTRANS_LEDPOSTUID ON LEDGERTRANS (LEDPOSTUID)",
-       "CREATE TABLE GLSTRUCTURE (FULL_ACCOUNT VARCHAR(30) NOT NULL, DESCRIPT VARCHAR(100), ACCT_TYPE VARCHAR(20), "
-       "DESCRIPTION VARCHAR(100), ACCT_CLASS VARCHAR(30), ACCT_GROUP VARCHAR(30), CONSTRAINT PK_GLSTRUCTURE "
-       "PRIMARY KEY (FULL_ACCOUNT))",
-       "CREATE INDEX IX_GLSTRUCTURE_ACCT_TYPE ON GLSTRUCTURE (ACCT_TYPE)",
-       "CREATE INDEX IX_GLSTRUCTURE_FULL_ACCOUNT_UP ON GLSTRUCTURE COMPUTED BY (UPPER(FULL_ACCOUNT))",
-       "INSERT INTO REPS (REPNAME, REPTYPE) VALUES ('North', 'Agent')",
+  std::vector<std::string> shape = dbupd_testing::OldShapeTables();
+  shape.insert(
+      shape.end(),
+      {"INSERT INTO REPS (REPNAME, REPTYPE) VALUES ('North', 'Agent')",
        "INSERT INTO REPS (REPNAME, REPTYPE) VALUES ('South', NULL)",
        "INSERT INTO LEDGERTRANS (UNIID, TRDATE, SOURCE, REFNO, FULL_ACCOUNT, AMOUNT, LEDPOSTUID) VALUES (11, "
        "'2026-03-01 10:00:00', 'Invoice', 'INV-7', '4000', 125.5, 900)",
@@ -147,8 +128,8 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
        "'Receipt', '1100', -125.5)",
        "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPT, ACCT_TYPE, ACCT_CLASS) VALUES ('4000', 'Sales', 'Income', "
        "'Revenue')",
-       "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES ('1100', 'Debtors', 'Assets')"},
-      "768");
+       "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES ('1100', 'Debtors', 'Assets')"});
+  dbupd_testing::Reshape(Company(), shape, "768");
 
   ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
   EXPECT_EQ(errors, 0);
@@ -181,7 +162,7 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
 }
 
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
-  ApplyOldShape(System(), {"DROP TABLE DATAVIEWS"}, "8");
+  dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());
   ASSERT_TRUE(RunScript(System(), systemHost, kShipped + "/DBUpdateSystem.txt", 8, true))
       << ::testing::PrintToString(log);
