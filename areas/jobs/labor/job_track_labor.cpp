@@ -17,8 +17,10 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/form_outputer.h"
+#include "core/ui/grid/grid_col_defs.h"
 #include "core/ui/lookups/drop_down.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/exception.h"
@@ -142,7 +144,9 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   dsBreaks.SetDataSet(&dxBreaks);
 
   coreui::MakeLabel(this, this, "lblJobNo", "Job No", 8, 8, 50);
-  edtJobNo = shell::PlaceControl<ui::TEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
+  edtJobNo = shell::PlaceControl<ui::TButtonEdit>(this, this, "edtJobNo", 60, 6, 90, 22);
+  edtJobNo->Buttons(0).Kind = ui::TEditButtonKind::bkDown;
+  edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { DropDownJobs(); };
   // A typed job number is taken when the edit is left; one not in the job list puts the current one back.
   edtJobNo->OnExit = [this](ui::TComponent*) {
     const std::string typed = base::Trim(edtJobNo->Text());
@@ -203,7 +207,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   coreui::MakeLabel(this, tbsStandard, "lblStdWorkDate", "Work Date", 8, 10, 60);
   dtpStdWorkDate = shell::PlaceControl<ui::TDateTimePicker>(this, tbsStandard, "dtpStdWorkDate", 70, 6, 110, 22);
   lblStdWorker = coreui::MakeLabel(this, tbsStandard, "lblStdWorker", "Worker", 200, 10, 50);
-  edtStdWorker = shell::PlaceControl<ui::TEdit>(this, tbsStandard, "edtStdWorker", 250, 6, 70, 22);
+  edtStdWorker = shell::PlaceControl<ui::TButtonEdit>(this, tbsStandard, "edtStdWorker", 250, 6, 70, 22);
   lblStdWorkerName = coreui::MakeLabel(this, tbsStandard, "lblStdWorkerName", "", 330, 10, 200);
   btnStdWorkerTrxns =
       coreui::MakeButton(this, tbsStandard, "btnStdWorkerTrxns", "View Worker Transactions", "", 540, 4, 160);
@@ -223,7 +227,7 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   coreui::MakeLabel(this, tbsActual, "lblLaborWorkDate", "Work Date", 8, 10, 60);
   dtpLaborWorkDate = shell::PlaceControl<ui::TDateTimePicker>(this, tbsActual, "dtpLaborWorkDate", 70, 6, 110, 22);
   coreui::MakeLabel(this, tbsActual, "lblLaborWorker", "Worker", 200, 10, 50);
-  edtLaborWorker = shell::PlaceControl<ui::TEdit>(this, tbsActual, "edtLaborWorker", 250, 6, 70, 22);
+  edtLaborWorker = shell::PlaceControl<ui::TButtonEdit>(this, tbsActual, "edtLaborWorker", 250, 6, 70, 22);
   lblLaborWorkerName = coreui::MakeLabel(this, tbsActual, "lblLaborWorkerName", "", 330, 10, 200);
   btnLaborWorkerTrxns =
       coreui::MakeButton(this, tbsActual, "btnLaborWorkerTrxns", "View Worker Transactions", "", 540, 4, 160);
@@ -236,6 +240,10 @@ TfrmJobTrackLabor::TfrmJobTrackLabor(ui::TComponent* owner)
   btnLaborStatus->OnClick = [this](ui::TComponent*) { StatusButtonClick(false); };
   btnLaborPreFill->OnClick = [this](ui::TComponent*) { PreFillRow(dxActual); };
   btnLaborUpdate->OnClick = [this](ui::TComponent*) { btnLaborUpdateClick(); };
+  for (auto [edit, standard] : {std::pair{edtStdWorker, true}, std::pair{edtLaborWorker, false}}) {
+    edit->Buttons(0).Kind = ui::TEditButtonKind::bkDown;
+    edit->OnButtonClick = [this, standard = standard](ui::TComponent*, int) { DropDownWorkers(standard); };
+  }
   edtStdWorker->OnExit = [this](ui::TComponent*) {
     if (!base::Trim(edtStdWorker->Text()).empty()) SelectWorker(true, base::StrToIntDef(edtStdWorker->Text(), -1));
   };
@@ -679,6 +687,45 @@ bool TfrmJobTrackLabor::SelectWorker(bool standardTab, int employeeNo) {
     rememberedBreaks_.clear();
   }
   return true;
+}
+
+namespace {
+
+// A drop-down list over one of the screen's own queries, with the given columns.
+coreui::TFrmPopDrpDSetList* MakeListDropDown(ui::TComponent* owner, db::TQuery& rows,
+                                             std::initializer_list<std::pair<const char*, const char*>> columns) {
+  auto* list = ui::Create<coreui::TFrmPopDrpDSetList>(owner);
+  list->SetDataSet(&rows);
+  coreui::TGridColDefs defs;
+  for (const auto& [field, caption] : columns) defs.AddColumn(field, caption);
+  list->ApplyColumnDefs(defs);
+  return list;
+}
+
+}  // namespace
+
+void TfrmJobTrackLabor::DropDownJobs() {
+  if (!qryJobList.Active()) LoadJobList();
+  if (!JobDropDown) {
+    JobDropDown = MakeListDropDown(this, qryJobList, {{"JOBNO", "Job No"}, {"JOBNAME", "Job Name"}});
+    JobDropDown->OnSelect = [this](coreui::TFrmPopDrpDSetList& list, db::TDataSet*) {
+      const std::string jobNo = base::Trim(list.GetFieldText("JOBNO"));
+      if (jobNo != jobNo_ && !SelectJob(jobNo)) edtJobNo->SetText(jobNo_);
+    };
+  }
+  JobDropDown->DropDownUnderAndLocate(*edtJobNo, base::Trim(edtJobNo->Text()));
+}
+
+void TfrmJobTrackLabor::DropDownWorkers(bool standardTab) {
+  if (!qryWorkers.Active()) qryWorkers.Open();
+  if (!WorkerDropDown)
+    WorkerDropDown = MakeListDropDown(this, qryWorkers,
+                                      {{"EMPLOYEENO", "Worker"}, {"LASTNAME", "Last Name"}, {"FIRSTNAME", "First Name"}});
+  WorkerDropDown->OnSelect = [this, standardTab](coreui::TFrmPopDrpDSetList& list, db::TDataSet*) {
+    SelectWorker(standardTab, base::StrToIntDef(base::Trim(list.GetFieldText("EMPLOYEENO")), -1));
+  };
+  ui::TButtonEdit* edit = standardTab ? edtStdWorker : edtLaborWorker;
+  WorkerDropDown->DropDownUnderAndLocate(*edit, base::Trim(edit->Text()));
 }
 
 bool TfrmJobTrackLabor::HasPendingEntries(bool standardTab) {

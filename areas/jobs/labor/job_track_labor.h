@@ -23,6 +23,7 @@
 
 namespace coreui {
 class TFormOutputer;
+class TFrmPopDrpDSetList;
 }
 
 namespace jobs {
@@ -39,7 +40,8 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
 
   // ---- header
   db::TQuery qryJobList, qryWorkers, qrySequences, qryShifts, qryShiftBreaks;
-  ui::TEdit *edtJobNo, *edtJobName, *edtJobQty;
+  ui::TButtonEdit* edtJobNo;  // its button drops down the job list
+  ui::TEdit *edtJobName, *edtJobQty;
   ui::TGroupBox *gbSeq, *gbHours, *gbSubcon;
   ui::TLabel *lblSeq, *lblHours, *lblSubcon;
   ui::TButton *btnSeqStatus, *btnHoursStatus, *btnSubconStatus, *btnLinks, *btnOutput;
@@ -64,7 +66,7 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   ui::TDBGrid *grdStandard, *grdLabor;
   ui::TDateTimePicker *dtpStdWorkDate, *dtpLaborWorkDate;
   ui::TLabel *lblStdWorker, *lblStdWorkerName, *lblLaborWorkerName;
-  ui::TEdit *edtStdWorker, *edtLaborWorker;
+  ui::TButtonEdit *edtStdWorker, *edtLaborWorker;  // their buttons drop down the workers
   ui::TButton *btnStdWorkerTrxns, *btnLaborWorkerTrxns;
   ui::TButton *btnStdUpdate, *btnLaborUpdate, *btnStdPreFill, *btnStdPreFillAll, *btnLaborPreFill, *btnStdStatus,
       *btnLaborStatus;
@@ -92,6 +94,11 @@ class TfrmJobTrackLabor : public coreui::TVyxForm {
   void ShowTabs();
   // The worker of a tab by EMPLOYEENO; false when no active worker has it.
   bool SelectWorker(bool standardTab, int employeeNo);
+  // The drop-down lists of the job and worker edits: the released jobs (JOBNO, JOBNAME) and the active workers
+  // (EMPLOYEENO, LASTNAME, FIRSTNAME); a row taken selects that job or worker.
+  coreui::TFrmPopDrpDSetList *JobDropDown = nullptr, *WorkerDropDown = nullptr;
+  void DropDownJobs();
+  void DropDownWorkers(bool standardTab);
   bool ConfirmDiscardEntries();
   bool HasPendingEntries(bool standardTab);
 

@@ -398,4 +398,32 @@ TEST_F(JobTrackLaborTest, AJobThatIsNotAReleasedLaborJobOpensNothing) {
   EXPECT_EQ(TfrmJobTrackLabor::Instance(), nullptr);
 }
 
+TEST_F(JobTrackLaborTest, TheJobAndWorkerDropDownsListTheirRowsAndTheRowTakenIsSelected) {
+  Job("J2");
+  Stage(21, "J2", "10", "MILL", "F", 10);
+  Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS) VALUES (2, 8, 'Jones', '', 'Active')");
+  Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, EMSTATUS) VALUES (3, 9, 'Gone', 'Inactive')");
+  TfrmJobTrackLabor& form = Open();
+
+  form.edtJobNo->UserClickButton(0);
+  ASSERT_NE(form.JobDropDown, nullptr);
+  EXPECT_EQ(form.JobDropDown->MainGrid->ColumnByFieldName("JOBNAME")->Caption(), "Job Name");
+  EXPECT_EQ(form.qryJobList.RecordCount(), 2);
+  EXPECT_EQ(form.JobDropDown->GetFieldText("JOBNO"), "J1");  // the current job is the row shown
+  ASSERT_TRUE(form.qryJobList.Locate("JOBNO", {base::Variant("J2")}));
+  form.JobDropDown->Accept();
+  EXPECT_EQ(form.JobNo(), "J2");
+  EXPECT_EQ(form.edtJobNo->Text(), "J2");
+
+  // Only active workers are offered; a worker without a first name shows by the last name alone.
+  form.edtLaborWorker->UserClickButton(0);
+  ASSERT_NE(form.WorkerDropDown, nullptr);
+  EXPECT_EQ(form.qryWorkers.RecordCount(), 2);
+  ASSERT_TRUE(form.qryWorkers.Locate("EMPLOYEENO", {base::Variant("8")}));
+  form.WorkerDropDown->Accept();
+  EXPECT_EQ(form.edtLaborWorker->Text(), "8");
+  EXPECT_EQ(form.lblLaborWorkerName->Caption(), "Jones");
+  EXPECT_EQ(form.edtStdWorker->Text(), "");
+}
+
 }  // namespace
