@@ -1,6 +1,7 @@
 #include "areas/sales/orderform/new_job.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/setup_utils.h"
@@ -34,6 +35,13 @@ TFrmNewJob::TFrmNewJob(ui::TComponent* owner) : ui::TForm(owner) {
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(420);
   SetClientHeight(300);
+  // The captions of the fields; the revision's label is a member, the only one the dialog changes.
+  for (const auto& [name, caption, top] :
+       {std::tuple{"lblJobType", "Job Type", 10}, {"lblBOM", "BOM Parent", 38}, {"lblDescription", "Description", 64},
+        {"lblUnit", "Unit", 90}, {"lblQty", "Quantity", 142}, {"lblLeadDays", "Lead Days", 168},
+        {"lblStart", "Start / Finish", 194}})
+    Make<ui::TLabel>(this, name, caption, 8, top, 100);
+  Make<ui::TLabel>(this, "lblJobDays", "Job Days", 190, 168, 66);
   cbxJobType = Make<ui::TComboBox>(this, "cbxJobType", "", 120, 8, 200);
   lblStatus = Make<ui::TLabel>(this, "lblStatus", "NEW", 330, 10, 80);
   edtBOM = Make<ui::TEdit>(this, "edtBOM", "", 120, 36, 200);
