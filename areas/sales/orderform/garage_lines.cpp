@@ -25,6 +25,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/form_placement.h"
@@ -36,6 +37,20 @@
 namespace sales {
 
 namespace {
+
+// The date cells' button: a calendar leaf with its rings and a day marked.
+coreui::TGlyphRaster DateButtonGlyph() {
+  using coreui::Rgb;
+  coreui::TGlyphRaster r;
+  const coreui::TRgba ink = Rgb(0x404040);
+  r.Box(1, 3, 14, 14, Rgb(0xFFFFFF), ink);
+  r.Fill(2, 4, 13, 6, Rgb(0xC62828));
+  r.Fill(4, 1, 4, 4, ink), r.Fill(11, 1, 11, 4, ink);
+  for (int y = 8; y <= 12; y += 2)
+    for (int x = 3; x <= 12; x += 3) r.Fill(x, y, x + 1, y, Rgb(0x808080));
+  r.Fill(9, 10, 10, 12, Rgb(0x1C6ED8));
+  return r;
+}
 
 // Keeps the unit price and the foreign price from recomputing each other while one of them is written.
 bool currencyGuard = false;
@@ -203,6 +218,11 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetlJOBDETL_EXPECTED_SHIP_DATE =
       column("JOBDETL_EXPECTED_SHIP_DATE", "Expected Ship", "dbJobDetlJOBDETL_EXPECTED_SHIP_DATE");
   dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Kind = ui::TColumnKind::ckDate;
+  ilGarage = ui::Create<ui::TImageList>(this);
+  ilGarage->SetName("ilGarage");
+  ilGarage->Width = ilGarage->Height = coreui::TGlyphRaster::kSize;
+  DateButtonGlyph().AddTo(*ilGarage);
+  dbJobDetlColumn34->Images = dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Images = ilGarage;
   dbJobDetlStage = column("STAGEID", "Sequence", "dbJobDetlStage");
   dbJobDetlStageWC = column("StageWC", "Work Centre", "dbJobDetlStageWC");
   dbJobDetlSUPPNAME = column("SUPPNAME", "Subcon Supplier", "dbJobDetlSUPPNAME");
