@@ -1,5 +1,6 @@
 // The lines page of the order and job form: adding, filling, checking and saving lines, their prices,
 // discounts, margins, currency prices, tax codes and amounts, and the uninvoiced totals of the open order.
+#include <algorithm>
 #include <cmath>
 
 #include "areas/items/descriptors/desc_utils.h"
@@ -32,6 +33,7 @@
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/grids/tree_list.h"
+#include "platform/ui/model/text_metrics.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace sales {
@@ -223,6 +225,10 @@ void TfrmJobs::BuildLinesPage() {
   ilGarage->Width = ilGarage->Height = coreui::TGlyphRaster::kSize;
   DateButtonGlyph().AddTo(*ilGarage);
   dbJobDetlColumn34->Images = dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Images = ilGarage;
+  // Room for a whole date beside the button.
+  const int dateWidth = ui::TextWidthPx(dbJobDetl->Font(), base::DateToStr(base::TDateTime(47482))) + kDateButtonWidth + 12;
+  for (ui::TGridColumn* c : {dbJobDetlColumn34, dbJobDetlJOBDETL_EXPECTED_SHIP_DATE})
+    c->SetWidth(std::max(c->Width(), dateWidth));
   dbJobDetlStage = column("STAGEID", "Sequence", "dbJobDetlStage");
   dbJobDetlStageWC = column("StageWC", "Work Centre", "dbJobDetlStageWC");
   dbJobDetlSUPPNAME = column("SUPPNAME", "Subcon Supplier", "dbJobDetlSUPPNAME");

@@ -13,6 +13,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/text_metrics.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -142,6 +143,8 @@ TEST_F(LineDatesTest, BothDateCellsDrawTheButtonPictureOfTheFormsList) {
     EXPECT_EQ(cell.ImageIndex, 0);
     EXPECT_EQ(cell.Color, ui::TColor(0xE9ECED));
     EXPECT_FALSE(cell.Text.empty());
+    EXPECT_GE(column->Width(), ui::TextWidthPx(form->dbJobDetl->Font(), cell.Text) + TfrmJobs::kDateButtonWidth)
+        << "the date is shown whole beside the button";
   }
   EXPECT_EQ(form->dbJobDetl->DrawCell(0, form->dbJobDetlREFID).ImageIndex, -1);
 }
