@@ -3,12 +3,14 @@
 // program's screens through Qt; and the dialogs service that declines every question on the way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/tests/codes_fixture.h"
@@ -58,6 +60,11 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     core::TSysDBObj& sys = core::GetSysDBObj();
     ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
     sys.AssignMainDatabase(Company());
+    sys.GetFingerPrint();  // as the login does: the bill-of-material screens need the company registered
+    // The second connection the login points at the company: query pools and postings run on it.
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    ibo_->IB_Vyx_Connection.Connect();
     core::SetCurrentUserNameSource([] { return std::string("ADMIN"); });
     shell::TLoginUtils::SetCurrentUserName("ADMIN");
     InstallAreaCommands();
@@ -70,8 +77,12 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     coreui::TVyxFormLinker::Hooks() = {};
     core::SetCurrentUserNameSource(nullptr);
     core::FreeSysDBObj();
+    ibo_.reset();  // its attachments go before the database files
     CodesTest::TearDown();
   }
+
+ private:
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
 };
 
 }  // namespace screen_tests

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/bom/bom_images.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/base/strings.h"
@@ -146,6 +147,10 @@ TMethStatusDialog::TMethStatusDialog(ui::TComponent *owner) : coreui::TVyxDialog
   lbxStatus->SetParent(this);
   lbxStatus->SetBounds(10, 30, ClientWidth() - 20, 90);
   for (TBomMethodStatus s : kStatusOrder) lbxStatus->Items().Add(coreui::TBomUtils::MethodStatusName(s));
+  lbxStatus->Images = &coreui::TBomImages::GetImageList();
+  lbxStatus->OnGetImageIndex = [](int item) {
+    return coreui::TBomImages::MethodStatusImageIndex(StatusAt(item), false);
+  };
   lbxStatus->OnClick = [this](ui::TComponent *) { StatusClicked(); };
 }
 

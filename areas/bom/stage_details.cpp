@@ -1,5 +1,6 @@
 #include "areas/bom/stage_details.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/data/modules/vyx_error.h"
@@ -10,6 +11,7 @@
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/lookups/qty_multiplier.h"
 #include "core/ui/lookups/supplier_lookups.h"
+#include "platform/ui/model/text_metrics.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 
@@ -231,8 +233,19 @@ void TFraStageDetails::RegisterField(const std::string& fieldName, ui::TControl*
     const std::string caption = TBomUtils::GetFieldCaption(coreui::TBomLevel::blStage, fieldName);
     if (!caption.empty())
       p.Label->SetCaption(p.Label->Alignment == ui::TAlignment::taRightJustify ? caption + " " : " " + caption);
+    FitLabels(p.Panel->Parent());
     return;
   }
+}
+
+// The labels of one column of fields share the width of the widest caption, so the edits line up and no
+// caption set from the field settings is cut.
+void TFraStageDetails::FitLabels(const ui::TControl* column) {
+  int width = 0;
+  for (const TRegStrPnl& p : panels_)
+    if (p.Panel->Parent() == column) width = std::max({width, p.Label->Width(), ui::TextWidthPx(p.Label->Font(), p.Label->Caption())});
+  for (const TRegStrPnl& p : panels_)
+    if (p.Panel->Parent() == column && p.Label->Width() != width) p.Label->SetWidth(width);
 }
 
 const TRegStrPnl* TFraStageDetails::FindPanel(const std::string& fieldName) const {

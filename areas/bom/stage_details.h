@@ -93,6 +93,7 @@ class TFraStageDetails : public ui::TPanel {
   ui::TPanel* AddFieldPanel(ui::TWinControl* parent, const std::string& name, ui::TControl* edit,
                             ui::TAlignment labelAlignment, const std::string& designedCaption);
   void RegisterField(const std::string& fieldName, ui::TControl* edit);
+  void FitLabels(const ui::TControl* column);
   TStageEdit* NewEdit(ui::TWinControl* parent, const std::string& fieldName, bool withButton);
   bool IsSubcontract();
   void LoadMachines();

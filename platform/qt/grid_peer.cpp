@@ -283,6 +283,17 @@ class TGridDelegate : public QStyledItemDelegate {
   }
   mutable QString initial_;  // the character that started the edit
 
+ protected:
+  // A date cell's picture is its pop-up button: at the right edge, where the click that opens it lands.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    ui::TGridColumn* column = peer_.Model()->Column(index.column());
+    if (column && column->Kind == ui::TColumnKind::ckDate && (option->features & QStyleOptionViewItem::HasDecoration)) {
+      option->decorationPosition = QStyleOptionViewItem::Right;
+      option->decorationAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+  }
+
  private:
   TGridPeer& peer_;
 };

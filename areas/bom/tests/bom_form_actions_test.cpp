@@ -4,6 +4,7 @@
 #include "areas/bom/bom_meth_dialogs.h"
 #include "areas/bom/new_bom_dialogs.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "core/ui/bom/bom_images.h"
 #include "core/ui/grid/grid_output.h"
 #include "platform/db/query.h"
 #include "testing/ui/ui_script.h"
@@ -132,6 +133,15 @@ TEST_F(BomActionsTest, AValidRevisionBecomesCurrentAndTheBillsDefault) {
   TfrmBOM &form = *opened;
   TModalScript modal;
   modal.On<TMethStatusDialog>([&](TMethStatusDialog &d) {
+    // Each status beside its glyph, as the bill list's Status column draws it.
+    ASSERT_EQ(d.lbxStatus->Images, &coreui::TBomImages::GetImageList());
+    const std::pair<const char *, coreui::TBomImageKind> glyphs[] = {{"Pending", coreui::TBomImageKind::REVPENDBMP},
+                                                                     {"Current", coreui::TBomImageKind::REVCURBMP},
+                                                                     {"Archived", coreui::TBomImageKind::REVARCHBMP}};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(d.lbxStatus->Items()[i], glyphs[i].first);
+      EXPECT_EQ(d.lbxStatus->ItemImageIndex(i), coreui::TBomImages::ImageIndexOf(glyphs[i].second));
+    }
     d.lbxStatus->UserSelect(TMethStatusDialog::IndexOf(TBomMethodStatus::bmsCurrent));
     EXPECT_TRUE(d.btnOk->Enabled());
     d.SetModalResult(ui::mrOk);

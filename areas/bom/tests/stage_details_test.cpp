@@ -11,6 +11,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
+#include "platform/ui/model/text_metrics.h"
 
 using namespace bom;
 using namespace bom_testing;
@@ -79,6 +80,13 @@ TEST_F(StageDetails, LabelsTakeTheRoutingCaptionsOnTheSideAwayFromTheirAlignment
     const TRegStrPnl *p = frame_->FindPanel(field);
     ASSERT_NE(p, nullptr) << field;
     EXPECT_EQ(p->Label->Caption(), caption) << field;
+    // Whole, and as wide as the other labels of its column, so that the edits line up.
+    EXPECT_GE(p->Label->Width(), ui::TextWidthPx(p->Label->Font(), caption)) << field;
+    EXPECT_EQ(p->Label->Width(), frame_->FindPanel(p->Panel->Parent() == frame_->pnlWrkCnt   ? "SETUPHOURS"
+                                                   : p->Panel->Parent() == frame_->pnlSubCon ? "COST"
+                                                                                             : "NOTES")
+                                     ->Label->Width())
+        << field;
   }
 }
 

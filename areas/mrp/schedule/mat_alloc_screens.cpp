@@ -1,5 +1,6 @@
 #include "areas/mrp/schedule/mat_alloc_screens.h"
 
+#include "areas/jobs/control/jcp_images.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
 
 #include "areas/shell/mainwin/place_control.h"
@@ -32,11 +33,20 @@ T* OpenSingle() {
   return coreui::TVyxForm::CreateSingleInstance<T>();
 }
 
-// Icon and text: the icon of an availability text, none for an empty cell.
+// Icon and text: the icon of an availability text, none for an empty cell. The icons are the control
+// panel's: 1 all, 2 short, 3 allocated for a later start (or partly), 4 short for a later start.
 void AvailabilityIcon(ui::TGridColumn* column, std::function<int(const std::string&)> icon) {
+  column->Images = &jobs::JcpColumnImages();
   column->OnCustomDrawCell = [icon](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     info.ImageIndex = info.Text.empty() ? -1 : icon(info.Text);
   };
+}
+
+// The stock-status column: the control panel's stock picture (its value, always 0) in every row.
+void StockStatusIcon(ui::TGridColumn* column) {
+  column->Kind = ui::TColumnKind::ckImage;
+  column->Images = &jobs::JcpColumnImages();
+  column->PropertiesChanged();
 }
 
 }  // namespace
@@ -66,6 +76,7 @@ TfrmMaterialAllocationDetail::TfrmMaterialAllocationDetail(ui::TComponent* owner
     if (text == "Available") return StartsInFuture ? 3 : 1;
     return text == "Shortage" ? 2 : 4;
   });
+  StockStatusIcon(grdLines->ColumnByFieldName("STOCKSTATUS"));
   grdLines->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
     int row = -1;
     ui::TGridColumn* column = nullptr;
@@ -156,6 +167,7 @@ TfrmSOMaterialAllocationDetail::TfrmSOMaterialAllocationDetail(ui::TComponent* o
   AvailabilityIcon(grdLines->ColumnByFieldName("AVAILABILITY"), [](const std::string& text) {
     return text == "All" ? 1 : text == "None" ? 2 : text == "Partial" ? 3 : 4;
   });
+  StockStatusIcon(grdLines->ColumnByFieldName("STOCKSTATUS"));
   grdLines->ShowHint = true;
   grdLines->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
     int row = -1;
@@ -284,9 +296,10 @@ TfrmMaterialAllocationInquiry::TfrmMaterialAllocationInquiry(ui::TComponent* own
               {"CTOJOBSTATUS", "CTO Job Status", TFieldType::ftString, 10},
               {"JOBDETNO", nullptr, TFieldType::ftFloat, 0}});
   ui::TGridColumn* allocation = grdLines->ColumnByFieldName("ALLOCATION_IDX");
+  allocation->Images = &jobs::JcpColumnImages();
   allocation->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const int idx = info.Value.IsNullOrEmpty() ? 0 : info.Value.AsInteger();
-    info.ImageIndex = idx;
+    info.ImageIndex = idx >= 1 && idx <= 3 ? idx : -1;
     info.Text = idx == 1 ? "All" : idx == 2 ? "None" : idx == 3 ? "Partial" : "";
   };
 }

@@ -29,6 +29,18 @@ class MatAllocScreensTest : public mat_alloc_test::MatAllocDbTest {
     }
     return cells;
   }
+  // Every row that names an icon of the column has its picture drawn from the column's list.
+  static bool IconsDrawn(ui::TDBGrid& grid, const char* field) {
+    ui::TGridColumn* column = grid.ColumnByFieldName(field);
+    bool any = false;
+    for (int row = 0; row < grid.DataRowCount(); ++row) {
+      const int index = grid.DrawCell(row, column).ImageIndex;
+      if (index < 0) continue;
+      if (!column->Images || index >= column->Images->Count() || column->Images->Images(index).Empty()) return false;
+      any = true;
+    }
+    return any;
+  }
 };
 
 TEST_F(MatAllocScreensTest, AShortLineOfAJobStartingLaterShowsNothingWhileOneStartingNowShowsShortage) {
@@ -48,6 +60,11 @@ TEST_F(MatAllocScreensTest, AShortLineOfAJobStartingLaterShowsNothingWhileOneSta
   std::string caption, name;
   modal.On<TfrmMaterialAllocationDetail>([&](TfrmMaterialAllocationDetail& f) {
     shown.push_back(Cells(*f.grdLines, "AVAILABILITY"));
+    if (f.grdLines->DataRowCount() > 0) {
+      EXPECT_TRUE(IconsDrawn(*f.grdLines, "AVAILABILITY"));
+      EXPECT_TRUE(IconsDrawn(*f.grdLines, "STOCKSTATUS"));
+      EXPECT_EQ(f.grdLines->DrawCell(0, f.grdLines->ColumnByFieldName("STOCKSTATUS")).ImageIndex, 0);
+    }
     caption = f.Caption();
     name = f.edtJobName->Text();
     f.btnClose->Click();
@@ -94,6 +111,8 @@ TEST_F(MatAllocScreensTest, AnOrderWhoseLinesAreAllIssuedShowsOnlyTheCompletedCo
   coreui::ShowSOAllocation("SO2");
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmSOMaterialAllocationDetail>(), form);
   EXPECT_EQ(Cells(*form->grdLines, "AVAILABILITY"), (std::vector<std::string>{"All/1"}));
+  EXPECT_TRUE(IconsDrawn(*form->grdLines, "AVAILABILITY"));
+  EXPECT_TRUE(IconsDrawn(*form->grdLines, "STOCKSTATUS"));
   EXPECT_DOUBLE_EQ(form->mdLines.ValueAt(0, form->mdLines.FieldByName("ALLOCATED_QTY")).AsFloat(), 4);
   EXPECT_EQ(form->chkShowCompleted->Caption(), "Show Completed (1)");
   coreui::SetShowSOAllocationProc(nullptr);
@@ -132,6 +151,7 @@ TEST_F(MatAllocScreensTest, TheInquiryOfAnItemWithNegativeStockShowsNoneOnEveryL
       types.push_back(form->grdLines->CellText(row, form->grdLines->ColumnByFieldName("TYPE")));
     }
     EXPECT_EQ(allocation, c.allocation);
+    EXPECT_TRUE(IconsDrawn(*form->grdLines, "ALLOCATION_IDX"));
     EXPECT_EQ(projected, c.projected);
     EXPECT_EQ(types, (std::vector<std::string>{"Job Input Released", "Sales Order", "Job Input New"}));
   }

@@ -216,6 +216,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void dbJobDetlCustomDrawCell(ui::TCellDrawInfo& info);
   void DrawDateCellWithButton(ui::TCellDrawInfo& info);
   static constexpr int kDateButtonWidth = 16;
+  // Image 0: the button the date cells draw at their right edge.
+  ui::TImageList* ilGarage = nullptr;
   void tblJobdet_NewRecord();
   void tblJobdet_BeforeInsert();
   void tblJobdet_AfterInsert();

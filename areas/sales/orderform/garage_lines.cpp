@@ -1,5 +1,6 @@
 // The lines page of the order and job form: adding, filling, checking and saving lines, their prices,
 // discounts, margins, currency prices, tax codes and amounts, and the uninvoiced totals of the open order.
+#include <algorithm>
 #include <cmath>
 
 #include "areas/items/descriptors/desc_utils.h"
@@ -25,17 +26,33 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/grids/tree_list.h"
+#include "platform/ui/model/text_metrics.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace sales {
 
 namespace {
+
+// The date cells' button: a calendar leaf with its rings and a day marked.
+coreui::TGlyphRaster DateButtonGlyph() {
+  using coreui::Rgb;
+  coreui::TGlyphRaster r;
+  const coreui::TRgba ink = Rgb(0x404040);
+  r.Box(1, 3, 14, 14, Rgb(0xFFFFFF), ink);
+  r.Fill(2, 4, 13, 6, Rgb(0xC62828));
+  r.Fill(4, 1, 4, 4, ink), r.Fill(11, 1, 11, 4, ink);
+  for (int y = 8; y <= 12; y += 2)
+    for (int x = 3; x <= 12; x += 3) r.Fill(x, y, x + 1, y, Rgb(0x808080));
+  r.Fill(9, 10, 10, 12, Rgb(0x1C6ED8));
+  return r;
+}
 
 // Keeps the unit price and the foreign price from recomputing each other while one of them is written.
 bool currencyGuard = false;
@@ -203,6 +220,15 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetlJOBDETL_EXPECTED_SHIP_DATE =
       column("JOBDETL_EXPECTED_SHIP_DATE", "Expected Ship", "dbJobDetlJOBDETL_EXPECTED_SHIP_DATE");
   dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Kind = ui::TColumnKind::ckDate;
+  ilGarage = ui::Create<ui::TImageList>(this);
+  ilGarage->SetName("ilGarage");
+  ilGarage->Width = ilGarage->Height = coreui::TGlyphRaster::kSize;
+  DateButtonGlyph().AddTo(*ilGarage);
+  dbJobDetlColumn34->Images = dbJobDetlJOBDETL_EXPECTED_SHIP_DATE->Images = ilGarage;
+  // Room for a whole date beside the button.
+  const int dateWidth = ui::TextWidthPx(dbJobDetl->Font(), base::DateToStr(base::TDateTime(47482))) + kDateButtonWidth + 12;
+  for (ui::TGridColumn* c : {dbJobDetlColumn34, dbJobDetlJOBDETL_EXPECTED_SHIP_DATE})
+    c->SetWidth(std::max(c->Width(), dateWidth));
   dbJobDetlStage = column("STAGEID", "Sequence", "dbJobDetlStage");
   dbJobDetlStageWC = column("StageWC", "Work Centre", "dbJobDetlStageWC");
   dbJobDetlSUPPNAME = column("SUPPNAME", "Subcon Supplier", "dbJobDetlSUPPNAME");

@@ -13,6 +13,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/text_metrics.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -126,6 +127,26 @@ TEST_F(LineDatesTest, AClickAwayFromTheCellsRightEdgeOpensNothing) {
   PressRequiredDate(20);
   form->dbJobDetlMouseDown(ui::TMouseButton::mbRight, 0, 0, 0);
   EXPECT_TRUE(modal.Shown().empty());
+}
+
+TEST_F(LineDatesTest, BothDateCellsDrawTheButtonPictureOfTheFormsList) {
+  AddOrder("CURRENT_DATE + 30");
+  AddPumpLine("CURRENT_DATE + 30", "CURRENT_DATE");
+  Open();
+  ASSERT_TRUE(form->ilGarage);
+  ASSERT_EQ(form->ilGarage->Count(), 1);
+  EXPECT_FALSE(form->ilGarage->Images(0).Empty());
+  for (ui::TGridColumn* column : {form->dbJobDetlColumn34, form->dbJobDetlJOBDETL_EXPECTED_SHIP_DATE}) {
+    SCOPED_TRACE(column->Name());
+    EXPECT_EQ(column->Images, form->ilGarage);
+    const ui::TCellDrawInfo cell = form->dbJobDetl->DrawCell(0, column);
+    EXPECT_EQ(cell.ImageIndex, 0);
+    EXPECT_EQ(cell.Color, ui::TColor(0xE9ECED));
+    EXPECT_FALSE(cell.Text.empty());
+    EXPECT_GE(column->Width(), ui::TextWidthPx(form->dbJobDetl->Font(), cell.Text) + TfrmJobs::kDateButtonWidth)
+        << "the date is shown whole beside the button";
+  }
+  EXPECT_EQ(form->dbJobDetl->DrawCell(0, form->dbJobDetlREFID).ImageIndex, -1);
 }
 
 // Each case: the line's creation day, the new date, the answer to the warning (none: no warning expected), the

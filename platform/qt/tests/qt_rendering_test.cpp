@@ -308,6 +308,53 @@ TEST(QtPaintTest, CanvasDrawingToolBarPicturesAndGridPicturesShowInTheGrab) {
   }
 }
 
+// A date cell's picture is the button of its pop-up: drawn at the cell's right edge, the date before it.
+TEST(QtPaintTest, ADateCellsPictureLiesAtItsRightEdge) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  ui::TImageList images;
+  images.Add(Swatch(QColor(0, 160, 0)));
+  db::TMemData dates;
+  dates.FieldDefs.Add("DUE", db::TFieldType::ftDate);
+  dates.CreateDataSet();
+  dates.Append();
+  dates.FieldByName("DUE").SetAsDateTime(base::TDateTime(46000));
+  dates.Post();
+  db::TDataSource source;
+  source.SetDataSet(&dates);
+  auto* grid = ui::Create<ui::TDBGrid>(form.get());
+  grid->SetParent(form.get());
+  grid->SetBounds(0, 0, 280, 150);
+  grid->SetDataSource(&source);
+  ui::TGridColumn* due = grid->ColumnByFieldName("DUE");
+  due->Kind = ui::TColumnKind::ckDate;
+  due->Images = &images;
+  due->SetWidth(140);
+  due->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.ImageIndex = 0; };
+  due->PropertiesChanged();
+  form->Show();
+  TQtApplication::Flush();
+  const QImage grab = GrabForms(Renderer(), {form.get()});
+  ASSERT_FALSE(grab.isNull());
+  QTableView* view = ViewOf(grid);
+  ASSERT_TRUE(view);
+  const QRect r = CellRect(view, 0, 0);
+  auto green = [&](int x) { return Near(grab.pixelColor(InGrab(view->viewport(), {x, r.center().y()}, *form)), QColor(0, 160, 0)); };
+  int first = -1, last = -1;
+  for (int x = r.left(); x <= r.right(); ++x)
+    if (green(x)) last = x, first = first < 0 ? x : first;
+  ASSERT_GE(first, 0) << "the picture is drawn";
+  EXPECT_GE(first, r.right() - 16 - 4) << "within the last pixels of the cell, where a click opens the pop-up";
+  EXPECT_EQ(last - first, 15);
+  // The date before the picture: pixels of another colour than the cell's own (the row may be highlighted).
+  const QColor background = grab.pixelColor(InGrab(view->viewport(), {r.left() + 1, r.top() + 1}, *form));
+  bool text = false;
+  for (int x = r.left(); x < first && !text; ++x)
+    for (int y = r.top(); y < r.bottom() && !text; ++y)
+      text = std::abs(grab.pixelColor(InGrab(view->viewport(), {x, y}, *form)).lightness() - background.lightness()) > 60;
+  EXPECT_TRUE(text);
+}
+
 TEST(QtPaintTest, TreeCellsDrawnByTheirHandlersAndNodePicturesShowInTheGrab) {
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
   form->SetBounds(0, 0, 500, 300);
