@@ -22,9 +22,14 @@ struct Env {
     company.Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, COST) VALUES ('RAW', 'Raw', 'P', 2)");
     const std::string n = std::to_string(kBills), per = std::to_string(kPerLevel);
     company.ExecuteImmediate(
-        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; DECLARE C INTEGER; BEGIN WHILE (K < " + n +
-        ") DO BEGIN "
-        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, STDCOSTQTY) VALUES ('M' || LPAD(:K, 6, '0'), 'Made', 'M', 10); "
+        "EXECUTE BLOCK AS DECLARE K INTEGER = 0; DECLARE C INTEGER; BEGIN "
+        // The levels are known here; kept by the bill trigger, each line of the bought item used by every
+        // bill would read all the lines using it before, 10,000 times over.
+        "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'F'; "
+        "UPDATE ITEM SET ITEM_MAXBOMLEVEL = " + std::to_string(kLevels) + " WHERE ITEMCODE = 'RAW'; "
+        "WHILE (K < " + n + ") DO BEGIN "
+        "INSERT INTO ITEM (ITEMCODE, DESCRIPT, MORP, STDCOSTQTY, ITEM_MAXBOMLEVEL) VALUES ('M' || LPAD(:K, 6, '0'), "
+        "'Made', 'M', 10, :K / " + per + "); "
         "INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (1000000 + :K, 'M' || LPAD(:K, 6, '0'), 'A'); "
         "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, COMPBATCH, PITEMCODE) VALUES (2000000 + :K, 1000000 + :K, "
         "'A', 2, 'M' || LPAD(:K, 6, '0')); "
@@ -38,7 +43,8 @@ struct Env {
         "C = :K + " + per + " + 1; IF (C < " + n + " AND MOD(:C, " + per + ") <> 0) THEN "
         "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
         "(4000002 + 3 * :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'M' || LPAD(:C, 6, '0'), 'S', 'Input', 3, 2); "
-        "K = K + 1; END END");
+        "K = K + 1; END "
+        "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'T'; END");
     for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "IX_BOMMASTER_BOMLNO",
                               "IX_BOMMASTER_METHOD", "PK_BOMDEL", "IX_BOMDEL_BOMMNO", "IX_BOMSTAGES_BOMMNO",
                               "IX_ITEMCOST_ITEMCODE"})

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 
@@ -17,6 +18,35 @@ const char* const kOutputColumns =
     "STAGEID, UNITCOST, TYPES, EXTCOST, POTAX, INVNOTES, ACTQTY, MARGIN, PONAME, SUPPNAME, QLENGTH, QWIDTH, "
     "FLENGTH, FWIDTH, CFACTOR, REFCODE, CONSTANT, ORDERTYPE, WARRCODE, USDF4, ITEMGRP, QTYISS, LINETYPE, SHIPQTY, "
     "DISCOUNTPRICE, ISPHANTOM, JOBDETL_CREATETIME, JOBDETL_SOURCE, JOBDETL_UNAMESID";
+
+// The named field of the first row of a text whose values are bound by name, so that one text serves every
+// item or line and is prepared once; empty (or 0) without a row.
+template <class T, class Read>
+T BoundField(core::TDMVyx& dm, const std::string& sql, const std::string& field, const core::TSqlParams& params,
+             T none, Read read) {
+  db::TQuery& q = dm.GetIdleQuery();
+  try {
+    q.Close();
+    q.SQL = sql;
+    for (const auto& [name, value] : params) q.ParamByName(name).Value = value;
+    q.Open();
+    T value = q.Eof() ? none : read(q.FieldByName(field));
+    q.Close();
+    return value;
+  } catch (...) {
+    q.Close();
+    throw;
+  }
+}
+
+// An item code longer than the column names no item; bound as a value it would fail instead of finding none.
+constexpr size_t kItemCodeChars = 30;
+bool NoItemCanHave(const std::string& itemCode) { return itemCode.size() > kItemCodeChars; }
+
+std::string BoundText(core::TDMVyx& dm, const std::string& sql, const std::string& field,
+                      const core::TSqlParams& params) {
+  return BoundField<std::string>(dm, sql, field, params, {}, [](db::TField& f) { return f.AsString(); });
+}
 
 // "insert into T (A, B) values (:A, :B)"; a column given a value keeps it instead of a parameter.
 std::string InsertSql(const std::string& table, const std::string& columns, const std::string& fixedColumn = {},
@@ -260,18 +290,18 @@ bool TDMJobUtil::JobNoExists(const std::string& jobNo) {
 }
 
 double TDMJobUtil::GetLinkReqDate(double lineId) {
-  return SelectFloatField(
+  return BoundField<double>(
+      *this,
       "SELECT CASE WHEN ( (SELECT MAX(M.JOBTYPE) FROM SP_JOB_TYPE_MAKE M WHERE M.JOBTYPE = LJ.JOBTYPE) IS NOT "
       "NULL) THEN LJ.STARDATE WHEN ( (SELECT MAX(S.JOBTYPE) FROM SP_JOB_TYPE_SALES S WHERE S.JOBTYPE = "
       "LJ.JOBTYPE) IS NOT NULL) THEN LL.REQDATE ELSE NULL END LINK_REQDATE FROM JOBDETL LL JOIN JOBS LJ ON "
-      "(LL.JOBNO = LJ.JOBNO) WHERE LL.JOBDETNO = " +
-          core::SqlFloat(lineId),
-      "LINK_REQDATE");
+      "(LL.JOBNO = LJ.JOBNO) WHERE LL.JOBDETNO = :JOBDETNO",
+      "LINK_REQDATE", {{"JOBDETNO", lineId}}, 0.0, [](db::TField& f) { return f.AsFloat(); });
 }
 
 std::string TDMJobUtil::GetSalesLineField(const std::string& column, double lineId) {
-  return GetQueryFieldText("SELECT " + column + " FROM JOBDETL" + " WHERE JOBDETNO = " + core::SqlFloat(lineId),
-                           column);
+  return BoundText(*this, "SELECT " + column + " FROM JOBDETL WHERE JOBDETNO = :JOBDETNO", column,
+                   {{"JOBDETNO", lineId}});
 }
 
 std::string TDMJobUtil::GetDefaultStatus(const std::string& /*jobType*/) const { return "NEW"; }
@@ -282,12 +312,15 @@ void TDMJobUtil::RefreshJobDocuments(const std::string& jobNo) {
 }
 
 std::string TDMItemUtil::GetItemField(const std::string& column, const std::string& itemCode) {
-  return GetQueryFieldText("SELECT " + column + " FROM ITEM" + " WHERE ITEMCODE = " + core::SqlStr(itemCode), column);
+  if (NoItemCanHave(itemCode)) return {};
+  return BoundText(*this, "SELECT " + column + " FROM ITEM WHERE ITEMCODE = :ITEMCODE", column,
+                   {{"ITEMCODE", itemCode}});
 }
 
 std::string TDMItemUtil::GetDefaultMethod(const std::string& itemCode) {
-  return GetQueryFieldText("SELECT DEFAULTMETHOD FROM BOMLIST  WHERE PITEMCODE = " + core::SqlStr(itemCode),
-                           "DEFAULTMETHOD");
+  if (NoItemCanHave(itemCode)) return {};
+  return BoundText(*this, "SELECT DEFAULTMETHOD FROM BOMLIST WHERE PITEMCODE = :PITEMCODE", "DEFAULTMETHOD",
+                   {{"PITEMCODE", itemCode}});
 }
 
 }  // namespace jobs

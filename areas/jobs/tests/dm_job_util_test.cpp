@@ -44,6 +44,10 @@ TEST_F(DMJobUtilTest, ItemLookups) {
   EXPECT_EQ(items.GetItemDescription("PUMP"), "Pump, 2 in.");
   EXPECT_EQ(items.GetDefaultMethod("PUMP"), "REV B");
   EXPECT_EQ(items.GetDefaultMethod("O'NEIL"), "");
+  // Longer than any item code: nothing found, as for any unknown code, not an error.
+  const std::string tooLong(31, 'P');
+  EXPECT_EQ(items.GetItemDescription(tooLong), "");
+  EXPECT_EQ(items.GetDefaultMethod(tooLong), "");
 }
 
 TEST_F(DMJobUtilTest, StatementsRunInTheGivenTransaction) {

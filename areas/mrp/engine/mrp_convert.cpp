@@ -151,12 +151,17 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
         "select p.mrpplan_id, p.mrpplan_itemid, p.mrpplan_convert, p.mrpplan_actqty, p.mrpplan_userjobstart, "
         "p.mrpplan_userjobfinish, p.mrpplan_polinedate, p.mrpplan_required, p.mrpplan_userleadtime, "
         "p.mrpplan_userjobdays, p.mrpplan_rol, p.mrpplan_omulti, p.mrpplan_roq, p.mrpplan_sodetno, p.mrpplan_notes, "
-        "p.mrpplan_review, p.mrpplan_jobtype, s.mrpsplit_qty from mrpplan p left join mrpsplit s on "
-        "s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid = :LEVELID and mrpplan_converted = 0 and "
-        "mrpplan_convert = 1 order by p.mrpplan_id, s.mrpsplit_id");
+        "p.mrpplan_review, p.mrpplan_jobtype, s.mrpsplit_qty, (select success from "
+        "SP_MRPPLAN_IS_CONVERTABLE(p.mrpplan_itemid, :STATUS, p.mrpplan_actqty, p.mrpplan_review, null)) as "
+        "error_code from mrpplan p left join mrpsplit s on s.mrpsplit_planid = p.mrpplan_id where mrpplan_levelid "
+        "= :LEVELID and mrpplan_converted = 0 and mrpplan_convert = 1 order by p.mrpplan_id, s.mrpsplit_id");
     q->ParamByName("LEVELID").SetAsFloat(levelId);
+    // Each line's check read with the lines, in one statement: converting a line writes jobs, not the items,
+    // bills or plan columns the check reads, so the answer is the one it would give at the line's turn.
+    q->ParamByName("STATUS").SetAsInteger(session.Status);
     struct Row : TConvertRow {
       double soDetNo = 0, jobDays = 0, split = 0;
+      int errorCode = 0;
       bool hasSplit = false;
       std::string jobType;
       base::TDateTime start, finish;
@@ -173,6 +178,7 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
       r.jobType = q->FieldByName("MRPPLAN_JOBTYPE").AsString();
       r.hasSplit = !q->FieldByName("MRPSPLIT_QTY").IsNull();
       r.split = r.hasSplit ? q->FieldByName("MRPSPLIT_QTY").AsFloat() : 0;
+      r.errorCode = q->FieldByName("ERROR_CODE").IsNull() ? 0 : q->FieldByName("ERROR_CODE").AsInteger();
       rows.push_back(r);
     }
     q->Close();
@@ -181,7 +187,7 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
                                                                std::to_string(session.Level) + " Jobs ...";
     int number = 0;
     for (const Row& r : rows) {
-      if (GetPlanErrorCode(r.item, session.Status, {}, r.review, r.qty) != 0)
+      if (r.errorCode != 0)
         throw core::EVyxError("Errors exist for Item ID \"" + r.item + "\".  Unable to complete conversion.");
       if (r.qty > 0)
         ConvertJob(r.jobType, r.item, r.hasNotes ? &r.notes : nullptr, r.soDetNo, r.jobDays, r.required, r.finish,

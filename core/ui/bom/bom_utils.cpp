@@ -10,6 +10,7 @@
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/data/settings/number_display_formats.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/select_builder.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/bom/bom_images.h"
@@ -122,10 +123,14 @@ const std::string& RateFormat(int decimals) {
   return decimals == 6 ? six : two;
 }
 
+// The item bound as a value: asked once an item in a long run, the text is prepared once. A code longer
+// than the column names no bill (bound, it would fail instead of finding none).
 std::string ItemBomColumn(const std::string& itemCode, const std::string& column) {
-  db::TQuery& q = core::OpenSqlQuery("SELECT " + column + " FROM BOMLIST WHERE PITEMCODE = " + core::SqlStr(itemCode));
-  std::string value = q.Eof() ? std::string() : q.FieldByName(column).AsString();
-  q.Close();
+  if (itemCode.size() > 30) return {};
+  auto q = core::OpenRoutineQuery("SELECT " + column + " FROM BOMLIST WHERE PITEMCODE = :PITEMCODE",
+                                  {{"PITEMCODE", itemCode}});
+  std::string value = q->Eof() ? std::string() : q->FieldByName(column).AsString();
+  q->Close();
   return value;
 }
 

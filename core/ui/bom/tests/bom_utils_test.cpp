@@ -341,6 +341,7 @@ TEST_F(BomUtilsDb, LookupsByParentItemAndProcessTasks) {
   EXPECT_EQ(TBomUtils::GetItemBomTypeCode("FR'1"), "F");
   EXPECT_EQ(TBomUtils::GetDefaultMethod("FR'1"), "REV-B");
   EXPECT_EQ(TBomUtils::GetItemBomTypeCode("NONE"), "");
+  EXPECT_EQ(TBomUtils::GetDefaultMethod(std::string(31, 'F')), "");  // longer than any item code
   Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('O''HARA', 'F')");
   Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PARTSHOUR) VALUES ('O''HARA', 'P1', 4)");
   Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) "
