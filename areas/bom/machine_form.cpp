@@ -48,6 +48,7 @@ void TFrmMachine::SetupMainGrid() {
     if (info.ValueOf("USEDCOUNT").AsInteger() > 0) info.Color = kReadOnlyColor;
   };
   grdMain->CreateColumn("USEDCOUNT", "Used", "grdMainUSEDCOUNT")->SetVisible(false);
+  for (auto [column, width] : {std::pair{id, 130}, {descr, 300}, {wc, 140}, {active, 60}}) column->SetWidth(width);
   TFrmTableObj::SetupMainGrid();
   SetStandardCaptions(id, descr, active);
   RegisterNewRowColumns(grdMain, TableObj());

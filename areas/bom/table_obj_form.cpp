@@ -47,11 +47,17 @@ TFrmTableObj::TFrmTableObj(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TFrmTableObj::~TFrmTableObj() {
+  // The controls outlive this part of the screen: they let go of the table object's rows first.
+  ForEachDataAware(this, [](ui::TDataAware& aware) { aware.SetDataSource(nullptr); });
+  grdMain->SetDataSource(nullptr);
+  for (TSubData& s : SubPages)
+    if (s.Grid) s.Grid->SetDataSource(nullptr);
   if (tableObj_) {
     tableObj_->OnChange = nullptr;
     tableObj_->OnLoad = nullptr;
     tableObj_->OnClose = nullptr;
   }
+  DoneForm();
 }
 
 void TFrmTableObj::AfterConstruction() {
