@@ -229,14 +229,6 @@ bool TFrmWCPrcsWhrUsd::DrillBomStage() {
 
 namespace {
 
-template <class T>
-T* ShowWhereUsedOf(const std::string& workCentre, const std::string& processId) {
-  T* screen = T::GetInstance();
-  screen->Load(workCentre, processId);
-  screen->Show();
-  return screen;
-}
-
 void AddProcessHeadColumns(coreui::TGridColDefs& defs) {
   defs.KeyFieldName = "PROCESS_ID";
   defs.AddColumn("PROCESS_ID", "Process");
@@ -244,24 +236,6 @@ void AddProcessHeadColumns(coreui::TGridColDefs& defs) {
 }
 
 }  // namespace
-
-TFrmWkCntPrcsWhrUsd*& TFrmWkCntPrcsWhrUsd::Instance() {
-  static TFrmWkCntPrcsWhrUsd* instance = nullptr;
-  return instance;
-}
-
-TFrmWkCntPrcsWhrUsd::~TFrmWkCntPrcsWhrUsd() {
-  if (Instance() == this) Instance() = nullptr;
-}
-
-TFrmWkCntPrcsWhrUsd* TFrmWkCntPrcsWhrUsd::GetInstance() {
-  if (!Instance()) Instance() = ui::Create<TFrmWkCntPrcsWhrUsd>(&ui::Application());
-  return Instance();
-}
-
-TFrmWkCntPrcsWhrUsd* TFrmWkCntPrcsWhrUsd::ShowWhereUsed(const std::string& workCentre, const std::string& processId) {
-  return ShowWhereUsedOf<TFrmWkCntPrcsWhrUsd>(workCentre, processId);
-}
 
 void TFrmWkCntPrcsWhrUsd::InitForm() {
   TFrmWCPrcsWhrUsd::InitForm();
@@ -289,25 +263,6 @@ void TFrmWkCntPrcsWhrUsd::DefineWhereUsedColumns(coreui::TGridColDefs& defs) {
 void TFrmWkCntPrcsWhrUsd::DefineProcessColumns(coreui::TGridColDefs& defs) {
   AddProcessHeadColumns(defs);
   TBomUtils::AddInHouseStageColumns(defs);
-}
-
-TFrmSubConPrcsWhrUsd*& TFrmSubConPrcsWhrUsd::Instance() {
-  static TFrmSubConPrcsWhrUsd* instance = nullptr;
-  return instance;
-}
-
-TFrmSubConPrcsWhrUsd::~TFrmSubConPrcsWhrUsd() {
-  if (Instance() == this) Instance() = nullptr;
-}
-
-TFrmSubConPrcsWhrUsd* TFrmSubConPrcsWhrUsd::GetInstance() {
-  if (!Instance()) Instance() = ui::Create<TFrmSubConPrcsWhrUsd>(&ui::Application());
-  return Instance();
-}
-
-TFrmSubConPrcsWhrUsd* TFrmSubConPrcsWhrUsd::ShowWhereUsed(const std::string& workCentre,
-                                                          const std::string& processId) {
-  return ShowWhereUsedOf<TFrmSubConPrcsWhrUsd>(workCentre, processId);
 }
 
 void TFrmSubConPrcsWhrUsd::InitForm() {

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/form.h"
 
 namespace bom {
@@ -57,13 +58,33 @@ class TFrmWCPrcsWhrUsd : public ui::TForm {
   bool loading_ = false;
 };
 
-class TFrmWkCntPrcsWhrUsd : public TFrmWCPrcsWhrUsd {
+// One instance of each kind for the whole run, created on first use; closing hides it.
+template <class T>
+class TWhereUsedKind : public TFrmWCPrcsWhrUsd {
  public:
   using TFrmWCPrcsWhrUsd::TFrmWCPrcsWhrUsd;
-  ~TFrmWkCntPrcsWhrUsd() override;
-  static TFrmWkCntPrcsWhrUsd* GetInstance();
-  static TFrmWkCntPrcsWhrUsd*& Instance();
-  static TFrmWkCntPrcsWhrUsd* ShowWhereUsed(const std::string& workCentre, const std::string& processId = {});
+  ~TWhereUsedKind() override {
+    if (static_cast<TFrmWCPrcsWhrUsd*>(Instance()) == this) Instance() = nullptr;
+  }
+  static T*& Instance() {
+    static T* instance = nullptr;
+    return instance;
+  }
+  static T* GetInstance() {
+    if (!Instance()) Instance() = ui::Create<T>(&ui::Application());
+    return Instance();
+  }
+  static T* ShowWhereUsed(const std::string& workCentre, const std::string& processId = {}) {
+    T* screen = GetInstance();
+    screen->Load(workCentre, processId);
+    screen->Show();
+    return screen;
+  }
+};
+
+class TFrmWkCntPrcsWhrUsd : public TWhereUsedKind<TFrmWkCntPrcsWhrUsd> {
+ public:
+  using TWhereUsedKind::TWhereUsedKind;
   void InitForm() override;
   std::string BuildProcessSelect(core::TSelectBuilder& builder) override;
   std::string BuildWhereUsedSelect(const std::string& workCentre, const std::string& processId,
@@ -72,13 +93,9 @@ class TFrmWkCntPrcsWhrUsd : public TFrmWCPrcsWhrUsd {
   void DefineProcessColumns(coreui::TGridColDefs& defs) override;
 };
 
-class TFrmSubConPrcsWhrUsd : public TFrmWCPrcsWhrUsd {
+class TFrmSubConPrcsWhrUsd : public TWhereUsedKind<TFrmSubConPrcsWhrUsd> {
  public:
-  using TFrmWCPrcsWhrUsd::TFrmWCPrcsWhrUsd;
-  ~TFrmSubConPrcsWhrUsd() override;
-  static TFrmSubConPrcsWhrUsd* GetInstance();
-  static TFrmSubConPrcsWhrUsd*& Instance();
-  static TFrmSubConPrcsWhrUsd* ShowWhereUsed(const std::string& workCentre, const std::string& processId = {});
+  using TWhereUsedKind::TWhereUsedKind;
   void InitForm() override;
   std::string BuildProcessSelect(core::TSelectBuilder& builder) override;
   std::string BuildWhereUsedSelect(const std::string& workCentre, const std::string& processId,
