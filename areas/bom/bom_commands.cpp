@@ -4,6 +4,8 @@
 
 #include "areas/bom/bom_form.h"
 #include "areas/bom/bom_rollup_form.h"
+#include "areas/bom/job_task.h"
+#include "areas/bom/machine_form.h"
 #include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/bom/where_used_hook.h"
@@ -35,6 +37,8 @@ void InstallBomCommands() {
                                return TFrmWhereUsedMsg::ShowStatusBlocked(WhereUsedClassOf<TFrmWhereUsedMsg>(),
                                                                           itemCode);
                              }});
+  shell::RegisterMenuCommand("Machines1", std::function<void()>([] { TFrmMachine::ShowMachines(); }));
+  shell::RegisterMenuCommand("JobTaskNotes1", std::function<void()>([] { TfrmJobTask::ShowTaskTemplates(); }));
   InstallCostRollupCommands();
 }
 

@@ -161,6 +161,47 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
   EXPECT_EQ(rows(), before);
 }
 
+// Process tasks keyed on their number, machines that needed a work centre: the rows come across re-keyed.
+TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE WC_PRCS_TASK", "DROP TABLE MACHINES", "ALTER TABLE WORKCENTER DROP WORKCENTERUNINO",
+       "ALTER TABLE WORKCENTER DROP CALENDARNAME",
+       "CREATE TABLE WC_PRCS_TASK (WORKCENTERNAME VARCHAR(30) NOT NULL, PROCESS_ID VARCHAR(30) NOT NULL, TASKNO "
+       "INTEGER NOT NULL, TASKTYPE VARCHAR(30), DESCRIPT VARCHAR(100), NOTES BLOB SUB_TYPE TEXT, CONSTRAINT "
+       "PK_WC_PRCS_TASK PRIMARY KEY (WORKCENTERNAME, PROCESS_ID, TASKNO))",
+       "CREATE TABLE MACHINES (MACHINESID VARCHAR(30) NOT NULL, WORKCENTERNAME VARCHAR(30) NOT NULL, MCHN_ACTIVE "
+       "CHAR(1) DEFAULT 'T', CONSTRAINT PK_MACHINES PRIMARY KEY (MACHINESID))",
+       "CREATE INDEX IX_MACHINES_WORKCENTERNAME ON MACHINES (WORKCENTERNAME)",
+       "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES ('SAW', 'CUT', 10, "
+       "'SETUP', 'Set up')",
+       "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES ('SAW', 'CUT', 20, "
+       "'CHECK', 'Measure')",
+       "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES ('SAW', 'CUT', 30, "
+       "'CHECK', 'Measure again')",
+       "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, DESCRIPT) VALUES ('SAW', 'CUT', 5, 'No type')",
+       "INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'SAW')"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto rows = [this] {
+    return Column("SELECT TASKNO || '/' || TASKTYPE || '/' || DESCRIPT || '/' || TASK_ACTIVE FROM WC_PRCS_TASK ORDER "
+                  "BY TASKNO");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"005/TASK-005/No type/T", "010/SETUP/Set up/T", "020/CHECK/Measure/T",
+                                              "030/CHECK-030/Measure again/T"}));
+  EXPECT_EQ(Text("SELECT MACHINESID || '=' || WORKCENTERNAME FROM MACHINES"), "M1=SAW");
+  Exec("UPDATE MACHINES SET WORKCENTERNAME = NULL");  // a machine of no work centre
+  // Run again: nothing changes.
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

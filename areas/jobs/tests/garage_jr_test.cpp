@@ -376,10 +376,10 @@ class RoutingFormTest : public GarageJrTest {
          "('PLATER', 'Plating', 'T', 'T', 'Platers Ltd')");
     Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, PROCESS_ACTIVE, SETUPHOURS, PARTSHOUR, "
          "UTILIZATION, BACKFLUSH) VALUES ('CUT', 'P2', 'Fine cut', 'T', 3, 4, 75, 'F')");
-    for (auto [no, text] : {std::pair{1, "Measure"}, {2, "Deburr"}})
+    for (auto [no, type, text] : {std::tuple{"010", "MEASURE", "Measure"}, {"020", "DEBURR", "Deburr"}})
       Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES "
-           "('CUT', 'P2', ?, 'CHECK', ?)",
-           {no, text});
+           "('CUT', 'P2', ?, ?, ?)",
+           {no, type, text});
     Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
          "COST, LEADTIME) VALUES ('PLATER', 'Z1', 'Zinc', 5, 'KG', 1, 4, 7)");
     Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "

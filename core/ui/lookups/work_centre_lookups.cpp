@@ -536,4 +536,96 @@ int SwapWorkCenterProcess(db::TDataSet& row, db::TDataSet* taskLines, int taskMo
   return swapped ? 1 : -1;
 }
 
+// ---- Machines
+
+TMachineCrit::TMachineCrit() { MakeSortedNoDuplicates(ExcludedIds); }
+
+void TMachineCrit::AssignTo(TLookupCriteria& dest) const {
+  TLookupCriteria::AssignTo(dest);
+  if (auto* d = dynamic_cast<TMachineCrit*>(&dest); d && d != this) {
+    d->WorkCentre = WorkCentre;
+    d->ActiveOnly = ActiveOnly;
+    d->ExcludedIds.Assign(ExcludedIds);
+  }
+}
+
+void TMachineCrit::ClearSearchTexts() {
+  TLookupCriteria::ClearSearchTexts();
+  WorkCentre.clear();
+  ExcludedIds.Clear();
+  ActiveOnly = true;
+}
+
+void TMachineCrit::DefineColumns() {
+  AddColumn("MACHINESID", "Machine ID");
+  AddColumn("DESCRIPT", "Description");
+  AddColumn("WORKCENTERNAME", "Work Center").Width = 130;
+}
+
+void TMachineCrit::AddColumns() {
+  for (const char* c : {"M.MACHINESID", "M.DESCRIPT", "M.WORKCENTERNAME", "M.MCHN_ACTIVE", "M.UNIID"})
+    Builder().AddColumn(c);
+}
+
+void TMachineCrit::AddFrom() { Builder().AddFrom("MACHINES", "M"); }
+void TMachineCrit::AddOrderBy() { Builder().AddOrderBy("M.MACHINESID"); }
+
+void TMachineCrit::AddFilterWhere() {
+  if (!base::Trim(WorkCentre).empty()) Builder().AddWhere("M.WORKCENTERNAME = " + SqlStr(WorkCentre));
+  const std::string notIn = NotInCondition("M.MACHINESID", ExcludedIds);
+  if (!notIn.empty()) Builder().AddWhere(notIn);
+  if (ActiveOnly) Builder().AddWhere("M.MCHN_ACTIVE = 'T'");
+}
+
+void TMachineCrit::AddContainsWhere() {
+  AddFilterWhere();
+  if (!base::Trim(ContainsText).empty()) {
+    const std::string text = SqlStr(GetContainsText());
+    Builder().AddWhere("((M.MACHINESID CONTAINING " + text + ") OR (M.DESCRIPT CONTAINING " + text + "))");
+  }
+}
+
+void TMachineCrit::AddKeyWhere() {
+  AddFilterWhere();
+  Builder().AddWhere(BeginsWithCondition("M.MACHINESID", GetKeyText(), !CaseSensitive));
+}
+
+void TMachineCrit::AddKeyCountWhere(const std::string& key) {
+  Builder().AddWhere(KeyEqualsCondition("M.MACHINESID", key));
+  AddFilterWhere();
+}
+
+TFrmPopDrpMachine::TFrmPopDrpMachine(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) { SetCaption("Machines"); }
+
+void TFrmPopDrpMachine::InitForm() {
+  TFrmPopDrpSQLLookup::InitForm();
+  SetCaseSensitive(false);
+}
+
+bool TFrmPopDrpMachine::LocateSearchText() {
+  if (!qryList.Active()) return false;
+  return qryList.Locate("MACHINESID", Criteria().GetKeyText(), AdjustLocateOptions(db::loPartialKey));
+}
+
+std::string TFrmPopDrpMachine::FieldText(const std::string& name) {
+  std::string text;
+  GetFieldText(name, text);
+  return text;
+}
+
+std::string TFrmPopDrpMachine::GetMachineId() { return FieldText("MACHINESID"); }
+
+std::string TFrmPopDrpMachine::GetDescription() { return FieldText("DESCRIPT"); }
+
+bool TFrmPopDrpMachine::GetActive() { return GetFieldBool("MCHN_ACTIVE"); }
+double TFrmPopDrpMachine::GetUniId() { return GetFieldFloat("UNIID"); }
+
+std::string TFrmPopDrpMachine::GetWorkCentre() { return FieldText("WORKCENTERNAME"); }
+
+void TFrmPopDrpMachine::SetExcludedMachines(const base::TStringList& ids) {
+  TMachineCrit& crit = MachineCriteria();
+  crit.ExcludedIds.Clear();
+  for (int i = 0; i < ids.Count(); ++i) crit.ExcludedIds.Add(ids[i]);
+}
+
 }  // namespace coreui

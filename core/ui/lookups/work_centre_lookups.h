@@ -126,6 +126,28 @@ class TSubPrcCtgyCrit : public TLookupCriteriaOf<TSubPrcCtgyCrit, TSubCntrProcCr
   void AddFrom() override;
 };
 
+// Machines: of one work centre (blank: any), active ones only (after a reset), less a list of IDs.
+class TMachineCrit : public TLookupCriteriaOf<TMachineCrit, TBuiltLookupCrit> {
+ public:
+  TMachineCrit();
+  std::string WorkCentre;
+  bool ActiveOnly = true;
+  base::TStringList ExcludedIds;  // sorted, duplicates ignored
+
+  void AssignTo(TLookupCriteria& dest) const override;
+  void ClearSearchTexts() override;
+  bool SameFilters(const TLookupCriteria&) const override { return false; }  // every search runs again
+  void DefineColumns() override;
+
+  void AddColumns() override;
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
+  void AddKeyCountWhere(const std::string& key) override;
+  virtual void AddFilterWhere();
+};
+
 // ---- Forms
 
 class TFrmPopDrpWorkCenter : public TFrmPopDrpSQLLookup {
@@ -264,6 +286,26 @@ class TFrmPopDrpSwpSubPrcCtgy : public TFrmPopDrpSwapSubProc {
  public:
   using TFrmPopDrpSwapSubProc::TFrmPopDrpSwapSubProc;
   std::unique_ptr<TLookupCriteria> CreateCriteria() override { return NewCriteria<TSubPrcCtgyCrit>(); }
+};
+
+// The machine lookup; its kind may leave out more (the machines of a work centre).
+class TFrmPopDrpMachine : public TFrmPopDrpSQLLookup {
+ public:
+  explicit TFrmPopDrpMachine(ui::TComponent* owner = nullptr);
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return NewCriteria<TMachineCrit>(); }
+  void InitForm() override;
+  bool LocateSearchText() override;
+
+  std::string GetMachineId();
+  std::string GetDescription();
+  bool GetActive();
+  double GetUniId();
+  std::string GetWorkCentre();
+  void SetExcludedMachines(const base::TStringList& ids);
+  TMachineCrit& MachineCriteria() { return dynamic_cast<TMachineCrit&>(Criteria()); }
+
+ private:
+  std::string FieldText(const std::string& name);
 };
 
 // Swaps the process of the row's current routing line through the subcontract or the work-centre swap (the

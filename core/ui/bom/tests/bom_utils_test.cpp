@@ -345,9 +345,9 @@ TEST_F(BomUtilsDb, LookupsByParentItemAndProcessTasks) {
   Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('O''HARA', 'F')");
   Exec("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID, PARTSHOUR) VALUES ('O''HARA', 'P1', 4)");
   Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) "
-       "VALUES ('O''HARA', 'P1', 20, 'Check', 'Second')");
+       "VALUES ('O''HARA', 'P1', '020', 'Check', 'Second')");
   Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) "
-       "VALUES ('O''HARA', 'P1', 10, 'Setup', 'First')");
+       "VALUES ('O''HARA', 'P1', '010', 'Setup', 'First')");
   db::TMemData tasks;
   tasks.FieldDefs.Add("TASKNO", db::TFieldType::ftString, 10);
   tasks.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 100);
