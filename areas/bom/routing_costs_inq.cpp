@@ -182,21 +182,23 @@ void TFrmBomRoutingCostsInquiry::BuildGrid() {
   gridRoutingCosts_->SetDataSource(&dsRoutingCosts_);
 }
 
-// Hours and factors as plain numbers; costs at the unit-cost decimals and rates at two, with the home
-// currency's symbol.
+// The settings are read again when the screen opens; the grid's formats go on the procedure's fields,
+// each time they are made.
 void TFrmBomRoutingCostsInquiry::ApplyFormats() {
-  core::TDecimalSettingsObj& settings = core::LoadDecimalSettings();
+  core::LoadDecimalSettings();
   core::ApplyInvQtyFormat(edtJobQty);
   core::ApplyInvQtyFormat(edtRunSize);
+}
+
+// Hours and factors as plain numbers; costs at the unit-cost decimals and rates at two, with the home
+// currency's symbol.
+void TFrmBomRoutingCostsInquiry::ApplyGridFormats() {
+  core::TDecimalSettingsObj& settings = core::GetDecimalSettings();
   auto column = [this](const char* field) { return gridRoutingCosts_->ColumnByFieldName(field); };
   for (const char* field : kRoutingPlainFields) core::SetNumberDisplayFormat(column(field), 2, false, false);
   for (const char* field : kRoutingCostFields)
     core::SetCurrencyDisplayFormat(column(field), settings.GetUnitCostDecimals(), true, {});
   for (const char* field : kRoutingRateFields) core::SetCurrencyDisplayFormat(column(field), 2, true, {});
-  for (int i = 0; i < gridRoutingCosts_->ColumnCount(); ++i) {
-    ui::TGridColumn* c = gridRoutingCosts_->Columns(i);
-    if (c->FooterKind == ui::TSummaryKind::skSum) c->FooterFormat = c->DisplayFormat;
-  }
 }
 
 void TFrmBomRoutingCostsInquiry::SetInquiry(const std::string& itemCode, const std::string& revision, double jobQty) {
@@ -215,6 +217,7 @@ void TFrmBomRoutingCostsInquiry::RunInquiry() {
   qryRoutingCosts_.ParamByName("INCLUDE_SUBCON").SetAsInteger(chxSubCon->Checked() ? 1 : 0);
   qryRoutingCosts_.ParamByName("AS_UNIT_COSTS").SetAsInteger(rbUnitCosts->Checked() ? 1 : 0);
   qryRoutingCosts_.Open();
+  ApplyGridFormats();
   if (qryRoutingCosts_.IsEmpty()) {
     for (ui::TLabel* l : {txtBomDescr, txtMethod, txtBomType, txtMethodStatus}) l->SetCaption("");
     imgBomNav->ClearPicture();

@@ -47,6 +47,7 @@ class TFrmBomRoutingCostsInquiry : public ui::TForm {
  private:
   void BuildGrid();
   void ApplyFormats();
+  void ApplyGridFormats();
   std::string itemCode_, revision_;
   double jobQty_ = 0;
   bool building_ = true;
