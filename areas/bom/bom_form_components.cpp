@@ -121,7 +121,9 @@ void TfrmBOM::BuildComponentActions() {
   components->OnKeyDown = [this](ui::TComponent *, int &key, ui::TShiftState) { ComponentKeyDown(key); };
   components->OnDblClick = [this, components](ui::TComponent *) {
     ui::TGridColumn *c = components->FocusedColumn();
-    if (c && base::SameText(c->FieldName(), "INVTYPE")) ViewComponentSubBom();
+    if (!c || !base::SameText(c->FieldName(), "INVTYPE")) return;
+    UpdateActions();
+    Action("actBOMCompSubBom").Execute();
   };
   components->OnMouseMove = [this, components](ui::TComponent *, ui::TShiftState, int x, int y) {
     int row = -1;
@@ -234,6 +236,8 @@ const base::TStringList &TfrmBOM::RefreshAncestors() {
 // The search starts afresh and leaves out the bill's ancestors; OK gives true.
 static bool ShowStockLookup(coreui::TFrmPopDrpItemBomLNo &lookup, const base::TStringList &ancestors) {
   lookup.ResetCriteriaAndControls();
+  // The reset clears the flag along with the search; a bill never takes a make-to-order item.
+  lookup.ExcludeMakeToOrder = true;
   lookup.SetExcludedItems(ancestors);
   return lookup.Popup() == ui::mrOk;
 }
@@ -295,8 +299,9 @@ bool TfrmBOM::OpenStageLookup() {
   return FillStageCopy(dxStageLookup);
 }
 
+// A read-only revision keeps its sequences: the list does not open on it.
 void TfrmBOM::ShowSequencePickList(const std::string &startText) {
-  if (!OpenStageLookup()) return;
+  if (!editable_ || !Loaded(L::blComponent) || IsLevelReadOnly(L::blComponent) || !OpenStageLookup()) return;
   if (!stageList_) {
     stageList_ = ui::Create<coreui::TFrmPopDrpDSetList>(this);
     stageList_->SetDataSet(&dxStageLookup);

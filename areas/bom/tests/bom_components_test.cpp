@@ -252,6 +252,8 @@ TEST_F(BomComponentsTest, TheStockLookupNeverOffersTheBillsAncestors) {
        "(940011, 910002, 'P02', 'A', 'P01', 'S', 'Input', 10, 1)");
   Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
        "(940012, 910003, 'P03', 'A', 'P02', 'S', 'Input', 10, 1)");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, MAKETOORDER) VALUES ('MTO1', 'Made to order', 'EA', 'M', "
+       "'T')");
   TModalScript modal;
   std::vector<std::string> offered;
   const std::string none;
@@ -263,6 +265,7 @@ TEST_F(BomComponentsTest, TheStockLookupNeverOffersTheBillsAncestors) {
     EXPECT_TRUE(Has(offered, "C4")) << use;
     EXPECT_FALSE(Has(offered, "P02")) << use;
     EXPECT_FALSE(Has(offered, "P03")) << use;
+    EXPECT_FALSE(Has(offered, "MTO1")) << use;
   }
   // The swap leaves them out as well; P03 has none, so P01 is offered to it.
   offered.clear();
@@ -349,6 +352,28 @@ TEST_F(BomComponentsTest, TheSequenceCellOpensThePickListAndBackspaceClearsIt) {
   form->ShowTab(form->tbsStage);
   form->Dm().SetString(L::blStage, "STAGE", "15");
   EXPECT_FALSE(form->dxStageLookup.Active());
+}
+
+TEST_F(BomComponentsTest, AnArchivedRevisionKeepsItsSequences) {
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE) VALUES "
+       "(910101, 900001, 'B', 'A', 1, 'P01')");
+  Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME) VALUES (920101, 910101, '10', 'WC1')");
+  Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME) VALUES (920102, 910101, '20', 'WC2')");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, STAGEID, INVTYPE, INOUT, LINNO, USAGE) "
+       "VALUES (940101, 910101, 'P01', 'B', 'C1', '10', 'S', 'Input', 10, 2)");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, STAGEID, INVTYPE, INOUT, LINNO, USAGE) "
+       "VALUES (940102, 910101, 'P01', 'B', 'C2', '10', 'S', 'Input', 20, 1)");
+  auto form = Open("P01", &TfrmBOM::tbsMethod);
+  ASSERT_TRUE(form->Dm().LocateMethod(910101));
+  form->ShowTab(form->tbsComponent);
+  ASSERT_TRUE(form->IsLevelReadOnly(L::blComponent));
+  ui::TDBGrid &grid = ComponentGrid(*form);
+  grid.SetFocusedColumn(grid.ColumnByFieldName("STAGEID"));
+  grid.UserKeyPress(U'2');
+  grid.UserKey(ui::vk::Back);
+  EXPECT_EQ(form->SequencePickList(), nullptr);
+  EXPECT_EQ(Lines(*form), (std::vector<std::string>{"10:C1:10:WC1", "20:C2:10:WC1"}));
+  EXPECT_FALSE(form->Dm().AnyLevelDirty(coreui::BomLevelBit(L::blComponent)));
 }
 
 TEST_F(BomComponentsTest, TheQuantityCellsTakeOnlyDigitsAndTheDecimalSeparator) {
