@@ -227,9 +227,12 @@ coreui::TFrmPopDrpDescriptorActiveOnly *TfrmBOM::DescriptorLookup() {
   return descriptorLookup_;
 }
 
+// The paths upward name the parent itself only when it has parents; a bill that is used nowhere must not
+// take itself either.
 const base::TStringList &TfrmBOM::RefreshAncestors() {
   dm_->LoadAncestorsOfParent();
   dm_->GetAncestorItems(ancestors_);
+  if (const std::string parent = dm_->GetParentItemCode(); !parent.empty()) ancestors_.Add(parent);
   return ancestors_;
 }
 

@@ -266,6 +266,7 @@ TEST_F(BomComponentsTest, TheStockLookupNeverOffersTheBillsAncestors) {
     EXPECT_FALSE(Has(offered, "P02")) << use;
     EXPECT_FALSE(Has(offered, "P03")) << use;
     EXPECT_FALSE(Has(offered, "MTO1")) << use;
+    EXPECT_FALSE(Has(offered, "P01")) << use;
   }
   // The swap leaves them out as well; P03 has none, so P01 is offered to it.
   offered.clear();
@@ -275,6 +276,7 @@ TEST_F(BomComponentsTest, TheStockLookupNeverOffersTheBillsAncestors) {
   offered.clear();
   top->Action("actBOMCompAddItem").Execute();
   EXPECT_TRUE(Has(offered, "P01"));
+  EXPECT_FALSE(Has(offered, "P03"));  // nor itself, though it has no parents
   EXPECT_EQ(Lines(*form).size(), 2u);
 }
 
