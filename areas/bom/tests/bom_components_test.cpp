@@ -117,7 +117,13 @@ TEST_F(BomComponentsTest, NewLinesTakeTheNextTenAndOutputsTheNextHundred) {
   EXPECT_EQ(form->Dm().GetString(L::blComponent, "UOM"), "BOX");
 
   auto speed = Open();
-  modal.On<items::TFrmSpeedEntItemBom>([](items::TFrmSpeedEntItemBom &f) {
+  std::string running;
+  int stages = 0;
+  bool offersItself = true;
+  modal.On<items::TFrmSpeedEntItemBom>([&](items::TFrmSpeedEntItemBom &f) {
+    running = f.StageDialog().edtSequence->Text() + "/" + f.StageDialog().edtWorkCenter->Text();
+    stages = f.dxStageLookup.RecordCount();
+    offersItself = f.ItemList->LocateItem("P01");
     for (const char *item : {"C4", "C1"}) {
       f.dxEntries.Append();
       f.dxEntries.FieldByName("ITEMCD").SetAsString(item);
@@ -131,6 +137,9 @@ TEST_F(BomComponentsTest, NewLinesTakeTheNextTenAndOutputsTheNextHundred) {
     f.SetModalResult(ui::mrOk);
   });
   speed->Action("actBOMCompAddSpeed").Execute();
+  EXPECT_EQ(running, "10/WC1");  // the default sequence of a new line
+  EXPECT_EQ(stages, 2);          // the window's own copy of the routing
+  EXPECT_FALSE(offersItself);
   std::vector<std::string> lines = Lines(*speed);
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[3], "140:C4:20:WC2");
