@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "areas/bom/bom_list_criteria.h"
+#include "areas/bom/routing_costs_inq.h"
 #include "areas/bom/stage_details.h"
 #include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/report_runner.h"
@@ -83,6 +84,7 @@ void TfrmBOM::InitForm() {
   BuildActions();
   BuildActionButtons();
   HookModule();
+  HookStageCopy();
   pgcBom->SetActivePage(tbsBomList);
   ShowGridCustomizing(false);
 }
@@ -210,6 +212,7 @@ void TfrmBOM::SetupGrid(L level) {
 // current one in bold and as "Inactive" while the parent item is not Active.
 void TfrmBOM::AttachCellDrawing(L level) {
   ui::TDBGrid *g = Grids[static_cast<size_t>(level)];
+  if (level == L::blComponent || level == L::blOutput) AttachComponentColumns(level);
   if (level == L::blBom) {
     if (ui::TGridColumn *c = g->ColumnByFieldName("BOM_TYPE")) {
       c->OnGetText = [](ui::TGridColumn &, int, std::string &text) {
@@ -316,7 +319,11 @@ void TfrmBOM::BuildActions() {
   Act("actBomMasterCopy", "", "Copy Current BOM Revision");
   Act("actBomStageResequence", "", "Resequence Routing");
   Act("actJobDaysCalc", "", "");
-  Act("actBomStageCostInq", "", "");
+  Act("actBomStageCostInq", "", "", [this] {
+    TFrmBomRoutingCostsInquiry::ShowRoutingCosts(
+        dm_->GetParentItemCode(), dm_->GetMethod(),
+        dm_->GetBomType() == TBomType::bmtFormula ? dm_->GetBatchSize() : dm_->GetFloat(L::blBom, "STDCOSTQTY"));
+  });
   Act("actBomCompResequence", "", "Renumber Components");
   Act("actBOMCompSubBom", "", "BOM Drill Down");
   Act("actBomMasterAddCopy", "&Copy Current Revision", "");
@@ -368,6 +375,7 @@ void TfrmBOM::BuildActions() {
   });
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
+  BuildComponentActions();
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
     UpdateActions();
     handled = true;

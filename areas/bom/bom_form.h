@@ -37,6 +37,10 @@ class TfrmDrpDwnItmCritBom;
 namespace coreui {
 class TFrmGridSettingsLimited;
 class TFormOutputer;
+class TFrmPopDrpItemBomLNo;
+class TFrmPopDrpSecOutLookup;
+class TFrmPopDrpDescriptorActiveOnly;
+class TFrmPopDrpDSetList;
 }  // namespace coreui
 namespace core {
 class TGridDeltaProps;
@@ -126,6 +130,36 @@ class TfrmBOM : public ui::TForm {
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 
+  // ---- Components, references and secondary outputs
+  void AddStockComponent();
+  void AddDescriptorComponent();
+  void AddSpeedEntryComponents();
+  void SwapComponent();
+  void AddSecondaryOutput();
+  void RenumberComponents();
+  void ViewComponentSubBom();
+  // A read-only modal editor on that bill; false when there is none.
+  static bool ViewSubBom(double bomLno);
+  // The sequence and work centre a new line takes: the last line with a sequence, else the routing's first.
+  void AddDefaultSequence(core::TFieldNameVals &values);
+  // The routing copied into a table of its own (STAGE, DESCRIPT, WORKCENTERNAME, PROCESS_ID, ISOUTSIDE,
+  // STAGEUID); false while the routing level is not active.
+  bool FillStageCopy(db::TMemData &copy);
+  bool OpenStageLookup();
+  void CloseStageLookup() { dxStageLookup.Close(); }
+  // The Sequence pick list at the focused line, on the first sequence beginning with the text.
+  void ShowSequencePickList(const std::string &startText);
+  void ComponentKeyPress(char32_t &key);
+  void ComponentKeyDown(int &key);
+  void OutputKeyPress(char32_t &key);
+  // The item codes above the bill's parent, reread for the current parent.
+  const base::TStringList &RefreshAncestors();
+  db::TMemData dxStageLookup{"dxStageLookup"};
+  coreui::TFrmPopDrpItemBomLNo *StockLookup();
+  coreui::TFrmPopDrpSecOutLookup *OutputLookup();
+  coreui::TFrmPopDrpDescriptorActiveOnly *DescriptorLookup();
+  coreui::TFrmPopDrpDSetList *SequencePickList() const { return stageList_; }
+
   // ---- The list's criteria
   ui::TPanel *pnlFilterLookup = nullptr, *pnlChx = nullptr, *pnlBtnLookup = nullptr;
   ui::TButtonEdit *edtTextSearch = nullptr;
@@ -198,6 +232,9 @@ class TfrmBOM : public ui::TForm {
   TBomLevels HeaderLevels() const;
   void DefineExplosionTable();
   void BuildActions();
+  void BuildComponentActions();
+  void HookStageCopy();
+  void AttachComponentColumns(TBomLevel level);
   void BuildActionButtons();
   void SetupGrid(TBomLevel level);
   void AttachCellDrawing(TBomLevel level);
@@ -233,6 +270,11 @@ class TfrmBOM : public ui::TForm {
   std::map<std::string, ui::TAction *> actions_;
   std::vector<ui::TGridColumn *> remembered_;
   std::vector<std::string> newParents_, newRevisions_;
+  base::TStringList ancestors_;
+  coreui::TFrmPopDrpItemBomLNo *stockLookup_ = nullptr;
+  coreui::TFrmPopDrpSecOutLookup *outputLookup_ = nullptr;
+  coreui::TFrmPopDrpDescriptorActiveOnly *descriptorLookup_ = nullptr;
+  coreui::TFrmPopDrpDSetList *stageList_ = nullptr;
   std::array<bool, coreui::BomLevelCount> gridReady_{};
   std::array<base::TStringList, coreui::BomLevelCount> leftOut_;
 };

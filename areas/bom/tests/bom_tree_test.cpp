@@ -5,6 +5,7 @@
 
 #include "areas/bom/bom_tree_frames.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "core/ui/bom/bom_images.h"
 #include "platform/ui/model/form.h"
 
 using namespace bom;

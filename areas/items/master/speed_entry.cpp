@@ -798,16 +798,20 @@ void TDlgItemEntryStage::SetStage(const std::string& stage, const std::string& w
   UpdateOk();
 }
 
+// As wide as the routing's own columns, so no code or description is cut short on its way in or back.
+void TFrmSpeedEntItemStage::DefineStageLookupFields(db::TMemData& stages) {
+  stages.FieldDefs.Add("STAGE", db::TFieldType::ftString, 30);
+  stages.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 100);
+  stages.FieldDefs.Add("WORKCENTERNAME", db::TFieldType::ftString, 30);
+  stages.FieldDefs.Add("PROCESS_ID", db::TFieldType::ftString, 30);
+  stages.FieldDefs.Add("ISOUTSIDE", db::TFieldType::ftString, 1);
+  stages.FieldDefs.Add("STAGEUID", db::TFieldType::ftFloat);
+  stages.CreateDataSet();
+}
+
 void TFrmSpeedEntItemStage::InitForm() {
   TFrmSpeedEntItem::InitForm();
-  // As wide as the job's own stage and work-centre columns, so no code is cut short on its way back.
-  dxStageLookup.FieldDefs.Add("STAGE", db::TFieldType::ftString, 30);
-  dxStageLookup.FieldDefs.Add("DESCRIPT", db::TFieldType::ftString, 50);
-  dxStageLookup.FieldDefs.Add("WORKCENTERNAME", db::TFieldType::ftString, 30);
-  dxStageLookup.FieldDefs.Add("PROCESS_ID", db::TFieldType::ftString, 30);
-  dxStageLookup.FieldDefs.Add("ISOUTSIDE", db::TFieldType::ftString, 1);
-  dxStageLookup.FieldDefs.Add("STAGEUID", db::TFieldType::ftFloat);
-  dxStageLookup.CreateDataSet();
+  DefineStageLookupFields(dxStageLookup);
   CreateStageLookup();
   StageDialog().StageLookup = StageLookup;
 }
@@ -997,7 +1001,10 @@ void TFrmSpeedEntItemBom::CreateEntryColumns() {
   AddEntryColumn("MORP", "MORP", 5)->SetVisible(false);
 }
 
-void TFrmSpeedEntItemBom::ExcludePhantoms() { ItemList->Criteria().ExcludePhantomBoms = true; }
+void TFrmSpeedEntItemBom::SetExcludePhantomBoms() {
+  ItemList->Criteria().ExcludePhantomBoms = true;
+  ItemList->Search();
+}
 
 void TFrmSpeedEntItemBom::PrepareAddDialog(const TItemSelectObj& notice, bool found) {
   TFrmSpeedEntItemStage::PrepareAddDialog(notice, found);

@@ -261,6 +261,8 @@ class TFrmSpeedEntItemStage : public TFrmSpeedEntItem {
   TDlgItemEntryStage& StageDialog() const { return dynamic_cast<TDlgItemEntryStage&>(*EntryDialog); }
   void SetStageId(const std::string& stage);
   void SetStageWorkCentre(const std::string& workCentre);
+  // STAGE, DESCRIPT, WORKCENTERNAME, PROCESS_ID, ISOUTSIDE and STAGEUID, the table made.
+  static void DefineStageLookupFields(db::TMemData& stages);
 
  protected:
   virtual void CreateStageLookup();
@@ -317,7 +319,8 @@ class TFrmSpeedEntItemBom : public TFrmSpeedEntItemStage {
   void PrepareAddDialog(const TItemSelectObj& notice, bool found) override;
   void PrepareEditDialog() override;
   void DialogToEntry() override;
-  void ExcludePhantoms();
+  // The list leaves out items whose own bill is a Phantom bill, from its next search on.
+  void SetExcludePhantomBoms();
   void DefineEntryFields() override;
   void CreateEntryColumns() override;
   TDlgItemEntryBom& BomDialog() const { return dynamic_cast<TDlgItemEntryBom&>(*EntryDialog); }

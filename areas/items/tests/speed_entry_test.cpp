@@ -385,8 +385,7 @@ TEST_F(SpeedEntryVariants, EachCallerStartsWithItsOwnItems) {
   job->Free();
   auto* bom = ui::Create<TFrmSpeedEntItemBom>(&ui::Application());
   EXPECT_EQ(ListedCodes(bom), "FS NS PH ");
-  bom->ExcludePhantoms();
-  bom->RefreshList();
+  bom->SetExcludePhantomBoms();
   EXPECT_EQ(ListedCodes(bom), "FS NS ");
   bom->Free();
 }

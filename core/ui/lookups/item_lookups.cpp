@@ -316,6 +316,57 @@ void TItemBomLookCrit::AddOrderBy() {
   Builder().AddOrderBy("CASE BL.DEFAULTMETHOD WHEN BM.METHOD THEN 0 ELSE 1 END");
 }
 
+// ---- TItemLeftBomLNoCrit
+
+TItemLeftBomLNoCrit::TItemLeftBomLNoCrit() {
+  SetStatusChoice(0);
+  ComputeDefaultWhere();
+}
+
+void TItemLeftBomLNoCrit::AddFrom() {
+  TItemLookCrit::AddFrom();
+  Builder().AddJoin("BOMLIST BL", "BL.PITEMCODE = I.ITEMCODE", "LEFT JOIN");
+}
+
+void TItemLeftBomLNoCrit::AddSelectFields() {
+  TItemLookCrit::AddSelectFields();
+  Builder().AddColumn("BL.BOMLNO");
+  Builder().AddColumn("BL.BOM_TYPE");
+}
+
+// ---- TItemSecOutLookCrit
+
+TItemSecOutLookCrit::TItemSecOutLookCrit() {
+  BomTypes = BomTypeBit(TBomType::bmtSecondary);
+  ComputeDefaultWhere();
+}
+
+void TItemSecOutLookCrit::AssignTo(TLookupCriteria& dest) const {
+  TItemBomLookCrit::AssignTo(dest);
+  if (auto* d = dynamic_cast<TItemSecOutLookCrit*>(&dest); d && d != this) d->ParentItemCode = ParentItemCode;
+}
+
+bool TItemSecOutLookCrit::SameFilters(const TLookupCriteria& other) const {
+  auto* o = dynamic_cast<const TItemSecOutLookCrit*>(&other);
+  return o && TItemBomLookCrit::SameFilters(other) && o->ParentItemCode == ParentItemCode;
+}
+
+void TItemSecOutLookCrit::AddNotAnOutputFilter() {
+  if (ParentItemCode.empty()) return;
+  Builder().AddWhere("(NOT EXISTS (SELECT BD.CITEMCODE FROM BOMDEL BD WHERE BD.PITEMCODE = " + SqlStr(ParentItemCode) +
+                     " AND BD.INOUT = 'Output' AND BD.CITEMCODE = I.ITEMCODE))");
+}
+
+void TItemSecOutLookCrit::AddFilterWhere() {
+  TItemBomLookCrit::AddFilterWhere();
+  AddNotAnOutputFilter();
+}
+
+void TItemSecOutLookCrit::AddVariantKeyWhere() {
+  TItemBomLookCrit::AddVariantKeyWhere();
+  AddNotAnOutputFilter();
+}
+
 // ---- TFrmPopDrpItemLookup
 
 TFrmPopDrpItemLookup::TFrmPopDrpItemLookup(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
@@ -555,6 +606,34 @@ std::string TFrmPopDrpBomLookup::GetBatch() { return LookupFieldText(*this, "COM
 void TFrmPopDrpBomLookup::ShowOneOffBox(bool on) {
   ShowOneOff = on;
   DrpDwnCrit->chxCustom->SetVisible(on);
+}
+
+// ---- TFrmPopDrpItemBomLNo
+
+bool TFrmPopDrpItemBomLNo::GetItemBom(double& bomLno, std::string& bomType) {
+  bomLno = GetFieldFloat("BOMLNO");
+  GetFieldText("BOM_TYPE", bomType);
+  return bomLno != 0;
+}
+
+// ---- TFrmPopDrpSecOutLookup
+
+TFrmPopDrpSecOutLookup::TFrmPopDrpSecOutLookup(ui::TComponent* owner) : TFrmPopDrpBomLookup(owner) {
+  ShowMethods = false;
+  DefaultMethodOnly = false;
+  BomTypes = BomTypeBit(TBomType::bmtSecondary);
+}
+
+std::unique_ptr<TLookupCriteria> TFrmPopDrpSecOutLookup::CreateCriteria() {
+  auto c = NewCriteria<TItemSecOutLookCrit>();
+  c->ExcludeMakeToOrder = ExcludeMakeToOrder;
+  c->ExcludePhantoms = ExcludePhantoms;
+  c->SetShowMethods(false);
+  return c;
+}
+
+void TFrmPopDrpSecOutLookup::SetParentItemCode(const std::string& itemCode) {
+  dynamic_cast<TItemSecOutLookCrit&>(Criteria()).ParentItemCode = itemCode;
 }
 
 // ---- TFrmPopDrpRepeaterItemLookup

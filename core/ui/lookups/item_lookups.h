@@ -124,6 +124,33 @@ class TItemBomLookCrit : public TLookupCriteriaOf<TItemBomLookCrit, TItemMLookCr
   void UpdateMethodColumn();
 };
 
+// Active stock items that are not one-offs, each with its own bill (BOMLNO, BOM_TYPE; null without one).
+class TItemLeftBomLNoCrit : public TLookupCriteriaOf<TItemLeftBomLNoCrit, TItemLookCrit> {
+ public:
+  TItemLeftBomLNoCrit();
+  void AddFrom() override;
+
+ protected:
+  void AddSelectFields() override;
+};
+
+// Items with a Secondary bill; with a parent item set, none that the parent already has as a saved output.
+class TItemSecOutLookCrit : public TLookupCriteriaOf<TItemSecOutLookCrit, TItemBomLookCrit> {
+ public:
+  TItemSecOutLookCrit();
+  std::string ParentItemCode;
+
+  void AssignTo(TLookupCriteria& dest) const override;
+  bool SameFilters(const TLookupCriteria& other) const override;
+  void AddFilterWhere() override;
+
+ protected:
+  void AddVariantKeyWhere() override;
+
+ private:
+  void AddNotAnOutputFilter();
+};
+
 class TfrmDrpDwnItemCrit;
 
 class TFrmPopDrpItemLookup : public TFrmPopDrpSQLLookup {
@@ -219,6 +246,23 @@ class TFrmPopDrpBomLookup : public TFrmPopDrpItemMLookup {
 
  private:
   TItemBomLookCrit& BomCrit() { return dynamic_cast<TItemBomLookCrit&>(Criteria()); }
+};
+
+// Stock components of a bill: the selected item's own bill comes with it.
+class TFrmPopDrpItemBomLNo : public TFrmPopDrpItemLookup {
+ public:
+  using TFrmPopDrpItemLookup::TFrmPopDrpItemLookup;
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return MakeCriteria<TItemLeftBomLNoCrit>(); }
+  // True when the selected item has a bill; then its BOMLNO and BOM_TYPE.
+  bool GetItemBom(double& bomLno, std::string& bomType);
+};
+
+// The secondary outputs a bill may add.
+class TFrmPopDrpSecOutLookup : public TFrmPopDrpBomLookup {
+ public:
+  explicit TFrmPopDrpSecOutLookup(ui::TComponent* owner = nullptr);
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override;
+  void SetParentItemCode(const std::string& itemCode);
 };
 
 // Adds one item after another: OK reads "&Add", Cancel "&Close", and a strip at the top says what is added.

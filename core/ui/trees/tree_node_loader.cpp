@@ -8,6 +8,11 @@
 
 namespace coreui {
 
+std::string TdxTreeNodeLoader::FormatDecimals(int decimals, double value) {
+  const int places = std::clamp(decimals, 0, 8);
+  return base::FormatFloat(places > 0 ? "#,##0." + std::string(static_cast<size_t>(places), '#') : "#,##0", value);
+}
+
 void TdxTreeNodeLoader::GetChildSql(const TdxTreeNodeLoader&, std::string&) const {
   throw base::Exception("Attempt to call un-implemented: " + ScreenClassName(typeid(*this)) + " - GetChildSql");
 }

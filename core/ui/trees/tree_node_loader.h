@@ -52,6 +52,8 @@ class TdxTreeNodeLoader {
   // The second half of construction. The parent loader is for subclasses that copy settings from it.
   virtual void Create(TdxTreeNodeLoader* parentLoader, ui::TTreeList* treeList, db::TQuery* query);
   virtual void DrawCell(TTreeListCellDraw& cell) {}
+  // With thousands separators and at most that many decimals (0 to 8), no trailing zeros.
+  static std::string FormatDecimals(int decimals, double value);
 
   // The loader of the top level, which belongs to the screen.
   template <class T>

@@ -142,6 +142,38 @@ TEST_F(ItemLookupForms, TheNoBomLookupLeavesOutParentsAndPurchasedItems) {
   EXPECT_TRUE(lookup->ValidateKey("AB-3"));
 }
 
+TEST_F(ItemLookupForms, TheComponentLookupGivesEachActiveItemWithItsBill) {
+  auto* lookup = New<TFrmPopDrpItemBomLNo>();
+  EXPECT_EQ(lookup->SearchContains(""), 4);  // neither the inactive nor the one-off item
+  EXPECT_EQ(Column(*lookup, "ITEMCODE"), (Names{"AB-1", "AB-2", "AB-3", "BC'4"}));
+  double bomLno = -1;
+  std::string type;
+  ASSERT_TRUE(lookup->qryList.Locate("ITEMCODE", std::string("AB-2")));
+  EXPECT_TRUE(lookup->GetItemBom(bomLno, type));
+  EXPECT_EQ(bomLno, 1);
+  EXPECT_EQ(type, "B");
+  ASSERT_TRUE(lookup->qryList.Locate("ITEMCODE", std::string("AB-3")));
+  EXPECT_FALSE(lookup->GetItemBom(bomLno, type));
+  EXPECT_TRUE(lookup->grdList->ColumnByFieldName("MORP")->Visible());
+}
+
+// AB-2's bill becomes a Secondary one; BC'4 (a parent whose code needs quoting) has it as a saved output.
+TEST_F(ItemLookupForms, TheSecondaryOutputLookupLeavesOutTheParentsSavedOutputs) {
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'S' WHERE BOMLNO = 1");
+  Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INOUT, LINNO) VALUES "
+       "(5, 11, 'BC''4', 'A', 'AB-2', 'Output', 100)");
+  auto* lookup = New<TFrmPopDrpSecOutLookup>();
+  EXPECT_EQ(lookup->SearchContains(""), 1);
+  EXPECT_TRUE(lookup->ValidateKey("AB-2"));
+  lookup->SetParentItemCode("BC'4");
+  EXPECT_EQ(lookup->SearchContains(""), 0);
+  EXPECT_EQ(lookup->SearchKey("AB"), 0);
+  EXPECT_FALSE(lookup->ValidateKey("AB-2"));
+  lookup->SetParentItemCode("AB-1");
+  EXPECT_EQ(lookup->SearchContains(""), 1);
+  EXPECT_EQ(Column(*lookup, "ITEMCODE"), (Names{"AB-2"}));  // AB-3 has no bill, AB-1 is bought
+}
+
 TEST_F(ItemLookupForms, StockStatusButtonAndMenuShowTheSelectedItem) {
   std::vector<std::string> shown;
   SetShowStockStatusProc([&](const std::string& code, int page, int mode, double line) {
