@@ -16,6 +16,8 @@
 using namespace bom;
 using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
+using coreui::BomLevelBit;
+using L = coreui::TBomLevel;
 
 namespace {
 
