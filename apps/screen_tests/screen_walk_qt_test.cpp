@@ -155,6 +155,21 @@ TEST_F(ScreenWalkQt, ABillOpenedThroughItsLinkClosesAndOpensAgain) {
   }
 }
 
+// A wizard asks before it is left; declined, it stays, and the walk, insisting, leaves it on the second asking.
+TEST_F(ScreenWalkQt, AWizardThatConfirmsItsCloseIsLeftOnceTheWalkInsists) {
+  TDecliningDialogs dialogs;
+  const std::vector<ui::TForm*> before = ShownForms();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuAccountingConfiguration");
+  ASSERT_TRUE(command);
+  TScreenWalk walk(Renderer());
+  Open(walk, "mnuAccountingConfiguration", [&] { (*command)(nullptr); });
+  EXPECT_TRUE(walk.Forms.count("TfrmWizard"));
+  std::string errors;
+  for (const std::string& e : walk.Errors) errors += "\n  " + e;
+  EXPECT_TRUE(walk.Errors.empty()) << errors;
+  EXPECT_TRUE(ShownForms() == before);
+}
+
 TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {
   SampleData();
   TDecliningDialogs dialogs;
