@@ -3,12 +3,14 @@
 // program's screens through Qt; and the dialogs service that declines every question on the way.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/tests/codes_fixture.h"
@@ -62,6 +64,15 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     shell::TLoginUtils::SetCurrentUserName("ADMIN");
     InstallAreaCommands();
   }
+  // What the login does besides: the company's fingerprint read, and the second connection the schedules
+  // and cost roll-ups read through opened on the same company. Without it those screens stop at their first
+  // query with an error.
+  void AsAfterLogin() {
+    core::GetSysDBObj().GetFingerPrint();
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    ibo_->IB_Vyx_Connection.Connect();
+  }
   void TearDown() override {
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     qtui::TQtApplication::Flush();
@@ -69,9 +80,13 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     for (int i = 0; i < coreui::kLinkScreenCount; ++i) coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(i));
     coreui::TVyxFormLinker::Hooks() = {};
     core::SetCurrentUserNameSource(nullptr);
+    ibo_.reset();
     core::FreeSysDBObj();
     CodesTest::TearDown();
   }
+
+ private:
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
 };
 
 }  // namespace screen_tests

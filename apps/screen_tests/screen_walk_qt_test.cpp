@@ -35,6 +35,10 @@ qtui::TRenderer& Renderer() { return qtui::TQtApplication::Instance()->Renderer(
 
 class ScreenWalkQt : public screen_tests::TScreenCompanyTest {
  protected:
+  void SetUp() override {
+    TScreenCompanyTest::SetUp();
+    AsAfterLogin();
+  }
   // A little of everything the lookups and lists read: a supplier, a manufacturer, a location, a work centre,
   // two components and a product with a bill of one revision.
   void SampleData() {
