@@ -69,6 +69,15 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     shell::TLoginUtils::SetCurrentUserName("ADMIN");
     InstallAreaCommands();
   }
+  // What the login does besides: the company's fingerprint read, and the second connection the schedules
+  // and cost roll-ups read through opened on the same company. Without it those screens stop at their first
+  // query with an error.
+  void AsAfterLogin() {
+    core::GetSysDBObj().GetFingerPrint();
+    ibo_ = std::make_unique<core::TdmVyx_IBO>();
+    ibo_->ConfigureConnection("", Dbs().CompanyPath());
+    ibo_->IB_Vyx_Connection.Connect();
+  }
   void TearDown() override {
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     qtui::TQtApplication::Flush();
@@ -76,6 +85,7 @@ class TScreenCompanyTest : public core_tests::CodesTest {
     for (int i = 0; i < coreui::kLinkScreenCount; ++i) coreui::TVyxFormLinker::Uninstall(static_cast<coreui::TLinkTarget>(i));
     coreui::TVyxFormLinker::Hooks() = {};
     core::SetCurrentUserNameSource(nullptr);
+    ibo_.reset();
     core::FreeSysDBObj();
     ibo_.reset();  // its attachments go before the database files
     CodesTest::TearDown();

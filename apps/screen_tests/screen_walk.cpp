@@ -74,16 +74,47 @@ TScreenWalk::TScreenWalk(qtui::TRenderer& renderer) : renderer_(renderer) {
   app.ModalRunner = [this](ui::TForm& form) { RunModal(form); };
   previousException_ = app.OnException;
   app.OnException = [this](ui::TComponent*, const std::exception& e) { Errors.emplace_back(e.what()); };
+  dialogs_ = std::make_unique<TInsisting>(*this);
+}
+
+ui::TModalResult TScreenWalk::TInsisting::MessageDlg(const ui::TMessageRequest& request) {
+  // Asked once more whether to leave a form it already cancelled, the walk says yes, as a person would.
+  ui::TForm* form = walk_.insistOn_;
+  if (form && *walk_.insistAlive_ && form->Visible()) {
+    for (ui::TMsgDlgBtn b : {ui::mbYes, ui::mbOK, ui::mbYesToAll})
+      if (request.Buttons & b) {
+        walk_.insistOn_ = nullptr;
+        return ui::ButtonResult(b);
+      }
+  }
+  return Previous().MessageDlg(request);
 }
 
 TScreenWalk::~TScreenWalk() {
+  dialogs_.reset();
   ui::Application().ModalRunner = previousRunner_;
   ui::Application().OnException = previousException_;
 }
 
 void TScreenWalk::RunModal(ui::TForm& form) {
   // The form runs in the program's own modal loop; the walk starts once that loop has taken over.
+  std::erase_if(modalsRun_, [](const auto& run) { return !*run.second; });
+  for (const auto& [run, runAlive] : modalsRun_) {
+    if (run != &form) continue;
+    // Back in its loop: the form refused the close the walk asked for (a confirmation it declined). Cancelled
+    // again, its confirmation is answered yes this time.
+    QTimer::singleShot(0, [&form, alive = runAlive] {
+      if (*alive && form.ModalResult() == ui::mrNone && form.Visible()) form.SetModalResult(ui::mrCancel);
+    });
+    previousRunner_(form);
+    if (*runAlive) {
+      insistOn_ = &form;
+      insistAlive_ = runAlive;
+    }
+    return;
+  }
   std::shared_ptr<bool> alive = AliveFlag(form);
+  modalsRun_.emplace_back(&form, alive);
   const int depth = depth_;
   QTimer::singleShot(0, [this, &form, alive, depth] {
     if (!*alive || form.ModalResult() != ui::mrNone || !form.Visible()) return;

@@ -8,11 +8,13 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/qt/peer.h"
 #include "platform/qt/renderer.h"
+#include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/form.h"
 
 namespace screen_tests {
@@ -38,6 +40,31 @@ class TScreenWalk {
 
  private:
   class TAlive;
+  // The dialogs the walk answers: as the test's own, except the confirmation of a close the walk insists on.
+  class TInsisting : public ui::IDialogs {
+   public:
+    explicit TInsisting(TScreenWalk& walk) : walk_(walk), previous_(ui::InstallDialogs(this)) {}
+    ~TInsisting() override { ui::InstallDialogs(previous_); }
+    ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override;
+    void ShowMessage(const std::string& text) override { Previous().ShowMessage(text); }
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value, bool password) override {
+      return Previous().InputQuery(caption, prompt, value, password);
+    }
+    bool FileDialog(ui::TFileDialogRequest& request) override { return Previous().FileDialog(request); }
+    bool SelectFolder(const std::string& caption, std::string& folder) override {
+      return Previous().SelectFolder(caption, folder);
+    }
+    bool SelectColor(ui::TColor& color) override { return Previous().SelectColor(color); }
+    bool PrinterSetup(ui::TPrinterSettings& settings) override { return Previous().PrinterSetup(settings); }
+
+   private:
+    ui::IDialogs& Previous() {
+      if (!previous_) throw std::logic_error("The screen walk answers dialogs over the test's own: none is installed");
+      return *previous_;
+    }
+    TScreenWalk& walk_;
+    ui::IDialogs* previous_;
+  };
   void WorkForm(ui::TForm& form, const std::shared_ptr<bool>& alive);
   void WorkControls(ui::TForm& form, const std::shared_ptr<bool>& alive, std::set<const qtui::TPeer*>& done);
   void DropDownCombo(qtui::TPeer& peer);
@@ -51,6 +78,12 @@ class TScreenWalk {
   std::function<void(ui::TForm&)> previousRunner_;
   std::function<void(ui::TComponent*, const std::exception&)> previousException_;
   int depth_ = 0;
+  // Modal forms the walk has run, for as long as they live: one that comes back refused its close.
+  std::vector<std::pair<ui::TForm*, std::shared_ptr<bool>>> modalsRun_;
+  // The form whose close the walk insists on: its one confirmation is answered yes.
+  ui::TForm* insistOn_ = nullptr;
+  std::shared_ptr<bool> insistAlive_;
+  std::unique_ptr<TInsisting> dialogs_;
 };
 
 // A liveness flag of a model component: false once the component is being destroyed.

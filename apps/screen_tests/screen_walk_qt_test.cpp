@@ -35,6 +35,10 @@ qtui::TRenderer& Renderer() { return qtui::TQtApplication::Instance()->Renderer(
 
 class ScreenWalkQt : public screen_tests::TScreenCompanyTest {
  protected:
+  void SetUp() override {
+    TScreenCompanyTest::SetUp();
+    AsAfterLogin();
+  }
   // A little of everything the lookups and lists read: a supplier, a manufacturer, a location, a work centre,
   // two components and a product with a bill of one revision.
   void SampleData() {
@@ -153,6 +157,21 @@ TEST_F(ScreenWalkQt, ABillOpenedThroughItsLinkClosesAndOpensAgain) {
     QPainter painter(&after);
     painter.drawText(10, 10, "after");
   }
+}
+
+// A wizard asks before it is left; declined, it stays, and the walk, insisting, leaves it on the second asking.
+TEST_F(ScreenWalkQt, AWizardThatConfirmsItsCloseIsLeftOnceTheWalkInsists) {
+  TDecliningDialogs dialogs;
+  const std::vector<ui::TForm*> before = ShownForms();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuAccountingConfiguration");
+  ASSERT_TRUE(command);
+  TScreenWalk walk(Renderer());
+  Open(walk, "mnuAccountingConfiguration", [&] { (*command)(nullptr); });
+  EXPECT_TRUE(walk.Forms.count("TfrmWizard"));
+  std::string errors;
+  for (const std::string& e : walk.Errors) errors += "\n  " + e;
+  EXPECT_TRUE(walk.Errors.empty()) << errors;
+  EXPECT_TRUE(ShownForms() == before);
 }
 
 TEST_F(ScreenWalkQt, EveryRegisteredScreenTakesRealClicksAndKeys) {

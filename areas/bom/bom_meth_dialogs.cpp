@@ -8,6 +8,7 @@
 #include "core/ui/grid/grid_output.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace bom {

@@ -221,7 +221,7 @@ void TfrmBasePriceCost::BuildLayout() {
 }
 
 void ShowBasePriceCost() {
-  std::unique_ptr<TfrmBasePriceCost> form(ui::Create<TfrmBasePriceCost>(nullptr));
+  ui::TOwned<TfrmBasePriceCost> form(ui::Create<TfrmBasePriceCost>(nullptr));
   form->ShowModal();
 }
 

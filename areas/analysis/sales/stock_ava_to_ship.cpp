@@ -201,7 +201,7 @@ void ShowStockAvaToShipReport() {
     coreui::RestoreAndBringToFront(open);
     return;
   }
-  std::unique_ptr<TfrmStockAvaToShipReport> form(ui::Create<TfrmStockAvaToShipReport>(nullptr));
+  ui::TOwned<TfrmStockAvaToShipReport> form(ui::Create<TfrmStockAvaToShipReport>(nullptr));
   OpenAvaToShip() = form.get();
   form->ShowModal();
 }

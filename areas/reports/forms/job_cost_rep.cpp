@@ -356,7 +356,7 @@ void ShowJobCostReport(bool design, const std::string& jobNo, const std::string&
     coreui::RestoreAndBringToFront(open);
     return;
   }
-  std::unique_ptr<TfrmJobCostRep> form(ui::Create<TfrmJobCostRep>(nullptr));
+  ui::TOwned<TfrmJobCostRep> form(ui::Create<TfrmJobCostRep>(nullptr));
   OpenJobCost() = form.get();
   form->Design = design;
   form->SetCaption("Job " + titleWord);

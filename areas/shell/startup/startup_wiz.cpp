@@ -175,7 +175,7 @@ TfrmStartupWizDenialMsg::TfrmStartupWizDenialMsg(ui::TComponent* owner) : ui::TF
 }
 
 void ShowScreenNotAvailable() {
-  std::unique_ptr<TfrmStartupWizDenialMsg> form(new TfrmStartupWizDenialMsg(nullptr));
+  ui::TOwned<TfrmStartupWizDenialMsg> form(new TfrmStartupWizDenialMsg(nullptr));
   form->ShowModal();
 }
 
@@ -276,7 +276,7 @@ void TfrmStartupWizNote::SaveNote() {
 }
 
 bool ShowTaskNote(int taskId) {
-  std::unique_ptr<TfrmStartupWizNote> form(new TfrmStartupWizNote(nullptr, taskId));
+  ui::TOwned<TfrmStartupWizNote> form(new TfrmStartupWizNote(nullptr, taskId));
   form->FormActivate();  // loads before the window shows, so a closed window still knows the note
   form->ShowModal();
   return form->HasNote;

@@ -482,13 +482,13 @@ void ShowApplicationErrorWindow(TVyxErrorFile* errorFile) {
     core::ShowErrorBox("Failed to open Vyx Application Error form");
     return;
   }
-  std::unique_ptr<TfrmError> form(new TfrmError(nullptr));
+  ui::TOwned<TfrmError> form(new TfrmError(nullptr));
   form->ErrorFile = errorFile;
   form->ShowModal();
 }
 
 void ShowSubmitToSupportWindow(TVyxErrorFile* errorFile) {
-  std::unique_ptr<TfrmErrorSend> form(new TfrmErrorSend(nullptr));
+  ui::TOwned<TfrmErrorSend> form(new TfrmErrorSend(nullptr));
   form->ErrorFile = errorFile;
   form->ShowModal();
 }

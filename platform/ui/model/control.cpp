@@ -13,6 +13,9 @@ namespace ui {
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
 TControl::~TControl() {
+  // A plain delete skipped Free: the end is announced here, while observers (a renderer walking the children)
+  // still meet a whole control, not the bare component ~TComponent would leave them.
+  if (!IsDestroying()) TControl::BeforeDestruction();
   // The toolkit frees child controls with their parent, whoever owns them.
   while (!controls_.empty()) controls_.back()->Free();
   if (parent_) SetParent(nullptr);

@@ -22,7 +22,10 @@ TForm::TForm(TComponent* owner) : TWinControl(owner) {
 }
 
 TForm::~TForm() {
-  if (!destroyed_) destroyed_ = true;  // plain delete: the derived part is gone, OnDestroy cannot run
+  // A plain delete: the derived part is gone, so none of the form's handlers may run (OnDestroy, OnDeactivate);
+  // the end is still announced while this is a form, so that its window and peers go before their model does.
+  destroyed_ = true;
+  if (!IsDestroying()) TWinControl::BeforeDestruction();
   Application().RemoveForm(this);
 }
 
