@@ -223,6 +223,8 @@ void TApplication::AddAction(TAction* action) { actions_.push_back(action); }
 void TApplication::RemoveAction(TAction* action) { std::erase(actions_, action); }
 
 void TApplication::ReleaseLater(TComponent* component) {
+  // One on its way out already (a close during its own destruction) would be freed a second time.
+  if (component->IsDestroying()) return;
   if (std::find(releases_.begin(), releases_.end(), component) == releases_.end()) releases_.push_back(component);
 }
 

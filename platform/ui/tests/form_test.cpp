@@ -116,6 +116,20 @@ TEST(Form, CloseWithFreeActionFreesOnTheNextMessages) {
   EXPECT_EQ(log.back(), "destroy");
 }
 
+// A drop-down the form owns goes with it; its deactivation asks the form, already on its way out, to be released.
+TEST(Form, AReleaseAskedDuringTheFormsOwnDestructionDoesNotFreeItAgain) {
+  auto* owner = Create<TForm>(&Application());
+  auto* dropDown = Create<TForm>(owner);
+  dropDown->OnDeactivate = [owner](TComponent*) { owner->Release(); };
+  dropDown->Show();
+  Application().SetActiveForm(dropDown);
+  const int before = Application().FormCount();
+  owner->Free();
+  EXPECT_EQ(Application().FormCount(), before - 2);
+  Application().ProcessMessages();  // a stale release would free the owner a second time here
+  EXPECT_EQ(Application().FormCount(), before - 2);
+}
+
 TEST(Form, ShowModalReturnsTheResultOfTheButtonPressed) {
   testing_support::TModalScript modal;
   modal.On<TfrmDialog>([](TfrmDialog& d) {
