@@ -34,10 +34,10 @@ T *Labelled(ui::TComponent *owner, ui::TControl *parent,
   return control;
 }
 
-ui::TEditButton EditButton(ui::TEditButtonKind kind) {
-  ui::TEditButton button;
-  button.Kind = kind;
-  return button;
+// A button edit comes with one button; the dialog's edits keep that one, as the button its lookup opens by.
+void SetButtonKind(ui::TButtonEdit *edit, ui::TEditButtonKind kind) {
+  edit->Buttons(0).Kind = kind;
+  edit->ButtonsChanged();
 }
 
 bool ParseNumber(const std::string &text, double &value) {
@@ -97,7 +97,7 @@ TFrmNewStockItem::TFrmNewStockItem(ui::TComponent *owner)
   edtCategory = Labelled<ui::TButtonEdit>(this, grpRequired, "edtCategory",
                                           "Item Category", 132);
   edtCategory->SetMaxLength(20);
-  edtCategory->AddButton(EditButton(ui::TEditButtonKind::bkDown));
+  SetButtonKind(edtCategory, ui::TEditButtonKind::bkDown);
 
   grpOptional =
       PlaceControl<ui::TGroupBox>(this, this, "grpOptional", 8, 192, 314, 320);
@@ -125,7 +125,7 @@ TFrmNewStockItem::TFrmNewStockItem(ui::TComponent *owner)
   edtSupplier = Labelled<ui::TButtonEdit>(this, pnlSupplierID, "edtSupplier",
                                           "Default Supplier", 2);
   edtSupplier->SetMaxLength(50);
-  edtSupplier->AddButton(EditButton(ui::TEditButtonKind::bkDown));
+  SetButtonKind(edtSupplier, ui::TEditButtonKind::bkDown);
   pnlSupplierInfo = PlaceControl<ui::TPanel>(
       this, grpOptional, "pnlSupplierInfo", 2, 72, 310, 172);
   edtSuppPartNo = Labelled<ui::TEdit>(this, pnlSupplierInfo, "edtSuppPartNo",
@@ -139,7 +139,6 @@ TFrmNewStockItem::TFrmNewStockItem(ui::TComponent *owner)
   edtSuppUM->SetMaxLength(8);
   edtMultiplier = Labelled<ui::TButtonEdit>(
       this, pnlSupplierInfo, "edtMultiplier", "Multiplier", 86, 100);
-  edtMultiplier->AddButton(EditButton(ui::TEditButtonKind::bkEllipsis));
   cedSuppPrice = Labelled<ui::TCurrencyEdit>(
       this, pnlSupplierInfo, "cedSuppPrice", "Supp Price", 114, 100);
   chkUseAsEstCost = PlaceControl<ui::TCheckBox>(
@@ -151,7 +150,7 @@ TFrmNewStockItem::TFrmNewStockItem(ui::TComponent *owner)
   edtManufacturer = Labelled<ui::TButtonEdit>(
       this, pnlMfgrID, "edtManufacturer", "Manufacturer", 2);
   edtManufacturer->SetMaxLength(50);
-  edtManufacturer->AddButton(EditButton(ui::TEditButtonKind::bkDown));
+  SetButtonKind(edtManufacturer, ui::TEditButtonKind::bkDown);
   pnlMfgrPartNo = PlaceControl<ui::TPanel>(this, grpOptional, "pnlMfgrPartNo",
                                            2, 272, 310, 28);
   edtMfgrPartNo = Labelled<ui::TEdit>(this, pnlMfgrPartNo, "edtMfgrPartNo",

@@ -305,4 +305,15 @@ TEST_F(NewItems, TheCategoryLookup) {
             "SELECT COUNT(*) FROM ICATEG IC WHERE UPPER(IC.CATEGORY) = 'RAW'");
 }
 
+// Each lookup edit has the one drop-down button its lookup opens by.
+TEST_F(NewItems, TheLookupEditsDropDownByTheirOneButton) {
+  dialog_->Show();
+  for (ui::TButtonEdit *edit : {dialog_->edtCategory, dialog_->edtSupplier, dialog_->edtManufacturer}) {
+    ASSERT_EQ(edit->ButtonCount(), 1) << edit->Name();
+    EXPECT_EQ(edit->Buttons(0).Kind, ui::TEditButtonKind::bkDown) << edit->Name();
+  }
+  dialog_->edtCategory->UserClickButton(0);
+  EXPECT_TRUE(dialog_->CategoryLookup()->InHost());
+}
+
 } // namespace
