@@ -206,12 +206,30 @@ TEST_F(QtFormTest, TwoFormsAndAModalOverADialogOpenAndCloseWithoutLooping) {
   second->SetBounds(40, 40, 300, 200);
   second->Show();
   TQtApplication::Flush();
+  // Activating or resizing a window goes through the model and back: the window must stay as it is, not be
+  // hidden and shown again (Qt never reports the window flags it was given, so comparing with them set them
+  // anew after every action, and each new show activated a window again).
+  struct THideCount : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Hide) ++hides;
+      return false;
+    }
+  } hidden;
+  Renderer().WindowOf(f)->installEventFilter(&hidden);
+  Renderer().WindowOf(*second)->installEventFilter(&hidden);
   for (int i = 0; i < 3; ++i) {
     Renderer().WindowOf(f)->activateWindow();
     TQtApplication::Flush();
     Renderer().WindowOf(*second)->activateWindow();
     TQtApplication::Flush();
   }
+  QWidget* window = Renderer().WindowOf(f);
+  window->resize(window->width() + 20, window->height());  // a person's action on the form's frame
+  TQtApplication::Flush();
+  Renderer().WindowOf(f)->removeEventFilter(&hidden);
+  Renderer().WindowOf(*second)->removeEventFilter(&hidden);
+  EXPECT_EQ(hidden.hides, 0);
   EXPECT_TRUE(Renderer().WindowOf(f)->isVisible());
   EXPECT_TRUE(Renderer().WindowOf(*second)->isVisible());
 
