@@ -88,6 +88,7 @@ TfrmUpgrade::TfrmUpgrade(const std::vector<std::string>& args, const std::string
   SetCaption("Database Upgrade");
   SetBounds(0, 0, 560, 360);
   SetPosition(ui::TPosition::poScreenCenter);
+  SetBorderIcons(ui::biMinimize);  // no close box: the run may not be broken off
 
   stbInfo = new ui::TStatusBar(this);
   stbInfo->SetName("stbInfo");

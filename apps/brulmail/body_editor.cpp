@@ -136,10 +136,14 @@ std::string TfrmVyxHTMLEditor::GetPlainText() const { return edtHtml->PlainText(
 int TfrmVyxHTMLEditor::QueryStatus(int command) const {
   const bool editable = !edtHtml->ReadOnly();
   auto latchedIf = [&](bool on) { return editable ? (on ? 7 : 3) : 0; };
+  auto stateOf = [&](ui::THtmlFormatState s) {
+    if (!editable) return 0;
+    return s == ui::THtmlFormatState::hsOn ? 7 : s == ui::THtmlFormatState::hsMixed ? 11 : 3;
+  };
   switch (command) {
-    case cmdBold: return latchedIf(edtHtml->IsBold());
-    case cmdItalic: return latchedIf(edtHtml->IsItalic());
-    case cmdUnderline: return latchedIf(edtHtml->IsUnderline());
+    case cmdBold: return stateOf(edtHtml->BoldState());
+    case cmdItalic: return stateOf(edtHtml->ItalicState());
+    case cmdUnderline: return stateOf(edtHtml->UnderlineState());
     case cmdJustifyLeft: return latchedIf(edtHtml->CurrentAlignment() == ui::TAlignment::taLeftJustify);
     case cmdJustifyCenter: return latchedIf(edtHtml->CurrentAlignment() == ui::TAlignment::taCenter);
     case cmdJustifyRight: return latchedIf(edtHtml->CurrentAlignment() == ui::TAlignment::taRightJustify);
@@ -171,9 +175,15 @@ bool TfrmVyxHTMLEditor::Exec(int command) {
     case cmdSetForeColor: edtHtml->SetTextColor(pendingColor_); break;
     case cmdSetBackColor: edtHtml->SetBackColor(pendingColor_); break;
     case cmdHyperlink: {
-      std::string address = edtHtml->CurrentLink();
-      if (!ui::InputQuery("Hyperlink", "URL:", address) || base::Trim(address).empty()) return false;
-      edtHtml->SetLink(base::Trim(address));
+      ui::TLinkRequest link{edtHtml->CurrentLink(), edtHtml->SelText()};
+      if (!ui::Dialogs().EditLink(link) || base::Trim(link.Address).empty()) return false;
+      // Text other than the selection's takes its place, and is what the link shows.
+      if (!link.Text.empty() && link.Text != edtHtml->SelText()) {
+        const int start = edtHtml->SelStart();
+        edtHtml->InsertText(link.Text);
+        edtHtml->SetSelection(start, static_cast<int>(ui::Utf8Decode(link.Text).size()));
+      }
+      edtHtml->SetLink(base::Trim(link.Address));
       break;
     }
     case cmdImage: {
@@ -185,9 +195,22 @@ bool TfrmVyxHTMLEditor::Exec(int command) {
       break;
     }
     case cmdFont: {
-      std::string name = edtHtml->CurrentFontName();
-      if (!ui::InputQuery("Font", "Font name:", name) || base::Trim(name).empty()) return false;
-      edtHtml->SetFontName(base::Trim(name));
+      ui::TFontDialog dialog;
+      if (!edtHtml->CurrentFontName().empty()) dialog.Font.Name = edtHtml->CurrentFontName();
+      if (edtHtml->CurrentFontSize() > 0) dialog.Font.Size = edtHtml->CurrentFontSize();
+      dialog.Font.Style = (edtHtml->IsBold() ? ui::fsBold : 0) | (edtHtml->IsItalic() ? ui::fsItalic : 0) |
+                          (edtHtml->IsUnderline() ? ui::fsUnderline : 0);
+      if (!dialog.Execute() || base::Trim(dialog.Font.Name).empty()) return false;
+      edtHtml->SetFontName(base::Trim(dialog.Font.Name));
+      if (dialog.Font.Size > 0) edtHtml->SetFontSize(dialog.Font.Size);
+      // The styles chosen in the dialog, where the selection does not have them already.
+      // (A style left unticked over a partly formatted selection keeps the part that has it.)
+      const auto follow = [&](bool wanted, ui::THtmlFormatState now, void (ui::THtmlEditor::*toggle)()) {
+        if (wanted != (now == ui::THtmlFormatState::hsOn)) (edtHtml->*toggle)();
+      };
+      follow(dialog.Font.Style & ui::fsBold, edtHtml->BoldState(), &ui::THtmlEditor::ToggleBold);
+      follow(dialog.Font.Style & ui::fsItalic, edtHtml->ItalicState(), &ui::THtmlEditor::ToggleItalic);
+      follow(dialog.Font.Style & ui::fsUnderline, edtHtml->UnderlineState(), &ui::THtmlEditor::ToggleUnderline);
       break;
     }
     default: return false;

@@ -444,8 +444,38 @@ void TStatusBarPeer::Apply(const ui::TChange& change) {
 
 // ---- date picker
 
+namespace {
+// Tells the peer when the focus comes and goes: a picker whose button shows only while it is active.
+class TPickerEdit : public QDateTimeEdit {
+ public:
+  using QDateTimeEdit::QDateTimeEdit;
+  std::function<void()> FocusChanged;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QDateTimeEdit::focusInEvent(event);
+    if (FocusChanged) FocusChanged();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QDateTimeEdit::focusOutEvent(event);
+    if (FocusChanged) FocusChanged();
+  }
+};
+}  // namespace
+
+void TDatePickerPeer::ApplyButton() {
+  auto* edit = static_cast<QDateTimeEdit*>(Widget());
+  const bool shown = !Picker().HideButtonsWhileInactive || edit->hasFocus();
+  if (edit->calendarPopup() != shown) edit->setCalendarPopup(shown);
+  const auto symbols = shown ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons;
+  if (edit->buttonSymbols() != symbols) edit->setButtonSymbols(symbols);
+}
+
 QWidget* TDatePickerPeer::CreateWidget(QWidget* parent) {
-  auto* edit = new QDateTimeEdit(parent);
+  auto* edit = new TPickerEdit(parent);
+  edit->FocusChanged = [this, alive = QPointer<TDatePickerPeer>(this)] {
+    if (alive && Attached()) ApplyButton();
+  };
   edit->setCalendarPopup(true);
   // The date before the first real one stands for "no date".
   edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
@@ -472,10 +502,13 @@ void TDatePickerPeer::ApplyAll() {
   // first section in the middle of typing a date.
   const QDateTime shown = p.IsNull() ? edit->minimumDateTime() : ToQDateTime(p.DateTime());
   if (edit->dateTime() != shown) edit->setDateTime(shown);
+  ApplyButton();
+  ApplyBottomBorder(edit, p.BottomBorderOnly);
 }
 
 void TDatePickerPeer::Apply(const ui::TChange& change) {
-  if (change.prop == ui::TProp::Value || change.prop == ui::TProp::Checked || change.prop == ui::TProp::Text)
+  if (change.prop == ui::TProp::Value || change.prop == ui::TProp::Checked || change.prop == ui::TProp::Text ||
+      change.prop == ui::TProp::ReadOnly || change.prop == ui::TProp::Other)
     ApplyAll();
   else TPeer::Apply(change);
 }

@@ -146,6 +146,9 @@ class TDatePickerPeer : public TPeer {
   void ApplyAll() override;
   bool HandleKey(QKeyEvent* event) override;
   bool ClickOnRelease() const override { return false; }
+
+ private:
+  void ApplyButton();
 };
 
 // An edit with buttons inside it (button edits, spin edits).

@@ -126,19 +126,41 @@ void TFormPeer::ApplyIcon() {
   window_->setWindowIcon(picture.isNull() ? QIcon() : QIcon(picture));
 }
 
+// The title bar's buttons as the form's border icons ask: a dialog border has no minimise or maximise button,
+// a tool window's frame none but the close box; the close box goes with the system menu.
+Qt::WindowFlags WindowFlagsOf(const ui::TForm& f) {
+  const ui::TBorderIcons icons = f.BorderIcons();
+  Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (icons & ui::biSystemMenu) buttons |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags;
+  switch (f.BorderStyle()) {
+    case ui::TFormBorderStyle::bsNone: flags = Qt::Window | Qt::FramelessWindowHint; break;
+    case ui::TFormBorderStyle::bsDialog:
+      flags = Qt::Dialog | buttons;
+      if (icons & ui::biHelp) flags |= Qt::WindowContextHelpButtonHint;
+      break;
+    case ui::TFormBorderStyle::bsToolWindow:
+    case ui::TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool | buttons; break;
+    default:
+      flags = Qt::Window | buttons;
+      if (icons & ui::biMinimize) flags |= Qt::WindowMinimizeButtonHint;
+      if (icons & ui::biMaximize) flags |= Qt::WindowMaximizeButtonHint;
+      break;
+  }
+  if (f.FormStyle() == ui::TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  return flags;
+}
+
 void TFormPeer::ApplyFlags() {
   if (embedded_) return;
   ui::TForm& f = Form();
-  Qt::WindowFlags flags = Qt::Window;
-  switch (f.BorderStyle()) {
-    case ui::TFormBorderStyle::bsNone: flags |= Qt::FramelessWindowHint; break;
-    case ui::TFormBorderStyle::bsDialog: flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint; break;
-    case ui::TFormBorderStyle::bsToolWindow:
-    case ui::TFormBorderStyle::bsSizeToolWin: flags = Qt::Tool; break;
-    default: break;
-  }
-  if (f.FormStyle() == ui::TFormStyle::fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  if (window_->windowFlags() != flags) {
+  const Qt::WindowFlags flags = WindowFlagsOf(f);
+  // Compared with what was asked last, not with windowFlags(): Qt adds hints of its own to what it is given,
+  // so the two never match, and setting the flags again hides and shows the window, which activates it and
+  // brings the next user action, and with it this call, back; two windows then activate each other for ever.
+  if (!flagsApplied_ || flags != appliedFlags_) {
+    flagsApplied_ = true;
+    appliedFlags_ = flags;
     bool shown = window_->isVisible();
     window_->setWindowFlags(flags);  // hides the window
     if (shown) window_->show();

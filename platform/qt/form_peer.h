@@ -16,6 +16,8 @@ inline constexpr const char* kFormWindowProperty = "brulFormWindow";
 // A form: a window of its own (title, frame, main menu above the client area, modality, stay-on-top,
 // position on first show), or, when the form has a parent, a plain area inside that parent.
 // The model's Width and Height are the client area's; the window's frame and menu bar come on top.
+Qt::WindowFlags WindowFlagsOf(const ui::TForm& form);
+
 class TFormPeer : public TPeer {
  public:
   TFormPeer(TRenderer& renderer, ui::TForm& form);
@@ -50,6 +52,8 @@ class TFormPeer : public TPeer {
   bool embedded_ = false, placed_ = false, paintPending_ = false;
   QPointer<QWidget> window_;
   QPointer<QWidget> client_;
+  bool flagsApplied_ = false;
+  Qt::WindowFlags appliedFlags_;  // what ApplyFlags last gave the window
   qint64 iconKey_ = 0;  // the picture the window shows as its icon
   QPointer<QMenuBar> menuBar_;
   std::unique_ptr<TMenuMirror> menu_;

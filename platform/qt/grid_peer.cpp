@@ -607,6 +607,18 @@ void TGridPeer::PlaceEditor() {
     if (QWidget* w = renderer_.WidgetOf(editor)) w->setGeometry(EditorRect());
 }
 
+// The wheel over a cell's editor scrolls its grid, as it does over the grid's other cells.
+bool TGridEditorPeer::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && watched == Widget()) {
+    auto* grid = dynamic_cast<TGridPeer*>(renderer_.PeerOf(Control().Parent()));
+    if (grid && grid->View()) {
+      QCoreApplication::sendEvent(grid->View()->viewport(), event);
+      return true;
+    }
+  }
+  return TEditPeer::eventFilter(watched, event);
+}
+
 void TGridEditorPeer::ApplyGeometry() {
   auto* grid = dynamic_cast<TGridPeer*>(renderer_.PeerOf(Control().Parent()));
   if (grid && grid->View()) Widget()->setGeometry(grid->EditorRect());

@@ -127,6 +127,7 @@ class TGridPeer : public TPeer {
 class TGridEditorPeer : public TEditPeer {
  public:
   TGridEditorPeer(TRenderer& r, ui::TCustomEdit& c) : TEditPeer(r, c) {}
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
   void ApplyGeometry() override;

@@ -63,6 +63,7 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
     QMetaObject::invokeMethod(qApp, [] { ui::Application().ProcessMessages(); }, Qt::QueuedConnection);
   };
   app.ModalRunner = [this](ui::TForm& form) { RunModal(form); };
+  app.OnBeep = [] { QApplication::beep(); };
   if (!app.OnException) {
     ownException_ = true;
     app.OnException = [](ui::TComponent*, const std::exception& error) {
@@ -92,6 +93,7 @@ TQtApplication::~TQtApplication() {
   app.OnProcessMessages = nullptr;
   app.OnWakeMainThread = nullptr;
   app.ModalRunner = nullptr;
+  app.OnBeep = nullptr;
   if (ownException_) app.OnException = nullptr;
   ui::InstallDialogs(previousDialogs_);
   ui::Clipboard().InstallBackend(previousClipboard_);
@@ -118,10 +120,17 @@ void TQtApplication::Tick() {
 bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   // What a person does ends, once the loop is free again, in the idle processing (actions' OnUpdate).
   switch (event->type()) {
+    case QEvent::ShortcutOverride:
+      // Qt's own widgets and actions take shortcuts at this step, before any key press: the hooks come first.
+      if (event != hookedKey_ && HookShortcutOverride(static_cast<QKeyEvent*>(event))) return true;
+      break;
     case QEvent::KeyPress:
       if (event != hookedKey_) return HookKey(watched, static_cast<QKeyEvent*>(event));
       break;
     case QEvent::KeyRelease:
+      overridden_.reset();
+      ArmIdle();
+      break;
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:
     case QEvent::WindowActivate: ArmIdle(); break;
@@ -130,12 +139,34 @@ bool TQtApplication::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+bool TQtApplication::HookShortcutOverride(QKeyEvent* event) {
+  const int key = VirtualKey(event->key(), event->modifiers());
+  if (!key) return false;
+  // A key being handed on as hooked brings an override of its own (Qt sends one before a key press that does
+  // not come from the desktop), and the override travels up the focus widget's parents: the hooks run once.
+  if (hookedKey_) return false;
+  if (overridden_ && overridden_->key == event->key() && overridden_->modifiers == event->modifiers()) return false;
+  ui::TApplication& app = ui::Application();
+  bool taken = false;
+  app.RunUserAction(&app, [&] { taken = app.RunKeyHooks(key, ShiftOf(event->modifiers())); });
+  overridden_ = TOverriddenKey{event->key(), event->modifiers(), taken};
+  if (!taken) return false;
+  event->accept();  // no shortcut: the key press follows, and goes nowhere
+  return true;
+}
+
 bool TQtApplication::HookKey(QObject* watched, QKeyEvent* event) {
   const int key = VirtualKey(event->key(), event->modifiers());
   if (!key) return false;
   ui::TApplication& app = ui::Application();
   bool taken = false;
-  app.RunUserAction(&app, [&] { taken = app.RunKeyHooks(key, ShiftOf(event->modifiers())); });
+  const bool overridden = overridden_ && overridden_->key == event->key() && overridden_->modifiers == event->modifiers();
+  if (overridden) {
+    taken = overridden_->taken;
+    overridden_.reset();
+  } else {
+    app.RunUserAction(&app, [&] { taken = app.RunKeyHooks(key, ShiftOf(event->modifiers())); });
+  }
   if (taken) {
     event->accept();
     return true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QObject>
@@ -59,6 +60,15 @@ class TQtApplication : public QObject {
   std::unique_ptr<TQtTray> tray_;
   ui::ITrayBackend* previousTray_ = nullptr;
   QEvent* hookedKey_ = nullptr;
+  // A key whose shortcut override ran the hooks already: taken (its key press goes nowhere) or not (its key
+  // press is delivered as hooked). Cleared by its key press or, when a shortcut took it, its release.
+  struct TOverriddenKey {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    bool taken = false;
+  };
+  std::optional<TOverriddenKey> overridden_;
+  bool HookShortcutOverride(QKeyEvent* event);
   QTimer ticker_, idle_;
   QElapsedTimer clock_;
   qint64 lastTick_ = 0;

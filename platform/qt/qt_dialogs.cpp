@@ -2,15 +2,22 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 
+#include "platform/qt/paint.h"
 #include "platform/qt/peer.h"
+#include "platform/ui/controls/folder_picker.h"
 #include "platform/ui/model/application.h"
 
 namespace qtui {
@@ -116,6 +123,77 @@ bool TQtDialogs::SelectFolder(const std::string& caption, std::string& folder) {
   QString chosen = QFileDialog::getExistingDirectory(ActiveWindow(), ToQ(caption), ToQ(folder));
   if (chosen.isEmpty()) return false;
   folder = FromQ(chosen);
+  return true;
+}
+
+// Qt's own folder dialog, which can be held inside the root: entering a folder above or beside it goes back to
+// the root, and a folder typed outside it is no answer.
+bool TQtDialogs::SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) {
+  const QString rootDir = ToQ(root);
+  QFileDialog dialog(ActiveWindow(), ToQ(caption));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setSidebarUrls({QUrl::fromLocalFile(rootDir)});
+  const auto inside = [&](const QString& path) { return ui::FolderIsWithin(FromQ(path), root); };
+  dialog.setDirectory(!folder.empty() && inside(ToQ(folder)) ? ToQ(folder) : rootDir);
+  QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, [&](const QString& entered) {
+    if (!inside(entered)) dialog.setDirectory(rootDir);
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  const QString chosen = dialog.selectedFiles().front();
+  if (!inside(chosen)) return false;
+  folder = FromQ(chosen);
+  return true;
+}
+
+// In points, as the dialog offers sizes; the family is the one the screen draws the name with.
+QFont TQtDialogs::DialogFont(const ui::TFont& font) {
+  QFont shown = ToQFont(font);
+  if (font.Size > 0) shown.setPointSize(font.Size);
+  return shown;
+}
+
+ui::TFont TQtDialogs::ChosenFont(const QFont& chosen, const ui::TFont& before) {
+  ui::TFont font = before;
+  font.Name = FromQ(chosen.family());
+  if (chosen.pointSize() > 0) font.Size = chosen.pointSize();
+  else if (chosen.pixelSize() > 0) font.Size = std::max(1, chosen.pixelSize() * 72 / 96);
+  font.Style = (chosen.bold() ? ui::fsBold : 0) | (chosen.italic() ? ui::fsItalic : 0) |
+               (chosen.underline() ? ui::fsUnderline : 0) | (chosen.strikeOut() ? ui::fsStrikeOut : 0);
+  return font;
+}
+
+bool TQtDialogs::SelectFont(ui::TFont& font) {
+  bool ok = false;
+  const QFont chosen = QFontDialog::getFont(&ok, DialogFont(font), ActiveWindow());
+  if (!ok) return false;
+  font = ChosenFont(chosen, font);
+  return true;
+}
+
+// The link dialog: the address and the text that shows it; OK only with an address.
+bool TQtDialogs::EditLink(ui::TLinkRequest& link) {
+  QDialog dialog(ActiveWindow());
+  dialog.setWindowTitle("Hyperlink");
+  auto* form = new QFormLayout(&dialog);
+  auto* address = new QLineEdit(ToQ(link.Address), &dialog);
+  address->setObjectName("address");
+  auto* text = new QLineEdit(ToQ(link.Text), &dialog);
+  text->setObjectName("text");
+  form->addRow("Address:", address);
+  form->addRow("Text:", text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  form->addRow(buttons);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  const auto follow = [=] { ok->setEnabled(!address->text().trimmed().isEmpty()); };
+  follow();
+  QObject::connect(address, &QLineEdit::textChanged, &dialog, follow);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  link.Address = FromQ(address->text().trimmed());
+  link.Text = FromQ(text->text());
   return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -18,6 +19,14 @@ class TQtDialogs : public ui::IDialogs {
   bool SelectFolder(const std::string& caption, std::string& folder) override;
   bool SelectColor(ui::TColor& color) override;
   bool PrinterSetup(ui::TPrinterSettings& settings) override;
+  bool SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) override;
+  bool SelectFont(ui::TFont& font) override;
+  bool EditLink(ui::TLinkRequest& link) override;
+
+  // The font the font dialog shows for a model font, and the model font of what was chosen there (the colour,
+  // which Qt's dialog does not offer, stays as it was).
+  static QFont DialogFont(const ui::TFont& font);
+  static ui::TFont ChosenFont(const QFont& chosen, const ui::TFont& before);
 
   // "Text files (*.txt)|*.txt|All files|*.*" as Qt's name filters: "Text files (*.txt)", "All files (*.*)".
   static QStringList NameFilters(const std::string& filter);

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -14,6 +16,7 @@
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/actions.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/live_spelling.h"
 
 namespace qtui {
 
@@ -79,8 +82,16 @@ void TEditPeer::ApplyAll() {
   if (QLineEdit* line = Line()) {
     line->setReadOnly(Edit().ReadOnly());
     line->setAlignment(ToQAlign(Edit().Alignment));
+    ApplyBottomBorder(line, Edit().BottomBorderOnly);
   }
   ApplyText();
+}
+
+// A line along the bottom edge in place of the frame.
+void ApplyBottomBorder(QWidget* widget, bool bottomOnly) {
+  static const QString kBottomLine = "border: none; border-bottom: 1px solid palette(dark);";
+  const QString sheet = bottomOnly ? kBottomLine : QString();
+  if (widget->styleSheet() != sheet) widget->setStyleSheet(sheet);
 }
 
 void TEditPeer::Apply(const ui::TChange& change) {
@@ -161,6 +172,26 @@ void TMemoPeer::ApplyAll() {
   c.setPosition(ToWidgetPos(model, m.SelStart()));
   if (m.SelLength() > 0) c.setPosition(ToWidgetPos(model, m.SelStart() + m.SelLength()), QTextCursor::KeepAnchor);
   w->setTextCursor(c);
+  ApplySpellingMarks(w, model, ui::LiveMisspellings(m));
+}
+
+// The misspelt words the checker reports (bytes of the model's text), underlined as word processors do.
+void ApplySpellingMarks(QPlainTextEdit* w, const std::string& modelText, const std::vector<ui::TTextRange>& words) {
+  QList<QTextEdit::ExtraSelection> marks;
+  for (const ui::TTextRange& r : words) {
+    if (r.Start + r.Length > modelText.size() || r.Length == 0) continue;
+    const int from = ToWidgetPos(modelText, static_cast<int>(ui::Utf8Decode(modelText.substr(0, r.Start)).size()));
+    const int to = ToWidgetPos(modelText,
+                               static_cast<int>(ui::Utf8Decode(modelText.substr(0, r.Start + r.Length)).size()));
+    QTextEdit::ExtraSelection mark;
+    mark.cursor = QTextCursor(w->document());
+    mark.cursor.setPosition(from);
+    mark.cursor.setPosition(to, QTextCursor::KeepAnchor);
+    mark.format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
+    mark.format.setUnderlineColor(Qt::red);
+    marks.push_back(mark);
+  }
+  w->setExtraSelections(marks);
 }
 
 void TMemoPeer::Apply(const ui::TChange& change) {
@@ -257,6 +288,44 @@ class TWholeAreaButton : public B {
 };
 }  // namespace
 
+namespace {
+// The flat look of a check box: a plain square in the base colour with a tick, no raised bevel.
+class TFlatCheckStyle : public QProxyStyle {
+ public:
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element != PE_IndicatorCheckBox) {
+      QProxyStyle::drawPrimitive(element, option, painter, widget);
+      return;
+    }
+    const QRect box = option->rect.adjusted(0, 0, -1, -1);
+    painter->save();
+    painter->setPen(option->palette.color(QPalette::Dark));
+    painter->setBrush(option->palette.color(QPalette::Base));
+    painter->drawRect(box);
+    painter->setPen(QPen(option->palette.color(QPalette::Text), 2));
+    if (option->state & State_On) {
+      const QPointF tick[] = {{box.left() + box.width() * 0.2, box.top() + box.height() * 0.5},
+                              {box.left() + box.width() * 0.42, box.top() + box.height() * 0.75},
+                              {box.left() + box.width() * 0.8, box.top() + box.height() * 0.25}};
+      painter->drawPolyline(tick, 3);
+    } else if (option->state & State_NoChange) {
+      painter->fillRect(box.adjusted(3, 3, -2, -2), option->palette.color(QPalette::Mid));
+    }
+    painter->restore();
+  }
+};
+
+QStyle* FlatCheckStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new TFlatCheckStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+}  // namespace
+
 QWidget* TCheckBoxPeer::CreateWidget(QWidget* parent) {
   auto* b = new TWholeAreaButton<QCheckBox>(parent);
   QObject::connect(b, &QCheckBox::clicked, this, [this] { User([this] { Control().UserClick(); }); });
@@ -273,10 +342,15 @@ void TCheckBoxPeer::ApplyAll() {
                    : c.State() == ui::TCheckBoxState::cbGrayed ? Qt::PartiallyChecked
                                                                : Qt::Unchecked);
   b->setLayoutDirection(c.Alignment == ui::TAlignment::taLeftJustify ? Qt::RightToLeft : Qt::LeftToRight);
+  if (b->property("brulFlat").toBool() != c.Flat) {
+    b->setProperty("brulFlat", c.Flat);
+    b->setStyle(c.Flat ? FlatCheckStyle() : nullptr);  // null: the application's style again
+  }
 }
 
 void TCheckBoxPeer::Apply(const ui::TChange& change) {
-  if (change.prop == ui::TProp::State || change.prop == ui::TProp::Checked) ApplyAll();
+  if (change.prop == ui::TProp::State || change.prop == ui::TProp::Checked || change.prop == ui::TProp::Other)
+    ApplyAll();
   else TPeer::Apply(change);
 }
 

@@ -12,9 +12,14 @@
 
 #include "platform/qt/peer.h"
 #include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/live_spelling.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace qtui {
+
+// Looks the edit peers share: a bottom line for a frame; a memo's misspelt words underlined.
+void ApplyBottomBorder(QWidget* widget, bool bottomOnly);
+void ApplySpellingMarks(QPlainTextEdit* w, const std::string& modelText, const std::vector<ui::TTextRange>& words);
 
 class TLabelPeer : public TPeer {
  public:

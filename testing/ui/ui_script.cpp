@@ -18,6 +18,8 @@ const char* KindName(TDialogKind kind) {
     case TDialogKind::Folder: return "folder dialog";
     case TDialogKind::Color: return "colour dialog";
     case TDialogKind::PrinterSetup: return "printer set-up";
+    case TDialogKind::Font: return "font dialog";
+    case TDialogKind::Link: return "link dialog";
   }
   return "dialog";
 }
@@ -105,6 +107,23 @@ TScriptedDialogs::Expectation& TScriptedDialogs::ExpectColor(ui::TColor color, b
   Expectation e;
   e.kind_ = TDialogKind::Color;
   e.color_ = color;
+  e.accept_ = ok;
+  return Add(std::move(e));
+}
+
+TScriptedDialogs::Expectation& TScriptedDialogs::ExpectFont(const ui::TFont& font, bool ok) {
+  Expectation e;
+  e.kind_ = TDialogKind::Font;
+  e.font_ = font;
+  e.accept_ = ok;
+  return Add(std::move(e));
+}
+
+TScriptedDialogs::Expectation& TScriptedDialogs::ExpectLink(const std::string& address, const std::string& text,
+                                                            bool ok) {
+  Expectation e;
+  e.kind_ = TDialogKind::Link;
+  e.link_ = {address, text};
   e.accept_ = ok;
   return Add(std::move(e));
 }
@@ -209,6 +228,32 @@ bool TScriptedDialogs::SelectFolder(const std::string& caption, std::string& fol
   Expectation* e = Match(d);
   if (!e) Unexpected(d);
   if (e->accept_) folder = e->value_;
+  return e->accept_;
+}
+
+// Answered as a folder dialog; the root is kept for the test, which scripts an answer inside it or not.
+bool TScriptedDialogs::SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) {
+  lastRoot_ = root;
+  return SelectFolder(caption, folder);
+}
+
+bool TScriptedDialogs::SelectFont(ui::TFont& font) {
+  lastFont_ = font;
+  TShownDialog d{TDialogKind::Font, ui::TMsgDlgType::mtCustom, "", "font", ui::mbOKCancel, ui::mbOK};
+  shown_.push_back(d);
+  Expectation* e = Match(d);
+  if (!e) Unexpected(d);
+  if (e->accept_) font = e->font_;
+  return e->accept_;
+}
+
+bool TScriptedDialogs::EditLink(ui::TLinkRequest& link) {
+  lastLink_ = link;
+  TShownDialog d{TDialogKind::Link, ui::TMsgDlgType::mtCustom, "", "link", ui::mbOKCancel, ui::mbOK};
+  shown_.push_back(d);
+  Expectation* e = Match(d);
+  if (!e) Unexpected(d);
+  if (e->accept_) link = e->link_;
   return e->accept_;
 }
 

@@ -17,7 +17,7 @@ class EUnexpectedUi : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class TDialogKind { Message, ShowMessage, Input, OpenFile, SaveFile, Folder, Color, PrinterSetup };
+enum class TDialogKind { Message, ShowMessage, Input, OpenFile, SaveFile, Folder, Color, PrinterSetup, Font, Link };
 
 // One dialog as it was shown.
 struct TShownDialog {
@@ -49,6 +49,8 @@ class TScriptedDialogs : public ui::IDialogs {
     std::string value_;
     std::vector<std::string> files_;
     ui::TColor color_ = ui::clBlack;
+    ui::TFont font_;
+    ui::TLinkRequest link_;
     bool repeat_ = false;
     int count_ = 1, used_ = 0;
   };
@@ -68,6 +70,9 @@ class TScriptedDialogs : public ui::IDialogs {
   Expectation& ExpectFolder(const std::string& folder, bool ok = true);
   Expectation& ExpectColor(ui::TColor color, bool ok = true);
   Expectation& ExpectPrinterSetup(bool ok = true);
+  // The font dialog answers with the font; the link dialog with the address and text.
+  Expectation& ExpectFont(const ui::TFont& font, bool ok = true);
+  Expectation& ExpectLink(const std::string& address, const std::string& text, bool ok = true);
 
   const std::vector<TShownDialog>& Shown() const { return shown_; }
   std::vector<std::string> Texts() const;
@@ -76,6 +81,10 @@ class TScriptedDialogs : public ui::IDialogs {
   // Last input-query password flag and file-dialog request, for tests that check how a dialog was asked.
   bool LastInputWasPassword() const { return lastPassword_; }
   const ui::TFileDialogRequest& LastFileRequest() const { return lastFile_; }
+  // What the last folder, font and link dialogs were opened on.
+  const std::string& LastFolderRoot() const { return lastRoot_; }
+  const ui::TFont& LastFontAsked() const { return lastFont_; }
+  const ui::TLinkRequest& LastLinkAsked() const { return lastLink_; }
 
   ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override;
   void ShowMessage(const std::string& text) override;
@@ -84,6 +93,9 @@ class TScriptedDialogs : public ui::IDialogs {
   bool SelectFolder(const std::string& caption, std::string& folder) override;
   bool SelectColor(ui::TColor& color) override;
   bool PrinterSetup(ui::TPrinterSettings& settings) override;
+  bool SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) override;
+  bool SelectFont(ui::TFont& font) override;
+  bool EditLink(ui::TLinkRequest& link) override;
 
  private:
   Expectation* Match(const TShownDialog& shown);
@@ -94,6 +106,9 @@ class TScriptedDialogs : public ui::IDialogs {
   ui::IDialogs* previous_;
   bool lastPassword_ = false;
   ui::TFileDialogRequest lastFile_;
+  std::string lastRoot_;
+  ui::TFont lastFont_;
+  ui::TLinkRequest lastLink_;
   bool verified_ = false;
 };
 

@@ -178,6 +178,7 @@ TEST_F(UpgradeRun, AFailedStartLeavesTheRunTimerOffAndItsFiringHarmless) {
 TEST_F(UpgradeRun, AGoodStartArmsTheRunTimer) {
   auto window = std::make_unique<TfrmUpgrade>(std::vector<std::string>{"/SYNCCOMPANY", Company("g.fdb")}, prog_);
   ASSERT_TRUE(window->Started());
+  EXPECT_EQ(window->BorderIcons(), static_cast<ui::TBorderIcons>(ui::biMinimize)) << "a minimise button, no close box";
   auto* timer = dynamic_cast<ui::TTimer*>(window->FindComponent("DelayProc"));
   ASSERT_NE(timer, nullptr);
   EXPECT_TRUE(timer->Enabled());

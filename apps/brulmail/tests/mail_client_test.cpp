@@ -212,6 +212,42 @@ TEST_F(ComposeWindow, TheBodyEditorGivesHtmlAndPlainTextAndShowsTheAlignment) {
   EXPECT_FALSE(editor.Exec(cmdBold));
 }
 
+// The font button opens the font dialog on the selection's font and sets what was chosen; the link button asks
+// for address and text, and the text takes the selection's place as the link.
+TEST_F(ComposeWindow, TheFontAndLinkButtonsGoThroughTheirDialogs) {
+  ui::TOwned<TfrmVyxEmailClient> w(ui::Create<TfrmVyxEmailClient>(nullptr));
+  TfrmVyxHTMLEditor& editor = *w->HtmlEditor;
+  editor.SetHtml("<p>Hello <b>there</b> all</p>");
+  editor.edtHtml->SetSelection(6, 5);
+  EXPECT_EQ(CommandStateOf(editor.QueryStatus(cmdBold)), TCommandState::Latched);
+  editor.edtHtml->SetSelection(0, 11);
+  EXPECT_EQ(CommandStateOf(editor.QueryStatus(cmdBold)), TCommandState::Mixed) << "half bold";
+  EXPECT_EQ(CommandStateOf(editor.QueryStatus(cmdItalic)), TCommandState::Enabled);
+
+  testing_support::TScriptedDialogs dialogs;
+  ui::TFont chosen;
+  chosen.Name = "Courier New";
+  chosen.Size = 14;
+  chosen.Style = ui::fsItalic;
+  dialogs.ExpectFont(chosen);
+  editor.edtHtml->SetSelection(6, 5);
+  EXPECT_TRUE(editor.Exec(cmdFont));
+  EXPECT_TRUE(dialogs.LastFontAsked().Style & ui::fsBold) << "opened on the selection's font";
+  EXPECT_EQ(editor.edtHtml->CurrentFontName(), "Courier New");
+  EXPECT_EQ(editor.edtHtml->ItalicState(), ui::THtmlFormatState::hsOn);
+  EXPECT_EQ(editor.edtHtml->BoldState(), ui::THtmlFormatState::hsOff) << "bold left unticked";
+  EXPECT_NE(editor.GetHtml().find("Courier New"), std::string::npos);
+
+  dialogs.ExpectLink("https://brul.example/help", "our help");
+  editor.edtHtml->SetSelection(12, 3);  // "all"
+  EXPECT_TRUE(editor.Exec(cmdHyperlink));
+  EXPECT_EQ(dialogs.LastLinkAsked().Text, "all");
+  EXPECT_EQ(editor.GetPlainText(), "Hello there our help");
+  EXPECT_NE(editor.GetHtml().find("<a href=\"https://brul.example/help\">our help</a>"), std::string::npos);
+  dialogs.ExpectLink("", "", false);
+  EXPECT_FALSE(editor.Exec(cmdHyperlink));
+}
+
 TEST_F(ComposeWindow, SendingThroughTheDesktopMailProgramHandsOverTheMessageAndRecordsIt) {
   // A stand-in xdg-email first on the PATH writes down its arguments.
   const std::string bin = folder_ + "/bin", out = folder_ + "/xdg-args";

@@ -14,6 +14,7 @@ TSalesReportForm::TSalesReportForm(ui::TComponent* owner, const std::string& nam
   SetName(name);
   SetCaption(caption);
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
   SetFormStyle(ui::TFormStyle::fsStayOnTop);
   SetPosition(ui::TPosition::poScreenCenter);
   KeyPreview = true;

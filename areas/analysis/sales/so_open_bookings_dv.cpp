@@ -35,6 +35,7 @@ ui::TGroupBox* Group(ui::TComponent* owner, ui::TWinControl* parent, const std::
 TfrmSalesOrderOpenDataView::TfrmSalesOrderOpenDataView(ui::TComponent* owner)
     : TfrmSalesOrderDVFrame(owner, "frmSalesOrderOpenDataView", "Open Sales Order Reports") {
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
   ui::TGroupBox* gb = Group(this, this, "gbRemaining", "Remaining Qty", 252, 48);
   chkRemaining = Box(this, gb, "chkRemaining", "Remaining Qty > 0", 8, 20, {});
   FormCreate();

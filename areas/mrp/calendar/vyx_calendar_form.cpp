@@ -22,17 +22,21 @@ ui::TPanel* CaptionPanel(TfrmVyxCalendar* form, const std::string& name, int lef
 TfrmVyxCalendar::TfrmVyxCalendar(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmVyxCalendar");
   SetCaption("Calendar");
-  SetBounds(0, 0, 640, 480);
+  SetBounds(0, 0, 710, 480);
   pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 37);
   btnPrint = coreui::MakeButton(this, pnlTop, "btnPrint", "Print", "Print the months of the year", 6, 6, 60);
-  btnClose = coreui::MakeButton(this, pnlTop, "btnClose", "&Close", "Close the calendar", 70, 6, 60);
-  btnPrevYear = coreui::MakeButton(this, pnlTop, "btnPrevYear", "Previous Year", "Previous Year", 150, 6, 90);
-  btnPrevMonth = coreui::MakeButton(this, pnlTop, "btnPrevMonth", "Previous Month", "Previous Month", 244, 6, 96);
-  pnlMonth = CaptionPanel(this, "pnlMonth", 344, 50);
-  pnlYear = CaptionPanel(this, "pnlYear", 398, 50);
-  btnNextMonth = coreui::MakeButton(this, pnlTop, "btnNextMonth", "Next Month", "Next Month", 452, 6, 84);
-  btnNextYear = coreui::MakeButton(this, pnlTop, "btnNextYear", "Next Year", "Next Year", 540, 6, 84);
+  btnSetFont = coreui::MakeButton(this, pnlTop, "btnSetFont", "Set Font", "Choose the calendar's font", 70, 6, 66);
+  btnClose = coreui::MakeButton(this, pnlTop, "btnClose", "&Close", "Close the calendar", 140, 6, 60);
+  btnPrevYear = coreui::MakeButton(this, pnlTop, "btnPrevYear", "Previous Year", "Previous Year", 220, 6, 90);
+  btnPrevMonth = coreui::MakeButton(this, pnlTop, "btnPrevMonth", "Previous Month", "Previous Month", 314, 6, 96);
+  pnlMonth = CaptionPanel(this, "pnlMonth", 414, 50);
+  pnlYear = CaptionPanel(this, "pnlYear", 468, 50);
+  btnNextMonth = coreui::MakeButton(this, pnlTop, "btnNextMonth", "Next Month", "Next Month", 522, 6, 84);
+  btnNextYear = coreui::MakeButton(this, pnlTop, "btnNextYear", "Next Year", "Next Year", 610, 6, 84);
+  FontDialog1 = new ui::TFontDialog(this);
+  FontDialog1->SetName("FontDialog1");
   btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
+  btnSetFont->OnClick = [this](ui::TComponent*) { btnSetFontClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
   btnPrevYear->OnClick = [this](ui::TComponent*) { Calendar->ChangeYear(-1); };
   btnPrevMonth->OnClick = [this](ui::TComponent*) { Calendar->ChangeMonth(-1); };
@@ -88,6 +92,19 @@ void TfrmVyxCalendar::PictureMouseDown(ui::TMouseButton button, ui::TShiftState 
   if (button != ui::TMouseButton::mbLeft || (shift & ui::ssDouble)) return;
   const int cell = Calendar->DayAt({x, y});
   if (cell > 0) Calendar->SelectCell(cell);
+}
+
+void TfrmVyxCalendar::btnSetFontClick() {
+  FontDialog1->Font = CalendarFont;
+  if (!FontDialog1->Execute()) return;
+  CalendarFont = FontDialog1->Font;
+  if (!Picture) {
+    RebuildPicture();
+    return;
+  }
+  Calendar->Font = CalendarFont;
+  Picture->Invalidate();
+  Calendar->Paint();
 }
 
 void TfrmVyxCalendar::btnCloseClick() {

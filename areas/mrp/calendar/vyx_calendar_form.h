@@ -7,6 +7,7 @@
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/drawing/paint_box.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace mrp {
 
@@ -24,11 +25,13 @@ class TfrmVyxCalendar : public coreui::TVyxForm {
 
   void btnPrintClick();
   void btnCloseClick();
+  void btnSetFontClick();
 
   TVyxCalendar* Calendar;
   ui::TPaintBox* Picture;
   ui::TPanel *pnlTop, *pnlMonth, *pnlYear;
-  ui::TButton *btnPrint, *btnClose, *btnPrevYear, *btnPrevMonth, *btnNextMonth, *btnNextYear;
+  ui::TButton *btnPrint, *btnSetFont, *btnClose, *btnPrevYear, *btnPrevMonth, *btnNextMonth, *btnNextYear;
+  ui::TFontDialog* FontDialog1;
   ui::TFont CalendarFont;
   TfrmPrintPreview* Preview = nullptr;  // while printing
 

@@ -81,6 +81,33 @@ TEST_F(VyxCalendarFormTest, TheMonthFillsThePictureAndAClickOnABorderSelectsNoth
   EXPECT_EQ(form->getSelectedDay(), form->Calendar->Days[16].Date);
 }
 
+// "Set Font" opens the font dialog on the calendar's font; the font chosen draws the days from then on, a
+// cancelled dialog changes nothing.
+TEST_F(VyxCalendarFormTest, SetFontOpensOnTheCurrentFontAndPaintsInTheChosenOne) {
+  form->SetBounds(0, 0, 710, 500);
+  form->SelectDate(base::EncodeDate(2030, 9, 10));
+  const ui::TFont before = form->CalendarFont;
+  ui::TFont chosen = before;
+  chosen.Name = "Courier New";
+  chosen.Size = 14;
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.ExpectFont(chosen, false);
+  form->btnSetFont->Click();
+  EXPECT_EQ(form->CalendarFont, before);
+  dialogs.ExpectFont(chosen);
+  form->btnSetFont->Click();
+  EXPECT_EQ(dialogs.LastFontAsked(), before);
+  EXPECT_EQ(form->CalendarFont.Name, "Courier New");
+  EXPECT_EQ(form->Calendar->Font.Name, "Courier New");
+  form->Picture->Canvas().Clear();
+  form->Calendar->Paint();
+  const auto& drawn = form->Picture->Canvas().Commands();
+  const bool daysInCourier = std::any_of(drawn.begin(), drawn.end(), [](const ui::TCanvasCommand& c) {
+    return c.Op == ui::TCanvasOp::TextRect && c.Text == "10" && c.Font.Name == "Courier New" && c.Font.Size == 14;
+  });
+  EXPECT_TRUE(daysInCourier);
+}
+
 TEST_F(VyxCalendarFormTest, PrintShowsTheYearsMonthsFromTheShownOne) {
   form->SelectDate(base::EncodeDate(2030, 4, 2));
   std::vector<std::vector<rpt::TppPage>> jobs;

@@ -86,6 +86,8 @@ void TfrmJobs::BuildRoutingPage() {
   dxDBGtask->SetAlign(ui::TAlign::alClient);
   dxDBGtask->SetDataSource(&dsTask);
   dxDBGtask->KeyFieldName = "UNINO";
+  dxDBGtask->AllowInserting = true;
+  dxDBGtask->AllowDeleting = true;
   dxDBGtaskTASKNO = dxDBGtask->CreateColumn("TASKNO", "Order", "dxDBGtaskTASKNO");
   dxDBGtaskTASKTYPE = dxDBGtask->CreateColumn("TASKTYPE", "Task", "dxDBGtaskTASKTYPE");
   dxDBGtaskTASKTYPE->Kind = ui::TColumnKind::ckButton;

@@ -21,6 +21,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/menus.h"
+#include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace sales {
@@ -419,7 +420,10 @@ double TfrmJobs::GetShipmentRate() {
 void TfrmJobs::edtFreightKeyPress(char32_t& key) {
   auto* edit = dynamic_cast<ui::TCustomEdit*>(ActiveControl());
   const std::string text = edit ? edit->Text() : std::string();
-  if (key > 127 || !core::TVyxNumChr::IsPositiveNumberKey(static_cast<char>(key), text)) key = 0;
+  if (key > 127 || !core::TVyxNumChr::IsPositiveNumberKey(static_cast<char>(key), text)) {
+    key = 0;
+    ui::Beep();
+  }
 }
 
 // One charge edit changed: its tax and total, and, unless the other charge edit is the one changing it, the

@@ -332,6 +332,41 @@ TEST_F(GarageRouting, ATaskNeedsATypeAndASecondEmptyTaskCannotBeStarted) {
   EXPECT_EQ(task.FieldByName("TASKTYPE").AsString(), "CHECK");
 }
 
+// The task grid appends with Insert and deletes with Ctrl+Delete after its own question; the sequence grid
+// takes neither key.
+TEST_F(GarageRouting, InsertInTheTaskGridAppendsATaskAndCtrlDeleteAsksThenDeletesIt) {
+  OpenJob();
+  AddStage(1, "010", 10, 20, 0, "Open");
+  form->tblstage.Refresh();
+  Exec(Company(), "insert into TASKNOTE (TASKNOTE, DESCRIPT, NOTES) values ('CHECK', 'Check it', 'Twice')");
+  form->SetActiveControl(form->dxDBGtask);
+  form->dxDBGtask->UserKey(ui::vk::Insert);
+  ASSERT_EQ(form->tbltask.State(), db::TDataSetState::dsInsert);
+  EXPECT_DOUBLE_EQ(form->tbltask.FieldByName("REFNO").AsFloat(), 1);
+  form->CopyTaskTemplate("CHECK");
+  form->tbltask.Post();
+  ASSERT_EQ(Num("select count(*) from TASK"), 1);
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete record?", ui::mrCancel);
+    form->dxDBGtask->UserKey(ui::vk::Delete, ui::ssCtrl);
+  }
+  EXPECT_EQ(Num("select count(*) from TASK"), 1);
+  form->dxDBGtask->UserKey(ui::vk::Delete);  // without Ctrl: nothing, and nothing asked
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete record?", ui::mrOk);
+    form->dxDBGtask->UserKey(ui::vk::Delete, ui::ssCtrl);
+  }
+  EXPECT_EQ(Num("select count(*) from TASK"), 0);
+
+  form->SetActiveControl(form->dxDBGstage);
+  form->dxDBGstage->UserKey(ui::vk::Insert);
+  EXPECT_FALSE(form->tblstage.IsEditing());
+  form->dxDBGstage->UserKey(ui::vk::Delete, ui::ssCtrl);  // no dialog service: a question would fail here
+  EXPECT_EQ(Num("select count(*) from STAGE"), 1);
+}
+
 TEST_F(GarageRouting, NewLineInTheTaskGridStartsATaskAndCancelDropsIt) {
   OpenJob();
   AddStage(1, "010", 10, 20, 0, "Open");

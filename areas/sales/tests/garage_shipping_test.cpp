@@ -207,6 +207,25 @@ TEST_F(GarageShipping, DeletingAShipmentGivesItsQuantitiesBackAndDropsItsFreight
   EXPECT_EQ(Str("select list(cast(SHIPQTY as integer), ',') from (select * from SHIPDETL order by SORTNO)"), "3,4");
 }
 
+// The charge edits take digits, backspace and one decimal point; any other key beeps once and types nothing.
+TEST_F(GarageShipping, AKeyTheFreightEditRefusesBeepsAndTypesNothing) {
+  AddOrder();
+  Open();
+  NewShipment();
+  form->edtFreightHome->UserReplaceText("12");
+  form->edtFreightHome->SetFocus();
+  const int before = ui::Application().BeepCount();
+  form->edtFreightHome->UserKeyPress(U'x');
+  EXPECT_EQ(ui::Application().BeepCount() - before, 1);
+  EXPECT_EQ(form->edtFreightHome->Text(), "12");
+  form->edtFreightHome->UserKeyPress(U'.');
+  form->edtFreightHome->UserKeyPress(U'.');
+  EXPECT_EQ(ui::Application().BeepCount() - before, 2) << "a second decimal point";
+  form->edtFreightHome->UserKeyPress(U'5');
+  EXPECT_EQ(ui::Application().BeepCount() - before, 2);
+  EXPECT_EQ(form->edtFreightHome->Text(), "12.5");
+}
+
 TEST_F(GarageShipping, HomeChargeShowsInTheOrderCurrencyWithShippingTaxAndCreatesTheLineOnSave) {
   AddOrder();
   Exec(Company(), "update JOBS set FCURRENCY = 'EUR', CURRATE = 1.5");

@@ -277,21 +277,36 @@ std::string TVyxUtils::RandomLetters(int n) {
   return out;
 }
 
-void TVyxUtils::SetControlEnabled(ui::TControl* control, bool enabled, bool) {
+void TVyxUtils::SetControlEnabled(ui::TControl* control, bool enabled, bool changeBorder) {
   if (!control) return;
-  if (auto* edit = dynamic_cast<ui::TCustomEdit*>(control)) edit->SetReadOnly(!enabled);
-  if (auto* date = dynamic_cast<ui::TDateTimePicker*>(control)) date->SetReadOnly(!enabled);
   if (auto* win = dynamic_cast<ui::TWinControl*>(control)) win->SetTabStop(enabled);
   if (auto* box = dynamic_cast<ui::TCheckBox*>(control)) {
-    // A check box keeps the face colour; its caption greys out instead.
+    // A check box keeps the face colour and is drawn flat while inactive; its caption greys out instead.
     box->SetReadOnly(!enabled);
     box->SetColor(ui::clBtnFace);
+    box->Flat = !enabled;
     ui::TFont font = box->Font();
     font.Color = enabled ? ui::clWindowText : ui::clBtnShadow;
     box->SetFont(font);
+    box->Invalidate();
     return;
   }
+  if (auto* edit = dynamic_cast<ui::TCustomEdit*>(control)) {
+    edit->SetReadOnly(!enabled);
+    if (changeBorder) edit->BottomBorderOnly = !enabled;
+    edit->HideButtonsWhileInactive = !enabled;
+  }
+  if (auto* date = dynamic_cast<ui::TDateTimePicker*>(control)) {
+    date->SetReadOnly(!enabled);
+    if (changeBorder) date->BottomBorderOnly = !enabled;
+    date->HideButtonsWhileInactive = !enabled;
+  }
   control->SetColor(enabled ? ui::clWindow : ReadOnlyColor);
+  if (auto* edit = dynamic_cast<ui::TButtonEdit*>(control)) {
+    for (int i = 0; i < edit->ButtonCount(); ++i) edit->Buttons(i).Visible = enabled;
+    edit->ButtonsChanged();
+  }
+  control->Invalidate();
 }
 
 void TVyxUtils::SetCheckEditEnabled(ui::TControl* editor, bool enabled) {
@@ -341,13 +356,7 @@ bool TVyxUtils::BrowseForFolder(const std::string& caption, const std::string& s
   return ui::BrowseForFolder(caption, startFolder, rootFolder, folder);
 }
 
-void TVyxUtils::SetButtonEditEnabled(ui::TControl* editor, bool enabled) {
-  SetControlEnabled(editor, enabled);
-  if (auto* edit = dynamic_cast<ui::TButtonEdit*>(editor)) {
-    for (int i = 0; i < edit->ButtonCount(); ++i) edit->Buttons(i).Visible = enabled;
-    edit->ButtonsChanged();
-  }
-}
+void TVyxUtils::SetButtonEditEnabled(ui::TControl* editor, bool enabled) { SetControlEnabled(editor, enabled); }
 
 void TVyxUtils::SetEnterClicksButton(ui::TButtonEdit* editor) {
   if (!editor) return;

@@ -31,6 +31,7 @@ TfrmPlsWaitTemp*& TempWindow() {
 
 TfrmProgressBarBase::TfrmProgressBarBase(ui::TComponent* owner) : ui::TForm(owner) {
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetBorderIcons(0);
   SetCaption("");
   SetClientWidth(372);
   SetClientHeight(78);
@@ -104,6 +105,7 @@ void TfrmProgressBar::Hide() {
 
 TfrmPlsWait::TfrmPlsWait(ui::TComponent* owner) : ui::TForm(owner) {
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
+  SetBorderIcons(0);
   SetClientWidth(306);
   SetClientHeight(84);
   SetPosition(ui::TPosition::poScreenCenter);

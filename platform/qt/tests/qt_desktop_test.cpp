@@ -1,6 +1,7 @@
 // Tray icons and the application's key hooks with real widgets.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -115,6 +116,34 @@ TEST_F(QtKeyHook, SeesF1OnceBeforeAFocusedEditAndCanTakeIt) {
   QTest::keyClick(line, Qt::Key_F1);
   EXPECT_EQ(log_, (Log{"edit 112"}));
   form.reset();
+}
+
+// A shortcut of Qt's own (an action of a window of Qt widgets) is taken before any key press: the hooks see
+// it first, once, and may take it from the action.
+TEST_F(QtKeyHook, SeesAShortcutOfQtsOwnWidgetsBeforeTheyTakeIt) {
+  QWidget window;
+  auto* line = new QLineEdit(&window);
+  QAction action(&window);
+  action.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+  window.addAction(&action);
+  int fired = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++fired; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  line->setFocus();
+
+  Hook([](int key) { return key == 'K'; });
+  QTest::keyClick(line, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(fired, 0);
+  EXPECT_EQ(log_, (Log{"hook 75"}));
+  Unhook();
+
+  log_.clear();
+  Hook([](int) { return false; });
+  QTest::keyClick(line, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(log_, (Log{"hook 75"}));
 }
 
 TEST_F(QtKeyHook, TakesKeysFromAMessageBoxBeforeTheBoxSeesThem) {

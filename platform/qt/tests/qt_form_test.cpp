@@ -197,6 +197,107 @@ TEST_F(QtFormTest, ShowModalRunsANestedLoopUntilADialogButtonSetsTheResult) {
   EXPECT_EQ(dlg->ShowModal(), ui::mrCancel);
 }
 
+// Two windows that both want to be active, and a modal shown over a modal dialog, must settle: activating a
+// window may not hide and show it again (which activates the other one, and so on without end).
+TEST_F(QtFormTest, TwoFormsAndAModalOverADialogOpenAndCloseWithoutLooping) {
+  TfrmSampleCustomer& f = ShowSample();
+  ui::TOwned<ui::TForm> second(ui::Create<ui::TForm>(nullptr));
+  second->SetCaption("Second");
+  second->SetBounds(40, 40, 300, 200);
+  second->Show();
+  TQtApplication::Flush();
+  // Activating or resizing a window goes through the model and back: the window must stay as it is, not be
+  // hidden and shown again (Qt never reports the window flags it was given, so comparing with them set them
+  // anew after every action, and each new show activated a window again).
+  struct THideCount : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Hide) ++hides;
+      return false;
+    }
+  } hidden;
+  Renderer().WindowOf(f)->installEventFilter(&hidden);
+  Renderer().WindowOf(*second)->installEventFilter(&hidden);
+  for (int i = 0; i < 3; ++i) {
+    Renderer().WindowOf(f)->activateWindow();
+    TQtApplication::Flush();
+    Renderer().WindowOf(*second)->activateWindow();
+    TQtApplication::Flush();
+  }
+  QWidget* window = Renderer().WindowOf(f);
+  window->resize(window->width() + 20, window->height());  // a person's action on the form's frame
+  TQtApplication::Flush();
+  Renderer().WindowOf(f)->removeEventFilter(&hidden);
+  Renderer().WindowOf(*second)->removeEventFilter(&hidden);
+  EXPECT_EQ(hidden.hides, 0);
+  EXPECT_TRUE(Renderer().WindowOf(f)->isVisible());
+  EXPECT_TRUE(Renderer().WindowOf(*second)->isVisible());
+
+  ui::TOwned<testing_support::TdlgSampleConfirm> outer(ui::Create<testing_support::TdlgSampleConfirm>(nullptr));
+  ui::TOwned<testing_support::TdlgSampleConfirm> inner(ui::Create<testing_support::TdlgSampleConfirm>(nullptr));
+  inner->SetCaption("Confirm again");
+  ui::TModalResult innerResult = ui::mrNone;
+  QTimer::singleShot(50, [&] {
+    QTimer::singleShot(50, [&] {
+      QWidget* window = Renderer().WindowOf(*inner);
+      ASSERT_TRUE(window && window->isVisible());
+      EXPECT_TRUE(Renderer().WindowOf(*outer)->isVisible()) << "the dialog stays under the modal over it";
+      EXPECT_TRUE(GrabFormsToPng(Renderer(), {&f, second.get(), outer.get(), inner.get()},
+                                 testing::TempDir() + "two_forms_modal.png"));
+      QTest::mouseClick(WidgetOf<QPushButton>(inner->btnOK), Qt::LeftButton);
+    });
+    innerResult = inner->ShowModal();
+    QTest::mouseClick(WidgetOf<QPushButton>(outer->btnCancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(outer->ShowModal(), ui::mrCancel);
+  EXPECT_EQ(innerResult, ui::mrOk);
+  TQtApplication::Flush();
+  EXPECT_FALSE(Renderer().WindowOf(*outer)->isVisible());
+  EXPECT_TRUE(Renderer().WindowOf(f)->isVisible());
+  EXPECT_TRUE(Renderer().WindowOf(*second)->isVisible());
+}
+
+// The title bar shows the buttons the border icons ask for, and a change shows at once.
+TEST_F(QtFormTest, BorderIconsAreTheTitleBarsButtons) {
+  struct TCase {
+    ui::TFormBorderStyle border;
+    ui::TBorderIcons icons;
+    bool close, minimise, maximise;
+  };
+  const TCase cases[] = {
+      {ui::TFormBorderStyle::bsSizeable, ui::kDefaultBorderIcons, true, true, true},
+      {ui::TFormBorderStyle::bsSingle, ui::biSystemMenu | ui::biMinimize, true, true, false},  // open orders
+      {ui::TFormBorderStyle::bsSizeable, ui::biMinimize, false, true, false},  // the database upgrade
+      {ui::TFormBorderStyle::bsDialog, 0, false, false, false},                // a progress window
+      {ui::TFormBorderStyle::bsDialog, ui::kDefaultBorderIcons, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    ui::TOwned<ui::TForm> f(ui::Create<ui::TForm>(nullptr));
+    f->SetBounds(0, 0, 200, 100);
+    f->SetBorderStyle(c.border);
+    f->SetBorderIcons(c.icons);
+    f->Show();
+    TQtApplication::Flush();
+    QWidget* window = Renderer().WindowOf(*f);
+    ASSERT_TRUE(window && window->isVisible());
+    const Qt::WindowFlags flags = window->windowFlags();
+    SCOPED_TRACE(testing::Message() << "border " << static_cast<int>(c.border) << " icons " << c.icons);
+    EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimise);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximise);
+  }
+  ui::TOwned<ui::TForm> f(ui::Create<ui::TForm>(nullptr));
+  f->SetBounds(0, 0, 200, 100);
+  f->Show();
+  TQtApplication::Flush();
+  f->SetBorderIcons(ui::biSystemMenu);
+  TQtApplication::Flush();
+  QWidget* window = Renderer().WindowOf(*f);
+  EXPECT_TRUE(window->isVisible()) << "shown again with its new frame";
+  EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
 TEST_F(QtFormTest, AGrabOfTheShownFormIsANonEmptyPng) {
   TfrmSampleCustomer& f = ShowSample();
   std::string path = testing::TempDir() + "sample.png";

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "platform/db/mem_data.h"
 #include "platform/qt/grab.h"
@@ -137,6 +138,32 @@ TEST_F(QtGridTest, ClickingSortingAndEditingCellsThroughTheView) {
   EXPECT_EQ(view->model()->index(0, 1).data().toString(), "Xyz");
   EXPECT_EQ(header->sortIndicatorSection(), 1);
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+// A wheel turned over the cell editor scrolls the grid under it.
+TEST_F(QtGridTest, TheWheelOverACellEditorScrollsItsGrid) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  f.pcMain->SetActivePage(f.tsList);
+  f.grdCust->SetAlign(ui::TAlign::alNone);
+  f.grdCust->SetBounds(0, 0, 300, 60);  // a row or two at a time
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(f.grdCust);
+  ASSERT_TRUE(view);
+  f.grdCust->SetFocus();
+  f.grdCust->SetFocusedColumn(f.grdCust->ColumnByFieldName("NAME"));
+  ASSERT_TRUE(f.grdCust->ShowEditor());
+  TQtApplication::Flush();
+  QWidget* editor = Renderer().WidgetOf(f.grdCust->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+  const int before = view->verticalScrollBar()->value();
+  const QPoint at = editor->rect().center();
+  QWheelEvent wheel(at, editor->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(editor, &wheel);
+  TQtApplication::Flush();
+  EXPECT_GT(view->verticalScrollBar()->value(), before);
 }
 
 TEST_F(QtGridTest, FooterSummariesAndCheckColumnsShowTheGridModel) {

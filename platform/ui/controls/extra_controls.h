@@ -110,6 +110,8 @@ class TDateTimePicker : public TWinControl {
   TDateTimeKind Kind = TDateTimeKind::dtkDate;
   std::string Format;  // display format; empty: the system's short date
   bool ShowCheckbox = false;
+  // Drawn looks, as an edit's: a bottom line for a frame, the drop-down button only while focused.
+  bool BottomBorderOnly = false, HideButtonsWhileInactive = false;
   bool Checked() const { return checked_; }
   void SetChecked(bool v);
   base::TDateTime MinDate{0.0}, MaxDate{0.0};  // 0: no limit

@@ -47,6 +47,9 @@ class TCustomEdit : public TWinControl {
   bool AutoSelect = true;
   TAlignment Alignment = TAlignment::taLeftJustify;
   bool Modified = false;
+  // Drawn looks: a single line along the bottom edge in place of the sunken frame, and buttons (of a button
+  // or date editor) shown only while the editor has the focus.
+  bool BottomBorderOnly = false, HideButtonsWhileInactive = false;
 
   // Caret and selection in characters.
   int SelStart() const { return selStart_; }
@@ -175,6 +178,7 @@ class TCheckBox : public TWinControl {
   void SetChecked(bool v) { SetState(v ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
   bool AllowGrayed = false;
   TAlignment Alignment = TAlignment::taRightJustify;
+  bool Flat = false;  // drawn as a simple flat box rather than a raised one
   // A read-only box shows its state and refuses the user's toggles.
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool v);

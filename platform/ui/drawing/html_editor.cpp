@@ -238,6 +238,25 @@ bool THtmlEditor::IsUnderline() const {
                          : doc_.AllHave(selStart_, selLength_, [](const THtmlCharFormat& f) { return f.Underline; });
 }
 
+THtmlFormatState THtmlEditor::StateOf(bool atCaret, const std::function<bool(const THtmlCharFormat&)>& test) const {
+  if (selLength_ == 0) return atCaret ? THtmlFormatState::hsOn : THtmlFormatState::hsOff;
+  if (doc_.AllHave(selStart_, selLength_, test)) return THtmlFormatState::hsOn;
+  const bool none = doc_.AllHave(selStart_, selLength_, [&](const THtmlCharFormat& f) { return !test(f); });
+  return none ? THtmlFormatState::hsOff : THtmlFormatState::hsMixed;
+}
+
+THtmlFormatState THtmlEditor::BoldState() const {
+  return StateOf(caretFormat_.Bold, [](const THtmlCharFormat& f) { return f.Bold; });
+}
+
+THtmlFormatState THtmlEditor::ItalicState() const {
+  return StateOf(caretFormat_.Italic, [](const THtmlCharFormat& f) { return f.Italic; });
+}
+
+THtmlFormatState THtmlEditor::UnderlineState() const {
+  return StateOf(caretFormat_.Underline, [](const THtmlCharFormat& f) { return f.Underline; });
+}
+
 TAlignment THtmlEditor::CurrentAlignment() const { return doc_.Blocks[static_cast<size_t>(doc_.BlockAt(selStart_))].Alignment; }
 
 THtmlList THtmlEditor::CurrentList() const { return doc_.Blocks[static_cast<size_t>(doc_.BlockAt(selStart_))].List; }

@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// A character format over the selection: nowhere, everywhere, or on part of it.
+enum class THtmlFormatState { hsOff, hsOn, hsMixed };
+
 // An editor of formatted text whose body is HTML: caret and selection in characters (see THtmlDocument),
 // character formats, paragraph alignment, lists and indents, links and pictures, and an undo history.
 // Formatting with no selection sets the format the next typed text takes, as word processors do.
@@ -63,6 +66,9 @@ class THtmlEditor : public TWinControl {
   bool IsBold() const;
   bool IsItalic() const;
   bool IsUnderline() const;
+  THtmlFormatState BoldState() const;
+  THtmlFormatState ItalicState() const;
+  THtmlFormatState UnderlineState() const;
   std::string CurrentFontName() const { return caretFormat_.FontName; }
   int CurrentFontSize() const { return caretFormat_.FontSize; }
   TAlignment CurrentAlignment() const;
@@ -101,6 +107,7 @@ class THtmlEditor : public TWinControl {
   void ReplaceSelection(const std::string& text, bool typing);
   void ClampSelection();
   void CaretFormatFromText();
+  THtmlFormatState StateOf(bool atCaret, const std::function<bool(const THtmlCharFormat&)>& test) const;
   THtmlDocument doc_;
   int selStart_ = 0, selLength_ = 0;
   THtmlCharFormat caretFormat_;

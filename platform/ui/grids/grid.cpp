@@ -11,6 +11,7 @@
 #include "platform/base/string_list.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/display_format.h"
 #include "platform/ui/grids/grid_layout.h"
 
@@ -360,7 +361,13 @@ bool TDBGrid::AllDataKnown() { return Bound() ? DataSet()->AllFetched() : true; 
 base::Variant TDBGrid::RawValue(int dataRow, const TGridColumn* column) {
   if (!column || dataRow < 0) return base::Variant::Null();
   if (Bound()) {
-    if (db::TField* f = column->Field()) return DataSet()->ValueAt(dataRow, *f);
+    if (db::TField* f = column->Field()) {
+      // The row being edited shows its fields as they are now: a value one field's handler sets in another
+      // shows at once, before the row is saved.
+      db::TDataSet* ds = DataSet();
+      if (ds->State() == db::TDataSetState::dsEdit && dataRow == ds->RecNo() - 1) return f->Value();
+      return ds->ValueAt(dataRow, *f);
+    }
   }
   if (dataRow < static_cast<int>(unbound_.size())) {
     auto& row = unbound_[static_cast<size_t>(dataRow)];
@@ -1034,6 +1041,19 @@ void TDBGrid::KeyDown(int& key, TShiftState shift) {
       if (focusedColumn_ + 1 < ColumnCount()) SetFocusedColumn(columns_[static_cast<size_t>(focusedColumn_ + 1)]);
       break;
     case vk::Escape: searchText_.clear(); break;
+    case vk::Insert:
+      if (!shift && AllowInserting && !ReadOnly && Bound() && DataSet()->CanModify()) {
+        searchText_.clear();
+        DataSet()->Append();
+      }
+      break;
+    case vk::Delete:
+      if (shift == ssCtrl && AllowDeleting && !ReadOnly && Bound() && DataSet()->CanModify() &&
+          !DataSet()->IsEmpty()) {
+        if (ConfirmDelete && MessageDlg("Delete record?", TMsgDlgType::mtConfirmation, mbOKCancel) != mrOk) break;
+        DataSet()->Delete();
+      }
+      break;
     default: break;
   }
 }

@@ -178,6 +178,9 @@ class TDBGrid : public TWinControl {
 
   // Options.
   bool ReadOnly = false;
+  // The Insert key appends a row and Ctrl+Delete deletes the focused one, where the grid allows it and its
+  // dataset can change; a delete asks "Delete record?" first while ConfirmDelete is on.
+  bool AllowInserting = false, AllowDeleting = false, ConfirmDelete = true;
   bool AllowSort = true, MultiSort = true;
   bool ShowHeader = true, ShowFooter = false, ShowGroupFooters = false, ShowIndicator = true;
   bool ShowGroupPanel = false, AutoWidth = false;

@@ -105,6 +105,11 @@ void TApplication::RunUserAction(TComponent* sender, const std::function<void()>
   }
 }
 
+void TApplication::Beep() {
+  ++beeps_;
+  if (OnBeep) OnBeep();
+}
+
 int TApplication::AddKeyHook(TKeyHook hook) {
   keyHooks_.emplace_back(nextKeyHook_, std::move(hook));
   return nextKeyHook_++;

@@ -95,6 +95,12 @@ class TApplication : public TComponent {
   bool RunKeyHooks(int key, TShiftState shift);
   bool KeyHooksRan = false;
 
+  // The short sound of a refused key or action: the renderer sounds it (OnBeep); every one is counted, so that
+  // a test sees it headless.
+  void Beep();
+  int BeepCount() const { return beeps_; }
+  std::function<void()> OnBeep;
+
   // Work for the user-interface thread from any thread. Queue returns at once; Synchronize waits for the
   // work to run (at once when called on the user-interface thread).
   void Queue(std::function<void()> work);
@@ -151,9 +157,11 @@ class TApplication : public TComponent {
   std::deque<std::function<void()>> queue_;
   std::vector<std::pair<int, TKeyHook>> keyHooks_;
   int nextKeyHook_ = 1;
+  int beeps_ = 0;
 };
 
 TApplication& Application();
+inline void Beep() { Application().Beep(); }
 
 // The desktop: its size, the cursor shown over every window.
 class TScreen : public TComponent {

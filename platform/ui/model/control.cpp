@@ -365,9 +365,31 @@ void TControl::UserKey(int key, TShiftState shift) {
   ReportWindowMessage(this, wm::KeyUp, key, MakeKeyData(true));
 }
 
+namespace {
+// The key that goes down to type a character, as the hooks see it: letters as their capitals (with Shift for a
+// capital), digits and the space bar; 0 for characters without a key of their own.
+int KeyOfTypedChar(char32_t c, TShiftState& shift) {
+  shift = 0;
+  if (c >= U'a' && c <= U'z') return static_cast<int>(c - U'a' + U'A');
+  if (c >= U'A' && c <= U'Z') {
+    shift = ssShift;
+    return static_cast<int>(c);
+  }
+  if ((c >= U'0' && c <= U'9') || c == U' ') return static_cast<int>(c);
+  return 0;
+}
+}  // namespace
+
 void TControl::UserKeyPress(char32_t key) {
-  Application().RunUserAction(this, [&] {
+  TApplication& app = Application();
+  const bool hooked = app.KeyHooksRan;
+  app.KeyHooksRan = false;
+  app.RunUserAction(this, [&] {
     if (!EnabledChain()) return;
+    // The application's hooks see the key that types it first, as they see every key going down.
+    TShiftState shift = 0;
+    const int down = KeyOfTypedChar(key, shift);
+    if (!hooked && down && app.RunKeyHooks(down, shift)) return;
     char32_t k = key;
     if (TForm* form = TopForm()) form->RouteKeyPress(this, k);
     else {

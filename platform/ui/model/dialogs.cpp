@@ -46,6 +46,11 @@ class TRefusingDialogs : public IDialogs {
   bool SelectFolder(const std::string& caption, std::string&) override { Refuse("folder " + caption); }
   bool SelectColor(TColor&) override { Refuse("colour"); }
   bool PrinterSetup(TPrinterSettings&) override { Refuse("printer set-up"); }
+  bool SelectFolderIn(const std::string& caption, const std::string&, std::string&) override {
+    Refuse("folder " + caption);
+  }
+  bool SelectFont(TFont&) override { Refuse("font"); }
+  bool EditLink(TLinkRequest&) override { Refuse("link"); }
 };
 
 TRefusingDialogs refusing;

@@ -41,6 +41,11 @@ struct TFileDialogRequest {
   std::vector<std::string> Files;
 };
 
+// A link to insert: its address and the text that shows it.
+struct TLinkRequest {
+  std::string Address, Text;
+};
+
 struct TPrinterSettings {
   std::string PrinterName;
   bool Landscape = false;
@@ -61,6 +66,22 @@ class IDialogs {
   virtual bool SelectFolder(const std::string& caption, std::string& folder) = 0;
   virtual bool SelectColor(TColor& color) = 0;
   virtual bool PrinterSetup(TPrinterSettings& settings) = 0;
+  // A folder at or below the root folder (the picker does not browse above it); the default asks as
+  // SelectFolder does.
+  virtual bool SelectFolderIn(const std::string& caption, const std::string& root, std::string& folder) {
+    (void)root;
+    return SelectFolder(caption, folder);
+  }
+  // The font dialog, opened on the font given; the link dialog (address and text). A service without them
+  // answers as if the person cancelled.
+  virtual bool SelectFont(TFont& font) {
+    (void)font;
+    return false;
+  }
+  virtual bool EditLink(TLinkRequest& link) {
+    (void)link;
+    return false;
+  }
 };
 
 // The installed service. With none installed every dialog raises EInvalidOperation carrying its text,
@@ -111,6 +132,13 @@ class TColorDialog : public TComponent {
   using TComponent::TComponent;
   TColor Color = clBlack;
   bool Execute() { return Dialogs().SelectColor(Color); }
+};
+
+class TFontDialog : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TFont Font;
+  bool Execute() { return Dialogs().SelectFont(Font); }
 };
 
 class TPrinterSetupDialog : public TComponent {

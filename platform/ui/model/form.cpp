@@ -71,6 +71,12 @@ void TForm::SetBorderStyle(TFormBorderStyle s) {
   Changed(TProp::BorderStyle);
 }
 
+void TForm::SetBorderIcons(TBorderIcons icons) {
+  if (icons == borderIcons_) return;
+  borderIcons_ = icons;
+  Changed(TProp::BorderStyle);
+}
+
 void TForm::SetMenu(TMainMenu* menu) {
   if (menu == menu_) return;
   menu_ = menu;

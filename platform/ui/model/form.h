@@ -23,6 +23,10 @@ enum class TPosition {
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+// The buttons of the title bar; the close box goes with the system menu.
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
+using TBorderIcons = unsigned;
+constexpr TBorderIcons kDefaultBorderIcons = biSystemMenu | biMinimize | biMaximize;
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseQueryEvent = std::function<void(TComponent* sender, bool& canClose)>;
@@ -52,6 +56,8 @@ class TForm : public TWinControl {
   void SetFormStyle(TFormStyle s);
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle s);
+  TBorderIcons BorderIcons() const { return borderIcons_; }
+  void SetBorderIcons(TBorderIcons icons);
   TSizeConstraints Constraints;
   bool KeyPreview = false;
 
@@ -122,6 +128,7 @@ class TForm : public TWinControl {
   TWindowState windowState_ = TWindowState::wsNormal;
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+  TBorderIcons borderIcons_ = kDefaultBorderIcons;
   TMainMenu* menu_ = nullptr;
   std::unique_ptr<TCanvas> canvas_;
   TControl* activeControl_ = nullptr;

@@ -125,6 +125,40 @@ TEST(KeyHook, AKeyTheRendererHookedAlreadyIsNotHookedAgain) {
   EXPECT_EQ(edit, 2);
 }
 
+// Typed characters go down as keys first: the hooks see the key that types each one (a capital with Shift) and
+// may take it, so that it types nothing.
+TEST(KeyHook, SeesTheKeysOfCharactersTypedAndCanTakeThem) {
+  TOwned<TfrmWithEdit> f(Create<TfrmWithEdit>(nullptr));
+  f->Show();
+  f->edtName->SetFocus();
+  Log log;
+  THookGuard hook([&](const TKeyMessage& m, bool& handled) {
+    log.push_back(std::to_string(m.Key) + (m.Shift & ssShift ? "+shift" : ""));
+    if (m.Key == 'Q') handled = true;
+  });
+  for (char32_t c : std::u32string(U"aB1 q-")) f->edtName->UserKeyPress(c);
+  EXPECT_EQ(f->edtName->Text(), "aB1 -");
+  EXPECT_EQ(log, (Log{"65", "66+shift", "49", "32", "81"})) << "a character without a key of its own is not hooked";
+
+  log.clear();
+  Application().KeyHooksRan = true;  // the renderer ran them for this key already
+  f->edtName->UserKeyPress(U'q');
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(f->edtName->Text(), "aB1 -q");
+}
+
+TEST(Beep, EveryBeepIsCountedAndReachesTheRenderer) {
+  int sounded = 0;
+  auto previous = Application().OnBeep;
+  Application().OnBeep = [&] { ++sounded; };
+  const int before = Application().BeepCount();
+  Beep();
+  Beep();
+  Application().OnBeep = previous;
+  EXPECT_EQ(Application().BeepCount() - before, 2);
+  EXPECT_EQ(sounded, 2);
+}
+
 // A backend that records what the desktop would show.
 class TRecordingTray : public ITrayBackend {
  public:
@@ -216,6 +250,19 @@ TEST(FolderPicker, OpensAtTheStartOrElseTheRootFolderAndReportsTheChoice) {
   EXPECT_EQ(folder, "");
   EXPECT_EQ(dialogs.opened, (std::vector<std::string>{"/data", "/srv/brul/", "/data"}));
   EXPECT_EQ(dialogs.Shown().front().Caption, "Select the Output File Location");
+  EXPECT_EQ(dialogs.LastFolderRoot(), "/srv/brul/") << "the desktop's picker is told its root";
+}
+
+TEST(FolderPicker, AFolderIsWithinItsRootByPath) {
+  struct TCase {
+    const char *folder, *root;
+    bool within;
+  } cases[] = {
+      {"/srv/brul", "/srv/brul/", true},          {"/srv/brul/exports/", "/srv/brul", true},
+      {"/srv/brul2", "/srv/brul", false},         {"/srv", "/srv/brul", false},
+      {"/srv/brul/../other", "/srv/brul", false}, {"/anything", "", true},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(FolderIsWithin(c.folder, c.root), c.within) << c.folder << " in " << c.root;
 }
 
 }  // namespace

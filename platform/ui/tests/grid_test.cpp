@@ -384,6 +384,54 @@ TEST_F(FormGridTest, TheFirstRowOfAnEmptyTableIsTypedIntoThroughTheEditor) {
   EXPECT_EQ(form->ActiveControl(), grid);
 }
 
+// A value that one field's handler sets in another while the row is edited shows in the grid at once.
+TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
+  Add("A", 1);
+  Add("B", 2);
+  data.First();
+  data.FieldByName("CODE").OnChange = [&](db::TField&) { data.FieldByName("KIND").SetAsInteger(9); };
+  grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
+  grid->UserTypeInCell("Z");
+  grid->InplaceEditor()->UserKey(vk::Return);
+  ASSERT_TRUE(data.IsEditing());
+  EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("KIND")), "9");
+  EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("CODE")), "Z");
+  EXPECT_EQ(grid->CellText(1, grid->ColumnByFieldName("KIND")), "2") << "other rows as stored";
+  data.Cancel();
+  EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("KIND")), "1");
+}
+
+// Insert appends a row and Ctrl+Delete deletes the focused one after asking, where the grid allows it.
+TEST_F(FormGridTest, InsertAndCtrlDeleteAppendAndDeleteRowsWhereAllowed) {
+  Add("A", 1);
+  data.First();
+  grid->UserKey(vk::Insert);
+  EXPECT_FALSE(data.IsEditing()) << "not allowed by default";
+  grid->AllowInserting = true;
+  grid->AllowDeleting = true;
+  grid->UserKey(vk::Insert);
+  ASSERT_EQ(data.State(), db::TDataSetState::dsInsert);
+  data.FieldByName("CODE").SetAsString("B");
+  data.Post();
+  EXPECT_EQ(data.RecordCount(), 2);
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(TMsgDlgType::mtConfirmation, "Delete record?", mrCancel);
+    dialogs.Expect(TMsgDlgType::mtConfirmation, "Delete record?", mrOk);
+    grid->UserKey(vk::Delete, ssCtrl);
+    EXPECT_EQ(data.RecordCount(), 2);
+    grid->UserKey(vk::Delete, ssCtrl);
+  }
+  EXPECT_EQ(data.RecordCount(), 1);
+  grid->ConfirmDelete = false;
+  grid->UserKey(vk::Delete, ssCtrl);  // no dialog service: a question would fail here
+  EXPECT_EQ(data.RecordCount(), 0);
+  grid->UserKey(vk::Delete, ssCtrl);  // nothing left to delete
+  grid->ReadOnly = true;
+  grid->UserKey(vk::Insert);
+  EXPECT_FALSE(data.IsEditing());
+}
+
 TEST_F(FormGridTest, SelectionColoursWithoutTheFocusAndPicturesOfAnImageColumn) {
   Add("A", 1);
   Add("B", 0);

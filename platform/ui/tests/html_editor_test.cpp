@@ -89,6 +89,29 @@ TEST_F(HtmlEditorTest, TypingTakesTheFormatACommandSetAtTheCaret) {
   EXPECT_EQ(editor->SelText(), "there");
 }
 
+// A selection partly bold or italic reports the mixed state, so that a tool bar can show it.
+TEST_F(HtmlEditorTest, ASelectionPartlyFormattedIsMixed) {
+  editor->SetHtml("<p>Hi <b>th<i>ere</i></b>!</p>");
+  struct TCase {
+    int start, length;
+    THtmlFormatState bold, italic;
+  } cases[] = {
+      {3, 5, THtmlFormatState::hsOn, THtmlFormatState::hsMixed},     // "there"
+      {0, 5, THtmlFormatState::hsMixed, THtmlFormatState::hsOff},    // "Hi th"
+      {5, 3, THtmlFormatState::hsOn, THtmlFormatState::hsOn},        // "ere"
+      {0, 2, THtmlFormatState::hsOff, THtmlFormatState::hsOff},      // "Hi"
+  };
+  for (const TCase& c : cases) {
+    editor->SetSelection(c.start, c.length);
+    SCOPED_TRACE(editor->SelText());
+    EXPECT_EQ(editor->BoldState(), c.bold);
+    EXPECT_EQ(editor->ItalicState(), c.italic);
+    EXPECT_EQ(editor->UnderlineState(), THtmlFormatState::hsOff);
+  }
+  editor->SetSelection(6, 0);  // the caret: the format the next typing takes
+  EXPECT_EQ(editor->BoldState(), THtmlFormatState::hsOn);
+}
+
 TEST_F(HtmlEditorTest, CommandsOnTheSelectionAndUndoStepByStep) {
   editor->SetHtml("<p>first</p><p>second</p>");
   editor->SetSelection(0, 12);

@@ -317,6 +317,7 @@ class OpenOrdersTest : public SODataViewsTest {
 
 TEST_F(OpenOrdersTest, SummaryListsOpenSalesOrdersWithCountsEarliestDateAndLastPick) {
   auto f = Open<TfrmSalesOrderOpenDataView>();
+  EXPECT_EQ(f->BorderIcons(), static_cast<ui::TBorderIcons>(ui::biSystemMenu | ui::biMinimize)) << "no maximise button";
   EXPECT_EQ(Entries(f->SONumber.chkList), (std::vector<std::string>{"S1", "S2", "S4"}));
   OnGrid();
   f->Buttons.btnView->Click();

@@ -154,6 +154,36 @@ TEST(VyxUtils, EditorsLookReadOnlyWhenDisabled) {
   EXPECT_EQ(key, U'a');
 }
 
+// The drawn looks: a check box goes flat, an editor keeps its buttons out of sight while it is inactive and, when
+// asked, trades its frame for a bottom line; enabling brings the raised box, frame and buttons back.
+TEST(VyxUtils, DisabledEditorsHideTheirButtonsAndCheckBoxesGoFlat) {
+  ui::TDateTimePicker date;
+  TVyxUtils::SetDateEditEnabled(&date, false);
+  EXPECT_TRUE(date.ReadOnly());
+  EXPECT_TRUE(date.HideButtonsWhileInactive);
+  EXPECT_FALSE(date.BottomBorderOnly) << "the border changes only when asked";
+  TVyxUtils::SetControlEnabled(&date, false, true);
+  EXPECT_TRUE(date.BottomBorderOnly);
+  TVyxUtils::SetControlEnabled(&date, true, true);
+  EXPECT_FALSE(date.HideButtonsWhileInactive);
+  EXPECT_FALSE(date.BottomBorderOnly);
+  EXPECT_EQ(date.Color(), ui::clWindow);
+
+  ui::TEdit edit;
+  TVyxUtils::SetControlEnabled(&edit, false, true);
+  EXPECT_TRUE(edit.BottomBorderOnly);
+  EXPECT_EQ(edit.Color(), TVyxUtils::ReadOnlyColor);
+
+  ui::TCheckBox box;
+  TVyxUtils::SetControlEnabled(&box, false);
+  EXPECT_TRUE(box.Flat);
+  EXPECT_EQ(box.Font().Color, ui::clBtnShadow);
+  EXPECT_EQ(box.Color(), ui::clBtnFace);
+  TVyxUtils::SetControlEnabled(&box, true);
+  EXPECT_FALSE(box.Flat);
+  EXPECT_EQ(box.Font().Color, ui::clWindowText);
+}
+
 // A negative sign goes first and once; with a maximum of decimals a further decimal digit is refused.
 TEST(VyxNumChr, NumericKeys) {
   struct Case {

@@ -18,6 +18,7 @@ TEST(ProgressWindows, TheGaugeKeepsItsRangeAndResetEmptiesIt) {
   EXPECT_EQ(form->Owner(), owner);
   EXPECT_EQ(form->Caption(), "");
   EXPECT_EQ(form->ClientWidth(), 372);
+  EXPECT_EQ(form->BorderIcons(), 0u) << "no title-bar buttons";
   progress->SetMaxValue(35);
   progress->SetProgress(50);
   EXPECT_EQ(form->bar->Position(), 35);

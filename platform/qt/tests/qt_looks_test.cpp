@@ -1,0 +1,153 @@
+// How controls look as the screens set them: inactive editors, flat check boxes, live spelling, and the
+// dialogs the renderer offers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/renderer.h"
+#include "platform/qt/tests/qt_grid_support.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/live_spelling.h"
+#include "platform/ui/model/application.h"
+
+namespace qtui {
+namespace {
+
+using testing_qt::Renderer;
+
+class QtLooks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form_.reset(ui::Create<ui::TForm>(nullptr));
+    form_->SetBounds(0, 0, 320, 240);
+  }
+  void TearDown() override {
+    form_.reset();
+    TQtApplication::Flush();
+  }
+  template <class C>
+  C* Add(int top) {
+    auto* c = new C(form_.get());
+    c->SetParent(form_.get());
+    c->SetBounds(8, top, 200, 22);
+    return c;
+  }
+  void Show() {
+    form_->Show();
+    TQtApplication::Flush();
+  }
+  ui::TOwned<ui::TForm> form_;
+};
+
+TEST_F(QtLooks, AnInactiveDateFieldHidesItsButtonUntilItHasTheFocus) {
+  auto* other = Add<ui::TEdit>(40);
+  auto* date = Add<ui::TDateTimePicker>(8);
+  Show();
+  other->SetFocus();
+  TQtApplication::Flush();
+  auto* edit = qobject_cast<QDateTimeEdit*>(Renderer().WidgetOf(date));
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(edit->calendarPopup());
+  date->HideButtonsWhileInactive = true;
+  date->Invalidate();
+  TQtApplication::Flush();
+  EXPECT_FALSE(edit->calendarPopup());
+  EXPECT_EQ(edit->buttonSymbols(), QAbstractSpinBox::NoButtons);
+  date->SetFocus();
+  TQtApplication::Flush();
+  EXPECT_TRUE(edit->calendarPopup()) << "shown while it has the focus";
+  other->SetFocus();
+  TQtApplication::Flush();
+  EXPECT_FALSE(edit->calendarPopup());
+  date->HideButtonsWhileInactive = false;
+  date->Invalidate();
+  TQtApplication::Flush();
+  EXPECT_TRUE(edit->calendarPopup());
+}
+
+TEST_F(QtLooks, ABottomBorderTakesTheFrameAndAFlatCheckBoxItsOwnStyle) {
+  auto* edit = Add<ui::TEdit>(8);
+  auto* box = Add<ui::TCheckBox>(40);
+  Show();
+  QWidget* line = Renderer().WidgetOf(edit);
+  auto* check = qobject_cast<QCheckBox*>(Renderer().WidgetOf(box));
+  ASSERT_TRUE(line && check);
+  QStyle* normal = check->style();
+  edit->BottomBorderOnly = true;
+  edit->Invalidate();
+  box->Flat = true;
+  box->SetChecked(true);
+  box->Invalidate();
+  TQtApplication::Flush();
+  EXPECT_TRUE(line->styleSheet().contains("border-bottom"));
+  EXPECT_TRUE(check->property("brulFlat").toBool());
+  EXPECT_NE(check->style(), normal);
+  EXPECT_FALSE(check->grab().isNull());  // the flat box draws
+  box->Flat = false;
+  box->Invalidate();
+  edit->BottomBorderOnly = false;
+  edit->Invalidate();
+  TQtApplication::Flush();
+  EXPECT_EQ(check->style(), normal);
+  EXPECT_TRUE(line->styleSheet().isEmpty());
+}
+
+TEST_F(QtLooks, MisspeltWordsOfAMemoAreUnderlined) {
+  ui::SetLiveSpellChecker([](const std::string& text) {
+    std::vector<ui::TTextRange> out;
+    for (size_t at = text.find("teh"); at != std::string::npos; at = text.find("teh", at + 1)) out.push_back({at, 3});
+    return out;
+  });
+  auto* memo = Add<ui::TMemo>(8);
+  memo->SetText("one line\r\nteh next, and teh last");
+  Show();
+  auto* text = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(memo));
+  ASSERT_TRUE(text);
+  const QList<QTextEdit::ExtraSelection> marks = text->extraSelections();
+  ui::SetLiveSpellChecker(nullptr);
+  ASSERT_EQ(marks.size(), 2);
+  EXPECT_EQ(marks[0].cursor.selectedText(), "teh");
+  EXPECT_EQ(marks[0].cursor.selectionStart(), 9) << "the widget's line ends are one character";
+  EXPECT_EQ(marks[1].cursor.selectedText(), "teh");
+  EXPECT_EQ(marks[0].format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
+  memo->SetText("all fine");
+  TQtApplication::Flush();
+  EXPECT_TRUE(text->extraSelections().isEmpty());
+}
+
+TEST(QtDialogsFont, TheModelFontGoesToTheDialogAndComesBackWithItsColour) {
+  ui::TFont font;
+  font.Name = "DejaVu Sans";
+  font.Size = 11;
+  font.Style = ui::fsBold;
+  font.Color = ui::clRed;
+  QFont shown = TQtDialogs::DialogFont(font);
+  EXPECT_TRUE(shown.bold());
+  EXPECT_EQ(shown.pointSize(), 11);
+  shown.setFamily("Courier");
+  shown.setItalic(true);
+  shown.setBold(false);
+  shown.setPointSize(14);
+  const ui::TFont back = TQtDialogs::ChosenFont(shown, font);
+  EXPECT_EQ(back.Size, 14);
+  EXPECT_EQ(back.Name, "Courier");
+  EXPECT_EQ(back.Style, static_cast<ui::TFontStyles>(ui::fsItalic));
+  EXPECT_EQ(back.Color, ui::clRed);
+}
+
+TEST(QtBeep, TheRendererSoundsEveryBeep) {
+  ASSERT_TRUE(static_cast<bool>(ui::Application().OnBeep));
+  const int before = ui::Application().BeepCount();
+  ui::Beep();
+  EXPECT_EQ(ui::Application().BeepCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace qtui
