@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, QtLifetimeTest,
                                          TLifetimeEnd{"ShownDeleted", false, true},
                                          TLifetimeEnd{"ModalFreed", true, false},
                                          TLifetimeEnd{"ModalDeleted", true, true}),
-                         [](const testing::TestParamInfo<TLifetimeEnd>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TLifetimeEnd>& p) { return p.param.name; });
 
 // A control deleted on its own, its form staying: its peer goes with it, the form's focus does not point at it.
 TEST(QtLifetimeControlTest, AControlDeletedPlainlyLeavesItsFormWhole) {
