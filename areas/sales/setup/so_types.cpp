@@ -17,6 +17,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -188,6 +189,11 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
   btnOk->OnClick = [this](ui::TComponent*) { btnOkClick(); };
   btnScreenConfig->OnClick = [this](ui::TComponent*) { btnScreenConfigClick(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = PostPending(); };
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      coreui::ScreenHooks().ShowPopMenuNow(*this);
+  };
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
     qryJobType.Close();
     if (coreui::TfrmJobsBase* jobs = coreui::JobsForm()) jobs->RefreshJobTypeList();

@@ -11,6 +11,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/jobs/jobs_layout_text.h"
 #include "core/ui/sales/jt_scr_config.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
@@ -107,6 +108,16 @@ TEST_F(SOTypes, TheListShowsOnlyLiveSalesOrderTypesAndTheDefault) {
   EXPECT_EQ(listed, (std::vector<std::string>{"SO", "SO2", "STK"}));
   EXPECT_EQ(Screen().lblDefault->Caption(), "SO");
   EXPECT_EQ(Screen().Caption(), "SO Types ");
+}
+
+TEST_F(SOTypes, ShiftF9RunsTheFieldHelpPopUp) {
+  std::vector<std::string> shown;
+  auto saved = coreui::ScreenHooks().ShowPopMenuNow;
+  coreui::ScreenHooks().ShowPopMenuNow = [&shown](ui::TForm& form) { shown.push_back(form.Name()); };
+  Screen().grdTypes->UserKey(ui::vk::F9, ui::ssShift);
+  Screen().grdTypes->UserKey(ui::vk::F9, {});
+  coreui::ScreenHooks().ShowPopMenuNow = saved;
+  EXPECT_EQ(shown, (std::vector<std::string>{"frmJobTypeSales"}));
 }
 
 TEST_F(SOTypes, ANewTypeTakesTheSalesDefaultsAndTheClassConfiguration) {
