@@ -6,6 +6,7 @@
 #include "areas/sales/customers/so_defaults.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/setup/so_types.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
 #include "platform/ui/model/application.h"
@@ -19,6 +20,7 @@ void InstallSalesCommands() {
   shell::RegisterMenuCommand("SalesQuoteScreen1",
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowQuotes(""); }));
   shell::RegisterMenuCommand("mnuSalesOrderDefaults", std::function<void()>([] { ShowSalesOrderDefaults(); }));
+  shell::RegisterMenuCommand("SaleTypes1", std::function<void()>([] { ShowSOTypes(); }));
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
   InstallPriceCommands();

@@ -30,6 +30,16 @@ CREATE TABLE JOBTYPE (
 );
 CREATE INDEX IX_JOBTYPE_CLASSGROUP ON JOBTYPE (CLASSGROUP);
 
+-- The invoice bases a job type may have (JOBTYPE.INVOICEF); "To-Stock" and "Non-Charge" types are never invoiced.
+CREATE TABLE INVFORMATS (
+  INVOICEF VARCHAR(10) NOT NULL,
+  DESCRIPT VARCHAR(50),
+  CONSTRAINT PK_INVFORMATS PRIMARY KEY (INVOICEF)
+);
+INSERT INTO INVFORMATS VALUES ('Actual Qty', 'Invoiced from the actual quantities of the lines');
+INSERT INTO INVFORMATS VALUES ('To-Stock', 'Made to stock, not invoiced');
+INSERT INTO INVFORMATS VALUES ('Non-Charge', 'Not charged, not invoiced');
+
 -- One header row per quote, sales order, order template or make job. A quote and the order made from it
 -- are one row. CUSTNAME is the billing customer, CUSTDELNAME the shipping customer, SCUSTNAME the sold-to
 -- name; the CUST*, SCUST* and DEL* columns are their addresses as the order carries them.

@@ -149,6 +149,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   tblJobs.MasterFields = "JOBNO";
   tblJobs.SetMasterSource(&dsJobKey);
   BuildLinesPage();
+  BuildColumnViews();
   BuildRoutingPage();
   bbnDelete->OnClick = [this](ui::TComponent*) { bbnDeleteClick(); };
   bbnCopy->OnClick = [this](ui::TComponent*) { bbnCopyClick(); };

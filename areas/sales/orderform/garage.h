@@ -206,6 +206,20 @@ class TfrmJobs : public coreui::TfrmJobsBase {
       *dbJobDetlColumnFXEXTPRICE, *dbJobDetlColumnFXTAX;
 
   void bbnAddLineClick();
+
+  // ---- The column views of the lines page (garage_views.cpp): inputs or outputs of a make job, the make-job
+  // view (All, Qty's) and the sales view (All, Qty's, Prices, Dates); "All" is the type's screen configuration.
+  ui::TRadioGroup *RadioGroup1, *RadioGroupNormal, *RadioGroupSale;
+  void BuildColumnViews();
+  void RadioGroup1Click();
+  void RadioGroupNormalClick();
+  void RadioGroupSaleClick();
+  // The lines page entered: the view of the mode shown and applied, the inputs/outputs choice for a to-stock type.
+  void ShowLineColumnViews();
+  // The default configuration, then the job type's own.
+  void ApplyTypeScreenConfig();
+  void ResetOrderDetailView() override;
+  void RefreshJobTypeList() override;
   // The lines page is open on an operation not completed, the status takes lines and the customer may order.
   bool CanAddLines();
 

@@ -333,6 +333,7 @@ void TfrmJobs::tnJobsChange() {
     if (tblJobdet.Active()) tblJobdet.Refresh();
     else if (tblJobs.Active()) tblJobdet.Open();
     dbJobDetl->SetDataSource(&dsJobdet);
+    ShowLineColumnViews();
   }
   if (page == tbsStage) RoutingPageShown();
   if (page != tbsList) ShowJobInStatusBar(false);

@@ -1,6 +1,8 @@
 #include "core/ui/jobs/jobs_form_base.h"
 
+#include "core/data/sales/job_type_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/jobs/jobs_layout_text.h"
 
 namespace coreui {
 
@@ -141,14 +143,26 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
 
   dbJobDetl = MakeControl<ui::TDBGrid>(tbsDetail, "dbJobDetl");
   dbJobDetl->SetAlign(ui::TAlign::alClient);
-  Taxandservicepanel = MakeControl<ui::TPanel>(tbsDetail, "Taxandservicepanel");
-  GroupBox2 = MakeControl<ui::TPanel>(tbsDetail, "GroupBox2");
-  taxpanel = MakeControl<ui::TPanel>(Taxandservicepanel, "taxpanel");
-  ServicePanel = MakeControl<ui::TPanel>(Taxandservicepanel, "ServicePanel");
-  profitPanel = MakeControl<ui::TPanel>(tbsDetail, "profitPanel");
-  pricePanel = MakeControl<ui::TPanel>(tbsDetail, "pricePanel");
-  valuesPanel = MakeControl<ui::TPanel>(tbsDetail, "valuesPanel");
-  gbFixedPrice = MakeControl<ui::TPanel>(tbsDetail, "gbFixedPrice");
+  // The panels a job type may hide stand side by side above the lines, so a hidden one closes up.
+  pnlDetailHead = MakeControl<ui::TPanel>(tbsDetail, "pnlDetailHead");
+  pnlDetailHead->SetAlign(ui::TAlign::alTop);
+  pnlDetailHead->SetHeight(84);
+  pnlDetailHead->SetCaption("");
+  auto headPanel = [&](ui::TWinControl* parent, const char* name, int left, int width) {
+    auto* panel = MakeControl<ui::TPanel>(parent, name);
+    panel->SetBounds(left, 0, width, 84);
+    panel->SetAlign(ui::TAlign::alLeft);
+    panel->SetCaption("");
+    return panel;
+  };
+  Taxandservicepanel = headPanel(pnlDetailHead, "Taxandservicepanel", 0, 220);
+  taxpanel = headPanel(Taxandservicepanel, "taxpanel", 0, 110);
+  ServicePanel = headPanel(Taxandservicepanel, "ServicePanel", 110, 110);
+  GroupBox2 = headPanel(pnlDetailHead, "GroupBox2", 220, 180);
+  profitPanel = headPanel(pnlDetailHead, "profitPanel", 400, 140);
+  pricePanel = headPanel(pnlDetailHead, "pricePanel", 540, 140);
+  valuesPanel = headPanel(pnlDetailHead, "valuesPanel", 680, 160);
+  gbFixedPrice = headPanel(pnlDetailHead, "gbFixedPrice", 840, 140);
 
   // New sequences and tasks belong to the job and the sequence shown, with keys of their own. The key is read on
   // a query of its own: tasks are appended while the shared SQL query still walks the process's task list.
@@ -167,10 +181,19 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   };
 
   jobsForm = this;
+  // A new job type's default configuration comes from the form as it shows its present order.
+  core::TJobTypeUtils::SetDefaultConfigSource([] {
+    std::string text;
+    GetDefaultJobsScreenConfig(text);
+    return text;
+  });
 }
 
 TfrmJobsBase::~TfrmJobsBase() {
-  if (jobsForm == this) jobsForm = nullptr;
+  if (jobsForm == this) {
+    jobsForm = nullptr;
+    core::TJobTypeUtils::SetDefaultConfigSource(nullptr);
+  }
 }
 
 }  // namespace coreui

@@ -60,6 +60,7 @@ class TfrmJobsBase : public TVyxForm {
 
   // The job's lines and the panels whose visibility the layout text holds.
   ui::TDBGrid* dbJobDetl;
+  ui::TPanel* pnlDetailHead;  // holds the panels below side by side
   ui::TPanel *Taxandservicepanel, *GroupBox2, *taxpanel, *ServicePanel, *profitPanel, *pricePanel, *valuesPanel,
       *gbFixedPrice;
 
@@ -94,6 +95,10 @@ class TfrmJobsBase : public TVyxForm {
   virtual std::string UseDimsValue() const { return {}; }
   // Shows the job's status after it was changed from outside the form (a printed job sheet releases the job).
   virtual void ShowJobStatus() {}
+  // The job types offered read again, after a type screen changed them.
+  virtual void RefreshJobTypeList() {}
+  // After a type's screen configuration changed: the lines page shows its first column view again.
+  virtual void ResetOrderDetailView() {}
 };
 
 TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made

@@ -1,0 +1,146 @@
+#include <set>
+#include <string>
+#include <vector>
+
+#include "areas/sales/orderform/garage.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/modules/program_state.h"
+#include "core/ui/jobs/jobs_layout_text.h"
+#include "core/data/sql/routine_sql.h"
+#include "platform/base/strings.h"
+
+namespace sales {
+
+namespace {
+
+// The columns the Qty's, Prices and Dates views switch off before showing their own.
+const std::set<std::string>& SwitchableLineColumns() {
+  static const std::set<std::string> names = {
+      "dbJobDetlStage", "dbJobDetlStageWC", "dbJobDetlLINETYPE", "dbJobDetlSORTNO", "dbJobDetlColumnINOUT",
+      "dbJobDetlTYPEs", "dbJobDetlQLENGTH", "dbJobDetlQWIDTH", "dbJobDetlCFACTOR", "dbJobDetlCONSTANT",
+      "dbJobDetlUNITCOST", "dbJobDetlACTCOST", "dbJobDetlMARGIN", "dbJobDetlEXTPRICE", "dbJobDetlEXTCOST",
+      "dbJobDetlTAX", "dbJobDetlPOTAX", "dbJobDetlSUPPNAME", "dbJobDetlPONAME", "dbJobDetlREFDATE",
+      "dbJobDetlREFCODE", "dbJobDetllookwarr", "dbJobDetltaxactlookup", "dbJobDetlTaxOriginStr",
+      "dbJobDetlColumn39", "dbJobDetlCOMPLETED", "dbJobDetlOLDPRICE", "dbJobDetlUNITPRCE",
+      "dbJobDetlDISCOUNTPRICE", "dbJobDetlColumnFXUNITPRCE", "dbJobDetlColumnFXEXTPRICE", "dbJobDetlColumnFXTAX",
+      "dbJobDetlColumn34", "dbJobDetlJOBDETL_EXPECTED_SHIP_DATE", "dbJobDetlQTY", "dbJobDetlUNIT"};
+  return names;
+}
+
+}  // namespace
+
+void TfrmJobs::BuildColumnViews() {
+  auto group = [this](ui::TWinControl* parent, const char* name, std::initializer_list<const char*> items, int left,
+                      int width) {
+    auto* radio = MakeControl<ui::TRadioGroup>(parent, name);
+    radio->SetBounds(left, 0, width, 34);
+    radio->Columns = static_cast<int>(items.size());
+    for (const char* item : items) radio->Items().Add(item);
+    radio->SetItemIndex(0);
+    return radio;
+  };
+  RadioGroupNormal = group(Panel24, "RadioGroupNormal", {"All", "Qty's"}, 300, 160);
+  RadioGroupSale = group(Panel24, "RadioGroupSale", {"All", "Qty's", "Prices", "Dates"}, 300, 300);
+  IOPanel->SetParent(tbsDetail);
+  IOPanel->SetAlign(ui::TAlign::alTop);
+  IOPanel->SetHeight(36);
+  IOPanel->SetCaption("");
+  RadioGroup1 = group(IOPanel, "RadioGroup1", {"Inputs", "Outputs"}, 4, 200);
+  RadioGroup1->OnClick = [this](ui::TComponent*) { RadioGroup1Click(); };
+  RadioGroupNormal->OnClick = [this](ui::TComponent*) { RadioGroupNormalClick(); };
+  RadioGroupSale->OnClick = [this](ui::TComponent*) { RadioGroupSaleClick(); };
+  tblJobdet.OnFilterRecord = [this](db::TDataSet& d, bool& accept) {
+    const bool output = base::Trim(d.FieldByName("INOUT").AsString()) == "Output";
+    accept = RadioGroup1->ItemIndex() == 1 ? output : !output;
+  };
+}
+
+void TfrmJobs::ApplyTypeScreenConfig() {
+  std::string text;
+  coreui::GetDefaultJobsScreenConfig(*this, text);
+  coreui::ApplyJobsScreenConfig(*this, text);
+  const std::string type = ShownJobType();
+  if (type.empty()) return;
+  coreui::ApplyJobsScreenConfig(
+      *this, core::RoutineFirstText("SELECT CTLFIL FROM JOBTYPE WHERE JOBTYPE = :t", {{"t", type}}));
+}
+
+void TfrmJobs::RadioGroup1Click() {
+  // Only a to-stock type separates its outputs; the filter stays off for every other type.
+  tblJobdet.SetFiltered(IOPanel->Visible());
+  RadioGroupNormalClick();
+}
+
+void TfrmJobs::RadioGroupNormalClick() {
+  if (RadioGroupNormal->ItemIndex() == 1) {
+    static const std::set<std::string> kept = {"dbJobDetlREFID", "dbJobDetlDESCRIPT", "dbJobDetlQTY",
+                                               "dbJobDetlUNIT"};
+    for (int i = 0; i < dbJobDetl->ColumnCount(); ++i)
+      dbJobDetl->Columns(i)->SetVisible(kept.count(dbJobDetl->Columns(i)->Name()) > 0);
+  } else {
+    ApplyTypeScreenConfig();
+  }
+  if (!IOPanel->Visible()) return;
+  if (RadioGroup1->ItemIndex() == 1) {
+    for (ui::TGridColumn* c : {dbJobDetlStage, dbJobDetlStageWC, dbJobDetlLINETYPE, dbJobDetlColumnINOUT,
+                               dbJobDetlTYPEs, dbJobDetlSUPPNAME, dbJobDetlPONAME, dbJobDetlCOMPLETED,
+                               dbJobDetlISPHANTOM, dbJobDetlUSDF1, dbJobDetlUNITCOST})
+      c->SetVisible(false);
+    dbJobDetlColumn39->SetVisible(true);
+  } else {
+    for (ui::TGridColumn* c : {dbJobDetlColumnINOUT, dbJobDetlColumn39, dbJobDetlBOMMETHOD}) c->SetVisible(false);
+  }
+}
+
+void TfrmJobs::RadioGroupSaleClick() {
+  const int view = RadioGroupSale->ItemIndex();
+  if (view <= 0) {
+    ApplyTypeScreenConfig();
+    return;
+  }
+  for (int i = 0; i < dbJobDetl->ColumnCount(); ++i)
+    if (SwitchableLineColumns().count(dbJobDetl->Columns(i)->Name())) dbJobDetl->Columns(i)->SetVisible(false);
+  std::vector<ui::TGridColumn*> shown;
+  if (view == 1)
+    shown = {dbJobDetlQTY, dbJobDetlUNIT};
+  else if (view == 2)
+    shown = {dbJobDetlUNIT, dbJobDetlOLDPRICE, dbJobDetlUNITPRCE, dbJobDetlDISCOUNTPRICE, dbJobDetlColumnFXUNITPRCE,
+             dbJobDetlColumnFXEXTPRICE, dbJobDetlColumnFXTAX};
+  else
+    shown = {dbJobDetlQTY, dbJobDetlColumn34, dbJobDetlJOBDETL_EXPECTED_SHIP_DATE};
+  for (ui::TGridColumn* c : shown) c->SetVisible(true);
+}
+
+void TfrmJobs::ShowLineColumnViews() {
+  const std::string type = ShownJobType();
+  const bool makeJobs = core::CurrentJobListMode == "MakeJobs";
+  RadioGroupNormal->SetVisible(makeJobs);
+  RadioGroupSale->SetVisible(!makeJobs);
+  const bool toStock = !type.empty() && base::Trim(core::TJobUtils::GetJobTypeInvoiceFormat(type)) == "To-Stock";
+  IOPanel->SetVisible(toStock);
+  RadioGroup1->SetItemIndex(0);
+  tblJobdet.SetFiltered(toStock);
+  if (makeJobs)
+    RadioGroupNormalClick();
+  else
+    RadioGroupSaleClick();
+}
+
+void TfrmJobs::ResetOrderDetailView() {
+  const std::string type = ShownJobType();
+  if (tnJobs->ActivePage() != tbsDetail || type.empty()) return;
+  if (core::TJobUtils::GetJobTypeClassGroup(type) != "Make Jobs") {
+    RadioGroupSale->SetItemIndex(0);
+    RadioGroupSaleClick();
+  } else {
+    RadioGroupNormal->SetItemIndex(0);
+    RadioGroupNormalClick();
+  }
+}
+
+void TfrmJobs::RefreshJobTypeList() {
+  qryJobType.Close();
+  qryJobType.Open();
+}
+
+}  // namespace sales
