@@ -358,3 +358,22 @@ TEST_F(CustScreen, AForeignCurrencyShowsBoldGreenAndOneWithoutARateIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheTypeDropDownOffersNoMakeJobType) {
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('Retail', 'Shops', 'F')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Dealer', 'Trade')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('STOCK', 'Make to stock', 'T')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  auto* types = form->Find<ui::TDBLookupComboBox>("cmbTYPES");
+  ASSERT_NE(types, nullptr);
+  ASSERT_NE(types->ListSource(), nullptr);
+  db::TDataSet* list = types->ListSource()->DataSet();
+  std::vector<std::string> offered;
+  for (list->First(); !list->Eof(); list->Next()) offered.push_back(list->FieldByName("CUSTTYPE").AsString());
+  EXPECT_EQ(offered, (std::vector<std::string>{"Dealer", "Retail"}));
+}
+
+}  // namespace

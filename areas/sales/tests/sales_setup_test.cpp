@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "areas/sales/setup/cust_types.h"
+#include "areas/sales/setup/sales_setup_commands.h"
+#include "areas/sales/tests/cust_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "platform/base/exception.h"
+#include "testing/ui/ui_script.h"
+
+namespace sales_setup_test {
+namespace {
+
+using testing_support::TModalScript;
+using testing_support::TScriptedDialogs;
+
+constexpr const char* kIsDefault = "This is set as a default, please change the default before you delete.";
+
+class SalesSetup : public cust_test::CustMaster {
+ protected:
+  template <class T>
+  struct TScreen {
+    T* form = ui::Create<T>(nullptr);
+    ~TScreen() { form->Free(); }
+    T* operator->() { return form; }
+  };
+  static std::string PostError(db::TDataSet& data) {
+    try {
+      data.Post();
+    } catch (const core::EVyxError& e) {
+      return e.what();
+    }
+    return {};
+  }
+};
+
+// ---- customer types
+
+class CustTypes : public SalesSetup {
+ protected:
+  void SetUp() override {
+    SalesSetup::SetUp();
+    Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Retail', 'Shops')");
+    Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Dealer', 'Trade')");
+    Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('STOCK', 'Make to stock', 'T')");
+    Exec("INSERT INTO PRICECODE (PRICECODE, DESCRIPT) VALUES ('LIST', 'List')");
+    Exec("INSERT INTO DISCCODE (DISCCODE, DESCRIPT) VALUES ('TRADE', 'Trade')");
+  }
+  std::vector<std::string> Listed(db::TTable& t) {
+    std::vector<std::string> codes;
+    for (t.First(); !t.Eof(); t.Next()) codes.push_back(t.FieldByName("CUSTTYPE").AsString());
+    return codes;
+  }
+};
+
+TEST_F(CustTypes, TheDefaultKeepsItsCodeButMayChangeItsDescription) {
+  TScreen<sales::TfrmEditDefault> screen;
+  db::TTable& t = screen->dm.tblCUSTTYPE;
+  EXPECT_EQ(screen->lblDefault->Caption(), "Retail");
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Retail")));
+  t.Edit();
+  t.FieldByName("CUSTTYPE").SetAsString("Shops");
+  EXPECT_EQ(PostError(t), "Sorry - You cannot make changes to the default customer type from within this wizard");
+  t.Cancel();
+  t.Edit();
+  t.FieldByName("DESCRPT").SetAsString("Walk-in");
+  EXPECT_EQ(PostError(t), "");
+  EXPECT_EQ(Value("select DESCRPT from CUSTTYPE where CUSTTYPE = 'Retail'"), "Walk-in");
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Dealer")));
+  t.Edit();
+  t.FieldByName("CUSTTYPE").SetAsString("Trade");  // not the default: renamed
+  EXPECT_EQ(PostError(t), "");
+  EXPECT_EQ(Count("select count(*) from CUSTTYPE where CUSTTYPE = 'Trade'"), 1);
+}
+
+TEST_F(CustTypes, CodesAreCheckedBeforeTheyAreStored) {
+  TScreen<sales::TfrmEditDefault> screen;
+  db::TTable& t = screen->dm.tblCUSTTYPE;
+  EXPECT_EQ(Listed(t), (std::vector<std::string>{"Dealer", "Retail"}));  // the make-job type is not shown
+  const struct {
+    const char *Code, *Descript, *Error;
+  } cases[] = {
+      {"  ", "Blank", "Please enter the Customer Type"},
+      {"Spare", "", "Please enter the Type Description"},
+      {"stock", "Again", "Sorry - Duplicates are not allowed"},  // the hidden make-job type, other case
+      {"DEALER", "Again", "Sorry - Duplicates are not allowed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Code);
+    screen->btnNew->Click();
+    t.FieldByName("CUSTTYPE").SetAsString(c.Code);
+    t.FieldByName("DESCRPT").SetAsString(c.Descript);
+    EXPECT_EQ(PostError(t), c.Error);
+    EXPECT_TRUE(t.IsEditing());
+    screen->btnCancel->Click();
+  }
+  screen->btnNew->Click();
+  EXPECT_EQ(screen->grid->FocusedColumn(), screen->grid->ColumnByFieldName("CUSTTYPE"));
+  t.FieldByName("CUSTTYPE").SetAsString("O'Hara");
+  t.FieldByName("DESCRPT").SetAsString("Quoted");
+  EXPECT_THROW(t.FieldByName("PRICECODE").SetAsString("NONE"), core::EVyxError);
+  EXPECT_THROW(t.FieldByName("DISCCODE").SetAsString("NONE"), core::EVyxError);
+  t.FieldByName("PRICECODE").SetAsString("LIST");
+  EXPECT_EQ(PostError(t), "");
+  EXPECT_EQ(Value("select PRICECODE from CUSTTYPE where CUSTTYPE = 'O`Hara'"), "LIST");
+  EXPECT_EQ(Value("select coalesce(DISCCODE, '') from CUSTTYPE where CUSTTYPE = 'O`Hara'"), "");
+}
+
+TEST_F(CustTypes, ATypeInUseOrTheDefaultIsNotDeleted) {
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Spare', 'Unused')");
+  Exec("UPDATE CUST SET TYPES = 'Dealer' WHERE CUSTNAME = 'Acme'");
+  TScreen<sales::TfrmEditDefault> screen;
+  db::TTable& t = screen->dm.tblCUSTTYPE;
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, kIsDefault, ui::mrOk);
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Retail")));
+  screen->btnDelete->Click();
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete the Current Record?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - There are existing customers with this customer type", ui::mrOk);
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Dealer")));
+  screen->btnDelete->Click();
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete the Current Record?", ui::mrYes);
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Spare")));
+  screen->btnDelete->Click();
+  EXPECT_EQ(Value("select list(CUSTTYPE) from (select CUSTTYPE from CUSTTYPE order by CUSTTYPE)"), "Dealer,Retail,STOCK");
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Dealer")));
+  screen->btnSetDefault->Click();
+  EXPECT_EQ(Value("select DEFCUSTP from SETUP"), "Dealer");
+  EXPECT_EQ(screen->lblDefault->Caption(), "Dealer");
+}
+
+TEST_F(CustTypes, TheEllipsisPutsThePickedCodeIntoTheType) {
+  TScreen<sales::TfrmEditDefault> screen;
+  db::TTable& t = screen->dm.tblCUSTTYPE;
+  ASSERT_TRUE(t.Locate("CUSTTYPE", std::string("Dealer")));
+  TModalScript modal;
+  std::vector<std::string> titles;
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+    titles.push_back(f.Caption());
+    f.qrySearch_.First();
+    f.bbnOk->Click();
+  });
+  screen->PickPriceLevel();
+  screen->PickDiscountCode();
+  EXPECT_EQ(titles, (std::vector<std::string>{"Select a Price Code", "Select a Discount Code"}));
+  ASSERT_TRUE(t.IsEditing());
+  EXPECT_EQ(t.FieldByName("PRICECODE").AsString(), "LIST");
+  EXPECT_EQ(t.FieldByName("DISCCODE").AsString(), "TRADE");
+}
+
+TEST_F(CustTypes, TheMenuCommandOpensTheScreen) {
+  sales::InstallSalesSetupCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuEditCustType");
+  ASSERT_NE(command, nullptr);
+  TModalScript modal;
+  bool shown = false;
+  modal.On<sales::TfrmEditDefault>([&](sales::TfrmEditDefault& form) {
+    shown = form.btnSetDefault->Visible() && form.Caption() == "Customer Types Screen";
+    form.Close();
+  });
+  (*command)(nullptr);
+  EXPECT_TRUE(shown);
+  shell::ClearMenuCommands();
+}
+
+}  // namespace
+}  // namespace sales_setup_test
