@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "areas/sales/setup/cust_terms.h"
 #include "areas/sales/setup/cust_types.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -9,6 +10,7 @@ namespace sales {
 
 void InstallSalesSetupCommands() {
   shell::RegisterMenuCommand("mnuEditCustType", std::function<void()>(ShowCustomerTypes));
+  shell::RegisterMenuCommand("CustomerTerms1", std::function<void()>(ShowCustomerTerms));
 }
 
 }  // namespace sales

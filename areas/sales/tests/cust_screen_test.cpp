@@ -278,7 +278,7 @@ TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick)
   EXPECT_TRUE(form->gbUserFields->Visible());
   EXPECT_EQ(form->UserFieldLabels.size(), 1u);
 
-  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('7 Days', 7, 'F')");
+  Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (904, '7 Days', 7, 'F')");
   form->tnCatalog->UserSelectPage(form->tsDetail);
   testing_support::TModalScript modal;
   modal.OnClass("TfrmqryLookup", [](ui::TForm& lookup) { lookup.SetModalResult(ui::mrCancel); });
