@@ -185,24 +185,11 @@ void TfrmSuppTerms::SetCreditCard(bool on) {
 }
 
 void TfrmSuppTerms::CreditCardChanged(bool on) {
-  if (on) {
-    tblTerms.FieldByName("TERMDAYS").SetAsInteger(0);
-    tblTerms.FieldByName("EOM").SetAsString("F");
-    tblTerms.FieldByName("DISCPERCENT").SetAsFloat(0);
-    tblTerms.FieldByName("DISCDAYS").SetAsInteger(0);
-  } else {
-    tblTerms.FieldByName("STERMS_BANKCODE").Clear();
-    tblTerms.FieldByName("STERMS_PTYPE").Clear();
-  }
+  coreui::ApplyCardTermsTick(tblTerms, "STERMS_", on);
   RefreshCreditCardState();
 }
 
-void TfrmSuppTerms::RefreshCreditCardState() {
-  const bool card = IsCreditCardRow();
-  for (const char* field : {"TERMDAYS", "EOM", "DISCPERCENT", "DISCDAYS"})
-    if (ui::TGridColumn* column = grid->ColumnByFieldName(field)) column->ReadOnly = card;
-  pnlCreditCard->SetVisible(card);
-}
+void TfrmSuppTerms::RefreshCreditCardState() { coreui::ShowCardTermsState(*grid, *pnlCreditCard, IsCreditCardRow()); }
 
 void TfrmSuppTerms::BeforePost() {
   auto refuse = [](const std::string& text) { throw core::EVyxError(text); };

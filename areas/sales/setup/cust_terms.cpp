@@ -96,9 +96,8 @@ TfrmCustTerms::TfrmCustTerms(ui::TComponent* owner) : TSetupTableForm(owner), tb
   grid->CreateColumn("DISCPERCENT", "Discount %", "colDISCPERCENT");
   grid->CreateColumn("DISCDAYS", "Discount Days", "colDISCDAYS");
   for (const char* field : kTermColumns)
-    grid->ColumnByFieldName(field)->OnCustomDrawCell = [](ui::TDBGrid& g, ui::TCellDrawInfo& info) {
-      db::TDataSet* data = g.DataSource() ? g.DataSource()->DataSet() : nullptr;
-      if (data && data->Active() && TermText(*data, "CTERMS_CCARD") == "T") info.Color = core::TVyxUtils::ReadOnlyColor;
+    grid->ColumnByFieldName(field)->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+      if (info.ValueOf("CTERMS_CCARD").AsString() == "T") info.Color = core::TVyxUtils::ReadOnlyColor;
     };
   grid->OnFocusedColumnChanged = [this](ui::TComponent*) { RefreshCreditCardState(); };
   KeyPreview = true;
@@ -135,24 +134,11 @@ void TfrmCustTerms::SetCreditCard(bool on) {
 }
 
 void TfrmCustTerms::CreditCardChanged(bool on) {
-  if (on) {
-    tblTerms.FieldByName("TERMDAYS").SetAsInteger(0);
-    tblTerms.FieldByName("EOM").SetAsString("F");
-    tblTerms.FieldByName("DISCPERCENT").SetAsFloat(0);
-    tblTerms.FieldByName("DISCDAYS").SetAsInteger(0);
-  } else {
-    tblTerms.FieldByName("CTERMS_BANKCODE").Clear();
-    tblTerms.FieldByName("CTERMS_PTYPE").Clear();
-  }
+  coreui::ApplyCardTermsTick(tblTerms, "CTERMS_", on);
   RefreshCreditCardState();
 }
 
-void TfrmCustTerms::RefreshCreditCardState() {
-  const bool card = IsCreditCardRow();
-  for (const char* field : kTermColumns)
-    if (ui::TGridColumn* column = grid->ColumnByFieldName(field)) column->ReadOnly = card;
-  pnlCreditCard->SetVisible(card);
-}
+void TfrmCustTerms::RefreshCreditCardState() { coreui::ShowCardTermsState(*grid, *pnlCreditCard, IsCreditCardRow()); }
 
 void TfrmCustTerms::BeforePost() {
   EndDefaultRename(false);  // a post refused after its start left nothing behind

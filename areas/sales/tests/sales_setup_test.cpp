@@ -6,6 +6,7 @@
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
@@ -212,6 +213,14 @@ TEST_F(CustTerms, TickingCreditCardClearsTheTermsAndClearingItDropsTheAccount) {
   EXPECT_EQ(Value("select TERMDAYS || EOM || cast(DISCPERCENT as integer) || DISCDAYS || CTERMS_BANKCODE || CTERMS_PTYPE from CUSTTERMS "
                   "where DESCRIPT = '30 Days'"),
             "0F00MERCHVISA");
+  // Only the card row's term cells are greyed, whichever row is current.
+  ASSERT_TRUE(t.Locate("DESCRIPT", std::string("7 Days")));
+  ui::TGridColumn* days = screen->grid->ColumnByFieldName("TERMDAYS");
+  std::vector<bool> grey;
+  for (int row = 0; row < 2; ++row)
+    grey.push_back(screen->grid->DrawCell(row, days).Color == core::TVyxUtils::ReadOnlyColor);
+  EXPECT_EQ(grey, (std::vector<bool>{true, false}));  // "30 Days", "7 Days" in description order
+  ASSERT_TRUE(t.Locate("DESCRIPT", std::string("30 Days")));
   screen->SetCreditCard(false);
   t.Post();
   EXPECT_EQ(Value("select TERMDAYS || '|' || coalesce(CTERMS_BANKCODE, '') || '|' || coalesce(CTERMS_PTYPE, '') "

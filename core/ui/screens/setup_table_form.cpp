@@ -75,4 +75,22 @@ void TSetupTableForm::WriteDefault(const std::string& column, const std::string&
   lblDefault->SetCaption(value);
 }
 
+void ApplyCardTermsTick(db::TDataSet& terms, const std::string& prefix, bool on) {
+  if (on) {
+    terms.FieldByName("TERMDAYS").SetAsInteger(0);
+    terms.FieldByName("EOM").SetAsString("F");
+    terms.FieldByName("DISCPERCENT").SetAsFloat(0);
+    terms.FieldByName("DISCDAYS").SetAsInteger(0);
+  } else {
+    terms.FieldByName(prefix + "BANKCODE").Clear();
+    terms.FieldByName(prefix + "PTYPE").Clear();
+  }
+}
+
+void ShowCardTermsState(ui::TDBGrid& grid, ui::TControl& cardPanel, bool card) {
+  for (const char* field : {"TERMDAYS", "EOM", "DISCPERCENT", "DISCDAYS"})
+    if (ui::TGridColumn* column = grid.ColumnByFieldName(field)) column->ReadOnly = card;
+  cardPanel.SetVisible(card);
+}
+
 }  // namespace coreui

@@ -43,4 +43,10 @@ class TSetupTableForm : public TVyxForm {
   std::string defaultColumn_;
 };
 
+// Payment terms, paid by card or not. `prefix` names the table's card columns ("CTERMS_", "STERMS_").
+// A tick clears the days and the discount; clearing it drops the account and the payment type.
+void ApplyCardTermsTick(db::TDataSet& terms, const std::string& prefix, bool on);
+// The days and discount columns cannot be edited on card terms, whose card panel shows.
+void ShowCardTermsState(ui::TDBGrid& grid, ui::TControl& cardPanel, bool card);
+
 }  // namespace coreui
