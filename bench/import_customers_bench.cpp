@@ -55,7 +55,7 @@ void BM_ImportCustomers50k(benchmark::State& state) {
     dbs->Company().ExecuteImmediate(
         "EXECUTE BLOCK AS BEGIN "
         "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Y', 'T'); "
-        "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('Net 30', 30, 'F'); "
+        "INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (916, 'Net 30', 30, 'F'); "
         "UPDATE SETUP SET DEFCUSTTERMS = 'Net 30', DEFCUSTP = 'RETAIL', DEFJTAC = 'GST'; END");
     const std::string file = dbs->Folder() + "/customers.csv";
     std::ofstream(file, std::ios::binary) << CsvText(kRows);

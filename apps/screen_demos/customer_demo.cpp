@@ -12,7 +12,7 @@ int Main(int argc, char** argv) {
         "INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'US Dollar', 'Y', 'T')");
     company.Execute("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST', "
                     "NONTAXSHIPTAXCODE = 'NT'");
-    company.Execute("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+    company.Execute("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (914, '30 Days', 30, 'T')");
     company.Execute("INSERT INTO CUSTSTATUS (CSTATUS, DESCRIPT) VALUES ('Active', 'Active')");
     company.Execute("INSERT INTO SREGION (REGION, DESCRIPT) VALUES ('WEST', 'West coast')");
     company.Execute(

@@ -17,7 +17,7 @@ int Main(int argc, char** argv) {
   const int status = screen_demo::Run(argc, argv, [log](db::TDatabase& company) -> ui::TForm* {
     company.Execute("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'US Dollar', "
                     "'Y', 'T')");
-    company.Execute("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+    company.Execute("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (913, '30 Days', 30, 'T')");
     company.Execute("INSERT INTO CUSTTYPE (CUSTTYPE) VALUES ('Retail')");
     company.Execute("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST'");
     const std::string file = std::filesystem::temp_directory_path().string() + "/brul_import_demo.csv";

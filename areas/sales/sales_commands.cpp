@@ -6,6 +6,7 @@
 #include "areas/sales/customers/so_defaults.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/prices/cust_prices.h"
+#include "areas/sales/setup/sales_setup_commands.h"
 #include "areas/sales/setup/so_types.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
@@ -24,6 +25,7 @@ void InstallSalesCommands() {
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
   InstallPriceCommands();
+  InstallSalesSetupCommands();
 }
 
 TfrmJobs* CreateJobsForm() {

@@ -99,17 +99,22 @@ CREATE INDEX IX_CUST_TAXGRP ON CUST (TAXGRP);
 CREATE INDEX IX_CUST_BILLINGCUST ON CUST (BILLINGCUST);
 
 -- Customer payment terms; SETUP.DEFCUSTTERMS names the default by its DESCRIPT. EOM 'T': days count from the
--- end of the month.
+-- end of the month. A renamed row may share its description with another, so the row is known by TERMID.
 CREATE TABLE CUSTTERMS (
+  TERMID DOUBLE PRECISION NOT NULL,
   DESCRIPT VARCHAR(50) NOT NULL,
   TERMDAYS INTEGER,
   EOM CHAR(1),
+  -- Early payment: DISCPERCENT off when paid within DISCDAYS.
+  DISCPERCENT DOUBLE PRECISION DEFAULT 0,
+  DISCDAYS INTEGER DEFAULT 0,
   -- Terms paid by card: the bank account and customer payment type the payment goes to.
   CTERMS_CCARD CHAR(1) DEFAULT 'F',
   CTERMS_BANKCODE VARCHAR(30),
   CTERMS_PTYPE VARCHAR(30),
-  CONSTRAINT PK_CUSTTERMS PRIMARY KEY (DESCRIPT)
+  CONSTRAINT PK_CUSTTERMS PRIMARY KEY (TERMID)
 );
+CREATE INDEX CUSTTERMSIDX ON CUSTTERMS (DESCRIPT);
 
 -- Sales regions, warranty codes, lead sources, contact types, rep types and ship zones: code tables of the
 -- order and customer screens.

@@ -202,6 +202,37 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
   EXPECT_EQ(rows(), before);
 }
 
+TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE CUSTTERMS",
+       "CREATE TABLE CUSTTERMS (DESCRIPT VARCHAR(50) NOT NULL, TERMDAYS INTEGER, EOM CHAR(1), CTERMS_CCARD CHAR(1) "
+       "DEFAULT 'F', CTERMS_BANKCODE VARCHAR(30), CTERMS_PTYPE VARCHAR(30), CONSTRAINT PK_CUSTTERMS PRIMARY KEY "
+       "(DESCRIPT))",
+       "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')",
+       "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM, CTERMS_CCARD) VALUES ('Card', 0, 'F', 'T')",
+       "UPDATE SETUP SET DEFCUSTTERMS = '30 Days'"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto rows = [this] {
+    return Column("SELECT DESCRIPT || '/' || TERMDAYS || '/' || CAST(DISCPERCENT AS INTEGER) || '/' || DISCDAYS || '/' "
+                  "|| (SELECT COUNT(*) FROM CUSTTERMS O WHERE O.TERMID = T.TERMID) FROM CUSTTERMS T ORDER BY DESCRIPT");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"30 Days/30/0/0/1", "Card/0/0/0/1"}));
+  EXPECT_EQ(Text("SELECT DEFCUSTTERMS FROM SETUP"), "30 Days");
+  // Two rows may now share a description.
+  Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS) VALUES (-1, '30 Days', 7)");
+  Exec("DELETE FROM CUSTTERMS WHERE TERMID = -1");
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

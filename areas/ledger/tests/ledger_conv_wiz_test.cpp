@@ -393,7 +393,7 @@ TEST_F(AccountingConversion, LeavingTheLedgersMarksThePaidDocumentsTransferredAn
   SupplierInvoice(2, "Parts Co", 300, 0, 100, false);
   SupplierInvoice(3, "Parts Co", 200, 0, 0, false);
   Exec("insert into CUST (CUSTNAME, CREDITLIMIT, CHECK_CREDIT_LIMIT) values ('Acme', 5000, 'T')");
-  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD, CTERMS_BANKCODE, CTERMS_PTYPE) values ('Card', 'T', 'VISA', "
+  Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_CCARD, CTERMS_BANKCODE, CTERMS_PTYPE) values (911, 'Card', 'T', 'VISA', "
        "'CC')");
   Exec("insert into SUPPTERMS (DESCRIPT, STERMS_CCARD, STERMS_BANKCODE, STERMS_PTYPE) values ('Card', 'T', 'AMEX', "
        "'CC')");

@@ -73,84 +73,6 @@ void ShowModalScreen() {
 
 }  // namespace
 
-// ---- shared frame -----------------------------------------------------------------------------------
-
-TPurchSetupForm::TPurchSetupForm(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetBounds(0, 0, 720, 420);
-  SetPosition(ui::TPosition::poMainFormCenter);
-}
-
-void TPurchSetupForm::BuildFrame(const std::string& defaultCaption, db::TDataSet& data, ui::TWinControl* gridParent) {
-  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  lblDefaultCaption = coreui::MakeLabel(this, pnlButtons, "lblDefaultCaption", defaultCaption, 8, 12, 140);
-  lblDefault = coreui::MakeLabel(this, pnlButtons, "lblDefault", "", 150, 12, 100);
-  int left = 256;
-  auto button = [&](const std::string& name, const std::string& caption) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", left, 8, 86);
-    left += 90;
-    return b;
-  };
-  btnNew = button("btnNew", "&New");
-  btnCancel = button("btnCancel", "&Cancel");
-  btnDelete = button("btnDelete", "&Delete");
-  btnSetDefault = button("btnSetDefault", "&Set As Default");
-  btnClose = button("btnClose", "&Close");
-  ds.SetDataSet(&data);
-  grid = ui::Create<ui::TDBGrid>(this);
-  grid->SetName("grid");
-  grid->SetParent(gridParent ? gridParent : this);
-  grid->SetAlign(ui::TAlign::alClient);
-  btnNew->OnClick = [this, &data](ui::TComponent*) {
-    if (PostPending()) data.Append();
-  };
-  btnCancel->OnClick = [&data](ui::TComponent*) {
-    if (data.IsEditing()) data.Cancel();
-  };
-  btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-}
-
-void TPurchSetupForm::btnSetDefaultClick() {
-  if (defaultColumn_.empty() || !PostPending() || CurrentKey().empty()) return;
-  WriteDefault(defaultColumn_, CurrentKey());
-}
-
-void TPurchSetupForm::FinishFrame(const std::string& defaultColumn) {
-  defaultColumn_ = defaultColumn;
-  grid->SetDataSource(&ds);
-  if (!defaultColumn.empty()) lblDefault->SetCaption(ReadDefault(defaultColumn));
-  btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
-  btnSetDefault->OnClick = [this](ui::TComponent*) { btnSetDefaultClick(); };
-  OnCloseQuery = [this](ui::TComponent*, bool& canClose) { canClose = PostPending(); };
-}
-
-bool TPurchSetupForm::PostPending() {
-  db::TDataSet* data = ds.DataSet();
-  if (!data || !data->IsEditing()) return true;
-  try {
-    data->Post();
-    return true;
-  } catch (const base::EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-}
-
-std::string TPurchSetupForm::ReadDefault(const std::string& column) const {
-  return core::RoutineFirstText("SELECT " + column + " FROM SETUP");
-}
-
-bool TPurchSetupForm::IsDefault(const std::string& column) const {
-  const std::string key = base::Trim(CurrentKey());
-  return !key.empty() && key == base::Trim(ReadDefault(column));
-}
-
-void TPurchSetupForm::WriteDefault(const std::string& column, const std::string& value) {
-  core::ExecRoutineSql("UPDATE SETUP SET " + column + " = :v", {{"v", value}});
-  lblDefault->SetCaption(value);
-}
-
 // ---- supplier types ---------------------------------------------------------------------------------
 
 TfrmSupptype::TfrmSupptype(ui::TComponent* owner) : TPurchSetupForm(owner) {
@@ -263,24 +185,11 @@ void TfrmSuppTerms::SetCreditCard(bool on) {
 }
 
 void TfrmSuppTerms::CreditCardChanged(bool on) {
-  if (on) {
-    tblTerms.FieldByName("TERMDAYS").SetAsInteger(0);
-    tblTerms.FieldByName("EOM").SetAsString("F");
-    tblTerms.FieldByName("DISCPERCENT").SetAsFloat(0);
-    tblTerms.FieldByName("DISCDAYS").SetAsInteger(0);
-  } else {
-    tblTerms.FieldByName("STERMS_BANKCODE").Clear();
-    tblTerms.FieldByName("STERMS_PTYPE").Clear();
-  }
+  coreui::ApplyCardTermsTick(tblTerms, "STERMS_", on);
   RefreshCreditCardState();
 }
 
-void TfrmSuppTerms::RefreshCreditCardState() {
-  const bool card = IsCreditCardRow();
-  for (const char* field : {"TERMDAYS", "EOM", "DISCPERCENT", "DISCDAYS"})
-    if (ui::TGridColumn* column = grid->ColumnByFieldName(field)) column->ReadOnly = card;
-  pnlCreditCard->SetVisible(card);
-}
+void TfrmSuppTerms::RefreshCreditCardState() { coreui::ShowCardTermsState(*grid, *pnlCreditCard, IsCreditCardRow()); }
 
 void TfrmSuppTerms::BeforePost() {
   auto refuse = [](const std::string& text) { throw core::EVyxError(text); };

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/data/tables/supp_type_table.h"
-#include "core/ui/screens/vyx_form.h"
+#include "core/ui/screens/setup_table_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -17,36 +17,7 @@
 
 namespace purchasing {
 
-// The buttons and default label the four screens share.
-class TPurchSetupForm : public coreui::TVyxForm {
- public:
-  explicit TPurchSetupForm(ui::TComponent* owner);
-  ui::TPanel* pnlButtons;
-  ui::TLabel *lblDefaultCaption, *lblDefault;
-  ui::TButton *btnNew, *btnCancel, *btnDelete, *btnSetDefault, *btnClose;
-  ui::TDBGrid* grid;
-  db::TDataSource ds;
-
- protected:
-  void BuildFrame(const std::string& defaultCaption, db::TDataSet& data, ui::TWinControl* gridParent);
-  // A post of a pending edit; a refusal's box was shown already, an error is shown here. False when refused.
-  bool PostPending();
-  bool IsDefault(const std::string& column) const;  // the current key is SETUP.<column>
-  void WriteDefault(const std::string& column, const std::string& value);
-  std::string ReadDefault(const std::string& column) const;
-  virtual std::string CurrentKey() const = 0;
-  // Binds the grid, shows the default of SETUP.<defaultColumn> (none when empty) and wires the buttons and
-  // the closing, which posts a pending edit first.
-  void FinishFrame(const std::string& defaultColumn);
-
- public:
-  virtual void btnDeleteClick() = 0;
-  // Posts a pending edit and makes the current row the default.
-  void btnSetDefaultClick();
-
- private:
-  std::string defaultColumn_;
-};
+using TPurchSetupForm = coreui::TSetupTableForm;
 
 class TfrmSupptype : public TPurchSetupForm {
  public:

@@ -214,7 +214,7 @@ TEST_F(PaymentTypesTest, CodesStayAndTypesInUseAreKept) {
   EXPECT_THROW(q.Post(), core::EVyxError);
   q.Cancel();
 
-  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_PTYPE) values ('Net 30', 'CARD')");
+  Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_PTYPE) values (910, 'Net 30', 'CARD')");
   testing_support::TScriptedDialogs dialogs;
   ASSERT_TRUE(q.Locate("PTAR_PTYPE", base::Variant(std::string("CARD"))));
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Cannot delete: There are Customer Terms with this Payment Type", ui::mrOk);

@@ -90,7 +90,7 @@ TEST_F(InvoicePrintTest, APreviewWritesAndChangesNothing) {
 }
 
 TEST_F(InvoicePrintTest, ACreditPrintsUnderTheCreditTitleWithoutACardOffer) {
-  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_CCARD) values (908, 'CARD', 'T')");
   Exec("update INVOICE set AMOUNT = -12.5, FXAMOUNT = -12.5, TERMSDESC = 'CARD'");
   TfrmInvoicePrint form;
   ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
@@ -137,7 +137,7 @@ TEST_F(InvoicePrintTest, AFullyInvoicedSalesOrderIsClosedOrFinishedAsTheUserSays
 }
 
 TEST_F(InvoicePrintTest, AFirstPrintWithCardTermsOffersToRecordThePayment) {
-  Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD) values ('CARD', 'T')");
+  Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_CCARD) values (909, 'CARD', 'T')");
   Exec("update INVOICE set AMOUNT = 12.5, TERMSDESC = 'CARD'");
   receivables::InstallInvoicePrint();
   testing_support::TScriptedDialogs dialogs;

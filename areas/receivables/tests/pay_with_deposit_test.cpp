@@ -302,7 +302,8 @@ class SingleInvoice : public PaymentsTest {
     menu->Items()->Add(item_);
     previousMain_ = ui::Application().MainForm();
     ui::Application().SetMainForm(main_.get());
-    Exec("insert into CUSTTERMS (DESCRIPT, CTERMS_CCARD, CTERMS_BANKCODE, CTERMS_PTYPE) values ('Card', 'T', 'MERCH', 'CARD')");
+    Exec("insert into CUSTTERMS (TERMID, DESCRIPT, CTERMS_CCARD, CTERMS_BANKCODE, CTERMS_PTYPE) "
+         "values (907, 'Card', 'T', 'MERCH', 'CARD')");
     AddInvoice(1, 100);
     Exec("update INVOICE set TERMSDESC = 'Card' where REFNO = 1");
     Exec("insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, PAYDATE) values (900, 1, 25.5, current_date)");

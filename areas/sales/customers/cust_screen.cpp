@@ -359,7 +359,9 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   FieldEdit(box, "EMAIL", "Email", 380, 92, 260);
   CodeLookup(box, "CUSTSTATUS", "Status", 380, 120, "CUSTSTATUS", "CSTATUS,DESCRIPT", "CSTATUS", "")
       ->SetHint("Either select from the drop down list or 'Double Click' for editing of the list");
-  FieldEdit(box, "TYPES", "Customer Type", 380, 148, 150);
+  // Make-job types stand for internal jobs, not customers.
+  CodeLookup(box, "TYPES", "Customer Type", 380, 148, "CUSTTYPE where coalesce(MAKEJOB_TYPE, 'F') <> 'T'",
+             "CUSTTYPE,DESCRPT", "CUSTTYPE", "mnuEditCustType");
   edtCurrency = FieldEdit(box, "FCURRENCY", "Currency", 380, 176, 60);
   lblCurrencyDesc = coreui::MakeLabel(this, box, "lblCurrencyDesc", "", 580, 179, 200);
   edtTerms = FieldEdit(box, "TERMSDESC", "Payment Terms", 380, 204, 200);

@@ -28,7 +28,7 @@ class CustMaster : public testing_support::DbTest {
     core::FreeDecimalSettings();
     Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Dollar', 'Y', 'T')");
     Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('OLD', 'Old', 'N', 'F')");
-    Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+    Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (903, '30 Days', 30, 'T')");
     Exec("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST', NONTAXSHIPTAXCODE = 'NT', "
          "CUSTNAME = 'Our Company'");
     Exec("UPDATE SYSTEMDEF SET CUSTSTATUS = 'Active'");

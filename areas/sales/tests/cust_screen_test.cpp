@@ -278,7 +278,7 @@ TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick)
   EXPECT_TRUE(form->gbUserFields->Visible());
   EXPECT_EQ(form->UserFieldLabels.size(), 1u);
 
-  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('7 Days', 7, 'F')");
+  Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (904, '7 Days', 7, 'F')");
   form->tnCatalog->UserSelectPage(form->tsDetail);
   testing_support::TModalScript modal;
   modal.OnClass("TfrmqryLookup", [](ui::TForm& lookup) { lookup.SetModalResult(ui::mrCancel); });
@@ -355,6 +355,25 @@ TEST_F(CustScreen, AForeignCurrencyShowsBoldGreenAndOneWithoutARateIsReported) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Error while selecting the currency:\r\n\r\n", ui::mrOk);
   form->qryCust->FieldByName("FCURRENCY").SetAsString("NOR");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, TheTypeDropDownOffersNoMakeJobType) {
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('Retail', 'Shops', 'F')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Dealer', 'Trade')");
+  Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('STOCK', 'Make to stock', 'T')");
+  TfrmCust* form = Open();
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  auto* types = form->Find<ui::TDBLookupComboBox>("cmbTYPES");
+  ASSERT_NE(types, nullptr);
+  ASSERT_NE(types->ListSource(), nullptr);
+  db::TDataSet* list = types->ListSource()->DataSet();
+  std::vector<std::string> offered;
+  for (list->First(); !list->Eof(); list->Next()) offered.push_back(list->FieldByName("CUSTTYPE").AsString());
+  EXPECT_EQ(offered, (std::vector<std::string>{"Dealer", "Retail"}));
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(AssetScreen, AnUnknownCustomerIsOfferedAndNoKeepsTheRowInEdit) {
 
   // Yes opens the Customers screen to create the customer, and the save goes on when it closes.
   Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Dollar', 'Y', 'T')");
-  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+  Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (912, '30 Days', 30, 'T')");
   Exec("UPDATE SETUP SET DEFCUSTP = 'Retail', DEFCUSTTERMS = '30 Days', DEFJTAC = 'GST', NONTAXSHIPTAXCODE = 'NT'");
   core::TVyxQueryObj::ReleaseAllQueries();
   testing_support::TScriptedDialogs dialogs;

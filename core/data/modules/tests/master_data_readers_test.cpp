@@ -103,7 +103,7 @@ namespace {
 TEST_F(MasterDataReadersTest, TermsExpensesAndCalendars) {
   EXPECT_EQ(GetDefaultTermsName(), "");
   EXPECT_EQ(GetDefaultTermDays(), 0);
-  Exec("INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM) VALUES ('30 Days', 30, 'T')");
+  Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (915, '30 Days', 30, 'T')");
   Exec("UPDATE SETUP SET DEFCUSTTERMS = '30 Days'");
   EXPECT_EQ(GetDefaultTermsName(), "30 Days");
   EXPECT_EQ(GetDefaultTermDays(), 30);

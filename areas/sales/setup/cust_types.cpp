@@ -1,0 +1,135 @@
+#include "areas/sales/setup/cust_types.h"
+
+#include "areas/sales/customers/cust_master.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/screens/screen_hooks.h"
+#include "platform/base/exception.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace sales {
+
+TdmCustTypeTable::TdmCustTypeTable() : tblCUSTTYPE("tblCUSTTYPE") {
+  core::TCodeTableRules r;
+  r.keyField = "CUSTTYPE";
+  r.required = {{"CUSTTYPE", "Please enter the Customer Type"}, {"DESCRPT", "Please enter the Type Description"}};
+  r.unchanged = core::TUnchangedKey::Equal;
+  // Internal make-job types are hidden from the screen but still taken: the search covers every row.
+  r.duplicate = core::SqlCheck("select count(*) as iCount from CUSTTYPE where upper(CUSTTYPE) = :id",
+                               "Sorry - Duplicates are not allowed", core::TRefusal::Error, true);
+  r.renameChecksAfter = {
+      core::SqlCheck("select DEFCUSTP from SETUP where DEFCUSTP = :id",
+                     "Sorry - You cannot make changes to the default customer type from within this wizard",
+                     core::TRefusal::Error)};
+  r.quotes = core::TQuoteReplacement::AfterTests;
+  r.deleteChecks = {core::UsedExactlyByCheck("CUST", "TYPES", "Sorry - There are existing customers with this customer type")};
+  r.takeOldKey = core::okBeforeEdit;
+  r.clearOldKey = core::okNewRecord;
+  Attach(tblCUSTTYPE, "CUSTTYPE", std::move(r));
+  tblCUSTTYPE.OnFilterRecord = [](db::TDataSet& d, bool& accept) {
+    accept = d.FieldByName("MAKEJOB_TYPE").AsString() != "T";
+  };
+  tblCUSTTYPE.SetFiltered(true);
+  tblCUSTTYPE.AfterOpen = [](db::TDataSet& d) {
+    d.FieldByName("DISCCODE").OnValidate = [](db::TField& f) { CheckDiscountCode(f.AsString()); };
+    d.FieldByName("PRICECODE").OnValidate = [](db::TField& f) { CheckPriceLevel(f.AsString()); };
+  };
+}
+
+TdmCustTypeTable::~TdmCustTypeTable() { tblCUSTTYPE.Close(); }
+
+TfrmEditDefault::TfrmEditDefault(ui::TComponent* owner) : TSetupTableForm(owner), tblDiscCodes("tblDiscCodes") {
+  SetName("frmEditDefault");
+  SetCaption("Customer Types Screen");
+  BuildFrame("Default Customer Type:", dm.tblCUSTTYPE, nullptr);
+  qryPriceCodes.SetDatabase(core::TDMVyx::GetJobDatabase());
+  qryPriceCodes.SQL = "select * from pricecode order by pricecode";
+  qryPriceCodes.Open();
+  tblDiscCodes.SetDatabase(core::TDMVyx::GetJobDatabase());
+  tblDiscCodes.TableName = "DISCCODE";
+  tblDiscCodes.IndexFieldNames = "DISCCODE";
+  tblDiscCodes.Open();
+  dm.tblCUSTTYPE.Open();
+  grid->CreateColumn("CUSTTYPE", "Customer Type", "colCUSTTYPE");
+  grid->CreateColumn("DESCRPT", "Description", "colDESCRPT");
+  ui::TGridColumn* price = grid->CreateColumn("PRICECODE", "Price Level", "colPRICECODE");
+  price->Kind = ui::TColumnKind::ckButton;
+  price->OnButtonClick = [this](ui::TGridColumn&, int) { PickPriceLevel(); };
+  ui::TGridColumn* disc = grid->CreateColumn("DISCCODE", "Discount Code", "colDISCCODE");
+  disc->Kind = ui::TColumnKind::ckButton;
+  disc->OnButtonClick = [this](ui::TGridColumn&, int) { PickDiscountCode(); };
+  btnNew->OnClick = [this](ui::TComponent*) {
+    if (!PostPending()) return;
+    dm.tblCUSTTYPE.Append();
+    grid->SetFocusedColumn(grid->ColumnByFieldName("CUSTTYPE"));
+  };
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      coreui::ScreenHooks().ShowPopMenuNow(*this);
+  };
+  FinishFrame("DEFCUSTP");
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
+    tblDiscCodes.Close();
+    qryPriceCodes.Close();
+  };
+}
+
+TfrmEditDefault::~TfrmEditDefault() { grid->SetDataSource(nullptr); }
+
+std::string TfrmEditDefault::CurrentKey() const {
+  auto& t = const_cast<db::TTable&>(dm.tblCUSTTYPE);
+  return t.Active() && !t.IsEmpty() ? t.FieldByName("CUSTTYPE").AsString() : std::string();
+}
+
+void TfrmEditDefault::btnDeleteClick() {
+  if (IsDefault("DEFCUSTP")) {
+    ui::WarningBox("This is set as a default, please change the default before you delete.");
+    return;
+  }
+  db::TTable& t = dm.tblCUSTTYPE;
+  if (!t.Active() || t.IsEmpty()) return;
+  if (ui::MessageDlg("Delete the Current Record?", ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbNo) != ui::mrYes)
+    return;
+  try {
+    t.Delete();
+  } catch (const base::EAbort&) {
+  }
+}
+
+namespace {
+
+// The pick of a code into a type field; a code not among the listed ones is not taken.
+void PickCustTypeCode(db::TTable& types, db::TDataSet& codes, const std::string& field, const std::string& fields,
+                      const std::string& captions, const std::string& title) {
+  const std::string current = types.Active() ? types.FieldByName(field).AsString() : std::string();
+  const std::string chosen =
+      coreui::ShowQueryLookup(field, fields, "T,T,T", captions, field, field, title, current, "", field, 0, "");
+  if (chosen.empty() || !codes.Locate(field, chosen)) return;
+  if (!types.IsEditing()) types.Edit();
+  types.FieldByName(field).SetAsString(chosen);
+}
+
+}  // namespace
+
+void TfrmEditDefault::PickPriceLevel() {
+  qryPriceCodes.Close();
+  qryPriceCodes.Open();
+  PickCustTypeCode(dm.tblCUSTTYPE, qryPriceCodes, "PRICECODE", "PRICECODE,DESCRIPT,PERCENTBASE",
+                   "Price Code,Description,Percentage Basis", "Select a Price Code");
+}
+
+void TfrmEditDefault::PickDiscountCode() {
+  tblDiscCodes.Refresh();
+  PickCustTypeCode(dm.tblCUSTTYPE, tblDiscCodes, "DISCCODE", "DISCCODE,DESCRIPT,DISCBASIS",
+                   "Discount Code,Description,Discount Basis", "Select a Discount Code");
+}
+
+void ShowCustomerTypes() {
+  auto* form = ui::Create<TfrmEditDefault>(nullptr);
+  form->btnSetDefault->SetVisible(true);
+  form->ShowModal();
+  form->Free();
+}
+
+}  // namespace sales

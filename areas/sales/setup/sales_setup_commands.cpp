@@ -1,0 +1,16 @@
+#include "areas/sales/setup/sales_setup_commands.h"
+
+#include <functional>
+
+#include "areas/sales/setup/cust_terms.h"
+#include "areas/sales/setup/cust_types.h"
+#include "areas/shell/mainwin/menu_commands.h"
+
+namespace sales {
+
+void InstallSalesSetupCommands() {
+  shell::RegisterMenuCommand("mnuEditCustType", std::function<void()>(ShowCustomerTypes));
+  shell::RegisterMenuCommand("CustomerTerms1", std::function<void()>(ShowCustomerTerms));
+}
+
+}  // namespace sales
