@@ -178,8 +178,9 @@ void TSQLTagMgr::LoadFromFile(const std::string& path) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       for (char& c : line)
         if (c == '"') c = ' ';
-      size_t set = line.find("SET TERM");
-      if (set != std::string::npos) {
+      // Only a line that is a SET TERM statement changes the terminator; "UPDATE X SET TERMID = ..." is SQL.
+      const size_t set = line.find_first_not_of(" \t");
+      if (set != std::string::npos && line.compare(set, 9, "SET TERM ") == 0) {
         size_t start = set + 4 + 5;
         size_t end = line.find(terminator);
         if (start > line.size()) start = line.size();

@@ -141,6 +141,19 @@ TEST_F(SqlTags, TheTextReachesTheServerAsTheFormatSays) {
   EXPECT_EQ(Run(), (std::vector<std::string>{"He said  x ", "7"}));
 }
 
+// A column whose name begins with TERM after SET is an update, not a change of terminator.
+TEST_F(SqlTags, AnUpdateSettingATermColumnKeepsTheTerminator) {
+  Exec("ALTER TABLE T_RUN ADD TERMID INTEGER");
+  Load({"--TAG DBVER=701", "INSERT INTO T_RUN (N) VALUES ('a');", "UPDATE T_RUN SET TERMID = 1;",
+        "INSERT INTO T_RUN (N, TERMID) VALUES ('b', 2);", "  SET TERM ^ ;", "EXECUTE BLOCK AS BEGIN", "  INSERT INTO "
+        "T_RUN (N) VALUES ('c');", "END", "^", "SET TERM ; ^"});
+  ASSERT_EQ(mgr.Tags.size(), 1u);
+  EXPECT_EQ(mgr.Tags[0]->BlockCount(), 4);
+  EXPECT_TRUE(Update(700)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Column("SELECT N || '/' || COALESCE(TERMID, 0) FROM T_RUN ORDER BY N"),
+            (std::vector<std::string>{"a/1", "b/2", "c/0"}));
+}
+
 TEST_F(SqlTags, AnIgnoredFailureLeavesNoTraceAndTheNextBlockRuns) {
   Load({"--TAG DBVER=701 IGNORE_ERRORS=TRUE COMMIT=TRUE", "INSERT INTO NO_SUCH_TABLE VALUES (1);",
         "INSERT INTO T_RUN VALUES ('next');"});
