@@ -108,6 +108,7 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
   grdTypes->SetParent(tsList);
   grdTypes->SetAlign(ui::TAlign::alClient);
   grdTypes->ReadOnly = true;  // the details page is where a type is edited
+  grdTypes->SetDataSource(&dsJobType);
   grdTypes->CreateColumn("JOBTYPE", "SO Type ID", "colJOBTYPE");
   grdTypes->CreateColumn("DESCRIPT", "Description", "colDESCRIPT")->SetWidth(200);
   grdTypes->CreateColumn("INVOICEF", "Invoice Basis", "colINVOICEF");

@@ -106,6 +106,7 @@ TEST_F(SOTypes, TheListShowsOnlyLiveSalesOrderTypesAndTheDefault) {
     listed.push_back(Screen().qryJobType.FieldByName("JOBTYPE").AsString());
   std::sort(listed.begin(), listed.end());
   EXPECT_EQ(listed, (std::vector<std::string>{"SO", "SO2", "STK"}));
+  EXPECT_EQ(Screen().grdTypes->DataSource(), &Screen().dsJobType);  // the list page shows them
   EXPECT_EQ(Screen().lblDefault->Caption(), "SO");
   EXPECT_EQ(Screen().Caption(), "SO Types ");
 }
