@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -33,11 +34,6 @@ struct Registry {
 Registry& Reg() {
   static Registry registry;
   return registry;
-}
-
-std::string BaseName(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Keeps every run's counters for the end steps, and reports as the chosen format does.
@@ -78,11 +74,7 @@ void FreeShared() {
 
 }  // namespace
 
-std::string ProgramOf(const char* file) {
-  std::string name = BaseName(file);
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cpp") == 0) name.resize(name.size() - 4);
-  return name;
-}
+std::string ProgramOf(const char* file) { return std::filesystem::path(file).stem().string(); }
 
 std::string BenchName(const char* file, const char* function) {
   const std::string program = ProgramOf(file);
@@ -105,7 +97,7 @@ double Rate(const std::string& benchmark, const std::string& counter) {
 namespace {
 
 int Run(int argc, char** argv) {
-  std::string program = BaseName(argv[0]);
+  std::string program = std::filesystem::path(argv[0]).filename().string();
   if (program == "brul_bench") program.clear();
   std::string format = "console";
   for (int i = 1; i < argc; ++i)

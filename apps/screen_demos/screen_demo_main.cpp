@@ -1,6 +1,7 @@
 // The main body of the demo programs: runs the demo of the name the program was started under (a link to
 // brul_screen_demo), or of its first argument.
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -24,8 +25,7 @@ bool Register(const char* name, int (*main)(int argc, char** argv)) {
 }  // namespace screen_demo
 
 int main(int argc, char** argv) {
-  std::string name = argv[0];
-  if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  std::string name = std::filesystem::path(argv[0]).filename().string();
   if (name == "brul_screen_demo" && argc > 1) {
     name = argv[1];
     ++argv;
