@@ -1,7 +1,7 @@
 #include "areas/shell/startup/startup_wiz.h"
 
+#include <algorithm>
 #include <cctype>
-
 
 #include "areas/shell/startup/app_version.h"
 #include "areas/shell/startup/login_utils.h"
@@ -179,82 +179,102 @@ void ShowScreenNotAvailable() {
   form->ShowModal();
 }
 
-std::string PlainTextToRtf(const std::string& text) {
-  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 MS Sans Serif;}}\\f0\\fs16 ";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (c == '\\' || c == '{' || c == '}') rtf += std::string("\\") + static_cast<char>(c);
-    else if (c == '\n' || c == '\r') rtf += "\\par\r\n";
-    else if (c == '\t') rtf += "\\tab ";
-    else rtf += static_cast<char>(c);
-  }
-  return rtf + "}";
-}
-
-std::string RtfToPlainText(const std::string& rtf) {
-  if (rtf.rfind("{\\rtf", 0) != 0) return rtf;
-  std::string text;
-  int depth = 0, skipDepth = -1;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    const char c = rtf[i];
-    if (c == '{') {
-      ++depth;
-      if (i + 1 < rtf.size() && rtf.compare(i + 1, 9, "\\fonttbl{") == 0 && skipDepth < 0) skipDepth = depth;
-      else if (rtf.compare(i + 1, 9, "\\fonttbl ") == 0 && skipDepth < 0) skipDepth = depth;
-      continue;
-    }
-    if (c == '}') {
-      if (depth == skipDepth) skipDepth = -1;
-      --depth;
-      continue;
-    }
-    if (skipDepth >= 0) continue;
-    if (c == '\\' && i + 1 < rtf.size()) {
-      const char n = rtf[i + 1];
-      if (n == '\\' || n == '{' || n == '}') {
-        text += n;
-        ++i;
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
-      const std::string word = rtf.substr(i + 1, j - i - 1);
-      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-')) ++j;
-      if (j < rtf.size() && rtf[j] == ' ') ++j;
-      if (word == "par" || word == "line") text += "\r\n";
-      else if (word == "tab") text += '\t';
-      i = j - 1;
-      continue;
-    }
-    if (c == '\r' || c == '\n') continue;
-    text += c;
-  }
-  return text;
-}
-
 TfrmStartupWizNote::TfrmStartupWizNote(ui::TComponent* owner, int taskId) : ui::TForm(owner), taskId_(taskId) {
   SetName("frmStartupWizNote");
   SetCaption("Startup Wizard Note");
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(520);
-  SetClientHeight(340);
-  edtNote = PlaceControl<ui::TMemo>(this, this, "edtNote", 8, 8, 504, 284);
+  SetClientHeight(372);
+  pnlToolbar = PlaceControl<ui::TPanel>(this, this, "pnlToolbar", 0, 0, 520, 32);
+  pnlToolbar->SetAlign(ui::TAlign::alTop);
+  pnlToolbar->SetCaption("");
+  int left = 8, group = 1;
+  auto styleButton = [&](const std::string& name, const std::string& caption, const std::string& hint,
+                         ui::TFontStyles style, void (ui::TRichEdit::*toggle)()) {
+    auto* b = PlaceControl<ui::TSpeedButton>(this, pnlToolbar, name, left, 4, 24, 24);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->ShowHint = true;
+    b->GroupIndex = group++;
+    b->AllowAllUp = true;
+    ui::TFont font = b->Font();
+    font.Style = style;
+    b->SetFont(font);
+    b->OnClick = [this, toggle](ui::TComponent*) {
+      (edtNote->*toggle)();
+      edtNoteSelectionChange();
+    };
+    left += 26;
+    return b;
+  };
+  btnBold = styleButton("btnBold", "B", "Bold", ui::fsBold, &ui::TRichEdit::ToggleBold);
+  btnItalic = styleButton("btnItalic", "I", "Italic", ui::fsItalic, &ui::TRichEdit::ToggleItalic);
+  btnUnderline = styleButton("btnUnderline", "U", "Underline", ui::fsUnderline, &ui::TRichEdit::ToggleUnderline);
+  cbxFont = PlaceControl<ui::TComboBox>(this, pnlToolbar, "cbxFont", left + 8, 5, 180, 22);
+  cbxFont->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  cbxFont->SetHint("Font");
+  cbxFont->ShowHint = true;
+  cbxFont->DropDownCount = 16;
+  cbxFont->OnChange = [this](ui::TComponent*) {
+    if (cbxFont->ItemIndex() >= 0) edtNote->SetSelFontName(cbxFont->Items()[cbxFont->ItemIndex()]);
+    edtNoteSelectionChange();
+  };
+  cbxFontSize = PlaceControl<ui::TComboBox>(this, pnlToolbar, "cbxFontSize", left + 196, 5, 56, 22);
+  cbxFontSize->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  cbxFontSize->SetHint("Font Size");
+  cbxFontSize->ShowHint = true;
+  for (int size : {8, 9, 10, 11, 12, 14, 15, 18, 20, 24, 26, 28, 36, 48, 72}) cbxFontSize->Items().Add(std::to_string(size));
+  cbxFontSize->OnChange = [this](ui::TComponent*) {
+    if (cbxFontSize->ItemIndex() >= 0) edtNote->SetSelFontSize(std::stoi(cbxFontSize->Items()[cbxFontSize->ItemIndex()]));
+    edtNoteSelectionChange();
+  };
+
+  edtNote = PlaceControl<ui::TRichEdit>(this, this, "edtNote", 8, 40, 504, 284);
   edtNote->SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
-  btnSave = PlaceControl<ui::TButton>(this, this, "btnSave", 270, 304, 75, 25);
+  edtNote->OnSelectionChange = [this](ui::TComponent*) { edtNoteSelectionChange(); };
+  btnSave = PlaceControl<ui::TButton>(this, this, "btnSave", 270, 336, 75, 25);
   btnSave->SetCaption("&Save");
   btnSave->OnClick = [this](ui::TComponent*) {
     SaveNote();
     SetModalResult(ui::mrOk);
   };
-  btnCancel = PlaceControl<ui::TButton>(this, this, "btnCancel", 352, 304, 75, 25);
+  btnCancel = PlaceControl<ui::TButton>(this, this, "btnCancel", 352, 336, 75, 25);
   btnCancel->SetCaption("&Cancel");
   btnCancel->SetModalResult(ui::mrCancel);
-  btnClear = PlaceControl<ui::TButton>(this, this, "btnClear", 434, 304, 75, 25);
+  btnClear = PlaceControl<ui::TButton>(this, this, "btnClear", 434, 336, 75, 25);
   btnClear->SetCaption("C&lear");
   btnClear->OnClick = [this](ui::TComponent*) { edtNote->Clear(); };
   for (ui::TButton* b : {btnSave, btnCancel, btnClear}) b->SetAnchors(ui::akRight | ui::akBottom);
+  FillFontList();
+  edtNoteSelectionChange();
   OnActivate = [this](ui::TComponent*) { FormActivate(); };
+}
+
+void TfrmStartupWizNote::FillFontList() {
+  std::vector<std::string> fonts;
+  for (const std::string& name : ui::Screen().Fonts)
+    if (!name.empty() && name[0] != '@') fonts.push_back(name);
+  std::sort(fonts.begin(), fonts.end());
+  fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+  cbxFont->Items().Clear();
+  for (const std::string& name : fonts) cbxFont->Items().Add(name);
+}
+
+// The style buttons are down and flat while the selection has the style, raised while it has not, and
+// mixed where part of it has; the lists show the selection's font and size, nothing where it mixes them.
+void TfrmStartupWizNote::edtNoteSelectionChange() {
+  auto show = [](ui::TSpeedButton* b, ui::THtmlFormatState state) {
+    b->SetDown(state == ui::THtmlFormatState::hsOn);
+    b->Flat = state == ui::THtmlFormatState::hsOn;
+    b->SetMixed(state == ui::THtmlFormatState::hsMixed);
+    b->Invalidate();
+  };
+  show(btnBold, edtNote->BoldState());
+  show(btnItalic, edtNote->ItalicState());
+  show(btnUnderline, edtNote->UnderlineState());
+  cbxFont->SetItemIndex(cbxFont->Items().IndexOf(edtNote->SelFontName()));
+  const int size = edtNote->SelFontSize();
+  cbxFontSize->SetItemIndex(size > 0 ? cbxFontSize->Items().IndexOf(std::to_string(size)) : -1);
 }
 
 void TfrmStartupWizNote::FormActivate() {
@@ -263,11 +283,11 @@ void TfrmStartupWizNote::FormActivate() {
   TStartupWizNote note;
   TStartupWiz::GetTaskNote(taskId_, note);
   SetCaption("Startup Wizard Note - " + note.TaskName);
-  edtNote->SetText(RtfToPlainText(note.Note));
+  edtNote->SetRichText(note.Note);
   HasNote = !note.Note.empty();
 }
 
-std::string TfrmStartupWizNote::GetNoteRtf() const { return base::Trim(PlainTextToRtf(edtNote->Text())); }
+std::string TfrmStartupWizNote::GetNoteRtf() const { return base::Trim(edtNote->RichText()); }
 
 void TfrmStartupWizNote::SaveNote() {
   const std::string note = base::Trim(edtNote->Text()).empty() ? std::string() : GetNoteRtf();

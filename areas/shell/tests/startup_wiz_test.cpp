@@ -120,7 +120,7 @@ TEST_F(StartupWizard, ANoteOfBlanksStoresNull) {
   EXPECT_EQ(stored.rfind("{\\rtf1", 0), 0u) << stored;
   shell::TStartupWizNote note;
   TStartupWiz::GetTaskNote(12, note);
-  EXPECT_EQ(shell::RtfToPlainText(note.Note), "Balances {as of} March\r\nsecond line");
+  EXPECT_EQ(ui::TRichEdit::RtfToPlain(note.Note), "Balances {as of} March\r\nsecond line");
   answer = [](shell::TfrmStartupWizNote& note) {
     EXPECT_EQ(note.edtNote->Text(), "Balances {as of} March\r\nsecond line");
     note.btnClear->Click();
@@ -129,6 +129,61 @@ TEST_F(StartupWizard, ANoteOfBlanksStoresNull) {
   };
   EXPECT_FALSE(shell::ShowTaskNote(12));
   EXPECT_EQ(Count(Company(), "select count(*) from IMPTASK where IMPTASK_NOTE is null"), 6);
+}
+
+TEST_F(StartupWizard, ANoteKeepsItsBoldAndItalicTextAcrossSaveAndReopen) {
+  LoadShortPlan();
+  testing_support::TModalScript modals;
+  std::function<void(shell::TfrmStartupWizNote&)> answer = [](shell::TfrmStartupWizNote& note) {
+    ui::TRichEdit& edit = *note.edtNote;
+    edit.SetFocus();
+    edit.UserType("Count the ");
+    note.btnBold->Click();  // at the caret: what is typed next is bold
+    EXPECT_TRUE(note.btnBold->Down());
+    edit.UserType("yard");
+    note.btnBold->Click();
+    edit.UserType(" stock");
+    edit.SetSelStart(15);
+    edit.SetSelLength(5);  // "stock"
+    note.btnItalic->Click();
+    note.btnSave->Click();
+  };
+  modals.On<shell::TfrmStartupWizNote>([&](shell::TfrmStartupWizNote& note) { answer(note); });
+  EXPECT_TRUE(shell::ShowTaskNote(13));
+  answer = [](shell::TfrmStartupWizNote& note) {
+    ui::TRichEdit& edit = *note.edtNote;
+    EXPECT_EQ(edit.Text(), "Count the yard stock");
+    struct {
+      int pos;
+      bool bold, italic;
+    } chars[] = {{0, false, false}, {10, true, false}, {13, true, false}, {14, false, false}, {15, false, true}, {19, false, true}};
+    for (const auto& c : chars) {
+      EXPECT_EQ(edit.FormatAt(c.pos).Bold, c.bold) << c.pos;
+      EXPECT_EQ(edit.FormatAt(c.pos).Italic, c.italic) << c.pos;
+    }
+    // "the yard": half bold, so the button is neither up nor down.
+    edit.SetSelStart(6);
+    edit.SetSelLength(8);
+    EXPECT_EQ(edit.BoldState(), ui::THtmlFormatState::hsMixed);
+    EXPECT_TRUE(note.btnBold->Mixed());
+    EXPECT_FALSE(note.btnBold->Down());
+    EXPECT_FALSE(note.btnItalic->Mixed());
+    // Bold over the mixed selection makes all of it bold.
+    note.btnBold->Click();
+    EXPECT_EQ(edit.BoldState(), ui::THtmlFormatState::hsOn);
+    EXPECT_TRUE(note.btnBold->Down());
+    EXPECT_FALSE(note.btnBold->Mixed());
+    edit.SetSelStart(15);
+    edit.SetSelLength(5);
+    EXPECT_TRUE(note.btnItalic->Down());
+    note.btnCancel->Click();
+  };
+  EXPECT_TRUE(shell::ShowTaskNote(13));
+  // Cancelled: the note is as saved.
+  shell::TStartupWizNote stored;
+  TStartupWiz::GetTaskNote(13, stored);
+  const ui::TRichText text = ui::TRichText::FromRtf(stored.Note);
+  EXPECT_FALSE(text.Formats.FormatAt(6).Bold);
 }
 
 TEST_F(StartupWizard, TheWindowMovesBetweenPhasesAtTheEndsOfTheirTasks) {
