@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "areas/shell/startup/app_version.h"
 #include "areas/shell/startup/login_utils.h"
@@ -12,10 +13,12 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -43,6 +46,64 @@ int IntOf(db::TDataSet& data, const std::string& field) {
   db::TField& f = data.FieldByName(field);
   return f.IsNull() ? 0 : f.AsInteger();
 }
+
+using coreui::Rgb;
+using coreui::TGlyphRaster;
+
+// The wizard's pictures, by index: the phase and task states (0 open, 1 current, 2 completed), then the
+// task actions (3 close, 4 reopen), the note and the launch.
+TGlyphRaster WizardGlyph(int index) {
+  TGlyphRaster r;
+  const auto ink = Rgb(0x303030), white = Rgb(0xFFFFFF);
+  switch (index) {
+    case kImgOpen: r.Disc(7, 7, 5, Rgb(0x9E9E9E)), r.Disc(7, 7, 3, white); break;
+    case kImgCurrent:  // an arrow pointing at the current one
+      for (int x = 0; x < 7; ++x) r.Line(4 + x, 2 + x, 4 + x, 12 - x, Rgb(0x1C6ED8));
+      break;
+    case kImgCompleted:
+    case kImgClose: {  // a tick; as an action, in a box to be pressed
+      const auto green = Rgb(0x2E9445);
+      if (index == kImgClose) r.Box(0, 0, 15, 15, Rgb(0xE8F5E9), green);
+      r.Line(3, 8, 6, 11, green), r.Line(6, 11, 12, 4, green);
+      r.Line(3, 9, 6, 12, green), r.Line(6, 12, 12, 5, green);
+      break;
+    }
+    case kImgReopen: {  // an arrow turning back
+      const auto orange = Rgb(0xD9822B);
+      r.Box(0, 0, 15, 15, Rgb(0xFFF3E0), orange);
+      r.Line(4, 5, 11, 5, orange), r.Line(11, 5, 11, 11, orange), r.Line(4, 11, 11, 11, orange);
+      r.Line(4, 5, 6, 3, orange), r.Line(4, 5, 6, 7, orange);
+      r.Line(4, 6, 11, 6, orange);
+      break;
+    }
+    case kImgNote:  // a sheet with lines of writing
+      r.Box(3, 1, 12, 14, Rgb(0xFFF59D), ink);
+      for (int y : {4, 7, 10}) r.Line(5, y, 10, y, ink);
+      break;
+    case kImgLaunch:  // a window with an arrow going into it
+      r.Box(1, 3, 14, 13, white, ink);
+      r.Fill(1, 3, 14, 5, Rgb(0x1C6ED8));
+      r.Line(5, 11, 10, 7, ink), r.Line(10, 7, 7, 7, ink), r.Line(10, 7, 10, 10, ink);
+      break;
+    default: break;
+  }
+  return r;
+}
+
+}  // namespace
+
+ui::TImageList& WizardImages() {
+  static std::unique_ptr<ui::TImageList> list;
+  if (!list) {
+    auto made = std::make_unique<ui::TImageList>();
+    made->Width = made->Height = TGlyphRaster::kSize;
+    for (int i = 0; i < kWizardImageCount; ++i) WizardGlyph(i).AddTo(*made);
+    list = std::move(made);
+  }
+  return *list;
+}
+
+namespace {
 
 ui::TButton* NavButton(ui::TForm* form, const std::string& name, const std::string& caption, const std::string& hint,
                        int left, int top, std::function<void()> click) {
@@ -327,8 +388,13 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridMaster->SetDataSource(&dsPhases);
   gridMaster->ReadOnly = true;
   gridMaster->ShowHeader = false;
+  ui::TGridColumn* phaseStatus = gridMaster->CreateColumn("STATUS_IMG_IDX", " ");
+  phaseStatus->SetWidth(24);
+  phaseStatus->Kind = ui::TColumnKind::ckImage;
+  phaseStatus->Images = &WizardImages();
+  phaseStatus->PropertiesChanged();
   gridMaster->CreateColumn("PHASENO_TEXT", " ")->SetWidth(30);
-  gridMaster->CreateColumn("IMPPHASE_NAME", "Phases")->SetWidth(200);
+  gridMaster->CreateColumn("IMPPHASE_NAME", "Phases")->SetWidth(182);
   gridMaster->OnFocusedRowChanged = [this](ui::TComponent*) { gridMasterChangeNode(); };
   gridMaster->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (info.ValueOf("ISCOMPLETE").AsInteger() == 1) {
@@ -348,24 +414,40 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridDetail->ReadOnly = true;
   colAction = gridDetail->CreateColumn("STATUSACTION", "Action");
   colAction->SetWidth(46);
-  // The grid draws text, not images: the action and launch cells name what a click does.
-  colAction->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
-    text = text == "1" ? "Close" : text == "2" ? "Reopen" : "";
+  colAction->Images = &WizardImages();
+  colAction->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const int action = info.Value.IsNumeric() ? static_cast<int>(info.Value.AsInteger()) : 0;
+    info.ImageIndex = action == 1 ? kImgClose : action == 2 ? kImgReopen : -1;
+    info.Text.clear();
   };
   colTaskNo = gridDetail->CreateColumn("TASKNO_TEXT", "No.");
   colTaskNo->SetWidth(40);
   colTask = gridDetail->CreateColumn("IMPTASK_NAME", "Task");
   colTask->SetWidth(250);
   colStatus = gridDetail->CreateColumn("STATUSTEXT", "Status");
-  colStatus->SetWidth(80);
+  colStatus->SetWidth(96);
+  colStatus->Images = &WizardImages();
+  colStatus->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const std::string status = base::Trim(info.Text);
+    info.ImageIndex = status == "Current" ? kImgCurrent : status == "Completed" ? kImgCompleted : -1;
+    if (info.ImageIndex < 0) info.Text.clear();
+  };
   colCompleted = gridDetail->CreateColumn("IMPTASK_COMPLETED", "Completed");
   colCompleted->SetWidth(90);
   colNote = gridDetail->CreateColumn("HASNOTE", "Note");
   colNote->SetWidth(40);
-  colNote->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Note" : ""; };
+  colNote->Images = &WizardImages();
+  colNote->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.ImageIndex = info.Value.IsNumeric() && info.Value.AsInteger() == 1 ? kImgNote : -1;
+    info.Text.clear();
+  };
   colLaunch = gridDetail->CreateColumn("LAUNCHACTION", " ");
   colLaunch->SetWidth(40);
-  colLaunch->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Open" : ""; };
+  colLaunch->Images = &WizardImages();
+  colLaunch->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.ImageIndex = info.Value.IsNumeric() && info.Value.AsInteger() == 1 ? kImgLaunch : -1;
+    info.Text.clear();
+  };
   gridDetail->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateNavButtons(); };
   gridDetail->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int x, int y) {
     int row = -1;

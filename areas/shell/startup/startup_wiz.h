@@ -13,6 +13,10 @@
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 
+namespace ui {
+class TImageList;
+}
+
 namespace shell {
 
 struct TStartupWizCurrPhase {
@@ -82,6 +86,11 @@ class TfrmStartupWizNote : public ui::TForm {
 };
 // Shows the note window of the task modally; whether the task has a note afterwards.
 bool ShowTaskNote(int taskId);
+
+// The wizard's pictures: the states of phases and tasks (STATUS_IMG_IDX and the status cell), the task
+// actions, the note and the launch.
+enum TWizardImage { kImgOpen, kImgCurrent, kImgCompleted, kImgClose, kImgReopen, kImgNote, kImgLaunch, kWizardImageCount };
+ui::TImageList& WizardImages();
 
 class TfrmStartupWiz : public coreui::TVyxForm {
  public:

@@ -8,6 +8,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/jobs/jobs_screen_modes.h"
+#include "platform/base/strings.h"
 #include "schema/tool/script_runner.h"
 #include "shell_fixture.h"
 
@@ -184,6 +185,38 @@ TEST_F(StartupWizard, ANoteKeepsItsBoldAndItalicTextAcrossSaveAndReopen) {
   TStartupWiz::GetTaskNote(13, stored);
   const ui::TRichText text = ui::TRichText::FromRtf(stored.Note);
   EXPECT_FALSE(text.Formats.FormatAt(6).Bold);
+}
+
+TEST_F(StartupWizard, TheGridsShowPicturesForStatesActionsNotesAndLaunches) {
+  LoadShortPlan();
+  TStartupWiz::SaveTaskNote(11, "{\\rtf1 count first}");
+  ASSERT_TRUE(Update(11, 1).Updated);  // task 12 is current now, 11 can be reopened
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  EXPECT_EQ(shell::WizardImages().Count(), shell::kWizardImageCount);
+  ui::TDBGrid& tasks = *wiz->gridDetail;
+  struct Cell {
+    int row;
+    ui::TGridColumn* column;
+    int image;
+    const char* text;
+  } cells[] = {
+      {0, wiz->colAction, shell::kImgReopen, ""},    {1, wiz->colAction, shell::kImgClose, ""},
+      {2, wiz->colAction, -1, ""},                   {0, wiz->colStatus, shell::kImgCompleted, "Completed"},
+      {1, wiz->colStatus, shell::kImgCurrent, "Current"}, {2, wiz->colStatus, -1, ""},
+      {0, wiz->colNote, shell::kImgNote, ""},        {1, wiz->colNote, -1, ""},
+      {0, wiz->colLaunch, shell::kImgLaunch, ""},    {3, wiz->colLaunch, -1, ""},
+  };
+  for (const Cell& c : cells) {
+    const ui::TCellDrawInfo info = tasks.DrawCell(c.row, c.column);
+    EXPECT_EQ(info.ImageIndex, c.image) << c.row << " " << c.column->Caption();
+    EXPECT_EQ(base::Trim(info.Text), c.text) << c.row << " " << c.column->Caption();
+  }
+  // The phase list: the state picture of each phase.
+  ui::TDBGrid& phases = *wiz->gridMaster;
+  wiz->mdPhases.First();
+  EXPECT_EQ(phases.DrawCell(0, phases.Columns(0)).ImageIndex, wiz->mdPhases.FieldByName("STATUS_IMG_IDX").AsInteger());
 }
 
 TEST_F(StartupWizard, TheWindowMovesBetweenPhasesAtTheEndsOfTheirTasks) {

@@ -86,6 +86,7 @@ class TfrmEditUsers : public coreui::TVyxForm {
   void UnamesAfterPost();
   void UnamesAfterDelete();
   void UgroupBeforePost();
+  void GroupIdButtonClick();
   void ForceUsetupValues();
   void ApplyFilter();
   void RollbackRename();
