@@ -100,16 +100,20 @@ QWidget* TRichEditPeer::CreateWidget(QWidget* parent) {
   edit->setAcceptRichText(false);
   edit->setAcceptDrops(false);
   edit->setUndoRedoEnabled(false);  // the model edits
-  QObject::connect(edit, &QTextEdit::cursorPositionChanged, this, [this, edit] {
+  // The caret or the selection moved; a selection given up where it ended moves no caret, so both signals.
+  auto follow = [this, edit] {
     if (Mirroring()) return;
     const QTextCursor c = edit->textCursor();
     const std::string model = Rich().Text();
     const int start = MemoToModelPos(model, c.selectionStart());
     const int end = MemoToModelPos(model, c.selectionEnd());
+    if (start == Rich().SelStart() && end - start == Rich().SelLength()) return;
     TRenderer::TMirror mirror(renderer_);
     Rich().SetSelStart(start);
     Rich().SetSelLength(end - start);
-  });
+  };
+  QObject::connect(edit, &QTextEdit::cursorPositionChanged, this, follow);
+  QObject::connect(edit, &QTextEdit::selectionChanged, this, follow);
   return edit;
 }
 

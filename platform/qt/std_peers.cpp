@@ -146,7 +146,8 @@ int MemoToModelPos(const std::string& modelText, int widgetPos) {
 QWidget* TMemoPeer::CreateWidget(QWidget* parent) {
   auto* text = new QPlainTextEdit(parent);
   text->setAcceptDrops(false);
-  QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, [this, text] {
+  // A selection given up where it ended moves no caret: the selection's signal says so.
+  auto follow = [this, text] {
     if (Mirroring()) return;
     QTextCursor c = text->textCursor();
     std::string model = Memo().Text();
@@ -155,7 +156,9 @@ QWidget* TMemoPeer::CreateWidget(QWidget* parent) {
     TRenderer::TMirror mirror(renderer_);
     Memo().SetSelStart(start);
     Memo().SetSelLength(end - start);
-  });
+  };
+  QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, follow);
+  QObject::connect(text, &QPlainTextEdit::selectionChanged, this, follow);
   return text;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/report/components.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
+#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -46,15 +47,19 @@ struct TwoPageListing {
   rpt::TppReport report;
 };
 
-class ArchiveViewer : public ::testing::Test {
+class ArchiveViewer : public testing_support::DbTest {
  protected:
   void SetUp() override {
+    DbTest::SetUp();
     previous_ = coreui::SetPrintPreviewHandler([this](rpt::TppPreview& preview) {
       ++previews;
       for (int p = 1; p <= preview.PageCount(); ++p) shown.push_back(preview.Page(p).Texts());
     });
   }
-  void TearDown() override { coreui::SetPrintPreviewHandler(previous_); }
+  void TearDown() override {
+    coreui::SetPrintPreviewHandler(previous_);
+    DbTest::TearDown();
+  }
   coreui_tests::TProgramFolder prog;
   int previews = 0;
   std::vector<std::vector<std::string>> shown;  // the texts of each page the preview showed

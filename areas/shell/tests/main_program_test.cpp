@@ -44,6 +44,22 @@ class MainProgram : public ShellDbTest {
     ui::Application().ResetTerminated();
     ShellDbTest::TearDown();
   }
+  // The live alias names the company, whose administrator's password is S3CRET; `more` runs on it too.
+  void PrepareCompany(const std::vector<std::string>& more = {}) {
+    AddAlias("VRDBLIVE", Dbs().CompanyPath());
+    db::TDatabase direct;
+    direct.Location = Dbs().CompanyPath();
+    direct.Open();
+    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
+    for (const std::string& sql : more) direct.Execute(sql);
+  }
+  static void LogInAsAdmin(TModalScript& modal) {
+    modal.On<TdlgLogon>([](TdlgLogon& dialog) {
+      dialog.edtUN->UserReplaceText("admin");
+      dialog.edtPW->UserReplaceText("s3cret");
+      dialog.bbnOK->UserClick();
+    });
+  }
 };
 
 TEST_F(MainProgram, UnknownAliasShowsNothingButTheSplashAndItsMessage) {
@@ -61,19 +77,9 @@ TEST_F(MainProgram, UnknownAliasShowsNothingButTheSplashAndItsMessage) {
 }
 
 TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
-  AddAlias("VRDBLIVE", Dbs().CompanyPath());
-  {
-    db::TDatabase direct;
-    direct.Location = Dbs().CompanyPath();
-    direct.Open();
-    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
-  }
+  PrepareCompany();
   TModalScript modal;
-  modal.On<TdlgLogon>([](TdlgLogon& dialog) {
-    dialog.edtUN->UserReplaceText("admin");
-    dialog.edtPW->UserReplaceText("s3cret");
-    dialog.bbnOK->UserClick();
-  });
+  LogInAsAdmin(modal);
   TWatchingDialogs dialogs;
   std::vector<std::string> sessionsAtMessage;
   dialogs.OnMessage = [&] {
@@ -106,30 +112,20 @@ class TProgramWithChecks : public shell::TMainProgram {
 
  protected:
   void RunMessageLoop() override {
+    shell::TMainProgram::RunMessageLoop();  // headless: returns once the main window shows
     if (WhileRunning) WhileRunning(*this);
   }
 };
 
 TEST_F(MainProgram, RevisionNamesAndDocumentGroupsOpenTheirTableEditorsWithTheModulesRules) {
-  AddAlias("VRDBLIVE", Dbs().CompanyPath());
-  {
-    db::TDatabase direct;
-    direct.Location = Dbs().CompanyPath();
-    direct.Open();
-    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
-    direct.Execute("insert into BOMMDTYPE (METHOD, DESCRIPT) values ('A', 'First')");
-    direct.Execute("insert into ITEM (ITEMCODE, DESCRIPT, UOM, MORP) values ('P1', 'Pump', 'EA', 'M')");
-    direct.Execute("insert into BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) "
-                   "values (900001, 'P1', 'Pump bill', 'A', 'B')");
-    direct.Execute("insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT) "
-                   "values (910001, 900001, 'A', 'C', 1, 'P1', 'Rev A')");
-  }
+  PrepareCompany({"insert into BOMMDTYPE (METHOD, DESCRIPT) values ('A', 'First')",
+                  "insert into ITEM (ITEMCODE, DESCRIPT, UOM, MORP) values ('P1', 'Pump', 'EA', 'M')",
+                  "insert into BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) "
+                  "values (900001, 'P1', 'Pump bill', 'A', 'B')",
+                  "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT) "
+                  "values (910001, 900001, 'A', 'C', 1, 'P1', 'Rev A')"});
   TModalScript modal;
-  modal.On<TdlgLogon>([](TdlgLogon& dialog) {
-    dialog.edtUN->UserReplaceText("admin");
-    dialog.edtPW->UserReplaceText("s3cret");
-    dialog.bbnOK->UserClick();
-  });
+  LogInAsAdmin(modal);
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before you can use the system", ui::mrOk);
   auto editorCalled = [](const std::string& caption) -> coreui::TfrmTableEdit* {

@@ -206,7 +206,7 @@ TEST_F(StartupWizard, TheGridsShowPicturesForStatesActionsNotesAndLaunches) {
       {2, wiz->colAction, -1, ""},                   {0, wiz->colStatus, shell::kImgCompleted, "Completed"},
       {1, wiz->colStatus, shell::kImgCurrent, "Current"}, {2, wiz->colStatus, -1, ""},
       {0, wiz->colNote, shell::kImgNote, ""},        {1, wiz->colNote, -1, ""},
-      {0, wiz->colLaunch, shell::kImgLaunch, ""},    {3, wiz->colLaunch, -1, ""},
+      {1, wiz->colLaunch, shell::kImgLaunch, ""},    {3, wiz->colLaunch, -1, ""},
   };
   for (const Cell& c : cells) {
     const ui::TCellDrawInfo info = tasks.DrawCell(c.row, c.column);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -654,6 +655,35 @@ TEST(QtRichTextTest, AnEditableRichEditShowsTheFormatsItEditsAndTakesTheSelectio
   EXPECT_EQ(weightAt(15), QFont::Bold);
   EXPECT_NE(weightAt(16), QFont::Bold);
   EXPECT_TRUE(note->FormatAt(16).Bold);
+}
+
+TEST(QtRichTextTest, AMemoAndARichEditGiveUpASelectionAtItsEnd) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* memo = ui::Create<ui::TMemo>(form.get());
+  memo->SetParent(form.get());
+  memo->SetText("one two");
+  auto* rich = ui::Create<ui::TRichEdit>(form.get());
+  rich->SetParent(form.get());
+  rich->SetTop(100);
+  rich->SetText("one two");
+  form->Show();
+  TQtApplication::Flush();
+  auto check = [](ui::TCustomEdit& model, QTextCursor cursor, const std::function<void(const QTextCursor&)>& set) {
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    set(cursor);
+    EXPECT_EQ(model.SelLength(), 3);
+    cursor.setPosition(7);  // a click where the selection ended: the caret stays, the selection goes
+    set(cursor);
+    EXPECT_EQ(model.SelStart(), 7);
+    EXPECT_EQ(model.SelLength(), 0);
+  };
+  auto* plain = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(memo));
+  ASSERT_TRUE(plain);
+  check(*memo, plain->textCursor(), [&](const QTextCursor& c) { plain->setTextCursor(c); });
+  auto* edit = qobject_cast<QTextEdit*>(Renderer().WidgetOf(rich));
+  ASSERT_TRUE(edit);
+  check(*rich, edit->textCursor(), [&](const QTextCursor& c) { edit->setTextCursor(c); });
 }
 
 TEST(QtRichTextTest, ASpeedButtonShowsAMixedStateBetweenUpAndDown) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace ui {
@@ -186,7 +187,9 @@ class TRtfReader {
  private:
   void ControlWord(TGroupState& state, const std::string& word, const std::string& num) {
     const bool hasValue = !num.empty() && num != "-";
-    const int value = hasValue ? std::stoi(num) : 0;
+    // A parameter out of range (a damaged file) is held to the range rather than refused.
+    const long parsed = hasValue ? std::strtol(num.c_str(), nullptr, 10) : 0;
+    const int value = static_cast<int>(std::clamp<long>(parsed, -65536, 65536 * 16));
     if (word == "fonttbl") {
       state.Destination = TDestination::FontTable;
       return;

@@ -61,6 +61,15 @@ TEST(RichText, ReadsTheTextAndTheFormatsOfRtf) {
   }
 }
 
+TEST(RichText, ADamagedFileReadsWithoutFailing) {
+  for (const char* rtf : {R"({\rtf1\fs99999999999999999 big\u-99999999999999? x)", R"({\rtf1 {\b open\'4)", R"({\rtf1\)",
+                          R"({\rtf1}}}} after)"}) {
+    TRichText t;
+    EXPECT_NO_THROW(t = TRichText::FromRtf(rtf)) << rtf;
+    EXPECT_EQ(t.Formats.Length(), Utf8Length(t.Text)) << rtf;
+  }
+}
+
 TEST(RichText, ReadsFontsSizesAndColoursOfItsTables) {
   const TRichText t = TRichText::FromRtf(
       R"({\rtf1\ansi\deff1{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss\fcharset0 Arial;}})"
