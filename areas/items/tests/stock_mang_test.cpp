@@ -823,6 +823,7 @@ TEST_F(StockItemPages, TheLauncherOpensStockItemsOnTheItemAndItsBasePriceLinkOpe
   ASSERT_TRUE(TVyxFormLinker::ShowStockItems("S"));
   form_ = coreui::TVyxForm::FindInstance<TfrmStockManager>();
   ASSERT_NE(form_, nullptr);
+  form_->Paint();  // the list loads when the screen is first painted
   EXPECT_EQ(form_->CurrentItemCode(), "S");
   // The open screen comes to the front; the jump does not move it to another item.
   EXPECT_FALSE(TVyxFormLinker::ShowStockItems("R"));

@@ -451,6 +451,8 @@ TEST_F(GarageInvoice, FormsEditInvoiceDesignsTheInvoiceLayoutThroughTheRunsOrder
   const bool couldInvoice = shell::UserCanInvoice;
   shell::UserCanInvoice = true;
   sales::InstallSalesCommands();
+  // The run's order and job form, as start-up makes it (owned by the application).
+  auto* runs = ui::Create<TfrmJobs>(&ui::Application());
   const shell::TMenuCommand* command = shell::FindMenuCommand("mnuInovice");
   ASSERT_NE(command, nullptr);
   (*command)(nullptr);
@@ -460,9 +462,10 @@ TEST_F(GarageInvoice, FormsEditInvoiceDesignsTheInvoiceLayoutThroughTheRunsOrder
   for (int i = ui::Application().ComponentCount() - 1; i >= 0; --i)
     if (auto* made = dynamic_cast<TfrmJobs*>(ui::Application().Components(i))) {
       ++forms;
+      EXPECT_EQ(made, runs);
       made->Free();
     }
-  EXPECT_EQ(forms, 1) << "one order and job form serves every call";
+  EXPECT_EQ(forms, 1) << "the run's form serves every call; no other is made";
   shell::UserCanInvoice = couldInvoice;
   coreui::JobPrintServices().ShowInvoicePrint = saved;
 }
