@@ -14,6 +14,7 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/table_lookup.h"
+#include "core/ui/grid/grid_fields.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -942,6 +943,8 @@ bool TfrmCust::ShowCustomersModal(const std::string& customerName, const std::st
 
 void InstallCustomerCommands() {
   shell::RegisterMenuCommand("mnuEditCust", std::function<void()>([] { TfrmCust::ShowCustomers({}, {}); }));
+  // The list's columns; a Customers screen opened afterwards shows them.
+  shell::RegisterMenuCommand("mnuCustomerList", std::function<void()>([] { coreui::ShowListFieldEditor("Customer"); }));
 }
 
 }  // namespace sales
