@@ -284,6 +284,22 @@ TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepT
   EXPECT_EQ(rows(), before);
 }
 
+TEST_F(OldShape, CommissionCodesGainTheirPayTimeAndTheCommissionTablesAreMade) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE SALECODE", "DROP TABLE SALESPAYTIME", "DROP TABLE COMMISSION", "DROP TABLE COMMISSIONPAY",
+       "DROP INDEX IX_REPCOMMISSION_CODE",
+       "CREATE TABLE SALECODE (CODE VARCHAR(20) NOT NULL, DESCRIPT VARCHAR(60), CONSTRAINT PK_SALECODE PRIMARY KEY "
+       "(CODE))",
+       "INSERT INTO SALECODE (CODE, DESCRIPT) VALUES ('NORTH', 'Northern region')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  EXPECT_EQ(Text("SELECT CODE || '/' || DESCRIPT || '/' || PAYTIME FROM SALECODE"), "NORTH/Northern region/INVOICING");
+  EXPECT_EQ(Text("SELECT LIST(PAYTIME) FROM SALESPAYTIME"), "INVOICING");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM SALESPAYTIME"), "1");
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

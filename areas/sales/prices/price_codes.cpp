@@ -1,5 +1,7 @@
 #include "areas/sales/prices/price_codes.h"
 
+#include "areas/sales/button_row.h"
+
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_dm.h"
@@ -22,16 +24,13 @@ TCodeGridForm::TCodeGridForm(ui::TComponent* owner, const std::string& tableName
   tbl.IndexFieldNames = keyField;
   ds.SetDataSet(&tbl);
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  int left = 8;
-  auto button = [&](const std::string& name, const std::string& caption) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", left, 8, 86);
-    left += 90;
-    return b;
-  };
-  btnNew = button("btnNew", "&New");
-  btnDelete = button("btnDelete", "&Delete");
-  btnCancel = button("btnCancel", "&Cancel");
-  btnClose = button("btnClose", "Cl&ose");
+  const auto buttons = MakeButtonRow(
+      this, pnlButtons, {{"btnNew", "&New"}, {"btnDelete", "&Delete"}, {"btnCancel", "&Cancel"}, {"btnClose", "Cl&ose"}},
+      8, 8, 86);
+  btnNew = buttons[0];
+  btnDelete = buttons[1];
+  btnCancel = buttons[2];
+  btnClose = buttons[3];
   grid = ui::Create<ui::TDBGrid>(this);
   grid->SetName("grid");
   grid->SetParent(this);

@@ -1,5 +1,7 @@
 #include "areas/sales/prices/value_discount.h"
 
+#include "areas/sales/button_row.h"
+
 #include "areas/sales/prices/type_group_prices.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
@@ -61,17 +63,17 @@ TfrmCustValueDiscount::TfrmCustValueDiscount(ui::TComponent* owner)
                               "(Note : Order Value Discounts apply to the entire order if the total order value "
                               "exceeds the 'From Amount' ) ",
                               8, 6, 780);
-  int left = 8;
-  auto button = [&](const std::string& name, const std::string& caption, const std::string& hint) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, hint, left, 30, 90);
-    left += 94;
-    return b;
-  };
-  btnAdd = button("btnAdd", "&Add    ", "");
-  btnCancel = button("btnCancel", "&Cancel", "Undo the last entry");
-  btnDelete = button("btnDelete", "&Delete      ", "");
-  btnOK = button("btnOK", "&OK", "");
-  bbnPrintList = button("bbnPrintList", "Out&put      ", "");
+  const auto buttons = MakeButtonRow(this, pnlButtons,
+                                     {{"btnAdd", "&Add    "}, {"btnCancel", "&Cancel"}, {"btnDelete", "&Delete      "},
+                                      {"btnOK", "&OK"}, {"bbnPrintList", "Out&put      "}},
+                                     8, 30, 90);
+  btnAdd = buttons[0];
+  btnCancel = buttons[1];
+  btnDelete = buttons[2];
+  btnOK = buttons[3];
+  bbnPrintList = buttons[4];
+  btnCancel->SetHint("Undo the last entry");
+  btnCancel->ShowHint = true;
 
   auto* right = coreui::MakePanel(this, this, "pnlBreaks", ui::TAlign::alRight, 280);
   auto* client = coreui::MakePanel(this, this, "pnlPeriods", ui::TAlign::alClient, 0);

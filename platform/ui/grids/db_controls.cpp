@@ -94,7 +94,10 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner) {
 void TDBEdit::LoadField() {
   db::TField* f = link_.Field();
   std::string value = !f ? std::string() : Focused() || link_.Editing() ? f->Text() : f->DisplayText();
-  if (f && f->Size() > 0 && f->DataType() == db::TFieldType::ftString) SetMaxLength(f->Size());
+  // The field's width, unless the screen set a tighter limit of its own.
+  if (f && f->Size() > 0 && f->DataType() == db::TFieldType::ftString &&
+      (MaxLength() == 0 || MaxLength() > f->Size()))
+    SetMaxLength(f->Size());
   SetTextSilently(value);
   Modified = false;
 }

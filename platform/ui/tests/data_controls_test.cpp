@@ -79,6 +79,19 @@ TEST_F(MemFixture, ALookupComboOfSeveralListFieldsShowsThemAll) {
   EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 30);
 }
 
+TEST_F(MemFixture, AnEditTakesItsFieldsWidthUnlessGivenALimitOfItsOwn) {
+  data.Close();
+  data.FieldDefs.Add("CODE", db::TFieldType::ftString, 30);
+  data.CreateDataSet();
+  data.Append();
+  auto* byField = Add<TDBEdit>("CODE");
+  auto* own = Add<TDBEdit>("CODE");
+  own->SetMaxLength(10);
+  data.FieldByName("CODE").SetAsString("X");
+  EXPECT_EQ(byField->MaxLength(), 30);
+  EXPECT_EQ(own->MaxLength(), 10);
+}
+
 TEST_F(MemFixture, MemoDateImageAndBooleanCheck) {
   auto* memo = Add<TDBMemo>("NOTES");
   auto* due = Add<TDBDateEdit>("DUE");
