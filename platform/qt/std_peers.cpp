@@ -1,6 +1,7 @@
 #include "platform/qt/std_peers.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -489,6 +490,12 @@ void TComboBoxPeer::ApplyItems() {
   if (!same) {
     box->clear();
     box->addItems(items);
+    if (c.ItemsInTheirFonts)
+      for (int i = 0; i < items.size(); ++i) {
+        QFont font = box->font();
+        font.setFamily(items[i]);
+        box->setItemData(i, font, Qt::FontRole);
+      }
   }
   box->setMaxVisibleItems(std::max(1, c.DropDownCount));
 }

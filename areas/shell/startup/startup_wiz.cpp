@@ -276,6 +276,7 @@ TfrmStartupWizNote::TfrmStartupWizNote(ui::TComponent* owner, int taskId) : ui::
   cbxFont->SetHint("Font");
   cbxFont->ShowHint = true;
   cbxFont->DropDownCount = 16;
+  cbxFont->ItemsInTheirFonts = true;
   cbxFont->OnChange = [this](ui::TComponent*) {
     if (cbxFont->ItemIndex() >= 0) edtNote->SetSelFontName(cbxFont->Items()[cbxFont->ItemIndex()]);
     edtNoteSelectionChange();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -122,6 +123,28 @@ TEST_F(QtFormTest, CheckBoxAndComboWriteTheRecordAndTheWidgetsFollowCode) {
   EXPECT_EQ(WidgetOf<QLineEdit>(f.edtSearch)->text(), "xyz");
   EXPECT_FALSE(active->isChecked());
   EXPECT_EQ(log_, (TEventLog{"search xyz", "active off"}));
+}
+
+// A list of font names shows each in its own font when dropped; the box keeps its own font.
+TEST_F(QtFormTest, AComboOfFontNamesListsEachInItsFont) {
+  ui::TOwned<ui::TForm> f(ui::Create<ui::TForm>(nullptr));
+  auto* fonts = new ui::TComboBox(f.get());
+  fonts->SetParent(f.get());
+  fonts->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  fonts->ItemsInTheirFonts = true;
+  for (const char* name : {"Courier New", "Times New Roman"}) fonts->Items().Add(name);
+  auto* plain = new ui::TComboBox(f.get());
+  plain->SetParent(f.get());
+  plain->Items().Add("Courier New");
+  f->Show();
+  TQtApplication::Flush();
+  auto* box = WidgetOf<QComboBox>(fonts);
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->count(), 2);
+  EXPECT_EQ(box->itemData(0, Qt::FontRole).value<QFont>().family(), "Courier New");
+  EXPECT_EQ(box->itemData(1, Qt::FontRole).value<QFont>().family(), "Times New Roman");
+  EXPECT_NE(box->font().family(), "Courier New");
+  EXPECT_FALSE(WidgetOf<QComboBox>(plain)->itemData(0, Qt::FontRole).isValid());
 }
 
 TEST_F(QtFormTest, ARefusedCheckLeavesTheWidgetAsTheModelIs) {

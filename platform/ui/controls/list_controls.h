@@ -26,6 +26,8 @@ class TComboBox : public TCustomEdit {
   void SetItemIndex(int index);
   void SetText(const std::string& text) override;  // a list-only combo selects the matching item
   int DropDownCount = 8;
+  // Font names as items: the dropped list draws each in the font it names, the closed box in its own font.
+  bool ItemsInTheirFonts = false;
   bool Sorted() const { return items_.Sorted(); }
   void SetSorted(bool v) { items_.SetSorted(v); }
   bool DroppedDown() const { return droppedDown_; }

@@ -549,10 +549,29 @@ void TRichEdit::SetText(const std::string& text) {
 void TRichEdit::Change() {
   if (!settingRich_) {
     rich_.clear();
-    FollowText();
+    if (undoing_) {
+      std::swap(runs_, undoRuns_);
+      shadow_ = text_;
+      caretFormatSet_ = false;
+    } else {
+      if (CanUndo()) undoRuns_ = runs_;  // an edit Undo can take back; the runs still describe the text before it
+      FollowText();
+    }
     Changed(TProp::Format);
   }
   TMemo::Change();
+}
+
+void TRichEdit::Undo() {
+  if (!CanUndo()) return;
+  undoing_ = true;
+  try {
+    TMemo::Undo();
+  } catch (...) {
+    undoing_ = false;
+    throw;
+  }
+  undoing_ = false;
 }
 
 // Finds what the edit changed: the text before the caret and after the changed part are kept, so typing

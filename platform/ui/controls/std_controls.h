@@ -65,7 +65,7 @@ class TCustomEdit : public TWinControl {
   // Takes back the last change the user made (typing, deleting, pasting) with the selection it had; a
   // second Undo redoes it. Text set by code cannot be undone, as the desktop's edits forget then.
   bool CanUndo() const { return canUndo_; }
-  void Undo();
+  virtual void Undo();
 
   TNotifyEvent OnChange;
 
@@ -178,6 +178,7 @@ class TRichEdit : public TMemo {
   THtmlFormatState BoldState() const;
   THtmlFormatState ItalicState() const;
   THtmlFormatState UnderlineState() const;
+  void Undo() override;  // takes the formats back with the text
   // The selection's font and size (the control's own where the text has none); empty or 0 when it mixes.
   std::string SelFontName() const;
   int SelFontSize() const;
@@ -192,10 +193,11 @@ class TRichEdit : public TMemo {
   void FormatSelection(const std::function<void(THtmlCharFormat&)>& change);
   THtmlFormatState StateOf(const std::function<bool(const THtmlCharFormat&)>& test) const;
   TRichRuns runs_;
+  TRichRuns undoRuns_;  // the formats of the text Undo gives back
   std::string shadow_;  // the text the runs describe
   std::string rich_;    // the RTF as set, while nothing changed since
   THtmlCharFormat caretFormat_;
-  bool caretFormatSet_ = false, settingRich_ = false, settingText_ = false, formatting_ = false;
+  bool caretFormatSet_ = false, settingRich_ = false, settingText_ = false, formatting_ = false, undoing_ = false;
 };
 
 // Check box: a change of state by code fires OnClick as well, as the toolkit does.

@@ -151,6 +151,27 @@ TEST_F(RichEditTest, EditsKeepEveryCharactersFormatWhereItIs) {
   EXPECT_EQ(Codes(edit->Formats()), ".....");
 }
 
+// Undo gives back the formats of the text it gives back; a second Undo takes the edit again.
+TEST_F(RichEditTest, UndoAfterTypingOverASelectionGivesBackItsFormats) {
+  edit->SetRichText(R"({\rtf1 aa{\b bb}aa})");
+  Select(2, 2);
+  edit->UserType("x");
+  ASSERT_EQ(edit->Text(), "aaxaa");
+  ASSERT_EQ(Codes(edit->Formats()), ".....");
+  edit->Undo();
+  EXPECT_EQ(edit->Text(), "aabbaa");
+  EXPECT_EQ(Codes(edit->Formats()), "..bb..");
+  edit->Undo();
+  EXPECT_EQ(edit->Text(), "aaxaa");
+  EXPECT_EQ(Codes(edit->Formats()), ".....");
+  // Typing after an Undo follows the formats given back.
+  edit->Undo();
+  Select(4, 0);
+  edit->UserType("b");
+  EXPECT_EQ(edit->Text(), "aabbbaa");
+  EXPECT_EQ(Codes(edit->Formats()), "..bbb..");
+}
+
 TEST_F(RichEditTest, AStyleSetAtTheCaretHoldsForTheNextTypingUntilTheCaretMoves) {
   edit->UserType("ab");
   edit->ToggleBold();
