@@ -128,14 +128,17 @@ CREATE TABLE TAXTABLE (
 );
 CREATE INDEX IX_TAXTABLE_ITEMGRP ON TAXTABLE (ITEMGRP);
 
--- Tax authorities; POD 'T' when printed forms show the authority's tax on its own line.
+-- Tax authorities, keyed by UID (from NEXTUNIID); the name is unique without regard to case, which the
+-- screen checks. POD 'T' when printed forms show the authority's tax on its own line.
 CREATE TABLE TAXAUTHRT (
   TAXAUTH VARCHAR(50) NOT NULL,
   DESCRIPT VARCHAR(100),
   POD CHAR(1) DEFAULT 'F',
   -- The supplier the authority is paid through.
   SUPPNAME VARCHAR(50),
-  CONSTRAINT PK_TAXAUTHRT PRIMARY KEY (TAXAUTH)
+  UID DOUBLE PRECISION NOT NULL,
+  CONSTRAINT PK_TAXAUTHRT PRIMARY KEY (UID),
+  CONSTRAINT UQ_TAXAUTHRT_TAXAUTH UNIQUE (TAXAUTH)
 );
 
 -- The authority lines of a tax code, in LINORDER. TAXRATER is the authority's rate as entered, TAXRATE the net
@@ -897,6 +900,17 @@ CREATE TABLE CURRATE_HIST (
 );
 CREATE INDEX IX_CURRATE_HIST_CURCODE ON CURRATE_HIST (CURRATE_HIST_CURCODE, CURRATE_HIST_CHANGEDT);
 
+-- The tax summary's day-by-day work rows: expense (E) and income (I) net and tax totals of one day. Each
+-- connection sees only its own rows, so two users running the report at once never mix their figures.
+CREATE GLOBAL TEMPORARY TABLE EXPSUM (
+  EORDATE TIMESTAMP NOT NULL,
+  ENETT DOUBLE PRECISION,
+  ETAX DOUBLE PRECISION,
+  INETT DOUBLE PRECISION,
+  ITAX DOUBLE PRECISION,
+  CONSTRAINT PK_EXPSUM PRIMARY KEY (EORDATE)
+) ON COMMIT PRESERVE ROWS;
+
 -- Stock transfers between locations: from LOCFROM to LOCTO, through LOCTRANS while in transit.
 CREATE TABLE TRANSH (
   UNUM DOUBLE PRECISION NOT NULL,
@@ -1072,9 +1086,9 @@ BEGIN
     END
     TAXLEFT = TAXLEFT - T;
     FXLEFT = FXLEFT - FT;
-    INSERT INTO INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, JOBNO, SERNO, SUBNO, TAXAUTH, TAXRATE, TAXAUTHTAX, TAXAUTHFXTAX,
-      POD) VALUES (GEN_ID(INVDETLTAX_GEN, 1), NEW.ITEMHUNO, NEW.JOBNO, NEW.SERNO, NEW.SUBNO, :AUTH, :RATE, :T, :FT,
-      :POD);
+    INSERT INTO INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, JOBNO, SERNO, SUBNO, TAXACTC, TAXAUTH, TAXRATE, TAXAUTHTAX,
+      TAXAUTHFXTAX, POD) VALUES (GEN_ID(INVDETLTAX_GEN, 1), NEW.ITEMHUNO, NEW.JOBNO, NEW.SERNO, NEW.SUBNO, NEW.TAXACTC,
+      :AUTH, :RATE, :T, :FT, :POD);
   END
 END^
 
