@@ -58,7 +58,7 @@ void SaveRate(const std::string& code, double rate) {
 
 TfrmFXCurrency::TfrmFXCurrency(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmFXCurrency");
-  SetBounds(0, 0, 640, 420);
+  SetBounds(0, 0, 720, 420);
   SetPosition(ui::TPosition::poScreenCenter);
   core::TFXUtils::GetHomeCurrencyRec(HomeRec);
 
@@ -127,8 +127,9 @@ TfrmFXCurrency::TfrmFXCurrency(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   colCode = gridMast_->CreateColumn("CURCODE", "Currency Code", "colCode");
   colDescript = gridMast_->CreateColumn("DESCRIPT", "Description", "colDescript");
   colDescript->SetWidth(180);
-  colAction = gridMast_->CreateColumn("ACTION_IMG_IDX", "", "colAction");
+  colAction = gridMast_->CreateColumn("ACTION_IMG_IDX", " ", "colAction");
   colAction->SetWidth(24);
+  colAction->Sizable = false;
   colForeignPerHome = gridMast_->CreateColumn("FOREIGN_PER_HOME", "", "colForeignPerHome");
   colForeignPerHome->DisplayFormat = "0.########";
   colForeignPerHome->SetWidth(110);

@@ -12,6 +12,7 @@
 #include "core/ui/dialogs/message_dialogs.h"
 #include "core/ui/lookups/currency_lookups.h"
 #include "platform/ui/model/application.h"
+#include "schema/tool/script_runner.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -107,6 +108,25 @@ TEST_F(CurrencyTable, TheHomeCurrencyTakesTheRateOneAndTheProgramsSymbol) {
   EXPECT_EQ(Text("select CURRATE || '/' || coalesce(TODATE, 'open') from CURTABLE where CURCODE = 'EUR'"), "1.000000000000000/open");
   EXPECT_EQ(Text("select count(*) from CURRATE_HIST where CURRATE_HIST_CURCODE = 'EUR' and CURRATE_HIST_USERNUM = 5"), "1");
   EXPECT_EQ(core::RegionalFormats().CurrencyString, "E");
+}
+
+// A company made for the start-up wizard (as the program's company maker makes a new one) brings its list of
+// currencies; the currency table sets the home currency from it.
+TEST_F(CurrencyTable, ANewCompanyChoosesItsHomeCurrencyFromThePlansList) {
+  Exec("delete from CURCODES");
+  schema::RunScriptFile(Company(), STARTUP_PLAN_SCRIPT);
+  EXPECT_EQ(Number("select count(*) from CURCODES where CURCODES_ACTIVE = 'F' and DEFAULTCUR = 'N'"), 30);
+  EXPECT_EQ(Number("select count(*) from CURCODES where CURCODES_ACTIVE = 'T' or DEFAULTCUR = 'Y'"), 0);
+  Choose<coreui::TFrmPopDrpCurrencyHomeSelector>("NZD");
+  modal_.On<TfrmFXCurrency>([](TfrmFXCurrency& f) {
+    EXPECT_EQ(f.lblHome->Caption(), "Home Currency:  NZD  New Zealand Dollar");
+    EXPECT_EQ(f.RowsLoaded(), 1);
+    f.actClose->Execute();
+  });
+  TfrmFXCurrency::ShowCurrencyTable();
+  EXPECT_EQ(Text("select CURCODE || '/' || CURSYMBOL from CURCODES where DEFAULTCUR = 'Y' and CURCODES_ACTIVE = 'T'"),
+            "NZD/$");
+  EXPECT_TRUE(core::TFXUtils::CheckCurrency(core::TFXUtils::GetHomeCurrencyRec(), false, true, true, true).empty());
 }
 
 TEST_F(CurrencyTable, AHomeCurrencyIsRefusedOnceAnyCurrencyDependentDocumentExists) {

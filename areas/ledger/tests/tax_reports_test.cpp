@@ -13,6 +13,7 @@
 #include "core/ui/dataviews/data_view_grid_screen.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/base/format_float.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
