@@ -11,6 +11,11 @@
 #include "areas/ledger/journal/gl_journal.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/posting/ledger_posting_hist.h"
+#include "areas/ledger/reports/gl_absorbed_costs.h"
+#include "areas/ledger/reports/gl_analysis.h"
+#include "areas/ledger/reports/gl_rpt_select.h"
+#include "areas/ledger/reports/gl_rpt_trial.h"
+#include "areas/ledger/reports/gl_statements.h"
 #include "areas/ledger/setup/fsetup.h"
 #include "areas/ledger/setup/gl_acct_assign.h"
 #include "areas/ledger/setup/gl_acct_type.h"
@@ -69,6 +74,12 @@ void InstallLedgerCommands() {
                                ShowTaxActivityReport(item && item->Name() != "mnuBAReportMM");
                              }));
   shell::RegisterMenuCommand("mnuTaxSummaryMM", std::function<void()>(ShowTaxSummaryReport));
+  shell::RegisterMenuCommand("GeneralLedger1", std::function<void()>(ShowTransactionListing));
+  shell::RegisterMenuCommand("TrialBalance1", std::function<void()>(ShowTrialBalance));
+  shell::RegisterMenuCommand("BalanceSheet1", std::function<void()>(ShowBalanceSheet));
+  shell::RegisterMenuCommand("IncomeStatement1", std::function<void()>(ShowIncomeStatement));
+  shell::RegisterMenuCommand("miAbsorbedMfgCosts", std::function<void()>(ShowAbsorbedMfgCosts));
+  shell::RegisterMenuCommand("GLAnalysis1", std::function<void()>(ShowGLAnalysis));
 }
 
 }  // namespace ledger

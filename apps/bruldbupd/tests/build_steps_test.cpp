@@ -268,6 +268,29 @@ TEST_F(OldShape, TaxAuthoritiesGainANumberInvoiceTaxRowsTheirCodeAndTheTaxSummar
   EXPECT_EQ(rows(), before);
 }
 
+TEST_F(OldShape, GLAnalysisSelectionsGainTheirAnalysisAndGoWithIt) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE GLANALCOLS", "DROP TABLE GLANALSEL", "DROP TABLE GLANALYSIS",
+       "CREATE TABLE GLANALSEL (UID DOUBLE PRECISION NOT NULL, ANALYSISID VARCHAR(20), CODETYPE VARCHAR(20), CODEFROM "
+       "VARCHAR(40), CODETO VARCHAR(40), CONSTRAINT PK_GLANALSEL PRIMARY KEY (UID))",
+       "CREATE INDEX IX_GLANALSEL_ANALYSISID ON GLANALSEL (ANALYSISID)",
+       "INSERT INTO GLANALSEL (UID, ANALYSISID, CODETYPE, CODEFROM, CODETO) VALUES (1, 'Sales', 'Account', '4000', "
+       "'4999')"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  EXPECT_EQ(Text("SELECT LIST(ANALYSISID) FROM GLANALYSIS"), "Sales");
+  EXPECT_EQ(Text("SELECT CODEFROM || '-' || CODETO FROM GLANALSEL"), "4000-4999");
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  Exec("DELETE FROM GLANALYSIS");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM GLANALSEL"), "0");
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

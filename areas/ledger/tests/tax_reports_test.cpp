@@ -16,6 +16,7 @@
 #include "platform/base/format_float.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
+#include "areas/ledger/tests/report_texts.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -92,18 +93,6 @@ class TaxReports : public core_tests::CodesTest {
       rows.push_back(row);
     }
     return rows;
-  }
-  std::vector<std::string> ReportTexts(rpt::TppReport& report) {
-    std::vector<std::string> texts;
-    rpt::TppPreview* preview = report.Preview();
-    if (!preview) return texts;
-    preview->MakeAllPages();
-    for (const rpt::TppPage& p : preview->Pages())
-      for (const std::string& t : p.Texts()) texts.push_back(t);
-    return texts;
-  }
-  static bool Has(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
   }
   double line_ = 100;
   coreui_tests::TProgramFolder folder_;
@@ -213,16 +202,16 @@ TEST_F(TaxReports, TheActivityReportPrintsDetailOrOnlyTheCodesTotals) {
   f->edtFromDate->SetDate(day);
   f->edtToDate->SetDate(day);
   f->btnPrintClick();
-  std::vector<std::string> texts = ReportTexts(f->ppbasExp);
+  std::vector<std::string> texts = ledger_tests::ReportTexts(f->ppbasExp);
   for (const char* expected : {"Tax Code Activity", "Customer Invoices", "Tax Code:", "GST", "Goods tax", "INV1",
                                "Totals for:", "$100.00", "$15.00", "$115.00", "VAT"})
-    EXPECT_TRUE(Has(texts, expected)) << expected;
+    EXPECT_TRUE(ledger_tests::HasText(texts, expected)) << expected;
   f->rbRptTypeSummary->SetChecked(true);
   f->btnPrintClick();
-  texts = ReportTexts(f->ppbasExp);
-  EXPECT_TRUE(Has(texts, "Summary Of:"));
-  EXPECT_FALSE(Has(texts, "INV1"));
-  EXPECT_TRUE(Has(texts, "$115.00"));
+  texts = ledger_tests::ReportTexts(f->ppbasExp);
+  EXPECT_TRUE(ledger_tests::HasText(texts, "Summary Of:"));
+  EXPECT_FALSE(ledger_tests::HasText(texts, "INV1"));
+  EXPECT_TRUE(ledger_tests::HasText(texts, "$115.00"));
 }
 
 // ---- the tax summary
@@ -260,10 +249,10 @@ TEST_F(TaxReports, TheTaxSummaryPrintsTheDaysAndTheirTotals) {
   f->dtpRangeSt->SetDate(EncodeDate(2026, 3, 1));
   f->dtpRangeFn->SetDate(EncodeDate(2026, 3, 31));
   f->btnOkClick();
-  const std::vector<std::string> texts = ReportTexts(f->ppReport1);
+  const std::vector<std::string> texts = ledger_tests::ReportTexts(f->ppReport1);
   for (const char* expected : {"Tax Summary", "Invoice Date", "Customer Invoices", "Supplier Invoices", "VAT",
                                "Cumulative Total:", "$100.00", "$15.00", "10/03/2026"})
-    EXPECT_TRUE(Has(texts, expected)) << expected;
+    EXPECT_TRUE(ledger_tests::HasText(texts, expected)) << expected;
 }
 
 }  // namespace
