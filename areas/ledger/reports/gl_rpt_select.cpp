@@ -51,13 +51,11 @@ TfrmGLRptSelect::TfrmGLRptSelect(ui::TComponent* owner) : ui::TForm(owner) {
   dxButtonEditGLFROM->SetName("dxButtonEditGLFROM");
   dxButtonEditGLFROM->SetParent(this);
   dxButtonEditGLFROM->SetBounds(130, 112, 180, 22);
-  dxButtonEditGLFROM->AddButton({});
   coreui::MakeLabel(this, this, "lblGLThru", "Thru GL Account:", 12, 146, 110);
   dxButtonEditGLTHRU = new ui::TButtonEdit(this);
   dxButtonEditGLTHRU->SetName("dxButtonEditGLTHRU");
   dxButtonEditGLTHRU->SetParent(this);
   dxButtonEditGLTHRU->SetBounds(130, 142, 180, 22);
-  dxButtonEditGLTHRU->AddButton({});
   btnOk = coreui::MakeButton(this, this, "btnOk", "&Ok", "", 290, 190, 80);
   btnCancel = coreui::MakeButton(this, this, "btnCancel", "&Cancel", "", 380, 190, 80);
   btnCancel->SetModalResult(ui::mrCancel);

@@ -22,7 +22,6 @@ ui::TButtonEdit* SelectionButtonEdit(ui::TForm* form, ui::TWinControl* parent, c
   e->SetParent(parent);
   e->SetBounds(left, top, width, 22);
   e->SetMaxLength(maxLength);
-  e->AddButton({});
   return e;
 }
 

@@ -13,6 +13,7 @@
 #include "areas/ledger/reports/gl_statements.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/dataviews/analysis_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/base/format_float.h"
@@ -98,6 +99,7 @@ TEST_F(GLReports, TheListingLeavesOutZeroRowsUnlessAskedAndTakesWholeDays) {
   Gl("1000", -0.005, 0, EncodeDate(2007, 3, 10));
   Gl("1100", 7, 0, EncodeDate(2007, 3, 11));
   auto* f = ui::Create<TfrmGLRptSelect>(&ui::Application());
+  EXPECT_EQ(f->dxButtonEditGLFROM->ButtonCount(), 1);  // the lookup's one button
   f->rbDate->SetChecked(true);
   f->rbClick();
   f->dxDateEdit1->SetDate(EncodeDate(2007, 3, 10));
@@ -346,6 +348,41 @@ TEST_F(GLAnalysisTest, ZeroRowsGoWhenAskedAndAnAnalysisTakesItsRowsAlong) {
   EXPECT_EQ(f->memResults.RecordCount(), 8);
   Exec("delete from GLANALYSIS where ANALYSISID = 'A4'");
   EXPECT_EQ(Number("select count(*) from GLANALCOLS"), 0);
+}
+
+TEST_F(GLAnalysisTest, TheResultGridSavesAndLoadsLayoutsByNameAndKeepsItsReportInTheReportsFolder) {
+  Gl("4000", 5, 0, EncodeDate(2007, 1, 10));
+  Analysis("A5");
+  Column("A5", 1, "Sales", "Actual", "C", "C");
+  auto* f = Open("A5");
+  f->OnShowGrid = [](TfrmGLAnalysis&) {};
+  f->Generate();
+  ui::TOwned<TfrmGLAnalysisGrid> grid(ui::Create<TfrmGLAnalysisGrid>(nullptr, *f));
+  ui::TGridColumn* sales = grid->dxDBGrid1->FindColumn("dxDBGrid1COL1");
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->Caption(), "Sales");
+  EXPECT_EQ(grid->TemplateName(), "ppA5");
+  TModalScript modal;
+  modal.On<coreui::TfrmSaveAnalysisLayout>([](coreui::TfrmSaveAnalysisLayout& s) {
+    s.rbCreateNew->SetChecked(true);
+    s.edtLayoutName->UserType("wide");
+    s.btnSave->Click();
+  });
+  sales->SetWidth(211);
+  grid->btnSaveLayout->Click();
+  sales->SetWidth(40);
+  modal.On<coreui::TfrmTemplates>([](coreui::TfrmTemplates& t) {
+    ASSERT_TRUE(t.qryLayouts.Locate("ANALYSIS_NAME", base::Variant("WIDE")));
+    t.grdLayouts->UserDblClick();
+  });
+  grid->btnLayoutList->Click();
+  EXPECT_EQ(sales->Width(), 211);
+  // A name that would leave the Reports folder names no template, and the report buttons say so.
+  grid->AnalysisName = "../A5";
+  EXPECT_EQ(grid->TemplateName(), "");
+  dialogs_.Expect(TMsgDlgType::mtError, "cannot name a report in the Reports folder", ui::mrOk).Times(2);
+  grid->btnEditReport->Click();
+  grid->btnPrintReport->Click();
 }
 
 }  // namespace
