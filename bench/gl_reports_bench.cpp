@@ -59,7 +59,7 @@ void BM_TrialBalance(benchmark::State& state) {
   db::TMemData rows("memTBSummary");
   for (auto _ : state)
     ledger::FillTrialBalance(rows, base::EncodeDate(2024, 3, 1), base::EncodeDate(2024, 6, 30),
-                             base::EncodeDate(2024, 1, 1), "00002", false);
+                             base::EncodeDate(2024, 1, 1), "00002", true);
   if (rows.RecordCount() != 2000) state.SkipWithError("the trial balance does not hold every account");
 }
 BRUL_BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->Iterations(3);
