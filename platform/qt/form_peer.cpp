@@ -17,6 +17,33 @@
 namespace qtui {
 namespace {
 
+// A form's window shown over a dialog of Qt's own (a message box) leaves it as the dialog closes: the dialog
+// deletes its child windows with itself, and the form still owns its window.
+class TDialogLeaver : public QObject {
+ public:
+  explicit TDialogLeaver(QWidget* dialog) : QObject(dialog) { dialog->installEventFilter(this); }
+  static void Watch(QWidget* dialog) {
+    if (dialog->property(kWatched).toBool()) return;
+    dialog->setProperty(kWatched, true);
+    new TDialogLeaver(dialog);
+  }
+
+ protected:
+  static constexpr const char* kWatched = "brulLeftByForms";
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Hide || watched != parent()) return false;
+    for (QWidget* child : static_cast<QWidget*>(watched)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isWindow() && child->property(kFormWindowProperty).toBool()) {
+        const bool shown = child->isVisible();
+        const QRect place = child->geometry();
+        child->setParent(nullptr, child->windowFlags());
+        child->setGeometry(place);
+        if (shown) child->show();
+      }
+    return false;
+  }
+};
+
 // The window of a top-level form; its frame events go to the peer.
 class TFormWindow : public QWidget {
  public:
@@ -269,6 +296,7 @@ void TFormPeer::ApplyVisible() {
   QWidget* modal = f.IsModal() ? nullptr : QApplication::activeModalWidget();
   if (modal == window_) modal = nullptr;
   if (window_->parentWidget() != modal) window_->setParent(modal, window_->windowFlags());
+  if (modal && !modal->property(kFormWindowProperty).toBool()) TDialogLeaver::Watch(modal);
   window_->setWindowModality(f.IsModal() ? Qt::ApplicationModal : Qt::NonModal);
   if (!placed_) PlaceOnFirstShow();
   switch (f.WindowState()) {

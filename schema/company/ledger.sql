@@ -128,14 +128,17 @@ CREATE TABLE TAXTABLE (
 );
 CREATE INDEX IX_TAXTABLE_ITEMGRP ON TAXTABLE (ITEMGRP);
 
--- Tax authorities; POD 'T' when printed forms show the authority's tax on its own line.
+-- Tax authorities, keyed by UID (from NEXTUNIID); the name is unique without regard to case, which the
+-- screen checks. POD 'T' when printed forms show the authority's tax on its own line.
 CREATE TABLE TAXAUTHRT (
   TAXAUTH VARCHAR(50) NOT NULL,
   DESCRIPT VARCHAR(100),
   POD CHAR(1) DEFAULT 'F',
   -- The supplier the authority is paid through.
   SUPPNAME VARCHAR(50),
-  CONSTRAINT PK_TAXAUTHRT PRIMARY KEY (TAXAUTH)
+  UID DOUBLE PRECISION NOT NULL,
+  CONSTRAINT PK_TAXAUTHRT PRIMARY KEY (UID),
+  CONSTRAINT UQ_TAXAUTHRT_TAXAUTH UNIQUE (TAXAUTH)
 );
 
 -- The authority lines of a tax code, in LINORDER. TAXRATER is the authority's rate as entered, TAXRATE the net
@@ -393,16 +396,51 @@ CREATE TABLE RBTCHDT (
 );
 CREATE INDEX IX_RBTCHDT_ACCT ON RBTCHDT (ACCT);
 
--- The account selections of a GL analysis; with CODETYPE 'Account' the range CODEFROM..CODETO holds codes.
+-- GL analyses (the GL spreadsheet generator): up to three sort keys ("AcctClass", "AcctGroup", "AcctType",
+-- "FullAccount") and NONZERO 'T' to drop accounts whose results are all zero.
+CREATE TABLE GLANALYSIS (
+  ANALYSISID VARCHAR(20) NOT NULL,
+  DESCRIP VARCHAR(50),
+  SORT1 VARCHAR(20),
+  SORT2 VARCHAR(20),
+  SORT3 VARCHAR(20),
+  NONZERO CHAR(1),
+  CONSTRAINT PK_GLANALYSIS PRIMARY KEY (ANALYSISID)
+);
+
+-- The columns of an analysis: "Actual", "Calculated" (ACOLFORMULA over the other columns by ACOLNAME) or a budget
+-- name; ACOLYEAR and the periods are "C", "P", "N" or literal. They go with their analysis.
+CREATE TABLE GLANALCOLS (
+  UID DOUBLE PRECISION NOT NULL,
+  ANALYSISID VARCHAR(20),
+  ACOLNAME VARCHAR(20),
+  ACOLTYPE VARCHAR(10),
+  ACOLYEAR VARCHAR(10),
+  ACOLPERIOD VARCHAR(10),
+  ACOLPERIOD2 VARCHAR(10),
+  ACOLFORMULA BLOB SUB_TYPE TEXT,
+  ACOLVALUE DOUBLE PRECISION,
+  CONSTRAINT PK_GLANALCOLS PRIMARY KEY (UID),
+  CONSTRAINT FK_GLANALCOLS_GLANALYSIS FOREIGN KEY (ANALYSISID) REFERENCES GLANALYSIS (ANALYSISID)
+    ON DELETE CASCADE ON UPDATE CASCADE
+);
+
+-- The account selections of a GL analysis, in UID order: the rows whose CODETYPE column lies (RANGECOND "=") or
+-- does not lie ("<>") in CODEFROM..CODETO, joined to the next row by CONNECTOR ("And", "Or", "GroupOr").
+-- They go with their analysis.
 CREATE TABLE GLANALSEL (
   UID DOUBLE PRECISION NOT NULL,
   ANALYSISID VARCHAR(20),
   CODETYPE VARCHAR(20),
   CODEFROM VARCHAR(40),
   CODETO VARCHAR(40),
-  CONSTRAINT PK_GLANALSEL PRIMARY KEY (UID)
+  RANGECOND VARCHAR(2),
+  CONNECTOR VARCHAR(10),
+  SELORDER INTEGER,
+  CONSTRAINT PK_GLANALSEL PRIMARY KEY (UID),
+  CONSTRAINT FK_GLANALSEL_GLANALYSIS FOREIGN KEY (ANALYSISID) REFERENCES GLANALYSIS (ANALYSISID)
+    ON DELETE CASCADE ON UPDATE CASCADE
 );
-CREATE INDEX IX_GLANALSEL_ANALYSISID ON GLANALSEL (ANALYSISID);
 
 -- Bank, credit-card and merchant accounts (BACC_ACCTTYPE 'B', 'C', 'M'); BACC_ACTIVE 'T'/'F'. A credit card's
 -- supplier is BACC_SUPPNAME; GLACCOUNT the ledger account the account posts to.
@@ -897,6 +935,17 @@ CREATE TABLE CURRATE_HIST (
 );
 CREATE INDEX IX_CURRATE_HIST_CURCODE ON CURRATE_HIST (CURRATE_HIST_CURCODE, CURRATE_HIST_CHANGEDT);
 
+-- The tax summary's day-by-day work rows: expense (E) and income (I) net and tax totals of one day. Each
+-- connection sees only its own rows, so two users running the report at once never mix their figures.
+CREATE GLOBAL TEMPORARY TABLE EXPSUM (
+  EORDATE TIMESTAMP NOT NULL,
+  ENETT DOUBLE PRECISION,
+  ETAX DOUBLE PRECISION,
+  INETT DOUBLE PRECISION,
+  ITAX DOUBLE PRECISION,
+  CONSTRAINT PK_EXPSUM PRIMARY KEY (EORDATE)
+) ON COMMIT PRESERVE ROWS;
+
 -- Stock transfers between locations: from LOCFROM to LOCTO, through LOCTRANS while in transit.
 CREATE TABLE TRANSH (
   UNUM DOUBLE PRECISION NOT NULL,
@@ -1072,9 +1121,9 @@ BEGIN
     END
     TAXLEFT = TAXLEFT - T;
     FXLEFT = FXLEFT - FT;
-    INSERT INTO INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, JOBNO, SERNO, SUBNO, TAXAUTH, TAXRATE, TAXAUTHTAX, TAXAUTHFXTAX,
-      POD) VALUES (GEN_ID(INVDETLTAX_GEN, 1), NEW.ITEMHUNO, NEW.JOBNO, NEW.SERNO, NEW.SUBNO, :AUTH, :RATE, :T, :FT,
-      :POD);
+    INSERT INTO INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, JOBNO, SERNO, SUBNO, TAXACTC, TAXAUTH, TAXRATE, TAXAUTHTAX,
+      TAXAUTHFXTAX, POD) VALUES (GEN_ID(INVDETLTAX_GEN, 1), NEW.ITEMHUNO, NEW.JOBNO, NEW.SERNO, NEW.SUBNO, NEW.TAXACTC,
+      :AUTH, :RATE, :T, :FT, :POD);
   END
 END^
 

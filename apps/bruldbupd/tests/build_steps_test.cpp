@@ -242,6 +242,64 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
   EXPECT_EQ(rows(), before);
 }
 
+TEST_F(OldShape, TaxAuthoritiesGainANumberInvoiceTaxRowsTheirCodeAndTheTaxSummaryItsWorkTable) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TRIGGER INVDETL_TAX_AI", "DROP INDEX IX_INVDETLTAX_TAXACTC", "ALTER TABLE INVDETLTAX DROP TAXACTC",
+       "DROP TABLE EXPSUM", "DROP TABLE TAXAUTHRT",
+       "CREATE TABLE TAXAUTHRT (TAXAUTH VARCHAR(50) NOT NULL, DESCRIPT VARCHAR(100), POD CHAR(1) DEFAULT 'F', "
+       "SUPPNAME VARCHAR(50), CONSTRAINT PK_TAXAUTHRT PRIMARY KEY (TAXAUTH))",
+       "INSERT INTO TAXAUTHRT (TAXAUTH, POD) VALUES ('State', 'T')",
+       "INSERT INTO TAXAUTHRT (TAXAUTH, POD) VALUES ('City', 'F')",
+       "INSERT INTO INVDETL (ITEMHUNO, JOBNO, SERNO, TAXACTC) VALUES (71, 'J1', 1, 'GST')",
+       "INSERT INTO INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, JOBNO, SERNO, TAXAUTH, TAXAUTHTAX) VALUES (1, 71, 'J1', 1, "
+       "'State', 5)"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto rows = [this] {
+    std::vector<std::string> r = Column(
+        "SELECT TAXAUTH || '/' || POD || '/' || (SELECT COUNT(*) FROM TAXAUTHRT O WHERE O.UID = T.UID) FROM TAXAUTHRT T "
+        "ORDER BY TAXAUTH");
+    r.push_back(Text("SELECT TAXACTC FROM INVDETLTAX WHERE INVDETLTAX_ID = 1"));
+    return r;
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"City/F/1", "State/T/1", "GST"}));
+  // The name stays unique; the work table takes rows.
+  Exec("INSERT INTO EXPSUM (EORDATE, ENETT) VALUES ('2026-01-02', 5)");
+  EXPECT_THROW(Exec("INSERT INTO TAXAUTHRT (TAXAUTH, UID) VALUES ('City', -1)"), std::exception);
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(OldShape, GLAnalysisSelectionsGainTheirAnalysisAndGoWithIt) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE GLANALCOLS", "DROP TABLE GLANALSEL", "DROP TABLE GLANALYSIS",
+       "CREATE TABLE GLANALSEL (UID DOUBLE PRECISION NOT NULL, ANALYSISID VARCHAR(20), CODETYPE VARCHAR(20), CODEFROM "
+       "VARCHAR(40), CODETO VARCHAR(40), CONSTRAINT PK_GLANALSEL PRIMARY KEY (UID))",
+       "CREATE INDEX IX_GLANALSEL_ANALYSISID ON GLANALSEL (ANALYSISID)",
+       "INSERT INTO GLANALSEL (UID, ANALYSISID, CODETYPE, CODEFROM, CODETO) VALUES (1, 'Sales', 'Account', '4000', "
+       "'4999')"},
+      "768");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(errors, 0);
+  const auto updated = dbupd::ReadSchemaShape(Company(), true);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  EXPECT_EQ(Text("SELECT LIST(ANALYSISID) FROM GLANALYSIS"), "Sales");
+  EXPECT_EQ(Text("SELECT CODEFROM || '-' || CODETO FROM GLANALSEL"), "4000-4999");
+  Exec("UPDATE SETUP SET BUILDNO = '768'");
+  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  Exec("DELETE FROM GLANALYSIS");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM GLANALSEL"), "0");
+}
+
 TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepTheirRows) {
   dbupd_testing::Reshape(
       Company(),

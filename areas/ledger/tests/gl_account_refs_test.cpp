@@ -55,6 +55,7 @@ class GLAccountRefs : public core_tests::CodesTest {
   void SetUp() override {
     CodesTest::SetUp();
     Exec("insert into GLSETUP (GLSETUP_ID) values (1)");
+    Exec("insert into GLANALYSIS (ANALYSISID) values ('AN')");  // the analysis the selections belong to
   }
   void PlaceEverywhere(const std::string& code) {
     for (const auto& c : kColumns) Exec(c.place, {code});

@@ -186,6 +186,14 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
 }
 
+void TfrmJobs::ApplyTaxCaptions() {
+  std::string name = base::Trim(core::GetSetupString("TAXNAME"));
+  if (name.empty()) name = "GST";
+  dbJobDetlTAX->SetCaption("(Sales) " + name);
+  dbJobDetlColumnFXTAX->SetCaption("Foreign (Sales) " + name);
+  if (ui::TGridColumn* tax = dbgInvDetail->FindColumn("dbgInvDetailTAX")) tax->SetCaption(name);
+}
+
 TfrmJobs::~TfrmJobs() {
   FormDestroy();
   ReleaseShippingPage();
@@ -215,6 +223,7 @@ void TfrmJobs::FormCreate() {
   EnsureDefaultWorkCentre();
   refreshstate(1);
   tblSetup.Close();
+  ApplyTaxCaptions();
   RunOneTimeDataFixes();
 
   // A plug-in that cannot be loaded is left out; the rest of the form is still made.

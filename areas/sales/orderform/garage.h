@@ -161,6 +161,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
 
   // ---- User-defined fields
   void ChangeLabels() override;
+  // The tax columns take the company's tax name from SETUP: "(Sales) " + name on the lines, "Foreign
+  // (Sales) " + name for the foreign tax, the name alone on the invoice grid.
+  void ApplyTaxCaptions();
   void dbcValid6Validate(TValidatedDBComboBox& editor, std::string& text, std::string& error, bool& accept);
 
   std::string ShownJobType() const override;

@@ -270,4 +270,13 @@ bool TFXUtils::CurrencyUsedByCustSupp(const std::string& code) {
   return used;
 }
 
+bool TFXUtils::CurrencyRelatedTrxnsExist() {
+  std::string sql;
+  for (const char* table : {"JOBS", "JOBDETL", "INVOICE", "PORDER", "PODETL", "SUPPINV", "SUPPINV_REV"}) {
+    if (!sql.empty()) sql += " union all ";
+    sql += std::string("select first 1 cast('") + table + "' as varchar(15)) as TNAME from " + table;
+  }
+  return !FirstText("CurrencyRelatedTrxnsExist", sql).empty();
+}
+
 }  // namespace core

@@ -78,6 +78,9 @@ class TFXUtils : public TVyxQueryObj {
   static void SaveNewExchangeRate(TCurrencyRateRec& rec);
   static void InsertCurrencyRateHistRec(const TCurrencyRateRec& rec, double userNo);
   static bool CurrencyUsedByCustSupp(const std::string& code);
+  // Whether any job, job line, invoice, purchase order, order line or supplier invoice exists, whatever its
+  // currency: the home currency may be chosen only before the first one.
+  static bool CurrencyRelatedTrxnsExist();
   // Paints a document's foreign-currency panel: hidden for the home currency; the code and description
   // centred in dark green, the rate (0: the current one) and its inverse, the note below when there is one.
   static void ShowFXInfoPanel(const std::string& code, const std::string& homeCode, double rate,

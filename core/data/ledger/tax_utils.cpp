@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/error_box.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "platform/base/strings.h"
@@ -341,6 +342,41 @@ void TTaxObj::UpdTaxDetail(const std::string& authority, bool taxOnTax, double e
 void TTaxObj::DeleteTaxCodeDetail(const std::string& code, int32_t lineOrder) {
   Exec("DeleteTaxCodeDetail", "delete from TAXDETAIL where TAXACTC = :CODE and LINORDER = :LINORDER",
        {{"CODE", code}, {"LINORDER", lineOrder}});
+}
+
+bool TTaxObj::DeleteTaxCode(const std::string& code) {
+  struct TUse {
+    const char *Table, *Column, *Place;
+  };
+  static constexpr TUse kUses[] = {
+      {"TAXTABLE", "ACTCODE", "Tax Group Matrix"},      {"SUPPLIER", "TAXCODE", "Supplier"},
+      {"PORDER", "TAXBAC", "Purchase Order"},           {"PODETL", "TAXACTC", "Purchase Order"},
+      {"SUPPINVDEL", "BAC", "Purchase Order"},          {"CUST", "TAXCODE", "Customer"},
+      {"CUSTDEL", "TAXCODE", "Customer"},               {"JOBS", "TAXACTC", "Sales Order"},
+      {"JOBDETL", "TAXACTC", "Sales Order"},            {"INVDETL", "TAXACTC", "Sales Order Invoice"},
+      {"INVDETLTAX", "TAXACTC", "Sales Order Invoice"}, {"EXPENSEHEAD", "TAXACTC", "Supplier Invoice"},
+      {"EXPENSEDETL", "TAXACTC", "Supplier Invoice"},   {"SHIPMASTER", "TAXACTC", "Sales Order Shipment"},
+      {"ITEM", "TAXCODE", "Item Master"},
+  };
+  const auto refuse = [&code](const std::string& place) {
+    ShowErrorBox("Cannot delete the Tax Code \"" + code + "\".  It is found in " + place + ".");
+    return false;
+  };
+  int key = 0;
+  for (const TUse& use : kUses) {
+    // Whether a row names the code is all the count has to tell, so the first one found ends it.
+    const std::string sql =
+        std::string("select count(*) from (select first 1 1 as FOUND from ") + use.Table + " where " + use.Column +
+        " = :CODE)";
+    if (FirstFloat("DeleteTaxCode" + std::to_string(++key), sql, {{"CODE", code}}) > 0) return refuse(use.Place);
+  }
+  const TTaxSettingsObj& settings = GetTaxSettings();
+  if (code == settings.DefaultPurchaseTaxCode()) return refuse("Purchase Order Default Tax Code");
+  if (code == settings.DefaultSalesTaxCode()) return refuse("Sales Order Default Tax Code");
+  if (code == settings.NonTaxShippingTaxCode()) return refuse("Non-Tax Shipping Tax Code");
+  Exec("DeleteTaxCode" + std::to_string(++key), "delete from TAXDETAIL where TAXACTC = :CODE", {{"CODE", code}});
+  Exec("DeleteTaxCode" + std::to_string(++key), "delete from TAXACT where TAXACTC = :CODE", {{"CODE", code}});
+  return true;
 }
 
 bool TTaxObj::TaxAuthUsed(const std::string& authority) {

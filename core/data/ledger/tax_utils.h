@@ -89,6 +89,9 @@ class TTaxObj : public TVyxQueryObj {
                            bool taxOnTax, double uid);
   static void UpdTaxDetail(const std::string& authority, bool taxOnTax, double enteredRate, double uid);
   static void DeleteTaxCodeDetail(const std::string& code, int32_t lineOrder);
+  // A code that any document, master, the matrix or a default setting still names is kept, after an error box
+  // naming the first place found; otherwise its lines and the code go. True when deleted.
+  static bool DeleteTaxCode(const std::string& code);
   static bool TaxAuthUsed(const std::string& authority);
   static bool GetPODByTaxAuth(const std::string& authority);
   static std::string GetDefaultSalesTaxCode();  // as stored in SETUP

@@ -223,4 +223,36 @@ TFrmPopDrpTaxGroupLook::TFrmPopDrpTaxGroupLook(ui::TComponent* owner) : TFrmPopD
 
 std::string TFrmPopDrpTaxGroupLook::GetGroupCode() { return LookupFieldText(*this, "GRPCODE"); }
 
+void TTaxAuthCrit::DefineColumns() {
+  AddColumn("TAXAUTH", "Tax Authority");
+  AddColumn("POD", "Print Detail").CheckBox = true;
+  AddColumn("SUPPNAME", "Supplier");
+}
+
+void TTaxAuthCrit::AddColumns() {
+  for (const char* column : {"A.TAXAUTH", "A.SUPPNAME", "A.UID", "A.POD"}) Builder().AddColumn(column);
+}
+
+void TTaxAuthCrit::AddFrom() { Builder().AddFrom("TAXAUTHRT", "A"); }
+
+void TTaxAuthCrit::AddContainsWhere() {
+  if (base::Trim(ContainsText).empty()) return;
+  const std::string text = SqlStr(GetContainsText());
+  Builder().AddWhere("(A.TAXAUTH CONTAINING " + text + " or A.SUPPNAME CONTAINING " + text + ")");
+}
+
+void TTaxAuthCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("A.TAXAUTH", GetKeyText())); }
+
+void TTaxAuthCrit::AddOrderBy() { Builder().AddOrderBy("A.TAXAUTH"); }
+
+void TTaxAuthCrit::AddKeyCountWhere(const std::string& key) {
+  Builder().AddWhere("UPPER(A.TAXAUTH) = " + SqlStr(base::UpperCase(key)));
+}
+
+TFrmPopDrpTaxAuthLook::TFrmPopDrpTaxAuthLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
+  SetCaption("Tax Authority Lookup");
+}
+
+std::string TFrmPopDrpTaxAuthLook::GetTaxAuth() { return LookupFieldText(*this, "TAXAUTH"); }
+
 }  // namespace coreui

@@ -1,6 +1,6 @@
 #pragma once
-// The tax-code lookup (taxable or not, active or not, without the default codes, shipping codes only) and the
-// tax-group lookup.
+// The tax-code lookup (taxable or not, active or not, without the default codes, shipping codes only), the
+// tax-group lookup and the tax-authority lookup.
 #include <memory>
 #include <string>
 
@@ -81,6 +81,25 @@ class TFrmPopDrpTaxGroupLook : public TFrmPopDrpSQLLookup {
   explicit TFrmPopDrpTaxGroupLook(ui::TComponent* owner = nullptr);
   std::unique_ptr<TLookupCriteria> CreateCriteria() override { return NewCriteria<TTaxGroupCrit>(); }
   std::string GetGroupCode();
+};
+
+// Authorities by name or supplier (contains) or by the start of the name; the key is TAXAUTH.
+class TTaxAuthCrit : public TLookupCriteriaOf<TTaxAuthCrit, TBuiltLookupCrit> {
+ public:
+  void DefineColumns() override;
+  void AddColumns() override;
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
+  void AddKeyCountWhere(const std::string& key) override;
+};
+
+class TFrmPopDrpTaxAuthLook : public TFrmPopDrpSQLLookup {
+ public:
+  explicit TFrmPopDrpTaxAuthLook(ui::TComponent* owner = nullptr);
+  std::unique_ptr<TLookupCriteria> CreateCriteria() override { return NewCriteria<TTaxAuthCrit>(); }
+  std::string GetTaxAuth();
 };
 
 }  // namespace coreui

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -468,6 +469,40 @@ TEST_F(QtFormTest, MessageDialogsOfferTheRequestedButtonsAndDefault) {
   EXPECT_EQ(dialogs.MessageDlg(request), ui::mrYes);
   EXPECT_EQ(buttons.size(), 3u);
   EXPECT_EQ(defaultText.remove('&'), "No");
+}
+
+// A form shown while a message box is up (a start-up window opened under a first-run warning) takes its input
+// over the box, and stays with its own form when the box closes: the box must not take the window with it.
+TEST_F(QtFormTest, AFormShownOverAMessageBoxOutlivesTheBox) {
+  ShowSample();
+  TQtDialogs dialogs;
+  ui::TOwned<ui::TForm> wizard(ui::Create<ui::TForm>(nullptr));
+  wizard->SetCaption("Opened under the box");
+  wizard->SetBounds(60, 60, 300, 200);
+  QPointer<QWidget> window;
+  bool overTheBox = false;
+  QTimer::singleShot(50, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    wizard->Show();
+    TQtApplication::Flush();
+    window = Renderer().WindowOf(*wizard);
+    overTheBox = window && window->parentWidget() == box;
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  ui::TMessageRequest request;
+  request.Text = "Configure the system first.";
+  request.Type = ui::TMsgDlgType::mtWarning;
+  request.Buttons = ui::mbOK;
+  EXPECT_EQ(dialogs.MessageDlg(request), ui::mrOk);
+  TQtApplication::Flush();
+  EXPECT_TRUE(overTheBox);
+  ASSERT_TRUE(window) << "the box deleted the form's window";
+  EXPECT_EQ(window.data(), Renderer().WindowOf(*wizard));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  wizard.reset();
+  TQtApplication::Flush();
 }
 
 TEST(QtDialogsTest, FileFiltersReadAsQtNameFilters) {

@@ -214,3 +214,28 @@ TEST_F(FxRates, TheForeignCurrencyPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FxRates, AnyCurrencyDependentDocumentCounts) {
+  EXPECT_FALSE(TFXUtils::CurrencyRelatedTrxnsExist());
+  struct Case {
+    const char *insert, *remove;
+  } cases[] = {
+      {"insert into JOBS (JOBNO) values ('J1')", "delete from JOBS"},
+      {"insert into JOBDETL (JOBDETNO, JOBNO) values (1, 'J1')", "delete from JOBDETL"},
+      {"insert into INVOICE (REFNO, JOBNO) values (1, 'J1')", "delete from INVOICE"},
+      {"insert into PORDER (PONUM) values ('P1')", "delete from PORDER"},
+      {"insert into PODETL (UNIQU_, PONUM) values (1, 'P1')", "delete from PODETL"},
+      {"insert into SUPPINV (UNO) values (1)", "delete from SUPPINV"},
+      {"insert into SUPPINV_REV (UNO) values (1)", "delete from SUPPINV_REV"},
+  };
+  for (const Case& c : cases) {
+    Exec(c.insert);
+    EXPECT_TRUE(TFXUtils::CurrencyRelatedTrxnsExist()) << c.insert;
+    Exec(c.remove);
+    EXPECT_FALSE(TFXUtils::CurrencyRelatedTrxnsExist()) << c.remove;
+  }
+}
+
+}  // namespace

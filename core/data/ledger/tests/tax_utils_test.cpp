@@ -140,7 +140,7 @@ TEST_F(TaxServices, TheDatabaseKeepsNetRatesAndTheCodesTotal) {
     EXPECT_NEAR(ExecProcForNumber(matrix, "TAXRATE"), total, 1e-9);
   };
   EXPECT_EQ(TTaxObj::GetNextLinOrder("COMPOUND"), 1);
-  Exec("insert into TAXAUTHRT (TAXAUTH, POD) values ('CITY', 'T')");
+  Exec("insert into TAXAUTHRT (TAXAUTH, POD, UID) values ('CITY', 'T', 1)");
   EXPECT_FALSE(TTaxObj::TaxAuthUsed("CITY"));
   ASSERT_TRUE(TTaxObj::InsTaxDetail("COMPOUND", "STATE", 1, 5, false, 1));
   ASSERT_TRUE(TTaxObj::InsTaxDetail("COMPOUND ", "CITY", TTaxObj::GetNextLinOrder("COMPOUND"), 10, true, 2));
@@ -251,6 +251,60 @@ TEST_F(TaxServices, NewSalesOrdersNeedANonTaxableShippingCode) {
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "UPDATE REQUIREMENT: A new 'Non-Tax Code' for shipping charges",
                  ui::mrOk);
   EXPECT_FALSE(CheckNonTaxShipCodeSet());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TaxServices, ACodeStillNamedAnywhereIsKeptAndTheFirstPlaceFoundNamed) {
+  struct Case {
+    const char *use, *undo;  // a row that names FREECODE, and its removal
+    const char* place;
+  } cases[] = {
+      {"insert into SUPPLIER (SUPPNAME, TAXCODE) values ('S1', 'FREECODE')", "delete from SUPPLIER where SUPPNAME = 'S1'",
+       "Supplier"},
+      {"insert into PORDER (PONUM, TAXBAC) values ('P1', 'FREECODE')", "delete from PORDER", "Purchase Order"},
+      {"insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, TAXCODE) values (9, 'BARE', 'D', 'FREECODE')",
+       "delete from CUSTDEL where CUSTDELID = 9", "Customer"},
+      {"insert into JOBDETL (JOBDETNO, JOBNO, TAXACTC) values (9, 'J9', 'FREECODE')", "delete from JOBDETL",
+       "Sales Order"},
+      {"insert into INVDETLTAX (INVDETLTAX_ID, ITEMHUNO, TAXACTC) values (9, 9, 'FREECODE')", "delete from INVDETLTAX",
+       "Sales Order Invoice"},
+      {"insert into EXPENSEDETL (EXPENSENO, TAXACTC) values (9, 'FREECODE')", "delete from EXPENSEDETL",
+       "Supplier Invoice"},
+      {"insert into SHIPMASTER (UNIID, TAXACTC) values (9, 'FREECODE')", "delete from SHIPMASTER",
+       "Sales Order Shipment"},
+      {"insert into ITEM (ITEMCODE, TAXCODE) values ('I9', 'FREECODE')", "delete from ITEM where ITEMCODE = 'I9'",
+       "Item Master"},
+      {"update SETUP set NONTAXSHIPTAXCODE = 'FREECODE'", "update SETUP set NONTAXSHIPTAXCODE = 'NOSHIP'",
+       "Non-Tax Shipping Tax Code"},
+  };
+  for (const Case& c : cases) {
+    Exec("insert into TAXACT (TAXACTC, NONTAX) values ('FREECODE', 'T')");
+    TTaxObj::InsTaxDetail("FREECODE", "STATE", 1, 0, false, ++uid_);
+    Exec(c.use);
+    ReloadTaxSettings();
+    ErrorBoxes.clear();
+    EXPECT_FALSE(TTaxObj::DeleteTaxCode("FREECODE")) << c.place;
+    EXPECT_EQ(ErrorBoxes, std::vector<std::string>{std::string("Cannot delete the Tax Code \"FREECODE\".  It is found in ") +
+                                                    c.place + "."});
+    EXPECT_EQ(Number("select count(*) from TAXACT where TAXACTC = 'FREECODE'"), 1) << c.place;
+    Exec(c.undo);
+    ReloadTaxSettings();
+    ErrorBoxes.clear();
+    ASSERT_TRUE(TTaxObj::DeleteTaxCode("FREECODE")) << c.place;
+    EXPECT_TRUE(ErrorBoxes.empty());
+    EXPECT_EQ(Number("select count(*) from TAXDETAIL where TAXACTC = 'FREECODE'"), 0);
+  }
+  // A code in the matrix and used by a supplier names the matrix, which is counted first.
+  Exec("update SUPPLIER set TAXCODE = 'GST' where SUPPNAME = 'NOCODE'");
+  ErrorBoxes.clear();
+  EXPECT_FALSE(TTaxObj::DeleteTaxCode("GST"));
+  EXPECT_FALSE(TTaxObj::DeleteTaxCode("PURCH"));
+  EXPECT_EQ(ErrorBoxes, (std::vector<std::string>{
+                            "Cannot delete the Tax Code \"GST\".  It is found in Tax Group Matrix.",
+                            "Cannot delete the Tax Code \"PURCH\".  It is found in Purchase Order Default Tax Code."}));
 }
 
 }  // namespace
