@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times a build and test run of a clean clone of this repository's HEAD, in a new folder, as CI does,
-# and prints the ccache hit rate of that build and the cost per thousand lines of code.
+# and prints the ccache hit rate of that build, the cost per thousand lines of code and where the build's CPU
+# time went (each step timed on its own: compiles of batches and of single files, links, archives, commands).
 #
 #   build-times.sh [--cpus LIST] [--cold] [--no-tests] [--keep]
 #
@@ -49,7 +50,13 @@ cpu_text() { # wall user sys
 }
 
 cd "$work/src"
-read -r build_s build_u build_y <<<"$(timed "${pin[@]}" bash scripts/build.sh)"
+# Configured as scripts/build.sh configures it, with each build step run under time(1) into steps.log.
+steps="$work/steps.log"
+launch() { echo "set_property(GLOBAL PROPERTY RULE_LAUNCH_$1 \"/usr/bin/time -a -o $steps -f \\\"%U %S $2 <$3>\\\"\")"; }
+{ launch COMPILE C OBJECT; launch LINK L TARGET; launch CUSTOM X OUTPUT; } >"$work/steps.cmake"
+read -r setup_s setup_u setup_y <<<"$(timed "${pin[@]}" bash -c 'bash scripts/install-deps.sh &&
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DCMAKE_PROJECT_INCLUDE="$1"' _ "$work/steps.cmake")"
+read -r build_s build_u build_y <<<"$(timed "${pin[@]}" cmake --build build)"
 stats=$(ccache --show-log-stats 2>/dev/null || true)
 hits=$(awk -F: '/^ *Hits/ { gsub(/ /, "", $2); split($2, a, "/"); print a[1]; exit }' <<<"$stats")
 calls=$(awk -F: '/^Cacheable calls/ { gsub(/ /, "", $2); split($2, a, "/"); print a[1]; exit }' <<<"$stats")
@@ -62,11 +69,17 @@ if [ -n "${calls:-}" ] && [ "$calls" -gt 0 ]; then
 else
   echo "build:   $(cpu_text "$build_s" "$build_u" "$build_y")"
 fi
+echo "set-up:  $(cpu_text "$setup_s" "$setup_u" "$setup_y") (the packages and the configuration)"
+awk '$1 ~ /^[0-9.]+$/ && NF >= 4 {
+    kind = $3 == "C" ? ($4 ~ /\/batches\// ? "batch compiles" : "single compiles") \
+         : $3 == "L" ? ($4 ~ /\.a$/ ? "archives" : "links") : "commands"
+    n[kind]++; cpu[kind] += $1 + $2 }
+  END { for (k in n) printf "  %-16s %5d steps, %6.0f s CPU\n", k, n[k], cpu[k] }' "$steps" | sort -t, -k2 -rn
 echo "code:    ${lines} lines of C++; $(awk -v s="$((build_u + build_y))" -v l="$lines" 'BEGIN { printf "%.2f", s * 1000 / l }') CPU s of build per 1,000 lines"
 if [ -n "$tests" ]; then
   read -r test_s test_u test_y <<<"$(timed "${pin[@]}" bash scripts/test.sh)"
   summary=$(grep -E "tests passed|tests failed" "$work/out.log" | tail -1)
   echo "tests:   $(cpu_text "$test_s" "$test_u" "$test_y") (${summary})"
-  echo "total:   $(cpu_text $((build_s + test_s)) $((build_u + test_u)) $((build_y + test_y)))"
+  echo "total:   $(cpu_text $((setup_s + build_s + test_s)) $((setup_u + build_u + test_u)) $((setup_y + build_y + test_y)))"
 fi
 [ -z "$keep" ] || echo "clone:   $work/src"

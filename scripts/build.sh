@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
 bash scripts/install-deps.sh
 if command -v ccache >/dev/null; then
-  # Room for several branches' objects and precompiled headers.
+  # Room for several branches' objects.
   ccache --max-size=30G >/dev/null
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null

@@ -12,7 +12,7 @@ namespace jobs {
 
 namespace {
 
-const char* const kOutputColumns =
+const char* const kJobDetlOutputColumns =
     "JOBNO, JOBDETNO, PRIMOUT, SORTNO, REFID, DESCRIPT, QTY, UNIT, COSTRATIO, BOMDNO, BOMMETHOD, OPERUNIID, "
     "UNITPRCE, OLDPRICE, EXTPRICE, TAX, NOTES, CURCODE, CURRATE, FXUNITPRCE, FXEXTPRICE, FXTAX, BILLCUST, INOUT, "
     "STAGEID, UNITCOST, TYPES, EXTCOST, POTAX, INVNOTES, ACTQTY, MARGIN, PONAME, SUPPNAME, QLENGTH, QWIDTH, "
@@ -71,7 +71,7 @@ std::string InsertSql(const std::string& table, const std::string& columns, cons
 
 TJobInputInsQry::TJobInputInsQry(core::TIB_Transaction& transaction) : transaction_(transaction), query_("JobInputIns") {
   core::DmVyx_IBO().BindCursor(query_, transaction_);
-  query_.SQL = InsertSql("JOBDETL", std::string(kOutputColumns) + ", USDF3");
+  query_.SQL = InsertSql("JOBDETL", std::string(kJobDetlOutputColumns) + ", USDF3");
   query_.Prepare();
   auto p = [this](const char* name) { return &query_.ParamByName(name); };
   JOBNO = p("JOBNO");
@@ -252,7 +252,7 @@ db::TQuery& TDMJobUtil::JobStatusInsert() {
 }
 
 db::TQuery& TDMJobUtil::OutputInsert() {
-  static const std::string sql = InsertSql("JOBDETL", kOutputColumns);
+  static const std::string sql = InsertSql("JOBDETL", kJobDetlOutputColumns);
   return Statement(outputIns_, sql);
 }
 

@@ -70,7 +70,7 @@ TAcctAssignLayout TAcctAssignLayout::For(const std::string& ledgerType, const st
 
 namespace {
 
-std::string Text(db::TQuery& q, const std::string& field) {
+std::string TrimmedField(db::TQuery& q, const std::string& field) {
   const std::string text = q.FieldByName(field).AsString();
   return base::Trim(text);
 }
@@ -101,10 +101,10 @@ void TAcctAssignData::Load(bool includeInactive) {
     q.SQL = "select * from GLSETUP ";
     q.Open();
     if (!q.Eof()) {
-      LedgerType = Text(q, "LEDGERTYPE");
-      ArOption = Text(q, "ML_AR_OPTION");
-      MapBy = Text(q, "MAPSALESCOGSBY");
-      Aa30Done = Text(q, "AA30DONE");
+      LedgerType = TrimmedField(q, "LEDGERTYPE");
+      ArOption = TrimmedField(q, "ML_AR_OPTION");
+      MapBy = TrimmedField(q, "MAPSALESCOGSBY");
+      Aa30Done = TrimmedField(q, "AA30DONE");
       Account("edtAcctgCE") = q.FieldByName("CEACCT").AsString();
       Account("edtAcctgRE") = q.FieldByName("REACCT").AsString();
     }
@@ -131,9 +131,9 @@ void TAcctAssignData::Load(bool includeInactive) {
     q.Open();
     std::map<std::string, std::vector<std::string>> byType;
     for (; !q.Eof(); q.Next()) {
-      const std::string type = Text(q, "GLTYPE");
+      const std::string type = TrimmedField(q, "GLTYPE");
       if (!byType.count(type))
-        byType[type] = {Text(q, "FULL_ACCOUNT"), Text(q, "DESCRIPTION"), Text(q, "ACCT_TYPE")};
+        byType[type] = {TrimmedField(q, "FULL_ACCOUNT"), TrimmedField(q, "DESCRIPTION"), TrimmedField(q, "ACCT_TYPE")};
     }
     q.Close();
     for (const TGLAssignType& t : GLAssignTypes) {
@@ -160,7 +160,8 @@ void TAcctAssignData::LoadPurchaseExceptions() {
           "and GLS.FULL_ACCOUNT = GLX.FULL_ACCOUNT ";
   q.Open();
   for (; !q.Eof(); q.Next())
-    Purchases.push_back({Text(q, "REFID1"), Text(q, "DESC_DESC"), Text(q, "FULL_ACCOUNT"), Text(q, "GL_DESC")});
+    Purchases.push_back({TrimmedField(q, "REFID1"), TrimmedField(q, "DESC_DESC"), TrimmedField(q, "FULL_ACCOUNT"),
+                         TrimmedField(q, "GL_DESC")});
   q.Close();
 }
 
@@ -184,8 +185,8 @@ void TAcctAssignData::LoadSalesExceptions(const std::string& code) {
   q.ParamByName("REFTYPE").SetAsString(refType);
   q.Open();
   for (; !q.Eof(); q.Next())
-    Sales.push_back({Text(q, "ICAT_CTYPE"), Text(q, "ICAT_CTYPE_DESC"), Text(q, "GL_SALES"), Text(q, "GL_SALES_DESC"),
-                     Text(q, "GL_COGS"), Text(q, "GL_COGS_DESC")});
+    Sales.push_back({TrimmedField(q, "ICAT_CTYPE"), TrimmedField(q, "ICAT_CTYPE_DESC"), TrimmedField(q, "GL_SALES"),
+                     TrimmedField(q, "GL_SALES_DESC"), TrimmedField(q, "GL_COGS"), TrimmedField(q, "GL_COGS_DESC")});
   q.Close();
   MapBy = byCategory ? "I" : "C";
 }
@@ -200,8 +201,9 @@ void TAcctAssignData::LoadBankLists(bool includeInactive) {
     q.ParamByName("BKTYPE").SetAsString(type);
     q.Open();
     for (; !q.Eof(); q.Next())
-      list->push_back({Text(q, "BANKCODE"), Text(q, "BACC_ACTIVE"), Text(q, "GLACCOUNT"), Text(q, "GLACCT_INTEREST"),
-                       Text(q, "GLACCT_FEES"), Text(q, "GLACCT_MERCHFEES")});
+      list->push_back({TrimmedField(q, "BANKCODE"), TrimmedField(q, "BACC_ACTIVE"), TrimmedField(q, "GLACCOUNT"),
+                       TrimmedField(q, "GLACCT_INTEREST"), TrimmedField(q, "GLACCT_FEES"),
+                       TrimmedField(q, "GLACCT_MERCHFEES")});
     q.Close();
   }
 }

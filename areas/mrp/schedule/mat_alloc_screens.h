@@ -10,6 +10,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
+#include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 

@@ -22,6 +22,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -32,13 +33,13 @@ namespace purchasing {
 
 namespace {
 
-double R2(double v) { return core::MathUtils().Round2(v); }
+using core::RoundCents;
 double RoundTo(int decimals, double v) { return core::MathUtils().RoundHalfAway(decimals, v); }
 int QtyDecimals() { return core::LoadDecimalSettings().GetInvQtyDecimals(); }
 double RoundQty(double v) { return RoundTo(QtyDecimals(), v); }
 // Sums are formed in 1/10000 units so that repeated adding and taking away of a line leaves no residue.
 double AddScaled(double total, double amount, int sign) {
-  return R2((std::llround(total * 10000) + sign * std::llround(amount * 10000)) / 10000.0);
+  return RoundCents((std::llround(total * 10000) + sign * std::llround(amount * 10000)) / 10000.0);
 }
 
 bool IsShippingDescriptor(const std::string& reference) {
@@ -137,16 +138,16 @@ void TPOInvoiceEntry::LoadSupplierLines() {
     if (u == 0 && r == 0 && !shippingCharge) continue;
     const double t = r - matched;
     l.SUPPRECDQTY = l.SUPPINVQTY = shippingCharge ? 1 : RoundQty(m * t);
-    const double p0 = R2(u * t);
-    const double x0 = R2(p0 * core::TTaxObj::GetTaxCodeRate(l.BAC) / 100);
+    const double p0 = RoundCents(u * t);
+    const double x0 = RoundCents(p0 * core::TTaxObj::GetTaxCodeRate(l.BAC) / 100);
     l.FCRPRICE = u * rate / m;
     l.FCUPRICE = u * ex / m;
-    l.FCPRICE = R2(ex * p0);
-    l.FCTAX = R2(ex * x0);
+    l.FCPRICE = RoundCents(ex * p0);
+    l.FCTAX = RoundCents(ex * x0);
     const double s = ex / rate;
     l.UPRICE = l.RPRICE = RoundTo(costDecimals, u * s);
-    l.PRICE = R2(s * p0);
-    l.TAX = R2(s * x0);
+    l.PRICE = RoundCents(s * p0);
+    l.TAX = RoundCents(s * x0);
     if (l.TYPES == "Stock")
       l.UNITCOST = items::TItemUtils::GetAvgCost(l.REFERENCE);
     else if (l.TYPES == "Descriptor")
@@ -168,7 +169,7 @@ void TPOInvoiceEntry::ApplyToMatched(const TPOInvLine& l, int sign) {
   else
     MatchedNett = AddScaled(MatchedNett, l.FCPRICE, sign);
   MatchedTax = AddScaled(MatchedTax, l.FCTAX, sign);
-  MatchedTotal = R2(R2(MatchedNett) + R2(MatchedTax) + R2(MatchedShip));
+  MatchedTotal = RoundCents(RoundCents(MatchedNett) + RoundCents(MatchedTax) + RoundCents(MatchedShip));
   MatchedCount += sign;
   // The header's home totals follow the matched lines.
   if (l.Shipping)
@@ -176,7 +177,7 @@ void TPOInvoiceEntry::ApplyToMatched(const TPOInvLine& l, int sign) {
   else
     Header.NETT = AddScaled(Header.NETT, l.PRICE, sign);
   Header.TAX = AddScaled(Header.TAX, l.TAX, sign);
-  Header.AMOUNT = R2(Header.NETT + Header.TAX + Header.SHIP);
+  Header.AMOUNT = RoundCents(Header.NETT + Header.TAX + Header.SHIP);
 }
 
 bool TPOInvoiceEntry::SetMatched(size_t line, bool matched) {
@@ -196,13 +197,13 @@ bool TPOInvoiceEntry::CanUpdate() const {
 
 void TPOInvoiceEntry::LineTaxFromCode(TPOInvLine& l) const {
   const bool taxed = l.REFERENCE != "SHIPPING" || core::TTaxObj::IsShippingTaxable(l.BAC);
-  l.FCTAX = taxed ? R2(l.FCPRICE * core::TTaxObj::GetTaxCodeRate(l.BAC) / 100) : 0;
+  l.FCTAX = taxed ? RoundCents(l.FCPRICE * core::TTaxObj::GetTaxCodeRate(l.BAC) / 100) : 0;
 }
 
 void TPOInvoiceEntry::LineHomeAmounts(TPOInvLine& l) const {
   const double rate = Header.CURRATE;
-  l.TAX = R2(l.FCTAX / rate);
-  l.PRICE = R2(l.FCPRICE / rate);
+  l.TAX = RoundCents(l.FCTAX / rate);
+  l.PRICE = RoundCents(l.FCPRICE / rate);
   l.RPRICE = RoundTo(4, l.FCRPRICE / rate * l.MULTIPLIER);
   l.UPRICE = RoundTo(4, l.FCUPRICE / rate * l.MULTIPLIER);
 }
@@ -220,14 +221,14 @@ bool TPOInvoiceEntry::EditLine(size_t line, TField field, double value) {
       if ((value >= 0 && cmp > 0) || (value < 0 && cmp < 0))
         ShowWarning("WARNING: The invoice quantity is greater than the quantity received to date.");
       l.SUPPINVQTY = value;
-      return EditLine(line, TField::FCPRICE, R2(l.SUPPINVQTY * l.FCUPRICE));
+      return EditLine(line, TField::FCPRICE, RoundCents(l.SUPPINVQTY * l.FCUPRICE));
     }
     case TField::SUPPRECDQTY:
       l.SUPPRECDQTY = value;
-      return EditLine(line, TField::FCPRICE, R2(l.SUPPRECDQTY * l.FCUPRICE));
+      return EditLine(line, TField::FCPRICE, RoundCents(l.SUPPRECDQTY * l.FCUPRICE));
     case TField::FCUPRICE:
       l.FCUPRICE = value;
-      l.FCPRICE = R2(l.SUPPINVQTY * l.FCUPRICE);
+      l.FCPRICE = RoundCents(l.SUPPINVQTY * l.FCUPRICE);
       LineTaxFromCode(l);
       LineHomeAmounts(l);
       break;
@@ -239,7 +240,7 @@ bool TPOInvoiceEntry::EditLine(size_t line, TField field, double value) {
       break;
     case TField::FCTAX:
       l.FCTAX = value;
-      l.TAX = R2(l.FCTAX / Header.CURRATE);
+      l.TAX = RoundCents(l.FCTAX / Header.CURRATE);
       break;
   }
   return true;
@@ -267,11 +268,11 @@ bool TPOInvoiceEntry::AddShippingLine(const std::string& poNumber, double charge
   l.DESCRIPT = "Shipping Charges " + base::DateToStr(base::Date());
   l.UNIT = "EA";
   l.ORDQTY = l.SUPPRECDQTY = l.SUPPINVQTY = l.MULTIPLIER = 1;
-  l.FCUPRICE = l.FCRPRICE = l.FCPRICE = R2(charge);
-  l.PRICE = l.UPRICE = l.RPRICE = R2(charge / Header.CURRATE);
+  l.FCUPRICE = l.FCRPRICE = l.FCPRICE = RoundCents(charge);
+  l.PRICE = l.UPRICE = l.RPRICE = RoundCents(charge / Header.CURRATE);
   l.BAC = taxCode;
-  l.FCTAX = R2(tax);
-  l.TAX = R2(l.FCTAX / Header.CURRATE);
+  l.FCTAX = RoundCents(tax);
+  l.TAX = RoundCents(l.FCTAX / Header.CURRATE);
   l.CLOSED = "F";
   l.Shipping = true;
   Lines.push_back(l);
@@ -284,15 +285,15 @@ std::string TPOInvoiceEntry::HeaderMismatchText() const {
   double nett = 0, ship = 0, tax = 0;
   for (const TPOInvLine& l : Lines) {
     if (!l.Posted) continue;
-    (l.Shipping ? ship : nett) += R2(l.PRICE);
-    tax += R2(l.TAX);
+    (l.Shipping ? ship : nett) += RoundCents(l.PRICE);
+    tax += RoundCents(l.TAX);
   }
-  const double amount = R2(R2(tax) + R2(ship) + R2(nett));
+  const double amount = RoundCents(RoundCents(tax) + RoundCents(ship) + RoundCents(nett));
   std::string text;
   auto check = [&](const char* name, double lines, double header) {
     if (core::CompareAtDecimals(lines, header, 2) != 0)
-      text += std::string(name) + " lines: " + GeneralNumber(R2(lines)) + "  " + name + " header: " +
-              GeneralNumber(header) + "\r";
+      text += std::string(name) + " lines: " + GeneralNumber(RoundCents(lines)) + "  " + name +
+              " header: " + GeneralNumber(header) + "\r";
   };
   check("NETT", nett, Header.NETT);
   check("SHIP", ship, Header.SHIP);
@@ -325,14 +326,14 @@ double TPOInvoiceEntry::InsertShippingPOLine(const TPOInvLine& l) const {
       {{"PONUM", l.PONUM},
        {"UNIQU", key},
        {"DESCRIPT", "Shipping Charges " + base::DateToStr(base::Date())},
-       {"PRICE", R2(l.PRICE)},
-       {"GST", R2(l.TAX)},
+       {"PRICE", RoundCents(l.PRICE)},
+       {"GST", RoundCents(l.TAX)},
        {"TAXACTC", l.BAC},
        {"DUEDATE", reqDate},
        {"FCURRENCY", Header.CURCODE},
        {"EXRATE", Header.CURRATE},
-       {"FXPRICE", R2(l.FCPRICE)},
-       {"FXGST", R2(l.FCTAX)},
+       {"FXPRICE", RoundCents(l.FCPRICE)},
+       {"FXGST", RoundCents(l.FCTAX)},
        {"LINE", core::GetNextPOLineNo(l.PONUM)},
        {"USERID", shell::TLoginUtils::GetCurrentUserNum()},
        {"CREATED", core::GetServerTimestamp()}});
@@ -437,10 +438,10 @@ void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expense
                                      {"OSQTY", Qty3(l.OSQTY)},
                                      {"RECDQTY", Qty3(l.SUPPRECDQTY / l.MULTIPLIER)},
                                      {"UPRICE", l.UPRICE},
-                                     {"PRICE", R2(l.PRICE)},
+                                     {"PRICE", RoundCents(l.PRICE)},
                                      {"BAC", l.BAC},
                                      {"CLOSED", l.CLOSED},
-                                     {"TAX", R2(l.TAX)},
+                                     {"TAX", RoundCents(l.TAX)},
                                      {"RPRICE", l.RPRICE},
                                      {"INVQTY", Qty3(l.SUPPINVQTY / l.MULTIPLIER)},
                                      {"UIID", shell::GetNextUniqueNo()},
@@ -450,8 +451,8 @@ void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expense
                                      {"UNITCOST", l.UNITCOST},
                                      {"FCUPRICE", l.FCUPRICE},
                                      {"FCRPRICE", l.FCRPRICE},
-                                     {"FCPRICE", R2(l.FCPRICE)},
-                                     {"FCTAX", R2(l.FCTAX)},
+                                     {"FCPRICE", RoundCents(l.FCPRICE)},
+                                     {"FCTAX", RoundCents(l.FCTAX)},
                                      {"POSTED", std::string("T")},
                                      {"SUPPRECDQTY", Qty3(l.SUPPRECDQTY)},
                                      {"SUPPINVQTY", Qty3(l.SUPPINVQTY)}};

@@ -17,6 +17,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_layout_file.h"
@@ -50,7 +51,7 @@ struct TGuard {
   ~TGuard() { g_recalculating = false; }
 };
 
-double R2(double v) { return core::MathUtils().Round2(v); }
+using core::RoundCents;
 
 bool InUse() {
   if (!coreui::TVyxForm::FindInstance<TfrmSuppExpPay>()) return false;
@@ -436,10 +437,10 @@ void TfrmSuppExpPay::ckDiscountClick() {
 }
 
 void TfrmSuppExpPay::ApplyPayAmount(double payAmount) {
-  const double tax = R2(memExpense.FieldByName("TAXRATIO").AsFloat() * payAmount);
+  const double tax = RoundCents(memExpense.FieldByName("TAXRATIO").AsFloat() * payAmount);
   memExpense.FieldByName("PAYAMOUNT").SetAsFloat(payAmount);
   memExpense.FieldByName("TAX").SetAsFloat(tax);
-  memExpense.FieldByName("NETT").SetAsFloat(R2(payAmount - tax));
+  memExpense.FieldByName("NETT").SetAsFloat(RoundCents(payAmount - tax));
 }
 
 namespace {
@@ -468,10 +469,10 @@ void TfrmSuppExpPay::SelectCurrent(bool selected) {
     if (selected) {
       const double remaining = memExpense.FieldByName("REMAMOUNT").AsFloat();
       const double disc =
-          InDiscountWindow() ? R2(memExpense.FieldByName("DISCPERCENT").AsFloat() * remaining / 100) : 0;
+          InDiscountWindow() ? RoundCents(memExpense.FieldByName("DISCPERCENT").AsFloat() * remaining / 100) : 0;
       memExpense.FieldByName("AMOUNT").SetAsFloat(remaining);
       memExpense.FieldByName("DISAMOUNT").SetAsFloat(disc);
-      ApplyPayAmount(R2(remaining - disc));
+      ApplyPayAmount(RoundCents(remaining - disc));
       NetPayTotal += memExpense.FieldByName("PAYAMOUNT").AsFloat() - before;
     } else {
       NetPayTotal -= before;
@@ -488,10 +489,11 @@ void TfrmSuppExpPay::SetCurrentAmount(double amount) {
                             ? memExpense.FieldByName("PAYAMOUNT").AsFloat()
                             : 0;
   RecalcRow(memExpense, [&] {
-    const double disc = InDiscountWindow() ? R2(memExpense.FieldByName("DISCPERCENT").AsFloat() * amount / 100) : 0;
+    const double disc =
+        InDiscountWindow() ? RoundCents(memExpense.FieldByName("DISCPERCENT").AsFloat() * amount / 100) : 0;
     memExpense.FieldByName("AMOUNT").SetAsFloat(amount);
     memExpense.FieldByName("DISAMOUNT").SetAsFloat(disc);
-    ApplyPayAmount(R2(amount - disc));
+    ApplyPayAmount(RoundCents(amount - disc));
     NetPayTotal += memExpense.FieldByName("PAYAMOUNT").AsFloat() - before;
   });
   ShowTotal();
@@ -501,8 +503,8 @@ void TfrmSuppExpPay::SetCurrentDiscount(double discount) {
   if (memExpense.IsEmpty()) return;
   // The running total is left alone here; "Pay" sums the rows afresh.
   RecalcRow(memExpense, [&] {
-    memExpense.FieldByName("DISAMOUNT").SetAsFloat(R2(discount));
-    ApplyPayAmount(R2(memExpense.FieldByName("AMOUNT").AsFloat() - R2(discount)));
+    memExpense.FieldByName("DISAMOUNT").SetAsFloat(RoundCents(discount));
+    ApplyPayAmount(RoundCents(memExpense.FieldByName("AMOUNT").AsFloat() - RoundCents(discount)));
   });
 }
 

@@ -1,3 +1,4 @@
+#include "areas/sales/blank_field.h"
 #include "areas/sales/customers/cust_master.h"
 
 #include "areas/shell/startup/app_db_dm.h"
@@ -25,7 +26,6 @@ std::string SetupText(const std::string& column) {
   return base::Trim(core::RoutineFirstText("select first 1 " + column + " from SETUP"));
 }
 
-bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 
 bool Found(const std::string& sql, const std::vector<std::pair<std::string, base::Variant>>& values) {
   db::TQuery q;
@@ -69,12 +69,12 @@ bool IsDuplicateCustomerName(const std::string& typed, const std::string& nameAt
 }
 
 void PrepareCustomerForSave(db::TDataSet& cust, bool exceptionTax) {
-  if (Blank(cust.FieldByName("CUSTNAME"))) throw core::EVyxError("You need to enter a customer name");
-  if (Blank(cust.FieldByName("TYPES"))) throw core::EVyxError("You need to enter a customer type");
-  if (exceptionTax && Blank(cust.FieldByName("TAXCODE")))
+  if (BlankField(cust.FieldByName("CUSTNAME"))) throw core::EVyxError("You need to enter a customer name");
+  if (BlankField(cust.FieldByName("TYPES"))) throw core::EVyxError("You need to enter a customer type");
+  if (exceptionTax && BlankField(cust.FieldByName("TAXCODE")))
     throw core::EVyxError("Tax Code selection is required in the Exception field.");
   const bool taxMatrix = cust.FieldByName("TAXMATRIX").AsString() == "T";
-  if (taxMatrix && Blank(cust.FieldByName("TAXGRP"))) throw core::EVyxError("Tax Group selection is required.");
+  if (taxMatrix && BlankField(cust.FieldByName("TAXGRP"))) throw core::EVyxError("Tax Group selection is required.");
   const std::string currency = cust.FieldByName("FCURRENCY").AsString();
   if (!core::TFXUtils::CurrencyExists(currency)) throw core::EVyxError("The currency code is not valid.");
   if (cust.FieldByName("CUSTSTATUS").AsString() == "Active" && !core::TFXUtils::IsCurrencyActive(currency))

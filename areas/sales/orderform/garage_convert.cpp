@@ -1,5 +1,6 @@
 // The order form's one button for two uses: "Convert" turns the open quote into a sales order, "Acknowledge"
 // prints the order's acknowledgement; and "SO > Quote" turns an order made from a quote back into one.
+#include "areas/sales/blank_field.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/quote_conversion.h"
 #include "core/data/modules/program_state.h"
@@ -17,7 +18,6 @@ namespace sales {
 
 namespace {
 
-bool Blank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 
 }  // namespace
 
@@ -36,12 +36,12 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
                        ui::TMsgDlgType::mtConfirmation, ui::mbYes | ui::mbCancel) != ui::mrYes)
       return;
   }
-  if (!tblJobs.Active() || tblJobs.IsEmpty() || Blank(tblJobs.FieldByName("JOBNO"))) return;
+  if (!tblJobs.Active() || tblJobs.IsEmpty() || BlankField(tblJobs.FieldByName("JOBNO"))) return;
   for (db::TDataSet* pending : std::initializer_list<db::TDataSet*>{&tblPayment_, &tblinvoice})
     if (pending->Active() && pending->IsEditing()) pending->Cancel();
   if (tblJobdet.Active() && tblJobdet.IsEditing()) tblJobdet.Post();
 
-  if (Blank(tblJobs.FieldByName("CUSTNAME")) || Blank(tblJobs.FieldByName("CUSTDELNAME"))) {
+  if (BlankField(tblJobs.FieldByName("CUSTNAME")) || BlankField(tblJobs.FieldByName("CUSTDELNAME"))) {
     ui::WarningBox("Sorry - A Customer name is required");
     return;
   }
@@ -51,7 +51,7 @@ void TfrmJobs::btnOrderAckClick(bool fromMainMenu, bool fromLabel) {
                                                                                 : jobNo;
   const std::string customer = tblJobs.FieldByName("CUSTNAME").AsString();
   if (core::IsCustomerPONeeded(customer, tblJobs.FieldByName("CONTRACT").AsString()) &&
-      Blank(tblJobs.FieldByName("PONUMBER"))) {
+      BlankField(tblJobs.FieldByName("PONUMBER"))) {
     ui::WarningBox("Sorry - A purchase number is required");
     return;
   }

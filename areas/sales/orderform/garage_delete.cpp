@@ -4,6 +4,7 @@
 // place.
 #include "areas/jobs/job/garage_jr.h"
 #include "areas/jobs/job/job_audit.h"
+#include "areas/sales/blank_field.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/quote_conversion.h"
 #include "core/data/jobs/job_deletion.h"
@@ -22,7 +23,6 @@ namespace sales {
 
 namespace {
 
-bool IsBlank(const db::TField& field) { return field.IsNull() || base::Trim(field.AsString()).empty(); }
 bool AskYes(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
 }
@@ -76,7 +76,7 @@ void TfrmJobs::bbnDeleteClick() {
   if (focus == dbgJobs) {
     if (qryJobs.Active() && !qryJobs.IsEmpty()) DeleteCurrentOrder();
   } else if (focus == dbJobDetl) {
-    if (tblJobdet.Active() && !tblJobdet.IsEmpty() && !IsBlank(tblJobdet.FieldByName("JOBNO"))) DeleteCurrentLine();
+    if (tblJobdet.Active() && !tblJobdet.IsEmpty() && !BlankField(tblJobdet.FieldByName("JOBNO"))) DeleteCurrentLine();
   } else if (focus == dxDBGstage) {
     if (tblstage.Active() && !tblstage.IsEmpty())
       jobs::TGarageJr::Instance().ShowDeleteReplaceSequenceMenu(*this, bbnDelete);
@@ -134,7 +134,7 @@ void TfrmJobs::DeleteCurrentLine() {
     throw core::EVyxError("Actual Qty raised for this line");
   if (core::RoutineHasRow("select first 1 1 from DETLENTR where JOBDETNO = :JOBDETNO", {{"JOBDETNO", lineNo}}))
     throw core::EVyxError("This line has offsetting issues and returns, and cannot be deleted.");
-  if (!IsBlank(line.FieldByName("USDF1"))) {
+  if (!BlankField(line.FieldByName("USDF1"))) {
     ui::WarningBox("Sorry - You cannot delete a line item with a Linked Job.  You can delete the linked make job first and "
          "then delete this line, or as an alternative to deletion, you can change the line item Qty to zero.");
     return;

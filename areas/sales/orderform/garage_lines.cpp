@@ -23,6 +23,7 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
@@ -57,7 +58,7 @@ coreui::TGlyphRaster DateButtonGlyph() {
 // Keeps the unit price and the foreign price from recomputing each other while one of them is written.
 bool currencyGuard = false;
 
-double R2(double value) { return core::MathUtils().Round2(value); }
+using core::RoundCents;
 double RoundUnitPrice(double value) { return core::GetDecimalSettings().RoundUnitPrice(value); }
 double At(int decimals, double value) { return core::MathUtils().RoundHalfAway(decimals, value); }
 
@@ -105,7 +106,8 @@ void TfrmJobs::RememberEditStartValues() {
   if (!tblJobdet.Active() || tblJobdet.IsEmpty()) return;
   editStartQty_ = tblJobdet.FieldByName("QTY").AsFloat();
   editStartActQty_ = tblJobdet.FieldByName("ACTQTY").AsFloat();
-  editStartAmount_ = R2(tblJobdet.FieldByName("EXTPRICE").AsFloat()) + R2(tblJobdet.FieldByName("TAX").AsFloat());
+  editStartAmount_ =
+      RoundCents(tblJobdet.FieldByName("EXTPRICE").AsFloat()) + RoundCents(tblJobdet.FieldByName("TAX").AsFloat());
 }
 
 void TfrmJobs::SetToolButtonEnabled(const std::string& name, bool enabled) {
@@ -557,7 +559,7 @@ void TfrmJobs::FillLineFromReference() {
     if (!refNotFound_) dbJobDetlLINETYPE->ReadOnly = true;
   }
   db::TField& oldPrice = line.FieldByName("OLDPRICE");
-  if (line.IsEditing() && !oldPrice.IsNull() && R2(oldPrice.AsFloat()) != 0) {
+  if (line.IsEditing() && !oldPrice.IsNull() && RoundCents(oldPrice.AsFloat()) != 0) {
     const double base = RoundUnitPrice(oldPrice.AsFloat());
     const double unit = RoundUnitPrice(line.FieldByName("UNITPRCE").AsFloat());
     WithFlagCleared(discountGuard_, [&] {
@@ -895,8 +897,9 @@ void TfrmJobs::tblJobdet_BeforePost() {
   const std::string& mode = core::CurrentJobListMode;
   const bool inserting = line.State() == db::TDataSetState::dsInsert;
   if (IsSalesOrderNotTemplate() && !bulkCopy_ && !inserting) {
-    const double amount = R2(R2(line.FieldByName("EXTPRICE").AsFloat()) + R2(line.FieldByName("TAX").AsFloat()));
-    if (amount != R2(editStartAmount_)) {
+    const double amount =
+        RoundCents(RoundCents(line.FieldByName("EXTPRICE").AsFloat()) + RoundCents(line.FieldByName("TAX").AsFloat()));
+    if (amount != RoundCents(editStartAmount_)) {
       if (SOEntryBlocked) {
         core::TCustUtils::ShowSOEntryBlocked("EDIT", SOEntryBlocked, SOCreditFlag);
         line.Cancel();
@@ -925,8 +928,8 @@ void TfrmJobs::tblJobdet_BeforePost() {
   {
     TFlagScope fill(filling_);
     if (line.FieldByName("SORTNO").IsNull()) line.FieldByName("SORTNO").SetAsFloat(0);
-    line.FieldByName("TAX").SetAsFloat(R2(line.FieldByName("TAX").AsFloat()));
-    line.FieldByName("EXTPRICE").SetAsFloat(R2(line.FieldByName("EXTPRICE").AsFloat()));
+    line.FieldByName("TAX").SetAsFloat(RoundCents(line.FieldByName("TAX").AsFloat()));
+    line.FieldByName("EXTPRICE").SetAsFloat(RoundCents(line.FieldByName("EXTPRICE").AsFloat()));
   }
   if (bulkCopy_) return;
   if (line.Modified() && JobStatus() == "CLOSED" && !Settings.allowEdit)
@@ -937,8 +940,8 @@ void TfrmJobs::tblJobdet_BeforePost() {
   if (output) line.FieldByName("UNITCOST").SetAsFloat(0);
   if (line.FieldByName("ACTQTY").AsFloat() != editStartActQty_ && line.FieldByName("ACTCOST").IsNull())
     line.FieldByName("ACTCOST").SetValue(line.FieldByName("UNITCOST").Value());
-  line.FieldByName("FXEXTPRICE").SetAsFloat(R2(line.FieldByName("FXEXTPRICE").AsFloat()));
-  line.FieldByName("FXTAX").SetAsFloat(R2(line.FieldByName("FXTAX").AsFloat()));
+  line.FieldByName("FXEXTPRICE").SetAsFloat(RoundCents(line.FieldByName("FXEXTPRICE").AsFloat()));
+  line.FieldByName("FXTAX").SetAsFloat(RoundCents(line.FieldByName("FXTAX").AsFloat()));
   if (output)
     core::CheckCostRatioSum(line.FieldByName("JOBNO").AsString(), line.FieldByName("COSTRATIO").AsFloat(),
                             line.FieldByName("JOBDETNO").AsFloat());
@@ -1066,8 +1069,8 @@ void TfrmJobs::tblJobdet_UNITPRCEChange() {
   if (!discountGuard_) {
     db::TField& oldPrice = line.FieldByName("OLDPRICE");
     if (!oldPrice.IsNull() && RoundUnitPrice(oldPrice.AsFloat()) != 0) {
-      const double discount =
-          R2((1 - RoundUnitPrice(line.FieldByName("UNITPRCE").AsFloat()) / RoundUnitPrice(oldPrice.AsFloat())) * 100);
+      const double discount = RoundCents(
+          (1 - RoundUnitPrice(line.FieldByName("UNITPRCE").AsFloat()) / RoundUnitPrice(oldPrice.AsFloat())) * 100);
       WithFlagCleared(discountGuard_, [&] { line.FieldByName("DISCOUNTPRICE").SetAsFloat(discount); });
     }
   }
@@ -1091,7 +1094,7 @@ void TfrmJobs::tblJobdet_FXUNITPRCEChange() {
           .SetAsFloat(RoundUnitPrice(RoundUnitPrice(line.FieldByName("FXUNITPRCE").AsFloat()) / rate.AsFloat()));
   }
   line.FieldByName("FXEXTPRICE")
-      .SetAsFloat(R2(line.FieldByName("QTY").AsFloat() * line.FieldByName("FXUNITPRCE").AsFloat()));
+      .SetAsFloat(RoundCents(line.FieldByName("QTY").AsFloat() * line.FieldByName("FXUNITPRCE").AsFloat()));
 }
 
 void TfrmJobs::tblJobdet_CURRATEChange() {
@@ -1139,8 +1142,8 @@ void TfrmJobs::SetLineTaxFromRules(core::TTaxInfo& info) {
   if (!line.IsEditing()) line.Edit();
   line.FieldByName("TAXACTC").SetAsString(info.Code);
   line.FieldByName("TAXORIGIN_ID").SetAsInteger(info.Origin);
-  line.FieldByName("TAX").SetAsFloat(
-      R2(info.Rate / 100 * R2(line.FieldByName("QTY").AsFloat() * line.FieldByName("UNITPRCE").AsFloat())));
+  line.FieldByName("TAX").SetAsFloat(RoundCents(
+      info.Rate / 100 * RoundCents(line.FieldByName("QTY").AsFloat() * line.FieldByName("UNITPRCE").AsFloat())));
 }
 
 void TfrmJobs::UpdateTaxLookupShippingFlag() {
@@ -1156,14 +1159,14 @@ void TfrmJobs::UpdateTaxLookupShippingFlag() {
 void TfrmJobs::tblJobdet_TAXACTCChange() {
   db::TTable& line = tblJobdet;
   const double rate = core::TTaxObj::GetTaxCodeRate(line.FieldByName("TAXACTC").AsString()) / 100;
-  line.FieldByName("TAX").SetAsFloat(R2(line.FieldByName("EXTPRICE").AsFloat() * rate));
-  line.FieldByName("FXTAX").SetAsFloat(R2(rate * line.FieldByName("FXEXTPRICE").AsFloat()));
+  line.FieldByName("TAX").SetAsFloat(RoundCents(line.FieldByName("EXTPRICE").AsFloat() * rate));
+  line.FieldByName("FXTAX").SetAsFloat(RoundCents(rate * line.FieldByName("FXEXTPRICE").AsFloat()));
   if (!taxSetting_) line.FieldByName("TAXORIGIN_ID").SetAsInteger(0);
 }
 
 void TfrmJobs::tblJobdet_TAXChange() {
-  tblJobdet.FieldByName("FXTAX")
-      .SetAsFloat(R2(tblJobdet.FieldByName("CURRATE").AsFloat() * tblJobdet.FieldByName("TAX").AsFloat()));
+  tblJobdet.FieldByName("FXTAX").SetAsFloat(
+      RoundCents(tblJobdet.FieldByName("CURRATE").AsFloat() * tblJobdet.FieldByName("TAX").AsFloat()));
 }
 
 // ---- Amounts and totals
@@ -1173,13 +1176,13 @@ void TfrmJobs::CalcLineAmounts() {
   core::TTaxInfo info;
   core::TTaxObj::GetTaxCodeInfo(line.FieldByName("TAXACTC").AsString(), info);
   const double qty = line.FieldByName("QTY").AsFloat();
-  const double net = R2(qty * line.FieldByName("UNITPRCE").AsFloat());
-  line.FieldByName("TAX").SetAsFloat(R2(info.Rate / 100 * net));
-  line.FieldByName("EXTPRICE").SetAsFloat(R2(net));
-  const double cost = R2(qty * line.FieldByName("UNITCOST").AsFloat());
-  line.FieldByName("POTAX").SetAsFloat(R2(core::GetDefaultPurchaseTaxRate() * cost));
-  line.FieldByName("EXTCOST").SetAsFloat(R2(cost));
-  line.FieldByName("FXEXTPRICE").SetAsFloat(R2(qty * line.FieldByName("FXUNITPRCE").AsFloat()));
+  const double net = RoundCents(qty * line.FieldByName("UNITPRCE").AsFloat());
+  line.FieldByName("TAX").SetAsFloat(RoundCents(info.Rate / 100 * net));
+  line.FieldByName("EXTPRICE").SetAsFloat(RoundCents(net));
+  const double cost = RoundCents(qty * line.FieldByName("UNITCOST").AsFloat());
+  line.FieldByName("POTAX").SetAsFloat(RoundCents(core::GetDefaultPurchaseTaxRate() * cost));
+  line.FieldByName("EXTCOST").SetAsFloat(RoundCents(cost));
+  line.FieldByName("FXEXTPRICE").SetAsFloat(RoundCents(qty * line.FieldByName("FXUNITPRCE").AsFloat()));
 }
 
 double TfrmJobs::CalcUninvoicedTotals() {
@@ -1199,8 +1202,8 @@ double TfrmJobs::CalcUninvoicedTotals() {
     } else if (!lines->Fields(3).IsNull() && !lines->Fields(4).IsNull() && !lines->Fields(2).IsNull()) {
       lineTax = lines->Fields(3).AsFloat() * open / qty.AsFloat();
     }
-    lineTax = R2(lineTax);
-    const double lineNet = R2(open * price);
+    lineTax = RoundCents(lineTax);
+    const double lineNet = RoundCents(open * price);
     net += lineNet;
     tax += lineTax;
     total += lineNet + lineTax;

@@ -10,6 +10,7 @@
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/round_cents.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -18,7 +19,6 @@ namespace core {
 
 namespace {
 
-double R2(double v) { return MathUtils().Round2(v); }
 bool Blank(const std::string& s) { return base::Trim(s).empty(); }
 base::Variant DayOf(base::TDateTime d) { return base::DateOf(d); }
 std::string Text(const base::Variant& v) { return v.IsNullOrEmpty() ? std::string() : v.AsString(); }
@@ -257,7 +257,7 @@ double TPurchOrdDetail::GetSuppQty() const {
   return QtyInSuppUnits ? SuppQty : Qty * m;
 }
 
-double TPurchOrdDetail::GetExtPrice() const { return R2(GetQty() * Price); }
+double TPurchOrdDetail::GetExtPrice() const { return RoundCents(GetQty() * Price); }
 
 double TPurchOrdDetail::GetFXPrice() const {
   const TPurchOrd& order = GetOrder();
@@ -266,7 +266,7 @@ double TPurchOrdDetail::GetFXPrice() const {
   return RoundUnitCost(order.ExRate * Price / (Multiplier == 0 ? 1 : Multiplier));
 }
 
-double TPurchOrdDetail::GetFXExtPrice() const { return R2(GetSuppQty() * GetFXPrice()); }
+double TPurchOrdDetail::GetFXExtPrice() const { return RoundCents(GetSuppQty() * GetFXPrice()); }
 
 void TPurchOrdDetail::TaxInfo(std::string& code, int& origin) const {
   TTaxInfo info;
@@ -284,8 +284,8 @@ std::string TPurchOrdDetail::GetTaxCode() const {
 }
 
 double TPurchOrdDetail::GetTaxRate() const { return TTaxObj::GetTaxCodeRate(GetTaxCode()); }
-double TPurchOrdDetail::GetGST() const { return R2(GetTaxRate() * GetExtPrice() / 100); }
-double TPurchOrdDetail::GetFXGST() const { return R2(GetTaxRate() * GetFXExtPrice() / 100); }
+double TPurchOrdDetail::GetGST() const { return RoundCents(GetTaxRate() * GetExtPrice() / 100); }
+double TPurchOrdDetail::GetFXGST() const { return RoundCents(GetTaxRate() * GetFXExtPrice() / 100); }
 
 std::string TPurchOrdDetail::GetTypes() const {
   switch (Kind) {
@@ -324,7 +324,7 @@ void TPurchOrdDetail::Write() {
   std::string taxCode;
   TaxInfo(taxCode, TaxOriginID);
   const double rate = TTaxObj::GetTaxCodeRate(taxCode);
-  const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = R2(GetSuppQty() * fxPrice);
+  const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = RoundCents(GetSuppQty() * fxPrice);
 
   db::TQuery& q = *dm.cursInsertPODETL;
   const auto set = [&q](const char* name, const base::Variant& v) { q.ParamByName(name).Value = v; };
@@ -352,10 +352,10 @@ void TPurchOrdDetail::Write() {
   set("PRICE", Price);
   set("EXTPRICE", ext);
   set("TAXACTC", taxCode);
-  set("GST", R2(rate * ext / 100));
+  set("GST", RoundCents(rate * ext / 100));
   set("TAXORIGIN_ID", TaxOriginID);
   set("FXPRICE", fxPrice);
-  set("FXGST", R2(rate * fxExt / 100));
+  set("FXGST", RoundCents(rate * fxExt / 100));
   set("FXEXTPRICE", fxExt);
   set("FCURRENCY", order.CurCode);
   set("EXRATE", order.ExRate);

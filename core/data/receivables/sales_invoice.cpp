@@ -11,6 +11,7 @@
 #include "core/data/sales/invoice_status.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/math_utils.h"
+#include "core/data/sql/round_cents.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/format_float.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kBreak = "\r\n";
 
-double R2(double v) { return MathUtils().Round2(v); }
 bool DiffersAt(int decimals, double a, double b) {
   return MathUtils().RoundHalfAway(decimals, a) != MathUtils().RoundHalfAway(decimals, b);
 }
@@ -126,13 +126,13 @@ void TSalesInvoiceDetail::CalcAmounts() {
   const TSalesInvoice& invoice = GetInvoice();
   const TDecimalSettingsObj& decimals = GetDecimalSettings();
   if (invoice.InvoiceType == sitCreditMemo) {
-    EXTPRICE = R2(RevExtPrice);
-    FXEXTPRICE = R2(RevFXExtPrice);
+    EXTPRICE = RoundCents(RevExtPrice);
+    FXEXTPRICE = RoundCents(RevFXExtPrice);
     ACTCOST = decimals.RoundUnitCost(RevActCost);
-    EXTCOST = R2(RevExtCost);
-    TAX = R2(RevTax);
-    FXTAX = R2(RevFXTax);
-    POTAX = R2(RevPOTax);
+    EXTCOST = RoundCents(RevExtCost);
+    TAX = RoundCents(RevTax);
+    FXTAX = RoundCents(RevFXTax);
+    POTAX = RoundCents(RevPOTax);
     return;
   }
   QTY = decimals.RoundInvQuantity(QTY);
@@ -140,22 +140,22 @@ void TSalesInvoiceDetail::CalcAmounts() {
   FXUNITPRCE = decimals.RoundUnitPrice(FXUNITPRCE);
   UNITCOST = decimals.RoundUnitCost(UNITCOST);
   OLDPRICE = decimals.RoundUnitPrice(OLDPRICE);
-  EXTPRICE = R2(UNITPRCE * QTY);
-  FXEXTPRICE = R2(FXUNITPRCE * QTY);
+  EXTPRICE = RoundCents(UNITPRCE * QTY);
+  FXEXTPRICE = RoundCents(FXUNITPRCE * QTY);
   if (invoice.InvoiceType != sitOrder) return;
   ACTCOST = decimals.RoundUnitCost(CalcUnitActCost());
-  EXTCOST = R2(JobLineActCostIsNull ? QTY * UNITCOST : ACTCOST * QTY);
+  EXTCOST = RoundCents(JobLineActCostIsNull ? QTY * UNITCOST : ACTCOST * QTY);
   if (decimals.RoundInvQuantity(JobLineQty) != 0) {
     // The invoiced share of the order line carries the same share of its tax.
     const double share = QTY / JobLineQty;
-    TAX = R2(share * JobLineTax);
-    FXTAX = R2(share * JobLineFXTax);
-    POTAX = R2(share * JobLinePOTax);
+    TAX = RoundCents(share * JobLineTax);
+    FXTAX = RoundCents(share * JobLineFXTax);
+    POTAX = RoundCents(share * JobLinePOTax);
   } else {
     TTaxInfo info;
     TTaxObj::GetTaxCodeInfo(TAXACTC, info);
-    TAX = R2(R2(UNITPRCE * QTY) * info.Rate / 100);
-    FXTAX = R2(R2(FXUNITPRCE * QTY) * info.Rate / 100);
+    TAX = RoundCents(RoundCents(UNITPRCE * QTY) * info.Rate / 100);
+    FXTAX = RoundCents(RoundCents(FXUNITPRCE * QTY) * info.Rate / 100);
     POTAX = 0;
   }
 }
@@ -526,12 +526,12 @@ void TSalesInvoice::Save() {
     if (InvoiceType == sitOrder && DiffersAt(2, Deposits, 0))
       throw EVyxError(std::string("Do not set the Deposits property when creating a normal invoice.") + kBreak +
                       "The user will be prompted to select a deposit instead, when they print the invoice.");
-    Amount = R2(Amount);
-    Tax = R2(Tax);
-    Nett = R2(Nett);
-    Deposits = R2(Deposits);
+    Amount = RoundCents(Amount);
+    Tax = RoundCents(Tax);
+    Nett = RoundCents(Nett);
+    Deposits = RoundCents(Deposits);
     if (DiffersAt(2, Deposits, 0)) {
-      NetAmount = R2(Amount - Deposits);
+      NetAmount = RoundCents(Amount - Deposits);
       LabelDeposit = "Deposit Amt:";
       LabelDue = "DUE:";
     } else {
@@ -594,10 +594,10 @@ void TSalesInvoice::LoadReversal(double refNo) {
   DueDate = When(q->FieldByName("DUEDATE"));
   ReversedSubNo = Text(q->FieldByName("SUBNO"));
   ReversedNotes = Text(q->FieldByName("NOTES"));
-  Amount = R2(-Number(q->FieldByName("AMOUNT")));
-  Tax = R2(-Number(q->FieldByName("TAX")));
-  Nett = R2(-Number(q->FieldByName("NETT")));
-  Deposits = R2(-Number(q->FieldByName("DEPOSITS")));
+  Amount = RoundCents(-Number(q->FieldByName("AMOUNT")));
+  Tax = RoundCents(-Number(q->FieldByName("TAX")));
+  Nett = RoundCents(-Number(q->FieldByName("NETT")));
+  Deposits = RoundCents(-Number(q->FieldByName("DEPOSITS")));
   CustName = Text(q->FieldByName("CUSTNAME"));
   SCustName = Text(q->FieldByName("SCUSTNAME"));
   CustAdd1 = Text(q->FieldByName("CUSTADD1"));
@@ -689,7 +689,7 @@ void TSalesInvoice::LoadMiscInvoice(const std::string& jobNo, double amount, bas
   OwnTransaction = false;
   InvDate = invDate;
   DueDate = dueDate;
-  Amount = R2(amount);
+  Amount = RoundCents(amount);
   Tax = 0;
   Nett = Amount;
   CustName = Text(q->FieldByName("CUSTNAME"));
@@ -752,9 +752,9 @@ void TSalesInvoice::LoadOrderInvoice(const std::string& jobNo, const std::string
     tax += d.TAX;
     nett += d.EXTPRICE;
   }
-  Tax = R2(tax);
-  Nett = R2(nett);
-  Amount = R2(Tax + Nett);
+  Tax = RoundCents(tax);
+  Nett = RoundCents(nett);
+  Amount = RoundCents(Tax + Nett);
 }
 
 }  // namespace core

@@ -7,23 +7,23 @@
 namespace core {
 
 namespace {
-std::unique_ptr<TBomSettingsObj>& Instance() {
+std::unique_ptr<TBomSettingsObj>& BomSettings() {
   static std::unique_ptr<TBomSettingsObj> instance;
   return instance;
 }
 }  // namespace
 
 TBomSettingsObj& GetBomSettingsInstance() {
-  CreateSettingsInstance(Instance());
-  return *Instance();
+  CreateSettingsInstance(BomSettings());
+  return *BomSettings();
 }
 
-void FreeBomSettings() { Instance().reset(); }
+void FreeBomSettings() { BomSettings().reset(); }
 
 TBomSettingsObj& TBomSettingsObj::GetCurrent() {
-  const bool created = CreateSettingsInstance(Instance());
-  if (!created) Instance()->Load();
-  return *Instance();
+  const bool created = CreateSettingsInstance(BomSettings());
+  if (!created) BomSettings()->Load();
+  return *BomSettings();
 }
 
 void TBomSettingsObj::DefineColumns() {
