@@ -112,6 +112,20 @@ class OldShape : public dbupd_testing::UpdateTest {
     for (const auto& d : differences) text += (d.OnlyInFirst ? "updated: " : "template: ") + d.Line + "\n";
     return text;
   }
+  // The company database of build 768 brought up without an error and into the template's shape; that shape.
+  std::vector<std::string> UpdateCompany() {
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(errors, 0);
+    auto updated = dbupd::ReadSchemaShape(Company(), true);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+    return updated;
+  }
+  // The steps run again over an updated database leave its shape as it was.
+  void UpdateCompanyAgain(const std::vector<std::string>& updated) {
+    Exec("UPDATE SETUP SET BUILDNO = '768'");
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  }
   std::vector<std::string> log;
   int errors = 0;
 };
@@ -131,11 +145,8 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
        "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES ('1100', 'Debtors', 'Assets')"});
   dbupd_testing::Reshape(Company(), shape, "768");
 
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
+  const auto updated = UpdateCompany();
   EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), "769");
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
 
   const auto rows = [this] {
     return std::vector<std::vector<std::string>>{
@@ -155,9 +166,7 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
   EXPECT_EQ(before[3], std::vector<std::string>{"2"});
 
   // Run again from the old build: every block finds its change made and leaves the database as it is.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateCompanyAgain(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -182,10 +191,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
        "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, DESCRIPT) VALUES ('SAW', 'CUT', 5, 'No type')",
        "INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'SAW')"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateCompany();
   const auto rows = [this] {
     return Column("SELECT TASKNO || '/' || TASKTYPE || '/' || DESCRIPT || '/' || TASK_ACTIVE FROM WC_PRCS_TASK ORDER "
                   "BY TASKNO");
@@ -196,9 +202,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
   EXPECT_EQ(Text("SELECT MACHINESID || '=' || WORKCENTERNAME FROM MACHINES"), "M1=SAW");
   Exec("UPDATE MACHINES SET WORKCENTERNAME = NULL");  // a machine of no work centre
   // Run again: nothing changes.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateCompanyAgain(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -213,10 +217,7 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
        "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM, CTERMS_CCARD) VALUES ('Card', 0, 'F', 'T')",
        "UPDATE SETUP SET DEFCUSTTERMS = '30 Days'"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateCompany();
   const auto rows = [this] {
     return Column("SELECT DESCRIPT || '/' || TERMDAYS || '/' || CAST(DISCPERCENT AS INTEGER) || '/' || DISCDAYS || '/' "
                   "|| (SELECT COUNT(*) FROM CUSTTERMS O WHERE O.TERMID = T.TERMID) FROM CUSTTERMS T ORDER BY DESCRIPT");
@@ -227,9 +228,36 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
   // Two rows may now share a description.
   Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS) VALUES (-1, '30 Days', 7)");
   Exec("DELETE FROM CUSTTERMS WHERE TERMID = -1");
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateCompanyAgain(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// Process categories: the table comes, and the category joins the key of its processes, so a process may be in
+// two. A row without a category names no membership and goes; a category named only by its processes is added.
+TEST_F(OldShape, CategoryProcessesAreKeyedOnTheirCategoryTooWithTheirRowsKept) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE STAGE_CTGRY_PRCS", "DROP TABLE STAGE_CTGRY",
+       "CREATE TABLE STAGE_CTGRY_PRCS (WORKCENTERNAME VARCHAR(30) NOT NULL, PROCESS_ID VARCHAR(30) NOT NULL, "
+       "STAGE_CTGRY_ID VARCHAR(30), CONSTRAINT PK_STAGE_CTGRY_PRCS PRIMARY KEY (WORKCENTERNAME, PROCESS_ID))",
+       "CREATE INDEX IX_STAGE_CTGRY_PRCS_CTGRY ON STAGE_CTGRY_PRCS (STAGE_CTGRY_ID)",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('SAW', 'CUT', 'ROUGH')",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('SAW', 'FINE', 'FINISH')",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('LATHE', 'TURN', NULL)"},
+      "768");
+  const auto updated = UpdateCompany();
+  const auto rows = [this] {
+    return Column("SELECT STAGE_CTGRY_ID || '/' || WORKCENTERNAME || '/' || PROCESS_ID FROM STAGE_CTGRY_PRCS ORDER BY 1");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"FINISH/SAW/FINE", "ROUGH/SAW/CUT"}));
+  EXPECT_EQ(Column("SELECT STAGE_CTGRY_ID || '/' || STAGE_CTGRY_DESCR || '/' || STAGE_CTGRY_ACTIVE FROM STAGE_CTGRY "
+                   "ORDER BY 1"),
+            (std::vector<std::string>{"FINISH/FINISH/T", "ROUGH/ROUGH/T"}));
+  // A process may now be in two categories.
+  Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('FINISH', 'SAW', 'CUT')");
+  Exec("DELETE FROM STAGE_CTGRY_PRCS WHERE STAGE_CTGRY_ID = 'FINISH' AND PROCESS_ID = 'CUT'");
+  UpdateCompanyAgain(updated);
   EXPECT_EQ(rows(), before);
 }
 
