@@ -261,6 +261,44 @@ TEST_F(OldShape, CategoryProcessesAreKeyedOnTheirCategoryTooWithTheirRowsKept) {
   EXPECT_EQ(rows(), before);
 }
 
+// Process replacements take their batch as their key, the old number becoming the batch, with the processes
+// replaced and their sequences; the shop-rate history gains its date and rates. The rows stay.
+TEST_F(OldShape, ProcessReplacementsAreKeyedByTheirBatchAndShopRateChangesKeepTheirRows) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE BOM_PROCESS_SWAP_LINES", "DROP TABLE BOM_PROCESS_SWAP", "DROP TABLE SHOPRATESHIST",
+       "DROP TABLE LABOR_ACCTS", "DROP TABLE OVERHEAD_ACCTS",
+       "CREATE TABLE BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID BIGINT NOT NULL, BOM_PROCESS_SWAP_USERNUM DOUBLE PRECISION, "
+       "CONSTRAINT PK_BOM_PROCESS_SWAP PRIMARY KEY (BOM_PROCESS_SWAP_ID))",
+       "CREATE TABLE SHOPRATESHIST (SHOPRATESHIST_ID BIGINT NOT NULL, SHOPRATESHIST_USERNUM DOUBLE PRECISION, "
+       "CONSTRAINT PK_SHOPRATESHIST PRIMARY KEY (SHOPRATESHIST_ID))",
+       "INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, BOM_PROCESS_SWAP_USERNUM) VALUES (4, 7)",
+       "INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, BOM_PROCESS_SWAP_USERNUM) VALUES (9, 8)",
+       "INSERT INTO SHOPRATESHIST (SHOPRATESHIST_ID, SHOPRATESHIST_USERNUM) VALUES (5, 7)"},
+      "768");
+  const auto updated = UpdateCompany();
+  const auto rows = [this] {
+    auto out = Column("SELECT SWAP_BATCH || '/' || CAST(BOM_PROCESS_SWAP_USERNUM AS INTEGER) FROM BOM_PROCESS_SWAP "
+                      "ORDER BY SWAP_BATCH");
+    out.push_back(Text("SELECT SHOPRATESHIST_ID || '/' || CAST(SHOPRATESHIST_USERNUM AS INTEGER) FROM SHOPRATESHIST"));
+    return out;
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"4/7", "9/8", "5/7"}));
+  Exec("INSERT INTO BOM_PROCESS_SWAP (SWAP_BATCH, SWAP_DT, WORKCENTERNAME, PROCESS_ID, SWAP_WC_NAME, SWAP_PRCS_ID) "
+       "VALUES (10, CURRENT_TIMESTAMP, 'SAW', 'CUT', 'SAW', 'FINE')");
+  Exec("INSERT INTO BOM_PROCESS_SWAP_LINES (SWAP_BATCH, BOMMNO, STAGEUID) VALUES (10, 1, 2)");
+  Exec("INSERT INTO LABOR_ACCTS (FULL_ACCOUNT) VALUES ('5000-00')");
+  Exec("INSERT INTO OVERHEAD_ACCTS (FULL_ACCOUNT) VALUES ('5100-00')");
+  Exec("UPDATE SHOPRATESHIST SET CHANGED = CURRENT_DATE, LABORRATE = 40, OVERHEADRATE = 20");
+  Exec("DELETE FROM BOM_PROCESS_SWAP_LINES");
+  Exec("DELETE FROM BOM_PROCESS_SWAP WHERE SWAP_BATCH = 10");
+  Exec("DELETE FROM LABOR_ACCTS");
+  Exec("DELETE FROM OVERHEAD_ACCTS");
+  UpdateCompanyAgain(updated);
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

@@ -203,13 +203,11 @@ TEST_F(RenameTest, AFailingStatementChangesNothing) {
 }
 
 // Every table that keeps a work centre's key, as the catalogue lists them, and the column of another name
-// the process replacement keeps (added here as its screen adds it).
+// the process replacement keeps.
 class WorkCenterKeysTest : public RenameTest {
  protected:
   void SetUp() override {
     RenameTest::SetUp();
-    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD WORKCENTERNAME VARCHAR(30)");
-    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD SWAP_WC_NAME VARCHAR(30)");
     AddWorkCenter("W1", false);
     UseWorkCenter("W1");
     Put("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID) VALUES (:P1, 'CUT')", {"W1"});
@@ -221,7 +219,7 @@ class WorkCenterKeysTest : public RenameTest {
     Put("INSERT INTO OPERATIONS (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
     Put("INSERT INTO OPERATIONBOM (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
     Put("INSERT INTO OPTYPES (OPERNAME, WORKCENTERNAME) VALUES ('Cutting', :P1)", {"W1"});
-    Put("INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, WORKCENTERNAME, SWAP_WC_NAME) VALUES (1, :P1, :P1)",
+    Put("INSERT INTO BOM_PROCESS_SWAP (SWAP_BATCH, WORKCENTERNAME, SWAP_WC_NAME) VALUES (1, :P1, :P1)",
         {"W1"});
   }
   // Rows on the key, per column that keeps one.
