@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "areas/bom/bom_form.h"
+#include "areas/bom/job_task.h"
 #include "areas/bom/routing_costs_inq.h"
 #include "areas/bom/routing_gen.h"
 #include "areas/bom/stage_details.h"
@@ -12,7 +13,6 @@
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/bom/job_days_hook.h"
-#include "core/ui/lookups/job_lookups.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
@@ -320,20 +320,16 @@ void TfrmBOM::ResequenceRouting() {
 }
 
 void TfrmBOM::AddTaskFromTemplate() {
-  ui::TOwned<coreui::TFrmPopDrpTaskLook> templates(ui::Create<coreui::TFrmPopDrpTaskLook>(nullptr));
-  if (templates->Popup() != ui::mrOk) return;
-  std::string type, description, notes;
-  templates->GetFieldText("TASKNOTE", type);
-  templates->GetFieldText("DESCRIPT", description);
-  templates->GetFieldText("NOTES", notes);
+  TTaskTemplate picked;
+  if (!PickTaskTemplate(picked)) return;
   UpdateActions();
   ui::TAction &add = Action("actBomStageTaskAdd");
   if (!add.Enabled()) return;
   add.Execute();
   if (!dm_->GetDataSet(L::blTask).IsEditing()) return;
-  dm_->SetString(L::blTask, "TASKTYPE", type);
-  dm_->SetString(L::blTask, "DESCRIPT", description);
-  dm_->SetString(L::blTask, "NOTES", notes);
+  dm_->SetString(L::blTask, "TASKTYPE", picked.Type);
+  dm_->SetString(L::blTask, "DESCRIPT", picked.Description);
+  dm_->SetString(L::blTask, "NOTES", picked.Notes);
 }
 
 }  // namespace bom
