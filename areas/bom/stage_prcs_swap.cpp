@@ -225,7 +225,7 @@ void TFrmStagePrcsSwap::BuildLayout() {
   btnClose = coreui::MakeButton(this, pnlBottom, "btnClose", "&Close", "", 8, 5);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pnlTop = coreui::MakePanel(this, tbsReplace, "pnlTop", ui::TAlign::alTop, 150);
+  pnlTop = coreui::MakePanel(this, tbsReplace, "pnlTop", ui::TAlign::alTop, 100);
   grpType = ui::Create<ui::TGroupBox>(this);
   grpType->SetName("grpType");
   grpType->SetParent(pnlTop);
@@ -257,7 +257,8 @@ void TFrmStagePrcsSwap::BuildLayout() {
   grdWcPrcs = ui::Create<ui::TDBGrid>(this);
   grdWcPrcs->SetName("grdWcPrcs");
   grdWcPrcs->SetParent(pnlTop);
-  grdWcPrcs->SetBounds(162, 4, 740, 140);
+  // As high as its two rows and header need, with room for the scroll bar of its wide columns.
+  grdWcPrcs->SetBounds(162, 4, 740, 2 * grdWcPrcs->RowHeight + grdWcPrcs->HeaderHeight + 10 + 18);
   grdWcPrcs->SetDataSource(&dsWcPrcs);
   grdWcPrcs->KeyFieldName = "SWAPTYPE";
   grdWcPrcs->AllowInserting = grdWcPrcs->AllowDeleting = false;
@@ -285,6 +286,7 @@ void TFrmStagePrcsSwap::BuildLayout() {
   btnReplace->SetAction(actReplace);
   actOutputWhrUsd = ui::Create<ui::TAction>(this);
   actOutputWhrUsd->SetName("actOutputWhrUsd");
+  actOutputWhrUsd->SetCaption("&Output");
   actOutputWhrUsd->SetHint("Output Where Used Grid");
   actOutputWhrUsd->SetActionList(ActionList1);
   actOutputWhrUsd->OnExecute = [this](ui::TComponent*) {
@@ -293,7 +295,6 @@ void TFrmStagePrcsSwap::BuildLayout() {
     coreui::TFrmGridOutput::Execute(grdWhrUsd, "BOM Process Where Used", &heldBack);
   };
   btnOutputWhrUsd->SetAction(actOutputWhrUsd);
-  btnOutputWhrUsd->SetCaption("&Output");
   ActionList1->OnUpdate = [this](ui::TAction*, bool& handled) {
     ActionList1Update();
     handled = true;

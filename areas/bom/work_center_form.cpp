@@ -115,7 +115,6 @@ TFrmWorkCenter::TFrmWorkCenter(ui::TComponent* owner) : TFrmTableObj(owner) {
     auto* e = LabelledControl<ui::TButtonEdit>(this, parent, name, label, left, top, 100, labelWidth);
     e->SetReadOnly(true);
     e->SetColor(kReadOnlyColor);
-    e->AddButton(ui::TEditButton{});
     e->OnButtonClick = [this](ui::TComponent*, int) { ShopRateButtonClick(); };
     return e;
   };

@@ -89,6 +89,8 @@ TEST_F(StagePrcsSwapTest, CurrentAndPendingRevisionsAreListedAndOnlyTheDefaultTi
   form_->SetToProcess("SAW", "FINE");
   form_->ActionList1Update();
   EXPECT_TRUE(form_->actReplace->Enabled());
+  EXPECT_TRUE(form_->actOutputWhrUsd->Enabled());
+  EXPECT_EQ(form_->btnOutputWhrUsd->Caption(), "&Output");
 }
 
 TEST_F(StagePrcsSwapTest, WithoutCycleTimesTheTimesStayAndMachineDescriptionAndNotesChange) {

@@ -192,6 +192,10 @@ TEST_F(WcScreensTest, TheWorkCentersScreenOpensOnItsPages) {
   EXPECT_EQ(screen.grdProcess->Bands(0).Caption, "Work Center Processes");
   EXPECT_EQ(screen.grdProcess->ColumnByFieldName("UTILIZATION")->Caption(), "Items/Process");
   EXPECT_EQ(screen.actWCPrcsSwap->Hint(), "Update BOM Sequence Processes");
+  // Each shop rate opens the calculator from one button.
+  for (ui::TButtonEdit* e : {screen.edtShopRateLabor, screen.edtShopRateOH, screen.edtShopRateSetupDtl,
+                             screen.edtShopRateLaborDtl, screen.edtShopRateOHDtl})
+    EXPECT_EQ(e->ButtonCount(), 1) << e->Name();
 }
 
 // ---- Subcontractors
