@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "areas/sales/orderform/garage_setup.h"
+#include "areas/sales/prices/value_discount.h"
 #include "areas/shell/users/user_session.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/docs/doc_store.h"
@@ -238,8 +239,10 @@ void TfrmJobs::FormCreate() {
   // A plug-in that cannot be loaded is left out; the rest of the form is still made.
   LoadPlugin();
 
-  if (ui::TForm* main = ui::Application().MainForm(); main && main->Menu())
+  if (ui::TForm* main = ui::Application().MainForm(); main && main->Menu()) {
     if (ui::TMenuItem* service = main->Menu()->FindItem("MnuService")) service->SetVisible(true);
+    AddOrderValueDiscountCommand(*main->Menu());
+  }
   core::LoadAppIcon();
   PriceConfiguratorModels();
 
@@ -253,6 +256,19 @@ void TfrmJobs::FormCreate() {
   });
   subscribed_ = true;
 }
+
+void TfrmJobs::AddOrderValueDiscountCommand(ui::TMainMenu& menu) {
+  ui::TMenuItem* discounts = menu.FindItem("Discounts1");
+  if (OrderValueDiscount1 || !discounts || !discounts->Parent()) return;
+  OrderValueDiscount1 = ui::Create<ui::TMenuItem>(this);
+  OrderValueDiscount1->SetName("OrderValueDiscount1");
+  OrderValueDiscount1->SetCaption("Order Value Discounts");
+  OrderValueDiscount1->OnClick = [this](ui::TComponent*) { OrderValueDiscount1Click(); };
+  ui::TMenuItem* pricing = discounts->Parent();
+  pricing->Insert(pricing->IndexOf(discounts) + 1, OrderValueDiscount1);
+}
+
+void TfrmJobs::OrderValueDiscount1Click() { ShowCustValueDiscounts(); }
 
 void TfrmJobs::LoadPlugin() {
   const std::string path = os::ProgramFolderFile("addfunc.so");
