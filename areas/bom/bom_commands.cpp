@@ -6,6 +6,11 @@
 #include "areas/bom/bom_rollup_form.h"
 #include "areas/bom/job_task.h"
 #include "areas/bom/machine_form.h"
+#include "areas/bom/prcs_category_form.h"
+#include "areas/bom/shop_rates.h"
+#include "areas/bom/stage_prcs_swap.h"
+#include "areas/bom/subcntr_form.h"
+#include "areas/bom/work_center_form.h"
 #include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/bom/where_used_hook.h"
@@ -39,6 +44,11 @@ void InstallBomCommands() {
                              }});
   shell::RegisterMenuCommand("Machines1", std::function<void()>([] { TFrmMachine::ShowMachines(); }));
   shell::RegisterMenuCommand("JobTaskNotes1", std::function<void()>([] { TfrmJobTask::ShowTaskTemplates(); }));
+  shell::RegisterMenuCommand("WorkCenters1", std::function<void()>([] { TFrmWorkCenter::ShowWorkCenters(); }));
+  shell::RegisterMenuCommand("miSubcontractors", std::function<void()>([] { TFrmSubCntr::ShowSubcontractors(); }));
+  shell::RegisterMenuCommand("miProcessCategories", std::function<void()>([] { TFrmPrcsCategory::ShowCategories(); }));
+  shell::RegisterMenuCommand("miBomProcessSwap", std::function<void()>([] { TFrmStagePrcsSwap::ShowProcessReplace(); }));
+  shell::RegisterMenuCommand("miShopRates", std::function<void()>([] { TFrmShopRatesCalc::Execute(); }));
   InstallCostRollupCommands();
 }
 

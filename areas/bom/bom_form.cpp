@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "areas/bom/bom_list_criteria.h"
-#include "areas/bom/routing_costs_inq.h"
 #include "areas/bom/stage_details.h"
 #include "areas/bom/where_used_bom.h"
 #include "areas/shell/mainwin/report_runner.h"
@@ -273,6 +272,17 @@ ui::TAction *TfrmBOM::Act(const std::string &name, const std::string &caption, c
   return a;
 }
 
+void TfrmBOM::RunOn(const char *name, std::function<void()> body) {
+  Action(name).OnExecute = [body](ui::TComponent *) { body(); };
+}
+
+void TfrmBOM::RevertOn(const char *name, TBomLevel level) {
+  RunOn(name, [this, level] {
+    dm_->RevertLevel(level, 1);
+    pending_ = dm_->GetPendingLevels();
+  });
+}
+
 void TfrmBOM::BuildActions() {
   actLstBom = ui::Create<ui::TActionList>(this);
   actLstBom->SetName("actLstBom");
@@ -318,12 +328,8 @@ void TfrmBOM::BuildActions() {
   });
   Act("actBomMasterCopy", "", "Copy Current BOM Revision");
   Act("actBomStageResequence", "", "Resequence Routing");
-  Act("actJobDaysCalc", "", "");
-  Act("actBomStageCostInq", "", "", [this] {
-    TFrmBomRoutingCostsInquiry::ShowRoutingCosts(
-        dm_->GetParentItemCode(), dm_->GetMethod(),
-        dm_->GetBomType() == TBomType::bmtFormula ? dm_->GetBatchSize() : dm_->GetFloat(L::blBom, "STDCOSTQTY"));
-  });
+  Act("actJobDaysCalc", "", " Job Days Inquiry");
+  Act("actBomStageCostInq", "", "Routing Costs Inquiry");
   Act("actBomCompResequence", "", "Renumber Components");
   Act("actBOMCompSubBom", "", "BOM Drill Down");
   Act("actBomMasterAddCopy", "&Copy Current Revision", "");
@@ -349,9 +355,7 @@ void TfrmBOM::BuildActions() {
     const L l = level;
     Action(name).OnExecute = [this, l](ui::TComponent *) { GridOutput(l); };
   }
-  auto run = [this](const char *name, std::function<void()> body) {
-    Action(name).OnExecute = [body](ui::TComponent *) { body(); };
-  };
+  auto run = [this](const char *name, std::function<void()> body) { RunOn(name, std::move(body)); };
   run("actBomListAdd", [this] { AddBom(); });
   run("actBomListDel", [this] { DeleteBom(); });
   run("actBomListCopy", [this] { CopyBomOrMethod(true); });
@@ -376,6 +380,7 @@ void TfrmBOM::BuildActions() {
   Act("actMultiPrint", "Multi-Level BOM", "", [this] { PrintLink("BOM"); });
   Act("actCostedBOMPrint", "Costed BOM", "", [this] { PrintLink("CBOM"); });
   BuildComponentActions();
+  BuildRoutingActions();
   actLstBom->OnUpdate = [this](ui::TAction *, bool &handled) {
     UpdateActions();
     handled = true;
@@ -732,6 +737,8 @@ void TfrmBOM::UpdateActions() {
       {"actBOMOutputOutput", out},
   };
   for (const auto &[name, condition] : table) Action(name).SetEnabled(condition && editable_);
+  // Renumbering belongs to numbered sequences; sequence-style codes carry their process in the name.
+  Action("actBomStageResequence").SetVisible(!dm_->GetBomSettings().SequenceStyle());
   const bool printable = bom;
   Action("actMultiPrint").SetEnabled(printable);
   Action("actCostedBOMPrint").SetEnabled(printable);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/bom/bom_obj_mgr.h"
 #include "areas/bom/dm_bom.h"
 #include "platform/base/string_list.h"
 #include "platform/ui/model/actions.h"
@@ -130,6 +131,20 @@ class TfrmBOM : public ui::TForm {
   const std::vector<std::string> &NewParents() const { return newParents_; }
   const std::vector<std::string> &NewRevisions() const { return newRevisions_; }
 
+  // ---- Routing sequences and tasks
+  TBomFrmObjMgr &ObjMgr() { return *objMgr_; }
+  ui::TButton *btnTaskTempl = nullptr;
+  void AddWorkCentreSequence();
+  void AddSubcontractSequence();
+  void GenerateRouting();
+  void ReplaceSequence();
+  void ResequenceRouting();
+  void AddTaskFromTemplate();
+  // The quantity of the revision's inquiries: the batch size of a Batch bill, STDCOSTQTY otherwise.
+  double InquiryQuantity();
+  // The UTILIZATION a new work-centre sequence takes, the chosen process's being given.
+  double NewSequenceUtilization(double processUtilization);
+
   // ---- Components, references and secondary outputs
   void AddStockComponent();
   void AddDescriptorComponent();
@@ -233,6 +248,12 @@ class TfrmBOM : public ui::TForm {
   void DefineExplosionTable();
   void BuildActions();
   void BuildComponentActions();
+  void BuildRoutingActions();
+  // The action's OnExecute runs the body.
+  void RunOn(const char *name, std::function<void()> body);
+  // The action's OnExecute reverts the level's pending changes.
+  void RevertOn(const char *name, TBomLevel level);
+  void ClearComponentStageMarks();
   void HookStageCopy();
   void AttachComponentColumns(TBomLevel level);
   void BuildActionButtons();
@@ -259,6 +280,7 @@ class TfrmBOM : public ui::TForm {
  private:
 
   std::unique_ptr<TDmBom> dm_;
+  std::unique_ptr<TBomFrmObjMgr> objMgr_;
   bool treeGridLines_ = true;
   TBomCompsArray levelControls_;
   std::array<coreui::TFrmGridSettingsLimited *, 2> gridSettings_{};

@@ -85,9 +85,7 @@ void ComponentTypeCell(const std::string &invType, const std::string &morp, cons
 // ---- Actions
 
 void TfrmBOM::BuildComponentActions() {
-  auto run = [this](const char *name, std::function<void()> body) {
-    Action(name).OnExecute = [body](ui::TComponent *) { body(); };
-  };
+  auto run = [this](const char *name, std::function<void()> body) { RunOn(name, std::move(body)); };
   run("actBOMCompAdd", [this] { ShowDropMenu("btnBOMCompAdd"); });
   run("actBOMCompRemove", [this] { ShowDropMenu("btnBOMCompRemove"); });
   run("actBOMCompAddItem", [this] { AddStockComponent(); });
@@ -97,18 +95,9 @@ void TfrmBOM::BuildComponentActions() {
   run("actBomCompResequence", [this] { RenumberComponents(); });
   run("actBOMCompSubBom", [this] { ViewComponentSubBom(); });
   run("actBOMOutputAdd", [this] { AddSecondaryOutput(); });
-  run("actBOMCompCancel", [this] {
-    dm_->RevertLevel(L::blComponent, 1);
-    pending_ = dm_->GetPendingLevels();
-  });
-  run("actBOMCompRefCancel", [this] {
-    dm_->RevertLevel(L::blReference, 1);
-    pending_ = dm_->GetPendingLevels();
-  });
-  run("actBOMOutputCancel", [this] {
-    dm_->RevertLevel(L::blOutput, 1);
-    pending_ = dm_->GetPendingLevels();
-  });
+  RevertOn("actBOMCompCancel", L::blComponent);
+  RevertOn("actBOMCompRefCancel", L::blReference);
+  RevertOn("actBOMOutputCancel", L::blOutput);
   run("actBOMCompRefAdd", [this] {
     AppendLevelRow(L::blReference);
     ui::TDBGrid *g = Grids[static_cast<size_t>(L::blReference)];

@@ -148,9 +148,10 @@ L TDmBom::LevelOf(const db::TDataSet *dataSet) const {
   return L::blBom;
 }
 
+// A row being inserted has its key already: the first row of an empty level takes its children at once.
 db::TField *TDmBom::GetKeyField(L level) {
   db::TMemData &m = GetDataSet(level);
-  if (!core::DataSetIsOpenWithRecords(m)) return nullptr;
+  if (!core::DataSetIsOpenWithRecords(m) && !(m.Active() && m.IsEditing())) return nullptr;
   return m.FindField(Level(level).KeyField);
 }
 
@@ -1202,8 +1203,8 @@ int TDmBom::NextOutputLine() {
   return MaxLineNumber(dxmBomOutput) / 100 * 100 + 100;
 }
 
+// The tasks come in as rows the user added: each gets its own key and the sequence's, and the level is pending.
 int TDmBom::LoadProcessTasks(const std::string &workCenter, const std::string &process) {
-  Busy busy(*this);
   const int count = TBomUtils::LoadProcessTasks(workCenter, process, dxmBomStageTask);
   if (dxmBomStageTask.Active()) dxmBomStageTask.First();
   return count;

@@ -3,6 +3,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/grid/grid_output.h"
+#include "core/ui/lookups/job_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -181,6 +182,15 @@ ui::TModalResult TfrmJobTask::ShowTaskTemplates() {
   const ui::TModalResult result = form->ShowModal();
   Instance() = nullptr;
   return result;
+}
+
+bool PickTaskTemplate(TTaskTemplate& picked) {
+  ui::TOwned<coreui::TFrmPopDrpTaskLook> templates(ui::Create<coreui::TFrmPopDrpTaskLook>(nullptr));
+  if (templates->Popup() != ui::mrOk) return false;
+  templates->GetFieldText("TASKNOTE", picked.Type);
+  templates->GetFieldText("DESCRIPT", picked.Description);
+  templates->GetFieldText("NOTES", picked.Notes);
+  return true;
 }
 
 }  // namespace bom

@@ -45,4 +45,11 @@ class TfrmJobTask : public ui::TForm {
   std::string remembered_;
 };
 
+// A task template picked from the pop-up list of templates: its type, description and notes.
+struct TTaskTemplate {
+  std::string Type, Description, Notes;
+};
+// False when the list is cancelled.
+bool PickTaskTemplate(TTaskTemplate& picked);
+
 }  // namespace bom

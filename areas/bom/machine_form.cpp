@@ -33,9 +33,7 @@ std::unique_ptr<core::TTableEditObj> TFrmMachine::CreateTableObj() {
 void TFrmMachine::SetupMainGrid() {
   grdMain->ClearColumns();
   ui::TGridColumn* id = grdMain->CreateColumn("MACHINESID", "Machine ID", "grdMainID");
-  id->OnEditorChange = [](ui::TGridColumn&, ui::TCustomEdit& editor) {
-    if (editor.CharCase() != ui::TEditCharCase::ecUpperCase) editor.SetCharCase(ui::TEditCharCase::ecUpperCase);
-  };
+  EditUpperCase(id);
   ui::TGridColumn* descr = grdMain->CreateColumn("DESCRIPT", "Description", "grdMainDESCR");
   ui::TGridColumn* wc = grdMain->CreateColumn("WORKCENTERNAME", "Work Center", "grdMainWORKCENTERNAME");
   wc->Kind = ui::TColumnKind::ckButton;

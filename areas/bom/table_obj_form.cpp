@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "areas/bom/stage_prcs_swap.h"
+#include "areas/bom/wc_where_used.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -68,12 +70,7 @@ void TFrmTableObj::AfterConstruction() {
 void TFrmTableObj::BuildLayout() {
   actsMain = ui::Create<ui::TActionList>(this);
   auto action = [this](const std::string& name, const std::string& caption, std::function<void()> run) {
-    auto* a = ui::Create<ui::TAction>(this);
-    a->SetName(name);
-    a->SetCaption(caption);
-    a->SetActionList(actsMain);
-    a->OnExecute = [run](ui::TComponent*) { run(); };
-    return a;
+    return MakeAction(name, caption, "", std::move(run));
   };
   actAddMain = action("actAddMain", "&Add", [this] { AddMainRow(); });
   actDelMain = action("actDelMain", "&Delete", [this] { DeleteMainRow(); });
@@ -132,17 +129,8 @@ void TFrmTableObj::BuildLayout() {
   chkNavActive->SetReadOnly(true);
   btnNavPrior = coreui::MakeButton(this, pnlNav, "btnNavPrior", "<", "", 540, 6, 28, 24);
   btnNavNext = coreui::MakeButton(this, pnlNav, "btnNavNext", ">", "", 570, 6, 28, 24);
-  auto step = [this](bool forward) {
-    bool allow = true;
-    PageChanging(allow);
-    if (!allow) return;
-    db::TDataSet& d = TableObj().EditDataSet();
-    if (!d.Active()) return;
-    forward ? d.Next() : d.Prior();
-    PageChanged();
-  };
-  btnNavPrior->OnClick = [step](ui::TComponent*) { step(false); };
-  btnNavNext->OnClick = [step](ui::TComponent*) { step(true); };
+  btnNavPrior->OnClick = [this](ui::TComponent*) { StepMainRow(false); };
+  btnNavNext->OnClick = [this](ui::TComponent*) { StepMainRow(true); };
   pnlNav->SetVisible(false);
 
   grdMain = ui::Create<ui::TDBGrid>(this);
@@ -353,6 +341,85 @@ void TFrmTableObj::PageChanging(bool& allow) {
       return;
     }
   }
+}
+
+void TFrmTableObj::AddProcessActiveColumns(ui::TDBGrid* grid) {
+  ui::TGridColumn* active = grid->CreateColumn("PROCESS_ACTIVE", "Active");
+  active->Kind = ui::TColumnKind::ckCheck;
+  active->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (info.Value.AsString() == "T" && info.ValueOf("PENDACTCOUNT").AsInteger() > 0) info.Color = kReadOnlyColor;
+  };
+  grid->CreateColumn("USEDCOUNT", "Used")->SetVisible(false);
+  grid->CreateColumn("PENDACTCOUNT", "Pending")->SetVisible(false);
+}
+
+ui::TGridColumn* TFrmTableObj::BeginProcessGrid(ui::TDBGrid* grid, const std::string& band,
+                                               const std::string& centreCaption) {
+  grid->ClearColumns();
+  BindRowColumns(grid);
+  grid->AddBand(band);
+  grid->CreateColumn("WORKCENTERNAME", centreCaption)->SetVisible(false);
+  ui::TGridColumn* id = grid->CreateColumn("PROCESS_ID", "Process ID");
+  EditUpperCase(id);
+  return id;
+}
+
+void TFrmTableObj::EditUpperCase(ui::TGridColumn* column) {
+  column->OnEditorChange = [](ui::TGridColumn&, ui::TCustomEdit& editor) {
+    if (editor.CharCase() != ui::TEditCharCase::ecUpperCase) editor.SetCharCase(ui::TEditCharCase::ecUpperCase);
+  };
+}
+
+TFrmTableObj::TProcessActions TFrmTableObj::MakeProcessActions(bool subcontract, ui::TDBGrid* const* grid,
+                                                               TSubTableGetter processes,
+                                                               const std::string& updateCaption,
+                                                               const std::string& updateHint) {
+  const std::string prefix = subcontract ? "actSub" : "actWC";
+  auto current = [this, processes](std::string& centre, std::string& process) {
+    core::TTableEditObj* p = processes(false);
+    centre = TableObj().EditDataSet().FieldByName("WORKCENTERNAME").AsString();
+    process = p ? p->EditDataSet().FieldByName("PROCESS_ID").AsString() : std::string();
+    return p != nullptr;
+  };
+  TProcessActions a{};
+  a.Add = MakeAction("actAddProcess", "&Add", "Add Processes", [] {});
+  a.Delete = MakeAction("actDelProcess", "&Delete", "Delete Processes", [] {});
+  a.Output = MakeAction("actOutpProcess", "&Output", "Output Processes Grid",
+                        [this, grid] { OutputGrid(*grid, &GetOutputExclusions()); });
+  a.WhereUsed = MakeAction(prefix + "PrcsWhrUsd", "Where &Used", "Process Where Used", [current, subcontract] {
+    std::string centre, process;
+    current(centre, process);
+    if (subcontract)
+      TFrmSubConPrcsWhrUsd::ShowWhereUsed(centre, process);
+    else
+      TFrmWkCntPrcsWhrUsd::ShowWhereUsed(centre, process);
+  });
+  a.Update = MakeAction(prefix + "PrcsSwap", updateCaption, updateHint, [current] {
+    std::string centre, process;
+    if (current(centre, process)) TFrmStagePrcsSwap::ShowProcessUpdate(centre, process);
+  });
+  return a;
+}
+
+ui::TAction* TFrmTableObj::MakeAction(const std::string& name, const std::string& caption, const std::string& hint,
+                                      std::function<void()> run) {
+  auto* a = ui::Create<ui::TAction>(this);
+  a->SetName(name);
+  a->SetCaption(caption);
+  if (!hint.empty()) a->SetHint(hint);
+  a->SetActionList(actsMain);
+  a->OnExecute = [run](ui::TComponent*) { run(); };
+  return a;
+}
+
+void TFrmTableObj::StepMainRow(bool forward) {
+  bool allow = true;
+  PageChanging(allow);
+  if (!allow) return;
+  db::TDataSet& d = TableObj().EditDataSet();
+  if (!d.Active()) return;
+  forward ? d.Next() : d.Prior();
+  PageChanged();
 }
 
 void TFrmTableObj::PageChanged() {

@@ -75,6 +75,18 @@ class TFrmTableObj : public ui::TForm {
   virtual void IncludeInactiveClick();
   virtual void PageChanging(bool& allow);
   virtual void PageChanged();
+  // The next or previous main row, when the page may be left.
+  void StepMainRow(bool forward);
+  // A process grid's Active column, shaded where current or pending methods use an active process (it cannot be
+  // made inactive), with the hidden usage counts.
+  static void AddProcessActiveColumns(ui::TDBGrid* grid);
+  // A process grid emptied and begun: its band, the hidden work centre and the upper-case Process ID (returned).
+  static ui::TGridColumn* BeginProcessGrid(ui::TDBGrid* grid, const std::string& band, const std::string& centreCaption);
+  // Typed text in the column's editor goes upper case.
+  static void EditUpperCase(ui::TGridColumn* column);
+  // An action of the screen's list.
+  ui::TAction* MakeAction(const std::string& name, const std::string& caption, const std::string& hint,
+                          std::function<void()> run);
   virtual void SetupShortcuts();
   virtual void BindSubPage(int index);
   virtual void ShowNavPanel(bool show);
@@ -108,6 +120,14 @@ class TFrmTableObj : public ui::TForm {
       return found;
     };
   }
+  // The process page's actions over a process sub-table of the work centre in the main row: add and delete
+  // (the sub-page registration runs them), output of the grid, the current process's where-used screen and its
+  // update in the routings.
+  struct TProcessActions {
+    ui::TAction *Add, *Delete, *Output, *WhereUsed, *Update;
+  };
+  TProcessActions MakeProcessActions(bool subcontract, ui::TDBGrid* const* grid, TSubTableGetter processes,
+                                     const std::string& updateCaption, const std::string& updateHint);
   core::TTableEditObj* AddSubRow(int index);
   void DeleteSubRow(int index);
   void ConfirmDeleteSubRow(core::TTableEditObj& subTable, const std::string& keyColumn);

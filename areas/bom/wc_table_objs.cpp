@@ -261,10 +261,9 @@ bool TWorkCentTableObj::ReassignMachine(const std::string& workCentre, const std
   TWcRowMark keep(d);
   bool changed = false;
   if (Locate("WORKCENTERNAME", {Variant(workCentre)})) {
-    TWrkCentPrcsTblObj* processes = nullptr;
-    if (FindSubTable(processes)) changed = processes->ClearMachine(machineId) || changed;
-    TWCMchnTableObj* machines = nullptr;
-    if (FindSubTable(machines)) changed = machines->RemoveMachine(machineId) || changed;
+    // The other work centre's rows load here if they have not yet, so that saving takes the machine off them.
+    changed = GetSubTable<TWrkCentPrcsTblObj>().ClearMachine(machineId) || changed;
+    changed = GetSubTable<TWCMchnTableObj>().RemoveMachine(machineId) || changed;
   }
   return changed;
 }
@@ -562,6 +561,37 @@ bool TMachineTableObj::Save() {
     }
     }
   return TActiveTblEdtObj::Save();
+}
+
+// ---- Process categories
+
+void TPRCSCTGRYTableObj::DefineColumns() {
+  DefineKeyColumnAt(0, "STAGE_CTGRY_ID", "Sequence Category ID", Variant(std::string()));
+  DefineColumnAt(1, "STAGE_CTGRY_DESCR", Variant(std::string()));
+  AddRequiredColumn("STAGE_CTGRY_DESCR", "Sequence Category Description");
+  DefineColumnAt(2, "STAGE_CTGRY_ACTIVE", Variant(std::string("T")));
+  AddOrderByColumn("STAGE_CTGRY_ID");
+}
+
+void TPRCSCTGRYTableObj::RegisterSubTables() { RegisterSubTableClass<TPRCSCTGRYProcs>(); }
+
+void TPRCSCTGRYProcs::DefineColumns() {
+  DefineKeyColumnAt(0, "STAGE_CTGRY_ID", "Sequence Category ID", Variant::Null());
+  DefineKeyColumnAt(1, "WORKCENTERNAME", "Work Center", Variant::Null());
+  DefineKeyColumnAt(2, "PROCESS_ID", "Process ID", Variant::Null());
+  const std::string sameProcess = "(" + QualifyColumn("WORKCENTERNAME") + " = #JOINALIAS#WORKCENTERNAME) AND (" +
+                                  QualifyColumn("PROCESS_ID") + " = #JOINALIAS#PROCESS_ID)";
+  core::TMRJoin& centre = AddJoin("WORKCENTER", "W", "JOIN", "#JOINALIAS#WORKCENTERNAME = " + QualifyColumn("WORKCENTERNAME"));
+  AddJoinColumn("ISOUTSIDE", centre);
+  AddJoin("WC_PROCESS", "WCP", "LEFT JOIN", sameProcess);
+  AddJoin("SUBCON_PROCESS", "SCP", "LEFT JOIN", sameProcess);
+  const std::string inHouse = "WCP.PROCESS_DESCR IS NOT NULL";
+  AddCalculatedColumn("PROCESS_DESCR", core::SqlCaseIf(inHouse, "WCP.PROCESS_DESCR", "SCP.PROCESS_DESCR"));
+  AddCalculatedColumn("PROCESS_ACTIVE",
+                      core::SqlCaseWhen("W.WC_ACTIVE", "'F'", "'F'",
+                                        core::SqlCaseIf(inHouse, "WCP.PROCESS_ACTIVE", "SCP.PROCESS_ACTIVE")));
+  AddOrderByColumn("WORKCENTERNAME");
+  AddOrderByColumn("PROCESS_ID");
 }
 
 }  // namespace bom

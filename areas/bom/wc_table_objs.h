@@ -174,4 +174,30 @@ class TMachineTableObj : public TActiveTblEdtObj {
   void InsertCurrentRow() override;
 };
 
+// Process categories, each with the work-centre and subcontract processes assigned to it.
+class TPRCSCTGRYTableObj : public TActiveTblEdtObj {
+ public:
+  static std::string StaticClassName() { return "TPRCSCTGRYTableObj"; }
+  std::string ClassName() const override { return StaticClassName(); }
+  std::string GetTableName() const override { return "STAGE_CTGRY"; }
+  std::string GetActiveColumnName() const override { return "STAGE_CTGRY_ACTIVE"; }
+
+ protected:
+  void DefineColumns() override;
+  void RegisterSubTables() override;
+};
+
+// The processes of one category: only the three key columns are written; the kind, description and active
+// flag come from the process and its work centre, and a process of an inactive work centre reads inactive.
+class TPRCSCTGRYProcs : public core::TSubTableEditObj {
+ public:
+  static std::string StaticClassName() { return "TPRCSCTGRYProcs"; }
+  std::string ClassName() const override { return StaticClassName(); }
+  static void GetLinkColumns(core::TLinkColNamePairs& pairs) { pairs.Put("STAGE_CTGRY_ID", "STAGE_CTGRY_ID"); }
+  std::string GetTableName() const override { return "STAGE_CTGRY_PRCS"; }
+
+ protected:
+  void DefineColumns() override;
+};
+
 }  // namespace bom

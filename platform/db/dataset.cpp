@@ -678,12 +678,21 @@ void TDataSet::Edit() {
   DoAfterEdit();
 }
 
+namespace {
+// Set by Append for the Insert it runs: the before-events have fired already, on the row the cursor leaves.
+thread_local bool appendFiredBeforeEvents = false;
+}  // namespace
+
 void TDataSet::Insert() {
   CheckActive();
   CheckBrowseMode();
   CheckCanModify();
-  Fire(BeforeInsert);
-  Fire(BeforeScroll);
+  const bool fired = appendFiredBeforeEvents;
+  appendFiredBeforeEvents = false;
+  if (!fired) {
+    Fire(BeforeInsert);
+    Fire(BeforeScroll);
+  }
   insertAt_ = current_ < 0 ? 0 : current_;
   editBuffer_ = NewRecord();
   state_ = TDataSetState::dsInsert;
@@ -704,15 +713,21 @@ void TDataSet::Insert() {
   Fire(AfterScroll);
 }
 
+// The before-events see the row the cursor leaves, as with every other move; only then does it go past the end.
 void TDataSet::Append() {
   CheckActive();
   CheckBrowseMode();
+  CheckCanModify();
+  Fire(BeforeInsert);
+  Fire(BeforeScroll);
   FetchAll();
   int saved = current_;
   current_ = static_cast<int>(view_.size());
+  appendFiredBeforeEvents = true;
   try {
     Insert();
   } catch (...) {
+    appendFiredBeforeEvents = false;
     current_ = saved;
     throw;
   }

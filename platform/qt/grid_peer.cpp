@@ -82,6 +82,14 @@ int TGridTableModel::ColumnSection(const ui::TGridColumn* column) const {
 
 ui::TCellDrawInfo TGridTableModel::Cell(int row, int section) const { return grid_.DrawCell(row, Column(section)); }
 
+bool TGridTableModel::CellOf(const QModelIndex& index, ui::TCellDrawInfo& cell) const {
+  if (!index.isValid()) return false;
+  const int row = GridRow(index.row());
+  if (row < 0 || grid_.IsGroupRow(row) || grid_.Row(row).Kind != ui::TGridRowKind::rkData) return false;
+  cell = Cell(row, index.column());
+  return true;
+}
+
 QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   int row = GridRow(index.row()), section = index.column();
@@ -282,6 +290,20 @@ class TGridDelegate : public QStyledItemDelegate {
     peer_.EditorDone(text);
   }
   mutable QString initial_;  // the character that started the edit
+
+  // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    ui::TCellDrawInfo cell;
+    if (!peer_.Model()->CellOf(index, cell) || !cell.Paint) return QStyledItemDelegate::paint(painter, option, index);
+    ui::TCanvas canvas;
+    canvas.Font = peer_.Grid().Font();
+    cell.Paint(canvas, ui::TRect{0, 0, option.rect.width(), option.rect.height()});
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->translate(option.rect.topLeft());
+    PaintCanvas(*painter, canvas);
+    painter->restore();
+  }
 
  protected:
   // A date cell's picture is its pop-up button: at the right edge, where the click that opens it lands.

@@ -40,6 +40,8 @@ class TGridTableModel : public QAbstractTableModel {
   // keeps its place); anything else resets the view.
   void Sync(bool reset);
   void Touch();  // cell contents changed
+  // The cell as drawn at a view index; none for the row being inserted and for group rows.
+  bool CellOf(const QModelIndex& index, ui::TCellDrawInfo& cell) const;
 
   static constexpr int PageRows = 256;
 

@@ -145,11 +145,8 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
        "INSERT INTO GLSTRUCTURE (FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES ('1100', 'Debtors', 'Assets')"});
   dbupd_testing::Reshape(Company(), shape, "768");
 
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
+  const auto updated = UpdateToTodaysShape();
   EXPECT_EQ(Text("SELECT BUILDNO FROM SETUP"), "769");
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
 
   const auto rows = [this] {
     return std::vector<std::vector<std::string>>{
@@ -169,9 +166,7 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
   EXPECT_EQ(before[3], std::vector<std::string>{"2"});
 
   // Run again from the old build: every block finds its change made and leaves the database as it is.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  RunAgainKeepingTheShape(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -196,10 +191,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
        "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, DESCRIPT) VALUES ('SAW', 'CUT', 5, 'No type')",
        "INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'SAW')"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateToTodaysShape();
   const auto rows = [this] {
     return Column("SELECT TASKNO || '/' || TASKTYPE || '/' || DESCRIPT || '/' || TASK_ACTIVE FROM WC_PRCS_TASK ORDER "
                   "BY TASKNO");
@@ -210,9 +202,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
   EXPECT_EQ(Text("SELECT MACHINESID || '=' || WORKCENTERNAME FROM MACHINES"), "M1=SAW");
   Exec("UPDATE MACHINES SET WORKCENTERNAME = NULL");  // a machine of no work centre
   // Run again: nothing changes.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  RunAgainKeepingTheShape(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -298,6 +288,73 @@ TEST_F(OldShape, GLAnalysisSelectionsGainTheirAnalysisAndGoWithIt) {
   EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
   Exec("DELETE FROM GLANALYSIS");
   EXPECT_EQ(Text("SELECT COUNT(*) FROM GLANALSEL"), "0");
+}
+
+// Process categories: the table comes, and the category joins the key of its processes, so a process may be in
+// two. A row without a category names no membership and goes; a category named only by its processes is added.
+TEST_F(OldShape, CategoryProcessesAreKeyedOnTheirCategoryTooWithTheirRowsKept) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE STAGE_CTGRY_PRCS", "DROP TABLE STAGE_CTGRY",
+       "CREATE TABLE STAGE_CTGRY_PRCS (WORKCENTERNAME VARCHAR(30) NOT NULL, PROCESS_ID VARCHAR(30) NOT NULL, "
+       "STAGE_CTGRY_ID VARCHAR(30), CONSTRAINT PK_STAGE_CTGRY_PRCS PRIMARY KEY (WORKCENTERNAME, PROCESS_ID))",
+       "CREATE INDEX IX_STAGE_CTGRY_PRCS_CTGRY ON STAGE_CTGRY_PRCS (STAGE_CTGRY_ID)",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('SAW', 'CUT', 'ROUGH')",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('SAW', 'FINE', 'FINISH')",
+       "INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('LATHE', 'TURN', NULL)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT STAGE_CTGRY_ID || '/' || WORKCENTERNAME || '/' || PROCESS_ID FROM STAGE_CTGRY_PRCS ORDER BY 1");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"FINISH/SAW/FINE", "ROUGH/SAW/CUT"}));
+  EXPECT_EQ(Column("SELECT STAGE_CTGRY_ID || '/' || STAGE_CTGRY_DESCR || '/' || STAGE_CTGRY_ACTIVE FROM STAGE_CTGRY "
+                   "ORDER BY 1"),
+            (std::vector<std::string>{"FINISH/FINISH/T", "ROUGH/ROUGH/T"}));
+  // A process may now be in two categories.
+  Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('FINISH', 'SAW', 'CUT')");
+  Exec("DELETE FROM STAGE_CTGRY_PRCS WHERE STAGE_CTGRY_ID = 'FINISH' AND PROCESS_ID = 'CUT'");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// Process replacements take their batch as their key, the old number becoming the batch, with the processes
+// replaced and their sequences; the shop-rate history gains its date and rates. The rows stay.
+TEST_F(OldShape, ProcessReplacementsAreKeyedByTheirBatchAndShopRateChangesKeepTheirRows) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE BOM_PROCESS_SWAP_LINES", "DROP TABLE BOM_PROCESS_SWAP", "DROP TABLE SHOPRATESHIST",
+       "DROP TABLE LABOR_ACCTS", "DROP TABLE OVERHEAD_ACCTS",
+       "CREATE TABLE BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID BIGINT NOT NULL, BOM_PROCESS_SWAP_USERNUM DOUBLE PRECISION, "
+       "CONSTRAINT PK_BOM_PROCESS_SWAP PRIMARY KEY (BOM_PROCESS_SWAP_ID))",
+       "CREATE TABLE SHOPRATESHIST (SHOPRATESHIST_ID BIGINT NOT NULL, SHOPRATESHIST_USERNUM DOUBLE PRECISION, "
+       "CONSTRAINT PK_SHOPRATESHIST PRIMARY KEY (SHOPRATESHIST_ID))",
+       "INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, BOM_PROCESS_SWAP_USERNUM) VALUES (4, 7)",
+       "INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, BOM_PROCESS_SWAP_USERNUM) VALUES (9, 8)",
+       "INSERT INTO SHOPRATESHIST (SHOPRATESHIST_ID, SHOPRATESHIST_USERNUM) VALUES (5, 7)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    auto out = Column("SELECT SWAP_BATCH || '/' || CAST(BOM_PROCESS_SWAP_USERNUM AS INTEGER) FROM BOM_PROCESS_SWAP "
+                      "ORDER BY SWAP_BATCH");
+    out.push_back(Text("SELECT SHOPRATESHIST_ID || '/' || CAST(SHOPRATESHIST_USERNUM AS INTEGER) FROM SHOPRATESHIST"));
+    return out;
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"4/7", "9/8", "5/7"}));
+  Exec("INSERT INTO BOM_PROCESS_SWAP (SWAP_BATCH, SWAP_DT, WORKCENTERNAME, PROCESS_ID, SWAP_WC_NAME, SWAP_PRCS_ID) "
+       "VALUES (10, CURRENT_TIMESTAMP, 'SAW', 'CUT', 'SAW', 'FINE')");
+  Exec("INSERT INTO BOM_PROCESS_SWAP_LINES (SWAP_BATCH, BOMMNO, STAGEUID) VALUES (10, 1, 2)");
+  Exec("INSERT INTO LABOR_ACCTS (FULL_ACCOUNT) VALUES ('5000-00')");
+  Exec("INSERT INTO OVERHEAD_ACCTS (FULL_ACCOUNT) VALUES ('5100-00')");
+  Exec("UPDATE SHOPRATESHIST SET CHANGED = CURRENT_DATE, LABORRATE = 40, OVERHEADRATE = 20");
+  Exec("DELETE FROM BOM_PROCESS_SWAP_LINES");
+  Exec("DELETE FROM BOM_PROCESS_SWAP WHERE SWAP_BATCH = 10");
+  Exec("DELETE FROM LABOR_ACCTS");
+  Exec("DELETE FROM OVERHEAD_ACCTS");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
 }
 
 TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepTheirRows) {

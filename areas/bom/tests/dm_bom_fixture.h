@@ -7,6 +7,7 @@
 #include "areas/bom/dm_bom.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/sql/sql_utils.h"
+#include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
 namespace bom_testing {
@@ -38,6 +39,15 @@ class DmBomFixture : public testing_support::DbTest {
     double v = 0;
     core::SelectFloat(sql, "N", v);
     return v;
+  }
+  // The first column of the first row as text; "<none>" without a row.
+  std::string Text(const std::string &sql) {
+    db::TQuery q;
+    q.SQL.SetText(sql);
+    q.Open();
+    const std::string text = q.Eof() ? "<none>" : q.Fields(0).AsString();
+    q.Close();
+    return text;
   }
   void Bills(int n) {
     Exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(n) +

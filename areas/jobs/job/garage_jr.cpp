@@ -1,5 +1,6 @@
 #include "areas/jobs/job/garage_jr.h"
 
+#include "areas/bom/routing_gen.h"
 #include "areas/items/master/speed_entry.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/job/jobs_transaction.h"
@@ -20,7 +21,6 @@
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/jobs_form_base.h"
-#include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/work_centre_lookups.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -50,11 +50,6 @@ void RefreshKeeping(db::TDataSet& ds, const char* keyField) {
   if (!key.IsNullOrEmpty()) ds.Locate(keyField, key);
 }
 
-TRoutingGenerator& RoutingGenerator() {
-  static TRoutingGenerator generator;
-  return generator;
-}
-
 base::Variant Or(const base::Variant& value, const base::Variant& fallback) {
   return value.IsNullOrEmpty() ? fallback : value;
 }
@@ -64,6 +59,24 @@ base::Variant Or(const base::Variant& value, const base::Variant& fallback) {
 TGarageJr& TGarageJr::Instance() {
   static TGarageJr instance;
   return instance;
+}
+
+TGrgJrObjMgr::TGrgJrObjMgr() : coreui::TObjectMgr(TGrgJrObjType::gjoSwapSubProcess) {
+  DefineQuery(static_cast<int>(TGrgJrObjType::gjoStages), "SELECT STAGE FROM STAGE WHERE JOBNO = :JOBNO ORDER BY STAGE");
+  DefineQuery(static_cast<int>(TGrgJrObjType::gjoStageWorkCentre),
+              "SELECT WORKCENTERNAME FROM STAGE WHERE JOBNO = :JOBNO AND STAGE = :STAGE");
+  SetSlotClass(static_cast<int>(TGrgJrObjType::gjoWcProcess), &coreui::SlotClassOf<coreui::TFrmPopDrpWCPrcCtgy>());
+  SetSlotClass(static_cast<int>(TGrgJrObjType::gjoSubProcess), &coreui::SlotClassOf<coreui::TFrmPopDrpSubPrcCtgy>());
+  SetSlotClass(static_cast<int>(TGrgJrObjType::gjoRoutingGen), &coreui::SlotClassOf<bom::TFrmRoutingGen>());
+  SetSlotClass(static_cast<int>(TGrgJrObjType::gjoSwapWcProcess),
+               &coreui::SlotClassOf<coreui::TFrmPopDrpSwpWCPrcCtgy>());
+  SetSlotClass(static_cast<int>(TGrgJrObjType::gjoSwapSubProcess),
+               &coreui::SlotClassOf<coreui::TFrmPopDrpSwpSubPrcCtgy>());
+}
+
+TGrgJrObjMgr& TGarageJr::ObjMgr() {
+  if (!objMgr_) objMgr_ = std::make_unique<TGrgJrObjMgr>();
+  return *objMgr_;
 }
 
 void TGarageJr::PrepareJobsForm(coreui::TfrmJobsBase& form) {
@@ -148,9 +161,11 @@ void TGarageJr::AfterSequenceAdded(coreui::TfrmJobsBase& form, const std::string
 }
 
 bool TGarageJr::AddProcessSequence(coreui::TfrmJobsBase& form, bool subcontract) {
-  ui::TOwned<coreui::TFrmPopDrpWCProcs> lookup(
-      subcontract ? static_cast<coreui::TFrmPopDrpWCProcs*>(ui::Create<coreui::TFrmPopDrpSubPrcCtgy>(nullptr))
-                  : ui::Create<coreui::TFrmPopDrpWCPrcCtgy>(nullptr));
+  coreui::TFrmPopDrpWCProcs* lookup =
+      subcontract ? static_cast<coreui::TFrmPopDrpWCProcs*>(
+                        ObjMgr().GetObject<coreui::TFrmPopDrpSubPrcCtgy>(TGrgJrObjType::gjoSubProcess))
+                  : ObjMgr().GetObject<coreui::TFrmPopDrpWCPrcCtgy>(TGrgJrObjType::gjoWcProcess);
+  lookup->ClearSearch();
   lookup->SetCaption(subcontract ? "Subcontractor Process Selection" : "Work Center Process Selection");
   if (lookup->Popup() != ui::mrOk || lookup->GetProcessId().empty()) return false;
   const std::string processId = lookup->GetProcessId(), workCentre = lookup->GetWorkCenterName();
@@ -165,48 +180,45 @@ bool TGarageJr::AddWorkCentreProcessSequence(coreui::TfrmJobsBase& form) { retur
 
 bool TGarageJr::AddSubcontractProcessSequence(coreui::TfrmJobsBase& form) { return AddProcessSequence(form, true); }
 
-void TGarageJr::SetRoutingGenerator(TRoutingGenerator generator) { RoutingGenerator() = std::move(generator); }
-
 bool TGarageJr::GenerateRouting(coreui::TfrmJobsBase& form) {
-  if (!RoutingGenerator()) {
-    if (auto& notice = coreui::TVyxFormLinker::Hooks().showNotice) notice("Routing Generator", "TFrmRoutingGen");
-    return false;
-  }
+  auto* generator = ObjMgr().GetObject<bom::TFrmRoutingGen>(TGrgJrObjType::gjoRoutingGen);
+  generator->ResetAndLoad();
+  if (generator->ShowModal() != ui::mrOk) return false;
+  db::TMemData& rows = generator->dxStages;
+  if (!rows.Active() || rows.IsEmpty()) return false;
   const std::string jobNo = JobNoOf(form);
-  std::vector<TRoutingGenRow> rows;
-  if (!RoutingGenerator()(jobNo, rows) || rows.empty()) return false;
   std::vector<std::string> processIds;
-  for (const TRoutingGenRow& row : rows) processIds.push_back(row.processId);
+  for (rows.First(); !rows.Eof(); rows.Next()) processIds.push_back(rows.FieldByName("PROCESS_ID").AsString());
   const std::vector<std::string> names =
       GeneratedSequenceNames(jobNo, processIds, core::TBomSettingsObj::GetCurrent().SequenceStyle());
   db::TTable& stage = form.tblstage;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const TRoutingGenRow& r = rows[i];
-    stage.Append();
+  size_t i = 0;
+  for (rows.First(); !rows.Eof(); rows.Next(), ++i) {
+    auto row = [&rows](const char* column) { return rows.FieldByName(column).Value(); };
     auto set = [&](const char* column, const base::Variant& value) {
       core::SetFieldValueIfExists(stage, column, value);
     };
+    stage.Append();
     set("STAGE", names[i]);
-    set("WORKCENTERNAME", r.workCentre);
-    set("ISOUTSIDE", r.isOutside);
-    set("PROCESS_ID", r.processId);
-    set("MACHINESID", r.machineId);
-    set("SUPPNAME", r.suppName);
-    set("DESCRIPT", r.processDescr);
-    set("SETUPHOURS", Or(r.setupHours, 0.0));
-    set("PARTSHOUR", Or(r.partsHour, 0.0));
-    set("UTILIZATION", Or(r.utilization, 1.0));
-    set("BACKFLUSH", Or(r.backflush, "T"));
-    set("QTYDAYS", Or(r.qtyDays, 0.0));
-    set("SUPPPRICE", Or(r.suppPrice, 0.0));
-    set("SUPPUOM", r.suppUom);
-    set("SUPPMULTIPLIER", Or(r.suppMultiplier, 1.0));
-    set("COST", Or(r.cost, 0.0));
-    set("LEADTIME", Or(r.leadTime, 0.0));
-    set("NOTES", r.notes);
-    set("PONOTES", r.poNotes);
+    for (const char* column : {"WORKCENTERNAME", "ISOUTSIDE", "PROCESS_ID", "MACHINESID", "SUPPNAME"}) set(column, row(column));
+    set("DESCRIPT", row("PROCESS_DESCR"));
+    set("SETUPHOURS", Or(row("SETUPHOURS"), 0.0));
+    set("PARTSHOUR", Or(row("PARTSHOUR"), 0.0));
+    set("UTILIZATION", Or(row("UTILIZATION"), 1.0));
+    set("BACKFLUSH", Or(row("BACKFLUSH"), "T"));
+    set("QTYDAYS", Or(row("QTYDAYS"), 0.0));
+    set("SUPPPRICE", Or(row("SUPPPRICE"), 0.0));
+    set("SUPPUOM", Or(row("SUPPUOM"), ""));
+    // A multiplier of 0 or less is none, as when one sequence is added.
+    set("SUPPMULTIPLIER", rows.FieldByName("SUPPMULTIPLIER").AsFloat() > 0 ? row("SUPPMULTIPLIER") : base::Variant(1.0));
+    set("COST", Or(row("COST"), 0.0));
+    set("LEADTIME", Or(row("LEADTIME"), 0.0));
+    if (db::TField* notes = generator->GetTravelNotesField()) set("NOTES", notes->Value());
+    if (db::TField* notes = generator->GetPONotesField()) set("PONOTES", notes->Value());
     stage.Post();
-    if (form.tbltask.Active()) coreui::TBomUtils::LoadProcessTasks(r.workCentre, r.processId, form.tbltask);
+    if (form.tbltask.Active())
+      coreui::TBomUtils::LoadProcessTasks(rows.FieldByName("WORKCENTERNAME").AsString(),
+                                          rows.FieldByName("PROCESS_ID").AsString(), form.tbltask);
   }
   core::PostIfEditing(stage);
   if (form.tbltask.Active()) core::PostIfEditing(form.tbltask);
@@ -226,10 +238,11 @@ bool TGarageJr::DeleteCurrentSequence(coreui::TfrmJobsBase& form) {
 
 bool TGarageJr::ReplaceSequence(coreui::TfrmJobsBase& form) {
   if (!HasRows(form.tblstage)) return false;
-  ui::TOwned<coreui::TFrmPopDrpSwpSubPrcCtgy> subSwap(ui::Create<coreui::TFrmPopDrpSwpSubPrcCtgy>(nullptr));
-  ui::TOwned<coreui::TFrmPopDrpSwpWCPrcCtgy> wcSwap(ui::Create<coreui::TFrmPopDrpSwpWCPrcCtgy>(nullptr));
   db::TDataSet* tasks = form.tbltask.Active() ? &form.tbltask : nullptr;
-  if (coreui::SwapWorkCenterProcess(form.tblstage, tasks, 1, subSwap.get(), wcSwap.get()) != 1) return false;
+  if (coreui::SwapWorkCenterProcess(form.tblstage, tasks, 1,
+                                    ObjMgr().GetObject<coreui::TFrmPopDrpSwpSubPrcCtgy>(TGrgJrObjType::gjoSwapSubProcess),
+                                    ObjMgr().GetObject<coreui::TFrmPopDrpSwpWCPrcCtgy>(TGrgJrObjType::gjoSwapWcProcess)) != 1)
+    return false;
   const bool outside = base::Trim(form.tblstage.FieldByName("ISOUTSIDE").AsString()) == "T";
   const double refNo = form.tblstage.FieldByName("REFNO").AsFloat();
   if (tasks) core::PostIfEditing(*tasks);

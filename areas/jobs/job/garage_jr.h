@@ -2,10 +2,12 @@
 // The routing work of the order and job form: the guards and the single-transaction writes of deleting and
 // replacing a routing sequence, and the names the routing generator gives new sequences.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ui/dialogs/progress_throttle.h"
+#include "core/ui/trees/object_mgr.h"
 #include "platform/base/datetime.h"
 #include "platform/base/variant.h"
 
@@ -30,14 +32,23 @@ struct TSpeedEntryJobInfoRec {
   base::TDateTime needDate;
 };
 
-// One sequence the routing generator proposes; a null number takes the default of a new sequence.
-struct TRoutingGenRow {
-  std::string workCentre, isOutside, processId, machineId, suppName, processDescr, suppUom;
-  base::Variant setupHours, partsHour, utilization, backflush, qtyDays, suppPrice, suppMultiplier, cost, leadTime;
-  base::Variant notes, poNotes;
+// The pop-ups and queries of the form's routing work, one per slot, made on first use and kept for the run:
+// the job's sequence names, a sequence's work centre, the process lookups, the routing generator and the
+// process swap lookups.
+enum class TGrgJrObjType {
+  gjoStages,
+  gjoStageWorkCentre,
+  gjoWcProcess,
+  gjoSubProcess,
+  gjoRoutingGen,
+  gjoSwapWcProcess,
+  gjoSwapSubProcess
 };
-// Shows the routing generator for the job; true on OK with the generated rows in order.
-using TRoutingGenerator = std::function<bool(const std::string& jobNo, std::vector<TRoutingGenRow>& rows)>;
+
+class TGrgJrObjMgr : public coreui::TObjectMgr {
+ public:
+  TGrgJrObjMgr();
+};
 
 struct TSpeedEntry {
   std::string itemCode, stage;
@@ -66,9 +77,9 @@ class TGarageJr {
   // A new sequence from the chosen process, named after the job's others; an in-house one gets its tasks.
   bool AddWorkCentreProcessSequence(coreui::TfrmJobsBase& form);
   bool AddSubcontractProcessSequence(coreui::TfrmJobsBase& form);
-  // The generator's rows as new sequences with their tasks; without a generator the shell's notice shows.
+  // The routing generator's processes as new sequences with their tasks, after the job's own.
   bool GenerateRouting(coreui::TfrmJobsBase& form);
-  static void SetRoutingGenerator(TRoutingGenerator generator);
+  TGrgJrObjMgr& ObjMgr();
   // The current sequence deleted as DeleteSequence does, the form's tables refreshed at the line shown.
   bool DeleteCurrentSequence(coreui::TfrmJobsBase& form);
   // The current sequence's process swapped; a replaced subcontract sequence is unlinked from its PO line.
@@ -126,6 +137,7 @@ class TGarageJr {
                           bool withTasks);
   bool PostWithProgress(const TSpeedEntryJobInfoRec& header, const std::vector<TSpeedEntry>& entries);
 
+  std::unique_ptr<TGrgJrObjMgr> objMgr_;
   coreui::TfrmProgressBar* progress_ = nullptr;
   coreui::TProgressThrottle throttle_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/bom/routing_gen.h"
 #include "areas/items/master/speed_entry.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/tests/jobs_fixture.h"
@@ -450,43 +451,40 @@ TEST_F(RoutingFormTest, ASubcontractProcessTakesNoTasksAndACancelAddsNothing) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK"), 0);
 }
 
-TEST_F(RoutingFormTest, TheGeneratorsRowsBecomeSequencesWithDefaultsForWhatItLeftOpen) {
-  std::vector<std::string> notices;
-  auto& hook = coreui::TVyxFormLinker::Hooks().showNotice;
-  auto saved = hook;
-  hook = [&](const std::string& caption, const std::string&) { notices.push_back(caption); };
-  EXPECT_FALSE(TGarageJr::Instance().GenerateRouting(*form_));
-  EXPECT_EQ(notices, (std::vector<std::string>{"Routing Generator"}));
-
-  TGarageJr::SetRoutingGenerator([](const std::string& jobNo, std::vector<jobs::TRoutingGenRow>& rows) {
-    EXPECT_EQ(jobNo, "J1");
-    jobs::TRoutingGenRow cut;
-    cut.workCentre = "CUT";
-    cut.isOutside = "F";
-    cut.processId = "P2";
-    cut.processDescr = "Fine cut";
-    cut.setupHours = 3.0;
-    cut.notes = "Wear gloves";
-    jobs::TRoutingGenRow plate;
-    plate.workCentre = "PLATER";
-    plate.isOutside = "T";
-    plate.processId = "Z1";
-    plate.suppName = "Platers Ltd";
-    plate.suppMultiplier = 2.0;
-    rows = {cut, plate};
-    return true;
+// The generator's chosen processes become the job's next sequences in the order chosen, with their standard
+// tasks (a subcontract process's too), and defaults where a process leaves a value open.
+TEST_F(RoutingFormTest, TheGeneratorsProcessesBecomeSequencesWithTheirTasks) {
+  Exec("UPDATE WC_PROCESS SET SETUPHOURS = NULL, BACKFLUSH = NULL, TRAVL_NOTES = 'Wear gloves' WHERE PROCESS_ID = 'P2'");
+  Exec("UPDATE SUBCON_PROCESS SET SUPPMULTIPLIER = NULL WHERE PROCESS_ID = 'Z1'");
+  Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES "
+       "('PLATER', 'Z1', '010', 'INSPECT', 'Inspect plating')");
+  testing_support::TModalScript modal;
+  bool cancel = true;
+  modal.On<bom::TFrmRoutingGen>([&](bom::TFrmRoutingGen& f) {
+    if (cancel) return f.btnCancel->Click();
+    for (const char* process : {"Z1", "P2"}) {
+      ASSERT_TRUE(f.dxAvailable.Locate("PROCESS_ID", std::string(process)));
+      f.AddCurrentProcess();
+    }
+    f.btnTransfer->Click();
   });
-  const bool generated = TGarageJr::Instance().GenerateRouting(*form_);
-  TGarageJr::SetRoutingGenerator(nullptr);
-  hook = saved;
-  ASSERT_TRUE(generated);
-  EXPECT_EQ(Stages(), "010::F,020:P2:F,030:Z1:T");
+  EXPECT_FALSE(TGarageJr::Instance().GenerateRouting(*form_));
+  EXPECT_EQ(Stages(), "010::F");
+  cancel = false;
+  ASSERT_TRUE(TGarageJr::Instance().GenerateRouting(*form_));
+  EXPECT_EQ(Stages(), "010::F,020:Z1:T,030:P2:F");
   EXPECT_EQ(Text("SELECT DESCRIPT || '|' || SETUPHOURS || '|' || UTILIZATION || '|' || BACKFLUSH || '|' || "
-                 "CAST(NOTES AS VARCHAR(40)) FROM STAGE WHERE STAGE = '020'"),
-            "Fine cut|3.000000000000000|1.000000000000000|T|Wear gloves");
-  EXPECT_EQ(Number("SELECT SUPPMULTIPLIER + 10 * LEADTIME + 100 * SUPPPRICE FROM STAGE WHERE STAGE = '030'"), 2);
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '020'"), 2);
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK T JOIN STAGE S ON S.REFNO = T.REFNO WHERE S.STAGE = '030'"), 0);
+                 "CAST(NOTES AS VARCHAR(40)) FROM STAGE WHERE STAGE = '030'"),
+            "Fine cut|0.000000000000000|75.00000000000000|T|Wear gloves");
+  EXPECT_EQ(Text("SELECT SUPPNAME || '|' || SUPPMULTIPLIER || '|' || SUPPUOM FROM STAGE WHERE STAGE = '020'"),
+            "Platers Ltd|1.000000000000000|KG");
+  auto tasks = [this](const char* stage) {
+    return Text(std::string("SELECT LIST(T.DESCRIPT, ',') FROM (SELECT T.DESCRIPT FROM TASK T JOIN STAGE S ON "
+                            "S.REFNO = T.REFNO WHERE S.STAGE = '") +
+                stage + "' ORDER BY T.TASKNO) T");
+  };
+  EXPECT_EQ(tasks("030"), "Measure,Deburr");
+  EXPECT_EQ(tasks("020"), "Inspect plating");
 }
 
 TEST_F(RoutingFormTest, TheDeleteMenuFollowsTheGuardsAndDeletesThroughTheForm) {

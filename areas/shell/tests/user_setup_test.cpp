@@ -69,6 +69,19 @@ class UserSetup : public ShellDbTest {
   }
   std::string Field(const std::string& sql) { return Text(Company(), sql); }
   bool Select(const std::string& name) { return form->tblUnames.Locate("USERNAME", base::Variant(name)); }
+  // The memo that Delete shows for a user with history.
+  std::string DeletionMemo(const std::string& name) {
+    form->tblUnames.Refresh();
+    EXPECT_TRUE(Select(name));
+    TModalScript modals;
+    std::string memo;
+    modals.On<coreui::TfrmMemoDlg>([&](coreui::TfrmMemoDlg& dlg) {
+      memo = dlg.RichEdit1->Text();
+      dlg.SetModalResult(ui::mrOk);
+    });
+    form->btnDelete->Click();
+    return memo;
+  }
 
   TfrmEditUsers* form = nullptr;
   core::TErrorBoxHandler previousErrorBox_;
@@ -221,15 +234,7 @@ TEST_F(UserSetup, ARenamedUserKeepsTheRightsAndTheRowsKeptUnderTheName) {
 TEST_F(UserSetup, DeletingRefusesUsersWithHistoryAndTheLastAdminComesBack) {
   const double clerk = AddUser("CLERK", "x");
   Exec(Company(), "insert into JOBS (JOBNO, JOBS_UNAMESID) values ('J1', ?)", {clerk});
-  form->tblUnames.Refresh();
-  ASSERT_TRUE(Select("CLERK"));
-  TModalScript modals;
-  std::string memo;
-  modals.On<coreui::TfrmMemoDlg>([&](coreui::TfrmMemoDlg& dlg) {
-    memo = dlg.RichEdit1->Text();
-    dlg.SetModalResult(ui::mrOk);
-  });
-  form->btnDelete->Click();
+  const std::string memo = DeletionMemo("CLERK");
   EXPECT_NE(memo.find("User ID CLERK cannot be deleted."), std::string::npos) << memo;
   EXPECT_NE(memo.find("User created 1 Jobs/SO/Quotes"), std::string::npos) << memo;
   EXPECT_EQ(Count(Company(), "select count(*) from UNAMES where USERNAME = 'CLERK'"), 1);
@@ -259,6 +264,21 @@ TEST_F(UserSetup, DeletingRefusesUsersWithHistoryAndTheLastAdminComesBack) {
   form->btnDelete->Click();
   EXPECT_EQ(Count(Company(), "select count(*) from UNAMES where USERNAME = 'TEMP'"), 0);
   EXPECT_EQ(Count(Company(), "select count(*) from UGROUP where USNAME = 'TEMP'"), 0);
+}
+
+// A run of the process replacement and a change of the shop rates, each keyed by its own number, keep their user.
+TEST_F(UserSetup, ProcessReplacementsAndShopRateChangesKeepTheirUser) {
+  const double clerk = AddUser("CLERK", "x");
+  Exec(Company(), "insert into BOM_PROCESS_SWAP (SWAP_BATCH, BOM_PROCESS_SWAP_USERNUM) values (1, ?)", {clerk});
+  Exec(Company(), "insert into BOM_PROCESS_SWAP (SWAP_BATCH, BOM_PROCESS_SWAP_USERNUM) values (2, ?)", {clerk});
+  Exec(Company(),
+       "insert into SHOPRATESHIST (SHOPRATESHIST_ID, CHANGED, SHOPRATESHIST_USERNUM, LABORRATE) values (3, current_date, "
+       "?, 42)",
+       {clerk});
+  const std::string memo = DeletionMemo("CLERK");
+  EXPECT_NE(memo.find("User replaced 2 WC/Subcon processes"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("User changed shop rates 1 times"), std::string::npos) << memo;
+  EXPECT_EQ(Count(Company(), "select count(*) from UNAMES where USERNAME = 'CLERK'"), 1);
 }
 
 TEST_F(UserSetup, TheRightsTreeTicksTheUsersItemsAndAnAdministratorsAll) {

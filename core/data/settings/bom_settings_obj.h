@@ -32,6 +32,12 @@ class TBomSettingsObj : public TOneRowSettingsObj {
   // The hours a cost buys at the rate, to 2 decimals; 0 for a zero cost or a zero rate.
   double LaborHours(double cost) const { return HoursAt(cost, LaborRate()); }
   double OverheadHours(double cost) const { return HoursAt(cost, OverheadRate()); }
+  // A work centre's cost factor from its rate (0 for a rate of 0 at 2 decimals, else rate / shop rate at 2
+  // decimals), and its rate from its factor.
+  double LaborFactorOfRate(double rate) const { return HoursAt(rate, LaborRate()); }
+  double OverheadFactorOfRate(double rate) const { return HoursAt(rate, OverheadRate()); }
+  double LaborRateOfFactor(double factor) const { return LaborRate() * factor; }
+  double OverheadRateOfFactor(double factor) const { return OverheadRate() * factor; }
 
  protected:
   void DefineColumns() override;

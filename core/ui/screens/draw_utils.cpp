@@ -345,6 +345,30 @@ void DrawHeaderCell(ui::TCanvas& canvas, const ui::TRect& rect, const std::strin
   DrawBevel(canvas, rect, rect, true);
 }
 
+ui::TRect DrawButtonCell(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& caption, bool pressed,
+                         int glyphWidth) {
+  const int shift = pressed ? 1 : 0;
+  ui::TRect glyph;
+  {
+    TCanvasColours saved(canvas);
+    saved.Brush(ui::clBtnFace);
+    canvas.FillRect(rect);
+    saved.Font(ui::clWindowText);
+    const ui::TRect inner = Shrink(rect, 2);
+    int left = inner.Left + 2 + shift;
+    if (glyphWidth > 0) {
+      const int side = std::min(glyphWidth, inner.Height());
+      const int top = inner.Top + (inner.Height() - side) / 2 + shift;
+      glyph = {left, top, left + side, top + side};
+      left += side + 2;
+    }
+    const int top = inner.Top + std::max(0, (inner.Height() - canvas.TextHeight(caption)) / 2) + shift;
+    canvas.TextRect(inner, left, top, caption);
+  }
+  DrawBevel(canvas, rect, rect, !pressed);
+  return glyph;
+}
+
 void DrawPlusGlyph(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color) {
   const ui::TRect s = LargestCentredSquare(rect);
   const int x = s.Left + (s.Width() - thickness) / 2, y = s.Top + (s.Height() - thickness) / 2;

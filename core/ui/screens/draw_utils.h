@@ -50,6 +50,11 @@ void DrawEdges(ui::TCanvas& canvas, const ui::TRect& rect, const ui::TRect& clip
 void DrawBevel(ui::TCanvas& canvas, const ui::TRect& rect, const ui::TRect& clip, bool raised);
 void DrawHeaderCell(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& text, bool enabled,
                     ui::TColor brush, int indent);
+// A button face filling the cell, raised, or sunk (its caption one pixel down and right) while pressed. The
+// caption follows room for a glyph of glyphWidth pixels at the left; the glyph's square is returned, for the
+// caller to draw in (empty when glyphWidth is 0).
+ui::TRect DrawButtonCell(ui::TCanvas& canvas, const ui::TRect& rect, const std::string& caption, bool pressed,
+                         int glyphWidth = 0);
 void DrawPlusGlyph(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color);
 void DrawMinusGlyph(ui::TCanvas& canvas, const ui::TRect& rect, int thickness, ui::TColor color);
 

@@ -117,6 +117,11 @@ class TObjectMgr {
   T* GetObject(int slot) {
     return EnsureObject(slot).As<T>();
   }
+  template <class T, class E>
+    requires std::is_enum_v<E>
+  T* GetObject(E slot) {
+    return GetObject<T>(static_cast<int>(slot));
+  }
   db::TQuery& GetQuery(int slot);
   // The slot's object when it exists; nothing is made.
   template <class T>

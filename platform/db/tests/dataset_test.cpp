@@ -88,6 +88,27 @@ TEST_F(DatasetTest, EventsFireInOrder) {
   EXPECT_EQ(log.text, "BeforeInsert BeforeScroll OnNewRecord AfterInsert AfterScroll BeforeCancel AfterCancel AfterScroll ");
 }
 
+// An append leaves the current row like any other move: the before-events still see that row, once each.
+TEST_F(DatasetTest, AppendsBeforeEventsSeeTheRowTheCursorLeaves) {
+  TTable t;
+  t.TableName = "SAMPLE_CUST";
+  t.IndexFieldNames = "CUSTNO";
+  t.Open();
+  t.Locate("CUSTNO", Variant(std::string("B2")));
+  std::string seen;
+  auto see = [&seen](const char* event) {
+    return [&seen, event](TDataSet& ds) { seen += std::string(event) + ":" + ds.FieldByName("CUSTNO").AsString() + " "; };
+  };
+  t.BeforeInsert = see("BeforeInsert");
+  t.BeforeScroll = see("BeforeScroll");
+  t.Append();
+  EXPECT_EQ(seen, "BeforeInsert:B2 BeforeScroll:B2 ");
+  t.FieldByName("CUSTNO").SetAsString("D4");
+  t.Post();
+  t.Last();
+  EXPECT_EQ(t.FieldByName("CUSTNO").AsString(), "D4");
+}
+
 TEST_F(DatasetTest, OnValidateRefusesTheValue) {
   TTable t;
   t.TableName = "SAMPLE_CUST";

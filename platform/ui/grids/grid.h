@@ -14,6 +14,7 @@
 namespace ui {
 
 class TDBGrid;
+class TCanvas;
 struct TCellDrawInfo;
 
 enum class TColumnKind { ckText, ckCheck, ckPickList, ckButton, ckSpin, ckDate, ckCurrency, ckMemo, ckImage, ckLookup };
@@ -144,6 +145,8 @@ struct TCellDrawInfo {
   TAlignment Alignment = TAlignment::taLeftJustify;
   int ImageIndex = -1;  // picture of the column's Images shown in the cell, -1 none
   bool Selected = false, Focused = false;
+  // An owner-drawn cell: drawn on the cell's rectangle (its origin at 0,0) in place of its text and picture.
+  std::function<void(TCanvas& canvas, const TRect& rect)> Paint;
   // Another value of the same row, by column name or field name.
   base::Variant ValueOf(const std::string& columnOrField) const;
 };

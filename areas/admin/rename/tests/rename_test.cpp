@@ -74,7 +74,8 @@ class RenameTest : public core_tests::CodesTest {
   // One row naming the work centre in every table that names it, and two ledger rows of each kind.
   void UseWorkCenter(const std::string& name) {
     Put("INSERT INTO STAGE (REFNO, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {name});
-    Put("INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID) VALUES (:P1, 'CUT')", {name});
+    Put("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('CUTTING', :P1, 'CUT')",
+        {name});
     Put("INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M-' || :P1, :P1)", {name});
     Put("INSERT INTO LABORENTRY (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {name});
     Put("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), 1, :P1)", {name});
@@ -132,6 +133,8 @@ TEST_F(RenameTest, WorkCenterAndSubcontractorChecksComeInOrder) {
 TEST_F(RenameTest, AWorkCenterRenameMovesRoutingsMachinesLabourAndItsLedgerRows) {
   AddWorkCenter("SAW", false);
   UseWorkCenter("SAW");
+  // The process belongs to a second category as well; both memberships follow.
+  Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('FINISHING', 'SAW', 'CUT')");
   AnswerWhereUsed<TfrmRenameWorkcenterWhereUsed>(true);
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Work Center ID change is complete.", ui::mrOk);
   auto form = Open<TfrmRenameWorkcenter>();
@@ -142,8 +145,11 @@ TEST_F(RenameTest, AWorkCenterRenameMovesRoutingsMachinesLabourAndItsLedgerRows)
   form->btnChangeClick();
   EXPECT_TRUE(ErrorBoxes.empty()) << LastError();
   EXPECT_EQ(Number("select count(*) from WORKCENTER where WORKCENTERNAME = 'BANDSAW-LONG' and ISOUTSIDE = 'F'"), 1);
-  EXPECT_EQ(KeyRows("BANDSAW-LONG"), 5);
+  EXPECT_EQ(KeyRows("BANDSAW-LONG"), 6);
   EXPECT_EQ(KeyRows("SAW"), 0);
+  EXPECT_EQ(Text("select list(STAGE_CTGRY_ID, ',') from (select STAGE_CTGRY_ID from STAGE_CTGRY_PRCS where "
+                 "WORKCENTERNAME = 'BANDSAW-LONG' order by 1)"),
+            "CUTTING,FINISHING");
   // Only the labour ledger rows follow.
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where REFID1 = 'BANDSAW-LONG' and REFTYPE1 = 'WORK CENTER'"), 1);
   EXPECT_EQ(Number("select count(*) from GLFILE where REFID1 = 'BANDSAW-LONG' and SOURCEREF = 'JobLabor'"), 1);
@@ -183,7 +189,7 @@ TEST_F(RenameTest, AFailingStatementChangesNothing) {
   AddWorkCenter("SAW", false);
   UseWorkCenter("SAW");
   // The new key's category process is there already: moving the old one breaks its primary key.
-  Exec("INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID) VALUES ('BANDSAW', 'CUT')");
+  Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('CUTTING', 'BANDSAW', 'CUT')");
   AnswerWhereUsed<TfrmRenameWorkcenterWhereUsed>(true);
   auto form = Open<TfrmRenameWorkcenter>();
   Change(*form, "SAW", "BANDSAW");
@@ -197,13 +203,11 @@ TEST_F(RenameTest, AFailingStatementChangesNothing) {
 }
 
 // Every table that keeps a work centre's key, as the catalogue lists them, and the column of another name
-// the process replacement keeps (added here as its screen adds it).
+// the process replacement keeps.
 class WorkCenterKeysTest : public RenameTest {
  protected:
   void SetUp() override {
     RenameTest::SetUp();
-    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD WORKCENTERNAME VARCHAR(30)");
-    Exec("ALTER TABLE BOM_PROCESS_SWAP ADD SWAP_WC_NAME VARCHAR(30)");
     AddWorkCenter("W1", false);
     UseWorkCenter("W1");
     Put("INSERT INTO WC_PROCESS (WORKCENTERNAME, PROCESS_ID) VALUES (:P1, 'CUT')", {"W1"});
@@ -215,7 +219,7 @@ class WorkCenterKeysTest : public RenameTest {
     Put("INSERT INTO OPERATIONS (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
     Put("INSERT INTO OPERATIONBOM (UNIID, WORKCENTERNAME) VALUES (GEN_ID(NEXTUNIID, 1), :P1)", {"W1"});
     Put("INSERT INTO OPTYPES (OPERNAME, WORKCENTERNAME) VALUES ('Cutting', :P1)", {"W1"});
-    Put("INSERT INTO BOM_PROCESS_SWAP (BOM_PROCESS_SWAP_ID, WORKCENTERNAME, SWAP_WC_NAME) VALUES (1, :P1, :P1)",
+    Put("INSERT INTO BOM_PROCESS_SWAP (SWAP_BATCH, WORKCENTERNAME, SWAP_WC_NAME) VALUES (1, :P1, :P1)",
         {"W1"});
   }
   // Rows on the key, per column that keeps one.

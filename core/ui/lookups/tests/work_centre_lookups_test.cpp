@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class WorkCentreLookups : public lookup_tests::LookupScreenTest {
          "('CUT', 'P2', '010', 'CHECK', 'Measure')");
     Exec("INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, TASKTYPE, DESCRIPT) VALUES "
          "('CUT', 'P2', '020', 'DEBURR', 'Deburr')");
-    Exec("INSERT INTO STAGE_CTGRY_PRCS (WORKCENTERNAME, PROCESS_ID, STAGE_CTGRY_ID) VALUES ('CUT', 'P2', 'FINISH')");
+    Exec("INSERT INTO STAGE_CTGRY (STAGE_CTGRY_ID, STAGE_CTGRY_DESCR) VALUES ('FINISH', 'Finishing')");
+    Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('FINISH', 'CUT', 'P2')");
     Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
          "COST, LEADTIME, TRAVL_NOTES, PONOTES) VALUES ('PLATER', 'Z1', 'Zinc', 5, 'KG', 0, 4, 7, 'Rack', 'Ship')");
     Exec("INSERT INTO SUBCON_PROCESS (WORKCENTERNAME, PROCESS_ID, PROCESS_DESCR, SUPPPRICE, SUPPUOM, SUPPMULTIPLIER, "
@@ -114,6 +116,17 @@ TEST_F(WorkCentreLookups, ProcessListsShowActiveProcessesOfActiveCentresWithThei
   EXPECT_EQ(Rows(*lookup, true), (Names{"CUT|P1", "CUT|P2"}));
   EXPECT_TRUE(lookup->qryList.Locate("PROCESS_ID", std::string("P2")));
   EXPECT_EQ(lookup->qryList.FieldByName("STAGE_CTGRY_ID").AsString(), "FINISH");
+  // A process may belong to two categories: it is listed under each.
+  Exec("INSERT INTO STAGE_CTGRY (STAGE_CTGRY_ID, STAGE_CTGRY_DESCR) VALUES ('ROUGH', 'Roughing')");
+  Exec("INSERT INTO STAGE_CTGRY_PRCS (STAGE_CTGRY_ID, WORKCENTERNAME, PROCESS_ID) VALUES ('ROUGH', 'CUT', 'P2')");
+  lookup->SearchContains("");
+  Names categories;
+  for (lookup->qryList.First(); !lookup->qryList.Eof(); lookup->qryList.Next())
+    if (lookup->qryList.FieldByName("PROCESS_ID").AsString() == "P2")
+      categories.push_back(lookup->qryList.FieldByName("STAGE_CTGRY_ID").AsString());
+  std::sort(categories.begin(), categories.end());
+  EXPECT_EQ(categories, (Names{"FINISH", "ROUGH"}));
+  Exec("DELETE FROM STAGE_CTGRY_PRCS WHERE STAGE_CTGRY_ID = 'ROUGH'");
   lookup->SetIncludeInactive(true);
   lookup->chxCritMouseUp();
   EXPECT_EQ(Rows(*lookup, true), (Names{"CUT|P1", "CUT|P2", "CUT|P3", "PAINT|S1"}));
