@@ -68,12 +68,7 @@ void TFrmTableObj::AfterConstruction() {
 void TFrmTableObj::BuildLayout() {
   actsMain = ui::Create<ui::TActionList>(this);
   auto action = [this](const std::string& name, const std::string& caption, std::function<void()> run) {
-    auto* a = ui::Create<ui::TAction>(this);
-    a->SetName(name);
-    a->SetCaption(caption);
-    a->SetActionList(actsMain);
-    a->OnExecute = [run](ui::TComponent*) { run(); };
-    return a;
+    return coreui::MakeAction(this, actsMain, name, caption, std::move(run));
   };
   actAddMain = action("actAddMain", "&Add", [this] { AddMainRow(); });
   actDelMain = action("actDelMain", "&Delete", [this] { DeleteMainRow(); });
