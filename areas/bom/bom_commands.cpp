@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include "areas/bom/bom_comp_swap.h"
+#include "areas/bom/bom_explorer.h"
 #include "areas/bom/bom_form.h"
 #include "areas/bom/bom_rollup_form.h"
+#include "areas/bom/bom_settings_form.h"
 #include "areas/bom/job_task.h"
 #include "areas/bom/machine_form.h"
 #include "areas/bom/prcs_category_form.h"
@@ -49,6 +52,11 @@ void InstallBomCommands() {
   shell::RegisterMenuCommand("miProcessCategories", std::function<void()>([] { TFrmPrcsCategory::ShowCategories(); }));
   shell::RegisterMenuCommand("miBomProcessSwap", std::function<void()>([] { TFrmStagePrcsSwap::ShowProcessReplace(); }));
   shell::RegisterMenuCommand("miShopRates", std::function<void()>([] { TFrmShopRatesCalc::Execute(); }));
+  shell::RegisterMenuCommand("miBomComponentReplace",
+                             std::function<void()>([] { TFrmBomCompSwap::ShowComponentReplace(); }));
+  shell::RegisterMenuCommand("miBomExplorer", std::function<void()>([] { TFrmBomExplorer::ShowBomExplorer(); }));
+  shell::RegisterMenuCommand("DefaultWorkCentreSetup1", std::function<void()>(ShowBomDefaults));
+  shell::RegisterMenuCommand("miBOMGuidelines", std::function<void()>([] { TfrmBOMWiz::ShowGuidelines(); }));
   InstallCostRollupCommands();
 }
 

@@ -314,6 +314,7 @@ std::string TDmBom::BuildBomListSql() {
   b.AddQualifiedColumn(i, "CATEGORY");
   b.AddQualifiedColumn(i, "STDCOSTQTY");
   b.AddQualifiedColumn(i, "ITEMSTATUS");
+  BuildBomSelect(b);
   b.AddOrderBy(bl + ".PITEMCODE");
   return b.GetSQL();
 }

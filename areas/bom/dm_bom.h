@@ -150,6 +150,8 @@ class TDmBom : public core::TDMVyx {
 
   // ---- Level SQL
   virtual std::string BuildBomListSql();
+  // Columns a variant adds to the bill list's select (BL the bill, I its item).
+  virtual void BuildBomSelect(core::TSelectBuilder &builder) {}
   std::string BuildBomCountSql();
   int GetBomRowLimit() const { return page_ * pageSize_; }
   void PrepareBomListCriteria(TBomDMCriteria &criteria);

@@ -8,6 +8,7 @@
 #include "areas/jobs/inquiry/job_inquiry.h"
 #include "areas/jobs/job/garage_jr.h"
 #include "areas/jobs/job/job_defaults.h"
+#include "areas/jobs/job/make_job_types.h"
 #include "areas/jobs/labor/job_lab_settings.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/labor/shifts.h"
@@ -27,6 +28,7 @@ void InstallJobCommands() {
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowMakeJobs(""); }));
   shell::RegisterMenuCommand("mnuJobLaborDefaults", std::function<void()>([] { ShowJobLaborDefaults(""); }));
   shell::RegisterMenuCommand("ToStockCustomerSetup1", std::function<void()>([] { ShowMJDefault(); }));
+  shell::RegisterMenuCommand("MakeJobTypes1", std::function<void()>(ShowMakeJobTypes));
   shell::RegisterMenuCommand("miJobReceipts", std::function<void()>([] { TFrmJobReceipts::ShowReceipts(""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobReceipts,
                                   coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {

@@ -37,6 +37,8 @@ void InstallMrpFacts() {
     answer.batchId = session.Id;
     answer.levelId = session.Id < 0 ? -1 : mrp.CurrentLevel(session);
   });
+  core::TMRPObj::SetJobTypeInLevelProc(
+      [](const std::string& jobType, double levelId) { return TMRPObj().IsJobTypeInLevel(jobType, levelId); });
   core::TMRPFacts& facts = core::MRPFacts();
   facts.GetCurrentSession = [](double& levelId) {
     TMRPObj mrp;

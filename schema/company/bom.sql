@@ -368,11 +368,28 @@ END^
 
 SET TERM ; ^
 
--- Components replaced across the bills of material, by user.
+-- Components replaced across the bills of material: one row per run (batch number from VYX_BATCH_GEN), by
+-- user, with the component replaced (INVTYPE 'S' a stock item, 'D' a descriptor) and the replacement item.
 CREATE TABLE BOM_COMP_SWAP (
-  BOM_COMP_SWAP_ID BIGINT NOT NULL,
+  SWAP_BATCH BIGINT NOT NULL,
   BOM_COMP_SWAP_USERNUM DOUBLE PRECISION,
-  CONSTRAINT PK_BOM_COMP_SWAP PRIMARY KEY (BOM_COMP_SWAP_ID)
+  SWAP_DT TIMESTAMP,
+  INVTYPE VARCHAR(10),
+  COMP_CODE VARCHAR(30),
+  REPLACEMENT VARCHAR(30),
+  CONSTRAINT PK_BOM_COMP_SWAP PRIMARY KEY (SWAP_BATCH)
+);
+CREATE INDEX IX_BOM_COMP_SWAP_DT ON BOM_COMP_SWAP (SWAP_DT);
+
+-- The bill-of-material lines a component replacement changed, one row per line.
+CREATE TABLE BOM_COMP_SWAP_LINES (
+  SWAP_BATCH BIGINT NOT NULL,
+  BOMDNO DOUBLE PRECISION NOT NULL,
+  PITEMCODE VARCHAR(30),
+  METHOD VARCHAR(30),
+  LINNO INTEGER,
+  CONSTRAINT PK_BOM_COMP_SWAP_LINES PRIMARY KEY (SWAP_BATCH, BOMDNO),
+  CONSTRAINT FK_BOM_COMP_SWAP_LINES_BATCH FOREIGN KEY (SWAP_BATCH) REFERENCES BOM_COMP_SWAP (SWAP_BATCH)
 );
 
 -- Runs of the process replacement across the routings, one batch each (number from VYX_BATCH_GEN), by user: the

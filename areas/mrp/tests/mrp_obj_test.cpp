@@ -156,7 +156,8 @@ TEST_F(MRPObjTest, TheAreasBelowLearnOfTheSessionInProgressThroughTheHooks) {
   MadeItem("TOP", 0);
   Exec("CREATE TRIGGER MRPLEVEL_LINE FOR MRPLEVEL AFTER INSERT AS BEGIN "
        "IF (NEW.MRPLEVEL_STATUS = 1) THEN INSERT INTO MRPPLAN (MRPPLAN_ID, MRPPLAN_LEVELID, MRPPLAN_ITEMID, "
-       "MRPPLAN_SUPPLIER) VALUES (GEN_ID(NEXTUNIID, 1), NEW.MRPLEVEL_ID, 'TOP', 'ACME'); END");
+       "MRPPLAN_SUPPLIER, MRPPLAN_JOBTYPE) VALUES (GEN_ID(NEXTUNIID, 1), NEW.MRPLEVEL_ID, 'TOP', 'ACME', 'MAKE'); "
+       "END");
   TMRPObj obj;
   TMRPSessionRec session;
   obj.CreateSession(session);
@@ -167,8 +168,11 @@ TEST_F(MRPObjTest, TheAreasBelowLearnOfTheSessionInProgressThroughTheHooks) {
   EXPECT_TRUE(core::TMRPObj().IsItemInLevel("TOP", running.levelId));
   EXPECT_TRUE(core::SupplierInActiveMRPLevel("ACME"));
   EXPECT_FALSE(core::SupplierInActiveMRPLevel("OTHER"));
+  EXPECT_TRUE(core::TMRPObj().IsJobTypeInLevel("MAKE", running.levelId));
+  EXPECT_FALSE(core::TMRPObj().IsJobTypeInLevel("SERVICE", running.levelId));
   core::MRPFacts() = core::TMRPFacts{};
   core::TMRPObj::SetSessionProc({});
+  core::TMRPObj::SetJobTypeInLevelProc({});
 }
 
 TEST_F(MRPObjTest, AFailingNextLevelUndoesTheConversionOfTheCurrentOne) {

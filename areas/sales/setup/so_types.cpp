@@ -11,7 +11,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/jobs/jobs_form_base.h"
-#include "core/ui/jobs/jobs_layout_text.h"
+#include "core/ui/jobs/job_type_rules.h"
 #include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/sales/jt_scr_config.h"
 #include "core/ui/screens/control_makers.h"
@@ -40,30 +40,6 @@ std::string SoField(db::TDataSet& data, const std::string& name) {
 }
 
 std::string DefaultSaleType() { return base::Trim(core::RoutineFirstText("SELECT DEFAULTSALETYPE FROM SETUP")); }
-
-ui::TDBEdit* SoEdit(coreui::TVyxForm* form, ui::TWinControl* parent, db::TDataSource* ds, const std::string& name,
-                    const std::string& field, int left, int top, int width) {
-  auto* edit = ui::Create<ui::TDBEdit>(form);
-  edit->SetName(name);
-  edit->SetParent(parent);
-  edit->SetBounds(left, top, width, 22);
-  edit->SetDataSource(ds);
-  edit->SetDataField(field);
-  return edit;
-}
-
-ui::TDBCheckBox* SoCheck(coreui::TVyxForm* form, ui::TWinControl* parent, db::TDataSource* ds,
-                         const std::string& name, const std::string& caption, const std::string& field, int left,
-                         int top) {
-  auto* box = ui::Create<ui::TDBCheckBox>(form);
-  box->SetName(name);
-  box->SetParent(parent);
-  box->SetCaption(caption);
-  box->SetBounds(left, top, 180, 20);
-  box->SetDataSource(ds);
-  box->SetDataField(field);
-  return box;
-}
 
 }  // namespace
 
@@ -120,26 +96,26 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
   };
 
   coreui::MakeLabel(this, tsDetails, "lblJobType", "SO Type ID", 8, 12, 130);
-  dbeJobType = SoEdit(this, tsDetails, &dsJobType, "dbeJobType", "JOBTYPE", 150, 8, 100);
+  dbeJobType = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeJobType", "JOBTYPE", 150, 8, 100);
   coreui::MakeLabel(this, tsDetails, "lblPrefix", "Prefix", 270, 12, 50);
-  dbePrefix = SoEdit(this, tsDetails, &dsJobType, "dbePrefix", "TYPEPREFIX", 320, 8, 60);
+  dbePrefix = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbePrefix", "TYPEPREFIX", 320, 8, 60);
   coreui::MakeLabel(this, tsDetails, "lblDescript", "Description", 8, 40, 130);
-  dbeDescript = SoEdit(this, tsDetails, &dsJobType, "dbeDescript", "DESCRIPT", 150, 36, 320);
+  dbeDescript = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeDescript", "DESCRIPT", 150, 36, 320);
   coreui::MakeLabel(this, tsDetails, "lblInvoiceF", "Invoice Basis", 8, 68, 130);
-  dbeInvoiceF = SoEdit(this, tsDetails, &dsJobType, "dbeInvoiceF", "INVOICEF", 150, 64, 120);
+  dbeInvoiceF = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeInvoiceF", "INVOICEF", 150, 64, 120);
   dbeInvoiceF->SetReadOnly(true);
   dbeInvoiceF->SetColor(core::TVyxUtils::ReadOnlyColor);
-  dbcInactive = SoCheck(this, tsDetails, &dsJobType, "dbcInactive", "Set Inactive ", "ISINACTIVE", 490, 8);
-  dbcShipping = SoCheck(this, tsDetails, &dsJobType, "dbcShipping", "Activate Shipping Tab", "USESHIPPING", 490, 36);
-  dbcScheduling = SoCheck(this, tsDetails, &dsJobType, "dbcScheduling", "Use Scheduling", "USESCHEDULING", 490, 64);
-  dbcOperation = SoCheck(this, tsDetails, &dsJobType, "dbcOperation", "Use Operations", "USEOPERATION", 490, 92);
+  dbcInactive = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType, "dbcInactive", "Set Inactive ", "ISINACTIVE", 490, 8);
+  dbcShipping = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType, "dbcShipping", "Activate Shipping Tab", "USESHIPPING", 490, 36);
+  dbcScheduling = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType, "dbcScheduling", "Use Scheduling", "USESCHEDULING", 490, 64);
+  dbcOperation = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType, "dbcOperation", "Use Operations", "USEOPERATION", 490, 92);
   dbcScheduling->SetVisible(false);
   dbcOperation->SetVisible(false);
   lblUseDefault = coreui::MakeLabel(this, tsDetails, "lblUseDefault", "(Use Default)", 150, 100, 120);
   for (int i = 0; i < 4; ++i) {
     const int y = 120 + 28 * i;
     coreui::MakeLabel(this, tsDetails, std::string("lbl") + kLayoutColumns[i], kLayoutCaptions[i], 8, y + 4, 140);
-    dbeLayouts[i] = SoEdit(this, tsDetails, &dsJobType, std::string("dbe") + kLayoutColumns[i], kLayoutColumns[i],
+    dbeLayouts[i] = coreui::MakeDBEdit(this, tsDetails, &dsJobType, std::string("dbe") + kLayoutColumns[i], kLayoutColumns[i],
                            150, y, 240);
     btnLayouts[i] = coreui::MakeButton(this, tsDetails, std::string("btn") + kLayoutColumns[i], "...", "", 394, y,
                                        26, 22);
@@ -147,19 +123,14 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
       SelectLayout(column);
     };
   }
-  dbeJobSheet = SoEdit(this, tsDetails, &dsJobType, "dbeJobSheet", "JOBSHEETTEMP", 150, 236, 240);
+  dbeJobSheet = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeJobSheet", "JOBSHEETTEMP", 150, 236, 240);
   dbeJobSheet->SetVisible(false);
   lblInUse = coreui::MakeLabel(this, tsDetails, "lblInUse",
                                "NOTE: Because Sales Orders exist for this Type, some changes are not allowed.", 8,
                                270, 600);
   lblInUse->SetVisible(false);
 
-  dbePrefix->OnKeyPress = [](ui::TComponent*, char32_t& key) {
-    if (key < 128 && core::TVyxUtils::GetQuoteChars().find(static_cast<char>(key)) != std::string::npos) {
-      ui::Beep();
-      key = 0;
-    }
-  };
+  dbePrefix->OnKeyPress = [](ui::TComponent*, char32_t& key) { coreui::RefuseQuoteKey(key); };
   dbcInactive->OnClick = [this](ui::TComponent*) { InactiveClick(); };
   dbcShipping->OnClick = [this](ui::TComponent*) { ShippingClick(); };
 
@@ -243,14 +214,7 @@ void TfrmJobTypeSales::NewRecord() {
     qryJobType.FieldByName(flag).SetAsString("F");
   qryJobType.FieldByName("USESHIPPING").SetAsString("T");
   qryJobType.FieldByName("CLASSGROUP").SetAsString(kSalesClass);
-  base::TStringList defaults;
-  core::TJobTypeUtils::GetJobtypeDefaultObjStrList(kSalesClass, defaults);
-  if (defaults.IsEmpty()) return;
-  try {
-    qryJobType.FieldByName("CTLFIL").SetAsString(defaults.Text());
-  } catch (const std::exception& e) {
-    core::ShowErrorBox(std::string("Error while setting default object visibility: ") + "\r\r" + e.what());
-  }
+  coreui::SetDefaultTypeVisibility(qryJobType, kSalesClass);
 }
 
 void TfrmJobTypeSales::tsDetailsShow() {
@@ -270,24 +234,11 @@ void TfrmJobTypeSales::tsDetailsShow() {
 
 void TfrmJobTypeSales::BeforePost() {
   db::TDataSet& d = qryJobType;
-  if (SoField(d, "JOBTYPE").empty()) throw core::EVyxError("Please enter the Job Type");
-  if (SoField(d, "DESCRIPT").empty()) throw core::EVyxError("Please enter the Type Description");
-  const std::string operation = SoField(d, "USEOPERATION"), stage = SoField(d, "USESTAGE"),
-                    config = SoField(d, "USECONFIG");
-  if (operation.empty()) throw core::EVyxError("Please select whether operations are used or not");
-  if (operation == "T" && stage == "T")
-    throw core::EVyxError("Sorry - Both operations and stages can not be selected together");
-  if (config == "T" && stage == "T")
-    throw core::EVyxError("Sorry - Both configurator and stages can not be selected together");
-  if (config == "T" && SoField(d, "INVOICEF") == "To-Stock")
-    throw core::EVyxError("Sorry - Both configurator and Invoice Type To-Stock is not allowed");
+  const std::string error = coreui::JobTypeRowError(d, true);
+  if (!error.empty()) throw core::EVyxError(error);
   if (d.State() == db::TDataSetState::dsEdit && SoField(d, "JOBTYPE") == oldKey_) return;
-  const std::string stored = core::TVyxUtils::ReplaceQuotesWithBackquote(d.FieldByName("JOBTYPE").AsString());
-  if (stored != d.FieldByName("JOBTYPE").AsString()) d.FieldByName("JOBTYPE").SetAsString(stored);
   // Make-job and deleted types hold their codes too, whatever their case.
-  if (core::RoutineHasRow("SELECT JOBTYPE FROM JOBTYPE WHERE UPPER(TRIM(JOBTYPE)) = UPPER(TRIM(:t))",
-                          {{"t", stored}}))
-    throw core::EVyxError("Sorry - This is a Duplicate Job Type");
+  if (coreui::StoreJobTypeIdAndCheckTaken(d)) throw core::EVyxError("Sorry - This is a Duplicate Job Type");
 }
 
 void TfrmJobTypeSales::AfterPost() {
@@ -379,16 +330,9 @@ void TfrmJobTypeSales::btnOkClick() {
 
 void TfrmJobTypeSales::btnScreenConfigClick() {
   if (!PostPending() || CurrentType().empty()) return;
-  coreui::TfrmJobsBase* jobs = coreui::JobsForm();
-  if (!jobs) return;
-  jobs->RefreshJobTypeList();
-  std::string defaults;
-  coreui::GetDefaultJobsScreenConfig(*jobs, defaults);
-  coreui::ApplyJobsScreenConfig(*jobs, defaults);
-  coreui::ApplyJobsScreenConfig(*jobs, qryJobType.FieldByName("CTLFIL").AsString());
-  coreui::ShowJTScrConfig(*jobs, *jobs->dbJobDetl, CurrentType());
+  if (!coreui::EditJobTypeScreenConfig(CurrentType(), qryJobType.FieldByName("CTLFIL").AsString())) return;
   ReopenAt(CurrentType());
-  jobs->ResetOrderDetailView();
+  coreui::RefreshJobsLineView();
 }
 
 void ShowSOTypes() {

@@ -234,9 +234,11 @@ TEST_F(UserSetup, ARenamedUserKeepsTheRightsAndTheRowsKeptUnderTheName) {
 TEST_F(UserSetup, DeletingRefusesUsersWithHistoryAndTheLastAdminComesBack) {
   const double clerk = AddUser("CLERK", "x");
   Exec(Company(), "insert into JOBS (JOBNO, JOBS_UNAMESID) values ('J1', ?)", {clerk});
+  Exec(Company(), "insert into BOM_COMP_SWAP (SWAP_BATCH, BOM_COMP_SWAP_USERNUM) values (77, ?)", {clerk});
   const std::string memo = DeletionMemo("CLERK");
   EXPECT_NE(memo.find("User ID CLERK cannot be deleted."), std::string::npos) << memo;
   EXPECT_NE(memo.find("User created 1 Jobs/SO/Quotes"), std::string::npos) << memo;
+  EXPECT_NE(memo.find("User replaced 1 BOM components"), std::string::npos) << memo;
   EXPECT_EQ(Count(Company(), "select count(*) from UNAMES where USERNAME = 'CLERK'"), 1);
   {
     TScriptedDialogs dialogs;

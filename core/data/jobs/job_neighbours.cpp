@@ -494,6 +494,19 @@ void ShowScreenNotAvailable() {
 
 void TMRPObj::SetSessionProc(TSessionProc proc) { MrpSessionProc() = std::move(proc); }
 
+namespace {
+TMRPObj::TJobTypeInLevelProc& JobTypeInLevelProc() {
+  static TMRPObj::TJobTypeInLevelProc proc;
+  return proc;
+}
+}  // namespace
+
+void TMRPObj::SetJobTypeInLevelProc(TJobTypeInLevelProc proc) { JobTypeInLevelProc() = std::move(proc); }
+
+bool TMRPObj::IsJobTypeInLevel(const std::string& jobType, double levelId) {
+  return JobTypeInLevelProc() && JobTypeInLevelProc()(jobType, levelId);
+}
+
 void TMRPObj::GetCurrentSession(TMRPSessionRec& session) {
   session = TMRPSessionRec{};
   if (MrpSessionProc()) MrpSessionProc()(session);

@@ -180,10 +180,14 @@ struct TMRPSessionRec {
 class TMRPObj {
  public:
   using TSessionProc = std::function<void(TMRPSessionRec& session)>;
+  using TJobTypeInLevelProc = std::function<bool(const std::string& jobType, double levelId)>;
   static void SetSessionProc(TSessionProc proc);
+  static void SetJobTypeInLevelProc(TJobTypeInLevelProc proc);
   void GetCurrentSession(TMRPSessionRec& session);  // batch id -1 when none is in progress
   double CurrentLevel(const TMRPSessionRec& session) { return session.levelId; }
   bool IsItemInLevel(const std::string& itemCode, double levelId);  // a plan row of the item in that level
+  // The MRP area's answer; without the area no level uses a job type.
+  bool IsJobTypeInLevel(const std::string& jobType, double levelId);
 };
 
 }  // namespace core

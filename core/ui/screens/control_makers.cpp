@@ -1,5 +1,7 @@
 #include "core/ui/screens/control_makers.h"
 
+#include "platform/ui/grids/db_controls.h"
+
 namespace coreui {
 
 ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,
@@ -39,6 +41,40 @@ ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
   l->SetParent(parent);
   l->SetBounds(left, top, width, 18);
   return l;
+}
+
+ui::TDBEdit *MakeDBEdit(ui::TComponent *owner, ui::TWinControl *parent, db::TDataSource *source,
+                        const std::string &name, const std::string &field, int left, int top, int width) {
+  auto *edit = ui::Create<ui::TDBEdit>(owner);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBounds(left, top, width, 22);
+  edit->SetDataSource(source);
+  edit->SetDataField(field);
+  return edit;
+}
+
+ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent, db::TDataSource *source,
+                                const std::string &name, const std::string &caption, const std::string &field,
+                                int left, int top) {
+  auto *box = ui::Create<ui::TDBCheckBox>(owner);
+  box->SetName(name);
+  box->SetParent(parent);
+  box->SetCaption(caption);
+  box->SetBounds(left, top, 180, 20);
+  box->SetDataSource(source);
+  box->SetDataField(field);
+  return box;
+}
+
+ui::TAction *MakeAction(ui::TComponent *owner, ui::TActionList *list, const std::string &name,
+                        const std::string &caption, std::function<void()> run) {
+  auto *a = ui::Create<ui::TAction>(owner);
+  a->SetName(name);
+  a->SetCaption(caption);
+  a->SetActionList(list);
+  a->OnExecute = [run = std::move(run)](ui::TComponent *) { run(); };
+  return a;
 }
 
 } // namespace coreui
