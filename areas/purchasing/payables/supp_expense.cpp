@@ -1,7 +1,9 @@
 #include "areas/purchasing/payables/supp_expense.h"
 
 #include "areas/purchasing/payables/cc_charges.h"
+#include "areas/purchasing/invoices/stand_expense.h"
 #include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/exp_report.h"
 #include "areas/purchasing/payables/supp_exp_reg.h"
 
 #include "areas/purchasing/invoices/amount_text.h"
@@ -616,6 +618,8 @@ void InstallPayablesCommands() {
   shell::RegisterMenuCommand("PrintCheques1", [] { TfrmChequeRun2::DesignCheckLayout(); });
   shell::RegisterMenuCommand("PaymentRegister1", [] { TfrmSuppExpReg::ShowPaymentRegister(); });
   shell::RegisterMenuCommand("miMiscCreditCardCharges", [] { TfrmCreditCardCharges::ShowCreditCardCharges(); });
+  shell::RegisterMenuCommand("StandardExpense1", [] { TfrmStandExpense::ShowRecurringInvoices(); });
+  shell::RegisterMenuCommand("miExpenseReport", [] { TfrmExpReport::ShowExpenseReport(); });
   shell::ShellHooks().ShowAPBeginningBalances = [] { TfrmSuppExpBegBal::ShowBeginningBalances(); };
 }
 
