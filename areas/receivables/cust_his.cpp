@@ -239,13 +239,22 @@ void TfrmCustBalance::ShowCustomerBalance(const std::string& customerName) {
 void TfrmCustBalance::Load(const std::string& customerName) {
   CustomerName = customerName;
   SetCaption("Balance for (" + customerName + ")");
-  // One row, of zeros when nothing is open.
-  Open(qryAging,
-       "select coalesce(sum(A.AGEDAMT_CURRENT), 0) AGEDAMT_CURRENT, coalesce(sum(A.AGEDAMT_1), 0) AGEDAMT_1, "
-       "coalesce(sum(A.AGEDAMT_2), 0) AGEDAMT_2, coalesce(sum(A.AGEDAMT_3), 0) AGEDAMT_3, "
-       "coalesce(sum(A.AGEDAMT_4), 0) AGEDAMT_4, coalesce(sum(A.OPENAMOUNT), 0) OPENAMOUNT "
-       "from AR_AGING_DETAIL(:CUST, current_date, 'I', 30, 60, 90) A",
-       customerName);
+  // One row, of zeros when nothing is open: the customer's open items as of today, aged by invoice date in
+  // periods of 30, 60 and 90 days.
+  qryAging.Close();
+  qryAging.SetDatabase(core::TDMVyx::GetJobDatabase());
+  qryAging.SQL =
+      "select coalesce(sum(A.AGEDAMT_CURRENT), 0) AGEDAMT_CURRENT, coalesce(sum(A.AGEDAMT_1), 0) AGEDAMT_1, "
+      "coalesce(sum(A.AGEDAMT_2), 0) AGEDAMT_2, coalesce(sum(A.AGEDAMT_3), 0) AGEDAMT_3, "
+      "coalesce(sum(A.AGEDAMT_4), 0) AGEDAMT_4, coalesce(sum(A.OPENAMOUNT), 0) OPENAMOUNT "
+      "from AR_AGING_DETAIL(:THISCUST, :ASOFDATE, :AGEBY, :AGEMAX1, :AGEMAX2, :AGEMAX3) A";
+  qryAging.ParamByName("THISCUST").SetAsString(customerName);
+  qryAging.ParamByName("ASOFDATE").SetAsDate(base::Date());
+  qryAging.ParamByName("AGEBY").SetAsString("I");
+  qryAging.ParamByName("AGEMAX1").SetAsInteger(30);
+  qryAging.ParamByName("AGEMAX2").SetAsInteger(60);
+  qryAging.ParamByName("AGEMAX3").SetAsInteger(90);
+  qryAging.Open();
   ColumnCaption(*grdAging, "AGEDAMT_CURRENT", "Current", false);
   ColumnCaption(*grdAging, "AGEDAMT_1", "0-30 days");
   ColumnCaption(*grdAging, "AGEDAMT_2", "31-60 days");

@@ -1,25 +1,18 @@
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/ui/dialogs/mail_attachments.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
-#include "platform/os/launch.h"
-#include "platform/ui/drawing/html_document.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace purchasing {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -249,7 +242,7 @@ void TfrmSuppHis::ShowCurrentMail() {
   Attachments.clear();
   pmAttachments->Items()->Clear();
   const bool row = qryEmails.Active() && !qryEmails.IsEmpty();
-  hvBody->SetHtml(row ? SafeMailBodyHtml(qryEmails.FieldByName("MAILBODY").AsString()) : std::string());
+  hvBody->SetHtml(row ? coreui::SafeMailBodyHtml(qryEmails.FieldByName("MAILBODY").AsString()) : std::string());
   lblTo->SetCaption(row ? "To: " + qryEmails.FieldByName("RECIPIENTS").AsString() : std::string());
   lblCc->SetCaption(row ? "Cc: " + qryEmails.FieldByName("CCTO").AsString() : std::string());
   Attachments = coreui::FillMailAttachmentMenu(qryEmails, shell::TEmailUtils::GetAttachmentFolder(), *pmAttachments);

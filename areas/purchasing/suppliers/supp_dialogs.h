@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "core/ui/docs/attached_docs.h"
-#include "core/ui/dialogs/mail_attachments.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -55,11 +54,6 @@ class TfrmSupplierContacts : public coreui::TVyxForm {
   void Load(const std::string& supplierName);
   void btnSelectClick();
 };
-
-// The mail helpers the supplier and customer histories share.
-using coreui::ListMailAttachments;
-using coreui::OpenMailAttachment;
-using coreui::SafeMailBodyHtml;
 
 class TfrmSuppHis : public coreui::TVyxForm {
  public:

@@ -55,6 +55,11 @@ TEST_F(BeginningBalancesTest, APostedBalanceIsAClosedIncomeJobWithAPrintedInvoic
   EXPECT_EQ(f->bbnupClick(), 1);
   EXPECT_EQ(Text("select JOBSTATS || '/' || JOBTYPE || '/' || ADFIELD6 || '/' || CUSTADD1 from JOBS where JOBNO = 'OB-1'"),
             "CLOSED/INCOME/BEGBAL/1 Main St");
+  // The internal type is inactive and of no class, so that no list of types offers it.
+  EXPECT_EQ(Text("select coalesce(CLASSGROUP, '-') || '/' || ISINACTIVE || '/' || INVOICEF from JOBTYPE where "
+                 "JOBTYPE = 'INCOME'"),
+            "-/T/Actual Qty");
+  EXPECT_EQ(Number("select count(*) from SP_JOB_TYPE_SALES where JOBTYPE = 'INCOME'"), 0);
   EXPECT_EQ(Number("select count(*) from OPERATIONS where JOBNO = 'OB-1'"), 1);
   EXPECT_EQ(Text("select LINETYPE || '/' || TYPES || '/' || INVOICEQTY from JOBDETL where JOBNO = 'OB-1'"),
             "Freeform/MISC/1.000000000000000");
