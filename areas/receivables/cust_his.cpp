@@ -179,7 +179,8 @@ void TfrmCustHis::UpdateButtons() { btnPrint->SetEnabled(pcHistory->ActivePage()
 void TfrmCustHis::btnPrintClick() {
   if (pcHistory->ActivePage() != tsInvoices || !qryInvoices.Active() || qryInvoices.IsEmpty()) return;
   TfrmInvoicePrint::PrintInvoice(false, qryInvoices.FieldByName("JOBNO").AsString(), false, false, false, "frmCustHis",
-                                 qryInvoices.FieldByName("INVUNINO").AsString(), false);
+                                 qryInvoices.FieldByName("INVUNINO").AsString(), false,
+                                 qryInvoices.FieldByName("SERNO").AsFloat());
 }
 
 void TfrmCustHis::bbnPrintListClick() {

@@ -254,17 +254,20 @@ std::string TfrmInvoicePrint::Title() const {
   return SetupText(amount < 0 ? "CREDNAME" : "INVONAME");
 }
 
-bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& invoiceNo) {
+bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& invoiceNo, double serNo) {
   jobNo_ = jobNo;
   invoiceLabel_ = invoiceNo;
-  // The invoice of that number, or without one the job's newest.
-  const base::Variant serNo =
-      invoiceNo.empty()
-          ? core::RoutineFirstValue("select max(SERNO) from INVOICE where JOBNO = :JOBNO", {{"JOBNO", jobNo}})
-          : core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and INVUNINO = :INVNO",
+  base::Variant found;
+  if (serNo > 0)
+    found = core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and SERNO = :SERNO",
+                                    {{"JOBNO", jobNo}, {"SERNO", serNo}});
+  else if (!invoiceNo.empty())
+    found = core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and INVUNINO = :INVNO",
                                     {{"JOBNO", jobNo}, {"INVNO", invoiceNo}});
-  if (serNo.IsNull()) return false;
-  serNo_ = serNo.AsFloat();
+  else
+    found = core::RoutineFirstValue("select max(SERNO) from INVOICE where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+  if (found.IsNull()) return false;
+  serNo_ = found.AsFloat();
   qrySetup.Open();
   qryJobHeader.ParamByName("JOBNO").SetAsString(jobNo);
   qryJobHeader.Open();
@@ -416,20 +419,21 @@ std::string TfrmInvoicePrint::TemplateName() {
 
 void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool isMail, bool preview,
                                     bool fixedPrice, const std::string& caller, const std::string& invoiceNo,
-                                    bool firstPrint) {
+                                    bool firstPrint, double serNo) {
   if (!core::TFXUtils::HasHomeCurrency(true)) return;
   ui::TOwned<TfrmInvoicePrint> form(ui::Create<TfrmInvoicePrint>(&ui::Application()));
-  form->Print(design, jobNo, isMail, preview, fixedPrice, caller, invoiceNo, firstPrint);
+  form->Print(design, jobNo, isMail, preview, fixedPrice, caller, invoiceNo, firstPrint, serNo);
 }
 
 void TfrmInvoicePrint::Print(bool design, const std::string& jobNo, bool isMail, bool preview, bool fixedPrice,
-                             const std::string& caller, const std::string& invoiceNo, bool firstPrint) {
+                             const std::string& caller, const std::string& invoiceNo, bool firstPrint,
+                             double serNo) {
   rpt::TppReport& report = Layout();
   if (design) {
     coreui::DesignReport(report, "");
     return;
   }
-  if (!OpenInvoice(jobNo, invoiceNo)) return;
+  if (!OpenInvoice(jobNo, invoiceNo, serNo)) return;
   fixedPrice_ = fixedPrice;
   if (caller == "frmjobs" && invoiceLabel_.empty()) invoiceLabel_ = core::GetNextInvoiceNumberText();
   OpenLines();

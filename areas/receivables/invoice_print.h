@@ -23,16 +23,18 @@ class TfrmInvoicePrint : public ui::TForm {
   ~TfrmInvoicePrint() override;
 
   // The print-services entry of the order form: design, job number, e-mail flag, preview, fixed price, the
-  // caller ("frmjobs" or "frmCustHis"), the invoice number INVUNINO and whether this is the first print.
+  // caller ("frmjobs" or "frmCustHis"), the invoice number INVUNINO and whether this is the first print. A caller
+  // that holds the invoice's row passes its SERNO too: invoices of one job need not have numbers.
   static void PrintInvoice(bool design, const std::string& jobNo, bool isMail, bool preview, bool fixedPrice,
-                           const std::string& caller, const std::string& invoiceNo, bool firstPrint);
+                           const std::string& caller, const std::string& invoiceNo, bool firstPrint,
+                           double serNo = 0);
   // The same on this form, which stays open (and its report's preview with it) afterwards.
   void Print(bool design, const std::string& jobNo, bool isMail, bool preview, bool fixedPrice,
-             const std::string& caller, const std::string& invoiceNo, bool firstPrint);
+             const std::string& caller, const std::string& invoiceNo, bool firstPrint, double serNo = 0);
 
-  // Opens the pipelines for the invoice; false when the job has no such invoice. The caller's invoice number
-  // (`invoiceNo`) picks the invoice; without one the job's newest.
-  bool OpenInvoice(const std::string& jobNo, const std::string& invoiceNo);
+  // Opens the pipelines for the invoice; false when the job has no such invoice. The serial number picks the
+  // invoice, else the invoice number (`invoiceNo`), else the job's newest invoice is taken.
+  bool OpenInvoice(const std::string& jobNo, const std::string& invoiceNo, double serNo = 0);
   // The layout chosen by the Remit setting.
   rpt::TppReport& Layout();
   std::string Title() const;  // INVONAME, or CREDNAME for a credit

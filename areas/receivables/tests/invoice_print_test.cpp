@@ -60,9 +60,10 @@ class InvoicePrintTest : public receivables_tests::ARScreenTest {
   void Print(bool preview, bool firstPrint) {
     coreui::JobPrintServices().ShowInvoicePrint(false, "J1", false, firstPrint, "INV1", "frmjobs", false, preview);
   }
-  // Reprints INV1 from the customer history on `form` and returns the texts of each page of its preview.
-  Pages Reprint(TfrmInvoicePrint& form) {
-    form.Print(false, "J1", false, false, false, "frmCustHis", "INV1", false);
+  // Reprints an invoice of J1 (INV1 unless told) from the customer history on `form` and returns the texts of each
+  // page of its preview.
+  Pages Reprint(TfrmInvoicePrint& form, const std::string& invoiceNo = "INV1", double serNo = 0) {
+    form.Print(false, "J1", false, false, false, "frmCustHis", invoiceNo, false, serNo);
     Pages pages;
     rpt::TppReport& report = form.Layout();
     if (report.Preview() == nullptr) return pages;
@@ -358,6 +359,26 @@ TEST_F(InvoicePrintTest, TheLinesCharacteristicsPartNumbersAndShipmentsComeFromT
   Exec("update INVOICE set STATUS = 'Printed'");
   TfrmInvoicePrint printed;
   EXPECT_TRUE(AnyPageHas(Reprint(printed), "21.00"));
+}
+
+TEST_F(InvoicePrintTest, AReprintTakesTheInvoiceOfItsRowAmongTheJobsInvoicesWithoutNumbers) {
+  Exec("update INVOICE set INVUNINO = null");
+  Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME, STATUS, AMOUNT, INVDATE) values (2, 'J1', 2, '2', "
+       "'ACME', 'Printed', 40, current_date)");
+  Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, QTY, EXTPRICE, FXEXTPRICE, SORTNO) values "
+       "(20, 'J1', 2, 'LATER', 1, 40, 40, 1)");
+  struct Case {
+    double serNo;
+    const char* printed;
+    const char* notPrinted;
+  } cases[] = {{1, "NUT", "LATER"}, {2, "LATER", "NUT"}, {0, "LATER", "NUT"}};  // without a row: the newest
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serNo);
+    TfrmInvoicePrint form;
+    const Pages pages = Reprint(form, "", c.serNo);
+    EXPECT_TRUE(AnyPageHas(pages, c.printed));
+    EXPECT_FALSE(AnyPageHas(pages, c.notPrinted));
+  }
 }
 
 }  // namespace
