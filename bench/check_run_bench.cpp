@@ -43,12 +43,15 @@ std::unique_ptr<testing_support::TempDatabases> Seed(const std::string& folder) 
   return dbs;
 }
 
-void FillRun(db::TDatabase& company) {
+// Each run's work rows take new numbers: the payments of the runs before stay.
+void FillRun(db::TDatabase& company, int run) {
   company.ExecuteImmediate(
       "INSERT INTO EXPENSEPAID_TEMP (EXPENSENO, EXPENSEHEADNO, USERNAME, SESSIONID, ORDDATE, DUEDATE, PDDATE, "
       "SUPPLIER, SINVOICENO, BANKCODE, PAYTYPE, PAYREF, REMAINAMT, SELECTAMT, PDISCOUNT, NETT, TAX, TOTAL, "
-      "EXPT_PAY_METHOD) SELECT EXPENSENO + 100000, EXPENSENO, 'ANN', 1, ORDDATE, DUEDATE, CURRENT_DATE, SUPPLIER, "
-      "SINVOICENO, 'CHQ', 'CHEQUE', 'Ref', 110, 110, 0, 100, 10, 110, 'PRINT' FROM EXPENSEHEAD");
+      "EXPT_PAY_METHOD) SELECT EXPENSENO + " +
+      std::to_string(100000 * (run + 1)) +
+      ", EXPENSENO, 'ANN', 1, ORDDATE, DUEDATE, CURRENT_DATE, SUPPLIER, SINVOICENO, 'CHQ', 'CHEQUE', 'Ref', 110, "
+      "110, 0, 100, 10, 110, 'PRINT' FROM EXPENSEHEAD");
 }
 
 void Release() {
@@ -63,10 +66,10 @@ void CheckRun(benchmark::State& state) {
   auto dbs = Seed(folder);
   Release();
   coreui::ReportPrintSettings() = {};
-  int pdfs = 0;
+  int pdfs = 0, runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    FillRun(dbs->Company());
+    FillRun(dbs->Company(), runs++);
     std::filesystem::remove_all(folder + "/spool");
     state.ResumeTiming();
     auto* form = coreui::TVyxForm::CreateSingleInstance<purchasing::TfrmChequeRun2>();
