@@ -7,20 +7,30 @@
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/app_db_dm.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_deletion.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/jobs/job_stages.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/data/reports/print_chars.h"
+#include "core/data/sales/invoice_status.h"
 #include "core/data/sales/shipment_utils.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/regional_formats.h"
+#include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/user_names_sql.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_helpers.h"
 #include "core/ui/reports/report_routines.h"
+#include "core/ui/reports/report_services.h"
+#include "core/ui/reports/rtm_formatting.h"
 #include "core/ui/screens/folder_names.h"
 #include "platform/base/strings.h"
 #include "platform/report/components.h"
@@ -44,16 +54,54 @@ double Number(db::TQuery& q, const char* field) {
   return q.FieldByName(field).IsNull() ? 0 : q.FieldByName(field).AsFloat();
 }
 
+void ShowPart(rpt::TppReport& r, const std::string& name, bool visible) {
+  if (rpt::TppComponent* c = r.FindComponent(name)) coreui::SafeReportComponentShowOrHide(c, visible);
+}
+
+void SetVar(rpt::TppReport& r, const std::string& name, const base::Variant& value) {
+  if (auto* v = dynamic_cast<rpt::TppVariable*>(r.FindComponent(name))) v->SetValue(value);
+}
+
+// The totals block prints on the last page only; the deposit and due lines and the percentage line only when the
+// invoice has them.
+const char* const kTotals[] = {"ppShapeTotals", "ppLblNett",  "VariableNettIFX", "ppLblFreight", "ppSHIPNETTOTALFX",
+                               "ppTaxName",     "ppSumFXTAX", "ppLblTotal",      "ppSumFXAMOUNT"};
+const char* const kDepositLines[] = {"ppLABELDEPOSIT", "ppDEPOSITS", "ppLABELDUE", "ppNETAMOUNT"};
+const char* const kPercentLine[] = {"ppLblPercent", "ppPERCENT"};
+const char* const kSoldTo[] = {"ppLblSoldTo", "ppSCUSTNAME", "ppLblAttn", "ppSOCONTACT"};
+const char* const kJobNumber[] = {"ppJOBNO", "ppSubRule", "ppSUBNO"};
+const char* const kPriceColumns[] = {"ppFXUNITPRCE", "ppFXEXTPRICE", "ppLblFXUNITPRCE", "ppLblFXEXTPRICE"};
+
 }  // namespace
 
 TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
   SetName("frmInvoicePrint");
-  plJobHeader.UserName = "JobHeader";
-  plInvoice.UserName = "Invoice";
-  plJobDetail2.UserName = "JobDetail_2";
-  plCustomer.UserName = "BDECustomer";
-  plSetup.UserName = "Setup";
-  plTax.UserName = "BDETax";
+  Formatting = new coreui::TRTMFormattingObj(this);
+  struct TUserName {
+    rpt::TppDBPipeline* pipeline;
+    const char* name;
+  };
+  for (const TUserName& u : {TUserName{&plJobHeader, "JobHeader"}, {&plInvoice, "Invoice"},
+                             {&plJobDetail2, "JobDetail_2"}, {&plCustomer, "BDECustomer"}, {&plSetup, "Setup"},
+                             {&plTax, "BDETax"}, {&plItem, "BDEItem"}, {&plCustPartXref, "CustPartXref"},
+                             {&plDataChar, "BDEDataCHAR"}, {&plDetailEntry, "Detail_Entry"}, {&plJobDetail, "JobDetail"},
+                             {&plJobPrintTxt, "BDEJobPrintTxt"}, {&plShipping, "BDEShipping"},
+                             {&plShipTotal, "BDEShipTotal"}, {&plExchange, "BDEqryExchange"}})
+    u.pipeline->UserName = u.name;
+  // The per-line pipelines hold the rows of every line of the invoice (or order); each line prints its own. The
+  // others hold the one invoice's rows already.
+  plItem.MasterDataPipeline = &plJobDetail2;
+  plItem.MasterFieldLinks = {{"REFID", "ITEMCODE"}};
+  plCustPartXref.MasterDataPipeline = &plJobDetail2;
+  plCustPartXref.MasterFieldLinks = {{"ITEMHUNO", "ITEMHUNO"}};
+  plDataChar.MasterDataPipeline = &plJobDetail2;
+  plDataChar.MasterFieldLinks = {{"INVDETLNO", "JOBDETNO"}};
+  plDetailEntry.MasterDataPipeline = &plJobDetail2;
+  plDetailEntry.MasterFieldLinks = {{"INVDETLNO", "JOBDETNO"}};
+  plJobPrintTxt.MasterDataPipeline = &plJobDetail;
+  plJobPrintTxt.MasterFieldLinks = {{"JOBDETNO", "JOBDETNO"}};
+  core::DefineCharTable(CharValues, false);
+
   qryJobHeader.SQL =
       std::string("select J.*, B.TRADINGNAME BILLTO_TRADINGNAME, S.TRADINGNAME SOLDTO_TRADINGNAME, ") +
       core::kPrintedUserNameColumns +
@@ -70,6 +118,25 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
   // By the invoice's serial number: the sub number need not be a number at all.
   qryTax.SQL = "select TAXAUTH, sum(TAXAUTHTAX) ATAX, sum(TAXAUTHFXTAX) AFXTAX from INVDETLTAX where JOBNO = :JOBNO "
                "and SERNO = :SERNO and POD = 'T' group by TAXAUTH order by TAXAUTH";
+  const std::string invoiceLines = "select D.REFID from INVDETL D where D.JOBNO = :JOBNO and D.SERNO = :SERNO";
+  qryItem.SQL = "select * from ITEM where ITEMCODE in (" + invoiceLines + ")";
+  qryCustPartXref.SQL =
+      "select X.LINKCODE, X.CORSNAME, X.REFCODE, X.DESCRIPT, X.UOM, D.ITEMHUNO, coalesce(D.QTY * X.XQTY, 0) CUST_QTY "
+      "from XITEMCODES X join INVDETL D on D.REFID = X.LINKCODE join JOBS J on J.JOBNO = D.JOBNO and "
+      "J.CUSTNAME = X.CORSNAME where X.XTYPE = 'Customer' and D.JOBNO = :JOBNO and D.SERNO = :SERNO "
+      "order by D.ITEMHUNO, X.REFCODE";
+  qryDetailEntry.SQL = "select E.* from DETLENTR E where E.JOBDETNO in (select D.INVDETLNO from INVDETL D where "
+                       "D.JOBNO = :JOBNO and D.SERNO = :SERNO) order by E.DATEENTR";
+  qryJobPrintTxt.SQL = "select * from JOBPRINTTXT where JOBNO = :JOBNO order by JOBDETNO, SORTNO";
+  qryShipping.SQL =
+      "select JOBNO, SUBNO, CUSTDELNAME, DELNAME, DELACODE, DELADD1, DELADD2, DELADD3, DELADD4, DELSTATE, SHIPMETHOD, "
+      "CONTACT, TRACEID, SHIPNOKEY, SHIPDATE, NOOFCARTONS, TWEIGHT, TCUBIC, SHIPZONE, FRIEGHTNETT, FRIEGHTTAX, "
+      "FRIEGHTAMOUNT, SHIPNOTES from SHIPMASTER where JOBNO = :JOBNO and SUBNO = :SUBNO order by SHIPNO";
+  // The shipping lines the printed lines leave out, of the same invoice.
+  qryShipTotal.SQL = "select coalesce(sum(EXTPRICE), 0) SHIPNETTOTAL, coalesce(sum(FXEXTPRICE), 0) SHIPNETTOTALFX "
+                     "from INVDETL where JOBNO = :JOBNO and SERNO = :SERNO and LINETYPE = 'Freeform' and TYPES in "
+                     "('Shipping', 'SHIP')";
+  qryExchange.SQL = "select * from CURCODES where CURCODE = :CURCODE";
   ppInvoice.Name = "ppInvoice";
   ppInvoiceRemittance.Name = "ppInvoiceRemittance";
   BuildLayout(ppInvoice, false);
@@ -77,40 +144,67 @@ TfrmInvoicePrint::TfrmInvoicePrint(ui::TComponent* owner) : ui::TForm(owner) {
 }
 
 TfrmInvoicePrint::~TfrmInvoicePrint() {
-  for (db::TQuery* q : {&qryJobHeader, &qryInvoice, &qryJobDetail2, &qryCustomer, &qrySetup, &qryTax}) q->Close();
+  coreui::CloseOwnedDataSets({&qryJobHeader, &qryInvoice, &qryJobDetail2, &qryCustomer, &qrySetup, &qryTax, &qryItem,
+                              &qryCustPartXref, &qryDetailEntry, &qryJobDetail, &qryJobPrintTxt, &qryShipping,
+                              &qryShipTotal, &qryExchange, &CharValues});
 }
 
 // The program's own layouts; a template (Reports/<name>.rtm) replaces them.
 void TfrmInvoicePrint::BuildLayout(rpt::TppReport& report, bool remittance) {
-  for (rpt::TppDBPipeline* p : {&plJobHeader, &plInvoice, &plJobDetail2, &plCustomer, &plSetup, &plTax})
+  using coreui::layout::Field;
+  using coreui::layout::Label;
+  using coreui::layout::Put;
+  for (rpt::TppDBPipeline* p : {&plJobHeader, &plInvoice, &plJobDetail2, &plCustomer, &plSetup, &plTax, &plItem,
+                                &plCustPartXref, &plDataChar, &plDetailEntry, &plJobDetail, &plJobPrintTxt,
+                                &plShipping, &plShipTotal, &plExchange})
     report.AddPipeline(p);
   report.SetDataPipeline(&plJobDetail2);
-  auto place = [](auto& component, int left, int top, int width) {
-    component.mmLeft = left * 1000;
-    component.mmTop = top * 1000;
-    component.mmWidth = width * 1000;
-    component.mmHeight = 4500;
+  report.PassSetting = 1;  // two passes: the totals know which page is the last
+  const std::string name = report.Name;
+  report.SetEventName("OnStartPage", name + "StartPage");
+  report.Handlers.Register(name + "StartPage",
+                           rpt::TppNotifyEvent([this, &report](rpt::TppPersistent&) { StartPage(report); }));
+  auto money = [](rpt::TppDBText& t) -> rpt::TppDBText& {
+    t.DisplayFormat = coreui::layout::kMoneyFormat;
+    return t;
   };
-  auto text = [&](rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe, const char* field, int left,
-                  int top, int width) {
-    auto& t = band.Add<rpt::TppDBText>(name);
-    t.DataPipeline = &pipe;
-    t.DataPipelineName = pipe.Name;
-    t.DataField = field;
-    place(t, left, top, width);
-    return &t;
-  };
+
   rpt::TppBand& header = report.HeaderBand();
-  header.mmHeight = 40000;
-  auto& title = header.Add<rpt::TppLabel>("ppLblTitle");
-  title.Font.Size = 16;
-  place(title, 120, 0, 70);
-  text(header, "ppInvNo", plInvoice, "INVUNINO", 120, 10, 40);
-  text(header, "ppInvDate", plInvoice, "INVDATE", 160, 10, 30);
-  text(header, "ppCustName", plInvoice, "CUSTNAME", 0, 10, 100);
+  header.mmHeight = 62000;
+  auto& company = Put<rpt::TppVariable>(header, "ppCompany", 0, 0, 110);
+  company.CalcType = static_cast<int>(rpt::TppCalcType::veReportStart);
+  report.Handlers.Register("ppCompanyCalc", rpt::TppCalcEvent([](rpt::TppVariable&, base::Variant& value) {
+                             value = shell::TLoginUtils::GetCompany();
+                           }));
+  company.SetEventName("OnCalc", "ppCompanyCalc");
+  Put<rpt::TppVariable>(header, "ppTaxNoCaption", 0, 5, 40);
+  Field(header, "ppTAXNO", plSetup, "TAXNO", 42, 5, 60);
+  Put<rpt::TppLabel>(header, "ppLblTitle", 120, 0, 75).Font.Size = 16;
+  Label(header, "ppLblNumber", "Invoice No:", 120, 10, 30);
+  // With DEFAULTINV the label takes the job number's place.
+  Field(header, "ppJOBNO", plInvoice, "JOBNO", 152, 10, 22);
+  Label(header, "ppSubRule", "-", 174, 10, 3);
+  Field(header, "ppSUBNO", plInvoice, "SUBNO", 177, 10, 18);
+  Label(header, "ppLblInvoiceNo", "", 152, 10, 43).Visible = false;
+  Label(header, "ppLblDate", "Date:", 120, 15, 30);
+  Field(header, "ppINVDATE", plInvoice, "INVDATE", 152, 15, 40).DisplayFormat = "dd/mm/yyyy";
+  Label(header, "ppLblPage", "Page:", 120, 20, 30);
+  Put<rpt::TppSystemVariable>(header, "ppPageNo", 152, 20, 40).VarType =
+      static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  Field(header, "ppCUSTNAME", plInvoice, "CUSTNAME", 0, 14, 100);
   for (int i = 1; i <= 4; ++i)
-    text(header, "ppCustAdd" + std::to_string(i), plInvoice, ("CUSTADD" + std::to_string(i)).c_str(), 0, 10 + 5 * i,
-         100);
+    Field(header, "ppCUSTADD" + std::to_string(i), plInvoice, "CUSTADD" + std::to_string(i), 0, 14 + 5 * i, 100);
+  Label(header, "ppLblSoldTo", "Sold To:", 0, 40, 20);
+  Field(header, "ppSCUSTNAME", plJobHeader, "SCUSTNAME", 22, 40, 80);
+  Label(header, "ppLblAttn", "Attn:", 105, 40, 15);
+  Field(header, "ppSOCONTACT", plJobHeader, "SOCONTACT", 122, 40, 70);
+  Label(header, "ppLblPO", "Your Order No:", 0, 46, 30);
+  Field(header, "ppPONUMBER", plJobHeader, "PONUMBER", 32, 46, 50);
+  Label(header, "ppLblTerms", "Terms:", 105, 46, 15);
+  Field(header, "ppTERMSDESC", plInvoice, "TERMSDESC", 122, 46, 70);
+  // The notes print on the first page only.
+  Label(header, "ppLblNotes", "Notes:", 0, 51, 20);
+  Field(header, "ppNOTES", plInvoice, "NOTES", 22, 51, 170);
   struct TColumn {
     const char* field;
     const char* caption;
@@ -123,21 +217,33 @@ void TfrmInvoicePrint::BuildLayout(rpt::TppReport& report, bool remittance) {
   rpt::TppBand& detail = report.DetailBand();
   detail.mmHeight = 5000;
   for (const TColumn& c : columns) {
-    auto& l = header.Add<rpt::TppLabel>(std::string("ppLbl") + c.field);
-    l.Caption = c.caption;
-    place(l, c.left, 34, c.width);
-    text(detail, std::string("pp") + c.field, plJobDetail2, c.field, c.left, 0, c.width);
+    Label(header, std::string("ppLbl") + c.field, c.caption, c.left, 57, c.width);
+    auto& t = Field(detail, std::string("pp") + c.field, plJobDetail2, c.field, c.left, 0, c.width);
+    if (c.price) money(t);
   }
-  rpt::TppBand& summary = report.SummaryBand();
-  summary.mmHeight = remittance ? 40000 : 20000;
-  for (auto [field, top] : {std::pair{"FXNETT", 0}, {"FXTAX", 5}, {"FXAMOUNT", 10}})
-    text(summary, std::string("ppSum") + field, plInvoice, field, 170, top, 22);
+
+  rpt::TppBand& footer = report.FooterBand();
+  footer.mmHeight = remittance ? 62000 : 40000;
+  Put<rpt::TppShape>(footer, "ppShapeTotals", 128, 0, 67).mmHeight = 22000;
+  Label(footer, "ppLblNett", "Nett:", 130, 1, 30);
+  auto& nett = Put<rpt::TppVariable>(footer, "VariableNettIFX", 162, 1, 30);
+  nett.DisplayFormat = coreui::layout::kMoneyFormat;
+  Label(footer, "ppLblFreight", "Freight:", 130, 6, 30);
+  money(Field(footer, "ppSHIPNETTOTALFX", plShipTotal, "SHIPNETTOTALFX", 162, 6, 30));
+  Put<rpt::TppVariable>(footer, "ppTaxName", 130, 11, 30);
+  money(Field(footer, "ppSumFXTAX", plInvoice, "FXTAX", 162, 11, 30));
+  Label(footer, "ppLblTotal", "Total:", 130, 16, 30);
+  money(Field(footer, "ppSumFXAMOUNT", plInvoice, "FXAMOUNT", 162, 16, 30));
+  Field(footer, "ppLABELDEPOSIT", plInvoice, "LABELDEPOSIT", 130, 23, 30);
+  money(Field(footer, "ppDEPOSITS", plInvoice, "DEPOSITS", 162, 23, 30));
+  Field(footer, "ppLABELDUE", plInvoice, "LABELDUE", 130, 28, 30);
+  money(Field(footer, "ppNETAMOUNT", plInvoice, "NETAMOUNT", 162, 28, 30));
+  Label(footer, "ppLblPercent", "Percentage of Job Charged:", 0, 1, 55);
+  Field(footer, "ppPERCENT", plInvoice, "PERCENT", 57, 1, 20);
   if (remittance) {
-    auto& l = summary.Add<rpt::TppLabel>("ppLblRemittance");
-    l.Caption = "Remittance";
-    place(l, 0, 22, 60);
-    text(summary, "ppRemInvNo", plInvoice, "INVUNINO", 0, 28, 40);
-    text(summary, "ppRemAmount", plInvoice, "FXAMOUNT", 170, 28, 22);
+    Label(footer, "ppLblRemittance", "Remittance", 0, 40, 60);
+    Field(footer, "ppRemInvNo", plInvoice, "INVUNINO", 0, 46, 40);
+    money(Field(footer, "ppRemAmount", plInvoice, "FXAMOUNT", 162, 46, 30));
   }
 }
 
@@ -148,16 +254,20 @@ std::string TfrmInvoicePrint::Title() const {
   return SetupText(amount < 0 ? "CREDNAME" : "INVONAME");
 }
 
-bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& invoiceNo) {
+bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& invoiceNo, double serNo) {
   jobNo_ = jobNo;
-  // The invoice of that number, or without one the job's newest invoice.
-  const base::Variant serNo =
-      invoiceNo.empty()
-          ? core::RoutineFirstValue("select max(SERNO) from INVOICE where JOBNO = :JOBNO", {{"JOBNO", jobNo}})
-          : core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and INVUNINO = :INVNO",
+  invoiceLabel_ = invoiceNo;
+  base::Variant found;
+  if (serNo > 0)
+    found = core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and SERNO = :SERNO",
+                                    {{"JOBNO", jobNo}, {"SERNO", serNo}});
+  else if (!invoiceNo.empty())
+    found = core::RoutineFirstValue("select first 1 SERNO from INVOICE where JOBNO = :JOBNO and INVUNINO = :INVNO",
                                     {{"JOBNO", jobNo}, {"INVNO", invoiceNo}});
-  if (serNo.IsNull()) return false;
-  serNo_ = serNo.AsFloat();
+  else
+    found = core::RoutineFirstValue("select max(SERNO) from INVOICE where JOBNO = :JOBNO", {{"JOBNO", jobNo}});
+  if (found.IsNull()) return false;
+  serNo_ = found.AsFloat();
   qrySetup.Open();
   qryJobHeader.ParamByName("JOBNO").SetAsString(jobNo);
   qryJobHeader.Open();
@@ -170,7 +280,33 @@ bool TfrmInvoicePrint::OpenInvoice(const std::string& jobNo, const std::string& 
   qryTax.ParamByName("JOBNO").SetAsString(jobNo);
   qryTax.ParamByName("SERNO").SetAsFloat(serNo_);
   qryTax.Open();
+  OpenDetails();
   return true;
+}
+
+// The pipelines a template may print beside the invoice's own lines.
+void TfrmInvoicePrint::OpenDetails() {
+  for (db::TQuery* q : {&qryItem, &qryCustPartXref, &qryDetailEntry, &qryShipTotal}) {
+    q->Close();
+    q->ParamByName("JOBNO").SetAsString(jobNo_);
+    q->ParamByName("SERNO").SetAsFloat(serNo_);
+    q->Open();
+  }
+  qryJobDetail.Close();
+  qryJobDetail.SQL = std::string("select * from JOBDETL where JOBNO = :JOBNO") +
+                     (SetupFlag("PRINTZO") ? "" : " and coalesce(EXTPRICE, 0) <> 0") + " order by SORTNO, JOBDETNO";
+  for (db::TQuery* q : {&qryJobDetail, &qryJobPrintTxt}) {
+    q->Close();
+    q->ParamByName("JOBNO").SetAsString(jobNo_);
+    q->Open();
+  }
+  qryShipping.Close();
+  qryShipping.ParamByName("JOBNO").SetAsString(jobNo_);
+  qryShipping.ParamByName("SUBNO").SetAsString(qryInvoice.FieldByName("SUBNO").AsString());
+  qryShipping.Open();
+  qryExchange.Close();
+  qryExchange.ParamByName("CURCODE").SetAsString(qryJobHeader.FieldByName("CURCODE").AsString());
+  qryExchange.Open();
 }
 
 void TfrmInvoicePrint::OpenLines() {
@@ -193,6 +329,87 @@ void TfrmInvoicePrint::OpenLines() {
   qryJobDetail2.Open();
 }
 
+void TfrmInvoicePrint::FillCharValues() {
+  CharValues.EmptyTable();
+  const std::string status = base::Trim(qryInvoice.FieldByName("STATUS").AsString());
+  if (!status.empty() && status != "Printed") return;
+  const std::string subNo = qryInvoice.FieldByName("SUBNO").AsString();
+  core::ForEachCharLine(qryJobDetail2, "PICKCHAR", [&](const std::string& refId, const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+    const double jobDetNo = qryJobDetail2.FieldByName("INVDETLNO").AsFloat();
+    auto q = core::OpenRoutineQuery(
+        "select sum(CHARQTY) CHARQTY, " + list +
+            " from PICKCHAR where REVERSED = 'F' and JOBDETNO = :JOBDETNO and ITEMCODE = :ITEMCODE and "
+            "INVOICESUBNO = :SUBNO group by " +
+            list + " having (select COMPARE_RESULT from COMPARE_INV_QTY(sum(PICKCHAR.CHARQTY), 0)) <> 0",
+        {{"JOBDETNO", jobDetNo}, {"ITEMCODE", refId}, {"SUBNO", subNo}});
+    for (; !q->Eof(); q->Next()) core::AppendCharRows(*q, CharValues, jobDetNo, {}, nullptr);
+  });
+  CharValues.First();
+}
+
+void TfrmInvoicePrint::StartPage(rpt::TppReport& r) {
+  if (!qryInvoice.Active() || qryInvoice.IsEmpty()) return;
+  const int pages = r.AbsolutePageCount();
+  const bool last = pages < 2 || r.AbsolutePageNo() == pages;
+  const bool first = r.AbsolutePageNo() <= 1;
+  for (const char* name : kTotals) ShowPart(r, name, last);
+  const bool deposit = !base::Trim(qryInvoice.FieldByName("LABELDEPOSIT").AsString()).empty();
+  for (const char* name : kDepositLines) ShowPart(r, name, last && deposit);
+  const bool partial = !qryInvoice.FieldByName("PERCENT").IsNull() &&
+                       core::CompareAtDecimals(qryInvoice.FieldByName("PERCENT").AsFloat(), 100, 4) != 0;
+  for (const char* name : kPercentLine) ShowPart(r, name, last && partial);
+  ShowPart(r, "ppNOTES", first);
+  ShowPart(r, "ppLblNotes", first && !base::Trim(qryInvoice.FieldByName("NOTES").AsString()).empty());
+  const bool soldTo = qryJobHeader.Active() && !qryJobHeader.IsEmpty() &&
+                      qryInvoice.FieldByName("CUSTNAME").AsString() != qryJobHeader.FieldByName("SCUSTNAME").AsString();
+  for (const char* name : kSoldTo) ShowPart(r, name, soldTo);
+  const bool byInvoiceNo = SetupFlag("DEFAULTINV");
+  for (const char* name : kJobNumber) ShowPart(r, name, !byInvoiceNo);
+  if (!byInvoiceNo) ShowPart(r, "ppSubRule", !base::Trim(qryInvoice.FieldByName("SUBNO").AsString()).empty());
+  ShowPart(r, "ppLblInvoiceNo", byInvoiceNo);
+  if (auto* label = dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppLblInvoiceNo"))) label->Caption = invoiceLabel_;
+  for (const char* name : kPriceColumns) ShowPart(r, name, !fixedPrice_);
+  const std::string taxName = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxName);
+  SetVar(r, "ppTaxName", taxName + ":");
+  SetVar(r, "ppTaxNoCaption", taxName + " Number:");
+  const double nett = Number(qryInvoice, "FXNETT") - (qryShipTotal.Active() ? Number(qryShipTotal, "SHIPNETTOTALFX") : 0);
+  SetVar(r, "VariableNettI", nett);
+  SetVar(r, "VariableNettIFX", nett);
+}
+
+void TfrmInvoicePrint::FormattingHook(rpt::TppReport& report) {
+  const core::TCurrencyRec cur = core::TFXUtils::GetCurrencyRecByCode(qryInvoice.FieldByName("CURCODE").AsString());
+  const core::TCurrencyRec home = core::TFXUtils::GetCurrencyRecByCode(core::TFXUtils::GetDefaultCurrencyCode());
+  const std::string symbol = cur.Found ? cur.Symbol : core::RegionalFormats().CurrencyString;
+  const std::string homeSymbol = home.Found ? home.Symbol : core::RegionalFormats().CurrencyString;
+  const int money = core::RegionalFormats().CurrencyDecimals;
+  const core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
+  Formatting->Clear();
+  struct TMoney {
+    const char* field;
+    rpt::TppDBPipeline* pipeline;
+    bool foreign;
+  };
+  for (const TMoney& m : {TMoney{"SHIPNETTOTALFX", &plShipTotal, true}, {"FXTAX", nullptr, true},
+                          {"FXAMOUNT", &plInvoice, true}, {"FXEXTPRICE", &plJobDetail2, true},
+                          {"AFXTAX", &plTax, true}, {"FXLINETOTALWTAX", &plJobDetail2, true},
+                          {"DEPOSITS", &plInvoice, false}, {"NETAMOUNT", &plInvoice, false},
+                          {"TAX", &plJobDetail2, false}, {"LINETOTALWTAX", &plJobDetail2, false}}) {
+    const core::TCurrencyRec& c = m.foreign ? cur : home;
+    Formatting->AddDBTextFormat(&report, m.field, m.pipeline, money, true, true, c.DisplayFormat, true,
+                                m.foreign ? symbol : homeSymbol, c.Code);
+  }
+  Formatting->AddDBTextFormat(&report, "FXUNITPRCE", &plJobDetail2, decimals.GetUnitPriceDecimals(), true, true,
+                              cur.DisplayFormat, true, symbol, cur.Code);
+  for (const char* name : {"VariableNettI", "VariableNettIFX"})
+    if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(name)))
+      Formatting->AddVariableFormat(&report, v, money, true, true, cur.DisplayFormat, true, symbol, cur.Code);
+  if (&report == &ppInvoice)
+    core::FormatReportDecimals(&report, "CUST_QTY", &plCustPartXref, "", false, decimals.GetInvQtyDecimals());
+}
+
 std::string TfrmInvoicePrint::TemplateName() {
   const std::string own = core::RoutineFirstText(
       "select C.INVOICETEMP from JOBS J join CUST C on C.CUSTNAME = J.CUSTNAME where J.JOBNO = :JOBNO",
@@ -202,36 +419,43 @@ std::string TfrmInvoicePrint::TemplateName() {
 
 void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool isMail, bool preview,
                                     bool fixedPrice, const std::string& caller, const std::string& invoiceNo,
-                                    bool firstPrint) {
+                                    bool firstPrint, double serNo) {
   if (!core::TFXUtils::HasHomeCurrency(true)) return;
   ui::TOwned<TfrmInvoicePrint> form(ui::Create<TfrmInvoicePrint>(&ui::Application()));
-  rpt::TppReport& report = form->Layout();
+  form->Print(design, jobNo, isMail, preview, fixedPrice, caller, invoiceNo, firstPrint, serNo);
+}
+
+void TfrmInvoicePrint::Print(bool design, const std::string& jobNo, bool isMail, bool preview, bool fixedPrice,
+                             const std::string& caller, const std::string& invoiceNo, bool firstPrint,
+                             double serNo) {
+  rpt::TppReport& report = Layout();
   if (design) {
     coreui::DesignReport(report, "");
     return;
   }
-  if (!form->OpenInvoice(jobNo, invoiceNo)) return;
-  form->fixedPrice_ = fixedPrice;
-  if (caller == "frmjobs") TfrmInvoiceDetail::ShowPrintOptions(jobNo, form->serNo_);
-  form->OpenLines();
-  if (auto* title = dynamic_cast<rpt::TppLabel*>(report.FindComponent("ppLblTitle"))) title->Caption = form->Title();
-  for (const char* price : {"ppFXUNITPRCE", "ppFXEXTPRICE", "ppLblFXUNITPRCE", "ppLblFXEXTPRICE"})
-    if (auto* c = report.FindComponent(price)) c->Visible = !fixedPrice;
-  const std::string templateName = form->TemplateName();
+  if (!OpenInvoice(jobNo, invoiceNo, serNo)) return;
+  fixedPrice_ = fixedPrice;
+  if (caller == "frmjobs" && invoiceLabel_.empty()) invoiceLabel_ = core::GetNextInvoiceNumberText();
+  OpenLines();
+  FillCharValues();
+  if (caller == "frmjobs") TfrmInvoiceDetail::ShowPrintOptions(jobNo, serNo_);
+  OpenLines();
+  if (auto* title = dynamic_cast<rpt::TppLabel*>(report.FindComponent("ppLblTitle"))) title->Caption = Title();
+  const std::string templateName = TemplateName();
+  const coreui::TReportHook hook = [this](ui::TForm*, rpt::TppReport& r) { FormattingHook(r); };
   if (!preview && isMail && coreui::AskEmailOrPreview() == "email") {
-    form->EmailInvoice(report, templateName, invoiceNo);
-    if (caller == "frmjobs" && firstPrint) form->FirstPrintSteps();
+    EmailInvoice(report, templateName, invoiceNo);
+    if (caller == "frmjobs" && firstPrint) FirstPrintSteps();
     return;
   }
   // A preview shows the invoice and nothing else: no archive copy, no first-print steps.
   if (!preview && coreui::ReportPrintSettings().ArchiveReports)
-    coreui::ArchiveReport("invoice", jobNo + "-" + form->qryInvoice.FieldByName("SUBNO").AsString(), report,
-                          templateName);
+    coreui::ArchiveReport("invoice", jobNo + "-" + qryInvoice.FieldByName("SUBNO").AsString(), report, templateName);
   if (templateName.empty())
-    coreui::PrintReportWithHook(report, nullptr, form.get());
+    coreui::PrintReportWithHook(report, hook, this);
   else
-    coreui::PrintReportTemplate(report, templateName, nullptr, form.get());
-  if (caller == "frmjobs" && !preview && firstPrint) form->FirstPrintSteps();
+    coreui::PrintReportTemplate(report, templateName, hook, this);
+  if (caller == "frmjobs" && !preview && firstPrint) FirstPrintSteps();
 }
 
 // The invoice goes as a file of the e-mail document type into a new attachment sub-folder, and the e-mail
@@ -239,6 +463,7 @@ void TfrmInvoicePrint::PrintInvoice(bool design, const std::string& jobNo, bool 
 void TfrmInvoicePrint::EmailInvoice(rpt::TppReport& report, const std::string& templateName,
                                     const std::string& invoiceNo) {
   coreui::PrepareReport(report, templateName);
+  FormattingHook(report);
   coreui::UseEmailDocumentType();
   const std::string number = SetupFlag("DEFAULTINV") && !invoiceNo.empty()
                                  ? invoiceNo

@@ -220,18 +220,21 @@ void TppGenerator::NewPage() {
   EnsurePage();
 }
 
-void TppGenerator::GenerateReport(TppCustomReport& r, double x, bool isRoot) {
-  ResetVariables(&r, TppCalcType::veReportStart);
-  for (auto* d : Lists(r).Calcs)
-    if (d->ResetGroup.empty()) d->Reset();
-  CalcVariables(&r, TppCalcType::veReportStart);
-  r.DoBeforePrint();
+void TppGenerator::GenerateReport(TppCustomReport& r, double x, bool isRoot, bool continued, bool more) {
+  if (!continued) {
+    ResetVariables(&r, TppCalcType::veReportStart);
+    for (auto* d : Lists(r).Calcs)
+      if (d->ResetGroup.empty()) d->Reset();
+    CalcVariables(&r, TppCalcType::veReportStart);
+    r.DoBeforePrint();
+  }
   if (isRoot) EnsurePage();
-  if (auto* title = static_cast<TppTitleBand*>(r.FindBand(TppBandType::btTitle))) {
+  if (auto* title = static_cast<TppTitleBand*>(r.FindBand(TppBandType::btTitle)); title && !continued) {
     PrintBand(*title, x);
     if (title->NewPage && title->Visible) NewPage();
   }
   TraverseRecords(r, x);
+  if (more) return;
   if (auto* summary = static_cast<TppSummaryBand*>(r.FindBand(TppBandType::btSummary))) {
     if (summary->NewPage && summary->Visible && pageOpen_ && y_ > contentTop_ + kEps) NewPage();
     PrintBand(*summary, x);
@@ -465,6 +468,19 @@ double TppGenerator::PrintBand(TppBand& band, double x, bool fitCheck) {
   Emit(placed.Commands, Mm(report_.PrintSetup.mmMarginLeft) + x, top);
   y_ = top + h;
   std::stable_sort(subs.begin(), subs.end(), [](TppSubReport* a, TppSubReport* b) { return a->mmTop < b->mmTop; });
+  std::vector<TppSubReport*> fixed;
+  for (TppSubReport* sub : subs)
+    if (sub->PrintBehavior == static_cast<int>(TppPrintBehavior::pbFixed)) fixed.push_back(sub);
+  if (!fixed.empty()) {
+    subs.erase(std::remove_if(subs.begin(), subs.end(),
+                              [](TppSubReport* sub) {
+                                return sub->PrintBehavior == static_cast<int>(TppPrintBehavior::pbFixed);
+                              }),
+               subs.end());
+    PrintFixedSubReports(band, fixed, x, top, h);
+    top = y_ - h;
+    pageAtTop = pageNo_;
+  }
   double afterStatic = y_;
   for (TppSubReport* sub : subs) {
     double subTop = pageNo_ == pageAtTop ? top + Mm(sub->mmTop) : y_;
@@ -476,7 +492,48 @@ double TppGenerator::PrintBand(TppBand& band, double x, bool fitCheck) {
   return top;
 }
 
-void TppGenerator::PrintSubReport(TppSubReport& sub, double x, double top) {
+// A fixed sub-report keeps its place in the band. Its detail band's PrintCount (when above 0) caps the rows it
+// prints on a page; while one of them has rows left, the band is printed again on a new page, each of its fixed
+// sub-reports going on from where it stopped.
+void TppGenerator::PrintFixedSubReports(TppBand& band, const std::vector<TppSubReport*>& fixed, double x, double top,
+                                        double height) {
+  struct TChunked {
+    TppSubReport* Sub;
+    int PerPage;
+  };
+  std::vector<TChunked> chunked;
+  int pages = 1;
+  for (TppSubReport* sub : fixed) {
+    TppChildReport& child = sub->ChildReport();
+    auto* detail = static_cast<TppDetailBand*>(child.FindBand(TppBandType::btDetail));
+    const int per = detail && detail->PrintCount > 0 ? detail->PrintCount : 0;
+    if (per > 0 && child.DataPipeline) {
+      child.DataPipeline->SetTraversalWindow(0, -1);
+      child.DataPipeline->StartTraversal();
+      const int count = child.DataPipeline->RecordCount();
+      pages = std::max(pages, (count + per - 1) / per);
+    }
+    chunked.push_back({sub, per});
+  }
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) {
+      NewPage();
+      Placed again;
+      if (LayoutBand(band, again, nullptr) < 0) break;
+      top = y_;
+      Emit(again.Commands, Mm(report_.PrintSetup.mmMarginLeft) + x, top);
+    }
+    for (const TChunked& c : chunked) {
+      TppDBPipeline* p = c.Sub->ChildReport().DataPipeline;
+      if (c.PerPage > 0 && p) p->SetTraversalWindow(page * c.PerPage, c.PerPage);
+      PrintSubReport(*c.Sub, x, top + Mm(c.Sub->mmTop), page > 0, page + 1 < pages);
+      if (p) p->SetTraversalWindow(0, -1);
+    }
+    y_ = top + height;
+  }
+}
+
+void TppGenerator::PrintSubReport(TppSubReport& sub, double x, double top, bool continued, bool more) {
   sub.DoBeforePrint();
   if (!sub.Visible) return;
   TppChildReport& child = sub.ChildReport();
@@ -492,7 +549,7 @@ void TppGenerator::PrintSubReport(TppSubReport& sub, double x, double top) {
     pageReport_ = saved;
   } else {
     y_ = top;
-    GenerateReport(child, x + Mm(sub.mmLeft), false);
+    GenerateReport(child, x + Mm(sub.mmLeft), false, continued, more);
   }
   inColumns_ = savedColumns;
   sub.DoAfterPrint();

@@ -34,7 +34,9 @@ class TppGenerator {
   class StopGeneration {};
 
   void RunPass(bool final, TppDevice& device);
-  void GenerateReport(TppCustomReport& r, double xOffset, bool isRoot);
+  // A continued report (a fixed sub-report on its next page) starts without its resets and title; one with more
+  // to come ends without its summary.
+  void GenerateReport(TppCustomReport& r, double xOffset, bool isRoot, bool continued = false, bool more = false);
   void TraverseRecords(TppCustomReport& r, double xOffset);
   void StartPage();
   void EndPage(bool last);
@@ -48,7 +50,9 @@ class TppGenerator {
   void LayoutComponents(const std::vector<std::unique_ptr<TppComponent>>& comps, double x, double y,
                         double parentHeight, Placed& out, std::vector<TppSubReport*>* subs);
   void PlaceComponent(TppComponent& c, double x, double y, double parentHeight, Placed& out, double& height);
-  void PrintSubReport(TppSubReport& sub, double xOffset, double top);
+  void PrintSubReport(TppSubReport& sub, double xOffset, double top, bool continued = false, bool more = false);
+  void PrintFixedSubReports(TppBand& band, const std::vector<TppSubReport*>& fixed, double xOffset, double top,
+                            double height);
   void StartGroup(TppCustomReport& r, TppGroup& g, size_t level, double xOffset, bool firstRecord);
   void EndGroup(TppCustomReport& r, TppGroup& g);
   int BreakLevelAfter(TppCustomReport& r);

@@ -203,6 +203,12 @@ void TppDBPipeline::Position() {
 void TppDBPipeline::StartTraversal() {
   ++traversals_;
   rows_ = CollectRows();
+  if (windowCount_ >= 0) {
+    const size_t first = std::min(rows_.size(), static_cast<size_t>(std::max(0, windowFirst_)));
+    const size_t last = std::min(rows_.size(), first + static_cast<size_t>(windowCount_));
+    rows_ = std::vector<int>(rows_.begin() + static_cast<std::ptrdiff_t>(first),
+                             rows_.begin() + static_cast<std::ptrdiff_t>(last));
+  }
   pos_ = 0;
   Position();
 }
@@ -221,6 +227,11 @@ base::Variant TppDBPipeline::PeekFieldValueAt(int ahead, std::string_view name) 
 }
 
 int TppDBPipeline::CountForMaster() { return static_cast<int>(CollectRows().size()); }
+
+void TppDBPipeline::SetTraversalWindow(int first, int count) {
+  windowFirst_ = first;
+  windowCount_ = count;
+}
 
 void TppDBPipeline::NotifyTraverse() {
   if (OnTraverseRecord) OnTraverseRecord(*this);

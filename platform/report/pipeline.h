@@ -70,6 +70,9 @@ class TppDBPipeline {
   bool HasAhead(int ahead) const { return pos_ + static_cast<size_t>(ahead) < rows_.size(); }
   // Rows the detail would give for the master's current row (for SkipWhenNoRecords).
   int CountForMaster();
+  // Limits the next traversals to count rows from the first'th (a fixed sub-report printing page by page);
+  // a count below 0 lifts the limit.
+  void SetTraversalWindow(int first, int count);
   void NotifyTraverse();
 
  private:
@@ -86,6 +89,7 @@ class TppDBPipeline {
   std::vector<TppPipelineField> aliases_;
   std::vector<int> rows_;  // dataset row indices of this traversal
   size_t pos_ = 0;
+  int windowFirst_ = 0, windowCount_ = -1;
 };
 
 TppDataType DataTypeOf(const db::TField& field);

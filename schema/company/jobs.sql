@@ -39,6 +39,10 @@ CREATE TABLE INVFORMATS (
 INSERT INTO INVFORMATS VALUES ('Actual Qty', 'Invoiced from the actual quantities of the lines');
 INSERT INTO INVFORMATS VALUES ('To-Stock', 'Made to stock, not invoiced');
 INSERT INTO INVFORMATS VALUES ('Non-Charge', 'Not charged, not invoiced');
+-- The internal type of the jobs that carry customers' beginning balances: of no class group and inactive, so that
+-- no list of types or class of orders takes it in.
+INSERT INTO JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP, INVOICEF, ISINACTIVE, DELETEDTYPE) VALUES ('INCOME',
+  'Beginning balances', NULL, 'Actual Qty', 'T', 'F');
 
 -- One header row per quote, sales order, order template or make job. A quote and the order made from it
 -- are one row. CUSTNAME is the billing customer, CUSTDELNAME the shipping customer, SCUSTNAME the sold-to

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/data/reports/print_chars.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "platform/base/exception.h"
@@ -282,14 +283,7 @@ bool TItemUtils::HasItemHistory(const std::string &itemCode) {
                           "ITEMCODE", itemCode));
 }
 
-bool TItemUtils::HasChar(const std::string &itemCode) {
-  return HasRow(TextQuery("HasChar",
-                          "select first 1 ITEMCODE from itemudf,ItemChar\n"
-                          "where itemudf.UDFNAME= ItemChar.CHARNAME\n"
-                          "and itemcode = :itemcode\n"
-                          "and (ItemChar.FIXED<>'T' or ItemChar.FIXED is null)",
-                          "itemcode", itemCode));
-}
+bool TItemUtils::HasChar(const std::string &itemCode) { return core::ItemHasChar(itemCode); }
 
 bool TItemUtils::HasPOCharTemp(double purchaseLineNo) {
   db::TQuery &q =

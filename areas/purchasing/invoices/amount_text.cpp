@@ -28,6 +28,22 @@ ui::TEdit* MakeTextEdit(ui::TWinControl* parent, const std::string& name, int le
   return e;
 }
 
+ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width,
+                                   std::function<void()> cleared) {
+  auto* e = ui::Create<ui::TButtonEdit>(parent);
+  e->SetName(name);
+  e->SetParent(parent);
+  e->SetBounds(left, top, width, 24);
+  e->AddButton({"...", ui::TEditButtonKind::bkEllipsis, true, true, "Lookup"});
+  e->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear"});
+  e->OnButtonClick = [e, cleared](ui::TComponent*, int index) {
+    if (index != 1) return;
+    e->SetText("");
+    cleared();
+  };
+  return e;
+}
+
 ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const std::string& caption, int left,
                          bool checked) {
   auto* c = ui::Create<ui::TCheckBox>(parent);

@@ -3,7 +3,11 @@
 // screens are built of.
 #include <string>
 
+#include <functional>
+
+#include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -19,6 +23,10 @@ ui::TCheckBox* MakeCheck(ui::TWinControl* parent, const std::string& name, const
 ui::TDBGrid* MakeClientGrid(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                             db::TDataSource& source, db::TDataSet& data);
 
+// An edit with a lookup button (0) and a button (1) that empties it and then calls `cleared`.
+ui::TButtonEdit* MakeClearableEdit(ui::TWinControl* parent, const std::string& name, int left, int top, int width,
+                                   std::function<void()> cleared);
+
 // Shows the screen modally and frees it, also when showing fails.
 template <class T>
 void ShowModalFreed(T* form) {
@@ -29,6 +37,15 @@ void ShowModalFreed(T* form) {
     throw;
   }
   form->Release();
+}
+
+// The screen's one instance (the open one, else a new one), set up, shown modally and freed.
+template <class T, class F>
+void ShowSetUpModal(F&& setup) {
+  T* form = coreui::TVyxForm::FindInstance<T>();
+  if (!form) form = coreui::TVyxForm::CreateSingleInstance<T>();
+  setup(*form);
+  ShowModalFreed(form);
 }
 
 }  // namespace purchasing

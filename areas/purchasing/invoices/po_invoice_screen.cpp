@@ -4,7 +4,9 @@
 #include "areas/purchasing/invoices/ship_line_dialog.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
 #include "areas/items/descriptors/descriptors.h"
+#include "areas/items/master/item_utils.h"
 #include "areas/items/stockitems/stock_mang.h"
+#include "areas/inventory/entry/change_inv_cost.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -14,7 +16,9 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -59,6 +63,21 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (coreui::WarnIfScreenAlreadyOpen(coreui::TVyxForm::FindInstance<TfrmSupplier>())) return;
     TfrmSupplier::ShowSupplierModal(Entering ? Entry.Header.SUPPNAME : qryList.FieldByName("SUPPNAME").AsString(),
                                     true);
+  });
+  miChangeInvCost = link("Change Inventory Cost", "miChangeInvCost", [this] {
+    const std::string ref = CurrentReference();
+    inventory::ShowChangeInvCost(items::TItemUtils::Exists(ref) ? ref : std::string());
+  });
+  miBillsofMaterial = link("Bill of Manufacturing", "miBillsofMaterial", [this] {
+    const int row = memLines.RecNo() - 1;
+    const std::string output = Entering && row >= 0 && row < static_cast<int>(Entry.Lines.size())
+                                   ? Entry.Lines[static_cast<size_t>(row)].JOB_PRIMOUT
+                                   : std::string();
+    if (base::Trim(output).empty()) {
+      ui::ShowMessage("Only subcontract PO lines can link to the Bill of Manufacturing");
+      return;
+    }
+    coreui::TVyxFormLinker::ShowBom(base::Trim(output));
   });
   btnLink->OnClick = [this](ui::TComponent*) {
     UpdateLinkItems();
@@ -223,6 +242,9 @@ TfrmPOINV::TfrmPOINV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     col->ReadOnly = std::string("POSTED SUPPRECDQTY SUPPINVQTY FCUPRICE FCPRICE FCTAX").find(c.field) ==
                     std::string::npos;
   }
+
+  // The tax code of a line shows only where the company keeps tax codes on purchase lines.
+  POLine->ColumnByFieldName("BAC")->SetVisible(core::RoutineFirstText("select first 1 TAXACT from SETUP") == "T");
 
   loading_ = true;
   auto suppliers = core::OpenRoutineQuery(
@@ -524,6 +546,11 @@ void TfrmPOINV::UpdateLinkItems() {
   const bool line = !CurrentReference().empty();
   miStockItems->SetVisible(MenuItemShown("mnustock") && line);
   miDescriptors->SetVisible(MenuItemShown("mnuEditDesc") && line);
+  miChangeInvCost->SetVisible(MenuItemShown("mnuChangeInventoryCost"));
+  miBillsofMaterial->SetVisible(MenuItemShown("BillofMaterial1"));
+  const int row = memLines.Active() ? memLines.RecNo() - 1 : -1;
+  miBillsofMaterial->SetEnabled(Entering && row >= 0 && row < static_cast<int>(Entry.Lines.size()) &&
+                                !base::Trim(Entry.Lines[static_cast<size_t>(row)].JOB_PRIMOUT).empty());
   miSuppliers->SetVisible(MenuItemShown("SupplierScreen1") &&
                           !(Entering ? Entry.Header.SUPPNAME : std::string("x")).empty());
 }
@@ -592,12 +619,29 @@ void TfrmPOINV::LineEdited() {
       const double typed = memLines.FieldByName(fields[i].first).AsFloat();
       if (typed == before[i]) continue;
       Entry.EditLine(static_cast<size_t>(row), fields[i].second, typed);
+      if (fields[i].second == F::FCUPRICE) AskLastCost(Entry.Lines[static_cast<size_t>(row)]);
       break;
     }
   }
   // The row shows the line as its arithmetic left it (a refused change goes back).
   FillRow(Entry.Lines[static_cast<size_t>(row)]);
   UpdateButtons();
+}
+
+// A stock line's new invoiced unit price may become the item's last cost, at once and outside the invoice.
+void TfrmPOINV::AskLastCost(const TPOInvLine& line) {
+  if (line.TYPES != "Stock" || !items::TItemUtils::Exists(line.REFERENCE)) return;
+  if (core::GetDecimalSettings().CompareUnitCosts(line.UPRICE, items::TItemUtils::GetLastCost(line.REFERENCE)) == 0)
+    return;
+  if (ui::MessageDlg("Do you wish to change the item's Last Cost?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
+      ui::mrYes)
+    return;
+  const std::string sql = "update ITEM set LASTCOST = :LASTCOST where ITEMCODE = :ITEMCODE";
+  try {
+    core::ExecRoutineSql(sql, {{"LASTCOST", line.UPRICE}, {"ITEMCODE", line.REFERENCE}});
+  } catch (const std::exception& e) {
+    ui::ErrorBox("SQL Error:\r\n" + sql + "\r\n" + e.what());
+  }
 }
 
 void InstallPOInvoiceCommands() {

@@ -33,7 +33,7 @@ class TfrmPOINV : public coreui::TVyxForm {
   ui::TButton *btnAdd, *btnupdate, *bbnDelete, *btnCancel, *bbnPrintList, *btnLink, *btnExit, *bbnSearch,
       *btnNewShipLine;
   ui::TPopupMenu* PopupLink;
-  ui::TMenuItem *miStockItems, *miDescriptors, *miSuppliers;
+  ui::TMenuItem *miStockItems, *miDescriptors, *miSuppliers, *miChangeInvCost, *miBillsofMaterial;
   db::TQuery qryList, qryStored;
   db::TMemData memLines;
   db::TDataSource dsList, dsLines;
@@ -74,6 +74,7 @@ class TfrmPOINV : public coreui::TVyxForm {
   void ShowLines();
 
  private:
+  void AskLastCost(const TPOInvLine& line);
   bool loading_ = false;
   void LeaveEntry();
   void FillRow(const TPOInvLine& line);

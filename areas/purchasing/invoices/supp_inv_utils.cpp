@@ -9,6 +9,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -237,6 +238,27 @@ bool WriteInOneTransaction(const std::function<void()>& write) {
   } catch (const std::exception& e) {
     if (own && company->InTransaction()) company->Rollback();
     ui::MessageDlg(e.what(), ui::TMsgDlgType::mtError, ui::mbOK);
+    return false;
+  }
+}
+
+bool PostInOwnTransaction(const std::function<void()>& write, const std::string& failure) {
+  try {
+    core::BeginQueryTransaction();
+  } catch (const std::exception& e) {
+    ui::ErrorBox(e.what());
+    return false;
+  }
+  try {
+    write();
+    core::CommitQueryTransaction();
+    return true;
+  } catch (const std::exception& e) {
+    try {
+      core::RollbackQueryTransaction();
+    } catch (const std::exception&) {
+    }
+    ui::ErrorBox(failure + "\r\n" + e.what());
     return false;
   }
 }

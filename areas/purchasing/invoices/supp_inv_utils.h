@@ -38,6 +38,9 @@ class TSuppInvUtils : public core::TVyxQueryObj {
 // Runs the writes in one transaction on JOBDATA2 (or in the caller's, when one is open): a failure rolls back,
 // is shown in an error box and gives false.
 bool WriteInOneTransaction(const std::function<void()>& write);
+// A posting that must be whole: a transaction already open refuses it (shown) and is left alone; any failure
+// rolls back and shows `failure`, a line break and the error. True when committed.
+bool PostInOwnTransaction(const std::function<void()>& write, const std::string& failure);
 // Why the ledger refuses the date as a GL transaction date; empty when it accepts it.
 std::string GlDateReason(base::TDateTime date);
 

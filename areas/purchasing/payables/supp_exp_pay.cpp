@@ -3,6 +3,8 @@
 #include <map>
 
 #include "areas/purchasing/invoices/amount_text.h"
+#include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_expense.h"
 #include "areas/purchasing/purch_utils.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -103,18 +105,14 @@ TfrmSuppExpPay::TfrmSuppExpPay(ui::TComponent* owner) : coreui::TVyxForm(owner) 
   PaymentDate->SetText(base::DateToStr(base::Date()));
   PaymentDate->OnExit = [this](ui::TComponent*) { PaymentDateChanged(); };
   coreui::MakeLabel(this, top, "lblPaymentType", "Payment Type", 500, 38, 90);
-  PaymentType = ui::Create<ui::TComboBox>(top);
-  PaymentType->SetName("PaymentType");
-  PaymentType->SetParent(top);
-  PaymentType->SetBounds(600, 34, 140, 24);
-  for (auto q = core::OpenRoutineQuery("select PTYPE from PAYTYPES order by PTYPE"); !q->Eof(); q->Next())
-    PaymentType->Items().Add(q->Fields(0).AsString());
+  PaymentType = MakeTextEdit(top, "PaymentType", 600, 34, 140);
   PaymentType->SetText(p.PayType);
+  ui::Create<TFrmPopDrpPaymentTypeAPLook>(this)->BindEdit(PaymentType);
   coreui::MakeLabel(this, top, "lblCashAccount", "Banking Account", 760, 8, 100);
   CashAccount = MakeTextEdit(top, "CashAccount", 860, 4, 120);
   CashAccount->SetText(p.BankCode);
   coreui::MakeLabel(this, top, "lblSupp", "Supplier", 760, 38, 100);
-  edtSupp = MakeTextEdit(top, "edtSupp", 860, 34, 120);
+  edtSupp = MakeClearableEdit(top, "edtSupp", 860, 34, 120, [this] { SupplierChanged(); });
   edtSupp->SetText(p.Supplier);  // before the change handler, which reloads
   edtSupp->OnExit = [this](ui::TComponent*) { SupplierChanged(); };
   auto* suppLookup = ui::Create<coreui::TFrmPopDrpSuppLook>(this);
@@ -619,8 +617,7 @@ bool TfrmSuppExpPay::btnUpDatePayClick() {
     throw;
   }
   memExpense.First();
-  // The check run ("Preview Payments") takes the run from here once it is part of the build.
-  shell::ShowScreenNotice("Preview Payments", "TfrmChequeProduce");
+  TfrmChequeProduce::ShowPreviewPayments(bankCode, method, payType, SessionNo, PayDate());
   Close();
   return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
@@ -22,8 +23,9 @@ class TfrmSuppExpPay : public coreui::TVyxForm {
   ui::TDBGrid* dxDBGrid1;
   ui::TButton *btnUpDatePay, *nfBtn1, *bbnCancel, *bbnOk;
   ui::TRadioGroup* rgSelection;  // 0 "Display All", 1 "Pay Selections Only"
-  ui::TEdit *DueDate, *PaymentDate, *CashAccount, *edtSupp, *SelectAmount;
-  ui::TComboBox* PaymentType;
+  ui::TEdit *DueDate, *PaymentDate, *CashAccount, *SelectAmount;
+  ui::TEdit* PaymentType;   // drops down the payment types with their descriptions and methods
+  ui::TButtonEdit* edtSupp;  // lookup button, and a button that clears it
   ui::TCheckBox* ckDiscount;
   db::TMemData memExpense;
   db::TDataSource dsExpense;

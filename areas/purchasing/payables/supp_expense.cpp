@@ -1,5 +1,11 @@
 #include "areas/purchasing/payables/supp_expense.h"
 
+#include "areas/purchasing/payables/cc_charges.h"
+#include "areas/purchasing/invoices/stand_expense.h"
+#include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/exp_report.h"
+#include "areas/purchasing/payables/supp_exp_reg.h"
+
 #include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
@@ -164,6 +170,14 @@ TfrmSuppExpense::TfrmSuppExpense(ui::TComponent* owner) : coreui::TVyxForm(owner
   taxLookup->BindEditDelayedWithOnClose(edtTaxCode, [this](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
     if (result == 1 && !loading_) HeaderEdited(edtTaxCode);
   });
+  coreui::MakeLabel(this, head, "lblNotes", "Notes", 240, 100, 40);
+  memNotes = ui::Create<ui::TMemo>(head);
+  memNotes->SetName("memNotes");
+  memNotes->SetParent(head);
+  memNotes->SetBounds(284, 96, 190, 54);
+  memNotes->OnExit = [this](ui::TComponent*) {
+    if (!loading_ && Entry.Mode != 0) Entry.Header.NOTES = memNotes->Text();
+  };
   lblBegBal = coreui::MakeLabel(this, head, "lblBegBal", "Beginning Balance Invoice", 8, 100, 200);
   lblTaxSource = coreui::MakeLabel(this, head, "lblTaxSource", "", 480, 100, 200);
   lblUnmatched = coreui::MakeLabel(this, head, "lblUnmatched", "", 8, 130, 600);
@@ -464,6 +478,8 @@ void TfrmSuppExpense::ShowHeader() {
   for (ui::TEdit* e : {edtSupp, edtInvNo, edtRef, edtOrdDate, edtGLPostDate, edtTaxCode, edtNett, edtTax, edtTotal})
     e->SetReadOnly(!all);
   for (ui::TEdit* e : {edtDueDate, dxDBButtonEdit1, edtTermDays}) e->SetReadOnly(!some);
+  memNotes->SetText(h.NOTES);
+  memNotes->SetReadOnly(!some);
   loading_ = false;
 }
 
@@ -599,6 +615,11 @@ void InstallPayablesCommands() {
   shell::RegisterMenuCommand("mnuEnterExp", [] { TfrmSuppExpense::ShowSupplierInvoices(-1); });
   shell::RegisterMenuCommand("PaymentTypes2", [] { TfrmPaymentTypes::ShowPaymentTypes(); });
   shell::RegisterMenuCommand("PaymentProcessing2", [] { TfrmSuppExpPay::ShowPaymentProcessing(); });
+  shell::RegisterMenuCommand("PrintCheques1", [] { TfrmChequeRun2::DesignCheckLayout(); });
+  shell::RegisterMenuCommand("PaymentRegister1", [] { TfrmSuppExpReg::ShowPaymentRegister(); });
+  shell::RegisterMenuCommand("miMiscCreditCardCharges", [] { TfrmCreditCardCharges::ShowCreditCardCharges(); });
+  shell::RegisterMenuCommand("StandardExpense1", [] { TfrmStandExpense::ShowRecurringInvoices(); });
+  shell::RegisterMenuCommand("miExpenseReport", [] { TfrmExpReport::ShowExpenseReport(); });
   shell::ShellHooks().ShowAPBeginningBalances = [] { TfrmSuppExpBegBal::ShowBeginningBalances(); };
 }
 

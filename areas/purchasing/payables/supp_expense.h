@@ -26,6 +26,7 @@ class TfrmSuppExpense : public coreui::TVyxForm {
   ui::TCheckBox *NPC, *PPC, *FPC, *POIC, *ckShowVoid;
   ui::TEdit *SearchText, *edtSupp, *edtInvNo, *edtRef, *edtOrdDate, *edtGLPostDate, *edtDueDate, *dxDBButtonEdit1,
       *edtTermDays, *edtTaxCode, *edtNett, *edtTax, *edtTotal;
+  ui::TMemo* memNotes;  // the invoice's notes
   ui::TLabel *lblBegBal, *lblTaxSource, *lblUnmatched;
   ui::TDBGrid *grdList, *dxDBGrid1, *grdPaid;
   ui::TButton *btnAdd, *btnEdit, *btnupdate, *bbnCancel, *bbnDelete, *btnPay, *btnOutput, *bbnClose, *btnRefresh;

@@ -12,6 +12,7 @@ namespace purchasing {
 struct TSuppExpHeader {
   double EXPENSENO = 0, SUPPINVUNO = 0;
   std::string SUPPLIER, SINVOICENO, REF, TAXACTC, TERMSDESC, EOM, BEGBAL = "F";
+  std::string NOTES;  // the invoice's notes, editable with its terms
   int TAXORIGIN_ID = 0, TERMDAYS = 0, DISCDAYS = 0;
   base::TDateTime ORDDATE, GLPOSTDATE, DUEDATE;  // 0 = empty
   double NETT = 0, TAX = 0, TOTAL = 0, DISCPERCENT = 0;

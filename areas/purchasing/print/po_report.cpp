@@ -5,7 +5,7 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/print/po_print_rules.h"
-#include "areas/reports/forms/print_chars.h"
+#include "core/data/reports/print_chars.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/fx_utils.h"
@@ -44,7 +44,7 @@ TfrmPOReport::TfrmPOReport(ui::TComponent* owner) : ui::TForm(owner) {
   mtXRef.FieldDefs.Add("XRefName", db::TFieldType::ftString, 30);
   mtXRef.FieldDefs.Add("XRefDescript", db::TFieldType::ftString, 100);
   mtXRef.FieldDefs.Add("PODetlUniID", db::TFieldType::ftFloat);
-  reports::DefineCharTable(mtChar, false);
+  core::DefineCharTable(mtChar, false);
   qryPO.SQL = "SELECT * FROM PORDER WHERE PONUM = :p";
   qryDetail.SQL = "SELECT * FROM PODETL WHERE PONUM = :p ORDER BY UNIQU_";
   qrySetup.SQL = "SELECT * FROM SETUP";
@@ -196,14 +196,14 @@ void TfrmPOReport::FillCharacteristics() {
     const std::string item = qryDetail.FieldByName("REFERENCE").AsString();
     if (!items::TItemUtils::HasChar(item)) continue;
     // Only names that are plain identifiers and columns of POCHARTEMP reach the column list.
-    const std::vector<std::string> names = reports::PrintableCharColumns(item, "POCHARTEMP");
+    const std::vector<std::string> names = core::PrintableCharColumns(item, "POCHARTEMP");
     if (names.empty()) continue;
     std::string list = "UNIQU_, CHARQTY";
     for (const std::string& n : names) list += ", " + n;
     const double line = qryDetail.FieldByName("UNIQU_").AsFloat();
     auto q = core::OpenRoutineQuery("SELECT " + list + " FROM POCHARTEMP WHERE UNIQU_ = :u AND ITEMCODE = :i ORDER BY POCHARUNO",
                                     {{"u", line}, {"i", item}});
-    for (; !q->Eof(); q->Next()) reports::AppendCharRows(*q, mtChar, line, {"UNIQU_"}, nullptr);
+    for (; !q->Eof(); q->Next()) core::AppendCharRows(*q, mtChar, line, {"UNIQU_"}, nullptr);
   }
   qryDetail.First();
   mtChar.First();

@@ -1,25 +1,18 @@
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <system_error>
-
 #include "areas/purchasing/poscreen/purchase_screen.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/ui/dialogs/mail_attachments.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
-#include "platform/os/launch.h"
-#include "platform/ui/drawing/html_document.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace purchasing {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -48,12 +41,6 @@ void OpenOnJobData(db::TQuery& query, const std::string& sql, const std::string&
   query.Open();
 }
 
-bool IsPlainFolderName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name)
-    if (c == '/' || c == '\\' || c == '\0') return false;
-  return true;
-}
 
 }  // namespace
 
@@ -158,59 +145,6 @@ void TfrmSupplierContacts::ShowContacts(const std::string& supplierName) {
 
 // ---- attachments of a mail ------------------------------------------------------------------------
 
-std::vector<std::string> ListMailAttachments(const std::string& attachRoot, const std::string& folderId) {
-  std::vector<std::string> files;
-  if (!IsPlainFolderName(folderId) || attachRoot.empty()) return files;
-  std::error_code ec;
-  const fs::path folder = fs::path(attachRoot) / folderId;
-  if (!fs::is_directory(folder, ec)) return files;
-  const fs::path real = fs::canonical(folder, ec);
-  if (ec) return files;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path target = fs::canonical(it->path(), ec);
-    if (ec) {
-      ec.clear();
-      continue;
-    }
-    if (target.parent_path() == real && fs::is_regular_file(target, ec)) files.push_back(it->path().filename().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-bool OpenMailAttachment(const std::string& attachRoot, const std::string& folderId, const std::string& file) {
-  const std::vector<std::string> allowed = ListMailAttachments(attachRoot, folderId);
-  if (std::find(allowed.begin(), allowed.end(), file) == allowed.end()) {
-    ui::MessageDlg("The attachment \"" + file + "\" is not in the mail's attachment folder.",
-                   ui::TMsgDlgType::mtError, ui::mbOK);
-    return false;
-  }
-  const std::string path = (fs::path(attachRoot) / folderId / file).string();
-  if (os::IsExecutableFile(path)) {
-    ui::MessageDlg("The attachment \"" + file + "\" is a program and is not opened.", ui::TMsgDlgType::mtWarning,
-                   ui::mbOK);
-    return false;
-  }
-  const os::TStartResult started = os::OpenDocument(path);
-  if (!started.Started)
-    ui::MessageDlg("The attachment could not be opened: " + started.Error, ui::TMsgDlgType::mtError, ui::mbOK);
-  return started.Started;
-}
-
-std::string SafeMailBodyHtml(const std::string& body) {
-  ui::THtmlDocument doc = ui::LooksLikeHtml(body) ? ui::THtmlDocument::FromHtml(body) : ui::THtmlDocument::FromPlainText(body);
-  for (ui::THtmlBlock& block : doc.Blocks) {
-    std::vector<ui::THtmlRun> kept;
-    for (ui::THtmlRun& run : block.Runs) {
-      const std::string source = base::LowerCase(run.Image);
-      const bool local = source.empty() || source.rfind("data:", 0) == 0;
-      if (local) kept.push_back(run);
-    }
-    block.Runs = std::move(kept);
-  }
-  return doc.ToHtml();
-}
-
 // ---- history --------------------------------------------------------------------------------------
 
 TfrmSuppHis::TfrmSuppHis(ui::TComponent* owner) : coreui::TVyxForm(owner) {
@@ -308,16 +242,10 @@ void TfrmSuppHis::ShowCurrentMail() {
   Attachments.clear();
   pmAttachments->Items()->Clear();
   const bool row = qryEmails.Active() && !qryEmails.IsEmpty();
-  hvBody->SetHtml(row ? SafeMailBodyHtml(qryEmails.FieldByName("MAILBODY").AsString()) : std::string());
+  hvBody->SetHtml(row ? coreui::SafeMailBodyHtml(qryEmails.FieldByName("MAILBODY").AsString()) : std::string());
   lblTo->SetCaption(row ? "To: " + qryEmails.FieldByName("RECIPIENTS").AsString() : std::string());
   lblCc->SetCaption(row ? "Cc: " + qryEmails.FieldByName("CCTO").AsString() : std::string());
-  if (row && qryEmails.FieldByName("ATTACHED").AsString() == "T") {
-    const std::string root = shell::TEmailUtils::GetAttachmentFolder();
-    const std::string folder = qryEmails.FieldByName("FOLDERID").AsString();
-    Attachments = ListMailAttachments(root, folder);
-    for (const std::string& file : Attachments)
-      pmAttachments->Items()->AddItem(file, [root, folder, file](ui::TComponent*) { OpenMailAttachment(root, folder, file); });
-  }
+  Attachments = coreui::FillMailAttachmentMenu(qryEmails, shell::TEmailUtils::GetAttachmentFolder(), *pmAttachments);
   btnAttachments->SetVisible(!Attachments.empty());
 }
 

@@ -55,17 +55,6 @@ class TfrmSupplierContacts : public coreui::TVyxForm {
   void btnSelectClick();
 };
 
-// A mail's attachment folder: FOLDERID must be a plain folder name (no separators, not "." or "..") of
-// a folder inside the attachment root; the files that lie in it (symbolic links leading elsewhere are
-// left out). Empty when the name is not plain or the folder is missing.
-std::vector<std::string> ListMailAttachments(const std::string& attachRoot, const std::string& folderId);
-// Opens one of those files with the desktop's opener; an executable file, or one outside the folder, is
-// refused with a message. True when the opener started.
-bool OpenMailAttachment(const std::string& attachRoot, const std::string& folderId, const std::string& file);
-// The mail body as the history shows it: scripts are dropped by the HTML reader, and pictures that would
-// be fetched from elsewhere are left out.
-std::string SafeMailBodyHtml(const std::string& body);
-
 class TfrmSuppHis : public coreui::TVyxForm {
  public:
   explicit TfrmSuppHis(ui::TComponent* owner = nullptr);

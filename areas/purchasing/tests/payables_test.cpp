@@ -3,15 +3,17 @@
 #include <cmath>
 
 #include "areas/purchasing/payables/check_words.h"
+#include "areas/purchasing/payables/cheque_produce.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/payables/supp_expense.h"
-#include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "areas/purchasing/tests/payables_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
 
 using namespace purchasing;
+using purch_test::PayablesTest;
 
 namespace {
 
@@ -44,45 +46,6 @@ TEST(CheckWords, SpellsTheAmountsOfACheque) {
   for (const Case& c : cases) EXPECT_EQ(AmountToCheckWords("Dollars", c.amount), c.text) << c.amount;
   EXPECT_EQ(AmountToCheckWords("  Euros ", 3), "Three And No/100 Euros");
 }
-
-class PayablesTest : public purch_test::PurchScreenTest {
- protected:
-  void SetUp() override {
-    PurchScreenTest::SetUp();
-    shell::ClearMenuCommands();
-    AddSupplier("Acme");
-    AddSupplier("Beta");
-    Exec("UPDATE SUPPLIER SET TERMSDESC = '30 Days', FULL_ACCOUNT = '5000' WHERE SUPPNAME = 'Acme'");
-    Exec("insert into TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) values ('GST', 'GST', 15, 'F')");
-    Exec("insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) values (1, '5000', 'Expenses')");
-    Exec("insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION) values (2, '1000', 'Bank')");
-    Exec("insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE, GLACCOUNT) values ('CHQ', 'Cheques', 'B', '1000')");
-    Exec("insert into BANKACCS (BANKCODE, DESCRIPT, BACC_ACCTTYPE) values ('VISA', 'Card', 'C')");
-    Exec("insert into PAYTYPES (PTYPE, DESCRIP, METHOD) values ('CHEQUE', 'Cheque', 'PRINT')");
-    Exec("insert into PAYTYPES (PTYPE, DESCRIP, METHOD) values ('CARD', 'Card', 'CCARD')");
-    const base::TDateTime today = base::Date();
-    Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) values ('209901', '01', "
-         "'2099', ?, ?)",
-         {base::EncodeDate(2020, 1, 1), today + 400});
-    Exec("insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, ?, 30)", {base::EncodeDate(2020, 1, 1)});
-    InstallPayablesCommands();
-  }
-  void TearDown() override {
-    shell::ClearMenuCommands();
-    PurchScreenTest::TearDown();
-  }
-  // An unpaid invoice; the balance is APPROAMT - AMOUNTPAID.
-  void AddInvoice(double no, const std::string& supplier, double total, double paid = 0,
-                  base::TDateTime date = base::EncodeDate(2024, 1, 1), base::TDateTime due = base::EncodeDate(2024, 1, 31),
-                  double discPercent = 0, int discDays = 0) {
-    Exec("insert into EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO, ORDDATE, GLPOSTDATE, DUEDATE, NETT, TAX, TOTAL, "
-         "APPROAMT, AMOUNTPAID, DISCPERCENT, DISCDAYS, TAXRATIO, BEGBAL) values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, "
-         "0, 'F')",
-         {no, supplier, "INV" + std::to_string(static_cast<int>(no)), date, date, due, total, total, total, paid,
-          discPercent, discDays});
-  }
-  testing_support::TScriptedDialogs dialogs_;
-};
 
 // ---- Payment types
 
@@ -420,10 +383,18 @@ class PaymentProcessingTest : public PayablesTest {
       handler(f);
       if (coreui::TVyxForm::FindInstance<TfrmSuppExpPay>()) f.Close();
     });
+    // "Pay" hands the run to the check run's preview.
+    modal.On<TfrmChequeProduce>([&](TfrmChequeProduce& p) {
+      previewedSession_ = p.Run.SessionNo;
+      previewedRows_ = p.memPayments.RecordCount();
+      p.Close();
+    });
     (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
     EXPECT_TRUE(ran);
   }
   static bool Locate(TfrmSuppExpPay& f, double no) { return f.memExpense.Locate("EXPENSENO", no); }
+  double previewedSession_ = -1;
+  int previewedRows_ = -1;
 };
 
 TEST_F(PaymentProcessingTest, TheDiscountWindowEndsOnItsLastDay) {
@@ -462,6 +433,10 @@ TEST_F(PaymentProcessingTest, SettledInvoicesAreLeftOutButZeroInvoicesListed) {
     f.edtSupp->SetText("Beta");
     f.SupplierChanged();
     EXPECT_EQ(f.memExpense.RecordCount(), 1);
+    // The supplier's second button clears it, and every supplier's invoices come back.
+    f.edtSupp->UserClickButton(1);
+    EXPECT_EQ(f.edtSupp->Text(), "");
+    EXPECT_EQ(f.memExpense.RecordCount(), 2);
   });
 }
 
@@ -517,10 +492,11 @@ TEST_F(PaymentProcessingTest, PayReplacesTheUsersRunWithTheTickedInvoices) {
     // Another screen's request while the screen is open is refused.
     dialogs_.Expect(ui::TMsgDlgType::mtWarning, "Payment processing is in use.  Please try again later.", ui::mrOk);
     TfrmSuppExpPay::ShowPaymentForInvoice("SINGLE", 2);
-    dialogs_.ExpectAny("Preview Payments", ui::mrOk);
     EXPECT_TRUE(f.btnUpDatePayClick());
     session = f.SessionNo;
   });
+  EXPECT_EQ(previewedSession_, session);
+  EXPECT_EQ(previewedRows_, 2);
   EXPECT_EQ(Count("select count(*) from EXPENSEPAID_TEMP where USERNAME = 'BOB'"), 1);
   EXPECT_EQ(Count("select count(*) from EXPENSEPAID_TEMP where USERNAME = 'ANN'"), 2);
   EXPECT_EQ(Count("select count(*) from EXPENSEPAID_TEMP where USERNAME = 'ANN' and SESSIONID = " +
@@ -595,9 +571,9 @@ TEST_F(PaymentProcessingTest, CutOffAndDiscountWindowTickTheirInvoices) {
     f.PaymentDate->SetText(base::DateToStr(base::Date()));
     f.PaymentType->SetText("CHEQUE");
     f.CashAccount->SetText("CHQ");
-    dialogs_.ExpectAny("Preview Payments", ui::mrOk);
     EXPECT_TRUE(f.btnUpDatePayClick());
   });
+  EXPECT_EQ(previewedRows_, 0);
   EXPECT_EQ(Count("select count(*) from EXPENSEPAID_TEMP"), 0);
 }
 
@@ -612,8 +588,13 @@ TEST_F(SuppExpenseTest, AStoredInvoiceSavesItsPayHoldAndNotes) {
   EXPECT_EQ(edit.Lines[0].GLDESC, "Expenses");
   edit.SetLinePayHold(0, true);
   edit.Lines[0].NOTES = "Disputed";
+  edit.Header.NOTES = "Call before paying";
   ASSERT_TRUE(edit.Save());
   EXPECT_EQ(Value("select APPRO || '/' || NOTES from EXPENSEDETL"), "F/Disputed");
+  EXPECT_EQ(Value("select NOTES from EXPENSEHEAD"), "Call before paying");
+  TSuppExpenseEntry again;
+  ASSERT_TRUE(again.Load(e.Header.EXPENSENO, 0));
+  EXPECT_EQ(again.Header.NOTES, "Call before paying");
   EXPECT_EQ(Value("select APPROAMT || '/' || PAYHOLDAMT from EXPENSEHEAD"), "0.000000000000000/115.0000000000000");
 }
 

@@ -183,3 +183,38 @@ TEST_F(POInvoiceScreenTest, UncheckingEveryTransferBoxRefusesTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(POInvoiceScreenTest, ANewStockPriceMayBecomeTheLastCostAndTheTaxCodeShowsBySetting) {
+  Exec("UPDATE PODETL SET TYPES = 'Stock'");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, LASTCOST) VALUES ('BOLT', 'Bolts', 5)");
+  Exec("UPDATE SETUP SET TAXACT = 'T'");
+  TfrmPOINV* f = Open();
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->POLine->ColumnByFieldName("BAC")->Visible());
+  f->btnAdd->Click();
+  f->edtSupplier->UserSelectText("Acme");
+  f->UpdateLinkItems();
+  EXPECT_FALSE(f->miBillsofMaterial->Enabled());  // no subcontract output on the line
+  auto price = [f](double value) {
+    f->memLines.First();
+    f->memLines.Edit();
+    f->memLines.FieldByName("FCUPRICE").SetAsFloat(value);
+    f->memLines.Post();
+  };
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to change the item's Last Cost?", ui::mrNo);
+  price(6);
+  EXPECT_EQ(Value("SELECT LASTCOST FROM ITEM"), "5");
+  dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to change the item's Last Cost?", ui::mrYes);
+  price(7);
+  EXPECT_EQ(Value("SELECT LASTCOST FROM ITEM"), "7");
+  price(7.0);  // the same price again: not asked
+  f->Release();
+  ui::Application().ProcessMessages();
+  Exec("UPDATE SETUP SET TAXACT = NULL");
+  f = Open();
+  EXPECT_FALSE(f->POLine->ColumnByFieldName("BAC")->Visible());
+}
+
+}  // namespace

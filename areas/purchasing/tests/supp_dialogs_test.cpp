@@ -1,7 +1,6 @@
 #include "areas/purchasing/suppliers/supp_dialogs.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -10,7 +9,6 @@
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "areas/shell/mainwin/app_main.h"
-#include "platform/os/launch.h"
 #include "testing/ui/ui_script.h"
 
 namespace purch_test {
@@ -141,40 +139,6 @@ TEST_F(SupplierDialogs, TheAttachmentButtonShowsOnlyForFilesThatAreThere) {
   ASSERT_EQ(his->pmAttachments->Items()->Count(), 1);
   his->qryEmails.Next();
   EXPECT_FALSE(his->btnAttachments->Visible());  // not marked as attached
-}
-
-TEST(MailAttachments, OnlyPlainFoldersAndTheirOwnFilesAreOffered) {
-  TempDataHome home;
-  const fs::path root = fs::path(home.Root()) / "EmailAttach";
-  fs::create_directories(root / "good");
-  fs::create_directories(root / "other");
-  WriteFile(root / "good" / "b.txt");
-  WriteFile(root / "good" / "a.txt");
-  WriteFile(root / "other" / "secret.txt");
-  fs::create_directories(root / "good" / "sub");
-  fs::create_symlink(root / "other" / "secret.txt", root / "good" / "link.txt");
-  EXPECT_EQ(ListMailAttachments(root.string(), "good"), (std::vector<std::string>{"a.txt", "b.txt"}));
-  for (const char* bad : {"", ".", "..", "../other", "good/../other", "/etc", "good\\x"})
-    EXPECT_TRUE(ListMailAttachments(root.string(), bad).empty()) << bad;
-  EXPECT_TRUE(ListMailAttachments(root.string(), "missing").empty());
-}
-
-TEST(MailAttachments, ProgramsAndForeignFilesAreNotOpened) {
-  TempDataHome home;
-  testing_support::TScriptedDialogs dialogs;
-  const fs::path root = fs::path(home.Root()) / "EmailAttach";
-  fs::create_directories(root / "m1");
-  WriteFile(root / "m1" / "run.sh", "#!/bin/sh\n");
-  ::chmod((root / "m1" / "run.sh").c_str(), 0700);
-  WriteFile(root / "m1" / "note.txt");
-  const std::vector<std::string> previous = os::DocumentOpener();
-  os::SetDocumentOpener({"true"});
-  dialogs.Expect(ui::TMsgDlgType::mtWarning, "is a program and is not opened", ui::mrOk);
-  EXPECT_FALSE(OpenMailAttachment(root.string(), "m1", "run.sh"));
-  dialogs.Expect(ui::TMsgDlgType::mtError, "is not in the mail's attachment folder", ui::mrOk);
-  EXPECT_FALSE(OpenMailAttachment(root.string(), "m1", "../m1/note.txt"));
-  EXPECT_TRUE(OpenMailAttachment(root.string(), "m1", "note.txt"));
-  os::SetDocumentOpener(previous);
 }
 
 TEST_F(SupplierDialogs, TheDocumentListKeepsTheSupplierNameAsItsKey) {

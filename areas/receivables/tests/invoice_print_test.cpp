@@ -4,21 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ar_fixture.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
 
 using receivables::TfrmInvoicePrint;
 using ui::TMsgDlgType;
+using Pages = std::vector<std::vector<std::string>>;
+
+bool PageHas(const std::vector<std::string>& texts, const std::string& part) {
+  return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+}
+bool AnyPageHas(const Pages& pages, const std::string& part) {
+  return std::any_of(pages.begin(), pages.end(), [&](const auto& p) { return PageHas(p, part); });
+}
 
 class InvoicePrintTest : public receivables_tests::ARScreenTest {
  protected:
@@ -48,6 +59,17 @@ class InvoicePrintTest : public receivables_tests::ARScreenTest {
   // Prints invoice INV1 as the order form's invoice button does.
   void Print(bool preview, bool firstPrint) {
     coreui::JobPrintServices().ShowInvoicePrint(false, "J1", false, firstPrint, "INV1", "frmjobs", false, preview);
+  }
+  // Reprints an invoice of J1 (INV1 unless told) from the customer history on `form` and returns the texts of each
+  // page of its preview.
+  Pages Reprint(TfrmInvoicePrint& form, const std::string& invoiceNo = "INV1", double serNo = 0) {
+    form.Print(false, "J1", false, false, false, "frmCustHis", invoiceNo, false, serNo);
+    Pages pages;
+    rpt::TppReport& report = form.Layout();
+    if (report.Preview() == nullptr) return pages;
+    report.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : report.Preview()->Pages()) pages.push_back(p.Texts());
+    return pages;
   }
   coreui_tests::TProgramFolder folder_;
   testing_support::TModalScript modal_;
@@ -222,6 +244,140 @@ TEST_F(InvoicePrintTest, ZeroPricedAndUnprintedLinesStayOffTheInvoice) {
     for (form.qryJobDetail2.First(); !form.qryJobDetail2.Eof(); form.qryJobDetail2.Next())
       refs += form.qryJobDetail2.FieldByName("REFID").AsString() + ",";
     EXPECT_EQ(refs, std::string(printZero) == "T" ? "BOLT,WASHER," : "WASHER,");
+  }
+}
+
+TEST_F(InvoicePrintTest, TheBuiltInLayoutPrintsWhatTheInvoiceAndTheSettingsAsk) {
+  struct Case {
+    const char* sql;
+    const char* text;
+    bool printed;
+  } cases[] = {
+      {"update SETUP set DEFAULTINV = 'T'", "INV1", true},  // the invoice number in the job number's place
+      {"update SETUP set DEFAULTINV = 'F'", "INV1", false},
+      {"update JOBS set SCUSTNAME = 'Other Co', SOCONTACT = 'Pat'", "Sold To:", true},
+      {"update JOBS set SCUSTNAME = 'ACME'", "Sold To:", false},
+      {"update INVOICE set PERCENT = 50", "Percentage of Job Charged:", true},
+      {"update INVOICE set PERCENT = 100", "Percentage of Job Charged:", false},
+      {"update INVOICE set LABELDEPOSIT = 'Less Deposit', DEPOSITS = 7.25", "7.25", true},
+      {"update INVOICE set LABELDEPOSIT = ' ', DEPOSITS = 7.25", "7.25", false},
+      {"update INVOICE set NOTES = 'Handle with care'", "Notes:", true},
+      {"update INVOICE set NOTES = ''", "Notes:", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Exec(c.sql);
+    TfrmInvoicePrint form;
+    const Pages pages = Reprint(form);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(AnyPageHas(pages, c.text), c.printed);
+    EXPECT_TRUE(AnyPageHas(pages, "Total:"));  // a single page carries the totals
+  }
+  Exec("update SETUP set DEFAULTINV = 'F'");
+  TfrmInvoicePrint form;
+  EXPECT_TRUE(AnyPageHas(Reprint(form), "J1"));
+}
+
+TEST_F(InvoicePrintTest, ALongInvoiceHasItsTotalsOnTheLastPageAndItsNotesOnTheFirst) {
+  Exec("update INVOICE set NOTES = 'Handle with care', FXAMOUNT = 99.5");
+  for (int i = 10; i < 100; ++i) AddLine(i, "PART" + std::to_string(i), 1);
+  TfrmInvoicePrint form;
+  const Pages pages = Reprint(form);
+  ASSERT_GE(pages.size(), 2u);
+  EXPECT_TRUE(PageHas(pages.front(), "Handle with care"));
+  EXPECT_FALSE(PageHas(pages.front(), "Total:"));
+  for (size_t i = 1; i < pages.size(); ++i) EXPECT_FALSE(PageHas(pages[i], "Handle with care")) << "page " << i + 1;
+  for (size_t i = 0; i + 1 < pages.size(); ++i) EXPECT_FALSE(PageHas(pages[i], "99.50")) << "page " << i + 1;
+  EXPECT_TRUE(PageHas(pages.back(), "Total:"));
+  EXPECT_TRUE(PageHas(pages.back(), "99.50"));
+}
+
+TEST_F(InvoicePrintTest, AmountsPrintInTheInvoicesCurrencyAndDepositsInTheHomeOne) {
+  Exec("update CURCODES set CURSYMBOL = '$', CURCODES_DISPLAY_FMT = 0 where CURCODE = 'USD'");
+  Exec("insert into CURCODES (CURCODE, CURSYMBOL, CURCODES_DISPLAY_FMT, CURCODES_DECIMALS) values ('EUR', 'E', 1, 2)");
+  Exec("update INVOICE set CURCODE = 'EUR', FXAMOUNT = 13, LABELDEPOSIT = 'Less Deposit', DEPOSITS = 7.25");
+  TfrmInvoicePrint form;
+  const Pages pages = Reprint(form);
+  EXPECT_TRUE(AnyPageHas(pages, "EUR 13.00"));
+  EXPECT_TRUE(AnyPageHas(pages, "EUR 12.50"));  // the line's amount
+  EXPECT_TRUE(AnyPageHas(pages, "$7.25"));
+}
+
+// Line NUT picked in lots: A1 on this invoice's sub number, B2 reversed, C3 on another sub number, D4 picked and
+// put back. Its customer part number, a freight line and the shipment of the sub number.
+TEST_F(InvoicePrintTest, TheLinesCharacteristicsPartNumbersAndShipmentsComeFromThisInvoiceOnly) {
+  Company().ExecuteImmediate("alter table PICKCHAR add LOT varchar(20)");
+  for (const char* sql : {
+           "update INVOICE set SUBNO = '1', FXNETT = 30",
+           "update INVDETL set TYPES = 'Stock', INVDETLNO = 2 where ITEMHUNO = 2",
+           "insert into ITEMCHAR (CHARNAME, FIXED) values ('LOT', 'F')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('NUT', 'LOT', 'T')",
+           "insert into PICKCHAR (JOBNO, JOBDETNO, ITEMCODE, LOT, CHARQTY, REVERSED, INVOICESUBNO) values "
+           "('J1', 2, 'NUT', 'A1', 3, 'F', '1')",
+           "insert into PICKCHAR (JOBNO, JOBDETNO, ITEMCODE, LOT, CHARQTY, REVERSED, INVOICESUBNO) values "
+           "('J1', 2, 'NUT', 'B2', 2, 'T', '1')",
+           "insert into PICKCHAR (JOBNO, JOBDETNO, ITEMCODE, LOT, CHARQTY, REVERSED, INVOICESUBNO) values "
+           "('J1', 2, 'NUT', 'C3', 1, 'F', '2')",
+           "insert into PICKCHAR (JOBNO, JOBDETNO, ITEMCODE, LOT, CHARQTY, REVERSED, INVOICESUBNO) values "
+           "('J1', 2, 'NUT', 'D4', 4, 'F', '1')",
+           "insert into PICKCHAR (JOBNO, JOBDETNO, ITEMCODE, LOT, CHARQTY, REVERSED, INVOICESUBNO) values "
+           "('J1', 2, 'NUT', 'D4', -4, 'F', '1')",
+           "insert into XITEMCODES (UNUM, XTYPE, LINKCODE, CORSNAME, REFCODE, XQTY) values (1, 'Customer', 'NUT', 'ACME', "
+           "'ACME-NUT', 12)",
+           "insert into XITEMCODES (UNUM, XTYPE, LINKCODE, CORSNAME, REFCODE, XQTY) values (2, 'Customer', 'NUT', 'OTHER', "
+           "'OTHER-NUT', 5)",
+           "insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, LINETYPE, TYPES, EXTPRICE, FXEXTPRICE, SORTNO) values "
+           "(4, 'J1', 1, 'FREIGHT', 'Freeform', 'Shipping', 9, 9, 4)",
+           "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO, SUBNO, SHIPNOKEY) values (5, 'J1', 1, '1', 'SH-1')",
+           "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO, SUBNO, SHIPNOKEY) values (6, 'J1', 2, '2', 'SH-2')",
+       })
+    Exec(sql);
+  TfrmInvoicePrint form;
+  ASSERT_TRUE(form.OpenInvoice("J1", "INV1"));
+  form.OpenLines();
+  form.FillCharValues();
+  std::string lots;
+  for (form.CharValues.First(); !form.CharValues.Eof(); form.CharValues.Next())
+    lots += form.CharValues.FieldByName("CHARVALUE").AsString() + ":" +
+            form.CharValues.FieldByName("CHARQTY").AsString() + ",";
+  EXPECT_EQ(lots, "A1:3,");
+  ASSERT_EQ(form.qryCustPartXref.RecordCount(), 1);
+  EXPECT_EQ(form.qryCustPartXref.FieldByName("REFCODE").AsString(), "ACME-NUT");
+  EXPECT_EQ(form.qryCustPartXref.FieldByName("CUST_QTY").AsFloat(), 12);
+  EXPECT_EQ(form.qryShipTotal.FieldByName("SHIPNETTOTALFX").AsFloat(), 9);
+  ASSERT_EQ(form.qryShipping.RecordCount(), 1);
+  EXPECT_EQ(form.qryShipping.FieldByName("SHIPNOKEY").AsString(), "SH-1");
+  EXPECT_EQ(form.qryInvoice.FieldByName("SHIPMENT_NUMBER").AsString(), "SH-1");
+  // An invoice not yet printed prints no characteristics.
+  Exec("update INVOICE set STATUS = 'Open'");
+  form.qryInvoice.Close();
+  form.qryInvoice.Open();
+  form.FillCharValues();
+  EXPECT_TRUE(form.CharValues.IsEmpty());
+
+  // The nett less freight.
+  Exec("update INVOICE set STATUS = 'Printed'");
+  TfrmInvoicePrint printed;
+  EXPECT_TRUE(AnyPageHas(Reprint(printed), "21.00"));
+}
+
+TEST_F(InvoicePrintTest, AReprintTakesTheInvoiceOfItsRowAmongTheJobsInvoicesWithoutNumbers) {
+  Exec("update INVOICE set INVUNINO = null");
+  Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME, STATUS, AMOUNT, INVDATE) values (2, 'J1', 2, '2', "
+       "'ACME', 'Printed', 40, current_date)");
+  Exec("insert into INVDETL (ITEMHUNO, JOBNO, SERNO, REFID, QTY, EXTPRICE, FXEXTPRICE, SORTNO) values "
+       "(20, 'J1', 2, 'LATER', 1, 40, 40, 1)");
+  struct Case {
+    double serNo;
+    const char* printed;
+    const char* notPrinted;
+  } cases[] = {{1, "NUT", "LATER"}, {2, "LATER", "NUT"}, {0, "LATER", "NUT"}};  // without a row: the newest
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.serNo);
+    TfrmInvoicePrint form;
+    const Pages pages = Reprint(form, "", c.serNo);
+    EXPECT_TRUE(AnyPageHas(pages, c.printed));
+    EXPECT_FALSE(AnyPageHas(pages, c.notPrinted));
   }
 }
 

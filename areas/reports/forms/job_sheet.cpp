@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "areas/items/master/item_utils.h"
-#include "areas/reports/forms/print_chars.h"
+#include "core/data/reports/print_chars.h"
 #include "core/ui/reports/print_layout.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_lines.h"
@@ -96,7 +96,7 @@ TfrmJobSheet::TfrmJobSheet(ui::TComponent* owner) : ui::TForm(owner) {
   ppOperations.MasterFieldLinks = {{"JOBNO", "JOBNO"}};
   ppBDECustomer.MasterDataPipeline = &ppBDEJobHeader;
   ppBDECustomer.MasterFieldLinks = {{"CUSTNAME", "CUSTNAME"}};
-  DefineCharTable(dxMemDataCHAR, false);
+  core::DefineCharTable(dxMemDataCHAR, false);
   qryItem.SQL = "select * from item where itemcode = :refid";
   QryStagereport.SQL = "select distinct * from STAGE where JOBNO = :JOBNO order by STAGE, REFNO";
   QryTasks.SQL = "select * from TASK where REFNO = :REFNO order by REFNO";
@@ -253,14 +253,14 @@ void TfrmJobSheet::OpenJob(const std::string& jobNo, bool despatch) {
 
 void TfrmJobSheet::FillCharacteristics() {
   dxMemDataCHAR.EmptyTable();
-  ForEachCharLine(qryJobDetl, "POCHARTEMP", [&](const std::string& refId, const std::vector<std::string>& names) {
+  core::ForEachCharLine(qryJobDetl, "POCHARTEMP", [&](const std::string& refId, const std::vector<std::string>& names) {
     std::string list = "UNIQU_,CHARQTY";
     for (const std::string& n : names) list += ", " + n;
     auto q = core::OpenRoutineQuery(
         "select " + list + " from POCHARTEMP where  UNIQU_ = :JOBDETNO and Itemcode = :itemcode",
         {{"JOBDETNO", qryJobDetl.FieldByName("JOBDETNO").AsFloat()}, {"itemcode", refId}});
     for (; !q->Eof(); q->Next())
-      AppendCharRows(*q, dxMemDataCHAR, q->FieldByName("UNIQU_").AsFloat(), {"UNIQU_"}, nullptr);
+      core::AppendCharRows(*q, dxMemDataCHAR, q->FieldByName("UNIQU_").AsFloat(), {"UNIQU_"}, nullptr);
   });
   dxMemDataCHAR.First();
 }

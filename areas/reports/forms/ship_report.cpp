@@ -3,7 +3,7 @@
 #include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/job_documents.h"
 #include "areas/reports/forms/job_sheet.h"
-#include "areas/reports/forms/print_chars.h"
+#include "core/data/reports/print_chars.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/jobs/job_lines.h"
@@ -45,7 +45,7 @@ TfrmShipReport::TfrmShipReport(ui::TComponent* owner) : ui::TForm(owner) {
   // instead of passing every row of the shipment through the band.
   ppBDEPipeline1.MasterDataPipeline = &ppBDEShipping;
   ppBDEPipeline1.MasterFieldLinks = {{"JOBDETNO", "JOBDETNO"}};
-  DefineCharTable(dxMemDataCHAR1, true);
+  core::DefineCharTable(dxMemDataCHAR1, true);
   qryJobs.SQL = std::string(
                     "select J.*,\n"
                     "  (select C.TRADINGNAME from CUST C where C.CUSTNAME = J.CUSTNAME) BILLTO_TRADINGNAME,\n"
@@ -201,7 +201,7 @@ void TfrmShipReport::OpenShipment(const std::string& jobNo, double shipmentId) {
 
 void TfrmShipReport::FillCharacteristics() {
   dxMemDataCHAR1.EmptyTable();
-  ForEachCharLine(qryShipping, "PICKCHAR", [&](const std::string& refId, const std::vector<std::string>& names) {
+  core::ForEachCharLine(qryShipping, "PICKCHAR", [&](const std::string& refId, const std::vector<std::string>& names) {
     std::string list;
     for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
     const double jobDetNo = qryShipping.FieldByName("JOBDETNO").AsFloat();
@@ -212,7 +212,7 @@ void TfrmShipReport::FillCharacteristics() {
             "  and SHIPUNIID = :SHIPNO  \ngroup by\n  " +
             list + "\nhaving\n  (select COMPARE_RESULT from COMPARE_INV_QTY(SUM(PICKCHAR.CHARQTY),0)) <> 0",
         {{"JOBDETNO", jobDetNo}, {"itemcode", refId}, {"SHIPNO", qryShipping.FieldByName("SHIPNO").AsFloat()}});
-    for (; !q->Eof(); q->Next()) AppendCharRows(*q, dxMemDataCHAR1, jobDetNo, {}, &sortNo);
+    for (; !q->Eof(); q->Next()) core::AppendCharRows(*q, dxMemDataCHAR1, jobDetNo, {}, &sortNo);
   });
   dxMemDataCHAR1.First();
 }

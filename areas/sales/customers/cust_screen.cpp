@@ -122,8 +122,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     if (!CurrentName().empty()) coreui::ShowCustHistory(CurrentName());
   });
   btnBalance = button("btnBalance", "&Balance", [this] {
-    if (!CurrentName().empty() && !coreui::ShowCustBalance(CurrentName()))
-      shell::ShowScreenNotice("Customer Balance", "TfrmCustBalance");
+    if (!CurrentName().empty()) coreui::ShowCustBalance(CurrentName());
   });
   btnCreditStatus = button("btnCreditStatus", "Credit Stat&us", [this] {
     if (!CurrentName().empty()) core::TCustUtils::ShowCreditStatus(CurrentName(), core::csmStatus);

@@ -166,7 +166,7 @@ TEST_F(SOTypes, ACodeTakenInAnyCaseByAnyTypeIsADuplicate) {
   Screen().btnCancelClick();
   NewType("Old");  // a deleted type's code
   Screen().btnCancelClick();
-  EXPECT_EQ(Value("select count(*) from JOBTYPE"), "5");
+  EXPECT_EQ(Value("select count(*) from JOBTYPE where JOBTYPE <> 'INCOME'"), "5");
   // An edit that keeps the code is no duplicate of itself; a quote in a new code becomes a backquote.
   Select("SO2");
   Screen().qryJobType.Edit();

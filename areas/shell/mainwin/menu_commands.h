@@ -46,6 +46,7 @@ struct TShellHooks {
   std::function<void()> PurgeUnreachableSessions;               // sessions whose listener cannot be reached
   std::function<void()> StartMessageListener;                   // when the main window is first shown
   std::function<void()> ShowAPBeginningBalances;                // the start-up wizard's supplier balances
+  std::function<void()> ShowARBeginningBalances;                // the start-up wizard's customer balances
   std::function<void()> ShowImportItemQtys;                     // the start-up wizard's initial stock import
 };
 TShellHooks& ShellHooks();

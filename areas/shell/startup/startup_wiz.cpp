@@ -739,7 +739,10 @@ void TfrmStartupWiz::Launch(int launchType) {
         core::ShowErrorBox(failure);
         return;
       }
-      ShowScreenNotice("AR Beginning Balances", "TfrmNewMisc");
+      if (ShellHooks().ShowARBeginningBalances)
+        ShellHooks().ShowARBeginningBalances();
+      else
+        ShowScreenNotice("AR Beginning Balances", "TfrmNewMisc");
       return;
     }
     case 3:

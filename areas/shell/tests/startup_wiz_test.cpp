@@ -335,3 +335,23 @@ TEST_F(StartupWizard, TheStockImportTaskOpensTheInstalledImport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StartupWizard, TheARBalancesTaskOpensTheInstalledScreenOnceTheHomeCurrencyIsSound) {
+  LoadShortPlan();
+  Exec(Company(), "insert into CURCODES (CURCODE, DESCRIPT, CURSYMBOL, DEFAULTCUR, CURCODES_ACTIVE) values ('USD', "
+                  "'Dollar', '$', 'Y', 'T')");
+  Exec(Company(), "insert into CURTABLE (UID, CURCODE, CURRATE, FROMDATE) values (1, 'USD', 1, current_date - 30)");
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  ASSERT_TRUE(wiz->mdTasks.Locate("IMPTASK_ID", 12.0));
+  int opened = 0;
+  shell::ShellHooks().ShowARBeginningBalances = [&opened] { ++opened; };
+  wiz->TaskAction(wiz->colLaunch);
+  EXPECT_EQ(opened, 1);
+  shell::ShellHooks().ShowARBeginningBalances = nullptr;
+}
+
+}  // namespace

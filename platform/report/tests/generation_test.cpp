@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "platform/db/mem_data.h"
 #include "platform/report/device.h"
 #include "platform/report/report.h"
@@ -316,6 +319,70 @@ TEST(Generation, DisplayFormatsOfValues) {
       {base::Variant(true), TppDataType::dtBoolean, "", "True"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatValue(c.Value, c.Type, c.Format), c.Text) << c.Format;
+}
+
+}  // namespace
+
+namespace {
+
+// Two fixed sub-reports of the same rows in one band, at most 2 rows a page: the band and both sub-reports go on
+// page by page, a total only at the end, with the band's own text on every page.
+TEST(Generation, FixedSubReportsPrintTheirRowsPageByPageInPlace) {
+  Rows rows(5);
+  Rows copy(5);
+  db::TMemData head;
+  head.FieldDefs.Add("NAME", db::TFieldType::ftString, 10);
+  head.CreateDataSet();
+  head.Append();
+  head.FieldByName("NAME").SetAsString("One");
+  head.Post();
+  TppDBPipeline headPipe{"ppHead", &head};
+  TppReport r;
+  for (TppDBPipeline* p : {&headPipe, &rows.pipe, &copy.pipe}) r.AddPipeline(p);
+  copy.pipe.Name = "ppCopy";
+  r.SetDataPipeline(&headPipe);
+  r.PassSetting = static_cast<int>(TppPassSetting::psTwoPass);
+  r.DetailBand().mmHeight = 250000;
+  auto& face = r.DetailBand().Add<TppLabel>("ppFace");
+  face.Caption = "Face";
+  face.mmTop = 100000;
+  face.mmWidth = face.mmHeight = 10000;
+  int pagesSeen = 0;
+  r.Handlers.Register("ppFacePrint", TppNotifyEvent([&](TppPersistent&) {
+    if (r.PageNo() == r.PageCount()) ++pagesSeen;
+  }));
+  face.SetEventName("OnPrint", "ppFacePrint");
+  for (auto [pipe, name, top] : {std::tuple{&rows.pipe, "ppStub1", 0}, std::tuple{&copy.pipe, "ppStub2", 200000}}) {
+    auto& sub = r.DetailBand().Add<TppSubReport>(name);
+    sub.PrintBehavior = static_cast<int>(TppPrintBehavior::pbFixed);
+    sub.mmTop = top;
+    sub.mmWidth = 100000;
+    sub.mmHeight = 40000;
+    TppChildReport& child = sub.ChildReport();
+    child.SetDataPipeline(pipe);
+    child.DetailBand().mmHeight = 5000;
+    child.DetailBand().PrintCount = 2;
+    Field(child.DetailBand(), std::string(name) + "Id", "ID", 0, 20);
+    child.SummaryBand().mmHeight = 5000;
+    auto& total = child.SummaryBand().Add<TppDBCalc>(std::string(name) + "Total");
+    total.DataField = "AMOUNT";
+    total.mmWidth = total.mmHeight = 20000;
+  }
+  TCollectingDevice out;
+  r.PrintToDevice(out);
+  ASSERT_EQ(out.pages.size(), 3u);
+  const std::vector<std::vector<std::string>> ids = {{"1", "2"}, {"3", "4"}, {"5"}};
+  for (size_t p = 0; p < 3; ++p) {
+    std::vector<std::string> texts = out.pages[p].Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Face"), 1) << p;
+    for (const std::string& id : ids[p]) EXPECT_EQ(std::count(texts.begin(), texts.end(), id), 2) << p << " " << id;
+    // The sum of all five rows (22.5), once per stub, on the last page only.
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "22.5"), p == 2 ? 2 : 0) << p;
+  }
+  int page = 0;
+  ASSERT_NE(out.Find("3", &page), nullptr);
+  EXPECT_NEAR(out.Find("3")->Top, r.PrintSetup.mmMarginTop / 1000.0, 1e-6);  // at the sub-report's own place
+  EXPECT_EQ(pagesSeen, 1 + 3);  // the counting pass sees every page as its last so far
 }
 
 }  // namespace

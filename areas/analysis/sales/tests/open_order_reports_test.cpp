@@ -26,7 +26,7 @@ class OpenOrderReports : public analysis_tests::SalesReportTest {
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO2', 'Sales Orders')",
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('Counter', 'Sales Orders')",
-        "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('INCOME', 'Sales Orders')",
+        "update or insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('INCOME', 'Sales Orders') matching (JOBTYPE)",
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MAKE', 'Make Jobs')",
         "insert into LOCATIONS (LOCID) values ('EAST')",
         "insert into LOCATIONS (LOCID) values ('MAIN')",

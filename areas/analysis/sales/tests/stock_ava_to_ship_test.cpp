@@ -22,7 +22,7 @@ class AvailableToShip : public analysis_tests::SalesReportTest {
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('Counter', 'Counter Sales')",
         "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('COUNTER', 'Counter Sales')",
-        "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('INCOME', 'Sales Orders')",
+        "update or insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('INCOME', 'Sales Orders') matching (JOBTYPE)",
         "insert into ITEM (ITEMCODE, DESCRIPT, QTYONHAND) values ('WIDGET', 'Widget', 10)",
         "insert into ITEM (ITEMCODE, DESCRIPT, QTYONHAND) values ('GADGET', 'Gadget', 5)",
         "insert into JOBS (JOBNO, JOBTYPE, SCUSTNAME, JOBSTATS, NEEDDATE) values ('J1', 'SO', 'Acme', 'ORDERED', "

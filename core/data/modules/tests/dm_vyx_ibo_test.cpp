@@ -32,7 +32,7 @@ class DmVyxIBOTest : public testing_support::DbTest {
   // How many job types JOBDATA2, outside every transaction of the second connection, sees.
   int TypesOnJobData2() {
     db::TQuery q;
-    q.SQL = "SELECT COUNT(*) FROM JOBTYPE";
+    q.SQL = "SELECT COUNT(*) FROM JOBTYPE WHERE JOBTYPE <> 'INCOME'";
     q.Open();
     return q.Fields(0).AsInteger();
   }
@@ -43,7 +43,7 @@ class DmVyxIBOTest : public testing_support::DbTest {
   }
   static int Count(db::TQuery& cursor) {
     cursor.Close();
-    cursor.SQL = "SELECT COUNT(*) FROM JOBTYPE";
+    cursor.SQL = "SELECT COUNT(*) FROM JOBTYPE WHERE JOBTYPE <> 'INCOME'";
     cursor.Open();
     int n = cursor.Fields(0).AsInteger();
     cursor.Close();

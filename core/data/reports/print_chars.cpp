@@ -1,16 +1,22 @@
-#include "areas/reports/forms/print_chars.h"
+#include "core/data/reports/print_chars.h"
 
 #include <algorithm>
 
-#include "areas/items/master/item_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 
-namespace reports {
+namespace core {
 
-void DefineCharTable(core::TMemTable& table, bool withSortNo) {
+bool ItemHasChar(const std::string& itemCode) {
+  return RoutineHasRow(
+      "select first 1 ITEMCODE from itemudf,ItemChar\nwhere itemudf.UDFNAME= ItemChar.CHARNAME\nand itemcode = "
+      ":itemcode\nand (ItemChar.FIXED<>'T' or ItemChar.FIXED is null)",
+      {{"itemcode", itemCode}});
+}
+
+void DefineCharTable(TMemTable& table, bool withSortNo) {
   table.Close();
   table.FieldDefs.Clear();
   table.FieldDefs.Add("JOBDETNO", db::TFieldType::ftFloat);
@@ -22,13 +28,13 @@ void DefineCharTable(core::TMemTable& table, bool withSortNo) {
 }
 
 std::vector<std::string> PrintableCharColumns(const std::string& itemCode, const std::string& table) {
-  auto q = core::OpenRoutineQuery(
+  auto q = OpenRoutineQuery(
       "select distinct UDFNAME from ITEMUDF where ITEMUDF.ITEMCODE = :REFID and PRINTCHAR = 'T'", {{"REFID", itemCode}});
   std::vector<std::string> names;
   for (; !q->Eof(); q->Next()) {
     const std::string name = base::Trim(q->Fields(0).AsString());
     // The names become columns of a statement: anything but a plain column of the table is left out.
-    if (!core::IsPlainIdentifier(name) || core::IsColumnMissing(name, table)) continue;
+    if (!IsPlainIdentifier(name) || IsColumnMissing(name, table)) continue;
     names.push_back(name);
   }
   return names;
@@ -40,14 +46,14 @@ void ForEachCharLine(db::TDataSet& lines, const std::string& table,
   for (lines.First(); !lines.Eof(); lines.Next()) {
     if (lines.FieldByName("TYPES").AsString() != "Stock") continue;
     const std::string refId = lines.FieldByName("REFID").AsString();
-    if (!items::TItemUtils::HasChar(refId)) continue;
+    if (!ItemHasChar(refId)) continue;
     const std::vector<std::string> names = PrintableCharColumns(refId, table);
     if (!names.empty()) fn(refId, names);
   }
   lines.First();
 }
 
-void AppendCharRows(db::TDataSet& source, core::TMemTable& table, double jobDetNo,
+void AppendCharRows(db::TDataSet& source, TMemTable& table, double jobDetNo,
                     const std::vector<std::string>& skip, const double* sortNo) {
   const double qty = source.FieldByName("CHARQTY").AsFloat();
   if (qty == 0) return;
@@ -69,4 +75,4 @@ void AppendCharRows(db::TDataSet& source, core::TMemTable& table, double jobDetN
   }
 }
 
-}  // namespace reports
+}  // namespace core

@@ -12,7 +12,10 @@ namespace db {
 class TDataSet;
 }
 
-namespace reports {
+namespace core {
+
+// Whether the item has a characteristic that is not fixed.
+bool ItemHasChar(const std::string& itemCode);
 
 // JOBDETNO, CHARNAME, CHARVALUE, CHARQTY and, when asked, SORTNO.
 void DefineCharTable(core::TMemTable& table, bool withSortNo);
@@ -30,4 +33,4 @@ void ForEachCharLine(db::TDataSet& lines, const std::string& table,
 void AppendCharRows(db::TDataSet& source, core::TMemTable& table, double jobDetNo, const std::vector<std::string>& skip,
                     const double* sortNo);
 
-}  // namespace reports
+}  // namespace core
