@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "areas/bom/scope_count.h"
 #include "areas/bom/stage_details.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_utils.h"
@@ -46,12 +47,6 @@ const TProcessColumn kProcessColumns[] = {
     {"CAST(NULL AS DOUBLE PRECISION)", "PRCS.LEADTIME", "LEADTIME"},
 };
 
-// Keeps a counter up for a scope: the filter controls' events do nothing meanwhile.
-struct TCount {
-  explicit TCount(int& n) : count(n) { ++count; }
-  ~TCount() { --count; }
-  int& count;
-};
 
 // Holds the grids' redrawing for a scope.
 struct THoldGrids {
@@ -278,7 +273,7 @@ void TFrmRoutingGen::EnableGroup(TRoutGenGroup group, bool enabled) {
   f.Names->SetEnabled(enabled);
   f.ActiveBox->SetEnabled(enabled);
   if (enabled) return;
-  TCount quiet(resetting_);
+  TScopeCount quiet(resetting_);
   for (int i = 0; i < f.Names->Items().Count(); ++i) f.Names->SetChecked(i, false);
   f.Names->SetItemIndex(-1);
 }
@@ -287,7 +282,7 @@ void TFrmRoutingGen::EnableGroup(TRoutGenGroup group, bool enabled) {
 
 void TFrmRoutingGen::ResetAndLoad() {
   {
-    TCount quiet(resetting_);
+    TScopeCount quiet(resetting_);
     edtFilter->SetText("");
     for (size_t g = 0; g < Filters.size(); ++g) {
       const auto group = static_cast<TRoutGenGroup>(g);
@@ -375,7 +370,7 @@ std::string TFrmRoutingGen::BuildFilterListSql(TRoutGenGroup group) {
 }
 
 bool TFrmRoutingGen::ReloadFilterList(TRoutGenGroup group) {
-  TCount quiet(resetting_);
+  TScopeCount quiet(resetting_);
   ui::TCheckListBox* list = Filter(group).Names;
   base::TStringList checked;
   for (int i = 0; i < list->Items().Count(); ++i)

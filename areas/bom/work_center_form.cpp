@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "areas/bom/job_task.h"
+#include "areas/bom/scope_count.h"
 #include "areas/bom/shop_rates.h"
 #include "areas/bom/stage_prcs_swap.h"
 #include "areas/bom/wc_where_used.h"
@@ -21,11 +22,6 @@ namespace bom {
 
 namespace {
 
-struct TCount {
-  explicit TCount(int& n) : count(n) { ++count; }
-  ~TCount() { --count; }
-  int& count;
-};
 
 // A label and its control on one line of a group.
 template <class T>
@@ -168,7 +164,7 @@ TFrmWorkCenter::TFrmWorkCenter(ui::TComponent* owner) : TFrmTableObj(owner) {
     e->OnChange = [this, e, field](ui::TComponent*) {
       if (changing_) return;
       {
-        TCount busy(changing_);
+        TScopeCount busy(changing_);
         db::TDataSet& d = WorkCenters().EditDataSet();
         if (d.Active() && WorkCenters().GetRowCount() > 0 && d.FieldByName(field).AsFloat() != e->Value()) {
           core::EditIfNotEditing(d);
@@ -202,7 +198,7 @@ TFrmWorkCenter::TFrmWorkCenter(ui::TComponent* owner) : TFrmTableObj(owner) {
   // The factors follow the row under the detail page.
   dsDetail_.OnDataChange = [this](db::TDataSource&, db::TField* field) {
     if (changing_ || (field && field->FieldName.rfind("WC_COSTFACTOR_", 0) != 0)) return;
-    TCount busy(changing_);
+    TScopeCount busy(changing_);
     db::TDataSet* d = dsDetail_.DataSet();
     const bool rows = d && d->Active() && !d->IsEmpty();
     for (auto [edit, name] : {std::pair{speSetupFactor, "WC_COSTFACTOR_SETUP"}, {speLaborFactor, "WC_COSTFACTOR_LABOR"},
@@ -497,7 +493,7 @@ void TFrmWorkCenter::ShopRateButtonClick() {
 
 void TFrmWorkCenter::RatesFromFactors() {
   if (changing_) return;
-  TCount busy(changing_);
+  TScopeCount busy(changing_);
   core::TBomSettingsObj& s = Settings();
   const std::pair<ui::TCurrencyEdit*, double> rates[] = {{edtSetupRate, s.LaborRateOfFactor(speSetupFactor->Value())},
                                                          {edtLaborRate, s.LaborRateOfFactor(speLaborFactor->Value())},
@@ -519,7 +515,7 @@ void TFrmWorkCenter::WriteFactor(ui::TSpinEdit* edit, const char* field, double 
 
 void TFrmWorkCenter::FactorsFromRates() {
   if (changing_) return;
-  TCount busy(changing_);
+  TScopeCount busy(changing_);
   core::TBomSettingsObj& s = Settings();
   // The labour factors move only while there is a set-up rate.
   if (CompareMoney(edtSetupRate->Value(), 0) != 0) {
