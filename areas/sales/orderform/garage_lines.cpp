@@ -196,6 +196,7 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetlColumnINOUT = column("INOUT", "In/Out", "dbJobDetlColumnINOUT");
   dbJobDetlColumn39 = column("COSTRATIO", "Cost Ratio", "dbJobDetlColumn39");
   dbJobDetlQTY = column("QTY", "Qty", "dbJobDetlQTY");
+  dbJobDetlACTQTY = column("ACTQTY", "Act Qty", "dbJobDetlACTQTY");
   dbJobDetlQLENGTH = column("QLENGTH", "Length", "dbJobDetlQLENGTH");
   dbJobDetlQWIDTH = column("QWIDTH", "Width", "dbJobDetlQWIDTH");
   dbJobDetlCFACTOR = column("CFACTOR", "Factor", "dbJobDetlCFACTOR");
@@ -529,6 +530,8 @@ void TfrmJobs::tblJobdet_STAGEIDChange() {
 
 void TfrmJobs::dbJobDetlChangeColumn(ui::TGridColumn* column) {
   focusedLineField_ = column ? column->FieldName() : std::string();
+  // The job discount is offered on the price column alone.
+  dbJobDetl->SetPopupMenu(column == dbJobDetlUNITPRCE ? JobDisc : nullptr);
   if (column == dbJobDetlSUPPNAME) UpdateSupplierColumnEditing();
   if (column == dbJobDetlDESCRIPT) UpdateDescriptionColumnEditing();
   if (column == dbJobDetlREFID) {
@@ -667,6 +670,7 @@ void TfrmJobs::FillLineFromDescriptor() {
 
 void TfrmJobs::dbJobDetlKeyPress(char32_t& key) {
   if (!tblJobdet.Active()) return;
+  if (!CharacteristicKeyRule(key)) return;
   db::TTable& line = tblJobdet;
   const std::string& field = focusedLineField_;
   const std::string type = line.FieldByName("LINETYPE").AsString();
@@ -961,6 +965,7 @@ void TfrmJobs::tblJobdet_AfterPost() {
   dbJobDetlLINETYPE->ReadOnly = true;
   core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
   tblJobdet.Refresh();  // the ratios just written, and what the server keeps
+  LoadJobTotals();
 }
 
 void TfrmJobs::tblJobdet_AfterCancel() {
@@ -976,6 +981,7 @@ void TfrmJobs::tblJobdet_BeforeDelete() {
 
 void TfrmJobs::tblJobdet_AfterDelete() {
   dbJobDetlLINETYPE->ReadOnly = true;
+  LoadJobTotals();
   if (tblJobdet.IsEmpty()) return;
   core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
   tblJobdet.Refresh();
