@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_reopen.h"
 #include "areas/jobs/job/garage_jr.h"
 #include "areas/sales/customers/cust_followup.h"
 #include "areas/sales/orderform/garage.h"
@@ -382,8 +383,7 @@ void TfrmJobs::lblChangeStatusClick() {
   if (!PostIfEditing(tblJobs, true)) return;
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
-  if (base::Trim(tblJobs.FieldByName("JOBSTATS").AsString()) == "CLOSED") return;
-  {
+  if (base::Trim(tblJobs.FieldByName("JOBSTATS").AsString()) != "CLOSED") {
     if (!coreui::TVyxFormLinker::CanOpenMenuItem(LinkMenuItem(coreui::TLinkTarget::JobControlPanel))) {
       coreui::TVyxFormLinker::ShowNoAccessWarning();
       return;
@@ -400,7 +400,15 @@ void TfrmJobs::lblChangeStatusClick() {
     SetStatusTextQuietly(tblJobs.FieldByName("JOBSTATS").AsString());
     const db::TField& end = tblJobs.FieldByName("ENDDATE");
     edtJobFinishDate->SetText(end.IsNull() ? std::string() : base::DateTimeToStr(end.AsDateTime()));
+    return;
   }
+  if (!coreui::TVyxFormLinker::CanOpenMenuItem("miJobReopen")) {
+    coreui::TVyxFormLinker::ShowNoAccessWarning();
+    return;
+  }
+  jobs::TfrmJobReopen::ShowReopen(jobNo, true);
+  tblJobs.Refresh();
+  SetStatusTextQuietly(tblJobs.FieldByName("JOBSTATS").AsString());
 }
 
 void TfrmJobs::rgLetterStyleClick() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/control/job_reopen.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/sales/tests/garage_order_fixture.h"
@@ -149,9 +150,27 @@ TEST_F(GarageCommands, TheLinksFollowTheMenuRightsAndSubcontractingOpensThePurch
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobSubcontracting);
 }
 
-TEST_F(GarageCommands, ChangeOpensTheControlPanelForTheJob) {
+TEST_F(GarageCommands, ChangeOpensTheReopenScreenForAClosedJobAndTheControlPanelOtherwise) {
   core::CurrentJobListMode = "MakeJobs";
+  Exec(Company(), "insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, '2020-01-01', 30)");
+  AddOrder("M1", "MJ", "CLOSED");
   AddOrder("M2", "MJ", "RELEASED");
+  Open("M1");
+  {
+    TModalScript modal;
+    modal.On<jobs::TfrmJobReopen>([](jobs::TfrmJobReopen& reopen) {
+      EXPECT_EQ(reopen.edtJobno->Text(), "M1");
+      reopen.btnReopen->Click();
+    });
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Job No. M1 has been successfully reopened.", ui::mrOk);
+    form->lblChangeStatus->Click();
+    EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmJobReopen"});
+  }
+  // The header shows the new status without running the pick list's rules.
+  EXPECT_EQ(form->tblJobs.FieldByName("JOBSTATS").AsString(), "FINISHED");
+  EXPECT_EQ(form->cboStatus->Text(), "FINISHED");
+  EXPECT_FALSE(form->tblJobs.IsEditing());
   Open("M2");
   {
     TModalScript modal;
