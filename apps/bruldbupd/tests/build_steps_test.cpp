@@ -112,6 +112,21 @@ class OldShape : public dbupd_testing::UpdateTest {
     for (const auto& d : differences) text += (d.OnlyInFirst ? "updated: " : "template: ") + d.Line + "\n";
     return text;
   }
+  // The company database of build 768 brought forward by the shipped script, without an error, to the template's
+  // shape; that shape.
+  std::vector<std::string> UpdateToTodaysShape() {
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(errors, 0);
+    auto updated = dbupd::ReadSchemaShape(Company(), true);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+    return updated;
+  }
+  // The script run once more over the updated database leaves its shape as it was.
+  void UpdateAgainChangesNothing(const std::vector<std::string>& updated) {
+    Exec("UPDATE SETUP SET BUILDNO = '768'");
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  }
   std::vector<std::string> log;
   int errors = 0;
 };
@@ -155,9 +170,7 @@ TEST_F(OldShape, RekeyedTablesKeepTheirRowsAndTheDatabaseTakesTodaysShape) {
   EXPECT_EQ(before[3], std::vector<std::string>{"2"});
 
   // Run again from the old build: every block finds its change made and leaves the database as it is.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateAgainChangesNothing(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -182,10 +195,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
        "INSERT INTO WC_PRCS_TASK (WORKCENTERNAME, PROCESS_ID, TASKNO, DESCRIPT) VALUES ('SAW', 'CUT', 5, 'No type')",
        "INSERT INTO MACHINES (MACHINESID, WORKCENTERNAME) VALUES ('M1', 'SAW')"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateToTodaysShape();
   const auto rows = [this] {
     return Column("SELECT TASKNO || '/' || TASKTYPE || '/' || DESCRIPT || '/' || TASK_ACTIVE FROM WC_PRCS_TASK ORDER "
                   "BY TASKNO");
@@ -196,9 +206,7 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
   EXPECT_EQ(Text("SELECT MACHINESID || '=' || WORKCENTERNAME FROM MACHINES"), "M1=SAW");
   Exec("UPDATE MACHINES SET WORKCENTERNAME = NULL");  // a machine of no work centre
   // Run again: nothing changes.
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateAgainChangesNothing(updated);
   EXPECT_EQ(rows(), before);
 }
 
@@ -213,10 +221,7 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
        "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM, CTERMS_CCARD) VALUES ('Card', 0, 'F', 'T')",
        "UPDATE SETUP SET DEFCUSTTERMS = '30 Days'"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateToTodaysShape();
   const auto rows = [this] {
     return Column("SELECT DESCRIPT || '/' || TERMDAYS || '/' || CAST(DISCPERCENT AS INTEGER) || '/' || DISCDAYS || '/' "
                   "|| (SELECT COUNT(*) FROM CUSTTERMS O WHERE O.TERMID = T.TERMID) FROM CUSTTERMS T ORDER BY DESCRIPT");
@@ -227,9 +232,40 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
   // Two rows may now share a description.
   Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS) VALUES (-1, '30 Days', 7)");
   Exec("DELETE FROM CUSTTERMS WHERE TERMID = -1");
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  UpdateAgainChangesNothing(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(OldShape, ShipMethodsKeyedByTheirNameGainANumberAndKeepTheirFreight) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE SHIPMETHODS",
+       "CREATE TABLE SHIPMETHODS (SHIPMETHOD VARCHAR(30) NOT NULL, METHODDESC VARCHAR(60), SUPPNAME VARCHAR(50), "
+       "FIXEDAMOUNT DOUBLE PRECISION, FREIGHTRULES CHAR(1), CALCRULES BLOB SUB_TYPE TEXT, TAXCODE VARCHAR(10), "
+       "TAXINCLUDED CHAR(1), SMUNIID DOUBLE PRECISION, CONSTRAINT PK_SHIPMETHODS PRIMARY KEY (SHIPMETHOD))",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT) VALUES ('POST', 'Parcel', 'F', 9)",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, CALCRULES) VALUES ('TRUCK', 'Weight', 'T', "
+       "'SHIPWEIGHT * 2')",
+       // two methods once given one number by hand
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT, SMUNIID) VALUES ('AIR', 'Air', "
+       "'F', 40, 7)",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT, SMUNIID) VALUES ('SEA', 'Sea', "
+       "'F', 20, 7)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT SHIPMETHOD || '/' || FREIGHTRULES || '/' || COALESCE(CAST(FIXEDAMOUNT AS INTEGER), '') || "
+                  "'/' || COALESCE(CALCRULES, '') || '/' || (SELECT COUNT(*) FROM SHIPMETHODS O WHERE O.SMUNIID = "
+                  "M.SMUNIID) FROM SHIPMETHODS M ORDER BY SHIPMETHOD");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"AIR/F/40//1", "POST/F/9//1", "SEA/F/20//1", "TRUCK/T//SHIPWEIGHT * 2/1"}));
+  EXPECT_EQ(Text("SELECT SMUNIID FROM SHIPMETHODS WHERE SHIPMETHOD = 'AIR'"), "7");
+  // A name is unique; a name of 50 characters is taken.
+  EXPECT_ANY_THROW(Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD) VALUES (-1, 'POST')"));
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD) VALUES (-1, '" + std::string(50, 'X') + "')");
+  Exec("DELETE FROM SHIPMETHODS WHERE SMUNIID = -1");
+  UpdateAgainChangesNothing(updated);
   EXPECT_EQ(rows(), before);
 }
 

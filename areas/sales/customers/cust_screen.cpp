@@ -378,6 +378,22 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
              "CONTRACTID", "mnuContract")
       ->SetHint(hint);
+  // Typed codes are checked against their lists when left; the buttons pick from them.
+  const struct {
+    const char* field;
+    const char* caption;
+    int top;
+  } shipping[] = {{"SHIPMETHOD", "Ship Method", 374}, {"SHIPZONE", "Ship Zone", 402}};
+  for (const auto& code : shipping) {
+    ui::TDBEdit* edit = FieldEdit(box, code.field, code.caption, 380, code.top, 176);
+    auto* pick = coreui::MakeButton(this, box, std::string("btn") + code.field, "...", "", 690, code.top, 24);
+    const std::string field = code.field;
+    pick->OnClick = [this, field](ui::TComponent*) { ShipCodeLookup(field, false); };
+    edit->OnExit = [this, edit, field](ui::TComponent*) {
+      if (!base::Trim(edit->Text()).empty()) ShipCodeLookup(field, true);
+    };
+    (field == "SHIPMETHOD" ? edtShipMethod : edtShipZone) = edit;
+  }
   coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
   rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
   rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
@@ -707,6 +723,28 @@ void TfrmCust::TermsButtonClick() {
   qryCust->FieldByName("TERMSDESC").SetValue(q.FieldByName("DESCRIPT").Value());
   qryCust->FieldByName("EOM").SetValue(q.FieldByName("EOM").Value());
   qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
+}
+
+void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  const bool method = field == "SHIPMETHOD";
+  ui::TDBEdit* edit = method ? edtShipMethod : edtShipZone;
+  const std::string typed = base::Trim(validate ? edit->Text() : qryCust->FieldByName(field).AsString());
+  const std::string chosen =
+      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
+             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
+                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
+                                                 0, validate, "");
+  // A button pick that is cancelled leaves the code as it was; a typed code is the one found or none.
+  if (!validate && chosen.empty()) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  if (chosen.empty())
+    qryCust->FieldByName(field).Clear();
+  else
+    qryCust->FieldByName(field).SetAsString(chosen);
+  edit->SetText(chosen);
 }
 
 void TfrmCust::OpenContracts() {

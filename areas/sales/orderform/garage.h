@@ -19,6 +19,7 @@ class TfrmJobDoc;
 class TFrmPopDrpTaxCodeLook;
 class TFrmPopDrpSQLLookup;
 class TPopDrpItmDscGarage;
+struct TFormulaElementValue;
 }
 
 namespace sales {
@@ -223,6 +224,24 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // "The following screens have pending updates:" and the question; false when the user keeps the form open.
   bool ConfirmPendingUpdates();
   coreui::TPopDrpItmDscGarage* LineLookup = nullptr;
+
+  // ---- Quantity formulas and dimensions (garage_formulas.cpp)
+  void AttachFormulaFieldEvents();
+  // The quantity the dimensions give: sheets cut (times the proportion and then the factor), or length x factor
+  // x width x proportion, or the present quantity.
+  double DimensionQty();
+  void tblJobdet_QLENGTHChange();  // also the proportion's
+  void tblJobdet_QWIDTHChange();
+  // Lengths, widths and the proportion are never negative: "Please enter a positive value here.".
+  void tblJobdet_DimensionValidate(db::TField& field);
+  void ApplyDescriptorQtyFormula();
+  bool DescriptorHasQtyFormula(const std::string& id);
+  std::string GetDescriptorQtyFormula(const std::string& id);
+  std::string GetDescriptorFormulaName(const std::string& id);
+  bool FormulaAddsToNotes(const std::string& id);
+  std::string BuildFormulaNotes(const std::vector<coreui::TFormulaElementValue>& elements);
+  // The quantity written with its rules; the notes replaced when given.
+  void ApplyFormulaResult(double qty, const std::string* notes);
 
   // ---- Notes of the open record (garage_notes.cpp)
   db::TTable tblJobNotes;

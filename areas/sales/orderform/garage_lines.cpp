@@ -141,6 +141,7 @@ void TfrmJobs::AttachLineFieldEvents() {
   validate("ACTCOST", &TfrmJobs::tblJobdet_ACTCOSTValidate);
   validate("COSTRATIO", &TfrmJobs::tblJobdet_COSTRATIOValidate);
   tblJobdet.FieldByName("LINETYPE").OnValidate = [this](db::TField& f) { dbJobDetlLINETYPECloseUp(f.AsString()); };
+  AttachFormulaFieldEvents();
 
   core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
   for (const char* price : {"OLDPRICE", "UNITPRCE", "FXUNITPRCE"})
@@ -654,7 +655,7 @@ void TfrmJobs::FillLineFromDescriptor() {
     copy("CONSTANT", "FIXCON");
     copy("WARRCODE", "WARRCODE");
     copy("ITEMGRP", "TAXGRP");
-    // The descriptor's quantity formula is offered once its dialog exists; until then the line keeps its quantity.
+    ApplyDescriptorQtyFormula();
     std::string customer;
     if (LocatePricingCustomer(customer))
       PriceDescriptorLineForCustomer(customer);

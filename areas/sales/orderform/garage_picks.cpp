@@ -207,7 +207,8 @@ void TfrmJobs::TermsPick() {
 void TfrmJobs::dbJobDetlPick() {
   ui::TGridColumn* column = dbJobDetl->FocusedColumn();
   if (!column || !tblJobdet.Active()) return;
-  if (column == dbJobDetlREFID) ShowLineItemLookup();
+  if (column == dbJobDetlQTY) ApplyDescriptorQtyFormula();
+  else if (column == dbJobDetlREFID) ShowLineItemLookup();
   else if (column == dbJobDetlMARGIN) dbJobDetlMARGINButtonClick();
 }
 

@@ -4,6 +4,7 @@
 
 #include "areas/sales/setup/cust_terms.h"
 #include "areas/sales/setup/cust_types.h"
+#include "areas/sales/setup/ship_methods.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace sales {
@@ -11,6 +12,7 @@ namespace sales {
 void InstallSalesSetupCommands() {
   shell::RegisterMenuCommand("mnuEditCustType", std::function<void()>(ShowCustomerTypes));
   shell::RegisterMenuCommand("CustomerTerms1", std::function<void()>(ShowCustomerTerms));
+  shell::RegisterMenuCommand("ShipMethods1", std::function<void()>(ShowShipMethods));
 }
 
 }  // namespace sales

@@ -41,30 +41,6 @@ std::string SoField(db::TDataSet& data, const std::string& name) {
 
 std::string DefaultSaleType() { return base::Trim(core::RoutineFirstText("SELECT DEFAULTSALETYPE FROM SETUP")); }
 
-ui::TDBEdit* SoEdit(coreui::TVyxForm* form, ui::TWinControl* parent, db::TDataSource* ds, const std::string& name,
-                    const std::string& field, int left, int top, int width) {
-  auto* edit = ui::Create<ui::TDBEdit>(form);
-  edit->SetName(name);
-  edit->SetParent(parent);
-  edit->SetBounds(left, top, width, 22);
-  edit->SetDataSource(ds);
-  edit->SetDataField(field);
-  return edit;
-}
-
-ui::TDBCheckBox* SoCheck(coreui::TVyxForm* form, ui::TWinControl* parent, db::TDataSource* ds,
-                         const std::string& name, const std::string& caption, const std::string& field, int left,
-                         int top) {
-  auto* box = ui::Create<ui::TDBCheckBox>(form);
-  box->SetName(name);
-  box->SetParent(parent);
-  box->SetCaption(caption);
-  box->SetBounds(left, top, 180, 20);
-  box->SetDataSource(ds);
-  box->SetDataField(field);
-  return box;
-}
-
 }  // namespace
 
 TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(owner) {
@@ -120,26 +96,31 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
   };
 
   coreui::MakeLabel(this, tsDetails, "lblJobType", "SO Type ID", 8, 12, 130);
-  dbeJobType = SoEdit(this, tsDetails, &dsJobType, "dbeJobType", "JOBTYPE", 150, 8, 100);
+  dbeJobType = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeJobType", "JOBTYPE", 150, 8, 100);
   coreui::MakeLabel(this, tsDetails, "lblPrefix", "Prefix", 270, 12, 50);
-  dbePrefix = SoEdit(this, tsDetails, &dsJobType, "dbePrefix", "TYPEPREFIX", 320, 8, 60);
+  dbePrefix = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbePrefix", "TYPEPREFIX", 320, 8, 60);
   coreui::MakeLabel(this, tsDetails, "lblDescript", "Description", 8, 40, 130);
-  dbeDescript = SoEdit(this, tsDetails, &dsJobType, "dbeDescript", "DESCRIPT", 150, 36, 320);
+  dbeDescript = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeDescript", "DESCRIPT", 150, 36, 320);
   coreui::MakeLabel(this, tsDetails, "lblInvoiceF", "Invoice Basis", 8, 68, 130);
-  dbeInvoiceF = SoEdit(this, tsDetails, &dsJobType, "dbeInvoiceF", "INVOICEF", 150, 64, 120);
+  dbeInvoiceF = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeInvoiceF", "INVOICEF", 150, 64, 120);
   dbeInvoiceF->SetReadOnly(true);
   dbeInvoiceF->SetColor(core::TVyxUtils::ReadOnlyColor);
-  dbcInactive = SoCheck(this, tsDetails, &dsJobType, "dbcInactive", "Set Inactive ", "ISINACTIVE", 490, 8);
-  dbcShipping = SoCheck(this, tsDetails, &dsJobType, "dbcShipping", "Activate Shipping Tab", "USESHIPPING", 490, 36);
-  dbcScheduling = SoCheck(this, tsDetails, &dsJobType, "dbcScheduling", "Use Scheduling", "USESCHEDULING", 490, 64);
-  dbcOperation = SoCheck(this, tsDetails, &dsJobType, "dbcOperation", "Use Operations", "USEOPERATION", 490, 92);
+  dbcInactive = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType,
+      "dbcInactive", "Set Inactive ", "ISINACTIVE", 490, 8, 180);
+  dbcShipping = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType,
+      "dbcShipping", "Activate Shipping Tab", "USESHIPPING", 490, 36, 180);
+  dbcScheduling = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType,
+      "dbcScheduling", "Use Scheduling", "USESCHEDULING", 490, 64, 180);
+  dbcOperation = coreui::MakeDBCheckBox(this, tsDetails, &dsJobType,
+      "dbcOperation", "Use Operations", "USEOPERATION", 490, 92, 180);
   dbcScheduling->SetVisible(false);
   dbcOperation->SetVisible(false);
   lblUseDefault = coreui::MakeLabel(this, tsDetails, "lblUseDefault", "(Use Default)", 150, 100, 120);
   for (int i = 0; i < 4; ++i) {
     const int y = 120 + 28 * i;
     coreui::MakeLabel(this, tsDetails, std::string("lbl") + kLayoutColumns[i], kLayoutCaptions[i], 8, y + 4, 140);
-    dbeLayouts[i] = SoEdit(this, tsDetails, &dsJobType, std::string("dbe") + kLayoutColumns[i], kLayoutColumns[i],
+    dbeLayouts[i] = coreui::MakeDBEdit(this, tsDetails, &dsJobType,
+        std::string("dbe") + kLayoutColumns[i], kLayoutColumns[i],
                            150, y, 240);
     btnLayouts[i] = coreui::MakeButton(this, tsDetails, std::string("btn") + kLayoutColumns[i], "...", "", 394, y,
                                        26, 22);
@@ -147,7 +128,7 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
       SelectLayout(column);
     };
   }
-  dbeJobSheet = SoEdit(this, tsDetails, &dsJobType, "dbeJobSheet", "JOBSHEETTEMP", 150, 236, 240);
+  dbeJobSheet = coreui::MakeDBEdit(this, tsDetails, &dsJobType, "dbeJobSheet", "JOBSHEETTEMP", 150, 236, 240);
   dbeJobSheet->SetVisible(false);
   lblInUse = coreui::MakeLabel(this, tsDetails, "lblInUse",
                                "NOTE: Because Sales Orders exist for this Type, some changes are not allowed.", 8,

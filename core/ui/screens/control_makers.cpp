@@ -41,4 +41,30 @@ ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
   return l;
 }
 
+ui::TDBEdit *MakeDBEdit(ui::TComponent *owner, ui::TWinControl *parent,
+                        db::TDataSource *source, const std::string &name,
+                        const std::string &field, int left, int top, int width) {
+  auto *edit = ui::Create<ui::TDBEdit>(owner);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBounds(left, top, width, 22);
+  edit->SetDataSource(source);
+  edit->SetDataField(field);
+  return edit;
+}
+
+ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent,
+                                db::TDataSource *source, const std::string &name,
+                                const std::string &caption, const std::string &field,
+                                int left, int top, int width) {
+  auto *box = ui::Create<ui::TDBCheckBox>(owner);
+  box->SetName(name);
+  box->SetParent(parent);
+  box->SetCaption(caption);
+  box->SetBounds(left, top, width, 20);
+  box->SetDataSource(source);
+  box->SetDataField(field);
+  return box;
+}
+
 } // namespace coreui

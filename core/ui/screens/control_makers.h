@@ -5,6 +5,7 @@
 
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
 
 namespace coreui {
 
@@ -19,5 +20,13 @@ ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
 ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
                       const std::string &name, const std::string &caption,
                       int left, int top, int width = 110);
+// A data-aware edit (22 high) or check box (20 high) of the field on the source.
+ui::TDBEdit *MakeDBEdit(ui::TComponent *owner, ui::TWinControl *parent,
+                        db::TDataSource *source, const std::string &name,
+                        const std::string &field, int left, int top, int width);
+ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent,
+                                db::TDataSource *source, const std::string &name,
+                                const std::string &caption, const std::string &field,
+                                int left, int top, int width);
 
 } // namespace coreui
