@@ -160,6 +160,7 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   BuildCommandControls();
   BuildPickControls();
   BuildNotesData();
+  BuildNotesPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
@@ -367,9 +368,9 @@ bool TfrmJobs::FormClose() {
   coreui::GetDefaultJobsScreenConfig(*this, layout);
   coreui::ApplyJobsScreenConfig(*this, layout);
   coreui::SaveGridLayout(*this);
-  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobdet, &tblJobs, &tblstage,
-                                                                    &tbltask, &tblSetup, &tblinvoice, &tblJobNotes,
-                                                                    &qryDisplayAddFields, &qryJobType}) {
+  for (db::TDataSet* dataSet :
+       std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobRef, &tblJobdet, &tblJobNotes, &tblJobs, &tblstage,
+                                            &tbltask, &tblSetup, &tblinvoice, &qryDisplayAddFields, &qryJobType}) {
     dataSet->Close();
     shell::StepCloseProgress(*closing);
   }
@@ -385,7 +386,7 @@ bool TfrmJobs::FormClose() {
 void TfrmJobs::FormDestroy() {
   // What the close query did not post is dropped: the data sources go before the grids that would post it.
   for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tbltask, &tblstage, &tblJobdet, &tblOperations,
-                                                                    &tblJobNotes, &tblJobs})
+                                                                    &tblJobNotes, &tblJobRef, &tblJobs})
     if (dataSet->Active() && dataSet->IsEditing()) {
       try {
         dataSet->Cancel();

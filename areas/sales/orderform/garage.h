@@ -250,6 +250,27 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tblJobNotesNewRecord();
   // A day count outside -999 to 999 is refused with "Out of Range -999 to 999".
   void tblJobNotesDAYFROMValidate();
+  ui::TButton *nfBActNotes, *btnJobRefNew, *btnJobRefDelete, *btnViewDoc, *btnRetrieveDocs, *btnAddEditDoc;
+  ui::TTabSheet* tbsDetailNotes;
+  ui::TDBMemo *dbmLineNotes, *dbmLineInvNotes;
+  ui::TPanel *pnlInvNotes, *pnlJobRef;
+  ui::TDBGrid *grdJobRef, *grdJobNotes, *gridJobDocs;
+  db::TTable tblJobRef;
+  db::TDataSource dsJobRef, dsJobDocs;
+  void BuildNotesPage();
+  // The general notes screen on the record's "Job" notes.
+  void nfBActNotesClick();
+  void DetailNotesShown();
+  void btnJobRefNewClick();
+  void tblJobRefBeforeInsert();
+  void tblJobRefAfterInsert();
+  // A reference without its id, or without a line, is dropped without a word.
+  void tblJobRefBeforePost();
+  void btnJobRefDeleteClick();
+  void ShowJobDocuments();
+  void btnViewDocClick();
+  void btnRetrieveDocsClick();
+  void btnAddEditDocClick();
 
   // ---- Quote to order, acknowledgement and order to quote (garage_convert.cpp)
   void btnOrderAckClick(bool fromMainMenu = false, bool fromLabel = false);
