@@ -9,7 +9,6 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_settings_obj.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
@@ -910,11 +909,7 @@ void TfrmCust::btnEmailClick() {
 void TfrmCust::btnNotesClick() {
   const std::string name = CurrentName();
   if (name.empty()) return;
-  core::SetNotesContext("Customer", name);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(btnNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Customer", name, btnNotes);
 }
 
 void TfrmCust::btnLabelsClick() {

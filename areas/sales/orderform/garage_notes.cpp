@@ -5,7 +5,6 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/jobs/job_doc_utils.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/docs/job_docs.h"
 #include "core/ui/screens/control_makers.h"
@@ -152,11 +151,7 @@ void TfrmJobs::nfBActNotesClick() {
   if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
   const std::string jobNo = base::Trim(tblJobs.FieldByName("JOBNO").AsString());
   if (jobNo.empty()) return;
-  core::SetNotesContext("Job", jobNo);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(nfBActNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Job", jobNo, nfBActNotes);
   if (tblJobNotes.Active()) tblJobNotes.Refresh();
 }
 
