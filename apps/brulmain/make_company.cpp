@@ -2,13 +2,15 @@
 // when they are missing, gives the new company's administrator its password, registers the company under
 // the live alias and writes DBPath.txt beside the programs.
 //
-//   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--sample] [--admin-password-stdin]
+//   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--sample | --template]
+//                     [--admin-password-stdin]
 //
 // A new company needs --admin-password-stdin: the password is read from the first line of standard input
 // (never from the command line, where other users of the computer could read it). Without --sample the
-// company is an empty one with the start-up plan its wizard leads through; with --sample it is the sample
-// company, registered under the sample alias as well, and its shipped copy is put where the sample restore
-// takes it from (CurrentSampleCo/Data/bruldb.fdb beside the programs).
+// company is an empty one with the start-up plan its wizard leads through; with --template it is the bare
+// template, without the plan (it counts as activated); with --sample it is the sample company, registered
+// under the sample alias as well, and its shipped copy is put where the sample restore takes it from
+// (CurrentSampleCo/Data/bruldb.fdb beside the programs).
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -44,18 +46,21 @@ bool CopyTemplate(const fs::path& from, const fs::path& to, std::string& error) 
 
 int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
-  bool passwordFromStdin = false, sample = false;
+  bool passwordFromStdin = false, sample = false, bare = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--admin-password-stdin")
       passwordFromStdin = true;
     else if (arg == "--sample")
       sample = true;
+    else if (arg == "--template")
+      bare = true;
     else if (arg.rfind("--", 0) == 0 && i + 1 < argc)
       options[arg.substr(2)] = argv[++i];
     else
       return Fail("unknown argument " + arg);
   }
+  if (sample && bare) return Fail("--sample and --template exclude each other");
   for (const char* required : {"data", "templates", "aliases", "programs"})
     if (options[required].empty()) return Fail(std::string("--") + required + " is required");
 
@@ -78,7 +83,8 @@ int main(int argc, char** argv) {
       db::TDatabase database("JOBDATA2");
       database.Location = company.string();
       database.Open();
-      if (!sample) schema::RunScriptFile(database, (templates / "startup_plan.sql").string());
+      // A real company goes through the start-up wizard; the sample and the bare template count as activated.
+      if (!sample && !bare) schema::RunScriptFile(database, (templates / "startup_plan.sql").string());
       const bool set = shell::SetUserPassword("ADMIN", password);
       core::TVyxQueryObj::ReleaseAllQueries();
       if (!set) throw std::runtime_error("the company has no ADMIN user");

@@ -1,9 +1,12 @@
 #include "areas/purchasing/po_receipt_commands.h"
 
+#include <cstdlib>
+
 #include "areas/purchasing/po_receipts.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/program_state.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/ui/controls/menus.h"
 
 namespace purchasing {
@@ -18,6 +21,13 @@ void InstallPOReceiptCommands() {
         return;
     DesignGoodsReceivedNote();
   });
+  using coreui::TVyxFormLinker;
+  TVyxFormLinker::Install(
+      coreui::TLinkTarget::POReceipts, TVyxFormLinker::TOpenProc([](const coreui::TLinkArgs& args) {
+        TFrmPOReceipts::ShowReceipts(args.Key, args.LineKey.empty() ? 0 : std::atof(args.LineKey.c_str()));
+        return coreui::TVyxForm::FindInstance<TFrmPOReceipts>() != nullptr;
+      }),
+      TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TFrmPOReceipts>(); }));
 }
 
 }  // namespace purchasing

@@ -22,10 +22,18 @@ void InstallSalesCommands() {
                              std::function<void()>([] { coreui::TfrmGarageProxy::ShowQuotes(""); }));
   shell::RegisterMenuCommand("mnuSalesOrderDefaults", std::function<void()>([] { ShowSalesOrderDefaults(); }));
   shell::RegisterMenuCommand("SaleTypes1", std::function<void()>([] { ShowSOTypes(); }));
+  // "Forms Edit" > "Invoice": the form's invoice command in design mode, on the run's order and job form.
+  shell::RegisterMenuCommand("mnuInovice", std::function<void()>([] { JobsForm().btnInvoiceClick(false, true); }));
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
   InstallPriceCommands();
   InstallSalesSetupCommands();
+}
+
+TfrmJobs& JobsForm() {
+  for (int i = 0; i < ui::Application().ComponentCount(); ++i)
+    if (auto* form = dynamic_cast<TfrmJobs*>(ui::Application().Components(i))) return *form;
+  return *CreateJobsForm();
 }
 
 TfrmJobs* CreateJobsForm() {

@@ -1,5 +1,6 @@
 #include "areas/service/service_commands.h"
 
+#include "areas/service/archive_viewer.h"
 #include "areas/service/asset_screen.h"
 #include "areas/service/service_defaults.h"
 #include "areas/service/service_history_report.h"
@@ -11,6 +12,7 @@ void InstallServiceCommands() {
   shell::RegisterMenuCommand("mnuAssetsEvents", std::function<void()>([] { TfrmAsset::ShowServiceAssets(); }));
   shell::RegisterMenuCommand("AssetHistoryReport1", std::function<void()>([] { ShowServiceHistoryReport(); }));
   shell::RegisterMenuCommand("ServiceSetup1", std::function<void()>([] { ShowServiceDefaults(); }));
+  shell::RegisterMenuCommand("ArchiveReader1", std::function<void()>([] { ShowArchiveViewer(); }));
 }
 
 }  // namespace service

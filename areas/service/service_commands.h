@@ -1,5 +1,6 @@
 #pragma once
-// The service area's main-menu commands: the asset screen, the service history report and the service defaults.
+// The service area's main-menu commands: the asset screen, the service history report, the service defaults
+// and the archive viewer.
 namespace service {
 
 void InstallServiceCommands();

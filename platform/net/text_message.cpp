@@ -1,5 +1,7 @@
 #include "platform/net/text_message.h"
 
+#include <cctype>
+
 #include <netdb.h>
 #include <sys/socket.h>
 
@@ -39,8 +41,15 @@ bool DecodeTextMessage(const std::string& line, std::string& sender, std::string
 
 namespace {
 
+// Names under the reserved ".invalid" never exist: they are refused without asking a name server.
+bool IsReservedInvalidName(std::string host) {
+  while (!host.empty() && host.back() == '.') host.pop_back();
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host == "invalid" || (host.size() > 8 && host.compare(host.size() - 8, 8, ".invalid") == 0);
+}
+
 bool HostResolves(const std::string& host) {
-  if (host.empty()) return false;
+  if (host.empty() || IsReservedInvalidName(host)) return false;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -17,11 +17,12 @@
 namespace qtui {
 
 namespace {
-
 // Links are shown blue and underlined; the model's own colour and underline of the text travel beside.
 constexpr int kLinkShown = QTextFormat::UserProperty + 1;
 constexpr int kLinkUnderline = QTextFormat::UserProperty + 2;
 constexpr int kLinkColor = QTextFormat::UserProperty + 3;
+
+}  // namespace
 
 QTextCharFormat ToCharFormat(const ui::THtmlCharFormat& f) {
   QTextCharFormat c;
@@ -43,6 +44,8 @@ QTextCharFormat ToCharFormat(const ui::THtmlCharFormat& f) {
   }
   return c;
 }
+
+namespace {
 
 ui::THtmlCharFormat FromCharFormat(const QTextCharFormat& c) {
   ui::THtmlCharFormat f;

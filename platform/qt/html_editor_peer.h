@@ -9,6 +9,9 @@ namespace qtui {
 
 // The model's document written into a Qt text document, and a Qt text document read back into the model's
 // terms; one after the other give the same model document.
+// A character format of the model as Qt draws it (links blue and underlined).
+QTextCharFormat ToCharFormat(const ui::THtmlCharFormat& format);
+
 void FillTextDocument(QTextDocument& target, const ui::THtmlDocument& doc);
 ui::THtmlDocument ReadTextDocument(const QTextDocument& source);
 

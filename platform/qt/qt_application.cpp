@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -37,6 +38,10 @@ TQtApplication::TQtApplication(int& argc, char** argv) {
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     ui::Screen().Width = screen->geometry().width();
     ui::Screen().Height = screen->geometry().height();
+  }
+  if (const QStringList families = QFontDatabase::families(); !families.isEmpty()) {
+    ui::Screen().Fonts.clear();
+    for (const QString& family : families) ui::Screen().Fonts.push_back(FromQ(family));
   }
   renderer_ = std::make_unique<TRenderer>();
   renderer_->OnUserAction = [this] { ArmIdle(); };

@@ -108,8 +108,10 @@ std::unique_ptr<TPeer> TRenderer::MakePeer(ui::TControl& c) {
   if (auto* x = dynamic_cast<ui::TTabSheet*>(&c)) return std::make_unique<TTabSheetPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TComboBox*>(&c)) return std::make_unique<TComboBoxPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::THtmlEditor*>(&c)) return std::make_unique<THtmlEditorPeer>(*this, *x);
-  if (auto* x = dynamic_cast<ui::TRichEdit*>(&c); x && x->ReadOnly() && !x->PlainText)
-    return std::make_unique<TRichViewPeer>(*this, *x);
+  if (auto* x = dynamic_cast<ui::TRichEdit*>(&c); x && !x->PlainText) {
+    if (x->ReadOnly()) return std::make_unique<TRichViewPeer>(*this, *x);
+    return std::make_unique<TRichEditPeer>(*this, *x);
+  }
   if (auto* x = dynamic_cast<ui::TMemo*>(&c)) return std::make_unique<TMemoPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TButtonEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);
   if (auto* x = dynamic_cast<ui::TSpinEdit*>(&c)) return std::make_unique<TButtonEditPeer>(*this, *x);

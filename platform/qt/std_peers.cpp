@@ -127,7 +127,7 @@ bool TEditPeer::HandleKey(QKeyEvent* event) {
 
 // ---- memo: the model's lines end in CR LF, the widget's in LF; caret positions are converted.
 
-static int ToWidgetPos(const std::string& modelText, int pos) {
+int MemoToWidgetPos(const std::string& modelText, int pos) {
   auto chars = ui::Utf8Decode(modelText);
   int crs = 0;
   for (int i = 0; i < pos && i < static_cast<int>(chars.size()); ++i)
@@ -135,7 +135,7 @@ static int ToWidgetPos(const std::string& modelText, int pos) {
   return pos - crs;
 }
 
-static int ToModelPos(const std::string& modelText, int widgetPos) {
+int MemoToModelPos(const std::string& modelText, int widgetPos) {
   auto chars = ui::Utf8Decode(modelText);
   int seen = 0, i = 0;
   for (; i < static_cast<int>(chars.size()) && seen < widgetPos; ++i)
@@ -146,16 +146,19 @@ static int ToModelPos(const std::string& modelText, int widgetPos) {
 QWidget* TMemoPeer::CreateWidget(QWidget* parent) {
   auto* text = new QPlainTextEdit(parent);
   text->setAcceptDrops(false);
-  QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, [this, text] {
+  // A selection given up where it ended moves no caret: the selection's signal says so.
+  auto follow = [this, text] {
     if (Mirroring()) return;
     QTextCursor c = text->textCursor();
     std::string model = Memo().Text();
-    int start = ToModelPos(model, c.selectionStart());
-    int end = ToModelPos(model, c.selectionEnd());
+    int start = MemoToModelPos(model, c.selectionStart());
+    int end = MemoToModelPos(model, c.selectionEnd());
     TRenderer::TMirror mirror(renderer_);
     Memo().SetSelStart(start);
     Memo().SetSelLength(end - start);
-  });
+  };
+  QObject::connect(text, &QPlainTextEdit::cursorPositionChanged, this, follow);
+  QObject::connect(text, &QPlainTextEdit::selectionChanged, this, follow);
   return text;
 }
 
@@ -169,8 +172,8 @@ void TMemoPeer::ApplyAll() {
   if (w->toPlainText() != text) w->setPlainText(text);
   QTextCursor c = w->textCursor();
   std::string model = m.Text();
-  c.setPosition(ToWidgetPos(model, m.SelStart()));
-  if (m.SelLength() > 0) c.setPosition(ToWidgetPos(model, m.SelStart() + m.SelLength()), QTextCursor::KeepAnchor);
+  c.setPosition(MemoToWidgetPos(model, m.SelStart()));
+  if (m.SelLength() > 0) c.setPosition(MemoToWidgetPos(model, m.SelStart() + m.SelLength()), QTextCursor::KeepAnchor);
   w->setTextCursor(c);
   ApplySpellingMarks(w, model, ui::LiveMisspellings(m));
 }
@@ -180,8 +183,8 @@ void ApplySpellingMarks(QPlainTextEdit* w, const std::string& modelText, const s
   QList<QTextEdit::ExtraSelection> marks;
   for (const ui::TTextRange& r : words) {
     if (r.Start + r.Length > modelText.size() || r.Length == 0) continue;
-    const int from = ToWidgetPos(modelText, static_cast<int>(ui::Utf8Decode(modelText.substr(0, r.Start)).size()));
-    const int to = ToWidgetPos(modelText,
+    const int from = MemoToWidgetPos(modelText, static_cast<int>(ui::Utf8Decode(modelText.substr(0, r.Start)).size()));
+    const int to = MemoToWidgetPos(modelText,
                                static_cast<int>(ui::Utf8Decode(modelText.substr(0, r.Start + r.Length)).size()));
     QTextEdit::ExtraSelection mark;
     mark.cursor = QTextCursor(w->document());
@@ -397,11 +400,12 @@ void TFlatButtonPeer::ApplyAll() {
                           : onToolBar                                 ? Qt::ToolButtonTextUnderIcon
                                                                       : Qt::ToolButtonTextBesideIcon);
   }
-  bool down = false, checkable = false, flat = true;
+  bool down = false, checkable = false, flat = true, mixed = false;
   if (auto* s = dynamic_cast<ui::TSpeedButton*>(&Control())) {
     down = s->Down();
     checkable = s->GroupIndex != 0 || s->AllowAllUp;
     flat = s->Flat;
+    mixed = s->Mixed();
   } else if (auto* t = dynamic_cast<ui::TToolButton*>(&Control())) {
     down = t->Down();
     checkable = t->Style == ui::TToolButtonStyle::tbsCheck;
@@ -412,7 +416,11 @@ void TFlatButtonPeer::ApplyAll() {
   }
   b->setAutoRaise(flat);
   b->setCheckable(checkable || down);
-  b->setChecked(down);
+  b->setChecked(down && !mixed);
+  // A mixed state: a dotted frame on a half-tone face, between the raised and the pressed look.
+  static const QString kMixed = "QToolButton { border: 1px dotted palette(dark); background: palette(midlight); }";
+  const QString sheet = mixed ? kMixed : QString();
+  if (b->styleSheet() != sheet) b->setStyleSheet(sheet);
 }
 
 void TFlatButtonPeer::Apply(const ui::TChange& change) {

@@ -19,6 +19,9 @@ namespace qtui {
 
 // Looks the edit peers share: a bottom line for a frame; a memo's misspelt words underlined.
 void ApplyBottomBorder(QWidget* widget, bool bottomOnly);
+// A memo's positions: the model's lines end in CR LF, the widget's in one character.
+int MemoToWidgetPos(const std::string& modelText, int pos);
+int MemoToModelPos(const std::string& modelText, int widgetPos);
 void ApplySpellingMarks(QPlainTextEdit* w, const std::string& modelText, const std::vector<ui::TTextRange>& words);
 
 class TLabelPeer : public TPeer {

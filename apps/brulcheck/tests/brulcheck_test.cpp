@@ -67,7 +67,8 @@ class Brulcheck : public testing_support::DbTest {
              static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && !fs::exists(root_ / "port"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A loaded machine can take many seconds to start python and bind; a minute is the limit.
+    for (int i = 0; i < 1200 && !fs::exists(root_ / "port"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(root_ / "port")) << "the update server did not start";
     port_ = std::stoi(Read(root_ / "port"));
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -312,6 +313,43 @@ TEST_F(SampleCompanyTest, AnOrderLineIsEnteredOnTheOpenSalesOrder) {
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   form.reset();
   core::CurrentJobListMode.clear();
+}
+
+// brul_make_company: a real company starts in the start-up wizard, on its first phase; the sample and the bare
+// template count as activated.
+TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
+  struct Case {
+    const char* flag;
+    int setupRows;
+    const char* phase;
+  } cases[] = {{"", 1, "Getting Started"}, {"--template", 0, ""}, {"--sample", 0, ""}};
+  for (const Case& c : cases) {
+    const std::string folder = testing_support::MakeTempFolder("brul-make");
+    const std::string command = "echo S3CRET | '" MAKE_COMPANY_PROGRAM "' --data '" + folder + "/data' --templates '" +
+                                TEMPLATES_DIR + "' --aliases '" + folder + "/aliases.ini' --programs '" + folder +
+                                "' --admin-password-stdin " + c.flag + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    {
+      db::TDatabase company("MADE");
+      company.Location = folder + "/data/company.fdb";
+      company.Open();
+      db::TQuery q;
+      q.SetDatabase(&company);
+      q.SQL.SetText("select count(*) from IMPSETUP");
+      q.Open();
+      EXPECT_EQ(q.Fields(0).AsInteger(), c.setupRows) << c.flag;
+      q.Close();
+      q.SQL.SetText(
+          "select coalesce((select first 1 IMPPHASE_NAME from SP_IMPPHASE_CURRENT), '') || '|' || "
+          "(select count(*) from IMPTASK where IMPTASK_STATUS = 1) from RDB$DATABASE");
+      q.Open();
+      EXPECT_EQ(q.Fields(0).AsString(), std::string(c.phase) + "|0") << c.flag << ": on the first phase, nothing done";
+      q.Close();
+      company.Close();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "areas/items/descriptors/sales_kits.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/form_linker.h"
+#include "core/ui/screens/form_placement.h"
 #include "core/ui/sales/cust_type_item_screen.h"
 
 namespace items {
@@ -35,6 +37,22 @@ void InstallItemCommands() {
   shell::RegisterMenuCommand("mnuEditDesc", std::function<void()>([] { ShowDescriptorScreen({}); }));
   shell::RegisterMenuCommand("Kitsets1", std::function<void()>([] { ShowSalesKitsList({}, true); }));
   shell::ShellHooks().CheckInvalidLocationsAtStartup = CheckInvalidLocationsAtStartup;
+  // Jumps from other screens; an open screen comes to the front instead of moving to the item.
+  using coreui::TVyxFormLinker;
+  TVyxFormLinker::Install(coreui::TLinkTarget::BasePrices, TVyxFormLinker::TOpenKeyProc([](const std::string& itemCode) {
+                            ShowBasePrices(itemCode);
+                            return true;
+                          }),
+                          TVyxFormLinker::TActivateProc([] {
+                            TfrmBreakPrice* open = OpenBasePrices();
+                            if (open) coreui::RestoreAndBringToFront(open);
+                            return open != nullptr;
+                          }));
+  TVyxFormLinker::Install(coreui::TLinkTarget::StockItems, TVyxFormLinker::TOpenKeyProc([](const std::string& itemCode) {
+                            ShowStockItemsScreen(itemCode, false);
+                            return coreui::TVyxForm::FindInstance<TfrmStockManager>() != nullptr;
+                          }),
+                          TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TfrmStockManager>(); }));
 }
 
 } // namespace items

@@ -2,6 +2,7 @@
 
 #include "areas/items/chars/char_definitions.h"
 #include "areas/items/chars/item_chars_screens.h"
+#include "areas/items/master/base_prices.h"
 #include "areas/items/master/item_commands.h"
 #include "areas/items/stockitems/item_docs.h"
 #include "areas/items/locations/item_locations.h"
@@ -799,6 +800,45 @@ TEST_F(StockItemPages, AlternatesTakeOtherItemsOnceWithTheirDescriptionAndUnit) 
   x.FieldByName("REFCODE").SetAsString("A2");
   EXPECT_FALSE(x.IsEditing());
   EXPECT_EQ(Count("SELECT COUNT(*) FROM XITEMCODES WHERE LINKCODE = 'A1' AND XTYPE = 'Alternate'"), 1);
+}
+
+}  // namespace
+}  // namespace items_test
+
+namespace items_test {
+namespace {
+
+using namespace items;
+
+TEST_F(StockItemPages, TheLauncherOpensStockItemsOnTheItemAndItsBasePriceLinkOpensBasePrices) {
+  AddSavable("R");
+  AddSavable("S");
+  Exec("INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE, NEXTPRICE, LASTPRICE) VALUES (1, 'R', 4, 0, 0)");
+  Exec("INSERT INTO BREAKPRICE (UNIQNUM, ITEMCODE, CURPRICE, NEXTPRICE, LASTPRICE) VALUES (2, 'S', 9, 0, 0)");
+  items::InstallItemCommands();
+  using coreui::TVyxFormLinker;
+  ASSERT_TRUE(TVyxFormLinker::IsInstalled(coreui::TLinkTarget::StockItems));
+  ASSERT_TRUE(TVyxFormLinker::IsInstalled(coreui::TLinkTarget::BasePrices));
+  testing_support::TScriptedDialogs dialogs;  // no notice, no warning
+  ASSERT_TRUE(TVyxFormLinker::ShowStockItems("S"));
+  form_ = coreui::TVyxForm::FindInstance<TfrmStockManager>();
+  ASSERT_NE(form_, nullptr);
+  form_->Paint();  // the list loads when the screen is first painted
+  EXPECT_EQ(form_->CurrentItemCode(), "S");
+  // The open screen comes to the front; the jump does not move it to another item.
+  EXPECT_FALSE(TVyxFormLinker::ShowStockItems("R"));
+  EXPECT_EQ(form_->CurrentItemCode(), "S");
+  std::vector<std::string> shown;
+  testing_support::TModalScript modals;
+  modals.On<TfrmBreakPrice>([&](TfrmBreakPrice& prices) {
+    shown.push_back(prices.memBase_.FieldByName("ITEMCODE").AsString());
+    prices.SetModalResult(ui::mrCancel);
+  });
+  form_->miBasePricesClick();
+  EXPECT_EQ(shown, std::vector<std::string>{"S"});
+  EXPECT_EQ(items::OpenBasePrices(), nullptr);
+  TVyxFormLinker::Uninstall(coreui::TLinkTarget::StockItems);
+  TVyxFormLinker::Uninstall(coreui::TLinkTarget::BasePrices);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ std::string BoundText(core::TDMVyx& dm, const std::string& sql, const std::strin
   return BoundField<std::string>(dm, sql, field, params, {}, [](db::TField& f) { return f.AsString(); });
 }
 
-// "insert into T (A, B) values (:A, :B)"; a column given a value keeps it instead of a parameter.
+// "insert into T (A, B) values (:A, :B)"; a column given a value keeps it instead of a parameter. Each insert
+// builds its text once: it runs once a line.
 std::string InsertSql(const std::string& table, const std::string& columns, const std::string& fixedColumn = {},
                       const std::string& fixedValue = {}) {
   std::vector<std::string> names;
@@ -217,38 +218,43 @@ db::TQuery& TDMJobUtil::StageTasksQuery() {
 }
 
 db::TQuery& TDMJobUtil::StageInsert() {
-  return Statement(stageIns_,
-                   InsertSql("STAGE",
-                             "JOBNO, REFNO, STAGE, DESCRIPT, RESPONS, SATAUS, NOTES, DAYSFSTA, WORKCENTERNAME, "
-                             "PROCESS_ID, QTYDAYS, SETUPHOURS, PARTSHOUR, UTILIZATION, STARTQTY, COMPQTY, SCRAPQTY, "
-                             "BCOMPQTY, BSCRAPQTY, ORDERQTY, LEADTIME, SUPPNAME, SUPPPRICE, SUPPMULTIPLIER, SUPPUOM, "
-                             "DESCRIPTORS, ISOUTSIDE, MACHINESID, COST, UOM, LINENO, BACKFLUSH"));
+  static const std::string sql =
+      InsertSql("STAGE",
+                "JOBNO, REFNO, STAGE, DESCRIPT, RESPONS, SATAUS, NOTES, DAYSFSTA, WORKCENTERNAME, "
+                "PROCESS_ID, QTYDAYS, SETUPHOURS, PARTSHOUR, UTILIZATION, STARTQTY, COMPQTY, SCRAPQTY, "
+                "BCOMPQTY, BSCRAPQTY, ORDERQTY, LEADTIME, SUPPNAME, SUPPPRICE, SUPPMULTIPLIER, SUPPUOM, "
+                "DESCRIPTORS, ISOUTSIDE, MACHINESID, COST, UOM, LINENO, BACKFLUSH");
+  return Statement(stageIns_, sql);
 }
 
 db::TQuery& TDMJobUtil::JobInsert() {
-  return Statement(
-      jobIns_,
+  static const std::string sql =
       InsertSql("JOBS",
                 "JOBNO, JOBNAME, JOBTYPE, JOBSTATS, CUSTMADE, JOBNOTES, CUSTNAME, PONUMBER, PEGGEDTO, PEGGLINEID, "
                 "CUSTDELNAME, CRETDATE, STARDATE, EARLYSTART, ENDDATE, NEEDDATE, RELEDATE, FCURRENCY, CURRATE, "
                 "DATETYPE, SCUSTNAME, DELNAME, CUSTDISC, RESID, FIXED, ISMAIL, UFIELD1, UFIELD2, TAXACTC, QUOTEOUT, "
                 "COMPGRP, SHEDULEFIXED, PRIORITYNO, SHEDULEBOOKED, DAYS, FIXORFLOAT, CUSTADD1, CUSTADD2, CUSTADD3, "
                 "CUSTACODE, CUSTSTATE, DELADD1, DELADD2, DELADD3, DELACODE, DELSTATE, CONTACT, CUSTFAX, CUSTPHO, "
-                "EMAIL, MOBILE, JOBS_CREATETIME, JOBS_SOURCE, JOBS_MRPPLAN_ID, JOBS_UNAMESID, JOBS_JOBDAYS"));
+                "EMAIL, MOBILE, JOBS_CREATETIME, JOBS_SOURCE, JOBS_MRPPLAN_ID, JOBS_UNAMESID, JOBS_JOBDAYS");
+  return Statement(jobIns_, sql);
 }
 
 db::TQuery& TDMJobUtil::OperationInsert() {
-  return Statement(operationIns_,
-                   InsertSql("OPERATIONS", "JOBNO, OPERNAME, DESCRIPT, NOTES, WORKCENTERNAME, STATUS, SQUENCES, "
-                                           "UNIID, QTY, STARTDATE, ENDDATE"));
+  static const std::string sql = InsertSql("OPERATIONS",
+                                           "JOBNO, OPERNAME, DESCRIPT, NOTES, WORKCENTERNAME, STATUS, SQUENCES, "
+                                           "UNIID, QTY, STARTDATE, ENDDATE");
+  return Statement(operationIns_, sql);
 }
 
 db::TQuery& TDMJobUtil::JobStatusInsert() {
-  return Statement(jobStatusIns_, InsertSql("JOBSTATS", "JOBNO, JOBTOST, CHANGEDATE", "CHANGEDATE",
-                                            "CURRENT_TIMESTAMP"));
+  static const std::string sql = InsertSql("JOBSTATS", "JOBNO, JOBTOST, CHANGEDATE", "CHANGEDATE", "CURRENT_TIMESTAMP");
+  return Statement(jobStatusIns_, sql);
 }
 
-db::TQuery& TDMJobUtil::OutputInsert() { return Statement(outputIns_, InsertSql("JOBDETL", kOutputColumns)); }
+db::TQuery& TDMJobUtil::OutputInsert() {
+  static const std::string sql = InsertSql("JOBDETL", kOutputColumns);
+  return Statement(outputIns_, sql);
+}
 
 TJobInputInsQry& TDMJobUtil::InputInsert() {
   if (!inputIns_) inputIns_ = std::make_unique<TJobInputInsQry>(GetTransaction());
@@ -256,17 +262,21 @@ TJobInputInsQry& TDMJobUtil::InputInsert() {
 }
 
 db::TQuery& TDMJobUtil::JobReferenceInsert() {
-  return Statement(jobRefIns_, InsertSql("JOBREFERENCE", "JOBDETNO, REFERENCEID, QTY, UNINO"));
+  static const std::string sql = InsertSql("JOBREFERENCE", "JOBDETNO, REFERENCEID, QTY, UNINO");
+  return Statement(jobRefIns_, sql);
 }
 
 db::TQuery& TDMJobUtil::StageCostInsert() {
-  return Statement(stageCostIns_, InsertSql("STAGECOST", "STAGE, JOBNO, REFNO, REFID, DESCRIPT, TYPES, QTYCOST, "
-                                                         "HOURCOST, COST, UNIID, COSTRATES, QTYTIMECOST, "
-                                                         "SETUPCOST, PLANNEDCOST"));
+  static const std::string sql = InsertSql("STAGECOST",
+                                           "STAGE, JOBNO, REFNO, REFID, DESCRIPT, TYPES, QTYCOST, "
+                                           "HOURCOST, COST, UNIID, COSTRATES, QTYTIMECOST, "
+                                           "SETUPCOST, PLANNEDCOST");
+  return Statement(stageCostIns_, sql);
 }
 
 db::TQuery& TDMJobUtil::TaskInsert() {
-  return Statement(taskIns_, InsertSql("TASK", "REFNO, TASKTYPE, DESCRIPT, STATUS, NOTES, UNINO, TASKNO"));
+  static const std::string sql = InsertSql("TASK", "REFNO, TASKTYPE, DESCRIPT, STATUS, NOTES, UNINO, TASKNO");
+  return Statement(taskIns_, sql);
 }
 
 double TDMJobUtil::GetNextUniqNo() {

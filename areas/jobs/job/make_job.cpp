@@ -82,6 +82,7 @@ void TJobInput::ExplodePhantom(const std::string& method) {
     Phantom->SetTransaction(&parent.GetTransaction());
   }
   Phantom->ParentInput = this;
+  Phantom->SetRunDefaults(parent.RunDefaults());
   TJobInfoRec rec;
   TMakeJob::InitJobInfo(rec);
   rec.JobType = parent.info_.JobType;
@@ -205,7 +206,14 @@ void TMakeJob::SetJobNo(const std::string& jobNo) {
 }
 
 core::TBomSettingsObj& TMakeJob::BomSettings() {
-  if (!bomSettings_) bomSettings_ = &core::TBomSettingsObj::GetCurrent();
+  if (!bomSettings_) {
+    if (runDefaults_) {
+      if (!runDefaults_->BomSettings) runDefaults_->BomSettings = &core::TBomSettingsObj::GetCurrent();
+      bomSettings_ = runDefaults_->BomSettings;
+    } else {
+      bomSettings_ = &core::TBomSettingsObj::GetCurrent();
+    }
+  }
   return *bomSettings_;
 }
 
@@ -242,16 +250,17 @@ void TMakeJob::ApplyHeaderDefaults() {
   jobName_ = DefaultJobName();
   if (info_.SalesLineId > 0) info_.DateType = jdtLinked;
   operationId_ = 0;
-  customer_ = core::TSetupUtils::GetMakeJobCustomer();
-  currencyCode_ = core::TFXUtils::GetDefaultCurrencyCode();
+  customer_ =
+      RunValue(runDefaults_, &TJobRunDefaults::Customer, [] { return core::TSetupUtils::GetMakeJobCustomer(); });
+  currencyCode_ =
+      RunValue(runDefaults_, &TJobRunDefaults::CurrencyCode, [] { return core::TFXUtils::GetDefaultCurrencyCode(); });
   currencyRate_ = 1.0;
-  taxRate_ = core::TSetupUtils::GetTaxRate() / 100;
+  taxRate_ = RunValue(runDefaults_, &TJobRunDefaults::TaxRate, [] { return core::TSetupUtils::GetTaxRate(); }) / 100;
 }
 
 std::string TMakeJob::DefaultJobName() {
-  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " +
-          itemUtil_.GetItemDescription(info_.ItemCode))
-      .substr(0, 50);
+  itemDescription_ = itemUtil_.GetItemDescription(info_.ItemCode);
+  return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + itemDescription_).substr(0, 50);
 }
 
 void TMakeJob::LoadOutputs() {

@@ -4,6 +4,7 @@
 // costs and tasks, and the order and numbers they are written in. Nothing is written while it builds.
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -243,6 +244,36 @@ class TJobStages : public TJobDetailList<TJobStage> {
   std::map<std::string, int> CodeCounts;
 };
 
+// Settings a run of jobs built one after another (an MRP level) reads once for the run instead of once a job,
+// each on first use: the set-up defaults, the customer's type and discount, the job types.
+struct TJobRunDefaults {
+  std::optional<std::string> Customer, CurrencyCode, DefaultOperation, DefaultWorkCentre;
+  std::optional<double> TaxRate, PoTaxRate;
+  std::optional<bool> AutoJob;
+  std::map<std::string, std::string> CustTypes;      // by customer
+  std::map<std::string, double> CustDiscounts;       // by customer
+  std::map<std::string, bool> ActiveMakeTypes;       // by job type
+  std::map<std::string, std::string> JobNoPrefixes;  // by job type
+  core::TBomSettingsObj* BomSettings = nullptr;
+};
+
+// The run's value, read on first use; without a run it is read each time.
+template <class T, class Read>
+T RunValue(TJobRunDefaults* run, std::optional<T> TJobRunDefaults::*field, Read read) {
+  if (!run) return read();
+  std::optional<T>& slot = run->*field;
+  if (!slot) slot = read();
+  return *slot;
+}
+template <class T, class Read>
+T RunValue(TJobRunDefaults* run, std::map<std::string, T> TJobRunDefaults::*field, const std::string& key, Read read) {
+  if (!run) return read();
+  auto& values = run->*field;
+  auto known = values.find(key);
+  if (known == values.end()) known = values.emplace(key, read()).first;
+  return known->second;
+}
+
 class TMakeJob {
  public:
   TMakeJob();
@@ -259,6 +290,11 @@ class TMakeJob {
   core::TIB_Transaction& GetTransaction();
   // A data module of the caller (not owned), sharing the caller's transaction.
   void SetDMJobUtil(TDMJobUtil* module);
+  // The run's settings (not owned) for this builder and its phantoms; without them each job reads its own.
+  void SetRunDefaults(TJobRunDefaults* defaults) { runDefaults_ = defaults; }
+  TJobRunDefaults* RunDefaults() const { return runDefaults_; }
+  bool AutoJobNumbers();
+  std::string NextJobNo();
   TDMJobUtil& DMJobUtil();
   TDMItemUtil& DMItemUtil() { return itemUtil_; }
 
@@ -354,6 +390,8 @@ class TMakeJob {
   std::vector<TJobStage*> stagesList_;
   std::vector<std::string> messages_;
   core::TBomSettingsObj* bomSettings_ = nullptr;
+  TJobRunDefaults* runDefaults_ = nullptr;
+  std::string itemDescription_;  // read for the job's name, used again in its notes within a run
   TDMItemUtil itemUtil_;
   std::unique_ptr<TDMJobUtil> ownJobUtil_;
   TDMJobUtil* jobUtil_ = nullptr;

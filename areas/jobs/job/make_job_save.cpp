@@ -87,7 +87,22 @@ void TMakeJob::SetOperationId(double id) {
     if (input->Phantom) input->Phantom->SetOperationId(id);
 }
 
-void TMakeJob::ReadPoTaxRate() { poTaxRate_ = core::TSetupUtils::GetPOTaxRate() / 100; }
+void TMakeJob::ReadPoTaxRate() {
+  poTaxRate_ =
+      RunValue(runDefaults_, &TJobRunDefaults::PoTaxRate, [] { return core::TSetupUtils::GetPOTaxRate(); }) / 100;
+}
+
+bool TMakeJob::AutoJobNumbers() {
+  return RunValue(runDefaults_, &TJobRunDefaults::AutoJob, [] { return core::TSetupUtils::GetAutoJob(); });
+}
+
+// The next number of the job's type; a run reads each type's prefix once.
+std::string TMakeJob::NextJobNo() {
+  if (!runDefaults_) return core::TDBUtils::NextJobNo(info_.JobType);
+  const std::string prefix = RunValue(runDefaults_, &TJobRunDefaults::JobNoPrefixes, info_.JobType,
+                                      [&] { return core::TDBUtils::JobNoPrefix(info_.JobType); });
+  return core::TDBUtils::NextJobNoWithPrefix(prefix);
+}
 
 // ---- Saving a job.
 
@@ -117,8 +132,8 @@ void TMakeJob::SaveJob() {
 void TMakeJob::PrepareSave() {
   if (jobNo_.empty()) {
     std::string jobNo;
-    if (core::TSetupUtils::GetAutoJob()) {
-      jobNo = core::TDBUtils::NextJobNo(info_.JobType);
+    if (AutoJobNumbers()) {
+      jobNo = NextJobNo();
     } else {
       jobNo = manualJobNo_;
       if (jobNo.empty()) throw EMakeJobException("New jobs must have a manually assigned Job Number.");
@@ -134,7 +149,8 @@ void TMakeJob::PrepareSave() {
 
 void TMakeJob::CheckJobType() {
   messages_.clear();
-  if (!core::TJobUtils::JobTypeIsActiveMake(info_.JobType)) {
+  if (!RunValue(runDefaults_, &TJobRunDefaults::ActiveMakeTypes, info_.JobType,
+                [&] { return core::TJobUtils::JobTypeIsActiveMake(info_.JobType); })) {
     messages_.push_back("The job type (" + info_.JobType + ") is not a valid, active make job type.");
     throw EMakeJobException(messages_.back());
   }
@@ -176,12 +192,15 @@ void TMakeJob::InsertJobHeader() {
   if (info_.UseNotes) {
     notes = info_.Notes;
   } else {
-    notes = "Item ID: " + info_.ItemCode + "; Description : " + itemUtil_.GetItemDescription(info_.ItemCode);
+    // Within a run the job is saved as soon as it is built, so the description read for its name stands.
+    const std::string description = runDefaults_ ? itemDescription_ : itemUtil_.GetItemDescription(info_.ItemCode);
+    notes = "Item ID: " + info_.ItemCode + "; Description : " + description;
     const std::string soNotes = linked ? dm.GetSalesLineNotes(info_.SalesLineId) : std::string();
     if (!soNotes.empty()) notes += "\r\n\r\nSO Notes: " + soNotes;
   }
-  const std::string custType = core::RoutineFirstText("SELECT TYPES FROM CUST WHERE CUSTNAME = :CUSTNAME",
-                                                      {{"CUSTNAME", customer_}});
+  const std::string custType = RunValue(runDefaults_, &TJobRunDefaults::CustTypes, customer_, [&] {
+    return core::RoutineFirstText("SELECT TYPES FROM CUST WHERE CUSTNAME = :CUSTNAME", {{"CUSTNAME", customer_}});
+  });
   static const char* const kDateTypes[] = {"Fixed", "Floating", "Linked"};
 
   q.ParamByName("JOBNO").SetAsString(jobNo_);
@@ -208,7 +227,9 @@ void TMakeJob::InsertJobHeader() {
   q.ParamByName("CURRATE").SetAsFloat(currencyRate_);
   q.ParamByName("DATETYPE").SetAsString(kDateTypes[info_.DateType <= jdtLinked ? info_.DateType : jdtFloating]);
   q.ParamByName("FIXORFLOAT").SetAsString("Floating");
-  q.ParamByName("CUSTDISC").SetAsFloat(core::TCustUtils::GetDiscountFromCustOrType(customer_, custType));
+  q.ParamByName("CUSTDISC").SetAsFloat(RunValue(runDefaults_, &TJobRunDefaults::CustDiscounts, customer_, [&] {
+    return core::TCustUtils::GetDiscountFromCustOrType(customer_, custType);
+  }));
   for (const char* zero : {"RESID", "QUOTEOUT", "DAYS"}) q.ParamByName(zero).SetAsFloat(0);
   for (const char* no : {"FIXED", "ISMAIL", "SHEDULEFIXED"}) q.ParamByName(no).SetAsString("F");
   q.ParamByName("PRIORITYNO").SetAsFloat(50);
@@ -228,12 +249,15 @@ void TMakeJob::InsertJobHeader() {
 void TMakeJob::InsertOperation() {
   SetOperationId(DMJobUtil().GetNextUniqNo());
   db::TQuery& q = DMJobUtil().OperationInsert();
-  std::string name = core::TSetupUtils::GetDefaultOperation();
+  std::string name = RunValue(runDefaults_, &TJobRunDefaults::DefaultOperation,
+                              [] { return core::TSetupUtils::GetDefaultOperation(); });
   q.ParamByName("JOBNO").SetAsString(jobNo_);
   q.ParamByName("OPERNAME").SetAsString(name.empty() ? "MainOperation" : name);
   q.ParamByName("DESCRIPT").SetAsString("Default Operation");
   q.ParamByName("NOTES").SetAsString("Default Operation Notes");
-  q.ParamByName("WORKCENTERNAME").SetAsString(core::TSetupUtils::GetDefaultWorkCenter());
+  q.ParamByName("WORKCENTERNAME").SetAsString(RunValue(runDefaults_, &TJobRunDefaults::DefaultWorkCentre, [] {
+    return core::TSetupUtils::GetDefaultWorkCenter();
+  }));
   q.ParamByName("STATUS").SetAsString("Scheduled");
   q.ParamByName("SQUENCES").SetAsInteger(core::TJobUtils::GetNextOperationSeqNo(jobNo_));
   q.ParamByName("UNIID").SetAsFloat(operationId_);

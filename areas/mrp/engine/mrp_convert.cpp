@@ -133,8 +133,9 @@ void TMRPObj::ConvertJob(const std::string& jobType, const std::string& item, co
     jobs::TMakeJob job;
     job.SetDMJobUtil(jobUtil_.get());
     job.SetTransaction(&transaction_);
+    job.SetRunDefaults(runDefaults_);
     job.BuildFromJobInfo(rec);
-    if (!core::TSetupUtils::GetAutoJob()) {
+    if (!job.AutoJobNumbers()) {
       const std::string jobNo = core::TDBUtils::NextJobNo(jobType);
       job.SetJobNo(jobNo);
       job.SetManualJobNo(jobNo);
@@ -186,6 +187,13 @@ void TMRPObj::ConvertJobLevel(const TMRPSessionRec& session, const TMRPProgressE
                                                          : "Converting Net Demand Level " +
                                                                std::to_string(session.Level) + " Jobs ...";
     int number = 0;
+    // The level's jobs are built one after another in one transaction: they read the settings once.
+    jobs::TJobRunDefaults defaults;
+    runDefaults_ = &defaults;
+    struct TForget {
+      jobs::TJobRunDefaults*& slot;
+      ~TForget() { slot = nullptr; }
+    } forget{runDefaults_};
     for (const Row& r : rows) {
       if (r.errorCode != 0)
         throw core::EVyxError("Errors exist for Item ID \"" + r.item + "\".  Unable to complete conversion.");

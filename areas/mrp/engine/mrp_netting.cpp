@@ -1,6 +1,7 @@
 // Generating the levels of a session: gathering demand and supply, netting them item by item, dating the
 // planned jobs and purchases on the shop calendar and writing the plan lines and their pegs.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,18 @@ std::vector<std::pair<TMRPDemandRec, bool>> Classified(std::vector<std::pair<TMR
   return result;
 }
 
+// The two dates kept for the key, if any.
+template <class Key>
+bool Recall(const std::map<Key, std::pair<base::TDateTime, base::TDateTime>>* memo, const Key& key,
+            base::TDateTime& first, base::TDateTime& second) {
+  if (!memo) return false;
+  auto known = memo->find(key);
+  if (known == memo->end()) return false;
+  first = known->second.first;
+  second = known->second.second;
+  return true;
+}
+
 constexpr const char* kBomTypeCondition = " and coalesce(bl.bom_type, '') not in ('P', 'S')";
 
 }  // namespace
@@ -53,12 +66,26 @@ struct TMRPObj::TNetItem {
   std::string Supplier, Manufacturer;
 };
 
+// Keeps the dates of one generator's run; the next run asks the server again.
+class TMRPObj::TDateMemoScope {
+ public:
+  explicit TDateMemoScope(TMRPObj& obj) : obj_(obj) { obj_.dateMemo_ = std::make_unique<TDateMemo>(); }
+  ~TDateMemoScope() { obj_.dateMemo_.reset(); }
+  TDateMemoScope(const TDateMemoScope&) = delete;
+  TDateMemoScope& operator=(const TDateMemoScope&) = delete;
+
+ private:
+  TMRPObj& obj_;
+};
+
 // The decimals are read once as each level is generated (GenerateNextLevel), not for every quantity.
 double TMRPObj::RoundQty(double value) const { return core::GetDecimalSettings().RoundInvQuantity(value); }
 int TMRPObj::CompareQty(double a, double b) const { return core::GetDecimalSettings().CompareInvQuantities(a, b); }
 
 void TMRPObj::GetPeriodEnd(const std::string& item, int leadDays, double jobDays, base::TDateTime& periodEnd,
                            base::TDateTime& replenish) {
+  const std::pair<int, double> key{leadDays, jobDays};
+  if (Recall(dateMemo_ ? &dateMemo_->periods : nullptr, key, periodEnd, replenish)) return;
   Wrapped("An error occurred in GetPeriodEnd.", [&] {
     db::TQuery& q = Statement("PlanningPeriod",
                               "select END_DATE, replenish_date from SP_PLANNING_PERIOD(:ITEMCODE, :LEADDAYS, :JOBDAYS, "
@@ -73,10 +100,14 @@ void TMRPObj::GetPeriodEnd(const std::string& item, int leadDays, double jobDays
     replenish = q.Eof() ? base::TDateTime{} : DateOrZero(q.Fields(1));
     q.Close();
   });
+  if (dateMemo_) dateMemo_->periods[key] = {periodEnd, replenish};
 }
 
 void TMRPObj::GetJobDates(const std::string& item, int leadDays, double jobDays, base::TDateTime date,
                           bool fixedFinish, base::TDateTime& start, base::TDateTime& finish) {
+  const int wholeDays = static_cast<int>(jobDays >= 0 ? std::ceil(jobDays) : std::floor(jobDays));
+  const std::tuple<bool, double, int, int> key{fixedFinish, date.value, leadDays, wholeDays};
+  if (Recall(dateMemo_ ? &dateMemo_->jobDates : nullptr, key, start, finish)) return;
   Wrapped("An error occurred in GetJobDates.", [&] {
     const std::string tail =
         ":ITEMCODE, :LEADDAYS, :JOBDAYS, CURRENT_TIMESTAMP, :openmonday, :opentuesday, :openwednesday, "
@@ -87,13 +118,14 @@ void TMRPObj::GetJobDates(const std::string& item, int leadDays, double jobDays,
     q.ParamByName("FIXEDDATE").SetAsDateTime(date);
     q.ParamByName("ITEMCODE").SetAsString(item);
     q.ParamByName("LEADDAYS").SetAsInteger(leadDays);
-    q.ParamByName("JOBDAYS").SetAsInteger(static_cast<int>(jobDays >= 0 ? std::ceil(jobDays) : std::floor(jobDays)));
+    q.ParamByName("JOBDAYS").SetAsInteger(wholeDays);
     workDays_->BindFlags(q);
     q.Open();
     start = q.Eof() ? base::TDateTime{} : DateOrZero(q.FieldByName("JOB_START_DT"));
     finish = q.Eof() ? base::TDateTime{} : DateOrZero(q.FieldByName("JOB_FINISH_DT"));
     q.Close();
   });
+  if (dateMemo_) dateMemo_->jobDates[key] = {start, finish};
 }
 
 double TMRPObj::CreatePlanRecord(const TMRPPlanValues& v) {
@@ -464,6 +496,7 @@ int WalkItems(db::TQuery& items, db::TQuery& rows, ReadItem readItem, Net net, c
 
 int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const TMRPProgressEvent& progress) {
   return Guarded("An error occurred in GenerateNetDemand.", [&] {
+    const TDateMemoScope memo(*this);
     const std::string caption = "Generating Net Demand Level " + std::to_string(level) + " ...";
     if (progress) progress(0, 0, caption, 1);
     const std::string jobType = core::GetSetupString("DEFJOBTYPE");
@@ -503,6 +536,7 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
 
 int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& progress) {
   return Guarded("An error occurred in GeneratePO.", [&] {
+    const TDateMemoScope memo(*this);
     const std::string caption = "Generating POs ...";
     if (progress) progress(0, 0, caption, 1);
     const base::TDateTime today = core::GetServerTimestamp("JOBDATA2");

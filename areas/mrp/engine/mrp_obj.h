@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ class TComponent;
 }
 namespace jobs {
 class TDMJobUtil;
+struct TJobRunDefaults;
 }
 namespace db {
 class TMemData;
@@ -181,6 +183,17 @@ class TMRPObj {
   std::unique_ptr<jobs::TDMJobUtil> jobUtil_;
   std::map<std::string, std::unique_ptr<db::TQuery>> statements_;
   std::unique_ptr<db::TStoredProc> zNum2_;
+  // While a level is generated, the dates the server gave for the same arguments: within one generator the
+  // planning period depends only on the lead and job days (every item of the level is made, or bought, at
+  // the same BOM level), and the job dates never on the item.
+  struct TDateMemo {
+    std::map<std::pair<int, double>, std::pair<base::TDateTime, base::TDateTime>> periods;
+    std::map<std::tuple<bool, double, int, int>, std::pair<base::TDateTime, base::TDateTime>> jobDates;
+  };
+  std::unique_ptr<TDateMemo> dateMemo_;
+  // The settings the jobs of the level being converted share (see jobs::TJobRunDefaults).
+  jobs::TJobRunDefaults* runDefaults_ = nullptr;
+  class TDateMemoScope;
 };
 
 }  // namespace mrp

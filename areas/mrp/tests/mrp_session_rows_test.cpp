@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/jobs/job/make_job.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
@@ -242,6 +243,53 @@ TEST_F(MRPSessionRowsTest, ASessionWritesTheRowsItWroteBefore) {
   }
   EXPECT_EQ(Number("SELECT COUNT(*) FROM MRPBATCH WHERE MRPBATCH_CURRSTATUS = 3"), 1);
   EXPECT_EQ(Written(), kWrittenBefore);
+}
+
+// A level's jobs share the settings they read once; each must carry what a job built alone reads: its name and
+// notes, the make-job customer with its type's discount, the currency, the tax rates, the default operation
+// and work centre, and the number prefix of its type.
+TEST_F(MRPSessionRowsTest, ALevelsJobsCarryTheSettingsAJobBuiltAloneReads) {
+  Seed();
+  Company().ExecuteImmediate(
+      "EXECUTE BLOCK AS BEGIN "
+      "UPDATE SETUP SET DEFOPERATION = 'CUT', DEFAULTWKC = 'WC1', CUSTNAME = 'ACME', TAXRATE = 10, PO_RATE = 5; "
+      "INSERT INTO CUST (CUSTNAME, TYPES) VALUES ('ACME', 'T1'); "
+      "INSERT INTO CUSTTYPEDISC (CUSTTYPE, DISC) VALUES ('T1', 7.5); "
+      "UPDATE JOBTYPE SET TYPEPREFIX = 'MK' WHERE JOBTYPE = 'TMK'; "
+      "UPDATE ITEM SET PRICE = 4 WHERE ITEMCODE = 'C0L0'; "
+      "UPDATE ITEM SET COST = 3 WHERE ITEMCODE = 'C0L1'; END");
+  mrp::TMRPObj obj;
+  mrp::TMRPSessionRec s;
+  obj.CreateSession(s);
+  obj.SelectAllPlanLines(s, true, "");
+  mrp::TMRPSessionRec next;
+  obj.ConvertLevel(s, "", next);  // the CTO level
+  s = next;
+  obj.SelectAllPlanLines(s, true, "");
+  obj.ConvertLevel(s, "", next);  // level 0: C0L0 for 2 among them
+  jobs::TJobInfoRec rec;
+  jobs::TMakeJob::InitJobInfo(rec);
+  rec.JobType = "TMK";
+  rec.Status = "NEW";
+  rec.ItemCode = "C0L0";
+  rec.Revision = "STD";
+  rec.Quantity = 2;
+  rec.DateType = 1;
+  rec.Source = 1;
+  jobs::TMakeJob alone;
+  alone.BuildFromJobInfo(rec);
+  alone.SaveJob();
+  const std::vector<std::string> jobs =
+      Rows("SELECT J.JOBNAME, J.JOBNOTES, J.CUSTNAME, J.CUSTDISC, J.FCURRENCY, SUBSTRING(J.JOBNO FROM 1 FOR 2) PREFIX, "
+           "O.OPERNAME, O.WORKCENTERNAME, O.SQUENCES, D.TAX, I.POTAX FROM JOBS J "
+           "JOIN OPERATIONS O ON O.JOBNO = J.JOBNO "
+           "JOIN JOBDETL D ON D.JOBNO = J.JOBNO AND D.INOUT = 'Output' AND D.PRIMOUT = 'T' AND D.REFID = 'C0L0' "
+           "JOIN JOBDETL I ON I.JOBNO = J.JOBNO AND I.INOUT = 'Input'");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0], jobs[1]);
+  EXPECT_EQ(jobs[0],
+            "JOBNAME=C0L0 - 2 - C0L0 JOBNOTES=Item ID: C0L0; Description : C0L0 CUSTNAME=ACME CUSTDISC=7.5 "
+            "FCURRENCY=USD PREFIX=MK OPERNAME=CUT WORKCENTERNAME=WC1 SQUENCES=10 TAX=0.8 POTAX=0.15");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/ui/grid/grid_fields.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/reports/print_labels.h"
@@ -1010,6 +1011,8 @@ void TfrmSupplier::ShowSupplierModal(const std::string& supplierName, bool detai
 
 void InstallSupplierCommands() {
   shell::RegisterMenuCommand("SupplierScreen1", std::function<void()>([] { TfrmSupplier::ShowSuppliers({}); }));
+  // The list's columns; a Suppliers screen opened afterwards shows them.
+  shell::RegisterMenuCommand("mnuSupplierList", std::function<void()>([] { coreui::ShowListFieldEditor("Supplier"); }));
 }
 
 }  // namespace purchasing

@@ -9,6 +9,7 @@
 #include "areas/items/tests/char_test_support.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/messenger_svc.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -82,6 +83,20 @@ class POReceiptsTest : public items_test::CharsDbTest {
   }
   std::string Cast(const std::string& column) { return "CAST(" + column + " AS NUMERIC(18,2))"; }
 };
+
+TEST_F(POReceiptsTest, TheLauncherOpensThePOOnTheLineItNames) {
+  InstallPOReceiptCommands();
+  using coreui::TVyxFormLinker;
+  ASSERT_TRUE(TVyxFormLinker::IsInstalled(coreui::TLinkTarget::POReceipts));
+  TScriptedDialogs dialogs;  // no notice
+  ASSERT_TRUE(TVyxFormLinker::ShowPOReceipts("P1", "2"));
+  TFrmPOReceipts* form = coreui::TVyxForm::FindInstance<TFrmPOReceipts>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->CurrentPO(), "P1");
+  EXPECT_EQ(form->dxPoDetl.FieldByName("UNIQU_").AsInteger(), 2);
+  EXPECT_FALSE(TVyxFormLinker::ShowPOReceipts("", "")) << "the screen needs a PO number";
+  TVyxFormLinker::Uninstall(coreui::TLinkTarget::POReceipts);
+}
 
 TEST_F(POReceiptsTest, OnlyAnOpenedOrPrintedPOOpensAndARefusedOneLeavesNoScreen) {
   struct TCase {

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/grid/grid_fields.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/data/modules/vyx_error.h"
@@ -423,6 +425,28 @@ TEST_F(SupplierScreen, WithOneActiveCurrencyTheCurrencyEditStaysHidden) {
   EXPECT_FALSE(form->edtCurrency->Visible());
   EXPECT_FALSE(form->lblCurrency->Visible());
   EXPECT_FALSE(form->lblCurrencyDesc->Visible());
+}
+
+TEST_F(SupplierScreen, SuppliersListTabChoosesTheColumnsTheNextSuppliersScreenShows) {
+  InstallSupplierCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuSupplierList");
+  ASSERT_NE(command, nullptr);
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmGridFields>([](coreui::TfrmGridFields& editor) {
+    EXPECT_EQ(editor.Caption(), "Suppliers - List Tab");
+    const int row = editor.FindRow("TRADINGNAME");
+    ASSERT_GE(row, 0);
+    editor.Row(row).Visible = "Yes";
+    editor.Row(row).DisplayLabel = "Trades As";
+    EXPECT_TRUE(editor.UserSaveAndClose());
+  });
+  (*command)(nullptr);
+  ASSERT_EQ(modal.Shown(), std::vector<std::string>{"TfrmGridFields"});
+  TfrmSupplier* form = Open();
+  ASSERT_NE(form, nullptr);
+  ui::TGridColumn* trading = form->grdBrowse->ColumnByFieldName("TRADINGNAME");
+  ASSERT_NE(trading, nullptr);
+  EXPECT_EQ(trading->Caption(), "Trades As");
 }
 
 }  // namespace

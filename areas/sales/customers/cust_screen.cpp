@@ -12,7 +12,9 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
+#include "core/ui/grid/grid_fields.h"
 #include "core/ui/grid/grid_settings_dlg.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -393,6 +395,13 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     };
     (field == "SHIPMETHOD" ? edtShipMethod : edtShipZone) = edit;
   }
+  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 436, 128);
+  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 458, 150);
+  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 458, 24);
+  btnPriceCode->OnClick = [this](ui::TComponent*) { PriceCodeButtonClick(); };
+  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 486, 150);
+  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 486, 24);
+  btnDiscCode->OnClick = [this](ui::TComponent*) { DiscCodeButtonClick(); };
   coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
   rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
   rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
@@ -746,6 +755,37 @@ void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
   edit->SetText(chosen);
 }
 
+namespace cust_screen_picks {
+
+bool PickCodeInto(db::TDataSet& row, const std::string& field, const std::string& fields, const std::string& captions,
+                  const std::string& title) {
+  if (!row.Active() || (row.IsEmpty() && !row.IsEditing())) return false;
+  const std::string chosen = coreui::ShowQueryLookup(field, fields, "T,T,T", captions, field, field, title,
+                                                     base::Trim(row.FieldByName(field).AsString()), "", field, 0, "");
+  if (chosen.empty() ||
+      !core::RoutineHasRow("select " + field + " from " + field + " where " + field + " = :CODE", {{"CODE", chosen}}))
+    return false;
+  if (!row.IsEditing()) row.Edit();
+  row.FieldByName(field).SetAsString(chosen);
+  return true;
+}
+
+}  // namespace cust_screen_picks
+
+bool PickPriceLevelInto(db::TDataSet& row) {
+  return cust_screen_picks::PickCodeInto(row, "PRICECODE", "PRICECODE,DESCRIPT,PERCENTBASE",
+                                         "Price Code,Description,Percentage Basis", "Select a Price Code");
+}
+
+bool PickDiscountCodeInto(db::TDataSet& row) {
+  return cust_screen_picks::PickCodeInto(row, "DISCCODE", "DISCCODE,DESCRIPT,DISCBASIS",
+                                         "Discount Code,Description,Discount Basis", "Select a Discount Code");
+}
+
+void TfrmCust::PriceCodeButtonClick() { PickPriceLevelInto(*qryCust); }
+
+void TfrmCust::DiscCodeButtonClick() { PickDiscountCodeInto(*qryCust); }
+
 void TfrmCust::OpenContracts() {
   qryContracts->Close();
   qryContracts->ParamByName("id").Value = base::Variant(CurrentName());
@@ -975,6 +1015,8 @@ bool TfrmCust::ShowCustomersModal(const std::string& customerName, const std::st
 
 void InstallCustomerCommands() {
   shell::RegisterMenuCommand("mnuEditCust", std::function<void()>([] { TfrmCust::ShowCustomers({}, {}); }));
+  // The list's columns; a Customers screen opened afterwards shows them.
+  shell::RegisterMenuCommand("mnuCustomerList", std::function<void()>([] { coreui::ShowListFieldEditor("Customer"); }));
 }
 
 }  // namespace sales

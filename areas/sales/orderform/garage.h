@@ -107,6 +107,13 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TDBComboBox* dbeVAT;
   ui::TDBCheckBox* ckFixed;
   ui::TDBLookupComboBox* DBLookupComboBox2;
+  // The order's price level and discount code, their lists read again at every drop-down.
+  ui::TDBLookupComboBox *dxPriceCode, *dxDiscCode;
+  // The form's command in the main window's "Pricing && Discounts" menu: the customers' order value discounts.
+  ui::TMenuItem* OrderValueDiscount1 = nullptr;
+  void OrderValueDiscount1Click();
+  // Puts OrderValueDiscount1 after "Discounts" in the menu, once.
+  void AddOrderValueDiscountCommand(ui::TMainMenu& menu);
   ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
   // The totals panel: price, cost, tax, total, margin or markup percent and profit.
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
@@ -191,7 +198,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // ---- Field picks of the header, the lines and the invoices (garage_picks.cpp)
   ui::TDBEdit *DBEdit20, *dxDBShipMethod, *DBEdit18, *dxDBButtonEdit2, *dxDBLookupEdit8, *dxDBButtonEdit5,
       *edtHeaderTax;
-  ui::TDBLookupComboBox *DBLookupComboBox3, *dxPriceCode, *dxDiscCode;
+  ui::TDBLookupComboBox* DBLookupComboBox3;
   ui::TButton *btnShipMethodPick, *btnTermsPick, *btnContactPick, *btnSOContactPick;
   ui::TPanel* pnlHeaderCurrency;
   ui::TGridColumn* dbJobDetlACTQTY;
@@ -470,7 +477,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void DeleteCurrentLine();
   void DeleteCurrentTask();
 
-  // Settings read at creation for the run.
+  // Settings read at creation, and again when Main Setup saves the set-up row.
+  void ReadSetupSettings();
+  void SetupSaved() override;
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
     bool backupOnExit = false, allowEdit = false, showNews = false;

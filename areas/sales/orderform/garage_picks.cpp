@@ -84,14 +84,6 @@ void TfrmJobs::BuildPickControls() {
   });
   DBLookupComboBox3 = lookup("DBLookupComboBox3", "Sales Region", "UFIELD1", 270, 32);
   DBEdit18 = edit("DBEdit18", "Lead Source", "UFIELD3", 560, 32, 130);
-  dxPriceCode = lookup("dxPriceCode", "Price Level", "PRICECODE", 4, 60);
-  dxDiscCode = lookup("dxDiscCode", "Discount Code", "DISCCODE", 270, 60);
-  dxPriceCode->OnDropDown = [this](ui::TComponent*) {
-    coreui::SetupLookupEditQuery("PRICECODE", "PRICECODE,DESCRIPT", "PRICECODE", "PRICECODE;DESCRIPT", dxPriceCode);
-  };
-  dxDiscCode->OnDropDown = [this](ui::TComponent*) {
-    coreui::SetupLookupEditQuery("DISCCODE", "DISCCODE,DESCRIPT", "DISCCODE", "DISCCODE;DESCRIPT", dxDiscCode);
-  };
   DBLookupComboBox3->OnDblClick = [this](ui::TComponent*) {
     if (const shell::TMenuCommand* command = shell::FindMenuCommand("SaleRegion1")) (*command)(DBLookupComboBox3);
   };

@@ -4,6 +4,8 @@
 
 #include "areas/sales/customers/cust_contacts.h"
 #include "areas/sales/tests/cust_fixture.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/grid/grid_fields.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "testing/ui/ui_script.h"
 
@@ -247,8 +249,8 @@ TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
 namespace {
 
 TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
-  Exec("INSERT INTO DISCCODE (DISCCODE) VALUES ('TRADE')");
-  Exec("INSERT INTO PRICECODE (PRICECODE) VALUES ('LIST')");
+  Exec("INSERT INTO DISCCODE (UNIQNUM, DISCCODE) VALUES (701, 'TRADE')");
+  Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE) VALUES (702, 'LIST')");
   Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DISCCODE, PRICECODE) VALUES ('Dealer', 'TRADE', 'LIST')");
   TfrmCust* form = Open();
   form->tnCatalog->UserSelectPage(form->tsDetail);
@@ -412,6 +414,32 @@ TEST_F(CustScreen, TheTypeDropDownOffersNoMakeJobType) {
   std::vector<std::string> offered;
   for (list->First(); !list->Eof(); list->Next()) offered.push_back(list->FieldByName("CUSTTYPE").AsString());
   EXPECT_EQ(offered, (std::vector<std::string>{"Dealer", "Retail"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CustScreen, CustomersListTabChoosesTheColumnsTheNextCustomersScreenShows) {
+  sales::InstallCustomerCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuCustomerList");
+  ASSERT_NE(command, nullptr);
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmGridFields>([](coreui::TfrmGridFields& editor) {
+    EXPECT_EQ(editor.Caption(), "Customers - List Tab");
+    const int row = editor.FindRow("CUSTSTATE");
+    ASSERT_GE(row, 0);
+    editor.Row(row).Visible = "Yes";
+    editor.Row(row).DisplayLabel = "State";
+    EXPECT_TRUE(editor.UserSaveAndClose());
+  });
+  (*command)(nullptr);
+  ASSERT_EQ(modal.Shown(), std::vector<std::string>{"TfrmGridFields"});
+  TfrmCust* form = Open();
+  ASSERT_NE(form, nullptr);
+  ui::TGridColumn* state = form->grdBrowse->ColumnByFieldName("CUSTSTATE");
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->Caption(), "State");
 }
 
 }  // namespace

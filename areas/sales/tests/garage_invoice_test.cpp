@@ -5,6 +5,10 @@
 #include "areas/sales/orderform/actual_invoice.h"
 #include "areas/sales/orderform/apply_deposits.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/sales_commands.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/setup/main_setup.h"
+#include "core/ui/jobs/job_print_services.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/sales/tests/garage_order_fixture.h"
 #include "core/data/modules/program_state.h"
@@ -501,6 +505,58 @@ TEST_F(ApplyDeposits, LoseWritesNothing) {
   dialog->FormCloseQuery(canClose);
   EXPECT_TRUE(canClose);
   EXPECT_EQ(Written(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GarageInvoice, FormsEditInvoiceDesignsTheInvoiceLayoutThroughTheRunsOrderForm) {
+  std::vector<std::string> calls;
+  auto saved = coreui::JobPrintServices().ShowInvoicePrint;
+  coreui::JobPrintServices().ShowInvoicePrint = [&](bool design, const std::string& jobNo, bool, bool,
+                                                    const std::string& invoiceNo, const std::string& caller, bool,
+                                                    bool preview) {
+    calls.push_back(std::string(design ? "design" : "print") + "|" + jobNo + "|" + invoiceNo + "|" + caller +
+                    (preview ? "|preview" : ""));
+  };
+  const bool couldInvoice = shell::UserCanInvoice;
+  shell::UserCanInvoice = true;
+  sales::InstallSalesCommands();
+  // The run's order and job form, as start-up makes it (owned by the application).
+  auto* runs = ui::Create<TfrmJobs>(&ui::Application());
+  const shell::TMenuCommand* command = shell::FindMenuCommand("mnuInovice");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  (*command)(nullptr);
+  EXPECT_EQ(calls, (std::vector<std::string>{"design|||frmjobs", "design|||frmjobs"}));
+  int forms = 0;
+  for (int i = ui::Application().ComponentCount() - 1; i >= 0; --i)
+    if (auto* made = dynamic_cast<TfrmJobs*>(ui::Application().Components(i))) {
+      ++forms;
+      EXPECT_EQ(made, runs);
+      made->Free();
+    }
+  EXPECT_EQ(forms, 1) << "the run's form serves every call; no other is made";
+  shell::UserCanInvoice = couldInvoice;
+  coreui::JobPrintServices().ShowInvoicePrint = saved;
+}
+
+// The open order form keeps some of the set-up row; a save in Main Setup reaches it without reopening the form.
+TEST_F(GarageInvoice, AMainSetupSaveReachesWhatTheOpenFormKeepsOfTheSetUp) {
+  ASSERT_FALSE(form->Settings.allowEdit);
+  ASSERT_NE(form->Settings.invoName, "Tax Invoice");
+  TModalScript modals;
+  modals.On<shell::TfrmSetup>([](shell::TfrmSetup& setup) {
+    setup.tblSetup.Edit();
+    setup.tblSetup.FieldByName("ALLOWEDT").SetAsString("T");
+    setup.tblSetup.FieldByName("INVONAME").SetAsString("Tax Invoice");
+    setup.bbnOk->Click();
+  });
+  shell::ShowMainSetup();
+  EXPECT_EQ(Text(Company(), "select ALLOWEDT || INVONAME from SETUP"), "TTax Invoice");
+  EXPECT_TRUE(form->Settings.allowEdit);
+  EXPECT_EQ(form->Settings.invoName, "Tax Invoice");
 }
 
 }  // namespace

@@ -141,6 +141,23 @@ TEST_F(SOTypes, ANewTypeTakesTheSalesDefaultsAndTheClassConfiguration) {
   EXPECT_EQ(Screen().CurrentType(), "WEB");  // the posted type stays current
 }
 
+TEST_F(SOTypes, APrefixRefusesQuotesWithABeepAndTypesNothing) {
+  Screen().Show();
+  Select("SO2");
+  Screen().pcTypes->UserSelectPage(Screen().tsDetails);
+  ui::TDBEdit& prefix = *Screen().dbePrefix;
+  prefix.SetFocus();
+  const int beeps = ui::Application().BeepCount();
+  prefix.UserType("'");
+  EXPECT_EQ(ui::Application().BeepCount(), beeps + 1);
+  prefix.UserType("\"");
+  EXPECT_EQ(ui::Application().BeepCount(), beeps + 2);
+  EXPECT_EQ(prefix.Text(), "") << "a refused key types nothing";
+  prefix.UserType("W");
+  EXPECT_EQ(ui::Application().BeepCount(), beeps + 2);
+  EXPECT_EQ(prefix.Text(), "W");
+}
+
 TEST_F(SOTypes, ACodeTakenInAnyCaseByAnyTypeIsADuplicate) {
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Sorry - This is a Duplicate Job Type", ui::mrOk).Times(2);

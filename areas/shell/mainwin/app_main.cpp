@@ -32,6 +32,7 @@
 #include "areas/shell/mainwin/web_links.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/ui/dialogs/add_fields.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/data/modules/data_spc.h"
@@ -686,6 +687,8 @@ bool TfrmAppMain::RunShellCommand(const std::string& name, ui::TComponent*) {
     ShowMainSetup();
   } else if (name == "SystemDefaultSetup1") {
     ShowSystemDefaults();
+  } else if (name == "AdditionalFields1") {
+    coreui::TfrmAddFields::ShowAddFields();
   } else {
     return false;
   }

@@ -11,6 +11,7 @@
 #include "core/data/settings/setup_options.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -294,6 +295,8 @@ void TfrmSetup::ChooseMarginMode(bool margin) {
   if (!tblSetup.IsEditing()) tblSetup.Edit();
   tblSetup.FieldByName("MARGIN").SetAsString(margin ? "T" : "F");
   tblSetup.Post();
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm(); jobs && jobs->dbJobDetl)
+    if (ui::TGridColumn* column = jobs->dbJobDetl->ColumnByFieldName("MARGIN")) column->SetCaption(margin ? "Margin" : "Markup");
 }
 
 void TfrmSetup::rdoMarginClick() { ChooseMarginMode(true); }
@@ -348,6 +351,12 @@ void TfrmSetup::SaveSetup() {
   core::AllowClosedJobEdit = tblSetup.FieldByName("ALLOWEDT").AsString() == "T";
   if (rdoMargin->Checked() != marginAtOpen_) core::RecalcJobLineMargins();
   if (TfrmAppMain* main = AppMain()) main->pnlDemo->SetVisible(tblSetup.FieldByName("SHOWDEMO").AsString() == "T");
+  // An open order and job form shows its dimension columns by the saved choice at once.
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm(); jobs && jobs->dbJobDetl) {
+    const bool dims = tblSetup.FieldByName("USEDIMS").AsString() == "T";
+    for (const char* field : {"QLENGTH", "QWIDTH", "CONSTANT"})
+      if (ui::TGridColumn* column = jobs->dbJobDetl->ColumnByFieldName(field)) column->SetVisible(dims);
+  }
 }
 
 void TfrmSetup::bbnOkClick() {
@@ -386,6 +395,15 @@ void TfrmSetup::FormClose(ui::TCloseAction& action) {
   tblSetup.FieldByName("QUOTEOUT").SetAsInteger(std::max(cboQuoteStyle->ItemIndex(), 0));
   tblSetup.Post();
   tblSetup.Close();
+  // The order and job form reads the row again when it next opens its own settings table, and what it keeps
+  // of the row at once.
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm()) {
+    if (jobs->tblSetup.Active()) {
+      if (jobs->tblSetup.IsEditing()) jobs->tblSetup.Post();
+      jobs->tblSetup.Close();
+    }
+    jobs->SetupSaved();
+  }
 }
 
 void TfrmSetup::btnMenuActivationsClick() {

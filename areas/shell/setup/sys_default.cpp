@@ -4,6 +4,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/purchasing/supp_pay_method.h"
 #include "core/data/receivables/cust_utils.h"
+#include "core/ui/dialogs/table_edit.h"
 #include "core/ui/lookups/account_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
@@ -69,6 +70,8 @@ TfrmSysDefault::TfrmSysDefault(ui::TComponent* owner)
     status->SetHint(StatusHint);
     status->ShowHint = true;
   }
+  dxDBLookupCustStatus->OnDblClick = [this](ui::TComponent*) { EditStatusList(false); };
+  dxDBLookupSuppStatus->OnDblClick = [this](ui::TComponent*) { EditStatusList(true); };
   label(tsValues, "lblPOLineType", "Purchase Order Line Type", 8, 74);
   cboPOLineType = PlaceControl<ui::TDBComboBox>(this, tsValues, "cboPOLineType", 200, 70, 200, 23);
   cboPOLineType->SetStyle(ui::TComboBoxStyle::csDropDownList);
@@ -150,6 +153,22 @@ void TfrmSysDefault::FormCreate() {
   };
   custBankLookup = makeLookup(edtCUSTBANKACC, "BM");
   suppBankLookup = makeLookup(edtSUPPBANKACC, "BC");
+}
+
+// The status table in the table editor, modally; the list shows what it holds afterwards.
+void TfrmSysDefault::EditStatusList(bool supplier) {
+  db::TTable table(supplier ? "tblSuppStatus" : "tblCustStatus");
+  table.DatabaseName = "JOBDATA2";
+  table.TableName = supplier ? "SUPPSTATUS" : "CUSTSTATUS";
+  coreui::TfrmTableEdit* editor = nullptr;
+  {
+    ui::TOwned<coreui::TfrmTableEdit> form(coreui::TfrmTableEdit::CreateForTable(
+        nullptr, 0, &editor, supplier ? "Supplier Status" : "Customer Status", table));
+    form->ShowModal();
+  }
+  table.Close();
+  if (supplier) dxDBLookupSuppStatusDropDown();
+  else dxDBLookupCustStatusDropDown();
 }
 
 void TfrmSysDefault::dxDBLookupCustStatusDropDown() {

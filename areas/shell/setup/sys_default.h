@@ -24,6 +24,7 @@ class TfrmSysDefault : public ui::TForm {
 
   void FormCreate();
   void FormClose(ui::TCloseAction& action);
+  void EditStatusList(bool supplier);
   void dxDBLookupCustStatusDropDown();
   void dxDBLookupSuppStatusDropDown();
   void edtCUSTBANKACCEnter();

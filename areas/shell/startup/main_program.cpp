@@ -22,6 +22,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/tables/dm_brul_db.h"
 #include "core/data/tables/tbl_edt_dm.h"
 #include "core/ui/screens/dm_app_events.h"
 #include "core/ui/screens/dm_module.h"
@@ -81,6 +82,9 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
                             &t.tblLEAD, &t.tblASTYPES, &t.tblCONTYPES, &t.tblASSETCHAR, &t.tblNOTECODES, &t.tblCUSTDISC,
                             &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES})
     RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
+  brulTables_ = std::make_unique<core::TdmBrul>();
+  for (db::TTable* table : {&brulTables_->tblBOMMDTYPE, &brulTables_->tblDOCGROUPS})
+    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
   session_ = std::make_unique<TUserSession>();
   mainWindow_->Session = session_.get();
@@ -107,7 +111,7 @@ void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
   for (const char* name : {"ICATEG", "SREGION", "WARRANTY", "SUREGION", "SUPPCODE", "NOTETYPE", "LEAD", "ASTYPES",
                            "CONTYPES", "ASSETCHAR", "NOTECODES", "CUSTDISC", "CUSTTYPEDISC", "GLBUDGETNO", "REPTYPE",
-                           "TAXGRPS", "SHIPZONES"})
+                           "TAXGRPS", "SHIPZONES", "BOMMDTYPE", "DOCGROUPS"})
     RegisterCodeTable(name, nullptr);
   core::ShellGate().getUserFilterDefault = nullptr;
   UninstallStartupWizard();

@@ -11,6 +11,7 @@ class TDataSpc;
 class TdmVyx_IBO;
 class TcfgDataModule;
 class TdmTblEdt;
+class TdmBrul;
 }
 namespace coreui {
 class TdmAppEvents;
@@ -64,6 +65,7 @@ class TMainProgram {
   std::unique_ptr<coreui::TdmAppEvents, void (*)(coreui::TdmAppEvents*)> appEvents_;
   std::unique_ptr<core::TcfgDataModule> cfgDataModule_;
   std::unique_ptr<core::TdmTblEdt> codeTables_;
+  std::unique_ptr<core::TdmBrul> brulTables_;  // revision names and document groups
   std::unique_ptr<TUserSession> session_;
   TfrmAppMain* mainWindow_ = nullptr;
   bool loggedIn_ = false;

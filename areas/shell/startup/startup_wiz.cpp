@@ -1,7 +1,8 @@
 #include "areas/shell/startup/startup_wiz.h"
 
+#include <algorithm>
 #include <cctype>
-
+#include <memory>
 
 #include "areas/shell/startup/app_version.h"
 #include "areas/shell/startup/login_utils.h"
@@ -12,10 +13,12 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/screens/text_extent.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
 #include "platform/os/launch.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -43,6 +46,64 @@ int IntOf(db::TDataSet& data, const std::string& field) {
   db::TField& f = data.FieldByName(field);
   return f.IsNull() ? 0 : f.AsInteger();
 }
+
+using coreui::Rgb;
+using coreui::TGlyphRaster;
+
+// The wizard's pictures, by index: the phase and task states (0 open, 1 current, 2 completed), then the
+// task actions (3 close, 4 reopen), the note and the launch.
+TGlyphRaster WizardGlyph(int index) {
+  TGlyphRaster r;
+  const auto ink = Rgb(0x303030), white = Rgb(0xFFFFFF);
+  switch (index) {
+    case kImgOpen: r.Disc(7, 7, 5, Rgb(0x9E9E9E)), r.Disc(7, 7, 3, white); break;
+    case kImgCurrent:  // an arrow pointing at the current one
+      for (int x = 0; x < 7; ++x) r.Line(4 + x, 2 + x, 4 + x, 12 - x, Rgb(0x1C6ED8));
+      break;
+    case kImgCompleted:
+    case kImgClose: {  // a tick; as an action, in a box to be pressed
+      const auto green = Rgb(0x2E9445);
+      if (index == kImgClose) r.Box(0, 0, 15, 15, Rgb(0xE8F5E9), green);
+      r.Line(3, 8, 6, 11, green), r.Line(6, 11, 12, 4, green);
+      r.Line(3, 9, 6, 12, green), r.Line(6, 12, 12, 5, green);
+      break;
+    }
+    case kImgReopen: {  // an arrow turning back
+      const auto orange = Rgb(0xD9822B);
+      r.Box(0, 0, 15, 15, Rgb(0xFFF3E0), orange);
+      r.Line(4, 5, 11, 5, orange), r.Line(11, 5, 11, 11, orange), r.Line(4, 11, 11, 11, orange);
+      r.Line(4, 5, 6, 3, orange), r.Line(4, 5, 6, 7, orange);
+      r.Line(4, 6, 11, 6, orange);
+      break;
+    }
+    case kImgNote:  // a sheet with lines of writing
+      r.Box(3, 1, 12, 14, Rgb(0xFFF59D), ink);
+      for (int y : {4, 7, 10}) r.Line(5, y, 10, y, ink);
+      break;
+    case kImgLaunch:  // a window with an arrow going into it
+      r.Box(1, 3, 14, 13, white, ink);
+      r.Fill(1, 3, 14, 5, Rgb(0x1C6ED8));
+      r.Line(5, 11, 10, 7, ink), r.Line(10, 7, 7, 7, ink), r.Line(10, 7, 10, 10, ink);
+      break;
+    default: break;
+  }
+  return r;
+}
+
+}  // namespace
+
+ui::TImageList& WizardImages() {
+  static std::unique_ptr<ui::TImageList> list;
+  if (!list) {
+    auto made = std::make_unique<ui::TImageList>();
+    made->Width = made->Height = TGlyphRaster::kSize;
+    for (int i = 0; i < kWizardImageCount; ++i) WizardGlyph(i).AddTo(*made);
+    list = std::move(made);
+  }
+  return *list;
+}
+
+namespace {
 
 ui::TButton* NavButton(ui::TForm* form, const std::string& name, const std::string& caption, const std::string& hint,
                        int left, int top, std::function<void()> click) {
@@ -179,82 +240,102 @@ void ShowScreenNotAvailable() {
   form->ShowModal();
 }
 
-std::string PlainTextToRtf(const std::string& text) {
-  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 MS Sans Serif;}}\\f0\\fs16 ";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    if (c == '\\' || c == '{' || c == '}') rtf += std::string("\\") + static_cast<char>(c);
-    else if (c == '\n' || c == '\r') rtf += "\\par\r\n";
-    else if (c == '\t') rtf += "\\tab ";
-    else rtf += static_cast<char>(c);
-  }
-  return rtf + "}";
-}
-
-std::string RtfToPlainText(const std::string& rtf) {
-  if (rtf.rfind("{\\rtf", 0) != 0) return rtf;
-  std::string text;
-  int depth = 0, skipDepth = -1;
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    const char c = rtf[i];
-    if (c == '{') {
-      ++depth;
-      if (i + 1 < rtf.size() && rtf.compare(i + 1, 9, "\\fonttbl{") == 0 && skipDepth < 0) skipDepth = depth;
-      else if (rtf.compare(i + 1, 9, "\\fonttbl ") == 0 && skipDepth < 0) skipDepth = depth;
-      continue;
-    }
-    if (c == '}') {
-      if (depth == skipDepth) skipDepth = -1;
-      --depth;
-      continue;
-    }
-    if (skipDepth >= 0) continue;
-    if (c == '\\' && i + 1 < rtf.size()) {
-      const char n = rtf[i + 1];
-      if (n == '\\' || n == '{' || n == '}') {
-        text += n;
-        ++i;
-        continue;
-      }
-      size_t j = i + 1;
-      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
-      const std::string word = rtf.substr(i + 1, j - i - 1);
-      while (j < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[j])) || rtf[j] == '-')) ++j;
-      if (j < rtf.size() && rtf[j] == ' ') ++j;
-      if (word == "par" || word == "line") text += "\r\n";
-      else if (word == "tab") text += '\t';
-      i = j - 1;
-      continue;
-    }
-    if (c == '\r' || c == '\n') continue;
-    text += c;
-  }
-  return text;
-}
-
 TfrmStartupWizNote::TfrmStartupWizNote(ui::TComponent* owner, int taskId) : ui::TForm(owner), taskId_(taskId) {
   SetName("frmStartupWizNote");
   SetCaption("Startup Wizard Note");
   SetPosition(ui::TPosition::poScreenCenter);
   SetClientWidth(520);
-  SetClientHeight(340);
-  edtNote = PlaceControl<ui::TMemo>(this, this, "edtNote", 8, 8, 504, 284);
+  SetClientHeight(372);
+  pnlToolbar = PlaceControl<ui::TPanel>(this, this, "pnlToolbar", 0, 0, 520, 32);
+  pnlToolbar->SetAlign(ui::TAlign::alTop);
+  pnlToolbar->SetCaption("");
+  int left = 8, group = 1;
+  auto styleButton = [&](const std::string& name, const std::string& caption, const std::string& hint,
+                         ui::TFontStyles style, void (ui::TRichEdit::*toggle)()) {
+    auto* b = PlaceControl<ui::TSpeedButton>(this, pnlToolbar, name, left, 4, 24, 24);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->ShowHint = true;
+    b->GroupIndex = group++;
+    b->AllowAllUp = true;
+    ui::TFont font = b->Font();
+    font.Style = style;
+    b->SetFont(font);
+    b->OnClick = [this, toggle](ui::TComponent*) {
+      (edtNote->*toggle)();
+      edtNoteSelectionChange();
+    };
+    left += 26;
+    return b;
+  };
+  btnBold = styleButton("btnBold", "B", "Bold", ui::fsBold, &ui::TRichEdit::ToggleBold);
+  btnItalic = styleButton("btnItalic", "I", "Italic", ui::fsItalic, &ui::TRichEdit::ToggleItalic);
+  btnUnderline = styleButton("btnUnderline", "U", "Underline", ui::fsUnderline, &ui::TRichEdit::ToggleUnderline);
+  cbxFont = PlaceControl<ui::TComboBox>(this, pnlToolbar, "cbxFont", left + 8, 5, 180, 22);
+  cbxFont->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  cbxFont->SetHint("Font");
+  cbxFont->ShowHint = true;
+  cbxFont->DropDownCount = 16;
+  cbxFont->OnChange = [this](ui::TComponent*) {
+    if (cbxFont->ItemIndex() >= 0) edtNote->SetSelFontName(cbxFont->Items()[cbxFont->ItemIndex()]);
+    edtNoteSelectionChange();
+  };
+  cbxFontSize = PlaceControl<ui::TComboBox>(this, pnlToolbar, "cbxFontSize", left + 196, 5, 56, 22);
+  cbxFontSize->SetStyle(ui::TComboBoxStyle::csDropDownList);
+  cbxFontSize->SetHint("Font Size");
+  cbxFontSize->ShowHint = true;
+  for (int size : {8, 9, 10, 11, 12, 14, 15, 18, 20, 24, 26, 28, 36, 48, 72}) cbxFontSize->Items().Add(std::to_string(size));
+  cbxFontSize->OnChange = [this](ui::TComponent*) {
+    if (cbxFontSize->ItemIndex() >= 0) edtNote->SetSelFontSize(std::stoi(cbxFontSize->Items()[cbxFontSize->ItemIndex()]));
+    edtNoteSelectionChange();
+  };
+
+  edtNote = PlaceControl<ui::TRichEdit>(this, this, "edtNote", 8, 40, 504, 284);
   edtNote->SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
-  btnSave = PlaceControl<ui::TButton>(this, this, "btnSave", 270, 304, 75, 25);
+  edtNote->OnSelectionChange = [this](ui::TComponent*) { edtNoteSelectionChange(); };
+  btnSave = PlaceControl<ui::TButton>(this, this, "btnSave", 270, 336, 75, 25);
   btnSave->SetCaption("&Save");
   btnSave->OnClick = [this](ui::TComponent*) {
     SaveNote();
     SetModalResult(ui::mrOk);
   };
-  btnCancel = PlaceControl<ui::TButton>(this, this, "btnCancel", 352, 304, 75, 25);
+  btnCancel = PlaceControl<ui::TButton>(this, this, "btnCancel", 352, 336, 75, 25);
   btnCancel->SetCaption("&Cancel");
   btnCancel->SetModalResult(ui::mrCancel);
-  btnClear = PlaceControl<ui::TButton>(this, this, "btnClear", 434, 304, 75, 25);
+  btnClear = PlaceControl<ui::TButton>(this, this, "btnClear", 434, 336, 75, 25);
   btnClear->SetCaption("C&lear");
   btnClear->OnClick = [this](ui::TComponent*) { edtNote->Clear(); };
   for (ui::TButton* b : {btnSave, btnCancel, btnClear}) b->SetAnchors(ui::akRight | ui::akBottom);
+  FillFontList();
+  edtNoteSelectionChange();
   OnActivate = [this](ui::TComponent*) { FormActivate(); };
+}
+
+void TfrmStartupWizNote::FillFontList() {
+  std::vector<std::string> fonts;
+  for (const std::string& name : ui::Screen().Fonts)
+    if (!name.empty() && name[0] != '@') fonts.push_back(name);
+  std::sort(fonts.begin(), fonts.end());
+  fonts.erase(std::unique(fonts.begin(), fonts.end()), fonts.end());
+  cbxFont->Items().Clear();
+  for (const std::string& name : fonts) cbxFont->Items().Add(name);
+}
+
+// The style buttons are down and flat while the selection has the style, raised while it has not, and
+// mixed where part of it has; the lists show the selection's font and size, nothing where it mixes them.
+void TfrmStartupWizNote::edtNoteSelectionChange() {
+  auto show = [](ui::TSpeedButton* b, ui::THtmlFormatState state) {
+    b->SetDown(state == ui::THtmlFormatState::hsOn);
+    b->Flat = state == ui::THtmlFormatState::hsOn;
+    b->SetMixed(state == ui::THtmlFormatState::hsMixed);
+    b->Invalidate();
+  };
+  show(btnBold, edtNote->BoldState());
+  show(btnItalic, edtNote->ItalicState());
+  show(btnUnderline, edtNote->UnderlineState());
+  cbxFont->SetItemIndex(cbxFont->Items().IndexOf(edtNote->SelFontName()));
+  const int size = edtNote->SelFontSize();
+  cbxFontSize->SetItemIndex(size > 0 ? cbxFontSize->Items().IndexOf(std::to_string(size)) : -1);
 }
 
 void TfrmStartupWizNote::FormActivate() {
@@ -263,11 +344,11 @@ void TfrmStartupWizNote::FormActivate() {
   TStartupWizNote note;
   TStartupWiz::GetTaskNote(taskId_, note);
   SetCaption("Startup Wizard Note - " + note.TaskName);
-  edtNote->SetText(RtfToPlainText(note.Note));
+  edtNote->SetRichText(note.Note);
   HasNote = !note.Note.empty();
 }
 
-std::string TfrmStartupWizNote::GetNoteRtf() const { return base::Trim(PlainTextToRtf(edtNote->Text())); }
+std::string TfrmStartupWizNote::GetNoteRtf() const { return base::Trim(edtNote->RichText()); }
 
 void TfrmStartupWizNote::SaveNote() {
   const std::string note = base::Trim(edtNote->Text()).empty() ? std::string() : GetNoteRtf();
@@ -307,8 +388,13 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridMaster->SetDataSource(&dsPhases);
   gridMaster->ReadOnly = true;
   gridMaster->ShowHeader = false;
+  ui::TGridColumn* phaseStatus = gridMaster->CreateColumn("STATUS_IMG_IDX", " ");
+  phaseStatus->SetWidth(24);
+  phaseStatus->Kind = ui::TColumnKind::ckImage;
+  phaseStatus->Images = &WizardImages();
+  phaseStatus->PropertiesChanged();
   gridMaster->CreateColumn("PHASENO_TEXT", " ")->SetWidth(30);
-  gridMaster->CreateColumn("IMPPHASE_NAME", "Phases")->SetWidth(200);
+  gridMaster->CreateColumn("IMPPHASE_NAME", "Phases")->SetWidth(182);
   gridMaster->OnFocusedRowChanged = [this](ui::TComponent*) { gridMasterChangeNode(); };
   gridMaster->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (info.ValueOf("ISCOMPLETE").AsInteger() == 1) {
@@ -328,24 +414,40 @@ TfrmStartupWiz::TfrmStartupWiz(ui::TComponent* owner)
   gridDetail->ReadOnly = true;
   colAction = gridDetail->CreateColumn("STATUSACTION", "Action");
   colAction->SetWidth(46);
-  // The grid draws text, not images: the action and launch cells name what a click does.
-  colAction->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
-    text = text == "1" ? "Close" : text == "2" ? "Reopen" : "";
+  colAction->Images = &WizardImages();
+  colAction->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const int action = info.Value.IsNumeric() ? static_cast<int>(info.Value.AsInteger()) : 0;
+    info.ImageIndex = action == 1 ? kImgClose : action == 2 ? kImgReopen : -1;
+    info.Text.clear();
   };
   colTaskNo = gridDetail->CreateColumn("TASKNO_TEXT", "No.");
   colTaskNo->SetWidth(40);
   colTask = gridDetail->CreateColumn("IMPTASK_NAME", "Task");
   colTask->SetWidth(250);
   colStatus = gridDetail->CreateColumn("STATUSTEXT", "Status");
-  colStatus->SetWidth(80);
+  colStatus->SetWidth(96);
+  colStatus->Images = &WizardImages();
+  colStatus->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const std::string status = base::Trim(info.Text);
+    info.ImageIndex = status == "Current" ? kImgCurrent : status == "Completed" ? kImgCompleted : -1;
+    if (info.ImageIndex < 0) info.Text.clear();
+  };
   colCompleted = gridDetail->CreateColumn("IMPTASK_COMPLETED", "Completed");
   colCompleted->SetWidth(90);
   colNote = gridDetail->CreateColumn("HASNOTE", "Note");
   colNote->SetWidth(40);
-  colNote->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Note" : ""; };
+  colNote->Images = &WizardImages();
+  colNote->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.ImageIndex = info.Value.IsNumeric() && info.Value.AsInteger() == 1 ? kImgNote : -1;
+    info.Text.clear();
+  };
   colLaunch = gridDetail->CreateColumn("LAUNCHACTION", " ");
   colLaunch->SetWidth(40);
-  colLaunch->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = text == "1" ? "Open" : ""; };
+  colLaunch->Images = &WizardImages();
+  colLaunch->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    info.ImageIndex = info.Value.IsNumeric() && info.Value.AsInteger() == 1 ? kImgLaunch : -1;
+    info.Text.clear();
+  };
   gridDetail->OnFocusedRowChanged = [this](ui::TComponent*) { UpdateNavButtons(); };
   gridDetail->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton, ui::TShiftState, int x, int y) {
     int row = -1;

@@ -8,9 +8,14 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/list_controls.h"
 #include "platform/ui/grids/grid.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
+
+namespace ui {
+class TImageList;
+}
 
 namespace shell {
 
@@ -59,15 +64,20 @@ class TfrmStartupWizDenialMsg : public ui::TForm {
 };
 void ShowScreenNotAvailable();
 
-// The task note; the note is kept as rich text (RTF), edited here as its plain text.
+// The task note, kept as rich text (RTF) and edited with its bold, italic, underline, font and size.
 class TfrmStartupWizNote : public ui::TForm {
  public:
   explicit TfrmStartupWizNote(ui::TComponent* owner, int taskId);
   void FormActivate();
   void SaveNote();
   std::string GetNoteRtf() const;
+  void FillFontList();
+  void edtNoteSelectionChange();
   bool HasNote = false;
-  ui::TMemo* edtNote;
+  ui::TPanel* pnlToolbar;
+  ui::TSpeedButton *btnBold, *btnItalic, *btnUnderline;
+  ui::TComboBox *cbxFont, *cbxFontSize;
+  ui::TRichEdit* edtNote;
   ui::TButton *btnSave, *btnCancel, *btnClear;
 
  private:
@@ -77,9 +87,10 @@ class TfrmStartupWizNote : public ui::TForm {
 // Shows the note window of the task modally; whether the task has a note afterwards.
 bool ShowTaskNote(int taskId);
 
-// The RTF of a plain text, and the plain text of an RTF (the note editor's two directions).
-std::string PlainTextToRtf(const std::string& text);
-std::string RtfToPlainText(const std::string& rtf);
+// The wizard's pictures: the states of phases and tasks (STATUS_IMG_IDX and the status cell), the task
+// actions, the note and the launch.
+enum TWizardImage { kImgOpen, kImgCurrent, kImgCompleted, kImgClose, kImgReopen, kImgNote, kImgLaunch, kWizardImageCount };
+ui::TImageList& WizardImages();
 
 class TfrmStartupWiz : public coreui::TVyxForm {
  public:

@@ -1,4 +1,5 @@
 #include "areas/shell/mainwin/app_main.h"
+#include "core/ui/dialogs/add_fields.h"
 
 #include "areas/shell/startup/cipher.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -18,6 +19,7 @@ namespace {
 
 using shell::TfrmAppMain;
 using shell_test::ShellDbTest;
+using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 
 class MainWindow : public ShellDbTest {
@@ -362,6 +364,14 @@ TEST_F(MainWindow, CommandsWithoutTheirScreenShowANoticeUntilAnAreaInstallsThem)
   shell::RegisterMenuCommand("mnuEditUsers", shell::TMenuCommand([&sender](ui::TComponent* s) { sender = s; }));
   main_->MenuItem("mnuEditUsers")->Click();
   EXPECT_EQ(sender, main_->MenuItem("mnuEditUsers"));
+}
+
+TEST_F(MainWindow, UserDefinedFieldsOpensItsScreenModally) {
+  MakeMain();
+  TModalScript modal;
+  modal.On<coreui::TfrmAddFields>([](coreui::TfrmAddFields& form) { form.SetModalResult(ui::mrCancel); });
+  main_->MenuItem("AdditionalFields1")->Click();
+  EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmAddFields"});
 }
 
 TEST_F(MainWindow, EachCodeTableCommandKeepsOneEditorOfItsOwn) {

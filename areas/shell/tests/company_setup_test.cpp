@@ -6,7 +6,11 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/setup_options.h"
+#include "core/ui/dialogs/table_edit.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/lookups/account_lookups.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +84,26 @@ TEST_F(MainSetup, CloseDropsThePendingChangeAndTheCloseBoxKeepsItWithTheLetterSt
   EXPECT_EQ(Setup("DFDOCTYP"), "3");
   EXPECT_EQ(Setup("EXTEMAIL"), "1");
   EXPECT_EQ(Setup("EMAILSECURE"), "T");
+}
+
+TEST_F(MainSetup, AnOrderFormOpenDuringASaveShowsTheNewSettingsAtOnce) {
+  Exec(Company(), "update SETUP set USEDIMS = 'F'");
+  ui::TOwned<coreui::TfrmJobsBase> jobs(new coreui::TfrmJobsBase(nullptr));
+  ASSERT_EQ(coreui::JobsForm(), jobs.get());
+  for (const char* field : {"QLENGTH", "QWIDTH", "CONSTANT", "MARGIN"}) jobs->dbJobDetl->CreateColumn(field, field);
+  jobs->tblSetup.Open();
+  Run([](TfrmSetup& form) {
+    form.tblSetup.FieldByName("USEDIMS").SetAsString("T");
+    form.rdomaritup->Click();
+    form.bbnOk->Click();
+  });
+  for (const char* field : {"QLENGTH", "QWIDTH", "CONSTANT"})
+    EXPECT_TRUE(jobs->dbJobDetl->ColumnByFieldName(field)->Visible()) << field;
+  EXPECT_EQ(jobs->dbJobDetl->ColumnByFieldName("MARGIN")->Caption(), "Markup");
+  EXPECT_FALSE(jobs->tblSetup.Active()) << "the form reads its settings row again when it next opens it";
+  jobs->tblSetup.Open();
+  EXPECT_EQ(jobs->tblSetup.FieldByName("USEDIMS").AsString(), "T");
+  EXPECT_EQ(jobs->tblSetup.FieldByName("MARGIN").AsString(), "F");
 }
 
 TEST_F(MainSetup, OpeningFillsStagesAndShowsOneWayOptionsByTheirValues) {
@@ -289,6 +313,35 @@ TEST_F(SystemDefaults, TheBankLookupsOfferTheKindsThePaymentTypeAllows) {
   });
   shell::ShowSystemDefaults();
   EXPECT_EQ(Text(Company(), "select coalesce(CUSTPAYTYPE, '') from SYSTEMDEF"), "");
+}
+
+TEST_F(SystemDefaults, ADoubleClickOnAStatusEditsItsListAndTheListShowsTheChange) {
+  struct Case {
+    bool supplier;
+    const char *caption, *key;
+  } cases[] = {{false, "Customer Status", "CSTATUS"}, {true, "Supplier Status", "SSTATUS"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> listed;
+    TModalScript modals;
+    modals.On<coreui::TfrmTableEdit>([&](coreui::TfrmTableEdit& editor) {
+      EXPECT_EQ(editor.Caption(), c.caption);
+      editor.Table().Append();
+      editor.Table().FieldByName(c.key).SetAsString("ON HOLD");
+      editor.Table().FieldByName("DESCRIPT").SetAsString("Held");
+      editor.Table().Post();
+      editor.SetModalResult(ui::mrOk);
+    });
+    modals.On<TfrmSysDefault>([&](TfrmSysDefault& form) {
+      ui::TDBLookupComboBox* status = c.supplier ? form.dxDBLookupSuppStatus : form.dxDBLookupCustStatus;
+      ASSERT_TRUE(status->OnDblClick);
+      status->OnDblClick(status);
+      db::TDataSet* list = status->ListSource()->DataSet();
+      for (list->First(); !list->Eof(); list->Next()) listed.push_back(list->FieldByName(c.key).AsString());
+      form.btnClose->UserClick();
+    });
+    shell::ShowSystemDefaults();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "ON HOLD"), listed.end()) << c.caption;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "areas/shell/startup/main_program.h"
 
 #include "areas/shell/mainwin/app_main.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/dialogs/table_edit.h"
 
 #include "areas/shell/startup/logon_dialog.h"
 #include "areas/shell/startup/splash.h"
@@ -42,6 +44,22 @@ class MainProgram : public ShellDbTest {
     ui::Application().ResetTerminated();
     ShellDbTest::TearDown();
   }
+  // The live alias names the company, whose administrator's password is S3CRET; `more` runs on it too.
+  void PrepareCompany(const std::vector<std::string>& more = {}) {
+    AddAlias("VRDBLIVE", Dbs().CompanyPath());
+    db::TDatabase direct;
+    direct.Location = Dbs().CompanyPath();
+    direct.Open();
+    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
+    for (const std::string& sql : more) direct.Execute(sql);
+  }
+  static void LogInAsAdmin(TModalScript& modal) {
+    modal.On<TdlgLogon>([](TdlgLogon& dialog) {
+      dialog.edtUN->UserReplaceText("admin");
+      dialog.edtPW->UserReplaceText("s3cret");
+      dialog.bbnOK->UserClick();
+    });
+  }
 };
 
 TEST_F(MainProgram, UnknownAliasShowsNothingButTheSplashAndItsMessage) {
@@ -59,19 +77,9 @@ TEST_F(MainProgram, UnknownAliasShowsNothingButTheSplashAndItsMessage) {
 }
 
 TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
-  AddAlias("VRDBLIVE", Dbs().CompanyPath());
-  {
-    db::TDatabase direct;
-    direct.Location = Dbs().CompanyPath();
-    direct.Open();
-    direct.Execute("update UNAMES set PWORD = ? where USERNAME = 'ADMIN'", {crypto::HashPassword("S3CRET", 1000)});
-  }
+  PrepareCompany();
   TModalScript modal;
-  modal.On<TdlgLogon>([](TdlgLogon& dialog) {
-    dialog.edtUN->UserReplaceText("admin");
-    dialog.edtPW->UserReplaceText("s3cret");
-    dialog.bbnOK->UserClick();
-  });
+  LogInAsAdmin(modal);
   TWatchingDialogs dialogs;
   std::vector<std::string> sessionsAtMessage;
   dialogs.OnMessage = [&] {
@@ -95,6 +103,64 @@ TEST_F(MainProgram, LoginRegistersTheSessionAndShutdownEndsIt) {
             "Main Form/Login;Main Form/Logout");
   EXPECT_EQ(Text(Company(), "select distinct USLOG_USERNUM from USLOG"),
             Text(Company(), "select UNAM_UNIQNO from UNAMES where USERNAME = 'ADMIN'"));
+}
+
+// A run whose message loop is a test's: the program is up, the user logged in.
+class TProgramWithChecks : public shell::TMainProgram {
+ public:
+  std::function<void(TProgramWithChecks&)> WhileRunning;
+
+ protected:
+  void RunMessageLoop() override {
+    shell::TMainProgram::RunMessageLoop();  // headless: returns once the main window shows
+    if (WhileRunning) WhileRunning(*this);
+  }
+};
+
+TEST_F(MainProgram, RevisionNamesAndDocumentGroupsOpenTheirTableEditorsWithTheModulesRules) {
+  PrepareCompany({"insert into BOMMDTYPE (METHOD, DESCRIPT) values ('A', 'First')",
+                  "insert into ITEM (ITEMCODE, DESCRIPT, UOM, MORP) values ('P1', 'Pump', 'EA', 'M')",
+                  "insert into BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) "
+                  "values (900001, 'P1', 'Pump bill', 'A', 'B')",
+                  "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE, DESCRIPT) "
+                  "values (910001, 900001, 'A', 'C', 1, 'P1', 'Rev A')"});
+  TModalScript modal;
+  LogInAsAdmin(modal);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "Before you can use the system", ui::mrOk);
+  auto editorCalled = [](const std::string& caption) -> coreui::TfrmTableEdit* {
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      if (auto* e = dynamic_cast<coreui::TfrmTableEdit*>(ui::Application().Forms(i)); e && e->Caption() == caption)
+        return e;
+    return nullptr;
+  };
+  TProgramWithChecks program;
+  program.CompanyDatabase = &Company();
+  bool ran = false;
+  program.WhileRunning = [&](TProgramWithChecks& p) {
+    ran = true;
+    p.MainWindow()->RunMenuCommand("BOMMethod1");
+    coreui::TfrmTableEdit* revisions = editorCalled("Revision Names");
+    ASSERT_NE(revisions, nullptr) << "no notice: the table editor opens";
+    ASSERT_TRUE(revisions->Table().Locate("METHOD", base::Variant("A")));
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Delete Current Record?", ui::mrOk);
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - There are existing BOMs with this Revision", ui::mrOk);
+    try {
+      revisions->btnDeleteClick();
+    } catch (const base::EAbort&) {
+    }
+    EXPECT_EQ(Count(Company(), "select count(*) from BOMMDTYPE where METHOD = 'A'"), 1);
+    p.MainWindow()->RunMenuCommand("DocumentGroupSetup1");
+    coreui::TfrmTableEdit* groups = editorCalled("Document Groups");
+    ASSERT_NE(groups, nullptr);
+    EXPECT_EQ(groups->Table().FindField("GROUPID") != nullptr, true);
+  };
+  EXPECT_EQ(program.Run({}), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(shell::FindCodeTable("BOMMDTYPE"), nullptr) << "the run's end removes the tables";
+  EXPECT_EQ(shell::FindCodeTable("DOCGROUPS"), nullptr);
+  while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+  ui::Application().SetMainForm(nullptr);
 }
 
 // The screens' placement, spelling, "Show Me" and grid-export services are connected by the start-up, not by

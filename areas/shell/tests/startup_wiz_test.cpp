@@ -8,6 +8,7 @@
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/jobs/jobs_screen_modes.h"
+#include "platform/base/strings.h"
 #include "schema/tool/script_runner.h"
 #include "shell_fixture.h"
 
@@ -120,7 +121,7 @@ TEST_F(StartupWizard, ANoteOfBlanksStoresNull) {
   EXPECT_EQ(stored.rfind("{\\rtf1", 0), 0u) << stored;
   shell::TStartupWizNote note;
   TStartupWiz::GetTaskNote(12, note);
-  EXPECT_EQ(shell::RtfToPlainText(note.Note), "Balances {as of} March\r\nsecond line");
+  EXPECT_EQ(ui::TRichEdit::RtfToPlain(note.Note), "Balances {as of} March\r\nsecond line");
   answer = [](shell::TfrmStartupWizNote& note) {
     EXPECT_EQ(note.edtNote->Text(), "Balances {as of} March\r\nsecond line");
     note.btnClear->Click();
@@ -129,6 +130,93 @@ TEST_F(StartupWizard, ANoteOfBlanksStoresNull) {
   };
   EXPECT_FALSE(shell::ShowTaskNote(12));
   EXPECT_EQ(Count(Company(), "select count(*) from IMPTASK where IMPTASK_NOTE is null"), 6);
+}
+
+TEST_F(StartupWizard, ANoteKeepsItsBoldAndItalicTextAcrossSaveAndReopen) {
+  LoadShortPlan();
+  testing_support::TModalScript modals;
+  std::function<void(shell::TfrmStartupWizNote&)> answer = [](shell::TfrmStartupWizNote& note) {
+    ui::TRichEdit& edit = *note.edtNote;
+    edit.SetFocus();
+    edit.UserType("Count the ");
+    note.btnBold->Click();  // at the caret: what is typed next is bold
+    EXPECT_TRUE(note.btnBold->Down());
+    edit.UserType("yard");
+    note.btnBold->Click();
+    edit.UserType(" stock");
+    edit.SetSelStart(15);
+    edit.SetSelLength(5);  // "stock"
+    note.btnItalic->Click();
+    note.btnSave->Click();
+  };
+  modals.On<shell::TfrmStartupWizNote>([&](shell::TfrmStartupWizNote& note) { answer(note); });
+  EXPECT_TRUE(shell::ShowTaskNote(13));
+  answer = [](shell::TfrmStartupWizNote& note) {
+    ui::TRichEdit& edit = *note.edtNote;
+    EXPECT_EQ(edit.Text(), "Count the yard stock");
+    struct {
+      int pos;
+      bool bold, italic;
+    } chars[] = {{0, false, false}, {10, true, false}, {13, true, false}, {14, false, false}, {15, false, true}, {19, false, true}};
+    for (const auto& c : chars) {
+      EXPECT_EQ(edit.FormatAt(c.pos).Bold, c.bold) << c.pos;
+      EXPECT_EQ(edit.FormatAt(c.pos).Italic, c.italic) << c.pos;
+    }
+    // "the yard": half bold, so the button is neither up nor down.
+    edit.SetSelStart(6);
+    edit.SetSelLength(8);
+    EXPECT_EQ(edit.BoldState(), ui::THtmlFormatState::hsMixed);
+    EXPECT_TRUE(note.btnBold->Mixed());
+    EXPECT_FALSE(note.btnBold->Down());
+    EXPECT_FALSE(note.btnItalic->Mixed());
+    // Bold over the mixed selection makes all of it bold.
+    note.btnBold->Click();
+    EXPECT_EQ(edit.BoldState(), ui::THtmlFormatState::hsOn);
+    EXPECT_TRUE(note.btnBold->Down());
+    EXPECT_FALSE(note.btnBold->Mixed());
+    edit.SetSelStart(15);
+    edit.SetSelLength(5);
+    EXPECT_TRUE(note.btnItalic->Down());
+    note.btnCancel->Click();
+  };
+  EXPECT_TRUE(shell::ShowTaskNote(13));
+  // Cancelled: the note is as saved.
+  shell::TStartupWizNote stored;
+  TStartupWiz::GetTaskNote(13, stored);
+  const ui::TRichText text = ui::TRichText::FromRtf(stored.Note);
+  EXPECT_FALSE(text.Formats.FormatAt(6).Bold);
+}
+
+TEST_F(StartupWizard, TheGridsShowPicturesForStatesActionsNotesAndLaunches) {
+  LoadShortPlan();
+  TStartupWiz::SaveTaskNote(11, "{\\rtf1 count first}");
+  ASSERT_TRUE(Update(11, 1).Updated);  // task 12 is current now, 11 can be reopened
+  shell::ShowStartupWizard(nullptr);
+  auto* wiz = coreui::TVyxForm::FindInstance<shell::TfrmStartupWiz>();
+  ASSERT_NE(wiz, nullptr);
+  EXPECT_EQ(shell::WizardImages().Count(), shell::kWizardImageCount);
+  ui::TDBGrid& tasks = *wiz->gridDetail;
+  struct Cell {
+    int row;
+    ui::TGridColumn* column;
+    int image;
+    const char* text;
+  } cells[] = {
+      {0, wiz->colAction, shell::kImgReopen, ""},    {1, wiz->colAction, shell::kImgClose, ""},
+      {2, wiz->colAction, -1, ""},                   {0, wiz->colStatus, shell::kImgCompleted, "Completed"},
+      {1, wiz->colStatus, shell::kImgCurrent, "Current"}, {2, wiz->colStatus, -1, ""},
+      {0, wiz->colNote, shell::kImgNote, ""},        {1, wiz->colNote, -1, ""},
+      {1, wiz->colLaunch, shell::kImgLaunch, ""},    {3, wiz->colLaunch, -1, ""},
+  };
+  for (const Cell& c : cells) {
+    const ui::TCellDrawInfo info = tasks.DrawCell(c.row, c.column);
+    EXPECT_EQ(info.ImageIndex, c.image) << c.row << " " << c.column->Caption();
+    EXPECT_EQ(base::Trim(info.Text), c.text) << c.row << " " << c.column->Caption();
+  }
+  // The phase list: the state picture of each phase.
+  ui::TDBGrid& phases = *wiz->gridMaster;
+  wiz->mdPhases.First();
+  EXPECT_EQ(phases.DrawCell(0, phases.Columns(0)).ImageIndex, wiz->mdPhases.FieldByName("STATUS_IMG_IDX").AsInteger());
 }
 
 TEST_F(StartupWizard, TheWindowMovesBetweenPhasesAtTheEndsOfTheirTasks) {

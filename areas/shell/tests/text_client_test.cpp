@@ -121,4 +121,18 @@ TEST_F(TextClient, AFailedConnectionOnlyResetsTheCaption) {
   });
 }
 
+TEST_F(TextClient, AServerNameThatDoesNotResolveIsReportedAndTheWindowStays) {
+  shell_test::WriteFile(Dbs().Folder() + "/DBPath.txt", "nosuchhost.invalid:/srv/brul\n");
+  Run("FITTER", false, "", [](TfrmTextClient& form) {
+    form.memMessage->SetText("Call the office");
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Server nosuchhost.invalid was not found", ui::mrOk);
+    form.btnSend->UserClick();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(form.Caption(), "Send Text Message");
+    EXPECT_EQ(form.ModalResult(), ui::mrNone);
+    form.btnClose->UserClick();
+  });
+}
+
 }  // namespace

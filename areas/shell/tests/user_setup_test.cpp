@@ -7,6 +7,7 @@
 #include "areas/shell/setup/email_user_setup.h"
 #include "areas/shell/users/user_object.h"
 #include "areas/shell/users/user_setup.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/data/modules/error_box.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
@@ -151,6 +152,32 @@ TEST_F(UserSetup, CopyUserCopiesTheGroupsAndTheRightsButNeverTheAdministratorFla
             "G1,G2,G3");
   EXPECT_EQ(Field("select JOBTYPES || GRIDDEF from USETUP join UNAMES on USET_UNAM_UNIQNO = UNAM_UNIQNO where USERNAME = 'CLERK2'"),
             "SO,JOBT");
+}
+
+TEST_F(UserSetup, TheDocumentGroupPickListOffersTheGroupsOfItsTypeAndTheNamesHaveTheirSizes) {
+  Exec(Company(), "insert into DOCGROUPS (GROUPID, GROUPNAME) values ('ENG', 'Engineering')");
+  Exec(Company(), "insert into DOCGROUPS (GROUPID, GROUPNAME) values ('QA', 'Quality')");
+  ASSERT_TRUE(Select("BOSS"));
+  form->pcMain->UserSelectPage(form->tsDocGroups);
+  form->btnNew->Click();
+  ASSERT_EQ(form->tblUgroup.State(), db::TDataSetState::dsInsert);
+  std::vector<std::string> offered, titles;
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {
+    titles.push_back(f.Caption());
+    for (f.qrySearch_.First(); !f.qrySearch_.Eof(); f.qrySearch_.Next())
+      offered.push_back(f.qrySearch_.FieldByName("GROUPID").AsString());
+    ASSERT_TRUE(f.qrySearch_.Locate("GROUPID", base::Variant("QA")));
+    f.bbnOk->Click();
+  });
+  form->GroupIdButtonClick();
+  EXPECT_EQ(titles, std::vector<std::string>{"Select a Company Standard Group"});
+  EXPECT_EQ(offered, (std::vector<std::string>{"ENG", "QA"}));
+  EXPECT_EQ(form->tblUgroup.FieldByName("GROUPID").AsString(), "QA");
+  form->tblUgroup.Post();
+  EXPECT_EQ(Field("select GROUPID || '/' || TYPEGROUP from UGROUP where USNAME = 'BOSS'"), "QA/Company Standard");
+  for (ui::TDBEdit* edit : {form->edtUserName, form->edtFirstName, form->edtLastName}) EXPECT_EQ(edit->MaxLength(), 50);
+  EXPECT_TRUE(form->KeyPreview) << "F6 to F9 reach the screen's help keys";
 }
 
 TEST_F(UserSetup, ARenamedUserKeepsTheRightsAndTheRowsKeptUnderTheName) {

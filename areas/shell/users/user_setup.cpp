@@ -17,6 +17,8 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
+#include "core/ui/screens/screen_hooks.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/dialogs/input_dialogs.h"
 #include "core/ui/dialogs/message_dialogs.h"
 #include "platform/base/strings.h"
@@ -201,6 +203,10 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
   };
   tblUgroup.BeforePost = [this](db::TDataSet&) { UgroupBeforePost(); };
   dsUgroup.SetDataSet(&tblUgroup);
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
+  };
 
   pcMain = PlaceControl<ui::TPageControl>(this, this, "pcMain", 0, 0, 530, 418);
   pcMain->SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
@@ -237,6 +243,7 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
     control->SetDataSource(&dsUnames);
     control->SetDataField(field);
   }
+  for (ui::TDBEdit* edit : {edtUserName, edtFirstName, edtLastName}) edit->SetMaxLength(50);
   grdUsers = PlaceControl<ui::TDBGrid>(this, tsList, "grdUsers", 8, 84, 510, 270);
   grdUsers->SetAnchors(ui::akLeft | ui::akTop | ui::akRight | ui::akBottom);
   grdUsers->SetDataSource(&dsUnames);
@@ -283,7 +290,11 @@ TfrmEditUsers::TfrmEditUsers(ui::TComponent* owner)
 
   grdGroups = PlaceControl<ui::TDBGrid>(this, tsDocGroups, "grdGroups", 8, 8, 510, 370);
   grdGroups->SetDataSource(&dsUgroup);
-  grdGroups->CreateColumn("GROUPID", "Document Group")->SetWidth(300);
+  ui::TGridColumn* groupColumn = grdGroups->CreateColumn("GROUPID", "Document Group");
+  groupColumn->SetWidth(300);
+  groupColumn->Kind = ui::TColumnKind::ckButton;
+  groupColumn->OnButtonClick = [this](ui::TGridColumn&, int) { GroupIdButtonClick(); };
+  groupColumn->PropertiesChanged();
   grdGroups->OnKeyPress = [](ui::TComponent*, char32_t& key) { key = 0; };
 
   label(tsJobTypes, "lblJobTypes", "Please select and save the SO/Job types allowed for this user", 8, 8);
@@ -499,6 +510,22 @@ void TfrmEditUsers::UnamesAfterDelete() {
     tblUnames.Post();
   }
   UpdateButtons();
+}
+
+// The group's pick list by its type: KPI names, or the company standard groups of DOCGROUPS.
+void TfrmEditUsers::GroupIdButtonClick() {
+  if (!tblUgroup.Active() || (tblUgroup.IsEmpty() && tblUgroup.State() != db::TDataSetState::dsInsert)) return;
+  const bool kpi = tblUgroup.FieldByName("TYPEGROUP").AsString() == "KPI";
+  const std::string table = kpi ? "KPI" : "DOCGROUPS", key = kpi ? "KPINAME" : "GROUPID";
+  const std::string chosen =
+      kpi ? coreui::ShowQueryLookup("KPI", "KPINAME,DESCRIPT,MODULE", "T,T,T", "KPI Name,Description,Module", key, key,
+                                    "Select a KPI Name", tblUgroup.FieldByName("GROUPID").AsString(), "", key, 0, "")
+          : coreui::ShowQueryLookup("DOCGROUPS", "GROUPID,GROUPNAME", "T,T", "Company Standard Group,Description,", key,
+                                    key, "Select a Company Standard Group", tblUgroup.FieldByName("GROUPID").AsString(),
+                                    "", key, 0, "");
+  if (chosen.empty() || !core::ValueExistsInTable(table, key, chosen, false)) return;
+  if (tblUgroup.State() == db::TDataSetState::dsBrowse) tblUgroup.Edit();
+  tblUgroup.FieldByName("GROUPID").SetAsString(chosen);
 }
 
 void TfrmEditUsers::UgroupBeforePost() {

@@ -58,6 +58,8 @@ class TfrmEditUsers : public coreui::TVyxForm {
   void SaveMenuRights();
   void FillJobTypes();
   void btnSaveJobTypesClick();
+  // The edit button of "Document Group": the pick list of the row's group type.
+  void GroupIdButtonClick();
   void RefreshScreenLocks();
 
   db::TTable tblUnames, tblUsetup, tblUgroup;

@@ -58,7 +58,9 @@ double TDBUtils::NextStockCountNo() {
   return DrawGenerator("NextStockCountNo", "SELECT GEN_ID(STOCKCOUNT_GEN, 1) FROM RDB$DATABASE");
 }
 
-std::string TDBUtils::NextJobNo(const std::string& jobType) {
+std::string TDBUtils::NextJobNo(const std::string& jobType) { return NextJobNoWithPrefix(JobNoPrefix(jobType)); }
+
+std::string TDBUtils::JobNoPrefix(const std::string& jobType) {
   db::TQuery& q = Instance().PreparedQuery("NextJobNo", "SELECT TYPEPREFIX FROM JOBTYPE WHERE JOBTYPE = :JOBTYPE");
   std::string prefix;
   try {
@@ -70,7 +72,7 @@ std::string TDBUtils::NextJobNo(const std::string& jobType) {
     q.Close();
     throw;
   }
-  return NextJobNoWithPrefix(prefix);
+  return prefix;
 }
 
 std::string TDBUtils::NextJobNoWithPrefix(const std::string& prefix) {

@@ -20,6 +20,7 @@ class TDBUtils : public TVyxQueryObj {
   static double NextStockCountNo();  // STOCKCOUNT_GEN
   // The job type's TYPEPREFIX (empty for a type without a JOBTYPE row) before the next job number.
   static std::string NextJobNo(const std::string& jobType);
+  static std::string JobNoPrefix(const std::string& jobType);  // the type's TYPEPREFIX, empty for none
   // The prefix and the next JOBNO_GEN (PONO_GEN) value not yet used in JOBS (PORDER). Raises EVyxError when
   // the number would pass 10 characters; every draw advances the generator, refused ones too.
   static std::string NextJobNoWithPrefix(const std::string& prefix);

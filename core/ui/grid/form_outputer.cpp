@@ -32,6 +32,10 @@ TPrintPreviewHandler SetPrintPreviewHandler(TPrintPreviewHandler handler) {
   return old;
 }
 
+void ShowPrintPreview(rpt::TppPreview& preview) {
+  if (PreviewHandler()) PreviewHandler()(preview);
+}
+
 TFormOutputer::TFormOutputer(ui::TComponent* owner) : ui::TComponent(owner) {
   ui::TComponent* menuOwner = owner != nullptr ? owner : this;
   menu_ = new ui::TPopupMenu(menuOwner);
@@ -166,7 +170,7 @@ bool TFormOutputer::Output(ui::TControl* control, int kind, std::string fileName
     else
       return false;
     preview_ = std::make_unique<rpt::TppPreview>(std::move(pages), title.empty() ? DefaultTitle : title);
-    if (PreviewHandler()) PreviewHandler()(*preview_);
+    ShowPrintPreview(*preview_);
     return true;
   }
   return false;

@@ -20,6 +20,8 @@ enum TDxOutputType { dxoExcel = 0, dxoHtml = 1, dxoText = 2, dxoPrinter = 3 };
 // keeps the preview for a look afterwards).
 using TPrintPreviewHandler = std::function<void(rpt::TppPreview& preview)>;
 TPrintPreviewHandler SetPrintPreviewHandler(TPrintPreviewHandler handler);
+// Shows the pages where the renderer shows previews (the window returns when the person closes it).
+void ShowPrintPreview(rpt::TppPreview& preview);
 
 class TFormOutputer : public ui::TComponent {
  public:

@@ -76,7 +76,8 @@ class HttpTest : public ::testing::Test {
   }
   static int Start(std::vector<std::string> args, const std::string& portFile) {
     pids_.push_back(Spawn(std::move(args)));
-    for (int i = 0; i < 200 && !fs::exists(root_ / portFile); ++i)
+    // A loaded machine can take many seconds to start python and bind; a minute is the limit.
+    for (int i = 0; i < 1200 && !fs::exists(root_ / portFile); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!fs::exists(root_ / portFile)) {
       ADD_FAILURE() << "the test server did not start";

@@ -6,11 +6,13 @@
 #include <QBuffer>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -562,24 +564,6 @@ TEST(QtPagesTest, PagesWithoutTabsStillShowTheActivePage) {
 }
 
 TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
-  struct Case {
-    const char* rtf;
-    const char* html;  // what must be in the HTML
-  } cases[] = {
-      {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\b Bold\b0  plain\par next})", "font-weight:bold;\">Bold</span><span> plain</span><br><span>next"},
-      {R"({\rtf1{\colortbl ;\red255\green0\blue0;}\cf1 Error\cf0  ok})", "color:#ff0000;\">Error"},
-      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "font-style:italic;\">tilted"},
-      {R"({\rtf1 caf\'e9 \u8364? \{x\}})", "caf\u00e9 \u20ac {x}"},
-      {"plain <text>", "plain &lt;text&gt;"},
-  };
-  for (const Case& c : cases) {
-    QString html = RtfToHtml(c.rtf);
-    EXPECT_TRUE(html.contains(QString::fromUtf8(c.html))) << c.rtf << " gave " << html.toStdString();
-  }
-  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("text-decoration:underline;\">under"));
-  EXPECT_TRUE(RtfToHtml(R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})").contains("font-size:16pt;\"> big"));
-  EXPECT_FALSE(RtfToHtml(R"({\rtf1{\fonttbl{\f0 Arial;}}x})").contains("Arial")) << "tables are no text";
-
   ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
   auto* log = ui::Create<ui::TRichEdit>(form.get());
   log->SetParent(form.get());
@@ -590,11 +574,140 @@ TEST(QtRichTextTest, AReadOnlyRichEditShowsItsFormatting) {
   auto* view = qobject_cast<QTextBrowser*>(Renderer().WidgetOf(log));
   ASSERT_TRUE(view) << "a read-only rich edit is a rich text view";
   EXPECT_EQ(view->toPlainText(), "Imported 12 rows");
-  QTextCursor cursor(view->document());
-  cursor.setPosition(1);
-  EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
-  log->SetRichText(R"({\rtf1 Done})");
-  EXPECT_EQ(view->toPlainText(), "Done") << "the view follows the model";
+  // The format of the character after position `at` of the view, as Qt reports it.
+  auto format = [&](int at) {
+    QTextCursor cursor(view->document());
+    cursor.setPosition(at + 1);
+    return cursor.charFormat();
+  };
+  EXPECT_EQ(format(0).fontWeight(), QFont::Bold);
+  struct Case {
+    const char* rtf;
+    const char* text;
+    int at;
+    std::function<bool(const QTextCharFormat&)> shows;
+  } cases[] = {
+      {R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\b Bold\b0  plain\par next})", "Bold plain\nnext", 11,
+       [](const QTextCharFormat& f) { return f.fontWeight() != QFont::Bold; }},
+      {R"({\rtf1{\colortbl ;\red255\green0\blue0;}\cf1 Error\cf0  ok})", "Error ok", 0,
+       [](const QTextCharFormat& f) { return f.foreground().color() == QColor(255, 0, 0); }},
+      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "tilted under big", 0,
+       [](const QTextCharFormat& f) { return f.fontItalic(); }},
+      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "tilted under big", 8,
+       [](const QTextCharFormat& f) { return f.fontUnderline() && !f.fontItalic(); }},
+      {R"({\rtf1 {\i tilted} \ul under\ulnone\fs32  big})", "tilted under big", 14,
+       [](const QTextCharFormat& f) { return f.fontPointSize() == 16 && !f.fontUnderline(); }},
+      {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}x{\f1 y}})", "xy", 1,
+       [](const QTextCharFormat& f) { return f.fontFamilies().toStringList().value(0) == "Courier New"; }},
+      {R"({\rtf1 caf\'e9 \u8364? \{x\}})", "caf\u00e9 \u20ac {x}", 0, [](const QTextCharFormat&) { return true; }},
+      {"plain <text>", "plain <text>", 0, [](const QTextCharFormat& f) { return f.fontWeight() != QFont::Bold; }},
+  };
+  for (const Case& c : cases) {
+    log->SetRichText(c.rtf);
+    EXPECT_EQ(view->toPlainText(), QString::fromUtf8(c.text)) << c.rtf << " (the view follows the model)";
+    EXPECT_TRUE(c.shows(format(c.at))) << c.rtf << " at " << c.at;
+  }
+}
+
+TEST(QtRichTextTest, AnEditableRichEditShowsTheFormatsItEditsAndTakesTheSelectionFromQt) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* note = ui::Create<ui::TRichEdit>(form.get());
+  note->SetParent(form.get());
+  note->SetBounds(8, 8, 300, 120);
+  note->SetRichText(R"({\rtf1 Check {\b stock}\par then})");
+  int notices = 0;
+  note->OnSelectionChange = [&](ui::TComponent*) { ++notices; };
+  form->Show();
+  note->SetFocus();
+  TQtApplication::Flush();
+  auto* edit = qobject_cast<QTextEdit*>(Renderer().WidgetOf(note));
+  ASSERT_TRUE(edit);
+  EXPECT_FALSE(qobject_cast<QTextBrowser*>(edit)) << "an editable rich edit is an editor";
+  EXPECT_FALSE(edit->isReadOnly());
+  EXPECT_EQ(edit->toPlainText(), "Check stock\nthen");
+  auto weightAt = [&](int widgetPos) {
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(widgetPos + 1);
+    return cursor.charFormat().fontWeight();
+  };
+  EXPECT_EQ(weightAt(6), QFont::Bold);
+  EXPECT_NE(weightAt(12), QFont::Bold);
+  // A selection made in Qt (across the line break) is the model's, CR LF counted as two.
+  QTextCursor cursor = edit->textCursor();
+  cursor.setPosition(8);
+  cursor.setPosition(14, QTextCursor::KeepAnchor);
+  notices = 0;
+  edit->setTextCursor(cursor);
+  EXPECT_EQ(note->SelStart(), 8);
+  EXPECT_EQ(note->SelLength(), 7);
+  EXPECT_GT(notices, 0);
+  EXPECT_EQ(note->BoldState(), ui::THtmlFormatState::hsMixed);
+  note->ToggleBold();
+  TQtApplication::Flush();
+  EXPECT_EQ(weightAt(12), QFont::Bold) << "the command's format shows";
+  // Typing goes to the model, and the typed text shows in the format it took.
+  cursor.setPosition(14);  // after the bold "th"
+  edit->setTextCursor(cursor);
+  QTest::keyClicks(edit, "!!");
+  TQtApplication::Flush();
+  EXPECT_EQ(note->Text(), "Check stock\r\nth!!en");
+  EXPECT_EQ(edit->toPlainText(), "Check stock\nth!!en");
+  EXPECT_EQ(weightAt(15), QFont::Bold);
+  EXPECT_NE(weightAt(16), QFont::Bold);
+  EXPECT_TRUE(note->FormatAt(16).Bold);
+}
+
+TEST(QtRichTextTest, AMemoAndARichEditGiveUpASelectionAtItsEnd) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* memo = ui::Create<ui::TMemo>(form.get());
+  memo->SetParent(form.get());
+  memo->SetText("one two");
+  auto* rich = ui::Create<ui::TRichEdit>(form.get());
+  rich->SetParent(form.get());
+  rich->SetTop(100);
+  rich->SetText("one two");
+  form->Show();
+  TQtApplication::Flush();
+  auto check = [](ui::TCustomEdit& model, QTextCursor cursor, const std::function<void(const QTextCursor&)>& set) {
+    cursor.setPosition(4);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    set(cursor);
+    EXPECT_EQ(model.SelLength(), 3);
+    cursor.setPosition(7);  // a click where the selection ended: the caret stays, the selection goes
+    set(cursor);
+    EXPECT_EQ(model.SelStart(), 7);
+    EXPECT_EQ(model.SelLength(), 0);
+  };
+  auto* plain = qobject_cast<QPlainTextEdit*>(Renderer().WidgetOf(memo));
+  ASSERT_TRUE(plain);
+  check(*memo, plain->textCursor(), [&](const QTextCursor& c) { plain->setTextCursor(c); });
+  auto* edit = qobject_cast<QTextEdit*>(Renderer().WidgetOf(rich));
+  ASSERT_TRUE(edit);
+  check(*rich, edit->textCursor(), [&](const QTextCursor& c) { edit->setTextCursor(c); });
+}
+
+TEST(QtRichTextTest, ASpeedButtonShowsAMixedStateBetweenUpAndDown) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  auto* bold = ui::Create<ui::TSpeedButton>(form.get());
+  bold->SetParent(form.get());
+  bold->SetCaption("B");
+  bold->GroupIndex = 1;
+  bold->AllowAllUp = true;
+  form->Show();
+  TQtApplication::Flush();
+  auto* button = qobject_cast<QToolButton*>(Renderer().WidgetOf(bold));
+  ASSERT_TRUE(button);
+  const QImage up = button->grab().toImage();
+  bold->SetMixed(true);
+  TQtApplication::Flush();
+  EXPECT_FALSE(button->isChecked());
+  const QImage mixed = button->grab().toImage();
+  EXPECT_NE(mixed, up) << "the mixed state looks unlike the raised one";
+  bold->SetMixed(false);
+  bold->SetDown(true);
+  TQtApplication::Flush();
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_NE(button->grab().toImage(), mixed);
 }
 
 TEST(QtIconTest, AWindowShowsItsOwnIconElseTheApplications) {

@@ -507,88 +507,151 @@ void TMemo::KeyPress(char32_t& key) {
 
 // ---- TRichEdit
 
-std::string TRichEdit::RtfToPlain(const std::string& rtf) {
-  if (rtf.rfind("{\\rtf", 0) != 0) return rtf;
-  std::string out;
-  int depth = 0;
-  std::vector<bool> skip{false};
-  for (size_t i = 0; i < rtf.size(); ++i) {
-    char c = rtf[i];
-    if (c == '{') {
-      ++depth;
-      skip.push_back(skip.back());
-      if (i + 2 < rtf.size() && rtf[i + 1] == '\\' && rtf[i + 2] == '*') skip.back() = true;
-    } else if (c == '}') {
-      --depth;
-      if (skip.size() > 1) skip.pop_back();
-    } else if (c == '\\') {
-      if (i + 1 < rtf.size() && (rtf[i + 1] == '\\' || rtf[i + 1] == '{' || rtf[i + 1] == '}')) {
-        if (!skip.back()) out += rtf[i + 1];
-        ++i;
-        continue;
-      }
-      if (i + 1 < rtf.size() && rtf[i + 1] == '\'') {  // \'hh: a byte in the document's code page
-        if (!skip.back() && i + 3 < rtf.size()) {
-          int v = std::stoi(rtf.substr(i + 2, 2), nullptr, 16);
-          out += Utf8Encode(static_cast<char32_t>(v));
-        }
-        i += 3;
-        continue;
-      }
-      std::string word;
-      size_t j = i + 1;
-      while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) word += rtf[j++];
-      std::string num;
-      if (j < rtf.size() && (rtf[j] == '-' || std::isdigit(static_cast<unsigned char>(rtf[j])))) {
-        num += rtf[j++];
-        while (j < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[j]))) num += rtf[j++];
-      }
-      if (j < rtf.size() && rtf[j] == ' ') ++j;
-      i = j - 1;
-      static const char* destinations[] = {"fonttbl", "colortbl", "stylesheet", "info", "pict", "header", "footer"};
-      for (const char* d : destinations)
-        if (word == d) skip.back() = true;
-      if (skip.back()) continue;
-      if (word == "par" || word == "line") out += "\r\n";
-      else if (word == "tab") out += '\t';
-      else if (word == "u" && !num.empty()) {
-        out += Utf8Encode(static_cast<char32_t>(std::stoi(num) & 0xFFFF));
-        if (i + 1 < rtf.size() && rtf[i + 1] == '?') ++i;
-      }
-    } else if (c != '\r' && c != '\n' && !skip.back() && depth >= 1) {
-      out += c;
-    }
-  }
-  while (out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0) out.resize(out.size() - 2);
-  return out;
+TRichEdit::TRichEdit(TComponent* owner) : TMemo(owner) {
+  Subscribe([this](TComponent&, const TChange& change) {
+    if (change.prop != TProp::Selection && change.prop != TProp::Text && change.prop != TProp::Format) return;
+    // A format set at the caret holds until the caret moves.
+    if (change.prop == TProp::Selection && !formatting_) caretFormatSet_ = false;
+    if (OnSelectionChange) OnSelectionChange(this);
+  });
 }
+
+std::string TRichEdit::RtfToPlain(const std::string& rtf) { return TRichText::FromRtf(rtf).Text; }
 
 std::string TRichEdit::PlainToRtf(const std::string& text) {
-  std::string body;
-  for (char32_t c : Utf8Decode(text)) {
-    if (c == '\\' || c == '{' || c == '}') body += std::string("\\") + static_cast<char>(c);
-    else if (c == '\n') body += "\\par\n";
-    else if (c == '\r') continue;
-    else if (c == '\t') body += "\\tab ";
-    else if (c >= 128) body += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
-    else body += static_cast<char>(c);
-  }
-  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 " + body + "\\par\n}";
+  return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 " + RtfEscape(text) + "\\par\n}";
 }
 
-std::string TRichEdit::RichText() const { return rich_.empty() && !text_.empty() ? PlainToRtf(text_) : rich_; }
+std::string TRichEdit::RichText() const {
+  if (!rich_.empty() || text_.empty()) return rich_;
+  if (runs_.IsPlain()) return PlainToRtf(text_);
+  return TRichText{text_, runs_}.ToRtf(Font().Name);
+}
 
 void TRichEdit::SetRichText(const std::string& rtf) {
+  TRichText content = TRichText::FromRtf(rtf);
   settingRich_ = true;
-  rich_ = rtf;
-  SetText(RtfToPlain(rtf));
+  TMemo::SetText(content.Text);
   settingRich_ = false;
+  runs_ = std::move(content.Formats);
+  shadow_ = text_;
+  rich_ = rtf;
+  caretFormatSet_ = false;
   Changed(TProp::Format);
 }
 
+void TRichEdit::SetText(const std::string& text) {
+  settingText_ = true;
+  TMemo::SetText(text);
+  settingText_ = false;
+}
+
 void TRichEdit::Change() {
-  if (!settingRich_) rich_.clear();  // plain editing drops the formatting; RichText rebuilds it from the text
+  if (!settingRich_) {
+    rich_.clear();
+    FollowText();
+    Changed(TProp::Format);
+  }
   TMemo::Change();
+}
+
+// Finds what the edit changed: the text before the caret and after the changed part are kept, so typing
+// into a run of equal characters changes the one at the caret.
+void TRichEdit::FollowText() {
+  const std::vector<char32_t> before = Utf8Decode(shadow_), after = Utf8Decode(text_);
+  shadow_ = text_;
+  const int oldLength = static_cast<int>(before.size()), newLength = static_cast<int>(after.size());
+  if (settingText_) {
+    runs_ = TRichRuns::Uniform(newLength);
+    caretFormatSet_ = false;
+    return;
+  }
+  const int caret = std::clamp(selStart_, 0, newLength);
+  int tail = 0;
+  const int tailMax = std::min({oldLength, newLength, newLength - caret});
+  while (tail < tailMax && before[static_cast<size_t>(oldLength - 1 - tail)] == after[static_cast<size_t>(newLength - 1 - tail)])
+    ++tail;
+  int head = 0;
+  const int headMax = std::min({oldLength - tail, newLength - tail, caret});
+  while (head < headMax && before[static_cast<size_t>(head)] == after[static_cast<size_t>(head)]) ++head;
+  const THtmlCharFormat format = caretFormatSet_ ? caretFormat_ : runs_.FormatAt(head > 0 ? head - 1 : 0);
+  runs_.Replace(head, oldLength - tail - head, newLength - tail - head, format);
+  caretFormatSet_ = false;
+}
+
+THtmlCharFormat TRichEdit::CaretFormat() const {
+  if (caretFormatSet_) return caretFormat_;
+  return runs_.FormatAt(selStart_ > 0 ? selStart_ - 1 : 0);
+}
+
+void TRichEdit::FormatSelection(const std::function<void(THtmlCharFormat&)>& change) {
+  formatting_ = true;
+  if (selLength_ == 0) {
+    caretFormat_ = CaretFormat();
+    change(caretFormat_);
+    caretFormatSet_ = true;
+  } else {
+    runs_.Format(selStart_, selLength_, change);
+    rich_.clear();
+    Modified = true;
+  }
+  Changed(TProp::Format);
+  formatting_ = false;
+}
+
+THtmlFormatState TRichEdit::StateOf(const std::function<bool(const THtmlCharFormat&)>& test) const {
+  if (selLength_ == 0) return test(CaretFormat()) ? THtmlFormatState::hsOn : THtmlFormatState::hsOff;
+  if (runs_.AllHave(selStart_, selLength_, test)) return THtmlFormatState::hsOn;
+  const bool none = runs_.AllHave(selStart_, selLength_, [&](const THtmlCharFormat& f) { return !test(f); });
+  return none ? THtmlFormatState::hsOff : THtmlFormatState::hsMixed;
+}
+
+THtmlFormatState TRichEdit::BoldState() const { return StateOf([](const THtmlCharFormat& f) { return f.Bold; }); }
+
+THtmlFormatState TRichEdit::ItalicState() const { return StateOf([](const THtmlCharFormat& f) { return f.Italic; }); }
+
+THtmlFormatState TRichEdit::UnderlineState() const {
+  return StateOf([](const THtmlCharFormat& f) { return f.Underline; });
+}
+
+void TRichEdit::ToggleBold() {
+  const bool on = BoldState() != THtmlFormatState::hsOn;
+  FormatSelection([on](THtmlCharFormat& f) { f.Bold = on; });
+}
+
+void TRichEdit::ToggleItalic() {
+  const bool on = ItalicState() != THtmlFormatState::hsOn;
+  FormatSelection([on](THtmlCharFormat& f) { f.Italic = on; });
+}
+
+void TRichEdit::ToggleUnderline() {
+  const bool on = UnderlineState() != THtmlFormatState::hsOn;
+  FormatSelection([on](THtmlCharFormat& f) { f.Underline = on; });
+}
+
+void TRichEdit::SetSelFontName(const std::string& name) {
+  // The control's own font is no font of the text's.
+  const std::string stored = name == Font().Name ? std::string() : name;
+  FormatSelection([&](THtmlCharFormat& f) { f.FontName = stored; });
+}
+
+void TRichEdit::SetSelFontSize(int points) {
+  const int stored = points == Font().Size ? 0 : std::max(0, points);
+  FormatSelection([&](THtmlCharFormat& f) { f.FontSize = stored; });
+}
+
+std::string TRichEdit::SelFontName() const {
+  const std::string first = selLength_ == 0 ? CaretFormat().FontName : runs_.FormatAt(selStart_).FontName;
+  if (selLength_ > 0 && !runs_.AllHave(selStart_, selLength_, [&](const THtmlCharFormat& f) { return f.FontName == first; }))
+    return {};
+  return first.empty() ? Font().Name : first;
+}
+
+int TRichEdit::SelFontSize() const {
+  const int first = selLength_ == 0 ? CaretFormat().FontSize : runs_.FormatAt(selStart_).FontSize;
+  if (selLength_ > 0 && !runs_.AllHave(selStart_, selLength_, [&](const THtmlCharFormat& f) { return f.FontSize == first; }))
+    return 0;
+  return first == 0 ? Font().Size : first;
 }
 
 // ---- TCheckBox
@@ -703,6 +766,12 @@ void TSpeedButton::SetDown(bool v) {
       if (auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
           other && other != this && other->GroupIndex == GroupIndex)
         other->SetDown(false);
+  Changed(TProp::Down);
+}
+
+void TSpeedButton::SetMixed(bool v) {
+  if (v == mixed_) return;
+  mixed_ = v;
   Changed(TProp::Down);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "platform/ui/model/form.h"
 #include "platform/ui/controls/items.h"
 #include "platform/ui/controls/picture.h"
+#include "platform/ui/controls/rich_text.h"
 
 namespace ui {
 
@@ -149,23 +151,51 @@ class TMemo : public TCustomEdit {
   void KeyPress(char32_t& key) override;
 };
 
-// A memo that also keeps formatted text (RTF). Setting either keeps the other in step: the plain text of
-// formatted text is its characters without control words and groups.
+// A memo that also keeps formatted text (RTF): each character has a character format (bold, italic,
+// underline, font, size, colour), kept in step with every edit; typed text takes the format of the text
+// before it, or the one a command set at the caret. Text set by code is plain; SetRichText reads RTF, and
+// RichText gives back the RTF as it was set until the text or a format changes, then the editor's own.
 class TRichEdit : public TMemo {
  public:
-  using TMemo::TMemo;
+  explicit TRichEdit(TComponent* owner = nullptr);
   std::string RichText() const;
   void SetRichText(const std::string& rtf);
+  void SetText(const std::string& text) override;
   bool PlainText = false;
   static std::string RtfToPlain(const std::string& rtf);
   static std::string PlainToRtf(const std::string& text);
+
+  const TRichRuns& Formats() const { return runs_; }
+  THtmlCharFormat FormatAt(int pos) const { return runs_.FormatAt(pos); }
+  THtmlCharFormat CaretFormat() const;  // what typing at the caret takes
+  // Commands on the selection, or on the caret's format for the next typing: a style is switched off when
+  // the whole selection has it, else on.
+  void ToggleBold();
+  void ToggleItalic();
+  void ToggleUnderline();
+  void SetSelFontName(const std::string& name);
+  void SetSelFontSize(int points);
+  THtmlFormatState BoldState() const;
+  THtmlFormatState ItalicState() const;
+  THtmlFormatState UnderlineState() const;
+  // The selection's font and size (the control's own where the text has none); empty or 0 when it mixes.
+  std::string SelFontName() const;
+  int SelFontSize() const;
+  // After the caret, the selection, the text or a format changed.
+  TNotifyEvent OnSelectionChange;
 
  protected:
   void Change() override;
 
  private:
-  std::string rich_;
-  bool settingRich_ = false;
+  void FollowText();
+  void FormatSelection(const std::function<void(THtmlCharFormat&)>& change);
+  THtmlFormatState StateOf(const std::function<bool(const THtmlCharFormat&)>& test) const;
+  TRichRuns runs_;
+  std::string shadow_;  // the text the runs describe
+  std::string rich_;    // the RTF as set, while nothing changed since
+  THtmlCharFormat caretFormat_;
+  bool caretFormatSet_ = false, settingRich_ = false, settingText_ = false, formatting_ = false;
 };
 
 // Check box: a change of state by code fires OnClick as well, as the toolkit does.
@@ -244,10 +274,13 @@ class TSpeedButton : public TControl {
   TPicture Glyph;       // call Invalidate after changing it
   bool Down() const { return down_; }
   void SetDown(bool v);
+  // Neither up nor down: what the button stands for holds for part of a selection only.
+  bool Mixed() const { return mixed_; }
+  void SetMixed(bool v);
   void Click() override;
 
  private:
-  bool down_ = false;
+  bool down_ = false, mixed_ = false;
 };
 
 }  // namespace ui

@@ -17,6 +17,9 @@ struct THtmlCharFormat {
   bool operator==(const THtmlCharFormat&) const = default;
 };
 
+// A character format over a selection: nowhere, everywhere, or on part of it.
+enum class THtmlFormatState { hsOff, hsOn, hsMixed };
+
 // Text in one format, or a picture (Image names its file or address; it counts as one character).
 struct THtmlRun {
   std::string Text;  // UTF-8

@@ -7,9 +7,6 @@
 
 namespace ui {
 
-// A character format over the selection: nowhere, everywhere, or on part of it.
-enum class THtmlFormatState { hsOff, hsOn, hsMixed };
-
 // An editor of formatted text whose body is HTML: caret and selection in characters (see THtmlDocument),
 // character formats, paragraph alignment, lists and indents, links and pictures, and an undo history.
 // Formatting with no selection sets the format the next typed text takes, as word processors do.

@@ -169,6 +169,8 @@ class TScreen : public TComponent {
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor cursor);
   int Width = 1920, Height = 1080;
+  // The fonts the desktop offers for screens (the renderer puts its own list here).
+  std::vector<std::string> Fonts{"Arial", "Courier New", "MS Sans Serif", "Tahoma", "Times New Roman"};
   TRect WorkAreaRect() const { return {0, 0, Width, Height - 40}; }
   int FormCount() const;
   TForm* Forms(int index) const;
