@@ -21,7 +21,7 @@ int ShippingDemo(qtui::TQtApplication& app, testing_support::TempDatabases& data
         "insert into TAXACT (TAXACTC, DESCRIPT, NONTAX, TAXSHIP) values ('GST', 'Ten', 'F', 'T')",
         "insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) values (1, 'GST', 'S', 10, 1)",
         "update SETUP set SHIPAME = 'FREIGHT'",
-        "insert into SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, CALCRULES) values ('COURIER', 'Next day', "
+        "insert into SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC, FREIGHTRULES, CALCRULES) values (1, 'COURIER', 'Next day', "
         "'T', 'RND(SHIPPIECES / 2) * 7.5')",
         "insert into ITEM (ITEMCODE, DESCRIPT, UNITWEIGHT, UNITVOLUME, STDPACK) values ('BOLT-10', 'Hex bolt M10', "
         "0.25, 0.01, 5)",

@@ -5,7 +5,6 @@
 #include "areas/service/service_docs.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -724,11 +723,7 @@ void TfrmAsset::nfbPickClick() {
 void TfrmAsset::nfBActNotesClick() {
   const std::string id = CurrentId();
   if (id.empty()) return;
-  core::SetNotesContext("Service", id);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(nfBActNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Service", id, nfBActNotes);
 }
 
 void TfrmAsset::HistoryClick() {

@@ -142,8 +142,14 @@ TPeer* TRenderer::Realize(ui::TControl& control, QWidget* parent) {
   TPeer* p = peer.release();
   peers_[&control] = p;
   p->Realize(parent);
-  // Pop-up menus of the form open through the model (TPopupMenu::Popup): each one gets its mirror.
-  if (auto* form = dynamic_cast<ui::TForm*>(&control)) {
+  // Pop-up menus of the form open through the model (TPopupMenu::Popup): each one gets its mirror. So do those of
+  // a form that is never shown itself but lends its panel to one that is (the order form in its proxy window).
+  auto* form = dynamic_cast<ui::TForm*>(&control);
+  if (!form) {
+    form = dynamic_cast<ui::TForm*>(control.Owner());
+    if (form && PeerOf(form)) form = nullptr;
+  }
+  if (form) {
     for (int i = 0; i < form->ComponentCount(); ++i)
       if (auto* menu = dynamic_cast<ui::TPopupMenu*>(form->Components(i)))
         if (!popups_.count(menu)) popups_[menu] = std::make_unique<TPopupMirror>(*this, *menu);

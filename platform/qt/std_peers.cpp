@@ -655,6 +655,8 @@ void TRadioGroupPeer::ApplyAll() {
       grid->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
       buttons_.push_back(b);
     }
+    // Laid out at once: a group on a page not yet shown has its buttons' widths before it is first painted.
+    grid->activate();
   }
   for (int i = 0; i < static_cast<int>(buttons_.size()); ++i) {
     buttons_[static_cast<size_t>(i)]->setText(ToQ(g.Items()[i]));

@@ -357,6 +357,39 @@ TEST_F(OldShape, ProcessReplacementsAreKeyedByTheirBatchAndShopRateChangesKeepTh
   EXPECT_EQ(rows(), before);
 }
 
+TEST_F(OldShape, ShipMethodsKeyedByTheirNameGainANumberAndKeepTheirFreight) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE SHIPMETHODS",
+       "CREATE TABLE SHIPMETHODS (SHIPMETHOD VARCHAR(30) NOT NULL, METHODDESC VARCHAR(60), SUPPNAME VARCHAR(50), "
+       "FIXEDAMOUNT DOUBLE PRECISION, FREIGHTRULES CHAR(1), CALCRULES BLOB SUB_TYPE TEXT, TAXCODE VARCHAR(10), "
+       "TAXINCLUDED CHAR(1), SMUNIID DOUBLE PRECISION, CONSTRAINT PK_SHIPMETHODS PRIMARY KEY (SHIPMETHOD))",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT) VALUES ('POST', 'Parcel', 'F', 9)",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, CALCRULES) VALUES ('TRUCK', 'Weight', 'T', "
+       "'SHIPWEIGHT * 2')",
+       // two methods once given one number by hand
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT, SMUNIID) VALUES ('AIR', 'Air', "
+       "'F', 40, 7)",
+       "INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT, SMUNIID) VALUES ('SEA', 'Sea', "
+       "'F', 20, 7)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT SHIPMETHOD || '/' || FREIGHTRULES || '/' || COALESCE(CAST(FIXEDAMOUNT AS INTEGER), '') || "
+                  "'/' || COALESCE(CALCRULES, '') || '/' || (SELECT COUNT(*) FROM SHIPMETHODS O WHERE O.SMUNIID = "
+                  "M.SMUNIID) FROM SHIPMETHODS M ORDER BY SHIPMETHOD");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"AIR/F/40//1", "POST/F/9//1", "SEA/F/20//1", "TRUCK/T//SHIPWEIGHT * 2/1"}));
+  EXPECT_EQ(Text("SELECT SMUNIID FROM SHIPMETHODS WHERE SHIPMETHOD = 'AIR'"), "7");
+  // A name is unique; a name of 50 characters is taken.
+  EXPECT_ANY_THROW(Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD) VALUES (-1, 'POST')"));
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD) VALUES (-1, '" + std::string(50, 'X') + "')");
+  Exec("DELETE FROM SHIPMETHODS WHERE SMUNIID = -1");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepTheirRows) {
   dbupd_testing::Reshape(
       Company(),

@@ -10,7 +10,6 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/error_box.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -675,11 +674,7 @@ void TfrmDesc::btnNotesClick() {
   if (SavePending() < 0) return;
   const std::string id = base::Trim(qryDesc.Active() && pgDesc->ActivePage() != tsList ? qryDesc.FieldByName("ID").AsString()
                                                                                        : CurrentListId());
-  core::SetNotesContext("Descriptor", id);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(btnNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Descriptor", id, btnNotes);
 }
 
 void TfrmDesc::btnWhereUsedClick() {

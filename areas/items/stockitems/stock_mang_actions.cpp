@@ -4,7 +4,6 @@
 #include "areas/items/master/new_stock_item.h"
 #include "areas/items/stockitems/stock_mang.h"
 #include "areas/shell/mainwin/menu_commands.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -196,11 +195,7 @@ void TfrmStockManager::btnNotesClick() {
   if (!ListHasRows(*qryItemList_)) return;
   LoadCurrentItem();
   // Source and reference reach the notes query as parameter values.
-  core::SetNotesContext("Item", base::Trim(CurrentItemCode()));
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(btnNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Item", base::Trim(CurrentItemCode()), btnNotes);
 }
 
 void TfrmStockManager::btnAvailQtyClick() {

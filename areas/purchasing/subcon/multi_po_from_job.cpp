@@ -2,6 +2,7 @@
 
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -228,6 +229,13 @@ void ShowMultiPOFromJob(const std::string& jobNo) {
 
 void InstallSubcontractingCommands() {
   shell::RegisterMenuCommand("MultiplePurchaseOrdersfromJobOrder1", std::function<void()>([] { ShowMultiPOFromJob({}); }));
+  // Other screens' links to a job's subcontracting; an open screen is only brought to the front.
+  coreui::TVyxFormLinker::Install(
+      coreui::TLinkTarget::JobSubcontracting, coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& jobNo) {
+        ShowMultiPOFromJob(jobNo);
+        return coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>() != nullptr;
+      }),
+      coreui::TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TfrmMultiPOfromJob>(); }));
 }
 
 }  // namespace purchasing

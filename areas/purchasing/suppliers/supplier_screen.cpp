@@ -7,7 +7,6 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/mrp_facts.h"
@@ -933,11 +932,7 @@ void TfrmSupplier::bbnPrintListClick() {
 void TfrmSupplier::btnNotesClick() {
   const std::string name = CurrentName();
   if (name.empty()) return;
-  core::SetNotesContext("Supplier", name);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(btnNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Supplier", name, btnNotes);
 }
 
 void TfrmSupplier::btnHistoryClick() {

@@ -284,7 +284,7 @@ TEST_F(POHeaderLines, AHeaderSaveNeedsAKnownSupplierAFreeNumberAndBothDates) {
 }
 
 TEST_F(POHeaderLines, ATypedShipMethodIsTakenWhenItIsOneMethod) {
-  Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('Courier', 'Next day')");
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'Courier', 'Next day')");
   TfrmPurchase* form = Open("P002");
   form->qryPurchase->Edit();
   form->dxDBShipMethod->SetText("Courier");

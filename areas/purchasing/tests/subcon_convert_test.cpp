@@ -12,6 +12,7 @@
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -183,6 +184,19 @@ TEST_F(SubconConvert, SelectReadyTagsReadySequencesWithAllMaterialIssued) {
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "1 sequence was selected.", ui::mrOk);
   EXPECT_EQ(SelectReadySubconRows(rows), 1);
   for (const TSubconRow& r : rows) EXPECT_EQ(r.Convert, r.RefId == "PLATE");
+}
+
+TEST_F(SubconConvert, OtherScreensLinkToTheJobsSubcontracting) {
+  AddSubcon(1, "J1", "PLATE", "Acme", 0, 2, 4);
+  InstallSubcontractingCommands();
+  EXPECT_TRUE(coreui::TVyxFormLinker::ShowJobSubcontracting("J1"));
+  auto* form = coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->mtLines->RecordCount(), 1);
+  // A second link brings the open screen to the front and makes no other.
+  EXPECT_FALSE(coreui::TVyxFormLinker::ShowJobSubcontracting("J1"));
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>(), form);
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobSubcontracting);
 }
 
 TEST_F(SubconConvert, TheScreenOpensOnlyForAReleasedJobAndConvertsItsTaggedRows) {

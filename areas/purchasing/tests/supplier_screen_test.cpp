@@ -314,7 +314,7 @@ namespace purch_test {
 namespace {
 
 TEST_F(SupplierScreen, ATypedShipMethodStaysOnlyWhenItIsKnown) {
-  Exec("INSERT INTO SHIPMETHODS (SHIPMETHOD, METHODDESC) VALUES ('COURIER', 'Next day')");
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'COURIER', 'Next day')");
   TfrmSupplier* form = Open();
   Edit(*form, "Acme");
   form->qrySupplier->FieldByName("SHIPMETHOD").SetAsString("COURIER");

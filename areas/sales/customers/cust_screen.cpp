@@ -9,7 +9,6 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/ledger/tax_settings_obj.h"
-#include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
@@ -379,12 +378,28 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
              "CONTRACTID", "mnuContract")
       ->SetHint(hint);
-  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 380, 128);
-  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 402, 150);
-  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 402, 24);
+  // Typed codes are checked against their lists when left; the buttons pick from them.
+  const struct {
+    const char* field;
+    const char* caption;
+    int top;
+  } shipping[] = {{"SHIPMETHOD", "Ship Method", 374}, {"SHIPZONE", "Ship Zone", 402}};
+  for (const auto& code : shipping) {
+    ui::TDBEdit* edit = FieldEdit(box, code.field, code.caption, 380, code.top, 176);
+    auto* pick = coreui::MakeButton(this, box, std::string("btn") + code.field, "...", "", 690, code.top, 24);
+    const std::string field = code.field;
+    pick->OnClick = [this, field](ui::TComponent*) { ShipCodeLookup(field, false); };
+    edit->OnExit = [this, edit, field](ui::TComponent*) {
+      if (!base::Trim(edit->Text()).empty()) ShipCodeLookup(field, true);
+    };
+    (field == "SHIPMETHOD" ? edtShipMethod : edtShipZone) = edit;
+  }
+  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 436, 128);
+  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 458, 150);
+  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 458, 24);
   btnPriceCode->OnClick = [this](ui::TComponent*) { PriceCodeButtonClick(); };
-  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 430, 150);
-  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 430, 24);
+  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 486, 150);
+  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 486, 24);
   btnDiscCode->OnClick = [this](ui::TComponent*) { DiscCodeButtonClick(); };
   coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
   rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
@@ -717,6 +732,28 @@ void TfrmCust::TermsButtonClick() {
   qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
 }
 
+void TfrmCust::ShipCodeLookup(const std::string& field, bool validate) {
+  if (!qryCust->Active() || qryCust->IsEmpty()) return;
+  const bool method = field == "SHIPMETHOD";
+  ui::TDBEdit* edit = method ? edtShipMethod : edtShipZone;
+  const std::string typed = base::Trim(validate ? edit->Text() : qryCust->FieldByName(field).AsString());
+  const std::string chosen =
+      method ? coreui::ValidateOrShowQueryLookup("SHIPMETHODS", "SHIPMETHOD,METHODDESC,SUPPNAME", "T,T,T",
+                                                 "Ship Method, Description, Supplier,", "SHIPMETHOD", "SHIPMETHOD",
+                                                 "Select a Ship Method", typed, "", "SHIPMETHOD", 0, validate, "")
+             : coreui::ValidateOrShowQueryLookup("SHIPZONES", "SHIPZONE,DESCRIPT", "T,T", "Ship Zone, Description, ",
+                                                 "SHIPZONE", "SHIPZONE", "Select a Ship Zone", typed, "", "SHIPZONE",
+                                                 0, validate, "");
+  // A button pick that is cancelled leaves the code as it was; a typed code is the one found or none.
+  if (!validate && chosen.empty()) return;
+  if (!qryCust->IsEditing()) qryCust->Edit();
+  if (chosen.empty())
+    qryCust->FieldByName(field).Clear();
+  else
+    qryCust->FieldByName(field).SetAsString(chosen);
+  edit->SetText(chosen);
+}
+
 namespace cust_screen_picks {
 
 bool PickCodeInto(db::TDataSet& row, const std::string& field, const std::string& fields, const std::string& captions,
@@ -911,11 +948,7 @@ void TfrmCust::btnEmailClick() {
 void TfrmCust::btnNotesClick() {
   const std::string name = CurrentName();
   if (name.empty()) return;
-  core::SetNotesContext("Customer", name);
-  if (const shell::TMenuCommand* notes = shell::FindMenuCommand("NotesScreen1"))
-    (*notes)(btnNotes);
-  else
-    shell::ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
+  shell::OpenNotesScreen("Customer", name, btnNotes);
 }
 
 void TfrmCust::btnLabelsClick() {

@@ -86,6 +86,10 @@ class TfrmCust : public coreui::TVyxForm {
   void TermsButtonClick();
   void PriceCodeButtonClick();
   void DiscCodeButtonClick();
+  // The ship method's or ship zone's list: the button picks from it; a typed code (validate) is kept when it
+  // exists, else the list is offered, and the code is cleared when nothing is chosen.
+  void ShipCodeLookup(const std::string& field, bool validate);
+  ui::TDBEdit *edtShipMethod = nullptr, *edtShipZone = nullptr;
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.
   bool SelectCurrency(const std::string& code);

@@ -7,6 +7,7 @@
 
 #include "areas/sales/orderform/garage_setup.h"
 #include "areas/sales/prices/value_discount.h"
+#include "areas/shell/startup/splash.h"
 #include "areas/shell/users/user_session.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/docs/doc_store.h"
@@ -157,6 +158,10 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   BuildInvoicePage();
   BuildShippingPage();
   BuildHeaderControls();
+  BuildCommandControls();
+  BuildPickControls();
+  BuildNotesData();
+  BuildNotesPage();
   dsJobsList.SetDataSet(&qryJobs);
   dbgJobs->SetDataSource(&dsJobsList);
   dbJobDetl->SetDataSource(&dsDummy);
@@ -183,7 +188,9 @@ TfrmJobs::TfrmJobs(ui::TComponent* owner) : coreui::TfrmJobsBase(owner) {
   pgHead->OnChanging = [this](ui::TComponent*, bool& allow) { pgHeadChanging(allow); };
   OnActivate = [this](ui::TComponent*) { FormActivate(); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { FormClose(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    if (!FormClose()) action = ui::TCloseAction::caNone;
+  };
 }
 
 void TfrmJobs::ApplyTaxCaptions() {
@@ -211,6 +218,10 @@ void TfrmJobs::FormCreate() {
   Settings.noSchedule = core::GetSetupBoolean("NOSCHEDULE");
   tnJobs->SetActivePage(tbsList);
   core::LoadDecimalSettings();
+  // Sized to the screen; the window may then shrink no smaller than it can show itself.
+  SetBounds(0, 0, ui::Screen().Width - 20, ui::Screen().Height - 40);
+  Constraints.MinWidth = 740;
+  Constraints.MinHeight = 520;
   Settings.poTransType = core::GetPOTransType();
 
   FillSetupDefaults(SetupDefaultsFile.empty() ? os::ProgramFolderFile("setvals.txt") : SetupDefaultsFile);
@@ -376,7 +387,10 @@ void TfrmJobs::FormCloseQuery(bool& canClose) {
     }
 }
 
-void TfrmJobs::FormClose() {
+bool TfrmJobs::FormClose() {
+  ui::TOwned<shell::TfrmCloseVyx> closing(ui::Create<shell::TfrmCloseVyx>(nullptr));
+  closing->Show();
+  if (!ConfirmPendingUpdates()) return false;
   if (subscribed_) {
     coreui::TMessengerSvc::GetMessengerSvc().Unsubscribe(0, this);
     subscribed_ = false;
@@ -392,21 +406,25 @@ void TfrmJobs::FormClose() {
   coreui::GetDefaultJobsScreenConfig(*this, layout);
   coreui::ApplyJobsScreenConfig(*this, layout);
   coreui::SaveGridLayout(*this);
-  for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobdet, &tblJobs, &tblstage,
-                                                                    &tbltask, &tblSetup, &tblinvoice,
-                                                                    &qryDisplayAddFields, &qryJobType})
+  for (db::TDataSet* dataSet :
+       std::initializer_list<db::TDataSet*>{&qryJobs, &tblJobRef, &tblJobdet, &tblJobNotes, &tblJobs, &tblstage,
+                                            &tbltask, &tblSetup, &tblinvoice, &qryDisplayAddFields, &qryJobType}) {
     dataSet->Close();
+    shell::StepCloseProgress(*closing);
+  }
+  closing->Close();
   if (Settings.backupOnExit &&
       ui::MessageDlg("Do you wish to run Backup Manager now?", ui::TMsgDlgType::mtConfirmation,
                      ui::mbYesNo) == ui::mrYes)
     os::StartProgram(os::ProgramPath("BackupManager"), {});
   UnloadPlugin();
+  return true;
 }
 
 void TfrmJobs::FormDestroy() {
   // What the close query did not post is dropped: the data sources go before the grids that would post it.
   for (db::TDataSet* dataSet : std::initializer_list<db::TDataSet*>{&tbltask, &tblstage, &tblJobdet, &tblOperations,
-                                                                    &tblJobs})
+                                                                    &tblJobNotes, &tblJobRef, &tblJobs})
     if (dataSet->Active() && dataSet->IsEditing()) {
       try {
         dataSet->Cancel();

@@ -17,6 +17,9 @@
 namespace coreui {
 class TfrmJobDoc;
 class TFrmPopDrpTaxCodeLook;
+class TFrmPopDrpSQLLookup;
+class TPopDrpItmDscGarage;
+struct TFormulaElementValue;
 }
 
 namespace sales {
@@ -60,7 +63,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void FormActivate();
   // Posts what is being edited; a post that fails shows its error and keeps the program open.
   void FormCloseQuery(bool& canClose);
-  void FormClose();
+  // False when the user keeps the form open for other screens' pending edits.
+  bool FormClose();
   void FormDestroy();
   // The file of SETUP defaults read at creation; setvals.txt beside the program unless a caller says otherwise.
   std::string SetupDefaultsFile;
@@ -154,6 +158,126 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void tblJobs_JOBSTATSChange();
   void SetCustomerFieldsEnabled(bool enabled);
   bool StatusHiddenFromList(const std::string& status) const;
+
+  // ---- Commands, prints and links of the side panel and the header (garage_commands.cpp)
+  ui::TButton *nfBtn3, *bbnPrintList, *nfbSpeed;
+  ui::TLabel *LabelPrev, *Label66;
+  ui::TRadioGroup* rgLetterStyle;
+  ui::TEdit* edtJobFinishDate;
+  ui::TPopupMenu *pumReports, *Popupsale, *PopupLinkJob, *JobDisc;
+  // The documents menu: the first entry prints the job sheet (or the despatch note) whatever its caption.
+  ui::TMenuItem *JobSheet1, *Traveler1, *PickList1;
+  ui::TMenuItem *DetailJobCost1, *DetailJobProfit1, *JobResourceList1, *FollowUpReport1, *CustomerStatement1;
+  ui::TMenuItem *OrderPicking1, *JobSubcontracting1, *JobIssues1, *JobLabor1, *JobReceipts1, *JobSchedule1,
+      *JobInquiry1, *JobCost1, *JobTransactions1;
+  ui::TMenuItem* CalculateJobDiscount1;
+  void BuildCommandControls();
+  // The job a command acts on: the list's current row on the list page, else the open record's number.
+  std::string CommandJobNo();
+  void nfBtn1Click(bool fromMainMenu = false, bool fromLabel = false);
+  void nfBtn2Click();
+  void JobSheet1Click();
+  void Traveler1Click();
+  void PickList1Click();
+  void nfBtn3Click();
+  void bbnPrintListClick();
+  void btnCustomiseClick();
+  void nfbSpeedClick();
+  void btnLinkClick();
+  void btnCreditStatusClick();
+  void lblChangeStatusClick();
+  void rgLetterStyleClick();
+  void CalculateJobDiscount1Click();
+  // The open job's amount from GETJOBTOTAL2; its tax, total and tax ratio go to JobTotals.
+  double LoadJobTotals();
+  void SelectStatusInCombo();
+  void SetStatusTextQuietly(const std::string& status);
+  // Speed Entry works on the lines page's grid, with the inputs of a make job.
+  void UpdateSpeedEntryButton();
+
+  // ---- Field picks of the header, the lines and the invoices (garage_picks.cpp)
+  ui::TDBEdit *DBEdit20, *dxDBShipMethod, *DBEdit18, *dxDBButtonEdit2, *dxDBLookupEdit8, *dxDBButtonEdit5,
+      *edtHeaderTax;
+  ui::TDBLookupComboBox* DBLookupComboBox3;
+  ui::TButton *btnShipMethodPick, *btnTermsPick, *btnContactPick, *btnSOContactPick;
+  ui::TPanel* pnlHeaderCurrency;
+  ui::TGridColumn* dbJobDetlACTQTY;
+  coreui::TFrmPopDrpTaxCodeLook* HeaderTaxLookup = nullptr;
+  void BuildPickControls();
+  // Double click, F3 or Enter on a pick control: what the focused control offers.
+  void PickCommand(ui::TControl* control);
+  void edtAssetPick();
+  void DBEdit20Pick();
+  void dxDBShipMethodPick();
+  void dbJobDetlPick();
+  void dbgInvDetailDblClick();
+  void TermsPick();
+  void ShowLineItemLookup();
+  // The item or descriptor lookup of the current line's type bound to the reference column.
+  coreui::TFrmPopDrpSQLLookup* PrepareLineItemLookup();
+  // False (the key dropped, the change cancelled) for a key in "Act Qty" of a stock line with characteristics.
+  bool CharacteristicKeyRule(char32_t& key);
+  void edtTotPercentChange();
+  void DBMemo3KeyPress(char32_t& key);
+  void DBMemo3KeyDown(int& key);
+  void HeaderTaxCodeChosen();
+  void LineTaxCodeChosen();
+  // After a delivery address was chosen for the header or a shipment: the header's tax code from the sold-to
+  // and delivery names, then the lines taxed by origin again.
+  void ApplyDeliveryTax();
+  void RetaxOriginLines();
+  void RefreshContactPhoneFax();
+  void ShowCurrencyPanel();
+  // "The following screens have pending updates:" and the question; false when the user keeps the form open.
+  bool ConfirmPendingUpdates();
+  coreui::TPopDrpItmDscGarage* LineLookup = nullptr;
+
+  // ---- Quantity formulas and dimensions (garage_formulas.cpp)
+  void AttachFormulaFieldEvents();
+  // The quantity the dimensions give: sheets cut (times the proportion and then the factor), or length x factor
+  // x width x proportion, or the present quantity.
+  double DimensionQty();
+  void tblJobdet_QLENGTHChange();  // also the proportion's
+  void tblJobdet_QWIDTHChange();
+  // Lengths, widths and the proportion are never negative: "Please enter a positive value here.".
+  void tblJobdet_DimensionValidate(db::TField& field);
+  void ApplyDescriptorQtyFormula();
+  bool DescriptorHasQtyFormula(const std::string& id);
+  std::string GetDescriptorQtyFormula(const std::string& id);
+  std::string GetDescriptorFormulaName(const std::string& id);
+  bool FormulaAddsToNotes(const std::string& id);
+  std::string BuildFormulaNotes(const std::vector<coreui::TFormulaElementValue>& elements);
+  // The quantity written with its rules; the notes replaced when given.
+  void ApplyFormulaResult(double qty, const std::string* notes);
+
+  // ---- Notes of the open record (garage_notes.cpp)
+  db::TTable tblJobNotes;
+  db::TDataSource dsJobNotes;
+  void BuildNotesData();
+  void tblJobNotesNewRecord();
+  // A day count outside -999 to 999 is refused with "Out of Range -999 to 999".
+  void tblJobNotesDAYFROMValidate();
+  ui::TButton *nfBActNotes, *btnJobRefNew, *btnJobRefDelete, *btnViewDoc, *btnRetrieveDocs, *btnAddEditDoc;
+  ui::TTabSheet* tbsDetailNotes;
+  ui::TDBMemo *dbmLineNotes, *dbmLineInvNotes;
+  ui::TPanel *pnlInvNotes, *pnlJobRef;
+  ui::TDBGrid *grdJobRef, *grdJobNotes, *gridJobDocs;
+  db::TTable tblJobRef;
+  db::TDataSource dsJobRef, dsJobDocs;
+  void BuildNotesPage();
+  // The general notes screen on the record's "Job" notes.
+  void nfBActNotesClick();
+  void DetailNotesShown();
+  void btnJobRefNewClick();
+  void tblJobRefBeforeInsert();
+  void tblJobRefAfterInsert();
+  // A reference without its id, or without a line, is dropped without a word.
+  void tblJobRefBeforePost();
+  void btnJobRefDeleteClick();
+  void ShowJobDocuments();
+  void btnViewDocClick();
+  void btnRetrieveDocsClick();
+  void btnAddEditDocClick();
 
   // ---- Quote to order, acknowledgement and order to quote (garage_convert.cpp)
   void btnOrderAckClick(bool fromMainMenu = false, bool fromLabel = false);
@@ -383,6 +507,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void NewInvoiceClick();
   void CreateActualQtyInvoices();
   void btnInvoiceClick(bool preview, bool design = false);
+  // After a first print: the order's status as the print left it, the customer edits locked once invoiced and
+  // the status rules of an automatic close once fully invoiced.
+  void FirstPrintMovedStatus(const std::string& before);
   void InvoiceDeleteClick();
   void UpdateToBeInvoiced();
   double GetInvoicedTotal();
@@ -441,7 +568,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void ShowShipmentFreight(double shipmentKey);
   void SetShipmentEditable(bool editable);
   void CopyShipmentAddressToOrder();
-  void LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet& target, ui::TWinControl* edit);
+  // False when the customer has no delivery address or none was chosen.
+  bool LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet& target, ui::TWinControl* edit);
   void CopyDeliveryAddress(db::TDataSet& address, db::TDataSet& target, bool onlyFilledCodeState, bool shipMethod,
                            bool phoneFax);
   double CurrentShipmentKey() const;

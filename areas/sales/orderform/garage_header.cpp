@@ -191,6 +191,7 @@ void TfrmJobs::ShowHeaderState() {
   cboStatus->SetText(base::Trim(tblJobs.FieldByName("JOBSTATS").AsString()));
   ShowFixedPriceControls();
   ShowOrderTotals();
+  ShowCurrencyPanel();
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
   btnSOtoQuote->SetVisible(core::CurrentJobListMode == "SalesJobs" &&
                            tblJobs.FieldByName("JOBS_SOURCE").AsInteger() == 2 && !JobHasDetlEntrRecs(jobNo));

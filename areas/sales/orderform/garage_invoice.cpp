@@ -24,6 +24,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/job_print_services.h"
+#include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -237,11 +238,14 @@ void TfrmJobs::InvoiceTabShown() {
           "select JOBNO, ACTQTY, INVOICEQTY from JOBDETL WHERE JOBNO = :JOBNO and (ACTQTY - INVOICEQTY) <> 0 ",
           {{"JOBNO", jobNo}});
     };
-    if (picked())
-      CreateActualQtyInvoices();
-    else
-      ui::MessageDlg("No items have been picked for shipment. \r\rDo you wish to pick items now?",
-                     ui::TMsgDlgType::mtConfirmation, ui::mbYesNo);
+    if (!picked() &&
+        ui::MessageDlg("No items have been picked for shipment. \r\rDo you wish to pick items now?",
+                       ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes &&
+        core::TJobUtils::GetJobTypeClassGroup(ShownJobType()) == "Sales Orders") {
+      coreui::TVyxFormLinker::ShowOrderPicking(jobNo);
+      if (tblJobdet.Active()) tblJobdet.Refresh();
+    }
+    if (picked()) CreateActualQtyInvoices();
   }
   btnInvoice->SetEnabled(shell::UserCanInvoice && !tblinvoice.IsEmpty());
   bbnAddLine->SetEnabled(true);
@@ -420,6 +424,7 @@ void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
       }
     }
   }
+  const std::string statusBeforePrint = base::UpperCase(base::Trim(JobStatus()));
   if (print)
     print(false, jobNo, tblJobs.FieldByName("ISMAIL").AsString() == "T", firstPrint,
           tblinvoice.FieldByName("INVUNINO").AsString(), "frmjobs", tblJobs.FieldByName("FIXED").AsString() == "T",
@@ -429,8 +434,22 @@ void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
   if (firstPrint && base::Trim(tblinvoice.FieldByName("STATUS").AsString()) == "Printed") {
     // The order moves on with its first printed invoice; a finished or closed order stays as it is.
     const std::string orderStatus = base::UpperCase(base::Trim(core::TJobUtils::GetJobStatus(jobNo)));
-    if (orderStatus != "FINISHED" && orderStatus != "CLOSED" && core::TJobUtils::UpdateJobStatus(jobNo, "INVOICED"))
-      tblJobs.Refresh();
+    if (orderStatus != "FINISHED" && orderStatus != "CLOSED") core::TJobUtils::UpdateJobStatus(jobNo, "INVOICED");
+    FirstPrintMovedStatus(statusBeforePrint);
+  }
+}
+
+void TfrmJobs::FirstPrintMovedStatus(const std::string& before) {
+  if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
+  if (tblJobs.IsEditing()) tblJobs.Cancel();
+  tblJobs.Refresh();
+  const std::string after = base::UpperCase(base::Trim(JobStatus()));
+  SetStatusTextQuietly(after);
+  if (after == "INVOICED" && before != "INVOICED") SetCustomerFieldsEnabled(false);
+  // A fully invoiced order was closed or finished by the print: the status rules run as for an automatic close.
+  if ((after == "CLOSED" || after == "FINISHED") && before != "FINISHED" && before != "CLOSED") {
+    cboStatusChange(true);
+    PostIfEditing(tblJobs, true);
   }
 }
 
@@ -536,7 +555,11 @@ void TfrmJobs::tblinvoice_BeforePost() {
     tblinvoice.FieldByName("LABELDUE").SetAsString("");
   }
   const std::string basis = InvoiceBasis();
-  if (tnJobs->ActivePage() == tbsInvoice && IsNoInvoiceBasis(basis)) throw core::EVyxError(kNoInvoiceType);
+  if (tnJobs->ActivePage() == tbsInvoice && IsNoInvoiceBasis(basis)) {
+    if (dbgInvDetail->CanFocus()) dbgInvDetail->SetFocus();
+    JobSheet1->SetCaption("Despatch");
+    throw core::EVyxError(kNoInvoiceType);
+  }
   if (basis == "Actual Qty" && tblinvoice.FieldByName("ACTPERC").AsFloat() != 100)
     tblinvoice.FieldByName("ACTPERC").SetAsFloat(100);
 }

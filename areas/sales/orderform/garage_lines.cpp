@@ -143,6 +143,7 @@ void TfrmJobs::AttachLineFieldEvents() {
   validate("ACTCOST", &TfrmJobs::tblJobdet_ACTCOSTValidate);
   validate("COSTRATIO", &TfrmJobs::tblJobdet_COSTRATIOValidate);
   tblJobdet.FieldByName("LINETYPE").OnValidate = [this](db::TField& f) { dbJobDetlLINETYPECloseUp(f.AsString()); };
+  AttachFormulaFieldEvents();
 
   core::TDecimalSettingsObj& decimals = core::GetDecimalSettings();
   for (const char* price : {"OLDPRICE", "UNITPRCE", "FXUNITPRCE"})
@@ -198,6 +199,7 @@ void TfrmJobs::BuildLinesPage() {
   dbJobDetlColumnINOUT = column("INOUT", "In/Out", "dbJobDetlColumnINOUT");
   dbJobDetlColumn39 = column("COSTRATIO", "Cost Ratio", "dbJobDetlColumn39");
   dbJobDetlQTY = column("QTY", "Qty", "dbJobDetlQTY");
+  dbJobDetlACTQTY = column("ACTQTY", "Act Qty", "dbJobDetlACTQTY");
   dbJobDetlQLENGTH = column("QLENGTH", "Length", "dbJobDetlQLENGTH");
   dbJobDetlQWIDTH = column("QWIDTH", "Width", "dbJobDetlQWIDTH");
   dbJobDetlCFACTOR = column("CFACTOR", "Factor", "dbJobDetlCFACTOR");
@@ -531,6 +533,8 @@ void TfrmJobs::tblJobdet_STAGEIDChange() {
 
 void TfrmJobs::dbJobDetlChangeColumn(ui::TGridColumn* column) {
   focusedLineField_ = column ? column->FieldName() : std::string();
+  // The job discount is offered on the price column alone.
+  dbJobDetl->SetPopupMenu(column == dbJobDetlUNITPRCE ? JobDisc : nullptr);
   if (column == dbJobDetlSUPPNAME) UpdateSupplierColumnEditing();
   if (column == dbJobDetlDESCRIPT) UpdateDescriptionColumnEditing();
   if (column == dbJobDetlREFID) {
@@ -653,7 +657,7 @@ void TfrmJobs::FillLineFromDescriptor() {
     copy("CONSTANT", "FIXCON");
     copy("WARRCODE", "WARRCODE");
     copy("ITEMGRP", "TAXGRP");
-    // The descriptor's quantity formula is offered once its dialog exists; until then the line keeps its quantity.
+    ApplyDescriptorQtyFormula();
     std::string customer;
     if (LocatePricingCustomer(customer))
       PriceDescriptorLineForCustomer(customer);
@@ -669,6 +673,7 @@ void TfrmJobs::FillLineFromDescriptor() {
 
 void TfrmJobs::dbJobDetlKeyPress(char32_t& key) {
   if (!tblJobdet.Active()) return;
+  if (!CharacteristicKeyRule(key)) return;
   db::TTable& line = tblJobdet;
   const std::string& field = focusedLineField_;
   const std::string type = line.FieldByName("LINETYPE").AsString();
@@ -964,6 +969,7 @@ void TfrmJobs::tblJobdet_AfterPost() {
   dbJobDetlLINETYPE->ReadOnly = true;
   core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
   tblJobdet.Refresh();  // the ratios just written, and what the server keeps
+  LoadJobTotals();
 }
 
 void TfrmJobs::tblJobdet_AfterCancel() {
@@ -979,6 +985,7 @@ void TfrmJobs::tblJobdet_BeforeDelete() {
 
 void TfrmJobs::tblJobdet_AfterDelete() {
   dbJobDetlLINETYPE->ReadOnly = true;
+  LoadJobTotals();
   if (tblJobdet.IsEmpty()) return;
   core::RecalcJobLineCostRatio(tblJobs.FieldByName("JOBNO").AsString());
   tblJobdet.Refresh();

@@ -334,10 +334,12 @@ void TfrmJobs::tnJobsChange() {
     else if (tblJobs.Active()) tblJobdet.Open();
     dbJobDetl->SetDataSource(&dsJobdet);
     ShowLineColumnViews();
+    PrepareLineItemLookup();
   }
   if (page == tbsStage) RoutingPageShown();
   if (page != tbsList) ShowJobInStatusBar(false);
   UpdateListButtons();
+  UpdateSpeedEntryButton();
   if (page == tbsInvoice) InvoiceTabShown();
 }
 
@@ -358,6 +360,7 @@ void TfrmJobs::ResetToListPage() {
   StatusBar1->SetPanelText(0, "");
   StatusBar1->SetPanelText(1, "");
   dbJobDetl->SetDataSource(&dsDummy);
+  if (PopupDocuments->Items()->Count() > 0) PopupDocuments->Items()->Items(0)->SetCaption("Job Sheet");
   UpdateListButtons();
 }
 

@@ -591,10 +591,13 @@ void TfrmJobs::ShippingLabels1Click() {
 }
 
 void TfrmJobs::DBEdit25ButtonClick() {
-  LoadDeliveryAndSetFocus(tblShipMaster_.FieldByName("CUSTDELNAME").AsString(), tblShipMaster_, DBEdit25);
+  if (!LoadDeliveryAndSetFocus(tblShipMaster_.FieldByName("CUSTDELNAME").AsString(), tblShipMaster_, DBEdit25))
+    return;
+  ApplyDeliveryTax();
+  RefreshContactPhoneFax();
 }
 
-void TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet& target, ui::TWinControl* edit) {
+bool TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet& target, ui::TWinControl* edit) {
   if (&target != &tblJobs && &target != &tblShipMaster_)
     throw core::EVyxError("Not enough destination datasets alloted in LoadDeliveryAndSetFocus()");
   const bool putInEdit = target.Active() && !target.IsEditing();
@@ -607,7 +610,7 @@ void TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet
     addresses->Close();
     ui::MessageDlg(kNoDeliveryAddress, ui::TMsgDlgType::mtInformation, ui::mbOK);
     if (putInEdit) target.Cancel();
-    return;
+    return false;
   }
   addresses->First();
   if (count > 1) {
@@ -615,14 +618,14 @@ void TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet
         "CUSTDEL", "DELNAME,CUSTNAME,DELADD1,DELADD2,DELADD3,DELADD4,CONTACT,PHONE,FAX,CUSTACODE,CUSTDELID",
         "T,F,T,T,T,T,T,T,T,T,F,", "Delivery Name,Customer Name,Address 1,Address 2,Address 3,Address 4,Contact,Phone,Fax,Code,ID,",
         "DELNAME", "DELNAME", "Select a Delivery Address", "", " CUSTNAME = " + core::SqlStr(name), "", 0, "");
-    if (chosen.empty()) return;
+    if (chosen.empty()) return false;
     bool located = false;
     for (addresses->First(); !addresses->Eof(); addresses->Next())
       if (addresses->FieldByName("DELNAME").AsString() == chosen) {
         located = true;
         break;
       }
-    if (!located) return;
+    if (!located) return false;
   }
   if (&target == &tblJobs) {
     CopyDeliveryAddress(*addresses, tblJobs, true, true, true);
@@ -633,6 +636,7 @@ void TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet
   }
   addresses->Close();
   if (edit && edit->CanFocus()) edit->SetFocus();
+  return true;
 }
 
 void TfrmJobs::CopyDeliveryAddress(db::TDataSet& address, db::TDataSet& target, bool onlyFilledCodeState,

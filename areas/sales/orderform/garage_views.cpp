@@ -23,7 +23,8 @@ const std::set<std::string>& SwitchableLineColumns() {
       "dbJobDetlREFCODE", "dbJobDetllookwarr", "dbJobDetltaxactlookup", "dbJobDetlTaxOriginStr",
       "dbJobDetlColumn39", "dbJobDetlCOMPLETED", "dbJobDetlOLDPRICE", "dbJobDetlUNITPRCE",
       "dbJobDetlDISCOUNTPRICE", "dbJobDetlColumnFXUNITPRCE", "dbJobDetlColumnFXEXTPRICE", "dbJobDetlColumnFXTAX",
-      "dbJobDetlColumn34", "dbJobDetlJOBDETL_EXPECTED_SHIP_DATE", "dbJobDetlQTY", "dbJobDetlUNIT"};
+      "dbJobDetlColumn34", "dbJobDetlJOBDETL_EXPECTED_SHIP_DATE", "dbJobDetlQTY", "dbJobDetlACTQTY",
+      "dbJobDetlUNIT"};
   return names;
 }
 
@@ -69,12 +70,13 @@ void TfrmJobs::RadioGroup1Click() {
   // Only a to-stock type separates its outputs; the filter stays off for every other type.
   tblJobdet.SetFiltered(IOPanel->Visible());
   RadioGroupNormalClick();
+  UpdateSpeedEntryButton();
 }
 
 void TfrmJobs::RadioGroupNormalClick() {
   if (RadioGroupNormal->ItemIndex() == 1) {
     static const std::set<std::string> kept = {"dbJobDetlREFID", "dbJobDetlDESCRIPT", "dbJobDetlQTY",
-                                               "dbJobDetlUNIT"};
+                                               "dbJobDetlACTQTY", "dbJobDetlUNIT"};
     for (int i = 0; i < dbJobDetl->ColumnCount(); ++i)
       dbJobDetl->Columns(i)->SetVisible(kept.count(dbJobDetl->Columns(i)->Name()) > 0);
   } else {
@@ -102,7 +104,7 @@ void TfrmJobs::RadioGroupSaleClick() {
     if (SwitchableLineColumns().count(dbJobDetl->Columns(i)->Name())) dbJobDetl->Columns(i)->SetVisible(false);
   std::vector<ui::TGridColumn*> shown;
   if (view == 1)
-    shown = {dbJobDetlQTY, dbJobDetlUNIT};
+    shown = {dbJobDetlQTY, dbJobDetlACTQTY, dbJobDetlUNIT};
   else if (view == 2)
     shown = {dbJobDetlUNIT, dbJobDetlOLDPRICE, dbJobDetlUNITPRCE, dbJobDetlDISCOUNTPRICE, dbJobDetlColumnFXUNITPRCE,
              dbJobDetlColumnFXEXTPRICE, dbJobDetlColumnFXTAX};

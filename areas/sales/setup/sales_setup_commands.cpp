@@ -6,6 +6,7 @@
 #include "areas/sales/setup/cust_types.h"
 #include "areas/sales/setup/sale_codes.h"
 #include "areas/sales/setup/sales_reps.h"
+#include "areas/sales/setup/ship_methods.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace sales {
@@ -15,6 +16,7 @@ void InstallSalesSetupCommands() {
   shell::RegisterMenuCommand("CustomerTerms1", std::function<void()>(ShowCustomerTerms));
   shell::RegisterMenuCommand("Rep1", std::function<void()>(ShowSalesReps));
   shell::RegisterMenuCommand("SalesCode2", std::function<void()>(ShowCommissionCodes));
+  shell::RegisterMenuCommand("ShipMethods1", std::function<void()>(ShowShipMethods));
 }
 
 }  // namespace sales

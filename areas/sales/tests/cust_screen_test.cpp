@@ -6,6 +6,7 @@
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/lookups/sql_lookups.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -291,6 +292,43 @@ TEST_F(CustScreen, AdditionalFieldsShowOnlyWhenDefinedAndTermsComeFromTheirPick)
 }  // namespace
 
 namespace {
+
+TEST_F(CustScreen, TheShipMethodAndZoneComeFromTheirListsAndAnUnknownTypedCodeIsCleared) {
+  Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC) VALUES (1, 'COURIER', 'Next day')");
+  Exec("INSERT INTO SHIPZONES (SHIPZONE, DESCRIPT) VALUES ('NORTH', 'North island')");
+  TfrmCust* form = Open();
+  ASSERT_TRUE(form->qryCustList->Locate("CUSTNAME", base::Variant("Acme")));
+  form->tnCatalog->UserSelectPage(form->tsDetail);
+  auto choose = [](testing_support::TModalScript& modal, const std::string& column, const std::string& value) {
+    modal.On<coreui::TfrmqryLookup>([column, value](coreui::TfrmqryLookup& lookup) {
+      ASSERT_TRUE(lookup.qrySearch_.Locate(column, base::Variant(value)));
+      lookup.bbnOk->Click();
+    });
+  };
+  for (auto [field, value] : {std::pair{"SHIPMETHOD", "COURIER"}, {"SHIPZONE", "NORTH"}}) {
+    testing_support::TModalScript modal;
+    choose(modal, field, value);
+    dynamic_cast<ui::TButton*>(form->FindComponent(std::string("btn") + field))->Click();
+    EXPECT_EQ(modal.Shown().size(), 1u) << field;
+  }
+  EXPECT_EQ(form->qryCust->FieldByName("SHIPMETHOD").AsString(), "COURIER");
+  EXPECT_EQ(form->qryCust->FieldByName("SHIPZONE").AsString(), "NORTH");
+  // A known method typed is taken as it is; an unknown one opens the list, and nothing chosen clears it.
+  {
+    testing_support::TModalScript none;
+    form->edtShipMethod->SetText("COURIER");
+    form->ShipCodeLookup("SHIPMETHOD", true);
+    EXPECT_TRUE(none.Shown().empty());
+  }
+  testing_support::TModalScript modal;
+  modal.On<coreui::TfrmqryLookup>([](coreui::TfrmqryLookup& lookup) { lookup.bbnCancel->Click(); });
+  form->edtShipMethod->SetText("BOAT");
+  form->ShipCodeLookup("SHIPMETHOD", true);
+  EXPECT_EQ(modal.Shown().size(), 1u);
+  EXPECT_TRUE(form->qryCust->FieldByName("SHIPMETHOD").IsNull());
+  EXPECT_EQ(form->edtShipMethod->Text(), "");
+  form->qryCust->Cancel();
+}
 
 TEST_F(CustScreen, ChoosingTheDefaultTaxSourceClearsTheCodeAndTheAddressesCarryingIt) {
   Exec("UPDATE CUST SET TAXCODE = 'EXC' WHERE CUSTNAME = 'Acme'");

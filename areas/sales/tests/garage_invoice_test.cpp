@@ -14,6 +14,9 @@
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/data/jobs/job_neighbours.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "core/ui/lookups/form_linker.h"
 #include "testing/ui/ui_script.h"
 
 namespace {
@@ -205,6 +208,74 @@ TEST_F(GarageInvoice, TheFirstPrintNumbersTheInvoiceOnceAndInvoicesTheOrder) {
   char32_t key = U'1';
   form->dbgInvDetailKeyPress(key);
   EXPECT_EQ(key, 0u);
+}
+
+// The invoice print as receivables brings the order up to date: invoiced, and closed once fully invoiced.
+class InvoicePrintStandIn {
+ public:
+  explicit InvoicePrintStandIn(bool fullyInvoiced) : saved_(coreui::JobPrintServices().ShowInvoicePrint) {
+    coreui::JobPrintServices().ShowInvoicePrint = [fullyInvoiced](bool, const std::string& jobNo, bool, bool first,
+                                                                  const std::string&, const std::string&, bool, bool) {
+      if (!first) return;
+      core::TJobUtils::UpdateJobStatus(jobNo, "INVOICED");
+      if (fullyInvoiced) core::TJobUtils::UpdateJobStatus(jobNo, "CLOSED");
+    };
+  }
+  ~InvoicePrintStandIn() { coreui::JobPrintServices().ShowInvoicePrint = saved_; }
+
+ private:
+  decltype(coreui::TJobPrintServices::ShowInvoicePrint) saved_;
+};
+
+TEST_F(GarageInvoice, TheFirstPrintLocksTheCustomerEditsAndAFullyInvoicedOrderTakesTheCloseRules) {
+  AddOrder("S1");
+  AddLine("S1", 1, 10, 4, 0, "ACME");
+  OpenAndInvoice("S1");
+  {
+    InvoicePrintStandIn print(false);
+    form->btnInvoiceClick(false);
+  }
+  EXPECT_EQ(Str("select JOBSTATS from JOBS where JOBNO = 'S1'"), "INVOICED");
+  EXPECT_EQ(form->cboStatus->Text(), "INVOICED");
+  for (ui::TDBEdit* edit : form->CustomerEdits) EXPECT_FALSE(edit->Enabled()) << edit->Name();
+
+  AddOrder("S2");
+  Exec(Company(), "update JOBS set NEEDDATE = '2030-01-01' where JOBNO = 'S2'");
+  AddLine("S2", 2, 4, 4, 0, "ACME");
+  OpenAndInvoice("S2");
+  form->dbcClosed->SetChecked(false);
+  {
+    InvoicePrintStandIn print(true);
+    form->btnInvoiceClick(false);
+  }
+  // The status rules ran as for an automatic close: a closed order is not listed, so the form goes back to the
+  // list.
+  EXPECT_EQ(Str("select JOBSTATS from JOBS where JOBNO = 'S2'"), "CLOSED");
+  EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+  EXPECT_FALSE(form->tblJobs.IsEditing());
+}
+
+TEST_F(GarageInvoice, YesToPickNowOpensTheOrdersPickingAndInvoicesWhatWasPicked) {
+  AddOrder("S1");
+  AddLine("S1", 1, 5, 0, 0, "ACME");
+  std::string picked;
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::OrderPicking,
+                                  coreui::TVyxFormLinker::TOpenProc([&](const coreui::TLinkArgs& args) {
+                                    picked = args.Key;
+                                    Exec(Company(), "update JOBDETL set ACTQTY = 5 where JOBNO = ?", {args.Key});
+                                    return true;
+                                  }));
+  Open("S1");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to create an Invoice?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Do you wish to pick items now?", ui::mrYes);
+  TModalScript modal;
+  CreateAll(modal);
+  EXPECT_EQ(ShowInvoiceTab(), "");
+  coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::OrderPicking);
+  EXPECT_EQ(picked, "S1");
+  EXPECT_EQ(Num("select count(*) from INVOICE where JOBNO = 'S1'"), 1);
+  EXPECT_DOUBLE_EQ(Num("select INVOICEQTY from JOBDETL where JOBDETNO = 1"), 5);
 }
 
 TEST_F(GarageInvoice, APreviewBeforeTheCutoffIsRefusedAndNumbersNothing) {

@@ -33,10 +33,10 @@ class GarageShipping : public sales_test::GarageOrderTest {
     Exec(Company(), "insert into TAXACT (TAXACTC, DESCRIPT, NONTAX, TAXSHIP) values ('GST', 'Ten', 'F', 'T')");
     Exec(Company(), "insert into TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATER, LINORDER) values (1, 'GST', 'S', 10, 1)");
     Exec(Company(), "update SETUP set SHIPAME = 'FREIGHT'");
-    Exec(Company(), "insert into SHIPMETHODS (SHIPMETHOD, FIXEDAMOUNT, FREIGHTRULES) values ('FLAT', 12.5, 'F')");
-    Exec(Company(), "insert into SHIPMETHODS (SHIPMETHOD, FIXEDAMOUNT, FREIGHTRULES) values ('FREE', 0, 'F')");
+    Exec(Company(), "insert into SHIPMETHODS (SMUNIID, SHIPMETHOD, FIXEDAMOUNT, FREIGHTRULES) values (1, 'FLAT', 12.5, 'F')");
+    Exec(Company(), "insert into SHIPMETHODS (SMUNIID, SHIPMETHOD, FIXEDAMOUNT, FREIGHTRULES) values (2, 'FREE', 0, 'F')");
     Exec(Company(),
-         "insert into SHIPMETHODS (SHIPMETHOD, FREIGHTRULES, CALCRULES) values ('BAD', 'T', 'SHIPPIECES * ')");
+         "insert into SHIPMETHODS (SMUNIID, SHIPMETHOD, FREIGHTRULES, CALCRULES) values (3, 'BAD', 'T', 'SHIPPIECES * ')");
     form = std::make_unique<TfrmJobs>();
   }
   // Line 1: 10 ordered, 8 made, 5 shipped; line 2: 4 ordered, 4 made, none shipped.

@@ -3,6 +3,7 @@
 #include "areas/sales/setup/cust_terms.h"
 #include "areas/sales/setup/cust_types.h"
 #include "areas/sales/setup/sales_setup_commands.h"
+#include "areas/sales/setup/ship_methods.h"
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
@@ -301,6 +302,116 @@ TEST_F(CustTerms, TheMenuCommandOpensTheScreen) {
   });
   (*shell::FindMenuCommand("CustomerTerms1"))(nullptr);
   EXPECT_EQ(caption, "Customer Terms");
+  shell::ClearMenuCommands();
+}
+
+
+// ---- ship methods
+
+class ShipMethods : public SalesSetup {
+ protected:
+  void SetUp() override {
+    SalesSetup::SetUp();
+    Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC, FREIGHTRULES, FIXEDAMOUNT) VALUES (-1, 'POST', "
+         "'Parcel post', 'F', 12.5)");
+    Exec("INSERT INTO SHIPMETHODS (SMUNIID, SHIPMETHOD, METHODDESC, FREIGHTRULES, CALCRULES) VALUES (-2, 'TRUCK', "
+         "'By weight', 'T', 'SHIPWEIGHT * 2')");
+  }
+  // A new method on the details page, named and described.
+  void NewMethod(TScreen<sales::TfrmShipMethods>& screen, const std::string& name) {
+    screen->btnNewClick();
+    ASSERT_EQ(screen->pcMethods->ActivePage(), screen->tsDetail);
+    screen->qryShipMethods.FieldByName("SHIPMETHOD").SetAsString(name);
+    screen->qryShipMethods.FieldByName("METHODDESC").SetAsString("Courier");
+  }
+};
+
+TEST_F(ShipMethods, TheTestRuleShowsTheResultOf123ForEachWordOrError) {
+  TScreen<sales::TfrmShipMethods> screen;
+  ASSERT_TRUE(screen->qryShipMethods.Locate("SHIPMETHOD", base::Variant("TRUCK")));
+  screen->pcMethods->UserSelectPage(screen->tsDetail);
+  EXPECT_TRUE(screen->dbmCalcRules->Visible());
+  EXPECT_FALSE(screen->dbeFixedAmount->Visible());
+  EXPECT_TRUE(screen->btnTestRule->Enabled());
+  EXPECT_FALSE(screen->dbeShipMethod->Enabled());  // a stored method keeps its name
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Result = 246", ui::mrOk);
+    screen->btnTestRuleClick();
+  }
+  screen->qryShipMethods.Edit();
+  screen->qryShipMethods.FieldByName("CALCRULES").SetAsString("SHIPWEIGHT * ");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Error", ui::mrOk);
+  screen->btnTestRuleClick();
+  screen->btnCancelClick();
+  // The flat-amount method shows its amount and offers no test.
+  screen->pcMethods->UserSelectPage(screen->tsList);
+  ASSERT_TRUE(screen->qryShipMethods.Locate("SHIPMETHOD", base::Variant("POST")));
+  screen->pcMethods->UserSelectPage(screen->tsDetail);
+  EXPECT_TRUE(screen->dbeFixedAmount->Visible());
+  EXPECT_FALSE(screen->dbmCalcRules->Visible());
+  EXPECT_FALSE(screen->btnTestRule->Enabled());
+}
+
+TEST_F(ShipMethods, ANewMethodIsNumberedAndCheckedBeforeItIsStored) {
+  TScreen<sales::TfrmShipMethods> screen;
+  NewMethod(screen, "POST");
+  EXPECT_GT(screen->qryShipMethods.FieldByName("SMUNIID").AsFloat(), 0);
+  EXPECT_EQ(screen->qryShipMethods.FieldByName("FREIGHTRULES").AsString(), "F");
+  EXPECT_EQ(screen->qryShipMethods.FieldByName("TAXINCLUDED").AsString(), "F");
+  EXPECT_TRUE(screen->dbeShipMethod->Enabled());
+  EXPECT_EQ(PostError(screen->qryShipMethods), "Sorry - Duplicate Ship Method is not allowed");
+  screen->qryShipMethods.FieldByName("SHIPMETHOD").SetAsString("COURIER");
+  screen->qryShipMethods.FieldByName("FREIGHTRULES").SetAsString("T");
+  EXPECT_EQ(PostError(screen->qryShipMethods), "Sorry - The Calc Rule is required");
+  screen->qryShipMethods.FieldByName("FREIGHTRULES").SetAsString("F");
+  screen->qryShipMethods.FieldByName("TAXINCLUDED").SetAsString("F");
+  screen->qryShipMethods.FieldByName("TAXCODE").SetAsString("GST");
+  EXPECT_EQ(PostError(screen->qryShipMethods), "");  // without freight rules an empty formula is fine
+  EXPECT_EQ(Value("SELECT TAXCODE FROM SHIPMETHODS WHERE SHIPMETHOD = 'COURIER'"), "<null>");
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM SHIPMETHODS WHERE SHIPMETHOD = 'COURIER' AND SMUNIID > 0"), 1);
+  // Saving a method unchanged is no duplicate of itself; its description is required.
+  screen->qryShipMethods.Edit();
+  EXPECT_EQ(PostError(screen->qryShipMethods), "");
+  screen->qryShipMethods.Edit();
+  screen->qryShipMethods.FieldByName("METHODDESC").SetAsString(" ");
+  EXPECT_EQ(PostError(screen->qryShipMethods), "Please enter the Ship Method Decription");
+  screen->btnCancelClick();
+}
+
+TEST_F(ShipMethods, AMethodAShipmentUsesIsNotDeleted) {
+  Exec("INSERT INTO SHIPMASTER (UNIID, JOBNO, SHIPNO, SHIPMETHOD) VALUES (1, 'S1', 1, 'TRUCK')");
+  TScreen<sales::TfrmShipMethods> screen;
+  ASSERT_TRUE(screen->qryShipMethods.Locate("SHIPMETHOD", base::Variant("TRUCK")));
+  {
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This Ship Method in use against a Shipment", ui::mrOk);
+    screen->btnDeleteClick();
+  }
+  ASSERT_TRUE(screen->qryShipMethods.Locate("SHIPMETHOD", base::Variant("POST")));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to delete this record?", ui::mrYes);
+  screen->btnDeleteClick();
+  EXPECT_EQ(Value("SELECT LIST(SHIPMETHOD) FROM SHIPMETHODS"), "TRUCK");
+}
+
+TEST_F(ShipMethods, TheMenuOpensOneScreenAndTheHintNamesTheWords) {
+  sales::InstallSalesSetupCommands();
+  const shell::TMenuCommand* command = shell::FindMenuCommand("ShipMethods1");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  (*command)(nullptr);
+  auto* screen = coreui::TVyxForm::FindInstance<sales::TfrmShipMethods>();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(coreui::GetVyxFormMgr().Count(), 1);
+  TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtInformation,
+                 "When setting up a freight formula you are able to use the following variables:\r - SHIPZONE\r - "
+                 "SHIPWEIGHT\r - SHIPVOLUME\r - SHIPPIECES",
+                 ui::mrOk);
+  screen->btnHintClick();
+  screen->Close();
   shell::ClearMenuCommands();
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/data/modules/notes_context.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace shell {
@@ -65,6 +66,14 @@ TShellHooks& ShellHooks() {
 void ShowScreenNotice(const std::string& caption, const std::string& screen) {
   ui::MessageDlg("\"" + caption + "\" opens the screen " + screen + ", which is not available in this version yet.",
                  ui::TMsgDlgType::mtInformation, ui::mbOK);
+}
+
+void OpenNotesScreen(const std::string& source, const std::string& reference, ui::TComponent* sender) {
+  core::SetNotesContext(source, reference);
+  if (const TMenuCommand* notes = FindMenuCommand("NotesScreen1"))
+    (*notes)(sender);
+  else
+    ShowScreenNotice("Activity Notes", "TfrmNotesGaneral");
 }
 
 }  // namespace shell

@@ -54,6 +54,10 @@ TShellHooks& ShellHooks();
 // The notice of a command whose screen is not part of this build yet.
 void ShowScreenNotice(const std::string& caption, const std::string& screen);
 
+// The main window's Activity Notes command on the notes of one record (core::SetNotesContext), or its notice
+// while no area installed the notes screen.
+void OpenNotesScreen(const std::string& source, const std::string& reference, ui::TComponent* sender);
+
 // Opening operations of the usual kinds, for areas that install their screens.
 // Single modal: an open instance comes to the front; otherwise a new one is shown modally and released.
 template <class T>

@@ -1,6 +1,5 @@
 #include "core/data/sales/shipment_freight.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "core/data/ledger/tax_utils.h"
@@ -15,18 +14,6 @@
 namespace core {
 
 namespace {
-
-// A number written with "." as decimal point and nothing else; blank is 0 where allowBlank.
-double FormulaNumber(const std::string& word, const std::string& text, bool allowBlank) {
-  const std::string trimmed = base::Trim(text);
-  if (trimmed.empty() && allowBlank) return 0;
-  double value = 0;
-  const char* end = trimmed.data() + trimmed.size();
-  auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
-  if (trimmed.empty() || ec != std::errc() || ptr != end)
-    throw eval::EEvalError(word + " is not a number: '" + text + "'");
-  return value;
-}
 
 double Round2(double value) { return MathUtils().Round2(value); }
 
@@ -95,28 +82,13 @@ bool CalcShipmentWeightVolume(double shipmentKey, TShipmentMeasures& measures) {
   return measures.weight != 0 || measures.volume != 0;
 }
 
-TFreightFormula::TFreightFormula() {
-  evaluator_.Hooks.OnWord = [this](std::string_view name) -> std::optional<eval::TValue> {
-    const std::string word(name);
-    if (word == "PI") return FormulaNumber(word, "3.14159265358979", false);
-    if (!values_) return std::nullopt;
-    if (word == "SHIPZONE") return FormulaNumber(word, values_->zone, false);
-    if (word == "SHIPWEIGHT") return FormulaNumber(word, values_->weight, true);
-    if (word == "SHIPVOLUME") return FormulaNumber(word, values_->volume, true);
-    if (word == "SHIPPIECES") return values_->pieces;
-    return std::nullopt;
-  };
-}
-
 double TFreightFormula::Evaluate(const std::string& formula, const TFreightFormulaValues& values) {
-  values_ = &values;
-  struct TReset {
-    const TFreightFormulaValues*& v;
-    ~TReset() { v = nullptr; }
-  } reset{values_};
-  const double result = evaluator_.EvaluateNumber(formula);
-  if (!std::isfinite(result)) throw eval::EEvalError("The formula gives no number");
-  return result;
+  formula_.ClearWords();
+  formula_.SetWordText("SHIPZONE", values.zone, false);
+  formula_.SetWordText("SHIPWEIGHT", values.weight, true);
+  formula_.SetWordText("SHIPVOLUME", values.volume, true);
+  formula_.SetWord("SHIPPIECES", values.pieces);
+  return formula_.Evaluate(formula);
 }
 
 TShipMethodFreight CalcFreightFromShipMethod(const std::string& shipMethod, const TFreightFormulaValues& values) {

@@ -4,7 +4,7 @@
 // the job line that carries the freight (the one JOBDETL row whose SHIPUNIID is the shipment's UNIID).
 #include <string>
 
-#include "platform/eval/evaluator.h"
+#include "core/data/sales/sales_formula.h"
 
 namespace core {
 
@@ -25,12 +25,10 @@ struct TFreightFormulaValues {
 // shipment's values; a text that is no number makes the formula fail. Raises eval::EEvalError.
 class TFreightFormula {
  public:
-  TFreightFormula();
   double Evaluate(const std::string& formula, const TFreightFormulaValues& values);
 
  private:
-  eval::TEvaluator evaluator_;
-  const TFreightFormulaValues* values_ = nullptr;
+  TSalesFormula formula_;
 };
 
 // The freight a ship method gives, rounded to cents. found false: no such method (the freight stays as it

@@ -29,6 +29,10 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo, const std::string& titleWord)> ShowJobCostReport;
   // design, job number, fixed price
   std::function<void(bool design, const std::string& jobNo, bool fixedPrice)> PrintJobProfitReport;
+  // the job's resource list printed; until the reports area installs it, the form's notice says it is not available
+  std::function<void(const std::string& jobNo)> PrintJobResourceList;
+  // the statement screen (edit false) or its template in the designer (edit true); receivables installs it
+  std::function<void(bool edit)> ShowCustStatement;
 };
 
 TJobPrintServices& JobPrintServices();

@@ -44,7 +44,8 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   Panel1 = MakeControl<ui::TPanel>(tbsList, "Panel1");
   Panel1->SetAlign(ui::TAlign::alTop);
   Panel1->SetHeight(64);
-  Panel3 = MakeControl<ui::TPanel>(tbsList, "Panel3");
+  // The buttons stand beside every page: Delete, New Line and Links act on the page shown.
+  Panel3 = MakeControl<ui::TPanel>(pnlMain, "Panel3");
   Panel3->SetAlign(ui::TAlign::alRight);
   Panel3->SetWidth(118);
   dbgJobs = MakeControl<ui::TDBGrid>(tbsList, "dbgJobs");
@@ -116,8 +117,8 @@ TfrmJobsBase::TfrmJobsBase(ui::TComponent* owner) : TVyxForm(owner) {
   lblJobName->SetBounds(8, 36, 80, 15);
   cboStatus = MakeControl<TStatusPickEdit>(TabMain, "cboStatus");
   cboStatus->SetBounds(420, 4, 120, 22);
-  lblChangeStatus = MakeControl<ui::TLabel>(TabMain, "lblChangeStatus", "Change Status");
-  lblChangeStatus->SetBounds(548, 8, 90, 15);
+  lblChangeStatus = MakeControl<ui::TLabel>(TabMain, "lblChangeStatus", "Change");
+  lblChangeStatus->SetBounds(548, 8, 60, 15);
   Label8 = MakeControl<ui::TLabel>(TabMain, "Label8", "Required");
   Label8->SetBounds(8, 64, 80, 15);
   Label108 = MakeControl<ui::TLabel>(TabMain, "Label108", "Default Required Date");

@@ -37,7 +37,7 @@ class TfrmJobsBase : public TVyxForm {
   ui::TEdit* feSearchText;
   TStatusPickEdit* cboStatus;
   ui::TButton *btnLink, *btnInvoice, *btnOrderAck, *bbnAdd, *bbnCopy, *nfBtn2, *dxDBButtonJob;
-  // Panel1 holds the list's filters above the grid, Panel3 the list's buttons beside it.
+  // Panel1 holds the list's filters above the grid, Panel3 the form's buttons beside every page.
   ui::TPanel *Panel1, *Panel3, *jobbtnpnl, *invbtnpnl;
   // The status filter: a label and a check box per status, in this order.
   ui::TPanel* PStatus;

@@ -54,14 +54,15 @@ ui::TDBEdit *MakeDBEdit(ui::TComponent *owner, ui::TWinControl *parent, db::TDat
   return edit;
 }
 
-ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent, db::TDataSource *source,
-                                const std::string &name, const std::string &caption, const std::string &field,
-                                int left, int top) {
+ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent,
+                                db::TDataSource *source, const std::string &name,
+                                const std::string &caption, const std::string &field,
+                                int left, int top, int width) {
   auto *box = ui::Create<ui::TDBCheckBox>(owner);
   box->SetName(name);
   box->SetParent(parent);
   box->SetCaption(caption);
-  box->SetBounds(left, top, 180, 20);
+  box->SetBounds(left, top, width, 20);
   box->SetDataSource(source);
   box->SetDataField(field);
   return box;

@@ -6,15 +6,8 @@
 
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/db_controls.h"
 #include "platform/ui/model/actions.h"
-
-namespace db {
-class TDataSource;
-}
-namespace ui {
-class TDBEdit;
-class TDBCheckBox;
-}  // namespace ui
 
 namespace coreui {
 
@@ -29,13 +22,12 @@ ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
 ui::TLabel *MakeLabel(ui::TComponent *owner, ui::TWinControl *parent,
                       const std::string &name, const std::string &caption,
                       int left, int top, int width = 110);
-
-// Data-aware controls on a field of the source: an edit 22 pixels high, a check box 180 wide and 20 high.
+// Data-aware controls on a field of the source: an edit 22 pixels high, a check box 20 high (180 wide unless told).
 ui::TDBEdit *MakeDBEdit(ui::TComponent *owner, ui::TWinControl *parent, db::TDataSource *source,
                         const std::string &name, const std::string &field, int left, int top, int width);
 ui::TDBCheckBox *MakeDBCheckBox(ui::TComponent *owner, ui::TWinControl *parent, db::TDataSource *source,
                                 const std::string &name, const std::string &caption, const std::string &field,
-                                int left, int top);
+                                int left, int top, int width = 180);
 
 // An action of the list that runs `run` when executed.
 ui::TAction *MakeAction(ui::TComponent *owner, ui::TActionList *list, const std::string &name,

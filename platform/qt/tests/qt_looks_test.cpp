@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "platform/qt/renderer.h"
 #include "platform/qt/tests/qt_grid_support.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/live_spelling.h"
 #include "platform/ui/model/application.h"
 
@@ -147,6 +149,32 @@ TEST(QtBeep, TheRendererSoundsEveryBeep) {
   const int before = ui::Application().BeepCount();
   ui::Beep();
   EXPECT_EQ(ui::Application().BeepCount(), before + 1);
+}
+
+// The order form is never shown: its main panel lives in a proxy window, and its own pop-up menus open from there.
+TEST_F(QtLooks, APopUpMenuOfAFormThatLendsItsPanelOpens) {
+  ui::TOwned<ui::TForm> lender(ui::Create<ui::TForm>(nullptr));
+  auto* panel = new ui::TPanel(lender.get());
+  panel->SetParent(lender.get());
+  panel->SetBounds(0, 0, 200, 100);
+  auto* button = new ui::TButton(lender.get());
+  button->SetParent(panel);
+  button->SetBounds(8, 8, 80, 24);
+  auto* menu = new ui::TPopupMenu(lender.get());
+  menu->Items()->AddItem("Order Picking");
+  panel->SetParent(form_.get());
+  Show();
+  menu->SetPopupComponent(button);
+  menu->Popup(100, 100);
+  TQtApplication::Flush();
+  bool shown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* popup = qobject_cast<QMenu*>(w); popup && popup->isVisible() && !popup->actions().isEmpty())
+      shown = shown || popup->actions().front()->text() == "Order Picking";
+  EXPECT_TRUE(shown);
+  menu->CloseUp();
+  TQtApplication::Flush();
+  panel->SetParent(lender.get());
 }
 
 }  // namespace
