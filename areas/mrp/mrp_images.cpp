@@ -5,6 +5,7 @@
 #include "core/ui/icons/glyph_raster.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/picture.h"
+#include "platform/ui/grids/grid.h"
 
 namespace mrp {
 
@@ -114,6 +115,22 @@ TGlyphRaster Draw(TMrpImage image) {
       r.Box(1, 1, 14, 14, Rgb(0xD9822B), kInk);
       r.Letter('C', 5, 3, kWhite);
       break;
+    case TMrpImage::Forecast:
+      r.Line(1, 14, 14, 14, kInk), r.Line(1, 1, 1, 14, kInk);
+      for (int d = 0; d < 2; ++d) r.Line(2, 12 - d, 6, 8 - d, kBlue), r.Line(6, 8 - d, 9, 10 - d, kBlue),
+                                  r.Line(9, 10 - d, 14, 3 - d, kBlue);
+      break;
+    case TMrpImage::LeadTimeTree:
+      r.Box(5, 0, 10, 4, kGreen, kInk);
+      r.Line(7, 5, 7, 8, kInk), r.Line(2, 8, 13, 8, kInk), r.Line(2, 8, 2, 10, kInk), r.Line(13, 8, 13, 10, kInk);
+      r.Box(0, 11, 5, 15, kBlue, kInk), r.Box(10, 11, 15, 15, kBlue, kInk);
+      break;
+    case TMrpImage::JobDays:  // a calendar leaf
+      r.Box(1, 2, 14, 15, kPaper, kInk);
+      r.Fill(1, 2, 14, 5, kRed);
+      for (int y = 7; y <= 13; y += 3)
+        for (int x = 3; x <= 12; x += 3) r.Fill(x, y, x + 1, y + 1, kInk);
+      break;
   }
   return r;
 }
@@ -129,6 +146,21 @@ ui::TImageList& TMrpImages::GetImageList() {
     list = std::move(made);
   }
   return *list;
+}
+
+int ReviewPicture(int review) {
+  if (review == 1) return TMrpImages::Index(TMrpImage::Review);
+  return review == 2 ? TMrpImages::Index(TMrpImage::Complete) : -1;
+}
+
+void ShowImageColumn(ui::TGridColumn* column, std::function<int(int value)> picture, bool keepText) {
+  column->Images = &TMrpImages::GetImageList();
+  column->OnCustomDrawCell = [before = column->OnCustomDrawCell, picture = std::move(picture), keepText](
+                                 ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
+    if (before) before(grid, info);  // the column's colours stay
+    info.ImageIndex = info.Value.IsNull() ? -1 : picture(info.Value.AsInteger());
+    if (!keepText) info.Text.clear();
+  };
 }
 
 }  // namespace mrp

@@ -1,9 +1,12 @@
 #pragma once
 // The pictures the MRP and scheduling screens draw in their grid cells and buttons: one shared image list of
 // 16 x 16 glyphs, drawn on first use (the program draws it at start-up).
+#include <functional>
+
 #include "platform/ui/model/control.h"
 
 namespace ui {
+class TGridColumn;
 class TImageList;
 }  // namespace ui
 
@@ -31,8 +34,11 @@ enum class TMrpImage : int {
   Continue,          // an analysis in progress: a half-filled mark
   Complete,          // a completed item or analysis: a tick
   Cto,               // a configured-to-order job's dependencies
+  Forecast,          // an item's forecast: a rising line
+  LeadTimeTree,      // the lead days of an item's bill: a tree
+  JobDays,           // the job days inquiry: a calendar
 };
-constexpr int MrpImageCount = 21;
+constexpr int MrpImageCount = 24;
 
 class TMrpImages {
  public:
@@ -41,5 +47,15 @@ class TMrpImages {
   static ui::TImageList& GetImageList();
   static int Index(TMrpImage image) { return static_cast<int>(image); }
 };
+
+// The column's cells draw the picture their value chooses (-1: none) in place of the number; keepText leaves
+// the value's text beside it.
+void ShowImageColumn(ui::TGridColumn* column, std::function<int(int value)> picture, bool keepText = false);
+// An MRP review flag: 1 to be reviewed, 2 reviewed.
+int ReviewPicture(int review);
+// The picture for the value 1, none for any other value.
+inline std::function<int(int)> WhenOne(TMrpImage image) {
+  return [image](int value) { return value == 1 ? TMrpImages::Index(image) : -1; };
+}
 
 }  // namespace mrp

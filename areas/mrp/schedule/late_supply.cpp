@@ -180,13 +180,8 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
                                TLinkColumn{"STOCKSTATUS_IDX", TMrpImage::StockStatus, "Stock Status"},
                                TLinkColumn{link, TMrpImage::Dependencies, purchased ? "PO Schedule" : "Job Schedule"}}) {
     ui::TGridColumn* column = grdLines->ColumnByFieldName(c.field);
-    column->Images = &TMrpImages::GetImageList();
     column->SetWidth(22);
-    const int picture = TMrpImages::Index(c.image);
-    column->OnCustomDrawCell = [picture](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-      info.ImageIndex = picture;
-      info.Text.clear();
-    };
+    ShowImageColumn(column, [picture = TMrpImages::Index(c.image)](int) { return picture; });
   }
   ui::TGridColumn* ship = grdLines->ColumnByFieldName("EXPECTEDSHIP");
   ship->Buttons = {ui::TEditButton{"", ui::TEditButtonKind::bkDown, true, true, "", -1}};
@@ -320,6 +315,8 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
     memLines_.FieldByName("ORDERPOLICY").SetAsString(l.OrderPolicy != 0 ? "Stocking" : "To Order");
     memLines_.FieldByName("JOBDETNO").SetAsFloat(l.JobDetNo);
     memLines_.FieldByName("POLINEUNIQUE").SetAsFloat(l.POLineUnique);
+    for (const char* link : {"SOINQUIRY_IDX", "STOCKSTATUS_IDX", purchased_ ? "POSCHEDULE_IDX" : "JOBSCHEDULE_IDX"})
+      memLines_.FieldByName(link).SetAsInteger(1);
     memLines_.Post();
   }
   if (!memLines_.IsEmpty() && !(!current.IsNull() && memLines_.Locate("JOBDETNO", current))) memLines_.First();

@@ -206,16 +206,8 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
   for (int i = 0; i < grdPOs->ColumnCount(); ++i)
     grdPOs->Columns(i)->ReadOnly = grdPOs->Columns(i)->FieldName() != "PODETL_EXPDATE";
   core::LoadDecimalSettings().SetUnitCostDisplayFormat(&memPO_.FieldByName("PRICE"));
-  for (const char* image : {"DEPENDENCIES", "StockStatus_IMG"}) {
-    ui::TGridColumn* column = grdPOs->ColumnByFieldName(image);
-    column->Images = &TMrpImages::GetImageList();
-    const int picture = TMrpImages::Index(std::string(image) == "DEPENDENCIES" ? TMrpImage::Dependencies
-                                                                               : TMrpImage::StockStatus);
-    column->OnCustomDrawCell = [picture](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-      info.ImageIndex = !info.Value.IsNull() && info.Value.AsInteger() == 1 ? picture : -1;
-      info.Text.clear();
-    };
-  }
+  ShowImageColumn(grdPOs->ColumnByFieldName("DEPENDENCIES"), WhenOne(TMrpImage::Dependencies));
+  ShowImageColumn(grdPOs->ColumnByFieldName("StockStatus_IMG"), WhenOne(TMrpImage::StockStatus));
   grdPOs->ColumnByFieldName("MRPBATCH_ID")->OnGetText = [this](ui::TGridColumn&, int, std::string& text) {
     if (text.empty()) text = "Manual";
   };
