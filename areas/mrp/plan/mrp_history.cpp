@@ -1,5 +1,7 @@
 #include "areas/mrp/plan/mrp_history.h"
 
+#include "areas/mrp/mrp_controls.h"
+
 #include <cmath>
 
 #include "areas/mrp/engine/mrp_obj.h"
@@ -97,7 +99,7 @@ void MoveTo(ui::TForm* form, int top, int left) {
 void RedBoldWhen(ui::TCellDrawInfo& info, bool when) {
   if (!when) return;
   info.FontStyle = ui::fsBold;
-  if (!info.Selected) info.FontColor = ui::clRed;
+  if (!Highlighted(info)) info.FontColor = ui::clRed;
 }
 
 constexpr ui::TColor kPOShade = 0xE9ECED;  // RGB(237, 236, 233)
@@ -225,7 +227,7 @@ TfrmMRPHist::TfrmMRPHist(ui::TComponent* owner) : TfrmMRPHistList(owner, "frmMRP
       const base::Variant v = info.ValueOf(field);
       return v.IsNull() ? 0.0 : v.AsFloat();
     };
-    if (!info.Selected) {
+    if (!Highlighted(info)) {
       if (f == "PLAN_JOB_COUNT" || f == "SHORT_JOB_COUNT" || f == "JOB_COUNT") info.Color = ui::clBtnFace;
       if (f == "PLAN_POLINE_COUNT" || f == "SHORT_POLINE_COUNT" || f == "POLINE_COUNT") info.Color = kPOShade;
     }
@@ -235,7 +237,7 @@ TfrmMRPHist::TfrmMRPHist(ui::TComponent* owner) : TfrmMRPHistList(owner, "frmMRP
     if (f == "SHORT_JOB_COUNT" || f == "SHORT_POLINE_COUNT") RedBoldWhen(info, number(f.c_str()) > 0);
     if ((f == "JOB_COUNT" || f == "POLINE_COUNT") && number(f.c_str()) != 0) {
       info.FontStyle = ui::fsBold | ui::fsUnderline;
-      if (!info.Selected) info.FontColor = ui::clBlue;
+      if (!Highlighted(info)) info.FontColor = ui::clBlue;
     }
     if (f == "MAX_COMPLETED_LEVEL") RedBoldWhen(info, number("MRPBATCH_CURRSTATUS") != 3);
   };

@@ -1,5 +1,7 @@
 #include "areas/mrp/schedule/job_schedule.h"
 
+#include "areas/mrp/mrp_controls.h"
+
 #include <cmath>
 #include <functional>
 #include <tuple>
@@ -67,13 +69,13 @@ void InTransaction(core::TIB_Transaction& transaction, const std::function<void(
 
 void RedBold(ui::TCellDrawInfo& info) {
   info.FontStyle = ui::fsBold;
-  if (!info.Selected) info.FontColor = ui::clRed;
+  if (!Highlighted(info)) info.FontColor = ui::clRed;
 }
 
 // The late cells in red bold, the read-only ones shaded.
 void DrawScheduleCell(ui::TCellDrawInfo& info) {
   const std::string f = info.Column->FieldName();
-  if (!info.Selected && !(f == "STARDATE" || f == "ENDDATE")) info.Color = core::TVyxUtils::ReadOnlyColor;
+  if (!Highlighted(info) && !(f == "STARDATE" || f == "ENDDATE")) info.Color = core::TVyxUtils::ReadOnlyColor;
   const base::Variant finish = info.ValueOf("ENDDATE");
   if (f == "DAYSPASTSTART" || f == "DAYSPASTREQ" || (f == "DAYSLATE" && !info.Value.IsNull())) RedBold(info);
   if (f == "NEEDDATE" && !info.Value.IsNull() && !finish.IsNull() &&

@@ -1,5 +1,7 @@
 #include "areas/mrp/schedule/late_supply.h"
 
+#include "areas/mrp/mrp_controls.h"
+
 #include <cmath>
 #include <tuple>
 
@@ -75,6 +77,7 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
   btnClose = button("btnClose", "&Close", "Close this screen (Alt-C)");
   edtSearch = shell::PlaceControl<ui::TButtonEdit>(this, top, "edtSearch", left + 8, 7, 200, 22);
   edtSearch->SetHint("Search");
+  edtSearch->ClearButtons();
   edtSearch->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear", -1});
   tmrSearch = new ui::TTimer(this);
   tmrSearch->SetInterval(750);
@@ -188,7 +191,7 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
   ship->OnButtonClick = [this](ui::TGridColumn&, int) { OpenChangeDate(); };
   grdLines->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string field = info.Column->FieldName();
-    if (field != "EXPECTEDSHIP" && !info.Selected) info.Color = core::TVyxUtils::ReadOnlyColor;
+    if (field != "EXPECTEDSHIP" && !Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
     if (field == "SCHEDDATE" && !info.Value.IsNull() && info.Value.AsDateTime().value < base::DateOf(Today).value)
       info.FontColor = ui::clRed;
     const base::Variant earliest = info.ValueOf("EARLIEST");
@@ -450,6 +453,8 @@ TfrmSOScheduleLateSupply::TfrmSOScheduleLateSupply(ui::TComponent* owner) : core
   tsPOs = pcMain->AddPage("POs", "tsPOs");
   lblLoadingJobs = coreui::MakeLabel(this, tsJobs, "lblLoadingJobs", "Loading Late Jobs Supply...", 20, 20, 300);
   lblLoadingPOs = coreui::MakeLabel(this, tsPOs, "lblLoadingPOs", "Loading Late PO Supply...", 20, 20, 300);
+  lblLoadingJobs->SetVisible(false);
+  lblLoadingPOs->SetVisible(false);
   JobList = ui::Create<TfrmSOScheduleLateJobSupply>(this);
   POList = ui::Create<TfrmSOScheduleLatePOSupply>(this);
   for (auto [list, sheet] : {std::pair<TfrmSOScheduleLateSupplyList*, ui::TTabSheet*>{JobList, tsJobs},
@@ -465,15 +470,21 @@ TfrmSOScheduleLateSupply* TfrmSOScheduleLateSupply::Instance() { return FindInst
 void TfrmSOScheduleLateSupply::LoadActiveTab() {
   TfrmSOScheduleLateSupplyList* list = pcMain->ActivePage() == tsPOs ? static_cast<TfrmSOScheduleLateSupplyList*>(POList)
                                                                       : JobList;
+  ui::TLabel* loading = list == JobList ? lblLoadingJobs : lblLoadingPOs;
   list->pnlMain->SetVisible(false);  // the tab shows its loading text meanwhile
+  loading->SetVisible(true);
   ui::Application().ProcessMessages();
+  auto done = [&] {
+    loading->SetVisible(false);
+    list->pnlMain->SetVisible(true);
+  };
   try {
     list->LoadList();
   } catch (...) {
-    list->pnlMain->SetVisible(true);
+    done();
     throw;
   }
-  list->pnlMain->SetVisible(true);
+  done();
 }
 
 void TfrmSOScheduleLateSupply::TabChanged() { LoadActiveTab(); }

@@ -90,13 +90,7 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
   auto* supplier = shell::PlaceControl<ui::TGroupBox>(this, this, "grpSupplier", 8, 4, 220, 48);
   supplier->SetCaption(" Supplier ");
   edtSupplier = shell::PlaceControl<ui::TButtonEdit>(this, supplier, "edtSupplier", 8, 18, 200, 22);
-  edtSupplier->AddButton({"", ui::TEditButtonKind::bkDown, true, true, "", -1});
   edtSupplier->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear", -1});
-  edtSupplier->OnButtonClick = [this](ui::TComponent*, int index) {
-    if (index != 1) return;
-    edtSupplier->SetText("");
-    FilterChanged();
-  };
   auto* lineType = shell::PlaceControl<ui::TGroupBox>(this, this, "grpLineType", 236, 4, 420, 48);
   lineType->SetCaption(" Line Type ");
   rbStock = shell::PlaceControl<ui::TRadioButton>(this, lineType, "rbStock", 8, 18, 90, 20);
@@ -165,15 +159,16 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
     UpdateLinks();
     coreui::PopupMenuBelowControl(btnLinks, popLinks);
   };
+  sbStatus = shell::PlaceControl<ui::TStatusBar>(this, this, "sbStatus", 0, 620, 1200, 20);
+  sbStatus->SetAlign(ui::TAlign::alBottom);
   auto* bottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 40);
   coreui::PlacePagePanel(*this, bottom, "< Prev", "Next >");
-  sbStatus = shell::PlaceControl<ui::TStatusBar>(this, bottom, "sbStatus", 0, 20, 900, 20);
   sbStatus->AddPanel("PO No: ", 200);
   sbStatus->AddPanel("Supplier: ", 400);
 
   dsPO.SetDataSet(&memPO_);
   grdPOs = ReadOnlyGrid(this, "grdPOs", dsPO, 92, "UNIQU_");
-  grdPOs->SetHeight(grdPOs->Height() - 40);
+  grdPOs->SetHeight(grdPOs->Height() - 64);
   DefineRows(memPO_, *grdPOs,
              {{"PONUM", "PO No", TFieldType::ftString, 20},
               {"REFERENCE", "Item ID", TFieldType::ftString, 30},
@@ -221,13 +216,13 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
   supplierColumn->OnButtonClick = [this](ui::TGridColumn&, int) { ShowContactDetails(); };
   grdPOs->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string field = info.Column->FieldName();
-    if (field != "PODETL_EXPDATE" && field != "SUPPNAME" && !info.Selected) info.Color = core::TVyxUtils::ReadOnlyColor;
+    if (field != "PODETL_EXPDATE" && field != "SUPPNAME" && !Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
     const bool late = (field == "DAYSLATE" || field == "DAYSPASTREQ") ||
                       (field == "PODETL_DUEDATE" && !info.ValueOf("DAYSLATE").IsNull()) ||
                       (field == "PODETL_REQDATE" && !info.ValueOf("DAYSPASTREQ").IsNull());
     if (late) {
       info.FontStyle = ui::fsBold;
-      if (!info.Selected) info.FontColor = ui::clRed;
+      if (!Highlighted(info)) info.FontColor = ui::clRed;
     }
   };
   grdPOs->OnFocusedRowChanged = [this](ui::TComponent*) {
@@ -267,6 +262,16 @@ TfrmPOScheduling::TfrmPOScheduling(ui::TComponent* owner)
         if (result == ui::mrOk) FilterChanged();
       });
   SupplierLookup->SetDropDownOnNoMatch(true);
+  // The lookup's binding owns the edit's button clicks; the clear button is the one captioned X.
+  auto lookupClick = edtSupplier->OnButtonClick;
+  edtSupplier->OnButtonClick = [this, lookupClick](ui::TComponent* sender, int index) {
+    if (edtSupplier->Buttons(index).Caption != "X") {
+      if (lookupClick) lookupClick(sender, index);
+      return;
+    }
+    edtSupplier->SetText("");
+    FilterChanged();
+  };
   SupplierLookup->SetLineKind(ltStock);
   SupplierLookup->SetOverdueOnly(false);
   UpdateButtons();

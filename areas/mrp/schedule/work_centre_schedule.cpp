@@ -1,5 +1,7 @@
 #include "areas/mrp/schedule/work_centre_schedule.h"
 
+#include "areas/mrp/mrp_controls.h"
+
 #include "areas/mrp/calendar/rem_job_days_screens.h"
 #include "areas/mrp/mrp_images.h"
 #include "core/data/modules/vyx_utils.h"
@@ -206,7 +208,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   grdSchedule->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string f = info.Column->FieldName();
     const bool editable = f == "Machine" || (f == "Print" && base::Trim(info.ValueOf("SATAUS").AsString()) != "New");
-    if (!editable && !info.Selected) info.Color = core::TVyxUtils::ReadOnlyColor;
+    if (!editable && !Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
   };
   ShowImageColumn(grdSchedule->ColumnByFieldName("REMDAYS_IMG"), [](int late) {
     return TMrpImages::Index(late == 2 ? TMrpImage::RemDaysLate : TMrpImage::RemDaysOnTime);
@@ -219,10 +221,10 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   for (const char* icon : {"REMDAYS_IMG", "LABOR_IMG"}) grdSchedule->ColumnByFieldName(icon)->SetWidth(24);
   // Queue Days: bold under queue control, green while under the buffer, red at or over it.
   grdList->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (!info.Selected) info.Color = core::TVyxUtils::ReadOnlyColor;
+    if (!Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
     if (info.Column->FieldName() != "QDAYS" || info.ValueOf("WC_QCONTROL").AsString() == "F") return;
     info.FontStyle = ui::fsBold;
-    if (info.Selected) return;
+    if (Highlighted(info)) return;
     const base::Variant buffer = info.ValueOf("BUFFERDAYS");
     const double queue = info.Value.IsNull() ? 0 : info.Value.AsFloat();
     info.FontColor = !buffer.IsNull() && queue < buffer.AsFloat() ? kGreen : ui::clRed;

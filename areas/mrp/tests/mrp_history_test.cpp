@@ -66,6 +66,7 @@ TEST_F(MRPHistoryTest, FinishedAndClosedSessionsAreListedNewestFirstWithTheirCou
   TfrmMRPHist& f = *TfrmMRPHist::Instance();
   ui::TDBGrid& g = *f.grdList;
   ASSERT_EQ(f.RowCount, 3);
+  f.qryList->Last();  // off the rows whose colours are checked: the focused row keeps the highlight
   EXPECT_EQ(Text(g, 0, "MRPBATCH_ID"), "4");
   EXPECT_EQ(Text(g, 1, "MRPBATCH_ID"), "2");
   EXPECT_EQ(Text(g, 2, "MRPBATCH_ID"), "1");
@@ -74,7 +75,9 @@ TEST_F(MRPHistoryTest, FinishedAndClosedSessionsAreListedNewestFirstWithTheirCou
   EXPECT_EQ(Text(g, 2, "SESSION_DAYS"), "3d 0h 0m");
   EXPECT_EQ(Text(g, 2, "FINISH_DISPLAY"), "");
   EXPECT_EQ(Text(g, 2, "MAX_COMPLETED_LEVEL"), "CTO");
+  f.qryList->First();
   EXPECT_TRUE(RedBold(g, 2, "MAX_COMPLETED_LEVEL"));
+  f.qryList->Last();
   EXPECT_FALSE(RedBold(g, 1, "MAX_COMPLETED_LEVEL"));
   EXPECT_EQ(Text(g, 1, "MAX_COMPLETED_LEVEL"), "Net Demand 1");
   EXPECT_EQ(Text(g, 0, "MAX_COMPLETED_LEVEL"), "none");
@@ -95,7 +98,9 @@ TEST_F(MRPHistoryTest, FinishedAndClosedSessionsAreListedNewestFirstWithTheirCou
   EXPECT_EQ(jobs->RowCount, 2);
   EXPECT_FALSE(jobs->cbLevel->Enabled());
   EXPECT_EQ(Text(*jobs->grdList, 0, "MRP_LEVEL"), "Net Demand 1");
+  jobs->qryList->Last();  // the focused row keeps the highlight colours
   EXPECT_TRUE(RedBold(*jobs->grdList, 0, "JOB_QTY"));
+  jobs->qryList->First();
   EXPECT_FALSE(RedBold(*jobs->grdList, 1, "JOB_QTY"));
   // A zero count opens nothing.
   jobs->Free();

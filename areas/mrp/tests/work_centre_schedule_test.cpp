@@ -283,13 +283,16 @@ TEST_F(WorkCentreScheduleTest, TheScheduleDrawsItsPicturesGreysWhatCannotBeEdite
   EXPECT_EQ(material.Text.find_first_of("0123456789"), std::string::npos);  // a word, never the status number
   Go(f, "N1");
   const int newRow = g.FocusedRow();
+  Go(f, "R2");  // the focused row keeps the highlight colours
+  const int readyRow = g.FocusedRow();
+  Go(f, "R1");
   EXPECT_EQ(g.DrawCell(newRow, g.ColumnByFieldName("Print")).Color, core::TVyxUtils::ReadOnlyColor);
-  EXPECT_NE(g.DrawCell(newRow == 0 ? 1 : 0, g.ColumnByFieldName("Print")).Color, core::TVyxUtils::ReadOnlyColor);
+  EXPECT_NE(g.DrawCell(readyRow, g.ColumnByFieldName("Print")).Color, core::TVyxUtils::ReadOnlyColor);
   EXPECT_NE(g.DrawCell(newRow, g.ColumnByFieldName("Machine")).Color, core::TVyxUtils::ReadOnlyColor);
+  EXPECT_EQ(g.DrawCell(newRow, g.ColumnByFieldName("JobNo")).Color, core::TVyxUtils::ReadOnlyColor);
   // PAINT is watched and has no room: its queue days in red bold; MILL's unwatched queue plain.
   ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("PAINT")));
-  ui::TCellDrawInfo queue = f.grdList->DrawCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("QDAYS"));
-  queue.Selected = false;
+  const ui::TCellDrawInfo queue = f.grdList->DrawCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("QDAYS"));
   EXPECT_TRUE(queue.FontStyle & ui::fsBold);
   ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("MILL")));
   EXPECT_FALSE(f.grdList->DrawCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("QDAYS")).FontStyle & ui::fsBold);
