@@ -209,26 +209,7 @@ void TfrmJobs::FormCreate() {
   core::MigrateFixedCostMethods();
 
   tblSetup.Open();
-  Settings.docType = tblSetup.FieldByName("DFDOCTYP").AsInteger();
-  coreui::SetReportFileType(Settings.docType);
-  auto flag = [this](const char* column) { return tblSetup.FieldByName(column).AsString() == "T"; };
-  auto text = [this](const char* column) { return tblSetup.FieldByName(column).AsString(); };
-  Settings.defaultInv = flag("DEFAULTINV");
-  Settings.raf = flag("RAF");
-  Settings.showPDlg = flag("SHOWPDLG");
-  Settings.showPrev = flag("SHOWPREV");
-  Settings.maxPrev = flag("MAXPREV");
-  Settings.backupOnExit = flag("BACKUPONEXIT");
-  Settings.allowEdit = flag("ALLOWEDT");
-  Settings.showNews = flag("SHOWNEWS");
-  Settings.tsheets = text("TSHEETS");
-  Settings.stages = text("STAGES");
-  Settings.invoName = text("INVONAME");
-  Settings.credName = text("CREDNAME");
-  Settings.jobDetailOff = text("JOBDETAILOFF");
-  Settings.paperSize = text("GLOBALPAPERSIZE");
-  Settings.addFields = tblSetup.FieldByName("NOOFADDFIELDS").AsInteger();
-  Settings.marginMode = text("MARGIN");
+  ReadSetupSettings();
 
   SyncUniqueIdGenerator();
   EnsureDefaultWorkCentre();
@@ -255,6 +236,38 @@ void TfrmJobs::FormCreate() {
     JobLinesChanged(notice.Text);
   });
   subscribed_ = true;
+}
+
+// What the form keeps of the set-up row; tblSetup is open.
+void TfrmJobs::ReadSetupSettings() {
+  Settings.docType = tblSetup.FieldByName("DFDOCTYP").AsInteger();
+  coreui::SetReportFileType(Settings.docType);
+  auto flag = [this](const char* column) { return tblSetup.FieldByName(column).AsString() == "T"; };
+  auto text = [this](const char* column) { return tblSetup.FieldByName(column).AsString(); };
+  Settings.defaultInv = flag("DEFAULTINV");
+  Settings.raf = flag("RAF");
+  Settings.showPDlg = flag("SHOWPDLG");
+  Settings.showPrev = flag("SHOWPREV");
+  Settings.maxPrev = flag("MAXPREV");
+  Settings.backupOnExit = flag("BACKUPONEXIT");
+  Settings.allowEdit = flag("ALLOWEDT");
+  Settings.showNews = flag("SHOWNEWS");
+  Settings.tsheets = text("TSHEETS");
+  Settings.stages = text("STAGES");
+  Settings.invoName = text("INVONAME");
+  Settings.credName = text("CREDNAME");
+  Settings.jobDetailOff = text("JOBDETAILOFF");
+  Settings.paperSize = text("GLOBALPAPERSIZE");
+  Settings.addFields = tblSetup.FieldByName("NOOFADDFIELDS").AsInteger();
+  Settings.marginMode = text("MARGIN");
+}
+
+void TfrmJobs::SetupSaved() {
+  const bool open = tblSetup.Active();
+  if (!open) tblSetup.Open();
+  ReadSetupSettings();
+  if (!open) tblSetup.Close();
+  Settings.noSchedule = core::GetSetupBoolean("NOSCHEDULE");
 }
 
 void TfrmJobs::AddOrderValueDiscountCommand(ui::TMainMenu& menu) {

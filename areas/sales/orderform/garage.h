@@ -353,7 +353,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void DeleteCurrentLine();
   void DeleteCurrentTask();
 
-  // Settings read at creation for the run.
+  // Settings read at creation, and again when Main Setup saves the set-up row.
+  void ReadSetupSettings();
+  void SetupSaved() override;
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
     bool backupOnExit = false, allowEdit = false, showNews = false;
