@@ -5,9 +5,13 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/mrp/calendar/shop_calendar.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/mrp/mrp_images.h"
+#include "areas/mrp/plan/mrp_history.h"
 #include "areas/mrp/plan/mrp_main.h"
 #include "areas/mrp/schedule/job_schedule.h"
+#include "areas/mrp/schedule/late_supply.h"
 #include "areas/mrp/schedule/mat_alloc_screens.h"
+#include "areas/mrp/schedule/po_schedule.h"
 #include "areas/mrp/schedule/work_centre_schedule.h"
 #include "areas/mrp/settings/mrp_activation_wiz.h"
 #include "areas/mrp/settings/mrp_guidelines.h"
@@ -77,6 +81,7 @@ coreui::TOrderAllocation AllocateOrderForPicking(const std::string& orderNo) {
 
 void InstallMrpCommands() {
   InstallMrpFacts();
+  TMrpImages::GetImageList();  // drawn once, before the first screen shows it
   shell::RegisterMenuCommand("MRPDefault1", std::function<void()>(ShowMRPDefaults));
   shell::RegisterMenuCommand("SchedulingCalendars1", std::function<void()>([] { TfrmShopCalEdit::ShowShopCalendar(); }));
   coreui::SetShowJobDaysCalcProc(TFrmJobDaysInq::ShowJobDaysCalc);
@@ -119,6 +124,23 @@ void InstallMrpCommands() {
                              std::function<void()>(TfrmWorkCentreScheduling::ShowWorkCentreSchedule));
   shell::RegisterMenuCommand("JobScheduling1", std::function<void()>([showJobSchedule] { showJobSchedule(""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobSchedule, coreui::TVyxFormLinker::TOpenKeyProc(showJobSchedule));
+  shell::RegisterMenuCommand("miMRPHistory", std::function<void()>([] { TfrmMRPHist::ShowMRPHistory(0); }));
+  shell::RegisterMenuCommand("miLateSupply", std::function<void()>(ShowLateSupply));
+  shell::RegisterMenuCommand("POScheduling1", std::function<void()>(TfrmPOScheduling::ShowPOSchedule));
+  coreui::TVyxFormLinker::Install(
+      coreui::TLinkTarget::POSchedule,
+      [](const coreui::TLinkArgs& args) {
+        if (args.Id == 0) {
+          TfrmPOScheduling::ShowPOSchedule();
+          return true;
+        }
+        return TfrmPOScheduling::ShowForPOLine(args.Id);
+      },
+      [] {
+        TfrmPOScheduling* open = TfrmPOScheduling::Instance();
+        if (open) coreui::RestoreAndBringToFront(open);
+        return open != nullptr;
+      });
 }
 
 }  // namespace mrp

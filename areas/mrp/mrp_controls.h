@@ -4,12 +4,18 @@
 #include <string>
 
 #include "platform/ui/controls/std_controls.h"
+#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 class TFrmPopDrpSQLLookup;
 }
 
 namespace mrp {
+
+// A cell of the grid's focused or selected row: it keeps the highlight colours.
+inline bool Highlighted(const ui::TCellDrawInfo& info) {
+  return info.Selected || (info.Grid && info.Row == info.Grid->FocusedRow());
+}
 
 // A read-only edit in the program's read-only grey, out of the tab order.
 ui::TEdit* ReadOnlyEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top,

@@ -312,10 +312,7 @@ void TfrmChangeDate::Setup(ui::TGridColumn* column, const std::string& title, TC
   StartDate = field && !field->IsNull() ? field->AsDateTime() : base::TDateTime();
   dtpFrom->SetDateTime(StartDate);
   dtpTo->SetDateTime(StartDate);
-  ui::TDBGrid* grid = column->Grid();
-  const ui::TRect cell = grid->CellRect(grid->FocusedRow(), column);
-  const ui::TPoint corner = grid->ClientToScreen({cell.Right, cell.Bottom});
-  PlacedAt = {corner.X - Width(), corner.Y};
+  PlacedAt = UnderCell(column, Width());
   SetBounds(PlacedAt.X, PlacedAt.Y, Width(), Height());
 }
 
@@ -326,6 +323,13 @@ void TfrmChangeDate::btnSaveClick() {
   OnDeactivate = nullptr;
   if (newDate.value != StartDate.value && handler_) handler_(column_, newDate);
   Close();
+}
+
+ui::TPoint UnderCell(ui::TGridColumn* column, int width) {
+  ui::TDBGrid* grid = column->Grid();
+  const ui::TRect cell = grid->CellRect(grid->FocusedRow(), column);
+  const ui::TPoint corner = grid->ClientToScreen({cell.Right, cell.Bottom});
+  return {corner.X - width, corner.Y};
 }
 
 TfrmChangeDate* ShowChangeDate(ui::TGridColumn* column, const std::string& title, TChangeDateHandler handler,

@@ -72,6 +72,10 @@ class TfrmChangeDate : public coreui::TVyxForm {
   TChangeDateHandler handler_;
 };
 
+// The top-left corner, in screen coordinates, of a pop-up of the width whose right edge meets the focused
+// cell's, just below it.
+ui::TPoint UnderCell(ui::TGridColumn* column, int width);
+
 // Opens the pop-up under the focused cell of the column, not modally; the handler is called only for a
 // changed date (0 for none).
 TfrmChangeDate* ShowChangeDate(ui::TGridColumn* column, const std::string& title, TChangeDateHandler handler,

@@ -1,5 +1,7 @@
 #include "areas/mrp/plan/mrp_main.h"
 
+#include "areas/mrp/mrp_images.h"
+
 #include <exception>
 #include <vector>
 
@@ -421,6 +423,10 @@ void TfrmMRPMain::DefineColumns() {
     ok->CheckedValue = "1";
     ok->UncheckedValue = "0";
     g->ColumnByFieldName("MRPPLAN_ACTQTY")->DisplayFormat = "0.######";
+    ShowImageColumn(g->ColumnByFieldName("ERROR_IMGIDX"), WhenOne(TMrpImage::Error));
+    ShowImageColumn(g->ColumnByFieldName("MRPPLAN_REVIEW"), ReviewPicture);
+    ShowImageColumn(g->ColumnByFieldName("DEMANDIMGIDX"), WhenOne(TMrpImage::StockStatus));
+    ShowImageColumn(g->ColumnByFieldName("MOVEIMGIDX"), WhenOne(TMrpImage::Move));
   };
   fill(gridCTO_, kCTOColumns);
   fill(gridND_, kNDColumns);

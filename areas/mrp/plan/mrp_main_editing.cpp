@@ -827,8 +827,6 @@ void TfrmMRPMain::DrawPlanCell(ui::TDBGrid& grid, ui::TCellDrawInfo& info) {
     }
   } else if (field == "DAYSLATE" && num("DAYSLATE") == 0) {
     info.Text.clear();
-  } else if (field == "DEMANDIMGIDX" && kind != lkPO && info.Value.IsNull()) {
-    info.Text = "0";
   } else if (field == "MRPPLAN_SUPPQTY" && kind == lkPO) {
     info.Text = text("MRPPLAN_SUPPLIER").empty() ? std::string()
                                                  : base::FormatFloat("0.######", decimals.RoundInvQuantity(num(

@@ -175,7 +175,7 @@ bool TSuppMRPCrit::SameFilters(const coreui::TLookupCriteria& other) const {
   return o && TSupplierCrit::SameFilters(other) && o->LevelId == LevelId && o->Group == Group;
 }
 
-void TSuppMRPCrit::DefineColumns() {
+void TSuppJoinedCrit::DefineColumns() {
   AddColumn("SUPPNAME", "Supplier Name");
   AddColumn("TRADINGNAME", "Trading Name");
 }
@@ -196,31 +196,31 @@ void TSuppMRPCrit::AddPlanWhere() {
   b.AddWhere(Group == 1 ? "p.mrpplan_groupno = 1" : "p.mrpplan_groupno = 0");
 }
 
-void TSuppMRPCrit::BuildListSql() {
+void TSuppJoinedCrit::BuildListSql() {
   auto& b = Builder();
   b.Clear();
   b.Distinct = true;
   b.AddColumn("S.SUPPNAME");
   b.AddColumn("S.TRADINGNAME");
-  AddPlanFrom();
-  AddPlanWhere();
+  AddJoinedFrom();
+  AddJoinedWhere();
   b.AddOrderBy("S.SUPPNAME");
 }
 
-void TSuppMRPCrit::BuildListCountSql(std::string& sql) {
+void TSuppJoinedCrit::BuildListCountSql(std::string& sql) {
   auto& b = Builder();
   b.Clear();
   b.AddColumn("COUNT(distinct S.SUPPNAME)");
-  AddPlanFrom();
-  AddPlanWhere();
+  AddJoinedFrom();
+  AddJoinedWhere();
   sql = b.GetSQL();
 }
 
-void TSuppMRPCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
+void TSuppJoinedCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   auto& b = Builder();
   b.Clear();
   b.AddColumn("COUNT(distinct S.SUPPNAME)");
-  AddPlanFrom();
+  AddJoinedFrom();
   b.AddWhere("S.SUPPNAME_UPPER = " + SqlStr(base::UpperCase(key)));
   sql = b.GetSQL();
 }

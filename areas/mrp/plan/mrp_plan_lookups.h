@@ -51,24 +51,38 @@ class TFrmPopDrpJobTypeLook : public coreui::TFrmPopDrpSQLLookup {
 
 // ---- Suppliers on the open lines of a level (group 0 planned, 1 no action needed)
 
-class TSuppMRPCrit : public coreui::TLookupCriteriaOf<TSuppMRPCrit, coreui::TSupplierCrit> {
+// Supplier lookups over a join of other tables: the list (distinct names), its count and the key check share
+// one FROM part, and the WHERE part of the list and count takes the search's own conditions first.
+class TSuppJoinedCrit : public coreui::TSupplierCrit {
  public:
-  double LevelId = -1;
-  int Group = 0;
-
-  void AssignTo(coreui::TLookupCriteria& dest) const override;
   void BuildListCountSql(std::string& sql) override;
   void BuildKeyListCountSql(std::string& sql) override { BuildListCountSql(sql); }
   void BuildListSql() override;
   void BuildKeyListSql() override { BuildListSql(); }
   void BuildKeyCountSql(const std::string& key, std::string& sql) override;
   void DefineColumns() override;
+
+ protected:
+  virtual void AddJoinedFrom() = 0;
+  virtual void AddJoinedWhere() = 0;
+};
+
+class TSuppMRPCrit : public coreui::TLookupCriteriaOf<TSuppMRPCrit, TSuppJoinedCrit> {
+ public:
+  double LevelId = -1;
+  int Group = 0;
+
+  void AssignTo(coreui::TLookupCriteria& dest) const override;
   bool SameFilters(const coreui::TLookupCriteria& other) const override;
 
   virtual void AddPlanFrom();
   virtual void AddPlanWhere();
   virtual void AddPlanContainsWhere() { TSupplierCrit::AddContainsWhere(); }
   virtual void AddPlanKeyWhere() { TSupplierCrit::AddKeyWhere(); }
+
+ protected:
+  void AddJoinedFrom() override { AddPlanFrom(); }
+  void AddJoinedWhere() override { AddPlanWhere(); }
 };
 
 class TFrmPopDrpSuppMRPLook : public coreui::TFrmPopDrpSuppLook {

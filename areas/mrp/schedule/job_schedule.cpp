@@ -1,11 +1,15 @@
 #include "areas/mrp/schedule/job_schedule.h"
 
+#include "areas/mrp/mrp_controls.h"
+
 #include <cmath>
 #include <functional>
 #include <tuple>
 
 #include "areas/items/master/item_utils.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/mrp/calendar/rem_job_days_screens.h"
+#include "areas/mrp/mrp_images.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/link_menu.h"
 #include "areas/mrp/schedule/mat_alloc_screens.h"
@@ -19,6 +23,9 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/data/modules/vyx_utils.h"
+#include "core/ui/grid/edit_page_size.h"
+#include "core/ui/grid/page_panel.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
@@ -58,6 +65,24 @@ void InTransaction(core::TIB_Transaction& transaction, const std::function<void(
     }
     throw core::EVyxError(kLoadError + std::string(e.what()));
   }
+}
+
+void RedBold(ui::TCellDrawInfo& info) {
+  info.FontStyle = ui::fsBold;
+  if (!Highlighted(info)) info.FontColor = ui::clRed;
+}
+
+// The late cells in red bold, the read-only ones shaded.
+void DrawScheduleCell(ui::TCellDrawInfo& info) {
+  const std::string f = info.Column->FieldName();
+  if (!Highlighted(info) && !(f == "STARDATE" || f == "ENDDATE")) info.Color = core::TVyxUtils::ReadOnlyColor;
+  const base::Variant finish = info.ValueOf("ENDDATE");
+  if (f == "DAYSPASTSTART" || f == "DAYSPASTREQ" || (f == "DAYSLATE" && !info.Value.IsNull())) RedBold(info);
+  if (f == "NEEDDATE" && !info.Value.IsNull() && !finish.IsNull() &&
+      base::DateOf(info.Value.AsDateTime()).value < base::DateOf(finish.AsDateTime()).value)
+    RedBold(info);
+  if (f == "ENDDATE" && !info.Value.IsNull() && base::Date().value > base::DateOf(info.Value.AsDateTime()).value)
+    RedBold(info);
 }
 
 base::Variant PositiveOrBlank(const db::TField& field) {
@@ -111,11 +136,8 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     Page = 1;
     Refresh();
   };
-  btnPrev = coreui::MakeButton(this, this, "btnPrev", "< Prev", "", 808, 26, 60);
-  btnPrev->OnClick = [this](ui::TComponent*) { btnPrevClick(); };
-  lblPage = coreui::MakeLabel(this, this, "lblPage", "All Records", 872, 30, 80);
-  btnNext = coreui::MakeButton(this, this, "btnNext", "Next >", "", 956, 26, 60);
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
+  auto* pages = shell::PlaceControl<ui::TPanel>(this, this, "pnlPages", 800, 20, 220, 34);
+  coreui::PlacePagePanel(*this, pages, "< Prev", "Next >");
   btnTravelers = coreui::MakeButton(this, this, "btnTravelers", "&Travelers", "Print Travelers", 1024, 26, 80);
   popTravelers = new ui::TPopupMenu(this);
   popTravelers->Items()->AddItem("Print for this job only", [this](ui::TComponent*) { PrintTravelers(false); },
@@ -149,9 +171,8 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     UpdateLinks();
     coreui::PopupMenuBelowControl(btnLinks, popLinks);
   };
-  lblRefreshNeeded = coreui::MakeLabel(this, this, "lblRefreshNeeded",
-                                       "Click Refresh to update the screen using the current filters", 8, 52, 400);
-  lblRefreshNeeded->SetVisible(false);
+  lblRefreshNeeded = coreui::MakeLabel(this, this, "lblRefreshNeeded", "", 8, 52, 400);
+  Stale = std::make_unique<TStaleListMark>(this, btnRefresh, lblRefreshNeeded);
   sbStatus = shell::PlaceControl<ui::TStatusBar>(this, this, "sbStatus", 0, 620, 1200, 20);
   sbStatus->AddPanel("Job No: ", 200);
   sbStatus->AddPanel("Job Name: ", 400);
@@ -199,6 +220,24 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
   grdJobs->ColumnByFieldName("JOBNAME")->SetVisible(false);
   grdJobs->OnFocusedRowChanged = [this](ui::TComponent*) { ShowStatusBar(); };
   grdJobs->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  // Material: its picture with "Available" or "Shortage" (none for a later shortage); never the state number.
+  ShowImageColumn(grdJobs->ColumnByFieldName("MATERIAL"), [](int state) {
+    switch (state) {
+      case 2: return TMrpImages::Index(TMrpImage::Available);
+      case 3: return TMrpImages::Index(TMrpImage::Shortage);
+      case 4: return TMrpImages::Index(TMrpImage::AvailableLater);
+      case 5: return TMrpImages::Index(TMrpImage::ShortageLater);
+      default: return -1;
+    }
+  }, true);
+  grdJobs->ColumnByFieldName("MATERIAL")->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
+    text = text == "2" || text == "4" ? "Available" : text == "3" ? "Shortage" : "";
+  };
+  ShowImageColumn(grdJobs->ColumnByFieldName("PRIORITY"),
+                  [](int) { return TMrpImages::Index(TMrpImage::PriorityOnTime); }, true);
+  ShowImageColumn(grdJobs->ColumnByFieldName("DEPENDENCIES"), WhenOne(TMrpImage::Dependencies));
+  ShowImageColumn(grdJobs->ColumnByFieldName("StockStatus_IMG"), WhenOne(TMrpImage::StockStatus));
+  grdJobs->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { DrawScheduleCell(info); };
   // The date columns' drop-down buttons open the change-date pop-up under the cell.
   for (const char* field : {"STARDATE", "ENDDATE"}) {
     ui::TGridColumn* column = grdJobs->ColumnByFieldName(field);
@@ -219,7 +258,9 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
       coreui::ShowStockStatus(memJob_.FieldByName("REFID").AsString(), 2, 0,
                               memJob_.FieldByName("JOBDETNO").AsFloat());
     else if (column->FieldName() == "DEPENDENCIES" && memJob_.FieldByName("DEPENDENCIES").AsInteger() == 1 &&
-             memJob_.FieldByName("DEMANDTYPE").AsString() != "CTO")
+             memJob_.FieldByName("DEMANDTYPE").AsString() == "CTO")
+      jobs::ShowCtoJobInfo(memJob_.FieldByName("PEGGEDTO").AsString(), memJob_.FieldByName("PEGGLINEID").AsFloat());
+    else if (column->FieldName() == "DEPENDENCIES" && memJob_.FieldByName("DEPENDENCIES").AsInteger() == 1)
       TfrmSupplyTree::ShowSupplyTree(*supplyAlloc_, false, memJob_.FieldByName("REFID").AsString(),
                                      memJob_.FieldByName("LINENO").AsFloat(), jobNo);
   };
@@ -305,7 +346,7 @@ void TfrmRescheduleJobs::Refresh(bool afterDateChange) {
   ShowStatusBar();
   Loading = false;
   RefreshNeeded = false;
-  lblRefreshNeeded->SetVisible(false);
+  Stale->SetStale(false);
 }
 
 void TfrmRescheduleJobs::LoadSchedule(bool afterDateChange) {
@@ -442,15 +483,9 @@ void TfrmRescheduleJobs::UpdateControls() {
   ui::TGridColumn* start = grdJobs->ColumnByFieldName("STARDATE");
   start->ReadOnly = ReleasedMode();
   start->Buttons[0].Visible = !ReleasedMode();
-  const bool pages = Paginate && (Page > 1 || MorePages);
-  btnPrev->SetVisible(pages);
-  btnNext->SetVisible(pages);
-  btnPrev->SetEnabled(Page > 1);
-  btnNext->SetEnabled(MorePages);
-  lblPage->SetCaption(pages ? "Page " + std::to_string(Page) : "All Records");
-  const std::string tail = "\r\n-----------------------\r\n(right click to modify)";
-  lblPage->SetHint(Paginate ? "Pagination: On\r\nPage Size: " + std::to_string(PageSize) + tail
-                            : "Pagination: Off" + tail);
+  coreui::TPagePanel panel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize};
+  panel.AllRecordsWhenOnePage = true;
+  panel.Update(Paginate, Page, MorePages, PageSize);
   chkJobFilter->SetVisible(!JobFilter.empty());
   if (!JobFilter.empty()) {
     chkJobFilter->SetCaption("Job Filter:  " + JobFilter);
@@ -492,6 +527,14 @@ void TfrmRescheduleJobs::miPaginateClick() {
   Refresh();
 }
 
+void TfrmRescheduleJobs::miEditPageSizeClick() {
+  const int size = coreui::TfrmEditPageSize::AskPageSize(PageSize);
+  if (size < 1 || size == PageSize) return;
+  PageSize = size;
+  Page = 1;
+  Refresh();
+}
+
 void TfrmRescheduleJobs::SearchClick() {
   SearchText = base::Trim(edtSearch->Text());
   Page = 1;
@@ -512,7 +555,7 @@ void TfrmRescheduleJobs::DemandTypeClick() {
   if (Loading) return;
   JobFilter.clear();
   RefreshNeeded = true;
-  lblRefreshNeeded->SetVisible(true);
+  Stale->SetStale(true);
 }
 
 void TfrmRescheduleJobs::JobFilterClick() {

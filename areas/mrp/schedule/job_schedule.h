@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "areas/mrp/schedule/stale_list_mark.h"
 #include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/containers/query_pool.h"
 #include "core/data/mrp/mat_alloc.h"
@@ -23,6 +24,7 @@
 
 namespace ui {
 class TMenuItem;
+class TPanel;
 class TPopupMenu;
 class TStatusBar;
 }  // namespace ui
@@ -64,6 +66,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   void btnPrevClick();
   void btnNextClick();
   void miPaginateClick();
+  void miEditPageSizeClick();
   void SearchClick();
   void DemandTypeClick();
   void StatusClick();
@@ -76,8 +79,14 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TRadioButton *rbReleased, *rbNew;
   ui::TCheckBox *chkCTO, *chkSalesOrder, *chkJob, *chkToStock, *chkJobFilter;
   ui::TEdit* edtSearch;
-  ui::TButton *btnRefresh, *btnPrev, *btnNext, *btnTravelers, *btnClose;
-  ui::TLabel *lblPage, *lblRefreshNeeded;
+  ui::TButton *btnRefresh, *btnTravelers, *btnClose;
+  ui::TLabel* lblRefreshNeeded;
+  ui::TPanel* pnlPage = nullptr;
+  ui::TButton *btnPrev = nullptr, *btnNext = nullptr;
+  ui::TLabel* lblPage = nullptr;
+  ui::TPopupMenu* popPage = nullptr;
+  ui::TMenuItem *miPaginate = nullptr, *miEditPageSize = nullptr;
+  std::unique_ptr<TStaleListMark> Stale;
   ui::TPopupMenu *popTravelers, *popLinks;
   ui::TMenuItem* miSalesOrders;
   ui::TButton *btnLinks, *btnOutput;

@@ -1,5 +1,11 @@
 #include "areas/mrp/schedule/work_centre_schedule.h"
 
+#include "areas/mrp/mrp_controls.h"
+
+#include "areas/mrp/calendar/rem_job_days_screens.h"
+#include "areas/mrp/mrp_images.h"
+#include "core/data/modules/vyx_utils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -27,6 +33,20 @@ namespace mrp {
 namespace {
 
 using db::TFieldType;
+
+constexpr ui::TColor kGreen = 0x008000;
+
+// ISSUESTATUS: 0 nothing to issue, 1 none issued, 2 some, 3 and above all.
+std::string MaterialText(int status) {
+  if (status <= 0) return "N/A";
+  if (status == 1) return "None";
+  return status == 2 ? "Some" : "All";
+}
+int MaterialPicture(int status) {
+  if (status <= 0) return -1;
+  if (status == 1) return TMrpImages::Index(TMrpImage::Shortage);
+  return TMrpImages::Index(status == 2 ? TMrpImage::ShortageLater : TMrpImage::Available);
+}
 
 double Round2(double v) { return std::round(v * 100) / 100; }
 
@@ -154,6 +174,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
              {{"SortNo", "Order", TFieldType::ftInteger, 0},
               {"SATAUS", "Status", TFieldType::ftString, 20},
               {"PRIORITY", "Priority", TFieldType::ftFloat, 0},
+              {"REMDAYS_IMG", " ", TFieldType::ftInteger, 0},
               {"NEXTWORKCENTER", "Next WC", TFieldType::ftString, 30},
               {"JobNo", "Job No", TFieldType::ftString, 10},
               {"ISSUESTATUS", "Material", TFieldType::ftInteger, 0},
@@ -161,6 +182,7 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"SeqStage", "Sequence", TFieldType::ftString, 30},
               {"PROCESS_ID", "Process ID", TFieldType::ftString, 30},
               {"Machine", "Machine", TFieldType::ftString, 30},
+              {"LABOR_IMG", "Labor", TFieldType::ftInteger, 0},
               {"HOURS_TYPE", "Hrs Type", TFieldType::ftString, 10},
               {"SetupHrs", "Setup Hrs", TFieldType::ftFloat, 0},
               {"LaborHrs", "Labor Hrs", TFieldType::ftFloat, 0},
@@ -182,6 +204,45 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"JobFinish", nullptr, TFieldType::ftDateTime, 0},
               {"ONTIMESCORE", nullptr, TFieldType::ftFloat, 0}});
   grdSchedule->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  // The read-only cells in grey (Print too on a New row), then the pictures.
+  grdSchedule->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const std::string f = info.Column->FieldName();
+    const bool editable = f == "Machine" || (f == "Print" && base::Trim(info.ValueOf("SATAUS").AsString()) != "New");
+    if (!editable && !Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
+  };
+  ShowImageColumn(grdSchedule->ColumnByFieldName("REMDAYS_IMG"), [](int late) {
+    return TMrpImages::Index(late == 2 ? TMrpImage::RemDaysLate : TMrpImage::RemDaysOnTime);
+  });
+  ShowImageColumn(grdSchedule->ColumnByFieldName("LABOR_IMG"), WhenOne(TMrpImage::Labor));
+  ShowImageColumn(grdSchedule->ColumnByFieldName("ISSUESTATUS"), MaterialPicture, true);
+  grdSchedule->ColumnByFieldName("ISSUESTATUS")->OnGetText = [](ui::TGridColumn&, int, std::string& text) {
+    if (!text.empty()) text = MaterialText(std::atoi(text.c_str()));
+  };
+  for (const char* icon : {"REMDAYS_IMG", "LABOR_IMG"}) grdSchedule->ColumnByFieldName(icon)->SetWidth(24);
+  // Queue Days: bold under queue control, green while under the buffer, red at or over it.
+  grdList->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (!Highlighted(info)) info.Color = core::TVyxUtils::ReadOnlyColor;
+    if (info.Column->FieldName() != "QDAYS" || info.ValueOf("WC_QCONTROL").AsString() == "F") return;
+    info.FontStyle = ui::fsBold;
+    if (Highlighted(info)) return;
+    const base::Variant buffer = info.ValueOf("BUFFERDAYS");
+    const double queue = info.Value.IsNull() ? 0 : info.Value.AsFloat();
+    info.FontColor = !buffer.IsNull() && queue < buffer.AsFloat() ? kGreen : ui::clRed;
+  };
+  grdSchedule->OnClick = [this](ui::TComponent*) {
+    ui::TGridColumn* column = grdSchedule->FocusedColumn();
+    if (!column || mdSchedule.IsEmpty()) return;
+    const std::string job = mdSchedule.FieldByName("JobNo").AsString();
+    using L = coreui::TVyxFormLinker;
+    if (column->FieldName() == "REMDAYS_IMG") {
+      ShowRemJobDaysInquiry(job);
+    } else if (column->FieldName() == "LABOR_IMG") {
+      L::ShowJobLabor(job, 1, mdSchedule.FieldByName("SeqStage").AsString());
+      LoadSchedule(true);
+    } else if (column->FieldName() == "ISSUESTATUS") {
+      L::ShowJobIssues(job, mdSchedule.FieldByName("WORKCENTERNAME").AsString());
+    }
+  };
   grdSchedule->OnDblClick = [this](ui::TComponent*) {
     ui::TGridColumn* column = grdSchedule->FocusedColumn();
     if (column && column->FieldName() == "NEXTWORKCENTER") ShowNextSequence();
@@ -332,6 +393,8 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
                 {"PRIORITY", r.priority},
                 {"ONTIMESCORE", Round2(num("REMSHOPDAYSREQ") - remJobDays_.GetRemJobDays(r.jobNo))},
                 {"ISSUESTATUS", v("ISSUESTATUS")},
+                {"REMDAYS_IMG", num("REMSHOPDAYSREQ") - remJobDays_.GetRemJobDays(r.jobNo) < 0 ? 2 : 1},
+                {"LABOR_IMG", 1},
                 {"PRIMARY_OUTPUT", v("PRIMARY_OUTPUT")},
                 {"PRIMARY_OUT_DESC", v("PRIMARY_OUT_DESC")},
                 {"Print", std::string(InitialPrintMark(status, q->FieldByName("NEXTSEQ_WC_QCONTROL").AsString(),

@@ -1,5 +1,7 @@
 #include "areas/mrp/settings/mrp_setup.h"
 
+#include "areas/mrp/mrp_images.h"
+
 #include <cmath>
 #include <exception>
 
@@ -596,15 +598,13 @@ void TfrmMRPSetup::DefineColumns() {
     col->CheckedValue = "1";
     col->UncheckedValue = "0";
   }
-  // The click targets show a mark where a click does something.
-  grdSettings->ColumnByFieldName("MRPNOTE_IMGIDX")->OnGetText = [this](ui::TGridColumn&, int row, std::string& text) {
-    text = mdSettings.ValueAt(row, mdSettings.FieldByName("MRPNOTE_IMGIDX")).AsInteger() == 1 ? "Note" : "";
-  };
-  grdSettings->ColumnByFieldName("FORECAST_IMGIDX")->OnGetText = [this](ui::TGridColumn&, int row, std::string& text) {
-    text = mdSettings.ValueAt(row, mdSettings.FieldByName("FORECAST_IMGIDX")).AsInteger() == 2 ? "" : "...";
-  };
-  for (const char* target : {"LEADTIMECONTRIB_IMGIDX", "JOBDAYSINQ_IMGIDX"})
-    grdSettings->ColumnByFieldName(target)->OnGetText = [](ui::TGridColumn&, int, std::string& text) { text = "..."; };
+  // The click targets show their pictures where a click does something.
+  ShowImageColumn(grdSettings->ColumnByFieldName("MRPNOTE_IMGIDX"), WhenOne(TMrpImage::Review));
+  ShowImageColumn(grdSettings->ColumnByFieldName("FORECAST_IMGIDX"), WhenOne(TMrpImage::Forecast));
+  ShowImageColumn(grdSettings->ColumnByFieldName("LEADTIMECONTRIB_IMGIDX"),
+                  [](int) { return TMrpImages::Index(TMrpImage::LeadTimeTree); });
+  ShowImageColumn(grdSettings->ColumnByFieldName("JOBDAYSINQ_IMGIDX"),
+                  [](int) { return TMrpImages::Index(TMrpImage::JobDays); });
   grdSettings->ColumnByFieldName("LEADTIME")->DisplayFormat = "0";
   grdSettings->ColumnByFieldName("JOBDAYS")->DisplayFormat = "0.#####";
   grdSettings->ColumnByFieldName("STDCOSTQTY")->DisplayFormat = "0";

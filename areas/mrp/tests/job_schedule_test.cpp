@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/mrp/calendar/rem_job_days_screens.h"
+#include "areas/mrp/mrp_images.h"
 #include "areas/mrp/mrp_commands.h"
 #include "areas/mrp/tests/supply_alloc_fixture.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -14,6 +16,7 @@
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "testing/stand_in_report_runner.h"
+#include "platform/ui/controls/menus.h"
 #include "testing/ui/ui_script.h"
 
 using mrp::TfrmRescheduleJobs;
@@ -354,6 +357,70 @@ TEST_F(JobScheduleTest, TheJobLauncherOpensTheScheduleOnTheJobAndShowsWhyAJobIsR
   dialogs.Expect(ui::TMsgDlgType::mtError, "C1 is not a NEW or RELEASED Job.", ui::mrOk);
   EXPECT_FALSE(coreui::TVyxFormLinker::ShowJobSchedule("C1"));
   coreui::TVyxFormLinker::Uninstall(coreui::TLinkTarget::JobSchedule);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(JobScheduleTest, MaterialShowsItsPictureWithAvailableOrShortageAndAStaleListBlinksItsRefresh) {
+  Stock("STEEL", 0);
+  MakeJob("N1", "NEW", 0, 5);  // starts today, nothing needed: available
+  MakeJob("N2", "NEW", 0, 5);
+  Line("N2", "Input", "STEEL", 4, 0);  // short
+  MakeJob("N3", "NEW", 3, 8);
+  Line("N3", "Input", "STEEL", 4, 3);  // short, starting later: a picture only
+  TfrmRescheduleJobs& f = Open();
+  f.rbNew->SetChecked(true);
+  ui::TGridColumn* material = f.grdJobs->ColumnByFieldName("MATERIAL");
+  auto cell = [&](const char* job) {
+    EXPECT_TRUE(f.memJob_.Locate("JOBNO", base::Variant(job)));
+    const ui::TCellDrawInfo info = f.grdJobs->DrawCell(f.grdJobs->FocusedRow(), material);
+    return info.Text + "/" + std::to_string(info.ImageIndex);
+  };
+  using mrp::TMrpImage;
+  using mrp::TMrpImages;
+  EXPECT_EQ(cell("N1"), "Available/" + std::to_string(TMrpImages::Index(TMrpImage::Available)));
+  EXPECT_EQ(cell("N2"), "Shortage/" + std::to_string(TMrpImages::Index(TMrpImage::Shortage)));
+  EXPECT_EQ(cell("N3"), "/" + std::to_string(TMrpImages::Index(TMrpImage::ShortageLater)));
+  EXPECT_EQ(material->Images, &TMrpImages::GetImageList());
+  // A demand filter marks the list stale: the Refresh button blinks until the next load.
+  f.chkJob->SetChecked(false);
+  const int picture = f.btnRefresh->ImageIndex;
+  f.Stale->Timer()->Fire();
+  EXPECT_EQ(f.btnRefresh->ImageIndex, TMrpImages::Index(TMrpImage::RefreshLit));
+  f.Stale->Timer()->Fire();
+  EXPECT_EQ(f.btnRefresh->ImageIndex, picture);
+  EXPECT_TRUE(f.Stale->Timer()->Enabled());
+  f.btnRefresh->Click();
+  EXPECT_FALSE(f.Stale->Timer()->Enabled());
+  EXPECT_FALSE(f.lblRefreshNeeded->Visible());
+  // The page panel's menu toggles paging.
+  EXPECT_TRUE(f.miPaginate->Checked());
+  f.miPaginate->Click();
+  EXPECT_FALSE(f.Paginate);
+  EXPECT_FALSE(f.miPaginate->Checked());
+}
+
+TEST_F(JobScheduleTest, TheDependenciesOfACtoJobOpenTheCtoJobWindowOfItsOrderLine) {
+  MakeJob("N1", "NEW");
+  Job("S1", "SO", "ORDERED", 0, 10);
+  const double line = Line("S1", "Input", "W", 1, 9);
+  TfrmRescheduleJobs& f = Open("N1");
+  f.memJob_.Edit();
+  f.memJob_.FieldByName("DEMANDTYPE").SetAsString("CTO");
+  f.memJob_.FieldByName("DEPENDENCIES").SetAsInteger(1);
+  f.memJob_.FieldByName("PEGGEDTO").SetAsString("S1");
+  f.memJob_.FieldByName("PEGGLINEID").SetAsFloat(line);
+  f.memJob_.Post();
+  testing_support::TModalScript modal;
+  std::string shown;
+  modal.On<jobs::TfrmCTOJob>([&](jobs::TfrmCTOJob& w) {
+    shown = w.Caption() + " " + w.edtSONo->Text() + " " + w.edtCustomer->Text();
+    w.SetModalResult(ui::mrOk);
+  });
+  f.grdJobs->UserDblClickCell(0, f.grdJobs->ColumnByFieldName("DEPENDENCIES"));
+  EXPECT_EQ(shown, "CTO Job S1 ");
 }
 
 }  // namespace

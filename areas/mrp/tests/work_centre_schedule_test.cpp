@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/mrp/mrp_images.h"
+#include "core/data/modules/vyx_utils.h"
+
 #include "areas/mrp/schedule/link_menu.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
@@ -257,6 +260,42 @@ TEST(DispatchLaborLines, FollowTheHoursTypeAndTheJobLabourSettings) {
   }
   EXPECT_EQ(mrp::DispatchLaborLines({"", "Q", false, false, 2}, "Actual"), "");
   EXPECT_EQ(mrp::DispatchLaborLines({"", "Q", false, true, 0}, "Actual"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkCentreScheduleTest, TheScheduleDrawsItsPicturesGreysWhatCannotBeEditedAndColoursTheWatchedQueue) {
+  Shop();
+  TfrmWorkCentreScheduling& f = OpenOn("MILL");
+  using mrp::TMrpImage;
+  using mrp::TMrpImages;
+  ui::TDBGrid& g = *f.grdSchedule;
+  const ui::TCellDrawInfo labour = g.DrawCell(0, g.ColumnByFieldName("LABOR_IMG"));
+  EXPECT_EQ(labour.ImageIndex, TMrpImages::Index(TMrpImage::Labor));
+  EXPECT_EQ(labour.Text, "");
+  const int remDays = g.DrawCell(0, g.ColumnByFieldName("REMDAYS_IMG")).ImageIndex;
+  EXPECT_TRUE(remDays == TMrpImages::Index(TMrpImage::RemDaysOnTime) ||
+              remDays == TMrpImages::Index(TMrpImage::RemDaysLate));
+  const ui::TCellDrawInfo material = g.DrawCell(0, g.ColumnByFieldName("ISSUESTATUS"));
+  EXPECT_NE(material.Text, "");
+  EXPECT_EQ(material.Text.find_first_of("0123456789"), std::string::npos);  // a word, never the status number
+  Go(f, "N1");
+  const int newRow = g.FocusedRow();
+  Go(f, "R2");  // the focused row keeps the highlight colours
+  const int readyRow = g.FocusedRow();
+  Go(f, "R1");
+  EXPECT_EQ(g.DrawCell(newRow, g.ColumnByFieldName("Print")).Color, core::TVyxUtils::ReadOnlyColor);
+  EXPECT_NE(g.DrawCell(readyRow, g.ColumnByFieldName("Print")).Color, core::TVyxUtils::ReadOnlyColor);
+  EXPECT_NE(g.DrawCell(newRow, g.ColumnByFieldName("Machine")).Color, core::TVyxUtils::ReadOnlyColor);
+  EXPECT_EQ(g.DrawCell(newRow, g.ColumnByFieldName("JobNo")).Color, core::TVyxUtils::ReadOnlyColor);
+  // PAINT is watched and has no room: its queue days in red bold; MILL's unwatched queue plain.
+  ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("PAINT")));
+  const ui::TCellDrawInfo queue = f.grdList->DrawCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("QDAYS"));
+  EXPECT_TRUE(queue.FontStyle & ui::fsBold);
+  ASSERT_TRUE(f.mdList.Locate("WORKCENTERNAME", base::Variant("MILL")));
+  EXPECT_FALSE(f.grdList->DrawCell(f.grdList->FocusedRow(), f.grdList->ColumnByFieldName("QDAYS")).FontStyle & ui::fsBold);
 }
 
 }  // namespace
