@@ -33,18 +33,6 @@ constexpr const char* kGone = "This deposit no longer exists - another user may 
 constexpr const char* kOutstanding =
     "coalesce(DEPOSITAMOUNT, 0) - coalesce(APPLIEDAMOUNT, 0) - coalesce(RETURNAMOUNT, 0)";
 
-template <class T>
-T* Bound(ui::TForm* form, ui::TWinControl* parent, const std::string& name, db::TDataSource* source,
-         const std::string& field, int left, int top, int width) {
-  auto* control = ui::Create<T>(form);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, 22);
-  control->SetDataSource(source);
-  control->SetDataField(field);
-  return control;
-}
-
 ui::TCheckBox* MakeCheck(ui::TForm* form, ui::TWinControl* parent, const std::string& name, const std::string& caption,
                          int left) {
   auto* box = ui::Create<ui::TCheckBox>(form);

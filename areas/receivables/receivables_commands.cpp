@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "areas/receivables/ar_payment_types.h"
+#include "areas/receivables/bank_deposit.h"
+#include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
@@ -14,6 +16,9 @@ void InstallReceivablesCommands() {
   shell::RegisterMenuCommand("PaymentTypes1", std::function<void()>(ShowARPaymentTypes));
   shell::RegisterMenuCommand("CustomerPayments1", std::function<void()>(TfrmPayWithDeposit::ShowCustomerPayments));
   shell::RegisterMenuCommand("CustomerDeposit1", std::function<void()>(ShowCustomerDeposits));
+  shell::RegisterMenuCommand("miCreditManager", std::function<void()>(ShowCreditManager));
+  shell::RegisterMenuCommand("Deposit1", std::function<void()>(ShowBankDeposits));
+  shell::RegisterMenuCommand("miEditBankDepositSlip", std::function<void()>(EditBankDepositSlip));
   InstallInvoicePrint();
 }
 
