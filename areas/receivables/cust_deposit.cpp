@@ -543,9 +543,7 @@ void TfrmCustDeposit::bbnDeleteClick() {
   if (!Ask("Reverse this deposit?")) return;
   bool nsf = false;
   if (method == "CCARD") {
-    // Merchant transfers belong to the ledger's banking; without its tables no deposit can be in one.
-    if (core::RoutineHasRow("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MERCH_TSFR_DTL_D'") &&
-        core::RoutineHasRow("select first 1 D.MTDD_TRANNO from MERCH_TSFR_DTL_D D join MERCH_TSFR_HDR H on "
+    if (core::RoutineHasRow("select first 1 D.MTDD_TRANNO from MERCH_TSFR_DTL_D D join MERCH_TSFR_HDR H on "
                             "H.MTRH_TRANNO = D.MTDD_TRANNO where D.MTDD_CUSTDEPOSIT_UNIID = :UNIID and "
                             "H.MTRH_REVERSED = 'F'",
                             {{"UNIID", uniId}})) {

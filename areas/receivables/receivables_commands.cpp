@@ -6,9 +6,11 @@
 #include "areas/receivables/bank_deposit.h"
 #include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
+#include "areas/receivables/cust_statement.h"
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/jobs/job_print_services.h"
 
 namespace receivables {
 
@@ -19,6 +21,9 @@ void InstallReceivablesCommands() {
   shell::RegisterMenuCommand("miCreditManager", std::function<void()>(ShowCreditManager));
   shell::RegisterMenuCommand("Deposit1", std::function<void()>(ShowBankDeposits));
   shell::RegisterMenuCommand("miEditBankDepositSlip", std::function<void()>(EditBankDepositSlip));
+  shell::RegisterMenuCommand("mnuStatementMM", std::function<void()>([] { ShowCustStatement(false); }));
+  shell::RegisterMenuCommand("mnuEditStatement", std::function<void()>([] { ShowCustStatement(true); }));
+  coreui::JobPrintServices().ShowCustStatement = [] { ShowCustStatement(false); };
   InstallInvoicePrint();
 }
 

@@ -29,6 +29,8 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo, const std::string& titleWord)> ShowJobCostReport;
   // design, job number, fixed price
   std::function<void(bool design, const std::string& jobNo, bool fixedPrice)> PrintJobProfitReport;
+  // the order form's "Customer Statement": the statement screen of receivables
+  std::function<void()> ShowCustStatement;
 };
 
 TJobPrintServices& JobPrintServices();
