@@ -37,6 +37,7 @@ job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|
 db_insert|db_bench|DatasetInsert|BareInsert|cpu|
 db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
 where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
+cust_statement|cust_statement_bench|BM_PrintStatementsPdf||real|<30 s
 EOF
 )
 

@@ -155,17 +155,19 @@ TfrmCreditManager::TfrmCreditManager(ui::TComponent* owner) : coreui::TVyxForm(o
     const int count = AlertCount(qryCust.ValueAt(row, qryCust.FieldByName("CUSTNAME")).AsString());
     text = count > 0 ? std::to_string(count) : std::string();
   };
-  for (ui::TGridColumn* c : {colCustName, colAlerts})
-    c->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.Color = kGrey; };
+  // The read-only cells are grey, except in the selected row, which keeps the selection's colours.
+  colCustName->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (!info.Selected && !info.Focused) info.Color = kGrey;
+  };
   colAlerts->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    info.Color = kGrey;
+    if (!info.Selected && !info.Focused) info.Color = kGrey;
     if (!info.Text.empty()) {
       info.FontStyle = ui::fsBold;
       info.FontColor = ui::clRed;
     }
   };
   colCreditLimit->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (info.ValueOf("CHECK_CREDIT_LIMIT").AsString() != "T") info.Color = kGrey;
+    if (!info.Selected && !info.Focused && info.ValueOf("CHECK_CREDIT_LIMIT").AsString() != "T") info.Color = kGrey;
   };
   grdCust->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
     if (column == colCreditLimit) allow = qryCust.Active() && qryCust.FieldByName("CHECK_CREDIT_LIMIT").AsString() == "T";

@@ -103,6 +103,7 @@ TfrmCustStNew::TfrmCustStNew(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   edtCustomLayout->SetParent(this);
   edtCustomLayout->SetBounds(12, 246, 348, 22);
   edtCustomLayout->SetReadOnly(true);
+  edtCustomLayout->ClearButtons();
   edtCustomLayout->AddButton({"", ui::TEditButtonKind::bkEllipsis, true, true, "Choose a layout"});
   edtCustomLayout->AddButton({"X", ui::TEditButtonKind::bkText, true, true, "Clear the custom layout"});
   edtCustomLayout->OnButtonClick = [this](ui::TComponent*, int index) {
@@ -309,7 +310,12 @@ void TfrmCustStNew::btnOKClick() {
       coreui::ArchiveReport("Statement", "Statement", ppCustStatement, layout);
     coreui::PrepareReport(ppCustStatement, layout);
     coreui::PrintReportTemplate(
-        ppCustStatement, layout, [this](ui::TForm*, rpt::TppReport&) { SetInvoiceNumberField(); }, this);
+        ppCustStatement, layout,
+        [this](ui::TForm*, rpt::TppReport& report) {
+          SetInvoiceNumberField();
+          if (OnPrinting) OnPrinting(report);
+        },
+        this);
     RefreshOrderFormInvoices();
   } catch (const std::exception& e) {
     failure = e.what();

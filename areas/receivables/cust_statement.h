@@ -2,6 +2,7 @@
 // "Customer Statement": open-item statements of a range of customers as of an up-to date, with their aged
 // totals and unapplied deposits; after printing, the invoices fully paid by that date may be marked off so that
 // they leave the next statement. The layout is a template a user may replace, once or as the system default.
+#include <functional>
 #include <string>
 
 #include "core/ui/dialogs/progress_throttle.h"
@@ -49,6 +50,8 @@ class TfrmCustStNew : public coreui::TVyxForm {
   ui::TButton *btnOK, *btnCancel;
   coreui::TFrmPopDrpCustStmnt *FromLookup = nullptr, *ToLookup = nullptr;
   coreui::TfrmProgressBar* Progress = nullptr;
+  // Called with the statement just before it prints (after its template and device are set).
+  std::function<void(rpt::TppReport&)> OnPrinting;
 
   db::TQuery qryCandAll, qryCandRange, qryStatement, qryDeposits, qryCustInfo, qrySetup;
   db::TMemData memBuckets{"memBuckets"};
