@@ -38,6 +38,8 @@ db_insert|db_bench|DatasetInsert|BareInsert|cpu|
 db_fetch|db_bench|DatasetFetch|BareFetch|cpu|
 where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
 cust_statement|cust_statement_bench|BM_PrintStatementsPdf||real|<30 s
+ar_aging|aging_bench|BM_ARAgingDetail||real|<2 s
+ap_aging|aging_bench|BM_APAgingDetail||real|<2 s
 EOF
 )
 
