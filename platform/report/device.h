@@ -28,6 +28,8 @@ class TppDevice {
   virtual std::string DeviceName() const = 0;
   virtual void StartJob(const TppJobInfo& job) { job_ = job; }
   virtual void ReceivePage(const TppPage& page) = 0;
+  // The generator hands over each page it is done with; devices that keep pages take it without a copy.
+  virtual void TakePage(TppPage&& page) { ReceivePage(page); }
   virtual void EndJob() {}
   std::string FileName;
 
@@ -45,6 +47,7 @@ class TppFileDevice : public TppDevice {
  public:
   void StartJob(const TppJobInfo& job) override;
   void ReceivePage(const TppPage& page) override { pages_.push_back(page); }
+  void TakePage(TppPage&& page) override { pages_.push_back(std::move(page)); }
   void EndJob() override;
   const std::vector<TppPage>& Pages() const { return pages_; }
 

@@ -54,14 +54,25 @@ constexpr std::array<uint16_t, 32> kCp1252High = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E,
     0x0178};
 
-const Widths& TableFor(const TppFont& font) {
+// The widths of the font's family and style; null for Courier, whose characters are all 600 wide.
+const Widths* TableFor(const TppFont& font) {
   switch (FamilyOf(font.Name)) {
+    case TStdFamily::Courier:
+      return nullptr;
     case TStdFamily::Times:
-      if (font.Bold()) return font.Italic() ? kTimesBoldItalic : kTimesBold;
-      return font.Italic() ? kTimesItalic : kTimes;
+      if (font.Bold()) return font.Italic() ? &kTimesBoldItalic : &kTimesBold;
+      return font.Italic() ? &kTimesItalic : &kTimes;
     default:
-      return font.Bold() ? kHelveticaBold : kHelvetica;
+      return font.Bold() ? &kHelveticaBold : &kHelvetica;
   }
+}
+
+int WidthIn(const Widths* w, unsigned char c) {
+  if (!w) return 600;
+  if (c >= 32 && c <= 126) return (*w)[c - 32];
+  if (c == 0xA0) return (*w)[0];
+  // Accented letters and signs above 126 take the width of a typical lower-case letter.
+  return (*w)['o' - 32];
 }
 
 }  // namespace
@@ -122,19 +133,12 @@ std::string ToWinAnsi(std::string_view s) {
   return out;
 }
 
-int CharWidth(const TppFont& font, unsigned char c) {
-  if (FamilyOf(font.Name) == TStdFamily::Courier) return 600;
-  const Widths& w = TableFor(font);
-  if (c >= 32 && c <= 126) return w[c - 32];
-  if (c == 0xA0) return w[0];
-  // Accented letters and signs above 126 take the width of a typical lower-case letter.
-  return w['o' - 32];
-}
+int CharWidth(const TppFont& font, unsigned char c) { return WidthIn(TableFor(font), c); }
 
 double TextWidthPt(const TppFont& font, std::string_view utf8) {
-  std::string ansi = ToWinAnsi(utf8);
+  const Widths* w = TableFor(font);
   long total = 0;
-  for (unsigned char c : ansi) total += CharWidth(font, c);
+  for (unsigned char c : ToWinAnsi(utf8)) total += WidthIn(w, c);
   return total * font.Size / 1000.0;
 }
 

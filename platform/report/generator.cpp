@@ -168,7 +168,7 @@ void TppGenerator::EnsurePage() {
 void TppGenerator::StartPage() {
   ++pageNo_;
   ++pageSetNo_;
-  page_ = TppPage{};
+  page_.Commands.clear();  // keeps the room the last page needed
   page_.WidthMm = pageW_;
   page_.HeightMm = pageH_;
   page_.AbsolutePageNo = pageNo_;
@@ -206,7 +206,12 @@ void TppGenerator::EndPage(bool last) {
   report_.DoEndPage();
   if (pageReport_ != &report_) pageReport_->DoEndPage();
   pageOpen_ = false;
-  if (final_ && device_) device_->ReceivePage(page_);
+  if (final_ && device_) {
+    const size_t used = page_.Commands.size();
+    device_->TakePage(std::move(page_));
+    page_.Commands = {};
+    page_.Commands.reserve(used);
+  }
   page_.Commands.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -20,7 +21,8 @@ void Num(std::string& out, double v) {
   char buf[32];
   double r = std::round(v * 100.0) / 100.0;
   if (r == 0) r = 0;  // no "-0"
-  int n = std::snprintf(buf, sizeof buf, "%.2f", r);
+  // to_chars rounds as printf's "%.2f" does, without the locale and format parsing a page's many numbers cost.
+  int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, r, std::chars_format::fixed, 2).ptr - buf);
   while (n > 0 && buf[n - 1] == '0') --n;
   if (n > 0 && buf[n - 1] == '.') --n;
   out.append(buf, static_cast<size_t>(n));

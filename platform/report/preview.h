@@ -85,6 +85,7 @@ class TppScreenDevice : public TppDevice {
   std::string DeviceName() const override { return "Screen"; }
   void StartJob(const TppJobInfo& job) override;
   void ReceivePage(const TppPage& page) override { pages_.push_back(page); }
+  void TakePage(TppPage&& page) override { pages_.push_back(std::move(page)); }
   void EndJob() override;
 
  private:

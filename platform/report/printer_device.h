@@ -14,6 +14,7 @@ class TppPrinterDevice : public TppDevice {
   std::string DeviceName() const override { return "Printer"; }
   void StartJob(const TppJobInfo& job) override;
   void ReceivePage(const TppPage& page) override { pages_.push_back(page); }
+  void TakePage(TppPage&& page) override { pages_.push_back(std::move(page)); }
   void EndJob() override;
 
   std::string SpoolFolder;      // overrides the report's

@@ -329,6 +329,7 @@ CREATE TABLE CUSTTICA (
   CONSTRAINT PK_CUSTTICA PRIMARY KEY (ID)
 );
 CREATE INDEX IX_CUSTTICA_AITEM ON CUSTTICA (AITEM);
+CREATE INDEX CUSTTYICATID ON CUSTTICA (ACUST, AITEM);
 
 -- Characteristic definitions, and the characteristics each item carries. A characteristic's CHARNAME is
 -- also the name of its column in the value tables (ITEMH, ITEMPOTEMP, ITEMHBAL, POCHARTEMP, CHARVALIDDEL,

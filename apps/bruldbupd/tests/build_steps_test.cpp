@@ -112,6 +112,20 @@ class OldShape : public dbupd_testing::UpdateTest {
     for (const auto& d : differences) text += (d.OnlyInFirst ? "updated: " : "template: ") + d.Line + "\n";
     return text;
   }
+  // The shipped script run over a database marked as build 768: no errors, and today's shape, which it returns.
+  std::vector<std::string> UpdateToTodaysShape() {
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(errors, 0);
+    auto updated = dbupd::ReadSchemaShape(Company(), true);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+    return updated;
+  }
+  // A second run over the updated database changes nothing of its shape.
+  void RunAgainKeepingTheShape(const std::vector<std::string>& updated) {
+    Exec("UPDATE SETUP SET BUILDNO = '768'");
+    EXPECT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
+    EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  }
   std::vector<std::string> log;
   int errors = 0;
 };
@@ -213,10 +227,7 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
        "INSERT INTO CUSTTERMS (DESCRIPT, TERMDAYS, EOM, CTERMS_CCARD) VALUES ('Card', 0, 'F', 'T')",
        "UPDATE SETUP SET DEFCUSTTERMS = '30 Days'"},
       "768");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(errors, 0);
-  const auto updated = dbupd::ReadSchemaShape(Company(), true);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(updated, TemplateShape("company.fdb"))), "");
+  const auto updated = UpdateToTodaysShape();
   const auto rows = [this] {
     return Column("SELECT DESCRIPT || '/' || TERMDAYS || '/' || CAST(DISCPERCENT AS INTEGER) || '/' || DISCDAYS || '/' "
                   "|| (SELECT COUNT(*) FROM CUSTTERMS O WHERE O.TERMID = T.TERMID) FROM CUSTTERMS T ORDER BY DESCRIPT");
@@ -227,10 +238,66 @@ TEST_F(OldShape, CustomerTermsKeyedByTheirNameGainANumberAndKeepTheirDefault) {
   // Two rows may now share a description.
   Exec("INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS) VALUES (-1, '30 Days', 7)");
   Exec("DELETE FROM CUSTTERMS WHERE TERMID = -1");
-  Exec("UPDATE SETUP SET BUILDNO = '768'");
-  ASSERT_TRUE(RunScript(Company(), Host(), kShipped + "/DBUpdate.txt", 768, false)) << ::testing::PrintToString(log);
-  EXPECT_EQ(Differences(dbupd::CompareShapes(dbupd::ReadSchemaShape(Company(), true), updated)), "");
+  RunAgainKeepingTheShape(updated);
   EXPECT_EQ(rows(), before);
+}
+
+TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepTheirRows) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE PRICECODE", "DROP TABLE DISCCODE", "DROP TABLE ITEMCATDISC",
+       "CREATE TABLE PRICECODE (PRICECODE VARCHAR(20) NOT NULL, DESCRIPT VARCHAR(60), PERCENTBASE DOUBLE PRECISION "
+       "DEFAULT 0, ROUNDTO DOUBLE PRECISION DEFAULT 0, CONSTRAINT PK_PRICECODE PRIMARY KEY (PRICECODE))",
+       "CREATE TABLE DISCCODE (DISCCODE VARCHAR(20) NOT NULL, DESCRIPT VARCHAR(60), DISCBASIS VARCHAR(20), "
+       "CONSTRAINT PK_DISCCODE PRIMARY KEY (DISCCODE))",
+       "CREATE TABLE ITEMCATDISC (UNIQNUM DOUBLE PRECISION NOT NULL, ITEMCODE VARCHAR(30), DISCCODE VARCHAR(20), "
+       "CATEGORY VARCHAR(20), DISCBASIS VARCHAR(10), DISCNUM DOUBLE PRECISION DEFAULT 0, CONSTRAINT PK_ITEMCATDISC "
+       "PRIMARY KEY (UNIQNUM))",
+       "CREATE INDEX IX_ITEMCATDISC_ITEMCODE ON ITEMCATDISC (ITEMCODE)",
+       "CREATE INDEX IX_ITEMCATDISC_DISCCODE ON ITEMCATDISC (DISCCODE)",
+       "DROP TABLE DISCBASIS", "DROP TABLE CUSTDISCDETAIL", "DROP TABLE CUSTDISCMASTER",
+       "DROP INDEX CUSTTYICATID",
+       "INSERT INTO PRICECODE (PRICECODE, DESCRIPT, PERCENTBASE, ROUNDTO) VALUES ('TRADE', 'Trade', 90, 0.25)",
+       "INSERT INTO PRICECODE (PRICECODE, PERCENTBASE) VALUES ('LIST', 100)",
+       "INSERT INTO DISCCODE (DISCCODE, DESCRIPT, DISCBASIS) VALUES ('BULK', 'Bulk', 'Units')",
+       "INSERT INTO ITEMCATDISC (UNIQNUM, DISCCODE, CATEGORY, DISCBASIS, DISCNUM) VALUES (1, 'BULK', 'PARTS', "
+       "'Units', 3)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    auto codes = Column("SELECT PRICECODE || '/' || CAST(PERCENTBASE AS INTEGER) || '/' || CAST(ROUNDTO * 100 AS INTEGER) || "
+                        "'/' || (SELECT COUNT(*) FROM PRICECODE O WHERE O.UNIQNUM = P.UNIQNUM) FROM PRICECODE P ORDER "
+                        "BY PRICECODE");
+    for (const std::string& row : Column("SELECT DISCCODE || '/' || DISCBASIS FROM DISCCODE")) codes.push_back(row);
+    for (const std::string& row : Column("SELECT DISCCODE || '/' || CATEGORY || '/' || CAST(DISCNUM AS INTEGER) FROM ITEMCATDISC"))
+      codes.push_back(row);
+    return codes;
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"LIST/100/0/1", "TRADE/90/25/1", "BULK/Units", "BULK/PARTS/3"}));
+  // The code stays unique; a new level rounds to cents unless told otherwise.
+  EXPECT_THROW(Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE) VALUES (-1, 'TRADE')"), std::exception);
+  Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE) VALUES (-2, 'NEW')");
+  EXPECT_EQ(Text("SELECT CAST(ROUNDTO * 100 AS INTEGER) FROM PRICECODE WHERE UNIQNUM = -2"), "1");
+  Exec("DELETE FROM PRICECODE WHERE UNIQNUM = -2");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+TEST_F(OldShape, CommissionCodesGainTheirPayTimeAndTheCommissionTablesAreMade) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE SALECODE", "DROP TABLE SALESPAYTIME", "DROP TABLE COMMISSION", "DROP TABLE COMMISSIONPAY",
+       "DROP INDEX IX_REPCOMMISSION_CODE",
+       "CREATE TABLE SALECODE (CODE VARCHAR(20) NOT NULL, DESCRIPT VARCHAR(60), CONSTRAINT PK_SALECODE PRIMARY KEY "
+       "(CODE))",
+       "INSERT INTO SALECODE (CODE, DESCRIPT) VALUES ('NORTH', 'Northern region')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  EXPECT_EQ(Text("SELECT CODE || '/' || DESCRIPT || '/' || PAYTIME FROM SALECODE"), "NORTH/Northern region/INVOICING");
+  EXPECT_EQ(Text("SELECT LIST(PAYTIME) FROM SALESPAYTIME"), "INVOICING");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM SALESPAYTIME"), "1");
 }
 
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {

@@ -116,8 +116,8 @@ TEST_F(JobPricingTest, SpecialPricesFollowBreaksPriceCodesAndDiscountCodes) {
       "INSERT INTO BREAKQUANTITY (UNIQNUM, ITEMCODE, QUANTITY, PERCENTBASE, "
       "PRICE) VALUES (3, 'PUMP', 100, 0, 5)");
   Exec(
-      "INSERT INTO PRICECODE (PRICECODE, PERCENTBASE, ROUNDTO) VALUES "
-      "('UP10', 110, 0.5)");
+      "INSERT INTO PRICECODE (UNIQNUM, PRICECODE, PERCENTBASE, ROUNDTO) VALUES "
+      "(9, 'UP10', 110, 0.5)");
   // Value breaks: 6 at 20 reaches 120, so the 100 break (5 %) applies, not the
   // quantity break at 5 (1 %).
   Exec(

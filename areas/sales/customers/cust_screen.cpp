@@ -13,6 +13,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/sysdef_utils.h"
+#include "core/data/sql/routine_sql.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/grid/grid_fields.h"
 #include "core/ui/grid/grid_settings_dlg.h"
@@ -379,6 +380,13 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   CodeLookup(box, "CONTRACTID", "Default Customer Contract", 380, 346, "CONTRACT", "CONTRACTID,DESCRIPION",
              "CONTRACTID", "mnuContract")
       ->SetHint(hint);
+  coreui::MakeLabel(this, box, "lblPricing", "Pricing", 380, 380, 128);
+  edtPriceCode = FieldEdit(box, "PRICECODE", "Price Level", 380, 402, 150);
+  btnPriceCode = coreui::MakeButton(this, box, "btnPriceCode", "...", "", 666, 402, 24);
+  btnPriceCode->OnClick = [this](ui::TComponent*) { PriceCodeButtonClick(); };
+  edtDiscCode = FieldEdit(box, "DISCCODE", "Discount Code", 380, 430, 150);
+  btnDiscCode = coreui::MakeButton(this, box, "btnDiscCode", "...", "", 666, 430, 24);
+  btnDiscCode->OnClick = [this](ui::TComponent*) { DiscCodeButtonClick(); };
   coreui::MakeLabel(this, box, "lblTaxSource", "Tax Code Source", 8, 240, 128);
   rbDefaultTax = radio(box, "rbDefaultTax", "Default", 140, 238);
   rbExceptionTax = radio(box, "rbExceptionTax", "Exception", 140, 262);
@@ -709,6 +717,37 @@ void TfrmCust::TermsButtonClick() {
   qryCust->FieldByName("EOM").SetValue(q.FieldByName("EOM").Value());
   qryCust->FieldByName("DAYS").SetValue(q.FieldByName("TERMDAYS").Value());
 }
+
+namespace cust_screen_picks {
+
+bool PickCodeInto(db::TDataSet& row, const std::string& field, const std::string& fields, const std::string& captions,
+                  const std::string& title) {
+  if (!row.Active() || (row.IsEmpty() && !row.IsEditing())) return false;
+  const std::string chosen = coreui::ShowQueryLookup(field, fields, "T,T,T", captions, field, field, title,
+                                                     base::Trim(row.FieldByName(field).AsString()), "", field, 0, "");
+  if (chosen.empty() ||
+      !core::RoutineHasRow("select " + field + " from " + field + " where " + field + " = :CODE", {{"CODE", chosen}}))
+    return false;
+  if (!row.IsEditing()) row.Edit();
+  row.FieldByName(field).SetAsString(chosen);
+  return true;
+}
+
+}  // namespace cust_screen_picks
+
+bool PickPriceLevelInto(db::TDataSet& row) {
+  return cust_screen_picks::PickCodeInto(row, "PRICECODE", "PRICECODE,DESCRIPT,PERCENTBASE",
+                                         "Price Code,Description,Percentage Basis", "Select a Price Code");
+}
+
+bool PickDiscountCodeInto(db::TDataSet& row) {
+  return cust_screen_picks::PickCodeInto(row, "DISCCODE", "DISCCODE,DESCRIPT,DISCBASIS",
+                                         "Discount Code,Description,Discount Basis", "Select a Discount Code");
+}
+
+void TfrmCust::PriceCodeButtonClick() { PickPriceLevelInto(*qryCust); }
+
+void TfrmCust::DiscCodeButtonClick() { PickDiscountCodeInto(*qryCust); }
 
 void TfrmCust::OpenContracts() {
   qryContracts->Close();

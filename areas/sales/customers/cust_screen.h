@@ -42,7 +42,8 @@ class TfrmCust : public coreui::TVyxForm {
   ui::TDBGrid *grdBrowse, *gridContacts, *gridContracts, *gridCustDocs, *gridCustDel;
   ui::TDBEdit *edtCustName, *edtAdd1, *edtTaxCode, *edtCurrency, *edtTerms;
   std::vector<ui::TButton*> LayoutButtons;  // packing list, invoice, acknowledgment, quote
-  ui::TButton* btnTerms;
+  ui::TButton *btnTerms, *btnPriceCode, *btnDiscCode;
+  ui::TDBEdit *edtPriceCode, *edtDiscCode;
   ui::TDBCheckBox* chkTaxGroup;
   ui::TDBEdit* edtTaxGrp;
   bool TaxMatrixOn = false;  // the company taxes by tax groups
@@ -83,6 +84,8 @@ class TfrmCust : public coreui::TVyxForm {
   void OpenContracts();
   void ShowAdditionalFields();
   void TermsButtonClick();
+  void PriceCodeButtonClick();
+  void DiscCodeButtonClick();
   void ShowCurrencyInfo();
   // The chosen currency must exist, be active and have a rate; a failure is said in an error box.
   bool SelectCurrency(const std::string& code);
@@ -109,6 +112,11 @@ class TfrmCust : public coreui::TVyxForm {
                                     const std::string& key, const std::string& setupItem);
   bool settingTax_ = false, loadingDel_ = false, delWasNew_ = false;
 };
+
+// The pick of a price level or a discount code from its table into the row's PRICECODE or DISCCODE; the row is
+// put into edit. False when nothing was chosen or the choice is not among the codes.
+bool PickPriceLevelInto(db::TDataSet& row);
+bool PickDiscountCodeInto(db::TDataSet& row);
 
 void InstallCustomerCommands();
 

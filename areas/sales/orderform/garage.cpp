@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "areas/sales/orderform/garage_setup.h"
+#include "areas/sales/prices/value_discount.h"
 #include "areas/shell/users/user_session.h"
 #include "core/data/jobs/job_lines.h"
 #include "core/data/docs/doc_store.h"
@@ -208,6 +209,37 @@ void TfrmJobs::FormCreate() {
   core::MigrateFixedCostMethods();
 
   tblSetup.Open();
+  ReadSetupSettings();
+
+  SyncUniqueIdGenerator();
+  EnsureDefaultWorkCentre();
+  refreshstate(1);
+  tblSetup.Close();
+  RunOneTimeDataFixes();
+
+  // A plug-in that cannot be loaded is left out; the rest of the form is still made.
+  LoadPlugin();
+
+  if (ui::TForm* main = ui::Application().MainForm(); main && main->Menu()) {
+    if (ui::TMenuItem* service = main->Menu()->FindItem("MnuService")) service->SetVisible(true);
+    AddOrderValueDiscountCommand(*main->Menu());
+  }
+  core::LoadAppIcon();
+  PriceConfiguratorModels();
+
+  core::GetSysDBObj().GetFingerPrint();
+  accountingConfig_ = core::GetLedgerSettings().GetAccountingConfig();
+  btnCreditStatus->SetVisible(accountingConfig_ == 1 || accountingConfig_ == 2);
+  if (!jobDocs_) jobDocs_ = ui::Create<coreui::TfrmJobDoc>(nullptr);
+  coreui::ApplyReadOnlyEditLook(*this);
+  coreui::TMessengerSvc::GetMessengerSvc().Subscribe(0, this, [this](coreui::TStringObject& notice) {
+    JobLinesChanged(notice.Text);
+  });
+  subscribed_ = true;
+}
+
+// What the form keeps of the set-up row; tblSetup is open.
+void TfrmJobs::ReadSetupSettings() {
   Settings.docType = tblSetup.FieldByName("DFDOCTYP").AsInteger();
   coreui::SetReportFileType(Settings.docType);
   auto flag = [this](const char* column) { return tblSetup.FieldByName(column).AsString() == "T"; };
@@ -228,31 +260,28 @@ void TfrmJobs::FormCreate() {
   Settings.paperSize = text("GLOBALPAPERSIZE");
   Settings.addFields = tblSetup.FieldByName("NOOFADDFIELDS").AsInteger();
   Settings.marginMode = text("MARGIN");
-
-  SyncUniqueIdGenerator();
-  EnsureDefaultWorkCentre();
-  refreshstate(1);
-  tblSetup.Close();
-  RunOneTimeDataFixes();
-
-  // A plug-in that cannot be loaded is left out; the rest of the form is still made.
-  LoadPlugin();
-
-  if (ui::TForm* main = ui::Application().MainForm(); main && main->Menu())
-    if (ui::TMenuItem* service = main->Menu()->FindItem("MnuService")) service->SetVisible(true);
-  core::LoadAppIcon();
-  PriceConfiguratorModels();
-
-  core::GetSysDBObj().GetFingerPrint();
-  accountingConfig_ = core::GetLedgerSettings().GetAccountingConfig();
-  btnCreditStatus->SetVisible(accountingConfig_ == 1 || accountingConfig_ == 2);
-  if (!jobDocs_) jobDocs_ = ui::Create<coreui::TfrmJobDoc>(nullptr);
-  coreui::ApplyReadOnlyEditLook(*this);
-  coreui::TMessengerSvc::GetMessengerSvc().Subscribe(0, this, [this](coreui::TStringObject& notice) {
-    JobLinesChanged(notice.Text);
-  });
-  subscribed_ = true;
 }
+
+void TfrmJobs::SetupSaved() {
+  const bool open = tblSetup.Active();
+  if (!open) tblSetup.Open();
+  ReadSetupSettings();
+  if (!open) tblSetup.Close();
+  Settings.noSchedule = core::GetSetupBoolean("NOSCHEDULE");
+}
+
+void TfrmJobs::AddOrderValueDiscountCommand(ui::TMainMenu& menu) {
+  ui::TMenuItem* discounts = menu.FindItem("Discounts1");
+  if (OrderValueDiscount1 || !discounts || !discounts->Parent()) return;
+  OrderValueDiscount1 = ui::Create<ui::TMenuItem>(this);
+  OrderValueDiscount1->SetName("OrderValueDiscount1");
+  OrderValueDiscount1->SetCaption("Order Value Discounts");
+  OrderValueDiscount1->OnClick = [this](ui::TComponent*) { OrderValueDiscount1Click(); };
+  ui::TMenuItem* pricing = discounts->Parent();
+  pricing->Insert(pricing->IndexOf(discounts) + 1, OrderValueDiscount1);
+}
+
+void TfrmJobs::OrderValueDiscount1Click() { ShowCustValueDiscounts(); }
 
 void TfrmJobs::LoadPlugin() {
   const std::string path = os::ProgramFolderFile("addfunc.so");

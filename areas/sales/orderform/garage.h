@@ -103,6 +103,13 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TDBComboBox* dbeVAT;
   ui::TDBCheckBox* ckFixed;
   ui::TDBLookupComboBox* DBLookupComboBox2;
+  // The order's price level and discount code, their lists read again at every drop-down.
+  ui::TDBLookupComboBox *dxPriceCode, *dxDiscCode;
+  // The form's command in the main window's "Pricing && Discounts" menu: the customers' order value discounts.
+  ui::TMenuItem* OrderValueDiscount1 = nullptr;
+  void OrderValueDiscount1Click();
+  // Puts OrderValueDiscount1 after "Discounts" in the menu, once.
+  void AddOrderValueDiscountCommand(ui::TMainMenu& menu);
   ui::TLabel *lblFixedPrice, *lblFixedDisc, *lblPriceStatus, *lblFixedNote, *lblProfitCaption;
   // The totals panel: price, cost, tax, total, margin or markup percent and profit.
   ui::TEdit *edtTotPrice, *edtTotCost, *edtTotTax, *edtTotValue, *edtTotPercent, *edtTotProfit;
@@ -346,7 +353,9 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void DeleteCurrentLine();
   void DeleteCurrentTask();
 
-  // Settings read at creation for the run.
+  // Settings read at creation, and again when Main Setup saves the set-up row.
+  void ReadSetupSettings();
+  void SetupSaved() override;
   struct TSettings {
     bool noSchedule = false, defaultInv = false, raf = false, showPDlg = false, showPrev = false, maxPrev = false;
     bool backupOnExit = false, allowEdit = false, showNews = false;

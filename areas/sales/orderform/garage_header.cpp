@@ -25,6 +25,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -77,6 +78,17 @@ void TfrmJobs::BuildHeaderControls() {
   DBLookupComboBox2 = MakeJobsEdit<ui::TDBLookupComboBox>(TabMain, "DBLookupComboBox2", "STATUSID", 700, 82, 100);
   DBLookupComboBox2->KeyField = "STATUSID";
   DBLookupComboBox2->ListField = "STATUSID;DESCRIPT";
+  auto codeList = [this](const std::string& name, const std::string& field, const std::string& caption, int top) {
+    MakeControl<ui::TLabel>(TabMain, "lbl" + name, caption)->SetBounds(620, top + 4, 80, 15);
+    auto* list = MakeJobsEdit<ui::TDBLookupComboBox>(TabMain, name, field, 700, top, 100);
+    list->OnDropDown = [list, field](ui::TComponent*) {
+      coreui::SetupLookupEditQuery(field, field + ",DESCRIPT", field, field + ";DESCRIPT", list);
+    };
+    list->OnDropDown(list);  // the order's own code shows before the first drop-down
+    return list;
+  };
+  dxPriceCode = codeList("dxPriceCode", "PRICECODE", "Price Level", 114);
+  dxDiscCode = codeList("dxDiscCode", "DISCCODE", "Discount Code", 142);
   lblFixedNote = MakeControl<ui::TLabel>(TabMain, "lblFixedNote",
                                          "Note :    Please click on the above check box for fixed pricing");
   lblFixedNote->SetBounds(620, 30, 320, 15);

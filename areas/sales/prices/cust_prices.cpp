@@ -4,6 +4,9 @@
 
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/item_utils.h"
+#include "areas/sales/prices/item_discount.h"
+#include "areas/sales/prices/price_codes.h"
+#include "areas/sales/prices/type_group_prices.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/lookups/item_lookups.h"
@@ -184,6 +187,11 @@ void InstallPriceCommands() {
                              std::function<void()>(ShowCustDescPrices));
   shell::RegisterMenuCommand("PricingCustomerTypedescriptor1",
                              std::function<void()>(ShowCustTypeDescPrices));
+  shell::RegisterMenuCommand("CustomerTypeItemCatPrice1", std::function<void()>(ShowCustTypeItemCatPrices));
+  shell::RegisterMenuCommand("PricingCustTypeDescriptorType1", std::function<void()>(ShowCustTypeDescTypePrices));
+  shell::RegisterMenuCommand("ItemPriceCode1", std::function<void()>(ShowPriceLevels));
+  shell::RegisterMenuCommand("ItemDiscountCode1", std::function<void()>(ShowDiscountCodes));
+  shell::RegisterMenuCommand("Discounts1", std::function<void()>(ShowItemDiscounts));
 }
 
 } // namespace sales

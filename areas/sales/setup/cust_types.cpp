@@ -1,6 +1,7 @@
 #include "areas/sales/setup/cust_types.h"
 
 #include "areas/sales/customers/cust_master.h"
+#include "areas/sales/customers/cust_screen.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -38,17 +39,10 @@ TdmCustTypeTable::TdmCustTypeTable() : tblCUSTTYPE("tblCUSTTYPE") {
 
 TdmCustTypeTable::~TdmCustTypeTable() { tblCUSTTYPE.Close(); }
 
-TfrmEditDefault::TfrmEditDefault(ui::TComponent* owner) : TSetupTableForm(owner), tblDiscCodes("tblDiscCodes") {
+TfrmEditDefault::TfrmEditDefault(ui::TComponent* owner) : TSetupTableForm(owner) {
   SetName("frmEditDefault");
   SetCaption("Customer Types Screen");
   BuildFrame("Default Customer Type:", dm.tblCUSTTYPE, nullptr);
-  qryPriceCodes.SetDatabase(core::TDMVyx::GetJobDatabase());
-  qryPriceCodes.SQL = "select * from pricecode order by pricecode";
-  qryPriceCodes.Open();
-  tblDiscCodes.SetDatabase(core::TDMVyx::GetJobDatabase());
-  tblDiscCodes.TableName = "DISCCODE";
-  tblDiscCodes.IndexFieldNames = "DISCCODE";
-  tblDiscCodes.Open();
   dm.tblCUSTTYPE.Open();
   grid->CreateColumn("CUSTTYPE", "Customer Type", "colCUSTTYPE");
   grid->CreateColumn("DESCRPT", "Description", "colDESCRPT");
@@ -69,10 +63,6 @@ TfrmEditDefault::TfrmEditDefault(ui::TComponent* owner) : TSetupTableForm(owner)
       coreui::ScreenHooks().ShowPopMenuNow(*this);
   };
   FinishFrame("DEFCUSTP");
-  OnClose = [this](ui::TComponent*, ui::TCloseAction&) {
-    tblDiscCodes.Close();
-    qryPriceCodes.Close();
-  };
 }
 
 TfrmEditDefault::~TfrmEditDefault() { grid->SetDataSource(nullptr); }
@@ -97,33 +87,9 @@ void TfrmEditDefault::btnDeleteClick() {
   }
 }
 
-namespace {
+void TfrmEditDefault::PickPriceLevel() { PickPriceLevelInto(dm.tblCUSTTYPE); }
 
-// The pick of a code into a type field; a code not among the listed ones is not taken.
-void PickCustTypeCode(db::TTable& types, db::TDataSet& codes, const std::string& field, const std::string& fields,
-                      const std::string& captions, const std::string& title) {
-  const std::string current = types.Active() ? types.FieldByName(field).AsString() : std::string();
-  const std::string chosen =
-      coreui::ShowQueryLookup(field, fields, "T,T,T", captions, field, field, title, current, "", field, 0, "");
-  if (chosen.empty() || !codes.Locate(field, chosen)) return;
-  if (!types.IsEditing()) types.Edit();
-  types.FieldByName(field).SetAsString(chosen);
-}
-
-}  // namespace
-
-void TfrmEditDefault::PickPriceLevel() {
-  qryPriceCodes.Close();
-  qryPriceCodes.Open();
-  PickCustTypeCode(dm.tblCUSTTYPE, qryPriceCodes, "PRICECODE", "PRICECODE,DESCRIPT,PERCENTBASE",
-                   "Price Code,Description,Percentage Basis", "Select a Price Code");
-}
-
-void TfrmEditDefault::PickDiscountCode() {
-  tblDiscCodes.Refresh();
-  PickCustTypeCode(dm.tblCUSTTYPE, tblDiscCodes, "DISCCODE", "DISCCODE,DESCRIPT,DISCBASIS",
-                   "Discount Code,Description,Discount Basis", "Select a Discount Code");
-}
+void TfrmEditDefault::PickDiscountCode() { PickDiscountCodeInto(dm.tblCUSTTYPE); }
 
 void ShowCustomerTypes() {
   auto* form = ui::Create<TfrmEditDefault>(nullptr);

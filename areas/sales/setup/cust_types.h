@@ -22,8 +22,6 @@ class TfrmEditDefault : public coreui::TSetupTableForm {
   explicit TfrmEditDefault(ui::TComponent* owner = nullptr);
   ~TfrmEditDefault() override;
   TdmCustTypeTable dm;
-  db::TQuery qryPriceCodes;
-  db::TTable tblDiscCodes;
   void btnDeleteClick() override;
   // The ellipsis of "Price Level" and of the discount code: a pick from the codes into the current type.
   void PickPriceLevel();

@@ -19,6 +19,24 @@
 
 namespace cust_test {
 
+// A screen made for one test and freed at its end.
+template <class T>
+struct TScreen {
+  T* form = ui::Create<T>(nullptr);
+  ~TScreen() { form->Free(); }
+  T* operator->() { return form; }
+};
+
+// The text of the EVyxError a post raised; "" when the row posted.
+inline std::string PostError(db::TDataSet& data) {
+  try {
+    data.Post();
+  } catch (const core::EVyxError& e) {
+    return e.what();
+  }
+  return {};
+}
+
 // A home currency, an inactive one, the customer defaults and two customers.
 class CustMaster : public testing_support::DbTest {
  protected:

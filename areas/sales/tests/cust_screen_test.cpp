@@ -248,8 +248,8 @@ TEST_F(CustScreen, DeliveryAddressesAreStoredAtOnceWithOneDefault) {
 namespace {
 
 TEST_F(CustScreen, ACustomerTypeBringsItsCodesAndUnknownCodesAreRefused) {
-  Exec("INSERT INTO DISCCODE (DISCCODE) VALUES ('TRADE')");
-  Exec("INSERT INTO PRICECODE (PRICECODE) VALUES ('LIST')");
+  Exec("INSERT INTO DISCCODE (UNIQNUM, DISCCODE) VALUES (701, 'TRADE')");
+  Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE) VALUES (702, 'LIST')");
   Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DISCCODE, PRICECODE) VALUES ('Dealer', 'TRADE', 'LIST')");
   TfrmCust* form = Open();
   form->tnCatalog->UserSelectPage(form->tsDetail);

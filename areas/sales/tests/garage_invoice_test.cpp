@@ -7,6 +7,7 @@
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "areas/shell/setup/main_setup.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "areas/sales/tests/garage_order_fixture.h"
@@ -468,6 +469,23 @@ TEST_F(GarageInvoice, FormsEditInvoiceDesignsTheInvoiceLayoutThroughTheRunsOrder
   EXPECT_EQ(forms, 1) << "the run's form serves every call; no other is made";
   shell::UserCanInvoice = couldInvoice;
   coreui::JobPrintServices().ShowInvoicePrint = saved;
+}
+
+// The open order form keeps some of the set-up row; a save in Main Setup reaches it without reopening the form.
+TEST_F(GarageInvoice, AMainSetupSaveReachesWhatTheOpenFormKeepsOfTheSetUp) {
+  ASSERT_FALSE(form->Settings.allowEdit);
+  ASSERT_NE(form->Settings.invoName, "Tax Invoice");
+  TModalScript modals;
+  modals.On<shell::TfrmSetup>([](shell::TfrmSetup& setup) {
+    setup.tblSetup.Edit();
+    setup.tblSetup.FieldByName("ALLOWEDT").SetAsString("T");
+    setup.tblSetup.FieldByName("INVONAME").SetAsString("Tax Invoice");
+    setup.bbnOk->Click();
+  });
+  shell::ShowMainSetup();
+  EXPECT_EQ(Text(Company(), "select ALLOWEDT || INVONAME from SETUP"), "TTax Invoice");
+  EXPECT_TRUE(form->Settings.allowEdit);
+  EXPECT_EQ(form->Settings.invoName, "Tax Invoice");
 }
 
 }  // namespace

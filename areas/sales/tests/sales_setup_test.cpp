@@ -14,28 +14,14 @@
 namespace sales_setup_test {
 namespace {
 
+using cust_test::PostError;
+using cust_test::TScreen;
 using testing_support::TModalScript;
 using testing_support::TScriptedDialogs;
 
 constexpr const char* kIsDefault = "This is set as a default, please change the default before you delete.";
 
-class SalesSetup : public cust_test::CustMaster {
- protected:
-  template <class T>
-  struct TScreen {
-    T* form = ui::Create<T>(nullptr);
-    ~TScreen() { form->Free(); }
-    T* operator->() { return form; }
-  };
-  static std::string PostError(db::TDataSet& data) {
-    try {
-      data.Post();
-    } catch (const core::EVyxError& e) {
-      return e.what();
-    }
-    return {};
-  }
-};
+class SalesSetup : public cust_test::CustMaster {};
 
 // ---- customer types
 
@@ -46,8 +32,8 @@ class CustTypes : public SalesSetup {
     Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Retail', 'Shops')");
     Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT) VALUES ('Dealer', 'Trade')");
     Exec("INSERT INTO CUSTTYPE (CUSTTYPE, DESCRPT, MAKEJOB_TYPE) VALUES ('STOCK', 'Make to stock', 'T')");
-    Exec("INSERT INTO PRICECODE (PRICECODE, DESCRIPT) VALUES ('LIST', 'List')");
-    Exec("INSERT INTO DISCCODE (DISCCODE, DESCRIPT) VALUES ('TRADE', 'Trade')");
+    Exec("INSERT INTO PRICECODE (UNIQNUM, PRICECODE, DESCRIPT, PERCENTBASE) VALUES (701, 'LIST', 'List', 100)");
+    Exec("INSERT INTO DISCCODE (UNIQNUM, DISCCODE, DESCRIPT, DISCBASIS) VALUES (702, 'TRADE', 'Trade', 'Units')");
   }
   std::vector<std::string> Listed(db::TTable& t) {
     std::vector<std::string> codes;

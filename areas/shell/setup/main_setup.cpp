@@ -395,10 +395,14 @@ void TfrmSetup::FormClose(ui::TCloseAction& action) {
   tblSetup.FieldByName("QUOTEOUT").SetAsInteger(std::max(cboQuoteStyle->ItemIndex(), 0));
   tblSetup.Post();
   tblSetup.Close();
-  // The order and job form reads the row again when it next opens its own settings table.
-  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm(); jobs && jobs->tblSetup.Active()) {
-    if (jobs->tblSetup.IsEditing()) jobs->tblSetup.Post();
-    jobs->tblSetup.Close();
+  // The order and job form reads the row again when it next opens its own settings table, and what it keeps
+  // of the row at once.
+  if (coreui::TfrmJobsBase* jobs = coreui::JobsForm()) {
+    if (jobs->tblSetup.Active()) {
+      if (jobs->tblSetup.IsEditing()) jobs->tblSetup.Post();
+      jobs->tblSetup.Close();
+    }
+    jobs->SetupSaved();
   }
 }
 

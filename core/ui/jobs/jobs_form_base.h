@@ -99,6 +99,8 @@ class TfrmJobsBase : public TVyxForm {
   virtual void RefreshJobTypeList() {}
   // After a type's screen configuration changed: the lines page shows its first column view again.
   virtual void ResetOrderDetailView() {}
+  // The company set-up row was saved elsewhere: the form reads again what it keeps of it.
+  virtual void SetupSaved() {}
 };
 
 TfrmJobsBase* JobsForm();  // the open order and job form; none before it is made

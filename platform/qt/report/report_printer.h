@@ -34,6 +34,7 @@ class TQtPrinterDevice : public rpt::TppDevice {
   std::string DeviceName() const override { return "Printer"; }
   void StartJob(const rpt::TppJobInfo& job) override;
   void ReceivePage(const rpt::TppPage& page) override { pages_.push_back(page); }
+  void TakePage(rpt::TppPage&& page) override { pages_.push_back(std::move(page)); }
   void EndJob() override;
   std::string LastSpoolFile;  // when the job was spooled
 

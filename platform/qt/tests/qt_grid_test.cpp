@@ -140,6 +140,48 @@ TEST_F(QtGridTest, ClickingSortingAndEditingCellsThroughTheView) {
   EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
+// A click on another row while a cell's editor is open keeps what was typed: the row is posted with it.
+TEST_F(QtGridTest, ClickingAnotherRowWithTheEditorOpenPostsWhatWasTyped) {
+  testing_support::CreateSampleCustomers(Company());
+  auto& f = ShowForm<testing_support::TfrmSampleCustomer>(log_);
+  f.pcMain->SetActivePage(f.tsList);
+  TQtApplication::Flush();
+  QTableView* view = ViewOf(f.grdCust);
+  ASSERT_TRUE(view);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 1, 1));
+  QTest::keyClicks(view, "Q");
+  auto* editor = view->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "rs");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+  TQtApplication::Flush();
+  EXPECT_EQ(f.qryCust.FieldByName("ID").AsInteger(), 1);
+  db::TQuery q;
+  q.SQL = "SELECT NAME FROM SAMPLE_CUST WHERE ID = 2";
+  q.Open();
+  EXPECT_EQ(q.Fields(0).AsString(), "Qrs");
+
+  // A row being inserted likewise.
+  f.grdCust->AllowInserting = true;
+  f.qryCust.OnNewRecord = [](db::TDataSet& d) { d.FieldByName("ID").SetAsInteger(4); };
+  QTest::keyClick(view, Qt::Key_Insert);
+  TQtApplication::Flush();
+  ASSERT_EQ(f.qryCust.State(), db::TDataSetState::dsInsert);
+  f.grdCust->SetFocusedColumn(f.grdCust->ColumnByFieldName("NAME"));
+  TQtApplication::Flush();
+  QTest::keyClicks(view, "N");
+  editor = view->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  QTest::keyClicks(editor, "ew");
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+  TQtApplication::Flush();
+  EXPECT_FALSE(f.qryCust.IsEditing());
+  db::TQuery added;
+  added.SQL = "SELECT NAME FROM SAMPLE_CUST WHERE ID = 4";
+  added.Open();
+  EXPECT_EQ(added.Fields(0).AsString(), "New");
+}
+
 // A wheel turned over the cell editor scrolls the grid under it.
 TEST_F(QtGridTest, TheWheelOverACellEditorScrollsItsGrid) {
   testing_support::CreateSampleCustomers(Company());

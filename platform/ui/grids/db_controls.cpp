@@ -94,7 +94,10 @@ TDBEdit::TDBEdit(TComponent* owner) : TCustomEdit(owner) {
 void TDBEdit::LoadField() {
   db::TField* f = link_.Field();
   std::string value = !f ? std::string() : Focused() || link_.Editing() ? f->Text() : f->DisplayText();
-  if (f && f->Size() > 0 && f->DataType() == db::TFieldType::ftString) SetMaxLength(f->Size());
+  // The field's width, unless the screen set a tighter limit of its own.
+  if (f && f->Size() > 0 && f->DataType() == db::TFieldType::ftString &&
+      (MaxLength() == 0 || MaxLength() > f->Size()))
+    SetMaxLength(f->Size());
   SetTextSilently(value);
   Modified = false;
 }
@@ -272,12 +275,26 @@ void TDBLookupComboBox::RefreshList() {
   db::TDataSet* ds = listLink_.DataSet();
   if (ds && ds->Active() && !KeyField.empty() && !ListField.empty()) {
     db::TField* key = ds->FindField(KeyField);
-    db::TField* text = ds->FindField(ListField);
+    // "CODE;DESCRIPT" shows both, the blank ones left out.
+    std::vector<db::TField*> texts;
+    for (const std::string& name : base::SplitString(ListField, ";"))
+      if (db::TField* text = ds->FindField(base::Trim(name))) texts.push_back(text);
     // Lookup lists are short; all their rows are read. Reading by row leaves the list's cursor alone.
-    if (key && text)
+    if (key && !texts.empty())
       for (int r = 0; ds->FetchTo(r); ++r) {
         keys_.push_back(ds->ValueAt(r, *key));
-        Items().Add(ds->ValueAt(r, *text).AsString());
+        if (texts.size() == 1) {
+          Items().Add(ds->ValueAt(r, *texts[0]).AsString());
+          continue;
+        }
+        std::string line;
+        for (db::TField* text : texts) {
+          const std::string value = base::Trim(ds->ValueAt(r, *text).AsString());
+          if (value.empty()) continue;
+          if (!line.empty()) line += " - ";
+          line += value;
+        }
+        Items().Add(line);
       }
   }
   Items().EndUpdate();

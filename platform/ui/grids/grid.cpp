@@ -680,9 +680,18 @@ void TDBGrid::FocusRowInternal(int row, bool moveDataSet) {
   // dropped when the dataset has already moved on its own.
   if (editorColumn_ && row != editorRow_) CloseEditor(moveDataSet);
   int dataRow = DataRowOf(row);
-  if (moveDataSet && Bound() && dataRow >= 0 && dataRow != DataSet()->CurrentIndex()) {
+  // A row being inserted is not among the rows the grid counts, and the dataset's current index still names
+  // the row the insert began on: it is posted (or dropped, when untouched) before the move, and the rows
+  // from its place on move down one.
+  const bool inserting = moveDataSet && Bound() && dataRow >= 0 && DataSet()->State() == db::TDataSetState::dsInsert;
+  if (moveDataSet && Bound() && dataRow >= 0 && (inserting || dataRow != DataSet()->CurrentIndex())) {
     movingDataSet_ = true;
     try {
+      if (inserting) {
+        const int insertAt = DataSet()->InsertIndex(), before = DataSet()->FetchedCount();
+        DataSet()->CheckBrowseMode();
+        if (DataSet()->FetchedCount() > before && dataRow >= insertAt) ++dataRow;
+      }
       DataSet()->MoveBy(dataRow - DataSet()->CurrentIndex());
     } catch (...) {
       movingDataSet_ = false;
@@ -690,7 +699,7 @@ void TDBGrid::FocusRowInternal(int row, bool moveDataSet) {
     }
     movingDataSet_ = false;
     // A refused move (a post that failed) leaves the focus where the dataset stayed.
-    if (DataSet()->CurrentIndex() != dataRow) row = ViewRowOf(DataSet()->CurrentIndex());
+    if (inserting || DataSet()->CurrentIndex() != dataRow) row = ViewRowOf(DataSet()->CurrentIndex());
   }
   MakeRowVisible(row);
   if (row == focusedRow_) return;

@@ -64,6 +64,34 @@ TEST_F(MemFixture, LookupComboWritesTheKeyAndShowsTheListText) {
   EXPECT_EQ(kinds.RecNo(), listRecNo) << "reading the list leaves its cursor alone";
 }
 
+TEST_F(MemFixture, ALookupComboOfSeveralListFieldsShowsThemAll) {
+  kinds.First();
+  kinds.Edit();
+  kinds.FieldByName("NAME").Clear();
+  kinds.Post();
+  auto* lookup = Add<TDBLookupComboBox>("KIND");
+  lookup->KeyField = "CODE";
+  lookup->ListField = "CODE;NAME";
+  lookup->SetListSource(&kindSource);
+  EXPECT_EQ(lookup->Items().Text(), "10\r\n20 - Finished\r\n30 - Tooling\r\n");
+  EXPECT_EQ(lookup->Text(), "10");
+  lookup->UserSelectText("30 - Tooling");
+  EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 30);
+}
+
+TEST_F(MemFixture, AnEditTakesItsFieldsWidthUnlessGivenALimitOfItsOwn) {
+  data.Close();
+  data.FieldDefs.Add("CODE", db::TFieldType::ftString, 30);
+  data.CreateDataSet();
+  data.Append();
+  auto* byField = Add<TDBEdit>("CODE");
+  auto* own = Add<TDBEdit>("CODE");
+  own->SetMaxLength(10);
+  data.FieldByName("CODE").SetAsString("X");
+  EXPECT_EQ(byField->MaxLength(), 30);
+  EXPECT_EQ(own->MaxLength(), 10);
+}
+
 TEST_F(MemFixture, MemoDateImageAndBooleanCheck) {
   auto* memo = Add<TDBMemo>("NOTES");
   auto* due = Add<TDBDateEdit>("DUE");

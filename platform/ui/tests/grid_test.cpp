@@ -401,6 +401,32 @@ TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   EXPECT_EQ(grid->CellText(0, grid->ColumnByFieldName("KIND")), "1");
 }
 
+// A click on a row while another is being inserted posts the new row and lands on the row clicked, before or
+// after the new row's place.
+TEST_F(FormGridTest, APressOnARowWhileInsertingPostsTheNewRowAndFocusesTheRowPressed) {
+  struct Case {
+    int pressed;
+    const char* lands;
+  } cases[] = {{0, "A"}, {2, "C"}};
+  for (const Case& c : cases) {
+    data.EmptyTable();
+    Add("A", 1);
+    Add("B", 2);
+    Add("C", 3);
+    data.First();
+    data.Next();
+    data.Insert();  // in front of B
+    grid->SetFocusedColumn(grid->ColumnByFieldName("CODE"));
+    grid->UserTypeInCell("N");
+    grid->UserPressCell(c.pressed, grid->ColumnByFieldName("CODE"));
+    EXPECT_FALSE(data.IsEditing()) << c.lands;
+    EXPECT_EQ(data.RecordCount(), 4) << c.lands;
+    EXPECT_EQ(data.FieldByName("CODE").AsString(), c.lands);
+    EXPECT_EQ(grid->FocusedRow(), grid->ViewRowOf(data.CurrentIndex())) << c.lands;
+    EXPECT_EQ(grid->CellText(grid->FocusedRow(), grid->ColumnByFieldName("CODE")), c.lands);
+  }
+}
+
 // Insert appends a row and Ctrl+Delete deletes the focused one after asking, where the grid allows it.
 TEST_F(FormGridTest, InsertAndCtrlDeleteAppendAndDeleteRowsWhereAllowed) {
   Add("A", 1);
