@@ -40,6 +40,9 @@ where_used|where_used_bench|BM_WhereUsedThreeViews|BM_RawExplosion|real|<1 s
 process_swap|process_swap_bench|BM_ReplaceAProcessIn5000Sequences|BM_RawStageUpdate|real|<2 s
 check_run|check_run_bench|CheckRun||real|<10 s
 exp_report|exp_report_bench|ExpenseReportToPdf||real|<10 s
+cust_statement|cust_statement_bench|BM_PrintStatementsPdf||real|<30 s
+ar_aging|aging_bench|BM_ARAgingDetail||real|<2 s
+ap_aging|aging_bench|BM_APAgingDetail||real|<2 s
 EOF
 )
 

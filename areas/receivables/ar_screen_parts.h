@@ -35,6 +35,19 @@ std::string BankAccountRefusesMethod(const std::string& bankCode, const std::str
 ui::TDBGrid* MakeDataGrid(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& band,
                           db::TDataSource* source, ui::TAlign align = ui::TAlign::alClient);
 
+// A data-aware control of the form on `parent`, bound to the field, one line high.
+template <class T>
+T* Bound(ui::TForm* form, ui::TWinControl* parent, const std::string& name, db::TDataSource* source,
+         const std::string& field, int left, int top, int width) {
+  auto* control = ui::Create<T>(form);
+  control->SetName(name);
+  control->SetParent(parent);
+  control->SetBounds(left, top, width, 22);
+  control->SetDataSource(source);
+  control->SetDataField(field);
+  return control;
+}
+
 // Cancels a pending edit of each open dataset and closes it (a screen going away).
 void CloseDataSets(std::initializer_list<db::TDataSet*> dataSets);
 

@@ -33,18 +33,6 @@ constexpr const char* kGone = "This deposit no longer exists - another user may 
 constexpr const char* kOutstanding =
     "coalesce(DEPOSITAMOUNT, 0) - coalesce(APPLIEDAMOUNT, 0) - coalesce(RETURNAMOUNT, 0)";
 
-template <class T>
-T* Bound(ui::TForm* form, ui::TWinControl* parent, const std::string& name, db::TDataSource* source,
-         const std::string& field, int left, int top, int width) {
-  auto* control = ui::Create<T>(form);
-  control->SetName(name);
-  control->SetParent(parent);
-  control->SetBounds(left, top, width, 22);
-  control->SetDataSource(source);
-  control->SetDataField(field);
-  return control;
-}
-
 ui::TCheckBox* MakeCheck(ui::TForm* form, ui::TWinControl* parent, const std::string& name, const std::string& caption,
                          int left) {
   auto* box = ui::Create<ui::TCheckBox>(form);
@@ -555,9 +543,7 @@ void TfrmCustDeposit::bbnDeleteClick() {
   if (!Ask("Reverse this deposit?")) return;
   bool nsf = false;
   if (method == "CCARD") {
-    // Merchant transfers belong to the ledger's banking; without its tables no deposit can be in one.
-    if (core::RoutineHasRow("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MERCH_TSFR_DTL_D'") &&
-        core::RoutineHasRow("select first 1 D.MTDD_TRANNO from MERCH_TSFR_DTL_D D join MERCH_TSFR_HDR H on "
+    if (core::RoutineHasRow("select first 1 D.MTDD_TRANNO from MERCH_TSFR_DTL_D D join MERCH_TSFR_HDR H on "
                             "H.MTRH_TRANNO = D.MTDD_TRANNO where D.MTDD_CUSTDEPOSIT_UNIID = :UNIID and "
                             "H.MTRH_REVERSED = 'F'",
                             {{"UNIID", uniId}})) {

@@ -35,9 +35,7 @@ struct TPaymentRow {
 };
 
 bool InUnreversedMerchantTransfer(double payMastNo) {
-  // Merchant transfers belong to the ledger's banking; without its tables no receipt can be in one.
-  return core::RoutineHasRow("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = 'MERCH_TSFR_DTL_P'") &&
-         core::RoutineHasRow("select first 1 D.MTDP_TRANNO from MERCH_TSFR_DTL_P D join MERCH_TSFR_HDR H on "
+  return core::RoutineHasRow("select first 1 D.MTDP_TRANNO from MERCH_TSFR_DTL_P D join MERCH_TSFR_HDR H on "
                              "H.MTRH_TRANNO = D.MTDP_TRANNO where D.MTDP_PAYMASTER_PAYMASTNO = :PAYMASTNO and "
                              "H.MTRH_REVERSED = 'F'",
                              {{"PAYMASTNO", payMastNo}});

@@ -3,14 +3,18 @@
 #include <functional>
 
 #include "areas/receivables/ar_payment_types.h"
+#include "areas/receivables/bank_deposit.h"
+#include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/cust_his.h"
 #include "areas/receivables/cust_trans_report.h"
+#include "areas/receivables/cust_statement.h"
 #include "areas/receivables/invoice_print.h"
 #include "areas/receivables/new_misc.h"
 #include "areas/receivables/pay_report.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/jobs/job_print_services.h"
 
 namespace receivables {
 
@@ -23,6 +27,12 @@ void InstallReceivablesCommands() {
                              std::function<void()>(TfrmCustomerTransactionRep::ShowCustomerTransactionReport));
   shell::ShellHooks().ShowARBeginningBalances = [] { TfrmNewMisc::ShowARBeginningBalances(); };
   InstallCustomerHistory();
+  shell::RegisterMenuCommand("miCreditManager", std::function<void()>(ShowCreditManager));
+  shell::RegisterMenuCommand("Deposit1", std::function<void()>(ShowBankDeposits));
+  shell::RegisterMenuCommand("miEditBankDepositSlip", std::function<void()>(EditBankDepositSlip));
+  shell::RegisterMenuCommand("mnuStatementMM", std::function<void()>([] { ShowCustStatement(false); }));
+  shell::RegisterMenuCommand("mnuEditStatement", std::function<void()>([] { ShowCustStatement(true); }));
+  coreui::JobPrintServices().ShowCustStatement = [](bool edit) { ShowCustStatement(edit); };
   InstallInvoicePrint();
 }
 

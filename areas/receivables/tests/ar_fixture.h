@@ -2,6 +2,7 @@
 // A company with a customer, its bank and merchant accounts, payment types and open ledger periods, for the
 // receivables screens.
 #include <string>
+#include <vector>
 
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
@@ -27,6 +28,15 @@ class ARScreenTest : public core_tests::CodesTest {
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
     core::FreeLedgerSettings();
     CodesTest::TearDown();
+  }
+  // The first column of every row, as text (values bound as :P1, :P2, ...).
+  std::vector<std::string> Column(const std::string& sql, const std::vector<base::Variant>& values = {}) {
+    db::TQuery q;
+    q.SQL = sql;
+    for (size_t i = 0; i < values.size(); ++i) q.ParamByName("P" + std::to_string(i + 1)).Value = values[i];
+    std::vector<std::string> column;
+    for (q.Open(); !q.Eof(); q.Next()) column.push_back(q.Fields(0).AsString());
+    return column;
   }
   // A printed invoice of ACME dated `daysAgo` days back.
   void AddInvoice(double refNo, double amount, double tax = 0, int daysAgo = 5, const std::string& status = "Printed") {

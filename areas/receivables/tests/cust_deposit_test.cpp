@@ -171,6 +171,25 @@ TEST_F(DepositsTest, OnlyADepositWithNothingAppliedOrRefundedIsReversed) {
   EXPECT_TRUE(s->qryList.IsEmpty());  // only open deposits are listed
 }
 
+TEST_F(DepositsTest, ACardDepositInAnOpenMerchantTransferStays) {
+  AddDeposit(1, 100, 0, 0, "CCARD");
+  Exec("update CUSTDEPOSIT set TYPES = 'CARD', BANKCODE = 'MERCH'");
+  Exec("insert into MERCH_TSFR_HDR (MTRH_TRANNO, MTRH_REVERSED) values (5, 'F')");
+  Exec("insert into MERCH_TSFR_DTL_D (MTDD_TRANNO, MTDD_CUSTDEPOSIT_UNIID) values (5, 1)");
+  TfrmCustDeposit* s = Open();
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Reverse this deposit?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "included in a merchant account transfer", ui::mrOk);
+  s->bbnDeleteClick();
+  EXPECT_EQ(Text("select CUDP_REVERSED from CUSTDEPOSIT"), "F");
+  // Once the transfer is reversed the deposit may be.
+  Exec("update MERCH_TSFR_HDR set MTRH_REVERSED = 'T'");
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Reverse this deposit?", ui::mrYes);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "The deposit was successfully reversed.", ui::mrOk);
+  s->bbnDeleteClick();
+  EXPECT_EQ(Text("select CUDP_REVERSED || CUDP_NSF from CUSTDEPOSIT"), "TF");
+}
+
 TEST_F(DepositsTest, TheReceiptPrintsTheListedDeposit) {
   coreui_tests::TProgramFolder folder;
   coreui::ReportPrintSettings() = {};

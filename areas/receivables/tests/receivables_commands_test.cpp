@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "areas/receivables/ar_payment_types.h"
+#include "areas/receivables/bank_deposit.h"
+#include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
+#include "areas/receivables/cust_statement.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/jobs/job_print_services.h"
 #include "ar_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -32,12 +36,29 @@ TEST_F(ReceivablesCommands, TheMenuItemsOpenTheirScreens) {
     opened.push_back(f.Caption());
     f.SetModalResult(ui::mrOk);
   });
-  for (const char* item : {"PaymentTypes1", "CustomerDeposit1", "CustomerPayments1"}) {
+  modal.On<receivables::TfrmDeposit>([&](receivables::TfrmDeposit& f) {
+    opened.push_back(f.Caption());
+    f.SetModalResult(ui::mrOk);
+  });
+  for (const char* item : {"PaymentTypes1", "CustomerDeposit1", "Deposit1", "CustomerPayments1", "miCreditManager",
+                           "mnuStatementMM"}) {
     const shell::TMenuCommand* command = shell::FindMenuCommand(item);
     ASSERT_NE(command, nullptr) << item;
     (*command)(nullptr);
   }
-  EXPECT_EQ(opened, (std::vector<std::string>{"AR Payment Types", "Customer Deposits"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"AR Payment Types", "Customer Deposits", "Bank Deposits"}));
+  auto* credit = coreui::TVyxForm::FindInstance<receivables::TfrmCreditManager>();
+  ASSERT_NE(credit, nullptr);
+  EXPECT_TRUE(credit->Visible());
+  auto* statement = coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>();
+  ASSERT_NE(statement, nullptr);
+  EXPECT_TRUE(statement->Visible());
+  EXPECT_FALSE(receivables::TfrmCustStNew::EditFlag());
+  // The order form's entry brings the same screen to the front.
+  ASSERT_TRUE(coreui::JobPrintServices().ShowCustStatement);
+  coreui::JobPrintServices().ShowCustStatement();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>(), statement);
+  coreui::JobPrintServices().ShowCustStatement = nullptr;
   auto* payments = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
   ASSERT_NE(payments, nullptr);
   EXPECT_EQ(payments->Caption(), "Customer Payments Screen");

@@ -24,10 +24,11 @@ bool ReportLayoutName(const std::string& reportsFolder, const std::string& chose
   return true;
 }
 
-bool ChooseReportLayout(std::string& name) {
+bool ChooseReportLayout(std::string& name, const std::string& title, const std::string& fileName) {
   const std::string folder = ui::Application().ExeDir() + "Reports";
   ui::TFileDialogRequest request;
-  request.Title = "Select the Job Sheet Template File";
+  request.Title = title;
+  request.FileName = fileName;
   request.Filter = "Report Templates (*.rtm)|*.rtm";
   request.InitialDir = folder;
   if (!ui::Dialogs().FileDialog(request) || request.Files.empty()) return false;

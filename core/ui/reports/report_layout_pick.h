@@ -9,8 +9,9 @@ namespace coreui {
 bool ReportLayoutName(const std::string& reportsFolder, const std::string& chosenFile, std::string& name,
                       std::string& message);
 
-// The open dialog on the Reports folder beside the program; false when cancelled or refused (the refusal
-// shown in an error box).
-bool ChooseReportLayout(std::string& name);
+// The open dialog on the Reports folder beside the program, titled `title` and preset to `fileName`; false when
+// cancelled or refused (the refusal shown in an error box).
+bool ChooseReportLayout(std::string& name, const std::string& title = "Select the Job Sheet Template File",
+                        const std::string& fileName = {});
 
 }  // namespace coreui

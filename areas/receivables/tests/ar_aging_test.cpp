@@ -1,0 +1,88 @@
+// The ageing of open receivables as of a date, and the status and lateness procedures of customer payments.
+#include <gtest/gtest.h>
+
+#include "ar_fixture.h"
+
+namespace {
+
+class ARAgingTest : public receivables_tests::ARScreenTest {
+ protected:
+  // An invoice of `customer` dated `daysAgo` back, due 30 days after it.
+  void Invoice(double refNo, double amount, int daysAgo, const char* customer = "ACME") {
+    Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, INVDATE, DUEDATE) "
+         "values (?, 'J' || cast(? as integer), 1, 'B', '', ?, 'Printed', ?, current_date - cast(? as integer), "
+         "current_date - cast(? as integer) + 30)",
+         {refNo, refNo, customer, amount, daysAgo, daysAgo});
+  }
+  void Pay(double no, double refNo, double amount, int daysAgo) {
+    Exec("insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, TYPES, PAYDATE) values (?, ?, ?, 'CHQ', current_date - "
+         "cast(? as integer))",
+         {no, refNo, amount, daysAgo});
+  }
+  // "REFNO:OPEN:AGE:current/1/2/3/4" of the rows as of `asOfDaysAgo` days back.
+  std::vector<std::string> Aged(const char* ageBy, int asOfDaysAgo = 0, const std::string& customer = "",
+                                int max1 = 30, int max2 = 60, int max3 = 90) {
+    return Column(
+        "select cast(REFNO as integer) || ':' || cast(OPENAMOUNT as integer) || ':' || AGE || ':' || "
+        "cast(AGEDAMT_CURRENT as integer) || '/' || cast(AGEDAMT_1 as integer) || '/' || cast(AGEDAMT_2 as integer) "
+        "|| '/' || cast(AGEDAMT_3 as integer) || '/' || cast(AGEDAMT_4 as integer) from AR_AGING_DETAIL(:P1, "
+        "current_date - cast(:P2 as integer), :P3, :P4, :P5, :P6) order by REFNO",
+        {customer, asOfDaysAgo, std::string(ageBy), max1, max2, max3});
+  }
+};
+
+TEST_F(ARAgingTest, EachOpenAmountLiesInExactlyOneBucketAsOfTheDate) {
+  Exec("insert into CUST (CUSTNAME) values ('BETA')");
+  Invoice(1, 100, 10);
+  Invoice(2, 200, 30);
+  Invoice(3, 300, 31);
+  Invoice(4, 400, 75);
+  Invoice(5, 500, 120);
+  Invoice(6, 600, 200, "BETA");
+  Invoice(7, 700, 5);  // paid in full
+  Pay(1, 2, 50, 5);
+  Pay(2, 7, 700, 3);
+  Pay(3, 4, 400, 1);  // after an as-of date two days back
+  EXPECT_EQ(Aged("I"), (std::vector<std::string>{"1:100:10:0/100/0/0/0", "2:150:30:0/150/0/0/0",
+                                                 "3:300:31:0/0/300/0/0", "5:500:120:0/0/0/0/500",
+                                                 "6:600:200:0/0/0/0/600"}));
+  EXPECT_EQ(Aged("D"), (std::vector<std::string>{"1:100:-20:100/0/0/0/0", "2:150:0:150/0/0/0/0",
+                                                 "3:300:1:0/300/0/0/0", "5:500:90:0/0/0/500/0",
+                                                 "6:600:170:0/0/0/0/600"}));
+  // Two days back the payment of yesterday does not count: invoice 4 is open again.
+  EXPECT_EQ(Aged("D", 2), (std::vector<std::string>{"1:100:-22:100/0/0/0/0", "2:150:-2:150/0/0/0/0",
+                                                    "3:300:-1:300/0/0/0/0", "4:400:43:0/0/400/0/0",
+                                                    "5:500:88:0/0/0/500/0", "6:600:168:0/0/0/0/600"}));
+  // Before a payment was made the invoice owes its whole amount; an invoice dated after the date is not there.
+  EXPECT_EQ(Aged("I", 6), (std::vector<std::string>{"1:100:4:0/100/0/0/0", "2:200:24:0/200/0/0/0",
+                                                    "3:300:25:0/300/0/0/0", "4:400:69:0/0/0/400/0",
+                                                    "5:500:114:0/0/0/0/500", "6:600:194:0/0/0/0/600"}));
+  // Other periods move the limits.
+  EXPECT_EQ(Aged("I", 0, "ACME", 15, 45, 75), (std::vector<std::string>{"1:100:10:0/100/0/0/0", "2:150:30:0/0/150/0/0",
+                                                                        "3:300:31:0/0/300/0/0", "5:500:120:0/0/0/0/500"}));
+  EXPECT_EQ(Aged("I", 0, "BETA"), (std::vector<std::string>{"6:600:200:0/0/0/0/600"}));
+  EXPECT_TRUE(Aged("I", 0, "NOBODY").empty());
+  EXPECT_EQ(Text("select INVOICE_NO from AR_AGING_DETAIL('BETA', current_date, 'I', 30, 60, 90)"), "J6-B");
+  Exec("update INVOICE set INVUNINO = 'INV6' where REFNO = 6");
+  EXPECT_EQ(Text("select INVOICE_NO from AR_AGING_DETAIL('BETA', current_date, 'I', 30, 60, 90)"), "INV6");
+}
+
+TEST_F(ARAgingTest, PaymentStatusAndDaysLate) {
+  struct TCase {
+    const char *reversed, *reversal, *nsf, *status;
+  };
+  for (const TCase& c : {TCase{"T", "F", "T", "Reversed-NSF"}, TCase{"F", "T", "T", "Reversal-NSF"},
+                         TCase{"T", "F", "F", "Reversed"}, TCase{"F", "T", "F", "Reversal"}, TCase{"F", "F", "T", ""},
+                         TCase{"F", "F", "F", ""}})
+    EXPECT_EQ(Text("select CUST_PMT_STATUS from SP_CUST_PAYMENT_STATUS(:P1, :P2, :P3)",
+                   {std::string(c.reversed), std::string(c.reversal), std::string(c.nsf)}),
+              c.status)
+        << c.reversed << c.reversal << c.nsf;
+  for (auto [paidAfterDue, late] : {std::pair{5, 5}, {0, 0}, {-3, 0}})
+    EXPECT_EQ(Number("select DAYS_LATE from SP_CALC_DAYS_LATE(current_date, current_date + cast(:P1 as integer))",
+                     {paidAfterDue}),
+              late);
+  EXPECT_EQ(Number("select DAYS_LATE from SP_CALC_DAYS_LATE(null, current_date)"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The ageing procedures over 200,000 open invoices each: AR_AGING_DETAIL over customer invoices with a part
+// payment on every fourth, AP_AGING_DETAIL over supplier invoices likewise, all parties, by due date, every row
+// read (goal 2 s each).
+
+#include <string>
+
+#include "bench/bench_main.h"
+#include "bench/company_bench_env.h"
+#include "platform/db/query.h"
+
+namespace aging_bench {
+
+constexpr int kInvoices = 200000, kParties = 2000;
+
+struct Env : bench_support::TCompanyEnv {
+  Env()
+      : TCompanyEnv("EXECUTE BLOCK AS DECLARE K INTEGER = 0; BEGIN WHILE (K < " + std::to_string(kParties) +
+                    ") DO BEGIN INSERT INTO CUST (CUSTNAME, PHONE) VALUES ('C' || LPAD(:K, 5, '0'), '555'); "
+                    "INSERT INTO SUPPLIER (SUPPNAME, PHONE) VALUES ('S' || LPAD(:K, 5, '0'), '555'); K = K + 1; END "
+                    "K = 0; WHILE (K < " +
+                    std::to_string(kInvoices) +
+                    ") DO BEGIN INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, "
+                    "INVDATE, DUEDATE) VALUES (:K + 1, 'J' || :K, 1, '', 'INV' || :K, 'C' || LPAD(MOD(:K, " +
+                    std::to_string(kParties) +
+                    "), 5, '0'), 'Printed', 100 + MOD(:K, 400), CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, "
+                    "150) + 30); INSERT INTO EXPENSEHEAD (EXPENSENO, SUPPLIER, SINVOICENO, ORDDATE, DUEDATE, TOTAL, "
+                    "APPROAMT, AMOUNTPAID) VALUES (:K + 1, 'S' || LPAD(MOD(:K, " +
+                    std::to_string(kParties) +
+                    "), 5, '0'), 'SI' || :K, CURRENT_DATE - MOD(:K, 150), CURRENT_DATE - MOD(:K, 150) + 30, 100 + "
+                    "MOD(:K, 400), 100 + MOD(:K, 400), 0); IF (MOD(:K, 4) = 0) THEN BEGIN INSERT INTO PAYMENT "
+                    "(PAYMENTNO, REFNO, AMOUNT, TYPES, PAYDATE) VALUES (:K + 1, :K + 1, 40, 'CHQ', CURRENT_DATE - 1); "
+                    "INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, REVERSED, TOTAL, PDISCOUNT, PDDATE) "
+                    "VALUES (:K + 1, :K + 1, 'T', 'F', 40, 0, CURRENT_DATE - 1); END K = K + 1; END END") {
+    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX PAYMENTREFNO");
+    dbs.Company().ExecuteImmediate("SET STATISTICS INDEX IX_EXPENSEPAID_EXPENSEHEADNO");
+  }
+};
+
+Env& Environment() {
+  static Env env;
+  return env;
+}
+
+void ReadAll(benchmark::State& state, const std::string& procedure) {
+  Environment();
+  int rows = 0;
+  for (auto _ : state) {
+    db::TQuery q;
+    q.SQL = "select * from " + procedure + "('', current_date, 'D', 30, 60, 90)";
+    rows = 0;
+    for (q.Open(); !q.Eof(); q.Next()) ++rows;
+  }
+  state.counters["rows"] = rows;
+}
+
+void BM_ARAgingDetail(benchmark::State& state) { ReadAll(state, "AR_AGING_DETAIL"); }
+BRUL_BENCHMARK(BM_ARAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_APAgingDetail(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL"); }
+BRUL_BENCHMARK(BM_APAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace aging_bench
