@@ -31,14 +31,6 @@ ui::TComboBox* CustomerBox(ui::TForm* form, const std::string& name, int left, i
   return c;
 }
 
-ui::TEdit* DateEdit(ui::TForm* form, const std::string& name, int left, int top) {
-  auto* e = ui::Create<ui::TEdit>(form);
-  e->SetName(name);
-  e->SetParent(form);
-  e->SetBounds(left, top, 110, 24);
-  return e;
-}
-
 // The conditions of the customer range and of a date column; each applies only when given.
 std::string Where(const std::string& custColumn, const std::string& from, const std::string& to,
                   const std::string& dateColumn, bool hasFrom, bool hasTo) {
@@ -74,9 +66,9 @@ TfrmCustomerTransactionRep::TfrmCustomerTransactionRep(ui::TComponent* owner) : 
   coreui::MakeLabel(this, this, "lblCustTo", "Customer To", 8, 44, 100);
   dxLookupcustT = CustomerBox(this, "dxLookupcustT", 112, 40);
   coreui::MakeLabel(this, this, "lblFrom", "From", 8, 76, 100);
-  dtpStartDte = DateEdit(this, "dtpStartDte", 112, 72);
+  dtpStartDte = ReportDateEdit(this, "dtpStartDte", 112, 72);
   coreui::MakeLabel(this, this, "lblTo", "To", 240, 76, 30);
-  dtpEndDte = DateEdit(this, "dtpEndDte", 272, 72);
+  dtpEndDte = ReportDateEdit(this, "dtpEndDte", 272, 72);
   BitBtn1 = coreui::MakeButton(this, this, "BitBtn1", "&Ok", "", 320, 136);
   BitBtn1->OnClick = [this](ui::TComponent*) { BitBtn1Click(); };
   BitBtn2 = coreui::MakeButton(this, this, "BitBtn2", "&Cancel", "", 412, 136);

@@ -25,15 +25,15 @@ bool TypedDate(ui::TEdit* edit, base::TDateTime& date) {
   return true;
 }
 
-ui::TEdit* DateEdit(ui::TForm* form, const std::string& name, int left, int top) {
+}  // namespace
+
+ui::TEdit* ReportDateEdit(ui::TForm* form, const std::string& name, int left, int top) {
   auto* e = ui::Create<ui::TEdit>(form);
   e->SetName(name);
   e->SetParent(form);
   e->SetBounds(left, top, 110, 24);
   return e;
 }
-
-}  // namespace
 
 TReportDates& PaymentReportDates() {
   static TReportDates dates;
@@ -53,10 +53,10 @@ TfrmPayReport::TfrmPayReport(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetCaption("Payments Report");
   SetBounds(0, 0, 420, 160);
   coreui::MakeLabel(this, this, "lblFrom", "Date From", 8, 12, 80);
-  dtpPayStartDte = DateEdit(this, "dtpPayStartDte", 92, 8);
+  dtpPayStartDte = ReportDateEdit(this, "dtpPayStartDte", 92, 8);
   dtpPayStartDte->SetText(base::DateToStr(PaymentReportDefaultFrom(base::Date())));
   coreui::MakeLabel(this, this, "lblTo", "Date To", 8, 44, 80);
-  dtpPayEndDte = DateEdit(this, "dtpPayEndDte", 92, 40);
+  dtpPayEndDte = ReportDateEdit(this, "dtpPayEndDte", 92, 40);
   dtpPayEndDte->SetText(base::DateToStr(base::Date()));
   BitBtn1 = coreui::MakeButton(this, this, "BitBtn1", "&Ok", "", 220, 96);
   BitBtn1->OnClick = [this](ui::TComponent*) { BitBtn1Click(); };

@@ -16,6 +16,8 @@ struct TReportDates {
   base::TDateTime From, To;
 };
 TReportDates& PaymentReportDates();
+// A date edit of the payments and transaction reports' criteria.
+ui::TEdit* ReportDateEdit(ui::TForm* form, const std::string& name, int left, int top);
 
 // "Date From" when the screen opens: a month before today, the month's last day when that day does not exist.
 base::TDateTime PaymentReportDefaultFrom(base::TDateTime today);

@@ -16,6 +16,7 @@
 #include "core/ui/dataviews/analysis_layout.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/base/strings.h"
 #include "platform/base/format_float.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"

@@ -4,6 +4,7 @@
 
 #include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
@@ -20,7 +21,6 @@ namespace purchasing {
 
 namespace {
 
-constexpr ui::TColor kReadOnlyColor = 0xE9ECED;
 const char* const kFrequencies[] = {"Weekly", "Monthly", "Quarterly", "Yearly", "Other"};
 const char* const kColumns[] = {"EXPENSENO", "REFID",    "DESCRIPT", "SUPPLIER", "FULL_ACCOUNT", "TAXACTC",
                                 "TAXORIGIN_ID", "FREQUE", "AMOUNT",   "LTRADATE", "NEDATE",       "ORDDATE",
@@ -149,7 +149,7 @@ TfrmStandExpense::TfrmStandExpense(ui::TComponent* owner) : coreui::TVyxForm(own
     col->ReadOnly = f == "REFID" || f == "NEDATE" || f == "SUPPLIER";
   }
   dxDBGrid1->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (info.Column && info.Column->ReadOnly) info.Color = kReadOnlyColor;
+    if (info.Column && info.Column->ReadOnly) info.Color = core::TVyxUtils::ReadOnlyColor;
   };
   dxDBGrid1->ColumnByFieldName("TRANSFER")->Kind = ui::TColumnKind::ckCheck;
   core::TDecimalSettingsObj& decimals = core::LoadDecimalSettings();
@@ -199,7 +199,7 @@ void TfrmStandExpense::UpdateButtons() {
   loading_ = false;
   const bool other = rows && memRecurring.FieldByName("FREQUE").AsString() == "Other";
   edtNEDATE->SetReadOnly(!other);
-  edtNEDATE->SetColor(other ? ui::clWindow : kReadOnlyColor);
+  edtNEDATE->SetColor(other ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);
 }
 
 void TfrmStandExpense::btnNewClick() {

@@ -4,6 +4,7 @@
 
 #include "areas/purchasing/invoices/amount_text.h"
 #include "areas/purchasing/invoices/supp_inv_utils.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
@@ -22,7 +23,6 @@ namespace purchasing {
 
 namespace {
 
-constexpr ui::TColor kReadOnlyColor = 0xE9ECED;
 
 double Round2(double v) { return core::MathUtils().Round2(v); }
 
@@ -109,7 +109,7 @@ TfrmCreditCardCharges::TfrmCreditCardCharges(ui::TComponent* owner)
   edtNewBalance = Edit(header, "edtNewBalance", 664, 68, 120);
   for (ui::TEdit* e : {edtStatus, edtReversalDate, edtCharges, edtBalance, edtNewBalance}) {
     e->SetReadOnly(true);
-    e->SetColor(kReadOnlyColor);
+    e->SetColor(core::TVyxUtils::ReadOnlyColor);
   }
   lkpCardAcct = ui::Create<coreui::TFrmPopDrpBankAcctLook>(this);
   lkpCardAcct->SetAccountTypes("C");
@@ -198,10 +198,10 @@ void TfrmCreditCardCharges::UpdateControls() {
   for (ui::TButton* b : {btnUpdate, bbnCancel, btnAddLine, btnDeleteLine, btnCancelLine}) b->SetEnabled(isNew);
   for (ui::TEdit* e : {edtCCEH_BANKCODE, edtCCEH_REFERENCE}) {
     e->SetReadOnly(!isNew);
-    e->SetColor(isNew ? ui::clWindow : kReadOnlyColor);
+    e->SetColor(isNew ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);
   }
   grdCharges->ReadOnly = !isNew;
-  grdCharges->SetColor(isNew ? ui::clWindow : kReadOnlyColor);
+  grdCharges->SetColor(isNew ? ui::clWindow : core::TVyxUtils::ReadOnlyColor);
   lblCharges->SetCaption(isNew ? "New Charges" : "Total Charges");
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{lblBalance, edtBalance, lblNewBalance, edtNewBalance})
     c->SetVisible(isNew);

@@ -7,6 +7,7 @@
 #include "ar_fixture.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/vyx_error.h"
+#include "platform/base/strings.h"
 #include "testing/ui/ui_script.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "ar_fixture.h"
 #include "areas/receivables/cust_trans_report.h"
 #include "core/ui/reports/report_routines.h"
+#include "platform/base/strings.h"
 #include "platform/report/preview.h"
 
 namespace {
