@@ -35,6 +35,7 @@
 #include "platform/base/strings.h"
 #include "platform/report/components.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/dialogs.h"
 
 namespace receivables {
 

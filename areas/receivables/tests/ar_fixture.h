@@ -7,6 +7,7 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/form.h"
 
 namespace receivables_tests {
 

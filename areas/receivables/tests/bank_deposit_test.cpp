@@ -8,6 +8,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
+#include "platform/base/strings.h"
 #include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
 

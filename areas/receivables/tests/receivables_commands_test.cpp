@@ -56,7 +56,7 @@ TEST_F(ReceivablesCommands, TheMenuItemsOpenTheirScreens) {
   EXPECT_FALSE(receivables::TfrmCustStNew::EditFlag());
   // The order form's entry brings the same screen to the front.
   ASSERT_TRUE(coreui::JobPrintServices().ShowCustStatement);
-  coreui::JobPrintServices().ShowCustStatement();
+  coreui::JobPrintServices().ShowCustStatement(false);
   EXPECT_EQ(coreui::TVyxForm::FindInstance<receivables::TfrmCustStNew>(), statement);
   coreui::JobPrintServices().ShowCustStatement = nullptr;
   auto* payments = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
