@@ -66,8 +66,8 @@ TFrmSubCntr::TFrmSubCntr(ui::TComponent* owner) : TFrmTableObj(owner) {
     left += 124;
   }
   pnlNotes = coreui::MakePanel(this, tbsProcess, "pnlNotes", ui::TAlign::alBottom, 110);
-  pnlPoNotes = coreui::MakePanel(this, pnlNotes, "pnlPoNotes", ui::TAlign::alRight, 430);
-  pnlTravNotes = coreui::MakePanel(this, pnlNotes, "pnlTravNotes", ui::TAlign::alClient, 0);
+  pnlTravNotes = coreui::MakePanel(this, pnlNotes, "pnlTravNotes", ui::TAlign::alLeft, 450);
+  pnlPoNotes = coreui::MakePanel(this, pnlNotes, "pnlPoNotes", ui::TAlign::alLeft, 430);
   memTravNotes = NotesMemo(this, pnlTravNotes, "memTravNotes", " Traveler Notes", "TRAVL_NOTES");
   memPoNotes = NotesMemo(this, pnlPoNotes, "memPoNotes", " PO Notes", "PONOTES");
   grdProcess = ui::Create<ui::TDBGrid>(this);

@@ -103,12 +103,13 @@ TEST_F(MakeJobTypes, OperationsWithStagesAreRefused) {
 TEST_F(MakeJobTypes, AnIdTakenInAnyCaseByAnyTypeIsADuplicate) {
   TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Sorry - This is a Duplicate Job Type", ui::mrOk).Times(3);
+  const int types = Number("SELECT COUNT(*) FROM JOBTYPE");
   for (const char* taken : {"make", "So", "gone"}) {  // a make-job type, a sales type, a deleted one
     NewType(taken);
     Post();
     Screen().btnCancelClick();
   }
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBTYPE"), 4);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBTYPE"), types);
   // Quotes in a new ID become backquotes.
   NewType("A'B");
   Post();

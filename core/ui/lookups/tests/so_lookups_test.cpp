@@ -17,7 +17,7 @@ class SOLookups : public LookupScreenTest {
   void SetUp() override {
     LookupScreenTest::SetUp();
     for (const char* type : {"SO", "SO2", "INCOME", "Counter", "income", "COUNTER"})
-      Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values (?, 'Sales Orders')", {type});
+      Exec("update or insert into JOBTYPE (JOBTYPE, CLASSGROUP) values (?, 'Sales Orders') matching (JOBTYPE)", {type});
     Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MJ', 'Make Jobs')");
     for (const char* cust : {"ACME", "ACME LTD", "O'NEIL"}) Exec("insert into CUST (CUSTNAME) values (?)", {cust});
     struct TJob {
