@@ -403,12 +403,8 @@ TFrmTableObj::TProcessActions TFrmTableObj::MakeProcessActions(bool subcontract,
 
 ui::TAction* TFrmTableObj::MakeAction(const std::string& name, const std::string& caption, const std::string& hint,
                                       std::function<void()> run) {
-  auto* a = ui::Create<ui::TAction>(this);
-  a->SetName(name);
-  a->SetCaption(caption);
+  ui::TAction* a = coreui::MakeAction(this, actsMain, name, caption, std::move(run));
   if (!hint.empty()) a->SetHint(hint);
-  a->SetActionList(actsMain);
-  a->OnExecute = [run](ui::TComponent*) { run(); };
   return a;
 }
 
