@@ -1,6 +1,6 @@
 // The ageing procedures over 200,000 open invoices each: AR_AGING_DETAIL over customer invoices with a part
 // payment on every fourth, AP_AGING_DETAIL over supplier invoices likewise, all parties, by due date, every row
-// read (goal 2 s each).
+// read (goal 2 s each); beside them each procedure's own select of the open items run bare.
 
 #include <string>
 
@@ -41,16 +41,21 @@ Env& Environment() {
   return env;
 }
 
-void ReadAll(benchmark::State& state, const std::string& procedure) {
+// Reads every row of the statement.
+void ReadRows(benchmark::State& state, const std::string& sql) {
   Environment();
   int rows = 0;
   for (auto _ : state) {
     db::TQuery q;
-    q.SQL = "select * from " + procedure + "('', current_date, 'D', 30, 60, 90)";
+    q.SQL = sql;
     rows = 0;
     for (q.Open(); !q.Eof(); q.Next()) ++rows;
   }
   state.counters["rows"] = rows;
+}
+
+void ReadAll(benchmark::State& state, const std::string& procedure) {
+  ReadRows(state, "select * from " + procedure + "('', current_date, 'D', 30, 60, 90)");
 }
 
 void BM_ARAgingDetail(benchmark::State& state) { ReadAll(state, "AR_AGING_DETAIL"); }
@@ -58,5 +63,28 @@ BRUL_BENCHMARK(BM_ARAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_APAgingDetail(benchmark::State& state) { ReadAll(state, "AP_AGING_DETAIL"); }
 BRUL_BENCHMARK(BM_APAgingDetail)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The procedures' own select of the open items, run bare: what the rows cost before the ageing of each.
+void BM_ARSelectBare(benchmark::State& state) {
+  ReadRows(state,
+           "SELECT I.REFNO, I.CUSTNAME, COALESCE(NULLIF(TRIM(I.INVUNINO), ''), TRIM(I.JOBNO) || "
+           "IIF(COALESCE(TRIM(I.SUBNO), '') = '', '', '-' || TRIM(I.SUBNO))), I.INVDATE, I.DUEDATE, "
+           "COALESCE(I.AMOUNT, 0), COALESCE(P.PAID, 0), I.TERMSDESC, C.PHONE, C.TRADINGNAME FROM INVOICE I "
+           "LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME LEFT JOIN (SELECT REFNO, SUM(AMOUNT) PAID FROM PAYMENT "
+           "WHERE PAYDATE <= CURRENT_DATE GROUP BY REFNO) P ON P.REFNO = I.REFNO "
+           "WHERE I.STATUS IN ('Printed', 'Credited') AND I.INVDATE <= CURRENT_DATE");
+}
+BRUL_BENCHMARK(BM_ARSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_APSelectBare(benchmark::State& state) {
+  ReadRows(state,
+           "SELECT H.EXPENSENO, H.SUPPLIER, H.SINVOICENO, CAST(H.ORDDATE AS DATE), CAST(H.DUEDATE AS DATE), "
+           "COALESCE(H.TOTAL, 0), COALESCE(P.PAID, 0), H.TERMSDESC, S.PHONE, S.TRADINGNAME FROM EXPENSEHEAD H "
+           "LEFT JOIN SUPPLIER S ON S.SUPPNAME = H.SUPPLIER LEFT JOIN (SELECT EXPENSEHEADNO, "
+           "SUM(COALESCE(TOTAL, 0) + COALESCE(PDISCOUNT, 0)) PAID FROM EXPENSEPAID WHERE PAID = 'T' AND "
+           "(REVERSED IS NULL OR REVERSED <> 'T') AND PDDATE < CURRENT_DATE + 1 GROUP BY EXPENSEHEADNO) P "
+           "ON P.EXPENSEHEADNO = H.EXPENSENO WHERE H.ORDDATE < CURRENT_DATE + 1");
+}
+BRUL_BENCHMARK(BM_APSelectBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace aging_bench

@@ -8,6 +8,7 @@
 #include "areas/admin/import/import_customers.h"
 #include "bench/answer_yes.h"
 #include "bench/bench_main.h"
+#include "bench/import_run.h"
 #include "core/data/imports/csv_parser.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -23,7 +24,8 @@ std::string CsvText(int rows) {
   text.reserve(static_cast<size_t>(rows) * 110);
   for (int i = 0; i < rows; ++i) {
     const std::string n = std::to_string(i);
-    text += "Customer " + n + ",\"" + n + " High Street, Unit 4\",Leeds,0113 555 " + n + ",1500.50,\"Deliver to the "
+    text += "Customer " + n + ",\"" + n + " High Street, Unit 4\",Leeds,0113 555 " + n +
+            ",1500.50,\"Deliver to the "
             "back door, \"\"ring twice\"\"\",x\r\n";
   }
   return text;
@@ -45,36 +47,13 @@ BRUL_BENCHMARK(BM_Parse50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportCustomers50k(benchmark::State& state) {
   constexpr int kRows = 50000;
-  TAnswerYes answers;
-  ui::IDialogs* previous = ui::InstallDialogs(&answers);
-  std::string failure;
-  auto previousBox = core::SetErrorBoxHandler([&failure](const std::string& m) { failure = m; });
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto dbs = std::make_unique<testing_support::TempDatabases>();
-    dbs->Company().ExecuteImmediate(
-        "EXECUTE BLOCK AS BEGIN "
-        "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Y', 'T'); "
-        "INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (916, 'Net 30', 30, 'F'); "
-        "UPDATE SETUP SET DEFCUSTTERMS = 'Net 30', DEFCUSTP = 'RETAIL', DEFJTAC = 'GST'; END");
-    const std::string file = dbs->Folder() + "/customers.csv";
-    std::ofstream(file, std::ios::binary) << CsvText(kRows);
-    auto form = coreui::TfrmImportGUI::Create<admin::TfrmImportCustomers>();
-    form->HomeCurrency = "USD";
-    testing_support::OpenAndMapFile(*form, file);
-    state.ResumeTiming();
-    form->btnNextClick();
-    state.PauseTiming();
-    if (!failure.empty()) state.SkipWithError(failure.c_str());
-    if (form->ErrorList.ErrorCount() > 0) state.SkipWithError(form->ErrorList.GetItem(0).Message.c_str());
-    form.reset();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    dbs.reset();
-    state.ResumeTiming();
-  }
-  state.counters["rows"] = kRows;
-  core::SetErrorBoxHandler(previousBox);
-  ui::InstallDialogs(previous);
+  bench_support::RunImportBench<admin::TfrmImportCustomers>(
+      state,
+      "EXECUTE BLOCK AS BEGIN "
+      "INSERT INTO CURCODES (CURCODE, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('USD', 'Y', 'T'); "
+      "INSERT INTO CUSTTERMS (TERMID, DESCRIPT, TERMDAYS, EOM) VALUES (916, 'Net 30', 30, 'F'); "
+      "UPDATE SETUP SET DEFCUSTTERMS = 'Net 30', DEFCUSTP = 'RETAIL', DEFJTAC = 'GST'; END",
+      CsvText(kRows), kRows, [](admin::TfrmImportCustomers& form) { form.HomeCurrency = "USD"; });
 }
 BRUL_BENCHMARK(BM_ImportCustomers50k)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -28,7 +28,7 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
   company.ExecuteImmediate("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS) VALUES ('J1', 'MAKE', 'RELEASED')");
   company.ExecuteImmediate(
       "INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNITCOST, ACTCOST, "
-      "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (1, 'J1', 1, 'RAW', 'Stock', 'Stock', 'Input', 100, 100, 2, 200, 'EA', "
+      "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (1, 'J1', 1, 'RAW', 'Stock', 'Stock', 'Input', 100, 100, 2, 2, 'EA', "
       "'F')");
   company.ExecuteImmediate(
       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(30); BEGIN WHILE (I < " + std::to_string(Outputs) +

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
 #include "bench/bench_main.h"
 #include "bench/dv_view_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
@@ -52,7 +52,7 @@ struct Env {
         "'WC' || MOD(:I, 10), 8, 1, 2, 1); "
         "INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO, QTY, COST) VALUES (:I * 25 + :N, :JOB, :I * 2 + 1, 1, 4); "
         "N = N + 1; END I = I + 1; END END");
-    analysis::SetDVTodayForTesting([] { return Today; });
+    coreui::SetDVTodayForTesting([] { return Today; });
   }
 };
 
@@ -75,7 +75,7 @@ void BM_CostSummaryCollectAndView(benchmark::State& state) {
       ui::Create<analysis::TfrmJobCostSummaryDataView>(&ui::Application()));
   f->Date.rbAll->SetChecked(true);
   f->rbTotCost->SetChecked(true);
-  analysis::TDVSessionList none;
+  coreui::TDVSessionList none;
   const std::string collect = f->CollectSql(none);
   bench_support::OpenDataView(state, f->Buttons.btnView, costs);
   costs.sql = collect;

@@ -4,16 +4,16 @@
 
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/po_details_dv.h"
 #include "bench/bench_main.h"
+#include "bench/dv_view_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
-#include "bench/dv_view_support.h"
 
 namespace po_views_bench {
 
@@ -52,7 +52,7 @@ struct Env {
         ":I, :PO, 4, 1.3, 'L1'); "
         "INSERT INTO SUPPINVDEL (UIID, LUNO, PONUM, INVQTY, UPRICE, TAX) VALUES (:U, :U, :PO, 10, 1.26, 1.26); "
         "N = N + 1; END I = I + 1; END END");
-    analysis::SetDVTodayForTesting([] { return Today; });
+    coreui::SetDVTodayForTesting([] { return Today; });
   }
 };
 
@@ -72,7 +72,7 @@ void BM_POLinesSummary(benchmark::State& state) {
 BRUL_BENCHMARK(BM_POLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RawPOLinesSummary(benchmark::State& state) {
-  bench_support::RawDataView(state, details.sql, "DATEFROM", analysis::DVDefaultFromDate(Today, false), "DATETO",
+  bench_support::RawDataView(state, details.sql, "DATEFROM", coreui::DVDefaultFromDate(Today, false), "DATETO",
                              base::IncDay(Today, 1));
 }
 BRUL_BENCHMARK(BM_RawPOLinesSummary)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "bench/bench_main.h"
 #include "bench/dv_view_support.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
@@ -37,7 +37,7 @@ struct Env {
         "TAX, EXTCOST, REQDATE) VALUES (:I * 10 + :N, :JOB, :N, 'Stock', 'P' || MOD(:I + :N, 200), 'Line', 5, "
         "MOD(:N, 6), 3, 15, 1.5, 10, DATEADD(MOD(:I + :N, 300) DAY TO TIMESTAMP '2026-01-01')); "
         "N = N + 1; END I = I + 1; END END");
-    analysis::SetDVTodayForTesting([] { return base::EncodeDate(2026, 12, 31); });
+    coreui::SetDVTodayForTesting([] { return base::EncodeDate(2026, 12, 31); });
   }
 };
 

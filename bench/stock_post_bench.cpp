@@ -1,7 +1,8 @@
 // Posting 100,000 stock transactions in queued lists of 100 (one transaction per list) through TItemTransList,
 // against a bare client-library loop that runs the same statements: per list the server time, per post the lock
 // of the item row, the ledger sum, a number from NEXTUNIID, the ITEMH insert and the ITEM update. 999 items
-// share the posts; one item more, with 100,000 ledger rows of its own, takes one post of every list.
+// share the posts; one item more, with 100,000 ledger rows of its own, takes one post of every list. Each post
+// leaves its row for the general ledger through the stock ledger's trigger, on both sides.
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -57,13 +58,18 @@ Post PostOf(int list, int entry) {
   return {entry == PerList - 1 ? "HEAVY" : code, receipt ? 3.0 : -1.0, receipt ? 2.5 + entry % 7 : 1.75, receipt};
 }
 
+// The stock ledger and the items agree, and every post left its row for the general ledger.
 bool LedgerMatches(db::TDatabase& company) {
   db::TQuery q;
   q.SetDatabase(&company);
   q.SQL = "SELECT COUNT(*) FROM ITEM I WHERE I.QTYONHAND <> (SELECT COALESCE(SUM(H.QTY), 0) FROM ITEMH H "
           "WHERE H.ITEMCODE = I.ITEMCODE)";
   q.Open();
-  return q.Fields(0).AsInteger() == 0;
+  if (q.Fields(0).AsInteger() != 0) return false;
+  q.Close();
+  q.SQL = "SELECT COUNT(*) FROM LEDGERTRANS WHERE TRANSTYPE = 'InventoryAdjustment' AND BEGBAL = 'F'";
+  q.Open();
+  return q.Fields(0).AsInteger() == Lists * PerList;
 }
 
 // ---- the posting objects
@@ -91,7 +97,7 @@ void ListPosting(benchmark::State& state) {
     }
     list.reset();
     state.PauseTiming();
-    if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger");
+    if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger, or a post left no ledger row");
     core::TVyxQueryObj::ReleaseAllQueries();
     core::FreeDecimalSettings();
     dbs.reset();
@@ -207,7 +213,7 @@ void BarePosting(benchmark::State& state) {
       next.stmt->free(&st);
     }
     state.PauseTiming();
-    if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger");
+    if (!LedgerMatches(dbs->Company())) state.SkipWithError("quantities on hand differ from the ledger, or a post left no ledger row");
     core::FreeDecimalSettings();
     dbs.reset();
     state.ResumeTiming();

@@ -4,17 +4,17 @@
 
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
 #include "bench/bench_main.h"
+#include "bench/dv_view_support.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
-#include "bench/dv_view_support.h"
 
 namespace stock_views_bench {
 
@@ -44,7 +44,7 @@ struct Env {
         "(:I * 100 + :N, 'I' || LPAD(:I, 5, '0'), 'LOC' || MOD(:N, 10), 'POREC', "
         "DATEADD(-(MOD(:I, 4) + 4 * :N) DAY TO TIMESTAMP '2026-12-31 10:00:00'), 1, 5, :N + 1); "
         "N = N + 1; END I = I + 1; END END");
-    analysis::SetDVTodayForTesting([] { return Today; });
+    coreui::SetDVTodayForTesting([] { return Today; });
   }
 };
 
@@ -60,7 +60,7 @@ void OpenView(benchmark::State& state, ui::TButton* view, TCapturedView& capture
   bench_support::OpenDataView(state, view, captured);
 }
 void RawRead(benchmark::State& state, const TCapturedView& captured, bool dated) {
-  bench_support::RawDataView(state, captured.sql, dated ? "DATEFROM" : "", analysis::DVDefaultFromDate(Today, false),
+  bench_support::RawDataView(state, captured.sql, dated ? "DATEFROM" : "", coreui::DVDefaultFromDate(Today, false),
                              dated ? "DATETO" : "", base::IncDay(Today, 1));
 }
 

@@ -8,7 +8,7 @@
 # faulted in page by page) cost a batch of sixteen sources as much as parsing what it includes, and each kind of
 # header took 15 to 25 s to make.
 # The batches are set up once every target is known (brul_finish, the last line of the top CMakeLists), because a
-# source's own definitions (brul_build_paths) may come after its target.
+# source's own properties may be set after its target.
 
 set(BRUL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
 
@@ -29,21 +29,39 @@ function(brul_register name)
   set_property(GLOBAL APPEND PROPERTY BRUL_TARGETS ${name})
 endfunction()
 
-# Definitions that hold absolute paths of this build (helper programs, the template folder), set on the
-# few files that use them: a clone in another folder then misses the cache for those files only, and they keep
-# out of the batches, whose flags (and so their cache keys) would otherwise differ between clones.
-#   brul_build_paths(file... NAME="value"...)
-function(brul_build_paths)
-  set(files "")
-  set(defs "")
-  foreach(arg IN LISTS ARGN)
-    if(arg MATCHES "=")
-      list(APPEND defs "${arg}")
+# Absolute paths of this build (helper programs, folders of the tree and of the build) that a target's code reads,
+# as constants of one small generated source (brul_finish makes it, in the library brul_build_paths). The code that
+# names them (each declares `extern const char* const NAME;`) then compiles alike in every clone and joins the
+# batches; in a clone in another folder only that one file misses the cache.
+#   brul_build_paths(target NAME "value" [NAME "value"...])
+function(brul_build_paths target)
+  set(args ${ARGN})
+  while(args)
+    list(POP_FRONT args name value)
+    get_property(known GLOBAL PROPERTY BRUL_BUILD_PATH_${name} SET)
+    if(known)
+      get_property(known_value GLOBAL PROPERTY BRUL_BUILD_PATH_${name})
+      if(NOT known_value STREQUAL value)
+        message(FATAL_ERROR "The build path ${name} is given twice: ${known_value} and ${value}")
+      endif()
     else()
-      list(APPEND files "${arg}")
+      set_property(GLOBAL PROPERTY BRUL_BUILD_PATH_${name} "${value}")
+      set_property(GLOBAL APPEND PROPERTY BRUL_BUILD_PATHS ${name})
     endif()
+  endwhile()
+  target_link_libraries(${target} PRIVATE brul_build_paths)
+endfunction()
+
+function(brul_build_paths_library)
+  set(content "// Made by the build: the absolute paths of this build that the code reads.\n")
+  get_property(names GLOBAL PROPERTY BRUL_BUILD_PATHS)
+  foreach(name IN LISTS names)
+    get_property(value GLOBAL PROPERTY BRUL_BUILD_PATH_${name})
+    string(APPEND content "extern const char* const ${name};\nconst char* const ${name} = \"${value}\";\n")
   endforeach()
-  set_source_files_properties(${files} PROPERTIES COMPILE_DEFINITIONS "${defs}")
+  set(out ${PROJECT_BINARY_DIR}/build_paths.cpp)
+  file(GENERATE OUTPUT ${out} CONTENT "${content}")
+  add_library(brul_build_paths STATIC ${out})
 endfunction()
 
 function(brul_library name)
@@ -170,6 +188,7 @@ endfunction()
 
 # The last step of the configuration: batches for every target of ours, and the checks of a partly checked build.
 function(brul_finish)
+  brul_build_paths_library()
   get_property(targets GLOBAL PROPERTY BRUL_TARGETS)
   foreach(t IN LISTS targets)
     if(BRUL_UNITY)

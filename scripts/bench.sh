@@ -28,6 +28,7 @@ figures=$(cat <<'EOF'
 mrp_session|mrp_session_bench|BM_MrpSession|BM_MrpSession:raw engine ms|real|<10 s
 bom_rollup|bom_rollup_bench|BM_BatchRollup|BM_RawReadOfTheStructure|real|<2 s
 po_receipt|po_receipt_bench|PostReceipt||real|<1 s
+picking_manager|picking_manager_bench|BM_PickingManagerListPass||cpu|<1 s
 stock_count_post|stock_count_post_bench|PostCount||real|<2 s
 batch_posting|batch_posting_bench|BatchPosting|RawStatements|cpu|>=80 %
 purch_ord|purch_ord_bench|SaveOrders|RawInserts|cpu|>=80 %
@@ -41,8 +42,19 @@ process_swap|process_swap_bench|BM_ReplaceAProcessIn5000Sequences|BM_RawStageUpd
 check_run|check_run_bench|CheckRun||real|<10 s
 exp_report|exp_report_bench|ExpenseReportToPdf||real|<10 s
 cust_statement|cust_statement_bench|BM_PrintStatementsPdf||real|<30 s
-ar_aging|aging_bench|BM_ARAgingDetail||real|<2 s
-ap_aging|aging_bench|BM_APAgingDetail||real|<2 s
+ar_aging|aging_bench|BM_ARAgingDetail|BM_ARSelectBare|real|<2 s
+ap_aging|aging_bench|BM_APAgingDetail|BM_APSelectBare|real|<2 s
+tax_invoice_basis|tax_activity_bench|BM_ActivityInvoiceBasis||real|<5 s
+tax_payment_basis|tax_activity_bench|BM_ActivityPaymentBasis||real|<5 s
+trial_balance|gl_reports_bench|BM_TrialBalance||real|<5 s
+gl_spreadsheet|gl_reports_bench|BM_Spreadsheet||real|<5 s
+job_trans_pdf|job_trans_report_bench|BM_JobTransactionsToPdf|BM_RoutingRawFetch|real|<5 s
+po_schedule_page|po_schedule_bench|BM_POSchedulePage||real|<3 s
+late_supply_jobs|po_schedule_bench|BM_LateJobSupplyTab||real|<3 s
+machine_schedule_pdf|machine_schedule_bench|BM_MachineScheduleToPdf|BM_MachineScheduleRawFetch|real|<5 s
+mrp_analysis_page|mrp_analysis_page_bench|OpenThePageOfTheLastItem||real|<1 s
+invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|real|<3 s
+payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
 EOF
 )
 

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_TEMPLATE_DIR;
+
 namespace testing_support {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/screen_demos/preview_shot.h"
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/purchasing/payables/check_report.h"
 #include "areas/purchasing/payables/cheque_run2.h"
@@ -75,30 +76,12 @@ int Main(int argc, char** argv) {
     form->Setup(run);
     form->ckPrintPreview->SetChecked(true);
     // "Print Preview" shows the print dialog first (accepted here), then the preview, which is saved.
-    QTimer poll;
-    int waited = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* window = dynamic_cast<qtui::TPreviewWindow*>(modal)) {
-        poll.stop();
-        window->resize(1000, 1100);
-        QTimer::singleShot(600, [&saved, window, output] {
-          saved = window->grab().save(QString::fromStdString(output), "PNG");
-          window->reject();
-        });
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->accept();
-      } else if (++waited > 100) {
-        poll.stop();
-      }
-    });
-    poll.start(300);
-    try {
-      form->Print.PointAtWorkRows("Acme Bearings", 1);
-      form->PrintCheck();
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-    }
+    saved = screen_demo::SavePreviewWhilePrinting(
+        [&] {
+          form->Print.PointAtWorkRows("Acme Bearings", 1);
+          form->PrintCheck();
+        },
+        output, 1000, 1100);
     form->Release();
     ui::Application().ProcessMessages();
     core::TVyxQueryObj::ReleaseAllQueries();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "apps/screen_demos/preview_shot.h"
 #include "apps/screen_demos/screen_demo.h"
 #include "areas/receivables/invoice_print.h"
 #include "core/data/modules/vyx_query_obj.h"
@@ -68,30 +69,12 @@ int Main(int argc, char** argv) {
     qtui::InstallReportDevices();
     coreui::ReportPrintSettings() = {};
     coreui::ReportPrintSettings().ShowPreview = true;
-    QTimer poll;
-    int waited = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* window = dynamic_cast<qtui::TPreviewWindow*>(modal)) {
-        poll.stop();
-        window->resize(1000, 1100);
-        QTimer::singleShot(600, [&saved, window, output] {
-          saved = window->grab().save(QString::fromStdString(output), "PNG");
-          window->reject();
-        });
-      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->accept();
-      } else if (++waited > 100) {
-        poll.stop();
-      }
-    });
-    poll.start(300);
-    try {
-      receivables::TfrmInvoicePrint::PrintInvoice(false, "SO1001", false, false, false, "frmCustHis", "INV-20417",
-                                                  false);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-    }
+    saved = screen_demo::SavePreviewWhilePrinting(
+        [] {
+          receivables::TfrmInvoicePrint::PrintInvoice(false, "SO1001", false, false, false, "frmCustHis", "INV-20417",
+                                                      false);
+        },
+        output, 1000, 1100);
     ui::Application().ProcessMessages();
     core::TVyxQueryObj::ReleaseAllQueries();
   }

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 
 namespace so_bookings_demo {
 
@@ -15,7 +15,7 @@ int Main(int argc, char** argv) {
   const std::string output = argc > 1 ? argv[1] : "";
   return screen_demo::Run(argc, argv, [&output](db::TDatabase& company) -> ui::TForm* {
     using base::Variant;
-    analysis::SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 30); });
+    coreui::SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 30); });
     company.Execute("INSERT INTO JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) VALUES ('SO', 'Sales order', 'Sales Orders')");
     company.Execute("INSERT INTO JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) VALUES ('WEB', 'Web order', 'Sales Orders')");
     for (const char* c : {"Acme Marine", "Harbour Supplies", "Nordic Boats"})

@@ -32,7 +32,7 @@ TEST_F(JobReceiptsQt, TwoOutputsWithAReceiptOnTheDetailsTab) {
   AddItem("GEAR", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'A', 'A', 'EA'");
   AddItem("BOLT", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'B', 'B', 'EA'");
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNITCOST, ACTCOST, "
-       "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 90, 'STEEL', 'Stock', 'Stock', 'Input', 10, 10, 3, 40, 'EA', "
+       "UNIT, SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 90, 'STEEL', 'Stock', 'Stock', 'Input', 10, 10, 3, 4, 'EA', "
        "'F')");
   Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, PRIMOUT, "
        "UNIT, DESCRIPT) VALUES (1, 'J1', 10, 'GEAR', 'Stock', 'Stock', 'Output', 5, 0, 75, 'T', 'EA', 'Gear')");

@@ -9,6 +9,7 @@
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/currency/fx_currency.h"
 #include "areas/ledger/journal/gl_journal.h"
+#include "areas/ledger/journal/payroll_import.h"
 #include "areas/ledger/posting/generate_gl_screen.h"
 #include "areas/ledger/posting/ledger_posting_hist.h"
 #include "areas/ledger/reports/gl_absorbed_costs.h"
@@ -46,6 +47,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("GLGeneration1", std::function<void()>(ShowBatchPosting));
   shell::RegisterMenuCommand("PostingHistory1", std::function<void()>(ShowBatchHistory));
   shell::RegisterMenuCommand("BatchEntry1", std::function<void()>(ShowJournalEntry));
+  shell::RegisterMenuCommand("mnuNewPayrollImport", std::function<void()>(ShowPayrollImport));
   shell::RegisterMenuCommand("ClearGLAccountBalances1", std::function<void()>(ShowClearAccountBalances));
   shell::RegisterMenuCommand("BusinessBankAccounts1", std::function<void()>(ShowBankAccounts));
   shell::RegisterMenuCommand("BusinessAccountTransfer1", std::function<void()>(ShowBankTransfer));

@@ -5,15 +5,23 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/mrp/calendar/shop_calendar.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/mrp/loading/mrp_horizon.h"
+#include "areas/mrp/loading/planner_setup.h"
+#include "areas/mrp/loading/response_type.h"
 #include "areas/mrp/mrp_images.h"
 #include "areas/mrp/plan/mrp_history.h"
 #include "areas/mrp/plan/mrp_main.h"
 #include "areas/mrp/schedule/job_schedule.h"
 #include "areas/mrp/schedule/late_supply.h"
+#include "areas/mrp/schedule/machine_schedule.h"
+#include "areas/mrp/schedule/master_job_schedule.h"
 #include "areas/mrp/schedule/mat_alloc_screens.h"
 #include "areas/mrp/schedule/po_schedule.h"
+#include "areas/mrp/schedule/shop_control_wiz.h"
+#include "areas/mrp/schedule/sub_wc_schedule.h"
 #include "areas/mrp/schedule/work_centre_schedule.h"
 #include "areas/mrp/settings/mrp_activation_wiz.h"
+#include "areas/mrp/settings/mrp_analysis_codes.h"
 #include "areas/mrp/settings/mrp_guidelines.h"
 #include "areas/mrp/settings/mrp_settings.h"
 #include "areas/mrp/settings/mrp_setup.h"
@@ -27,6 +35,7 @@
 #include "core/ui/jobs/picking_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/mat_alloc_services.h"
+#include "core/ui/mrp/planner_dialogs.h"
 #include "core/ui/screens/form_placement.h"
 
 namespace mrp {
@@ -91,6 +100,7 @@ void InstallMrpCommands() {
   coreui::SetShowOrderAllocationProc(TfrmSOMaterialAllocationDetail::ShowAllocation);
   shell::RegisterMenuCommand("miMRPSettingsWizard", std::function<void()>(TfrmMRPSettingsWiz::ShowMRPGuidelines));
   shell::RegisterMenuCommand("mnuMRP", std::function<void()>(TfrmMRPMain::ShowMRPScreen));
+  shell::RegisterMenuCommand("miMRPAnalysisCodes", std::function<void()>(TfrmMRPAnalysisCodes::ShowCodes));
   // The PO level's conversion asks the purchasing area's PO type dialog.
   SetMRPSelectPOTypeProc([](std::string& poType) {
     const purchasing::TMRPPOTypeSelRec chosen = purchasing::TfrmSelectPOType::SelectPOTypeOnly();
@@ -124,6 +134,20 @@ void InstallMrpCommands() {
                              std::function<void()>(TfrmWorkCentreScheduling::ShowWorkCentreSchedule));
   shell::RegisterMenuCommand("JobScheduling1", std::function<void()>([showJobSchedule] { showJobSchedule(""); }));
   coreui::TVyxFormLinker::Install(coreui::TLinkTarget::JobSchedule, coreui::TVyxFormLinker::TOpenKeyProc(showJobSchedule));
+  shell::RegisterMenuCommand("MasterJobSchedule1", std::function<void()>([] {
+                               TfrmMasterJobSchedule::ShowMasterJobSchedule(TfrmMasterJobSchedule::mdMasterJobs);
+                             }));
+  shell::RegisterMenuCommand("JobOutputsSchedule1", std::function<void()>([] {
+                               TfrmMasterJobSchedule::ShowMasterJobSchedule(TfrmMasterJobSchedule::mdJobOutputs);
+                             }));
+  shell::RegisterMenuCommand("MachineSchedule1", std::function<void()>(TfrmMachineSchedule::ShowSchedule));
+  shell::RegisterMenuCommand("WorkCenterSchedule1", std::function<void()>(TfrmWCSchedule::ShowSchedule));
+  shell::RegisterMenuCommand("SubcontractWCSchedule1",
+                             std::function<void()>(TfrmSubWorkCenterSchedule::ShowSubcontractorSchedule));
+  shell::RegisterMenuCommand("miShopControlGuidelines",
+                             std::function<void()>(TfrmShopControlWiz::ShowShopControlGuidelines));
+  coreui::PlannerDialogs() = {TfrmResponseType::ShowResponseTypes, TfrmPlannerSetup::ShowPlannerSetup,
+                              [] { TfrmMRPHorizon::ShowMRPHorizon(); }};
   shell::RegisterMenuCommand("miMRPHistory", std::function<void()>([] { TfrmMRPHist::ShowMRPHistory(0); }));
   shell::RegisterMenuCommand("miLateSupply", std::function<void()>(ShowLateSupply));
   shell::RegisterMenuCommand("POScheduling1", std::function<void()>(TfrmPOScheduling::ShowPOSchedule));

@@ -3,6 +3,7 @@
 // 16 x 16 glyphs, drawn on first use (the program draws it at start-up).
 #include <functional>
 
+#include "core/ui/screens/stale_list_mark.h"
 #include "platform/ui/model/control.h"
 
 namespace ui {
@@ -46,6 +47,10 @@ class TMrpImages {
   // The shared list; it lives until the program ends.
   static ui::TImageList& GetImageList();
   static int Index(TMrpImage image) { return static_cast<int>(image); }
+  // The Refresh button's pictures while a list is stale.
+  static coreui::TRefreshPictures RefreshPictures() {
+    return {&GetImageList(), Index(TMrpImage::Refresh), Index(TMrpImage::RefreshLit)};
+  }
 };
 
 // The column's cells draw the picture their value chooses (-1: none) in place of the number; keepText leaves

@@ -1,7 +1,10 @@
 #include "areas/purchasing/purch_utils.h"
 
+#include <iterator>
+
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/modules/progress_callback.h"
 #include "core/data/mrp/mrp_facts.h"
 #include "core/data/purchasing/supp_pay_method.h"
 #include "core/data/sql/sql_utils.h"
@@ -260,7 +263,8 @@ void TSuppUtils::SetDefaultContact(const std::string& supplier, const std::strin
   q.ExecSQL();
 }
 
-bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName) {
+bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName,
+                        core::TProgressCallback* progress) {
   std::string message;
   ValidateRename(oldName, newName, message);
   if (!message.empty()) return false;
@@ -303,7 +307,10 @@ bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, 
       {"JOBNOTES", "REFERENCE", " AND SOURCE = 'Supplier'"},
       {"SUPPLIER", "SUPPNAME", ""},
   };
+  // One step a statement: the names, the trading name when asked, the history row.
+  if (progress) progress->Start("Changing Supplier Name ...", static_cast<int>(std::size(columns)) + (alsoTradingName ? 2 : 1));
   for (const TNameColumn& c : columns) {
+    core::TProgressStep step(progress);
     const std::string key = std::string("Rename") + c.table + c.column;
     db::TQuery& q = Instance().PreparedQuery(key, std::string("UPDATE ") + c.table + " SET " + c.column +
                                                       " = :NEWNAME WHERE " + c.column + " = :OLDNAME" + c.condition);
@@ -312,6 +319,7 @@ bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, 
     q.ExecSQL();
   }
   if (alsoTradingName) {
+    core::TProgressStep step(progress);
     db::TQuery& q =
         Instance().PreparedQuery("RenameTradingName", "UPDATE SUPPLIER SET TRADINGNAME = :NEWNAME WHERE SUPPNAME = :NEWNAME");
     q.ParamByName("NEWNAME").SetAsString(newName);
@@ -325,7 +333,11 @@ bool TSuppUtils::Rename(const std::string& oldName, const std::string& newName, 
   q.ParamByName("OLDNAME").SetAsString(oldName);
   q.ParamByName("NEWNAME").SetAsString(newName);
   q.ParamByName("USERNUM").SetAsFloat(core::CurrentUserNum());
-  q.ExecSQL();
+  {
+    core::TProgressStep step(progress);
+    q.ExecSQL();
+  }
+  if (progress) progress->Finish("Supplier Name change is complete.");
   return true;
 }
 

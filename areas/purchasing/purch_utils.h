@@ -5,6 +5,10 @@
 
 #include "core/data/modules/vyx_query_obj.h"
 
+namespace core {
+class TProgressCallback;
+}
+
 namespace purchasing {
 
 struct TSupplierContactInfoRec {
@@ -65,7 +69,9 @@ class TSuppUtils : public core::TVyxQueryObj {
   static void SetDefaultContact(const std::string& supplier, const std::string& contact);
   // Writes the new name into every row that holds the old one, in the caller's transaction on JOBDATA2 (the
   // caller commits after true and rolls back on an exception); false, changing nothing, when the check refuses.
-  static bool Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName);
+  // The progress steps once per statement.
+  static bool Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName,
+                     core::TProgressCallback* progress = nullptr);
   // Empty when the rename is allowed, else the reason.
   static void ValidateRename(const std::string& oldName, const std::string& newName, std::string& message);
 };

@@ -20,6 +20,7 @@
 #include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/ui/controls/menus.h"
 #include "platform/ui/model/application.h"
@@ -84,6 +85,11 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   SetName("frmPayWithDeposit");
   SetCaption("Customer Payments Screen");
   SetBounds(0, 0, 742, 558);
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (key == ui::vk::F9 && shift == ui::ssShift && coreui::ScreenHooks().ShowPopMenuNow)
+      coreui::ScreenHooks().ShowPopMenuNow(*this);
+  };
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 100);
   coreui::TButtonColumn buttons(this, pnlButtons);

@@ -2,11 +2,13 @@
 
 #include <functional>
 
+#include "areas/receivables/ar_aging_dv.h"
 #include "areas/receivables/ar_payment_types.h"
 #include "areas/receivables/bank_deposit.h"
 #include "areas/receivables/credit_manager.h"
 #include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/cust_his.h"
+#include "areas/receivables/cust_payments_dv.h"
 #include "areas/receivables/cust_trans_report.h"
 #include "areas/receivables/cust_statement.h"
 #include "areas/receivables/invoice_print.h"
@@ -34,6 +36,9 @@ void InstallReceivablesCommands() {
   shell::RegisterMenuCommand("mnuEditStatement", std::function<void()>([] { ShowCustStatement(true); }));
   coreui::JobPrintServices().ShowCustStatement = [](bool edit) { ShowCustStatement(edit); };
   InstallInvoicePrint();
+  shell::RegisterMenuCommand("mnuARAgingDataView", std::function<void()>(TfrmARAgingDataView::ShowARAgingDataView));
+  shell::RegisterMenuCommand("miCustPaymentsDV",
+                             std::function<void()>(TfrmCustPaymentsDView::ShowCustPaymentsDataView));
 }
 
 }  // namespace receivables

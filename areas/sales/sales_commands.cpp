@@ -4,12 +4,16 @@
 
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/customers/so_defaults.h"
+#include "areas/sales/inquiry/so_inquiry.h"
 #include "areas/sales/orderform/garage.h"
+#include "areas/sales/picking/order_picking_lookup.h"
+#include "areas/sales/picking/picking_manager.h"
 #include "areas/sales/prices/cust_prices.h"
 #include "areas/sales/setup/sales_setup_commands.h"
 #include "areas/sales/setup/so_types.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/lookups/form_linker.h"
 #include "platform/ui/model/application.h"
 
 namespace sales {
@@ -24,6 +28,14 @@ void InstallSalesCommands() {
   shell::RegisterMenuCommand("SaleTypes1", std::function<void()>([] { ShowSOTypes(); }));
   // "Forms Edit" > "Invoice": the form's invoice command in design mode, on the run's order and job form.
   shell::RegisterMenuCommand("mnuInovice", std::function<void()>([] { JobsForm().btnInvoiceClick(false, true); }));
+  shell::RegisterMenuCommand("SalesOrderInquiry1",
+                             std::function<void()>([] { TfrmSalesOrderInquiry::ShowInquiry(""); }));
+  coreui::TVyxFormLinker::Install(coreui::TLinkTarget::SalesOrderInquiry,
+                                  coreui::TVyxFormLinker::TOpenKeyProc([](const std::string& orderNo) {
+                                    return TfrmSalesOrderInquiry::ShowInquiry(orderNo) != nullptr;
+                                  }));
+  shell::RegisterMenuCommand("miPickingManager", std::function<void()>([] { ShowPickingManager(); }));
+  InstallOrderPickingLookup();
   coreui::TfrmGarageProxy::SetJobsFormFactory([]() -> coreui::TfrmJobsBase* { return CreateJobsForm(); });
   InstallCustomerCommands();
   InstallPriceCommands();

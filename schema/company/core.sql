@@ -151,6 +151,9 @@ CREATE TABLE SETUP (
   TAXACT CHAR(1),
   -- 'T': customer statements leave out the invoices paid in full by their up-to date.
   EXCL_PAID_INVCS_AR_STMTS CHAR(1) DEFAULT 'F',
+  -- The MRP defaults of the resource planner: the horizon in days and the order policy's name.
+  MRPHORIZON INTEGER,
+  ORDERPOLICY VARCHAR(30),
   CONSTRAINT PK_SETUP PRIMARY KEY (SETUP_ID)
 );
 

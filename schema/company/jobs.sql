@@ -208,6 +208,8 @@ CREATE TABLE JOBDETL (
   QTY DOUBLE PRECISION,
   -- The quantity of the line it was copied from.
   ORDERQTY DOUBLE PRECISION,
+  -- The quantity issued or received to date and its actual unit cost, the quantity-weighted average of the line's
+  -- transactions (DETLENTR): ACTQTY x ACTCOST is the line's actual total.
   ACTQTY DOUBLE PRECISION,
   ACTCOST DOUBLE PRECISION,
   SHIPQTY DOUBLE PRECISION,
@@ -531,7 +533,7 @@ CREATE INDEX IX_STAGECOST_REFNO ON STAGECOST (REFNO);
 CREATE TABLE TASK (
   UNINO DOUBLE PRECISION NOT NULL,
   REFNO DOUBLE PRECISION,
-  TASKNO DOUBLE PRECISION,
+  TASKNO VARCHAR(10),
   STAGENO VARCHAR(30),
   TASKTYPE VARCHAR(20),
   DESCRIPT VARCHAR(100),
@@ -657,8 +659,8 @@ BEGIN
   SUSPEND;
 END^
 
--- The input lines of a job in line order, with their planned and actual quantities and costs (ACTCOST the
--- actual cost of the whole line).
+-- The input lines of a job in line order, with their planned and actual quantities and unit costs (ACTQTY x
+-- ACTCOST the line's actual total).
 CREATE PROCEDURE SP_JOB_INPUTS (A_JOBNO VARCHAR(10))
 RETURNS (JOBNO VARCHAR(10), JOBDETNO DOUBLE PRECISION, SORTNO DOUBLE PRECISION, REFID VARCHAR(30),
   DESCRIPT VARCHAR(100), STAGEID VARCHAR(30), TYPES VARCHAR(20), QTY DOUBLE PRECISION, ACTQTY DOUBLE PRECISION,
@@ -688,10 +690,10 @@ BEGIN
 END^
 
 -- The outputs of a make job with what receiving them needs. The job's estimated cost is its input lines'
--- QTY x UNITCOST plus its stages' planned costs; its actual cost the input lines' ACTCOST plus the stages'
--- actual costs (STAGECOST.COST). Each output takes COSTRATIO per cent of both: RATIO_JOB_EST_COST, and
--- ACT_RATIO_BALANCE, the share of the actual cost not yet received into stock (ACT_EXT_COST, the output
--- line's ACTCOST). UNIT_EST_COST is the estimated share over the output quantity (0 without quantity);
+-- QTY x UNITCOST plus its stages' planned costs; its actual cost the input lines' ACTQTY x ACTCOST plus the
+-- stages' actual costs (STAGECOST.COST). Each output takes COSTRATIO per cent of both: RATIO_JOB_EST_COST, and
+-- ACT_RATIO_BALANCE, the share of the actual cost not yet received into stock (ACT_EXT_COST, what the output's
+-- receipts took: its ACTQTY x ACTCOST). UNIT_EST_COST is the estimated share over the output quantity (0 without quantity);
 -- QTY_OVERUNDER is what the routing made more (or less) than it started: for the primary output, the last
 -- stage's completed less its started quantity once that stage is closed, else 0; ACT_QTY_REM the quantity
 -- still to receive of the planned quantity with it (never below 0).
@@ -710,7 +712,8 @@ BEGIN
     FROM STAGE WHERE JOBNO = :A_JOBNO ORDER BY COALESCE(STAGE, '') DESC, REFNO DESC
     INTO :ROUTING_OVERUNDER;
   ROUTING_OVERUNDER = COALESCE(:ROUTING_OVERUNDER, 0);
-  SELECT COALESCE(SUM(COALESCE(QTY, 0) * COALESCE(UNITCOST, 0)), 0), COALESCE(SUM(COALESCE(ACTCOST, 0)), 0)
+  SELECT COALESCE(SUM(COALESCE(QTY, 0) * COALESCE(UNITCOST, 0)), 0),
+      COALESCE(SUM(COALESCE(ACTQTY, 0) * COALESCE(ACTCOST, 0)), 0)
     FROM JOBDETL WHERE JOBNO = :A_JOBNO AND INOUT = 'Input'
     INTO :JOB_EST_COST, :JOB_ACT_COST;
   JOB_EST_COST = :JOB_EST_COST + (SELECT COALESCE(SUM(COALESCE(PLANNEDCOST, 0)), 0) FROM STAGECOST
@@ -728,7 +731,7 @@ BEGIN
     ACT_QTY_REM = MAXVALUE(:QTY + :QTY_OVERUNDER - :ACTQTY, 0);
     RATIO_JOB_EST_COST = :JOB_EST_COST * :COSTRATIO / 100;
     UNIT_EST_COST = CASE WHEN :QTY = 0 THEN 0 ELSE :RATIO_JOB_EST_COST / :QTY END;
-    ACT_EXT_COST = :ACTCOST;
+    ACT_EXT_COST = :ACTQTY * :ACTCOST;
     ACT_RATIO_BALANCE = :JOB_ACT_COST * :COSTRATIO / 100 - :ACT_EXT_COST;
     SUSPEND;
   END

@@ -401,7 +401,6 @@ CREATE TABLE PODETL (
   PONUM VARCHAR(20) NOT NULL,
   LINE DOUBLE PRECISION,
   TYPES VARCHAR(20),
-  ITEMCODE VARCHAR(30),
   DESCRIPT VARCHAR(100),
   JOBNO VARCHAR(10),
   QTY DOUBLE PRECISION DEFAULT 0,
@@ -410,7 +409,7 @@ CREATE TABLE PODETL (
   CLOSED CHAR(1) DEFAULT 'F',
   PODETL_EXPDATE TIMESTAMP,
   PODETL_REQDATE TIMESTAMP,
-  -- The item code of a stock line as the rename of item codes keeps it.
+  -- What the line buys: the item code of a stock line, else the descriptor or subcontract reference.
   REFERENCE VARCHAR(30),
   -- 1 for a line MRP converted from its planned line PODETL_MRPPLAN_ID, 0 otherwise.
   PODETL_SOURCE INTEGER DEFAULT 0,

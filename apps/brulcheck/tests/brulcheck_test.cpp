@@ -18,6 +18,9 @@
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRULCHECK_TEST_DIR;
+
 namespace {
 
 namespace fs = std::filesystem;

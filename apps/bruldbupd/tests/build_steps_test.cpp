@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/database.h"
+
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_DBUPD_SCRIPT_DIR;
+extern const char* const BRUL_DBUPD_SOURCE_SCRIPTS;
 
 namespace {
 
@@ -64,6 +69,22 @@ TEST_F(UpdateScripts, TheirLastVersionIsTheBuildOfTheProgramAndOfTheTemplates) {
 TEST_F(UpdateScripts, TheTemplatesHaveTheShapeRecordedBesideTheScripts) {
   EXPECT_EQ(ShapeMessage(Company(), kSources + "/company.shape", kCompanyRecord), "");
   EXPECT_EQ(ShapeMessage(System(), kSources + "/system.shape", kSystemRecord), "");
+}
+
+// The loader blanks every double quote, so a quoted identifier (a column named by a reserved word) must be
+// spelt with ASCII_CHAR(34) inside the statement text; a double quote in a statement would reach the server blank.
+TEST_F(UpdateScripts, NoStatementOfTheShippedScriptsHoldsADoubleQuote) {
+  for (const char* file : {"/DBUpdate.txt", "/DBUpdateSystem.txt"}) {
+    std::ifstream in(kShipped + file);
+    ASSERT_TRUE(in) << file;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      ++number;
+      const size_t text = line.find_first_not_of(" \t");
+      if (text == std::string::npos || line.compare(text, 2, "--") == 0) continue;
+      EXPECT_EQ(line.find('"'), std::string::npos) << file << ":" << number << ": " << line.substr(0, 160);
+    }
+  }
 }
 
 TEST_F(UpdateScripts, AColumnAddedWithoutATagIsNamedWithWhatToDo) {
@@ -202,6 +223,34 @@ TEST_F(OldShape, ProcessTasksAreReKeyedOnTheirTypeWithTheirRowsKept) {
   EXPECT_EQ(Text("SELECT MACHINESID || '=' || WORKCENTERNAME FROM MACHINES"), "M1=SAW");
   Exec("UPDATE MACHINES SET WORKCENTERNAME = NULL");  // a machine of no work centre
   // Run again: nothing changes.
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// A job's task order was a number: it becomes text, whole numbers with three digits as tasks are numbered.
+TEST_F(OldShape, JobTaskNumbersBecomeTextWithTheirRowsKept) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE TASK",
+       "CREATE TABLE TASK (UNINO DOUBLE PRECISION NOT NULL, REFNO DOUBLE PRECISION, TASKNO DOUBLE PRECISION, STAGENO "
+       "VARCHAR(30), TASKTYPE VARCHAR(20), DESCRIPT VARCHAR(100), STATUS VARCHAR(20), NOTES BLOB SUB_TYPE TEXT, "
+       "FOLLOWUP TIMESTAMP, CONSTRAINT PK_TASK PRIMARY KEY (UNINO))",
+       "CREATE INDEX IX_TASK_REFNO ON TASK (REFNO)",
+       "INSERT INTO TASK (UNINO, REFNO, TASKNO, DESCRIPT) VALUES (1, 7, 10, 'Mark')",
+       "INSERT INTO TASK (UNINO, REFNO, TASKNO, DESCRIPT) VALUES (2, 7, 1250, 'Saw')",
+       "INSERT INTO TASK (UNINO, REFNO, TASKNO, DESCRIPT) VALUES (3, 7, 2.5, 'Deburr')",
+       "INSERT INTO TASK (UNINO, REFNO, DESCRIPT) VALUES (4, 7, 'Pack')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT CAST(UNINO AS INTEGER) || '/' || COALESCE(TASKNO, '-') || '/' || DESCRIPT FROM TASK ORDER BY UNINO");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[0], "1/010/Mark");
+  EXPECT_EQ(before[1], "2/1250/Saw");
+  EXPECT_EQ(before[2].substr(0, 5), "3/2.5");
+  EXPECT_EQ(before[3], "4/-/Pack");
   RunAgainKeepingTheShape(updated);
   EXPECT_EQ(rows(), before);
 }
@@ -390,6 +439,112 @@ TEST_F(OldShape, ShipMethodsKeyedByTheirNameGainANumberAndKeepTheirFreight) {
   EXPECT_EQ(rows(), before);
 }
 
+// Some builds keyed delivery addresses on the customer and name and left their number nullable and empty: each
+// address gains a number of its own and the number becomes the key.
+TEST_F(OldShape, DeliveryAddressesWithoutANumberAreNumberedAndKeyedByIt) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"ALTER TABLE CUSTDEL DROP CONSTRAINT PK_CUSTDEL", "ALTER TABLE CUSTDEL ALTER CUSTDELID DROP NOT NULL",
+       "ALTER TABLE CUSTDEL ADD CONSTRAINT PK_CUSTDEL PRIMARY KEY (CUSTNAME, DELNAME)",
+       "INSERT INTO CUSTDEL (CUSTNAME, DELNAME, CUSTADD1) VALUES ('Harbour', 'Quay', '1 Quay St')",
+       "INSERT INTO CUSTDEL (CUSTNAME, DELNAME, CUSTADD1) VALUES ('Harbour', 'Depot', '9 Depot Rd')",
+       "INSERT INTO CUSTDEL (CUSTNAME, DELNAME, CUSTDELID) VALUES ('Northfield', 'Plant', 5)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT CUSTNAME || '/' || DELNAME || '/' || COALESCE(CUSTADD1, '-') FROM CUSTDEL ORDER BY CUSTNAME, "
+                  "DELNAME");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"Harbour/Depot/9 Depot Rd", "Harbour/Quay/1 Quay St", "Northfield/Plant/-"}));
+  EXPECT_EQ(Text("SELECT COUNT(DISTINCT CUSTDELID) FROM CUSTDEL"), "3");
+  EXPECT_EQ(Text("SELECT CAST(CUSTDELID AS INTEGER) FROM CUSTDEL WHERE DELNAME = 'Plant'"), "5");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// Component replacements were numbered by a key of their own: the number becomes the batch, which is the key now.
+TEST_F(OldShape, ComponentReplacementsKeepTheirNumberAsTheirBatch) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE BOM_COMP_SWAP_LINES", "DROP TABLE BOM_COMP_SWAP",
+       "CREATE TABLE BOM_COMP_SWAP (BOM_COMP_SWAP_ID BIGINT NOT NULL, BOM_COMP_SWAP_USERNUM DOUBLE PRECISION, "
+       "CONSTRAINT PK_BOM_COMP_SWAP PRIMARY KEY (BOM_COMP_SWAP_ID))",
+       "INSERT INTO BOM_COMP_SWAP (BOM_COMP_SWAP_ID, BOM_COMP_SWAP_USERNUM) VALUES (4, 7)",
+       "INSERT INTO BOM_COMP_SWAP (BOM_COMP_SWAP_ID, BOM_COMP_SWAP_USERNUM) VALUES (9, 8)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT SWAP_BATCH || '/' || CAST(BOM_COMP_SWAP_USERNUM AS INTEGER) FROM BOM_COMP_SWAP ORDER BY "
+                  "SWAP_BATCH");
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"4/7", "9/8"}));
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
+// A table the update makes whole, with a column named by a reserved word.
+TEST_F(OldShape, AssetContractsAreMadeWithTheirStartColumn) {
+  dbupd_testing::Reshape(Company(), {"DROP TABLE ASSETCONTRACT"}, "768");
+  UpdateToTodaysShape();
+  Exec("INSERT INTO ASSETCONTRACT (ASSETCONTRACT_ID, ASSETID, CONTRACTID, \"START\") VALUES (1, 'A1', 'C1', "
+       "'2026-12-01 00:00:00')");
+  EXPECT_EQ(Text("SELECT CAST(\"START\" AS DATE) FROM ASSETCONTRACT"), "2026-12-01");
+}
+
+TEST_F(OldShape, ResourceTypesTakeTheirNewShapeAndAnalysisCodesTheirKeysWithTheirRowsKept) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE RSPNTYPE", "DROP TABLE SETUPPLAN", "ALTER TABLE SETUP DROP MRPHORIZON",
+       "ALTER TABLE SETUP DROP ORDERPOLICY",
+       "CREATE TABLE RSPNTYPE (TYPEID VARCHAR(30) NOT NULL, DESCRIPT VARCHAR(100), CONSTRAINT PK_RSPNTYPE PRIMARY KEY "
+       "(TYPEID))",
+       "INSERT INTO RSPNTYPE (TYPEID, DESCRIPT) VALUES ('MACHINES-LONG-ID', 'Machines')",
+       "INSERT INTO RSPNTYPE (TYPEID, DESCRIPT) VALUES ('MACHINES-LONG-ID2', 'More machines')",
+       "INSERT INTO RSPNTYPE (TYPEID, DESCRIPT) VALUES ('O''NEIL', 'Welders')",
+       "INSERT INTO RSPNTYPE (TYPEID, DESCRIPT) VALUES ('LEAD HAND', 'Leads')",
+       "DROP TRIGGER MRPSETAN_CODE_UPPER", "ALTER TABLE MRPSETAN_ITEM DROP CONSTRAINT FK_MRPSETAN_ITEM_MAST",
+       "ALTER TABLE MRPSETAN_ITEM DROP CONSTRAINT UQ_MRPSETAN_ITEM",
+       "ALTER TABLE MRPSETAN_HIST DROP CONSTRAINT FK_MRPSETAN_HIST_MAST", "DROP INDEX IX_MRPSETAN_CODE_UPPER",
+       "ALTER TABLE MRPSETAN DROP MRPSETAN_CODE_UPPER",
+       "CREATE INDEX IX_MRPSETAN_ITEM_MASTID ON MRPSETAN_ITEM (MRPSETAN_ITEM_MASTID)",
+       "CREATE INDEX IX_MRPSETAN_HIST_MASTID ON MRPSETAN_HIST (MRPSETAN_HIST_MASTID)",
+       "INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE, MRPSETAN_MORP) VALUES (1, 'REVIEW', 'M')",
+       "INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE, MRPSETAN_MORP) VALUES (2, 'review', 'P')",
+       "INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES (10, 1, 'A')",
+       "INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES (11, 1, 'A')",
+       "INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES (12, 2, 'A')",
+       "INSERT INTO MRPSETAN_ITEM (MRPSETAN_ITEM_ID, MRPSETAN_ITEM_MASTID, MRPSETAN_ITEM_ITEMCODE) VALUES (13, 99, 'B')",
+       "INSERT INTO MRPSETAN_HIST (MRPSETAN_HIST_ID, MRPSETAN_HIST_MASTID) VALUES (20, 1)",
+       "INSERT INTO MRPSETAN_HIST (MRPSETAN_HIST_ID, MRPSETAN_HIST_MASTID) VALUES (21, 99)"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    auto all = Column("SELECT TYPEID || '/' || DESCRPT || '/' || ISLABOUR FROM RSPNTYPE ORDER BY DESCRPT");
+    for (const std::string& row : Column("SELECT CAST(MRPSETAN_ID AS INTEGER) || '/' || MRPSETAN_CODE || '/' || "
+                                         "MRPSETAN_CODE_UPPER FROM MRPSETAN ORDER BY MRPSETAN_ID"))
+      all.push_back(row);
+    for (const std::string& row : Column("SELECT CAST(MRPSETAN_ITEM_ID AS INTEGER) FROM MRPSETAN_ITEM ORDER BY 1"))
+      all.push_back("item " + row);
+    for (const std::string& row : Column("SELECT CAST(MRPSETAN_HIST_ID AS INTEGER) FROM MRPSETAN_HIST ORDER BY 1"))
+      all.push_back("history " + row);
+    return all;
+  };
+  const auto before = rows();
+  EXPECT_EQ(before, (std::vector<std::string>{"LEAD HAND/Leads/F", "MACHINES-L/Machines/F", "MACHINES-2/More machines/F", "O`NEIL/Welders/F",
+                                              "1/REVIEW/REVIEW", "2/review-2/REVIEW-2", "item 10", "item 12",
+                                              "history 20"}));
+  // A code is kept unique without regard to case, and a code's items and history go with it.
+  EXPECT_ANY_THROW(Exec("INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE) VALUES (3, 'Review')"));
+  EXPECT_ANY_THROW(Exec("INSERT INTO RSPNTYPE (TYPEID, DESCRPT) VALUES ('machines-l', 'Again')"));
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+  Exec("DELETE FROM MRPSETAN WHERE MRPSETAN_ID = 1");
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM MRPSETAN_ITEM WHERE MRPSETAN_ITEM_MASTID = 1"), std::vector<std::string>{"0"});
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM MRPSETAN_HIST"), std::vector<std::string>{"0"});
+}
+
 TEST_F(OldShape, PriceLevelsAndDiscountCodesKeyedByTheirCodesGainANumberAndKeepTheirRows) {
   dbupd_testing::Reshape(
       Company(),
@@ -446,6 +601,52 @@ TEST_F(OldShape, CommissionCodesGainTheirPayTimeAndTheCommissionTablesAreMade) {
   EXPECT_EQ(Text("SELECT LIST(PAYTIME) FROM SALESPAYTIME"), "INVOICING");
   RunAgainKeepingTheShape(updated);
   EXPECT_EQ(Text("SELECT COUNT(*) FROM SALESPAYTIME"), "1");
+}
+
+// Purchase lines that kept a stock line's item in ITEMCODE, read by the receipts' ledger trigger.
+TEST_F(OldShape, PurchaseLinesKeepTheirItemInTheReferenceAndReceiptsBookByIt) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TRIGGER PORECS_LEDGERTRANS", "ALTER TABLE PODETL ADD ITEMCODE VARCHAR(30)",
+       "CREATE TRIGGER PORECS_LEDGERTRANS FOR PORECS ACTIVE AFTER INSERT POSITION 10 AS DECLARE VARIABLE I "
+       "VARCHAR(30); BEGIN SELECT FIRST 1 ITEMCODE FROM PODETL WHERE UNIQU_ = NEW.UNIQU_ INTO :I; END",
+       "INSERT INTO ITEM (ITEMCODE, CATEGORY) VALUES ('BOLT', 'HARDWARE')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, TYPES, ITEMCODE) VALUES (1, 'P1', 'Stock', 'BOLT')",
+       "INSERT INTO PODETL (UNIQU_, PONUM, TYPES, ITEMCODE, REFERENCE) VALUES (2, 'P1', 'Stock', 'OLD', 'BOLT')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return Column("SELECT CAST(UNIQU_ AS INTEGER) || '/' || REFERENCE FROM PODETL ORDER BY UNIQU_");
+  };
+  EXPECT_EQ(rows(), (std::vector<std::string>{"1/BOLT", "2/BOLT"}));
+  Exec("INSERT INTO PORECS (UNUM, UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR) VALUES (10, 1, 10, 'P1', 2, 3)");
+  EXPECT_EQ(Text("SELECT REFTYPE2 || '/' || REFID2 FROM LEDGERTRANS WHERE SOURCEID = 10"), "ITEM CATEGORY/HARDWARE");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"1/BOLT", "2/BOLT"}));
+}
+
+TEST_F(OldShape, DeliveryAddressesKeepTheirLinesUnderTheCustomersColumnNames) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE CUSTDEL",
+       "CREATE TABLE CUSTDEL (CUSTNAME VARCHAR(50) NOT NULL, DELNAME VARCHAR(50) NOT NULL, SHIPMETHOD VARCHAR(50), "
+       "CONTACT VARCHAR(30), PHONE VARCHAR(20), FAX VARCHAR(20), DELADD1 VARCHAR(50), DELADD2 VARCHAR(50), DELADD3 "
+       "VARCHAR(50), DELADD4 VARCHAR(50), CUSTACODE VARCHAR(15), CUSTSTATE VARCHAR(30), TAXCODE VARCHAR(10), "
+       "CUSTDELID DOUBLE PRECISION NOT NULL, CUSTID VARCHAR(15), DEFAULTD CHAR(1) DEFAULT 'F', MAPREFID VARCHAR(20), "
+       "TRAVELDIST DOUBLE PRECISION, CONSTRAINT PK_CUSTDEL PRIMARY KEY (CUSTDELID))",
+       "CREATE INDEX IX_CUSTDEL_CUSTNAME ON CUSTDEL (CUSTNAME, DELNAME)",
+       "INSERT INTO CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DELADD1, DELADD2, DELADD3, DELADD4, CUSTACODE) VALUES (1, "
+       "'Acme', 'Depot', '9 Dock Rd', 'Harbour', 'Hull', 'UK', 'HU1 1AA')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto row = [this] {
+    return Text("SELECT CUSTADD1 || '/' || CUSTADD2 || '/' || CUSTADD3 || '/' || CUSTADD4 || '/' || CUSTACODE FROM "
+                "CUSTDEL WHERE CUSTDELID = 1");
+  };
+  EXPECT_EQ(row(), "9 Dock Rd/Harbour/Hull/UK/HU1 1AA");
+  Exec("UPDATE CUSTDEL SET CUSTACODE = '" + std::string(20, '9') + "' WHERE CUSTDELID = 1");
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(row(), "9 Dock Rd/Harbour/Hull/UK/" + std::string(20, '9'));
 }
 
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {

@@ -10,6 +10,9 @@
 #include "platform/base/exception.h"
 #include "testing/ui/ui_script.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_DBUPD_SCRIPT_DIR;
+
 namespace {
 
 using dbupd::TSQLTagMgr;

@@ -16,6 +16,9 @@
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRULINSTLIB_PATH;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,9 @@
 #include "testing/take_turns.h"
 #include "testing/ui/ui_script.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRULSEND_PATH;
+
 using namespace brulmail;
 using brulmail_test::MailTest;
 using testing_support::TScriptedDialogs;

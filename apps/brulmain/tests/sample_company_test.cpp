@@ -34,6 +34,11 @@
 #include "schema/tool/script_runner.h"
 #include "testing/db_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const SAMPLE_SCRIPT_DIR;
+extern const char* const MAKE_COMPANY_PROGRAM;
+extern const char* const TEMPLATES_DIR;
+
 namespace {
 
 // What a screen says when the company lacks the set-up it needs.
@@ -263,7 +268,7 @@ TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
   form->actUpdateExecute();
   EXPECT_EQ(Count("select count(*) from PORECS where LOCATION = 'YARD' and QTYR = 50"), 1);
   EXPECT_DOUBLE_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'STEEL-20'"), 320);
-  EXPECT_DOUBLE_EQ(Number("select QTYR from PODETL where PONUM = 'PO1001' and ITEMCODE = 'STEEL-20'"), 50);
+  EXPECT_DOUBLE_EQ(Number("select QTYR from PODETL where PONUM = 'PO1001' and REFERENCE = 'STEEL-20'"), 50);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   form->Free();
 }
@@ -325,9 +330,10 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
   } cases[] = {{"", 1, "Getting Started"}, {"--template", 0, ""}, {"--sample", 0, ""}};
   for (const Case& c : cases) {
     const std::string folder = testing_support::MakeTempFolder("brul-make");
-    const std::string command = "echo S3CRET | '" MAKE_COMPANY_PROGRAM "' --data '" + folder + "/data' --templates '" +
-                                TEMPLATES_DIR + "' --aliases '" + folder + "/aliases.ini' --programs '" + folder +
-                                "' --admin-password-stdin " + c.flag + " > /dev/null";
+    const std::string command = "echo S3CRET | '" + std::string(MAKE_COMPANY_PROGRAM) + "' --data '" + folder +
+                                "/data' --templates '" + TEMPLATES_DIR + "' --aliases '" + folder +
+                                "/aliases.ini' --programs '" + folder + "' --admin-password-stdin " + c.flag +
+                                " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     {
       db::TDatabase company("MADE");

@@ -21,6 +21,9 @@
 #include "platform/os/launch.h"
 #include "platform/os/private_files.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRULSEND_PATH;
+
 namespace {
 
 namespace fs = std::filesystem;

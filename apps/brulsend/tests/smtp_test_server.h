@@ -11,9 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#ifndef BRULSEND_TEST_DIR
-#error "BRULSEND_TEST_DIR names the folder of smtp_test_server.py"
-#endif
+// The folder of smtp_test_server.py, given by the build.
+extern const char* const BRULSEND_TEST_DIR;
 
 namespace brulsend_test {
 
@@ -23,6 +22,7 @@ namespace fs = std::filesystem;
 class TSmtpServer {
  public:
   TSmtpServer(const fs::path& out, const std::string& user, const std::string& password) {
+    const std::string script = std::string(BRULSEND_TEST_DIR) + "/smtp_test_server.py";
     int toChild[2], fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
     pid_ = fork();
@@ -33,7 +33,7 @@ class TSmtpServer {
       close(fromChild[0]);
       // Debian's own Python, where python3-aiosmtpd is installed, before any other on the PATH.
       const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-      execlp(python, python, BRULSEND_TEST_DIR "/smtp_test_server.py", out.c_str(), user.c_str(), password.c_str(),
+      execlp(python, python, script.c_str(), out.c_str(), user.c_str(), password.c_str(),
              "60", static_cast<char*>(nullptr));
       _exit(127);
     }

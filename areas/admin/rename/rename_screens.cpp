@@ -1,5 +1,6 @@
 #include "areas/admin/rename/rename_screens.h"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -29,6 +30,25 @@ void ShowRename() {
 }  // namespace
 
 // ---- Shared by the five screens
+
+void TRenameProgress::Start(const std::string& text, int steps) {
+  Text = text;
+  Steps = steps;
+  Stepped = Position = 0;
+  screen_.Progress().Reset();
+  screen_.Progress().Show();
+  screen_.ShowProgress(0, 0, text, steps);
+}
+
+void TRenameProgress::Step() {
+  ++Stepped;
+  screen_.ShowProgress(Position = std::min(Stepped, Steps), 0, Text, Steps);
+}
+
+void TRenameProgress::Finish(const std::string& text) {
+  Text = text;
+  screen_.ShowProgress(Position = Steps, 0, text, Steps);
+}
 
 TfrmRenameScreen::~TfrmRenameScreen() {
   if (Lookup) Lookup->BindEdit(nullptr);
@@ -80,7 +100,7 @@ std::string TfrmRenameCustomer::ValidateRename(const std::string& oldId, const s
 }
 
 bool TfrmRenameCustomer::Rename(const std::string& oldId, const std::string& newId) {
-  return core::TCustUtils::Rename(oldId, newId, chkTradingName->Checked());
+  return core::TCustUtils::Rename(oldId, newId, chkTradingName->Checked(), &RenameProgress);
 }
 
 // ---- Suppliers
@@ -106,7 +126,7 @@ std::string TfrmRenameSupplier::ValidateRename(const std::string& oldId, const s
 }
 
 bool TfrmRenameSupplier::Rename(const std::string& oldId, const std::string& newId) {
-  return purchasing::TSuppUtils::Rename(oldId, newId, chkTradingName->Checked());
+  return purchasing::TSuppUtils::Rename(oldId, newId, chkTradingName->Checked(), &RenameProgress);
 }
 
 // ---- Items

@@ -4,9 +4,24 @@
 #include <string>
 
 #include "areas/admin/rename/rename_gui.h"
+#include "core/data/modules/progress_callback.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 
 namespace admin {
+
+// The screen's progress window, stepped by a rename of the data layer.
+class TRenameProgress : public core::TProgressCallback {
+ public:
+  explicit TRenameProgress(TfrmRenameGUI& screen) : screen_(screen) {}
+  void Start(const std::string& text, int steps) override;
+  void Step() override;
+  void Finish(const std::string& text) override;
+  std::string Text;
+  int Steps = 0, Stepped = 0, Position = 0;
+
+ private:
+  TfrmRenameGUI& screen_;
+};
 
 // What every change screen shows: its texts, the lookup of the old ID and the history table.
 class TfrmRenameScreen : public TfrmRenameGUI {
@@ -14,6 +29,7 @@ class TfrmRenameScreen : public TfrmRenameGUI {
   using TfrmRenameGUI::TfrmRenameGUI;
   ~TfrmRenameScreen() override;
   coreui::TFrmPopDrpSQLLookup* Lookup = nullptr;
+  TRenameProgress RenameProgress{*this};
   void ResetInput() override;
   void DoRename() override { RunChangeSequence(); }
 

@@ -10,6 +10,16 @@
 
 namespace analysis {
 
+using coreui::DVCritError;
+using coreui::MakeBoundLookup;
+using coreui::MakeChoiceGroup;
+using coreui::MakeDVButtons;
+using coreui::MakeValueGroup;
+using coreui::RunDataView;
+using coreui::TDVCritValidator;
+using coreui::TDVFilterMode;
+using coreui::UnbindLookups;
+
 TfrmInventoryListDataView::TfrmInventoryListDataView(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmInventoryListDataView");
   SetCaption("Stock Item List Data View");

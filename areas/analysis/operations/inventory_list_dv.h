@@ -1,6 +1,6 @@
 #pragma once
 // "Stock Item List Data View": the item master list by item, category, M or P, custom items and status.
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/vyx_form.h"
@@ -25,12 +25,12 @@ class TfrmInventoryListDataView : public coreui::TVyxForm {
   bool ValidateCriteria();
   void LoadCategoryList();
 
-  TDVValueGroup Item, Cat;
+  coreui::TDVValueGroup Item, Cat;
   ui::TRadioButton *rbMorPBoth, *rbMORPMfg, *rbMORPPurch;
   ui::TCheckBox* chkIncludeCustom;
   ui::TRadioButton *rbActive, *rbInactive, *rbActiveBoth;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
 
  private:
   void ResetCriteria();

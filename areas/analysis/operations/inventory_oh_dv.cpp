@@ -9,6 +9,17 @@
 
 namespace analysis {
 
+using coreui::DVCritError;
+using coreui::MakeBoundLookup;
+using coreui::MakeChoiceGroup;
+using coreui::MakeDVButtons;
+using coreui::MakeValueGroup;
+using coreui::RunDataView;
+using coreui::TDVCritValidator;
+using coreui::TDVFilterMode;
+using coreui::TDVValueGroup;
+using coreui::UnbindLookups;
+
 TfrmInventoryOHDataView::TfrmInventoryOHDataView(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmInventoryOHDataView");
   SetCaption("Stock On Hand Data View");

@@ -1,7 +1,7 @@
 #pragma once
 // "Stock On Hand Data View": stock per item and location, all fields or the basic ones.
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/stock_view_sql.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/location_lookups.h"
@@ -28,11 +28,11 @@ class TfrmInventoryOHDataView : public coreui::TVyxForm {
   bool ValidateCriteria();
 
   ui::TRadioButton *rbBasicColumns, *rbAllColumns;
-  TDVValueGroup Item, Cat, Loc;
+  coreui::TDVValueGroup Item, Cat, Loc;
   ui::TRadioButton *rbMORPBoth, *rbMORPMfg, *rbMORPPurch;
   ui::TRadioButton *rbActive, *rbInactive, *rbActiveBoth;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
 
  private:
   void ResetCriteria();

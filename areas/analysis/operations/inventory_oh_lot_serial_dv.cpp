@@ -3,17 +3,34 @@
 #include <algorithm>
 
 #include "areas/analysis/operations/char_lookups.h"
-#include "areas/analysis/operations/dv_lookup_crit.h"
 #include "areas/analysis/operations/stock_view_sql.h"
 #include "areas/items/master/item_cat_look.h"
 #include "areas/reports/dataviews/inventory_dv_defs.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_lookup_crit.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/location_lookups.h"
 #include "platform/base/strings.h"
 
 namespace analysis {
+
+using coreui::DVCharacteristicNames;
+using coreui::IsSome;
+using coreui::MakeBoundLookup;
+using coreui::MakeChoiceGroup;
+using coreui::MakeDVButtons;
+using coreui::MakeValueGroup;
+using coreui::RefillPickList;
+using coreui::RunDataView;
+using coreui::TDVCodeCrit;
+using coreui::TDVCritValidator;
+using coreui::TDVFilterMode;
+using coreui::TDVItemCrit;
+using coreui::TDVLook;
+using coreui::TDVValueGroup;
+using coreui::TDVValueGroupNames;
+using coreui::UnbindLookups;
 
 namespace lot_serial_dv {
 

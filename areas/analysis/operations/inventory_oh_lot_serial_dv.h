@@ -1,7 +1,7 @@
 #pragma once
 // "Stock on Hand Lot/Serial Data View": stock per item, location and set of characteristic values; each
 // characteristic is a column, and the item and category pick lists follow the characteristic choice.
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_def.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/screens/vyx_form.h"
@@ -36,12 +36,12 @@ class TfrmInventoryOHLotSerialDV : public coreui::TVyxForm {
   bool ValidateCriteria();
 
   ui::TRadioButton *rbBasicColumns, *rbAllColumns;
-  TDVValueGroup CharID, Item, Cat, Loc;
+  coreui::TDVValueGroup CharID, Item, Cat, Loc;
   ui::TRadioButton *rbMORPBoth, *rbMORPMfg, *rbMORPPurch;
   ui::TRadioButton *rbActive, *rbInactive, *rbActiveBoth;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
-  TDVCritControls CharIDRec, ItemRec, CatRec, LocRec;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
+  coreui::TDVCritControls CharIDRec, ItemRec, CatRec, LocRec;
 
  private:
   void ResetCriteria();

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "areas/analysis/operations/dv_lookup_crit.h"
 #include "areas/inventory/posting/item_trans_obj.h"
 #include "areas/items/master/item_cat_look.h"
 #include "areas/reports/dataviews/inventory_dv_defs.h"
@@ -10,11 +9,30 @@
 #include "core/data/sql/session_lists.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_lookup_crit.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/location_lookups.h"
 #include "platform/db/query.h"
 
 namespace analysis {
+
+using coreui::DateGroupBounds;
+using coreui::IsSome;
+using coreui::MakeBoundLookup;
+using coreui::MakeDVButtons;
+using coreui::MakeDateGroup;
+using coreui::MakeValueGroup;
+using coreui::ReadDVFilter;
+using coreui::RefillPickList;
+using coreui::RunDataView;
+using coreui::SomeEntriesSqlList;
+using coreui::TDVCodeCrit;
+using coreui::TDVCritValidator;
+using coreui::TDVFilterMode;
+using coreui::TDVItemCrit;
+using coreui::TDVLook;
+using coreui::TDVValueGroup;
+using coreui::UnbindLookups;
 
 namespace trxns_dv {
 
@@ -171,14 +189,7 @@ void TfrmInventoryTrxnsDV::UpdateCriteriaVisibility() {
 
 bool TfrmInventoryTrxnsDV::ValidateCriteria() {
   TDVCritValidator v;
-  const bool range = Date.rbRange->Checked();
-  if (Date.edtFrom->IsNull())
-    v.Fail(range ? "A valid \"As of\" Transaction Date is required" : "A valid Transaction Date is required",
-           Date.edtFrom);
-  if (range && Date.edtThru->IsNull()) v.Fail("A valid \"Thru\" Transaction Date is required", Date.edtThru);
-  if (range && !Date.edtFrom->IsNull() && !Date.edtThru->IsNull() &&
-      base::DateOf(Date.edtThru->DateTime()).value < base::DateOf(Date.edtFrom->DateTime()).value)
-    v.Fail("The \"As of\" Transaction Date must come before the \"Thru\" date", Date.edtFrom);
+  v.CheckDates(DateRec, "Transaction Date", "As of", "Thru");
   for (const auto& [rec, name] : {std::pair{&LocRec, "Location"}, std::pair{&CatRec, "Item Category"},
                                   std::pair{&ItemRec, "Item"}}) {
     v.CheckSome(*rec, name);

@@ -3,7 +3,7 @@
 // transaction type; each pick list offers only what has transactions for the choices above it.
 #include <memory>
 
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/screens/vyx_form.h"
 
@@ -32,16 +32,16 @@ class TfrmInventoryTrxnsDV : public coreui::TVyxForm {
   void BuildQuery(coreui::TDVSQL& sql);
   bool ValidateCriteria();
 
-  TDVDateGroup Date;
-  TDVValueGroup Loc, Cat, Item;
+  coreui::TDVDateGroup Date;
+  coreui::TDVValueGroup Loc, Cat, Item;
   ui::TGroupBox* gbTransType;
   ui::TRadioButton *rbTransTypeSome, *rbTransTypeAll;
   ui::TPanel* plSelType;
   ui::TCheckListBox* chklstTransType;
   ui::TRadioButton *rbTransTypeInclude, *rbTransTypeExclude;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
-  TDVCritControls DateRec, LocRec, CatRec, ItemRec;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
+  coreui::TDVCritControls DateRec, LocRec, CatRec, ItemRec;
 
  private:
   void ResetCriteria();

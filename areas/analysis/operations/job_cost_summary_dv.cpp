@@ -10,6 +10,11 @@
 
 namespace analysis {
 
+using coreui::MakeChoiceGroup;
+using coreui::MakeDVButtons;
+using coreui::RunDataView;
+using coreui::TDVSessionList;
+
 namespace {
 
 const char* const kMakeJobs =

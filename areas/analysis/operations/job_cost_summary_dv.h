@@ -30,16 +30,16 @@ class TfrmJobCostSummaryDataView : public coreui::TVyxForm {
   void BuildQuery(coreui::TDVSQL& sql);
 
   // The statement that collects the rows of one view, before its date parameters.
-  std::string CollectSql(TDVSessionList& sessions);
+  std::string CollectSql(coreui::TDVSessionList& sessions);
   double ViewNumber() const { return viewNo_; }
 
-  TDVDateGroup Date;
-  TDVValueGroup Output, Job;
+  coreui::TDVDateGroup Date;
+  coreui::TDVValueGroup Output, Job;
   ui::TRadioButton *rbTotCost = nullptr, *rbUnitCost = nullptr;
   ui::TCheckBox* chkExclCustom = nullptr;
   ui::TCheckBox *chkClosed = nullptr, *chkFinished = nullptr;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
   TJobDVList OutputList, JobList;
 
  private:

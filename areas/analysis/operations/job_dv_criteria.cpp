@@ -11,6 +11,16 @@
 
 namespace analysis {
 
+using coreui::DVCritError;
+using coreui::DVToday;
+using coreui::DateGroupBounds;
+using coreui::MakeDateGroup;
+using coreui::MakeValueGroup;
+using coreui::TDVCritControls;
+using coreui::TDVDateGroup;
+using coreui::TDVSessionList;
+using coreui::TDVValueGroup;
+
 const char* const kJobDVPeggedOrderOn =
     "(J2.JOBNO = J.PEGGEDTO and coalesce(J.PEGGEDTO,'') <> '' and (select JT2.CLASSGROUP from JOBTYPE JT2 where "
     "JT2.JOBTYPE = J2.JOBTYPE) = 'Sales Orders')";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 
 namespace analysis {
 
@@ -16,39 +16,39 @@ extern const char* const kJobDVPeggedOrderOn;
 // at their usual names: the date group at (left, top), the output group below it, the job group at jobLeft,
 // jobTop.
 struct TJobDVGroups {
-  TDVDateGroup Date;
-  TDVValueGroup Output, Job;
+  coreui::TDVDateGroup Date;
+  coreui::TDVValueGroup Output, Job;
 };
 TJobDVGroups MakeJobDVGroups(ui::TComponent* owner, ui::TWinControl* parent, const std::string& dateCaption,
                              const std::string& outputCaption, const std::string& jobCaption, int jobLeft, int jobTop,
                              const std::function<void()>& onClick);
 
 // The first day and the exclusive upper bound of a job view's date group.
-void JobDVDateBounds(const TDVDateGroup& date, base::TDateTime& from, base::TDateTime& to);
+void JobDVDateBounds(const coreui::TDVDateGroup& date, base::TDateTime& from, base::TDateTime& to);
 // The date checks of the job views, first failure only, as error boxes; true when they pass.
-bool CheckJobFinishDates(const TDVDateGroup& date);
+bool CheckJobFinishDates(const coreui::TDVDateGroup& date);
 // "At least one <name> must be selected from the list" for "Some" without a tick (Include or Exclude), "A
 // <name> must be selected" for "One" with an empty edit; first failure only.
-bool CheckJobDVGroup(const TDVValueGroup& group, const std::string& name);
+bool CheckJobDVGroup(const coreui::TDVValueGroup& group, const std::string& name);
 
 // "rbAll"; the trimmed "One" text or "rbOne"; the comma text of the chosen entries or "rbSome".
-std::string JobDVSelectionText(const TDVValueGroup& group);
+std::string JobDVSelectionText(const coreui::TDVValueGroup& group);
 // The date group's mode and dates, as a text to compare.
-std::string JobDVDateText(const TDVDateGroup& date);
+std::string JobDVDateText(const coreui::TDVDateGroup& date);
 
 // "(column = 'text')" for "One", "(column in (sub-select))" for "Some" with the chosen entries of list (the
 // group's own check list when null) saved under a new TEMPDATA number of sessions; empty for "All".
-std::string JobDVCondition(const std::string& column, const TDVValueGroup& group, TDVSessionList& sessions,
-                           ui::TCheckListBox* list = nullptr);
+std::string JobDVCondition(const std::string& column, const coreui::TDVValueGroup& group,
+                           coreui::TDVSessionList& sessions, ui::TCheckListBox* list = nullptr);
 
 // The rows of one list query, its first column in the group's check list; a refill clears the ticks.
 struct TJobDVList {
   std::vector<std::vector<std::string>> Rows;
   // Runs sql with the date bounds in fromParam and toParam; the TEMPDATA rows of sessions go afterwards,
   // also when the statement fails.
-  void Load(const TDVValueGroup& group, const std::string& sql, const std::string& fromParam,
-            const std::string& toParam, base::TDateTime from, base::TDateTime to, TDVSessionList& sessions);
-  void Clear(const TDVValueGroup& group);
+  void Load(const coreui::TDVValueGroup& group, const std::string& sql, const std::string& fromParam,
+            const std::string& toParam, base::TDateTime from, base::TDateTime to, coreui::TDVSessionList& sessions);
+  void Clear(const coreui::TDVValueGroup& group);
 };
 
 // The drop-down of a "One" edit: the rows of the group's list, with their description column where
@@ -64,6 +64,6 @@ class TfrmJobDVPick : public ui::TForm {
   const TJobDVList& list_;
 };
 // Opens the drop-down from the edit's button.
-void BindJobDVPick(const TDVValueGroup& group, const TJobDVList& list, bool described);
+void BindJobDVPick(const coreui::TDVValueGroup& group, const TJobDVList& list, bool described);
 
 }  // namespace analysis

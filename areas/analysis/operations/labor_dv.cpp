@@ -9,6 +9,12 @@
 
 namespace analysis {
 
+using coreui::MakeDVButtons;
+using coreui::MakeValueGroup;
+using coreui::RunDataView;
+using coreui::TDVSessionList;
+using coreui::TDVValueGroup;
+
 namespace {
 
 const char* const kPerfFrom =

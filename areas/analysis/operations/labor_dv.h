@@ -43,31 +43,31 @@ class TLaborDVForm : public coreui::TVyxForm {
   void LoadWorkerList() { LoadList(lsWorker); }
 
   const TLaborDVKind Kind;
-  TDVDateGroup Date;
+  coreui::TDVDateGroup Date;
   // A group the kind does not carry has no controls.
-  TDVValueGroup Output, Job, WC, Worker;
+  coreui::TDVValueGroup Output, Job, WC, Worker;
   ui::TGroupBox* gbRptType = nullptr;
   // "Include Sequence column", or on the transactions screen "Include cost columns".
   ui::TCheckBox* chkInclSequence = nullptr;
   ui::TCheckBox* chkShowCosts = nullptr;
   // The worker numbers of the worker list with its ticks, for the TEMPDATA lists of a "Some" worker choice.
   ui::TCheckListBox* EmpChkList = nullptr;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
   TJobDVList Lists[4];
 
  private:
   enum TListKind { lsOutput, lsWC, lsJob, lsWorker };
   bool Has(TListKind list) const;
-  TDVValueGroup& Group(TListKind list);
+  coreui::TDVValueGroup& Group(TListKind list);
   // The lists in cascade order; a group's change reloads those after it.
   std::vector<TListKind> Cascade() const;
   void EnterGroup(TListKind list);
   void ExitGroup(TListKind list);
   void LoadList(TListKind list);
   void LoadListsAfter(int position);
-  std::string ListSql(TListKind list, TDVSessionList& sessions);
-  std::string WorkerCondition(const std::string& column, TDVSessionList& sessions);
+  std::string ListSql(TListKind list, coreui::TDVSessionList& sessions);
+  std::string WorkerCondition(const std::string& column, coreui::TDVSessionList& sessions);
   void RebuildEmpChkList();
   void BuildPerformanceQuery(coreui::TDVSQL& sql);
   void BuildTrxnsQuery(coreui::TDVSQL& sql);

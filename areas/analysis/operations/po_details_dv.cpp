@@ -11,6 +11,8 @@
 
 namespace analysis {
 
+using coreui::TDVCritValidator;
+
 namespace {
 
 // rnd(x, n) of the view's figures: the database rounds every one.

@@ -26,7 +26,7 @@ class TfrmPODetailsDV : public TfrmPODVScreen {
 
  protected:
   void ResetStatus() override;
-  void CheckStatus(TDVCritValidator& v) override;
+  void CheckStatus(coreui::TDVCritValidator& v) override;
 
  private:
   static inline TfrmPODetailsDV* instance_ = nullptr;

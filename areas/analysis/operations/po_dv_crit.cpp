@@ -6,6 +6,13 @@
 
 namespace analysis::po_dv {
 
+using coreui::DateGroupConditions;
+using coreui::GroupCondition;
+using coreui::IsSome;
+using coreui::ReadDVFilter;
+using coreui::TDVCritControls;
+using coreui::TDVFilterMode;
+
 using core::SqlStr;
 
 std::string TPODVRefs::DateColumn(const std::string& poAlias) const {
@@ -15,14 +22,7 @@ std::string TPODVRefs::DateColumn(const std::string& poAlias) const {
 void TPODVRefs::AddConditions(core::TSelectBuilder& b, const std::string& poAlias, TLevel upTo,
                               bool dateOnly) const {
   const std::string date = DateColumn(poAlias);
-  if (!dateOnly) {
-    for (const std::string& c : DateGroupConditions(date, Date)) b.AddWhere(c);
-  } else if (const TDVFilterMode m = ReadDVFilter(Date).Mode; m == TDVFilterMode::fmOne || IsSome(m)) {
-    base::TDateTime from, after;
-    DateGroupBounds(Date, from, after);
-    b.AddWhere(date + " >= " + core::SqlDate(from));
-    b.AddWhere(date + " < " + core::SqlDate(after));
-  }
+  for (const std::string& c : DateGroupConditions(date, Date, dateOnly)) b.AddWhere(c);
   std::vector<std::pair<std::string, const TDVCritControls*>> groups;
   if (upTo >= lvSupplier) groups.push_back({poAlias + ".SUPPNAME", &Supplier});
   if (upTo >= lvMfgr) groups.push_back({"PD.MANUFACTURER", &Mfgr});

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/purchasing/po_rec_look.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -22,7 +22,7 @@ struct TPODVRefs {
   bool Receipts = false;
   // The screen's PO status condition for a PO alias; none when empty.
   std::function<std::string(const std::string& alias)> StatusCondition;
-  TDVCritControls Date, Supplier, Mfgr, PO;
+  coreui::TDVCritControls Date, Supplier, Mfgr, PO;
 
   std::string DateColumn(const std::string& poAlias) const;
   // The date, supplier, manufacturer and PO-number conditions (as far as upTo names) as literals, then the

@@ -15,6 +15,22 @@
 
 namespace analysis {
 
+using coreui::DateGroupBounds;
+using coreui::IsSome;
+using coreui::MakeBoundLookup;
+using coreui::MakeDVButtons;
+using coreui::MakeDateGroup;
+using coreui::MakeValueGroup;
+using coreui::ReadDVFilter;
+using coreui::RefillPickList;
+using coreui::RunDataView;
+using coreui::SomeEntriesSqlList;
+using coreui::TDVCritControls;
+using coreui::TDVCritValidator;
+using coreui::TDVFilterMode;
+using coreui::TDVValueGroup;
+using coreui::UnbindLookups;
+
 using namespace po_dv;
 using shell::PlaceControl;
 
@@ -162,14 +178,7 @@ void TfrmPODVScreen::UpdateCriteriaVisibility() {
 
 bool TfrmPODVScreen::ValidateCriteria() {
   TDVCritValidator v;
-  const bool range = Date.rbRange->Checked();
-  if ((range || Date.rbOne->Checked()) && Date.edtFrom->IsNull())
-    v.Fail(range ? "A valid \"From\" " + DateCaption + " is required" : "A valid " + DateCaption + " is required",
-           Date.edtFrom);
-  if (range && Date.edtThru->IsNull()) v.Fail("A valid \"To\" " + DateCaption + " is required", Date.edtThru);
-  if (range && !Date.edtFrom->IsNull() && !Date.edtThru->IsNull() &&
-      base::DateOf(Date.edtThru->DateTime()).value < base::DateOf(Date.edtFrom->DateTime()).value)
-    v.Fail("The \"From\" " + DateCaption + " must come before the \"To\" date", Date.edtFrom);
+  v.CheckDates(DateRec, DateCaption, "From", "To");
   CheckStatus(v);
   for (const auto& [rec, name] : {std::pair{&SupplierRec, "Supplier"}, std::pair{&MfgrRec, "Manufacturer"},
                                   std::pair{&PORec, "PO Number"}}) {

@@ -5,8 +5,8 @@
 // group; the receipts view starts every list from the receipt rows.
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/po_dv_crit.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_def.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/screens/vyx_form.h"
@@ -47,13 +47,13 @@ class TfrmPODVScreen : public coreui::TVyxForm {
   // The PO status condition for a PO alias; empty without a status group.
   virtual std::string POStatusCondition(const std::string&) { return {}; }
 
-  TDVDateGroup Date;
-  TDVValueGroup Supplier, Mfgr, PO, Item, MfgrPartNo, Desc;
+  coreui::TDVDateGroup Date;
+  coreui::TDVValueGroup Supplier, Mfgr, PO, Item, MfgrPartNo, Desc;
   ui::TGroupBox* gbLineType;
   ui::TCheckBox *chkItem, *chkDesc, *chkFreeform, *chkSubcon;
-  TDVButtons Buttons;
-  TDVSessionList Sessions;
-  TDVCritControls DateRec, SupplierRec, MfgrRec, PORec, ItemRec, MfgrPartNoRec, DescRec;
+  coreui::TDVButtons Buttons;
+  coreui::TDVSessionList Sessions;
+  coreui::TDVCritControls DateRec, SupplierRec, MfgrRec, PORec, ItemRec, MfgrPartNoRec, DescRec;
   bool Freeform = false;
   po_dv::TFrmPopDrpSuppDVLook* SuppLookup = nullptr;
   po_dv::TFrmPopDrpMfgrDVLook* MfgrLookup = nullptr;
@@ -70,7 +70,7 @@ class TfrmPODVScreen : public coreui::TVyxForm {
   // Creates the pop-downs and fills the lists; called once the derived screen is whole.
   void Start();
   virtual void ResetStatus() {}
-  virtual void CheckStatus(TDVCritValidator&) {}
+  virtual void CheckStatus(coreui::TDVCritValidator&) {}
   // The WHERE of the view's query, items 1 to 5, with the "One" values as parameters; then SetParams.
   void AddViewWhere(coreui::TDVSQL& sql, const std::string& dateColumn);
   void SetViewParams(coreui::TDVSQL& sql);

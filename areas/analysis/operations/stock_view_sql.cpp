@@ -2,6 +2,11 @@
 
 namespace analysis {
 
+using coreui::IsSome;
+using coreui::TDVFilterMode;
+using coreui::TDVSessionList;
+using coreui::TDVValueGroup;
+
 const char* const kItemIdAndDescript =
     "coalesce(I.ITEMCODE,'') || ' - ' || coalesce(I.DESCRIPT,'') ITEMID_AND_DESCRIPT";
 const char* const kNonZeroStockHaving = "(select D_RESULT from ROUND_NUM(coalesce(sum(H.qty),0),6)) <> 0";

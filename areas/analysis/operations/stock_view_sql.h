@@ -3,7 +3,7 @@
 // and status conditions, the item-and-description column and the non-zero stock test.
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "platform/ui/controls/std_controls.h"
 
@@ -26,12 +26,12 @@ void AddOnHandItemGroupBy(coreui::TDVSQL& sql);
 
 // The item, category, M or P, location and status groups of a stock view; a group the view lacks is null.
 struct TStockGroups {
-  const TDVValueGroup *Item = nullptr, *Cat = nullptr, *Loc = nullptr;
+  const coreui::TDVValueGroup *Item = nullptr, *Cat = nullptr, *Loc = nullptr;
   const ui::TRadioButton *Mfg = nullptr, *Purch = nullptr, *Active = nullptr, *Inactive = nullptr;
 };
 // Their conditions on item alias i and history alias h: "One" values as :ITEMCODE, :CATEGORY and
 // :LOCATION, "Some" choices through TEMPDATA session lists.
-void AddStockGroupWhere(coreui::TDVSQL& sql, TDVSessionList& sessions, const TStockGroups& groups);
+void AddStockGroupWhere(coreui::TDVSQL& sql, coreui::TDVSessionList& sessions, const TStockGroups& groups);
 // The "One" parameters, set last.
 void SetStockGroupParams(coreui::TDVSQL& sql, const TStockGroups& groups);
 

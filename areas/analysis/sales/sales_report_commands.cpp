@@ -12,6 +12,8 @@
 #include "areas/analysis/sales/sales_order_summary.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "areas/analysis/sales/so_pick_ship_dv.h"
+#include "areas/analysis/sales/so_quotes_dv.h"
+#include "areas/analysis/sales/selling_prices_dv.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -43,6 +45,9 @@ void InstallSalesReportCommands() {
                              std::function<void()>(TfrmSalesOrderBookingsDataView::ShowSalesOrderBookingsDataView));
   shell::RegisterMenuCommand("mnuSOPickShipInvDataView",
                              std::function<void()>(TfrmSalesOrderPickShipInvDataView::ShowSalesOrderPickShipInvDataView));
+  shell::RegisterMenuCommand("miSalesOrderQuotesDataView",
+                             std::function<void()>(TfrmSalesOrderQuotesDataView::ShowSalesOrderQuotesDataView));
+  shell::RegisterMenuCommand("miSellingPricesDataView", std::function<void()>(TfrmSellingPricesDV::ShowSellingPricesDV));
 }
 
 }  // namespace analysis

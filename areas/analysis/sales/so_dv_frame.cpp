@@ -9,6 +9,20 @@
 
 namespace analysis::so_dv {
 
+using coreui::DVCritError;
+using coreui::DVToday;
+using coreui::MakeBoundLookup;
+using coreui::MakeChoiceGroup;
+using coreui::MakeDVButtons;
+using coreui::MakeDateGroup;
+using coreui::MakeValueGroup;
+using coreui::RunDataView;
+using coreui::TDVDateGroup;
+using coreui::TDVSessionList;
+using coreui::TDVValueGroup;
+using coreui::TDVValueGroupNames;
+using coreui::UnbindLookups;
+
 const char* const kSOSource = "case when J.JOBS_SOURCE = 2 then 'Quote' else 'SO' end as SO_SOURCE";
 const char* const kLastFirst = "u.lastname || ', ' || u.firstname as LAST_FIRST";
 const char* const kBillTradingName = "c2.tradingname as BILL_TRADINGNAME";
@@ -20,6 +34,17 @@ const char* const kRefIdDescript =
 const char* const kCategory =
     "case d.linetype when 'Stock' then i.category when 'Descriptor' then s.category else '' end as CATEGORY";
 const char* const kSalesOrderTypes = "j.JOBTYPE in (Select JOBTYPE from JOBTYPE where CLASSGROUP = 'Sales Orders')";
+const char* const kQuoteStatus =
+    "case coalesce(J.ISQUOTE, 'F') when 'F' then 'Converted' else case J.JOBSTATS when 'QUOTED' then 'Open' else "
+    "'Closed No Action' end end QUOTE_STATUS";
+
+namespace {
+void AddQuoteColumns(core::TSelectBuilder& b) {
+  b.AddColumn("J.JOBS_QUOTE_DATE");
+  b.AddColumn("J.JOBS_QUOTE_CONVERT_DATE");
+  b.AddColumn(kQuoteStatus);
+}
+}  // namespace
 
 void AddLineMoneyColumns(core::TSelectBuilder& b, bool withCosts) {
   b.AddColumn("coalesce(d.oldprice, 0) as oldprice");
@@ -53,11 +78,15 @@ void AddUserColumns(core::TSelectBuilder& b, const std::string& alias, const std
     }
 }
 
-void AddOrderColumns(core::TSelectBuilder& b, bool open) {
-  for (const char* c :
-       {"j.jobno", "j.JobName", "j.scustName", "j.NeedDate", "j.CretDate", "j.JOBS_SALES_ORDER_DATE"})
-    b.AddColumn(c);
-  b.AddColumn(kSOSource);
+void AddOrderColumns(core::TSelectBuilder& b, TSOView view) {
+  const bool open = view == TSOView::Open;
+  for (const char* c : {"j.jobno", "j.JobName", "j.scustName", "j.NeedDate", "j.CretDate"}) b.AddColumn(c);
+  if (view == TSOView::Quotes) {
+    AddQuoteColumns(b);
+  } else {
+    b.AddColumn("j.JOBS_SALES_ORDER_DATE");
+    b.AddColumn(kSOSource);
+  }
   for (const char* c : {"c.tradingname", "j.PONUMBER", "j.jobstats", "j.UField1 as Region", "j.UField2 as Code",
                         "j.ufield3", "j.pricecode", "j.disccode"})
     b.AddColumn(c);
@@ -95,9 +124,17 @@ void AddOrderColumns(core::TSelectBuilder& b, bool open) {
   b.AddColumn(kCustomerType);
 }
 
-void AddLineColumns(core::TSelectBuilder& b, bool open) {
-  for (const char* c : {"d.jobno", "j.scustname", "j.JOBS_SALES_ORDER_DATE"}) b.AddColumn(c);
-  b.AddColumn(kSOSource);
+void AddLineColumns(core::TSelectBuilder& b, TSOView view) {
+  const bool open = view == TSOView::Open;
+  b.AddColumn("d.jobno");
+  b.AddColumn("j.scustname");
+  if (view == TSOView::Quotes) {
+    AddQuoteColumns(b);
+    b.AddColumn("J.JOBSTATS");
+  } else {
+    b.AddColumn("j.JOBS_SALES_ORDER_DATE");
+    b.AddColumn(kSOSource);
+  }
   b.AddColumn("c.tradingname");
   if (!open) {
     b.AddColumn("j.custname");
@@ -118,6 +155,7 @@ void AddLineColumns(core::TSelectBuilder& b, bool open) {
   }
   b.AddColumn("d.unit");
   AddLineMoneyColumns(b, true);
+  if (view == TSOView::Quotes) b.AddColumn("coalesce(d.extprice, 0) + coalesce(d.tax, 0) as LINE_TOTAL");
   for (const char* c : {"d.WARRCODE", "d.USDF1", "j.ponumber", "j.ufield2", "j.ufield1", "j.ufield3", "j.contract"})
     b.AddColumn(c);
   if (open) b.AddColumn(kLastFirst);
@@ -169,6 +207,20 @@ void SetDateParams(coreui::TDVSQL& sql, const TDVDateGroup& date, const std::str
   }
 }
 
+ui::TGroupBox* FrameGroup(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                          const std::string& caption, int top, int height) {
+  auto* gb = shell::PlaceControl<ui::TGroupBox>(owner, parent, name, 8, top, 400, height);
+  gb->SetCaption(caption);
+  return gb;
+}
+
+ui::TCheckBox* FrameBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                        const std::string& caption, int left, int top) {
+  auto* box = shell::PlaceControl<ui::TCheckBox>(owner, parent, name, left, top, 150, 20);
+  box->SetCaption(caption);
+  return box;
+}
+
 bool CheckDateGroup(const TDVDateGroup& date, const std::string& name) {
   const bool one = date.rbOne->Checked(), range = date.rbRange->Checked();
   if (one && date.edtFrom->IsNull()) return DVCritError(name + " field must be selected");
@@ -200,18 +252,7 @@ TDVDateGroup DateGroup(ui::TComponent* owner, ui::TWinControl* parent, const std
 
 TDVValueGroup ListGroup(ui::TComponent* owner, ui::TWinControl* parent, const TDVValueGroupNames& names,
                         const std::string& caption, int top, const std::function<void()>& click) {
-  TDVValueGroup g = MakeValueGroup(owner, parent, names, caption, 416, top, 400, click);
-  // Groups without a One choice keep the control hidden.
-  if (names.One.empty()) {
-    g.rbOne->SetVisible(false);
-    g.edt->SetVisible(false);
-    g.rbOne = nullptr;
-    g.edt = nullptr;
-    g.rbSome->SetTop(46);
-    g.pnlSome->SetTop(44);
-    g.gb->SetHeight(164);
-  }
-  return g;
+  return MakeValueGroup(owner, parent, names, caption, 416, top, 400, click);
 }
 
 void FillList(ui::TCheckListBox* list, const std::string& sql) {
@@ -238,36 +279,41 @@ bool CheckListGroup(const TDVValueGroup& g, const std::string& name) {
 }  // namespace
 
 TfrmSalesOrderDVFrame::TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::string& name,
-                                             const std::string& caption)
-    : coreui::TVyxForm(owner) {
+                                             const std::string& caption, bool scrolled, const std::string& word)
+    : coreui::TVyxForm(owner), Word(word) {
   SetName(name);
   SetCaption(caption);
   SetPosition(ui::TPosition::poScreenCenter);
   SetBounds(0, 0, 940, 640);
   const auto click = [this] { RadioButtonClick(); };
   Buttons = MakeDVButtons(this, this, true, "btnView");
+  if (scrolled) {
+    sbGroups = shell::PlaceControl<ui::TScrollBox>(this, this, "sbGroups", 0, 0, 830, 600);
+    sbGroups->SetAlign(ui::TAlign::alClient);
+  }
+  ui::TWinControl* parent = GroupParent();
   ui::TGroupBox* gbReportType = nullptr;
-  const auto types = MakeChoiceGroup(this, this, "gbReportType", "Report Type",
+  const auto types = MakeChoiceGroup(this, parent, "gbReportType", "Report Type",
                                      {{"rbHeader", "Summary"}, {"rbDetail", "Detail"}}, 8, 8, 400, click,
                                      &gbReportType);
   rbHeader = types[0];
   rbDetail = types[1];
-  lblRequiredDate = shell::PlaceControl<ui::TLabel>(this, this, "lblRequiredDate", 12, 64, 300, 18);
-  RequiredDate = DateGroup(this, this, "RequiredDate", "Required Date", 84, click);
+  lblRequiredDate = shell::PlaceControl<ui::TLabel>(this, parent, "lblRequiredDate", 12, 64, 300, 18);
+  RequiredDate = DateGroup(this, parent, "RequiredDate", "Required Date", 84, click);
   RequiredDate.gb->SetCaption({});
-  SODate = DateGroup(this, this, "SODate", "SO Date", 168, click);
-  SOType = ListGroup(this, this,
+  SODate = DateGroup(this, parent, "SODate", Word + " Date", 168, click);
+  SOType = ListGroup(this, parent,
                      {"gbSOType", "rbSOTypeAll", "", "", "rbSOTypeSome", "pnlSOTypeSome", "chklstSOType",
                       "rbTypeInclude", "rbTypeExclude"},
-                     "SO Type", 8, click);
-  Customer = ListGroup(this, this,
+                     Word + " Type", 8, click);
+  Customer = ListGroup(this, parent,
                        {"gbCustomer", "rbCustomerAll", "rbCustomerOne", "edtCustomerOne", "rbCustomerSome",
                         "pnlCustomerSome", "chklstCustomer", "rbCustomerInclude", "rbCustomerExclude"},
                        "Customer", 178, click);
-  SONumber = ListGroup(this, this,
+  SONumber = ListGroup(this, parent,
                        {"gbSONumber", "rbSONumberAll", "", "", "rbSONumberSome", "pnlSONumberSome", "chklstSONumber",
                         "rbSONumInclude", "rbSONumExclude"},
-                       "SO Number", 374, click);
+                       Word + " Number", 374, click);
   Buttons.btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
   Buttons.btnReset->OnClick = [this](ui::TComponent*) { btnResetClick(); };
   Buttons.btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
@@ -276,6 +322,11 @@ TfrmSalesOrderDVFrame::TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::s
 }
 
 TfrmSalesOrderDVFrame::~TfrmSalesOrderDVFrame() { UnbindLookups({CustLookup}); }
+
+ui::TWinControl* TfrmSalesOrderDVFrame::GroupParent() {
+  if (sbGroups) return sbGroups;
+  return this;
+}
 
 void TfrmSalesOrderDVFrame::FormCreate() {
   LoadOrderTypes();
@@ -308,7 +359,7 @@ void TfrmSalesOrderDVFrame::UpdateControls() {
   for (const TDVValueGroup* g : {&SOType, &Customer, &SONumber}) g->UpdateVisibility();
   RequiredDate.UpdateVisibility();
   SODate.UpdateVisibility();
-  lblRequiredDate->SetCaption(rbHeader->Checked() ? "SO Header Promise Date" : "SO Line Required Date");
+  lblRequiredDate->SetCaption(Word + (rbHeader->Checked() ? " Header Promise Date" : " Line Required Date"));
 }
 
 void TfrmSalesOrderDVFrame::LoadOrderTypes() {
@@ -325,14 +376,37 @@ std::string TfrmSalesOrderDVFrame::CustomerCondition(const std::string& column, 
   return {};
 }
 
+std::string TfrmSalesOrderDVFrame::OrderNumberCondition() const {
+  return "((j.jobstats = 'ORDERED') or (j.jobstats = 'INVOICED'))";
+}
+
+void TfrmSalesOrderDVFrame::TickActiveOrderTypes() {
+  SOType.rbSome->SetChecked(true);
+  SOType.rbInclude->SetChecked(true);
+  SOType.chkList->CheckAll(ui::TCheckBoxState::cbUnchecked);
+  db::TQuery& q = core::OpenSqlQuery(
+      "select jobtype from jobtype where classgroup = 'Sales Orders' and ((isinactive is null) or (isinactive = "
+      "'F')) order by jobtype");
+  for (; !q.Eof(); q.Next()) {
+    const int i = SOType.chkList->Items().IndexOf(q.Fields(0).AsString());
+    if (i >= 0) SOType.chkList->SetChecked(i, true);
+  }
+  q.Close();
+}
+
 void TfrmSalesOrderDVFrame::LoadOrderNumbers() {
   ++OrderNumberLoads;
+  const std::string condition = OrderNumberCondition();
+  // Without a condition the statement would be malformed: offer nothing.
+  if (condition.empty()) {
+    SONumber.chkList->Items().Clear();
+    return;
+  }
   TDVSessionList lists;
   // The customer list goes as soon as the statement has run, also when it fails.
   RunDataView(lists, nullptr, [&] {
-    std::string sql =
-        "select j.jobno from jobs j where ((j.jobstats = 'ORDERED') or (j.jobstats = 'INVOICED')) and j.jobtype in "
-        "(select t.jobtype from jobtype t where t.classgroup = 'Sales Orders')";
+    std::string sql = "select j.jobno from jobs j where " + condition +
+                      " and j.jobtype in (select t.jobtype from jobtype t where t.classgroup = 'Sales Orders')";
     const std::string customer = CustomerCondition("j.scustname", lists);
     if (!customer.empty()) sql += " and " + customer;
     FillList(SONumber.chkList, sql + " order by j.jobno");
@@ -357,21 +431,23 @@ void TfrmSalesOrderDVFrame::gbCustomerExit() {
 
 bool TfrmSalesOrderDVFrame::ValidateCriteria() {
   const std::string dateName = rbHeader->Checked() ? "Promise Date" : "Required Date";
-  return CheckListGroup(SOType, "SO Type") && CheckListGroup(Customer, "Customer") &&
-         CheckListGroup(SONumber, "SO Number") && CheckDateGroup(RequiredDate, dateName) &&
-         CheckDateGroup(SODate, "SO Date");
+  return CheckListGroup(SOType, Word + " Type") && CheckListGroup(Customer, "Customer") &&
+         CheckListGroup(SONumber, Word + " Number") && CheckDateGroup(RequiredDate, dateName) &&
+         CheckDateGroup(SODate, Word + " Date");
 }
 
 void TfrmSalesOrderDVFrame::btnViewClick() {
   if (!ValidateCriteria()) return;
-  RunDataView(Sessions, nullptr, [this] {
-    if (rbHeader->Checked())
-      coreui::TfrmDataViewGridScreen::ShowDataViewOfClass(SummaryDef(),
-                                                          [this](coreui::TDVSQL& sql) { BuildSummaryQuery(sql); });
-    else
-      coreui::TfrmDataViewGridScreen::ShowDataViewOfClass(DetailDef(),
-                                                          [this](coreui::TDVSQL& sql) { BuildDetailQuery(sql); });
-  });
+  RunDataView(Sessions, DisableViewWhileOpen ? Buttons.btnView : nullptr, [this] { ShowView(); });
+}
+
+void TfrmSalesOrderDVFrame::ShowView() {
+  if (rbHeader->Checked())
+    coreui::TfrmDataViewGridScreen::ShowDataViewOfClass(SummaryDef(),
+                                                        [this](coreui::TDVSQL& sql) { BuildSummaryQuery(sql); });
+  else
+    coreui::TfrmDataViewGridScreen::ShowDataViewOfClass(DetailDef(),
+                                                        [this](coreui::TDVSQL& sql) { BuildDetailQuery(sql); });
 }
 
 void TfrmSalesOrderDVFrame::AddGroupWhere(coreui::TDVSQL& sql, const std::string& customerColumn,
@@ -385,7 +461,7 @@ void TfrmSalesOrderDVFrame::AddGroupWhere(coreui::TDVSQL& sql, const std::string
   if (!customer.empty()) sql.AddWhere(customer);
   if (SONumber.rbSome->Checked()) sql.AddWhere(Sessions.SomeInCondition("j.jobno", SONumber.Controls()));
   AddDateWhere(sql, RequiredDate, requiredColumn, reqOne, reqFrom, reqTo);
-  AddDateWhere(sql, SODate, "j.JOBS_SALES_ORDER_DATE", "SODATE", "SODATEFROM", "SODATETO");
+  AddDateWhere(sql, SODate, OrderDateColumn, "SODATE", "SODATEFROM", "SODATETO");
 }
 
 void TfrmSalesOrderDVFrame::SetGroupParams(coreui::TDVSQL& sql, const std::string& reqOne, const std::string& reqFrom,

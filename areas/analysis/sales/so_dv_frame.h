@@ -5,7 +5,7 @@
 // customer choice, and the TEMPDATA lists of one view).
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_def.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/lookups/supplier_lookups.h"
@@ -23,17 +23,23 @@ extern const char* const kCategory;
 // The condition of the sales-order job types.
 extern const char* const kSalesOrderTypes;
 
+// The views the frame serves; their statements differ in a few columns.
+enum class TSOView { Open, Bookings, Quotes };
+// A quote's state: "Converted" once an order, else "Open" while QUOTED and "Closed No Action" otherwise.
+extern const char* const kQuoteStatus;
+
 // The line amounts with null as 0, the discounts, profit, margin and markup of a JOBDETL d line.
 void AddLineMoneyColumns(core::TSelectBuilder& b, bool withCosts);
 // ADFIELD1..6 and ADDATE1..6 of alias, each under prefix + its name (no alias when prefix is empty).
 void AddUserColumns(core::TSelectBuilder& b, const std::string& alias, const std::string& prefix);
 // The order columns of a summary: the open-order view adds the line counts, the earliest required date
-// and the last pick, the bookings view the bill-to trading name; the t totals of either procedure.
-void AddOrderColumns(core::TSelectBuilder& b, bool open);
+// and the last pick, the bookings and quotes views the bill-to trading name, the quotes view its quote dates
+// and status in place of the order date and source; the t totals of either procedure.
+void AddOrderColumns(core::TSelectBuilder& b, TSOView view);
 // The columns of a detail, one row per line: the open-order view adds the remaining quantity and value and
-// the stock on hand, the bookings view the bill-to customer and the customer's state, country and creation
-// date.
-void AddLineColumns(core::TSelectBuilder& b, bool open);
+// the stock on hand, the bookings and quotes views the bill-to customer and the customer's state, country and
+// creation date, the quotes view its quote dates, status and line total.
+void AddLineColumns(core::TSelectBuilder& b, TSOView view);
 // The orders j of the sold-to customers c (and of the bill-to customers c2), their lines d with their item
 // i, descriptor s, and the creating user u.
 void AddLineFrom(core::TSelectBuilder& b, bool billTo);
@@ -41,13 +47,18 @@ void AddLineFrom(core::TSelectBuilder& b, bool billTo);
 void AddNoShippingWhere(core::TSelectBuilder& b);
 
 // "One": column = :one; "Range": column >= :from and column <= :to; nothing under "All".
-void AddDateWhere(core::TSelectBuilder& b, const TDVDateGroup& date, const std::string& column,
+void AddDateWhere(core::TSelectBuilder& b, const coreui::TDVDateGroup& date, const std::string& column,
                   const std::string& one, const std::string& from, const std::string& to);
 // The same parameters as dates, set after every clause is in place.
-void SetDateParams(coreui::TDVSQL& sql, const TDVDateGroup& date, const std::string& one, const std::string& from,
-                   const std::string& to);
+void SetDateParams(coreui::TDVSQL& sql, const coreui::TDVDateGroup& date, const std::string& one,
+                   const std::string& from, const std::string& to);
+// A group box of the left column and a check box in it, as the screens' own groups have them.
+ui::TGroupBox* FrameGroup(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                          const std::string& caption, int top, int height);
+ui::TCheckBox* FrameBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
+                        const std::string& caption, int left, int top);
 // The checks of a date group named name, first failure as an error box; true when they pass.
-bool CheckDateGroup(const TDVDateGroup& date, const std::string& name);
+bool CheckDateGroup(const coreui::TDVDateGroup& date, const std::string& name);
 
 }  // namespace analysis::so_dv
 
@@ -68,29 +79,41 @@ class TfrmSalesOrderDVFrame : public coreui::TVyxForm {
   virtual void UpdateControls();
   void LoadOrderTypes();
   void LoadCustomers();
+  // The orders (or quotes) the number list offers, of the chosen customers; none without a condition.
   void LoadOrderNumbers();
   std::string GetCustomerChoice() const;
   virtual bool ValidateCriteria();
   virtual void BuildSummaryQuery(coreui::TDVSQL& sql) = 0;
   virtual void BuildDetailQuery(coreui::TDVSQL& sql) = 0;
 
+  // The groups' parent: the form, or a scroll box at its left.
+  ui::TScrollBox* sbGroups = nullptr;
   ui::TLabel* lblRequiredDate = nullptr;
-  TDVDateGroup RequiredDate, SODate;
+  coreui::TDVDateGroup RequiredDate, SODate;
   ui::TRadioButton *rbHeader = nullptr, *rbDetail = nullptr;
-  TDVValueGroup SOType, Customer, SONumber;
-  TDVButtons Buttons;
+  coreui::TDVValueGroup SOType, Customer, SONumber;
+  coreui::TDVButtons Buttons;
   coreui::TFrmPopDrpCustLook* CustLookup = nullptr;
-  TDVSessionList Sessions;
+  coreui::TDVSessionList Sessions;
   // How often the order-number list was read; a test sees whether leaving the customer group reloaded it.
   int OrderNumberLoads = 0;
 
  protected:
-  // Builds the shared groups; a screen's own groups go below the date groups in the left column.
-  TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::string& name, const std::string& caption);
+  // Builds the shared groups; a screen's own groups go below the date groups in the left column, in the
+  // scroll box when scrolled. word ("SO", "Quote") names the type, number and date groups and their checks.
+  TfrmSalesOrderDVFrame(ui::TComponent* owner, const std::string& name, const std::string& caption,
+                        bool scrolled = false, const std::string& word = "SO");
+  ui::TWinControl* GroupParent();
   // The screen's controls are complete: fill the lists, bind the lookup, set the defaults.
   void FormCreate();
-  virtual coreui::TDVDefKind SummaryDef() const = 0;
-  virtual coreui::TDVDefKind DetailDef() const = 0;
+  // Opens the grid screen with the chosen report type's definition and statement.
+  virtual void ShowView();
+  virtual coreui::TDVDefKind SummaryDef() const { return {}; }
+  virtual coreui::TDVDefKind DetailDef() const { return {}; }
+  // Which orders the number list offers, on JOBS j; empty: none at all.
+  virtual std::string OrderNumberCondition() const;
+  // The type list as Some with Include and only the active sales-order types ticked.
+  void TickActiveOrderTypes();
   // The type, customer (on customerColumn) and number conditions, then the required date on column.
   void AddGroupWhere(coreui::TDVSQL& sql, const std::string& customerColumn, const std::string& requiredColumn,
                      const std::string& reqOne, const std::string& reqFrom, const std::string& reqTo);
@@ -100,7 +123,12 @@ class TfrmSalesOrderDVFrame : public coreui::TVyxForm {
   void FinishOrderQuery(coreui::TDVSQL& sql);
   void FinishLineQuery(coreui::TDVSQL& sql);
   // The customer Some choice under a new number of sessions.
-  std::string CustomerCondition(const std::string& column, TDVSessionList& sessions);
+  std::string CustomerCondition(const std::string& column, coreui::TDVSessionList& sessions);
+
+  const std::string Word;
+  // The column the order date group filters.
+  std::string OrderDateColumn = "j.JOBS_SALES_ORDER_DATE";
+  bool DisableViewWhileOpen = false;
 
  private:
   std::string customerChoice_;

@@ -7,6 +7,9 @@
 
 namespace analysis {
 
+using coreui::DVCritError;
+using coreui::DVToday;
+
 using namespace so_dv;
 using shell::PlaceControl;
 
@@ -14,20 +17,6 @@ namespace {
 const char* const kOpenStatus = "((j.jobstats = 'INVOICED') OR (j.jobstats = 'ORDERED'))";
 const char* const kNotQuote = "(j.isquote is null or j.isquote = 'F')";
 
-ui::TCheckBox* Box(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                   const std::string& caption, int left, int top, const std::function<void()>& click) {
-  auto* box = PlaceControl<ui::TCheckBox>(owner, parent, name, left, top, 150, 20);
-  box->SetCaption(caption);
-  if (click) box->OnClick = [click](ui::TComponent*) { click(); };
-  return box;
-}
-
-ui::TGroupBox* Group(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
-                     const std::string& caption, int top, int height) {
-  auto* gb = PlaceControl<ui::TGroupBox>(owner, parent, name, 8, top, 400, height);
-  gb->SetCaption(caption);
-  return gb;
-}
 }  // namespace
 
 // ---- open orders
@@ -36,8 +25,8 @@ TfrmSalesOrderOpenDataView::TfrmSalesOrderOpenDataView(ui::TComponent* owner)
     : TfrmSalesOrderDVFrame(owner, "frmSalesOrderOpenDataView", "Open Sales Order Reports") {
   SetBorderStyle(ui::TFormBorderStyle::bsSingle);
   SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
-  ui::TGroupBox* gb = Group(this, this, "gbRemaining", "Remaining Qty", 252, 48);
-  chkRemaining = Box(this, gb, "chkRemaining", "Remaining Qty > 0", 8, 20, {});
+  ui::TGroupBox* gb = FrameGroup(this, this, "gbRemaining", "Remaining Qty", 252, 48);
+  chkRemaining = FrameBox(this, gb, "chkRemaining", "Remaining Qty > 0", 8, 20);
   FormCreate();
 }
 
@@ -59,7 +48,7 @@ coreui::TDVDefKind TfrmSalesOrderOpenDataView::DetailDef() const {
 }
 
 void TfrmSalesOrderOpenDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
-  AddOrderColumns(sql, true);
+  AddOrderColumns(sql, TSOView::Open);
   sql.AddFrom("Cust", "c");
   sql.AddJoin("Jobs j", "j.scustName = c.custName", "JOIN");
   sql.AddJoin("SO_TOTALS(j.jobno) t", "1=1", "left join");
@@ -72,7 +61,7 @@ void TfrmSalesOrderOpenDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
 }
 
 void TfrmSalesOrderOpenDataView::BuildDetailQuery(coreui::TDVSQL& sql) {
-  AddLineColumns(sql, true);
+  AddLineColumns(sql, TSOView::Open);
   AddLineFrom(sql, false);
   sql.AddWhere(kOpenStatus);
   AddGroupWhere(sql, "j.scustname", "d.reqDate", "reqDate", "reqDatefrom", "reqDateto");
@@ -83,23 +72,23 @@ void TfrmSalesOrderOpenDataView::BuildDetailQuery(coreui::TDVSQL& sql) {
 // ---- bookings
 
 TfrmSalesOrderBookingsDataView::TfrmSalesOrderBookingsDataView(ui::TComponent* owner)
-    : TfrmSalesOrderDVFrame(owner, "frmSalesOrderBookingsDataView", "Sales Order Bookings") {
+    : TfrmSalesOrderDVFrame(owner, "frmSalesOrderBookingsDataView", "Sales Order Bookings", true) {
   const auto click = [this] { RadioButtonClick(); };
-  ui::TGroupBox* gb = Group(this, this, "gbSOStatus", "SO Status", 252, 100);
+  ui::TGroupBox* gb = FrameGroup(this, GroupParent(), "gbSOStatus", "SO Status", 252, 100);
   rbSOStatusAll = PlaceControl<ui::TRadioButton>(this, gb, "rbSOStatusAll", 10, 20, 50, 20);
   rbSOStatusAll->SetCaption("All");
   rbSOStatusSome = PlaceControl<ui::TRadioButton>(this, gb, "rbSOStatusSome", 66, 20, 60, 20);
   rbSOStatusSome->SetCaption("Some");
-  chkSOStatusOrdered = Box(this, gb, "chkSOStatusOrdered", "Ordered", 10, 46, {});
-  chkSOStatusInvoiced = Box(this, gb, "chkSOStatusInvoiced", "Invoiced", 170, 46, {});
-  chkSOStatusFinished = Box(this, gb, "chkSOStatusFinished", "Finished", 10, 72, {});
-  chkSOStatusClosed = Box(this, gb, "chkSOStatusClosed", "Closed", 170, 72, {});
+  chkSOStatusOrdered = FrameBox(this, gb, "chkSOStatusOrdered", "Ordered", 10, 46);
+  chkSOStatusInvoiced = FrameBox(this, gb, "chkSOStatusInvoiced", "Invoiced", 170, 46);
+  chkSOStatusFinished = FrameBox(this, gb, "chkSOStatusFinished", "Finished", 10, 72);
+  chkSOStatusClosed = FrameBox(this, gb, "chkSOStatusClosed", "Closed", 170, 72);
   for (ui::TCheckBox* b : {chkSOStatusOrdered, chkSOStatusInvoiced, chkSOStatusFinished, chkSOStatusClosed})
     b->SetChecked(true);
   rbSOStatusAll->SetChecked(true);
   for (ui::TRadioButton* rb : {rbSOStatusAll, rbSOStatusSome}) rb->OnClick = [click](ui::TComponent*) { click(); };
-  ui::TGroupBox* gbShipping = Group(this, this, "gbShipping", "Shipping", 356, 48);
-  chkIncludeShipping = Box(this, gbShipping, "chkIncludeShipping", "Include Shipping", 8, 20, {});
+  ui::TGroupBox* gbShipping = FrameGroup(this, GroupParent(), "gbShipping", "Shipping", 356, 48);
+  chkIncludeShipping = FrameBox(this, gbShipping, "chkIncludeShipping", "Include Shipping", 8, 20);
   FormCreate();
 }
 
@@ -117,17 +106,7 @@ void TfrmSalesOrderBookingsDataView::SetDefaults() {
   RequiredDate.edtFrom->SetDateTime(monthBack);
   rbSOStatusAll->SetChecked(true);
   chkIncludeShipping->SetChecked(false);
-  // Some, with the active sales-order types ticked.
-  SOType.rbSome->SetChecked(true);
-  SOType.chkList->CheckAll(ui::TCheckBoxState::cbUnchecked);
-  db::TQuery& q = core::OpenSqlQuery(
-      "select jobtype from jobtype where classgroup = 'Sales Orders' and ((isinactive is null) or (isinactive = "
-      "'F')) order by jobtype");
-  for (; !q.Eof(); q.Next()) {
-    const int i = SOType.chkList->Items().IndexOf(q.Fields(0).AsString());
-    if (i >= 0) SOType.chkList->SetChecked(i, true);
-  }
-  q.Close();
+  TickActiveOrderTypes();
 }
 
 void TfrmSalesOrderBookingsDataView::UpdateControls() {
@@ -171,7 +150,7 @@ void TfrmSalesOrderBookingsDataView::AddBookingsWhere(coreui::TDVSQL& sql) {
 
 void TfrmSalesOrderBookingsDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
   const std::string flag = chkIncludeShipping->Checked() ? "1" : "0";
-  AddOrderColumns(sql, false);
+  AddOrderColumns(sql, TSOView::Bookings);
   sql.AddFrom("Jobs", "j");
   sql.AddJoin("cust c", "c.custName = j.scustName", "JOIN");
   sql.AddJoin("cust c2", "c2.custName = j.custname", "left join");
@@ -183,7 +162,7 @@ void TfrmSalesOrderBookingsDataView::BuildSummaryQuery(coreui::TDVSQL& sql) {
 }
 
 void TfrmSalesOrderBookingsDataView::BuildDetailQuery(coreui::TDVSQL& sql) {
-  AddLineColumns(sql, false);
+  AddLineColumns(sql, TSOView::Bookings);
   AddLineFrom(sql, true);
   AddBookingsWhere(sql);
   AddGroupWhere(sql, "j.scustname", "d.reqDate", "reqDate", "reqDatefrom", "reqDateto");

@@ -6,6 +6,9 @@
 
 namespace analysis {
 
+using coreui::DVCritError;
+using coreui::MakeDVButtons;
+
 using shell::PlaceControl;
 
 TfrmSalesOrderPickShipInvDataView::TfrmSalesOrderPickShipInvDataView(ui::TComponent* owner)
@@ -109,7 +112,7 @@ void TfrmSalesOrderPickShipInvDataView::AddOrderLines(coreui::TDVSQL& sql) {
 
 void TfrmSalesOrderPickShipInvDataView::AddPrintedInvoices(coreui::TDVSQL& sql) {
   sql.AddJoin("invoice i", "i.jobno = j.jobno and i.status = 'Printed'", "LEFT JOIN");
-  sql.AddJoin("invdetl k", "k.invdetlno = d.jobdetno and k.serno = i.serno and k.subno = i.subno", "LEFT JOIN");
+  sql.AddJoin("invdetl k", "k.invdetlno = d.jobdetno and k.serno = i.serno and k.subno is not distinct from i.subno", "LEFT JOIN");
 }
 
 void TfrmSalesOrderPickShipInvDataView::BuildPickNotInvQuery(coreui::TDVSQL& sql) {

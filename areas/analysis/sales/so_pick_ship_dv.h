@@ -3,7 +3,7 @@
 // not invoiced, picked but not shipped, or shipped but not invoiced, in the ticked order statuses.
 #include <string>
 
-#include "areas/analysis/operations/dv_criteria.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/dataviews/dv_sql.h"
 #include "core/ui/screens/vyx_form.h"
 
@@ -31,7 +31,7 @@ class TfrmSalesOrderPickShipInvDataView : public coreui::TVyxForm {
   ui::TCheckBox *chkSOStatusOrdered = nullptr, *chkSOStatusInvoiced = nullptr, *chkSOStatusFinished = nullptr,
                 *chkSOStatusClosed = nullptr;
   ui::TCheckBox* chkIncludeDescriptFreeform = nullptr;
-  TDVButtons Buttons;
+  coreui::TDVButtons Buttons;
 
  private:
   // The order, its sales-order job type, its lines and its bill-to customer, in the ticked statuses.

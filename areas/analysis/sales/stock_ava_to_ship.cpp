@@ -84,12 +84,13 @@ void TfrmStockAvaToShipReport::BuildLineQuery() {
       "and (UPPER(Jobs.JOBTYPE) = 'COUNTER' or Jobs.JOBTYPE in (Select JOBTYPE from JOBTYPE where CLASSGROUP = "
       "'Sales Orders'))\n");
   const bool from = !cbReqdDFrom->IsNull(), to = !cbReqdDTo->IsNull();
+  // Whole days: the To day ends at its last moment, never at its midnight nor at the next day's.
   if (from && to) {
-    sql.Add("and (jobdetl.reqdate >= :ReqdFm and jobdetl.reqdate <= :ReqdTo)")
+    sql.Add("and (jobdetl.reqdate >= :ReqdFm and jobdetl.reqdate < :ReqdTo)")
         .BindDate("ReqdFm", base::Variant(cbReqdDFrom->Date()))
-        .BindDate("ReqdTo", base::Variant(cbReqdDTo->Date()));
+        .BindDate("ReqdTo", base::Variant(base::IncDay(cbReqdDTo->Date(), 1)));
   } else if (to) {
-    sql.Add("and (jobdetl.reqdate <= :ReqdTo)").BindDate("ReqdTo", base::Variant(base::IncDay(cbReqdDTo->Date(), 1)));
+    sql.Add("and (jobdetl.reqdate < :ReqdTo)").BindDate("ReqdTo", base::Variant(base::IncDay(cbReqdDTo->Date(), 1)));
   } else if (from) {
     sql.Add("and (jobdetl.reqdate >= :ReqdFm)").BindDate("ReqdFm", base::Variant(cbReqdDFrom->Date()));
   }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/data/jobs/stage_cost_element.h"
 #include "core/data/modules/vyx_error.h"
@@ -273,6 +275,102 @@ TEST_F(BomRollupTest, TheBreakdownShowsEachClassAsASliceAndNothingForAnItemCosti
   EXPECT_TRUE(breakdown->qryCost.IsEmpty());
   EXPECT_EQ(breakdown->chtCost->Series(0)->Count(), 0);
   breakdown->Free();
+}
+
+// What a batch leaves behind: each item's cost and breakdown, exactly, and the revisions it stamped.
+struct TRollupResult {
+  std::map<std::string, double> costs;
+  std::map<std::pair<std::string, std::string>, std::pair<double, double>> breakdowns;
+  std::set<double> stamped;
+  bool operator==(const TRollupResult&) const = default;
+};
+
+TRollupResult ReadRollupResult(db::TDatabase& company) {
+  TRollupResult r;
+  db::TQuery q;
+  q.SetDatabase(&company);
+  q.SQL = "SELECT ITEMCODE, COST FROM ITEM";
+  for (q.Open(); !q.Eof(); q.Next()) r.costs[q.Fields(0).AsString()] = q.Fields(1).IsNull() ? -1 : q.Fields(1).AsFloat();
+  q.Close();
+  q.SQL = "SELECT ITEMCODE, COSTTYPE, THISLEVEL, ROLLEDUP FROM ITEMCOST";
+  for (q.Open(); !q.Eof(); q.Next())
+    r.breakdowns[{q.Fields(0).AsString(), q.Fields(1).AsString()}] = {q.Fields(2).AsFloat(), q.Fields(3).AsFloat()};
+  q.Close();
+  q.SQL = "SELECT BOMMNO FROM BOMMASTER WHERE ROLL_UPD_DATE IS NOT NULL";
+  for (q.Open(); !q.Eof(); q.Next()) r.stamped.insert(q.Fields(0).AsFloat());
+  q.Close();
+  return r;
+}
+
+TEST_F(BomRollupTest, TheUpdateOfAllCarriesWhatWalkingTheStructuresAgainWouldCarry) {
+  ThreeLevels();
+  // A second parent of SUB, and a made component whose bill names no revision of its own (costed at its cost).
+  Item("TOP2", "M", 0, 4);
+  Item("NOREV", "M", 1.5);
+  Bill(3, "TOP2", "A", 3);
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (4, 'NOREV', 'GONE')");
+  Line(3, "TOP2", "SUB", "V", 2, 5);
+  Line(3, "TOP2", "NOREV", "F", 2);
+  Line(3, "TOP2", "OUT1", "V", 1, 0, "S", "Output", 10);
+  Stage(3, "10", 0.5, 1, 2);
+  // The long way: the same batch, with the update walking every structure again.
+  Company().StartTransaction();
+  Exec("DELETE FROM ITEMCOST");
+  Exec("EXECUTE PROCEDURE SP_ROLLUP_ALL");
+  Exec("SELECT RDB$SET_CONTEXT('USER_TRANSACTION', 'BOM_ROLLUP_OTHER_REVISION', '1') FROM RDB$DATABASE");
+  Exec("EXECUTE PROCEDURE SP_ROLL_UPD_ALL");
+  Company().Commit();
+  const TRollupResult walked = ReadRollupResult(Company());
+  ASSERT_EQ(walked.stamped.size(), 3u);
+  Exec("UPDATE ITEM SET COST = 0 WHERE MORP = 'M' AND ITEMCODE <> 'NOREV'");
+  Exec("UPDATE BOMMASTER SET ROLL_UPD_DATE = NULL");
+  RunBatchRollup();
+  EXPECT_TRUE(ReadRollupResult(Company()) == walked);
+  EXPECT_NEAR(Number("SELECT COST FROM ITEM WHERE ITEMCODE = 'TOP2'"),
+              Number("SELECT SUM(THISLEVEL + ROLLEDUP) FROM ITEMCOST WHERE ITEMCODE = 'TOP2'") * 0.9, 1e-9);
+}
+
+TEST_F(BomRollupTest, AnotherRevisionRolledInTheTransactionLeavesTheUpdateOfAllToFindTheLoop) {
+  // A's default revision R uses B and B's uses A; A's revision X uses nothing.
+  Item("A", "M");
+  Item("B", "M");
+  Bill(1, "A", "R", 1);
+  Bill(2, "B", "R", 1);
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (1101, 1, 'X', 'A', 1)");
+  Line(1, "A", "B", "V", 1);
+  Line(2, "B", "A", "V", 1);
+  Company().StartTransaction();
+  Exec("EXECUTE PROCEDURE SP_ROLLUP_ITEMCOST('A', 'X', 1, NULL)");
+  Exec("EXECUTE PROCEDURE SP_ROLLUP_ITEMCOST('B', 'R', 1, NULL)");  // A counts as done
+  try {
+    Exec("EXECUTE PROCEDURE SP_ROLL_UPD_ALL");
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Circular bill of material at item A"), std::string::npos) << e.what();
+  }
+  Company().Rollback();
+}
+
+TEST_F(BomRollupTest, ABatchCarriesAnItemByOneRevisionWhenItHasTwoBillsOrTwoRevisionsOfOneName) {
+  const std::vector<std::vector<std::string>> extra = {
+      {"INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (2, 'P', 'B')",
+       "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (1002, 2, 'B', 'P', 1)"},
+      {"INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (1101, 1, 'A', 'P', 1)"}};
+  for (const std::vector<std::string>& statements : extra) {
+    Exec("DELETE FROM BOMDEL");
+    Exec("DELETE FROM BOMMASTER");
+    Exec("DELETE FROM BOMLIST");
+    Exec("DELETE FROM ITEM");
+    Item("P", "M");
+    Item("LEAF", "P", 2);
+    Bill(1, "P", "A", 1);
+    for (const std::string& sql : statements) Exec(sql);
+    Line(1, "P", "LEAF", "V", 1);
+    Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, COSTRATIO) VALUES "
+         "(GEN_ID(NEXTUNIID, 1), (SELECT MAX(BOMMNO) FROM BOMMASTER), 'P', 'LEAF', 'S', 'Output', 9, 1, 50)");
+    RunBatchRollup();
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM BOMMASTER WHERE ROLL_UPD_DATE IS NOT NULL"), 1) << statements.back();
+  }
 }
 
 TEST(BomRollupTexts, DurationsUseSingularAndPluralWords) {

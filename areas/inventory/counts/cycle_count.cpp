@@ -12,9 +12,9 @@
 #include "core/data/modules/vyx_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/input_dialogs.h"
-#include "core/ui/dialogs/progress_throttle.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/grid/grid_output.h"
+#include "core/ui/grid/member_lists.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/item_lookups.h"
 #include "core/ui/screens/control_makers.h"
@@ -52,55 +52,23 @@ void AddLinkGlyphs(ui::TImageList& images) {
 }  // namespace
 
 TfrmCycleCount::TfrmCycleCount(ui::TComponent* owner)
-    : coreui::TVyxForm(owner), qryCodes("qryCodes"), qryItems("qryItems") {
+    : coreui::TfrmCodeMembers(owner, {"Cycle Count Code", "trnCycleCount", "STCYCLE_ID", "STCYCLE_ITEM_ID",
+                                      "STCYCLE_ITEM_ITEMCODE", "SP_CYCLE_ITEM_PAGELIST", "CYCLE_ID"}) {
   SetName("frmCycleCount");
   SetBounds(0, 0, 760, 520);
-  qryCodes.SetDatabase(core::TDMVyx::GetJobDatabase());
-  qryItems.SetDatabase(core::TDMVyx::GetJobDatabase());
-  for (db::TQuery* q : {&qryCheck_, &qryDelete_, &qryPages_}) core::DmVyx_IBO().BindCursor(*q, trnCycle_);
-  dsCodes.SetDataSet(&qryCodes);
-  dsItems.SetDataSet(&qryItems);
-  serverDate_ = core::GetServerDate();
   countLinks_ = StockCountsAllowed();
-  progress_ = ui::Create<coreui::TfrmProgressBar>(this);
   linkImages_ = ui::Create<ui::TImageList>(this);
   AddLinkGlyphs(*linkImages_);
   BuildLayout();
 }
 
-template <class F>
-int TfrmCycleCount::LoadWithProgress(const std::string& what, F&& load) {
-  coreui::TProgressThrottle throttle;
-  throttle.Update(*progress_, 0, 0, 100, "Loading " + what + " ...");
-  progress_->Show();
-  struct THide {
-    coreui::TfrmProgressBar* bar;
-    ~THide() { bar->Hide(); }
-  } hide{progress_};
-  const int rows = load();
-  throttle.Update(*progress_, rows, 0, rows, "Loading of " + what + " is complete.");
-  return rows;
-}
-
 TfrmCycleCount::~TfrmCycleCount() {
   if (Open() == this) Open() = nullptr;
-  grdCodes->SetDataSource(nullptr);
-  grdItems->SetDataSource(nullptr);
-  for (db::TQuery* q : {&qryCodes, &qryItems, &qryCheck_, &qryDelete_, &qryPages_}) q->Close();
 }
 
 TfrmCycleCount* TfrmCycleCount::Instance() { return Open(); }
 
 void TfrmCycleCount::BuildLayout() {
-  pgcMain = shell::PlaceControl<ui::TPageControl>(this, this, "pgcMain", 0, 0, 760, 520);
-  pgcMain->SetAlign(ui::TAlign::alClient);
-  tsList = pgcMain->AddPage("List", "tsList");
-  tsItems = pgcMain->AddPage("&Items", "tsItems");
-  pgcMain->OnChanging = [this](ui::TComponent*, bool& allow) { pgcMainChanging(allow); };
-  pgcMain->OnChange = [this](ui::TComponent*) { pgcMainChange(); };
-
-  auto* pnlListTop = coreui::MakePanel(this, tsList, "pnlListTop", ui::TAlign::alTop, 30);
-  lblListBand = coreui::MakeLabel(this, pnlListTop, "lblListBand", "", 8, 8, 300);
   lblStatus = coreui::MakeLabel(this, pnlListTop, "lblStatus", "Status:", 380, 8, 40);
   chxActive = shell::PlaceControl<ui::TCheckBox>(this, pnlListTop, "chxActive", 424, 6, 70, 20);
   chxActive->SetCaption("Active");
@@ -115,36 +83,21 @@ void TfrmCycleCount::BuildLayout() {
     // Keys do not change the filter.
     box->OnKeyPress = [](ui::TComponent*, char32_t& key) { key = 0; };
   }
-  auto* pnlListButtons = coreui::MakePanel(this, tsList, "pnlListButtons", ui::TAlign::alBottom, 40);
-  int x = 8;
-  auto button = [&](ui::TWinControl* parent, const std::string& name, const std::string& caption,
-                    const std::string& hint, std::function<void()> action) {
-    ui::TButton* b = coreui::MakeButton(this, parent, name, caption, hint, x, 8, 80);
-    b->OnClick = [action](ui::TComponent*) { action(); };
-    x += 86;
-    return b;
-  };
-  btnAddMaster = button(pnlListButtons, "btnAddMaster", "&Add", "Add a new " + Noun + " (Alt-A)",
-                        [this] { actAddMasterExecute(); });
-  btnEditMaster = button(pnlListButtons, "btnEditMaster", "&Edit", "Edit this " + Noun + " (Alt-E)",
-                         [this] { actEditMasterExecute(); });
-  btnDeleteMaster = button(pnlListButtons, "btnDeleteMaster", "&Delete", "Delete this " + Noun + " (Alt-D)",
-                           [this] { actDeleteMasterExecute(); });
-  btnSearch = button(pnlListButtons, "btnSearch", "&Search", "Item Search options  (Alt-S)",
-                     [this] { actSearchExecute(); });
-  btnHistoryMaster = button(pnlListButtons, "btnHistoryMaster", "&History",
-                            "Stock Count history for this " + Noun + " (Alt-H)", [this] { actHistoryMasterExecute(); });
-  btnOutputMaster = button(pnlListButtons, "btnOutputMaster", "&Output", "Output the list (Alt-O)",
-                           [this] { actOutputMasterExecute(); });
-  btnRefreshMaster = button(pnlListButtons, "btnRefreshMaster", "&Refresh", "Refresh the data in the list (Alt-R)",
-                            [this] { actRefreshMasterExecute(); });
-  btnClose = button(pnlListButtons, "btnClose", "&Close", "Close this screen (Alt-C)", [this] { Close(); });
-  grdCodes = ui::Create<ui::TDBGrid>(this);
-  grdCodes->SetName("grdCodes");
-  grdCodes->SetParent(tsList);
-  grdCodes->SetAlign(ui::TAlign::alClient);
-  grdCodes->ReadOnly = true;
-  grdCodes->KeyFieldName = "STCYCLE_ID";
+  btnAddMaster = AddButton(pnlListButtons, "btnAddMaster", "&Add", "Add a new " + Noun + " (Alt-A)",
+                           [this] { actAddMasterExecute(); });
+  btnEditMaster = AddButton(pnlListButtons, "btnEditMaster", "&Edit", "Edit this " + Noun + " (Alt-E)",
+                            [this] { actEditMasterExecute(); });
+  btnDeleteMaster = AddButton(pnlListButtons, "btnDeleteMaster", "&Delete", "Delete this " + Noun + " (Alt-D)",
+                              [this] { actDeleteMasterExecute(); });
+  btnSearch = AddButton(pnlListButtons, "btnSearch", "&Search", "Item Search options  (Alt-S)",
+                        [this] { actSearchExecute(); });
+  btnHistoryMaster = AddButton(pnlListButtons, "btnHistoryMaster", "&History",
+                               "Stock Count history for this " + Noun + " (Alt-H)", [this] { actHistoryMasterExecute(); });
+  btnOutputMaster = AddButton(pnlListButtons, "btnOutputMaster", "&Output", "Output the list (Alt-O)",
+                              [this] { actOutputMasterExecute(); });
+  btnRefreshMaster = AddButton(pnlListButtons, "btnRefreshMaster", "&Refresh", "Refresh the data in the list (Alt-R)",
+                               [this] { actRefreshMasterExecute(); });
+  btnClose = AddButton(pnlListButtons, "btnClose", "&Close", "Close this screen (Alt-C)", [this] { Close(); });
   ui::TGridColumn* links = grdCodes->CreateColumn("ACTION_IMG_IDX", "Links");
   links->ReadOnly = true;
   links->Images = linkImages_;
@@ -164,10 +117,7 @@ void TfrmCycleCount::BuildLayout() {
     if (value == lnInProcess || (value == lnStartCount && mode_ == cmMaintain && countLinks_)) info.ImageIndex = value;
   };
   grdCodes->ColumnByFieldName("STCYCLE_NEXTCOUNT")->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
-    if (!info.Value.IsNull() && base::DateOf(info.Value.AsDateTime()).value <= base::DateOf(serverDate_).value) {
-      info.FontColor = ui::clRed;
-      info.FontStyle |= ui::fsBold;
-    }
+    coreui::DrawDueDate(info, serverDate_);
   };
   grdCodes->ColumnByFieldName("STCYCLE_ACTIVE")->Kind = ui::TColumnKind::ckCheck;
   grdCodes->OnClick = [this](ui::TComponent*) { LinksClick(); };
@@ -194,45 +144,21 @@ void TfrmCycleCount::BuildLayout() {
     }
   };
 
-  auto* pnlItemsTop = coreui::MakePanel(this, tsItems, "pnlItemsTop", ui::TAlign::alTop, 30);
-  lblItemsBand = coreui::MakeLabel(this, pnlItemsTop, "lblItemsBand", "", 8, 8, 600);
-  pnlItemButtons = coreui::MakePanel(this, tsItems, "pnlItemButtons", ui::TAlign::alBottom, 40);
-  x = 8;
-  btnAddDetail = button(pnlItemButtons, "btnAddDetail", "&Add", "Add a new Item (Ins or Alt-A)",
-                        [this] { actAddDetailExecute(); });
-  btnDeleteDetail = button(pnlItemButtons, "btnDeleteDetail", "&Delete", "Delete this Item (Del or Alt-D)",
-                           [this] { actDeleteDetailExecute(); });
-  btnStatusDetail = button(pnlItemButtons, "btnStatusDetail", "S&tatus", "View Stock Status for this item (Alt-S)",
-                           [this] { actStockStatusDetailExecute(); });
-  btnHistoryDetail = button(pnlItemButtons, "btnHistoryDetail", "&History",
-                            "View transaction history for this item (Alt-H)", [this] { actItemHistoryDetailExecute(); });
-  btnOutputDetail = button(pnlItemButtons, "btnOutputDetail", "&Output", "Output the list (Alt-O)",
-                           [this] { actOutputDetailExecute(); });
-  PlacePagePanel(*this, pnlItemButtons, "Prev", "Next");
-  grdItems = ui::Create<ui::TDBGrid>(this);
-  grdItems->SetName("grdItems");
-  grdItems->SetParent(tsItems);
-  grdItems->SetAlign(ui::TAlign::alClient);
-  grdItems->ReadOnly = true;
-  grdItems->KeyFieldName = "STCYCLE_ITEM_ID";
+  btnAddDetail = AddButton(pnlItemButtons, "btnAddDetail", "&Add", "Add a new Item (Ins or Alt-A)",
+                           [this] { actAddDetailExecute(); });
+  btnDeleteDetail = AddButton(pnlItemButtons, "btnDeleteDetail", "&Delete", "Delete this Item (Del or Alt-D)",
+                              [this] { actDeleteDetailExecute(); });
+  btnStatusDetail = AddButton(pnlItemButtons, "btnStatusDetail", "S&tatus", "View Stock Status for this item (Alt-S)",
+                              [this] { actStockStatusDetailExecute(); });
+  btnHistoryDetail = AddButton(pnlItemButtons, "btnHistoryDetail", "&History",
+                               "View transaction history for this item (Alt-H)", [this] { actItemHistoryDetailExecute(); });
+  btnOutputDetail = AddButton(pnlItemButtons, "btnOutputDetail", "&Output", "Output the list (Alt-O)",
+                              [this] { actOutputDetailExecute(); });
   for (const auto& [field, caption] : std::initializer_list<std::pair<const char*, const char*>>{
            {"STCYCLE_ITEM_ITEMCODE", "Item ID"}, {"DESCRIPT", "Description"}, {"CATEGORY", "Category"},
            {"MORP", "M/P"}, {"STCYCLE_CODE", "Cycle Code"}, {"STCYCLE_ITEM_ID", "STCYCLE_ITEM_ID"}})
     grdItems->CreateColumn(field, caption)->ReadOnly = true;
   for (const char* hidden : {"STCYCLE_CODE", "STCYCLE_ITEM_ID"}) grdItems->ColumnByFieldName(hidden)->SetVisible(false);
-  grdItems->OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState) {
-    if (key == ui::vk::Insert && btnAddDetail->Enabled()) {
-      key = 0;
-      actAddDetailExecute();
-    } else if (key == ui::vk::Delete && btnDeleteDetail->Enabled()) {
-      key = 0;
-      actDeleteDetailExecute();
-    }
-  };
-  for (ui::TDBGrid* g : {grdCodes, grdItems}) {
-    g->SetColor(core::TVyxUtils::ReadOnlyColor);
-    coreui::TVyxUtils::ApplyGridColours(*g);
-  }
 }
 
 void TfrmCycleCount::InitScreen(int mode) {
@@ -260,19 +186,6 @@ void TfrmCycleCount::InitScreen(int mode) {
 }
 
 // ---- Checks ------------------------------------------------------------------------------------------------
-
-base::Variant TfrmCycleCount::FirstValue(const std::string& routine, const std::string& sql,
-                                         const std::vector<std::pair<std::string, base::Variant>>& params) {
-  return InTransaction("An error occurred in " + routine + ".\r\n", [&] {
-    qryCheck_.Close();
-    qryCheck_.SQL.SetText(sql);
-    for (const auto& [name, value] : params) qryCheck_.ParamByName(name).Value = value;
-    qryCheck_.Open();
-    const base::Variant value = qryCheck_.Eof() ? base::Variant::Null() : qryCheck_.Fields(0).Value();
-    qryCheck_.Close();
-    return value;
-  });
-}
 
 bool TfrmCycleCount::CountsExist(double cycleId) {
   return !FirstValue("CountsExist", "select first 1 UNUM from STMASTER where STMASTER_STCYCLE_ID = :CYCLEID",
@@ -305,55 +218,21 @@ double TfrmCycleCount::SelectedCycleId() {
 
 void TfrmCycleCount::LoadCodeList(double keepCycleId) {
   const bool both = chxActive->Checked() && chxInactive->Checked();
-  loading_ = true;
-  pgcMain->SetEnabled(false);
-  try {
-    grdCodes->SetDataSource(nullptr);
-    qryCodes.Close();
-    std::string sql =
-        "select STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_ACTIVE, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
-        "case STCYCLE_FREQ when 0 then 'Weekly' when 1 then 'Monthly' when 2 then 'Quarterly' when 3 then 'Yearly' "
-        "when 4 then 'Custom' end STCYCLE_FREQ_DISP, STCYCLE_FREQ_DAYS, case when exists (select 1 from STMASTER SM "
-        "where SM.STMASTER_STCYCLE_ID = STCYCLE.STCYCLE_ID and SM.STSTATUS = 'New') then 1 when STCYCLE_ACTIVE = 'T' "
-        "then 2 else 0 end ACTION_IMG_IDX from STCYCLE";
-    if (!both) sql += " where STCYCLE_ACTIVE = :THISSTATUS";
-    qryCodes.SQL.SetText(sql + " order by STCYCLE_NEXTCOUNT");
-    if (!both) qryCodes.ParamByName("THISSTATUS").SetAsString(chxActive->Checked() ? "T" : "F");
-    codeCount_ = LoadWithProgress(Noun + "s", [this] {
-      qryCodes.Open();
-      return qryCodes.RecordCount();
-    });
-    if (keepCycleId == 0 || !qryCodes.Locate("STCYCLE_ID", keepCycleId)) qryCodes.First();
-    grdCodes->SetDataSource(&dsCodes);
-    lblListBand->SetCaption(std::string(both ? "Active and Inactive" : chxActive->Checked() ? "Active" : "Inactive") +
-                            " " + Noun + "s");
-  } catch (const std::exception& e) {
-    pgcMain->SetEnabled(true);
-    loading_ = false;
-    throw core::EVyxError("An error occurred while loading " + Noun + " master records.\r\n" + e.what());
-  }
-  pgcMain->SetEnabled(true);
-  loading_ = false;
-  UpdateActions();
-}
-
-int TfrmCycleCount::PageOfItem(const std::string& itemCode) {
-  return InTransaction("An error occurred while loading " + Noun + " detail records.\r\n", [&] {
-    qryPages_.Close();
-    qryPages_.SQL.SetText(
-        "select PAGE_NO, PAGE_FIRST_ITEMCODE from SP_CYCLE_ITEM_PAGELIST(:CYCLE_ID, :PAGE_SIZE) order by PAGE_NO "
-        "DESC");
-    qryPages_.ParamByName("CYCLE_ID").SetAsFloat(cycleId_);
-    qryPages_.ParamByName("PAGE_SIZE").SetAsInteger(paging_.PageSize);
-    int page = 1;
-    for (qryPages_.Open(); !qryPages_.Eof(); qryPages_.Next())
-      if (qryPages_.FieldByName("PAGE_FIRST_ITEMCODE").AsString() <= itemCode) {
-        page = qryPages_.FieldByName("PAGE_NO").AsInteger();
-        break;
-      }
-    qryPages_.Close();
-    return page;
-  });
+  LoadCodes(
+      [&] {
+        std::string sql =
+            "select STCYCLE_ID, STCYCLE_CODE, STCYCLE_DESC, STCYCLE_ACTIVE, STCYCLE_LASTCOUNT, STCYCLE_NEXTCOUNT, "
+            "case STCYCLE_FREQ when 0 then 'Weekly' when 1 then 'Monthly' when 2 then 'Quarterly' when 3 then "
+            "'Yearly' when 4 then 'Custom' end STCYCLE_FREQ_DISP, STCYCLE_FREQ_DAYS, case when exists (select 1 from "
+            "STMASTER SM where SM.STMASTER_STCYCLE_ID = STCYCLE.STCYCLE_ID and SM.STSTATUS = 'New') then 1 when "
+            "STCYCLE_ACTIVE = 'T' then 2 else 0 end ACTION_IMG_IDX from STCYCLE";
+        if (!both) sql += " where STCYCLE_ACTIVE = :THISSTATUS";
+        qryCodes.SQL.SetText(sql + " order by STCYCLE_NEXTCOUNT");
+        if (!both) qryCodes.ParamByName("THISSTATUS").SetAsString(chxActive->Checked() ? "T" : "F");
+      },
+      keepCycleId);
+  lblListBand->SetCaption(std::string(both ? "Active and Inactive" : chxActive->Checked() ? "Active" : "Inactive") +
+                          " " + Noun + "s");
 }
 
 void TfrmCycleCount::LoadMemberPage(const std::string& keepItem) {
@@ -362,45 +241,18 @@ void TfrmCycleCount::LoadMemberPage(const std::string& keepItem) {
     cycleCode_ = qryCodes.FieldByName("STCYCLE_CODE").AsString();
     cycleDesc_ = qryCodes.FieldByName("STCYCLE_DESC").AsString();
   }
-  loading_ = true;
-  pgcMain->SetEnabled(false);
-  try {
-    if (!keepItem.empty() && paging_.Paginate && (paging_.Page != 1 || memberCount_ >= paging_.PageSize))
-      paging_.Page = PageOfItem(keepItem);
-    grdItems->SetDataSource(nullptr);
-    qryItems.Close();
-    qryItems.SQL.SetText(std::string("select ") + (paging_.Paginate ? "first :FIRST skip :SKIP " : "") +
-                         "STCYCLE_ITEM_ID, STCYCLE_ITEM_ITEMCODE, I.DESCRIPT, I.CATEGORY, I.MORP, SC.STCYCLE_CODE "
-                         "from STCYCLE_ITEM SCI join STCYCLE SC on SC.STCYCLE_ID = SCI.STCYCLE_ITEM_CYCID join ITEM I "
-                         "on I.ITEMCODE = SCI.STCYCLE_ITEM_ITEMCODE where SCI.STCYCLE_ITEM_CYCID = :THIS_CYCID "
-                         "order by STCYCLE_ITEM_ITEMCODE");
-    if (paging_.Paginate) {
-      qryItems.ParamByName("FIRST").SetAsInteger(paging_.PageSize);
-      qryItems.ParamByName("SKIP").SetAsInteger((paging_.Page - 1) * paging_.PageSize);
-    }
-    qryItems.ParamByName("THIS_CYCID").SetAsFloat(cycleId_);
-    memberCount_ = LoadWithProgress(Noun + " detail", [this] {
-      qryItems.Open();
-      return qryItems.RecordCount();
-    });
-    memberRows_ = memberCount_ > 0;
-    paging_.MorePages = paging_.Paginate && memberCount_ >= paging_.PageSize;
-    if (keepItem.empty() || !qryItems.Locate("STCYCLE_ITEM_ITEMCODE", keepItem)) qryItems.First();
-    grdItems->SetDataSource(&dsItems);
-    lblItemsBand->SetCaption("Items for Cycle Count " + cycleCode_ + " - " + cycleDesc_);
-  } catch (const std::exception& e) {
-    pgcMain->SetEnabled(true);
-    loading_ = false;
-    throw core::EVyxError("An error occurred while loading " + Noun + " detail records.\r\n" + e.what());
-  }
-  pgcMain->SetEnabled(true);
-  loading_ = false;
-  UpdatePageControls();
-  UpdateActions();
-}
-
-void TfrmCycleCount::UpdatePageControls() {
-  paging_.Show({pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize});
+  LoadMembers(
+      cycleId_,
+      [this] {
+        qryItems.SQL.SetText("select " + paging_.FirstSkip() +
+                             "STCYCLE_ITEM_ID, STCYCLE_ITEM_ITEMCODE, I.DESCRIPT, I.CATEGORY, I.MORP, SC.STCYCLE_CODE "
+                             "from STCYCLE_ITEM SCI join STCYCLE SC on SC.STCYCLE_ID = SCI.STCYCLE_ITEM_CYCID join "
+                             "ITEM I on I.ITEMCODE = SCI.STCYCLE_ITEM_ITEMCODE where SCI.STCYCLE_ITEM_CYCID = "
+                             ":THIS_CYCID order by STCYCLE_ITEM_ITEMCODE");
+        qryItems.ParamByName("THIS_CYCID").SetAsFloat(cycleId_);
+      },
+      keepItem);
+  lblItemsBand->SetCaption("Items for Cycle Count " + cycleCode_ + " - " + cycleDesc_);
 }
 
 void TfrmCycleCount::UpdateActions() {
@@ -432,47 +284,6 @@ std::string TfrmCycleCount::LinkHint(int linkValue, bool& hand) const {
     return "Start a new stock count for this Cycle Code.";
   }
   return {};
-}
-
-void TfrmCycleCount::pgcMainChanging(bool& allow) {
-  if (pgcMain->ActivePage() == tsList && codeCount_ == 0) allow = false;
-}
-
-void TfrmCycleCount::pgcMainChange() {
-  if (pgcMain->ActivePage() == tsItems) {
-    paging_.Page = 1;
-    memberCount_ = 0;
-    LoadMemberPage({});
-  } else {
-    grdItems->SetDataSource(nullptr);
-    qryItems.Close();
-    memberRows_ = false;
-  }
-  UpdateActions();
-}
-
-std::string TfrmCycleCount::CurrentMemberItem() {
-  if (!memberRows_ || !qryItems.Active() || qryItems.IsEmpty()) return {};
-  return qryItems.FieldByName("STCYCLE_ITEM_ITEMCODE").AsString();
-}
-
-void TfrmCycleCount::btnPrevClick() {
-  if (paging_.Prev()) LoadMemberPage({});
-}
-
-void TfrmCycleCount::btnNextClick() {
-  if (paging_.Next()) LoadMemberPage({});
-}
-
-void TfrmCycleCount::miPaginateClick() {
-  const std::string keep = CurrentMemberItem();
-  paging_.TogglePaginate();
-  LoadMemberPage(keep);
-}
-
-void TfrmCycleCount::miEditPageSizeClick() {
-  const std::string keep = CurrentMemberItem();
-  if (paging_.EditPageSize()) LoadMemberPage(keep);
 }
 
 void TfrmCycleCount::chxStatusMouseDown(ui::TCheckBox& pressed) {
@@ -510,47 +321,16 @@ void TfrmCycleCount::actAddDetailExecute() {
     ItemLookup = ui::Create<coreui::TFrmPopDrpRepeaterItemLookup>(this);
     ItemLookup->SetCaption("Add Items to Cycle Code");
   }
-  std::string info;
-  for (;;) {
-    ItemLookup->SetInfoText(info);
-    if (ItemLookup->Popup() != ui::mrOk || !ItemLookup->HasRows()) return;
-    const std::string item = ItemLookup->GetItemCode();
-    if (base::Trim(item).empty()) return;
+  coreui::AddItemsThroughLookup(*ItemLookup, [this](const std::string& item) {
     const std::string refusal = MemberRefusal(item);
     if (!refusal.empty()) {
       ui::WarningBox(refusal);
-      return;
+      return false;
     }
-    if (!AddMember(item)) return;
+    if (!AddMember(item)) return false;
     LoadMemberPage(item);
-    info = item + " was added";
-  }
-}
-
-void TfrmCycleCount::actDeleteDetailExecute() {
-  if (!memberRows_) return;
-  const std::string item = CurrentMemberItem();
-  if (!noDeletePrompt_) {
-    bool dontAsk = false;
-    if (coreui::TVyxChxDialog::Execute("Confirmation", "Delete " + item + "?", "Do not prompt me again", dontAsk) !=
-        ui::mrOk)
-      return;
-    noDeletePrompt_ = dontAsk;
-  }
-  const double id = qryItems.FieldByName("STCYCLE_ITEM_ID").AsFloat();
-  // The row after the removed one keeps the place, or the one before it at the end.
-  std::string keep;
-  qryItems.Next();
-  if (!qryItems.Eof()) {
-    keep = CurrentMemberItem();
-  } else {
-    qryItems.Locate("STCYCLE_ITEM_ID", id);
-    qryItems.Prior();
-    const std::string before = CurrentMemberItem();
-    if (before != item) keep = before;
-  }
-  DeleteMember(id);
-  LoadMemberPage(keep);
+    return true;
+  });
 }
 
 void TfrmCycleCount::actStockStatusDetailExecute() {
@@ -596,18 +376,8 @@ void TfrmCycleCount::actDeleteMasterExecute() {
     ui::WarningBox("A Cycle Code with actual stock counts cannot be deleted.  Instead, use Edit to inactivate the Cycle Code.");
     return;
   }
-  const std::string code = qryCodes.FieldByName("STCYCLE_CODE").AsString();
-  const std::string desc = qryCodes.FieldByName("STCYCLE_DESC").AsString();
-  if (ui::MessageDlg("Delete " + code + " - " + desc + "?", ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) !=
-      ui::mrYes)
-    return;
   try {
-    InTransaction("An error occurred while deleting the " + Noun + ".\r\n", [&] {
-      qryDelete_.Close();
-      qryDelete_.SQL.SetText("delete from STCYCLE where STCYCLE_ID = :THIS_ID");
-      qryDelete_.ParamByName("THIS_ID").SetAsFloat(id);
-      qryDelete_.ExecSQL();
-    });
+    if (!DeleteSelectedCode("STCYCLE", "STCYCLE_CODE", "STCYCLE_DESC")) return;
   } catch (...) {
     LoadCodeList(0);
     throw;

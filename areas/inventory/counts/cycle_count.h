@@ -8,22 +8,14 @@
 #include <vector>
 
 #include "areas/inventory/counts/stock_count.h"
-#include "areas/inventory/views/list_helpers.h"
 #include "areas/items/master/item_records.h"
-#include "core/data/modules/dm_vyx_ibo.h"
+#include "core/ui/screens/code_members_form.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/base/datetime.h"
-#include "platform/base/variant.h"
-#include "platform/db/data_source.h"
-#include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
-#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
-#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 class TFrmPopDrpRepeaterItemLookup;
-class TfrmProgressBar;
 }
 namespace ui {
 class TImageList;
@@ -31,7 +23,7 @@ class TImageList;
 
 namespace inventory {
 
-class TfrmCycleCount : public coreui::TVyxForm {
+class TfrmCycleCount : public coreui::TfrmCodeMembers {
  public:
   static constexpr int cmMaintain = 0, cmLookup = 1, cmSelectForCount = 2;
   // Links of a code: 1 a count in process, 2 an active code a count can start from, 0 neither.
@@ -43,33 +35,16 @@ class TfrmCycleCount : public coreui::TVyxForm {
   static TfrmCycleCount* Instance();
 
   const std::string Noun = "Cycle Count Code";
-  ui::TPageControl* pgcMain;
-  ui::TTabSheet *tsList, *tsItems;
-  ui::TLabel *lblListBand, *lblItemsBand, *lblStatus, *lblPage;
+  ui::TLabel* lblStatus;
   ui::TCheckBox *chxActive, *chxInactive;
   ui::TButton *btnAddMaster, *btnEditMaster, *btnDeleteMaster, *btnSearch, *btnHistoryMaster, *btnOutputMaster,
-      *btnRefreshMaster, *btnClose, *btnAddDetail, *btnDeleteDetail, *btnStatusDetail, *btnHistoryDetail,
-      *btnOutputDetail, *btnPrev, *btnNext;
-  ui::TPanel *pnlPage, *pnlItemButtons;
-  ui::TPopupMenu* popPage;
-  ui::TMenuItem *miPaginate, *miEditPageSize;
-  ui::TDBGrid *grdCodes, *grdItems;
-  db::TQuery qryCodes, qryItems;
-  db::TDataSource dsCodes, dsItems;
+      *btnRefreshMaster, *btnClose, *btnStatusDetail, *btnHistoryDetail, *btnOutputDetail;
   coreui::TFrmPopDrpRepeaterItemLookup* ItemLookup = nullptr;
-  // The progress window of the loading lists, and the pictures of the Links column by link value.
-  coreui::TfrmProgressBar* Progress() const { return progress_; }
+  // The pictures of the Links column by link value.
   ui::TImageList* LinkImages() const { return linkImages_; }
 
   void InitScreen(int mode);
   int Mode() const { return mode_; }
-  int CodeCount() const { return codeCount_; }
-  bool MembersHaveRows() const { return memberRows_; }
-  int MemberPage() const { return paging_.Page; }
-  int PageSize() const { return paging_.PageSize; }
-  void SetPageSize(int size) { paging_.SetPageSize(size); }
-  bool Paginate() const { return paging_.Paginate; }
-  bool MorePages() const { return paging_.MorePages; }
   double CurrentCycleId() const { return cycleId_; }
   // Whether the user may open stock counts, which the links of mode 0 do; read when the screen is made.
   bool CountLinks() const { return countLinks_; }
@@ -81,11 +56,8 @@ class TfrmCycleCount : public coreui::TVyxForm {
 
   // ---- Lists.
   void LoadCodeList(double keepCycleId);
-  void LoadMemberPage(const std::string& keepItem);
-  // The member page holding the item at the page size, from the server's page list; 1 when none does.
-  int PageOfItem(const std::string& itemCode);
-  void UpdatePageControls();
-  void UpdateActions();
+  void LoadMemberPage(const std::string& keepItem) override;
+  void UpdateActions() override;
   double SelectedCycleId();
   // The hint over a Links cell of the value, and whether the cursor is the hand.
   std::string LinkHint(int linkValue, bool& hand) const;
@@ -93,7 +65,7 @@ class TfrmCycleCount : public coreui::TVyxForm {
   // ---- Membership.
   // False, after the warning or error, when the item may not be added or already is a member.
   bool AddMember(const std::string& itemCode);
-  void DeleteMember(double memberId);
+  void DeleteMember(double memberId) override;
   // The message refusing the item as a member, empty when it may be one.
   static std::string MemberRefusal(const std::string& itemCode);
 
@@ -105,8 +77,7 @@ class TfrmCycleCount : public coreui::TVyxForm {
   void actHistoryMasterExecute();
   void actOutputMasterExecute();
   void actRefreshMasterExecute() { LoadCodeList(SelectedCycleId()); }
-  void actAddDetailExecute();
-  void actDeleteDetailExecute();
+  void actAddDetailExecute() override;
   void actStockStatusDetailExecute();
   void actItemHistoryDetailExecute();
   void actOutputDetailExecute();
@@ -116,44 +87,17 @@ class TfrmCycleCount : public coreui::TVyxForm {
   void CodeChosen();
   void chxStatusMouseDown(ui::TCheckBox& pressed);
   void chxStatusMouseUp() { LoadCodeList(SelectedCycleId()); }
-  void pgcMainChanging(bool& allow);
-  void pgcMainChange();
-  void btnPrevClick();
-  void btnNextClick();
-  void miPaginateClick();
-  void miEditPageSizeClick();
 
  private:
   void BuildLayout();
-  // The progress window while a list loads: the message, then the rows read and the closing message.
-  template <class F>
-  int LoadWithProgress(const std::string& what, F&& load);
-  template <class F>
-  auto InTransaction(const std::string& prefix, F&& work) -> decltype(work());
   void SaveCode(const items::TCycleCountRec& rec, bool insert);
-  // The first column of the statement's first row in the screen's transaction; null without a row.
-  base::Variant FirstValue(const std::string& routine, const std::string& sql,
-                           const std::vector<std::pair<std::string, base::Variant>>& params);
-  std::string CurrentMemberItem();
 
   int mode_ = cmMaintain;
   double cycleId_ = 0;
   std::string cycleCode_, cycleDesc_;
-  int codeCount_ = 0, memberCount_ = 0;
-  TPageState paging_;
-  bool memberRows_ = false, noDeletePrompt_ = false, countLinks_ = false;
-  bool loading_ = false;
-  base::TDateTime serverDate_{};
-  core::TIB_Transaction trnCycle_{"trnCycleCount"};
-  db::TQuery qryCheck_, qryDelete_, qryPages_;
-  coreui::TfrmProgressBar* progress_ = nullptr;
+  bool countLinks_ = false;
   ui::TImageList* linkImages_ = nullptr;
 };
-
-template <class F>
-auto TfrmCycleCount::InTransaction(const std::string& prefix, F&& work) -> decltype(work()) {
-  return InIboTransaction(trnCycle_, prefix, std::forward<F>(work));
-}
 
 // The maintenance screen, not modal; an open one of mode 0 is brought to the front, one of another mode closed.
 void ShowCycleCountCodes();

@@ -94,41 +94,6 @@ bool AskCycleCountSearchOptions(const std::string& proposedItem, TCycleCountSear
 
 // ---- The lists ------------------------------------------------------------------------------------------
 
-TfrmCycleCountSearchList::TfrmCycleCountSearchList(ui::TComponent* owner)
-    : coreui::TVyxForm(owner), qryList("qryList") {
-  SetBounds(0, 0, 900, 520);
-  qryList.SetDatabase(core::TDMVyx::GetJobDatabase());
-  dsList.SetDataSet(&qryList);
-  pnlTop = coreui::MakePanel(this, this, "pnlTop", ui::TAlign::alTop, 30);
-  lblBand = coreui::MakeLabel(this, pnlTop, "lblBand", "", 8, 8, 600);
-  pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 40);
-  btnCollapse = coreui::MakeButton(this, pnlButtons, "btnCollapse", "Collapse", "Collapse all groups", 8, 8);
-  btnCollapse->OnClick = [this](ui::TComponent*) { grdList->FullCollapse(); };
-  btnExpand = coreui::MakeButton(this, pnlButtons, "btnExpand", "Expand", "Expand all groups", 100, 8);
-  btnExpand->OnClick = [this](ui::TComponent*) { grdList->FullExpand(); };
-  btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "Output", "Output the list", 192, 8);
-  btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
-  btnClose = coreui::MakeButton(this, pnlButtons, "btnClose", "&Close", "", 800, 8);
-  btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-  PlacePagePanel(*this, pnlButtons, "Prev", "Next");
-  grdList = ui::Create<ui::TDBGrid>(this);
-  grdList->SetName("grdList");
-  grdList->SetParent(this);
-  grdList->SetAlign(ui::TAlign::alClient);
-  grdList->ReadOnly = true;
-  grdList->ShowGroupPanel = true;
-  grdList->SetColor(core::TVyxUtils::ReadOnlyColor);
-  coreui::TVyxUtils::ApplyGridColours(*grdList);
-  OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
-}
-
-TfrmCycleCountSearchList::~TfrmCycleCountSearchList() { qryList.Close(); }
-
-void TfrmCycleCountSearchList::AddColumn(const std::string& field, const std::string& caption, bool checkBox) {
-  ui::TGridColumn* column = grdList->CreateColumn(field, caption);
-  if (checkBox) column->Kind = ui::TColumnKind::ckCheck;
-}
-
 void TfrmCycleCountSearchList::AddItemColumns() {
   AddColumn("MORP", "M/P");
   AddColumn("CATEGORY", "Item Category");
@@ -140,87 +105,13 @@ void TfrmCycleCountSearchList::AddItemColumns() {
 }
 
 void TfrmCycleCountSearchList::Start(const TCycleCountSearchOptionRec& search) {
+  fprintf(stderr, "DBG Start this=%p search=%s offs=%ld\n", (void*)this, search.ItemCode.c_str(), (long)((char*)&Search - (char*)this));
   Search = search;
-  lblBand->SetCaption(BandText());
-  if (grdList->ColumnCount() == 0) DefineColumns();
-  pnlPage->SetVisible(Paged());
-  Page = 1;
-  LoadList();
+  Begin();
 }
 
-void TfrmCycleCountSearchList::LoadList() {
-  Busy = true;
-  coreui::ShowPleaseWait("Loading Data...", WaitCaption());
-  try {
-    grdList->SetDataSource(nullptr);
-    qryList.Close();
-    const bool paging = Paged() && Paginate;
-    qryList.SQL.SetText(std::string("select ") + (paging ? "first :FIRST skip :SKIP " : "") + StatementBody());
-    if (paging) {
-      qryList.ParamByName("FIRST").SetAsInteger(PageSize);
-      qryList.ParamByName("SKIP").SetAsInteger((Page - 1) * PageSize);
-    }
-    BindParams(qryList);
-    qryList.Open();
-    RowsShown = qryList.RecordCount();
-    MorePages = paging && RowsShown >= PageSize;
-  } catch (...) {
-    coreui::HidePleaseWait();
-    Busy = false;
-    throw;
-  }
-  coreui::HidePleaseWait();
-  Busy = false;
-  if (RowsShown > 0) {
-    grdList->SetDataSource(&dsList);
-    if (grdList->CanFocus()) grdList->SetFocus();
-  } else {
-    ui::MessageDlg(EmptyMessage(), ui::TMsgDlgType::mtInformation, ui::mbOK);
-  }
-  UpdateButtons();
-}
-
-std::string TfrmCycleCountSearchList::PageHint() const { return PaginationHint(Paginate, PageSize); }
-
-void TfrmCycleCountSearchList::UpdateButtons() {
-  const bool rows = RowsShown > 0;
-  btnCollapse->SetEnabled(rows && grdList->ShowGroupPanel);
-  btnExpand->SetEnabled(rows && grdList->ShowGroupPanel);
-  btnOutput->SetEnabled(rows);
-  TPagePanel{pnlPage, btnPrev, btnNext, lblPage, popPage, miPaginate, miEditPageSize}.Update(Paginate, Page, MorePages,
-                                                                                           PageSize);
-}
-
-void TfrmCycleCountSearchList::btnPrevClick() {
-  if (Page <= 1) return;
-  --Page;
-  LoadList();
-}
-
-void TfrmCycleCountSearchList::btnNextClick() {
-  if (!MorePages) return;
-  ++Page;
-  LoadList();
-}
-
-void TfrmCycleCountSearchList::miPaginateClick() {
-  Paginate = !Paginate;
-  Page = 1;
-  LoadList();
-}
-
-void TfrmCycleCountSearchList::miEditPageSizeClick() {
-  const int size = coreui::TfrmEditPageSize::AskPageSize(PageSize);
-  if (size == PageSize) return;
-  PageSize = size;
-  Page = 1;
-  LoadList();
-}
-
-void TfrmCycleCountSearchList::btnOutputClick() {
-  base::TStringList excluded;
+void TfrmCycleCountSearchList::OutputExclusions(base::TStringList& excluded) const {
   if (HidesItemId()) excluded.Add("STCYCLE_ITEM_ID");
-  coreui::TFrmGridOutput::Execute(grdList, Caption(), &excluded);
 }
 
 TfrmCycleCountCodesForItem::TfrmCycleCountCodesForItem(ui::TComponent* owner) : TfrmCycleCountSearchList(owner) {
@@ -306,24 +197,9 @@ void TfrmCycleCountItemsWithoutCodes::DefineColumns() {
 
 namespace {
 
-// One list of its class at a time: an open one goes, and the new one takes its place on the screen.
 template <class T>
 void ShowSearchList(const TCycleCountSearchOptionRec& search) {
-  bool placed = false;
-  int top = 0, left = 0;
-  if (T* open = coreui::TVyxForm::FindInstance<T>()) {
-    top = open->Top();
-    left = open->Left();
-    placed = true;
-    open->Free();
-  }
-  T* form = coreui::TVyxForm::CreateSingleInstance<T>();
-  if (placed) {
-    form->SetTop(top);
-    form->SetLeft(left);
-  }
-  form->Show();
-  form->Start(search);
+  coreui::ShowListInPlaceOfOpenOne<T>([&search](T& list) { list.Start(search); });
 }
 
 }  // namespace

@@ -3,13 +3,10 @@
 // the items of active codes, and the items that belong to no active code).
 #include <string>
 
+#include "core/ui/grid/paged_search_list.h"
 #include "core/ui/screens/vyx_form.h"
-#include "platform/db/data_source.h"
-#include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
-#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
-#include "platform/ui/grids/grid.h"
 
 namespace coreui {
 class TFrmPopDrpItemLookup;
@@ -43,48 +40,17 @@ class TfrmCycleCountSearchOptions : public ui::TForm {
 bool AskCycleCountSearchOptions(const std::string& proposedItem, TCycleCountSearchOptionRec& answer);
 
 // The family of the three lists: caption, statement, columns and empty-list text differ.
-class TfrmCycleCountSearchList : public coreui::TVyxForm {
+class TfrmCycleCountSearchList : public coreui::TfrmPagedSearchList {
  public:
-  explicit TfrmCycleCountSearchList(ui::TComponent* owner = nullptr);
-  ~TfrmCycleCountSearchList() override;
-
-  ui::TPanel *pnlTop, *pnlPage, *pnlButtons;
-  ui::TLabel *lblBand, *lblPage;
-  ui::TButton *btnPrev, *btnNext, *btnCollapse, *btnExpand, *btnOutput, *btnClose;
-  ui::TPopupMenu* popPage;
-  ui::TMenuItem *miPaginate, *miEditPageSize;
-  ui::TDBGrid* grdList;
-  db::TQuery qryList;
-  db::TDataSource dsList;
+  using coreui::TfrmPagedSearchList::TfrmPagedSearchList;
 
   TCycleCountSearchOptionRec Search;
-  int Page = 1, PageSize = 10000;
-  bool Paginate = true, MorePages = false, Busy = false;
-  int RowsShown = 0;
-
   // Sets the search and its band, and loads the first page.
   void Start(const TCycleCountSearchOptionRec& search);
-  void LoadList();
-  void UpdateButtons();
-  std::string PageHint() const;
-
-  void btnPrevClick();
-  void btnNextClick();
-  void miPaginateClick();
-  void miEditPageSizeClick();
-  void btnOutputClick();
 
  protected:
-  virtual bool Paged() const { return true; }
-  virtual std::string WaitCaption() const = 0;
-  virtual std::string BandText() const = 0;
-  // The statement after "select " (and after the FIRST and SKIP of a paged list).
-  virtual std::string StatementBody() const = 0;
-  virtual void BindParams(db::TQuery&) {}
-  virtual std::string EmptyMessage() const = 0;
-  virtual void DefineColumns() = 0;
   virtual bool HidesItemId() const { return true; }
-  void AddColumn(const std::string& field, const std::string& caption, bool checkBox = false);
+  void OutputExclusions(base::TStringList& excluded) const override;
   // The item's columns both item lists show after their code columns.
   void AddItemColumns();
 };

@@ -416,21 +416,8 @@ void TFrmInvReceipt::SerQtyButtonClick() {
 void TFrmInvReceipt::SerQtyKeyPress(char32_t& key) {
   const char32_t typed = key;
   key = 0;
-  if (!(typed >= U'0' && typed <= U'9') && typed != U'\b') return;
-  std::string text = edtSerQty->Text();
-  size_t start = std::min(static_cast<size_t>(std::max(edtSerQty->SelStart(), 0)), text.size());
-  size_t length = std::min(static_cast<size_t>(std::max(edtSerQty->SelLength(), 0)), text.size() - start);
-  if (typed == U'\b') {
-    if (length == 0 && start > 0) {
-      --start;
-      length = 1;
-    }
-    text.erase(start, length);
-  } else {
-    text.replace(start, length, 1, static_cast<char>(typed));
-    ++start;
-  }
-  SerialDialogDone(ShowSerCharReceipt(ItemInv(), base::StrToIntDef(text, 0), static_cast<int>(start)));
+  int qty = 0, caret = 0;
+  if (SerialQtyAfterKey(*edtSerQty, typed, qty, caret)) SerialDialogDone(ShowSerCharReceipt(ItemInv(), qty, caret));
 }
 
 void TFrmInvReceipt::SerialDialogDone(int result) {

@@ -179,4 +179,24 @@ int ShowSerCharReceipt(TDmItemInv& itemInv, int qty, int caretPos) {
 
 int ShowSerCharReceiptSingle(TDmItemInv& itemInv) { return ShowDialog(itemInv, 1, 0, true); }
 
+bool SerialQtyAfterKey(const ui::TCustomEdit& edit, char32_t key, int& qty, int& caret) {
+  if (!(key >= U'0' && key <= U'9') && key != U'\b') return false;
+  std::string text = edit.Text();
+  size_t start = std::min(static_cast<size_t>(std::max(edit.SelStart(), 0)), text.size());
+  size_t length = std::min(static_cast<size_t>(std::max(edit.SelLength(), 0)), text.size() - start);
+  if (key == U'\b') {
+    if (length == 0 && start > 0) {
+      --start;
+      length = 1;
+    }
+    text.erase(start, length);
+  } else {
+    text.replace(start, length, 1, static_cast<char>(key));
+    ++start;
+  }
+  qty = base::StrToIntDef(text, 0);
+  caret = static_cast<int>(start);
+  return true;
+}
+
 }  // namespace inventory

@@ -54,5 +54,8 @@ class TFrmSerCharReceipt : public ui::TForm {
 int ShowSerCharReceipt(TDmItemInv& itemInv, int qty, int caretPos);
 // One line after the existing ones, quantity 1, the automatic numbering carrying on.
 int ShowSerCharReceiptSingle(TDmItemInv& itemInv);
+// What a key typed into a serial-quantity box makes of its text: the quantity and the caret after it; false for
+// a key the box ignores (anything but a digit or backspace).
+bool SerialQtyAfterKey(const ui::TCustomEdit& edit, char32_t key, int& qty, int& caret);
 
 }  // namespace inventory

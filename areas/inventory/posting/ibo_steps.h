@@ -1,47 +1,11 @@
 #pragma once
-// One step of a screen on the second connection, or on the company database: run in a transaction started
-// here only when none is active, and committed or rolled back only when started here; a failure is raised
-// again as EVyxError with the step's message before the server's.
-#include <string>
-#include <type_traits>
-
-#include "core/data/modules/dm_vyx_ibo.h"
-#include "core/data/modules/vyx_dm.h"
-#include "core/data/modules/vyx_error.h"
-#include "platform/db/database.h"
+// The screen steps of the inventory screens: on the second connection or on the company database, in a
+// transaction of their own only when none is active (core/data/modules/screen_steps.h).
+#include "core/data/modules/screen_steps.h"
 
 namespace inventory {
 
-template <class F>
-auto InIboTransaction(core::TIB_Transaction& transaction, const std::string& prefix, F&& work) -> decltype(work()) {
-  const bool started = core::DmVyx_IBO().StartTransaction(transaction);
-  try {
-    if constexpr (std::is_void_v<decltype(work())>) {
-      work();
-      if (started) core::DmVyx_IBO().Commit(transaction);
-    } else {
-      auto result = work();
-      if (started) core::DmVyx_IBO().Commit(transaction);
-      return result;
-    }
-  } catch (const std::exception& e) {
-    if (started) core::DmVyx_IBO().Rollback(transaction);
-    throw core::EVyxError(prefix + e.what());
-  }
-}
-
-template <class F>
-void InCompanyTransaction(const std::string& prefix, F&& work) {
-  db::TDatabase* db = core::TDMVyx::GetJobDatabase();
-  const bool started = !db->InTransaction();
-  if (started) db->StartTransaction();
-  try {
-    work();
-    if (started) db->Commit();
-  } catch (const std::exception& e) {
-    if (started && db->InTransaction()) db->Rollback();
-    throw core::EVyxError(prefix + e.what());
-  }
-}
+using core::InCompanyTransaction;
+using core::InIboTransaction;
 
 }  // namespace inventory

@@ -98,6 +98,8 @@ TEST_F(CopyRename, ARenamedItemKeepsItsPricesLocationsCodesAndHistory) {
   Exec("INSERT INTO ITEM_LOCATIONS (ITEMCODE, LOCID) VALUES ('OLD-1', "
        "'BIN-1')");
   TItemUtils::InsertCycleCountItem("OLD-1", 1);
+  Exec("INSERT INTO MRPSETAN (MRPSETAN_ID, MRPSETAN_CODE, MRPSETAN_MORP) "
+       "VALUES (1, 'REVIEW', 'M')");
   TItemUtils::InsertMRPSetAnCodeItem("OLD-1", 1);
   Exec("INSERT INTO PODETL (UNIQU_, PONUM, TYPES, REFERENCE) VALUES (1, 'P1', "
        "'Stock', 'OLD-1')");

@@ -46,9 +46,9 @@ TfrmJobAuditBase::TfrmJobAuditBase(ui::TComponent* owner, const std::string& key
 void TfrmJobAuditBase::FinishCreate() { memAudit.CreateDataSet(); }
 
 // One memory row per result row, newest event first, the fields matched by name.
-void TfrmJobAuditBase::LoadRows(const std::string& select, const base::Variant& key) {
+void TfrmJobAuditBase::LoadRows(const std::string& select, const base::Variant& key, const std::string& orderBy) {
   memAudit.EmptyTable();
-  auto q = core::OpenRoutineQuery(select + kEventsOrder, {{"KEY", key}});
+  auto q = core::OpenRoutineQuery(select + (orderBy.empty() ? std::string(kEventsOrder) : orderBy), {{"KEY", key}});
   for (; !q->Eof(); q->Next()) {
     memAudit.Append();
     for (int i = 0; i < memAudit.FieldCount(); ++i) {

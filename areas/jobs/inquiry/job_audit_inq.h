@@ -32,7 +32,8 @@ class TfrmJobAuditBase : public ui::TForm {
  protected:
   void DoClose(ui::TCloseAction& action) override;
   void FinishCreate();
-  void LoadRows(const std::string& select, const base::Variant& key);
+  // Newest event first unless another ORDER BY is given.
+  void LoadRows(const std::string& select, const base::Variant& key, const std::string& orderBy = {});
   bool ownedByApp_ = false;
 
  private:

@@ -2,10 +2,12 @@
 
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/strings.h"
+#include "platform/ui/model/display_format.h"
 
 namespace jobs {
 
@@ -724,7 +726,7 @@ void TJobHoursFrm::DrawCell(ui::TCellDrawInfo& info) {
 
 void TJobLaborFrm::DrawCell(ui::TCellDrawInfo& info) {
   if ((IsField(info, "LABR_START_TIME") || IsField(info, "LABR_STOP_TIME")) && !info.Value.IsNullOrEmpty())
-    info.Text = base::TimeToStr(info.Value.AsDateTime()).substr(0, 5);  // the short form: hours and minutes
+    info.Text = ui::FormatDate(core::RegionalFormats().ShortTimeFormat, info.Value.AsDateTime());
 }
 
 void TJobLaborFrm::MasterScrolled(coreui::TFrmSqlGrid* master) {

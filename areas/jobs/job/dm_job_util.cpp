@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/data/jobs/job_neighbours.h"
+#include "core/data/modules/db_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -148,6 +150,7 @@ TDMJobUtil::~TDMJobUtil() {
   stageCostIns_.reset();
   taskIns_.reset();
   inputIns_.reset();
+  named_.clear();
   zNum2_.reset();
   jobDocs_.reset();
 }
@@ -295,6 +298,20 @@ double TDMJobUtil::GetNextUniqNo() {
   return zNum2_->ParamByName("NEXTUNUMBER").AsFloat();
 }
 
+db::TQuery& TDMJobUtil::NamedStatement(const std::string& name, const std::string& sql) {
+  return Statement(named_[name], sql);
+}
+
+std::string TDMJobUtil::NextJobNo(const std::string& prefix) {
+  return core::TDBUtils::NextJobNoWithPrefixBy(
+      prefix, [this](const std::string& name, const std::string& sql) -> db::TQuery& { return NamedStatement(name, sql); });
+}
+
+int TDMJobUtil::NextOperationSeqNo(const std::string& jobNo) {
+  return core::TJobUtils::GetNextOperationSeqNo(
+      jobNo, [this](const std::string& name, const std::string& sql) -> db::TQuery& { return NamedStatement(name, sql); });
+}
+
 bool TDMJobUtil::JobNoExists(const std::string& jobNo) {
   return GetQueryFieldText("SELECT JOBNO FROM JOBS WHERE JOBNO = " + core::SqlStr(jobNo), "JOBNO") == jobNo;
 }
@@ -325,6 +342,24 @@ std::string TDMItemUtil::GetItemField(const std::string& column, const std::stri
   if (NoItemCanHave(itemCode)) return {};
   return BoundText(*this, "SELECT " + column + " FROM ITEM WHERE ITEMCODE = :ITEMCODE", column,
                    {{"ITEMCODE", itemCode}});
+}
+
+std::pair<std::string, std::string> TDMItemUtil::GetItemDescriptionAndCustMade(const std::string& itemCode) {
+  if (NoItemCanHave(itemCode)) return {};
+  db::TQuery& q = GetIdleQuery();
+  try {
+    q.Close();
+    q.SQL = "SELECT DESCRIPT, CUSTMADE FROM ITEM WHERE ITEMCODE = :ITEMCODE";
+    q.ParamByName("ITEMCODE").Value = itemCode;
+    q.Open();
+    std::pair<std::string, std::string> fields;
+    if (!q.Eof()) fields = {q.FieldByName("DESCRIPT").AsString(), q.FieldByName("CUSTMADE").AsString()};
+    q.Close();
+    return fields;
+  } catch (...) {
+    q.Close();
+    throw;
+  }
 }
 
 std::string TDMItemUtil::GetDefaultMethod(const std::string& itemCode) {

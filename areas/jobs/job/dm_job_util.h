@@ -1,8 +1,10 @@
 #pragma once
 // The data modules of the job builder: the bill-of-material reads and the job inserts as statements
 // prepared once on the builder's transaction of the second connection, and small lookups on JOBDATA2.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/data/jobs/job_doc_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
@@ -58,6 +60,11 @@ class TDMJobUtil : public core::TDMVyx {
   db::TQuery& TaskInsert();
 
   double GetNextUniqNo();  // ZNUM2 in the module's transaction
+  // The next free job number after the prefix, and the next operation sequence of a job, read in the module's
+  // transaction: the job's own rows are written on this connection, and reading them through JOBDATA2 would
+  // move each page written between the two connections.
+  std::string NextJobNo(const std::string& prefix);
+  int NextOperationSeqNo(const std::string& jobNo);
   bool JobNoExists(const std::string& jobNo);
   // The date a line's job needs the made item: a make job's start, a sales order line's required date; 0
   // when there is none.
@@ -72,6 +79,7 @@ class TDMJobUtil : public core::TDMVyx {
 
  private:
   db::TQuery& Statement(std::unique_ptr<db::TQuery>& slot, const std::string& sql);
+  db::TQuery& NamedStatement(const std::string& name, const std::string& sql);
 
   core::TIB_Transaction* transaction_ = nullptr;
   std::unique_ptr<core::TIB_Transaction> ownTransaction_;
@@ -80,6 +88,7 @@ class TDMJobUtil : public core::TDMVyx {
   std::unique_ptr<db::TQuery> stageIns_, jobIns_, operationIns_, jobStatusIns_, outputIns_, jobRefIns_,
       stageCostIns_, taskIns_;
   std::unique_ptr<TJobInputInsQry> inputIns_;
+  std::map<std::string, std::unique_ptr<db::TQuery>> named_;
   std::unique_ptr<db::TStoredProc> zNum2_;
 };
 
@@ -87,6 +96,8 @@ class TDMItemUtil : public core::TDMVyx {
  public:
   std::string GetItemField(const std::string& column, const std::string& itemCode);
   std::string GetItemDescription(const std::string& itemCode) { return GetItemField("DESCRIPT", itemCode); }
+  // DESCRIPT and CUSTMADE in one read; empty texts without the item.
+  std::pair<std::string, std::string> GetItemDescriptionAndCustMade(const std::string& itemCode);
   std::string GetDefaultMethod(const std::string& itemCode);  // empty when the item has no bill
 };
 

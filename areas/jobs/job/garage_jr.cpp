@@ -20,8 +20,11 @@
 #include "core/ui/bom/bom_utils.h"
 #include "core/ui/dialogs/drop_menu.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/jobs/jobs_form_base.h"
+#include "core/ui/jobs/jobs_layout_text.h"
 #include "core/ui/lookups/work_centre_lookups.h"
+#include "core/ui/screens/screen_helpers.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
@@ -80,9 +83,13 @@ TGrgJrObjMgr& TGarageJr::ObjMgr() {
 }
 
 void TGarageJr::PrepareJobsForm(coreui::TfrmJobsBase& form) {
+  // The user's stored layouts of the form's grids, the routing grid's among them.
+  coreui::LoadGridLayout(form);
+  coreui::SetFocusIfPossible(form.dbgJobs);
   form.tblSetup.Open();
   form.tblSetup.Close();
   form.refreshstate(1);
+  coreui::BuildJobsGridColumnConfig(form);
   form.ShowJobInStatusBar(false);
 }
 
@@ -239,20 +246,34 @@ bool TGarageJr::DeleteCurrentSequence(coreui::TfrmJobsBase& form) {
 bool TGarageJr::ReplaceSequence(coreui::TfrmJobsBase& form) {
   if (!HasRows(form.tblstage)) return false;
   db::TDataSet* tasks = form.tbltask.Active() ? &form.tbltask : nullptr;
-  if (coreui::SwapWorkCenterProcess(form.tblstage, tasks, 1,
-                                    ObjMgr().GetObject<coreui::TFrmPopDrpSwpSubPrcCtgy>(TGrgJrObjType::gjoSwapSubProcess),
-                                    ObjMgr().GetObject<coreui::TFrmPopDrpSwpWCPrcCtgy>(TGrgJrObjType::gjoSwapWcProcess)) != 1)
-    return false;
-  const bool outside = base::Trim(form.tblstage.FieldByName("ISOUTSIDE").AsString()) == "T";
-  const double refNo = form.tblstage.FieldByName("REFNO").AsFloat();
-  if (tasks) core::PostIfEditing(*tasks);
-  RefreshKeeping(form.tblstage, "REFNO");
-  if (outside) {
-    if (form.tblJobdet.Active()) core::PostIfEditing(form.tblJobdet);
-    UnlinkReplacedSubcontractSequence(refNo);
-    RefreshKeeping(form.tblJobdet, "JOBDETNO");
+  bool swapped = false, outside = false;
+  // The new process and its tasks are written together: a failure half-way leaves the old sequence whole.
+  const bool written = RunInJobsTransaction("", [&] {
+    swapped = coreui::SwapWorkCenterProcess(
+                  form.tblstage, tasks, 1,
+                  ObjMgr().GetObject<coreui::TFrmPopDrpSwpSubPrcCtgy>(TGrgJrObjType::gjoSwapSubProcess),
+                  ObjMgr().GetObject<coreui::TFrmPopDrpSwpWCPrcCtgy>(TGrgJrObjType::gjoSwapWcProcess)) == 1;
+    if (!swapped) return;
+    outside = base::Trim(form.tblstage.FieldByName("ISOUTSIDE").AsString()) == "T";
+    const double refNo = form.tblstage.FieldByName("REFNO").AsFloat();
+    if (tasks) core::PostIfEditing(*tasks);
+    core::PostIfEditing(form.tblstage);
+    if (outside) {
+      if (form.tblJobdet.Active()) core::PostIfEditing(form.tblJobdet);
+      UnlinkReplacedSubcontractSequence(refNo);
+    }
+  });
+  if (!written) {
+    // The tables show the rows as the database keeps them again.
+    core::CancelIfEditing(form.tblstage);
+    if (tasks) core::CancelIfEditing(*tasks);
   }
-  return true;
+  if (!written || swapped) {
+    RefreshKeeping(form.tblstage, "REFNO");
+    if (tasks) RefreshKeeping(*tasks, "UNINO");
+    if (outside) RefreshKeeping(form.tblJobdet, "JOBDETNO");
+  }
+  return written && swapped;
 }
 
 void TGarageJr::AddLineWithDefaultStage(coreui::TfrmJobsBase& form) {
@@ -371,12 +392,11 @@ bool TGarageJr::DeleteSequence(double refNo) {
   return done;
 }
 
+// In the caller's transaction: the replace commits or undoes it with the sequence.
 void TGarageJr::UnlinkReplacedSubcontractSequence(double refNo) {
-  RunInJobsTransaction("", [&] {
-    core::ExecRoutineSql("update JOBDETL set PONAME = '' where JOBDETNO = :REFNO", {{"REFNO", refNo}});
-    core::ExecRoutineSql("update PODETL set JOBDETNO = NULL, JOBNO = NULL, STAGE = '' where JOBDETNO = :REFNO",
-                         {{"REFNO", refNo}});
-  });
+  core::ExecRoutineSql("update JOBDETL set PONAME = '' where JOBDETNO = :REFNO", {{"REFNO", refNo}});
+  core::ExecRoutineSql("update PODETL set JOBDETNO = NULL, JOBNO = NULL, STAGE = '' where JOBDETNO = :REFNO",
+                       {{"REFNO", refNo}});
 }
 
 std::vector<std::string> TGarageJr::GeneratedSequenceNames(const std::string& jobNo,

@@ -37,8 +37,9 @@ TJobAudit::TJobAudit() : userNum_(core::CurrentUserNum()) {}
 
 void TJobAudit::LogDeleted(const std::string& jobNo) {
   TJobDeleteInfo info = ReadJobInfo(jobNo);
-  if (!info.Found) return;
+  // The trail goes with the job whatever it held; only a job with its creation facts leaves a deletion row.
   DeleteJobRows(jobNo);
+  if (!info.Found) return;
   WriteDeletedJob(jobNo, info);
 }
 

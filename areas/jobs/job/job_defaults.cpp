@@ -4,6 +4,7 @@
 
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -118,7 +119,13 @@ void TfrmMJDefault::btnOKClick() {
     tblSetup.Edit();
     tblSetup.FieldByName("DEFAULTWKC").SetAsString(centre);
     tblSetup.Post();
+    tblSetup.Close();
     storedWorkCenter_ = centre;
+    // The order and job form reads its own SETUP row again, so that new lines take the new work centre.
+    if (coreui::TfrmJobsBase* jobs = coreui::JobsForm(); jobs && jobs->tblSetup.Active()) {
+      jobs->tblSetup.Close();
+      jobs->tblSetup.Open();
+    }
   }
   SetModalResult(ui::mrOk);
 }
@@ -183,7 +190,8 @@ TfrmJobReleaseWarning::TfrmJobReleaseWarning(ui::TComponent* owner) : coreui::TV
   lblMatAlloc = coreui::MakeLabel(this, this, "lblMatAlloc", "", 142, 40, 90);
   lblMatAlloc->SetFontStyle(ui::fsBold);
   imgMatAllocHelp = shell::PlaceControl<ui::TImage>(this, this, "imgMatAllocHelp", 240, 38, 16, 16);
-  imgMatAllocHelp->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int, int) { imgMatAllocHelpMouseEnter(); };
+  imgMatAllocHelp->OnMouseEnter = [this](ui::TComponent*) { imgMatAllocHelpMouseEnter(); };
+  imgMatAllocHelp->OnMouseLeave = [this](ui::TComponent*) { imgMatAllocHelpMouseLeave(); };
   gbAction = shell::PlaceControl<ui::TGroupBox>(this, this, "gbAction", 8, 70, 314, 76);
   gbAction->SetCaption("Action");
   rbDoNotRelease = shell::PlaceControl<ui::TRadioButton>(this, gbAction, "rbDoNotRelease", 16, 20, 260, 20);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cctype>
+#include <tuple>
 
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/settings/bom_settings_obj.h"
@@ -77,6 +78,12 @@ std::string TJobInput::DisplayText() const {
 
 void TJobInput::ExplodePhantom(const std::string& method) {
   TMakeJob& parent = MakeJob();
+  // A phantom bill that holds itself, directly or further down, would be exploded without end: the phantoms
+  // being exploded around this one must not include it.
+  for (const auto* phantom = dynamic_cast<const TPhantom*>(&parent); phantom;) {
+    if (phantom->ItemCode() == Code) throw EMakeJobException("The phantom bill of " + Code + " contains itself.");
+    phantom = phantom->ParentInput ? dynamic_cast<const TPhantom*>(&phantom->ParentInput->MakeJob()) : nullptr;
+  }
   if (!Phantom) {
     Phantom = std::make_unique<TPhantom>();
     Phantom->SetTransaction(&parent.GetTransaction());
@@ -259,7 +266,10 @@ void TMakeJob::ApplyHeaderDefaults() {
 }
 
 std::string TMakeJob::DefaultJobName() {
-  itemDescription_ = itemUtil_.GetItemDescription(info_.ItemCode);
+  if (runDefaults_)
+    std::tie(itemDescription_, itemCustMade_) = itemUtil_.GetItemDescriptionAndCustMade(info_.ItemCode);
+  else
+    itemDescription_ = itemUtil_.GetItemDescription(info_.ItemCode);
   return (info_.ItemCode + " - " + base::FloatToStr(info_.Quantity) + " - " + itemDescription_).substr(0, 50);
 }
 

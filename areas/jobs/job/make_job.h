@@ -392,6 +392,7 @@ class TMakeJob {
   core::TBomSettingsObj* bomSettings_ = nullptr;
   TJobRunDefaults* runDefaults_ = nullptr;
   std::string itemDescription_;  // read for the job's name, used again in its notes within a run
+  std::string itemCustMade_;     // within a run, read with the description
   TDMItemUtil itemUtil_;
   std::unique_ptr<TDMJobUtil> ownJobUtil_;
   TDMJobUtil* jobUtil_ = nullptr;

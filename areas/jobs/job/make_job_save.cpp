@@ -96,12 +96,11 @@ bool TMakeJob::AutoJobNumbers() {
   return RunValue(runDefaults_, &TJobRunDefaults::AutoJob, [] { return core::TSetupUtils::GetAutoJob(); });
 }
 
-// The next number of the job's type; a run reads each type's prefix once.
+// The next number of the job's type, drawn in the job's transaction; a run reads each type's prefix once.
 std::string TMakeJob::NextJobNo() {
-  if (!runDefaults_) return core::TDBUtils::NextJobNo(info_.JobType);
   const std::string prefix = RunValue(runDefaults_, &TJobRunDefaults::JobNoPrefixes, info_.JobType,
                                       [&] { return core::TDBUtils::JobNoPrefix(info_.JobType); });
-  return core::TDBUtils::NextJobNoWithPrefix(prefix);
+  return DMJobUtil().NextJobNo(prefix);
 }
 
 // ---- Saving a job.
@@ -207,7 +206,8 @@ void TMakeJob::InsertJobHeader() {
   q.ParamByName("JOBNAME").SetAsString(jobName_);
   q.ParamByName("JOBTYPE").SetAsString(info_.JobType);
   q.ParamByName("JOBSTATS").SetAsString(info_.Status);
-  q.ParamByName("CUSTMADE").SetAsString(itemUtil_.GetItemField("CUSTMADE", info_.ItemCode) == "T" ? "T" : "F");
+  const std::string custMade = runDefaults_ ? itemCustMade_ : itemUtil_.GetItemField("CUSTMADE", info_.ItemCode);
+  q.ParamByName("CUSTMADE").SetAsString(custMade == "T" ? "T" : "F");
   q.ParamByName("JOBNOTES").SetAsString(notes);
   for (const char* name : {"CUSTNAME", "SCUSTNAME", "DELNAME"}) q.ParamByName(name).SetAsString(customer_);
   q.ParamByName("PONUMBER").SetAsString(linked ? dm.GetSalesLinePoName(info_.SalesLineId) : std::string());
@@ -259,7 +259,7 @@ void TMakeJob::InsertOperation() {
     return core::TSetupUtils::GetDefaultWorkCenter();
   }));
   q.ParamByName("STATUS").SetAsString("Scheduled");
-  q.ParamByName("SQUENCES").SetAsInteger(core::TJobUtils::GetNextOperationSeqNo(jobNo_));
+  q.ParamByName("SQUENCES").SetAsInteger(DMJobUtil().NextOperationSeqNo(jobNo_));
   q.ParamByName("UNIID").SetAsFloat(operationId_);
   q.ParamByName("QTY").SetAsFloat(1);
   q.ParamByName("STARTDATE").SetAsDateTime(info_.StartDate);

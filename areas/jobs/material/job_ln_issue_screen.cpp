@@ -737,10 +737,9 @@ bool TFrmJobSOPicking::LoadChosenOrder(const coreui::TPickingChoice& choice) {
 }
 
 void TFrmJobSOPicking::DropDownJobLookup() {
-  coreui::TPickingChoice choice;
-  if (coreui::DropDownOrderPickingLookup(edtLookupJob, choice) && LoadChosenOrder(choice) &&
-      pgcLine->ActivePage() != tbsHistory && grdLines->CanFocus())
-    grdLines->SetFocus();
+  coreui::DropDownOrderPickingLookup(edtLookupJob, [this](const coreui::TPickingChoice& choice) {
+    if (LoadChosenOrder(choice) && pgcLine->ActivePage() != tbsHistory && grdLines->CanFocus()) grdLines->SetFocus();
+  });
 }
 
 bool TFrmJobSOPicking::QtyAllowsPick(double qty) { return RoundQty(qty) != 0; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/inventory/posting/trxn_job.h"
 #include "areas/items/chars/char_sql_builders.h"
 #include "areas/jobs/inquiry/job_inq_frames.h"
@@ -294,6 +295,15 @@ TFrmJobReceipts::TFrmJobReceipts(ui::TComponent* owner)
   edtReceiptCost = BoundEdit(this, r, dsOutputs, "edtReceiptCost", "RECEIPT_COST", "Unit Cost", 112, 128, false);
   lblUnitCost = dynamic_cast<ui::TLabel*>(FindComponent("lblReceiptCost"));
   if (lblUnitCost) lblUnitCost->SetName("lblUnitCost");
+  pnlSerial = shell::PlaceControl<ui::TPanel>(this, r, "pnlSerial", 4, 110, 104, 42);
+  pnlSerial->BevelOuter = ui::TBevelCut::bvNone;
+  lblSerQty = coreui::MakeLabel(this, pnlSerial, "lblSerQty", "  Receipt Qty", 0, 2, 100);
+  edtSerQty = shell::PlaceControl<ui::TButtonEdit>(this, pnlSerial, "edtSerQty", 4, 18, 96, 22);
+  edtSerQty->SetHint("Serialized Receipt Qty");
+  edtSerQty->SetText("0");
+  edtSerQty->OnKeyPress = [this](ui::TComponent*, char32_t& key) { SerQtyKeyPress(key); };
+  edtSerQty->OnButtonClick = [this](ui::TComponent*, int) { SerQtyButtonClick(); };
+  pnlSerial->SetVisible(false);
   edtReceiptQty->OnKeyPress = [](ui::TComponent*, char32_t& key) {
     if (key == U'-' || key == U'E' || key == U'e') key = 0;
   };
@@ -686,9 +696,63 @@ void TFrmJobReceipts::SyncDetailLines(double q) {
   changed_ = true;
 }
 
+namespace {
+
+std::string WholeQtyText(double qty) { return std::to_string(static_cast<long long>(std::llround(qty))); }
+
+}  // namespace
+
+// The serial receipt dialog generates the lines; meanwhile nothing else may post or fill them.
+void TFrmJobReceipts::RunSerialReceipt(const std::function<int(TDmOutputTrxn&)>& dialog) {
+  TDmOutputTrxn* editor = CurrentEditor();
+  if (!editor || !IsReleased()) return;
+  const std::vector<ui::TControl*> held = {btnUpdate, btnPreFill, pnlSerial};
+  for (ui::TControl* c : held) c->SetEnabled(false);
+  btnUpdate->SetVisible(false);
+  btnPreFill->SetVisible(false);
+  int result = ui::mrCancel;
+  try {
+    result = dialog(*editor);
+  } catch (...) {
+    btnUpdate->SetVisible(true);
+    btnPreFill->SetVisible(true);
+    pnlSerial->SetEnabled(true);
+    UpdateEntryState();
+    throw;
+  }
+  btnUpdate->SetVisible(true);
+  btnPreFill->SetVisible(true);
+  pnlSerial->SetEnabled(true);
+  if (result == ui::mrOk) {
+    changed_ = true;
+    SumLinesToReceiptQty();
+  }
+  edtSerQty->SetText(WholeQtyText(editor->GetTotalQty()));
+  edtSerQty->SetSelStart(static_cast<int>(edtSerQty->Text().size()));
+  edtSerQty->SetSelLength(0);
+  UpdateEntryState();
+}
+
+void TFrmJobReceipts::SerQtyKeyPress(char32_t& key) {
+  const char32_t typed = key;
+  key = 0;
+  int qty = 0, caret = 0;
+  if (!inventory::SerialQtyAfterKey(*edtSerQty, typed, qty, caret)) return;
+  RunSerialReceipt([&](TDmOutputTrxn& editor) { return inventory::ShowSerCharReceipt(editor, qty, caret); });
+}
+
+void TFrmJobReceipts::SerQtyButtonClick() {
+  const int qty = base::StrToIntDef(base::Trim(edtSerQty->Text()), 0);
+  RunSerialReceipt([&](TDmOutputTrxn& editor) { return inventory::ShowSerCharReceipt(editor, qty, 0); });
+}
+
 void TFrmJobReceipts::AddDetailLine() {
   TDmOutputTrxn* editor = CurrentEditor();
   if (!editor || !IsReleased()) return;
+  if (editor->HasSerial && editor->HasManualSerial) {
+    RunSerialReceipt([](TDmOutputTrxn& e) { return inventory::ShowSerCharReceiptSingle(e); });
+    return;
+  }
   if (editor->GetLineCount() == 0) editor->ApplyDefaultLocation();
   else {
     editor->AppendLine();
@@ -704,6 +768,7 @@ void TFrmJobReceipts::DeleteDetailLine() {
   editor->DeleteLine();
   changed_ = true;
   SumLinesToReceiptQty();
+  if (editor->HasSerial) edtSerQty->SetText(WholeQtyText(editor->GetTotalQty()));
   UpdateEntryState();
 }
 
@@ -723,6 +788,11 @@ void TFrmJobReceipts::UpdateEntryState() {
   const bool manualLines = !editor || !editor->HasSerial || editor->HasManualSerial;
   btnAddLine->SetVisible(manualLines);
   btnDeleteLine->SetVisible(manualLines);
+  const bool serial = editor && editor->HasSerial;
+  pnlSerial->SetVisible(serial);
+  edtReceiptQty->SetVisible(!serial);
+  if (serial && pnlSerial->Enabled() != (rows && released)) pnlSerial->SetEnabled(rows && released);
+  if (serial && !edtSerQty->Focused()) edtSerQty->SetText(WholeQtyText(editor->GetTotalQty()));
   btnReverse->SetEnabled(CanReverse());
   if (loading_ > 0 || !rows) {
     for (ui::TControl* c : std::initializer_list<ui::TControl*>{btnBalancingCost, btnCostComparison, pnlWipBalance})

@@ -2,6 +2,7 @@
 // Receiving the outputs of a released make job into stock: a receipt quantity and unit cost per output,
 // split over stock lines by one item-inventory editor per output, posted together as one job batch; the
 // suggested cost, the final receipt that finishes the job, and the receipt history with its reversal.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,6 +97,12 @@ class TFrmJobReceipts : public coreui::TVyxForm {
   ui::TButton *btnAddLine, *btnDeleteLine;
   void AddDetailLine();
   void DeleteDetailLine();
+  // A serialised output's receipt quantity: the box opens the serial receipt dialog for what is typed.
+  ui::TPanel* pnlSerial;
+  ui::TLabel* lblSerQty;
+  ui::TButtonEdit* edtSerQty;
+  void SerQtyKeyPress(char32_t& key);
+  void SerQtyButtonClick();
   ui::TButton *btnPreFill, *btnUpdate, *btnReverse, *btnStockStatus, *btnBalancingCost, *btnWipBalance,
       *btnCostComparison;
   ui::TPanel* pnlWipBalance;
@@ -160,6 +167,7 @@ class TFrmJobReceipts : public coreui::TVyxForm {
   void ApplySuggestedCost(double qty, bool balancing);
   void SyncDetailLines(double qty);
   void SumLinesToReceiptQty();
+  void RunSerialReceipt(const std::function<int(TDmOutputTrxn&)>& dialog);
   void MakeEditor();
   void ShowCurrentEditor();
   bool AddReceiptLine(inventory::TTrxJob& batch);

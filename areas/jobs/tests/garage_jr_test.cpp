@@ -7,9 +7,12 @@
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/modules/program_state.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/jobs/jobs_form_base.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/component.h"
 #include "testing/ui/ui_script.h"
@@ -330,6 +333,25 @@ TEST_F(JobsFormTest, ANewLineTakesTheLastLinesStageElseTheFirstSequence) {
 
 namespace {
 
+TEST_F(JobsFormTest, TheFormTakesItsGridsStoredLayoutsWhenPrepared) {
+  coreui_tests::TProgramFolder program;
+  core::SetCurrentUserNameSource([] { return std::string("ALICE"); });
+  coreui::SetGridLayoutRightCheck([] { return true; });
+  {
+    ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+    form->dxDBGstage->CreateColumn("STAGE", "Sequence", "colStage");
+    form->dxDBGstage->FindColumn("colStage")->SetWidth(187);
+    coreui::SaveGridLayout(*form);
+  }
+  ui::TOwned<coreui::TfrmJobsBase> form(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  ui::TGridColumn* stage = form->dxDBGstage->CreateColumn("STAGE", "Sequence", "colStage");
+  EXPECT_NE(stage->Width(), 187);
+  TGarageJr::Instance().PrepareJobsForm(*form);
+  EXPECT_EQ(stage->Width(), 187);
+  core::SetCurrentUserNameSource({});
+  coreui::SetGridLayoutRightCheck({});
+}
+
 TEST_F(JobsFormTest, AChangedItemDatesTheLineFromTheOrdersRequiredDate) {
   Item("PUMP");
   Exec("UPDATE ITEM SET ROL = 5 WHERE ITEMCODE = 'PUMP'");
@@ -430,6 +452,9 @@ TEST_F(RoutingFormTest, AWorkCentreProcessBecomesTheNextSequenceWithItsTasks) {
   EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM TASK WHERE REFNO = " +
                  std::to_string(refNo) + " ORDER BY TASKNO)"),
             "Measure,Deburr");
+  EXPECT_EQ(Text("SELECT LIST(TASKNO, ',') FROM (SELECT TASKNO FROM TASK WHERE REFNO = " + std::to_string(refNo) +
+                 " ORDER BY TASKNO)"),
+            "010,020");  // the process's order as written
   EXPECT_EQ(form_->tblstage.FieldByName("STAGE").AsString(), "020");
 }
 
@@ -536,6 +561,33 @@ TEST_F(RoutingFormTest, AReplacedSubcontractSequenceLeavesItsPoLine) {
   EXPECT_EQ(Number("SELECT COUNT(*) FROM PODETL WHERE JOBDETNO IS NULL AND JOBNO IS NULL AND STAGE = ''"), 1);
   EXPECT_EQ(Text("SELECT COALESCE(PONAME, '-') FROM JOBDETL WHERE JOBDETNO = 901"), "");
   EXPECT_EQ(form_->tblJobdet.FieldByName("PONAME").AsString(), "");
+}
+
+TEST_F(RoutingFormTest, AReplaceFailingOnItsSecondTaskLeavesTheSequenceAndItsTasksAsTheyWere) {
+  Exec("UPDATE STAGE SET WORKCENTERNAME = 'CUT', PROCESS_ID = 'P1', DESCRIPT = 'Rough cut' WHERE REFNO = 900");
+  Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO, DESCRIPT) VALUES (1, 900, '010', 'Mark')");
+  Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO, DESCRIPT) VALUES (2, 900, '020', 'Saw')");
+  Exec("CREATE EXCEPTION E_KEEP_TASK 'task kept'");
+  Exec("CREATE TRIGGER T_KEEP_TASK FOR TASK BEFORE DELETE AS BEGIN IF (OLD.UNINO = 2) THEN EXCEPTION E_KEEP_TASK; END");
+  for (db::TTable* t : {&form_->tblstage, &form_->tbltask}) {
+    t->Close();
+    t->Open();
+  }
+  testing_support::TModalScript modal;
+  modal.On<coreui::TFrmPopDrpSwapWCProc>([&](coreui::TFrmPopDrpSwapWCProc& f) {
+    ASSERT_TRUE(f.qryList.Locate("PROCESS_ID", std::string("P2")));
+    f.btnOK->Click();
+  });
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "task kept", ui::mrOk);
+  EXPECT_FALSE(TGarageJr::Instance().ReplaceSequence(*form_));
+  EXPECT_EQ(Text("SELECT PROCESS_ID || '|' || DESCRIPT FROM STAGE WHERE REFNO = 900"), "P1|Rough cut");
+  EXPECT_EQ(Text("SELECT LIST(DESCRIPT, ',') FROM (SELECT DESCRIPT FROM TASK WHERE REFNO = 900 ORDER BY TASKNO)"),
+            "Mark,Saw");
+  // The form shows what the database holds.
+  EXPECT_EQ(form_->tblstage.State(), db::TDataSetState::dsBrowse);
+  EXPECT_EQ(form_->tblstage.FieldByName("PROCESS_ID").AsString(), "P1");
+  EXPECT_EQ(form_->tbltask.RecordCount(), 2);
 }
 
 TEST_F(RoutingFormTest, ANewLineStartsOnTheDefaultStageAndTheFrameReadsTheSequencesLine) {

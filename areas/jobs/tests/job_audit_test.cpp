@@ -82,15 +82,23 @@ TEST_F(JobAuditTest, TheSecondConnectionWriterEndsWithItsTransaction) {
   EXPECT_EQ(Events("J1"), "1:null:7");
 }
 
-TEST_F(JobAuditTest, DeletingAJobWithoutACreationEventWritesAndRemovesNothing) {
+TEST_F(JobAuditTest, DeletingAJobWithoutACreationEventRemovesItsTrailAndWritesNoDeletionRow) {
   MadeJob("J1");
   jobs::TJobAuditBDE audit;
   audit.LogClosed("J1");
   LineEvent("J1");
   audit.LogDeleted("J1");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDELAUDIT"), 0);
-  EXPECT_EQ(Events("J1"), "9:null:7");
-  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL_AUDIT"), 1);
+  EXPECT_EQ(Events("J1"), "");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL_AUDIT"), 0);
+  // Nor does a job without an output item keep its trail.
+  Exec("INSERT INTO JOBS (JOBNO, JOBNAME) VALUES ('J9', 'No output')");
+  audit.LogCreated("J9");
+  LineEvent("J9");
+  audit.LogDeleted("J9");
+  EXPECT_EQ(Events("J9"), "");
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDETL_AUDIT"), 0);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM JOBDELAUDIT"), 0);
 }
 
 TEST_F(JobAuditTest, DeletingAnMrpJobKeepsItsCreationFactsAndDropsItsTrail) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/items/tests/char_test_support.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -168,6 +169,11 @@ TEST_F(JobInqFramesTest, AnOutsideSequenceHidesTheLabourAndAnInsideOneShowsItsLa
   ui::TGridColumn* start = Column(*labour, "LABR_START_TIME");
   ASSERT_NE(start, nullptr);
   EXPECT_EQ(labour->Grid1->DrawCell(0, start).Text, "07:05");
+  // In the regional short time format.
+  const std::string kept = core::RegionalFormats().ShortTimeFormat;
+  core::RegionalFormats().ShortTimeFormat = "h:nn am/pm";
+  EXPECT_EQ(labour->Grid1->DrawCell(0, start).Text, "7:05 AM");
+  core::RegionalFormats().ShortTimeFormat = kept;
   EXPECT_EQ(labour->Grid1->DrawCell(1, start).Text, "");
   EXPECT_DOUBLE_EQ(frame->GetFieldFloat("REMAINING"), 6);
   frame->LocateRow("REFNO", {base::Variant(2.0)}, 0);

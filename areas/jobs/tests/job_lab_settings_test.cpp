@@ -4,6 +4,7 @@
 
 #include "areas/jobs/job/job_defaults.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/jobs/jobs_form_base.h"
 #include "platform/ui/model/application.h"
 #include "testing/ui/ui_script.h"
 
@@ -144,6 +145,21 @@ TEST_F(JobLabSettingsTest, JobCostBasisGivesACompanyWithoutDefaultsItsRowAndSave
   EXPECT_EQ(TMJDefaultSettingsObj::GetCurrent().ReceiptCostBasis(), "E");
 }
 
+TEST_F(JobLabSettingsTest, ANewDefaultWorkCentreReachesTheOrderFormsSetupRow) {
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('WELD')");
+  ui::TOwned<coreui::TfrmJobsBase> jobs(ui::Create<coreui::TfrmJobsBase>(nullptr));
+  jobs->tblSetup.Open();
+  EXPECT_EQ(jobs->tblSetup.FieldByName("DEFAULTWKC").AsString(), "");
+  testing_support::TModalScript modal;
+  modal.On<TfrmMJDefault>([](TfrmMJDefault& form) {
+    form.cbDefaultWorkCenter->SetText("WELD");
+    form.btnOK->Click();
+  });
+  ShowMJDefault();
+  EXPECT_EQ(Text("SELECT DEFAULTWKC FROM SETUP"), "WELD");
+  EXPECT_EQ(jobs->tblSetup.FieldByName("DEFAULTWKC").AsString(), "WELD");
+}
+
 TEST_F(JobLabSettingsTest, ACtoJobWithoutItsOrderShowsTheErrorAndNoDialog) {
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtError, "Sales Order not found", ui::mrOk);
@@ -167,10 +183,10 @@ TEST_F(JobLabSettingsTest, TheReleaseWarningReleasesOnlyWhenTheUserIgnoresIt) {
   modal.On<TfrmJobReleaseWarning>([](TfrmJobReleaseWarning& form) {
     EXPECT_EQ(form.lblMatAlloc->Caption(), "Shortages");
     EXPECT_EQ(form.lblMatAlloc->Font().Color, ui::clRed);
-    form.imgMatAllocHelpMouseEnter();
+    form.imgMatAllocHelp->UserMouseEnter();
     EXPECT_TRUE(form.pnlMatAllocHelp->Visible());
     EXPECT_EQ(form.pnlMatAllocHelp->Top(), form.imgMatAllocHelp->Top() + form.imgMatAllocHelp->Height() + 10);
-    form.imgMatAllocHelpMouseLeave();
+    form.imgMatAllocHelp->UserMouseLeave();
     EXPECT_FALSE(form.pnlMatAllocHelp->Visible());
     form.btnOK->Click();
   });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/inventory/entry/inv_dialogs.h"
+#include "areas/inventory/entry/ser_char_receipt.h"
 #include "areas/items/tests/char_test_support.h"
 #include "areas/jobs/inquiry/job_inq_frames.h"
 #include "areas/jobs/job/job_defaults.h"
@@ -37,7 +38,7 @@ class JobReceiptsTest : public items_test::CharsDbTest {
     AddItem("GEAR", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'A', 'A', 'EA'");
     AddItem("BOLT", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 0, 'B', 'B', 'EA'");
     AddItem("STEEL", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 3, 'A', 'A', 'EA'");
-    Input(10, 10, 40);
+    Input(10, 10, 4);
     Output(1, 10, "GEAR", 5, 100, "T");
     Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, HOURS) VALUES (1, 'J1', 4)");
   }
@@ -113,6 +114,40 @@ TEST_F(JobReceiptsTest, AFullFinalReceiptPostsTheBalancingCostAndFinishesTheJob)
   EXPECT_FALSE(form.edtReceiptCost->Enabled());
   EXPECT_FALSE(form.btnPreFill->Enabled());
   EXPECT_FALSE(form.Changed());
+}
+
+// The job's actual cost is its inputs' ACTQTY x ACTCOST (the actual unit cost) and its closed stages' costs: an
+// input issued 4 at 3.00 and 6 at 4.50 (10 at 3.90) and 21.00 of labour make 60.00.
+TEST_F(JobReceiptsTest, TheActualCostIsTheInputsQuantityTimesTheirUnitCostAndTheReceiptsTakeIt) {
+  Exec("UPDATE JOBDETL SET ACTCOST = 3.9 WHERE JOBDETNO = 900");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, SATAUS) VALUES (50, 'J1', '10', 'Closed')");
+  Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (51, 'J1', 50, 'LABOR', 21)");
+  const struct {
+    double cost;  // 0: the suggested cost
+    double unitCost, extCost, balance;
+  } cases[] = {{0, 12, 60, 0}, {10, 10, 50, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cost);
+    TFrmJobReceipts& form = Open();
+    Receive(5);
+    EXPECT_DOUBLE_EQ(F("JOB_ACT_COST"), 60);
+    EXPECT_EQ(S("SUGG_REASON"), "(Balancing Cost)");
+    EXPECT_DOUBLE_EQ(F("SUGG_COST"), 12);
+    if (c.cost != 0) {
+      form.dxOutputs.Edit();
+      form.dxOutputs.FieldByName("RECEIPT_COST").SetAsFloat(c.cost);
+      form.dxOutputs.Post();
+    }
+    ASSERT_TRUE(form.PostReceipts());
+    EXPECT_DOUBLE_EQ(Num("SELECT ACTCOST FROM JOBDETL WHERE JOBDETNO = 1"), c.unitCost);
+    const std::string output = " FROM SP_MAKE_JOB_OUTPUTS('J1') WHERE JOBDETNO = 1";
+    EXPECT_NEAR(Num("SELECT ACT_EXT_COST" + output), c.extCost, 1e-9);
+    EXPECT_NEAR(Num("SELECT ACT_RATIO_BALANCE" + output), c.balance, 1e-9);
+    form_.reset();
+    Exec("DELETE FROM DETLENTR WHERE JOBDETNO = 1");
+    Exec("UPDATE JOBDETL SET ACTQTY = 0, ACTCOST = NULL, FINAL_RECEIPT = NULL WHERE JOBDETNO = 1");
+    Exec("UPDATE JOBS SET JOBSTATS = 'RELEASED' WHERE JOBNO = 'J1'");
+  }
 }
 
 TEST_F(JobReceiptsTest, AFinishThatCannotBeMadeLeavesTheJobAsItWasButKeepsTheReceipts) {
@@ -425,6 +460,52 @@ TEST_F(JobReceiptsTest, AnOutputWithCharacteristicsTakesItsQuantityFromTheLinesO
   EXPECT_TRUE(form.dxOutputs.FieldByName("RECEIPT_QTY").IsNull());  // left to its lines
   ASSERT_TRUE(Go(1));
   EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 5);
+}
+
+TEST_F(JobReceiptsTest, ASerialisedOutputTakesItsLinesFromTheSerialReceiptDialogs) {
+  DefineChar("SERNO", items::TCharType::ctText, true);
+  Assign("BOLT", "SERNO");
+  Output(2, 20, "BOLT", 10, 0, "F");
+  TFrmJobReceipts& form = Open();
+  EXPECT_FALSE(form.pnlSerial->Visible());
+  ASSERT_TRUE(Go(2));
+  EXPECT_TRUE(form.pnlSerial->Visible());
+  EXPECT_FALSE(form.edtReceiptQty->Visible());
+  EXPECT_EQ(form.lblSerQty->Caption(), "  Receipt Qty");
+  EXPECT_EQ(form.CurrentEditor()->GetLineCount(), 0);  // no default location line for serial units
+  TModalScript script;
+  std::vector<std::string> numbers = {"S1"};
+  bool updateHidden = false;
+  script.On<inventory::TFrmSerCharReceipt>([&](inventory::TFrmSerCharReceipt& f) {
+    updateHidden = !form.btnUpdate->Visible() && !form.btnPreFill->Visible();
+    EXPECT_EQ(f.GetRecQty(), f.SingleMode ? 1 : 2);
+    f.edtLocation->SetText("B");
+    static_cast<ui::TCustomEdit*>(f.CharEdits.at(0))->SetText(numbers.back());
+    f.btnOK->Click();
+  });
+  char32_t key = U'x';  // ignored
+  form.SerQtyKeyPress(key);
+  EXPECT_EQ(key, 0u);
+  EXPECT_TRUE(script.Shown().empty());
+  key = U'2';
+  form.SerQtyKeyPress(key);
+  EXPECT_TRUE(updateHidden);
+  EXPECT_TRUE(form.btnUpdate->Visible());
+  EXPECT_EQ(form.CurrentEditor()->GetLineCount(), 2);
+  EXPECT_EQ(form.edtSerQty->Text(), "2");
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 2);
+  // A serial number entered by hand: the add button takes one unit more through the single-unit dialog.
+  EXPECT_TRUE(form.btnAddLine->Visible());
+  numbers.push_back("S9");
+  form.btnAddLine->Click();
+  EXPECT_EQ(form.CurrentEditor()->GetLineCount(), 3);
+  EXPECT_EQ(form.edtSerQty->Text(), "3");
+  EXPECT_DOUBLE_EQ(F("RECEIPT_QTY"), 3);
+  form.btnDeleteLine->Click();
+  EXPECT_EQ(form.edtSerQty->Text(), "2");
+  ASSERT_TRUE(form.PostReceipts());
+  EXPECT_EQ(Value("SELECT LIST(SERNO, ',') FROM (SELECT SERNO FROM ITEMH WHERE ITEMCODE = 'BOLT' ORDER BY SERNO)"),
+            "S1,S2");
 }
 
 // ---- history and reversal

@@ -109,6 +109,30 @@ TEST_F(MakeJobSaveTest, JobNumbersAreAutomaticWithThePrefixOrManual) {
   EXPECT_EQ(Text("SELECT LIST(DISTINCT JOBNO) FROM JOBDETL"), "MK42");
 }
 
+// A number and an operation sequence are read in the job's own transaction, where its earlier jobs are.
+TEST_F(MakeJobSaveTest, JobsSavedInOneTransactionSkipTheNumbersItsEarlierJobsTook) {
+  PumpBill();
+  Exec("UPDATE SETUP SET AUTOJOB = 'T'");
+  Company().ExecuteImmediate("SET GENERATOR JOBNO_GEN TO 41");
+  core::TIB_Transaction transaction("Run");
+  transaction.SetConnection(&Ibo().IB_Vyx_Connection);
+  Ibo().StartTransaction(transaction);
+  std::vector<std::string> numbers;
+  for (const char* given : {"MK42", ""}) {
+    TMakeJob job;
+    job.SetTransaction(&transaction);
+    job.BuildFromJobInfo(Request());
+    if (*given) job.SetJobNo(given);
+    ASSERT_EQ(Save(job), "") << given;
+    numbers.push_back(job.GetJobNo());
+  }
+  Ibo().Commit(transaction);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"MK42", "MK43"}));
+  EXPECT_EQ(Text("SELECT LIST(JOBNO || ':' || SQUENCES, ',') FROM (SELECT JOBNO, SQUENCES FROM OPERATIONS ORDER BY "
+                 "JOBNO)"),
+            "MK42:10,MK43:10");
+}
+
 TEST_F(MakeJobSaveTest, ATakenManualNumberIsAskedAgain) {
   Exec("INSERT INTO JOBS (JOBNO) VALUES ('J1')");
   testing_support::TModalScript script;

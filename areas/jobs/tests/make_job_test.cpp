@@ -178,6 +178,25 @@ TEST_F(MakeJobTest, PhantomBillsAreExplodedOneLevel) {
   EXPECT_TRUE(job.InputsList()[2]->IsPhantom());
 }
 
+TEST_F(MakeJobTest, APhantomBillThatHoldsItselfStopsTheBuildNamingIt) {
+  for (const char* code : {"PH", "QH", "P1"}) Item(code);
+  Line(Bill("PUMP"), "Input", "PH", 1, 10);
+  const double ph = Bill("PH", "STD", "P");
+  Line(ph, "Input", "P1", 1, 10);
+  Line(ph, "Input", "QH", 1, 20);
+  Line(Bill("QH", "STD", "P"), "Input", "PH", 1, 10);  // PH holds QH, which holds PH
+  // The first phantom met again is named: PH under a pump, QH under a job of PH itself.
+  for (auto [item, named] : {std::pair{"PUMP", "PH"}, std::pair{"PH", "QH"}}) {
+    TMakeJob job;
+    try {
+      job.BuildFromJobInfo(Request(item, 1));
+      ADD_FAILURE() << item << " built";
+    } catch (const EMakeJobException& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("The phantom bill of ") + named + " contains itself.") << item;
+    }
+  }
+}
+
 TEST_F(MakeJobTest, InputsFollowTheirStagesAndPhantomsTheirLinesStage) {
   for (const char* code : {"A", "B", "PH", "P1"}) Item(code);
   const double master = Bill("PUMP");

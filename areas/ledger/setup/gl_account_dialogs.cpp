@@ -53,8 +53,17 @@ TfrmGLMerge::TfrmGLMerge(ui::TComponent* owner, const TExistingAccount& existing
   edtNewAccount->SetName("edtNewAccount");
   edtNewAccount->SetParent(this);
   edtNewAccount->SetBounds(8, 146, 250, 22);
+  // The list shows each code with its description and type; choosing one leaves the code in the edit.
   auto q = core::OpenRoutineQuery("select FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE from GLSTRUCTURE \norder by FULL_ACCOUNT");
-  for (; !q->Eof(); q->Next()) edtNewAccount->Items().Add(q->Fields(0).AsString());
+  for (; !q->Eof(); q->Next()) {
+    codes_.push_back(q->Fields(0).AsString());
+    edtNewAccount->Items().Add(q->Fields(0).AsString() + "  " + q->Fields(1).AsString() + "  (" +
+                               q->Fields(2).AsString() + ")");
+  }
+  edtNewAccount->OnSelect = [this](ui::TComponent*) {
+    const int i = edtNewAccount->ItemIndex();
+    if (i >= 0 && i < static_cast<int>(codes_.size())) edtNewAccount->SetText(codes_[static_cast<size_t>(i)]);
+  };
   lblWarning = coreui::MakeLabel(this, this, "lblWarning",
                                  "The existing GL account will be deleted.\nAll of its transactions and balances will be "
                                  "transferred\nto the \"merge into\" account.",

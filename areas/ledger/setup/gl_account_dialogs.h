@@ -44,6 +44,9 @@ class TfrmGLMerge : public TfrmGLAccountDialog {
   ui::TLabel* lblWarning;
   void bbnOKClick() override;
   std::string ChosenAccount() const;
+
+ private:
+  std::vector<std::string> codes_;  // the code of each item of the list
 };
 
 class TfrmGLMfgXRefsChange : public ui::TForm {

@@ -10,12 +10,14 @@
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/sysdef_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/reports/report_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -242,6 +244,10 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
   };
   COAGrid->OnDblClick = [this](ui::TComponent*) { pgCOA->UserSelectPage(tsDetail); };
   OnCloseQuery = [this](ui::TComponent*, bool& canClose) { FormCloseQuery(canClose); };
+  KeyPreview = true;
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) {
+    if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
+  };
 
   AccountingConfig = core::GetLedgerSettings().GetAccountingConfig();
   btnMfgXRef->SetVisible(AccountingConfig == 0 || AccountingConfig == 1);
@@ -260,6 +266,7 @@ TfrmChartOfAcct::TfrmChartOfAcct(ui::TComponent* owner) : coreui::TVyxForm(owner
     budgetNo->PickList.push_back(qryBudgetNos.FieldByName("BUDGETNO").AsString());
   pgCOA->SetActivePage(tsList);
   UpdateButtons();
+  core::TSysDefUtils::ApplyWindowState("SCREENCOA", *this);
 }
 
 TfrmChartOfAcct::~TfrmChartOfAcct() {
@@ -373,8 +380,9 @@ void TfrmChartOfAcct::LoadTransactions() {
   qryTrans.ParamByName("accountno").SetAsString(FocusedCode());
   qryTrans.Open();
   const bool small = qryTrans.RecordCount() <= 100000;
+  // Beyond that many rows the totals and the filter would read the whole list for every change.
   dxDBGrid2->ShowFooter = small;
-  dxDBGrid2->SetFilterRowVisible(false);
+  dxDBGrid2->SetFilterRowVisible(small);
   if (small) coreui::BuildGridFooterSummaries(*dxDBGrid2);
 }
 

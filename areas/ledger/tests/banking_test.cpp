@@ -443,7 +443,9 @@ TEST_F(BankTransfers, ACardPaymentLeftForLaterIsOnlyTheInvoiceWithoutTax) {
   EXPECT_EQ(Text("select FULL_ACCOUNT || '/' || EXDT_BANKCODE || '/' || cast(TAX as integer) from EXPENSEDETL"),
             "2100/VISA/0");
   EXPECT_EQ(Number("select count(*) from BANKTRANSFER"), 0);
-  EXPECT_EQ(Number("select count(*) from LEDGERTRANS"), 0);
+  // No transfer reaches the ledger: only the supplier invoice's own row, on the card's account.
+  EXPECT_EQ(Text("select list(TRANSTYPE || '/' || FULL_ACCOUNT || '/' || cast(AMOUNT as integer)) from LEDGERTRANS"),
+            "MiscExpenses/2100/250");
 }
 
 TEST_F(BankTransfers, ACardPaidNowOpensPaymentProcessingFromTheSendingAccount) {

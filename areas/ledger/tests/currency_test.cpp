@@ -15,6 +15,9 @@
 #include "schema/tool/script_runner.h"
 #include "testing/ui/ui_script.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const STARTUP_PLAN_SCRIPT;
+
 namespace {
 
 using namespace ledger;

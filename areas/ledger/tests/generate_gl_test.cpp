@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/ledger/tests/posting_fixture.h"
 #include "areas/shell/startup/login_utils.h"
-#include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
-#include "core/data/sql/sql_utils.h"
-#include "core/data/tests/codes_fixture.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -18,66 +16,7 @@
 namespace {
 
 using namespace ledger;
-
-const char* const kTypes[] = {"JOBVARIANCEEXP", "INVTWIPASSET", "INVTFINASSET", "INVTSEMIASSET", "INVTRAWASSET",
-                              "INVTADJEXP", "PICKNOTINVCASSET", "SALESMISCEXP", "SVCJOBLABOREXP", "JOBMISCEXP",
-                              "JOBSUBCONEXP", "JOBLABOREXP", "JOBFOHEXP", "PORNILIAB", "MISCPURCHEXP", "POSHIPEXP",
-                              "APLIAB", "APTRANSFER", "APTAXPORTIONLIAB", "POTAXEXP", "POVARIANCEEXP",
-                              "APDISCTAKENCONEXP", "COGSEXP", "ARASSET", "ARTRANSFER", "ARTAXPORTIONASSET",
-                              "SALESINCOME", "SALESSHIPINCOME", "SALESSHIPEXP", "SALESTAXLIAB", "ARDISCTAKENCONINC",
-                              "CUSTDEPOSITLIAB"};
-
-const double kUser = 41;
-
-// Every assignment type is assigned the account of its own name, so a line's account names its type.
-class PostingTest : public core_tests::CodesTest {
- protected:
-  void SetUp() override {
-    CodesTest::SetUp();
-    core::FreeLedgerSettings();
-    Exec("insert into GLSETUP (GLSETUP_ID, LEDGERTYPE, ML_AR_OPTION, MAPSALESCOGSBY, GLACCT_OLD_BANKCLEAR, AA30DONE, "
-         "JOBTYPE, PAYTYPE, TRANSTYPE, INCOMETYPE) values (1, 'G', 'F', 'C', 'OLDCLEAR', 'T', 'BBJOB', 'BBPAY', "
-         "'BBTRANS', 'BBINC')");
-    int n = 0;
-    for (const char* t : kTypes) {
-      Exec("insert into GLACCTASSIGN (UNIID, GLTYPE, FULL_ACCOUNT) values (?, ?, ?)", {++n, t, t});
-      Account(t);
-    }
-    for (const char* a : {"OLDCLEAR", "BANK1000", "EXC-DESC", "OWNACCT"}) Account(a);
-    Exec("insert into BANKACCS (BANKCODE, GLACCOUNT) values ('CHQ', 'BANK1000')");
-    Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('SVC', 'Service Jobs', 'Standard')");
-    Exec("insert into JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) values ('MAKE', 'Manufacturing', 'Standard')");
-    today_ = core::GetServerDate();
-    Exec("insert into FSETUP (FSETUP_ID, FDATE, FORWARD_CUTOFF_DAYS) values (1, ?, 30)", {today_ - 400});
-    Period("200701", today_ - 10, today_ + 10);
-    shell::TLoginUtils::SetCurrentUserNum(kUser);
-    TGenerateGL lock;
-    ASSERT_EQ(lock.TakeLock(), TGenerateGL::TLock::Held);
-  }
-  void TearDown() override {
-    shell::TLoginUtils::SetCurrentUserNum(0);
-    core::FreeLedgerSettings();
-    CodesTest::TearDown();
-  }
-  void Account(const std::string& a) {
-    Exec("insert into GLSTRUCTURE (FULL_ACCOUNT, ACCT_TYPE) values (?, 'Assets')", {a});
-  }
-  void Period(const std::string& id, base::TDateTime start, base::TDateTime end) {
-    Exec("insert into GLPERIODS (PERIODID, PERIODNO, PERIODYEAR, STARTDATE, ENDDATE) values (?, ?, ?, ?, ?)",
-         {id, id.substr(4), id.substr(0, 4), start, end});
-  }
-  void Row(double unid, const std::string& type, double amount, double sourceId = 0, double dayOffset = 0,
-           const std::string& fullAccount = {}, const std::string& refId2 = {}) {
-    Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT, SOURCEID, DATETRANS, DATECREATE, FULL_ACCOUNT, REFID2, "
-         "REFID1, OTHERREF) values (?, ?, ?, ?, ?, ?, ?, ?, 'R1', 'OTHER')",
-         {unid, type, amount, sourceId, today_ + dayOffset + 0.5, today_, fullAccount, refId2});
-  }
-  std::string Comment(double unid) {
-    return Text("select POSTINGCOMMENTGL1 from LEDGERTRANS where UNID = :P1", {unid});
-  }
-  std::string Posted(double unid) { return Text("select TRANSPOSTED from LEDGERTRANS where UNID = :P1", {unid}); }
-  base::TDateTime today_;
-};
+using namespace ledger_tests;
 
 struct RuleCase {
   const char* name;
@@ -369,6 +308,7 @@ TEST_F(PostingTest, BeginningBalancesArePostedWithoutGlRows) {
 namespace {
 
 using namespace ledger;
+using namespace ledger_tests;
 
 class ReversalTest : public PostingTest {
  protected:
@@ -448,37 +388,47 @@ TEST_F(ReversalTest, NoStopsAndARunReversedMeanwhileIsNotReversedTwice) {
 
 namespace {
 
-class ReceiptTriggerTest : public PostingTest {};
+class ReceiptTriggerTest : public ledger_tests::PostingTest {};
 
 TEST_F(ReceiptTriggerTest, AReceiptLeavesItsRowAndPostsThroughTheLinesJob) {
   Exec("insert into DESCRIPT (ID, TYPES) values ('MACH', 'SUBCON')");
   Exec("insert into ITEM (ITEMCODE, CATEGORY) values ('BOLT', 'HARDWARE')");
+  Exec("insert into ITEM (ITEMCODE, CATEGORY, GLGROUP) values ('FRAME', 'ASSEMBLY', 'F')");
   Exec("insert into JOBS (JOBNO, JOBTYPE) values ('J1', 'MAKE')");
-  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE, JOBNO) values (10, 'P1', 'MACH', 'J1')");
-  Exec("insert into PODETL (UNIQU_, PONUM, ITEMCODE) values (11, 'P1', 'BOLT')");
-  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (10, 700, 'P1', 12.5, 2, ?)",
-       {today_});
-  Exec("insert into PORECS (UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (11, 701, 'P1', 1, 3, ?)",
-       {today_});
+  // The order keeps a stock line's item in REFERENCE, with TYPES "Stock".
+  Exec("insert into PODETL (UNIQU_, PONUM, TYPES, REFERENCE, JOBNO) values (10, 'P1', 'Descriptor', 'MACH', 'J1')");
+  Exec("insert into PODETL (UNIQU_, PONUM, TYPES, REFERENCE) values (11, 'P1', 'Stock', 'BOLT')");
+  Exec("insert into PODETL (UNIQU_, PONUM, TYPES, REFERENCE) values (12, 'P1', 'Stock', 'FRAME')");
+  Exec("insert into PODETL (UNIQU_, PONUM, TYPES, REFERENCE) values (13, 'P1', 'SHIP', 'SHIPPING')");
+  const struct {
+    double line, receipt, price, qty;
+  } receipts[] = {{10, 700, 12.5, 2}, {11, 701, 1, 3}, {12, 702, 40, 1}, {13, 703, 9, 1}};
+  for (const auto& r : receipts)
+    Exec("insert into PORECS (UNUM, UNIQU_, UNIQFORREC, PONUM, PRICE, QTYR, RDATE) values (?, ?, ?, 'P1', ?, ?, ?)",
+         {r.receipt, r.line, r.receipt, r.price, r.qty, today_});
   EXPECT_EQ(Text("select TRANSTYPE || '/' || REFTYPE2 || '/' || REFID2 || '/' || REFID3A from LEDGERTRANS "
                  "where SOURCEID = 700"),
             "PurchasingReceipts/DESCRIPT TYPE/SUBCON/MACH");
   EXPECT_EQ(Number("select AMOUNT from LEDGERTRANS where SOURCEID = 700"), 25);
-  EXPECT_EQ(Text("select REFTYPE2 || '/' || REFID2 from LEDGERTRANS where SOURCEID = 701"), "ITEM CATEGORY/HARDWARE");
-  TGenerateGL gl;
-  gl.Open();
-  ASSERT_TRUE(gl.PreProcess());
-  ASSERT_TRUE(gl.Post());
-  EXPECT_EQ(gl.PostedCount, 2);
-  // The made job's subcontract is a job cost; the bolt is raw stock.
-  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'JOBSUBCONEXP'"), 25);
-  EXPECT_EQ(Number("select DEBIT from GLFILE where ACCOTNO = 'INVTRAWASSET'"), 3);
-  EXPECT_EQ(Number("select sum(CREDIT) from GLFILE where ACCOTNO = 'PORNILIAB'"), 28);
+  EXPECT_EQ(Text("select REFTYPE2 || '/' || REFID2 || '/' || BACODE from LEDGERTRANS where SOURCEID = 701"),
+            "ITEM CATEGORY/HARDWARE/R");
+  EXPECT_EQ(Text("select REFTYPE2 || '/' || REFID2 from LEDGERTRANS where SOURCEID = 703"), "DESCRIPT TYPE/SHIP");
+  const TGenerateGL gl = PostAll();
+  EXPECT_EQ(gl.PostedCount, 4);
+  // The made job's subcontract is a job cost; the bolt is raw stock, the frame finished goods; the shipping
+  // line books nothing until its invoice.
+  EXPECT_EQ(Balance("JOBSUBCONEXP"), 25);
+  EXPECT_EQ(Balance("INVTRAWASSET"), 3);
+  EXPECT_EQ(Balance("INVTFINASSET"), 40);
+  EXPECT_EQ(Balance("MISCPURCHEXP"), 0);
+  EXPECT_EQ(Balance("PORNILIAB"), -68);
 }
 
 }  // namespace
 
 namespace {
+
+using namespace ledger_tests;
 
 class BatchPostingScreen : public PostingTest {
  protected:

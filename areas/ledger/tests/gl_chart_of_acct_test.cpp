@@ -6,6 +6,7 @@
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/tests/codes_fixture.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/ui/model/application.h"
 #include "post_error.h"
 #include "testing/ui/ui_script.h"
@@ -219,6 +220,42 @@ TEST_F(ChartScreen, TransactionsShowTheAccountsPostingsWithTotals) {
   s->qryTrans.First();
   EXPECT_EQ(s->qryTrans.FieldByName("DCDIFF").AsFloat(), -4);  // latest first
   EXPECT_TRUE(s->dxDBGrid2->ShowFooter);
+  EXPECT_TRUE(s->dxDBGrid2->FilterRowVisible());
+}
+
+TEST_F(ChartScreen, TheMergeListShowsEachCodeWithItsDescriptionAndType) {
+  TfrmGLMerge d(nullptr, TExistingAccount{"4100", "Other sales", "Income", "Sales", "(None)"});
+  ASSERT_EQ(d.edtNewAccount->Items().Count(), 3);
+  EXPECT_EQ(d.edtNewAccount->Items()[1], "4000  Shop sales  (Income)");
+  d.edtNewAccount->UserSelect(1);
+  EXPECT_EQ(d.edtNewAccount->Text(), "4000");
+  EXPECT_EQ(d.ChosenAccount(), "4000");
+}
+
+TEST_F(ChartScreen, ItOpensMaximisedWhenTheSystemDefaultsSaySoAndAnswersTheFunctionKeys) {
+  Exec("update SYSTEMDEF set SCREENCOA = 'Maximized'");
+  std::vector<std::string> calls;
+  const coreui::TScreenHooks saved = coreui::ScreenHooks();
+  coreui::ScreenHooks().SpellCheckActiveControl = [&](ui::TForm& f) {
+    calls.push_back(std::string("spell ") + (f.ActiveControl() ? f.ActiveControl()->Name() : "-"));
+  };
+  coreui::ScreenHooks().RunThesaurus = [&](ui::TForm&) { calls.push_back("thesaurus"); };
+  coreui::ScreenHooks().SpeakActiveControl = [&](ui::TForm&) { calls.push_back("speak"); };
+  coreui::ScreenHooks().ShowMeNow = [&](ui::TForm&) { calls.push_back("showme"); };
+  coreui::ScreenHooks().ShowPopMenuNow = [&](ui::TForm&) { calls.push_back("popmenu"); };
+  Open();
+  EXPECT_EQ(s->WindowState(), ui::TWindowState::wsMaximized);
+  s->pgCOA->UserSelectPage(s->tsDetail);
+  s->SetActiveControl(s->editDescription);
+  for (auto [key, shift] : {std::pair{ui::vk::F6, 0u}, {ui::vk::F7, 0u}, {ui::vk::F8, 0u}, {ui::vk::F9, 0u},
+                            {ui::vk::F9, static_cast<unsigned>(ui::ssShift)}}) {
+    int k = key;
+    s->OnKeyDown(s, k, shift);
+    EXPECT_EQ(k, 0);
+  }
+  coreui::ScreenHooks() = saved;
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"spell editDescription", "thesaurus", "speak", "showme", "popmenu"}));
 }
 
 TEST_F(ChartScreen, AnEmptyListKeepsTheListPage) {

@@ -9,6 +9,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
+#include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"

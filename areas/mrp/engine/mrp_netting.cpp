@@ -55,6 +55,10 @@ bool Recall(const std::map<Key, std::pair<base::TDateTime, base::TDateTime>>* me
 }
 
 constexpr const char* kBomTypeCondition = " and coalesce(bl.bom_type, '') not in ('P', 'S')";
+// The quantity check calls a procedure; naming the line's item in it keeps the engine from calling it before
+// the item has been joined, for the lines of every other level too.
+constexpr const char* kOpenLineCondition =
+    " and (select c.compare_result from compare_inv_qty(jd.qty, jd.actqty) c where i.itemcode = jd.refid) > 0";
 
 }  // namespace
 
@@ -222,9 +226,9 @@ int TMRPObj::GenerateCTOLevel(const TMRPSessionRec& session, const TMRPProgressE
         "join jobtype jt on jt.jobtype = j.jobtype join item i on i.itemcode = jd.refid "
         "where jt.classgroup = 'Sales Orders' and jd.linetype = 'Stock' and coalesce(jd.USDF1, '') = '' "
         "and coalesce(jd.inout,  'Input') = 'Input' "
-        "and (select compare_result from compare_inv_qty(jd.qty, jd.actqty)) > 0 "
         "and j.jobstats in ('ORDERED', 'INVOICED') and i.morp = 'M' "
-        "and (select i.maketoorder from item i where i.itemcode = jd.refid) = 'T' order by jd.refid");
+        "and (select i.maketoorder from item i where i.itemcode = jd.refid) = 'T'" +
+        std::string(kOpenLineCondition) + " order by jd.refid");
     q->Open();
     // The cursor is read whole first: its row count is the progress maximum.
     struct Row {
@@ -462,16 +466,15 @@ namespace {
 template <class ReadItem, class Net>
 int WalkItems(db::TQuery& items, db::TQuery& rows, ReadItem readItem, Net net, const TMRPProgressEvent& progress,
               const std::string& caption) {
-  items.Open();
-  rows.Open();
-  int count = 0;
-  for (; !items.Eof(); items.Next()) ++count;
+  // The items are read once: their count is the progress maximum, and netting writes no item.
+  std::vector<decltype(readItem(items))> all;
+  for (items.Open(); !items.Eof(); items.Next()) all.push_back(readItem(items));
   items.Close();
-  items.Open();
+  rows.Open();
+  const int count = static_cast<int>(all.size());
   int written = 0, number = 0;
   std::vector<std::pair<TMRPDemandRec, bool>> itemRows;
-  for (; !items.Eof(); items.Next()) {
-    auto item = readItem(items);
+  for (const auto& item : all) {
     // Rows of codes below the item's belong to no planned item (another kind or BOM type) and are passed.
     while (!rows.Eof() && rows.FieldByName("REFID").AsString() < item.Code) rows.Next();
     itemRows.clear();
@@ -487,7 +490,6 @@ int WalkItems(db::TQuery& items, db::TQuery& rows, ReadItem readItem, Net net, c
     ++number;
     if (progress) progress(number, 0, caption, count);
   }
-  items.Close();
   rows.Close();
   return written;
 }
@@ -513,10 +515,9 @@ int TMRPObj::GenerateNetDemand(const TMRPSessionRec& session, int level, const T
                     "left join bomlist bl on bl.pitemcode = jd.refid "
                     "where jt.classgroup in ('Sales Orders', 'Make Jobs') and i.item_maxbomlevel = :LEVEL "
                     "and jd.linetype = 'Stock' and coalesce(jd.inout,  'Input') in ('Input', 'Output') "
-                    "and (select compare_result from compare_inv_qty(jd.qty, jd.actqty)) > 0 "
                     "and j.jobstats in ('ORDERED', 'INVOICED', 'NEW', 'RELEASED') and i.morp = 'M' "
                     "and (select i.maketoorder from item i where i.itemcode = jd.refid) <> 'T'") +
-        kBomTypeCondition + " order by jd.refid, 4");
+        kBomTypeCondition + kOpenLineCondition + " order by jd.refid, 4");
     auto items = NewQuery(std::string("select i.itemcode, i.jobdays, i.leadtime, i.rol, i.omulti, i.roq, "
                                       "i.qtyonhand, i.item_mrpreview, i.item_sparestock from item i "
                                       "left join bomlist bl on bl.pitemcode = i.itemcode "
@@ -546,9 +547,9 @@ int TMRPObj::GeneratePO(const TMRPSessionRec& session, const TMRPProgressEvent& 
         "case when jt.classgroup = 'Sales Orders' then jd.reqdate else j.stardate end as qty_date "
         "from jobdetl jd join jobs j on j.jobno = jd.jobno join jobtype jt on jt.jobtype = j.jobtype "
         "join item i on i.itemcode = jd.refid where jt.classgroup in ('Sales Orders', 'Make Jobs') "
-        "and jd.linetype = 'Stock' and (select compare_result from compare_inv_qty(jd.qty, jd.actqty)) > 0 "
-        "and j.jobstats in ('ORDERED', 'INVOICED', 'NEW', 'RELEASED') and i.morp = 'P' "
-        "union all select pd.UNIQU_ as detno, coalesce(pd.qty, 0) - coalesce(pd.qtyr, 0) as REMAIN_QTY, "
+        "and jd.linetype = 'Stock' and j.jobstats in ('ORDERED', 'INVOICED', 'NEW', 'RELEASED') and i.morp = 'P'" +
+        std::string(kOpenLineCondition) +
+        " union all select pd.UNIQU_ as detno, coalesce(pd.qty, 0) - coalesce(pd.qtyr, 0) as REMAIN_QTY, "
         "pd.reference as refid, pd.podetl_expdate as qty_date from podetl pd join porder p on p.ponum = pd.ponum "
         "join item i on i.itemcode = pd.reference where pd.types = 'Stock' and coalesce(pd.closed, '') <> 'T' "
         "and coalesce(pd.finaldeli, 'F') <> 'T' and p.status in ('Printed', 'Opened') and i.morp = 'P' "

@@ -172,7 +172,7 @@ TfrmRescheduleJobs::TfrmRescheduleJobs(ui::TComponent* owner)
     coreui::PopupMenuBelowControl(btnLinks, popLinks);
   };
   lblRefreshNeeded = coreui::MakeLabel(this, this, "lblRefreshNeeded", "", 8, 52, 400);
-  Stale = std::make_unique<TStaleListMark>(this, btnRefresh, lblRefreshNeeded);
+  Stale = std::make_unique<coreui::TStaleListMark>(this, btnRefresh, lblRefreshNeeded, TMrpImages::RefreshPictures());
   sbStatus = shell::PlaceControl<ui::TStatusBar>(this, this, "sbStatus", 0, 620, 1200, 20);
   sbStatus->AddPanel("Job No: ", 200);
   sbStatus->AddPanel("Job Name: ", 400);

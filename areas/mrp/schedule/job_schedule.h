@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "areas/mrp/schedule/stale_list_mark.h"
 #include "areas/mrp/schedule/supply_alloc.h"
 #include "core/data/containers/query_pool.h"
 #include "core/data/mrp/mat_alloc.h"
 #include "core/data/mrp/rem_job_days.h"
 #include "core/data/mrp/work_days.h"
+#include "core/ui/screens/stale_list_mark.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
@@ -86,7 +86,7 @@ class TfrmRescheduleJobs : public coreui::TVyxForm {
   ui::TLabel* lblPage = nullptr;
   ui::TPopupMenu* popPage = nullptr;
   ui::TMenuItem *miPaginate = nullptr, *miEditPageSize = nullptr;
-  std::unique_ptr<TStaleListMark> Stale;
+  std::unique_ptr<coreui::TStaleListMark> Stale;
   ui::TPopupMenu *popTravelers, *popLinks;
   ui::TMenuItem* miSalesOrders;
   ui::TButton *btnLinks, *btnOutput;

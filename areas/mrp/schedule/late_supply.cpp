@@ -9,6 +9,7 @@
 #include "areas/mrp/mrp_images.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/supply_alloc.h"
+#include "areas/sales/user_screen_settings.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/containers/red_black_tree.h"
 #include "core/data/modules/vyx_error.h"
@@ -135,7 +136,7 @@ TfrmSOScheduleLateSupplyList::TfrmSOScheduleLateSupplyList(ui::TComponent* owner
                               : "Only show lines having Earliest Finish date later than Expected Ship date",
                     8, 450, false);
   lblStatus = coreui::MakeLabel(this, bottom, "lblStatus", "", 8, 50, 500);
-  Stale = std::make_unique<TStaleListMark>(this, btnRefresh, lblStatus);
+  Stale = std::make_unique<coreui::TStaleListMark>(this, btnRefresh, lblStatus, TMrpImages::RefreshPictures());
 
   dsLines.SetDataSet(&memLines_);
   grdLines = ui::Create<ui::TDBGrid>(this);
@@ -233,6 +234,11 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
   const base::Variant current = memLines_.IsEmpty() ? base::Variant::Null() : memLines_.FieldByName("JOBDETNO").Value();
   const std::string search = base::UpperCase(base::Trim(edtSearch->Text()));
   core::TRedBlackTree tree(true, CompareLateLines);
+  // A line open by more than 1 (and less than 10^9, where the rounding cannot overflow) is open at any of 0 to
+  // 9 decimals: only the others need the rounding and comparing procedures per row.
+  const std::string remaining = "jd.QTY - coalesce(jd.ACTQTY, 0)";
+  const std::string plainlyOpen =
+      decimals_ >= 0 && decimals_ <= 9 ? remaining + " > 1 and " + remaining + " < 1000000000 or " : "";
   try {
     auto q = core::OpenRoutineQuery(
         "select j.JOBNO, jd.SORTNO, jd.REFID ITEMCODE, jd.DESCRIPT, "
@@ -241,8 +247,8 @@ void TfrmSOScheduleLateSupplyList::LoadList() {
         "from JOBDETL jd join JOBS j on j.JOBNO = jd.JOBNO and j.JOBSTATS in ('ORDERED', 'INVOICED') "
         "join JOBTYPE jt on jt.JOBTYPE = j.JOBTYPE join ITEM i on i.ITEMCODE = jd.REFID "
         "where jt.CLASSGROUP = 'Sales Orders' and j.JOBSTATS in ('ORDERED', 'INVOICED') and jd.LINETYPE = 'Stock' "
-        "and i.MORP = :MORP and (select COMPARE_RESULT from COMPARE_DOUBLES("
-        "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1 "
+        "and i.MORP = :MORP and (" + plainlyOpen + "(select COMPARE_RESULT from COMPARE_DOUBLES("
+        "(select D_RESULT from ROUND_NUM(jd.QTY - coalesce(jd.ACTQTY, 0), :DECIMALS)), 0, :DECIMALS)) = 1) "
         "order by j.JOBNO",
         {{"DECIMALS", base::Variant(decimals_)}, {"MORP", base::Variant(std::string(purchased_ ? "P" : "M"))}});
     TSupplyAllocByDemandLine alloc;
@@ -462,7 +468,11 @@ TfrmSOScheduleLateSupply::TfrmSOScheduleLateSupply(ui::TComponent* owner) : core
     list->pnlMain->SetParent(sheet);
   pcMain->SetActivePage(tsJobs);
   pcMain->OnChange = [this](ui::TComponent*) { TabChanged(); };
-  OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
+  sales::TUserScreenSettings::LoadScreenSize(*this, sales::usLateSupply);
+  OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    sales::TUserScreenSettings::SaveScreenSize(*this, sales::usLateSupply);
+    action = ui::TCloseAction::caFree;
+  };
 }
 
 TfrmSOScheduleLateSupply* TfrmSOScheduleLateSupply::Instance() { return FindInstance<TfrmSOScheduleLateSupply>(); }

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "areas/mrp/schedule/stale_list_mark.h"
+#include "core/ui/screens/stale_list_mark.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/db/data_source.h"
@@ -61,7 +61,7 @@ class TfrmSOScheduleLateSupplyList : public coreui::TVyxForm {
   ui::TDBGrid* grdLines;
   db::TMemData memLines_;
   db::TDataSource dsLines;
-  std::unique_ptr<TStaleListMark> Stale;
+  std::unique_ptr<coreui::TStaleListMark> Stale;
   base::TDateTime Today;  // the server's date, kept for the screen's life
   bool Loading = false;
   int LoadCount = 0;

@@ -399,7 +399,11 @@ void TfrmPOScheduling::LoadLines() {
                     "PO.EMAIL, " + round + "PD.QTY, :QTYDECIMALS)) QTY, " + round +
                     "PD.QTYR, :QTYDECIMALS)) QTYR, PD.PRICE, MB.MRPBATCH_ID, PD.LINE "
                     "from PODETL PD join PORDER PO on PO.PONUM = PD.PONUM "
-                    "left join MRPPLAN MP on MP.MRPPLAN_ID = PD.PODETL_MRPPLAN_ID "
+                    // The line's plan id is a double: compared with the BIGINT key as it stands, the plan table
+                    // is read whole for each row. Cast, it finds the key; the second test keeps the match as it
+                    // was for every id below 2^53, all of which a double holds exactly.
+                    "left join MRPPLAN MP on MP.MRPPLAN_ID = iif(abs(PD.PODETL_MRPPLAN_ID) < 9007199254740992, "
+                    "cast(PD.PODETL_MRPPLAN_ID as bigint), null) and MP.MRPPLAN_ID = PD.PODETL_MRPPLAN_ID "
                     "left join MRPLEVEL ML on ML.MRPLEVEL_ID = MP.MRPPLAN_LEVELID "
                     "left join MRPBATCH MB on MB.MRPBATCH_ID = ML.MRPLEVEL_BATCHID "
                     "where PO.STATUS in ('Opened', 'Printed')" +

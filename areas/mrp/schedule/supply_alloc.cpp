@@ -20,6 +20,12 @@ std::string JobSupplyDate(const std::string& j) {
          ".ENDDATE END END";
 }
 
+// A remaining quantity above 0 at 6 decimals. Above 1 the procedure's answer is always 1, so it is asked only
+// for the smaller ones: most lines are then kept without a procedure call per row.
+std::string RemainsOpen(const std::string& remaining) {
+  return "(" + remaining + " > 1 OR (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(" + remaining + ", 0, 6)) = 1)";
+}
+
 std::string ItemsSql(bool oneItem) {
   return std::string("SELECT ITEMCODE, QTYONHAND FROM ITEM WHERE MAKETOORDER = 'F'") +
          (oneItem ? " AND ITEMCODE = :REFID" : "") + " ORDER BY ITEMCODE COLLATE UTF8";
@@ -35,8 +41,7 @@ std::string DemandSql(bool oneItem) {
              "WHERE JD.INOUT = 'Input' AND J.JOBSTATS IN ('NEW', 'RELEASED', 'ORDERED', 'INVOICED') "
              "AND ((JT.CLASSGROUP = 'Sales Orders' AND J.JOBSTATS IN ('ORDERED', 'INVOICED')) "
              "OR (JT.CLASSGROUP = 'Make Jobs' AND J.JOBSTATS IN ('NEW', 'RELEASED'))) AND JD.LINETYPE = 'Stock' "
-             "AND (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(JD.QTY - COALESCE(JD.ACTQTY, 0), 0, 6)) = 1 "
-             "AND I.MAKETOORDER = 'F'") +
+             "AND ") + RemainsOpen("JD.QTY - COALESCE(JD.ACTQTY, 0)") + " AND I.MAKETOORDER = 'F'" +
          (oneItem ? " AND JD.REFID = :REFID" : "") + " ORDER BY JD.REFID COLLATE UTF8, 4";
 }
 
@@ -49,8 +54,8 @@ std::string JobSupplySql(bool oneItem) {
          "FROM JOBDETL JD JOIN JOBS J ON J.JOBNO = JD.JOBNO JOIN JOBTYPE JT ON JT.JOBTYPE = J.JOBTYPE "
          "JOIN ITEM I ON I.ITEMCODE = JD.REFID "
          "WHERE J.JOBSTATS IN ('NEW', 'RELEASED') AND JD.INOUT = 'Output' AND JT.CLASSGROUP = 'Make Jobs' "
-         "AND (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(JD.QTY - COALESCE(JD.ACTQTY, 0), 0, 6)) = 1 "
-         "AND I.MAKETOORDER = 'F'" + std::string(oneItem ? " AND JD.REFID = :REFID" : "");
+         "AND " + RemainsOpen("JD.QTY - COALESCE(JD.ACTQTY, 0)") + " AND I.MAKETOORDER = 'F'" +
+         std::string(oneItem ? " AND JD.REFID = :REFID" : "");
 }
 
 std::string POSupplySql(bool oneItem) {
@@ -62,8 +67,7 @@ std::string POSupplySql(bool oneItem) {
              "STATUS, CAST(P.SUPPNAME AS VARCHAR(50)) AS SUPPNAME, PD.PODETL_EXPDATE AS SCHEDSUPPLYDATE "
              "FROM PODETL PD JOIN PORDER P ON P.PONUM = PD.PONUM JOIN ITEM I ON I.ITEMCODE = PD.REFERENCE "
              "WHERE P.STATUS IN ('Opened', 'Printed') AND PD.TYPES = 'Stock' "
-             "AND (SELECT COMPARE_RESULT FROM COMPARE_DOUBLES(PD.QTY - COALESCE(PD.QTYR, 0), 0, 6)) = 1 "
-             "AND I.MAKETOORDER = 'F'") +
+             "AND ") + RemainsOpen("PD.QTY - COALESCE(PD.QTYR, 0)") + " AND I.MAKETOORDER = 'F'" +
          (oneItem ? " AND PD.REFERENCE = :REFID" : "");
 }
 
@@ -89,15 +93,11 @@ std::string LinkedJobsSql(bool oneItem) {
          " ORDER BY 8, 7";
 }
 
+double Num(db::TField& f) { return f.IsNull() ? 0 : f.AsFloat(); }
+base::TDateTime Date(db::TField& f) { return f.IsNull() ? base::TDateTime() : f.AsDateTime(); }
 std::string Str(core::TQueryPoolCursor& c, const char* name) { return c.FieldByName(name).AsString(); }
-double Num(core::TQueryPoolCursor& c, const char* name) {
-  db::TField& f = c.FieldByName(name);
-  return f.IsNull() ? 0 : f.AsFloat();
-}
-base::TDateTime Date(core::TQueryPoolCursor& c, const char* name) {
-  db::TField& f = c.FieldByName(name);
-  return f.IsNull() ? base::TDateTime() : f.AsDateTime();
-}
+double Num(core::TQueryPoolCursor& c, const char* name) { return Num(c.FieldByName(name)); }
+base::TDateTime Date(core::TQueryPoolCursor& c, const char* name) { return Date(c.FieldByName(name)); }
 
 }  // namespace
 
@@ -162,44 +162,55 @@ void TSupplyAllocBase::Run(int mode, const std::string& itemCode) {
   supply->First();
   items->First();
 
+  // The fields are found once: the loop below reads them for every row.
   db::TField &demRef = demand->FieldByName("REFID"), &supRef = supply->FieldByName("REFID");
-  double demQty = demand->Eof() ? 0 : Num(*demand, "REMQTY");
-  double supQty = supply->Eof() ? 0 : Num(*supply, "REMQTY");
+  db::TField &demRem = demand->FieldByName("REMQTY"), &demDate = demand->FieldByName("DEMANDDATE");
+  db::TField &demJob = demand->FieldByName("JOBNO"), &demSort = demand->FieldByName("SORTNO");
+  db::TField &demLine = demand->FieldByName("LINEUNIQUE"), &demClass = demand->FieldByName("CLASSGROUP");
+  db::TField &supRem = supply->FieldByName("REMQTY"), &supType = supply->FieldByName("SUPPTYPE");
+  db::TField &supHeader = supply->FieldByName("HEADER_REF"), &supStatus = supply->FieldByName("STATUS");
+  db::TField &supReq = supply->FieldByName("REQDATE"), &supDate = supply->FieldByName("SUPPLYDATE");
+  db::TField &supSched = supply->FieldByName("SCHEDSUPPLYDATE"), &supSort = supply->FieldByName("SORTNO");
+  db::TField &supLine = supply->FieldByName("LINEUNIQUE"), &supPrimary = supply->FieldByName("PRIMARYOUTPUT");
+  db::TField& supName = supply->FieldByName("SUPPNAME");
+  db::TField &itemRef = items->FieldByName("ITEMCODE"), &itemOnHand = items->FieldByName("QTYONHAND");
+  double demQty = demand->Eof() ? 0 : Num(demRem);
+  double supQty = supply->Eof() ? 0 : Num(supRem);
   auto nextDemand = [&] {
     demand->Next();
-    if (!demand->Eof()) demQty = Num(*demand, "REMQTY");
+    if (!demand->Eof()) demQty = Num(demRem);
   };
   auto nextSupply = [&] {
     supply->Next();
-    if (!supply->Eof()) supQty = Num(*supply, "REMQTY");
+    if (!supply->Eof()) supQty = Num(supRem);
   };
   auto record = [&](double qty, bool pegged) {
     TSupplyAllocValues v;
-    v.SuppType = Str(*supply, "SUPPTYPE");
-    v.HeaderRef = Str(*supply, "HEADER_REF");
-    v.Status = Str(*supply, "STATUS");
-    v.SupplyReqDate = Date(*supply, "REQDATE");
-    v.SupplyDate = Date(*supply, "SUPPLYDATE");
-    v.SchedSupplyDate = Date(*supply, "SCHEDSUPPLYDATE");
+    v.SuppType = supType.AsString();
+    v.HeaderRef = supHeader.AsString();
+    v.Status = supStatus.AsString();
+    v.SupplyReqDate = Date(supReq);
+    v.SupplyDate = Date(supDate);
+    v.SchedSupplyDate = Date(supSched);
     v.ItemCode = supRef.AsString();
     v.Qty = qty;
-    v.SupplySortNo = Num(*supply, "SORTNO");
-    v.SupplyLineUnique = Num(*supply, "LINEUNIQUE");
-    v.PrimaryOutput = Str(*supply, "PRIMARYOUTPUT") == "T";
-    v.SuppName = Str(*supply, "SUPPNAME");
+    v.SupplySortNo = Num(supSort);
+    v.SupplyLineUnique = Num(supLine);
+    v.PrimaryOutput = supPrimary.AsString() == "T";
+    v.SuppName = supName.AsString();
     if (pegged) {
-      v.DemandJobNo = Str(*demand, "JOBNO");
-      v.DemandDate = Date(*demand, "DEMANDDATE");
-      v.DemandSortNo = Num(*demand, "SORTNO");
-      v.DemandLineUnique = Num(*demand, "LINEUNIQUE");
-      v.IsSalesOrder = Str(*demand, "CLASSGROUP") == "Sales Orders";
+      v.DemandJobNo = demJob.AsString();
+      v.DemandDate = Date(demDate);
+      v.DemandSortNo = Num(demSort);
+      v.DemandLineUnique = Num(demLine);
+      v.IsSalesOrder = demClass.AsString() == "Sales Orders";
     }
     AddSupply(v);
   };
 
   for (; !items->Eof(); items->Next()) {
-    const std::string item = items->FieldByName("ITEMCODE").AsString();
-    double onHand = Num(*items, "QTYONHAND");
+    const std::string item = itemRef.AsString();
+    double onHand = Num(itemOnHand);
     auto demandOn = [&] { return !demand->Eof() && demRef.AsString() == item; };
     auto supplyOn = [&] { return !supply->Eof() && supRef.AsString() == item; };
     while (demandOn()) {
@@ -212,7 +223,7 @@ void TSupplyAllocBase::Run(int mode, const std::string& itemCode) {
           nextDemand();
         }
       } else if (supplyOn()) {
-        if (Date(*demand, "DEMANDDATE") > Date(*supply, "SUPPLYDATE")) {
+        if (Date(demDate) > Date(supDate)) {
           onHand += supQty;
           record(supQty, false);
           nextSupply();

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "areas/jobs/job/seq_status_utils.h"
+#include "areas/jobs/labor/job_lab_settings.h"
+#include "areas/mrp/schedule/schedule_reports.h"
 #include "areas/mrp/schedule/inquiry_rows.h"
 #include "areas/mrp/schedule/link_menu.h"
 #include "areas/shell/mainwin/place_control.h"
@@ -22,9 +24,13 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
+#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/report/bands.h"
+#include "platform/report/components.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -61,6 +67,17 @@ std::string Repeat(const std::string& line, int n) {
   std::string text;
   for (int i = 0; i < n; ++i) text += (i ? "\r" : "") + line;
   return text;
+}
+
+// The text the reports sort a row by: 10000 as "00000.00", the job's creation date as YYYYMMDD, the sequence.
+std::string SortCombo(const db::TField& created, const std::string& sequence) {
+  std::string date;
+  if (!created.IsNull()) {
+    const base::DateParts p = base::DecodeDate(created.AsDateTime());
+    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    date = std::to_string(p.year) + two(p.month) + two(p.day);
+  }
+  return base::FormatFloat("00000.00", 10000) + date + sequence;
 }
 
 struct TScheduleRow {
@@ -202,8 +219,20 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
               {"NEXTSEQ_ISSUBCON", nullptr, TFieldType::ftString, 1},
               {"JOBSTATS", nullptr, TFieldType::ftString, 10},
               {"JobFinish", nullptr, TFieldType::ftDateTime, 0},
-              {"ONTIMESCORE", nullptr, TFieldType::ftFloat, 0}});
+              {"ONTIMESCORE", nullptr, TFieldType::ftFloat, 0},
+              {"CRETDATE", nullptr, TFieldType::ftDateTime, 0},
+              {"SORT_COMBO", nullptr, TFieldType::ftString, 60},
+              {"LABORLINES", nullptr, TFieldType::ftMemo, 0}});
   grdSchedule->ColumnByFieldName("PRIORITY")->DisplayFormat = "0.##;-0.##";
+  // Of the cells only the Print tick is the user's, and not on a New row.
+  grdSchedule->ReadOnly = false;
+  for (int i = 0; i < grdSchedule->ColumnCount(); ++i)
+    grdSchedule->Columns(i)->ReadOnly = grdSchedule->Columns(i)->FieldName() != "Print";
+  grdSchedule->ColumnByFieldName("Print")->Kind = ui::TColumnKind::ckCheck;
+  grdSchedule->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
+    if (column && column->FieldName() == "Print") allow = CanEditPrint();
+  };
+  mdSchedule.FieldByName("Print").OnValidate = [this](db::TField& print) { ConfirmPrintMark(print); };
   // The read-only cells in grey (Print too on a New row), then the pictures.
   grdSchedule->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     const std::string f = info.Column->FieldName();
@@ -255,6 +284,11 @@ TfrmWorkCentreScheduling::TfrmWorkCentreScheduling(ui::TComponent* owner) : core
   chkInclInactive->OnClick = [this](ui::TComponent*) {
     if (!loading_) LoadList();
   };
+  const jobs::TSafeJobLabSetObj labour;
+  LaborSettings = {labour.SetupEntryMode ? "A" : "S", labour.CompletionsMode ? "Q" : "F",
+                   labour.WorkerSelectionRequired, labour.IncludeLaborLines, labour.LinesPerSequence};
+  ppWorkcenterScheduling.Name = "WorkcenterScheduling";
+  BuildDispatchLayout();
   LoadList();
   core::TSysDefUtils::ApplyWindowState("SCREENSHOPCTRLPNL", *this);
   coreui::GetMessengerSvc().Subscribe(coreui::ptLabourPosted, this,
@@ -339,6 +373,7 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
     return;
   }
   std::map<double, std::pair<base::Variant, std::string>> saved;
+  if (mdSchedule.IsEditing()) mdSchedule.Post();
   if (keepOrder)
     for (mdSchedule.First(); !mdSchedule.Eof(); mdSchedule.Next())
       saved[mdSchedule.FieldByName("REFNO").AsFloat()] = {mdSchedule.FieldByName("SortNo").Value(),
@@ -397,6 +432,9 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
                 {"LABOR_IMG", 1},
                 {"PRIMARY_OUTPUT", v("PRIMARY_OUTPUT")},
                 {"PRIMARY_OUT_DESC", v("PRIMARY_OUT_DESC")},
+                {"CRETDATE", v("CRETDATE")},
+                {"SORT_COMBO", SortCombo(q->FieldByName("CRETDATE"), q->FieldByName("STAGE").AsString())},
+                {"LABORLINES", DispatchLaborLines(LaborSettings, base::Trim(q->FieldByName("HOURS_TYPE").AsString()))},
                 {"Print", std::string(InitialPrintMark(status, q->FieldByName("NEXTSEQ_WC_QCONTROL").AsString(),
                                                        num("NEXTSEQ_WC_BUFFERDAYS"), num("NEXTSEQ_WC_QDAYS"))
                                           ? "T"
@@ -409,8 +447,14 @@ void TfrmWorkCentreScheduling::LoadSchedule(bool keepOrder) {
     if (a.finish != b.finish) return a.finish < b.finish;
     return a.jobNo < b.jobNo;
   });
+  if (mdSchedule.IsEditing()) mdSchedule.Post();
   mdSchedule.DisableControls();
   mdSchedule.EmptyTable();
+  rewriting_ = true;
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{rewriting_};
   int sortNo = 0;
   for (TScheduleRow& r : rows) {
     mdSchedule.Append();
@@ -433,20 +477,25 @@ bool TfrmWorkCentreScheduling::CanEditPrint() {
   return !mdSchedule.IsEmpty() && base::Trim(mdSchedule.FieldByName("SATAUS").AsString()) != "New";
 }
 
-bool TfrmWorkCentreScheduling::SetPrint(bool ticked) {
-  if (!CanEditPrint()) return false;
-  if (ticked && mdSchedule.FieldByName("NEXTSEQ_WC_QCONTROL").AsString() == "T" &&
+void TfrmWorkCentreScheduling::ConfirmPrintMark(db::TField& print) {
+  if (rewriting_ || print.AsString() != "T") return;
+  if (mdSchedule.FieldByName("NEXTSEQ_WC_QCONTROL").AsString() == "T" &&
       !(mdSchedule.FieldByName("NEXTSEQ_WC_QDAYS").AsFloat() < mdSchedule.FieldByName("NEXTSEQ_WC_BUFFERDAYS").AsFloat()) &&
       ui::MessageDlg("This job's next work center is subject to queue control and does not have open capacity at "
                      "this time.  Are you sure you wish to schedule this job sequence?",
-                     ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes) {
-    mdSchedule.Edit();
-    mdSchedule.FieldByName("Print").SetAsString("F");
-    mdSchedule.Post();
+                     ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes)
+    base::Abort();
+}
+
+bool TfrmWorkCentreScheduling::SetPrint(bool ticked) {
+  if (!CanEditPrint()) return false;
+  mdSchedule.Edit();
+  try {
+    mdSchedule.FieldByName("Print").SetAsString(ticked ? "T" : "F");
+  } catch (const base::EAbort&) {
+    mdSchedule.Cancel();
     return false;
   }
-  mdSchedule.Edit();
-  mdSchedule.FieldByName("Print").SetAsString(ticked ? "T" : "F");
   mdSchedule.Post();
   return true;
 }
@@ -546,12 +595,70 @@ void TfrmWorkCentreScheduling::SetCapacity(const std::string& field, double valu
 
 void TfrmWorkCentreScheduling::DispatchList() {
   if (mdList.IsEmpty()) return;
-  // The printed report is the report engine's; what the list stamps is the date it was printed.
+  if (mdSchedule.IsEditing()) mdSchedule.Post();
+  mdSchedule.OnFilterRecord = [](db::TDataSet& d, bool& accept) { accept = d.FieldByName("Print").AsString() == "T"; };
+  mdSchedule.SetFiltered(true);
+  try {
+    PrintSchedule(ppWorkcenterScheduling, this);
+  } catch (...) {
+    mdSchedule.SetFiltered(false);
+    throw;
+  }
+  mdSchedule.SetFiltered(false);
   mdList.Edit();
   mdList.FieldByName("LASTPRINT").SetAsDateTime(base::Date());
   mdList.Post();
   core::ExecRoutineSql("update WORKCENTER set LASTPRINT = :LASTPRINT where WORKCENTERNAME = :WORKCENTERNAME",
                        {{"LASTPRINT", base::Date()}, {"WORKCENTERNAME", CurrentWorkCentre()}});
+}
+
+void TfrmWorkCentreScheduling::BuildDispatchLayout() {
+  using coreui::layout::Label;
+  using coreui::layout::Put;
+  rpt::TppReport& r = ppWorkcenterScheduling;
+  PlaceScheduleHeader(r, plSchedule, "Work Center Dispatch List", 20);
+  Label(r.HeaderBand(), "ppWorkCenterLine", "", 0, 7, 150);
+  const char* const hours = "#,0.00;-#,0.00";
+  rpt::TppDetailBand& d = r.DetailBand();
+  d.mmHeight = 5000;
+  d.PrintHeight = static_cast<int>(rpt::TppPrintHeight::phDynamic);
+  PlaceScheduleColumns(r.HeaderBand(), 15, d, plSchedule,
+                       {{"JobNo", "Job No", 0, 18},
+                        {"JobName", "Job Name", 19, 56},
+                        {"SeqStage", "Sequence", 76, 26},
+                        {"SATAUS", "Status", 103, 18},
+                        {"RemQty", "Rem Qty", 122, 18, hours},
+                        {"SetupHrs", "Setup Hrs", 141, 18, hours},
+                        {"LaborHrs", "Labor Hrs", 160, 18, hours},
+                        {"Machine", "Machine", 180, 28},
+                        {"HOURS_TYPE", "Hrs Type", 209, 20},
+                        {"TotalHrs", "Total Hrs", 230, 20, hours}});
+  auto& lines = Put<rpt::TppDBMemo>(d, "ppLABORLINES", 19, 5, 230);
+  lines.DataPipeline = &plSchedule;
+  lines.DataPipelineName = plSchedule.Name;
+  lines.DataField = "LABORLINES";
+  lines.Stretch = true;
+  lines.mmHeight = 1000;
+  rpt::TppSummaryBand& s = r.SummaryBand();
+  s.mmHeight = 8000;
+  Label(s, "ppLblTotal", "Total :", 122, 2, 18);
+  for (auto [field, left] : {std::pair{"SetupHrs", 141}, std::pair{"LaborHrs", 160}, std::pair{"TotalHrs", 230}}) {
+    auto& sum = Put<rpt::TppDBCalc>(s, std::string("ppSum") + field, left, 2, 18);
+    sum.DataPipelineName = plSchedule.Name;
+    sum.DataField = field;
+    sum.DisplayFormat = hours;
+    sum.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  }
+  r.Handlers.Register("WorkcenterSchedulingStartPage", rpt::TppNotifyEvent([this](rpt::TppPersistent&) {
+                        rpt::TppReport& report = ppWorkcenterScheduling;
+                        const bool machines = !mdList.IsEmpty() && mdList.FieldByName("MACHINE_COUNT").AsInteger() > 0;
+                        SetReportLabel(report, "ppWorkCenterLine",
+                                       base::Trim(mdList.FieldByName("DESCRIPT").AsString()) + " (" +
+                                           base::Trim(CurrentWorkCentre()) + ")");
+                        ShowReportComponent(report, "ppLblMachine", machines);
+                        ShowReportComponent(report, "ppMachine", machines);
+                      }));
+  r.SetEventName("OnStartPage", "WorkcenterSchedulingStartPage");
 }
 
 }  // namespace mrp

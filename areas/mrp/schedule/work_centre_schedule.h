@@ -11,6 +11,8 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -53,7 +55,8 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   // Writes the machine of the current row's sequence at once (empty text clears it).
   void SetMachine(const std::string& machineId);
   void NoticeRefresh(coreui::TStringObject* notice);
-  // Prints the marked sequences (the printing itself is the report's) and stamps LASTPRINT.
+  // Prints the marked sequences as the report "WorkcenterScheduling" (its template when the Reports folder
+  // holds one), then stamps the work centre's LASTPRINT.
   void DispatchList();
   // The work centre's capacity figures (JHOURSDAY, THOURSDAY, BUFFERDAYS), written at once; a negative
   // buffer raises EVyxError. Hours a day reload the schedule, keeping the order.
@@ -72,15 +75,22 @@ class TfrmWorkCentreScheduling : public coreui::TVyxForm {
   ui::TDBGrid *grdList, *grdSchedule;
   db::TMemData mdList, mdSchedule;
   db::TDataSource dsList, dsSchedule;
+  rpt::TppDBPipeline plSchedule{"plSchedule", &mdSchedule};
+  rpt::TppReport ppWorkcenterScheduling;
+  TDispatchLaborSettings LaborSettings;
 
  private:
   std::string CurrentWorkCentre();
   void StoreIncludeInactive();
+  void BuildDispatchLayout();
+  // A tick of Print on a row whose watched next work centre has no room is confirmed first.
+  void ConfirmPrintMark(db::TField& print);
 
   std::unique_ptr<TLinkMenu> links_;
   core::TWorkCenterDataTree tree_;
   core::TRemJobDaysObj remJobDays_;
   bool loading_ = false;
+  bool rewriting_ = false;  // the screen itself writes the rows: no questions
 };
 
 }  // namespace mrp

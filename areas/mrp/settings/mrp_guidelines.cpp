@@ -1,23 +1,11 @@
 #include "areas/mrp/settings/mrp_guidelines.h"
 
-#include "areas/shell/mainwin/app_main.h"
-#include "areas/shell/mainwin/place_control.h"
-#include "core/ui/screens/control_makers.h"
-#include "platform/os/launch.h"
-
 namespace mrp {
 
 namespace {
 
-struct TGuidelinePage {
-  const char* caption;
-  std::vector<const char*> headlines;
-  const char* body;
-  const char* video;
-};
-
-const std::vector<TGuidelinePage>& Pages() {
-  static const std::vector<TGuidelinePage> pages = {
+const std::vector<TGuidePage>& Pages() {
+  static const std::vector<TGuidePage> pages = {
       {"Introduction",
        {"Introduction", "Time to Shipment MRP",
         "Please take note of the changes that have been made to the following key settings:"},
@@ -84,82 +72,13 @@ const std::vector<TGuidelinePage>& Pages() {
 
 }  // namespace
 
-TfrmMRPSettingsWiz::TfrmMRPSettingsWiz(ui::TComponent* owner) : coreui::TVyxForm(owner) {
-  SetName("frmMRPSettingsWiz");
-  SetCaption("MRP Guidelines");
-  SetBounds(0, 0, 860, 520);
-  SetPosition(ui::TPosition::poScreenCenter);
-  pnlLeft = coreui::MakePanel(this, this, "pnlLeft", ui::TAlign::alLeft, 200);
-  auto* pnlBottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 44);
-  btnBack = coreui::MakeButton(this, pnlBottom, "btnBack", "Back", "", 560, 10);
-  btnNext = coreui::MakeButton(this, pnlBottom, "btnNext", "Next", "", 650, 10);
-  btnCancel = coreui::MakeButton(this, pnlBottom, "btnCancel", "Cancel", "", 760, 10);
-  btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
-  btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
-  btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
-  pcGuidelines = shell::PlaceControl<ui::TPageControl>(this, this, "pcGuidelines", 200, 0, 660, 476);
-  pcGuidelines->SetAlign(ui::TAlign::alClient);
-  const std::vector<TGuidelinePage>& pages = Pages();
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const TGuidelinePage& page = pages[i];
-    const std::string n = std::to_string(i + 1);
-    ui::TTabSheet* sheet = pcGuidelines->AddPage(page.caption, "tsPage" + n);
-    sheet->SetTabVisible(false);
-    int top = 12;
-    int h = 0;
-    for (const char* headline : page.headlines) {
-      ui::TLabel* label =
-          coreui::MakeLabel(this, sheet, "lblHeadline" + n + "_" + std::to_string(++h), headline, 12, top, 620);
-      label->SetFontStyle(ui::fsBold);
-      label->WordWrap = true;
-      top += 30;
-    }
-    ui::TLabel* body = coreui::MakeLabel(this, sheet, "lblBody" + n, page.body, 12, top + 6, 620);
-    body->WordWrap = true;
-    body->AutoSize = false;
-    body->SetHeight(120);
-    ui::TButton* video = coreui::MakeButton(this, sheet, "btnVideo" + n, "Video", "", 12, top + 140);
-    const int index = static_cast<int>(i);
-    video->OnClick = [this, index](ui::TComponent*) { btnVideoClick(index); };
-    VideoButtons.push_back(video);
-    ui::TLabel* caption =
-        coreui::MakeLabel(this, pnlLeft, "lblPage" + n, page.caption, 12, 12 + static_cast<int>(i) * 26, 176);
-    PageCaptions.push_back(caption);
-  }
-  ShowPage(0);
-}
-
-void TfrmMRPSettingsWiz::ShowPage(int pageIndex) {
-  pcGuidelines->SetActivePageIndex(pageIndex);
-  for (size_t i = 0; i < PageCaptions.size(); ++i)
-    PageCaptions[i]->SetFontColor(static_cast<int>(i) == pageIndex ? ui::clBlue : ui::clBlack);
-  btnBack->SetEnabled(pageIndex > 0);
-  btnNext->SetEnabled(pageIndex < pcGuidelines->PageCount() - 1);
-}
-
-void TfrmMRPSettingsWiz::btnBackClick() {
-  if (pcGuidelines->ActivePageIndex() > 0) ShowPage(pcGuidelines->ActivePageIndex() - 1);
-}
-
-void TfrmMRPSettingsWiz::btnNextClick() {
-  if (pcGuidelines->ActivePageIndex() < pcGuidelines->PageCount() - 1) ShowPage(pcGuidelines->ActivePageIndex() + 1);
-}
-
-void TfrmMRPSettingsWiz::btnCancelClick() { Close(); }
+TfrmMRPSettingsWiz::TfrmMRPSettingsWiz(ui::TComponent* owner)
+    : TfrmGuidePages(owner, "frmMRPSettingsWiz", "MRP Guidelines", Pages(), "mrp-guidelines") {}
 
 std::string TfrmMRPSettingsWiz::VideoPath(int pageIndex) {
-  return std::string("/videos/mrp-guidelines/") + Pages().at(static_cast<size_t>(pageIndex)).video + "/";
+  return GuideVideoPath("mrp-guidelines", Pages().at(static_cast<size_t>(pageIndex)));
 }
 
-void TfrmMRPSettingsWiz::btnVideoClick(int pageIndex) {
-  os::OpenDocument(shell::LinkServerAddress() + VideoPath(pageIndex));
-}
-
-void TfrmMRPSettingsWiz::ShowMRPGuidelines() {
-  if (ActivateInstance<TfrmMRPSettingsWiz>()) return;
-  auto* form = CreateSingleInstance<TfrmMRPSettingsWiz>();
-  form->OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caFree; };
-  form->Show();
-}
+void TfrmMRPSettingsWiz::ShowMRPGuidelines() { ShowGuide<TfrmMRPSettingsWiz>(); }
 
 }  // namespace mrp

@@ -9,6 +9,7 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/mrp/plan/mrp_review.h"
 #include "areas/mrp/settings/inv_sale_use.h"
+#include "areas/mrp/settings/mrp_analysis_texts.h"
 #include "areas/mrp/settings/mrp_lead_days.h"
 #include "areas/mrp/settings/mrp_settings.h"
 #include "core/data/jobs/job_neighbours.h"
@@ -832,10 +833,8 @@ std::string TfrmMRPSetup::BuildListSql() {
       "I.ISINTEGER, I.STDCOSTQTY, I.MORP, I.CATEGORY, I.OMULTI, I.PROJ_SALES, I.PROJ_USAGE, I.SAFETY_STOCK, "
       "I.SUPPLY_DAYS, I.ITEM_MRPREVIEW, ";
   cols += m ? "BL.BOM_TYPE, BM.COMPBATCH, NULL SUPPLIER, " : "NULL BOM_TYPE, 0.0 COMPBATCH, I.SUPPLIER, ";
-  cols += "I.ITEM_MAXBOMLEVEL, I.ITEM_ORDERPOLICY, I.ITEM_MINORDERPOLICY, CASE I.ITEM_ORDERPOLICY";
-  for (int p = 0; p < 4; ++p)
-    cols += " WHEN " + std::to_string(p) + " THEN " + core::SqlStr(items::TItemUtils::GetOrderPolicyName(p));
-  cols += " ELSE 'Unassigned' END ITEM_ORDERPOLICY_TXT, I.ITEM_SPARESTOCK, ";
+  cols += "I.ITEM_MAXBOMLEVEL, I.ITEM_ORDERPOLICY, I.ITEM_MINORDERPOLICY, " + OrderPolicyTextSql("I.ITEM_ORDERPOLICY") +
+          " ITEM_ORDERPOLICY_TXT, I.ITEM_SPARESTOCK, ";
   cols += startFilter_ == 10 ? "MSAI.MRPSETAN_ITEM_COMPLETE, " : "0 MRPSETAN_ITEM_COMPLETE, ";
   cols +=
       "(select D_RESULT from ROUND_NUM(I.PROJ_SALES+I.PROJ_USAGE+I.SAFETY_STOCK,2)) MONTHLY_DEMAND, "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/mrp/tests/supply_alloc_fixture.h"
+#include "areas/shell/startup/login_utils.h"
 #include "core/data/modules/error_box.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/model/application.h"
@@ -173,6 +174,28 @@ TEST_F(LateSupplyTest, TheWindowLoadsTheJobsTabAndEachTabChangeLoadsTheNewTab) {
   w->JobList->btnClose->Click();
   ui::Application().ProcessMessages();
   EXPECT_EQ(TfrmSOScheduleLateSupply::Instance(), nullptr);
+}
+
+TEST_F(LateSupplyTest, TheWindowKeepsItsSizePerUserAndComputerApartFromThePickingManager) {
+  shell::TLoginUtils::SetCurrentUserNum(4);
+  mrp::ShowLateSupply();
+  TfrmSOScheduleLateSupply* w = TfrmSOScheduleLateSupply::Instance();
+  const int designed = w->Width();
+  w->SetWindowState(ui::TWindowState::wsMaximized);
+  w->Close();
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM USERSCREENSETTINGS WHERE USS_SCREENID = 0 AND USS_MAXIMIZED = 1 AND "
+                   "USS_UNAM_UNIQNO = 4"),
+            1);
+  mrp::ShowLateSupply();
+  EXPECT_EQ(TfrmSOScheduleLateSupply::Instance()->WindowState(), ui::TWindowState::wsMaximized);
+  TfrmSOScheduleLateSupply::Instance()->Close();
+  ui::Application().ProcessMessages();
+  shell::TLoginUtils::SetCurrentUserNum(5);  // another user: the designed size
+  mrp::ShowLateSupply();
+  EXPECT_EQ(TfrmSOScheduleLateSupply::Instance()->WindowState(), ui::TWindowState::wsNormal);
+  EXPECT_EQ(TfrmSOScheduleLateSupply::Instance()->Width(), designed);
+  shell::TLoginUtils::ClearCurrentUser();
 }
 
 }  // namespace

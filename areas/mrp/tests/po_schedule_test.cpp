@@ -98,11 +98,16 @@ TEST_F(POScheduleTest, RoundedOffLinesAreLeftOutAndLinesWithoutASessionShowManua
   Stock("PLANNED", 0);
   const double planned = TypedLine("P1", 3, "Stock", "PLANNED", "");
   Exec("UPDATE PODETL SET PODETL_MRPPLAN_ID = 700 WHERE UNIQU_ = ?", {planned});
+  // A plan id that only rounds to a plan's names none.
+  Stock("QUARTER", 0);
+  const double fraction = TypedLine("P1", 4, "Stock", "QUARTER", "");
+  Exec("UPDATE PODETL SET PODETL_MRPPLAN_ID = 700.25 WHERE UNIQU_ = ?", {fraction});
   TfrmPOScheduling& f = Open();
-  EXPECT_EQ(Refs(f), (std::vector<std::string>{"OPEN", "PLANNED"}));
+  EXPECT_EQ(Refs(f), (std::vector<std::string>{"OPEN", "PLANNED", "QUARTER"}));
   ui::TGridColumn* session = f.grdPOs->ColumnByFieldName("MRPBATCH_ID");
   EXPECT_EQ(f.grdPOs->CellText(0, session), "Manual");
   EXPECT_EQ(f.grdPOs->CellText(1, session), "7");
+  EXPECT_EQ(f.grdPOs->CellText(2, session), "Manual");
   EXPECT_EQ(f.memPO_.FieldByName("REMQTY").AsFloat(), 3);
 }
 

@@ -72,6 +72,30 @@ TEST_F(SupplyAllocTest, PegsStockAndSupplyToDemandByDate) {
     if (alloc.Records[i]->HeaderRef == "M6") EXPECT_GE(alloc.Records[i]->SupplyDate.value, today_.value) << "M6";
 }
 
+// Lines open by more than 1 skip the comparing procedure; those at or under 1 are still compared at 6 decimals.
+TEST_F(SupplyAllocTest, RemainingQuantitiesAtOrUnderOneAreComparedAtSixDecimals) {
+  Job("S1", "SO", "ORDERED", 0, 10);
+  Job("M1", "MK", "RELEASED", 1, 3);
+  PO("P1");
+  for (const char* item : {"TINY", "HALF", "ONE", "MORE", "DONE"}) Stock(item, 0);
+  POLine("P1", 1, "TINY", 0.0000004, 5);
+  POLine("P1", 2, "HALF", 0.5, 5);
+  POLine("P1", 3, "ONE", 1, 5);
+  POLine("P1", 4, "MORE", 2.5, 5);
+  Line("M1", "Output", "ONE", 1.5, 3, 0.5);
+  Line("M1", "Output", "DONE", 2, 3, 2);
+  Line("S1", "Input", "HALF", 0.25, 3);
+  Line("S1", "Input", "TINY", 0.0000004, 3);
+
+  TSupplyAlloc alloc;
+  alloc.Allocate(2, "");
+  EXPECT_EQ(Dump(alloc, "TINY"), "");
+  EXPECT_EQ(Dump(alloc, "HALF"), "PO P1>S1 0.25;PO P1>- 0.25");
+  EXPECT_EQ(Dump(alloc, "ONE"), "JOB M1>- 1;PO P1>- 1");
+  EXPECT_EQ(Dump(alloc, "MORE"), "PO P1>- 2.5");
+  EXPECT_EQ(Dump(alloc, "DONE"), "");
+}
+
 TEST_F(SupplyAllocTest, ModesChooseTheSupplyAndOneItemReplacesOnlyItsRecords) {
   Job("S1", "SO", "ORDERED", 0, 10);
   Job("M1", "MK", "RELEASED", 1, 5);

@@ -1,5 +1,6 @@
 #include "areas/purchasing/payables/supp_expense.h"
 
+#include "areas/purchasing/payables/ap_aging_dv.h"
 #include "areas/purchasing/payables/cc_charges.h"
 #include "areas/purchasing/invoices/stand_expense.h"
 #include "areas/purchasing/payables/cheque_run2.h"
@@ -7,6 +8,7 @@
 #include "areas/purchasing/payables/supp_exp_reg.h"
 
 #include "areas/purchasing/invoices/amount_text.h"
+#include "areas/purchasing/payables/payment_details_dv.h"
 #include "areas/purchasing/payables/payment_types.h"
 #include "areas/purchasing/payables/supp_exp_pay.h"
 #include "areas/purchasing/purch_utils.h"
@@ -620,6 +622,8 @@ void InstallPayablesCommands() {
   shell::RegisterMenuCommand("miMiscCreditCardCharges", [] { TfrmCreditCardCharges::ShowCreditCardCharges(); });
   shell::RegisterMenuCommand("StandardExpense1", [] { TfrmStandExpense::ShowRecurringInvoices(); });
   shell::RegisterMenuCommand("miExpenseReport", [] { TfrmExpReport::ShowExpenseReport(); });
+  shell::RegisterMenuCommand("mnuAPAging", [] { TfrmAPAgingDataView::ShowSupplierAging(); });
+  shell::RegisterMenuCommand("miPaymentDetailsDV", [] { TfrmPaymentDetailsDataView::ShowPaymentDetails(); });
   shell::ShellHooks().ShowAPBeginningBalances = [] { TfrmSuppExpBegBal::ShowBeginningBalances(); };
 }
 

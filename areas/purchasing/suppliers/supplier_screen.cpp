@@ -7,6 +7,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/email_utils.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/mrp/mrp_facts.h"
@@ -746,7 +747,7 @@ void TfrmSupplier::qrySupplierNewRecord() {
     q.FieldByName("EOM").SetAsString(TSuppUtils::GetDefaultSuppTermsEOM());
     q.FieldByName("DAYS").SetAsInteger(TSuppUtils::GetDefaultTermsDays());
   }
-  q.FieldByName("ISMAIL").SetAsString(base::UpperCase(SetupText("EMALDOCS")) == "T" ? "T" : "F");
+  q.FieldByName("ISMAIL").SetAsString(core::TEmailUtils::GetEmailDocsSetting());
   q.FieldByName("TYPES").SetAsString(SetupText("DEFSUPPTP"));
 }
 

@@ -18,6 +18,9 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/report/preview.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_SHIPPED_REPORTS;
+
 using namespace purchasing;
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "areas/receivables/ar_pick_dialogs.h"
 #include "ar_fixture.h"
+#include "core/ui/screens/screen_hooks.h"
 #include "platform/ui/controls/menus.h"
 #include "testing/ui/ui_script.h"
 
@@ -128,6 +129,17 @@ TEST_F(PaymentsTest, AReceiptIsMatchedToOpenInvoicesAndPaidInvoicesDropOff) {
   Exec("delete from PAYMENT where REFNO = 1");
   EXPECT_TRUE(Scalar("select FULLPAYDATE from INVOICE where REFNO = 1").IsNull());
   EXPECT_EQ(Number("select PAIDAMOUNT from INVOICE where REFNO = 1"), 0);
+}
+
+TEST_F(PaymentsTest, ShiftF9AnywhereOpensTheFieldHelpMenu) {
+  std::vector<std::string> shown;
+  auto saved = coreui::ScreenHooks().ShowPopMenuNow;
+  coreui::ScreenHooks().ShowPopMenuNow = [&shown](ui::TForm& form) { shown.push_back(form.Name()); };
+  TfrmPayWithDeposit& s = Open();
+  s.bbnOk->UserKey(ui::vk::F9, ui::ssShift);
+  s.nfBtnnew->UserKey(ui::vk::F9);  // F9 alone is not it
+  coreui::ScreenHooks().ShowPopMenuNow = saved;
+  EXPECT_EQ(shown, (std::vector<std::string>{"frmPayWithDeposit"}));
 }
 
 TEST_F(PaymentsTest, APaymentTypeOfFullLengthIsStoredOnTheReceiptAndItsPayments) {

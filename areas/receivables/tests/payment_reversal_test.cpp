@@ -22,6 +22,8 @@ class PaymentReversalTest : public receivables_tests::ARScreenTest {
  protected:
   void SetUp() override {
     ARScreenTest::SetUp();
+    // The receipts below are keyed by hand: the numbers the reversal and the ledger rows draw start above them.
+    Number("select gen_id(NEXTUNIID, 1000) from rdb$database");
     Exec("update SYSTEMDEF set CUSTBANKACC = 'BANK', CUSTPAYTYPE = 'CHQ'");
     modal_.On<receivables::TfrmSelectDate>([this](receivables::TfrmSelectDate& d) {
       DateCaptions.push_back(d.Caption());

@@ -82,37 +82,14 @@ void OrderAddresses(TDVDef& def, bool billTradingName) {
           {"disccode", "Discount Code"},
           {"ufield3", "Lead Source"},
           {"LAST_FIRST", "Created by Last, First"},
-          {"CONTRACT", "Contract ID"},
-          {"SCUSTADD1", "Sold to Address 1"},
-          {"SCUSTADD2", "Sold to Address 2"},
-          {"SCUSTADD3", "Sold to City"},
-          {"SCUSTSTATE", "Sold to State"},
-          {"SCUSTACODE", "Sold to Code"},
-          {"SCUSTADD4", "Sold to Country"},
-          {"CONTACT", "Sold to Contact"},
-          {"CUSTPHO", "Sold to Phone"},
-          {"CUSTFAX", "Sold to Fax"},
-          {"EMAIL", "Sold to Email"},
-          {"CUSTDELNAME", "Ship to Customer"},
-          {"DELADD1", "Ship to Address 1"},
-          {"DELADD2", "Ship to Address 2"},
-          {"DELADD3", "Ship to City"},
-          {"DELSTATE", "Ship to State"},
-          {"DELACODE", "Ship to Code"},
-          {"DELADD4", "Ship to Country"},
-          {"SOCONTACT", "Ship to Contact"},
-          {"SHIPMETHOD", "Ship Method"},
-          {"CUSTNAME", "Bill to Customer"}},
+          {"CONTRACT", "Contract ID"}},
          false);
+  coreui::AddDVSoldShipFields(def, false);
+  def.AddField("CUSTNAME", "Bill to Customer", false);
   if (billTradingName) def.AddField("BILL_TRADINGNAME", "Bill to Trading Name", false);
+  coreui::AddDVBillToFields(def, false);
   Fields(def,
-         {{"CUSTADD1", "Bill to Address 1"},
-          {"CUSTADD2", "Bill to Address 2"},
-          {"CUSTADD3", "Bill to City"},
-          {"CUSTSTATE", "Bill to State"},
-          {"CUSTACODE", "Bill to Code"},
-          {"CUSTADD4", "Bill to Country"},
-          {"TAXACTC", "Tax Code"},
+         {{"TAXACTC", "Tax Code"},
           {"TERMSDESC", "Payment Terms"},
           {"DELNAME", "Ship To Name"},
           {"CUSTOMER_TYPE", "Customer Type"}},
@@ -163,6 +140,14 @@ const TFieldList kLineCosts = {{"unitcost", "Est Cost"},  {"actcost", "Act Cost"
                                {"CATEGORY", "Category"}};
 
 }  // namespace
+
+void AddSalesOrderTotalFields(TDVDef& def) { OrderTotals(def); }
+void AddSalesOrderAddressFields(TDVDef& def, bool billTradingName) { OrderAddresses(def, billTradingName); }
+void FormatSalesOrderTotals(TDVDef& def) { OrderFormats(def); }
+void FormatSalesOrderLines(TDVDef& def, std::initializer_list<const char*> quantities,
+                           std::initializer_list<const char*> sums) {
+  LineFormats(def, quantities, sums);
+}
 
 TSalesOrderOpenSummaryDVDef::TSalesOrderOpenSummaryDVDef() {
   Head(*this, "SalesOrderOpenSummary", "Open Sales Order Summary");

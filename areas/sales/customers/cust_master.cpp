@@ -4,6 +4,7 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/modules/email_utils.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
@@ -122,8 +123,7 @@ void SetNewCustomerDefaults(db::TDataSet& cust) {
   cust.FieldByName("RSTATE").SetAsString("T");
   cust.FieldByName("TYPES").SetAsString(SetupText("DEFCUSTP"));
   cust.FieldByName("FCURRENCY").SetAsString(core::TFXUtils::GetDefaultCurrencyCode());
-  const std::string emailDocs = SetupText("EMALDOCS");
-  if (!emailDocs.empty()) cust.FieldByName("ISMAIL").SetAsString(emailDocs);
+  cust.FieldByName("ISMAIL").SetAsString(core::TEmailUtils::GetEmailDocsSetting());
   const std::string terms = core::GetDefaultTermsName();
   if (!terms.empty()) {
     cust.FieldByName("EOM").SetAsString(core::GetDefaultTermsEOM());
@@ -218,14 +218,14 @@ void StoreDeliveryRow(TCustDelRow& row, bool isNew, const std::string& customerT
   if (isNew) {
     values.push_back(TextOrNull(row.CustID));
     JobDb().Execute(
-        "insert into CUSTDEL (DELNAME, DELADD1, DELADD2, DELADD3, CONTACT, PHONE, FAX, CUSTACODE, CUSTSTATE, DELADD4, "
+        "insert into CUSTDEL (DELNAME, CUSTADD1, CUSTADD2, CUSTADD3, CONTACT, PHONE, FAX, CUSTACODE, CUSTSTATE, CUSTADD4, "
         "MAPREFID, TRAVELDIST, TAXCODE, DEFAULTD, SHIPMETHOD, CUSTNAME, CUSTDELID, CUSTID) "
         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         values);
   } else {
     JobDb().Execute(
-        "update CUSTDEL set DELNAME = ?, DELADD1 = ?, DELADD2 = ?, DELADD3 = ?, CONTACT = ?, PHONE = ?, FAX = ?, "
-        "CUSTACODE = ?, CUSTSTATE = ?, DELADD4 = ?, MAPREFID = ?, TRAVELDIST = ?, TAXCODE = ?, DEFAULTD = ?, "
+        "update CUSTDEL set DELNAME = ?, CUSTADD1 = ?, CUSTADD2 = ?, CUSTADD3 = ?, CONTACT = ?, PHONE = ?, FAX = ?, "
+        "CUSTACODE = ?, CUSTSTATE = ?, CUSTADD4 = ?, MAPREFID = ?, TRAVELDIST = ?, TAXCODE = ?, DEFAULTD = ?, "
         "SHIPMETHOD = ? where CUSTNAME = ? and CUSTDELID = ?",
         values);
   }

@@ -51,10 +51,10 @@ TCustDelRow DeliveryRowOf(db::TDataSet& data) {
   row.CustName = text("CUSTNAME");
   row.CustID = text("CUSTID");
   row.DelName = text("DELNAME");
-  row.Add1 = text("DELADD1");
-  row.Add2 = text("DELADD2");
-  row.Add3 = text("DELADD3");
-  row.Add4 = text("DELADD4");
+  row.Add1 = text("CUSTADD1");
+  row.Add2 = text("CUSTADD2");
+  row.Add3 = text("CUSTADD3");
+  row.Add4 = text("CUSTADD4");
   row.State = text("CUSTSTATE");
   row.PostCode = text("CUSTACODE");
   row.Contact = text("CONTACT");
@@ -288,7 +288,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     using db::TFieldType;
     auto& defs = mdCustDel.FieldDefs;
     defs.Add("CUSTDELID", TFieldType::ftFloat);
-    for (const char* name : {"CUSTNAME", "DELNAME", "DELADD1", "DELADD2", "DELADD3", "DELADD4", "SHIPMETHOD"})
+    for (const char* name : {"CUSTNAME", "DELNAME", "CUSTADD1", "CUSTADD2", "CUSTADD3", "CUSTADD4", "SHIPMETHOD"})
       defs.Add(name, TFieldType::ftString, 50);
     for (const char* name : {"CUSTID", "CUSTSTATE", "CUSTACODE", "PHONE", "FAX", "MAPREFID"})
       defs.Add(name, TFieldType::ftString, 20);
@@ -521,6 +521,14 @@ void TfrmCust::FirstPaint() {
   std::string fieldList;
   coreui::GetMasterListFields("CUSTOMER", recordBuffer, fieldList);
   coreui::SetupMasterListGrid(*grdBrowse, "CUST", "CUSTNAME", fieldList, core::TFXUtils::IsMultiCurrency());
+  // A customer of a foreign currency stands out in the list's Currency column.
+  grdBrowse->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (!MultiCurrency || info.Selected || !base::SameText(info.Column->FieldName(), "FCURRENCY")) return;
+    const std::string code = base::Trim(info.Value.IsNull() ? std::string() : info.Value.AsString());
+    if (code.empty() || base::SameText(code, HomeCurrency)) return;
+    info.FontColor = 0x006400;  // red 0, green 100, blue 0
+    info.FontStyle |= ui::fsBold;
+  };
   ListFields.clear();
   for (int i = 0; i < qryCustList->FieldCount(); ++i) ListFields += (i ? "," : "") + qryCustList->Fields(i).FieldName;
   if (ListFields.empty()) ListFields = "CUSTNAME";

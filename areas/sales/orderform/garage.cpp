@@ -26,6 +26,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/messenger_svc.h"
+#include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/vyx_screen_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -202,6 +203,15 @@ void TfrmJobs::ApplyTaxCaptions() {
 }
 
 TfrmJobs::~TfrmJobs() {
+  // The focused control leaves while every control its exit handler touches is still there; the form's main
+  // panel may sit in the proxy window, which then holds the focus.
+  for (ui::TForm* form : {static_cast<ui::TForm*>(this), pnlMain->ParentForm()}) {
+    if (!form || !form->ActiveControl() || !coreui::IsControlOnPage(form->ActiveControl(), pnlMain)) continue;
+    try {
+      form->SetActiveControl(nullptr);
+    } catch (...) {
+    }
+  }
   FormDestroy();
   ReleaseShippingPage();
 }

@@ -188,6 +188,10 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void lblChangeStatusClick();
   void rgLetterStyleClick();
   void CalculateJobDiscount1Click();
+  // The resource planner's settings dialogs; no menu lists them.
+  void ResourcesType1Click();
+  void PlannerBoardSetup1Click();
+  void MRPHorizonTimeSetup1Click();
   // The open job's amount from GETJOBTOTAL2; its tax, total and tax ratio go to JobTotals.
   double LoadJobTotals();
   void SelectStatusInCombo();
@@ -604,6 +608,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
     return edit;
   }
   std::string editStartStatus_, editStartScheduleBooked_;
+  // Status changes of the row being edited, written to the status history when the row is saved.
+  std::vector<std::string> pendingStatusHistory_;
   bool editStartKnown_ = false;
   // The JOBS field events are attached; positioning and creation detach them for a moment.
   bool headerRulesAttached_ = true;

@@ -1,6 +1,7 @@
 // The side panel's commands of the order and job form: the quote, job sheet, traveler and pick-list prints, the
 // reports menu, the grid output, speed entry of lines, the links to the job screens, the credit status and the
-// header's status "Change"; and the job totals, the quiet status display and the lines' job discount.
+// header's status "Change"; and the job totals, the quiet status display, the lines' job discount and the
+// resource planner's settings dialogs.
 #include <cmath>
 
 #include "areas/jobs/control/job_ctrl_pnl.h"
@@ -24,6 +25,7 @@
 #include "core/ui/jobs/garage_proxy.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/mrp/planner_dialogs.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
@@ -473,6 +475,20 @@ void TfrmJobs::CalculateJobDiscount1Click() {
   if (!tblJobdet.IsEditing()) tblJobdet.Edit();
   tblJobdet.FieldByName("QTY").SetAsFloat(-1);
   tblJobdet.FieldByName("UNITPRCE").SetAsFloat(price);
+}
+
+// ---- The resource planner's settings
+
+void TfrmJobs::ResourcesType1Click() {
+  if (coreui::PlannerDialogs().ResourceTypes) coreui::PlannerDialogs().ResourceTypes();
+}
+
+void TfrmJobs::PlannerBoardSetup1Click() {
+  if (coreui::PlannerDialogs().PlannerSetup) coreui::PlannerDialogs().PlannerSetup();
+}
+
+void TfrmJobs::MRPHorizonTimeSetup1Click() {
+  if (coreui::PlannerDialogs().MRPHorizon) coreui::PlannerDialogs().MRPHorizon();
 }
 
 }  // namespace sales

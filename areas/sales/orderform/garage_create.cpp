@@ -131,7 +131,7 @@ void FillOrderFromCustomer(db::TQuery& cust, TRowValues& row, const std::string&
     row.Set("DELSTATE", Field(cust, "CUSTSTATE"));
   } else {
     row.Set("DELNAME", Field(*del, "DELNAME"));
-    for (const char* n : {"DELADD1", "DELADD2", "DELADD3", "DELADD4"}) row.Set(n, Field(*del, n));
+    for (const char* n : {"1", "2", "3", "4"}) row.Set(std::string("DELADD") + n, Field(*del, (std::string("CUSTADD") + n).c_str()));
     const std::pair<const char*, const char*> optional[] = {{"DELACODE", "CUSTACODE"}, {"DELSTATE", "CUSTSTATE"},
                                                             {"SHIPMETHOD", "SHIPMETHOD"}, {"CUSTPHO", "PHONE"},
                                                             {"CUSTFAX", "FAX"}};
@@ -339,7 +339,8 @@ std::string TfrmJobs::CreateOrderHeader() {
     cust->Close();
     row.Set("PONUMBER", request.Info.PONumber);
 
-    if (request.Status != "TEMPLATE") {
+    // A template has no customer, and a copy takes its customer with the copied order as a template does.
+    if (request.Status != "TEMPLATE" && !copying && !Copying) {
       if (Blank(row.Text("CUSTDELNAME")) || Blank(row.Text("CUSTNAME")))
         throw std::runtime_error("Sorry - A shipping customer name or billing customer name is Required");
       if (!core::ValueExistsInTable("CUST", "CUSTNAME", row.Text("CUSTNAME"), true))

@@ -132,6 +132,7 @@ void TfrmJobs::BuildHeaderControls() {
   tblJobs.BeforeEdit = [this](db::TDataSet&) { tblJobs_BeforeEdit(); };
   tblJobs.AfterEdit = [this](db::TDataSet&) { bbnCancel->SetEnabled(true); };
   tblJobs.AfterCancel = [this](db::TDataSet&) {
+    pendingStatusHistory_.clear();
     editStartKnown_ = false;
     bbnCancel->SetEnabled(false);
   };
@@ -258,6 +259,9 @@ void TfrmJobs::tblJobs_BeforePost() {
 }
 
 void TfrmJobs::tblJobs_AfterPost() {
+  const std::vector<std::string> history = std::exchange(pendingStatusHistory_, {});
+  for (const std::string& status : history)
+    core::TJobUtils::CreateStatusTrxn(base::Trim(tblJobs.FieldByName("JOBNO").AsString()), status);
   const std::string startBooked = editStartScheduleBooked_;
   editStartKnown_ = false;
   editStartStatus_.clear();

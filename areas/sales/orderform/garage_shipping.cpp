@@ -615,7 +615,7 @@ bool TfrmJobs::LoadDeliveryAndSetFocus(const std::string& customer, db::TDataSet
   addresses->First();
   if (count > 1) {
     const std::string chosen = coreui::ShowQueryLookup(
-        "CUSTDEL", "DELNAME,CUSTNAME,DELADD1,DELADD2,DELADD3,DELADD4,CONTACT,PHONE,FAX,CUSTACODE,CUSTDELID",
+        "CUSTDEL", "DELNAME,CUSTNAME,CUSTADD1,CUSTADD2,CUSTADD3,CUSTADD4,CONTACT,PHONE,FAX,CUSTACODE,CUSTDELID",
         "T,F,T,T,T,T,T,T,T,T,F,", "Delivery Name,Customer Name,Address 1,Address 2,Address 3,Address 4,Contact,Phone,Fax,Code,ID,",
         "DELNAME", "DELNAME", "Select a Delivery Address", "", " CUSTNAME = " + core::SqlStr(name), "", 0, "");
     if (chosen.empty()) return false;
@@ -645,7 +645,7 @@ void TfrmJobs::CopyDeliveryAddress(db::TDataSet& address, db::TDataSet& target, 
   auto text = [&](const char* f) { return address.FieldByName(f).AsString(); };
   target.FieldByName("DELNAME").SetAsString(text("DELNAME"));
   for (int i = 1; i <= 4; ++i)
-    target.FieldByName("DELADD" + std::to_string(i)).SetAsString(text(("DELADD" + std::to_string(i)).c_str()));
+    target.FieldByName("DELADD" + std::to_string(i)).SetAsString(text(("CUSTADD" + std::to_string(i)).c_str()));
   for (auto [from, to] : {std::pair{"CUSTACODE", "DELACODE"}, {"CUSTSTATE", "DELSTATE"}}) {
     if (!address.FindField(from)) continue;
     if (!onlyFilledCodeState || !base::Trim(text(from)).empty()) target.FieldByName(to).SetAsString(text(from));

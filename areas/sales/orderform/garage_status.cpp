@@ -139,7 +139,8 @@ void TfrmJobs::cboStatusChange(bool autoClose) {
 void TfrmJobs::tblJobs_JOBSTATSChange() {
   const std::string status = base::Trim(tblJobs.FieldByName("JOBSTATS").AsString());
   const std::string jobNo = base::Trim(tblJobs.FieldByName("JOBNO").AsString());
-  if (status != "NEW") core::TJobUtils::CreateStatusTrxn(jobNo, status);
+  // A save that is refused, or an edit that is cancelled, leaves no history behind.
+  if (status != "NEW") pendingStatusHistory_.push_back(status);
   if (status == "FINISHED" || status == "CLOSED" || status == "TEMPLATE") core::DeleteJobDailyLoading(jobNo);
   db::TField& booked = tblJobs.FieldByName("SHEDULEBOOKED");
   if (status == "TEMPLATE") booked.SetAsString("F");

@@ -171,6 +171,8 @@ TfrmSOReqDateChangeWarning::TfrmSOReqDateChangeWarning(ui::TComponent* owner) : 
   rbDoNotChange->SetChecked(true);
   imgMatAllocHelp = coreui::MakePanel(this, this, "imgMatAllocHelp", ui::TAlign::alNone, 16);
   imgMatAllocHelp->SetBounds(290, 8, 16, 16);
+  imgMatAllocHelp->OnMouseEnter = [this](ui::TComponent*) { imgMatAllocHelpMouseEnter(); };
+  imgMatAllocHelp->OnMouseLeave = [this](ui::TComponent*) { imgMatAllocHelpMouseLeave(); };
   pnlHelp = coreui::MakePanel(this, this, "pnlHelp", ui::TAlign::alNone, 60);
   pnlHelp->SetBounds(0, 0, 260, 60);
   coreui::MakeLabel(this, pnlHelp, "lblHelp1", "Available material is allocated in demand date", 4, 2, 250);
@@ -186,6 +188,7 @@ void TfrmSOReqDateChangeWarning::imgMatAllocHelpMouseEnter() {
     const int left = imgMatAllocHelp->Left() + imgMatAllocHelp->Width() - pnlHelp->Width();
     pnlHelp->SetBounds(left, imgMatAllocHelp->Top() + imgMatAllocHelp->Height() + 10, pnlHelp->Width(),
                        pnlHelp->Height());
+    pnlHelp->BringToFront();
     pnlHelp->SetVisible(true);
   } catch (const std::exception& e) {
     throw core::EVyxError(std::string("error in imgMatAllocHelpMouseEnter ") + e.what());

@@ -28,7 +28,7 @@ T* Make(TFrmNewJob* form, const std::string& name, const std::string& caption, i
 
 }  // namespace
 
-TFrmNewJob::TFrmNewJob(ui::TComponent* owner) : ui::TForm(owner) {
+TFrmNewJob::TFrmNewJob(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("FrmNewJob");
   SetCaption("New Job");
   SetBorderStyle(ui::TFormBorderStyle::bsDialog);
@@ -195,9 +195,10 @@ void TFrmNewJob::FillJobInfo(jobs::TJobInfoRec& rec) const {
 }
 
 ui::TModalResult TFrmNewJob::Execute(jobs::TJobInfoRec& rec) {
-  TFrmNewJob dialog(&ui::Application());
-  const ui::TModalResult result = dialog.ShowModal();
-  dialog.FillJobInfo(rec);
+  if (coreui::TVyxForm::ActivateInstance<TFrmNewJob>()) return ui::mrCancel;
+  ui::TOwned<TFrmNewJob> dialog(coreui::TVyxForm::CreateSingleInstance<TFrmNewJob>());
+  const ui::TModalResult result = dialog->ShowModal();
+  dialog->FillJobInfo(rec);
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "areas/jobs/job/make_job.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
@@ -15,10 +16,11 @@ class TFrmPopDrpBomLookup;
 
 namespace sales {
 
-class TFrmNewJob : public ui::TForm {
+class TFrmNewJob : public coreui::TVyxForm {
  public:
   explicit TFrmNewJob(ui::TComponent* owner = nullptr);
-  // Fills the record whatever the answer; gives the modal result.
+  // Fills the record whatever the answer; gives the modal result. One dialog at a time: while it is open a
+  // second call brings it to the front and answers Cancel.
   static ui::TModalResult Execute(jobs::TJobInfoRec& rec);
 
   void edtBOMChange();

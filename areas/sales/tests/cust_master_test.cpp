@@ -53,6 +53,26 @@ TEST_F(CustMaster, EachSaveGivesANewCustIdAndStoresQuotesAsBackquotes) {
             "Retail|30 Days|30|T|T|F");
 }
 
+// "Email Docs - Customers && Suppliers" is the T/F default of a new customer's ISMAIL, whatever else the
+// setting may hold (an old documents folder would not fit the flag at all).
+TEST_F(CustMaster, ANewCustomerMailsDocumentsOnlyWhenTheSettingIsTicked) {
+  const std::pair<base::Variant, const char*> cases[] = {
+      {base::Variant("T"), "T"}, {base::Variant("t"), "T"}, {base::Variant("F"), "F"},
+      {base::Variant("C:\\Vyx\\MailDocs"), "F"}, {base::Variant::Null(), "F"}};
+  int n = 0;
+  for (const auto& [setting, expected] : cases) {
+    Exec("UPDATE SETUP SET EMALDOCS = ?", {setting});
+    auto cust = LiveCustomer("Acme");
+    cust->Append();
+    SetNewCustomerDefaults(*cust);
+    const std::string name = "Mail " + std::to_string(++n);
+    cust->FieldByName("CUSTNAME").SetAsString(name);
+    ASSERT_EQ(SaveError(*cust), "");
+    cust->Post();
+    EXPECT_EQ(Value("select ISMAIL from CUST where CUSTNAME = '" + name + "'"), expected) << setting.AsString();
+  }
+}
+
 TEST_F(CustMaster, SaveChecksComeInOrderAndAnInactiveCurrencyOnlyStopsActiveCustomers) {
   struct Case {
     const char* column;

@@ -397,6 +397,24 @@ TEST_F(CustScreen, AForeignCurrencyShowsBoldGreenAndOneWithoutARateIsReported) {
   form->qryCust->FieldByName("FCURRENCY").SetAsString("NOR");
 }
 
+TEST_F(CustScreen, TheListPaintsAForeignCustomersCurrencyBoldGreen) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, UID, DEFAULTCUR, CURCODES_ACTIVE) VALUES ('EUR', 'Euro', 5, 'N', 'T')");
+  Exec("UPDATE CUST SET FCURRENCY = 'USD'");
+  Exec("UPDATE CUST SET FCURRENCY = 'EUR' WHERE CUSTNAME = (SELECT MIN(CUSTNAME) FROM CUST)");
+  TfrmCust* form = Open();
+  ui::TDBGrid& grid = *form->grdBrowse;
+  ui::TGridColumn* currency = grid.ColumnByFieldName("FCURRENCY");
+  ASSERT_NE(currency, nullptr);
+  ui::TGridColumn* name = grid.ColumnByFieldName("CUSTNAME");
+  grid.SetFocusedRow(1);  // the foreign row unselected
+  const ui::TCellDrawInfo foreign = grid.DrawCell(0, currency);
+  EXPECT_EQ(foreign.Text, "EUR");
+  EXPECT_TRUE(foreign.FontStyle & ui::fsBold);
+  EXPECT_EQ(foreign.FontColor, ui::TColor(0x006400));
+  EXPECT_FALSE(grid.DrawCell(0, name).FontStyle & ui::fsBold);
+  EXPECT_FALSE(grid.DrawCell(1, currency).FontStyle & ui::fsBold);  // the home currency
+}
+
 }  // namespace
 
 namespace {

@@ -177,7 +177,7 @@ TEST_F(GarageCreate, ABillingCustomerGivesBillingNameAddressTermsAndCurrency) {
   Exec(Company(), "insert into CUST (CUSTNAME, CUSTADD1, CUSTACODE, TERMSDESC, DAYS, EOM, FCURRENCY) values "
                   "('HQ', '9 Head Rd', '9999', '30 DAYS', 30, 'T', 'EUR')");
   Exec(Company(), "update CUST set BILLINGCUST = 'HQ', SHIPMETHOD = 'TRUCK' where CUSTNAME = 'ACME'");
-  Exec(Company(), "insert into CUSTDEL (CUSTNAME, DELNAME, SHIPMETHOD, DELADD1, DEFAULTD, CUSTDELID) values "
+  Exec(Company(), "insert into CUSTDEL (CUSTNAME, DELNAME, SHIPMETHOD, CUSTADD1, DEFAULTD, CUSTDELID) values "
                   "('ACME', 'Depot', '', 'Dock 3', 'T', 1)");
   Answer([](TfrmNewSalesOrder& d) { d.edtCustomer->SetText("ACME"); });
   form->bbnAddClick();
@@ -252,6 +252,19 @@ TEST_F(GarageCreateCopy, AStagedTypeCopiesStagesAtTheFactorWithTasksAndInsideCos
   EXPECT_EQ(Text(Company(), "select T.DESCRIPT from TASK T join STAGE S on S.REFNO = T.REFNO where S.JOBNO = ?", {no}),
             "Mask");
   EXPECT_EQ(Text(Company(), "select max(SATAUS) from STAGE where JOBNO = ?", {no}), "Open");
+}
+
+TEST_F(GarageCreateCopy, ACopySkipsTheCustomerChecksAsATemplateDoes) {
+  AddTemplate("SO");
+  Answer([this](TfrmNewSalesOrder& d) {
+    d.rbCopyTemp->SetChecked(true);
+    d.edtCustomer->SetText("ACME");
+    d.edtTempCopy->SetText("TPL");
+    // Gone by the time the order is written: a new empty order would be refused for it.
+    Exec(Company(), "delete from CUST where CUSTNAME = 'ACME'");
+  });
+  form->bbnAddClick();
+  EXPECT_EQ(Text(Company(), "select count(*) from JOBS where JOBNO <> 'TPL'"), "1");
 }
 
 TEST_F(GarageCreateCopy, AnUnstagedTypeClearsTheCopiedLinesStagesAndAddsNoDefaultOperation) {
@@ -393,6 +406,22 @@ TEST_F(GarageNewJob, ANewFinishDateRecomputesTheStartBackwards) {
   EXPECT_EQ(dialog.dtpStart->Date().value, expected.AsDateTime().value);
   EXPECT_GT(dialog.dtpStart->Date().value, start.value);
   EXPECT_EQ(dialog.dtpFinish->Date().value, finish.value);
+}
+
+TEST_F(GarageNewJob, TheNewJobDialogIsOneAtATime) {
+  int shown = 0;
+  ui::TModalResult again = ui::mrNone;
+  modal.On<sales::TFrmNewJob>([&](sales::TFrmNewJob& d) {
+    ++shown;
+    jobs::TJobInfoRec other;
+    again = sales::TFrmNewJob::Execute(other);  // the open one comes to the front instead
+    d.SetModalResult(ui::mrCancel);
+  });
+  jobs::TJobInfoRec rec;
+  EXPECT_EQ(sales::TFrmNewJob::Execute(rec), ui::mrCancel);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(again, ui::mrCancel);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<sales::TFrmNewJob>(), nullptr);
 }
 
 TEST_F(GarageNewJob, AConfirmedJobIsSavedAndShownOnTheHeader) {

@@ -176,6 +176,12 @@ TEST_P(ReqDatePopupTest, TheRequiredDatePopupSavesChecksAndAudits) {
   if (c.warningAnswer >= 0)
     modal.On<TfrmSOReqDateChangeWarning>([&](TfrmSOReqDateChangeWarning& warning) {
       EXPECT_TRUE(warning.rbDoNotChange->Checked());
+      // The help panel shows while the mouse is over its picture.
+      EXPECT_FALSE(warning.pnlHelp->Visible());
+      warning.imgMatAllocHelp->UserMouseEnter();
+      EXPECT_TRUE(warning.pnlHelp->Visible());
+      warning.imgMatAllocHelp->UserMouseLeave();
+      EXPECT_FALSE(warning.pnlHelp->Visible());
       if (c.warningAnswer == 1) warning.rbIgnore->SetChecked(true);
       warning.btnOK->UserClick();
     });

@@ -204,17 +204,33 @@ TEST_F(GarageHeader, EveryStatusChangeButNewIsHistoryAndEndingStatusesDropTheDai
     const char* status;
     bool dropsLoading;
   } cases[] = {{"NEW", false}, {"RELEASED", false}, {"FINISHED", true}, {"CLOSED", true}, {"TEMPLATE", true}};
-  int history = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     loading();
     F("JOBSTATS").SetAsString(c.status);
-    if (std::string(c.status) != "NEW") ++history;
-    EXPECT_EQ(Num("select count(*) from JOBSTATS where JOBNO = 'S1'"), history);
     EXPECT_EQ(Num("select count(*) from DAILYLOADING"), c.dropsLoading ? 0 : 1);
   }
-  EXPECT_EQ(Num("select count(*) from JOBSTATS where JOBNO = 'S1' and JOBTOST = 'NEW'"), 0);
   EXPECT_EQ(F("SHEDULEBOOKED").AsString(), "F");
+  // The history is written with the save, a row a change but none for NEW.
+  EXPECT_EQ(Num("select count(*) from JOBSTATS where JOBNO = 'S1'"), 0);
+  EXPECT_EQ(Post(), "");
+  EXPECT_EQ(Str("select list(JOBTOST) from (select JOBTOST from JOBSTATS where JOBNO = 'S1' order by JOBTOST)"),
+            "CLOSED,FINISHED,RELEASED,TEMPLATE");
+}
+
+TEST_F(GarageHeader, AStatusChosenForASaveThatIsRefusedLeavesNoHistory) {
+  AddOrder("S1");
+  Open("S1");
+  form->tblJobs.Edit();
+  F("JOBSTATS").SetAsString("FINISHED");
+  F("NEEDDATE").Clear();
+  EXPECT_EQ(Post(), "You need to enter a Promise Date.");
+  form->tblJobs.Cancel();
+  EXPECT_EQ(Num("select count(*) from JOBSTATS where JOBNO = 'S1'"), 0);
+  form->tblJobs.Edit();
+  F("JOBSTATS").SetAsString("CLOSED");
+  EXPECT_EQ(Post(), "");
+  EXPECT_EQ(Str("select list(JOBTOST) from JOBSTATS where JOBNO = 'S1'"), "CLOSED");
 }
 
 TEST_F(GarageHeader, ATemplatesStatusClearsItsCustomerAndDeliveryColumns) {

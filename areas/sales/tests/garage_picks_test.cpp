@@ -51,7 +51,7 @@ TEST_F(GaragePicks, ADeliveryAddressPickedOnTheHeaderRetaxesTheOriginLinesAndRef
   AddOrder("S1", "ORDERED", ", TAXACTC, TAXORIGIN_ID, SOCONTACT", ", 'T10', 0, 'Bea'");
   AddTaxedLines("S1");
   Exec(Company(),
-       "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DELADD1, CONTACT, PHONE, FAX, TAXCODE) values (1, 'ACME', "
+       "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTADD1, CONTACT, PHONE, FAX, TAXCODE) values (1, 'ACME', "
        "'Depot', '9 Dock Rd', 'Bea', '555-0100', '555-0101', 'T15')");
   Exec(Company(), "insert into CCONTACTS (UNIQNO, CUSTNAME, CONTNAME, PHONE, FAX) values (1, 'ACME', 'Bea', '555-0200', "
                   "'555-0201')");

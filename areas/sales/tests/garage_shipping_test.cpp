@@ -298,7 +298,7 @@ TEST_F(GarageShipping, DeliveryAddressPickAndAddressBackToTheOrder) {
   Exec(Company(), "update JOBS set CUSTDELNAME = 'O''Brien'");
   Exec(Company(), "update SHIPMASTER set CUSTDELNAME = 'O''Brien'");
   Exec(Company(),
-       "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DELADD1, DELADD2, CONTACT, SHIPMETHOD) values (1, "
+       "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTADD1, CUSTADD2, CONTACT, SHIPMETHOD) values (1, "
        "'O''Brien', 'Depot', '9 Dock Rd', 'Harbour', 'Bob', 'FLAT')");
   form->tblShipMaster_.Refresh();
   form->tblJobs.Refresh();
@@ -321,8 +321,8 @@ TEST_F(GarageShipping, DeliveryAddressPickAndAddressBackToTheOrder) {
   EXPECT_EQ(Str("select DELADD1 from JOBS"), "12 New Rd");
 
   // Several addresses: the pick list offers the customer's (its name quoted safely) and takes the one chosen.
-  Exec(Company(), "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DELADD1) values (2, 'O''Brien', 'Yard', '3 Yard Ln')");
-  Exec(Company(), "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, DELADD1) values (3, 'Other', 'Elsewhere', 'x')");
+  Exec(Company(), "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTADD1) values (2, 'O''Brien', 'Yard', '3 Yard Ln')");
+  Exec(Company(), "insert into CUSTDEL (CUSTDELID, CUSTNAME, DELNAME, CUSTADD1) values (3, 'Other', 'Elsewhere', 'x')");
   testing_support::TModalScript modal;
   std::vector<std::string> offered;
   modal.On<coreui::TfrmqryLookup>([&](coreui::TfrmqryLookup& f) {

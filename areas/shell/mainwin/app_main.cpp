@@ -404,8 +404,11 @@ void TfrmAppMain::LoadLedgerSettings() {
     count.Open();
     if (count.Fields(0).AsInteger() == 0) {
       db::TQuery insert;
+      // The beginning-balance types are the mark the company's own beginning balances carry, so that the
+      // batch posting can post them without GL rows.
       insert.SQL.SetText(
-          "insert into GLSETUP (GLSETUP_ID, NOOFPERIODS, PATHFILENAME2, PATHFILENAME3) values (1, 12, '', '')");
+          "insert into GLSETUP (GLSETUP_ID, NOOFPERIODS, PATHFILENAME2, PATHFILENAME3, JOBTYPE, PAYTYPE, TRANSTYPE, "
+          "INCOMETYPE) values (1, 12, '', '', 'BEGBAL', 'BEGBAL', 'BEGBAL', 'BEGBAL')");
       insert.ExecSQL();
     }
   }
@@ -746,7 +749,6 @@ std::string TEmailUtils::NewAttachmentSubfolder() {
   }
 }
 
-std::string TEmailUtils::GetEmailDocumentsFolder() { return core::RoutineFirstText("select EMALDOCS from SETUP"); }
 
 bool LaunchEmailProgram(const std::string& recipient, const std::string& attachmentFolder, int linkKind,
                         const std::string& accountName) {

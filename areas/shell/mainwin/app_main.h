@@ -141,7 +141,7 @@ std::string ReportRunnerToken();
 // The token the e-mail program requires as its first argument: [Programs] EmailProgramToken.
 std::string EmailProgramToken();
 
-// The attachment folders of the e-mail program and the documents folder of the e-mail set-up.
+// The attachment folders of the e-mail program.
 class TEmailUtils {
  public:
   // "EmailAttach" in the user's own data folder ($XDG_DATA_HOME/brul, else ~/.local/share/brul), created
@@ -150,7 +150,6 @@ class TEmailUtils {
   // A new sub-folder of 10 random lower-case letters under the attachment folder, created 0700 (never one
   // that exists); its name. The callers write the attachments into it 0600.
   static std::string NewAttachmentSubfolder();
-  static std::string GetEmailDocumentsFolder();  // SETUP.EMALDOCS
 };
 
 // Starts the e-mail program with the launch token, the company database, the logged-in user, the recipient

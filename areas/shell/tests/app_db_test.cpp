@@ -11,6 +11,9 @@
 
 #include "shell_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const SHELL_UPDATE_PROBE;
+
 namespace {
 
 using shell::TdmAppDb;

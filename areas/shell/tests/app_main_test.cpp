@@ -166,6 +166,8 @@ TEST_F(MainWindow, LedgerSettingsAreMadeAndNormalisedAtTheFirstStart) {
   main_->LoadLedgerSettings();
   EXPECT_EQ(Text(Company(), "select count(*) || '/' || max(NOOFPERIODS) || '/' || max(LEDGERTYPE) from GLSETUP"),
             "1/12/G");
+  EXPECT_EQ(Text(Company(), "select JOBTYPE || '/' || PAYTYPE || '/' || TRANSTYPE || '/' || INCOMETYPE from GLSETUP"),
+            "BEGBAL/BEGBAL/BEGBAL/BEGBAL");
   Exec(Company(), "update GLSETUP set LEDGERTYPE = 'X', ML_AR_OPTION = 'T', POSTINGSETUP = 'B', ADDLEDGERS = '2'");
   main_->LoadLedgerSettings();
   EXPECT_EQ(Text(Company(), "select LEDGERTYPE || ML_AR_OPTION || POSTINGSETUP || ADDLEDGERS from GLSETUP"), "GFA0");

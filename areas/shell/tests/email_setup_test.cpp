@@ -11,6 +11,9 @@
 #include "core/data/modules/error_box.h"
 #include "platform/os/program.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const SHELL_UPDATE_PROBE;
+
 namespace {
 
 using shell::TfrmEmailUserSetup;

@@ -11,6 +11,9 @@
 #include "platform/ui/model/application.h"
 #include "shell_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const SHELL_UPDATE_PROBE;
+
 // Screens of other areas, as far as their help topic goes.
 class TfrmGarageProxy : public ui::TForm {
  public:

@@ -12,6 +12,9 @@
 #include "schema/tool/script_runner.h"
 #include "shell_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const STARTUP_PLAN_SCRIPT;
+
 namespace {
 
 using shell::TStartupWiz;

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <exception>
+#include <unordered_set>
 
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/regional_formats.h"
@@ -139,23 +140,13 @@ void TImportField::AddForeignKeyCheckAllowBlank(const std::string& table, const 
 
 void TImportField::AddDuplicateCheck() {
   AddGlobalRule("CheckImportDupeNoCase", [](void*, TImportDataset& dataset, TImportField& field) {
-    std::vector<std::string> seen;
+    // A set, so a file of many rows is checked in one pass.
+    std::unordered_set<std::string> seen;
     for (; !dataset.Eof(); dataset.Next()) {
       const std::string value = field.GetAsString();
-      const std::string upper = base::UpperCase(value);
-      bool duplicate = false;
-      for (const std::string& s : seen)
-        if (s == upper) {
-          duplicate = true;
-          break;
-        }
-      if (duplicate) {
-        if (dataset.ErrorList)
-          dataset.ErrorList->Add({irError, field.Caption + ", \"" + value + "\", is a duplicate value", field.Caption,
-                                  dataset.RecNo()});
-      } else {
-        seen.push_back(upper);
-      }
+      if (!seen.insert(base::UpperCase(value)).second && dataset.ErrorList)
+        dataset.ErrorList->Add({irError, field.Caption + ", \"" + value + "\", is a duplicate value", field.Caption,
+                                dataset.RecNo()});
     }
   });
 }

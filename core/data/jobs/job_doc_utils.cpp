@@ -6,11 +6,14 @@ namespace core {
 
 namespace {
 
-// The three sources share one shape, so one copy loop serves them. An item on several lines is one
-// value of the IN list, so its documents come once.
-std::string SourceSql(const std::string& prefix, const std::string& table, const std::string& where) {
-  return "SELECT S.DESCRIPT, S.DIREC, S." + prefix + "_DOCTYPE DOCTYPE, S." + prefix + "_DOCSTOREID DOCSTOREID FROM " +
-         table + " S " + where + " AND S." + prefix + "_COPYTOJOB = 'T'";
+// The three sources share one shape, so one statement reads them, the customer's documents first, then the
+// items', then the descriptors'. An item on several lines is one value of the IN list, so its documents come
+// once.
+std::string SourceSql(const std::string& prefix, const std::string& table, const std::string& where,
+                      const char* docFrom) {
+  return std::string("SELECT S.DESCRIPT, S.DIREC, S.") + prefix + "_DOCTYPE DOCTYPE, S." + prefix +
+         "_DOCSTOREID DOCSTOREID, CAST('" + docFrom + "' AS VARCHAR(8)) DOCFROM FROM " + table + " S " + where +
+         " AND S." + prefix + "_COPYTOJOB = 'T'";
 }
 
 }  // namespace
@@ -20,9 +23,7 @@ TJobDocUtilsDM::TJobDocUtilsDM(TIB_Transaction* transaction)
       transaction_(transaction ? transaction : ownTransaction_.get()),
       deleteInherited_("qryDeleteInherited"),
       insertDoc_("qryInsertDoc"),
-      custDocs_("qryCustDocs"),
-      itemDocs_("qryItemDocs"),
-      descDocs_("qryDescDocs"),
+      sources_("qryDocSources"),
       zNum2_("spZNum2") {
   TdmVyx_IBO& ibo = DmVyx_IBO();
   const std::pair<db::TQuery*, std::string> statements[] = {
@@ -31,11 +32,14 @@ TJobDocUtilsDM::TJobDocUtilsDM(TIB_Transaction* transaction)
       {&insertDoc_,
        "INSERT INTO JOBDOC (JOBDOC_JOBNO, DESCRIPT, DIREC, DOCFROM, JOBDOC_DOCTYPE, JOBDOC_DOCSTOREID, JOBDOC_ID) "
        "VALUES (:JOBDOC_JOBNO, :DESCRIPT, :DIREC, :DOCFROM, :JOBDOC_DOCTYPE, :JOBDOC_DOCSTOREID, :JOBDOC_ID)"},
-      {&custDocs_, SourceSql("CUSTDOC", "CUSTDOC", "JOIN JOBS J ON J.CUSTDELNAME = S.CUSTID WHERE J.JOBNO = :JOBNO")},
-      {&itemDocs_,
-       SourceSql("ITEMDOC", "ITEMDOC", "WHERE S.ITEMID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)")},
-      {&descDocs_,
-       SourceSql("DESCDOC", "DESCDOC", "WHERE S.DESCRIPTID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)")},
+      {&sources_,
+       SourceSql("CUSTDOC", "CUSTDOC", "JOIN JOBS J ON J.CUSTDELNAME = S.CUSTID WHERE J.JOBNO = :JOBNO", "FromCust") +
+           " UNION ALL " +
+           SourceSql("ITEMDOC", "ITEMDOC", "WHERE S.ITEMID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)",
+                     "FromItem") +
+           " UNION ALL " +
+           SourceSql("DESCDOC", "DESCDOC",
+                     "WHERE S.DESCRIPTID IN (SELECT L.REFID FROM JOBDETL L WHERE L.JOBNO = :JOBNO)", "FromDesc")},
   };
   for (const auto& [query, sql] : statements) {
     ibo.BindCursor(*query, *transaction_);
@@ -48,7 +52,7 @@ TJobDocUtilsDM::TJobDocUtilsDM(TIB_Transaction* transaction)
 }
 
 TJobDocUtilsDM::~TJobDocUtilsDM() {
-  for (db::TQuery* q : {&deleteInherited_, &insertDoc_, &custDocs_, &itemDocs_, &descDocs_}) {
+  for (db::TQuery* q : {&deleteInherited_, &insertDoc_, &sources_}) {
     q->Close();
     q->Unprepare();
   }
@@ -71,13 +75,14 @@ double TJobDocUtilsDM::NextUniID() {
   }
 }
 
-void TJobDocUtilsDM::CopyRows(db::TQuery& source, const std::string& jobNo, const char* docFrom) {
+void TJobDocUtilsDM::CopyRows(const std::string& jobNo) {
+  db::TQuery& source = sources_;
   source.ParamByName("JOBNO").SetAsString(jobNo);
   for (source.Open(); !source.Eof(); source.Next()) {
     insertDoc_.ParamByName("JOBDOC_JOBNO").SetAsString(jobNo);
     insertDoc_.ParamByName("DESCRIPT").Value = source.FieldByName("DESCRIPT").Value();
     insertDoc_.ParamByName("DIREC").Value = source.FieldByName("DIREC").Value();
-    insertDoc_.ParamByName("DOCFROM").SetAsString(docFrom);
+    insertDoc_.ParamByName("DOCFROM").SetAsString(source.FieldByName("DOCFROM").AsString());
     insertDoc_.ParamByName("JOBDOC_DOCTYPE").Value = source.FieldByName("DOCTYPE").Value();
     insertDoc_.ParamByName("JOBDOC_DOCSTOREID").Value = source.FieldByName("DOCSTOREID").Value();
     insertDoc_.ParamByName("JOBDOC_ID").SetAsFloat(NextUniID());
@@ -93,12 +98,10 @@ void TJobDocUtilsDM::RefreshJobDocuments(const std::string& jobNo) {
     started = ibo.StartTransaction(*transaction_);
     deleteInherited_.ParamByName("JOBNO").SetAsString(jobNo);
     deleteInherited_.ExecSQL();
-    CopyRows(custDocs_, jobNo, "FromCust");
-    CopyRows(itemDocs_, jobNo, "FromItem");
-    CopyRows(descDocs_, jobNo, "FromDesc");
+    CopyRows(jobNo);
     if (started) ibo.Commit(*transaction_);
   } catch (const std::exception& e) {
-    for (db::TQuery* q : {&custDocs_, &itemDocs_, &descDocs_}) q->Close();
+    sources_.Close();
     if (started) ibo.Rollback(*transaction_);
     throw EJobDocError(std::string("Error occured while retrieving Job Docs\r\n") + e.what());
   }

@@ -33,12 +33,12 @@ class TJobDocUtilsDM {
   double NextUniID();  // ZNUM2
 
  private:
-  void CopyRows(db::TQuery& source, const std::string& jobNo, const char* docFrom);
+  void CopyRows(const std::string& jobNo);
 
   std::unique_ptr<TIB_Transaction> ownTransaction_;
   TIB_Transaction* transaction_;
   // The statements go before the transaction they run in.
-  db::TQuery deleteInherited_, insertDoc_, custDocs_, itemDocs_, descDocs_;
+  db::TQuery deleteInherited_, insertDoc_, sources_;
   db::TStoredProc zNum2_;
 };
 

@@ -394,9 +394,18 @@ double TJobUtils::GetNextJobDetlSortNo(double operationId) {
 }
 
 int TJobUtils::GetNextOperationSeqNo(const std::string& jobNo) {
-  return static_cast<int>(AskFloat("GetNextSquenceNo", "select max(SQUENCES) from OPERATIONS where JOBNO = :JOBNO",
-                                   {{"JOBNO", jobNo}})) +
-         10;
+  return GetNextOperationSeqNo(
+      jobNo, [](const std::string& name, const std::string& sql) -> db::TQuery& {
+        return Instance().PreparedQuery(name, sql);
+      });
+}
+
+int TJobUtils::GetNextOperationSeqNo(
+    const std::string& jobNo, const std::function<db::TQuery&(const std::string&, const std::string&)>& statement) {
+  db::TQuery& q = statement("GetNextSquenceNo", "select max(SQUENCES) from OPERATIONS where JOBNO = :JOBNO");
+  q.ParamByName("JOBNO").Value = jobNo;
+  const base::Variant v = QueryFirstValue(q);
+  return static_cast<int>(v.IsNullOrEmpty() ? 0 : v.AsFloat()) + 10;
 }
 
 double TJobUtils::GetNextStageLineNo(const std::string& jobNo) {

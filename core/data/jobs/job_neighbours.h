@@ -126,6 +126,9 @@ class TJobUtils : public TVyxQueryObj {
   static double GetLastOperationBySequenceNo(const std::string& jobNo);  // 0 when none
   static double GetNextJobDetlSortNo(double operationId);  // on the integer part of the highest
   static int GetNextOperationSeqNo(const std::string& jobNo);
+  // The same read through a statement the caller prepares (by name and text), in a transaction of its own.
+  static int GetNextOperationSeqNo(const std::string& jobNo,
+                                   const std::function<db::TQuery&(const std::string&, const std::string&)>& statement);
   static double GetNextStageLineNo(const std::string& jobNo);
   // The shop-calendar date the job days (taken up to a whole number) after the start; 0 when none.
   static base::TDateTime GetJobFinishDateFromStartDate(base::TDateTime startDate, double jobDays);

@@ -61,8 +61,10 @@ void TFXUtils::ShowFXInfoPanel(const std::string& code, const std::string& homeC
       cut();
     }
   }
-  shape->SetLeft(1);
-  shape->SetWidth(panel->Width() - 2);
+  if (shape) {  // the underline is optional
+    shape->SetLeft(1);
+    shape->SetWidth(panel->Width() - 2);
+  }
   if (rate == 0) rate = currency.ForeignPerHome;
   rateLabel->SetCaption(base::FormatFloat("#######0.###", rate) + " per " + homeCode);
   const double inverse = rate == 0 ? 0 : 1 / rate;

@@ -75,23 +75,38 @@ std::string TDBUtils::JobNoPrefix(const std::string& jobType) {
   return prefix;
 }
 
-std::string TDBUtils::NextJobNoWithPrefix(const std::string& prefix) {
+namespace {
+db::TQuery& OwnStatement(const std::string& name, const std::string& sql) {
+  return TDBUtils::Instance().PreparedQuery(name, sql);
+}
+}  // namespace
+
+const TDBUtils::TDocumentNumbering& TDBUtils::JobNumbering() {
   static const TDocumentNumbering jobs{"NextJobNoSendPrefix1", "SELECT GEN_ID(JOBNO_GEN, 1) FROM RDB$DATABASE",
                                        "NextJobNoSendPrefix2", "SELECT JOBNO FROM JOBS WHERE JOBNO = :JOBNO",
                                        "JOBNO",                "Job Number"};
-  return NextDocumentNo(jobs, prefix);
+  return jobs;
+}
+
+std::string TDBUtils::NextJobNoWithPrefix(const std::string& prefix) {
+  return NextDocumentNo(JobNumbering(), prefix, OwnStatement);
+}
+
+std::string TDBUtils::NextJobNoWithPrefixBy(const std::string& prefix, const TStatementMaker& statement) {
+  return NextDocumentNo(JobNumbering(), prefix, statement);
 }
 
 std::string TDBUtils::NextPONoWithPrefix(const std::string& prefix) {
   static const TDocumentNumbering orders{"NextPONoSendPrefix1", "SELECT GEN_ID(PONO_GEN, 1) FROM RDB$DATABASE",
                                          "NextPONoSendPrefix2", "SELECT PONUM FROM PORDER WHERE PONUM = :PONUM",
                                          "PONUM",               "PO Number"};
-  return NextDocumentNo(orders, prefix);
+  return NextDocumentNo(orders, prefix, OwnStatement);
 }
 
-std::string TDBUtils::NextDocumentNo(const TDocumentNumbering& numbering, const std::string& prefix) {
-  db::TQuery& draw = Instance().PreparedQuery(numbering.drawQuery, numbering.drawSql);
-  db::TQuery& lookup = Instance().PreparedQuery(numbering.lookupQuery, numbering.lookupSql);
+std::string TDBUtils::NextDocumentNo(const TDocumentNumbering& numbering, const std::string& prefix,
+                                     const TStatementMaker& statement) {
+  db::TQuery& draw = statement(numbering.drawQuery, numbering.drawSql);
+  db::TQuery& lookup = statement(numbering.lookupQuery, numbering.lookupSql);
   const std::string failure = "An error occured trying to create the next " + numbering.word;
   int attempts = 0;
   try {

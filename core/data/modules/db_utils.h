@@ -1,6 +1,7 @@
 #pragma once
 // Unique numbers from generators, the next free job and purchase-order numbers, duplicate checks and small
 // dataset helpers.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class TDBUtils : public TVyxQueryObj {
   // the number would pass 10 characters; every draw advances the generator, refused ones too.
   static std::string NextJobNoWithPrefix(const std::string& prefix);
   static std::string NextPONoWithPrefix(const std::string& prefix);
+  // The same, with the two statements (by name and text) prepared by the caller: a job built in a transaction
+  // of the second connection draws its number there, not on the pages that connection is writing.
+  using TStatementMaker = std::function<db::TQuery&(const std::string& name, const std::string& sql)>;
+  static std::string NextJobNoWithPrefixBy(const std::string& prefix, const TStatementMaker& statement);
 
   static bool IsBlankField(const db::TField* field);  // none, null or blank text
   static bool IsNotBlankField(const db::TField* field) { return !IsBlankField(field); }
@@ -49,7 +54,9 @@ class TDBUtils : public TVyxQueryObj {
 
  private:
   struct TDocumentNumbering;
-  static std::string NextDocumentNo(const TDocumentNumbering& numbering, const std::string& prefix);
+  static const TDocumentNumbering& JobNumbering();
+  static std::string NextDocumentNo(const TDocumentNumbering& numbering, const std::string& prefix,
+                                    const TStatementMaker& statement);
 };
 
 }  // namespace core

@@ -79,7 +79,7 @@ void TDMPoUtil::Bind(db::TCustomQuery& cursor) {
 void TDMPoUtil::SetTransaction(TIB_Transaction* transaction) {
   if (transaction == transaction_) return;
   transaction_ = transaction;
-  for (auto* cursor : {&cursInsertPORDER, &cursInsertPODETL, &cursGetItemInfo_, &cursGetSuppItemInfo_,
+  for (auto* cursor : {&cursInsertPORDER, &cursInsertPODETL, &cursGetItemInfo_, &cursGetItemAndSuppInfo_,
                        &cursGetSuppPriceInfo_, &cursExec_})
     if (*cursor) {
       (*cursor)->Close();
@@ -143,6 +143,19 @@ double TDMPoUtil::GetUserNum() {
   return userNum_;
 }
 
+namespace {
+void ReadItemInfo(db::TQuery& q, TPOItemInfo& info) {
+  info.Found = true;
+  info.Descript = q.FieldByName("DESCRIPT").AsString();
+  info.UOM = q.FieldByName("UOM").AsString();
+  info.TaxGrp = q.FieldByName("TAXGRP").AsString();
+  info.Note = q.FieldByName("NOTE").AsString();
+  info.Manufacturer = q.FieldByName("MANUFACTURER").AsString();
+  info.LastCost = FloatOf(q.FieldByName("LASTCOST"));
+  info.EstCost = FloatOf(q.FieldByName("ESTCOST"));
+}
+}  // namespace
+
 TPOItemInfo TDMPoUtil::GetItemInfo(const std::string& item) {
   db::TQuery& q = Cursor(cursGetItemInfo_, "cursGetItemInfo",
                          "SELECT DESCRIPT, UOM, TAXGRP, NOTE, MANUFACTURER, COALESCE(LASTCOST, 0) LASTCOST, "
@@ -152,36 +165,30 @@ TPOItemInfo TDMPoUtil::GetItemInfo(const std::string& item) {
   q.ParamByName("ITEMCODE").SetAsString(item);
   q.Open();
   TPOItemInfo info;
-  if (!q.Eof()) {
-    info.Found = true;
-    info.Descript = q.FieldByName("DESCRIPT").AsString();
-    info.UOM = q.FieldByName("UOM").AsString();
-    info.TaxGrp = q.FieldByName("TAXGRP").AsString();
-    info.Note = q.FieldByName("NOTE").AsString();
-    info.Manufacturer = q.FieldByName("MANUFACTURER").AsString();
-    info.LastCost = FloatOf(q.FieldByName("LASTCOST"));
-    info.EstCost = FloatOf(q.FieldByName("ESTCOST"));
-  }
+  if (!q.Eof()) ReadItemInfo(q, info);
   q.Close();
   return info;
 }
 
-TPOSuppItemInfo TDMPoUtil::GetSuppItemInfo(const std::string& item, const std::string& supplier) {
-  db::TQuery& q = Cursor(cursGetSuppItemInfo_, "cursGetSuppItemInfo",
-                         "SELECT X.CORSNAME SUPPNAME, X.REFCODE SUPP_PARTNO, X.UOM SUPP_UOM, X.XQTY SUPP_MULTIPLIER, "
-                         "I.UOM FROM ITEM I LEFT JOIN XITEMCODES X ON X.LINKCODE = I.ITEMCODE AND "
-                         "X.XTYPE = 'Supplier' AND X.CORSNAME = :SUPPLIER WHERE I.ITEMCODE = :ITEMCODE "
-                         "ORDER BY X.REFCODE, X.UOM",
-                         "An error occurred while initializing cursGetSuppItemInfo.");
+
+TPOItemInfo TDMPoUtil::GetItemAndSuppInfo(const std::string& item, const std::string& supplier,
+                                          TPOSuppItemInfo& supp) {
+  db::TQuery& q = Cursor(cursGetItemAndSuppInfo_, "cursGetItemAndSuppInfo",
+                         "SELECT I.DESCRIPT, I.UOM, I.TAXGRP, I.NOTE, I.MANUFACTURER, COALESCE(I.LASTCOST, 0) LASTCOST, "
+                         "COALESCE(I.COST, 0) ESTCOST, X.REFCODE SUPP_PARTNO, X.UOM SUPP_UOM, X.XQTY SUPP_MULTIPLIER "
+                         "FROM ITEM I LEFT JOIN XITEMCODES X ON X.LINKCODE = I.ITEMCODE AND X.XTYPE = 'Supplier' AND "
+                         "X.CORSNAME = :SUPPLIER WHERE I.ITEMCODE = :ITEMCODE ORDER BY X.REFCODE, X.UOM",
+                         "An error occurred while initializing cursGetItemInfo.");
   q.Close();
   q.ParamByName("ITEMCODE").SetAsString(item);
   q.ParamByName("SUPPLIER").SetAsString(supplier);
   q.Open();
-  TPOSuppItemInfo info;
+  TPOItemInfo info;
   if (!q.Eof()) {
-    info.SuppPartNo = q.FieldByName("SUPP_PARTNO").AsString();
-    info.SuppUOM = q.FieldByName("SUPP_UOM").AsString();
-    info.Multiplier = FloatOf(q.FieldByName("SUPP_MULTIPLIER"));
+    ReadItemInfo(q, info);
+    supp.SuppPartNo = q.FieldByName("SUPP_PARTNO").AsString();
+    supp.SuppUOM = q.FieldByName("SUPP_UOM").AsString();
+    supp.Multiplier = FloatOf(q.FieldByName("SUPP_MULTIPLIER"));
   }
   q.Close();
   return info;

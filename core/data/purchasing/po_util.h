@@ -57,7 +57,9 @@ class TDMPoUtil : public TDMVyx {
   double GetUserNum();
 
   TPOItemInfo GetItemInfo(const std::string& item);
-  TPOSuppItemInfo GetSuppItemInfo(const std::string& item, const std::string& supplier);
+  // The item's row and the supplier's cross reference to it (the first by its code and unit), in one read;
+  // supp is left as it was when the item is not found.
+  TPOItemInfo GetItemAndSuppInfo(const std::string& item, const std::string& supplier, TPOSuppItemInfo& supp);
   TPOSuppPriceInfo GetSuppPriceInfo(const std::string& supplier, const std::string& item);
   double GetBasePrice(const std::string& item);  // BREAKPRICE.CURPRICE, 0 when none
   double GetLastOrEstCost(const std::string& item);
@@ -85,7 +87,7 @@ class TDMPoUtil : public TDMVyx {
   void Bind(db::TCustomQuery& cursor);
 
   TIB_Transaction* transaction_ = nullptr;
-  std::unique_ptr<db::TQuery> cursGetItemInfo_, cursGetSuppItemInfo_, cursGetSuppPriceInfo_, cursExec_;
+  std::unique_ptr<db::TQuery> cursGetItemInfo_, cursGetItemAndSuppInfo_, cursGetSuppPriceInfo_, cursExec_;
   std::map<std::string, std::unique_ptr<db::TQuery>> reads_;  // by their SQL, prepared once
   std::unique_ptr<TPriceFormulator> formulator_;
   double userNum_ = 0;

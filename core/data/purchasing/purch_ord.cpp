@@ -112,7 +112,8 @@ void TPurchOrdDetail::SetManufacturer(const std::string& name) {
 void TPurchOrdDetail::LoadItemInfo() {
   TPurchOrd& order = GetOrder();
   TDMPoUtil& dm = order.DMPoUtil();
-  const TPOItemInfo item = dm.GetItemInfo(ItemID);
+  TPOSuppItemInfo supp;
+  const TPOItemInfo item = dm.GetItemAndSuppInfo(ItemID, order.Supplier, supp);
   if (!item.Found) throw EPuchOrdException(ItemID + " is not a valid Item ID.");
   Descript = item.Descript;
   Unit = item.UOM;
@@ -120,7 +121,6 @@ void TPurchOrdDetail::LoadItemInfo() {
   if (!NoteGiven) SetNote(item.Note);
   const double lastCost = RoundUnitCost(item.LastCost), estCost = RoundUnitCost(item.EstCost);
 
-  const TPOSuppItemInfo supp = dm.GetSuppItemInfo(ItemID, order.Supplier);
   SuppPartNo = Blank(supp.SuppPartNo) ? ItemID : supp.SuppPartNo;
   SuppUM = Blank(supp.SuppUOM) ? item.UOM : supp.SuppUOM;
   Multiplier = supp.Multiplier == 0 ? 1 : supp.Multiplier;

@@ -6,6 +6,7 @@
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/keyed_query.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/modules/progress_callback.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
@@ -402,10 +403,16 @@ std::string TCustUtils::ValidateRename(const std::string& oldName, const std::st
   return {};
 }
 
-bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName) {
+bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName,
+                        TProgressCallback* progress) {
   if (!ValidateRename(oldName, newName).empty()) return false;
   // The name is stored as checked: trimmed.
   const std::string name = base::Trim(newName);
+  if (progress) progress->Start("Changing Customer Name ...", alsoTradingName ? 29 : 28);
+  const auto exec = [progress](const std::string& key, const std::string& sql, const TParamList& params) {
+    TProgressStep step(progress);
+    Exec(key, sql, params);
+  };
   struct TNameColumn {
     const char* table;
     const char* column;
@@ -422,32 +429,33 @@ bool TCustUtils::Rename(const std::string& oldName, const std::string& newName, 
   };
   const TParamList names = {{"NEWNAME", name}, {"OLDNAME", oldName}};
   for (const TNameColumn& c : columns)
-    Exec(std::string("Rename") + c.table + c.column,
+    exec(std::string("Rename") + c.table + c.column,
          std::string("update ") + c.table + " set " + c.column + " = :NEWNAME where " + c.column + " = :OLDNAME" +
              c.condition,
          names);
   // The delivery addresses move with the customer and keep naming it by its CUSTID.
-  Exec("RenameCUSTDEL",
+  exec("RenameCUSTDEL",
        "update CUSTDEL set CUSTNAME = :NEWNAME, CUSTID = (select C.CUSTID from CUST C where C.CUSTNAME = :OLDNAME) "
        "where CUSTNAME = :OLDNAME",
        names);
-  Exec("RenameGLFILE",
+  exec("RenameGLFILE",
        "update GLFILE set REFID1 = :NEWNAME where REFID1 = :OLDNAME and SOURCEREF in ('SalesCostofGoods', "
        "'SalesInvTax', 'SalesInvoices', 'SalesPaymentTax', 'SalesPayments')",
        names);
-  Exec("RenameLEDGERTRANS1",
+  exec("RenameLEDGERTRANS1",
        "update LEDGERTRANS set REFID1 = :NEWNAME where REFID1 = :OLDNAME and REFTYPE1 = 'CUSTOMER'", names);
-  Exec("RenameLEDGERTRANS3",
+  exec("RenameLEDGERTRANS3",
        "update LEDGERTRANS set REFID3 = :NEWNAME where REFID3 = :OLDNAME and REFTYPE3 = 'CUSTOMER'", names);
-  Exec("RenameXITEMCODES", "update XITEMCODES set CORSNAME = :NEWNAME where CORSNAME = :OLDNAME and XTYPE = 'Customer'",
+  exec("RenameXITEMCODES", "update XITEMCODES set CORSNAME = :NEWNAME where CORSNAME = :OLDNAME and XTYPE = 'Customer'",
        names);
-  Exec("RenameCUST", "update CUST set CUSTNAME = :NEWNAME where CUSTNAME = :OLDNAME", names);
+  exec("RenameCUST", "update CUST set CUSTNAME = :NEWNAME where CUSTNAME = :OLDNAME", names);
   if (alsoTradingName)
-    Exec("RenameTradingName", "update CUST set TRADINGNAME = :NEWNAME where CUSTNAME = :NEWNAME", {{"NEWNAME", name}});
-  Exec("RenameHistory",
+    exec("RenameTradingName", "update CUST set TRADINGNAME = :NEWNAME where CUSTNAME = :NEWNAME", {{"NEWNAME", name}});
+  exec("RenameHistory",
        "insert into CUSTRENAMEHIST (CUSTRENAMEHIST_ID, CUSTRENAMEHIST_OLDCUSTNAME, CUSTRENAMEHIST_NEWCUSTNAME, "
        "CUSTRENAMEHIST_USERNUM, CUSTRENAMEHIST_TIME) values (:ID, :OLDNAME, :NEWNAME, :USERNUM, current_timestamp)",
        {{"ID", TDBUtils::GetNextRefNo()}, {"OLDNAME", oldName}, {"NEWNAME", name}, {"USERNUM", CurrentUserNum()}});
+  if (progress) progress->Finish("Customer Name change is complete.");
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace core {
 
+class TProgressCallback;
+
 struct TCustBillingAddrInfo {
   std::string Addr1, Addr2, Addr3, State, PostCode, Addr4;
 };
@@ -125,7 +127,9 @@ class TCustUtils : public TVyxQueryObj {
   // Empty when the rename may go ahead, else why not.
   static std::string ValidateRename(const std::string& oldName, const std::string& newName);
   // False, changing nothing, when ValidateRename refuses. A failing statement raises; the caller rolls back.
-  static bool Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName);
+  // The progress steps once per statement, 28 of them, 29 with the trading name.
+  static bool Rename(const std::string& oldName, const std::string& newName, bool alsoTradingName,
+                     TProgressCallback* progress = nullptr);
   static void DeleteCustomerDetails(const std::string& customer);
 
   // ---- Credit

@@ -16,6 +16,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/db/db_error.h"
 #include "platform/db/query.h"
 
 namespace core {
@@ -569,6 +570,14 @@ void TSalesInvoice::Save() {
     UpdateShipments();
     if (InvoiceType == sitCreditMemo) MarkReversedInvoice();
     CommitIfStarted(database, started);
+  } catch (const db::EDatabaseError& e) {
+    RollbackIfStarted(database, started);
+    // Two users invoicing one order at once draw the same serial number; the one who commits first keeps it.
+    const bool taken = (e.GdsCode() == db::gds::NoDuplicate || e.GdsCode() == db::gds::UniqueKeyViolation) &&
+                       e.ServerMessage().find("IX_INVOICE_JOBNO_SERNO") != std::string::npos;
+    throw EVyxError(NewInvoiceErrorText(taken ? "Another user has just created an invoice for order " + JobNo +
+                                                    ". Open the order again to see what is left to invoice."
+                                              : std::string(e.what())));
   } catch (const std::exception& e) {
     // Only what this save started is rolled back: a caller's pending work is the caller's.
     RollbackIfStarted(database, started);

@@ -47,6 +47,10 @@ TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
     // glibc counts the first weekday from Sunday (1) of its reference week.
     int firstWeekday = static_cast<unsigned char>(nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, loc)[0]);
     if (firstWeekday >= 1 && firstWeekday <= 7) formats.FirstDayOfWeek = (firstWeekday + 5) % 7;
+    const std::string time = nl_langinfo_l(T_FMT, loc);
+    if (time.find("%p") != std::string::npos || time.find("%I") != std::string::npos ||
+        time.find("%r") != std::string::npos)
+      formats.ShortTimeFormat = "h:nn am/pm";
     for (int d = 0; d < 7; ++d) formats.ShortDayNames[d] = nl_langinfo_l(ABDAY_1 + d, loc);
     for (int m = 0; m < 12; ++m) {
       formats.ShortMonthNames[m] = nl_langinfo_l(ABMON_1 + m, loc);

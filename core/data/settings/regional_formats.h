@@ -1,5 +1,5 @@
 #pragma once
-// The user's regional number settings that display formats and numeric entry follow: read once from the
+// The user's regional number and time settings that display formats and numeric entry follow: read once from the
 // user's locale (LANG / LC_* of the environment) and kept for the program's run; tests set their own.
 #include <string>
 
@@ -18,6 +18,8 @@ struct TRegionalFormats {
   int CurrencyDecimals = 2;
   // Negative currency pattern 0..15, in the order of the usual regional settings ("($1)", "-$1", ...).
   int NegCurrFormat = 0;
+  // Times without seconds, as a date mask: "hh:nn", or "h:nn am/pm" where the locale counts twelve hours.
+  std::string ShortTimeFormat = "hh:nn";
   // First day of the week: 0 Monday ... 6 Sunday.
   int FirstDayOfWeek = 6;
   // Day names Sunday first, month names January first.

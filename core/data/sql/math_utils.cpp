@@ -1,5 +1,6 @@
 #include "core/data/sql/math_utils.h"
 
+#include <array>
 #include <cmath>
 
 #include "core/data/modules/vyx_error.h"
@@ -10,7 +11,22 @@ namespace core {
 namespace {
 bool instanceExists = false;
 
-long double PowerOfTen(int n) { return std::pow(10.0L, static_cast<long double>(n)); }
+// 10^0 to 10^27 are exact in the extended type, so the products are the values pow gives, without its cost
+// on every rounding.
+constexpr int kExactPowers = 28;
+long double PowerOfTen(int n) {
+  static const std::array<long double, kExactPowers> exact = [] {
+    std::array<long double, kExactPowers> powers{};
+    long double p = 1;
+    for (long double& v : powers) {
+      v = p;
+      p *= 10;
+    }
+    return powers;
+  }();
+  if (n >= 0 && n < kExactPowers) return exact[static_cast<size_t>(n)];
+  return std::pow(10.0L, static_cast<long double>(n));
+}
 
 // Whether an extended value can be held in a 64-bit integer.
 bool FitsInt64(long double v) { return v >= -9223372036854775808.0L && v < 9223372036854775808.0L; }

@@ -228,6 +228,10 @@ void TSQLStatementMaker::AddStringOrNull(const std::string& column, const std::s
   AddValue(column, SqlStrOrNull(trimmed));
   SetLastParam(false, trimmed.empty() ? base::Variant::Null() : base::Variant(trimmed));
 }
+void TSQLStatementMaker::AddStringAsIs(const std::string& column, const std::string& text) {
+  AddValue(column, SqlStr(text));
+  SetLastParam(false, base::Variant(text));
+}
 void TSQLStatementMaker::AddTimeValue(const std::string& column, base::TDateTime value) {
   AddValue(column, SqlTime(value));
 }

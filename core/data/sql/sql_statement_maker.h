@@ -68,6 +68,8 @@ class TSQLStatementMaker {
   void AddIntegerOrNull(const std::string& column, int32_t value, int32_t nullValue);
   void AddStringValue(const std::string& column, const std::string& text);   // trimmed
   void AddStringOrNull(const std::string& column, const std::string& text);  // trimmed; NULL when blank
+  // The text as it stands, untrimmed (a memo, or a key as the user typed it).
+  void AddStringAsIs(const std::string& column, const std::string& text);
   void AddTimeValue(const std::string& column, base::TDateTime value);
   void AddBooleanValue(const std::string& column, bool value);
   void AddActiveFlagValue(const std::string& column, bool value);

@@ -54,6 +54,60 @@ void TDVDef::FormatAddFields(const std::string& module, const std::string& textF
   if (inUse) AddField(fieldName, caption, false);
 }
 
+void AddDVFields(TDVDef& def, std::initializer_list<TDVFieldSpec> fields, bool visible) {
+  for (const TDVFieldSpec& f : fields) def.AddField(f.FieldName, f.Caption, visible);
+}
+
+void FormatDVFields(TDVDef& def, std::initializer_list<const char*> fieldNames, TDVFormatKind kind,
+                    ui::TSummaryKind summary, int32_t decimals) {
+  for (const char* name : fieldNames) {
+    TDVFieldDef* f = def.FieldDefByFieldName(name);
+    f->FormatKind = kind;
+    f->Decimals = decimals;
+    f->SummaryKind = summary;
+  }
+}
+
+void AddDVUserFields(TDVDef& def, const std::string& module, const std::string& prefix) {
+  for (int n = 1; n <= 6; ++n)
+    def.FormatAddFields(module, prefix + "ADFIELD" + std::to_string(n), prefix + "ADDATE" + std::to_string(n), n);
+}
+
+void AddDVSoldShipFields(TDVDef& def, bool visible) {
+  AddDVFields(def,
+              {{"SCUSTADD1", "Sold to Address 1"},
+               {"SCUSTADD2", "Sold to Address 2"},
+               {"SCUSTADD3", "Sold to City"},
+               {"SCUSTSTATE", "Sold to State"},
+               {"SCUSTACODE", "Sold to Code"},
+               {"SCUSTADD4", "Sold to Country"},
+               {"CONTACT", "Sold to Contact"},
+               {"CUSTPHO", "Sold to Phone"},
+               {"CUSTFAX", "Sold to Fax"},
+               {"EMAIL", "Sold to Email"},
+               {"CUSTDELNAME", "Ship to Customer"},
+               {"DELADD1", "Ship to Address 1"},
+               {"DELADD2", "Ship to Address 2"},
+               {"DELADD3", "Ship to City"},
+               {"DELSTATE", "Ship to State"},
+               {"DELACODE", "Ship to Code"},
+               {"DELADD4", "Ship to Country"},
+               {"SOCONTACT", "Ship to Contact"},
+               {"SHIPMETHOD", "Ship Method"}},
+              visible);
+}
+
+void AddDVBillToFields(TDVDef& def, bool visible) {
+  AddDVFields(def,
+              {{"CUSTADD1", "Bill to Address 1"},
+               {"CUSTADD2", "Bill to Address 2"},
+               {"CUSTADD3", "Bill to City"},
+               {"CUSTSTATE", "Bill to State"},
+               {"CUSTACODE", "Bill to Code"},
+               {"CUSTADD4", "Bill to Country"}},
+              visible);
+}
+
 std::string CharacteristicListSql(bool orderBySerialDesc) {
   return std::string("select CHARNAME, DESCRIPT, CTYPE, SERIALC from ITEMCHAR") +
          (orderBySerialDesc ? " order by SERIALC DESC" : "");

@@ -4,6 +4,7 @@
 // saved layouts), key field and caption. Standard views are subclasses whose constructor fills the fields.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,22 @@ class TDVDef {
  private:
   std::vector<std::unique_ptr<TDVFieldDef>> fieldDefs_;
 };
+
+// The building steps standard definitions share: fields in order, all shown or all hidden; a format and
+// summary on named fields; and the six user-defined fields of a module on columns named prefix + ADFIELD<n>
+// and prefix + ADDATE<n>.
+struct TDVFieldSpec {
+  const char* FieldName;
+  const char* Caption;
+};
+void AddDVFields(TDVDef& def, std::initializer_list<TDVFieldSpec> fields, bool visible);
+void FormatDVFields(TDVDef& def, std::initializer_list<const char*> fieldNames, TDVFormatKind kind,
+                    ui::TSummaryKind summary = ui::TSummaryKind::skNone, int32_t decimals = 0);
+void AddDVUserFields(TDVDef& def, const std::string& module, const std::string& prefix);
+// A sales order's sold-to and ship-to columns (SCUSTADD1 to SHIPMETHOD), and its bill-to address (CUSTADD1 to
+// CUSTADD4), as the order carries them.
+void AddDVSoldShipFields(TDVDef& def, bool visible);
+void AddDVBillToFields(TDVDef& def, bool visible);
 
 // A definition kind: makes a new definition, which the caller frees.
 using TDVDefKind = std::function<std::unique_ptr<TDVDef>()>;

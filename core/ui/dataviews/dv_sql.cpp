@@ -22,6 +22,25 @@ db::TParam& TDVSQL::ParamByName(const std::string& name) {
   return query_->ParamByName(name);
 }
 
+void AddDVColumns(TDVSQL& sql, const std::string& alias, std::initializer_list<const char*> columns, bool grouped) {
+  for (const char* c : columns) {
+    const std::string column = alias + "." + c;
+    if (grouped)
+      sql.AddGroupedColumn(column, {});
+    else
+      sql.AddColumn(column);
+  }
+}
+
+void AddDVUserColumns(TDVSQL& sql, const std::string& alias, const std::string& prefix, bool grouped) {
+  for (const char* kind : {"ADFIELD", "ADDATE"})
+    for (int n = 1; n <= 6; ++n) {
+      const std::string column = kind + std::to_string(n);
+      sql.AddColumnAs(alias + "." + column, prefix.empty() ? std::string() : prefix + column);
+      if (grouped) sql.AddGroupBy(alias + "." + column);
+    }
+}
+
 namespace {
 
 // Each characteristic name the view may select, in the statement's order.

@@ -17,15 +17,6 @@ void AddFields(TDVDef& def, std::initializer_list<TFieldSpec> fields) {
   for (const TFieldSpec& f : fields) def.AddField(f.Name, f.Caption, f.Visible);
 }
 
-void Format(TDVDef& def, std::initializer_list<const char*> names, TDVFormatKind kind,
-            ui::TSummaryKind summary = ui::TSummaryKind::skNone) {
-  for (const char* name : names) {
-    TDVFieldDef* f = def.FieldDefByFieldName(name);
-    f->FormatKind = kind;
-    f->SummaryKind = summary;
-  }
-}
-
 // The invoice columns the three views by invoice open with.
 constexpr TFieldSpec kJobNo{"jobno", "SO Number"}, kInvUniNo{"invunino", "Invoice Number"},
     kInvDate{"invdate", "Invoice Date"}, kCustName{"custname", "Customer Name"},
@@ -41,9 +32,9 @@ TSalesTaxDetailDVDef::TSalesTaxDetailDVDef() {
                     {"linetype", "Line Type"}, {"refid", "Ref ID"}, {"qty", "Qty"}, {"unitprce", "Unit Price"},
                     {"extprice", "Total Price"}, {"tax", "Sales Tax"}, {"category", "Item Category"},
                     {"headertax", "SO Header Tax Code", false}, {"taxcodetype", "Tax Code Type"}});
-  Format(*this, {"qty"}, dfInvQty);
-  Format(*this, {"unitprce"}, dfUnitPrice);
-  Format(*this, {"extprice", "tax"}, dfCurrency, ui::TSummaryKind::skSum);
+  FormatDVFields(*this, {"qty"}, dfInvQty);
+  FormatDVFields(*this, {"unitprce"}, dfUnitPrice);
+  FormatDVFields(*this, {"extprice", "tax"}, dfCurrency, ui::TSummaryKind::skSum);
 }
 
 TSalesTaxSummaryDVDef::TSalesTaxSummaryDVDef() {
@@ -53,7 +44,7 @@ TSalesTaxSummaryDVDef::TSalesTaxSummaryDVDef() {
   AddFields(*this, {kJobNo, kInvUniNo, kInvDate, kCustName, kTradingName, {"headertax", "SO Header Tax Code", false},
                     {"taxactc", "Tax Code"}, {"taxcodetype", "Tax Code Type"}, {"totalsales", "Total Sales"},
                     {"salestax", "Sales Tax"}});
-  Format(*this, {"totalsales", "salestax"}, dfCurrency, ui::TSummaryKind::skSum);
+  FormatDVFields(*this, {"totalsales", "salestax"}, dfCurrency, ui::TSummaryKind::skSum);
 }
 
 TSalesTaxAuthInvDVDef::TSalesTaxAuthInvDVDef() {
@@ -63,7 +54,7 @@ TSalesTaxAuthInvDVDef::TSalesTaxAuthInvDVDef() {
   AddFields(*this, {kJobNo, kInvUniNo, kInvDate, kCustName, kTradingName, {"taxactc", "Tax Code"},
                     {"taxauth", "Tax Authority"}, {"taxcodetype", "Tax Code Type"}, {"totalsales", "Total Sales"},
                     {"taxauthtax", "Tax Authority Tax"}});
-  Format(*this, {"totalsales", "taxauthtax"}, dfCurrency, ui::TSummaryKind::skSum);
+  FormatDVFields(*this, {"totalsales", "taxauthtax"}, dfCurrency, ui::TSummaryKind::skSum);
 }
 
 TSalesTaxAuthSumDVDef::TSalesTaxAuthSumDVDef() {
@@ -72,7 +63,7 @@ TSalesTaxAuthSumDVDef::TSalesTaxAuthSumDVDef() {
   Caption = "Sales Tax Authority Summary";
   AddFields(*this, {{"taxauth", "Tax Authority"}, {"taxactc", "Tax Code"}, {"taxcodetype", "Tax Code Type"},
                     {"totalsales", "Total Sales"}, {"taxauthtax", "Tax Authority Tax"}});
-  Format(*this, {"totalsales", "taxauthtax"}, dfCurrency, ui::TSummaryKind::skSum);
+  FormatDVFields(*this, {"totalsales", "taxauthtax"}, dfCurrency, ui::TSummaryKind::skSum);
 }
 
 }  // namespace coreui

@@ -1,7 +1,9 @@
 #include "core/ui/grid/export_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "core/ui/screens/dm_module.h"
 #include "platform/base/exception.h"
@@ -9,6 +11,7 @@
 #include "platform/report/device.h"
 #include "platform/report/excel_device.h"
 #include "platform/report/html_device.h"
+#include "platform/sheet/book.h"
 
 namespace coreui {
 
@@ -111,7 +114,9 @@ std::vector<rpt::TppPage> TableToPages(const std::string& title, const std::vect
       left = kMargin;
       for (size_t c = 0; c < columns.size() && c < rows[r].size(); ++c) {
         const double w = columns[c].WidthPx * kMmPerPx;
-        page.Commands.emplace_back(text(left, top, w, rows[r][c].Text, font, columns[c].Right, rows[r][c].Value));
+        const base::Variant& v = rows[r][c].Value;
+        page.Commands.emplace_back(text(left, top, w, rows[r][c].Text, font, columns[c].Right,
+                                        v.IsNumeric() ? v : base::Variant()));
         left += w;
       }
       top += line;
@@ -122,19 +127,22 @@ std::vector<rpt::TppPage> TableToPages(const std::string& title, const std::vect
   return pages;
 }
 
-// Every data row of the grid in its order, read through the grid so sorting and filtering apply.
+// Calls `row` with the grid's row of each data row, in the grid's order, read through the grid so sorting and
+// filtering apply.
+void ForEachGridDataRow(ui::TDBGrid& grid, const std::function<void(int row)>& row) {
+  grid.DataRowCount();  // reads every row
+  for (int r = 0; grid.RowExists(r); ++r)
+    if (grid.DataRowOf(r) >= 0) row(r);
+}
+
+// Every data row of the grid with its cells' texts and values.
 std::vector<std::vector<TTableCell>> GridRows(ui::TDBGrid& grid, const std::vector<ui::TGridColumn*>& columns) {
   std::vector<std::vector<TTableCell>> rows;
-  grid.DataRowCount();  // reads every row
-  for (int r = 0; grid.RowExists(r); ++r) {
-    if (grid.DataRowOf(r) < 0) continue;
+  ForEachGridDataRow(grid, [&](int r) {
     std::vector<TTableCell> row;
-    for (ui::TGridColumn* c : columns) {
-      base::Variant v = grid.CellValue(r, c);
-      row.push_back({grid.CellText(r, c), v.IsNumeric() ? v : base::Variant()});
-    }
+    for (ui::TGridColumn* c : columns) row.push_back({grid.CellText(r, c), grid.CellValue(r, c)});
     rows.push_back(std::move(row));
-  }
+  });
   return rows;
 }
 
@@ -220,6 +228,54 @@ std::vector<rpt::TppPage> TreeListToPages(ui::TTreeList& tree, const std::string
 
 void ExportGridToSpreadsheet(ui::TDBGrid& grid, const std::string& fileName, const std::string& title) {
   RenderTo("EXCELFile", GridToPages(grid, title), fileName, title);
+}
+
+void ExportGridToXlsx(ui::TDBGrid& grid, const std::string& fileName) {
+  const std::vector<ui::TGridColumn*> columns = grid.VisibleColumns();
+  sheet::TBook book;
+  book.SetAutoCalculate(false);
+  book.BeginUpdate();
+  sheet::TSheet& sheet = book.Sheet(0);
+  sheet::TCellStyle heading = book.DefaultStyle();
+  heading.FontStyle = sheet::fsBold;
+  sheet::TCellStyle date = book.DefaultStyle(), dateTime = book.DefaultStyle();
+  date.NumberFormat = "yyyy-mm-dd";
+  dateTime.NumberFormat = "yyyy-mm-dd hh:mm:ss";
+  const uint32_t headingStyle = book.StyleIndex(heading), dateStyle = book.StyleIndex(date),
+                 dateTimeStyle = book.StyleIndex(dateTime);
+  for (size_t c = 0; c < columns.size(); ++c) {
+    sheet::TCell& cell = sheet.At(static_cast<int>(c), 0);
+    cell.Value = sheet::TValue::Str(columns[c]->DisplayCaption());
+    cell.Style = headingStyle;
+    // Pixels of the grid to characters of the sheet's default font.
+    sheet.SetColumnWidth(static_cast<int>(c), std::max(sheet::kDefaultColumnWidth, columns[c]->Width() / 7.0));
+  }
+  // The values go straight into their cells, without the display texts the page outputs need.
+  int sheetRow = 0;
+  ForEachGridDataRow(grid, [&](int r) {
+    ++sheetRow;
+    for (size_t c = 0; c < columns.size(); ++c) {
+      const base::Variant v = grid.CellValue(r, columns[c]);
+      if (v.IsNullOrEmpty()) continue;
+      sheet::TCell& cell = sheet.At(static_cast<int>(c), sheetRow);
+      switch (v.Type()) {
+        case base::VarType::Integer:
+        case base::VarType::Int64:
+        case base::VarType::Double:
+        case base::VarType::Currency: cell.Value = sheet::TValue::Num(v.AsFloat()); break;
+        case base::VarType::Boolean: cell.Value = sheet::TValue::Bool(v.AsBoolean()); break;
+        case base::VarType::Date: {
+          const double d = v.AsFloat();
+          cell.Value = sheet::TValue::Num(d);
+          cell.Style = d == static_cast<double>(static_cast<int64_t>(d)) ? dateStyle : dateTimeStyle;
+          break;
+        }
+        default: cell.Value = sheet::TValue::Str(v.AsString()); break;
+      }
+    }
+  });
+  book.EndUpdate();
+  book.SaveToFile(fileName);
 }
 
 void ExportGridToHtml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title) {

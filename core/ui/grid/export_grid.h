@@ -27,6 +27,9 @@ std::vector<rpt::TppPage> GridToPages(ui::TDBGrid& grid, const std::string& titl
 std::vector<rpt::TppPage> TreeListToPages(ui::TTreeList& tree, const std::string& title);
 
 void ExportGridToSpreadsheet(ui::TDBGrid& grid, const std::string& fileName, const std::string& title = {});
+// An .xlsx book of one sheet: the visible columns' captions in the first row, then one row per data row in the
+// grid's order, numbers, dates and flags as typed cells. File errors pass to the caller.
+void ExportGridToXlsx(ui::TDBGrid& grid, const std::string& fileName);
 void ExportGridToHtml(ui::TDBGrid& grid, const std::string& fileName, const std::string& title = {});
 // Each row a line, values between `encloser`s, separated by `delimiter` (a tab when empty).
 void ExportGridToText(ui::TDBGrid& grid, const std::string& fileName, const std::string& delimiter,

@@ -134,4 +134,29 @@ int TGlyphRaster::AddTo(ui::TImageList& images) const {
   return images.Add(std::move(picture));
 }
 
+ui::TImageList& GlyphList(std::unique_ptr<ui::TImageList>& list, int count,
+                          const std::function<TGlyphRaster(int)>& draw) {
+  if (!list) {
+    auto made = std::make_unique<ui::TImageList>();
+    made->Width = made->Height = TGlyphRaster::kSize;
+    for (int i = 0; i < count; ++i) draw(i).AddTo(*made);
+    list = std::move(made);
+  }
+  return *list;
+}
+
+void DrawArrows(TGlyphRaster& r, TRgba c) {
+  r.Line(3, 4, 11, 4, c), r.Line(3, 5, 11, 5, c);
+  r.Line(9, 2, 12, 4, c), r.Line(9, 7, 12, 5, c);
+  r.Line(4, 10, 12, 10, c), r.Line(4, 11, 12, 11, c);
+  r.Line(6, 8, 3, 10, c), r.Line(6, 13, 3, 11, c);
+}
+
+TGlyphRaster RefreshGlyph(bool lit) {
+  TGlyphRaster r;
+  if (lit) r.Fill(0, 0, 15, 15, Rgb(0xFFF176));
+  DrawArrows(r, lit ? Rgb(0xD03A3A) : Rgb(0x2E9445));
+  return r;
+}
+
 }  // namespace coreui

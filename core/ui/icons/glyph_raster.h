@@ -3,6 +3,8 @@
 // bytes of its PNG file, so that screens show pictures without image files installed beside the program.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace ui {
@@ -43,5 +45,13 @@ class TGlyphRaster {
  private:
   std::array<TRgba, kSize * kSize> px_{};
 };
+
+// An image list of the count glyphs drawn by number, made on first use by the caller's static and kept until the
+// program ends.
+ui::TImageList& GlyphList(std::unique_ptr<ui::TImageList>& list, int count, const std::function<TGlyphRaster(int)>& draw);
+// Two arrows chasing round, in the colour.
+void DrawArrows(TGlyphRaster& r, TRgba c);
+// The Refresh button's picture: two arrows chasing round; lit, the form it blinks to while a list is stale.
+TGlyphRaster RefreshGlyph(bool lit);
 
 }  // namespace coreui

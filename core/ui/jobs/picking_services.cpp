@@ -24,8 +24,10 @@ TOrderAllocation AllocateOrder(const std::string& orderNo) {
   return AllocationProc() ? AllocationProc()(orderNo) : TOrderAllocation{};
 }
 void SetOrderPickingLookupProc(TOrderPickingLookupProc proc) { LookupProc() = std::move(proc); }
-bool DropDownOrderPickingLookup(ui::TControl* under, TPickingChoice& choice) {
-  return LookupProc() && LookupProc()(under, choice);
+bool DropDownOrderPickingLookup(ui::TControl* under, TOrderPickingChosen chosen) {
+  if (!LookupProc()) return false;
+  LookupProc()(under, std::move(chosen));
+  return true;
 }
 void SetShowOrderAllocationProc(TShowOrderAllocationProc proc) { ShowAllocationProc() = std::move(proc); }
 void ShowOrderAllocation(const std::string& orderNo) {

@@ -29,13 +29,16 @@ struct TPickingChoice {
 };
 
 using TOrderAllocationProc = std::function<TOrderAllocation(const std::string& orderNo)>;
-using TOrderPickingLookupProc = std::function<bool(ui::TControl* under, TPickingChoice& choice)>;
+// The lookup drops down under the control and, when the user accepts an order, calls back with it.
+using TOrderPickingChosen = std::function<void(const TPickingChoice& choice)>;
+using TOrderPickingLookupProc = std::function<void(ui::TControl* under, TOrderPickingChosen chosen)>;
 using TShowOrderAllocationProc = std::function<void(const std::string& orderNo)>;
 
 void SetOrderAllocationProc(TOrderAllocationProc proc);
 TOrderAllocation AllocateOrder(const std::string& orderNo);
 void SetOrderPickingLookupProc(TOrderPickingLookupProc proc);
-bool DropDownOrderPickingLookup(ui::TControl* under, TPickingChoice& choice);
+// False when no lookup is installed.
+bool DropDownOrderPickingLookup(ui::TControl* under, TOrderPickingChosen chosen);
 void SetShowOrderAllocationProc(TShowOrderAllocationProc proc);
 void ShowOrderAllocation(const std::string& orderNo);
 

@@ -59,7 +59,7 @@ void TCodeListCrit::BuildKeyCountSql(const std::string &key, std::string &sql) {
   b.Clear();
   b.AddColumn("COUNT(*)");
   AddFrom();
-  b.AddWhere("UPPER(" + Qualified(Columns().Key) + ") = " + core::SqlStr(key));
+  b.AddWhere("UPPER(" + Qualified(Columns().Key) + ") = " + core::SqlStr(NormaliseCase(key)));
   sql = b.GetSQL();
 }
 

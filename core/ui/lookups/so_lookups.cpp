@@ -78,8 +78,10 @@ void TSOJobsCrit::Build(bool count) {
     for (const std::string& c : ListColumns()) b.AddColumn(c);
   AddModeWhere();
   AddFromClause(!count);
-  if (!count) b.AddOrderBy("SO.JOBNO");
+  if (!count) AddListOrder();
 }
+
+void TSOJobsCrit::AddListOrder() { Builder().AddOrderBy("SO.JOBNO"); }
 
 void TSOJobsCrit::BuildListCountSql(std::string& sql) {
   Build(true);
@@ -145,8 +147,10 @@ void TSOCrit::AddModeWhere() {
     const std::string text = GetContainsText();
     if (!base::Trim(text).empty()) {
       const std::string like = core::SqlStr(text + "%");
-      b.AddWhere("(upper(SO.JOBNO) LIKE " + like + " or upper(SO.SCUSTNAME) LIKE " + like +
-                 " or upper(SO.PONUMBER) LIKE " + like + ")");
+      std::string any;
+      for (const std::string& column : SearchColumns())
+        any += (any.empty() ? "(" : " or ") + ("upper(" + column + ") LIKE " + like);
+      b.AddWhere(any + ")");
     }
     if (!base::Trim(Customer).empty()) b.AddWhere("SO.SCUSTNAME LIKE " + core::SqlStr(base::Trim(Customer) + "%"));
     base::TStringList statuses;
@@ -160,7 +164,7 @@ void TSOCrit::AddModeWhere() {
     AddNoInternalTypes(b);
     if (!base::Trim(SOType).empty()) b.AddWhere("T.JOBTYPE = " + core::SqlStr(SOType));
   } else {
-    b.AddWhere("SO.JOBNO LIKE " + core::SqlStr(GetKeyText() + "%"));
+    b.AddWhere(KeyColumn() + " LIKE " + core::SqlStr(GetKeyText() + "%"));
     AddNoInternalTypes(b);
   }
 }

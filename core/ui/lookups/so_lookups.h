@@ -42,6 +42,7 @@ class TSOJobsCrit : public TLookupCriteria {
   // list: the statement of a page (not a count).
   virtual void AddFromClause(bool list) = 0;
   virtual void AddModeWhere() = 0;
+  virtual void AddListOrder();
   void Build(bool count);
 };
 
@@ -59,6 +60,9 @@ class TSOCrit : public TLookupCriteriaOf<TSOCrit, TSOJobsCrit> {
   std::vector<std::string> ListColumns() const override;
   void AddFromClause(bool list) override;
   void AddModeWhere() override;
+  // The columns whose beginning the contains-mode text matches, and the one the key text begins.
+  virtual std::vector<std::string> SearchColumns() const { return {"SO.JOBNO", "SO.SCUSTNAME", "SO.PONUMBER"}; }
+  virtual std::string KeyColumn() const { return "SO.JOBNO"; }
 };
 
 // The picking lookup's criteria start without finished and closed orders.

@@ -11,6 +11,19 @@
 
 namespace coreui {
 
+// A control owned by `owner`, named, inside `parent` at the given place, as a
+// form file would have built it.
+template <class T>
+T *PlaceControl(ui::TComponent *owner, ui::TControl *parent,
+                const std::string &name, int left, int top, int width,
+                int height) {
+  T *control = new T(owner);
+  control->SetName(name);
+  control->SetParent(parent);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
 // An aligned panel without caption; size is its width at a side, its height
 // at the top or bottom.
 ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,

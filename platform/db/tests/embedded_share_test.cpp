@@ -14,6 +14,9 @@
 #include "platform/db/tests/helper_process.h"
 #include "testing/db_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_DB_SERVER_HELPER;
+
 using namespace db;
 namespace fs = std::filesystem;
 using testing_support::HelperProcess;

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_DB_SERVER_HELPER;
+
 extern char** environ;
 
 namespace testing_support {

@@ -21,6 +21,9 @@
 #include "platform/db/tests/helper_process.h"
 #include "testing/db_fixture.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_SOURCE_DIR;
+
 using namespace db;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

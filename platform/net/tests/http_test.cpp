@@ -15,6 +15,9 @@
 #include "platform/net/http.h"
 #include "platform/net/verified_download.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const NET_TEST_DIR;
+
 namespace {
 
 namespace fs = std::filesystem;

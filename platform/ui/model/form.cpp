@@ -113,6 +113,10 @@ void TForm::SetActiveControl(TControl* control) {
   // An OnExit that raises keeps the focus where it is, as the toolkit does. A control whose own child takes
   // the focus (a grid's cell editor) keeps it as far as its exit and enter go, both ways.
   if (old && !old->IsDestroying()) {
+    struct TTarget {
+      TControl*& slot;
+      ~TTarget() { slot = nullptr; }
+    } target{focusTarget_ = control};
     if (!holds(old, control)) old->DoExit();
     for (TControl* p : containers(old, control)) p->DoExit();
   }

@@ -66,6 +66,8 @@ class TForm : public TWinControl {
 
   TControl* ActiveControl() const { return activeControl_; }
   void SetActiveControl(TControl* control);  // OnExit of the old one (may raise and keep focus), OnEnter of the new
+  // While the exits of a focus change run, the control taking the focus; else null.
+  TControl* FocusTarget() const { return focusTarget_; }
   void SelectNext(TControl* current, bool forward = true);
 
   TModalResult ModalResult() const { return modalResult_; }
@@ -132,6 +134,7 @@ class TForm : public TWinControl {
   TMainMenu* menu_ = nullptr;
   std::unique_ptr<TCanvas> canvas_;
   TControl* activeControl_ = nullptr;
+  TControl* focusTarget_ = nullptr;
   TModalResult modalResult_ = mrNone;
   bool modal_ = false, created_ = false, destroyed_ = false, released_ = false, showing_ = false;
 };

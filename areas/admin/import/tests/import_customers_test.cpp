@@ -79,9 +79,21 @@ TEST_F(CustomerImportTest, ANewCustomerGetsTheCompanyDefaultsForWhatIsNotMapped)
   EXPECT_EQ(Number("select count(*) from CUST where CUSTNAME = 'O`Neil'"), 1);
 }
 
+TEST_F(CustomerImportTest, ANewCustomerIsMailedOnlyWhenTheCompanyMailsItsDocuments) {
+  for (const char* setting : {"T", "F", "/srv/docs"}) {
+    SCOPED_TRACE(setting);
+    Exec("DELETE FROM CUST");
+    Exec("UPDATE SETUP SET EMALDOCS = ?", {setting});
+    ExpectSuccess();
+    Run("Customer Name,Last\r\nAcme,x\r\n");
+    EXPECT_EQ(Cust("ISMAIL", "Acme"), std::string(setting) == "T" ? "T" : "F");
+  }
+}
+
 TEST_F(CustomerImportTest, AnExistingCustomerInOtherCaseIsUpdatedInTheMappedColumnsOnly) {
-  Exec("INSERT INTO CUST (CUSTNAME, TYPES, CUSTADD3, WARN_SO, BLOCK_SO, BLOCK_PICK, CHECK_CREDIT_LIMIT, WARN_SO_MSG) "
-       "VALUES ('Acme Ltd', 'TRADE', 'Hull', 'T', 'T', 'T', 'T', 'Call first')");
+  Exec(
+      "INSERT INTO CUST (CUSTNAME, TYPES, CUSTADD3, WARN_SO, BLOCK_SO, BLOCK_PICK, CHECK_CREDIT_LIMIT, WARN_SO_MSG) "
+      "VALUES ('Acme Ltd', 'TRADE', 'Hull', 'T', 'T', 'T', 'T', 'Call first')");
   Exec("INSERT INTO CUST (CUSTNAME, CREDITLIMIT) VALUES ('Beta', 5)");
   ExpectSuccess();
   Run("Customer Name,Customer Terms,Credit Limit,Last\r\nACME LTD,EOM 60,0,x\r\nBeta,Net 30,100.005,x\r\n");
@@ -92,8 +104,9 @@ TEST_F(CustomerImportTest, AnExistingCustomerInOtherCaseIsUpdatedInTheMappedColu
   EXPECT_EQ(Cust("EOM", "Acme Ltd"), "T");
   EXPECT_EQ(Number("select DAYS from CUST where CUSTNAME = 'Acme Ltd'"), 60);
   // A limit of zero turns the order warning and blocks off.
-  EXPECT_EQ(Text("select WARN_SO || BLOCK_SO || BLOCK_PICK || CHECK_CREDIT_LIMIT from CUST where CUSTNAME = 'Acme Ltd'"),
-            "FFFF");
+  EXPECT_EQ(
+      Text("select WARN_SO || BLOCK_SO || BLOCK_PICK || CHECK_CREDIT_LIMIT from CUST where CUSTNAME = 'Acme Ltd'"),
+      "FFFF");
   EXPECT_TRUE(Scalar("select WARN_SO_MSG from CUST where CUSTNAME = 'Acme Ltd'").IsNull());
   EXPECT_EQ(Number("select CREDITLIMIT from CUST where CUSTNAME = 'Beta'"), 100.01);
   EXPECT_EQ(Cust("CHECK_CREDIT_LIMIT", "Beta"), "T");
@@ -108,14 +121,15 @@ TEST_F(CustomerImportTest, ASecondRowOfOneCustomerInOtherCaseImportsNothing) {
 }
 
 TEST_F(CustomerImportTest, RowRulesReportEachProblem) {
-  Exec("INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, VALIDATEF1, LISTF1, ADDFLABEL2, "
-       "ADDFTYPE2) VALUES ('Customers', 2, 'Region', 'T', 'T', '\"North East\",South West', 'Visited', 'D')");
-  auto form = Run(
-      "Customer Name,Credit Limit,Currency,Region,Visited,Last\r\n"
-      "Acme,-1,USD,North East,2024-01-02,x\r\n"
-      "Beta,5,OLD,East,,x\r\n"
-      "Gamma,5,USD,south,,x\r\n"
-      "Delta,5,USD,West,,x\r\n");
+  Exec(
+      "INSERT INTO ADDFIELDS (ADDMODULE, NOOFADDFIELDS, ADDFLABEL1, ADDFTYPE1, VALIDATEF1, LISTF1, ADDFLABEL2, "
+      "ADDFTYPE2) VALUES ('Customers', 2, 'Region', 'T', 'T', '\"North East\",South West', 'Visited', 'D')");
+  auto form =
+      Run("Customer Name,Credit Limit,Currency,Region,Visited,Last\r\n"
+          "Acme,-1,USD,North East,2024-01-02,x\r\n"
+          "Beta,5,OLD,East,,x\r\n"
+          "Gamma,5,USD,south,,x\r\n"
+          "Delta,5,USD,West,,x\r\n");
   const std::string log = Log(*form);
   for (const char* expected :
        {"(Record 2, Field \"Credit Limit\") Error: The Credit Limit must be greater than or equal to zero",

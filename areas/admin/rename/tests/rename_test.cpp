@@ -10,6 +10,7 @@
 #include "areas/admin/rename/rename_screens.h"
 #include "areas/admin/rename/rename_where_used.h"
 #include "areas/admin/rename/wc_rename_utils.h"
+#include "areas/bom/work_center_form.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/codes_fixture.h"
@@ -278,6 +279,36 @@ TEST_F(WorkCenterKeysTest, ARenameLeavesNoRowOnTheOldKeyAndTheWindowCountsEveryT
                           {"Process Replacements", 1}}));
 }
 
+// What the rename moved is what the Work Centers screen shows of the new key: its processes with their tasks.
+TEST_F(WorkCenterKeysTest, TheRenamedWorkCentreShowsItsProcessesAndTasksOnTheWorkCentersScreen) {
+  AnswerWhereUsed<TfrmRenameWorkcenterWhereUsed>(true);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Work Center ID change is complete.", ui::mrOk);
+  Change(*Open<TfrmRenameWorkcenter>(), "W1", "W2");
+  ASSERT_TRUE(ErrorBoxes.empty()) << LastError();
+
+  bom::TFrmWorkCenter* screen = bom::TFrmWorkCenter::ShowWorkCenters();
+  ASSERT_NE(screen, nullptr);
+  const auto column = [](core::TTableEditObj& obj, const std::string& field) {
+    std::vector<std::string> out;
+    for (obj.MoveFirst(); !obj.IsEof(); obj.MoveNext()) out.push_back(obj.FindField(field)->AsString());
+    return out;
+  };
+  EXPECT_EQ(column(screen->WorkCenters(), "WORKCENTERNAME"), std::vector<std::string>{"W2"});
+  bool allow = true;
+  screen->PageChanging(allow);
+  ASSERT_TRUE(allow);
+  screen->pgcMain->SetActivePage(screen->tbsProcess);
+  screen->PageChanged();
+  bom::TWrkCentPrcsTblObj* processes = screen->Processes(false);
+  ASSERT_NE(processes, nullptr);
+  EXPECT_EQ(column(*processes, "PROCESS_ID"), (std::vector<std::string>{"CUT", "DRILL"}));
+  ASSERT_TRUE(processes->Locate("PROCESS_ID", {base::Variant(std::string("CUT"))}));
+  screen->BindTaskPanel();
+  ASSERT_NE(screen->Tasks(false), nullptr);
+  EXPECT_EQ(column(*screen->Tasks(false), "TASKTYPE"), (std::vector<std::string>{"MARK", "CHECK"}));
+  screen->Free();
+}
+
 TEST_F(WorkCenterKeysTest, AFailureInTheLastMoveLeavesEveryRowOnTheOldKey) {
   const std::vector<std::string> before = RowsOn("W1");
   Exec("ALTER TABLE BOM_PROCESS_SWAP ADD CONSTRAINT CK_TEST_SWAP_WC CHECK (SWAP_WC_NAME <> 'W2')");
@@ -422,6 +453,30 @@ TEST_F(RenameTest, ACustomerRenameWithTheBoxTickedAlsoSetsTheTradingName) {
   EXPECT_EQ(Text("select TRADINGNAME from CUST where CUSTNAME = 'Beta`s `Best`'"), "Beta Trading");
   EXPECT_EQ(form->RecordCount(), 2);
   EXPECT_EQ(Number("select count(*) from CUSTRENAMEHIST where CUSTRENAMEHIST_NEWNAME_UPPER = 'BETA`S `BEST`'"), 1);
+}
+
+TEST_F(RenameTest, ARenameStepsItsProgressWindowOncePerStatement) {
+  Exec("INSERT INTO CUST (CUSTNAME) VALUES ('Acme')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME) VALUES ('Beta')");
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Customer Name change is complete.", ui::mrOk).Times(2);
+  dialogs.Expect(ui::TMsgDlgType::mtInformation, "Supplier Name change is complete.", ui::mrOk);
+  auto form = Open<TfrmRenameCustomer>();
+  form->chkTradingName->SetChecked(true);
+  Change(*form, "Acme", "Acme Marine");
+  EXPECT_EQ(form->RenameProgress.Steps, 29);
+  EXPECT_EQ(form->RenameProgress.Stepped, 28);  // one a statement; the completion fills the gauge
+  EXPECT_EQ(form->RenameProgress.Position, 29);
+  EXPECT_EQ(form->RenameProgress.Text, "Customer Name change is complete.");
+  form->chkTradingName->SetChecked(false);
+  Change(*form, "Acme Marine", "Acme Ltd");
+  EXPECT_EQ(form->RenameProgress.Steps, 28);
+  EXPECT_EQ(form->RenameProgress.Stepped, 27);
+  auto supplier = Open<TfrmRenameSupplier>();
+  Change(*supplier, "Beta", "Beta Metals");
+  EXPECT_GT(supplier->RenameProgress.Steps, 20);
+  EXPECT_EQ(supplier->RenameProgress.Stepped, supplier->RenameProgress.Steps);
+  EXPECT_EQ(supplier->RenameProgress.Text, "Supplier Name change is complete.");
+  EXPECT_TRUE(ErrorBoxes.empty()) << LastError();
 }
 
 TEST_F(RenameTest, AnEmptyNewNameShowsTheRequiredMessageAndChangesNothing) {

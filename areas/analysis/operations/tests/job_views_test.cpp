@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
 #include "areas/analysis/operations/operations_commands.h"
@@ -16,6 +15,7 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"
@@ -23,6 +23,8 @@
 
 using namespace analysis;
 using base::Variant;
+using coreui::SetDVTodayForTesting;
+using coreui::TDVValueGroup;
 using coreui::TfrmDataViewGridScreen;
 
 namespace {

@@ -22,6 +22,7 @@
 #include "testing/ui/ui_script.h"
 
 using namespace analysis;
+using coreui::SetDVTodayForTesting;
 using coreui::TfrmDataViewGridScreen;
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "areas/analysis/operations/char_lookups.h"
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/operations/inventory_list_dv.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
@@ -17,12 +16,14 @@
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"
 #include "testing/item_hist_chars.h"
 #include "testing/ui/ui_script.h"
 
 using namespace analysis;
+using coreui::SetDVTodayForTesting;
 using coreui::TfrmDataViewGridScreen;
 
 namespace {

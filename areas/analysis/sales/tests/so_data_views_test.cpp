@@ -1,19 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "areas/analysis/operations/dv_criteria.h"
 #include "areas/analysis/sales/sales_report_commands.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "areas/analysis/sales/so_pick_ship_dv.h"
+#include "areas/analysis/sales/so_quotes_dv.h"
 #include "areas/reports/dataviews/sales_order_dv_defs.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/query_holder_fixture.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -22,6 +24,7 @@
 
 using namespace analysis;
 using base::Variant;
+using coreui::SetDVTodayForTesting;
 using coreui::TfrmDataViewGridScreen;
 
 namespace {
@@ -575,6 +578,18 @@ TEST_F(PickShipTest, AnUnprintedInvoiceLeavesTheWholePickToInvoice) {
   EXPECT_DOUBLE_EQ(Num(By("jobno").at("P1"), "pniqty"), -1);
 }
 
+TEST_F(PickShipTest, ALineInvoicedOnAnInvoiceWithoutSubNumberIsInvoiced) {
+  Invoice(1, "P1", 1, "Printed");
+  InvLine(11, "P1", 1, 1, 4, 40, 0);
+  Exec("update INVOICE set SUBNO = null");
+  Exec("update INVDETL set SUBNO = null");
+  auto f = Open<TfrmSalesOrderPickShipInvDataView>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(Column("jobno"), (std::vector<std::string>{"P2"}));
+}
+
 TEST_F(PickShipTest, IncludeDescriptorsAddsDescriptorsToPickedNotInvoicedAndEveryTypeElsewhere) {
   auto f = Open<TfrmSalesOrderPickShipInvDataView>();
   OnGrid();
@@ -610,15 +625,146 @@ TEST_F(PickShipTest, NoStatusTickedStopsTheView) {
   EXPECT_EQ(f->GetStatusList(), "'ORDERED','INVOICED'");
 }
 
-TEST_F(SODataViewsTest, TheMenuOpensTheThreeScreens) {
+
+// ---- quotes
+
+class QuotesTest : public SODataViewsTest {
+ protected:
+  void SetUp() override {
+    SODataViewsTest::SetUp();
+    Quote("Q1", "QUOTED", "2026-06-20");
+    Quote("Q2", "CLOSED", "2026-06-21");
+    Quote("Q3", "ON HOLD", "2026-06-22");  // neither open nor closed: counts as closed without action
+    Quote("Q4", "QUOTED", "2026-06-23", "O'Brien");
+    // A converted quote, its order dated long after the quote; and an order that never was a quote.
+    Order({.No = "C1", .SODate = "2026-01-05"});
+    Exec("update JOBS set JOBS_SOURCE = 2, JOBS_QUOTE_DATE = cast('2026-06-24' as timestamp), "
+         "JOBS_QUOTE_CONVERT_DATE = cast('2026-06-25' as timestamp) where JOBNO = 'C1'");
+    Order({.No = "S1", .SODate = "2026-06-24"});
+    Exec("update JOBS set JOBS_QUOTE_DATE = cast('2026-06-24' as timestamp) where JOBNO = 'S1'");
+    Line({.DetNo = 1, .Job = "Q1", .ExtPrice = 100, .Tax = 10});
+    Line({.DetNo = 2, .Job = "Q1", .LineType = "Descriptor", .RefId = "FRT", .Types = "SHIP", .ExtPrice = 15});
+    Line({.DetNo = 3, .Job = "Q1", .LineType = "Freeform", .RefId = "Shipping", .ExtPrice = 5});
+  }
+  void Quote(const std::string& no, const std::string& status, const std::string& quoteDate,
+             const std::string& customer = "ACME") {
+    Order({.No = no, .Customer = customer, .Status = status, .Quote = "T"});
+    Exec("update JOBS set JOBS_QUOTE_DATE = cast(? as timestamp) where JOBNO = ?", {Variant(quoteDate), Variant(no)});
+  }
+  // The quotes listed with the statuses ticked, "JOBNO:QUOTE_STATUS".
+  std::vector<std::string> Listed(TfrmSalesOrderQuotesDataView& f, bool open, bool converted, bool closed) {
+    f.chkSOStatusOpen->SetChecked(open);
+    f.chkSOStatusConverted->SetChecked(converted);
+    f.chkSOStatusClosed->SetChecked(closed);
+    f.Buttons.btnView->Click();
+    std::vector<std::string> listed;
+    for (const Row& r : rows) listed.push_back(r.at("JOBNO") + ":" + r.at("QUOTE_STATUS"));
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  }
+};
+
+TEST_F(QuotesTest, TheStatusTermOfEachCombinationOfStatuses) {
+  const std::string quote = "(coalesce(J.ISQUOTE, 'F') = 'T')";
+  const std::string converted = "((coalesce(J.ISQUOTE, 'F') = 'F') and (J.JOBS_SOURCE = 2))";
+  const std::string open = "((coalesce(J.ISQUOTE, 'F') = 'T') and (J.JOBSTATS = 'QUOTED'))";
+  const std::string closed = "((coalesce(J.ISQUOTE, 'F') = 'T') and (J.JOBSTATS = 'CLOSED'))";
+  struct Case {
+    bool open, converted, closed;
+    std::string term;
+  } cases[] = {
+      {true, true, true, "(" + quote + " or " + converted + " )"},
+      {true, true, false, "(" + open + " or " + converted + " )"},
+      {false, true, true, "(" + closed + " or " + converted + " )"},
+      {false, true, false, "(" + converted + " )"},
+      {true, false, true, "(" + quote + " )"},
+      {true, false, false, "(" + open + " )"},
+      {false, false, true, "(" + closed + " )"},
+      {false, false, false, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TfrmSalesOrderQuotesDataView::QuoteStatusCondition(c.open, c.converted, c.closed), c.term)
+        << c.open << c.converted << c.closed;
+}
+
+TEST_F(QuotesTest, ConvertedQuotesAreFoundByTheirQuoteDateAndOtherOrdersNever) {
+  OnGrid();
+  auto f = Open<TfrmSalesOrderQuotesDataView>();
+  EXPECT_EQ(f->SOType.gb->Caption(), "Quote Type");
+  EXPECT_EQ(f->lblRequiredDate->Caption(), "Quote Header Promise Date");
+  EXPECT_EQ(f->Customer.gb->Parent(), f->sbGroups);
+  // Quote dates of the last month by default; C1's order date lies in January.
+  EXPECT_EQ(Listed(*f, true, true, true),
+            (std::vector<std::string>{"C1:Converted", "Q1:Open", "Q2:Closed No Action", "Q3:Closed No Action",
+                                      "Q4:Open"}));
+  EXPECT_TRUE(missingFields.empty()) << ::testing::PrintToString(missingFields);
+  EXPECT_EQ(caption, "Quotes Summary");
+  EXPECT_EQ(Listed(*f, false, true, false), std::vector<std::string>{"C1:Converted"});
+  EXPECT_EQ(Listed(*f, false, false, true), std::vector<std::string>{"Q2:Closed No Action"});
+  EXPECT_EQ(Listed(*f, true, false, true),
+            (std::vector<std::string>{"Q1:Open", "Q2:Closed No Action", "Q3:Closed No Action", "Q4:Open"}));
+  // One customer with every status: only that customer's quotes.
+  f->Customer.rbOne->SetChecked(true);
+  f->Customer.edt->SetText("O'Brien");
+  EXPECT_EQ(Listed(*f, true, true, true), std::vector<std::string>{"Q4:Open"});
+}
+
+TEST_F(QuotesTest, WithoutAStatusTheNumberListIsEmptyAndViewRefuses) {
+  auto f = Open<TfrmSalesOrderQuotesDataView>();
+  EXPECT_EQ(Entries(f->SONumber.chkList), (std::vector<std::string>{"Q1", "Q4"}));
+  f->chkSOStatusOpen->SetChecked(false);
+  f->LoadOrderNumbers();
+  EXPECT_TRUE(Entries(f->SONumber.chkList).empty());
+  ExpectError(f->Buttons.btnView, "At least one Quote Status must be selected");
+  f->chkSOStatusConverted->SetChecked(true);
+  f->LoadOrderNumbers();
+  EXPECT_EQ(Entries(f->SONumber.chkList), std::vector<std::string>{"C1"});
+  f->SOType.rbSome->SetChecked(true);
+  f->SOType.chkList->CheckAll(ui::TCheckBoxState::cbUnchecked);
+  ExpectError(f->Buttons.btnView, "At least one Quote Type must be selected from the list");
+}
+
+TEST_F(QuotesTest, TheDetailLeavesShippingLinesOutUnlessIncludeShippingIsTicked) {
+  auto f = Open<TfrmSalesOrderQuotesDataView>();
+  f->rbDetail->SetChecked(true);
+  EXPECT_EQ(f->lblRequiredDate->Caption(), "Quote Line Required Date");
+  f->SODate.rbAll->SetChecked(true);
+  bool viewDisabled = false;
+  modal.On<TfrmDataViewGridScreen>([&](TfrmDataViewGridScreen& g) {
+    viewDisabled = !f->Buttons.btnView->Enabled();
+    rows.clear();
+    caption = g.Def()->Caption;
+    for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i)
+      if (!g.qryDataView_.FindField(g.Def()->GetFieldDefs(i)->FieldName))
+        missingFields.push_back(g.Def()->GetFieldDefs(i)->FieldName);
+    for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next())
+      rows.push_back({{"SORTNO", g.qryDataView_.FieldByName("SORTNO").AsString()},
+                      {"LINE_TOTAL", g.qryDataView_.FieldByName("LINE_TOTAL").AsString()}});
+    g.btnClose->Click();
+  });
+  f->Buttons.btnView->Click();
+  EXPECT_TRUE(viewDisabled);
+  EXPECT_TRUE(f->Buttons.btnView->Enabled());
+  EXPECT_EQ(caption, "Quotes Detail");
+  EXPECT_TRUE(missingFields.empty()) << ::testing::PrintToString(missingFields);
+  EXPECT_EQ(Column("SORTNO"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Column("LINE_TOTAL"), std::vector<std::string>{"110"});
+  f->chkIncludeShipping->SetChecked(true);
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Column("SORTNO"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(SODataViewsTest, TheMenuOpensTheDataViewScreens) {
   InstallSalesReportCommands();
   int opened = 0;
   modal.On<TfrmSalesOrderOpenDataView>([&](TfrmSalesOrderOpenDataView& f) { ++opened; f.Close(); });
   modal.On<TfrmSalesOrderBookingsDataView>([&](TfrmSalesOrderBookingsDataView& f) { ++opened; f.Close(); });
   modal.On<TfrmSalesOrderPickShipInvDataView>([&](TfrmSalesOrderPickShipInvDataView& f) { ++opened; f.Close(); });
-  for (const char* name : {"mnuSalesOrderOpenDataView", "mnuSalesOrderBookingsDataView", "mnuSOPickShipInvDataView"})
+  modal.On<TfrmSalesOrderQuotesDataView>([&](TfrmSalesOrderQuotesDataView& f) { ++opened; f.Close(); });
+  for (const char* name : {"mnuSalesOrderOpenDataView", "mnuSalesOrderBookingsDataView", "mnuSOPickShipInvDataView",
+                           "miSalesOrderQuotesDataView"})
     (*shell::FindMenuCommand(name))(nullptr);
-  EXPECT_EQ(opened, 3);
+  EXPECT_EQ(opened, 4);
 }
 
 }  // namespace

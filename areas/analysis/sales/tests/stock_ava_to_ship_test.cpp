@@ -90,8 +90,9 @@ TEST_F(AvailableToShip, RequiredDateBounds) {
     base::TDateTime from, to;
     Names jobs;
   } cases[] = {
-      // With only a To date the day after it counts too; with both it does not.
-      {ui::NullDate, base::EncodeDate(2026, 4, 1), {"J1", "J1", "J2"}},
+      // The To day is whole, and the day after it is out, whether From is given or not.
+      {ui::NullDate, base::EncodeDate(2026, 4, 1), {"J1", "J1"}},
+      {ui::NullDate, base::EncodeDate(2026, 4, 2), {"J1", "J1", "J2"}},
       {base::EncodeDate(2026, 4, 1), base::EncodeDate(2026, 4, 1), {"J1", "J1"}},
       {base::EncodeDate(2026, 4, 5), ui::NullDate, {"J3", "J4"}},
       {base::EncodeDate(2026, 4, 7), base::EncodeDate(2026, 4, 1), {}},
@@ -103,6 +104,16 @@ TEST_F(AvailableToShip, RequiredDateBounds) {
     form->FillRows();
     EXPECT_EQ(Column(form->dxMemShip, "JOBNO"), c.jobs) << base::DateToStr(c.from) << " " << base::DateToStr(c.to);
   }
+  delete form;
+}
+
+TEST_F(AvailableToShip, ALineRequiredLateOnTheToDayIsInTheRange) {
+  Exec({"update JOBDETL set REQDATE = '2026-04-01 14:00:00' where JOBDETNO = 1"});
+  auto* form = ui::Create<TfrmStockAvaToShipReport>(nullptr);
+  form->cbReqdDFrom->SetDateTime(base::EncodeDate(2026, 4, 1));
+  form->cbReqdDTo->SetDateTime(base::EncodeDate(2026, 4, 1));
+  form->FillRows();
+  EXPECT_EQ(Column(form->dxMemShip, "JOBNO"), (Names{"J1", "J1"}));
   delete form;
 }
 

@@ -25,6 +25,9 @@
 #include "testing/take_turns.h"
 #include "testing/ui/ui_script.h"
 
+// Given by the build (brul_build_paths).
+extern const char* const REPORTS_MAIL_PROBE;
+
 using namespace reports;
 namespace fs = std::filesystem;
 

@@ -35,7 +35,7 @@ TEST_F(JobCopyTest, CopiedStageTakesTheNextNumberDoubledQuantitiesAndItsCosts) {
   Stage(1, "NEW", "05-Paint", "ASSY", 1, 1);
   Stage(2, "SRC", "03-Assembly", "ASSY", 4, 10);
   Exec("INSERT INTO TASK (UNINO, REFNO, TASKNO, STAGENO, TASKTYPE, DESCRIPT, STATUS) "
-       "VALUES (1, 2, 1, '03', 'Check', 'Torque bolts', 'Open')");
+       "VALUES (1, 2, '010', '03', 'Check', 'Torque bolts', 'Open')");
   const double before = Number("SELECT COUNT(*) FROM STAGE WHERE JOBNO = 'NEW'");
 
   CopyJobStages("NEW", "SRC", 2);
@@ -53,7 +53,9 @@ TEST_F(JobCopyTest, CopiedStageTakesTheNextNumberDoubledQuantitiesAndItsCosts) {
                  {ref}),
             "FIXOH=60,LABOR=120,SETUP=40");
   EXPECT_DOUBLE_EQ(Number("SELECT COST FROM STAGE WHERE REFNO = :P1", {ref}), 220);
-  EXPECT_EQ(Text("SELECT DESCRIPT || '|' || TASKTYPE FROM TASK WHERE REFNO = :P1", {ref}), "Torque bolts|Check");
+  // The task keeps its order as written: "010" is no number that would become 10.
+  EXPECT_EQ(Text("SELECT TASKNO || '|' || DESCRIPT || '|' || TASKTYPE FROM TASK WHERE REFNO = :P1", {ref}),
+            "010|Torque bolts|Check");
   EXPECT_EQ(Number("SELECT COUNT(*) FROM TASK WHERE REFNO = 2"), 1);  // the source keeps its task
 }
 

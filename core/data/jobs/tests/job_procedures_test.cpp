@@ -60,8 +60,8 @@ TEST_F(JobProceduresTest, InputsAndOutputsOfAJob) {
 }
 
 TEST_F(JobProceduresTest, MakeJobOutputsShareTheJobCostsByTheirRatios) {
-  Line(1, "Input", "F", 4, 4, 2.5, 12);  // estimated 10, actual 12
-  Line(2, "Output", "T", 10, 4, 0, 20, 75);
+  Line(1, "Input", "F", 4, 4, 2.5, 3);  // estimated 10, actual 4 x 3 = 12
+  Line(2, "Output", "T", 10, 4, 0, 5, 75);  // 4 received at 5: 20 taken
   Line(3, "Output", "F", 5, 6, 0, 0, 25);
   Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, PLANNEDCOST, COST) VALUES (1, 'J1', 9, 'LABOR', 30, 28)");
   struct Expect {

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "core/data/sales/invoice_status.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/base/strings.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 
 using namespace core;
@@ -121,6 +125,28 @@ TEST_F(SalesInvoiceTest, FirstOrderInvoiceTakesSerialOneAndInvoicesTheShippedQua
   EXPECT_EQ(CodesTest::Number("SELECT MAX(SERNO) FROM INVOICE"), 2);
   EXPECT_EQ(CodesTest::Number("SELECT QTY FROM INVDETL WHERE SUBNO = '2'"), 2);  // only what was not invoiced
   EXPECT_EQ(InvoicedQty(101), 6);
+}
+
+// Another user's invoice of the order, not yet committed when this one is saved: this save waits for it, and
+// once it commits the serial number is taken, so this invoice is refused with a message that says why.
+TEST_F(SalesInvoiceTest, TwoUsersInvoicingOneOrderAtOnceLeaveOneInvoice) {
+  db::TDatabase other("OtherUser");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  other.StartTransaction();
+  other.Execute("INSERT INTO INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME) VALUES (900, 'J1', 1, '1', 'ACME')");
+  std::thread commit([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Commit();
+  });
+  const std::string refusal = Refusal([this] { InvoiceOrder("J1"); });
+  commit.join();
+  ExpectWrappedRefusal(refusal, "Another user has just created an invoice for order J1.");
+  EXPECT_EQ(CodesTest::Number("SELECT COUNT(*) FROM INVOICE WHERE JOBNO = 'J1'"), 1);
+  EXPECT_EQ(CodesTest::Number("SELECT REFNO FROM INVOICE WHERE JOBNO = 'J1'"), 900);
+  EXPECT_EQ(CodesTest::Number("SELECT COUNT(*) FROM INVDETL"), 0);
+  EXPECT_EQ(InvoicedQty(101), 0);
+  other.Close();
 }
 
 TEST_F(SalesInvoiceTest, RefusedInvoicesWriteNothing) {

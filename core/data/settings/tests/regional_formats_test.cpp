@@ -26,4 +26,16 @@ TEST(RegionalFormatsTest, CurrencyDecimalsFollowTheLocaleAndDefaultToTwo) {
   }
 }
 
+TEST(RegionalFormatsTest, TheShortTimeFollowsTheLocalesClock) {
+  struct Case {
+    const char* locale;
+    const char* format;
+  };
+  for (const Case& c : {Case{"C", "hh:nn"}, Case{"en_US.utf8", "h:nn am/pm"}, Case{"en_GB.utf8", "hh:nn"},
+                        Case{"de_DE.utf8", "hh:nn"}}) {
+    if (std::string(c.locale) != "C" && !LocaleInstalled(c.locale)) continue;
+    EXPECT_EQ(core::ReadRegionalFormats(c.locale).ShortTimeFormat, c.format) << c.locale;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,10 @@
+#include "core/ui/mrp/planner_dialogs.h"
+
+namespace coreui {
+
+TPlannerDialogs& PlannerDialogs() {
+  static TPlannerDialogs dialogs;
+  return dialogs;
+}
+
+}  // namespace coreui
