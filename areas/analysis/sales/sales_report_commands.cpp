@@ -14,6 +14,7 @@
 #include "areas/analysis/sales/so_pick_ship_dv.h"
 #include "areas/analysis/sales/so_quotes_dv.h"
 #include "areas/analysis/sales/selling_prices_dv.h"
+#include "areas/analysis/sales/shipments_dv.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -48,6 +49,7 @@ void InstallSalesReportCommands() {
   shell::RegisterMenuCommand("miSalesOrderQuotesDataView",
                              std::function<void()>(TfrmSalesOrderQuotesDataView::ShowSalesOrderQuotesDataView));
   shell::RegisterMenuCommand("miSellingPricesDataView", std::function<void()>(TfrmSellingPricesDV::ShowSellingPricesDV));
+  shell::RegisterMenuCommand("miShipmentsDV", std::function<void()>(TfrmShipmentsDV::ShowShipmentsDV));
 }
 
 }  // namespace analysis
