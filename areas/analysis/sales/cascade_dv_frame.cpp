@@ -45,12 +45,14 @@ void AddValueWhere(core::TSelectBuilder& b, const std::string& column, const TDV
 
 }  // namespace
 
-void AddDateLiteralWhere(core::TSelectBuilder& b, const TDVCritControls& date, const std::string& column) {
+void AddDateLiteralWhere(core::TSelectBuilder& b, const TDVCritControls& date, const std::string& column,
+                         bool dateOnly) {
+  const auto literal = dateOnly ? core::SqlDate : core::SqlDateTime;
   const TDVFilterMode mode = ReadDVFilter(date).Mode;
-  if (mode == TDVFilterMode::fmOne) b.AddWhere(column + " = " + core::SqlDateTime(date.edtFrom->Date()));
+  if (mode == TDVFilterMode::fmOne) b.AddWhere(column + " = " + literal(date.edtFrom->Date()));
   if (IsSome(mode)) {
-    b.AddWhere(column + " >= " + core::SqlDateTime(date.edtFrom->Date()));
-    b.AddWhere(column + " <= " + core::SqlDateTime(date.edtThru->Date()));
+    b.AddWhere(column + " >= " + literal(date.edtFrom->Date()));
+    b.AddWhere(column + " <= " + literal(date.edtThru->Date()));
   }
 }
 
@@ -77,7 +79,7 @@ void SetDateParams(coreui::TDVSQL& sql, const TDVCritControls& date) {
 
 void AddCascadeWhere(core::TSelectBuilder& b, const TCascadeSource& source, const TCascadeRefs& refs,
                      const std::string& dateColumn, TCascadeLevel upTo, const std::string& categoryColumn) {
-  AddDateLiteralWhere(b, refs.Date, dateColumn);
+  AddDateLiteralWhere(b, refs.Date, dateColumn, source.DateOnly());
   if (SOTypeAll(refs))
     b.AddWhere("jt.classgroup = 'Sales Orders'");
   else
@@ -85,8 +87,7 @@ void AddCascadeWhere(core::TSelectBuilder& b, const TCascadeSource& source, cons
   if (IsSome(ReadDVFilter(refs.CustType).Mode)) AddValueWhere(b, "c.TYPES", refs.CustType);
   if (upTo >= clCustomer) AddValueWhere(b, source.CustomerColumn(), refs.Customer);
   if (upTo >= clLast) AddValueWhere(b, source.LastColumn(), refs.Last);
-  if (upTo >= clItemCat && IsSome(ReadDVFilter(refs.ItemCat).Mode))
-    AddValueWhere(b, categoryColumn, refs.ItemCat);
+  if (upTo >= clItemCat && IsSome(ReadDVFilter(refs.ItemCat).Mode)) AddValueWhere(b, categoryColumn, refs.ItemCat);
 }
 
 void AddCascadeParamWhere(core::TSelectBuilder& b, const TCascadeSource& source, const TCascadeRefs& refs,
@@ -149,15 +150,14 @@ TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout lay
   tsSecond = pcMain->AddPage("Second", "tsSecond");
 
   // First page.
-  const auto rb = coreui::MakeChoiceGroup(this, tsFirst, "GroupBox6", "Report Type",
-                                          {{"rbSummary", "Summary"}, {"rbDetail", "Detail"}}, kLeft, 8, kHalf, click,
-                                          &GroupBox6);
+  const auto rb =
+      coreui::MakeChoiceGroup(this, tsFirst, "GroupBox6", "Report Type",
+                              {{"rbSummary", "Summary"}, {"rbDetail", "Detail"}}, kLeft, 8, kHalf, click, &GroupBox6);
   rbSummary = rb[0];
   rbDetail = rb[1];
   InvDate = coreui::MakeDateGroup(this, tsFirst,
-                                  {"gbInvDate", Layout.DateAll ? "rbInvDateAll" : "", "rbInvDateOne",
-                                   "rbInvDateRange", "lblInvDateFrom", "edtInvDateFrom", "lblInvDateTo",
-                                   "edtInvDateTo"},
+                                  {"gbInvDate", Layout.DateAll ? "rbInvDateAll" : "", "rbInvDateOne", "rbInvDateRange",
+                                   "lblInvDateFrom", "edtInvDateFrom", "lblInvDateTo", "edtInvDateTo"},
                                   Layout.DateCaption, kLeft, 8 + 48 + kGap, 2 * kHalf + kGap + 2, click);
   InvDate.lblFrom->SetCaption(Layout.FromWord);
   const auto group = [&](const std::string& stem, const std::string& list, bool one, const std::string& caption,
@@ -217,7 +217,8 @@ TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout lay
   ItemCat.gb->OnExit = coreui::DVGroupExit([this] {
     if (ValidateCriteria()) Cascade(stItems);
   });
-  for (ui::TGroupBox* gb : {Last.gb, Item.gb, Desc.gb}) gb->OnExit = coreui::DVGroupExit([this] { ValidateCriteria(); });
+  for (ui::TGroupBox* gb : {Last.gb, Item.gb, Desc.gb})
+    gb->OnExit = coreui::DVGroupExit([this] { ValidateCriteria(); });
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
   btnView->OnClick = [this](ui::TComponent*) { btnViewClick(); };
@@ -297,21 +298,34 @@ void TfrmCascadeDVFrame::Cascade(TStep from) {
   for (int step = from; step <= last; ++step) {
     if (!ValidateCriteria()) return;
     switch (static_cast<TStep>(step)) {
-      case stOrderTypes: LoadOrderTypes(); break;
-      case stCustTypes: LoadCustomerTypes(); break;
-      case stCustomers: LoadCustomers(); break;
-      case stLast: LoadLastGroup(); break;
-      case stItemCats: LoadItemCategories(); break;
-      case stItems: LoadItems(); break;
-      case stDescs: LoadDescriptors(); break;
+      case stOrderTypes:
+        LoadOrderTypes();
+        break;
+      case stCustTypes:
+        LoadCustomerTypes();
+        break;
+      case stCustomers:
+        LoadCustomers();
+        break;
+      case stLast:
+        LoadLastGroup();
+        break;
+      case stItemCats:
+        LoadItemCategories();
+        break;
+      case stItems:
+        LoadItems();
+        break;
+      case stDescs:
+        LoadDescriptors();
+        break;
     }
   }
 }
 
-void TfrmCascadeDVFrame::LoadItemCategories() {
+std::string TfrmCascadeDVFrame::ItemCategoriesSql(core::TSqlParams& params) const {
   const cascade_dv::TCascadeSource& source = Source();
   const cascade_dv::TCascadeRefs refs = Refs();
-  core::TSqlParams params;
   std::string sql;
   for (const auto& [table, code, alias, lineType] :
        {std::tuple{"item i", "i.itemcode", "i", "Stock"}, std::tuple{"descript d", "d.id", "d", "Descriptor"}}) {
@@ -319,7 +333,7 @@ void TfrmCascadeDVFrame::LoadItemCategories() {
     b.Distinct = true;
     b.AddColumn(std::string(alias) + ".category");
     b.AddFrom(table);
-    source.AddLineJoins(b, refs, code, alias);
+    source.AddLineJoins(b, refs, code, alias, false);
     b.AddWhere(source.LineAlias() + ".linetype = '" + lineType + "'");
     if (std::string(lineType) == "Descriptor") b.AddWhere(source.LineAlias() + ".types <> 'SHIP'");
     // Both halves bind the same values.
@@ -328,7 +342,13 @@ void TfrmCascadeDVFrame::LoadItemCategories() {
     if (params.empty()) params = half;
     sql += (sql.empty() ? "" : CategoryUnion()) + b.GetSQL();
   }
-  coreui::RefillPickList(ItemCatRec, nullptr, sql + " order by 1", params, coreui::DefaultLookupPageSize());
+  return sql + " order by 1";
+}
+
+void TfrmCascadeDVFrame::LoadItemCategories() {
+  core::TSqlParams params;
+  const std::string sql = ItemCategoriesSql(params);
+  coreui::RefillPickList(ItemCatRec, nullptr, sql, params, coreui::DefaultLookupPageSize());
 }
 
 void TfrmCascadeDVFrame::LoadCustomers() { coreui::RefillPickList(CustomerRec, *CustLookup); }
@@ -362,6 +382,58 @@ void TfrmCascadeDVFrame::btnViewClick() {
     ~TEnable() { b->SetEnabled(true); }
   } enable{btnView};
   ShowView(summary);
+}
+
+void TfrmCascadeDVFrame::AddViewGroupsWhere(coreui::TDVSQL& sql, const std::string& customerColumn,
+                                            const std::string& lastColumn, const std::string& lastParam) {
+  for (const auto& [column, rec, param] :
+       {std::tuple{&customerColumn, &CustomerRec, "CUSTNAME"}, std::tuple{&lastColumn, &LastRec, lastParam.c_str()}}) {
+    const coreui::TDVFilterMode mode = coreui::ReadDVFilter(*rec).Mode;
+    if (coreui::IsSome(mode)) sql.AddWhere(cascade_dv::GetQuotedCheckedList(*column + " in (", *rec));
+    if (mode == coreui::TDVFilterMode::fmOne) sql.AddWhere(*column + " = :" + param);
+  }
+}
+
+void TfrmCascadeDVFrame::SetViewGroupParams(coreui::TDVSQL& sql, const std::string& lastParam) {
+  cascade_dv::SetDateParams(sql, DateRec);
+  if (coreui::ReadDVFilter(CustomerRec).Mode == coreui::TDVFilterMode::fmOne)
+    sql.ParamByName("CUSTNAME").SetAsString(Customer.edt->Text());
+  if (coreui::ReadDVFilter(LastRec).Mode == coreui::TDVFilterMode::fmOne)
+    sql.ParamByName(lastParam).SetAsString(Last.edt->Text());
+}
+
+void TfrmCascadeDVFrame::AddLineTypeWhere(coreui::TDVSQL& sql, const std::string& lineAlias,
+                                          const std::string& itemAlias, const std::string& descAlias,
+                                          const std::vector<std::string>& moreParts) {
+  using cascade_dv::GetQuotedCheckedList;
+  const bool catSome = coreui::IsSome(coreui::ReadDVFilter(ItemCatRec).Mode);
+  const auto refTerms = [&](const std::string& alias, const std::string& code, const coreui::TDVCritControls& rec,
+                            const std::string& param) {
+    std::string text;
+    if (catSome) text += GetQuotedCheckedList(" and " + alias + ".category in (", ItemCatRec);
+    const coreui::TDVFilterMode mode = coreui::ReadDVFilter(rec).Mode;
+    if (coreui::IsSome(mode)) text += GetQuotedCheckedList(" and " + alias + "." + code + " in (", rec);
+    if (mode == coreui::TDVFilterMode::fmOne) text += " and " + alias + "." + code + " = :" + param;
+    return text + ")";
+  };
+  std::vector<std::string> parts;
+  if (chkItem->Checked())
+    parts.push_back("(" + lineAlias + ".linetype = 'Stock'" + refTerms(itemAlias, "itemcode", ItemRec, "ITEMCODE"));
+  if (chkDesc->Checked())
+    parts.push_back("(" + lineAlias + ".linetype = 'Descriptor' and " + lineAlias + ".types <> 'SHIP'" +
+                    refTerms(descAlias, "id", DescRec, "DESCID"));
+  parts.insert(parts.end(), moreParts.begin(), moreParts.end());
+  std::string lines;
+  for (const std::string& part : parts) lines += (lines.empty() ? "" : " or ") + part;
+  // Without a line type nothing is asked for.
+  sql.AddWhere("(" + (lines.empty() ? std::string("1 = 0") : lines) + ")");
+}
+
+void TfrmCascadeDVFrame::SetLineTypeParams(coreui::TDVSQL& sql) {
+  if (chkItem->Checked() && coreui::ReadDVFilter(ItemRec).Mode == coreui::TDVFilterMode::fmOne)
+    sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
+  if (chkDesc->Checked() && coreui::ReadDVFilter(DescRec).Mode == coreui::TDVFilterMode::fmOne)
+    sql.ParamByName("DESCID").SetAsString(Desc.edt->Text());
 }
 
 }  // namespace analysis

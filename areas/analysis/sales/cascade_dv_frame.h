@@ -1,12 +1,13 @@
 #pragma once
-// The two-page criteria screen of the shipments and sales-order invoices views: the first page narrows the
-// orders (date, SO type, customer type, customer and the view's own last group), the second, for the detail
-// only, the lines (item category, line types, items, descriptors). Every check list offers only what the
-// choices above it still allow and is filled again when the user leaves a group; a "Some" choice goes into
-// SQL as a list of literals. Also the criteria classes and pop-downs both views declare under the same names,
-// which differ only in the tables a view's lists draw from.
+// The two-page criteria screen of the shipments and sales-order invoices views: the first page narrows the orders
+// (date, SO type, customer type, customer and the view's own last group), the second, for the detail only, the lines
+// (item category, line types, items, descriptors). Every check list offers only what the choices above it still allow
+// and is filled again when the user leaves a group; a "Some" choice goes into SQL as a list of literals. Also the
+// criteria classes and pop-downs both views declare under the same names, which differ only in the tables a view's
+// lists draw from.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -36,6 +37,8 @@ class TCascadeSource {
   // The date column of the first-page lists and of the line lists.
   virtual std::string HeadDateColumn() const = 0;
   virtual std::string LineDateColumn() const = 0;
+  // The date columns are DATEs, which take a date literal only.
+  virtual bool DateOnly() const { return false; }
   virtual std::string CustomerColumn() const = 0;
   virtual std::string LastColumn() const = 0;
   // The parameter of the last group's One value in plain lists.
@@ -46,26 +49,29 @@ class TCascadeSource {
   virtual std::string CategoryColumn(const std::string& refAlias) const = 0;
   // FROM CUST C and the joins to the dated rows.
   virtual void AddCustomerFrom(core::TSelectBuilder& b, const TCascadeRefs& refs) const = 0;
-  // The joins from an item or descriptor (refColumn its code) to the dated lines.
+  // The joins from an item or descriptor (refAlias, refColumn its code) to the dated lines; lookups may join the
+  // category table besides (forLookup), the category list does not.
   virtual void AddLineJoins(core::TSelectBuilder& b, const TCascadeRefs& refs, const std::string& refColumn,
-                            const std::string& refAlias) const = 0;
+                            const std::string& refAlias, bool forLookup) const = 0;
 };
 
 bool SOTypeAll(const TCascadeRefs& refs);
 // JOBTYPE jt joined to the orders j while SO type stands at All.
 void AddSOTypeJoin(core::TSelectBuilder& b, const TCascadeRefs& refs);
-// The group conditions as literals: the date on dateColumn, SO type, customer type, customer, then (as far as
-// upTo) the last group and the item category on categoryColumn.
+// The group conditions as literals: the date on dateColumn, SO type, customer type, customer, then (as far as upTo) the
+// last group and the item category on categoryColumn.
 void AddCascadeWhere(core::TSelectBuilder& b, const TCascadeSource& source, const TCascadeRefs& refs,
                      const std::string& dateColumn, TCascadeLevel upTo, const std::string& categoryColumn = {});
-// The same in the parameter form of the plain lists, the values going into params: the date on dateColumn
-// as INVDATEFROM and INVDATETO, the customer One as CUSTNAME, the last group's One as the source's parameter.
+// The same in the parameter form of the plain lists, the values going into params: the date on dateColumn as
+// INVDATEFROM and INVDATETO, the customer One as CUSTNAME, the last group's One as the source's parameter.
 void AddCascadeParamWhere(core::TSelectBuilder& b, const TCascadeSource& source, const TCascadeRefs& refs,
                           core::TSqlParams& params, const std::string& dateColumn, TCascadeLevel upTo);
 // head, the ticked entries each as a literal, then ")"; no entry gives a list that matches nothing.
 std::string GetQuotedCheckedList(const std::string& head, const coreui::TDVCritControls& controls);
-// The date as literals: column = From for One, column >= From and column <= Thru for Range.
-void AddDateLiteralWhere(core::TSelectBuilder& b, const coreui::TDVCritControls& date, const std::string& column);
+// The date as literals: column = From for One, column >= From and column <= Thru for Range; dateOnly writes the
+// days without a time, as a DATE column takes them.
+void AddDateLiteralWhere(core::TSelectBuilder& b, const coreui::TDVCritControls& date, const std::string& column,
+                         bool dateOnly = false);
 // The same as the parameters INVDATEFROM and INVDATETO, and their values.
 void AddDateParamWhere(core::TSelectBuilder& b, const coreui::TDVCritControls& date, const std::string& column);
 void AddDateParams(core::TSqlParams& params, const coreui::TDVCritControls& date);
@@ -125,7 +131,7 @@ class TItemInvCritOf : public TCascadeCritOf<Self, coreui::TItemLookCrit> {
  public:
   void AddFrom() override {
     coreui::TItemLookCrit::AddFrom();
-    this->Source->AddLineJoins(this->Builder(), this->Refs, "I.ITEMCODE", "I");
+    this->Source->AddLineJoins(this->Builder(), this->Refs, "I.ITEMCODE", "I", true);
   }
   void AddWhere() override {
     auto& b = this->Builder();
@@ -172,7 +178,7 @@ class TDescInvCritOf : public TCascadeCritOf<Self, coreui::TDescriptorCrit> {
  public:
   void AddFrom() override {
     coreui::TDescriptorCrit::AddFrom();
-    this->Source->AddLineJoins(this->Builder(), this->Refs, "D.ID", "D");
+    this->Source->AddLineJoins(this->Builder(), this->Refs, "D.ID", "D", true);
   }
   void AddWhere() override {
     coreui::TDescriptorCrit::AddWhere();
@@ -206,8 +212,25 @@ class TDescInvCritOf : public TCascadeCritOf<Self, coreui::TDescriptorCrit> {
   std::string DistinctCount() { return coreui::DistinctCountSql(this->Builder(), "d.id"); }
 };
 
-// A pop-up handing the screen's groups to every criteria object it makes, and to its current criteria
-// before each search.
+// The three criteria over one view's tables, given by the function that returns them.
+template <const TCascadeSource& (*Tables)()>
+class TCustInvCritFor : public TCustInvCritOf<TCustInvCritFor<Tables>> {
+ public:
+  TCustInvCritFor() { this->Source = &Tables(); }
+};
+template <const TCascadeSource& (*Tables)()>
+class TItemInvCritFor : public TItemInvCritOf<TItemInvCritFor<Tables>> {
+ public:
+  TItemInvCritFor() { this->Source = &Tables(); }
+};
+template <const TCascadeSource& (*Tables)()>
+class TDescInvCritFor : public TDescInvCritOf<TDescInvCritFor<Tables>> {
+ public:
+  TDescInvCritFor() { this->Source = &Tables(); }
+};
+
+// A pop-up handing the screen's groups to every criteria object it makes, and to its current criteria before each
+// search.
 template <class Crit, class Base>
 class TCascadeLook : public Base {
  public:
@@ -240,9 +263,11 @@ namespace analysis {
 // What differs between the two screens' groups.
 struct TCascadeLayout {
   std::string Caption, FormName;
-  bool DateAll = false;                     // the date group offers All
-  std::string DateCaption, DateName, FromWord;  // group title, name in messages, From label
-  std::string LastKey, LastCaption, LastName;   // control stem ("Shipment"), title, name in messages
+  bool DateAll = false;  // the date group offers All
+  std::string DateCaption, DateName,
+      FromWord;  // group title, name in messages, From label
+  std::string LastKey, LastCaption,
+      LastName;  // control stem ("Shipment"), title, name in messages
 };
 
 class TfrmCascadeDVFrame : public coreui::TVyxForm {
@@ -269,6 +294,8 @@ class TfrmCascadeDVFrame : public coreui::TVyxForm {
   virtual void LoadLastGroup() = 0;
   // The categories of the stock and the descriptor lines, a category of both listed as the view's union says.
   virtual void LoadItemCategories();
+  // The category list's statement and its values.
+  std::string ItemCategoriesSql(core::TSqlParams& params) const;
   void LoadItems();
   void LoadDescriptors();
 
@@ -315,6 +342,16 @@ class TfrmCascadeDVFrame : public coreui::TVyxForm {
     lookup->SetLastGroup(LastRec);
     lookup->SetItemCatGroup(ItemCatRec);
   }
+
+  // The view queries' terms of the customer, the last group and their One parameters, on the columns given.
+  void AddViewGroupsWhere(coreui::TDVSQL& sql, const std::string& customerColumn, const std::string& lastColumn,
+                          const std::string& lastParam);
+  void SetViewGroupParams(coreui::TDVSQL& sql, const std::string& lastParam);
+  // The detail's line-type term over the lines (lineAlias), items (itemAlias) and descriptors (descAlias), the
+  // view's further line-type parts after them, and its ITEMCODE and DESCID values.
+  void AddLineTypeWhere(coreui::TDVSQL& sql, const std::string& lineAlias, const std::string& itemAlias,
+                        const std::string& descAlias, const std::vector<std::string>& moreParts);
+  void SetLineTypeParams(coreui::TDVSQL& sql);
 
   TCascadeLayout Layout;
 

@@ -10,6 +10,7 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
+#include "areas/analysis/sales/so_invoices_dv.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "areas/analysis/sales/so_pick_ship_dv.h"
 #include "areas/analysis/sales/so_quotes_dv.h"
@@ -50,6 +51,9 @@ void InstallSalesReportCommands() {
                              std::function<void()>(TfrmSalesOrderQuotesDataView::ShowSalesOrderQuotesDataView));
   shell::RegisterMenuCommand("miSellingPricesDataView", std::function<void()>(TfrmSellingPricesDV::ShowSellingPricesDV));
   shell::RegisterMenuCommand("miShipmentsDV", std::function<void()>(TfrmShipmentsDV::ShowShipmentsDV));
+  shell::RegisterMenuCommand(
+      "mnuSalesOrderInvoicesDV",
+      std::function<void()>(TfrmSalesOrderInvoicesDataView::ShowSalesOrderInvoicesDataView));
 }
 
 }  // namespace analysis

@@ -5,6 +5,7 @@
 
 #include "areas/analysis/sales/report_sql.h"
 #include "areas/analysis/sales/shipment_look.h"
+#include "areas/analysis/sales/so_dv_frame.h"
 #include "core/data/sql/session_lists.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dataviews/data_view_grid_screen.h"
@@ -36,8 +37,8 @@ class TShipmentsSource : public cascade_dv::TCascadeSource {
     cascade_dv::AddSOTypeJoin(b, refs);
     b.AddJoin("shipmaster SM", "SM.jobno = j.jobno", "JOIN");
   }
-  void AddLineJoins(core::TSelectBuilder& b, const TCascadeRefs& refs, const std::string& refColumn,
-                    const std::string&) const override {
+  void AddLineJoins(core::TSelectBuilder& b, const TCascadeRefs& refs, const std::string& refColumn, const std::string&,
+                    bool) const override {
     b.AddJoin("shipdetl SD", "SD.refid = " + refColumn, "JOIN");
     b.AddJoin("shipmaster SM", "SM.UNIID = SD.SHIPUNIID", "JOIN");
     b.AddJoin("jobs j", "j.jobno = SM.jobno", "JOIN");
@@ -51,25 +52,16 @@ class TShipmentsSource : public cascade_dv::TCascadeSource {
   }
 };
 
-const TShipmentsSource& Shipments() {
+const cascade_dv::TCascadeSource& Shipments() {
   static const TShipmentsSource source;
   return source;
 }
 
-class TCustInvCrit : public cascade_dv::TCustInvCritOf<TCustInvCrit> {
- public:
-  TCustInvCrit() { Source = &Shipments(); }
-};
+using TCustInvCrit = cascade_dv::TCustInvCritFor<&Shipments>;
 
-class TItemInvCrit : public cascade_dv::TItemInvCritOf<TItemInvCrit> {
- public:
-  TItemInvCrit() { Source = &Shipments(); }
-};
+using TItemInvCrit = cascade_dv::TItemInvCritFor<&Shipments>;
 
-class TDescInvCrit : public cascade_dv::TDescInvCritOf<TDescInvCrit> {
- public:
-  TDescInvCrit() { Source = &Shipments(); }
-};
+using TDescInvCrit = cascade_dv::TDescInvCritFor<&Shipments>;
 
 // Shipments of the chosen orders and customers, searched by their number only.
 class TShipmentDVCrit : public cascade_dv::TCascadeCritOf<TShipmentDVCrit, TShipmentCrit> {
@@ -116,42 +108,30 @@ class TShipmentDVCrit : public cascade_dv::TCascadeCritOf<TShipmentDVCrit, TShip
   std::string DistinctCount() { return coreui::DistinctCountSql(Builder(), "SM.SHIPNOKEY"); }
 };
 
-class TFrmPopDrpCustInvLook : public cascade_dv::TCascadeLook<TCustInvCrit, coreui::TFrmPopDrpCustLook> {
-  using TCascadeLook::TCascadeLook;
-};
-class TFrmPopDrpShipmentDVLook : public cascade_dv::TCascadeLook<TShipmentDVCrit, TfrmPopDrpShipmentLook> {
-  using TCascadeLook::TCascadeLook;
-};
-class TfrmPopDrpItemInvLook : public cascade_dv::TCascadeLook<TItemInvCrit, coreui::TFrmPopDrpItemLookup> {
-  using TCascadeLook::TCascadeLook;
-};
-class TfrmPopDrpDescInvLook : public cascade_dv::TCascadeLook<TDescInvCrit, coreui::TFrmPopDrpDescriptor> {
-  using TCascadeLook::TCascadeLook;
-};
+using TFrmPopDrpCustInvLook = cascade_dv::TCascadeLook<TCustInvCrit, coreui::TFrmPopDrpCustLook>;
+using TFrmPopDrpShipmentDVLook = cascade_dv::TCascadeLook<TShipmentDVCrit, TfrmPopDrpShipmentLook>;
+using TfrmPopDrpItemInvLook = cascade_dv::TCascadeLook<TItemInvCrit, coreui::TFrmPopDrpItemLookup>;
+using TfrmPopDrpDescInvLook = cascade_dv::TCascadeLook<TDescInvCrit, coreui::TFrmPopDrpDescriptor>;
 
 // Server-side rounding of a quantity to the company's inventory decimals.
 std::string RoundedQty(const std::string& column) {
-  return "(select D_RESULT from ROUND_NUM(" + column +
-         ", (select coalesce(SETUP.DECIMAL_INV_QTY,6) from SETUP)))";
+  return "(select D_RESULT from ROUND_NUM(" + column + ", (select coalesce(SETUP.DECIMAL_INV_QTY,6) from SETUP)))";
 }
 
 // An invoice number only for a shipment marked shipped whose order and sub-number carry a printed invoice.
 constexpr const char* kPrintedInvoiceJoin =
     "(I.JOBNO = SM.JOBNO) and (I.SUBNO = SM.SUBNO) and (coalesce(SM.SHIPPED,'F') = 'T') and "
     "(coalesce(I.STATUS,'') = 'Printed')";
-constexpr const char* kSOSource = "case when J.JOBS_SOURCE = 2 then 'Quote' else 'SO' end";
 
 }  // namespace shipments_dv
-
-using namespace shipments_dv;
 
 TfrmShipmentsDV::TfrmShipmentsDV(ui::TComponent* owner)
     : TfrmCascadeDVFrame(owner, {"Shipments Data View", "frmShipmentsDV", false, "Shipment Date", "Shipment Date",
                                  "From", "Shipment", "Shipment Number", "Shipment No"}) {
-  auto* cust = coreui::MakeBoundLookup<TFrmPopDrpCustInvLook>(this, Customer.edt);
-  auto* shipment = coreui::MakeBoundLookup<TFrmPopDrpShipmentDVLook>(this, Last.edt);
-  auto* item = coreui::MakeBoundLookup<TfrmPopDrpItemInvLook>(this, Item.edt);
-  auto* desc = coreui::MakeBoundLookup<TfrmPopDrpDescInvLook>(this, Desc.edt);
+  auto* cust = coreui::MakeBoundLookup<shipments_dv::TFrmPopDrpCustInvLook>(this, Customer.edt);
+  auto* shipment = coreui::MakeBoundLookup<shipments_dv::TFrmPopDrpShipmentDVLook>(this, Last.edt);
+  auto* item = coreui::MakeBoundLookup<shipments_dv::TfrmPopDrpItemInvLook>(this, Item.edt);
+  auto* desc = coreui::MakeBoundLookup<shipments_dv::TfrmPopDrpDescInvLook>(this, Desc.edt);
   HandGroups(cust);
   HandGroups(shipment);
   HandGroups(item);
@@ -168,7 +148,7 @@ void TfrmShipmentsDV::ShowShipmentsDV() {
   form->ShowModal();
 }
 
-const cascade_dv::TCascadeSource& TfrmShipmentsDV::Source() const { return Shipments(); }
+const cascade_dv::TCascadeSource& TfrmShipmentsDV::Source() const { return shipments_dv::Shipments(); }
 
 void TfrmShipmentsDV::LoadOrderTypes() {
   core::TSelectBuilder b;
@@ -199,7 +179,7 @@ void TfrmShipmentsDV::LoadCustomerTypes() {
   // The customer-type list is not narrowed by its own ticks.
   TCascadeRefs above = refs;
   above.CustType = {};
-  cascade_dv::AddCascadeParamWhere(b, Shipments(), above, params, "SM.shipdate", cascade_dv::clCustType);
+  cascade_dv::AddCascadeParamWhere(b, shipments_dv::Shipments(), above, params, "SM.shipdate", cascade_dv::clCustType);
   b.AddOrderBy("ct.custtype");
   coreui::RefillPickList(CustTypeRec, nullptr, b.GetSQL(), params, coreui::DefaultLookupPageSize());
 }
@@ -321,19 +301,7 @@ void TfrmShipmentsDV::AddSharedWhere(coreui::TDVSQL& sql) {
     sql.AddWhere("j.JOBTYPE in (" + (types.empty() ? std::string(core::kNoListItems) : types) + ")");
   }
   if (IsSome(ReadDVFilter(CustTypeRec).Mode)) sql.AddWhere(GetQuotedCheckedList("c.TYPES in (", CustTypeRec));
-  for (const auto& [column, rec, param] :
-       {std::tuple{"J.CUSTNAME", &CustomerRec, "CUSTNAME"}, std::tuple{"SM.SHIPNOKEY", &LastRec, "SHIPMENT_NO"}}) {
-    const TDVFilterMode mode = ReadDVFilter(*rec).Mode;
-    if (IsSome(mode)) sql.AddWhere(GetQuotedCheckedList(std::string(column) + " in (", *rec));
-    if (mode == TDVFilterMode::fmOne) sql.AddWhere(std::string(column) + " = :" + param);
-  }
-}
-
-void TfrmShipmentsDV::SetSharedParams(coreui::TDVSQL& sql) {
-  cascade_dv::SetDateParams(sql, DateRec);
-  if (ReadDVFilter(CustomerRec).Mode == TDVFilterMode::fmOne)
-    sql.ParamByName("CUSTNAME").SetAsString(Customer.edt->Text());
-  if (ReadDVFilter(LastRec).Mode == TDVFilterMode::fmOne) sql.ParamByName("SHIPMENT_NO").SetAsString(Last.edt->Text());
+  AddViewGroupsWhere(sql, "J.CUSTNAME", "SM.SHIPNOKEY", "SHIPMENT_NO");
 }
 
 void TfrmShipmentsDV::BuildSummaryQuery(coreui::TDVSQL& sql) {
@@ -347,7 +315,7 @@ void TfrmShipmentsDV::BuildSummaryQuery(coreui::TDVSQL& sql) {
   sql.AddColumn("SM.SHIPREF");
   sql.AddColumn("I.INVUNINO");
   coreui::AddDVUserColumns(sql, "j");
-  sql.AddColumnAs(kSOSource, "SO_SOURCE");
+  sql.AddColumn(so_dv::kSOSource);
   coreui::AddDVColumns(sql, "J", {"JOBS_SALES_ORDER_DATE", "NEEDDATE", "CRETDATE"});
   sql.AddColumnAs("(SM.SHIPDATE - J.JOBS_SALES_ORDER_DATE)", "DELIVERY_DAYS");
   sql.AddColumnAs("CASE WHEN (SM.SHIPDATE - J.NEEDDATE) < 0 THEN 0 ELSE (SM.SHIPDATE - J.NEEDDATE) END", "DAYS_LATE");
@@ -356,13 +324,13 @@ void TfrmShipmentsDV::BuildSummaryQuery(coreui::TDVSQL& sql) {
   sql.AddColumn("J.PONUMBER");
   sql.AddFrom("SHIPMASTER", "SM");
   sql.AddJoin("JOBS J", "J.jobno = SM.jobno", "JOIN");
-  sql.AddJoin("INVOICE I", kPrintedInvoiceJoin, "LEFT JOIN");
+  sql.AddJoin("INVOICE I", shipments_dv::kPrintedInvoiceJoin, "LEFT JOIN");
   sql.AddJoin("CUST C", "c.custname = j.custname", "JOIN");
   // The order line that carries the shipment's shipping charge.
   sql.AddJoin("JOBDETL JD", "(JD.SHIPUNIID = SM.UNIID)", "LEFT JOIN");
   AddSharedWhere(sql);
   sql.AddOrderBy("SM.SHIPNOKEY");
-  SetSharedParams(sql);
+  SetViewGroupParams(sql, "SHIPMENT_NO");
 }
 
 void TfrmShipmentsDV::BuildDetailQuery(coreui::TDVSQL& sql) {
@@ -375,11 +343,12 @@ void TfrmShipmentsDV::BuildDetailQuery(coreui::TDVSQL& sql) {
   // By the line's kind, as the joins to IM and D go: TYPES holds a descriptor's own type.
   sql.AddColumnAs("CASE JD.LINETYPE WHEN 'Stock' THEN IM.CATEGORY WHEN 'Descriptor' THEN D.CATEGORY END",
                   "ITEM_CATEGORY");
-  sql.AddColumnAs(RoundedQty("SD.SHIPQTY"), "SHIP_QTY");
-  sql.AddColumnAs(RoundedQty("SD.QTY"), "SO_QTY");
-  sql.AddColumnAs(RoundedQty("SD.ACTQTY"), "SHIP_TD_QTY");
+  sql.AddColumnAs(shipments_dv::RoundedQty("SD.SHIPQTY"), "SHIP_QTY");
+  sql.AddColumnAs(shipments_dv::RoundedQty("SD.QTY"), "SO_QTY");
+  sql.AddColumnAs(shipments_dv::RoundedQty("SD.ACTQTY"), "SHIP_TD_QTY");
   sql.AddColumnAs("CASE  (select COMPARE_RESULT from COMPARE_INV_QTY(SD.QTY,SD.ACTQTY))  WHEN 1 then " +
-                      RoundedQty("SD.QTY") + " - " + RoundedQty("SD.ACTQTY") + " ELSE 0 END",
+                      shipments_dv::RoundedQty("SD.QTY") + " - " + shipments_dv::RoundedQty("SD.ACTQTY") +
+                      " ELSE 0 END",
                   "SO_QTY_REM");
   sql.AddColumn("SD.BPRINT");
   coreui::AddDVColumns(sql, "JD", {"REQDATE", "JOBDETL_EXPECTED_SHIP_DATE", "JOBDETL_CREATEDATE"});
@@ -387,48 +356,29 @@ void TfrmShipmentsDV::BuildDetailQuery(coreui::TDVSQL& sql) {
   sql.AddColumnAs("(SM.SHIPDATE - JD.JOBDETL_CREATEDATE)", "DELIVERY_DAYS");
   sql.AddColumnAs("CASE WHEN (SM.SHIPDATE - JD.REQDATE) < 0 THEN 0 ELSE (SM.SHIPDATE - JD.REQDATE) END", "DAYS_LATE");
   sql.AddColumn("I.INVUNINO");
-  coreui::AddDVColumns(sql, "SM", {"CUSTDELNAME", "DELNAME", "SHIPMETHOD", "DELADD3", "DELSTATE", "DELACODE", "DELADD4"});
+  coreui::AddDVColumns(sql, "SM",
+                       {"CUSTDELNAME", "DELNAME", "SHIPMETHOD", "DELADD3", "DELSTATE", "DELACODE", "DELADD4"});
   sql.AddColumn("c.types");
   sql.AddColumn("j.jobtype");
   sql.AddColumn("J.PONUMBER");
-  sql.AddColumnAs(kSOSource, "SO_SOURCE");
+  sql.AddColumn(so_dv::kSOSource);
   sql.AddColumn("J.JOBS_SALES_ORDER_DATE");
   coreui::AddDVUserColumns(sql, "j");
   sql.AddColumnAs("SD.UNIID", "SD_UNIID");
   sql.AddFrom("SHIPMASTER", "SM");
   sql.AddJoin("SHIPDETL SD", "SD.SHIPUNIID = SM.UNIID", "JOIN");
   sql.AddJoin("JOBS J", "J.jobno = SM.jobno", "JOIN");
-  sql.AddJoin("INVOICE I", kPrintedInvoiceJoin, "LEFT JOIN");
+  sql.AddJoin("INVOICE I", shipments_dv::kPrintedInvoiceJoin, "LEFT JOIN");
   sql.AddJoin("jobdetl JD", "JD.jobdetno = SD.jobdetno", "JOIN");
   sql.AddJoin("cust c", "c.custname = j.custname", "JOIN");
   sql.AddJoin("item IM", "IM.itemcode = SD.refid and JD.linetype = 'Stock'", "left join");
   sql.AddJoin("descript D", "D.id = SD.refid and JD.linetype = 'Descriptor'", "left join");
   AddSharedWhere(sql);
-  const bool catSome = IsSome(ReadDVFilter(ItemCatRec).Mode);
-  const TDVFilterMode item = ReadDVFilter(ItemRec).Mode, desc = ReadDVFilter(DescRec).Mode;
-  std::string lines;
-  if (chkItem->Checked()) {
-    lines = "(JD.linetype = 'Stock'";
-    if (catSome) lines += GetQuotedCheckedList(" and IM.category in (", ItemCatRec);
-    if (IsSome(item)) lines += GetQuotedCheckedList(" and IM.itemcode in (", ItemRec);
-    if (item == TDVFilterMode::fmOne) lines += " and IM.itemcode = :ITEMCODE";
-    lines += ")";
-  }
-  if (chkDesc->Checked()) {
-    if (!lines.empty()) lines += " or ";
-    lines += "(JD.linetype = 'Descriptor' and JD.types <> 'SHIP'";
-    if (catSome) lines += GetQuotedCheckedList(" and D.category in (", ItemCatRec);
-    if (IsSome(desc)) lines += GetQuotedCheckedList(" and D.id in (", DescRec);
-    if (desc == TDVFilterMode::fmOne) lines += " and D.id = :DESCID";
-    lines += ")";
-  }
-  // Without a line type nothing is asked for.
-  sql.AddWhere("(" + (lines.empty() ? std::string("1 = 0") : lines) + ")");
+  AddLineTypeWhere(sql, "JD", "IM", "D", {});
   sql.AddOrderBy("SM.SHIPNOKEY");
   sql.AddOrderBy("SD.SORTNO");
-  SetSharedParams(sql);
-  if (chkItem->Checked() && item == TDVFilterMode::fmOne) sql.ParamByName("ITEMCODE").SetAsString(Item.edt->Text());
-  if (chkDesc->Checked() && desc == TDVFilterMode::fmOne) sql.ParamByName("DESCID").SetAsString(Desc.edt->Text());
+  SetViewGroupParams(sql, "SHIPMENT_NO");
+  SetLineTypeParams(sql);
 }
 
 }  // namespace analysis

@@ -1,7 +1,7 @@
 #pragma once
-// "Shipments Data View": the shipments of sales orders by ship date, order type, customer type, customer and
-// shipment number, one row per shipment (summary) or per shipped line (detail, further narrowed by item
-// category, line type, item and descriptor); the two views are defined here.
+// "Shipments Data View": the shipments of sales orders by ship date, order type, customer type, customer and shipment
+// number, one row per shipment (summary) or per shipped line (detail, further narrowed by item category, line type,
+// item and descriptor); the two views are defined here.
 #include <string>
 
 #include "areas/analysis/sales/cascade_dv_frame.h"
@@ -32,9 +32,8 @@ class TfrmShipmentsDV : public TfrmCascadeDVFrame {
   const cascade_dv::TCascadeSource& Source() const override;
 
  private:
-  // FROM, the shared conditions and their parameters' values.
+  // The conditions both views share.
   void AddSharedWhere(coreui::TDVSQL& sql);
-  void SetSharedParams(coreui::TDVSQL& sql);
 };
 
 }  // namespace analysis

@@ -1,5 +1,5 @@
-// The shipments view: the two-page cascading criteria screen, its dependent lists and checks, and the
-// summary and detail views over shipments of sales orders.
+// The shipments view: the two-page cascading criteria screen, its dependent lists and checks, and the summary and
+// detail views over shipments of sales orders.
 #include "areas/analysis/sales/shipments_dv.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "areas/analysis/sales/sales_report_commands.h"
+#include "areas/analysis/sales/tests/cascade_dv_test_support.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
@@ -25,22 +26,7 @@ namespace shipments_dv_test {
 using analysis::TfrmShipmentsDV;
 using base::Variant;
 using coreui::TfrmDataViewGridScreen;
-using Names = std::vector<std::string>;
-using Row = std::map<std::string, std::string>;
-
-Names ListOf(const ui::TCheckListBox& list, bool tickedOnly = false) {
-  Names names;
-  for (int i = 0; i < list.Items().Count(); ++i)
-    if (!tickedOnly || list.Checked(i)) names.push_back(list.Items().Strings(i));
-  return names;
-}
-
-// Ticks the entry of exactly this text.
-void Tick(ui::TCheckListBox& list, const std::string& entry) {
-  for (int i = 0; i < list.Items().Count(); ++i)
-    if (list.Items().Strings(i) == entry) return list.SetChecked(i, true);
-  ADD_FAILURE() << "no entry " << entry;
-}
+using namespace cascade_dv_test;
 
 class ShipmentsDVTest : public core_tests::QueryHolderTest {
  protected:
@@ -159,57 +145,9 @@ class ShipmentsDVTest : public core_tests::QueryHolderTest {
     f->Show();
     return f;
   }
-  // Moves the focus into the group and out of it again.
-  static void Leave(TfrmShipmentsDV& f, ui::TWinControl* inside, ui::TWinControl* outside) {
-    f.SetActiveControl(inside);
-    f.SetActiveControl(outside);
-  }
-  // Views and gives the rows, each field by name, in the view's order.
-  std::vector<Row> View(TfrmShipmentsDV& f) {
-    rows_.clear();
-    if (!answering_)
-      modal.On<TfrmDataViewGridScreen>([this](TfrmDataViewGridScreen& g) {
-        viewName = g.Def()->Name;
-        fieldNames.clear();
-        for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i) fieldNames.push_back(g.Def()->GetFieldDefs(i)->FieldName);
-        for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
-          Row r;
-          for (int i = 0; i < g.qryDataView_.FieldCount(); ++i)
-            r[g.qryDataView_.Fields(i).FieldName] = g.qryDataView_.Fields(i).AsString();
-          rows_.push_back(r);
-        }
-        g.btnClose->Click();
-      });
-    answering_ = true;
-    f.btnView->Click();
-    return rows_;
-  }
-  static Names Column(const std::vector<Row>& rows, const std::string& field) {
-    Names values;
-    for (const Row& r : rows) values.push_back(r.at(field));
-    return values;
-  }
-  static double Num(const Row& r, const std::string& field) { return std::stod(r.at(field)); }
-  static const Row& RowOf(const std::vector<Row>& rows, const std::string& field, const std::string& value) {
-    for (const Row& r : rows)
-      if (r.at(field) == value) return r;
-    static const Row none;
-    ADD_FAILURE() << "no row with " << field << " " << value;
-    return none;
-  }
-  static void Detail(TfrmShipmentsDV& f) {
-    f.rbDetail->SetChecked(true);
-    f.btnNext->Click();
-  }
-
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
-  std::string viewName;
-  Names fieldNames;
-
- private:
-  std::vector<Row> rows_;
-  bool answering_ = false;
+  cascade_dv_test::TViewRows views{modal};
 };
 
 TEST_F(ShipmentsDVTest, TheMenuCommandOpensTheFirstPageOnSummary) {
@@ -264,7 +202,7 @@ TEST_F(ShipmentsDVTest, OnlyTheLastFailingCheckSpeaksAndTakesTheFocus) {
   EXPECT_EQ(f->ActiveControl(), f->InvDate.edtFrom);
   // The same day passes.
   f->InvDate.edtThru->SetDateTime(base::EncodeDate(2026, 6, 13));
-  EXPECT_EQ(Column(View(*f), "SHIPNOKEY"), Names{"S1-1"});
+  EXPECT_EQ(Column(views.View(*f), "SHIPNOKEY"), Names{"S1-1"});
 
   // The second page checks its own groups.
   Detail(*f);
@@ -360,8 +298,8 @@ TEST_F(ShipmentsDVTest, NextFillsTheLinePageUnderTheProgressPanel) {
   EXPECT_TRUE(f->btnView->Visible());
   EXPECT_FALSE(f->btnNext->Visible());
   EXPECT_TRUE(f->btnBack->Enabled());
-  // A category of stock and descriptor lines twice; shipping charges supply none; inactive and custom-made
-  // items are not offered.
+  // A category of stock and descriptor lines twice; shipping charges supply none; inactive and custom-made items are
+  // not offered.
   EXPECT_EQ(ListOf(*f->ItemCat.chkList), (Names{"HARD", "HARD", "SOFT"}));
   EXPECT_EQ(ListOf(*f->Item.chkList), (Names{"BOLT", "NUT"}));
   EXPECT_EQ(ListOf(*f->Desc.chkList), Names{"SVC"});
@@ -399,8 +337,8 @@ TEST_F(ShipmentsDVTest, TheSummaryShowsChargesInvoicesAndLatenessAndIgnoresTheSe
   f->chkDesc->SetChecked(true);
   f->btnBack->Click();
   f->rbSummary->SetChecked(true);
-  const std::vector<Row> rows = View(*f);
-  EXPECT_EQ(viewName, "ShipmentsSummary");
+  const std::vector<Row> rows = views.View(*f);
+  EXPECT_EQ(views.viewName, "ShipmentsSummary");
   EXPECT_EQ(Column(rows, "SHIPNOKEY"), (Names{"S1-1", "S1-2", "S2'1"}));
   const Row& s1 = RowOf(rows, "SHIPNOKEY", "S1-1");
   EXPECT_DOUBLE_EQ(Num(s1, "FRIEGHTNETT"), 15);
@@ -413,22 +351,23 @@ TEST_F(ShipmentsDVTest, TheSummaryShowsChargesInvoicesAndLatenessAndIgnoresTheSe
   EXPECT_EQ(s1.at("TYPES"), "Retail");
   EXPECT_EQ(s1.at("JOBTYPE"), "SO");
   const Row& s2 = RowOf(rows, "SHIPNOKEY", "S2'1");
-  for (const char* field : {"FRIEGHTNETT", "FRIEGHTTAX", "FRIEGHTAMOUNT", "INVUNINO"}) EXPECT_EQ(s2.at(field), "") << field;
+  for (const char* field : {"FRIEGHTNETT", "FRIEGHTTAX", "FRIEGHTAMOUNT", "INVUNINO"})
+    EXPECT_EQ(s2.at(field), "") << field;
   EXPECT_DOUBLE_EQ(Num(s2, "DAYS_LATE"), 0);
   EXPECT_EQ(RowOf(rows, "SHIPNOKEY", "S1-2").at("INVUNINO"), "");
-  EXPECT_EQ(fieldNames.front(), "JOBNO");
-  EXPECT_EQ(fieldNames.back(), "PONUMBER");
+  EXPECT_EQ(views.fieldNames.front(), "JOBNO");
+  EXPECT_EQ(views.fieldNames.back(), "PONUMBER");
 
   // A customer and a shipment with quotes in them, as One.
   f->Customer.rbOne->SetChecked(true);
   f->Customer.edt->SetText("O'Brien");
   f->Last.rbOne->SetChecked(true);
   f->Last.edt->SetText("S2'1");
-  EXPECT_EQ(Column(View(*f), "SHIPNOKEY"), Names{"S2'1"});
+  EXPECT_EQ(Column(views.View(*f), "SHIPNOKEY"), Names{"S2'1"});
   f->Customer.rbSome->SetChecked(true);
   Tick(*f->Customer.chkList, "O'Brien");
   f->Last.rbAll->SetChecked(true);
-  EXPECT_EQ(Column(View(*f), "SHIPNOKEY"), Names{"S2'1"});
+  EXPECT_EQ(Column(views.View(*f), "SHIPNOKEY"), Names{"S2'1"});
 }
 
 TEST_F(ShipmentsDVTest, CounterAndIncomeOrdersShowOnlyWhenTicked) {
@@ -442,27 +381,27 @@ TEST_F(ShipmentsDVTest, CounterAndIncomeOrdersShowOnlyWhenTicked) {
   Leave(*f, f->InvDate.rbRange, f->SOType.rbSome);
   EXPECT_EQ(ListOf(*f->SOType.chkList, true), Names{"COUNTER"});
   f->SOType.rbAll->SetChecked(true);
-  EXPECT_EQ(Column(View(*f), "SHIPNOKEY"), (Names{"S1-1", "S1-2", "S2'1"}));
+  EXPECT_EQ(Column(views.View(*f), "SHIPNOKEY"), (Names{"S1-1", "S1-2", "S2'1"}));
   f->SOType.rbSome->SetChecked(true);
   for (const char* t : {"COUNTER", "Counter", "INCOME"}) Tick(*f->SOType.chkList, t);
-  EXPECT_EQ(Column(View(*f), "SHIPNOKEY"), (Names{"C1-1", "C2-1", "I1-1"}));
+  EXPECT_EQ(Column(views.View(*f), "SHIPNOKEY"), (Names{"C1-1", "C2-1", "I1-1"}));
 
   // With no sales type left for All the views show nothing, and run.
   Exec("update JOBTYPE set CLASSGROUP = 'Make Jobs' where JOBTYPE = 'SO'");
   EXPECT_EQ(TfrmShipmentsDV::GetSalesJobTypes(), "");
   f->SOType.rbAll->SetChecked(true);
-  EXPECT_TRUE(View(*f).empty());
+  EXPECT_TRUE(views.View(*f).empty());
   Detail(*f);
-  EXPECT_TRUE(View(*f).empty());
+  EXPECT_TRUE(views.View(*f).empty());
 }
 
 TEST_F(ShipmentsDVTest, TheDetailShowsRemainingRoundedQuantitiesAndTheLinesChosen) {
   auto f = Open();
   Detail(*f);
   f->chkDesc->SetChecked(true);
-  std::vector<Row> rows = View(*f);
-  EXPECT_EQ(viewName, "ShipmentsDetail");
-  EXPECT_EQ(std::find(fieldNames.begin(), fieldNames.end(), "SD_UNIID"), fieldNames.end());
+  std::vector<Row> rows = views.View(*f);
+  EXPECT_EQ(views.viewName, "ShipmentsDetail");
+  EXPECT_EQ(std::find(views.fieldNames.begin(), views.fieldNames.end(), "SD_UNIID"), views.fieldNames.end());
   // Shipping charges never appear.
   EXPECT_EQ(Column(rows, "SD_UNIID"), (Names{"1001", "1002", "1011", "2001", "2002", "2003"}));
   const Row& bolt = RowOf(rows, "SD_UNIID", "1001");
@@ -485,17 +424,17 @@ TEST_F(ShipmentsDVTest, TheDetailShowsRemainingRoundedQuantitiesAndTheLinesChose
   f->chkItem->SetChecked(false);
   f->Item.rbOne->SetChecked(true);
   f->Item.edt->SetText("BOLT");
-  EXPECT_EQ(Column(View(*f), "SD_UNIID"), Names{"1002"});
+  EXPECT_EQ(Column(views.View(*f), "SD_UNIID"), Names{"1002"});
   f->chkItem->SetChecked(true);
   f->chkDesc->SetChecked(false);
-  EXPECT_EQ(Column(View(*f), "SD_UNIID"), (Names{"1001", "1011"}));
+  EXPECT_EQ(Column(views.View(*f), "SD_UNIID"), (Names{"1001", "1011"}));
   f->Item.rbSome->SetChecked(true);
   Tick(*f->Item.chkList, "NUT");
-  EXPECT_EQ(Column(View(*f), "SD_UNIID"), Names{"2001"});
+  EXPECT_EQ(Column(views.View(*f), "SD_UNIID"), Names{"2001"});
   f->Item.rbAll->SetChecked(true);
   f->ItemCat.rbSome->SetChecked(true);
   Tick(*f->ItemCat.chkList, "SOFT");
-  EXPECT_EQ(Column(View(*f), "SD_UNIID"), Names{"2001"});
+  EXPECT_EQ(Column(views.View(*f), "SD_UNIID"), Names{"2001"});
 }
 
 TEST_F(ShipmentsDVTest, TheLookupsSearchOnlyWhatTheGroupsAboveAllowAndTakeQuotes) {
