@@ -53,19 +53,6 @@ void TPODVRefs::AddLineFrom(core::TSelectBuilder& b, const std::string& poAlias)
   b.AddJoin("PODETL PD", "PD.UNIQU_ = PR.UNIQU_", "JOIN");
 }
 
-namespace {
-
-// The distinct count of a list statement already built: its columns give way to COUNT(distinct code).
-std::string DistinctCount(core::TSelectBuilder& b, const std::string& code) {
-  b.Distinct = false;
-  b.ClearColumns();
-  b.ClearOrderBy();
-  b.AddColumn("COUNT(distinct " + code + ")");
-  return b.GetSQL();
-}
-
-}  // namespace
-
 // ---- suppliers
 
 void TSuppDVCrit::DefineColumns() {
@@ -207,7 +194,7 @@ void TItemDVCrit::AddWhere() {
 
 void TItemDVCrit::BuildListCountSql(std::string& sql) {
   BuildListSql();
-  sql = DistinctCount(Builder(), "I.ITEMCODE");
+  sql = coreui::DistinctCountSql(Builder(), "I.ITEMCODE");
 }
 
 void TItemDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
@@ -246,7 +233,7 @@ void TDescDVCrit::BuildListSql() {
 
 void TDescDVCrit::BuildListCountSql(std::string& sql) {
   BuildListSql();
-  sql = DistinctCount(Builder(), "d.id");
+  sql = coreui::DistinctCountSql(Builder(), "d.id");
 }
 
 void TDescDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {

@@ -10,10 +10,12 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "areas/analysis/sales/sales_order_detail.h"
 #include "areas/analysis/sales/sales_order_summary.h"
+#include "areas/analysis/sales/so_invoices_dv.h"
 #include "areas/analysis/sales/so_open_bookings_dv.h"
 #include "areas/analysis/sales/so_pick_ship_dv.h"
 #include "areas/analysis/sales/so_quotes_dv.h"
 #include "areas/analysis/sales/selling_prices_dv.h"
+#include "areas/analysis/sales/shipments_dv.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -48,6 +50,10 @@ void InstallSalesReportCommands() {
   shell::RegisterMenuCommand("miSalesOrderQuotesDataView",
                              std::function<void()>(TfrmSalesOrderQuotesDataView::ShowSalesOrderQuotesDataView));
   shell::RegisterMenuCommand("miSellingPricesDataView", std::function<void()>(TfrmSellingPricesDV::ShowSellingPricesDV));
+  shell::RegisterMenuCommand("miShipmentsDV", std::function<void()>(TfrmShipmentsDV::ShowShipmentsDV));
+  shell::RegisterMenuCommand(
+      "mnuSalesOrderInvoicesDV",
+      std::function<void()>(TfrmSalesOrderInvoicesDataView::ShowSalesOrderInvoicesDataView));
 }
 
 }  // namespace analysis

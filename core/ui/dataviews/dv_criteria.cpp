@@ -345,26 +345,56 @@ void RunDataView(TDVSessionList& sessions, ui::TButton* viewButton, const std::f
 
 // ---- dependent pick lists
 
-void RefillPickList(const TDVCritControls& c, TFrmPopDrpSQLLookup* lookup, TLookupCriteria& criteria) {
+namespace {
+
+// Entries ticked before stay ticked; a "One" text no longer offered is emptied.
+void FillPickList(const TDVCritControls& c, TFrmPopDrpSQLLookup* lookup, const std::function<db::TQuery&()>& open,
+                  int maxRows) {
   const TDVFilter before = ReadDVFilter(c);
   base::TStringList ticked;
+  // Entries differing only in letter case ('COUNTER', 'Counter') are different entries.
+  ticked.SetCaseSensitive(true);
   ticked.SetCommaText(before.CheckedItems);
   if (lookup) lookup->ClearSearch();
   c.chkList->Items().Clear();
-  criteria.Mode = TLookupCriteria::smContains;
-  criteria.ContainsText.clear();
-  criteria.Page = 1;
-  std::string sql;
-  criteria.BuildSql(sql);
-  db::TQuery& q = core::OpenSqlQuery(sql);
-  for (; !q.Eof(); q.Next()) {
+  bool oneOffered = false;
+  db::TQuery& q = open();
+  for (int rows = 0; !q.Eof() && (maxRows <= 0 || rows < maxRows); q.Next(), ++rows) {
     const std::string code = q.Fields(0).AsString();
     const int index = c.chkList->Items().Add(code);
     if (ticked.IndexOf(code) >= 0) c.chkList->SetChecked(index, true);
+    if (c.edtOne && code == c.edtOne->Text()) oneOffered = true;
   }
   q.Close();
-  if (c.edtOne && !c.edtOne->Text().empty() && c.chkList->Items().IndexOf(c.edtOne->Text()) < 0)
-    c.edtOne->SetText({});
+  if (c.edtOne && !c.edtOne->Text().empty() && !oneOffered) c.edtOne->SetText({});
+}
+
+}  // namespace
+
+void RefillPickList(const TDVCritControls& c, TFrmPopDrpSQLLookup* lookup, TLookupCriteria& criteria) {
+  FillPickList(
+      c, lookup,
+      [&criteria]() -> db::TQuery& {
+        criteria.Mode = TLookupCriteria::smContains;
+        criteria.ContainsText.clear();
+        criteria.Page = 1;
+        std::string sql;
+        criteria.BuildSql(sql);
+        return core::OpenSqlQuery(sql);
+      },
+      0);
+}
+
+void RefillPickList(const TDVCritControls& c, TFrmPopDrpSQLLookup* lookup, const std::string& sql,
+                    const core::TSqlParams& params, int maxRows) {
+  std::unique_ptr<db::TQuery> q;
+  FillPickList(
+      c, lookup,
+      [&]() -> db::TQuery& {
+        q = core::OpenRoutineQuery(sql, params);
+        return *q;
+      },
+      maxRows);
 }
 
 void RefillPickList(const TDVCritControls& controls, TFrmPopDrpSQLLookup& lookup) {
@@ -419,6 +449,14 @@ void BuildDistinctCodeList(core::TSelectBuilder& b, bool count, const std::strin
   b.SetWhereText({});
   addWhere();
   if (!count) b.AddOrderBy(code);
+}
+
+std::string DistinctCountSql(core::TSelectBuilder& b, const std::string& code) {
+  b.Distinct = false;
+  b.ClearColumns();
+  b.ClearOrderBy();
+  b.AddColumn("COUNT(distinct " + code + ")");
+  return b.GetSQL();
 }
 
 void BuildDistinctKeyCount(core::TSelectBuilder& b, const std::string& code, const std::string& key,

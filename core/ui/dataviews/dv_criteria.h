@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/sql/routine_sql.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/controls/containers.h"
@@ -174,6 +175,9 @@ void RefillPickList(const TDVCritControls& controls, TFrmPopDrpSQLLookup* lookup
                     TLookupCriteria& criteria);
 // The same through criteria of the look-up's own class.
 void RefillPickList(const TDVCritControls& controls, TFrmPopDrpSQLLookup& lookup);
+// The same over a statement of the screen's own with its values bound, at most maxRows entries (0: all).
+void RefillPickList(const TDVCritControls& controls, TFrmPopDrpSQLLookup* lookup, const std::string& sql,
+                    const core::TSqlParams& params, int maxRows);
 
 // A look-up owned by the screen and bound to the edit, dropping down when a typed key matches nothing.
 template <class L, class... A>
@@ -203,6 +207,8 @@ TDVButtons MakeDVButtons(ui::TComponent* owner, ui::TWinControl* form, bool atRi
 void BuildDistinctCodeList(core::TSelectBuilder& b, bool count, const std::string& code, const std::string& descript,
                            const std::function<void()>& addFrom, const std::function<void()>& addWhere,
                            const std::vector<std::string>& extra = {});
+// The distinct count of a list statement already built: its columns give way to COUNT(distinct code).
+std::string DistinctCountSql(core::TSelectBuilder& b, const std::string& code);
 void BuildDistinctKeyCount(core::TSelectBuilder& b, const std::string& code, const std::string& key,
                            const std::function<void()>& addFrom);
 // The search of a code list: (code CONTAINING text OR descript CONTAINING text) in search mode (the code alone
