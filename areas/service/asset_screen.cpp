@@ -3,6 +3,7 @@
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/service/asset_history.h"
 #include "areas/service/service_docs.h"
+#include "areas/service/service_search.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_dm.h"
@@ -231,19 +232,7 @@ ui::TDBEdit* TfrmAsset::FieldEdit(ui::TWinControl* parent, const std::string& fi
 }
 
 void TfrmAsset::BuildListPage() {
-  pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
-  coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
-  edtSearch = ui::Create<ui::TEdit>(this);
-  edtSearch->SetName("edtSearch");
-  edtSearch->SetParent(pnlSearch);
-  edtSearch->SetBounds(182, 6, 240, 24);
-  edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
-    if (key != U'\r') return;
-    key = 0;
-    RefreshAssetList();
-  };
-  btnRefresh = coreui::MakeButton(this, pnlSearch, "btnRefresh", "&Refresh", "", 432, 5, 84);
-  btnRefresh->OnClick = [this](ui::TComponent*) { RefreshAssetList(); };
+  pnlSearch = BuildSearchPanel(this, tsList, edtSearch, btnRefresh, [this] { RefreshAssetList(); });
   grdAssets = ui::Create<ui::TDBGrid>(this);
   grdAssets->SetName("grdAssets");
   grdAssets->SetParent(tsList);

@@ -649,6 +649,42 @@ TEST_F(OldShape, DeliveryAddressesKeepTheirLinesUnderTheCustomersColumnNames) {
   EXPECT_EQ(row(), "9 Dock Rd/Harbour/Hull/UK/" + std::string(20, '9'));
 }
 
+// Activity notes keyed by an earlier number take JOBNOTSID as their key (the earlier number where a note has
+// none, a new one for a note that shares one); a project's description comes across under its new name.
+TEST_F(OldShape, NotesAreKeyedByTheirNoteIdAndProjectsKeepTheirDescriptions) {
+  dbupd_testing::Reshape(
+      Company(),
+      {"DROP TABLE JOBNOTES",
+       "CREATE TABLE JOBNOTES (UNIQNO DOUBLE PRECISION NOT NULL, SOURCE VARCHAR(30), REFERENCE VARCHAR(50), "
+       "JNOT_UNAM_UNIQNO DOUBLE PRECISION, NOTETYPE VARCHAR(30), NOTECODE VARCHAR(30), DESCRIP VARCHAR(100), CDATE "
+       "TIMESTAMP, JOBNO VARCHAR(10), EMPLOYEENO INTEGER, NOTES BLOB SUB_TYPE TEXT, STATUS VARCHAR(10), STAGEID "
+       "VARCHAR(30), RESPONS VARCHAR(50), DAYFROM INTEGER, NDATE TIMESTAMP, JOBNOTSID DOUBLE PRECISION, CONSTRAINT "
+       "PK_JOBNOTES PRIMARY KEY (UNIQNO))",
+       "CREATE INDEX IX_JOBNOTES_REFERENCE ON JOBNOTES (REFERENCE, SOURCE)",
+       "INSERT INTO JOBNOTES (UNIQNO, JOBNOTSID, DESCRIP) VALUES (1, 501, 'Kept id')",
+       "INSERT INTO JOBNOTES (UNIQNO, DESCRIP) VALUES (2, 'Takes its number')",
+       "INSERT INTO JOBNOTES (UNIQNO, JOBNOTSID, DESCRIP) VALUES (3, 501, 'Shares an id')",
+       "DROP TABLE PROJECTS",
+       "CREATE TABLE PROJECTS (PROJECTID VARCHAR(20) NOT NULL, DESCRIPT VARCHAR(100), CONSTRAINT PK_PROJECTS "
+       "PRIMARY KEY (PROJECTID))",
+       "INSERT INTO PROJECTS (PROJECTID, DESCRIPT) VALUES ('P1', 'Harbour crane')"},
+      "768");
+  const auto updated = UpdateToTodaysShape();
+  const auto rows = [this] {
+    return std::vector<std::vector<std::string>>{
+        Column("SELECT DESCRIP || '/' || TRIM(IIF(JOBNOTSID = 501, '501', IIF(JOBNOTSID = 2, '2', 'new'))) FROM JOBNOTES "
+               "ORDER BY DESCRIP"),
+        Column("SELECT COUNT(DISTINCT JOBNOTSID) FROM JOBNOTES"),
+        Column("SELECT PROJECTID || '/' || DESCRIPION FROM PROJECTS")};
+  };
+  const auto before = rows();
+  EXPECT_EQ(before[0], (std::vector<std::string>{"Kept id/501", "Shares an id/new", "Takes its number/2"}));
+  EXPECT_EQ(before[1], std::vector<std::string>{"3"});
+  EXPECT_EQ(before[2], std::vector<std::string>{"P1/Harbour crane"});
+  RunAgainKeepingTheShape(updated);
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(OldShape, ASystemDatabaseOfBuild8GainsTheDataViews) {
   dbupd_testing::Reshape(System(), {"DROP TABLE DATAVIEWS"}, "8");
   dbupd_testing::TTestHost systemHost(System(), Dbs().SystemPath());

@@ -115,7 +115,7 @@ TEST_F(Descriptors, MakingADescriptorInactiveIsRefusedWhileAPurchasingExceptionN
 TEST_F(Descriptors, AKitParentIsDeletedWithItsKitRowsAndAKitComponentIsRefused) {
   Exec("INSERT INTO CUSTDESC (ID, ACUST, ADESC) VALUES (1, 'ACME', 'KIT')");
   Exec("INSERT INTO SUPPDESC (ID, ASUPP, ADESC) VALUES (1, 'SUPPLY', 'KIT')");
-  Exec("INSERT INTO JOBNOTES (UNIQNO, SOURCE, REFERENCE) VALUES (1, 'Descriptor', 'KIT')");
+  Exec("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, REFERENCE) VALUES (1, 'Descriptor', 'KIT')");
   Exec("INSERT INTO DESCDOC (DESCDOC_ID, DESCRIPTID) VALUES (1, 'KIT')");
   Exec("UPDATE BOMDEL SET INVTYPE = 'D'");
   TfrmDesc* s = Screen("LAB");

@@ -105,7 +105,7 @@ TEST_F(CopyRename, ARenamedItemKeepsItsPricesLocationsCodesAndHistory) {
        "'Stock', 'OLD-1')");
   Exec("INSERT INTO PODETL (UNIQU_, PONUM, TYPES, REFERENCE) VALUES (2, 'P1', "
        "'Desc', 'OLD-1')");
-  Exec("INSERT INTO JOBNOTES (UNIQNO, SOURCE, REFERENCE) VALUES (1, 'Item', "
+  Exec("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, REFERENCE) VALUES (1, 'Item', "
        "'OLD-1')");
 
   ASSERT_TRUE(TItemUtils::Rename("OLD-1", "NEW-1"));

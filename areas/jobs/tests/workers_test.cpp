@@ -87,7 +87,7 @@ TEST_F(WorkersTest, AWorkerInUseCannotBeDeletedAndTheChecksRunInOrder) {
   EXPECT_EQ(TfrmEmployees::WorkerDeleteBlock(1000), "");
   Exec("INSERT INTO USETUP (USET_UNAM_UNIQNO, EMPLOYEENO) VALUES (1, 1000)");
   EXPECT_EQ(TfrmEmployees::WorkerDeleteBlock(1000), "Cannot delete: This worker is linked to a User ID.");
-  Exec("INSERT INTO JOBNOTES (UNIQNO, EMPLOYEENO) VALUES (1, 1000)");
+  Exec("INSERT INTO JOBNOTES (JOBNOTSID, EMPLOYEENO) VALUES (1, 1000)");
   EXPECT_EQ(TfrmEmployees::WorkerDeleteBlock(1000), "Cannot delete: Activity Notes exist for this worker.");
   Exec("INSERT INTO LABORENTRY (UNIID, EMPNO) VALUES (1, 1000)");
   TfrmEmployees screen;

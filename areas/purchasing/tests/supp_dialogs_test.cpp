@@ -89,9 +89,9 @@ TEST_F(SupplierDialogs, HistoryLeavesOutReversedPaymentsAndNamesItsGrids) {
        "VALUES (4, 13, 'F', 'F', 'Acme', 'CHQ4', '2026-01-08', 400)");
   Exec("INSERT INTO EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, REVERSED, SUPPLIER, PAYREF, PDDATE, TOTAL) "
        "VALUES (5, 14, 'T', 'F', 'Zed', 'CHQ5', '2026-01-09', 500)");
-  Exec("INSERT INTO JOBNOTES (UNIQNO, SOURCE, REFERENCE, NOTETYPE, DESCRIP, CDATE) VALUES (1, 'Supplier', 'Acme', 'Call', "
+  Exec("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, NOTETYPE, DESCRIP, CDATE) VALUES (1, 'Supplier', 'Acme', 'Call', "
        "'Rang them', '2026-01-01')");
-  Exec("INSERT INTO JOBNOTES (UNIQNO, SOURCE, REFERENCE, NOTETYPE) VALUES (2, 'Customer', 'Acme', 'Call')");
+  Exec("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, REFERENCE, NOTETYPE) VALUES (2, 'Customer', 'Acme', 'Call')");
   TfrmSuppHis::ShowHistory("Acme");
   auto* his = coreui::TVyxForm::FindInstance<TfrmSuppHis>();
   ASSERT_NE(his, nullptr);

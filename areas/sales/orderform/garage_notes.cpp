@@ -37,10 +37,7 @@ void TfrmJobs::BuildNotesData() {
 
 void TfrmJobs::tblJobNotesNewRecord() {
   db::TTable& note = tblJobNotes;
-  // One number keys the note now and names it for the key it is moving to.
-  const double key = shell::GetNextUniqueNo();
-  note.FieldByName("UNIQNO").SetAsFloat(key);
-  note.FieldByName("JOBNOTSID").SetAsFloat(key);
+  note.FieldByName("JOBNOTSID").SetAsFloat(shell::GetNextUniqueNo());
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
   note.FieldByName("JOBNO").SetAsString(jobNo);
   note.FieldByName("REFERENCE").SetAsString(jobNo);

@@ -14,7 +14,7 @@ class FollowUp : public cust_test::CustMaster {};
 
 TEST_F(FollowUp, PrintsTheJobNotesOfBothDaysOnLandscapeA4) {
   auto note = [&](int id, const char* source, const char* status, const char* descrip, const char* when) {
-    Exec("INSERT INTO JOBNOTES (UNIQNO, SOURCE, STATUS, NOTETYPE, DESCRIP, JOBNO, NOTES, NDATE, CDATE) "
+    Exec("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, STATUS, NOTETYPE, DESCRIP, JOBNO, NOTES, NDATE, CDATE) "
          "VALUES (?, ?, ?, 'Call', ?, 'J100', 'Ring back about the quote', ?, '2026-02-01')",
          {base::Variant(id), base::Variant(std::string(source)), base::Variant(std::string(status)),
           base::Variant(std::string(descrip)), base::Variant(std::string(when))});

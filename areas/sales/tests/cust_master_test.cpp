@@ -259,7 +259,7 @@ TEST_F(CustMaster, PickedSoldToContactCopiesOnlyTheDetailsItHas) {
 
 TEST_F(CustMaster, FollowUpTakesJobNotesOfBothDaysInclusive) {
   auto note = [&](int id, const char* source, const char* status, const char* when) {
-    Exec(std::string("INSERT INTO JOBNOTES (UNIQNO, SOURCE, STATUS, NOTETYPE, NDATE) VALUES (?, ?, ?, 'Call', '") +
+    Exec(std::string("INSERT INTO JOBNOTES (JOBNOTSID, SOURCE, STATUS, NOTETYPE, NDATE) VALUES (?, ?, ?, 'Call', '") +
              when + "')",
          {base::Variant(id), base::Variant(std::string(source)), base::Variant(std::string(status))});
   };
@@ -274,7 +274,7 @@ TEST_F(CustMaster, FollowUpTakesJobNotesOfBothDaysInclusive) {
   auto ids = [&](int status) {
     OpenFollowUpQuery(q, base::EncodeDateTime(2026, 3, 1, 9, 0, 0, 0), base::EncodeDate(2026, 3, 8), status);
     std::string list;
-    for (; !q.Eof(); q.Next()) list += q.FieldByName("UNIQNO").AsString() + " ";
+    for (; !q.Eof(); q.Next()) list += q.FieldByName("JOBNOTSID").AsString() + " ";
     return list;
   };
   EXPECT_EQ(ids(0), "1 2 3 ");

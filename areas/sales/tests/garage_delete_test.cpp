@@ -27,7 +27,7 @@ class GarageDelete : public GarageHeader {
          {at(5), no, at(4)});
     Exec(Company(), "insert into TASK (UNINO, REFNO, TASKTYPE) values (?, ?, 'CHECK')", {at(6), at(4)});
     Exec(Company(), "insert into RESOURCES (UNIID, JOBNO, OPERUNIID) values (?, ?, ?)", {at(7), no, at(1)});
-    Exec(Company(), "insert into JOBNOTES (UNIQNO, JOBNO) values (?, ?)", {at(8), no});
+    Exec(Company(), "insert into JOBNOTES (JOBNOTSID, JOBNO) values (?, ?)", {at(8), no});
     Exec(Company(), "insert into JOBDOC (JOBDOC_ID, JOBDOC_JOBNO) values (?, ?)", {at(9), no});
     Exec(Company(), "insert into DAILYLOADING (UNIID, JOBNO, JOBDETLNO) values (?, ?, ?)", {at(10), no, at(2)});
     Exec(Company(), "insert into POCHARTEMP (POCHARUNO, UNIQU_, PONUM) values (?, ?, ?)", {at(12), at(2), no});

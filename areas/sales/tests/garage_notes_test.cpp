@@ -13,8 +13,8 @@ using testing_support::TScriptedDialogs;
 class GarageNotes : public GarageHeader {
  protected:
   void AddNote(double key, const std::string& source, const std::string& jobNo, const std::string& reference) {
-    Exec(Company(), "insert into JOBNOTES (UNIQNO, JOBNOTSID, SOURCE, JOBNO, REFERENCE, DESCRIP) values (?, ?, ?, ?, ?, ?)",
-         {-key, -key, source, jobNo, reference, source + " note"});  // below the numbers new notes draw
+    Exec(Company(), "insert into JOBNOTES (JOBNOTSID, SOURCE, JOBNO, REFERENCE, DESCRIP) values (?, ?, ?, ?, ?)",
+         {-key, source, jobNo, reference, source + " note"});  // below the numbers new notes draw
   }
 };
 
@@ -32,9 +32,9 @@ TEST_F(GarageNotes, TheOrderListsOnlyItsOwnJobNotesAndANewNoteIsOneOfThem) {
   form->tblJobNotes.FieldByName("DESCRIP").SetAsString("Call back");
   form->tblJobNotes.Post();
   EXPECT_FALSE(form->bbnCancel->Enabled());
-  EXPECT_EQ(Str("select SOURCE || '|' || JOBNO || '|' || REFERENCE || '|' || iif(UNIQNO = JOBNOTSID, 'one', 'two') || "
+  EXPECT_EQ(Str("select SOURCE || '|' || JOBNO || '|' || REFERENCE || '|' || iif(JOBNOTSID > 0, 'keyed', 'none') || "
                 "'|' || iif(CDATE is null, 'no', 'dated') from JOBNOTES where DESCRIP = 'Call back'"),
-            "Job|S1|S1|one|dated");
+            "Job|S1|S1|keyed|dated");
   EXPECT_EQ(form->tblJobNotes.RecordCount(), 3);
 }
 

@@ -1,8 +1,12 @@
 // The Detail page's drop-downs edit their lists through the main window's menu commands, so that a code-table
-// item (which has no registered command) opens its table editor as the menu does.
+// item (which has no registered command) opens its table editor as the menu does; the contract drop-down
+// reaches the contracts screen.
 #include <gtest/gtest.h>
 
 #include "areas/service/asset_screen.h"
+#include "areas/service/notes_screen.h"
+#include "areas/service/service_commands.h"
+#include "areas/service/service_record_form.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/tests/shell_fixture.h"
@@ -30,6 +34,18 @@ class AssetDropDowns : public shell_test::ShellDbTest {
     core::TVyxQueryObj::ReleaseAllQueries();
     ShellDbTest::TearDown();
   }
+  // The main window, and the asset screen open on the Detail page of one asset.
+  service::TfrmAsset* OpenAssetDetail() {
+    main = ui::Application().CreateForm<shell::TfrmAppMain>();
+    ui::Application().SetMainForm(main);
+    Company().Execute("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, TYPES, CUSTID) VALUES ('Acme', 'Active', 'Retail', '1')");
+    Company().Execute("INSERT INTO ASSET (ASSETID, DESCRIPT, CUSTOMER) VALUES ('PUMP', 'Pump', 'Acme')");
+    service::TfrmAsset::ShowServiceAssets();
+    auto* form = coreui::TVyxForm::FindInstance<service::TfrmAsset>();
+    if (form) form->pcMain->UserSelectPage(form->tsDetail);
+    return form;
+  }
+  shell::TfrmAppMain* main = nullptr;
 };
 
 TEST_F(AssetDropDowns, DoubleClicksOpenTheAssetTypesEditorAndTheContractsScreen) {
@@ -39,15 +55,8 @@ TEST_F(AssetDropDowns, DoubleClicksOpenTheAssetTypesEditorAndTheContractsScreen)
   shell::RegisterCodeTable("ASTYPES", [&assetTypes]() -> db::TDataSet& { return assetTypes; });
   int contractsOpened = 0;
   shell::RegisterMenuCommand("mnuContract", shell::TMenuCommand([&](ui::TComponent*) { ++contractsOpened; }));
-  auto* main = ui::Application().CreateForm<shell::TfrmAppMain>();
-  ui::Application().SetMainForm(main);
-  Company().Execute("INSERT INTO CUST (CUSTNAME, CUSTSTATUS, TYPES, CUSTID) VALUES ('Acme', 'Active', 'Retail', '1')");
-  Company().Execute("INSERT INTO ASSET (ASSETID, DESCRIPT, CUSTOMER) VALUES ('PUMP', 'Pump', 'Acme')");
-
-  service::TfrmAsset::ShowServiceAssets();
-  auto* form = coreui::TVyxForm::FindInstance<service::TfrmAsset>();
+  auto* form = OpenAssetDetail();
   ASSERT_NE(form, nullptr);
-  form->pcMain->UserSelectPage(form->tsDetail);
   auto editors = [] {
     int n = 0;
     for (int i = 0; i < ui::Application().FormCount(); ++i)
@@ -59,6 +68,29 @@ TEST_F(AssetDropDowns, DoubleClicksOpenTheAssetTypesEditorAndTheContractsScreen)
   EXPECT_EQ(editors(), 1);
   form->cmbContract->UserDblClick();
   EXPECT_EQ(contractsOpened, 1);
+}
+
+// The installed commands: the asset's contract drop-down opens the contracts screen; the notes and contract
+// commands that other screens reach past the menu do nothing while the main window hides their items.
+TEST_F(AssetDropDowns, TheContractDropDownOpensTheContractsScreenUnlessTheMenuHidesIt) {
+  service::InstallServiceCommands();
+  auto* form = OpenAssetDetail();
+  ASSERT_NE(form, nullptr);
+  form->cmbContract->UserDblClick();
+  auto* contracts = coreui::TVyxForm::FindInstance<service::TfrmContract>();
+  ASSERT_NE(contracts, nullptr);
+  contracts->Close();
+  ui::Application().ProcessMessages();
+  ASSERT_EQ(coreui::TVyxForm::FindInstance<service::TfrmContract>(), nullptr);
+
+  for (const char* item : {"mnuContract", "NotesScreen1"}) main->MenuItem(item)->SetVisible(false);
+  (*shell::FindMenuCommand("mnuContract"))(nullptr);
+  shell::OpenNotesScreen("Service", "PUMP", nullptr);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<service::TfrmContract>(), nullptr);
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<service::TfrmNotesGaneral>(), nullptr);
+  main->MenuItem("NotesScreen1")->SetVisible(true);
+  shell::OpenNotesScreen("Service", "PUMP", nullptr);
+  EXPECT_NE(coreui::TVyxForm::FindInstance<service::TfrmNotesGaneral>(), nullptr);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "areas/shell/setup/screen_doc.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/mainwin/menu_control.h"
+#include "areas/shell/mainwin/menu_visibility.h"
 #include "areas/shell/mainwin/place_control.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/startup/shell_globals.h"
@@ -66,6 +67,12 @@ std::string ReportRunnerToken() { return InstallationSetting("Programs", "Report
 std::string EmailProgramToken() { return InstallationSetting("Programs", "EmailProgramToken", "VMAIL026"); }
 
 TfrmAppMain* AppMain() { return mainWindow; }
+
+bool MainMenuItemHidden(const std::string& itemName) {
+  if (!mainWindow) return false;
+  ui::TMenuItem* item = mainWindow->MenuItem(itemName);
+  return !item || !item->Visible();
+}
 
 int AccountingConfigFrom(const std::string& ledgerType, const std::string& arOption) {
   return core::AccountingConfigOf(ledgerType, arOption);
