@@ -62,7 +62,7 @@ Env& TheEnv() {
   return env;
 }
 
-void BM_BothPasses(benchmark::State& state) {
+void BothPasses(benchmark::State& state) {
   bench_support::TAnswerYes answers;
   ui::IDialogs* previous = ui::InstallDialogs(&answers);
   brulrpt::RunArgs() = {"", TheEnv().dbs.CompanyPath(), "BOMIMP", ""};
@@ -86,11 +86,11 @@ void BM_BothPasses(benchmark::State& state) {
   w->Free();
   ui::InstallDialogs(previous);
 }
-BRUL_BENCHMARK(BM_BothPasses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(BothPasses)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The rows the import writes: a header, a revision and an operation per bill,
 // then its lines.
-void BM_InsertsBare(benchmark::State& state) {
+void InsertsBare(benchmark::State& state) {
   db::TDatabase database("BENCHBARE");
   database.Location = TheEnv().dbs.CompanyPath();
   database.Open();
@@ -151,6 +151,6 @@ void BM_InsertsBare(benchmark::State& state) {
     database.Rollback();
   }
 }
-BRUL_BENCHMARK(BM_InsertsBare)->Unit(benchmark::kMillisecond)->Iterations(3);
+BRUL_BENCHMARK(InsertsBare)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace bom_import_bench

@@ -333,11 +333,10 @@ bool TBomImportRun::CheckBill(TBill& bill) {
   item.Close();
   if (morp != "M") fail(50, bill.Parent);
   if (ok) {
-    db::TQuery& has = Query(
-        components_ ? "select count(*) from BOMMASTER M join BOMDEL D on D.BOMMNO = M.BOMMNO where M.PITEMCODE = " +
-                          Text("P") + " and M.METHOD = " + Text("M")
-                    : "select count(*) from BOMMASTER M join BOMSTAGES S on S.BOMMNO = M.BOMMNO where M.PITEMCODE = " +
-                          Text("P") + " and M.METHOD = " + Text("M"));
+    // The revision's own rows, found through their key (a join would read every line of every bill).
+    db::TQuery& has = Query("select count(*) from BOMMASTER M where M.PITEMCODE = " + Text("P") +
+                            " and M.METHOD = " + Text("M") + " and exists (select 1 from " +
+                            (components_ ? "BOMDEL" : "BOMSTAGES") + " R where R.BOMMNO = M.BOMMNO)");
     has.ParamByName("P").SetAsString(bill.Parent);
     has.ParamByName("M").SetAsString(bill.Revision);
     has.Open();

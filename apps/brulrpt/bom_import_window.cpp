@@ -57,7 +57,6 @@ TfrmMainBOMIMP::TfrmMainBOMIMP(ui::TComponent* owner, const std::string& code)
       MakeCaptioned<ui::TLabel>(this, this, "lblStep2Hint", "(.CSV file created from a spreadsheet)", 220, 58, 300);
   edtFile = Make<ui::TButtonEdit>(this, this, "edtFile", 28, 78, 600, 22);
   edtFile->SetReadOnly(true);
-  edtFile->AddButton({});
   edtFile->OnButtonClick = [this](ui::TComponent*, int) { ChooseFile(); };
   lblStep3 = MakeCaptioned<ui::TLabel>(this, this, "lblStep3", "3. Map the import file columns", 12, 110, 220);
   lblStep3Hint = MakeCaptioned<ui::TLabel>(this, this, "lblStep3Hint",
@@ -183,6 +182,7 @@ void TfrmMainBOMIMP::FillFieldGrid() {
     grdFields->SetValue(row, colCaption, f.Caption);
     grdFields->SetValue(row, colType, f.Type);
     grdFields->SetValue(row, colLen, f.Type == "C" ? std::to_string(f.Length) : std::string());
+    grdFields->SetValue(row, colInfo, "...");
     grdFields->SetValue(row, colFieldName, f.FieldName);
     grdFields->SetValue(row, colInfoText, f.Info);
   }
