@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
@@ -56,6 +57,7 @@ void RegisterOwnWindows() {
   static const bool registered = [] {
     RegisterTravellerWindow();
     RegisterBomPrintWindow();
+    RegisterBomImportWindow();
     return true;
   }();
   (void)registered;

@@ -81,6 +81,8 @@ CREATE TABLE BOMLIST (
   BOM_TYPE CHAR(1) DEFAULT 'B',
   CREATEDATE TIMESTAMP,
   NOTES BLOB SUB_TYPE TEXT,
+  -- The kind of the parent ('S' stock) where a bill says it; the imports leave it empty.
+  INVTYPE VARCHAR(10),
   CONSTRAINT PK_BOMLIST PRIMARY KEY (BOMLNO)
 );
 CREATE INDEX IX_BOMLIST_PITEMCODE ON BOMLIST (PITEMCODE);
@@ -101,6 +103,8 @@ CREATE TABLE BOMMASTER (
   NOTES BLOB SUB_TYPE TEXT,
   -- When a cost roll-up last carried its costs into the item.
   ROLL_UPD_DATE TIMESTAMP,
+  -- The parent item's unit of measure when the revision was made.
+  UOM VARCHAR(8),
   CONSTRAINT PK_BOMMASTER PRIMARY KEY (BOMMNO),
   CONSTRAINT FK_BOMMASTER_BOMLNO FOREIGN KEY (BOMLNO) REFERENCES BOMLIST (BOMLNO)
 );

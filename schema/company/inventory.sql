@@ -269,3 +269,26 @@ CREATE TABLE CHARVALIDDEL (
 CREATE INDEX IX_ITEMH_ITEMLOC ON ITEMH (ITEMLOC);
 CREATE INDEX IX_ITEMH_UNIQFORREC ON ITEMH (UNIQFORREC);
 CREATE INDEX IX_ITEMH_ITEMH_JOBNO ON ITEMH (ITEMH_JOBNO);
+
+SET TERM ^ ;
+
+-- The quantity and book value of an item's stock history: UOH the sum of QTY rounded to QTYDECIMALS (2 when
+-- null), TOT_VALUE the sum of QTY x COST, over its ITEMH rows dated on or after FROM_DATE (from the first when
+-- null) and before END_DATE (to the last when null). These are the rows and extensions the inventory value
+-- report lists as an item's detail, so the value is the detail's last running total. One row, 0 and 0 for an
+-- item without rows.
+CREATE PROCEDURE SP_ITEM_UOH_VALUE (ITEM VARCHAR(30), FROM_DATE TIMESTAMP, END_DATE TIMESTAMP, QTYDECIMALS INTEGER)
+RETURNS (UOH DOUBLE PRECISION, TOT_VALUE DOUBLE PRECISION)
+AS
+DECLARE VARIABLE Q DOUBLE PRECISION;
+BEGIN
+  SELECT SUM(H.QTY), SUM(H.QTY * H.COST) FROM ITEMH H
+    WHERE H.ITEMCODE = :ITEM AND (:FROM_DATE IS NULL OR H.DAT_ >= :FROM_DATE)
+      AND (:END_DATE IS NULL OR H.DAT_ < :END_DATE)
+    INTO :Q, :TOT_VALUE;
+  SELECT D_RESULT FROM ROUND_NUM(:Q, COALESCE(:QTYDECIMALS, 2)) INTO :UOH;
+  TOT_VALUE = COALESCE(:TOT_VALUE, 0);
+  SUSPEND;
+END^
+
+SET TERM ; ^

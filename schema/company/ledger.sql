@@ -597,6 +597,14 @@ CREATE TABLE GLLEDPOSTHIST (
   CONSTRAINT PK_GLLEDPOSTHIST PRIMARY KEY (LEDPOSTUID, GLNO)
 );
 
+-- The journal each ledger transaction type books to when its row names none (LEDG_JOURNALID_OVERRIDE); a type
+-- without a row books to "OT". It ships empty.
+CREATE TABLE GL_TRXNTYPE (
+  GLTT_TRXNTYPE VARCHAR(20) NOT NULL,
+  GLTT_JOURNALID_DEFAULT VARCHAR(10),
+  CONSTRAINT PK_GL_TRXNTYPE PRIMARY KEY (GLTT_TRXNTYPE)
+);
+
 -- The ledger transactions the operational postings leave, one row per amount to book. TRANSTYPE selects the
 -- posting rule; the references feed it. TRANSPOSTED, POSTINGUID and POSTINGCOMMENTGL1 are ledger 1's posted mark,
 -- batch and reason not to post ("NoPeriod", "NoMapping", "NoTrans"); the columns ending 1 and 2 are ledgers 2

@@ -38,8 +38,9 @@ class ReportRunner : public testing_support::DbTest {
     folder_ = testing_support::MakeTempFolder("brulrpt-test");
     WriteSettings("");
     previousErrorBox_ = core::UseDialogsForErrorBox();
-    core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works'");
-    core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID) values (1)");  // the BOM set-up done
+    core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works', DEFAULTWKC = 'WC1'");
+    // The BOM set-up done, as the import windows need it.
+    core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD) values (1, 'A')");
     // The help opener writes the address it was given.
     const std::string opener = folder_ + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \"" << folder_
