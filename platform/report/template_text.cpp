@@ -1,5 +1,7 @@
 #include "platform/report/template_text.h"
 
+#include <algorithm>
+
 #include "platform/base/strings.h"
 #include "platform/report/report_error.h"
 
@@ -223,6 +225,37 @@ std::unique_ptr<TTemplateNode> TTemplateNode::Parse(std::string_view text) {
   return Reader(text).Root();
 }
 
+namespace {
+
+// A collection's lines as the form indents them: "item" and its "end" at the value's depth, the item's
+// properties two deeper, and a collection inside an item two deeper again.
+std::string CollectionLines(const std::string& value, int depth) {
+  std::string out;
+  int level = 0;
+  size_t start = 0;
+  bool first = true;
+  while (start <= value.size()) {
+    size_t end = value.find('\n', start);
+    if (end == std::string::npos) end = value.size();
+    const std::string line = value.substr(start, end - start);
+    start = end + 1;
+    if (first) {
+      out += line + "\r\n";
+      first = false;
+      continue;
+    }
+    const bool closesItem = line == "end" || line.rfind("end>", 0) == 0;
+    if (closesItem) --level;
+    out += std::string(static_cast<size_t>(depth + 2 * std::max(level, 0)), ' ') + line + "\r\n";
+    if (line == "item") ++level;
+    else if (line.size() >= 2 && line.compare(line.size() - 2, 2, " <") == 0) ++level;
+    if (line.rfind("end>", 0) == 0) --level;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string TTemplateNode::ToText(int depth) const {
   const std::string pad(static_cast<size_t>(depth), ' ');
   const std::string propPad(static_cast<size_t>(depth + 2), ' ');
@@ -230,6 +263,10 @@ std::string TTemplateNode::ToText(int depth) const {
   std::string out = pad + "object " + (Name.empty() ? ClassName : Name + ": " + ClassName) + "\r\n";
   for (const auto& p : Props) {
     out += propPad + p.Name + " = ";
+    if (!p.Value.empty() && p.Value.front() == '<') {
+      out += CollectionLines(p.Value, depth + 4);
+      continue;
+    }
     for (char c : p.Value) {
       if (c == '\n') out += "\r\n" + contPad;
       else out += c;
