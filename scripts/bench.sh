@@ -56,6 +56,8 @@ machine_schedule_pdf|machine_schedule_bench|BM_MachineScheduleToPdf|BM_MachineSc
 mrp_analysis_page|mrp_analysis_page_bench|OpenThePageOfTheLastItem||real|<1 s
 invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|real|<3 s
 payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
+est_purch_costs_load|est_purch_costs_bench|BM_EstPurchCostsLoad|BM_RawEstPurchCostsList|real|>=50 %
+est_purch_costs_post|est_purch_costs_bench|BM_EstPurchCostsPost||real|<5 s
 EOF
 )
 

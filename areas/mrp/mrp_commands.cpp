@@ -5,9 +5,12 @@
 #include "areas/mrp/calendar/job_days_inq.h"
 #include "areas/mrp/calendar/shop_calendar.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/mrp/loading/batch_tn.h"
+#include "areas/mrp/loading/capacity_view.h"
 #include "areas/mrp/loading/mrp_horizon.h"
 #include "areas/mrp/loading/planner_setup.h"
 #include "areas/mrp/loading/response_type.h"
+#include "areas/mrp/loading/work_lists.h"
 #include "areas/mrp/mrp_images.h"
 #include "areas/mrp/plan/mrp_history.h"
 #include "areas/mrp/plan/mrp_main.h"
@@ -20,6 +23,7 @@
 #include "areas/mrp/schedule/shop_control_wiz.h"
 #include "areas/mrp/schedule/sub_wc_schedule.h"
 #include "areas/mrp/schedule/work_centre_schedule.h"
+#include "areas/mrp/settings/est_purch_costs.h"
 #include "areas/mrp/settings/mrp_activation_wiz.h"
 #include "areas/mrp/settings/mrp_analysis_codes.h"
 #include "areas/mrp/settings/mrp_guidelines.h"
@@ -146,8 +150,12 @@ void InstallMrpCommands() {
                              std::function<void()>(TfrmSubWorkCenterSchedule::ShowSubcontractorSchedule));
   shell::RegisterMenuCommand("miShopControlGuidelines",
                              std::function<void()>(TfrmShopControlWiz::ShowShopControlGuidelines));
-  coreui::PlannerDialogs() = {TfrmResponseType::ShowResponseTypes, TfrmPlannerSetup::ShowPlannerSetup,
-                              [] { TfrmMRPHorizon::ShowMRPHorizon(); }};
+  coreui::PlannerDialogs() = {TfrmResponseType::ShowResponseTypes,    TfrmPlannerSetup::ShowPlannerSetup,
+                              [] { TfrmMRPHorizon::ShowMRPHorizon(); }, TfrmCapacityView::ShowCapacityView,
+                              TfrmDailyWorkList::ShowDailyWorkList,     TfrmResourceWorkList::ShowResourceWorkList,
+                              TfrmBatchTN::ShowTimeSheets};
+  shell::RegisterMenuCommand("miEstPurchCost",
+                             std::function<void()>(TfrmEstimatedPurchaseCosts::ShowEstimatedPurchaseCosts));
   shell::RegisterMenuCommand("miMRPHistory", std::function<void()>([] { TfrmMRPHist::ShowMRPHistory(0); }));
   shell::RegisterMenuCommand("miLateSupply", std::function<void()>(ShowLateSupply));
   shell::RegisterMenuCommand("POScheduling1", std::function<void()>(TfrmPOScheduling::ShowPOSchedule));

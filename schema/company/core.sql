@@ -377,6 +377,18 @@ BEGIN
   SUSPEND;
 END^
 
+-- D_RESULT is D_VALUE rounded to I_DECIMALS as ROUND_NUM rounds it; a null value stays null.
+CREATE PROCEDURE ROUND_NUM_NULLOK (D_VALUE DOUBLE PRECISION, I_DECIMALS INTEGER)
+RETURNS (D_RESULT DOUBLE PRECISION)
+AS
+BEGIN
+  IF (D_VALUE IS NULL) THEN
+    D_RESULT = NULL;
+  ELSE
+    SELECT D_RESULT FROM ROUND_NUM(:D_VALUE, :I_DECIMALS) INTO :D_RESULT;
+  SUSPEND;
+END^
+
 -- NEXT_HIGHER_INT is D_VALUE (null as 0) rounded to I_DECIMALS, then taken up to the next whole number, so
 -- that a day count a hair above a whole number from float arithmetic does not add a day.
 CREATE PROCEDURE SP_MATH_ROUND_DP_TO_HIGHER_INT (D_VALUE DOUBLE PRECISION, I_DECIMALS INTEGER)

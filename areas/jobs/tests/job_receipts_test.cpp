@@ -40,7 +40,7 @@ class JobReceiptsTest : public items_test::CharsDbTest {
     AddItem("STEEL", ", AVGCOST, LOCATION, LOCATIONR, UOM", ", 3, 'A', 'A', 'EA'");
     Input(10, 10, 4);
     Output(1, 10, "GEAR", 5, 100, "T");
-    Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, HOURS) VALUES (1, 'J1', 4)");
+    Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, QTY) VALUES (1, 'J1', 4)");
   }
   void TearDown() override {
     form_.reset();

@@ -219,7 +219,7 @@ TEST_F(JobTrackLaborTest, APostingMeetingAPendingTransactionLeavesThatTransactio
 TEST_F(JobTrackLaborTest, APostingThatClosesTheLastSequenceFinishesTheJobAndTellsTheOtherScreens) {
   Job("J2");
   Stage(21, "J2", "10", "MILL", "T", 10);
-  Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, HOURS) VALUES (1, 'J2', 4)");
+  Exec("INSERT INTO DAILYLOADING (UNIID, JOBNO, QTY) VALUES (1, 'J2', 4)");
   std::vector<std::string> notices;
   const int subscriber = 0;
   coreui::GetMessengerSvc().Subscribe(coreui::ptLabourPosted, &subscriber,

@@ -170,6 +170,11 @@ TfrmListLedgerTrans::TfrmListLedgerTrans(ui::TComponent* owner) : coreui::TVyxFo
     const std::string f = "POSTINGCOMMENTGL" + std::to_string(n);
     Grid->CreateColumn(f, "Posting Comments for GL" + std::to_string(n), "col" + f)->ReadOnly = true;
   }
+  pmGrid = ui::Create<ui::TPopupMenu>(this);
+  pmGrid->SetName("pmGrid");
+  miEditRecord = pmGrid->Items()->AddItem("Edit Record", [this](ui::TComponent*) { nfbtnCustomiseClick(); },
+                                          "miEditRecord");
+  Grid->SetPopupMenu(pmGrid);
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) { FormClose(action); };
 }
 

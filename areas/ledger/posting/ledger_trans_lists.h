@@ -9,6 +9,7 @@
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/menus.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
 
@@ -53,6 +54,8 @@ class TfrmListLedgerTrans : public coreui::TVyxForm {
   ui::TPanel* pnlBottom;
   ui::TButton *nfBtn1, *bbnPrintList, *nfbtnCustomise;
   ui::TDBGrid* Grid;
+  ui::TPopupMenu* pmGrid;
+  ui::TMenuItem* miEditRecord;  // the grid's "Edit Record", as "Custo&mise"
   std::unique_ptr<db::TQuery> qryLedgerTrans;
   std::unique_ptr<db::TMemData> MemLedgerTrans_;
   std::unique_ptr<db::TDataSource> dsLedgerTrans;

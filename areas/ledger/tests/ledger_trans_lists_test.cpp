@@ -10,6 +10,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/mainwin/report_runner.h"
 #include "areas/shell/startup/shell_globals.h"
+#include "core/ui/grid/grid_settings_dlg.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/tests/codes_fixture.h"
 #include "platform/ui/model/application.h"
@@ -125,6 +126,18 @@ TEST_F(LedgerLists, DontPostMarksAndUnmarksEveryRowOfItsSource) {
   EXPECT_EQ(Ticks(m), "TFFTT");
   EXPECT_EQ(Comment(1) + Comment(2), "");
   EXPECT_EQ(Comment(6) + Comment(7) + Comment(8), "NoPeriodNoMapping");
+
+  // "Edit Record" of the grid's menu opens the column customisation, as "Custo&mise" does.
+  ASSERT_EQ(list->Grid->PopupMenu(), list->pmGrid);
+  auto settingsOf = [&] {
+    int n = 0;
+    for (int i = 0; i < list->ComponentCount(); ++i)
+      if (dynamic_cast<coreui::TFrmGridSettingsLimited*>(list->Components(i))) ++n;
+    return n;
+  };
+  EXPECT_EQ(settingsOf(), 0);
+  list->miEditRecord->Click();
+  EXPECT_EQ(settingsOf(), 1);
 }
 
 TEST_F(LedgerLists, DeselectingNeedsPreProcessingFirst) {

@@ -1278,7 +1278,10 @@ void TfrmMRPSetup::btnOutputClick() {
 }
 
 void TfrmMRPSetup::btnLinksClick() {
-  miLinkBom->SetVisible(ShowingManufactured());
+  // A user without the right to a linked screen is not offered it.
+  miLinkBom->SetVisible(ShowingManufactured() &&
+                        coreui::TVyxFormLinker::CanOpenScreen(static_cast<int>(coreui::TLinkTarget::Bom)));
+  miLinkWhereUsed->SetVisible(coreui::TVyxFormLinker::CanOpenScreen(static_cast<int>(coreui::TLinkTarget::WhereUsed)));
   coreui::PopupMenuBelowControl(btnLinks, pmLinks);
 }
 

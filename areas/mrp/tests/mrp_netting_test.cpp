@@ -5,6 +5,7 @@
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "areas/mrp/engine/mrp_obj.h"
 #include "areas/shell/startup/login_utils.h"
+#include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/decimal_settings.h"
 #include "platform/db/mem_data.h"
 
@@ -539,6 +540,41 @@ TEST_F(MRPConvertPOTest, NewLeadDaysDateAPurchaseFromTodayAndThePriceOverrideRou
               1);
   }
   EXPECT_EQ(data.FieldByName("DAYSLATE").AsInteger(), 10);
+  core::FreeDecimalSettings();
+}
+
+// The supplier quantity is stored only while the planner typed it (the screen's SUPPQTY_OVERRIDE 1) and the
+// line has a supplier, rounded to the inventory-quantity decimals; otherwise the stored one is cleared.
+TEST_F(MRPConvertPOTest, TheSupplierQuantityIsStoredOnlyWhenTypedForALineWithASupplier) {
+  Exec("UPDATE SETUP SET DECIMAL_INV_QTY = 2");
+  core::FreeDecimalSettings();
+  PoLine(1, "P-A", "SA", 30);
+  TMRPObj obj;
+  db::TMemData loaded;
+  obj.LoadLevelDataset(loaded, session_, "", "", 0);
+  ASSERT_EQ(loaded.RecordCount(), 1);
+  db::TMemData data;  // the rows as the plan screen holds them, with its own override column
+  data.CopyStructure(loaded);
+  data.FieldDefs.Add("SUPPQTY_OVERRIDE", db::TFieldType::ftInteger);
+  data.CreateDataSet();
+  core::TDMVyx::AppendDataSetRows(data, loaded);
+  data.First();
+  struct Case {
+    base::Variant override;
+    const char* supplier;
+    const char* stored;
+  };
+  const Case cases[] = {{1, "SA", "12.35"}, {0, "SA", "NULL"}, {1, "", "NULL"}, {base::Variant::Null(), "SA", "NULL"}};
+  for (const Case& c : cases) {
+    data.Edit();
+    data.FieldByName("SUPPQTY_OVERRIDE").SetValue(c.override);
+    data.FieldByName("MRPPLAN_SUPPLIER").SetAsString(c.supplier);
+    data.FieldByName("MRPPLAN_SUPPQTY").SetAsFloat(12.34567);
+    obj.UpdatePlanRecord(data);
+    EXPECT_EQ(Text("SELECT COALESCE(CAST(CAST(MRPPLAN_SUPPQTY AS NUMERIC(18, 2)) AS VARCHAR(30)), 'NULL') FROM MRPPLAN"),
+              c.stored)
+        << c.supplier;
+  }
   core::FreeDecimalSettings();
 }
 

@@ -671,4 +671,30 @@ TEST_F(MRPSetupTest, AnAnalysisCodeThatWasNotFoundOpensNothing) {
   EXPECT_EQ(TfrmMRPSetup::Instance(), nullptr);
 }
 
+TEST_F(MRPSetupTest, TheLinksOfferOnlyTheScreensTheUserMayOpen) {
+  Item("M1", "M");
+  const std::string bomItem =
+      coreui::TVyxFormLinker::GetScreenMenuItem(static_cast<int>(coreui::TLinkTarget::Bom));
+  const std::string whereUsedItem =
+      coreui::TVyxFormLinker::GetScreenMenuItem(static_cast<int>(coreui::TLinkTarget::WhereUsed));
+  auto& hooks = coreui::TVyxFormLinker::Hooks();
+  const auto previous = hooks.menuItemShown;
+  const struct {
+    bool bomRight, whereUsedRight;
+  } cases[] = {{true, true}, {false, true}, {true, false}};
+  auto f = Open(1);
+  for (const auto& c : cases) {
+    hooks.menuItemShown = [&](const std::string& item) {
+      if (item == bomItem) return c.bomRight;
+      if (item == whereUsedItem) return c.whereUsedRight;
+      return true;
+    };
+    f->btnLinksClick();
+    EXPECT_EQ(f->miLinkBom->Visible(), c.bomRight);
+    EXPECT_EQ(f->miLinkWhereUsed->Visible(), c.whereUsedRight);
+    EXPECT_TRUE(f->miLinkStockStatus->Visible());
+  }
+  hooks.menuItemShown = previous;
+}
+
 }  // namespace

@@ -192,6 +192,11 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void ResourcesType1Click();
   void PlannerBoardSetup1Click();
   void MRPHorizonTimeSetup1Click();
+  // The resource loading views and the resource time-sheets; no menu lists them either.
+  void CapacityView1Click();
+  void WorkList1Click();
+  void ResourceWorkList1Click();
+  void TimeSheetEntry1Click();
   // The open job's amount from GETJOBTOTAL2; its tax, total and tax ratio go to JobTotals.
   double LoadJobTotals();
   void SelectStatusInCombo();

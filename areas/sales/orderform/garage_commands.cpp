@@ -491,4 +491,20 @@ void TfrmJobs::MRPHorizonTimeSetup1Click() {
   if (coreui::PlannerDialogs().MRPHorizon) coreui::PlannerDialogs().MRPHorizon();
 }
 
+void TfrmJobs::CapacityView1Click() {
+  if (coreui::PlannerDialogs().CapacityView) coreui::PlannerDialogs().CapacityView();
+}
+
+void TfrmJobs::WorkList1Click() {
+  if (coreui::PlannerDialogs().WorkList) coreui::PlannerDialogs().WorkList();
+}
+
+void TfrmJobs::ResourceWorkList1Click() {
+  if (coreui::PlannerDialogs().ResourceWorkList) coreui::PlannerDialogs().ResourceWorkList();
+}
+
+void TfrmJobs::TimeSheetEntry1Click() {
+  if (coreui::PlannerDialogs().TimeSheetEntry) coreui::PlannerDialogs().TimeSheetEntry();
+}
+
 }  // namespace sales

@@ -620,7 +620,7 @@ TEST_F(GarageLines, AnActualQuantityStartsTheSequenceAndADeletedLineLeavesItAndI
   AddLine("M1", 56, "Stock", "PUMP", 4, 0);
   Exec(Company(), "insert into STAGE (REFNO, JOBNO, STAGE, SATAUS, SUPPNAME, LINENO, COST) values "
                   "(55, 'M1', 'A', 'Scheduled', 'PLATERS', 10, 12.5)");
-  Exec(Company(), "insert into DAILYLOADING (UNIID, JOBNO, JOBDETLNO, HOURS) values (1, 'M1', 55, 2)");
+  Exec(Company(), "insert into DAILYLOADING (UNIID, JOBNO, JOBDETLNO, QTY) values (1, 'M1', 55, 2)");
   Open("M1");
   ASSERT_TRUE(Line().Locate("JOBDETNO", base::Variant(55.0)));
   Line().Edit();
