@@ -55,6 +55,11 @@ machine_schedule_pdf|machine_schedule_bench|BM_MachineScheduleToPdf|BM_MachineSc
 mrp_analysis_page|mrp_analysis_page_bench|OpenThePageOfTheLastItem||real|<1 s
 invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|real|<3 s
 payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
+shipments_line_page|shipments_dv_bench|BM_ShipmentsLinePage|BM_RawShipmentsLinePage|real|>=50 %
+shipments_detail|shipments_dv_bench|BM_ShipmentsDetail|BM_RawShipmentsDetail|real|>=50 %
+so_invoices_detail|so_invoices_dv_bench|BM_InvoicesDetail|BM_RawInvoicesDetail|real|>=50 %
+foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeignPriceLevelView|real|>=50 %
+quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
 EOF
 )
 
