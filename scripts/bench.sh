@@ -58,6 +58,11 @@ invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|rea
 payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
 est_purch_costs_load|est_purch_costs_bench|BM_EstPurchCostsLoad|BM_RawEstPurchCostsList|real|>=50 %
 est_purch_costs_post|est_purch_costs_bench|BM_EstPurchCostsPost||real|<5 s
+shipments_line_page|shipments_dv_bench|BM_ShipmentsLinePage|BM_RawShipmentsLinePage|real|>=50 %
+shipments_detail|shipments_dv_bench|BM_ShipmentsDetail|BM_RawShipmentsDetail|real|>=50 %
+so_invoices_detail|so_invoices_dv_bench|BM_InvoicesDetail|BM_RawInvoicesDetail|real|>=50 %
+foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeignPriceLevelView|real|>=50 %
+quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
 EOF
 )
 

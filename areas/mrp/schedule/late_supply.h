@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/data/sql/lists.h"
 #include "core/ui/screens/stale_list_mark.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"

@@ -274,6 +274,8 @@ bool TPOInvoiceEntry::AddShippingLine(const std::string& poNumber, double charge
   l.FCTAX = RoundCents(tax);
   l.TAX = RoundCents(l.FCTAX / Header.CURRATE);
   l.CLOSED = "F";
+  // Its order line is written at the invoice's rate.
+  l.EXRATE = Header.CURRATE;
   l.Shipping = true;
   Lines.push_back(l);
   Lines.back().Posted = true;
@@ -425,7 +427,7 @@ void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expense
   auto add = core::NewRoutineQuery(
       "execute procedure ADDSUPPINVDETL (:UNO, :PONUM, :REFERENCE, :ORDQTY, :OSQTY, :RECDQTY, :UPRICE, :PRICE, :BAC, "
       ":CLOSED, :TAX, :RPRICE, :INVQTY, :UIID, :LUNO, :DESCRIPT, :UNIT, :UNITCOST, :FCUPRICE, :FCRPRICE, :FCPRICE, "
-      ":FCTAX, :POSTED, :SUPPRECDQTY, :SUPPINVQTY)");
+      ":FCTAX, :POSTED, :SUPPRECDQTY, :SUPPINVQTY, :EXRATE)");
   auto upd = core::NewRoutineQuery("execute procedure UPDATEPODETL (:UNIQU, :CLOSED, :PONUM, :MATCHED)");
   add->Prepare();
   upd->Prepare();
@@ -455,7 +457,8 @@ void TPOInvoiceEntry::Write(std::vector<std::string>& closedPOs, double& expense
                                      {"FCTAX", RoundCents(l.FCTAX)},
                                      {"POSTED", std::string("T")},
                                      {"SUPPRECDQTY", Qty3(l.SUPPRECDQTY)},
-                                     {"SUPPINVQTY", Qty3(l.SUPPINVQTY)}};
+                                     {"SUPPINVQTY", Qty3(l.SUPPINVQTY)},
+                                     {"EXRATE", l.EXRATE}};
     for (const auto& [name, value] : values) add->ParamByName(name).Value = value;
     add->ExecSQL();
     const std::string closed = ClosedAfterMatch(l);

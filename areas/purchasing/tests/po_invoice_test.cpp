@@ -237,6 +237,27 @@ TEST_F(POInvoiceTest, UpdateStoresTheInvoiceClosesLinesAndWritesThePayable) {
   EXPECT_EQ(Count("select count(*) from EXPENSEPAID"), 0);
 }
 
+TEST_F(POInvoiceTest, StoredLinesKeepTheirOrderLinesExchangeRate) {
+  Line(1, "P1", 10, 0, 1, {{10, 5.0}});
+  Line(2, "P1", 10, 0, 1, {{10, 2.0}});
+  Exec("UPDATE PODETL SET EXRATE = 1.25 WHERE UNIQU_ = 1");
+  Exec("UPDATE PODETL SET EXRATE = 1.5 WHERE UNIQU_ = 2");
+  TPOInvoiceEntry e = Entry("Acme", 2);
+  MatchAll(e);
+  ASSERT_TRUE(e.AddShippingLine("P1", 10, 1, "GST"));
+  e.SetTyped(e.MatchedNett, e.MatchedTax, e.MatchedShip);
+  ASSERT_TRUE(e.CanUpdate());
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  ASSERT_TRUE(e.Update());
+  const std::string uno = std::to_string(e.Header.UNO);
+  EXPECT_EQ(Value("select EXRATE from SUPPINVDEL where LUNO = 1 and UNO = " + uno), "1.25");
+  EXPECT_EQ(Value("select EXRATE from SUPPINVDEL where LUNO = 2 and UNO = " + uno), "1.5");
+  // The added shipping line and its new order line both carry the invoice's rate.
+  EXPECT_EQ(Value("select D.EXRATE from SUPPINVDEL D join PODETL P on P.UNIQU_ = D.LUNO where P.TYPES = 'SHIP' and "
+                  "D.UNO = " + uno),
+            "2");
+}
+
 TEST_F(POInvoiceTest, DifferingHeaderTotalsAskAndNoWritesNothing) {
   Line(1, "P1", 10, 0, 1, {{10, 5.0}});
   TPOInvoiceEntry e = Entry();

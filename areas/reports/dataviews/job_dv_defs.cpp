@@ -67,8 +67,8 @@ void CostSummary(TDVDef& def, const char* name, const char* caption, TDVFormatKi
   Shown(def, {"JOBQTY", "ACTQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
   Shown(def, {"PCTCOSTVAR"}, coreui::dfPercent, 0, TSummaryKind::skNone);
   Shown(def,
-        {"MATCOST", "LABORCOST", "SETUPCOST", "FIXOHCOST", "SUBCOST", "MISCCOST", "TOTCOST", "TOTESTCOST",
-         "TOTCOSTVAR", "RECEIPTS", "NETWIP"},
+        {"MATCOST", "LABORCOST", "SETUPCOST", "FIXOHCOST", "SUBCOST", "MISCCOST", "TOTCOST", "TOTESTCOST", "TOTCOSTVAR",
+         "RECEIPTS", "NETWIP"},
         costs, 0, summary);
 }
 
@@ -106,7 +106,53 @@ void HoursFormats(TDVDef& def) {
   Shown(def, {"PCTVARLABORHOUR", "PCTVARSETUPHOUR"}, coreui::dfPercent, 0, TSummaryKind::skNone);
 }
 
+// The labour and setup hours both job-hours views sum.
+void JobHoursFormats(TDVDef& def) { Shown(def, {"LABORHOUR", "LSETUPHOUR"}, coreui::dfNumber, 2, TSummaryKind::skSum); }
+
 }  // namespace
+
+TTotalJobHoursSummaryDVDef::TTotalJobHoursSummaryDVDef() {
+  Name = "TotalJobHoursSummary";
+  KeyFieldName = "workdate";
+  Caption = "Total Job Hours Summary";
+  Fields(*this, {{"WORKDATE", "Transaction Date"},
+                 {"STAGE", "Sequence"},
+                 {"WORKCENTERNAME", "Work Center"},
+                 {"MACHINESID", "Machine ID", false},
+                 {"LABORHOUR", "Labor Hours"},
+                 {"LSETUPHOUR", "Setup Hours"},
+                 {"LABORHOURSTYPE", "Labor Type"},
+                 {"PROCESS_ID", "Process ID"}});
+  JobHoursFormats(*this);
+}
+
+TTotalJobHoursDetailDVDef::TTotalJobHoursDetailDVDef() {
+  Name = "TotalJobHoursDetail";
+  KeyFieldName = "workdate";
+  Caption = "Total Job Hours Detail";
+  Fields(*this, {{"WORKDATE", "Transaction Date"},
+                 {"JOBNO", "Job Number"},
+                 {"STAGE", "Sequence"},
+                 {"WORKCENTERNAME", "Work Center"},
+                 {"MACHINESID", "Machine ID", false},
+                 {"LABORHOUR", "Labor Hours"},
+                 {"LSETUPHOUR", "Setup Hours"},
+                 {"LABORHOURSTYPE", "Labor Type"},
+                 {"PRIMOUTID", "Primary Output ID"},
+                 {"REVISION", "Revision"},
+                 {"JDDESCRIPT", "Output Description"},
+                 {"ITEMID_DESC", "Primary Output ID - Description"},
+                 {"COMPQTY", "Compl Qty"},
+                 {"SCRAPQTY", "Scrap Qty", false},
+                 {"WORKER", "Worker"},
+                 {"EMPNO", "Emp Number"},
+                 {"FIRSTNAME", "Emp First Name"},
+                 {"LASTNAME", "Emp Last Name"},
+                 {"PROCESS_ID", "Process ID"},
+                 {"UOM", "UOM"}});
+  JobHoursFormats(*this);
+  Shown(*this, {"COMPQTY", "SCRAPQTY"}, coreui::dfInvQty, 0, TSummaryKind::skSum);
+}
 
 TJobCostSummaryTotCostDVDef::TJobCostSummaryTotCostDVDef() {
   CostSummary(*this, "JobCostSummaryTotCost", "Closed Job Cost Summary (Total Costs)", coreui::dfCurrency,

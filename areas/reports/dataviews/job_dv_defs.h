@@ -1,9 +1,20 @@
 #pragma once
-// The fixed definitions of the job data views: the closed job cost summary in total and unit costs, the
-// closed job, work-centre and worker performance views and the worker transactions with and without costs.
+// The fixed definitions of the job data views: the total job hours by day or per labour entry, the closed job cost
+// summary in total and unit costs, the closed job, work-centre and worker performance views and the worker
+// transactions with and without costs.
 #include "core/ui/dataviews/dv_def.h"
 
 namespace reports {
+
+class TTotalJobHoursSummaryDVDef : public coreui::TDVDef {
+ public:
+  TTotalJobHoursSummaryDVDef();
+};
+
+class TTotalJobHoursDetailDVDef : public coreui::TDVDef {
+ public:
+  TTotalJobHoursDetailDVDef();
+};
 
 class TJobCostSummaryTotCostDVDef : public coreui::TDVDef {
  public:

@@ -1,0 +1,81 @@
+#include "apps/screenshot/cascade_dv_demo.h"
+
+#include <memory>
+
+#include "areas/analysis/sales/shipments_dv.h"
+#include "areas/analysis/sales/so_invoices_dv.h"
+#include "core/ui/dataviews/dv_criteria.h"
+#include "platform/qt/grab.h"
+#include "platform/qt/qt_application.h"
+#include "testing/db_fixture.h"
+
+int CascadeDVDemo(qtui::TQtApplication& app, testing_support::TempDatabases& databases, const std::string& output,
+                  const std::string& page) {
+  for (const char* sql : {
+           "insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) values ('SO', 'Sales', 'Sales Orders')",
+           "insert into JOBTYPE (JOBTYPE, DESCRIPT, CLASSGROUP) values ('COUNTER', 'Counter', 'Sales Orders')",
+           "update or insert into CUSTTYPE (CUSTTYPE) values ('Retail') matching (CUSTTYPE)",
+           "update or insert into CUSTTYPE (CUSTTYPE) values ('Trade') matching (CUSTTYPE)",
+           "insert into CUST (CUSTNAME, TRADINGNAME, TYPES) values ('Harbour Marine', 'Harbour', 'Trade')",
+           "insert into CUST (CUSTNAME, TRADINGNAME, TYPES) values ('Acme Hardware', 'Acme', 'Retail')",
+           "update or insert into ICATEG (CATEGORY, DESCRIPT) values ('FASTENERS', 'Fasteners') matching (CATEGORY)",
+           "update or insert into ICATEG (CATEGORY, DESCRIPT) values ('SERVICE', 'Service') matching (CATEGORY)",
+           "insert into ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, ITEMSTATUS, CUSTMADE, UOM) values "
+           "('BOLT-10', 'BOLT-10', 'Hex bolt M10', 'FASTENERS', 'Active', 'F', 'EA')",
+           "insert into ITEM (ITEMCODE, ITEMCODE_UPPER, DESCRIPT, CATEGORY, ITEMSTATUS, CUSTMADE, UOM) values "
+           "('NUT-10', 'NUT-10', 'Hex nut M10', 'FASTENERS', 'Active', 'F', 'EA')",
+           "insert into DESCRIPT (ID, DESCRIPT, CATEGORY, TYPES) values ('FITTING', 'Fitting', 'SERVICE', 'Labour')",
+           "insert into JOBS (JOBNO, JOBTYPE, CUSTNAME, SCUSTNAME) values ('S1001', 'SO', 'Harbour Marine', "
+           "'Harbour Marine')",
+           "insert into JOBS (JOBNO, JOBTYPE, CUSTNAME, SCUSTNAME) values ('S1002', 'COUNTER', 'Acme Hardware', "
+           "'Acme Hardware')",
+           "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, QTY) values (1, 'S1001', 1, "
+           "'Stock', 'Stock', 'BOLT-10', 40)",
+           "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, QTY) values (2, 'S1001', 2, "
+           "'Descriptor', 'Labour', 'FITTING', 1)",
+           "insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, REFID, QTY) values (3, 'S1002', 1, "
+           "'Stock', 'Stock', 'NUT-10', 100)",
+           "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO, SHIPDATE, SUBNO, SHIPNOKEY, SHIPPED) values (1, 'S1001', 1, "
+           "current_date - 3, '0', 'S1001-1', 'T')",
+           "insert into SHIPMASTER (UNIID, JOBNO, SHIPNO, SHIPDATE, SUBNO, SHIPNOKEY, SHIPPED) values (2, 'S1002', 1, "
+           "current_date - 1, '0', 'S1002-1', 'F')",
+           "insert into SHIPDETL (UNIID, SHIPUNIID, JOBNO, JOBDETNO, SORTNO, REFID, SHIPQTY) values (1, 1, 'S1001', "
+           "1, 1, 'BOLT-10', 20)",
+           "insert into SHIPDETL (UNIID, SHIPUNIID, JOBNO, JOBDETNO, SORTNO, REFID, SHIPQTY) values (2, 1, 'S1001', "
+           "2, 2, 'FITTING', 1)",
+           "insert into SHIPDETL (UNIID, SHIPUNIID, JOBNO, JOBDETNO, SORTNO, REFID, SHIPQTY) values (3, 2, 'S1002', "
+           "3, 1, 'NUT-10', 100)",
+           "insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, CUSTNAME, SCUSTNAME, STATUS, INVUNINO, INVDATE) values "
+           "(1, 'S1001', 1, '0', 'Harbour Marine', 'Harbour Marine', 'Printed', 'INV-1', current_date - 2)",
+           "insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, INVDETLNO, LINETYPE, TYPES, REFID, QTY) values (1, "
+           "'S1001', 1, '0', 1, 'Stock', 'Stock', 'BOLT-10', 20)",
+           "insert into INVDETL (ITEMHUNO, JOBNO, SERNO, SUBNO, INVDETLNO, LINETYPE, TYPES, REFID, QTY) values (2, "
+           "'S1001', 1, '0', 2, 'Freeform', 'Freeform', 'MISC', 1)",
+       })
+    databases.Company().Execute(sql);
+  int result = 1;
+  const auto grab = [&](coreui::TVyxForm& form) {
+    form.Show();
+    qtui::TQtApplication::Flush();
+    result = qtui::GrabFormsToPng(app.Renderer(), {&form}, output) ? 0 : 1;
+  };
+  if (page == "invoices2") {
+    auto form = std::make_unique<analysis::TfrmSalesOrderInvoicesDataView>();
+    form->rbDetail->SetChecked(true);
+    form->btnNext->Click();
+    form->chkFreeform->SetChecked(true);
+    grab(*form);
+  } else {
+    auto form = std::make_unique<analysis::TfrmShipmentsDV>();
+    form->rbDetail->SetChecked(true);
+    form->SOType.rbSome->SetChecked(true);
+    form->SOType.chkList->SetChecked(0, true);
+    if (page == "shipments2") {
+      form->btnNext->Click();
+      form->chkDesc->SetChecked(true);
+    }
+    grab(*form);
+  }
+  ui::Application().ProcessMessages();
+  return result;
+}
