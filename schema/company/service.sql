@@ -220,8 +220,11 @@ CREATE TABLE JOBNOTES (
   DAYFROM INTEGER,
   NDATE TIMESTAMP,
   DURATION DOUBLE PRECISION,
-  -- The identifier of the desktop task the note is kept in step with.
+  -- The identifier of the desktop task the note is kept in step with, whether that task reminds ('T') and the
+  -- time of day it does.
   ENTRYID VARCHAR(255),
+  REMINDER CHAR(1),
+  REMDATETIME TIMESTAMP,
   CONSTRAINT PK_JOBNOTES PRIMARY KEY (JOBNOTSID)
 );
 CREATE INDEX IX_JOBNOTES_REFERENCE ON JOBNOTES (REFERENCE, SOURCE);
