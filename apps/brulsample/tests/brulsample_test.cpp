@@ -16,6 +16,8 @@
 
 namespace fs = std::filesystem;
 
+extern const char* const BRUL_SAMPLE_COMPANY_FILE;
+
 namespace {
 
 using testing_support::TScriptedDialogs;
@@ -45,9 +47,8 @@ class SampleRestore : public ::testing::Test {
     app_ = folder_ + "/app";
     os::WriteRegistryString(os::TRegistryRoot::LocalMachine, core::kUpdateCheckKey, "AppPath", " " + app_ + " ");
     fs::create_directories(app_ + "/CurrentSampleCo/Data");
-    // The shipped copy: a company database the restore puts in place.
-    fs::copy_file(fs::path(testing_support::TemplateFolder()) / "company.fdb",
-                  app_ + "/CurrentSampleCo/Data/bruldb.fdb");
+    // The shipped copy: the sample company the build makes.
+    fs::copy_file(BRUL_SAMPLE_COMPANY_FILE, app_ + "/CurrentSampleCo/Data/bruldb.fdb");
     sample_ = folder_ + "/data/sample.fdb";
     fs::create_directories(folder_ + "/data");
     Alias("VRDBDEMO", sample_);
@@ -78,8 +79,7 @@ TEST_F(SampleRestore, WithoutAPromptNothingIsAskedOrSaidAndTheOldFileIsKept) {
   OldSample(false);
   TScriptedDialogs none;
   EXPECT_EQ(brulsample::RestoreSampleCompany({"/noprompt"}), 0);
-  EXPECT_EQ(CompanyName(sample_), CompanyName(app_ + "/CurrentSampleCo/Data/bruldb.fdb"));
-  EXPECT_NE(CompanyName(sample_), "Old sample");
+  EXPECT_EQ(CompanyName(sample_), "Vyx Sample Company");
   EXPECT_EQ(CompanyName(app_ + "/RestoreSampleBackup/sample.fdb"), "Old sample");
 }
 
