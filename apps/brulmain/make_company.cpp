@@ -21,9 +21,11 @@
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/login_utils.h"
 #include "areas/shell/startup/shell_globals.h"
+#include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/ini_file.h"
 #include "platform/db/database.h"
+#include "platform/os/registry.h"
 #include "schema/tool/script_runner.h"
 
 namespace fs = std::filesystem;
@@ -115,6 +117,13 @@ int main(int argc, char** argv) {
     fs::create_directories(shipped.parent_path(), ec);
     if (!ec) fs::copy_file(companyTemplate, shipped, fs::copy_options::update_existing, ec);
     if (ec) return Fail("cannot place the shipped sample company at " + shipped.string() + ": " + ec.message());
+    // The restore finds the programs' folder where an installation records it.
+    try {
+      os::WriteRegistryString(os::TRegistryRoot::LocalMachine, core::kUpdateCheckKey, "AppPath",
+                              fs::absolute(programs).string());
+    } catch (const std::exception& e) {
+      return Fail(std::string("cannot record the programs' folder: ") + e.what());
+    }
   }
   const fs::path dbpath = programs / "DBPath.txt";
   std::FILE* out = std::fopen(dbpath.c_str(), "w");

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
+#include "core/data/modules/program_state.h"
+#include "platform/os/registry.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/new_job.h"
@@ -330,7 +332,8 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
   } cases[] = {{"", 1, "Getting Started"}, {"--template", 0, ""}, {"--sample", 0, ""}};
   for (const Case& c : cases) {
     const std::string folder = testing_support::MakeTempFolder("brul-make");
-    const std::string command = "echo S3CRET | '" + std::string(MAKE_COMPANY_PROGRAM) + "' --data '" + folder +
+    const std::string command = "echo S3CRET | BRUL_REGISTRY_DIR='" + folder + "/registry' '" +
+                                std::string(MAKE_COMPANY_PROGRAM) + "' --data '" + folder +
                                 "/data' --templates '" + TEMPLATES_DIR + "' --aliases '" + folder +
                                 "/aliases.ini' --programs '" + folder + "' --admin-password-stdin " + c.flag +
                                 " > /dev/null";
@@ -353,6 +356,16 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
       q.Close();
       company.Close();
     }
+    // The sample restore's shipped copy and the programs' folder it finds it by.
+    const bool sample = std::string(c.flag) == "--sample";
+    EXPECT_EQ(std::filesystem::exists(folder + "/CurrentSampleCo/Data/bruldb.fdb"), sample) << c.flag;
+    os::SetRegistryFolder(folder + "/registry");
+    std::string appPath;
+    EXPECT_EQ(os::ReadRegistryString(os::TRegistryRoot::LocalMachine, core::kUpdateCheckKey, "AppPath", appPath),
+              sample)
+        << c.flag;
+    if (sample) EXPECT_EQ(std::filesystem::path(appPath), std::filesystem::absolute(folder)) << appPath;
+    os::SetRegistryFolder("");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }
