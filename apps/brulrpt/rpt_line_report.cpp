@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "apps/brulrpt/rpt_frame.h"
+#include "core/ui/reports/print_layout.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -327,6 +328,34 @@ void TLineReport::Preview(const std::string& paperName) {
   if (!paperName.empty()) Report.PrintSetup.SetPaperName(paperName);
   lines_.First();
   TfrmReportWindow::PreviewReport(Report);
+}
+
+void AddListingHeading(rpt::TppBand& band, const std::string& company, const std::string& title, int right) {
+  using coreui::layout::Label;
+  using coreui::layout::Put;
+  Label(band, "ppLblCompany", company, 0, 0, 150).Font.Style = rpt::fsBold;
+  auto& heading = Label(band, "ppLblTitle", title, 0, 6, 150);
+  heading.Font.Size = 14;
+  heading.Font.Style = rpt::fsBold;
+  const std::pair<const char*, rpt::TppVarType> vars[] = {{"ppPrintDate", rpt::TppVarType::vtDate},
+                                                          {"ppPrintTime", rpt::TppVarType::vtTime},
+                                                          {"ppPageNo", rpt::TppVarType::vtPageSetDesc}};
+  int top = 0;
+  for (const auto& [name, type] : vars) {
+    Put<rpt::TppSystemVariable>(band, name, right - 55, top, 55).VarType = static_cast<int>(type);
+    top += 5;
+  }
+}
+
+void ShadeAlternateLines(rpt::TppBand& detail, int width, int& line) {
+  constexpr rpt::TColor kLightGrey = 0xEEEEEE;
+  auto& shade = coreui::layout::Put<rpt::TppShape>(detail, "ppShade", 0, 0, width);
+  shade.mmHeight = detail.mmHeight;
+  shade.Pen.Style = 5;
+  line = 0;
+  shade.BindEvent("BeforePrint", rpt::TppNotifyEvent([&line](rpt::TppPersistent& sender) {
+                    static_cast<rpt::TppShape&>(sender).Brush.Color = line++ % 2 == 0 ? rpt::clWhite : kLightGrey;
+                  }));
 }
 
 }  // namespace brulrpt

@@ -98,6 +98,11 @@ double RowNumber(db::TDataSet& row, const char* field);
 // The report query kept in `holder`, made on first use on the database, closed for new parameters.
 db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql);
 
+// The heading of the landscape listings: company name, a title, print date, time and page of pages at `right`.
+void AddListingHeading(rpt::TppBand& band, const std::string& company, const std::string& title, int right);
+// Shades a detail band's lines alternately white and light grey, from white; `line` counts them.
+void ShadeAlternateLines(rpt::TppBand& detail, int width, int& line);
+
 // Loads a picture file into an image component; a file that is missing or no picture leaves it empty.
 void LoadPictureOrClear(rpt::TppComponent* image, const std::string& file);
 

@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
+#include "apps/brulrpt/invoice_listing.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -58,6 +59,7 @@ void RegisterOwnWindows() {
     RegisterTravellerWindow();
     RegisterBomPrintWindow();
     RegisterBomImportWindow();
+    RegisterInvoiceListingWindow();
     return true;
   }();
   (void)registered;

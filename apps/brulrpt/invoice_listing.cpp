@@ -1,0 +1,216 @@
+#include "apps/brulrpt/invoice_listing.h"
+
+#include "apps/brulrpt/rpt_controls.h"
+#include "apps/brulrpt/rpt_line_report.h"
+#include "apps/brulrpt/rpt_program.h"
+#include "apps/brulrpt/rpt_utils.h"
+#include "core/ui/reports/print_layout.h"
+#include "core/ui/screens/screen_helpers.h"
+#include "platform/base/strings.h"
+#include "platform/report/components.h"
+#include "platform/report/pipeline.h"
+#include "platform/report/report.h"
+#include "platform/ui/model/dialogs.h"
+
+namespace brulrpt {
+
+using controls::Make;
+using controls::MakeCaptioned;
+using coreui::layout::Field;
+using coreui::layout::Label;
+using coreui::layout::Put;
+
+namespace {
+
+constexpr const char* kMoney = "$#,0.00;($#,0.00)";
+
+TDateChoice MakeDateChoice(ui::TForm* form, const std::string& prefix, const std::string& caption, int top,
+                           bool allByDefault) {
+  TDateChoice c;
+  c.Group = MakeCaptioned<ui::TGroupBox>(form, form, "gb" + prefix, caption, 8, top, 300, 100);
+  c.One = MakeCaptioned<ui::TRadioButton>(form, c.Group, "rb" + prefix + "One", "One", 10, 18, 60);
+  c.Some = MakeCaptioned<ui::TRadioButton>(form, c.Group, "rb" + prefix + "Some", "Some", 80, 18, 60);
+  c.All = MakeCaptioned<ui::TRadioButton>(form, c.Group, "rb" + prefix + "All", "All", 150, 18, 60);
+  c.FromLabel = MakeCaptioned<ui::TLabel>(form, c.Group, "lbl" + prefix + "From", "(From)", 10, 46, 50);
+  c.From = Make<ui::TDateTimePicker>(form, c.Group, "dt" + prefix + "From", 64, 44, 120, 21);
+  c.ThruLabel = MakeCaptioned<ui::TLabel>(form, c.Group, "lbl" + prefix + "Thru", "(Thru)", 10, 72, 50);
+  c.Thru = Make<ui::TDateTimePicker>(form, c.Group, "dt" + prefix + "Thru", 64, 70, 120, 21);
+  c.From->SetNull();
+  c.Thru->SetNull();
+  (allByDefault ? c.All : c.Some)->SetChecked(true);
+  return c;
+}
+
+// The range of a group: false after its warning. `from` and `thru` are whole days; an "All" choice sets
+// `ranged` false.
+bool ReadRange(TDateChoice& c, const std::string& what, bool& ranged, base::TDateTime& from, base::TDateTime& thru) {
+  ranged = !c.All->Checked();
+  if (!ranged) return true;
+  auto warn = [&](const std::string& text) {
+    ui::WarningBox(text);
+    coreui::SetFocusIfPossible(c.From);
+    return false;
+  };
+  if (c.One->Checked()) {
+    if (c.From->IsNull()) return warn("Please specify the " + what + ".");
+    from = thru = c.From->Date();
+    return true;
+  }
+  if (c.From->IsNull() || c.Thru->IsNull()) return warn("Please specify BOTH a \"from\" and a \"thru\" " + what + ".");
+  from = c.From->Date();
+  thru = c.Thru->Date();
+  if (from.value > thru.value) return warn("The from/thru " + what + "s are not logical.");
+  return true;
+}
+
+std::string RangeText(bool ranged, bool one, base::TDateTime from, base::TDateTime thru) {
+  if (!ranged) return "All";
+  return one ? base::DateTimeToStr(from) : base::DateTimeToStr(from) + " - " + base::DateTimeToStr(thru);
+}
+
+}  // namespace
+
+void TDateChoice::ShowBoxes() {
+  From->SetVisible(!All->Checked());
+  FromLabel->SetVisible(Some->Checked());
+  Thru->SetVisible(Some->Checked());
+  ThruLabel->SetVisible(Some->Checked());
+}
+
+struct TfrmMainPEI::TPrinted {
+  explicit TPrinted(db::TQuery& rows) : Pipe("plInvoices", &rows) {
+    Report.AddPipeline(&Pipe);
+    Report.SetDataPipeline(&Pipe);
+  }
+  rpt::TppDBPipeline Pipe;
+  rpt::TppReport Report;
+  int Line = 0;
+};
+
+TfrmMainPEI::TfrmMainPEI(ui::TComponent* owner) : TfrmReportWindow("TfrmMainPEI", "Invoice Listing", owner) {
+  SetClientWidth(520);
+  SetClientHeight(300);
+  InvoiceDates = MakeDateChoice(this, "InvDate", "Invoice Dates ", 8, false);
+  DueDates = MakeDateChoice(this, "DueDate", "Due Dates ", 116, true);
+  for (TDateChoice* c : {&InvoiceDates, &DueDates}) {
+    for (ui::TRadioButton* rb : {c->One, c->Some, c->All}) rb->OnClick = [c](ui::TComponent*) { c->ShowBoxes(); };
+    c->ShowBoxes();
+  }
+  rgSort = MakeCaptioned<ui::TRadioGroup>(this, this, "rgSort", "Sort Report By ", 316, 8, 196, 130);
+  for (const char* item : {"Invoice Date", "Due Date", "Invoice Number", "Customer", "Amount"})
+    rgSort->Items().Add(item);
+  rgSort->SetItemIndex(0);
+  btnPrint->SetHint("Print the report");
+  btnExit->SetHint("Exit");
+}
+
+TfrmMainPEI::~TfrmMainPEI() = default;
+
+rpt::TppReport* TfrmMainPEI::Report() const { return printed_ ? &printed_->Report : nullptr; }
+
+void TfrmMainPEI::FreeWindowData() {
+  printed_.reset();
+  query_.reset();
+}
+
+void TfrmMainPEI::PrintReport() {
+  bool invRanged = false, dueRanged = false;
+  base::TDateTime invFrom, invThru, dueFrom, dueThru;
+  if (!ReadRange(InvoiceDates, "Invoice Date", invRanged, invFrom, invThru)) return;
+  if (!ReadRange(DueDates, "Due Date", dueRanged, dueFrom, dueThru)) return;
+  static const char* const kOrders[] = {"INVDATE, INVUNINO", "DUEDATE, INVUNINO", "INVUNINO", "CUSTNAME, INVUNINO",
+                                        "AMOUNT desc"};
+  const int sort = rgSort->ItemIndex() >= 0 && rgSort->ItemIndex() < 5 ? rgSort->ItemIndex() : 0;
+  std::string sql =
+      "select JOBNO, SUBNO, INVDATE, STATUS, AMOUNT, TAX, NETT, CUSTNAME, TERMSDESC, INVUNINO, DUEDATE,"
+      " coalesce(nullif(trim(INVUNINO), ''), trim(JOBNO) || '-' || coalesce(trim(SUBNO), '')) as INVNO"
+      " from INVOICE where coalesce(STATUS, '') <> ''";
+  if (invRanged) sql += " and INVDATE between :SINVDATE and :EINVDATE";
+  if (dueRanged) sql += " and DUEDATE between :SDUEDATE and :EDUEDATE";
+  sql += std::string(" order by ") + kOrders[sort];
+  printed_.reset();
+  query_ = std::make_unique<db::TQuery>();
+  query_->SetDatabase(&Database);
+  query_->SQL.SetText(sql);
+  if (invRanged) {
+    query_->ParamByName("SINVDATE").SetAsDate(invFrom);
+    query_->ParamByName("EINVDATE").SetAsDate(invThru);
+  }
+  if (dueRanged) {
+    query_->ParamByName("SDUEDATE").SetAsDate(dueFrom);
+    query_->ParamByName("EDUEDATE").SetAsDate(dueThru);
+  }
+  query_->Open();
+  if (query_->Eof()) {
+    ui::InformationBox("No invoices match these parameters.");
+    return;
+  }
+  printed_ = std::make_unique<TPrinted>(*query_);
+  TPrinted& p = *printed_;
+  rpt::TppReport& r = p.Report;
+  r.Name = "ppInvoiceListing";
+  const std::string paper = GetGlobalPaperSize(Database);
+  if (!paper.empty()) r.PrintSetup.SetPaperName(paper);
+  r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  const std::string money = CurrencySymbolMask(kMoney);
+  rpt::TppBand& h = r.HeaderBand();
+  h.mmHeight = 26000;
+  AddListingHeading(h, CompanyName(), "INVOICE LISTING", 266);
+  struct TColumn {
+    const char *Caption, *Field;
+    int Left, Width;
+    bool Money;
+  };
+  const TColumn columns[] = {{"invoice date", "INVDATE", 0, 22, false},
+                             {"due date", "DUEDATE", 23, 22, false},
+                             {"invoice no.", "INVNO", 46, 28, false},
+                             {"status", "STATUS", 75, 18, false},
+                             {"job no.", "JOBNO", 94, 18, false},
+                             {"customer", "CUSTNAME", 113, 50, false},
+                             {"payment terms", "TERMSDESC", 164, 35, false},
+                             {"subtotal", "NETT", 200, 22, true},
+                             {"tax", "TAX", 223, 20, true},
+                             {"total", "AMOUNT", 244, 22, true}};
+  for (const TColumn& c : columns) {
+    auto& l = Label(h, std::string("ppLbl") + c.Field, c.Caption, c.Left, 20, c.Width);
+    if (c.Money) l.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  }
+  rpt::TppDetailBand& d = r.DetailBand();
+  d.mmHeight = 5000;
+  ShadeAlternateLines(d, 266, p.Line);
+  for (const TColumn& c : columns) {
+    auto& t = Field(d, std::string("pp") + c.Field, p.Pipe, c.Field, c.Left, 0, c.Width);
+    if (c.Money) {
+      t.DisplayFormat = money;
+      t.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+    }
+  }
+  rpt::TppBand& s = r.SummaryBand();
+  s.mmHeight = 8000;
+  Label(s, "ppLblTotals", "Report Totals", 164, 2, 35);
+  for (const TColumn& c : columns) {
+    if (!c.Money) continue;
+    auto& sum = Put<rpt::TppDBCalc>(s, std::string("ppSum") + c.Field, c.Left, 2, c.Width);
+    sum.DataPipeline = &p.Pipe;
+    sum.DataPipelineName = p.Pipe.Name;
+    sum.DataField = c.Field;
+    sum.DBCalcType = static_cast<int>(rpt::TppDBCalcType::dcSum);
+    sum.DisplayFormat = money;
+    sum.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  }
+  rpt::TppBand& f = r.FooterBand();
+  f.mmHeight = 11000;
+  Label(f, "ppLblInvoiceDates", "Invoice Dates: " + RangeText(invRanged, InvoiceDates.One->Checked(), invFrom, invThru),
+        0, 1, 200);
+  Label(f, "ppLblDueDates", "Due Dates: " + RangeText(dueRanged, DueDates.One->Checked(), dueFrom, dueThru), 0, 6, 200);
+  query_->First();
+  PreviewReport(r);
+}
+
+void RegisterInvoiceListingWindow() {
+  RegisterReportWindow("TfrmMainPEI", [](ui::TComponent* owner, const std::string&) -> TfrmReportWindow* {
+    return ui::Create<TfrmMainPEI>(owner);
+  });
+}
+
+}  // namespace brulrpt

@@ -1,0 +1,50 @@
+#pragma once
+// The invoice listing (code PEI): the company's invoices with a status, chosen by invoice date and due date,
+// sorted five ways, with their totals.
+#include <memory>
+#include <string>
+
+#include "apps/brulrpt/rpt_frame.h"
+#include "platform/db/query.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/list_controls.h"
+#include "platform/ui/controls/std_controls.h"
+
+namespace rpt {
+class TppReport;
+}
+
+namespace brulrpt {
+
+// One group of date choices: "One", "Some" or "All" with a from and a thru box.
+struct TDateChoice {
+  ui::TGroupBox* Group = nullptr;
+  ui::TRadioButton *One = nullptr, *Some = nullptr, *All = nullptr;
+  ui::TLabel *FromLabel = nullptr, *ThruLabel = nullptr;
+  ui::TDateTimePicker *From = nullptr, *Thru = nullptr;
+  void ShowBoxes();
+};
+
+class TfrmMainPEI : public TfrmReportWindow {
+ public:
+  explicit TfrmMainPEI(ui::TComponent* owner = nullptr);
+  ~TfrmMainPEI() override;
+  void PrintReport() override;
+  rpt::TppReport* Report() const;
+
+  TDateChoice InvoiceDates, DueDates;
+  ui::TRadioGroup* rgSort;
+
+ protected:
+  void FreeWindowData() override;
+
+ private:
+  struct TPrinted;
+  std::unique_ptr<db::TQuery> query_;
+  std::unique_ptr<TPrinted> printed_;
+};
+
+void RegisterInvoiceListingWindow();
+
+}  // namespace brulrpt
