@@ -77,16 +77,6 @@ void TDateChoice::ShowBoxes() {
   ThruLabel->SetVisible(Some->Checked());
 }
 
-struct TfrmMainPEI::TPrinted {
-  explicit TPrinted(db::TQuery& rows) : Pipe("plInvoices", &rows) {
-    Report.AddPipeline(&Pipe);
-    Report.SetDataPipeline(&Pipe);
-  }
-  rpt::TppDBPipeline Pipe;
-  rpt::TppReport Report;
-  int Line = 0;
-};
-
 TfrmMainPEI::TfrmMainPEI(ui::TComponent* owner) : TfrmReportWindow("TfrmMainPEI", "Invoice Listing", owner) {
   SetClientWidth(520);
   SetClientHeight(300);
@@ -145,8 +135,8 @@ void TfrmMainPEI::PrintReport() {
     ui::InformationBox("No invoices match these parameters.");
     return;
   }
-  printed_ = std::make_unique<TPrinted>(*query_);
-  TPrinted& p = *printed_;
+  printed_ = std::make_unique<TDataSetListing>(*query_, "plInvoices");
+  TDataSetListing& p = *printed_;
   rpt::TppReport& r = p.Report;
   r.Name = "ppInvoiceListing";
   const std::string paper = GetGlobalPaperSize(Database);

@@ -17,6 +17,8 @@ class TppReport;
 
 namespace brulrpt {
 
+struct TDataSetListing;
+
 // One group of date choices: "One", "Some" or "All" with a from and a thru box.
 struct TDateChoice {
   ui::TGroupBox* Group = nullptr;
@@ -40,9 +42,8 @@ class TfrmMainPEI : public TfrmReportWindow {
   void FreeWindowData() override;
 
  private:
-  struct TPrinted;
   std::unique_ptr<db::TQuery> query_;
-  std::unique_ptr<TPrinted> printed_;
+  std::unique_ptr<TDataSetListing> printed_;
 };
 
 void RegisterInvoiceListingWindow();

@@ -98,6 +98,17 @@ double RowNumber(db::TDataSet& row, const char* field);
 // The report query kept in `holder`, made on first use on the database, closed for new parameters.
 db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql);
 
+// A listing printed from the rows of a dataset: its report on one pipeline, and the line count its shading keeps.
+struct TDataSetListing {
+  TDataSetListing(db::TDataSet& rows, const std::string& pipelineName) : Pipe(pipelineName, &rows) {
+    Report.AddPipeline(&Pipe);
+    Report.SetDataPipeline(&Pipe);
+  }
+  rpt::TppDBPipeline Pipe;
+  rpt::TppReport Report;
+  int Line = 0;
+};
+
 // The heading of the landscape listings: company name, a title, print date, time and page of pages at `right`.
 void AddListingHeading(rpt::TppBand& band, const std::string& company, const std::string& title, int right);
 // Shades a detail band's lines alternately white and light grey, from white; `line` counts them.

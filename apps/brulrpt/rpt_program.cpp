@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
+#include "apps/brulrpt/inventory_value.h"
 #include "apps/brulrpt/invoice_listing.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
@@ -60,6 +61,7 @@ void RegisterOwnWindows() {
     RegisterBomPrintWindow();
     RegisterBomImportWindow();
     RegisterInvoiceListingWindow();
+    RegisterInventoryValueWindow();
     return true;
   }();
   (void)registered;
