@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/brulrpt/date_choice.h"
 #include "apps/brulrpt/rpt_frame.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/containers.h"
@@ -18,15 +19,6 @@ class TppReport;
 namespace brulrpt {
 
 struct TDataSetListing;
-
-// One group of date choices: "One", "Some" or "All" with a from and a thru box.
-struct TDateChoice {
-  ui::TGroupBox* Group = nullptr;
-  ui::TRadioButton *One = nullptr, *Some = nullptr, *All = nullptr;
-  ui::TLabel *FromLabel = nullptr, *ThruLabel = nullptr;
-  ui::TDateTimePicker *From = nullptr, *Thru = nullptr;
-  void ShowBoxes();
-};
 
 class TfrmMainPEI : public TfrmReportWindow {
  public:

@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
+#include "apps/brulrpt/gl_worksheet.h"
 #include "apps/brulrpt/inventory_value.h"
 #include "apps/brulrpt/invoice_listing.h"
 #include "apps/brulrpt/rpt_utils.h"
@@ -62,6 +63,7 @@ void RegisterOwnWindows() {
     RegisterBomImportWindow();
     RegisterInvoiceListingWindow();
     RegisterInventoryValueWindow();
+    RegisterPostingWorksheetWindow();
     return true;
   }();
   (void)registered;
