@@ -87,30 +87,11 @@ std::vector<std::string> TCheckFilter::CheckedItems() const {
 
 // ---- Item pick dialog
 
-TfrmSelItem::TfrmSelItem(db::TDatabase& database, ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("frmSelItem");
-  SetCaption("Select Item");
-  SetBorderStyle(ui::TFormBorderStyle::bsDialog);
-  SetPosition(ui::TPosition::poScreenCenter);
-  SetClientWidth(600);
-  SetClientHeight(400);
-  qryItems.SetDatabase(&database);
-  qryItems.SQL.SetText("select ITEMCODE, DESCRIPT, CATEGORY, UOM from ITEM order by ITEMCODE");
-  dsItems.SetDataSet(&qryItems);
-  grdItems = Make<ui::TDBGrid>(this, this, "grdItems", 8, 8, 584, 350);
-  grdItems->SetDataSource(&dsItems);
-  grdItems->ReadOnly = true;
-  grdItems->CreateColumn("ITEMCODE", "Item ID");
-  grdItems->CreateColumn("DESCRIPT", "Description");
-  grdItems->CreateColumn("CATEGORY", "Category");
-  grdItems->CreateColumn("UOM", "UOM");
-  grdItems->OnDblClick = [this](ui::TComponent*) { Select(); };
-  btnSelect = MakeCaptioned<ui::TButton>(this, this, "btnSelect", "Select", 436, 368, 75, 25);
-  btnSelect->SetHint("Select the highlighted record");
-  btnSelect->OnClick = [this](ui::TComponent*) { Select(); };
-  btnCancel = MakeCaptioned<ui::TButton>(this, this, "btnCancel", "Cancel", 517, 368, 75, 25);
-  btnCancel->SetHint("Exit without making a selection");
-  btnCancel->SetModalResult(ui::mrCancel);
+TfrmSelItem::TfrmSelItem(db::TDatabase& database, ui::TComponent* owner)
+    : TPickDialog(database, "frmSelItem", "Select Item",
+                  "select ITEMCODE, DESCRIPT, CATEGORY, UOM from ITEM order by ITEMCODE",
+                  {{"ITEMCODE", "Item ID"}, {"DESCRIPT", "Description"}, {"CATEGORY", "Category"}, {"UOM", "UOM"}}, 600,
+                  400, owner) {
   OnPaint = [this](ui::TComponent*) { FormPaint(); };
 }
 
@@ -118,14 +99,12 @@ void TfrmSelItem::FormPaint() {
   if (opened_) return;
   opened_ = true;
   ui::TCursorGuard wait(ui::crSQLWait);
-  qryItems.Open();
+  qryRows.Open();
 }
 
-void TfrmSelItem::Select() {
-  if (!qryItems.Active() || qryItems.IsEmpty()) return;
-  ItemCode = base::Trim(qryItems.FieldByName("ITEMCODE").AsString());
-  Description = qryItems.FieldByName("DESCRIPT").AsString();
-  SetModalResult(ui::mrOk);
+void TfrmSelItem::TakeRow() {
+  ItemCode = base::Trim(qryRows.FieldByName("ITEMCODE").AsString());
+  Description = qryRows.FieldByName("DESCRIPT").AsString();
 }
 
 std::string TfrmSelItem::Execute(db::TDatabase& database) {
@@ -368,26 +347,18 @@ void TfrmMainIVAL::PrintReport() {
                : "As of " + base::DateToStr(dtFrom->Date()),
         0, 13, 150);
   const bool showCosts = lastDay.value >= base::Date().value;
-  struct TColumn {
-    const char *Caption, *Field;
-    int Left, Width;
-    const std::string* Mask;
-    bool Cost;
-  };
-  const TColumn columns[] = {{"Item ID", "ITEMCODE", 0, 40, nullptr, false},
-                             {"Description", "DESCRIPT", 41, 70, nullptr, false},
-                             {"Category", "CATEGORY", 112, 25, nullptr, false},
-                             {"Status", "ITEMSTATUS", 138, 20, nullptr, false},
-                             {"M/P", "MORP", 159, 8, nullptr, false},
-                             {"Est Cost", "COST", 168, 22, &costMask, true},
-                             {"Inv Cost", "AVGCOST", 191, 22, &costMask, true},
-                             {"UM", "UOM", 214, 10, nullptr, false},
-                             {change ? "Chg in OH Qty" : "On Hand Qty", "C_QTY", 225, 20, &qtyMask, false},
-                             {change ? "Chg in Book Value" : "Book Value", "C_EXT", 246, 20, &valueMask, false}};
-  for (const TColumn& c : columns) {
-    auto& l = Label(h, std::string("ppLbl") + c.Field, c.Caption, c.Left, 22, c.Width);
-    l.Visible = !c.Cost || showCosts;
-  }
+  const std::vector<TListingColumn> columns = {
+      {"Item ID", "ITEMCODE", 0, 40},
+      {"Description", "DESCRIPT", 41, 70},
+      {"Category", "CATEGORY", 112, 25},
+      {"Status", "ITEMSTATUS", 138, 20},
+      {"M/P", "MORP", 159, 8},
+      {"Est Cost", "COST", 168, 22, costMask, showCosts},
+      {"Inv Cost", "AVGCOST", 191, 22, costMask, showCosts},
+      {"UM", "UOM", 214, 10},
+      {change ? "Chg in OH Qty" : "On Hand Qty", "C_QTY", 225, 20, qtyMask},
+      {change ? "Chg in Book Value" : "Book Value", "C_EXT", 246, 20, valueMask}};
+  AddColumnHeadings(h, columns, 22);
   const bool byCategory = rbSortCategory->Checked(), subtotalsOnly = byCategory && chkSubtotalsOnly->Checked();
   if (byCategory) {
     rpt::TppGroup& g = r.AddGroup("ppGroupCategory", "CATEGORY");
@@ -408,13 +379,7 @@ void TfrmMainIVAL::PrintReport() {
     g.FooterBand().BindEvent("BeforePrint", rpt::TppNotifyEvent([&subtotal, &p](rpt::TppPersistent&) {
                                subtotal.Caption = base::Trim(p.Pipe.GetFieldAsString("CATEGORY")) + " subtotal";
                              }));
-    auto& sum = Put<rpt::TppDBCalc>(g.FooterBand(), "ppSubtotal", 246, 1, 20);
-    sum.DataPipeline = &p.Pipe;
-    sum.DataPipelineName = p.Pipe.Name;
-    sum.DataField = "C_EXT";
-    sum.ResetGroup = "ppGroupCategory";
-    sum.DisplayFormat = valueMask;
-    sum.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+    AddColumnSum(g.FooterBand(), "ppSubtotal", p.Pipe, columns.back(), 1, "ppGroupCategory");
   }
   rpt::TppDetailBand& d = r.DetailBand();
   d.mmHeight = 5000;
@@ -423,15 +388,9 @@ void TfrmMainIVAL::PrintReport() {
   ShadeAlternateLines(d, 266, p.Line);
   r.BindEvent("OnStartPage", rpt::TppNotifyEvent([&p](rpt::TppPersistent&) { p.Line = 0; }));
   std::vector<std::pair<rpt::TppDBText*, bool>> numbers;  // with whether it is shown at all
-  for (const TColumn& c : columns) {
-    auto& t = Field(d, std::string("pp") + c.Field, p.Pipe, c.Field, c.Left, 0, c.Width);
-    t.Visible = !c.Cost || showCosts;
-    if (c.Mask) {
-      t.DisplayFormat = *c.Mask;
-      t.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
-      numbers.push_back({&t, t.Visible});
-    }
-  }
+  const std::vector<rpt::TppDBText*> fields = AddColumnFields(d, p.Pipe, columns);
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (!columns[i].Mask.empty()) numbers.push_back({fields[i], columns[i].Visible});
   rpt::TppMemo* detail = nullptr;
   if (chkDetail->Checked() && !subtotalsOnly) {
     detail = &Put<rpt::TppMemo>(d, "ppTransactions", 10, 5, 256);
@@ -489,12 +448,7 @@ void TfrmMainIVAL::PrintReport() {
   s.mmHeight = 8000;
   Label(s, "ppLblReportTotal", "Report Total", 200, 2, 45).TextAlignment =
       static_cast<int>(rpt::TppTextAlignment::taRightJustified);
-  auto& total = Put<rpt::TppDBCalc>(s, "ppReportTotal", 246, 2, 20);
-  total.DataPipeline = &p.Pipe;
-  total.DataPipelineName = p.Pipe.Name;
-  total.DataField = "C_EXT";
-  total.DisplayFormat = valueMask;
-  total.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  AddColumnSum(s, "ppReportTotal", p.Pipe, columns.back(), 2);
   std::vector<std::string> sourceNames;
   for (const std::string& src : sources) sourceNames.push_back(src == "M" ? "Manufactured" : "Purchased");
   const std::string footers[] = {one    ? "Items: " + itemFrom + " only."

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/brulrpt/pick_dialog.h"
 #include "apps/brulrpt/rpt_frame.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -23,7 +24,7 @@ namespace brulrpt {
 
 struct TDataSetListing;
 
-class TfrmSelItem : public ui::TForm {
+class TfrmSelItem : public TPickDialog {
  public:
   TfrmSelItem(db::TDatabase& database, ui::TComponent* owner = nullptr);
   // The chosen item's code, trimmed; empty when cancelled.
@@ -31,13 +32,10 @@ class TfrmSelItem : public ui::TForm {
   void FormPaint();
   std::string ItemCode, Description;
 
-  ui::TDBGrid* grdItems;
-  ui::TButton *btnSelect, *btnCancel;
-  db::TQuery qryItems;
-  db::TDataSource dsItems;
+ protected:
+  void TakeRow() override;
 
  private:
-  void Select();
   bool opened_ = false;
 };
 

@@ -1,7 +1,6 @@
 #include "apps/brulrpt/invoice_listing.h"
 
 #include "apps/brulrpt/date_choice.h"
-
 #include "apps/brulrpt/rpt_controls.h"
 #include "apps/brulrpt/rpt_line_report.h"
 #include "apps/brulrpt/rpt_program.h"
@@ -97,48 +96,26 @@ void TfrmMainPEI::PrintReport() {
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 26000;
   AddListingHeading(h, CompanyName(), "INVOICE LISTING", 266);
-  struct TColumn {
-    const char *Caption, *Field;
-    int Left, Width;
-    bool Money;
-  };
-  const TColumn columns[] = {{"invoice date", "INVDATE", 0, 22, false},
-                             {"due date", "DUEDATE", 23, 22, false},
-                             {"invoice no.", "INVNO", 46, 28, false},
-                             {"status", "STATUS", 75, 18, false},
-                             {"job no.", "JOBNO", 94, 18, false},
-                             {"customer", "CUSTNAME", 113, 50, false},
-                             {"payment terms", "TERMSDESC", 164, 35, false},
-                             {"subtotal", "NETT", 200, 22, true},
-                             {"tax", "TAX", 223, 20, true},
-                             {"total", "AMOUNT", 244, 22, true}};
-  for (const TColumn& c : columns) {
-    auto& l = Label(h, std::string("ppLbl") + c.Field, c.Caption, c.Left, 20, c.Width);
-    if (c.Money) l.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
-  }
+  const std::vector<TListingColumn> columns = {{"invoice date", "INVDATE", 0, 22},
+                                               {"due date", "DUEDATE", 23, 22},
+                                               {"invoice no.", "INVNO", 46, 28},
+                                               {"status", "STATUS", 75, 18},
+                                               {"job no.", "JOBNO", 94, 18},
+                                               {"customer", "CUSTNAME", 113, 50},
+                                               {"payment terms", "TERMSDESC", 164, 35},
+                                               {"subtotal", "NETT", 200, 22, money},
+                                               {"tax", "TAX", 223, 20, money},
+                                               {"total", "AMOUNT", 244, 22, money}};
+  AddColumnHeadings(h, columns, 20);
   rpt::TppDetailBand& d = r.DetailBand();
   d.mmHeight = 5000;
   ShadeAlternateLines(d, 266, p.Line);
-  for (const TColumn& c : columns) {
-    auto& t = Field(d, std::string("pp") + c.Field, p.Pipe, c.Field, c.Left, 0, c.Width);
-    if (c.Money) {
-      t.DisplayFormat = money;
-      t.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
-    }
-  }
+  AddColumnFields(d, p.Pipe, columns);
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 8000;
   Label(s, "ppLblTotals", "Report Totals", 164, 2, 35);
-  for (const TColumn& c : columns) {
-    if (!c.Money) continue;
-    auto& sum = Put<rpt::TppDBCalc>(s, std::string("ppSum") + c.Field, c.Left, 2, c.Width);
-    sum.DataPipeline = &p.Pipe;
-    sum.DataPipelineName = p.Pipe.Name;
-    sum.DataField = c.Field;
-    sum.DBCalcType = static_cast<int>(rpt::TppDBCalcType::dcSum);
-    sum.DisplayFormat = money;
-    sum.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
-  }
+  for (const TListingColumn& c : columns)
+    if (!c.Mask.empty()) AddColumnSum(s, "ppSum" + c.Field, p.Pipe, c, 2);
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 11000;
   Label(f, "ppLblInvoiceDates", "Invoice Dates: " + RangeText(invRanged, InvoiceDates.One->Checked(), invFrom, invThru),

@@ -305,7 +305,9 @@ void TLineReport::OnDetail() {
 
 void TLineReport::OnStartPage() {
   // The page starts before the report reaches its first row: the first document's.
-  const std::string key = !pipe_.Eof() ? pipe_.GetFieldAsString("DOC") : docs_.empty() ? std::string() : docs_.front().Key;
+  const std::string key = !pipe_.Eof()    ? pipe_.GetFieldAsString("DOC")
+                          : docs_.empty() ? std::string()
+                                          : docs_.front().Key;
   const THeaderDoc* doc = nullptr;
   for (const THeaderDoc& d : docs_)
     if (d.Key == key) doc = &d;
@@ -356,6 +358,47 @@ void ShadeAlternateLines(rpt::TppBand& detail, int width, int& line) {
   shade.BindEvent("BeforePrint", rpt::TppNotifyEvent([&line](rpt::TppPersistent& sender) {
                     static_cast<rpt::TppShape&>(sender).Brush.Color = line++ % 2 == 0 ? rpt::clWhite : kLightGrey;
                   }));
+}
+
+namespace {
+void AlignNumber(rpt::TppCustomText& text, const TListingColumn& column) {
+  if (column.Mask.empty()) return;
+  text.DisplayFormat = column.Mask;
+  text.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+}
+}  // namespace
+
+void AddColumnHeadings(rpt::TppBand& band, const std::vector<TListingColumn>& columns, int top,
+                       const std::string& prefix) {
+  for (const TListingColumn& c : columns) {
+    auto& l = coreui::layout::Label(band, prefix + "Lbl" + c.Field, c.Caption, c.Left, top, c.Width);
+    l.Visible = c.Visible;
+    if (!c.Mask.empty()) l.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  }
+}
+
+std::vector<rpt::TppDBText*> AddColumnFields(rpt::TppBand& band, rpt::TppDBPipeline& pipe,
+                                             const std::vector<TListingColumn>& columns, const std::string& prefix) {
+  std::vector<rpt::TppDBText*> fields;
+  for (const TListingColumn& c : columns) {
+    auto& t = coreui::layout::Field(band, prefix + c.Field, pipe, c.Field, c.Left, 0, c.Width);
+    t.Visible = c.Visible;
+    AlignNumber(t, c);
+    fields.push_back(&t);
+  }
+  return fields;
+}
+
+rpt::TppDBCalc& AddColumnSum(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
+                             const TListingColumn& column, int top, const std::string& resetGroup) {
+  auto& sum = coreui::layout::Put<rpt::TppDBCalc>(band, name, column.Left, top, column.Width);
+  sum.DataPipeline = &pipe;
+  sum.DataPipelineName = pipe.Name;
+  sum.DataField = column.Field;
+  sum.DBCalcType = static_cast<int>(rpt::TppDBCalcType::dcSum);
+  sum.ResetGroup = resetGroup;
+  AlignNumber(sum, column);
+  return sum;
 }
 
 }  // namespace brulrpt

@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
+#include "apps/brulrpt/gl_journal.h"
 #include "apps/brulrpt/gl_worksheet.h"
 #include "apps/brulrpt/inventory_value.h"
 #include "apps/brulrpt/invoice_listing.h"
@@ -64,6 +65,7 @@ void RegisterOwnWindows() {
     RegisterInvoiceListingWindow();
     RegisterInventoryValueWindow();
     RegisterPostingWorksheetWindow();
+    RegisterJournalWindow();
     return true;
   }();
   (void)registered;
