@@ -33,6 +33,7 @@ stock_count_post|stock_count_post_bench|PostCount||real|<2 s
 batch_posting|batch_posting_bench|BatchPosting|RawStatements|cpu|>=80 %
 purch_ord|purch_ord_bench|SaveOrders|RawInserts|cpu|>=80 %
 bom_import|bom_import_bench|BothPasses|InsertsBare|real|>=25 %
+inventory_value|inventory_value_bench|Preview|ItemQueryBare|real|>=33 %
 packing_list_pdf|shop_print_bench|BM_PackingListToPdf||real|<2 s
 packing_list_data|shop_print_bench|BM_PackingListData|BM_PackingListRawFetch|cpu|
 job_sheet_data|shop_print_bench|BM_JobSheetData|BM_JobSheetRawFetch|cpu|

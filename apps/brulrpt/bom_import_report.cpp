@@ -4,6 +4,7 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/rpt_controls.h"
+#include "apps/brulrpt/rpt_line_report.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "core/ui/reports/print_layout.h"
 #include "platform/base/strings.h"
@@ -20,8 +21,6 @@ using coreui::layout::Label;
 using coreui::layout::Put;
 
 namespace {
-
-constexpr rpt::TColor kLightGrey = 0xEEEEEE;
 
 // One report over a memory table of text rows: the report keeps its table and
 // pipeline.
@@ -192,15 +191,8 @@ void TfrmMainBOMIMP::PrintErrorReport() {
   const bool components = ComponentMode();
   rpt::TppBand& h = r.HeaderBand();
   h.mmHeight = 30000;
-  Label(h, "ppLblCompany", CompanyName(), 0, 0, 150).Font.Style = rpt::fsBold;
-  auto& title =
-      Label(h, "ppLblTitle", components ? "Bill of Materials Import - Error Report" : "Routing Import - Error Report",
-            0, 6, 150);
-  title.Font.Size = 14;
-  title.Font.Style = rpt::fsBold;
-  Put<rpt::TppSystemVariable>(h, "ppPrintDate", 200, 0, 60).VarType = static_cast<int>(rpt::TppVarType::vtDate);
-  Put<rpt::TppSystemVariable>(h, "ppPrintTime", 200, 5, 60).VarType = static_cast<int>(rpt::TppVarType::vtTime);
-  Put<rpt::TppSystemVariable>(h, "ppPageNo", 200, 10, 60).VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
+  AddListingHeading(h, CompanyName(),
+                    components ? "Bill of Materials Import - Error Report" : "Routing Import - Error Report", 266);
   struct TColumn {
     const char *Name, *Caption, *Field;
     int Left, Width;
@@ -217,13 +209,7 @@ void TfrmMainBOMIMP::PrintErrorReport() {
     Label(h, std::string("ppLbl") + c.Name, c.Caption, c.Left, 24, c.Width).Font.Style = rpt::fsBold;
   rpt::TppDetailBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  auto& shade = Put<rpt::TppShape>(d, "ppShade", 0, 0, 266);
-  shade.mmHeight = 5000;
-  shade.Pen.Style = 5;
-  shade.BindEvent("BeforePrint", rpt::TppNotifyEvent([&er](rpt::TppPersistent& sender) {
-                    // White first, then light grey, line by line.
-                    static_cast<rpt::TppShape&>(sender).Brush.Color = er.Line++ % 2 == 0 ? rpt::clWhite : kLightGrey;
-                  }));
+  ShadeAlternateLines(d, 266, er.Line);
   for (const TColumn& c : columns) Field(d, std::string("pp") + c.Field, er.Pipe, c.Field, c.Left, 0, c.Width);
   rpt::TppBand& f = r.FooterBand();
   f.mmHeight = 24000;
@@ -242,7 +228,6 @@ void TfrmMainBOMIMP::PrintErrorReport() {
           kind + "s).",
   };
   for (int i = 0; i < 4; ++i) Label(f, "ppLblNote" + std::to_string(i + 1), notes[i], 0, 2 + 5 * i, 266);
-  er.Line = 0;
   PreviewReport(r);
 }
 

@@ -12,6 +12,7 @@
 #include "apps/brulrpt/rpt_utils.h"
 #include "platform/base/datetime.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/ui/model/dialogs.h"
@@ -203,7 +204,7 @@ void TBomImportRun::LengthStep(TBomImportFile& file) {
     for (const TLengthRule& rule : kLengthRules) {
       if (!Mapped(rule.Field)) continue;
       const std::string v = Raw(values, rule.Field);
-      if (static_cast<int>(v.size()) <= rule.Width) continue;
+      if (static_cast<int>(base::Utf8Length(v)) <= rule.Width) continue;
       TBomImportError e;
       e.RecNo = recNo;
       e.Parent = Raw(values, F::PITEMCODE);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "apps/brulrpt/rpt_frame.h"
+#include "core/ui/reports/print_layout.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
@@ -304,7 +305,9 @@ void TLineReport::OnDetail() {
 
 void TLineReport::OnStartPage() {
   // The page starts before the report reaches its first row: the first document's.
-  const std::string key = !pipe_.Eof() ? pipe_.GetFieldAsString("DOC") : docs_.empty() ? std::string() : docs_.front().Key;
+  const std::string key = !pipe_.Eof()    ? pipe_.GetFieldAsString("DOC")
+                          : docs_.empty() ? std::string()
+                                          : docs_.front().Key;
   const THeaderDoc* doc = nullptr;
   for (const THeaderDoc& d : docs_)
     if (d.Key == key) doc = &d;
@@ -327,6 +330,75 @@ void TLineReport::Preview(const std::string& paperName) {
   if (!paperName.empty()) Report.PrintSetup.SetPaperName(paperName);
   lines_.First();
   TfrmReportWindow::PreviewReport(Report);
+}
+
+void AddListingHeading(rpt::TppBand& band, const std::string& company, const std::string& title, int right) {
+  using coreui::layout::Label;
+  using coreui::layout::Put;
+  Label(band, "ppLblCompany", company, 0, 0, 150).Font.Style = rpt::fsBold;
+  auto& heading = Label(band, "ppLblTitle", title, 0, 6, 150);
+  heading.Font.Size = 14;
+  heading.Font.Style = rpt::fsBold;
+  const std::pair<const char*, rpt::TppVarType> vars[] = {{"ppPrintDate", rpt::TppVarType::vtDate},
+                                                          {"ppPrintTime", rpt::TppVarType::vtTime},
+                                                          {"ppPageNo", rpt::TppVarType::vtPageSetDesc}};
+  int top = 0;
+  for (const auto& [name, type] : vars) {
+    Put<rpt::TppSystemVariable>(band, name, right - 55, top, 55).VarType = static_cast<int>(type);
+    top += 5;
+  }
+}
+
+void ShadeAlternateLines(rpt::TppBand& detail, int width, int& line) {
+  constexpr rpt::TColor kLightGrey = 0xEEEEEE;
+  auto& shade = coreui::layout::Put<rpt::TppShape>(detail, "ppShade", 0, 0, width);
+  shade.mmHeight = detail.mmHeight;
+  shade.Pen.Style = 5;
+  line = 0;
+  shade.BindEvent("BeforePrint", rpt::TppNotifyEvent([&line](rpt::TppPersistent& sender) {
+                    static_cast<rpt::TppShape&>(sender).Brush.Color = line++ % 2 == 0 ? rpt::clWhite : kLightGrey;
+                  }));
+}
+
+namespace {
+void AlignNumber(rpt::TppCustomText& text, const TListingColumn& column) {
+  if (column.Mask.empty()) return;
+  text.DisplayFormat = column.Mask;
+  text.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+}
+}  // namespace
+
+void AddColumnHeadings(rpt::TppBand& band, const std::vector<TListingColumn>& columns, int top,
+                       const std::string& prefix) {
+  for (const TListingColumn& c : columns) {
+    auto& l = coreui::layout::Label(band, prefix + "Lbl" + c.Field, c.Caption, c.Left, top, c.Width);
+    l.Visible = c.Visible;
+    if (!c.Mask.empty()) l.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
+  }
+}
+
+std::vector<rpt::TppDBText*> AddColumnFields(rpt::TppBand& band, rpt::TppDBPipeline& pipe,
+                                             const std::vector<TListingColumn>& columns, const std::string& prefix) {
+  std::vector<rpt::TppDBText*> fields;
+  for (const TListingColumn& c : columns) {
+    auto& t = coreui::layout::Field(band, prefix + c.Field, pipe, c.Field, c.Left, 0, c.Width);
+    t.Visible = c.Visible;
+    AlignNumber(t, c);
+    fields.push_back(&t);
+  }
+  return fields;
+}
+
+rpt::TppDBCalc& AddColumnSum(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
+                             const TListingColumn& column, int top, const std::string& resetGroup) {
+  auto& sum = coreui::layout::Put<rpt::TppDBCalc>(band, name, column.Left, top, column.Width);
+  sum.DataPipeline = &pipe;
+  sum.DataPipelineName = pipe.Name;
+  sum.DataField = column.Field;
+  sum.DBCalcType = static_cast<int>(rpt::TppDBCalcType::dcSum);
+  sum.ResetGroup = resetGroup;
+  AlignNumber(sum, column);
+  return sum;
 }
 
 }  // namespace brulrpt

@@ -98,6 +98,40 @@ double RowNumber(db::TDataSet& row, const char* field);
 // The report query kept in `holder`, made on first use on the database, closed for new parameters.
 db::TQuery& CachedQuery(std::unique_ptr<db::TQuery>& holder, db::TDatabase& database, const std::string& sql);
 
+// A listing printed from the rows of a dataset: its report on one pipeline, and the line count its shading keeps.
+struct TDataSetListing {
+  TDataSetListing(db::TDataSet& rows, const std::string& pipelineName) : Pipe(pipelineName, &rows) {
+    Report.AddPipeline(&Pipe);
+    Report.SetDataPipeline(&Pipe);
+  }
+  rpt::TppDBPipeline Pipe;
+  rpt::TppReport Report;
+  int Line = 0;
+};
+
+// A column of a listing: its heading, its field and place; a display format makes it a number, right-aligned.
+struct TListingColumn {
+  std::string Caption, Field;
+  int Left = 0, Width = 0;
+  std::string Mask;
+  bool Visible = true;
+};
+// The headings at `top`, named the prefix, "Lbl" and the field.
+void AddColumnHeadings(rpt::TppBand& band, const std::vector<TListingColumn>& columns, int top,
+                       const std::string& prefix = "pp");
+// The fields of a line, named the prefix and the field, in column order.
+std::vector<rpt::TppDBText*> AddColumnFields(rpt::TppBand& band, rpt::TppDBPipeline& pipe,
+                                             const std::vector<TListingColumn>& columns,
+                                             const std::string& prefix = "pp");
+// The sum of a column's field over the report, or over each group of `resetGroup`.
+rpt::TppDBCalc& AddColumnSum(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
+                             const TListingColumn& column, int top, const std::string& resetGroup = {});
+
+// The heading of the landscape listings: company name, a title, print date, time and page of pages at `right`.
+void AddListingHeading(rpt::TppBand& band, const std::string& company, const std::string& title, int right);
+// Shades a detail band's lines alternately white and light grey, from white; `line` counts them.
+void ShadeAlternateLines(rpt::TppBand& detail, int width, int& line);
+
 // Loads a picture file into an image component; a file that is missing or no picture leaves it empty.
 void LoadPictureOrClear(rpt::TppComponent* image, const std::string& file);
 

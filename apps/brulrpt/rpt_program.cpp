@@ -4,6 +4,10 @@
 
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
+#include "apps/brulrpt/gl_journal.h"
+#include "apps/brulrpt/gl_worksheet.h"
+#include "apps/brulrpt/inventory_value.h"
+#include "apps/brulrpt/invoice_listing.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -58,6 +62,10 @@ void RegisterOwnWindows() {
     RegisterTravellerWindow();
     RegisterBomPrintWindow();
     RegisterBomImportWindow();
+    RegisterInvoiceListingWindow();
+    RegisterInventoryValueWindow();
+    RegisterPostingWorksheetWindow();
+    RegisterJournalWindow();
     return true;
   }();
   (void)registered;

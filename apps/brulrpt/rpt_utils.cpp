@@ -6,6 +6,7 @@
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "platform/base/strings.h"
 #include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
@@ -147,6 +148,12 @@ std::string BuildNumberDisplayFormat(db::TDatabase& database, int decimals, bool
     if (symbol.empty()) symbol = " ";
   }
   return core::MakeDisplayFormat(decimals, money, grouping, symbol, fixedDecimals);
+}
+
+std::string CurrencySymbolMask(const std::string& mask) {
+  std::string quoted = "\"" + core::RegionalFormats().CurrencyString + "\"", out;
+  for (char c : mask) out += c == '$' ? quoted : std::string(1, c);
+  return out;
 }
 
 std::string DateToMDYText(base::TDateTime date) {

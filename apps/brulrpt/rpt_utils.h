@@ -43,6 +43,8 @@ std::string GetDefaultCurrencySymbol(db::TDatabase& database);
 // "positive;negative" by the regional settings; the symbol given (trimmed) or else the home currency's.
 std::string BuildNumberDisplayFormat(db::TDatabase& database, int decimals, bool money, bool grouping, bool fixedDecimals,
                                      const std::string& currencySymbol);
+// A display format whose "$" prints as the platform's currency symbol (RegionalFormats().CurrencyString).
+std::string CurrencySymbolMask(const std::string& mask);
 // Month/day/four-digit year without leading zeros.
 std::string DateToMDYText(base::TDateTime date);
 // Halves away from zero, with no tolerance: a value stored just below a half rounds down.

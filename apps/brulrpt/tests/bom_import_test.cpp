@@ -7,6 +7,7 @@
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/tests/printed_texts.h"
+#include "apps/brulrpt/tests/window_test.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/tests/company_rows.h"
 #include "platform/ui/model/application.h"
@@ -77,12 +78,11 @@ TEST(BomImportFile, NumbersReadTheSameInEveryLocale) {
 // P1 and P2 are made, C1 and C2 bought, BOTH is an item and a descriptor, CTO
 // is made to order, D1 is a descriptor. WC1 works in house, SUB is a
 // subcontractor's work centre, OLD is not in use.
-class BomImport : public testing_support::DbTest {
+class BomImport : public brulrpt_test::WindowTest {
  protected:
+  BomImport() : WindowTest("BOMIMP") {}
   void SetUp() override {
-    DbTest::SetUp();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {"", Dbs().CompanyPath(), "BOMIMP", ""};
+    WindowTest::SetUp();
     folder_ = testing_support::MakeTempFolder("brul-bomimp");
     for (const char* sql : {
              "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD, DEFAULT_PROCESS) "
@@ -122,12 +122,8 @@ class BomImport : public testing_support::DbTest {
       ExecCommitted(Company(), sql);
   }
   void TearDown() override {
-    ui::TApplication& app = ui::Application();
-    while (app.FormCount() > 0) app.Forms(0)->Free();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {};
     std::filesystem::remove_all(folder_);
-    DbTest::TearDown();
+    WindowTest::TearDown();
   }
   std::string WriteFile(const std::string& text) {
     const std::string path = folder_ + "/import" + std::to_string(++files_) + ".csv";

@@ -6,6 +6,7 @@
 
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/tests/printed_texts.h"
+#include "apps/brulrpt/tests/window_test.h"
 #include "apps/brulrpt/trav_report.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
@@ -26,12 +27,11 @@ namespace {
 // P1 (category CAT1) has revisions R1 (default, bill 11) and R2 (bill 12). R1: C1 used 9 with 10 % overage,
 // the sub-assembly SUB used 4, the descriptor D1. SUB's bill 21 (batch 2): C2 variable 3, C3 fixed 3.
 // P2 (category CAT2) and P3 (no category) have one line each.
-class BomPrint : public testing_support::DbTest {
+class BomPrint : public brulrpt_test::WindowTest {
  protected:
+  BomPrint() : WindowTest("BOM") {}
   void SetUp() override {
-    DbTest::SetUp();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {"", Dbs().CompanyPath(), "BOM", ""};
+    WindowTest::SetUp();
     for (const char* sql : {
              "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD) values (1, 'R1')",
              "insert into ICATEG (CATEGORY) values ('CAT1')",
@@ -72,13 +72,6 @@ class BomPrint : public testing_support::DbTest {
              "insert into BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) values (1, 101, 'U7', 2)",
          })
       core_test::ExecCommitted(Company(), sql);
-  }
-  void TearDown() override {
-    ui::TApplication& app = ui::Application();
-    while (app.FormCount() > 0) app.Forms(0)->Free();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {};
-    DbTest::TearDown();
   }
   TfrmMainBOM* Open(const std::string& code, const std::string& key = "") {
     RunArgs().Code = code;

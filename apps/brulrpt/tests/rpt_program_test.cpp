@@ -152,6 +152,9 @@ TEST_F(ReportRunner, F1OpensTheTopicOfTheActiveWindow) {
   } cases[] = {{"CBOM", "tfrmmainbomcbom"}, {"TRAV", "tfrmmaintrav"}, {"IMPROUT", "tfrmmainbomimpimprout"},
                {"GLPESUMM", "tfrmmainglJour"}};
   for (const auto& c : cases) {
+    // The batch history prints at once: this company has no posting 1.
+    TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "No transactions match these parameters.", ui::mrOk).Always();
     TReportRunner runner;
     ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), c.code, "1"}));
     std::string topic = c.topic;

@@ -8,6 +8,7 @@
 
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/tests/printed_texts.h"
+#include "apps/brulrpt/tests/window_test.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
@@ -41,12 +42,11 @@ long At(const std::vector<std::string>& texts, const std::string& t) {
 // MAKE (make jobs) and SO (sales orders). SO1 is a sales order of SOCUST; J1 a 'NEW' make job pegged to it
 // with an in-house sequence 10, a subcontracted 20 and a component of no sequence; J2 a released make job of
 // OWN2, unpegged; J3 another job.
-class Traveller : public testing_support::DbTest {
+class Traveller : public brulrpt_test::WindowTest {
  protected:
+  Traveller() : WindowTest("TRAV") {}
   void SetUp() override {
-    DbTest::SetUp();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {"", Dbs().CompanyPath(), "TRAV", ""};
+    WindowTest::SetUp();
     for (const char* sql : {
              "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('MAKE', 'Make Jobs')",
              "insert into JOBTYPE (JOBTYPE, CLASSGROUP) values ('SO', 'Sales Orders')",
@@ -75,13 +75,6 @@ class Traveller : public testing_support::DbTest {
              "insert into JOBREFERENCE (UNINO, JOBDETNO, REFERENCEID, QTY) values (3, 101, '', 5)",
          })
       core_test::ExecCommitted(Company(), sql);
-  }
-  void TearDown() override {
-    ui::TApplication& app = ui::Application();
-    while (app.FormCount() > 0) app.Forms(0)->Free();
-    core::TVyxQueryObj::ReleaseAllQueries();
-    RunArgs() = {};
-    DbTest::TearDown();
   }
   TfrmMainTRAV* Open(const std::string& key = "") {
     RunArgs().Key = key;
