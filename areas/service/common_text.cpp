@@ -61,12 +61,12 @@ TfrmCommonText::TfrmCommonText(ui::TComponent* owner)
   };
   grdList->OnDblClick = [this](ui::TComponent*) { pcMain->UserSelectPage(tsDetail); };
 
+  ui::TPanel* detailTop = coreui::MakePanel(this, tsDetail, "pnlDetailTop", ui::TAlign::alTop, 118);
   gbIdentification = ui::Create<ui::TGroupBox>(this);
   gbIdentification->SetName("gbIdentification");
   gbIdentification->SetCaption("Text Identification");
-  gbIdentification->SetParent(tsDetail);
-  gbIdentification->SetAlign(ui::TAlign::alTop);
-  gbIdentification->SetHeight(84);
+  gbIdentification->SetParent(detailTop);
+  gbIdentification->SetBounds(8, 4, 600, 84);
   auto edit = [this](const std::string& name, const std::string& field, const std::string& caption, int top,
                      int width) {
     coreui::MakeLabel(this, gbIdentification, "lbl" + field, caption, 10, top + 3, 80);
@@ -80,7 +80,7 @@ TfrmCommonText::TfrmCommonText(ui::TComponent* owner)
   };
   edtID = edit("edtID", "COMTEXTID", "ID", 22, 160);
   edtDescription = edit("edtDescription", "DESCRIPT", "Description", 50, 400);
-  coreui::MakeLabel(this, tsDetail, "lblBody", "Text Body", 8, 90, 100)->SetAlign(ui::TAlign::alTop);
+  coreui::MakeLabel(this, detailTop, "lblBody", "Text Body", 8, 96, 100);
   memBody = ui::Create<ui::TDBMemo>(this);
   memBody->SetName("memBody");
   memBody->SetParent(tsDetail);

@@ -1,11 +1,13 @@
 // The customer screen's "&Schedule" opens the contact schedule window for its customer once the service area
-// is installed, and a request for another customer moves the open window to that one.
+// is installed, and a request for another customer moves the open window to that one; its contract drop-down
+// reaches the contracts screen.
 #include <gtest/gtest.h>
 
 #include "areas/sales/customers/cust_screen.h"
 #include "areas/sales/tests/cust_fixture.h"
 #include "areas/service/contact_schedule.h"
 #include "areas/service/service_commands.h"
+#include "areas/service/service_record_form.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "testing/ui/ui_script.h"
 
@@ -45,6 +47,17 @@ TEST_F(CustomerSchedule, TheScheduleButtonOpensTheWindowForTheCustomerShown) {
     EXPECT_EQ(service::ScheduleKey(), customer);
     EXPECT_EQ(window->tblSchedMain.RecordCount(), schedules) << customer;
   }
+}
+
+// The customer's default contract drop-down edits its list on the contracts screen.
+TEST_F(CustomerSchedule, TheContractDropDownOpensTheContractsScreen) {
+  sales::TfrmCust::ShowCustomers({}, {});
+  auto* customers = coreui::TVyxForm::FindInstance<sales::TfrmCust>();
+  ASSERT_NE(customers, nullptr);
+  auto* contracts = customers->Find<ui::TDBLookupComboBox>("cmbCONTRACTID");
+  ASSERT_NE(contracts, nullptr);
+  contracts->UserDblClick();
+  EXPECT_NE(coreui::TVyxForm::FindInstance<service::TfrmContract>(), nullptr);
 }
 
 }  // namespace
