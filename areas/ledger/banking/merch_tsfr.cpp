@@ -7,11 +7,13 @@
 #include "areas/ledger/banking/banking_parts.h"
 #include "areas/ledger/ledger_screen_parts.h"
 #include "areas/shell/startup/app_db_dm.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/db_utils.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/number_display_formats.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -165,7 +167,7 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   dxDBGrid1->CreateColumn("MTRH_TSFR_DATE", "Date", "colDate")->SetWidth(90);
   ui::TGridColumn* netDeposit = dxDBGrid1->CreateColumn("AMOUNT", "Net Deposit", "colAmount");
   netDeposit->SetWidth(100);
-  netDeposit->DisplayFormat = ",0.00";
+  netDeposit->DisplayFormat = core::MakeCurrencyMask(2, true, core::TFXUtils::GetHomeCurrencySymbol());
   dxDBGrid1->CreateColumn("MTRH_FROM_MERCHBANKCODE", "Merchant Account", "colMerchant")->SetWidth(140);
   dxDBGrid1->CreateColumn("MTRH_TO_BANKCODE", "Bank Account", "colBank")->SetWidth(140);
   dxDBGrid1->CreateColumn("MTRH_REFERENCE", "Deposit Reference", "colReference")->SetWidth(200);
@@ -232,7 +234,12 @@ TfrmMerchantAcctTsfr::TfrmMerchantAcctTsfr(ui::TComponent* owner)
   colTotal = column("TOTAL", "Net Transfer", 90, false);
   colSelected = column("SELECTED", "Select", 50, false);
   colSelected->Kind = ui::TColumnKind::ckCheck;
-  for (ui::TGridColumn* money : {gross, colFees, colTotal}) money->DisplayFormat = ",0.00";
+  // Amounts in the home currency's format, its symbol and two decimals.
+  const std::string money = core::MakeCurrencyMask(2, true, core::TFXUtils::GetHomeCurrencySymbol());
+  for (ui::TGridColumn* column : {gross, colFees, colTotal}) {
+    column->DisplayFormat = money;
+    column->FooterFormat = money;
+  }
   for (ui::TCurrencyEdit* money : {edtGROSS_AMOUNT, edtFEES_AMOUNT, edtTOTAL_AMOUNT})
     core::LoadDecimalSettings().SetHomeCurrencyFormat(money);
   // Opened once the grid has its columns, so that it makes none of its own.

@@ -217,14 +217,25 @@ void TfrmGLAcctAssign::BuildControls() {
     auto* lookup = ui::Create<TFrmPopDrpGLCodeLookGLAA>(this);
     lookup->EntryId = e.id;
     lookup->SetDropDownOnNoMatch(true);
-    lookup->BindEditWithOnClose(e.edit, [this, lookup, e](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
-      if (Loading || result != ui::mrOk) return;
-      e.edit->SetText(lookup->GetGLAccount());
-      e.label->SetCaption(lookup->GetDescription() + " (" + lookup->GetAccountType() + ")");
-    });
+    // The label names the account whether it was chosen from the list or typed in full.
+    lookup->BindControl(
+        e.edit,
+        [this, lookup, e](coreui::TFrmPopDrpSQLLookup&, bool found) {
+          if (Loading || !found || !base::SameText(lookup->GetGLAccount(), base::Trim(e.edit->Text()))) return;
+          e.label->SetCaption(lookup->GetDescription() + " (" + lookup->GetAccountType() + ")");
+        },
+        [this, lookup, e](coreui::TFrmPopDrpSQLLookup&, uint8_t result) {
+          if (Loading || result != ui::mrOk) return;
+          e.edit->SetText(lookup->GetGLAccount());
+          e.label->SetCaption(lookup->GetDescription() + " (" + lookup->GetAccountType() + ")");
+        });
     Lookups.push_back(lookup);
   }
+  // The grids are grey but for the columns the user fills in.
+  auto editable = [](ui::TDBGrid&, ui::TCellDrawInfo& info) { info.Color = ui::clWindow; };
+  grdPurchExc->FindColumn("grdPurchExcREFID1")->OnCustomDrawCell = editable;
   for (const TGLEntryCol& c : ColumnEntries) {
+    c.column->OnCustomDrawCell = editable;
     // The drop-down button first, the clear button second; the lookup passes every click on to this handler.
     c.column->Kind = ui::TColumnKind::ckButton;
     c.column->Buttons = {{"", ui::TEditButtonKind::bkDown}, {"X", ui::TEditButtonKind::bkText, true, true, "Clear"}};

@@ -16,6 +16,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/number_display_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
 #include "core/ui/tests/program_folder_fixture.h"
@@ -515,6 +516,18 @@ TEST_F(MerchantTransfers, ThePoolHoldsUnreversedReceiptsOfMerchantAccountsOnly) 
   Exec("update CUSTDEPOSIT set CUDP_REVERSED = 'T' where UNIID = 4");
   EXPECT_EQ(Number("select count(*) from MERCH_TSFR_UNTRANSF_P") + Number("select count(*) from MERCH_TSFR_UNTRANSF_D"),
             0);
+}
+
+TEST_F(MerchantTransfers, TheGridsShowAmountsInTheHomeCurrencysFormat) {
+  Exec("insert into CURCODES (CURCODE, DEFAULTCUR, CURSYMBOL, CURCODES_ACTIVE) values ('EUR', 'Y', '€', 'T')");
+  Payment(1, "M1", 1234.5, today_);
+  TfrmMerchantAcctTsfr* s = NewTransfer();
+  const std::string mask = core::MakeCurrencyMask(2, true, "€");
+  EXPECT_EQ(s->dxDBGrid1->ColumnByFieldName("AMOUNT")->DisplayFormat, mask);
+  for (const char* f : {"GROSS", "FEES", "TOTAL"})
+    EXPECT_EQ(s->dxDBGridDetail->ColumnByFieldName(f)->DisplayFormat, mask) << f;
+  EXPECT_NE(mask.find("€"), std::string::npos) << mask;
+  EXPECT_EQ(base::FormatFloat(mask, 1234.5), "€1,234.50");
 }
 
 TEST_F(MerchantTransfers, WithoutATransferToBankNothingIsPosted) {

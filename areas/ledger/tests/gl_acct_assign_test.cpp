@@ -52,7 +52,14 @@ TEST_F(AcctAssignScreen, SavingThroughTheScreenWritesTheInventoryAccountThreeTim
   s->Field("edtAcctgCE")->UserClickButton(1);
   EXPECT_EQ(s->Field("edtAcctgCE")->Text(), "");
   EXPECT_EQ(s->FieldLabel("edtAcctgCE")->Caption(), "no account selected");
+  // An account typed in full is named as one chosen from the list.
+  s->Field("edtAcctgCE")->UserType("3800");
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(s->FieldLabel("edtAcctgCE")->Caption(), "Account 3800 (Assets)");
   s->Field("edtAcctgCE")->SetText("3900");
+  // Editable columns are drawn in the window colour on the grey grid.
+  EXPECT_EQ(s->grdBank->DrawCell(0, s->grdBank->ColumnByFieldName("GLACCOUNT")).Color, ui::clWindow);
+  EXPECT_NE(s->grdBank->DrawCell(0, s->grdBank->ColumnByFieldName("BANKCODE")).Color, ui::clWindow);
 
   for (const TGLEntry& e : s->Entries)
     if (e.edit->Name() != "edtAcctgCE" && e.edit->Name() != "edtAcctgRE") e.edit->SetText("5000");

@@ -198,7 +198,7 @@ TfrmCapacityView::TfrmCapacityView(ui::TComponent* owner)
     return s;
   };
   serAvailable = series("serAvailable", "Available", ui::clLime, false);
-  serLoading = series("serLoading", "Loading", ui::clDefault, true);
+  serLoading = series("serLoading", "Loading", ui::clBlue, true);
   serBlocked = series("serBlocked", "Blocked", ui::clRed, true);
   chtLoading->OnClickSeries = [this](ui::TChart*, ui::TChartSeries* s, int index, ui::TMouseButton, ui::TShiftState,
                                      int, int) { ChartClickSeries(s, index); };

@@ -1,5 +1,8 @@
 #include "areas/purchasing/prices/price_screens.h"
 
+#include <utility>
+#include <vector>
+
 #include "areas/items/master/item_utils.h"
 #include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/purch_utils.h"
@@ -10,7 +13,9 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/screen_helpers.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -54,6 +59,7 @@ TfrmSuppPriceBase::TfrmSuppPriceBase(ui::TComponent* owner, TSuppPriceList list)
     if (qryPrices->IsEditing()) qryPrices->Cancel();
   };
   btnDelete->OnClick = [this](ui::TComponent*) { btnDeleteClick(); };
+  btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnOK->OnClick = [this](ui::TComponent*) { btnOKClick(); };
   qryPrices = std::make_unique<db::TQuery>("qryPrices");
   dsPrices = std::make_unique<db::TDataSource>();
@@ -233,6 +239,28 @@ void TfrmsuppItem::UpdateButtons() {
   if (ui::TGridColumn* c = grdPrices->ColumnByFieldName("FIXPRICE")) c->ReadOnly = formula;
 }
 
+void TfrmsuppItem::btnOutputClick() {
+  if (qryPrices->IsEditing()) qryPrices->Post();
+  // The item and the supplier are the same on every row, so the screen hides them; the output names them.
+  struct TShownForOutput {
+    std::vector<std::pair<ui::TGridColumn*, std::string>> columns;
+    ~TShownForOutput() {
+      for (auto& [c, caption] : columns) {
+        c->SetVisible(false);
+        c->SetCaption(caption);
+      }
+    }
+  } shown;
+  const std::pair<const char*, const char*> named[] = {{"AITEM", "Item ID"}, {"ASUPP", "Supplier"}};
+  for (const auto& [field, caption] : named)
+    if (ui::TGridColumn* c = grdPrices->ColumnByFieldName(field)) {
+      shown.columns.emplace_back(c, c->Caption());
+      c->SetCaption(caption);
+      c->SetVisible(true);
+    }
+  coreui::TFrmGridOutput::Execute(grdPrices, "Supplier Item Prices", nullptr);
+}
+
 void TfrmsuppItem::btnFormulaClick() {
   if (qryPrices->State() != db::TDataSetState::dsInsert) return;
   qryPrices->FieldByName("USEFORMULA").SetAsString("T");
@@ -259,6 +287,8 @@ TfrmSuppdesc::TfrmSuppdesc(ui::TComponent* owner) : TfrmSuppPriceBase(owner, TSu
     if (coreui::HandleScreenHelpKey(*this, key, shift)) key = 0;
   };
 }
+
+void TfrmSuppdesc::btnOutputClick() { coreui::ShowGridOutputMenu("SuppDescPrices", grdPrices, btnOutput); }
 
 bool TfrmSuppdesc::Setup(const std::string& mode, const std::string& supplier, const std::string& descriptor) {
   Supplier = supplier;

@@ -33,6 +33,7 @@ class TfrmSuppPriceBase : public coreui::TVyxForm {
   void btnNewClick();
   void btnDeleteClick();
   void btnOKClick();
+  virtual void btnOutputClick() = 0;
 
  protected:
   void OpenPrices(const std::string& sql, const core::TSqlParams& params);
@@ -62,6 +63,8 @@ class TfrmsuppItem : public TfrmSuppPriceBase {
   bool Setup(const std::string& supplier, const std::string& item);
   void UpdateButtons() override;
   void btnFormulaClick();
+  // The grid output window over the prices, with the item and the supplier shown for it.
+  void btnOutputClick() override;
 
  protected:
   void NewRecord(db::TDataSet& d) override;
@@ -76,6 +79,7 @@ class TfrmSuppdesc : public TfrmSuppPriceBase {
   // Mode "SUPP" limits the screen to the supplier.
   static void ShowPrices(const std::string& mode, const std::string& supplier, const std::string& descriptor, bool modal);
   bool Setup(const std::string& mode, const std::string& supplier, const std::string& descriptor);
+  void btnOutputClick() override;  // the shared output menu
 
  protected:
   void BindFields(db::TDataSet& d) override;

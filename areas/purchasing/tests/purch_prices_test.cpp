@@ -10,6 +10,8 @@
 #include "areas/purchasing/prices/supp_prices.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/ledger/tax_settings_obj.h"
+#include "core/data/registry/sys_db_obj.h"
+#include "core/ui/grid/grid_output.h"
 #include "core/data/ledger/tax_utils.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
@@ -241,16 +243,36 @@ TEST_F(SuppPrices, TheItemScreenSavesACheckedRowAndOffersNewOnlyOutsideACurrentP
   EXPECT_EQ(Value("SELECT USEFORMULA FROM SUPPITEM"), "T");
   EXPECT_EQ(Value("SELECT PFORMULA FROM SUPPITEM"), "COST * 1.2");
 
+  // The output window keeps its layouts in the registry of the System database.
+  core::FreeSysDBObj();
+  core::TSysDBObj& sys = core::GetSysDBObj();
+  ASSERT_TRUE(sys.ConnectSystemDB(Dbs().SystemPath(), false));
+  sys.AssignMainDatabase(Company());
+  sys.GetFingerPrint();
   testing_support::TModalScript again;
-  again.On<TfrmsuppItem>([](TfrmsuppItem& f) {
+  int outputs = 0;
+  again.On<TfrmsuppItem>([&](TfrmsuppItem& f) {
     EXPECT_FALSE(f.btnNew->Enabled());  // today lies in the saved open period
     EXPECT_TRUE(f.btnDelete->Enabled());
     f.qryPrices->Edit();
     EXPECT_TRUE(f.btnNew->Enabled());
     f.qryPrices->Cancel();
+    // "Out&put" names the item and the supplier for the output only.
+    again.On<coreui::TFrmGridOutput>([&](coreui::TFrmGridOutput& out) {
+      ++outputs;
+      EXPECT_TRUE(f.grdPrices->ColumnByFieldName("AITEM")->Visible());
+      EXPECT_EQ(f.grdPrices->ColumnByFieldName("AITEM")->Caption(), "Item ID");
+      EXPECT_EQ(f.grdPrices->ColumnByFieldName("ASUPP")->Caption(), "Supplier");
+      out.SetModalResult(ui::mrCancel);
+    });
+    f.btnOutput->Click();
+    EXPECT_FALSE(f.grdPrices->ColumnByFieldName("AITEM")->Visible());
+    EXPECT_FALSE(f.grdPrices->ColumnByFieldName("ASUPP")->Visible());
     f.btnOK->Click();
   });
   TfrmsuppItem::ShowPrices("Acme", "BOLT");
+  EXPECT_EQ(outputs, 1);
+  core::FreeSysDBObj();
 }
 
 TEST_F(SuppPrices, TheDescriptorScreenKeepsOneKindAndQuotesNoSupplierIntoItsFilter) {
