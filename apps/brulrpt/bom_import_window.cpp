@@ -24,7 +24,13 @@ namespace {
 
 constexpr const char* kClearEntry = "<clear current entry>";
 
-std::string Cut(const std::string& s, size_t width) { return s.size() > width ? s.substr(0, width) : s; }
+// The first `width` characters of a UTF-8 text.
+std::string Cut(const std::string& s, size_t width) {
+  size_t chars = 0, i = 0;
+  for (; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && chars++ == width) break;
+  return s.substr(0, i);
+}
 
 std::string ReadText(db::TDatabase& database, const std::string& sql, bool& found, const char* field) {
   db::TQuery q;

@@ -45,6 +45,7 @@ TfrmReportWindow::TfrmReportWindow(std::string className, const std::string& cap
   btnExit->SetBounds(435, 8, 75, 25);
   btnExit->OnClick = [this](ui::TComponent*) { Close(); };
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
+    closed_ = true;
     CloseWindow();
     action = ui::TCloseAction::caFree;
   };

@@ -29,6 +29,7 @@ class TfrmReportWindow : public ui::TForm {
   // fails shows the server's message and leaves the window open without a company.
   bool Start();
   bool Connected() const { return Database.Connected(); }
+  bool Closed() const { return closed_; }  // closed at least once
 
   // Prints to the screen first: the preview opens maximised at 100 %; printing is done from there.
   static void PreviewReport(rpt::TppReport& report);
@@ -54,7 +55,7 @@ class TfrmReportWindow : public ui::TForm {
  private:
   void CloseWindow();
   std::string className_;
-  bool endRun_ = false;
+  bool endRun_ = false, closed_ = false;
 };
 
 }  // namespace brulrpt

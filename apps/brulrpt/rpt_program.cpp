@@ -8,6 +8,7 @@
 #include "apps/brulrpt/gl_worksheet.h"
 #include "apps/brulrpt/inventory_value.h"
 #include "apps/brulrpt/invoice_listing.h"
+#include "apps/brulrpt/report_launcher.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/trav_window.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -66,6 +67,7 @@ void RegisterOwnWindows() {
     RegisterInventoryValueWindow();
     RegisterPostingWorksheetWindow();
     RegisterJournalWindow();
+    RegisterReportLauncherWindow();
     return true;
   }();
   (void)registered;

@@ -511,3 +511,27 @@ TEST_F(BomImport, TheOverviewListsTheFieldsAndPrintsOnlyWhenConfirmed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BomImport, TheErrorListCutsItsTextsByCharacter) {
+  TfrmMainBOMIMP* w = Open();
+  std::string parent, expected;
+  for (int i = 0; i < 35; ++i) parent += "\xC3\x84";  // an umlaut, two bytes
+  for (int i = 0; i < 30; ++i) expected += "\xC3\x84";
+  TBomImportError late, early;
+  late.RecNo = 5;
+  late.EType = "W";
+  late.Parent = parent;
+  early.RecNo = 2;
+  early.EType = "E";
+  w->AddError(late);
+  w->AddError(early);
+  ASSERT_EQ(w->Errors().size(), 2u);
+  EXPECT_EQ(w->Errors()[0].RecNo, 2);  // kept in record order
+  EXPECT_EQ(w->Errors()[1].Parent, expected);
+  EXPECT_EQ(w->lblWarnings->Caption(), "1 warnings");
+  EXPECT_EQ(w->lblErrors->Caption(), "1 errors");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "apps/brulrpt/report_launcher.h"
 #include "apps/brulrpt/rpt_utils.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/report_runner.h"
@@ -236,6 +237,73 @@ TEST_F(ReportRunner, StartedFromTheMainProgramItOpensItsWindowWhileTheMainProgra
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(core_test::SelectRows(Company(), "select COMPANY from SETUP"), "Tulip Works");
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::TModalScript;
+
+// The database each window of the launcher connected to, in order.
+struct TOpenedWindows {
+  std::vector<std::string> Locations;
+  explicit TOpenedWindows(TModalScript& modals) {
+    modals.On<TfrmReportWindow>([this](TfrmReportWindow& w) {
+      Locations.push_back(w.Connected() ? w.Database.Location : std::string("(none)"));
+      w.SetModalResult(ui::mrCancel);
+      w.Close();
+    });
+  }
+};
+
+TEST_F(ReportRunner, TheLauncherOpensEachWindowOnItsDatabase) {
+  WriteSettings("ReportRunnerDeveloperCode=Dev42xyz\nReportRunnerDeveloperDatabase=" + Dbs().CompanyPath() + "\n");
+  const std::string other = folder_ + "/other.fdb";
+  fs::copy_file(Dbs().CompanyPath(), other);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({"Dev42xyz"}));
+  auto* launcher = dynamic_cast<TfrmMainPORPT*>(runner.Window());
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_EQ(launcher->edtLocation->Text(), Dbs().CompanyPath());
+  TModalScript modals;
+  TOpenedWindows opened(modals);
+  launcher->btnPrint->Click();
+  ASSERT_NE(launcher->mnuReports, nullptr);
+  ASSERT_EQ(launcher->mnuReports->Items()->Count(), 11);
+  EXPECT_EQ(launcher->mnuReports->Items()->Items(0)->Caption(), "PEI - Invoicing Worksheet");
+  EXPECT_EQ(launcher->mnuReports->Items()->Items(10)->Caption(), "IMPROUT - Import Routings");
+  launcher->mnuReports->Items()->Items(0)->Click();
+  {
+    TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({other});
+    launcher->BrowseDatabase();
+    EXPECT_EQ(dialogs.LastFileRequest().Filter, "Brulvan database file (bruldb.fdb)|bruldb.fdb");
+  }
+  launcher->btnPrint->Click();
+  EXPECT_EQ(launcher->mnuReports->Items()->Count(), 11);  // built once
+  launcher->mnuReports->Items()->Items(2)->Click();
+  EXPECT_EQ(opened.Locations, (std::vector<std::string>{Dbs().CompanyPath(), other}));
+  EXPECT_FALSE(ui::Application().Terminated());  // closing a window returns to the launcher
+  runner.Window()->Free();
+  ui::Application().SetMainForm(nullptr);
+  EXPECT_FALSE(LauncherDatabaseText());
+}
+
+TEST_F(ReportRunner, TheLauncherOfTheCommandLineKeepsItsDatabase) {
+  const std::string other = folder_ + "/other.fdb";
+  fs::copy_file(Dbs().CompanyPath(), other);
+  TReportRunner runner;
+  ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), "PORPT"}));
+  auto* launcher = dynamic_cast<TfrmMainPORPT*>(runner.Window());
+  ASSERT_NE(launcher, nullptr);
+  launcher->edtLocation->SetText(other);
+  TModalScript modals;
+  TOpenedWindows opened(modals);
+  launcher->OpenReport("TRAV");
+  EXPECT_EQ(opened.Locations, (std::vector<std::string>{Dbs().CompanyPath()}));
+  runner.Window()->Free();
+  ui::Application().SetMainForm(nullptr);
 }
 
 }  // namespace
