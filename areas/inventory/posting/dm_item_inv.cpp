@@ -9,6 +9,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace inventory {
