@@ -761,6 +761,60 @@ TEST_F(StockItemPages, SupplierRowsShowTheDefaultAndTheirPriceInForceToday) {
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "GAMMA");
 }
 
+TEST_F(StockItemPages, ThePriceAndEstimatedCostButtonsOpenTheScreensTheirAreasInstall) {
+  AddSavable("BOLT", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'BOLT', 'Supplier', 'ACME ', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'BOLT', 'Supplier', '', 1)");
+  std::vector<std::string> opened;
+  coreui::SetShowPurchasePricesProc(
+      [&](const std::string& supplier, const std::string& item) { opened.push_back(supplier + "/" + item); });
+  coreui::SetShowEstCostDetailProc([&](const std::string& item) { opened.push_back("cost/" + item); });
+  OpenOn("BOLT");
+  OpenPage(form_->tsSources);
+  db::TQuery& x = *form_->qryXRef_;
+  ASSERT_TRUE(x.Locate("CORSNAME", base::Variant(std::string("ACME "))));
+  form_->dbgSuppParentPriceButtonOnlyButtonClick();
+  ASSERT_TRUE(x.Locate("UNUM", base::Variant(2)));
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Please enter a Supplier", ui::mrOk);
+    form_->dbgSuppParentPriceButtonOnlyButtonClick();
+  }
+  form_->DBEditcostButtonClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"ACME/BOLT", "cost/BOLT"}));
+  coreui::SetShowPurchasePricesProc({});
+  coreui::SetShowEstCostDetailProc({});
+}
+
+TEST_F(StockItemPages, AForeignFixedPriceStandsOutAndTheDefaultColumnIsACheckBoxThatSetsTheDefault) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('EUR', 'Euro', 'N', 'E')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, FCURRENCY) VALUES ('ACME', 'USD')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, FCURRENCY) VALUES ('EURO', 'EUR')");
+  AddSavable("W", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'W', 'Supplier', 'ACME', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'W', 'Supplier', 'EURO', 1)");
+  for (auto [id, supplier] : {std::pair{1, "ACME"}, {2, "EURO"}})
+    Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE) VALUES (?, ?, 'W', 4, CURRENT_DATE - 5)",
+         {id, std::string(supplier)});
+  OpenOn("W");
+  OpenPage(form_->tsSources);
+  ui::TDBGrid& grid = *form_->dbgSuppParent;
+  ui::TGridColumn* price = grid.ColumnByFieldName("SUPPPRICE");
+  ui::TGridColumn* mark = grid.ColumnByFieldName("DEFAULT_MS");
+  ASSERT_EQ(grid.CellText(1, grid.ColumnByFieldName("CORSNAME")), "EURO");
+  grid.SetFocusedRow(0);  // the home-currency row is selected
+  const ui::TCellDrawInfo home = grid.DrawCell(0, price), euro = grid.DrawCell(1, price);
+  EXPECT_EQ(euro.FontStyle & ui::fsBold, ui::fsBold);
+  EXPECT_EQ(euro.FontColor, 0x006400u);
+  EXPECT_EQ(home.FontStyle & ui::fsBold, 0u);
+  EXPECT_EQ(home.FontColor, home.Selected ? ui::clHighlightText : ui::clWindowText);
+  EXPECT_TRUE(grid.DrawCell(0, mark).Paint);
+  EXPECT_TRUE(grid.DrawCell(0, mark).Text.empty());
+  grid.UserClickCell(1, mark);
+  EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "EURO");
+}
+
 TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {
   struct Case {
     const char* text;
