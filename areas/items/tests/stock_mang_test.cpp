@@ -10,6 +10,7 @@
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -813,6 +814,44 @@ TEST_F(StockItemPages, AForeignFixedPriceStandsOutAndTheDefaultColumnIsACheckBox
   EXPECT_TRUE(grid.DrawCell(0, mark).Text.empty());
   grid.UserClickCell(1, mark);
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "EURO");
+}
+
+TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {
+  AddSavable("P1");
+  AddSavable("M1");
+  Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'M1'");
+  OpenOn("P1");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectInput("New Est Cost", "abc");
+    dialogs.Expect(ui::TMsgDlgType::mtError, "'abc' is not a valid floating point value", ui::mrOk);
+    form_->benEditStdCostClick();
+  }
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectInput("New Est Cost", "7.5");
+    form_->benEditStdCostClick();
+  }
+  // Without history or costs of its own, the item starts from the estimate.
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 7.5);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 7.5);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("AVGCOST").AsFloat(), 7.5);
+  {
+    testing_support::TModalScript modals;
+    modals.On<coreui::TRunTimeInputDialog>([](coreui::TRunTimeInputDialog& d) {
+      EXPECT_EQ(d.Caption(), "Change Last Cost");
+      d.edtValue->SetValue(9.25);
+      d.btnOK->UserClick();
+    });
+    form_->btnEditLastClick();
+  }
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 9.25);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 7.5);
+  Close();
+  OpenOn("M1");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This item does not have a BOM.", ui::mrOk);
+  form_->benEditStdCostClick();
 }
 
 TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {
