@@ -5,6 +5,7 @@
 #include "areas/bom/bom_comp_swap.h"
 #include "areas/bom/bom_explorer.h"
 #include "areas/bom/bom_form.h"
+#include "areas/bom/bom_rollup_detail.h"
 #include "areas/bom/bom_rollup_form.h"
 #include "areas/bom/bom_settings_form.h"
 #include "areas/bom/job_task.h"
@@ -18,6 +19,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/neighbour_services.h"
 
 namespace bom {
 
@@ -58,6 +60,7 @@ void InstallBomCommands() {
   shell::RegisterMenuCommand("DefaultWorkCentreSetup1", std::function<void()>(ShowBomDefaults));
   shell::RegisterMenuCommand("miBOMGuidelines", std::function<void()>([] { TfrmBOMWiz::ShowGuidelines(); }));
   InstallCostRollupCommands();
+  coreui::SetShowEstCostDetailProc([](const std::string& itemCode) { TfrmFixedCostBD::ShowEstCostDetail(itemCode); });
 }
 
 }  // namespace bom

@@ -64,6 +64,8 @@ void TFrmBOMPersist::PrepareToShow() {
     indentLayout_ = std::make_unique<core::TGridDeltaProps>(*this, *grdBomIndentView);
     Grids[0]->OnSortChanged = [this](ui::TDBGrid &, ui::TGridColumn *) { listLayout_->Modified = true; };
     grdBomIndentView->OnSortChanged = [this](ui::TDBGrid &, ui::TGridColumn *) { indentLayout_->Modified = true; };
+    Grids[0]->OnEndDragHeader = [this](ui::TDBGrid &, ui::TGridColumn *) { listLayout_->Modified = true; };
+    grdBomIndentView->OnEndDragHeader = [this](ui::TDBGrid &, ui::TGridColumn *) { indentLayout_->Modified = true; };
   }
   listLayout_->LoadChanges();
   indentLayout_->LoadChanges();

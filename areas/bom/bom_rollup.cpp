@@ -156,8 +156,17 @@ TBatchRollupResult RunBatchRollupWithProgress(const TBatchRollupHooks& hooks) {
                     kCrLf + kCrLf + "Ended: " + base::DateTimeToStr(end);
     return result;
   } catch (const std::exception& e) {
-    throw core::EVyxError(kRollupError + std::string(e.what()) + kCrLf + "(Item Code: " + current + ")");
+    throw EBatchRollupError(e.what(), current);
   }
+}
+
+EBatchRollupError::EBatchRollupError(const std::string& cause, const std::string& itemCode)
+    : core::EVyxError(kRollupError + cause + kCrLf + "(Item Code: " + itemCode + ")"), Cause(cause),
+      ItemCode(itemCode) {}
+
+std::string EBatchRollupError::ProgressText() const {
+  return "An unexpected BOM Rollup error has occurred: " + Cause + kCrLf + "The Rollup has been canceled." + kCrLf +
+         "Please check for a circular BOM for Item Code: " + ItemCode;
 }
 
 }  // namespace bom

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "core/data/modules/vyx_error.h"
 #include "platform/base/datetime.h"
 
 namespace bom {
@@ -37,8 +38,16 @@ struct TBatchRollupHooks {
   std::function<bool(int done, const std::string& text)> Step;   // false requests a cancel
   std::function<base::TDateTime()> Clock;                        // base::Now when empty
 };
-// A failure rolls back and raises EVyxError "Unexpected BOM Rollup error: " + message + "\r\n(Item Code: "
-// + the item being rolled, "Before first Rollup" before the first) + ")".
+// The failure of a batch: the server's message and the item being rolled ("Before first Rollup" before the first).
+class EBatchRollupError : public core::EVyxError {
+ public:
+  EBatchRollupError(const std::string& cause, const std::string& itemCode);
+  std::string Cause, ItemCode;
+  // What the progress window shows of it.
+  std::string ProgressText() const;
+};
+// A failure rolls back and raises EBatchRollupError "Unexpected BOM Rollup error: " + message + "\r\n(Item Code: "
+// + the item being rolled) + ")".
 TBatchRollupResult RunBatchRollupWithProgress(const TBatchRollupHooks& hooks);
 
 }  // namespace bom

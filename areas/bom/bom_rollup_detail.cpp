@@ -5,6 +5,7 @@
 #include "core/data/modules/vyx_error.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/grid/form_outputer.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_hooks.h"
@@ -60,6 +61,9 @@ TfrmBomRollupDetail::TfrmBomRollupDetail(ui::TComponent* owner) : ui::TForm(owne
   btnClose = coreui::MakeButton(this, bottom, "btnClose", "&Close", "", 100, 6);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
   grdBOMCosts = ui::Create<ui::TDBGrid>(this);
+  Outputer = ui::Create<coreui::TFormOutputer>(this);
+  Outputer->SetName("Outputer");
+  Outputer->SetButtonAndGrids(btnOutput, {grdBOMCosts});
   grdBOMCosts->SetName("grdBOMCosts");
   grdBOMCosts->SetParent(this);
   grdBOMCosts->SetAlign(ui::TAlign::alClient);
@@ -168,7 +172,17 @@ void TfrmBomRollupDetail::ShowRollupDetail(const std::string& itemCode, const st
 
 // ---- TfrmFixedCostBD
 
+namespace {
+TfrmFixedCostBD*& OpenBreakdown() {
+  static TfrmFixedCostBD* form = nullptr;
+  return form;
+}
+}  // namespace
+
+TfrmFixedCostBD* TfrmFixedCostBD::Instance() { return OpenBreakdown(); }
+
 TfrmFixedCostBD::TfrmFixedCostBD(ui::TComponent* owner) : ui::TForm(owner), qryCost("qryCost") {
+  OpenBreakdown() = this;
   SetName("frmFixedCostBD");
   SetBounds(0, 0, 620, 520);
   coreui::FormCreateHook(this);
@@ -204,6 +218,7 @@ TfrmFixedCostBD::TfrmFixedCostBD(ui::TComponent* owner) : ui::TForm(owner), qryC
 }
 
 TfrmFixedCostBD::~TfrmFixedCostBD() {
+  if (OpenBreakdown() == this) OpenBreakdown() = nullptr;
   grdCost->SetDataSource(nullptr);
   qryCost.Close();
 }
@@ -227,6 +242,17 @@ void TfrmFixedCostBD::LoadItem(const std::string& itemCode) {
 
 void TfrmFixedCostBD::ShowBreakdown(const std::string& itemCode) {
   ShowModalOnce<TfrmFixedCostBD>([&](TfrmFixedCostBD& form) { form.LoadItem(itemCode); });
+}
+
+void TfrmFixedCostBD::ShowEstCostDetail(const std::string& itemCode) {
+  if (TfrmFixedCostBD* open = Instance()) {
+    open->BringToFront();
+    return;
+  }
+  ShowModalOnce<TfrmFixedCostBD>([&](TfrmFixedCostBD& form) {
+    form.LoadItem(itemCode);
+    form.SetCaption("Est Cost Detail for : " + itemCode);
+  });
 }
 
 }  // namespace bom

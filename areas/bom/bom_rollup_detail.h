@@ -13,6 +13,9 @@
 namespace ui {
 class TChart;
 }
+namespace coreui {
+class TFormOutputer;
+}
 
 namespace bom {
 
@@ -29,6 +32,7 @@ class TfrmBomRollupDetail : public ui::TForm {
   ui::TDBGrid* grdBOMCosts;
   ui::TLabel *lblItem, *lblBatch;
   ui::TButton *btnOutput, *btnClose;
+  coreui::TFormOutputer* Outputer;  // "&Output": the grid to the grid output
 
   // A blank revision stands for the item's default revision. Raises EVyxError for a blank item.
   void LoadRows(const std::string& itemCode, const std::string& revision);
@@ -60,6 +64,10 @@ class TfrmFixedCostBD : public ui::TForm {
 
   void LoadItem(const std::string& itemCode);
   static void ShowBreakdown(const std::string& itemCode);
+  // The Stock Items screen's estimated-cost detail: an open breakdown comes to the front, else one is shown
+  // modally with the caption "Est Cost Detail for : " and the item.
+  static void ShowEstCostDetail(const std::string& itemCode);
+  static TfrmFixedCostBD* Instance();
 };
 
 }  // namespace bom

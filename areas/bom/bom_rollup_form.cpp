@@ -113,6 +113,29 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
   }
   grdCostElements->ColumnByFieldName("COSTCLASS")->SetWidth(110);
   designColumns_ = grdCostElements->ColumnCount();
+  edtRunSize = coreui::MakeButton(this, panel, "edtRunSize", "...", "Item Run Size", 532, 22, 24, 21);
+  edtRunSize->OnClick = [this](ui::TComponent*) { edtRunSizeButtonClick(); };
+  btnIconKey = coreui::MakeButton(this, buttons, "btnIconKey", "Icon Key", "", 12, 130, 90);
+  btnIconKey->OnClick = [this](ui::TComponent*) { btnIconKeyClick(); };
+  pmIconKey = ui::Create<ui::TPopupMenu>(this);
+  pmIconKey->SetName("pmIconKey");
+  for (const char* caption : {"Manufactured Item", "Purchased Item", "Fixed Item", "Unknown Type Item", "Descriptor",
+                              "Default Revision", "Revision", "Routing Stage"}) {
+    ui::TMenuItem* entry = pmIconKey->Items()->AddItem(caption, {}, {}, this);
+    if (std::string(caption) == "Fixed Item") miIconFixed = entry;
+    if (std::string(caption) == "Unknown Type Item") miIconUnknown = entry;
+  }
+  Outputer = ui::Create<coreui::TFormOutputer>(this);
+  Outputer->SetName("Outputer");
+  pmCostGrid = ui::Create<ui::TPopupMenu>(this);
+  pmCostGrid->SetName("pmCostGrid");
+  pmCostGrid->OnPopup = [this](ui::TComponent*) { PrepareCostGridMenu(); };
+  miViewCostClass = pmCostGrid->Items()->AddItem(
+      "View Cost Class", [this](ui::TComponent*) { grdCostElements->OnDblClick(grdCostElements); }, "miViewCostClass",
+      this);
+  miPrintCostGrid = pmCostGrid->Items()->AddItem(
+      "Print Cost Grid", [this](ui::TComponent*) { Outputer->PrintGrid(grdCostElements); }, "miPrintCostGrid", this);
+  grdCostElements->SetPopupMenu(pmCostGrid);
   grdCostElements->OnDblClick = [this](ui::TComponent*) {
     if (!qryItemCost.Active() || qryItemCost.IsEmpty()) return;
     const std::string shown = qryItemCost.FieldByName("COSTCLASS").AsString();
@@ -151,6 +174,28 @@ TfrmBomRollup::TfrmBomRollup(ui::TComponent* owner)
     if (cell.Done) defaultDraw = false;
   };
 
+  pmTree = ui::Create<ui::TPopupMenu>(this);
+  pmTree->SetName("pmTree");
+  miFullExpand = pmTree->Items()->AddItem("Full Expand", [this](ui::TComponent*) { miFullExpandClick(); },
+                                          "miFullExpand", this);
+  miFullCollapse = pmTree->Items()->AddItem("Full Collapse", [this](ui::TComponent*) { miFullCollapseClick(); },
+                                            "miFullCollapse", this);
+  miFullDetails = pmTree->Items()->AddItem(
+      "Full Detals", [this](ui::TComponent*) { ShowFocusedDetail(miFullDetails); }, "miFullDetails", this);
+  miComponentDetails = pmTree->Items()->AddItem(
+      "Component Details", [this](ui::TComponent*) { ShowFocusedDetail(miComponentDetails); }, "miComponentDetails",
+      this);
+  miRevisionDetails = pmTree->Items()->AddItem(
+      "Revision Details", [this](ui::TComponent*) { ShowFocusedDetail(miRevisionDetails); }, "miRevisionDetails",
+      this);
+  miPrintTree = pmTree->Items()->AddItem(
+      "Print Bom Tree", [this](ui::TComponent*) { Outputer->PrintGrid(trLstBom); }, "miPrintTree", this);
+  trLstBom->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+    trLstBomMouseDown(button, x, y);
+  };
+  Outputer->AddGrid(grdCostElements);
+  Outputer->AddGrid(trLstBom);
+
   root_ = coreui::TdxTreeNodeLoader::Make<TBomRootNdLdr>(nullptr, trLstBom, &qrySQL);
   OnClose = [this](ui::TComponent*, ui::TCloseAction& action) {
     qrySQL.Close();
@@ -180,6 +225,7 @@ void TfrmBomRollup::SetDefaults() {
 }
 
 void TfrmBomRollup::LoadTree() {
+  FixedShown = UnknownShown = false;
   qryItemCost.Close();
   trLstBom->Clear();
   root_ = coreui::TdxTreeNodeLoader::Make<TBomRootNdLdr>(nullptr, trLstBom, &qrySQL);
@@ -200,9 +246,104 @@ void TfrmBomRollup::LoadTree() {
 }
 
 void TfrmBomRollup::TreeExpanded(ui::TTreeListNode* node) {
-  for (int i = 0; i < node->Count(); ++i)
-    if (auto* method = dynamic_cast<TBomMethodNdLdr*>(coreui::TdxTreeNodeLoader::LoaderOf(node->Items(i))))
+  for (int i = 0; i < node->Count(); ++i) {
+    coreui::TdxTreeNodeLoader* loader = coreui::TdxTreeNodeLoader::LoaderOf(node->Items(i));
+    if (auto* item = dynamic_cast<TBomDetailNdLdr*>(loader)) {
+      FixedShown = FixedShown || item->ItemKind == ikFixed;
+      UnknownShown = UnknownShown || item->ItemKind == ikUnknown;
+    }
+    if (auto* method = dynamic_cast<TBomMethodNdLdr*>(loader))
       if (method->IsDefault) trLstBom->UserExpand(node->Items(i));
+  }
+}
+
+void TfrmBomRollup::miFullCollapseClick() {
+  if (ui::TTreeListNode* node = trLstBom->FocusedNode()) node->Collapse(true);
+}
+
+void TfrmBomRollup::PrepareTreeMenu() {
+  ui::TTreeListNode* node = trLstBom->FocusedNode();
+  TBomNdLdr* loader = FocusedLoader();
+  const std::string element = node ? node->Texts(0) : std::string();
+  miFullExpand->SetVisible(node && node->HasChildren());
+  miFullExpand->SetCaption("Expand all " + element + "'s sub-items");
+  miFullCollapse->SetVisible(node && node->Expanded());
+  miFullCollapse->SetCaption("Collapse all " + element + "'s sub-items");
+  auto* item = dynamic_cast<TBomDetailNdLdr*>(loader);
+  miFullDetails->SetVisible(item && item->ItemKind == ikManufactured);
+  miFullDetails->SetCaption("Cost details of item " + element);
+  std::string component;
+  if (auto* line = dynamic_cast<TBomComponentNdLdr*>(loader); line && line->ItemKind != ikUnknown && !line->ItemCode.empty())
+    component = "Component " + line->ItemCode + "'s" + " cost details of " + line->GetParentItem();
+  else if (dynamic_cast<TBomComponentHdrNdLdr*>(loader))
+    component = "Component cost details of " + loader->GetItemText();
+  else if (dynamic_cast<TBomStageHdrNdLdr*>(loader))
+    component = "Routing cost details of " + loader->GetItemText();
+  else if (auto* stage = dynamic_cast<TBomStageNdLdr*>(loader))
+    component = "Stage " + stage->Stage + "'s cost details of " + stage->GetParentItem();
+  miComponentDetails->SetVisible(!component.empty());
+  miComponentDetails->SetCaption(component);
+  auto* method = dynamic_cast<TBomMethodNdLdr*>(loader);
+  miRevisionDetails->SetVisible(method != nullptr);
+  miRevisionDetails->SetCaption("Cost details of revision " + (method ? method->Revision : std::string()));
+  miPrintTree->SetVisible(true);
+}
+
+void TfrmBomRollup::trLstBomMouseDown(ui::TMouseButton button, int x, int y) {
+  if (button != ui::TMouseButton::mbRight || !trLstBom->FocusedNode()) return;
+  PrepareTreeMenu();
+  pmTree->Popup(x, y);
+}
+
+void TfrmBomRollup::ShowFocusedDetail(ui::TMenuItem* entry) {
+  TBomNdLdr* loader = FocusedLoader();
+  if (!loader) return;
+  if (entry == miFullDetails) {
+    if (auto* item = dynamic_cast<TBomDetailNdLdr*>(loader))
+      TfrmBomRollupDetail::ShowRollupDetail(item->ItemCode, "", "", rdmNone);
+  } else if (entry == miRevisionDetails) {
+    if (auto* method = dynamic_cast<TBomMethodNdLdr*>(loader))
+      TfrmBomRollupDetail::ShowRollupDetail(method->ParentItem, method->Revision, "", rdmNone);
+  } else if (auto* line = dynamic_cast<TBomComponentNdLdr*>(loader)) {
+    TfrmBomRollupDetail::ShowRollupDetail(line->GetParentItem(), line->GetParentRevision(), line->ItemCode,
+                                          rdmComponents);
+  } else if (dynamic_cast<TBomComponentHdrNdLdr*>(loader)) {
+    TfrmBomRollupDetail::ShowRollupDetail(loader->GetItemText(), loader->GetRevision(), "", rdmComponents);
+  } else if (dynamic_cast<TBomStageHdrNdLdr*>(loader)) {
+    TfrmBomRollupDetail::ShowRollupDetail(loader->GetItemText(), loader->GetRevision(), "", rdmRouting);
+  } else if (auto* stage = dynamic_cast<TBomStageNdLdr*>(loader)) {
+    TfrmBomRollupDetail::ShowRollupDetail(stage->GetParentItem(), stage->GetParentRevision(), stage->Stage,
+                                          rdmRouting);
+  }
+}
+
+void TfrmBomRollup::PrepareCostGridMenu() {
+  const bool row = qryItemCost.Active() && !qryItemCost.IsEmpty() &&
+                   !qryItemCost.FieldByName("COSTCLASS").AsString().empty();
+  miViewCostClass->SetVisible(row);
+  if (row)
+    miViewCostClass->SetCaption("Cost class details for '" + qryItemCost.FieldByName("COSTCLASS").AsString() + "'");
+}
+
+void TfrmBomRollup::edtRunSizeButtonClick() {
+  if (!qryItemCost.Active() || qryItemCost.IsEmpty()) return;
+  coreui::TNumImputSpec spec;
+  spec.Caption = "Item Run Size";
+  spec.Prompt = "Enter Run Size";
+  spec.Decimals = 6;
+  double runSize = qryItemCost.FieldByName("STDCOSTQTY").AsFloat();
+  if (coreui::TVyxPosNumDialog::ExecuteSpec(runSize, spec) != ui::mrOk) return;
+  const std::string item = qryItemCost.FieldByName("ITEMCODE").AsString();
+  core::ExecSqlQuery("UPDATE ITEM SET STDCOSTQTY = " + core::SqlFloat(runSize) + " WHERE ITEMCODE = " +
+                     core::SqlStr(item));
+  qryItemCost.Close();
+  LoadCostPanel(trLstBom->FocusedNode());
+}
+
+void TfrmBomRollup::btnIconKeyClick() {
+  miIconFixed->SetVisible(FixedShown);
+  miIconUnknown->SetVisible(UnknownShown);
+  pmIconKey->Popup(btnIconKey->Left(), btnIconKey->Top() + btnIconKey->Height());
 }
 
 TBomNdLdr* TfrmBomRollup::FocusedLoader() const {
@@ -432,6 +573,13 @@ void TfrmBomRollup::btnBatchRollupClick() {
       const TBatchRollupResult result = RunBatchRollupWithProgress(hooks);
       if (!result.Canceled && result.Total > 0) prog->Finish();
       if (!result.Text.empty()) prog->SetMessage(result.Text);
+    } catch (const EBatchRollupError& e) {
+      ReloadKeepingFocus();
+      enable(true);
+      running_ = false;
+      prog->Finish();
+      prog->SetMessage(e.ProgressText());
+      throw;
     } catch (const std::exception& e) {
       ReloadKeepingFocus();
       enable(true);

@@ -6,6 +6,7 @@
 
 #include "areas/bom/bom_node_loaders.h"
 #include "areas/bom/prog_msg.h"
+#include "core/ui/grid/form_outputer.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
 #include "platform/ui/controls/extra_controls.h"
@@ -33,6 +34,16 @@ class TfrmBomRollup : public ui::TForm {
   ui::TButton *btnSingleRollup, *btnBatchRollup, *btnLinks, *btnClose;
   ui::TPopupMenu* pmLinks;
   ui::TMenuItem *miBom, *miBreakdown, *miRollupDetails, *miMultiLevelReport, *miCostedReport;
+  // The tree's right-button menu, the cost grid's, and the legend of the tree's glyphs.
+  ui::TPopupMenu *pmTree, *pmCostGrid, *pmIconKey;
+  ui::TMenuItem *miFullExpand, *miFullCollapse, *miFullDetails, *miComponentDetails, *miRevisionDetails,
+      *miPrintTree;
+  ui::TMenuItem *miViewCostClass, *miPrintCostGrid;
+  ui::TMenuItem *miIconFixed, *miIconUnknown;
+  ui::TButton *btnIconKey, *edtRunSize;
+  coreui::TFormOutputer* Outputer;
+  // Whether rows of those item kinds were shown since the last load.
+  bool FixedShown = false, UnknownShown = false;
   bool ShowBatch = true, ShowOutputs = true, ShowProgress = false;
 
   void SetDefaults();
@@ -49,6 +60,15 @@ class TfrmBomRollup : public ui::TForm {
   bool FullExpandNode(ui::TTreeListNode* node, int levels);
   static std::string BuildItemPath(ui::TTreeListNode* node, int& itemRows);
   void miFullExpandClick();
+  void miFullCollapseClick();
+  // The right button on the tree: the entries that fit the focused row, captioned for it, at the mouse.
+  void trLstBomMouseDown(ui::TMouseButton button, int x, int y);
+  void PrepareTreeMenu();
+  void PrepareCostGridMenu();
+  // The detail of the focused row as its menu entry asks for it.
+  void ShowFocusedDetail(ui::TMenuItem* entry);
+  void edtRunSizeButtonClick();
+  void btnIconKeyClick();
   // Starts the report runner with the code and the BOM number of the focused item's default revision or the
   // focused revision; false when there is none or the runner is missing.
   bool StartReportRunner(const std::string& code);
@@ -58,12 +78,13 @@ class TfrmBomRollup : public ui::TForm {
   static void ShowCostRollup();
   static bool ShowCostRollupFor(const std::string& itemCode);
   static TfrmBomRollup* Instance();
+  // The batch's progress window, made on first use.
+  TfrmProgMsg* Progress();
 
  private:
   void TreeExpanded(ui::TTreeListNode* node);
   void UpdateActions(TBomNdLdr* loader);
   void ReloadKeepingFocus();
-  TfrmProgMsg* Progress();
   std::unique_ptr<TBomRootNdLdr> root_;
   TfrmProgMsg* progress_ = nullptr;
   bool running_ = false, cancelRequested_ = false;

@@ -1,9 +1,11 @@
 // The editor's Indented View and Tree View: one memory table holding the current revision exploded through
 // every level of sub-bills, with quantities multiplied out, on-hand quantities and estimated unit costs.
+#include <algorithm>
 #include <exception>
 
 #include "areas/bom/bom_form.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tables/dataset_utils.h"
 #include "core/ui/bom/bom_images.h"
@@ -11,6 +13,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/text_metrics.h"
 
 namespace bom {
 
@@ -44,6 +47,18 @@ std::string ViewCaption(const TViewColumn &c) {
   if (std::string(c.field) == "COMP_ITEMCODE") return "Component ID";
   const std::string level = coreui::TBomUtils::GetFieldCaption(L::blComponent, c.field);
   return level.empty() ? c.caption : level;
+}
+
+// Every row counts, not only those in the window: a long explosion still shows "Phantom" whole further down.
+void FitColumnsToAllRows(ui::TDBGrid &grid) {
+  const int rows = grid.DataRowCount();
+  for (int i = 0; i < grid.ColumnCount(); ++i) {
+    ui::TGridColumn *column = grid.Columns(i);
+    int width = grid.CaptionWidth(*column);
+    for (int row = 0; row < rows; ++row)
+      width = std::max(width, ui::TextWidthPx(grid.Font(), grid.CellText(row, column)) + ui::TDBGrid::kCellPadding);
+    column->SetWidth(width);
+  }
 }
 
 std::string LevelText(int level) {
@@ -196,7 +211,8 @@ void TfrmBOM::DefineExplosionTable() {
 void TfrmBOM::RefreshIndentView() {
   if (pgcBom->ActivePage() != tbsIndentView || !tbsIndentView->TabVisible()) return;
   BuildExplosion();
-  for (int i = 0; i < grdBomIndentView->ColumnCount(); ++i) grdBomIndentView->BestFit(grdBomIndentView->Columns(i));
+  for (const char *field : {"COMP_USAGE", "QTYOH"}) core::ApplyInvQtyFormat(grdBomIndentView->ColumnByFieldName(field));
+  FitColumnsToAllRows(*grdBomIndentView);
   if (ui::TGridColumn *c = grdBomIndentView->ColumnByFieldName("DESCRIPT")) c->SetWidth(150);
 }
 

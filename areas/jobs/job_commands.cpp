@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "areas/inventory/views/dispatch_report.h"
 #include "areas/jobs/control/job_ctrl_pnl.h"
 #include "areas/jobs/control/job_reopen.h"
 #include "areas/jobs/inquiry/job_inq_frames.h"
@@ -12,6 +13,7 @@
 #include "areas/jobs/labor/job_lab_settings.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/labor/shifts.h"
+#include "areas/jobs/material/job_issue_hist.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/jobs/reports/job_cost_profit.h"
@@ -43,6 +45,10 @@ void InstallJobCommands() {
   coreui::TfrmGarageProxy::SetFirstPreparation(
       [](coreui::TfrmJobsBase& form) { TGarageJr::Instance().PrepareJobsForm(form); });
   InstallJobIssueCommands();
+  TFrmJobIssueHist::SetDispatchReport(
+      [](const std::string& reportClass, const std::string& batches, const std::function<void()>& afterPrint) {
+        inventory::ShowDispatchReport(reportClass, batches, afterPrint);
+      });
   shell::RegisterMenuCommand("miShifts", std::function<void()>([] { ShowShifts(); }));
   shell::RegisterMenuCommand("Employees1", std::function<void()>([] { TfrmEmployees::ShowWorkers(); }));
   shell::RegisterMenuCommand("EmployeeType1", std::function<void()>([] { ShowWorkerTypes(); }));

@@ -7,7 +7,6 @@
 #include "areas/items/chars/char_definitions.h"
 #include "areas/purchasing/po_rec_label.h"
 #include "areas/purchasing/purch_utils.h"
-#include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/data/sql/sql_utils.h"
@@ -492,10 +491,7 @@ void TFrmPoRecHist::btnPrintDispatchClick() {
   }
   std::string numbers;
   for (int i = 0; i < TickedBatches.Count(); ++i) numbers += (i ? "," : "") + TickedBatches[i];
-  if (!DispatchProc()) {
-    shell::ShowScreenNotice("Dispatch", "TFrmDispatchPoReceipt");
-    return;
-  }
+  if (!DispatchProc()) return;
   DispatchProc()(numbers, [this] { StampDispatchPrinted(); }, *this);
 }
 

@@ -27,7 +27,7 @@ namespace purchasing {
 class TFrmPoRecHist;
 
 // The dispatch list of the ticked receipts (comma list of receipt numbers); it calls stamp once it printed.
-// Answers the report's result. Until the inventory area installs the report, "&Dispatch" shows a notice.
+// Answers the report's result. The receipt commands install the inventory's dispatch list.
 using TPORecDispatchProc =
     std::function<int(const std::string& receiptNos, const std::function<void()>& stamp, TFrmPoRecHist& form)>;
 void SetPORecDispatchProc(TPORecDispatchProc proc);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "areas/inventory/views/dispatch_report.h"
+#include "areas/purchasing/po_rec_hist.h"
 #include "areas/purchasing/po_receipts.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -28,6 +30,9 @@ void InstallPOReceiptCommands() {
         return coreui::TVyxForm::FindInstance<TFrmPOReceipts>() != nullptr;
       }),
       TVyxFormLinker::TActivateProc([] { return coreui::TVyxForm::ActivateInstance<TFrmPOReceipts>(); }));
+  SetPORecDispatchProc([](const std::string& receiptNos, const std::function<void()>& stamp, TFrmPoRecHist&) {
+    return inventory::ShowDispatchReport("TFrmDispatchPoReceipt", receiptNos, stamp);
+  });
 }
 
 }  // namespace purchasing

@@ -7,6 +7,7 @@
 #include "areas/purchasing/setup/purch_setup.h"
 #include "areas/purchasing/suppliers/supplier_screen.h"
 #include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/neighbour_services.h"
 
 namespace purchasing {
 
@@ -18,6 +19,8 @@ void InstallPurchasingCommands() {
   InstallPOReprintCommands();
   shell::RegisterMenuCommand("PricingCustomerDesciptor1",
                              std::function<void()>([] { TfrmSuppdesc::ShowPrices({}, {}, {}, false); }));
+  coreui::SetShowPurchasePricesProc(
+      [](const std::string& supplier, const std::string& itemCode) { TfrmsuppItem::ShowPrices(supplier, itemCode); });
 }
 
 }  // namespace purchasing

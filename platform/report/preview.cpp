@@ -106,6 +106,7 @@ void TppPreview::PrintToDevice(TppDevice& device) {
 void TppPreview::Print() {
   auto device = CreateDevice("Printer");
   PrintToDevice(*device);
+  if (OnPrint) OnPrint(*this);
 }
 
 void TppPreview::Export(const std::string& deviceName, const std::string& fileName) {

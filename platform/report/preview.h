@@ -61,6 +61,8 @@ class TppPreview {
 
   // Printing from the preview sends the same pages to the printer (no new generation) with the report's copies.
   void Print();
+  // Fired once Print has sent the pages to the printer; exports and other devices do not fire it.
+  std::function<void(TppPreview&)> OnPrint;
   void PrintToDevice(TppDevice& device);
   void Export(const std::string& deviceName, const std::string& fileName);
   bool Closed() const { return closed_; }

@@ -680,8 +680,8 @@ BEGIN
 END^
 
 -- The quantity of a bill-of-material line on a job: USAGE for a fixed line ('F'), else USAGE for every batch
--- of COMPBATCH (a batch of 0 or less counts as 1) of the job quantity; then SCRPERCE per cent more for scrap.
--- Null values count as 0.
+-- of COMPBATCH (a batch of 0 or less counts as 1) of the job quantity; then SCRPERCE per cent more for scrap,
+-- by the bill's own scrap rule (SP_QTY_SCRAP). Null values count as 0.
 CREATE PROCEDURE SP_JOB_INPUT_SCRAP (FIXORVAR CHAR(1), JOBQTY DOUBLE PRECISION, COMPBATCH DOUBLE PRECISION,
   USAGE DOUBLE PRECISION, SCRPERCE DOUBLE PRECISION)
 RETURNS (QTY DOUBLE PRECISION)
@@ -690,7 +690,7 @@ BEGIN
   IF (COALESCE(:COMPBATCH, 0) <= 0) THEN COMPBATCH = 1;
   IF (:FIXORVAR = 'F') THEN QTY = COALESCE(:USAGE, 0);
   ELSE QTY = COALESCE(:USAGE, 0) * COALESCE(:JOBQTY, 0) / :COMPBATCH;
-  QTY = :QTY * (1 + COALESCE(:SCRPERCE, 0) / 100);
+  SELECT USAGE_SCRAP FROM SP_QTY_SCRAP(:QTY, :SCRPERCE) INTO :QTY;
   SUSPEND;
 END^
 

@@ -191,6 +191,38 @@ TEST_F(BomControlsTest, TheMainMenusEditorKeepsItsListLayoutAndCriteriaUntilTheG
   EXPECT_FALSE(modal.Action("actBomListGridMod").Visible());
 }
 
+TEST_F(BomControlsTest, ADraggedColumnAndTheSearchTextComeBackWithTheMainMenusEditorOnly) {
+  Bills(3);
+  auto system = ConnectSystemDb();
+  auto firstColumn = [](TfrmBOM &form) { return form.Grids[0]->VisibleColumns().front()->FieldName(); };
+  TFrmBOMPersist::ShowBomScreen();
+  TFrmBOMPersist *form = TFrmBOMPersist::Instance();
+  const std::string designed = firstColumn(*form);
+  const std::string moved = form->Grids[0]->VisibleColumns()[1]->FieldName();
+  form->Grids[0]->UserMoveColumn(form->Grids[0]->ColumnByFieldName(moved), 0);  // a header drag, nothing else
+  form->edtTextSearch->SetText("P02");
+  form->SearchAndApply();
+  ASSERT_EQ(form->Dm().TotalBoms(), 1);
+  form->Close();
+  delete form;
+
+  TFrmBOMPersist::ShowBomScreen();
+  form = TFrmBOMPersist::Instance();
+  EXPECT_EQ(firstColumn(*form), moved);
+  EXPECT_EQ(form->edtTextSearch->Text(), "P02");
+  EXPECT_EQ(form->Dm().TotalBoms(), 1);
+  form->ResetListGrid();
+  EXPECT_EQ(firstColumn(*form), designed);
+  form->Close();
+  delete form;
+
+  TfrmBOM modal;
+  modal.PrepareToShow();
+  EXPECT_EQ(firstColumn(modal), designed);
+  EXPECT_EQ(modal.edtTextSearch->Text(), "");
+  EXPECT_EQ(modal.Dm().TotalBoms(), 3);
+}
+
 }  // namespace
 
 namespace {

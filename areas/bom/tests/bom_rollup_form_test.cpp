@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "areas/bom/bom_rollup.h"
+#include "areas/bom/bom_rollup_detail.h"
+#include "areas/bom/prog_msg.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/dialogs/input_dialogs.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -121,6 +125,117 @@ TEST(ProgMsgTest, ThePercentageReadsZeroWithoutAMaximumAndBothEndsFireTheStop) {
   prog->Finish();
   EXPECT_EQ(stops, 2);
   prog->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomRollupFormTest, AFailingBatchShowsTheWholeErrorInTheProgressWindow) {
+  Exec("CREATE EXCEPTION E_COST_REFUSED 'cost refused'");
+  Exec("CREATE TRIGGER T_COST_REFUSED FOR ITEMCOST BEFORE INSERT AS BEGIN EXCEPTION E_COST_REFUSED; END");
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  testing_support::TModalScript modals;
+  modals.On<coreui::TVyxChxDialog>([](coreui::TVyxChxDialog& d) {
+    if (!d.CheckBox()->Checked()) d.CheckBox()->UserClick();  // with the progress window
+    d.btnOk->UserClick();
+  });
+  std::string raised;
+  try {
+    form->btnBatchRollupClick();
+  } catch (const core::EVyxError& e) {
+    raised = e.what();
+  }
+  EXPECT_NE(raised.find("Unexpected BOM Rollup error: "), std::string::npos);
+  EXPECT_NE(raised.find("\r\n(Item Code: TOP)"), std::string::npos) << raised;
+  const std::string shown = form->Progress()->memMessage->Text();
+  EXPECT_EQ(shown.rfind("An unexpected BOM Rollup error has occurred: ", 0), 0u) << shown;
+  EXPECT_NE(shown.find("cost refused"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\nThe Rollup has been canceled.\r\nPlease check for a circular BOM for Item Code: TOP"),
+            std::string::npos)
+      << shown;
+  EXPECT_TRUE(form->btnBatchRollup->Enabled());
+  form->Free();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomRollupFormTest, TheTreeMenuOffersWhatFitsTheRowAndTheCostGridItsClassDetails) {
+  bom::RunSingleRollup("TOP", "R1");
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  ui::TTreeList& tree = *form->trLstBom;
+  tree.SetFocusedNode(tree.TopNodes(0));
+  form->trLstBomMouseDown(ui::TMouseButton::mbRight, 10, 10);
+  EXPECT_TRUE(form->pmTree->IsOpen());
+  EXPECT_TRUE(form->miFullExpand->Visible());
+  EXPECT_EQ(form->miFullExpand->Caption(), "Expand all TOP's sub-items");
+  EXPECT_FALSE(form->miFullCollapse->Visible());
+  EXPECT_TRUE(form->miFullDetails->Visible());
+  EXPECT_EQ(form->miFullDetails->Caption(), "Cost details of item TOP");
+  EXPECT_FALSE(form->miComponentDetails->Visible());
+  EXPECT_FALSE(form->miRevisionDetails->Visible());
+  EXPECT_TRUE(form->miPrintTree->Visible());
+  form->pmTree->CloseUp();
+
+  tree.UserExpand(tree.TopNodes(0));
+  ui::TTreeListNode* revision = tree.TopNodes(0)->Items(0);
+  tree.SetFocusedNode(revision);
+  form->PrepareTreeMenu();
+  EXPECT_TRUE(form->miRevisionDetails->Visible());
+  EXPECT_EQ(form->miRevisionDetails->Caption(), "Cost details of revision R1");
+  EXPECT_TRUE(form->miFullCollapse->Visible());
+  EXPECT_FALSE(form->miFullDetails->Visible());
+  ASSERT_GT(revision->Count(), 0);
+  for (int i = 0; i < revision->Count(); ++i) {
+    tree.SetFocusedNode(revision->Items(i));
+    form->PrepareTreeMenu();
+    if (revision->Items(i)->Texts(0) == "Components") {
+      EXPECT_TRUE(form->miComponentDetails->Visible());
+      EXPECT_EQ(form->miComponentDetails->Caption().rfind("Component cost details of ", 0), 0u);
+    }
+  }
+
+  // The cost grid's menu names the class of its row and opens its detail.
+  tree.SetFocusedNode(tree.TopNodes(0));
+  ASSERT_TRUE(form->qryItemCost.Locate("COSTTYPE", base::Variant(std::string("Mat."))));
+  form->PrepareCostGridMenu();
+  EXPECT_TRUE(form->miViewCostClass->Visible());
+  EXPECT_EQ(form->miViewCostClass->Caption(), "Cost class details for 'Material'");
+  testing_support::TModalScript modals;
+  std::vector<std::string> details;
+  modals.On<bom::TfrmBomRollupDetail>([&](bom::TfrmBomRollupDetail& d) {
+    details.push_back(d.ItemCode() + "/" + d.Revision());
+    d.SetModalResult(ui::mrCancel);
+  });
+  form->miViewCostClass->Click();
+  EXPECT_EQ(details, (std::vector<std::string>{"TOP/R1"}));
+  form->Free();
+}
+
+TEST_F(BomRollupFormTest, RunSizeWritesTheItemsRunSizeAndReloadsThePanel) {
+  auto* form = ui::Create<bom::TfrmBomRollup>(&ui::Application());
+  form->SetDefaults();
+  form->LoadTree();
+  testing_support::TModalScript modals;
+  modals.On<coreui::TVyxPosNumDialog>([](coreui::TVyxPosNumDialog& d) {
+    EXPECT_EQ(d.Caption(), "Item Run Size");
+    d.SetValue(25);
+    d.btnOk->UserClick();
+  });
+  form->edtRunSize->Click();
+  EXPECT_EQ(form->lblRunSize->Caption(), "Run Size: 25");
+  db::TQuery q;
+  q.SQL = "SELECT STDCOSTQTY FROM ITEM WHERE ITEMCODE = 'TOP'";
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.Fields(0).AsFloat(), 25);
+  q.Close();
+  form->Free();
 }
 
 }  // namespace

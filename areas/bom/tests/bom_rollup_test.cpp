@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/bom/bom_commands.h"
+#include "core/ui/lookups/neighbour_services.h"
+#include "testing/ui/ui_script.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -275,6 +279,26 @@ TEST_F(BomRollupTest, TheBreakdownShowsEachClassAsASliceAndNothingForAnItemCosti
   EXPECT_TRUE(breakdown->qryCost.IsEmpty());
   EXPECT_EQ(breakdown->chtCost->Series(0)->Count(), 0);
   breakdown->Free();
+}
+
+TEST_F(BomRollupTest, TheStockItemsEstimatedCostDetailIsTheBreakdownBroughtToTheFrontWhenOpen) {
+  ThreeLevels();
+  RunSingleRollup("TOP", "R1");
+  bom::InstallBomCommands();
+  testing_support::TModalScript modals;
+  std::vector<std::string> shown;
+  modals.On<bom::TfrmFixedCostBD>([&](bom::TfrmFixedCostBD& form) {
+    shown.push_back(form.Caption());
+    EXPECT_EQ(form.chtCost->Series(0)->Count(), 7);
+    EXPECT_EQ(bom::TfrmFixedCostBD::Instance(), &form);
+    // A second click while it is up opens no second window.
+    EXPECT_TRUE(coreui::ShowEstCostDetail("SUB"));
+    form.SetModalResult(ui::mrCancel);
+  });
+  EXPECT_TRUE(coreui::ShowEstCostDetail("SUB"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Est Cost Detail for : SUB"}));
+  EXPECT_EQ(bom::TfrmFixedCostBD::Instance(), nullptr);
+  coreui::SetShowEstCostDetailProc({});
 }
 
 // What a batch leaves behind: each item's cost and breakdown, exactly, and the revisions it stamped.

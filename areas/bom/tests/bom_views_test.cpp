@@ -2,7 +2,9 @@
 
 #include "areas/bom/bom_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
+#include "core/data/settings/decimal_settings.h"
 #include "core/ui/bom/bom_images.h"
+#include "platform/ui/model/text_metrics.h"
 
 using namespace bom;
 using coreui::TBomImageKind;
@@ -137,6 +139,37 @@ TEST_F(BomViewsTest, TheTreeHangsLinesUnderTheirParentAndSingleLevelFoldsTheLowe
   form.Dm().GetDataSet(coreui::TBomLevel::blMethod).Post();
   form.RefreshTreeView();
   EXPECT_DOUBLE_EQ(form.dxBomTreeView.FieldByName("COMP_USAGE").AsFloat(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BomViewsTest, TheIndentedViewFormatsQuantitiesAndFitsEveryRowsText) {
+  Structure();
+  Exec("UPDATE SETUP SET DECIMAL_INV_QTY = 2");
+  core::FreeDecimalSettings();
+  Exec("UPDATE BOMLIST SET BOM_TYPE = 'P' WHERE PITEMCODE = 'P02'");
+  Exec("UPDATE BOMDEL SET USAGE = CAST(1 AS DOUBLE PRECISION) / 3 WHERE BOMDNO = 940002");
+  Exec("UPDATE BOMDEL SET LINNO = LINNO * 100 WHERE BOMMNO = 910001");
+  // Enough lines before the phantom that it lies below any window.
+  for (int n = 1; n <= 60; ++n) Line(941000 + n, 910001, "P01", "C2", "S", "Input", 1000 + n, 1, "V");
+  Exec("INSERT INTO ITEMH (ITEMHUNO, ITEMCODE, QTY) VALUES (3, 'C1', 1234.5678)");
+  TfrmBOM form;
+  ASSERT_TRUE(form.LoadForItem("P01"));
+  form.ShowTab(form.tbsIndentView);
+  ui::TDBGrid &grid = *form.grdBomIndentView;
+  ui::TGridColumn *type = grid.ColumnByFieldName("TYPE_TEXT");
+  int phantomRow = -1;
+  for (int row = 0; row < grid.DataRowCount(); ++row)
+    if (grid.CellText(row, grid.ColumnByFieldName("COMP_ITEMCODE")) == "P02") phantomRow = row;
+  ASSERT_GT(phantomRow, grid.VisibleRowCount());
+  EXPECT_EQ(grid.CellText(phantomRow, type), "Phantom");
+  EXPECT_GE(type->Width(), ui::TextWidthPx(grid.Font(), "Phantom") + ui::TDBGrid::kCellPadding);
+  EXPECT_EQ(grid.CellText(2, grid.ColumnByFieldName("COMP_USAGE")), "0.33");
+  EXPECT_EQ(grid.CellText(2, grid.ColumnByFieldName("QTYOH")), "1246.57");
+  EXPECT_EQ(grid.ColumnByFieldName("DESCRIPT")->Width(), 150);
+  core::FreeDecimalSettings();
 }
 
 }  // namespace

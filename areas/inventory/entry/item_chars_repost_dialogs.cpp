@@ -124,6 +124,13 @@ bool TFrmItemCharsAdd::Setup(const std::string& itemCode, const items::TCharRecs
     const items::TCharRec* rec = nullptr;
     for (const items::TCharRec& r : added)
       if (base::SameText(r.Name, name)) rec = &r;
+    // A serial characteristic may carry a caption of its own for this item ("Lot No").
+    if (rec) {
+      items::TCharSpec spec;
+      spec.SetCharRec(*rec);
+      const std::string own = spec.GetItemCaption(itemCode);
+      if (!own.empty()) caption = own;
+    }
     TInvFldDef* d = type->AddCharField(false, name + "_TO", caption, TFldDef::FieldTypeFromCharType(q->FieldByName("CTYPE").AsString()), 3,
                                        q->FieldByName("SERIALC").AsString() == "T",
                                        TTypeList::VarToFloatOrZero(q->FieldByName("MULT").Value()),

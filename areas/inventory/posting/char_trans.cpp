@@ -6,6 +6,7 @@
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/dialogs.h"
@@ -141,7 +142,9 @@ void TFrmCharTrans::ReloadChars() {
     for (; !q.Eof(); q.Next()) {
       charNames_.push_back(q.FieldByName("CHARNAME").AsString());
       charDescripts_.push_back(q.FieldByName("DESCRIPT").AsString());
-      cbxChar->Items().Add(charNames_.back());
+      // Both list columns, as the look-up combos show them.
+      const std::string descript = base::Trim(charDescripts_.back());
+      cbxChar->Items().Add(base::Trim(charNames_.back()) + (descript.empty() ? "" : " - " + descript));
     }
   }
   cbxChar->SetItemIndex(charNames_.empty() ? -1 : 0);

@@ -9,6 +9,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
+#include "platform/ui/grids/grid.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace inventory {
@@ -192,6 +193,7 @@ std::vector<items::TCharSpec*> TDmItemInv::LineCharSpecs() {
 void TDmItemInv::BuildLineTable() {
   charSpecs_.ClearSerialValues();
   dxItemInv.AfterPost = nullptr;
+  dxItemInv.AfterEdit = nullptr;
   dxItemInv.BeforeDelete = nullptr;
   dxItemInv.Close();
   tempLineNo_ = 0;
@@ -203,10 +205,9 @@ void TDmItemInv::BuildLineTable() {
   for (items::TCharSpec* spec : LineCharSpecs()) validated.push_back(items::CharColumnName(spec->GetName()));
   if (mode_ == 1) validated.push_back("AVGCOST");
   for (const std::string& name : validated) dxItemInv.FieldByName(name).OnValidate = validate;
-  if (mode_ == 0)
-    dxItemInv.FieldByName("TRXN_QTY").OnChange = [this](db::TField&) {
-      if (OnLineEdit) OnLineEdit();
-    };
+  dxItemInv.AfterEdit = [this](db::TDataSet&) {
+    if (OnLineEdit) OnLineEdit();
+  };
   if (mode_ == 1) {
     dxItemInv.FieldByName("ITEMLOC").OnChange = [this](db::TField& f) { lastLocation_ = f.AsString(); };
     dxItemInv.FieldByName("TRXN_REFERENCE").OnChange = [this](db::TField& f) { lastReference_ = f.AsString(); };

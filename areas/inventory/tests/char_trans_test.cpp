@@ -56,6 +56,8 @@ TEST_F(CharTransTest, OnlyCharacteristicsWithoutQuantityFactorsCanBeAltered) {
   Form().edtItem->SetText("BOLT");
   EXPECT_EQ(Form().CharNames(), std::vector<std::string>{"LOT"});
   EXPECT_EQ(Form().ChosenChar(), "LOT");
+  ASSERT_EQ(Form().cbxChar->Items().Count(), 1);
+  EXPECT_EQ(Form().cbxChar->Items()[0], "LOT - LOT label");  // the name and the description
   Form().edtItem->SetText("NUT");
   EXPECT_TRUE(Form().CharNames().empty());
 }

@@ -259,3 +259,26 @@ TEST_F(DmItemInvTest, LineSummariesCarryTheSignedStockQuantityAndTheCharacterist
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DmItemInvTest, TheLineEditEventFiresWhenALineEntersEditInEveryEditingMode) {
+  AddStock("GEAR", "MAIN", 5);
+  for (int mode : {0, 1}) {
+    inv_->SetMode(mode);
+    inv_->Prepare(true);
+    if (inv_->GetLineCount() == 0) ReceiveLine({}, 2);
+    int edits = 0;
+    inv_->OnLineEdit = [&] { ++edits; };
+    inv_->dxItemInv.First();
+    inv_->dxItemInv.Edit();
+    EXPECT_EQ(edits, 1) << mode;  // before any value changed
+    inv_->dxItemInv.FieldByName("TRXN_REFERENCE").SetAsString("R");
+    inv_->SetLineQty(1);
+    EXPECT_EQ(edits, 1) << mode;  // changes within the edit are no new edit
+    inv_->PostPendingEdit();
+    inv_->OnLineEdit = nullptr;
+  }
+}
+
+}  // namespace

@@ -34,6 +34,15 @@ class CharsRepostDialogsTest : public items_test::CharsDbTest {
     rec.Caption = name + " label";
     return {rec};
   }
+  // A serialized characteristic with its settings for PUMP.
+  items::TCharRecs SerialRecs(const std::string& name, items::TCharSerItm serial) {
+    items::TCharRecs recs = Recs(name);
+    recs[0].Serialized = true;
+    serial.ItemCode = "PUMP";
+    serial.CharName = name;
+    recs[0].SerialItems = {serial};
+    return recs;
+  }
   // Posts the queue with the assignment it re-posts for.
   void Post(const std::string& assign) {
     base::TStringList statements, none;
@@ -121,16 +130,12 @@ TEST_F(CharsRepostDialogsTest, RemovingRepostsTheStockGroupedByTheCharacteristic
 TEST_F(CharsRepostDialogsTest, AnAutomaticallyNumberedSerialSplitsEachRowIntoUnits) {
   DefineChar("SER", TCharType::ctText, true);
   AddStock("PUMP", "A", 3);
-  items::TCharRecs recs = Recs("SER");
-  recs[0].Serialized = true;
   items::TCharSerItm serial;
-  serial.ItemCode = "PUMP";
-  serial.CharName = "SER";
   serial.AutoGenerate = true;
   serial.Length = 4;
   serial.Counter = 7;
   serial.Prefix = "S";
-  recs[0].SerialItems = {serial};
+  const items::TCharRecs recs = SerialRecs("SER", serial);
   testing_support::TModalScript modals;
   std::vector<std::string> values;
   modals.On<TFrmItemCharsAdd>([&values](TFrmItemCharsAdd& f) {
@@ -146,6 +151,26 @@ TEST_F(CharsRepostDialogsTest, AnAutomaticallyNumberedSerialSplitsEachRowIntoUni
   EXPECT_EQ(values, (std::vector<std::string>{"S007", "S008", "S009"}));
   // One reversal and three new rows.
   EXPECT_EQ(Queue().GetCount(), 4);
+}
+
+TEST_F(CharsRepostDialogsTest, AddingHeadsASerialColumnWithTheItemsOwnSerialCaption) {
+  DefineChar("SER", TCharType::ctText, true);
+  AddStock("PUMP", "A", 1);
+  items::TCharSerItm serial;
+  serial.Description = "Lot No";
+  const items::TCharRecs recs = SerialRecs("SER", serial);
+  testing_support::TModalScript modals;
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtWarning, "CAUTION: You have not updated your changes.", ui::mrYes);
+  std::string heading, info;
+  modals.On<TFrmItemCharsAdd>([&](TFrmItemCharsAdd& f) {
+    heading = f.Type()->FindInvFieldDef("SER_TO")->Caption();
+    info = f.lblInfo->Caption();
+    f.SetModalResult(ui::mrCancel);
+  });
+  TFrmItemCharsAdd::ExecuteForRecs("PUMP", recs, Queue());
+  EXPECT_EQ(heading, "Lot No");
+  EXPECT_EQ(info, "Please assign values to existing inventory for the new characteristic:  'Lot No'.");
 }
 
 TEST_F(CharsRepostDialogsTest, TheItemMastersAddScreenRepostsThroughTheInstalledDialog) {

@@ -883,7 +883,9 @@ const TClassInfo &TRegiBomItemCrit::StaticClassInfo() {
              &C::BomMethodCritType)
         .Str("Method", &C::Method)
         .Bool("TextSearchMethod", &C::TextSearchMethod)
-        .Ord("BomTypes", base::TTypeKind::tkSet, &C::BomTypes);
+        .Ord("BomTypes", base::TTypeKind::tkSet, &C::BomTypes)
+        // The bill list's search text comes back with the other criteria.
+        .Str("SearchText", &C::SearchText);
     return i;
   }();
   return info;

@@ -206,6 +206,7 @@ public:
   std::array<std::unique_ptr<core::TRegiPropsTextOrList>, 6> UdfTxt;
 };
 
+// Unlike the other criteria sets, it stores the search text too.
 class TRegiBomItemCrit : public TRegiItemCrit {
 public:
   static const base::TClassInfo &StaticClassInfo();

@@ -228,6 +228,8 @@ class TfrmStockManager : public coreui::TVyxForm {
   // empty; foreign when that currency is not the home one.
   std::string SupplierPriceText(const std::string& supplier, bool& foreign);
   void DefaultColumnClick();  // makes the clicked row the item's default
+  void DefaultCustomDrawCell(ui::TCellDrawInfo& info);
+  void dbgSuppParentPriceCustomDrawCell(ui::TCellDrawInfo& info);
   void dbgSuppParentxCORSNAMEButtonClick();
   void dbgSuppParentMultiplierButtonOnlyButtonClick();
   void dbgSuppParentPriceButtonOnlyButtonClick();

@@ -18,6 +18,7 @@
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
@@ -537,8 +538,7 @@ void TfrmStockManager::DBEditcostExit() {
 
 void TfrmStockManager::DBEditcostButtonClick() {
   if (!PostItem()) return;
-  // The fixed cost breakdown screen belongs to the bill-of-material area.
-  shell::ShowScreenNotice("Est Cost Detail for : " + ItemCode(), "TfrmFixedCostBD");
+  coreui::ShowEstCostDetail(ItemCode());
 }
 
 void TfrmStockManager::btnEditLastClick() {

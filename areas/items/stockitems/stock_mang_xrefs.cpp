@@ -9,10 +9,12 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tables/dataset_utils.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "core/ui/lookups/qty_multiplier.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/draw_utils.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -63,6 +65,7 @@ void TfrmStockManager::BuildSourcesPage() {
   };
   qryXRef_->AddCalcField("DEFAULT_MS", db::TFieldType::ftString, 1);
   qryXRef_->AddCalcField("SUPPPRICE", db::TFieldType::ftString, 40);
+  qryXRef_->AddCalcField("SUPPPRICE_FOREIGN", db::TFieldType::ftString, 1);
   qryXRef_->OnCalcFields = [this](db::TDataSet&) { qryXRef_CalcFields(); };
   qryXRef_->OnFilterRecord = [this](db::TDataSet& q, bool& accept) {
     accept = base::UpperCase(q.FieldByName("XTYPE").AsString()) == base::UpperCase(XRefType());
@@ -104,6 +107,13 @@ void TfrmStockManager::BuildSourcesPage() {
   AddColumn(dbgMfgParent, "CORSNAME", "Manufacturer");
   AddColumn(dbgMfgParent, "DEFAULT_MS", "Default", true);
   AddColumn(dbgMfgParent, "REFCODE", "Mfgr Part No");
+  dbgSuppParent->ColumnByFieldName("SUPPPRICE")->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    dbgSuppParentPriceCustomDrawCell(info);
+  };
+  for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent})
+    grid->ColumnByFieldName("DEFAULT_MS")->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+      DefaultCustomDrawCell(info);
+    };
   for (ui::TDBGrid* grid : {dbgSuppParent, dbgMfgParent})
     grid->OnClick = [this, grid](ui::TComponent*) {
       if (ui::TGridColumn* column = grid->FocusedColumn(); column && column->FieldName() == "DEFAULT_MS")
@@ -324,6 +334,26 @@ void TfrmStockManager::qryXRef_CalcFields() {
   q.FieldByName("SUPPPRICE").SetAsString(type == "Supplier" && !q.FieldByName("CORSNAME").IsNull()
                                              ? SupplierPriceText(name, foreign)
                                              : std::string());
+  q.FieldByName("SUPPPRICE_FOREIGN").SetAsString(foreign ? "T" : "F");
+}
+
+void TfrmStockManager::DefaultCustomDrawCell(ui::TCellDrawInfo& info) {
+  const bool checked = info.Value.AsString() == "T";
+  info.Text.clear();
+  info.Paint = [checked](ui::TCanvas& canvas, const ui::TRect& rect) {
+    coreui::DrawCheckBox(canvas, ui::TRect{rect.Left + 1, rect.Top + 2, rect.Right - 1, rect.Bottom - 2}, checked);
+  };
+}
+
+void TfrmStockManager::dbgSuppParentPriceCustomDrawCell(ui::TCellDrawInfo& info) {
+  // A fixed price in another currency than the company's stands out.
+  constexpr ui::TColor kDarkGreen = 0x006400;
+  const bool foreign = info.ValueOf("SUPPPRICE_FOREIGN").AsString() == "T";
+  if (foreign)
+    info.FontStyle |= ui::fsBold;
+  else
+    info.FontStyle &= ~static_cast<ui::TFontStyles>(ui::fsBold);
+  info.FontColor = info.Selected ? ui::clHighlightText : foreign ? kDarkGreen : ui::clWindowText;
 }
 
 void TfrmStockManager::DefaultColumnClick() {
@@ -363,8 +393,7 @@ void TfrmStockManager::dbgSuppParentPriceButtonOnlyButtonClick() {
     ui::MessageDlg("Please enter a Supplier", ui::TMsgDlgType::mtError, ui::mbOK);
     return;
   }
-  // The purchase prices screen belongs to the purchasing area.
-  shell::ShowScreenNotice("Purchase Prices", "TfrmSuppItemPrices");
+  coreui::ShowPurchasePrices(base::Trim(qryXRef_->FieldByName("CORSNAME").AsString()), ItemCode());
 }
 
 void TfrmStockManager::dxDBGridADblClick() {

@@ -10,6 +10,7 @@
 #include "core/data/modules/notes_context.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/message_dialogs.h"
+#include "core/ui/dialogs/run_time_dialogs.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -759,6 +760,98 @@ TEST_F(StockItemPages, SupplierRowsShowTheDefaultAndTheirPriceInForceToday) {
   ASSERT_TRUE(x.Locate("CORSNAME", base::Variant(std::string("GAMMA"))));
   form_->DefaultColumnClick();
   EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "GAMMA");
+}
+
+TEST_F(StockItemPages, ThePriceAndEstimatedCostButtonsOpenTheScreensTheirAreasInstall) {
+  AddSavable("BOLT", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'BOLT', 'Supplier', 'ACME ', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'BOLT', 'Supplier', '', 1)");
+  std::vector<std::string> opened;
+  coreui::SetShowPurchasePricesProc(
+      [&](const std::string& supplier, const std::string& item) { opened.push_back(supplier + "/" + item); });
+  coreui::SetShowEstCostDetailProc([&](const std::string& item) { opened.push_back("cost/" + item); });
+  OpenOn("BOLT");
+  OpenPage(form_->tsSources);
+  db::TQuery& x = *form_->qryXRef_;
+  ASSERT_TRUE(x.Locate("CORSNAME", base::Variant(std::string("ACME "))));
+  form_->dbgSuppParentPriceButtonOnlyButtonClick();
+  ASSERT_TRUE(x.Locate("UNUM", base::Variant(2)));
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "Please enter a Supplier", ui::mrOk);
+    form_->dbgSuppParentPriceButtonOnlyButtonClick();
+  }
+  form_->DBEditcostButtonClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"ACME/BOLT", "cost/BOLT"}));
+  coreui::SetShowPurchasePricesProc({});
+  coreui::SetShowEstCostDetailProc({});
+}
+
+TEST_F(StockItemPages, AForeignFixedPriceStandsOutAndTheDefaultColumnIsACheckBoxThatSetsTheDefault) {
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('USD', 'Dollar', 'Y', '$')");
+  Exec("INSERT INTO CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURSYMBOL) VALUES ('EUR', 'Euro', 'N', 'E')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, FCURRENCY) VALUES ('ACME', 'USD')");
+  Exec("INSERT INTO SUPPLIER (SUPPNAME, FCURRENCY) VALUES ('EURO', 'EUR')");
+  AddSavable("W", ", SUPPLIER", ", 'ACME'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (1, 'W', 'Supplier', 'ACME', 1)");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, XQTY) VALUES (2, 'W', 'Supplier', 'EURO', 1)");
+  for (auto [id, supplier] : {std::pair{1, "ACME"}, {2, "EURO"}})
+    Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE) VALUES (?, ?, 'W', 4, CURRENT_DATE - 5)",
+         {id, std::string(supplier)});
+  OpenOn("W");
+  OpenPage(form_->tsSources);
+  ui::TDBGrid& grid = *form_->dbgSuppParent;
+  ui::TGridColumn* price = grid.ColumnByFieldName("SUPPPRICE");
+  ui::TGridColumn* mark = grid.ColumnByFieldName("DEFAULT_MS");
+  ASSERT_EQ(grid.CellText(1, grid.ColumnByFieldName("CORSNAME")), "EURO");
+  grid.SetFocusedRow(0);  // the home-currency row is selected
+  const ui::TCellDrawInfo home = grid.DrawCell(0, price), euro = grid.DrawCell(1, price);
+  EXPECT_EQ(euro.FontStyle & ui::fsBold, ui::fsBold);
+  EXPECT_EQ(euro.FontColor, 0x006400u);
+  EXPECT_EQ(home.FontStyle & ui::fsBold, 0u);
+  EXPECT_EQ(home.FontColor, home.Selected ? ui::clHighlightText : ui::clWindowText);
+  EXPECT_TRUE(grid.DrawCell(0, mark).Paint);
+  EXPECT_TRUE(grid.DrawCell(0, mark).Text.empty());
+  grid.UserClickCell(1, mark);
+  EXPECT_EQ(Value("SELECT SUPPLIER FROM ITEM WHERE ITEMCODE = 'W'"), "EURO");
+}
+
+TEST_F(StockItemPages, TheCostDialogsChangeTheEstimatedAndLastCostOfTheItem) {
+  AddSavable("P1");
+  AddSavable("M1");
+  Exec("UPDATE ITEM SET MORP = 'M' WHERE ITEMCODE = 'M1'");
+  OpenOn("P1");
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectInput("New Est Cost", "abc");
+    dialogs.Expect(ui::TMsgDlgType::mtError, "'abc' is not a valid floating point value", ui::mrOk);
+    form_->benEditStdCostClick();
+  }
+  {
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectInput("New Est Cost", "7.5");
+    form_->benEditStdCostClick();
+  }
+  // Without history or costs of its own, the item starts from the estimate.
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 7.5);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 7.5);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("AVGCOST").AsFloat(), 7.5);
+  {
+    testing_support::TModalScript modals;
+    modals.On<coreui::TRunTimeInputDialog>([](coreui::TRunTimeInputDialog& d) {
+      EXPECT_EQ(d.Caption(), "Change Last Cost");
+      d.edtValue->SetValue(9.25);
+      d.btnOK->UserClick();
+    });
+    form_->btnEditLastClick();
+  }
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("LASTCOST").AsFloat(), 9.25);
+  EXPECT_DOUBLE_EQ(form_->qryItem->FieldByName("COST").AsFloat(), 7.5);
+  Close();
+  OpenOn("M1");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "This item does not have a BOM.", ui::mrOk);
+  form_->benEditStdCostClick();
 }
 
 TEST_F(StockItemPages, NumericEditsTakeDigitsAndOneDecimalPoint) {

@@ -291,10 +291,7 @@ std::string TFrmJobIssueHist::DispatchReportClass() const {
 
 void TFrmJobIssueHist::PrintDispatch() {
   const std::string keys = Joined(tickedBatches_, false);
-  if (!DispatchReport()) {
-    Notice("Dispatch List", DispatchReportClass());
-    return;
-  }
+  if (!DispatchReport()) return;
   DispatchReport()(DispatchReportClass(), keys, [this] { MarkDispatchPrinted(); });
 }
 

@@ -62,8 +62,8 @@ class TFrmJobIssueHist : public ui::TForm {
   // A click on the tick column's header: all batches ticked when none is, else none.
   void grdJobIssListCheckedHeaderClick();
 
-  // The dispatch lists and the receipt label belong to later subsystems, which install them; until then the
-  // launcher's notice is shown.
+  // The dispatch lists (installed with the job commands) and the receipt label, as hooks so that the screens
+  // can be tested without printing.
   using TDispatchReportProc = std::function<void(const std::string& reportClass, const std::string& batchNumbers,
                                                  const std::function<void()>& afterPrint)>;
   using TReceiptLabelProc = std::function<void(double itemHUno)>;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "areas/inventory/views/dispatch_report.h"
 #include "areas/items/tests/char_test_support.h"
+#include "areas/jobs/job_commands.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/form_linker.h"
 #include "platform/base/strings.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
 #include "testing/ui/ui_script.h"
 
 using namespace jobs;
@@ -42,6 +46,7 @@ class JobIssueHistTest : public items_test::CharsDbTest {
   }
   void TearDown() override {
     TFrmJobIssueHist::SetDispatchReport({});
+    inventory::TFrmDispatchReport::OnPreviewShown() = {};
     coreui::TVyxFormLinker::Hooks() = {};
     hist_.reset();
     CharsDbTest::TearDown();
@@ -114,14 +119,27 @@ TEST_F(JobIssueHistTest, DispatchNeedsATickedBatchAndStampsOnlyBatchesNotStamped
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "Please select a batch.", ui::mrOk);
   hist.btnPrintDispatchClick();
 
-  // Until the dispatch lists are installed the launcher's notice stands in for them.
-  std::vector<std::string> notices;
-  coreui::TVyxFormLinker::Hooks().showNotice = [&](const std::string& caption, const std::string& screen) {
-    notices.push_back(caption + "/" + screen);
-  };
+  // The job commands install the dispatch list; printed on the printer, it stamps the ticked batches.
+  InstallJobCommands();
   hist.grdJobIssListCheckedHeaderClick();
+  int lists = 0;
+  inventory::TFrmDispatchReport::OnPreviewShown() = [&](rpt::TppReport& report) {
+    report.SpoolFolder = Dbs().Folder();
+    report.Preview()->Print();
+  };
+  testing_support::TModalScript modals;
+  modals.On<inventory::TFrmDispatchJobIss>([&](inventory::TFrmDispatchJobIss& form) {
+    ++lists;
+    EXPECT_EQ(form.edtHeaderNum->Caption(), "J1");
+    form.btnPrint->UserClick();
+    form.SetModalResult(ui::mrCancel);
+  });
   hist.btnPrintDispatchClick();
-  EXPECT_EQ(notices, (std::vector<std::string>{"Dispatch List/TFrmDispatchJobIss"}));
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM JOB_ISSUES WHERE DISPATCH_PRINTED IS NOT NULL AND JOB_ISSUE_NUM IN (1, 2)"),
+            "2");
+  inventory::TFrmDispatchReport::OnPreviewShown() = {};
+  Exec("UPDATE JOB_ISSUES SET DISPATCH_PRINTED = NULL");
 
   Exec("UPDATE JOB_ISSUES SET DISPATCH_PRINTED = '2026/01/15 09:30:00' WHERE JOB_ISSUE_NUM = 1");
   hist.SetNumber("J1");

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "areas/inventory/views/dispatch_report.h"
 #include "areas/items/tests/char_test_support.h"
+#include "areas/purchasing/po_receipt_commands.h"
 #include "areas/purchasing/po_rec_label.h"
 #include "areas/purchasing/po_receipts.h"
 #include "core/data/settings/rep_bldr_deci_format.h"
 #include "core/ui/reports/report_routines.h"
 #include "platform/base/strings.h"
 #include "platform/report/preview.h"
+#include "testing/pdf_text.h"
 #include "testing/ui/ui_script.h"
 
 using namespace purchasing;
@@ -51,6 +54,7 @@ class PORecHistTest : public items_test::CharsDbTest {
   }
   void TearDown() override {
     SetPORecDispatchProc({});
+    inventory::TFrmDispatchReport::OnPreviewShown() = {};
     core::FreeRepBldrDeciFormatObj();
     CharsDbTest::TearDown();
   }
@@ -151,14 +155,44 @@ TEST_F(PORecHistTest, TickedBatchesChooseTheRowsAndTheDispatchListStampsThemOnce
   EXPECT_EQ(hist->TickedBatches[0], "1");
 }
 
-TEST_F(PORecHistTest, WithoutTheDispatchReportTheCommandSaysItIsNotAvailable) {
+TEST_F(PORecHistTest, TheInstalledDispatchListPrintsTheTickedReceiptsAndStampsThemOnceOnPrinting) {
+  InstallPOReceiptCommands();
   auto* hist = NewHistory<TFrmPoRecHistPrint>();
   hist->SetPONumber("P1");
   hist->TickUndispatched();
-  TScriptedDialogs dialogs;
-  dialogs.ExpectAny("not available", ui::mrOk);
-  hist->btnPrintDispatchClick();
+  ASSERT_EQ(hist->TickedBatches.Count(), 2);
+  const std::string pdf = Dbs().Folder() + "/dispatch.pdf";
+  bool printOnPrinter = false;
+  int previews = 0;
+  inventory::TFrmDispatchReport::OnPreviewShown() = [&](rpt::TppReport& report) {
+    ++previews;
+    report.SpoolFolder = Dbs().Folder();
+    report.Preview()->Export("PDFFile", pdf);
+    if (printOnPrinter) report.Preview()->Print();
+  };
+  testing_support::TModalScript modals;
+  modals.On<inventory::TFrmDispatchPoReceipt>([](inventory::TFrmDispatchPoReceipt& form) {
+    EXPECT_EQ(form.edtHeaderNum->Caption(), "P1");
+    form.btnPrint->UserClick();
+    form.SetModalResult(ui::mrCancel);
+  });
+  hist->btnPrintDispatchClick();  // exported only: nothing is stamped
+  EXPECT_EQ(previews, 1);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM PO_RECEIPTS WHERE DISPATCH_PRINTED IS NOT NULL"), "0");
+  // The receipt of 6 less the return of 2, in the colour received.
+  const std::string text = testing_support::PdfText(pdf);
+  EXPECT_NE(text.find("PO Receipts Dispatch List"), std::string::npos) << text;
+  EXPECT_NE(text.find("GEAR"), std::string::npos) << text;
+  EXPECT_NE(text.find("COLOUR label: RED"), std::string::npos) << text;
+
+  printOnPrinter = true;
+  hist->btnPrintDispatchClick();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM PO_RECEIPTS WHERE DISPATCH_PRINTED IS NOT NULL AND PORECEIPTNO IN (1, 2)"),
+            "2");
+  Exec("UPDATE PO_RECEIPTS SET DISPATCH_PRINTED = '2026/01/01' WHERE PORECEIPTNO IN (1, 2)");
+  hist->btnPrintDispatchClick();  // a second print keeps the first stamps
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM PO_RECEIPTS WHERE CAST(DISPATCH_PRINTED AS DATE) = '2026-01-01'"), "2");
+  inventory::TFrmDispatchReport::OnPreviewShown() = {};
 }
 
 TEST_F(PORecHistTest, TheGoodsReceivedNoteListsTheBatchsRowsLessReversedOnes) {

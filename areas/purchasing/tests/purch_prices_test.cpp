@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "areas/purchasing/poscreen/purchase_screen.h"
+#include "areas/purchasing/purch_commands.h"
 #include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/prices/price_screens.h"
 #include "areas/purchasing/prices/supp_prices.h"
@@ -16,6 +17,7 @@
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/ui/lookups/neighbour_services.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -273,6 +275,20 @@ TEST_F(SuppPrices, TheItemScreenSavesACheckedRowAndOffersNewOnlyOutsideACurrentP
   TfrmsuppItem::ShowPrices("Acme", "BOLT");
   EXPECT_EQ(outputs, 1);
   core::FreeSysDBObj();
+}
+
+TEST_F(SuppPrices, TheInstalledHookOpensThePurchasePricesOfTheSupplierAndItem) {
+  InstallPurchasingCommands();
+  Exec("INSERT INTO SUPPITEM (ID, ASUPP, AITEM, FIXPRICE, FROMDATE) VALUES (1, 'Acme', 'BOLT', 2, CURRENT_DATE - 1)");
+  testing_support::TModalScript modal;
+  std::vector<std::string> shown;
+  modal.On<TfrmsuppItem>([&](TfrmsuppItem& f) {
+    shown.push_back(f.Supplier + "/" + f.Key);
+    f.btnOK->Click();
+  });
+  EXPECT_TRUE(coreui::ShowPurchasePrices("Acme", "BOLT"));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Acme/BOLT"}));
+  coreui::SetShowPurchasePricesProc({});
 }
 
 TEST_F(SuppPrices, TheDescriptorScreenKeepsOneKindAndQuotesNoSupplierIntoItsFilter) {

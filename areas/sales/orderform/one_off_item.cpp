@@ -1,94 +1,21 @@
 #include "areas/sales/orderform/one_off_item.h"
 
-#include <map>
-
 #include "areas/items/descriptors/desc_utils.h"
 #include "areas/items/master/custom_item_defaults.h"
 #include "areas/items/master/item_records.h"
 #include "areas/items/master/item_utils.h"
 #include "areas/sales/orderform/bom_mtype_lookup.h"
 #include "areas/sales/orderform/garage_create.h"
-#include "core/data/modules/db_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/master_data_readers.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace sales {
-
-namespace {
-
-// Copies the selected rows of a table into it with a new key each and the values set by adjust; the new key of
-// each old one.
-std::map<double, double> CopyRows(const std::string& table, const std::string& key, const std::string& where,
-                                  const core::TSqlParams& params,
-                                  const std::function<void(db::TDataSet& row, core::TSqlParams& values)>& adjust) {
-  std::map<double, double> keys;
-  auto rows = core::OpenRoutineQuery("select * from " + table + " where " + where, params);
-  for (; !rows->Eof(); rows->Next()) {
-    core::TSqlParams values;
-    std::string columns, marks;
-    for (int i = 0; i < rows->FieldCount(); ++i) {
-      db::TField& f = rows->Fields(i);
-      values.emplace_back(f.FieldName, f.IsNull() ? base::Variant::Null() : f.AsVariant());
-      columns += (columns.empty() ? "" : ", ") + f.FieldName;
-      marks += (marks.empty() ? ":" : ", :") + f.FieldName;
-    }
-    const double newKey = core::TDBUtils::GetNextRefNo();
-    keys[rows->FieldByName(key).AsFloat()] = newKey;
-    for (auto& [name, value] : values)
-      if (name == key) value = newKey;
-    adjust(*rows, values);
-    core::ExecRoutineSql("insert into " + table + " (" + columns + ") values (" + marks + ")", values);
-  }
-  return keys;
-}
-
-void Set(core::TSqlParams& values, const std::string& name, const base::Variant& value) {
-  for (auto& [n, v] : values)
-    if (n == name) v = value;
-}
-
-}  // namespace
-
-double CopyBomAsCustom(double methodKey, const std::string& itemCode) {
-  const double listKey =
-      core::RoutineFirstFloat("select BOMLNO from BOMMASTER where BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}}, -1);
-  if (listKey < 0) throw core::EVyxError("The bill of material to copy was not found.");
-  const std::string method =
-      core::RoutineFirstText("select METHOD from BOMMASTER where BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}});
-  const auto lists =
-      CopyRows("BOMLIST", "BOMLNO", "BOMLNO = :BOMLNO", {{"BOMLNO", listKey}}, [&](db::TDataSet&, core::TSqlParams& v) {
-        Set(v, "PITEMCODE", itemCode);
-        Set(v, "BOM_TYPE", "C");
-        Set(v, "DEFAULTMETHOD", method);
-      });
-  const double newList = lists.at(listKey);
-  const auto methods = CopyRows("BOMMASTER", "BOMMNO", "BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}},
-                                [&](db::TDataSet&, core::TSqlParams& v) {
-                                  Set(v, "BOMLNO", newList);
-                                  Set(v, "PITEMCODE", itemCode);
-                                  Set(v, "METHOD_STATUS", "C");
-                                });
-  const double newMethod = methods.at(methodKey);
-  const auto stages = CopyRows("BOMSTAGES", "STAGEUID", "BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}},
-                               [&](db::TDataSet&, core::TSqlParams& v) { Set(v, "BOMMNO", newMethod); });
-  for (const auto& [oldStage, newStage] : stages)
-    CopyRows("BOMTASKS", "TASKUID", "STAGEUID = :STAGEUID", {{"STAGEUID", oldStage}},
-             [&](db::TDataSet&, core::TSqlParams& v) { Set(v, "STAGEUID", newStage); });
-  const auto lines = CopyRows("BOMDEL", "BOMDNO", "BOMMNO = :BOMMNO", {{"BOMMNO", methodKey}},
-                              [&](db::TDataSet&, core::TSqlParams& v) {
-                                Set(v, "BOMMNO", newMethod);
-                                Set(v, "PITEMCODE", itemCode);
-                              });
-  for (const auto& [oldLine, newLine] : lines)
-    CopyRows("BOMREFERENCE", "BOMREFNO", "BOMDNO = :BOMDNO", {{"BOMDNO", oldLine}},
-             [&](db::TDataSet&, core::TSqlParams& v) { Set(v, "BOMDNO", newLine); });
-  return newList;
-}
 
 TfrmCreateCustomerItem::TfrmCreateCustomerItem(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmCreateCustomerItem");
@@ -259,7 +186,7 @@ void TfrmCreateCustomerItem::btnGenerateClick() {
     InOneTransaction([&] {
       items::TItemUtils::CreateCustomItem(id, description, uom, category, leadDays, jobDays, orderQty);
       if (!partNo.empty()) core::InsertCrossReference("Customer", ShipToCustomer, id, partNo, description, uom);
-      if (bomCopy) CopyBomAsCustom(ChosenMethodKey, id);
+      if (bomCopy) coreui::TBomUtils::CopyBomToItem(id, "", "C", ChosenMethodKey);
     });
   } catch (const std::exception& e) {
     core::ShowErrorBox(std::string("An unexpected error caused the creation of the One-Off Item to fail.") +

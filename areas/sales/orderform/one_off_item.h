@@ -17,10 +17,6 @@ struct TOneOffItemResult {
   double orderQty = 0;
 };
 
-// The bill's chosen revision (BOMMASTER.BOMMNO) copied to the item as a one-off bill ("C") with its routing,
-// tasks, components and references; the new bill's BOMLNO. Runs in the caller's transaction.
-double CopyBomAsCustom(double methodKey, const std::string& itemCode);
-
 class TfrmCreateCustomerItem : public coreui::TVyxForm {
  public:
   explicit TfrmCreateCustomerItem(ui::TComponent* owner = nullptr);

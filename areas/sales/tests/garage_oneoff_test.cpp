@@ -7,6 +7,8 @@
 #include "areas/sales/orderform/one_off_item.h"
 #include "areas/sales/orderform/phantom_copy.h"
 #include "areas/shell/tests/shell_fixture.h"
+#include "core/data/modules/vyx_error.h"
+#include "core/ui/bom/bom_utils.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
 #include "testing/ui/ui_script.h"
@@ -40,8 +42,11 @@ class OneOffItemTest : public shell_test::ShellDbTest {
     Exec(Company(), "insert into BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME) values (21, 11, '10', 'SAW')");
     Exec(Company(), "insert into BOMTASKS (TASKUID, STAGEUID, TASKNO, DESCRIPT) values (31, 21, '1', 'Cut')");
     Exec(Company(),
-         "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, QTY, STAGEID) values (51, 11, "
-         "'FRAME', 'STD', 'TUBE', 3, '10')");
+         "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, USAGE, STAGEID, SCRPERCE, COSTRATIO) "
+         "values (51, 11, 'FRAME', 'STD', 'TUBE', 3, '10', 5, 0.5)");
+    Exec(Company(),
+         "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INOUT, USAGE, SCRPERCE, COSTRATIO) "
+         "values (52, 11, 'FRAME', 'STD', 'OFFCUT', 'Output', 1, 5, 0.25)");
     Exec(Company(), "insert into BOMREFERENCE (BOMREFNO, BOMDNO, REFERENCEID, QTY) values (41, 51, 'R1', 3)");
     Exec(Company(),
          "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, DESCRIPT, UOM) values (61, "
@@ -157,7 +162,7 @@ TEST_F(OneOffItemTest, AChosenBillFillsTheGeneratorAndItsCopyIsACustomBill) {
       Count("select count(*) from BOMMASTER M join BOMLIST L on L.BOMLNO = M.BOMLNO where L.PITEMCODE = '" + id + "'"),
       1);
   EXPECT_EQ(Text(Company(),
-                 "select D.CITEMCODE || cast(D.QTY as integer) || R.REFERENCEID from BOMDEL D join BOMREFERENCE R on "
+                 "select D.CITEMCODE || cast(D.USAGE as integer) || R.REFERENCEID from BOMDEL D join BOMREFERENCE R on "
                  "R.BOMDNO = D.BOMDNO where D.PITEMCODE = '" +
                      id + "'"),
             "TUBE3R1");
@@ -170,7 +175,39 @@ TEST_F(OneOffItemTest, AChosenBillFillsTheGeneratorAndItsCopyIsACustomBill) {
                  "= '" +
                      id + "'"),
             "ACME/ACME-77");
-  EXPECT_EQ(Count("select count(*) from BOMDEL where PITEMCODE = 'FRAME'"), 1);  // the source is untouched
+  EXPECT_EQ(Count("select count(*) from BOMDEL where PITEMCODE = 'FRAME'"), 2);  // the source is untouched
+}
+
+TEST_F(OneOffItemTest, TheGeneratorsBomCopyWritesTheRowsOfTheSharedBillCopy) {
+  Exec(Company(), "update SETUP set DEFOPERATION = 'Weld'");
+  auto form = Generator(true);
+  const std::string id = form->edtItemId->Text();
+  form->btnGenerate->UserClick();
+  ASSERT_EQ(form->ModalResult(), ui::mrOk);
+  Company().StartTransaction();
+  coreui::TBomUtils::CopyBomToItem("TWIN", "", "C", 11);
+  Company().Commit();
+  // Everything but the new keys and the parent item.
+  const auto bill = [&](const std::string& item) {
+    return Text(Company(),
+                "select cast(list(R, '/') as varchar(2000)) from (select L.BOM_TYPE || L.DEFAULTMETHOD || "
+                "M.METHOD_STATUS || O.OPERNAME || O.SQUENCES || cast(O.RATEFAC as integer) || '|' || D.CITEMCODE || "
+                "D.INOUT || coalesce(cast(cast(D.SCRPERCE as numeric(9, 2)) as varchar(20)), 'no scrap') || "
+                "coalesce(cast(cast(D.COSTRATIO as numeric(9, 2)) as varchar(20)), 'no ratio') || "
+                "trim(iif(D.OPERUNIID = O.UNIID, '', 'other operation')) as R "
+                "from BOMLIST L join BOMMASTER M on M.BOMLNO = L.BOMLNO join OPERATIONBOM O on O.BOMMNO = M.BOMMNO "
+                "join BOMDEL D on D.BOMMNO = M.BOMMNO where L.PITEMCODE = '" +
+                    item + "' order by D.CITEMCODE)");
+  };
+  EXPECT_EQ(bill(id), bill("TWIN"));
+  EXPECT_EQ(bill(id), "CSTDCWeld101|OFFCUTOutputno scrap0.25/CSTDCWeld101|TUBEInput5.00no ratio");
+  // One operation row per copied revision, and no second bill for an item that has one.
+  EXPECT_EQ(Count("select count(*) from OPERATIONBOM O join BOMMASTER M on M.BOMMNO = O.BOMMNO where M.PITEMCODE = '" +
+                  id + "'"),
+            1);
+  Company().StartTransaction();
+  EXPECT_THROW(coreui::TBomUtils::CopyBomToItem(id, "", "C", 11), core::EVyxError);
+  Company().Rollback();
 }
 
 TEST_F(OneOffItemTest, AnIdTakenMeanwhileGivesTheNextFreeOneAndScratchWritesNoBill) {

@@ -74,6 +74,16 @@ class TBomUtils {
   // ---- Lookups by parent item; empty when the item has no bill.
   static std::string GetItemBomTypeCode(const std::string& itemCode);
   static std::string GetDefaultMethod(const std::string& itemCode);
+  // The item's BOMLIST.BOMLNO, and the BOMMNO of its revision of that name; -1 when there is none.
+  static double FindBomListNo(const std::string& itemCode);
+  static double FindMethodNo(const std::string& itemCode, const std::string& revision);
+
+  // ---- Copy of one revision to an item without a bill: list row, revision, one default operation, lines
+  // with references, sequences with tasks. An empty revision takes the source's name, an empty type code the
+  // source's type. Checks raise core::EVyxError before anything is written; the caller's transaction holds
+  // the rows. The new BOMMNO.
+  static double CopyBomToItem(const std::string& newItemCode, const std::string& revision,
+                              const std::string& bomTypeCode, double sourceBomMno);
 
   // ---- Rates: 6 decimals below 1 (at 0 decimals), else 2.
   static int RateDecimals(double value);

@@ -30,6 +30,14 @@ TShowItemLabelProc& ItemLabelProc() {
   static TShowItemLabelProc proc;
   return proc;
 }
+TShowPurchasePricesProc& PurchasePricesProc() {
+  static TShowPurchasePricesProc proc;
+  return proc;
+}
+TShowEstCostDetailProc& EstCostDetailProc() {
+  static TShowEstCostDetailProc proc;
+  return proc;
+}
 
 }  // namespace
 
@@ -50,6 +58,22 @@ void SetShowItemLabelProc(TShowItemLabelProc proc) { ItemLabelProc() = std::move
 bool ShowItemLabel(const std::string& itemCode) {
   if (!ItemLabelProc()) return false;
   ItemLabelProc()(itemCode);
+  return true;
+}
+
+void SetShowPurchasePricesProc(TShowPurchasePricesProc proc) { PurchasePricesProc() = std::move(proc); }
+
+bool ShowPurchasePrices(const std::string& supplier, const std::string& itemCode) {
+  if (!PurchasePricesProc()) return false;
+  PurchasePricesProc()(supplier, itemCode);
+  return true;
+}
+
+void SetShowEstCostDetailProc(TShowEstCostDetailProc proc) { EstCostDetailProc() = std::move(proc); }
+
+bool ShowEstCostDetail(const std::string& itemCode) {
+  if (!EstCostDetailProc()) return false;
+  EstCostDetailProc()(itemCode);
   return true;
 }
 

@@ -51,6 +51,17 @@ class TFrmPopDrpLocInv : public TFrmPopOrDrop {
   std::string locationId_;
 };
 
+// ---- The purchase prices of one supplier's item, which purchasing installs, and the estimated-cost breakdown
+// of an item, which the bill-of-material area installs. Each gives false, doing nothing, while none is installed.
+
+using TShowPurchasePricesProc = std::function<void(const std::string& supplier, const std::string& itemCode)>;
+void SetShowPurchasePricesProc(TShowPurchasePricesProc proc);
+bool ShowPurchasePrices(const std::string& supplier, const std::string& itemCode);
+
+using TShowEstCostDetailProc = std::function<void(const std::string& itemCode)>;
+void SetShowEstCostDetailProc(TShowEstCostDetailProc proc);
+bool ShowEstCostDetail(const std::string& itemCode);
+
 // ---- The item label, which the reports area installs
 
 using TShowItemLabelProc = std::function<void(const std::string& itemCode)>;

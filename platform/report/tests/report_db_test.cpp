@@ -167,7 +167,15 @@ TEST_F(OrdersReportTest, ScreenGivesAPreviewTheFormCanMaximiseAndPrintFrom) {
   EXPECT_NEAR(p.Scale(800, 600), 96.0 / 25.4 * 1.5, 1e-9);
   p.ZoomSetting = TppZoomSetting::zsPageWidth;
   EXPECT_NEAR(p.Scale(840, 600), 4.0, 1e-9);  // 840 pixels over 210 mm
+  int printed = 0;
+  p.OnPrint = [&](TppPreview& sender) {
+    EXPECT_EQ(&sender, &p);
+    ++printed;
+  };
+  p.Export("TEXTFile", Path("exported.txt"));
+  EXPECT_EQ(printed, 0);  // an export is no print
   p.Print();
+  EXPECT_EQ(printed, 1);
   auto files = std::vector<std::filesystem::path>(std::filesystem::directory_iterator(Path("spool")), {});
   ASSERT_EQ(files.size(), 1u);
   if (rpt_test::HaveTool("pdfinfo")) {

@@ -1579,9 +1579,10 @@ void TDBGrid::UserResizeColumn(TGridColumn* column, int width) {
 
 void TDBGrid::UserMoveColumn(TGridColumn* column, int index) {
   Application().RunUserAction(this, [&] {
-    if (column && column->Movable && (index < 0 || index >= ColumnCount() || columns_[static_cast<size_t>(index)]->Movable))
+    if (column && column->Movable && (index < 0 || index >= ColumnCount() || columns_[static_cast<size_t>(index)]->Movable)) {
       column->SetIndex(index);
-    else if (column)
+      if (OnEndDragHeader) OnEndDragHeader(*this, column);
+    } else if (column)
       ColumnChanged(column, TProp::Columns);
   });
 }

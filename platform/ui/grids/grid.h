@@ -318,6 +318,8 @@ class TDBGrid : public TWinControl {
 
   std::function<void(TDBGrid& grid, TCellDrawInfo& info)> OnCustomDrawCell;
   std::function<void(TDBGrid& grid, TGridColumn* column)> OnHeaderClick, OnSortChanged;
+  // The user let go of a column header dragged to another place (after the column moved).
+  std::function<void(TDBGrid& grid, TGridColumn* column)> OnEndDragHeader;
   TNotifyEvent OnFocusedRowChanged, OnFocusedColumnChanged, OnSelectionChanged;
   TNotifyEvent OnGroupingChanged;  // a column was grouped or ungrouped
   TNotifyEvent OnTopRowChanged;    // the first visible row moved

@@ -38,6 +38,14 @@ TEST_F(JobProceduresTest, InputQuantitiesScaleByBatchAndAddScrap) {
         << c.fixOrVar << " batch " << c.batch << " scrap " << c.scrap;
 }
 
+TEST_F(JobProceduresTest, TheJobQuantityTakesItsScrapFromTheBillsScrapRule) {
+  // A changed rule in the one procedure shows in both.
+  Exec("ALTER PROCEDURE SP_QTY_SCRAP (USAGE DOUBLE PRECISION, SCRPERCE DOUBLE PRECISION) RETURNS (USAGE_SCRAP DOUBLE "
+       "PRECISION) AS BEGIN USAGE_SCRAP = COALESCE(:USAGE, 0) + COALESCE(:SCRPERCE, 0); SUSPEND; END");
+  EXPECT_DOUBLE_EQ(Number("SELECT USAGE_SCRAP FROM SP_QTY_SCRAP(5, 10)"), 15);
+  EXPECT_DOUBLE_EQ(Number("SELECT QTY FROM SP_JOB_INPUT_SCRAP(:P1, :P2, :P3, :P4, :P5)", {"V", 10, 4, 2, 10}), 15);
+}
+
 TEST_F(JobProceduresTest, JobTypesByClassGroupLeaveDeletedTypesOut) {
   Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, DELETEDTYPE) VALUES ('SO', 'Sales Orders', 'F')");
   Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP) VALUES ('SO2', 'Sales Orders')");
