@@ -21,6 +21,7 @@
 #include "areas/ledger/setup/gl_acct_assign.h"
 #include "areas/ledger/setup/gl_acct_type.h"
 #include "areas/ledger/setup/gl_chart_of_acct.h"
+#include "areas/ledger/setup/gl_mass_change.h"
 #include "areas/ledger/setup/gl_period.h"
 #include "areas/ledger/setup/gl_zero_balance.h"
 #include "areas/ledger/tax/sales_tax_dv.h"
@@ -43,6 +44,7 @@ void InstallLedgerCommands() {
   shell::RegisterMenuCommand("FinancialDateSetup1", std::function<void()>(ShowFinancialCutoffDate));
   shell::RegisterMenuCommand("SetAccountType1", std::function<void()>(ShowAccountClassesAndGroups));
   shell::RegisterMenuCommand("ChartofAccount1", std::function<void()>(ShowChartOfAccounts));
+  shell::RegisterMenuCommand("mnuCOAConversion", std::function<void()>(ShowCOAConversion));
   shell::RegisterMenuCommand("AccountAssignments1", std::function<void()>(ShowAccountAssignments));
   shell::RegisterMenuCommand("GLGeneration1", std::function<void()>(ShowBatchPosting));
   shell::RegisterMenuCommand("PostingHistory1", std::function<void()>(ShowBatchHistory));

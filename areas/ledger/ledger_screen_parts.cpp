@@ -1,5 +1,8 @@
 #include "areas/ledger/ledger_screen_parts.h"
 
+#include "areas/shell/startup/app_db_dm.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/data/modules/vyx_error.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -37,6 +40,17 @@ void Inform(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtI
 void Warn(const std::string& text) { ui::MessageDlg(text, ui::TMsgDlgType::mtWarning, ui::mbOK); }
 bool Ask(const std::string& text) {
   return ui::MessageDlg(text, ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes;
+}
+
+int OtherAttachedPrograms(const std::function<int()>& connectionCount) {
+  try {
+    if (connectionCount) return connectionCount() - 1;
+    shell::TdmAppDb module(core::TDMVyx::GetJobDatabase());
+    return module.CompanyConnectionCount() - 1;
+  } catch (const std::exception& e) {
+    throw core::EVyxError(std::string("Unable to connect to database to determine number of users:\r\n") + e.what() +
+                          "\r\rThe update cannot be performed.");
+  }
 }
 
 }  // namespace ledger

@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the chart screens build alike: a column of buttons, a data grid with its band, a data-bound edit
 // and the plain message boxes.
+#include <functional>
 #include <string>
 
 #include "platform/db/data_source.h"
@@ -32,5 +33,9 @@ ui::TDBEdit* MakeDataEdit(ui::TForm& form, ui::TWinControl* parent, const std::s
 void Inform(const std::string& text);
 void Warn(const std::string& text);
 bool Ask(const std::string& text);  // Yes/No; true for Yes
+
+// The other programs attached to the company database: the given count (this program counted once) less one, or
+// the company module's when none is given. A failure to count raises the refusal of an update.
+int OtherAttachedPrograms(const std::function<int()>& connectionCount);
 
 }  // namespace ledger

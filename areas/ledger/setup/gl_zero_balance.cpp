@@ -157,16 +157,7 @@ void TfrmGLZeroBalance::btnPreviewClick() {
   if (BuildClearingLines()) ShowClearBalancesPreview(memJE);
 }
 
-int TfrmGLZeroBalance::OtherUsers() {
-  try {
-    if (ConnectionCount) return ConnectionCount() - 1;
-    shell::TdmAppDb module(core::TDMVyx::GetJobDatabase());
-    return module.CompanyConnectionCount() - 1;
-  } catch (const std::exception& e) {
-    throw core::EVyxError(std::string("Unable to connect to database to determine number of users:\r\n") + e.what() +
-                          "\r\rThe update cannot be performed.");
-  }
-}
+int TfrmGLZeroBalance::OtherUsers() { return OtherAttachedPrograms(ConnectionCount); }
 
 void TfrmGLZeroBalance::btnUpdateClick() {
   const int others = OtherUsers();

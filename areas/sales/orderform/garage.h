@@ -147,6 +147,18 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   // The header page entered: the status selected, the customer edits and the fixed-price controls by the row,
   // the totals, and "SO > Quote" for an order made from a quote that has no issues.
   void ShowHeaderState();
+  // The header's tabs by the order's type: the Outputs tab of a to-stock job with its outputs read again, and the
+  // fixed-price box locked once the order has an invoice.
+  ui::TTabSheet* TabOutputs = nullptr;
+  ui::TDBGrid* grdOutputs = nullptr;
+  ui::TGridColumn* grdOutputsBOMMETHOD = nullptr;
+  db::TQuery qryJobOutputs{"qryJobOutputs"};
+  db::TDataSource dsJobOutputs;
+  void ShowHeaderTypeTabs();
+  // After a make job was built: its status, Outputs tab, routing page and sequence columns as its type has them.
+  void ShowMadeJobViews();
+  // The credit limit checked again when a line change asked for it (sales orders only).
+  void RecheckCreditIfPending();
   bool PrintingAcknowledgement = false;
   bool Copying = false;  // a copy is being made: the customer checks of a post do not apply
 
@@ -349,6 +361,10 @@ class TfrmJobs : public coreui::TfrmJobsBase {
       *dbJobDetlColumnFXEXTPRICE, *dbJobDetlColumnFXTAX;
 
   void bbnAddLineClick();
+  // The lines' foreign-currency panel: the currency and rate of the line (the order's at the end of the lines).
+  ui::TPanel* pnlDetailCurrency = nullptr;
+  std::array<ui::TLabel*, 6> lblDetailFX{};
+  void ShowDetailCurrencyPanel(const std::string& currency, double rate);
 
   // ---- The column views of the lines page (garage_views.cpp): inputs or outputs of a make job, the make-job
   // view (All, Qty's) and the sales view (All, Qty's, Prices, Dates); "All" is the type's screen configuration.
@@ -359,6 +375,12 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   void RadioGroupSaleClick();
   // The lines page entered: the view of the mode shown and applied, the inputs/outputs choice for a to-stock type.
   void ShowLineColumnViews();
+  // The lines page entered: the billing, dimension, sequence and foreign-currency columns by the order, its type and
+  // the company settings, the footer by JOBDETAILOFF, and the first five columns in their order.
+  void ShowLinePageColumns();
+  // The foreign-currency columns of the lines and the invoices, shown only when asked for an order in a currency
+  // other than the home currency (never on make jobs).
+  void ShowForeignCurrencyColumns(bool show);
   // The default configuration, then the job type's own.
   void ApplyTypeScreenConfig();
   void ResetOrderDetailView() override;
@@ -456,6 +478,8 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TGridColumn *dxDBGstageSTAGE, *dxDBGstageWORKCENTERNAME, *dxDBGstageISOUTSIDE, *dxDBGstageSATAUS,
       *dxDBGtaskTASKNO, *dxDBGtaskTASKTYPE, *dxDBGtaskSTATUS;
   void BuildRoutingPage();
+  // The lists behind the sequences' Responsibility and the tasks' tasktypeid, read when the routing opens.
+  db::TQuery qryResponsLookup{"qryResponsLookup"}, qryTaskTypeLookup{"qryTaskTypeLookup"};
   void RoutingPageShown();
   void tblstage_BeforeInsert();
   void tblstage_NewRecord();

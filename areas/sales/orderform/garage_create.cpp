@@ -230,6 +230,7 @@ void TfrmJobs::bbnAddClick() {
     NewRowPending = true;
     NewOrderRequest().CopyKind = "BOM";
     ShowNewJob(jobNo, "NEW");
+    ShowMadeJobViews();
     return;
   }
   CreateOrderHeader();

@@ -25,6 +25,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/dialogs/progress_windows.h"
 #include "core/ui/jobs/garage_proxy.h"
+#include "core/ui/jobs/jobs_screen_modes.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
@@ -116,6 +117,26 @@ void TfrmJobs::BuildHeaderControls() {
   btnSOtoQuote->SetBounds(548, 32, 60, 22);
   btnSOtoQuote->SetVisible(false);
 
+  // The header's Outputs tab: what a to-stock job makes, with the revision each output is built to.
+  TabOutputs = ui::Create<ui::TTabSheet>(this);
+  TabOutputs->SetName("TabOutputs");
+  TabOutputs->SetCaption("Outputs");
+  TabOutputs->SetPageControl(pgHead);
+  TabOutputs->SetTabVisible(false);
+  qryJobOutputs.DatabaseName = "JOBDATA2";
+  qryJobOutputs.SQL.SetText(
+      "select O.SORTNO, O.REFID, O.DESCRIPT, O.QTY, O.ACTQTY, O.UNIT, O.COSTRATIO, D.BOMMETHOD from "
+      "SP_JOB_OUTPUTS(:JOBNO) O join JOBDETL D on D.JOBDETNO = O.JOBDETNO");
+  dsJobOutputs.SetDataSet(&qryJobOutputs);
+  grdOutputs = MakeControl<ui::TDBGrid>(TabOutputs, "grdOutputs");
+  grdOutputs->SetAlign(ui::TAlign::alClient);
+  grdOutputs->SetDataSource(&dsJobOutputs);
+  for (auto [field, caption] : {std::pair{"SORTNO", "Line"}, {"REFID", "Item"}, {"DESCRIPT", "Description"},
+                                {"QTY", "Qty"}, {"ACTQTY", "Act Qty"}, {"UNIT", "Unit"}, {"COSTRATIO", "Cost Ratio"}})
+    grdOutputs->CreateColumn(field, caption, std::string("grdOutputs") + field)->ReadOnly = true;
+  grdOutputsBOMMETHOD = grdOutputs->CreateColumn("BOMMETHOD", "Revision", "grdOutputsBOMMETHOD");
+  grdOutputsBOMMETHOD->ReadOnly = true;
+
   pgCustomer = MakeControl<ui::TPanel>(TabMain, "pgCustomer");
   pgCustomer->SetBounds(8, 150, 600, 200);
   int row = 0;
@@ -196,6 +217,36 @@ void TfrmJobs::ShowHeaderState() {
   const std::string jobNo = tblJobs.FieldByName("JOBNO").AsString();
   btnSOtoQuote->SetVisible(core::CurrentJobListMode == "SalesJobs" &&
                            tblJobs.FieldByName("JOBS_SOURCE").AsInteger() == 2 && !JobHasDetlEntrRecs(jobNo));
+}
+
+void TfrmJobs::ShowHeaderTypeTabs() {
+  grdOutputsBOMMETHOD->SetVisible(true);
+  const bool invoiced = core::RoutineHasRow("select first 1 JOBNO from INVOICE where JOBNO = :JOBNO",
+                                            {{"JOBNO", tblJobs.FieldByName("JOBNO").AsString()}});
+  const bool fixedLocked = invoiced && !Creating;
+  ckFixed->SetReadOnly(fixedLocked);
+  ckFixed->SetHint(fixedLocked ? "An invoice has been printed, therefore this can not be changed" : "");
+  const std::string type = ShownJobType();
+  const bool toStock = !type.empty() && core::TJobUtils::IsToStockJobType(type);
+  TabOutputs->SetTabVisible(toStock);
+  if (qryJobOutputs.Active()) qryJobOutputs.Close();
+  if (toStock) {
+    qryJobOutputs.ParamByName("JOBNO").SetAsString(tblJobs.FieldByName("JOBNO").AsString());
+    qryJobOutputs.Open();
+    pgHead->SetActivePage(TabOutputs);
+  }
+}
+
+void TfrmJobs::ShowMadeJobViews() {
+  if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
+  coreui::FillJobStatusList(core::CurrentJobListMode, cboStatus->Items(), IsTemplate());
+  SelectStatusInCombo();
+  cboStatusChange();
+  ShowHeaderTypeTabs();
+  const bool stages = core::TJobUtils::JobTypeUsesStages(ShownJobType());
+  tbsStage->SetTabVisible(stages);
+  dbJobDetlStage->SetVisible(stages);
+  dbJobDetlStageWC->SetVisible(true);
 }
 
 void TfrmJobs::tblJobs_NewRecord() {

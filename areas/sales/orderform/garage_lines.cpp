@@ -173,6 +173,16 @@ void TfrmJobs::BuildLinesPage() {
   nfBtn9->SetBounds(192, 4, 90, 26);
   bbnAddLine->OnClick = [this](ui::TComponent*) { bbnAddLineClick(); };
   bbnCancel->OnClick = [this](ui::TComponent*) { bbnCancelClick(); };
+  pnlDetailCurrency = MakeControl<ui::TPanel>(Panel24, "pnlDetailCurrency");
+  pnlDetailCurrency->SetBounds(300, 0, 560, 34);
+  pnlDetailCurrency->SetCaption("");
+  const char* fxNames[] = {"lblDetailFXCode", "lblDetailFXDescription", "lblDetailFXRate", "lblDetailFXInverse",
+                           "lblDetailFXNote", "shpDetailFX"};
+  for (int i = 0; i < 6; ++i) {
+    lblDetailFX[i] = MakeControl<ui::TLabel>(pnlDetailCurrency, fxNames[i]);
+    lblDetailFX[i]->SetBounds(4 + 92 * i, 10, 88, 15);
+  }
+  pnlDetailCurrency->SetVisible(false);
 
   dbJobDetl->AddBand("Job Details Listing");
   auto column = [this](const char* field, const char* caption, const std::string& name) {
@@ -555,6 +565,7 @@ void TfrmJobs::FillLineFromReference() {
     return;
   }
   if (line.FieldByName("QTY").AsFloat() != 0 || line.FieldByName("ACTQTY").AsFloat() != 0) return;
+  core::LastLineReference = base::Trim(line.FieldByName("REFID").AsString());
   if (type == "Stock") {
     FillLineFromStockItem();
     if (!refNotFound_) dbJobDetlLINETYPE->ReadOnly = true;
@@ -717,6 +728,17 @@ void TfrmJobs::UpdateDescriptionColumnEditing() {
                                 base::Trim(tblJobdet.FieldByName("TYPES").AsString()) == "SHIP";
 }
 
+void TfrmJobs::ShowDetailCurrencyPanel(const std::string& currency, double rate) {
+  const std::string home = core::TFXUtils::GetDefaultCurrencyCode();
+  if (core::CurrentJobListMode == "MakeJobs" || home.empty() || base::Trim(currency).empty()) {
+    pnlDetailCurrency->SetVisible(false);
+    return;
+  }
+  core::TFXUtils::ShowFXInfoPanel(base::Trim(currency), home, rate, "(rates when SO created)", pnlDetailCurrency,
+                                  lblDetailFX[0], lblDetailFX[1], lblDetailFX[2], lblDetailFX[3], lblDetailFX[4],
+                                  lblDetailFX[5]);
+}
+
 void TfrmJobs::dbJobDetlChangeNode() {
   UpdateSupplierColumnEditing();
   UpdateDescriptionColumnEditing();
@@ -731,6 +753,11 @@ void TfrmJobs::tblJobdet_AfterScroll() {
     column->ReadOnly = primary;
   dbJobDetlUNIT->ReadOnly = !(IsSalesOrQuote() && !empty && tblJobdet.FieldByName("LINETYPE").AsString() == "Freeform");
   UpdateTaxLookupShippingFlag();
+  // At the end of the lines (none in the operation) the order's own currency is shown.
+  if (empty || tblJobdet.Eof())
+    ShowDetailCurrencyPanel(tblJobs.FieldByName("FCURRENCY").AsString(), tblJobs.FieldByName("CURRATE").AsFloat());
+  else
+    ShowDetailCurrencyPanel(tblJobdet.FieldByName("CURCODE").AsString(), tblJobdet.FieldByName("CURRATE").AsFloat());
   RememberEditStartValues();
 }
 

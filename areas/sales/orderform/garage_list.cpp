@@ -2,8 +2,10 @@
 // the cursor rests, the refresh state, the status bar and the guards and refreshes of page changes.
 #include "areas/sales/orderform/garage.h"
 
+#include "areas/shell/startup/shell_globals.h"
 #include "areas/shell/users/user_object.h"
 #include "areas/shell/users/usetup_utils.h"
+#include "core/data/jobs/job_lines.h"
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/receivables/cust_utils.h"
@@ -291,7 +293,10 @@ void TfrmJobs::tnJobsChanging(bool& allowChange) {
 void TfrmJobs::tnJobsChange() {
   ui::TTabSheet* page = tnJobs->ActivePage();
   const std::string& mode = core::CurrentJobListMode;
+  const bool record = tblJobs.Active() && !tblJobs.IsEmpty();
   btnCustomise->SetEnabled(page == tbsList);
+  ActualQtyBasis = false;
+  Label14->SetVisible(false);
   bbnDelete->SetCaption("&Delete");
   bbnDelete->SetHint("Delete the selected record");
   if (page == tbsList)
@@ -299,14 +304,20 @@ void TfrmJobs::tnJobsChange() {
   else
     bbnAdd->SetEnabled(false);
   btnLink->SetEnabled(mode != "QuoteJobs" && page != tbsInvoice);
+  btnInvoice->SetEnabled(shell::UserCanInvoice && page == tbsInvoice && PgcInvoice->ActivePage() == TabInvoicing);
+  if (page == tbsDetail && record && tblJobdet.Active() && tblJobdet.Eof())
+    ShowDetailCurrencyPanel(tblJobs.FieldByName("FCURRENCY").AsString(), tblJobs.FieldByName("CURRATE").AsFloat());
+  bbnAddLine->SetEnabled(page == tbsDetail || page == tbsStage ||
+                         (page == tbsInvoice && PgcInvoice->ActivePage() == TabInvoicing));
   if (page == tbsList) {
     dbJobDetl->SetDataSource(&dsDummy);
-    const std::string open = tblJobs.Active() && !tblJobs.IsEmpty() ? tblJobs.FieldByName("JOBNO").AsString() : "";
+    const std::string open = record ? tblJobs.FieldByName("JOBNO").AsString() : "";
     RefreshJobList();
     if (!qryJobs.IsEmpty() && !qryJobs.Locate("JOBNO", base::Variant(open), db::loCaseInsensitive)) {
       qryJobs.First();
       dbgJobsClick();
     }
+    lbltobein->SetCaption("");
     if (mode == "SalesJobs" && !IsTemplate() && creditRecheckPending_ && tblJobs.Active() && !tblJobs.IsEmpty())
       core::TCustUtils::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_, false, false, true,
                                 false);
@@ -320,10 +331,16 @@ void TfrmJobs::tnJobsChange() {
   if (page == tbsHeader) {
     PostIfEditing(tblJobs, false);
     pgHead->SetActivePage(TabMain);
-    if (tblJobs.Active() && !tblJobs.IsEmpty()) {
+    if (record) {
       coreui::FillJobStatusList(mode, cboStatus->Items(), IsTemplate());
       ShowHeaderState();
+      ShowHeaderTypeTabs();
+      RecheckCreditIfPending();
     }
+  }
+  if (page == tbsStage && record) {
+    PostIfEditing(tblJobs, false);  // a refused header edit leaves the page as it is
+    dxDBGtaskTASKNO->SetVisible(true);
   }
   if (page == tbsDetail) {
     RefreshEntryBlockedFlags();
@@ -334,13 +351,41 @@ void TfrmJobs::tnJobsChange() {
     else if (tblJobs.Active()) tblJobdet.Open();
     dbJobDetl->SetDataSource(&dsJobdet);
     ShowLineColumnViews();
+    ShowLinePageColumns();
     PrepareLineItemLookup();
   }
   if (page == tbsStage) RoutingPageShown();
+  if (page == tbsInvoice && record) {
+    dbgInvDetail->ColumnByFieldName("INVUNINO")->SetVisible(Settings.defaultInv);
+    dbgInvDetail->ColumnByFieldName("SUBNO")->SetVisible(!Settings.defaultInv);
+    ShowForeignCurrencyColumns(true);
+    core::SetJobLinesBillingDefaults(tblJobs.FieldByName("JOBNO").AsString(), tblJobs.FieldByName("CUSTNAME").AsString(),
+                                     tblJobs.FieldByName("TAXACTC").AsString());
+    if (tblJobdet.Active()) tblJobdet.Refresh();
+    PostIfEditing(tblinvoice, true);
+    if (tblPayment_.Active()) PostIfEditing(tblPayment_, true);
+    RecheckCreditIfPending();
+  } else if (page != tbsInvoice && record) {
+    // Shipping and invoicing opens on its shipments whichever page the user comes back from.
+    TabShipping->SetTabVisible(true);
+    TabInvoicing->SetTabVisible(true);
+    PgcInvoice->SetActivePage(TabShipping);
+    PgcShip->SetActivePage(TabShipMain);
+    if (tblShipMaster_.Active()) tblShipMaster_.Close();
+    tblShipMaster_.Open();
+  }
   if (page != tbsList) ShowJobInStatusBar(false);
   UpdateListButtons();
   UpdateSpeedEntryButton();
   if (page == tbsInvoice) InvoiceTabShown();
+}
+
+void TfrmJobs::RecheckCreditIfPending() {
+  if (core::CurrentJobListMode != "SalesJobs" || IsTemplate() || !creditRecheckPending_) return;
+  if (!tblJobs.Active() || tblJobs.IsEmpty()) return;
+  creditAnswer_ = core::TCustUtils::CheckCustomerCredit(tblJobs.FieldByName("CUSTNAME").AsString(), accountingConfig_,
+                                                        false, false, true, false);
+  creditRecheckPending_ = false;
 }
 
 void TfrmJobs::pgHeadChanging(bool& allowChange) {

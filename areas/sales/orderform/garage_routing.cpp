@@ -54,6 +54,27 @@ void TfrmJobs::BuildRoutingPage() {
   tbltask.MasterFields = "REFNO";
   tbltask.SetMasterSource(&dsStage);
   tblOperations.IndexFieldNames = "JOBNO;SQUENCES;OPERNAME;UNIID";
+  // The responsible resource of a sequence and the template of a task, shown from their own tables.
+  qryResponsLookup.DatabaseName = "JOBDATA2";
+  qryResponsLookup.SQL.SetText("select RESPONSID from RESPONS order by RESPONSID");
+  qryTaskTypeLookup.DatabaseName = "JOBDATA2";
+  qryTaskTypeLookup.SQL.SetText("select TASKNOTE from TASKNOTE order by TASKNOTE");
+  auto lookup = [](db::TDataSet& data, const char* name, int size, db::TQuery& source, const char* key,
+                   const char* result) {
+    db::TField& field = data.AddCalcField(name, db::TFieldType::ftString, size, db::TFieldKind::fkLookup);
+    field.LookupDataSet = &source;
+    field.KeyFields = key;
+    field.LookupKeyFields = result;
+    field.LookupResultField = result;
+  };
+  lookup(tblstage, "Responsibility", 30, qryResponsLookup, "RESPONS", "RESPONSID");
+  lookup(tbltask, "tasktypeid", 30, qryTaskTypeLookup, "TASKTYPE", "TASKNOTE");
+  tblstage.BeforeOpen = [this](db::TDataSet&) {
+    if (!qryResponsLookup.Active()) qryResponsLookup.Open();
+  };
+  tbltask.BeforeOpen = [this](db::TDataSet&) {
+    if (!qryTaskTypeLookup.Active()) qryTaskTypeLookup.Open();
+  };
 
   dxDBGstage->SetDataSource(&dsStage);
   dxDBGstage->AddBand("Sequences");
@@ -68,6 +89,7 @@ void TfrmJobs::BuildRoutingPage() {
   dxDBGstageSATAUS->Kind = ui::TColumnKind::ckPickList;
   dxDBGstageSATAUS->PickList = {"Open", "Next", "Started", "Closed"};
   dxDBGstage->CreateColumn("NOTES", "Note", "dxDBGstageNOTES");
+  dxDBGstage->CreateColumn("Responsibility", "Responsibility", "dxDBGstageResponsibility")->ReadOnly = true;
 
   pnlTasks = MakeControl<ui::TPanel>(tbsStage, "pnlTasks", "Tasks");
   pnlTasks->SetAlign(ui::TAlign::alBottom);

@@ -4,9 +4,12 @@
 
 #include "areas/sales/orderform/garage.h"
 #include "core/data/jobs/job_neighbours.h"
+#include "core/data/ledger/fx_utils.h"
 #include "core/data/modules/program_state.h"
 #include "core/ui/jobs/jobs_layout_text.h"
+#include "core/data/settings/setup_utils.h"
 #include "core/data/sql/routine_sql.h"
+#include "core/data/sql/table_lookup.h"
 #include "platform/base/strings.h"
 
 namespace sales {
@@ -143,6 +146,38 @@ void TfrmJobs::ResetOrderDetailView() {
 void TfrmJobs::RefreshJobTypeList() {
   qryJobType.Close();
   qryJobType.Open();
+}
+
+void TfrmJobs::ShowLinePageColumns() {
+  const std::string type = ShownJobType();
+  dbJobDetlColumn40->SetVisible(!type.empty() &&
+                                base::Trim(core::TJobUtils::GetJobTypeInvoiceFormat(type)) == "Actual Qty");
+  const bool dims = core::GetSetupString("USEDIMS") == "T";
+  for (ui::TGridColumn* c : {dbJobDetlQLENGTH, dbJobDetlQWIDTH, dbJobDetlCONSTANT}) c->SetVisible(dims);
+  // Long orders are read as the grid scrolls unless the company wants the footer sums.
+  const bool sums = Settings.jobDetailOff == "T";
+  dbJobDetl->ShowFooter = sums;
+  dbJobDetl->LoadAllRecords = sums;
+  const bool stages = !type.empty() && core::TJobUtils::JobTypeUsesStages(type) && !core::JobTypeUsesOperations(type);
+  dbJobDetlStage->SetVisible(stages);
+  dbJobDetlStageWC->SetVisible(stages);
+  ShowForeignCurrencyColumns(true);
+  int index = 0;
+  for (ui::TGridColumn* c : {dbJobDetlSORTNO, dbJobDetlStage, dbJobDetlStageWC, dbJobDetlLINETYPE, dbJobDetlREFID})
+    c->SetIndex(index++);
+}
+
+void TfrmJobs::ShowForeignCurrencyColumns(bool show) {
+  bool foreign = false;
+  if (show && core::CurrentJobListMode != "MakeJobs" && tblJobs.Active() && !tblJobs.IsEmpty()) {
+    const std::string home = core::TFXUtils::GetDefaultCurrencyCode();
+    const std::string currency = base::Trim(tblJobs.FieldByName("FCURRENCY").AsString());
+    foreign = !currency.empty() && !base::SameText(currency, home);
+  }
+  for (ui::TGridColumn* c : {dbJobDetlColumnFXUNITPRCE, dbJobDetlColumnFXEXTPRICE, dbJobDetlColumnFXTAX})
+    c->SetVisible(foreign);
+  for (const char* field : {"FXNETT", "FXTAX", "FXAMOUNT"})
+    if (ui::TGridColumn* c = dbgInvDetail->ColumnByFieldName(field)) c->SetVisible(foreign);
 }
 
 }  // namespace sales

@@ -224,6 +224,51 @@ TEST_P(CustPrices, FiltersAndSearchSelectRowsAndOrphansStayHidden) {
   EXPECT_EQ(list.GetDataSet().RecordCount(), 0);
 }
 
+TEST_P(CustPrices, PagesInTheDefaultOrderSplitKeysAcrossPagesAsOneSortedListWould) {
+  // Groups of one to five prices of a customer and key, their from dates apart, so a page ends inside a group.
+  int id = 1;
+  for (const char *customer : {"ACME", "BETA", "ZED"})
+    for (const char *key : {"BOLT", "NUT"})
+      for (int n = 0; n < 1 + id % 5; ++n, ++id)
+        Company().Execute("INSERT INTO " + T().Table + " (ID, ACUST, " + T().SecondKeyColumn +
+                              ", FIXPRICE, FROMDATE, NOTE) VALUES (?, ?, ?, 5, ?, ?)",
+                          {id, customer, key, D(2024, 1, 1) + (id * 37) % 101, id % 3 ? "hex" : "plain"});
+  core::TCustPriceRepo repo(T());
+  auto ids = [&](core::TCustPriceCriteria c, bool &more) {
+    db::TMemData data;
+    core::DefineCustPriceFields(T(), data);
+    more = repo.Load(data, c);
+    std::vector<double> out;
+    for (data.First(); !data.Eof(); data.Next()) out.push_back(data.FieldByName("ID").AsFloat());
+    return out;
+  };
+  for (const char *search : {"", "HEX"}) {
+    SCOPED_TRACE(search);
+    core::TCustPriceCriteria all;
+    all.ShowExpired = true;
+    all.SearchText = search;
+    bool more = false;
+    const std::vector<double> whole = ids(all, more);
+    ASSERT_GT(whole.size(), 8u);
+    for (const int size : {1, 3, 4}) {
+      SCOPED_TRACE(size);
+      std::vector<double> paged;
+      core::TCustPriceCriteria page = all;
+      page.PageSize = size;
+      for (page.RowsToSkip = 0;; page.RowsToSkip += size) {
+        const std::vector<double> rows = ids(page, more);
+        paged.insert(paged.end(), rows.begin(), rows.end());
+        EXPECT_EQ(more, paged.size() < whole.size());
+        if (!more) break;
+      }
+      EXPECT_EQ(paged, whole);
+      page.RowsToSkip = static_cast<int>(whole.size());
+      EXPECT_TRUE(ids(page, more).empty());
+      EXPECT_FALSE(more);
+    }
+  }
+}
+
 TEST_P(CustPrices, DeleteRemovesTheRowAndCancelDropsTheEntry) {
   AddPrice(7, D(2024, 1, 1), {});
   obj_.LoadForEdit(7);

@@ -8,6 +8,7 @@
 #include "areas/sales/orderform/new_sales_order.h"
 #include "core/ui/lookups/so_lookups.h"
 #include "areas/shell/tests/shell_fixture.h"
+#include "core/data/jobs/job_neighbours.h"
 #include "core/data/ledger/tax_settings_obj.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/error_box.h"
@@ -439,6 +440,29 @@ TEST_F(GarageNewJob, AConfirmedJobIsSavedAndShownOnTheHeader) {
   EXPECT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
   EXPECT_EQ(form->tblJobs.FieldByName("JOBNO").AsString(), no);
   EXPECT_EQ(sales::TfrmJobs::NewOrderRequest().CopyKind, "BOM");
+}
+
+TEST_F(GarageNewJob, AToStockJobShowsItsStatusOutputsAndSequencesOnceMade) {
+  Exec(Company(), "update JOBTYPE set INVOICEF = 'To-Stock' where JOBTYPE = 'MJ'");
+  modal.On<sales::TFrmNewJob>([](sales::TFrmNewJob& d) {
+    d.edtBOM->SetText("PUMP");
+    d.edtQty->SetValue(5);
+    d.btnOk->Click();
+  });
+  form->dbcNew->SetChecked(true);
+  form->dbJobDetlStageWC->SetVisible(false);
+  form->bbnAddClick();
+  ASSERT_EQ(form->tnJobs->ActivePage(), form->tbsHeader);
+  EXPECT_EQ(form->cboStatus->Text(), "NEW");
+  ASSERT_TRUE(form->TabOutputs->TabVisible());
+  EXPECT_EQ(form->pgHead->ActivePage(), form->TabOutputs);
+  ASSERT_TRUE(form->qryJobOutputs.Active());
+  EXPECT_EQ(form->qryJobOutputs.FieldByName("REFID").AsString(), "PUMP");
+  EXPECT_EQ(form->qryJobOutputs.FieldByName("BOMMETHOD").AsString(), "STD");
+  const bool stages = core::TJobUtils::JobTypeUsesStages("MJ");
+  EXPECT_EQ(form->tbsStage->TabVisible(), stages);
+  EXPECT_EQ(form->dbJobDetlStage->Visible(), stages);
+  EXPECT_TRUE(form->dbJobDetlStageWC->Visible());
 }
 
 }  // namespace

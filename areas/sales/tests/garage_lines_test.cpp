@@ -637,3 +637,23 @@ TEST_F(GarageLines, AnActualQuantityStartsTheSequenceAndADeletedLineLeavesItAndI
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GarageLines, TheLastReferenceFilledIsKeptForTheRun) {
+  core::LastLineReference.clear();
+  AddOrder("S1");
+  Open("S1");
+  NewLine("Stock", "PUMP");
+  EXPECT_EQ(core::LastLineReference, "PUMP");
+  Set("QTY", 1);
+  Line().Post();
+  NewLine("Descriptor", "LABOUR");
+  EXPECT_EQ(core::LastLineReference, "LABOUR");
+  Line().Cancel();
+  form.reset();
+  EXPECT_EQ(core::LastLineReference, "LABOUR");  // kept by the program, not by the form
+  core::LastLineReference.clear();
+}
+
+}  // namespace

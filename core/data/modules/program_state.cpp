@@ -19,6 +19,7 @@ namespace core {
 
 std::string CurrentJobListMode;
 std::string CopySourceJobNo;
+std::string LastLineReference;
 base::TDateTime NewOrderPromiseDate;
 std::string CompanyAliasName;
 std::string CurrentUserAdminLevel;
@@ -208,6 +209,7 @@ void FinalizeRoutineUnit() {
   os::ReleaseInstanceLocks();
   CurrentJobListMode.clear();
   CopySourceJobNo.clear();
+  LastLineReference.clear();
   CompanyAliasName.clear();
   CurrentUserAdminLevel.clear();
   GridOutputScreenName.clear();

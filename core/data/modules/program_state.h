@@ -33,6 +33,8 @@ class TGridRef {
 // Program-wide variables that screens set and shared routines read; all start empty.
 extern std::string CurrentJobListMode;  // "MakeJobs", "SalesJobs" or "QuoteJobs"
 extern std::string CopySourceJobNo;
+// The reference last typed into an order line, kept for the run.
+extern std::string LastLineReference;
 extern base::TDateTime NewOrderPromiseDate;
 extern std::string CompanyAliasName;
 extern std::string CurrentUserAdminLevel;  // the user's ADLEVEL; "T" for an administrator

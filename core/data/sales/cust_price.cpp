@@ -81,12 +81,106 @@ std::string TCustPriceRepo::BuildWhere(const TCustPriceTable &t,
   return where;
 }
 
+namespace {
+
+void BindCriteria(db::TQuery &q, const TCustPriceTable &t,
+                  const TCustPriceCriteria &c) {
+  if (c.ID > 0) {
+    q.ParamByName("ID").SetAsFloat(c.ID);
+    return;
+  }
+  if (Given(c.FirstKey))
+    q.ParamByName(t.FirstKeyField).SetAsString(c.FirstKey);
+  if (Given(c.SecondKey))
+    q.ParamByName(t.SecondKeyField).SetAsString(c.SecondKey);
+  if (Given(c.SearchText))
+    q.ParamByName("SEARCH").SetAsString(base::UpperCase(c.SearchText));
+}
+
+// The two keys of one row in the list's order.
+struct TPriceKey {
+  base::Variant first, second;
+  bool operator==(const TPriceKey &o) const {
+    // The engine compares texts with trailing blanks ignored.
+    return base::TrimRight(first.AsString()) == base::TrimRight(o.first.AsString()) &&
+           base::TrimRight(second.AsString()) == base::TrimRight(o.second.AsString());
+  }
+};
+
+} // namespace
+
+bool TCustPriceRepo::FindPageKeyRange(const TCustPriceCriteria &c,
+                                      const std::string &where,
+                                      TPageKeyRange &range) {
+  const TCustPriceTable &t = table_;
+  const std::string a = t.Alias + ".";
+  const int wanted = c.RowsToSkip + c.PageSize + 1;
+  // The keys alone come in index order, so the engine stops after the rows of the page; the third order
+  // column, descending, cannot come from an index and is sorted within the keys found.
+  std::string sql = "select first " + std::to_string(wanted) + " " + a +
+                    "ACUST, " + a + t.SecondKeyColumn + " from " + t.Table +
+                    " " + t.Alias + " join " + t.Join;
+  if (Given(where))
+    sql += "\r\nwhere\r\n" + where;
+  sql += "\r\norder by " + a + "ACUST, " + a + t.SecondKeyColumn;
+  db::TQuery q;
+  q.DatabaseName = databaseName_;
+  q.SQL.SetText(sql);
+  BindCriteria(q, t, c);
+  q.Open();
+  std::vector<TPriceKey> keys;
+  for (; !q.Eof(); q.Next())
+    keys.push_back({q.Fields(0).Value(), q.Fields(1).Value()});
+  q.Close();
+  range = {};
+  if (static_cast<int>(keys.size()) <= c.RowsToSkip) {
+    range.empty = true;
+    return true;
+  }
+  const TPriceKey &low = keys[static_cast<size_t>(c.RowsToSkip)];
+  const TPriceKey &high = keys.back();
+  // Rows without a key sort first and make no bound; such a page is read the plain way.
+  for (const TPriceKey *k : {&low, &high})
+    if (k->first.IsNull() || k->second.IsNull())
+      return false;
+  int before = c.RowsToSkip;
+  while (before > 0 && keys[static_cast<size_t>(before - 1)] == low)
+    --before;
+  range.lowFirst = low.first.AsString();
+  range.lowSecond = low.second.AsString();
+  range.highFirst = high.first.AsString();
+  range.highSecond = high.second.AsString();
+  range.skipInRange = c.RowsToSkip - before;
+  return true;
+}
+
 bool TCustPriceRepo::Load(db::TMemData &target, const TCustPriceCriteria &c) {
   const TCustPriceTable &t = table_;
   const std::string a = t.Alias + ".";
   const bool paging = c.PageSize > 0;
+  std::string where = BuildWhere(t, c);
+  const bool defaultOrder =
+      !Given(c.OrderText) || base::SameText(base::Trim(c.OrderText), t.DefaultOrder());
+  TPageKeyRange range;
+  const bool keyed =
+      paging && c.ID <= 0 && defaultOrder && FindPageKeyRange(c, where, range);
+  if (keyed && range.empty) {
+    target.EmptyTable();
+    target.First();
+    return false;
+  }
+  int skip = c.RowsToSkip;
+  if (keyed) {
+    const std::string first = a + "ACUST", second = a + t.SecondKeyColumn;
+    where += std::string(Given(where) ? "\r\n  and " : "  ") + first +
+             " >= :LOWFIRST and " + first + " <= :HIGHFIRST and (" + first +
+             " > :LOWFIRST or " + second + " >= :LOWSECOND) and (" + first +
+             " < :HIGHFIRST or " + second + " is null or " + second +
+             " <= :HIGHSECOND)";
+    skip = range.skipInRange;
+  }
   std::string sql = paging ? "select first " + std::to_string(c.PageSize + 1) +
-                                 " skip " + std::to_string(c.RowsToSkip)
+                                 " skip " + std::to_string(skip)
                            : std::string("select");
   sql += " " + a + "ID, " + a + "ACUST " + t.FirstKeyField + ", " + a +
          t.SecondKeyColumn + " " + t.SecondKeyField + ", " + a +
@@ -94,22 +188,18 @@ bool TCustPriceRepo::Load(db::TMemData &target, const TCustPriceCriteria &c) {
          "USEFORMULA, 'F') USEFORMULA, " + a + "PFORMULA FORMULA, " + a +
          "FROMDATE, " + a + "TODATE, " + a + "NOTE, " + t.JoinAlias +
          ".DESCRIPT from " + t.Table + " " + t.Alias + " join " + t.Join;
-  const std::string where = BuildWhere(t, c);
   if (Given(where))
     sql += "\r\nwhere\r\n" + where;
   sql += "\r\norder by " + (Given(c.OrderText) ? c.OrderText : t.DefaultOrder());
   db::TQuery q;
   q.DatabaseName = databaseName_;
   q.SQL.SetText(sql);
-  if (c.ID > 0) {
-    q.ParamByName("ID").SetAsFloat(c.ID);
-  } else {
-    if (Given(c.FirstKey))
-      q.ParamByName(t.FirstKeyField).SetAsString(c.FirstKey);
-    if (Given(c.SecondKey))
-      q.ParamByName(t.SecondKeyField).SetAsString(c.SecondKey);
-    if (Given(c.SearchText))
-      q.ParamByName("SEARCH").SetAsString(base::UpperCase(c.SearchText));
+  BindCriteria(q, t, c);
+  if (keyed) {
+    q.ParamByName("LOWFIRST").SetAsString(range.lowFirst);
+    q.ParamByName("LOWSECOND").SetAsString(range.lowSecond);
+    q.ParamByName("HIGHFIRST").SetAsString(range.highFirst);
+    q.ParamByName("HIGHSECOND").SetAsString(range.highSecond);
   }
   q.Open();
   target.EmptyTable();

@@ -64,6 +64,15 @@ public:
                                 const TCustPriceCriteria &criteria);
 
 private:
+  // The keys of the first and last row of a page in the default order and how many rows of the first key come
+  // before the page; false when a page has to be read without them.
+  struct TPageKeyRange {
+    bool empty = false;
+    std::string lowFirst, lowSecond, highFirst, highSecond;
+    int skipInRange = 0;
+  };
+  bool FindPageKeyRange(const TCustPriceCriteria &criteria,
+                        const std::string &where, TPageKeyRange &range);
   const TCustPriceTable &table_;
   std::string databaseName_;
 };

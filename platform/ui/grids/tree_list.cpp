@@ -291,6 +291,53 @@ void TTreeList::UserEditNode(TTreeListNode* node, int column, const std::string&
   });
 }
 
+void TTreeList::BeginDrag() {
+  dragging_ = true;
+  Changed(TProp::State);
+}
+
+void TTreeList::EndDrag(bool drop) {
+  if (!dragging_) return;
+  dragging_ = false;
+  Changed(TProp::State);
+  if (OnEndDrag) OnEndDrag(this, drop ? this : nullptr, 0, 0);
+}
+
+TPoint TTreeList::NodePoint(const TTreeListNode* node) const {
+  const std::vector<TTreeListNode*> rows = VisibleNodes();
+  const auto it = std::find(rows.begin(), rows.end(), node);
+  if (!node || it == rows.end()) return {-1, -1};
+  return {4, HeaderHeight + static_cast<int>(it - rows.begin()) * RowHeight + RowHeight / 2};
+}
+
+bool TTreeList::UserDragDrop(TTreeListNode* from, TTreeList& target, TTreeListNode* to) {
+  bool accepted = false;
+  Application().RunUserAction(this, [&] {
+    const TPoint a = NodePoint(from);
+    if (a.X < 0) throw EInvalidOperation("The dragged node must be shown");
+    TPoint b = to ? target.NodePoint(to) : TPoint{4, target.HeaderHeight +
+                                                        static_cast<int>(target.VisibleNodes().size()) * target.RowHeight +
+                                                        target.RowHeight / 2};
+    if (b.X < 0) throw EInvalidOperation("The target node must be shown");
+    if (!EnabledChain()) return;
+    FocusForUser();
+    SetFocusedNode(from);
+    if (OnMouseDown) OnMouseDown(this, TMouseButton::mbLeft, ssLeft, a.X, a.Y);
+    if (OnMouseMove) OnMouseMove(this, ssLeft, a.X + 6, a.Y + 6);
+    if (dragging_) {
+      bool accept = false;
+      if (target.OnDragOver) target.OnDragOver(&target, this, b.X, b.Y, TDragState::dsDragMove, accept);
+      if (accept && target.OnDragDrop) target.OnDragDrop(&target, this, b.X, b.Y);
+      accepted = accept;
+      dragging_ = false;
+      Changed(TProp::State);
+      if (OnEndDrag) OnEndDrag(this, accept ? &target : nullptr, b.X, b.Y);
+    }
+    if (OnMouseUp) OnMouseUp(this, TMouseButton::mbLeft, 0, a.X, a.Y);
+  });
+  return accepted;
+}
+
 void TTreeList::UserFocusNode(TTreeListNode* node) {
   Application().RunUserAction(this, [&] {
     if (!EnabledChain()) return;

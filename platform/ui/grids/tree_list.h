@@ -115,6 +115,22 @@ class TTreeList : public TWinControl {
   std::function<void(TTreeList& tree, TTreeListNode* node, int column)> OnEdited;
   void UserEditNode(TTreeListNode* node, int column, const std::string& text);
 
+  // Dragging nodes to another control or within this one. A drag starts from BeginDrag (usually a handler of the
+  // press) and ends at the release: the target's OnDragOver (accept starts false), its OnDragDrop when it
+  // accepts, then this list's OnEndDrag with the target or null.
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  void BeginDrag();
+  bool Dragging() const { return dragging_; }
+  void EndDrag(bool drop);
+  // The row's middle in client coordinates (x inside its first column); -1,-1 for a node not shown.
+  TPoint NodePoint(const TTreeListNode* node) const;
+  // Presses the left button on `from`, moves over `to` of the target (null: its empty area below the rows) and
+  // releases there: this list's mouse events, the drag the press handler began, the target's drag events.
+  // Returns whether the drop was accepted.
+  bool UserDragDrop(TTreeListNode* from, TTreeList& target, TTreeListNode* to);
+
   void UserFocusNode(TTreeListNode* node);
   void UserExpand(TTreeListNode* node);
   void UserCollapse(TTreeListNode* node);
@@ -133,7 +149,7 @@ class TTreeList : public TWinControl {
   std::unique_ptr<Link> link_;
   std::vector<std::unique_ptr<TTreeListNode>> roots_;
   TTreeListNode* focused_ = nullptr;
-  bool moving_ = false;
+  bool moving_ = false, dragging_ = false;
 };
 
 using TDBTreeList = TTreeList;
