@@ -17,7 +17,7 @@ int Main(int argc, char** argv) {
     TRptUtils::CreateRTM("Label - 3 Across", "TRptTemplate", "Label3Across.rtm", 0, "");
     auto* form = ui::Create<reports::TfrmRptEdit>(&ui::Application());
     form->SetReportClass(reports::TRptFormClass::Of<reports::TRptItemLabel>());
-    form->SetBounds(40, 40, 640, 360);
+    form->SetBounds(40, 40, 640, 400);
     form->Show();
     form->btnNewClick();
     form->rbNewTemplate->SetChecked(true);

@@ -44,7 +44,9 @@ TfrmRptEdit::TfrmRptEdit(ui::TComponent* owner) : coreui::TVyxForm(owner), qryRT
   btnDelete = button("btnDelete", "Delete", 198, &TfrmRptEdit::btnDeleteClick);
   btnSetDefault = button("btnSetDefault", "Set as Default", 228, &TfrmRptEdit::btnSetDefaultClick);
 
-  pnlReqInput = coreui::MakePanel(this, this, "pnlReqInput", ui::TAlign::alTop, 0);
+  // The bar runs the full height beside the input panel and the list.
+  pnlClient = coreui::MakePanel(this, this, "pnlClient", ui::TAlign::alClient, 0);
+  pnlReqInput = coreui::MakePanel(this, pnlClient, "pnlReqInput", ui::TAlign::alTop, 0);
   pnlInputButtons = coreui::MakePanel(this, pnlReqInput, "pnlInputButtons", ui::TAlign::alRight, 96);
   btnCancel = coreui::MakeButton(this, pnlInputButtons, "btnCancel", "Cancel", "", 6, 6);
   btnSave = coreui::MakeButton(this, pnlInputButtons, "btnSave", "Save", "", 6, 34);
@@ -71,7 +73,7 @@ TfrmRptEdit::TfrmRptEdit(ui::TComponent* owner) : coreui::TVyxForm(owner), qryRT
 
   qryRTMs.DatabaseName = TRptUtils::DatabaseName;
   dsRTMs.SetDataSet(&qryRTMs);
-  gridMain = coreui::PlaceControl<ui::TDBGrid>(this, this, "gridMain", 0, 0, 400, 200);
+  gridMain = coreui::PlaceControl<ui::TDBGrid>(this, pnlClient, "gridMain", 0, 0, 400, 200);
   gridMain->SetAlign(ui::TAlign::alClient);
   gridMain->ReadOnly = true;
   gridMain->CreateColumn("rtms_name", "Name", "gridMainName");

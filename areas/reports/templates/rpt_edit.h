@@ -29,7 +29,7 @@ class TfrmRptEdit : public coreui::TVyxForm {
 
   enum TEditMode { emBrowse = 0, emEditName = 1, emCopy = 2, emNew = 3 };
 
-  ui::TPanel *pnlButtons, *pnlReqInput, *pnlInputButtons;
+  ui::TPanel *pnlButtons, *pnlClient, *pnlReqInput, *pnlInputButtons;
   ui::TButton *btnClose, *btnNew, *btnCopy, *btnEdit, *btnEditName, *btnAddInfo, *btnDelete, *btnSetDefault;
   ui::TButton *btnCancel, *btnSave;
   ui::TLabel *lblNewReportName, *lblTempName;
