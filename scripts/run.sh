@@ -16,7 +16,7 @@ programs="$root/$build/apps/brulmain"
 # The company's alias lives with the data unless the installation keeps its own alias file.
 export BRUL_ALIASES=${BRUL_ALIASES:-$data/aliases.ini}
 make_company=("$programs/brul_make_company" --data "$data" --templates "$root/$build/templates"
-  --aliases "$BRUL_ALIASES" --programs "$programs" --sample)
+  --aliases "$BRUL_ALIASES" --programs "$programs" --sysdef "$root/$build/apps/bruldbupd" --sample)
 
 if [ ! -f "$data/company.fdb" ]; then
   password=${BRUL_ADMIN_PASSWORD:-}

@@ -17,6 +17,7 @@
 #include "areas/purchasing/purch_commands.h"
 #include "areas/receivables/credit_status.h"
 #include "areas/receivables/receivables_commands.h"
+#include "areas/reports/forms/report_form_commands.h"
 #include "areas/reports/forms/ship_report.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/service/service_commands.h"
@@ -32,6 +33,7 @@ void InstallAreaCommands() {
   purchasing::InstallPOInvoiceCommands();
   purchasing::InstallPayablesCommands();
   reports::InstallShipReportCommands();
+  reports::InstallReportFormCommands();
   jobs::InstallJobAuditLog();
   jobs::InstallJobCommands();
   jobs::InstallJobPricingRules();

@@ -146,7 +146,11 @@ int MainProgramBody(int argc, char** argv) {
     if (!module.ReportDesigner.Designer) return;
     // The designer's activation (icon, the layout warning) runs once its window is up.
     QTimer::singleShot(0, [&module] { module.ReportDesignerActivate(); });
-    qtui::ShowReportDesigner(*module.ReportDesigner.Designer, module.ReportDesigner.OnCustomSaveDoc);
+    qtui::ShowReportDesigner(*module.ReportDesigner.Designer, module.ReportDesigner.OnCustomSaveDoc,
+                             module.ReportDesigner.MergedMenu,
+                             [&module](std::function<void(const std::string&)> command) {
+                               module.ReportDesigner.FileCommand = std::move(command);
+                             });
   });
   coreui::SetReportPageSetupDialog([](rpt::TppReport& report) {
     return qtui::EditPageSetup(report.PrintSetup, QApplication::activeWindow());

@@ -3,14 +3,16 @@
 // the live alias and writes DBPath.txt beside the programs.
 //
 //   brul_make_company --data DIR --templates DIR --aliases FILE --programs DIR [--sample | --template]
-//                     [--admin-password-stdin]
+//                     [--admin-password-stdin] [--sysdef DIR]
 //
 // A new company needs --admin-password-stdin: the password is read from the first line of standard input
 // (never from the command line, where other users of the computer could read it). Without --sample the
 // company is an empty one with the start-up plan its wizard leads through; with --template it is the bare
 // template, without the plan (it counts as activated); with --sample it is the sample company, registered
 // under the sample alias as well, and its shipped copy is put where the sample restore takes it from
-// (CurrentSampleCo/Data/bruldb.fdb beside the programs).
+// (CurrentSampleCo/Data/bruldb.fdb beside the programs). A new System database gets the shipped report
+// templates of --sysdef (the update utility's folder, with SysDefRpts/ReportConfig.ini) by the load the update
+// utility runs.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -20,8 +22,10 @@
 #include "areas/shell/startup/app_db_dm.h"
 #include "areas/shell/startup/app_login.h"
 #include "areas/shell/startup/login_utils.h"
+#include "apps/bruldbupd/sys_data.h"
 #include "areas/shell/startup/shell_globals.h"
 #include "core/data/modules/program_state.h"
+#include "core/data/registry/sys_db_obj.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "platform/base/ini_file.h"
 #include "platform/db/database.h"
@@ -98,6 +102,20 @@ int main(int argc, char** argv) {
   }
   if (!fs::exists(system)) {
     if (!CopyTemplate(templates / "system.fdb", system, error)) return Fail(error);
+    if (!options["sysdef"].empty()) {
+      try {
+        dbupd::TRptUpdater((fs::absolute(options["sysdef"]) / "SysDefRpts" / "ReportConfig.ini").string(),
+                           system.string())
+            .Run();
+        core::TVyxQueryObj::ReleaseAllQueries();
+        core::FreeSysDBObj();
+      } catch (const std::exception& e) {
+        core::TVyxQueryObj::ReleaseAllQueries();
+        core::FreeSysDBObj();
+        fs::remove(system, ec);
+        return Fail(std::string("cannot load the shipped report templates: ") + e.what());
+      }
+    }
     std::printf("made %s\n", system.c_str());
   }
 

@@ -563,10 +563,11 @@ void TFrmPoRecHist::btnReceiptNoteClick() {
 void TFrmPoRecHist::btnPrintLabelClick() {
   if (!memTrans.Active() || memTrans.IsEmpty() || memTrans.FieldByName("ITEMHUNO").IsNull()) return;
   const double itemHUno = memTrans.FieldByName("ITEMHUNO").AsFloat();
+  // The receipt label belongs to the report area, which installs it.
   if (LabelProc())
     LabelProc()(itemHUno);
   else
-    TRptPORecLabel::ShowForReceipt(itemHUno);
+    shell::ShowScreenNotice("PO Receipt Label", "TRptPORecLabel");
 }
 
 void DesignGoodsReceivedNote() {

@@ -1,12 +1,8 @@
 #include "areas/purchasing/po_rec_label.h"
 
-#include "areas/purchasing/po_rec_hist.h"
-#include "core/data/sql/sql_utils.h"
 #include "core/ui/reports/print_layout.h"
-#include "core/ui/reports/report_routines.h"
 #include "platform/report/bands.h"
 #include "platform/report/components.h"
-#include "platform/ui/model/application.h"
 
 namespace purchasing {
 
@@ -51,43 +47,6 @@ void BuildGoodsReceivedNoteLayout(rpt::TppReport& report, rpt::TppDBPipeline& pi
   Field(d, pipeline, "RPRICE", 138, 0, 20);
   Field(d, pipeline, "TRPRICE", 160, 0, 20);
   Field(d, pipeline, "LOCATION", 182, 0, 20);
-}
-
-TRptPORecLabel::TRptPORecLabel(ui::TComponent* owner) : ui::TForm(owner), plLabel("plPORecLabel", &qryLabel) {
-  SetName("RptPORecLabel");
-  ppPORecLabel.Name = "ppPORecLabel";
-  ppPORecLabel.AddPipeline(&plLabel);
-  ppPORecLabel.SetDataPipeline(&plLabel);
-  rpt::TppBand& d = ppPORecLabel.DetailBand();
-  d.mmHeight = 30000;
-  Field(d, plLabel, "ITEMCODE", 2, 2, 60).Font.Size = 14;
-  Field(d, plLabel, "DESCRIPT", 2, 10, 80);
-  Label(d, "ppLblQty", "Qty:", 2, 16, 12);
-  Field(d, plLabel, "QTY", 15, 16, 25);
-  Label(d, "ppLblLocation", "Location:", 42, 16, 18);
-  Field(d, plLabel, "ITEMLOC", 61, 16, 25);
-  Field(d, plLabel, "DAT_", 2, 22, 40);
-  Field(d, plLabel, "REFERENCE", 42, 22, 45);
-}
-
-bool TRptPORecLabel::OpenReceipt(double itemHUno) {
-  qryLabel.Close();
-  qryLabel.SQL.SetText("SELECT H.ITEMHUNO, H.ITEMCODE, I.DESCRIPT, H.ITEMLOC, H.QTY, H.DAT_, H.REFERENCE, "
-                       "H.UNIQFORREC FROM ITEMH H LEFT JOIN ITEM I ON (I.ITEMCODE = H.ITEMCODE) WHERE H.ITEMHUNO = " +
-                       core::SqlFloat(itemHUno));
-  qryLabel.Open();
-  return !qryLabel.Eof();
-}
-
-void TRptPORecLabel::ShowForReceipt(double itemHUno) {
-  auto* form = ui::Create<TRptPORecLabel>(&ui::Application());
-  try {
-    if (form->OpenReceipt(itemHUno)) coreui::PrintReportTemplate(form->ppPORecLabel, "", {}, form);
-  } catch (...) {
-    form->Free();
-    throw;
-  }
-  form->Free();
 }
 
 }  // namespace purchasing

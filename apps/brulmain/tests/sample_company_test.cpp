@@ -40,6 +40,7 @@
 extern const char* const SAMPLE_SCRIPT_DIR;
 extern const char* const MAKE_COMPANY_PROGRAM;
 extern const char* const TEMPLATES_DIR;
+extern const char* const SYSDEF_DIR;
 
 namespace {
 
@@ -335,8 +336,8 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
     const std::string command = "echo S3CRET | BRUL_REGISTRY_DIR='" + folder + "/registry' '" +
                                 std::string(MAKE_COMPANY_PROGRAM) + "' --data '" + folder +
                                 "/data' --templates '" + TEMPLATES_DIR + "' --aliases '" + folder +
-                                "/aliases.ini' --programs '" + folder + "' --admin-password-stdin " + c.flag +
-                                " > /dev/null";
+                                "/aliases.ini' --programs '" + folder + "' --sysdef '" + SYSDEF_DIR +
+                                "' --admin-password-stdin " + c.flag + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     {
       db::TDatabase company("MADE");
@@ -366,6 +367,23 @@ TEST(MakeCompany, ARealCompanyStartsInTheWizardAndTheSampleOrTheTemplateDoNot) {
         << c.flag;
     if (sample) EXPECT_EQ(std::filesystem::path(appPath), std::filesystem::absolute(folder)) << appPath;
     os::SetRegistryFolder("");
+    {
+      // The System database holds the shipped templates, each report form's default among them.
+      db::TDatabase system("MADESYS");
+      system.Location = folder + "/data/System.fdb";
+      system.Open();
+      db::TQuery q;
+      q.SetDatabase(&system);
+      q.SQL.SetText(
+          "select count(*) from RTMS R join REPORTS P on P.REPORTS_ID = R.REPORTS_ID and "
+          "P.REPORTS_DEFAULTFILENAME = R.RTMS_FILENAME where R.RTMS_SYSTEM = 0 and R.REPORTS_ID in ('TRptItemLabel', "
+          "'TRptPORecLabel', 'TRptJobRecLabel', 'TRptARAgingDetail', 'TRptARAgingSummary', 'TRptAPAgingDetail', "
+          "'TRptAPAgingSummary')");
+      q.Open();
+      EXPECT_EQ(q.Fields(0).AsInteger(), 7) << c.flag;
+      q.Close();
+      system.Close();
+    }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

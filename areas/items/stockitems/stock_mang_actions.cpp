@@ -212,8 +212,9 @@ void TfrmStockManager::btnHistClick() {
 
 void TfrmStockManager::btnLabelsClick() {
   if (!ListHasRows(*qryItemList_)) return;
-  // The item label report belongs to the report area.
-  shell::ShowScreenNotice("Labels", "TRptItemLabel");
+  LoadCurrentItem();
+  // The item label report belongs to the report area, which installs it.
+  if (!coreui::ShowItemLabel(CurrentItemCode())) shell::ShowScreenNotice("Labels", "TRptItemLabel");
 }
 
 void TfrmStockManager::btnLinkClick() { coreui::PopupMenuBelowControl(btnLink, pmLinks); }

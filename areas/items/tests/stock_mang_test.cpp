@@ -934,5 +934,16 @@ TEST_F(StockItemPages, TheLauncherOpensStockItemsOnTheItemAndItsBasePriceLinkOpe
   TVyxFormLinker::Uninstall(coreui::TLinkTarget::BasePrices);
 }
 
+TEST_F(StockManager, LabelsPrintTheInstalledItemLabelOfTheCurrentItem) {
+  AddItems(3);
+  Open();
+  ASSERT_TRUE(form_->qryItemList_->Locate("ITEMCODE", base::Variant("C00002")));
+  std::vector<std::string> labelled;
+  coreui::SetShowItemLabelProc([&](const std::string& item) { labelled.push_back(item); });
+  form_->btnLabelsClick();
+  coreui::SetShowItemLabelProc(nullptr);
+  EXPECT_EQ(labelled, (std::vector<std::string>{"C00002"}));
+}
+
 }  // namespace
 }  // namespace items_test

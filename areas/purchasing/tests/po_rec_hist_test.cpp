@@ -209,7 +209,7 @@ TEST_F(PORecHistTest, TheGoodsReceivedNoteListsTheBatchsRowsLessReversedOnes) {
   EXPECT_EQ(rows, (std::vector<std::string>{"101|30|Acme Trading", "102|90|Acme Trading"}));
 }
 
-TEST_F(PORecHistTest, TheNotesPipelineCarriesEveryFieldOfTheNoteAndTheLabelItsHistoryRow) {
+TEST_F(PORecHistTest, TheNotesPipelineCarriesEveryFieldOfTheNote) {
   auto* hist = NewHistory<TFrmPoRecHist>();
   hist->SetPONumber("P1");
   ASSERT_TRUE(hist->OpenGoodsReceivedNote());
@@ -218,13 +218,6 @@ TEST_F(PORecHistTest, TheNotesPipelineCarriesEveryFieldOfTheNoteAndTheLabelItsHi
                         "QTYR", "RPRICE", "TRPRICE", "GLCOST", "LOCATION", "DOCREF", "TRADINGNAME", "XREF_CODE"})
     EXPECT_TRUE(hist->plPOReceivedNotes.HasField(f)) << f;
   hist->qryGoodsRecvd.Close();
-
-  auto* label = NewHistory<TRptPORecLabel>();
-  ASSERT_TRUE(label->OpenReceipt(501));
-  EXPECT_EQ(label->qryLabel.FieldByName("ITEMCODE").AsString() + "|" + label->qryLabel.FieldByName("DESCRIPT").AsString() +
-                "|" + label->qryLabel.FieldByName("QTY").AsString() + "|" + label->qryLabel.FieldByName("ITEMLOC").AsString(),
-            "GEAR|Item GEAR|6|MAIN");
-  EXPECT_FALSE(label->OpenReceipt(999));
 }
 
 TEST_F(PORecHistTest, TheNotePrintsTheFocusedBatchWithThePOTypesTemplateName) {

@@ -22,10 +22,27 @@ TfrmRptDesigner::TfrmRptDesigner(ui::TComponent* owner) : coreui::TVyxForm(owner
   ppRptDesigner = new coreui::TDMRepDesign(this);
   ppRptDesigner->SetName("ppRptDesigner");
   ppRptDesigner->ReportDesigner.OnCustomSaveDoc = [this](rpt::TppDesigner&) { SaveStoredTemplate(); };
+  ppRptDesigner->ReportDesigner.Caption = "ReportBuilder";
+  ppRptDesigner->ReportDesigner.ScreenCentered = true;
+
+  mnu = new ui::TMainMenu(this);
+  mnu->SetName("mnu");
+  mnuFile = mnu->Items()->AddItem("File", {}, "mnuFile", this);
+  mnuFile->SetGroupIndex(10);
+  auto command = [this](const char* name) {
+    return [this, name](ui::TComponent*) { ppRptDesigner->DesignerFileCommand(name); };
+  };
+  mnuPageSetup = mnuFile->AddItem("Page Setup...", command("Page Setup..."), "mnuPageSetup", this);
+  mnuSave = mnuFile->AddItem("Save", command("Save"), "mnuSave", this);
+  mnuSave->SetShortCut(ui::ShortCut('S', ui::TShiftState{ui::ssCtrl}));
+  mnuSeparator = mnuFile->AddItem("-", {}, "mnuSeparator", this);
+  mnuExit = mnuFile->AddItem("Exit", command("Close"), "mnuExit", this);
+  ppRptDesigner->ReportDesigner.MergedMenu = mnu;
 }
 
 TfrmRptDesigner::~TfrmRptDesigner() {
-  // The designer refers to the report: it goes first.
+  // The designer refers to the report and shows the menu: both go first.
+  ppRptDesigner->ReportDesigner.MergedMenu = nullptr;
   ppRptDesigner->ReportDesigner.Designer.reset();
   ppRptDesigner->ReportDesigner.Report = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "core/ui/reports/rep_design.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/report/report.h"
+#include "platform/ui/controls/menus.h"
 
 namespace reports {
 
@@ -20,6 +21,9 @@ class TfrmRptDesigner : public coreui::TVyxForm {
   std::string ReportID;
   std::string RptName;
   coreui::TDMRepDesign* ppRptDesigner;
+  // Merged into the designer's menu: each item runs the designer's own File command.
+  ui::TMainMenu* mnu;
+  ui::TMenuItem *mnuFile, *mnuPageSetup, *mnuSave, *mnuSeparator, *mnuExit;
 
   // Each runs on a single instance of the holder, made and freed for the call.
   static void DesignStoredTemplate(rpt::TppReport& report, double rtmId);

@@ -2,6 +2,7 @@
 // The base of the report forms whose templates live in the System database: a template chooser on top, the
 // report's own criteria in pnlMain, the template's additional-information fields at the bottom, and the report
 // the chosen template prints in. The form's class name is the REPORTS_ID of its templates.
+#include <functional>
 #include <string>
 
 #include "areas/reports/templates/rtm_look.h"
@@ -46,11 +47,12 @@ class TRptForm : public coreui::TVyxForm {
   // Designs a template with the form's data (the Edit Report screen, on a form never shown).
   void DesignTemplate(double rtmId);
 
-  // The class procedure of a report form: the single instance of its class, shown modally and freed.
-  template <class T>
-  static void ShowReportForm() {
+  // The class procedure of a report form: the single instance of its class, prepared, shown modally and freed.
+  template <class T, class F = void (*)(T&)>
+  static void ShowReportForm(F prepare = [](T&) {}) {
     T* form = coreui::TVyxForm::CreateSingleInstance<T>();
     try {
+      prepare(*form);
       form->ShowModal();
     } catch (...) {
       form->Free();
@@ -81,6 +83,22 @@ class TRptTemplate : public TRptForm {
   explicit TRptTemplate(ui::TComponent* owner = nullptr);
   std::string GetReportTitle() const override { return "Templates"; }
   ui::TLabel* lblPlaceHolder;
+};
+
+// A report-form class as the template screens take it: its class name (the REPORTS_ID of its templates), its
+// title, and the single instance the designer works on, made without being shown.
+struct TRptFormClass {
+  std::string Name;
+  std::string Title;
+  std::function<TRptForm*()> CreateSingleInstance;
+
+  template <class T>
+  static TRptFormClass Of() {
+    // Only the constructor runs: the title needs no template store.
+    ui::TOwned<T> probe(new T(nullptr));
+    return {coreui::ScreenClassName<T>(), probe->GetReportTitle(),
+            [] { return coreui::TVyxForm::CreateSingleInstance<T>(); }};
+  }
 };
 
 }  // namespace reports

@@ -358,6 +358,13 @@ double TJobUtils::GetFirstLineActQty(const std::string& jobNo) {
 std::string TJobUtils::GetJobDetlJobNo(double lineId) {
   return AskText("GetJobDetlJobNo", "select JOBNO from JOBDETL where JOBDETNO = :JOBDETNO", {{"JOBDETNO", lineId}});
 }
+std::string TJobUtils::GetJobNoFromDetlEntr(double entryId) {
+  return AskText("GetJobNoFromDetlEntr", "select JOBNO from DETLENTR where UNUMBER = :UNUMBER", {{"UNUMBER", entryId}});
+}
+double TJobUtils::GetJobDetNoFromDetlEntr(double entryId) {
+  return AskFloat("GetJobDetNoFromDetlEntr", "select JOBDETNO from DETLENTR where UNUMBER = :UNUMBER",
+                  {{"UNUMBER", entryId}});
+}
 std::string TJobUtils::GetJobDetlStage(double lineId) {
   return AskText("GetJobDetlStage", "select STAGEID from JOBDETL where JOBDETNO = :JOBDETNO",
                  {{"JOBDETNO", lineId}});

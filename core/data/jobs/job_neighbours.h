@@ -121,6 +121,9 @@ class TJobUtils : public TVyxQueryObj {
   static double GetFirstLineQty(const std::string& jobNo);     // 1 when none or 0
   static double GetFirstLineActQty(const std::string& jobNo);  // 1 when none or 0
   static std::string GetJobDetlJobNo(double lineId);
+  // The job and the job line a job entry (DETLENTR UNUMBER) was made for; empty and 0 without the entry.
+  static std::string GetJobNoFromDetlEntr(double entryId);
+  static double GetJobDetNoFromDetlEntr(double entryId);
   static std::string GetJobDetlStage(double lineId);
   static TLinkedJobInfo GetLinkedCTOJobNo(double lineId);
   static double GetLastOperationBySequenceNo(const std::string& jobNo);  // 0 when none

@@ -36,6 +36,20 @@ void TDMRepDesign::ShowDesigner(rpt::TppReport& report) {
     ReportDesignerActivate();
 }
 
+void TDMRepDesign::DesignerFileCommand(const std::string& command) {
+  if (ReportDesigner.FileCommand) {
+    ReportDesigner.FileCommand(command);
+    return;
+  }
+  if (!ReportDesigner.Report) return;
+  if (command == "Page Setup...") {
+    PageSetup(*ReportDesigner.Report);
+  } else if (command == "Save" && ReportDesigner.OnCustomSaveDoc) {
+    if (!ReportDesigner.Designer) ReportDesigner.Designer = std::make_unique<rpt::TppDesigner>(*ReportDesigner.Report);
+    ReportDesigner.OnCustomSaveDoc(*ReportDesigner.Designer);
+  }
+}
+
 void TDMRepDesign::ReportDesignerActivate() {
   if (!LoadReportIcon()) ReportDesigner.IconImageIndex = 2;
   ShowReportLayoutWarning();

@@ -7,6 +7,7 @@
 #include "platform/report/designer.h"
 #include "platform/ui/model/component.h"
 #include "platform/ui/controls/extra_controls.h"
+#include "platform/ui/controls/menus.h"
 
 namespace coreui {
 
@@ -24,6 +25,10 @@ struct TReportDesignerComponent {
   std::unique_ptr<rpt::TppDesigner> Designer;
   // When set, the designer's File > Save calls this in place of writing a template file (a template store).
   std::function<void(rpt::TppDesigner&)> OnCustomSaveDoc;
+  // A holder's menu the window shows in its menu bar, its "File" in place of the window's own.
+  ui::TMenu* MergedMenu = nullptr;
+  // The window's own File commands ("Page Setup...", "Save", "Close"), set by the window while it is open.
+  std::function<void(const std::string& command)> FileCommand;
 };
 
 using TReportDesignerWindow = std::function<void(TDMRepDesign& module)>;
@@ -44,6 +49,9 @@ class TDMRepDesign : public ui::TComponent {
   void ReportDesignerActivate();
   // The Page Setup dialog on the report; false when cancelled or without a dialog.
   bool PageSetup(rpt::TppReport& report);
+  // One of the designer's own File commands; without a window Page Setup and Save act on the report and
+  // Close does nothing.
+  void DesignerFileCommand(const std::string& command);
   // "Appicon.ico" of the program's folder as the designer's icon; false when missing or not an icon.
   bool LoadReportIcon();
 };

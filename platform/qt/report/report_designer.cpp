@@ -7,7 +7,9 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -230,6 +232,9 @@ TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : 
   resize(1100, 720);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  menuBar_ = new QMenuBar(this);
+  layout->setMenuBar(menuBar_);
+  MergeMenu(nullptr);
   toolBar_ = new QToolBar(this);
   layout->addWidget(toolBar_);
   toolBar_->addAction("Save", [this] { Save(); });
@@ -431,10 +436,64 @@ bool EditPageSetup(rpt::TppPrintSetup& ps, QWidget* parent, const std::function<
   return true;
 }
 
-void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave) {
+namespace {
+
+void FillFromModel(QMenu* menu, ui::TMenuItem* item) {
+  for (int i = 0; i < item->Count(); ++i) {
+    ui::TMenuItem* sub = item->Items(i);
+    if (!sub->Visible()) continue;
+    if (sub->IsSeparator()) {
+      menu->addSeparator();
+    } else if (sub->Count() > 0) {
+      FillFromModel(menu->addMenu(QString::fromStdString(sub->Caption())), sub);
+    } else {
+      QAction* action = menu->addAction(QString::fromStdString(sub->Caption()), [sub] { sub->UserClick(); });
+      action->setEnabled(sub->Enabled());
+      if (sub->ShortCut())
+        action->setShortcut(QKeySequence(QString::fromStdString(ui::ShortCutToText(sub->ShortCut()))));
+    }
+  }
+}
+
+}  // namespace
+
+void TDesignerWindow::MergeMenu(ui::TMenu* menu) {
+  menuBar_->clear();
+  bool ownFile = true;
+  if (menu)
+    for (int i = 0; i < menu->Items()->Count(); ++i) {
+      ui::TMenuItem* top = menu->Items()->Items(i);
+      if (!top->Visible()) continue;
+      if (base::SameText(base::StringReplace(top->Caption(), "&", ""), "File")) ownFile = false;
+      FillFromModel(menuBar_->addMenu(QString::fromStdString(top->Caption())), top);
+    }
+  if (!ownFile) return;
+  QMenu* file = new QMenu("&File", menuBar_);
+  menuBar_->insertMenu(menuBar_->actions().isEmpty() ? nullptr : menuBar_->actions().constFirst(), file);
+  file->addAction("Page Setup...", [this] { PageSetup(); });
+  file->addAction("Save", [this] { Save(); })->setShortcut(QKeySequence::Save);
+  file->addSeparator();
+  file->addAction("Close", [this] { accept(); });
+}
+
+void RunDesignerFileCommand(TDesignerWindow& window, const std::string& command) {
+  if (command == "Page Setup...")
+    window.PageSetup();
+  else if (command == "Save")
+    window.Save();
+  else if (command == "Close")
+    window.accept();
+}
+
+void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave,
+                        ui::TMenu* mergedMenu,
+                        const std::function<void(std::function<void(const std::string&)>)>& opened) {
   TDesignerWindow window(designer, QApplication::activeWindow());
   window.OnSave = std::move(onSave);
+  if (mergedMenu) window.MergeMenu(mergedMenu);
+  if (opened) opened([&window](const std::string& command) { RunDesignerFileCommand(window, command); });
   window.exec();
+  if (opened) opened({});
 }
 
 }  // namespace qtui

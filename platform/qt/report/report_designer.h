@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "platform/report/designer.h"
+#include "platform/ui/controls/menus.h"
 
 class QTableWidget;
 class QScrollArea;
 class QToolBar;
+class QMenuBar;
 
 namespace qtui {
 
@@ -34,6 +36,8 @@ class TDesignerWindow : public QDialog {
   bool Save();
   void Print();
   bool PageSetup();  // a dialog of paper, orientation and margins
+  // The menu bar: the window's own File menu, or the merged menu's entries in its place.
+  void MergeMenu(ui::TMenu* menu);
 
   // The canvas's scale and where a component is drawn on it (for tests and the mouse).
   static constexpr double kPxPerMm = 4.0;
@@ -55,6 +59,7 @@ class TDesignerWindow : public QDialog {
   QScrollArea* scroll_ = nullptr;
   QTableWidget* inspector_ = nullptr;
   QToolBar* toolBar_ = nullptr;
+  QMenuBar* menuBar_ = nullptr;
   bool filling_ = false;
 };
 
@@ -62,7 +67,14 @@ class TDesignerWindow : public QDialog {
 // accepted, before the set-up changes. False when cancelled.
 bool EditPageSetup(rpt::TppPrintSetup& setup, QWidget* parent, const std::function<void()>& beforeChange = {});
 
-// Shows the designer window for a designer model until it is closed.
-void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave = {});
+// Runs one of the window's File commands: "Page Setup...", "Save" or "Close".
+void RunDesignerFileCommand(TDesignerWindow& window, const std::string& command);
+
+// Shows the designer window for a designer model until it is closed. A merged menu goes into the window's
+// menu bar, its "File" in place of the window's own; `opened` is told the window's File commands while it is
+// open (and an empty function when it closes).
+void ShowReportDesigner(rpt::TppDesigner& designer, std::function<void(rpt::TppDesigner&)> onSave = {},
+                        ui::TMenu* mergedMenu = nullptr,
+                        const std::function<void(std::function<void(const std::string&)>)>& opened = {});
 
 }  // namespace qtui

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "areas/reports/templates/rpt_utils.h"
 #include "areas/reports/templates/tests/rpt_test_support.h"
@@ -156,6 +158,35 @@ TEST_F(RptDesignerTest, ANewTemplateIsCreatedWithTheChosenPageOrTheDefaultWhenCa
   a4.LoadFromText(TRptUtils::LoadRtmData(chosen));
   EXPECT_EQ(plain.PrintSetup.PaperName, rpt::TppReport().PrintSetup.PaperName);
   EXPECT_EQ(a4.PrintSetup.PaperName, "A4");
+}
+
+TEST_F(RptDesignerTest, TheHoldersFileMenuIsMergedIntoTheDesignerAndItsSaveWritesTheStore) {
+  const double id = DesignedTemplate("Labels", LabelTemplate("Lot"));
+  std::vector<std::string> items;
+  int pageSetups = 0;
+  coreui::SetReportPageSetupDialog([&](rpt::TppReport&) {
+    ++pageSetups;
+    return true;
+  });
+  UserDoes([&](coreui::TDMRepDesign& module) {
+    ui::TMenu* menu = module.ReportDesigner.MergedMenu;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->Items()->Count(), 1);
+    ui::TMenuItem* file = menu->Items()->Items(0);
+    items.push_back(file->Caption() + ":" + std::to_string(file->GroupIndex()));
+    for (int i = 0; i < file->Count(); ++i)
+      items.push_back(file->Items(i)->Caption() + ":" + ui::ShortCutToText(file->Items(i)->ShortCut()));
+    AddLabel(module);
+    file->Find("Page Setup...")->Click();
+    EXPECT_TRUE(menu->IsShortCut('S', ui::ssCtrl));
+  });
+  TfrmRptDesigner::DesignStoredTemplate(report, id);
+  EXPECT_EQ(items, (std::vector<std::string>{"File:10", "Page Setup...:", "Save:Ctrl+S", "-:", "Exit:"}));
+  EXPECT_EQ(pageSetups, 1);
+  // Saved from the menu: closing finds nothing changed and asks nothing.
+  EXPECT_EQ(Writes(), writesBefore + 1);
+  EXPECT_EQ(TRptUtils::LoadRtmData(id), report.SaveToText());
+  EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 }  // namespace

@@ -202,6 +202,12 @@ TEST_F(JobUtilsTest, JobTypesAndPeggingFollowTheClassGroups) {
   linked = TJobUtils::GetLinkedCTOJobNo(501);
   EXPECT_TRUE(linked.found && linked.empty);
   EXPECT_FALSE(TJobUtils::GetLinkedCTOJobNo(9).found);
+
+  Exec("INSERT INTO DETLENTR (UNUMBER, JOBNO, JOBDETNO) VALUES (700, 'M1', 501)");
+  EXPECT_EQ(TJobUtils::GetJobNoFromDetlEntr(700), "M1");
+  EXPECT_EQ(TJobUtils::GetJobDetNoFromDetlEntr(700), 501);
+  EXPECT_EQ(TJobUtils::GetJobNoFromDetlEntr(701), "");
+  EXPECT_EQ(TJobUtils::GetJobDetNoFromDetlEntr(701), 0);
 }
 
 TEST_F(JobUtilsTest, SalesOrderLinesPickedAndInvoicedAtTheInventoryPrecision) {

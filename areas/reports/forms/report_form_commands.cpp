@@ -1,0 +1,33 @@
+#include "areas/reports/forms/report_form_commands.h"
+
+#include <functional>
+
+#include "areas/jobs/material/job_issue_hist.h"
+#include "areas/purchasing/po_rec_hist.h"
+#include "areas/reports/forms/aging_reports.h"
+#include "areas/reports/forms/label_reports.h"
+#include "areas/reports/templates/rpt_edit.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "core/ui/lookups/neighbour_services.h"
+
+namespace reports {
+
+void InstallReportFormCommands() {
+  using TShow = std::function<void()>;
+  InstallAgingReportCommands();
+  shell::RegisterMenuCommand("mnuPrintItemLabel", TShow([] { TRptItemLabel::ShowForItem(""); }));
+  coreui::SetShowItemLabelProc([](const std::string& itemCode) { TRptItemLabel::ShowForItem(itemCode); });
+  purchasing::SetPORecLabelProc([](double itemHUno) { TRptPORecLabel::ShowForReceipt(itemHUno); });
+  jobs::TFrmJobIssueHist::SetReceiptLabel([](double itemHUno) { TRptJobRecLabel::ShowForReceipt(itemHUno); });
+
+  shell::RegisterMenuCommand("mnuItemLabel", TShow([] { TfrmRptEdit::EditReportClass<TRptItemLabel>(); }));
+  shell::RegisterMenuCommand("mnuJobReceiptsLbl", TShow([] { TfrmRptEdit::EditReportClass<TRptJobRecLabel>(); }));
+  shell::RegisterMenuCommand("mnuPOReceiptsLbl", TShow([] { TfrmRptEdit::EditReportClass<TRptPORecLabel>(); }));
+  shell::RegisterMenuCommand("mnuTemplates", TShow([] { TfrmRptEdit::EditReportClass<TRptTemplate>(); }));
+  shell::RegisterMenuCommand("miEditARAgingDetail", TShow([] { TfrmRptEdit::EditReportClass<TRptARAgingDetail>(); }));
+  shell::RegisterMenuCommand("miEditARAgingSummary", TShow([] { TfrmRptEdit::EditReportClass<TRptARAgingSummary>(); }));
+  shell::RegisterMenuCommand("miEditAPAgingDetail", TShow([] { TfrmRptEdit::EditReportClass<TRptAPAgingDetail>(); }));
+  shell::RegisterMenuCommand("miEditAPAgingSummary", TShow([] { TfrmRptEdit::EditReportClass<TRptAPAgingSummary>(); }));
+}
+
+}  // namespace reports
