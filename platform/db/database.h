@@ -70,6 +70,8 @@ class TDatabase {
   Firebird::ITransaction* ReadTransaction();
   Firebird::ITransaction* ExplicitTransaction() const { return explicit_; }
   Firebird::ITransaction* StartAutoTransaction();
+  // A read-only transaction of its own, outside any explicit one; ended by EndAutoTransaction.
+  Firebird::ITransaction* StartReadOnlyTransaction() { return StartTransactionHandle(true); }
   void EndAutoTransaction(Firebird::ITransaction* tra, bool commit);
   void AddCursor(TCustomQuery* query);
   void RemoveCursor(TCustomQuery* query);

@@ -245,7 +245,7 @@ void TCustomQuery::InternalOpen() {
   SetRecordSize(static_cast<int>(s.OutputLength()));
   TDatabase& db = Database();
   if (s.HasSingletonOutput()) {
-    ITransaction* tra = db.StartAutoTransaction();
+    ITransaction* tra = OwnReadOnlyTransaction ? db.StartReadOnlyTransaction() : db.StartAutoTransaction();
     try {
       FillInputs(tra);
       Record r = NewRecord();
@@ -260,7 +260,22 @@ void TCustomQuery::InternalOpen() {
     cursor_ = nullptr;
     return;
   }
-  OpenCursor(db.ReadTransaction(), false);
+  OpenReadCursor();
+}
+
+void TCustomQuery::OpenReadCursor() {
+  TDatabase& db = Database();
+  if (!OwnReadOnlyTransaction) {
+    OpenCursor(db.ReadTransaction(), false);
+    return;
+  }
+  ITransaction* tra = db.StartReadOnlyTransaction();
+  try {
+    OpenCursor(tra, true);
+  } catch (...) {
+    if (cursorTra_ != tra) db.EndAutoTransaction(tra, false);
+    throw;
+  }
 }
 
 bool TCustomQuery::InternalFetch(Record& into) {
@@ -457,7 +472,7 @@ void TCustomQuery::Refresh() {
   if (BeforeRefresh) BeforeRefresh(*this);
   int keep = CurrentIndex();
   CloseCursor();
-  if (stmt_->IsSelect()) OpenCursor(Database().ReadTransaction(), false);
+  if (stmt_->IsSelect()) OpenReadCursor();
   RestartRows(keep);
   if (AfterRefresh) AfterRefresh(*this);
 }
@@ -479,7 +494,7 @@ void TCustomQuery::MasterChanged() {
   if (same) return;
   CheckBrowseMode();
   CloseCursor();
-  OpenCursor(Database().ReadTransaction(), false);
+  OpenReadCursor();
   RestartRows(0);
 }
 

@@ -98,6 +98,13 @@ class TCustomQuery : public TDataSet {
   TParams Params;
   TParam& ParamByName(const std::string& name) { SyncParams(); return Params.ParamByName(name); }
   bool ParamCheck = true;
+  // Reads the parameters of the current text into Params, as Prepare does, without asking the server.
+  void SyncParams();
+
+  // Opens in a read-only transaction of its own, ended when the cursor closes (read to the end or the query
+  // closed). A statement that writes then fails, where otherwise a selectable procedure that writes would be
+  // run again in a transaction that commits: for text that a user typed and that must change nothing.
+  bool OwnReadOnlyTransaction = false;
 
   // Master-detail: detail parameters named as master fields are filled from the master's
   // current row, and the detail opens again whenever the master moves.
@@ -130,7 +137,6 @@ class TCustomQuery : public TDataSet {
   int InternalCountRows(int known) override;
   bool InternalFetchAt(int index, Record& into) override;
   Statement& PreparedStatement();
-  void SyncParams();
   void FillInputs(Firebird::ITransaction* tra);
   base::Variant InputValue(int index);
   void CloseCursor();
@@ -142,6 +148,8 @@ class TCustomQuery : public TDataSet {
  private:
   class MasterLink;
   void OpenCursor(Firebird::ITransaction* tra, bool autoCommit);
+  // The cursor of a (re)opened select: on the shared read transaction, or on one of its own.
+  void OpenReadCursor();
   void MasterChanged();
   std::vector<base::Variant> KeyValues(const Record& row, const std::vector<std::string>& keys);
   bool TableHasWriteTriggers();

@@ -1,5 +1,7 @@
 #include "platform/db/table.h"
 
+#include <algorithm>
+
 #include "platform/base/strings.h"
 #include "platform/db/database.h"
 #include "platform/db/statement.h"
@@ -30,11 +32,177 @@ void CheckIdentifier(const std::string& name, const char* what) {
 }
 }  // namespace
 
+const TTable::IndexSegments& TTable::ResolvedIndex() {
+  const std::string name = base::UpperCase(base::Trim(indexName_));
+  const std::string table = base::UpperCase(TableName);
+  if (resolvedFor_ == table + "." + name) return resolved_;
+  TQuery q;
+  q.SetDatabase(&Database());
+  q.SQL = "SELECT TRIM(S.RDB$FIELD_NAME), COALESCE(I.RDB$INDEX_TYPE, 0) FROM RDB$INDICES I "
+          "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+          "WHERE I.RDB$INDEX_NAME = :N AND I.RDB$RELATION_NAME = :T ORDER BY S.RDB$FIELD_POSITION";
+  q.ParamByName("N").SetAsString(name);
+  q.ParamByName("T").SetAsString(table);
+  IndexSegments found;
+  for (q.Open(); !q.Eof(); q.Next()) {
+    found.fields.push_back(q.Fields(0).AsString());
+    found.descending = q.Fields(1).AsInteger() == 1;
+  }
+  if (found.fields.empty()) throw EDatabaseError("Index '" + indexName_ + "' not found for table " + TableName);
+  resolved_ = found;
+  resolvedFor_ = table + "." + name;
+  return resolved_;
+}
+
+std::vector<std::string> TTable::IndexFields() {
+  if (!base::Trim(indexName_).empty()) return ResolvedIndex().fields;
+  return SplitNames(IndexFieldNames);
+}
+
+void TTable::SetIndexName(const std::string& name) {
+  if (base::SameText(base::Trim(name), base::Trim(indexName_))) {
+    indexName_ = name;
+    return;
+  }
+  if (!Active()) {
+    indexName_ = name;
+    return;
+  }
+  CheckBrowseMode();
+  // The row is found again after the rows come back in the other order.
+  std::string keyNames;
+  std::vector<Variant> keyValues;
+  if (!IsEmpty())
+    for (const std::string& k : KeyFieldNames())
+      if (TField* f = FindField(k)) {
+        keyNames += (keyNames.empty() ? "" : ";") + f->FieldName;
+        keyValues.push_back(f->Value());
+      }
+  const std::string previous = indexName_;
+  indexName_ = name;
+  Close();
+  try {
+    Open();
+  } catch (...) {
+    // An index the table does not have leaves it open in the order it had.
+    indexName_ = previous;
+    Open();
+    if (!keyValues.empty()) Locate(keyNames, keyValues);
+    throw;
+  }
+  if (!keyValues.empty()) Locate(keyNames, keyValues);
+}
+
+void TTable::CheckKeyState(const char* operation) const {
+  if (!keyState_) throw EDatabaseError(std::string(operation) + ": the table " + TableName + " is not in key state");
+}
+
+void TTable::SetKey() {
+  if (!Active()) throw EDatabaseError("Cannot perform this operation on a closed dataset (" + TableName + ")");
+  CheckBrowseMode();
+  key_.clear();
+  keyState_ = true;
+}
+
+void TTable::EditKey() {
+  if (!keyState_) {
+    std::vector<std::pair<std::string, Variant>> kept = key_;
+    SetKey();
+    key_ = std::move(kept);
+  }
+}
+
+void TTable::SetKeyValue(const std::string& fieldName, const Variant& value) {
+  CheckKeyState("SetKeyValue");
+  FieldByName(fieldName);  // an unknown field raises here
+  for (auto& k : key_)
+    if (base::SameText(k.first, fieldName)) {
+      k.second = value;
+      return;
+    }
+  key_.emplace_back(fieldName, value);
+}
+
+bool TTable::GotoKey() {
+  CheckKeyState("GotoKey");
+  keyState_ = false;
+  if (key_.empty()) return false;
+  std::string names;
+  std::vector<Variant> values;
+  for (const auto& [name, value] : key_) {
+    names += (names.empty() ? "" : ";") + name;
+    values.push_back(value);
+  }
+  return Locate(names, values);
+}
+
+namespace {
+// The order the server gives the rows: nulls first (a null text as an empty one), text by its bytes (the
+// database's binary collation).
+int CompareKeyValue(const TField& field, const Variant& have, const Variant& want) {
+  const TFieldType type = field.DataType();
+  if (type == TFieldType::ftString || type == TFieldType::ftMemo || type == TFieldType::ftBlob) {
+    const std::string a = have.IsNullOrEmpty() ? std::string() : have.AsString();
+    const std::string b = want.IsNullOrEmpty() ? std::string() : want.AsString();
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  const bool haveNull = have.IsNullOrEmpty(), wantNull = want.IsNullOrEmpty();
+  if (haveNull || wantNull) return haveNull == wantNull ? 0 : (haveNull ? -1 : 1);
+  switch (type) {
+    case TFieldType::ftDate:
+    case TFieldType::ftTime:
+    case TFieldType::ftDateTime: {
+      const double a = have.AsDateTime().value, b = want.AsDateTime().value;
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    default: {
+      const double a = have.AsFloat(), b = want.AsFloat();
+      return a < b ? -1 : (a > b ? 1 : 0);
+    }
+  }
+}
+}  // namespace
+
+void TTable::GotoNearest() {
+  CheckKeyState("GotoNearest");
+  keyState_ = false;
+  // The key's leading index fields decide; a key on fields outside the index compares those in the key's order.
+  std::vector<std::pair<TField*, Variant>> keys;
+  bool descending = false;
+  std::vector<std::string> index = IndexFields();
+  if (!base::Trim(indexName_).empty()) descending = ResolvedIndex().descending;
+  for (const std::string& f : index) {
+    auto it = std::find_if(key_.begin(), key_.end(), [&](const auto& k) { return base::SameText(k.first, f); });
+    if (it == key_.end()) break;
+    keys.emplace_back(&FieldByName(f), it->second);
+  }
+  if (keys.empty()) {
+    descending = false;
+    for (const auto& [name, value] : key_) keys.emplace_back(&FieldByName(name), value);
+  }
+  if (keys.empty()) {
+    First();
+    return;
+  }
+  for (int row = 0; FetchTo(row); ++row) {
+    int c = 0;
+    for (size_t i = 0; i < keys.size() && c == 0; ++i) c = CompareKeyValue(*keys[i].first, ValueAt(row, *keys[i].first), keys[i].second);
+    if (descending) c = -c;
+    if (c >= 0) {
+      SetRecNo(row + 1);
+      return;
+    }
+  }
+  Last();
+}
+
 std::string TTable::StatementText() {
   std::string table = base::UpperCase(TableName);
   CheckIdentifier(table, "table");
-  std::vector<std::string> index = SplitNames(IndexFieldNames);
+  std::vector<std::string> index = IndexFields();
   for (const auto& f : index) CheckIdentifier(f, "field");
+  const bool descending = !base::Trim(indexName_).empty() && ResolvedIndex().descending;
   std::string sql = "SELECT * FROM " + table;
   if (!MasterFields.empty()) {
     std::vector<std::string> master = SplitNames(MasterFields);
@@ -43,7 +211,7 @@ std::string TTable::StatementText() {
     for (size_t i = 0; i < master.size(); ++i)
       sql += (i ? " AND " : " WHERE ") + index[i] + " = :MASTER_" + std::to_string(i);
   }
-  for (size_t i = 0; i < index.size(); ++i) sql += (i ? ", " : " ORDER BY ") + index[i];
+  for (size_t i = 0; i < index.size(); ++i) sql += (i ? ", " : " ORDER BY ") + index[i] + (descending ? " DESC" : "");
   return sql;
 }
 

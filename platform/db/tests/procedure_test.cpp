@@ -95,3 +95,69 @@ TEST_F(ProcedureTest, UnknownProcedureIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A query of text a user typed: it opens in a read-only transaction of its own and never writes.
+class OwnReadOnlyQueryTest : public ProcedureTest {
+ protected:
+  int LogRows() {
+    TQuery q;
+    q.SQL = "SELECT COUNT(*) FROM LOG";
+    q.Open();
+    return q.Fields(0).AsInteger();
+  }
+};
+
+TEST_F(OwnReadOnlyQueryTest, ASelectableProcedureThatWritesFailsAndLeavesNoRow) {
+  TQuery plain;
+  plain.SQL = "SELECT N FROM NEXT_LOGGED";
+  plain.Open();  // the shared read transaction's retry writes the row
+  plain.Close();
+  ASSERT_EQ(LogRows(), 1);
+
+  TQuery q;
+  q.OwnReadOnlyTransaction = true;
+  q.SQL = "SELECT N FROM NEXT_LOGGED";
+  try {
+    q.Open();
+    FAIL() << "a write in the read-only transaction was allowed";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.GdsCode(), gds::ReadOnlyTransaction) << e.what();
+  }
+  EXPECT_FALSE(q.Active());
+  EXPECT_EQ(LogRows(), 1);
+  // The failed query's transaction is gone: the connection still writes and ends cleanly.
+  Company().Execute("INSERT INTO LOG VALUES (5)");
+  EXPECT_EQ(LogRows(), 2);
+}
+
+TEST_F(OwnReadOnlyQueryTest, StatementsThatAreNotSelectsAreRefusedAndChangeNothing) {
+  const char* statements[] = {"DROP TABLE LOG", "EXECUTE PROCEDURE ADD_MUL(2, 3)",
+                              "EXECUTE BLOCK AS BEGIN INSERT INTO LOG VALUES (9); END"};
+  for (const char* sql : statements) {
+    TQuery q;
+    q.OwnReadOnlyTransaction = true;
+    q.SQL = sql;
+    EXPECT_THROW(q.Open(), EDatabaseError) << sql;
+  }
+  EXPECT_EQ(LogRows(), 0);  // LOG still exists, without rows
+}
+
+TEST_F(OwnReadOnlyQueryTest, RowsReadToTheEndEndTheTransaction) {
+  TQuery q;
+  q.OwnReadOnlyTransaction = true;
+  q.SQL = "SELECT I, SQUARE FROM COUNT_TO(:N)";
+  q.ParamByName("N").SetAsInteger(3);
+  q.Open();
+  std::vector<int> squares;
+  for (; !q.Eof(); q.Next()) squares.push_back(q.Fields(1).AsInteger());
+  EXPECT_EQ(squares, (std::vector<int>{1, 4, 9}));
+  // No transaction of the query is left to hold the next explicit one back.
+  Company().StartTransaction();
+  Company().Execute("INSERT INTO LOG VALUES (1)");
+  Company().Commit();
+  EXPECT_EQ(LogRows(), 1);
+}
+
+}  // namespace
