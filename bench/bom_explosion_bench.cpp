@@ -73,10 +73,11 @@ Env& Environment() {
   return env;
 }
 
+// The company first: the editor reads its settings when it is made.
 struct Editor {
+  Env& env = Environment();
   bom::TfrmBOM form;
   Editor() {
-    Environment();
     form.LoadForItem("ROOT");
     form.ShowTab(form.tbsIndentView);
   }
