@@ -162,8 +162,11 @@ bool TCustPriceRepo::Load(db::TMemData &target, const TCustPriceCriteria &c) {
   const bool defaultOrder =
       !Given(c.OrderText) || base::SameText(base::Trim(c.OrderText), t.DefaultOrder());
   TPageKeyRange range;
-  const bool keyed =
-      paging && c.ID <= 0 && defaultOrder && FindPageKeyRange(c, where, range);
+  // Without a search text the keys come straight from the index and the page costs its own rows. A search text
+  // may match only rows far along the index (or none), where walking the index row by row costs many times the
+  // plain read: such pages are read the plain way.
+  const bool keyed = paging && c.ID <= 0 && defaultOrder && !Given(c.SearchText) &&
+                     FindPageKeyRange(c, where, range);
   if (keyed && range.empty) {
     target.EmptyTable();
     target.First();
