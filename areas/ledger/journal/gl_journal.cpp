@@ -27,6 +27,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/utf8_length.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -148,8 +149,8 @@ void PostJournalEntry(const std::string& batch) {
       const std::string bankCode = Trimmed(lines->FieldByName("BANKCODE"));
       if (bankCode.empty()) continue;
       std::string ref;
-      if (type == "PR") ref = base::Trim(base::Trim(checkNo + " " + payee).substr(0, 40));
-      if (ref.empty()) ref = lineDescription.substr(0, 40);
+      if (type == "PR") ref = base::Trim(base::Utf8Left(base::Trim(checkNo + " " + payee), 40));
+      if (ref.empty()) ref = base::Utf8Left(lineDescription, 40);
       const double transferNo = shell::GetNextUniqueNo(), uniId = shell::GetNextUniqueNo();
       const bool deposit = debit != 0;
       core::ExecRoutineSql(
@@ -630,7 +631,7 @@ void TfrmGLJournal::AcctValidate(db::TField& f) {
 void TfrmGLJournal::AcctChange(db::TField& f) {
   const std::string account = f.AsString();
   tblBatchDet_.FieldByName("DES_").SetAsString(
-      core::RoutineFirstText("select DESCRIPTION from GLSTRUCTURE where FULL_ACCOUNT = :A", {{"A", account}}).substr(0, 40));
+      base::Utf8Left(core::RoutineFirstText("select DESCRIPTION from GLSTRUCTURE where FULL_ACCOUNT = :A", {{"A", account}}), 40));
   if (!copying_)
     tblBatchDet_.FieldByName("BANKCODE").SetAsString(
         core::RoutineFirstText("select first 1 BANKCODE from BANKACCS where GLACCOUNT = :A", {{"A", account}}));
@@ -983,7 +984,7 @@ void TfrmGLJournal::bbnSaveClick() {
   std::vector<TRecurringLine> lines;
   for (const TSourceLine& l : ReadLines("select * from BATCHDET where BATCH = :B order by ID",
                                         qryBatch_.FieldByName("BATCH").AsString(), false))
-    lines.push_back({l.Account, l.Description.substr(0, 40), l.BankCode, l.Debit, l.Credit});
+    lines.push_back({l.Account, base::Utf8Left(l.Description, 40), l.BankCode, l.Debit, l.Credit});
   SaveRecurringJournal(description, lines);
 }
 
@@ -1070,7 +1071,7 @@ void TfrmGLJournal::CopyRecurringLines(const std::string& recurringBatch, bool r
     const double debit = reverse ? l.Credit : l.Debit, credit = reverse ? l.Debit : l.Credit;
     if (debit > 0) tblBatchDet_.FieldByName("DEBIT").SetAsFloat(debit);
     if (credit > 0) tblBatchDet_.FieldByName("CREDIT").SetAsFloat(credit);
-    tblBatchDet_.FieldByName("DES_").SetAsString(l.Description.substr(0, 40));
+    tblBatchDet_.FieldByName("DES_").SetAsString(base::Utf8Left(l.Description, 40));
     tblBatchDet_.Post();
   }
   PutHeaderInEdit();
@@ -1106,7 +1107,7 @@ void TfrmGLJournal::bbnReverseClick() {
   totalDebits_ = totalCredits_ = 0;
   qryBatch_.FieldByName("STATUS").SetAsString("Balanced");
   qryBatch_.FieldByName("BATCHTYPE").SetAsString(type);
-  qryBatch_.FieldByName("DESCRIPT").SetAsString(("Reversal of " + description).substr(0, 50));
+  qryBatch_.FieldByName("DESCRIPT").SetAsString(base::Utf8Left("Reversal of " + description, 50));
   for (const TSourceLine& l : lines) {
     if (l.Reversing != "F") continue;
     tblBatchDet_.Append();
@@ -1114,7 +1115,7 @@ void TfrmGLJournal::bbnReverseClick() {
     {
       TFlag copying(copying_);
       tblBatchDet_.FieldByName("ACCT").SetAsString(l.Account);
-      tblBatchDet_.FieldByName("DES_").SetAsString((base::Trim(l.Description) + " (Reversal)").substr(0, 40));
+      tblBatchDet_.FieldByName("DES_").SetAsString(base::Utf8Left(base::Trim(l.Description) + " (Reversal)", 40));
       if (!l.Notes.empty()) tblBatchDet_.FieldByName("NOTES").SetAsString(l.Notes);
       tblBatchDet_.FieldByName("BANKCODE").SetAsString(l.BankCode);
     }

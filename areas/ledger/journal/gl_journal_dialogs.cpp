@@ -7,6 +7,7 @@
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/screens/control_makers.h"
+#include "platform/base/utf8_length.h"
 #include "platform/base/strings.h"
 #include "platform/db/db_error.h"
 #include "platform/ui/model/application.h"
@@ -43,11 +44,11 @@ ui::TModalResult ShowSaveRecurringDialog(const std::string& kind, std::string& d
   ui::TOwned<TfrmSaveBtch> dialog(ui::Create<TfrmSaveBtch>(nullptr));
   dialog->SetCaption("Save Recurring " + kind + " Journal");
   dialog->lblComment->SetCaption("This Will Create A Recurring Journal That Can Be Recalled Into Future Journals");
-  dialog->edDesc->SetText(description.substr(0, 40));
+  dialog->edDesc->SetText(base::Utf8Left(description, 40));
   dialog->edDescChange();
   dialog->btnHelp->SetVisible(helpContext != 0);
   const ui::TModalResult result = dialog->ShowModal();
-  description = dialog->edDesc->Text().substr(0, 40);
+  description = base::Utf8Left(dialog->edDesc->Text(), 40);
   return result;
 }
 

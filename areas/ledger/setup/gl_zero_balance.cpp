@@ -19,6 +19,7 @@
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
+#include "platform/base/utf8_length.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -122,7 +123,7 @@ bool TfrmGLZeroBalance::BuildClearingLines() {
       memJE.Append();
       memJE.FieldByName("ACCOUNT").SetAsString(q->FieldByName("FULL_ACCOUNT").AsString());
       memJE.FieldByName("LINEDESC").SetAsString(
-          q->FieldByName("DESCRIPTION").IsNull() ? std::string() : q->FieldByName("DESCRIPTION").AsString().substr(0, 40));
+          q->FieldByName("DESCRIPTION").IsNull() ? std::string() : base::Utf8Left(q->FieldByName("DESCRIPTION").AsString(), 40));
       memJE.FieldByName("YEAR").SetAsString(y.Year);
       memJE.FieldByName("DEBIT").SetAsFloat(value > 0 ? 0 : -value);
       memJE.FieldByName("CREDIT").SetAsFloat(value > 0 ? value : 0);

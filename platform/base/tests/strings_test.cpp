@@ -5,8 +5,30 @@
 #include <clocale>
 
 #include "platform/base/exception.h"
+#include "platform/base/utf8_length.h"
 
 using namespace base;
+
+TEST(Strings, Utf8LeftCountsCharactersAndNeverSplitsOne) {
+  const struct {
+    const char* text;
+    size_t count;
+    const char* left;
+  } cases[] = {
+      {"Zürich Bank", 2, "Zü"},        // a two-byte character kept whole
+      {"Zürich Bank", 1, "Z"},
+      {"€100 deposit", 1, "€"},        // three bytes, one character
+      {"abc", 10, "abc"},              // shorter than the limit
+      {"abc", 0, ""},
+      {"", 5, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(base::Utf8Left(c.text, c.count), c.left) << c.text << " " << c.count;
+    EXPECT_LE(base::Utf8Length(base::Utf8Left(c.text, c.count)), c.count);
+  }
+  const std::string forty(39, 'x');
+  EXPECT_EQ(base::Utf8Left(forty + "éé", 40), forty + "é");  // a byte cut would have left half an é
+}
 
 TEST(Strings, PosIsOneBasedAndZeroWhenAbsent) {
   struct Case {
