@@ -52,15 +52,12 @@ Env& Environment() {
   return env;
 }
 
-// Counts the pages and their texts, as a device that keeps nothing.
+// Counts the pages, as a device that keeps nothing: what is measured is the report, not an output format.
 class TCountingDevice : public rpt::TppDevice {
  public:
   std::string DeviceName() const override { return "Counting"; }
-  void ReceivePage(const rpt::TppPage& page) override {
-    ++Pages;
-    Texts += static_cast<int>(page.Texts().size());
-  }
-  int Pages = 0, Texts = 0;
+  void ReceivePage(const rpt::TppPage&) override { ++Pages; }
+  int Pages = 0;
 };
 
 void BM_CustomerDetailAgingReport(benchmark::State& state) {
