@@ -55,6 +55,7 @@ machine_schedule_pdf|machine_schedule_bench|BM_MachineScheduleToPdf|BM_MachineSc
 mrp_analysis_page|mrp_analysis_page_bench|OpenThePageOfTheLastItem||real|<1 s
 invoice_release|ledger_documents_bench|ReleaseInvoices|ReleaseWithoutTrigger|real|<3 s
 payment_rows|ledger_documents_bench|InsertPayments|InsertWithoutTrigger|cpu|>=67 %
+export_query|export_query_bench|BM_QueryAndExportCsv|BM_BareFetchAndWrite|cpu|>=50 %
 EOF
 )
 
