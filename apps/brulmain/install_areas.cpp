@@ -18,6 +18,7 @@
 #include "areas/receivables/credit_status.h"
 #include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/ship_report.h"
+#include "areas/reports/tools/kpi_show.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/service/service_commands.h"
 
@@ -32,6 +33,7 @@ void InstallAreaCommands() {
   purchasing::InstallPOInvoiceCommands();
   purchasing::InstallPayablesCommands();
   reports::InstallShipReportCommands();
+  reports::InstallKPICommands();
   jobs::InstallJobAuditLog();
   jobs::InstallJobCommands();
   jobs::InstallJobPricingRules();
