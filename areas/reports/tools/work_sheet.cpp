@@ -100,6 +100,22 @@ TfrmWorkSht::TfrmWorkSht(ui::TComponent* owner) : ui::TForm(owner) {
       button("tbnUnderline", "Underline", [this](ui::TComponent*) { FontStyleClick(tbnUnderline, sheet::fsUnderline); });
   tbnStrikeOut =
       button("tbnStrikeOut", "Strike out", [this](ui::TComponent*) { FontStyleClick(tbnStrikeOut, sheet::fsStrikeOut); });
+  // "Sum" drops down the five summaries, "Borders" the twelve border choices.
+  auto dropDown = [this](const std::string& name, const std::string& caption) {
+    ui::TToolButton* b = tbFormatting->AddButton(caption, {}, name);
+    b->Style = ui::TToolButtonStyle::tbsDropDown;
+    b->DropdownMenu = new ui::TPopupMenu(this);
+    return b;
+  };
+  ui::TToolButton* sum = dropDown("tbnSummary", "Sum");
+  const char* summaries[] = {"Sum", "Average", "Count", "Max", "Min"};
+  for (int i = 0; i < 5; ++i) sum->DropdownMenu->Items()->AddItem(summaries[i], [this, i](ui::TComponent*) { SummaryClick(i); }, {}, this);
+  sum->OnClick = [this](ui::TComponent*) { SummaryClick(0); };
+  ui::TToolButton* borders = dropDown("tbnBorders", "Borders");
+  for (int i = 0; i < 12; ++i) {
+    ui::TMenuItem* item = borders->DropdownMenu->Items()->AddItem(std::to_string(i), [this, i](ui::TComponent*) { BorderClick(i); }, {}, this);
+    item->SetImageIndex(i);
+  }
 
   pnlEdit = coreui::MakePanel(this, this, "pnlEdit", ui::TAlign::alTop, 26);
   pnCellRect = coreui::PlaceControl<ui::TPanel>(this, pnlEdit, "pnCellRect", 2, 2, 110, 22);
@@ -133,6 +149,18 @@ TfrmWorkSht::TfrmWorkSht(ui::TComponent* owner) : ui::TForm(owner) {
   ui::TMenuItem* cells = edit->AddItem("Cells", {}, "mnuEditCells", this);
   cells->AddItem("Delete...", [this](ui::TComponent*) { ModifyCellsClick(0); }, "mnuDeleteCells", this);
   cells->AddItem("Insert...", [this](ui::TComponent*) { ModifyCellsClick(1); }, "mnuEditInsertCells", this);
+  edit->AddItem("Sort ascending", [this](ui::TComponent*) { cxSpreadBook->Sort(true); }, "mnuSortAsc", this);
+  edit->AddItem("Sort descending", [this](ui::TComponent*) { cxSpreadBook->Sort(false); }, "mnuSortDesc", this);
+  edit->AddItem("Merge cells", [this](ui::TComponent*) { cxSpreadBook->Merge(); }, "mnuMerge", this);
+  edit->AddItem("Split cells", [this](ui::TComponent*) { cxSpreadBook->Split(); }, "mnuSplit", this);
+  ui::TMenuItem* columns = edit->AddItem("Columns", {}, "mnuColumns", this);
+  columns->AddItem("Hide", [this](ui::TComponent*) { if (!syncing_) cxSpreadBook->HideColumns(true); }, "mnuHideCols", this);
+  columns->AddItem("Show", [this](ui::TComponent*) { if (!syncing_) cxSpreadBook->HideColumns(false); }, "mnuShowCols", this);
+  ui::TMenuItem* rows = edit->AddItem("Rows", {}, "mnuRows", this);
+  rows->AddItem("Hide", [this](ui::TComponent*) { if (!syncing_) cxSpreadBook->HideRows(true); }, "mnuHideRows", this);
+  rows->AddItem("Show", [this](ui::TComponent*) { if (!syncing_) cxSpreadBook->HideRows(false); }, "mnuShowRows", this);
+  edit->AddItem("&Undo", [this](ui::TComponent*) { HistoryClick(false, 0); }, "mnuUndo", this);
+  edit->AddItem("&Redo", [this](ui::TComponent*) { HistoryClick(true, 0); }, "mnuRedo", this);
   ui::TMenuItem* insert = mnuMain->Items()->AddItem("&Insert", {}, "mnuInsert", this);
   insert->AddItem("Sheet", [this](ui::TComponent*) { cxSpreadBook->AddSheet(); }, "mnuInsertSheet", this);
   insert->AddItem("Row", [this](ui::TComponent*) { InsertLines(sheet::TCellShift::EntireRow); }, "mnuInsertRow", this);

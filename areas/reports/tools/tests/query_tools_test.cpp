@@ -241,6 +241,26 @@ TEST_F(WorksheetTest, ASavedWorkbookReopensWithTheSameCellsAndAnEmptyBookClosesS
   EXPECT_EQ(TfrmWorkSht::Instance(), nullptr);
 }
 
+TEST_F(WorksheetTest, BordersFollowTheTableOfChoicesAndStylesTheToolButtons) {
+  sheet->cxSpreadBook->SetSelection({1, 1, 2, 2});
+  sheet->BorderClick(11);
+  const sheet::TSheet& s = sheet->cxSpreadBook->ActiveSheet();
+  EXPECT_EQ(s.Style(1, 1).Left, sheet::TLineStyle::Thick);
+  EXPECT_EQ(s.Style(2, 2).Bottom, sheet::TLineStyle::Thick);
+  sheet->BorderClick(1);  // the bottom edge double, the rest kept
+  EXPECT_EQ(s.Style(1, 2).Bottom, sheet::TLineStyle::Double);
+  EXPECT_EQ(s.Style(1, 1).Left, sheet::TLineStyle::Thick);
+  sheet->BorderClick(0);
+  EXPECT_EQ(s.Style(1, 1).Left, sheet::TLineStyle::None);
+  sheet->tbnBold->SetDown(true);
+  sheet->FontStyleClick(sheet->tbnBold, sheet::fsBold);
+  EXPECT_TRUE(s.Style(2, 2).FontStyle & sheet::fsBold);
+  char32_t key = U'a';
+  sheet->cbxFontSizeKeyPress(key);
+  EXPECT_EQ(key, 0u);  // the size box takes digits only
+  sheet->cxSpreadBook->ClearAll();
+}
+
 TEST_F(WorksheetTest, ClosingABookWithCellsAsksOnceWhetherToSave) {
   sheet->SetCellText(3, 3, "x");
   dialogs.Expect(ui::TMsgDlgType::mtInformation, "Do you wish to save this spreadsheet?", ui::mrNo);
