@@ -20,4 +20,14 @@ class TAnswerYes : public ui::IDialogs {
   bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
 };
 
+// The same, with the file dialog answered by the file named for the run.
+class TAnswerYesWithFile : public TAnswerYes {
+ public:
+  std::string File;
+  bool FileDialog(ui::TFileDialogRequest& request) override {
+    request.Files = {File};
+    return true;
+  }
+};
+
 }  // namespace bench_support

@@ -39,14 +39,7 @@ std::string ItemsCsv() {
 }
 
 // Answers Yes to every message and gives the save dialog the file named for the run.
-class TAnswers : public bench_support::TAnswerYes {
- public:
-  std::string File;
-  bool FileDialog(ui::TFileDialogRequest& request) override {
-    request.Files = {File};
-    return true;
-  }
-};
+using TAnswers = bench_support::TAnswerYesWithFile;
 
 struct TRun {
   TAnswers answers;

@@ -66,6 +66,7 @@ so_invoices_detail|so_invoices_dv_bench|BM_InvoicesDetail|BM_RawInvoicesDetail|r
 foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeignPriceLevelView|real|>=50 %
 quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
 aging_report|aging_report_bench|BM_CustomerDetailAgingReport|BM_ProcedureFetchRaw|real|>=50 %
+export_query|export_query_bench|BM_QueryAndExportCsv|BM_BareFetchAndWrite|cpu|>=50 %
 EOF
 )
 

@@ -19,6 +19,7 @@
 #include "areas/receivables/receivables_commands.h"
 #include "areas/reports/forms/report_form_commands.h"
 #include "areas/reports/forms/ship_report.h"
+#include "areas/reports/tools/kpi_show.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/service/service_commands.h"
 
@@ -34,6 +35,7 @@ void InstallAreaCommands() {
   purchasing::InstallPayablesCommands();
   reports::InstallShipReportCommands();
   reports::InstallReportFormCommands();
+  reports::InstallKPICommands();
   jobs::InstallJobAuditLog();
   jobs::InstallJobCommands();
   jobs::InstallJobPricingRules();

@@ -1,5 +1,6 @@
 #include "areas/admin/admin_commands.h"
 
+#include "areas/admin/cleanup/clean_file_attachments.h"
 #include "areas/admin/export/export_screen.h"
 #include "areas/admin/import/import_bom_references.h"
 #include "areas/admin/import/import_code_items.h"
@@ -15,6 +16,8 @@
 #include "areas/admin/import/import_notice.h"
 #include "areas/admin/import/import_prices.h"
 #include "areas/admin/import/import_suppliers.h"
+#include "areas/admin/queries/cmd_runner.h"
+#include "areas/admin/queries/export_query.h"
 #include "areas/admin/rename/rename_screens.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
@@ -52,6 +55,9 @@ void InstallAdminCommands() {
   shell::RegisterMenuCommand("mnuItemIDChange", TShow(ShowRenameItem));
   shell::RegisterMenuCommand("mnuWorkCenterIDChange", TShow(ShowRenameWorkcenter));
   shell::RegisterMenuCommand("mnuSubconIDChange", TShow(ShowRenameSubcon));
+  shell::RegisterMenuCommand("DatabaseQueries1", TShow(ShowExportQuery));
+  shell::RegisterMenuCommand("RunCommandFile1", TShow(ShowCmd));
+  shell::RegisterMenuCommand("mnuCleanFileAttachments", TShow([] { ShowCleanFileAttachments({}, false); }));
 }
 
 }  // namespace admin

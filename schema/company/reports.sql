@@ -7,12 +7,45 @@ CREATE TABLE COL_DEF_SETTINGS (
   CONSTRAINT PK_COL_DEF_SETTINGS PRIMARY KEY (SETTING_ID, COL_NAME)
 );
 
--- The key performance indicators a user may be given.
+-- The key performance indicators a user may be given. SQLSTATM and SQLSTTM2 give the values N1 to N5 (and the
+-- texts T1 to T5) that ACTFORMULA turns into ACTUALRESULT and VARFORMU into the status number KPIVALUE (0 to 35),
+-- whose description of DISPTYPE is kept in STATUS; SQLDRILLDOWN lists the KPI's rows in the worksheet.
 CREATE TABLE KPI (
   KPINAME VARCHAR(50) NOT NULL,
   DESCRIPT VARCHAR(100),
   MODULE VARCHAR(30),
+  SQLSTATM BLOB SUB_TYPE TEXT,
+  SQLSTTM2 BLOB SUB_TYPE TEXT,
+  TARGET DOUBLE PRECISION,
+  VARFORMU BLOB SUB_TYPE TEXT,
+  VARFORMVAL VARCHAR(100),
+  KPIVALUE INTEGER,
+  STATUS VARCHAR(100),
+  ACTFORMULA BLOB SUB_TYPE TEXT,
+  ACTUALRESULT DOUBLE PRECISION,
+  RESULTVAR VARCHAR(30),
+  SAMPLENAME VARCHAR(50),
+  SQLDRILLDOWN BLOB SUB_TYPE TEXT,
+  UNIID DOUBLE PRECISION,
   CONSTRAINT PK_KPI PRIMARY KEY (KPINAME)
+);
+CREATE INDEX IX_KPI_MODULE ON KPI (MODULE);
+
+-- The status numbers of the KPIs (RESULTNO, 0 to 35) with their descriptions.
+CREATE TABLE DISPTYPE (
+  UNIID DOUBLE PRECISION NOT NULL,
+  DISPSTAT VARCHAR(100),
+  RESULTNO INTEGER,
+  DESCRIPT VARCHAR(100),
+  ICONS VARCHAR(30),
+  CONSTRAINT PK_DISPTYPE PRIMARY KEY (UNIID)
+);
+CREATE INDEX IX_DISPTYPE_RESULTNO ON DISPTYPE (RESULTNO);
+
+-- The modules KPIs belong to ("Sales", "Business", "AssetDetail" ...).
+CREATE TABLE MODULE (
+  MODULE VARCHAR(30) NOT NULL,
+  CONSTRAINT PK_MODULE PRIMARY KEY (MODULE)
 );
 
 -- The document store: one row per embedded document, its bytes and their MD5 digest. Descriptions are kept
@@ -29,3 +62,23 @@ CREATE TABLE DOCSTORE (
   CONSTRAINT PK_DOCSTORE PRIMARY KEY (DOCSTORE_ID)
 );
 CREATE INDEX IX_DOCSTORE_DESC ON DOCSTORE (DOCSTORE_DESC);
+
+-- Saved queries of "Database Queries" and the SQL builder: the name the user gives a statement, and the
+-- statement. Names are looked up through QUERYIDX; the row number comes from the trigger, as the saved-query
+-- list appends rows that carry only a name.
+CREATE TABLE QUERIES (
+  QUERY_ID BIGINT NOT NULL,
+  QUERYNAME VARCHAR(50),
+  QUERYTEXT BLOB SUB_TYPE TEXT,
+  CONSTRAINT PK_QUERIES PRIMARY KEY (QUERY_ID)
+);
+CREATE INDEX QUERYIDX ON QUERIES (QUERYNAME);
+
+SET TERM ^ ;
+-- A saved query without a row number gets the next one of NEXTUNIID.
+CREATE TRIGGER QUERIES_BI FOR QUERIES ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.QUERY_ID IS NULL) THEN NEW.QUERY_ID = GEN_ID(NEXTUNIID, 1);
+END^
+SET TERM ; ^

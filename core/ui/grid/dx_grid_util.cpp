@@ -172,4 +172,19 @@ bool TDxGridUtil::GetCellAtPoint(ui::TDBGrid& grid, const std::string& fieldName
   return false;
 }
 
+int RecreateGridColumns(ui::TDBGrid& grid) {
+  db::TDataSet* data = grid.DataSet();
+  if (!data) return 0;
+  data->DisableControls();
+  try {
+    grid.ClearColumns();
+    grid.CreateDefaultColumns();
+  } catch (...) {
+    data->EnableControls();
+    throw;
+  }
+  data->EnableControls();
+  return grid.ColumnCount();
+}
+
 }  // namespace coreui

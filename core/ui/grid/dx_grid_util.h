@@ -46,4 +46,8 @@ class TDxGridUtil {
                              bool skip, int x, int y);
 };
 
+// The grid's columns made again from its dataset's fields (the grid's default columns), with the dataset's
+// controls held while they change; the number of columns, 0 for a grid without a dataset.
+int RecreateGridColumns(ui::TDBGrid& grid);
+
 }  // namespace coreui

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/data/modules/program_state.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/reports/report_services.h"
 #include "platform/base/strings.h"
 #include "platform/db/query.h"
@@ -39,6 +40,40 @@ int CountDashedWords(const std::string& text) {
   return count;
 }
 
+void FillKPIImages(ui::TImageList& images) {
+  images.Clear();
+  // Six marks (a light, up, down, level, a tick, a cross) in six colours: status n is mark n / 6 in colour n % 6.
+  const TRgba colours[] = {Rgb(0x2E9E44), Rgb(0xF2B705), Rgb(0xD92B2B), Rgb(0x2F6FD6), Rgb(0x8C8C8C), Rgb(0x8E44AD)};
+  const TRgba edge = Rgb(0x303030);
+  for (int n = 0; n < kKPIImageCount; ++n) {
+    const TRgba c = colours[n % 6];
+    TGlyphRaster r;
+    switch (n / 6) {
+      case 0: r.Disc(7, 7, 6, c); break;
+      case 1:
+        for (int y = 2; y <= 13; ++y) r.Fill(7 - (y - 2) / 2, y, 8 + (y - 2) / 2, y, c);
+        break;
+      case 2:
+        for (int y = 2; y <= 13; ++y) r.Fill(2 + (y - 2) / 2, y, 13 - (y - 2) / 2, y, c);
+        break;
+      case 3: r.Box(1, 5, 14, 10, c, edge); break;
+      case 4:
+        for (int d = 0; d < 2; ++d) {
+          r.Line(2, 8 + d, 6, 12 + d, c);
+          r.Line(6, 12 + d, 13, 3 + d, c);
+        }
+        break;
+      default:
+        for (int d = 0; d < 2; ++d) {
+          r.Line(2 + d, 2, 13 + d, 13, c);
+          r.Line(13 + d, 2, 2 + d, 13, c);
+        }
+        break;
+    }
+    r.AddTo(images);
+  }
+}
+
 TdmModule::TdmModule(ui::TComponent* owner) : ui::TComponent(owner), tblTellMe_("tblTellMe_") {
   SetName("dmModule");
   auto output = [this](ui::TComponent* sender) { mnuOutToExcelClick(sender); };
@@ -62,6 +97,7 @@ TdmModule::TdmModule(ui::TComponent* owner) : ui::TComponent(owner), tblTellMe_(
   MetaTreeList->SetName("MetaTreeList");
   KPIImages = new ui::TImageList(this);
   KPIImages->SetName("KPIImages");
+  FillKPIImages(*KPIImages);
   PopupMenu = new ui::TPopupMenu(this);
   PopupMenu->SetName("PopupMenu");
   if (!Current()) Current() = this;
@@ -86,6 +122,7 @@ void TdmModule::mnuOutToExcelClick(ui::TComponent* sender) {
   const int tag = sender ? sender->Tag : 0;
   if (tag == 4) {
     auto print = std::unique_ptr<TVCLPrintDm, ui::TComponentDeleter>(ui::Create<TVCLPrintDm>(nullptr));
+    print->ApplyPaperSize();
     if (ui::TDBGrid* grid = core::GridOutputGrid.Get()) {
       print->PrintListControlLink1.Grid = grid;
       print->PrintListControl.CurrentLink = &print->PrintListControlLink1;

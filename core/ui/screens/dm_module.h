@@ -106,6 +106,10 @@ class TdmModule : public ui::TComponent, public core::TdmModuleQueries {
   std::string helpText_;
 };
 
+// The status pictures of the KPI screen: status number n is picture n.
+constexpr int kKPIImageCount = 36;
+void FillKPIImages(ui::TImageList& images);
+
 // The program's main data module; made, owned by the application, on first use.
 TdmModule& DmModule();
 
