@@ -137,5 +137,74 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
 }
 
+TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
+  PostStock("RAW", "MAIN", 20, 4);
+  const auto books = [this] {
+    return std::vector<double>{Number("select count(*) from ITEMH"), Number("select coalesce(sum(QTY), 0) from ITEMH"),
+                               Number("select count(*) from PO_RECEIPTS"), Number("select count(*) from PORECS"),
+                               Number("select QTYR from PODETL where UNIQU_ = 1"),
+                               Number("select count(*) from EXPENSEHEAD"), Number("select count(*) from LEDGERTRANS"),
+                               Number("select count(*) from GLFILE")};
+  };
+  const std::vector<double> before = books();
+
+  // A receipt of a negative or a non-numeric quantity.
+  struct TCase {
+    const char* typed;
+    const char* message;
+  };
+  for (const TCase& c : {TCase{"-3", "Receipt quantity cannot be less than zero."},
+                         TCase{"abc", "'abc' is not a valid floating point value"}}) {
+    SCOPED_TRACE(c.typed);
+    purchasing::TFrmPOReceipts* form = OpenReceipts();
+    ASSERT_NE(form, nullptr);
+    form->dxPoDetl.Edit();
+    try {
+      form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText(c.typed);
+      ADD_FAILURE() << "the quantity was taken";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(form->dxPoDetl.FieldByName("RECEIPT_QTY").IsNull());
+    form->dxPoDetl.Cancel();
+    form->actUpdateExecute();
+    form->Free();
+    EXPECT_EQ(books(), before);
+    CheckBooks(std::string("a receipt of ") + c.typed);
+  }
+
+  // A supplier invoice posted into a closed period: the cut-off has moved past today.
+  ReceivePO(10, 0);
+  const std::vector<double> received = books();
+  Exec("update FSETUP set FDATE = ?", {today_ + 1});
+  core::FreeLedgerSettings();
+  {
+    purchasing::TPOInvoiceEntry invoice = InvoiceEntry("A-200");
+    ASSERT_EQ(invoice.Lines.size(), 1u);
+    invoice.SetMatched(0, true);
+    invoice.SetTyped(invoice.MatchedNett, invoice.MatchedTax, invoice.MatchedShip);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "The GL Post Date is not valid", ui::mrOk);
+    EXPECT_FALSE(invoice.Update());
+  }
+  EXPECT_EQ(books(), received);
+  EXPECT_EQ(Number("select MATCHED from PODETL where UNIQU_ = 1"), 0);
+  CheckBooks("an invoice into a closed period");
+
+  // The receipt's ledger rows posted while their period is closed: they wait, and nothing reaches the GL.
+  EXPECT_GT(PostLedger().NoPeriodCount, 0);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+  CheckBooks("a posting into a closed period");
+
+  // Opened again, the same rows post once.
+  Exec("update FSETUP set FDATE = ?", {today_ - 400});
+  core::FreeLedgerSettings();
+  PostLedger();
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  EXPECT_GT(Number("select count(*) from GLFILE"), 0);
+  CheckBooks("the period opened again");
+}
+
 }  // namespace
 }  // namespace scenarios
