@@ -1,8 +1,10 @@
 #include "scenarios/month_fixture.h"
 
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/ledger/ledger_settings.h"
+#include "core/data/settings/bom_settings_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/db/query.h"
 
@@ -50,6 +52,19 @@ void MonthTest::SetUp() {
        "EXRATE, TAXACTC, CLOSED, FINALDELI, MATCHED) VALUES (1, 'P1', 1, 'Stock', 'RAW', 'Bought part', 10, 5, "
        "'EA', 'EA', 1, 1, 'GST', 'F', 'F', 0)");
 
+  // The shop: a make job type, a work centre at the default shop rates (labour 30, overhead 12 an hour) and a
+  // worker on days; the jobs' screens write through the second connection.
+  core::FreeBomSettings();
+  ibo_ = std::make_unique<core::TdmVyx_IBO>();
+  ibo_->ConfigureConnection("", Dbs().CompanyPath());
+  ibo_->IB_Vyx_Connection.Connect();
+  Exec("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, METHOD, ZQJOBSEQUENCE, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) "
+       "VALUES (1, 'STD', 'F', 30, 12)");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, INVOICEF) VALUES ('MAKE', 'Make Jobs', 'Standard')");
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME) VALUES ('MILL')");
+  Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS) VALUES (1, 7, 'Smith', 'Ann', "
+       "'Active')");
+
   shell::TLoginUtils::SetCurrentUserNum(ledger_tests::kUser);
   ledger::TGenerateGL lock;
   ASSERT_EQ(lock.TakeLock(), ledger::TGenerateGL::TLock::Held);
@@ -58,6 +73,9 @@ void MonthTest::SetUp() {
 void MonthTest::TearDown() {
   shell::TLoginUtils::SetCurrentUserNum(0);
   core::FreeLedgerSettings();
+  jobs::TMJDefaultSettingsObj::FreeCurrent();
+  core::FreeBomSettings();
+  ibo_.reset();  // its attachments go before the database files
   spc_.reset();
   PurchScreenTest::TearDown();
 }

@@ -12,6 +12,7 @@
 #include "areas/ledger/tests/posting_fixture.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/modules/data_spc.h"
+#include "core/data/modules/dm_vyx_ibo.h"
 #include "platform/base/strings.h"
 
 namespace scenarios {
@@ -34,6 +35,7 @@ class MonthTest : public purch_test::PurchScreenTest {
 
  private:
   std::unique_ptr<core::TDataSpc> spc_;
+  std::unique_ptr<core::TdmVyx_IBO> ibo_;
   std::map<std::pair<std::string, std::string>, double> expected_;
 };
 

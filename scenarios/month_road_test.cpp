@@ -5,6 +5,9 @@
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/jobs/labor/job_track_labor.h"
+#include "areas/jobs/material/job_ln_issue.h"
+#include "areas/jobs/material/job_receipts.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/purchasing/invoices/po_invoice_entry.h"
 #include "areas/purchasing/po_receipts.h"
@@ -88,6 +91,67 @@ class MonthRoadTest : public MonthTest {
     if (!gl.NothingToPost) EXPECT_TRUE(gl.Post()) << gl.Message;
     return gl;
   }
+  // Make job J1, released: two WIDGETs from four RAW, through one sequence at MILL.
+  void ReleasedJob() {
+    Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('J1', 'Widgets', 'MAKE', 'RELEASED')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNIT, "
+         "SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 10, 'RAW', 'Stock', 'Stock', 'Input', 4, 0, 'EA', 'F')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, "
+         "PRIMOUT, UNIT, DESCRIPT) VALUES (901, 'J1', 20, 'WIDGET', 'Stock', 'Stock', 'Output', 2, 0, 100, 'T', "
+         "'EA', 'Widgets made')");
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY, STARTQTY, "
+         "UTILIZATION, PARTSHOUR, SATAUS) VALUES (11, 'J1', '10', 'MILL', 'F', 'F', 2, 2, 1, 5, 'Next')");
+    int id = 110;
+    for (const char* type : {"LABOR", "SETUP", "FIXOH"})
+      Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 11, ?, 0)",
+           {base::Variant(id++), base::Variant(std::string(type))});
+  }
+  void IssueToJob(const std::string& loc, double qty) {
+    ui::TOwned<jobs::TFrmJobLnIssue> form(
+        ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
+    form->LoadJob("J1");
+    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(900.0)));
+    jobs::TDmJbLnTrxn* module = form->GetLineModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant(loc)));
+    module->SetLineQty(qty);
+    ASSERT_TRUE(module->PostPendingEdit());
+    ASSERT_TRUE(form->PostEntries());
+    Expect("RAW", loc, -qty);
+  }
+  void PostLabour(double fromHour, double toHour, double completed) {
+    jobs::TfrmJobTrackLabor::ShowLabor("J1", false, "");
+    jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
+    ASSERT_NE(form, nullptr);
+    const base::TDateTime day = base::Date() - 1.0;
+    form->dtpLaborWorkDate->SetDate(day);
+    form->dtpStdWorkDate->SetDate(day);
+    ASSERT_TRUE(form->SelectWorker(false, 7));
+    ASSERT_TRUE(form->dxActual.Locate("STAGE", {base::Variant("10")}));
+    form->dxActual.Edit();
+    form->dxActual.FieldByName("NEW_STARTTIME").SetAsFloat(fromHour / 24);
+    form->dxActual.FieldByName("NEW_ENDTIME").SetAsFloat(toHour / 24);
+    form->dxActual.FieldByName("NEW_HOURS").SetAsFloat(toHour - fromHour);
+    form->dxActual.FieldByName("NEW_COMPL").SetAsFloat(completed);
+    form->dxActual.Post();
+    form->btnLaborUpdateClick();
+    form->Free();
+  }
+  void ReceiveFromJob(double qty) {
+    ui::TOwned<jobs::TFrmJobReceipts> form(ui::Create<jobs::TFrmJobReceipts>(nullptr));
+    ASSERT_TRUE(form->LoadJob("J1"));
+    form->dxOutputs.Edit();
+    form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(qty);
+    form->dxOutputs.Post();
+    ASSERT_TRUE(form->PostReceipts());
+    Expect("WIDGET", "MAIN", qty);
+  }
+  // The job's cost by the stock ledger and the sequences' cost rows: what went in less what came out.
+  double JobWip() {
+    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = 'J1' and TYPES = 'ISSUE'") +
+           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
+           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
+  }
   double ReceivedNotInvoiced() {
     return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
            Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
@@ -123,6 +187,20 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("the supplier invoice entered");
   EXPECT_NEAR(ReceivedNotInvoiced(), 0, 0.005);
   EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 55, 0.005);
+
+  ReleasedJob();
+  IssueToJob("MAIN", 4);
+  CheckBooks("material issued to the job");
+  // 18 RAW at 4 and the PO's 10 at 5 make the average cost the issue takes.
+  EXPECT_NEAR(JobWip(), 4 * (18 * 4 + 10 * 5) / 28.0, 0.005);
+  PostLabour(8, 10, 2);
+  CheckBooks("labour posted");
+  EXPECT_NEAR(Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1' and TYPES = 'LABOR'"), 60,
+              0.005);
+  ReceiveFromJob(2);
+  CheckBooks("the job's outputs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
+  EXPECT_NEAR(JobWip(), 0, 0.005) << "the final receipt takes the job's whole cost";
 
   const double unposted = Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'");
   EXPECT_GT(unposted, 0) << "the receipt and the invoice leave ledger rows to post";
