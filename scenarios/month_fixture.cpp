@@ -65,6 +65,14 @@ void MonthTest::SetUp() {
   Exec("INSERT INTO EMPLOYEES (UNIID, EMPLOYEENO, LASTNAME, FIRSTNAME, EMSTATUS) VALUES (1, 7, 'Smith', 'Ann', "
        "'Active')");
 
+  // The customer, the sales-order type and how the customer pays.
+  Exec("INSERT INTO CUST (CUSTNAME, TERMSDESC, DAYS, EOM) VALUES ('ACME', '30 days', 30, 'F')");
+  Exec("INSERT INTO JOBTYPE (JOBTYPE, CLASSGROUP, USESHIPPING, INVOICEF) VALUES ('SO', 'Sales Orders', 'T', "
+       "'Actual Qty')");
+  Exec("INSERT INTO PAYTYPE_AR (PTAR_PTYPE, PTAR_DESCRIP, PTAR_METHOD) VALUES ('CHQ', 'Cheque', 'CHECK')");
+  Exec("UPDATE SYSTEMDEF SET CUSTBANKACC = 'CHQ', CUSTPAYTYPE = 'CHQ'");
+  Exec("UPDATE SETUP SET INVPREFX = 'INV', NXINVNO = 1042");
+
   shell::TLoginUtils::SetCurrentUserNum(ledger_tests::kUser);
   ledger::TGenerateGL lock;
   ASSERT_EQ(lock.TakeLock(), ledger::TGenerateGL::TLock::Held);
@@ -114,6 +122,12 @@ void MonthTest::CheckBooks(const std::string& step) {
                   Number("select coalesce(sum(TOTAL), 0) from EXPENSEPAID where PAID = 'T' and coalesce(REVERSED, "
                          "'F') <> 'T'"),
               0.005);
+
+  // Receivables: each invoice's paid amount is the sum of the payments written against it.
+  EXPECT_EQ(Number("select count(*) from INVOICE I where abs(coalesce(I.PAIDAMOUNT, 0) - (select coalesce(sum("
+                   "P.AMOUNT), 0) from PAYMENT P where P.REFNO = I.REFNO)) > 0.005"),
+            0)
+      << "an invoice's paid amount differs from its payments";
 
   // Received, not invoiced: what came in less what was matched, at the receipts' prices.
   EXPECT_EQ(Number("select count(*) from PODETL where MATCHED > QTYR"), 0) << "more invoiced than received";

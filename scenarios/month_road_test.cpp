@@ -7,7 +7,12 @@
 #include "areas/inventory/posting/item_trans_obj.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
+#include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/pay_with_deposit.h"
+#include "core/data/receivables/sales_invoice.h"
+#include "core/data/sales/invoice_status.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/purchasing/invoices/po_invoice_entry.h"
 #include "areas/purchasing/po_receipts.h"
@@ -152,6 +157,34 @@ class MonthRoadTest : public MonthTest {
            Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
            Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
   }
+  // Sales order SO1 of ACME for two WIDGETs at 40, picked from MAIN.
+  void PickOrder(double qty) {
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) "
+         "VALUES ('SO1', 'SO', 'ORDERED', 'F', 'ACME', 'ACME', 'Widgets for Acme', 'USD', 1)");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, INOUT, REFID, DESCRIPT, QTY, ACTQTY, "
+         "INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST, UNIT, REQDATE, "
+         "SUBCON_SERV_ELIGIBLE) VALUES "
+         "(950, 'SO1', 1, 'Stock', 'Stock', 'Input', 'WIDGET', 'Widgets', 2, 0, 0, 40, 40, 0, 0, 0, 0, 'GST', 'ACME', "
+         "'EA', ?, 'F')",
+         {today_});
+    jobs::TFrmJobSOPicking::ShowPicking("SO1", false);
+    jobs::TFrmJobSOPicking& form = jobs::TFrmJobSOPicking::Instance();
+    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(950.0)));
+    jobs::TDmJbLnTrxn* module = form.GetLineModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant("MAIN")));
+    module->SetLineQty(qty);
+    ASSERT_TRUE(module->PostPendingEdit());
+    ASSERT_TRUE(form.PostEntries());
+    jobs::TFrmJobSOPicking::FreeInstance();
+    Expect("WIDGET", "MAIN", -qty);
+  }
+  // The customer's balance by the invoices and the payments written against them.
+  double CustomerBalance() {
+    return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
+           Number("select coalesce(sum(P.AMOUNT), 0) from PAYMENT P join INVOICE I on (I.REFNO = P.REFNO) where "
+                  "I.CUSTNAME = 'ACME'");
+  }
   double ReceivedNotInvoiced() {
     return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
            Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
@@ -202,11 +235,92 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
   EXPECT_NEAR(JobWip(), 0, 0.005) << "the final receipt takes the job's whole cost";
 
+  PickOrder(2);
+  CheckBooks("the order picked");
+  {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice("SO1", "ACME", today_);
+    invoice.Save();
+  }
+  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  CheckBooks("the order invoiced");
+  EXPECT_NEAR(Number("select AMOUNT from INVOICE where JOBNO = 'SO1'"), 80, 0.005) << "2 x 40, the line untaxed";
+  EXPECT_NEAR(CustomerBalance(), 80, 0.005);
+  {
+    testing_support::TModalScript modal;
+    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
+      d.edtCustName->SetText("ACME");
+      d.btnOK->Click();
+    });
+    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    ASSERT_NE(pay, nullptr);
+    pay->nfBtnnewClick();
+    ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+    // A payment larger than the invoice is refused and writes nothing.
+    const double bookedBefore = CustomerBalance();
+    pay->edtAmount->SetValue(100.0);
+    pay->edtAmountEntered();
+    pay->mdInvoices.Edit();
+    pay->mdInvoices.FieldByName("PaidAmount").SetAsFloat(100);
+    pay->mdInvoices.Post();
+    pay->edtPayRef->SetText("CHQ 501");
+    {
+      testing_support::TScriptedDialogs refused;
+      refused.Expect(ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices", ui::mrOk);
+      pay->btnUpdateClick();
+    }
+    EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+    EXPECT_NEAR(CustomerBalance(), bookedBefore, 0.005);
+    CheckBooks("a payment larger than the invoice");
+
+    pay->edtAmount->SetValue(80.0);
+    pay->edtAmountEntered();
+    pay->PayRow();
+    EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                    ui::mrYes);
+    pay->btnUpdateClick();
+    pay->Free();
+  }
+  CheckBooks("the customer's payment applied");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_FALSE(Value("select FULLPAYDATE from INVOICE where JOBNO = 'SO1'") == "<null>");
+  // An invoice for more than was shipped: everything shipped is invoiced, so a second one is refused.
+  {
+    const double invoices = Number("select count(*) from INVOICE");
+    core::TSalesInvoice again;
+    again.LoadOrderInvoice("SO1", "ACME", today_);
+    try {
+      again.Save();
+      ADD_FAILURE() << "a second invoice of what was shipped once was saved";
+    } catch (const core::EVyxError& e) {
+      EXPECT_NE(std::string(e.what()).find("The invoice has no line items."), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Number("select count(*) from INVOICE"), invoices);
+    EXPECT_EQ(Number("select INVOICEQTY from JOBDETL where JOBDETNO = 950"), 2);
+    CheckBooks("an invoice for more than was shipped");
+  }
+
   const double unposted = Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'");
   EXPECT_GT(unposted, 0) << "the receipt and the invoice leave ledger rows to post";
   PostLedger();
   CheckBooks("the ledger rows posted in a batch");
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  // The ledger's control accounts agree with the sub-ledgers' own sums (each type posts to the account of its name).
+  const auto balance = [this](const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  };
+  EXPECT_NEAR(balance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
+  EXPECT_NEAR(-balance("APLIAB") - balance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
+              0.005)
+      << "payables";
+  EXPECT_NEAR(-balance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
+  EXPECT_NEAR(balance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
+  // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
+  // average cost to four places, the invoice its cost rounded to cents).
+  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
   // A second batch finds nothing left and posts nothing twice.
   const double glRows = Number("select count(*) from GLFILE");
   EXPECT_GT(glRows, 0);
