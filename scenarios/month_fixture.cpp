@@ -129,6 +129,19 @@ void MonthTest::CheckBooks(const std::string& step) {
             0)
       << "an invoice's paid amount differs from its payments";
 
+  // The aged balances the reports read agree with the invoices less the payments, for customers and suppliers.
+  EXPECT_NEAR(Number("select coalesce(sum(OPENAMOUNT), 0) from AR_AGING_DETAIL('', current_date, 'I', 30, 60, 90)"),
+              Number("select coalesce(sum(AMOUNT), 0) from INVOICE") -
+                  Number("select coalesce(sum(AMOUNT), 0) from PAYMENT"),
+              0.005)
+      << "aged receivables";
+  EXPECT_NEAR(Number("select coalesce(sum(OPENAMOUNT), 0) from AP_AGING_DETAIL('', current_date, 'I', 30, 60, 90)"),
+              Number("select coalesce(sum(TOTAL), 0) from EXPENSEHEAD") -
+                  Number("select coalesce(sum(TOTAL), 0) from EXPENSEPAID where PAID = 'T' and coalesce(REVERSED, "
+                         "'F') <> 'T'"),
+              0.005)
+      << "aged payables";
+
   // Received, not invoiced: what came in less what was matched, at the receipts' prices.
   EXPECT_EQ(Number("select count(*) from PODETL where MATCHED > QTYR"), 0) << "more invoiced than received";
 

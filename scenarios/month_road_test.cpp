@@ -2,6 +2,7 @@
 // checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
 #include <gtest/gtest.h>
 
+#include "areas/analysis/operations/wip_value.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/inventory/posting/item_trans_obj.h"
@@ -185,6 +186,13 @@ class MonthRoadTest : public MonthTest {
            Number("select coalesce(sum(P.AMOUNT), 0) from PAYMENT P join INVOICE I on (I.REFNO = P.REFNO) where "
                   "I.CUSTNAME = 'ACME'");
   }
+  // The job's net WIP as the WIP value report builds it.
+  double ReportedWip() {
+    ui::TOwned<analysis::TfrmWIPValue> report(ui::Create<analysis::TfrmWIPValue>(nullptr));
+    report->BuildWIPTable();
+    db::TMemData& t = report->tblWIPValue;
+    return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
+  }
   double ReceivedNotInvoiced() {
     return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
            Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
@@ -230,10 +238,12 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("labour posted");
   EXPECT_NEAR(Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1' and TYPES = 'LABOR'"), 60,
               0.005);
+  EXPECT_NEAR(ReportedWip(), JobWip(), 0.005) << "the WIP value report";
   ReceiveFromJob(2);
   CheckBooks("the job's outputs received");
   EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
   EXPECT_NEAR(JobWip(), 0, 0.005) << "the final receipt takes the job's whole cost";
+  EXPECT_NEAR(ReportedWip(), JobWip(), 0.005) << "the WIP value report";
 
   PickOrder(2);
   CheckBooks("the order picked");
