@@ -27,6 +27,7 @@ class MonthTest : public purch_test::PurchScreenTest {
 
   // Keeps the scenario's own account of what each item should have at each location.
   void Expect(const std::string& item, const std::string& loc, double delta) { expected_[{item, loc}] += delta; }
+  double Expected(const std::string& item, const std::string& loc) { return expected_[{item, loc}]; }
 
   // Every invariant the books must keep, with the step named in each failure.
   void CheckBooks(const std::string& step);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/analysis/operations/wip_value.h"
+#include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/inventory/posting/item_trans_obj.h"
@@ -57,6 +58,32 @@ class MonthRoadTest : public MonthTest {
     ASSERT_TRUE(form->btnTransferClick());
     Expect("RAW", from, -qty);
     Expect("RAW", to, qty);
+  }
+  // Count 42, frozen now with the item's stock at the location, counted at `counted` and posted.
+  void PostCount(const std::string& item, const std::string& loc, double counted) {
+    const double onHand = Expected(item, loc);
+    Exec("INSERT INTO STMASTER (UNUM, STNO, STDATE, DESCRIPT, STSTATUS) VALUES (500, 42, CURRENT_TIMESTAMP, "
+         "'Month end', 'New')");
+    Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE, DESCRIPT, UOM, LOCATION, QTYONHAND, COST, QTYCOUNT, "
+         "QTYDIFF, STDETAIL_HASCHARS, STDETAIL_ERROR_CODE, STDETAIL_POSTED) VALUES (1, 500, ?, 'Item', 'EA', ?, ?, "
+         "(SELECT AVGCOST FROM ITEM WHERE ITEMCODE = ?), NULL, NULL, 0, 0, 0)",
+         {base::Variant(item), base::Variant(loc), base::Variant(onHand), base::Variant(item)});
+    inventory::TfrmStockCount::ShowStockCounts();
+    inventory::TfrmStockCount* form = inventory::TfrmStockCount::Instance();
+    ASSERT_NE(form, nullptr);
+    form->pgcStockCount->UserSelectPage(form->tsDetail);
+    ASSERT_EQ(form->pgcStockCount->ActivePage(), form->tsDetail);
+    ASSERT_TRUE(form->mdDetail.Locate("UNINUM", base::Variant(1.0)));
+    form->grdDetail->SetFocusedColumn(form->colCount);
+    form->grdDetail->UserEditCell(base::FloatToStr(counted));
+    if (form->mdDetail.IsEditing()) form->mdDetail.Post();
+    form->pgcStockCount->UserSelectPage(form->tsList);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post stock count no. 42 - Month end?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Locations with Qty change:  1", ui::mrOk);
+    form->btnPost->Click();
+    form->Free();
+    Expect(item, loc, counted - onHand);
   }
   purchasing::TFrmPOReceipts* OpenReceipts() {
     purchasing::TFrmPOReceipts::ShowReceipts("P1", 0);
@@ -211,6 +238,10 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   TransferStock("MAIN", "DOCK", 5);
   CheckBooks("stock transferred");
   EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), 18);
+  PostCount("RAW", "MAIN", 12);
+  CheckBooks("a stock count posted");
+  EXPECT_EQ(Value("select STSTATUS from STMASTER where UNUM = 500"), "Updated");
+  EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), 17);
 
   ReceivePO(6, 4);
   CheckBooks("the PO received into two locations");
@@ -232,8 +263,8 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   ReleasedJob();
   IssueToJob("MAIN", 4);
   CheckBooks("material issued to the job");
-  // 18 RAW at 4 and the PO's 10 at 5 make the average cost the issue takes.
-  EXPECT_NEAR(JobWip(), 4 * (18 * 4 + 10 * 5) / 28.0, 0.005);
+  // 17 RAW at 4 and the PO's 10 at 5 make the average cost the issue takes.
+  EXPECT_NEAR(JobWip(), 4 * (17 * 4 + 10 * 5) / 27.0, 0.005);
   PostLabour(8, 10, 2);
   CheckBooks("labour posted");
   EXPECT_NEAR(Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1' and TYPES = 'LABOR'"), 60,
