@@ -2,7 +2,10 @@
 // checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "areas/analysis/operations/wip_value.h"
+#include "areas/bom/bom_rollup.h"
 #include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
@@ -27,6 +30,36 @@ namespace {
 
 class MonthRoadTest : public MonthTest {
  protected:
+  // The made item's bill of two levels: a WIDGET takes two RAW and a SUB, made from one RAW; each level has a
+  // sequence at MILL.
+  void TwoLevelBill() {
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, COST, STDCOSTQTY) VALUES ('SUB', 'Sub-assembly', 'EA', "
+         "'M', 0, 1)");
+    Exec("UPDATE ITEM SET MORP = 'M', STDCOSTQTY = 1 WHERE ITEMCODE = 'WIDGET'");
+    Exec("UPDATE ITEM SET MORP = 'P' WHERE ITEMCODE = 'RAW'");
+    int line = 0;
+    for (const auto& [no, parent] : {std::pair<double, std::string>{1, "WIDGET"}, {2, "SUB"}}) {
+      Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (?, ?, 'STD')", {no, parent});
+      Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (?, ?, 'STD', ?, 1)",
+           {no + 1000, no, parent});
+      Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, ISOUTSIDE, SETUPHOURS, UTILIZATION, "
+           "PARTSHOUR, COST) VALUES (GEN_ID(NEXTUNIID, 1), ?, '10', 'MILL', 'F', 0, 1, 4, 0)",
+           {no + 1000});
+    }
+    for (const auto& [master, parent, child, usage] :
+         {std::tuple<double, const char*, const char*, double>{1001, "WIDGET", "RAW", 2}, {1001, "WIDGET", "SUB", 1},
+          {1002, "SUB", "RAW", 1}})
+      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, FIXORVAR, "
+           "SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Input', ?, ?, 'V', 0, 0)",
+           {master, std::string(parent), std::string(child), ++line, usage});
+  }
+  // The roll-up's breakdown of the item, summed over both levels.
+  double Breakdown(const std::string& item, const std::string& type = "") {
+    return Number("select coalesce(sum(THISLEVEL + ROLLEDUP), 0) from ITEMCOST where ITEMCODE = :P1" +
+                      std::string(type.empty() ? "" : " and COSTTYPE = :P2"),
+                  type.empty() ? std::vector<base::Variant>{item} : std::vector<base::Variant>{item, type});
+  }
+
   // A stock movement posted in a transaction of its own, as the stock screens post them.
   void PostStock(const std::string& item, const std::string& loc, double qty, double cost) {
     ui::TOwned<inventory::TItemTransObj> t(ui::Create<inventory::TItemTransObj>(nullptr, &Company()));
@@ -230,6 +263,15 @@ class MonthRoadTest : public MonthTest {
 
 TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("the company was made");
+
+  TwoLevelBill();
+  bom::RunSingleRollup("WIDGET", "STD");
+  EXPECT_NEAR(Breakdown("WIDGET", "Mat."), 3 * 4, 1e-9) << "three RAW at 4 over the two levels";
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'SUB'"), Breakdown("SUB"), 1e-9);
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'WIDGET'"), Breakdown("WIDGET"), 1e-9);
+  EXPECT_GT(Breakdown("WIDGET", "Labor."), 0) << "the routing's labour";
+  EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 2);
+  CheckBooks("the cost roll-up");
 
   PostStock("RAW", "MAIN", 20, 4);
   CheckBooks("stock received");
