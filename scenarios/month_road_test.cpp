@@ -20,6 +20,12 @@
 #include "core/data/sales/invoice_status.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/purchasing/invoices/po_invoice_entry.h"
+#include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/cheque_run3.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/purchasing/payables/supp_expense.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "areas/purchasing/po_receipts.h"
 #include "core/data/modules/vyx_error.h"
 #include "scenarios/month_fixture.h"
@@ -218,6 +224,34 @@ class MonthRoadTest : public MonthTest {
            Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
            Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
   }
+  // The supplier's invoices paid by transfer from the bank CHQ through payment processing and the check run.
+  void PaySupplier() {
+    Exec("insert into PAYTYPES (PTYPE, DESCRIP, METHOD) values ('EFT', 'Transfer', 'MANUAL')");
+    shell::ClearMenuCommands();
+    purchasing::InstallPayablesCommands();
+    testing_support::TModalScript modal;
+    bool selected = false;
+    modal.On<purchasing::TfrmSuppExpPay>([&](purchasing::TfrmSuppExpPay& f) {
+      f.PaymentDate->SetText(base::DateToStr(base::Date()));
+      f.PaymentType->SetText("EFT");
+      f.CashAccount->SetText("CHQ");
+      for (f.memExpense.First(); !f.memExpense.Eof(); f.memExpense.Next()) {
+        f.SelectCurrent(true);
+        selected = true;
+      }
+      EXPECT_TRUE(f.btnUpDatePayClick());
+      if (coreui::TVyxForm::FindInstance<purchasing::TfrmSuppExpPay>()) f.Close();
+    });
+    modal.On<purchasing::TfrmChequeProduce>([](purchasing::TfrmChequeProduce& p) { p.btnPrintChecksClick(); });
+    modal.On<purchasing::TfrmChequeRun2>([](purchasing::TfrmChequeRun2& r) { EXPECT_TRUE(r.btnPrintChecksClick()); });
+    modal.On<purchasing::TfrmChequeRun3>([this](purchasing::TfrmChequeRun3& post) {
+      dialogs_.ExpectShowMessage("Payments posted successfully");
+      post.btnPostChecksClick();
+    });
+    (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
+    EXPECT_TRUE(selected);
+    shell::ClearMenuCommands();
+  }
   // Sales order SO1 of ACME for two WIDGETs at 40, picked from MAIN.
   void PickOrder(double qty) {
     Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) "
@@ -301,6 +335,10 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("the supplier invoice entered");
   EXPECT_NEAR(ReceivedNotInvoiced(), 0, 0.005);
   EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 55, 0.005);
+  PaySupplier();
+  CheckBooks("the supplier paid");
+  EXPECT_EQ(Number("select count(*) from EXPENSEPAID where PAID = 'T'"), 1);
+  EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 0, 0.005);
 
   ReleasedJob();
   IssueToJob("MAIN", 4);
