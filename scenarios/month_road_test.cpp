@@ -18,7 +18,9 @@
 #include "areas/receivables/pay_with_deposit.h"
 #include "core/data/receivables/sales_invoice.h"
 #include "core/data/sales/invoice_status.h"
+#include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/posting/generate_gl.h"
+#include "core/ui/reports/report_routines.h"
 #include "areas/purchasing/invoices/po_invoice_entry.h"
 #include "areas/purchasing/payables/cheque_produce.h"
 #include "areas/purchasing/payables/cheque_run2.h"
@@ -223,6 +225,24 @@ class MonthRoadTest : public MonthTest {
     return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = 'J1' and TYPES = 'ISSUE'") +
            Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
            Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
+  }
+  // The bank CHQ reconciled from nothing: every line of the statement matched, the new balance as typed.
+  void Reconcile(double statementBalance) {
+    Exec("update BANKACCS set BACC_ACTIVE = 'T', BACC_RECONCILE = 'T' where BANKCODE = 'CHQ'");
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;
+    ui::TOwned<ledger::TfrmBusCash> f(ui::Create<ledger::TfrmBusCash>(nullptr));
+    f->Prepare("CHQ", "Cheques", "NEW", 0);
+    f->LoadReconciliation();
+    EXPECT_EQ(f->dxMemData.RecordCount(), 2) << "the customer's payment and the supplier's";
+    for (f->dxMemData.First(); !f->dxMemData.Eof(); f->dxMemData.Next()) f->ToggleMatch();
+    f->EdPrevBalance->SetValue(0);
+    f->EdNewBalance->SetValue(statementBalance);
+    f->ednewdesc->SetText("Month end");
+    f->ednewref->SetText("ST-1");
+    f->EdNewBalanceExit();
+    ASSERT_TRUE(f->btnUpdate->Enabled());
+    f->btnUpdateClick();
   }
   // The supplier's invoices paid by transfer from the bank CHQ through payment processing and the check run.
   void PaySupplier() {
@@ -442,6 +462,12 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
   // average cost to four places, the invoice its cost rounded to cents).
   EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  // The bank statement agrees with the bank's account: the customer's 80 in, the supplier's 55 out.
+  Reconcile(25);
+  CheckBooks("the bank reconciled");
+  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), balance("BANK1000"), 0.005);
+  EXPECT_EQ(Number("select count(*) from PAYMENT where RECONNO is null"), 0);
+  EXPECT_EQ(Number("select count(*) from EXPENSEPAID where RECONNO is null and PAID = 'T'"), 0);
   // A second batch finds nothing left and posts nothing twice.
   const double glRows = Number("select count(*) from GLFILE");
   EXPECT_GT(glRows, 0);
