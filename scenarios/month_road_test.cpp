@@ -20,6 +20,7 @@
 #include "core/data/sales/invoice_status.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/ledger/posting/generate_gl.h"
+#include "areas/ledger/setup/fsetup.h"
 #include "core/ui/reports/report_routines.h"
 #include "areas/purchasing/invoices/po_invoice_entry.h"
 #include "areas/purchasing/payables/cheque_produce.h"
@@ -69,11 +70,12 @@ class MonthRoadTest : public MonthTest {
   }
 
   // A stock movement posted in a transaction of its own, as the stock screens post them.
-  void PostStock(const std::string& item, const std::string& loc, double qty, double cost) {
+  void PostStock(const std::string& item, const std::string& loc, double qty, double cost,
+                 base::TDateTime date = {}) {
     ui::TOwned<inventory::TItemTransObj> t(ui::Create<inventory::TItemTransObj>(nullptr, &Company()));
     t->SetItemCd(item);
     t->SetItemLoc(loc);
-    t->TransDt = today_;
+    t->TransDt = date.value == 0 ? today_ : date;
     t->TransType = inventory::ihtStkAdj;
     t->TransQty = qty;
     t->TransCost = cost;
@@ -243,6 +245,15 @@ class MonthRoadTest : public MonthTest {
     f->EdNewBalanceExit();
     ASSERT_TRUE(f->btnUpdate->Enabled());
     f->btnUpdateClick();
+  }
+  // The month closed: the financial cut-off moved to today on its screen.
+  void ClosePeriod() {
+    auto* s = ui::Create<ledger::TFrmFSetup>(&ui::Application());
+    s->dxDBDateEditFDate->UserSetDateTime(today_);
+    s->edtFORWARDDAYS->SetValue(5);
+    s->btnOKClick();
+    s->Free();
+    core::FreeLedgerSettings();
   }
   // The supplier's invoices paid by transfer from the bank CHQ through payment processing and the check run.
   void PaySupplier() {
@@ -474,6 +485,15 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   PostLedger();
   CheckBooks("a second batch");
   EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
+
+  // The month closed, a late adjustment dated in it waits unposted and nothing reaches the closed month.
+  ClosePeriod();
+  EXPECT_EQ(Number("select datediff(day from current_date to FDATE) from FSETUP"), 0);
+  PostStock("RAW", "MAIN", -1, 4, today_ - 1);
+  CheckBooks("a late adjustment");
+  EXPECT_GT(PostLedger().NoPeriodCount, 0);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
+  CheckBooks("the month closed");
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
