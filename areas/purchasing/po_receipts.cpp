@@ -609,6 +609,9 @@ void TFrmPOReceipts::DistributeQty(TDmPoDetlTrxn& module, double qty) {
 void TFrmPOReceipts::EnterReceiptQty(const std::string& text) {
   db::TField& field = dxPoDetl.FieldByName("RECEIPT_QTY");
   double qty = base::Trim(text).empty() ? 0 : DecimalSettings().RoundInvQuantity(base::StrToFloat(base::Trim(text)));
+  // Goods go back through the receipt's return, which links each return to the row it reverses; a negative
+  // receipt here would take stock out against nothing.
+  if (qty < 0) throw core::EVyxError("Receipt quantity cannot be less than zero.");
   if (!updating_) {
     const std::string jobNo = base::Trim(dxPoDetl.FieldByName("JOBNO").AsString());
     if (qty != 0 && !CurrentIsStock() && !jobNo.empty() && !JobAllowsReceipt(jobNo)) {

@@ -418,6 +418,20 @@ TEST_F(POReceiptsTest, ANegativeUnitCostIsRefused) {
   EXPECT_EQ(Value("SELECT PRICE FROM PODETL WHERE UNIQU_ = 2"), "40");  // the order keeps its price
 }
 
+TEST_F(POReceiptsTest, ANegativeReceiptQuantityIsRefusedOnStockAndOtherLines) {
+  TFrmPOReceipts* form = Open();
+  ASSERT_NE(form, nullptr);
+  for (double line : {1.0, 2.0}) {
+    Line(*form, line);
+    form->dxPoDetl.Edit();
+    EXPECT_THROW(form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText("-2"), core::EVyxError) << line;
+    form->dxPoDetl.Cancel();
+  }
+  form->actUpdateExecute();
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM PORECS"), "0");
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM ITEMH"), "0");
+}
+
 TEST_F(POReceiptsTest, TheMainMenuOpensTheScreenThroughTheLookup) {
   InstallPOReceiptCommands();
   const shell::TMenuCommand* command = shell::FindMenuCommand("PurchaseReceipt1");

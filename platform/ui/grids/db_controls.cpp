@@ -396,9 +396,16 @@ void TDBDateEdit::LoadField() {
 
 void TDBDateEdit::Change() {
   if (!loading_ && link_.Field()) {
+    // Putting a browsing record into edit mode reads it into the controls again, this one too: the date chosen
+    // must survive that to be written.
+    const base::TDateTime chosen = value_;
     if (!link_.Edit()) {
       LoadField();
       return;
+    }
+    if (value_ != chosen) {
+      value_ = chosen;
+      Changed(TProp::Value);
     }
     link_.Modified();
     link_.UpdateRecord();

@@ -92,6 +92,20 @@ TEST_F(MemFixture, AnEditTakesItsFieldsWidthUnlessGivenALimitOfItsOwn) {
   EXPECT_EQ(own->MaxLength(), 10);
 }
 
+TEST_F(MemFixture, ADateChosenOnABrowsingRecordIsWrittenNotTheOneItHeld) {
+  data.Edit();
+  data.FieldByName("DUE").SetAsDateTime(base::EncodeDate(2024, 6, 1));
+  data.Post();
+  auto* due = Add<TDBDateEdit>("DUE");
+  ASSERT_FALSE(data.IsEditing());
+  due->UserSetDateTime(base::EncodeDate(2025, 1, 31));
+  EXPECT_TRUE(data.IsEditing());
+  EXPECT_EQ(due->DateTime(), base::EncodeDate(2025, 1, 31));
+  EXPECT_EQ(data.FieldByName("DUE").AsDateTime(), base::EncodeDate(2025, 1, 31));
+  data.Post();
+  EXPECT_EQ(data.FieldByName("DUE").AsDateTime(), base::EncodeDate(2025, 1, 31));
+}
+
 TEST_F(MemFixture, MemoDateImageAndBooleanCheck) {
   auto* memo = Add<TDBMemo>("NOTES");
   auto* due = Add<TDBDateEdit>("DUE");

@@ -1,0 +1,569 @@
+// The month's road by one user, step after step through the areas' own objects and screens, with the books
+// checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "areas/analysis/operations/wip_value.h"
+#include "areas/bom/bom_rollup.h"
+#include "areas/inventory/counts/stock_count.h"
+#include "areas/inventory/entry/inv_type_list.h"
+#include "areas/inventory/entry/stock_transfer.h"
+#include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/jobs/labor/job_track_labor.h"
+#include "areas/jobs/material/job_ln_issue.h"
+#include "areas/jobs/material/job_ln_issue_screen.h"
+#include "areas/jobs/material/job_receipts.h"
+#include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/pay_with_deposit.h"
+#include "core/data/receivables/sales_invoice.h"
+#include "core/data/sales/invoice_status.h"
+#include "areas/ledger/banking/reconcile.h"
+#include "areas/ledger/posting/generate_gl.h"
+#include "areas/ledger/setup/fsetup.h"
+#include "core/ui/reports/report_routines.h"
+#include "areas/purchasing/invoices/po_invoice_entry.h"
+#include "areas/purchasing/payables/cheque_produce.h"
+#include "areas/purchasing/payables/cheque_run2.h"
+#include "areas/purchasing/payables/cheque_run3.h"
+#include "areas/purchasing/payables/supp_exp_pay.h"
+#include "areas/purchasing/payables/supp_expense.h"
+#include "areas/shell/mainwin/menu_commands.h"
+#include "areas/purchasing/po_receipts.h"
+#include "core/data/modules/vyx_error.h"
+#include "scenarios/month_fixture.h"
+#include "testing/ui/ui_script.h"
+
+namespace scenarios {
+namespace {
+
+class MonthRoadTest : public MonthTest {
+ protected:
+  // The made item's bill of two levels: a WIDGET takes two RAW and a SUB, made from one RAW; each level has a
+  // sequence at MILL.
+  void TwoLevelBill() {
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, COST, STDCOSTQTY) VALUES ('SUB', 'Sub-assembly', 'EA', "
+         "'M', 0, 1)");
+    Exec("UPDATE ITEM SET MORP = 'M', STDCOSTQTY = 1 WHERE ITEMCODE = 'WIDGET'");
+    Exec("UPDATE ITEM SET MORP = 'P' WHERE ITEMCODE = 'RAW'");
+    int line = 0;
+    for (const auto& [no, parent] : {std::pair<double, std::string>{1, "WIDGET"}, {2, "SUB"}}) {
+      Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (?, ?, 'STD')", {no, parent});
+      Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (?, ?, 'STD', ?, 1)",
+           {no + 1000, no, parent});
+      Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, ISOUTSIDE, SETUPHOURS, UTILIZATION, "
+           "PARTSHOUR, COST) VALUES (GEN_ID(NEXTUNIID, 1), ?, '10', 'MILL', 'F', 0, 1, 4, 0)",
+           {no + 1000});
+    }
+    for (const auto& [master, parent, child, usage] :
+         {std::tuple<double, const char*, const char*, double>{1001, "WIDGET", "RAW", 2}, {1001, "WIDGET", "SUB", 1},
+          {1002, "SUB", "RAW", 1}})
+      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, FIXORVAR, "
+           "SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Input', ?, ?, 'V', 0, 0)",
+           {master, std::string(parent), std::string(child), ++line, usage});
+  }
+  // The roll-up's breakdown of the item, summed over both levels.
+  double Breakdown(const std::string& item, const std::string& type = "") {
+    return Number("select coalesce(sum(THISLEVEL + ROLLEDUP), 0) from ITEMCOST where ITEMCODE = :P1" +
+                      std::string(type.empty() ? "" : " and COSTTYPE = :P2"),
+                  type.empty() ? std::vector<base::Variant>{item} : std::vector<base::Variant>{item, type});
+  }
+
+  // A stock movement posted in a transaction of its own, as the stock screens post them.
+  void PostStock(const std::string& item, const std::string& loc, double qty, double cost,
+                 base::TDateTime date = {}) {
+    ui::TOwned<inventory::TItemTransObj> t(ui::Create<inventory::TItemTransObj>(nullptr, &Company()));
+    t->SetItemCd(item);
+    t->SetItemLoc(loc);
+    t->TransDt = date.value == 0 ? today_ : date;
+    t->TransType = inventory::ihtStkAdj;
+    t->TransQty = qty;
+    t->TransCost = cost;
+    t->UpdateItemAvgCost = qty > 0;
+    t->BeginTrans();
+    try {
+      t->Post();
+      t->CommitTrans();
+    } catch (...) {
+      t->RollbackTrans();
+      throw;
+    }
+    Expect(item, loc, qty);
+  }
+  void TransferStock(const std::string& from, const std::string& to, double qty) {
+    ui::TOwned<inventory::TFrmStockTransfr> form(ui::Create<inventory::TFrmStockTransfr>(nullptr));
+    form->rbLocation->SetChecked(true);
+    form->edtLocation->SetText(from);
+    ASSERT_TRUE(form->btnLoadClick());
+    inventory::TInvToCombo* target = form->TypeList().InvTypes(0)->InvFrom(0)->AddInvTo();
+    target->SetToLocation(to);
+    target->SetTransQty(qty);
+    ASSERT_TRUE(form->btnTransferClick());
+    Expect("RAW", from, -qty);
+    Expect("RAW", to, qty);
+  }
+  // Count 42, frozen now with the item's stock at the location, counted at `counted` and posted.
+  void PostCount(const std::string& item, const std::string& loc, double counted) {
+    const double onHand = Expected(item, loc);
+    Exec("INSERT INTO STMASTER (UNUM, STNO, STDATE, DESCRIPT, STSTATUS) VALUES (500, 42, CURRENT_TIMESTAMP, "
+         "'Month end', 'New')");
+    Exec("INSERT INTO STDETAIL (UNINUM, STNUM, ITEMCODE, DESCRIPT, UOM, LOCATION, QTYONHAND, COST, QTYCOUNT, "
+         "QTYDIFF, STDETAIL_HASCHARS, STDETAIL_ERROR_CODE, STDETAIL_POSTED) VALUES (1, 500, ?, 'Item', 'EA', ?, ?, "
+         "(SELECT AVGCOST FROM ITEM WHERE ITEMCODE = ?), NULL, NULL, 0, 0, 0)",
+         {base::Variant(item), base::Variant(loc), base::Variant(onHand), base::Variant(item)});
+    inventory::TfrmStockCount::ShowStockCounts();
+    inventory::TfrmStockCount* form = inventory::TfrmStockCount::Instance();
+    ASSERT_NE(form, nullptr);
+    form->pgcStockCount->UserSelectPage(form->tsDetail);
+    ASSERT_EQ(form->pgcStockCount->ActivePage(), form->tsDetail);
+    ASSERT_TRUE(form->mdDetail.Locate("UNINUM", base::Variant(1.0)));
+    form->grdDetail->SetFocusedColumn(form->colCount);
+    form->grdDetail->UserEditCell(base::FloatToStr(counted));
+    if (form->mdDetail.IsEditing()) form->mdDetail.Post();
+    form->pgcStockCount->UserSelectPage(form->tsList);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Post stock count no. 42 - Month end?", ui::mrYes);
+    dialogs.Expect(ui::TMsgDlgType::mtInformation, "Item/Locations with Qty change:  1", ui::mrOk);
+    form->btnPost->Click();
+    form->Free();
+    Expect(item, loc, counted - onHand);
+  }
+  purchasing::TFrmPOReceipts* OpenReceipts() {
+    purchasing::TFrmPOReceipts::ShowReceipts("P1", 0);
+    auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
+    EXPECT_NE(form, nullptr);
+    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(1.0)));
+    return form;
+  }
+  // The PO's line received over two locations in one receipt.
+  void ReceivePO(double main, double dock) {
+    purchasing::TFrmPOReceipts* form = OpenReceipts();
+    ASSERT_NE(form, nullptr);
+    form->dxPoDetl.Edit();
+    form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText(base::FloatToStr(main));
+    form->dxPoDetl.Post();
+    purchasing::TDmPoDetlTrxn* module = form->GetLineModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module->AppendLine());
+    module->SetLineLocation("DOCK");
+    module->SetLineQty(dock);
+    ASSERT_TRUE(module->PostPendingEdit());
+    form->actUpdateExecute();
+    form->Free();
+    Expect("RAW", "MAIN", main);
+    Expect("RAW", "DOCK", dock);
+  }
+  purchasing::TPOInvoiceEntry InvoiceEntry(const std::string& number) {
+    purchasing::TPOInvoiceEntry e;
+    e.Start(1000 + (++invoices_), "Acme", "USD", 1, "30 Days");
+    e.Header.INVNO = number;
+    e.Header.DESCRIPT = "Invoice No: " + number;
+    return e;
+  }
+  ledger::TGenerateGL PostLedger() {
+    ledger::TGenerateGL gl;
+    gl.Open();
+    EXPECT_TRUE(gl.PreProcess()) << gl.Message;
+    if (!gl.NothingToPost) EXPECT_TRUE(gl.Post()) << gl.Message;
+    return gl;
+  }
+  // Make job J1, released: two WIDGETs from four RAW, through one sequence at MILL.
+  void ReleasedJob() {
+    Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('J1', 'Widgets', 'MAKE', 'RELEASED')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNIT, "
+         "SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 10, 'RAW', 'Stock', 'Stock', 'Input', 4, 0, 'EA', 'F')");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, "
+         "PRIMOUT, UNIT, DESCRIPT) VALUES (901, 'J1', 20, 'WIDGET', 'Stock', 'Stock', 'Output', 2, 0, 100, 'T', "
+         "'EA', 'Widgets made')");
+    Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, WORKCENTERNAME, ISOUTSIDE, BACKFLUSH, ORDERQTY, STARTQTY, "
+         "UTILIZATION, PARTSHOUR, SATAUS) VALUES (11, 'J1', '10', 'MILL', 'F', 'F', 2, 2, 1, 5, 'Next')");
+    int id = 110;
+    for (const char* type : {"LABOR", "SETUP", "FIXOH"})
+      Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 11, ?, 0)",
+           {base::Variant(id++), base::Variant(std::string(type))});
+  }
+  void IssueToJob(const std::string& loc, double qty) {
+    ui::TOwned<jobs::TFrmJobLnIssue> form(
+        ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
+    form->LoadJob("J1");
+    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(900.0)));
+    jobs::TDmJbLnTrxn* module = form->GetLineModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant(loc)));
+    module->SetLineQty(qty);
+    ASSERT_TRUE(module->PostPendingEdit());
+    ASSERT_TRUE(form->PostEntries());
+    Expect("RAW", loc, -qty);
+  }
+  void PostLabour(double fromHour, double toHour, double completed) {
+    jobs::TfrmJobTrackLabor::ShowLabor("J1", false, "");
+    jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
+    ASSERT_NE(form, nullptr);
+    const base::TDateTime day = base::Date() - 1.0;
+    form->dtpLaborWorkDate->SetDate(day);
+    form->dtpStdWorkDate->SetDate(day);
+    ASSERT_TRUE(form->SelectWorker(false, 7));
+    ASSERT_TRUE(form->dxActual.Locate("STAGE", {base::Variant("10")}));
+    form->dxActual.Edit();
+    form->dxActual.FieldByName("NEW_STARTTIME").SetAsFloat(fromHour / 24);
+    form->dxActual.FieldByName("NEW_ENDTIME").SetAsFloat(toHour / 24);
+    form->dxActual.FieldByName("NEW_HOURS").SetAsFloat(toHour - fromHour);
+    form->dxActual.FieldByName("NEW_COMPL").SetAsFloat(completed);
+    form->dxActual.Post();
+    form->btnLaborUpdateClick();
+    form->Free();
+  }
+  void ReceiveFromJob(double qty) {
+    ui::TOwned<jobs::TFrmJobReceipts> form(ui::Create<jobs::TFrmJobReceipts>(nullptr));
+    ASSERT_TRUE(form->LoadJob("J1"));
+    form->dxOutputs.Edit();
+    form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(qty);
+    form->dxOutputs.Post();
+    ASSERT_TRUE(form->PostReceipts());
+    Expect("WIDGET", "MAIN", qty);
+  }
+  // The job's cost by the stock ledger and the sequences' cost rows: what went in less what came out.
+  double JobWip() {
+    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = 'J1' and TYPES = 'ISSUE'") +
+           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
+           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
+  }
+  // The bank CHQ reconciled from nothing: every line of the statement matched, the new balance as typed.
+  void Reconcile(double statementBalance) {
+    Exec("update BANKACCS set BACC_ACTIVE = 'T', BACC_RECONCILE = 'T' where BANKCODE = 'CHQ'");
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;
+    ui::TOwned<ledger::TfrmBusCash> f(ui::Create<ledger::TfrmBusCash>(nullptr));
+    f->Prepare("CHQ", "Cheques", "NEW", 0);
+    f->LoadReconciliation();
+    EXPECT_EQ(f->dxMemData.RecordCount(), 2) << "the customer's payment and the supplier's";
+    for (f->dxMemData.First(); !f->dxMemData.Eof(); f->dxMemData.Next()) f->ToggleMatch();
+    f->EdPrevBalance->SetValue(0);
+    f->EdNewBalance->SetValue(statementBalance);
+    f->ednewdesc->SetText("Month end");
+    f->ednewref->SetText("ST-1");
+    f->EdNewBalanceExit();
+    ASSERT_TRUE(f->btnUpdate->Enabled());
+    f->btnUpdateClick();
+  }
+  // The month closed: the financial cut-off moved to today on its screen.
+  void ClosePeriod() {
+    auto* s = ui::Create<ledger::TFrmFSetup>(&ui::Application());
+    s->dxDBDateEditFDate->UserSetDateTime(today_);
+    s->edtFORWARDDAYS->SetValue(5);
+    s->btnOKClick();
+    s->Free();
+    core::FreeLedgerSettings();
+  }
+  // The supplier's invoices paid by transfer from the bank CHQ through payment processing and the check run.
+  void PaySupplier() {
+    Exec("insert into PAYTYPES (PTYPE, DESCRIP, METHOD) values ('EFT', 'Transfer', 'MANUAL')");
+    shell::ClearMenuCommands();
+    purchasing::InstallPayablesCommands();
+    testing_support::TModalScript modal;
+    bool selected = false;
+    modal.On<purchasing::TfrmSuppExpPay>([&](purchasing::TfrmSuppExpPay& f) {
+      f.PaymentDate->SetText(base::DateToStr(base::Date()));
+      f.PaymentType->SetText("EFT");
+      f.CashAccount->SetText("CHQ");
+      for (f.memExpense.First(); !f.memExpense.Eof(); f.memExpense.Next()) {
+        f.SelectCurrent(true);
+        selected = true;
+      }
+      EXPECT_TRUE(f.btnUpDatePayClick());
+      if (coreui::TVyxForm::FindInstance<purchasing::TfrmSuppExpPay>()) f.Close();
+    });
+    modal.On<purchasing::TfrmChequeProduce>([](purchasing::TfrmChequeProduce& p) { p.btnPrintChecksClick(); });
+    modal.On<purchasing::TfrmChequeRun2>([](purchasing::TfrmChequeRun2& r) { EXPECT_TRUE(r.btnPrintChecksClick()); });
+    modal.On<purchasing::TfrmChequeRun3>([this](purchasing::TfrmChequeRun3& post) {
+      dialogs_.ExpectShowMessage("Payments posted successfully");
+      post.btnPostChecksClick();
+    });
+    (*shell::FindMenuCommand("PaymentProcessing2"))(nullptr);
+    EXPECT_TRUE(selected);
+    shell::ClearMenuCommands();
+  }
+  // Sales order SO1 of ACME for two WIDGETs at 40, picked from MAIN.
+  void PickOrder(double qty) {
+    Exec("INSERT INTO JOBS (JOBNO, JOBTYPE, JOBSTATS, ISQUOTE, CUSTNAME, SCUSTNAME, JOBNAME, FCURRENCY, CURRATE) "
+         "VALUES ('SO1', 'SO', 'ORDERED', 'F', 'ACME', 'ACME', 'Widgets for Acme', 'USD', 1)");
+    Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, TYPES, INOUT, REFID, DESCRIPT, QTY, ACTQTY, "
+         "INVOICEQTY, UNITPRCE, FXUNITPRCE, UNITCOST, TAX, FXTAX, POTAX, TAXACTC, BILLCUST, UNIT, REQDATE, "
+         "SUBCON_SERV_ELIGIBLE) VALUES "
+         "(950, 'SO1', 1, 'Stock', 'Stock', 'Input', 'WIDGET', 'Widgets', 2, 0, 0, 40, 40, 0, 0, 0, 0, 'GST', 'ACME', "
+         "'EA', ?, 'F')",
+         {today_});
+    jobs::TFrmJobSOPicking::ShowPicking("SO1", false);
+    jobs::TFrmJobSOPicking& form = jobs::TFrmJobSOPicking::Instance();
+    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(950.0)));
+    jobs::TDmJbLnTrxn* module = form.GetLineModule();
+    ASSERT_NE(module, nullptr);
+    ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant("MAIN")));
+    module->SetLineQty(qty);
+    ASSERT_TRUE(module->PostPendingEdit());
+    ASSERT_TRUE(form.PostEntries());
+    jobs::TFrmJobSOPicking::FreeInstance();
+    Expect("WIDGET", "MAIN", -qty);
+  }
+  // The customer's balance by the invoices and the payments written against them.
+  double CustomerBalance() {
+    return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
+           Number("select coalesce(sum(P.AMOUNT), 0) from PAYMENT P join INVOICE I on (I.REFNO = P.REFNO) where "
+                  "I.CUSTNAME = 'ACME'");
+  }
+  // The job's net WIP as the WIP value report builds it.
+  double ReportedWip() {
+    ui::TOwned<analysis::TfrmWIPValue> report(ui::Create<analysis::TfrmWIPValue>(nullptr));
+    report->BuildWIPTable();
+    db::TMemData& t = report->tblWIPValue;
+    return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
+  }
+  double ReceivedNotInvoiced() {
+    return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
+           Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
+  }
+  testing_support::TScriptedDialogs dialogs_;
+  int invoices_ = 0;
+};
+
+TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
+  CheckBooks("the company was made");
+
+  TwoLevelBill();
+  bom::RunSingleRollup("WIDGET", "STD");
+  EXPECT_NEAR(Breakdown("WIDGET", "Mat."), 3 * 4, 1e-9) << "three RAW at 4 over the two levels";
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'SUB'"), Breakdown("SUB"), 1e-9);
+  EXPECT_NEAR(Number("select COST from ITEM where ITEMCODE = 'WIDGET'"), Breakdown("WIDGET"), 1e-9);
+  EXPECT_GT(Breakdown("WIDGET", "Labor."), 0) << "the routing's labour";
+  EXPECT_EQ(Number("select count(*) from BOMMASTER where ROLL_UPD_DATE is not null"), 2);
+  CheckBooks("the cost roll-up");
+
+  PostStock("RAW", "MAIN", 20, 4);
+  CheckBooks("stock received");
+  PostStock("RAW", "MAIN", -2, 4);
+  CheckBooks("stock adjusted");
+  TransferStock("MAIN", "DOCK", 5);
+  CheckBooks("stock transferred");
+  EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), 18);
+  PostCount("RAW", "MAIN", 12);
+  CheckBooks("a stock count posted");
+  EXPECT_EQ(Value("select STSTATUS from STMASTER where UNUM = 500"), "Updated");
+  EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), 17);
+
+  ReceivePO(6, 4);
+  CheckBooks("the PO received into two locations");
+  EXPECT_EQ(Number("select count(*) from PORECS where PONUM = 'P1'"), 2);
+  EXPECT_EQ(Number("select QTYR from PODETL where UNIQU_ = 1"), 10);
+  EXPECT_NEAR(ReceivedNotInvoiced(), 50, 0.005);
+
+  purchasing::TPOInvoiceEntry invoice = InvoiceEntry("A-100");
+  ASSERT_EQ(invoice.Lines.size(), 1u);
+  invoice.SetMatched(0, true);
+  invoice.SetTyped(invoice.MatchedNett, invoice.MatchedTax, invoice.MatchedShip);
+  ASSERT_TRUE(invoice.CanUpdate());
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "Update successfully completed.", ui::mrOk);
+  ASSERT_TRUE(invoice.Update());
+  CheckBooks("the supplier invoice entered");
+  EXPECT_NEAR(ReceivedNotInvoiced(), 0, 0.005);
+  EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 55, 0.005);
+  PaySupplier();
+  CheckBooks("the supplier paid");
+  EXPECT_EQ(Number("select count(*) from EXPENSEPAID where PAID = 'T'"), 1);
+  EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 0, 0.005);
+
+  ReleasedJob();
+  IssueToJob("MAIN", 4);
+  CheckBooks("material issued to the job");
+  // 17 RAW at 4 and the PO's 10 at 5 make the average cost the issue takes.
+  EXPECT_NEAR(JobWip(), 4 * (17 * 4 + 10 * 5) / 27.0, 0.005);
+  PostLabour(8, 10, 2);
+  CheckBooks("labour posted");
+  EXPECT_NEAR(Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1' and TYPES = 'LABOR'"), 60,
+              0.005);
+  EXPECT_NEAR(ReportedWip(), JobWip(), 0.005) << "the WIP value report";
+  ReceiveFromJob(2);
+  CheckBooks("the job's outputs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
+  EXPECT_NEAR(JobWip(), 0, 0.005) << "the final receipt takes the job's whole cost";
+  EXPECT_NEAR(ReportedWip(), JobWip(), 0.005) << "the WIP value report";
+
+  PickOrder(2);
+  CheckBooks("the order picked");
+  {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice("SO1", "ACME", today_);
+    invoice.Save();
+  }
+  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  CheckBooks("the order invoiced");
+  EXPECT_NEAR(Number("select AMOUNT from INVOICE where JOBNO = 'SO1'"), 80, 0.005) << "2 x 40, the line untaxed";
+  EXPECT_NEAR(CustomerBalance(), 80, 0.005);
+  {
+    testing_support::TModalScript modal;
+    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
+      d.edtCustName->SetText("ACME");
+      d.btnOK->Click();
+    });
+    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    ASSERT_NE(pay, nullptr);
+    pay->nfBtnnewClick();
+    ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+    // A payment larger than the invoice is refused and writes nothing.
+    const double bookedBefore = CustomerBalance();
+    pay->edtAmount->SetValue(100.0);
+    pay->edtAmountEntered();
+    pay->mdInvoices.Edit();
+    pay->mdInvoices.FieldByName("PaidAmount").SetAsFloat(100);
+    pay->mdInvoices.Post();
+    pay->edtPayRef->SetText("CHQ 501");
+    {
+      testing_support::TScriptedDialogs refused;
+      refused.Expect(ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices", ui::mrOk);
+      pay->btnUpdateClick();
+    }
+    EXPECT_EQ(Number("select count(*) from PAYMASTER"), 0);
+    EXPECT_NEAR(CustomerBalance(), bookedBefore, 0.005);
+    CheckBooks("a payment larger than the invoice");
+
+    pay->edtAmount->SetValue(80.0);
+    pay->edtAmountEntered();
+    pay->PayRow();
+    EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                    ui::mrYes);
+    pay->btnUpdateClick();
+    pay->Free();
+  }
+  CheckBooks("the customer's payment applied");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_FALSE(Value("select FULLPAYDATE from INVOICE where JOBNO = 'SO1'") == "<null>");
+  // An invoice for more than was shipped: everything shipped is invoiced, so a second one is refused.
+  {
+    const double invoices = Number("select count(*) from INVOICE");
+    core::TSalesInvoice again;
+    again.LoadOrderInvoice("SO1", "ACME", today_);
+    try {
+      again.Save();
+      ADD_FAILURE() << "a second invoice of what was shipped once was saved";
+    } catch (const core::EVyxError& e) {
+      EXPECT_NE(std::string(e.what()).find("The invoice has no line items."), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Number("select count(*) from INVOICE"), invoices);
+    EXPECT_EQ(Number("select INVOICEQTY from JOBDETL where JOBDETNO = 950"), 2);
+    CheckBooks("an invoice for more than was shipped");
+  }
+
+  const double unposted = Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'");
+  EXPECT_GT(unposted, 0) << "the receipt and the invoice leave ledger rows to post";
+  PostLedger();
+  CheckBooks("the ledger rows posted in a batch");
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  // The ledger's control accounts agree with the sub-ledgers' own sums (each type posts to the account of its name).
+  const auto balance = [this](const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  };
+  EXPECT_NEAR(balance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
+  EXPECT_NEAR(-balance("APLIAB") - balance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
+              0.005)
+      << "payables";
+  EXPECT_NEAR(-balance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
+  EXPECT_NEAR(balance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
+  // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
+  // average cost to four places, the invoice its cost rounded to cents).
+  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  // The bank statement agrees with the bank's account: the customer's 80 in, the supplier's 55 out.
+  Reconcile(25);
+  CheckBooks("the bank reconciled");
+  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), balance("BANK1000"), 0.005);
+  EXPECT_EQ(Number("select count(*) from PAYMENT where RECONNO is null"), 0);
+  EXPECT_EQ(Number("select count(*) from EXPENSEPAID where RECONNO is null and PAID = 'T'"), 0);
+  // A second batch finds nothing left and posts nothing twice.
+  const double glRows = Number("select count(*) from GLFILE");
+  EXPECT_GT(glRows, 0);
+  PostLedger();
+  CheckBooks("a second batch");
+  EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
+
+  // The month closed, a late adjustment dated in it waits unposted and nothing reaches the closed month.
+  ClosePeriod();
+  EXPECT_EQ(Number("select datediff(day from current_date to FDATE) from FSETUP"), 0);
+  PostStock("RAW", "MAIN", -1, 4, today_ - 1);
+  CheckBooks("a late adjustment");
+  EXPECT_GT(PostLedger().NoPeriodCount, 0);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
+  CheckBooks("the month closed");
+}
+
+TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
+  PostStock("RAW", "MAIN", 20, 4);
+  const auto books = [this] {
+    return std::vector<double>{Number("select count(*) from ITEMH"), Number("select coalesce(sum(QTY), 0) from ITEMH"),
+                               Number("select count(*) from PO_RECEIPTS"), Number("select count(*) from PORECS"),
+                               Number("select QTYR from PODETL where UNIQU_ = 1"),
+                               Number("select count(*) from EXPENSEHEAD"), Number("select count(*) from LEDGERTRANS"),
+                               Number("select count(*) from GLFILE")};
+  };
+  const std::vector<double> before = books();
+
+  // A receipt of a negative or a non-numeric quantity.
+  struct TCase {
+    const char* typed;
+    const char* message;
+  };
+  for (const TCase& c : {TCase{"-3", "Receipt quantity cannot be less than zero."},
+                         TCase{"abc", "'abc' is not a valid floating point value"}}) {
+    SCOPED_TRACE(c.typed);
+    purchasing::TFrmPOReceipts* form = OpenReceipts();
+    ASSERT_NE(form, nullptr);
+    form->dxPoDetl.Edit();
+    try {
+      form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText(c.typed);
+      ADD_FAILURE() << "the quantity was taken";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_TRUE(form->dxPoDetl.FieldByName("RECEIPT_QTY").IsNull());
+    form->dxPoDetl.Cancel();
+    form->actUpdateExecute();
+    form->Free();
+    EXPECT_EQ(books(), before);
+    CheckBooks(std::string("a receipt of ") + c.typed);
+  }
+
+  // A supplier invoice posted into a closed period: the cut-off has moved past today.
+  ReceivePO(10, 0);
+  const std::vector<double> received = books();
+  Exec("update FSETUP set FDATE = ?", {today_ + 1});
+  core::FreeLedgerSettings();
+  {
+    purchasing::TPOInvoiceEntry invoice = InvoiceEntry("A-200");
+    ASSERT_EQ(invoice.Lines.size(), 1u);
+    invoice.SetMatched(0, true);
+    invoice.SetTyped(invoice.MatchedNett, invoice.MatchedTax, invoice.MatchedShip);
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.Expect(ui::TMsgDlgType::mtError, "The GL Post Date is not valid", ui::mrOk);
+    EXPECT_FALSE(invoice.Update());
+  }
+  EXPECT_EQ(books(), received);
+  EXPECT_EQ(Number("select MATCHED from PODETL where UNIQU_ = 1"), 0);
+  CheckBooks("an invoice into a closed period");
+
+  // The receipt's ledger rows posted while their period is closed: they wait, and nothing reaches the GL.
+  EXPECT_GT(PostLedger().NoPeriodCount, 0);
+  EXPECT_EQ(Number("select count(*) from GLFILE"), 0);
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where TRANSPOSTED = 'T'"), 0);
+  CheckBooks("a posting into a closed period");
+
+  // Opened again, the same rows post once.
+  Exec("update FSETUP set FDATE = ?", {today_ - 400});
+  core::FreeLedgerSettings();
+  PostLedger();
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  EXPECT_GT(Number("select count(*) from GLFILE"), 0);
+  CheckBooks("the period opened again");
+}
+
+}  // namespace
+}  // namespace scenarios

@@ -1,0 +1,163 @@
+// The stock road by two users at once on the Firebird server, each a process with its own connection and login,
+// working the same item; and a user killed in the middle of a posting.
+//
+// These need the server the test command starts (BRUL_TEST_SERVER=host/port, BRUL_DB_USER, BRUL_DB_PASSWORD);
+// without it they skip.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/tests/helper_process.h"
+#include "testing/db_fixture.h"
+
+// Given by the build (brul_build_paths).
+extern const char* const BRUL_SCENARIO_USER;
+
+namespace fs = std::filesystem;
+using testing_support::HelperProcess;
+
+namespace {
+
+// What one user's process said: its conflicts, and whether it finished.
+struct TUserRun {
+  std::vector<std::string> conflicts;
+  std::string last;
+  bool done = false;
+};
+
+class MonthServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* server = std::getenv("BRUL_TEST_SERVER");
+    if (!server || !*server) GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
+    const db::ServerCredentials c = db::InstallationCredentials();
+    if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
+    folder_ = testing_support::MakeTempFolder("brul-scenario");
+    // The server may run as a user of its own: it must reach the folder and write the file.
+    fs::permissions(folder_, fs::perms::all);
+    const std::string path = folder_ + "/company.fdb";
+    fs::copy_file(fs::path(testing_support::TemplateFolder()) / "company.fdb", path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    location_ = std::string(server) + ":" + path;
+    books_ = std::make_unique<db::TDatabase>("SCENARIO_BOOKS");
+    books_->Location = location_;
+    books_->Open();
+    for (const char* loc : {"MAIN", "DOCK"})
+      books_->Execute("INSERT INTO LOCATIONS (LOCID) VALUES (?)", {base::Variant(std::string(loc))});
+    books_->Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, AVGCOST, COST) VALUES ('RAW', "
+                    "'Bought part', 'EA', 'MAIN', 4, 4)");
+  }
+  void TearDown() override {
+    books_.reset();
+    if (folder_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+
+  std::unique_ptr<HelperProcess> StartUser(const std::string& user, const std::string& rounds,
+                                           const std::string& lockTimeout = "10") {
+    HelperProcess::Options options;
+    options.program = BRUL_SCENARIO_USER;
+    return std::make_unique<HelperProcess>(std::vector<std::string>{location_, user, rounds, lockTimeout}, options);
+  }
+  // Reads the user's lines to its end.
+  static TUserRun Follow(HelperProcess& p) {
+    TUserRun run;
+    for (int guard = 0; guard < 10000; ++guard) {
+      const std::string line = p.ReadLine(std::chrono::seconds(120));
+      if (line.empty()) break;
+      run.last = line;
+      if (line.rfind("conflict: ", 0) == 0) run.conflicts.push_back(line.substr(10));
+      if (line == "done") {
+        run.done = true;
+        break;
+      }
+      if (line.rfind("failed: ", 0) == 0) break;
+    }
+    return run;
+  }
+  // Read in a transaction of its own, so that every commit of the users shows.
+  double Number(const std::string& sql) {
+    books_->Close();
+    books_->Open();
+    db::TQuery q;
+    q.SetDatabase(books_.get());
+    q.SQL = sql;
+    q.Open();
+    const double v = q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
+    q.Close();
+    return v;
+  }
+  // The stock's books: on hand is the ledger's sum, and each location and user holds what its rounds posted.
+  void CheckStock(double rounds, const std::vector<std::string>& users) {
+    EXPECT_EQ(Number("select count(*) from ITEMH"), rounds * 3);
+    EXPECT_EQ(Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'MAIN'"), rounds * 2);
+    EXPECT_EQ(Number("select coalesce(sum(QTY), 0) from ITEMH where ITEMLOC = 'DOCK'"), rounds);
+    EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), rounds * 3);
+    EXPECT_EQ(Number("select count(*) from ITEM I where coalesce(I.QTYONHAND, 0) <> (select coalesce(sum(H.QTY), 0) "
+                     "from ITEMH H where H.ITEMCODE = I.ITEMCODE)"),
+              0);
+    double perUser = 0;
+    for (const std::string& u : users) perUser += Number("select count(*) from ITEMH where REFERENCE = '" + u + "'");
+    EXPECT_EQ(perUser, rounds * 3) << "a user's rows were lost or doubled";
+  }
+  static void ExpectClear(const TUserRun& run) {
+    for (const std::string& c : run.conflicts)
+      EXPECT_NE(c.find("another user"), std::string::npos) << "a conflict reached the user unexplained: " << c;
+  }
+
+  std::string folder_, location_;
+  std::unique_ptr<db::TDatabase> books_;
+};
+
+TEST_F(MonthServerTest, TwoUsersPostingTheSameItemAtOnceLoseAndDoubleNothing) {
+  const int rounds = 12;
+  auto ann = StartUser("ANN", std::to_string(rounds));
+  auto bob = StartUser("BOB", std::to_string(rounds));
+  ASSERT_TRUE(ann->Started() && bob->Started());
+  TUserRun annRun, bobRun;
+  std::thread follow([&] { annRun = Follow(*ann); });
+  bobRun = Follow(*bob);
+  follow.join();
+  EXPECT_TRUE(annRun.done) << annRun.last;
+  EXPECT_TRUE(bobRun.done) << bobRun.last;
+  EXPECT_EQ(ann->Wait(), 0);
+  EXPECT_EQ(bob->Wait(), 0);
+  ExpectClear(annRun);
+  ExpectClear(bobRun);
+  CheckStock(2 * rounds, {"ANN", "BOB"});
+}
+
+TEST_F(MonthServerTest, AUserKilledInTheMiddleOfAPostingLeavesNothingHalfWritten) {
+  auto carl = StartUser("CARL", "hold");
+  ASSERT_TRUE(carl->Started());
+  ASSERT_EQ(carl->ReadLine(std::chrono::seconds(60)), "midway");
+  const int rounds = 4;
+  // BOB waits a second at most for a locked record: he meets CARL's unfinished rows, is told so and tries again
+  // until CARL dies before committing them.
+  auto bob = StartUser("BOB", std::to_string(rounds), "1");
+  ASSERT_TRUE(bob->Started());
+  const std::string first = bob->ReadLine(std::chrono::seconds(60));
+  EXPECT_EQ(first.rfind("conflict: ", 0), 0u) << first;
+  EXPECT_NE(first.find("another user's unfinished change"), std::string::npos) << first;
+  EXPECT_TRUE(carl->Stop(SIGKILL));
+  const TUserRun bobRun = Follow(*bob);
+  EXPECT_TRUE(bobRun.done) << bobRun.last;
+  EXPECT_EQ(bob->Wait(), 0);
+  ExpectClear(bobRun);
+  EXPECT_EQ(Number("select count(*) from ITEMH where REFERENCE = 'CARL'"), 0) << "the killed posting left rows";
+  CheckStock(rounds, {"BOB"});
+}
+
+}  // namespace
