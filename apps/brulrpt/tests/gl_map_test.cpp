@@ -116,8 +116,14 @@ TEST_F(AccountAssignments, PagesAndRequiredSettingsFollowTheLedgerConfiguration)
 TEST_F(AccountAssignments, AMissingChartEndsTheProgram) {
   TScriptedDialogs dialogs;
   Exec("delete from GLSTRUCTURE");
-  dialogs.Expect(TMsgDlgType::mtWarning, "General Ledger accounts have not yet been set up\rfor this company.",
-                 ui::mrOk);
+  dialogs.Expect(TMsgDlgType::mtWarning, "General Ledger accounts have not yet been set up", ui::mrOk);
+  Open(false);
+}
+
+TEST_F(AccountAssignments, AMissingAccountStructureEndsTheProgram) {
+  Exec("drop table GLSTRUCTURE");
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtWarning, "The General Ledger account structure has not yet", ui::mrOk);
   Open(false);
 }
 
