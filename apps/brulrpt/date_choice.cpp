@@ -1,6 +1,7 @@
 #include "apps/brulrpt/date_choice.h"
 
 #include "apps/brulrpt/rpt_controls.h"
+#include "apps/brulrpt/rpt_utils.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/dialogs.h"
@@ -49,7 +50,7 @@ bool ReadRange(TDateChoice& c, const std::string& what, bool& ranged, base::TDat
 
 std::string RangeText(bool ranged, bool one, base::TDateTime from, base::TDateTime thru) {
   if (!ranged) return "All";
-  return one ? base::DateTimeToStr(from) : base::DateTimeToStr(from) + " - " + base::DateTimeToStr(thru);
+  return one ? ShortDateText(from) : ShortDateText(from) + " - " + ShortDateText(thru);
 }
 
 void TDateChoice::ShowBoxes() {

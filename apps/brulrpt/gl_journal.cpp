@@ -338,8 +338,10 @@ void TfrmMainGLJOUR::PrintReport() {
   AddColumnSum(g.FooterBand(), "ppGroupCredit", p.Pipe, credit, 1, "ppGroupTransaction");
   rpt::TppDetailBand& d = r.DetailBand();
   d.mmHeight = 5000;
-  for (rpt::TppDBText* t : AddColumnFields(d, p.Pipe, columns))
+  const std::vector<rpt::TppDBText*> lineFields = AddColumnFields(d, p.Pipe, columns);
+  for (rpt::TppDBText* t : lineFields)
     if (!t->DisplayFormat.empty()) t->BlankWhenZero = true;
+  ShowShortDates(lineFields, {"DATETRANS", "DATECREATE"});
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 30000;
   Label(s, "ppLblNetBalance", "net balance", 54, 1, 40);
@@ -382,21 +384,21 @@ void TfrmMainGLJOUR::PrintReport() {
       text += "All";
     else
       text += (rbJobOne->Checked() ? periodFrom : periodFrom + " through " + periodThru) + " (" +
-              base::DateToStr(first) + " - " + base::DateToStr(last) + ")";
+              ShortDateText(first) + " - " + ShortDateText(last) + ")";
     footers.push_back(text + ".");
   } else {
     footers.push_back(
         "Transaction Dates: " +
-        (ranged ? (TransactionDates.One->Checked() ? base::DateToStr(first)
-                                                   : base::DateToStr(first) + " through " + base::DateToStr(last))
+        (ranged ? (TransactionDates.One->Checked() ? ShortDateText(first)
+                                                   : ShortDateText(first) + " through " + ShortDateText(last))
                 : std::string("All")) +
         ".");
   }
   if (entryRanged)
     footers.push_back("Entry Dates: " +
                       (EntryDates.One->Checked()
-                           ? base::DateToStr(entryFrom)
-                           : base::DateToStr(entryFrom) + " through " + base::DateToStr(entryThru)) +
+                           ? ShortDateText(entryFrom)
+                           : ShortDateText(entryFrom) + " through " + ShortDateText(entryThru)) +
                       ".");
   if (zeroExcluded) footers.push_back("Excludes zero-value transactions.");
   rpt::TppBand& f = r.FooterBand();

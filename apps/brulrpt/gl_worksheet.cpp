@@ -158,8 +158,8 @@ void TfrmMainPEW::PrintReport() {
   h.mmHeight = 28000;
   AddListingHeading(h, CompanyName(), "GL POSTING WORKSHEET", 203);
   Label(h, "ppLblSubtitle",
-        "Transaction Dates: " + (ranged ? (Dates.One->Checked() ? base::DateToStr(from)
-                                                                : base::DateToStr(from) + " - " + base::DateToStr(thru))
+        "Transaction Dates: " + (ranged ? (Dates.One->Checked() ? ShortDateText(from)
+                                                                : ShortDateText(from) + " - " + ShortDateText(thru))
                                         : std::string("All")),
         0, 13, 150);
   const std::pair<const char*, int> heads[] = {
@@ -210,12 +210,12 @@ void TfrmMainPEW::PrintReport() {
             list.Lines.push_back("trxn date\tamount\trunning total \ttrxn type\tdescription\treference\tentered");
           const double amount = detail_->FieldByName("AMOUNT").AsFloat();
           running += amount;
-          list.Lines.push_back(base::DateToStr(detail_->FieldByName("DATETRANS").AsDateTime()) + "\t" +
+          list.Lines.push_back(ShortDateText(detail_->FieldByName("DATETRANS").AsDateTime()) + "\t" +
                                base::FormatFloat(money, amount) + "\t" + base::FormatFloat(money, running) + "\t" +
                                detail_->FieldByName("TRANSTYPE").AsString() + "\t" +
                                detail_->FieldByName("OTHERREF").AsString() + "\t" +
                                detail_->FieldByName("REFID1").AsString() + "\t" +
-                               base::DateToStr(detail_->FieldByName("DATECREATE").AsDateTime()));
+                               ShortDateText(detail_->FieldByName("DATECREATE").AsDateTime()));
         }
         detail_->Close();
         list.Visible = !list.Lines.empty();

@@ -343,8 +343,8 @@ void TfrmMainIVAL::PrintReport() {
   h.mmHeight = 28000;
   AddListingHeading(h, CompanyName(), "INVENTORY VALUE", 266);
   Label(h, "ppLblDates",
-        change ? "Change in value " + base::DateToStr(dtFrom->Date()) + " - " + base::DateToStr(dtThru->Date())
-               : "As of " + base::DateToStr(dtFrom->Date()),
+        change ? "Change in value " + ShortDateText(dtFrom->Date()) + " - " + ShortDateText(dtThru->Date())
+               : "As of " + ShortDateText(dtFrom->Date()),
         0, 13, 150);
   const bool showCosts = lastDay.value >= base::Date().value;
   const std::vector<TListingColumn> columns = {
@@ -426,7 +426,7 @@ void TfrmMainIVAL::PrintReport() {
           const double qty = q->FieldByName("QTY").AsFloat(), cost = q->FieldByName("COST").AsFloat();
           value += qty * cost;
           units += qty;
-          text += "\r\n" + base::DateToStr(q->FieldByName("DAT_").AsDateTime()) + "\t" +
+          text += "\r\n" + ShortDateText(q->FieldByName("DAT_").AsDateTime()) + "\t" +
                   q->FieldByName("TYPES").AsString() + "\t" + base::FormatFloat(qtyMask, qty) + "\t" +
                   base::FormatFloat(costMask, cost) + "\t" +
                   base::FormatFloat(CurrencySymbolMask("$#,0.00;($#,0.00)"), qty * cost) + "\t" +

@@ -110,7 +110,7 @@ void TfrmMainPEI::PrintReport() {
   rpt::TppDetailBand& d = r.DetailBand();
   d.mmHeight = 5000;
   ShadeAlternateLines(d, 266, p.Line);
-  AddColumnFields(d, p.Pipe, columns);
+  ShowShortDates(AddColumnFields(d, p.Pipe, columns), {"INVDATE", "DUEDATE"});
   rpt::TppBand& s = r.SummaryBand();
   s.mmHeight = 8000;
   Label(s, "ppLblTotals", "Report Totals", 164, 2, 35);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "apps/brulrpt/rpt_frame.h"
+#include "apps/brulrpt/rpt_utils.h"
 #include "core/ui/reports/print_layout.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
@@ -367,6 +368,12 @@ void AlignNumber(rpt::TppCustomText& text, const TListingColumn& column) {
   text.TextAlignment = static_cast<int>(rpt::TppTextAlignment::taRightJustified);
 }
 }  // namespace
+
+void ShowShortDates(const std::vector<rpt::TppDBText*>& fields, const std::vector<std::string>& dateFields) {
+  for (rpt::TppDBText* t : fields)
+    for (const std::string& field : dateFields)
+      if (t->DataField == field) t->DisplayFormat = ShortDateMask();
+}
 
 void AddColumnHeadings(rpt::TppBand& band, const std::vector<TListingColumn>& columns, int top,
                        const std::string& prefix) {

@@ -123,6 +123,8 @@ void AddColumnHeadings(rpt::TppBand& band, const std::vector<TListingColumn>& co
 std::vector<rpt::TppDBText*> AddColumnFields(rpt::TppBand& band, rpt::TppDBPipeline& pipe,
                                              const std::vector<TListingColumn>& columns,
                                              const std::string& prefix = "pp");
+// The named date fields among a line's fields print in the user's short date form.
+void ShowShortDates(const std::vector<rpt::TppDBText*>& fields, const std::vector<std::string>& dateFields);
 // The sum of a column's field over the report, or over each group of `resetGroup`.
 rpt::TppDBCalc& AddColumnSum(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe,
                              const TListingColumn& column, int top, const std::string& resetGroup = {});

@@ -5,6 +5,7 @@
 #include "apps/brulrpt/bom_import_window.h"
 #include "apps/brulrpt/bom_window.h"
 #include "apps/brulrpt/gl_journal.h"
+#include "apps/brulrpt/gl_map.h"
 #include "apps/brulrpt/gl_worksheet.h"
 #include "apps/brulrpt/inventory_value.h"
 #include "apps/brulrpt/invoice_listing.h"
@@ -68,6 +69,7 @@ void RegisterOwnWindows() {
     RegisterPostingWorksheetWindow();
     RegisterJournalWindow();
     RegisterReportLauncherWindow();
+    RegisterAccountAssignmentsWindow();
     return true;
   }();
   (void)registered;

@@ -11,6 +11,7 @@
 #include "platform/base/utf8_length.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/report/text_layout.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace brulrpt {
@@ -160,6 +161,10 @@ std::string DateToMDYText(base::TDateTime date) {
   const base::DateParts d = base::DecodeDate(date);
   return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year);
 }
+
+const std::string& ShortDateMask() { return core::RegionalFormats().ShortDateFormat; }
+
+std::string ShortDateText(base::TDateTime date) { return rpt::FormatDateTime(ShortDateMask(), date); }
 
 double RoundToPlaces(int decimals, double value) {
   const double m = std::pow(10.0, decimals);

@@ -5,6 +5,7 @@
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/tests/printed_texts.h"
 #include "apps/brulrpt/tests/window_test.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/tests/company_rows.h"
 #include "platform/base/datetime.h"
 #include "platform/report/report.h"
@@ -113,14 +114,19 @@ TEST_F(Journal, PeriodsAreCheckedAsText) {
     dialogs.Expect(TMsgDlgType::mtWarning, c.message, ui::mrOk);
     w->PrintReport();
   }
-  // One period runs to the end of its last day.
+  // One period runs to the end of its last day; its days and the rows' dates print in the user's short form.
+  std::string& shortDate = core::RegionalFormats().ShortDateFormat;
+  const std::string savedShortDate = shortDate;
+  shortDate = "dd.mm.yyyy";
   w->rbJobOne->SetChecked(true);
   w->edtJobFrom->SetText("2024-9");
   Tick(w, {});
   w->rbSrcAll->SetChecked(true);
   w->PrintReport();
+  shortDate = savedShortDate;
   EXPECT_EQ(Rows(w), (std::vector<std::string>{"cheque row", "sale row", "journal row"}));
-  EXPECT_TRUE(Has(Printed(*w->Report()), "Periods: 2024-9 (2024-09-01 - 2024-09-30)."));
+  EXPECT_TRUE(Has(Printed(*w->Report()), "Periods: 2024-9 (01.09.2024 - 30.09.2024)."));
+  EXPECT_TRUE(Has(Printed(*w->Report()), "20.09.2024"));  // the journal row's transaction and entry date
 }
 
 TEST_F(Journal, AManualLedgerCannotChooseCashDisbursements) {

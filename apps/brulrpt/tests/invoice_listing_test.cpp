@@ -140,3 +140,21 @@ TEST_F(InvoiceListing, MoneyPrintsWithThePlatformsSymbol) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InvoiceListing, DatesPrintInTheUsersShortForm) {
+  std::string& shortDate = core::RegionalFormats().ShortDateFormat;
+  const std::string saved = shortDate;
+  shortDate = "dd/mm/yy";
+  TfrmMainPEI* w = Open();
+  w->InvoiceDates.One->SetChecked(true);
+  w->InvoiceDates.From->SetDate(base::EncodeDate(2024, 3, 1));
+  w->PrintReport();
+  shortDate = saved;
+  const std::vector<std::string> t = Printed(*w->Report());
+  EXPECT_TRUE(Has(t, "Invoice Dates: 01/03/24"));
+  EXPECT_TRUE(Has(t, "31/03/24"));  // the due date column
+}
+
+}  // namespace

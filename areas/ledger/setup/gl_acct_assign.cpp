@@ -497,9 +497,7 @@ void TfrmGLAcctAssign::rbCustTypeClick() {
 void TfrmGLAcctAssign::chkIncludeInactiveClick() {
   if (Loading) return;
   if (BankChanged &&
-      ui::MessageDlg("You have already made changes to the bank account settings here.\r\rTHESE CHANGES WILL BE "
-                     "LOST if you toggle the active/inactive account setting. \r\rDo you still wish to toggle the "
-                     "active/inactive account setting?",
+      ui::MessageDlg(kToggleInactiveBanksQuestion,
                      ui::TMsgDlgType::mtWarning, ui::mbYesNo) != ui::mrYes) {
     Loading = true;
     chkIncludeInactive->SetChecked(!chkIncludeInactive->Checked());

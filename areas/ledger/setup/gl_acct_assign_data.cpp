@@ -46,6 +46,11 @@ const std::array<TGLAssignType, 34> GLAssignTypes = {{
     {"SALESMISCEXP", "edtSalesMiscExp", "Misc Sales Cost (Cost of Sales)", true},
 }};
 
+const char* const kToggleInactiveBanksQuestion =
+    "You have already made changes to the bank account settings here.\r\rTHESE CHANGES WILL BE LOST if you "
+    "toggle the active/inactive account setting. \r\rDo you still wish to toggle the active/inactive account "
+    "setting?";
+
 const TGLAssignType* FindGLAssignType(const std::string& field) {
   for (const TGLAssignType& t : GLAssignTypes)
     if (field == t.field) return &t;
@@ -87,6 +92,15 @@ void Run(const std::string& sql, const std::vector<std::pair<std::string, std::s
 }
 
 }  // namespace
+
+std::string TAcctAssignData::Title(const std::string& field) const {
+  if (Options.invoiceTransferTitles) {
+    if (field == "edtARTransfer") return "AR Invoice Transfers (Asset)";
+    if (field == "edtAPTransfer") return "PO Invoice Transfers (Liability)";
+  }
+  const TGLAssignType* type = FindGLAssignType(field);
+  return type ? type->title : std::string();
+}
 
 std::string TAcctAssignData::Trimmed(const std::string& field) const {
   auto it = Accounts.find(field);
@@ -227,7 +241,7 @@ TAcctAssignRefusal TAcctAssignData::CheckForSave(const std::function<bool(const 
   }
   std::string titles;
   for (const char* field : required)
-    if (Trimmed(field).empty()) titles += std::string("\r") + FindGLAssignType(field)->title;
+    if (Trimmed(field).empty()) titles += "\r" + Title(field);
   titles = base::TrimRight(titles);
   if (!titles.empty())
     return {TAcctAssignRefusal::rkWarning,
@@ -238,8 +252,9 @@ TAcctAssignRefusal TAcctAssignData::CheckForSave(const std::function<bool(const 
     return static_cast<int>(std::count_if(rows.begin(), rows.end(), missing));
   };
   if (layout.bankingTab) {
-    const int n = count(Banks, [](const TBankAccounts& b) {
-      return b.glAccount.empty() || b.interest.empty() || b.fees.empty();
+    const bool assetOnly = layout.reducedBanks && Options.reducedBanksAssetOnly;
+    const int n = count(Banks, [assetOnly](const TBankAccounts& b) {
+      return b.glAccount.empty() || (!assetOnly && (b.interest.empty() || b.fees.empty()));
     });
     if (n > 0)
       return {TAcctAssignRefusal::rkWarning,
@@ -263,7 +278,7 @@ TAcctAssignRefusal TAcctAssignData::CheckForSave(const std::function<bool(const 
 
   const std::string purchasePage = "Purchasing, Exceptions";
   for (const TPurchaseException& row : Purchases) {
-    if (row.refId.empty() || row.account.empty()) continue;
+    if (!Options.oneExceptionPerDescriptor || row.refId.empty() || row.account.empty()) continue;
     const auto same = std::count_if(Purchases.begin(), Purchases.end(),
                                     [&](const TPurchaseException& p) { return p.refId == row.refId; });
     if (same > 1)

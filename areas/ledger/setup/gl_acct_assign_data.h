@@ -21,6 +21,9 @@ struct TGLAssignType {
 extern const std::array<TGLAssignType, 34> GLAssignTypes;
 const TGLAssignType* FindGLAssignType(const std::string& field);
 
+// Asked before unsaved bank account settings are dropped by showing or hiding the inactive accounts.
+extern const char* const kToggleInactiveBanksQuestion;
+
 struct TSalesException {
   std::string key, keyDesc, sales, salesDesc, cogs, cogsDesc;
 };
@@ -46,8 +49,16 @@ struct TAcctAssignRefusal {
   bool ok() const { return kind == rkNone; }
 };
 
+// Where the report runner's window of the same settings differs from the ledger's screen.
+struct TAcctAssignOptions {
+  bool invoiceTransferTitles = false;     // "AR Invoice Transfers (Asset)", "PO Invoice Transfers (Liability)"
+  bool oneExceptionPerDescriptor = true;  // two rows of one descriptor stop the save
+  bool reducedBanksAssetOnly = false;     // the reduced bank list asks for its one visible account only
+};
+
 class TAcctAssignData {
  public:
+  TAcctAssignOptions Options;
   std::map<std::string, std::string> Accounts;  // by field name
   std::map<std::string, std::string> Labels;    // description (type), or "no account selected"
   std::string MapBy = "I";                       // "I" item category, "C" customer type
@@ -57,6 +68,8 @@ class TAcctAssignData {
   std::vector<TBankAccounts> Banks, CreditCards, Merchants;
 
   std::string& Account(const std::string& field) { return Accounts[field]; }
+  // The caption of a setting, also in the save's list of missing settings.
+  std::string Title(const std::string& field) const;
   TAcctAssignLayout Layout() const { return TAcctAssignLayout::For(LedgerType, ArOption); }
 
   // GLSETUP, the 34 accounts (trimmed), the exceptions and the bank lists.

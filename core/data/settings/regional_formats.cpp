@@ -29,6 +29,38 @@ int NegativeCurrencyPattern(int signPosition, bool symbolFirst, bool blank) {
 
 }  // namespace
 
+std::string DateMaskOfDateFormat(const std::string& format) {
+  std::string mask;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      mask += format[i];
+      continue;
+    }
+    if (++i == format.size()) return {};
+    char c = format[i];
+    if (c == 'E' || c == 'O') {  // alternative forms of the same field
+      if (++i == format.size()) return {};
+      c = format[i];
+    }
+    switch (c) {
+      case 'd': mask += "dd"; break;
+      case 'e': mask += "d"; break;
+      case 'm': mask += "mm"; break;
+      case 'y': mask += "yy"; break;
+      case 'Y': mask += "yyyy"; break;
+      case 'b':
+      case 'h': mask += "mmm"; break;
+      case 'B': mask += "mmmm"; break;
+      case 'a': mask += "ddd"; break;
+      case 'A': mask += "dddd"; break;
+      case 'D': mask += "mm/dd/yy"; break;
+      case 'F': mask += "yyyy-mm-dd"; break;
+      default: return {};
+    }
+  }
+  return mask;
+}
+
 TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
   TRegionalFormats formats;
   locale_t loc = newlocale(LC_ALL_MASK, localeName.c_str(), static_cast<locale_t>(nullptr));
@@ -51,6 +83,8 @@ TRegionalFormats ReadRegionalFormats(const std::string& localeName) {
     if (time.find("%p") != std::string::npos || time.find("%I") != std::string::npos ||
         time.find("%r") != std::string::npos)
       formats.ShortTimeFormat = "h:nn am/pm";
+    const std::string dateMask = DateMaskOfDateFormat(nl_langinfo_l(D_FMT, loc));
+    if (!dateMask.empty()) formats.ShortDateFormat = dateMask;
     for (int d = 0; d < 7; ++d) formats.ShortDayNames[d] = nl_langinfo_l(ABDAY_1 + d, loc);
     for (int m = 0; m < 12; ++m) {
       formats.ShortMonthNames[m] = nl_langinfo_l(ABMON_1 + m, loc);

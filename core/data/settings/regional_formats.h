@@ -18,6 +18,8 @@ struct TRegionalFormats {
   int CurrencyDecimals = 2;
   // Negative currency pattern 0..15, in the order of the usual regional settings ("($1)", "-$1", ...).
   int NegCurrFormat = 0;
+  // The short date form of dates on screen and in reports, as a date mask ("m/d/yyyy", "dd.mm.yyyy").
+  std::string ShortDateFormat = "m/d/yyyy";
   // Times without seconds, as a date mask: "hh:nn", or "h:nn am/pm" where the locale counts twelve hours.
   std::string ShortTimeFormat = "hh:nn";
   // First day of the week: 0 Monday ... 6 Sunday.
@@ -31,6 +33,9 @@ struct TRegionalFormats {
 
 // The program-wide settings, read from the locale on first use.
 TRegionalFormats& RegionalFormats();
+// A C date format (the locale's "%m/%d/%Y") as a date mask ("mm/dd/yyyy"); empty when it holds a conversion
+// that a date mask cannot show.
+std::string DateMaskOfDateFormat(const std::string& format);
 // The settings of a locale name ("" for the user's); the defaults above when the locale is unknown or "C".
 TRegionalFormats ReadRegionalFormats(const std::string& localeName);
 

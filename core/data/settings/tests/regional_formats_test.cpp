@@ -39,3 +39,23 @@ TEST(RegionalFormatsTest, TheShortTimeFollowsTheLocalesClock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RegionalFormatsTest, TheShortDateIsTheLocalesDateFormatAsAMask) {
+  struct Case {
+    const char *format, *mask;
+  };
+  for (const Case& c : {Case{"%m/%d/%Y", "mm/dd/yyyy"}, Case{"%d.%m.%Y", "dd.mm.yyyy"}, Case{"%d/%m/%y", "dd/mm/yy"},
+                        Case{"%D", "mm/dd/yy"}, Case{"%F", "yyyy-mm-dd"}, Case{"%e %b %Y", "d mmm yyyy"},
+                        Case{"%Ey", "yy"}, Case{"%x", ""}, Case{"%d/%", ""}})
+    EXPECT_EQ(core::DateMaskOfDateFormat(c.format), c.mask) << c.format;
+  EXPECT_EQ(core::ReadRegionalFormats("C").ShortDateFormat, "m/d/yyyy");
+  struct LocaleCase {
+    const char *locale, *mask;
+  };
+  for (const LocaleCase& c : {LocaleCase{"en_US.utf8", "mm/dd/yyyy"}, LocaleCase{"de_DE.utf8", "dd.mm.yyyy"}})
+    if (LocaleInstalled(c.locale)) EXPECT_EQ(core::ReadRegionalFormats(c.locale).ShortDateFormat, c.mask) << c.locale;
+}
+
+}  // namespace
