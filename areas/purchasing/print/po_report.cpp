@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "areas/items/master/item_utils.h"
-#include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/print/po_print_rules.h"
 #include "core/data/reports/print_chars.h"
 #include "areas/shell/mainwin/app_main.h"
