@@ -746,13 +746,19 @@ void TfrmBusCash::SaveMatchMarks() {
       mark("CUSTDEPOSIT", "UNIID = :ID", p);
     } else if (income) {
       if (payType == "Deposit" && bankDep != 0) {
-        // The slip's payments are those of its group in this deposit; its deposits and register rows go by the slip.
+        // The slip's payments are those of its group in this deposit. The deposit's customer deposits and register
+        // rows were counted into one slip line of it only, and only that line marks them, or a second payment
+        // group's line would overwrite their marks.
         core::TSqlParams d = p;
         d.push_back({"DEP", bankDep});
         mark("PAYMENT", "PGROUP = :ID and DEPOSITNO = :DEP", d);
-        const core::TSqlParams slip = {{"MATCH", match}, {"IGNORE", ignore}, {"BANKCODE", BankCode}, {"DEP", bankDep}};
-        mark("CUSTDEPOSIT", "BANKDEP_UNO = :DEP", slip);
-        mark("BANKTRANSFER", "BANKDEP_UNO = :DEP", slip);
+        const auto holder = depositLines_.find(bankDep);
+        if (holder != depositLines_.end() && holder->second == dxMemData.GetBookmark()) {
+          const core::TSqlParams slip = {
+              {"MATCH", match}, {"IGNORE", ignore}, {"BANKCODE", BankCode}, {"DEP", bankDep}};
+          mark("CUSTDEPOSIT", "BANKDEP_UNO = :DEP", slip);
+          mark("BANKTRANSFER", "BANKDEP_UNO = :DEP", slip);
+        }
       } else {
         mark("PAYMENT", "PGROUP = :ID", p);
       }

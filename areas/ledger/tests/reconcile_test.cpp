@@ -261,6 +261,41 @@ TEST_F(Reconcile, ACardAccountListsItsChargesAndMerchantAccountsAreNotOffered) {
   EXPECT_EQ(Number("select count(*) from RECONCIL where BEGINBAL = 'T' and REF = 'New'"), 2);
 }
 
+// Two payment groups in one deposit make two slip lines; the deposit's other rows are counted in one of them.
+TEST_F(Reconcile, EachSlipLineOfADepositMarksOnlyWhatItCounts) {
+  Account("BANK", "B");
+  Slip(50, "BANK", "Slip", today_ - 4);
+  Pay(4, "BANK", 200, today_ - 4, "Check", 4, 50, "Slip");
+  Pay(5, "BANK", 300, today_ - 4, "Check", 5, 50, "Slip");
+  CustDeposit(10, "BANK", 30, today_ - 4, 50);
+  Transfer(20, "BANK", 20, true, today_ - 4, "Journal", 50);
+  TfrmBusCash* f = Book("BANK");
+  EXPECT_EQ(Lines(*f).size(), 2u);
+  struct TCase {
+    double Group, Other, Paid;
+    const char* Order;  // as the grid may be sorted
+  };
+  for (const TCase& c : {TCase{4, 5, 200, "GroupID"}, TCase{5, 4, 300, "GroupID"}, TCase{4, 5, 200, "GroupID DESC"},
+                         TCase{5, 4, 300, "GroupID DESC"}}) {
+    SCOPED_TRACE(std::to_string(c.Group) + " " + c.Order);
+    f->LoadReconciliation();
+    f->dxMemData.SortOn(c.Order);
+    f->btnUnMatchAllClick();
+    ASSERT_TRUE(f->dxMemData.Locate("GroupID", c.Group));
+    const double line = f->dxMemData.FieldByName("Income").AsFloat();
+    const bool holdsDeposits = line != c.Paid;
+    f->ToggleMatch();
+    f->SaveMatchMarks();
+    const auto group = [](double g) { return " where PGROUP = " + std::to_string(static_cast<int>(g)); };
+    EXPECT_EQ(Text("select MATCH from PAYMENT" + group(c.Group)), "T");
+    EXPECT_NE(Text("select coalesce(MATCH, '') from PAYMENT" + group(c.Other)), "T");
+    EXPECT_EQ(Text("select coalesce(MATCH, '') from CUSTDEPOSIT") == "T", holdsDeposits);
+    EXPECT_EQ(Text("select coalesce(MATCH, '') from BANKTRANSFER") == "T", holdsDeposits);
+    f->LoadReconciliation();
+    EXPECT_DOUBLE_EQ(f->IncomeTotal, line);  // what is marked is what the line showed
+  }
+}
+
 TEST_F(Reconcile, MatchAndIgnoreExcludeEachOtherAndMatchAllStopsAtTheStatementDate) {
   Account("BANK", "B");
   Pay(1, "BANK", 100, today_ - 5);

@@ -1,6 +1,7 @@
 // What the planner changes on a plan line of the MRP screen: quantities, days, splits, suppliers and
 // manufacturers with their line cards, prices, review, moves and notes.
 #include <cmath>
+#include <vector>
 
 #include "areas/items/master/item_records.h"
 #include "areas/items/master/item_utils.h"
@@ -23,6 +24,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/base/variant.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -512,8 +514,14 @@ bool TfrmMRPMain::UserMayEdit(const std::string& menuItem) {
   return false;
 }
 
+// The engine writes the plan row on an attachment of its own, so the card is committed only after the row is
+// written; when either fails the card is rolled back and the row on the screen is put back as it was.
 void TfrmMRPMain::SaveLineCardInTransaction(const std::function<void()>& save, const char* failure) {
   db::TDatabase* company = core::TDMVyx::GetJobDatabase();
+  std::vector<base::Variant> before;
+  if (!memPlan_.IsEmpty())
+    for (int i = 0; i < memPlan_.FieldCount(); ++i) before.push_back(memPlan_.Fields(i).AsVariant());
+  const std::string supplierBefore = rememberedSupplier_;
   const bool started = !company->InTransaction();
   if (started) company->StartTransaction();
   try {
@@ -521,6 +529,18 @@ void TfrmMRPMain::SaveLineCardInTransaction(const std::function<void()>& save, c
     if (started) company->Commit();
   } catch (const std::exception& e) {
     if (started && company->InTransaction()) company->Rollback();
+    rememberedSupplier_ = supplierBefore;
+    if (memPlan_.IsEditing()) memPlan_.Cancel();
+    if (!before.empty() && !memPlan_.IsEmpty()) {
+      Quietly([&] {
+        memPlan_.Edit();
+        for (int i = 0; i < memPlan_.FieldCount(); ++i)
+          if (!memPlan_.Fields(i).IsCalculated()) memPlan_.Fields(i).SetAsVariant(before[i]);
+        CalcRowFields();
+        memPlan_.Post();
+      });
+      RefreshRowState();
+    }
     throw core::EVyxError(std::string(failure) + "\r\n" + e.what());
   }
 }
@@ -558,11 +578,10 @@ void TfrmMRPMain::mnuSuppAddEditClick(bool add) {
           EditRow();
           Quietly([&] { memPlan_.FieldByName("MRPPLAN_SUPPLIER").SetAsString(card.supplier); });
           rememberedSupplier_ = card.supplier;
-          PostRow();
         }
+        ReloadSupplierLineCard();  // the one write of the row, with the new supplier when added
       },
       "An error occurred while updating the Supplier line card information.");
-  ReloadSupplierLineCard();
 }
 
 void TfrmMRPMain::SuppPriceButtonClick() {
@@ -571,9 +590,12 @@ void TfrmMRPMain::SuppPriceButtonClick() {
   TMRPSupplierLineCard card;
   TfrmMRPSupplierLineCardPopup::EditLineCardPrice(item, Str(memPlan_, "MRPPLAN_SUPPLIER"), card, Str(memPlan_, "UOM"));
   if (!card.saved) return;
-  SaveLineCardInTransaction([&] { SaveSupplierCard(item, card); },
-                            "An error occurred while updating the Supplier line card information.");
-  ReloadSupplierLineCard();
+  SaveLineCardInTransaction(
+      [&] {
+        SaveSupplierCard(item, card);
+        ReloadSupplierLineCard();
+      },
+      "An error occurred while updating the Supplier line card information.");
 }
 
 void TfrmMRPMain::mnuSuppClearClick() { ClearAndPost("MRPPLAN_SUPPLIER"); }

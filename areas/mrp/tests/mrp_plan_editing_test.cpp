@@ -535,6 +535,46 @@ TEST_F(MRPPlanEditingTest, ALineCardThatCannotBeSavedLeavesTheLinesSupplier) {
 }
 
 
+// The plan row is written on the engine's own attachment: its failure must take the card save with it.
+TEST_F(MRPPlanEditingTest, APlanRowThatCannotBeSavedLeavesCardAndRowAsTheyWere) {
+  Card("PA", "SUPA", 1, 1);
+  Exec("CREATE EXCEPTION PLAN_REFUSED 'refused'");
+  Exec("CREATE TRIGGER PLAN_REFUSE FOR MRPPLAN BEFORE UPDATE AS BEGIN EXCEPTION PLAN_REFUSED; END");
+  TfrmMRPMain* f = OnePOLine();
+  const double suppQty = F(*f, "MRPPLAN_SUPPQTY");
+  struct Case {
+    bool add;
+    const char* supplier;
+  };
+  for (const Case& c : {Case{true, "SUPB"}, Case{false, "SUPA"}}) {
+    SCOPED_TRACE(c.add ? "Add" : "Edit");
+    TModalScript modal;
+    modal.On<TfrmMRPSupplierLineCardPopup>([&](TfrmMRPSupplierLineCardPopup& d) {
+      if (c.add) d.edtSupplier->SetText(c.supplier);
+      d.edtMultiplier->SetText("6");
+      d.edtPrice->SetText("12");
+      d.btnSaveClick();
+    });
+    try {
+      f->mnuSuppAddEditClick(c.add);
+      ADD_FAILURE() << "the failed plan row was not reported";
+    } catch (const core::EVyxError& e) {
+      EXPECT_EQ(
+          std::string(e.what()).rfind("An error occurred while updating the Supplier line card information.\r\n", 0),
+          0u);
+    }
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM XITEMCODES WHERE CORSNAME = 'SUPB'"), 0);
+    EXPECT_EQ(Number("SELECT XQTY FROM XITEMCODES WHERE CORSNAME = 'SUPA' AND LINKCODE = 'PA'"), 1);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM SUPPITEM"), 0);
+    EXPECT_EQ(Text("SELECT MRPPLAN_SUPPLIER FROM MRPPLAN"), "SUPA");
+    EXPECT_FALSE(f->memPlan_.IsEditing());
+    EXPECT_EQ(f->memPlan_.FieldByName("MRPPLAN_SUPPLIER").AsString(), "SUPA");
+    EXPECT_DOUBLE_EQ(F(*f, "SUPPMULTIPLIER"), 1);
+    EXPECT_DOUBLE_EQ(F(*f, "MRPPLAN_SUPPQTY"), suppQty);
+  }
+}
+
+
 TEST_F(MRPPlanEditingTest, ALineWithoutASupplierTakesTheItemsDefaultWithItsLineCard) {
   InProgress(2);
   PlanItem("PA", "P");  // SUPA is the item's supplier

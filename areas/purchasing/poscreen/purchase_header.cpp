@@ -260,6 +260,8 @@ void TfrmPurchase::BuildHeaderPage() {
     NewPOPending = false;
     CurrentPONum = d.FieldByName("PONUM").AsString();
     if (afterPost) afterPost(d);
+    // The saved order is read back as stored, alone, until the list is entered or refreshed; not while closing.
+    if (!Loading) ReloadList(CurrentPONum);
   };
   qryPurchase->OnPostError = [this](db::TDataSet&, db::EDatabaseError&, bool&) {
     if (ownCloseTransaction_) {

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "areas/items/master/item_utils.h"
-#include "areas/purchasing/prices/po_line_prices.h"
 #include "areas/purchasing/print/po_print_rules.h"
 #include "core/data/reports/print_chars.h"
 #include "areas/shell/mainwin/app_main.h"
@@ -14,6 +13,8 @@
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/reports/report_helpers.h"
 #include "core/ui/reports/report_routines.h"
+#include "core/ui/reports/rtm_formatting.h"
+#include "core/data/settings/regional_formats.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/report/bands.h"
@@ -52,6 +53,7 @@ TfrmPOReport::TfrmPOReport(ui::TComponent* owner) : ui::TForm(owner) {
   qryExchange.SQL = "SELECT * FROM CURCODES WHERE CURCODE = :c";
   qryItem.SQL = "SELECT * FROM ITEM WHERE ITEMCODE = :i";
   qryString.SQL = "SELECT * FROM POCHARTEMP WHERE PONUM = :p";
+  Formatting = new coreui::TRTMFormattingObj(this);
   ppOrder.Name = "ppOrder";
   ppOrder.PrintSetup.PaperName = "Letter";
   BuildLayout();
@@ -142,11 +144,17 @@ void TfrmPOReport::BuildLayout() {
   rpt::TppBand& f = ppOrder.SummaryBand();
   f.mmHeight = 20000;
   Label(f, "ppLblSubTotal", "Sub Total:", 130, 0, 30);
-  Put<rpt::TppVariable>(f, "ppVariable5", 162, 0, 30).SetEventName("OnPrint", "ppsubtotalPrint");
+  // The sums are numbers, so that the currency format reaches them.
+  auto sum = [&f](const char* name, int top, const char* handler) {
+    rpt::TppVariable& v = Put<rpt::TppVariable>(f, name, 162, top, 30);
+    v.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
+    v.SetEventName("OnPrint", handler);
+  };
+  sum("ppVariable5", 0, "ppsubtotalPrint");
   Put<rpt::TppVariable>(f, "ppVariable4", 130, 5, 30).SetEventName("OnCalc", "ppVariable4Calc");
-  Put<rpt::TppVariable>(f, "ppVariable6", 162, 5, 30).SetEventName("OnPrint", "ppgstPrint");
+  sum("ppVariable6", 5, "ppgstPrint");
   Label(f, "ppLblTotal", "Total:", 130, 10, 30);
-  Put<rpt::TppVariable>(f, "ppVariable7", 162, 10, 30).SetEventName("OnPrint", "ppVariable7Print");
+  sum("ppVariable7", 10, "ppVariable7Print");
 }
 
 bool TfrmPOReport::Open(const std::string& poNumber) { return OpenData(poNumber, false); }
@@ -232,12 +240,16 @@ void TfrmPOReport::ppPO_DetailTraversal() {
 
 void TfrmPOReport::CurrencyFormats(rpt::TppReport& report) {
   const core::TCurrencyRec cur = core::TFXUtils::GetCurrencyRecByCode(qryPO.FieldByName("CURCODE").AsString());
-  const std::string mask = DecimalMask(cur.Found ? cur.Decimals : 2);
+  const std::string symbol = cur.Found ? cur.Symbol : core::RegionalFormats().CurrencyString;
+  const int money = core::RegionalFormats().CurrencyDecimals;
+  Formatting->Clear();
   for (const char* name : {"ppVariable5", "ppVariable6", "ppVariable7"})
-    if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(name))) v->DisplayFormat = mask;
-  if (auto* t = dynamic_cast<rpt::TppDBText*>(report.FindComponent("ppFXPRICE")))
-    t->DisplayFormat = DecimalMask(core::GetDecimalSettings().GetUnitCostDecimals());
-  if (auto* t = dynamic_cast<rpt::TppDBText*>(report.FindComponent("ppFXEXTPRICE"))) t->DisplayFormat = mask;
+    if (auto* v = dynamic_cast<rpt::TppVariable*>(report.FindComponent(name)))
+      Formatting->AddVariableFormat(&report, v, money, true, true, cur.DisplayFormat, true, symbol, cur.Code);
+  Formatting->AddDBTextFormat(&report, "FXPRICE", &PO_Detail, core::GetDecimalSettings().GetUnitCostDecimals(), true,
+                              true, cur.DisplayFormat, true, symbol, cur.Code);
+  Formatting->AddDBTextFormat(&report, "FXEXTPRICE", &PO_Detail, money, true, true, cur.DisplayFormat, true, symbol,
+                              cur.Code);
 }
 
 void TfrmPOReport::EmailOrder(const std::string& templateName) {

@@ -9,6 +9,10 @@
 #include "platform/report/report.h"
 #include "platform/ui/model/form.h"
 
+namespace coreui {
+class TRTMFormattingObj;
+}
+
 namespace purchasing {
 
 class TfrmPOReport : public ui::TForm {
@@ -27,6 +31,8 @@ class TfrmPOReport : public ui::TForm {
   double FXSubTotal = 0, FXTax = 0;
   // Off for the designer's previews, which print no order.
   bool MarkPrinted = true;
+  // The amounts in the order's currency, whatever format the template carries.
+  coreui::TRTMFormattingObj* Formatting = nullptr;
 
   // Reads the order; false (after "Sorry - There are no Purchase Order Lines") for an order without lines.
   bool Open(const std::string& poNumber);

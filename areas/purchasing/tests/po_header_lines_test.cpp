@@ -251,6 +251,24 @@ TEST_F(POHeaderLines, TheHeaderShowsTheSourceTheCreatorAndAForeignCurrency) {
   EXPECT_FALSE(form->pnlHeaderFX->Visible());
 }
 
+TEST_F(POHeaderLines, ASavedHeaderIsListedAloneUntilTheListIsEntered) {
+  AddPO("P003", "Opened");
+  TfrmPurchase* form = Open();
+  ASSERT_EQ(form->qryPurchase->RecordCount(), 2);
+  ASSERT_TRUE(form->qryPurchase->Locate("PONUM", base::Variant(std::string("P002"))));
+  form->pgPurchase->UserSelectPage(form->Head);
+  form->qryPurchase->Edit();
+  form->qryPurchase->FieldByName("DESCRIPT").SetAsString("Changed");
+  form->qryPurchase->Post();
+  EXPECT_EQ(form->qryPurchase->RecordCount(), 1);
+  EXPECT_EQ(form->qryPurchase->FieldByName("PONUM").AsString(), "P002");
+  EXPECT_EQ(form->qryPurchase->FieldByName("DESCRIPT").AsString(), "Changed");
+  EXPECT_EQ(form->CurrentPONum, "P002");
+  form->pgPurchase->UserSelectPage(form->List);
+  EXPECT_EQ(form->qryPurchase->RecordCount(), 2);
+  EXPECT_EQ(form->qryPurchase->FieldByName("PONUM").AsString(), "P002");
+}
+
 TEST_F(POHeaderLines, AHeaderSaveNeedsAKnownSupplierAFreeNumberAndBothDates) {
   TfrmPurchase* form = Open("P002");
   db::TDataSet& po = *form->qryPurchase;

@@ -123,6 +123,17 @@ TEST_F(POReportPrint, APreviewedOrderIsPrintedWithItsLinesTotalsAndReferenceRows
   EXPECT_EQ(Value("SELECT STATUS FROM PORDER WHERE PONUM = 'P1'"), "Printed");
 }
 
+TEST_F(POReportPrint, AnOrderInEurosPrintsItsAmountsWithTheEuroSignAndTwoDecimals) {
+  Exec("UPDATE CURCODES SET CURSYMBOL = '€' WHERE CURCODE = 'EUR'");
+  Exec("UPDATE PORDER SET CURCODE = 'EUR', CURRATE = 0.8 WHERE PONUM = 'P1'");
+  TfrmPOReport form;
+  ASSERT_TRUE(form.Open("P1"));
+  form.Print();
+  const std::vector<std::string> texts = Texts(form.ppOrder);
+  for (const char* amount : {"€3.00", "€0.30", "€3.30"}) EXPECT_TRUE(Has(texts, amount)) << amount;
+  EXPECT_FALSE(Has(texts, "3.3"));
+}
+
 // Forms Edit opens the designer on the report alone; its preview must still find the order's fields.
 TEST_F(POReportPrint, TheDesignersPreviewShowsTheNewestOrderWithLinesAndPrintsNoOrder) {
   AddPO("P2", "Opened");  // newer, without lines
