@@ -117,13 +117,6 @@ std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
 
 // ---- purchase orders
 
-// The order look-up's columns without the contact and address, which the list does not select.
-void TPODVCrit::DefineColumns() {
-  TPOCrit::DefineColumns();
-  DeleteColumn("CONTACT");
-  DeleteColumn("ADDR1");
-}
-
 void TPODVCrit::AddFrom() {
   auto& b = Builder();
   if (Refs.Receipts) {
@@ -146,15 +139,8 @@ void TPODVCrit::AddWhere() {
     AddKeyWhere();
 }
 
-std::string TPODVCrit::KeyCondition(const std::string& key) const {
+std::string POKeyCondition(const std::string& key) {
   return "PO.PONUM = " + SqlStr(base::UpperCase(key));
-}
-
-TFrmPopDrpPODVLook::TFrmPopDrpPODVLook(ui::TComponent* owner) : TPODVLook(owner) { SetCaption("PO Lookup"); }
-
-void TFrmPopDrpPODVLook::CopyFlagsTo(coreui::TLookupCriteria& criteria) const {
-  TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
-  if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
 }
 
 void TFrmPopDrpPODVLook::Prepare(TPODVCrit& c) {

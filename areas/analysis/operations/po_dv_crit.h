@@ -105,15 +105,28 @@ class TMfgrDVCrit : public TPODVListCritOf<TMfgrDVCrit, coreui::TLookupCriteria>
   std::string KeyCondition(const std::string& key) const;
 };
 
-class TPODVCrit : public TPODVListCritOf<TPODVCrit, purchasing::TPOCrit> {
+std::string POKeyCondition(const std::string& key);
+
+// The order list of a data view: the order look-up's columns without the contact and address, which the
+// list does not select; Self gives AddFrom and AddWhere.
+template <class Self>
+class TPOListCritOf : public TPODVListCritOf<Self, purchasing::TPOCrit> {
  public:
-  void DefineColumns() override;
-  void AddFrom() override;
-  virtual void AddWhere();
+  void DefineColumns() override {
+    purchasing::TPOCrit::DefineColumns();
+    this->DeleteColumn("CONTACT");
+    this->DeleteColumn("ADDR1");
+  }
   std::vector<std::string> ListColumns() const {
     return {"PO.PONUM", "PO.SUPPNAME", "PO.STATUS", "PO.REQDATE", "PO.DESCRIPT", "S.TRADINGNAME"};
   }
-  std::string KeyCondition(const std::string& key) const;
+  std::string KeyCondition(const std::string& key) const { return POKeyCondition(key); }
+};
+
+class TPODVCrit : public TPOListCritOf<TPODVCrit> {
+ public:
+  void AddFrom() override;
+  virtual void AddWhere();
 };
 
 class TItemDVCrit : public TPODVCritOf<TItemDVCrit, coreui::TItemLookCrit> {
@@ -173,11 +186,23 @@ class TFrmPopDrpMfgrDVLook : public TPODVLook<TMfgrDVCrit, coreui::TFrmPopDrpMfg
   using TPODVLook::TPODVLook;
 };
 
-class TFrmPopDrpPODVLook : public TPODVLook<TPODVCrit, purchasing::TFrmPopDrpPORecLook> {
+// The "PO Lookup" of a data view, its "Closed" box offered.
+template <class Crit>
+class TPOLookOf : public TPODVLook<Crit, purchasing::TFrmPopDrpPORecLook> {
  public:
-  explicit TFrmPopDrpPODVLook(ui::TComponent* owner = nullptr);
+  explicit TPOLookOf(ui::TComponent* owner = nullptr) : TPODVLook<Crit, purchasing::TFrmPopDrpPORecLook>(owner) {
+    this->SetCaption("PO Lookup");
+  }
   // The "Closed" box stays offered whatever the box's visibility said before the first reset.
-  void CopyFlagsTo(coreui::TLookupCriteria& criteria) const override;
+  void CopyFlagsTo(coreui::TLookupCriteria& criteria) const override {
+    purchasing::TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
+    if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
+  }
+};
+
+class TFrmPopDrpPODVLook : public TPOLookOf<TPODVCrit> {
+ public:
+  using TPOLookOf::TPOLookOf;
 
  protected:
   void Prepare(TPODVCrit& c) override;
