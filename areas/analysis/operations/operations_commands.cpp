@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "areas/analysis/operations/inventory_list_dv.h"
+#include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
@@ -27,6 +28,7 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  shell::RegisterMenuCommand("miItemSourcesDV", std::function<void()>(TfrmItemSourcesDV::ShowItemSourcesDV));
   // Purchasing data views.
   shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
   shell::RegisterMenuCommand("miPOReceiptsDV", std::function<void()>(TfrmPOReceiptsDV::ShowPOReceiptsDV));

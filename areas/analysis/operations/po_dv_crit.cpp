@@ -237,25 +237,4 @@ TfrmPopDrpDescDVLook::TfrmPopDrpDescDVLook(ui::TComponent* owner) : TPODVLook(ow
   OnlyKitSets = false;
 }
 
-// ---- manufacturer part numbers
-
-TFrmMfgrPartNoLook::TFrmMfgrPartNoLook(ui::TComponent* owner, TSource source)
-    : TFrmPopDrpGenSQLLookup(owner), source_(std::move(source)) {}
-
-void TFrmMfgrPartNoLook::InitForm() {
-  TFrmPopDrpGenSQLLookup::InitForm();
-  AlwaysQuery = true;
-  ColumnMode = 1;
-  SetCaption("Select Manufacturer Part Number");
-}
-
-void TFrmMfgrPartNoLook::Rebuild() {
-  coreui::TGenSQLLookCrit& c = GetCriteria();
-  c.Clear();
-  c.BaseSql().Clear();
-  c.Columns().Clear();
-  if (source_) source_(c.BaseSql());
-  c.AddColumn("MANUPARTNO", "Manufacturer Part No").Width = 300;
-}
-
 }  // namespace analysis::po_dv

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/analysis/operations/mfgr_part_no_look.h"
 #include "areas/purchasing/po_rec_look.h"
 #include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/lookups/descriptor_lookups.h"
@@ -36,10 +37,11 @@ struct TPODVRefs {
 };
 
 // Criteria holding the references; the references travel with every copy of the criteria.
-template <class Self, class Base>
+template <class Self, class Base, class Refs_ = TPODVRefs>
 class TPODVCritOf : public coreui::TLookupCriteriaOf<Self, Base> {
  public:
-  TPODVRefs Refs;
+  using TRefs = Refs_;
+  TRefs Refs;
   void AssignTo(coreui::TLookupCriteria& dest) const override {
     Base::AssignTo(dest);
     if (auto* d = dynamic_cast<TPODVCritOf*>(&dest); d && d != this) d->Refs = Refs;
@@ -48,8 +50,8 @@ class TPODVCritOf : public coreui::TLookupCriteriaOf<Self, Base> {
 
 // A DISTINCT list of the columns Self::ListColumns gives (the first the code), counted by the distinct codes;
 // Self gives AddFrom, AddWhere and the key count's condition.
-template <class Self, class Base>
-class TPODVListCritOf : public TPODVCritOf<Self, Base> {
+template <class Self, class Base, class Refs_ = TPODVRefs>
+class TPODVListCritOf : public TPODVCritOf<Self, Base, Refs_> {
  public:
   void BuildListSql() override { BuildList(false); }
   void BuildKeyListSql() override { BuildList(false); }
@@ -157,11 +159,12 @@ template <class Crit, class Base>
 class TPODVLook : public Base {
  public:
   using Base::Base;
-  void SetRefs(const TPODVRefs& refs) {
+  using TRefs = typename Crit::TRefs;
+  void SetRefs(const TRefs& refs) {
     refs_ = refs;
     if (auto* c = dynamic_cast<Crit*>(&this->Criteria())) c->Refs = refs;
   }
-  const TPODVRefs& Refs() const { return refs_; }
+  const TRefs& Refs() const { return refs_; }
   std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override {
     auto c = coreui::NewCriteria<Crit>();
     c->Refs = refs_;
@@ -173,7 +176,7 @@ class TPODVLook : public Base {
   virtual void Prepare(Crit&) {}
 
  private:
-  TPODVRefs refs_;
+  TRefs refs_;
 };
 
 class TFrmPopDrpSuppDVLook : public TPODVLook<TSuppDVCrit, coreui::TFrmPopDrpSuppLook> {
@@ -218,16 +221,6 @@ class TfrmPopDrpDescDVLook : public TPODVLook<TDescDVCrit, coreui::TFrmPopDrpDes
   explicit TfrmPopDrpDescDVLook(ui::TComponent* owner = nullptr);
 };
 
-// The "Mfg Part Number" look-up: the rows of the screen's part-number statement, queried afresh each time.
-class TFrmMfgrPartNoLook : public coreui::TFrmPopDrpGenSQLLookup {
- public:
-  using TSource = std::function<void(core::TSelectBuilder& b)>;
-  TFrmMfgrPartNoLook(ui::TComponent* owner, TSource source);
-  void InitForm() override;
-  void Rebuild();
-
- private:
-  TSource source_;
-};
+using analysis::TFrmMfgrPartNoLook;
 
 }  // namespace analysis::po_dv
