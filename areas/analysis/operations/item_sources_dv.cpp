@@ -81,13 +81,6 @@ TFrmPopDrpSuppDVLook::TFrmPopDrpSuppDVLook(ui::TComponent* owner) : TPODVLook(ow
 
 // ---- manufacturers
 
-void TMfgrDVCrit::AssignTo(coreui::TLookupCriteria& dest) const {
-  TPODVCritOf::AssignTo(dest);
-  if (auto* d = dynamic_cast<TMfgrDVCrit*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
-}
-
-void TMfgrDVCrit::DefineColumns() { AddColumn("MANUNAME", "Mfg Name"); }
-
 void TMfgrDVCrit::AddFrom() {
   auto& b = Builder();
   b.AddFrom("SUPPLIER S");
@@ -106,10 +99,6 @@ void TMfgrDVCrit::AddWhere() {
   if (NamedOnly) b.AddWhere("(trim(coalesce(M.MANUNAME,'')) <> '')");
 }
 
-std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
-  return "UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key));
-}
-
 // ---- items
 
 void TItemDVCrit::AddFrom() {
@@ -117,16 +106,6 @@ void TItemDVCrit::AddFrom() {
   b.AddFrom("SUPPLIER S");
   b.AddJoin("XITEMCODES XS", kSuppJoin, "JOIN");
   b.AddJoin("ITEM I", "I.ITEMCODE = XS.LINKCODE", "JOIN");
-}
-
-void TItemDVCrit::AddSelectFields() {
-  Builder().Distinct = true;
-  TItemLookCrit::AddSelectFields();
-}
-
-void TItemDVCrit::AddKeyWhere() {
-  Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", GetKeyText(), false));
-  AddExclusions();
 }
 
 // The screen's status boxes decide the status, in place of the look-up's own filter.
@@ -141,21 +120,6 @@ void TItemDVCrit::AddWhere() {
     AddFilterWhere();
   else
     AddKeyWhere();
-}
-
-void TItemDVCrit::BuildListCountSql(std::string& sql) {
-  BuildListSql();
-  sql = coreui::DistinctCountSql(Builder(), "I.ITEMCODE");
-}
-
-void TItemDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct I.ITEMCODE)");
-  AddFrom();
-  b.AddWhere("I.ITEMCODE_UPPER = " + SqlStr(NormaliseCase(key)));
-  AddExclusions();
-  sql = b.GetSQL();
 }
 
 }  // namespace item_src_dv

@@ -46,28 +46,16 @@ class TSuppDVCrit : public po_dv::TPODVListCritOf<TSuppDVCrit, coreui::TSupplier
   std::string KeyCondition(const std::string& key) const;
 };
 
-class TMfgrDVCrit : public po_dv::TPODVListCritOf<TMfgrDVCrit, coreui::TLookupCriteria, TItemSrcRefs> {
+class TMfgrDVCrit : public po_dv::TMfgrListCritOf<TMfgrDVCrit, TItemSrcRefs> {
  public:
-  // A check list takes named manufacturers only.
-  bool NamedOnly = false;
-  void AssignTo(coreui::TLookupCriteria& dest) const override;
-  void DefineColumns() override;
   virtual void AddFrom();
   virtual void AddWhere();
-  std::vector<std::string> ListColumns() const { return {"M.MANUNAME", "M.MANUID"}; }
-  std::string KeyCondition(const std::string& key) const;
 };
 
-class TItemDVCrit : public po_dv::TPODVCritOf<TItemDVCrit, coreui::TItemLookCrit, TItemSrcRefs> {
+class TItemDVCrit : public po_dv::TItemListCritOf<TItemDVCrit, TItemSrcRefs> {
  public:
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
   void AddFrom() override;
-  void AddKeyWhere() override;
   void AddWhere() override;
-
- protected:
-  void AddSelectFields() override;
 };
 
 class TFrmPopDrpSuppDVLook : public po_dv::TPODVLook<TSuppDVCrit, coreui::TFrmPopDrpSuppLook> {

@@ -88,13 +88,6 @@ TFrmPopDrpSuppDVLook::TFrmPopDrpSuppDVLook(ui::TComponent* owner) : TPODVLook(ow
 
 // ---- manufacturers
 
-void TMfgrDVCrit::AssignTo(coreui::TLookupCriteria& dest) const {
-  TPODVCritOf::AssignTo(dest);
-  if (auto* d = dynamic_cast<TMfgrDVCrit*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
-}
-
-void TMfgrDVCrit::DefineColumns() { AddColumn("MANUNAME", "Mfg Name"); }
-
 void TMfgrDVCrit::AddFrom() {
   auto& b = Builder();
   Refs.AddLineFrom(b, "PO");
@@ -111,7 +104,7 @@ void TMfgrDVCrit::AddWhere() {
   if (NamedOnly) b.AddWhere("(trim(coalesce(M.MANUNAME,'')) <> '')");
 }
 
-std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
+std::string MfgrKeyCondition(const std::string& key) {
   return "UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key));
 }
 
@@ -156,17 +149,6 @@ void TItemDVCrit::AddFrom() {
   b.AddJoin("ITEM I", "I.ITEMCODE = PD.REFERENCE", "JOIN");
 }
 
-void TItemDVCrit::AddSelectFields() {
-  Builder().Distinct = true;
-  TItemLookCrit::AddSelectFields();
-}
-
-// A typed code finds inactive and custom-made items too.
-void TItemDVCrit::AddKeyWhere() {
-  Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", GetKeyText(), false));
-  AddExclusions();
-}
-
 void TItemDVCrit::AddWhere() {
   auto& b = Builder();
   b.SetWhereText({});
@@ -178,19 +160,8 @@ void TItemDVCrit::AddWhere() {
     AddKeyWhere();
 }
 
-void TItemDVCrit::BuildListCountSql(std::string& sql) {
-  BuildListSql();
-  sql = coreui::DistinctCountSql(Builder(), "I.ITEMCODE");
-}
-
-void TItemDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct I.ITEMCODE)");
-  AddFrom();
-  b.AddWhere("I.ITEMCODE_UPPER = " + SqlStr(NormaliseCase(key)));
-  AddExclusions();
-  sql = b.GetSQL();
+std::string ItemKeyCountCondition(const std::string& normalisedKey) {
+  return "I.ITEMCODE_UPPER = " + SqlStr(normalisedKey);
 }
 
 // ---- descriptors

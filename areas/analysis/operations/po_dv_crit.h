@@ -13,6 +13,7 @@
 #include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/lookups/item_lookups.h"
+#include "core/ui/lookups/lookup_criteria.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 
@@ -95,16 +96,27 @@ class TSuppDVCrit : public TPODVListCritOf<TSuppDVCrit, coreui::TSupplierCrit> {
   std::string KeyCondition(const std::string& key) const;
 };
 
-class TMfgrDVCrit : public TPODVListCritOf<TMfgrDVCrit, coreui::TLookupCriteria> {
+std::string MfgrKeyCondition(const std::string& key);
+
+// The manufacturer list of a data view; Self gives AddFrom and AddWhere.
+template <class Self, class Refs_ = TPODVRefs>
+class TMfgrListCritOf : public TPODVListCritOf<Self, coreui::TLookupCriteria, Refs_> {
  public:
   // A check list takes named manufacturers only.
   bool NamedOnly = false;
-  void AssignTo(coreui::TLookupCriteria& dest) const override;
-  void DefineColumns() override;
+  void AssignTo(coreui::TLookupCriteria& dest) const override {
+    TPODVListCritOf<Self, coreui::TLookupCriteria, Refs_>::AssignTo(dest);
+    if (auto* d = dynamic_cast<TMfgrListCritOf*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
+  }
+  void DefineColumns() override { this->AddColumn("MANUNAME", "Mfg Name"); }
+  std::vector<std::string> ListColumns() const { return {"M.MANUNAME", "M.MANUID"}; }
+  std::string KeyCondition(const std::string& key) const { return MfgrKeyCondition(key); }
+};
+
+class TMfgrDVCrit : public TMfgrListCritOf<TMfgrDVCrit> {
+ public:
   virtual void AddFrom();
   virtual void AddWhere();
-  std::vector<std::string> ListColumns() const { return {"M.MANUNAME", "M.MANUID"}; }
-  std::string KeyCondition(const std::string& key) const;
 };
 
 std::string POKeyCondition(const std::string& key);
@@ -131,16 +143,42 @@ class TPODVCrit : public TPOListCritOf<TPODVCrit> {
   virtual void AddWhere();
 };
 
-class TItemDVCrit : public TPODVCritOf<TItemDVCrit, coreui::TItemLookCrit> {
+std::string ItemKeyCountCondition(const std::string& normalisedKey);
+
+// The item list of a data view: DISTINCT items, counted by code, a typed code finding inactive and
+// custom-made items too; Self gives AddFrom and AddWhere.
+template <class Self, class Refs_ = TPODVRefs>
+class TItemListCritOf : public TPODVCritOf<Self, coreui::TItemLookCrit, Refs_> {
  public:
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
-  void AddFrom() override;
-  void AddKeyWhere() override;
-  void AddWhere() override;
+  void BuildListCountSql(std::string& sql) override {
+    this->BuildListSql();
+    sql = coreui::DistinctCountSql(this->Builder(), "I.ITEMCODE");
+  }
+  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
+    auto& b = this->Builder();
+    b.Clear();
+    b.AddColumn("COUNT(distinct I.ITEMCODE)");
+    this->AddFrom();
+    b.AddWhere(ItemKeyCountCondition(this->NormaliseCase(key)));
+    this->AddExclusions();
+    sql = b.GetSQL();
+  }
+  void AddKeyWhere() override {
+    this->Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", this->GetKeyText(), false));
+    this->AddExclusions();
+  }
 
  protected:
-  void AddSelectFields() override;
+  void AddSelectFields() override {
+    this->Builder().Distinct = true;
+    coreui::TItemLookCrit::AddSelectFields();
+  }
+};
+
+class TItemDVCrit : public TItemListCritOf<TItemDVCrit> {
+ public:
+  void AddFrom() override;
+  void AddWhere() override;
 };
 
 class TDescDVCrit : public TPODVCritOf<TDescDVCrit, coreui::TDescriptorCrit> {

@@ -8,6 +8,7 @@
 
 #include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/operations_commands.h"
+#include "areas/analysis/operations/tests/grid_rows.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/sql/sql_utils.h"
@@ -87,20 +88,7 @@ class ItemSourcesTest : public core_tests::QueryHolderTest {
     QueryHolderTest::TearDown();
   }
   void Exec(const std::string& sql) { Company().ExecuteImmediate(sql); }
-  void OnGrid(const std::vector<std::string>& fields) {
-    modal.On<TfrmDataViewGridScreen>([this, fields](TfrmDataViewGridScreen& g) {
-      ++views;
-      rows.clear();
-      sqlText = g.qryDataView_.SQL.Text();
-      for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
-        std::string row;
-        for (const std::string& f : fields)
-          row += (row.empty() ? "" : " ") + f + "=" + g.qryDataView_.FieldByName(f).AsString();
-        rows.push_back(row);
-      }
-      g.btnClose->Click();
-    });
-  }
+  void OnGrid(const std::vector<std::string>& fields) { grid.Capture(modal, fields); }
   ui::TOwned<TfrmItemSourcesDV> Open() {
     return ui::TOwned<TfrmItemSourcesDV>(ui::Create<TfrmItemSourcesDV>(&ui::Application()));
   }
@@ -112,9 +100,10 @@ class ItemSourcesTest : public core_tests::QueryHolderTest {
 
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
-  Rows rows;
-  std::string sqlText;
-  int views = 0;
+  analysis_tests::TGridRows grid;
+  Rows& rows = grid.Rows;
+  std::string& sqlText = grid.Sql;
+  int& views = grid.Views;
 };
 
 TEST_F(ItemSourcesTest, DefaultSuppliersOnlyShowsOneRowPerItemAndUntickedEverySourceWithTheDefaultMarked) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "areas/analysis/operations/operations_commands.h"
+#include "areas/analysis/operations/tests/grid_rows.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
@@ -95,23 +96,12 @@ class POInvoicesTest : public core_tests::QueryHolderTest {
     InvLine(31, 3, 5, "PO4", 1, 1, 0);
   }
   void OnGrid(const std::vector<std::string>& fields) {
-    modal.On<TfrmDataViewGridScreen>([this, fields](TfrmDataViewGridScreen& g) {
-      ++views;
-      rows.clear();
-      sqlText = g.qryDataView_.SQL.Text();
-      for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next()) {
-        std::string row;
-        for (const std::string& f : fields)
-          row += (row.empty() ? "" : " ") + f + "=" + g.qryDataView_.FieldByName(f).AsString();
-        rows.push_back(row);
-      }
+    grid.Capture(modal, fields, [this](db::TQuery& q) {
       for (const char* f : {"TOTAL_COST", "TAX_TOTAL", "INV_LINE_TOTAL"}) {
         double sum = 0;
-        for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next())
-          sum += g.qryDataView_.FieldByName(f).AsFloat();
+        for (q.First(); !q.Eof(); q.Next()) sum += q.FieldByName(f).AsFloat();
         sums.push_back(sum);
       }
-      g.btnClose->Click();
     });
   }
   ui::TOwned<TfrmPOInvoicesDV> Open() { return ui::TOwned<TfrmPOInvoicesDV>(ui::Create<TfrmPOInvoicesDV>(&ui::Application())); }
@@ -133,10 +123,11 @@ class POInvoicesTest : public core_tests::QueryHolderTest {
 
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
-  Rows rows;
+  analysis_tests::TGridRows grid;
+  Rows& rows = grid.Rows;
+  std::string& sqlText = grid.Sql;
+  int& views = grid.Views;
   std::vector<double> sums;
-  std::string sqlText;
-  int views = 0;
 };
 
 TEST_F(POInvoicesTest, ThePOListOffersOnlyOrdersInvoicedInTheDatesWhateverTheirStatus) {
