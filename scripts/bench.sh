@@ -60,6 +60,7 @@ shipments_detail|shipments_dv_bench|BM_ShipmentsDetail|BM_RawShipmentsDetail|rea
 so_invoices_detail|so_invoices_dv_bench|BM_InvoicesDetail|BM_RawInvoicesDetail|real|>=50 %
 foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeignPriceLevelView|real|>=50 %
 quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
+item_sources|item_sources_dv_bench|BM_ItemSourcesView|BM_RawItemSourcesView|real|>=50 %
 EOF
 )
 

@@ -158,9 +158,9 @@ TfrmItemSourcesDV::TfrmItemSourcesDV(ui::TComponent* owner) : coreui::TVyxForm(o
   chkDefaultSuppOnly = shell::PlaceControl<ui::TCheckBox>(this, Supplier.gb, "chkDefaultSuppOnly", 10, top, 220, 20);
   chkDefaultSuppOnly->SetCaption("Show only default suppliers");
   lblCurrency = coreui::MakeLabel(this, Supplier.gb, "lblCurrency", "Supplier Currency", 10, top + 30, 110);
-  edtCurrency = shell::PlaceControl<ui::TButtonEdit>(this, Supplier.gb, "edtCurrency", 124, top + 26, 90, 24);
+  edtCurrency = shell::PlaceControl<ui::TButtonEdit>(this, Supplier.gb, "edtCurrency", 124, top + 26, 130, 24);
   edtCurrency->AddButton({"X", ui::TEditButtonKind::bkGlyph, true, true, "Clear"});
-  lblCurrencyDesc = coreui::MakeLabel(this, Supplier.gb, "lblCurrencyDesc", kBlankAll, 222, top + 30, 170);
+  lblCurrencyDesc = coreui::MakeLabel(this, Supplier.gb, "lblCurrencyDesc", kBlankAll, 262, top + 30, 130);
   Mfgr = group("Mfgr", "chklstMfgr", "Default Manufacturers", 8, Supplier.gb->Top() + Supplier.gb->Height() + kSrcGap);
   auto* gbStatus = shell::PlaceControl<ui::TGroupBox>(this, this, "gbItemStatus", 16 + kSrcColWidth, 8, kSrcColWidth, 48);
   gbStatus->SetCaption("Item Status");
