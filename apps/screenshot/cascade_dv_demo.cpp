@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "areas/analysis/operations/item_sources_dv.h"
+#include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/sales/shipments_dv.h"
 #include "areas/analysis/sales/so_invoices_dv.h"
 #include "core/ui/dataviews/dv_criteria.h"
@@ -59,7 +61,44 @@ int CascadeDVDemo(qtui::TQtApplication& app, testing_support::TempDatabases& dat
     qtui::TQtApplication::Flush();
     result = qtui::GrabFormsToPng(app.Renderer(), {&form}, output) ? 0 : 1;
   };
-  if (page == "invoices2") {
+  if (page == "itemsources" || page == "poinvoices") {
+    for (const char* sql : {
+             "delete from CURCODES",
+             "insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) values ('USD', 'US Dollar', 'Y', "
+             "'T')",
+             "insert into CURCODES (CURCODE, DESCRIPT, DEFAULTCUR, CURCODES_ACTIVE) values ('EUR', 'Euro', 'N', 'T')",
+             "insert into SUPPLIER (SUPPNAME, TRADINGNAME, FCURRENCY) values ('Coastal Steel', 'Coastal', 'USD')",
+             "insert into SUPPLIER (SUPPNAME, TRADINGNAME, FCURRENCY) values ('Rhine Fasteners', 'Rhine', 'EUR')",
+             "insert into MANUFACTURERS (MANUNAME, MANUID) values ('Boltworks', 1)",
+             "update ITEM set SUPPLIER = 'Coastal Steel', MANUFACTURER = 'Boltworks' where ITEMCODE = 'BOLT-10'",
+             "update ITEM set SUPPLIER = 'Rhine Fasteners' where ITEMCODE = 'NUT-10'",
+             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values (1, 'BOLT-10', 'Supplier', "
+             "'Coastal Steel', 'CS-M10')",
+             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values (2, 'BOLT-10', 'Supplier', "
+             "'Rhine Fasteners', 'RF-10')",
+             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values (3, 'NUT-10', 'Supplier', "
+             "'Rhine Fasteners', 'RF-N10')",
+             "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) values (4, 'BOLT-10', "
+             "'Manufacturer', 'Boltworks', 'BW-1010')",
+             "insert into PORDER (PONUM, SUPPNAME, STATUS, RAISDATE) values ('PO100', 'Coastal Steel', 'Printed', "
+             "current_date - 9)",
+             "insert into PODETL (UNIQU_, PONUM, LINE, TYPES, REFERENCE) values (1, 'PO100', 1, 'Stock', 'BOLT-10')",
+             "insert into SUPPINV (UNO, INVNO, SUPPNAME, INVDATE) values (1, 'CS-4411', 'Coastal Steel', "
+             "current_date - 2)",
+             "insert into SUPPINVDEL (UIID, UNO, LUNO, PONUM, INVQTY, UPRICE) values (1, 1, 1, 'PO100', 40, 0.35)",
+         })
+      databases.Company().Execute(sql);
+    if (page == "itemsources") {
+      auto form = std::make_unique<analysis::TfrmItemSourcesDV>();
+      form->Supplier.rbSome->SetChecked(true);
+      if (form->Supplier.chkList->Items().Count() > 0) form->Supplier.chkList->SetChecked(0, true);
+      grab(*form);
+    } else {
+      auto form = std::make_unique<analysis::TfrmPOInvoicesDV>();
+      form->PO.rbSome->SetChecked(true);
+      grab(*form);
+    }
+  } else if (page == "invoices2") {
     auto form = std::make_unique<analysis::TfrmSalesOrderInvoicesDataView>();
     form->rbDetail->SetChecked(true);
     form->btnNext->Click();

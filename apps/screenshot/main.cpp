@@ -5,7 +5,7 @@
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
 // SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
 // in the print preview or the report designer, --dataview a data view of sales lines grouped by customer with
-// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level), --shipping the Shipping page of an order with a shipment, --lotserial the lot/serial stock view's criteria screen with its grid over it, --quote a formal quotation in the print preview, --cascade the shipments screen's first or second page (shipments1, shipments2) or the invoices screen's line page (invoices2), --queries Database Queries with a result, --worksheet the query worksheet with a result and a SUM. Runs under any Qt platform (xvfb-run, offscreen).
+// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level), --shipping the Shipping page of an order with a shipment, --lotserial the lot/serial stock view's criteria screen with its grid over it, --quote a formal quotation in the print preview, --cascade the shipments screen's first or second page (shipments1, shipments2), the invoices screen's line page (invoices2), or the item sources or PO invoices screen (itemsources, poinvoices), --queries Database Queries with a result, --worksheet the query worksheet with a result and a SUM. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>

@@ -3,10 +3,12 @@
 #include <functional>
 
 #include "areas/analysis/operations/inventory_list_dv.h"
+#include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
 #include "areas/analysis/operations/po_details_dv.h"
+#include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/operations/po_receipts_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
@@ -26,9 +28,11 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  shell::RegisterMenuCommand("miItemSourcesDV", std::function<void()>(TfrmItemSourcesDV::ShowItemSourcesDV));
   // Purchasing data views.
   shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
   shell::RegisterMenuCommand("miPOReceiptsDV", std::function<void()>(TfrmPOReceiptsDV::ShowPOReceiptsDV));
+  shell::RegisterMenuCommand("miPOInvoicesDV", std::function<void()>(TfrmPOInvoicesDV::ShowPOInvoicesDV));
   // The job data views.
   shell::RegisterMenuCommand("miJobCostSummaryDataView",
                              std::function<void()>(TfrmJobCostSummaryDataView::ShowJobCostSummaryDataView));

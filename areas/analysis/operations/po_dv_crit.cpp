@@ -88,13 +88,6 @@ TFrmPopDrpSuppDVLook::TFrmPopDrpSuppDVLook(ui::TComponent* owner) : TPODVLook(ow
 
 // ---- manufacturers
 
-void TMfgrDVCrit::AssignTo(coreui::TLookupCriteria& dest) const {
-  TPODVCritOf::AssignTo(dest);
-  if (auto* d = dynamic_cast<TMfgrDVCrit*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
-}
-
-void TMfgrDVCrit::DefineColumns() { AddColumn("MANUNAME", "Mfg Name"); }
-
 void TMfgrDVCrit::AddFrom() {
   auto& b = Builder();
   Refs.AddLineFrom(b, "PO");
@@ -111,18 +104,11 @@ void TMfgrDVCrit::AddWhere() {
   if (NamedOnly) b.AddWhere("(trim(coalesce(M.MANUNAME,'')) <> '')");
 }
 
-std::string TMfgrDVCrit::KeyCondition(const std::string& key) const {
+std::string MfgrKeyCondition(const std::string& key) {
   return "UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key));
 }
 
 // ---- purchase orders
-
-// The order look-up's columns without the contact and address, which the list does not select.
-void TPODVCrit::DefineColumns() {
-  TPOCrit::DefineColumns();
-  DeleteColumn("CONTACT");
-  DeleteColumn("ADDR1");
-}
 
 void TPODVCrit::AddFrom() {
   auto& b = Builder();
@@ -146,15 +132,8 @@ void TPODVCrit::AddWhere() {
     AddKeyWhere();
 }
 
-std::string TPODVCrit::KeyCondition(const std::string& key) const {
+std::string POKeyCondition(const std::string& key) {
   return "PO.PONUM = " + SqlStr(base::UpperCase(key));
-}
-
-TFrmPopDrpPODVLook::TFrmPopDrpPODVLook(ui::TComponent* owner) : TPODVLook(owner) { SetCaption("PO Lookup"); }
-
-void TFrmPopDrpPODVLook::CopyFlagsTo(coreui::TLookupCriteria& criteria) const {
-  TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
-  if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
 }
 
 void TFrmPopDrpPODVLook::Prepare(TPODVCrit& c) {
@@ -170,17 +149,6 @@ void TItemDVCrit::AddFrom() {
   b.AddJoin("ITEM I", "I.ITEMCODE = PD.REFERENCE", "JOIN");
 }
 
-void TItemDVCrit::AddSelectFields() {
-  Builder().Distinct = true;
-  TItemLookCrit::AddSelectFields();
-}
-
-// A typed code finds inactive and custom-made items too.
-void TItemDVCrit::AddKeyWhere() {
-  Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", GetKeyText(), false));
-  AddExclusions();
-}
-
 void TItemDVCrit::AddWhere() {
   auto& b = Builder();
   b.SetWhereText({});
@@ -192,19 +160,8 @@ void TItemDVCrit::AddWhere() {
     AddKeyWhere();
 }
 
-void TItemDVCrit::BuildListCountSql(std::string& sql) {
-  BuildListSql();
-  sql = coreui::DistinctCountSql(Builder(), "I.ITEMCODE");
-}
-
-void TItemDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
-  auto& b = Builder();
-  b.Clear();
-  b.AddColumn("COUNT(distinct I.ITEMCODE)");
-  AddFrom();
-  b.AddWhere("I.ITEMCODE_UPPER = " + SqlStr(NormaliseCase(key)));
-  AddExclusions();
-  sql = b.GetSQL();
+std::string ItemKeyCountCondition(const std::string& normalisedKey) {
+  return "I.ITEMCODE_UPPER = " + SqlStr(normalisedKey);
 }
 
 // ---- descriptors
@@ -249,27 +206,6 @@ void TDescDVCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
 TfrmPopDrpDescDVLook::TfrmPopDrpDescDVLook(ui::TComponent* owner) : TPODVLook(owner) {
   ExcludeKitSets = false;
   OnlyKitSets = false;
-}
-
-// ---- manufacturer part numbers
-
-TFrmMfgrPartNoLook::TFrmMfgrPartNoLook(ui::TComponent* owner, TSource source)
-    : TFrmPopDrpGenSQLLookup(owner), source_(std::move(source)) {}
-
-void TFrmMfgrPartNoLook::InitForm() {
-  TFrmPopDrpGenSQLLookup::InitForm();
-  AlwaysQuery = true;
-  ColumnMode = 1;
-  SetCaption("Select Manufacturer Part Number");
-}
-
-void TFrmMfgrPartNoLook::Rebuild() {
-  coreui::TGenSQLLookCrit& c = GetCriteria();
-  c.Clear();
-  c.BaseSql().Clear();
-  c.Columns().Clear();
-  if (source_) source_(c.BaseSql());
-  c.AddColumn("MANUPARTNO", "Manufacturer Part No").Width = 300;
 }
 
 }  // namespace analysis::po_dv

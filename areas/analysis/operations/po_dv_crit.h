@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "areas/analysis/operations/mfgr_part_no_look.h"
 #include "areas/purchasing/po_rec_look.h"
 #include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/lookups/descriptor_lookups.h"
 #include "core/ui/lookups/item_lookups.h"
+#include "core/ui/lookups/lookup_criteria.h"
 #include "core/ui/lookups/sql_lookups.h"
 #include "core/ui/lookups/supplier_lookups.h"
 
@@ -36,10 +38,11 @@ struct TPODVRefs {
 };
 
 // Criteria holding the references; the references travel with every copy of the criteria.
-template <class Self, class Base>
+template <class Self, class Base, class Refs_ = TPODVRefs>
 class TPODVCritOf : public coreui::TLookupCriteriaOf<Self, Base> {
  public:
-  TPODVRefs Refs;
+  using TRefs = Refs_;
+  TRefs Refs;
   void AssignTo(coreui::TLookupCriteria& dest) const override {
     Base::AssignTo(dest);
     if (auto* d = dynamic_cast<TPODVCritOf*>(&dest); d && d != this) d->Refs = Refs;
@@ -48,8 +51,8 @@ class TPODVCritOf : public coreui::TLookupCriteriaOf<Self, Base> {
 
 // A DISTINCT list of the columns Self::ListColumns gives (the first the code), counted by the distinct codes;
 // Self gives AddFrom, AddWhere and the key count's condition.
-template <class Self, class Base>
-class TPODVListCritOf : public TPODVCritOf<Self, Base> {
+template <class Self, class Base, class Refs_ = TPODVRefs>
+class TPODVListCritOf : public TPODVCritOf<Self, Base, Refs_> {
  public:
   void BuildListSql() override { BuildList(false); }
   void BuildKeyListSql() override { BuildList(false); }
@@ -93,39 +96,89 @@ class TSuppDVCrit : public TPODVListCritOf<TSuppDVCrit, coreui::TSupplierCrit> {
   std::string KeyCondition(const std::string& key) const;
 };
 
-class TMfgrDVCrit : public TPODVListCritOf<TMfgrDVCrit, coreui::TLookupCriteria> {
+std::string MfgrKeyCondition(const std::string& key);
+
+// The manufacturer list of a data view; Self gives AddFrom and AddWhere.
+template <class Self, class Refs_ = TPODVRefs>
+class TMfgrListCritOf : public TPODVListCritOf<Self, coreui::TLookupCriteria, Refs_> {
  public:
   // A check list takes named manufacturers only.
   bool NamedOnly = false;
-  void AssignTo(coreui::TLookupCriteria& dest) const override;
-  void DefineColumns() override;
-  virtual void AddFrom();
-  virtual void AddWhere();
+  void AssignTo(coreui::TLookupCriteria& dest) const override {
+    TPODVListCritOf<Self, coreui::TLookupCriteria, Refs_>::AssignTo(dest);
+    if (auto* d = dynamic_cast<TMfgrListCritOf*>(&dest); d && d != this) d->NamedOnly = NamedOnly;
+  }
+  void DefineColumns() override { this->AddColumn("MANUNAME", "Mfg Name"); }
   std::vector<std::string> ListColumns() const { return {"M.MANUNAME", "M.MANUID"}; }
-  std::string KeyCondition(const std::string& key) const;
+  std::string KeyCondition(const std::string& key) const { return MfgrKeyCondition(key); }
 };
 
-class TPODVCrit : public TPODVListCritOf<TPODVCrit, purchasing::TPOCrit> {
+class TMfgrDVCrit : public TMfgrListCritOf<TMfgrDVCrit> {
  public:
-  void DefineColumns() override;
-  void AddFrom() override;
+  virtual void AddFrom();
   virtual void AddWhere();
+};
+
+std::string POKeyCondition(const std::string& key);
+
+// The order list of a data view: the order look-up's columns without the contact and address, which the
+// list does not select; Self gives AddFrom and AddWhere.
+template <class Self>
+class TPOListCritOf : public TPODVListCritOf<Self, purchasing::TPOCrit> {
+ public:
+  void DefineColumns() override {
+    purchasing::TPOCrit::DefineColumns();
+    this->DeleteColumn("CONTACT");
+    this->DeleteColumn("ADDR1");
+  }
   std::vector<std::string> ListColumns() const {
     return {"PO.PONUM", "PO.SUPPNAME", "PO.STATUS", "PO.REQDATE", "PO.DESCRIPT", "S.TRADINGNAME"};
   }
-  std::string KeyCondition(const std::string& key) const;
+  std::string KeyCondition(const std::string& key) const { return POKeyCondition(key); }
 };
 
-class TItemDVCrit : public TPODVCritOf<TItemDVCrit, coreui::TItemLookCrit> {
+class TPODVCrit : public TPOListCritOf<TPODVCrit> {
  public:
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyCountSql(const std::string& key, std::string& sql) override;
   void AddFrom() override;
-  void AddKeyWhere() override;
-  void AddWhere() override;
+  virtual void AddWhere();
+};
+
+std::string ItemKeyCountCondition(const std::string& normalisedKey);
+
+// The item list of a data view: DISTINCT items, counted by code, a typed code finding inactive and
+// custom-made items too; Self gives AddFrom and AddWhere.
+template <class Self, class Refs_ = TPODVRefs>
+class TItemListCritOf : public TPODVCritOf<Self, coreui::TItemLookCrit, Refs_> {
+ public:
+  void BuildListCountSql(std::string& sql) override {
+    this->BuildListSql();
+    sql = coreui::DistinctCountSql(this->Builder(), "I.ITEMCODE");
+  }
+  void BuildKeyCountSql(const std::string& key, std::string& sql) override {
+    auto& b = this->Builder();
+    b.Clear();
+    b.AddColumn("COUNT(distinct I.ITEMCODE)");
+    this->AddFrom();
+    b.AddWhere(ItemKeyCountCondition(this->NormaliseCase(key)));
+    this->AddExclusions();
+    sql = b.GetSQL();
+  }
+  void AddKeyWhere() override {
+    this->Builder().AddWhere(coreui::BeginsWithCondition("I.ITEMCODE_UPPER", this->GetKeyText(), false));
+    this->AddExclusions();
+  }
 
  protected:
-  void AddSelectFields() override;
+  void AddSelectFields() override {
+    this->Builder().Distinct = true;
+    coreui::TItemLookCrit::AddSelectFields();
+  }
+};
+
+class TItemDVCrit : public TItemListCritOf<TItemDVCrit> {
+ public:
+  void AddFrom() override;
+  void AddWhere() override;
 };
 
 class TDescDVCrit : public TPODVCritOf<TDescDVCrit, coreui::TDescriptorCrit> {
@@ -144,11 +197,12 @@ template <class Crit, class Base>
 class TPODVLook : public Base {
  public:
   using Base::Base;
-  void SetRefs(const TPODVRefs& refs) {
+  using TRefs = typename Crit::TRefs;
+  void SetRefs(const TRefs& refs) {
     refs_ = refs;
     if (auto* c = dynamic_cast<Crit*>(&this->Criteria())) c->Refs = refs;
   }
-  const TPODVRefs& Refs() const { return refs_; }
+  const TRefs& Refs() const { return refs_; }
   std::unique_ptr<coreui::TLookupCriteria> CreateCriteria() override {
     auto c = coreui::NewCriteria<Crit>();
     c->Refs = refs_;
@@ -160,7 +214,7 @@ class TPODVLook : public Base {
   virtual void Prepare(Crit&) {}
 
  private:
-  TPODVRefs refs_;
+  TRefs refs_;
 };
 
 class TFrmPopDrpSuppDVLook : public TPODVLook<TSuppDVCrit, coreui::TFrmPopDrpSuppLook> {
@@ -173,11 +227,23 @@ class TFrmPopDrpMfgrDVLook : public TPODVLook<TMfgrDVCrit, coreui::TFrmPopDrpMfg
   using TPODVLook::TPODVLook;
 };
 
-class TFrmPopDrpPODVLook : public TPODVLook<TPODVCrit, purchasing::TFrmPopDrpPORecLook> {
+// The "PO Lookup" of a data view, its "Closed" box offered.
+template <class Crit>
+class TPOLookOf : public TPODVLook<Crit, purchasing::TFrmPopDrpPORecLook> {
  public:
-  explicit TFrmPopDrpPODVLook(ui::TComponent* owner = nullptr);
+  explicit TPOLookOf(ui::TComponent* owner = nullptr) : TPODVLook<Crit, purchasing::TFrmPopDrpPORecLook>(owner) {
+    this->SetCaption("PO Lookup");
+  }
   // The "Closed" box stays offered whatever the box's visibility said before the first reset.
-  void CopyFlagsTo(coreui::TLookupCriteria& criteria) const override;
+  void CopyFlagsTo(coreui::TLookupCriteria& criteria) const override {
+    purchasing::TFrmPopDrpPORecLook::CopyFlagsTo(criteria);
+    if (auto* c = dynamic_cast<purchasing::TPOCrit*>(&criteria)) c->ClosedOffered = true;
+  }
+};
+
+class TFrmPopDrpPODVLook : public TPOLookOf<TPODVCrit> {
+ public:
+  using TPOLookOf::TPOLookOf;
 
  protected:
   void Prepare(TPODVCrit& c) override;
@@ -193,16 +259,6 @@ class TfrmPopDrpDescDVLook : public TPODVLook<TDescDVCrit, coreui::TFrmPopDrpDes
   explicit TfrmPopDrpDescDVLook(ui::TComponent* owner = nullptr);
 };
 
-// The "Mfg Part Number" look-up: the rows of the screen's part-number statement, queried afresh each time.
-class TFrmMfgrPartNoLook : public coreui::TFrmPopDrpGenSQLLookup {
- public:
-  using TSource = std::function<void(core::TSelectBuilder& b)>;
-  TFrmMfgrPartNoLook(ui::TComponent* owner, TSource source);
-  void InitForm() override;
-  void Rebuild();
-
- private:
-  TSource source_;
-};
+using analysis::TFrmMfgrPartNoLook;
 
 }  // namespace analysis::po_dv

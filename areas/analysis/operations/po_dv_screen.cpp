@@ -306,21 +306,7 @@ void TfrmPODVScreen::BuildMfgPartNoSql(core::TSelectBuilder& b) {
 }
 
 void TfrmPODVScreen::edtMfgrPartNoOneButtonClick() {
-  if (!MfgrPartNoLookup)
-    MfgrPartNoLookup =
-        ui::Create<TFrmMfgrPartNoLook>(this, [this](core::TSelectBuilder& b) { BuildMfgPartNoSql(b); });
-  MfgrPartNoLookup->Rebuild();
-  MfgrPartNoLookup->DropDownSearch(*MfgrPartNo.edt, "", [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
-    if (result == 1) {
-      std::string text;
-      lookup.GetFieldText("MANUPARTNO", text);
-      MfgrPartNo.edt->SetText(text);
-    } else if (base::Trim(MfgrPartNo.edt->Text()).empty()) {
-      MfgrPartNo.rbAll->SetChecked(true);
-      MfgrPartNo.UpdateVisibility();
-      coreui::SetFocusIfPossible(MfgrPartNo.rbAll);
-    }
-  });
+  DropMfgrPartNoLook(this, MfgrPartNoLookup, MfgrPartNo, [this](core::TSelectBuilder& b) { BuildMfgPartNoSql(b); });
 }
 
 // ---- the view
