@@ -17,11 +17,30 @@
 #include "areas/analysis/sales/selling_prices_dv.h"
 #include "areas/analysis/sales/shipments_dv.h"
 #include "areas/analysis/sales/stock_ava_to_ship.h"
+#include "areas/analysis/sales/warranty_reports.h"
+#include "areas/sales/orderform/garage.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "platform/ui/model/application.h"
 #include "areas/shell/mainwin/menu_commands.h"
 
 namespace analysis {
 
+namespace {
+
+// The job the open order and job form acts on; none when the form is not open.
+std::string OrderFormJobNo() {
+  for (int i = 0; i < ui::Application().FormCount(); ++i)
+    if (auto* form = dynamic_cast<sales::TfrmJobs*>(ui::Application().Forms(i))) return form->CommandJobNo();
+  return {};
+}
+
+}  // namespace
+
 void InstallSalesReportCommands() {
+  coreui::JobPrintServices().PrintWarrantySheet = PrintWarrantySheet;
+  shell::RegisterMenuCommand("DetailJobWarrantyMM",
+                             std::function<void()>([] { PrintWarrantySheet(false, OrderFormJobNo()); }));
+  shell::RegisterMenuCommand("WarrantyListing1", std::function<void()>(ShowWarrantReport));
   shell::RegisterMenuCommand("SalesOrderSummary1", std::function<void()>([] { ShowSalesOrderSummary(false); }));
   shell::RegisterMenuCommand("SalesOrderDetail1", std::function<void()>([] { ShowSalesOrderDetail(false); }));
   shell::RegisterMenuCommand("OpenItemsListing1", std::function<void()>([] { ShowOpenItemsListing(false); }));

@@ -1,6 +1,9 @@
 #include "areas/reports/forms/job_documents.h"
 
 #include "areas/reports/forms/job_cost_rep.h"
+#include "areas/reports/forms/job_lists.h"
+#include "areas/reports/forms/job_value.h"
+#include "areas/reports/forms/period_profit.h"
 #include "areas/reports/forms/job_profit_rep.h"
 #include "areas/reports/forms/quote_sheet.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -20,6 +23,11 @@ void InstallJobDocumentPrints() {
   };
   services.ShowJobCostReport = ShowJobCostReport;
   services.PrintJobProfitReport = PrintJobProfitReport;
+  services.ShowJobValue = ShowJobValue;
+  services.ShowJobsProfitReport = ShowJobsProfitReport;
+  services.PrintJobShortage = PrintJobShortage;
+  services.PrintJobInventoryList = PrintJobInventoryList;
+  services.PrintJobResourceList = PrintJobResourceList;
   // The design items open the designer on the formal layouts.
   shell::RegisterMenuCommand("mnuQuote", std::function<void()>([] { PrintQuoteSheet(true, "", 0, "Quote", false, false, false); }));
   shell::RegisterMenuCommand("Acknowledgement1",

@@ -32,6 +32,17 @@ inline void PrintStamp(rpt::TppBand& band, int left) {
   }
 }
 
+// "Page" n "of" m in a row from the left edge given.
+inline void PageOfPages(rpt::TppBand& band, int left, int top) {
+  using coreui::layout::Label;
+  using coreui::layout::Put;
+  Label(band, "ppLblPage", "Page", left, top, 10);
+  Put<rpt::TppSystemVariable>(band, "ppPageNo", left + 11, top, 10).VarType = static_cast<int>(rpt::TppVarType::vtPageNo);
+  Label(band, "ppLblOf", "of", left + 22, top, 6);
+  Put<rpt::TppSystemVariable>(band, "ppPageCount", left + 29, top, 10).VarType =
+      static_cast<int>(rpt::TppVarType::vtPageCount);
+}
+
 inline void ColumnCaptions(rpt::TppBand& band, const std::vector<TColumnCaption>& captions, int top) {
   for (const TColumnCaption& c : captions) coreui::layout::Label(band, c.Name, c.Caption, c.Left, top, c.Width);
 }

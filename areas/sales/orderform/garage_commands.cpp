@@ -120,13 +120,36 @@ void TfrmJobs::BuildCommandControls() {
     if (auto& print = coreui::JobPrintServices().PrintJobResourceList) print(CommandJobNo());
     else shell::ShowScreenNotice("Job Resource List", "TfrmResReport");
   });
+  JobCostsValues1 = report("JobCostsValues1", "Job Costs && Values", [this] {
+    if (auto& show = coreui::JobPrintServices().ShowJobValue) show(CommandJobNo());
+    else shell::ShowScreenNotice("Job Costs & Values", "TfrmJobValue");
+  });
+  JobsProfitReport1 = report("JobsProfitReport1", "Jobs Profit Report", [] {
+    if (auto& show = coreui::JobPrintServices().ShowJobsProfitReport) show(false);
+    else shell::ShowScreenNotice("Jobs Profit Report", "TfrmNewJobsProfitRpt");
+  });
+  JobsProfitRepot1 = report("JobsProfitRepot1", "Edit Jobs Profit Report", [] {
+    if (auto& show = coreui::JobPrintServices().ShowJobsProfitReport) show(true);
+    else shell::ShowScreenNotice("Jobs Profit Report", "TfrmNewJobsProfitRpt");
+  });
+  StockAvailabilityReport1 = report("StockAvailabilityReport1", "Job Shortage Report", [this] {
+    if (auto& print = coreui::JobPrintServices().PrintJobShortage) print(CommandJobNo());
+    else shell::ShowScreenNotice("Job Shortage Report", "TfrmStkAvail");
+  });
+  JobStockListing1 = report("JobStockListing1", "Job Inventory List", [this] {
+    if (auto& print = coreui::JobPrintServices().PrintJobInventoryList) print(CommandJobNo());
+    else shell::ShowScreenNotice("Job Inventory List", "TfrmStkList");
+  });
   FollowUpReport1 = report("FollowUpReport1", "Follow-Up Report", [] { ShowFollowUpReport(); });
   CustomerStatement1 = report("CustomerStatement1", "Customer Statement", [] {
     if (auto& show = coreui::JobPrintServices().ShowCustStatement) show(false);
     else shell::ShowScreenNotice("Customer Statement", "TfrmCustStatement");
   });
-  for (const char* caption :
-       {"Warranty Sheet", "Invoice Report", "Payment Report", "Business Activity Report", "Tax Summary"})
+  report("DetailJobWarranty1", "Warranty Sheet", [this] {
+    if (auto& print = coreui::JobPrintServices().PrintWarrantySheet) print(false, CommandJobNo());
+    else shell::ShowScreenNotice("Warranty Sheet", "TfrmWarSheet");
+  });
+  for (const char* caption : {"Invoice Report", "Payment Report", "Business Activity Report", "Tax Summary"})
     report("", caption, {});
 
   // The link menus: an entry acts for the open job while the main window's item of its screen is shown.

@@ -255,6 +255,13 @@ double TJobUtils::GetJobFixedPrice(const std::string& jobNo) {
   return JobFloat("GetJobFixedPrice", "FIXEDPRICE", jobNo);
 }
 double TJobUtils::GetJobFixedDisc(const std::string& jobNo) { return JobFloat("GetJobFIXEDDISC", "FIXEDDISC", jobNo); }
+
+double TJobUtils::GetJobActualTypeCost(const std::string& jobNo, const std::string& types) {
+  return AskFloat("GetJobActualTypeCost",
+                  "select sum(ACTQTY * coalesce(ACTCOST, UNITCOST)) from JOBDETL\n"
+                  "where JOBNO = :JOBNO and TYPES = :TYPES and ACTQTY is not null and ACTQTY <> 0",
+                  {{"JOBNO", jobNo}, {"TYPES", types}});
+}
 double TJobUtils::GetJobFixedNet(const std::string& jobNo) { return JobFloat("GetJobFIXEDNET", "FIXEDNET", jobNo); }
 bool TJobUtils::JobOutItemMadeFromCust(const std::string& jobNo) {
   return JobText("JobOutItemMadeFromCust", "CUSTMADE", jobNo) == "T";

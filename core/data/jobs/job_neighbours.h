@@ -100,6 +100,8 @@ class TJobUtils : public TVyxQueryObj {
   static std::string GetJobFixed(const std::string& jobNo);  // "F" when missing or null
   static double GetJobFixedPrice(const std::string& jobNo);
   static double GetJobFixedDisc(const std::string& jobNo);
+  // Σ ACTQTY × (ACTCOST, or UNITCOST when ACTCOST is empty) over the type's lines with an actual quantity.
+  static double GetJobActualTypeCost(const std::string& jobNo, const std::string& types);
   static double GetJobFixedNet(const std::string& jobNo);
   static double GetJobDays(const std::string& jobNo);
   static base::TDateTime GetJobCloseDate(const std::string& jobNo);  // 0 when none

@@ -29,6 +29,15 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo, const std::string& titleWord)> ShowJobCostReport;
   // design, job number, fixed price
   std::function<void(bool design, const std::string& jobNo, bool fixedPrice)> PrintJobProfitReport;
+  // design, job number: the job's warranty sheet
+  std::function<void(bool design, const std::string& jobNo)> PrintWarrantySheet;
+  // the jobs profit report over a period, or with design its layout in the designer
+  std::function<void(bool design)> ShowJobsProfitReport;
+  // job number: the window of the job's costs and values
+  std::function<void(const std::string& jobNo)> ShowJobValue;
+  // job number: the job's shortage report and its inventory list
+  std::function<void(const std::string& jobNo)> PrintJobShortage;
+  std::function<void(const std::string& jobNo)> PrintJobInventoryList;
   // the job's resource list printed; until the reports area installs it, the form's notice says it is not available
   std::function<void(const std::string& jobNo)> PrintJobResourceList;
   // the statement screen (edit false) or its template in the designer (edit true); receivables installs it
