@@ -5,6 +5,7 @@
 #include "areas/jobs/material/job_issue_hist.h"
 #include "areas/purchasing/po_rec_hist.h"
 #include "areas/reports/forms/aging_reports.h"
+#include "areas/reports/forms/item_reports.h"
 #include "areas/reports/forms/label_reports.h"
 #include "areas/reports/templates/rpt_edit.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -15,6 +16,8 @@ namespace reports {
 void InstallReportFormCommands() {
   using TShow = std::function<void()>;
   InstallAgingReportCommands();
+  shell::RegisterMenuCommand("ItemListing1", TShow(ShowItemListing));
+  shell::RegisterMenuCommand("TransactionHistory1", TShow(ShowItemTransactionsReport));
   shell::RegisterMenuCommand("mnuPrintItemLabel", TShow([] { TRptItemLabel::ShowForItem(""); }));
   coreui::SetShowItemLabelProc([](const std::string& itemCode) { TRptItemLabel::ShowForItem(itemCode); });
   purchasing::SetPORecLabelProc([](double itemHUno) { TRptPORecLabel::ShowForReceipt(itemHUno); });
