@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "areas/reports/forms/letter_report.h"
+
 #include "areas/inventory/posting/item_trans_obj.h"
 #include "core/data/modules/error_box.h"
 #include "core/data/settings/decimal_settings.h"
@@ -130,12 +132,8 @@ void Tfrmparts::OKClick() {
 
 void Tfrmparts::BuildLayout() {
   rpt::TppReport& r = ppReportParts;
-  r.Name = "ppReportParts";
-  r.PassSetting = 1;
-  r.PrintSetup.SetPaperName("Letter");
+  SetUpLetterReport(r, "ppReportParts", ppParts);
   r.PrintSetup.DocumentName = "Item Listing";
-  r.AddPipeline(&ppParts);
-  r.SetDataPipeline(&ppParts);
   r.Handlers.Register("ppQtyOnHandPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         auto* v = dynamic_cast<rpt::TppVariable*>(&p);
                         if (!v) return;
@@ -334,12 +332,8 @@ void TfrmPartHistory::OKClick() {
 
 void TfrmPartHistory::BuildLayout() {
   rpt::TppReport& r = ppReportItemHistory;
-  r.Name = "ppReportItemHistory";
-  r.PassSetting = 1;
-  r.PrintSetup.SetPaperName("Letter");
+  SetUpLetterReport(r, "ppReportItemHistory", ppPart);
   r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
-  r.AddPipeline(&ppPart);
-  r.SetDataPipeline(&ppPart);
   r.Handlers.Register("ppSelFromPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) v->SetValue("From Item: " + LookupValue(*edtItemFrom));
                       }));
@@ -442,11 +436,7 @@ void TfrmItemValueRpt::OKClick() {
 
 void TfrmItemValueRpt::BuildLayout() {
   rpt::TppReport& r = ppInventoryValuation;
-  r.Name = "ppInventoryValuation";
-  r.PassSetting = 1;
-  r.PrintSetup.SetPaperName("Letter");
-  r.AddPipeline(&ppItemValue);
-  r.SetDataPipeline(&ppItemValue);
+  SetUpLetterReport(r, "ppInventoryValuation", ppItemValue);
   r.Handlers.Register("ppAsAtPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         if (auto* v = dynamic_cast<rpt::TppVariable*>(&p))
                           v->SetValue("As At Date : " + base::DateToStr(AsatDate->Date()));
