@@ -1,5 +1,6 @@
 #include "areas/reports/forms/rpt_1099.h"
 
+#include <filesystem>
 #include <vector>
 
 #include "areas/reports/forms/letter_report.h"
@@ -107,6 +108,15 @@ TfrmRpt1099::TfrmRpt1099(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   lblLayout = coreui::MakeLabel(this, other, "lblLayout", "Form Layout", 10, 106, 110);
   edtLayout = coreui::PlaceControl<ui::TButtonEdit>(this, other, "edtLayout", 130, 102, 280, 22);
   edtLayout->SetReadOnly(true);
+  edtLayout->ClearButtons();
+  ui::TEditButton choose, clear;
+  choose.Kind = ui::TEditButtonKind::bkEllipsis;
+  clear.Kind = ui::TEditButtonKind::bkText;
+  clear.Caption = "X";
+  edtLayout->AddButton(choose);
+  edtLayout->AddButton(clear);
+  edtLayout->ButtonsChanged();
+  edtLayout->OnButtonClick = [this](ui::TComponent*, int index) { index == 0 ? ChooseLayout() : ClearLayout(); };
   btnPrint = coreui::MakeButton(this, this, "btnPrint", "&Print", "", 260, 380);
   btnClose = coreui::MakeButton(this, this, "btnClose", "&Close", "", 352, 380);
   btnPrint->OnClick = [this](ui::TComponent*) { PrintClick(); };
@@ -245,6 +255,27 @@ void TfrmRpt1099::ShowLayout() {
   const std::string shown = !LayoutName.empty() ? LayoutName : stored;
   edtLayout->SetText(shown.empty() ? kUseDefault : shown);
   edtLayout->SetFontColor(shown.empty() ? ui::clWindowText : ui::clBlue);
+}
+
+void TfrmRpt1099::ChooseLayout() {
+  ui::TOpenDialog dialog;
+  dialog.Title = "Select the 1099 Form Layout";
+  dialog.Filter = "*.rtm";
+  dialog.FileMustExist = true;
+  dialog.InitialDir = ui::Application().ExeDir() + "Reports";
+  dialog.FileName = PrintLayout() + ".rtm";
+  if (!dialog.Execute()) return;
+  // Only the plain name is kept: the print looks for it in the Reports folder.
+  const std::string chosen = std::filesystem::path(dialog.FileName).stem().string();
+  if (chosen.empty()) return;
+  const std::string previous = PrintLayout();
+  LayoutName = chosen;
+  edtLayout->SetText(chosen);
+  edtLayout->SetFontColor(ui::clBlue);
+  if (chosen != previous &&
+      ui::MessageDlg("Make \"" + chosen + "\" the default layout every time you print this report?",
+                     ui::TMsgDlgType::mtConfirmation, ui::mbYesNo) == ui::mrYes)
+    core::TSysDefUtils::SetSysDflt1099LayoutName(chosen);
 }
 
 void TfrmRpt1099::ClearLayout() {

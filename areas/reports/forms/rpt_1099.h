@@ -40,6 +40,8 @@ class TfrmRpt1099 : public coreui::TVyxForm {
   void PrintClick();
   // The layout the print uses: the screen's, else the company default, else "pp1099".
   std::string PrintLayout() const;
+  // The file dialog over the Reports folder; a layout other than the last may become the company default.
+  void ChooseLayout();
   void ClearLayout();
 
  private:

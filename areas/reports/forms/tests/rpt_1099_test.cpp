@@ -145,7 +145,15 @@ TEST_F(Rpt1099Test, StoredDefaultLayoutIsPreselectedAndClearingReturnsToTheBuilt
     EXPECT_EQ(form->edtLayout->Text(), "<Use System Default>");
     EXPECT_EQ(form->PrintLayout(), "pp1099");
   }
-  core::TSysDefUtils::SetSysDflt1099LayoutName("my1099");
+  {
+    // A layout chosen from the Reports folder, kept as its plain name, and made the default on Yes.
+    ui::TOwned<reports::TfrmRpt1099> form(ui::Create<reports::TfrmRpt1099>(nullptr));
+    testing_support::TScriptedDialogs dialogs;
+    dialogs.ExpectOpenFile({ui::Application().ExeDir() + "Reports/my1099.rtm"});
+    dialogs.ExpectAny("Make \"my1099\" the default layout every time you print this report?", ui::mrYes);
+    form->edtLayout->UserClickButton(0);
+    EXPECT_EQ(form->LayoutName, "my1099");
+  }
   ui::TOwned<reports::TfrmRpt1099> form(ui::Create<reports::TfrmRpt1099>(nullptr));
   EXPECT_EQ(form->edtLayout->Text(), "my1099");
   EXPECT_EQ(form->PrintLayout(), "my1099");
