@@ -249,6 +249,9 @@ CREATE TABLE ITEMH (
   CONSTRAINT PK_ITEMH PRIMARY KEY (ITEMHUNO)
 );
 CREATE INDEX IX_ITEMH_ITEMCODE_ITEMLOC ON ITEMH (ITEMCODE, ITEMLOC);
+-- Date ranges of the stock reports, and each item's last rows up to a day for the valuation.
+CREATE INDEX IX_ITEMH_DAT ON ITEMH (DAT_);
+CREATE INDEX IX_ITEMH_ITEMCODE_DAT ON ITEMH (ITEMCODE, DAT_);
 
 -- Beginning balances of stock per item and location; characteristics add one column each, as in ITEMH.
 CREATE TABLE ITEMHBAL (

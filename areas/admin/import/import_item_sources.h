@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/data/sql/sql_statement_maker.h"
 #include "core/ui/imports/import_gui.h"
 
 namespace admin {

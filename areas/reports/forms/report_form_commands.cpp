@@ -5,7 +5,9 @@
 #include "areas/jobs/material/job_issue_hist.h"
 #include "areas/purchasing/po_rec_hist.h"
 #include "areas/reports/forms/aging_reports.h"
+#include "areas/reports/forms/item_reports.h"
 #include "areas/reports/forms/label_reports.h"
+#include "areas/reports/forms/rpt_1099.h"
 #include "areas/reports/templates/rpt_edit.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/lookups/neighbour_services.h"
@@ -15,6 +17,10 @@ namespace reports {
 void InstallReportFormCommands() {
   using TShow = std::function<void()>;
   InstallAgingReportCommands();
+  shell::RegisterMenuCommand("ItemListing1", TShow(ShowItemListing));
+  shell::RegisterMenuCommand("TransactionHistory1", TShow(ShowItemTransactionsReport));
+  shell::RegisterMenuCommand("mnu1099", TShow([] { ShowRpt1099(false); }));
+  shell::RegisterMenuCommand("mnu1099Edit", TShow([] { ShowRpt1099(true); }));
   shell::RegisterMenuCommand("mnuPrintItemLabel", TShow([] { TRptItemLabel::ShowForItem(""); }));
   coreui::SetShowItemLabelProc([](const std::string& itemCode) { TRptItemLabel::ShowForItem(itemCode); });
   purchasing::SetPORecLabelProc([](double itemHUno) { TRptPORecLabel::ShowForReceipt(itemHUno); });
