@@ -103,6 +103,8 @@ CREATE TABLE BOMMASTER (
   NOTES BLOB SUB_TYPE TEXT,
   -- When a cost roll-up last carried its costs into the item.
   ROLL_UPD_DATE TIMESTAMP,
+  -- The parent item's unit of measure when the revision was made.
+  UOM VARCHAR(8),
   CONSTRAINT PK_BOMMASTER PRIMARY KEY (BOMMNO),
   CONSTRAINT FK_BOMMASTER_BOMLNO FOREIGN KEY (BOMLNO) REFERENCES BOMLIST (BOMLNO)
 );
