@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

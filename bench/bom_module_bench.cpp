@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "areas/bom/dm_bom.h"
+#include "areas/bom/editor/dm_bom.h"
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "testing/db_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "areas/bom/bom_rollup.h"
+#include "areas/bom/rollup/bom_rollup.h"
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

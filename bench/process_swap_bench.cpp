@@ -3,7 +3,7 @@
 // transaction; goal under 2 s on the embedded engine. Each run swaps the process back and forth, so every run
 // replaces all 5,000. Beside it, the raw engine cost of one UPDATE of the same sequences.
 
-#include "areas/bom/stage_prcs_swap.h"
+#include "areas/bom/routing/stage_prcs_swap.h"
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/ui/model/application.h"

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "areas/bom/where_used_bom.h"
+#include "areas/bom/usage/where_used_bom.h"
 #include "bench/bench_main.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"

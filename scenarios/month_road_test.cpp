@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "areas/analysis/operations/wip_value.h"
-#include "areas/bom/bom_rollup.h"
+#include "areas/bom/rollup/bom_rollup.h"
 #include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/bom/bom_explorer.h"
+#include "areas/bom/editor/bom_explorer.h"
 
 namespace bom_explorer_demo {
 

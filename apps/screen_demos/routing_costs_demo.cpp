@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/bom/routing_costs_inq.h"
+#include "areas/bom/routing/routing_costs_inq.h"
 
 namespace routing_costs_demo {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/bom/routing_gen.h"
+#include "areas/bom/routing/routing_gen.h"
 
 namespace routing_gen_demo {
 

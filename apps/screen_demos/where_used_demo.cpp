@@ -5,7 +5,7 @@
 #include <string>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/bom/where_used_bom.h"
+#include "areas/bom/usage/where_used_bom.h"
 
 namespace where_used_demo {
 

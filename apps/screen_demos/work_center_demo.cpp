@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apps/screen_demos/screen_demo.h"
-#include "areas/bom/work_center_form.h"
+#include "areas/bom/workcentres/work_center_form.h"
 
 namespace work_center_demo {
 

@@ -1,6 +1,6 @@
 #include "areas/bom/bom_settings_form.h"
 
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/ui/lookups/job_lookups.h"
 #include "core/ui/screens/control_makers.h"

@@ -1,4 +1,4 @@
-#include "areas/bom/bom_comp_swap.h"
+#include "areas/bom/usage/bom_comp_swap.h"
 
 #include <gtest/gtest.h>
 

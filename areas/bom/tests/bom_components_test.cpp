@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "areas/items/master/item_list.h"
 #include "areas/items/master/speed_entry.h"

@@ -1,4 +1,4 @@
-#include "areas/bom/bom_explorer.h"
+#include "areas/bom/editor/bom_explorer.h"
 
 #include <gtest/gtest.h>
 

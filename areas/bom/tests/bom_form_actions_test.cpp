@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "areas/bom/bom_form.h"
-#include "areas/bom/bom_meth_dialogs.h"
-#include "areas/bom/new_bom_dialogs.h"
+#include "areas/bom/editor/bom_form.h"
+#include "areas/bom/editor/bom_meth_dialogs.h"
+#include "areas/bom/editor/new_bom_dialogs.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/grid/grid_output.h"

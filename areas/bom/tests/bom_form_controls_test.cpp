@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "areas/bom/bom_form.h"
-#include "areas/bom/bom_list_criteria.h"
-#include "areas/bom/stage_details.h"
+#include "areas/bom/editor/bom_form.h"
+#include "areas/bom/editor/bom_list_criteria.h"
+#include "areas/bom/routing/stage_details.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
 #include "core/ui/grid/grid_settings_dlg.h"

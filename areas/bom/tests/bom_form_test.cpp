@@ -1,4 +1,4 @@
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 
 #include <gtest/gtest.h>
 

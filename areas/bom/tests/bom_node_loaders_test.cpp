@@ -1,4 +1,4 @@
-#include "areas/bom/bom_node_loaders.h"
+#include "areas/bom/editor/bom_node_loaders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/bom/bom_rollup_form.h"
+#include "areas/bom/rollup/bom_rollup_form.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "areas/bom/bom_rollup.h"
-#include "areas/bom/bom_rollup_detail.h"
+#include "areas/bom/rollup/bom_rollup.h"
+#include "areas/bom/rollup/bom_rollup_detail.h"
 #include "areas/bom/prog_msg.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/ui/dialogs/input_dialogs.h"

@@ -1,5 +1,5 @@
-#include "areas/bom/bom_rollup.h"
-#include "areas/bom/bom_rollup_detail.h"
+#include "areas/bom/rollup/bom_rollup.h"
+#include "areas/bom/rollup/bom_rollup_detail.h"
 
 #include <gtest/gtest.h>
 

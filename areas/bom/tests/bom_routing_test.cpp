@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/bom_form.h"
-#include "areas/bom/routing_gen.h"
+#include "areas/bom/editor/bom_form.h"
+#include "areas/bom/routing/routing_gen.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/job_days_hook.h"
 #include "core/ui/lookups/job_lookups.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "core/data/sql/routine_sql.h"

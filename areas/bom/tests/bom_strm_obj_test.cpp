@@ -1,4 +1,4 @@
-#include "areas/bom/bom_strm_obj.h"
+#include "areas/bom/editor/bom_strm_obj.h"
 
 #include <gtest/gtest.h>
 

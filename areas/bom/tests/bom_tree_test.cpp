@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/bom_tree_frames.h"
+#include "areas/bom/editor/bom_tree_frames.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/ui/bom/bom_images.h"
 #include "platform/ui/model/form.h"

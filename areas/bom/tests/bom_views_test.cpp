@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/ui/bom/bom_images.h"

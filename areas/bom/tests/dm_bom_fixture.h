@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/dm_bom.h"
+#include "areas/bom/editor/dm_bom.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/db/query.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "areas/bom/bom_errors.h"
-#include "areas/bom/dm_bom.h"
+#include "areas/bom/editor/dm_bom.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "core/data/tables/dataset_utils.h"
 #include "platform/db/fields.h"

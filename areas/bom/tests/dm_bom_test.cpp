@@ -1,4 +1,4 @@
-#include "areas/bom/dm_bom.h"
+#include "areas/bom/editor/dm_bom.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/machine_form.h"
+#include "areas/bom/workcentres/machine_form.h"
 #include "core/ui/tests/lookup_screen_fixture.h"
 #include "platform/base/string_list.h"
 

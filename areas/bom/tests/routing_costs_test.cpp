@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "areas/bom/bom_form.h"
-#include "areas/bom/routing_costs_inq.h"
+#include "areas/bom/editor/bom_form.h"
+#include "areas/bom/routing/routing_costs_inq.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "platform/db/query.h"
 #include "testing/ui/ui_script.h"

@@ -1,4 +1,4 @@
-#include "areas/bom/routing_gen.h"
+#include "areas/bom/routing/routing_gen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // "Shop Rates": the variance and rate rules, the account designations, the manual costs and saving.
-#include "areas/bom/shop_rates.h"
+#include "areas/bom/workcentres/shop_rates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "areas/bom/stage_details.h"
+#include "areas/bom/routing/stage_details.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // "Process Replace" and its update variant: where used, the replacement of the ticked sequences in one run,
 // its batch rows and history.
-#include "areas/bom/stage_prcs_swap.h"
+#include "areas/bom/routing/stage_prcs_swap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "areas/bom/bom_commands.h"
-#include "areas/bom/machine_form.h"
+#include "areas/bom/workcentres/machine_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/error_box.h"

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "areas/bom/bom_commands.h"
-#include "areas/bom/prcs_category_form.h"
-#include "areas/bom/shop_rates.h"
-#include "areas/bom/stage_prcs_swap.h"
-#include "areas/bom/subcntr_form.h"
+#include "areas/bom/workcentres/prcs_category_form.h"
+#include "areas/bom/workcentres/shop_rates.h"
+#include "areas/bom/routing/stage_prcs_swap.h"
+#include "areas/bom/workcentres/subcntr_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/bom/work_center_form.h"
+#include "areas/bom/workcentres/work_center_form.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/settings/bom_settings_obj.h"
 #include "core/ui/dialogs/message_dialogs.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/bom/wc_table_objs.h"
+#include "areas/bom/workcentres/wc_table_objs.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "areas/bom/bom_commands.h"
-#include "areas/bom/bom_form.h"
-#include "areas/bom/job_task.h"
-#include "areas/bom/machine_form.h"
+#include "areas/bom/editor/bom_form.h"
+#include "areas/bom/routing/job_task.h"
+#include "areas/bom/workcentres/machine_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/bom/wc_where_used.h"
+#include "areas/bom/workcentres/wc_where_used.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/screens/screen_hooks.h"
 #include "testing/ui/ui_script.h"

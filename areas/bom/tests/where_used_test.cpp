@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "areas/bom/bom_commands.h"
-#include "areas/bom/bom_form.h"
+#include "areas/bom/editor/bom_form.h"
 #include "areas/bom/tests/dm_bom_fixture.h"
-#include "areas/bom/where_used_bom.h"
+#include "areas/bom/usage/where_used_bom.h"
 #include "areas/items/descriptors/descriptors.h"
 #include "areas/items/descriptors/sales_kits.h"
 #include "areas/shell/mainwin/menu_commands.h"

@@ -1,6 +1,6 @@
 #include "areas/jobs/job/garage_jr.h"
 
-#include "areas/bom/routing_gen.h"
+#include "areas/bom/routing/routing_gen.h"
 #include "areas/items/master/speed_entry.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/job/jobs_transaction.h"

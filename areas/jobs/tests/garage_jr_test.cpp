@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "areas/bom/routing_gen.h"
+#include "areas/bom/routing/routing_gen.h"
 #include "areas/items/master/speed_entry.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "areas/jobs/tests/jobs_fixture.h"

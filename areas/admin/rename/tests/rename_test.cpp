@@ -10,7 +10,7 @@
 #include "areas/admin/rename/rename_screens.h"
 #include "areas/admin/rename/rename_where_used.h"
 #include "areas/admin/rename/wc_rename_utils.h"
-#include "areas/bom/work_center_form.h"
+#include "areas/bom/workcentres/work_center_form.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
 #include "core/data/tests/codes_fixture.h"
