@@ -27,6 +27,8 @@ esac
 figures=$(cat <<'EOF'
 mrp_session|mrp_session_bench|BM_MrpSession|BM_MrpSession:raw engine ms|real|<10 s
 bom_rollup|bom_rollup_bench|BM_BatchRollup|BM_RawReadOfTheStructure|real|<2 s
+bom_level_upkeep|bom_level_upkeep_bench|BM_WriteLinesWithUpkeep|BM_WriteLinesWithoutUpkeep|real|<20 s
+location_repair|location_repair_bench|BM_OpenLocationRepair||real|<2 s
 po_receipt|po_receipt_bench|PostReceipt||real|<1 s
 picking_manager|picking_manager_bench|BM_PickingManagerListPass||cpu|<1 s
 stock_count_post|stock_count_post_bench|PostCount||real|<2 s

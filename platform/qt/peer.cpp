@@ -320,7 +320,7 @@ bool TPeer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress: {
       auto* m = static_cast<QMouseEvent*>(event);
       QPoint p = static_cast<QWidget*>(watched)->mapTo(widget_, m->position().toPoint());
-      if (m->button() == Qt::RightButton) return false;  // the context menu event follows
+      // A right press reaches the model as every press does; the context menu event follows it.
       User([&] { c->UserMouseDown(ModelButton(m->button()), ShiftOf(m->modifiers(), m->buttons()), p.x(), p.y()); });
       return gone();
     }

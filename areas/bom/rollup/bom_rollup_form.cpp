@@ -292,7 +292,8 @@ void TfrmBomRollup::PrepareTreeMenu() {
 void TfrmBomRollup::trLstBomMouseDown(ui::TMouseButton button, int x, int y) {
   if (button != ui::TMouseButton::mbRight || !trLstBom->FocusedNode()) return;
   PrepareTreeMenu();
-  pmTree->Popup(x, y);
+  const ui::TPoint at = trLstBom->ClientToScreen({x, y});
+  pmTree->Popup(at.X, at.Y);
 }
 
 void TfrmBomRollup::ShowFocusedDetail(ui::TMenuItem* entry) {

@@ -171,7 +171,7 @@ TEST_F(BomRollupFormTest, TheTreeMenuOffersWhatFitsTheRowAndTheCostGridItsClassD
   form->LoadTree();
   ui::TTreeList& tree = *form->trLstBom;
   tree.SetFocusedNode(tree.TopNodes(0));
-  form->trLstBomMouseDown(ui::TMouseButton::mbRight, 10, 10);
+  tree.UserMouseDown(ui::TMouseButton::mbRight, {}, 10, 10);
   EXPECT_TRUE(form->pmTree->IsOpen());
   EXPECT_TRUE(form->miFullExpand->Visible());
   EXPECT_EQ(form->miFullExpand->Caption(), "Expand all TOP's sub-items");

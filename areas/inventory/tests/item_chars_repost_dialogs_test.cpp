@@ -127,6 +127,29 @@ TEST_F(CharsRepostDialogsTest, RemovingRepostsTheStockGroupedByTheCharacteristic
   EXPECT_EQ(Sum("ITEMCODE = 'PUMP'"), 5);
 }
 
+TEST_F(CharsRepostDialogsTest, RemovingKeepsAQuantityFactorsOwnUnitsBesideTheStockQty) {
+  DefineChar("LEN", TCharType::ctNumber);
+  Exec("UPDATE ITEMCHAR SET QTYFACTOR = 'T' WHERE CHARNAME = 'LEN'");
+  Assign("PUMP", "LOT");
+  Assign("PUMP", "LEN");
+  AddStock("PUMP", "A", 2, {{"LOT", "'L1'"}, {"LEN", "2.5"}});
+  AddStock("PUMP", "A", 1, {{"LOT", "'L2'"}, {"LEN", "2.5"}});
+  Exec("UPDATE ITEMH SET CHARQTY = QTY * 2.5 WHERE ITEMCODE = 'PUMP'");
+  testing_support::TModalScript modals;
+  modals.On<TFrmItemCharsDel>([](TFrmItemCharsDel& f) {
+    TInvTypeData* type = f.Type();
+    ASSERT_EQ(type->FromList().Count(), 1);
+    EXPECT_EQ(type->FromQtyDef->Caption(), "Stock Qty");
+    EXPECT_EQ(type->FromCharQtyDef->Caption(), "Qty");
+    EXPECT_TRUE(type->FromCharQtyDef->Shown());
+    EXPECT_EQ(type->InvFrom(0)->GetFloat(type->FromQtyDef), 3);
+    EXPECT_EQ(type->InvFrom(0)->GetFloat(type->FromCharQtyDef), 7.5);
+    EXPECT_EQ(type->FromCharQtyDef->Decimals(), type->FromQtyDef->Decimals());
+    f.btnCancelClick();
+  });
+  EXPECT_FALSE(TFrmItemCharsDel::Execute("PUMP", {"LOT"}, Queue()));
+}
+
 TEST_F(CharsRepostDialogsTest, AnAutomaticallyNumberedSerialSplitsEachRowIntoUnits) {
   DefineChar("SER", TCharType::ctText, true);
   AddStock("PUMP", "A", 3);

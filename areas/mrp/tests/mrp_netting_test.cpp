@@ -330,6 +330,32 @@ TEST_F(MRPNettingTest, TheBomLevelFollowsTheBillsAsTheLevelCodesDo) {
   EXPECT_EQ(levels(), "LOW=2 MID=1 TOP=0");
 }
 
+TEST_F(MRPNettingTest, ANewUseDeepensAComponentAndWhatIsBelowItOnly) {
+  for (const char* code : {"A", "B", "C", "D"}) PlanItem(code, "M", 0, 0, 1, 0, 0);
+  Item("RAW");
+  auto levels = [&] {
+    return Text("SELECT LIST(L, ' ') FROM (SELECT ITEMCODE || '=' || COALESCE(ITEM_MAXBOMLEVEL, -1) AS L FROM ITEM "
+                "WHERE ITEMCODE IN ('A', 'B', 'C', 'D', 'RAW') ORDER BY ITEMCODE)");
+  };
+  const double a = Bill("A"), b = Bill("B"), c = Bill("C"), d = Bill("D");
+  Line(b, "Input", "RAW", 1, 10);
+  Line(a, "Input", "B", 1, 10);
+  EXPECT_EQ(levels(), "A=0 B=1 C=0 D=0 RAW=2");
+  // D below C below A: D is at 2; then B moves under D, and RAW with it.
+  Line(c, "Input", "D", 1, 10);
+  Line(a, "Input", "C", 1, 20);
+  EXPECT_EQ(levels(), "A=0 B=1 C=1 D=2 RAW=2");
+  Line(d, "Input", "B", 1, 10);
+  EXPECT_EQ(levels(), "A=0 B=3 C=1 D=2 RAW=4");
+  // A shallower use and a change of quantity leave every level as it is.
+  Line(c, "Input", "RAW", 1, 20);
+  Exec("UPDATE BOMDEL SET USAGE = 5 WHERE CITEMCODE = 'B'");
+  EXPECT_EQ(levels(), "A=0 B=3 C=1 D=2 RAW=4");
+  // Moving B's deep use to another component counts both again.
+  Exec("UPDATE BOMDEL SET CITEMCODE = 'RAW' WHERE CITEMCODE = 'B' AND PITEMCODE = 'D'");
+  EXPECT_EQ(levels(), "A=0 B=1 C=1 D=2 RAW=3");
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,11 @@
 // Trees rendered in tree widgets: lazy children, check trees and dragging through the mouse.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -145,6 +149,30 @@ TEST_F(QtTreeTest, ATreeListShowsColumnsAndFocusesNodesThroughTheModel) {
   EXPECT_EQ(tube->text(1), "4");
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(tube).center());
   EXPECT_EQ(list->FocusedNode(), child);
+}
+
+TEST_F(QtTreeTest, ARightClickReachesTheModelAsAMouseDownBeforeItsContextMenu) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Item", {}, 120);
+  list->AddRoot()->SetValue(0, base::Variant(std::string("Frame")));
+  std::vector<std::string> heard;
+  list->OnMouseDown = [&](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int, int) {
+    heard.push_back(button == ui::TMouseButton::mbRight ? "right down" : "other down");
+  };
+  list->OnContextPopup = [&](ui::TComponent*, ui::TPoint, bool& handled) {
+    heard.push_back("context");
+    handled = true;
+  };
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  QTreeWidgetItem* frame = Find(view, "Frame");
+  ASSERT_TRUE(frame);
+  const QPoint at = view->visualItemRect(frame).center();
+  QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &menu);
+  QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+  EXPECT_EQ(heard, (std::vector<std::string>{"right down", "context"}));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/vyx_system_settings_obj.h"
+#include "core/ui/grid/sort_config_dlg.h"
+#include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
@@ -197,6 +199,59 @@ TEST_F(CustTypeItemScreen, TheClearButtonEmptiesAFilterAndReloads) {
   s.edtCustTypeFilter->UserClickButton(1);
   EXPECT_EQ(s.edtCustTypeFilter->Text(), "");
   EXPECT_EQ(s.ViewModel.List.GetDataSet().RecordCount(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustTypeItemScreen, TheMenuCommandOpensOneScreenAndBringsItBack) {
+  auto screens = [] {
+    int n = 0;
+    for (int i = 0; i < ui::Application().FormCount(); ++i)
+      n += dynamic_cast<TfrmCustTypeItem *>(ui::Application().Forms(i)) != nullptr;
+    return n;
+  };
+  coreui::ShowCustTypeItemPrices();
+  auto *first = coreui::TVyxForm::FindInstance<TfrmCustTypeItem>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(first->Caption(), "Pricing - Customer Type / Item");
+  coreui::ShowCustTypeItemPrices();
+  EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmCustTypeItem>(), first);
+  EXPECT_EQ(screens(), 1);
+  screen_ = first;
+}
+
+TEST_F(CustTypeItemScreen, TheSortWindowOffersThePriceFieldsAndItsChoiceOrdersTheList) {
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT) VALUES ('NUT', 'Hex nut')");
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, FROMDATE) VALUES (1, 'TRADE', 'BOLT', 3, DATE '2030-01-01')");
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, FROMDATE) VALUES (2, 'TRADE', 'NUT', 9, DATE '2030-01-01')");
+  Exec("INSERT INTO CUSTTI (ID, ACUST, AITEM, FIXPRICE, FROMDATE) VALUES (3, 'STOCK', 'BOLT', 5, DATE '2030-01-01')");
+  TfrmCustTypeItem &s = Open();
+  auto items = [&] {
+    std::string order;
+    db::TMemData &data = s.ViewModel.List.GetDataSet();
+    for (data.First(); !data.Eof(); data.Next())
+      order += data.FieldByName("ID").AsString() + " ";
+    return order;
+  };
+  EXPECT_EQ(items(), "3 1 2 ");  // customer type, then item
+  const int before = ui::Application().FormCount();
+  s.btnSortClick();
+  ASSERT_EQ(ui::Application().FormCount(), before + 1);
+  auto *sort = dynamic_cast<coreui::TfrmGridSortConfig *>(ui::Application().Forms(before));
+  ASSERT_NE(sort, nullptr);
+  std::vector<std::string> fields;
+  for (int i = 0; i < sort->RowCount(); ++i)
+    fields.push_back(sort->Row(i).FieldName + " " + sort->Row(i).Caption);
+  EXPECT_EQ(fields, (std::vector<std::string>{"ACUST Customer Type", "AITEM Item ID", "DESCRIPT Item Description",
+                                              "FIXPRICE Fixed Price", "PERBASE % of Base", "FROMDATE From Date",
+                                              "TODATE To Date", "NOTE Notes"}));
+  sort->SetSortText("FIXPRICE DESC");
+  sort->Close();  // the choice is taken as the window closes
+  ui::Application().ProcessMessages();
+  EXPECT_EQ(items(), "2 3 1 ");
 }
 
 } // namespace
