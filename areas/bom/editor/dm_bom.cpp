@@ -578,13 +578,20 @@ void TDmBom::SetupLevelGrid(L level, coreui::TGridColDefs *defs, core::TBomSetti
 // ---- Loading
 
 int TDmBom::LoadBoms() {
-  total_ = static_cast<int>(SelectFloatField(BuildBomCountSql(), "RECORDCOUNT"));
   {
     Busy busy(*this);
     qryBomList.Close();
     qryBomList.SQL = BuildBomListSql();
     qryBomList.Open();
-    loaded_ = total_ == 0 ? 0 : qryBomList.RecordCount();
+    loaded_ = qryBomList.RecordCount();
+    // Counting every matching bill costs far more than a page. A page short of its limit holds them all, and
+    // the next page of the same list keeps the count it had unless it outgrows it.
+    const bool keep = keepTotal_ && total_ >= loaded_;
+    keepTotal_ = false;
+    if (loaded_ < GetBomRowLimit())
+      total_ = loaded_;
+    else if (!keep)
+      total_ = static_cast<int>(SelectFloatField(BuildBomCountSql(), "RECORDCOUNT"));
     SetPendingLevels(0);
     FillLevel(L::blBom, nullptr);
     dxmBomExtra.Close();
@@ -609,6 +616,7 @@ bool TDmBom::LoadMoreBoms() {
     const double key = GetBomKey();
     CloseBoms();
     ++page_;
+    keepTotal_ = true;
     LoadBoms();
     if (key > -1 && LocateBom(key)) {
     } else if (dxmBomList.Active()) {

@@ -393,6 +393,7 @@ class TDmBom : public core::TDMVyx {
   core::TBomSettingsObj *settings_ = nullptr;
   int busy_ = 0;
   int pageSize_ = 20000, page_ = 1, total_ = 0, loaded_ = 0;
+  bool keepTotal_ = false;  // the next page of the list just counted
   TBomLevels active_ = 0, pending_ = 0, saved_ = 0;
   std::vector<TSaveStatement> statements_;
   std::vector<std::string> lastStatements_;

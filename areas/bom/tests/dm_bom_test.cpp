@@ -146,6 +146,28 @@ TEST_F(DmBomTest, TheListLoadsPageByPageKeepingTheCurrentBill) {
   EXPECT_EQ(dm.LoadedBoms(), 23);
 }
 
+TEST_F(DmBomTest, TheNextPageKeepsItsCountAndAShortPageIsItsOwnCount) {
+  Bills(23);
+  TDmBom dm;
+  dm.SetPageSize(10);
+  dm.OpenBoms();
+  EXPECT_EQ(dm.TotalBoms(), 23);
+  // Bills written meanwhile: the next page of the same list is not counted again...
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP) VALUES ('P99', 'Late', 'EA', 'M')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DESCRIPT, DEFAULTMETHOD, BOM_TYPE) VALUES (990001, 'P99', 'Late', "
+       "'A', 'B')");
+  Exec("INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, METHOD_STATUS, COMPBATCH, PITEMCODE) VALUES (991001, 990001, "
+       "'A', 'C', 1, 'P99')");
+  ASSERT_TRUE(dm.LoadMoreBoms());
+  EXPECT_EQ(dm.LoadedBoms(), 20);
+  EXPECT_EQ(dm.TotalBoms(), 23);
+  // ...and a page short of its limit holds every bill, the new one too.
+  ASSERT_TRUE(dm.LoadMoreBoms());
+  EXPECT_EQ(dm.LoadedBoms(), 24);
+  EXPECT_EQ(dm.TotalBoms(), 24);
+  EXPECT_FALSE(dm.HasMoreBoms());
+}
+
 TEST_F(DmBomTest, NoMatchingBillLoadsNothingButTheCostSplitRow) {
   Bills(2);
   TDmBom dm;
