@@ -11,6 +11,7 @@
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/operations/po_receipts_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/job_hours_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/analysis/operations/purchase_reports.h"
@@ -45,6 +46,9 @@ void InstallOperationsViewCommands() {
   shell::RegisterMenuCommand(
       "miWorkerLaborHoursPerformanceDataView",
       std::function<void()>(TfrmWorkerLaborHoursPerformanceDV::ShowWorkerLaborHoursPerformanceDV));
+  shell::RegisterMenuCommand(
+      "miJobProductionHoursDataView",
+      std::function<void()>(TfrmJobProductionHoursDataView::ShowJobProductionHoursDataView));
   shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
   // The purchasing and work-in-progress reports.
   shell::RegisterMenuCommand("WIPValue1", std::function<void()>(ShowWIPValue));
