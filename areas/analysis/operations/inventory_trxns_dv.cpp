@@ -95,6 +95,49 @@ const std::vector<inventory::TItemHistTransType>& TransTypes() {
 
 using namespace trxns_dv;
 
+TTransTypeGroup MakeTransTypeGroup(ui::TComponent* owner, ui::TWinControl* parent, int left, int top, int width,
+                                   const std::function<void()>& onClick) {
+  TTransTypeGroup g;
+  g.gbTransType = shell::PlaceControl<ui::TGroupBox>(owner, parent, "gbTransType", left, top, width, 210);
+  g.gbTransType->SetCaption("Transaction Type");
+  g.rbTransTypeSome = shell::PlaceControl<ui::TRadioButton>(owner, g.gbTransType, "rbTransTypeSome", 10, 20, 60, 20);
+  g.rbTransTypeSome->SetCaption("Some");
+  g.rbTransTypeAll = shell::PlaceControl<ui::TRadioButton>(owner, g.gbTransType, "rbTransTypeAll", 10, 46, 60, 20);
+  g.rbTransTypeAll->SetCaption("All");
+  g.plSelType = shell::PlaceControl<ui::TPanel>(owner, g.gbTransType, "plSelType", 76, 18, width - 90, 184);
+  g.rbTransTypeInclude =
+      shell::PlaceControl<ui::TRadioButton>(owner, g.plSelType, "rbTransTypeInclude", 4, 2, 80, 20);
+  g.rbTransTypeInclude->SetCaption("Include");
+  g.rbTransTypeExclude =
+      shell::PlaceControl<ui::TRadioButton>(owner, g.plSelType, "rbTransTypeExclude", 90, 2, 80, 20);
+  g.rbTransTypeExclude->SetCaption("Exclude");
+  g.chklstTransType =
+      shell::PlaceControl<ui::TCheckListBox>(owner, g.plSelType, "chklstTransType", 0, 26, width - 90, 158);
+  g.rbTransTypeInclude->SetChecked(true);
+  for (ui::TRadioButton* rb : {g.rbTransTypeSome, g.rbTransTypeAll, g.rbTransTypeInclude, g.rbTransTypeExclude})
+    rb->OnClick = [onClick](ui::TComponent*) { onClick(); };
+  return g;
+}
+
+void TTransTypeGroup::Reset() const {
+  inventory::TItemTransObj::FillTransTypeCheckList(*chklstTransType, TransTypes(), true, true, false);
+  rbTransTypeSome->SetChecked(true);
+  rbTransTypeInclude->SetChecked(true);
+}
+
+std::string TTransTypeGroup::Condition(const std::string& column) const {
+  std::string filter;
+  inventory::TItemTransObj::GetTransTypeFilter(*chklstTransType, TransTypes(), rbTransTypeAll->Checked(),
+                                               rbTransTypeInclude->Checked(), filter);
+  return base::Trim(filter).empty() ? std::string() : column + " " + filter;
+}
+
+bool TTransTypeGroup::AnyTicked() const {
+  for (int i = 0; i < chklstTransType->Items().Count(); ++i)
+    if (chklstTransType->Checked(i)) return true;
+  return false;
+}
+
 TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmInventoryTrxnsDV");
   SetCaption("Inventory Transactions Detail Data View");
@@ -119,21 +162,14 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
                         {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
                          "chklstItemSome", "", ""},
                         "Item ID", 8, 482, 400, click);
-  gbTransType = shell::PlaceControl<ui::TGroupBox>(this, this, "gbTransType", 8, 678, 400, 210);
-  gbTransType->SetCaption("Transaction Type");
-  rbTransTypeSome = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeSome", 10, 20, 60, 20);
-  rbTransTypeSome->SetCaption("Some");
-  rbTransTypeAll = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeAll", 10, 46, 60, 20);
-  rbTransTypeAll->SetCaption("All");
-  plSelType = shell::PlaceControl<ui::TPanel>(this, gbTransType, "plSelType", 76, 18, 310, 184);
-  rbTransTypeInclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeInclude", 4, 2, 80, 20);
-  rbTransTypeInclude->SetCaption("Include");
-  rbTransTypeExclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeExclude", 90, 2, 80, 20);
-  rbTransTypeExclude->SetCaption("Exclude");
-  chklstTransType = shell::PlaceControl<ui::TCheckListBox>(this, plSelType, "chklstTransType", 0, 26, 310, 158);
-  rbTransTypeInclude->SetChecked(true);
-  for (ui::TRadioButton* rb : {rbTransTypeSome, rbTransTypeAll, rbTransTypeInclude, rbTransTypeExclude})
-    rb->OnClick = [this](ui::TComponent*) { OnCtrlClick(); };
+  const TTransTypeGroup types = MakeTransTypeGroup(this, this, 8, 678, 400, click);
+  gbTransType = types.gbTransType;
+  rbTransTypeSome = types.rbTransTypeSome;
+  rbTransTypeAll = types.rbTransTypeAll;
+  plSelType = types.plSelType;
+  chklstTransType = types.chklstTransType;
+  rbTransTypeInclude = types.rbTransTypeInclude;
+  rbTransTypeExclude = types.rbTransTypeExclude;
   Date.gb->OnExit = [this](ui::TComponent*) { gbDateExit(); };
   Loc.gb->OnExit = [this](ui::TComponent*) { gbLocationExit(); };
   Cat.gb->OnExit = [this](ui::TComponent*) { gbItemCatExit(); };

@@ -7,6 +7,7 @@
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/inventory_trxns_lot_ser_dv.h"
 #include "areas/analysis/operations/po_details_dv.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/operations/po_receipts_dv.h"
@@ -29,6 +30,8 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  shell::RegisterMenuCommand("miInventoryTransactionsLotSerial",
+                             std::function<void()>(TfrmInventoryTrxnsLotSerDV::ShowInventoryTrxnsLotSerDV));
   shell::RegisterMenuCommand("miItemSourcesDV", std::function<void()>(TfrmItemSourcesDV::ShowItemSourcesDV));
   // Purchasing data views.
   shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
