@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "areas/analysis/operations/closed_job_material_usage_dv.h"
 #include "areas/analysis/operations/inventory_list_dv.h"
 #include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
@@ -52,6 +53,8 @@ void InstallOperationsViewCommands() {
   shell::RegisterMenuCommand(
       "miJobProductionHoursDataView",
       std::function<void()>(TfrmJobProductionHoursDataView::ShowJobProductionHoursDataView));
+  shell::RegisterMenuCommand("miClosedJobMaterialUsage",
+                             std::function<void()>(TfrmClosedJobMaterialUsageDV::ShowClosedJobMaterialUsageDV));
   shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
   // The purchasing and work-in-progress reports.
   shell::RegisterMenuCommand("WIPValue1", std::function<void()>(ShowWIPValue));

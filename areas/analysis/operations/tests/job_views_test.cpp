@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "areas/analysis/operations/closed_job_material_usage_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
 #include "areas/analysis/operations/job_hours_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
@@ -907,6 +908,195 @@ TEST_F(JobHoursTest, QuotedChoicesReachTheStatementAsTextsAndTheMenuOpensTheScre
   View(*f);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.front().at("JOBNO"), "JD");
+}
+
+// ---- closed job material usage
+
+class MaterialUsageTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    for (const char* item : {"WIDGET", "GADGET", "OLD", "STEEL", "BOLT", "O'RING"}) Item(item);
+    Exec("update ITEM set ITEMSTATUS = 'In-Active' where ITEMCODE = 'OLD'");
+    Job("J1", "2026-06-20");
+    Usage("J1", "Output", "WIDGET", 10, 10, 0, 0, "T");
+    Usage("J1", "Input", "STEEL", 5, 6, 2, 3);
+    Usage("J1", "Input", "BOLT", 4, 0, 1.5, 9);
+    Usage("J1", "Output", "GADGET", 1, 1, 0, 0, "F");
+    Job("J2", "2026-06-10", "FINISHED");
+    Usage("J2", "Output", "GADGET", 2, 2, 0, 0, "T");
+    Usage("J2", "Input", "STEEL", 1, 1, 2, 2);
+    Job("J3", "2026-05-01");
+    Usage("J3", "Output", "WIDGET", 1, 1, 0, 0, "T");
+    Usage("J3", "Input", "BOLT", 1, 1, 1, 1);
+    // No primary output.
+    Job("J4", "2026-06-20");
+    Usage("J4", "Output", "WIDGET", 1, 1, 0, 0, "F");
+    Usage("J4", "Input", "STEEL", 1, 1, 1, 1);
+    // An inactive output, alone on its day.
+    Job("J5", "2026-06-05");
+    Usage("J5", "Output", "OLD", 1, 1, 0, 0, "T");
+    Usage("J5", "Input", "STEEL", 1, 1, 1, 1);
+    Job("J6", "2026-06-20", "STARTED");
+    Usage("J6", "Output", "WIDGET", 1, 1, 0, 0, "T");
+    Job("J7", "2026-06-20", "CLOSED", "MAKE", "", "T");
+    Usage("J7", "Output", "O'RING", 1, 1, 0, 0, "T");
+    Usage("J7", "Input", "STEEL", 1, 1, 1, 1);
+  }
+  void Usage(const std::string& job, const std::string& inout, const std::string& item, double qty, double actQty,
+             double unitCost, double actCost, const std::string& primary = "F") {
+    Exec("insert into JOBDETL (JOBDETNO, JOBNO, INOUT, LINETYPE, REFID, DESCRIPT, QTY, ACTQTY, UNITCOST, ACTCOST, "
+         "PRIMOUT, SORTNO, UNIT) values (?, ?, ?, 'Stock', ?, ?, ?, ?, ?, ?, ?, ?, 'EA')",
+         {Variant(++uno_), Variant(job), Variant(inout), Variant(item), Variant("Line " + item), Variant(qty),
+          Variant(actQty), Variant(unitCost), Variant(actCost), Variant(primary), Variant(uno_)});
+  }
+  std::set<std::string> Jobs() const {
+    std::set<std::string> jobs;
+    for (const NamedRow& r : rows) jobs.insert(r.at("JOBNO"));
+    return jobs;
+  }
+  static std::set<std::string> Set(ui::TCheckListBox* list) {
+    const std::vector<std::string> e = Entries(list);
+    return {e.begin(), e.end()};
+  }
+  static std::set<std::string> Ticked(ui::TCheckListBox* list) {
+    std::set<std::string> t;
+    for (int i = 0; i < list->Items().Count(); ++i)
+      if (list->Checked(i)) t.insert(list->Items().Strings(i));
+    return t;
+  }
+};
+
+TEST_F(MaterialUsageTest, TheListsFollowTheDatesAndKeepTheTicksStillListed) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "WIDGET"}));
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J1", "J2", "J5"}));
+  EXPECT_EQ(Set(f->Component.chkList), (std::set<std::string>{"BOLT", "STEEL"}));
+  Tick(f->Output.chkList, "GADGET");
+  Tick(f->Job.chkList, "J2");
+  Tick(f->Component.chkList, "STEEL");
+  f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 4, 1));
+  f->gbDateExit();
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J1", "J2", "J3", "J5"}));
+  EXPECT_EQ(Ticked(f->Output.chkList), (std::set<std::string>{"GADGET"}));
+  EXPECT_EQ(Ticked(f->Job.chkList), (std::set<std::string>{"J2"}));
+  EXPECT_EQ(Ticked(f->Component.chkList), (std::set<std::string>{"STEEL"}));
+  // The output's jobs alone; the job edit no longer offered is blanked.
+  f->Job.rbOne->SetChecked(true);
+  f->Job.edt->SetText("J3");
+  f->Output.rbSome->SetChecked(true);
+  // The blanked edit then stops the chain at its check.
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A Job Number must be selected", ui::mrOk);
+  f->gbOutputExit();
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J2"}));
+  EXPECT_EQ(f->Job.edt->Text(), "");
+  // Without custom items excluded, the custom job's quoted output comes in.
+  f->Job.rbAll->SetChecked(true);
+  f->chkExclCustom->SetChecked(false);
+  f->chkExclCustomClick();
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "O'RING", "WIDGET"}));
+}
+
+TEST_F(MaterialUsageTest, ChecksRunInOrderAndTheLastFailureShows) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  OnGrid();
+  f->Date.edtFrom->SetNull();
+  f->Job.rbSome->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "At least one Job Number must be selected", ui::mrOk);
+  f->Buttons.btnView->Click();
+  f->Job.rbAll->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A valid \"From\" Job Finish Date is required", ui::mrOk);
+  f->Buttons.btnView->Click();
+  f->Date.rbOne->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A valid Job Finish Date is required", ui::mrOk);
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(dialogs.Shown().size(), 3u);
+  EXPECT_EQ(views, 0);
+}
+
+TEST_F(MaterialUsageTest, OutputsOrBothFixTheComponentsAtAll) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  f->Component.rbOne->SetChecked(true);
+  f->Component.edt->SetText("STEEL");
+  for (ui::TRadioButton* type : {f->rbOutputs, f->rbInOut}) {
+    type->SetChecked(true);
+    EXPECT_TRUE(f->Component.rbAll->Checked());
+    EXPECT_EQ(f->Component.edt->Text(), "");
+    EXPECT_FALSE(f->Component.rbOne->Enabled());
+  }
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  std::set<std::string> inOut;
+  for (const NamedRow& r : rows) inOut.insert(r.at("JOBNO") + ":" + r.at("ITEM_ID") + ":" + r.at("IN_OUT"));
+  EXPECT_EQ(inOut.count("J1:GADGET:Secondary"), 1u);
+  EXPECT_EQ(inOut.count("J1:WIDGET:Output"), 1u);
+  EXPECT_EQ(inOut.count("J1:STEEL:Input"), 1u);
+  f->rbInputs->SetChecked(true);
+  EXPECT_TRUE(f->Component.rbOne->Enabled());
+}
+
+TEST_F(MaterialUsageTest, FinishedAndClosedJobsWithAPrimaryOutputShowAndAnUnusedInputIsValuedAtItsEstimate) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(caption, "Closed Job Material Usage Detail");
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J1", "J2", "J5"}));
+  std::map<std::string, NamedRow> j1;
+  for (const NamedRow& r : rows)
+    if (r.at("JOBNO") == "J1") j1[r.at("ITEM_ID")] = r;
+  ASSERT_EQ(j1.size(), 2u);
+  EXPECT_DOUBLE_EQ(Num(j1.at("BOLT"), "VARIANCE_COST"), -6);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "VARIANCE_COST"), 3);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "TOT_VARIANCE"), 8);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "EST_QTY_PER"), 0.5);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "VARIANCE_QTY_PCT"), 20);
+  EXPECT_EQ(j1.at("STEEL").at("PRIMOUT_ITEMID_DESCR"), "WIDGET - Line WIDGET");
+  EXPECT_EQ(j1.at("STEEL").at("ISSUE_RECEIPT"), "Issue");
+  // Quoted choices reach the statement as parameters and TEMPDATA rows.
+  f->chkExclCustom->SetChecked(false);
+  f->Output.rbOne->SetChecked(true);
+  f->Output.edt->SetText("O'RING");
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J7"}));
+  f->chkExclCustomClick();
+  f->Output.rbSome->SetChecked(true);
+  Tick(f->Output.chkList, "O'RING");
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J7"}));
+  EXPECT_EQ(tempDataRows, 1);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(MaterialUsageTest, ADayOfInactiveOutputsListsNoOutputWhileAllStillShowsTheirJobs) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  f->Date.rbOne->SetChecked(true);
+  f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 5));
+  f->gbDateExit();
+  EXPECT_TRUE(Entries(f->Output.chkList).empty());
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J5"}));
+  OnGrid();
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J5"}));
+}
+
+TEST_F(MaterialUsageTest, TheMenuEntryOpensTheScreen) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions;
+  OnGrid();
+  modal.On<TfrmClosedJobMaterialUsageDV>([&](TfrmClosedJobMaterialUsageDV& form) {
+    captions.push_back(form.Caption());
+    form.Buttons.btnView->Click();
+    form.Close();
+  });
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miClosedJobMaterialUsage");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Closed Job Material Usage"}));
+  EXPECT_EQ(views, 1);
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
 }
 
 }  // namespace
