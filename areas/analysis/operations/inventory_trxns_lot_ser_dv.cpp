@@ -168,7 +168,9 @@ TfrmInventoryTrxnsLotSerDV::TfrmInventoryTrxnsLotSerDV(ui::TComponent* owner) : 
   Buttons = coreui::MakeDVButtons(this, this, false, "btnNext");
   btnNext = Buttons.btnView;
   btnNext->SetCaption("&Next");
-  btnBack = coreui::MakeButton(this, Buttons.pnl, "btnBack", "&Back", "", 284, 8);
+  // "&Back" before "&Next".
+  btnBack = coreui::MakeButton(this, Buttons.pnl, "btnBack", "&Back", "", btnNext->Left(), 8);
+  btnNext->SetLeft(btnNext->Left() + 92);
   pcMain = shell::PlaceControl<ui::TPageControl>(this, this, "pcMain", 0, 0, 440, 470);
   pcMain->SetAlign(ui::TAlign::alClient);
   tsFirst = pcMain->AddPage("Dates and Types", "tsFirst");
