@@ -162,14 +162,14 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
                         {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
                          "chklstItemSome", "", ""},
                         "Item ID", 8, 482, 400, click);
-  const TTransTypeGroup types = MakeTransTypeGroup(this, this, 8, 678, 400, click);
-  gbTransType = types.gbTransType;
-  rbTransTypeSome = types.rbTransTypeSome;
-  rbTransTypeAll = types.rbTransTypeAll;
-  plSelType = types.plSelType;
-  chklstTransType = types.chklstTransType;
-  rbTransTypeInclude = types.rbTransTypeInclude;
-  rbTransTypeExclude = types.rbTransTypeExclude;
+  types_ = MakeTransTypeGroup(this, this, 8, 678, 400, click);
+  gbTransType = types_.gbTransType;
+  rbTransTypeSome = types_.rbTransTypeSome;
+  rbTransTypeAll = types_.rbTransTypeAll;
+  plSelType = types_.plSelType;
+  chklstTransType = types_.chklstTransType;
+  rbTransTypeInclude = types_.rbTransTypeInclude;
+  rbTransTypeExclude = types_.rbTransTypeExclude;
   Date.gb->OnExit = [this](ui::TComponent*) { gbDateExit(); };
   Loc.gb->OnExit = [this](ui::TComponent*) { gbLocationExit(); };
   Cat.gb->OnExit = [this](ui::TComponent*) { gbItemCatExit(); };
@@ -231,11 +231,8 @@ bool TfrmInventoryTrxnsDV::ValidateCriteria() {
     v.CheckSome(*rec, name);
     v.CheckOne(*rec, name);
   }
-  if (rbTransTypeSome->Checked()) {
-    bool any = false;
-    for (int i = 0; i < chklstTransType->Items().Count(); ++i) any = any || chklstTransType->Checked(i);
-    if (!any) v.Fail("At least one Transaction Type must be selected", chklstTransType);
-  }
+  if (rbTransTypeSome->Checked() && !types_.AnyTicked())
+    v.Fail("At least one Transaction Type must be selected", chklstTransType);
   return v.Report();
 }
 
@@ -281,9 +278,6 @@ void TfrmInventoryTrxnsDV::btnViewClick() {
 }
 
 void TfrmInventoryTrxnsDV::BuildQuery(coreui::TDVSQL& sql) {
-  std::string typeFilter;
-  inventory::TItemTransObj::GetTransTypeFilter(*chklstTransType, TransTypes(), rbTransTypeAll->Checked(),
-                                               rbTransTypeInclude->Checked(), typeFilter);
   for (const char* c :
        {"I.ITEMCODE", "IM.DESCRIPT", "coalesce(I.ITEMCODE,'') || ' - ' || coalesce(IM.DESCRIPT,'') ITEMID_AND_DESCRIPT",
         "CAST((EXTRACT(YEAR FROM I.DAT_)||'/'||EXTRACT(MONTH FROM I.DAT_)||'/'||EXTRACT(DAY FROM I.DAT_)) AS "
@@ -306,7 +300,8 @@ void TfrmInventoryTrxnsDV::BuildQuery(coreui::TDVSQL& sql) {
   if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("IM.CATEGORY", CatRec));
   if (IsSome(item)) sql.AddWhere("I.ITEMCODE in (" + SomeEntriesSqlList(ItemRec) + ")");
   if (item == TDVFilterMode::fmOne) sql.AddWhere("I.ITEMCODE = :ITEMCODE");
-  if (!base::Trim(typeFilter).empty()) sql.AddWhere("I.TYPES " + typeFilter);
+  const std::string types = types_.Condition("I.TYPES");
+  if (!types.empty()) sql.AddWhere(types);
   sql.AddOrderBy("I.ITEMCODE asc");
   sql.AddOrderBy("4 asc");
   base::TDateTime from, after;

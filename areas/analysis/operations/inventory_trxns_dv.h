@@ -73,6 +73,7 @@ class TfrmInventoryTrxnsDV : public coreui::TVyxForm {
   void RefillLocations();
   void RefillCategories();
   void RefillItems();
+  TTransTypeGroup types_;
   trxns_dv::TfrmPopDrpLocationDVLook* locLookup_ = nullptr;
   trxns_dv::TfrmPopDrpItemCatDVLook* catLookup_ = nullptr;
   trxns_dv::TfrmPopDrpItemDVLook* itemLookup_ = nullptr;
