@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "areas/analysis/operations/inventory_trxns_lot_ser_dv.h"
 #include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/sales/shipments_dv.h"
@@ -10,6 +11,7 @@
 #include "platform/qt/grab.h"
 #include "platform/qt/qt_application.h"
 #include "testing/db_fixture.h"
+#include "testing/item_hist_chars.h"
 
 int CascadeDVDemo(qtui::TQtApplication& app, testing_support::TempDatabases& databases, const std::string& output,
                   const std::string& page) {
@@ -98,6 +100,23 @@ int CascadeDVDemo(qtui::TQtApplication& app, testing_support::TempDatabases& dat
       form->PO.rbSome->SetChecked(true);
       grab(*form);
     }
+  } else if (page == "lotsertrxns") {
+    testing_support::AddItemHistCharColumn(databases.Company(), "EXPIRY", false, "TIMESTAMP");
+    for (const char* sql : {
+             "insert into ITEMCHAR (CHARNAME, DESCRIPT, SERIALC, STATUS, CTYPE) values ('EXPIRY', 'Expiry Date', "
+             "'F', 'A', 'Date')",
+             "insert into ITEMUDF (ITEMCODE, UDFNAME) values ('BOLT-10', 'EXPIRY')",
+             "insert into ITEMH (ITEMHUNO, ITEMCODE, ITEMLOC, TYPES, DAT_, QTY, COST, EXPIRY) values (1, 'BOLT-10', "
+             "'MAIN', 'POREC', current_timestamp, 40, 0.35, current_date + 180)",
+         })
+      databases.Company().Execute(sql);
+    auto form = std::make_unique<analysis::TfrmInventoryTrxnsLotSerDV>();
+    form->CharID.rbOne->SetChecked(true);
+    form->CharID.edt->SetText("EXPIRY");
+    form->gbCharIDExit();
+    form->btnNext->Click();
+    form->CharDate.rbRange->SetChecked(true);
+    grab(*form);
   } else if (page == "invoices2") {
     auto form = std::make_unique<analysis::TfrmSalesOrderInvoicesDataView>();
     form->rbDetail->SetChecked(true);

@@ -95,6 +95,49 @@ const std::vector<inventory::TItemHistTransType>& TransTypes() {
 
 using namespace trxns_dv;
 
+TTransTypeGroup MakeTransTypeGroup(ui::TComponent* owner, ui::TWinControl* parent, int left, int top, int width,
+                                   const std::function<void()>& onClick) {
+  TTransTypeGroup g;
+  g.gbTransType = shell::PlaceControl<ui::TGroupBox>(owner, parent, "gbTransType", left, top, width, 210);
+  g.gbTransType->SetCaption("Transaction Type");
+  g.rbTransTypeSome = shell::PlaceControl<ui::TRadioButton>(owner, g.gbTransType, "rbTransTypeSome", 10, 20, 60, 20);
+  g.rbTransTypeSome->SetCaption("Some");
+  g.rbTransTypeAll = shell::PlaceControl<ui::TRadioButton>(owner, g.gbTransType, "rbTransTypeAll", 10, 46, 60, 20);
+  g.rbTransTypeAll->SetCaption("All");
+  g.plSelType = shell::PlaceControl<ui::TPanel>(owner, g.gbTransType, "plSelType", 76, 18, width - 90, 184);
+  g.rbTransTypeInclude =
+      shell::PlaceControl<ui::TRadioButton>(owner, g.plSelType, "rbTransTypeInclude", 4, 2, 80, 20);
+  g.rbTransTypeInclude->SetCaption("Include");
+  g.rbTransTypeExclude =
+      shell::PlaceControl<ui::TRadioButton>(owner, g.plSelType, "rbTransTypeExclude", 90, 2, 80, 20);
+  g.rbTransTypeExclude->SetCaption("Exclude");
+  g.chklstTransType =
+      shell::PlaceControl<ui::TCheckListBox>(owner, g.plSelType, "chklstTransType", 0, 26, width - 90, 158);
+  g.rbTransTypeInclude->SetChecked(true);
+  for (ui::TRadioButton* rb : {g.rbTransTypeSome, g.rbTransTypeAll, g.rbTransTypeInclude, g.rbTransTypeExclude})
+    rb->OnClick = [onClick](ui::TComponent*) { onClick(); };
+  return g;
+}
+
+void TTransTypeGroup::Reset() const {
+  inventory::TItemTransObj::FillTransTypeCheckList(*chklstTransType, TransTypes(), true, true, false);
+  rbTransTypeSome->SetChecked(true);
+  rbTransTypeInclude->SetChecked(true);
+}
+
+std::string TTransTypeGroup::Condition(const std::string& column) const {
+  std::string filter;
+  inventory::TItemTransObj::GetTransTypeFilter(*chklstTransType, TransTypes(), rbTransTypeAll->Checked(),
+                                               rbTransTypeInclude->Checked(), filter);
+  return base::Trim(filter).empty() ? std::string() : column + " " + filter;
+}
+
+bool TTransTypeGroup::AnyTicked() const {
+  for (int i = 0; i < chklstTransType->Items().Count(); ++i)
+    if (chklstTransType->Checked(i)) return true;
+  return false;
+}
+
 TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmInventoryTrxnsDV");
   SetCaption("Inventory Transactions Detail Data View");
@@ -119,21 +162,14 @@ TfrmInventoryTrxnsDV::TfrmInventoryTrxnsDV(ui::TComponent* owner) : coreui::TVyx
                         {"gbItem", "rbItemAll", "rbItemOne", "edtItemOne", "rbItemSome", "pnlItemSome",
                          "chklstItemSome", "", ""},
                         "Item ID", 8, 482, 400, click);
-  gbTransType = shell::PlaceControl<ui::TGroupBox>(this, this, "gbTransType", 8, 678, 400, 210);
-  gbTransType->SetCaption("Transaction Type");
-  rbTransTypeSome = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeSome", 10, 20, 60, 20);
-  rbTransTypeSome->SetCaption("Some");
-  rbTransTypeAll = shell::PlaceControl<ui::TRadioButton>(this, gbTransType, "rbTransTypeAll", 10, 46, 60, 20);
-  rbTransTypeAll->SetCaption("All");
-  plSelType = shell::PlaceControl<ui::TPanel>(this, gbTransType, "plSelType", 76, 18, 310, 184);
-  rbTransTypeInclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeInclude", 4, 2, 80, 20);
-  rbTransTypeInclude->SetCaption("Include");
-  rbTransTypeExclude = shell::PlaceControl<ui::TRadioButton>(this, plSelType, "rbTransTypeExclude", 90, 2, 80, 20);
-  rbTransTypeExclude->SetCaption("Exclude");
-  chklstTransType = shell::PlaceControl<ui::TCheckListBox>(this, plSelType, "chklstTransType", 0, 26, 310, 158);
-  rbTransTypeInclude->SetChecked(true);
-  for (ui::TRadioButton* rb : {rbTransTypeSome, rbTransTypeAll, rbTransTypeInclude, rbTransTypeExclude})
-    rb->OnClick = [this](ui::TComponent*) { OnCtrlClick(); };
+  types_ = MakeTransTypeGroup(this, this, 8, 678, 400, click);
+  gbTransType = types_.gbTransType;
+  rbTransTypeSome = types_.rbTransTypeSome;
+  rbTransTypeAll = types_.rbTransTypeAll;
+  plSelType = types_.plSelType;
+  chklstTransType = types_.chklstTransType;
+  rbTransTypeInclude = types_.rbTransTypeInclude;
+  rbTransTypeExclude = types_.rbTransTypeExclude;
   Date.gb->OnExit = [this](ui::TComponent*) { gbDateExit(); };
   Loc.gb->OnExit = [this](ui::TComponent*) { gbLocationExit(); };
   Cat.gb->OnExit = [this](ui::TComponent*) { gbItemCatExit(); };
@@ -195,11 +231,8 @@ bool TfrmInventoryTrxnsDV::ValidateCriteria() {
     v.CheckSome(*rec, name);
     v.CheckOne(*rec, name);
   }
-  if (rbTransTypeSome->Checked()) {
-    bool any = false;
-    for (int i = 0; i < chklstTransType->Items().Count(); ++i) any = any || chklstTransType->Checked(i);
-    if (!any) v.Fail("At least one Transaction Type must be selected", chklstTransType);
-  }
+  if (rbTransTypeSome->Checked() && !types_.AnyTicked())
+    v.Fail("At least one Transaction Type must be selected", chklstTransType);
   return v.Report();
 }
 
@@ -245,9 +278,6 @@ void TfrmInventoryTrxnsDV::btnViewClick() {
 }
 
 void TfrmInventoryTrxnsDV::BuildQuery(coreui::TDVSQL& sql) {
-  std::string typeFilter;
-  inventory::TItemTransObj::GetTransTypeFilter(*chklstTransType, TransTypes(), rbTransTypeAll->Checked(),
-                                               rbTransTypeInclude->Checked(), typeFilter);
   for (const char* c :
        {"I.ITEMCODE", "IM.DESCRIPT", "coalesce(I.ITEMCODE,'') || ' - ' || coalesce(IM.DESCRIPT,'') ITEMID_AND_DESCRIPT",
         "CAST((EXTRACT(YEAR FROM I.DAT_)||'/'||EXTRACT(MONTH FROM I.DAT_)||'/'||EXTRACT(DAY FROM I.DAT_)) AS "
@@ -270,7 +300,8 @@ void TfrmInventoryTrxnsDV::BuildQuery(coreui::TDVSQL& sql) {
   if (IsSome(cat)) sql.AddWhere(Sessions.SomeInCondition("IM.CATEGORY", CatRec));
   if (IsSome(item)) sql.AddWhere("I.ITEMCODE in (" + SomeEntriesSqlList(ItemRec) + ")");
   if (item == TDVFilterMode::fmOne) sql.AddWhere("I.ITEMCODE = :ITEMCODE");
-  if (!base::Trim(typeFilter).empty()) sql.AddWhere("I.TYPES " + typeFilter);
+  const std::string types = types_.Condition("I.TYPES");
+  if (!types.empty()) sql.AddWhere(types);
   sql.AddOrderBy("I.ITEMCODE asc");
   sql.AddOrderBy("4 asc");
   base::TDateTime from, after;

@@ -55,12 +55,12 @@ void JobDVDateBounds(const TDVDateGroup& date, base::TDateTime& from, base::TDat
   DateGroupBounds(date.Controls(), from, to);
 }
 
-bool CheckJobFinishDates(const TDVDateGroup& date) {
+bool CheckJobFinishDates(const TDVDateGroup& date, const std::string& dateName) {
   const bool one = date.rbOne->Checked(), range = date.rbRange->Checked();
-  if ((one || range) && date.edtFrom->IsNull()) return DVCritError("Please select the \"From\" Job Finish Date");
-  if (range && date.edtThru->IsNull()) return DVCritError("Please select the \"To\" Job Finish Date");
+  if ((one || range) && date.edtFrom->IsNull()) return DVCritError("Please select the \"From\" " + dateName);
+  if (range && date.edtThru->IsNull()) return DVCritError("Please select the \"To\" " + dateName);
   if (range && base::DateOf(date.edtThru->DateTime()).value < base::DateOf(date.edtFrom->DateTime()).value)
-    return DVCritError("The \"From\" Job Finish Date must come before the \"To\" Job Finish Date.");
+    return DVCritError("The \"From\" " + dateName + " must come before the \"To\" " + dateName + ".");
   return true;
 }
 
@@ -124,8 +124,10 @@ void TJobDVList::Load(const TDVValueGroup& g, const std::string& sql, const std:
   Clear(g);
   db::TQuery q;
   q.SQL = sql;
-  q.ParamByName(fromParam).SetAsDateTime(from);
-  q.ParamByName(toParam).SetAsDateTime(to);
+  if (!fromParam.empty()) {
+    q.ParamByName(fromParam).SetAsDateTime(from);
+    q.ParamByName(toParam).SetAsDateTime(to);
+  }
   q.Open();
   for (; !q.Eof(); q.Next()) {
     std::vector<std::string> row;

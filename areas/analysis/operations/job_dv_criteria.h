@@ -26,7 +26,8 @@ TJobDVGroups MakeJobDVGroups(ui::TComponent* owner, ui::TWinControl* parent, con
 // The first day and the exclusive upper bound of a job view's date group.
 void JobDVDateBounds(const coreui::TDVDateGroup& date, base::TDateTime& from, base::TDateTime& to);
 // The date checks of the job views, first failure only, as error boxes; true when they pass.
-bool CheckJobFinishDates(const coreui::TDVDateGroup& date);
+// dateName names the group in the messages.
+bool CheckJobFinishDates(const coreui::TDVDateGroup& date, const std::string& dateName = "Job Finish Date");
 // "At least one <name> must be selected from the list" for "Some" without a tick (Include or Exclude), "A
 // <name> must be selected" for "One" with an empty edit; first failure only.
 bool CheckJobDVGroup(const coreui::TDVValueGroup& group, const std::string& name);
@@ -44,8 +45,8 @@ std::string JobDVCondition(const std::string& column, const coreui::TDVValueGrou
 // The rows of one list query, its first column in the group's check list; a refill clears the ticks.
 struct TJobDVList {
   std::vector<std::vector<std::string>> Rows;
-  // Runs sql with the date bounds in fromParam and toParam; the TEMPDATA rows of sessions go afterwards,
-  // also when the statement fails.
+  // Runs sql with the date bounds in fromParam and toParam (none bound when fromParam is empty); the TEMPDATA
+  // rows of sessions go afterwards, also when the statement fails.
   void Load(const coreui::TDVValueGroup& group, const std::string& sql, const std::string& fromParam,
             const std::string& toParam, base::TDateTime from, base::TDateTime to, coreui::TDVSessionList& sessions);
   void Clear(const coreui::TDVValueGroup& group);

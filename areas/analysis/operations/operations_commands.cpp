@@ -2,15 +2,18 @@
 
 #include <functional>
 
+#include "areas/analysis/operations/closed_job_material_usage_dv.h"
 #include "areas/analysis/operations/inventory_list_dv.h"
 #include "areas/analysis/operations/item_sources_dv.h"
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/inventory_trxns_lot_ser_dv.h"
 #include "areas/analysis/operations/po_details_dv.h"
 #include "areas/analysis/operations/po_invoices_dv.h"
 #include "areas/analysis/operations/po_receipts_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/job_hours_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
 #include "areas/analysis/operations/po_reports.h"
 #include "areas/analysis/operations/purchase_reports.h"
@@ -28,6 +31,8 @@ void InstallOperationsViewCommands() {
                              std::function<void()>(TfrmInventoryOHLotSerialDV::ShowInventoryOHLotSerialDV));
   shell::RegisterMenuCommand("miInventoryTransactionsDetailDV",
                              std::function<void()>(TfrmInventoryTrxnsDV::ShowInventoryTrxnsDV));
+  shell::RegisterMenuCommand("miInventoryTransactionsLotSerial",
+                             std::function<void()>(TfrmInventoryTrxnsLotSerDV::ShowInventoryTrxnsLotSerDV));
   shell::RegisterMenuCommand("miItemSourcesDV", std::function<void()>(TfrmItemSourcesDV::ShowItemSourcesDV));
   // Purchasing data views.
   shell::RegisterMenuCommand("miPODetailsDV", std::function<void()>(TfrmPODetailsDV::ShowPODetailsDV));
@@ -45,6 +50,11 @@ void InstallOperationsViewCommands() {
   shell::RegisterMenuCommand(
       "miWorkerLaborHoursPerformanceDataView",
       std::function<void()>(TfrmWorkerLaborHoursPerformanceDV::ShowWorkerLaborHoursPerformanceDV));
+  shell::RegisterMenuCommand(
+      "miJobProductionHoursDataView",
+      std::function<void()>(TfrmJobProductionHoursDataView::ShowJobProductionHoursDataView));
+  shell::RegisterMenuCommand("miClosedJobMaterialUsage",
+                             std::function<void()>(TfrmClosedJobMaterialUsageDV::ShowClosedJobMaterialUsageDV));
   shell::RegisterMenuCommand("miWorkerLaborHistory", std::function<void()>(TfrmLaborTrxnsDV::ShowLaborTrxnsDV));
   // The purchasing and work-in-progress reports.
   shell::RegisterMenuCommand("WIPValue1", std::function<void()>(ShowWIPValue));

@@ -43,7 +43,7 @@ const char* const TfrmPODVScreen::kItemCategory =
     "'SUBCON' THEN 'SUBCON' END ITEM_CATEGORY";
 
 namespace {
-constexpr int kColWidth = 400, kGap = 6;
+constexpr int kColWidth = 400, kPOGap = 6;
 }  // namespace
 
 TfrmPODVScreen::TfrmPODVScreen(ui::TComponent* owner, bool receipts, const std::string& dateCaption)
@@ -62,14 +62,14 @@ void TfrmPODVScreen::BuildControls(int statusHeight) {
                        {"gbRecDate", "", "rbRecDateOne", "rbRecDateRange", "lblRecDateFrom", "edtRecDateFrom",
                         "lblRecDateTo", "edtRecDateTo"},
                        DateCaption, 8, 8, kColWidth, click);
-  int top = 8 + 76 + kGap + (statusHeight > 0 ? statusHeight + kGap : 0);
+  int top = 8 + 76 + kPOGap + (statusHeight > 0 ? statusHeight + kPOGap : 0);
   auto group = [&](const std::string& key, const std::string& list, const std::string& caption, int left, int& at) {
     TDVValueGroup g = MakeValueGroup(
         this, this,
         {"gb" + key, "rb" + key + "All", "rb" + key + "One", "edt" + key + "One", "rb" + key + "Some",
          "pnl" + key + "Some", list, "", ""},
         caption, left, at, kColWidth, click);
-    at += g.gb->Height() + kGap;
+    at += g.gb->Height() + kPOGap;
     return g;
   };
   Supplier = group("Supplier", "chklstSupplier", "Supplier", 8, top);

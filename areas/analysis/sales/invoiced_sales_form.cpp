@@ -1,6 +1,7 @@
 #include "areas/analysis/sales/invoiced_sales_form.h"
 
 #include "core/ui/reports/print_layout.h"
+#include "platform/base/strings.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/model/dialogs.h"
 

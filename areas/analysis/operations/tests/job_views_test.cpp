@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "areas/analysis/operations/closed_job_material_usage_dv.h"
 #include "areas/analysis/operations/job_cost_summary_dv.h"
+#include "areas/analysis/operations/job_hours_dv.h"
 #include "areas/analysis/operations/labor_dv.h"
 #include "areas/analysis/operations/operations_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -160,6 +162,18 @@ class JobViewsTest : public core_tests::QueryHolderTest {
     return m;
   }
   static double Num(const NamedRow& r, const std::string& field) { return std::stod(r.at(field)); }
+  using TCheckSteps = std::vector<std::pair<std::function<void()>, std::string>>;
+  // Each step mends one check; the view button then shows the next check's text alone.
+  void ExpectChecks(const TCheckSteps& steps, ui::TButton& view) {
+    for (const auto& [mend, text] : steps) {
+      mend();
+      const size_t before = dialogs.Shown().size();
+      dialogs.Expect(ui::TMsgDlgType::mtError, text, ui::mrOk);
+      view.Click();
+      ASSERT_EQ(dialogs.Shown().size(), before + 1) << text;
+      EXPECT_EQ(dialogs.Shown().back().Text, text);
+    }
+  }
 
   testing_support::TScriptedDialogs dialogs;
   testing_support::TModalScript modal;
@@ -438,7 +452,7 @@ class PerformanceTest : public JobViewsTest {
 TEST_F(PerformanceTest, ChecksRunInTheirOrderAndStopAtTheFirstFailure) {
   auto f = Open<TfrmWorkerLaborHoursPerformanceDV>();
   OnGrid();
-  const std::vector<std::pair<std::function<void()>, std::string>> steps = {
+  const TCheckSteps steps = {
       {[&] { f->Date.edtFrom->SetNull(); }, "Please select the \"From\" Job Finish Date"},
       {[&] {
          f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));
@@ -460,14 +474,7 @@ TEST_F(PerformanceTest, ChecksRunInTheirOrderAndStopAtTheFirstFailure) {
   // Every group starts broken; each step mends one and shows the next check's text alone.
   for (TDVValueGroup* g : {&f->Output, &f->WC, &f->Job, &f->Worker}) g->rbSome->SetChecked(true);
   f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));
-  for (const auto& [mend, text] : steps) {
-    mend();
-    const size_t before = dialogs.Shown().size();
-    dialogs.Expect(ui::TMsgDlgType::mtError, text, ui::mrOk);
-    f->Buttons.btnView->Click();
-    ASSERT_EQ(dialogs.Shown().size(), before + 1) << text;
-    EXPECT_EQ(dialogs.Shown().back().Text, text);
-  }
+  ExpectChecks(steps, *f->Buttons.btnView);
   f->Worker.edt->SetText("Smith, Ann  (7)");
   f->Buttons.btnView->Click();
   EXPECT_EQ(views, 1);
@@ -694,6 +701,402 @@ TEST_F(LaborTrxnsTest, TheMenuEntriesOpenTheScreensWhoseViewsShowEveryDefinedFie
   EXPECT_TRUE(missingFields.empty()) << missingFields.front();
   EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
   EXPECT_EQ(views, 7);
+}
+
+// ---- total job hours
+
+class JobHoursTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    WorkCenter("WC1");
+    WorkCenter("W'C");
+    Employee(7, "Smith", "Ann");
+    // Five jobs, one output each; job "JB" has a backflushed routing row, "JC" none at all.
+    for (const std::string& out : {"A", "B", "C", "D", "O'RING"}) {
+      Item(out);
+      Job("J" + out.substr(0, 1), "2026-06-20", "STARTED");
+      Line(++uno_, "J" + out.substr(0, 1), "Output", "Stock", out, 1, 1);
+    }
+    Stage(10, "JA", "10", "WC1", Variant(1), Variant(1));
+    Stage(11, "JA", "20", "WC1", Variant(1), Variant(1));
+    Stage(20, "JB", "10", "WC1", Variant(1), Variant(1), 0, "T");
+    Stage(40, "JD", "10", "W'C", Variant(1), Variant(1));
+    Stage(50, "JO", "10", "WC1", Variant(1), Variant(1));
+    Hours(10, "JA", "2026-06-15 00:00", "WC1", 1, 0.5, "10");
+    Hours(11, "JA", "2026-06-15 00:00", "WC1", 2, 0.25, "20");
+    Hours(0, "JC", "2026-06-15 23:59", "WC1", 8, 0, "10");
+    Hours(20, "JB", "2026-06-16 00:00", "WC1", 4, 1, "10");
+    Hours(40, "JD", "2026-06-17 10:00", "W'C", 16, 0, "10");
+    Hours(50, "JO", "2026-06-17 11:00", "WC1", 32, 0, "10");
+  }
+  void Hours(double refNo, const std::string& job, const std::string& when, const std::string& wc, double hours,
+             double setup, const std::string& stage) {
+    Exec("insert into LABORENTRY (UNIID, REFNO, JOBNO, LABORHOUR, LSETUPHOUR, EMPNO, WORKDATE, WORKCENTERNAME, "
+         "STAGE, COMPQTY) values (?, ?, ?, ?, ?, 7, cast(? as timestamp), ?, ?, 1)",
+         {Variant(++uno_), refNo == 0 ? Null() : Variant(refNo), Variant(job), Variant(hours), Variant(setup),
+          Variant(when), Variant(wc), Variant(stage)});
+  }
+  ui::TOwned<TfrmJobProductionHoursDataView> Screen() {
+    auto f = Open<TfrmJobProductionHoursDataView>();
+    f->gbDateEnter();
+    f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));
+    f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 30));
+    f->gbDateExit();
+    return f;
+  }
+  void View(TfrmJobProductionHoursDataView& f) {
+    f.Buttons.btnView->Click();
+    ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  }
+  double SumOf(const std::string& field) const {
+    double sum = 0;
+    for (const NamedRow& r : rows) sum += Num(r, field);
+    return sum;
+  }
+};
+
+TEST_F(JobHoursTest, TheHoursTypeCheckComesFirstThenTheTransactionDates) {
+  auto f = Screen();
+  OnGrid();
+  f->Date.edtFrom->SetNull();
+  f->WC.rbSome->SetChecked(true);
+  const TCheckSteps steps = {
+      {[&] {
+         f->chkStandard->SetChecked(false);
+         f->chkActual->SetChecked(false);
+       },
+       "Please choose either Standard or Actual labor hours."},
+      {[&] { f->chkActual->SetChecked(true); }, "Please select the \"From\" Transaction Date"},
+      {[&] {
+         f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 10));
+         f->Date.edtThru->SetNull();
+       },
+       "Please select the \"To\" Transaction Date"},
+      {[&] { f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 9)); },
+       "The \"From\" Transaction Date must come before the \"To\" Transaction Date."},
+      {[&] {
+         f->Date.edtThru->SetDateTime(base::EncodeDate(2026, 6, 30));
+         f->Output.rbSome->SetChecked(true);
+       },
+       "At least one Primary Output must be selected from the list"},
+      {[&] { f->Output.rbOne->SetChecked(true); }, "A Primary Output must be selected"},
+      {[&] { f->Output.edt->SetText("A"); }, "At least one Work Center must be selected from the list"},
+      {[&] { f->WC.rbOne->SetChecked(true); }, "A Work Center must be selected"},
+  };
+  ExpectChecks(steps, *f->Buttons.btnView);
+  // The summary has no output group to check.
+  f->rbHeader->SetChecked(true);
+  f->WC.edt->SetText("WC1");
+  View(*f);
+  EXPECT_EQ(views, 1);
+}
+
+TEST_F(JobHoursTest, TheHoursTypesChooseBackflushedOrBookedHoursAndAnEntryWithoutRoutingIsActual) {
+  struct TCase {
+    bool Standard, Actual;
+    std::set<std::string> Jobs;
+  };
+  auto f = Screen();
+  OnGrid();
+  for (const TCase& c : {TCase{true, true, {"JA", "JB", "JC", "JD", "JO"}}, TCase{true, false, {"JB"}},
+                         TCase{false, true, {"JA", "JC", "JD", "JO"}}}) {
+    f->chkStandard->SetChecked(c.Standard);
+    f->chkActual->SetChecked(c.Actual);
+    View(*f);
+    std::set<std::string> jobs;
+    for (const NamedRow& r : rows) {
+      jobs.insert(r.at("JOBNO"));
+      EXPECT_EQ(r.at("LABORHOURSTYPE"), r.at("JOBNO") == "JB" ? "Standard" : "Actual");
+    }
+    EXPECT_EQ(jobs, c.Jobs) << c.Standard << c.Actual;
+  }
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  const auto jobs = By("JOBNO");
+  EXPECT_EQ(jobs.at("JC").at("MACHINESID"), "");
+  EXPECT_EQ(jobs.at("JD").at("WORKER"), "7 - Smith, Ann");
+  EXPECT_EQ(jobs.at("JD").at("ITEMID_DESC"), "D - Desc D");
+}
+
+TEST_F(JobHoursTest, AOneDateCoversTheWholeDayAndNoMore) {
+  auto f = Screen();
+  f->gbDateEnter();
+  f->Date.rbOne->SetChecked(true);
+  f->Date.edtFrom->SetDateTime(base::EncodeDateTime(2026, 6, 15, 14, 0, 0, 0));
+  f->gbDateExit();
+  EXPECT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"A", "C"}));
+  OnGrid();
+  View(*f);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_DOUBLE_EQ(SumOf("LABORHOUR"), 11);
+  EXPECT_DOUBLE_EQ(SumOf("LSETUPHOUR"), 0.75);
+}
+
+TEST_F(JobHoursTest, ExcludingThreeOfFiveOutputsSelectsTheOtherTwoAndNarrowsTheWorkCentres) {
+  auto f = Screen();
+  ASSERT_EQ(Entries(f->Output.chkList), (std::vector<std::string>{"A", "B", "C", "D", "O'RING"}));
+  EXPECT_EQ(Entries(f->WC.chkList), (std::vector<std::string>{"W'C", "WC1"}));
+  f->gbItemEnter();
+  f->Output.rbSome->SetChecked(true);
+  f->Output.rbExclude->SetChecked(true);
+  for (const char* e : {"A", "B", "C"}) Tick(f->Output.chkList, e);
+  f->gbItemExit();
+  EXPECT_EQ(Entries(f->WC.chkList), (std::vector<std::string>{"W'C", "WC1"}));
+  Tick(f->Output.chkList, "O'RING");
+  f->gbItemExit();
+  EXPECT_EQ(Entries(f->WC.chkList), (std::vector<std::string>{"W'C"}));
+  Tick(f->Output.chkList, "O'RING", false);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+  OnGrid();
+  View(*f);
+  std::set<std::string> outputs;
+  for (const NamedRow& r : rows) outputs.insert(r.at("PRIMOUTID"));
+  EXPECT_EQ(outputs, (std::set<std::string>{"D", "O'RING"}));
+  EXPECT_EQ(tempDataRows, 2);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(JobHoursTest, TheSummaryIgnoresOutputsAndFoldsTheSequencesOfADayWithoutTheirColumn) {
+  auto f = Screen();
+  f->Output.rbOne->SetChecked(true);
+  f->Output.edt->SetText("B");
+  f->rbHeader->SetChecked(true);
+  EXPECT_FALSE(f->Output.gb->Visible());
+  EXPECT_TRUE(f->chkInclSequence->Visible());
+  OnGrid();
+  View(*f);
+  EXPECT_EQ(caption, "Total Job Hours Summary");
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  EXPECT_EQ(rows.size(), 6u);
+  EXPECT_DOUBLE_EQ(SumOf("LABORHOUR"), 63);
+  f->chkInclSequence->SetChecked(false);
+  View(*f);
+  // The two sequences of JA on the 15th fold into one row.
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows.front().at("STAGE"), "");
+  EXPECT_DOUBLE_EQ(Num(rows.front(), "LABORHOUR"), 3);
+  EXPECT_DOUBLE_EQ(Num(rows.front(), "LSETUPHOUR"), 0.75);
+}
+
+TEST_F(JobHoursTest, QuotedChoicesReachTheStatementAsTextsAndTheMenuOpensTheScreen) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions;
+  OnGrid();
+  modal.On<TfrmJobProductionHoursDataView>([&](TfrmJobProductionHoursDataView& form) {
+    captions.push_back(form.Caption());
+    form.gbDateEnter();
+    form.Date.rbAll->SetChecked(true);
+    form.gbDateExit();
+    form.Output.rbOne->SetChecked(true);
+    form.Output.edt->SetText("O'RING");
+    form.WC.rbOne->SetChecked(true);
+    form.WC.edt->SetText("WC1");
+    form.Buttons.btnView->Click();
+    form.Close();
+  });
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miJobProductionHoursDataView");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Total Job Hours"}));
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("JOBNO"), "JO");
+  EXPECT_EQ(caption, "Total Job Hours Detail");
+  auto f = Screen();
+  f->WC.rbOne->SetChecked(true);
+  f->WC.edt->SetText("W'C");
+  View(*f);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().at("JOBNO"), "JD");
+}
+
+// ---- closed job material usage
+
+class MaterialUsageTest : public JobViewsTest {
+ protected:
+  void SetUp() override {
+    JobViewsTest::SetUp();
+    for (const char* item : {"WIDGET", "GADGET", "OLD", "STEEL", "BOLT", "O'RING"}) Item(item);
+    Exec("update ITEM set ITEMSTATUS = 'In-Active' where ITEMCODE = 'OLD'");
+    Job("J1", "2026-06-20");
+    Usage("J1", "Output", "WIDGET", 10, 10, 0, 0, "T");
+    Usage("J1", "Input", "STEEL", 5, 6, 2, 3);
+    Usage("J1", "Input", "BOLT", 4, 0, 1.5, 9);
+    Usage("J1", "Output", "GADGET", 1, 1, 0, 0, "F");
+    Job("J2", "2026-06-10", "FINISHED");
+    Usage("J2", "Output", "GADGET", 2, 2, 0, 0, "T");
+    Usage("J2", "Input", "STEEL", 1, 1, 2, 2);
+    Job("J3", "2026-05-01");
+    Usage("J3", "Output", "WIDGET", 1, 1, 0, 0, "T");
+    Usage("J3", "Input", "BOLT", 1, 1, 1, 1);
+    // No primary output.
+    Job("J4", "2026-06-20");
+    Usage("J4", "Output", "WIDGET", 1, 1, 0, 0, "F");
+    Usage("J4", "Input", "STEEL", 1, 1, 1, 1);
+    // An inactive output, alone on its day.
+    Job("J5", "2026-06-05");
+    Usage("J5", "Output", "OLD", 1, 1, 0, 0, "T");
+    Usage("J5", "Input", "STEEL", 1, 1, 1, 1);
+    Job("J6", "2026-06-20", "STARTED");
+    Usage("J6", "Output", "WIDGET", 1, 1, 0, 0, "T");
+    Job("J7", "2026-06-20", "CLOSED", "MAKE", "", "T");
+    Usage("J7", "Output", "O'RING", 1, 1, 0, 0, "T");
+    Usage("J7", "Input", "STEEL", 1, 1, 1, 1);
+  }
+  void Usage(const std::string& job, const std::string& inout, const std::string& item, double qty, double actQty,
+             double unitCost, double actCost, const std::string& primary = "F") {
+    Exec("insert into JOBDETL (JOBDETNO, JOBNO, INOUT, LINETYPE, REFID, DESCRIPT, QTY, ACTQTY, UNITCOST, ACTCOST, "
+         "PRIMOUT, SORTNO, UNIT) values (?, ?, ?, 'Stock', ?, ?, ?, ?, ?, ?, ?, ?, 'EA')",
+         {Variant(++uno_), Variant(job), Variant(inout), Variant(item), Variant("Line " + item), Variant(qty),
+          Variant(actQty), Variant(unitCost), Variant(actCost), Variant(primary), Variant(uno_)});
+  }
+  std::set<std::string> Jobs() const {
+    std::set<std::string> jobs;
+    for (const NamedRow& r : rows) jobs.insert(r.at("JOBNO"));
+    return jobs;
+  }
+  static std::set<std::string> Set(ui::TCheckListBox* list) {
+    const std::vector<std::string> e = Entries(list);
+    return {e.begin(), e.end()};
+  }
+  static std::set<std::string> Ticked(ui::TCheckListBox* list) {
+    std::set<std::string> t;
+    for (int i = 0; i < list->Items().Count(); ++i)
+      if (list->Checked(i)) t.insert(list->Items().Strings(i));
+    return t;
+  }
+};
+
+TEST_F(MaterialUsageTest, TheListsFollowTheDatesAndKeepTheTicksStillListed) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "WIDGET"}));
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J1", "J2", "J5"}));
+  EXPECT_EQ(Set(f->Component.chkList), (std::set<std::string>{"BOLT", "STEEL"}));
+  Tick(f->Output.chkList, "GADGET");
+  Tick(f->Job.chkList, "J2");
+  Tick(f->Component.chkList, "STEEL");
+  f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 4, 1));
+  f->gbDateExit();
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J1", "J2", "J3", "J5"}));
+  EXPECT_EQ(Ticked(f->Output.chkList), (std::set<std::string>{"GADGET"}));
+  EXPECT_EQ(Ticked(f->Job.chkList), (std::set<std::string>{"J2"}));
+  EXPECT_EQ(Ticked(f->Component.chkList), (std::set<std::string>{"STEEL"}));
+  // The output's jobs alone; the job edit no longer offered is blanked.
+  f->Job.rbOne->SetChecked(true);
+  f->Job.edt->SetText("J3");
+  f->Output.rbSome->SetChecked(true);
+  // The blanked edit then stops the chain at its check.
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A Job Number must be selected", ui::mrOk);
+  f->gbOutputExit();
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J2"}));
+  EXPECT_EQ(f->Job.edt->Text(), "");
+  // Without custom items excluded, the custom job's quoted output comes in.
+  f->Job.rbAll->SetChecked(true);
+  f->chkExclCustom->SetChecked(false);
+  f->chkExclCustomClick();
+  EXPECT_EQ(Set(f->Output.chkList), (std::set<std::string>{"GADGET", "O'RING", "WIDGET"}));
+}
+
+TEST_F(MaterialUsageTest, ChecksRunInOrderAndTheLastFailureShows) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  OnGrid();
+  f->Date.edtFrom->SetNull();
+  f->Job.rbSome->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "At least one Job Number must be selected", ui::mrOk);
+  f->Buttons.btnView->Click();
+  f->Job.rbAll->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A valid \"From\" Job Finish Date is required", ui::mrOk);
+  f->Buttons.btnView->Click();
+  f->Date.rbOne->SetChecked(true);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A valid Job Finish Date is required", ui::mrOk);
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(dialogs.Shown().size(), 3u);
+  EXPECT_EQ(views, 0);
+}
+
+TEST_F(MaterialUsageTest, OutputsOrBothFixTheComponentsAtAll) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  f->Component.rbOne->SetChecked(true);
+  f->Component.edt->SetText("STEEL");
+  for (ui::TRadioButton* type : {f->rbOutputs, f->rbInOut}) {
+    type->SetChecked(true);
+    EXPECT_TRUE(f->Component.rbAll->Checked());
+    EXPECT_EQ(f->Component.edt->Text(), "");
+    EXPECT_FALSE(f->Component.rbOne->Enabled());
+  }
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  std::set<std::string> inOut;
+  for (const NamedRow& r : rows) inOut.insert(r.at("JOBNO") + ":" + r.at("ITEM_ID") + ":" + r.at("IN_OUT"));
+  EXPECT_EQ(inOut.count("J1:GADGET:Secondary"), 1u);
+  EXPECT_EQ(inOut.count("J1:WIDGET:Output"), 1u);
+  EXPECT_EQ(inOut.count("J1:STEEL:Input"), 1u);
+  f->rbInputs->SetChecked(true);
+  EXPECT_TRUE(f->Component.rbOne->Enabled());
+}
+
+TEST_F(MaterialUsageTest, FinishedAndClosedJobsWithAPrimaryOutputShowAndAnUnusedInputIsValuedAtItsEstimate) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  OnGrid();
+  f->Buttons.btnView->Click();
+  ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(caption, "Closed Job Material Usage Detail");
+  EXPECT_TRUE(missingFields.empty()) << missingFields.front();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J1", "J2", "J5"}));
+  std::map<std::string, NamedRow> j1;
+  for (const NamedRow& r : rows)
+    if (r.at("JOBNO") == "J1") j1[r.at("ITEM_ID")] = r;
+  ASSERT_EQ(j1.size(), 2u);
+  EXPECT_DOUBLE_EQ(Num(j1.at("BOLT"), "VARIANCE_COST"), -6);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "VARIANCE_COST"), 3);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "TOT_VARIANCE"), 8);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "EST_QTY_PER"), 0.5);
+  EXPECT_DOUBLE_EQ(Num(j1.at("STEEL"), "VARIANCE_QTY_PCT"), 20);
+  EXPECT_EQ(j1.at("STEEL").at("PRIMOUT_ITEMID_DESCR"), "WIDGET - Line WIDGET");
+  EXPECT_EQ(j1.at("STEEL").at("ISSUE_RECEIPT"), "Issue");
+  // Quoted choices reach the statement as parameters and TEMPDATA rows.
+  f->chkExclCustom->SetChecked(false);
+  f->Output.rbOne->SetChecked(true);
+  f->Output.edt->SetText("O'RING");
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J7"}));
+  f->chkExclCustomClick();
+  f->Output.rbSome->SetChecked(true);
+  Tick(f->Output.chkList, "O'RING");
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J7"}));
+  EXPECT_EQ(tempDataRows, 1);
+  EXPECT_EQ(Count("TEMPDATA"), 0);
+}
+
+TEST_F(MaterialUsageTest, ADayOfInactiveOutputsListsNoOutputWhileAllStillShowsTheirJobs) {
+  auto f = Open<TfrmClosedJobMaterialUsageDV>();
+  f->Date.rbOne->SetChecked(true);
+  f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 5));
+  f->gbDateExit();
+  EXPECT_TRUE(Entries(f->Output.chkList).empty());
+  EXPECT_EQ(Set(f->Job.chkList), (std::set<std::string>{"J5"}));
+  OnGrid();
+  f->Buttons.btnView->Click();
+  EXPECT_EQ(Jobs(), (std::set<std::string>{"J5"}));
+}
+
+TEST_F(MaterialUsageTest, TheMenuEntryOpensTheScreen) {
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions;
+  OnGrid();
+  modal.On<TfrmClosedJobMaterialUsageDV>([&](TfrmClosedJobMaterialUsageDV& form) {
+    captions.push_back(form.Caption());
+    form.Buttons.btnView->Click();
+    form.Close();
+  });
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miClosedJobMaterialUsage");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Closed Job Material Usage"}));
+  EXPECT_EQ(views, 1);
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "areas/analysis/operations/inventory_oh_dv.h"
 #include "areas/analysis/operations/inventory_oh_lot_serial_dv.h"
 #include "areas/analysis/operations/inventory_trxns_dv.h"
+#include "areas/analysis/operations/inventory_trxns_lot_ser_dv.h"
 #include "areas/analysis/operations/operations_commands.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/shell/startup/login_utils.h"
@@ -512,6 +513,246 @@ TEST_F(StockViewsTest, TheMainMenuEntriesOpenTheirCriteriaScreensModally) {
                                                 "Stock on Hand Lot/Serial Data View",
                                                 "Inventory Transactions Detail Data View"}));
   EXPECT_EQ(coreui::TVyxForm::FindInstance<TfrmInventoryOHDataView>(), nullptr);
+}
+
+// ---- transactions by lot and serial
+
+class TrxnsLotSerTest : public StockViewsTest {
+ protected:
+  void SetUp() override {
+    StockViewsTest::SetUp();
+    SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 20); });
+    Category("C");
+    Location("L1");
+    Char("LOT", "Lot No", "F", "Text");
+    Char("SERIAL", "Serial No", "T", "Text");
+    Char("EXPIRY", "Expiry", "F", "Date", "TIMESTAMP");
+    // A characteristic ITEMH has no column for.
+    Company().ExecuteImmediate(
+        "insert into ITEMCHAR (CHARNAME, DESCRIPT, SERIALC, STATUS, CTYPE) values ('NOCOL', 'No column', 'F', 'A', "
+        "'Text')");
+    for (const char* item : {"LOTTED", "SERIALED", "DATED", "PLAIN"}) Item(item, "C", 0);
+    Udf("LOTTED", "LOT");
+    Udf("SERIALED", "SERIAL");
+    Udf("DATED", "EXPIRY");
+    HistWith("LOTTED", "POREC", "LOT", "'A''1'");
+    HistWith("LOTTED", "STKADJ", "LOT", "'B2'");
+    HistWith("SERIALED", "PICK", "SERIAL", "'S1'");
+    HistWith("SERIALED", "COUNT", "SERIAL", "'S2'");
+    HistWith("DATED", "ISSUE", "EXPIRY", "timestamp '2026-03-04 23:59:59'");
+    HistWith("DATED", "ISSUE", "EXPIRY", "timestamp '2026-03-05 00:00:00'");
+    HistWith("DATED", "ISSUE", "EXPIRY", "timestamp '2026-03-05 23:59:59'");
+    HistWith("DATED", "ISSUE", "EXPIRY", "timestamp '2026-03-06 00:00:00'");
+    Hist("PLAIN", "L1", 1, "2026-06-10 10:00", "STKADJ");
+  }
+  void Char(const std::string& name, const std::string& descript, const std::string& serial, const std::string& type,
+            const std::string& column = "VARCHAR(40)") {
+    Company().ExecuteImmediate("insert into ITEMCHAR (CHARNAME, DESCRIPT, SERIALC, STATUS, CTYPE) values ('" + name +
+                               "', '" + descript + "', '" + serial + "', 'A', '" + type + "')");
+    testing_support::AddItemHistCharColumn(Company(), name, false, column);
+  }
+  void Udf(const std::string& item, const std::string& name) {
+    Company().ExecuteImmediate("insert into ITEMUDF (ITEMCODE, UDFNAME) values ('" + item + "', '" + name + "')");
+  }
+  void HistWith(const std::string& item, const std::string& type, const std::string& column,
+                const std::string& value) {
+    Hist(item, "L1", 1, "2026-06-10 10:00", type);
+    Company().ExecuteImmediate("update ITEMH set " + column + " = " + value +
+                               " where ITEMHUNO = " + std::to_string(histNo_));
+  }
+  // The transaction numbers of a view, by reference to ITEMH.
+  void OnRows() {
+    modal.On<TfrmDataViewGridScreen>([this](TfrmDataViewGridScreen& g) {
+      ++views;
+      rows.clear();
+      tempRowsDuringView = TempRows();
+      for (g.qryDataView_.First(); !g.qryDataView_.Eof(); g.qryDataView_.Next())
+        rows.push_back(g.qryDataView_.FieldByName("ITEMCODE").AsString() + "/" +
+                       g.qryDataView_.FieldByName("TYPES").AsString());
+      for (int i = 0; i < g.Def()->GetFieldDefCount(); ++i)
+        if (!g.qryDataView_.FindField(g.Def()->GetFieldDefs(i)->FieldName))
+          missing.push_back(g.Def()->GetFieldDefs(i)->FieldName);
+      caption = g.Def()->Caption;
+      std::sort(rows.begin(), rows.end());
+      g.btnClose->Click();
+    });
+  }
+  ui::TOwned<TfrmInventoryTrxnsLotSerDV> Screen() {
+    auto f = Open<TfrmInventoryTrxnsLotSerDV>();
+    f->Types.rbTransTypeAll->SetChecked(true);
+    return f;
+  }
+  // Steps through to the item page and views.
+  void View(TfrmInventoryTrxnsLotSerDV& f) {
+    for (int i = 0; i < 3 && f.pcMain->ActivePage() != f.tsItem; ++i) f.btnNext->Click();
+    ASSERT_EQ(f.pcMain->ActivePage(), f.tsItem);
+    f.btnNext->Click();
+    ASSERT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  }
+  void ChooseChar(TfrmInventoryTrxnsLotSerDV& f, const std::string& name) {
+    f.CharID.rbOne->SetChecked(true);
+    f.CharID.edt->SetText(name);
+    f.gbCharIDExit();
+  }
+  std::vector<std::string> missing;
+  std::string caption;
+};
+
+TEST_F(TrxnsLotSerTest, PagesFollowTheCharacteristicChoiceAndAFailingCheckKeepsThePage) {
+  auto f = Screen();
+  EXPECT_FALSE(f->btnBack->Enabled());
+  EXPECT_EQ(f->btnNext->Caption(), "&Next");
+  f->btnNext->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsItem);
+  EXPECT_EQ(f->btnNext->Caption(), "&View");
+  f->btnBack->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsFirst);
+  // A text characteristic: the value group.
+  ChooseChar(*f, "LOT");
+  f->btnNext->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsCharValue);
+  EXPECT_TRUE(f->CharText.gb->Visible());
+  EXPECT_FALSE(f->CharDate.gb->Visible());
+  EXPECT_EQ(Entries(f->CharText.chkList), (std::set<std::string>{"A'1", "B2"}));
+  f->btnNext->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsItem);
+  f->btnBack->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsCharValue);
+  f->btnBack->Click();
+  // A date characteristic: the dates, "As of" and "Thru" for "Some".
+  ChooseChar(*f, "EXPIRY");
+  f->btnNext->Click();
+  EXPECT_TRUE(f->CharDate.gb->Visible());
+  EXPECT_FALSE(f->CharText.gb->Visible());
+  f->CharDate.rbRange->SetChecked(true);
+  EXPECT_TRUE(f->CharDate.lblFrom->Visible());
+  EXPECT_EQ(f->CharDate.lblFrom->Caption(), "As of");
+  EXPECT_EQ(f->CharDate.lblThru->Caption(), "Thru");
+  EXPECT_TRUE(f->CharDate.edtThru->Visible());
+  // The check of this page keeps it.
+  f->CharDate.edtThru->SetNull();
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A valid \"Thru\" Characteristic Date value is required", ui::mrOk);
+  f->btnNext->Click();
+  EXPECT_EQ(f->pcMain->ActivePage(), f->tsCharValue);
+  EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TrxnsLotSerTest, ANameThatIsNoColumnOfAnExistingCharacteristicIsRefusedBeforeAnyStatement) {
+  auto f = Screen();
+  OnRows();
+  for (const char* name : {"NOSUCH", "NOCOL", "LOT is not null or 1=1 --", "lot"}) {
+    f->CharID.rbOne->SetChecked(true);
+    f->CharID.edt->SetText(name);
+    const size_t before = dialogs.Shown().size();
+    dialogs.Expect(ui::TMsgDlgType::mtError, "A Characteristic ID must be selected", ui::mrOk);
+    f->btnNext->Click();
+    EXPECT_EQ(dialogs.Shown().size(), before + 1) << name;
+    EXPECT_EQ(f->pcMain->ActivePage(), f->tsFirst) << name;
+    std::vector<std::string> conditions = f->CharConditions("I", nullptr);
+    EXPECT_TRUE(conditions.empty()) << name;
+  }
+  EXPECT_EQ(views, 0);
+}
+
+TEST_F(TrxnsLotSerTest, AOneCharacteristicDateTakesThatDayFromMidnightUpToTheNext) {
+  auto f = Screen();
+  OnRows();
+  ChooseChar(*f, "EXPIRY");
+  f->btnNext->Click();
+  f->CharDate.rbOne->SetChecked(true);
+  f->CharDate.edtFrom->SetDateTime(base::EncodeDateTime(2026, 3, 5, 15, 0, 0, 0));
+  View(*f);
+  EXPECT_EQ(rows, (Rows{"DATED/ISSUE", "DATED/ISSUE"}));
+  EXPECT_EQ(caption, "Inventory Transactions Lot/Serial Detail");
+  EXPECT_TRUE(missing.empty()) << missing.front();
+}
+
+TEST_F(TrxnsLotSerTest, TypesCharacteristicsAndItemsNarrowTheRows) {
+  auto f = Screen();
+  OnRows();
+  // "All" characteristics: every row with one set, the plain item's none.
+  View(*f);
+  EXPECT_EQ(rows.size(), 8u);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "PLAIN/STKADJ"), 0);
+  f->btnBack->Click();
+  // Excluding the four default types.
+  f->Types.Reset();
+  f->Types.rbTransTypeExclude->SetChecked(true);
+  View(*f);
+  EXPECT_EQ(rows, (Rows{"LOTTED/STKADJ", "SERIALED/COUNT"}));
+  f->btnBack->Click();
+  f->Types.rbTransTypeAll->SetChecked(true);
+  // A quoted value of a text characteristic.
+  ChooseChar(*f, "LOT");
+  f->btnNext->Click();
+  f->CharText.rbOne->SetChecked(true);
+  f->CharText.edt->SetText("A'1");
+  View(*f);
+  EXPECT_EQ(rows, (Rows{"LOTTED/POREC"}));
+  f->btnBack->Click();
+  f->CharText.rbSome->SetChecked(true);
+  f->CharText.rbExclude->SetChecked(true);
+  Tick(f->CharText.chkList, "A'1");
+  View(*f);
+  EXPECT_EQ(rows, (Rows{"LOTTED/STKADJ"}));
+  EXPECT_EQ(tempRowsDuringView, 1);
+  // Every item excluded: nothing.
+  f->btnBack->Click();
+  f->btnBack->Click();
+  f->CharID.rbAll->SetChecked(true);
+  f->gbCharIDExit();
+  f->btnNext->Click();
+  EXPECT_EQ(Entries(f->Item.chkList), (std::set<std::string>{"DATED", "LOTTED", "SERIALED"}));
+  f->Item.rbSome->SetChecked(true);
+  f->Item.rbExclude->SetChecked(true);
+  for (const char* item : {"DATED", "LOTTED", "SERIALED"}) Tick(f->Item.chkList, item);
+  View(*f);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(TempRows(), 0);
+}
+
+TEST_F(TrxnsLotSerTest, TicksStillOfferedSurviveARefillAndTheOthersGo) {
+  auto f = Screen();
+  Tick(f->Item.chkList, "LOTTED");
+  Tick(f->Item.chkList, "SERIALED");
+  f->Types.rbTransTypeSome->SetChecked(true);
+  f->Types.Reset();
+  f->gbTransTypeExit();
+  // Only the default types: SERIALED (PICK), LOTTED (POREC), DATED (ISSUE) stay.
+  EXPECT_EQ(Entries(f->Item.chkList), (std::set<std::string>{"DATED", "LOTTED", "SERIALED"}));
+  f->Types.rbTransTypeExclude->SetChecked(true);
+  f->gbTransTypeExit();
+  EXPECT_EQ(Entries(f->Item.chkList), (std::set<std::string>{"LOTTED", "SERIALED"}));
+  for (int i = 0; i < f->Item.chkList->Items().Count(); ++i) EXPECT_TRUE(f->Item.chkList->Checked(i));
+  f->Item.rbOne->SetChecked(true);
+  f->Item.edt->SetText("DATED");
+  f->gbTransTypeExit();
+  EXPECT_EQ(f->Item.edt->Text(), "");
+}
+
+TEST_F(StockViewsTest, WithoutAnyCharacteristicTheLotSerialViewOpensOnAnEmptyGridAndTheMenuOpensIt) {
+  SetDVTodayForTesting([] { return base::EncodeDate(2026, 6, 20); });
+  Category("C");
+  Location("L1");
+  Item("PLAIN", "C", 0);
+  Hist("PLAIN", "L1", 1, "2026-06-10 10:00", "POREC");
+  InstallOperationsViewCommands();
+  std::vector<std::string> captions;
+  OnGrid("itemcode");
+  modal.On<TfrmInventoryTrxnsLotSerDV>([&](TfrmInventoryTrxnsLotSerDV& form) {
+    captions.push_back(form.Caption());
+    form.btnNext->Click();
+    form.btnNext->Click();
+    form.Close();
+  });
+  const shell::TMenuCommand* command = shell::FindMenuCommand("miInventoryTransactionsLotSerial");
+  ASSERT_NE(command, nullptr);
+  (*command)(nullptr);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Inventory Transactions Lot/Serial Data View"}));
+  EXPECT_TRUE(ErrorBoxes.empty()) << ErrorBoxes.front();
+  EXPECT_EQ(views, 1);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_NE(sqlText.find("1 = 0"), std::string::npos);
 }
 
 }  // namespace
