@@ -11,10 +11,12 @@
 
 namespace testing_support {
 
-// A stand-in report runner in the program's folder that writes its arguments, one a line.
+// A stand-in report runner (or another companion program) in the program's folder that writes its arguments,
+// one a line.
 class StandInReportRunner {
  public:
-  StandInReportRunner() : program_(os::ProgramPath("brulrpt")), out_(program_ + ".args") {
+  explicit StandInReportRunner(const std::string& name = "brulrpt")
+      : program_(os::ProgramPath(name)), out_(program_ + ".args") {
     std::filesystem::remove(out_);
     std::ofstream(program_) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"" << out_ << ".tmp\"\nmv \""
                             << out_ << ".tmp\" \"" << out_ << "\"\n";

@@ -5,6 +5,7 @@
 #include "areas/analysis/sales/sales_report_commands.h"
 #include "areas/bom/bom_commands.h"
 #include "areas/inventory/inventory_commands.h"
+#include "areas/inventory/posting/item_char_repost.h"
 #include "areas/items/master/item_commands.h"
 #include "areas/jobs/job/job_audit.h"
 #include "areas/jobs/job/job_pricing.h"
@@ -26,6 +27,8 @@
 void InstallAreaCommands() {
   items::InstallItemCommands();
   inventory::InstallInventoryCommands();
+  // The characteristic screens post their changes through the inventory's re-posting.
+  inventory::InstallItemCharRepost();
   bom::InstallBomCommands();
   ledger::InstallLedgerCommands();
   mrp::InstallMrpCommands();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "apps/brulmain/install_areas.h"
-#include "areas/inventory/posting/item_char_repost.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/app_main.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -164,7 +163,6 @@ int MainProgramBody(int argc, char** argv) {
     InstallAreaCommands();
     TScreenMainProgram program(app, screenshot, menuItem);
     program.AfterMainWindow = [](shell::TMainProgram&) { sales::CreateJobsForm(); };
-    inventory::InstallItemCharRepost();
     try {
       status = program.Run(args);
     } catch (const std::exception& e) {

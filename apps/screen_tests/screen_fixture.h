@@ -18,32 +18,11 @@
 #include "platform/qt/qt_application.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
+#include "testing/ui/declining_dialogs.h"
 
 namespace screen_tests {
 
-// Every question a screen asks on the way is declined: Cancel (or No) where the box offers it, else its only
-// button, so that each command shows what it can without a person.
-class TDecliningDialogs : public ui::IDialogs {
- public:
-  TDecliningDialogs() : previous_(ui::InstallDialogs(this)) {}
-  ~TDecliningDialogs() override { ui::InstallDialogs(previous_); }
-  TDecliningDialogs(const TDecliningDialogs&) = delete;
-  TDecliningDialogs& operator=(const TDecliningDialogs&) = delete;
-  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
-    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbAbort, ui::mbIgnore, ui::mbClose, ui::mbOK})
-      if (request.Buttons & b) return ui::ButtonResult(b);
-    return ui::mrCancel;
-  }
-  void ShowMessage(const std::string&) override {}
-  bool InputQuery(const std::string&, const std::string&, std::string&, bool) override { return false; }
-  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
-  bool SelectFolder(const std::string&, std::string&) override { return false; }
-  bool SelectColor(ui::TColor&) override { return false; }
-  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
-
- private:
-  ui::IDialogs* previous_;
-};
+using testing_support::TDecliningDialogs;
 
 // The top-level forms on screen now.
 inline std::vector<ui::TForm*> ShownForms() {

@@ -54,6 +54,8 @@ ui::TGridColumn* AddTickColumn(ui::TDBGrid* grid) {
 
 void SetPORecDispatchProc(TPORecDispatchProc proc) { DispatchProc() = std::move(proc); }
 void SetPORecLabelProc(TPORecLabelProc proc) { LabelProc() = std::move(proc); }
+bool PORecDispatchInstalled() { return bool(DispatchProc()); }
+bool PORecLabelInstalled() { return bool(LabelProc()); }
 
 TFrmPoRecHist::TFrmPoRecHist(ui::TComponent* owner) : ui::TForm(owner), plPOReceivedNotes("plPOReceivedNotes") {
   SetName("FrmPoRecHist");

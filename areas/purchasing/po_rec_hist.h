@@ -31,10 +31,12 @@ class TFrmPoRecHist;
 using TPORecDispatchProc =
     std::function<int(const std::string& receiptNos, const std::function<void()>& stamp, TFrmPoRecHist& form)>;
 void SetPORecDispatchProc(TPORecDispatchProc proc);
+bool PORecDispatchInstalled();
 // The receipt label of one stock history row (ITEMHUNO), which the report area installs; until then "&Label"
 // shows a notice.
 using TPORecLabelProc = std::function<void(double itemHUno)>;
 void SetPORecLabelProc(TPORecLabelProc proc);
+bool PORecLabelInstalled();
 
 class TFrmPoRecHist : public ui::TForm {
  public:

@@ -16,7 +16,6 @@
 #include "areas/purchasing/po_receipts.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/new_job.h"
-#include "areas/inventory/posting/item_char_repost.h"
 #include "areas/sales/sales_commands.h"
 #include "areas/shell/mainwin/main_menu.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -93,7 +92,6 @@ class TLeavingDialogs : public ui::IDialogs {
 // As the main program installs them, the order and job form included.
 void InstallAllCommands() {
   InstallAreaCommands();
-  inventory::InstallItemCharRepost();
   sales::CreateJobsForm();
 }
 

@@ -126,6 +126,39 @@ TEST_F(ReportRunner, AnUnknownCodeOpensTheEmptyWindowAfterItsError) {
   EXPECT_TRUE(ui::Application().Terminated());
 }
 
+// Every code the main program starts the runner with opens the window of its own, none the frame's notice.
+TEST_F(ReportRunner, EveryReportCodeOpensItsOwnWindow) {
+  // The company has no transactions: the windows that look at once say so.
+  TScriptedDialogs dialogs;
+  dialogs.ExpectAny("No transactions match these parameters", ui::mrOk).Always();
+  // The account assignments need a chart to assign.
+  core_test::ExecCommitted(Company(), "insert into GLSETUP (GLSETUP_ID, LEDGERTYPE, ML_AR_OPTION) values (1, 'G', 'F')");
+  core_test::ExecCommitted(Company(), "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) values "
+                                      "(1, '1000', 'Bank', 'Asset')");
+  for (const char* code :
+       {"PEI", "PEW", "IVAL", "GLJOUR", "GLPESUMM", "TRAV", "BOM", "CBOM", "BOMIMP", "IMPROUT", "PORPT", "GLMAP"}) {
+    SCOPED_TRACE(code);
+    const TReportCode* known = FindReportCode(code);
+    ASSERT_NE(known, nullptr);
+    {
+      TReportRunner runner;
+      ASSERT_TRUE(runner.Start({kToken, Dbs().CompanyPath(), code, ""}));
+      auto* window = dynamic_cast<TfrmReportWindow*>(runner.Window());
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(window->ClassName(), known->WindowClass);
+      EXPECT_EQ(window->lblNotice, nullptr);
+      for (int i = 0; i < window->ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<ui::TLabel*>(window->Components(i)))
+          EXPECT_EQ(label->Caption().find("not available"), std::string::npos) << label->Name();
+    }
+    ui::TApplication& app = ui::Application();
+    while (app.FormCount() > 0) app.Forms(0)->Free();
+    app.SetMainForm(nullptr);
+    app.ResetTerminated();
+    core::TVyxQueryObj::ReleaseAllQueries();
+  }
+}
+
 // The vector brulmain passes for "Multi-Level BOM" from the main menu: the code and an empty key.
 TEST_F(ReportRunner, TheWindowOfTheCodeConnectsShowsTheCompanyAndItsHelp) {
   TReportRunner runner;

@@ -263,11 +263,8 @@ ui::TAction *TfrmBOM::Act(const std::string &name, const std::string &caption, c
   a->SetCaption(caption);
   a->SetHint(hint);
   a->SetActionList(actLstBom);
-  if (!run) run = [caption = base::Trim(caption.empty() ? name : caption)] {
-      ui::MessageDlg("\"" + caption + "\" is not available in this version.", ui::TMsgDlgType::mtInformation,
-                     ui::mbOK);
-    };
-  a->OnExecute = [run](ui::TComponent *) { run(); };
+  // An action declared here gets its body where its level's part of the form is built.
+  if (run) a->OnExecute = [run](ui::TComponent *) { run(); };
   actions_[name] = a;
   return a;
 }

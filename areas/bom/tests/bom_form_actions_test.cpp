@@ -58,6 +58,16 @@ class BomActionsTest : public bom_testing::DmBomFixture {
   }
 };
 
+// Every action of the editor, on its buttons, drop menus and shortcuts, does what it names.
+TEST_F(BomActionsTest, EveryActionOfTheEditorHasItsBody) {
+  auto form = OpenAtPendingRevision();
+  std::vector<std::string> without;
+  for (ui::TAction *action : form->AllActions())
+    if (!action->OnExecute) without.push_back(action->Name());
+  EXPECT_EQ(without, std::vector<std::string>{});
+  EXPECT_GT(form->AllActions().size(), 40u);
+}
+
 TEST_F(BomActionsTest, ARevisionIsCheckedAgainstTheMastersBeforeItMayBeCurrent) {
   Bills(1);
   Routing();

@@ -12,6 +12,7 @@ TItemCharChangePoster& Poster() {
 }  // namespace
 
 void SetItemCharChangePoster(TItemCharChangePoster poster) { Poster() = std::move(poster); }
+bool ItemCharChangePosterInstalled() { return bool(Poster()); }
 
 bool PostItemCharChange(TItemCharChange& change) {
   if (!Poster()) {

@@ -24,6 +24,7 @@ struct TItemCharChange {
 // the failure).
 using TItemCharChangePoster = std::function<bool(TItemCharChange& change)>;
 void SetItemCharChangePoster(TItemCharChangePoster poster);
+bool ItemCharChangePosterInstalled();
 // Without an installed poster the change is refused with the notice of a screen not in this build.
 bool PostItemCharChange(TItemCharChange& change);
 

@@ -61,6 +61,8 @@ void Notice(const std::string& caption, const std::string& screen) {
 
 void TFrmJobIssueHist::SetDispatchReport(TDispatchReportProc proc) { DispatchReport() = std::move(proc); }
 void TFrmJobIssueHist::SetReceiptLabel(TReceiptLabelProc proc) { ReceiptLabel() = std::move(proc); }
+bool TFrmJobIssueHist::DispatchReportInstalled() { return bool(DispatchReport()); }
+bool TFrmJobIssueHist::ReceiptLabelInstalled() { return bool(ReceiptLabel()); }
 
 TFrmJobIssueHist::TFrmJobIssueHist(ui::TComponent* owner, int kind, int source)
     : ui::TForm(owner),

@@ -69,6 +69,8 @@ class TFrmJobIssueHist : public ui::TForm {
   using TReceiptLabelProc = std::function<void(double itemHUno)>;
   static void SetDispatchReport(TDispatchReportProc proc);
   static void SetReceiptLabel(TReceiptLabelProc proc);
+  static bool DispatchReportInstalled();
+  static bool ReceiptLabelInstalled();
 
  protected:
   bool batchTicking_ = false, transTicking_ = false;

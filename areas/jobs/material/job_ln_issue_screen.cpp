@@ -422,7 +422,14 @@ void FreeSharedScreen() {
   delete SharedScreen<F>();
   SharedScreen<F>() = nullptr;
 }
+// A shared screen freed by its owner (the application's windows freed) is made again on next use.
+template <class F>
+void ForgetSharedScreen(F* form) {
+  if (SharedScreen<F>() == form) SharedScreen<F>() = nullptr;
+}
 }  // namespace
+
+TFrmJobIssues::~TFrmJobIssues() { ForgetSharedScreen(this); }
 
 TFrmJobIssues::TFrmJobIssues(ui::TComponent* owner)
     : TFrmJobLnIssue(owner, TJobLnIssueVariant::JobIssues()), dxAllLines("dxAllLines") {
@@ -675,6 +682,8 @@ TJobLnIssueVariant TFrmJobSOPicking::OrderVariant() {
   v.JobTypeProc = "SP_JOB_TYPE_SALES";
   return v;
 }
+
+TFrmJobSOPicking::~TFrmJobSOPicking() { ForgetSharedScreen(this); }
 
 TFrmJobSOPicking::TFrmJobSOPicking(ui::TComponent* owner) : TFrmJobLnIssue(owner, OrderVariant()) {
   SetName("FrmJobSOPicking");

@@ -24,6 +24,7 @@ class TFrmJobIssueLookup : public coreui::TFrmPopDrpGenSQLLookup {
 class TFrmJobIssues : public TFrmJobLnIssue {
  public:
   explicit TFrmJobIssues(ui::TComponent* owner);
+  ~TFrmJobIssues() override;
 
   // The process-wide screen; created on first use.
   static TFrmJobIssues& Instance();
@@ -62,6 +63,7 @@ class TFrmJobIssues : public TFrmJobLnIssue {
 class TFrmJobSOPicking : public TFrmJobLnIssue {
  public:
   explicit TFrmJobSOPicking(ui::TComponent* owner);
+  ~TFrmJobSOPicking() override;
 
   static TFrmJobSOPicking& Instance();
   static bool HasInstance();

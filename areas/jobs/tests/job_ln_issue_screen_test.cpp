@@ -83,6 +83,19 @@ TEST_F(JobIssuesScreenTest, AJobThatIsNotReleasedIsRefusedWithItsStatusAndTheScr
   EXPECT_EQ(Screen().edtLookupJob->Text(), "J1");
 }
 
+// The application frees its windows (a test's end, the program's close): the shared screens are made again.
+TEST_F(JobIssuesScreenTest, ASharedScreenFreedWithTheApplicationsWindowsIsMadeAgain) {
+  Line(100, 10, "PAINT", "Descriptor", 3);
+  TFrmJobIssues::ShowIssues("J1");
+  TFrmJobSOPicking::Instance();
+  while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();
+  EXPECT_FALSE(TFrmJobIssues::HasInstance());
+  EXPECT_FALSE(TFrmJobSOPicking::HasInstance());
+  TFrmJobIssues::ShowIssues("J1");
+  EXPECT_EQ(Screen().Number(), "J1");
+  EXPECT_TRUE(Screen().Visible());
+}
+
 TEST_F(JobIssuesScreenTest, ChoosingAnotherJobWithEntriesAsksAndCancelKeepsTheJobAndItsEntries) {
   Line(100, 10, "PAINT", "Descriptor", 3);
   Line(200, 10, "PAINT", "Descriptor", 5, 0, "J2");

@@ -23,6 +23,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/dialogs/progress_windows.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/screens/control_makers.h"
@@ -359,10 +360,8 @@ void TfrmJobs::CreateActualQtyInvoices() {
 void TfrmJobs::btnInvoiceClick(bool preview, bool design) {
   if (!shell::UserCanInvoice) return;
   auto& print = coreui::JobPrintServices().ShowInvoicePrint;
-  auto notice = [] {
-    ui::MessageDlg("\"Invoice\" printing is not available in this version yet.", ui::TMsgDlgType::mtInformation,
-                   ui::mbOK);
-  };
+  // The print is receivables'; a tool without it says so.
+  auto notice = [] { shell::ShowScreenNotice("Invoice", "TfrmInvoicePrint"); };
   if (design) {
     if (print)
       print(true, "", tblJobs.Active() ? tblJobs.FieldByName("ISMAIL").AsString() == "T" : false, false, "", "frmjobs",

@@ -14,6 +14,7 @@
 #include "core/data/sales/shipment_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
+#include "areas/shell/mainwin/menu_commands.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/lookups/form_linker.h"
 #include "core/ui/lookups/sql_lookups.h"
@@ -573,8 +574,7 @@ void ShipReport(const std::string& jobNo, bool design, double key) {
     print(jobNo, design, key);
     return;
   }
-  ui::MessageDlg("\"Packing List\" printing is not available in this version yet.", ui::TMsgDlgType::mtInformation,
-                 ui::mbOK);
+  shell::ShowScreenNotice("Packing List", "TfrmShipReport");
 }
 
 }  // namespace

@@ -63,7 +63,24 @@ TShellHooks& ShellHooks() {
   return hooks;
 }
 
+namespace {
+TScreenNoticeHandler& NoticeHandler() {
+  static TScreenNoticeHandler handler;
+  return handler;
+}
+}  // namespace
+
+TScreenNoticeHandler SetScreenNoticeHandler(TScreenNoticeHandler handler) {
+  TScreenNoticeHandler previous = std::move(NoticeHandler());
+  NoticeHandler() = std::move(handler);
+  return previous;
+}
+
 void ShowScreenNotice(const std::string& caption, const std::string& screen) {
+  if (NoticeHandler()) {
+    NoticeHandler()(caption, screen);
+    return;
+  }
   ui::MessageDlg("\"" + caption + "\" opens the screen " + screen + ", which is not available in this version yet.",
                  ui::TMsgDlgType::mtInformation, ui::mbOK);
 }

@@ -53,6 +53,10 @@ TShellHooks& ShellHooks();
 
 // The notice of a command whose screen is not part of this build yet.
 void ShowScreenNotice(const std::string& caption, const std::string& screen);
+// What the notice does instead of its message box (the menu walk counts them); empty restores the box.
+// Returns the handler it replaces.
+using TScreenNoticeHandler = std::function<void(const std::string& caption, const std::string& screen)>;
+TScreenNoticeHandler SetScreenNoticeHandler(TScreenNoticeHandler handler);
 
 // The main window's Activity Notes command on the notes of one record (core::SetNotesContext), or its notice
 // while no area installed the notes screen.

@@ -38,6 +38,41 @@ void FreeAppEvents(coreui::TdmAppEvents* module) {
 }
 }  // namespace
 
+void InstallShellCommands() {
+  // Screens below the shell ask the start-up mode through its gate; the main window offers the wizard.
+  InstallStartupWizard();
+  RegisterMenuCommand("mnuEditUsers", std::function<void()>(ShowUserSetup));
+  InstallUserMessages();
+}
+
+void UninstallShellCommands() {
+  UninstallStartupWizard();
+  UninstallUserMessages();
+}
+
+namespace {
+const char* const kCodeTableNames[] = {"ICATEG",   "SREGION", "WARRANTY",  "SUREGION", "SUPPCODE",
+                                       "NOTETYPE", "LEAD",    "ASTYPES",   "CONTYPES", "ASSETCHAR",
+                                       "NOTECODES", "CUSTDISC", "CUSTTYPEDISC", "GLBUDGETNO", "REPTYPE",
+                                       "TAXGRPS",  "SHIPZONES", "BOMMDTYPE", "DOCGROUPS"};
+}  // namespace
+
+TCodeTableSet::TCodeTableSet()
+    : codeTables_(std::make_unique<core::TdmTblEdt>()), brulTables_(std::make_unique<core::TdmBrul>()) {
+  core::TdmTblEdt& t = *codeTables_;
+  for (db::TTable* table : {&t.tblICATEG, &t.tblSREGION, &t.tblWARRANTY, &t.tblSUREGION, &t.tblSUPPCODE, &t.tblNOTETYPE,
+                            &t.tblLEAD, &t.tblASTYPES, &t.tblCONTYPES, &t.tblASSETCHAR, &t.tblNOTECODES, &t.tblCUSTDISC,
+                            &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES,
+                            &brulTables_->tblBOMMDTYPE, &brulTables_->tblDOCGROUPS})
+    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
+}
+
+TCodeTableSet::~TCodeTableSet() { Unregister(); }
+
+void TCodeTableSet::Unregister() {
+  for (const char* name : kCodeTableNames) RegisterCodeTable(name, nullptr);
+}
+
 TMainProgram::TMainProgram() : appEvents_(nullptr, FreeAppEvents) {}
 
 TMainProgram::~TMainProgram() {
@@ -71,20 +106,11 @@ int TMainProgram::Run(const std::vector<std::string>& args) {
   if (!appDb_->OpenCompanyDatabase()) {
     CloseSplashWhenDone();
     // Nothing of the run stays installed for a later one.
-    UninstallStartupWizard();
-    UninstallUserMessages();
+    UninstallShellCommands();
     return 1;
   }
   // The code tables the menu's table editors open.
-  codeTables_ = std::make_unique<core::TdmTblEdt>();
-  core::TdmTblEdt& t = *codeTables_;
-  for (db::TTable* table : {&t.tblICATEG, &t.tblSREGION, &t.tblWARRANTY, &t.tblSUREGION, &t.tblSUPPCODE, &t.tblNOTETYPE,
-                            &t.tblLEAD, &t.tblASTYPES, &t.tblCONTYPES, &t.tblASSETCHAR, &t.tblNOTECODES, &t.tblCUSTDISC,
-                            &t.tblCUSTTYPEDISC, &t.tblGLBUDGETNO, &t.tblREPTYPE, &t.tblTAXGRPS, &t.tblSHIPZONES})
-    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
-  brulTables_ = std::make_unique<core::TdmBrul>();
-  for (db::TTable* table : {&brulTables_->tblBOMMDTYPE, &brulTables_->tblDOCGROUPS})
-    RegisterCodeTable(table->TableName, [table]() -> db::TDataSet& { return *table; });
+  codeTables_ = std::make_unique<TCodeTableSet>();
   mainWindow_ = ui::Application().CreateForm<TfrmAppMain>();
   session_ = std::make_unique<TUserSession>();
   mainWindow_->Session = session_.get();
@@ -109,13 +135,10 @@ void TMainProgram::RunMessageLoop() { ui::Application().Run(); }
 
 void TMainProgram::Shutdown() {
   if (session_) session_->EndSession();
-  for (const char* name : {"ICATEG", "SREGION", "WARRANTY", "SUREGION", "SUPPCODE", "NOTETYPE", "LEAD", "ASTYPES",
-                           "CONTYPES", "ASSETCHAR", "NOTECODES", "CUSTDISC", "CUSTTYPEDISC", "GLBUDGETNO", "REPTYPE",
-                           "TAXGRPS", "SHIPZONES", "BOMMDTYPE", "DOCGROUPS"})
-    RegisterCodeTable(name, nullptr);
+  // The tables stay until the program ends: their editor windows may still be open.
+  if (codeTables_) codeTables_->Unregister();
   core::ShellGate().getUserFilterDefault = nullptr;
-  UninstallStartupWizard();
-  UninstallUserMessages();
+  UninstallShellCommands();
   core::ClearPOSelection();
   core::FinalizeRoutineUnit();
 }

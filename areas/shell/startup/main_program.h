@@ -26,6 +26,26 @@ class TdmAppDb;
 class TfrmAppMain;
 class TUserSession;
 
+// The shell's own commands and hooks of a run: the user setup, the user messages and the start-up wizard.
+// The program installs them before the company opens; tests that walk the menu do too.
+void InstallShellCommands();
+void UninstallShellCommands();
+
+// The code tables the menu's table editors open, on the company database, registered by table name while
+// they are; Unregister (or the end) takes them off the menu again.
+class TCodeTableSet {
+ public:
+  TCodeTableSet();
+  ~TCodeTableSet();
+  TCodeTableSet(const TCodeTableSet&) = delete;
+  TCodeTableSet& operator=(const TCodeTableSet&) = delete;
+  void Unregister();
+
+ private:
+  std::unique_ptr<core::TdmTblEdt> codeTables_;
+  std::unique_ptr<core::TdmBrul> brulTables_;  // revision names and document groups
+};
+
 class TMainProgram {
  public:
   TMainProgram();
@@ -64,8 +84,7 @@ class TMainProgram {
   std::unique_ptr<core::TDataSpc> dataSpc_;
   std::unique_ptr<coreui::TdmAppEvents, void (*)(coreui::TdmAppEvents*)> appEvents_;
   std::unique_ptr<core::TcfgDataModule> cfgDataModule_;
-  std::unique_ptr<core::TdmTblEdt> codeTables_;
-  std::unique_ptr<core::TdmBrul> brulTables_;  // revision names and document groups
+  std::unique_ptr<TCodeTableSet> codeTables_;
   std::unique_ptr<TUserSession> session_;
   TfrmAppMain* mainWindow_ = nullptr;
   bool loggedIn_ = false;
