@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -145,6 +146,30 @@ TEST_F(QtTreeTest, ATreeListShowsColumnsAndFocusesNodesThroughTheModel) {
   EXPECT_EQ(tube->text(1), "4");
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(tube).center());
   EXPECT_EQ(list->FocusedNode(), child);
+}
+
+TEST_F(QtTreeTest, AHeaderPressSortsTheModelAndAShadedLineKeepsItsColour) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Item", {}, 120);
+  list->AddColumn("Qty", {}, 60);
+  list->HeaderSort = true;
+  for (int qty : {10, 9}) {
+    ui::TTreeListNode* node = list->AddRoot();
+    node->SetValue(0, base::Variant("Q" + std::to_string(qty)));
+    node->SetValue(1, base::Variant(qty));
+  }
+  list->TopNodes(0)->Color = ui::clLime;
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  QHeaderView* header = view->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(list->SortColumn, 1);
+  EXPECT_EQ(list->TopNodes(0)->Texts(0), "Q9");
+  EXPECT_EQ(view->topLevelItem(0)->text(0), "Q9");
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(view->topLevelItem(1)->background(0).color(), QColor(0, 255, 0));
 }
 
 }  // namespace
