@@ -69,6 +69,7 @@ foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeig
 quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
 aging_report|aging_report_bench|BM_CustomerDetailAgingReport|BM_ProcedureFetchRaw|real|>=50 %
 export_query|export_query_bench|BM_QueryAndExportCsv|BM_BareFetchAndWrite|cpu|>=50 %
+worksheet_load|worksheet_bench|BM_QueryIntoWorksheet|BM_RawFetch|cpu|>=33 %
 item_sources|item_sources_dv_bench|BM_ItemSourcesView|BM_RawItemSourcesView|real|>=50 %
 job_hours_detail|job_hours_dv_bench|BM_JobHoursDetail|BM_RawJobHoursDetail|real|>=50 %
 trxns_lot_ser|trxns_lot_ser_dv_bench|BM_TrxnsLotSerView|BM_RawTrxnsLotSerView|real|>=50 %

@@ -49,6 +49,7 @@ QColor ToQColor(ui::TColor color) {
       case ui::clBtnText: return p.color(QPalette::ButtonText);
       case ui::clBtnShadow: return p.color(QPalette::Mid);
       case ui::clSystemColor | 20: return p.color(QPalette::Light);  // button highlight
+      case ui::clSystemColor | 22: return p.color(QPalette::Midlight);  // the light 3-D edge
       case ui::clBackground: return p.color(QPalette::Dark);
       case ui::clCaptionText: return p.color(QPalette::WindowText);
       case ui::clSystemColor | 7: return p.color(QPalette::WindowText);  // menu text

@@ -287,6 +287,18 @@ void TTreeViewPeer::CheckToggled(QTreeWidgetItem* item) {
 
 ui::TTreeListNode* TTreeListPeer::NodeOf(QTreeWidgetItem* item) const { return NodePointer<ui::TTreeListNode>(item); }
 
+QWidget* TTreeListPeer::CreateWidget(QWidget* parent) {
+  auto* view = static_cast<QTreeWidget*>(TTreeBasePeer::CreateWidget(parent));
+  // The model sorts; the header only reports the press.
+  view->header()->setSectionsClickable(true);
+  QObject::connect(view->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (Mirroring() || filling_ || section < 0 || section >= static_cast<int>(columns_.size())) return;
+    const int column = columns_[static_cast<size_t>(section)];
+    User([&] { Tree().UserHeaderClick(column); });
+  });
+  return view;
+}
+
 void TTreeListPeer::Fill() {
   ui::TTreeList& tree = Tree();
   QTreeWidget* view = View();
@@ -304,6 +316,11 @@ void TTreeListPeer::Fill() {
   view->setHeaderLabels(captions);
   for (size_t i = 0; i < columns.size(); ++i)
     view->setColumnWidth(static_cast<int>(i), tree.Columns[static_cast<size_t>(columns[i])].Width);
+  const auto sorted = std::find(columns.begin(), columns.end(), tree.SortColumn);
+  view->header()->setSortIndicatorShown(tree.HeaderSort && sorted != columns.end());
+  if (sorted != columns.end())
+    view->header()->setSortIndicator(static_cast<int>(sorted - columns.begin()),
+                                     tree.SortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
   QTreeWidgetItem* focused = nullptr;
   std::vector<QTreeWidgetItem*> expand;
   std::function<void(ui::TTreeListNode*, QTreeWidgetItem*)> add = [&](ui::TTreeListNode* node, QTreeWidgetItem* parent) {
@@ -315,6 +332,8 @@ void TTreeListPeer::Fill() {
                                                   : a == ui::TAlignment::taCenter     ? Qt::AlignCenter
                                                                                       : Qt::AlignLeft | Qt::AlignVCenter);
     }
+    if (node->Color != ui::clNone)
+      for (size_t i = 0; i < columns.size(); ++i) item->setBackground(static_cast<int>(i), ToQColor(node->Color));
     item->setData(0, kNodeRole, QVariant::fromValue(static_cast<void*>(node)));
     item->setIcon(0, IconOf(tree.Images, tree.NodeImageIndex(node, node == tree.FocusedNode())));
     if (node->HasChildren() && node->Count() == 0) item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);

@@ -78,6 +78,7 @@ class TTreeListPeer : public TTreeBasePeer {
   ui::TTreeList& Tree() const { return static_cast<ui::TTreeList&>(Control()); }
 
  protected:
+  QWidget* CreateWidget(QWidget* parent) override;
   void Fill() override;
   void Select(QTreeWidgetItem* item) override;
   void Expand(QTreeWidgetItem* item, bool expand) override;

@@ -32,10 +32,7 @@ void CheckPlace(int col, int row) {
     throw ESheetError("The cell " + std::to_string(col) + ", " + std::to_string(row) + " is off the sheet.");
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
+constexpr size_t kLongestWord = 7;  // of TRUE, FALSE and the error texts
 
 // Tab-separated text with quotes around fields that hold tabs, line breaks or quotes.
 std::string QuotedField(const std::string& s) {
@@ -138,7 +135,14 @@ TTypedInput ParseTypedInput(const std::string& text) {
     in.Value = TValue::Num(x);
     return in;
   }
-  const std::string word = base::UpperCase(Trimmed(text));
+  // TRUE, FALSE and the error texts are short: a longer text is text without looking further.
+  const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+  if (first == std::string::npos || last - first + 1 > kLongestWord) {
+    in.Kind = TCellKind::Text;
+    in.Value = TValue::Str(text);
+    return in;
+  }
+  const std::string word = base::UpperCase(text.substr(first, last - first + 1));
   if (word == "TRUE" || word == "FALSE") {
     in.Kind = TCellKind::Boolean;
     in.Value = TValue::Bool(word == "TRUE");
@@ -191,7 +195,12 @@ TCell& TSheet::At(int col, int row) {
   CheckPlace(col, row);
   if (row >= static_cast<int>(d_.Rows.size())) d_.Rows.resize(static_cast<size_t>(row) + 1);
   auto& r = d_.Rows[static_cast<size_t>(row)];
-  if (col >= static_cast<int>(r.size())) r.resize(static_cast<size_t>(col) + 1);
+  if (col >= static_cast<int>(r.size())) {
+    // The rows of a table are alike: a row filled cell by cell takes the width of the row above at once.
+    if (row > 0 && r.capacity() <= static_cast<size_t>(col))
+      r.reserve(std::max(static_cast<size_t>(col) + 1, d_.Rows[static_cast<size_t>(row) - 1].size()));
+    r.resize(static_cast<size_t>(col) + 1);
+  }
   return r[static_cast<size_t>(col)];
 }
 
@@ -723,13 +732,14 @@ void TBook::ForEachValue(int sheet, const TRange& range, const std::function<voi
 }
 
 uint32_t TBook::StyleIndex(const TCellStyle& style) {
+  if (lastStyle_ < styles_.size() && styles_[lastStyle_] == style) return lastStyle_;
   std::string key = StyleKey(style);
   auto it = styleIndex_.find(key);
-  if (it != styleIndex_.end()) return it->second;
+  if (it != styleIndex_.end()) return lastStyle_ = it->second;
   styles_.push_back(style);
   uint32_t index = static_cast<uint32_t>(styles_.size() - 1);
   styleIndex_.emplace(std::move(key), index);
-  return index;
+  return lastStyle_ = index;
 }
 
 void TBook::SetDefaultFont(const std::string& name, int size) {

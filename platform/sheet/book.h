@@ -214,6 +214,7 @@ class TBook : public TCellSource {
   std::vector<std::unique_ptr<TSheet>> sheets_;
   std::vector<TCellStyle> styles_;
   std::unordered_map<std::string, uint32_t> styleIndex_;
+  uint32_t lastStyle_ = 0;  // the style asked for last: a run of cells given one style skips its key
   std::vector<TUndoStep> undo_, redo_;
   bool autoCalc_ = true, hasFormulas_ = false, dirty_ = false;
   int updates_ = 0;

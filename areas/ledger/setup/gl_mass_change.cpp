@@ -10,7 +10,6 @@
 #include "core/ui/grid/form_outputer.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
-#include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -132,6 +131,8 @@ TfrmGLMassChange::TfrmGLMassChange(ui::TComponent* owner) : coreui::TVyxForm(own
   coreui::MakeLabel(this, pnlOld, "lblOldBand", "Existing Chart of Accounts", 4, 0, 300)->SetAlign(ui::TAlign::alTop);
   treeOld = tree(pnlOld, "treeOld", {"Status", "Account", "Description", "Type", "Class", "Group", "New Acct",
                                      "X-Ref Acct", "Can Delete", "GLS Unique No"});
+  treeOld->HeaderSort = true;  // in code order until the user sorts by another column
+  treeOld->Columns[ocUniqueNo].DisplayFormat = "0";
   btnOldUndo = coreui::MakeButton(this, oldButtons, "btnOldUndo", "Undo", "", 4, 4);
   btnOldDelete = coreui::MakeButton(this, oldButtons, "btnOldDelete", "Delete", "", 92, 4);
   btnOldAdd = coreui::MakeButton(this, oldButtons, "btnOldAdd", "Add", "", 180, 4);
@@ -219,10 +220,13 @@ void TfrmGLMassChange::ShowLists(const std::string& focusStandard) {
     ui::TTreeListNode* node = treeOld->AddRoot();
     node->Key = base::Variant(static_cast<int>(i));
     const std::string values[] = {l.Status, l.Account, l.Description, l.Type, l.Class, l.Group, l.NewAcct,
-                                  l.XRef, l.CanDelete ? "Yes" : "", base::FormatFloat("0", l.UniqueNo)};
-    for (int c = 0; c < 10; ++c) node->SetValue(c, values[c]);
+                                  l.XRef, l.CanDelete ? "Yes" : ""};
+    for (int c = 0; c < ocUniqueNo; ++c) node->SetValue(c, values[c]);
+    node->SetValue(ocUniqueNo, l.UniqueNo);  // sorts as a number
+    if (!l.Status.empty()) node->Color = ui::cl3DLight;
     if (static_cast<int>(i) == oldFocus) treeOld->SetFocusedNode(node);
   }
+  treeOld->SortNodes();  // the user's sort survives the refill
   treeNew->Clear();
   for (size_t i = 0; i < Conversion.Standard.size(); ++i) {
     const TCOAStandardLine& l = Conversion.Standard[i];

@@ -159,6 +159,34 @@ TEST_F(COAConversion, AnAddedLineTakesNoAssignmentAndUpdateWaitsForEveryAccount)
   EXPECT_TRUE(s->btnUpdate->Enabled());
 }
 
+TEST_F(COAConversion, TheExistingListKeepsTheUsersSortAndShadesTheDecidedLines) {
+  Account("A", "Expenses");
+  Account("B", "Assets");
+  Account("C", "Income");
+  auto* s = Open();
+  auto order = [s] {
+    std::string codes;
+    for (int i = 0; i < s->treeOld->TopCount(); ++i) codes += s->treeOld->TopNodes(i)->Texts(TfrmGLMassChange::ocAccount);
+    return codes;
+  };
+  EXPECT_EQ(order(), "ABC");
+  s->treeOld->UserHeaderClick(TfrmGLMassChange::ocType);
+  EXPECT_EQ(order(), "BAC");
+  // A decision refills both lists; the user's order stays, and the decided line is shaded.
+  ASSERT_TRUE(Drag(s, "C", New(s, "1000")));
+  EXPECT_EQ(order(), "BAC");
+  EXPECT_EQ(Old(s, "C")->Color, ui::cl3DLight);
+  EXPECT_EQ(Old(s, "A")->Color, ui::clNone);
+  EXPECT_EQ(Old(s, "B")->Color, ui::clNone);
+  s->treeOld->UserHeaderClick(TfrmGLMassChange::ocType);
+  EXPECT_EQ(order(), "CAB");
+  s->treeOld->UserHeaderClick(TfrmGLMassChange::ocStatus);  // blank before "Assigned"
+  EXPECT_EQ(order(), "ABC");
+  s->treeOld->SetFocusedNode(Old(s, "C"));
+  s->btnOldUndoClick(false);
+  EXPECT_EQ(Old(s, "C")->Color, ui::clNone);
+}
+
 TEST_F(COAConversion, ASavedSessionResumesWhatStillFits) {
   for (const char* code : {"A1", "A2", "A3", "D1", "D2", "E1", "E2", "E3", "E4", "E5", "E6", "E7"}) Account(code);
   auto* s = Open();

@@ -60,6 +60,7 @@ void CheckAllowedFunctions(const std::string& expression, std::initializer_list<
 double EvaluatePickedFormula(const std::string& expression) {
   CheckAllowedFunctions(expression, {"RND", "INT", "ABS", "SQRT", "EXP", "SIN", "COS", "TAN"});
   core::TSalesFormula formula;
+  formula.UpperCaseWords = true;
   // The first element listed wins over later ones of the same name.
   const std::vector<coreui::TFormulaElementValue> elements = coreui::FormulaValueEnterElements();
   for (auto it = elements.rbegin(); it != elements.rend(); ++it) formula.SetWord(it->Element, it->Value);

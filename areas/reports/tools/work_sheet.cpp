@@ -78,14 +78,40 @@ TfrmWorkSht::TfrmWorkSht(ui::TComponent* owner) : ui::TForm(owner) {
   dlgSave->Filter = "Excel Workbook|*.xlsx";
   dlgSave->DefaultExt = "xlsx";
 
-  tbFormatting = coreui::PlaceControl<ui::TToolBar>(this, this, "tbFormatting", 0, 0, 900, 26);
+  // "Standard": print, open, save and the clipboard; "History": undo and redo with their steps.
+  tbStandard = coreui::PlaceControl<ui::TToolBar>(this, this, "tbStandard", 0, 0, 900, 26);
+  tbStandard->SetAlign(ui::TAlign::alTop);
+  tbStandard->ShowCaptions = true;
+  tbStandard->ButtonWidth = 48;
+  tbStandard->AddButton("Print", [this](ui::TComponent*) { PrintClick(); }, "tbnPrint");
+  tbStandard->AddButton("Open", [this](ui::TComponent*) { OpenClick(); }, "tbnOpen");
+  tbStandard->AddButton("Save", [this](ui::TComponent*) { SaveClick(); }, "tbnSave");
+  tbStandard->AddButton("Cut", [this](ui::TComponent*) { cxSpreadBook->CutToClipboard(); }, "tbnCut");
+  tbStandard->AddButton("Copy", [this](ui::TComponent*) { cxSpreadBook->CopyToClipboard(); }, "tbnCopy");
+  tbStandard->AddButton("Paste", [this](ui::TComponent*) { cxSpreadBook->PasteFromClipboard(); }, "tbnPaste");
+  tbHistory = coreui::PlaceControl<ui::TToolBar>(this, this, "tbHistory", 0, 26, 900, 26);
+  tbHistory->SetAlign(ui::TAlign::alTop);
+  tbHistory->ShowCaptions = true;
+  tbHistory->ButtonWidth = 60;
+  auto history = [this](const std::string& name, const std::string& caption, bool redo) {
+    ui::TToolButton* b = tbHistory->AddButton(caption, [this, redo](ui::TComponent*) { HistoryClick(redo, 0); }, name);
+    b->Style = ui::TToolButtonStyle::tbsDropDown;
+    b->DropdownMenu = new ui::TPopupMenu(this);
+    b->DropdownMenu->OnPopup = [this, redo](ui::TComponent*) { HistoryPopup(redo); };
+    return b;
+  };
+  tbnUndo = history("tbnUndo", "Undo", false);
+  tbnRedo = history("tbnRedo", "Redo", true);
+
+  tbFormatting = coreui::PlaceControl<ui::TToolBar>(this, this, "tbFormatting", 0, 52, 900, 26);
+  tbFormatting->ShowCaptions = true;
+  tbFormatting->ButtonWidth = 58;
   tbFormatting->SetAlign(ui::TAlign::alTop);
   cbxFontName = coreui::PlaceControl<ui::TComboBox>(this, tbFormatting, "cbxFontName", 0, 0, 150, 22);
   cbxFontSize = coreui::PlaceControl<ui::TComboBox>(this, tbFormatting, "cbxFontSize", 152, 0, 50, 22);
   for (const char* size : {"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28", "36", "48", "72"})
     cbxFontSize->Items().Add(size);
-  for (const char* font : {"Arial", "Courier New", "MS Sans Serif", "Tahoma", "Times New Roman", "Verdana"})
-    cbxFontName->Items().Add(font);
+  for (const std::string& font : ui::Screen().Fonts) cbxFontName->Items().Add(font);
   auto button = [this](const std::string& name, const std::string& caption, ui::TNotifyEvent click) {
     ui::TToolButton* b = tbFormatting->AddButton(caption, std::move(click), name);
     b->Style = ui::TToolButtonStyle::tbsCheck;
@@ -122,6 +148,11 @@ TfrmWorkSht::TfrmWorkSht(ui::TComponent* owner) : ui::TForm(owner) {
   pnCellRect->SetCaption("A1");
   lblCellEdit = coreui::MakeLabel(this, pnlEdit, "lblCellEdit", "Cell text = ", 118, 6, 70);
   edtCellEdit = coreui::PlaceControl<ui::TEdit>(this, pnlEdit, "edtCellEdit", 190, 2, 600, 22);
+
+  // Top-aligned controls stack in the order of their tops: Standard, History, Formatting, then the edit line.
+  int order = 10000;
+  for (ui::TControl* bar : std::initializer_list<ui::TControl*>{tbStandard, tbHistory, tbFormatting, pnlEdit})
+    bar->SetTop(order++);
 
   cxSpreadBook = coreui::PlaceControl<ui::TcxSpreadSheetBook>(this, this, "cxSpreadBook", 0, 0, 900, 500);
   cxSpreadBook->SetAlign(ui::TAlign::alClient);
@@ -189,6 +220,17 @@ TfrmWorkSht::TfrmWorkSht(ui::TComponent* owner) : ui::TForm(owner) {
   mnuQueries = mnuMain->Items()->AddItem("Queries", {}, "mnuQueries", this);
   bbnQuery = mnuQueries->AddItem("&Query", [this](ui::TComponent*) { bbnQueryClick(); }, "bbnQuery", this);
   Fo1 = mnuQueries->AddItem("&Formulas", [this](ui::TComponent*) { Fo1Click(); }, "Fo1", this);
+
+  pmSheet = new ui::TPopupMenu(this);
+  pmSheet->SetName("pmSheet");
+  pmSheet->Items()->AddItem("Select Col", [this](ui::TComponent*) { SelectColClick(); }, "pmiSelectCol", this);
+  pmSheet->Items()->AddItem("Select Row", [this](ui::TComponent*) { SelectRowClick(); }, "pmiSelectRow", this);
+  ui::TMenuItem* popupQueries = pmSheet->Items()->AddItem("Queries", {}, "pmiQueries", this);
+  popupQueries->AddItem("Query", [this](ui::TComponent*) { bbnQueryClick(); }, "pmiQuery", this);
+  popupQueries->AddItem("Use Formula", [this](ui::TComponent*) { Fo1Click(); }, "pmiUseFormula", this);
+  pmSheet->Items()->AddItem("Delete...", [this](ui::TComponent*) { ModifyCellsClick(0); }, "pmiDeleteCells", this);
+  pmSheet->Items()->AddItem("Insert...", [this](ui::TComponent*) { ModifyCellsClick(1); }, "pmiInsertCells", this);
+  cxSpreadBook->SetPopupMenu(pmSheet);
 
   cxSpreadBook->OnSelectionChanged = [this](ui::TComponent*) { SelectionChanged(); };
   cbxFontName->OnChange = [this](ui::TComponent*) { cbxFontNameChange(); };
@@ -435,6 +477,26 @@ std::vector<std::string> TfrmWorkSht::HistoryItems(bool redo, int marked) const 
   for (int i = 0; i < count; ++i) items.push_back(redo ? book.RedoName(i) : book.UndoName(i));
   items.push_back(std::string(redo ? "Redo " : "Undo ") + std::to_string(marked) + " Actions");
   return items;
+}
+
+void TfrmWorkSht::HistoryPopup(bool redo) {
+  ui::TMenuItem* items = (redo ? tbnRedo : tbnUndo)->DropdownMenu->Items();
+  items->Clear();
+  // The menu has no pointer tracking: the count line shows the one step marked as it opens.
+  const std::vector<std::string> lines = HistoryItems(redo, 1);
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    const int index = static_cast<int>(i);
+    items->AddItem(lines[i], [this, redo, index](ui::TComponent*) { HistoryClick(redo, index); }, {}, this);
+  }
+  items->AddItem(lines.back(), {}, redo ? "pmiRedoCount" : "pmiUndoCount", this)->SetEnabled(false);
+}
+
+void TfrmWorkSht::SelectColClick() {
+  cxSpreadBook->SelectColumns(cxSpreadBook->ActiveCol(), cxSpreadBook->Selection().Right);
+}
+
+void TfrmWorkSht::SelectRowClick() {
+  cxSpreadBook->SelectRows(cxSpreadBook->ActiveRow(), cxSpreadBook->Selection().Bottom);
 }
 
 void TfrmWorkSht::HistoryClick(bool redo, int index) {

@@ -46,7 +46,11 @@ class TfrmWorkSht : public ui::TForm {
   ui::TLabel* lblCellEdit = nullptr;
   ui::TEdit* edtCellEdit = nullptr;
   ui::TComboBox *cbxFontName = nullptr, *cbxFontSize = nullptr;
-  ui::TToolBar* tbFormatting = nullptr;
+  ui::TToolBar *tbFormatting = nullptr, *tbStandard = nullptr, *tbHistory = nullptr;
+  // Undo and redo, each dropping down the steps it can take back.
+  ui::TToolButton *tbnUndo = nullptr, *tbnRedo = nullptr;
+  // The sheet's pop-up: Select Col, Select Row, the Queries sub-menu, Delete... and Insert....
+  ui::TPopupMenu* pmSheet = nullptr;
   ui::TToolButton *tbnAlignLeft = nullptr, *tbnAlignCenter = nullptr, *tbnAlignRight = nullptr, *tbnBold = nullptr,
                   *tbnItalic = nullptr, *tbnUnderline = nullptr, *tbnStrikeOut = nullptr;
   ui::TMainMenu* mnuMain = nullptr;
@@ -86,6 +90,11 @@ class TfrmWorkSht : public ui::TForm {
   // The undo (redo) steps by name and the count line for the first n marked.
   std::vector<std::string> HistoryItems(bool redo, int marked) const;
   void HistoryClick(bool redo, int index);
+  // The drop-down of undo (redo) refilled from the book as it opens.
+  void HistoryPopup(bool redo);
+  // Whole columns from the active cell's to the selection's right one; whole rows likewise to its bottom.
+  void SelectColClick();
+  void SelectRowClick();
   void FormClose(ui::TCloseAction& action);
 
  private:

@@ -27,7 +27,7 @@ double WordNumber(const std::string& word, const std::string& text, bool blankIs
 
 TSalesFormula::TSalesFormula() {
   evaluator_.Hooks.OnWord = [this](std::string_view name) -> std::optional<eval::TValue> {
-    const std::string word(name);
+    const std::string word = UpperCaseWords ? base::UpperCase(std::string(name)) : std::string(name);
     if (word == "PI") return WordNumber(word, "3.14159265358979", false);
     auto found = words_.find(word);
     if (found == words_.end()) return std::nullopt;

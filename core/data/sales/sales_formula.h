@@ -17,6 +17,8 @@ class TSalesFormula {
   // A text that is no number makes the formula fail when it names the word; a blank one is 0 where allowed.
   void SetWordText(const std::string& name, const std::string& text, bool blankIsZero);
   void ClearWords() { words_.clear(); }
+  // The formula's words handed over in capitals, so that one typed in small letters binds too.
+  bool UpperCaseWords = false;
   // Raises eval::EEvalError when the formula cannot be read or evaluated, or gives no finite number.
   double Evaluate(const std::string& formula);
 

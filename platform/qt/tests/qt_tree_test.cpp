@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -173,6 +174,30 @@ TEST_F(QtTreeTest, ARightClickReachesTheModelAsAMouseDownBeforeItsContextMenu) {
   QApplication::sendEvent(view->viewport(), &menu);
   QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
   EXPECT_EQ(heard, (std::vector<std::string>{"right down", "context"}));
+}
+
+TEST_F(QtTreeTest, AHeaderPressSortsTheModelAndAShadedLineKeepsItsColour) {
+  auto* list = Add<ui::TTreeList>();
+  list->AddColumn("Item", {}, 120);
+  list->AddColumn("Qty", {}, 60);
+  list->HeaderSort = true;
+  for (int qty : {10, 9}) {
+    ui::TTreeListNode* node = list->AddRoot();
+    node->SetValue(0, base::Variant("Q" + std::to_string(qty)));
+    node->SetValue(1, base::Variant(qty));
+  }
+  list->TopNodes(0)->Color = ui::clLime;
+  QTreeWidget* view = Show(list);
+  ASSERT_TRUE(view);
+  QHeaderView* header = view->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(list->SortColumn, 1);
+  EXPECT_EQ(list->TopNodes(0)->Texts(0), "Q9");
+  EXPECT_EQ(view->topLevelItem(0)->text(0), "Q9");
+  EXPECT_EQ(header->sortIndicatorSection(), 1);
+  EXPECT_EQ(view->topLevelItem(1)->background(0).color(), QColor(0, 255, 0));
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ void CheckTypedInputs() {
       {"abc", TCellKind::Text, TCellKind::Text, 0, "abc"},
       {"12,5", TCellKind::Text, TCellKind::Text, 0, "12,5"},
       {"=1+", TCellKind::Text, TCellKind::Text, 0, "=1+"},
+      {"  true ", TCellKind::Boolean, TCellKind::Boolean, 1, "TRUE"},
+      {" #value! ", TCellKind::Error, TCellKind::Error, 0, "#VALUE!"},
+      {"#DIV/0!", TCellKind::Error, TCellKind::Error, 0, "#DIV/0!"},
+      {"TRUE or so", TCellKind::Text, TCellKind::Text, 0, "TRUE or so"},
+      {"   ", TCellKind::Text, TCellKind::Text, 0, "   "},
   };
   TBook book;
   TSheet& s = book.Sheet(0);

@@ -347,6 +347,31 @@ void TTreeList::UserFocusNode(TTreeListNode* node) {
   });
 }
 
+void TTreeList::UserHeaderClick(int column) {
+  Application().RunUserAction(this, [&] {
+    if (!HeaderSort || !EnabledChain() || column < 0 || column >= static_cast<int>(Columns.size())) return;
+    SortDescending = column == SortColumn && !SortDescending;
+    SortColumn = column;
+    SortNodes();
+    if (OnSortChanged) OnSortChanged(*this);
+  });
+}
+
+void TTreeList::SortNodes() {
+  if (SortColumn < 0) return;
+  const int column = SortColumn;
+  const bool descending = SortDescending;
+  std::function<void(std::vector<std::unique_ptr<TTreeListNode>>&)> sort = [&](auto& list) {
+    std::stable_sort(list.begin(), list.end(), [&](const auto& a, const auto& b) {
+      const int c = base::CompareVariants(a->Values(column), b->Values(column));
+      return descending ? c > 0 : c < 0;
+    });
+    for (auto& n : list) sort(n->children_);
+  };
+  sort(roots_);
+  Changed(TProp::Nodes);
+}
+
 void TTreeList::UserExpand(TTreeListNode* node) {
   Application().RunUserAction(this, [&] { node->Expand(); });
 }

@@ -15,6 +15,9 @@ class TCanvas;
 
 class TTreeList;
 
+// The light edge of three-dimensional elements, lighter than a button's face.
+constexpr TColor cl3DLight = clSystemColor | 22;
+
 struct TTreeListColumn {
   std::string Caption, FieldName, DisplayFormat;
   int Width = 100;
@@ -46,6 +49,7 @@ class TTreeListNode {
   void Delete();
   void* Data = nullptr;
   int ImageIndex = -1, SelectedIndex = -1, StateIndex = -1;
+  TColor Color = clNone;  // the row's background; clNone: the list's
   int DataRow = -1;     // the dataset row of a bound tree list
   base::Variant Key;    // the key field's value of a bound tree list
 
@@ -110,6 +114,16 @@ class TTreeList : public TWinControl {
                      bool& defaultDraw)>
       OnCustomDrawCell;
   bool CustomDrawCell(TTreeListNode* node, int column, TCanvas& canvas, const TRect& rect);
+
+  // The user's sort: with HeaderSort, a press on a column's header sorts the lines by that column (children
+  // under their line) and a second press reverses it. SortColumn -1 keeps the order the lines were added in;
+  // SortNodes sorts again after code refilled the lines.
+  bool HeaderSort = false;
+  int SortColumn = -1;
+  bool SortDescending = false;
+  std::function<void(TTreeList& tree)> OnSortChanged;
+  void UserHeaderClick(int column);
+  void SortNodes();
 
   // The user typed a cell's value and left the editor (refused for read-only columns).
   std::function<void(TTreeList& tree, TTreeListNode* node, int column)> OnEdited;

@@ -67,6 +67,43 @@ TEST(TreeView, DragAndDropBetweenNodesThroughTheHandlers) {
   EXPECT_FALSE(tree.Dragging());
 }
 
+TEST(TreeList, AHeaderPressSortsEachLevelAndASecondReverses) {
+  TTreeList tree;
+  tree.AddColumn("Code");
+  tree.AddColumn("Qty");
+  const struct {
+    const char* code;
+    double qty;
+  } lines[] = {{"B", 10}, {"A", 9}, {"C", 100}};
+  for (const auto& l : lines) {
+    TTreeListNode* node = tree.AddRoot();
+    node->SetValue(0, l.code);
+    node->SetValue(1, l.qty);
+  }
+  for (const char* child : {"z", "y"}) tree.TopNodes(0)->AddChild()->SetValue(0, child);
+  auto order = [&tree] {
+    std::string out;
+    for (TTreeListNode* n : tree.AllNodes()) out += n->Texts(0);
+    return out;
+  };
+  int sorts = 0;
+  tree.OnSortChanged = [&](TTreeList&) { ++sorts; };
+  tree.UserHeaderClick(1);  // not offered: nothing moves
+  EXPECT_EQ(order(), "BzyAC");
+  tree.HeaderSort = true;
+  tree.UserHeaderClick(1);  // numbers as numbers: 9 before 10
+  EXPECT_EQ(order(), "ABzyC");
+  tree.UserHeaderClick(1);
+  EXPECT_EQ(order(), "CBzyA");
+  tree.UserHeaderClick(0);
+  EXPECT_EQ(order(), "AByzC");
+  EXPECT_EQ(sorts, 3);
+  // Lines refilled by code take the same sort again.
+  tree.TopNodes(0)->SetValue(0, "D");
+  tree.SortNodes();
+  EXPECT_EQ(order(), "ByzCD");
+}
+
 TEST(CheckTree, CheckingCascadesDownAndParentsTurnGrey) {
   TCheckTree tree;
   TTreeNode* all = tree.AddChild(nullptr, "All screens");

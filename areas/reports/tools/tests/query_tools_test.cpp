@@ -84,6 +84,8 @@ TEST_F(QueryToolsTest, ThePickerEvaluatesInDegreesWithTheElementsAndPI) {
   EXPECT_EQ(Pick("COSINE", 0), "1");
   EXPECT_EQ(Pick("CIRCLE", 2), "12.5663706143592");
   EXPECT_EQ(Pick("ROUNDED", 2.5), "5");  // RND halves to even: 2, INT -2, then 2.5 and 2.5
+  Formula(5, "SMALL", "pi * x + sin(x) * 0");  // words in small letters bind as capitals
+  EXPECT_EQ(Pick("SMALL", 2), "6.28318530717958");  // PI goes in as 15 digits
 }
 
 TEST_F(QueryToolsTest, AnUnknownWordOrFunctionSaysErrorAndCancelGivesNothing) {
@@ -259,6 +261,57 @@ TEST_F(WorksheetTest, BordersFollowTheTableOfChoicesAndStylesTheToolButtons) {
   sheet->cbxFontSizeKeyPress(key);
   EXPECT_EQ(key, 0u);  // the size box takes digits only
   sheet->cxSpreadBook->ClearAll();
+}
+
+TEST_F(WorksheetTest, TheHistoryDropDownsTakeBackAsManyStepsAsTheChosenLineSays) {
+  ui::TcxSpreadSheetBook* book = sheet->cxSpreadBook;
+  for (const char* text : {"1", "2", "3"}) book->UserEditCell(0, std::stoi(text) - 1, text);
+  sheet->tbnUndo->UserDropDown();
+  ui::TMenuItem* undo = sheet->tbnUndo->DropdownMenu->Items();
+  ASSERT_EQ(undo->Count(), 4);
+  EXPECT_EQ(undo->Items(0)->Caption(), "Typing");
+  EXPECT_EQ(undo->Items(3)->Caption(), "Undo 1 Actions");
+  EXPECT_FALSE(undo->Items(3)->Enabled());
+  undo->Items(1)->UserClick();  // the second line: two steps
+  EXPECT_EQ(Text(0, 0), "1");
+  EXPECT_EQ(Text(0, 1), "");
+  EXPECT_EQ(Text(0, 2), "");
+  sheet->tbnRedo->UserDropDown();
+  ui::TMenuItem* redo = sheet->tbnRedo->DropdownMenu->Items();
+  ASSERT_EQ(redo->Count(), 3);
+  EXPECT_EQ(redo->Items(2)->Caption(), "Redo 1 Actions");
+  redo->Items(0)->UserClick();
+  EXPECT_EQ(Text(0, 1), "2");
+  EXPECT_EQ(Text(0, 2), "");
+  sheet->tbnUndo->UserDropDown();
+  EXPECT_EQ(sheet->tbnUndo->DropdownMenu->Items()->Count(), 3);  // refilled as it opens
+  sheet->tbnUndo->DropdownMenu->CloseUp();
+  book->SetActiveCell(0, 0);
+  sheet->tbStandard->Buttons(3)->UserClick();  // Cut
+  EXPECT_EQ(Text(0, 0), "");
+  EXPECT_EQ(Text(0, 1), "2");
+  book->ClearAll();
+}
+
+TEST_F(WorksheetTest, ThePopUpSelectsWholeColumnsOrRowsFromTheActiveCell) {
+  ui::TcxSpreadSheetBook* book = sheet->cxSpreadBook;
+  ASSERT_EQ(book->PopupMenu(), sheet->pmSheet);
+  const struct {
+    const char* item;
+    sheet::TRange selected;
+  } cases[] = {{"pmiSelectCol", {1, 0, 3, sheet::kMaxRows - 1}}, {"pmiSelectRow", {0, 2, sheet::kMaxColumns - 1, 4}}};
+  for (const auto& c : cases) {
+    book->SetSelection({1, 2, 3, 4});
+    sheet->pmSheet->FindItem(c.item)->UserClick();
+    const sheet::TRange& got = book->Selection();
+    EXPECT_EQ(got.Left, c.selected.Left) << c.item;
+    EXPECT_EQ(got.Top, c.selected.Top) << c.item;
+    EXPECT_EQ(got.Right, c.selected.Right) << c.item;
+    EXPECT_EQ(got.Bottom, c.selected.Bottom) << c.item;
+  }
+  // The font box lists the screen's fonts.
+  ASSERT_EQ(sheet->cbxFontName->Items().Count(), static_cast<int>(ui::Screen().Fonts.size()));
+  EXPECT_EQ(sheet->cbxFontName->Items()[0], ui::Screen().Fonts.front());
 }
 
 TEST_F(WorksheetTest, ClosingABookWithCellsAsksOnceWhetherToSave) {
