@@ -270,6 +270,8 @@ void TfrmJobs::BuildLinesPage() {
         dbJobDetlISPHANTOM, dbJobDetlBOMMETHOD, dbJobDetlColumn40, dbJobDetlACTCOST, dbJobDetlCOMPLETED})
     hidden->SetVisible(false);
   dbJobDetl->ShowFooter = true;
+  // Tab out of the reference fills the line and stays on it, as the grid's cells are entered in turn.
+  dbJobDetl->TabMovesColumns = true;
 
   // The grid on the first sub-page, an inspector over the same line on "Details".
   pgDetail = MakeControl<ui::TPageControl>(tbsDetail, "pgDetail");
