@@ -19,6 +19,7 @@
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "core/data/receivables/sales_invoice.h"
 #include "core/data/sales/invoice_status.h"
@@ -410,6 +411,21 @@ class MonthRoadTest : public MonthTest {
     sales::TfrmJobs::LastLoadedJobNo().clear();
     return no;
   }
+  // A deposit of ACME for the order, entered on the customer deposits screen.
+  void TakeDeposit(const std::string& order, double amount) {
+    auto* s = ui::Create<receivables::TfrmCustDeposit>(&ui::Application());
+    s->btnNewClick();
+    db::TQuery& d = s->qryDetail;
+    d.FieldByName("CUSTNAME").SetAsString("ACME");
+    d.FieldByName("JOBNO").SetAsString(order);
+    d.FieldByName("DEPOSITREF").SetAsString("DEP 1");
+    d.FieldByName("TYPES").SetAsString("CHQ");
+    d.FieldByName("BANKCODE").SetAsString("CHQ");
+    d.FieldByName("DEPOSITAMOUNT").SetAsFloat(amount);
+    s->btnUpdateClick();
+    EXPECT_EQ(s->EditMode(), 0) << "the deposit was saved";
+    s->Free();
+  }
   // An MRP session over the open demand, every convertible line of each level ticked and converted, to the end.
   void RunMrp() {
     mrp::TMRPObj mrp;
@@ -626,6 +642,9 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + order + "'"), "ORDERED");
   EXPECT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order}), 2);
   EXPECT_NEAR(Number("select EXTPRICE from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order}), 80, 0.005);
+  TakeDeposit(order, 30);
+  CheckBooks("a deposit taken for the order");
+  EXPECT_EQ(Value("select JOBNO || ' ' || cast(DEPOSITAMOUNT as integer) from CUSTDEPOSIT"), order + " 30");
 
   RunMrp();
   CheckBooks("the MRP session converted");
