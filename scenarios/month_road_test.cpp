@@ -25,6 +25,7 @@
 #include "core/data/sales/invoice_status.h"
 #include "areas/ledger/banking/reconcile.h"
 #include "areas/mrp/engine/mrp_obj.h"
+#include "areas/sales/orderform/apply_deposits.h"
 #include "areas/sales/orderform/garage.h"
 #include "areas/sales/orderform/new_sales_order.h"
 #include "core/data/modules/program_state.h"
@@ -345,9 +346,13 @@ class MonthRoadTest : public MonthTest {
          "(950, 'SO1', 1, 'Stock', 'Stock', 'Input', 'WIDGET', 'Widgets', 2, 0, 0, 40, 40, 0, 0, 0, 0, 'GST', 'ACME', "
          "'EA', ?, 'F')",
          {today_});
-    jobs::TFrmJobSOPicking::ShowPicking("SO1", false);
+    PickLine("SO1", 950, qty);
+  }
+  // An order's line picked from MAIN on the picking screen.
+  void PickLine(const std::string& order, double line, double qty) {
+    jobs::TFrmJobSOPicking::ShowPicking(order, false);
     jobs::TFrmJobSOPicking& form = jobs::TFrmJobSOPicking::Instance();
-    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(950.0)));
+    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(line)));
     jobs::TDmJbLnTrxn* module = form.GetLineModule();
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant("MAIN")));
@@ -410,6 +415,38 @@ class MonthRoadTest : public MonthTest {
     core::CurrentUserAdminLevel.clear();
     sales::TfrmJobs::LastLoadedJobNo().clear();
     return no;
+  }
+  // A new shipment of what the order has picked, made on the order screen's shipping page.
+  void ShipOnOrderScreen(const std::string& order) {
+    core::CurrentJobListMode = "SalesJobs";
+    core::CurrentUserAdminLevel = "T";
+    {
+      auto form = std::make_unique<sales::TfrmJobs>();
+      form->dbcOrdered->SetChecked(true);
+      form->RefreshJobList();
+      ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(order)));
+      form->dbgJobsClick();
+      form->tnJobs->UserSelectPage(form->tbsInvoice);
+      ASSERT_EQ(form->PgcInvoice->ActivePage(), form->TabShipping);
+      form->BitBtn1->UserClick();
+    }
+    core::CurrentJobListMode.clear();
+    core::CurrentUserAdminLevel.clear();
+    sales::TfrmJobs::LastLoadedJobNo().clear();
+  }
+  // What the order's deposit has left, applied to the invoice on the deposits dialog.
+  void ApplyDeposit(double refNo, double amount) {
+    ui::TOwned<sales::TfrmApplyDeposits> d(ui::Create<sales::TfrmApplyDeposits>(nullptr));
+    d->LoadInvoice(refNo);
+    d->ShowInvoiceInfo();
+    d->LoadOpenDeposits();
+    ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+    d->memDeposit_.Edit();
+    d->memDeposit_.FieldByName("QTY").SetAsFloat(amount);
+    d->memDeposit_.Post();
+    EXPECT_EQ(d->ValidateApplications(), "");
+    dialogs_.Expect(ui::TMsgDlgType::mtInformation, "The deposit application has posted successfully.", ui::mrOk);
+    EXPECT_TRUE(d->PostApplications());
   }
   // A deposit of ACME for the order, entered on the customer deposits screen.
   void TakeDeposit(const std::string& order, double amount) {
@@ -667,6 +704,30 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
                    "null"),
             6 - 3);
   EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
+
+  // The made items at hand (the other road makes them on a job), picked, shipped on the order screen,
+  // invoiced, and the deposit applied to the invoice.
+  PostStock("WIDGET", "MAIN", 2, 20);
+  const double line = Number("select JOBDETNO from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order});
+  PickLine(order, line, 2);
+  CheckBooks("the order picked");
+  ShipOnOrderScreen(order);
+  CheckBooks("the order shipped");
+  EXPECT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1);
+  EXPECT_EQ(Number("select coalesce(sum(SHIPQTY), 0) from SHIPDETL"), 2);
+  {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice(order, "ACME", today_);
+    invoice.Save();
+  }
+  ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  CheckBooks("the order invoiced");
+  const double refNo = Number("select REFNO from INVOICE where JOBNO = :P1", {order});
+  EXPECT_NEAR(Number("select AMOUNT from INVOICE where REFNO = :P1", {refNo}), 80, 0.005);
+  ApplyDeposit(refNo, 30);
+  CheckBooks("the deposit applied");
+  EXPECT_NEAR(Number("select APPLIEDAMOUNT from CUSTDEPOSIT"), 30, 0.005);
+  EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 50, 0.005);
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
