@@ -387,6 +387,8 @@ void TfrmJobs::bbnAddLineClick() {
   }
   tblJobdet.Append();
   if (!stage.empty()) tblJobdet.FieldByName("STAGEID").SetAsString(stage);
+  // The button took the focus from the grid: what the user types next belongs in the new line's reference.
+  if (dbJobDetl->CanFocus()) dbJobDetl->SetFocus();
   dbJobDetl->SetFocusedColumn(dbJobDetlREFID);
   refVisited_ = true;
 }

@@ -74,9 +74,9 @@ TEST_F(GarageSampleLines, TheSampleLineShowsItsDiscountNotItsPrice) {
 }
 
 TEST_F(GarageSampleLines, TabOutOfATypedReferenceFillsTheNewLineAndKeepsItInEdit) {
-  form->bbnAddLineClick();
+  form->bbnAddLine->UserClick();
   ASSERT_EQ(Line().State(), db::TDataSetState::dsInsert);
-  Grid().SetFocus();
+  EXPECT_EQ(form->ActiveControl(), form->dbJobDetl) << "typing goes into the new line, not to the button";
   ASSERT_EQ(Grid().FocusedColumn(), form->dbJobDetlREFID);
   TypeAndTab("CONV-1M");
   EXPECT_EQ(Line().State(), db::TDataSetState::dsInsert) << "left in edit, not posted";
