@@ -5,6 +5,7 @@
 #include <memory>
 #include <tuple>
 
+#include "areas/analysis/operations/po_reports.h"
 #include "areas/analysis/operations/wip_value.h"
 #include "areas/bom/rollup/bom_rollup.h"
 #include "areas/inventory/counts/stock_count.h"
@@ -375,6 +376,15 @@ class MonthRoadTest : public MonthTest {
     db::TMemData& t = report->tblWIPValue;
     return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
   }
+  // Received, not invoiced, as the "Received Not Invoiced Listing" builds it over every open order.
+  double ReportedReceivedNotInvoiced() {
+    ui::TOwned<analysis::TfrmPORNIRecon> report(ui::Create<analysis::TfrmPORNIRecon>(nullptr));
+    report->BuildRNITable();
+    double total = 0;
+    db::TMemData& t = report->tblRNI;
+    for (t.First(); !t.Eof(); t.Next()) total += t.FieldByName("RNITotal").AsFloat();
+    return total;
+  }
   double ReceivedNotInvoiced() {
     return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
            Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
@@ -512,6 +522,7 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_EQ(Number("select count(*) from PORECS where PONUM = 'P1'"), 2);
   EXPECT_EQ(Number("select QTYR from PODETL where UNIQU_ = 1"), 10);
   EXPECT_NEAR(ReceivedNotInvoiced(), 50, 0.005);
+  EXPECT_NEAR(ReportedReceivedNotInvoiced(), ReceivedNotInvoiced(), 0.005) << "the received-not-invoiced listing";
 
   purchasing::TPOInvoiceEntry invoice = InvoiceEntry("A-100");
   ASSERT_EQ(invoice.Lines.size(), 1u);
@@ -522,6 +533,7 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   ASSERT_TRUE(invoice.Update());
   CheckBooks("the supplier invoice entered");
   EXPECT_NEAR(ReceivedNotInvoiced(), 0, 0.005);
+  EXPECT_NEAR(ReportedReceivedNotInvoiced(), 0, 0.005) << "the received-not-invoiced listing";
   EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 55, 0.005);
   PaySupplier();
   CheckBooks("the supplier paid");
