@@ -2,23 +2,34 @@
 // checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <tuple>
 
+#include "areas/analysis/operations/po_reports.h"
 #include "areas/analysis/operations/wip_value.h"
 #include "areas/bom/rollup/bom_rollup.h"
 #include "areas/inventory/counts/stock_count.h"
 #include "areas/inventory/entry/inv_type_list.h"
 #include "areas/inventory/entry/stock_transfer.h"
 #include "areas/inventory/posting/item_trans_obj.h"
+#include "areas/items/master/item_utils.h"
+#include "areas/jobs/control/job_ctrl_pnl.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/labor/job_track_labor.h"
 #include "areas/jobs/material/job_ln_issue.h"
 #include "areas/jobs/material/job_ln_issue_screen.h"
 #include "areas/jobs/material/job_receipts.h"
 #include "areas/receivables/ar_pick_dialogs.h"
+#include "areas/receivables/cust_deposit.h"
 #include "areas/receivables/pay_with_deposit.h"
 #include "core/data/receivables/sales_invoice.h"
 #include "core/data/sales/invoice_status.h"
 #include "areas/ledger/banking/reconcile.h"
+#include "areas/mrp/engine/mrp_obj.h"
+#include "areas/sales/orderform/apply_deposits.h"
+#include "areas/sales/orderform/garage.h"
+#include "areas/sales/orderform/new_sales_order.h"
+#include "core/data/modules/program_state.h"
 #include "areas/ledger/posting/generate_gl.h"
 #include "areas/ledger/setup/fsetup.h"
 #include "core/ui/reports/report_routines.h"
@@ -30,6 +41,8 @@
 #include "areas/purchasing/payables/supp_expense.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "areas/purchasing/po_receipts.h"
+#include "areas/purchasing/print/po_reprint.h"
+#include "core/ui/tests/program_folder_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "scenarios/month_fixture.h"
 #include "testing/ui/ui_script.h"
@@ -167,9 +180,19 @@ class MonthRoadTest : public MonthTest {
     if (!gl.NothingToPost) EXPECT_TRUE(gl.Post()) << gl.Message;
     return gl;
   }
-  // Make job J1, released: two WIDGETs from four RAW, through one sequence at MILL.
-  void ReleasedJob() {
-    Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS) VALUES ('J1', 'Widgets', 'MAKE', 'RELEASED')");
+  // The opened PO printed by number, to the preview: the order is then "Printed".
+  void PrintPO() {
+    coreui_tests::TProgramFolder program;
+    coreui::ReportPrintSettings() = {};
+    coreui::ReportPrintSettings().ShowPreview = true;
+    purchasing::PrintPOByNumber("P1");
+    coreui::ReportPrintSettings() = {};
+  }
+  // Make job J1, new: two WIDGETs from four RAW, through one sequence at MILL.
+  void NewJob() {
+    Exec("INSERT INTO JOBS (JOBNO, JOBNAME, JOBTYPE, JOBSTATS, STARDATE, ENDDATE, JOBS_JOBDAYS) VALUES ('J1', "
+         "'Widgets', 'MAKE', 'NEW', ?, ?, 1)",
+         {today_, today_ + 1});
     Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, UNIT, "
          "SUBCON_SERV_ELIGIBLE) VALUES (900, 'J1', 10, 'RAW', 'Stock', 'Stock', 'Input', 4, 0, 'EA', 'F')");
     Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, SORTNO, REFID, TYPES, LINETYPE, INOUT, QTY, ACTQTY, COSTRATIO, "
@@ -181,6 +204,37 @@ class MonthRoadTest : public MonthTest {
     for (const char* type : {"LABOR", "SETUP", "FIXOH"})
       Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 11, ?, 0)",
            {base::Variant(id++), base::Variant(std::string(type))});
+  }
+  // J1 ticked on the control panel's New list and released; no traveler printed.
+  void ReleaseOnControlPanel() {
+    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+    jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Action(), jobs::jcpNew);
+    ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant("J1")));
+    testing_support::TModalScript modal;
+    modal.On<jobs::TfrmJobReleaseWarning>([](jobs::TfrmJobReleaseWarning& f) {
+      f.rbRelease->UserClick();
+      f.btnOK->Click();
+    });
+    panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
+    panel->grdNewJobs->UserToggleCheck();
+    EXPECT_EQ(panel->PendingNew, 1);
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
+    panel->btnUpdateNew->Click();
+    panel->Free();
+  }
+  // The finished J1 selected on the control panel's Finished list and closed.
+  void CloseOnControlPanel() {
+    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+    jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Action(), jobs::jcpFinished);
+    panel->btnSelectAllFinished->Click();
+    EXPECT_EQ(panel->PendingFinished, 1);
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to Close the selected jobs?", ui::mrYes);
+    panel->btnUpdateFinished->Click();
+    panel->Free();
   }
   void IssueToJob(const std::string& loc, double qty) {
     ui::TOwned<jobs::TFrmJobLnIssue> form(
@@ -293,9 +347,13 @@ class MonthRoadTest : public MonthTest {
          "(950, 'SO1', 1, 'Stock', 'Stock', 'Input', 'WIDGET', 'Widgets', 2, 0, 0, 40, 40, 0, 0, 0, 0, 'GST', 'ACME', "
          "'EA', ?, 'F')",
          {today_});
-    jobs::TFrmJobSOPicking::ShowPicking("SO1", false);
+    PickLine("SO1", 950, qty);
+  }
+  // An order's line picked from MAIN on the picking screen.
+  void PickLine(const std::string& order, double line, double qty) {
+    jobs::TFrmJobSOPicking::ShowPicking(order, false);
     jobs::TFrmJobSOPicking& form = jobs::TFrmJobSOPicking::Instance();
-    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(950.0)));
+    ASSERT_TRUE(form.dxLines.Locate("JOBDETNO", base::Variant(line)));
     jobs::TDmJbLnTrxn* module = form.GetLineModule();
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant("MAIN")));
@@ -318,9 +376,115 @@ class MonthRoadTest : public MonthTest {
     db::TMemData& t = report->tblWIPValue;
     return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
   }
+  // Received, not invoiced, as the "Received Not Invoiced Listing" builds it over every open order.
+  double ReportedReceivedNotInvoiced() {
+    ui::TOwned<analysis::TfrmPORNIRecon> report(ui::Create<analysis::TfrmPORNIRecon>(nullptr));
+    report->BuildRNITable();
+    double total = 0;
+    db::TMemData& t = report->tblRNI;
+    for (t.First(); !t.Eof(); t.Next()) total += t.FieldByName("RNITotal").AsFloat();
+    return total;
+  }
   double ReceivedNotInvoiced() {
     return Number("select coalesce(sum(R.QTYR * R.PRICE), 0) from PORECS R") -
            Number("select coalesce(sum(MATCHED * PRICE), 0) from PODETL");
+  }
+  // A sales order of ACME taken on the order screen: the new-order dialog, then one line typed into the lines
+  // grid, each cell left by Tab, and saved. The order's number.
+  std::string TakeOrder(const std::string& item, double qty) {
+    Exec("UPDATE JOBTYPE SET TYPEPREFIX = 'SO' WHERE JOBTYPE = 'SO'");
+    Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES ('NT', 'None', 0, 'T')");
+    Exec("UPDATE SETUP SET NONTAXSHIPTAXCODE = 'NT', AUTOJOB = 'T', DEFAULTSALETYPE = 'SO'");
+    Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, "
+         "NULL)");
+    core::CurrentJobListMode = "SalesJobs";
+    core::CurrentUserAdminLevel = "T";
+    std::string no;
+    {
+      testing_support::TModalScript modal;
+      modal.On<sales::TfrmNewSalesOrder>([](sales::TfrmNewSalesOrder& d) {
+        d.edtCustomer->SetText("ACME");
+        d.btnOk->Click();
+      });
+      auto form = std::make_unique<sales::TfrmJobs>();
+      form->bbnAddClick();
+      no = form->tblJobs.FieldByName("JOBNO").AsString();
+      form->Show();
+      form->tnJobs->UserSelectPage(form->tbsDetail);
+      form->bbnAddLineClick();
+      ui::TDBGrid& grid = *form->dbJobDetl;
+      grid.SetFocus();
+      for (const std::string& typed : {item, base::FloatToStr(qty)}) {
+        grid.UserTypeInCell(typed);
+        if (grid.InplaceEditor()) grid.InplaceEditor()->UserKey(ui::vk::Tab);
+      }
+      form->tblJobdet.Post();
+      form.reset();
+    }
+    core::CurrentJobListMode.clear();
+    core::CurrentUserAdminLevel.clear();
+    sales::TfrmJobs::LastLoadedJobNo().clear();
+    return no;
+  }
+  // A new shipment of what the order has picked, made on the order screen's shipping page.
+  void ShipOnOrderScreen(const std::string& order) {
+    core::CurrentJobListMode = "SalesJobs";
+    core::CurrentUserAdminLevel = "T";
+    {
+      auto form = std::make_unique<sales::TfrmJobs>();
+      form->dbcOrdered->SetChecked(true);
+      form->RefreshJobList();
+      ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(order)));
+      form->dbgJobsClick();
+      form->tnJobs->UserSelectPage(form->tbsInvoice);
+      ASSERT_EQ(form->PgcInvoice->ActivePage(), form->TabShipping);
+      form->BitBtn1->UserClick();
+    }
+    core::CurrentJobListMode.clear();
+    core::CurrentUserAdminLevel.clear();
+    sales::TfrmJobs::LastLoadedJobNo().clear();
+  }
+  // What the order's deposit has left, applied to the invoice on the deposits dialog.
+  void ApplyDeposit(double refNo, double amount) {
+    ui::TOwned<sales::TfrmApplyDeposits> d(ui::Create<sales::TfrmApplyDeposits>(nullptr));
+    d->LoadInvoice(refNo);
+    d->ShowInvoiceInfo();
+    d->LoadOpenDeposits();
+    ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+    d->memDeposit_.Edit();
+    d->memDeposit_.FieldByName("QTY").SetAsFloat(amount);
+    d->memDeposit_.Post();
+    EXPECT_EQ(d->ValidateApplications(), "");
+    dialogs_.Expect(ui::TMsgDlgType::mtInformation, "The deposit application has posted successfully.", ui::mrOk);
+    EXPECT_TRUE(d->PostApplications());
+  }
+  // A deposit of ACME for the order, entered on the customer deposits screen.
+  void TakeDeposit(const std::string& order, double amount) {
+    auto* s = ui::Create<receivables::TfrmCustDeposit>(&ui::Application());
+    s->btnNewClick();
+    db::TQuery& d = s->qryDetail;
+    d.FieldByName("CUSTNAME").SetAsString("ACME");
+    d.FieldByName("JOBNO").SetAsString(order);
+    d.FieldByName("DEPOSITREF").SetAsString("DEP 1");
+    d.FieldByName("TYPES").SetAsString("CHQ");
+    d.FieldByName("BANKCODE").SetAsString("CHQ");
+    d.FieldByName("DEPOSITAMOUNT").SetAsFloat(amount);
+    s->btnUpdateClick();
+    EXPECT_EQ(s->EditMode(), 0) << "the deposit was saved";
+    s->Free();
+  }
+  // An MRP session over the open demand, every convertible line of each level ticked and converted, to the end.
+  void RunMrp() {
+    mrp::TMRPObj mrp;
+    mrp::TMRPSessionRec session;
+    mrp.CreateSession(session);
+    for (int guard = 0; session.Id != -1 && guard < 10; ++guard) {
+      mrp.SelectAllPlanLines(session, true, "");
+      mrp::TMRPSessionRec next;
+      mrp.ConvertLevel(session, "", next);
+      session = next;
+    }
+    EXPECT_EQ(session.Id, -1) << "the session ran to its end";
   }
   testing_support::TScriptedDialogs dialogs_;
   int invoices_ = 0;
@@ -350,11 +514,15 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_EQ(Value("select STSTATUS from STMASTER where UNUM = 500"), "Updated");
   EXPECT_EQ(Number("select QTYONHAND from ITEM where ITEMCODE = 'RAW'"), 17);
 
+  PrintPO();
+  EXPECT_EQ(Value("select STATUS from PORDER where PONUM = 'P1'"), "Printed");
+  CheckBooks("the PO printed");
   ReceivePO(6, 4);
   CheckBooks("the PO received into two locations");
   EXPECT_EQ(Number("select count(*) from PORECS where PONUM = 'P1'"), 2);
   EXPECT_EQ(Number("select QTYR from PODETL where UNIQU_ = 1"), 10);
   EXPECT_NEAR(ReceivedNotInvoiced(), 50, 0.005);
+  EXPECT_NEAR(ReportedReceivedNotInvoiced(), ReceivedNotInvoiced(), 0.005) << "the received-not-invoiced listing";
 
   purchasing::TPOInvoiceEntry invoice = InvoiceEntry("A-100");
   ASSERT_EQ(invoice.Lines.size(), 1u);
@@ -365,13 +533,17 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   ASSERT_TRUE(invoice.Update());
   CheckBooks("the supplier invoice entered");
   EXPECT_NEAR(ReceivedNotInvoiced(), 0, 0.005);
+  EXPECT_NEAR(ReportedReceivedNotInvoiced(), 0, 0.005) << "the received-not-invoiced listing";
   EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 55, 0.005);
   PaySupplier();
   CheckBooks("the supplier paid");
   EXPECT_EQ(Number("select count(*) from EXPENSEPAID where PAID = 'T'"), 1);
   EXPECT_NEAR(Number("select APPROAMT - coalesce(AMOUNTPAID, 0) from EXPENSEHEAD"), 0, 0.005);
 
-  ReleasedJob();
+  NewJob();
+  ReleaseOnControlPanel();
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "RELEASED");
+  CheckBooks("the job released");
   IssueToJob("MAIN", 4);
   CheckBooks("material issued to the job");
   // 17 RAW at 4 and the PO's 10 at 5 make the average cost the issue takes.
@@ -386,6 +558,10 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "FINISHED");
   EXPECT_NEAR(JobWip(), 0, 0.005) << "the final receipt takes the job's whole cost";
   EXPECT_NEAR(ReportedWip(), JobWip(), 0.005) << "the WIP value report";
+  CloseOnControlPanel();
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = 'J1'"), "CLOSED");
+  CheckBooks("the job closed");
+  EXPECT_NEAR(JobWip(), 0, 0.005) << "closing moves no cost";
 
   PickOrder(2);
   CheckBooks("the order picked");
@@ -494,6 +670,76 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_GT(PostLedger().NoPeriodCount, 0);
   EXPECT_EQ(Number("select count(*) from GLFILE"), glRows);
   CheckBooks("the month closed");
+}
+
+TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurchaseOrder) {
+  // Only the order's demand and the stock: the fixture's opened PO is not part of this road.
+  Exec("DELETE FROM PODETL WHERE PONUM = 'P1'");
+  Exec("DELETE FROM PORDER WHERE PONUM = 'P1'");
+  TwoLevelBill();
+  bom::RunSingleRollup("WIDGET", "STD");
+  Exec("UPDATE ITEM SET SUPPLIER = 'Acme' WHERE ITEMCODE = 'RAW'");
+  Exec("UPDATE SETUP SET DEFJOBTYPE = 'MAKE'");
+  // The made item's base price, as the item screen keeps it beside the item.
+  items::TItemUtils::InsBasePrice("WIDGET", -1, 40, 0, 0);
+  PostStock("RAW", "MAIN", 3, 4);
+  CheckBooks("the stock received");
+
+  const std::string order = TakeOrder("WIDGET", 2);
+  ASSERT_FALSE(order.empty());
+  CheckBooks("the order taken");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + order + "'"), "ORDERED");
+  EXPECT_EQ(Number("select QTY from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order}), 2);
+  EXPECT_NEAR(Number("select EXTPRICE from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order}), 80, 0.005);
+  TakeDeposit(order, 30);
+  CheckBooks("a deposit taken for the order");
+  EXPECT_EQ(Value("select JOBNO || ' ' || cast(DEPOSITAMOUNT as integer) from CUSTDEPOSIT"), order + " 30");
+
+  RunMrp();
+  CheckBooks("the MRP session converted");
+  // A job for each made level: two WIDGETs, and the two SUBs they take.
+  const auto made = [this](const std::string& item) {
+    return Number("select coalesce(sum(D.QTY), 0) from JOBDETL D join JOBS J on J.JOBNO = D.JOBNO where "
+                  "J.JOBS_MRPPLAN_ID is not null and J.JOBTYPE = 'MAKE' and D.INOUT = 'Output' and D.REFID = :P1",
+                  {item});
+  };
+  EXPECT_EQ(made("WIDGET"), 2);
+  EXPECT_EQ(made("SUB"), 2);
+  EXPECT_EQ(Number("select count(*) from JOBS where JOBS_MRPPLAN_ID is not null and JOBSTATS = 'NEW'"), 2);
+  // The jobs' inputs are the bill's: four RAW and two SUB for the WIDGETs, two RAW for the SUBs.
+  EXPECT_EQ(Number("select coalesce(sum(D.QTY), 0) from JOBDETL D join JOBS J on J.JOBNO = D.JOBNO where "
+                   "J.JOBS_MRPPLAN_ID is not null and D.INOUT = 'Input' and D.REFID = 'RAW'"),
+            6);
+  // One order to the part's supplier for what the jobs need beyond the stock.
+  EXPECT_EQ(Number("select count(*) from PORDER where SUPPNAME = 'Acme'"), 1);
+  EXPECT_EQ(Number("select coalesce(sum(QTY), 0) from PODETL where REFERENCE = 'RAW' and PODETL_MRPPLAN_ID is not "
+                   "null"),
+            6 - 3);
+  EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
+
+  // The made items at hand (the other road makes them on a job), picked, shipped on the order screen,
+  // invoiced, and the deposit applied to the invoice.
+  PostStock("WIDGET", "MAIN", 2, 20);
+  const double line = Number("select JOBDETNO from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order});
+  PickLine(order, line, 2);
+  CheckBooks("the order picked");
+  ShipOnOrderScreen(order);
+  CheckBooks("the order shipped");
+  EXPECT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1);
+  EXPECT_EQ(Number("select coalesce(sum(SHIPQTY), 0) from SHIPDETL"), 2);
+  {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice(order, "ACME", today_);
+    invoice.Save();
+  }
+  ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  CheckBooks("the order invoiced");
+  const double refNo = Number("select REFNO from INVOICE where JOBNO = :P1", {order});
+  EXPECT_NEAR(Number("select AMOUNT from INVOICE where REFNO = :P1", {refNo}), 80, 0.005);
+  ApplyDeposit(refNo, 30);
+  CheckBooks("the deposit applied");
+  EXPECT_NEAR(Number("select APPLIEDAMOUNT from CUSTDEPOSIT"), 30, 0.005);
+  EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 50, 0.005);
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {

@@ -243,6 +243,10 @@ TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
                   "where h.ITEMCODE = i.ITEMCODE)"),
             0);
   EXPECT_EQ(count("select count(distinct ITEMLOC) from ITEMH"), 2);
+  // An order line's discount is the percentage its price lies under its reference price.
+  EXPECT_EQ(count("select count(*) from JOBDETL where OLDPRICE <> 0 and abs(coalesce(DISCOUNTPRICE, 0) - "
+                  "(1 - UNITPRCE / OLDPRICE) * 100) > 0.01"),
+            0);
   // Two levels: a made component of the top bill has a bill of its own.
   EXPECT_GT(count("select count(*) from BOMDEL d join BOMLIST l on l.PITEMCODE = d.CITEMCODE where d.PITEMCODE = "
                   "'CONV-1M' and d.INOUT = 'Input'"),

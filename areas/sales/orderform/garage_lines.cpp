@@ -270,6 +270,8 @@ void TfrmJobs::BuildLinesPage() {
         dbJobDetlISPHANTOM, dbJobDetlBOMMETHOD, dbJobDetlColumn40, dbJobDetlACTCOST, dbJobDetlCOMPLETED})
     hidden->SetVisible(false);
   dbJobDetl->ShowFooter = true;
+  // Tab out of the reference fills the line and stays on it, as the grid's cells are entered in turn.
+  dbJobDetl->TabMovesColumns = true;
 
   // The grid on the first sub-page, an inspector over the same line on "Details".
   pgDetail = MakeControl<ui::TPageControl>(tbsDetail, "pgDetail");
@@ -385,6 +387,8 @@ void TfrmJobs::bbnAddLineClick() {
   }
   tblJobdet.Append();
   if (!stage.empty()) tblJobdet.FieldByName("STAGEID").SetAsString(stage);
+  // The button took the focus from the grid: what the user types next belongs in the new line's reference.
+  if (dbJobDetl->CanFocus()) dbJobDetl->SetFocus();
   dbJobDetl->SetFocusedColumn(dbJobDetlREFID);
   refVisited_ = true;
 }

@@ -44,6 +44,19 @@ bool Like(std::string_view text, std::string_view pattern) {
   return p == pattern.size();
 }
 
+// The in-place editor keeps Tab from the form while the grid has a column for it to go to.
+class TGridCellEdit : public TEdit {
+ public:
+  explicit TGridCellEdit(TDBGrid* grid) : TEdit(grid), grid_(grid) {}
+  bool WantsKey(int key, TShiftState shift) const override {
+    if (key == vk::Tab) return !(shift & (ssCtrl | ssAlt)) && grid_->TabColumn(shift & ssShift);
+    return TEdit::WantsKey(key, shift);
+  }
+
+ private:
+  TDBGrid* grid_;
+};
+
 }  // namespace
 
 // ---- the data link
@@ -1005,7 +1018,18 @@ void TDBGrid::BestFitAll() {
 // ---- user actions
 
 bool TDBGrid::WantsKey(int key, TShiftState shift) const {
+  if (key == vk::Tab) return !(shift & (ssCtrl | ssAlt)) && TabColumn(shift & ssShift);
   return key == vk::Up || key == vk::Down || key == vk::Left || key == vk::Right;
+}
+
+TGridColumn* TDBGrid::TabColumn(bool backwards) const {
+  if (!TabMovesColumns) return nullptr;
+  const std::vector<TGridColumn*> shown = VisibleColumns();
+  const TGridColumn* focused = FocusedColumn();
+  auto at = std::find(shown.begin(), shown.end(), focused);
+  if (at == shown.end()) return nullptr;
+  if (backwards) return at == shown.begin() ? nullptr : *(at - 1);
+  return at + 1 == shown.end() ? nullptr : *(at + 1);
 }
 
 void TDBGrid::MoveFocus(int delta) {
@@ -1050,6 +1074,9 @@ void TDBGrid::KeyDown(int& key, TShiftState shift) {
       if (focusedColumn_ + 1 < ColumnCount()) SetFocusedColumn(columns_[static_cast<size_t>(focusedColumn_ + 1)]);
       break;
     case vk::Escape: searchText_.clear(); break;
+    case vk::Tab:
+      if (TGridColumn* to = TabColumn(shift & ssShift)) SetFocusedColumn(to);
+      break;
     case vk::Insert:
       if (!shift && AllowInserting && !ReadOnly && Bound() && DataSet()->CanModify()) {
         searchText_.clear();
@@ -1476,14 +1503,20 @@ bool TDBGrid::ShowEditor() {
   db::TField* field = column->Field();
   if (field && (field->ReadOnly || !DataSet()->CanModify())) return false;
   if (!editor_) {
-    editor_ = new TEdit(this);
+    editor_ = new TGridCellEdit(this);
     editor_->SetParent(this);
     editor_->Hide();
     editor_->OnChange = [this](TComponent*) {
       if (!syncingEditor_ && editorColumn_ && editorColumn_->OnEditorChange)
         editorColumn_->OnEditorChange(*editorColumn_, *editor_);
     };
-    editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState) {
+    editor_->OnKeyDown = [this](TComponent*, int& key, TShiftState shift) {
+      if (key == vk::Tab) {
+        // Moving the column closes the editor and writes its text, as leaving the cell does.
+        if (TGridColumn* to = TabColumn(shift & ssShift)) SetFocusedColumn(to);
+        key = 0;
+        return;
+      }
       if (key != vk::Return && key != vk::Escape) return;
       CloseEditor(key == vk::Return);
       key = 0;

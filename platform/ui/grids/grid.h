@@ -185,6 +185,9 @@ class TDBGrid : public TWinControl {
   // dataset can change; a delete asks "Delete record?" first while ConfirmDelete is on.
   bool AllowInserting = false, AllowDeleting = false, ConfirmDelete = true;
   bool AllowSort = true, MultiSort = true;
+  // Tab and Shift+Tab move to the next and the previous visible column of the focused row, the in-place
+  // editor's text written first; past the last (or the first) column the focus leaves the grid as usual.
+  bool TabMovesColumns = false;
   bool ShowHeader = true, ShowFooter = false, ShowGroupFooters = false, ShowIndicator = true;
   bool ShowGroupPanel = false, AutoWidth = false;
   // Off, the grid reads only the rows it shows: it keeps the dataset's order (sort marks and header clicks
@@ -366,6 +369,8 @@ class TDBGrid : public TWinControl {
   void UserMoveColumn(TGridColumn* column, int index);
   void UserGroupBy(TGridColumn* column, int groupIndex);  // dropping a header on the group panel
   bool WantsKey(int key, TShiftState shift) const override;
+  // The column a Tab (backwards: Shift+Tab) goes to, null when it leaves the grid.
+  TGridColumn* TabColumn(bool backwards) const;
 
   // Internal, from columns and the data link.
   void ColumnChanged(TGridColumn* column, TProp what);

@@ -384,6 +384,38 @@ TEST_F(FormGridTest, TheFirstRowOfAnEmptyTableIsTypedIntoThroughTheEditor) {
   EXPECT_EQ(form->ActiveControl(), grid);
 }
 
+// Tab through the columns: the typed text is written and the row stays in edit; past the last column, or
+// without the option, the focus leaves the grid.
+TEST_F(FormGridTest, TabWritesTheCellAndMovesToTheNextColumnUntilTheLastOne) {
+  TGridColumn* code = grid->ColumnByFieldName("CODE");
+  TGridColumn* kind = grid->ColumnByFieldName("KIND");
+  grid->TabMovesColumns = true;
+  data.Append();
+  grid->SetFocusedColumn(code);
+  grid->UserTypeInCell("ab");
+  grid->InplaceEditor()->UserKey(vk::Tab);
+  EXPECT_EQ(grid->FocusedColumn(), kind);
+  EXPECT_EQ(grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(data.FieldByName("CODE").AsString(), "ab");
+  EXPECT_EQ(data.State(), db::TDataSetState::dsInsert);
+  EXPECT_EQ(form->ActiveControl(), grid);
+  grid->UserKey(vk::Tab, ssShift);
+  EXPECT_EQ(grid->FocusedColumn(), code);
+  grid->UserKey(vk::Tab);
+  grid->UserTypeInCell("7");
+  grid->InplaceEditor()->UserKey(vk::Tab);  // the last column: written, then out of the grid
+  EXPECT_EQ(data.FieldByName("KIND").AsInteger(), 7);
+  EXPECT_EQ(form->ActiveControl(), other);
+  data.Cancel();
+
+  grid->TabMovesColumns = false;
+  grid->SetFocus();
+  grid->SetFocusedColumn(code);
+  grid->UserKey(vk::Tab);
+  EXPECT_EQ(form->ActiveControl(), other);
+  EXPECT_EQ(grid->FocusedColumn(), code);
+}
+
 // A value that one field's handler sets in another while the row is edited shows in the grid at once.
 TEST_F(FormGridTest, AValueSetInAnotherFieldDuringAnEditShowsBeforeThePost) {
   Add("A", 1);
