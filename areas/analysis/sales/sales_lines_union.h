@@ -21,7 +21,8 @@ enum class TInvoiceLineJoin { Serno, Subno };
 enum TSalesBranch { sbActualQty = 0, sbPercentage = 1, sbFixedDiscount = 2, sbFixed = 3 };
 
 struct TSalesLinesUnion {
-  // The columns of every branch; "$QTY", "$EXTPRICE" and "$TAX" stand for the values the branch gives.
+  // The columns of every branch; "$QTY", "$EXTPRICE", "$TAX", "$EXTCOST" and "$PROFITMARGIN" stand for the
+  // values the branch gives.
   std::string SelectList;
   // Joins after INVOICE A, INVDETL B and JOBS D (and JOBTYPE E in the first two branches), with their conditions.
   std::string Joins;
@@ -38,6 +39,9 @@ struct TSalesLinesUnion {
 std::string BranchQty(const TSalesLinesUnion& u, int branch);
 std::string BranchExtPrice(const TSalesLinesUnion& u, int branch);
 std::string BranchTax(const TSalesLinesUnion& u, int branch);
+// The line's cost shared out like its quantity (an empty cost is none), and the price less that cost.
+std::string BranchExtCost(const TSalesLinesUnion& u, int branch);
+std::string BranchProfitMargin(const TSalesLinesUnion& u, int branch);
 // The sum of EXTPRICE over the invoice's lines.
 std::string InvoiceLineTotal(TInvoiceLineJoin join);
 
