@@ -39,6 +39,7 @@ std::string OrderFormJobNo() {
 
 void InstallSalesReportCommands() {
   coreui::JobPrintServices().PrintWarrantySheet = PrintWarrantySheet;
+  coreui::JobPrintServices().ShowSalesRankedByCustomer = ShowSalesRankedByCustomer;
   shell::RegisterMenuCommand("DetailJobWarrantyMM",
                              std::function<void()>([] { PrintWarrantySheet(false, OrderFormJobNo()); }));
   shell::RegisterMenuCommand("WarrantyListing1", std::function<void()>(ShowWarrantReport));

@@ -93,7 +93,12 @@ TEST_F(ProfitMargin, PercentRuleOfEveryPmColumn) {
 TEST_F(ProfitMargin, ByCustomerValuesCostAndMarginByTheInvoicingMethod) {
   auto* form = ui::Create<TfrmProfitDetailByCust>(nullptr);
   EXPECT_TRUE(form->DateGroup->IsAll());
+  core::GetDecimalSettings().SetUnitCostDecimals(4);
   form->Print();
+  // The unit cost takes the company's unit-cost decimals.
+  auto* unitCost = dynamic_cast<rpt::TppDBText*>(form->ppProfitDetailByCust.FindComponent("ppACTCOST"));
+  ASSERT_NE(unitCost, nullptr);
+  EXPECT_NE(unitCost->DisplayFormat.find("0.0000"), std::string::npos) << unitCost->DisplayFormat;
   // Printed invoices only; the actual-quantity shipping line goes, the percentage invoice's stays, halved;
   // the fixed price (900) is shared by the lines' prices, the cost by the invoice's percentage.
   ExpectValues(Margins(form->qryCustInv), {{1, {200, 120, 80}},
