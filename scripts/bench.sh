@@ -68,6 +68,8 @@ quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=5
 aging_report|aging_report_bench|BM_CustomerDetailAgingReport|BM_ProcedureFetchRaw|real|>=50 %
 export_query|export_query_bench|BM_QueryAndExportCsv|BM_BareFetchAndWrite|cpu|>=50 %
 item_sources|item_sources_dv_bench|BM_ItemSourcesView|BM_RawItemSourcesView|real|>=50 %
+profit_margin_data|profit_margin_bench|BM_ProfitByCustomerData|BM_RawProfitByCustomerBranches|real|>=50 %
+profit_margin_pdf|profit_margin_bench|BM_ProfitByCustomerPrintPdf||real|
 EOF
 )
 

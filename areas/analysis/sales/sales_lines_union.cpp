@@ -102,7 +102,9 @@ void AddBranch(TReportSql& sql, const TSalesLinesUnion& u, int branch) {
 TReportSql BuildSalesLinesUnion(const TSalesLinesUnion& u) {
   TReportSql sql;
   for (int branch = sbActualQty; branch <= sbFixed; ++branch) {
-    if (branch > 0) sql.Add("\nunion\n");
+    // The branches take disjoint jobs (by invoicing method and fixed price), so no row of one repeats in
+    // another: a plain UNION would only sort all the rows once more to find none.
+    if (branch > 0) sql.Add("\nunion all\n");
     AddBranch(sql, u, branch);
   }
   if (!u.OrderBy.empty()) sql.Add("\norder by " + u.OrderBy);

@@ -1,8 +1,7 @@
 #pragma once
-// The invoiced sales lines of printed invoices, valued by the job's invoicing method: a UNION of four SELECT
-// DISTINCT branches (actual quantity, percentage, fixed price with and without discount) that share the
-// report's select list and criteria. INVDETL's key ITEMHUNO is in every select list, so the union collapses
-// only the rows the branches repeat.
+// The invoiced sales lines of printed invoices, valued by the job's invoicing method: a UNION ALL of four
+// SELECT DISTINCT branches (actual quantity, percentage, fixed price with and without discount) that share the
+// report's select list and criteria. The branches take disjoint jobs, so none repeats another's rows.
 #include <functional>
 #include <string>
 
