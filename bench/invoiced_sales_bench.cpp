@@ -8,6 +8,7 @@
 #include "areas/analysis/sales/sales_detail_forms.h"
 #include "bench/bench_main.h"
 #include "bench/company_bench_env.h"
+#include "bench/count_rows.h"
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/registry/sys_db_obj.h"
 #include "platform/db/query.h"
@@ -55,14 +56,7 @@ Env& Environment() {
   return env;
 }
 
-int ReadAll(db::TDataSet& q) {
-  int rows = 0;
-  for (q.First(); !q.Eof(); q.Next()) {
-    for (int i = 0; i < q.FieldCount(); ++i) benchmark::DoNotOptimize(q.Fields(i).Value());
-    ++rows;
-  }
-  return rows;
-}
+int ReadAll(db::TDataSet& q) { return bench_support::ReadAllFields(q); }
 
 template <class Form>
 Form* AllDatesForm() {

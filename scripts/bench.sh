@@ -73,6 +73,8 @@ worksheet_load|worksheet_bench|BM_QueryIntoWorksheet|BM_RawFetch|cpu|>=33 %
 item_sources|item_sources_dv_bench|BM_ItemSourcesView|BM_RawItemSourcesView|real|>=50 %
 job_hours_detail|job_hours_dv_bench|BM_JobHoursDetail|BM_RawJobHoursDetail|real|>=50 %
 trxns_lot_ser|trxns_lot_ser_dv_bench|BM_TrxnsLotSerView|BM_RawTrxnsLotSerView|real|>=50 %
+profit_margin_data|profit_margin_bench|BM_ProfitByCustomerData|BM_RawProfitByCustomerBranches|real|>=50 %
+profit_margin_pdf|profit_margin_bench|BM_ProfitByCustomerPrintPdf||real|
 EOF
 )
 

@@ -82,3 +82,14 @@ BEGIN
   IF (NEW.QUERY_ID IS NULL) THEN NEW.QUERY_ID = GEN_ID(NEXTUNIID, 1);
 END^
 SET TERM ; ^
+
+-- The supplier invoices as the business profit report takes its expenses: ORDDATE the invoice's date, PDDATE the
+-- day it was paid in full (null while any of it is owed). EXPCLASS is 'Asset' for an invoice whose every line
+-- is on an asset account: a purchase of assets, not an expense of the period.
+CREATE VIEW EXPENSE (EXPENSENO, SUPPLIER, ORDDATE, PDDATE, NETT, TAX, EXPCLASS) AS
+SELECT H.EXPENSENO, H.SUPPLIER, H.ORDDATE, H.FULLPAYDATE, H.NETT, H.TAX,
+  CASE WHEN EXISTS (SELECT 1 FROM EXPENSEDETL D WHERE D.EXPENSEHEADNO = H.EXPENSENO)
+        AND NOT EXISTS (SELECT 1 FROM EXPENSEDETL D LEFT JOIN GLSTRUCTURE G ON G.FULL_ACCOUNT = D.FULL_ACCOUNT
+                        WHERE D.EXPENSEHEADNO = H.EXPENSENO AND G.ACCT_TYPE IS DISTINCT FROM 'Assets')
+       THEN 'Asset' END
+FROM EXPENSEHEAD H;

@@ -1,7 +1,7 @@
 #pragma once
 // The tables of a company database of build 768 that build 769 re-keyed or reshaped, as the template made them:
 // REPS keyed by its name, LEDGERTRANS with its old columns keyed on UNIID, GLSTRUCTURE keyed on the account,
-// with the procedures and triggers that stood on them dropped. The rest of the template is today's.
+// with the procedures, triggers and views that stood on them dropped. The rest of the template is today's.
 #include <string>
 #include <vector>
 
@@ -10,7 +10,7 @@
 namespace dbupd_testing {
 
 inline std::vector<std::string> OldShapeTables() {
-  return {"DROP TRIGGER GLSTRUCTURE_BI", "DROP TRIGGER PORECS_LEDGERTRANS", "DROP TRIGGER CCARD_EXP_DTL_LEDGERTRANS",
+  return {"DROP VIEW EXPENSE", "DROP TRIGGER GLSTRUCTURE_BI", "DROP TRIGGER PORECS_LEDGERTRANS", "DROP TRIGGER CCARD_EXP_DTL_LEDGERTRANS",
           "DROP TRIGGER CCARD_EXP_HDR_LEDGERTRANS", "DROP TRIGGER INVOICE_LEDGERTRANS",
           "DROP TRIGGER PAYMENT_LEDGERTRANS", "DROP TRIGGER CUSTDEPOSIT_LEDGERTRANS", "DROP TRIGGER EXPENSEDETL_LEDGERTRANS",
           "DROP TRIGGER EXPENSEHEAD_LEDGERTRANS", "DROP TRIGGER EXPENSEPAID_LEDGERTRANS",

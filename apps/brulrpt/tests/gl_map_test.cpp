@@ -121,6 +121,8 @@ TEST_F(AccountAssignments, AMissingChartEndsTheProgram) {
 }
 
 TEST_F(AccountAssignments, AMissingAccountStructureEndsTheProgram) {
+  // The expense view reads the account structure: it goes first.
+  Exec("drop view EXPENSE");
   Exec("drop table GLSTRUCTURE");
   TScriptedDialogs dialogs;
   dialogs.Expect(TMsgDlgType::mtWarning, "The General Ledger account structure has not yet", ui::mrOk);

@@ -117,7 +117,7 @@ using coreui::PlaceControl;
 using coreui::TDVCritValidator;
 
 namespace {
-constexpr int kHalf = 248, kLeft = 8, kRight = 264, kGap = 6;
+constexpr int kHalf = 248, kLeft = 8, kRight = 264, kCascadeGap = 6;
 }  // namespace
 
 TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout layout)
@@ -158,7 +158,7 @@ TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout lay
   InvDate = coreui::MakeDateGroup(this, tsFirst,
                                   {"gbInvDate", Layout.DateAll ? "rbInvDateAll" : "", "rbInvDateOne", "rbInvDateRange",
                                    "lblInvDateFrom", "edtInvDateFrom", "lblInvDateTo", "edtInvDateTo"},
-                                  Layout.DateCaption, kLeft, 8 + 48 + kGap, 2 * kHalf + kGap + 2, click);
+                                  Layout.DateCaption, kLeft, 8 + 48 + kCascadeGap, 2 * kHalf + kCascadeGap + 2, click);
   InvDate.lblFrom->SetCaption(Layout.FromWord);
   const auto group = [&](const std::string& stem, const std::string& list, bool one, const std::string& caption,
                          ui::TWinControl* page, int left, int& top) {
@@ -167,10 +167,10 @@ TfrmCascadeDVFrame::TfrmCascadeDVFrame(ui::TComponent* owner, TCascadeLayout lay
         {"gb" + stem, "rb" + stem + "All", one ? "rb" + stem + "One" : "", one ? "edt" + stem + "One" : "",
          "rb" + stem + "Some", "pnl" + stem + "Some", list, "", ""},
         caption, left, top, kHalf, click);
-    top += g.gb->Height() + kGap;
+    top += g.gb->Height() + kCascadeGap;
     return g;
   };
-  int leftTop = InvDate.gb->Top() + InvDate.gb->Height() + kGap, rightTop = leftTop;
+  int leftTop = InvDate.gb->Top() + InvDate.gb->Height() + kCascadeGap, rightTop = leftTop;
   SOType = group("SOType", "chklstSOType", false, "SO Type", tsFirst, kLeft, leftTop);
   CustType = group("CustType", "chklstCustType", false, "Customer Type", tsFirst, kLeft, leftTop);
   Customer = group("Customer", "chklstCustomer", true, "Customer", tsFirst, kRight, rightTop);

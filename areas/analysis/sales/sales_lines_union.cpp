@@ -69,6 +69,16 @@ std::string BranchTax(const TSalesLinesUnion& u, int branch) {
   return u.ValueTax ? BranchValue(u, branch, "B.TAX") : "B.TAX";
 }
 
+std::string BranchExtCost(const TSalesLinesUnion& u, int branch) {
+  const std::string cost = "coalesce(B.EXTCOST, 0)";
+  if (branch == sbFixedDiscount || branch == sbFixed) return "(" + cost + " * A.PERCENT / 100)";
+  return BranchValue(u, branch, cost);
+}
+
+std::string BranchProfitMargin(const TSalesLinesUnion& u, int branch) {
+  return "(" + BranchExtPrice(u, branch) + " - " + BranchExtCost(u, branch) + ")";
+}
+
 namespace {
 
 void AddBranch(TReportSql& sql, const TSalesLinesUnion& u, int branch) {
@@ -76,6 +86,8 @@ void AddBranch(TReportSql& sql, const TSalesLinesUnion& u, int branch) {
   std::string columns = Replace(u.SelectList, "$QTY", BranchQty(u, branch));
   columns = Replace(columns, "$EXTPRICE", BranchExtPrice(u, branch));
   columns = Replace(columns, "$TAX", BranchTax(u, branch));
+  columns = Replace(columns, "$EXTCOST", BranchExtCost(u, branch));
+  columns = Replace(columns, "$PROFITMARGIN", BranchProfitMargin(u, branch));
   sql.Add("select distinct " + columns + "\n");
   sql.Add("from INVOICE A join INVDETL B on B.JOBNO = A.JOBNO and B." + key + " = A." + key +
           " join JOBS D on D.JOBNO = A.JOBNO");
@@ -90,7 +102,9 @@ void AddBranch(TReportSql& sql, const TSalesLinesUnion& u, int branch) {
 TReportSql BuildSalesLinesUnion(const TSalesLinesUnion& u) {
   TReportSql sql;
   for (int branch = sbActualQty; branch <= sbFixed; ++branch) {
-    if (branch > 0) sql.Add("\nunion\n");
+    // The branches take disjoint jobs (by invoicing method and fixed price), so no row of one repeats in
+    // another: a plain UNION would only sort all the rows once more to find none.
+    if (branch > 0) sql.Add("\nunion all\n");
     AddBranch(sql, u, branch);
   }
   if (!u.OrderBy.empty()) sql.Add("\norder by " + u.OrderBy);

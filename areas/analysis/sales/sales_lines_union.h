@@ -1,8 +1,7 @@
 #pragma once
-// The invoiced sales lines of printed invoices, valued by the job's invoicing method: a UNION of four SELECT
-// DISTINCT branches (actual quantity, percentage, fixed price with and without discount) that share the
-// report's select list and criteria. INVDETL's key ITEMHUNO is in every select list, so the union collapses
-// only the rows the branches repeat.
+// The invoiced sales lines of printed invoices, valued by the job's invoicing method: a UNION ALL of four
+// SELECT DISTINCT branches (actual quantity, percentage, fixed price with and without discount) that share the
+// report's select list and criteria. The branches take disjoint jobs, so none repeats another's rows.
 #include <functional>
 #include <string>
 
@@ -21,7 +20,8 @@ enum class TInvoiceLineJoin { Serno, Subno };
 enum TSalesBranch { sbActualQty = 0, sbPercentage = 1, sbFixedDiscount = 2, sbFixed = 3 };
 
 struct TSalesLinesUnion {
-  // The columns of every branch; "$QTY", "$EXTPRICE" and "$TAX" stand for the values the branch gives.
+  // The columns of every branch; "$QTY", "$EXTPRICE", "$TAX", "$EXTCOST" and "$PROFITMARGIN" stand for the
+  // values the branch gives.
   std::string SelectList;
   // Joins after INVOICE A, INVDETL B and JOBS D (and JOBTYPE E in the first two branches), with their conditions.
   std::string Joins;
@@ -38,6 +38,9 @@ struct TSalesLinesUnion {
 std::string BranchQty(const TSalesLinesUnion& u, int branch);
 std::string BranchExtPrice(const TSalesLinesUnion& u, int branch);
 std::string BranchTax(const TSalesLinesUnion& u, int branch);
+// The line's cost shared out like its quantity (an empty cost is none), and the price less that cost.
+std::string BranchExtCost(const TSalesLinesUnion& u, int branch);
+std::string BranchProfitMargin(const TSalesLinesUnion& u, int branch);
 // The sum of EXTPRICE over the invoice's lines.
 std::string InvoiceLineTotal(TInvoiceLineJoin join);
 

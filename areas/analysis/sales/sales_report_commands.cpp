@@ -5,6 +5,7 @@
 
 #include "areas/analysis/sales/base_price_cost.h"
 #include "areas/analysis/sales/open_items_listing.h"
+#include "areas/analysis/sales/profit_margin_forms.h"
 #include "areas/analysis/sales/sale_classification_forms.h"
 #include "areas/analysis/sales/sale_ranked_forms.h"
 #include "areas/analysis/sales/sales_detail_forms.h"
@@ -38,6 +39,7 @@ std::string OrderFormJobNo() {
 
 void InstallSalesReportCommands() {
   coreui::JobPrintServices().PrintWarrantySheet = PrintWarrantySheet;
+  coreui::JobPrintServices().ShowSalesRankedByCustomer = ShowSalesRankedByCustomer;
   shell::RegisterMenuCommand("DetailJobWarrantyMM",
                              std::function<void()>([] { PrintWarrantySheet(false, OrderFormJobNo()); }));
   shell::RegisterMenuCommand("WarrantyListing1", std::function<void()>(ShowWarrantReport));
@@ -56,6 +58,8 @@ void InstallSalesReportCommands() {
       {"SalesRankedbyItemDescriptor1", ShowSaleRankedByItemDescriptor},
       {"SalesbyItemCategory1", ShowSaleByItemCategory},
       {"SalesbyDescriptorType1", ShowSaleByDescriptorType},
+      {"ProfitMarginbyCustomer1", ShowProfitDetailByCust},
+      {"ProfitMarginbyItem1", ShowProfitMarginDetailByItem},
   };
   for (const auto& [name, show] : invoiced)
     shell::RegisterMenuCommand(name, std::function<void()>([show = show] { show(false); }));

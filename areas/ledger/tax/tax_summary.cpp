@@ -27,28 +27,24 @@ void SummaryRun(db::TDatabase& database, const std::string& sql, base::TDateTime
   q.ExecSQL();
 }
 
-// The day, the net and the tax of one side's documents, per day of the period.
+}  // namespace
+
 std::string SummaryDays(const std::string& table, const std::string& dateColumn, const std::string& condition) {
   return "select cast(" + dateColumn + " as date) DAY_, sum(NETT) NETT_, sum(TAX) TAX_ from " + table + " where " +
          dateColumn + " >= :FROMDATE and " + dateColumn + " < :TODATE" + condition + " group by 1";
 }
 
-}  // namespace
-
-void FillTaxSummary(db::TDatabase& database, bool paymentBasis, base::TDateTime from, base::TDateTime to) {
+void FillExpenseIncomeDays(db::TDatabase& database, const std::string& expenseDays, const std::string& incomeDays,
+                           base::TDateTime from, base::TDateTime to) {
   const bool started = core::StartTransactionIfNone(database);
   try {
     SummaryRun(database, "delete from EXPSUM", from, to);
-    const std::string expense =
-        paymentBasis ? SummaryDays("EXPENSEPAID", "PDDATE", "") : SummaryDays("EXPENSEHEAD", "ORDDATE", "");
     SummaryRun(database,
-        "insert into EXPSUM (EORDATE, ENETT, ETAX) select DAY_, NETT_, TAX_ from (" + expense +
+        "insert into EXPSUM (EORDATE, ENETT, ETAX) select DAY_, NETT_, TAX_ from (" + expenseDays +
             ") where NETT_ is not null",
         from, to);
-    const std::string income =
-        paymentBasis ? SummaryDays("PAYMENT", "PAYDATE", "") : SummaryDays("INVOICE", "INVDATE", " and STATUS = 'Printed'");
     SummaryRun(database,
-        "merge into EXPSUM E using (select DAY_, NETT_, TAX_ from (" + income +
+        "merge into EXPSUM E using (select DAY_, NETT_, TAX_ from (" + incomeDays +
             ") where NETT_ is not null) S on E.EORDATE = S.DAY_ when matched then update set E.INETT = S.NETT_, "
             "E.ITAX = S.TAX_ when not matched then insert (EORDATE, INETT, ITAX) values (S.DAY_, S.NETT_, S.TAX_)",
         from, to);
@@ -57,6 +53,13 @@ void FillTaxSummary(db::TDatabase& database, bool paymentBasis, base::TDateTime 
     throw;
   }
   core::CommitIfStarted(database, started);
+}
+
+void FillTaxSummary(db::TDatabase& database, bool paymentBasis, base::TDateTime from, base::TDateTime to) {
+  FillExpenseIncomeDays(
+      database, paymentBasis ? SummaryDays("EXPENSEPAID", "PDDATE", "") : SummaryDays("EXPENSEHEAD", "ORDDATE", ""),
+      paymentBasis ? SummaryDays("PAYMENT", "PAYDATE", "") : SummaryDays("INVOICE", "INVDATE", " and STATUS = 'Printed'"),
+      from, to);
 }
 
 TfrmExpRange::TfrmExpRange(ui::TComponent* owner) : coreui::TVyxForm(owner) {

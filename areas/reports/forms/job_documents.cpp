@@ -25,6 +25,7 @@ void InstallJobDocumentPrints() {
   services.PrintJobProfitReport = PrintJobProfitReport;
   services.ShowJobValue = ShowJobValue;
   services.ShowJobsProfitReport = ShowJobsProfitReport;
+  services.ShowBusinessProfitReport = ShowBusinessProfitReport;
   services.PrintJobShortage = PrintJobShortage;
   services.PrintJobInventoryList = PrintJobInventoryList;
   services.PrintJobResourceList = PrintJobResourceList;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "areas/ledger/tax/tax_summary.h"
 #include "areas/reports/forms/job_report_layout.h"
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/table_lookup.h"
@@ -71,6 +72,28 @@ void ProfitCaption(ui::TForm* form, ui::TWinControl* parent, const char* name, c
   l->SetBounds(left, top, 70, 16);
 }
 
+void SetUpProfitForm(ui::TForm& form, const char* name, const char* caption, int height) {
+  form.SetName(name);
+  form.SetCaption(caption);
+  form.SetBorderStyle(ui::TFormBorderStyle::bsSingle);
+  form.SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
+  form.SetPosition(ui::TPosition::poScreenCenter);
+  form.SetBounds(0, 0, 440, height);
+  form.KeyPreview = true;
+}
+
+// "Date From" a calendar month before today and "Date To" today.
+void ProfitDateRange(ui::TForm* form, const char* caption, int left, ui::TDateTimePicker*& from,
+                     ui::TDateTimePicker*& to) {
+  ui::TGroupBox* range = ProfitGroup(form, "gbDateRange", caption, left, 8, 210, 100);
+  ProfitCaption(form, range, "lblDateFrom", "Date From", 8, 24);
+  from = ProfitDateEdit(form, range, "dtFrom", 80, 20);
+  ProfitCaption(form, range, "lblDateTo", "Date To", 8, 56);
+  to = ProfitDateEdit(form, range, "dtTo", 80, 52);
+  from->SetDate(base::IncMonth(base::Date(), -1));
+  to->SetDate(base::Date());
+}
+
 template <class F>
 F*& OpenProfitForm() {
   static F* open = nullptr;
@@ -120,13 +143,7 @@ TJobLineProfit JobLineProfit(db::TDataSet& line, bool actualBasis) {
 // Jobs profit.
 
 TfrmNewJobsProfitRpt::TfrmNewJobsProfitRpt(ui::TComponent* owner) : ui::TForm(owner) {
-  SetName("frmNewJobsProfitRpt");
-  SetCaption("Jobs Profit Report");
-  SetBorderStyle(ui::TFormBorderStyle::bsSingle);
-  SetBorderIcons(ui::biSystemMenu | ui::biMinimize);
-  SetPosition(ui::TPosition::poScreenCenter);
-  SetBounds(0, 0, 440, 300);
-  KeyPreview = true;
+  SetUpProfitForm(*this, "frmNewJobsProfitRpt", "Jobs Profit Report", 300);
   OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
   for (db::TQuery* q : {&qryJobs, &qryjobdetl}) q->SetDatabase(core::TDMVyx::GetJobDatabase());
   ui::TGroupBox* type = ProfitGroup(this, "gbDateType", "Date Type", 8, 8, 200, 100);
@@ -142,13 +159,7 @@ TfrmNewJobsProfitRpt::TfrmNewJobsProfitRpt(ui::TComponent* owner) : ui::TForm(ow
   rbStart = radio("rbStart", "Start Date", 44);
   rbFinish = radio("rbFinish", "Finish Date", 68);
   rbFinish->SetChecked(true);
-  ui::TGroupBox* range = ProfitGroup(this, "gbDateRange", "Date Range", 216, 8, 210, 100);
-  ProfitCaption(this, range, "lblDateFrom", "Date From", 8, 24);
-  dtFrom = ProfitDateEdit(this, range, "dtFrom", 80, 20);
-  ProfitCaption(this, range, "lblDateTo", "Date To", 8, 56);
-  dtTo = ProfitDateEdit(this, range, "dtTo", 80, 52);
-  dtFrom->SetDate(base::IncMonth(base::Date(), -1));
-  dtTo->SetDate(base::Date());
+  ProfitDateRange(this, "Date Range", 216, dtFrom, dtTo);
   ui::TGroupBox* status = ProfitGroup(this, "gbJobStatus", "Job Status", 8, 116, 418, 90);
   auto check = [&](const char* name, const char* caption, int left, int top, bool ticked) {
     auto* c = ui::Create<ui::TCheckBox>(this);
@@ -356,6 +367,122 @@ void TfrmNewJobsProfitRpt::FormKeyDown(int& key, ui::TShiftState shift) { Profit
 
 void ShowJobsProfitReport(bool design) {
   ShowProfitReportForm<TfrmNewJobsProfitRpt>(design, &TfrmNewJobsProfitRpt::ppReportNewJobsProfit);
+}
+
+// Business profit.
+
+void FillBusinessProfit(db::TDatabase& database, bool paymentBasis, base::TDateTime from, base::TDateTime to) {
+  ledger::FillExpenseIncomeDays(
+      database,
+      ledger::SummaryDays("EXPENSE", paymentBasis ? "PDDATE" : "ORDDATE", " and (EXPCLASS <> 'Asset' or EXPCLASS is null)"),
+      paymentBasis ? ledger::SummaryDays("PAYMENT", "PAYDATE", "") : ledger::SummaryDays("INVOICE", "INVDATE", ""), from,
+      to);
+}
+
+TfrmNewBusinessProtRpt::TfrmNewBusinessProtRpt(ui::TComponent* owner) : ui::TForm(owner) {
+  SetUpProfitForm(*this, "frmNewBusinessProtRpt", "Business Profit Report", 210);
+  OnKeyDown = [this](ui::TComponent*, int& key, ui::TShiftState shift) { FormKeyDown(key, shift); };
+  qryExpsum.SetDatabase(core::TDMVyx::GetJobDatabase());
+  ProfitDateRange(this, "Select  Date Range", 8, dtFrom, dtTo);
+  rgBasis = ui::Create<ui::TRadioGroup>(this);
+  rgBasis->SetName("rgBasis");
+  rgBasis->SetParent(this);
+  rgBasis->SetCaption("Report Basis");
+  rgBasis->SetBounds(226, 8, 200, 100);
+  rgBasis->Items().Add("Invoice Date");
+  rgBasis->Items().Add("Payment Date");
+  // With no basis the run would have no expense statement: it opens on the invoice date.
+  rgBasis->SetItemIndex(0);
+  BitBtnOk = ProfitButton(this, "BitBtnOk", "&Ok", 256, 124);
+  BitBtnOk->OnClick = [this](ui::TComponent*) { BitBtnOkClick(); };
+  BitBtnCancel = ProfitButton(this, "BitBtnCancel", "&Cancel", 346, 124);
+  BitBtnCancel->OnClick = [this](ui::TComponent*) { BitBtnCancelClick(); };
+  qryExpsum.SQL = "Select * from ExpSum";
+  BuildLayout();
+}
+
+TfrmNewBusinessProtRpt::~TfrmNewBusinessProtRpt() {
+  if (OpenProfitForm<TfrmNewBusinessProtRpt>() == this) OpenProfitForm<TfrmNewBusinessProtRpt>() = nullptr;
+}
+
+void TfrmNewBusinessProtRpt::BuildLayout() {
+  constexpr const char* kProfitMoney = "$#,0.00;($#,0.00)";
+  rpt::TppReport& r = ppReportNewBusinessProfitRpt;
+  r.Name = "ppReportNewBusinessProfitRpt";
+  r.PrintSetup.PaperName = "A4";
+  r.AddPipeline(&ppBDEPLExpenSum);
+  r.SetDataPipeline(&ppBDEPLExpenSum);
+  auto print = [&r](const char* name, std::function<base::Variant()> value) {
+    r.Handlers.Register(name, rpt::TppNotifyEvent([value](rpt::TppPersistent& p) {
+                          if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) v->SetValue(value());
+                        }));
+  };
+  print("ppVariable1Print", [this] { return base::Variant(base::DateToStr(dtFrom->Date())); });
+  print("ppVariable2Print", [this] { return base::Variant(base::DateToStr(dtTo->Date())); });
+  print("ppVariabledatetypePrint", [this] { return base::Variant(BasisText()); });
+  rpt::TppBand& h = r.HeaderBand();
+  h.mmHeight = 36000;
+  Label(h, "ppLblTitle", "Business Profit Report", 0, 0, 100).Font.Size = 14;
+  Label(h, "ppLblSelections", "Selections", 0, 8, 30);
+  const struct {
+    const char *label, *caption, *var;
+    int top;
+  } heads[] = {{"ppLblDateFrom", "Date From:", "ppVariable1", 13},
+               {"ppLblDateTo", "Date To:", "ppVariable2", 18},
+               {"ppLblBasis", "", "ppVariabledatetype", 23}};
+  for (const auto& t : heads) {
+    Label(h, t.label, t.caption, 0, t.top, 25);
+    Put<rpt::TppVariable>(h, t.var, 26, t.top, 40).SetEventName("OnPrint", std::string(t.var) + "Print");
+  }
+  PrintStamp(h, 140);
+  ColumnCaptions(h, {{"ppLblDate", "Date", 0, 30}, {"ppLblIncome", "I N C O M E", 40, 40}, {"ppLblExpense", "E X P E N S E", 90, 40}},
+                 30);
+  rpt::TppBand& d = r.DetailBand();
+  d.mmHeight = 5000;
+  Field(d, "ppEORDATE", ppBDEPLExpenSum, "EORDATE", 0, 0, 30).DisplayFormat = "dd/mm/yyyy";
+  Field(d, "ppINETT", ppBDEPLExpenSum, "INETT", 40, 0, 40).DisplayFormat = kProfitMoney;
+  Field(d, "ppENETT", ppBDEPLExpenSum, "ENETT", 90, 0, 40).DisplayFormat = kProfitMoney;
+  rpt::TppBand& s = r.SummaryBand();
+  s.mmHeight = 14000;
+  Label(s, "ppLblTotals", "Totals", 0, 2, 30);
+  auto sum = [&](const char* name, const char* field, int left) -> rpt::TppDBCalc& {
+    auto& c = Put<rpt::TppDBCalc>(s, name, left, 2, 40);
+    c.DataPipeline = &ppBDEPLExpenSum;
+    c.DataPipelineName = ppBDEPLExpenSum.Name;
+    c.DataField = field;
+    c.DisplayFormat = kProfitMoney;
+    return c;
+  };
+  rpt::TppDBCalc& income = sum("ppSumINETT", "INETT", 40);
+  rpt::TppDBCalc& expense = sum("ppSumENETT", "ENETT", 90);
+  Label(s, "ppLblProfit", "Profit", 0, 8, 30);
+  auto& profit = Put<rpt::TppVariable>(s, "ppVariableprofit", 40, 8, 40);
+  profit.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
+  profit.DisplayFormat = kProfitMoney;
+  profit.SetEventName("OnPrint", "ppVariableprofitPrint");
+  print("ppVariableprofitPrint", [&income, &expense] {
+    auto num = [](rpt::TppCustomText& t) {
+      const base::Variant v = t.Value();
+      return v.IsNullOrEmpty() ? 0.0 : v.AsFloat();
+    };
+    return base::Variant(num(income) - num(expense));
+  });
+}
+
+void TfrmNewBusinessProtRpt::BitBtnOkClick() {
+  qryExpsum.Close();
+  {
+    ui::TCursorGuard wait;
+    FillBusinessProfit(*core::TDMVyx::GetJobDatabase(), rgBasis->ItemIndex() == 1, dtFrom->Date(), dtTo->Date());
+  }
+  qryExpsum.Open();
+  coreui::PrintOwnReport(ppReportNewBusinessProfitRpt);
+}
+
+void TfrmNewBusinessProtRpt::FormKeyDown(int& key, ui::TShiftState shift) { ProfitFieldHelpKey(*this, key, shift); }
+
+void ShowBusinessProfitReport(bool design) {
+  ShowProfitReportForm<TfrmNewBusinessProtRpt>(design, &TfrmNewBusinessProtRpt::ppReportNewBusinessProfitRpt);
 }
 
 }  // namespace reports

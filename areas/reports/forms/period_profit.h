@@ -1,8 +1,11 @@
 #pragma once
-// Profit over a date range: the jobs profit report, each job's price, cost and profit, with grand totals.
+// Profit over a date range: the jobs profit report, each job's price, cost and profit, with grand totals; and
+// the business profit report, per day the income of customer invoices or payments beside the supplier expenses.
 #include <map>
 #include <string>
 
+#include "platform/base/datetime.h"
+#include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
@@ -62,5 +65,35 @@ class TfrmNewJobsProfitRpt : public ui::TForm {
 
 // As the order and job form opens it: modal, one at a time; with design the designer on the report.
 void ShowJobsProfitReport(bool design);
+
+// Empties the connection's EXPSUM and fills it with the days of the period: the expenses of supplier invoices
+// (by invoice date, or by the day they were paid in full), asset purchases left out, then the income of
+// customer invoices (by invoice date) or of payments (by payment date). Committed when it ends.
+void FillBusinessProfit(db::TDatabase& database, bool paymentBasis, base::TDateTime from, base::TDateTime to);
+
+class TfrmNewBusinessProtRpt : public ui::TForm {
+ public:
+  explicit TfrmNewBusinessProtRpt(ui::TComponent* owner = nullptr);
+  ~TfrmNewBusinessProtRpt() override;
+
+  ui::TDateTimePicker *dtFrom, *dtTo;
+  ui::TRadioGroup* rgBasis;  // "Invoice Date" (0) or "Payment Date" (1)
+  ui::TButton *BitBtnOk, *BitBtnCancel;
+
+  db::TQuery qryExpsum{"qryExpsum"};
+  rpt::TppDBPipeline ppBDEPLExpenSum{"ppBDEPLExpenSum", &qryExpsum};
+  rpt::TppReport ppReportNewBusinessProfitRpt;
+
+  void BitBtnOkClick();
+  void BitBtnCancelClick() { Close(); }
+  void FormClose() { qryExpsum.Close(); }
+  void FormKeyDown(int& key, ui::TShiftState shift);
+  std::string BasisText() const { return rgBasis->ItemIndex() == 1 ? "Payment Date" : "Invoice Date"; }
+
+ private:
+  void BuildLayout();
+};
+
+void ShowBusinessProfitReport(bool design);
 
 }  // namespace reports

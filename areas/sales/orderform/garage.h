@@ -181,7 +181,7 @@ class TfrmJobs : public coreui::TfrmJobsBase {
   ui::TMenuItem *JobSheet1, *Traveler1, *PickList1;
   ui::TMenuItem *DetailJobCost1, *DetailJobProfit1, *JobResourceList1, *FollowUpReport1, *CustomerStatement1,
       *StockAvailabilityReport1, *JobStockListing1, *JobCostsValues1,
-      *JobsProfitReport1, *JobsProfitRepot1;
+      *JobsProfitReport1, *JobsProfitRepot1, *BusinessProfitReport1, *BusinessProfitReport2, *SalesRankedbyCustomer1;
   ui::TMenuItem *OrderPicking1, *JobSubcontracting1, *JobIssues1, *JobLabor1, *JobReceipts1, *JobSchedule1,
       *JobInquiry1, *JobCost1, *JobTransactions1;
   ui::TMenuItem* CalculateJobDiscount1;

@@ -132,6 +132,18 @@ void TfrmJobs::BuildCommandControls() {
     if (auto& show = coreui::JobPrintServices().ShowJobsProfitReport) show(true);
     else shell::ShowScreenNotice("Jobs Profit Report", "TfrmNewJobsProfitRpt");
   });
+  BusinessProfitReport1 = report("BusinessProfitReport1", "Business Profit Report", [] {
+    if (auto& show = coreui::JobPrintServices().ShowBusinessProfitReport) show(false);
+    else shell::ShowScreenNotice("Business Profit Report", "TfrmNewBusinessProtRpt");
+  });
+  BusinessProfitReport2 = report("BusinessProfitReport2", "Edit Business Profit Report", [] {
+    if (auto& show = coreui::JobPrintServices().ShowBusinessProfitReport) show(true);
+    else shell::ShowScreenNotice("Business Profit Report", "TfrmNewBusinessProtRpt");
+  });
+  SalesRankedbyCustomer1 = report("SalesRankedbyCustomer1", "Sales Ranked by Customer", [] {
+    if (auto& show = coreui::JobPrintServices().ShowSalesRankedByCustomer) show(false);
+    else shell::ShowScreenNotice("Sales Ranked by Customer", "TfrmSaleRankedByCust");
+  });
   StockAvailabilityReport1 = report("StockAvailabilityReport1", "Job Shortage Report", [this] {
     if (auto& print = coreui::JobPrintServices().PrintJobShortage) print(CommandJobNo());
     else shell::ShowScreenNotice("Job Shortage Report", "TfrmStkAvail");

@@ -33,6 +33,10 @@ struct TJobPrintServices {
   std::function<void(bool design, const std::string& jobNo)> PrintWarrantySheet;
   // the jobs profit report over a period, or with design its layout in the designer
   std::function<void(bool design)> ShowJobsProfitReport;
+  // the business profit report over a period, or with design its layout in the designer
+  std::function<void(bool design)> ShowBusinessProfitReport;
+  // the sales ranked by customer screen, or with design its report in the designer
+  std::function<void(bool design)> ShowSalesRankedByCustomer;
   // job number: the window of the job's costs and values
   std::function<void(const std::string& jobNo)> ShowJobValue;
   // job number: the job's shortage report and its inventory list

@@ -101,16 +101,6 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
         ref + "', '" + ref + " line', '" + types + "', '" + lineType + "', " + std::to_string(qty) + ", " +
         std::to_string(price / qty) + ", " + std::to_string(price) + ", " + std::to_string(tax) + ")");
   }
-  // Quantity, price and tax by ITEMHUNO.
-  using Values = std::map<int, std::tuple<double, double, double>>;
-  static Values ByLine(db::TDataSet& q, const char* qty = "QTY", const char* price = "EXTPRICE",
-                       const char* tax = "TAX") {
-    Values v;
-    for (q.First(); !q.Eof(); q.Next())
-      v[q.FieldByName("ITEMHUNO").AsInteger()] = {q.FieldByName(qty).AsFloat(), q.FieldByName(price).AsFloat(),
-                                                  q.FieldByName(tax).AsFloat()};
-    return v;
-  }
   static void SetDates(TDateGroup& g, const char* mode, base::TDateTime start, base::TDateTime end = {}) {
     g.SetMode(mode);
     g.Start->SetDateTime(start);
@@ -123,17 +113,6 @@ class InvoicedSales : public analysis_tests::SalesReportTest {
       g.List->SetChecked(i, std::find(items.begin(), items.end(), g.List->Items()[i]) != items.end());
   }
 };
-
-void ExpectValues(const std::map<int, std::tuple<double, double, double>>& got,
-                  const std::map<int, std::tuple<double, double, double>>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (const auto& [line, values] : want) {
-    ASSERT_TRUE(got.count(line)) << "line " << line;
-    EXPECT_NEAR(std::get<0>(got.at(line)), std::get<0>(values), 1e-9) << "qty of line " << line;
-    EXPECT_NEAR(std::get<1>(got.at(line)), std::get<1>(values), 1e-9) << "price of line " << line;
-    EXPECT_NEAR(std::get<2>(got.at(line)), std::get<2>(values), 1e-9) << "tax of line " << line;
-  }
-}
 
 TEST_F(InvoicedSales, UnionValuesEachLineByItsInvoicingMethod) {
   const struct {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/data/modules/vyx_query_obj.h"
@@ -57,6 +59,25 @@ class SalesReportTest : public testing_support::DbTest {
     for (const rpt::TppPage& p : report.Preview()->Pages())
       for (const std::string& t : p.Texts()) texts.push_back(t);
     return texts;
+  }
+  // Three values of each line by ITEMHUNO (quantity, price and tax unless named).
+  using Values = std::map<int, std::tuple<double, double, double>>;
+  static Values ByLine(db::TDataSet& q, const char* first = "QTY", const char* second = "EXTPRICE",
+                       const char* third = "TAX") {
+    Values v;
+    for (q.First(); !q.Eof(); q.Next())
+      v[q.FieldByName("ITEMHUNO").AsInteger()] = {q.FieldByName(first).AsFloat(), q.FieldByName(second).AsFloat(),
+                                                  q.FieldByName(third).AsFloat()};
+    return v;
+  }
+  static void ExpectValues(const Values& got, const Values& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [line, values] : want) {
+      ASSERT_TRUE(got.count(line)) << "line " << line;
+      EXPECT_NEAR(std::get<0>(got.at(line)), std::get<0>(values), 1e-9) << "first value of line " << line;
+      EXPECT_NEAR(std::get<1>(got.at(line)), std::get<1>(values), 1e-9) << "second value of line " << line;
+      EXPECT_NEAR(std::get<2>(got.at(line)), std::get<2>(values), 1e-9) << "third value of line " << line;
+    }
   }
   static bool Has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "areas/reports/forms/job_documents.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
+#include "core/data/modules/vyx_dm.h"
+#include "core/ui/jobs/job_print_services.h"
+#include "core/ui/reports/rep_design.h"
 #include "platform/base/datetime.h"
 #include "platform/db/mem_data.h"
 #include "platform/report/preview.h"
@@ -18,6 +22,15 @@ using Names = std::vector<std::string>;
 
 bool ProfitHas(const Names& texts, const std::string& text) {
   return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+Names JobsProfitPrinted(rpt::TppReport& report) {
+  Names texts;
+  if (report.Preview() == nullptr) return texts;
+  report.Preview()->MakeAllPages();
+  for (const rpt::TppPage& p : report.Preview()->Pages())
+    for (const std::string& t : p.Texts()) texts.push_back(t);
+  return texts;
 }
 
 // Finished in March: J1 (order basis, 2 lines), J2 (fixed price 500 less 10 %), J3 (fixed price 0), J4 a
@@ -53,14 +66,7 @@ class JobsProfit : public reports_test::PrintFormTest {
       jobs.push_back(form.qryJobs.FieldByName("JOBNO").AsString());
     return jobs;
   }
-  static Names Printed(rpt::TppReport& report) {
-    Names texts;
-    if (report.Preview() == nullptr) return texts;
-    report.Preview()->MakeAllPages();
-    for (const rpt::TppPage& p : report.Preview()->Pages())
-      for (const std::string& t : p.Texts()) texts.push_back(t);
-    return texts;
-  }
+  static Names Printed(rpt::TppReport& report) { return JobsProfitPrinted(report); }
 };
 
 TEST_F(JobsProfit, LineCostsAndPricesOnBothBases) {
@@ -139,6 +145,122 @@ TEST_F(JobsProfit, TheOrderFormEntryOpensItModally) {
   });
   ShowJobsProfitReport(false);
   EXPECT_TRUE(shown);
+}
+
+// Supplier invoices of March: 50 on the 10th (200, paid in full on the 15th), 51 on the 11th all on an asset
+// account (1000), 52 on the 11th half on an asset account (300), 53 late on the 31st (40), 54 without lines on
+// the 12th (70). Customer invoices: 500 on the 10th, 100 on the 20th (not printed). A payment of 400 on the 15th.
+class BusinessProfit : public reports_test::PrintFormTest {
+ protected:
+  void SetUp() override {
+    PrintFormTest::SetUp();
+    ExecAll({
+        "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, ACCT_TYPE) values (1, '1500', 'Assets')",
+        "insert into GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, ACCT_TYPE) values (2, '6000', 'Expenses')",
+        "insert into EXPENSEHEAD (EXPENSENO, ORDDATE, NETT, TAX, TOTAL, AMOUNTPAID) values (50, '2026-03-10 10:00', "
+        "200, 20, 220, 220)",
+        "insert into EXPENSEPAID (EXPENSENO, EXPENSEHEADNO, PAID, TOTAL, PDDATE) values (1, 50, 'T', 220, "
+        "'2026-03-15 09:00')",
+        "insert into EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, FULL_ACCOUNT, NETT) values (1, 50, '6000', 200)",
+        "insert into EXPENSEHEAD (EXPENSENO, ORDDATE, NETT, TAX) values (51, '2026-03-11', 1000, 100)",
+        "insert into EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, FULL_ACCOUNT, NETT) values (2, 51, '1500', 1000)",
+        "insert into EXPENSEHEAD (EXPENSENO, ORDDATE, NETT, TAX) values (52, '2026-03-11', 300, 30)",
+        "insert into EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, FULL_ACCOUNT, NETT) values (3, 52, '1500', 150)",
+        "insert into EXPENSEDETL (EXPENSENO, EXPENSEHEADNO, FULL_ACCOUNT, NETT) values (4, 52, '6000', 150)",
+        "insert into EXPENSEHEAD (EXPENSENO, ORDDATE, NETT, TAX) values (53, '2026-03-31 23:00', 40, 4)",
+        "insert into EXPENSEHEAD (EXPENSENO, ORDDATE, NETT, TAX) values (54, '2026-03-12', 70, 7)",
+        "insert into INVOICE (REFNO, JOBNO, SERNO, INVDATE, NETT, TAX, STATUS) values (1, 'S1', 1, '2026-03-10', "
+        "500, 50, 'Printed')",
+        "insert into INVOICE (REFNO, JOBNO, SERNO, INVDATE, NETT, TAX, STATUS) values (2, 'S1', 2, '2026-03-20', "
+        "100, 10, 'New')",
+        "insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, TAX, NETT, PAYDATE) values (1, 1, 440, 40, 400, '2026-03-15')",
+    });
+  }
+  // The connection's EXPSUM rows in the table's order: day, income and expense ("-" for none).
+  static std::string Days(db::TDatabase& database) {
+    db::TQuery q;
+    q.SetDatabase(&database);
+    q.SQL = "select EORDATE, INETT, ENETT from EXPSUM";
+    q.Open();
+    std::string days;
+    auto amount = [&q](const char* f) {
+      const base::Variant v = q.FieldByName(f).Value();
+      return v.IsNullOrEmpty() ? std::string("-") : std::to_string(static_cast<int>(v.AsFloat()));
+    };
+    for (; !q.Eof(); q.Next())
+      days += (days.empty() ? "" : ",") + std::to_string(base::DecodeDate(q.FieldByName("EORDATE").AsDateTime()).day) + ":" +
+              amount("INETT") + "/" + amount("ENETT");
+    return days;
+  }
+  static void March(TfrmNewBusinessProtRpt& form) {
+    form.dtFrom->SetDate(base::EncodeDate(2026, 3, 1));
+    form.dtTo->SetDate(base::EncodeDate(2026, 3, 31));
+  }
+};
+
+TEST_F(BusinessProfit, ExpensesWithoutAssetPurchasesAndIncomeOnEitherBasis) {
+  const base::TDateTime from = base::EncodeDate(2026, 3, 1), to = base::EncodeDate(2026, 3, 31);
+  FillBusinessProfit(Company(), false, from, to);
+  // Expense days first, then the days with income only, whose expense stays empty.
+  EXPECT_EQ(Days(Company()), "10:500/200,11:-/300,12:-/70,31:-/40,20:100/-");
+  FillBusinessProfit(Company(), true, from, to);
+  EXPECT_EQ(Days(Company()), "15:400/200");
+  // A period that ends on the 30th leaves the late invoice of the 31st out.
+  FillBusinessProfit(Company(), false, from, base::EncodeDate(2026, 3, 30));
+  EXPECT_EQ(Days(Company()), "10:500/200,11:-/300,12:-/70,20:100/-");
+}
+
+TEST_F(BusinessProfit, TwoConnectionsRunningItAtOnceEachKeepTheirOwnRows) {
+  db::TDatabase other("OTHERUSER");
+  other.Location = Dbs().CompanyPath();
+  other.Open();
+  const base::TDateTime from = base::EncodeDate(2026, 3, 1), to = base::EncodeDate(2026, 3, 31);
+  FillBusinessProfit(Company(), false, from, to);
+  FillBusinessProfit(other, true, from, to);
+  EXPECT_EQ(Days(Company()), "10:500/200,11:-/300,12:-/70,31:-/40,20:100/-");
+  EXPECT_EQ(Days(other), "15:400/200");
+  // The other's next run empties only its own rows.
+  FillBusinessProfit(other, true, base::EncodeDate(2026, 4, 1), base::EncodeDate(2026, 4, 30));
+  EXPECT_EQ(Days(other), "");
+  EXPECT_EQ(Days(Company()), "10:500/200,11:-/300,12:-/70,31:-/40,20:100/-");
+  other.Close();
+}
+
+TEST_F(BusinessProfit, PrintsTheDaysTheTotalsAndTheProfit) {
+  TfrmNewBusinessProtRpt form;
+  EXPECT_EQ(form.rgBasis->ItemIndex(), 0);
+  March(form);
+  form.BitBtnOkClick();
+  Names texts = JobsProfitPrinted(form.ppReportNewBusinessProfitRpt);
+  for (const char* expected : {"Business Profit Report", "I N C O M E", "E X P E N S E", "Invoice Date", "$500.00",
+                               "$600.00", "$610.00", "($10.00)", "Totals", "Profit", "10/03/2026"})
+    EXPECT_TRUE(ProfitHas(texts, expected)) << expected;
+  EXPECT_TRUE(ProfitHas(texts, base::DateToStr(base::EncodeDate(2026, 3, 31))));
+  form.rgBasis->SetItemIndex(1);
+  form.BitBtnOkClick();
+  texts = JobsProfitPrinted(form.ppReportNewBusinessProfitRpt);
+  EXPECT_TRUE(ProfitHas(texts, "Payment Date"));
+  EXPECT_TRUE(ProfitHas(texts, "$400.00"));
+  EXPECT_TRUE(ProfitHas(texts, "$200.00"));
+}
+
+TEST_F(BusinessProfit, TheOrderFormEntriesOpenItAndItsDesigner) {
+  InstallJobDocumentPrints();
+  testing_support::TModalScript modal;
+  std::string caption;
+  modal.On<TfrmNewBusinessProtRpt>([&](TfrmNewBusinessProtRpt& form) {
+    caption = form.Caption() + "|" + form.BasisText();
+    form.BitBtnCancelClick();
+  });
+  coreui::JobPrintServices().ShowBusinessProfitReport(false);
+  EXPECT_EQ(caption, "Business Profit Report|Invoice Date");
+  std::string designed;
+  coreui::SetReportDesignerWindow(
+      [&](coreui::TDMRepDesign& module) { designed = module.ReportDesigner.Report->Name; });
+  coreui::JobPrintServices().ShowBusinessProfitReport(true);
+  coreui::JobPrintServices().ShowJobsProfitReport(true);
+  coreui::SetReportDesignerWindow({});
+  EXPECT_EQ(designed, "ppReportNewJobsProfit");
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ TEST_F(MasterDataReadersTest, PeriodsAndSchemaChecks) {
   EXPECT_TRUE(CheckGLStructureDefined(true));
   EXPECT_FALSE(IsColumnMissing("shipzone", "cust"));
   EXPECT_TRUE(IsColumnMissing("NO_SUCH", "CUST"));
+  // The expense view reads the account structure: it goes first.
+  Company().ExecuteImmediate("DROP VIEW EXPENSE");
   Company().ExecuteImmediate("DROP TABLE GLSTRUCTURE");
   testing_support::TScriptedDialogs dialogs;
   dialogs.Expect(ui::TMsgDlgType::mtWarning, "account structure has not yet", ui::mrOk);
