@@ -15,6 +15,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/text_extent.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -714,10 +715,14 @@ constexpr int kDropLineHeight = 18;
 
 TfrmPolicyDropDown::TfrmPolicyDropDown(ui::TComponent* owner) : coreui::TfrmDropDown(owner) {
   SetName("frmPolicyDropDown");
-  SetColor(ui::clWindow);
-  lblTitle = coreui::MakeLabel(this, this, "lblTitle", "", 8, 6, 260);
+  pnlFrame = shell::PlaceControl<ui::TPanel>(this, this, "pnlFrame", 0, 0, 286, 120);
+  pnlFrame->SetAlign(ui::TAlign::alClient);
+  pnlFrame->BevelOuter = ui::TBevelCut::bvNone;
+  pnlFrame->BorderStyle = ui::TBorderStyle::bsSingle;
+  pnlFrame->SetColor(ui::clWindow);
+  lblTitle = coreui::MakeLabel(this, pnlFrame, "lblTitle", "", 8, 6, 260);
   lblTitle->SetFontStyle(ui::fsBold);
-  grdBuckets = shell::PlaceControl<ui::TDBGrid>(this, this, "grdBuckets", 8, 28, 270, 120);
+  grdBuckets = shell::PlaceControl<ui::TDBGrid>(this, pnlFrame, "grdBuckets", 8, 28, 270, 120);
   grdBuckets->ReadOnly = true;
   grdBuckets->ShowFooter = true;
   grdBuckets->ShowIndicator = false;
@@ -732,12 +737,17 @@ void TfrmPolicyDropDown::ClearLines() {
   Lines.clear();
 }
 
-void TfrmPolicyDropDown::AddLines(const std::vector<std::string>& lines, int top) {
+// The lines from top down; the panel is as wide as its widest line or its grid.
+void TfrmPolicyDropDown::AddLines(const std::vector<std::string>& lines, int top, int width) {
   for (const std::string& text : lines) {
-    Lines.push_back(coreui::MakeLabel(this, this, "", text, 8, top, 270));
+    ui::TLabel* label = coreui::MakeLabel(this, pnlFrame, "", text, 8, top, 270);
+    const int textWidth = coreui::MeasureText(label->Font(), text, 0, false).X;
+    label->SetWidth(textWidth + 4);
+    width = std::max(width, textWidth + 4);
+    Lines.push_back(label);
     top += kDropLineHeight;
   }
-  SetBounds(Left(), Top(), 286, top + 6);
+  SetBounds(Left(), Top(), width + 18, top + 8);
 }
 
 void TfrmPolicyDropDown::ShowLines(const std::vector<std::string>& lines) {
@@ -745,7 +755,7 @@ void TfrmPolicyDropDown::ShowLines(const std::vector<std::string>& lines) {
   lblTitle->SetVisible(false);
   grdBuckets->SetVisible(false);
   grdBuckets->SetDataSource(nullptr);
-  AddLines(lines, 6);
+  AddLines(lines, 6, 0);
 }
 
 void TfrmPolicyDropDown::ShowBuckets(const std::string& title, db::TDataSet& buckets, const std::string& qtyField,
@@ -767,9 +777,9 @@ void TfrmPolicyDropDown::ShowBuckets(const std::string& title, db::TDataSet& buc
   buckets.First();
   const int height = grdBuckets->HeaderHeight + grdBuckets->FooterHeight + 4 +
                      grdBuckets->RowHeight * std::max(1, buckets.RecordCount());
-  grdBuckets->SetBounds(8, 28, 270, height);
+  grdBuckets->SetBounds(8, 28, 254, height);
   grdBuckets->SetVisible(true);
-  AddLines(after, 28 + height + 6);
+  AddLines(after, 28 + height + 6, 254);
 }
 
 // ---- Yearly summary and monthly rows

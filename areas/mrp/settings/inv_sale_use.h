@@ -41,6 +41,7 @@ class TfrmPolicyDropDown : public coreui::TfrmDropDown {
   explicit TfrmPolicyDropDown(ui::TComponent* owner = nullptr);
   ~TfrmPolicyDropDown() override;
 
+  ui::TPanel* pnlFrame;
   ui::TLabel* lblTitle;
   ui::TDBGrid* grdBuckets;  // shown for a trend cell only
   db::TDataSource dsBuckets;
@@ -55,7 +56,7 @@ class TfrmPolicyDropDown : public coreui::TfrmDropDown {
 
  private:
   void ClearLines();
-  void AddLines(const std::vector<std::string>& lines, int top);
+  void AddLines(const std::vector<std::string>& lines, int top, int width);
 };
 
 class TfrmInvSaleUse : public ui::TForm {
