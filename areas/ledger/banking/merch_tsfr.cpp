@@ -14,6 +14,7 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -579,7 +580,8 @@ bool TfrmMerchantAcctTsfr::ValidateTransfer() {
       return fail("You may not transfer a payment that occurred AFTER the Transfer Date.\r\rPayment Details:\r\r"
                   "Date: " +
                       base::DateTimeToStr(paid) + "\rCustomer: " + memDetail_.FieldByName("CUSTNAME").AsString() +
-                      "\rAmount: $" + base::FormatFloat("####,###.00", memDetail_.FieldByName("TOTAL").AsFloat()),
+                      "\rAmount: " + core::RegionalFormats().CurrencyString +
+                      base::FormatFloat("####,###.00", memDetail_.FieldByName("TOTAL").AsFloat()),
                   dxDBGridDetail);
   }
   memDetail_.First();
