@@ -22,6 +22,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -68,7 +69,7 @@ void InsertLedgerRow(const std::string& type, double amount, const base::TDateTi
        {"SOURCEID", transferNo},
        {"BANKCODE", bank},
        {"BANKCODE_FROM", merchant},
-       {"REFID1", refid1.substr(0, 50)},
+       {"REFID1", base::Utf8Left(refid1, 50)},
        {"OTHERREF", ref},
        {"OVERRIDE", journalOverride}});
 }
@@ -479,7 +480,7 @@ void TfrmMerchantAcctTsfr::LoadItems(const std::string& sql, bool ticked,
 void TfrmMerchantAcctTsfr::DefaultReference() {
   const std::string merchant = base::Trim(edtMTRH_FROM_MERCHBANKCODE->Text());
   if (merchant.empty()) return;
-  edtMTRH_REFERENCE->SetText((merchant + " - " + base::DateToStr(edtMTRH_TSFR_DATE->Date())).substr(0, 40));
+  edtMTRH_REFERENCE->SetText(base::Utf8Left(merchant + " - " + base::DateToStr(edtMTRH_TSFR_DATE->Date()), 40));
 }
 
 void TfrmMerchantAcctTsfr::dxDBGridDetailSELECTEDToggleClick() {
