@@ -1,7 +1,9 @@
 #include "core/ui/screens/hover_note.h"
 
 #include <algorithm>
+#include <exception>
 
+#include "core/data/modules/vyx_error.h"
 #include "core/ui/icons/glyph_raster.h"
 #include "core/ui/screens/control_makers.h"
 
@@ -25,14 +27,18 @@ TGlyphRaster InformationGlyph() {
 }  // namespace
 
 THoverNote MakeHoverNote(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top,
-                         const std::string& title, const std::vector<std::string>& lines, int width) {
+                         const std::string& title, const std::vector<std::string>& lines, int width,
+                         bool alignRight) {
   THoverNote made;
   made.Image = PlaceControl<ui::TImage>(owner, parent, "img" + name, left, top, 16, 16);
   made.Image->LoadFromBytes(InformationGlyph().Png());
-  const int height = 8 + kLineHeight * static_cast<int>(lines.size() + 1);
+  const int height = 8 + kLineHeight * static_cast<int>(lines.size() + (title.empty() ? 0 : 1));
   made.Note = PlaceControl<ui::TPanel>(owner, parent, "pnl" + name, left, top + 26, width, height);
-  MakeLabel(owner, made.Note, "lbl" + name + "Title", title, 6, 4, width - 12)->SetFontStyle(ui::fsBold);
-  int y = 4 + kLineHeight;
+  int y = 4;
+  if (!title.empty()) {
+    MakeLabel(owner, made.Note, "lbl" + name + "Title", title, 6, y, width - 12)->SetFontStyle(ui::fsBold);
+    y += kLineHeight;
+  }
   for (const std::string& line : lines) {
     MakeLabel(owner, made.Note, "", line, 6, y, width - 12);
     y += kLineHeight;
@@ -40,13 +46,19 @@ THoverNote MakeHoverNote(ui::TComponent* owner, ui::TWinControl* parent, const s
   made.Note->SetVisible(false);
   ui::TPanel* note = made.Note;
   ui::TImage* image = made.Image;
-  image->OnMouseEnter = [image, note](ui::TComponent*) { ShowNoteBelow(*image, *note); };
+  image->OnMouseEnter = [image, note, alignRight](ui::TComponent*) {
+    try {
+      ShowNoteBelow(*image, *note, alignRight);
+    } catch (const std::exception& e) {
+      throw core::EVyxError("error in " + image->Name() + "MouseEnter " + e.what());
+    }
+  };
   image->OnMouseLeave = [note](ui::TComponent*) { note->SetVisible(false); };
   return made;
 }
 
-void ShowNoteBelow(const ui::TControl& anchor, ui::TPanel& note) {
-  int left = anchor.Left();
+void ShowNoteBelow(const ui::TControl& anchor, ui::TPanel& note, bool alignRight) {
+  int left = alignRight ? anchor.Left() + anchor.Width() - note.Width() : anchor.Left();
   if (const ui::TControl* parent = note.Parent()) left = std::max(0, std::min(left, parent->Width() - note.Width()));
   note.SetBounds(left, anchor.Top() + anchor.Height() + 10, note.Width(), note.Height());
   note.BringToFront();

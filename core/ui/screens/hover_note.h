@@ -14,11 +14,13 @@ struct THoverNote {
   ui::TPanel* Note = nullptr;
 };
 
-// The picture at left,top of parent (16 x 16) and its hidden note: a bold title over the lines.
+// The picture "img" + name at left,top of parent (16 x 16) and its hidden note "pnl" + name: a bold title (none
+// when empty) over the lines, left-aligned with the picture or, with alignRight, right-aligned with it.
 THoverNote MakeHoverNote(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top,
-                         const std::string& title, const std::vector<std::string>& lines, int width);
+                         const std::string& title, const std::vector<std::string>& lines, int width,
+                         bool alignRight = false);
 
 // Places the note 10 pixels below the anchor, kept inside its parent, and shows it over its neighbours.
-void ShowNoteBelow(const ui::TControl& anchor, ui::TPanel& note);
+void ShowNoteBelow(const ui::TControl& anchor, ui::TPanel& note, bool alignRight = false);
 
 }  // namespace coreui
