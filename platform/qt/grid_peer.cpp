@@ -169,6 +169,13 @@ QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, i
   ui::TGridColumn* column = Column(section);
   if (!column) return {};
   if (role == Qt::DisplayRole) return ToQ(column->DisplayCaption());
+  if (role == Qt::ForegroundRole && column->HeaderFontColor != ui::clNone) return ToQColor(column->HeaderFontColor);
+  if (role == Qt::FontRole && column->HeaderFontStyle != 0) {
+    QFont font = ToQFont(grid_.Font());
+    font.setBold(column->HeaderFontStyle & ui::fsBold);
+    font.setItalic(column->HeaderFontStyle & ui::fsItalic);
+    return font;
+  }
   if (role == Qt::TextAlignmentRole)
     return int((column->HeaderAlignment == ui::TAlignment::taRightJustify ? Qt::AlignRight
                 : column->HeaderAlignment == ui::TAlignment::taCenter   ? Qt::AlignHCenter

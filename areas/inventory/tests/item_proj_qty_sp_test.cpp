@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "areas/inventory/tests/proj_qty_fixture.h"
@@ -50,6 +51,28 @@ TEST_F(ItemProjection, RunsTheAvailableQuantityFromOnHandInDateOrderAndSelectsKi
   EXPECT_EQ(Rows("WIDGET", 31, "NULL", Day(4)), (std::vector<TProjRow>{{2, 5, 9, "PO LINE", "P501"}}));
   EXPECT_EQ(Rows("WIDGET", 31, Day(4), "NULL"),
             (std::vector<TProjRow>{{4, -3, 1, "SALES ORDER", "S100"}, {6, -2, -1, "JOB INPUT REL", "J200"}}));
+}
+
+// The projection and the MRP's supply and demand are one definition: the same lines with the same quantities,
+// a line with nothing received or delivered yet (its done quantity empty) among them.
+TEST_F(ItemProjection, TheProjectionCarriesTheSameSupplyAndDemandAsTheMrpSums) {
+  Widget();
+  PoLine(503, "WIDGET", 5, 1, 2);
+  Exec("UPDATE PODETL SET QTYR = NULL WHERE UNIQU_ = 501");
+  Job("J300", "MAKE", "NEW", 3, 5);
+  JobLine(801, "J300", "WIDGET", "Output", 10, 4);
+  JobLine(802, "J300", "WIDGET", "Input", 7);
+  Exec("UPDATE JOBDETL SET ACTQTY = NULL WHERE JOBDETNO = 802");
+  for (int mask : {1, 4, 8, 16, 31}) {
+    const double projected = Number("SELECT COALESCE(SUM(TRXN_QTY), 0) FROM SP_ITEM_PROJ_QTY('WIDGET', NULL, "
+                                             "NULL, " + std::to_string(mask) + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    const double netted = Number("SELECT COALESCE(SUM(TRXN_QTY), 0) FROM SP_ITEM_SUP_DMD('WIDGET', NULL, NULL, " +
+                                          std::to_string(mask) + ", NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    EXPECT_DOUBLE_EQ(projected, netted) << mask;
+  }
+  EXPECT_EQ(Value("SELECT SUM(TRXN_QTY) FROM SP_ITEM_SUP_DMD('WIDGET', NULL, NULL, 31, NULL, NULL, NULL, NULL, NULL, "
+                  "NULL, NULL)"),
+            "2");  // supply 5 + 3 + 6, demand 3 + 2 + 7
 }
 
 TEST_F(ItemProjection, OnlyWhatRemainsOpenIsProjected) {

@@ -13,6 +13,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/application.h"
 
 namespace ledger {
@@ -127,7 +128,7 @@ void TfrmBankInquiry::LoadBalances() {
       mem.Append();
       mem.FieldByName("bankcode").SetAsString(base::Trim(code));
       mem.FieldByName("bankdesc").SetAsString(liability ? std::string("Credit Card")
-                                                        : q->FieldByName("DESCRIPT").AsString().substr(0, 50));
+                                                        : base::Utf8Left(q->FieldByName("DESCRIPT").AsString(), 50));
       double balance = 0;
       if (reconciled) {
         auto last = core::OpenRoutineQuery(

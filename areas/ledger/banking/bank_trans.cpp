@@ -20,6 +20,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
@@ -213,7 +214,7 @@ void TfrmBankTrans::PostJournalTransfer() {
     const double transferNo = core::TDBUtils::GetNextRefNo();
     const std::string from = base::Trim(edtFromAcct->Text());
     const std::string to = base::Trim(edtToAcct->Text());
-    const std::string ref = edtPayRef->Text().substr(0, 20);
+    const std::string ref = base::Utf8Left(edtPayRef->Text(), 20);
     const double amount = dxCurrencyEdit1->Value();
     const base::TDateTime date = base::DateOf(dxDateEdit1->Date());
     for (const auto& [bank, deposit] : {std::pair{from, "F"}, std::pair{to, "T"}})
@@ -242,7 +243,7 @@ void TfrmBankTrans::PostJournalTransfer() {
          {"SOURCEID", transferNo},
          {"BANKCODE", to},
          {"BANKCODE_FROM", from},
-         {"REFID1", ("Tsfr from: " + from).substr(0, 50)},
+         {"REFID1", base::Utf8Left("Tsfr from: " + from, 50)},
          {"OTHERREF", ref}});
     core::CommitQueryTransaction();
   } catch (const std::exception& e) {
@@ -266,7 +267,7 @@ void TfrmBankTrans::PostPaymentTransfer() {
     record.FieldDefs.Add("NETT", db::TFieldType::ftFloat);
     record.CreateDataSet();
     record.Append();
-    const std::string ref = edtPayRef->Text().substr(0, 20);
+    const std::string ref = base::Utf8Left(edtPayRef->Text(), 20);
     record.FieldByName("DESCRIPT").SetAsString(ref);
     record.FieldByName("SUPPLIER").SetAsString(toSupplier_);
     record.FieldByName("REFID").SetAsString(ref);

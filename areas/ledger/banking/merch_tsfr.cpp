@@ -14,6 +14,7 @@
 #include "core/data/receivables/cust_utils.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/settings/number_display_formats.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/sql/sql_utils.h"
@@ -21,6 +22,7 @@
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -67,7 +69,7 @@ void InsertLedgerRow(const std::string& type, double amount, const base::TDateTi
        {"SOURCEID", transferNo},
        {"BANKCODE", bank},
        {"BANKCODE_FROM", merchant},
-       {"REFID1", refid1.substr(0, 50)},
+       {"REFID1", base::Utf8Left(refid1, 50)},
        {"OTHERREF", ref},
        {"OVERRIDE", journalOverride}});
 }
@@ -478,7 +480,7 @@ void TfrmMerchantAcctTsfr::LoadItems(const std::string& sql, bool ticked,
 void TfrmMerchantAcctTsfr::DefaultReference() {
   const std::string merchant = base::Trim(edtMTRH_FROM_MERCHBANKCODE->Text());
   if (merchant.empty()) return;
-  edtMTRH_REFERENCE->SetText((merchant + " - " + base::DateToStr(edtMTRH_TSFR_DATE->Date())).substr(0, 40));
+  edtMTRH_REFERENCE->SetText(base::Utf8Left(merchant + " - " + base::DateToStr(edtMTRH_TSFR_DATE->Date()), 40));
 }
 
 void TfrmMerchantAcctTsfr::dxDBGridDetailSELECTEDToggleClick() {
@@ -579,7 +581,8 @@ bool TfrmMerchantAcctTsfr::ValidateTransfer() {
       return fail("You may not transfer a payment that occurred AFTER the Transfer Date.\r\rPayment Details:\r\r"
                   "Date: " +
                       base::DateTimeToStr(paid) + "\rCustomer: " + memDetail_.FieldByName("CUSTNAME").AsString() +
-                      "\rAmount: $" + base::FormatFloat("####,###.00", memDetail_.FieldByName("TOTAL").AsFloat()),
+                      "\rAmount: " + core::RegionalFormats().CurrencyString +
+                      base::FormatFloat("####,###.00", memDetail_.FieldByName("TOTAL").AsFloat()),
                   dxDBGridDetail);
   }
   memDetail_.First();

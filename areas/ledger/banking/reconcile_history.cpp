@@ -18,6 +18,7 @@
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 #include "platform/ui/model/application.h"
 
 namespace ledger {
@@ -293,7 +294,7 @@ void TfrmBankReconJE::btnUpdateClick() {
       core::TJournal journal;
       journal.Setup(description, core::jbtGJ, true, true, dtpDate->Date(), "", false);
       journal.UserName = shell::TLoginUtils::GetCurrentUserName();
-      const std::string text = description.substr(0, 40);
+      const std::string text = base::Utf8Left(description, 40);
       const double amount = edAmount->Value();
       journal.AddLine(DebitAccount, text, amount, 0, {}, {}, {}, k.BankOnDebit ? BankCode : std::string());
       journal.AddLine(CreditAccount, text, 0, amount, {}, {}, {}, k.BankOnDebit ? std::string() : BankCode);

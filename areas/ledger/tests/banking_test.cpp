@@ -2,6 +2,8 @@
 // transfers and card payments, merchant account transfers with their reversal, and the deposit inquiries.
 #include <gtest/gtest.h>
 
+#include "core/data/settings/regional_formats.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/ledger/ledger_settings.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/settings/regional_formats.h"
 #include "core/data/settings/number_display_formats.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/data/tests/codes_fixture.h"
@@ -607,6 +610,13 @@ TEST_F(MerchantTransfers, AnItemAfterTheTransferDateIsRefused) {
        "You may not transfer a payment that occurred AFTER the Transfer Date.\r\rPayment Details:\r\rDate: " +
            base::DateTimeToStr(today_ + 1) + "\rCustomer: Late Ltd\rAmount: $40.00");
   EXPECT_EQ(Number("select count(*) from MERCH_TSFR_HDR"), 0);
+  // The amount carries the user's own currency symbol.
+  const std::string symbol = core::RegionalFormats().CurrencyString;
+  core::RegionalFormats().CurrencyString = "€";
+  Post(*s, TMsgDlgType::mtError,
+       "You may not transfer a payment that occurred AFTER the Transfer Date.\r\rPayment Details:\r\rDate: " +
+           base::DateTimeToStr(today_ + 1) + "\rCustomer: Late Ltd\rAmount: €40.00");
+  core::RegionalFormats().CurrencyString = symbol;
   Tick(*s, 2);
   Post(*s, TMsgDlgType::mtInformation, "The transfer was successfully posted.");
   EXPECT_EQ(Number("select count(*) from MERCH_TSFR_HDR"), 1);

@@ -82,6 +82,26 @@ TEST_F(ClearBalances, OneClearingJournalPerYearThroughTheJournalDate) {
   EXPECT_EQ(Text("select first 1 OTHERREF from GLFILE where JTYPE = 'Journal'"), "Clear account balance");
 }
 
+TEST_F(ClearBalances, ANumberAlreadyTakenIsPassedOver) {
+  // A journal written under the next two numbers the generator will give (an imported one, say).
+  const auto next = static_cast<int64_t>(Number("select gen_id(GLBATCH_GEN, 0) from RDB$DATABASE")) + 1;
+  for (int64_t n : {next, next + 1}) {
+    std::string number = std::to_string(n);
+    number.insert(0, 8 - number.size(), '0');
+    Exec("insert into BATCHTTL (BATCH, DESCRIPT, STATUS) values (?, 'Imported', 'Posted')", {number});
+  }
+  auto* s = Screen(EncodeDate(2023, 6, 15));
+  TScriptedDialogs dialogs;
+  dialogs.Expect(TMsgDlgType::mtConfirmation, "Are you sure", ui::mrYes);
+  dialogs.Expect(TMsgDlgType::mtInformation, "2 journal entries were successfully posted.", ui::mrOk);
+  s->btnUpdateClick();
+  EXPECT_EQ(Journals(), 4);
+  EXPECT_EQ(Number("select count(*) from BATCHTTL where DESCRIPT = 'Imported'"), 2);
+  EXPECT_EQ(Number("select count(distinct BATCH) from BATCHTTL"), 4);
+  EXPECT_EQ(Number("select min(cast(BATCH as integer)) from BATCHTTL where DESCRIPT starting 'Clear'"),
+            static_cast<double>(next + 2));
+}
+
 TEST_F(ClearBalances, ADateBeforeEveryYearHasNothingToClear) {
   auto* s = Screen(EncodeDate(2021, 12, 31));
   TScriptedDialogs dialogs;

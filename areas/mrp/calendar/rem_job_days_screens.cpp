@@ -7,6 +7,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/hover_note.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -69,18 +70,28 @@ TfrmCalcRemJobDays::TfrmCalcRemJobDays(ui::TComponent* owner) : coreui::TVyxForm
       {&edtFinishDate, "edtFinishDate", "Finish Date", 200, 36},
       {&edtDaysToReq, "edtDaysToReq", "Days to Req", 8, 64},
       {&edtRemSeqDays, "edtRemSeqDays", "Rem Seq Days", 200, 64},
-      {&edtPriority, "edtPriority", "Priority", 392, 64},
+      {&edtPriority, "edtPriority", "Priority", 412, 64},
       {&edtDaysToReq2, "edtDaysToReq2", "Days to Req", 8, 92},
       {&edtRemJobDays, "edtRemJobDays", "Rem Job Days", 200, 92},
-      {&edtSlackToReq, "edtSlackToReq", "Slack to Req", 392, 92},
+      {&edtSlackToReq, "edtSlackToReq", "Slack to Req", 412, 92},
       {&edtDaysToFinish, "edtDaysToFinish", "Days to Finish", 8, 120},
       {&edtRemJobDays2, "edtRemJobDays2", "Rem Job Days", 200, 120},
-      {&edtSlackToFinish, "edtSlackToFinish", "Slack to Finish", 392, 120},
+      {&edtSlackToFinish, "edtSlackToFinish", "Slack to Finish", 412, 120},
   };
   for (const TEditDef& e : edits) {
     coreui::MakeLabel(this, this, std::string("lbl") + (e.name + 3), e.label, e.left, e.top + 2, 90);
     *e.edit = ReadOnlyEdit(this, e.name, e.left + 92, e.top);
   }
+  const coreui::THoverNote jobDaysNote = coreui::MakeHoverNote(
+      this, this, "RemJobDaysHelp", 200 + 92 + 94, 95, "",
+      {"Rem Job Days = Rem Setup Days + Rem Labor Days +", "Days to Next + Queue"}, 300);
+  imgRemJobDaysHelp = jobDaysNote.Image;
+  pnlRemJobDaysHelp = jobDaysNote.Note;
+  const coreui::THoverNote seqDaysNote = coreui::MakeHoverNote(
+      this, this, "RemSeqDaysHelp", 200 + 92 + 94, 67, "", {"Rem Seq Days = Rem Setup Days + Rem Labor Days +", "Days to Next"},
+      300, true);
+  imgRemSeqDaysHelp = seqDaysNote.Image;
+  pnlRemSeqDaysHelp = seqDaysNote.Note;
   pnlSalesOrder = shell::PlaceControl<ui::TPanel>(this, this, "pnlSalesOrder", 584, 36, 500, 26);
   coreui::MakeLabel(this, pnlSalesOrder, "lblSONo", "SO No", 0, 2, 40);
   edtSONo = ReadOnlyEdit(pnlSalesOrder, "edtSONo", 42, 0);

@@ -29,6 +29,9 @@ class TfrmCalcRemJobDays : public coreui::TVyxForm {
   ui::TEdit *edtDaysToReq, *edtDaysToReq2, *edtRemSeqDays, *edtRemJobDays, *edtRemJobDays2, *edtDaysToFinish;
   ui::TEdit *edtPriority, *edtSlackToReq, *edtSlackToFinish;
   ui::TButton* btnClose;
+  // Pointing at a help picture shows how its figure is made.
+  ui::TImage *imgRemJobDaysHelp, *imgRemSeqDaysHelp;
+  ui::TPanel *pnlRemJobDaysHelp, *pnlRemSeqDaysHelp;
   ui::TDBGrid* grdWorkCenters;
   db::TMemData mdSequences;
   db::TDataSource dsSequences;

@@ -22,23 +22,30 @@ constexpr ui::TColor kInactiveBorder = ui::clSystemColor | 11;
 
 }  // namespace
 
-TfrmShopCalForEdit::TfrmShopCalForEdit(TfrmShopCalEdit* editor) : coreui::TVyxForm(editor), editor_(editor) {
+TfrmShopCalForEdit::TfrmShopCalForEdit(TfrmShopCalEdit* editor) : TfrmVyxCalendar(editor), editor_(editor) {
   SetName("frmShopCalForEdit");
   SetCaption("Shop Calendar");
   SetBounds(0, 0, 720, 520);
-  Picture = shell::PlaceControl<ui::TPaintBox>(this, this, "imgCalendar", 0, 40, 720, 480);
-  Calendar = new TVyxCalendar(this);
-  Calendar->TitlePercent = 7;
   Calendar->SelectedColor = ui::clBlue;
-  Calendar->Canvas = &Picture->Canvas();
-  Calendar->Width = 720;
-  Calendar->Height = 480;
-  Calendar->OnChange = [this](TVyxCalendar*) { LoadStates(); };
   Calendar->OnDrawDay = [this](TVyxCalendar*, ui::TCanvas& canvas, int index, const std::string& text,
                                const ui::TRect& rect) { DrawDay(canvas, index, text, rect); };
-  Picture->OnPaint = [this](ui::TComponent*) { Calendar->Paint(); };
   pmDay = new ui::TPopupMenu(this);
   pmWeekday = new ui::TPopupMenu(this);
+  RebuildPicture();
+}
+
+void TfrmShopCalForEdit::CalendarChanged(TVyxCalendar* calendar) {
+  TfrmVyxCalendar::CalendarChanged(calendar);
+  if (calendar == Calendar) LoadStates();
+}
+
+void TfrmShopCalForEdit::PictureMouseDown(ui::TMouseButton button, ui::TShiftState, int x, int y) {
+  PictureMouseDown(button, x, y);
+}
+
+void TfrmShopCalForEdit::PictureMouseMove(ui::TShiftState shift, int x, int y) {
+  TfrmVyxCalendar::PictureMouseMove(shift, x, y);
+  PictureMouseMove((shift & ui::ssLeft) != 0, x, y);
 }
 
 void TfrmShopCalForEdit::LoadStates() {

@@ -7,9 +7,8 @@
 
 #include "areas/mrp/calendar/shop_calendar.h"
 #include "areas/mrp/calendar/vyx_calendar.h"
-#include "core/ui/screens/vyx_form.h"
+#include "areas/mrp/calendar/vyx_calendar_form.h"
 #include "platform/ui/controls/menus.h"
-#include "platform/ui/drawing/paint_box.h"
 
 namespace mrp {
 
@@ -26,7 +25,8 @@ struct TShopCalMenuItem {
   std::function<void()> Run;
 };
 
-class TfrmShopCalForEdit : public coreui::TVyxForm {
+// The calendar form with the shop's days drawn in and menus to change them.
+class TfrmShopCalForEdit : public TfrmVyxCalendar {
  public:
   explicit TfrmShopCalForEdit(TfrmShopCalEdit* editor);
 
@@ -37,9 +37,10 @@ class TfrmShopCalForEdit : public coreui::TVyxForm {
   TShopCalMenuItem WeekdayMenu(int heading);
   void PictureMouseDown(ui::TMouseButton button, int x, int y);
   void PictureMouseMove(bool leftDown, int x, int y);
+  void PictureMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+  void PictureMouseMove(ui::TShiftState shift, int x, int y) override;
+  void CalendarChanged(TVyxCalendar* calendar) override;
 
-  TVyxCalendar* Calendar;
-  ui::TPaintBox* Picture;
   ui::TPopupMenu *pmDay, *pmWeekday;
   bool WeekdayWorks[8] = {};  // 1 = Sunday ... 7 = Saturday
   TShopCalDay Cells[43];

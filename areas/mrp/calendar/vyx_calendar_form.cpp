@@ -49,7 +49,18 @@ TfrmVyxCalendar::TfrmVyxCalendar(ui::TComponent* owner) : coreui::TVyxForm(owner
   Picture = nullptr;
   RebuildPicture();
   // The picture always fills the form below the top panel.
-  OnResize = [this](ui::TComponent*) { RebuildPicture(); };
+  tmrResize = new ui::TTimer(this);
+  tmrResize->SetName("tmrResize");
+  tmrResize->SetInterval(200);
+  tmrResize->SetEnabled(false);
+  tmrResize->OnTimer = [this](ui::TComponent*) {
+    tmrResize->SetEnabled(false);
+    RebuildPicture();
+  };
+  OnResize = [this](ui::TComponent*) {
+    tmrResize->SetEnabled(false);
+    tmrResize->SetEnabled(true);
+  };
 }
 
 void TfrmVyxCalendar::RebuildPicture() {
@@ -58,10 +69,12 @@ void TfrmVyxCalendar::RebuildPicture() {
   const int top = pnlTop->Height();
   Picture = shell::PlaceControl<ui::TPaintBox>(this, this, "imgCalendar", 0, top, ClientWidth(),
                                                std::max(0, ClientHeight() - top));
+  Picture->SendToBack();
   Picture->OnPaint = [this](ui::TComponent*) { Calendar->Paint(); };
   Picture->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
     PictureMouseDown(button, shift, x, y);
   };
+  Picture->OnMouseMove = [this](ui::TComponent*, ui::TShiftState shift, int x, int y) { PictureMouseMove(shift, x, y); };
   Calendar->Canvas = &Picture->Canvas();
   Calendar->Font = CalendarFont;
   Calendar->Width = Picture->Width();

@@ -8,6 +8,7 @@
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/drawing/paint_box.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/timer.h"
 
 namespace mrp {
 
@@ -32,6 +33,8 @@ class TfrmVyxCalendar : public coreui::TVyxForm {
   ui::TPanel *pnlTop, *pnlMonth, *pnlYear;
   ui::TButton *btnPrint, *btnSetFont, *btnClose, *btnPrevYear, *btnPrevMonth, *btnNextMonth, *btnNextYear;
   ui::TFontDialog* FontDialog1;
+  // A resize rebuilds the picture once the size has held for 200 ms, not at every step of the drag.
+  ui::TTimer* tmrResize;
   ui::TFont CalendarFont;
   TfrmPrintPreview* Preview = nullptr;  // while printing
 

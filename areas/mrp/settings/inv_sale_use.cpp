@@ -15,6 +15,7 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/ui/grid/grid_output.h"
 #include "core/ui/screens/control_makers.h"
+#include "core/ui/screens/text_extent.h"
 #include "platform/base/format_float.h"
 #include "platform/base/strings.h"
 #include "platform/ui/model/application.h"
@@ -99,10 +100,8 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
     def.cell->Edit = ReadOnlyEdit(this, grpTrend, std::string("edt") + def.name, left, top, 66);
     def.cell->Edit->Alignment = ui::TAlignment::taRightJustify;
     def.cell->Warning = Mark(this, grpTrend, std::string("wrn") + def.name, left + 68, top + 2, "");
-    def.cell->Edit->OnClick = [this, name = std::string(def.name)](ui::TComponent*) {
-      std::string text;
-      for (const std::string& line : DropDownLines(name)) text += (text.empty() ? "" : "\r\n") + line;
-      ui::ShowMessage(text);
+    def.cell->Edit->OnClick = [this, name = std::string(def.name), edit = def.cell->Edit](ui::TComponent*) {
+      ShowDropDown(name, *edit);
     };
     def.cell->Buckets = def.buckets;
     def.cell->Deviation = def.deviation;
@@ -215,11 +214,7 @@ TfrmInvSaleUse::TfrmInvSaleUse(ui::TComponent* owner) : ui::TForm(owner) {
                                                                    {"btnDropReorder", "Reorder Point"},
                                                                    {"btnDropMinOrder", "Min Order"}};
       for (const auto& [button, panel] : panels)
-        if (drop->Name() == button) {
-          std::string text;
-          for (const std::string& line : DropDownLines(panel)) text += (text.empty() ? "" : "\r\n") + line;
-          ui::ShowMessage(text);
-        }
+        if (drop->Name() == button) ShowDropDown(panel, *drop);
     };
   }
 
@@ -691,6 +686,100 @@ std::vector<std::string> TfrmInvSaleUse::DropDownLines(const std::string& panel)
     return lines;
   }
   return {};
+}
+
+void TfrmInvSaleUse::ShowDropDown(const std::string& panel, const ui::TControl& under) {
+  if (!DropDown) DropDown = ui::Create<TfrmPolicyDropDown>(this);
+  const std::vector<std::string> lines = DropDownLines(panel);
+  const TTrendCell* trend = nullptr;
+  for (const TTrendCell* cell : {&Sales90, &Usage90, &Sales180, &Usage180, &SD180, &Sales360, &Usage360, &SD360})
+    if (cell->Edit->Name() == "edt" + panel) trend = cell;
+  if (trend && WindowComplete(trend->Buckets) && lines.size() > static_cast<size_t>(trend->Buckets) + 2) {
+    // The title, a line per bucket and their total; what follows goes below the grid.
+    const std::vector<std::string> after(lines.begin() + trend->Buckets + 2, lines.end());
+    if (trend->Deviation)
+      DropDown->ShowBuckets(lines[0], mdBuckets, "SUTOTAL", "Sales+Usage", after);
+    else
+      DropDown->ShowBuckets(lines[0], mdBuckets, trend->Sales ? "SALES" : "USAGE", "Qty", after);
+  } else {
+    DropDown->ShowLines(lines);
+  }
+  DropDown->DropDownUnder(under, nullptr);
+}
+
+// ---- The drop-down panel
+
+namespace {
+constexpr int kDropLineHeight = 18;
+}
+
+TfrmPolicyDropDown::TfrmPolicyDropDown(ui::TComponent* owner) : coreui::TfrmDropDown(owner) {
+  SetName("frmPolicyDropDown");
+  pnlFrame = shell::PlaceControl<ui::TPanel>(this, this, "pnlFrame", 0, 0, 286, 120);
+  pnlFrame->SetAlign(ui::TAlign::alClient);
+  pnlFrame->BevelOuter = ui::TBevelCut::bvNone;
+  pnlFrame->BorderStyle = ui::TBorderStyle::bsSingle;
+  pnlFrame->SetColor(ui::clWindow);
+  lblTitle = coreui::MakeLabel(this, pnlFrame, "lblTitle", "", 8, 6, 260);
+  lblTitle->SetFontStyle(ui::fsBold);
+  grdBuckets = shell::PlaceControl<ui::TDBGrid>(this, pnlFrame, "grdBuckets", 8, 28, 270, 120);
+  grdBuckets->ReadOnly = true;
+  grdBuckets->ShowFooter = true;
+  grdBuckets->ShowIndicator = false;
+  grdBuckets->SetVisible(false);
+  OnClose = [](ui::TComponent*, ui::TCloseAction& action) { action = ui::TCloseAction::caHide; };
+}
+
+TfrmPolicyDropDown::~TfrmPolicyDropDown() { grdBuckets->SetDataSource(nullptr); }
+
+void TfrmPolicyDropDown::ClearLines() {
+  for (ui::TLabel* line : Lines) line->Free();
+  Lines.clear();
+}
+
+// The lines from top down; the panel is as wide as its widest line or its grid.
+void TfrmPolicyDropDown::AddLines(const std::vector<std::string>& lines, int top, int width) {
+  for (const std::string& text : lines) {
+    ui::TLabel* label = coreui::MakeLabel(this, pnlFrame, "", text, 8, top, 270);
+    const int textWidth = coreui::MeasureText(label->Font(), text, 0, false).X;
+    label->SetWidth(textWidth + 4);
+    width = std::max(width, textWidth + 4);
+    Lines.push_back(label);
+    top += kDropLineHeight;
+  }
+  SetBounds(Left(), Top(), width + 18, top + 8);
+}
+
+void TfrmPolicyDropDown::ShowLines(const std::vector<std::string>& lines) {
+  ClearLines();
+  lblTitle->SetVisible(false);
+  grdBuckets->SetVisible(false);
+  grdBuckets->SetDataSource(nullptr);
+  AddLines(lines, 6, 0);
+}
+
+void TfrmPolicyDropDown::ShowBuckets(const std::string& title, db::TDataSet& buckets, const std::string& qtyField,
+                                     const std::string& qtyCaption, const std::vector<std::string>& after) {
+  ClearLines();
+  lblTitle->SetCaption(title);
+  lblTitle->SetVisible(true);
+  dsBuckets.SetDataSet(&buckets);
+  grdBuckets->SetDataSource(&dsBuckets);
+  grdBuckets->ClearColumns();
+  grdBuckets->CreateColumn("FROM", "From")->SetWidth(80);
+  grdBuckets->CreateColumn("THRU", "Thru")->SetWidth(80);
+  ui::TGridColumn* qty = grdBuckets->CreateColumn(qtyField, qtyCaption);
+  qty->SetWidth(90);
+  qty->DisplayFormat = "0.######";
+  qty->Alignment = ui::TAlignment::taRightJustify;
+  qty->FooterKind = ui::TSummaryKind::skSum;
+  qty->FooterFormat = "0.######";
+  buckets.First();
+  const int height = grdBuckets->HeaderHeight + grdBuckets->FooterHeight + 4 +
+                     grdBuckets->RowHeight * std::max(1, buckets.RecordCount());
+  grdBuckets->SetBounds(8, 28, 254, height);
+  grdBuckets->SetVisible(true);
+  AddLines(after, 28 + height + 6, 254);
 }
 
 // ---- Yearly summary and monthly rows

@@ -11,6 +11,7 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/db/query.h"
+#include "core/ui/lookups/drop_down.h"
 #include "platform/ui/controls/containers.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/grid.h"
@@ -31,6 +32,31 @@ struct TOrderPolicyValues {
   int MinOrderPolicy = 0;   // ITEM_MINORDERPOLICY: 0 Manual, 1 Calculated
   double SpareStock = 0;    // ITEM_SPARESTOCK
   bool operator==(const TOrderPolicyValues&) const = default;
+};
+
+// The panel that opens under a figure of the order policy calculator and shows how it is made: the lines of
+// the sum, or a trend cell's buckets in a grid with their total; a click outside closes it.
+class TfrmPolicyDropDown : public coreui::TfrmDropDown {
+ public:
+  explicit TfrmPolicyDropDown(ui::TComponent* owner = nullptr);
+  ~TfrmPolicyDropDown() override;
+
+  ui::TPanel* pnlFrame;
+  ui::TLabel* lblTitle;
+  ui::TDBGrid* grdBuckets;  // shown for a trend cell only
+  db::TDataSource dsBuckets;
+  std::vector<ui::TLabel*> Lines;  // below the grid, or the whole panel without one
+
+  void ShowLines(const std::vector<std::string>& lines);
+  // The title, the buckets with the quantity field captioned qtyCaption and their sum, then the lines after.
+  void ShowBuckets(const std::string& title, db::TDataSet& buckets, const std::string& qtyField,
+                   const std::string& qtyCaption, const std::vector<std::string>& after);
+  int GetMinHeight() const override { return Height(); }
+  int GetMinWidth() const override { return Width(); }
+
+ private:
+  void ClearLines();
+  void AddLines(const std::vector<std::string>& lines, int top, int width);
 };
 
 class TfrmInvSaleUse : public ui::TForm {
@@ -65,6 +91,9 @@ class TfrmInvSaleUse : public ui::TForm {
   // The text of a drop-down panel: "Replenish Time", "Monthly Demand", "Daily Demand", "Reorder Point" or
   // "Min Order"; or of a trend cell ("Sales90", "Usage180", "SD360", ...), whose buckets also go to mdBuckets.
   std::vector<std::string> DropDownLines(const std::string& panel);
+  // Opens the panel's drop-down under the control that was clicked.
+  void ShowDropDown(const std::string& panel, const ui::TControl& under);
+  TfrmPolicyDropDown* DropDown = nullptr;
 
   // The server's date and year; tests move them to see the summary on another day.
   base::TDateTime Today;

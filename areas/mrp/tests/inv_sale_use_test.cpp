@@ -69,6 +69,45 @@ TEST_F(InvSaleUseTest, TheTrendAveragesRoundAwayFromZero) {
   }
 }
 
+TEST_F(InvSaleUseTest, TheFiguresExplainThemselvesInPanelsUnderTheirControls) {
+  Ledger("WIDGET", "PICK", 10, -9);
+  Ledger("WIDGET", "PICK", 40, -6);
+  Ledger("WIDGET", "ISSUE", 100, -3);
+  TfrmInvSaleUse form;
+  form.Open("WIDGET", {2, 0, 0, 0, 0, 0, 1, 0, 0});
+  form.Show();
+  // A trend cell: its buckets in a grid with their total, the average below.
+  form.Sales90.Edit->Click();
+  TfrmPolicyDropDown* drop = form.DropDown;
+  ASSERT_NE(drop, nullptr);
+  ASSERT_TRUE(drop->Visible());
+  const ui::TRect cell = coreui::TfrmDropDown::GetControlScreenRect(*form.Sales90.Edit);
+  EXPECT_EQ(drop->Top(), cell.Bottom);
+  EXPECT_EQ(drop->Left(), cell.Left);
+  EXPECT_EQ(drop->lblTitle->Caption(), "Sales 90 Days");
+  ASSERT_TRUE(drop->grdBuckets->Visible());
+  EXPECT_EQ(drop->grdBuckets->DataRowCount(), 3);
+  ui::TGridColumn* qty = drop->grdBuckets->ColumnByFieldName("SALES");
+  ASSERT_NE(qty, nullptr);
+  EXPECT_EQ(drop->grdBuckets->FooterText(qty), "15");
+  ASSERT_EQ(drop->Lines.size(), 1u);
+  EXPECT_EQ(drop->Lines[0]->Caption(), "Average 5");
+  form.UserActivate();  // a click outside
+  EXPECT_FALSE(drop->Visible());
+
+  // A sum: its lines, under its button.
+  form.rbStockDemand->UserClick();
+  form.btnDropMonthly->Click();
+  ASSERT_TRUE(drop->Visible());
+  EXPECT_EQ(drop->Top(), coreui::TfrmDropDown::GetControlScreenRect(*form.btnDropMonthly).Bottom);
+  EXPECT_FALSE(drop->grdBuckets->Visible());
+  std::vector<std::string> lines;
+  for (ui::TLabel* line : drop->Lines) lines.push_back(line->Caption());
+  EXPECT_EQ(lines, form.DropDownLines("Monthly Demand"));
+  drop->HandleKey(ui::vk::Escape);
+  EXPECT_FALSE(drop->Visible());
+}
+
 TEST_F(InvSaleUseTest, AnItemFirstUsedWithinAWindowShowsWarningsInstead) {
   Ledger("WIDGET", "PICK", 100, -30);
   Ledger("WIDGET", "PICK", 10, -9);

@@ -58,6 +58,35 @@ TEST_F(RemJobDaysScreensTest, TheInquiryShowsTheSameRemainingDaysAsTheObject) {
   EXPECT_EQ(ui::Application().FormCount(), 0);
 }
 
+TEST_F(RemJobDaysScreensTest, PointingAtAHelpPictureShowsHowItsFigureIsMade) {
+  TfrmCalcRemJobDays form;
+  struct TCase {
+    ui::TImage* image;
+    ui::TPanel* note;
+    std::vector<std::string> lines;
+    bool rightAligned;
+  } cases[] = {{form.imgRemJobDaysHelp, form.pnlRemJobDaysHelp,
+                {"Rem Job Days = Rem Setup Days + Rem Labor Days +", "Days to Next + Queue"}, false},
+               {form.imgRemSeqDaysHelp, form.pnlRemSeqDaysHelp,
+                {"Rem Seq Days = Rem Setup Days + Rem Labor Days +", "Days to Next"}, true}};
+  for (const TCase& c : cases) {
+    EXPECT_FALSE(c.note->Visible());
+    c.image->UserMouseEnter();
+    ASSERT_TRUE(c.note->Visible());
+    EXPECT_EQ(c.note->Top(), c.image->Top() + c.image->Height() + 10);
+    if (c.rightAligned)
+      EXPECT_EQ(c.note->Left() + c.note->Width(), c.image->Left() + c.image->Width());
+    else
+      EXPECT_EQ(c.note->Left(), c.image->Left());
+    std::vector<std::string> lines;
+    for (int i = 0; i < c.note->ControlCount(); ++i)
+      if (auto* label = dynamic_cast<ui::TLabel*>(c.note->Controls(i))) lines.push_back(label->Caption());
+    EXPECT_EQ(lines, c.lines);
+    c.image->UserMouseLeave();
+    EXPECT_FALSE(c.note->Visible());
+  }
+}
+
 TEST_F(RemJobDaysScreensTest, TheLoadInquirysStatusBoxesFilterItsRowsAndTotalHrsSumsThem) {
   Shop();
   testing_support::TModalScript modal;

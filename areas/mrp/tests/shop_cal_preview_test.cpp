@@ -134,3 +134,27 @@ TEST_F(ShopCalPreviewTest, RightClicksOpenTheMenusOfDaysAndWeekdays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The preview is the calendar form: its buttons move the month, whose days then show the shop's states.
+TEST_F(ShopCalPreviewTest, ThePreviewMovesByTheCalendarFormsButtonsAndReloadsTheDays) {
+  TfrmVyxCalendar* form = preview;
+  EXPECT_EQ(form->pnlMonth->Caption(), core::RegionalFormats().ShortMonthNames[0]);
+  preview->Calendar->SelectDate(Jan(20));
+  form->btnPrevMonth->Click();
+  EXPECT_EQ(preview->pnlMonth->Caption(), core::RegionalFormats().ShortMonthNames[11]);
+  EXPECT_EQ(preview->pnlYear->Caption(), "2029");
+  form->btnNextMonth->Click();
+  const TShopCalDay& holiday = preview->Cells[preview->Calendar->CellOf(Jan(20))];
+  EXPECT_EQ(holiday.VacName, "Holiday");
+  EXPECT_FALSE(holiday.WorkDay);
+  // A drag with the left button down selects the run of days under it.
+  const TVyxCalendar& cal = *preview->Calendar;
+  preview->Picture->OnMouseDown(preview->Picture, ui::TMouseButton::mbLeft, 0, cal.Days[3].Rect.Left + 2,
+                                cal.Days[3].Rect.Top + 2);
+  preview->Picture->OnMouseMove(preview->Picture, ui::ssLeft, cal.Days[5].Rect.Left + 2, cal.Days[5].Rect.Top + 2);
+  for (int i = 3; i <= 5; ++i) EXPECT_TRUE(cal.Days[i].Selected) << i;
+}
+
+}  // namespace

@@ -64,7 +64,16 @@ TEST_F(VyxCalendarFormTest, TheButtonsMoveByMonthsAndYearsAndClampTheDay) {
 }
 
 TEST_F(VyxCalendarFormTest, TheMonthFillsThePictureAndAClickOnABorderSelectsNothing) {
+  testing_support::TTestClock clock;
+  const int before = form->Calendar->Height;
+  // While a drag goes on the picture waits: it is rebuilt once the size has held for 200 ms.
+  form->SetBounds(0, 0, 700, 520);
+  clock.Advance(150);
+  EXPECT_EQ(form->Calendar->Height, before);
   form->SetBounds(0, 0, 700, 500);
+  clock.Advance(150);
+  EXPECT_EQ(form->Calendar->Height, before);
+  clock.Advance(60);
   form->SelectDate(base::EncodeDate(2030, 9, 10));  // September 2030 starts on a Sunday
   EXPECT_EQ(form->Picture->Top(), form->pnlTop->Height());
   EXPECT_EQ(form->Calendar->Width, form->ClientWidth());

@@ -211,6 +211,9 @@ bool TfrmsuppItem::Setup(const std::string& supplier, const std::string& item) {
       c->SetVisible(true);
     }
   if (ui::TGridColumn* c = grdPrices->ColumnByFieldName("USEFORMULA")) c->ReadOnly = true;
+  // A price in another currency than the home one says so in its header.
+  if (ui::TGridColumn* c = grdPrices->ColumnByFieldName("FIXPRICE"))
+    c->HeaderFontColor = ForeignCurrency ? ui::TColor(0x006400) : ui::clNone;
   if (qryPrices->IsEmpty())
     return OfferNewRow("Supplier / Item Price not found.  Create new Supplier / Item Price?");
   return true;

@@ -1,8 +1,17 @@
 #include "areas/purchasing/subcon/multi_po_from_job.h"
 
+#include <memory>
+
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
+#include "core/data/settings/decimal_settings.h"
+#include "core/data/settings/sysdef_utils.h"
+#include "core/ui/grid/grid_layout_file.h"
+#include "core/ui/icons/glyph_raster.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/supplier_lookups.h"
 #include "core/ui/screens/control_makers.h"
 #include "platform/base/exception.h"
 #include "platform/base/strings.h"
@@ -30,7 +39,13 @@ const TColumnDef kColumns[] = {
     {"SUPPMULTIPLIER", "Multiplier", db::TFieldType::ftFloat, true},
     {"DAYSTONEXT", "DaysToNext", db::TFieldType::ftFloat, false}, {"DUEDATE", "PO Due Date", db::TFieldType::ftDate, true},
     {"suppname", "Supplier", db::TFieldType::ftString, false},
+    {"stardate", "Job Start", db::TFieldType::ftDate, false},   {"types", "Type", db::TFieldType::ftString, false},
+    {"LINETYPE", "Line Type", db::TFieldType::ftString, false}, {"ISSUESTATUS", "Issue Status", db::TFieldType::ftInteger, false},
 };
+// Kept for the screen's rules, not shown.
+const char* const kHiddenColumns[] = {"stardate", "types", "LINETYPE", "ISSUESTATUS"};
+const char* const kFixedColumns[] = {"JobNo", "Stageid", "refid", "qty", "SEQSTATUS", "JOBDETNO", "unit", "DAYSTONEXT", "MATERIAL"};
+const char* const kSupplierPriceColumns[] = {"SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER"};
 
 // The issue status of the stage's material as the "Material" column names it.
 std::string MaterialText(int status) {
@@ -38,7 +53,42 @@ std::string MaterialText(int status) {
   return status >= 0 && status <= 3 ? kTexts[status] : "";
 }
 
+bool IsOneOf(const std::string& field, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (field == n) return true;
+  return false;
+}
+
 }  // namespace
+
+// The pictures of the material issue status, by status: none needed, none issued, some, all.
+ui::TImageList& MaterialStatusImages() {
+  using coreui::Rgb;
+  static std::unique_ptr<ui::TImageList> list;
+  return coreui::GlyphList(list, 4, [](int status) {
+    const coreui::TRgba ink = Rgb(0x303030), white = Rgb(0xFFFFFF);
+    coreui::TGlyphRaster r;
+    switch (status) {
+      case 0:  // nothing to issue: a grey dash
+        r.Box(1, 1, 14, 14, Rgb(0xD8D8D8), Rgb(0x909090));
+        r.Fill(4, 7, 11, 8, Rgb(0x707070));
+        break;
+      case 1:  // none issued: a red box
+        r.Box(1, 1, 14, 14, Rgb(0xD03A3A), ink);
+        r.Fill(4, 7, 11, 8, white);
+        break;
+      case 2:  // some: half filled
+        r.Box(1, 1, 14, 14, white, ink);
+        r.Fill(2, 8, 13, 13, Rgb(0xE8B820));
+        break;
+      default:  // all: a green tick
+        r.Box(1, 1, 14, 14, Rgb(0x2E9445), ink);
+        for (int d = 0; d < 2; ++d) r.Line(4, 7 + d, 6, 9 + d, white), r.Line(6, 9 + d, 11, 4 + d, white);
+        break;
+    }
+    return r;
+  });
+}
 
 TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmMultiPOfromJob");
@@ -55,10 +105,12 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
   rbAllJobs->SetParent(top);
   rbAllJobs->SetCaption("All Jobs");
   rbAllJobs->SetBounds(96, 8, 80, 20);
-  edtJobNo = ui::Create<ui::TEdit>(this);
+  edtJobNo = ui::Create<ui::TButtonEdit>(this);
   edtJobNo->SetName("edtJobNo");
   edtJobNo->SetParent(top);
   edtJobNo->SetBounds(190, 6, 120, 22);
+  edtJobNo->AddButton({});
+  edtJobNo->OnButtonClick = [this](ui::TComponent*, int) { JobLookupClick(); };
   auto* buttons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alBottom, 36);
   btnSelectReady = coreui::MakeButton(this, buttons, "btnSelectReady", "&Select Ready", "", 8, 6, 100);
   btnConvertPrint = coreui::MakeButton(this, buttons, "btnConvertPrint", "Convert && &Print", "", 770, 6, 104);
@@ -88,6 +140,38 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
     }
   if (ui::TGridColumn* convert = grdLines->ColumnByFieldName("sorder")) convert->Kind = ui::TColumnKind::ckCheck;
   if (ui::TGridColumn* notes = grdLines->ColumnByFieldName("NOTES")) notes->SetVisible(false);
+  for (const char* hidden : kHiddenColumns) grdLines->ColumnByFieldName(hidden)->SetVisible(false);
+  core::ApplyUnitCostFormat(grdLines->ColumnByFieldName("unitcost"));
+  core::ApplyUnitCostFormat(grdLines->ColumnByFieldName("SUPPPRICE"));
+  grdLines->ColumnByFieldName("SUPPMULTIPLIER")->DisplayFormat = "0.000000";
+  grdLines->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const std::string field = info.Column->FieldName();
+    for (const char* fixed : kFixedColumns)
+      if (field == fixed) info.Color = core::TVyxUtils::ReadOnlyColor;
+    for (const char* price : kSupplierPriceColumns)
+      if (field == price && info.ValueOf("LINETYPE").AsString() == "Descriptor") info.Color = core::TVyxUtils::ReadOnlyColor;
+  };
+  ui::TGridColumn* material = grdLines->ColumnByFieldName("MATERIAL");
+  material->Images = &MaterialStatusImages();
+  material->OnCustomDrawCell = [](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    const base::Variant status = info.ValueOf("ISSUESTATUS");
+    info.ImageIndex = status.IsNull() ? -1 : status.AsInteger();
+  };
+  grdLines->OnMouseMove = [this](ui::TComponent*, ui::TShiftState, int x, int y) {
+    grdLines->SetCursor(MaterialCellAt(x, y) ? ui::crHandPoint : ui::crDefault);
+  };
+  grdLines->OnMouseDown = [this](ui::TComponent*, ui::TMouseButton button, ui::TShiftState, int x, int y) {
+    if (button == ui::TMouseButton::mbLeft && MaterialCellAt(x, y)) MaterialClick();
+  };
+  // Only the subcontracted sequence's own price columns take edits, and only on its rows.
+  grdLines->OnEditing = [this](ui::TDBGrid&, ui::TGridColumn* column, bool& allow) {
+    if (column && IsOneOf(column->FieldName(), {"SUPPPRICE", "SUPPUOM", "SUPPMULTIPLIER"}) && !mtLines->IsEmpty())
+      allow = CurrentRow().FreeformSubcon();
+  };
+  ui::TGridColumn* supplier = grdLines->ColumnByFieldName("suppname");
+  supplier->Buttons.push_back({});
+  SupplierLookup = ui::Create<coreui::TPopDrpSuppSrcItmLook>(this);
+  supplier->OnButtonClick = [this](ui::TGridColumn&, int) { SupplierButtonClick(); };
   for (int i = 0; i < mtLines->FieldCount(); ++i)
     mtLines->Fields(i).OnValidate = [this](db::TField& f) { ApplyEdit(f); };
   rbOneJob->OnClick = [this](ui::TComponent*) {
@@ -103,6 +187,9 @@ TfrmMultiPOfromJob::TfrmMultiPOfromJob(ui::TComponent* owner) : coreui::TVyxForm
   btnConvertPrint->OnClick = [this](ui::TComponent*) { btnConvertClick(true); };
   btnSelectReady->OnClick = [this](ui::TComponent*) { btnSelectReadyClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
+  OnClose = [this](ui::TComponent*, ui::TCloseAction&) { coreui::SaveGridLayout(*this); };
+  core::TSysDefUtils::ApplyWindowState("SCREENJOBSUBCON", *this);
+  coreui::LoadGridLayout(*this);
 }
 
 TfrmMultiPOfromJob::~TfrmMultiPOfromJob() {
@@ -151,6 +238,10 @@ void TfrmMultiPOfromJob::FillGrid() {
     set("DUEDATE", r.DueDate);
     set("suppname", r.SuppName);
     set("NOTES", r.Notes);
+    set("stardate", r.StartDate);
+    set("types", r.Types);
+    set("LINETYPE", r.LineType);
+    set("ISSUESTATUS", r.IssueStatus < 0 ? base::Variant() : base::Variant(r.IssueStatus));
     mtLines->Post();
   }
   mtLines->First();
@@ -189,6 +280,46 @@ void TfrmMultiPOfromJob::ApplyEdit(db::TField& f) {
   mtLines->FieldByName("unitcost").SetAsFloat(row.UnitCost);
   mtLines->FieldByName("SUPPPRICE").SetAsFloat(row.SuppPrice);
   loading_ = false;
+}
+
+void TfrmMultiPOfromJob::JobLookupClick() {
+  const std::string jobs =
+      "JOBSTATS = 'RELEASED' and (not exists (select 1 from JOBTYPE T where coalesce(T.ISINACTIVE, 'F') = 'F' and "
+      "T.CLASSGROUP = 'Make Jobs') or JOBTYPE in (select T.JOBTYPE from JOBTYPE T where coalesce(T.ISINACTIVE, 'F') = "
+      "'F' and T.CLASSGROUP = 'Make Jobs'))";
+  const std::string job = coreui::ShowQueryLookup(
+      "JOBS", "JOBNO,JOBNAME,JOBSTATS,CUSTNAME,NEEDDATE", "", "Job No,Job Name,Status,Customer Name,Required Date,",
+      "JOBNO", "JOBNO", "Select a Job", edtJobNo->Text(), jobs, "JOBNO", 0, "");
+  if (!job.empty()) edtJobNo->SetText(job);
+}
+
+bool TfrmMultiPOfromJob::MaterialCellAt(int x, int y) const {
+  int row = -1;
+  ui::TGridColumn* column = nullptr;
+  return grdLines->CellAt(x, y, row, column) && column && column->FieldName() == "MATERIAL";
+}
+
+void TfrmMultiPOfromJob::MaterialClick() {
+  if (mtLines->IsEmpty()) return;
+  coreui::TVyxFormLinker::ShowJobIssues(mtLines->FieldByName("JobNo").AsString());
+  LoadCandidates();
+}
+
+// The supplier is chosen only from the lookup; a stock line offers the suppliers that source its item.
+void TfrmMultiPOfromJob::SupplierButtonClick() {
+  if (mtLines->IsEmpty()) return;
+  const TSubconRow& row = CurrentRow();
+  SupplierLookup->SetSourceItem(row.Types == "Stock" ? row.RefId : std::string());
+  const ui::TRect cell = grdLines->CellRect(grdLines->FocusedRow(), grdLines->ColumnByFieldName("suppname"));
+  const ui::TPoint origin = grdLines->ClientToScreen({cell.Left, cell.Top});
+  SupplierLookup->DropDownSearchAt({origin.X, origin.Y, origin.X + cell.Width(), origin.Y + cell.Height()}, "",
+                                   [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
+                                     if (result != coreui::prAccepted) return;
+                                     std::string key;
+                                     lookup.GetKeyValue(key);
+                                     if (!mtLines->IsEditing()) mtLines->Edit();
+                                     mtLines->FieldByName("suppname").SetAsString(key);
+                                   });
 }
 
 void TfrmMultiPOfromJob::btnSelectReadyClick() {

@@ -10,12 +10,20 @@
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
 #include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/list_controls.h"
 #include "platform/ui/controls/std_controls.h"
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TPopDrpSuppSrcItmLook;
+}
+
 namespace purchasing {
+
+// The pictures of the "Material" column, one per issue status (0 N/A to 3 All).
+ui::TImageList& MaterialStatusImages();
 
 class TfrmMultiPOfromJob : public coreui::TVyxForm {
  public:
@@ -23,7 +31,8 @@ class TfrmMultiPOfromJob : public coreui::TVyxForm {
   ~TfrmMultiPOfromJob() override;
 
   ui::TRadioButton *rbOneJob, *rbAllJobs;
-  ui::TEdit* edtJobNo;
+  ui::TButtonEdit* edtJobNo;
+  coreui::TPopDrpSuppSrcItmLook* SupplierLookup;
   ui::TDBGrid* grdLines;
   ui::TDBMemo* memNotes;
   ui::TButton *btnConvert, *btnConvertPrint, *btnSelectReady, *btnClose;
@@ -35,6 +44,10 @@ class TfrmMultiPOfromJob : public coreui::TVyxForm {
   void LoadCandidates();
   void btnConvertClick(bool print);
   void btnSelectReadyClick();
+  void JobLookupClick();
+  void SupplierButtonClick();
+  void MaterialClick();  // the job's issues, then the candidates again
+  bool MaterialCellAt(int x, int y) const;
 
  private:
   void FillGrid();

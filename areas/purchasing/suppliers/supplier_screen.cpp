@@ -16,13 +16,18 @@
 #include "core/data/sql/table_lookup.h"
 #include "core/data/settings/sysdef_utils.h"
 #include "core/ui/grid/grid_fields.h"
+#include "core/ui/grid/grid_layout_file.h"
 #include "core/ui/grid/grid_settings_dlg.h"
+#include "core/ui/lookups/account_lookups.h"
+#include "core/ui/lookups/currency_lookups.h"
 #include "core/ui/lookups/sql_lookups.h"
+#include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
+#include "core/ui/screens/hover_note.h"
 #include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
@@ -199,6 +204,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     data.FieldByName("SUPPNAME").OnValidate = [this](db::TField& f) { SUPPNAMEValidate(f); };
     data.FieldByName("SUPPSTATUS").OnValidate = [this](db::TField& f) { SUPPSTATUSValidate(f); };
     data.FieldByName("FCURRENCY").OnChange = [this](db::TField&) { ShowCurrencyLook(); };
+    data.FieldByName("FULL_ACCOUNT").OnChange = [this](db::TField&) { ShowGLDescription(); };
   };
   qrySupplier->AfterEdit = [this](db::TDataSet& data) {
     OriginalName = base::Trim(data.FieldByName("SUPPNAME").AsString());
@@ -239,6 +245,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   TaxGroupsOn = core::GetTaxSettings().GetColumnString(core::TTaxSettingsObj::colTaxMatrix) == "T";
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{edtCurrency, lblCurrency, lblCurrencyDesc})
     c->SetVisible(MultiCurrency);
+  imgCurrencyInfo->SetVisible(false);
   tsGLAccount->SetTabVisible(core::TableExists({}, "GLSTRUCTURE") &&
                              !core::RoutineFirstText("select first 1 1 from GLSTRUCTURE").empty());
   DocList = ui::Create<TfrmSuppDoc>(this);
@@ -260,6 +267,12 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     qrySupplierList->Open();
   }
   grdBrowse->ShowFooter = qrySupplierList->Active() && !qrySupplierList->FetchTo(recordBuffer - 1);
+  // A supplier of a foreign currency stands out in the list's Currency column.
+  grdBrowse->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
+    if (MultiCurrency && base::SameText(info.Column->FieldName(), "FCURRENCY"))
+      coreui::DrawCurrencyCell(info, HomeCurrency);
+  };
+  coreui::LoadGridLayout(*this);
   if (!NameToLocate().empty()) LocateInList(NameToLocate());
   ListMoved = true;
   pcMain->SetActivePage(tsList);
@@ -270,6 +283,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     }
     if (shell::TfrmAppMain* main = shell::AppMain())
       if (ui::TMenuItem* item = main->MenuItem("SupplierScreen1")) item->SetChecked(false);
+    coreui::SaveGridLayout(*this);
     coreui::FreeLookupEditSources(*this);
     action = ui::TCloseAction::caFree;
   };
@@ -416,6 +430,17 @@ void TfrmSupplier::BuildDetailTab() {
   edtCurrency = FieldEdit(main, "FCURRENCY", "Currency", 356, 190, 60);
   lblCurrency = dynamic_cast<ui::TLabel*>(FindComponent("lblFCURRENCY"));
   lblCurrencyDesc = coreui::MakeLabel(this, main, "lblCurrencyDesc", "", 538, 193, 120);
+  const coreui::THoverNote currencyNote = coreui::MakeHoverNote(
+      this, main, "CurrencyInfo", 532 - 22, 193, "Why can't I change the currency?",
+      {"The currency cannot be changed because this supplier ", "already has POs or invoices.  A new supplier must be ",
+       "created to accommodate POs or invoices in a different ", "currency."},
+      330);
+  imgCurrencyInfo = currencyNote.Image;
+  pnlCurrencyInfo = currencyNote.Note;
+  CurrencyLookup = ui::Create<coreui::TFrmPopDrpCurrencyActiveOnly>(this);
+  CurrencyLookup->BindEditWithOnClose(edtCurrency, [this](coreui::TFrmPopDrpSQLLookup& lookup, uint8_t result) {
+    if (result == coreui::prAccepted) CurrencyChosen(lookup);
+  });
   edtTerms = FieldEdit(main, "TERMSDESC", "Payment Terms", 356, 216, 160);
   edtTerms->SetReadOnly(true);
   auto* termsButton = coreui::MakeButton(this, main, "btnTerms", "...", "", 632, 216, 28, 22);
@@ -440,6 +465,9 @@ void TfrmSupplier::BuildDetailTab() {
   edtTaxCode->SetBounds(284, 270, 60, 22);
   edtTaxCode->SetDataSource(dsSupplier.get());
   edtTaxCode->SetDataField("TAXCODE");
+  auto* taxLookup = ui::Create<coreui::TFrmPopDrpTaxCodeLook>(this);
+  taxLookup->SetActiveOnly(true);
+  taxLookup->BindEdit(edtTaxCode);
   chkTaxGroup = ui::Create<ui::TCheckBox>(this);
   chkTaxGroup->SetName("chkTaxGroup");
   chkTaxGroup->SetCaption("Tax Group");
@@ -451,6 +479,7 @@ void TfrmSupplier::BuildDetailTab() {
   edtTaxGrp->SetBounds(216, 296, 80, 22);
   edtTaxGrp->SetDataSource(dsSupplier.get());
   edtTaxGrp->SetDataField("TAXGRP");
+  ui::Create<coreui::TFrmPopDrpTaxGroupLook>(this)->BindEdit(edtTaxGrp);
   for (ui::TControl* c : std::initializer_list<ui::TControl*>{rbDefaultTax, rbExceptionTax, chkTaxGroup})
     c->OnClick = [this](ui::TComponent*) { TaxSourceClick(); };
 
@@ -490,7 +519,11 @@ void TfrmSupplier::BuildDetailTab() {
   poButton->OnClick = [this](ui::TComponent*) { LayoutButtonClick(qrySupplier->FieldByName("PORDERTEMP")); };
   auto* quoteButton = coreui::MakeButton(this, tsForms, "btnQuoteLayout", "...", "", 366, 34, 28, 22);
   quoteButton->OnClick = [this](ui::TComponent*) { LayoutButtonClick(qrySupplier->FieldByName("PQUOTETEMP")); };
-  FieldEdit(tsGLAccount, "FULL_ACCOUNT", "Default GL Account", 8, 8, 160);
+  ui::TDBEdit* account = FieldEdit(tsGLAccount, "FULL_ACCOUNT", "Default GL Account", 8, 8, 160);
+  lblGLDescription = coreui::MakeLabel(this, tsGLAccount, "lblGLDescription", "", 290, 11, 300);
+  auto* glLookup = ui::Create<coreui::TFrmPopDrpGLCodeLook>(this);
+  glLookup->SetDropDownOnNoMatch(true);
+  glLookup->BindEdit(account);
 
   gridSuppDel = ui::Create<ui::TDBGrid>(this);
   gridSuppDel->SetName("gridSuppDel");
@@ -607,6 +640,8 @@ void TfrmSupplier::UpdateControls() {
     const bool locked = !inserting && !name.empty() && (TSuppUtils::SupplierHasPOs(name) || TSuppUtils::SupplierHasInvoices(name));
     edtCurrency->SetReadOnly(locked);
     edtCurrency->SetColor(locked ? ui::TColor(0xE9ECED) : ui::clWindow);
+    imgCurrencyInfo->SetVisible(locked);
+    if (!locked) pnlCurrencyInfo->SetVisible(false);
   }
 }
 
@@ -642,6 +677,8 @@ void TfrmSupplier::pcMainChange() {
     LoadCodeLists();
     OpenContacts();
     ShowTaxSource();
+    ShowGLDescription();
+    ShowCurrencyLook();
   } else if (page == tsAdditional) {
     OpenContacts();
     ShowUserFields();
@@ -709,6 +746,28 @@ void TfrmSupplier::ShipMethodLookup(bool validate) {
     qrySupplier->FieldByName("SHIPMETHOD").Clear();
   else
     qrySupplier->FieldByName("SHIPMETHOD").SetAsString(method);
+}
+
+void TfrmSupplier::ShowGLDescription() {
+  const std::string account = qrySupplier->Active() ? base::Trim(qrySupplier->FieldByName("FULL_ACCOUNT").AsString()) : "";
+  lblGLDescription->SetCaption(account.empty() ? std::string()
+                                               : core::RoutineFirstText("select DESCRIPTION from GLSTRUCTURE where FULL_ACCOUNT = :A",
+                                                                        {{"A", base::Variant(account)}}));
+}
+
+// A chosen currency must pass the currency checks; a refused one leaves the supplier's currency as it was.
+void TfrmSupplier::CurrencyChosen(coreui::TFrmPopDrpSQLLookup& lookup) {
+  std::string code;
+  lookup.GetKeyValue(code);
+  const core::TCurrencyRec rec = core::TFXUtils::GetCurrencyRecByCode(code);
+  const std::string problem = core::TFXUtils::CheckCurrency(rec, false, true, true, true);
+  if (problem.empty()) return;
+  ui::MessageDlg("Error while selecting the currency:\r\n\r\n" + problem, ui::TMsgDlgType::mtError, ui::mbOK);
+  if (qrySupplier->IsEditing()) {
+    const bool inserting = qrySupplier->State() == db::TDataSetState::dsInsert;
+    qrySupplier->FieldByName("FCURRENCY").SetAsString(inserting ? HomeCurrency : TSuppUtils::GetSuppCurrency(CurrentName()));
+  }
+  ShowCurrencyLook();
 }
 
 void TfrmSupplier::ShowCurrencyLook() {

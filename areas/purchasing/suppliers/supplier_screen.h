@@ -16,6 +16,11 @@
 #include "platform/ui/grids/db_controls.h"
 #include "platform/ui/grids/grid.h"
 
+namespace coreui {
+class TFrmPopDrpSQLLookup;
+class TFrmPopDrpCurrencyActiveOnly;
+}  // namespace coreui
+
 namespace purchasing {
 
 class TfrmSuppDoc;
@@ -62,7 +67,11 @@ class TfrmSupplier : public coreui::TVyxForm {
   ui::TDBGrid *grdBrowse, *gridSuppDel, *gridContacts, *gridSuppDocs;
   ui::TDBEdit *edtSuppName, *edtTaxCode, *edtTaxGrp, *edtCurrency, *edtTerms, *edtShipMethod, *edtPOLayout,
       *edtQuoteLayout;
-  ui::TLabel *lblCurrency, *lblCurrencyDesc;
+  ui::TLabel *lblCurrency, *lblCurrencyDesc, *lblGLDescription;
+  // Beside a currency that cannot change: the picture, and the note it shows while pointed at.
+  ui::TImage* imgCurrencyInfo;
+  ui::TPanel* pnlCurrencyInfo;
+  coreui::TFrmPopDrpCurrencyActiveOnly* CurrencyLookup;
   ui::TGroupBox* gbUserFields;
   std::vector<ui::TLabel*> UserFieldLabels;
   std::vector<ui::TControl*> UserFieldControls;
@@ -104,6 +113,8 @@ class TfrmSupplier : public coreui::TVyxForm {
   void SUPPSTATUSValidate(db::TField& field);
   void ShowTaxSource();
   void ShowCurrencyLook();  // the description, bold dark green for a foreign currency
+  void ShowGLDescription();
+  void CurrencyChosen(coreui::TFrmPopDrpSQLLookup& lookup);
   void TermsButtonClick();
   // A typed method is kept when exactly one SHIPMETHODS row has it; otherwise the lookup opens, and no
   // choice clears the method.

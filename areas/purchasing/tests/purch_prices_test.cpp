@@ -232,6 +232,7 @@ TEST_F(SuppPrices, TheItemScreenSavesACheckedRowAndOffersNewOnlyOutsideACurrentP
   testing_support::TModalScript modal;
   modal.On<TfrmsuppItem>([](TfrmsuppItem& f) {
     db::TDataSet& q = *f.qryPrices;
+    EXPECT_EQ(f.grdPrices->ColumnByFieldName("FIXPRICE")->HeaderFontColor, ui::clNone);  // a home-currency price
     EXPECT_EQ(q.State(), db::TDataSetState::dsInsert);
     EXPECT_FALSE(f.btnNew->Enabled());
     EXPECT_THROW(q.FieldByName("FIXPRICE").SetAsFloat(-1), core::EVyxError);
@@ -338,6 +339,7 @@ TEST_F(SuppPrices, TheItemScreenShowsTheSuppliersCurrencyAndRefusesOneWithoutARa
   bool foreign = false;
   modal.On<TfrmsuppItem>([&](TfrmsuppItem& f) {
     foreign = f.ForeignCurrency && f.pnlFX->Visible();
+    EXPECT_EQ(f.grdPrices->ColumnByFieldName("FIXPRICE")->HeaderFontColor, ui::TColor(0x006400));
     f.qryPrices->Cancel();
     f.btnOK->Click();
   });

@@ -12,7 +12,10 @@
 #include "areas/purchasing/tests/purch_screen_fixture.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_error.h"
+#include "core/data/modules/vyx_utils.h"
 #include "core/ui/lookups/form_linker.h"
+#include "core/ui/lookups/supplier_lookups.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/base/datetime.h"
 #include "testing/ui/ui_script.h"
 
@@ -229,6 +232,54 @@ TEST_F(SubconConvert, TheScreenOpensOnlyForAReleasedJobAndConvertsItsTaggedRows)
   EXPECT_EQ(Value("SELECT SUPPPRICE FROM STAGE WHERE REFNO = 1"), "3");
   EXPECT_EQ(Value("SELECT PRICE FROM PODETL"), "12");
   EXPECT_EQ(Value("SELECT FXPRICE FROM PODETL"), "3");
+}
+
+TEST_F(SubconConvert, TheGridShowsMaterialPicturesAndPicksSuppliersFromItsLookup) {
+  AddSubcon(1, "J1", "PLATE", "Acme");
+  AddSubcon(2, "J1", "PAINT", "Acme");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, TYPES, INOUT, REFID, QTY, ACTQTY, STAGEID) "
+       "VALUES (11, 'J1', 'Stock', 'Input', 'BOLT', 4, 4, 'SPLATE')");
+  // A stock line to buy: its supplier comes from the suppliers that source its item.
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, TYPES, LINETYPE, REFID, DESCRIPT, UNIT, QTY, ACTQTY, UNITCOST, "
+       "SUPPNAME, SUBCON_SERV_ELIGIBLE) VALUES (3, 'J1', 'Stock', 'Stock', 'WASHER', 'Washer', 'EA', 9, 0, 1, 'Acme', 'T')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, CORSNAME, XTYPE) VALUES (1, 'WASHER', 'Best', 'Supplier')");
+  ShowMultiPOFromJob("J1");
+  auto* form = coreui::TVyxForm::FindInstance<TfrmMultiPOfromJob>();
+  ASSERT_NE(form, nullptr);
+  ui::TDBGrid& grid = *form->grdLines;
+  ASSERT_EQ(grid.DataRowCount(), 3);
+  ui::TGridColumn* material = grid.ColumnByFieldName("MATERIAL");
+  ASSERT_NE(material->Images, nullptr);
+  std::map<std::string, std::string> cells;
+  for (int row = 0; row < grid.DataRowCount(); ++row) {
+    const ui::TCellDrawInfo info = grid.DrawCell(row, material);
+    if (info.ImageIndex >= 0) EXPECT_FALSE(material->Images->Images(info.ImageIndex).Empty());
+    cells[grid.DrawCell(row, grid.ColumnByFieldName("refid")).Text] = info.Text + "/" + std::to_string(info.ImageIndex);
+    // Fixed columns in the read-only colour; the descriptions take edits.
+    EXPECT_EQ(grid.DrawCell(row, grid.ColumnByFieldName("JobNo")).Color, core::TVyxUtils::ReadOnlyColor);
+    EXPECT_NE(grid.DrawCell(row, grid.ColumnByFieldName("descript")).Color, core::TVyxUtils::ReadOnlyColor);
+  }
+  EXPECT_EQ(cells, (std::map<std::string, std::string>{{"PAINT", "N/A/0"}, {"PLATE", "All/3"}, {"WASHER", "N/A/0"}}));
+  EXPECT_FALSE(grid.ColumnByFieldName("LINETYPE")->Visible());
+
+  // The supplier cannot be typed; its button drops the lookup down, and the choice goes into the row.
+  EXPECT_TRUE(grid.ColumnByFieldName("suppname")->ReadOnly);
+  ASSERT_TRUE(form->mtLines->Locate("refid", std::string("PLATE")));
+  grid.SetFocusedColumn(grid.ColumnByFieldName("suppname"));
+  grid.UserClickCellButton(0);
+  coreui::TPopDrpSuppSrcItmLook& lookup = *form->SupplierLookup;
+  ASSERT_TRUE(lookup.InHost());
+  EXPECT_EQ(dynamic_cast<coreui::TSuppSrcItmCrit&>(lookup.Criteria()).SourceItem, "");
+  ASSERT_TRUE(lookup.qryList.Locate("SUPPNAME", std::string("Best")));
+  lookup.grdList->UserKey(ui::vk::Return);
+  EXPECT_EQ(form->mtLines->FieldByName("suppname").AsString(), "Best");
+  ASSERT_TRUE(form->mtLines->Locate("refid", std::string("WASHER")));
+  grid.UserClickCellButton(0);
+  ASSERT_TRUE(lookup.InHost());
+  EXPECT_EQ(dynamic_cast<coreui::TSuppSrcItmCrit&>(lookup.Criteria()).SourceItem, "WASHER");
+  EXPECT_EQ(lookup.RowCount(), 1);
+  lookup.grdList->UserKey(ui::vk::Escape);
+  EXPECT_EQ(form->mtLines->FieldByName("suppname").AsString(), "Acme");
 }
 
 }  // namespace

@@ -328,6 +328,60 @@ TEST_F(SupplierScreen, ATypedShipMethodStaysOnlyWhenItIsKnown) {
   EXPECT_EQ(modal.Shown(), std::vector<std::string>{"TfrmqryLookup"});
 }
 
+TEST_F(SupplierScreen, PointingAtTheLockedCurrencyExplainsWhyItCannotChange) {
+  AddSupplier("Euro Parts", "EUR");
+  AddPO("P1", "Opened", "Acme");
+  TfrmSupplier* form = Open();
+  ASSERT_TRUE(form->MultiCurrency);
+  Edit(*form, "Euro Parts");  // no orders or invoices: the currency may change
+  EXPECT_FALSE(form->edtCurrency->ReadOnly());
+  EXPECT_FALSE(form->imgCurrencyInfo->Visible());
+  form->qrySupplier->Cancel();
+  Edit(*form, "Acme");
+  EXPECT_TRUE(form->edtCurrency->ReadOnly());
+  ASSERT_TRUE(form->imgCurrencyInfo->Visible());
+  EXPECT_FALSE(form->pnlCurrencyInfo->Visible());
+  form->imgCurrencyInfo->UserMouseEnter();
+  ASSERT_TRUE(form->pnlCurrencyInfo->Visible());
+  EXPECT_EQ(form->pnlCurrencyInfo->Top(), form->imgCurrencyInfo->Top() + form->imgCurrencyInfo->Height() + 10);
+  std::vector<std::string> lines;
+  for (int i = 0; i < form->pnlCurrencyInfo->ControlCount(); ++i)
+    if (auto* label = dynamic_cast<ui::TLabel*>(form->pnlCurrencyInfo->Controls(i))) lines.push_back(label->Caption());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Why can't I change the currency?",
+                                             "The currency cannot be changed because this supplier ",
+                                             "already has POs or invoices.  A new supplier must be ",
+                                             "created to accommodate POs or invoices in a different ", "currency."}));
+  form->imgCurrencyInfo->UserMouseLeave();
+  EXPECT_FALSE(form->pnlCurrencyInfo->Visible());
+}
+
+TEST_F(SupplierScreen, TheListsCurrencyCellsFollowTheForeignCurrencyRule) {
+  AddSupplier("Euro Parts", "EUR");
+  TfrmSupplier* form = Open();
+  ui::TDBGrid& grid = *form->grdBrowse;
+  ui::TGridColumn* currency = grid.ColumnByFieldName("FCURRENCY");
+  ASSERT_NE(currency, nullptr);
+  ui::TGridColumn* name = grid.ColumnByFieldName("SUPPNAME");
+  for (int row = 0; row < grid.DataRowCount(); ++row) {
+    const ui::TCellDrawInfo info = grid.DrawCell(row, currency);
+    const bool foreign = grid.DrawCell(row, name).Text == "Euro Parts";
+    EXPECT_EQ(static_cast<bool>(info.FontStyle & ui::fsBold), foreign);
+    if (foreign) EXPECT_EQ(info.FontColor, info.Selected ? ui::clHighlightText : ui::TColor(0x006400));
+  }
+}
+
+TEST_F(SupplierScreen, TheGLAccountShowsItsDescriptionAndTheCurrencyIsLookedUp) {
+  Exec("INSERT INTO GLSTRUCTURE (UNIQUENO, FULL_ACCOUNT, DESCRIPTION, ACCT_TYPE) VALUES (1, '5000', 'Purchases', 'E')");
+  TfrmSupplier* form = Open();
+  Edit(*form, "Bolt Works");
+  form->qrySupplier->FieldByName("FULL_ACCOUNT").SetAsString("5000");
+  EXPECT_EQ(form->lblGLDescription->Caption(), "Purchases");
+  // Typing the start of an active currency completes it from the lookup.
+  form->edtCurrency->UserType("E");
+  EXPECT_EQ(form->qrySupplier->FieldByName("FCURRENCY").AsString(), "EUR");
+  EXPECT_EQ(form->lblCurrencyDesc->Caption(), "Euro");
+}
+
 TEST_F(SupplierScreen, AForeignCurrencyShowsInBoldGreen) {
   AddSupplier("Euro Parts", "EUR");
   TfrmSupplier* form = Open();

@@ -5,6 +5,7 @@
 #include "core/data/sql/math_utils.h"
 #include "core/data/sql/sql_utils.h"
 #include "platform/base/strings.h"
+#include "platform/base/utf8_length.h"
 
 namespace core {
 
@@ -84,15 +85,15 @@ void TJournalDetail::Validate(bool raiseOnFirst) {
     AddError("Debit and Credit of line cannot both be non-zero" + suffix, raiseOnFirst);
   if (CompareAtDecimals(Debit, 0, 2) < 0 || CompareAtDecimals(Credit, 0, 2) < 0)
     AddError("Debit or Credit of line is negative" + suffix, raiseOnFirst);
-  if (Description.size() > 40) AddError("Detail line's description exceeds 40 characters" + suffix, raiseOnFirst);
+  if (base::Utf8Length(Description) > 40) AddError("Detail line's description exceeds 40 characters" + suffix, raiseOnFirst);
   if (journal.BatchType != jbtPR) {
     if (!base::Trim(CheckNo).empty())
       AddError("Check No. must be blank for non-payroll journal entries" + suffix, raiseOnFirst);
     if (!base::Trim(Payee).empty())
       AddError("Payee must be blank for non-payroll journal entries" + suffix, raiseOnFirst);
   }
-  if (CheckNo.size() > 20) AddError("Check No. exceeds 20 characters" + suffix, raiseOnFirst);
-  if (Payee.size() > 50) AddError("Payee exceeds 50 characters" + suffix, raiseOnFirst);
+  if (base::Utf8Length(CheckNo) > 20) AddError("Check No. exceeds 20 characters" + suffix, raiseOnFirst);
+  if (base::Utf8Length(Payee) > 50) AddError("Payee exceeds 50 characters" + suffix, raiseOnFirst);
 }
 
 bool TJournalDetail::IsValid() {
@@ -126,7 +127,7 @@ void TJournalDetail::PostBankTransfer() {
   maker_.AddStringValue("TYPES", "Journal");
   maker_.AddDateValue("TRANSDATE", journal.Date);
   maker_.AddFloatValue("AMOUNT", deposit ? Debit : Credit);
-  maker_.AddStringValue("TRANSREF", Description.substr(0, 40));
+  maker_.AddStringValue("TRANSREF", base::Utf8Left(Description, 40));
   maker_.AddStringValue("BANKCODE", BankCode);
   maker_.AddFloatValue("UNIID", journal.DataModule().GetNextUNumber());
   maker_.AddStringValue("ISDEPOSIT", deposit ? "T" : "F");
@@ -199,7 +200,7 @@ void TJournal::Validate(bool raiseOnFirst) {
                  GlTrxnDateReasonTexts[static_cast<size_t>(code)],
              raiseOnFirst);
   if (mustBalance_ && !IsBalanced()) AddError("The Journal's debit and credit totals do not balance.", raiseOnFirst);
-  if (Description.size() > 50) AddError("The journal entry's description exceeds 50 characters.", raiseOnFirst);
+  if (base::Utf8Length(Description) > 50) AddError("The journal entry's description exceeds 50 characters.", raiseOnFirst);
 }
 
 bool TJournal::IsValid() {
@@ -238,7 +239,7 @@ void TJournal::WriteLine(TJournalDetail& line) {
     line.BankCode = FirstText(dm_, "select BANKCODE from BANKACCS where GLACCOUNT = :P", line.Account);
   if (base::Trim(line.Description).empty())
     line.Description =
-        FirstText(dm_, "select DESCRIPTION from GLSTRUCTURE where FULL_ACCOUNT = :P", line.Account).substr(0, 40);
+        base::Utf8Left(FirstText(dm_, "select DESCRIPTION from GLSTRUCTURE where FULL_ACCOUNT = :P", line.Account), 40);
   maker_.Reset();
   maker_.TableName = "BATCHDET";
   maker_.AddFloatValue("DEBIT", line.Debit);

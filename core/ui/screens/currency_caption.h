@@ -5,10 +5,13 @@
 
 namespace ui {
 class TLabel;
+struct TCellDrawInfo;
 }
 
 namespace coreui {
 
 void ShowCurrencyCaption(ui::TLabel& label, const std::string& code, const std::string& homeCurrency);
+// A list's currency cell by the same rule; bold in the highlight's text colour on a selected row.
+void DrawCurrencyCell(ui::TCellDrawInfo& info, const std::string& homeCurrency);
 
 }  // namespace coreui

@@ -53,6 +53,9 @@ class TGridColumn : public TComponent {
   bool Sizable = true, Movable = true, Sortable = true;
   TAlignment Alignment = TAlignment::taLeftJustify;
   TAlignment HeaderAlignment = TAlignment::taLeftJustify;
+  // The caption's colour in the header (clNone: the header's own) and its style.
+  TColor HeaderFontColor = clNone;
+  TFontStyles HeaderFontStyle = 0;
   std::string DisplayFormat;
   TColumnKind Kind = TColumnKind::ckText;
   std::string CheckedValue = "T", UncheckedValue = "F";  // check columns: what the field stores

@@ -42,6 +42,11 @@ class Journals : public core_tests::CodesTest {
 };
 
 TEST_F(Journals, LineChecksCollectTheirMessagesInOrder) {
+  const auto repeat = [](const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+  };
   struct Case {
     const char* name;
     int batchType;
@@ -65,6 +70,10 @@ TEST_F(Journals, LineChecksCollectTheirMessagesInOrder) {
         "Payee must be blank for non-payroll journal entries (account 5000)."}},
       {"check number in PR", jbtPR, "5000", 1, 0, "101", "Smith", {}},
       {"long check number", jbtPR, "5000", 1, 0, std::string(21, '9'), std::string(51, 'p'),
+       {"Check No. exceeds 20 characters (account 5000).", "Payee exceeds 50 characters (account 5000)."}},
+      // The limits count characters: accented letters take two bytes each.
+      {"accented at the limits", jbtPR, "5000", 1, 0, repeat("é", 20), repeat("ü", 50), {}},
+      {"accented past the limits", jbtPR, "5000", 1, 0, repeat("é", 21), repeat("ü", 51),
        {"Check No. exceeds 20 characters (account 5000).", "Payee exceeds 50 characters (account 5000)."}},
   };
   for (const Case& c : cases) {
