@@ -190,15 +190,17 @@ void Tfrmparts::BuildLayout() {
 // ---------------------------------------------------------------------------------------------------------------
 // Inventory transactions
 
-namespace {
-
-const std::vector<inventory::TItemHistTransType>& HistoryTypes() {
+const std::vector<inventory::TItemHistTransType>& StockHistoryTypes() {
   using namespace inventory;
   static const std::vector<TItemHistTransType> types = {ihtJobRec, ihtPORec,    ihtPick,     ihtIssue,
                                                         ihtStkAdj, ihtCount,    ihtBegBal,   ihtTransfer,
                                                         ihtAlterChar, ihtValChg, ihtCostChg};
   return types;
 }
+
+
+namespace {
+
 
 ui::TDBLookupComboBox* LookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
                                   int top, const char* table, const char* key) {
@@ -249,7 +251,7 @@ TfrmPartHistory::TfrmPartHistory(ui::TComponent* owner) : coreui::TVyxForm(owner
   rbExclude->SetCaption("Exclude");
   rbInclude->SetChecked(true);
   clbTypes = coreui::PlaceControl<ui::TCheckListBox>(this, types, "clbTypes", 10, 46, 500, 164);
-  inventory::TItemTransObj::FillTransTypeCheckList(*clbTypes, HistoryTypes(), true, true, false);
+  inventory::TItemTransObj::FillTransTypeCheckList(*clbTypes, StockHistoryTypes(), true, true, false);
   rbSome->SetChecked(true);
   rbSome->OnClick = [this](ui::TComponent*) { UpdateTypeList(); };
   rbAll->OnClick = [this](ui::TComponent*) { UpdateTypeList(); };
@@ -301,7 +303,7 @@ void TfrmPartHistory::OpenReport() {
   range(edtLocFrom, edtLocTo, "ITEMH.ITEMLOC", "LOC");
   if (rbSome->Checked()) {
     std::string filter;
-    inventory::TItemTransObj::GetTransTypeFilter(*clbTypes, HistoryTypes(), false, rbInclude->Checked(), filter);
+    inventory::TItemTransObj::GetTransTypeFilter(*clbTypes, StockHistoryTypes(), false, rbInclude->Checked(), filter);
     if (!filter.empty()) sql += "and ITEMH.TYPES" + filter + "\n";
   }
   // An empty From date sets no lower bound.

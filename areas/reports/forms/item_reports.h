@@ -1,6 +1,9 @@
 #pragma once
 // The stock item listing with the quantity on hand, and the stock transactions of a date range grouped by item.
 #include <string>
+#include <vector>
+
+#include "areas/inventory/posting/item_trans_obj.h"
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
@@ -75,6 +78,9 @@ class TfrmItemValueRpt : public coreui::TVyxForm {
  private:
   void BuildLayout();
 };
+
+// The stock transaction types the reports offer, in the order of their check lists.
+const std::vector<inventory::TItemHistTransType>& StockHistoryTypes();
 
 void ShowItemListing();
 void ShowItemTransactionsReport();

@@ -5,6 +5,7 @@
 #include "areas/jobs/material/job_issue_hist.h"
 #include "areas/purchasing/po_rec_hist.h"
 #include "areas/reports/forms/aging_reports.h"
+#include "areas/reports/forms/char_trans_reports.h"
 #include "areas/reports/forms/item_reports.h"
 #include "areas/reports/forms/label_reports.h"
 #include "areas/reports/forms/rpt_1099.h"
@@ -19,6 +20,8 @@ void InstallReportFormCommands() {
   InstallAgingReportCommands();
   shell::RegisterMenuCommand("ItemListing1", TShow(ShowItemListing));
   shell::RegisterMenuCommand("TransactionHistory1", TShow(ShowItemTransactionsReport));
+  shell::RegisterMenuCommand("TrxnsItemCharacteristic1", TShow(ShowItemTransByCharact));
+  shell::RegisterMenuCommand("TrxnsSerialNumber1", TShow(ShowItemTransBySerialNum));
   shell::RegisterMenuCommand("mnu1099", TShow([] { ShowRpt1099(false); }));
   shell::RegisterMenuCommand("mnu1099Edit", TShow([] { ShowRpt1099(true); }));
   shell::RegisterMenuCommand("mnuPrintItemLabel", TShow([] { TRptItemLabel::ShowForItem(""); }));
