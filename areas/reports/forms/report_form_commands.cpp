@@ -8,6 +8,7 @@
 #include "areas/reports/forms/char_trans_reports.h"
 #include "areas/reports/forms/item_reports.h"
 #include "areas/reports/forms/label_reports.h"
+#include "areas/reports/forms/prt_lbls.h"
 #include "areas/reports/forms/rpt_1099.h"
 #include "areas/reports/templates/rpt_edit.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -24,6 +25,7 @@ void InstallReportFormCommands() {
   shell::RegisterMenuCommand("TrxnsSerialNumber1", TShow(ShowItemTransBySerialNum));
   shell::RegisterMenuCommand("mnu1099", TShow([] { ShowRpt1099(false); }));
   shell::RegisterMenuCommand("mnu1099Edit", TShow([] { ShowRpt1099(true); }));
+  InstallPrintLabels();
   shell::RegisterMenuCommand("mnuPrintItemLabel", TShow([] { TRptItemLabel::ShowForItem(""); }));
   coreui::SetShowItemLabelProc([](const std::string& itemCode) { TRptItemLabel::ShowForItem(itemCode); });
   purchasing::SetPORecLabelProc([](double itemHUno) { TRptPORecLabel::ShowForReceipt(itemHUno); });
