@@ -282,9 +282,12 @@ void TfrmPartHistory::UpdateTypeList() {
 
 void TfrmPartHistory::OpenReport() {
   qryPart.Close();
+  // The item columns the report prints: the rows are sorted whole, and all of ITEM's over a large ledger would
+  // outgrow the engine's sort space.
   std::string sql =
-      "select ITEM.*, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES, ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, "
-      "ITEMH.ITEMLOC,\n  sum(ITEMH.QTY) over (partition by ITEMH.ITEMCODE) STOCKQTY\n"
+      "select ITEM.ITEMCODE, ITEM.DESCRIPT, ITEM.CATEGORY, ITEM.UOM, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES,\n"
+      "  ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, ITEMH.ITEMLOC,\n"
+      "  sum(ITEMH.QTY) over (partition by ITEMH.ITEMCODE) STOCKQTY\n"
       "from ITEM join ITEMH on ITEMH.ITEMCODE = ITEM.ITEMCODE\nwhere 1 = 1\n";
   std::vector<std::pair<std::string, std::string>> params;
   // A To value makes a closed range; without one, everything from the From value up (the empty text when

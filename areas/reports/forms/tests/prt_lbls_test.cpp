@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "platform/report/preview.h"
 #include "platform/ui/grids/grid.h"
 #include "testing/ui/ui_script.h"
+
+extern const char* const REPORTS_SHIPPED_FILES_DIR;
 
 namespace {
 
@@ -34,7 +37,11 @@ class PrintLabelsTest : public reports_test::PrintFormTest {
         "insert into CUST (CUSTNAME, CUSTADD1) values ('Beta', 'South')",
         "insert into JOBS (JOBNO, PONUMBER) values ('J1', 'PO-77')",
         "insert into SHIPMASTER (UNIID, JOBNO, SHIPNOKEY) values (1, 'J1', 'J1-1')",
-        "insert into SHIPMASTER (UNIID, JOBNO, SHIPNOKEY) values (2, 'J1', 'J1-2')",
+        "insert into SHIPMASTER (UNIID, JOBNO, SHIPNOKEY, DELNAME) values (2, 'J1', 'J1-2', 'Dock 9')",
+        "insert into SHIPDETL (UNIID, SHIPUNIID, JOBNO, REFID, DESCRIPT, SHIPQTY, UNIT) "
+        "values (5, 2, 'J1', 'R-1', 'Gear', 3, 'EA')",
+        "insert into ITEM (ITEMCODE, DESCRIPT) values ('GEAR', 'Gear wheel')",
+        "insert into ASSET (ASSETID, DESCRIPT) values ('A-7', 'Lathe')",
     });
     reports::InstallReportFormCommands();
   }
@@ -171,6 +178,35 @@ TEST_F(PrintLabelsTest, ShippingLabelDesignOpensOnTheFirstShipmentWithAKey) {
   coreui::SetReportDesignerWindow({});
   EXPECT_EQ(file.substr(file.size() - std::string("Reports/lblShipment.rtm").size()), "Reports/lblShipment.rtm");
   EXPECT_EQ(key, "J1-1");
+}
+
+TEST_F(PrintLabelsTest, ShippedTemplatesPrintTheirKindsRecord) {
+  struct Case {
+    const char* Kind;
+    const char* Key;
+    const char* Printed;
+  };
+  const Case cases[] = {{"SUPPLIER", "Acme", "Acme"},    {"CUST", "Beta", "South"},
+                        {"ASSET", "A-7", "Lathe"},       {"INVENTORY", "GEAR", "Gear wheel"},
+                        {"ITEM", "GEAR", "Gear wheel"},  {"SHIPMASTER", "J1-2", "Dock 9"},
+                        {"SHIPDETL", "2", "R-1"},        {"SHIPDETLS", "5", "Gear"}};
+  namespace fs = std::filesystem;
+  fs::create_directories(prog.Folder() + "/Reports");
+  for (const Case& c : cases) {
+    reports::TLabelKind kind;
+    ASSERT_TRUE(reports::FindLabelKind(c.Kind, kind));
+    fs::copy_file(std::string(REPORTS_SHIPPED_FILES_DIR) + "/" + kind.Template + ".rtm",
+                  prog.Folder() + "/Reports/" + kind.Template + ".rtm", fs::copy_options::overwrite_existing);
+    std::vector<std::string> texts;
+    LabelRows(Request(c.Kind, c.Key, nullptr), kind.KeyColumn, [&](reports::TfrmPrtLbls& f) {
+      f.btnPrint->Click();
+      ASSERT_NE(f.Labels.Preview(), nullptr);
+      f.Labels.Preview()->MakeAllPages();
+      for (const rpt::TppPage& p : f.Labels.Preview()->Pages())
+        for (const std::string& t : p.Texts()) texts.push_back(t);
+    });
+    EXPECT_NE(std::find(texts.begin(), texts.end(), c.Printed), texts.end()) << c.Kind << testing::PrintToString(texts);
+  }
 }
 
 }  // namespace
