@@ -11,6 +11,7 @@
 #include "areas/reports/forms/tests/print_form_fixture.h"
 #include "areas/shell/mainwin/menu_commands.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/data/tables/mem_table.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/db/data_source.h"
 #include "platform/report/preview.h"
@@ -178,6 +179,43 @@ TEST_F(PrintLabelsTest, ShippingLabelDesignOpensOnTheFirstShipmentWithAKey) {
   coreui::SetReportDesignerWindow({});
   EXPECT_EQ(file.substr(file.size() - std::string("Reports/lblShipment.rtm").size()), "Reports/lblShipment.rtm");
   EXPECT_EQ(key, "J1-1");
+}
+
+TEST_F(PrintLabelsTest, ItemLabelsFromStockRowsOfferTheRowsCharacteristics) {
+  core::TMemTable stock("stock");
+  for (const char* name : {"RECID", "ITEMCODE", "PACKQTY", "ITEMQTY", "COLOR", "COLOR_LKUP", "SIZE"})
+    stock.FieldDefs.Add(name, std::string(name) == "RECID" || std::string(name).find("QTY") != std::string::npos
+                                  ? db::TFieldType::ftFloat
+                                  : db::TFieldType::ftString,
+                        20);
+  stock.CreateDataSet();
+  using V = base::Variant;
+  using S = std::string;
+  const std::vector<std::vector<V>> rows = {{V(1.0), V(S("GEAR")), V(2.0), V(10.0), V(S("Red")), V(S("r")), V(S("L"))},
+                                            {V(2.0), V(S("GEAR")), V(5.0), V(20.0), V(S("Blue")), V(S("b")), V(S("M"))}};
+  for (const auto& row : rows) {
+    stock.Append();
+    for (size_t i = 0; i < row.size(); ++i) stock.Fields(static_cast<int>(i)).SetValue(row[i]);
+    stock.Post();
+  }
+  coreui::TPrintLabelsRequest request = Request("ITEM", "GEAR", nullptr);
+  request.Data = &stock;
+  request.RecordId = 2;
+  int count = 0;
+  Names chars;
+  std::string caption;
+  LabelRows(request, "ITEMCODE", [&](reports::TfrmPrtLbls& f) {
+    count = f.sedtLabels->IntValue();
+    caption = f.lblNumber->Caption();
+    for (f.tbItemChar_.First(); !f.tbItemChar_.Eof(); f.tbItemChar_.Next())
+      chars.push_back(f.tbItemChar_.FieldByName("CharName").AsString() + "=" +
+                      f.tbItemChar_.FieldByName("CharValue").AsString() + ":" +
+                      f.tbItemChar_.FieldByName("StkQty").AsString());
+  });
+  EXPECT_EQ(count, 5);
+  EXPECT_EQ(caption, "Number of Labels");
+  EXPECT_EQ(chars, (Names{"COLOR=Blue:4", "SIZE=M:4"}));
+  EXPECT_EQ(stock.FieldByName("RECID").AsFloat(), 2.0);
 }
 
 TEST_F(PrintLabelsTest, ShippedTemplatesPrintTheirKindsRecord) {
