@@ -1,7 +1,5 @@
 #include "core/ui/reports/print_labels.h"
 
-#include "platform/ui/model/dialogs.h"
-
 namespace coreui {
 
 namespace {
@@ -14,11 +12,7 @@ TPrintLabelsHandler& Handler() {
 void SetPrintLabelsHandler(TPrintLabelsHandler handler) { Handler() = std::move(handler); }
 
 void PrintLabels(const TPrintLabelsRequest& request) {
-  if (Handler()) {
-    Handler()(request);
-    return;
-  }
-  ui::MessageDlg("\"Print Labels\" is not available in this version yet.", ui::TMsgDlgType::mtInformation, ui::mbOK);
+  if (Handler()) Handler()(request);
 }
 
 void PrintLabels(const std::string& kind, const std::string& key, ui::TDBGrid* grid) {

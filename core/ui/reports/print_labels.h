@@ -1,7 +1,7 @@
 #pragma once
 // The "Print Labels" window of a record kind ("SUPPLIER", "SHIPMASTER", ...), which the report area provides:
 // screens hand it one record's key, or the grid whose list (its query and its filter row) the labels follow.
-// Until the report area installs it, asking for it says so.
+// The report area installs it at start-up.
 #include <functional>
 #include <string>
 
@@ -25,7 +25,6 @@ struct TPrintLabelsRequest {
 };
 
 using TPrintLabelsHandler = std::function<void(const TPrintLabelsRequest& request)>;
-// An empty handler restores the notice.
 void SetPrintLabelsHandler(TPrintLabelsHandler handler);
 
 void PrintLabels(const TPrintLabelsRequest& request);
