@@ -286,8 +286,7 @@ void TfrmPartHistory::OpenReport() {
   // outgrow the engine's sort space.
   std::string sql =
       "select ITEM.ITEMCODE, ITEM.DESCRIPT, ITEM.CATEGORY, ITEM.UOM, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES,\n"
-      "  ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, ITEMH.ITEMLOC,\n"
-      "  sum(ITEMH.QTY) over (partition by ITEMH.ITEMCODE) STOCKQTY\n"
+      "  ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, ITEMH.ITEMLOC\n"
       "from ITEM join ITEMH on ITEMH.ITEMCODE = ITEM.ITEMCODE\nwhere 1 = 1\n";
   std::vector<std::pair<std::string, std::string>> params;
   // A To value makes a closed range; without one, everything from the From value up (the empty text when
@@ -319,6 +318,18 @@ void TfrmPartHistory::OpenReport() {
   const base::TDateTime to = dtTo->IsNull() ? base::Date() : dtTo->Date();
   qryPart.ParamByName("EDATE").SetAsDateTime(base::IncDay(to, 1));
   qryPart.Open();
+  // The group header shows the sum of the listed rows before them: one pass over the rows the report reads
+  // anyway, where a window sum in the statement would sort them all once more.
+  stockQty_.clear();
+  db::TField& item = qryPart.FieldByName("ITEMCODE");
+  db::TField& qty = qryPart.FieldByName("QTY");
+  for (qryPart.First(); !qryPart.Eof(); qryPart.Next()) stockQty_[item.AsString()] += qty.AsFloat();
+  qryPart.First();
+}
+
+double TfrmPartHistory::StockQty(const std::string& itemCode) const {
+  auto found = stockQty_.find(itemCode);
+  return found == stockQty_.end() ? 0.0 : found->second;
 }
 
 void TfrmPartHistory::OKClick() {
@@ -339,6 +350,10 @@ void TfrmPartHistory::BuildLayout() {
   rpt::TppReport& r = ppReportItemHistory;
   SetUpLetterReport(r, "ppReportItemHistory", ppPart);
   r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  r.Handlers.Register("ppStockQtyPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
+                        if (auto* v = dynamic_cast<rpt::TppVariable*>(&p))
+                          v->SetValue(StockQty(ppPart.GetFieldValue("ITEMCODE").AsString()));
+                      }));
   r.Handlers.Register("ppSelFromPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) v->SetValue("From Item: " + LookupValue(*edtItemFrom));
                       }));
@@ -365,7 +380,9 @@ void TfrmPartHistory::BuildLayout() {
   Label(gh, "ppLblUM", "UM", 208, 0, 8);
   Field(gh, "ppGrpUOM", ppPart, "UOM", 216, 0, 12);
   Label(gh, "ppLblStockQty", "Stock Qty:", 230, 0, 20);
-  Field(gh, "ppGrpSTOCKQTY", ppPart, "STOCKQTY", 250, 0, 20);
+  auto& stock = Put<rpt::TppVariable>(gh, "ppGrpStockQty", 250, 0, 20);
+  stock.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
+  stock.SetEventName("OnPrint", "ppStockQtyPrint");
   const char* const heads[] = {"Date", "Reference", "Type", "Location", "Qty", "Cost"};
   const int lefts[] = {0, 30, 110, 140, 180, 210};
   for (int i = 0; i < 6; ++i) Label(gh, std::string("ppHead") + heads[i], heads[i], lefts[i], 7, 28);
@@ -384,18 +401,17 @@ void TfrmPartHistory::BuildLayout() {
 
 namespace {
 
-// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows.
+// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows. Both
+// maxima are looked up per item through the ledger's (ITEMCODE, DAT_) index.
 const char* const kValuationSql =
-    "select distinct I.ITEMCODE, I.DESCRIPT, I.CATEGORY, I.SUPPLIER, I.UOM, I.PRICE, I.COST, I.BARCODE, I.WARRCODE,\n"
+    "select I.ITEMCODE, I.DESCRIPT, I.CATEGORY, I.SUPPLIER, I.UOM, I.PRICE, I.COST, I.BARCODE, I.WARRCODE,\n"
     "  H.ITEMLOC, H.QTYONHAND, H.AVGCOST, H.COST ACTCOST, H.AVGCOST * H.QTYONHAND TOTALAVGCST,\n"
     "  I.COST * H.QTYONHAND TOTALFIXCST\n"
-    "from (select L.ITEMCODE,\n"
-    "    (select max(H2.ITEMHUNO) from ITEMH H2 where H2.ITEMCODE = L.ITEMCODE\n"
-    "       and H2.REVERSED is distinct from 'T' and H2.DAT_ < :ASATDATE and H2.DAT_ >= L.LASTDAY) LASTUNO\n"
-    "  from (select D.ITEMCODE, cast(max(D.DAT_) as date) LASTDAY from ITEMH D\n"
-    "        where D.REVERSED is distinct from 'T' and D.DAT_ < :ASATDATE group by D.ITEMCODE) L) V\n"
-    "join ITEMH H on H.ITEMHUNO = V.LASTUNO\n"
-    "join ITEM I on I.ITEMCODE = V.ITEMCODE\n"
+    "from ITEM I\n"
+    "join ITEMH H on H.ITEMHUNO = (select max(H2.ITEMHUNO) from ITEMH H2 where H2.ITEMCODE = I.ITEMCODE\n"
+    "  and H2.REVERSED is distinct from 'T' and H2.DAT_ < :ASATDATE\n"
+    "  and H2.DAT_ >= (select cast(max(D.DAT_) as date) from ITEMH D where D.ITEMCODE = I.ITEMCODE\n"
+    "                  and D.REVERSED is distinct from 'T' and D.DAT_ < :ASATDATE))\n"
     "order by I.CATEGORY, I.ITEMCODE";
 
 }  // namespace

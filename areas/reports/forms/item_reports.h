@@ -1,5 +1,6 @@
 #pragma once
 // The stock item listing with the quantity on hand, and the stock transactions of a date range grouped by item.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,12 @@ class TfrmPartHistory : public coreui::TVyxForm {
   void UpdateTypeList();
   void OpenReport();
   void OKClick();
+  // The sum of the quantities of the item's rows the report lists.
+  double StockQty(const std::string& itemCode) const;
 
  private:
   void BuildLayout();
+  std::map<std::string, double> stockQty_;
 };
 
 // The stock valued as at a day from the ledger's last transaction of each item up to it, by category.
