@@ -401,18 +401,16 @@ void TfrmPartHistory::BuildLayout() {
 
 namespace {
 
-// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows. Both
-// maxima are looked up per item through the ledger's (ITEMCODE, DAT_) index; "+ 0" keeps the engine off the
-// date index, which would read every item's rows of that day for each item.
+// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows, read
+// once per item over its rows in the ledger's (ITEMCODE, DAT_) index.
 const char* const kValuationSql =
     "select I.ITEMCODE, I.DESCRIPT, I.CATEGORY, I.SUPPLIER, I.UOM, I.PRICE, I.COST, I.BARCODE, I.WARRCODE,\n"
     "  H.ITEMLOC, H.QTYONHAND, H.AVGCOST, H.COST ACTCOST, H.AVGCOST * H.QTYONHAND TOTALAVGCST,\n"
     "  I.COST * H.QTYONHAND TOTALFIXCST\n"
     "from ITEM I\n"
-    "join ITEMH H on H.ITEMHUNO = (select max(H2.ITEMHUNO) from ITEMH H2 where H2.ITEMCODE = I.ITEMCODE\n"
-    "  and H2.REVERSED is distinct from 'T' and H2.DAT_ + 0 < :ASATDATE\n"
-    "  and H2.DAT_ + 0 >= (select cast(max(D.DAT_) as date) from ITEMH D where D.ITEMCODE = I.ITEMCODE\n"
-    "                  and D.REVERSED is distinct from 'T' and D.DAT_ < :ASATDATE))\n"
+    "join ITEMH H on H.ITEMHUNO = (select first 1 H2.ITEMHUNO from ITEMH H2 where H2.ITEMCODE = I.ITEMCODE\n"
+    "  and H2.REVERSED is distinct from 'T' and H2.DAT_ < :ASATDATE\n"
+    "  order by cast(H2.DAT_ as date) desc, H2.ITEMHUNO desc)\n"
     "order by I.CATEGORY, I.ITEMCODE";
 
 }  // namespace
