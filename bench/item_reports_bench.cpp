@@ -59,7 +59,7 @@ void BM_RawInventoryTransactions(benchmark::State& state) {
   Environment();
   for (auto _ : state) {
     db::TQuery q;
-    q.SQL = "select ITEM.*, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES, ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST, "
+    q.SQL = "select ITEM.ITEMCODE, ITEM.DESCRIPT, ITEM.CATEGORY, ITEM.UOM, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES, ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST, "
             "ITEMH.ITEMLOC from ITEM join ITEMH on ITEMH.ITEMCODE = ITEM.ITEMCODE "
             "where ITEM.ITEMCODE >= '' and ITEM.CATEGORY >= '' and ITEMH.ITEMLOC >= '' "
             "and ITEMH.DAT_ < DATE '2027-01-01' order by ITEM.ITEMCODE, ITEMH.DAT_";

@@ -68,6 +68,8 @@ so_invoices_detail|so_invoices_dv_bench|BM_InvoicesDetail|BM_RawInvoicesDetail|r
 foreign_price_level|quotes_prices_dv_bench|BM_ForeignPriceLevelView|BM_RawForeignPriceLevelView|real|>=50 %
 quotes_detail|quotes_prices_dv_bench|BM_QuotesDetail|BM_RawQuotesDetail|real|>=50 %
 aging_report|aging_report_bench|BM_CustomerDetailAgingReport|BM_ProcedureFetchRaw|real|>=50 %
+item_transactions|item_reports_bench|BM_InventoryTransactions|BM_RawInventoryTransactions|real|>=50 %
+item_valuation|item_reports_bench|BM_InventoryValuation|BM_RawInventoryValuation|real|>=50 %
 export_query|export_query_bench|BM_QueryAndExportCsv|BM_BareFetchAndWrite|cpu|>=50 %
 worksheet_load|worksheet_bench|BM_QueryIntoWorksheet|BM_RawFetch|cpu|>=33 %
 item_sources|item_sources_dv_bench|BM_ItemSourcesView|BM_RawItemSourcesView|real|>=50 %

@@ -732,9 +732,9 @@ void TfrmAsset::BtnStatsClick() {
 
 void TfrmAsset::BtnLabelsClick() {
   if (pcMain->ActivePage() == tsList)
-    coreui::PrintLabels("ASSET", {}, grdAssets, "ASSETID");
+    coreui::PrintLabels("ASSET", {}, grdAssets);
   else
-    coreui::PrintLabels("ASSET", CurrentId(), grdAssets, "ASSETID");
+    coreui::PrintLabels("ASSET", CurrentId(), grdAssets);
 }
 
 void TfrmAsset::bbnOkClick() { Close(); }

@@ -1003,9 +1003,9 @@ void TfrmSupplier::btnHistoryClick() {
 void TfrmSupplier::btnLabelsClick() {
   if (CurrentName().empty()) return;
   if (pcMain->ActivePage() == tsList)
-    coreui::PrintLabels("SUPPLIER", {}, grdBrowse, "SUPPNAME");
+    coreui::PrintLabels("SUPPLIER", {}, grdBrowse);
   else
-    coreui::PrintLabels("SUPPLIER", CurrentName(), nullptr, "SUPPNAME");
+    coreui::PrintLabels("SUPPLIER", CurrentName(), nullptr);
 }
 
 void TfrmSupplier::btnEmailClick() {

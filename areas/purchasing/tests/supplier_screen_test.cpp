@@ -450,19 +450,17 @@ namespace purch_test {
 namespace {
 
 TEST_F(SupplierScreen, LabelsAreForTheListedSuppliersOrTheShownOne) {
-  std::vector<std::string> labelled;
-  std::string kind;
-  coreui::SetPrintLabelsHandler([&](const std::string& k, const std::vector<std::string>& keys) {
-    kind = k;
-    labelled = keys;
-  });
+  coreui::TPrintLabelsRequest asked;
+  coreui::SetPrintLabelsHandler([&](const coreui::TPrintLabelsRequest& r) { asked = r; });
   TfrmSupplier* form = Open("Bolt Works");
   form->btnLabels->Click();
-  EXPECT_EQ(kind, "SUPPLIER");
-  EXPECT_EQ(labelled, (std::vector<std::string>{"Acme", "Bolt Works"}));
+  EXPECT_EQ(asked.Kind, "SUPPLIER");
+  EXPECT_EQ(asked.KeyValue, "");
+  EXPECT_EQ(asked.Grid, form->grdBrowse);
   form->pcMain->UserSelectPage(form->tsDetail);
   form->btnLabels->Click();
-  EXPECT_EQ(labelled, std::vector<std::string>{"Bolt Works"});
+  EXPECT_EQ(asked.KeyValue, "Bolt Works");
+  EXPECT_EQ(asked.Grid, nullptr);
   coreui::SetPrintLabelsHandler(nullptr);
 }
 

@@ -190,15 +190,17 @@ void Tfrmparts::BuildLayout() {
 // ---------------------------------------------------------------------------------------------------------------
 // Inventory transactions
 
-namespace {
-
-const std::vector<inventory::TItemHistTransType>& HistoryTypes() {
+const std::vector<inventory::TItemHistTransType>& StockHistoryTypes() {
   using namespace inventory;
   static const std::vector<TItemHistTransType> types = {ihtJobRec, ihtPORec,    ihtPick,     ihtIssue,
                                                         ihtStkAdj, ihtCount,    ihtBegBal,   ihtTransfer,
                                                         ihtAlterChar, ihtValChg, ihtCostChg};
   return types;
 }
+
+
+namespace {
+
 
 ui::TDBLookupComboBox* LookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
                                   int top, const char* table, const char* key) {
@@ -249,7 +251,7 @@ TfrmPartHistory::TfrmPartHistory(ui::TComponent* owner) : coreui::TVyxForm(owner
   rbExclude->SetCaption("Exclude");
   rbInclude->SetChecked(true);
   clbTypes = coreui::PlaceControl<ui::TCheckListBox>(this, types, "clbTypes", 10, 46, 500, 164);
-  inventory::TItemTransObj::FillTransTypeCheckList(*clbTypes, HistoryTypes(), true, true, false);
+  inventory::TItemTransObj::FillTransTypeCheckList(*clbTypes, StockHistoryTypes(), true, true, false);
   rbSome->SetChecked(true);
   rbSome->OnClick = [this](ui::TComponent*) { UpdateTypeList(); };
   rbAll->OnClick = [this](ui::TComponent*) { UpdateTypeList(); };
@@ -280,9 +282,11 @@ void TfrmPartHistory::UpdateTypeList() {
 
 void TfrmPartHistory::OpenReport() {
   qryPart.Close();
+  // The item columns the report prints: the rows are sorted whole, and all of ITEM's over a large ledger would
+  // outgrow the engine's sort space.
   std::string sql =
-      "select ITEM.*, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES, ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, "
-      "ITEMH.ITEMLOC,\n  sum(ITEMH.QTY) over (partition by ITEMH.ITEMCODE) STOCKQTY\n"
+      "select ITEM.ITEMCODE, ITEM.DESCRIPT, ITEM.CATEGORY, ITEM.UOM, ITEMH.ITEMHUNO, ITEMH.DAT_, ITEMH.TYPES,\n"
+      "  ITEMH.REFERENCE, ITEMH.QTY, ITEMH.COST COST_1, ITEMH.ITEMLOC\n"
       "from ITEM join ITEMH on ITEMH.ITEMCODE = ITEM.ITEMCODE\nwhere 1 = 1\n";
   std::vector<std::pair<std::string, std::string>> params;
   // A To value makes a closed range; without one, everything from the From value up (the empty text when
@@ -301,7 +305,7 @@ void TfrmPartHistory::OpenReport() {
   range(edtLocFrom, edtLocTo, "ITEMH.ITEMLOC", "LOC");
   if (rbSome->Checked()) {
     std::string filter;
-    inventory::TItemTransObj::GetTransTypeFilter(*clbTypes, HistoryTypes(), false, rbInclude->Checked(), filter);
+    inventory::TItemTransObj::GetTransTypeFilter(*clbTypes, StockHistoryTypes(), false, rbInclude->Checked(), filter);
     if (!filter.empty()) sql += "and ITEMH.TYPES" + filter + "\n";
   }
   // An empty From date sets no lower bound.
@@ -314,6 +318,18 @@ void TfrmPartHistory::OpenReport() {
   const base::TDateTime to = dtTo->IsNull() ? base::Date() : dtTo->Date();
   qryPart.ParamByName("EDATE").SetAsDateTime(base::IncDay(to, 1));
   qryPart.Open();
+  // The group header shows the sum of the listed rows before them: one pass over the rows the report reads
+  // anyway, where a window sum in the statement would sort them all once more.
+  stockQty_.clear();
+  db::TField& item = qryPart.FieldByName("ITEMCODE");
+  db::TField& qty = qryPart.FieldByName("QTY");
+  for (qryPart.First(); !qryPart.Eof(); qryPart.Next()) stockQty_[item.AsString()] += qty.AsFloat();
+  qryPart.First();
+}
+
+double TfrmPartHistory::StockQty(const std::string& itemCode) const {
+  auto found = stockQty_.find(itemCode);
+  return found == stockQty_.end() ? 0.0 : found->second;
 }
 
 void TfrmPartHistory::OKClick() {
@@ -334,6 +350,10 @@ void TfrmPartHistory::BuildLayout() {
   rpt::TppReport& r = ppReportItemHistory;
   SetUpLetterReport(r, "ppReportItemHistory", ppPart);
   r.PrintSetup.Orientation = static_cast<int>(rpt::TppOrientation::poLandscape);
+  r.Handlers.Register("ppStockQtyPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
+                        if (auto* v = dynamic_cast<rpt::TppVariable*>(&p))
+                          v->SetValue(StockQty(ppPart.GetFieldValue("ITEMCODE").AsString()));
+                      }));
   r.Handlers.Register("ppSelFromPrint", rpt::TppNotifyEvent([this](rpt::TppPersistent& p) {
                         if (auto* v = dynamic_cast<rpt::TppVariable*>(&p)) v->SetValue("From Item: " + LookupValue(*edtItemFrom));
                       }));
@@ -360,7 +380,9 @@ void TfrmPartHistory::BuildLayout() {
   Label(gh, "ppLblUM", "UM", 208, 0, 8);
   Field(gh, "ppGrpUOM", ppPart, "UOM", 216, 0, 12);
   Label(gh, "ppLblStockQty", "Stock Qty:", 230, 0, 20);
-  Field(gh, "ppGrpSTOCKQTY", ppPart, "STOCKQTY", 250, 0, 20);
+  auto& stock = Put<rpt::TppVariable>(gh, "ppGrpStockQty", 250, 0, 20);
+  stock.DataType = static_cast<int>(rpt::TppDataType::dtDouble);
+  stock.SetEventName("OnPrint", "ppStockQtyPrint");
   const char* const heads[] = {"Date", "Reference", "Type", "Location", "Qty", "Cost"};
   const int lefts[] = {0, 30, 110, 140, 180, 210};
   for (int i = 0; i < 6; ++i) Label(gh, std::string("ppHead") + heads[i], heads[i], lefts[i], 7, 28);
@@ -379,18 +401,16 @@ void TfrmPartHistory::BuildLayout() {
 
 namespace {
 
-// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows.
+// The item's last non-reversed row before the cut-off: the highest row number of the last day it has rows, read
+// once per item over its rows in the ledger's (ITEMCODE, DAT_) index.
 const char* const kValuationSql =
-    "select distinct I.ITEMCODE, I.DESCRIPT, I.CATEGORY, I.SUPPLIER, I.UOM, I.PRICE, I.COST, I.BARCODE, I.WARRCODE,\n"
+    "select I.ITEMCODE, I.DESCRIPT, I.CATEGORY, I.SUPPLIER, I.UOM, I.PRICE, I.COST, I.BARCODE, I.WARRCODE,\n"
     "  H.ITEMLOC, H.QTYONHAND, H.AVGCOST, H.COST ACTCOST, H.AVGCOST * H.QTYONHAND TOTALAVGCST,\n"
     "  I.COST * H.QTYONHAND TOTALFIXCST\n"
-    "from (select L.ITEMCODE,\n"
-    "    (select max(H2.ITEMHUNO) from ITEMH H2 where H2.ITEMCODE = L.ITEMCODE\n"
-    "       and H2.REVERSED is distinct from 'T' and H2.DAT_ < :ASATDATE and H2.DAT_ >= L.LASTDAY) LASTUNO\n"
-    "  from (select D.ITEMCODE, cast(max(D.DAT_) as date) LASTDAY from ITEMH D\n"
-    "        where D.REVERSED is distinct from 'T' and D.DAT_ < :ASATDATE group by D.ITEMCODE) L) V\n"
-    "join ITEMH H on H.ITEMHUNO = V.LASTUNO\n"
-    "join ITEM I on I.ITEMCODE = V.ITEMCODE\n"
+    "from ITEM I\n"
+    "join ITEMH H on H.ITEMHUNO = (select first 1 H2.ITEMHUNO from ITEMH H2 where H2.ITEMCODE = I.ITEMCODE\n"
+    "  and H2.REVERSED is distinct from 'T' and H2.DAT_ < :ASATDATE\n"
+    "  order by cast(H2.DAT_ as date) desc, H2.ITEMHUNO desc)\n"
     "order by I.CATEGORY, I.ITEMCODE";
 
 }  // namespace

@@ -1,6 +1,10 @@
 #pragma once
 // The stock item listing with the quantity on hand, and the stock transactions of a date range grouped by item.
+#include <map>
 #include <string>
+#include <vector>
+
+#include "areas/inventory/posting/item_trans_obj.h"
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/query.h"
@@ -51,9 +55,12 @@ class TfrmPartHistory : public coreui::TVyxForm {
   void UpdateTypeList();
   void OpenReport();
   void OKClick();
+  // The sum of the quantities of the item's rows the report lists.
+  double StockQty(const std::string& itemCode) const;
 
  private:
   void BuildLayout();
+  std::map<std::string, double> stockQty_;
 };
 
 // The stock valued as at a day from the ledger's last transaction of each item up to it, by category.
@@ -75,6 +82,9 @@ class TfrmItemValueRpt : public coreui::TVyxForm {
  private:
   void BuildLayout();
 };
+
+// The stock transaction types the reports offer, in the order of their check lists.
+const std::vector<inventory::TItemHistTransType>& StockHistoryTypes();
 
 void ShowItemListing();
 void ShowItemTransactionsReport();

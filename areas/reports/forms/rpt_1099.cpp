@@ -245,9 +245,14 @@ void TfrmRpt1099::PrintClick() {
   }
   OpenSuppliers();
   const std::string selected = cbx1099Type->Text();
-  for (const T1099Type& t : k1099Types)
-    if (rpt::TppComponent* c = pp1099.FindComponent(t.Variable)) c->Visible = selected == t.Caption;
-  coreui::PrintReportNamed(pp1099, PrintLayout());
+  // After the layout file has loaded: it brings all ten boxes back.
+  coreui::PrintReportTemplate(
+      pp1099, PrintLayout(),
+      [selected](ui::TForm*, rpt::TppReport& report) {
+        for (const T1099Type& t : k1099Types)
+          if (rpt::TppComponent* c = report.FindComponent(t.Variable)) c->Visible = selected == t.Caption;
+      },
+      this);
 }
 
 void TfrmRpt1099::ShowLayout() {

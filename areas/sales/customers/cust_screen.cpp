@@ -962,9 +962,9 @@ void TfrmCust::btnNotesClick() {
 void TfrmCust::btnLabelsClick() {
   if (CurrentName().empty()) return;
   if (tnCatalog->ActivePage() == tsList)
-    coreui::PrintLabels("CUST", {}, grdBrowse, "CUSTNAME");
+    coreui::PrintLabels("CUST", {}, grdBrowse);
   else
-    coreui::PrintLabels("CUST", CurrentName(), nullptr, "CUSTNAME");
+    coreui::PrintLabels("CUST", CurrentName(), nullptr);
 }
 
 void TfrmCust::bbnPrintListClick() {

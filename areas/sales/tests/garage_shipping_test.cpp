@@ -376,17 +376,14 @@ TEST_F(GarageShipping, PackingListAndLabelsGoToTheirPrints) {
   coreui::JobPrintServices().ShowShipReport = [&](const std::string& jobNo, bool design, double key) {
     printed = jobNo + "|" + (design ? "1" : "0") + "|" + std::to_string(static_cast<long long>(key));
   };
-  std::vector<std::string> labels;
-  std::string kind;
-  coreui::SetPrintLabelsHandler([&](const std::string& k, const std::vector<std::string>& keys) {
-    kind = k;
-    labels = keys;
-  });
+  coreui::TPrintLabelsRequest labels;
+  coreui::SetPrintLabelsHandler([&](const coreui::TPrintLabelsRequest& r) { labels = r; });
   form->Shipmentlist2Click();
   EXPECT_EQ(printed, "S1|0|" + std::to_string(static_cast<long long>(Num("select UNIID from SHIPMASTER"))));
   form->ShippingLabels1Click();
-  EXPECT_EQ(kind, "SHIPMASTER");
-  EXPECT_EQ(labels, (std::vector<std::string>{"S1-1", "S1-1", "S1-1"}));
+  EXPECT_EQ(labels.Kind, "SHIPMASTER");
+  EXPECT_EQ(labels.KeyValue, "S1-1");
+  EXPECT_EQ(labels.LabelCount, 3);
   coreui::JobPrintServices().ShowShipReport = previous;
   coreui::SetPrintLabelsHandler({});
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/model/dialogs.h"
 #include "platform/ui/model/display_format.h"
 #include "platform/ui/grids/grid_layout.h"
+#include "platform/ui/grids/filter_text.h"
 
 namespace ui {
 
@@ -21,28 +22,6 @@ namespace {
 
 // Nulls first, numbers and dates by value, text without regard to case.
 int CompareValues(const base::Variant& a, const base::Variant& b) { return base::CompareVariants(a, b); }
-
-// SQL LIKE without regard to case: '%' any run, '_' one character.
-bool Like(std::string_view text, std::string_view pattern) {
-  size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
-  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '_' || lower(pattern[p]) == lower(text[t]))) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '%') {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '%') ++p;
-  return p == pattern.size();
-}
 
 // The in-place editor keeps Tab from the form while the grid has a column for it to go to.
 class TGridCellEdit : public TEdit {
@@ -415,8 +394,7 @@ std::string TDBGrid::TextOf(int dataRow, const TGridColumn* column) {
 bool TDBGrid::PassesFilter(int dataRow) {
   for (auto& [column, text] : filters_) {
     if (text.empty()) continue;
-    bool wild = text.find_first_of("%_") != std::string::npos;
-    if (!Like(TextOf(dataRow, column), wild ? text : text + "%")) return false;
+    if (!FilterTextMatches(TextOf(dataRow, column), text)) return false;
   }
   return true;
 }

@@ -127,6 +127,9 @@ TEST_F(ItemReportsTest, TransactionsWithBlankCriteriaLeaveOutRowsWithoutCategory
   EXPECT_FALSE(form->clbTypes->Visible());
   form->OpenReport();
   EXPECT_EQ(Column(form->qryPart, "ITEMHUNO"), (Names{"1", "2", "4"}));
+  // The group's stock sums the listed rows only: not BOLT's pick without a location.
+  EXPECT_DOUBLE_EQ(form->StockQty("BOLT"), 15.5);
+  EXPECT_DOUBLE_EQ(form->StockQty("WASHER"), 0.0);
   // Only a To item: from the empty text up to it.
   form->edtItemTo->OnDropDown(form->edtItemTo);
   ASSERT_NE(form->edtItemTo->ListSource(), nullptr);

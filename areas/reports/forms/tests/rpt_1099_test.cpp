@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "core/data/settings/sysdef_utils.h"
 #include "platform/report/preview.h"
 #include "testing/ui/ui_script.h"
+
+extern const char* const REPORTS_SHIPPED_FILES_DIR;
 
 namespace {
 
@@ -163,6 +166,23 @@ TEST_F(Rpt1099Test, StoredDefaultLayoutIsPreselectedAndClearingReturnsToTheBuilt
   EXPECT_EQ(form->edtLayout->Text(), "<Use System Default>");
   EXPECT_EQ(core::TSysDefUtils::SysDflt1099LayoutName(), "");
   EXPECT_EQ(form->PrintLayout(), "pp1099");
+}
+
+TEST_F(Rpt1099Test, ShippedLayoutPrintsTheTotalInTheChosenBoxOnly) {
+  std::filesystem::create_directories(prog.Folder() + "/Reports");
+  std::filesystem::copy_file(std::string(REPORTS_SHIPPED_FILES_DIR) + "/pp1099.rtm", prog.Folder() + "/Reports/pp1099.rtm");
+  ui::TOwned<reports::TfrmRpt1099> form(ui::Create<reports::TfrmRpt1099>(nullptr));
+  form->edtYear->SetText("2025");
+  form->cbx1099Type->SetItemIndex(5);  // NonEmployee Compensation
+  form->btnPrint->Click();
+  ASSERT_NE(form->pp1099.Preview(), nullptr);
+  form->pp1099.Preview()->MakeAllPages();
+  Names texts;
+  for (const rpt::TppPage& p : form->pp1099.Preview()->Pages())
+    for (const std::string& t : p.Texts()) texts.push_back(t);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "150.00"), 1) << testing::PrintToString(texts);
+  EXPECT_FALSE(form->pp1099.FindComponent("ppVarRent")->Visible);
+  EXPECT_TRUE(form->pp1099.FindComponent("ppVarNonEmp")->Visible);
 }
 
 }  // namespace
