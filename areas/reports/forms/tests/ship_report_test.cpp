@@ -68,6 +68,16 @@ class PackingList : public testing_support::DbTest {
       refs.push_back(form.qryShipping.FieldByName("REFID").AsString());
     return refs;
   }
+  // The texts of shipment 10 of S1 as printed to the preview, in page order.
+  static std::vector<std::string> PrintedTexts(TfrmShipReport& form) {
+    std::vector<std::string> texts;
+    form.Print("S1", false, 10);
+    if (!form.ppShip.Preview()) return texts;
+    form.ppShip.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : form.ppShip.Preview()->Pages())
+      for (const std::string& t : p.Texts()) texts.push_back(t);
+    return texts;
+  }
   coreui_tests::TProgramFolder prog;
 };
 
@@ -124,12 +134,8 @@ TEST_F(PackingList, PrintsWithFormattedFreightAndWarnsWithoutTheCharacteristicsB
   Company().ExecuteImmediate("insert into CURCODES (CURCODE, CURSYMBOL, CURCODES_DISPLAY_FMT, CURCODES_DECIMALS) values ('EUR', 'E', 1, 2)");
   core::ExecRoutineSql("update JOBDETL set CURCODE = 'EUR' where SHIPUNIID = 10");
   TfrmShipReport form;
-  form.Print("S1", false, 10);
-  ASSERT_NE(form.ppShip.Preview(), nullptr);
-  form.ppShip.Preview()->MakeAllPages();
-  std::vector<std::string> texts;
-  for (const rpt::TppPage& p : form.ppShip.Preview()->Pages())
-    for (const std::string& t : p.Texts()) texts.push_back(t);
+  const std::vector<std::string> texts = PrintedTexts(form);
+  ASSERT_FALSE(texts.empty());
   auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
   EXPECT_TRUE(has("WIDGET"));
   EXPECT_FALSE(has("HIDDEN"));
@@ -163,12 +169,8 @@ TEST_F(PackingList, EachLineShowsTheCustomersPartNumberOfItsItemUnderIt) {
     Company().ExecuteImmediate(sql);
   core::ExecRoutineSql("update SHIPMASTER set PRINTZEROLINES = 'F' where UNIID = 10");
   TfrmShipReport form;
-  form.Print("S1", false, 10);
-  ASSERT_NE(form.ppShip.Preview(), nullptr);
-  form.ppShip.Preview()->MakeAllPages();
-  std::vector<std::string> texts;
-  for (const rpt::TppPage& p : form.ppShip.Preview()->Pages())
-    for (const std::string& t : p.Texts()) texts.push_back(t);
+  const std::vector<std::string> texts = PrintedTexts(form);
+  ASSERT_FALSE(texts.empty());
   auto at = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
   const auto end = static_cast<std::ptrdiff_t>(texts.size());
   ASSERT_LT(at("AC-W1"), end);
