@@ -53,10 +53,17 @@ void FillLayoutPicker(db::TDatabase& database, ui::TComboBox& picker, const std:
 TReportLayouts::TReportLayouts(ui::TForm& form, db::TDatabase& database, std::string reportClass, std::string reportName,
                                int left, int top)
     : database_(database), class_(std::move(reportClass)), reportName_(std::move(reportName)) {
+  // The caption and the pick list share the place of the list: the windows' layouts stay as they are.
+  lblLayout = new ui::TLabel(&form);
+  lblLayout->SetName("lblLayout");
+  lblLayout->SetParent(&form);
+  lblLayout->SetCaption("Layout");
+  lblLayout->SetBounds(left, top + 3, 40, 15);
   cboLayout = new ui::TComboBox(&form);
   cboLayout->SetName("cboLayout");
   cboLayout->SetParent(&form);
-  cboLayout->SetBounds(left, top, 200, 21);
+  cboLayout->SetBounds(left + 44, top, 156, 21);
+  lblLayout->FocusControl = cboLayout;
   cboLayout->SetStyle(ui::TComboBoxStyle::csDropDownList);
   cboLayout->SetHint("Choose an existing layout for this print job");
   cboLayout->ShowHint = true;

@@ -45,6 +45,7 @@ class TReportLayouts {
   void SetAsDefault();
   void DeleteLayout();
 
+  ui::TLabel* lblLayout;
   ui::TComboBox* cboLayout;
   ui::TSpeedButton* btnLayouts;
   ui::TPopupMenu* mnuLayouts;

@@ -163,6 +163,92 @@ std::string FileNameParameter(const std::string& name) {
   return "\"" + quoted + "\"";
 }
 
+// A picture of the HTML body that goes with the message as an inline part.
+struct TInlinePicture {
+  std::string Path, ContentId, Type, Bytes;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a file:// address ("file:///a/b%20c.png", "file://localhost/a.png"); empty for others.
+std::string FileUrlPath(const std::string& url) {
+  if (Lower(url.substr(0, 7)) != "file://") return {};
+  std::string rest = url.substr(7);
+  if (Lower(rest.substr(0, 9)) == "localhost") rest = rest.substr(9);
+  if (rest.empty() || rest[0] != '/') return {};
+  std::string path;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] == '%' && i + 2 < rest.size() && HexDigit(rest[i + 1]) >= 0 && HexDigit(rest[i + 2]) >= 0) {
+      path += static_cast<char>(HexDigit(rest[i + 1]) * 16 + HexDigit(rest[i + 2]));
+      i += 2;
+    } else {
+      path += rest[i];
+    }
+  }
+  return path;
+}
+
+// The picture's type by its first bytes; empty when it is none the editor takes.
+std::string PictureType(const std::string& b) {
+  if (b.rfind("\x89PNG\r\n\x1a\n", 0) == 0) return "image/png";
+  if (b.rfind("\xFF\xD8\xFF", 0) == 0) return "image/jpeg";
+  if (b.rfind("GIF8", 0) == 0) return "image/gif";
+  if (b.rfind("BM", 0) == 0 && b.size() > 14) return "image/bmp";
+  return {};
+}
+
+// The body's pictures on this computer become cid: references to inline parts, since the recipient cannot
+// open our file addresses. Only pictures go: a file address to anything else (a body from elsewhere naming a
+// private file) stops the message rather than sending that file.
+std::string EmbedPictures(const std::string& html, const std::string& domain, std::vector<TInlinePicture>& pictures) {
+  const std::string lower = Lower(html);
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = lower.find("src"); at != std::string::npos; at = lower.find("src", at + 3)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(lower[at - 1])) || lower[at - 1] == '-')) continue;
+    size_t i = at + 3;
+    while (i < lower.size() && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
+    if (i >= lower.size() || lower[i] != '=') continue;
+    ++i;
+    while (i < lower.size() && std::isspace(static_cast<unsigned char>(lower[i]))) ++i;
+    if (i >= lower.size()) break;
+    const char quote = lower[i] == '"' || lower[i] == '\'' ? lower[i] : 0;
+    const size_t start = quote ? i + 1 : i;
+    size_t end = start;
+    while (end < lower.size() && (quote ? lower[end] != quote : !std::isspace(static_cast<unsigned char>(lower[end])) &&
+                                                                     lower[end] != '>'))
+      ++end;
+    std::string url = html.substr(start, end - start);
+    for (const auto& [entity, c] : {std::pair{"&amp;", "&"}, {"&quot;", "\""}, {"&#39;", "'"}})
+      for (size_t e = url.find(entity); e != std::string::npos; e = url.find(entity, e + 1)) url.replace(e, std::strlen(entity), c);
+    const std::string path = FileUrlPath(url);
+    if (path.empty()) continue;
+    auto known = std::find_if(pictures.begin(), pictures.end(), [&](const TInlinePicture& p) { return p.Path == path; });
+    if (known == pictures.end()) {
+      std::string bytes;
+      try {
+        bytes = ReadAttachment(path);
+      } catch (const ESmtpError&) {
+        throw ESmtpError("The picture " + path + " in the message cannot be read", TSmtpFailure::Attachment);
+      }
+      std::string type = PictureType(bytes);
+      if (type.empty())
+        throw ESmtpError("The file " + path + " in the message is not a picture", TSmtpFailure::Attachment);
+      pictures.push_back({path, HexToken(12) + "@" + domain, std::move(type), std::move(bytes)});
+      known = std::prev(pictures.end());
+    }
+    out += html.substr(copied, start - copied) + "cid:" + known->ContentId;
+    copied = end;
+    at = end;
+  }
+  return out + html.substr(copied);
+}
+
 // What libcurl reads as the message.
 struct TUpload {
   const std::string* data;
@@ -267,7 +353,27 @@ std::string BuildMimeMessage(const TMailMessage& m) {
     const std::string alt = "alt-" + HexToken(12);
     body = "Content-Type: multipart/alternative; boundary=\"" + alt + "\"\r\n\r\n";
     body += "--" + alt + "\r\nContent-Type: text/plain; charset=UTF-8\r\n" + textType + "\r\n" + QuotedPrintable(m.PlainBody);
-    body += "--" + alt + "\r\nContent-Type: text/html; charset=UTF-8\r\n" + textType + "\r\n" + QuotedPrintable(m.HtmlBody);
+    std::vector<TInlinePicture> pictures;
+    const std::string html = EmbedPictures(m.HtmlBody, domain, pictures);
+    const std::string htmlPart = "Content-Type: text/html; charset=UTF-8\r\n" + textType + "\r\n" + QuotedPrintable(html);
+    if (pictures.empty()) {
+      body += "--" + alt + "\r\n" + htmlPart;
+    } else {
+      const std::string related = "rel-" + HexToken(12);
+      body += "--" + alt + "\r\nContent-Type: multipart/related; type=\"text/html\"; boundary=\"" + related +
+              "\"\r\n\r\n";
+      body += "--" + related + "\r\n" + htmlPart;
+      for (const TInlinePicture& p : pictures) {
+        const std::string name = FileNameParameter(std::filesystem::path(p.Path).filename().string());
+        body += "--" + related + "\r\n";
+        body += "Content-Type: " + p.Type + "; name=" + name + "\r\n";
+        body += "Content-ID: <" + p.ContentId + ">\r\n";
+        body += "Content-Disposition: inline; filename=" + name + "\r\n";
+        body += "Content-Transfer-Encoding: base64\r\n\r\n";
+        body += Base64Lines(p.Bytes);
+      }
+      body += "--" + related + "--\r\n";
+    }
     body += "--" + alt + "--\r\n";
   }
   if (m.Attachments.empty()) return out + body;

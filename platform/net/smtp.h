@@ -66,7 +66,9 @@ void CheckMailMessage(const TMailMessage& message);
 
 // The message as sent: headers (non-ASCII ones as RFC 2047 words), a multipart/alternative body of the plain
 // and the HTML text (quoted-printable, UTF-8), and the attachments (base64) in a multipart/mixed around it.
-// Bcc addresses get no header. Lines end with CR LF.
+// Pictures the HTML names by file:// addresses go once each as inline parts of a multipart/related beside the
+// HTML, which names them by cid:; raises ESmtpError (TSmtpFailure::Attachment) when such a file cannot be read
+// or is no picture. Bcc addresses get no header. Lines end with CR LF.
 std::string BuildMimeMessage(const TMailMessage& message);
 
 // One header value as RFC 2047 encoded words when it holds anything but printable ASCII.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -301,7 +302,9 @@ class TGridDelegate : public QStyledItemDelegate {
   // An owner-drawn cell replays what its drawing put on a recording canvas, at the cell's place.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     ui::TCellDrawInfo cell;
-    if (!peer_.Model()->CellOf(index, cell) || !cell.Paint) return QStyledItemDelegate::paint(painter, option, index);
+    if (!peer_.Model()->CellOf(index, cell)) return QStyledItemDelegate::paint(painter, option, index);
+    if (!cell.Paint && cell.SearchMatch > 0 && cell.SearchColor != ui::clNone) return PaintSearchMatch(painter, option, index, cell);
+    if (!cell.Paint) return QStyledItemDelegate::paint(painter, option, index);
     ui::TCanvas canvas;
     canvas.Font = peer_.Grid().Font();
     cell.Paint(canvas, ui::TRect{0, 0, option.rect.width(), option.rect.height()});
@@ -309,6 +312,31 @@ class TGridDelegate : public QStyledItemDelegate {
     painter->setClipRect(option.rect);
     painter->translate(option.rect.topLeft());
     PaintCanvas(*painter, canvas);
+    painter->restore();
+  }
+
+  // The cell as usual, then the text the incremental search matched on its colour, in the window's text colour.
+  void PaintSearchMatch(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                        const ui::TCellDrawInfo& cell) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem o = option;
+    initStyleOption(&o, index);
+    const QWidget* widget = o.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &o, widget).adjusted(3, 0, -3, 0);
+    const QString text = o.text;
+    const QString match = text.left(cell.SearchMatch);
+    const QFontMetrics metrics(o.font);
+    int left = textRect.left();
+    if (o.displayAlignment & Qt::AlignRight) left = textRect.right() + 1 - metrics.horizontalAdvance(text);
+    else if (o.displayAlignment & Qt::AlignHCenter) left = textRect.left() + (textRect.width() - metrics.horizontalAdvance(text)) / 2;
+    const QRect matchRect(left, textRect.top(), metrics.horizontalAdvance(match), textRect.height());
+    painter->save();
+    painter->setClipRect(textRect);
+    painter->fillRect(matchRect, ToQColor(cell.SearchColor));
+    painter->setFont(o.font);
+    painter->setPen(QApplication::palette().color(QPalette::Text));
+    painter->drawText(matchRect, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter), match);
     painter->restore();
   }
 

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "platform/qt/paint.h"
+#include "platform/qt/paper_bins.h"
 #include "platform/qt/peer.h"
 #include "platform/ui/controls/folder_picker.h"
 #include "platform/ui/model/application.h"
@@ -210,11 +211,16 @@ bool TQtDialogs::PrinterSetup(ui::TPrinterSettings& settings) {
   if (!settings.PrinterName.empty() && settings.PrinterName != "Default") printer.setPrinterName(ToQ(settings.PrinterName));
   printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
   printer.setCopyCount(std::max(1, settings.Copies));
+  printer.setCollateCopies(settings.Collation);
+  SetPaperBin(printer, settings.BinName);
   QPrintDialog dialog(&printer, ActiveWindow());
+  dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
   if (dialog.exec() != QDialog::Accepted) return false;
   settings.PrinterName = FromQ(printer.printerName());
   settings.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
   settings.Copies = printer.copyCount();
+  settings.Collation = printer.collateCopies();
+  settings.BinName = PaperBinName(printer);
   settings.PaperName = FromQ(printer.pageLayout().pageSize().name());
   return true;
 }

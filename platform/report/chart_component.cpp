@@ -192,7 +192,7 @@ void TppChartSeries::DefineProperties(TppPropertyList& props) {
 
 TppCustomReport* TppChartSeries::Report() const { return Chart ? Chart->Report() : nullptr; }
 
-ui::TChartSeries& TppChartSeries::Apply(ui::TChart& chart) {
+ui::TChartSeries& TppChartSeries::Apply(ui::TChart& chart, const TppChartRows& rowsOf) {
   if (!series_ || madeType_ != SeriesType) {
     if (SeriesType == 1) series_ = std::make_unique<ui::TPieSeries>();
     else series_ = std::make_unique<ui::TBarSeries>();
@@ -230,6 +230,8 @@ ui::TChartSeries& TppChartSeries::Apply(ui::TChart& chart) {
     s.LabelsSource = field(LabelField);
     s.YValuesSource = field(ValueField);
     s.XValuesSource = field(XField);
+    s.DataRows = rowsOf ? rowsOf(*pipeline) : std::nullopt;
+    if (!s.DataRows && pipeline->MasterDataPipeline) s.DataRows = pipeline->RowsForMaster();
     s.CheckDataSource();
   }
   return s;
@@ -274,7 +276,8 @@ TppChartSeries& TppChart::AddSeries(std::unique_ptr<TppChartSeries> series) {
   return *series_.back();
 }
 
-void TppChart::Draw(double leftMm, double topMm, double widthMm, double heightMm, std::vector<TDrawCommand>& out) {
+void TppChart::Draw(double leftMm, double topMm, double widthMm, double heightMm, std::vector<TDrawCommand>& out,
+                    const TppChartRows& rowsOf) {
   ui::TChart& c = *chart_;
   if (!Title.empty()) c.Title.Text = Title;
   c.Title.Font = ScreenFont(TitleFont);
@@ -287,7 +290,7 @@ void TppChart::Draw(double leftMm, double topMm, double widthMm, double heightMm
   c.BottomAxis.DateTime = BottomAxisDateTime;
   c.BottomAxis.DateTimeFormat = BottomAxisDateFormat;
   c.SetColor(Transparent ? ui::clWhite : static_cast<ui::TColor>(Color));
-  for (const auto& s : series_) s->Apply(c);
+  for (const auto& s : series_) s->Apply(c, rowsOf);
   std::vector<TDrawCommand> drawn = ChartCommands(c, leftMm, topMm, widthMm, heightMm, Name);
   for (auto& d : drawn) out.push_back(std::move(d));
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ std::vector<TDrawCommand> ChartCommands(const ui::TChart& chart, double leftMm, 
                                         double heightMm, const std::string& component = {});
 
 class TppChart;
+class TppDBPipeline;
+using TppChartRows = std::function<std::optional<std::vector<int>>(TppDBPipeline&)>;
 
 // One series of a chart component as the template describes it: its kind and looks, and the pipeline and fields
 // it reads its points from.
@@ -45,7 +49,9 @@ class TppChartSeries : public TppPersistent {
   void DefineProperties(TppPropertyList& props) override;
   TppCustomReport* Report() const override;
   // The series on the chart that prints it, made on first use and given the template's settings each time.
-  ui::TChartSeries& Apply(ui::TChart& chart);
+  // A series over a detail pipeline reads the rows of its master's current row; rowsOf may name the rows of
+  // a pipeline instead (a group's rows, for a chart in the group's band).
+  ui::TChartSeries& Apply(ui::TChart& chart, const TppChartRows& rowsOf = {});
 
  private:
   std::unique_ptr<ui::TChartSeries> series_;
@@ -75,7 +81,8 @@ class TppChart : public TppComponent {
   ui::TChart& Chart() { return *chart_; }
 
   // Brings the chart up to date (template settings, points from the pipelines) and draws it in the box.
-  void Draw(double leftMm, double topMm, double widthMm, double heightMm, std::vector<TDrawCommand>& out);
+  void Draw(double leftMm, double topMm, double widthMm, double heightMm, std::vector<TDrawCommand>& out,
+            const TppChartRows& rowsOf = {});
 
  private:
   std::vector<std::unique_ptr<TppChartSeries>> series_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/strings.h"
+#include "platform/report/pipeline.h"
 #include "platform/report/report_error.h"
 
 namespace rpt {
@@ -56,8 +57,8 @@ void TppDesigner::DeleteSelection() {
   Changed();
 }
 
-TppComponent& TppDesigner::AddComponent(const std::string& className, TppBand& band, double left, double top,
-                                        double w, double h) {
+std::unique_ptr<TppComponent> TppDesigner::MakeComponent(const std::string& className, double left, double top,
+                                                        double w, double h) const {
   auto c = CreateComponent(className);
   if (!c) throw ERptError("Unknown component class " + className);
   c->Name = report_.NewComponentName(c->ClassName());
@@ -67,7 +68,10 @@ TppComponent& TppDesigner::AddComponent(const std::string& className, TppBand& b
   c->mmWidth = MmToMicrons(w);
   c->mmHeight = MmToMicrons(h);
   if (auto* label = dynamic_cast<TppLabel*>(c.get())) label->Caption = label->UserName;
-  TppComponent& added = band.Add(std::move(c));
+  return c;
+}
+
+TppComponent& TppDesigner::Added(TppComponent& added) {
   if (auto* sub = dynamic_cast<TppSubReport*>(&added)) {
     sub->ChildReport().Name = report_.NewComponentName("TppChildReport");
     sub->ChildReport().DetailBand();
@@ -75,6 +79,60 @@ TppComponent& TppDesigner::AddComponent(const std::string& className, TppBand& b
   Select(&added);
   Changed();
   return added;
+}
+
+TppComponent& TppDesigner::AddComponent(const std::string& className, TppBand& band, double left, double top,
+                                        double w, double h) {
+  return Added(band.Add(MakeComponent(className, left, top, w, h)));
+}
+
+TppComponent& TppDesigner::AddComponent(const std::string& className, TppRegion& region, double left, double top,
+                                        double w, double h) {
+  return Added(region.Add(MakeComponent(className, left, top, w, h)));
+}
+
+void TppDesigner::SetTabIndex(int index) {
+  if (index != kDesignTab && index != kPreviewTab) throw ERptError("The designer has no page " + std::to_string(index));
+  if (index == tab_) return;
+  tab_ = index;
+  if (OnTabChange) OnTabChange(*this);
+}
+
+std::string TppDesigner::ComponentText(const TppComponent& c) const {
+  if (auto* l = dynamic_cast<const TppLabel*>(&c)) return l->Caption;
+  if (auto* d = dynamic_cast<const TppDBText*>(&c)) {
+    if (d->DataField.empty()) return d->Name;
+    if (ShowData) {
+      TppDBPipeline* pipeline = d->Pipeline(c);
+      try {
+        if (pipeline && pipeline->DataSet) {
+          pipeline->Open();
+          if (!pipeline->DataSet->IsEmpty()) return pipeline->GetFieldAsString(d->DataField);
+        }
+      } catch (const std::exception&) {
+        // A field the data does not have shows its name, as without data.
+      }
+    }
+    return d->DataField;
+  }
+  return c.Name;
+}
+
+void TppDesigner::Design(TppSubReport* subReport) {
+  TppCustomReport* next = subReport ? &subReport->ChildReport() : nullptr;
+  if (next && &next->Root() != &report_)
+    throw ERptError("The sub-report " + subReport->Name + " is not part of the report " + report_.Name);
+  if (next == current_) return;
+  current_ = next;
+  selection_.clear();
+}
+
+std::vector<TppSubReport*> TppDesigner::SubReports() const {
+  std::vector<TppSubReport*> out;
+  report_.ForEachComponent([&](TppComponent& c) {
+    if (auto* sub = dynamic_cast<TppSubReport*>(&c)) out.push_back(sub);
+  });
+  return out;
 }
 
 std::string TppDesigner::GetProperty(const std::string& name) const {

@@ -18,6 +18,8 @@ struct TppJobInfo {
   bool Collation = true;
   base::TDateTime PrintDateTime;
   TppReport* Report = nullptr;  // null when pages come from an archive file
+  // Without a report (pages printed by code): the printer and bin; "Default" leaves the machine's choice.
+  std::string PrinterName = "Default", BinName = "Default";
 };
 
 // Where generated pages go. A job is StartJob, the pages in order, EndJob; devices that write a file take its

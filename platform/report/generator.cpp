@@ -186,8 +186,13 @@ void TppGenerator::StartPage() {
   }
   if (pageNo_ > 1) {
     auto reprint = openGroups_;
+    const OpenGroup* outer = bandGroup_;
     for (auto& og : reprint)
-      if (og.Group->ReprintOnSubsequentPage) PrintBand(og.Group->HeaderBand(), og.X, false);
+      if (og.Group->ReprintOnSubsequentPage) {
+        bandGroup_ = &og;
+        PrintBand(og.Group->HeaderBand(), og.X, false);
+      }
+    bandGroup_ = outer;
   }
   contentTop_ = y_;
   if (inColumns_) {
@@ -346,23 +351,46 @@ void TppGenerator::StartGroup(TppCustomReport& r, TppGroup& g, size_t level, dou
     double est = EstimateGroupHeight(r, level);
     if (y_ + est > bottom_ + kEps && est <= bottom_ - contentTop_ && y_ > contentTop_ + kEps) NewPage();
   }
+  const OpenGroup opened{&r, &g, x, r.DataPipeline ? r.DataPipeline->RecordIndex() : 0};
+  bandGroup_ = &opened;
   PrintBand(g.HeaderBand(), x);
-  openGroups_.push_back({&r, &g, x});
+  bandGroup_ = nullptr;
+  openGroups_.push_back(opened);
 }
 
 void TppGenerator::EndGroup(TppCustomReport& r, TppGroup& g) {
   FinishColumns();
   CalcVariables(&r, TppCalcType::veGroupEnd, g.Name);
-  double gx = 0;
+  OpenGroup closing{&r, &g, 0, r.DataPipeline ? r.DataPipeline->RecordIndex() : 0};
   for (auto it = openGroups_.rbegin(); it != openGroups_.rend(); ++it)
     if (it->Group == &g) {
-      gx = it->X;
+      closing = *it;
       openGroups_.erase(std::next(it).base());
       break;
     }
-  PrintBand(g.FooterBand(), gx);
+  bandGroup_ = &closing;
+  PrintBand(g.FooterBand(), closing.X);
+  bandGroup_ = nullptr;
   ResetVariables(&r, TppCalcType::veGroupEnd, g.Name);
   g.FireNotify("AfterGroupBreak");
+}
+
+std::optional<std::vector<int>> TppGenerator::GroupRows(const TppBand* band, TppDBPipeline& pipeline) {
+  if (!band || !bandGroup_ || band->Group() != bandGroup_->Group) return std::nullopt;
+  TppCustomReport& r = *bandGroup_->Report;
+  if (r.DataPipeline != &pipeline || pipeline.Eof()) return std::nullopt;
+  const auto& groups = r.Groups();
+  size_t level = 0;
+  while (level < groups.size() && groups[level].get() != bandGroup_->Group) ++level;
+  std::vector<std::string> keys;
+  for (size_t i = 0; i <= level && i < groups.size(); ++i) keys.push_back(BreakValue(r, *groups[i], false));
+  int ahead = 1;
+  for (; pipeline.HasAhead(ahead); ++ahead) {
+    bool same = true;
+    for (size_t i = 0; i < keys.size() && same; ++i) same = BreakValue(r, *groups[i], true, ahead) == keys[i];
+    if (!same) break;
+  }
+  return pipeline.TraversalRows(bandGroup_->FirstRow, pipeline.RecordIndex() + ahead - 1);
 }
 
 void TppGenerator::FinishColumns() {
@@ -628,7 +656,8 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
     return;
   }
   if (auto* chart = dynamic_cast<TppChart*>(&c)) {
-    chart->Draw(x, y, w, h, out.Commands);
+    const TppBand* band = chart->Band();
+    chart->Draw(x, y, w, h, out.Commands, [&](TppDBPipeline& p) { return GroupRows(band, p); });
     return;
   }
   if (auto* text = dynamic_cast<TppCustomText*>(&c)) {

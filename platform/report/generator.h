@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,12 @@ class TppGenerator {
     TppCustomReport* Report;
     TppGroup* Group;
     double X;
+    int FirstRow;  // where the group began in its report's traversal
   };
   std::vector<OpenGroup> openGroups_;
+  const OpenGroup* bandGroup_ = nullptr;  // the group whose header or footer is printing
+  // The dataset rows of the group whose band is printing, when its report traverses that pipeline.
+  std::optional<std::vector<int>> GroupRows(const TppBand* band, TppDBPipeline& pipeline);
   double contentTop_ = 0;
   std::map<TppCustomReport*, ReportLists> lists_;
   // The report's variables and DB calcs, found once a run: the record loop visits them on every record.

@@ -228,6 +228,13 @@ base::Variant TppDBPipeline::PeekFieldValueAt(int ahead, std::string_view name) 
 
 int TppDBPipeline::CountForMaster() { return static_cast<int>(CollectRows().size()); }
 
+std::vector<int> TppDBPipeline::TraversalRows(int first, int last) const {
+  std::vector<int> out;
+  for (int i = std::max(0, first); i <= last && static_cast<size_t>(i) < rows_.size(); ++i)
+    out.push_back(rows_[static_cast<size_t>(i)]);
+  return out;
+}
+
 void TppDBPipeline::SetTraversalWindow(int first, int count) {
   windowFirst_ = first;
   windowCount_ = count;

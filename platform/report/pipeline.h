@@ -70,6 +70,10 @@ class TppDBPipeline {
   bool HasAhead(int ahead) const { return pos_ + static_cast<size_t>(ahead) < rows_.size(); }
   // Rows the detail would give for the master's current row (for SkipWhenNoRecords).
   int CountForMaster();
+  // The dataset rows the detail gives for the master's current row, without moving.
+  std::vector<int> RowsForMaster() { return CollectRows(); }
+  // The dataset rows of this traversal from the first'th to the last'th, both included.
+  std::vector<int> TraversalRows(int first, int last) const;
   // Limits the next traversals to count rows from the first'th (a fixed sub-report printing page by page);
   // a count below 0 lifts the limit.
   void SetTraversalWindow(int first, int count);

@@ -104,8 +104,15 @@ void TppPreview::PrintToDevice(TppDevice& device) {
 }
 
 void TppPreview::Print() {
-  auto device = CreateDevice("Printer");
-  PrintToDevice(*device);
+  // Printed to a file from the print dialog: the pages go through the PDF device into it, this once.
+  std::string toFile;
+  if (report_ && report_->AllowPrintToFile) std::swap(toFile, report_->PrintToFileName);
+  if (!toFile.empty()) {
+    Export("PDFFile", toFile);
+  } else {
+    auto device = CreateDevice("Printer");
+    PrintToDevice(*device);
+  }
   if (OnPrint) OnPrint(*this);
 }
 

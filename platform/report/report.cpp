@@ -407,6 +407,10 @@ void TppReport::PrintToDevice(TppDevice& device) {
     std::string Saved;
     ~TRangeKeeper() { Setup.PageRange = Saved; }
   } keepRange{PrintSetup, PrintSetup.PageRange};
+  struct TFileKeeper {
+    std::string& Name;
+    ~TFileKeeper() { Name.clear(); }
+  } keepFile{PrintToFileName};
   const std::function<bool(TppReport&)> dialog = PrintDialogHook ? PrintDialogHook : DefaultPrintDialog();
   if (ShowPrintDialog && dialog) {
     FireNotify("OnPrintDialogCreate");
@@ -420,6 +424,12 @@ void TppReport::PrintToDevice(TppDevice& device) {
   printDateTime_ = base::Now();
   if (auto* onDemand = dynamic_cast<TppOnDemandDevice*>(&device)) {
     onDemand->Present(*this);
+    return;
+  }
+  if (AllowPrintToFile && !PrintToFileName.empty() && device.DeviceName() == "Printer") {
+    std::unique_ptr<TppDevice> file = CreateDevice("PDFFile");
+    file->FileName = PrintToFileName;
+    Generate(*file);
     return;
   }
   Generate(device);

@@ -130,6 +130,9 @@ class TppReport : public TppCustomReport {
   std::string DeviceType = "Screen";
   std::string TextFileName;
   bool AllowPrintToFile = false;
+  // Set by the print dialog when the person prints to a file (AllowPrintToFile on): that print goes through
+  // the PDF device into this file instead of to the printer, and the name is cleared again.
+  std::string PrintToFileName;
   bool ShowPrintDialog = false;
   bool ShowCancelDialog = true;
   bool CachePages = false;

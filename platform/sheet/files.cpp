@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <pugixml.hpp>
 #include <unordered_map>
 
@@ -277,23 +278,84 @@ TLineStyle LineOf(const pugi::xml_node& edge) {
   return TLineStyle::Thin;
 }
 
-int ColorIndex(const pugi::xml_node& color) {
-  if (!color) return -1;
-  if (pugi::xml_attribute rgb = color.attribute("rgb")) {
-    std::string s = rgb.value();
-    if (s.size() == 8) s = s.substr(2);
-    if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) Bad("bad colour");
-    uint32_t v = static_cast<uint32_t>(std::stoul(s, nullptr, 16));
-    for (int i = 0; i < kPaletteSize; ++i)
-      if (PaletteColor(i) == v) return i;
-    return NearestPaletteIndex(v);
+uint32_t ReadRgb(std::string s) {
+  if (s.size() == 8) s = s.substr(2);
+  if (s.size() != 6 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) Bad("bad colour");
+  return static_cast<uint32_t>(std::stoul(s, nullptr, 16));
+}
+
+// A colour lightened (tint above 0) or darkened (below 0) in its lightness, as fills' tints shade theme colours.
+uint32_t Tinted(uint32_t rgb, double tint) {
+  if (tint == 0) return rgb;
+  const double r = ((rgb >> 16) & 255) / 255.0, g = ((rgb >> 8) & 255) / 255.0, b = (rgb & 255) / 255.0;
+  const double hi = std::max({r, g, b}), lo = std::min({r, g, b});
+  double h = 0, sat = 0, l = (hi + lo) / 2;
+  if (hi > lo) {
+    const double d = hi - lo;
+    sat = l > 0.5 ? d / (2 - hi - lo) : d / (hi + lo);
+    h = hi == r ? (g - b) / d + (g < b ? 6 : 0) : hi == g ? (b - r) / d + 2 : (r - g) / d + 4;
+    h /= 6;
   }
-  if (pugi::xml_attribute ix = color.attribute("indexed")) {
+  l = tint < 0 ? l * (1 + tint) : l * (1 - tint) + tint;
+  auto channel = [&](double t) {
+    const double q = l < 0.5 ? l * (1 + sat) : l + sat - l * sat, p = 2 * l - q;
+    if (t < 0) t += 1;
+    if (t > 1) t -= 1;
+    const double v = t < 1.0 / 6 ? p + (q - p) * 6 * t : t < 0.5 ? q : t < 2.0 / 3 ? p + (q - p) * (2.0 / 3 - t) * 6 : p;
+    return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+  };
+  if (sat == 0) {
+    const uint32_t v = static_cast<uint32_t>(std::lround(std::clamp(l, 0.0, 1.0) * 255));
+    return v << 16 | v << 8 | v;
+  }
+  return channel(h + 1.0 / 3) << 16 | channel(h) << 8 | channel(h - 1.0 / 3);
+}
+
+// The book's palette entry for a colour of the file: an RGB value or a theme colour (shaded by its tint) goes
+// to the nearest entry; indexed colours are the palette's own.
+int ColorIndex(const pugi::xml_node& color, const std::vector<uint32_t>& theme) {
+  if (!color) return -1;
+  std::optional<uint32_t> rgb;
+  if (pugi::xml_attribute value = color.attribute("rgb")) {
+    rgb = ReadRgb(value.value());
+  } else if (pugi::xml_attribute t = color.attribute("theme")) {
+    const long i = ReadInt(t.value(), 0, 255, "theme colour");
+    if (static_cast<size_t>(i) < theme.size()) rgb = theme[static_cast<size_t>(i)];
+  } else if (pugi::xml_attribute ix = color.attribute("indexed")) {
     long i = ReadInt(ix.value(), 0, 255, "colour index");
     if (i < 8) return static_cast<int>(i);
     if (i < 8 + kPaletteSize) return static_cast<int>(i - 8);
   }
-  return -1;  // theme and system colours: no fill the book can name
+  if (!rgb) return -1;  // system colours, and theme colours of a file without a theme
+  if (pugi::xml_attribute tint = color.attribute("tint")) {
+    const double t = ReadDouble(tint.value(), "tint");
+    if (t < -1 || t > 1) Bad("bad tint");
+    rgb = Tinted(*rgb, t);
+  }
+  for (int i = 0; i < kPaletteSize; ++i)
+    if (PaletteColor(i) == *rgb) return i;
+  return NearestPaletteIndex(*rgb);
+}
+
+// The theme's colours as fills number them: light 1, dark 1, light 2, dark 2 (the scheme lists each pair the
+// other way round), the six accents and the two link colours.
+std::vector<uint32_t> ReadThemeColors(TArchive& zip, const std::string& path) {
+  std::vector<uint32_t> colors;
+  if (path.empty() || !zip.Has(path)) return colors;
+  TXml x;
+  x.bytes = zip.Read(path);
+  Parse(x, path);
+  pugi::xml_node scheme = Child(Child(x.root, "themeElements"), "clrScheme");
+  for (const char* name : {"lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                           "accent6", "hlink", "folHlink"}) {
+    pugi::xml_node entry = Child(scheme, name);
+    uint32_t rgb = 0;
+    if (pugi::xml_node srgb = Child(entry, "srgbClr")) rgb = ReadRgb(srgb.attribute("val").value());
+    else if (pugi::xml_node sys = Child(entry, "sysClr")) rgb = ReadRgb(sys.attribute("lastClr").as_string("000000"));
+    else if (!entry) break;
+    colors.push_back(rgb);
+  }
+  return colors;
 }
 
 // The entry of a style part that an xf's attribute names; null when the file has no such part.
@@ -312,7 +374,7 @@ std::string RichText(const pugi::xml_node& item) {
   return text;
 }
 
-std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path) {
+std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& path, const std::vector<uint32_t>& theme) {
   std::vector<uint32_t> xfs;
   if (!zip.Has(path)) {
     xfs.push_back(0);
@@ -346,7 +408,7 @@ std::vector<uint32_t> ReadStyles(TArchive& zip, TBook& book, const std::string& 
   Children(Child(x.root, "fills"), "fill", [&](const pugi::xml_node& n) {
     pugi::xml_node p = Child(n, "patternFill");
     std::string type = p.attribute("patternType").value();
-    fills.push_back(p && !type.empty() && type != "none" && type != "gray125" ? ColorIndex(Child(p, "fgColor")) : -1);
+    fills.push_back(p && !type.empty() && type != "none" && type != "gray125" ? ColorIndex(Child(p, "fgColor"), theme) : -1);
   });
   std::vector<TCellStyle> borders;
   Children(Child(x.root, "borders"), "border", [&](const pugi::xml_node& n) {
@@ -543,15 +605,18 @@ std::string Resolve(const std::string& target) {
 void ReadXlsx(TBook& book, const std::string& fileName) {
   TArchive zip(fileName);
   std::unordered_map<std::string, std::string> targets;
+  std::string themePath;
   {
     TXml rels;
     rels.bytes = zip.Read("xl/_rels/workbook.xml.rels");
     Parse(rels, "workbook relations");
     Children(rels.root, "Relationship", [&](const pugi::xml_node& r) {
       targets[r.attribute("Id").value()] = Resolve(r.attribute("Target").value());
+      const std::string type = r.attribute("Type").value();
+      if (type.size() >= 6 && type.compare(type.size() - 6, 6, "/theme") == 0) themePath = Resolve(r.attribute("Target").value());
     });
   }
-  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml");
+  std::vector<uint32_t> xfs = ReadStyles(zip, book, "xl/styles.xml", ReadThemeColors(zip, themePath));
   std::vector<std::string> strings = ReadSharedStrings(zip, "xl/sharedStrings.xml");
   TXml wb;
   wb.bytes = zip.Read("xl/workbook.xml");

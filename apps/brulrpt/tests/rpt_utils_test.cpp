@@ -135,6 +135,11 @@ TEST_F(ReportRoutinesDb, TheDefaultMovesAndThePickListSelectsIt) {
 TEST_F(ReportRoutinesDb, ALayoutRestoresItsOptionsAndLeavesOthersAlone) {
   ui::TForm form;
   TReportLayouts layouts(form, Company(), "COSTEDBOM", "Costed BOM", 8, 8);
+  // The pick list is captioned "Layout" beside it, in the place the list had.
+  EXPECT_EQ(layouts.lblLayout->Caption(), "Layout");
+  EXPECT_EQ(layouts.lblLayout->FocusControl, layouts.cboLayout);
+  EXPECT_LE(layouts.lblLayout->Left() + layouts.lblLayout->Width(), layouts.cboLayout->Left());
+  EXPECT_EQ(layouts.cboLayout->Left() + layouts.cboLayout->Width(), 8 + 200);
   auto* levels = ui::Create<ui::TCheckBox>(&form);
   auto* sort = ui::Create<ui::TRadioGroup>(&form);
   for (const char* item : {"Item", "Sequence", "Description"}) sort->Items().Add(item);

@@ -40,7 +40,8 @@ TfrmShipReport::TfrmShipReport(ui::TComponent* owner) : ui::TForm(owner) {
   ppBDECustomer.MasterDataPipeline = &ppBDEJobHeader;
   ppBDECustomer.MasterFieldLinks = {{"CUSTNAME", "CUSTNAME"}};
   ppCustPartXref.MasterDataPipeline = &ppBDEShipping;
-  ppCustPartXref.MasterFieldLinks = {{"UNIID", "SHIPDETL_UNIID"}};
+  // The shipping rows carry the shipment's UNIID first, so the shipment line's own UNIID is UNIID_1.
+  ppCustPartXref.MasterFieldLinks = {{"SO_CUSTNAME", "CORSNAME"}, {"REFID", "LINKCODE"}, {"UNIID_1", "SHIPDETL_UNIID"}};
   // The characteristics band keeps the rows of the line printing; linked, the line reaches only those rows
   // instead of passing every row of the shipment through the band.
   ppBDEPipeline1.MasterDataPipeline = &ppBDEShipping;
@@ -144,6 +145,15 @@ void TfrmShipReport::BuildLayout() {
   Field(cd, "ppCHARQTY", ppBDEPipeline1, "CHARQTY", 10, 0, 25);
   Field(cd, "ppCHARNAME", ppBDEPipeline1, "CHARNAME", 42, 0, 40);
   Field(cd, "ppCHARVALUE", ppBDEPipeline1, "CHARVALUE", 84, 0, 60);
+  // Under the characteristics, the customer's own part numbers of the row's item.
+  auto& xrefSub = Put<rpt::TppSubReport>(rowFooter, "ppSubReport3", 0, 10, 200);
+  rowFooter.mmHeight = 15000;
+  rpt::TppChildReport& xref = xrefSub.ChildReport();
+  xref.SetDataPipeline(&ppCustPartXref);
+  rpt::TppBand& xd = xref.DetailBand();
+  xd.mmHeight = 5000;
+  Label(xd, "ppLblCustPartNo", "Cust Part No:", 10, 0, 30);
+  Field(xd, "ppREFCODE", ppCustPartXref, "REFCODE", 42, 0, 60);
 
   rpt::TppBand& f = ppShip.FooterBand();
   f.mmHeight = 20000;

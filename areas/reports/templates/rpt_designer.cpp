@@ -1,6 +1,7 @@
 #include "areas/reports/templates/rpt_designer.h"
 
 #include "areas/reports/templates/rpt_utils.h"
+#include "core/data/modules/vyx_error.h"
 #include "platform/ui/model/dialogs.h"
 
 namespace reports {
@@ -82,9 +83,36 @@ void TfrmRptDesigner::LoadStoredTemplate() {
   Report->AllowPrintToFile = true;
 }
 
-bool TfrmRptDesigner::TemplateChanged() { return TRptUtils::LoadRtmData(RtmID) != Report->SaveToText(); }
+std::string TfrmRptDesigner::DesignText(const std::string& doing) {
+  // The whole current design is what is compared and saved: the design page, without the data's values.
+  rpt::TppDesigner* designer = ppRptDesigner->ReportDesigner.Designer.get();
+  int tab = rpt::TppDesigner::kDesignTab;
+  if (designer) {
+    try {
+      designer->ShowData = false;
+      tab = designer->TabIndex();
+      designer->SetTabIndex(rpt::TppDesigner::kDesignTab);
+    } catch (const std::exception& e) {
+      throw core::EVyxError("TfrmRptDesigner error setting tab while " + doing + "\n" + e.what());
+    }
+  }
+  std::string text = Report->SaveToText();
+  if (designer) {
+    try {
+      designer->SetTabIndex(tab);
+    } catch (const std::exception& e) {
+      throw core::EVyxError("TfrmRptDesigner error resetting tab while " + doing + "\n" + e.what());
+    }
+  }
+  return text;
+}
 
-void TfrmRptDesigner::SaveStoredTemplate() { TRptUtils::SaveRtmData(Report->SaveToText(), RtmID); }
+bool TfrmRptDesigner::TemplateChanged() {
+  const std::string stored = TRptUtils::LoadRtmData(RtmID);
+  return stored != DesignText("checking changes");
+}
+
+void TfrmRptDesigner::SaveStoredTemplate() { TRptUtils::SaveRtmData(DesignText("saving changes"), RtmID); }
 
 void TfrmRptDesigner::Design() {
   LoadStoredTemplate();

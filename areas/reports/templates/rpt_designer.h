@@ -40,6 +40,8 @@ class TfrmRptDesigner : public coreui::TVyxForm {
  private:
   void Design();
   double CreateNew();
+  // The report's template with the designer on its design page and without data; the tab is put back after.
+  std::string DesignText(const std::string& doing);
   std::unique_ptr<rpt::TppReport> ownReport_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/foreign_window.h"
 #include "platform/ui/model/form.h"
 
 namespace shell {
@@ -55,10 +56,15 @@ std::string TVyxHelpBase::HelpAddress(const std::string& topic) const {
 }
 
 std::string TVyxHelpBase::GetActiveFormTopic() const {
-  ui::TForm* form = ui::Application().ActiveForm();
-  if (!form) return {};
+  // A window of the renderer (a print preview) has the topic of its own class, which no mapping changes.
+  std::string className = ui::ActiveForeignWindow();
+  if (className.empty()) {
+    ui::TForm* form = ui::Application().ActiveForm();
+    if (!form) return {};
+    className = MapTopic(form->ClassName());
+  }
   std::string topic;
-  for (char c : base::LowerCase(MapTopic(form->ClassName())))
+  for (char c : base::LowerCase(className))
     if (c != ' ') topic += c;
   return topic;
 }

@@ -9,6 +9,7 @@
 #include "platform/os/launch.h"
 #include "platform/os/program.h"
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/foreign_window.h"
 #include "shell_fixture.h"
 
 // Given by the build (brul_build_paths).
@@ -86,6 +87,21 @@ TEST_F(Help, TopicOfTheActiveScreen) {
   EXPECT_EQ(help.GetActiveFormTopic(), "tfrmtableeditstockcategories");
   ActiveScreen<TfrmCust>();
   EXPECT_EQ(help.GetActiveFormTopic(), "tfrmcust");
+  shell::HelpContext() = {};
+}
+
+// While a window of the renderer is active (a print preview over a screen), the topic is that window's class,
+// which no mapping changes; when the screen is active again, its own topic.
+TEST_F(Help, APreviewWindowHasItsOwnTopicUnmapped) {
+  shell::TVyxHelp help;
+  shell::HelpContext().JobsKind = "MakeJobs";
+  ActiveScreen<TfrmGarageProxy>();
+  bool previewActive = true;
+  ui::ActiveForeignWindowClass() = [&] { return previewActive ? std::string("TppPrintPreview") : std::string(); };
+  EXPECT_EQ(help.GetActiveFormTopic(), "tppprintpreview");
+  previewActive = false;
+  EXPECT_EQ(help.GetActiveFormTopic(), "tfrmjobsmakejobs");
+  ui::ActiveForeignWindowClass() = nullptr;
   shell::HelpContext() = {};
 }
 

@@ -1,5 +1,6 @@
 #include "core/data/imports/rtf_builder.h"
 
+#include "platform/ui/controls/rich_text.h"
 #include "platform/ui/drawing/chart.h"
 
 namespace core {
@@ -63,19 +64,22 @@ void TRTFBuilder::SetFontSize(int32_t halfPoints) {
 
 void TRTFBuilder::AddParagraph(const std::string& text) {
   body_ += "\r\n";
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\\') {
+  const std::vector<char32_t> chars = ui::Utf8Decode(text);
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const char32_t c = chars[i];
+    if (c >= 128) {
+      body_ += ui::RtfUnicodeEscape(c);
+    } else if (c == '\\') {
       body_ += "\\\\";
     } else if (c == '{' || c == '}') {
       body_ += '\\';
-      body_ += c;
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      body_ += static_cast<char>(c);
+    } else if (c == '\r' && i + 1 < chars.size() && chars[i + 1] == '\n') {
       // Text right after the control word would join it ("\\lined"); the space is its delimiter, not text.
-      body_ += i + 2 < text.size() ? "\\line " : "\\line";
+      body_ += i + 2 < chars.size() ? "\\line " : "\\line";
       ++i;
     } else {
-      body_ += c;
+      body_ += static_cast<char>(c);
     }
   }
 }

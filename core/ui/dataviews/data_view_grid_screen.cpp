@@ -79,6 +79,8 @@ TfrmDataViewGridScreen::TfrmDataViewGridScreen(ui::TComponent* owner) : TVyxForm
   gridDataView->ShowFooter = true;
   gridDataView->ShowGroupFooters = true;
   gridDataView->IncSearch = true;
+  gridDataView->IncSearchColor = ui::clYellow;
+  gridDataView->SummarySeparator = ", ";
   gridDataView->AddBand("Data View Report");
   ui::TGridSummaryGroup& group = gridDataView->SummaryGroups.emplace_back();
   group.Name = "gridDataViewSummaryGroup1";

@@ -85,6 +85,8 @@ void PrintText(const std::string& text, const std::string& title, const ui::TPri
     rpt::TppJobInfo job;
     job.DocumentName = title;
     job.PrintDateTime = ui::Application().Now();
+    if (!settings.PrinterName.empty()) job.PrinterName = settings.PrinterName;
+    job.BinName = settings.BinName;
     printer->StartJob(job);
     for (const auto& page : pages) printer->ReceivePage(page);
     printer->EndJob();

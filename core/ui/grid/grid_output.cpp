@@ -229,6 +229,10 @@ std::unique_ptr<rpt::TppReport> TGridReportLink::BuildReport() {
   auto report = std::make_unique<rpt::TppReport>();
   report->PrintSetup.SetPaperName(PaperName);
   report->PrintSetup.Orientation = Orientation;
+  report->PrintSetup.PrinterName = PrinterName.empty() ? "Default" : PrinterName;
+  report->PrintSetup.BinName = BinName.empty() ? "Default" : BinName;
+  report->PrintSetup.Copies = std::max(1, Copies);
+  report->PrintSetup.Collation = Collation;
   report->PrintSetup.mmMarginLeft = MarginLeft;
   report->PrintSetup.mmMarginTop = MarginTop;
   report->PrintSetup.mmMarginRight = MarginRight;
@@ -327,9 +331,10 @@ std::unique_ptr<rpt::TppReport> TGridReportLink::BuildReport() {
 void TGridReportLink::Print() {
   report_.reset();
   report_ = BuildReport();
-  rpt::TppPrinterDevice device;
-  report_->PrintToDevice(device);
-  lastSpoolFile_ = device.LastSpoolFile;
+  std::unique_ptr<rpt::TppDevice> device = rpt::CreateDevice("Printer");
+  report_->PrintToDevice(*device);
+  auto* spooled = dynamic_cast<rpt::TppPrinterDevice*>(device.get());
+  lastSpoolFile_ = spooled ? spooled->LastSpoolFile : std::string();
 }
 
 void TGridReportLink::Preview() {
@@ -803,9 +808,17 @@ void TFrmGridBaseOutput::actPrintExecute() { printLinkGrid->Print(); }
 
 void TFrmGridBaseOutput::actPageSetupExecute() {
   ui::TPrinterSettings settings;
+  settings.PrinterName = printLinkGrid->PrinterName;
   settings.PaperName = printLinkGrid->PaperName;
   settings.Landscape = printLinkGrid->Orientation == static_cast<int>(rpt::TppOrientation::poLandscape);
+  settings.Copies = printLinkGrid->Copies;
+  settings.Collation = printLinkGrid->Collation;
+  settings.BinName = printLinkGrid->BinName;
   if (!ui::Dialogs().PrinterSetup(settings)) return;
+  printLinkGrid->PrinterName = settings.PrinterName;
+  printLinkGrid->Copies = settings.Copies;
+  printLinkGrid->Collation = settings.Collation;
+  printLinkGrid->BinName = settings.BinName;
   printLinkGrid->PaperName = settings.PaperName;
   printLinkGrid->Orientation =
       static_cast<int>(settings.Landscape ? rpt::TppOrientation::poLandscape : rpt::TppOrientation::poPortrait);

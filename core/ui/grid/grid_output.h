@@ -43,6 +43,10 @@ class TGridReportLink : public ui::TComponent {
   rpt::TppFont TitleFont, Font, PageHeaderFooterFont;
   std::string PaperName = "Letter";
   int Orientation = 0;  // rpt::TppOrientation
+  // The printer set-up's choices: printer, copies (collated or not) and paper bin.
+  std::string PrinterName = "Default", BinName = "Default";
+  int Copies = 1;
+  bool Collation = true;
   // Thousandths of a millimetre.
   int MarginLeft = 12700, MarginTop = 12700, MarginRight = 12700, MarginBottom = 12700;
   int HeaderMicrons = 2692, FooterMicrons = 6350;
@@ -55,7 +59,7 @@ class TGridReportLink : public ui::TComponent {
 
   // Builds a report of the grid's visible columns, its rows in the grid's order and its footer summaries.
   std::unique_ptr<rpt::TppReport> BuildReport();
-  void Print();    // to the printer (the headless printer writes a PDF file)
+  void Print();    // to the printer ("Printer" device: a real one in the program, a PDF file headless)
   void Preview();  // to the screen; the preview handler of the form outputer shows it
 
  private:

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <thread>
 
 #include "platform/net/smtp.h"
@@ -56,6 +59,79 @@ TEST(Smtp, MessagesThatMustNotGoOutAreRefused) {
   EXPECT_TRUE(net::IsLoopbackHost("LocalHost"));
   EXPECT_TRUE(net::IsLoopbackHost("[::1]"));
   EXPECT_FALSE(net::IsLoopbackHost("127.0.0.1.example"));
+}
+
+std::string DecodeQuotedPrintable(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size() && text[i + 1] == '\r' && text[i + 2] == '\n') {
+      i += 2;
+    } else if (text[i] == '=' && i + 2 < text.size()) {
+      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A picture of the body goes once as an inline part that the HTML names by its Content-ID, whatever the
+// address's escapes and however often the body shows it; a file address to a file that is no picture stops
+// the message.
+TEST(Smtp, BodyPicturesTravelAsInlinePartsNamedByContentId) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brul-smtp-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  std::ofstream(folder / "our logo.png", std::ios::binary) << png;
+  std::ofstream(folder / "notes.txt") << "private";
+  const std::string url = "file://" + (folder / "our%20logo.png").string();
+  net::TMailMessage m = Plain();
+  m.HtmlBody = "<p>Hello <img src=\"" + url + "\" alt=\"logo\"> and again <IMG SRC='" + url +
+               "'> <a href=\"https://brul.example/x.png\">x</a></p>";
+  const std::string mime = net::BuildMimeMessage(m);
+  EXPECT_EQ(mime.find("file://"), std::string::npos);
+  EXPECT_NE(mime.find("Content-Type: multipart/related; type=\"text/html\""), std::string::npos) << mime;
+  EXPECT_EQ(Count(mime, "Content-ID: <"), 1) << mime;
+  std::smatch id;
+  ASSERT_TRUE(std::regex_search(mime, id, std::regex("Content-ID: <([^>]+)>")));
+  EXPECT_NE(mime.find("Content-Type: image/png; name=\"our logo.png\"\r\nContent-ID: <" + id[1].str() +
+                      ">\r\nContent-Disposition: inline; filename=\"our logo.png\"\r\nContent-Transfer-Encoding: base64"),
+            std::string::npos)
+      << mime;
+  const std::string htmlHead = "Content-Type: text/html; charset=UTF-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n";
+  const size_t htmlAt = mime.find(htmlHead);
+  ASSERT_NE(htmlAt, std::string::npos);
+  const size_t htmlEnd = mime.find("\r\n--rel-", htmlAt);
+  ASSERT_NE(htmlEnd, std::string::npos);
+  const std::string html = DecodeQuotedPrintable(mime.substr(htmlAt + htmlHead.size(), htmlEnd - htmlAt - htmlHead.size()));
+  EXPECT_EQ(Count(html, "src=\"cid:" + id[1].str() + "\""), 1) << html;
+  EXPECT_EQ(Count(html, "SRC='cid:" + id[1].str() + "'"), 1) << html;
+  EXPECT_NE(html.find("href=\"https://brul.example/x.png\""), std::string::npos);
+
+  auto failure = [&](const std::string& body) {
+    net::TMailMessage bad = Plain();
+    bad.HtmlBody = body;
+    try {
+      net::BuildMimeMessage(bad);
+    } catch (const net::ESmtpError& e) {
+      return e.Failure() == net::TSmtpFailure::Attachment;
+    }
+    return false;
+  };
+  EXPECT_TRUE(failure("<img src=\"file://" + (folder / "notes.txt").string() + "\">"));
+  EXPECT_TRUE(failure("<img src=\"file://" + (folder / "gone.png").string() + "\">"));
+  EXPECT_FALSE(failure("<p>No pictures</p>"));
+  net::TMailMessage none = Plain();
+  none.HtmlBody = "<p>No pictures</p>";
+  EXPECT_EQ(net::BuildMimeMessage(none).find("multipart/related"), std::string::npos);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Smtp, ASilentServerEndsInATimeOut) {

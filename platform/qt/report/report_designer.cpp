@@ -14,15 +14,19 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/base/strings.h"
 #include "platform/qt/report/page_painter.h"
 #include "platform/report/bands.h"
+#include "platform/report/device.h"
+#include "platform/report/components.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/dialogs.h"
 
@@ -54,7 +58,7 @@ std::string BandCaption(const rpt::TppBand& band) {
 
 // The bands in printing order: title, header, group headers outermost first, detail, group footers innermost
 // first, footer, summary.
-std::vector<rpt::TppBand*> BandsInOrder(rpt::TppReport& r) {
+std::vector<rpt::TppBand*> BandsInOrder(const rpt::TppCustomReport& r) {
   std::vector<rpt::TppBand*> out;
   auto add = [&](rpt::TppBandType t) {
     if (auto* b = r.FindBand(t)) out.push_back(b);
@@ -69,11 +73,6 @@ std::vector<rpt::TppBand*> BandsInOrder(rpt::TppReport& r) {
   return out;
 }
 
-std::string ComponentText(const rpt::TppComponent& c) {
-  if (auto* l = dynamic_cast<const rpt::TppLabel*>(&c)) return l->Caption;
-  if (auto* d = dynamic_cast<const rpt::TppDBText*>(&c)) return d->DataField.empty() ? d->Name : d->DataField;
-  return c.Name;
-}
 
 }  // namespace
 
@@ -87,7 +86,7 @@ class TDesignCanvas : public QWidget {
   std::vector<TBandPlace> Layout() const {
     std::vector<TBandPlace> out;
     int y = 0;
-    for (rpt::TppBand* b : BandsInOrder(w_.designer_.Report())) {
+    for (rpt::TppBand* b : BandsInOrder(w_.designer_.Current())) {
       int h = std::max(4, static_cast<int>(std::lround(b->mmHeight / 1000.0 * TDesignerWindow::kPxPerMm)));
       out.push_back({b, y, h});
       y += kBandCaption + h;
@@ -100,11 +99,17 @@ class TDesignCanvas : public QWidget {
   }
 
   QRect RectOf(const rpt::TppComponent& c) const {
+    // What a region holds is placed from the region's corner.
+    int left = c.mmLeft, top = c.mmTop;
+    for (auto* r = dynamic_cast<const rpt::TppRegion*>(c.Parent); r; r = dynamic_cast<const rpt::TppRegion*>(r->Parent)) {
+      left += r->mmLeft;
+      top += r->mmTop;
+    }
     for (const TBandPlace& p : Layout())
       if (p.Band == c.Band()) {
         const double s = TDesignerWindow::kPxPerMm;
-        return QRect(static_cast<int>(std::lround(c.mmLeft / 1000.0 * s)),
-                     p.Top + kBandCaption + static_cast<int>(std::lround(c.mmTop / 1000.0 * s)),
+        return QRect(static_cast<int>(std::lround(left / 1000.0 * s)),
+                     p.Top + kBandCaption + static_cast<int>(std::lround(top / 1000.0 * s)),
                      std::max(2, static_cast<int>(std::lround(c.mmWidth / 1000.0 * s))),
                      std::max(2, static_cast<int>(std::lround(c.mmHeight / 1000.0 * s))));
       }
@@ -134,7 +139,7 @@ class TDesignCanvas : public QWidget {
       p.fillRect(area, Qt::white);
       p.setPen(QPen(QColor(200, 200, 200), 1, Qt::DotLine));
       for (int x = 0; x < width; x += static_cast<int>(10 * s)) p.drawLine(x, area.top(), x, area.bottom());
-      w_.designer_.Report().ForEachOwnComponent([&](rpt::TppComponent& c) {
+      w_.designer_.Current().ForEachOwnComponent([&](rpt::TppComponent& c) {
         if (c.Band() != place.Band) return;
         QRect r = RectOf(c);
         if (dragging_ && std::find(selection.begin(), selection.end(), &c) != selection.end()) {
@@ -150,7 +155,7 @@ class TDesignCanvas : public QWidget {
           int align = text->Alignment() == rpt::TppTextAlignment::taCentered       ? Qt::AlignHCenter
                       : text->Alignment() == rpt::TppTextAlignment::taRightJustified ? Qt::AlignRight
                                                                                      : Qt::AlignLeft;
-          p.drawText(r, align | Qt::AlignTop, QString::fromStdString(ComponentText(c)));
+          p.drawText(r, align | Qt::AlignTop, QString::fromStdString(w_.designer_.ComponentText(c)));
         } else {
           p.setPen(QColor(90, 90, 90));
           p.setFont(QFont());
@@ -169,7 +174,7 @@ class TDesignCanvas : public QWidget {
     if (e->button() != Qt::LeftButton) return;
     QPoint at = e->position().toPoint();
     rpt::TppComponent* hit = nullptr;
-    w_.designer_.Report().ForEachOwnComponent([&](rpt::TppComponent& c) {
+    w_.designer_.Current().ForEachOwnComponent([&](rpt::TppComponent& c) {
       if (RectOf(c).contains(at)) hit = &c;  // the last drawn is on top
     });
     const auto& sel = w_.designer_.Selection();
@@ -225,6 +230,41 @@ class TDesignCanvas : public QWidget {
   QSize sizeStart_;
 };
 
+// The Preview page: the report's pages one under the other, as they print.
+class TDesignPreview : public QWidget {
+ public:
+  static constexpr double kPxPerMm = 2.0;
+  void SetPages(std::vector<rpt::TppPage> pages) {
+    pages_ = std::move(pages);
+    int w = 100, h = 10;
+    for (const auto& p : pages_) {
+      w = std::max(w, static_cast<int>(p.WidthMm * kPxPerMm) + 20);
+      h += static_cast<int>(p.HeightMm * kPxPerMm) + 10;
+    }
+    setFixedSize(w, h);
+    update();
+  }
+  const std::vector<rpt::TppPage>& Pages() const { return pages_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    int top = 10;
+    for (const auto& page : pages_) {
+      const QRect sheet(10, top, static_cast<int>(page.WidthMm * kPxPerMm), static_cast<int>(page.HeightMm * kPxPerMm));
+      p.fillRect(sheet, Qt::white);
+      p.save();
+      p.translate(sheet.topLeft());
+      PaintPage(p, page, kPxPerMm);
+      p.restore();
+      top += sheet.height() + 10;
+    }
+  }
+
+ private:
+  std::vector<rpt::TppPage> pages_;
+};
+
 TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : QDialog(parent), designer_(designer) {
   const std::string& file = designer.Report().TemplateFileName;
   setWindowTitle(QString::fromStdString("Report Designer - " + (file.empty() ? designer.Report().Name : file)));
@@ -245,7 +285,8 @@ TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : 
   add->setText("Add");
   add->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(add);
-  for (const char* cls : {"TppLabel", "TppDBText", "TppSystemVariable", "TppShape", "TppLine", "TppImage"}) {
+  for (const char* cls :
+       {"TppLabel", "TppDBText", "TppSystemVariable", "TppShape", "TppLine", "TppImage", "TppRegion", "TppSubReport"}) {
     std::string name = cls;
     menu->addAction(QString::fromStdString(name.substr(3)), [this, name] { AddComponent(name); });
   }
@@ -254,9 +295,45 @@ TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : 
   toolBar_->addAction("Delete", [this] { DeleteSelection(); });
   toolBar_->addAction("Undo", [this] { Undo(); });
   toolBar_->addSeparator();
+  // The main report or one of its sub-reports, whose bands the canvas shows.
+  reports_ = new QComboBox(toolBar_);
+  reports_->setObjectName("reports");
+  reports_->setMinimumContentsLength(18);
+  toolBar_->addWidget(reports_);
+  FillReportList();
+  QObject::connect(reports_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    const auto subs = designer_.SubReports();
+    DesignSubReport(index > 0 && index <= static_cast<int>(subs.size()) ? subs[static_cast<size_t>(index - 1)] : nullptr);
+  });
+  toolBar_->addSeparator();
   toolBar_->addAction("Close", [this] { accept(); });
-  auto* split = new QSplitter(this);
-  layout->addWidget(split, 1);
+  showData_ = toolBar_->addAction("Show Data");
+  showData_->setCheckable(true);
+  showData_->setChecked(designer_.ShowData);
+  QObject::connect(showData_, &QAction::toggled, this, [this](bool on) {
+    designer_.ShowData = on;
+    canvas_->update();
+  });
+  // Design and Preview pages; the model's page index and the tabs follow each other.
+  tabs_ = new QTabWidget(this);
+  layout->addWidget(tabs_, 1);
+  auto* split = new QSplitter(tabs_);
+  tabs_->addTab(split, "Design");
+  previewScroll_ = new QScrollArea(tabs_);
+  previewScroll_->setBackgroundRole(QPalette::Dark);
+  preview_ = new TDesignPreview();
+  previewScroll_->setWidget(preview_);
+  tabs_->addTab(previewScroll_, "Preview");
+  tabs_->setCurrentIndex(designer_.TabIndex());
+  QObject::connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (index == designer_.TabIndex()) return;
+    designer_.SetTabIndex(index);
+  });
+  designer_.OnTabChange = [this](rpt::TppDesigner& d) {
+    if (d.TabIndex() == rpt::TppDesigner::kPreviewTab) RefreshPreview();
+    if (tabs_->currentIndex() != d.TabIndex()) tabs_->setCurrentIndex(d.TabIndex());
+  };
+  if (designer_.TabIndex() == rpt::TppDesigner::kPreviewTab) RefreshPreview();
   scroll_ = new QScrollArea(split);
   scroll_->setBackgroundRole(QPalette::Dark);
   canvas_ = new TDesignCanvas(*this);
@@ -277,7 +354,23 @@ TDesignerWindow::TDesignerWindow(rpt::TppDesigner& designer, QWidget* parent) : 
   FillInspector();
 }
 
-TDesignerWindow::~TDesignerWindow() = default;
+TDesignerWindow::~TDesignerWindow() { designer_.OnTabChange = nullptr; }
+
+void TDesignerWindow::RefreshPreview() {
+  struct TCollect : rpt::TppDevice {
+    std::vector<rpt::TppPage> Pages;
+    std::string DeviceName() const override { return "Collect"; }
+    void ReceivePage(const rpt::TppPage& p) override { Pages.push_back(p); }
+  } pages;
+  try {
+    designer_.Report().PrintToDevice(pages);
+  } catch (const std::exception& e) {
+    ui::ErrorBox(e.what());
+  }
+  preview_->SetPages(std::move(pages.Pages));
+}
+
+int TDesignerWindow::PreviewPageCount() const { return static_cast<int>(preview_->Pages().size()); }
 
 QWidget* TDesignerWindow::Canvas() const { return canvas_; }
 QRect TDesignerWindow::ComponentRect(const rpt::TppComponent& c) const { return canvas_->RectOf(c); }
@@ -285,6 +378,7 @@ QRect TDesignerWindow::ComponentRect(const rpt::TppComponent& c) const { return 
 void TDesignerWindow::RememberForUndo() { undo_.push_back(designer_.Report().SaveToText()); }
 
 void TDesignerWindow::Changed() {
+  FillReportList();  // sub-reports added, deleted or read back
   canvas_->Relayout();
   FillInspector();
 }
@@ -327,11 +421,14 @@ bool TDesignerWindow::SetPropertyText(const std::string& name, const std::string
 }
 
 void TDesignerWindow::AddComponent(const std::string& className) {
-  rpt::TppBand* band = designer_.Selection().empty() ? nullptr : designer_.Selection().front()->Band();
-  if (!band) band = &designer_.Report().DetailBand();
+  rpt::TppComponent* selected = designer_.Selection().empty() ? nullptr : designer_.Selection().front();
+  rpt::TppBand* band = selected ? selected->Band() : nullptr;
+  if (!band) band = &designer_.Current().DetailBand();
   RememberForUndo();
   try {
-    designer_.AddComponent(className, *band, 2, 1);
+    // A selected region takes the new component inside it.
+    if (auto* region = dynamic_cast<rpt::TppRegion*>(selected)) designer_.AddComponent(className, *region, 2, 1);
+    else designer_.AddComponent(className, *band, 2, 1);
   } catch (const std::exception& e) {
     undo_.pop_back();
     ui::ErrorBox(e.what());
@@ -350,9 +447,39 @@ void TDesignerWindow::Undo() {
   if (undo_.empty()) return;
   // The selection points into the layout being replaced.
   designer_.ClearSelection();
+  // The sub-report being designed is found again by name in the layout read back.
+  const std::string designed = designer_.DesignedSubReport() ? designer_.DesignedSubReport()->Name : std::string();
+  designer_.Design(nullptr);
   designer_.Report().LoadFromText(undo_.back());
   undo_.pop_back();
+  if (!designed.empty()) DesignSubReport(dynamic_cast<rpt::TppSubReport*>(designer_.Report().FindComponent(designed)));
+  FillReportList();
   Changed();
+}
+
+void TDesignerWindow::DesignSubReport(rpt::TppSubReport* subReport) {
+  designer_.Design(subReport);
+  const auto subs = designer_.SubReports();
+  const auto at = std::find(subs.begin(), subs.end(), subReport);
+  if (reports_) {
+    const bool was = reports_->blockSignals(true);
+    reports_->setCurrentIndex(subReport && at != subs.end() ? static_cast<int>(at - subs.begin()) + 1 : 0);
+    reports_->blockSignals(was);
+  }
+  Changed();
+}
+
+void TDesignerWindow::FillReportList() {
+  if (!reports_) return;
+  const bool was = reports_->blockSignals(true);
+  reports_->clear();
+  reports_->addItem("Main");
+  for (rpt::TppSubReport* sub : designer_.SubReports())
+    reports_->addItem(QString::fromStdString(sub->UserName.empty() ? sub->Name : sub->UserName));
+  const auto subs = designer_.SubReports();
+  const auto at = std::find(subs.begin(), subs.end(), designer_.DesignedSubReport());
+  reports_->setCurrentIndex(at == subs.end() ? 0 : static_cast<int>(at - subs.begin()) + 1);
+  reports_->blockSignals(was);
 }
 
 bool TDesignerWindow::Save() {

@@ -7,6 +7,9 @@
 #include "platform/report/designer.h"
 #include "platform/ui/controls/menus.h"
 
+class QAction;
+class QComboBox;
+class QTabWidget;
 class QTableWidget;
 class QScrollArea;
 class QToolBar;
@@ -15,6 +18,7 @@ class QMenuBar;
 namespace qtui {
 
 class TDesignCanvas;
+class TDesignPreview;
 
 // The report designer over the designer model: the bands one under the other with their components where they
 // print, selected, moved and sized with the mouse; the selected component's properties in the inspector; adding
@@ -29,7 +33,15 @@ class TDesignerWindow : public QDialog {
   // Where the template goes: this when set (a template store), else the file it came from, else a file asked for.
   std::function<void(rpt::TppDesigner&)> OnSave;
 
-  void AddComponent(const std::string& className);  // into the selected component's band, else the detail band
+  // Into the selected region, else the selected component's band, else the designed report's detail band.
+  void AddComponent(const std::string& className);
+  // Shows and edits a sub-report's bands (null: the main report's), as the report list above the canvas does.
+  void DesignSubReport(rpt::TppSubReport* subReport);
+  QComboBox* ReportList() const { return reports_; }
+  // The Design and Preview pages (the model's TabIndex), and the pages the preview shows.
+  QTabWidget* Tabs() const { return tabs_; }
+  int PreviewPageCount() const;
+  QAction* ShowDataAction() const { return showData_; }
   void DeleteSelection();
   void Undo();
   bool CanUndo() const { return !undo_.empty(); }
@@ -53,7 +65,14 @@ class TDesignerWindow : public QDialog {
   void RememberForUndo();
   void Changed();
   void FillInspector();
+  void FillReportList();
+  void RefreshPreview();
   rpt::TppDesigner& designer_;
+  QComboBox* reports_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  QScrollArea* previewScroll_ = nullptr;
+  TDesignPreview* preview_ = nullptr;
+  QAction* showData_ = nullptr;
   std::vector<std::string> undo_;
   TDesignCanvas* canvas_ = nullptr;
   QScrollArea* scroll_ = nullptr;

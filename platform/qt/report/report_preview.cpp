@@ -22,6 +22,7 @@
 #include "platform/qt/report/report_printer.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/dialogs.h"
+#include "platform/ui/model/foreign_window.h"
 
 namespace qtui {
 
@@ -391,6 +392,10 @@ void InstallReportDevices() {
   rpt::RegisterDeviceClass("Screen", [] { return std::make_unique<TQtScreenDevice>(); });
   rpt::RegisterDeviceClass("Printer", [] { return std::make_unique<TQtPrinterDevice>(); });
   rpt::SetDefaultPrintDialog(ShowReportPrintDialog);
+  // The preview is a window of its own: F1 there asks for the preview's topic, not the report window's.
+  ui::ActiveForeignWindowClass() = [] {
+    return dynamic_cast<TPreviewWindow*>(QApplication::activeWindow()) ? std::string("TppPrintPreview") : std::string();
+  };
 }
 
 }  // namespace qtui

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/base/strings.h"
+#include "platform/qt/paper_bins.h"
 #include "platform/qt/report/page_painter.h"
 #include "platform/report/report_error.h"
 
@@ -18,18 +19,6 @@ namespace qtui {
 namespace {
 
 bool IsDefaultName(const std::string& name) { return base::Trim(name).empty() || base::SameText(base::Trim(name), "Default"); }
-
-struct BinEntry {
-  const char* Name;
-  QPrinter::PaperSource Source;
-};
-constexpr BinEntry kBins[] = {{"Upper", QPrinter::Upper},         {"OnlyOne", QPrinter::OnlyOne},
-                              {"Lower", QPrinter::Lower},         {"Middle", QPrinter::Middle},
-                              {"Manual", QPrinter::Manual},       {"Envelope", QPrinter::Envelope},
-                              {"EnvelopeManual", QPrinter::EnvelopeManual}, {"Auto", QPrinter::Auto},
-                              {"Tractor", QPrinter::Tractor},     {"SmallFormat", QPrinter::SmallFormat},
-                              {"LargeFormat", QPrinter::LargeFormat}, {"LargeCapacity", QPrinter::LargeCapacity},
-                              {"Cassette", QPrinter::Cassette},   {"FormSource", QPrinter::FormSource}};
 
 }  // namespace
 
@@ -59,9 +48,7 @@ void ConfigurePrinter(QPrinter& printer, const rpt::TppPrintSetup& setup, int co
   printer.setCollateCopies(collation);
   printer.setDocName(QString::fromStdString(setup.DocumentName));
   // Qt passes a bin on to the print system only when the printer lists it; others are left to the printer.
-  if (!base::SameText(base::Trim(setup.BinName), "Default"))
-    for (const BinEntry& b : kBins)
-      if (base::SameText(b.Name, base::Trim(setup.BinName))) printer.setPaperSource(b.Source);
+  SetPaperBin(printer, setup.BinName);
 }
 
 void ReadPrinterChoice(const QPrinter& printer, rpt::TppPrintSetup& setup) {
@@ -97,11 +84,14 @@ bool ShowReportPrintDialog(rpt::TppReport& report) {
   ConfigurePrinter(printer, report.PrintSetup, report.PrintSetup.Copies, report.PrintSetup.Collation);
   QPrintDialog dialog(&printer, QApplication::activeWindow());
   dialog.setWindowTitle("Print");
-  dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, report.AllowPrintToFile);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
   dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
   if (dialog.exec() != QDialog::Accepted) return false;
   ReadPrinterChoice(printer, report.PrintSetup);
+  report.PrintToFileName.clear();
+  if (report.AllowPrintToFile && printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+    report.PrintToFileName = printer.outputFileName().toStdString();
   return true;
 }
 
@@ -162,7 +152,12 @@ void TQtPrinterDevice::StartJob(const rpt::TppJobInfo& job) {
 
 void TQtPrinterDevice::EndJob() {
   rpt::TppPrintSetup setup;
-  if (Job().Report) setup = Job().Report->PrintSetup;
+  if (Job().Report) {
+    setup = Job().Report->PrintSetup;
+  } else {
+    setup.PrinterName = Job().PrinterName;
+    setup.BinName = Job().BinName;
+  }
   setup.DocumentName = Job().DocumentName;
   if (!HavePrinter(setup.PrinterName)) {
     rpt::TppPrinterDevice spool;

@@ -2,6 +2,7 @@
 // Qt's print support, and the designer changing a layout that then prints.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -11,6 +12,7 @@
 #include <QPageRanges>
 #include <QPageSize>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -531,6 +533,100 @@ TEST_F(ReportWindows, TheDesignerMovesALabelAndChangesItsTextAndTheReportPrintsB
   std::string pdf = folder_ + "/listing.pdf";
   rpt::TppPreview(after.pages, "Listing").Export("PDFFile", pdf);
   EXPECT_NE(PdfText(pdf, 1).find("New heading"), std::string::npos);
+}
+
+// The Preview page prints the design with its data; the model's page and the tabs follow each other; "Show
+// Data" writes the data's values in place of the field names.
+TEST_F(ReportWindows, TheDesignersPreviewPageAndShowDataOption) {
+  MakeListing(3);
+  rpt::TppDesigner designer(*report_);
+  qtui::TDesignerWindow w(designer);
+  w.show();
+  QApplication::processEvents();
+  rpt::TppComponent* item = report_->FindComponent("ppItem");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(designer.ComponentText(*item), "ITEM");
+  w.ShowDataAction()->setChecked(true);
+  EXPECT_TRUE(designer.ShowData);
+  EXPECT_EQ(designer.ComponentText(*item), "ITEM-1");
+  EXPECT_EQ(w.Tabs()->count(), 2);
+  EXPECT_EQ(w.Tabs()->tabText(1), "Preview");
+  w.Tabs()->setCurrentIndex(1);
+  EXPECT_EQ(designer.TabIndex(), rpt::TppDesigner::kPreviewTab);
+  EXPECT_EQ(w.PreviewPageCount(), 1);
+  designer.SetTabIndex(rpt::TppDesigner::kDesignTab);
+  EXPECT_EQ(w.Tabs()->currentIndex(), 0);
+}
+
+// A label inside a sub-report: the report list above the canvas shows the sub-report's bands, where the label is
+// dragged and its text changed; saved and reopened, the sub-report holds both and prints them.
+TEST_F(ReportWindows, TheDesignerEditsALabelInsideASubReport) {
+  MakeListing(2);
+  auto& sub = report_->DetailBand().Add<rpt::TppSubReport>("ppLines");
+  sub.UserName = "Lines";
+  sub.mmTop = 8000;
+  sub.mmWidth = 150000;
+  sub.mmHeight = 10000;
+  sub.ChildReport().Name = "ppChildLines";
+  sub.ChildReport().DetailBand().mmHeight = 8000;
+  auto& label = sub.ChildReport().DetailBand().Add<rpt::TppLabel>("ppLineLabel");
+  label.Caption = "Line text";
+  label.mmLeft = 5000;
+  label.mmWidth = 40000;
+  label.mmHeight = 6000;
+  const std::string rtm = folder_ + "/lines.rtm";
+  report_->SaveToFile(rtm);
+
+  rpt::TppReport edited;
+  edited.AddPipeline(pipe_.get());
+  edited.LoadFromFile(rtm);
+  rpt::TppDesigner designer(edited);
+  {
+    qtui::TDesignerWindow w(designer);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.ReportList()->count(), 2);
+    EXPECT_EQ(w.ReportList()->itemText(1), "Lines");
+    rpt::TppComponent* line = edited.FindComponent("ppLineLabel");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(w.ComponentRect(*line).isNull());  // the main report's bands are shown
+    w.ReportList()->setCurrentIndex(1);
+    EXPECT_EQ(&designer.Current(), &static_cast<rpt::TppSubReport*>(edited.FindComponent("ppLines"))->ChildReport());
+    QWidget* canvas = w.Canvas();
+    const QPoint from = w.ComponentRect(*line).center();
+    const QPoint to = from + QPoint(static_cast<int>(10 * qtui::TDesignerWindow::kPxPerMm), 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, canvas->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(canvas, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, canvas->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(canvas, &release);
+    ASSERT_EQ(designer.Selection(), std::vector<rpt::TppComponent*>{line});
+    EXPECT_EQ(line->mmLeft, 15000);
+    EXPECT_TRUE(w.SetPropertyText("Caption", "'Changed line'"));
+    // Undo keeps the sub-report on the canvas.
+    w.Undo();
+    EXPECT_EQ(w.ReportList()->currentIndex(), 1);
+    line = edited.FindComponent("ppLineLabel");
+    designer.Select(line);
+    EXPECT_TRUE(w.SetPropertyText("Caption", "'Changed line'"));
+    EXPECT_TRUE(w.Save());
+  }
+
+  rpt::TppReport reopened;
+  reopened.AddPipeline(pipe_.get());
+  reopened.LoadFromFile(rtm);
+  auto* line = dynamic_cast<rpt::TppLabel*>(reopened.FindComponent("ppLineLabel"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Caption, "Changed line");
+  EXPECT_EQ(line->mmLeft, 15000);
+  EXPECT_NE(dynamic_cast<rpt::TppChildReport*>(line->Band()->Report()), nullptr);
+  Collect after;
+  query_->Close();
+  reopened.PrintToDevice(after);
+  const rpt::TDrawText* printed = after.Find("Changed line");
+  ASSERT_NE(printed, nullptr);
+  EXPECT_NEAR(printed->Left, reopened.PrintSetup.mmMarginLeft / 1000.0 + 15, 1e-6);
 }
 
 }  // namespace

@@ -299,3 +299,86 @@ TEST(ChartArchive, WedgesKeepTheirOutlineInAnArchive) {
 }
 
 }  // namespace
+
+// Two customers' order lines: ACME orders bolts and nuts, BETA gears, shafts and cams.
+struct CustomerLines {
+  CustomerLines() {
+    customers.FieldDefs.Add("CUSTNO", db::TFieldType::ftString, 10);
+    customers.CreateDataSet();
+    lines.FieldDefs.Add("CUSTNO", db::TFieldType::ftString, 10);
+    lines.FieldDefs.Add("ITEM", db::TFieldType::ftString, 20);
+    lines.FieldDefs.Add("QTY", db::TFieldType::ftFloat);
+    lines.CreateDataSet();
+    for (const char* c : {"ACME", "BETA"}) {
+      customers.Append();
+      customers.FieldByName("CUSTNO").SetAsString(c);
+      customers.Post();
+    }
+    for (auto [cust, item, qty] : {std::tuple{"ACME", "Bolt", 40.0}, {"ACME", "Nut", 60.0}, {"BETA", "Gear", 5.0},
+                                   {"BETA", "Shaft", 7.0}, {"BETA", "Cam", 9.0}}) {
+      lines.Append();
+      lines.FieldByName("CUSTNO").SetAsString(cust);
+      lines.FieldByName("ITEM").SetAsString(item);
+      lines.FieldByName("QTY").SetAsFloat(qty);
+      lines.Post();
+    }
+  }
+  static TppChart& AddChart(TppBand& band, const std::string& pipeline) {
+    auto& chart = band.Add<TppChart>("ppItemChart");
+    auto& series = chart.AddSeries(std::make_unique<TppChartSeries>());
+    series.DataPipelineName = pipeline;
+    series.LabelField = "ITEM";
+    series.ValueField = "QTY";
+    return chart;
+  }
+  // The item names each page's chart shows.
+  static std::vector<std::string> ItemsByPage(const Collect& out) {
+    std::vector<std::string> pages;
+    for (const auto& p : out.Pages) {
+      std::string items;
+      for (const auto& t : p.Texts())
+        for (const char* item : {"Bolt", "Nut", "Gear", "Shaft", "Cam"})
+          if (t == item) items += (items.empty() ? "" : " ") + t;
+      pages.push_back(items);
+    }
+    return pages;
+  }
+  db::TMemData customers, lines;
+  TppDBPipeline customerPipe{"plCustomers", &customers}, linePipe{"plLines", &lines};
+};
+
+// A chart in a group's header or footer plots the rows of that group, not every row of the pipeline.
+TEST(ChartRows, AChartInAGroupBandPlotsOnlyItsGroupsRows) {
+  for (bool footer : {false, true}) {
+    CustomerLines data;
+    TppReport r;
+    r.AddPipeline(&data.linePipe);
+    r.SetDataPipeline(&data.linePipe);
+    r.DetailBand().mmHeight = 5000;
+    TppGroup& g = r.AddGroup("ppGroupCustomer", "CUSTNO");
+    g.NewPage = true;
+    TppBand& band = footer ? static_cast<TppBand&>(g.FooterBand()) : g.HeaderBand();
+    band.mmHeight = 90000;
+    CustomerLines::AddChart(band, "plLines");
+    Collect out;
+    r.PrintToDevice(out);
+    EXPECT_EQ(CustomerLines::ItemsByPage(out), (std::vector<std::string>{"Bolt Nut", "Gear Shaft Cam"}))
+        << (footer ? "footer" : "header");
+  }
+}
+
+// A chart in the master's detail band over a detail pipeline plots the current master's rows only.
+TEST(ChartRows, AChartOverADetailPipelinePlotsTheCurrentMastersRows) {
+  CustomerLines data;
+  data.linePipe.MasterDataPipeline = &data.customerPipe;
+  data.linePipe.MasterFieldLinks = {{"CUSTNO", "CUSTNO"}};
+  TppReport r;
+  r.AddPipeline(&data.customerPipe);
+  r.AddPipeline(&data.linePipe);
+  r.SetDataPipeline(&data.customerPipe);
+  r.DetailBand().mmHeight = 250000;  // a page a customer
+  CustomerLines::AddChart(r.DetailBand(), "plLines");
+  Collect out;
+  r.PrintToDevice(out);
+  EXPECT_EQ(CustomerLines::ItemsByPage(out), (std::vector<std::string>{"Bolt Nut", "Gear Shaft Cam"}));
+}

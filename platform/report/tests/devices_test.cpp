@@ -12,6 +12,7 @@ extern "C" {
 #include "platform/report/device.h"
 #include "platform/report/image_data.h"
 #include "platform/report/pdf_device.h"
+#include "platform/report/preview.h"
 #include "platform/report/printer_device.h"
 #include "platform/report/report.h"
 #include "platform/report/report_error.h"
@@ -176,6 +177,54 @@ TEST_F(DevicesTest, PrinterSpoolsCopiesCollatedOrNotAndUnknownDevicesFail) {
   EXPECT_TRUE(std::filesystem::exists(printer.LastSpoolFile));
   EXPECT_THROW(DecodeArchive("BRULRAF1 broken data"), ERptError);
   EXPECT_THROW(DecodeArchive("%PDF-1.4"), ERptError);
+}
+
+// "Print to file" in the print dialog: the report goes through the PDF device into the chosen file, not to the
+// printer, for that print only; a report that does not allow it prints as usual.
+TEST_F(DevicesTest, PrintToFileFromThePrintDialogWritesThePdfDevicesFile) {
+  if (!rpt_test::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  TppReport r;
+  r.SpoolFolder = folder_ + "/spool";
+  r.DeviceType = "Printer";
+  r.ShowPrintDialog = true;
+  r.AllowPrintToFile = true;
+  r.DetailBand().mmHeight = 10000;
+  auto& label = r.DetailBand().Add<TppLabel>("ppLabel1");
+  label.Caption = "Printed to a file";
+  label.mmWidth = 80000;
+  label.mmHeight = 6000;
+  std::string chosen = folder_ + "/chosen.pdf";
+  r.PrintDialogHook = [&](TppReport& report) {
+    report.PrintToFileName = chosen;
+    return true;
+  };
+  r.Print();
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_NE(rpt_test::PdfText(chosen).find("Printed to a file"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(r.SpoolFolder));
+  EXPECT_TRUE(r.PrintToFileName.empty());
+
+  // From a preview's pages alike.
+  chosen = folder_ + "/from preview.pdf";
+  r.PrintToFileName = chosen;
+  TppPage page;
+  TDrawText text;
+  text.Lines.push_back({10, 20, 40, "Preview page"});
+  text.Width = 60;
+  text.Height = 6;
+  page.Commands.push_back(text);
+  TppPreview withPage({page}, "Preview", &r);
+  withPage.Print();
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_NE(rpt_test::PdfText(chosen).find("Preview page"), std::string::npos);
+  EXPECT_TRUE(r.PrintToFileName.empty());
+
+  // Not allowed: the name is ignored and the printer gets the job.
+  r.AllowPrintToFile = false;
+  chosen = folder_ + "/refused.pdf";
+  r.Print();
+  EXPECT_FALSE(std::filesystem::exists(chosen));
+  EXPECT_TRUE(std::filesystem::exists(r.SpoolFolder));
 }
 
 }  // namespace

@@ -216,6 +216,61 @@ with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED
         zout.writestr(item, data)
 )";
 
+// Fills in theme colours: the theme part of the file gives the colour (the fill's numbers count light 1, dark 1,
+// light 2, dark 2, then the accents) and a tint shades it; without a theme part such fills stay uncoloured.
+const char* kThemeFillScript = R"(
+import sys, zipfile, openpyxl
+from openpyxl.styles import PatternFill
+from openpyxl.styles.colors import Color
+out, keep_theme = sys.argv[1], sys.argv[2] == "1"
+wb = openpyxl.Workbook()
+ws = wb.active
+for ref, theme, tint in (("A1", 4, 0), ("B1", 0, -0.5), ("C1", 3, 0), ("D1", 2, 0), ("E1", 4, 0.5)):
+    ws[ref] = ref
+    ws[ref].fill = PatternFill(fill_type="solid", fgColor=Color(theme=theme, tint=tint))
+wb.save(out + ".tmp")
+with zipfile.ZipFile(out + ".tmp") as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename).decode()
+        if item.filename == "xl/theme/theme1.xml":
+            if not keep_theme:
+                continue
+            for old, new in (("4F81BD", "FF0000"), ("1F497D", "0000FF"), ("EEECE1", "FFFF00")):
+                assert old in data, old
+                data = data.replace(old, new)
+        if item.filename == "xl/_rels/workbook.xml.rels" and not keep_theme:
+            start = data.index('<Relationship Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme"')
+            data = data[:start] + data[data.index("/>", start) + 2:]
+        zout.writestr(item, data)
+)";
+
+TEST_F(SheetFiles, ThemeColouredFillsLoadWithTheThemesColourShadedByTheirTint) {
+  const std::string script = Write("theme.py", kThemeFillScript);
+  for (bool withTheme : {true, false}) {
+    SCOPED_TRACE(withTheme ? "with its theme" : "without a theme part");
+    const std::string file = Path(withTheme ? "themed.xlsx" : "unthemed.xlsx");
+    TRun py = RunCommand(Python3() + " '" + script + "' '" + file + "' " + (withTheme ? "1" : "0"));
+    if (py.Output.find("No module named 'openpyxl'") != std::string::npos) GTEST_SKIP() << "python3-openpyxl is missing";
+    ASSERT_EQ(py.Status, 0) << py.Output;
+    TBook book;
+    book.LoadFromFile(file);
+    const TSheet& s = book.Sheet(0);
+    ASSERT_EQ(s.CellText(0, 0), "A1");
+    if (!withTheme) {
+      for (int c = 0; c < 5; ++c) EXPECT_EQ(s.Style(c, 0).Background, -1) << c;
+      continue;
+    }
+    struct TCase {
+      int Column;
+      uint32_t Rgb;
+    } cases[] = {{0, 0xFF0000}, {1, 0x808080}, {2, 0x0000FF}, {3, 0xFFFF00}, {4, 0xFF8080}};
+    for (const TCase& c : cases) {
+      ASSERT_GE(s.Style(c.Column, 0).Background, 0) << c.Column;
+      EXPECT_EQ(PaletteColor(s.Style(c.Column, 0).Background), PaletteColor(NearestPaletteIndex(c.Rgb))) << c.Column;
+    }
+  }
+}
+
 TEST_F(SheetFiles, DamagedOrHostileFilesGiveTheLoadErrorAndLeaveTheBookAsItWas) {
   TBook good;
   good.Sheet(0).SetCellText(0, 0, "1");

@@ -310,6 +310,15 @@ TRichText TRichText::FromRtf(const std::string& rtf) {
   return TRtfReader(rtf).Read();
 }
 
+std::string RtfUnicodeEscape(char32_t c) {
+  if (c >= 0x10000) {  // two UTF-16 units, as readers of \u expect
+    const char32_t v = c - 0x10000;
+    return "\\u" + std::to_string(static_cast<int16_t>(0xD800 + (v >> 10))) + "?" + "\\u" +
+           std::to_string(static_cast<int16_t>(0xDC00 + (v & 0x3FF))) + "?";
+  }
+  return "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+}
+
 std::string RtfEscape(const std::string& text) {
   std::string body;
   for (char32_t c : Utf8Decode(text)) {
@@ -322,12 +331,8 @@ std::string RtfEscape(const std::string& text) {
       continue;
     } else if (c == '\t') {
       body += "\\tab ";
-    } else if (c >= 0x10000) {  // two UTF-16 units, as readers of \u expect
-      const char32_t v = c - 0x10000;
-      body += "\\u" + std::to_string(static_cast<int16_t>(0xD800 + (v >> 10))) + "?";
-      body += "\\u" + std::to_string(static_cast<int16_t>(0xDC00 + (v & 0x3FF))) + "?";
     } else if (c >= 128) {
-      body += "\\u" + std::to_string(static_cast<int16_t>(c)) + "?";
+      body += RtfUnicodeEscape(c);
     } else {
       body += static_cast<char>(c);
     }

@@ -51,5 +51,8 @@ struct TRichText {
 
 // A plain text as RTF, escaped (the body of a text without formats).
 std::string RtfEscape(const std::string& text);
+// One character beyond ASCII as \uN? (two of them for characters beyond 16 bits), which every reader takes
+// whatever its code page; raw UTF-8 bytes under \ansi read as two or three wrong letters.
+std::string RtfUnicodeEscape(char32_t c);
 
 }  // namespace ui

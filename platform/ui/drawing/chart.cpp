@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/base/format_float.h"
+#include "platform/db/data_source.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/model/application.h"
 #include "platform/ui/model/display_format.h"
@@ -556,7 +557,39 @@ std::vector<std::string> TChartLayout::Texts(TChartPart part) const {
 
 TChartSeries::TChartSeries(TComponent* owner) : TComponent(owner) {}
 
-TChartSeries::~TChartSeries() { SetParentChart(nullptr); }
+// The series' own source on its dataset, so that the dataset's changes reach it as they reach a grid.
+class TChartSeries::TFollowLink : public db::TDataLink {
+ public:
+  explicit TFollowLink(TChartSeries& series, db::TDataSet* dataSet) : series_(series), source_(dataSet) {
+    SetDataSource(&source_);
+    attached_ = true;
+  }
+  ~TFollowLink() override {
+    attached_ = false;
+    SetDataSource(nullptr);
+  }
+  void ActiveChanged() override { Reload(); }
+  void DataSetChanged() override { Reload(); }
+
+ private:
+  void Reload() {
+    if (attached_ && series_.DataSet && series_.DataSet == DataSet()) series_.ReadPoints();
+  }
+  TChartSeries& series_;
+  db::TDataSource source_;
+  bool attached_ = false;
+};
+
+TChartSeries::~TChartSeries() {
+  follow_.reset();
+  SetParentChart(nullptr);
+}
+
+void TChartSeries::Follow(db::TDataSet* dataSet) {
+  if (follow_ && follow_->DataSet() == dataSet) return;
+  follow_.reset();
+  if (dataSet) follow_ = std::make_unique<TFollowLink>(*this, dataSet);
+}
 
 void TChartSeries::SetParentChart(TChart* chart) {
   if (chart == chart_) return;
@@ -613,15 +646,26 @@ void TChartSeries::Clear() {
 }
 
 void TChartSeries::CheckDataSource() {
+  Follow(DataSet);
+  ReadPoints();
+}
+
+void TChartSeries::ReadPoints() {
   if (!DataSet) return;
   values_.clear();
   if (DataSet->Active()) {
     db::TField* label = LabelsSource.empty() ? nullptr : &DataSet->FieldByName(LabelsSource);
     db::TField* y = YValuesSource.empty() ? nullptr : &DataSet->FieldByName(YValuesSource);
     db::TField* x = XValuesSource.empty() ? nullptr : &DataSet->FieldByName(XValuesSource);
-    for (int row = 0; DataSet->FetchTo(row); ++row) {
+    const size_t count = DataRows ? DataRows->size() : SIZE_MAX;
+    for (size_t i = 0; i < count; ++i) {
+      const int row = DataRows ? (*DataRows)[i] : static_cast<int>(i);
+      if (!DataSet->FetchTo(row)) {
+        if (DataRows) continue;
+        break;
+      }
       TChartValue v;
-      v.X = x ? DataSet->ValueAt(row, *x).AsFloat() : static_cast<double>(row);
+      v.X = x ? DataSet->ValueAt(row, *x).AsFloat() : static_cast<double>(values_.size());
       if (label) v.Label = DataSet->DisplayTextAt(row, *label);
       base::Variant value = y ? DataSet->ValueAt(row, *y) : base::Variant::Null();
       v.Null = value.IsNullOrEmpty();

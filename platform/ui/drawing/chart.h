@@ -1,5 +1,7 @@
 #pragma once
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,7 +113,11 @@ class TChartSeries : public TComponent {
   // Data binding.
   db::TDataSet* DataSet = nullptr;
   std::string LabelsSource, YValuesSource, XValuesSource;
+  // Only these rows of the dataset, in this order (a report's chart over the rows of one master or group).
+  std::optional<std::vector<int>> DataRows;
   // Reads the points again from the dataset's rows (without moving its cursor); nothing when none is bound.
+  // From then on the series follows the dataset: opening, closing, refreshing, posting or deleting reads
+  // the points again.
   void CheckDataSource();
 
   // The colour a point is drawn in, resolved (no default or system colour).
@@ -127,6 +133,10 @@ class TChartSeries : public TComponent {
   void DataChanged();
 
  private:
+  class TFollowLink;
+  void Follow(db::TDataSet* dataSet);
+  void ReadPoints();
+  std::unique_ptr<TFollowLink> follow_;
   friend class TChart;
   int Insert(TChartValue v);
   TChart* chart_ = nullptr;

@@ -598,6 +598,15 @@ std::string THtmlDocument::PlainText() const {
   return out;
 }
 
+size_t THtmlDocument::MemoryUse() const {
+  size_t n = sizeof(THtmlDocument) + Blocks.capacity() * sizeof(THtmlBlock);
+  for (const THtmlBlock& b : Blocks) {
+    n += b.Runs.capacity() * sizeof(THtmlRun);
+    for (const THtmlRun& r : b.Runs) n += r.Text.capacity() + r.Image.capacity() + r.Format.FontName.capacity() + r.Format.Link.capacity();
+  }
+  return n;
+}
+
 int THtmlDocument::Length() const {
   int n = static_cast<int>(Blocks.size()) - 1;
   for (const THtmlBlock& b : Blocks) n += BlockLength(b);

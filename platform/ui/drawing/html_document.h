@@ -56,6 +56,8 @@ class THtmlDocument {
   bool operator==(const THtmlDocument&) const = default;
 
   int Length() const;
+  // Roughly the bytes the document holds in memory (its texts, pictures' addresses and formats).
+  size_t MemoryUse() const;
   int BlockAt(int pos, int* offset = nullptr) const;  // the block holding position pos, and pos within it
   int BlockStart(int block) const;
   // The format text typed at pos takes: that of the character before it (at a block's start, the first).

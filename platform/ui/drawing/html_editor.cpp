@@ -9,8 +9,6 @@
 namespace ui {
 
 namespace {
-constexpr size_t kUndoDepth = 200;
-
 std::string FileUrl(const std::string& path) {
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(path, error);
@@ -38,16 +36,12 @@ THtmlEditor::THtmlEditor(TComponent* owner) : TWinControl(owner) {
 }
 
 void THtmlEditor::SetHtml(const std::string& html) {
-  undo_.clear();
-  redo_.clear();
-  lastWasTyping_ = false;
+  ClearHistory();
   Apply(THtmlDocument::FromHtml(html), 0, 0);
 }
 
 void THtmlEditor::SetPlainText(const std::string& text) {
-  undo_.clear();
-  redo_.clear();
-  lastWasTyping_ = false;
+  ClearHistory();
   Apply(THtmlDocument::FromPlainText(text), 0, 0);
 }
 
@@ -115,28 +109,49 @@ std::string THtmlEditor::SelText() const {
   return text;
 }
 
+void THtmlEditor::ClearHistory() {
+  undo_.clear();
+  redo_.clear();
+  historyBytes_ = 0;
+  lastWasTyping_ = false;
+}
+
+void THtmlEditor::Push(std::deque<TState>& history, TState state) {
+  historyBytes_ += state.Bytes;
+  history.push_back(std::move(state));
+}
+
+THtmlEditor::TState THtmlEditor::Pop(std::deque<TState>& history) {
+  TState s = std::move(history.back());
+  history.pop_back();
+  historyBytes_ -= s.Bytes;
+  return s;
+}
+
 void THtmlEditor::Remember(bool typing) {
+  for (TState& s : redo_) historyBytes_ -= s.Bytes;
   redo_.clear();
   if (typing && lastWasTyping_ && !undo_.empty()) return;
-  undo_.push_back({doc_, selStart_, selLength_});
-  if (undo_.size() > kUndoDepth) undo_.erase(undo_.begin());
+  Push(undo_, Snapshot());
+  while (historyBytes_ > kUndoMemory && undo_.size() > 1) {
+    historyBytes_ -= undo_.front().Bytes;
+    undo_.pop_front();
+  }
   lastWasTyping_ = typing;
 }
 
 void THtmlEditor::Undo() {
   if (undo_.empty()) return;
-  redo_.push_back({doc_, selStart_, selLength_});
-  TState s = std::move(undo_.back());
-  undo_.pop_back();
+  Push(redo_, Snapshot());
+  TState s = Pop(undo_);
   lastWasTyping_ = false;
   Apply(s.Doc, s.SelStart, s.SelLength);
 }
 
 void THtmlEditor::Redo() {
   if (redo_.empty()) return;
-  undo_.push_back({doc_, selStart_, selLength_});
-  TState s = std::move(redo_.back());
-  redo_.pop_back();
+  Push(undo_, Snapshot());
+  TState s = Pop(redo_);
   lastWasTyping_ = false;
   Apply(s.Doc, s.SelStart, s.SelLength);
 }

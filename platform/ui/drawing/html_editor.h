@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ class THtmlEditor : public TWinControl {
   THtmlList CurrentList() const;
   std::string CurrentLink() const;
 
+  // The undo and redo steps together keep at most this many bytes of documents; the oldest steps go first,
+  // and the last step is kept whatever its size.
+  static constexpr size_t kUndoMemory = 32u << 20;
+  size_t UndoMemory() const { return historyBytes_; }
   bool CanUndo() const { return !undo_.empty(); }
   bool CanRedo() const { return !redo_.empty(); }
   void Undo();
@@ -96,7 +101,12 @@ class THtmlEditor : public TWinControl {
   struct TState {
     THtmlDocument Doc;
     int SelStart = 0, SelLength = 0;
+    size_t Bytes = 0;
   };
+  TState Snapshot() const { return {doc_, selStart_, selLength_, doc_.MemoryUse()}; }
+  void Push(std::deque<TState>& history, TState state);
+  TState Pop(std::deque<TState>& history);
+  void ClearHistory();
   void Remember(bool typing);
   void Apply(const THtmlDocument& doc, int selStart, int selLength);
   void FormatSelection(const std::function<void(THtmlCharFormat&)>& change);
@@ -110,7 +120,8 @@ class THtmlEditor : public TWinControl {
   THtmlCharFormat caretFormat_;
   bool readOnly_ = false;
   bool lastWasTyping_ = false;
-  std::vector<TState> undo_, redo_;
+  std::deque<TState> undo_, redo_;
+  size_t historyBytes_ = 0;
 };
 
 // A box that shows formatted text (HTML), read-only unless asked otherwise; the same model as the editor.

@@ -591,7 +591,22 @@ std::string TDBGrid::GroupRowText(int row) {
   const Group& g = groups_[static_cast<size_t>(r.Group)];
   TGridColumn* column = GroupedColumns()[static_cast<size_t>(g.level)];
   std::string value = g.begin < g.end ? TextOf(order_[static_cast<size_t>(g.begin)], column) : g.value.AsString();
-  return column->DisplayCaption() + " : " + value + " (" + std::to_string(g.end - g.begin) + ")";
+  std::string text = column->DisplayCaption() + " : " + value + " (" + std::to_string(g.end - g.begin) + ")";
+  // The default summary group's items over the group's rows, after the count.
+  std::string summaries;
+  if (LoadAllRecords)
+    for (const TGridSummaryGroup& sg : SummaryGroups) {
+      if (!sg.Default) continue;
+      for (const TGridSummaryItem& item : sg.Items) {
+        if (item.Kind == TSummaryKind::skNone) continue;
+        TGridColumn* of = FindColumn(item.ColumnName);
+        if (!of) of = ColumnByFieldName(item.ColumnName);
+        if (!of) continue;
+        const std::string one = SummaryText(Summarize(item.Kind, of, g.begin, g.end), item.Kind, item.Format, of);
+        if (!one.empty()) summaries += (summaries.empty() ? "" : SummarySeparator) + one;
+      }
+    }
+  return summaries.empty() ? text : text + " " + summaries;
 }
 
 TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
@@ -612,6 +627,11 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
     info.FontColor = inactive && InactiveSelectionTextColor != clNone ? InactiveSelectionTextColor : clHighlightText;
   }
   info.FontStyle = Font().Style;
+  if (info.Focused && IncSearch && IncSearchColor != clNone && !searchText_.empty() &&
+      base::StartsText(searchText_, info.Text)) {
+    info.SearchMatch = static_cast<int>(Utf8Decode(searchText_).size());
+    info.SearchColor = IncSearchColor;
+  }
   if (column && column->Images && column->Kind == TColumnKind::ckImage && r.Kind == TGridRowKind::rkData &&
       info.Value.IsNumeric())
     info.ImageIndex = static_cast<int>(info.Value.AsInteger());
@@ -1099,11 +1119,13 @@ void TDBGrid::KeyPress(char32_t& key) {
     auto chars = Utf8Decode(searchText_);
     if (!chars.empty()) chars.pop_back();
     searchText_ = Utf8Encode(chars);
+    Notify(TProp::Rows);  // the marked match shrinks
     return;
   }
   if (key < 32) return;
   searchText_ += Utf8Encode(key);
   Search(false);
+  Notify(TProp::Rows);
 }
 
 void TDBGrid::UserClickCell(int row, TGridColumn* column, TShiftState shift) {

@@ -148,6 +148,9 @@ struct TCellDrawInfo {
   TAlignment Alignment = TAlignment::taLeftJustify;
   int ImageIndex = -1;  // picture of the column's Images shown in the cell, -1 none
   bool Selected = false, Focused = false;
+  // The characters at the start of Text that the incremental search matched, drawn on SearchColor.
+  int SearchMatch = 0;
+  TColor SearchColor = clNone;
   // An owner-drawn cell: drawn on the cell's rectangle (its origin at 0,0) in place of its text and picture.
   std::function<void(TCanvas& canvas, const TRect& rect)> Paint;
   // Another value of the same row, by column name or field name.
@@ -199,6 +202,9 @@ class TDBGrid : public TWinControl {
   bool LoadAllRecords = true;
   int GroupPanelHeight = 28, GroupPanelButtonWidth = 100;
   bool IncSearch = false;
+  TColor IncSearchColor = clNone;  // the background of the text the search matched; clNone: not marked
+  // Between the summaries of the default summary group that a group row shows after its count.
+  std::string SummarySeparator = ", ";
   bool MultiSelect = false;
   int RowHeight = 18, HeaderHeight = 20, FooterHeight = 20;
   // The selected and focused rows while the grid does not have the focus (clNone: as with the focus).

@@ -275,10 +275,24 @@ void TControl::Click() {
   else if (TAction* a = Action()) a->Execute();
 }
 
+namespace {
+// The focus is on the control or inside it (a grid's cell editor).
+bool HoldsFocus(const TControl& control) {
+  TForm* form = control.TopForm();
+  for (TControl* c = form ? form->ActiveControl() : nullptr; c; c = c->Parent())
+    if (c == &control) return true;
+  return false;
+}
+}  // namespace
+
 void TControl::UserClick() {
   Application().RunUserAction(this, [this] {
     if (!EnabledChain()) return;
+    const bool takesFocus = TopForm() && CanFocus() && !Focused();
     FocusForUser();
+    // A handler of the focus change that put the focus elsewhere (a check's error box sending it back to the
+    // field) ends the press, as the desktop's modal box takes the mouse from the button: no click follows.
+    if (takesFocus && !HoldsFocus(*this)) return;
     Click();
   });
 }

@@ -50,6 +50,8 @@ struct TPrinterSettings {
   std::string PrinterName;
   bool Landscape = false;
   int Copies = 1;
+  bool Collation = true;             // copies one whole set after another
+  std::string BinName = "Default";   // the paper source; "Default" leaves it to the printer
   std::string PaperName = "Letter";
 };
 

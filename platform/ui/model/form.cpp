@@ -89,12 +89,21 @@ void TForm::Notification(TComponent* component, TOperation operation) {
   TWinControl::Notification(component, operation);
 }
 
+namespace {
+// Set when an exit handler puts the focus back on the control being left (a failed check on its field): the
+// change under way then stops and the focus stays, as the toolkit does.
+bool focusKeptByExit = false;
+}  // namespace
+
 void TForm::SetActiveControl(TControl* control) {
   if (Parent() && TopForm() != this) {
     TopForm()->SetActiveControl(control);
     return;
   }
-  if (control == activeControl_) return;
+  if (control == activeControl_) {
+    if (focusTarget_ && control != focusTarget_) focusKeptByExit = true;
+    return;
+  }
   TControl* old = activeControl_;
   // Containers (group boxes, panels, pages) hear of the focus coming into or leaving what they hold: the
   // ones around the old control but not the new one exit, inner first, after the control itself; the ones
@@ -117,8 +126,16 @@ void TForm::SetActiveControl(TControl* control) {
       TControl*& slot;
       ~TTarget() { slot = nullptr; }
     } target{focusTarget_ = control};
+    focusKeptByExit = false;
     if (!holds(old, control)) old->DoExit();
-    for (TControl* p : containers(old, control)) p->DoExit();
+    for (TControl* p : containers(old, control)) {
+      if (focusKeptByExit) break;
+      p->DoExit();
+    }
+    if (focusKeptByExit) {
+      focusKeptByExit = false;
+      return;
+    }
   }
   activeControl_ = control;
   if (old && !old->IsDestroying()) old->Changed(TProp::Focus);

@@ -1,6 +1,7 @@
 #include "platform/ui/model/window_messages.h"
 
 #include "platform/ui/model/application.h"
+#include "platform/ui/model/foreign_window.h"
 #include "platform/ui/model/control.h"
 
 namespace ui {
@@ -38,6 +39,15 @@ void ReportMouseWheel(TControl* target, int delta, uint32_t buttonState, int x, 
       static_cast<int32_t>((static_cast<uint32_t>(delta & 0xFFFF) << 16) | (buttonState & 0xFFFF));
   TPoint screen = target ? target->ClientToScreen({x, y}) : TPoint{x, y};
   ReportWindowMessage(target, wm::MouseWheel, wParam, MakeMousePos(x, y), screen.X, screen.Y);
+}
+
+}  // namespace ui
+
+namespace ui {
+
+std::function<std::string()>& ActiveForeignWindowClass() {
+  static std::function<std::string()> active;
+  return active;
 }
 
 }  // namespace ui

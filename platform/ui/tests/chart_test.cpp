@@ -438,6 +438,57 @@ TEST(DBChart, SeriesReadTheirPointsFromADataSetWithoutMovingItsCursor) {
   EXPECT_EQ(bar->Count(), 0);
 }
 
+// Once bound, a series follows its dataset: posting, deleting, closing and opening again read it anew without a
+// call to RefreshData, and a series moved to another dataset no longer follows the first.
+TEST(DBChart, SeriesFollowTheirDataSetsChanges) {
+  db::TMemData costs;
+  costs.FieldDefs.Add("CostType", db::TFieldType::ftString, 20);
+  costs.FieldDefs.Add("Amount", db::TFieldType::ftCurrency);
+  costs.CreateDataSet();
+  auto add = [&](const char* type, double amount) {
+    costs.Append();
+    costs.FieldByName("CostType").SetAsString(type);
+    costs.FieldByName("Amount").SetAsFloat(amount);
+    costs.Post();
+  };
+  add("Order Cost", 10);
+  TOwned<TDBChart> chart(Create<TDBChart>(nullptr));
+  auto* bar = new TBarSeries(chart.get());
+  bar->DataSet = &costs;
+  bar->LabelsSource = "CostType";
+  bar->YValuesSource = "Amount";
+  chart->AddSeries(bar);
+  chart->RefreshData();
+  ASSERT_EQ(bar->Count(), 1);
+  add("Actual Cost", 20);
+  ASSERT_EQ(bar->Count(), 2);
+  EXPECT_EQ(bar->Values(1).Label, "Actual Cost");
+  costs.First();
+  costs.Edit();
+  costs.FieldByName("Amount").SetAsFloat(15);
+  costs.Post();
+  EXPECT_DOUBLE_EQ(bar->Values(0).Y, 15);
+  costs.Delete();
+  ASSERT_EQ(bar->Count(), 1);
+  EXPECT_EQ(bar->Values(0).Label, "Actual Cost");
+  costs.Close();
+  EXPECT_EQ(bar->Count(), 0);
+  costs.CreateDataSet();  // open again, empty
+  add("Again", 5);
+  ASSERT_EQ(bar->Count(), 1);
+  EXPECT_EQ(bar->Values(0).Label, "Again");
+
+  db::TMemData other;
+  other.FieldDefs.Add("CostType", db::TFieldType::ftString, 20);
+  other.FieldDefs.Add("Amount", db::TFieldType::ftCurrency);
+  other.CreateDataSet();
+  bar->DataSet = &other;
+  chart->RefreshData();
+  EXPECT_EQ(bar->Count(), 0);
+  add("Combo Cost", 30);
+  EXPECT_EQ(bar->Count(), 0);
+}
+
 class DBChartQuery : public testing_support::DbTest {};
 
 TEST_F(DBChartQuery, PieFromAQueryGroupsSmallTypesAsOther) {

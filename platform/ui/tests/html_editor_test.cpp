@@ -145,6 +145,40 @@ TEST_F(HtmlEditorTest, CommandsOnTheSelectionAndUndoStepByStep) {
   EXPECT_FALSE(editor->CanUndo());
 }
 
+// The history is bounded by the memory its copies of the document take, not by a count: a short text keeps
+// every one of 500 steps, while a text of 4 MB keeps as many steps as fit and the newest ones.
+TEST_F(HtmlEditorTest, UndoHistoryIsBoundedByMemory) {
+  editor->SetPlainText("a short text");
+  for (int i = 0; i < 500; ++i) {
+    editor->SetSelection(i % 5, 1);
+    editor->ToggleBold();
+  }
+  int steps = 0;
+  while (editor->CanUndo()) {
+    editor->Undo();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 500);
+  EXPECT_EQ(editor->PlainText(), "a short text");
+  EXPECT_EQ(editor->Html(), "<p>a short text</p>");
+
+  editor->SetPlainText(std::string(4u << 20, 'x'));
+  EXPECT_EQ(editor->UndoMemory(), 0u);
+  for (int i = 0; i < 20; ++i) {
+    editor->SetSelection(i, 1);
+    editor->ToggleBold();
+    EXPECT_LE(editor->UndoMemory(), THtmlEditor::kUndoMemory);
+  }
+  steps = 0;
+  while (editor->CanUndo()) {
+    editor->Undo();
+    ++steps;
+  }
+  EXPECT_GT(steps, 1);
+  EXPECT_LT(steps, 20);
+  EXPECT_LE(editor->UndoMemory(), THtmlEditor::kUndoMemory + (5u << 20));  // the redo steps, one page over
+}
+
 TEST_F(HtmlEditorTest, KeysEditAndReturnSplitsAListItem) {
   editor->SetHtml("<ol><li>ab</li></ol>");
   editor->SetSelStart(1);

@@ -311,6 +311,30 @@ TEST_F(TrxnsDetailTest, ThruBeforeFromIsRefusedWithTheFocusOnFromAndOnlyTheLastF
   f->Close();
 }
 
+// Pressing View while the focus is in a group: leaving the group checks and shows the failure, the focus goes
+// back to the field, and the press ends there, so the error shows once and no view opens.
+TEST_F(TrxnsDetailTest, ViewPressedWhileAGroupHasTheFocusShowsItsErrorOnce) {
+  auto f = Open<TfrmInventoryTrxnsDV>();
+  f->Show();
+  f->rbTransTypeAll->SetChecked(true);
+  f->Item.rbOne->SetChecked(true);
+  f->SetActiveControl(f->Item.edt);
+  dialogs.Expect(ui::TMsgDlgType::mtError, "A Item must be selected", ui::mrOk).Always();
+  const size_t before = dialogs.Shown().size();
+  f->Buttons.btnView->UserClick();
+  EXPECT_EQ(dialogs.Shown().size(), before + 1);
+  EXPECT_EQ(f->ActiveControl(), f->Item.edt);
+  EXPECT_EQ(views, 0);
+  // With the field filled in, the same press opens the view.
+  f->Item.edt->SetText("G");
+  f->SetActiveControl(f->Item.edt);
+  OnGrid("itemcode");
+  f->Buttons.btnView->UserClick();
+  EXPECT_EQ(dialogs.Shown().size(), before + 1);
+  EXPECT_EQ(views, 1);
+  f->Close();
+}
+
 TEST_F(TrxnsDetailTest, ExcludedTypesBecomeANotInListOfTheTickedCodes) {
   auto f = Open<TfrmInventoryTrxnsDV>();
   f->Date.edtFrom->SetDateTime(base::EncodeDate(2026, 6, 1));

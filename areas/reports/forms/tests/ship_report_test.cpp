@@ -68,6 +68,16 @@ class PackingList : public testing_support::DbTest {
       refs.push_back(form.qryShipping.FieldByName("REFID").AsString());
     return refs;
   }
+  // The texts of shipment 10 of S1 as printed to the preview, in page order.
+  static std::vector<std::string> PrintedTexts(TfrmShipReport& form) {
+    std::vector<std::string> texts;
+    form.Print("S1", false, 10);
+    if (!form.ppShip.Preview()) return texts;
+    form.ppShip.Preview()->MakeAllPages();
+    for (const rpt::TppPage& p : form.ppShip.Preview()->Pages())
+      for (const std::string& t : p.Texts()) texts.push_back(t);
+    return texts;
+  }
   coreui_tests::TProgramFolder prog;
 };
 
@@ -124,12 +134,8 @@ TEST_F(PackingList, PrintsWithFormattedFreightAndWarnsWithoutTheCharacteristicsB
   Company().ExecuteImmediate("insert into CURCODES (CURCODE, CURSYMBOL, CURCODES_DISPLAY_FMT, CURCODES_DECIMALS) values ('EUR', 'E', 1, 2)");
   core::ExecRoutineSql("update JOBDETL set CURCODE = 'EUR' where SHIPUNIID = 10");
   TfrmShipReport form;
-  form.Print("S1", false, 10);
-  ASSERT_NE(form.ppShip.Preview(), nullptr);
-  form.ppShip.Preview()->MakeAllPages();
-  std::vector<std::string> texts;
-  for (const rpt::TppPage& p : form.ppShip.Preview()->Pages())
-    for (const std::string& t : p.Texts()) texts.push_back(t);
+  const std::vector<std::string> texts = PrintedTexts(form);
+  ASSERT_FALSE(texts.empty());
   auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
   EXPECT_TRUE(has("WIDGET"));
   EXPECT_FALSE(has("HIDDEN"));
@@ -150,6 +156,33 @@ TEST_F(PackingList, PrintsWithFormattedFreightAndWarnsWithoutTheCharacteristicsB
   coreui::PrintReportWithHook(other.ppShip, [&](ui::TForm*, rpt::TppReport& r) { other.PrintHook(r); }, &other);
   ASSERT_NE(other.ppShip.Preview(), nullptr);
   other.FormClose();
+}
+
+// The customer's part numbers of each line's item print under that line, and only under it.
+TEST_F(PackingList, EachLineShowsTheCustomersPartNumberOfItsItemUnderIt) {
+  for (const char* sql : {
+           "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values (1, 'WIDGET', 'Customer', 'Acme', 'AC-W1', 2)",
+           "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values (2, 'FREEBIE', 'Customer', 'Acme', 'AC-F9', 1)",
+           "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values (3, 'WIDGET', 'Customer', 'Beta', 'BE-W1', 1)",
+           "insert into XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE, XQTY) values (4, 'WIDGET', 'Supplier', 'Acme', 'SU-W1', 1)",
+       })
+    Company().ExecuteImmediate(sql);
+  core::ExecRoutineSql("update SHIPMASTER set PRINTZEROLINES = 'F' where UNIID = 10");
+  TfrmShipReport form;
+  const std::vector<std::string> texts = PrintedTexts(form);
+  ASSERT_FALSE(texts.empty());
+  auto at = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) - texts.begin(); };
+  const auto end = static_cast<std::ptrdiff_t>(texts.size());
+  ASSERT_LT(at("AC-W1"), end);
+  ASSERT_LT(at("AC-F9"), end);
+  EXPECT_EQ(at("BE-W1"), end);  // another customer's
+  EXPECT_EQ(at("SU-W1"), end);  // a supplier's
+  EXPECT_LT(at("Cust Part No:"), end);
+  // Each under its own line: the widget's before the free line, the free line's after it.
+  EXPECT_LT(at("WIDGET"), at("AC-W1"));
+  EXPECT_LT(at("AC-W1"), at("FREEBIE"));
+  EXPECT_LT(at("FREEBIE"), at("AC-F9"));
+  form.FormClose();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "areas/reports/templates/tests/rpt_test_support.h"
 #include "core/ui/reports/rep_design.h"
 #include "platform/db/mem_data.h"
+#include "platform/report/report_error.h"
 #include "testing/ui/ui_script.h"
 
 namespace reports_test {
@@ -108,6 +109,31 @@ TEST_F(RptDesignerTest, AChangedDesignIsSavedOnClosingOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(TRptUtils::LoadRtmData(id) != stored, answer == ui::mrYes);
     EXPECT_EQ(Writes(), writesBefore + (answer == ui::mrYes ? 1 : 0));
   }
+}
+
+// Saving from the Preview page with the data shown: the store gets the design itself, the designer returns to
+// the page it was on, and the data's values stay off.
+TEST_F(RptDesignerTest, SavingFromThePreviewPageWritesTheDesignAndReturnsToThePreview) {
+  const double id = DesignedTemplate("Labels", LabelTemplate("Lot"));
+  std::vector<int> tabs;
+  UserDoes([&](coreui::TDMRepDesign& module) {
+    rpt::TppDesigner& designer = *module.ReportDesigner.Designer;
+    EXPECT_FALSE(designer.ShowData);
+    EXPECT_EQ(designer.TabIndex(), rpt::TppDesigner::kDesignTab);
+    AddLabel(module);
+    designer.ShowData = true;
+    designer.SetTabIndex(rpt::TppDesigner::kPreviewTab);
+    designer.OnTabChange = [&](rpt::TppDesigner& d) { tabs.push_back(d.TabIndex()); };
+    FileSave(module);
+    EXPECT_EQ(designer.TabIndex(), rpt::TppDesigner::kPreviewTab);
+    EXPECT_FALSE(designer.ShowData);
+    EXPECT_THROW(designer.SetTabIndex(2), rpt::ERptError);
+  });
+  TfrmRptDesigner::DesignStoredTemplate(report, id);
+  // Saving, then the closing check: each goes to the design page and back.
+  EXPECT_EQ(tabs, (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_NE(TRptUtils::LoadRtmData(id).find("ppLabel2"), std::string::npos);
+  EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 // Text written elsewhere (the update utility's files) differs from what the designer writes of it.

@@ -47,4 +47,24 @@ TEST(RtfBuilder, BracesBackslashesAndLineEndsSurviveAsText) {
   EXPECT_EQ(ui::TRichEdit::RtfToPlain(b.GetRTF()), "a{b}\\c\r\nd");
 }
 
+TEST(RtfBuilder, LettersBeyondAsciiAreUnicodeEscapesThatReadBack) {
+  struct Case {
+    const char* text;
+    const char* body;
+  } cases[] = {
+      {"M\xC3\xBCller", "M\\u252?ller"},
+      {"\xE2\x82\xAC" "5", "\\u8364?5"},                    // the escape's ? ends it, so a digit stays text
+      {"\xEF\xBC\xA1", "\\u-223?"},                        // past 32767: a signed 16-bit value
+      {"\xF0\x9F\x98\x80", "\\u-10179?\\u-8704?"},         // beyond 16 bits: two UTF-16 halves
+  };
+  for (const Case& c : cases) {
+    TRTFBuilder b;
+    b.AddParagraph(c.text);
+    const std::string rtf = b.GetRTF();
+    EXPECT_EQ(rtf, std::string("{\\rtf1\\ansi\\deff0\r\n") + c.body + "}") << c.text;
+    for (char ch : rtf) EXPECT_LT(static_cast<unsigned char>(ch), 128) << c.text;
+    EXPECT_EQ(ui::TRichEdit::RtfToPlain(rtf), c.text);
+  }
+}
+
 }  // namespace

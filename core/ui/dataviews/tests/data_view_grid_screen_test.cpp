@@ -356,6 +356,30 @@ TEST_F(DVGridScreenTest, AGroupFooterSummaryMenuShowsTheGroupItemsKindAndTheFoot
   EXPECT_TRUE(screenShown);
 }
 
+// Typing in the grid finds the row and marks the matched text yellow; a group row shows its summaries after
+// its count, one after another with ", " between them.
+TEST_F(DVGridScreenTest, TheIncrementalSearchMarksItsMatchYellowAndGroupRowsListTheirSummaries) {
+  OnScreen([](TfrmDataViewGridScreen& f) {
+    ui::TDBGrid& g = *f.gridDataView;
+    ui::TGridColumn* job = g.ColumnByFieldName("JOBNO");
+    g.SetFocusedColumn(job);
+    g.SetFocusedRow(0);
+    g.UserType("j03");
+    const ui::TCellDrawInfo found = g.DrawCell(g.FocusedRow(), job);
+    EXPECT_EQ(found.Text, "J030");
+    EXPECT_EQ(found.SearchMatch, 3);
+    EXPECT_EQ(found.SearchColor, ui::clYellow);
+    EXPECT_EQ(g.DrawCell(g.FocusedRow(), g.ColumnByFieldName("CUST")).SearchMatch, 0);  // only the searched cell
+
+    g.SummaryGroups[0].Items.push_back({"gridDataViewAMOUNT", ui::TSummaryKind::skMax, "0.00"});
+    g.UserGroupBy(g.ColumnByFieldName("CUST"), 0);
+    // C0 holds jobs 4, 8, ..., 40: quantities 4+1+5+2+6+3+0+4+1+5 = 31, the largest amount 100.
+    EXPECT_EQ(g.GroupRowText(0), "Customer : C0 (10) 31, 100.00");
+  });
+  TfrmDataViewGridScreen::ShowDataViewOfClass(DVDefKindOf<TJobsDef>(), BuildJobs);
+  EXPECT_TRUE(screenShown);
+}
+
 TEST_F(DVGridScreenTest, InQuickLoadTheGroupPanelButtonTurnsTheGroupsOrderOnTheServer) {
   AddSystemLayout("SHIPPED");
   OnOpeningList("quick");

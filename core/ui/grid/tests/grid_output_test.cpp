@@ -319,6 +319,47 @@ TEST_F(GridOutputPrint, TenThousandRowsPrintAsAPdfWithCaptionsCellsAndFooterSums
   std::filesystem::remove_all(spool);
 }
 
+class GridOutputCopies : public GridOutputTest {
+ protected:
+  int RowCount() const override { return 120; }
+};
+
+// The page set-up's copies, collation and bin reach the print: two collated copies repeat the whole set, two
+// uncollated ones each page.
+TEST_F(GridOutputCopies, TwoCopiesPrintCollatedOrPageByPageAsTheSetUpSays) {
+  if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::string spool = testing_support::MakeTempFolder("brul-gout-copies");
+  setenv("BRUL_SPOOL_DIR", spool.c_str(), 1);
+  for (bool collated : {true, false}) {
+    SCOPED_TRACE(collated ? "collated" : "page by page");
+    std::string pdf;
+    Output(grid_, "Copies", [&](TFrmGridOutput& form) {
+      form.printLinkGrid->Copies = 2;
+      form.printLinkGrid->Collation = collated;
+      form.printLinkGrid->BinName = "Manual";
+      form.actPrint->Execute();
+      ASSERT_NE(form.printLinkGrid->LastReport(), nullptr);
+      EXPECT_EQ(form.printLinkGrid->LastReport()->PrintSetup.BinName, "Manual");
+      EXPECT_EQ(form.printLinkGrid->LastReport()->PrintSetup.Copies, 2);
+      pdf = form.printLinkGrid->LastSpoolFile();
+    });
+    ASSERT_FALSE(pdf.empty());
+    std::vector<bool> firstRow;  // which printed pages start the grid
+    const std::string all = RunCommand("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    size_t from = 0;
+    for (size_t end = all.find('\f'); end != std::string::npos; from = end + 1, end = all.find('\f', from))
+      firstRow.push_back(all.substr(from, end - from).find("C00001") != std::string::npos);
+    ASSERT_GE(firstRow.size(), 4u);
+    ASSERT_EQ(firstRow.size() % 2, 0u);
+    const size_t set = firstRow.size() / 2;
+    EXPECT_TRUE(firstRow[0]);
+    EXPECT_EQ(firstRow[1], !collated);
+    EXPECT_EQ(firstRow[set], collated);
+  }
+  unsetenv("BRUL_SPOOL_DIR");
+  std::filesystem::remove_all(spool);
+}
+
 }  // namespace
 
 namespace {

@@ -139,6 +139,21 @@ TEST(RtmFormatting, RegisteredVariablePrintsFormattedAndNullAsZero) {
   core::RegionalFormats() = saved;
 }
 
+// A value that will not read as a number shows the error box naming the component, and prints unformatted.
+TEST(RtmFormatting, AValueThatIsNoNumberShowsTheErrorBoxAndKeepsItsText) {
+  NestedReport r;
+  TRTMFormattingObj fmt;
+  fmt.AddVariableFormat(&r.report, r.total, 2, true, true, 0, true, "$", "");
+  testing_support::TScriptedDialogs dialogs;
+  dialogs.Expect(ui::TMsgDlgType::mtError, "Object ppVariable1: \n\n", ui::mrOk);
+  std::string text = "twelve";
+  fmt.FormatHandler(*r.total, base::Variant(std::string("twelve")), rpt::TppDataType::dtDouble, text);
+  EXPECT_EQ(text, "twelve");
+  ASSERT_EQ(dialogs.Shown().size(), 1u);
+  EXPECT_EQ(dialogs.Shown()[0].Text.rfind("Object ppVariable1: \n\n", 0), 0u) << dialogs.Shown()[0].Text;
+  EXPECT_GT(dialogs.Shown()[0].Text.size(), std::string("Object ppVariable1: \n\n").size());  // and the reason
+}
+
 TEST(ReportHelpers, ShowOrHideRefusesMissingAndUnknownComponents) {
   rpt::TppReport report;
   auto& label = report.HeaderBand().Add<rpt::TppLabel>("ppLabel1");
