@@ -30,6 +30,7 @@
 #include "core/data/modules/error_box.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/settings/decimal_settings.h"
+#include "core/ui/reports/print_labels.h"
 #include "core/ui/bom/where_used_hook.h"
 #include "core/ui/jobs/job_print_services.h"
 #include "core/ui/jobs/job_type_rules.h"
@@ -338,6 +339,7 @@ TEST_F(InstallSet, TheScreenServicesOfTheCoreOpenTheirScreens) {
       {"stock status", [] { coreui::ShowStockStatus("ITEM1", 0, 0, 0); }},
       {"location inventory", [] { coreui::ShowLocationInventory("MAIN"); }},
       {"item inventory", [] { coreui::ShowItemInventory("ITEM1"); }},
+      {"print labels", [] { coreui::PrintLabels("CUST", "ACME", nullptr); }},
   };
   for (const TOpenCase& c : opens) EXPECT_FALSE(Run(c.Name, c.Open, failures).empty()) << c.Name;
   // The order and job form's prints, each installed by the area that owns the print.
