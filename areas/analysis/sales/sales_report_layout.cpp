@@ -24,6 +24,30 @@ void AddReportHeader(rpt::TppBand& header, const std::string& title) {
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
 }
 
+rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
+  band.mmHeight = heightMm * 1000;
+  return band;
+}
+
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm) {
+  rpt::TppBand& header = SizedBand(report.HeaderBand(), heightMm);
+  AddReportHeader(header, title);
+  return header;
+}
+
+rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
+                                bool landscape, const std::string& title, int headerMm) {
+  SetUpReport(report, name, pipeline, landscape);
+  return AddTitleBand(report, title, headerMm);
+}
+
+rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,
+                              int headerMm) {
+  rpt::TppGroup& group = report.AddGroup(name, field);
+  SizedBand(group.HeaderBand(), headerMm);
+  return group;
+}
+
 void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels) {
   for (const TColumnLabel& l : labels) Label(band, l.Name, l.Caption, l.Left, top, l.Width);
 }
