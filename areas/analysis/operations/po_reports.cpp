@@ -45,6 +45,15 @@ ui::TLabel* AddCaption(ui::TForm& form, ui::TWinControl* parent, const std::stri
 
 std::string Trimmed(const ui::TComboBox& c) { return base::Trim(c.Text()); }
 
+// The supplier and the PO range picked, each condition led by lead ("and" and the order table's alias); a blank
+// pick leaves its condition out.
+void AddSupplierPOConditions(TReportSql& sql, const std::string& lead, const ui::TComboBox& supplier,
+                             const ui::TComboBox& poFrom, const ui::TComboBox& poTo) {
+  if (const std::string s = Trimmed(supplier); !s.empty()) sql.Add(lead + "SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
+  if (const std::string s = Trimmed(poFrom); !s.empty()) sql.Add(lead + "PONUM >= :POFROM ").Bind("POFROM", s);
+  if (const std::string s = Trimmed(poTo); !s.empty()) sql.Add(lead + "PONUM <= :POTO ").Bind("POTO", s);
+}
+
 }  // namespace
 
 const char* const kReceiptDaySql =
@@ -140,9 +149,7 @@ void TfrmPORNIRecon::BuildRNITable() {
       "where coalesce(a.CLOSED, 'F') <> 'T' and coalesce(a.TYPES, '') <> 'SHIP'\n"
       "  and not (coalesce(a.TYPES, '') = 'Descriptor' and exists (select 1 from DESCRIPT c where c.ID = "
       "a.REFERENCE and c.TYPES = 'SHIP'))\n");
-  if (const std::string s = Trimmed(*SupplierName); !s.empty()) sql.Add("  and b.SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
-  if (const std::string s = Trimmed(*POFrom); !s.empty()) sql.Add("  and b.PONUM >= :POFROM ").Bind("POFROM", s);
-  if (const std::string s = Trimmed(*POTo); !s.empty()) sql.Add("  and b.PONUM <= :POTO ").Bind("POTO", s);
+  AddSupplierPOConditions(sql, "  and b.", *SupplierName, *POFrom, *POTo);
   sql.Add("order by B.SUPPNAME, B.PONUM, A.REFERENCE ");
   sql.ApplyTo(qryLines);
   qryLines.Open();
@@ -442,9 +449,7 @@ void TfrmPOReceivedRpt::btnOkClick() {
       "C.QTYR, C.PRICE RPRICE, C.QTYR * C.PRICE TRPRICE, C.LOCATION\n"
       "from PORDER A, PODETL B, PORECS C\n"
       "where A.PONUM = B.PONUM and B.UNIQU_ = C.UNIQU_ and coalesce(C.REVERSE, 'F') <> 'T'\n");
-  if (const std::string s = Trimmed(*SupplierName); !s.empty()) sql.Add("AND A.SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
-  if (const std::string s = Trimmed(*POFrom); !s.empty()) sql.Add("AND A.PONUM >= :POFROM ").Bind("POFROM", s);
-  if (const std::string s = Trimmed(*POTo); !s.empty()) sql.Add("AND A.PONUM <= :POTO ").Bind("POTO", s);
+  AddSupplierPOConditions(sql, "AND A.", *SupplierName, *POFrom, *POTo);
   sql.Add("AND  C.RDATE >= :DFrom ").BindDate("DFrom", DateFrom->Date());
   sql.Add("AND  C.RDATE < :DTo ").BindDate("DTo", DateTo->Date() + 1);
   sql.Add("order by A.SUPPNAME, A.PONUM, B.REFERENCE, B.TYPES ");
@@ -503,10 +508,7 @@ void TfrmPOReceivedRpt::BuildLayout() {
     static_cast<rpt::TppVariable&>(p).SetValue(found ? qrySupplier.FieldByName("TRADINGNAME").AsString() : "");
   });
   rpt::TppGroup& gp = AddHeadedGroup(r, "ppGroupPONum", "PONUM", 12);
-  rpt::TppBand& gph = gp.HeaderBand();
-  Label(gph, "ppLblPO", "PO #", 0, 0, 12);
-  Field(gph, "ppGrpPONUM", ppReceived, "PONUM", 13, 0, 30);
-  AddColumnLabels(gph, 6,
+  AddGroupHeading(gp.HeaderBand(), ppReceived, {{{"ppLblPO", "PO #", 0, 12}, {"ppGrpPONUM", "PONUM", 13, 30}}},
                   {{"ppLblType", "Type /", 0, 16},
                    {"ppLblRefDesc", "Reference / Description", 17, 60},
                    {"ppLblLocation", "Location", 78, 22},

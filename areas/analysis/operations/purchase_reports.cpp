@@ -177,12 +177,9 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
   rpt::TppReport& r = ppPurchaseByItemDescriptor;
   SetUpTitledReport(r, "ppPurchaseByItemDescriptor", ppPurchases, true, "Purchases By Item / Descriptor", 12);
   rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupReference", "REFERENCE", 12);
-  rpt::TppBand& gh = g.HeaderBand();
-  Label(gh, "ppLblRefID", "Ref ID:", 0, 0, 16);
-  Field(gh, "ppGrpREFERENCE", ppPurchases, "REFERENCE", 17, 0, 50);
-  Label(gh, "ppLblDescription", "Description:", 70, 0, 24);
-  Field(gh, "ppGrpDESCRIPT", ppPurchases, "DESCRIPT", 95, 0, 120);
-  AddColumnLabels(gh, 6,
+  AddGroupHeading(g.HeaderBand(), ppPurchases,
+                  {{{"ppLblRefID", "Ref ID:", 0, 16}, {"ppGrpREFERENCE", "REFERENCE", 17, 50}},
+                   {{"ppLblDescription", "Description:", 70, 24}, {"ppGrpDESCRIPT", "DESCRIPT", 95, 120}}},
                   {{"ppLblSupplierName", "Supplier Name:", 0, 60},
                    {"ppLblReceiptDate", "Receipt Date", 61, 24},
                    {"ppLblPONo", "PO No", 86, 24},
@@ -287,10 +284,8 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
     rpt::TppReport& r = ppPurchaseBySupplier;
     SetUpTitledReport(r, "ppPurchaseBySupplier", ppDetail, true, "Purchases By Supplier", 12);
     rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
-    rpt::TppBand& gh = g.HeaderBand();
-    Label(gh, "ppLblSupplierName", "Supplier Name", 0, 0, 30);
-    Field(gh, "ppGrpSUPPNAME", ppDetail, "SUPPNAME", 31, 0, 100);
-    AddColumnLabels(gh, 6,
+    AddGroupHeading(g.HeaderBand(), ppDetail,
+                    {{{"ppLblSupplierName", "Supplier Name", 0, 30}, {"ppGrpSUPPNAME", "SUPPNAME", 31, 100}}},
                     {{"ppLblReceiptDate", "Receipt Date", 0, 24},
                      {"ppLblPONo", "PO No", 25, 24},
                      {"ppLblRefID", "Ref ID", 50, 30},
@@ -321,10 +316,8 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
     rpt::TppReport& r = ppPurchaseSumBySupplier;
     SetUpTitledReport(r, "ppPurchaseSumBySupplier", ppSummary, true, "Purchases Summary By Supplier", 12);
     rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
-    rpt::TppBand& gh = g.HeaderBand();
-    Label(gh, "ppLblSupplier", "Supplier:", 0, 0, 20);
-    Field(gh, "ppGrpSUPPNAME", ppSummary, "SUPPNAME", 21, 0, 100);
-    AddColumnLabels(gh, 6,
+    AddGroupHeading(g.HeaderBand(), ppSummary,
+                    {{{"ppLblSupplier", "Supplier:", 0, 20}, {"ppGrpSUPPNAME", "SUPPNAME", 21, 100}}},
                     {{"ppLblReceiptDate", "Receipt Date", 0, 24},
                      {"ppLblPONo", "PO No", 25, 24},
                      {"ppLblLines", "Lines", 50, 16},

@@ -57,6 +57,15 @@ void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, cons
     Field(band, f.Name, pipeline, f.Field, f.Left, top, f.Width).DisplayFormat = f.Format;
 }
 
+void AddGroupHeading(rpt::TppBand& header, rpt::TppDBPipeline& pipeline, const std::vector<TCaptionedField>& captions,
+                     const std::vector<TColumnLabel>& columns) {
+  for (const auto& [caption, value] : captions) {
+    Label(header, caption.Name, caption.Caption, caption.Left, 0, caption.Width);
+    Field(header, value.Name, pipeline, value.Field, value.Left, 0, value.Width).DisplayFormat = value.Format;
+  }
+  AddColumnLabels(header, 6, columns);
+}
+
 void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,
                const std::string& resetGroup) {
   for (const TColumnField& s : sums) {

@@ -41,6 +41,13 @@ struct TColumnField {
   const char* Format = "";
 };
 void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& fields);
+// A group's heading: each caption with its field after it on the first row, the column labels 6 mm under it.
+struct TCaptionedField {
+  TColumnLabel Caption;
+  TColumnField Value;
+};
+void AddGroupHeading(rpt::TppBand& header, rpt::TppDBPipeline& pipeline, const std::vector<TCaptionedField>& captions,
+                     const std::vector<TColumnLabel>& columns);
 // Sums of the fields, reset by the group (the whole report without one).
 void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,
                const std::string& resetGroup = {});
