@@ -60,12 +60,13 @@ struct TKeyedLookupTable {
 class TKeyedLookupCrit : public TBuiltLookupCrit {
  public:
   explicit TKeyedLookupCrit(const TKeyedLookupTable& table) : table_(&table) {}
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
+  // A kind adds its conditions through the two hooks below, not by replacing these.
+  void AddColumns() final;
+  void AddFrom() final;
+  void AddContainsWhere() final;
+  void AddKeyWhere() final;
+  void AddOrderBy() final;
+  void AddKeyCountWhere(const std::string& key) final;
 
  protected:
   // The kind's conditions of contains searches alone, then those that bind a key as well (every statement).
