@@ -45,6 +45,15 @@ ui::TLabel* AddCaption(ui::TForm& form, ui::TWinControl* parent, const std::stri
 
 std::string Trimmed(const ui::TComboBox& c) { return base::Trim(c.Text()); }
 
+// The supplier and the PO range picked, each condition led by lead ("and" and the order table's alias); a blank
+// pick leaves its condition out.
+void AddSupplierPOConditions(TReportSql& sql, const std::string& lead, const ui::TComboBox& supplier,
+                             const ui::TComboBox& poFrom, const ui::TComboBox& poTo) {
+  if (const std::string s = Trimmed(supplier); !s.empty()) sql.Add(lead + "SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
+  if (const std::string s = Trimmed(poFrom); !s.empty()) sql.Add(lead + "PONUM >= :POFROM ").Bind("POFROM", s);
+  if (const std::string s = Trimmed(poTo); !s.empty()) sql.Add(lead + "PONUM <= :POTO ").Bind("POTO", s);
+}
+
 }  // namespace
 
 const char* const kReceiptDaySql =
@@ -61,24 +70,30 @@ void SetReportText(rpt::TppReport& report, const std::string& name, const std::s
   if (auto* v = dynamic_cast<rpt::TppVariable*>(c)) v->SetValue(base::Variant(text));
 }
 
+namespace {
+
+// A criteria edit with its caption on the left.
+template <class T>
+T* AddCaptionedEdit(ui::TForm& form, ui::TWinControl* parent, const std::string& name, const std::string& caption,
+                    int top) {
+  AddCaption(form, parent, "lbl" + name, caption, top);
+  auto* edit = ui::Create<T>(&form);
+  edit->SetName(name);
+  edit->SetParent(parent);
+  edit->SetBounds(120, top, 180, 22);
+  return edit;
+}
+
+}  // namespace
+
 ui::TComboBox* AddPickList(ui::TForm& form, ui::TWinControl* parent, const std::string& name,
                            const std::string& caption, int top) {
-  AddCaption(form, parent, "lbl" + name, caption, top);
-  auto* c = ui::Create<ui::TComboBox>(&form);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(120, top, 180, 22);
-  return c;
+  return AddCaptionedEdit<ui::TComboBox>(form, parent, name, caption, top);
 }
 
 ui::TDateTimePicker* AddDateEdit(ui::TForm& form, ui::TWinControl* parent, const std::string& name,
                                  const std::string& caption, int top) {
-  AddCaption(form, parent, "lbl" + name, caption, top);
-  auto* d = ui::Create<ui::TDateTimePicker>(&form);
-  d->SetName(name);
-  d->SetParent(parent);
-  d->SetBounds(120, top, 180, 22);
-  return d;
+  return AddCaptionedEdit<ui::TDateTimePicker>(form, parent, name, caption, top);
 }
 
 void FillPickList(ui::TComboBox& list, db::TQuery& query, bool keepText) {
@@ -134,9 +149,7 @@ void TfrmPORNIRecon::BuildRNITable() {
       "where coalesce(a.CLOSED, 'F') <> 'T' and coalesce(a.TYPES, '') <> 'SHIP'\n"
       "  and not (coalesce(a.TYPES, '') = 'Descriptor' and exists (select 1 from DESCRIPT c where c.ID = "
       "a.REFERENCE and c.TYPES = 'SHIP'))\n");
-  if (const std::string s = Trimmed(*SupplierName); !s.empty()) sql.Add("  and b.SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
-  if (const std::string s = Trimmed(*POFrom); !s.empty()) sql.Add("  and b.PONUM >= :POFROM ").Bind("POFROM", s);
-  if (const std::string s = Trimmed(*POTo); !s.empty()) sql.Add("  and b.PONUM <= :POTO ").Bind("POTO", s);
+  AddSupplierPOConditions(sql, "  and b.", *SupplierName, *POFrom, *POTo);
   sql.Add("order by B.SUPPNAME, B.PONUM, A.REFERENCE ");
   sql.ApplyTo(qryLines);
   qryLines.Open();
@@ -179,17 +192,13 @@ void TfrmPORNIRecon::ppLblPOPrint() {
 
 void TfrmPORNIRecon::BuildLayout() {
   rpt::TppReport& r = ppPORNIRecon;
-  SetUpReport(r, "ppPORNIRecon", ppRNIPipeline, true);
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 20000;
-  AddReportHeader(h, "Received Not Invoiced");
+  rpt::TppBand& h = SetUpTitledReport(r, "ppPORNIRecon", ppRNIPipeline, true, "Received Not Invoiced", 20);
   dynamic_cast<rpt::TppLabel*>(r.FindComponent("ppLblTitle"))->TextAlignment = static_cast<int>(rpt::TppTextAlignment::taCentered);
   const std::vector<TColumnLabel> heads = {{"ppLblPONo", "PO No", 0, 25},        {"ppLblSupplierHead", "Supplier", 26, 70},
                                            {"ppLblRefID", "Reference ID", 97, 40}, {"ppLblRcvd", "Rcvd TD", 138, 30},
                                            {"ppLblInv", "Inv TD", 169, 30},      {"ppLblRNI", "RNI Total", 200, 30}};
   AddColumnLabels(h, 14, heads);
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 5000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppRNIPipeline, 0,
               {{"ppPONum", "PONum", 0, 25},
                {"ppSupplier", "Supplier", 26, 70},
@@ -197,22 +206,21 @@ void TfrmPORNIRecon::BuildLayout() {
                {"ppPORecsTotal", "PORecsTotal", 138, 30, kBracketMoney},
                {"ppPOInvTotal", "POInvTotal", 169, 30, kBracketMoney},
                {"ppRNITotal", "RNITotal", 200, 30, kBracketMoney}});
-  rpt::TppBand& s = r.SummaryBand();
-  s.mmHeight = 6000;
+  rpt::TppBand& s = SizedBand(r.SummaryBand(), 6);
   AddSumRow(s, ppRNIPipeline, 1,
             {{"ppSumPORecsTotal", "PORecsTotal", 138, 30, kBracketMoney},
              {"ppSumPOInvTotal", "POInvTotal", 169, 30, kBracketMoney},
              {"ppSumRNITotal", "RNITotal", 200, 30, kBracketMoney}});
-  rpt::TppBand& f = r.FooterBand();
-  f.mmHeight = 6000;
-  auto& pos = Label(f, "ppLblPOs", "PO #s", 0, 0, 16);
-  Label(f, "ppLblPOFrom", "PO From", 17, 0, 18);
-  Label(f, "ppPOFromValue", "", 36, 0, 25);
-  Label(f, "ppLblPOTo", "PO To", 62, 0, 14);
-  Label(f, "ppPOToValue", "", 77, 0, 25);
-  Label(f, "ppLblSupplier", "Supplier", 110, 0, 18);
-  Label(f, "ppSupplierValue", "", 129, 0, 70);
-  OnPrint(r, pos, "OnPrint", "ppLblPOPrint", [this](rpt::TppPersistent&) { ppLblPOPrint(); });
+  rpt::TppBand& f = SizedBand(r.FooterBand(), 6);
+  AddColumnLabels(f, 0,
+                  {{"ppLblPOs", "PO #s", 0, 16},
+                   {"ppLblPOFrom", "PO From", 17, 18},
+                   {"ppPOFromValue", "", 36, 25},
+                   {"ppLblPOTo", "PO To", 62, 14},
+                   {"ppPOToValue", "", 77, 25},
+                   {"ppLblSupplier", "Supplier", 110, 18},
+                   {"ppSupplierValue", "", 129, 70}});
+  OnPrint(r, *r.FindComponent("ppLblPOs"), "OnPrint", "ppLblPOPrint", [this](rpt::TppPersistent&) { ppLblPOPrint(); });
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -320,9 +328,7 @@ void TfrmPOList::BuildLayout() {
   ppPODetl.MasterFieldLinks = {{"PONUM", "PONUM"}};
   ppSupplier.MasterDataPipeline = &ppPOrder;
   ppSupplier.MasterFieldLinks = {{"SUPPNAME", "SUPPNAME"}};
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 26000;
-  AddReportHeader(h, "Purchase Order Listing");
+  rpt::TppBand& h = AddTitleBand(r, "Purchase Order Listing", 26);
   Label(h, "ppLblPrintDate", "Print Date:", 175, 0, 24);
   Label(h, "ppLblSelections", "Selections", 0, 12, 30);
   Label(h, "ppLblFrom", "From:", 0, 18, 12);
@@ -339,17 +345,15 @@ void TfrmPOList::BuildLayout() {
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(fromSupplier->Text()); });
   OnPrint(r, toSupp, "OnPrint", "ppVariable4Print",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppVariable&>(p).SetValue(ToSupplier->Text()); });
-  rpt::TppGroup& g = r.AddGroup("ppGroupPONum", "PONUM");
+  rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupPONum", "PONUM", 6);
   rpt::TppBand& gh = g.HeaderBand();
-  gh.mmHeight = 6000;
   AddColumnLabels(gh, 0,
                   {{"ppLblPurchaseNumber", "Purchase Number", 0, 30},
                    {"ppLblSupplierName", "Supplier Name", 31, 60},
                    {"ppLblDate", "Date", 92, 25},
                    {"ppLblOrderValue", "Order Value", 118, 30},
                    {"ppLblStatus", "Status", 149, 25}});
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 16000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 16);
   AddFieldRow(d, ppPOrder, 0,
               {{"ppPONUM", "PONUM", 0, 30},
                {"ppSUPPNAME", "SUPPNAME", 31, 60},
@@ -368,8 +372,7 @@ void TfrmPOList::BuildLayout() {
   child.SetDataPipeline(&ppPODetl);
   OnPrint(r, sub, "OnPrint", "ppSubDetailPrint",
           [this](rpt::TppPersistent& p) { static_cast<rpt::TppSubReport&>(p).Visible = RgStyle->ItemIndex() == 1; });
-  rpt::TppBand& ch = child.TitleBand();
-  ch.mmHeight = 5000;
+  rpt::TppBand& ch = SizedBand(child.TitleBand(), 5);
   AddColumnLabels(ch, 0,
                   {{"ppLblReference", "Reference", 10, 30},
                    {"ppLblDescription", "Description", 41, 80},
@@ -377,8 +380,7 @@ void TfrmPOList::BuildLayout() {
                    {"ppLblExtPrice", "Extended Price", 145, 28}});
   auto& tax = Label(ch, "ppLabel12", "GST", 174, 0, 24);
   OnPrint(r, tax, "OnPrint", "ppLabel12Print", [](rpt::TppPersistent& p) { static_cast<rpt::TppLabel&>(p).Caption = "Tax"; });
-  rpt::TppBand& cd = child.DetailBand();
-  cd.mmHeight = 10000;
+  rpt::TppBand& cd = SizedBand(child.DetailBand(), 10);
   AddFieldRow(cd, ppPODetl, 0,
               {{"ppREFERENCE", "REFERENCE", 10, 30},
                {"ppDESCRIPT", "DESCRIPT", 41, 80},
@@ -447,9 +449,7 @@ void TfrmPOReceivedRpt::btnOkClick() {
       "C.QTYR, C.PRICE RPRICE, C.QTYR * C.PRICE TRPRICE, C.LOCATION\n"
       "from PORDER A, PODETL B, PORECS C\n"
       "where A.PONUM = B.PONUM and B.UNIQU_ = C.UNIQU_ and coalesce(C.REVERSE, 'F') <> 'T'\n");
-  if (const std::string s = Trimmed(*SupplierName); !s.empty()) sql.Add("AND A.SUPPNAME = :SUPPNAME ").Bind("SUPPNAME", s);
-  if (const std::string s = Trimmed(*POFrom); !s.empty()) sql.Add("AND A.PONUM >= :POFROM ").Bind("POFROM", s);
-  if (const std::string s = Trimmed(*POTo); !s.empty()) sql.Add("AND A.PONUM <= :POTO ").Bind("POTO", s);
+  AddSupplierPOConditions(sql, "AND A.", *SupplierName, *POFrom, *POTo);
   sql.Add("AND  C.RDATE >= :DFrom ").BindDate("DFrom", DateFrom->Date());
   sql.Add("AND  C.RDATE < :DTo ").BindDate("DTo", DateTo->Date() + 1);
   sql.Add("order by A.SUPPNAME, A.PONUM, B.REFERENCE, B.TYPES ");
@@ -497,11 +497,8 @@ void TfrmPOReceivedRpt::BuildLayout() {
   ppSupplier.MasterDataPipeline = &ppReceived;
   ppSupplier.MasterFieldLinks = {{"SUPPNAME", "SUPPNAME"}};
   OnPrint(r, r, "BeforePrint", "ppPOReceivedBeforePrint", [this](rpt::TppPersistent&) { ppPOReceivedBeforePrint(); });
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 12000;
-  AddReportHeader(h, "PO Receiving Report");
-  rpt::TppGroup& gs = r.AddGroup("ppGroupSupplier", "SUPPNAME");
-  gs.HeaderBand().mmHeight = 6000;
+  AddTitleBand(r, "PO Receiving Report", 12);
+  rpt::TppGroup& gs = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 6);
   Label(gs.HeaderBand(), "ppLblSupplierName", "Supplier Name", 0, 0, 30);
   // The supplier query is read by name: a header band does not move a linked pipeline.
   auto& trading = TextVariable(gs.HeaderBand(), "ppTRADINGNAME", 31, 0, 100);
@@ -510,12 +507,8 @@ void TfrmPOReceivedRpt::BuildLayout() {
                        qrySupplier.Locate("SUPPNAME", base::Variant(ppReceived.GetFieldAsString("SUPPNAME")));
     static_cast<rpt::TppVariable&>(p).SetValue(found ? qrySupplier.FieldByName("TRADINGNAME").AsString() : "");
   });
-  rpt::TppGroup& gp = r.AddGroup("ppGroupPONum", "PONUM");
-  rpt::TppBand& gph = gp.HeaderBand();
-  gph.mmHeight = 12000;
-  Label(gph, "ppLblPO", "PO #", 0, 0, 12);
-  Field(gph, "ppGrpPONUM", ppReceived, "PONUM", 13, 0, 30);
-  AddColumnLabels(gph, 6,
+  rpt::TppGroup& gp = AddHeadedGroup(r, "ppGroupPONum", "PONUM", 12);
+  AddGroupHeading(gp.HeaderBand(), ppReceived, {{{"ppLblPO", "PO #", 0, 12}, {"ppGrpPONUM", "PONUM", 13, 30}}},
                   {{"ppLblType", "Type /", 0, 16},
                    {"ppLblRefDesc", "Reference / Description", 17, 60},
                    {"ppLblLocation", "Location", 78, 22},
@@ -528,8 +521,7 @@ void TfrmPOReceivedRpt::BuildLayout() {
                    {"ppLblReceiptPrice", "Receipt Price", 209, 20},
                    {"ppLblExtPrice", "Ext Price", 230, 22}});
   r.AddGroup("ppGroupReference", "REFERENCE");
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 10000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 10);
   AddFieldRow(d, ppReceived, 0,
               {{"ppTYPES", "TYPES", 0, 16},
                {"ppREFERENCE", "REFERENCE", 17, 60},
@@ -542,16 +534,16 @@ void TfrmPOReceivedRpt::BuildLayout() {
                {"ppRPRICE", "RPRICE", 209, 20, kBracketMoney},
                {"ppTRPRICE", "TRPRICE", 230, 22, kBracketMoney}});
   Field(d, "ppDESCRIPT", ppReceived, "DESCRIPT", 17, 5, 120);
-  rpt::TppBand& f = r.FooterBand();
-  f.mmHeight = 6000;
-  Label(f, "ppLblDateFrom", "Date From ", 0, 0, 20);
-  Label(f, "ppDateFromValue", "", 21, 0, 25);
-  Label(f, "ppLblDateTo", "Date To", 50, 0, 16);
-  Label(f, "ppDateToValue", "", 67, 0, 25);
-  Label(f, "ppLblPOFrom", "PO From", 100, 0, 18);
-  Label(f, "ppPOFromValue", "", 119, 0, 25);
-  Label(f, "ppLblPOTo", "PO To", 150, 0, 14);
-  Label(f, "ppPOToValue", "", 165, 0, 25);
+  rpt::TppBand& f = SizedBand(r.FooterBand(), 6);
+  AddColumnLabels(f, 0,
+                  {{"ppLblDateFrom", "Date From ", 0, 20},
+                   {"ppDateFromValue", "", 21, 25},
+                   {"ppLblDateTo", "Date To", 50, 16},
+                   {"ppDateToValue", "", 67, 25},
+                   {"ppLblPOFrom", "PO From", 100, 18},
+                   {"ppPOFromValue", "", 119, 25},
+                   {"ppLblPOTo", "PO To", 150, 14},
+                   {"ppPOToValue", "", 165, 25}});
 }
 
 namespace {

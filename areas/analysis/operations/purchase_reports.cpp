@@ -79,6 +79,11 @@ void TPurchasesForm::AddDateConditions(TReportSql& sql, const std::string& fromP
   sql.Add("and C.RDATE < :" + toParam + " ").BindDate(toParam, (DateGroup->IsSome() ? EndDate : StartDate) + 1);
 }
 
+void TPurchasesForm::BuildQueries() {
+  ReportSql().ApplyTo(qryReport);
+  qryReport.Open();
+}
+
 void TPurchasesForm::Print() {
   if (const std::string problem = Problem(); !problem.empty()) {
     ui::ShowMessage(problem);
@@ -168,25 +173,13 @@ TReportSql TfrmPurchaseByItemDescriptor::ReportSql() const {
   return sql;
 }
 
-void TfrmPurchaseByItemDescriptor::BuildQueries() {
-  ReportSql().ApplyTo(qryReport);
-  qryReport.Open();
-}
-
 void TfrmPurchaseByItemDescriptor::BuildLayout() {
   rpt::TppReport& r = ppPurchaseByItemDescriptor;
-  SetUpReport(r, "ppPurchaseByItemDescriptor", ppPurchases, true);
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 12000;
-  AddReportHeader(h, "Purchases By Item / Descriptor");
-  rpt::TppGroup& g = r.AddGroup("ppGroupReference", "REFERENCE");
-  rpt::TppBand& gh = g.HeaderBand();
-  gh.mmHeight = 12000;
-  Label(gh, "ppLblRefID", "Ref ID:", 0, 0, 16);
-  Field(gh, "ppGrpREFERENCE", ppPurchases, "REFERENCE", 17, 0, 50);
-  Label(gh, "ppLblDescription", "Description:", 70, 0, 24);
-  Field(gh, "ppGrpDESCRIPT", ppPurchases, "DESCRIPT", 95, 0, 120);
-  AddColumnLabels(gh, 6,
+  SetUpTitledReport(r, "ppPurchaseByItemDescriptor", ppPurchases, true, "Purchases By Item / Descriptor", 12);
+  rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupReference", "REFERENCE", 12);
+  AddGroupHeading(g.HeaderBand(), ppPurchases,
+                  {{{"ppLblRefID", "Ref ID:", 0, 16}, {"ppGrpREFERENCE", "REFERENCE", 17, 50}},
+                   {{"ppLblDescription", "Description:", 70, 24}, {"ppGrpDESCRIPT", "DESCRIPT", 95, 120}}},
                   {{"ppLblSupplierName", "Supplier Name:", 0, 60},
                    {"ppLblReceiptDate", "Receipt Date", 61, 24},
                    {"ppLblPONo", "PO No", 86, 24},
@@ -194,8 +187,7 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
                    {"ppLblUM", "UM", 136, 12},
                    {"ppLblPrice", "Price", 149, 26},
                    {"ppLblTotalPrice", "Total Price", 176, 28}});
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 5000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppPurchases, 0,
               {{"ppSUPPNAME", "SUPPNAME", 0, 60},
                {"ppRDATE", "RDATE", 61, 24, "dd/mm/yyyy"},
@@ -204,8 +196,7 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
                {"ppUNIT", "UNIT", 136, 12},
                {"ppPRICE", "PRICE", 149, 26, kMoneyFormat},
                {"ppTOTALPRICE", "TOTALPRICE", 176, 28, kMoneyFormat}});
-  rpt::TppBand& gf = g.FooterBand();
-  gf.mmHeight = 6000;
+  rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   Label(gf, "ppLblReferenceTotal", "Reference Total:", 61, 0, 40);
   Sum(gf, ppPurchases, "ppSumQTY", "QTY", 111, kQtyFormat, g.Name);
   auto& avg = Put<rpt::TppVariable>(gf, "ppAVGPrice", 149, 0, 26);
@@ -217,8 +208,7 @@ void TfrmPurchaseByItemDescriptor::BuildLayout() {
     const double qty = ValueOf(r, "ppSumQTY"), total = ValueOf(r, "ppSumTOTALPRICE");
     v.SetValue(base::Variant(qty == 0.0 ? total : total / qty));
   });
-  rpt::TppBand& s = r.SummaryBand();
-  s.mmHeight = 6000;
+  rpt::TppBand& s = SizedBand(r.SummaryBand(), 6);
   Label(s, "ppLblGrandTotal", "Total - All Items and Descriptors:", 86, 0, 80);
   Sum(s, ppPurchases, "ppGrandTOTALPRICE", "TOTALPRICE", 176, kMoneyFormat, "");
   AddFooterRows(r, r.FooterBand(), {{"ppVariableDF", "From:"}, {"ppVariableCF", "Item:"}, {"ppDescFrom", "Descriptor:"}});
@@ -288,25 +278,14 @@ TReportSql TfrmPurchaseBySupplier::ReportSql() const {
   return sql;
 }
 
-void TfrmPurchaseBySupplier::BuildQueries() {
-  ReportSql().ApplyTo(qryReport);
-  qryReport.Open();
-}
-
 void TfrmPurchaseBySupplier::BuildLayouts() {
   // Detail.
   {
     rpt::TppReport& r = ppPurchaseBySupplier;
-    SetUpReport(r, "ppPurchaseBySupplier", ppDetail, true);
-    rpt::TppBand& h = r.HeaderBand();
-    h.mmHeight = 12000;
-    AddReportHeader(h, "Purchases By Supplier");
-    rpt::TppGroup& g = r.AddGroup("ppGroupSupplier", "SUPPNAME");
-    rpt::TppBand& gh = g.HeaderBand();
-    gh.mmHeight = 12000;
-    Label(gh, "ppLblSupplierName", "Supplier Name", 0, 0, 30);
-    Field(gh, "ppGrpSUPPNAME", ppDetail, "SUPPNAME", 31, 0, 100);
-    AddColumnLabels(gh, 6,
+    SetUpTitledReport(r, "ppPurchaseBySupplier", ppDetail, true, "Purchases By Supplier", 12);
+    rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
+    AddGroupHeading(g.HeaderBand(), ppDetail,
+                    {{{"ppLblSupplierName", "Supplier Name", 0, 30}, {"ppGrpSUPPNAME", "SUPPNAME", 31, 100}}},
                     {{"ppLblReceiptDate", "Receipt Date", 0, 24},
                      {"ppLblPONo", "PO No", 25, 24},
                      {"ppLblRefID", "Ref ID", 50, 30},
@@ -315,8 +294,7 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
                      {"ppLblUM", "UM", 173, 10},
                      {"ppLblPrice", "Price", 184, 24},
                      {"ppLblTotalPrice", "Total Price", 209, 28}});
-    rpt::TppBand& d = r.DetailBand();
-    d.mmHeight = 5000;
+    rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
     AddFieldRow(d, ppDetail, 0,
                 {{"ppRDATE", "RDATE", 0, 24, "dd/mm/yyyy"},
                  {"ppPONUM", "PONUM", 25, 24},
@@ -326,46 +304,35 @@ void TfrmPurchaseBySupplier::BuildLayouts() {
                  {"ppUNIT", "UNIT", 173, 10},
                  {"ppPRICE", "PRICE", 184, 24, kMoneyFormat},
                  {"ppTOTALPRICE", "TOTALPRICE", 209, 28, kMoneyFormat}});
-    rpt::TppBand& gf = g.FooterBand();
-    gf.mmHeight = 6000;
+    rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
     Label(gf, "ppLblSupplierTotal", "Supplier Total", 152, 0, 40);
     Sum(gf, ppDetail, "ppSumTOTALPRICE", "TOTALPRICE", 209, kMoneyFormat, g.Name);
-    rpt::TppBand& s = r.SummaryBand();
-    s.mmHeight = 6000;
+    rpt::TppBand& s = SizedBand(r.SummaryBand(), 6);
     Label(s, "ppLblGrandTotal", "Total - All Suppliers", 152, 0, 50);
     Sum(s, ppDetail, "ppGrandTOTALPRICE", "TOTALPRICE", 209, kMoneyFormat, "");
   }
   // Summary: the grand total adds each sub-total as it prints.
   {
     rpt::TppReport& r = ppPurchaseSumBySupplier;
-    SetUpReport(r, "ppPurchaseSumBySupplier", ppSummary, true);
-    rpt::TppBand& h = r.HeaderBand();
-    h.mmHeight = 12000;
-    AddReportHeader(h, "Purchases Summary By Supplier");
-    rpt::TppGroup& g = r.AddGroup("ppGroupSupplier", "SUPPNAME");
-    rpt::TppBand& gh = g.HeaderBand();
-    gh.mmHeight = 12000;
-    Label(gh, "ppLblSupplier", "Supplier:", 0, 0, 20);
-    Field(gh, "ppGrpSUPPNAME", ppSummary, "SUPPNAME", 21, 0, 100);
-    AddColumnLabels(gh, 6,
+    SetUpTitledReport(r, "ppPurchaseSumBySupplier", ppSummary, true, "Purchases Summary By Supplier", 12);
+    rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupSupplier", "SUPPNAME", 12);
+    AddGroupHeading(g.HeaderBand(), ppSummary,
+                    {{{"ppLblSupplier", "Supplier:", 0, 20}, {"ppGrpSUPPNAME", "SUPPNAME", 21, 100}}},
                     {{"ppLblReceiptDate", "Receipt Date", 0, 24},
                      {"ppLblPONo", "PO No", 25, 24},
                      {"ppLblLines", "Lines", 50, 16},
                      {"ppLblTotalPrice", "Total Price", 67, 28}});
-    rpt::TppBand& d = r.DetailBand();
-    d.mmHeight = 5000;
+    rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
     AddFieldRow(d, ppSummary, 0,
                 {{"ppRDATE", "RDATE", 0, 24, "dd/mm/yyyy"},
                  {"ppPONUM", "PONUM", 25, 24},
                  {"ppLINES", "LINES", 50, 16},
                  {"ppTOTALPRICE", "TOTALPRICE", 67, 28, kMoneyFormat}});
-    rpt::TppBand& gf = g.FooterBand();
-    gf.mmHeight = 6000;
+    rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
     Label(gf, "ppLblSubtotal", "Subtotal:", 25, 0, 24);
     Sum(gf, ppSummary, "ppDBCalcSumTotPrice", "TOTALPRICE", 67, kMoneyFormat, g.Name)
         .SetEventName("OnPrint", "ppDBCalcSumTotPricePrint");
-    rpt::TppBand& s = r.SummaryBand();
-    s.mmHeight = 6000;
+    rpt::TppBand& s = SizedBand(r.SummaryBand(), 6);
     Label(s, "ppLblGrandTotal", "Total - All Suppliers:", 0, 0, 50);
     AddGrandTotal(r, s, "ppGrandTotal", 67, 28, GrandTotal, "ppDBCalcSumTotPricePrint");
     RegisterNotify(r, "ppPurchaseSumBySupplierStartPage", [this, &r] {

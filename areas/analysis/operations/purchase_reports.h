@@ -26,6 +26,9 @@ class TPurchasesForm : public TInvoicedSalesForm {
   // Checks, copies the dates, builds the query and prints the chosen layout; the detail layouts format PRICE with
   // the unit-price decimals.
   void Print() override;
+  virtual TReportSql ReportSql() const = 0;
+  // The report query from ReportSql, open.
+  void BuildQueries() override;
 
  protected:
   // The receipt-date conditions on C.RDATE under the two parameter names.
@@ -49,8 +52,7 @@ class TfrmPurchaseByItemDescriptor : public TPurchasesForm {
   rpt::TppReport ppPurchaseByItemDescriptor;
   std::unique_ptr<TRangeGroup> ItemGroup, DescGroup;
 
-  TReportSql ReportSql() const;
-  void BuildQueries() override;
+  TReportSql ReportSql() const override;
   rpt::TppReport& OwnReport() override { return ppPurchaseByItemDescriptor; }
 
  private:
@@ -71,8 +73,7 @@ class TfrmPurchaseBySupplier : public TPurchasesForm {
 
   bool IsSummary() const { return Selections->ItemIndex() == 1; }
   std::string Problem() const override;
-  TReportSql ReportSql() const;
-  void BuildQueries() override;
+  TReportSql ReportSql() const override;
   rpt::TppReport& OwnReport() override { return ppPurchaseBySupplier; }
   rpt::TppReport& ChosenReport() override { return IsSummary() ? ppPurchaseSumBySupplier : ppPurchaseBySupplier; }
 

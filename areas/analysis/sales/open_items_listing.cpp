@@ -31,13 +31,9 @@ void TfrmOpenItemsListing::Print() {
 
 void TfrmOpenItemsListing::BuildLayout() {
   rpt::TppReport& r = ppOpenItemsListing;
-  SetUpReport(r, "ppOpenItemsListing", ppReport, true);
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 12000;
-  AddReportHeader(h, "Open Items Listing");
-  rpt::TppGroup& g = r.AddGroup("ppGroupRefID", "REFID");
+  SetUpTitledReport(r, "ppOpenItemsListing", ppReport, true, "Open Items Listing", 12);
+  rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupRefID", "REFID", 12);
   rpt::TppBand& gh = g.HeaderBand();
-  gh.mmHeight = 12000;
   AddColumnLabels(gh, 0, {{"ppLblRefID", "Reference ID:", 0, 26}, {"ppLblDesc", "Description:", 70, 24}});
   AddFieldRow(gh, ppReport, 0, {{"ppGrpREFID", "REFID", 27, 40}, {"ppGrpDESCRIPT", "DESCRIPT", 95, 100}});
   AddColumnLabels(gh, 6,
@@ -49,8 +45,7 @@ void TfrmOpenItemsListing::BuildLayout() {
                    {"ppLblRemQty", "Rem Qty", 139, 20},
                    {"ppLblExpShip", "Expected Ship", 160, 24},
                    {"ppLblCTOJob", "CTO Job", 185, 20}});
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 5000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppReport, 0,
               {{"ppJOBNO", "JOBNO", 0, 22},
                {"ppSCUSTNAME", "SCUSTNAME", 23, 60},
@@ -60,8 +55,7 @@ void TfrmOpenItemsListing::BuildLayout() {
                {"ppREMQTY", "REMQTY", 139, 20, kOpenOrderQtyFormat},
                {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 160, 24, "dd/mm/yyyy"},
                {"ppUSDF1", "USDF1", 185, 20}});
-  rpt::TppBand& gf = g.FooterBand();
-  gf.mmHeight = 6000;
+  rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   AddSumRow(gf, ppReport, 1,
             {{"ppSumQTY", "QTY", 84, 20, kOpenOrderQtyFormat},
              {"ppSumACTQTY", "ACTQTY", 118, 20, kOpenOrderQtyFormat},

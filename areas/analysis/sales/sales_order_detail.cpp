@@ -36,13 +36,9 @@ void TfrmSalesOrderDetail::Print() {
 
 void TfrmSalesOrderDetail::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderDetail;
-  SetUpReport(r, "ppSalesOrderDetail", ppReport, true);
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 12000;
-  AddReportHeader(h, "Open Sales Order Detail");
-  rpt::TppGroup& g = r.AddGroup("ppGroupJob", "JOBNO");
+  SetUpTitledReport(r, "ppSalesOrderDetail", ppReport, true, "Open Sales Order Detail", 12);
+  rpt::TppGroup& g = AddHeadedGroup(r, "ppGroupJob", "JOBNO", 12);
   rpt::TppBand& gh = g.HeaderBand();
-  gh.mmHeight = 12000;
   AddColumnLabels(gh, 0, {{"ppLblSONo", "SO No :", 0, 16}, {"ppLblCustomer", "Customer:", 50, 20}});
   AddFieldRow(gh, ppReport, 0, {{"ppGrpJOBNO", "JOBNO", 17, 25}, {"ppGrpSCUSTNAME", "SCUSTNAME", 71, 80}});
   AddColumnLabels(gh, 6,
@@ -57,8 +53,7 @@ void TfrmSalesOrderDetail::BuildLayout() {
                    {"ppLblRemValue", "Rem Value", 204, 22},
                    {"ppLblExpShip", "Expected Ship", 227, 22},
                    {"ppLblCTOJob", "CTO Job", 250, 18}});
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 5000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppReport, 0,
               {{"ppREFID", "REFID", 0, 30},
                {"ppDESCRIPT", "DESCRIPT", 31, 60},
@@ -71,8 +66,7 @@ void TfrmSalesOrderDetail::BuildLayout() {
                {"ppREMVALUE", "REMVALUE", 204, 22, kMoneyFormat},
                {"ppEXPSHIP", "JOBDETL_EXPECTED_SHIP_DATE", 227, 22, "dd/mm/yyyy"},
                {"ppUSDF1", "USDF1", 250, 18}});
-  rpt::TppBand& gf = g.FooterBand();
-  gf.mmHeight = 6000;
+  rpt::TppBand& gf = SizedBand(g.FooterBand(), 6);
   AddSumRow(
       gf, ppReport, 1,
       {{"ppSumEXTPRICE", "EXTPRICE", 181, 22, kMoneyFormat}, {"ppSumREMVALUE", "REMVALUE", 204, 22, kMoneyFormat}},

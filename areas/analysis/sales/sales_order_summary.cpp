@@ -115,10 +115,7 @@ void TfrmSalesOrderSummary::Print() {
 
 void TfrmSalesOrderSummary::BuildLayout() {
   rpt::TppReport& r = ppSalesOrderSummary;
-  SetUpReport(r, "ppSalesOrderSummary", ppMemList, false);
-  rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 22000;
-  AddReportHeader(h, "Open Sales Order Summary");
+  rpt::TppBand& h = SetUpTitledReport(r, "ppSalesOrderSummary", ppMemList, false, "Open Sales Order Summary", 22);
   AddColumnLabels(h, 16,
                   {{"ppLblJobNo", "Job No", 0, 22},
                    {"ppLblCustomer", "Customer Name", 24, 60},
@@ -127,8 +124,7 @@ void TfrmSalesOrderSummary::BuildLayout() {
                    {"ppLblInvoiced", "Invoiced TD", 142, 26},
                    {"ppLblNonInvoiced", "Non-Invoiced", 170, 26},
                    {"ppLblLocation", "Location", 198, 22}});
-  rpt::TppBand& d = r.DetailBand();
-  d.mmHeight = 5000;
+  rpt::TppBand& d = SizedBand(r.DetailBand(), 5);
   AddFieldRow(d, ppMemList, 0,
               {{"ppJOBNO", "JOBNO", 0, 22},
                {"ppCUSTNAME", "CUSTNAME", 24, 60},
@@ -137,8 +133,7 @@ void TfrmSalesOrderSummary::BuildLayout() {
                {"ppINVOICETD", "INVOICETD", 142, 26, kMoneyFormat},
                {"ppNonInvoiced", "NonInvoiced", 170, 26, kMoneyFormat},
                {"ppLOCATION", "LOCATION", 198, 22}});
-  rpt::TppBand& s = r.SummaryBand();
-  s.mmHeight = 8000;
+  rpt::TppBand& s = SizedBand(r.SummaryBand(), 8);
   AddColumnLabels(s, 2, {{"ppLblTotals", "Totals", 86, 26}});
   AddSumRow(s, ppMemList, 2,
             {{"ppSumTOTAL", "TOTAL", 114, 26, kMoneyFormat},

@@ -24,6 +24,30 @@ void AddReportHeader(rpt::TppBand& header, const std::string& title) {
   page.VarType = static_cast<int>(rpt::TppVarType::vtPageSetDesc);
 }
 
+rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm) {
+  band.mmHeight = heightMm * 1000;
+  return band;
+}
+
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm) {
+  rpt::TppBand& header = SizedBand(report.HeaderBand(), heightMm);
+  AddReportHeader(header, title);
+  return header;
+}
+
+rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
+                                bool landscape, const std::string& title, int headerMm) {
+  SetUpReport(report, name, pipeline, landscape);
+  return AddTitleBand(report, title, headerMm);
+}
+
+rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,
+                              int headerMm) {
+  rpt::TppGroup& group = report.AddGroup(name, field);
+  SizedBand(group.HeaderBand(), headerMm);
+  return group;
+}
+
 void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel>& labels) {
   for (const TColumnLabel& l : labels) Label(band, l.Name, l.Caption, l.Left, top, l.Width);
 }
@@ -31,6 +55,15 @@ void AddColumnLabels(rpt::TppBand& band, int top, const std::vector<TColumnLabel
 void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& fields) {
   for (const TColumnField& f : fields)
     Field(band, f.Name, pipeline, f.Field, f.Left, top, f.Width).DisplayFormat = f.Format;
+}
+
+void AddGroupHeading(rpt::TppBand& header, rpt::TppDBPipeline& pipeline, const std::vector<TCaptionedField>& captions,
+                     const std::vector<TColumnLabel>& columns) {
+  for (const auto& [caption, value] : captions) {
+    Label(header, caption.Name, caption.Caption, caption.Left, 0, caption.Width);
+    Field(header, value.Name, pipeline, value.Field, value.Left, 0, value.Width).DisplayFormat = value.Format;
+  }
+  AddColumnLabels(header, 6, columns);
 }
 
 void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,

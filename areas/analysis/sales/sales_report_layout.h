@@ -15,6 +15,16 @@ namespace analysis {
 void SetUpReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline, bool landscape);
 // The title, the print date and time and the page description.
 void AddReportHeader(rpt::TppBand& header, const std::string& title);
+// The band, made heightMm high.
+rpt::TppBand& SizedBand(rpt::TppBand& band, int heightMm);
+// The report's header band, heightMm high, with that header.
+rpt::TppBand& AddTitleBand(rpt::TppReport& report, const std::string& title, int heightMm);
+// SetUpReport, then the title band.
+rpt::TppBand& SetUpTitledReport(rpt::TppReport& report, const std::string& name, rpt::TppDBPipeline& pipeline,
+                                bool landscape, const std::string& title, int headerMm);
+// A group on one field whose header band is headerMm high.
+rpt::TppGroup& AddHeadedGroup(rpt::TppReport& report, const std::string& name, const std::string& field,
+                              int headerMm);
 
 struct TColumnLabel {
   const char* Name;
@@ -31,6 +41,13 @@ struct TColumnField {
   const char* Format = "";
 };
 void AddFieldRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& fields);
+// A group's heading: each caption with its field after it on the first row, the column labels 6 mm under it.
+struct TCaptionedField {
+  TColumnLabel Caption;
+  TColumnField Value;
+};
+void AddGroupHeading(rpt::TppBand& header, rpt::TppDBPipeline& pipeline, const std::vector<TCaptionedField>& captions,
+                     const std::vector<TColumnLabel>& columns);
 // Sums of the fields, reset by the group (the whole report without one).
 void AddSumRow(rpt::TppBand& band, rpt::TppDBPipeline& pipeline, int top, const std::vector<TColumnField>& sums,
                const std::string& resetGroup = {});

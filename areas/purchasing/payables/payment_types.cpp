@@ -132,30 +132,15 @@ void TfrmPaymentTypes::btnCloseClick() {
 
 // ---- Lookup
 
+static const coreui::TKeyedLookupTable paymentTypeTable{
+    "PAYTYPES", "PT", "PT.PTYPE", "PT.DESCRIP", {"PT.PTYPE", "PT.DESCRIP", "PT.METHOD"}};
+
+TPaymentTypeAPCrit::TPaymentTypeAPCrit() : TLookupCriteriaOf(paymentTypeTable) {}
+
 void TPaymentTypeAPCrit::DefineColumns() {
   AddColumn("PTYPE", "Payment Type").Width = 100;
   AddColumn("DESCRIP", "Description").Width = 220;
   AddColumn("METHOD", "Method").Width = 80;
-}
-
-void TPaymentTypeAPCrit::AddColumns() {
-  for (const char* c : {"PT.PTYPE", "PT.DESCRIP", "PT.METHOD"}) Builder().AddColumn(c);
-}
-
-void TPaymentTypeAPCrit::AddFrom() { Builder().AddFrom("PAYTYPES", "PT"); }
-
-void TPaymentTypeAPCrit::AddContainsWhere() {
-  if (base::Trim(ContainsText).empty()) return;
-  const std::string text = core::SqlStr(GetContainsText());
-  Builder().AddWhere("(PT.PTYPE CONTAINING " + text + " OR PT.DESCRIP CONTAINING " + text + ")");
-}
-
-void TPaymentTypeAPCrit::AddKeyWhere() { Builder().AddWhere(coreui::BeginsWithCondition("PT.PTYPE", GetKeyText())); }
-
-void TPaymentTypeAPCrit::AddOrderBy() { Builder().AddOrderBy("PT.PTYPE"); }
-
-void TPaymentTypeAPCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(PT.PTYPE) = " + core::SqlStr(base::UpperCase(key)));
 }
 
 TFrmPopDrpPaymentTypeAPLook::TFrmPopDrpPaymentTypeAPLook(ui::TComponent* owner) : coreui::TFrmPopDrpSQLLookup(owner) {

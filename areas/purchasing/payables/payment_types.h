@@ -42,15 +42,10 @@ class TfrmPaymentTypes : public coreui::TVyxForm {
   bool rereading_ = false;
 };
 
-class TPaymentTypeAPCrit : public coreui::TLookupCriteriaOf<TPaymentTypeAPCrit, coreui::TBuiltLookupCrit> {
+class TPaymentTypeAPCrit : public coreui::TLookupCriteriaOf<TPaymentTypeAPCrit, coreui::TKeyedLookupCrit> {
  public:
+  TPaymentTypeAPCrit();
   void DefineColumns() override;
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
 };
 
 class TFrmPopDrpPaymentTypeAPLook : public coreui::TFrmPopDrpSQLLookup {

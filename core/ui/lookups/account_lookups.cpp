@@ -11,6 +11,18 @@ using core::SqlStr;
 
 // ---- TBankAcctCrit
 
+static const TKeyedLookupTable bankAccountTable{
+    "BANKACCS",
+    "B",
+    "B.BANKCODE",
+    "B.DESCRIPT",
+    {"B.BANKCODE", "B.DESCRIPT",
+     "cast( case bacc_accttype when 'B' then 'Bank Account' else case bacc_accttype when 'C' then 'Credit Card' "
+     "else case bacc_accttype when 'M' then 'Merchant Account' else '' end end end as varchar(20)) ACCTTYPE",
+     "B.BACC_SUPPNAME", "B.GLACCOUNT", "B.BACC_ACTIVE"}};
+
+TBankAcctCrit::TBankAcctCrit() : TLookupCriteriaOf(bankAccountTable) {}
+
 void TBankAcctCrit::AssignTo(TLookupCriteria& dest) const {
   TLookupCriteria::AssignTo(dest);
   if (auto* d = dynamic_cast<TBankAcctCrit*>(&dest); d && d != this) {
@@ -42,37 +54,12 @@ void TBankAcctCrit::DefineColumns() {
   AddColumn("GLACCOUNT", "GL Account");
 }
 
-void TBankAcctCrit::AddFrom() { Builder().AddFrom("BANKACCS", "B"); }
-
-void TBankAcctCrit::AddContainsWhere() {
+void TBankAcctCrit::AddContainsFilters() {
   auto& b = Builder();
-  if (!base::Trim(ContainsText).empty()) {
-    const std::string text = SqlStr(GetContainsText());
-    b.AddWhere("(B.BANKCODE CONTAINING " + text + " or B.DESCRIPT CONTAINING " + text + ")");
-  }
   if (!(ShowActive && ShowInactive)) b.AddWhere(ShowActive ? "B.BACC_ACTIVE = 'T'" : "B.BACC_ACTIVE = 'F'");
   if (!ShowBank) b.AddWhere("(B.BACC_ACCTTYPE <> 'B')");
   if (!ShowCreditCard) b.AddWhere("(B.BACC_ACCTTYPE <> 'C')");
   if (!ShowMerchant) b.AddWhere("(B.BACC_ACCTTYPE <> 'M')");
-}
-
-void TBankAcctCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("B.BANKCODE", GetKeyText())); }
-
-void TBankAcctCrit::AddColumns() {
-  auto& b = Builder();
-  b.AddColumn("B.BANKCODE");
-  b.AddColumn("B.DESCRIPT");
-  b.AddColumn(
-      "cast( case bacc_accttype when 'B' then 'Bank Account' else case bacc_accttype when 'C' then 'Credit Card' "
-      "else case bacc_accttype when 'M' then 'Merchant Account' else '' end end end as varchar(20)) ACCTTYPE");
-  for (const char* c : {"B.BACC_SUPPNAME", "B.GLACCOUNT", "B.BACC_ACTIVE"}) b.AddColumn(c);
-}
-
-void TBankAcctCrit::AddOrderBy() { Builder().AddOrderBy("B.BANKCODE"); }
-
-// The kind and activity filters do not bind an exact key.
-void TBankAcctCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(B.BANKCODE) = " + SqlStr(base::UpperCase(key)));
 }
 
 void TBankAcctByGLCrit::AssignTo(TLookupCriteria& dest) const {
@@ -85,8 +72,8 @@ bool TBankAcctByGLCrit::SameFilters(const TLookupCriteria& other) const {
   return o && TBankAcctCrit::SameFilters(other) && o->GLAccount == GLAccount;
 }
 
-void TBankAcctByGLCrit::AddContainsWhere() {
-  TBankAcctCrit::AddContainsWhere();
+void TBankAcctByGLCrit::AddContainsFilters() {
+  TBankAcctCrit::AddContainsFilters();
   if (!GLAccount.empty()) Builder().AddWhere("B.GLACCOUNT =  " + SqlStr(GLAccount));
 }
 
@@ -95,32 +82,14 @@ void TBankAcctByGLCrit::AddContainsWhere() {
 TFrmPopDrpBankAcctLook::TFrmPopDrpBankAcctLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
   SetCaption("Bank Account Lookup");
   pnlFilt = NewBottomFilterPanel(this, "pnlFilt", 24);
-  struct TBoxDef {
-    ui::TCheckBox*& box;
-    const char *name, *caption, *hint;
-    bool checked;
-    int width;
-  } boxes[] = {
-      {cbBankAcct, "cbBankAcct", "Bank Accounts", "", true, 100},
-      {cbCrCard, "cbCrCard", "Credit Cards", "", true, 90},
-      {cbMerchant, "cbMerchant", "Merchant Accounts", "", true, 120},
-      {chkActive, "chkActive", "Active", "Show / Hide Active Bank Accounts", true, 60},
-      {chkInActive, "chkInActive", "Inactive", "Show / Hide InActive Bank Accounts", false, 70},
-  };
-  int left = 7;
-  for (TBoxDef& def : boxes) {
-    def.box = new ui::TCheckBox(this);
-    def.box->SetName(def.name);
-    def.box->SetParent(pnlFilt);
-    def.box->SetCaption(def.caption);
-    if (*def.hint) {
-      def.box->SetHint(def.hint);
-      def.box->ShowHint = true;
-    }
-    def.box->SetBounds(left, 4, def.width, 17);
-    def.box->SetChecked(def.checked);
-    left += def.width + 5;
-  }
+  AddFilterBoxes(this, pnlFilt,
+                 {
+                     {cbBankAcct, "cbBankAcct", "Bank Accounts", "", true, 100},
+                     {cbCrCard, "cbCrCard", "Credit Cards", "", true, 90},
+                     {cbMerchant, "cbMerchant", "Merchant Accounts", "", true, 120},
+                     {chkActive, "chkActive", "Active", "Show / Hide Active Bank Accounts", true, 60},
+                     {chkInActive, "chkInActive", "Inactive", "Show / Hide InActive Bank Accounts", false, 70},
+                 });
   for (ui::TCheckBox* kind : {cbBankAcct, cbCrCard, cbMerchant}) kind->OnClick = [this](ui::TComponent*) { cbKindChange(); };
   chkActive->OnClick = [this](ui::TComponent*) { chkActiveClick(); };
   chkInActive->OnClick = [this](ui::TComponent*) { chkInActiveClick(); };
@@ -150,27 +119,12 @@ void TFrmPopDrpBankAcctLook::CopyCriteriaToControls() {
 }
 
 void TFrmPopDrpBankAcctLook::RerunForFilter() {
-  if (settingBoxes_ || IsSearchBusy() || (!Showing() && !qryList.Active())) return;
-  if (RunSearch() > 0 && grdList->CanFocus()) grdList->SetFocus();
+  if (!settingBoxes_) RerunListedSearch(*this);
 }
 
 void TFrmPopDrpBankAcctLook::cbKindChange() { RerunForFilter(); }
-
-void TFrmPopDrpBankAcctLook::chkActiveClick() {
-  if (settingBoxes_) return;
-  settingBoxes_ = true;
-  KeepOneOfPairChecked(*chkActive, *chkInActive);
-  settingBoxes_ = false;
-  RerunForFilter();
-}
-
-void TFrmPopDrpBankAcctLook::chkInActiveClick() {
-  if (settingBoxes_) return;
-  settingBoxes_ = true;
-  KeepOneOfPairChecked(*chkInActive, *chkActive);
-  settingBoxes_ = false;
-  RerunForFilter();
-}
+void TFrmPopDrpBankAcctLook::chkActiveClick() { PairBoxClick(*this, settingBoxes_, *chkActive, *chkInActive); }
+void TFrmPopDrpBankAcctLook::chkInActiveClick() { PairBoxClick(*this, settingBoxes_, *chkInActive, *chkActive); }
 
 static std::string KindLetters(const std::string& letters) {
   const std::string trimmed = base::Trim(letters);
@@ -195,12 +149,7 @@ void TFrmPopDrpBankAcctLook::SetAllowedAccountTypes(const std::string& letters) 
 
 void TFrmPopDrpBankAcctLook::SetActiveOnly(bool value) {
   activeOnly_ = value;
-  chkActive->SetVisible(!value);
-  chkInActive->SetVisible(!value);
-  if (value && !(chkActive->Checked() && !chkInActive->Checked())) {
-    chkActive->SetChecked(true);
-    chkInActive->SetChecked(false);
-  }
+  SetActiveOnlyBoxes(*chkActive, *chkInActive, value);
 }
 
 std::string TFrmPopDrpBankAcctLook::GetBankCode() {
@@ -240,6 +189,15 @@ constexpr TGLType glTypes[] = {
 };
 }  // namespace
 
+static const TKeyedLookupTable glAccountTable{
+    "GLSTRUCTURE",
+    "G",
+    "G.FULL_ACCOUNT",
+    "G.DESCRIPTION",
+    {"G.FULL_ACCOUNT", "G.DESCRIPTION", "G.ACCT_TYPE", "G.ACCT_CLASS", "G.ACCT_GROUP"}};
+
+TGLCodeCrit::TGLCodeCrit() : TLookupCriteriaOf(glAccountTable) {}
+
 void TGLCodeCrit::AssignTo(TLookupCriteria& dest) const {
   TLookupCriteria::AssignTo(dest);
   if (auto* d = dynamic_cast<TGLCodeCrit*>(&dest); d && d != this) {
@@ -277,41 +235,17 @@ void TGLCodeCrit::DefineColumns() {
   AddColumn("ACCT_GROUP", "Group");
 }
 
-void TGLCodeCrit::AddFrom() { Builder().AddFrom("GLSTRUCTURE", "G"); }
-
-void TGLCodeCrit::AddEarningsWhere() {
+void TGLCodeCrit::AddKeyFilters() {
   if (!ExcludeEarnings) return;
   Builder().AddWhere(
       "NOT EXISTS (SELECT AA.GLTYPE FROM GLACCTASSIGN AA WHERE AA.FULL_ACCOUNT = G.FULL_ACCOUNT AND AA.GLTYPE IS NOT "
       "NULL AND AA.GLTYPE IN ('CURREARNEQTY', 'RETEARNEQTY'))");
 }
 
-void TGLCodeCrit::AddContainsWhere() {
-  if (!base::Trim(ContainsText).empty()) {
-    const std::string text = SqlStr(GetContainsText());
-    Builder().AddWhere("(G.FULL_ACCOUNT CONTAINING " + text + " or G.DESCRIPTION CONTAINING " + text + ")");
-  }
+void TGLCodeCrit::AddContainsFilters() {
   if (!AllTypes)
     for (const TGLType& t : glTypes)
       if (this->*t.flag) Builder().AddWhere("G.ACCT_TYPE = " + SqlStr(t.typeName));
-  AddEarningsWhere();
-}
-
-void TGLCodeCrit::AddKeyWhere() {
-  Builder().AddWhere(BeginsWithCondition("G.FULL_ACCOUNT", GetKeyText()));
-  AddEarningsWhere();
-}
-
-void TGLCodeCrit::AddColumns() {
-  for (const char* c : {"G.FULL_ACCOUNT", "G.DESCRIPTION", "G.ACCT_TYPE", "G.ACCT_CLASS", "G.ACCT_GROUP"})
-    Builder().AddColumn(c);
-}
-
-void TGLCodeCrit::AddOrderBy() { Builder().AddOrderBy("G.FULL_ACCOUNT"); }
-
-void TGLCodeCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(G.FULL_ACCOUNT) = " + SqlStr(base::UpperCase(key)));
-  AddEarningsWhere();
 }
 
 // ---- TFrmPopDrpGLCodeLook
@@ -371,8 +305,7 @@ void TFrmPopDrpGLCodeLook::CopyCriteriaToControls() {
 }
 
 void TFrmPopDrpGLCodeLook::rbTypeClick() {
-  if (settingButtons_ || IsSearchBusy() || (!Showing() && !qryList.Active())) return;
-  if (RunSearch() > 0 && grdList->CanFocus()) grdList->SetFocus();
+  if (!settingButtons_) RerunListedSearch(*this);
 }
 
 void TFrmPopDrpGLCodeLook::SetAccountType(const std::string& letter) {

@@ -12,8 +12,9 @@ namespace coreui {
 
 // ---- Bank accounts
 
-class TBankAcctCrit : public TLookupCriteriaOf<TBankAcctCrit, TBuiltLookupCrit> {
+class TBankAcctCrit : public TLookupCriteriaOf<TBankAcctCrit, TKeyedLookupCrit> {
  public:
+  TBankAcctCrit();
   bool ShowBank = true, ShowCreditCard = true, ShowMerchant = true;
   bool ShowActive = true, ShowInactive = false;
 
@@ -21,12 +22,10 @@ class TBankAcctCrit : public TLookupCriteriaOf<TBankAcctCrit, TBuiltLookupCrit> 
   void ClearSearchTexts() override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
+
+ protected:
+  // The kind and activity filters do not bind an exact key.
+  void AddContainsFilters() override;
 };
 
 class TBankAcctByGLCrit : public TLookupCriteriaOf<TBankAcctByGLCrit, TBankAcctCrit> {
@@ -34,7 +33,9 @@ class TBankAcctByGLCrit : public TLookupCriteriaOf<TBankAcctByGLCrit, TBankAcctC
   std::string GLAccount;
   void AssignTo(TLookupCriteria& dest) const override;
   bool SameFilters(const TLookupCriteria& other) const override;
-  void AddContainsWhere() override;
+
+ protected:
+  void AddContainsFilters() override;
 };
 
 class TFrmPopDrpBankAcctLook : public TFrmPopDrpSQLLookup {
@@ -81,8 +82,9 @@ class TFrmPopDrpBankAcctLookByGL : public TFrmPopDrpBankAcctLook {
 
 // ---- GL accounts
 
-class TGLCodeCrit : public TLookupCriteriaOf<TGLCodeCrit, TBuiltLookupCrit> {
+class TGLCodeCrit : public TLookupCriteriaOf<TGLCodeCrit, TKeyedLookupCrit> {
  public:
+  TGLCodeCrit();
   bool AllTypes = true, Assets = false, Liabilities = false, Equity = false, Income = false, CostOfSales = false,
        Expenses = false;
   bool ExcludeEarnings = false;
@@ -92,17 +94,13 @@ class TGLCodeCrit : public TLookupCriteriaOf<TGLCodeCrit, TBuiltLookupCrit> {
   void ClearSearchTexts() override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
   // The seven type flags from AccountType: empty all types, a known letter its type, any other none.
   void SetTypeFlagsFromAccountType();
 
- private:
-  void AddEarningsWhere();
+ protected:
+  void AddContainsFilters() override;
+  // The earnings accounts stay out of every statement, the exact-key count too.
+  void AddKeyFilters() override;
 };
 
 class TFrmPopDrpGLCodeLook : public TFrmPopDrpSQLLookup {

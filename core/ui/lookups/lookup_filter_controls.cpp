@@ -31,4 +31,43 @@ void KeepOneOfPairChecked(ui::TCheckBox& clicked, ui::TCheckBox& other) {
   if (!clicked.Checked() && !other.Checked()) other.SetChecked(true);
 }
 
+void AddFilterBoxes(ui::TComponent* owner, ui::TWinControl* panel, std::initializer_list<TFilterBoxDef> boxes) {
+  int left = 7;
+  for (const TFilterBoxDef& def : boxes) {
+    def.Box = new ui::TCheckBox(owner);
+    def.Box->SetName(def.Name);
+    def.Box->SetParent(panel);
+    def.Box->SetCaption(def.Caption);
+    if (*def.Hint) {
+      def.Box->SetHint(def.Hint);
+      def.Box->ShowHint = true;
+    }
+    def.Box->SetBounds(left, 4, def.Width, 17);
+    def.Box->SetChecked(def.Checked);
+    left += def.Width + 5;
+  }
+}
+
+void SetActiveOnlyBoxes(ui::TCheckBox& active, ui::TCheckBox& inactive, bool activeOnly) {
+  active.SetVisible(!activeOnly);
+  inactive.SetVisible(!activeOnly);
+  if (activeOnly && !(active.Checked() && !inactive.Checked())) {
+    active.SetChecked(true);
+    inactive.SetChecked(false);
+  }
+}
+
+void RerunListedSearch(TFrmPopDrpSQLLookup& lookup) {
+  if (lookup.IsSearchBusy() || (!lookup.Showing() && !lookup.qryList.Active())) return;
+  if (lookup.RunSearch() > 0 && lookup.grdList->CanFocus()) lookup.grdList->SetFocus();
+}
+
+void PairBoxClick(TFrmPopDrpSQLLookup& lookup, bool& guard, ui::TCheckBox& clicked, ui::TCheckBox& other) {
+  if (guard) return;
+  guard = true;
+  KeepOneOfPairChecked(clicked, other);
+  guard = false;
+  RerunListedSearch(lookup);
+}
+
 }  // namespace coreui

@@ -3,6 +3,7 @@
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/lookups/lookup_conditions.h"
 #include "core/ui/lookups/lookup_filter_controls.h"
+#include "core/ui/lookups/lookup_statements.h"
 #include "core/ui/lookups/popdrp_intfc.h"
 #include "platform/base/strings.h"
 
@@ -102,38 +103,6 @@ void TSupplierCrit::AddKeyWhere() {
   b.AddWhere(BeginsWithCondition(CaseSensitive ? "S.SUPPNAME" : "S.SUPPNAME_UPPER", GetKeyText(), false));
   AddExclusions();
   AddExtraWhere();
-}
-
-void TSupplierCrit::BuildListSql() {
-  Builder().Clear();
-  AddSelectFields();
-  AddFrom();
-  AddContainsWhere();
-  AddOrderBy();
-}
-
-void TSupplierCrit::BuildKeyListSql() {
-  Builder().Clear();
-  AddSelectFields();
-  AddFrom();
-  AddKeyWhere();
-  AddOrderBy();
-}
-
-void TSupplierCrit::BuildListCountSql(std::string& sql) {
-  Builder().Clear();
-  Builder().AddColumn("COUNT(*)");
-  AddFrom();
-  AddContainsWhere();
-  sql = Builder().GetSQL();
-}
-
-void TSupplierCrit::BuildKeyListCountSql(std::string& sql) {
-  Builder().Clear();
-  Builder().AddColumn("COUNT(*)");
-  AddFrom();
-  AddKeyWhere();
-  sql = Builder().GetSQL();
 }
 
 // The key handed in is counted (not the last search text): a typed name is valid only when it exists.
@@ -403,27 +372,13 @@ void TCustomerCrit::AddContainsWhere() {
 
 void TCustomerCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("C.CUSTNAME", GetKeyText())); }
 
-void TCustomerCrit::BuildList() {
+std::string TCustomerCrit::Build(bool count) {
   auto& b = Builder();
-  b.Clear();
-  for (const char* c : {"C.CUSTNAME", "C.TRADINGNAME", "C.FCURRENCY"}) b.AddColumn(c);
-  AddFrom();
-  AddWhere();
-  b.AddOrderBy("C.CUSTNAME");
+  BuildListStatement(
+      b, count, [&b] { for (const char* c : {"C.CUSTNAME", "C.TRADINGNAME", "C.FCURRENCY"}) b.AddColumn(c); },
+      [this] { AddFrom(); }, [this] { AddWhere(); }, [&b] { b.AddOrderBy("C.CUSTNAME"); });
+  return b.GetSQL();
 }
-
-void TCustomerCrit::BuildListSql() { BuildList(); }
-void TCustomerCrit::BuildKeyListSql() { BuildList(); }
-
-void TCustomerCrit::BuildListCountSql(std::string& sql) {
-  Builder().Clear();
-  Builder().AddColumn("COUNT(*)");
-  AddFrom();
-  AddWhere();
-  sql = Builder().GetSQL();
-}
-
-void TCustomerCrit::BuildKeyListCountSql(std::string& sql) { BuildListCountSql(sql); }
 
 void TCustomerCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   auto& b = Builder();
@@ -469,40 +424,27 @@ bool TMfgCrit::SameFilters(const TLookupCriteria& other) const {
 
 void TMfgCrit::DefineColumns() { AddColumn("MANUNAME", "Mfg Name"); }
 
+void TMfgCrit::AddSelectFields() {
+  Builder().AddColumn("M.MANUNAME");
+  Builder().AddColumn("M.MANUID");
+}
+
 void TMfgCrit::AddFrom() { Builder().AddFrom("MANUFACTURERS", "M"); }
+void TMfgCrit::AddOrderBy() { Builder().AddOrderBy("M.MANUNAME"); }
+
+void TMfgCrit::AddExclusions() {
+  const std::string notIn = NotInCondition("M.MANUNAME", ExcludedNames);
+  if (!notIn.empty()) Builder().AddWhere(notIn);
+}
 
 void TMfgCrit::AddContainsWhere() {
   if (!base::Trim(ContainsText).empty()) Builder().AddWhere(ContainingCondition("M.MANUNAME", ContainsText));
+  AddExclusions();
 }
 
-void TMfgCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("M.MANUNAME", GetKeyText())); }
-
-void TMfgCrit::BuildList(bool contains, bool count) {
-  auto& b = Builder();
-  b.Clear();
-  if (count) {
-    b.AddColumn("COUNT(*)");
-  } else {
-    b.AddColumn("M.MANUNAME");
-    b.AddColumn("M.MANUID");
-  }
-  AddFrom();
-  b.SetWhereText({});
-  contains ? AddContainsWhere() : AddKeyWhere();
-  const std::string notIn = NotInCondition("M.MANUNAME", ExcludedNames);
-  if (!notIn.empty()) b.AddWhere(notIn);
-  if (!count) b.AddOrderBy("M.MANUNAME");
-}
-
-void TMfgCrit::BuildListSql() { BuildList(true, false); }
-void TMfgCrit::BuildKeyListSql() { BuildList(false, false); }
-void TMfgCrit::BuildListCountSql(std::string& sql) {
-  BuildList(true, true);
-  sql = Builder().GetSQL();
-}
-void TMfgCrit::BuildKeyListCountSql(std::string& sql) {
-  BuildList(false, true);
-  sql = Builder().GetSQL();
+void TMfgCrit::AddKeyWhere() {
+  Builder().AddWhere(BeginsWithCondition("M.MANUNAME", GetKeyText()));
+  AddExclusions();
 }
 
 void TMfgCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
@@ -511,8 +453,7 @@ void TMfgCrit::BuildKeyCountSql(const std::string& key, std::string& sql) {
   b.AddColumn("COUNT(*)");
   AddFrom();
   b.AddWhere("UPPER(M.MANUNAME) = " + SqlStr(base::UpperCase(key)));
-  const std::string notIn = NotInCondition("M.MANUNAME", ExcludedNames);
-  if (!notIn.empty()) b.AddWhere(notIn);
+  AddExclusions();
   sql = b.GetSQL();
 }
 

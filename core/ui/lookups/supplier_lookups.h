@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/ui/lookups/built_lookup_crit.h"
 #include "core/ui/lookups/popdrp_sql_lookup.h"
 #include "platform/base/string_list.h"
 #include "platform/ui/controls/std_controls.h"
@@ -12,7 +13,7 @@ namespace coreui {
 
 // ---- Suppliers
 
-class TSupplierCrit : public TLookupCriteriaOf<TSupplierCrit> {
+class TSupplierCrit : public TLookupCriteriaOf<TSupplierCrit, TSearchStepsCrit> {
  public:
   TSupplierCrit();
   base::TStringList ExcludedNames;
@@ -25,17 +26,13 @@ class TSupplierCrit : public TLookupCriteriaOf<TSupplierCrit> {
   void Clear() override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void BuildListSql() override;
-  void BuildKeyListSql() override;
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override;
   void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
-  virtual void AddFrom();
-  virtual void AddContainsWhere();
-  virtual void AddKeyWhere();
-  virtual void AddOrderBy();
-  virtual void AddSelectFields();
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
+  void AddSelectFields() override;
   virtual void AddExtraWhere() {}
 
  protected:
@@ -151,10 +148,10 @@ class TPopDrpSuppSrcItmLook : public TFrmPopDrpSuppLook {
 class TCustomerCrit : public TLookupCriteriaOf<TCustomerCrit> {
  public:
   void DefineColumns() override;
-  void BuildListSql() override;
-  void BuildKeyListSql() override;
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override;
+  void BuildListSql() override { Build(false); }
+  void BuildKeyListSql() override { Build(false); }
+  void BuildListCountSql(std::string& sql) override { sql = Build(true); }
+  void BuildKeyListCountSql(std::string& sql) override { sql = Build(true); }
   void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
   virtual void AddFrom();
@@ -164,7 +161,7 @@ class TCustomerCrit : public TLookupCriteriaOf<TCustomerCrit> {
   virtual void AddActiveFilter() {}
 
  private:
-  void BuildList();
+  std::string Build(bool count);
 };
 
 class TCustStmntCrit : public TLookupCriteriaOf<TCustStmntCrit, TCustomerCrit> {
@@ -198,7 +195,7 @@ class TFrmPopDrpCustActiveOnly : public TFrmPopDrpCustLook {
 
 // ---- Manufacturers
 
-class TMfgCrit : public TLookupCriteriaOf<TMfgCrit> {
+class TMfgCrit : public TLookupCriteriaOf<TMfgCrit, TSearchStepsCrit> {
  public:
   TMfgCrit();
   base::TStringList ExcludedNames;
@@ -207,18 +204,16 @@ class TMfgCrit : public TLookupCriteriaOf<TMfgCrit> {
   void ClearSearchTexts() override;
   bool SameFilters(const TLookupCriteria& other) const override;
   void DefineColumns() override;
-  void BuildListSql() override;
-  void BuildKeyListSql() override;
-  void BuildListCountSql(std::string& sql) override;
-  void BuildKeyListCountSql(std::string& sql) override;
   void BuildKeyCountSql(const std::string& key, std::string& sql) override;
 
-  virtual void AddFrom();
-  virtual void AddContainsWhere();
-  virtual void AddKeyWhere();
+  void AddSelectFields() override;
+  void AddFrom() override;
+  void AddContainsWhere() override;
+  void AddKeyWhere() override;
+  void AddOrderBy() override;
 
  private:
-  void BuildList(bool contains, bool count);
+  void AddExclusions();
 };
 
 class TFrmPopDrpMfgLook : public TFrmPopDrpSQLLookup {

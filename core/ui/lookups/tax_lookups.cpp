@@ -13,6 +13,15 @@ using core::GetTaxSettings;
 
 // ---- TTaxCodeCrit
 
+static const TKeyedLookupTable taxCodeTable{
+    "TAXACT",
+    "T",
+    "T.TAXACTC",
+    "T.DESCRIPT",
+    {"T.TAXACTC", "T.DESCRIPT", "T.CODETAXRATE", "T.TAXSHIP", "T.TAXACT_ACTIVE"}};
+
+TTaxCodeCrit::TTaxCodeCrit() : TLookupCriteriaOf(taxCodeTable) {}
+
 void TTaxCodeCrit::AssignTo(TLookupCriteria& dest) const {
   TLookupCriteria::AssignTo(dest);
   if (auto* d = dynamic_cast<TTaxCodeCrit*>(&dest); d && d != this) {
@@ -46,9 +55,7 @@ void TTaxCodeCrit::DefineColumns() {
   AddColumn("TAXSHIP", "Tax Shipping").CheckBox = true;
 }
 
-void TTaxCodeCrit::AddFrom() { Builder().AddFrom("TAXACT", "T"); }
-
-void TTaxCodeCrit::AddFilters() {
+void TTaxCodeCrit::AddKeyFilters() {
   auto& b = Builder();
   if (!(Taxable && NonTaxable)) b.AddWhere(Taxable ? "T.NONTAX = 'F'" : "T.NONTAX = 'T'");
   if (!(ActiveCodes && InactiveCodes)) b.AddWhere(ActiveCodes ? "T.TAXACT_ACTIVE = 'T'" : "T.TAXACT_ACTIVE = 'F'");
@@ -56,31 +63,6 @@ void TTaxCodeCrit::AddFilters() {
     b.AddWhere("((T.TAXSHIP = 'T') or (T.TAXACTC = " + SqlStr(GetTaxSettings().NonTaxShippingTaxCode()) + "))");
   if (ExcludeDefaultSales) b.AddWhere("T.TAXACTC <> " + SqlStr(GetTaxSettings().DefaultSalesTaxCode()));
   if (ExcludeDefaultPurchase) b.AddWhere("T.TAXACTC <> " + SqlStr(GetTaxSettings().DefaultPurchaseTaxCode()));
-}
-
-void TTaxCodeCrit::AddContainsWhere() {
-  if (!base::Trim(ContainsText).empty()) {
-    const std::string text = SqlStr(GetContainsText());
-    Builder().AddWhere("(T.TAXACTC CONTAINING " + text + " or T.DESCRIPT CONTAINING " + text + ")");
-  }
-  AddFilters();
-}
-
-void TTaxCodeCrit::AddKeyWhere() {
-  Builder().AddWhere(BeginsWithCondition("T.TAXACTC", GetKeyText()));
-  AddFilters();
-}
-
-void TTaxCodeCrit::AddColumns() {
-  for (const char* c : {"T.TAXACTC", "T.DESCRIPT", "T.CODETAXRATE", "T.TAXSHIP", "T.TAXACT_ACTIVE"})
-    Builder().AddColumn(c);
-}
-
-void TTaxCodeCrit::AddOrderBy() { Builder().AddOrderBy("T.TAXACTC"); }
-
-void TTaxCodeCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(T.TAXACTC) = " + SqlStr(base::UpperCase(key)));
-  AddFilters();
 }
 
 // ---- TFrmPopDrpTaxCodeLook
@@ -92,28 +74,13 @@ TFrmPopDrpTaxCodeLook::TFrmPopDrpTaxCodeLook(ui::TComponent* owner) : TFrmPopDrp
   Bevel1->SetName("Bevel1");
   Bevel1->SetParent(pnlFilt);
   Bevel1->SetBounds(0, 0, pnlFilt->Width(), 2);
-  struct TBoxDef {
-    ui::TCheckBox*& box;
-    const char *name, *caption, *hint;
-    bool checked;
-  } boxes[] = {
-      {chkTax, "chkTax", "Taxable", "Show / Hide Non-Taxable Tax Codes", true},
-      {chkNonTax, "chkNonTax", "Non-Taxable", "Show / Hide Non-Taxable Tax Codes", true},
-      {chkActive, "chkActive", "Active", "Show / Hide Active Tax Codes", true},
-      {chkInActive, "chkInActive", "InActive", "Show / Hide InActive Tax Codes", false},
-  };
-  int left = 7;
-  for (TBoxDef& def : boxes) {
-    def.box = new ui::TCheckBox(this);
-    def.box->SetName(def.name);
-    def.box->SetParent(pnlFilt);
-    def.box->SetCaption(def.caption);
-    def.box->SetHint(def.hint);
-    def.box->ShowHint = true;
-    def.box->SetBounds(left, 4, 90, 17);
-    def.box->SetChecked(def.checked);
-    left += 95;
-  }
+  AddFilterBoxes(this, pnlFilt,
+                 {
+                     {chkTax, "chkTax", "Taxable", "Show / Hide Non-Taxable Tax Codes", true, 90},
+                     {chkNonTax, "chkNonTax", "Non-Taxable", "Show / Hide Non-Taxable Tax Codes", true, 90},
+                     {chkActive, "chkActive", "Active", "Show / Hide Active Tax Codes", true, 90},
+                     {chkInActive, "chkInActive", "InActive", "Show / Hide InActive Tax Codes", false, 90},
+                 });
   chkTax->OnClick = [this](ui::TComponent*) { chkTaxClick(); };
   chkNonTax->OnClick = [this](ui::TComponent*) { chkNonTaxClick(); };
   chkActive->OnClick = [this](ui::TComponent*) { chkActiveClick(); };
@@ -147,28 +114,14 @@ void TFrmPopDrpTaxCodeLook::CopyCriteriaToControls() {
   shippingOnly_ = c.ShippingOnly;
 }
 
-void TFrmPopDrpTaxCodeLook::PairClick(ui::TCheckBox& clicked, ui::TCheckBox& other) {
-  if (inPairClick_) return;
-  inPairClick_ = true;
-  KeepOneOfPairChecked(clicked, other);
-  inPairClick_ = false;
-  if (IsSearchBusy() || (!Showing() && !qryList.Active())) return;  // no list yet: the next search filters
-  if (RunSearch() > 0 && grdList->CanFocus()) grdList->SetFocus();
-}
-
-void TFrmPopDrpTaxCodeLook::chkTaxClick() { PairClick(*chkTax, *chkNonTax); }
-void TFrmPopDrpTaxCodeLook::chkNonTaxClick() { PairClick(*chkNonTax, *chkTax); }
-void TFrmPopDrpTaxCodeLook::chkActiveClick() { PairClick(*chkActive, *chkInActive); }
-void TFrmPopDrpTaxCodeLook::chkInActiveClick() { PairClick(*chkInActive, *chkActive); }
+void TFrmPopDrpTaxCodeLook::chkTaxClick() { PairBoxClick(*this, inPairClick_, *chkTax, *chkNonTax); }
+void TFrmPopDrpTaxCodeLook::chkNonTaxClick() { PairBoxClick(*this, inPairClick_, *chkNonTax, *chkTax); }
+void TFrmPopDrpTaxCodeLook::chkActiveClick() { PairBoxClick(*this, inPairClick_, *chkActive, *chkInActive); }
+void TFrmPopDrpTaxCodeLook::chkInActiveClick() { PairBoxClick(*this, inPairClick_, *chkInActive, *chkActive); }
 
 void TFrmPopDrpTaxCodeLook::SetActiveOnly(bool value) {
   activeOnly_ = value;
-  chkActive->SetVisible(!value);
-  chkInActive->SetVisible(!value);
-  if (value && !(chkActive->Checked() && !chkInActive->Checked())) {
-    chkActive->SetChecked(true);
-    chkInActive->SetChecked(false);
-  }
+  SetActiveOnlyBoxes(*chkActive, *chkInActive, value);
 }
 
 void TFrmPopDrpTaxCodeLook::SetNonTaxableOnly(bool value) {
@@ -191,30 +144,13 @@ std::string TFrmPopDrpTaxCodeLook::GetTaxCode() { return LookupFieldText(*this, 
 
 // ---- TTaxGroupCrit
 
+static const TKeyedLookupTable taxGroupTable{"TAXGRPS", "G", "G.GRPCODE", "G.DESCRPT", {"G.GRPCODE", "G.DESCRPT"}};
+
+TTaxGroupCrit::TTaxGroupCrit() : TLookupCriteriaOf(taxGroupTable) {}
+
 void TTaxGroupCrit::DefineColumns() {
   AddColumn("GRPCODE", "Group Code");
   AddColumn("DESCRPT", "Description");
-}
-
-void TTaxGroupCrit::AddFrom() { Builder().AddFrom("TAXGRPS", "G"); }
-
-void TTaxGroupCrit::AddContainsWhere() {
-  if (base::Trim(ContainsText).empty()) return;
-  const std::string text = SqlStr(GetContainsText());
-  Builder().AddWhere("(G.GRPCODE CONTAINING " + text + " or G.DESCRPT CONTAINING " + text + ")");
-}
-
-void TTaxGroupCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("G.GRPCODE", GetKeyText())); }
-
-void TTaxGroupCrit::AddColumns() {
-  Builder().AddColumn("G.GRPCODE");
-  Builder().AddColumn("G.DESCRPT");
-}
-
-void TTaxGroupCrit::AddOrderBy() { Builder().AddOrderBy("G.GRPCODE"); }
-
-void TTaxGroupCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(G.GRPCODE) = " + SqlStr(base::UpperCase(key)));
 }
 
 TFrmPopDrpTaxGroupLook::TFrmPopDrpTaxGroupLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {
@@ -223,30 +159,16 @@ TFrmPopDrpTaxGroupLook::TFrmPopDrpTaxGroupLook(ui::TComponent* owner) : TFrmPopD
 
 std::string TFrmPopDrpTaxGroupLook::GetGroupCode() { return LookupFieldText(*this, "GRPCODE"); }
 
+// Authorities by name or supplier (contains) or by the start of the name.
+static const TKeyedLookupTable taxAuthorityTable{
+    "TAXAUTHRT", "A", "A.TAXAUTH", "A.SUPPNAME", {"A.TAXAUTH", "A.SUPPNAME", "A.UID", "A.POD"}};
+
+TTaxAuthCrit::TTaxAuthCrit() : TLookupCriteriaOf(taxAuthorityTable) {}
+
 void TTaxAuthCrit::DefineColumns() {
   AddColumn("TAXAUTH", "Tax Authority");
   AddColumn("POD", "Print Detail").CheckBox = true;
   AddColumn("SUPPNAME", "Supplier");
-}
-
-void TTaxAuthCrit::AddColumns() {
-  for (const char* column : {"A.TAXAUTH", "A.SUPPNAME", "A.UID", "A.POD"}) Builder().AddColumn(column);
-}
-
-void TTaxAuthCrit::AddFrom() { Builder().AddFrom("TAXAUTHRT", "A"); }
-
-void TTaxAuthCrit::AddContainsWhere() {
-  if (base::Trim(ContainsText).empty()) return;
-  const std::string text = SqlStr(GetContainsText());
-  Builder().AddWhere("(A.TAXAUTH CONTAINING " + text + " or A.SUPPNAME CONTAINING " + text + ")");
-}
-
-void TTaxAuthCrit::AddKeyWhere() { Builder().AddWhere(BeginsWithCondition("A.TAXAUTH", GetKeyText())); }
-
-void TTaxAuthCrit::AddOrderBy() { Builder().AddOrderBy("A.TAXAUTH"); }
-
-void TTaxAuthCrit::AddKeyCountWhere(const std::string& key) {
-  Builder().AddWhere("UPPER(A.TAXAUTH) = " + SqlStr(base::UpperCase(key)));
 }
 
 TFrmPopDrpTaxAuthLook::TFrmPopDrpTaxAuthLook(ui::TComponent* owner) : TFrmPopDrpSQLLookup(owner) {

@@ -11,8 +11,9 @@
 
 namespace coreui {
 
-class TTaxCodeCrit : public TLookupCriteriaOf<TTaxCodeCrit, TBuiltLookupCrit> {
+class TTaxCodeCrit : public TLookupCriteriaOf<TTaxCodeCrit, TKeyedLookupCrit> {
  public:
+  TTaxCodeCrit();
   bool Taxable = true, NonTaxable = true;
   bool ActiveCodes = true, InactiveCodes = false;
   bool ExcludeDefaultSales = false, ExcludeDefaultPurchase = false;
@@ -24,15 +25,8 @@ class TTaxCodeCrit : public TLookupCriteriaOf<TTaxCodeCrit, TBuiltLookupCrit> {
   void DefineColumns() override;
   void SetShippingOnly(bool value) { ShippingOnly = value; }
 
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
-
- private:
-  void AddFilters();
+ protected:
+  void AddKeyFilters() override;
 };
 
 class TFrmPopDrpTaxCodeLook : public TFrmPopDrpSQLLookup {
@@ -59,21 +53,15 @@ class TFrmPopDrpTaxCodeLook : public TFrmPopDrpSQLLookup {
   void chkInActiveClick();
 
  private:
-  void PairClick(ui::TCheckBox& clicked, ui::TCheckBox& other);
   void CopyFlagsTo(TLookupCriteria& criteria) const override;
   bool activeOnly_ = false, nonTaxableOnly_ = false, shippingOnly_ = false;
   bool inPairClick_ = false;
 };
 
-class TTaxGroupCrit : public TLookupCriteriaOf<TTaxGroupCrit, TBuiltLookupCrit> {
+class TTaxGroupCrit : public TLookupCriteriaOf<TTaxGroupCrit, TKeyedLookupCrit> {
  public:
+  TTaxGroupCrit();
   void DefineColumns() override;
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
 };
 
 class TFrmPopDrpTaxGroupLook : public TFrmPopDrpSQLLookup {
@@ -84,15 +72,10 @@ class TFrmPopDrpTaxGroupLook : public TFrmPopDrpSQLLookup {
 };
 
 // Authorities by name or supplier (contains) or by the start of the name; the key is TAXAUTH.
-class TTaxAuthCrit : public TLookupCriteriaOf<TTaxAuthCrit, TBuiltLookupCrit> {
+class TTaxAuthCrit : public TLookupCriteriaOf<TTaxAuthCrit, TKeyedLookupCrit> {
  public:
+  TTaxAuthCrit();
   void DefineColumns() override;
-  void AddColumns() override;
-  void AddFrom() override;
-  void AddContainsWhere() override;
-  void AddKeyWhere() override;
-  void AddOrderBy() override;
-  void AddKeyCountWhere(const std::string& key) override;
 };
 
 class TFrmPopDrpTaxAuthLook : public TFrmPopDrpSQLLookup {
