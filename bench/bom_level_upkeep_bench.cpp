@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench/bench_main.h"
+#include "bench/count_rows.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "testing/db_fixture.h"
@@ -27,14 +28,6 @@ std::unique_ptr<testing_support::TempDatabases> Seed() {
       "INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, COMPBATCH, PITEMCODE) VALUES (2000000 + :K, 1000000 + :K, "
       "'A', 1, 'P' || LPAD(:K, 6, '0')); K = K + 1; END END");
   return dbs;
-}
-
-double Count(db::TDatabase& c, const std::string& sql) {
-  db::TQuery q;
-  q.SetDatabase(&c);
-  q.SQL = sql;
-  q.Open();
-  return q.Fields(0).AsFloat();
 }
 
 void WriteLines(benchmark::State& state, bool upkeep) {
@@ -64,8 +57,8 @@ void WriteLines(benchmark::State& state, bool upkeep) {
     }
     c.Commit();
     state.PauseTiming();
-    if (Count(c, "SELECT COUNT(*) FROM BOMDEL") != 2.0 * kBills ||
-        (upkeep && Count(c, "SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'RAW'") != 1))
+    if (bench_support::Count(c, "SELECT COUNT(*) FROM BOMDEL") != 2.0 * kBills ||
+        (upkeep && bench_support::Count(c, "SELECT ITEM_MAXBOMLEVEL FROM ITEM WHERE ITEMCODE = 'RAW'") != 1))
       state.SkipWithError("the lines or their levels are not as written");
     insert.Close();
     dbs.reset();

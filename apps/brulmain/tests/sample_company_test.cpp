@@ -34,6 +34,7 @@
 #include "platform/ui/model/dialogs.h"
 #include "schema/tool/script_runner.h"
 #include "testing/db_fixture.h"
+#include "testing/ui/declining_dialogs.h"
 
 // Given by the build (brul_build_paths).
 extern const char* const SAMPLE_SCRIPT_DIR;
@@ -56,38 +57,6 @@ bool IsRefusal(const std::string& text) {
   return std::any_of(std::begin(kRefusals), std::end(kRefusals),
                      [&](const char* r) { return base::ContainsText(text, r); });
 }
-
-// Answers every dialog as a person leaving it would (Yes to leaving, else Cancel, No or OK) and records its
-// text.
-class TLeavingDialogs : public ui::IDialogs {
- public:
-  TLeavingDialogs() : previous_(ui::InstallDialogs(this)) {}
-  ~TLeavingDialogs() override { ui::InstallDialogs(previous_); }
-  TLeavingDialogs(const TLeavingDialogs&) = delete;
-  TLeavingDialogs& operator=(const TLeavingDialogs&) = delete;
-
-  ui::TModalResult MessageDlg(const ui::TMessageRequest& request) override {
-    Texts.push_back(request.Text);
-    if ((request.Buttons & ui::mbYes) && base::ContainsText(request.Text, "exit")) return ui::mrYes;
-    for (ui::TMsgDlgBtn b : {ui::mbCancel, ui::mbNo, ui::mbOK, ui::mbClose})
-      if (request.Buttons & b) return ui::ButtonResult(b);
-    return ui::mrCancel;
-  }
-  void ShowMessage(const std::string& text) override { Texts.push_back(text); }
-  bool InputQuery(const std::string&, const std::string& prompt, std::string&, bool) override {
-    Texts.push_back(prompt);
-    return false;
-  }
-  bool FileDialog(ui::TFileDialogRequest&) override { return false; }
-  bool SelectFolder(const std::string&, std::string&) override { return false; }
-  bool SelectColor(ui::TColor&) override { return false; }
-  bool PrinterSetup(ui::TPrinterSettings&) override { return false; }
-
-  std::vector<std::string> Texts;
-
- private:
-  ui::IDialogs* previous_;
-};
 
 // As the main program installs them, the order and job form included.
 void InstallAllCommands() {
@@ -198,7 +167,7 @@ class SampleCompanyTest : public testing_support::DbTest {
   std::map<std::string, std::function<void(ui::TForm&)>> ModalAnswers;
 
  private:
-  TLeavingDialogs dialogs_;
+  testing_support::TDecliningDialogs dialogs_{true};  // Yes to leaving a screen
   core::TErrorBoxHandler previousErrorBox_;
   std::unique_ptr<core::TDataSpc> spc_;
   std::unique_ptr<core::TdmVyx_IBO> ibo_;
