@@ -24,10 +24,12 @@
 #include "core/ui/lookups/tax_lookups.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/hover_note.h"
+#include "core/ui/screens/master_list_page.h"
 #include "core/ui/screens/post_showing_error.h"
 #include "core/ui/screens/screen_helpers.h"
 #include "platform/base/datetime.h"
@@ -148,12 +150,9 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   StatusBar1->SetAlign(ui::TAlign::alBottom);
   StatusBar1->AddPanel({}, 400);
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 96);
-  int top = 8;
+  coreui::TButtonColumn column(this, pnlButtons, 6, 8, 30);
   auto button = [&](const std::string& name, const std::string& caption, std::function<void()> click) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 6, top, 84);
-    top += 30;
-    b->OnClick = [click](ui::TComponent*) { click(); };
-    return b;
+    return column.Add(name, caption, "", std::move(click));
   };
   bbnAdd = button("bbnAdd", "&New", [this] { bbnAddClick(); });
   bbnCancel = button("bbnCancel", "&Cancel", [this] { bbnCancelClick(); });
@@ -186,6 +185,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   qrySuppDel->UpdateTable = "SUPPDEL";
   dsSupplierList = std::make_unique<db::TDataSource>();
   dsSupplierList->SetDataSet(qrySupplierList.get());
+  link_ = {qrySupplierList.get(), qrySupplier.get(), "SUPPNAME", "supp"};
   dsSupplier = std::make_unique<db::TDataSource>();
   dsSupplier->SetDataSet(qrySupplier.get());
   dsContacts = std::make_unique<db::TDataSource>();
@@ -253,20 +253,18 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
 
   // The list, as the first paint sets it up.
   int recordBuffer = 0;
-  std::string fieldList;
-  coreui::GetMasterListFields("SUPPLIER", recordBuffer, fieldList);
-  grdBrowse->SetDataSource(dsSupplierList.get());
   if (ModalListSql().empty()) {
-    coreui::SetupMasterListGrid(*grdBrowse, "SUPPLIER", "SUPPNAME", fieldList, MultiCurrency);
-    for (int i = 0; i < qrySupplierList->FieldCount(); ++i)
-      ListFields += (i ? "," : "") + qrySupplierList->Fields(i).FieldName;
+    recordBuffer = coreui::SetUpMasterListColumns(*grdBrowse, "SUPPLIER", "SUPPLIER", "SUPPNAME", MultiCurrency);
+    ListFields = coreui::FieldNamesOf(*qrySupplierList);
     RefreshList();
   } else {
+    std::string fieldList;
+    coreui::GetMasterListFields("SUPPLIER", recordBuffer, fieldList);
     qrySupplierList->SQL = ModalListSql();
     qrySupplierList->ParamByName("SUPPNAME").Value = base::Variant(NameToLocate());
     qrySupplierList->Open();
   }
-  grdBrowse->ShowFooter = qrySupplierList->Active() && !qrySupplierList->FetchTo(recordBuffer - 1);
+  coreui::ShowListFooter(*grdBrowse, *qrySupplierList, recordBuffer);
   // A supplier of a foreign currency stands out in the list's Currency column.
   grdBrowse->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (MultiCurrency && base::SameText(info.Column->FieldName(), "FCURRENCY"))
@@ -346,41 +344,20 @@ ui::TDBCheckBox* TfrmSupplier::DataCheck(ui::TWinControl* parent, const std::str
 }
 
 void TfrmSupplier::BuildListTab() {
-  pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
-  coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
-  edtSearch = ui::Create<ui::TEdit>(this);
-  edtSearch->SetName("edtSearch");
-  edtSearch->SetParent(pnlSearch);
-  edtSearch->SetBounds(182, 6, 220, 24);
-  edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
-    if (key != U'\r') return;
-    key = 0;
-    RefreshList();
-  };
-  auto radio = [this](const std::string& name, const std::string& caption, int left) {
-    auto* r = ui::Create<ui::TRadioButton>(this);
-    r->SetName(name);
-    r->SetCaption(caption);
-    r->SetParent(pnlSearch);
-    r->SetBounds(left, 8, 84, 20);
-    return r;
-  };
-  rbActive = radio("rbActive", "Active", 412);
-  rbNonActive = radio("rbNonActive", "Non-Active", 490);
-  rbAll = radio("rbAll", "All", 586);
-  rbActive->SetChecked(true);
-  for (ui::TRadioButton* r : {rbActive, rbNonActive, rbAll})
-    r->OnClick = [this](ui::TComponent*) {
-      if (qrySupplierList && !ListFields.empty()) RefreshList();
-    };
-  nfBtn5 = coreui::MakeButton(this, pnlSearch, "nfBtn5", "&Refresh", "", 640, 5, 80);
-  nfBtn5->OnClick = [this](ui::TComponent*) { RefreshList(); };
-  grdBrowse = ui::Create<ui::TDBGrid>(this);
-  grdBrowse->SetName("grdBrowse");
-  grdBrowse->SetParent(tsList);
-  grdBrowse->SetAlign(ui::TAlign::alClient);
-  grdBrowse->ReadOnly = true;
-  grdBrowse->OnDblClick = [this](ui::TComponent*) { pcMain->UserSelectPage(tsDetail); };
+  listPage_ = coreui::MakeMasterListPage(
+      this, tsList,
+      {"nfBtn5", 84, dsSupplierList.get(), [this] { RefreshList(); },
+       [this] {
+         if (!ListFields.empty()) RefreshList();
+       },
+       [this] { pcMain->UserSelectPage(tsDetail); }});
+  pnlSearch = listPage_.pnlSearch;
+  edtSearch = listPage_.edtSearch;
+  rbActive = listPage_.rbActive;
+  rbNonActive = listPage_.rbNonActive;
+  rbAll = listPage_.rbAll;
+  nfBtn5 = listPage_.btnRefresh;
+  grdBrowse = listPage_.grdBrowse;
 }
 
 void TfrmSupplier::BuildDetailTab() {
@@ -568,17 +545,12 @@ void TfrmSupplier::BuildDocumentsTab() {
   };
 }
 
-std::string TfrmSupplier::CurrentName() const {
-  if (qrySupplier->Active() && !qrySupplier->IsEmpty()) return base::Trim(qrySupplier->FieldByName("SUPPNAME").AsString());
-  if (qrySupplierList->Active() && !qrySupplierList->IsEmpty())
-    return base::Trim(qrySupplierList->FieldByName("SUPPNAME").AsString());
-  return {};
-}
+std::string TfrmSupplier::CurrentName() const { return link_.CurrentKey(); }
 
 void TfrmSupplier::RefreshList() {
   PostShowingError(*qrySupplier);
-  const std::string text = base::Trim(edtSearch->Text());
-  const std::string status = rbActive->Checked() ? "Active" : rbNonActive->Checked() ? "Non-Active" : "";
+  const std::string text = listPage_.SearchText();
+  const std::string status = listPage_.StatusFilter();
   std::string sql;
   if (!text.empty()) {
     core::BuildGridSearchSql(*grdBrowse, "Supplier", ListFields, sql, "where", true, true, text, "");
@@ -590,28 +562,17 @@ void TfrmSupplier::RefreshList() {
     sql += " order by suppname";
   }
   const std::string current = CurrentName();
-  qrySupplierList->DisableControls();
-  qrySupplierList->Close();
-  qrySupplierList->SQL = sql;
-  qrySupplierList->Open();
-  qrySupplierList->EnableControls();
+  link_.ReopenList(sql);
   if (!current.empty()) LocateInList(current);
   ListMoved = true;
   Edited = false;
   UpdateControls();
 }
 
-void TfrmSupplier::LocateInList(const std::string& name) {
-  if (qrySupplierList->Active()) qrySupplierList->Locate("SUPPNAME", base::Variant(name));
-}
+void TfrmSupplier::LocateInList(const std::string& name) { link_.Locate(name); }
 
 void TfrmSupplier::LoadSupplier() {
-  const std::string name = qrySupplierList->Active() && !qrySupplierList->IsEmpty()
-                               ? qrySupplierList->FieldByName("SUPPNAME").AsString()
-                               : std::string();
-  qrySupplier->Close();
-  qrySupplier->ParamByName("supp").Value = base::Variant(name);
-  qrySupplier->Open();
+  link_.OpenListed();
   ListMoved = false;
   ShowTaxSource();
   ShowCurrencyLook();
@@ -652,7 +613,7 @@ bool TfrmSupplier::PostAll() {
 }
 
 void TfrmSupplier::pcMainChanging(bool& allow) {
-  if (pcMain->ActivePage() == tsList && !NewSupplier && !(qrySupplierList->Active() && !qrySupplierList->IsEmpty())) {
+  if (pcMain->ActivePage() == tsList && !NewSupplier && !link_.Listed()) {
     allow = false;
     return;
   }
@@ -669,9 +630,7 @@ void TfrmSupplier::pcMainChange() {
   if (page == tsList) {
     pcLower->SetActivePage(tsNotes);
     NewSupplier = false;
-    const std::string shown = qrySupplier->Active() && !qrySupplier->IsEmpty() ? qrySupplier->FieldByName("SUPPNAME").AsString() : "";
-    if (Edited) RefreshList();
-    if (!shown.empty()) LocateInList(shown);
+    link_.ReturnToList(Edited, [this] { RefreshList(); });
     ListMoved = false;
   } else if (page == tsDetail) {
     LoadCodeLists();
@@ -702,13 +661,7 @@ void TfrmSupplier::OpenAddresses() {
   UpdateControls();
 }
 
-void TfrmSupplier::BindDocuments() {
-  DocList->SetRecordKey(CurrentName());
-  dsSuppDocs->SetDataSet(&DocList->GetListQuery());
-  gridSuppDocs->SetDataSource(nullptr);
-  gridSuppDocs->ClearColumns();
-  gridSuppDocs->SetDataSource(dsSuppDocs.get());
-}
+void TfrmSupplier::BindDocuments() { DocList->ShowListOn(CurrentName(), *dsSuppDocs, *gridSuppDocs); }
 
 void TfrmSupplier::btnAddEditDocClick() {
   if (base::Trim(edtSuppName->Text()).empty()) {
@@ -978,15 +931,9 @@ void TfrmSupplier::bbnOkClick() {
 }
 
 void TfrmSupplier::bbnPrintListClick() {
-  ui::TTabSheet* page = pcMain->ActivePage();
-  if (page == tsList) {
-    coreui::ShowGridOutputMenu("SupplierList", grdBrowse, bbnPrintList);
-  } else if (page == tsAdditional) {
-    gridContacts->Bands(0).Caption = "Contact Details for (" + CurrentName() + ")";
-    coreui::ShowGridOutputMenu("ContactList", gridContacts, bbnPrintList);
-  } else {
-    coreui::ShowGridOutputMenu(Name(), nullptr, bbnPrintList);
-  }
+  coreui::ShowMasterOutput(*this, pcMain->ActivePage(),
+                           {tsList, tsAdditional, grdBrowse, gridContacts, "SupplierList", "ContactList"},
+                           CurrentName(), bbnPrintList);
 }
 
 void TfrmSupplier::btnNotesClick() {
@@ -1001,11 +948,7 @@ void TfrmSupplier::btnHistoryClick() {
 }
 
 void TfrmSupplier::btnLabelsClick() {
-  if (CurrentName().empty()) return;
-  if (pcMain->ActivePage() == tsList)
-    coreui::PrintLabels("SUPPLIER", {}, grdBrowse);
-  else
-    coreui::PrintLabels("SUPPLIER", CurrentName(), nullptr);
+  coreui::PrintMasterLabels("SUPPLIER", CurrentName(), pcMain->ActivePage() == tsList, grdBrowse);
 }
 
 void TfrmSupplier::btnEmailClick() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ui/reports/report_layout_pick.h"
+#include "core/ui/screens/master_list_page.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/query.h"
@@ -145,6 +146,8 @@ class TfrmSupplier : public coreui::TVyxForm {
                          int top, int width = 200);
   bool PostShowingError(db::TDataSet& data);
   bool settingTax_ = false, firstPaint_ = false;
+  coreui::TMasterListPage listPage_;
+  coreui::TMasterRecordLink link_;
 };
 
 void InstallSupplierCommands();

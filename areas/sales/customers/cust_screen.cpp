@@ -22,6 +22,7 @@
 #include "core/ui/reports/report_layout_pick.h"
 #include "core/ui/sales/customer_hooks.h"
 #include "core/ui/screens/add_field_editors.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/currency_caption.h"
 #include "core/ui/screens/form_placement.h"
@@ -100,12 +101,9 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   CreateMode = !GivenName.empty();
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 96);
-  int top = 8;
+  coreui::TButtonColumn column(this, pnlButtons, 6, 8, 30);
   auto button = [&](const std::string& name, const std::string& caption, std::function<void()> click) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 6, top, 84);
-    top += 30;
-    b->OnClick = [click](ui::TComponent*) { click(); };
-    return b;
+    return column.Add(name, caption, "", std::move(click));
   };
   bbnAdd = button("bbnAdd", "&New", [this] { bbnAddClick(); });
   btnDelete = button("btnDelete", "&Delete", [this] { btnDeleteClick(); });
@@ -155,6 +153,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   dsCust = SourceOf(qryCust.get());
   dsContacts = SourceOf(qryContacts.get());
   dsContracts = SourceOf(qryContracts.get());
+  link_ = {qryCustList.get(), qryCust.get(), "CUSTNAME", "cust"};
 
   qryCustList->AfterScroll = [this](db::TDataSet&) { ListChanged = true; };
   qryCust->OnNewRecord = [this](db::TDataSet& data) { SetNewCustomerDefaults(data); };
@@ -232,17 +231,20 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
 
   // List page.
-  pnlSearch = coreui::MakePanel(this, tsList, "pnlSearch", ui::TAlign::alTop, 34);
-  coreui::MakeLabel(this, pnlSearch, "lblSearch", "Search for the following text", 8, 10, 170);
-  edtSearch = ui::Create<ui::TEdit>(this);
-  edtSearch->SetName("edtSearch");
-  edtSearch->SetParent(pnlSearch);
-  edtSearch->SetBounds(182, 6, 220, 24);
-  edtSearch->OnKeyPress = [this](ui::TComponent*, char32_t& key) {
-    if (key != U'\r') return;
-    key = 0;
-    bbnSearchClick();
-  };
+  listPage_ = coreui::MakeMasterListPage(
+      this, tsList,
+      {"nfBtnRefresh", 110, dsCustList.get(), [this] { bbnSearchClick(); },
+       [this] {
+         if (!ListFields.empty()) bbnSearchClick();
+       },
+       [this] { tnCatalog->UserSelectPage(tsDetail); }});
+  pnlSearch = listPage_.pnlSearch;
+  edtSearch = listPage_.edtSearch;
+  rbActive = listPage_.rbActive;
+  rbNonActive = listPage_.rbNonActive;
+  rbAll = listPage_.rbAll;
+  nfBtnRefresh = listPage_.btnRefresh;
+  grdBrowse = listPage_.grdBrowse;
   auto radio = [this](ui::TWinControl* parent, const std::string& name, const std::string& caption, int left, int y) {
     auto* r = ui::Create<ui::TRadioButton>(this);
     r->SetName(name);
@@ -251,19 +253,6 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
     r->SetBounds(left, y, 110, 20);
     return r;
   };
-  rbActive = radio(pnlSearch, "rbActive", "Active", 412, 8);
-  rbNonActive = radio(pnlSearch, "rbNonActive", "Non-Active", 490, 8);
-  rbAll = radio(pnlSearch, "rbAll", "All", 586, 8);
-  rbActive->SetChecked(true);
-  for (ui::TRadioButton* r : {rbActive, rbNonActive, rbAll})
-    r->OnClick = [this](ui::TComponent*) {
-      if (!ListFields.empty()) bbnSearchClick();
-    };
-  nfBtnRefresh = coreui::MakeButton(this, pnlSearch, "nfBtnRefresh", "&Refresh", "", 640, 5, 80);
-  nfBtnRefresh->OnClick = [this](ui::TComponent*) { bbnSearchClick(); };
-  grdBrowse = MakeGrid(this, tsList, "grdBrowse", dsCustList.get());
-  grdBrowse->ReadOnly = true;
-  grdBrowse->OnDblClick = [this](ui::TComponent*) { tnCatalog->UserSelectPage(tsDetail); };
 
   // Detail page: the Main sheet and the Delivery & Billing sheet.
   pcDetail = ui::Create<ui::TPageControl>(this);
@@ -517,10 +506,8 @@ ui::TDBEdit* TfrmCust::FieldEdit(ui::TWinControl* parent, const std::string& fie
 }
 
 void TfrmCust::FirstPaint() {
-  int recordBuffer = 0;
-  std::string fieldList;
-  coreui::GetMasterListFields("CUSTOMER", recordBuffer, fieldList);
-  coreui::SetupMasterListGrid(*grdBrowse, "CUST", "CUSTNAME", fieldList, core::TFXUtils::IsMultiCurrency());
+  const int recordBuffer =
+      coreui::SetUpMasterListColumns(*grdBrowse, "CUSTOMER", "CUST", "CUSTNAME", core::TFXUtils::IsMultiCurrency());
   // A customer of a foreign currency stands out in the list's Currency column.
   grdBrowse->OnCustomDrawCell = [this](ui::TDBGrid&, ui::TCellDrawInfo& info) {
     if (!MultiCurrency || info.Selected || !base::SameText(info.Column->FieldName(), "FCURRENCY")) return;
@@ -529,11 +516,10 @@ void TfrmCust::FirstPaint() {
     info.FontColor = 0x006400;  // red 0, green 100, blue 0
     info.FontStyle |= ui::fsBold;
   };
-  ListFields.clear();
-  for (int i = 0; i < qryCustList->FieldCount(); ++i) ListFields += (i ? "," : "") + qryCustList->Fields(i).FieldName;
+  ListFields = coreui::FieldNamesOf(*qryCustList);
   if (ListFields.empty()) ListFields = "CUSTNAME";
   bbnSearchClick();
-  grdBrowse->ShowFooter = qryCustList->Active() && !qryCustList->FetchTo(recordBuffer - 1);
+  coreui::ShowListFooter(*grdBrowse, *qryCustList, recordBuffer);
   tnCatalog->SetActivePage(tsList);
   bbnOk->SetCaption("Cl&ose");
   pcDetail->SetActivePage(tsMain);
@@ -549,45 +535,29 @@ void TfrmCust::FirstPaint() {
   UpdateControls();
 }
 
-std::string TfrmCust::CurrentName() const {
-  if (qryCust->Active() && !qryCust->IsEmpty()) return base::Trim(qryCust->FieldByName("CUSTNAME").AsString());
-  if (qryCustList->Active() && !qryCustList->IsEmpty()) return base::Trim(qryCustList->FieldByName("CUSTNAME").AsString());
-  return {};
-}
+std::string TfrmCust::CurrentName() const { return link_.CurrentKey(); }
 
 void TfrmCust::bbnSearchClick() {
   coreui::PostShowingError(*qryCust);
-  const std::string text = base::Trim(edtSearch->Text());
-  const std::string status = rbActive->Checked() ? "Active" : rbNonActive->Checked() ? "Non-Active" : "";
+  const std::string text = listPage_.SearchText();
   std::string where;
   if (!text.empty()) core::BuildGridSearchSql(*grdBrowse, "CUST", ListFields, where, "where", false, true, text, "");
-  qryCustList->DisableControls();
-  qryCustList->Close();
-  qryCustList->SQL = CustomerListSql(ListFields, status, where);
-  qryCustList->Open();
-  qryCustList->EnableControls();
+  link_.ReopenList(CustomerListSql(ListFields, listPage_.StatusFilter(), where));
   ListChanged = true;
   Edited = false;
   UpdateControls();
 }
 
-void TfrmCust::LocateInList(const std::string& name) {
-  if (qryCustList->Active()) qryCustList->Locate("CUSTNAME", base::Variant(name));
-}
+void TfrmCust::LocateInList(const std::string& name) { link_.Locate(name); }
 
 void TfrmCust::LoadSelectedCustomer() {
-  const std::string name = qryCustList->Active() && !qryCustList->IsEmpty()
-                               ? qryCustList->FieldByName("CUSTNAME").AsString()
-                               : std::string();
-  qryCust->Close();
-  qryCust->ParamByName("cust").Value = base::Variant(name);
-  qryCust->Open();
+  link_.OpenListed();
   ListChanged = false;
 }
 
 void TfrmCust::UpdateControls() {
   ui::TTabSheet* page = tnCatalog->ActivePage();
-  const bool listed = qryCustList->Active() && !qryCustList->IsEmpty();
+  const bool listed = link_.Listed();
   btnDelete->SetEnabled(page == tsAdditional || (page == tsList && listed));
   bbnAdd->SetEnabled(page == tsList || page == tsDetail || page == tsAdditional);
   bbnCancel->SetEnabled(qryCust->IsEditing() || qryContacts->IsEditing() || qryContracts->IsEditing() ||
@@ -604,7 +574,7 @@ void TfrmCust::UpdateControls() {
 
 void TfrmCust::tnCatalogChanging(bool& allow) {
   if (Switching) return;
-  if (tnCatalog->ActivePage() == tsList && !(qryCustList->Active() && !qryCustList->IsEmpty())) {
+  if (tnCatalog->ActivePage() == tsList && !link_.Listed()) {
     allow = false;
     return;
   }
@@ -618,9 +588,7 @@ void TfrmCust::tnCatalogChange() {
   if (page != tsList && ListChanged && !Adding) LoadSelectedCustomer();
   if (page == tsList) {
     Adding = false;
-    const std::string shown = qryCust->Active() && !qryCust->IsEmpty() ? qryCust->FieldByName("CUSTNAME").AsString() : "";
-    if (Edited) bbnSearchClick();
-    if (!shown.empty()) LocateInList(shown);
+    link_.ReturnToList(Edited, [this] { bbnSearchClick(); });
     ListChanged = false;
   } else if (page == tsDetail) {
     OpenContacts();
@@ -807,13 +775,7 @@ void TfrmCust::LayoutButtonClick(const std::string& field) {
   qryCust->FieldByName(field).SetAsString(name);
 }
 
-void TfrmCust::qryCustDoc() {
-  DocList->SetRecordKey(CurrentName());
-  dsCustDocs->SetDataSet(&DocList->GetListQuery());
-  gridCustDocs->SetDataSource(nullptr);
-  gridCustDocs->ClearColumns();
-  gridCustDocs->SetDataSource(dsCustDocs.get());
-}
+void TfrmCust::qryCustDoc() { DocList->ShowListOn(CurrentName(), *dsCustDocs, *gridCustDocs); }
 
 void TfrmCust::btnAddEditDocClick() {
   if (CurrentName().empty()) {
@@ -960,23 +922,13 @@ void TfrmCust::btnNotesClick() {
 }
 
 void TfrmCust::btnLabelsClick() {
-  if (CurrentName().empty()) return;
-  if (tnCatalog->ActivePage() == tsList)
-    coreui::PrintLabels("CUST", {}, grdBrowse);
-  else
-    coreui::PrintLabels("CUST", CurrentName(), nullptr);
+  coreui::PrintMasterLabels("CUST", CurrentName(), tnCatalog->ActivePage() == tsList, grdBrowse);
 }
 
 void TfrmCust::bbnPrintListClick() {
-  ui::TTabSheet* page = tnCatalog->ActivePage();
-  if (page == tsList) {
-    coreui::ShowGridOutputMenu("CustomerList", grdBrowse, bbnPrintList);
-  } else if (page == tsAdditional) {
-    gridContacts->Bands(0).Caption = "Contact Details for (" + CurrentName() + ")";
-    coreui::ShowGridOutputMenu("ContactsList", gridContacts, bbnPrintList);
-  } else {
-    coreui::ShowGridOutputMenu(Name(), nullptr, bbnPrintList);
-  }
+  coreui::ShowMasterOutput(*this, tnCatalog->ActivePage(),
+                           {tsList, tsAdditional, grdBrowse, gridContacts, "CustomerList", "ContactsList"},
+                           CurrentName(), bbnPrintList);
 }
 
 void TfrmCust::bbnOkClick() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ui/screens/master_list_page.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/data_source.h"
 #include "platform/db/mem_data.h"
@@ -115,6 +116,8 @@ class TfrmCust : public coreui::TVyxForm {
                                     int left, int top, const std::string& table, const std::string& columns,
                                     const std::string& key, const std::string& setupItem);
   bool settingTax_ = false, loadingDel_ = false, delWasNew_ = false;
+  coreui::TMasterListPage listPage_;
+  coreui::TMasterRecordLink link_;
 };
 
 // The pick of a price level or a discount code from its table into the row's PRICECODE or DISCCODE; the row is

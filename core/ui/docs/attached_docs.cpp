@@ -559,6 +559,14 @@ void TfrmAttachedDocBase::RefreshList(double documentId) {
   UpdateControls();
 }
 
+void TfrmAttachedDocBase::ShowListOn(const std::string& key, db::TDataSource& source, ui::TDBGrid& grid) {
+  SetRecordKey(key);
+  source.SetDataSet(&qryList);
+  grid.SetDataSource(nullptr);
+  grid.ClearColumns();
+  grid.SetDataSource(&source);
+}
+
 void TfrmAttachedDocBase::SetRecordKey(const std::string& key) {
   key_ = key;
   SetCaption(GetScreenTitle() + " (\"" + key + "\")");

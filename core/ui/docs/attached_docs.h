@@ -176,6 +176,8 @@ class TfrmAttachedDocBase : public ui::TForm {
   db::TQuery& GetListQuery() { return qryList; }
   // The list's columns (after SetRecordKey) laid out on a host's own grid of the list query.
   void ApplySummaryColumns(ui::TDBGrid& grid) const;
+  // The record's documents on a host's grid through the host's source, its columns made afresh.
+  void ShowListOn(const std::string& key, db::TDataSource& source, ui::TDBGrid& grid);
   void ViewDocument();
   void DeleteAllDocuments();
 
