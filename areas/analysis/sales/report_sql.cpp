@@ -85,21 +85,12 @@ TTempDataLists::~TTempDataLists() {
 }
 
 void TTempDataLists::AddCondition(TReportSql& sql, const TCheckListGroup& group, const std::string& column) {
-  if (group.IsSome()) sql.Add("and " + column + " in (" + Save(group) + ")");
+  if (group.IsSome()) sql.Add("and " + sessions_.SomeInCondition(column, group.Controls()));
 }
 
-std::string TTempDataLists::Save(const TCheckListGroup& group) {
-  const double session = core::SaveListToTempData(*group.List, false, group.Include());
-  sessions_.push_back(session);
-  return core::GetTempDataSql(session);
-}
+std::string TTempDataLists::Save(const TCheckListGroup& group) { return sessions_.SomeSubSelect(group.Controls()); }
 
-void TTempDataLists::ClearAll() {
-  while (!sessions_.empty()) {
-    core::ClearTempData(sessions_.back());
-    sessions_.pop_back();
-  }
-}
+void TTempDataLists::ClearAll() { sessions_.ClearTempRows(); }
 
 void AddCreationDateCondition(TReportSql& sql, const TDateGroup& group, const std::string& column) {
   if (!group.IsOne() && !group.IsSome()) return;

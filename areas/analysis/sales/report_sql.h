@@ -6,15 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "areas/analysis/sales/report_criteria_groups.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "platform/base/datetime.h"
 #include "platform/base/variant.h"
 #include "platform/db/query.h"
 
 namespace analysis {
-
-class TCheckListGroup;
-class TDateGroup;
-class TRangeGroup;
 
 // The open sales-order statuses, as an IN list.
 extern const char* const kOpenStatusList;
@@ -59,7 +57,7 @@ class TTempDataLists {
   void ClearAll();
 
  private:
-  std::vector<double> sessions_;
+  coreui::TDVSessionList sessions_;
 };
 
 // The creation day of an order, which is a timestamp: One the whole day, Some from the start of the first day

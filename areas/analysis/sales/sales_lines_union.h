@@ -9,8 +9,6 @@
 
 namespace analysis {
 
-class TDateGroup;
-
 enum class TPercentScale {
   Percent,           // quantity and price times the invoice's PERCENT / 100
   NettOverLineTotal  // times the invoice's NETT over its lines' EXTPRICE total

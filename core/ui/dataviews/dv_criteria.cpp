@@ -315,9 +315,13 @@ bool DVCritError(const std::string& text) {
 // ---- session lists
 
 std::string TDVSessionList::SomeInCondition(const std::string& column, const TDVCritControls& c) {
+  return column + " in (" + SomeSubSelect(c) + ")";
+}
+
+std::string TDVSessionList::SomeSubSelect(const TDVCritControls& c) {
   const double number = core::SaveListToTempData(*c.chkList, false, !c.rbInclude || c.rbInclude->Checked());
   numbers_.push_back(base::FormatFloat("0", number));
-  return column + " in (" + core::GetTempDataSql(number) + ")";
+  return core::GetTempDataSql(number);
 }
 
 void TDVSessionList::ClearTempRows() {

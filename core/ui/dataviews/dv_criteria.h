@@ -156,6 +156,8 @@ class TDVSessionList {
  public:
   // Writes the "Some" entries under a new number and gives column " in (" sub-select ")".
   std::string SomeInCondition(const std::string& column, const TDVCritControls& controls);
+  // Writes them under a new number and gives the sub-select of its rows alone.
+  std::string SomeSubSelect(const TDVCritControls& controls);
   void Clear() { numbers_.clear(); }
   // Deletes the rows of every number and empties the list.
   void ClearTempRows();

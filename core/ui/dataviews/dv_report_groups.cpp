@@ -1,9 +1,10 @@
-#include "areas/analysis/sales/report_criteria_groups.h"
+#include "core/ui/dataviews/dv_report_groups.h"
 
 #include "core/data/sql/session_lists.h"
+#include "core/ui/screens/control_makers.h"
 #include "platform/base/strings.h"
 
-namespace analysis {
+namespace coreui {
 
 const TReportLookup kCustomerLookup{
     "CUST", "CUSTNAME,CUSTADD1,CUSTADD2,CUSTADD3,CUSTADD4,TRADINGNAME,CONTACT,PHONE,TYPES,REF1,REF2",
@@ -18,9 +19,9 @@ const TReportLookup kItemCategoryLookup{"ICATEG", "CATEGORY,DESCRIPT,CATTYPE", "
                                         "Category,Description,Category Type"};
 
 void LookupIntoEdit(ui::TCustomEdit& edit, const TReportLookup& lookup, bool withFirstSearch) {
-  const std::string key = coreui::GetCommaField(lookup.Fields, 1);
+  const std::string key = GetCommaField(lookup.Fields, 1);
   const std::string first = withFirstSearch ? edit.Text() : std::string();
-  const std::string chosen = coreui::ShowQueryLookup(lookup.Table, lookup.Fields, "", lookup.Captions, key, key,
+  const std::string chosen = ShowQueryLookup(lookup.Table, lookup.Fields, "", lookup.Captions, key, key,
                                                      lookup.Caption, first, "", key, 0, "");
   edit.SetText(chosen.empty() ? first : chosen);
 }
@@ -30,26 +31,16 @@ namespace {
 constexpr int kGroupWidth = 300;
 const ui::TColor kTitleColour = ui::clNavy;
 
-template <class T>
-T* Make(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left, int top, int width,
-        int height) {
-  T* c = ui::Create<T>(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(left, top, width, height);
-  return c;
-}
-
 ui::TLabel* MakeText(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                      const std::string& caption, int left, int top, int width) {
-  auto* l = Make<ui::TLabel>(owner, parent, name, left, top, width, 16);
+  auto* l = PlaceControl<ui::TLabel>(owner, parent, name, left, top, width, 16);
   l->SetCaption(caption);
   return l;
 }
 
 ui::TRadioButton* MakeRadio(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name,
                             const std::string& caption, int left, int top, int width = 60) {
-  auto* r = Make<ui::TRadioButton>(owner, parent, name, left, top, width, 18);
+  auto* r = PlaceControl<ui::TRadioButton>(owner, parent, name, left, top, width, 18);
   r->SetCaption(caption);
   return r;
 }
@@ -57,7 +48,7 @@ ui::TRadioButton* MakeRadio(ui::TComponent* owner, ui::TWinControl* parent, cons
 ui::TDBLookupComboBox* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int left,
                                       int top, db::TDataSource* list, const std::string& keyField,
                                       const TReportLookup* lookup) {
-  auto* e = Make<ui::TDBLookupComboBox>(owner, parent, name, left, top, 190, 22);
+  auto* e = PlaceControl<ui::TDBLookupComboBox>(owner, parent, name, left, top, 190, 22);
   // Typed values that are not in the list are kept: they are bound as they stand.
   e->SetStyle(ui::TComboBoxStyle::csDropDown);
   e->KeyField = keyField;
@@ -72,7 +63,7 @@ ui::TDBLookupComboBox* MakeLookupEdit(ui::TComponent* owner, ui::TWinControl* pa
 ui::TGroupBox* StackGroupBox(ui::TComponent* owner, ui::TWinControl* parent, const std::string& name, int height) {
   int below = 0;
   for (int i = 0; i < parent->ControlCount(); ++i) below += parent->Controls(i)->Height();
-  auto* box = Make<ui::TGroupBox>(owner, parent, name, 0, below, kGroupWidth, height);
+  auto* box = PlaceControl<ui::TGroupBox>(owner, parent, name, 0, below, kGroupWidth, height);
   box->SetAlign(ui::TAlign::alTop);
   return box;
 }
@@ -97,6 +88,14 @@ void TCriteriaGroup::MakeFrame(ui::TComponent* owner, ui::TWinControl* parent, c
   rbSome = radio(names.Some, kModeSome);
   rbAll = radio(names.All, kModeAll);
   rbNone = radio(names.None, kModeNone);
+}
+
+TDVCritControls TCriteriaGroup::Controls() const {
+  TDVCritControls c;
+  c.rbAll = rbAll;
+  c.rbOne = rbOne;
+  c.rbSome = rbSome;
+  return c;
 }
 
 ui::TRadioButton* TCriteriaGroup::RadioOf(const std::string& mode) const {
@@ -137,6 +136,12 @@ TRangeGroup::TRangeGroup(ui::TComponent* owner, ui::TWinControl* parent, const T
 std::string TRangeGroup::FromText() const { return base::Trim(From->Text()); }
 std::string TRangeGroup::ThruText() const { return base::Trim(Thru->Text()); }
 
+TDVCritControls TRangeGroup::Controls() const {
+  TDVCritControls c = TCriteriaGroup::Controls();
+  c.edtOne = From;
+  return c;
+}
+
 void TRangeGroup::ShowMode(const std::string& mode) {
   From->SetVisible(mode == kModeOne || mode == kModeSome);
   const bool some = mode == kModeSome;
@@ -148,14 +153,21 @@ void TRangeGroup::ShowMode(const std::string& mode) {
 TDateGroup::TDateGroup(ui::TComponent* owner, ui::TWinControl* parent, const TGroupNames& names,
                        const std::string& title, const std::string& startName, const std::string& endName) {
   MakeFrame(owner, parent, names, title, 100);
-  Start = Make<ui::TDateTimePicker>(owner, Box, startName, 60, 44, 120, 22);
-  End = Make<ui::TDateTimePicker>(owner, Box, endName, 60, 70, 120, 22);
+  Start = PlaceControl<ui::TDateTimePicker>(owner, Box, startName, 60, 44, 120, 22);
+  End = PlaceControl<ui::TDateTimePicker>(owner, Box, endName, 60, 70, 120, 22);
   for (ui::TDateTimePicker* d : {Start, End}) {
     d->AllowNull = true;
     d->SetNull();
   }
   lblStart = MakeText(owner, Box, startName + "Label", "From", 8, 47, 50);
   lblEnd = MakeText(owner, Box, endName + "Label", "Thru", 8, 73, 50);
+}
+
+TDVCritControls TDateGroup::Controls() const {
+  TDVCritControls c = TCriteriaGroup::Controls();
+  c.edtFrom = Start;
+  c.edtThru = End;
+  return c;
 }
 
 void TDateGroup::ShowMode(const std::string& mode) {
@@ -171,16 +183,23 @@ TCheckListGroup::TCheckListGroup(ui::TComponent* owner, ui::TWinControl* parent,
                                  const std::string& title, const std::string& listName, const std::string& includeName,
                                  const std::string& excludeName) {
   MakeFrame(owner, parent, names, title, 150);
-  ListPanel = Make<ui::TPanel>(owner, Box, listName + "Panel", 8, 42, kGroupWidth - 16, 100);
-  List = Make<ui::TCheckListBox>(owner, ListPanel, listName, 0, 0, 190, 100);
+  ListPanel = PlaceControl<ui::TPanel>(owner, Box, listName + "Panel", 8, 42, kGroupWidth - 16, 100);
+  List = PlaceControl<ui::TCheckListBox>(owner, ListPanel, listName, 0, 0, 190, 100);
   rbInclude = MakeRadio(owner, ListPanel, includeName, "Include", 196, 4, 84);
   rbExclude = MakeRadio(owner, ListPanel, excludeName, "Exclude", 196, 26, 84);
   rbInclude->SetChecked(true);
 }
 
-std::string TCheckListGroup::SqlList() const { return core::CheckListToSqlList(*List, Include(), false); }
+std::string TCheckListGroup::SqlList() const { return SomeEntriesSqlList(Controls()); }
 
 void TCheckListGroup::Fill(const std::vector<std::string>& items) { List->Items().Assign(items); }
+
+TDVCritControls TCheckListGroup::Controls() const {
+  TDVCritControls c = TCriteriaGroup::Controls();
+  c.chkList = List;
+  c.rbInclude = rbInclude;
+  return c;
+}
 
 void TCheckListGroup::ShowMode(const std::string& mode) { ListPanel->SetVisible(mode == kModeSome); }
 
@@ -189,9 +208,9 @@ TPickOrListGroup::TPickOrListGroup(ui::TComponent* owner, ui::TWinControl* paren
                                    const std::string& includeName, const std::string& excludeName,
                                    const TReportLookup* lookup)
     : TCheckListGroup(owner, parent, names, title, listName, includeName, excludeName) {
-  PickPanel = Make<ui::TPanel>(owner, Box, editName + "Panel", 8, 42, kGroupWidth - 16, 28);
-  Edit = Make<ui::TEdit>(owner, PickPanel, editName, 0, 2, 190, 22);
-  btnPick = Make<ui::TButton>(owner, PickPanel, editName + "Button", 194, 2, 22, 22);
+  PickPanel = PlaceControl<ui::TPanel>(owner, Box, editName + "Panel", 8, 42, kGroupWidth - 16, 28);
+  Edit = PlaceControl<ui::TEdit>(owner, PickPanel, editName, 0, 2, 190, 22);
+  btnPick = PlaceControl<ui::TButton>(owner, PickPanel, editName + "Button", 194, 2, 22, 22);
   btnPick->SetCaption("...");
   if (lookup != nullptr) {
     Edit->OnDblClick = [this, lookup](ui::TComponent*) { LookupIntoEdit(*Edit, *lookup); };
@@ -200,6 +219,12 @@ TPickOrListGroup::TPickOrListGroup(ui::TComponent* owner, ui::TWinControl* paren
 }
 
 std::string TPickOrListGroup::EditText() const { return base::Trim(Edit->Text()); }
+
+TDVCritControls TPickOrListGroup::Controls() const {
+  TDVCritControls c = TCheckListGroup::Controls();
+  c.edtOne = Edit;
+  return c;
+}
 
 void TPickOrListGroup::ShowMode(const std::string& mode) {
   core::SetAllCheckListItems(*List, false);
@@ -221,10 +246,10 @@ TFilterGroup::TFilterGroup(ui::TComponent* owner, ui::TWinControl* parent, const
                            const std::string& taxCaption) {
   Box = StackGroupBox(owner, parent, boxName, 70);
   MakeText(owner, Box, boxName + "Title", "Filters", 8, 2, 200)->SetFontColor(kTitleColour);
-  ckTax = Make<ui::TCheckBox>(owner, Box, boxName + "Tax", 8, 22, 160, 18);
+  ckTax = PlaceControl<ui::TCheckBox>(owner, Box, boxName + "Tax", 8, 22, 160, 18);
   ckTax->SetCaption(taxCaption);
-  ckShipping = Make<ui::TCheckBox>(owner, Box, boxName + "Shipping", 8, 44, 160, 18);
+  ckShipping = PlaceControl<ui::TCheckBox>(owner, Box, boxName + "Shipping", 8, 44, 160, 18);
   ckShipping->SetCaption("Include Shipping");
 }
 
-}  // namespace analysis
+}  // namespace coreui
