@@ -354,8 +354,8 @@ void TBomReport::PrintLine(const TBomLine& l, bool multi, bool expands) {
   lines_.BeginBlock();
   lines_.SetGuides(multi ? GuidesAbove(l.Level) : std::vector<double>{});
   lines_.AddLine(cells, height, picture, 150, picture.empty() ? 0 : 8);
-  // A short connector from the enclosing level's guide to the level number.
-  if (multi && l.Level >= 2)
+  // A short connector from the enclosing level's guide (while it has one) to the level number.
+  if (multi && l.Level >= 2 && l.Level - 1 <= 9)
     lines_.AddMark({TLineMark::mkLine, GuideLeft(l.Level - 1), kRow / 2, indent, kRow / 2});
   if (ownBill) lines_.AddMark({TLineMark::mkFrame, 7.2 + indent, 0.2, 79, 2 * kRow - 0.1});
   // The bar under the level number of a bill opens the guide its own lines follow.
