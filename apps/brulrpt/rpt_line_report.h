@@ -2,7 +2,8 @@
 // The fixed-layout reports of brulrpt print from lines built in memory: each line is a row of text cells
 // (and empty boxes to fill in by hand) at given places, with an optional picture and a rule under it. A
 // document (a job, a bill) is one group of lines that starts a new page; its page heading is a set of texts
-// in slots the report places once, repeated on every page of the document.
+// in slots the report places once, repeated on every page of the document. When the report prints, the lines
+// are divided into pages by their blocks and sections, as the paper then chosen gives room.
 #include <memory>
 #include <string>
 #include <vector>
