@@ -12,6 +12,8 @@ namespace brulrpt {
 
 namespace {
 
+constexpr double kRow = 4.2;  // a text line of the components
+
 const char* const kCostTypes[] = {"Labor.", "FixOH.", "VarOH.", "Subcon.", "Setup.", "Ship.", "Misc.", "Mat."};
 
 // The overage division; none for 100 %.
@@ -23,6 +25,16 @@ bool WithOverage(double usage, double scrPerce, double& total) {
   if (scrPerce == 100) return false;
   total = usage / (1 - scrPerce / 100);
   return true;
+}
+
+// The guide line of a level runs under its level number, which moves right a tenth of an inch a level.
+double GuideLeft(int level) { return (std::min(level, 10) - 1) * 0.1 * kInch + 1.0; }
+
+// The guides of the levels enclosing a line's level, up to nine.
+std::vector<double> GuidesAbove(int level) {
+  std::vector<double> guides;
+  for (int k = 1; k < level && k <= 9; ++k) guides.push_back(GuideLeft(k));
+  return guides;
 }
 
 }  // namespace
@@ -196,6 +208,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   out.ParamByName("BOMMNO").SetAsFloat(RowNumber(p, "BOMMNO"));
   out.Open();
   const bool secondary = !out.Eof();
+  lines_.BeginBlock();
   if (secondary) {
     lines_.AddText(0, 60, "secondary outputs", true);
     std::vector<TLineCell> h = {Cell(0, 30, "quantity", true, true), Cell(34, 90, "item ID/description", true),
@@ -221,6 +234,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
     lines_.AddLine(c);
   }
   out.Close();
+  lines_.EndBlock();
 
   // Bill notes.
   lines_.AddBillNotes(o.BOMNotes, RowText(p, "BOMPARENTNOTES"), o.BOMRevisionNotes, RowText(p, "BOMREVISIONNOTES"));
@@ -228,6 +242,7 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   // Cost summary.
   if (o.Costed) {
     const std::vector<TCostSummaryRow> rows = CostSummary(item, RowNumber(p, "COST"));
+    lines_.BeginBlock();
     lines_.AddText(0, 60, "cost summary", true);
     std::vector<TLineCell> h = {Cell(0, 30, "cost type", true), Cell(32, 28, "routing costs", true, true),
                                 Cell(62, 28, "lower levels", true, true), Cell(92, 28, "total costs", true, true)};
@@ -266,10 +281,13 @@ void TBomReport::BuildParent(db::TDataSet& p) {
       c.push_back(Cell(160, 32, base::FormatFloat(pct, 100 - ratioSum), false, true));
     }
     lines_.AddLine(c);
+    lines_.EndBlock();
   }
 
   // Components.
   const std::vector<TBomLine>& lines = BuildLines(RowNumber(p, "BOMMNO"));
+  // The title and headings stay with the first line.
+  lines_.BeginBlock();
   lines_.AddText(0, 60, "components", true);
   std::vector<TLineCell> h = {Cell(8, 70, "component ID / description", true), Cell(80, 26, "tot qty (+ovg)", true, true),
                               Cell(108, 24, "usage", true, true)};
@@ -284,10 +302,14 @@ void TBomReport::BuildParent(db::TDataSet& p) {
   lines_.AddLine({Cell(80, 26, "UM", true, true), o.Costed ? Cell(134, 26, "est cost", true, true) : TLineCell{}});
   bool multi = false;
   for (const TBomLine& l : lines) multi = multi || l.Level > 1;
-  for (const TBomLine& l : lines) PrintLine(l, multi);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    PrintLine(lines[i], multi, i + 1 < lines.size() && lines[i + 1].Level > lines[i].Level);
+    if (i == 0) lines_.EndBlock();
+  }
+  if (lines.empty()) lines_.EndBlock();
 }
 
-void TBomReport::PrintLine(const TBomLine& l, bool multi) {
+void TBomReport::PrintLine(const TBomLine& l, bool multi, bool expands) {
   const TBomOptions& o = Options;
   const double indent = (std::min(l.Level, 10) - 1) * 0.1 * kInch;
   const std::string qtyFormat = QuantityDisplayFormat(o.QtyDecimals);
@@ -297,29 +319,54 @@ void TBomReport::PrintLine(const TBomLine& l, bool multi) {
     code += " (" + base::Trim(l.DefaultMethod) + ")";
     if (l.BomType == "F" && l.CompBatch != 1) code += " (batch=" + base::FormatFloat("0.######", l.CompBatch) + ")";
   }
+  // The two text lines of the block; the second under the first.
+  auto first = [](TLineCell c) {
+    c.Height = kRow;
+    return c;
+  };
+  auto second = [](TLineCell c) {
+    c.Top = kRow;
+    c.Height = kRow;
+    return c;
+  };
   const std::string total = l.UsageBlank ? std::string() : base::FormatFloat(qtyFormat, l.Usage);
-  std::vector<TLineCell> first = {Cell(indent, 6, std::to_string(l.Level)), Cell(8 + indent, 70 - indent, code, ownBill),
-                                  Cell(80, 26, total, ownBill, true),
-                                  Cell(108, 24, base::FormatFloat(qtyFormat, l.QtyPer), false, true)};
+  std::vector<TLineCell> cells = {first(Cell(indent, 6, std::to_string(l.Level))),
+                                  first(Cell(8 + indent, 70 - indent, code, ownBill)),
+                                  first(Cell(80, 26, total, ownBill, true)),
+                                  first(Cell(108, 24, base::FormatFloat(qtyFormat, l.QtyPer), false, true))};
   std::string picture;
   if (o.Costed) {
-    first.push_back(Cell(134, 26, l.UsageBlank ? "" : base::FormatFloat(o.MoneyFormat, l.TCost), ownBill, true));
+    cells.push_back(first(Cell(134, 26, l.UsageBlank ? "" : base::FormatFloat(o.MoneyFormat, l.TCost), ownBill, true)));
   } else {
-    first.push_back(Cell(134, 14, l.ScrPerce == 0 ? "" : base::FormatFloat("0.00 %", l.ScrPerce), false, true));
+    cells.push_back(first(Cell(134, 14, l.ScrPerce == 0 ? "" : base::FormatFloat("0.00 %", l.ScrPerce), false, true)));
     if (l.InvType == "S") picture = ItemPictureFile(l.PicDocType, l.PicDocStoreId, l.Picture);
   }
-  first.push_back(Cell(168, 30, base::Trim(l.StageId) + " / " + base::FormatFloat("0", l.LinNo)));
-  lines_.AddLine(first, 4.2, picture, 150, picture.empty() ? 0 : 8);
+  TLineCell stage = first(Cell(168, 30, base::Trim(l.StageId) + " / " + base::FormatFloat("0", l.LinNo)));
+  stage.Shade = l.Level == 1;
+  cells.push_back(stage);
   const std::string label = base::Trim(l.InOut) == "Output" ? "OUTPUT" : l.InvType == "D" ? l.DescType : "";
-  std::vector<TLineCell> second = {Cell(8 + indent, 70 - indent, l.Descript, ownBill),
-                                   Cell(80, 26, l.Uom, ownBill, true)};
-  if (o.Costed) second.push_back(Cell(134, 26, base::FormatFloat(o.MoneyFormat, l.UCost), false, true));
-  second.push_back(Cell(168, 30, label));
-  lines_.AddLine(second, picture.empty() ? 4.2 : 5);
-  (void)multi;
+  cells.push_back(second(Cell(8 + indent, 70 - indent, l.Descript, ownBill)));
+  cells.push_back(second(Cell(80, 26, l.Uom, ownBill, true)));
+  if (o.Costed) cells.push_back(second(Cell(134, 26, base::FormatFloat(o.MoneyFormat, l.UCost), false, true)));
+  cells.push_back(second(Cell(168, 30, label)));
+  const double height = picture.empty() ? 2 * kRow : 2 * kRow + 0.8;
+
+  lines_.BeginBlock();
+  lines_.SetGuides(multi ? GuidesAbove(l.Level) : std::vector<double>{});
+  lines_.AddLine(cells, height, picture, 150, picture.empty() ? 0 : 8);
+  // A short connector from the enclosing level's guide (while it has one) to the level number.
+  if (multi && l.Level >= 2 && l.Level - 1 <= 9)
+    lines_.AddMark({TLineMark::mkLine, GuideLeft(l.Level - 1), kRow / 2, indent, kRow / 2});
+  if (ownBill) lines_.AddMark({TLineMark::mkFrame, 7.2 + indent, 0.2, 79, 2 * kRow - 0.1});
+  // The bar under the level number of a bill opens the guide its own lines follow.
+  if (multi && ownBill && l.Level <= 9)
+    lines_.AddMark({TLineMark::mkBar, GuideLeft(l.Level) - 0.3, kRow + 0.2, GuideLeft(l.Level) + 0.3, height});
+  if (multi && expands) lines_.SetGuides(GuidesAbove(l.Level + 1));
   if (o.LineNotes) lines_.AddNoteLines(8 + indent, 180 - indent, l.Notes);
   PrintCrossReferences(l);
   lines_.AddRule(indent, 1.5);
+  lines_.EndBlock();
+  lines_.SetGuides({});
 }
 
 void TBomReport::PrintCrossReferences(const TBomLine& l) {

@@ -72,7 +72,8 @@ class TBomReport {
  private:
   void ReadLines(double bomMNo, int level, const TBomLine* parent, std::vector<TBomLine>& out);
   void BuildParent(db::TDataSet& parent);
-  void PrintLine(const TBomLine& l, bool multi);
+  // `expands`: the lines of the line's own bill follow it.
+  void PrintLine(const TBomLine& l, bool multi, bool expands);
   void PrintCrossReferences(const TBomLine& l);
   db::TQuery& Query(std::unique_ptr<db::TQuery>& q, const std::string& sql);
 

@@ -18,7 +18,7 @@ int Um(double mm) { return static_cast<int>(mm * 1000 + 0.5); }
 
 std::string N(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-enum : int { kBold = 1, kBox = 2, kRight = 4 };
+constexpr rpt::TColor kShadeGrey = 0xD9D9D9;
 
 }  // namespace
 
@@ -59,32 +59,14 @@ TLineReport::TLineReport(const std::string& name) {
   Report.Name = name;
   Report.PassSetting = 1;  // "Page n of m"
   lines_.FieldDefs.Add("DOC", db::TFieldType::ftString, 60);
+  lines_.FieldDefs.Add("PG", db::TFieldType::ftInteger);
   lines_.FieldDefs.Add("SEQ", db::TFieldType::ftInteger);
-  lines_.FieldDefs.Add("H", db::TFieldType::ftFloat);
-  lines_.FieldDefs.Add("PIC", db::TFieldType::ftString, 400);
-  lines_.FieldDefs.Add("PL", db::TFieldType::ftFloat);
-  lines_.FieldDefs.Add("PH", db::TFieldType::ftFloat);
-  lines_.FieldDefs.Add("RULE", db::TFieldType::ftFloat);
-  for (int i = 0; i < kCells; ++i) {
-    lines_.FieldDefs.Add(N("T", i), db::TFieldType::ftMemo);
-    lines_.FieldDefs.Add(N("L", i), db::TFieldType::ftFloat);
-    lines_.FieldDefs.Add(N("W", i), db::TFieldType::ftFloat);
-    lines_.FieldDefs.Add(N("F", i), db::TFieldType::ftInteger);
-  }
+  for (int i = 0; i < kCells; ++i) lines_.FieldDefs.Add(N("T", i), db::TFieldType::ftMemo);
   lines_.CreateDataSet();
   f_.Doc = &lines_.FieldByName("DOC");
+  f_.Page = &lines_.FieldByName("PG");
   f_.Seq = &lines_.FieldByName("SEQ");
-  f_.Height = &lines_.FieldByName("H");
-  f_.Pic = &lines_.FieldByName("PIC");
-  f_.PicLeft = &lines_.FieldByName("PL");
-  f_.PicHeight = &lines_.FieldByName("PH");
-  f_.Rule = &lines_.FieldByName("RULE");
-  for (int i = 0; i < kCells; ++i) {
-    f_.Text[i] = &lines_.FieldByName(N("T", i));
-    f_.Left[i] = &lines_.FieldByName(N("L", i));
-    f_.Width[i] = &lines_.FieldByName(N("W", i));
-    f_.Flags[i] = &lines_.FieldByName(N("F", i));
-  }
+  for (int i = 0; i < kCells; ++i) f_.Text[i] = &lines_.FieldByName(N("T", i));
   Report.AddPipeline(&pipe_);
   Report.SetDataPipeline(&pipe_);
 
@@ -92,6 +74,11 @@ TLineReport::TLineReport(const std::string& name) {
   group.NewPage = true;
   group.HeaderBand().mmHeight = 0;
   group.FooterBand().mmHeight = 0;
+  // The pages of a document as the layout below divides them.
+  rpt::TppGroup& page = Report.AddGroup("grpPage", "PG");
+  page.NewPage = true;
+  page.HeaderBand().mmHeight = 0;
+  page.FooterBand().mmHeight = 0;
 
   rpt::TppDetailBand& detail = Report.DetailBand();
   detail.Name = "bndLines";
@@ -103,16 +90,39 @@ TLineReport::TLineReport(const std::string& name) {
     text.DataField = N("T", i);
     text.Font.Size = 8;
     text.mmHeight = Um(4);
+    text.Color = kShadeGrey;
     auto& box = detail.Add<rpt::TppShape>(N("shpCell", i));
     box.mmHeight = Um(4.5);
     box.Visible = false;
+    cellTexts_.push_back(&text);
+    cellBoxes_.push_back(&box);
   }
   auto& picture = detail.Add<rpt::TppImage>("imgLine");
   picture.Visible = false;
+  picture_ = &picture;
   auto& rule = detail.Add<rpt::TppLine>("linRule");
   rule.mmHeight = Um(0.5);
   rule.Visible = false;
+  rule_ = &rule;
+  for (int i = 0; i < kGuides; ++i) {
+    auto& guide = detail.Add<rpt::TppLine>(N("linGuide", i));
+    guide.Position = static_cast<int>(rpt::TppLinePosition::lpLeft);
+    guide.ParentHeight = true;
+    guide.Weight = 0.5;
+    guide.mmWidth = Um(0.5);
+    guide.Visible = false;
+    guideLines_.push_back(&guide);
+  }
+  for (int i = 0; i < kMarks; ++i) {
+    auto& line = detail.Add<rpt::TppLine>(N("linMark", i));
+    line.Visible = false;
+    auto& shape = detail.Add<rpt::TppShape>(N("shpMark", i));
+    shape.Visible = false;
+    markLines_.push_back(&line);
+    markShapes_.push_back(&shape);
+  }
   detail.BindEvent("BeforePrint", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { OnDetail(); }));
+  Report.BindEvent("BeforePrint", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { LayOutPages(); }));
   Report.BindEvent("OnStartPage", rpt::TppNotifyEvent([this](rpt::TppPersistent&) { OnStartPage(); }));
 }
 
@@ -130,7 +140,10 @@ int TLineReport::AddHeaderSlot(double left, double top, double width, double fon
   return index;
 }
 
-void TLineReport::SetHeaderHeight(double mm) { Report.HeaderBand().mmHeight = Um(mm); }
+void TLineReport::SetHeaderHeight(double mm) {
+  Report.HeaderBand().mmHeight = Um(mm);
+  laidOutFor_ = -1;
+}
 
 void TLineReport::AddHeaderBarCode(double left, double top, double width, double height) {
   auto& b = Report.HeaderBand().Add<rpt::TppBarCode>("bcHead");
@@ -175,7 +188,12 @@ void TLineReport::AddHeaderPicture(double left, double top, double width, double
 void TLineReport::Clear() {
   lines_.EmptyTable();
   docs_.clear();
-  seq_ = 0;
+  model_.clear();
+  placed_.clear();
+  continuations_.clear();
+  guides_.clear();
+  blockDepth_ = block_ = blocks_ = section_ = 0;
+  laidOutFor_ = -1;
   lastPicture_.clear();
 }
 
@@ -183,36 +201,31 @@ void TLineReport::BeginDocument(const std::string& key, std::vector<std::string>
                                 const std::string& barData, const std::string& pictureFile) {
   // The group breaks on the key: two documents of one key still start their own pages.
   docs_.push_back({key + "#" + std::to_string(docs_.size()), std::move(headerTexts), barData, pictureFile});
+  guides_.clear();
 }
 
 void TLineReport::AddLine(const std::vector<TLineCell>& cells, double height, const std::string& pictureFile,
                           double pictureLeft, double pictureHeight) {
   if (docs_.empty()) BeginDocument("", {});
-  lines_.Append();
-  f_.Doc->SetAsString(docs_.back().Key);
-  f_.Seq->SetAsInteger(++seq_);
-  f_.Height->SetAsFloat(height);
-  f_.Pic->SetAsString(pictureFile);
-  f_.PicLeft->SetAsFloat(pictureLeft);
-  f_.PicHeight->SetAsFloat(pictureHeight);
-  f_.Rule->SetAsFloat(-1);
-  for (int i = 0; i < kCells; ++i) {
-    const bool used = i < static_cast<int>(cells.size());
-    const TLineCell c = used ? cells[i] : TLineCell{};
-    f_.Text[i]->SetAsString(c.Text);
-    f_.Left[i]->SetAsFloat(c.Left);
-    f_.Width[i]->SetAsFloat(used ? c.Width : 0);
-    f_.Flags[i]->SetAsInteger((c.Bold ? kBold : 0) | (c.Box ? kBox : 0) | (c.Right ? kRight : 0));
-  }
-  lines_.Post();
+  TPrintLine line;
+  line.Cells = cells;
+  if (line.Cells.size() > static_cast<size_t>(kCells)) line.Cells.resize(kCells);
+  line.Height = height;
+  line.Picture = pictureFile;
+  line.PictureLeft = pictureLeft;
+  line.PictureHeight = pictureHeight;
+  line.Guides = guides_;
+  if (line.Guides.size() > static_cast<size_t>(kGuides)) line.Guides.resize(kGuides);
+  line.Doc = docs_.size() - 1;
+  line.Block = block_;
+  line.Section = section_;
+  model_.push_back(std::move(line));
+  laidOutFor_ = -1;
 }
 
 void TLineReport::AddRule(double left, double height) {
   AddLine({}, height);
-  lines_.Last();
-  lines_.Edit();
-  f_.Rule->SetAsFloat(left);
-  lines_.Post();
+  model_.back().Rule = left;
 }
 
 void TLineReport::AddText(double left, double width, const std::string& text, bool bold) {
@@ -236,6 +249,7 @@ void TLineReport::AddBillNotes(bool parent, const std::string& parentNotes, bool
   parent = parent && !base::Trim(parentNotes).empty();
   revision = revision && !base::Trim(revisionNotes).empty();
   if (!parent && !revision) return;
+  BeginBlock();
   AddText(0, 60, "BOM Notes", true);
   if (parent) {
     AddText(4, 60, "BOM Parent Notes", true);
@@ -245,62 +259,181 @@ void TLineReport::AddBillNotes(bool parent, const std::string& parentNotes, bool
     AddText(4, 60, "BOM Revision Notes", true);
     AddNoteLines(8, 185, revisionNotes);
   }
+  EndBlock();
 }
+
+void TLineReport::AddMark(const TLineMark& mark) {
+  if (model_.empty() || model_.back().Marks.size() >= static_cast<size_t>(kMarks)) return;
+  model_.back().Marks.push_back(mark);
+}
+
+void TLineReport::BeginBlock() {
+  if (blockDepth_++ == 0) block_ = ++blocks_;
+}
+
+void TLineReport::EndBlock() {
+  if (blockDepth_ > 0 && --blockDepth_ == 0) block_ = 0;
+}
+
+void TLineReport::BeginSection() {
+  continuations_.emplace_back();
+  section_ = static_cast<int>(continuations_.size());
+}
+
+void TLineReport::AddContinuationLine(const std::vector<TLineCell>& cells, double height) {
+  if (section_ == 0) return;
+  TPrintLine line;
+  line.Cells = cells;
+  line.Height = height;
+  continuations_[static_cast<size_t>(section_ - 1)].push_back(std::move(line));
+}
+
+void TLineReport::EndSection() { section_ = 0; }
 
 std::vector<std::string> TLineReport::DocumentTexts(const std::string& key) {
   std::vector<std::string> texts;
-  for (const THeaderDoc& d : docs_) {
-    if (d.Key.substr(0, d.Key.rfind('#')) != key) continue;
-    for (const std::string& t : d.Texts)
+  for (size_t d = 0; d < docs_.size(); ++d) {
+    if (docs_[d].Key.substr(0, docs_[d].Key.rfind('#')) != key) continue;
+    for (const std::string& t : docs_[d].Texts)
       if (!t.empty()) texts.push_back(t);
-    for (lines_.First(); !lines_.Eof(); lines_.Next()) {
-      if (lines_.FieldByName("DOC").AsString() != d.Key) continue;
-      for (int i = 0; i < kCells; ++i) {
-        const std::string t = lines_.FieldByName(N("T", i)).AsString();
-        if (!t.empty()) texts.push_back(t);
-      }
+    for (const TPrintLine& line : model_) {
+      if (line.Doc != d) continue;
+      for (const TLineCell& c : line.Cells)
+        if (!c.Text.empty()) texts.push_back(c.Text);
     }
   }
   return texts;
 }
 
+void TLineReport::WriteLine(const TPrintLine& line, int page) {
+  placed_.push_back(line);
+  lines_.Append();
+  f_.Doc->SetAsString(docs_[line.Doc].Key);
+  f_.Page->SetAsInteger(page);
+  f_.Seq->SetAsInteger(static_cast<int>(placed_.size() - 1));
+  for (int i = 0; i < kCells; ++i) {
+    const bool used = i < static_cast<int>(line.Cells.size());
+    f_.Text[i]->SetAsString(used && !line.Cells[static_cast<size_t>(i)].Box ? line.Cells[static_cast<size_t>(i)].Text
+                                                                             : std::string());
+  }
+  lines_.Post();
+}
+
+// The pages are divided here, where the paper is known, by the rule the engine follows for a band that does
+// not fit; the engine then breaks where the page number of the lines changes.
+void TLineReport::LayOutPages() {
+  const rpt::TppPrintSetup& ps = Report.PrintSetup;
+  const double room = ps.PageHeightMm() - (ps.mmMarginTop + ps.mmMarginBottom + Report.HeaderBand().mmHeight) / 1000.0;
+  if (room == laidOutFor_) {
+    lines_.First();
+    return;
+  }
+  laidOutFor_ = room;
+  constexpr double kEps = 0.01;
+  auto height = [](const TPrintLine& l) { return Um(l.Height) / 1000.0; };
+  lines_.EmptyTable();
+  placed_.clear();
+  lastPicture_.clear();
+  int page = 0;
+  double y = 0;
+  for (size_t i = 0; i < model_.size(); ++i) {
+    const TPrintLine& line = model_[i];
+    const bool sameDoc = i > 0 && model_[i - 1].Doc == line.Doc;
+    if (!sameDoc) {
+      page = 0;
+      y = 0;
+    }
+    const bool continued = sameDoc && line.Section != 0 && model_[i - 1].Section == line.Section;
+    const std::vector<TPrintLine> none;
+    const std::vector<TPrintLine>& continuation =
+        continued ? continuations_[static_cast<size_t>(line.Section - 1)] : none;
+    double continuationHeight = 0;
+    for (const TPrintLine& c : continuation) continuationHeight += height(c);
+    bool newPage = y > kEps && y + height(line) > room + kEps;
+    if (line.Block != 0 && !(sameDoc && model_[i - 1].Block == line.Block)) {
+      double blockHeight = 0;
+      for (size_t j = i; j < model_.size() && model_[j].Block == line.Block && model_[j].Doc == line.Doc; ++j)
+        blockHeight += height(model_[j]);
+      // One longer than a fresh page starts where it is.
+      if (y > kEps && y + blockHeight > room + kEps && continuationHeight + blockHeight <= room + kEps) newPage = true;
+    }
+    if (newPage) {
+      ++page;
+      y = 0;
+      for (TPrintLine c : continuation) {
+        c.Doc = line.Doc;
+        c.Guides = line.Guides;
+        WriteLine(c, page);
+        y += height(c);
+      }
+    }
+    WriteLine(line, page);
+    y += height(line);
+  }
+  lines_.First();
+}
+
 void TLineReport::OnDetail() {
   rpt::TppDetailBand& band = Report.DetailBand();
-  band.mmHeight = Um(f_.Height->AsFloat());
-  for (int i = 0; i < kCells; ++i) {
-    auto* text = dynamic_cast<rpt::TppDBText*>(band.Components()[2 * i].get());
-    auto* box = dynamic_cast<rpt::TppShape*>(band.Components()[2 * i + 1].get());
-    const double width = f_.Width[i]->AsFloat();
-    const int flags = f_.Flags[i]->AsInteger();
-    const int left = Um(f_.Left[i]->AsFloat());
-    text->Visible = width > 0 && !(flags & kBox);
-    text->mmLeft = left;
-    text->mmWidth = Um(width);
+  const size_t seq = static_cast<size_t>(f_.Seq->AsInteger());
+  if (seq >= placed_.size()) return;
+  const TPrintLine& line = placed_[seq];
+  band.mmHeight = Um(line.Height);
+  for (size_t i = 0; i < static_cast<size_t>(kCells); ++i) {
+    rpt::TppDBText* text = cellTexts_[i];
+    rpt::TppComponent* box = cellBoxes_[i];
+    const TLineCell c = i < line.Cells.size() ? line.Cells[i] : TLineCell{};
+    const int top = Um(c.Top);
+    text->Visible = c.Width > 0 && !c.Box;
+    text->mmLeft = Um(c.Left);
+    text->mmTop = top;
+    text->mmWidth = Um(c.Width);
+    text->mmHeight = c.Height > 0 ? Um(c.Height) : std::max(Um(4), band.mmHeight - top - Um(0.2));
     // A cell given more than one line's height wraps within it (a long component description).
-    text->WordWrap = band.mmHeight >= Um(7);
-    text->mmHeight = std::max(Um(4), band.mmHeight - Um(0.2));
-    text->Font.Style = (flags & kBold) ? unsigned{rpt::fsBold} : 0u;
-    text->TextAlignment = (flags & kRight) ? 2 : 0;
-    box->Visible = width > 0 && (flags & kBox);
-    box->mmLeft = left;
-    box->mmWidth = Um(width);
+    text->WordWrap = text->mmHeight >= Um(7);
+    text->Font.Style = c.Bold ? unsigned{rpt::fsBold} : 0u;
+    text->TextAlignment = c.Right ? 2 : 0;
+    text->Transparent = !c.Shade;
+    box->Visible = c.Width > 0 && c.Box;
+    box->mmLeft = Um(c.Left);
+    box->mmTop = top;
+    box->mmWidth = Um(c.Width);
   }
-  auto* picture = band.Components()[2 * kCells].get();
-  const std::string file = f_.Pic->AsString();
-  picture->Visible = !file.empty();
-  if (!file.empty()) {
-    picture->mmLeft = Um(f_.PicLeft->AsFloat());
-    picture->mmHeight = Um(f_.PicHeight->AsFloat());
-    picture->mmWidth = picture->mmHeight;
-    if (file != lastPicture_) LoadPictureOrClear(picture, file);
-    lastPicture_ = file;
+  picture_->Visible = !line.Picture.empty();
+  if (!line.Picture.empty()) {
+    picture_->mmLeft = Um(line.PictureLeft);
+    picture_->mmHeight = Um(line.PictureHeight);
+    picture_->mmWidth = picture_->mmHeight;
+    if (line.Picture != lastPicture_) LoadPictureOrClear(picture_, line.Picture);
+    lastPicture_ = line.Picture;
   }
-  auto* rule = band.Components()[2 * kCells + 1].get();
-  const double ruleLeft = f_.Rule->AsFloat();
-  rule->Visible = ruleLeft >= 0;
-  if (ruleLeft >= 0) {
-    rule->mmLeft = Um(ruleLeft);
-    rule->mmWidth = std::max(0, Um(200) - rule->mmLeft);
+  rule_->Visible = line.Rule >= 0;
+  if (line.Rule >= 0) {
+    rule_->mmLeft = Um(line.Rule);
+    rule_->mmWidth = std::max(0, Um(200) - rule_->mmLeft);
+  }
+  for (size_t i = 0; i < guideLines_.size(); ++i) {
+    guideLines_[i]->Visible = i < line.Guides.size();
+    if (i < line.Guides.size()) guideLines_[i]->mmLeft = Um(line.Guides[i]);
+  }
+  for (size_t i = 0; i < markLines_.size(); ++i) {
+    auto* l = static_cast<rpt::TppLine*>(markLines_[i]);
+    auto* s = static_cast<rpt::TppShape*>(markShapes_[i]);
+    const bool used = i < line.Marks.size();
+    const TLineMark m = used ? line.Marks[i] : TLineMark{};
+    l->Visible = used && m.Kind == TLineMark::mkLine;
+    s->Visible = used && m.Kind != TLineMark::mkLine;
+    if (!used) continue;
+    rpt::TppComponent* c = m.Kind == TLineMark::mkLine ? static_cast<rpt::TppComponent*>(l) : s;
+    c->mmLeft = Um(m.Left);
+    c->mmTop = Um(m.Top);
+    c->mmWidth = Um(m.Right - m.Left);
+    c->mmHeight = Um(m.Bottom - m.Top);
+    const bool vertical = m.Kind == TLineMark::mkLine && m.Right == m.Left;
+    l->Position = static_cast<int>(vertical ? rpt::TppLinePosition::lpLeft : rpt::TppLinePosition::lpTop);
+    // A frame is an outline; a bar is filled.
+    s->Brush.Style = m.Kind == TLineMark::mkBar ? 0 : 1;
+    s->Brush.Color = rpt::clBlack;
   }
 }
 
@@ -329,7 +462,6 @@ void TLineReport::OnStartPage() {
 
 void TLineReport::Preview(const std::string& paperName) {
   if (!paperName.empty()) Report.PrintSetup.SetPaperName(paperName);
-  lines_.First();
   TfrmReportWindow::PreviewReport(Report);
 }
 

@@ -2,13 +2,15 @@
 // The fixed-layout reports of brulrpt print from lines built in memory: each line is a row of text cells
 // (and empty boxes to fill in by hand) at given places, with an optional picture and a rule under it. A
 // document (a job, a bill) is one group of lines that starts a new page; its page heading is a set of texts
-// in slots the report places once, repeated on every page of the document.
+// in slots the report places once, repeated on every page of the document. When the report prints, the lines
+// are divided into pages by their blocks and sections, as the paper then chosen gives room.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/data/tables/mem_table.h"
 #include "platform/db/query.h"
+#include "platform/report/components.h"
 #include "platform/report/pipeline.h"
 #include "platform/report/report.h"
 
@@ -20,6 +22,9 @@ struct TLineCell {
   bool Bold = false;
   bool Box = false;    // an empty box instead of text
   bool Right = false;  // right-aligned in its width
+  bool Shade = false;  // on a grey background
+  double Top = 0;      // from the line's top
+  double Height = 0;   // 0: down to the line's foot
 };
 
 constexpr double kInch = 25.4;  // millimetres
@@ -30,9 +35,31 @@ inline TLineCell Cell(double left, double width, std::string text, bool bold = f
   return c;
 }
 
+// What a line draws besides its cells, in millimetres from the line's top-left corner.
+struct TLineMark {
+  enum TKind { mkLine, mkFrame, mkBar } Kind = mkLine;
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;  // a line's two ends, or a box
+};
+
+// One printed line of a document, as the pages place it.
+struct TPrintLine {
+  std::vector<TLineCell> Cells;
+  double Height = 4.2;
+  std::string Picture;
+  double PictureLeft = 0, PictureHeight = 0;
+  double Rule = -1;             // a rule from this left edge across the page; below 0: none
+  std::vector<double> Guides;   // vertical lines over the line's whole height
+  std::vector<TLineMark> Marks;
+  size_t Doc = 0;
+  int Block = 0;    // lines of one block share a page when they fit on one
+  int Section = 0;  // a section carried over to a next page starts it with its continuation lines
+};
+
 class TLineReport {
  public:
-  static constexpr int kCells = 10;
+  static constexpr int kCells = 12;
+  static constexpr int kGuides = 10;
+  static constexpr int kMarks = 4;
   explicit TLineReport(const std::string& name);
 
   // Heading slots, placed once; returns the slot's index for the documents' texts.
@@ -58,10 +85,25 @@ class TLineReport {
   // Each text line of a note, or nothing for a blank one.
   void AddNoteLines(double left, double width, const std::string& text);
   // "BOM Notes" with the bill's and the revision's notes, each when asked and not blank; nothing when
-  // neither prints.
+  // neither prints. The block stays on one page.
   void AddBillNotes(bool parent, const std::string& parentNotes, bool revision, const std::string& revisionNotes);
+  // A mark on the last line added.
+  void AddMark(const TLineMark& mark);
+  // The vertical guide lines of the lines added from now on.
+  void SetGuides(std::vector<double> guides) { guides_ = std::move(guides); }
 
-  int LineCount() { return lines_.RecordCount(); }
+  // The lines between begin and end stay on one page: a block that does not fit in what is left of a page
+  // starts the next one; one longer than a page starts where it is and runs on. Blocks inside a block
+  // belong to it.
+  void BeginBlock();
+  void EndBlock();
+  // A section whose lines a page break interrupts goes on under its continuation lines on the next page.
+  void BeginSection();
+  void AddContinuationLine(const std::vector<TLineCell>& cells, double height = 4.2);
+  void EndSection();
+
+  int LineCount() const { return static_cast<int>(model_.size()); }
+  const std::vector<TPrintLine>& PrintLines() const { return model_; }
   // Every text of the lines in order (cells, then the document's heading once), without printing.
   std::vector<std::string> DocumentTexts(const std::string& key);
   // To the preview (maximised at 100 %).
@@ -70,6 +112,8 @@ class TLineReport {
   rpt::TppReport Report;
 
  private:
+  void LayOutPages();
+  void WriteLine(const TPrintLine& line, int page);
   void OnDetail();
   void OnStartPage();
   core::TMemTable lines_{"mtPrintLines"};
@@ -83,12 +127,22 @@ class TLineReport {
   std::vector<rpt::TppComponent*> headerSlots_;
   rpt::TppComponent* barCode_ = nullptr;
   rpt::TppComponent* headerPicture_ = nullptr;
-  // The fields of a line, found once: DOC, SEQ, H, PIC, PL, PH, RULE, then T, L, W, F of each cell.
+  // The detail band's components, which each line places anew.
+  std::vector<rpt::TppDBText*> cellTexts_;
+  std::vector<rpt::TppComponent*> cellBoxes_, guideLines_, markLines_, markShapes_;
+  rpt::TppComponent* picture_ = nullptr;
+  rpt::TppComponent* rule_ = nullptr;
+  // The fields of a line, found once: DOC, PG, SEQ, then T of each cell.
   struct TLineFields {
-    db::TField *Doc, *Seq, *Height, *Pic, *PicLeft, *PicHeight, *Rule;
-    db::TField *Text[kCells], *Left[kCells], *Width[kCells], *Flags[kCells];
+    db::TField *Doc, *Page, *Seq;
+    db::TField* Text[kCells];
   } f_{};
-  int seq_ = 0;
+  std::vector<TPrintLine> model_;
+  std::vector<TPrintLine> placed_;  // the lines as the pages hold them, continuations included; SEQ indexes it
+  std::vector<std::vector<TPrintLine>> continuations_;  // of each section, from section 1
+  std::vector<double> guides_;
+  int blockDepth_ = 0, block_ = 0, blocks_ = 0, section_ = 0;
+  double laidOutFor_ = -1;  // the page room the table was laid out for
   std::string lastPicture_;
 };
 

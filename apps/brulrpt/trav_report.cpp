@@ -181,6 +181,7 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
                           " order by D.JOBNO, D.JOBDETNO");
     q.ParamByName("JOBNO").SetAsString(jobNo);
     q.Open();
+    lines_.BeginBlock();
     if (!q.Eof()) {
       lines_.AddText(0, 40, "Outputs", true);
       lines_.AddLine({Cell(0, 35, "Item ID", true), Cell(36, 90, "Description", true), Cell(127, 20, "Qty", true),
@@ -196,29 +197,36 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
       }
     }
     q.Close();
+    lines_.EndBlock();
   }
 
   // Bill notes of the primary output.
   lines_.AddBillNotes(o.BOMParentNotes, RowText(job, "BOMPARENTNOTES"), o.BOMRevisionNotes, RowText(job, "BOMREVISIONNOTES"));
   if (o.JobNotes && !Blank(RowText(job, "JOBNOTES"))) {
+    lines_.BeginBlock();
     lines_.AddText(0, 60, "Job Notes", true);
     lines_.AddNoteLines(4, 190, RowText(job, "JOBNOTES"));
+    lines_.EndBlock();
   }
   if (o.UDFields && !UserFields.empty()) {
+    lines_.BeginBlock();
     lines_.AddText(0, 60, "User-Defined", true);
     for (TUserField& f : UserFields) {
       f.Value = f.Type == "D" ? DateText(job, f.FieldName.c_str()) : RowText(job, f.FieldName.c_str());
       if (f.Type == "D" && base::Trim(f.Value) == "0") f.Value.clear();
       lines_.AddLine({Cell(4, 50, f.Label, true), Cell(55, 120, f.Value)});
     }
+    lines_.EndBlock();
   }
   if (!drawings.empty()) {
+    lines_.BeginBlock();
     lines_.AddText(0, 60, "Output Drawing Number", true);
     lines_.AddLine({Cell(4, 50, "Item ID", true), Cell(55, 60, "Drawing No", true)});
     for (size_t i = 0; i < drawings.size(); ++i) {
       lines_.AddLine({Cell(4, 50, drawings[i].first), Cell(55, 60, drawings[i].second)});
       if (!Blank(titles[i])) lines_.AddText(4, 120, titles[i]);
     }
+    lines_.EndBlock();
   }
   if (!o.Sequences) return;
 
@@ -245,6 +253,21 @@ void TTravellerReport::PrintBoxes(const std::vector<std::string>& headings, int 
   for (int r = 0; r < rows; ++r) lines_.AddLine(boxes, 5.5);
 }
 
+void TTravellerReport::PrintLaborCollection(int rows) {
+  lines_.BeginBlock();
+  lines_.AddText(4, 60, "Labor Collection", true);
+  PrintBoxes({"Worker", "Date", "Start time", "End time", "Total hours", "Completions", "Finished?"}, rows);
+  lines_.EndBlock();
+}
+
+void TTravellerReport::BeginSequence(const TTravSequence& s) {
+  // Carried over to a next page, a sequence goes on under its number and description only.
+  lines_.BeginSection();
+  lines_.AddContinuationLine({Cell(0, 25, "Sequence", true), Cell(26, 60, s.Stage, true)}, 5);
+  lines_.AddContinuationLine({Cell(4, 150, s.Descript, s.Stage.empty())});
+  lines_.BeginBlock();
+}
+
 void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, double primaryQty) {
   const TTravOptions& o = Options;
   if (closing) {
@@ -257,15 +280,16 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
     const bool any = !q.Eof();
     q.Close();
     if (!any) return;
+    BeginSequence(s);
     lines_.AddLine({Cell(0, 25, "Sequence", true), Cell(26, 60, s.Stage, true)}, 5);
     lines_.AddText(4, 150, s.Descript, true);
-    if (o.LaborColl) {
-      lines_.AddText(4, 60, "Labor Collection", true);
-      PrintBoxes({"Worker", "Date", "Start time", "End time", "Total hours", "Completions", "Finished?"}, o.LaborLines);
-    }
+    lines_.EndBlock();
+    if (o.LaborColl) PrintLaborCollection(o.LaborLines);
     PrintComponents(s, primaryQty);
+    lines_.EndSection();
     return;
   }
+  BeginSequence(s);
   lines_.AddLine({Cell(0, 25, "Sequence", true), Cell(26, 60, s.Stage, true), Cell(90, 25, "Process ID:", true),
                   Cell(116, 60, s.ProcessId)},
                  5);
@@ -289,10 +313,8 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
       lines_.AddLine(h);
       lines_.AddLine(v);
     }
-    if (o.LaborColl) {
-      lines_.AddText(4, 60, "Labor Collection", true);
-      PrintBoxes({"Worker", "Date", "Start time", "End time", "Total hours", "Completions", "Finished?"}, o.LaborLines);
-    }
+    lines_.EndBlock();
+    if (o.LaborColl) PrintLaborCollection(o.LaborLines);
   } else {
     std::string supplier;
     if (s.RefNo > 0) {
@@ -303,10 +325,13 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
       q.Close();
     }
     lines_.AddLine({Cell(4, 25, "Supplier", true), Cell(30, 120, supplier)});
+    lines_.EndBlock();
   }
   if (o.SeqNotes && !Blank(s.Notes)) {
+    lines_.BeginBlock();
     lines_.AddText(4, 60, "Notes", true);
     lines_.AddNoteLines(8, 185, s.Notes);
+    lines_.EndBlock();
   }
   if (o.Tasks) {
     db::TQuery& q = Query(qTasks_,
@@ -314,6 +339,7 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
                           " order by TASKNO, TASKTYPE");
     q.ParamByName("REFNO").SetAsFloat(s.RefNo);
     q.Open();
+    lines_.BeginBlock();
     if (!q.Eof()) {
       lines_.AddText(4, 60, "Tasks", true);
       lines_.AddLine({Cell(8, 15, "Order", true), Cell(24, 40, "Task", true), Cell(65, 130, "Description", true)});
@@ -324,9 +350,11 @@ void TTravellerReport::PrintSequence(const TTravSequence& s, bool closing, doubl
       if (o.TaskNotes) lines_.AddNoteLines(24, 170, RowText(q, "NOTES"));
     }
     q.Close();
+    lines_.EndBlock();
   }
   PrintComponents(s, primaryQty);
   lines_.AddRule(0, 3);
+  lines_.EndSection();
 }
 
 void TTravellerReport::PrintComponents(const TTravSequence& s, double primaryQty) {
@@ -356,6 +384,8 @@ void TTravellerReport::PrintComponents(const TTravSequence& s, double primaryQty
   const std::string qtyPerFormat = QuantityDisplayFormat(o.QtyPerDecimals);
   rpt::TppFont descFont;
   descFont.Size = 8;
+  // The component lines of a sequence stay on one page.
+  lines_.BeginBlock();
   lines_.AddText(4, 60, "Components", true);
   std::vector<TLineCell> head = {Cell(15, 8, "Line", true), Cell(24, 35, "Component ID", true),
                                  Cell(descLeft, descWidth, "Description", true)};
@@ -397,6 +427,7 @@ void TTravellerReport::PrintComponents(const TTravSequence& s, double primaryQty
     lines_.AddRule(21, 1);
   }
   q.Close();
+  lines_.EndBlock();
 }
 
 }  // namespace brulrpt

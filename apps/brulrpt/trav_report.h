@@ -68,6 +68,9 @@ class TTravellerReport {
   void PrintSequence(const TTravSequence& s, bool closing, double primaryQty);
   void PrintComponents(const TTravSequence& s, double primaryQty);
   void PrintBoxes(const std::vector<std::string>& headings, int rows);
+  void PrintLaborCollection(int rows);
+  // Opens the sequence's section and the block of its heading.
+  void BeginSequence(const TTravSequence& s);
   db::TQuery& Query(std::unique_ptr<db::TQuery>& q, const char* sql);
 
   db::TDatabase& database_;

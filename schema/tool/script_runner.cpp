@@ -1,5 +1,7 @@
 #include "schema/tool/script_runner.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +78,15 @@ void RunScriptFile(db::TDatabase& db, const std::string& path) {
                                e.GdsCode(), s.sql);
     }
   }
+}
+
+void RunScriptFolder(db::TDatabase& db, const std::string& folder) {
+  std::vector<std::string> scripts;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".sql") scripts.push_back(entry.path().string());
+  if (scripts.empty()) throw db::EDatabaseError("No scripts in " + folder);
+  std::sort(scripts.begin(), scripts.end());
+  for (const std::string& script : scripts) RunScriptFile(db, script);
 }
 
 }  // namespace schema

@@ -21,4 +21,7 @@ std::vector<ScriptStatement> SplitScript(const std::string& text);
 // line and the statement.
 void RunScriptFile(db::TDatabase& db, const std::string& path);
 
+// Runs the .sql files of a folder in the order of their names (the sample company's scripts over a template copy).
+void RunScriptFolder(db::TDatabase& db, const std::string& folder);
+
 }  // namespace schema

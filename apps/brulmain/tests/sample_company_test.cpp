@@ -108,14 +108,7 @@ class SampleCompanyTest : public testing_support::DbTest {
     DbTest::TearDown();
   }
   // The scripts in the order the build runs them.
-  void MakeSample() {
-    std::vector<std::string> scripts;
-    for (const auto& entry : std::filesystem::directory_iterator(SAMPLE_SCRIPT_DIR))
-      if (entry.path().extension() == ".sql") scripts.push_back(entry.path().string());
-    std::sort(scripts.begin(), scripts.end());
-    ASSERT_FALSE(scripts.empty());
-    for (const std::string& script : scripts) schema::RunScriptFile(Company(), script);
-  }
+  void MakeSample() { schema::RunScriptFolder(Company(), SAMPLE_SCRIPT_DIR); }
   static void CloseWindows() {
     ui::Application().ProcessMessages();
     while (ui::Application().FormCount() > 0) ui::Application().Forms(0)->Free();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <variant>
 
 #include "apps/brulrpt/rpt_utils.h"
 #include "apps/brulrpt/tests/printed_texts.h"
@@ -11,6 +13,7 @@
 #include "core/data/modules/vyx_query_obj.h"
 #include "core/data/sql/routine_sql.h"
 #include "core/data/tests/company_rows.h"
+#include "platform/base/strings.h"
 #include "platform/report/preview.h"
 #include "platform/ui/model/application.h"
 #include "testing/db_fixture.h"
@@ -18,6 +21,8 @@
 
 using namespace brulrpt;
 using brulrpt_test::Has;
+using brulrpt_test::PageOf;
+using brulrpt_test::Pages;
 using brulrpt_test::Printed;
 using testing_support::TScriptedDialogs;
 
@@ -78,6 +83,16 @@ class BomPrint : public brulrpt_test::WindowTest {
     RunArgs().Key = key;
     auto* w = ui::Create<TfrmMainBOM>(nullptr, code);
     EXPECT_TRUE(w->Start());
+    return w;
+  }
+  // The bills from and thru one parent item, printed.
+  TfrmMainBOM* PrintParent(const std::string& code, const std::string& item) {
+    TfrmMainBOM* w = Open(code);
+    w->rbSome->SetChecked(true);
+    w->edtFrom->SetText(item);
+    w->edtThru->SetText(item);
+    w->PrintReport();
+    EXPECT_NE(w->Report(), nullptr);
     return w;
   }
   struct TShown {
@@ -280,6 +295,168 @@ TEST_F(BomPrint, ThePickDialogOffersRevisionsAndSearches) {
   TfrmSelBOML current(Company(), true);
   current.Search();
   EXPECT_EQ(current.grdBills->DataRowCount(), 4);
+}
+
+template <typename T>
+std::vector<T> Drawn(const rpt::TppPage& page) {
+  std::vector<T> drawn;
+  for (const rpt::TDrawCommand& c : page.Commands)
+    if (const T* d = std::get_if<T>(&c)) drawn.push_back(*d);
+  return drawn;
+}
+
+// P4's bill: A1, whose bill holds A2, whose bill holds A3; then 24 lines of three-line notes over several pages.
+TEST_F(BomPrint, AThreeLevelBillDrawsItsGuidesAndKeepsEachBlockOnOnePage) {
+  for (const char* sql : {
+           "insert into ITEM (ITEMCODE, DESCRIPT) values ('P4', 'Parent four')",
+           "insert into ITEM (ITEMCODE, DESCRIPT) values ('A1', 'Frame assembly')",
+           "insert into ITEM (ITEMCODE, DESCRIPT) values ('A2', 'Sub frame')",
+           "insert into ITEM (ITEMCODE, DESCRIPT) values ('A3', 'Rivet')",
+           "insert into BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD, BOM_TYPE) values (6, 'P4', 'A', 'B')",
+           "insert into BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD, BOM_TYPE) values (7, 'A1', 'A', 'B')",
+           "insert into BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD, BOM_TYPE) values (8, 'A2', 'A', 'B')",
+           "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) values (61, 6, 'A', 'P4', 1)",
+           "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) values (62, 7, 'A', 'A1', 1)",
+           "insert into BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) values (63, 8, 'A', 'A2', 1)",
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO)"
+           " values (611, 61, 'P4', 'A1', 'S', 1, 'V', 1)",
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO)"
+           " values (621, 62, 'A1', 'A2', 'S', 2, 'V', 7)",
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO)"
+           " values (631, 63, 'A2', 'A3', 'S', 3, 'V', 8)",
+       })
+    core_test::ExecCommitted(Company(), sql);
+  const int kLong = 24;
+  for (int i = 1; i <= kLong; ++i) {
+    const std::string code = "L" + std::to_string(10 + i);
+    core::ExecRoutineSql("insert into ITEM (ITEMCODE, DESCRIPT) values (:C, :D)", {{"C", code}, {"D", "Desc " + code}});
+    core::ExecRoutineSql(
+        "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO, NOTES)"
+        " values (:N, 61, 'P4', :C, 'S', 1, 'V', :N, :NOTES)",
+        {{"N", 700 + i}, {"C", code}, {"NOTES", "first " + code + "\r\nsecond\r\nend " + code}});
+  }
+  TfrmMainBOM* w = PrintParent("BOM", "P4");
+  rpt::TppReport& r = w->Report()->Lines().Report;
+  const std::vector<rpt::TppPage>& pages = Pages(r);
+  ASSERT_GE(pages.size(), 3u);
+  // Each line's block, its two text lines and its notes, on one page.
+  for (int i = 1; i <= kLong; ++i) {
+    const std::string code = "L" + std::to_string(10 + i);
+    const int page = PageOf(pages, code);
+    ASSERT_GE(page, 0) << code;
+    EXPECT_EQ(PageOf(pages, "Desc " + code), page) << code;
+    EXPECT_EQ(PageOf(pages, "end " + code), page) << code;
+  }
+  ASSERT_EQ(PageOf(pages, "A3"), 0);
+  const double margin = r.PrintSetup.mmMarginLeft / 1000.0;
+  auto near = [](double a, double b) { return std::fabs(a - b) < 0.05; };
+  // Guides of levels 1 and 2 beside the lower levels, on the first page only; none beside the level-1 lines.
+  for (size_t p = 0; p < pages.size(); ++p) {
+    int level1 = 0, level2 = 0;
+    for (const rpt::TDrawLine& l : Drawn<rpt::TDrawLine>(pages[p])) {
+      if (!near(l.X1, l.X2)) continue;
+      level1 += near(l.X1, margin + 1.0) ? 1 : 0;
+      level2 += near(l.X1, margin + 1.0 + 2.54) ? 1 : 0;
+    }
+    EXPECT_EQ(level1 > 0, p == 0) << p;
+    EXPECT_EQ(level2 > 0, p == 0) << p;
+  }
+  // A short connector into the level numbers of A2 and A3, which are indented a tenth of an inch a level.
+  int connectors = 0;
+  for (const rpt::TDrawLine& l : Drawn<rpt::TDrawLine>(pages[0]))
+    connectors += near(l.Y1, l.Y2) && std::fabs(l.X2 - l.X1) < 2 ? 1 : 0;
+  EXPECT_EQ(connectors, 2);
+  int framed = 0, bars = 0;
+  for (const rpt::TDrawShape& s : Drawn<rpt::TDrawShape>(pages[0])) {
+    framed += s.BrushColor == rpt::clNone ? 1 : 0;
+    bars += s.BrushColor == rpt::clBlack && s.Width < 1 ? 1 : 0;
+  }
+  EXPECT_EQ(framed, 2);  // A1 and A2 have bills of their own
+  EXPECT_EQ(bars, 2);
+  bool level1Grey = false, level2White = false, level3Indented = false;
+  for (const rpt::TDrawText& t : Drawn<rpt::TDrawText>(pages[0])) {
+    const std::string text = base::Trim(t.FullText());
+    if (text == "/ 1") level1Grey = t.BackColor != rpt::clNone && t.BackColor != rpt::clWhite;
+    if (text == "/ 7") level2White = t.BackColor == rpt::clNone;
+    if (text == "3") level3Indented = near(t.Left, margin + 2 * 2.54);
+  }
+  EXPECT_TRUE(level1Grey);
+  EXPECT_TRUE(level2White);
+  EXPECT_TRUE(level3Indented);
+  EXPECT_TRUE(Has(pages[0].Texts(), "A1 (A)"));
+}
+
+// P2's bill: C2 pictured in the document store, C1 by a file, the descriptor D1, then C3 by a file.
+TEST_F(BomPrint, StockLinesPrintTheirPicturesFromFilesAndTheDocumentStore) {
+  brulrpt_test::TPictureFolder pictures;
+  const std::string& folder = pictures.Path;
+  const double stored = pictures.Store("three.png", "Bolt picture");
+  core::ExecRoutineSql("update ITEM set ITEM_PICDOCTYPE = 3, ITEM_PICDOCSTOREID = :ID where ITEMCODE = 'C2'",
+                       {{"ID", stored}});
+  core::ExecRoutineSql("update ITEM set PICTURE = :F where ITEMCODE = 'C1'", {{"F", folder + "/five.png"}});
+  core::ExecRoutineSql("update ITEM set PICTURE = :F where ITEMCODE = 'C3'", {{"F", folder + "/three.png"}});
+  core::ExecRoutineSql("update ITEM set PICTURE = :F where ITEMCODE = 'P2'", {{"F", folder + "/missing.png"}});
+  core::ExecRoutineSql("update DESCRIPT set DESCRIPT = 'Paint' where ID = 'D1'", {});
+  for (const char* sql : {
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO)"
+           " values (312, 31, 'P2', 'C1', 'S', 1, 'V', 2)",
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO, DESCTYPE)"
+           " values (313, 31, 'P2', 'D1', 'D', 1, 'V', 3, 'Finish')",
+           "insert into BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, USAGE, FIXORVAR, LINNO)"
+           " values (314, 31, 'P2', 'C3', 'S', 1, 'V', 4)",
+       })
+    core_test::ExecCommitted(Company(), sql);
+  auto pictureSizes = [](rpt::TppReport& r) {
+    std::vector<int> sizes;
+    for (const rpt::TppPage& p : Pages(r))
+      for (const rpt::TDrawImage& i : Drawn<rpt::TDrawImage>(p)) sizes.push_back(i.Image->PixelWidth);
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+  };
+  // The parent's picture file is missing: its place stays empty and the report goes on.
+  TfrmMainBOM* w = PrintParent("BOM", "P2");
+  EXPECT_EQ(pictureSizes(w->Report()->Lines().Report), (std::vector<int>{3, 3, 5}));
+  EXPECT_TRUE(Has(Printed(w->Report()->Lines().Report), "Paint"));
+  w->Free();
+  // The costed report prints costs where the pictures were; the heading keeps the parent's.
+  core::ExecRoutineSql("update ITEM set PICTURE = :F where ITEMCODE = 'P2'", {{"F", folder + "/five.png"}});
+  w = PrintParent("CBOM", "P2");
+  EXPECT_EQ(pictureSizes(w->Report()->Lines().Report), (std::vector<int>{5}));
+  w->Free();
+}
+
+// The "(Thru)" pick fills only its own field; cancelling it empties only "(Thru)".
+TEST_F(BomPrint, CancellingTheThruPickEmptiesOnlyTheThruField) {
+  TfrmMainBOM* w = Open("BOM");
+  w->rbSome->SetChecked(true);
+  testing_support::TModalScript modals;
+  int row = 0;                         // the row to confirm; below 0: cancel
+  std::vector<std::string> openedOn;  // the row each dialog opened on
+  modals.On<TfrmSelBOML>([&](TfrmSelBOML& d) {
+    openedOn.push_back(base::Trim(d.dsBills.DataSet()->FieldByName("ITEM_CODE").AsString()));
+    if (row < 0) {
+      d.SetModalResult(ui::mrCancel);
+      return;
+    }
+    d.grdBills->SetFocusedRow(row);
+    d.Confirm();
+  });
+  w->btnFrom->Click();  // current revisions: P1, P2, P3, SUB
+  row = 2;
+  w->btnThru->Click();
+  EXPECT_EQ(w->edtFrom->Text(), "P1");
+  EXPECT_EQ(w->ChosenRevision(), "R1");
+  EXPECT_EQ(w->edtThru->Text(), "P3");
+  row = -1;
+  w->btnThru->Click();
+  EXPECT_EQ(w->edtThru->Text(), "");
+  EXPECT_EQ(w->edtFrom->Text(), "P1");
+  EXPECT_EQ(w->ChosenRevision(), "R1");
+  EXPECT_EQ(openedOn, (std::vector<std::string>{"P1", "P1", "P3"}));
+  // Cancelling the "(From)" pick empties the field and the revision.
+  w->btnFrom->Click();
+  EXPECT_EQ(w->edtFrom->Text(), "");
+  EXPECT_EQ(w->ChosenRevision(), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "apps/brulrpt/report_launcher.h"
 #include "apps/brulrpt/rpt_utils.h"
@@ -21,12 +22,16 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/model/application.h"
+#include "schema/tool/script_runner.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 using namespace brulrpt;
 using testing_support::TScriptedDialogs;
 namespace fs = std::filesystem;
+
+// Given by the build (brul_build_paths).
+extern const char* const SAMPLE_SCRIPT_DIR;
 
 namespace {
 
@@ -39,9 +44,7 @@ class ReportRunner : public testing_support::DbTest {
     folder_ = testing_support::MakeTempFolder("brulrpt-test");
     WriteSettings("");
     previousErrorBox_ = core::UseDialogsForErrorBox();
-    core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works', DEFAULTWKC = 'WC1'");
-    // The BOM set-up done, as the import windows need it.
-    core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD) values (1, 'A')");
+    MakeCompany();
     // The help opener writes the address it was given.
     const std::string opener = folder_ + "/opener.sh";
     std::ofstream(opener) << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << folder_ << "/opened.tmp\"\nmv \"" << folder_
@@ -84,8 +87,35 @@ class ReportRunner : public testing_support::DbTest {
     EXPECT_TRUE(ui::Application().RunKeyHooks(112, 0));
     return Opened();
   }
+  virtual void MakeCompany() {
+    core_test::ExecCommitted(Company(), "update SETUP set COMPANY = 'Tulip Works', DEFAULTWKC = 'WC1'");
+    // The BOM set-up done, as the import windows need it.
+    core_test::ExecCommitted(Company(), "insert into BOMDEFAULT (BOMDEFAULT_ID, METHOD) values (1, 'A')");
+  }
+  // brulmain holds the company open on the embedded engine and starts brulrpt beside it with the code and key,
+  // as its menu does, with the screenshot switch given (its picture goes to `picture`).
+  os::TStartResult StartFromTheMainProgram(const std::string& code, const std::string& key,
+                                           const std::string& screenshotSwitch, const std::string& picture) {
+    const std::string aliases = folder_ + "/aliases.ini";
+    std::ofstream(aliases) << "[" << shell::CompanyAliasName << "]\nSERVER NAME=" << Dbs().CompanyPath() << "\n";
+    const std::string previousAliases = db::Session().AliasFile();
+    db::Session().SetAliasFile(aliases);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    std::vector<std::string> args = shell::ReportRunnerArgs(code, key);
+    db::Session().SetAliasFile(previousAliases);
+    EXPECT_EQ(args[1], Dbs().CompanyPath());
+    EXPECT_TRUE(Company().Connected());
+    args.insert(args.end(), {screenshotSwitch, picture});
+    return os::StartProgram(os::ProgramPath("brulrpt"), args, true);
+  }
   std::string folder_;
   core::TErrorBoxHandler previousErrorBox_;
+};
+
+// The same company as the README's sample: its scripts run over the template copy.
+class ReportRunnerOnTheSample : public ReportRunner {
+ protected:
+  void MakeCompany() override { schema::RunScriptFolder(Company(), SAMPLE_SCRIPT_DIR); }
 };
 
 TEST_F(ReportRunner, ARefusedCommandLineEndsWithItsErrorAndNoWindow) {
@@ -252,24 +282,37 @@ TEST_F(ReportRunner, APreviewOpensMaximisedAtFullSize) {
   EXPECT_EQ(report.Preview()->ZoomPercentage(), 100);
 }
 
-// brulmain holds the company open on the embedded engine and starts brulrpt beside it, as its menu does.
 TEST_F(ReportRunner, StartedFromTheMainProgramItOpensItsWindowWhileTheMainProgramRuns) {
-  const std::string aliases = folder_ + "/aliases.ini";
-  std::ofstream(aliases) << "[" << shell::CompanyAliasName << "]\nSERVER NAME=" << Dbs().CompanyPath() << "\n";
-  const std::string previousAliases = db::Session().AliasFile();
-  db::Session().SetAliasFile(aliases);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  std::vector<std::string> args = shell::ReportRunnerArgs("BOM", "");
-  db::Session().SetAliasFile(previousAliases);
-  ASSERT_EQ(args[1], Dbs().CompanyPath());
-  ASSERT_TRUE(Company().Connected());
   const std::string picture = folder_ + "/bom.png";
-  args.insert(args.end(), {"--screenshot", picture});
-  const os::TStartResult result = os::StartProgram(os::ProgramPath("brulrpt"), args, true);
+  const os::TStartResult result = StartFromTheMainProgram("BOM", "", "--screenshot", picture);
   ASSERT_TRUE(result.Started) << result.Error;
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_TRUE(fs::exists(picture));
   EXPECT_EQ(core_test::SelectRows(Company(), "select COMPANY from SETUP"), "Tulip Works");
+}
+
+// On the sample company the window opens, and the conveyor's bill, keyed as the bill editor passes it, prints
+// to the preview.
+TEST_F(ReportRunnerOnTheSample, StartedFromTheMainProgramItOpensItsWindowAndPrintsTheConveyorsBill) {
+  const std::string bill = core_test::SelectRows(
+      Company(), "select cast(M.BOMMNO as integer) from BOMLIST L join BOMMASTER M on M.BOMLNO = L.BOMLNO and M.METHOD ="
+                 " L.DEFAULTMETHOD where L.PITEMCODE = 'CONV-1M'");
+  ASSERT_FALSE(bill.empty());
+  for (const auto& [code, key, screenshotSwitch] :
+       {std::tuple{"BOM", "", "--screenshot"}, std::tuple{"TRAV", "", "--screenshot"},
+        std::tuple{"BOM", bill.c_str(), "--screenshot-preview"}}) {
+    const std::string picture = folder_ + "/" + code + screenshotSwitch + ".png";
+    const os::TStartResult result = StartFromTheMainProgram(code, key, screenshotSwitch, picture);
+    ASSERT_TRUE(result.Started) << result.Error;
+    EXPECT_EQ(result.ExitCode, 0) << code << screenshotSwitch;
+    EXPECT_TRUE(fs::exists(picture)) << code << screenshotSwitch;
+    // The preview's picture, not that of a small message box in its place.
+    std::string header(24, '\0');
+    std::ifstream(picture, std::ios::binary).read(header.data(), 24);
+    const int width = (static_cast<unsigned char>(header[18]) << 8) | static_cast<unsigned char>(header[19]);
+    if (std::string(screenshotSwitch) == "--screenshot-preview") EXPECT_GT(width, 500) << code;
+  }
+  EXPECT_EQ(core_test::SelectRows(Company(), "select COMPANY from SETUP"), "Vyx Sample Company");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 
 using namespace brulrpt;
 using brulrpt_test::Has;
+using brulrpt_test::PageOf;
+using brulrpt_test::Pages;
 using brulrpt_test::Printed;
 using testing_support::TScriptedDialogs;
 
@@ -263,6 +265,133 @@ TEST_F(Traveller, ALayoutSavedWithoutSequencesClearsEverySequenceOption) {
   EXPECT_FALSE(w->chkCycleTimes->Checked());
   EXPECT_FALSE(w->chkTasks->Checked());
   EXPECT_FALSE(w->chkCycleTimes->Enabled());
+}
+
+// J4: five in-house sequences, each with labour boxes and nine components with notes, over several pages.
+TEST_F(Traveller, ALongTravellerKeepsEachBlockOnOnePageAndCarriesItsSequencesOver) {
+  core_test::ExecCommitted(Company(), "insert into JOBS (JOBNO, JOBTYPE, JOBSTATS, CUSTNAME, JOBNAME) values"
+                                      " ('J4', 'MAKE', 'NEW', 'OWN4', 'Racks')");
+  const int kSequences = 5, kComponents = 9;
+  for (int s = 1; s <= kSequences; ++s) {
+    const std::string stage = std::to_string(s * 10);
+    core::ExecRoutineSql("insert into STAGE (REFNO, JOBNO, STAGE, DESCRIPT, ISOUTSIDE, PROCESS_ID) values"
+                         " (:R, 'J4', :S, :D, 'F', 'PR')",
+                         {{"R", 400 + s}, {"S", stage}, {"D", "Step " + stage}});
+    for (int c = 1; c <= kComponents; ++c) {
+      const std::string id = "S" + stage + "-C" + std::to_string(c);
+      core::ExecRoutineSql("insert into JOBDETL (JOBDETNO, JOBNO, SORTNO, LINETYPE, REFID, DESCRIPT, TYPES, INOUT,"
+                           " QTY, UNIT, STAGEID, NOTES) values (:N, 'J4', :N, 'Stock', :ID, 'Part', 'Stock', 'Input',"
+                           " 1, 'EA', :S, :NOTES)",
+                           {{"N", 1000 + s * 100 + c}, {"ID", id}, {"S", stage}, {"NOTES", "Note of " + id}});
+    }
+  }
+  TfrmMainTRAV* w = Open("J4");
+  w->chkLaborColl->SetChecked(true);
+  w->edtLaborLines->SetText("3");
+  w->PrintReport();
+  const std::vector<rpt::TppPage>& pages = Pages(w->Report()->Lines().Report);
+  ASSERT_GE(pages.size(), 3u);
+  int carried = 0, processes = 0;
+  for (const rpt::TppPage& page : pages) {
+    const std::vector<std::string> texts = page.Texts();
+    processes += static_cast<int>(std::count(texts.begin(), texts.end(), "Process ID:"));
+    // A page holds whole labour-collection blocks: each title with its three rows of seven boxes.
+    int boxes = 0;
+    for (const rpt::TDrawCommand& c : page.Commands) boxes += std::holds_alternative<rpt::TDrawShape>(c) ? 1 : 0;
+    EXPECT_EQ(boxes, std::count(texts.begin(), texts.end(), "Labor Collection") * 3 * 7);
+  }
+  for (int s = 1; s <= kSequences; ++s) {
+    const std::string stage = std::to_string(s * 10), first = "S" + stage + "-C1";
+    const int componentsPage = PageOf(pages, first);
+    // The component lines of a sequence, with their notes, on one page.
+    EXPECT_EQ(PageOf(pages, "S" + stage + "-C" + std::to_string(kComponents)), componentsPage) << stage;
+    EXPECT_EQ(PageOf(pages, "Note of S" + stage + "-C" + std::to_string(kComponents)), componentsPage) << stage;
+    const int headingPage = PageOf(pages, "Step " + stage);
+    ASSERT_LE(headingPage, componentsPage) << stage;
+    if (headingPage == componentsPage) continue;
+    // Carried over: the next page goes on under the sequence's number and description.
+    ++carried;
+    const std::vector<std::string> texts = pages[static_cast<size_t>(headingPage + 1)].Texts();
+    const long at = std::find(texts.begin(), texts.end(), "Sequence") - texts.begin();
+    ASSERT_LT(at + 2, static_cast<long>(texts.size())) << stage;
+    EXPECT_EQ(texts[static_cast<size_t>(at + 1)], stage);
+    EXPECT_EQ(texts[static_cast<size_t>(at + 2)], "Step " + stage);
+  }
+  EXPECT_GT(carried, 0);
+  // The process, work centre and cycle times are not repeated where a sequence goes on.
+  EXPECT_EQ(processes, kSequences);
+}
+
+// J1's output FRAME is pictured in the document store, its component COMP-A by a file.
+TEST_F(Traveller, TheHeaderAndComponentPicturesFollowTheirOptions) {
+  brulrpt_test::TPictureFolder pictures;
+  const std::string& folder = pictures.Path;
+  const double stored = pictures.Store("five.png", "Frame picture");
+  core::ExecRoutineSql("insert into ITEM (ITEMCODE, DESCRIPT, ITEM_PICDOCTYPE, ITEM_PICDOCSTOREID) values"
+                       " ('FRAME', 'Frame', 3, :ID)",
+                       {{"ID", stored}});
+  core::ExecRoutineSql("insert into ITEM (ITEMCODE, DESCRIPT, PICTURE) values ('COMP-A', 'Tube', :F)",
+                       {{"F", folder + "/three.png"}});
+  // A picture file that is missing leaves its place empty.
+  core::ExecRoutineSql("insert into ITEM (ITEMCODE, DESCRIPT, PICTURE) values ('LOOSE', 'Screws', :F)",
+                       {{"F", folder + "/missing.png"}});
+  struct {
+    bool header, image;
+    std::vector<int> sizes;
+  } cases[] = {{true, true, {3, 5}}, {true, false, {5}}, {false, true, {3}}};
+  for (const auto& c : cases) {
+    TfrmMainTRAV* w = Open("J1");
+    w->chkHeaderImage->SetChecked(c.header);
+    w->chkImage->SetChecked(c.image);
+    w->PrintReport();
+    std::vector<int> sizes;
+    for (const rpt::TppPage& p : Pages(w->Report()->Lines().Report))
+      for (const rpt::TDrawCommand& d : p.Commands)
+        if (const auto* i = std::get_if<rpt::TDrawImage>(&d)) sizes.push_back(i->Image->PixelWidth);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, c.sizes) << c.header << c.image;
+    EXPECT_TRUE(Has(PrintedBy(w), "LOOSE"));
+    w->Free();
+  }
+}
+
+TEST_F(Traveller, TheJobPickDialogFindsTheJobTypedIntoItsGrid) {
+  TfrmSelJob dialog(Company());
+  dialog.SetStatus(0, true);
+  dialog.SetStatus(1, true);
+  dialog.LoadList();
+  ASSERT_EQ(dialog.grdJobs->DataRowCount(), 3);  // J1, J2, J3
+  dialog.grdJobs->SetFocusedColumn(dialog.grdJobs->ColumnByFieldName("JOBNO"));
+  dialog.grdJobs->SetFocusedRow(0);
+  dialog.grdJobs->UserType("j3");
+  EXPECT_EQ(dialog.qryJobs.FieldByName("JOBNO").AsString(), "J3");
+  dialog.grdJobs->UserType("x");  // no job starts so: the last match stays
+  EXPECT_EQ(dialog.qryJobs.FieldByName("JOBNO").AsString(), "J3");
+  dialog.SelectRow();
+  EXPECT_EQ(dialog.SelectedJobNo(), "J3");
+}
+
+TEST_F(Traveller, CancellingAJobPickLeavesItsFieldAsItWas) {
+  TfrmMainTRAV* w = Open();
+  w->rbSome->SetChecked(true);
+  testing_support::TModalScript modals;
+  int row = 1;  // the row to select; below 0: cancel
+  modals.On<TfrmSelJob>([&](TfrmSelJob& d) {
+    if (row < 0) {
+      d.btnCancel->Click();
+      return;
+    }
+    d.grdJobs->SetFocusedRow(row);
+    d.SelectRow();
+  });
+  w->btnThru->Click();  // the window's statuses: only "New", so J1 and J3
+  EXPECT_EQ(w->edtThru->Text(), "J3");
+  EXPECT_EQ(w->edtFrom->Text(), "J1");
+  row = -1;
+  w->btnThru->Click();
+  w->btnFrom->Click();
+  EXPECT_EQ(w->edtThru->Text(), "J3");
+  EXPECT_EQ(w->edtFrom->Text(), "J1");
 }
 
 }  // namespace

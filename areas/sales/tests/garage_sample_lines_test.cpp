@@ -2,8 +2,6 @@
 // a new line and left by Tab, and the discount of the line the sample holds.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +24,7 @@ class GarageSampleLines : public shell_test::ShellDbTest {
  protected:
   void SetUp() override {
     ShellDbTest::SetUp();
-    std::vector<std::string> scripts;
-    for (const auto& entry : std::filesystem::directory_iterator(SAMPLE_SCRIPT_DIR))
-      if (entry.path().extension() == ".sql") scripts.push_back(entry.path().string());
-    std::sort(scripts.begin(), scripts.end());
-    for (const std::string& script : scripts) schema::RunScriptFile(Company(), script);
+    schema::RunScriptFolder(Company(), SAMPLE_SCRIPT_DIR);
     core::CurrentUserAdminLevel = "T";
     core::CurrentJobListMode = "SalesJobs";
     form = std::make_unique<TfrmJobs>();
