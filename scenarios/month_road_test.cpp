@@ -55,8 +55,8 @@ class MonthRoadTest : public MonthTest {
   // The made item's bill of two levels: a WIDGET takes two RAW and a SUB, made from one RAW; each level has a
   // sequence at MILL.
   void TwoLevelBill() {
-    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, COST, STDCOSTQTY) VALUES ('SUB', 'Sub-assembly', 'EA', "
-         "'M', 0, 1)");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, LOCATIONR, MORP, COST, STDCOSTQTY) VALUES ('SUB', "
+         "'Sub-assembly', 'EA', 'MAIN', 'MAIN', 'M', 0, 1)");
     Exec("UPDATE ITEM SET MORP = 'M', STDCOSTQTY = 1 WHERE ITEMCODE = 'WIDGET'");
     Exec("UPDATE ITEM SET MORP = 'P' WHERE ITEMCODE = 'RAW'");
     int line = 0;
@@ -71,8 +71,9 @@ class MonthRoadTest : public MonthTest {
     for (const auto& [master, parent, child, usage] :
          {std::tuple<double, const char*, const char*, double>{1001, "WIDGET", "RAW", 2}, {1001, "WIDGET", "SUB", 1},
           {1002, "SUB", "RAW", 1}})
-      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, FIXORVAR, "
-           "SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Input', ?, ?, 'V', 0, 0)",
+      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, DESCTYPE, UOM, INOUT, LINNO, USAGE, "
+           "FIXORVAR, SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Stock', 'EA', 'Input', ?, ?, "
+           "'V', 0, 0)",
            {master, std::string(parent), std::string(child), ++line, usage});
   }
   // The roll-up's breakdown of the item, summed over both levels.
@@ -141,16 +142,16 @@ class MonthRoadTest : public MonthTest {
     form->Free();
     Expect(item, loc, counted - onHand);
   }
-  purchasing::TFrmPOReceipts* OpenReceipts() {
-    purchasing::TFrmPOReceipts::ShowReceipts("P1", 0);
+  purchasing::TFrmPOReceipts* OpenReceipts(const std::string& poNo = "P1", double line = 1) {
+    purchasing::TFrmPOReceipts::ShowReceipts(poNo, 0);
     auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
     EXPECT_NE(form, nullptr);
-    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(1.0)));
+    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(line)));
     return form;
   }
   // The PO's line received over two locations in one receipt.
-  void ReceivePO(double main, double dock) {
-    purchasing::TFrmPOReceipts* form = OpenReceipts();
+  void ReceivePO(double main, double dock, const std::string& poNo = "P1", double line = 1) {
+    purchasing::TFrmPOReceipts* form = OpenReceipts(poNo, line);
     ASSERT_NE(form, nullptr);
     form->dxPoDetl.Edit();
     form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText(base::FloatToStr(main));
@@ -205,52 +206,60 @@ class MonthRoadTest : public MonthTest {
       Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 11, ?, 0)",
            {base::Variant(id++), base::Variant(std::string(type))});
   }
-  // J1 ticked on the control panel's New list and released; no traveler printed.
-  void ReleaseOnControlPanel() {
-    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+  // The jobs ticked on the control panel's New list and released; no traveler printed.
+  void ReleaseOnControlPanel(const std::vector<std::string>& jobNos = {"J1"}) {
+    jobs::TFrmJobCtrlPnl::ShowPanel(jobNos.size() == 1 ? jobNos[0] : "");
     jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Action(), jobs::jcpNew);
-    ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant("J1")));
     testing_support::TModalScript modal;
     modal.On<jobs::TfrmJobReleaseWarning>([](jobs::TfrmJobReleaseWarning& f) {
       f.rbRelease->UserClick();
       f.btnOK->Click();
     });
-    panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
-    panel->grdNewJobs->UserToggleCheck();
-    EXPECT_EQ(panel->PendingNew, 1);
+    for (const std::string& jobNo : jobNos) {
+      ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant(jobNo))) << jobNo;
+      panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
+      panel->grdNewJobs->UserToggleCheck();
+    }
+    EXPECT_EQ(panel->PendingNew, static_cast<int>(jobNos.size()));
     dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
     panel->btnUpdateNew->Click();
     panel->Free();
   }
-  // The finished J1 selected on the control panel's Finished list and closed.
-  void CloseOnControlPanel() {
-    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+  // Every finished job selected on the control panel's Finished list and closed.
+  void CloseOnControlPanel(const std::string& jobNo = "J1", int finished = 1) {
+    jobs::TFrmJobCtrlPnl::ShowPanel(jobNo);
     jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
     ASSERT_NE(panel, nullptr);
+    if (jobNo.empty()) panel->rgpAction->UserSelect(jobs::jcpFinished);
     EXPECT_EQ(panel->Action(), jobs::jcpFinished);
     panel->btnSelectAllFinished->Click();
-    EXPECT_EQ(panel->PendingFinished, 1);
+    EXPECT_EQ(panel->PendingFinished, finished);
     dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to Close the selected jobs?", ui::mrYes);
     panel->btnUpdateFinished->Click();
     panel->Free();
   }
-  void IssueToJob(const std::string& loc, double qty) {
+  // The job's input line of the item issued from the location on the job issues screen.
+  void IssueToJob(const std::string& loc, double qty, const std::string& jobNo = "J1",
+                  const std::string& item = "RAW") {
     ui::TOwned<jobs::TFrmJobLnIssue> form(
         ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
-    form->LoadJob("J1");
-    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(900.0)));
+    form->LoadJob(jobNo);
+    const double line = Number("select min(JOBDETNO) from JOBDETL where JOBNO = :P1 and REFID = :P2 and INOUT = "
+                               "'Input'",
+                               {jobNo, item});
+    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(line))) << item << " on " << jobNo;
     jobs::TDmJbLnTrxn* module = form->GetLineModule();
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant(loc)));
     module->SetLineQty(qty);
     ASSERT_TRUE(module->PostPendingEdit());
     ASSERT_TRUE(form->PostEntries());
-    Expect("RAW", loc, -qty);
+    Expect(item, loc, -qty);
   }
-  void PostLabour(double fromHour, double toHour, double completed) {
-    jobs::TfrmJobTrackLabor::ShowLabor("J1", false, "");
+  void PostLabour(double fromHour, double toHour, double completed, const std::string& jobNo = "J1") {
+    jobs::TfrmJobTrackLabor::ShowLabor(jobNo, false, "");
     jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
     ASSERT_NE(form, nullptr);
     const base::TDateTime day = base::Date() - 1.0;
@@ -267,20 +276,23 @@ class MonthRoadTest : public MonthTest {
     form->btnLaborUpdateClick();
     form->Free();
   }
-  void ReceiveFromJob(double qty) {
+  // The job's one output received into its receipt location on the job receipts screen.
+  void ReceiveFromJob(double qty, const std::string& jobNo = "J1", const std::string& item = "WIDGET") {
     ui::TOwned<jobs::TFrmJobReceipts> form(ui::Create<jobs::TFrmJobReceipts>(nullptr));
-    ASSERT_TRUE(form->LoadJob("J1"));
+    ASSERT_TRUE(form->LoadJob(jobNo));
     form->dxOutputs.Edit();
     form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(qty);
     form->dxOutputs.Post();
     ASSERT_TRUE(form->PostReceipts());
-    Expect("WIDGET", "MAIN", qty);
+    Expect(item, "MAIN", qty);
   }
   // The job's cost by the stock ledger and the sequences' cost rows: what went in less what came out.
-  double JobWip() {
-    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = 'J1' and TYPES = 'ISSUE'") +
-           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
-           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
+  double JobWip(const std::string& jobNo = "J1") {
+    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = :P1 and TYPES = 'ISSUE'",
+                   {jobNo}) +
+           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = :P1", {jobNo}) -
+           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = :P1 and TYPES = 'JOBREC'",
+                  {jobNo});
   }
   // The bank CHQ reconciled from nothing: every line of the statement matched, the new balance as typed.
   void Reconcile(double statementBalance) {
@@ -363,6 +375,24 @@ class MonthRoadTest : public MonthTest {
     jobs::TFrmJobSOPicking::FreeInstance();
     Expect("WIDGET", "MAIN", -qty);
   }
+  // A new payment of ACME begun on the customer payments screen, the customer chosen in its dialog.
+  receivables::TfrmPayWithDeposit* NewCustomerPayment() {
+    testing_support::TModalScript modal;
+    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
+      d.edtCustName->SetText("ACME");
+      d.btnOK->Click();
+    });
+    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    if (pay) pay->nfBtnnewClick();
+    return pay;
+  }
+  void SavePayment(receivables::TfrmPayWithDeposit& pay) {
+    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                    ui::mrYes);
+    pay.btnUpdateClick();
+    pay.Free();
+  }
   // The customer's balance by the invoices and the payments written against them.
   double CustomerBalance() {
     return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
@@ -370,11 +400,11 @@ class MonthRoadTest : public MonthTest {
                   "I.CUSTNAME = 'ACME'");
   }
   // The job's net WIP as the WIP value report builds it.
-  double ReportedWip() {
+  double ReportedWip(const std::string& jobNo = "J1") {
     ui::TOwned<analysis::TfrmWIPValue> report(ui::Create<analysis::TfrmWIPValue>(nullptr));
     report->BuildWIPTable();
     db::TMemData& t = report->tblWIPValue;
-    return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
+    return t.Locate("JOBNO", base::Variant(jobNo)) ? t.FieldByName("NetWIP").AsFloat() : 0;
   }
   // Received, not invoiced, as the "Received Not Invoiced Listing" builds it over every open order.
   double ReportedReceivedNotInvoiced() {
@@ -575,15 +605,8 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   EXPECT_NEAR(Number("select AMOUNT from INVOICE where JOBNO = 'SO1'"), 80, 0.005) << "2 x 40, the line untaxed";
   EXPECT_NEAR(CustomerBalance(), 80, 0.005);
   {
-    testing_support::TModalScript modal;
-    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
-      d.edtCustName->SetText("ACME");
-      d.btnOK->Click();
-    });
-    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
-    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
     ASSERT_NE(pay, nullptr);
-    pay->nfBtnnewClick();
     ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
     // A payment larger than the invoice is refused and writes nothing.
     const double bookedBefore = CustomerBalance();
@@ -606,10 +629,7 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
     pay->edtAmountEntered();
     pay->PayRow();
     EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
-    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
-                    ui::mrYes);
-    pay->btnUpdateClick();
-    pay->Free();
+    SavePayment(*pay);
   }
   CheckBooks("the customer's payment applied");
   EXPECT_NEAR(CustomerBalance(), 0, 0.005);
@@ -717,9 +737,64 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
             6 - 3);
   EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
 
-  // The made items at hand (the other road makes them on a job), picked, shipped on the order screen,
-  // invoiced, and the deposit applied to the invoice.
-  PostStock("WIDGET", "MAIN", 2, 20);
+  // The order's part received on the PO receipts screen, all at MAIN.
+  const std::string po = Value("select PONUM from PORDER where SUPPNAME = 'Acme'");
+  ReceivePO(3, 0, po, Number("select UNIQU_ from PODETL where PONUM = :P1 and REFERENCE = 'RAW'", {po}));
+  CheckBooks("the MRP's purchase order received");
+  EXPECT_EQ(Number("select QTYR from PODETL where PONUM = :P1", {po}), 3);
+
+  // The two jobs released together on the control panel, then worked level by level through the jobs' screens:
+  // material issued, labour posted, the outputs received (the final receipt finishes the job), and closed.
+  const auto jobMaking = [this](const std::string& item) {
+    return Value("select min(D.JOBNO) from JOBDETL D join JOBS J on J.JOBNO = D.JOBNO where J.JOBS_MRPPLAN_ID is "
+                 "not null and D.INOUT = 'Output' and D.REFID = '" + item + "'");
+  };
+  const std::string subJob = jobMaking("SUB"), widgetJob = jobMaking("WIDGET");
+  ASSERT_NE(subJob, widgetJob);
+  ReleaseOnControlPanel({subJob, widgetJob});
+  for (const std::string& j : {subJob, widgetJob})
+    EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + j + "'"), "RELEASED") << j;
+  CheckBooks("the MRP's jobs released");
+
+  // Six RAW at 4 on average: three on hand at 4 and the PO's three at the part's price on the order.
+  const double rawCost = Number("select AVGCOST from ITEM where ITEMCODE = 'RAW'");
+  IssueToJob("MAIN", 2, subJob);
+  CheckBooks("material issued to the SUB job");
+  EXPECT_NEAR(JobWip(subJob), 2 * rawCost, 0.005);
+  PostLabour(8, 9, 2, subJob);
+  CheckBooks("labour posted on the SUB job");
+  const double subCost = JobWip(subJob);
+  EXPECT_NEAR(subCost - 2 * rawCost,
+              Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = :P1", {subJob}), 0.005);
+  EXPECT_GT(subCost, 2 * rawCost) << "the hour's labour and overhead";
+  EXPECT_NEAR(ReportedWip(subJob), subCost, 0.005) << "the WIP value report";
+  ReceiveFromJob(2, subJob, "SUB");
+  CheckBooks("the SUBs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + subJob + "'"), "FINISHED");
+  EXPECT_NEAR(JobWip(subJob), 0, 0.005) << "the final receipt takes the job's whole cost";
+  EXPECT_NEAR(Number("select AVGCOST from ITEM where ITEMCODE = 'SUB'"), subCost / 2, 0.005);
+
+  IssueToJob("MAIN", 4, widgetJob);
+  IssueToJob("MAIN", 2, widgetJob, "SUB");
+  CheckBooks("material issued to the WIDGET job");
+  EXPECT_NEAR(JobWip(widgetJob), 4 * rawCost + subCost, 0.01);
+  PostLabour(9, 10, 2, widgetJob);
+  CheckBooks("labour posted on the WIDGET job");
+  const double widgetCost = JobWip(widgetJob);
+  EXPECT_NEAR(ReportedWip(widgetJob), widgetCost, 0.005) << "the WIP value report";
+  ReceiveFromJob(2, widgetJob, "WIDGET");
+  CheckBooks("the WIDGETs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + widgetJob + "'"), "FINISHED");
+  EXPECT_NEAR(JobWip(widgetJob), 0, 0.005) << "the final receipt takes the job's whole cost";
+
+  CloseOnControlPanel("", 2);
+  for (const std::string& j : {subJob, widgetJob}) {
+    EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + j + "'"), "CLOSED") << j;
+    EXPECT_NEAR(JobWip(j), 0, 0.005) << "closing moves no cost";
+  }
+  CheckBooks("the MRP's jobs closed");
+
+  // The WIDGETs made, picked, shipped on the order screen, invoiced, and the deposit applied to the invoice.
   const double line = Number("select JOBDETNO from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order});
   PickLine(order, line, 2);
   CheckBooks("the order picked");
@@ -740,6 +815,39 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   CheckBooks("the deposit applied");
   EXPECT_NEAR(Number("select APPLIEDAMOUNT from CUSTDEPOSIT"), 30, 0.005);
   EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 50, 0.005);
+  EXPECT_NEAR(CustomerBalance(), 50, 0.005);
+
+  // What the deposit left of the invoice paid on the customer payments screen.
+  {
+    receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+    EXPECT_NEAR(pay->mdInvoices.FieldByName("Balance").AsFloat(), 50, 0.005) << "the invoice less the deposit";
+    pay->edtAmount->SetValue(50.0);
+    pay->edtAmountEntered();
+    pay->edtPayRef->SetText("CHQ 502");
+    pay->PayRow();
+    EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+    SavePayment(*pay);
+  }
+  CheckBooks("the invoice paid after the deposit");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 0, 0.005);
+  EXPECT_NE(Value("select FULLPAYDATE from INVOICE where REFNO = " + base::FloatToStr(refNo)), "<null>");
+
+  // The month's rows posted: the customer's account, the deposits held and the work in progress all net to zero.
+  PostLedger();
+  CheckBooks("the ledger rows posted");
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  const auto balance = [this](const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  };
+  EXPECT_NEAR(balance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(balance("CUSTDEPOSITLIAB"), 0, 0.005) << "the deposit, taken and applied";
+  EXPECT_NEAR(balance("INVTWIPASSET"), 0, 0.005) << "work in progress";
+  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(balance("BANK1000"), 80, 0.005) << "the deposit's 30 and the payment's 50";
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
