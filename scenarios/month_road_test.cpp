@@ -2,7 +2,12 @@
 // checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "areas/analysis/operations/po_reports.h"
@@ -45,10 +50,40 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "scenarios/month_fixture.h"
+#include "platform/db/tests/helper_process.h"
+#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 namespace scenarios {
 namespace {
+
+// A new payment of ACME begun on the customer payments screen, the customer chosen in its dialog.
+receivables::TfrmPayWithDeposit* NewCustomerPayment() {
+  testing_support::TModalScript modal;
+  modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
+    d.edtCustName->SetText("ACME");
+    d.btnOK->Click();
+  });
+  receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+  auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+  if (pay) pay->nfBtnnewClick();
+  return pay;
+}
+
+// The payment's whole amount against the invoice in the list, with its reference.
+void EnterPayment(receivables::TfrmPayWithDeposit& pay, double amount, const std::string& reference) {
+  pay.edtAmount->SetValue(amount);
+  pay.edtAmountEntered();
+  pay.edtPayRef->SetText(reference);
+  pay.PayRow();
+}
+
+// The payment saved, its question answered yes.
+void SavePayment(testing_support::TScriptedDialogs& dialogs, receivables::TfrmPayWithDeposit& pay) {
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                 ui::mrYes);
+  pay.btnUpdateClick();
+}
 
 class MonthRoadTest : public MonthTest {
  protected:
@@ -375,24 +410,6 @@ class MonthRoadTest : public MonthTest {
     jobs::TFrmJobSOPicking::FreeInstance();
     Expect("WIDGET", "MAIN", -qty);
   }
-  // A new payment of ACME begun on the customer payments screen, the customer chosen in its dialog.
-  receivables::TfrmPayWithDeposit* NewCustomerPayment() {
-    testing_support::TModalScript modal;
-    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
-      d.edtCustName->SetText("ACME");
-      d.btnOK->Click();
-    });
-    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
-    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
-    if (pay) pay->nfBtnnewClick();
-    return pay;
-  }
-  void SavePayment(receivables::TfrmPayWithDeposit& pay) {
-    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
-                    ui::mrYes);
-    pay.btnUpdateClick();
-    pay.Free();
-  }
   // The customer's balance by the invoices and the payments written against them.
   double CustomerBalance() {
     return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
@@ -625,11 +642,10 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
     EXPECT_NEAR(CustomerBalance(), bookedBefore, 0.005);
     CheckBooks("a payment larger than the invoice");
 
-    pay->edtAmount->SetValue(80.0);
-    pay->edtAmountEntered();
-    pay->PayRow();
+    EnterPayment(*pay, 80, "CHQ 501");
     EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
-    SavePayment(*pay);
+    SavePayment(dialogs_, *pay);
+    pay->Free();
   }
   CheckBooks("the customer's payment applied");
   EXPECT_NEAR(CustomerBalance(), 0, 0.005);
@@ -823,12 +839,10 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
     ASSERT_NE(pay, nullptr);
     ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
     EXPECT_NEAR(pay->mdInvoices.FieldByName("Balance").AsFloat(), 50, 0.005) << "the invoice less the deposit";
-    pay->edtAmount->SetValue(50.0);
-    pay->edtAmountEntered();
-    pay->edtPayRef->SetText("CHQ 502");
-    pay->PayRow();
+    EnterPayment(*pay, 50, "CHQ 502");
     EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
-    SavePayment(*pay);
+    SavePayment(dialogs_, *pay);
+    pay->Free();
   }
   CheckBooks("the invoice paid after the deposit");
   EXPECT_NEAR(CustomerBalance(), 0, 0.005);
@@ -917,6 +931,164 @@ TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothin
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
   EXPECT_GT(Number("select count(*) from GLFILE"), 0);
   CheckBooks("the period opened again");
+}
+
+
+// The second user of the company on the server: a process of its own (this program again, running only
+// MonthPeerTest), with its own connection and login, told where the company is and where the signals are.
+constexpr const char* kPeerCompany = "BRUL_SCENARIO_PEER_COMPANY";
+constexpr const char* kPeerSignals = "BRUL_SCENARIO_PEER_SIGNALS";
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Waits for the other process's signal file; false after a minute.
+bool AwaitSignal(const std::string& folder, const std::string& name) {
+  for (int i = 0; i < 600; ++i) {
+    if (std::filesystem::exists(folder + "/" + name)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+void Signal(const std::string& folder, const std::string& name) { std::ofstream(folder + "/" + name) << name; }
+
+class MonthRoadOnServerTest : public MonthRoadTest {
+ protected:
+  void SetUp() override {
+    if (Env("BRUL_TEST_SERVER").empty()) GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
+    const db::ServerCredentials c = db::InstallationCredentials();
+    if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
+    MonthRoadTest::SetUp();
+  }
+  std::string CompanyServer() const override { return Env("BRUL_TEST_SERVER"); }
+
+  // BOB, started on this company; he says what he does in lines that begin "peer: ".
+  std::unique_ptr<testing_support::HelperProcess> StartPeer() {
+    testing_support::HelperProcess::Options options;
+    options.program = std::filesystem::read_symlink("/proc/self/exe").string();
+    options.env[kPeerCompany] = Dbs().CompanyLocation();
+    options.env[kPeerSignals] = Dbs().Folder();
+    return std::make_unique<testing_support::HelperProcess>(
+        std::vector<std::string>{"--gtest_filter=MonthPeerTest.*"}, options);
+  }
+  static std::string PeerSays(testing_support::HelperProcess& peer) {
+    for (int guard = 0; guard < 1000; ++guard) {
+      const std::string line = peer.ReadLine(std::chrono::seconds(60));
+      if (line.empty() || line.rfind("peer: ", 0) == 0) return line;
+    }
+    return {};
+  }
+};
+
+// ANN invoices the order and both she and BOB, each on the customer payments screen of a session of their own,
+// pay the same invoice in full. BOB sees ANN's invoice and saves first; ANN's payment, begun on the balance her
+// screen showed, is refused when she saves it, and the invoice is paid once.
+TEST_F(MonthRoadOnServerTest, TwoUsersPayingOneInvoiceAtOncePayItOnce) {
+  PostStock("WIDGET", "MAIN", 2, 20);
+  PickOrder(2);
+  {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice("SO1", "ACME", today_);
+    invoice.Save();
+  }
+  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  CheckBooks("the order invoiced by ANN");
+
+  auto bob = StartPeer();
+  ASSERT_TRUE(bob->Started());
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB sees 1 invoice of ACME, 80 open") << "ANN's committed invoice";
+
+  receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+  EnterPayment(*pay, 80, "CHQ ANN");
+  EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+
+  Signal(Dbs().Folder(), "pay");
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB saved 80");
+  EXPECT_EQ(bob->Wait(std::chrono::seconds(60)), 0) << "BOB's session failed";
+  CheckBooks("BOB's payment");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+
+  {
+    testing_support::TScriptedDialogs refused;
+    refused.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                   ui::mrYes);
+    refused.Expect(ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices", ui::mrOk);
+    pay->btnUpdateClick();
+  }
+  // Nothing of ANN's was written, BOB's payment stands, and her entry is still on her screen to change.
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 1);
+  EXPECT_EQ(Value("select list(PAYREF) from PAYMENT"), "CHQ BOB");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_NEAR(pay->edtAmount->Value(), 80, 0.005);
+  EXPECT_TRUE(pay->btnUpdate->Enabled());
+  CheckBooks("ANN's payment refused");
+  pay->Free();
+
+  // A payment begun again finds nothing left to pay.
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "There are no unpaid invoices for this customer.", ui::mrOk);
+  pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(pay->mdInvoices.RecordCount(), 0);
+  pay->Free();
+
+  PostLedger();
+  CheckBooks("the two users' work posted");
+  const auto balance = [this](const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  };
+  EXPECT_NEAR(balance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(balance("BANK1000"), 80, 0.005) << "one payment in the bank";
+}
+
+// BOB's half of the test above; run on its own it has nothing to do.
+class MonthPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env(kPeerCompany).empty()) GTEST_SKIP() << "Run by MonthRoadOnServerTest as the second user";
+    folder_ = testing_support::MakeTempFolder("brul-peer");
+    std::filesystem::copy_file(std::filesystem::path(testing_support::TemplateFolder()) / "system.fdb",
+                               folder_ + "/System.fdb");
+    company_ = std::make_unique<db::TDatabase>("JOBDATA2");
+    company_->Location = Env(kPeerCompany);
+    company_->Open();
+    system_ = std::make_unique<db::TDatabase>("SystemDB");
+    system_->Location = folder_ + "/System.fdb";
+    shell::TLoginUtils::SetCurrentUserName("BOB");
+    shell::TLoginUtils::SetCurrentUserNum(ledger_tests::kUser + 1);
+  }
+  void TearDown() override {
+    company_.reset();
+    system_.reset();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  static void Say(const std::string& text) {
+    std::printf("peer: %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+  std::unique_ptr<db::TDatabase> company_, system_;
+  std::string folder_;
+};
+
+TEST_F(MonthPeerTest, PaysTheInvoiceOfACMEWhenTold) {
+  receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  double open = 0;
+  for (pay->mdInvoices.First(); !pay->mdInvoices.Eof(); pay->mdInvoices.Next())
+    open += pay->mdInvoices.FieldByName("Balance").AsFloat();
+  Say("BOB sees " + std::to_string(pay->mdInvoices.RecordCount()) + " invoice of ACME, " + base::FloatToStr(open) +
+      " open");
+  ASSERT_TRUE(AwaitSignal(Env(kPeerSignals), "pay"));
+  pay->mdInvoices.First();
+  EnterPayment(*pay, open, "CHQ BOB");
+  testing_support::TScriptedDialogs dialogs;
+  SavePayment(dialogs, *pay);
+  Say("BOB saved " + base::FloatToStr(open));
+  pay->Free();
 }
 
 }  // namespace
