@@ -70,12 +70,19 @@ receivables::TfrmPayWithDeposit* NewCustomerPayment() {
   return pay;
 }
 
-// The payment's whole amount against the invoice in the list, with its reference.
+// The payment against the current invoice of the list, with its reference: the row's whole balance by its Pay
+// button, or less typed into its paid amount.
 void EnterPayment(receivables::TfrmPayWithDeposit& pay, double amount, const std::string& reference) {
   pay.edtAmount->SetValue(amount);
   pay.edtAmountEntered();
   pay.edtPayRef->SetText(reference);
-  pay.PayRow();
+  if (amount >= pay.mdInvoices.FieldByName("Balance").AsFloat()) {
+    pay.PayRow();
+    return;
+  }
+  pay.mdInvoices.Edit();
+  pay.mdInvoices.FieldByName("PaidAmount").SetAsFloat(amount);
+  pay.mdInvoices.Post();
 }
 
 // The payment saved, its question answered yes.
@@ -410,6 +417,18 @@ class MonthRoadTest : public MonthTest {
     jobs::TFrmJobSOPicking::FreeInstance();
     Expect("WIDGET", "MAIN", -qty);
   }
+  // What the order shipped, invoiced to ACME and printed.
+  void InvoiceOrder(const std::string& order) {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice(order, "ACME", today_);
+    invoice.Save();
+    ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  }
+  // An account's balance in the ledger, debits less credits.
+  double GlBalance(const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  }
   // The customer's balance by the invoices and the payments written against them.
   double CustomerBalance() {
     return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
@@ -612,12 +631,7 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
 
   PickOrder(2);
   CheckBooks("the order picked");
-  {
-    core::TSalesInvoice invoice;
-    invoice.LoadOrderInvoice("SO1", "ACME", today_);
-    invoice.Save();
-  }
-  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  InvoiceOrder("SO1");
   CheckBooks("the order invoiced");
   EXPECT_NEAR(Number("select AMOUNT from INVOICE where JOBNO = 'SO1'"), 80, 0.005) << "2 x 40, the line untaxed";
   EXPECT_NEAR(CustomerBalance(), 80, 0.005);
@@ -672,23 +686,19 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("the ledger rows posted in a batch");
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
   // The ledger's control accounts agree with the sub-ledgers' own sums (each type posts to the account of its name).
-  const auto balance = [this](const std::string& account) {
-    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
-                  {account});
-  };
-  EXPECT_NEAR(balance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
-  EXPECT_NEAR(-balance("APLIAB") - balance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
+  EXPECT_NEAR(GlBalance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
+  EXPECT_NEAR(-GlBalance("APLIAB") - GlBalance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
               0.005)
       << "payables";
-  EXPECT_NEAR(-balance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
-  EXPECT_NEAR(balance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
+  EXPECT_NEAR(-GlBalance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
+  EXPECT_NEAR(GlBalance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
   // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
   // average cost to four places, the invoice its cost rounded to cents).
-  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
   // The bank statement agrees with the bank's account: the customer's 80 in, the supplier's 55 out.
   Reconcile(25);
   CheckBooks("the bank reconciled");
-  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), balance("BANK1000"), 0.005);
+  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), GlBalance("BANK1000"), 0.005);
   EXPECT_EQ(Number("select count(*) from PAYMENT where RECONNO is null"), 0);
   EXPECT_EQ(Number("select count(*) from EXPENSEPAID where RECONNO is null and PAID = 'T'"), 0);
   // A second batch finds nothing left and posts nothing twice.
@@ -818,12 +828,7 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   CheckBooks("the order shipped");
   EXPECT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1);
   EXPECT_EQ(Number("select coalesce(sum(SHIPQTY), 0) from SHIPDETL"), 2);
-  {
-    core::TSalesInvoice invoice;
-    invoice.LoadOrderInvoice(order, "ACME", today_);
-    invoice.Save();
-  }
-  ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  InvoiceOrder(order);
   CheckBooks("the order invoiced");
   const double refNo = Number("select REFNO from INVOICE where JOBNO = :P1", {order});
   EXPECT_NEAR(Number("select AMOUNT from INVOICE where REFNO = :P1", {refNo}), 80, 0.005);
@@ -853,15 +858,11 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   PostLedger();
   CheckBooks("the ledger rows posted");
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
-  const auto balance = [this](const std::string& account) {
-    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
-                  {account});
-  };
-  EXPECT_NEAR(balance("ARASSET"), 0, 0.005) << "receivables";
-  EXPECT_NEAR(balance("CUSTDEPOSITLIAB"), 0, 0.005) << "the deposit, taken and applied";
-  EXPECT_NEAR(balance("INVTWIPASSET"), 0, 0.005) << "work in progress";
-  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
-  EXPECT_NEAR(balance("BANK1000"), 80, 0.005) << "the deposit's 30 and the payment's 50";
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("CUSTDEPOSITLIAB"), 0, 0.005) << "the deposit, taken and applied";
+  EXPECT_NEAR(GlBalance("INVTWIPASSET"), 0, 0.005) << "work in progress";
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("BANK1000"), 80, 0.005) << "the deposit's 30 and the payment's 50";
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
@@ -938,6 +939,7 @@ TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothin
 // MonthPeerTest), with its own connection and login, told where the company is and where the signals are.
 constexpr const char* kPeerCompany = "BRUL_SCENARIO_PEER_COMPANY";
 constexpr const char* kPeerSignals = "BRUL_SCENARIO_PEER_SIGNALS";
+constexpr const char* kPeerAmount = "BRUL_SCENARIO_PEER_AMOUNT";  // what BOB pays; empty: all that is open
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -965,8 +967,9 @@ class MonthRoadOnServerTest : public MonthRoadTest {
   std::string CompanyServer() const override { return Env("BRUL_TEST_SERVER"); }
 
   // BOB, started on this company; he says what he does in lines that begin "peer: ".
-  std::unique_ptr<testing_support::HelperProcess> StartPeer() {
+  std::unique_ptr<testing_support::HelperProcess> StartPeer(const std::string& amount = "") {
     testing_support::HelperProcess::Options options;
+    options.env[kPeerAmount] = amount;
     options.program = std::filesystem::read_symlink("/proc/self/exe").string();
     options.env[kPeerCompany] = Dbs().CompanyLocation();
     options.env[kPeerSignals] = Dbs().Folder();
@@ -988,12 +991,7 @@ class MonthRoadOnServerTest : public MonthRoadTest {
 TEST_F(MonthRoadOnServerTest, TwoUsersPayingOneInvoiceAtOncePayItOnce) {
   PostStock("WIDGET", "MAIN", 2, 20);
   PickOrder(2);
-  {
-    core::TSalesInvoice invoice;
-    invoice.LoadOrderInvoice("SO1", "ACME", today_);
-    invoice.Save();
-  }
-  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  InvoiceOrder("SO1");
   CheckBooks("the order invoiced by ANN");
 
   auto bob = StartPeer();
@@ -1037,15 +1035,72 @@ TEST_F(MonthRoadOnServerTest, TwoUsersPayingOneInvoiceAtOncePayItOnce) {
 
   PostLedger();
   CheckBooks("the two users' work posted");
-  const auto balance = [this](const std::string& account) {
-    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
-                  {account});
-  };
-  EXPECT_NEAR(balance("ARASSET"), 0, 0.005) << "receivables";
-  EXPECT_NEAR(balance("BANK1000"), 80, 0.005) << "one payment in the bank";
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("BANK1000"), 80, 0.005) << "one payment in the bank";
 }
 
-// BOB's half of the test above; run on its own it has nothing to do.
+// ANN takes a deposit for the order and, on the deposits dialog of its invoice, applies it; before she saves,
+// BOB pays part of the same invoice on the payments screen. Her application, made against the balance she saw,
+// is refused with the dialog's message, the dialog shows the invoice as BOB left it, and what she applies then
+// leaves the deposit's rest for later.
+TEST_F(MonthRoadOnServerTest, ADepositAppliedToAnInvoiceAnotherUserHasJustPaidIsRefusedAndAppliedAgain) {
+  PostStock("WIDGET", "MAIN", 2, 20);
+  PickOrder(2);
+  TakeDeposit("SO1", 30);
+  InvoiceOrder("SO1");
+  CheckBooks("the order invoiced by ANN, with its deposit");
+  const double refNo = Number("select REFNO from INVOICE where JOBNO = 'SO1'");
+
+  ui::TOwned<sales::TfrmApplyDeposits> d(ui::Create<sales::TfrmApplyDeposits>(nullptr));
+  d->LoadInvoice(refNo);
+  d->ShowInvoiceInfo();
+  d->LoadOpenDeposits();
+  ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+  EXPECT_NEAR(d->edtInvoiceUnpaid->Value(), 80, 0.005);
+  d->memDeposit_.Edit();
+  d->memDeposit_.FieldByName("QTY").SetAsFloat(30);
+  d->memDeposit_.Post();
+
+  auto bob = StartPeer("60");
+  ASSERT_TRUE(bob->Started());
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB sees 1 invoice of ACME, 80 open");
+  Signal(Dbs().Folder(), "pay");
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB saved 60");
+  EXPECT_EQ(bob->Wait(std::chrono::seconds(60)), 0) << "BOB's session failed";
+  CheckBooks("BOB's payment");
+
+  const auto applied = [this] { return Number("select coalesce(APPLIEDAMOUNT, 0) from CUSTDEPOSIT"); };
+  {
+    testing_support::TScriptedDialogs refused;
+    refused.Expect(ui::TMsgDlgType::mtError,
+                   "The unpaid balance of invoice number SO1-1 has changed since you started this deposit session.  "
+                   "Another user may have changed the invoice amount, or posted a payment for the invoice.",
+                   ui::mrOk);
+    d->btnSaveClick();
+  }
+  EXPECT_EQ(applied(), 0) << "nothing of ANN's refused application was written";
+  EXPECT_EQ(Value("select list(PAYREF) from PAYMENT"), "CHQ BOB");
+  EXPECT_NEAR(d->edtInvoiceUnpaid->Value(), 20, 0.005) << "the dialog reloaded the invoice as BOB left it";
+  CheckBooks("ANN's application refused");
+
+  ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+  d->memDeposit_.Edit();
+  d->memDeposit_.FieldByName("QTY").SetAsFloat(20);
+  d->memDeposit_.Post();
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "The deposit application has posted successfully.", ui::mrOk);
+  d->btnSaveClick();
+  EXPECT_NEAR(applied(), 20, 0.005);
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  CheckBooks("ANN's deposit applied to what BOB left");
+
+  PostLedger();
+  CheckBooks("the two users' work posted");
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("CUSTDEPOSITLIAB"), -10, 0.005) << "the deposit's 10 still held for the customer";
+  EXPECT_NEAR(GlBalance("BANK1000"), 90, 0.005) << "the deposit's 30 and BOB's 60";
+}
+
+// BOB's half of the tests above; run on its own it has nothing to do.
 class MonthPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -1084,10 +1139,11 @@ TEST_F(MonthPeerTest, PaysTheInvoiceOfACMEWhenTold) {
       " open");
   ASSERT_TRUE(AwaitSignal(Env(kPeerSignals), "pay"));
   pay->mdInvoices.First();
-  EnterPayment(*pay, open, "CHQ BOB");
+  const double amount = Env(kPeerAmount).empty() ? open : base::StrToFloat(Env(kPeerAmount));
+  EnterPayment(*pay, amount, "CHQ BOB");
   testing_support::TScriptedDialogs dialogs;
   SavePayment(dialogs, *pay);
-  Say("BOB saved " + base::FloatToStr(open));
+  Say("BOB saved " + base::FloatToStr(amount));
   pay->Free();
 }
 
