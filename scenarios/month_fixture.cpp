@@ -56,7 +56,7 @@ void MonthTest::SetUp() {
   // worker on days; the jobs' screens write through the second connection.
   core::FreeBomSettings();
   ibo_ = std::make_unique<core::TdmVyx_IBO>();
-  ibo_->ConfigureConnection("", Dbs().CompanyPath());
+  ibo_->ConfigureConnection(Dbs().Server(), Dbs().CompanyPath());
   ibo_->IB_Vyx_Connection.Connect();
   Exec("INSERT INTO BOMDEFAULT (BOMDEFAULT_ID, METHOD, ZQJOBSEQUENCE, BOMDEF_SHOPRATE_LABOR, BOMDEF_SHOPRATE_OH) "
        "VALUES (1, 'STD', 'F', 30, 12)");

@@ -2,7 +2,12 @@
 // checked after each step; and the bad inputs along the road, each refused with a message and nothing changed.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <tuple>
 
 #include "areas/analysis/operations/po_reports.h"
@@ -45,18 +50,55 @@
 #include "core/ui/tests/program_folder_fixture.h"
 #include "core/data/modules/vyx_error.h"
 #include "scenarios/month_fixture.h"
+#include "platform/db/tests/helper_process.h"
+#include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
 namespace scenarios {
 namespace {
+
+// A new payment of ACME begun on the customer payments screen, the customer chosen in its dialog.
+receivables::TfrmPayWithDeposit* NewCustomerPayment() {
+  testing_support::TModalScript modal;
+  modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
+    d.edtCustName->SetText("ACME");
+    d.btnOK->Click();
+  });
+  receivables::TfrmPayWithDeposit::ShowCustomerPayments();
+  auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+  if (pay) pay->nfBtnnewClick();
+  return pay;
+}
+
+// The payment against the current invoice of the list, with its reference: the row's whole balance by its Pay
+// button, or less typed into its paid amount.
+void EnterPayment(receivables::TfrmPayWithDeposit& pay, double amount, const std::string& reference) {
+  pay.edtAmount->SetValue(amount);
+  pay.edtAmountEntered();
+  pay.edtPayRef->SetText(reference);
+  if (amount >= pay.mdInvoices.FieldByName("Balance").AsFloat()) {
+    pay.PayRow();
+    return;
+  }
+  pay.mdInvoices.Edit();
+  pay.mdInvoices.FieldByName("PaidAmount").SetAsFloat(amount);
+  pay.mdInvoices.Post();
+}
+
+// The payment saved, its question answered yes.
+void SavePayment(testing_support::TScriptedDialogs& dialogs, receivables::TfrmPayWithDeposit& pay) {
+  dialogs.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                 ui::mrYes);
+  pay.btnUpdateClick();
+}
 
 class MonthRoadTest : public MonthTest {
  protected:
   // The made item's bill of two levels: a WIDGET takes two RAW and a SUB, made from one RAW; each level has a
   // sequence at MILL.
   void TwoLevelBill() {
-    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, MORP, COST, STDCOSTQTY) VALUES ('SUB', 'Sub-assembly', 'EA', "
-         "'M', 0, 1)");
+    Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, LOCATIONR, MORP, COST, STDCOSTQTY) VALUES ('SUB', "
+         "'Sub-assembly', 'EA', 'MAIN', 'MAIN', 'M', 0, 1)");
     Exec("UPDATE ITEM SET MORP = 'M', STDCOSTQTY = 1 WHERE ITEMCODE = 'WIDGET'");
     Exec("UPDATE ITEM SET MORP = 'P' WHERE ITEMCODE = 'RAW'");
     int line = 0;
@@ -71,8 +113,9 @@ class MonthRoadTest : public MonthTest {
     for (const auto& [master, parent, child, usage] :
          {std::tuple<double, const char*, const char*, double>{1001, "WIDGET", "RAW", 2}, {1001, "WIDGET", "SUB", 1},
           {1002, "SUB", "RAW", 1}})
-      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, FIXORVAR, "
-           "SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Input', ?, ?, 'V', 0, 0)",
+      Exec("INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, DESCTYPE, UOM, INOUT, LINNO, USAGE, "
+           "FIXORVAR, SCRPERCE, COSTRATIO) VALUES (GEN_ID(NEXTUNIID, 1), ?, ?, ?, 'S', 'Stock', 'EA', 'Input', ?, ?, "
+           "'V', 0, 0)",
            {master, std::string(parent), std::string(child), ++line, usage});
   }
   // The roll-up's breakdown of the item, summed over both levels.
@@ -141,16 +184,16 @@ class MonthRoadTest : public MonthTest {
     form->Free();
     Expect(item, loc, counted - onHand);
   }
-  purchasing::TFrmPOReceipts* OpenReceipts() {
-    purchasing::TFrmPOReceipts::ShowReceipts("P1", 0);
+  purchasing::TFrmPOReceipts* OpenReceipts(const std::string& poNo = "P1", double line = 1) {
+    purchasing::TFrmPOReceipts::ShowReceipts(poNo, 0);
     auto* form = coreui::TVyxForm::FindInstance<purchasing::TFrmPOReceipts>();
     EXPECT_NE(form, nullptr);
-    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(1.0)));
+    if (form) EXPECT_TRUE(form->dxPoDetl.Locate("UNIQU_", base::Variant(line)));
     return form;
   }
   // The PO's line received over two locations in one receipt.
-  void ReceivePO(double main, double dock) {
-    purchasing::TFrmPOReceipts* form = OpenReceipts();
+  void ReceivePO(double main, double dock, const std::string& poNo = "P1", double line = 1) {
+    purchasing::TFrmPOReceipts* form = OpenReceipts(poNo, line);
     ASSERT_NE(form, nullptr);
     form->dxPoDetl.Edit();
     form->dxPoDetl.FieldByName("RECEIPT_QTY").SetText(base::FloatToStr(main));
@@ -205,52 +248,60 @@ class MonthRoadTest : public MonthTest {
       Exec("INSERT INTO STAGECOST (UNIID, JOBNO, REFNO, TYPES, COST) VALUES (?, 'J1', 11, ?, 0)",
            {base::Variant(id++), base::Variant(std::string(type))});
   }
-  // J1 ticked on the control panel's New list and released; no traveler printed.
-  void ReleaseOnControlPanel() {
-    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+  // The jobs ticked on the control panel's New list and released; no traveler printed.
+  void ReleaseOnControlPanel(const std::vector<std::string>& jobNos = {"J1"}) {
+    jobs::TFrmJobCtrlPnl::ShowPanel(jobNos.size() == 1 ? jobNos[0] : "");
     jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->Action(), jobs::jcpNew);
-    ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant("J1")));
     testing_support::TModalScript modal;
     modal.On<jobs::TfrmJobReleaseWarning>([](jobs::TfrmJobReleaseWarning& f) {
       f.rbRelease->UserClick();
       f.btnOK->Click();
     });
-    panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
-    panel->grdNewJobs->UserToggleCheck();
-    EXPECT_EQ(panel->PendingNew, 1);
+    for (const std::string& jobNo : jobNos) {
+      ASSERT_TRUE(panel->dxNewJobs.Locate("JOBNO", base::Variant(jobNo))) << jobNo;
+      panel->grdNewJobs->SetFocusedColumn(panel->grdNewJobs->ColumnByFieldName("CHANGE_STATUS"));
+      panel->grdNewJobs->UserToggleCheck();
+    }
+    EXPECT_EQ(panel->PendingNew, static_cast<int>(jobNos.size()));
     dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "print a traveler", ui::mrNo);
     panel->btnUpdateNew->Click();
     panel->Free();
   }
-  // The finished J1 selected on the control panel's Finished list and closed.
-  void CloseOnControlPanel() {
-    jobs::TFrmJobCtrlPnl::ShowPanel("J1");
+  // Every finished job selected on the control panel's Finished list and closed.
+  void CloseOnControlPanel(const std::string& jobNo = "J1", int finished = 1) {
+    jobs::TFrmJobCtrlPnl::ShowPanel(jobNo);
     jobs::TFrmJobCtrlPnl* panel = jobs::TFrmJobCtrlPnl::Instance();
     ASSERT_NE(panel, nullptr);
+    if (jobNo.empty()) panel->rgpAction->UserSelect(jobs::jcpFinished);
     EXPECT_EQ(panel->Action(), jobs::jcpFinished);
     panel->btnSelectAllFinished->Click();
-    EXPECT_EQ(panel->PendingFinished, 1);
+    EXPECT_EQ(panel->PendingFinished, finished);
     dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to Close the selected jobs?", ui::mrYes);
     panel->btnUpdateFinished->Click();
     panel->Free();
   }
-  void IssueToJob(const std::string& loc, double qty) {
+  // The job's input line of the item issued from the location on the job issues screen.
+  void IssueToJob(const std::string& loc, double qty, const std::string& jobNo = "J1",
+                  const std::string& item = "RAW") {
     ui::TOwned<jobs::TFrmJobLnIssue> form(
         ui::Create<jobs::TFrmJobLnIssue>(nullptr, jobs::TJobLnIssueVariant::JobIssues()));
-    form->LoadJob("J1");
-    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(900.0)));
+    form->LoadJob(jobNo);
+    const double line = Number("select min(JOBDETNO) from JOBDETL where JOBNO = :P1 and REFID = :P2 and INOUT = "
+                               "'Input'",
+                               {jobNo, item});
+    ASSERT_TRUE(form->dxLines.Locate("JOBDETNO", base::Variant(line))) << item << " on " << jobNo;
     jobs::TDmJbLnTrxn* module = form->GetLineModule();
     ASSERT_NE(module, nullptr);
     ASSERT_TRUE(module->dxItemInv.Locate("ITEMLOC", base::Variant(loc)));
     module->SetLineQty(qty);
     ASSERT_TRUE(module->PostPendingEdit());
     ASSERT_TRUE(form->PostEntries());
-    Expect("RAW", loc, -qty);
+    Expect(item, loc, -qty);
   }
-  void PostLabour(double fromHour, double toHour, double completed) {
-    jobs::TfrmJobTrackLabor::ShowLabor("J1", false, "");
+  void PostLabour(double fromHour, double toHour, double completed, const std::string& jobNo = "J1") {
+    jobs::TfrmJobTrackLabor::ShowLabor(jobNo, false, "");
     jobs::TfrmJobTrackLabor* form = jobs::TfrmJobTrackLabor::Instance();
     ASSERT_NE(form, nullptr);
     const base::TDateTime day = base::Date() - 1.0;
@@ -267,20 +318,23 @@ class MonthRoadTest : public MonthTest {
     form->btnLaborUpdateClick();
     form->Free();
   }
-  void ReceiveFromJob(double qty) {
+  // The job's one output received into its receipt location on the job receipts screen.
+  void ReceiveFromJob(double qty, const std::string& jobNo = "J1", const std::string& item = "WIDGET") {
     ui::TOwned<jobs::TFrmJobReceipts> form(ui::Create<jobs::TFrmJobReceipts>(nullptr));
-    ASSERT_TRUE(form->LoadJob("J1"));
+    ASSERT_TRUE(form->LoadJob(jobNo));
     form->dxOutputs.Edit();
     form->dxOutputs.FieldByName("RECEIPT_QTY").SetAsFloat(qty);
     form->dxOutputs.Post();
     ASSERT_TRUE(form->PostReceipts());
-    Expect("WIDGET", "MAIN", qty);
+    Expect(item, "MAIN", qty);
   }
   // The job's cost by the stock ledger and the sequences' cost rows: what went in less what came out.
-  double JobWip() {
-    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = 'J1' and TYPES = 'ISSUE'") +
-           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = 'J1'") -
-           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where TYPES = 'JOBREC' and ITEMCODE = 'WIDGET'");
+  double JobWip(const std::string& jobNo = "J1") {
+    return -Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = :P1 and TYPES = 'ISSUE'",
+                   {jobNo}) +
+           Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = :P1", {jobNo}) -
+           Number("select coalesce(sum(QTY * COST), 0) from ITEMH where ITEMH_JOBNO = :P1 and TYPES = 'JOBREC'",
+                  {jobNo});
   }
   // The bank CHQ reconciled from nothing: every line of the statement matched, the new balance as typed.
   void Reconcile(double statementBalance) {
@@ -363,6 +417,18 @@ class MonthRoadTest : public MonthTest {
     jobs::TFrmJobSOPicking::FreeInstance();
     Expect("WIDGET", "MAIN", -qty);
   }
+  // What the order shipped, invoiced to ACME and printed.
+  void InvoiceOrder(const std::string& order) {
+    core::TSalesInvoice invoice;
+    invoice.LoadOrderInvoice(order, "ACME", today_);
+    invoice.Save();
+    ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  }
+  // An account's balance in the ledger, debits less credits.
+  double GlBalance(const std::string& account) {
+    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
+                  {account});
+  }
   // The customer's balance by the invoices and the payments written against them.
   double CustomerBalance() {
     return Number("select coalesce(sum(AMOUNT), 0) from INVOICE where CUSTNAME = 'ACME'") -
@@ -370,11 +436,11 @@ class MonthRoadTest : public MonthTest {
                   "I.CUSTNAME = 'ACME'");
   }
   // The job's net WIP as the WIP value report builds it.
-  double ReportedWip() {
+  double ReportedWip(const std::string& jobNo = "J1") {
     ui::TOwned<analysis::TfrmWIPValue> report(ui::Create<analysis::TfrmWIPValue>(nullptr));
     report->BuildWIPTable();
     db::TMemData& t = report->tblWIPValue;
-    return t.Locate("JOBNO", base::Variant("J1")) ? t.FieldByName("NetWIP").AsFloat() : 0;
+    return t.Locate("JOBNO", base::Variant(jobNo)) ? t.FieldByName("NetWIP").AsFloat() : 0;
   }
   // Received, not invoiced, as the "Received Not Invoiced Listing" builds it over every open order.
   double ReportedReceivedNotInvoiced() {
@@ -565,25 +631,13 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
 
   PickOrder(2);
   CheckBooks("the order picked");
-  {
-    core::TSalesInvoice invoice;
-    invoice.LoadOrderInvoice("SO1", "ACME", today_);
-    invoice.Save();
-  }
-  ASSERT_TRUE(core::SetInvoiceStatus("SO1", "Printed", 1));
+  InvoiceOrder("SO1");
   CheckBooks("the order invoiced");
   EXPECT_NEAR(Number("select AMOUNT from INVOICE where JOBNO = 'SO1'"), 80, 0.005) << "2 x 40, the line untaxed";
   EXPECT_NEAR(CustomerBalance(), 80, 0.005);
   {
-    testing_support::TModalScript modal;
-    modal.On<receivables::TfrmSelectARCustomer>([](receivables::TfrmSelectARCustomer& d) {
-      d.edtCustName->SetText("ACME");
-      d.btnOK->Click();
-    });
-    receivables::TfrmPayWithDeposit::ShowCustomerPayments();
-    auto* pay = coreui::TVyxForm::FindInstance<receivables::TfrmPayWithDeposit>();
+    receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
     ASSERT_NE(pay, nullptr);
-    pay->nfBtnnewClick();
     ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
     // A payment larger than the invoice is refused and writes nothing.
     const double bookedBefore = CustomerBalance();
@@ -602,13 +656,9 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
     EXPECT_NEAR(CustomerBalance(), bookedBefore, 0.005);
     CheckBooks("a payment larger than the invoice");
 
-    pay->edtAmount->SetValue(80.0);
-    pay->edtAmountEntered();
-    pay->PayRow();
+    EnterPayment(*pay, 80, "CHQ 501");
     EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
-    dialogs_.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
-                    ui::mrYes);
-    pay->btnUpdateClick();
+    SavePayment(dialogs_, *pay);
     pay->Free();
   }
   CheckBooks("the customer's payment applied");
@@ -636,23 +686,19 @@ TEST_F(MonthRoadTest, AMonthOfStockPurchasesAndPostingKeepsTheBooks) {
   CheckBooks("the ledger rows posted in a batch");
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
   // The ledger's control accounts agree with the sub-ledgers' own sums (each type posts to the account of its name).
-  const auto balance = [this](const std::string& account) {
-    return Number("select coalesce(sum(DEBIT), 0) - coalesce(sum(CREDIT), 0) from GLFILE where ACCOTNO = :P1",
-                  {account});
-  };
-  EXPECT_NEAR(balance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
-  EXPECT_NEAR(-balance("APLIAB") - balance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
+  EXPECT_NEAR(GlBalance("ARASSET"), CustomerBalance(), 0.005) << "receivables";
+  EXPECT_NEAR(-GlBalance("APLIAB") - GlBalance("APTAXPORTIONLIAB"), Number("select coalesce(sum(APPROAMT - coalesce(AMOUNTPAID, 0)), 0) from EXPENSEHEAD"),
               0.005)
       << "payables";
-  EXPECT_NEAR(-balance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
-  EXPECT_NEAR(balance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
+  EXPECT_NEAR(-GlBalance("PORNILIAB"), ReceivedNotInvoiced(), 0.005) << "received, not invoiced";
+  EXPECT_NEAR(GlBalance("INVTWIPASSET"), JobWip(), 0.005) << "work in progress";
   // What was picked is all invoiced: the clearing account is left with less than a cent (the pick books the
   // average cost to four places, the invoice its cost rounded to cents).
-  EXPECT_NEAR(balance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
   // The bank statement agrees with the bank's account: the customer's 80 in, the supplier's 55 out.
   Reconcile(25);
   CheckBooks("the bank reconciled");
-  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), balance("BANK1000"), 0.005);
+  EXPECT_NEAR(Number("select NEWBLAN from RECONCIL where REF = 'ST-1'"), GlBalance("BANK1000"), 0.005);
   EXPECT_EQ(Number("select count(*) from PAYMENT where RECONNO is null"), 0);
   EXPECT_EQ(Number("select count(*) from EXPENSEPAID where RECONNO is null and PAID = 'T'"), 0);
   // A second batch finds nothing left and posts nothing twice.
@@ -717,9 +763,64 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
             6 - 3);
   EXPECT_EQ(Number("select count(*) from MRPPLAN where MRPPLAN_CONVERT = 1 and MRPPLAN_CONVERTED = 0"), 0);
 
-  // The made items at hand (the other road makes them on a job), picked, shipped on the order screen,
-  // invoiced, and the deposit applied to the invoice.
-  PostStock("WIDGET", "MAIN", 2, 20);
+  // The order's part received on the PO receipts screen, all at MAIN.
+  const std::string po = Value("select PONUM from PORDER where SUPPNAME = 'Acme'");
+  ReceivePO(3, 0, po, Number("select UNIQU_ from PODETL where PONUM = :P1 and REFERENCE = 'RAW'", {po}));
+  CheckBooks("the MRP's purchase order received");
+  EXPECT_EQ(Number("select QTYR from PODETL where PONUM = :P1", {po}), 3);
+
+  // The two jobs released together on the control panel, then worked level by level through the jobs' screens:
+  // material issued, labour posted, the outputs received (the final receipt finishes the job), and closed.
+  const auto jobMaking = [this](const std::string& item) {
+    return Value("select min(D.JOBNO) from JOBDETL D join JOBS J on J.JOBNO = D.JOBNO where J.JOBS_MRPPLAN_ID is "
+                 "not null and D.INOUT = 'Output' and D.REFID = '" + item + "'");
+  };
+  const std::string subJob = jobMaking("SUB"), widgetJob = jobMaking("WIDGET");
+  ASSERT_NE(subJob, widgetJob);
+  ReleaseOnControlPanel({subJob, widgetJob});
+  for (const std::string& j : {subJob, widgetJob})
+    EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + j + "'"), "RELEASED") << j;
+  CheckBooks("the MRP's jobs released");
+
+  // Six RAW at 4 on average: three on hand at 4 and the PO's three at the part's price on the order.
+  const double rawCost = Number("select AVGCOST from ITEM where ITEMCODE = 'RAW'");
+  IssueToJob("MAIN", 2, subJob);
+  CheckBooks("material issued to the SUB job");
+  EXPECT_NEAR(JobWip(subJob), 2 * rawCost, 0.005);
+  PostLabour(8, 9, 2, subJob);
+  CheckBooks("labour posted on the SUB job");
+  const double subCost = JobWip(subJob);
+  EXPECT_NEAR(subCost - 2 * rawCost,
+              Number("select coalesce(sum(COST), 0) from STAGECOST where JOBNO = :P1", {subJob}), 0.005);
+  EXPECT_GT(subCost, 2 * rawCost) << "the hour's labour and overhead";
+  EXPECT_NEAR(ReportedWip(subJob), subCost, 0.005) << "the WIP value report";
+  ReceiveFromJob(2, subJob, "SUB");
+  CheckBooks("the SUBs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + subJob + "'"), "FINISHED");
+  EXPECT_NEAR(JobWip(subJob), 0, 0.005) << "the final receipt takes the job's whole cost";
+  EXPECT_NEAR(Number("select AVGCOST from ITEM where ITEMCODE = 'SUB'"), subCost / 2, 0.005);
+
+  IssueToJob("MAIN", 4, widgetJob);
+  IssueToJob("MAIN", 2, widgetJob, "SUB");
+  CheckBooks("material issued to the WIDGET job");
+  EXPECT_NEAR(JobWip(widgetJob), 4 * rawCost + subCost, 0.01);
+  PostLabour(9, 10, 2, widgetJob);
+  CheckBooks("labour posted on the WIDGET job");
+  const double widgetCost = JobWip(widgetJob);
+  EXPECT_NEAR(ReportedWip(widgetJob), widgetCost, 0.005) << "the WIP value report";
+  ReceiveFromJob(2, widgetJob, "WIDGET");
+  CheckBooks("the WIDGETs received");
+  EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + widgetJob + "'"), "FINISHED");
+  EXPECT_NEAR(JobWip(widgetJob), 0, 0.005) << "the final receipt takes the job's whole cost";
+
+  CloseOnControlPanel("", 2);
+  for (const std::string& j : {subJob, widgetJob}) {
+    EXPECT_EQ(Value("select JOBSTATS from JOBS where JOBNO = '" + j + "'"), "CLOSED") << j;
+    EXPECT_NEAR(JobWip(j), 0, 0.005) << "closing moves no cost";
+  }
+  CheckBooks("the MRP's jobs closed");
+
+  // The WIDGETs made, picked, shipped on the order screen, invoiced, and the deposit applied to the invoice.
   const double line = Number("select JOBDETNO from JOBDETL where JOBNO = :P1 and REFID = 'WIDGET'", {order});
   PickLine(order, line, 2);
   CheckBooks("the order picked");
@@ -727,12 +828,7 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   CheckBooks("the order shipped");
   EXPECT_EQ(Number("select count(*) from SHIPMASTER where JOBNO = :P1", {order}), 1);
   EXPECT_EQ(Number("select coalesce(sum(SHIPQTY), 0) from SHIPDETL"), 2);
-  {
-    core::TSalesInvoice invoice;
-    invoice.LoadOrderInvoice(order, "ACME", today_);
-    invoice.Save();
-  }
-  ASSERT_TRUE(core::SetInvoiceStatus(order, "Printed", 1));
+  InvoiceOrder(order);
   CheckBooks("the order invoiced");
   const double refNo = Number("select REFNO from INVOICE where JOBNO = :P1", {order});
   EXPECT_NEAR(Number("select AMOUNT from INVOICE where REFNO = :P1", {refNo}), 80, 0.005);
@@ -740,6 +836,33 @@ TEST_F(MonthRoadTest, AnOrderTakenOnTheOrderScreenIsPlannedByMrpIntoJobsAndAPurc
   CheckBooks("the deposit applied");
   EXPECT_NEAR(Number("select APPLIEDAMOUNT from CUSTDEPOSIT"), 30, 0.005);
   EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 50, 0.005);
+  EXPECT_NEAR(CustomerBalance(), 50, 0.005);
+
+  // What the deposit left of the invoice paid on the customer payments screen.
+  {
+    receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+    ASSERT_NE(pay, nullptr);
+    ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+    EXPECT_NEAR(pay->mdInvoices.FieldByName("Balance").AsFloat(), 50, 0.005) << "the invoice less the deposit";
+    EnterPayment(*pay, 50, "CHQ 502");
+    EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+    SavePayment(dialogs_, *pay);
+    pay->Free();
+  }
+  CheckBooks("the invoice paid after the deposit");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_NEAR(Number("select AMOUNT - coalesce(PAIDAMOUNT, 0) from INVOICE where REFNO = :P1", {refNo}), 0, 0.005);
+  EXPECT_NE(Value("select FULLPAYDATE from INVOICE where REFNO = " + base::FloatToStr(refNo)), "<null>");
+
+  // The month's rows posted: the customer's account, the deposits held and the work in progress all net to zero.
+  PostLedger();
+  CheckBooks("the ledger rows posted");
+  EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("CUSTDEPOSITLIAB"), 0, 0.005) << "the deposit, taken and applied";
+  EXPECT_NEAR(GlBalance("INVTWIPASSET"), 0, 0.005) << "work in progress";
+  EXPECT_NEAR(GlBalance("PICKNOTINVCASSET"), 0, 0.005) << "picked, not invoiced";
+  EXPECT_NEAR(GlBalance("BANK1000"), 80, 0.005) << "the deposit's 30 and the payment's 50";
 }
 
 TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothing) {
@@ -809,6 +932,219 @@ TEST_F(MonthRoadTest, BadInputsAlongTheRoadAreRefusedWithAMessageAndChangeNothin
   EXPECT_EQ(Number("select count(*) from LEDGERTRANS where coalesce(TRANSPOSTED, 'F') <> 'T'"), 0);
   EXPECT_GT(Number("select count(*) from GLFILE"), 0);
   CheckBooks("the period opened again");
+}
+
+
+// The second user of the company on the server: a process of its own (this program again, running only
+// MonthPeerTest), with its own connection and login, told where the company is and where the signals are.
+constexpr const char* kPeerCompany = "BRUL_SCENARIO_PEER_COMPANY";
+constexpr const char* kPeerSignals = "BRUL_SCENARIO_PEER_SIGNALS";
+constexpr const char* kPeerAmount = "BRUL_SCENARIO_PEER_AMOUNT";  // what BOB pays; empty: all that is open
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+// Waits for the other process's signal file; false after a minute.
+bool AwaitSignal(const std::string& folder, const std::string& name) {
+  for (int i = 0; i < 600; ++i) {
+    if (std::filesystem::exists(folder + "/" + name)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+void Signal(const std::string& folder, const std::string& name) { std::ofstream(folder + "/" + name) << name; }
+
+class MonthRoadOnServerTest : public MonthRoadTest {
+ protected:
+  void SetUp() override {
+    if (Env("BRUL_TEST_SERVER").empty()) GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
+    const db::ServerCredentials c = db::InstallationCredentials();
+    if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
+    MonthRoadTest::SetUp();
+  }
+  std::string CompanyServer() const override { return Env("BRUL_TEST_SERVER"); }
+
+  // BOB, started on this company; he says what he does in lines that begin "peer: ".
+  std::unique_ptr<testing_support::HelperProcess> StartPeer(const std::string& amount = "") {
+    testing_support::HelperProcess::Options options;
+    options.env[kPeerAmount] = amount;
+    options.program = std::filesystem::read_symlink("/proc/self/exe").string();
+    options.env[kPeerCompany] = Dbs().CompanyLocation();
+    options.env[kPeerSignals] = Dbs().Folder();
+    return std::make_unique<testing_support::HelperProcess>(
+        std::vector<std::string>{"--gtest_filter=MonthPeerTest.*"}, options);
+  }
+  static std::string PeerSays(testing_support::HelperProcess& peer) {
+    for (int guard = 0; guard < 1000; ++guard) {
+      const std::string line = peer.ReadLine(std::chrono::seconds(60));
+      if (line.empty() || line.rfind("peer: ", 0) == 0) return line;
+    }
+    return {};
+  }
+};
+
+// ANN invoices the order and both she and BOB, each on the customer payments screen of a session of their own,
+// pay the same invoice in full. BOB sees ANN's invoice and saves first; ANN's payment, begun on the balance her
+// screen showed, is refused when she saves it, and the invoice is paid once.
+TEST_F(MonthRoadOnServerTest, TwoUsersPayingOneInvoiceAtOncePayItOnce) {
+  PostStock("WIDGET", "MAIN", 2, 20);
+  PickOrder(2);
+  InvoiceOrder("SO1");
+  CheckBooks("the order invoiced by ANN");
+
+  auto bob = StartPeer();
+  ASSERT_TRUE(bob->Started());
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB sees 1 invoice of ACME, 80 open") << "ANN's committed invoice";
+
+  receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  ASSERT_EQ(pay->mdInvoices.RecordCount(), 1);
+  EnterPayment(*pay, 80, "CHQ ANN");
+  EXPECT_NEAR(pay->AmtToMatch(), 0, 0.005);
+
+  Signal(Dbs().Folder(), "pay");
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB saved 80");
+  EXPECT_EQ(bob->Wait(std::chrono::seconds(60)), 0) << "BOB's session failed";
+  CheckBooks("BOB's payment");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+
+  {
+    testing_support::TScriptedDialogs refused;
+    refused.Expect(ui::TMsgDlgType::mtConfirmation, "Are you sure you wish to save this Customer Payment record",
+                   ui::mrYes);
+    refused.Expect(ui::TMsgDlgType::mtInformation, "Sorry - You may not over pay any invoices", ui::mrOk);
+    pay->btnUpdateClick();
+  }
+  // Nothing of ANN's was written, BOB's payment stands, and her entry is still on her screen to change.
+  EXPECT_EQ(Number("select count(*) from PAYMASTER"), 1);
+  EXPECT_EQ(Value("select list(PAYREF) from PAYMENT"), "CHQ BOB");
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  EXPECT_NEAR(pay->edtAmount->Value(), 80, 0.005);
+  EXPECT_TRUE(pay->btnUpdate->Enabled());
+  CheckBooks("ANN's payment refused");
+  pay->Free();
+
+  // A payment begun again finds nothing left to pay.
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "There are no unpaid invoices for this customer.", ui::mrOk);
+  pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  EXPECT_EQ(pay->mdInvoices.RecordCount(), 0);
+  pay->Free();
+
+  PostLedger();
+  CheckBooks("the two users' work posted");
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("BANK1000"), 80, 0.005) << "one payment in the bank";
+}
+
+// ANN takes a deposit for the order and, on the deposits dialog of its invoice, applies it; before she saves,
+// BOB pays part of the same invoice on the payments screen. Her application, made against the balance she saw,
+// is refused with the dialog's message, the dialog shows the invoice as BOB left it, and what she applies then
+// leaves the deposit's rest for later.
+TEST_F(MonthRoadOnServerTest, ADepositAppliedToAnInvoiceAnotherUserHasJustPaidIsRefusedAndAppliedAgain) {
+  PostStock("WIDGET", "MAIN", 2, 20);
+  PickOrder(2);
+  TakeDeposit("SO1", 30);
+  InvoiceOrder("SO1");
+  CheckBooks("the order invoiced by ANN, with its deposit");
+  const double refNo = Number("select REFNO from INVOICE where JOBNO = 'SO1'");
+
+  ui::TOwned<sales::TfrmApplyDeposits> d(ui::Create<sales::TfrmApplyDeposits>(nullptr));
+  d->LoadInvoice(refNo);
+  d->ShowInvoiceInfo();
+  d->LoadOpenDeposits();
+  ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+  EXPECT_NEAR(d->edtInvoiceUnpaid->Value(), 80, 0.005);
+  d->memDeposit_.Edit();
+  d->memDeposit_.FieldByName("QTY").SetAsFloat(30);
+  d->memDeposit_.Post();
+
+  auto bob = StartPeer("60");
+  ASSERT_TRUE(bob->Started());
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB sees 1 invoice of ACME, 80 open");
+  Signal(Dbs().Folder(), "pay");
+  EXPECT_EQ(PeerSays(*bob), "peer: BOB saved 60");
+  EXPECT_EQ(bob->Wait(std::chrono::seconds(60)), 0) << "BOB's session failed";
+  CheckBooks("BOB's payment");
+
+  const auto applied = [this] { return Number("select coalesce(APPLIEDAMOUNT, 0) from CUSTDEPOSIT"); };
+  {
+    testing_support::TScriptedDialogs refused;
+    refused.Expect(ui::TMsgDlgType::mtError,
+                   "The unpaid balance of invoice number SO1-1 has changed since you started this deposit session.  "
+                   "Another user may have changed the invoice amount, or posted a payment for the invoice.",
+                   ui::mrOk);
+    d->btnSaveClick();
+  }
+  EXPECT_EQ(applied(), 0) << "nothing of ANN's refused application was written";
+  EXPECT_EQ(Value("select list(PAYREF) from PAYMENT"), "CHQ BOB");
+  EXPECT_NEAR(d->edtInvoiceUnpaid->Value(), 20, 0.005) << "the dialog reloaded the invoice as BOB left it";
+  CheckBooks("ANN's application refused");
+
+  ASSERT_EQ(d->memDeposit_.RecordCount(), 1);
+  d->memDeposit_.Edit();
+  d->memDeposit_.FieldByName("QTY").SetAsFloat(20);
+  d->memDeposit_.Post();
+  dialogs_.Expect(ui::TMsgDlgType::mtInformation, "The deposit application has posted successfully.", ui::mrOk);
+  d->btnSaveClick();
+  EXPECT_NEAR(applied(), 20, 0.005);
+  EXPECT_NEAR(CustomerBalance(), 0, 0.005);
+  CheckBooks("ANN's deposit applied to what BOB left");
+
+  PostLedger();
+  CheckBooks("the two users' work posted");
+  EXPECT_NEAR(GlBalance("ARASSET"), 0, 0.005) << "receivables";
+  EXPECT_NEAR(GlBalance("CUSTDEPOSITLIAB"), -10, 0.005) << "the deposit's 10 still held for the customer";
+  EXPECT_NEAR(GlBalance("BANK1000"), 90, 0.005) << "the deposit's 30 and BOB's 60";
+}
+
+// BOB's half of the tests above; run on its own it has nothing to do.
+class MonthPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Env(kPeerCompany).empty()) GTEST_SKIP() << "Run by MonthRoadOnServerTest as the second user";
+    folder_ = testing_support::MakeTempFolder("brul-peer");
+    std::filesystem::copy_file(std::filesystem::path(testing_support::TemplateFolder()) / "system.fdb",
+                               folder_ + "/System.fdb");
+    company_ = std::make_unique<db::TDatabase>("JOBDATA2");
+    company_->Location = Env(kPeerCompany);
+    company_->Open();
+    system_ = std::make_unique<db::TDatabase>("SystemDB");
+    system_->Location = folder_ + "/System.fdb";
+    shell::TLoginUtils::SetCurrentUserName("BOB");
+    shell::TLoginUtils::SetCurrentUserNum(ledger_tests::kUser + 1);
+  }
+  void TearDown() override {
+    company_.reset();
+    system_.reset();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  static void Say(const std::string& text) {
+    std::printf("peer: %s\n", text.c_str());
+    std::fflush(stdout);
+  }
+  std::unique_ptr<db::TDatabase> company_, system_;
+  std::string folder_;
+};
+
+TEST_F(MonthPeerTest, PaysTheInvoiceOfACMEWhenTold) {
+  receivables::TfrmPayWithDeposit* pay = NewCustomerPayment();
+  ASSERT_NE(pay, nullptr);
+  double open = 0;
+  for (pay->mdInvoices.First(); !pay->mdInvoices.Eof(); pay->mdInvoices.Next())
+    open += pay->mdInvoices.FieldByName("Balance").AsFloat();
+  Say("BOB sees " + std::to_string(pay->mdInvoices.RecordCount()) + " invoice of ACME, " + base::FloatToStr(open) +
+      " open");
+  ASSERT_TRUE(AwaitSignal(Env(kPeerSignals), "pay"));
+  pay->mdInvoices.First();
+  const double amount = Env(kPeerAmount).empty() ? open : base::StrToFloat(Env(kPeerAmount));
+  EnterPayment(*pay, amount, "CHQ BOB");
+  testing_support::TScriptedDialogs dialogs;
+  SavePayment(dialogs, *pay);
+  Say("BOB saved " + base::FloatToStr(amount));
+  pay->Free();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,7 +22,6 @@
 // Given by the build (brul_build_paths).
 extern const char* const BRUL_SCENARIO_USER;
 
-namespace fs = std::filesystem;
 using testing_support::HelperProcess;
 
 namespace {
@@ -42,28 +40,15 @@ class MonthServerTest : public ::testing::Test {
     if (!server || !*server) GTEST_SKIP() << "No Firebird server for this run (bash scripts/test.sh starts one)";
     const db::ServerCredentials c = db::InstallationCredentials();
     if (c.user.empty() || c.password.empty()) GTEST_SKIP() << "The server's user and password are not set";
-    folder_ = testing_support::MakeTempFolder("brul-scenario");
-    // The server may run as a user of its own: it must reach the folder and write the file.
-    fs::permissions(folder_, fs::perms::all);
-    const std::string path = folder_ + "/company.fdb";
-    fs::copy_file(fs::path(testing_support::TemplateFolder()) / "company.fdb", path);
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                              fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-    location_ = std::string(server) + ":" + path;
-    books_ = std::make_unique<db::TDatabase>("SCENARIO_BOOKS");
-    books_->Location = location_;
-    books_->Open();
+    dbs_ = std::make_unique<testing_support::TempDatabases>(server);
+    location_ = dbs_->CompanyLocation();
+    books_ = &dbs_->Company();
     for (const char* loc : {"MAIN", "DOCK"})
       books_->Execute("INSERT INTO LOCATIONS (LOCID) VALUES (?)", {base::Variant(std::string(loc))});
     books_->Execute("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LOCATION, AVGCOST, COST) VALUES ('RAW', "
                     "'Bought part', 'EA', 'MAIN', 4, 4)");
   }
-  void TearDown() override {
-    books_.reset();
-    if (folder_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  void TearDown() override { dbs_.reset(); }
 
   std::unique_ptr<HelperProcess> StartUser(const std::string& user, const std::string& rounds,
                                            const std::string& lockTimeout = "10") {
@@ -92,7 +77,7 @@ class MonthServerTest : public ::testing::Test {
     books_->Close();
     books_->Open();
     db::TQuery q;
-    q.SetDatabase(books_.get());
+    q.SetDatabase(books_);
     q.SQL = sql;
     q.Open();
     const double v = q.Eof() || q.Fields(0).IsNull() ? 0 : q.Fields(0).AsFloat();
@@ -117,8 +102,9 @@ class MonthServerTest : public ::testing::Test {
       EXPECT_NE(c.find("another user"), std::string::npos) << "a conflict reached the user unexplained: " << c;
   }
 
-  std::string folder_, location_;
-  std::unique_ptr<db::TDatabase> books_;
+  std::unique_ptr<testing_support::TempDatabases> dbs_;
+  std::string location_;
+  db::TDatabase* books_ = nullptr;
 };
 
 TEST_F(MonthServerTest, TwoUsersPostingTheSameItemAtOnceLoseAndDoubleNothing) {

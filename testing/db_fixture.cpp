@@ -21,11 +21,17 @@ std::string MakeTempFolder(const std::string& prefix) {
   return pattern;
 }
 
-TempDatabases::TempDatabases() : folder_(MakeTempFolder()) {
+TempDatabases::TempDatabases(const std::string& server) : folder_(MakeTempFolder()), server_(server) {
   fs::copy_file(fs::path(TemplateFolder()) / "company.fdb", CompanyPath());
   fs::copy_file(fs::path(TemplateFolder()) / "system.fdb", SystemPath());
+  if (!server_.empty()) {
+    // The server may run as a user of its own: it must reach the folder and write the file.
+    fs::permissions(folder_, fs::perms::all);
+    fs::permissions(CompanyPath(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+  }
   company_ = std::make_unique<db::TDatabase>("JOBDATA2");
-  company_->Location = CompanyPath();
+  company_->Location = CompanyLocation();
   company_->Open();
   // Most tests never touch the System database; it opens on first use (a query or an attachment asked for).
   system_ = std::make_unique<db::TDatabase>("SystemDB");

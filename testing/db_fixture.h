@@ -10,9 +10,12 @@ namespace testing_support {
 
 // A fresh copy of the template company and System databases in a folder of its own, opened as
 // JOBDATA2 and "SystemDB" (the System database when first used); both are closed and removed after the test.
+//
+// With a server (host/port) the company is opened through it instead, so that other processes can open it at the
+// same time; Server() and CompanyPath() then name it for them.
 class TempDatabases {
  public:
-  TempDatabases();
+  explicit TempDatabases(const std::string& server = "");
   ~TempDatabases();
   TempDatabases(const TempDatabases&) = delete;
   TempDatabases& operator=(const TempDatabases&) = delete;
@@ -21,10 +24,13 @@ class TempDatabases {
   db::TDatabase& System();
   const std::string& Folder() const { return folder_; }
   std::string CompanyPath() const { return folder_ + "/company.fdb"; }
+  const std::string& Server() const { return server_; }
+  // Where another process opens the company: the path, or the server and the path.
+  std::string CompanyLocation() const { return server_.empty() ? CompanyPath() : server_ + ":" + CompanyPath(); }
   std::string SystemPath() const { return folder_ + "/System.fdb"; }
 
  private:
-  std::string folder_;
+  std::string folder_, server_;
   std::unique_ptr<db::TDatabase> company_, system_;
 };
 
@@ -35,11 +41,13 @@ std::string MakeTempFolder(const std::string& prefix = "brul-test");
 
 class DbTest : public ::testing::Test {
  protected:
-  void SetUp() override { dbs_ = std::make_unique<TempDatabases>(); }
+  void SetUp() override { dbs_ = std::make_unique<TempDatabases>(CompanyServer()); }
   void TearDown() override { dbs_.reset(); }
   db::TDatabase& Company() { return dbs_->Company(); }
   db::TDatabase& System() { return dbs_->System(); }
   TempDatabases& Dbs() { return *dbs_; }
+  // The server the company is opened through; empty for the embedded engine.
+  virtual std::string CompanyServer() const { return {}; }
 
  private:
   std::unique_ptr<TempDatabases> dbs_;

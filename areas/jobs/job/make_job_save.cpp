@@ -71,6 +71,7 @@ void SetLineCommon(db::TQuery& q, const TMakeJob& job) {
     q.ParamByName(zero).SetAsFloat(0);
   q.ParamByName("CONSTANT").SetAsFloat(1);
   q.ParamByName("USDF4").SetAsString("T");
+  q.ParamByName("SUBCON_SERV_ELIGIBLE").SetAsString("F");
 }
 
 }  // namespace
@@ -333,6 +334,9 @@ void TJobInput::Save() {
   TJobInputInsQry& ins = dm.InputInsert();
   db::TQuery& q = ins.Query();
   SetLineCommon(q, job);
+  // An outside sequence's service is bought on a subcontract order, not issued: the issue screens list only the
+  // other lines, the subcontract conversion only these.
+  q.ParamByName("SUBCON_SERV_ELIGIBLE").SetAsString(IsSubcontract() ? "T" : "F");
   static const char* const kLineTypes[] = {"Stock", "Descriptor", "Freeform"};
   ins.JOBDETNO->SetAsFloat(Id);
   ins.SORTNO->SetAsFloat(SortNo);

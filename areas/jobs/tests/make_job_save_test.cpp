@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "areas/jobs/job/make_job.h"
+#include "areas/jobs/material/job_ln_issue.h"
 #include "areas/jobs/tests/jobs_fixture.h"
 #include "core/data/modules/program_state.h"
 #include "core/data/modules/vyx_error.h"
@@ -190,6 +191,26 @@ TEST_F(MakeJobSaveTest, AnMrpJobIsWrittenWholeWithItsCreationEvent) {
             1);
   EXPECT_EQ(Number("SELECT COUNT(*) FROM STAGECOST"), 6);
   EXPECT_EQ(Text("SELECT LIST(DISTINCT STAGEID) FROM JOBDETL WHERE REFID = 'C1'"), "WELD");
+}
+
+TEST_F(MakeJobSaveTest, ASavedJobsMaterialIsOnTheIssueScreenAndItsOutsideServiceIsLeftToTheSubcontractOrder) {
+  PumpBill();
+  TMakeJob job;
+  TJobInfoRec rec = Request();
+  rec.Status = "RELEASED";
+  job.BuildFromJobInfo(rec);
+  job.SetManualJobNo("J9");
+  ASSERT_EQ(Save(job), "");
+
+  EXPECT_EQ(Text("SELECT LIST(REFID || '=' || SUBCON_SERV_ELIGIBLE, ',') FROM (SELECT REFID, SUBCON_SERV_ELIGIBLE "
+                 "FROM JOBDETL WHERE JOBNO = 'J9' ORDER BY INOUT DESC, SORTNO)"),
+            "PUMP=F,C1=F,C3=F,Service - PUMP=T");
+  ui::TOwned<TFrmJobLnIssue> issues(ui::Create<TFrmJobLnIssue>(nullptr, TJobLnIssueVariant::JobIssues()));
+  issues->LoadJob("J9");
+  std::string listed;
+  for (issues->dxLines.First(); !issues->dxLines.Eof(); issues->dxLines.Next())
+    listed += issues->dxLines.FieldByName("REFID").AsString() + ",";
+  EXPECT_EQ(listed, "C1,C3,");
 }
 
 TEST_F(MakeJobSaveTest, AFailingLineRollsTheWholeJobBack) {

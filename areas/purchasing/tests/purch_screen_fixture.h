@@ -62,7 +62,7 @@ class PurchScreenTest : public testing_support::DbTest {
   // The second connection new purchase orders are written on, and the home currency's current rate.
   void ConnectPOWriter() {
     poConnection_ = std::make_unique<core::TdmVyx_IBO>();
-    poConnection_->ConfigureConnection("", Dbs().CompanyPath());
+    poConnection_->ConfigureConnection(Dbs().Server(), Dbs().CompanyPath());
     Exec("INSERT INTO CURTABLE (UID, CURCODE, CURRATE, FROMDATE, TODATE) VALUES (1, 'USD', 1, CURRENT_DATE - 30, NULL)");
   }
   std::unique_ptr<core::TdmVyx_IBO> poConnection_;
