@@ -33,10 +33,10 @@ inline void PrintStamp(rpt::TppBand& band, int left) {
 }
 
 // "Page" n "of" m in a row from the left edge given.
-inline void PageOfPages(rpt::TppBand& band, int left, int top) {
+inline void PageOfPages(rpt::TppBand& band, int left, int top, const char* caption = "Page") {
   using coreui::layout::Label;
   using coreui::layout::Put;
-  Label(band, "ppLblPage", "Page", left, top, 10);
+  Label(band, "ppLblPage", caption, left, top, 10);
   Put<rpt::TppSystemVariable>(band, "ppPageNo", left + 11, top, 10).VarType = static_cast<int>(rpt::TppVarType::vtPageNo);
   Label(band, "ppLblOf", "of", left + 22, top, 6);
   Put<rpt::TppSystemVariable>(band, "ppPageCount", left + 29, top, 10).VarType =

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "areas/items/master/item_utils.h"
+#include "areas/reports/forms/job_report_layout.h"
 #include "core/data/reports/print_chars.h"
 #include "core/ui/reports/print_layout.h"
 #include "areas/shell/startup/login_utils.h"
@@ -48,38 +49,94 @@ using coreui::layout::Field;
 using coreui::layout::Label;
 using coreui::layout::Put;
 
+using coreui::layout::FieldColumn;
+
 rpt::TppChildReport& Sub(rpt::TppBand& band, const std::string& name, rpt::TppDBPipeline& pipe, int top) {
   auto& s = Put<rpt::TppSubReport>(band, name, 0, top, 190);
   s.ChildReport().SetDataPipeline(&pipe);
   return s.ChildReport();
 }
 
-void Detail(rpt::TppBand& band, const std::string& prefix, rpt::TppDBPipeline& pipe) {
-  band.mmHeight = 5000;
+// A sub-report over a detail pipeline prints nothing, not even its captions, for a master without rows.
+rpt::TppChildReport& HideWhenNoRows(rpt::TppChildReport& child) {
+  rpt::TppDBPipeline* pipe = child.DataPipeline;
+  child.Owner()->BindEvent("BeforePrint", rpt::TppNotifyEvent([pipe](rpt::TppPersistent& sub) {
+                             static_cast<rpt::TppComponent&>(sub).Visible = pipe->CountForMaster() > 0;
+                           }));
+  return child;
+}
+
+void LineCaptions(rpt::TppBand& band, const std::string& prefix, int top) {
+  Label(band, prefix + "LblQty", "Quantity", 0, top, 20);
+  Label(band, prefix + "LblUnit", "Unit", 22, top, 15);
+  Label(band, prefix + "LblRef", "Reference", 38, top, 40);
+  Label(band, prefix + "LblDesc", "Description", 80, top, 60);
+}
+
+// A line: quantity, unit, reference and description, its notes under them.
+void Detail(rpt::TppBand& band, const std::string& prefix, rpt::TppDBPipeline& pipe,
+            const std::string& notes = "NOTES") {
+  band.mmHeight = 10000;
   Field(band, prefix + "QTY", pipe, "QTY", 0, 0, 20);
   Field(band, prefix + "UNIT", pipe, "UNIT", 22, 0, 15);
   Field(band, prefix + "REFID", pipe, "REFID", 38, 0, 40);
-  Field(band, prefix + "DESCRIPT", pipe, "DESCRIPT", 80, 0, 110);
+  Field(band, prefix + "DESCRIPT", pipe, "DESCRIPT", 80, 0, 78);
+  Field(band, prefix + notes, pipe, notes, 38, 5, 152);
 }
 
-void JobHeader(rpt::TppReport& r, rpt::TppDBPipeline& job, const std::string& p) {
+void JobHeader(rpt::TppReport& r, rpt::TppDBPipeline& job, const std::string& p, bool staged) {
   rpt::TppBand& h = r.HeaderBand();
-  h.mmHeight = 40000;
+  h.mmHeight = 56000;
   auto& title = Put<rpt::TppVariable>(h, "ppTitle" + p, 0, 0, 100);
   title.Font.Size = 14;
   Field(h, "ppJobNo" + p, job, "JOBNO", 110, 0, 40);
   Field(h, "ppJobType" + p, job, "JOBTYPE", 150, 0, 40);
-  Field(h, "ppJobName" + p, job, "JOBNAME", 0, 6, 100);
-  Field(h, "ppCustDelName" + p, job, "CUSTDELNAME", 0, 12, 100);
-  Field(h, "ppDelAdd1" + p, job, "DELADD1", 0, 17, 100);
-  Field(h, "ppContact" + p, job, "CONTACT", 110, 12, 80);
-  Label(h, "ppLblQty" + p, "Quantity", 0, 34, 20);
-  Label(h, "ppLblUnit" + p, "Unit", 22, 34, 15);
-  Label(h, "ppLblRef" + p, "Reference", 38, 34, 40);
-  Label(h, "ppLblDesc" + p, "Description", 80, 34, 60);
-  Label(h, "ppLabel230" + p, "Stage", 160, 34, 30);
-  Label(h, "ppLblNotes" + p, "Notes:", 0, 23, 20);
-  Field(h, "ppJobNotes" + p, job, "JOBNOTES", 22, 23, 168);
+  Field(h, "ppJobName" + p, job, "JOBNAME", 0, 7, 100);
+  FieldColumn(h, "pp" + p, job, {"CUSTDELNAME", "DELADD1", "DELADD2", "DELADD3", "DELSTATE", "DELACODE"}, 0, 13, 100);
+  FieldColumn(h, "pp" + p, job, {"CONTACT", "CUSTPHO", "CUSTFAX", "CRETDATE", "NEEDDATE"}, 110, 13, 38);
+  const struct {
+    const char* name;
+    rpt::TppVarType type;
+  } stamp[] = {{"ppDate", rpt::TppVarType::vtDate}, {"ppTime", rpt::TppVarType::vtTime},
+               {"ppPageDesc", rpt::TppVarType::vtPageSetDesc}};
+  int top = 13;
+  for (const auto& s : stamp) {
+    Put<rpt::TppSystemVariable>(h, s.name + p, 150, top, 40).VarType = static_cast<int>(s.type);
+    top += 4;
+  }
+  if (staged) {
+    Label(h, "ppLblStart" + p, "Start Date & Time", 110, 33, 40);
+    Field(h, "ppSTARDATE" + p, job, "STARDATE", 150, 33, 20);
+    Field(h, "ppSTARTIME" + p, job, "STARTIME", 170, 33, 20);
+    Label(h, "ppLblFinish" + p, "Finish Date & Time", 110, 37, 40);
+    Field(h, "ppENDDATE" + p, job, "ENDDATE", 150, 37, 20);
+    Field(h, "ppENDTIME" + p, job, "ENDTIME", 170, 37, 20);
+  }
+  Label(h, "ppLblNotes" + p, "Notes:", 0, 42, 20);
+  Field(h, "ppJobNotes" + p, job, "JOBNOTES", 22, 42, 168);
+  LineCaptions(h, "pp" + p, 50);
+  Label(h, "ppLabel230" + p, "Stage", 160, 50, 30);
+}
+
+// The routing operation heading the lines done in it.
+void OperationHeader(rpt::TppBand& band, rpt::TppDBPipeline& lines) {
+  band.mmHeight = 16000;
+  Label(band, "ppLblSequence", "Sequence :", 0, 0, 22);
+  Field(band, "ppSQUENCES", lines, "SQUENCES", 23, 0, 12);
+  Field(band, "ppOPERNAME", lines, "OPERNAME", 37, 0, 50);
+  Field(band, "ppOperDescript", lines, "DESCRIPT_1", 89, 0, 101);
+  const struct {
+    const char *caption, *field;
+    int left, width;
+  } columns[] = {{"Workcenter", "WORKCENTERNAME", 0, 35}, {"Time Per Part", "TIMEPART", 37, 25},
+                 {"Parts Per Hour", "PARTSHOUR", 63, 25},   {"Setup Hours", "SETUPHOURS", 89, 25},
+                 {"Run Hours", "RUNTIME", 115, 25},         {"Queue Hours", "QUEUETIME", 141, 24},
+                 {"Move Hours", "MOVETIME", 166, 24}};
+  for (const auto& c : columns) {
+    Label(band, std::string("ppLbl") + c.field, c.caption, c.left, 5, c.width);
+    auto& value = Field(band, std::string("pp") + c.field, lines, c.field, c.left, 10, c.width);
+    if (std::string(c.field) == "TIMEPART") value.DisplayFormat = "h:nn:ss";
+  }
 }
 
 }  // namespace
@@ -99,8 +156,12 @@ TfrmJobSheet::TfrmJobSheet(ui::TComponent* owner) : ui::TForm(owner) {
   core::DefineCharTable(dxMemDataCHAR, false);
   qryItem.SQL = "select * from item where itemcode = :refid";
   QryStagereport.SQL = "select distinct * from STAGE where JOBNO = :JOBNO order by STAGE, REFNO";
-  QryTasks.SQL = "select * from TASK where REFNO = :REFNO order by REFNO";
-  qryStageJob.SQL = "select * from JOBDETL where JOBNO = :JOBNO and STAGEID = :STAGE order by STAGEID, SORTNO, JOBDETNO";
+  // The tasks of every stage of the job; the pipeline's master link keeps those of the stage printing.
+  QryTasks.SQL = "select * from TASK where REFNO in (select REFNO from STAGE where JOBNO = :JOBNO) order by REFNO";
+  // The job's staged lines; the pipeline's master link keeps those of the stage printing.
+  qryStageJob.SQL =
+      "select * from JOBDETL where JOBNO = :JOBNO and STAGEID is not null and STAGEID <> '' "
+      "order by STAGEID, SORTNO, JOBDETNO";
   QryNoStageJob.SQL =
       "select * from JOBDETL where JOBNO = :JOBNO and (STAGEID is null or STAGEID = '') order by SORTNO, JOBDETNO";
   QryOperations.SQL = "select * from OPERATIONS order by SQUENCES";
@@ -151,75 +212,123 @@ void TfrmJobSheet::BuildLayouts() {
   for (rpt::TppDBPipeline* p : {&ppBDEJobDetail, &ppStageJob, &ppNoStageJob})
     p->OnTraverseRecord = lineMoves;
 
-  // The operations job sheet.
+  // The operations job sheet: a group per operation, a group per line with the line's characteristics under it.
   ppJobsheet.SetDataPipeline(&ppBDEJobHeader);
-  JobHeader(ppJobsheet, ppBDEJobHeader, "");
+  JobHeader(ppJobsheet, ppBDEJobHeader, "", false);
   ppJobsheet.SetEventName("OnStartPage", "ppJobsheetStartPage");
   ppJobsheet.SetEventName("AfterPrint", "ppJobsheetAfterPrint");
   ppJobsheet.FindComponent("ppLabel230")->SetEventName("OnPrint", "ppLabel230Print");
   rpt::TppBand& jd = ppJobsheet.DetailBand();
   jd.mmHeight = 6000;
   rpt::TppChildReport& lines = Sub(jd, "ppSubReport1", ppBDEJobDetail, 0);
-  lines.AddGroup("ppGroupOper", "SQUENCES");
-  lines.AddGroup("ppGroupLine", "JOBDETNO");
+  OperationHeader(lines.AddGroup("ppGroupOper", "SQUENCES").HeaderBand(), ppBDEJobDetail);
+  rpt::TppGroup& line = lines.AddGroup("ppGroupLine", "JOBDETNO");
+  line.HeaderBand().mmHeight = 0;
   Detail(lines.DetailBand(), "ppLine", ppBDEJobDetail);
   Field(lines.DetailBand(), "ppLineSTAGEID", ppBDEJobDetail, "STAGEID", 160, 0, 30);
-  rpt::TppChildReport& chars = Sub(lines.SummaryBand(), "ppSubReportChars", ppBDEDataCHAR, 0);
-  lines.SummaryBand().mmHeight = 5000;
+  rpt::TppBand& lineFooter = line.FooterBand();
+  lineFooter.mmHeight = 1000;
+  rpt::TppChildReport& chars = Sub(lineFooter, "ppSubReportChars", ppBDEDataCHAR, 0);
   chars.DetailBand().mmHeight = 5000;
   Field(chars.DetailBand(), "ppCHARNAME", ppBDEDataCHAR, "CHARNAME", 38, 0, 40);
   Field(chars.DetailBand(), "ppCHARVALUE", ppBDEDataCHAR, "CHARVALUE", 80, 0, 60);
   Field(chars.DetailBand(), "ppCHARQTY", ppBDEDataCHAR, "CHARQTY", 0, 0, 20);
 
-  // The staged job sheet: stages, their lines, then the lines of no stage.
+  // The staged job sheet: each stage with its tasks and lines, then the lines of no stage.
   ppJobSheetStages.SetDataPipeline(&ppBDEJobHeader);
-  JobHeader(ppJobSheetStages, ppBDEJobHeader, "S");
+  JobHeader(ppJobSheetStages, ppBDEJobHeader, "S", true);
   ppJobSheetStages.SetEventName("OnStartPage", "ppJobSheetStagesStartPage");
   ppJobSheetStages.SetEventName("AfterPrint", "ppJobSheetStagesAfterPrint");
   rpt::TppBand& sd = ppJobSheetStages.DetailBand();
-  sd.mmHeight = 12000;
+  sd.mmHeight = 6000;
   rpt::TppChildReport& stages = Sub(sd, "ppSubReportStages", ppStages, 0);
-  stages.DetailBand().mmHeight = 11000;
-  Label(stages.DetailBand(), "ppLblStage", "Stage :", 0, 0, 20);
-  Field(stages.DetailBand(), "ppSTAGE", ppStages, "STAGE", 22, 0, 60);
+  rpt::TppGroup& stage = stages.AddGroup("ppGroupStage", "STAGE");
+  rpt::TppBand& stageHead = stage.HeaderBand();
+  stageHead.mmHeight = 11000;
+  Label(stageHead, "ppLblStage", "Stage :", 0, 0, 20);
+  Field(stageHead, "ppSTAGE", ppStages, "STAGE", 22, 0, 50);
+  Label(stageHead, "ppLblStageDesc", "Description :", 75, 0, 25);
+  Field(stageHead, "ppStageDESCRIPT", ppStages, "DESCRIPT", 101, 0, 89);
+  Field(stageHead, "ppStageNOTES", ppStages, "NOTES", 22, 5, 168);
+  ppTasks.MasterDataPipeline = &ppStages;
+  ppTasks.MasterFieldLinks = {{"REFNO", "REFNO"}};
+  stages.DetailBand().mmHeight = 1000;
+  rpt::TppChildReport& tasks = HideWhenNoRows(Sub(stages.DetailBand(), "ppSubReportTasks", ppTasks, 0));
+  rpt::TppBand& taskCaptions = tasks.TitleBand();
+  taskCaptions.mmHeight = 5000;
+  const struct {
+    const char *caption, *field;
+    int left, width;
+  } taskColumns[] = {{"Task", "TASKNO", 10, 25}, {"Description", "DESCRIPT", 37, 90},
+                     {"Follow Up", "FOLLOWUP", 129, 25}, {"Status", "STATUS", 156, 34}};
+  rpt::TppBand& taskRow = tasks.DetailBand();
+  taskRow.mmHeight = 10000;
+  for (const auto& c : taskColumns) {
+    Label(taskCaptions, std::string("ppLblTask") + c.field, c.caption, c.left, 0, c.width);
+    Field(taskRow, std::string("ppTask") + c.field, ppTasks, c.field, c.left, 0, c.width);
+  }
+  Field(taskRow, "ppTaskNOTES", ppTasks, "NOTES", 37, 5, 153);
   ppStageJob.MasterDataPipeline = &ppStages;
   ppStageJob.MasterFieldLinks = {{"STAGE", "STAGEID"}};
-  Detail(Sub(stages.DetailBand(), "ppSubReportStageJob", ppStageJob, 6).DetailBand(), "ppStageLine", ppStageJob);
-  Label(sd, "ppLblNoStage", "No Stage Allocated", 0, 6, 60);
-  Detail(Sub(ppJobSheetStages.SummaryBand(), "ppSubReportNoStage", ppNoStageJob, 0).DetailBand(), "ppNoStageLine",
-         ppNoStageJob);
-  ppJobSheetStages.SummaryBand().mmHeight = 6000;
+  rpt::TppBand& stageFoot = stage.FooterBand();
+  stageFoot.mmHeight = 1000;
+  rpt::TppChildReport& stageLines = HideWhenNoRows(Sub(stageFoot, "ppSubReportStageJob", ppStageJob, 0));
+  stageLines.TitleBand().mmHeight = 5000;
+  LineCaptions(stageLines.TitleBand(), "ppStage", 0);
+  Detail(stageLines.DetailBand(), "ppStageLine", ppStageJob);
+  rpt::TppBand& jobFoot = ppJobSheetStages.AddGroup("ppGroupJob", "JOBNO").FooterBand();
+  jobFoot.mmHeight = 6000;
+  Label(jobFoot, "ppLblNoStage", "No Stage Allocated", 0, 0, 60);
+  Detail(Sub(jobFoot, "ppSubReportNoStage", ppNoStageJob, 5).DetailBand(), "ppNoStageLine", ppNoStageJob);
 
   // The despatch note.
   ppslip.SetDataPipeline(&ppBDEJobHeader);
   rpt::TppBand& sh = ppslip.HeaderBand();
-  sh.mmHeight = 40000;
+  sh.mmHeight = 63000;
   Label(sh, "ppLblDespatch", "Despatch Note", 0, 0, 80).Font.Size = 14;
-  Label(sh, "ppLblPresented", "Presented by", 100, 0, 30);
-  Put<rpt::TppVariable>(sh, "comName", 132, 0, 58).SetEventName("OnPrint", "comNamePrint");
-  Field(sh, "ppSlipJobNo", ppBDEJobHeader, "JOBNO", 0, 8, 40);
-  Field(sh, "ppSlipJobName", ppBDEJobHeader, "JOBNAME", 42, 8, 100);
-  Field(sh, "ppSlipDelName", ppBDEJobHeader, "CUSTDELNAME", 0, 14, 100);
-  Label(sh, "ppLblDespDate", "Despatch Date:", 100, 20, 35);
-  Field(sh, "ppINVDATE", ppBDEInvoice, "INVDATE", 136, 20, 54);
-  Label(sh, "ppLblDespNo", "Despatch Number:", 100, 26, 35);
-  Field(sh, "ppSUBNO", ppBDEInvoice, "SUBNO", 136, 26, 54);
-  Label(sh, "ppLblSlipNotes", "Notes:", 0, 26, 20);
-  Field(sh, "ppINVNOTES", ppBDEInvoice, "NOTES", 22, 26, 76);
+  FieldColumn(sh, "ppSetup", ppBDESetup, {"ADDR1", "ADDR2", "ADDR3", "ADDR4", "ADDSTATE", "ADDCODE", "PHONE", "FAX"},
+              120, 0, 70);
+  Label(sh, "ppLblPresented", "Presented by", 0, 8, 25);
+  Put<rpt::TppVariable>(sh, "comName", 26, 8, 90).SetEventName("OnPrint", "comNamePrint");
+  Field(sh, "ppSlipJobNo", ppBDEJobHeader, "JOBNO", 0, 14, 30);
+  Field(sh, "ppSlipJobName", ppBDEJobHeader, "JOBNAME", 32, 14, 85);
+  FieldColumn(sh, "ppSlip", ppBDEJobHeader,
+              {"CUSTDELNAME", "DELADD1", "DELADD2", "DELADD3", "DELSTATE", "DELACODE", "CUSTSTATE", "CUSTACODE"}, 0,
+              20, 100);
+  Label(sh, "ppLblAttn", "Attn:", 0, 52, 12);
+  Field(sh, "ppSlipCONTACT", ppBDEJobHeader, "CONTACT", 13, 52, 87);
+  Label(sh, "ppLblDespDate", "Despatch Date:", 120, 34, 35);
+  Field(sh, "ppINVDATE", ppBDEInvoice, "INVDATE", 156, 34, 34);
+  Label(sh, "ppLblDespNo", "Despatch Number:", 120, 39, 35);
+  Field(sh, "ppSUBNO", ppBDEInvoice, "SUBNO", 156, 39, 34);
+  PageOfPages(sh, 120, 44);
+  Label(sh, "ppLblSlipNotes", "Notes:", 0, 57, 20);
+  Field(sh, "ppINVNOTES", ppBDEInvoice, "NOTES", 22, 57, 168);
   rpt::TppBand& dd = ppslip.DetailBand();
   dd.mmHeight = 6000;
   rpt::TppChildReport& slipLines = Sub(dd, "ppSubReportSlip", ppBDEqryjobdetail, 0);
-  Detail(slipLines.DetailBand(), "ppSlipLine", ppBDEqryjobdetail);
-  slipLines.SummaryBand().mmHeight = 6000;
-  rpt::TppChildReport& opts = Sub(slipLines.SummaryBand(), "ppSubReportPrintTxt", ppBDEJobPrintTxt, 0);
+  // Each despatch line with its print options under it.
+  Detail(slipLines.DetailBand(), "ppSlipLine", ppBDEqryjobdetail, "INVNOTES");
+  slipLines.DetailBand().mmHeight = 11000;
+  rpt::TppChildReport& opts = HideWhenNoRows(Sub(slipLines.DetailBand(), "ppSubReportPrintTxt", ppBDEJobPrintTxt, 10));
+  opts.TitleBand().mmHeight = 5000;
+  Label(opts.TitleBand(), "ppLblPrintOptions", "Job Print Options", 10, 0, 60);
+  rpt::TppGroup& feature = opts.AddGroup("ppGroupFeature", "GROUPTEX");
+  feature.HeaderBand().mmHeight = 5000;
+  Label(feature.HeaderBand(), "ppLblGroupFeature", "Group (Feature):", 10, 0, 35);
+  Field(feature.HeaderBand(), "ppGROUPTEX", ppBDEJobPrintTxt, "GROUPTEX", 46, 0, 100);
+  feature.FooterBand().mmHeight = 5000;
+  Label(feature.FooterBand(), "ppLblEndOfGroup", "------ end of group ------", 10, 0, 60);
   opts.DetailBand().Name = "ppJobPrintTxtDetailBand";
   opts.DetailBand().SetEventName("BeforePrint", "ppJobPrintTxtDetailBandBeforePrint");
   opts.DetailBand().mmHeight = 5000;
-  Label(opts.DetailBand(), "ppLblReference", "Reference", 0, 0, 30);
+  // The table keeps no reference of its own: the feature's text is the option's reference.
+  Label(opts.DetailBand(), "ppLblReference", "Reference", 10, 0, 22);
   Field(opts.DetailBand(), "ppREFERENCE", ppBDEJobPrintTxt, "GROUPTEX", 32, 0, 40);
   Label(opts.DetailBand(), "ppLblOptionDesc", "Description", 74, 0, 25);
-  Field(opts.DetailBand(), "ppOPTIONTXT", ppBDEJobPrintTxt, "OPTIONTXT", 100, 0, 60);
-  Field(opts.DetailBand(), "ppPRICES", ppBDEJobPrintTxt, "PRICES", 162, 0, 28).DisplayFormat = "$#,##0.00";
+  Field(opts.DetailBand(), "ppOPTIONTXT", ppBDEJobPrintTxt, "OPTIONTXT", 100, 0, 40);
+  Label(opts.DetailBand(), "ppLblUnitPrice", "Unit Price", 142, 0, 20);
+  Field(opts.DetailBand(), "ppPRICES", ppBDEJobPrintTxt, "PRICES", 163, 0, 27).DisplayFormat = "$#,##0.00";
 
   // Pictures per row for templates.
   ImageSubReport.DetailBand().mmHeight = 30000;
@@ -366,10 +475,10 @@ void TfrmJobSheet::Print(bool design, const std::string& jobNo, bool despatch, c
     FillCharacteristics();
     const std::string jobType = core::TJobUtils::GetJobType(jobNo);
     if (core::TJobUtils::JobTypeUsesStages(jobType)) {
-      QryStagereport.ParamByName("JOBNO").SetAsString(jobNo);
-      qryStageJob.ParamByName("JOBNO").SetAsString(jobNo);
-      QryNoStageJob.ParamByName("JOBNO").SetAsString(jobNo);
-      for (db::TQuery* q : {&QryStagereport, &qryStageJob, &QryNoStageJob}) q->Open();
+      for (db::TQuery* q : {&QryStagereport, &QryTasks, &qryStageJob, &QryNoStageJob}) {
+        q->ParamByName("JOBNO").SetAsString(jobNo);
+        q->Open();
+      }
       if (design)
         coreui::DesignReport(ppJobSheetStages, "");
       else

@@ -2,6 +2,7 @@
 
 #include "areas/items/master/item_utils.h"
 #include "areas/reports/forms/job_documents.h"
+#include "areas/reports/forms/job_report_layout.h"
 #include "areas/reports/forms/job_sheet.h"
 #include "core/data/reports/print_chars.h"
 #include "areas/shell/mainwin/menu_commands.h"
@@ -27,6 +28,7 @@ namespace reports {
 namespace {
 
 using coreui::layout::Field;
+using coreui::layout::FieldColumn;
 using coreui::layout::Label;
 using coreui::layout::Put;
 
@@ -91,33 +93,46 @@ void TfrmShipReport::BuildLayout() {
 
   ppShip.SetDataPipeline(&ppBDEJobHeader);
   rpt::TppBand& h = ppShip.HeaderBand();
-  h.mmHeight = 60000;
+  h.mmHeight = 110000;
   Label(h, "ppLblTitle", "Packing List", 0, 0, 80).Font.Size = 14;
   Label(h, "ppLblShipNo", "Shipper No:", 120, 0, 25);
   Field(h, "ppSHIPNO", ppBDEShipping, "SHIPNO", 146, 0, 40);
-  Label(h, "ppLblShipDate", "Ship Date:", 120, 6, 25);
-  Field(h, "ppSHIPDATE", ppBDEShipping, "SHIPDATE", 146, 6, 40);
-  Put<rpt::TppVariable>(h, "ppVariable19", 0, 8, 100).SetEventName("OnPrint", "ppVariable19Print");
-  Label(h, "ppLblShip", "S H I P", 0, 18, 20);
-  Field(h, "ppDELNAME", ppBDEShipping, "DELNAME", 22, 18, 80);
-  Field(h, "ppDELADD1", ppBDEShipping, "DELADD1", 22, 23, 80);
-  Label(h, "ppLblBill", "B I L L", 105, 18, 20);
-  Field(h, "ppTRADINGNAME", ppBDECustomer, "TRADINGNAME", 127, 18, 63);
-  Label(h, "ppLblOrderDate", "ORDER DATE", 0, 36, 30);
-  Field(h, "ppSODATE", ppBDEJobHeader, "JOBS_SALES_ORDER_DATE", 0, 41, 30);
-  Label(h, "ppLblJobNo", "OUR JOB NO.", 32, 36, 30);
-  Field(h, "ppJOBNO", ppBDEJobHeader, "JOBNO", 32, 41, 30);
-  Label(h, "ppLblPO", "YOUR ORDER NO.", 64, 36, 35);
-  Field(h, "ppPONUMBER", ppBDEJobHeader, "PONUMBER", 64, 41, 35);
-  Label(h, "ppLblVia", "Ship Via:", 100, 36, 25);
-  Field(h, "ppSHIPMETHOD", ppBDEShipping, "SHIPMETHOD", 100, 41, 40);
-  Label(h, "ppLblRef", "REFERENCE", 142, 36, 40);
-  Field(h, "ppSHIPREF", ppBDEShipping, "SHIPREF", 142, 41, 48);
-  Label(h, "ppLblItem", "Item ID", 0, 54, 40);
-  Label(h, "ppLblDesc", "Description", 42, 54, 80);
-  Label(h, "ppLblUM", "UM", 124, 54, 15);
-  Label(h, "ppLblQty", "Qty This Shipment", 140, 54, 30);
-  Label(h, "ppLblActual", "Qty Actually Shipped", 170, 54, 30);
+  Label(h, "ppLblShipDate", "Ship Date:", 120, 5, 25);
+  Field(h, "ppSHIPDATE", ppBDEShipping, "SHIPDATE", 146, 5, 40);
+  PageOfPages(h, 120, 10, "Page:");
+  Put<rpt::TppVariable>(h, "ppVariable19", 0, 7, 100).SetEventName("OnPrint", "ppVariable19Print");
+  FieldColumn(h, "ppSetup", ppBDESetup, {"ADDR1", "ADDR2", "ADDR3", "ADDR4", "ADDSTATE", "ADDCODE", "PHONE", "FAX"}, 0,
+              12, 100);
+  Label(h, "ppLblShip", "S H I P", 0, 46, 20);
+  FieldColumn(h, "pp", ppBDEShipping, {"DELNAME", "DELADD1", "DELADD2", "DELADD3", "DELADD4", "DELSTATE", "DELACODE"},
+              22, 46, 80);
+  Label(h, "ppLblAttn", "Attn:", 0, 76, 20);
+  Field(h, "ppCONTACT", ppBDEShipping, "CONTACT", 22, 76, 80);
+  Label(h, "ppLblBill", "B I L L", 105, 46, 20);
+  Field(h, "ppTRADINGNAME", ppBDECustomer, "TRADINGNAME", 127, 46, 63);
+  FieldColumn(h, "pp", ppBDEJobHeader, {"CUSTADD1", "CUSTADD2", "CUSTADD3", "CUSTADD4", "CUSTSTATE", "CUSTACODE"}, 127,
+              50, 63);
+  Label(h, "ppLblCustPhone", "Customer Phone:", 105, 76, 32);
+  Field(h, "ppCUSTPHO", ppBDEJobHeader, "CUSTPHO", 138, 76, 52);
+  Label(h, "ppLblCustFax", "Customer Fax:", 105, 80, 32);
+  Field(h, "ppCUSTFAX", ppBDEJobHeader, "CUSTFAX", 138, 80, 52);
+  Label(h, "ppLblOrderDate", "ORDER DATE", 0, 86, 30);
+  Field(h, "ppSODATE", ppBDEJobHeader, "JOBS_SALES_ORDER_DATE", 0, 91, 30);
+  Label(h, "ppLblJobNo", "OUR JOB NO.", 32, 86, 30);
+  Field(h, "ppJOBNO", ppBDEJobHeader, "JOBNO", 32, 91, 30);
+  Label(h, "ppLblPO", "YOUR ORDER NO.", 64, 86, 35);
+  Field(h, "ppPONUMBER", ppBDEJobHeader, "PONUMBER", 64, 91, 35);
+  Label(h, "ppLblVia", "Ship Via:", 100, 86, 25);
+  Field(h, "ppSHIPMETHOD", ppBDEShipping, "SHIPMETHOD", 100, 91, 40);
+  Label(h, "ppLblRef", "REFERENCE", 142, 86, 40);
+  Field(h, "ppSHIPREF", ppBDEShipping, "SHIPREF", 142, 91, 48);
+  Label(h, "ppLblShipmentNotes", "Shipment Notes:", 0, 97, 35);
+  Field(h, "ppHeaderSHIPNOTES", ppBDEShipping, "SHIPNOTES", 36, 97, 154);
+  Label(h, "ppLblItem", "Item ID", 0, 104, 40);
+  Label(h, "ppLblDesc", "Description", 42, 104, 80);
+  Label(h, "ppLblUM", "UM", 124, 104, 15);
+  Label(h, "ppLblQty", "Qty This Shipment", 140, 104, 30);
+  Label(h, "ppLblActual", "Qty Actually Shipped", 170, 104, 30);
 
   rpt::TppBand& d = ppShip.DetailBand();
   d.mmHeight = 12000;
@@ -155,16 +170,42 @@ void TfrmShipReport::BuildLayout() {
   Label(xd, "ppLblCustPartNo", "Cust Part No:", 10, 0, 30);
   Field(xd, "ppREFCODE", ppCustPartXref, "REFCODE", 42, 0, 60);
 
+  // After the rows, the shipment's notes.
+  rpt::TppBand& after = ppShip.SummaryBand();
+  after.mmHeight = 6000;
+  rpt::TppChildReport& notes = Put<rpt::TppSubReport>(after, "ppSubReport4", 0, 0, 200).ChildReport();
+  rpt::TppBand& nd = notes.DetailBand();
+  nd.Name = "ppDetailBand8";
+  nd.mmHeight = 6000;
+  nd.SetEventName("BeforePrint", "ppDetailBand8BeforePrint");
+  Label(nd, "ppLblNotes", "Notes:", 0, 0, 20);
+  Field(nd, "ppSHIPNOTES", ppBDEShipping, "SHIPNOTES", 22, 0, 168);
+  // Templates keep this region: code reads the notes field in it.
+  auto& region = Put<rpt::TppRegion>(d, "ppRegion1", 0, 6, 200);
+  region.Visible = false;
+  region.Caption = "IF YOU EDIT THIS FORM, THIS REGION AND NOTES FIELD MUST STAY IN THIS SPOT.  THEY ARE NOT "
+                   "VISIBLE WHEN PRINTING, BUT ARE REQUIRED BY THE CODE";
+  auto note = std::make_unique<rpt::TppDBText>();
+  note->Name = "ppRegionSHIPNOTES";
+  note->DataPipeline = &ppBDEShipping;
+  note->DataPipelineName = ppBDEShipping.Name;
+  note->DataField = "SHIPNOTES";
+  note->mmWidth = 190000;
+  note->mmHeight = 4500;
+  region.Add(std::move(note));
+
   rpt::TppBand& f = ppShip.FooterBand();
-  f.mmHeight = 20000;
+  f.mmHeight = 24000;
   Label(f, "ppLblWeight", "Total Weight:", 0, 0, 30);
   Field(f, "ppTWEIGHT", ppBDEShipping, "TWEIGHT", 32, 0, 30);
   Label(f, "ppLblCubic", "Total Cubic Ft:", 0, 6, 30);
   Field(f, "ppTCUBIC", ppBDEShipping, "TCUBIC", 32, 6, 30);
   Label(f, "ppLblFreight", "Freight:", 100, 0, 25);
   Field(f, "ppFRIEGHTAMOUNT", ppBDEShipping, "FRIEGHTAMOUNT", 126, 0, 40).DisplayFormat = coreui::layout::kMoneyFormat;
-  Label(f, "ppLblFilled", "Date Filled:", 100, 6, 25);
-  Label(f, "ppLblFilledBy", "Filled By:", 100, 12, 25);
+  Label(f, "ppLblInsurance", "Insurance:", 100, 6, 25);
+  Label(f, "ppLblFilled", "Date Filled:", 100, 12, 25);
+  Field(f, "ppFilledSHIPDATE", ppBDEShipping, "SHIPDATE", 126, 12, 40);
+  Label(f, "ppLblFilledBy", "Filled By:", 100, 18, 25);
 }
 
 void TfrmShipReport::OpenShipment(const std::string& jobNo, double shipmentId) {

@@ -1,5 +1,6 @@
 #pragma once
 // Placing the components of the layouts the print forms build in code (millimetres from the band's corner).
+#include <initializer_list>
 #include <string>
 
 #include "platform/report/bands.h"
@@ -35,6 +36,16 @@ inline rpt::TppDBText& Field(rpt::TppBand& band, const std::string& name, rpt::T
   t.DataPipelineName = pipe.Name;
   t.DataField = field;
   return t;
+}
+
+// Fields one under the other (an address block), each named prefix + field; returns the top below the last.
+inline int FieldColumn(rpt::TppBand& band, const std::string& prefix, rpt::TppDBPipeline& pipe,
+                       std::initializer_list<const char*> fields, int left, int top, int width, int step = 4) {
+  for (const char* f : fields) {
+    Field(band, prefix + f, pipe, f, left, top, width);
+    top += step;
+  }
+  return top;
 }
 
 }  // namespace coreui::layout

@@ -97,13 +97,16 @@ void OrderByGroups(rpt::TppCustomReport& report) {
     breaks += group->BreakName;
   }
   if (breaks.empty()) return;
-  if (query->Active()) query->Close();
+  // Handlers read the form's queries before the pipeline first opens them: an open query stays open.
+  const bool wasActive = query->Active();
+  if (wasActive) query->Close();
   query->SQL = sql + " Order By " + breaks;
   for (const TSavedParam& p : saved) {
     db::TParam& param = query->ParamByName(p.name);
     param.DataType = p.type;
     param.Value = p.value;
   }
+  if (wasActive) query->Open();
 }
 
 std::vector<rpt::TppSubReport*> SubReportsOf(rpt::TppCustomReport& report) {

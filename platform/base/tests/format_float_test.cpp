@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/base/decimal_text.h"
 #include "platform/base/strings.h"
 
 using namespace base;
@@ -183,4 +184,28 @@ TEST(CurrToStrF, Formats) {
   EXPECT_EQ(CurrToStrF(Currency::FromString("1234.5678"), ffNumber, 2), "1,234.57");
   EXPECT_EQ(CurrToStrF(Currency::FromString("-0.5"), ffFixed, 0), "-1");
   EXPECT_EQ(CurrToStrF(Currency::FromString("12.3400"), ffGeneral, 0), "12.34");
+}
+
+// Digits of the value's exact binary form, taken at fifteen (or the digits asked for) and rounded half away.
+TEST(DecimalTextFromDouble, DigitsOfTheExactBinaryValue) {
+  const struct {
+    double value;
+    int significant;
+    bool negative;
+    const char* digits;
+    int point;
+  } cases[] = {{0.1, 17, false, "10000000000000001", 0},
+               {1234.5, 4, false, "1235", 4},
+               {2.675, 3, false, "268", 1},
+               {1.0 / 3, 15, false, "333333333333333", 0},
+               {-0.000123, 4, true, "123", -3},
+               {5e-324, 17, false, "49406564584124654", -323},
+               {1.7976931348623157e308, 17, false, "17976931348623157", 309},
+               {0.0, 15, false, "", 1}};
+  for (const auto& c : cases) {
+    const base::DecimalText d = base::DecimalText::FromDouble(c.value, c.significant);
+    EXPECT_EQ(d.negative, c.negative) << c.value;
+    EXPECT_EQ(d.digits, c.digits) << c.value;
+    if (!d.digits.empty()) EXPECT_EQ(d.point, c.point) << c.value;
+  }
 }

@@ -16,11 +16,14 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "platform/db/query.h"
 #include "platform/qt/qt_application.h"
@@ -389,13 +392,22 @@ TEST_F(ReportWindows, ThePrinterSetUpGivesTheJobItsPaperOrientationAndRange) {
 
 // A real CUPS queue: the cups-pdf printer ("PDF") of a running scheduler, which writes each job as a PDF file.
 // Machines without a scheduler or without that queue (CI) skip; the wait for the file is bounded.
-TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
-  if (Shell("command -v lpstat").empty() || Shell("lpstat -r 2>/dev/null").find("is running") == std::string::npos)
-    GTEST_SKIP() << "no CUPS scheduler is running on this machine";
-  std::string queue;
+// The cups-pdf queue of a running scheduler; empty, with the reason, when there is none.
+std::string CupsPdfQueue(std::string& why) {
+  if (Shell("command -v lpstat").empty() || Shell("lpstat -r 2>/dev/null").find("is running") == std::string::npos) {
+    why = "no CUPS scheduler is running on this machine";
+    return {};
+  }
   for (const std::string& name : qtui::PrinterNames())
-    if (name == "PDF" || name == "Cups-PDF") queue = name;
-  if (queue.empty()) GTEST_SKIP() << "CUPS has no cups-pdf queue (\"PDF\")";
+    if (name == "PDF" || name == "Cups-PDF") return name;
+  why = "CUPS has no cups-pdf queue (\"PDF\")";
+  return {};
+}
+
+TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
+  std::string why;
+  const std::string queue = CupsPdfQueue(why);
+  if (queue.empty()) GTEST_SKIP() << why;
   // cups-pdf writes into the job owner's ~/PDF, or its anonymous folder.
   std::vector<std::string> folders;
   if (const char* home = std::getenv("HOME")) folders.push_back(std::string(home) + "/PDF");
@@ -443,6 +455,46 @@ TEST_F(ReportWindows, AThreePageReportPrintsToACupsPdfQueue) {
   EXPECT_LT(ink.Width, ink.Height);
   EXPECT_EQ(ink.AlongX, 7);
   EXPECT_LT(ink.AlongY, ink.AlongX);
+}
+
+// Two copies go to the print system as the job's own options, collated or not as the set-up says, so that the
+// printer makes them.
+TEST_F(ReportWindows, TwoCopiesAndTheirCollationAreTheCupsJobsOptions) {
+  std::string why;
+  const std::string queue = CupsPdfQueue(why);
+  if (queue.empty()) GTEST_SKIP() << why;
+  if (Shell("command -v ipptool").empty()) GTEST_SKIP() << "no ipptool to read the job's attributes";
+  auto lastJob = [&] {
+    std::string last;
+    std::istringstream jobs(Shell("lpstat -W all -o '" + queue + "' 2>/dev/null"));
+    for (std::string line; std::getline(jobs, line);)
+      if (!line.empty()) last = line.substr(0, line.find(' '));
+    return last;
+  };
+  MakeListing(25);
+  for (bool collated : {true, false}) {
+    SCOPED_TRACE(collated ? "collated" : "page by page");
+    const std::string before = lastJob();
+    report_->PrintSetup.PrinterName = queue;
+    report_->PrintSetup.Copies = 2;
+    report_->PrintSetup.Collation = collated;
+    report_->PrintSetup.PageRange = "1-2";
+    qtui::TQtPrinterDevice device;
+    report_->PrintToDevice(device);
+    EXPECT_TRUE(device.LastSpoolFile.empty());
+    std::string job = lastJob();
+    for (int i = 0; i < 100 && job == before; ++i) {
+      QTest::qWait(100);
+      job = lastJob();
+    }
+    ASSERT_NE(job, before) << "no new job on " << queue;
+    std::string attributes =
+        Shell("ipptool -tv ipp://localhost/jobs/" + job.substr(job.rfind('-') + 1) + " get-job-attributes.test 2>&1");
+    // Qt names the option as the queue's PPD does ("Collate"), CUPS's own form is "collate": either collates.
+    for (char& c : attributes) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(attributes.find("copies (integer) = 2"), std::string::npos) << attributes;
+    EXPECT_EQ(attributes.find("collate (boolean) = true") != std::string::npos, collated) << attributes;
+  }
 }
 
 TEST_F(ReportWindows, AMachineWithoutThatPrinterSpoolsThePdf) {

@@ -13,7 +13,6 @@
 #include "platform/base/datetime.h"
 #include "platform/report/preview.h"
 #include "areas/reports/forms/tests/print_form_fixture.h"
-#include "testing/pdf_text.h"
 
 using namespace reports;
 
@@ -21,12 +20,7 @@ namespace {
 
 const base::Variant kEmpty = base::Variant::Null();
 
-std::string PdfOf(rpt::TppReport& r, const std::string& path) {
-  if (r.Preview() == nullptr) return {};
-  r.Preview()->MakeAllPages();
-  r.Preview()->Export("PDFFile", path);
-  return testing_support::PdfText(path);
-}
+using reports_test::PdfOf;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

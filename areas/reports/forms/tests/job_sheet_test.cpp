@@ -13,8 +13,12 @@
 #include "platform/report/components.h"
 #include "platform/report/preview.h"
 #include "testing/db_fixture.h"
+#include "areas/reports/forms/tests/print_form_fixture.h"
 
 using namespace reports;
+using reports_test::CountOf;
+using reports_test::ExpectInOrder;
+using reports_test::PdfOf;
 namespace fs = std::filesystem;
 
 namespace {
@@ -158,6 +162,60 @@ TEST_F(JobSheet, CharacteristicsOfStockLinesWithAQuantity) {
   form.FormClose();
 }
 
+TEST_F(JobSheet, TheSheetHeadsEachOperationAndPrintsEachLineWithItsOwnCharacteristics) {
+  Company().ExecuteImmediate("alter table POCHARTEMP add LOT varchar(20)");
+  for (const char* sql : {
+           "update OPERATIONS set DESCRIPT = 'Saw to length', WORKCENTERNAME = 'SAWS', PARTSHOUR = 12, "
+           "SETUPHOURS = 1.5, TIMEPART = '2000-01-01 01:02:03' where UNIID = 50",
+           "update JOBS set DELADD1 = 'Dock 4', DELSTATE = 'North', CUSTPHO = '555-0100', CUSTFAX = '555-0199', "
+           "CONTACT = 'Pat', JOBNOTES = 'Handle with care' where JOBNO = 'J1'",
+           "update JOBDETL set NOTES = 'Cut square' where JOBDETNO = 1",
+           "insert into ITEMCHAR (CHARNAME, FIXED) values ('LOT', 'F')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('WIDGET', 'LOT', 'T')",
+           "insert into ITEMUDF (ITEMCODE, UDFNAME, PRINTCHAR) values ('GADGET', 'LOT', 'T')",
+           "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, TYPES, QTY) values (6, 'J1', 50, 6, 'WIDGET', 'Stock', 2)",
+           "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, TYPES, QTY) values (7, 'J1', 50, 7, 'GADGET', 'Stock', 3)",
+           "insert into POCHARTEMP (UNIQU_, ITEMCODE, CHARQTY, LOT) values (6, 'WIDGET', 2, 'LOT-SIX')",
+           "insert into POCHARTEMP (UNIQU_, ITEMCODE, CHARQTY, LOT) values (7, 'GADGET', 3, 'LOT-SEVEN')",
+       })
+    Company().ExecuteImmediate(sql);
+  TfrmJobSheet form;
+  form.Print(false, "J1", false, "", 0);
+  const std::string pdf = PdfOf(form.ppJobsheet, prog.Path("sheet.pdf"));
+  ExpectInOrder(pdf, {"MAKE SHEET", "J1", "MAKE", "Pat", "Dock 4", "555-0100", "555-0199", "North", "Notes:",
+                      "Handle with care", "Quantity", "Unit", "Reference", "Description"});
+  // The operation's heading, then its lines, each line's characteristics straight under it.
+  ExpectInOrder(pdf, {"Sequence :", "Cut", "Saw to length", "Workcenter", "Time Per Part", "Parts Per Hour",
+                      "Setup Hours", "Run Hours", "Queue Hours", "Move Hours", "SAWS", "1:02:03", "12", "1.5",
+                      "PART-A", "Cut square", "PART-ZERO", "WIDGET", "LOT-SIX", "GADGET", "LOT-SEVEN"});
+  EXPECT_EQ(CountOf(pdf, "Sequence :"), 1u);  // the lines of one operation share its heading
+  EXPECT_EQ(CountOf(pdf, "Stage"), 0u);       // the job's type works without stages
+  form.FormClose();
+}
+
+TEST_F(JobSheet, TheStagedSheetPrintsEachStageWithItsTasksAndLinesThenTheLinesOfNoStage) {
+  for (const char* sql : {
+           "insert into STAGE (REFNO, JOBNO, STAGE, DESCRIPT, NOTES) values (1, 'J4', 'Assembly', 'Put together', 'Use jig B')",
+           "insert into STAGE (REFNO, JOBNO, STAGE, DESCRIPT) values (2, 'J4', 'Paint', 'Two coats')",
+           "insert into TASK (UNINO, REFNO, TASKNO, DESCRIPT, STATUS, NOTES) values (1, 1, 'T1', 'Fit panels', 'Open', 'Check gaps')",
+           "insert into TASK (UNINO, REFNO, TASKNO, DESCRIPT, STATUS) values (2, 99, 'T9', 'Of another job', 'Open')",
+           "insert into JOBDETL (JOBDETNO, JOBNO, OPERUNIID, SORTNO, REFID, DESCRIPT, STAGEID, QTY) "
+           "values (8, 'J4', 51, 8, 'PANEL', 'Side panel', 'Assembly', 4)",
+       })
+    Company().ExecuteImmediate(sql);
+  TfrmJobSheet form;
+  form.Print(false, "J4", false, "", 0);
+  const std::string pdf = PdfOf(form.ppJobSheetStages, prog.Path("staged.pdf"));
+  ExpectInOrder(pdf, {"STG SHEET", "Start Date & Time", "Finish Date & Time", "Quantity", "Unit", "Reference",
+                      "Description", "Stage :", "Assembly", "Description :", "Put together", "Use jig B", "Task",
+                      "Description", "Follow Up", "Status", "T1", "Fit panels", "Open", "Check gaps", "Quantity",
+                      "PANEL", "Side panel", "Stage :", "Paint", "Two coats", "No Stage Allocated", "STAGED-PART"});
+  EXPECT_EQ(CountOf(pdf, "Follow Up"), 1u);  // a stage without tasks prints no task captions
+  EXPECT_EQ(CountOf(pdf, "Of another job"), 0u);
+  EXPECT_EQ(CountOf(pdf, "PANEL"), 1u);
+  form.FormClose();
+}
+
 TEST_F(JobSheet, PicturesOnlyFromInsideTheDocumentFolder) {
   const std::string docs = prog.Path("docs");
   fs::create_directories(docs + "/sub");
@@ -233,6 +291,34 @@ TEST_F(Despatch, ArchivesTheNoteWhenTheCompanyArchivesReports) {
   EXPECT_EQ(archived.extension(), ".RAF");
   EXPECT_TRUE(fs::is_regular_file(archived));
   EXPECT_TRUE(Has(Printed(form.ppslip), "SHIP-PRICED"));
+  form.FormClose();
+}
+
+TEST_F(Despatch, TheNoteLaysOutTheCompanyTheDeliveryAndTheOptionsOfEachLine) {
+  for (const char* sql : {
+           "update SETUP set ADDR1 = 'Mill Road', ADDSTATE = 'Westshire', PHONE = '555-0111', FAX = '555-0112'",
+           "update JOBS set DELADD1 = 'Dock 4', DELACODE = '4321', CUSTSTATE = 'North', CONTACT = 'Pat' where JOBNO = 'J1'",
+           "update INVOICE set INVDATE = '2026-03-04', NOTES = 'Leave at gate' where JOBNO = 'J1'",
+           "update INVDETL set INVDETLNO = 11, INVNOTES = 'Fragile' where ITEMHUNO = 1",
+           "update INVDETL set INVDETLNO = 12 where ITEMHUNO = 2",
+           "update SETUP set PRINTZO = 'T'",
+           "insert into JOBPRINTTXT (UNIID, JOBNO, JOBDETNO, PRINTOPT, GROUPTEX, OPTIONTXT, PRICES, SORTNO) "
+           "values (1, 'J1', 11, 'Feature Options', 'Colour', 'Signal red', 5, 1)",
+           "insert into JOBPRINTTXT (UNIID, JOBNO, JOBDETNO, PRINTOPT, GROUPTEX, OPTIONTXT, PRICES, SORTNO) "
+           "values (2, 'J1', 11, 'Feature Options', 'Colour', 'Gloss coat', 7.5, 2)",
+       })
+    Company().ExecuteImmediate(sql);
+  TfrmJobSheet form;
+  form.Print(false, "J1", true, "1", 1);
+  const std::string pdf = PdfOf(form.ppslip, prog.Path("slip.pdf"));
+  ExpectInOrder(pdf, {"Despatch Note", "Mill Road", "Presented by", "J1", "Westshire", "Dock 4", "555-0111",
+                      "555-0112", "Despatch Date:", "2026-03-04", "4321", "Despatch Number:", "North", "Page 1",
+                      "of 1", "Attn:", "Pat", "Notes:", "Leave at gate"});
+  // The first line's options under it, grouped by their feature; the second line has none.
+  ExpectInOrder(pdf, {"SHIP-PRICED", "Priced", "Fragile", "Job Print Options", "Group (Feature):", "Colour",
+                      "Reference", "Colour", "Description", "Signal red", "Unit Price", "$5.00", "Gloss coat",
+                      "$7.50", "------ end of group ------", "SHIP-FREE", "Free"});
+  EXPECT_EQ(CountOf(pdf, "Job Print Options"), 1u);
   form.FormClose();
 }
 

@@ -9,6 +9,7 @@
 #include "core/ui/reports/report_routines.h"
 #include "core/ui/tests/program_folder_fixture.h"
 #include "platform/report/preview.h"
+#include "areas/reports/forms/tests/print_form_fixture.h"
 #include "testing/db_fixture.h"
 #include "testing/ui/ui_script.h"
 
@@ -182,6 +183,42 @@ TEST_F(PackingList, EachLineShowsTheCustomersPartNumberOfItsItemUnderIt) {
   EXPECT_LT(at("WIDGET"), at("AC-W1"));
   EXPECT_LT(at("AC-W1"), at("FREEBIE"));
   EXPECT_LT(at("FREEBIE"), at("AC-F9"));
+  form.FormClose();
+}
+
+// The list's header carries the company, both addresses and the shipment's details; the footer its totals.
+TEST_F(PackingList, TheListLaysOutTheCompanyTheAddressesTheNotesAndTheTotals) {
+  for (const char* sql : {
+           "update SETUP set ADDR1 = 'Mill Road', ADDCODE = '9000', PHONE = '555-0111', FAX = '555-0112'",
+           "update JOBS set CUSTADD1 = 'Bill Street 1', CUSTSTATE = 'Eastshire', CUSTPHO = '555-0200', "
+           "CUSTFAX = '555-0201' where JOBNO = 'S1'",
+           "update SHIPMASTER set DELNAME = 'Acme Depot', DELADD1 = 'Dock Lane 4', DELADD4 = 'Gate 2', DELSTATE = 'Northshire', "
+           "CONTACT = 'Pat', SHIPREF = 'REF-77', SHIPNOTES = 'Keep upright', TWEIGHT = 42, SHIPDATE = '2026-03-04' "
+           "where UNIID = 10",
+       })
+    Company().ExecuteImmediate(sql);
+  TfrmShipReport form;
+  form.Print("S1", false, 10);
+  const std::string pdf = reports_test::PdfOf(form.ppShip, prog.Path("packing.pdf"));
+  reports_test::ExpectInOrder(
+      pdf, {"Packing List", "Shipper No:", "7", "Ship Date:", "2026-03-04", "Page:", "1", "of", "1", "Mill Road",
+            "9000", "555-0111", "555-0112", "SHIP", "Acme Depot", "BILL", "Acme Trading", "Dock Lane 4",
+            "Bill Street 1", "Gate 2", "Northshire", "Eastshire", "Attn:", "Pat", "Customer Phone:", "555-0200",
+            "Customer Fax:", "555-0201", "ORDER DATE", "OUR JOB NO.", "YOUR ORDER NO.", "Ship Via:", "REFERENCE",
+            "S1", "PO-9", "Truck", "REF-77", "Shipment Notes:", "Keep upright", "Item ID", "Description", "UM",
+            "Qty This Shipment", "Qty Actually Shipped", "WIDGET", "Notes:", "Keep upright", "Total Weight:", "42",
+            "Insurance:", "Date Filled:", "2026-03-04", "Filled By:"});
+  // The reader joins the spaced-out captions; the region the templates keep never prints.
+  EXPECT_EQ(reports_test::CountOf(pdf, "IF YOU EDIT THIS FORM"), 0u);
+  form.FormClose();
+}
+
+// Without notes, the notes' caption after the rows stays out.
+TEST_F(PackingList, NoNotesCaptionWithoutNotes) {
+  TfrmShipReport form;
+  form.Print("S1", false, 10);
+  const std::string pdf = reports_test::PdfOf(form.ppShip, prog.Path("plain.pdf"));
+  EXPECT_EQ(reports_test::CountOf(pdf, "Notes:"), 1u) << pdf;  // "Shipment Notes:" alone
   form.FormClose();
 }
 

@@ -95,6 +95,18 @@ TEST_F(ReportRoutines, InvoiceRowsComeInTheOrderOfItsGroups) {
   EXPECT_EQ(PrintedLines(), (std::vector<std::string>{"4", "2", "3", "1"}));
 }
 
+// A form's handlers read its query before the first page; an open query must stay open, in the new order.
+TEST_F(ReportRoutines, AnOpenQueryIsReopenedInTheOrderOfItsGroups) {
+  lines.Open();
+  ASSERT_EQ(lines.FieldByName("INVDETLNO").AsInteger(), 1);
+  report.Name = "ppJobSheetStages";
+  AddGroups(report);
+  ApplyGroupOrdering(report);
+  ASSERT_TRUE(lines.Active());
+  EXPECT_EQ(lines.FieldByName("INVDETLNO").AsInteger(), 4);  // J1, serial 1 comes first
+  EXPECT_EQ(PrintedLines(), (std::vector<std::string>{"4", "2", "3", "1"}));
+}
+
 TEST_F(ReportRoutines, GroupOrderingOnlyForTheListedFormsAndDataFieldGroups) {
   struct Case {
     const char* reportName;
