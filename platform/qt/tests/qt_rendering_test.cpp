@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -476,6 +477,73 @@ TEST(QtMenuTest, AMenuWhoseHandlerBuildsItsItemsIsBuiltAsItOpensAndItemsShowThei
     sub->hide();
     TQtApplication::Flush();
   }
+}
+
+// The open pop-up menu Qt shows whose first line is `first`.
+QMenu* OpenMenu(const QString& first) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible() && !menu->actions().isEmpty())
+      if (menu->actions().front()->text() == first) return menu;
+  return nullptr;
+}
+
+// A history list as the worksheet's: pointing at a step marks it and those above it, and the last line counts them.
+TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  auto* button = ui::Create<ui::TButton>(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(8, 8, 80, 24);
+  auto* menu = new ui::TPopupMenu(form.get());
+  std::vector<ui::TMenuItem*> steps;
+  ui::TMenuItem* count = nullptr;
+  int chosen = -1;
+  for (int i = 0; i < 3; ++i) {
+    ui::TMenuItem* step = menu->Items()->AddItem("Step " + std::to_string(i + 1), [&, i](ui::TComponent*) { chosen = i; });
+    step->OnHover = [&, i](ui::TComponent*) {
+      for (int j = 0; j < 3; ++j) steps[static_cast<size_t>(j)]->SetHighlighted(j <= i);
+      count->SetCaption(std::to_string(i + 1) + " marked");
+    };
+    steps.push_back(step);
+  }
+  count = menu->Items()->AddItem("1 marked");
+  count->SetEnabled(false);
+  form->Show();
+  menu->SetPopupComponent(button);
+  menu->Popup(20, 20);
+  TQtApplication::Flush();
+  QMenu* shown = OpenMenu("Step 1");
+  ASSERT_TRUE(shown);
+  const QList<QAction*> actions = shown->actions();
+  ASSERT_EQ(actions.size(), 4);
+
+  QTest::mouseMove(shown, shown->actionGeometry(actions[1]).center());
+  TQtApplication::Flush();
+  ASSERT_EQ(OpenMenu("Step 1"), shown) << "the menu stays open as its items change";
+  EXPECT_EQ(shown->actions(), actions) << "the same actions, updated where they are";
+  EXPECT_EQ(actions[3]->text(), "2 marked");
+  EXPECT_FALSE(actions[3]->isEnabled());
+
+  // Away from the pointer, a highlighted row is drawn as the row under it, a plain one is not.
+  QTest::mouseMove(shown, shown->actionGeometry(actions[0]).center());
+  TQtApplication::Flush();
+  EXPECT_EQ(actions[3]->text(), "1 marked");
+  steps[2]->SetHighlighted(true);
+  TQtApplication::Flush();
+  const QImage picture = shown->grab().toImage();
+  const QColor highlight = shown->palette().color(QPalette::Highlight);
+  auto rowColour = [&](int row) {
+    const QRect r = shown->actionGeometry(actions[row]);
+    return picture.pixelColor(QPoint(r.right() - 4, r.center().y()) * picture.devicePixelRatio());
+  };
+  EXPECT_TRUE(Near(rowColour(0), highlight)) << "the row under the pointer";
+  EXPECT_FALSE(Near(rowColour(1), highlight)) << "no longer marked";
+  EXPECT_TRUE(Near(rowColour(2), highlight)) << "marked by the model, not pointed at";
+
+  actions[2]->trigger();
+  TQtApplication::Flush();
+  EXPECT_EQ(chosen, 2);
+  EXPECT_FALSE(menu->IsOpen());
 }
 
 class TfrmPages : public ui::TForm {
