@@ -546,6 +546,53 @@ TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
   EXPECT_FALSE(menu->IsOpen());
 }
 
+// As the toolkit draws one: the arrow beside the face drops the menu down, the face clicks.
+TEST(QtMenuTest, ADropDownToolButtonShowsItsArrowWhichDropsItsMenuDown) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  auto* bar = ui::Create<ui::TToolBar>(form.get());
+  bar->SetParent(form.get());
+  bar->ButtonWidth = 40;
+  int clicks = 0;
+  ui::TToolButton* plain = bar->AddButton("", [&](ui::TComponent*) { ++clicks; }, "tbnPlain");
+  ui::TToolButton* drop = bar->AddButton("", [&](ui::TComponent*) { ++clicks; }, "tbnDrop");
+  drop->Style = ui::TToolButtonStyle::tbsDropDown;
+  drop->DropdownMenu = new ui::TPopupMenu(form.get());
+  drop->DropdownMenu->Items()->AddItem("Dropped");
+  form->Show();
+  TQtApplication::Flush();
+  auto* plainButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(plain));
+  auto* dropButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(drop));
+  ASSERT_TRUE(plainButton && dropButton);
+  // Dark pixels in the right third: the arrow.
+  auto arrow = [](QToolButton* b) {
+    const QImage picture = b->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    for (int x = b->width() * 2 / 3; x < b->width() - 1; ++x)
+      for (int y = 2; y < b->height() - 2; ++y)
+        if (picture.pixelColor(QPoint(x, y) * ratio).lightness() < 90) return true;
+    return false;
+  };
+  EXPECT_FALSE(arrow(plainButton));
+  EXPECT_TRUE(arrow(dropButton));
+
+  QTest::mouseClick(dropButton, Qt::LeftButton, {}, QPoint(6, dropButton->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(clicks, 1) << "the face";
+  EXPECT_FALSE(drop->DropdownMenu->IsOpen());
+  QTest::mouseClick(dropButton, Qt::LeftButton, {}, QPoint(dropButton->width() - 4, dropButton->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(drop->DropdownMenu->IsOpen());
+  QMenu* shown = OpenMenu("Dropped");
+  ASSERT_TRUE(shown);
+  EXPECT_GE(shown->geometry().top(), dropButton->mapToGlobal(QPoint(0, dropButton->height())).y() - 1)
+      << "below the button";
+  shown->hide();
+  TQtApplication::Flush();
+  EXPECT_FALSE(drop->DropdownMenu->IsOpen());
+}
+
 class TfrmPages : public ui::TForm {
  public:
   explicit TfrmPages(ui::TComponent* owner) : ui::TForm(owner) {
