@@ -247,12 +247,16 @@ void TPopupMirror::OpenChanged() {
     return;
   }
   if (shown_) return;
-  // The model's point is in form coordinates from the form's place; Qt wants the screen's.
+  // The model's point is in its screen coordinates; Qt wants the screen's. Taken from the control it pops up
+  // over, the point keeps its place by that control, which the window's menu bar (not in the model) moves.
   QPoint global(popup_->PopupPoint().X, popup_->PopupPoint().Y);
   if (auto* control = dynamic_cast<ui::TControl*>(popup_->PopupComponent())) {
-    if (ui::TForm* form = control->TopForm()) {
-      if (QWidget* w = renderer_.WidgetOf(form))
-        global = w->mapToGlobal(QPoint(global.x() - form->Left(), global.y() - form->Top()));
+    if (QWidget* w = renderer_.WidgetOf(control)) {
+      const ui::TPoint origin = control->ClientToScreen({0, 0});
+      global = w->mapToGlobal(QPoint(global.x() - origin.X, global.y() - origin.Y));
+    } else if (ui::TForm* form = control->TopForm()) {
+      if (QWidget* window = renderer_.WidgetOf(form))
+        global = window->mapToGlobal(QPoint(global.x() - form->Left(), global.y() - form->Top()));
     }
   }
   auto* menu = new QMenu();

@@ -559,19 +559,24 @@ TEST(QtMenuTest, ADropDownToolButtonShowsItsArrowWhichDropsItsMenuDown) {
   drop->Style = ui::TToolButtonStyle::tbsDropDown;
   drop->DropdownMenu = new ui::TPopupMenu(form.get());
   drop->DropdownMenu->Items()->AddItem("Dropped");
+  auto* mainMenu = new ui::TMainMenu(form.get());  // a menu bar above the tool bar, which the model does not count
+  mainMenu->Items()->AddItem("&File")->AddItem("E&xit");
+  form->SetMenu(mainMenu);
   form->Show();
   TQtApplication::Flush();
   auto* plainButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(plain));
   auto* dropButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(drop));
   ASSERT_TRUE(plainButton && dropButton);
-  // Dark pixels in the right third: the arrow.
+  // The arrow: pixels in the right third far darker than the face.
   auto arrow = [](QToolButton* b) {
     const QImage picture = b->grab().toImage();
     const qreal ratio = picture.devicePixelRatio();
-    for (int x = b->width() * 2 / 3; x < b->width() - 1; ++x)
-      for (int y = 2; y < b->height() - 2; ++y)
-        if (picture.pixelColor(QPoint(x, y) * ratio).lightness() < 90) return true;
-    return false;
+    const int face = picture.pixelColor(QPoint(b->width() / 3, b->height() / 2) * ratio).lightness();
+    int darkest = 255;
+    for (int x = b->width() * 2 / 3; x < b->width() - 2; ++x)
+      for (int y = 3; y < b->height() - 3; ++y)
+        darkest = std::min(darkest, picture.pixelColor(QPoint(x, y) * ratio).lightness());
+    return face - darkest > 100;
   };
   EXPECT_FALSE(arrow(plainButton));
   EXPECT_TRUE(arrow(dropButton));
@@ -586,8 +591,9 @@ TEST(QtMenuTest, ADropDownToolButtonShowsItsArrowWhichDropsItsMenuDown) {
   EXPECT_TRUE(drop->DropdownMenu->IsOpen());
   QMenu* shown = OpenMenu("Dropped");
   ASSERT_TRUE(shown);
-  EXPECT_GE(shown->geometry().top(), dropButton->mapToGlobal(QPoint(0, dropButton->height())).y() - 1)
-      << "below the button";
+  const QPoint below = dropButton->mapToGlobal(QPoint(0, dropButton->height()));
+  EXPECT_LE(std::abs(shown->geometry().top() - below.y()), 2) << "just below the button";
+  EXPECT_LE(std::abs(shown->geometry().left() - below.x()), 2);
   shown->hide();
   TQtApplication::Flush();
   EXPECT_FALSE(drop->DropdownMenu->IsOpen());
