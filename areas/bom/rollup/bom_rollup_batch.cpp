@@ -238,14 +238,27 @@ bool RollUpAllItemsAtOnce(db::TDatabase& database) {
     double id = 0;
     ForEachRow(database, "SELECT GEN_ID(NEXTUNIID, " + std::to_string(static_cast<long long>(rows)) + ") FROM RDB$DATABASE",
                [&](db::TQuery& q) { id = q.Fields(0).AsFloat() - rows; });
+    // An item's seven rows in one call, numbered on from its first.
+    std::string block = "EXECUTE BLOCK (ID DOUBLE PRECISION = ?, ITEM VARCHAR(30) = ?";
+    std::string inserts;
+    for (int k = 0; k < kClasses; ++k) {
+      const std::string n = std::to_string(k);
+      block += ", T" + n + " DOUBLE PRECISION = ?, R" + n + " DOUBLE PRECISION = ?";
+      inserts += " INSERT INTO ITEMCOST (UNIQNUM, UNIID, ITEMCODE, COSTTYPE, THISLEVEL, ROLLEDUP) VALUES (:ID + " + n +
+                 ", :ID + " + n + ", :ITEM, '" + kClassCodes[k] + "', :T" + n + ", :R" + n + ");";
+    }
+    block += ") AS BEGIN" + inserts + " END";
+    std::vector<base::Variant> values(2 + 2 * kClasses);
     for (const std::string* item : order) {
       const TBreakdown& costs = done.at(*item);
+      values[0] = id + 1;
+      values[1] = *item;
       for (int k = 0; k < kClasses; ++k) {
-        ++id;
-        database.Execute("INSERT INTO ITEMCOST (UNIQNUM, UNIID, ITEMCODE, COSTTYPE, THISLEVEL, ROLLEDUP) "
-                         "VALUES (?, ?, ?, ?, ?, ?)",
-                         {id, id, *item, kClassCodes[k], costs[k].first, costs[k].second});
+        values[2 + 2 * k] = costs[k].first;
+        values[3 + 2 * k] = costs[k].second;
       }
+      database.Execute(block, values);
+      id += kClasses;
     }
   }
   database.Execute("EXECUTE PROCEDURE SP_ROLL_UPD_EVERY_ITEM");
