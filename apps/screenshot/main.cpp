@@ -1,11 +1,11 @@
 // brul_screenshot_demo OUTPUT.png [--modal] [--grid] [--last] [--sheet] [--chart] [--preview] [--designer] [--dataview]
-//   [--shopcal] [--mrpplan [--po]] [--shipping] [--lotserial] [--quote] [--cascade PAGE] [--queries] [--worksheet] [--coaconversion]
+//   [--shopcal] [--mrpplan [--po]] [--shipping] [--lotserial] [--quote] [--cascade PAGE] [--queries] [--worksheet [--stay]] [--coaconversion]
 // Shows the sample customer screen on a fresh copy of the template company database and saves a picture of
 // it: --modal with a modal question over it, --grid the item list of a 1,000,000-row query instead
 // (--last: scrolled to its last row with Ctrl+End), --sheet a spreadsheet book with a grey header row and a
 // SUM below a column, --chart a window of bar and pie charts, --preview and --designer a sample report
 // in the print preview or the report designer, --dataview a data view of sales lines grouped by customer with
-// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level), --shipping the Shipping page of an order with a shipment, --lotserial the lot/serial stock view's criteria screen with its grid over it, --quote a formal quotation in the print preview, --cascade the shipments screen's first or second page (shipments1, shipments2), the invoices screen's line page (invoices2), the item sources or PO invoices screen (itemsources, poinvoices), or the lot/serial transactions screen's middle page for a date characteristic (lotsertrxns), --queries Database Queries with a result, --worksheet the query worksheet with a result and a SUM, --coaconversion the COA Conversion screen with some accounts decided. Runs under any Qt platform (xvfb-run, offscreen).
+// footer and group-footer sums, --shopcal the shop calendar editor with a vacation and its month preview, --mrpplan the MRP plan screen on a Net Demand level (--po: on the PO level), --shipping the Shipping page of an order with a shipment, --lotserial the lot/serial stock view's criteria screen with its grid over it, --quote a formal quotation in the print preview, --cascade the shipments screen's first or second page (shipments1, shipments2), the invoices screen's line page (invoices2), the item sources or PO invoices screen (itemsources, poinvoices), or the lot/serial transactions screen's middle page for a date characteristic (lotsertrxns), --queries Database Queries with a result, --worksheet the query worksheet with a result and a SUM (--stay: left open afterwards to be driven by hand), --coaconversion the COA Conversion screen with some accounts decided. Runs under any Qt platform (xvfb-run, offscreen).
 #include <QKeyEvent>
 #include <QTableView>
 #include <QTimer>
@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
   std::string output = argv[1];
   bool modal = false, grid = false, last = false, book = false, preview = false, designer = false, chart = false;
   bool dataView = false, shopCal = false, mrpPlan = false, mrpPO = false, shipping = false, jobSched = false,
-       wcSched = false, lotSerial = false, quote = false, queries = false, worksheet = false, coaConversion = false;
+       wcSched = false, lotSerial = false, quote = false, queries = false, worksheet = false, coaConversion = false,
+       stay = false;
   std::string cascadePage;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--modal")) modal = true;
@@ -201,6 +202,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--cascade") && i + 1 < argc) cascadePage = argv[++i];
     else if (!std::strcmp(argv[i], "--queries")) queries = true;
     else if (!std::strcmp(argv[i], "--worksheet")) worksheet = true;
+    else if (!std::strcmp(argv[i], "--stay")) stay = true;
     else if (!std::strcmp(argv[i], "--coaconversion")) coaConversion = true;
   }
   qtui::TQtApplication app(argc, argv);
@@ -219,7 +221,7 @@ int main(int argc, char** argv) {
     } else if (coaConversion) {
       status = COAConversionDemo(app, databases, output);
     } else if (queries || worksheet) {
-      status = QueriesDemo(app, databases, output, worksheet);
+      status = QueriesDemo(app, databases, output, worksheet, stay);
     } else if (quote) {
       status = QuoteDemo(databases, output);
     } else if (shipping) {

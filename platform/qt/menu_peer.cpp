@@ -1,5 +1,7 @@
 #include "platform/qt/menu_peer.h"
 
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTimer>
 
 #include "platform/qt/paint.h"
@@ -33,7 +35,16 @@ void TMenuMirror::Resubscribe() {
   if (!menu_) return;
   std::function<void(ui::TMenuItem*)> walk = [&](ui::TMenuItem* item) {
     int id = item->Subscribe([this, item](ui::TComponent&, const ui::TChange& c) {
-      if (c.prop == ui::TProp::Destroying) std::erase_if(subscriptions_, [item](auto& s) { return s.first == item; });
+      if (c.prop == ui::TProp::Destroying) {
+        std::erase_if(subscriptions_, [item](auto& s) { return s.first == item; });
+        // Until the rebuild, its action stays on screen: nothing done on it may reach the item.
+        if (auto it = shownItems_.find(item); it != shownItems_.end()) {
+          if (it->second.action) QObject::disconnect(it->second.action, nullptr, this, nullptr);
+          shownItems_.erase(it);
+        }
+      } else if (UpdateInPlace(*item, c.prop)) {
+        return;
+      }
       ItemsChanged();
     });
     subscriptions_.emplace_back(item, id);
@@ -91,6 +102,88 @@ static QString MenuText(const ui::TMenuItem& item) {
   return text;
 }
 
+namespace {
+const char* const kHighlighted = "brulHighlighted";
+
+// Draws the items the model highlights as the style draws the item under the pointer.
+class THighlightMenuStyle : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    if (element == CE_MenuItem && item && menu) {
+      QAction* a = menu->actionAt(item->rect.center());
+      if (a && a->property(kHighlighted).toBool()) {
+        QStyleOptionMenuItem marked(*item);
+        marked.state |= State_Selected;
+        QProxyStyle::drawControl(element, &marked, painter, widget);
+        return;
+      }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+QStyle* HighlightMenuStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = new THighlightMenuStyle;
+    style->setParent(qApp);
+  }
+  return style;
+}
+}  // namespace
+
+void TMenuMirror::ApplyLooks(QAction* a, const ui::TMenuItem& item) const {
+  a->setProperty(kHighlighted, item.Highlighted());
+  a->setIcon(ItemIcon(item));
+  if (QMenu* sub = a->menu()) {
+    a->setText(ToQ(item.Caption()));
+    sub->setEnabled(item.Enabled());
+    return;
+  }
+  a->setText(MenuText(item));
+  a->setEnabled(item.Enabled());
+  const bool checkable = item.Checked() || item.AutoCheck || item.RadioItem();
+  a->setCheckable(checkable);
+  a->setChecked(checkable && item.Checked());
+  QFont f = a->font();
+  f.setBold(item.Default());
+  a->setFont(f);
+}
+
+void TMenuMirror::Mirror(QMenu* menu, QAction* a, ui::TMenuItem* item) {
+  menu->setStyle(HighlightMenuStyle());
+  ApplyLooks(a, *item);
+  shownItems_[item] = {menu, a};
+  if (a->menu()) return;
+  connect(a, &QAction::triggered, this, [this, item] {
+    if (!renderer_.Mirroring()) item->UserClick();
+    renderer_.AfterUserAction();
+  });
+  connect(a, &QAction::hovered, this, [this, item] {
+    if (!renderer_.Mirroring()) item->UserHover();
+    renderer_.AfterUserAction();
+  });
+}
+
+bool TMenuMirror::UpdateInPlace(const ui::TMenuItem& item, ui::TProp prop) {
+  switch (prop) {
+    case ui::TProp::Caption: case ui::TProp::ShortCut: case ui::TProp::Enabled: case ui::TProp::Checked:
+    case ui::TProp::Kind: case ui::TProp::State: case ui::TProp::Default: case ui::TProp::ImageIndex:
+    case ui::TProp::Action: break;
+    case ui::TProp::Hint: return true;  // menus show no hints
+    default: return false;
+  }
+  auto it = shownItems_.find(&item);
+  if (it == shownItems_.end() || !it->second.action || !it->second.menu) return false;
+  TRenderer::TMirror mirror(renderer_);
+  ApplyLooks(it->second.action, item);
+  it->second.menu->update();  // the highlight is no property Qt watches
+  return true;
+}
+
 void TMenuMirror::Fill(QMenuBar* bar) {
   bar->clear();
   if (!menu_) return;
@@ -124,28 +217,13 @@ void TMenuMirror::Fill(QMenu* menu, ui::TMenuItem* parent) {
       continue;
     }
     if (item->Count() > 0) {
-      QMenu* sub = menu->addMenu(ItemIcon(*item), ToQ(item->Caption()));
-      sub->setEnabled(item->Enabled());
+      QMenu* sub = menu->addMenu(ToQ(item->Caption()));
+      Mirror(menu, sub->menuAction(), item);
       WatchOpening(sub, item);
       Fill(sub, item);
       continue;
     }
-    QAction* a = menu->addAction(MenuText(*item));
-    a->setEnabled(item->Enabled());
-    a->setIcon(ItemIcon(*item));
-    if (item->Checked() || item->AutoCheck || item->RadioItem()) {
-      a->setCheckable(true);
-      a->setChecked(item->Checked());
-    }
-    if (item->Default()) {
-      QFont f = a->font();
-      f.setBold(true);
-      a->setFont(f);
-    }
-    connect(a, &QAction::triggered, this, [this, item] {
-      if (!renderer_.Mirroring()) item->UserClick();
-      renderer_.AfterUserAction();
-    });
+    Mirror(menu, menu->addAction(QString()), item);
   }
 }
 
@@ -169,12 +247,16 @@ void TPopupMirror::OpenChanged() {
     return;
   }
   if (shown_) return;
-  // The model's point is in form coordinates from the form's place; Qt wants the screen's.
+  // The model's point is in its screen coordinates; Qt wants the screen's. Taken from the control it pops up
+  // over, the point keeps its place by that control, which the window's menu bar (not in the model) moves.
   QPoint global(popup_->PopupPoint().X, popup_->PopupPoint().Y);
   if (auto* control = dynamic_cast<ui::TControl*>(popup_->PopupComponent())) {
-    if (ui::TForm* form = control->TopForm()) {
-      if (QWidget* w = renderer_.WidgetOf(form))
-        global = w->mapToGlobal(QPoint(global.x() - form->Left(), global.y() - form->Top()));
+    if (QWidget* w = renderer_.WidgetOf(control)) {
+      const ui::TPoint origin = control->ClientToScreen({0, 0});
+      global = w->mapToGlobal(QPoint(global.x() - origin.X, global.y() - origin.Y));
+    } else if (ui::TForm* form = control->TopForm()) {
+      if (QWidget* window = renderer_.WidgetOf(form))
+        global = window->mapToGlobal(QPoint(global.x() - form->Left(), global.y() - form->Top()));
     }
   }
   auto* menu = new QMenu();

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/controls/menus.h"
@@ -12,8 +13,10 @@ namespace qtui {
 
 class TRenderer;
 
-// Builds Qt menus from a menu's items and rebuilds them whenever an item changes. Shortcut texts are
-// shown but not registered with Qt: the model routes shortcut keys itself (TForm::IsShortCut).
+// Builds Qt menus from a menu's items. An item's own looks (caption, enabled, checked, highlighted...) are
+// updated on its action in place, so that a menu changing while it is open stays open; items added or
+// removed rebuild the menus. Shortcut texts are shown but not registered with Qt: the model routes
+// shortcut keys itself (TForm::IsShortCut).
 class TMenuMirror : public QObject {
  public:
   TMenuMirror(TRenderer& renderer, ui::TMenu& menu, std::function<void()> rebuild);
@@ -30,6 +33,16 @@ class TMenuMirror : public QObject {
   void ItemsChanged();
   QIcon ItemIcon(const ui::TMenuItem& item) const;
   void WatchOpening(QMenu* sub, ui::TMenuItem* item);
+  // `a` shows `item` in `menu`: its looks, and what a person does on it goes to the item.
+  void Mirror(QMenu* menu, QAction* a, ui::TMenuItem* item);
+  void ApplyLooks(QAction* a, const ui::TMenuItem& item) const;
+  // False when the change needs the menus rebuilt.
+  bool UpdateInPlace(const ui::TMenuItem& item, ui::TProp prop);
+  struct TShown {
+    QPointer<QMenu> menu;
+    QPointer<QAction> action;
+  };
+  std::unordered_map<const ui::TMenuItem*, TShown> shownItems_;
   TRenderer& renderer_;
   ui::TMenu* menu_;
   std::function<void()> rebuild_;

@@ -152,7 +152,8 @@ TPeer* TRenderer::Realize(ui::TControl& control, QWidget* parent) {
   if (form) {
     for (int i = 0; i < form->ComponentCount(); ++i)
       if (auto* menu = dynamic_cast<ui::TPopupMenu*>(form->Components(i)))
-        if (!popups_.count(menu)) popups_[menu] = std::make_unique<TPopupMirror>(*this, *menu);
+        // A mirror whose menu has gone may sit at the address of a new menu: that one needs its own.
+        if (auto& mirror = popups_[menu]; !mirror || !mirror->Menu()) mirror = std::make_unique<TPopupMirror>(*this, *menu);
   }
   return p;
 }

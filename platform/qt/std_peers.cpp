@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionToolButton>
 #include <QTextBlock>
 
 #include "platform/qt/paint.h"
@@ -377,8 +378,40 @@ void TRadioButtonPeer::Apply(const ui::TChange& change) {
   else TPeer::Apply(change);
 }
 
+namespace {
+// A drop-down tool button: the arrow part beside the face drops the model's menu down, the face clicks.
+// The menu is the model's (its pop-up mirror shows it), so Qt's own menu button has nothing to show.
+class TDropDownToolButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+  std::function<void()> OnArrow;  // none: a plain button
+
+ protected:
+  void initStyleOption(QStyleOptionToolButton* option) const override {
+    QToolButton::initStyleOption(option);
+    if (!OnArrow) return;
+    // Without a menu of its own Qt marks none of this; a delayed pop-up would take the arrow's place.
+    option->features |= QStyleOptionToolButton::MenuButtonPopup;
+    option->features &= ~QStyleOptionToolButton::ToolButtonFeatures(QStyleOptionToolButton::PopupDelay);
+    option->subControls |= QStyle::SC_ToolButtonMenu;
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    if (OnArrow && e->button() == Qt::LeftButton && isEnabled()) {
+      QStyleOptionToolButton option;
+      initStyleOption(&option);
+      if (style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this)
+              .contains(e->position().toPoint())) {
+        OnArrow();
+        return;
+      }
+    }
+    QToolButton::mousePressEvent(e);
+  }
+};
+}  // namespace
+
 QWidget* TFlatButtonPeer::CreateWidget(QWidget* parent) {
-  auto* b = new QToolButton(parent);
+  auto* b = new TDropDownToolButton(parent);
   b->setToolButtonStyle(Qt::ToolButtonTextOnly);
   QObject::connect(b, &QToolButton::clicked, this, [this] { User([this] { Control().UserClick(); }); });
   return b;
@@ -410,6 +443,15 @@ void TFlatButtonPeer::ApplyAll() {
   } else if (auto* t = dynamic_cast<ui::TToolButton*>(&Control())) {
     down = t->Down();
     checkable = t->Style == ui::TToolButtonStyle::tbsCheck;
+    auto* dropDown = static_cast<TDropDownToolButton*>(b);
+    const bool arrow = t->Style == ui::TToolButtonStyle::tbsDropDown;
+    if (arrow != static_cast<bool>(dropDown->OnArrow)) {
+      if (arrow)
+        dropDown->OnArrow = [this] { User([this] { static_cast<ui::TToolButton&>(Control()).UserDropDown(); }); };
+      else dropDown->OnArrow = nullptr;
+      dropDown->setPopupMode(arrow ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+      dropDown->update();
+    }
     if (t->Style == ui::TToolButtonStyle::tbsSeparator || t->Style == ui::TToolButtonStyle::tbsDivider) {
       b->setText(QString());
       b->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "areas/bom/rollup/bom_rollup.h"
 
+#include "areas/bom/rollup/bom_rollup_batch.h"
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -106,6 +108,7 @@ void RunSingleRollup(const std::string& itemCode, const std::string& method) {
 void RunBatchRollup() {
   InRollupTransaction([](db::TDatabase& database) {
     database.Execute("DELETE FROM ITEMCOST");
+    if (RollUpAllItemsAtOnce(database)) return;
     database.Execute("EXECUTE PROCEDURE SP_ROLLUP_ALL");
     database.Execute("EXECUTE PROCEDURE SP_ROLL_UPD_ALL");
   });

@@ -1,4 +1,5 @@
 #include "areas/bom/rollup/bom_rollup.h"
+#include "areas/bom/rollup/bom_rollup_batch.h"
 #include "areas/bom/rollup/bom_rollup_detail.h"
 
 #include <gtest/gtest.h>
@@ -394,6 +395,87 @@ TEST_F(BomRollupTest, ABatchCarriesAnItemByOneRevisionWhenItHasTwoBillsOrTwoRevi
          "(GEN_ID(NEXTUNIID, 1), (SELECT MAX(BOMMNO) FROM BOMMASTER), 'P', 'LEAF', 'S', 'Output', 9, 1, 50)");
     RunBatchRollup();
     EXPECT_EQ(Number("SELECT COUNT(*) FROM BOMMASTER WHERE ROLL_UPD_DATE IS NOT NULL"), 1) << statements.back();
+  }
+}
+
+// Beside the three levels: a second parent of SUB with a run size of 0, batch 0 and the same item twice, a made
+// component without a revision and one without a default revision named, a missing component, a descriptor
+// known only by its line's type and one of an unknown class, sequences at a missing work centre and without
+// rates, an output without a ratio, and a made item that nothing uses.
+TEST_F(BomRollupTest, TheBatchComputedAtOnceWritesWhatTheProceduresWrite) {
+  ThreeLevels();
+  Item("TOP2", "M", 0, 0);
+  Item("NOREV", "M", 1.5);
+  Item("NODEF", "M", 2.5);
+  Item("LONE", "M", 0, 3);
+  Exec("INSERT INTO DESCRIPT (ID, DESCRIPT, TYPES, UNITCOST) VALUES ('ODD', 'Odd', 'Other', 4)");
+  Bill(3, "TOP2", "A", 0);
+  Bill(5, "LONE", "L", 4);
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (4, 'NOREV', 'GONE')");
+  Exec("INSERT INTO BOMLIST (BOMLNO, PITEMCODE) VALUES (6, 'NODEF')");
+  Line(3, "TOP2", "SUB", "V", 2, 5);
+  Line(3, "TOP2", "SUB", "F", 1.5, 2);
+  Line(3, "TOP2", "NOREV", "F", 2);
+  Line(3, "TOP2", "NODEF", "V", 3);
+  Line(3, "TOP2", "GHOST", "V", 1);
+  Line(3, "TOP2", "LABOURHIRE", "V", 0.5, 0, "D");
+  Line(3, "TOP2", "ODD", "V", 2, 10, "D");
+  Line(3, "TOP2", "OUT1", "V", 1, 0, "S", "Output", 10);
+  Line(3, "TOP2", "OUT2", "V", 1, 0, "S", "Output");
+  Line(5, "LONE", "LEAF", "V", 7, 3);
+  Exec("UPDATE BOMDEL SET DESCTYPE = 'labor' WHERE CITEMCODE = 'LABOURHIRE'");
+  Exec("UPDATE BOMDEL SET COSTRATIO = NULL WHERE CITEMCODE = 'OUT2' AND PITEMCODE = 'TOP2'");
+  Stage(3, "10", 0.5, 1, 2);
+  Stage(3, "05", 1, 0, 0);
+  Stage(3, "30", 0, 0, 0, "T", 3);
+  Exec("INSERT INTO BOMSTAGES (STAGEUID, BOMMNO, STAGE, WORKCENTERNAME, SETUPHOURS, UTILIZATION, PARTSHOUR) "
+       "VALUES (GEN_ID(NEXTUNIID, 1), 1005, '10', 'NOWHERE', 2, 1, 5)");
+  Stage(5, "20", 0.25, 0.8, 6);
+  const TRollupResult before = ReadRollupResult(Company());
+
+  Company().StartTransaction();
+  Exec("DELETE FROM ITEMCOST");
+  Exec("EXECUTE PROCEDURE SP_ROLLUP_ALL");
+  Exec("EXECUTE PROCEDURE SP_ROLL_UPD_ALL");
+  Company().Commit();
+  const TRollupResult byProcedures = ReadRollupResult(Company());
+  ASSERT_EQ(byProcedures.stamped.size(), 4u);
+  for (const auto& [item, cost] : before.costs) Exec("UPDATE ITEM SET COST = ? WHERE ITEMCODE = ?", {cost, item});
+  Exec("UPDATE BOMMASTER SET ROLL_UPD_DATE = NULL");
+
+  Company().StartTransaction();
+  Exec("DELETE FROM ITEMCOST");
+  EXPECT_TRUE(bom::RollUpAllItemsAtOnce(Company()));
+  Company().Commit();
+  const TRollupResult atOnce = ReadRollupResult(Company());
+  EXPECT_EQ(atOnce.costs, byProcedures.costs);
+  EXPECT_EQ(atOnce.breakdowns, byProcedures.breakdowns);
+  EXPECT_EQ(atOnce.stamped, byProcedures.stamped);
+  EXPECT_EQ(Number("SELECT COUNT(DISTINCT UNIQNUM) FROM ITEMCOST"), 5 * 7);
+  EXPECT_EQ(Number("SELECT COUNT(*) FROM ITEMCOST WHERE UNIID IS DISTINCT FROM UNIQNUM"), 0);
+}
+
+// What the procedures' short way does not hold for is left to them, with nothing written.
+TEST_F(BomRollupTest, TheBatchAtOnceLeavesLoopsAndSecondBillsToTheProcedures) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE) VALUES "
+       "(9001, 1002, 'B', 'A', 'S', 'Input', 1, 1)"},
+      {"INSERT INTO BOMLIST (BOMLNO, PITEMCODE, DEFAULTMETHOD) VALUES (3, 'A', 'R')"},
+      {"INSERT INTO BOMMASTER (BOMMNO, BOMLNO, METHOD, PITEMCODE, COMPBATCH) VALUES (1101, 1, 'R', 'A', 1)"}};
+  for (const std::vector<std::string>& statements : cases) {
+    for (const char* table : {"ITEMCOST", "BOMDEL", "BOMMASTER", "BOMLIST", "ITEM"})
+      Exec(std::string("DELETE FROM ") + table);
+    Item("A", "M");
+    Item("B", "M");
+    Bill(1, "A", "R", 1);
+    Bill(2, "B", "R", 1);
+    Line(1, "A", "B", "V", 1);
+    for (const std::string& sql : statements) Exec(sql);
+    Company().StartTransaction();
+    EXPECT_FALSE(bom::RollUpAllItemsAtOnce(Company())) << statements.front();
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM ITEMCOST"), 0);
+    EXPECT_EQ(Number("SELECT COUNT(*) FROM BOMMASTER WHERE ROLL_UPD_DATE IS NOT NULL"), 0);
+    Company().Rollback();
   }
 }
 

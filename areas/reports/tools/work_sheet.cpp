@@ -1,5 +1,6 @@
 #include "areas/reports/tools/work_sheet.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -470,25 +471,38 @@ void TfrmWorkSht::SyncToolBar() {
   syncing_ = false;
 }
 
-std::vector<std::string> TfrmWorkSht::HistoryItems(bool redo, int marked) const {
+std::vector<std::string> TfrmWorkSht::HistoryItems(bool redo) const {
   const sheet::TBook& book = cxSpreadBook->Book();
   std::vector<std::string> items;
   const int count = redo ? book.RedoCount() : book.UndoCount();
   for (int i = 0; i < count; ++i) items.push_back(redo ? book.RedoName(i) : book.UndoName(i));
-  items.push_back(std::string(redo ? "Redo " : "Undo ") + std::to_string(marked) + " Actions");
+  items.push_back(HistoryCountLine(redo, std::min(count, 1)));
   return items;
+}
+
+std::string TfrmWorkSht::HistoryCountLine(bool redo, int marked) {
+  return std::string(redo ? "Redo " : "Undo ") + std::to_string(marked) + " Actions";
 }
 
 void TfrmWorkSht::HistoryPopup(bool redo) {
   ui::TMenuItem* items = (redo ? tbnRedo : tbnUndo)->DropdownMenu->Items();
   items->Clear();
-  // The menu has no pointer tracking: the count line shows the one step marked as it opens.
-  const std::vector<std::string> lines = HistoryItems(redo, 1);
+  const std::vector<std::string> lines = HistoryItems(redo);
   for (size_t i = 0; i + 1 < lines.size(); ++i) {
     const int index = static_cast<int>(i);
-    items->AddItem(lines[i], [this, redo, index](ui::TComponent*) { HistoryClick(redo, index); }, {}, this);
+    ui::TMenuItem* step =
+        items->AddItem(lines[i], [this, redo, index](ui::TComponent*) { HistoryClick(redo, index); }, {}, this);
+    step->OnHover = [this, redo, index](ui::TComponent*) { HistoryHover(redo, index); };
   }
   items->AddItem(lines.back(), {}, redo ? "pmiRedoCount" : "pmiUndoCount", this)->SetEnabled(false);
+  if (lines.size() > 1) HistoryHover(redo, 0);
+}
+
+void TfrmWorkSht::HistoryHover(bool redo, int index) {
+  ui::TMenuItem* items = (redo ? tbnRedo : tbnUndo)->DropdownMenu->Items();
+  const int steps = items->Count() - 1;
+  for (int i = 0; i < steps; ++i) items->Items(i)->SetHighlighted(i <= index);
+  items->Items(steps)->SetCaption(HistoryCountLine(redo, index + 1));
 }
 
 void TfrmWorkSht::SelectColClick() {

@@ -87,11 +87,14 @@ class TfrmWorkSht : public ui::TForm {
   // The book's print preview through the grid print module, on the spreadsheet link's own paper.
   void PrintClick();
   void SelectionChanged();
-  // The undo (redo) steps by name and the count line for the first n marked.
-  std::vector<std::string> HistoryItems(bool redo, int marked) const;
+  // The undo (redo) steps by name, then the count line.
+  std::vector<std::string> HistoryItems(bool redo) const;
+  static std::string HistoryCountLine(bool redo, int marked);
   void HistoryClick(bool redo, int index);
-  // The drop-down of undo (redo) refilled from the book as it opens.
+  // The drop-down of undo (redo) refilled from the book as it opens, its first step marked.
   void HistoryPopup(bool redo);
+  // The pointer on step `index`: it and the steps above it are marked, and the count line counts them.
+  void HistoryHover(bool redo, int index);
   // Whole columns from the active cell's to the selection's right one; whole rows likewise to its bottom.
   void SelectColClick();
   void SelectRowClick();

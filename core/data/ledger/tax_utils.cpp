@@ -113,10 +113,9 @@ bool IsShippingLine(int kind, const std::string& lineCode) {
 }
 
 // The line rule shared by sales and purchase lines; side names the master whose group the matrix pairs.
-void LineTaxInfo(const char* side, const std::string& name, const std::string& docCode, TTaxInfo& info, int kind,
+void LineTaxInfo(const char* side, const std::string& name, const TTaxInfo& docInfo, TTaxInfo& info, int kind,
                  const std::string& lineCode) {
-  TTaxInfo doc;
-  TTaxObj::GetTaxCodeInfo(docCode, doc);
+  TTaxInfo doc = docInfo;
   doc.Origin = toDocument;
   info = doc;
   if (kind == tlkStock || kind == tlkDescriptor) {
@@ -274,12 +273,21 @@ void TTaxObj::GetSupplierTaxInfo(const std::string& supplier, TTaxInfo& info) {
 
 void TTaxObj::GetSalesLineTaxInfo(const std::string& customer, const std::string& docCode, TTaxInfo& info, int kind,
                                   const std::string& lineCode) {
-  LineTaxInfo("CUST", customer, docCode, info, kind, lineCode);
+  TTaxInfo doc;
+  GetTaxCodeInfo(docCode, doc);
+  LineTaxInfo("CUST", customer, doc, info, kind, lineCode);
 }
 
 void TTaxObj::GetPurchaseLineTaxInfo(const std::string& supplier, const std::string& docCode, TTaxInfo& info, int kind,
                                      const std::string& lineCode) {
-  LineTaxInfo("SUPP", supplier, docCode, info, kind, lineCode);
+  TTaxInfo doc;
+  GetTaxCodeInfo(docCode, doc);
+  GetPurchaseLineTaxInfo(supplier, doc, info, kind, lineCode);
+}
+
+void TTaxObj::GetPurchaseLineTaxInfo(const std::string& supplier, const TTaxInfo& docInfo, TTaxInfo& info, int kind,
+                                     const std::string& lineCode) {
+  LineTaxInfo("SUPP", supplier, docInfo, info, kind, lineCode);
 }
 
 bool TTaxObj::InsTaxCode(const std::string& code, const std::string& description, bool active, bool shipTaxed,

@@ -77,6 +77,9 @@ class TTaxObj : public TVyxQueryObj {
                                   const std::string& lineCode);
   static void GetPurchaseLineTaxInfo(const std::string& supplier, const std::string& docCode, TTaxInfo& info,
                                      int kind, const std::string& lineCode);
+  // The same with the document code's facts already read (GetTaxCodeInfo), for the lines of one document.
+  static void GetPurchaseLineTaxInfo(const std::string& supplier, const TTaxInfo& docInfo, TTaxInfo& info, int kind,
+                                     const std::string& lineCode);
 
   // ---- Maintenance (the database keeps each line's net rate and the code's CODETAXRATE)
   static bool InsTaxCode(const std::string& code, const std::string& description, bool active, bool shipTaxed,

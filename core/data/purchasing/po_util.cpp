@@ -124,6 +124,11 @@ double TDMPoUtil::NextUniqNo() {
   return number.IsNullOrEmpty() ? 0 : number.AsFloat();
 }
 
+double TDMPoUtil::NextUniqNos(int count) {
+  const base::Variant last = ReadInTransaction("SELECT GEN_ID(NEXTUNIID, CAST(:P1 AS INTEGER)) FROM RDB$DATABASE", {count});
+  return last.IsNullOrEmpty() ? 0 : last.AsFloat() - count + 1;
+}
+
 void TDMPoUtil::OpenSetup() {
   if (!qrySetup.Active()) qrySetup.Open();
 }
@@ -172,16 +177,21 @@ TPOItemInfo TDMPoUtil::GetItemInfo(const std::string& item) {
 
 
 TPOItemInfo TDMPoUtil::GetItemAndSuppInfo(const std::string& item, const std::string& supplier,
-                                          TPOSuppItemInfo& supp) {
+                                          const base::Variant& maker, TPOSuppItemInfo& supp) {
+  // A blank manufacturer is matched as blank, as the name it stands for.
   db::TQuery& q = Cursor(cursGetItemAndSuppInfo_, "cursGetItemAndSuppInfo",
                          "SELECT I.DESCRIPT, I.UOM, I.TAXGRP, I.NOTE, I.MANUFACTURER, COALESCE(I.LASTCOST, 0) LASTCOST, "
-                         "COALESCE(I.COST, 0) ESTCOST, X.REFCODE SUPP_PARTNO, X.UOM SUPP_UOM, X.XQTY SUPP_MULTIPLIER "
+                         "COALESCE(I.COST, 0) ESTCOST, X.REFCODE SUPP_PARTNO, X.UOM SUPP_UOM, X.XQTY SUPP_MULTIPLIER, "
+                         "M.REFCODE || '|' || M.CORSNAME MAKER_REF "
                          "FROM ITEM I LEFT JOIN XITEMCODES X ON X.LINKCODE = I.ITEMCODE AND X.XTYPE = 'Supplier' AND "
-                         "X.CORSNAME = :SUPPLIER WHERE I.ITEMCODE = :ITEMCODE ORDER BY X.REFCODE, X.UOM",
+                         "X.CORSNAME = :SUPPLIER LEFT JOIN XITEMCODES M ON M.LINKCODE = I.ITEMCODE AND "
+                         "M.XTYPE = 'Manufacturer' AND M.CORSNAME = COALESCE(CAST(:MAKER AS VARCHAR(50)), I.MANUFACTURER, '') "
+                         "WHERE I.ITEMCODE = :ITEMCODE ORDER BY X.REFCODE, X.UOM",
                          "An error occurred while initializing cursGetItemInfo.");
   q.Close();
   q.ParamByName("ITEMCODE").SetAsString(item);
   q.ParamByName("SUPPLIER").SetAsString(supplier);
+  q.ParamByName("MAKER").Value = maker;
   q.Open();
   TPOItemInfo info;
   if (!q.Eof()) {
@@ -189,6 +199,7 @@ TPOItemInfo TDMPoUtil::GetItemAndSuppInfo(const std::string& item, const std::st
     supp.SuppPartNo = q.FieldByName("SUPP_PARTNO").AsString();
     supp.SuppUOM = q.FieldByName("SUPP_UOM").AsString();
     supp.Multiplier = FloatOf(q.FieldByName("SUPP_MULTIPLIER"));
+    supp.MakerRef = q.FieldByName("MAKER_REF").Value();
   }
   q.Close();
   return info;

@@ -22,6 +22,8 @@ struct TPOItemInfo {
 struct TPOSuppItemInfo {
   std::string SuppPartNo, SuppUOM;  // as stored; blank when the supplier has no cross reference
   double Multiplier = 0;
+  // The manufacturer's cross reference as "REFCODE|CORSNAME"; Null without one.
+  base::Variant MakerRef;
 };
 
 struct TPOSuppPriceInfo {
@@ -52,6 +54,7 @@ class TDMPoUtil : public TDMVyx {
 
   void InitCursors();
   double NextUniqNo();  // ZNUM2 in the module's transaction
+  double NextUniqNos(int count);  // the first of count consecutive numbers of the same sequence
   void OpenSetup();
   int OpenSupplier(const std::string& supplier);  // 1 for an active supplier, else 0
   double GetUserNum();
@@ -59,7 +62,9 @@ class TDMPoUtil : public TDMVyx {
   TPOItemInfo GetItemInfo(const std::string& item);
   // The item's row and the supplier's cross reference to it (the first by its code and unit), in one read;
   // supp is left as it was when the item is not found.
-  TPOItemInfo GetItemAndSuppInfo(const std::string& item, const std::string& supplier, TPOSuppItemInfo& supp);
+  // With the cross reference of the manufacturer maker (Null: the item's own).
+  TPOItemInfo GetItemAndSuppInfo(const std::string& item, const std::string& supplier, const base::Variant& maker,
+                                 TPOSuppItemInfo& supp);
   TPOSuppPriceInfo GetSuppPriceInfo(const std::string& supplier, const std::string& item);
   double GetBasePrice(const std::string& item);  // BREAKPRICE.CURPRICE, 0 when none
   double GetLastOrEstCost(const std::string& item);

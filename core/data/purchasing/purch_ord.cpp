@@ -1,6 +1,7 @@
 #include "core/data/purchasing/purch_ord.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/data/ledger/fx_utils.h"
 #include "core/data/ledger/tax_utils.h"
@@ -43,6 +44,11 @@ std::string DefaultPurchaseTaxCode() {
 }
 
 }  // namespace
+
+struct TPurchOrd::TSaveReads {
+  TTaxInfo doc;
+  std::map<std::string, double> rates;
+};
 
 // ---- TPurchOrdDetail
 
@@ -113,7 +119,8 @@ void TPurchOrdDetail::LoadItemInfo() {
   TPurchOrd& order = GetOrder();
   TDMPoUtil& dm = order.DMPoUtil();
   TPOSuppItemInfo supp;
-  const TPOItemInfo item = dm.GetItemAndSuppInfo(ItemID, order.Supplier, supp);
+  const TPOItemInfo item = dm.GetItemAndSuppInfo(
+      ItemID, order.Supplier, ManufacturerGiven ? base::Variant(Manufacturer) : base::Variant::Null(), supp);
   if (!item.Found) throw EPuchOrdException(ItemID + " is not a valid Item ID.");
   Descript = item.Descript;
   Unit = item.UOM;
@@ -130,11 +137,7 @@ void TPurchOrdDetail::LoadItemInfo() {
   else if (GetSuppItemPrice(found)) Price = RoundUnitCost(found / order.ExRate * Multiplier);
   else Price = lastCost != 0 ? lastCost : estCost;
 
-  const std::string maker = ManufacturerGiven ? Manufacturer : item.Manufacturer;
-  const base::Variant ref = dm.ReadInTransaction(
-      "SELECT X.REFCODE || '|' || X.CORSNAME FROM XITEMCODES X WHERE X.LINKCODE = :P1 AND "
-      "X.XTYPE = 'Manufacturer' AND X.CORSNAME = :P2",
-      {ItemID, maker});
+  const base::Variant& ref = supp.MakerRef;
   if (ref.IsNullOrEmpty()) {
     SetManufacturer("");
     ManuPartNo.clear();
@@ -270,8 +273,11 @@ double TPurchOrdDetail::GetFXExtPrice() const { return RoundCents(GetSuppQty() *
 
 void TPurchOrdDetail::TaxInfo(std::string& code, int& origin) const {
   TTaxInfo info;
-  TTaxObj::GetPurchaseLineTaxInfo(GetOrder().Supplier, GetOrder().TaxCode, info, static_cast<int>(Kind),
-                                  GetReference());
+  const TPurchOrd& order = GetOrder();
+  if (order.saving_)
+    TTaxObj::GetPurchaseLineTaxInfo(order.Supplier, order.saving_->doc, info, static_cast<int>(Kind), GetReference());
+  else
+    TTaxObj::GetPurchaseLineTaxInfo(order.Supplier, order.TaxCode, info, static_cast<int>(Kind), GetReference());
   code = info.Code;
   origin = info.Origin;
 }
@@ -313,17 +319,20 @@ std::string TPurchOrdDetail::GetStage() const {
   return Text(GetOrder().DMPoUtil().ReadInTransaction("SELECT STAGEID FROM JOBDETL WHERE JOBDETNO = :P1", {JobDetNo}));
 }
 
-void TPurchOrdDetail::Write() {
+void TPurchOrdDetail::Write(double uniqueID) {
   TPurchOrd& order = GetOrder();
   TDMPoUtil& dm = order.DMPoUtil();
-  UniqueID = dm.NextUniqNo();
+  UniqueID = uniqueID;
   if (CreateTime.value == 0) CreateTime = order.CreateTime;
   if (ReqDate.value == 0) ReqDate = order.ReqDate.value != 0 ? order.ReqDate : base::DateOf(order.CreateTime);
   if (DueDate.value == 0) DueDate = ReqDate;
   if (ExpDate.value == 0) ExpDate = DueDate;
   std::string taxCode;
   TaxInfo(taxCode, TaxOriginID);
-  const double rate = TTaxObj::GetTaxCodeRate(taxCode);
+  double rate = 0;
+  if (!order.saving_) rate = TTaxObj::GetTaxCodeRate(taxCode);
+  else if (auto known = order.saving_->rates.find(taxCode); known != order.saving_->rates.end()) rate = known->second;
+  else rate = order.saving_->rates[taxCode] = TTaxObj::GetTaxCodeRate(taxCode);
   const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = RoundCents(GetSuppQty() * fxPrice);
 
   db::TQuery& q = *dm.cursInsertPODETL;
@@ -589,9 +598,15 @@ void TPurchOrd::Save() {
     dm.OpenSetup();
     dm.InitCursors();
     SetHeaderParams();
-    for (const auto& line : details_) line->Write();
+    saving_ = std::make_unique<TSaveReads>();
+    TTaxObj::GetTaxCodeInfo(TaxCode, saving_->doc);
+    // The lines' numbers drawn together, in line order.
+    double uniqueID = details_.empty() ? 0 : dm.NextUniqNos(static_cast<int>(details_.size()));
+    for (const auto& line : details_) line->Write(uniqueID++);
+    saving_.reset();
     if (started) DmVyx_IBO().Commit(transaction);
   } catch (const std::exception& e) {
+    saving_.reset();
     if (started) {
       try {
         DmVyx_IBO().Rollback(transaction);

@@ -82,8 +82,9 @@ class TPurchOrdDetail {
   std::string GetStage() const;
   TPurchOrd& GetOrder() const;
 
-  // Fills the PODETL insert, writes the row and stamps the job line, in the order's transaction.
-  void Write();
+  // Fills the PODETL insert with the line's unique number, writes the row and stamps the job line, in the
+  // order's transaction.
+  void Write(double uniqueID);
 
  private:
   void LoadItemInfo();
@@ -149,6 +150,11 @@ class TPurchOrd {
  private:
   void SetHeaderParams();
   void CheckSupplier();
+
+  friend class TPurchOrdDetail;
+  // What every line of the order being saved reads alike: the document tax code's facts and the rates.
+  struct TSaveReads;
+  std::unique_ptr<TSaveReads> saving_;
 
   std::vector<std::unique_ptr<TPurchOrdDetail>> details_;
   TIB_Transaction* transaction_ = nullptr;

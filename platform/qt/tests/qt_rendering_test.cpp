@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -476,6 +477,126 @@ TEST(QtMenuTest, AMenuWhoseHandlerBuildsItsItemsIsBuiltAsItOpensAndItemsShowThei
     sub->hide();
     TQtApplication::Flush();
   }
+}
+
+// The open pop-up menu Qt shows whose first line is `first`.
+QMenu* OpenMenu(const QString& first) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible() && !menu->actions().isEmpty())
+      if (menu->actions().front()->text() == first) return menu;
+  return nullptr;
+}
+
+// A history list as the worksheet's: pointing at a step marks it and those above it, and the last line counts them.
+TEST(QtMenuTest, AnOpenMenuFollowsItsItemsInPlaceAsThePointerMovesOverThem) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  auto* button = ui::Create<ui::TButton>(form.get());
+  button->SetParent(form.get());
+  button->SetBounds(8, 8, 80, 24);
+  auto* menu = new ui::TPopupMenu(form.get());
+  std::vector<ui::TMenuItem*> steps;
+  ui::TMenuItem* count = nullptr;
+  int chosen = -1;
+  for (int i = 0; i < 3; ++i) {
+    ui::TMenuItem* step = menu->Items()->AddItem("Step " + std::to_string(i + 1), [&, i](ui::TComponent*) { chosen = i; });
+    step->OnHover = [&, i](ui::TComponent*) {
+      for (int j = 0; j < 3; ++j) steps[static_cast<size_t>(j)]->SetHighlighted(j <= i);
+      count->SetCaption(std::to_string(i + 1) + " marked");
+    };
+    steps.push_back(step);
+  }
+  count = menu->Items()->AddItem("1 marked");
+  count->SetEnabled(false);
+  form->Show();
+  menu->SetPopupComponent(button);
+  menu->Popup(20, 20);
+  TQtApplication::Flush();
+  QMenu* shown = OpenMenu("Step 1");
+  ASSERT_TRUE(shown);
+  const QList<QAction*> actions = shown->actions();
+  ASSERT_EQ(actions.size(), 4);
+
+  QTest::mouseMove(shown, shown->actionGeometry(actions[1]).center());
+  TQtApplication::Flush();
+  ASSERT_EQ(OpenMenu("Step 1"), shown) << "the menu stays open as its items change";
+  EXPECT_EQ(shown->actions(), actions) << "the same actions, updated where they are";
+  EXPECT_EQ(actions[3]->text(), "2 marked");
+  EXPECT_FALSE(actions[3]->isEnabled());
+
+  // Away from the pointer, a highlighted row is drawn as the row under it, a plain one is not.
+  QTest::mouseMove(shown, shown->actionGeometry(actions[0]).center());
+  TQtApplication::Flush();
+  EXPECT_EQ(actions[3]->text(), "1 marked");
+  steps[2]->SetHighlighted(true);
+  TQtApplication::Flush();
+  const QImage picture = shown->grab().toImage();
+  const QColor highlight = shown->palette().color(QPalette::Highlight);
+  auto rowColour = [&](int row) {
+    const QRect r = shown->actionGeometry(actions[row]);
+    return picture.pixelColor(QPoint(r.right() - 4, r.center().y()) * picture.devicePixelRatio());
+  };
+  EXPECT_TRUE(Near(rowColour(0), highlight)) << "the row under the pointer";
+  EXPECT_FALSE(Near(rowColour(1), highlight)) << "no longer marked";
+  EXPECT_TRUE(Near(rowColour(2), highlight)) << "marked by the model, not pointed at";
+
+  actions[2]->trigger();
+  TQtApplication::Flush();
+  EXPECT_EQ(chosen, 2);
+  EXPECT_FALSE(menu->IsOpen());
+}
+
+// As the toolkit draws one: the arrow beside the face drops the menu down, the face clicks.
+TEST(QtMenuTest, ADropDownToolButtonShowsItsArrowWhichDropsItsMenuDown) {
+  ui::TOwned<ui::TForm> form(ui::Create<ui::TForm>(nullptr));
+  form->SetBounds(0, 0, 300, 200);
+  auto* bar = ui::Create<ui::TToolBar>(form.get());
+  bar->SetParent(form.get());
+  bar->ButtonWidth = 40;
+  int clicks = 0;
+  ui::TToolButton* plain = bar->AddButton("", [&](ui::TComponent*) { ++clicks; }, "tbnPlain");
+  ui::TToolButton* drop = bar->AddButton("", [&](ui::TComponent*) { ++clicks; }, "tbnDrop");
+  drop->Style = ui::TToolButtonStyle::tbsDropDown;
+  drop->DropdownMenu = new ui::TPopupMenu(form.get());
+  drop->DropdownMenu->Items()->AddItem("Dropped");
+  auto* mainMenu = new ui::TMainMenu(form.get());  // a menu bar above the tool bar, which the model does not count
+  mainMenu->Items()->AddItem("&File")->AddItem("E&xit");
+  form->SetMenu(mainMenu);
+  form->Show();
+  TQtApplication::Flush();
+  auto* plainButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(plain));
+  auto* dropButton = qobject_cast<QToolButton*>(Renderer().WidgetOf(drop));
+  ASSERT_TRUE(plainButton && dropButton);
+  // The arrow: pixels in the right third far darker than the face.
+  auto arrow = [](QToolButton* b) {
+    const QImage picture = b->grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const int face = picture.pixelColor(QPoint(b->width() / 3, b->height() / 2) * ratio).lightness();
+    int darkest = 255;
+    for (int x = b->width() * 2 / 3; x < b->width() - 2; ++x)
+      for (int y = 3; y < b->height() - 3; ++y)
+        darkest = std::min(darkest, picture.pixelColor(QPoint(x, y) * ratio).lightness());
+    return face - darkest > 100;
+  };
+  EXPECT_FALSE(arrow(plainButton));
+  EXPECT_TRUE(arrow(dropButton));
+
+  QTest::mouseClick(dropButton, Qt::LeftButton, {}, QPoint(6, dropButton->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(clicks, 1) << "the face";
+  EXPECT_FALSE(drop->DropdownMenu->IsOpen());
+  QTest::mouseClick(dropButton, Qt::LeftButton, {}, QPoint(dropButton->width() - 4, dropButton->height() / 2));
+  TQtApplication::Flush();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(drop->DropdownMenu->IsOpen());
+  QMenu* shown = OpenMenu("Dropped");
+  ASSERT_TRUE(shown);
+  const QPoint below = dropButton->mapToGlobal(QPoint(0, dropButton->height()));
+  EXPECT_LE(std::abs(shown->geometry().top() - below.y()), 2) << "just below the button";
+  EXPECT_LE(std::abs(shown->geometry().left() - below.x()), 2);
+  shown->hide();
+  TQtApplication::Flush();
+  EXPECT_FALSE(drop->DropdownMenu->IsOpen());
 }
 
 class TfrmPages : public ui::TForm {

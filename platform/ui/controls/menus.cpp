@@ -141,6 +141,12 @@ void TMenuItem::SetImageIndex(int v) {
   Changed(TProp::ImageIndex);
 }
 
+void TMenuItem::SetHighlighted(bool v) {
+  if (v == highlighted_) return;
+  highlighted_ = v;
+  Changed(TProp::State);
+}
+
 void TMenuItem::SetAction(TAction* action) {
   actionLink_.SetAction(action);
   Changed(TProp::Action);
@@ -225,10 +231,21 @@ void TMenuItem::Click() {
   if (OnClick) OnClick(this);
 }
 
+bool TMenuItem::Reachable() const {
+  for (const TMenuItem* p = this; p; p = p->parent_)
+    if (!p->enabled_ || !p->visible_) return false;
+  return true;
+}
+
+void TMenuItem::UserHover() {
+  Application().RunUserAction(this, [this] {
+    if (Reachable() && OnHover) OnHover(this);
+  });
+}
+
 void TMenuItem::UserClick() {
   Application().RunUserAction(this, [this] {
-    for (const TMenuItem* p = this; p; p = p->parent_)
-      if (!p->enabled_ || !p->visible_) return;
+    if (!Reachable()) return;
     // Choosing an item closes the pop-up menu it belongs to.
     const TMenuItem* root = this;
     while (root->parent_) root = root->parent_;

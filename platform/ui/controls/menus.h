@@ -39,8 +39,13 @@ class TMenuItem : public TComponent {
   void SetImageIndex(int v);
   TAction* Action() const { return actionLink_.Action(); }
   void SetAction(TAction* action);
+  // Drawn in the highlight colour, as an owner-drawing handler marks items beside the one under the pointer.
+  bool Highlighted() const { return highlighted_; }
+  void SetHighlighted(bool v);
 
   TNotifyEvent OnClick;
+  // The pointer (or the keyboard's marking) came onto the item while its menu is open.
+  TNotifyEvent OnHover;
 
   // Children.
   TMenuItem* Parent() const { return parent_; }
@@ -63,14 +68,16 @@ class TMenuItem : public TComponent {
   // Programmatic click: auto-check, then the action or OnClick.
   void Click();
   void UserClick();  // a person chooses the item (ignored while disabled or hidden)
+  void UserHover();  // a person points at the item (ignored while disabled or hidden)
 
   bool IsShortCut(int key, TShiftState shift);  // clicks the item of this sub-tree with that shortcut
 
  private:
   void ItemsChanged(int index);
+  bool Reachable() const;  // enabled and visible, and so is every menu above it
   std::string caption_, hint_;
   TShortCut shortCut_ = 0;
-  bool checked_ = false, radioItem_ = false, default_ = false, visible_ = true, enabled_ = true;
+  bool checked_ = false, radioItem_ = false, default_ = false, visible_ = true, enabled_ = true, highlighted_ = false;
   int groupIndex_ = 0, imageIndex_ = -1;
   TActionLink actionLink_;
   TMenuItem* parent_ = nullptr;

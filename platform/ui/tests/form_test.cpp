@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ui/model/actions.h"
 #include "platform/ui/model/application.h"
@@ -406,6 +408,31 @@ TEST(Menus, RadioItemsAndRunTimeInsertAndFree) {
   extra->Free();
   EXPECT_EQ(view->Count(), 2);
   EXPECT_EQ(TextToShortCut("Shift+F3"), ShortCut(vk::F3, ssShift));
+}
+
+TEST(Menus, PointingAtAnItemRunsItsHoverOnlyWhereItCouldBeChosenAndHighlightingIsAChange) {
+  std::vector<std::string> hovered;
+  std::vector<TProp> changes;  // outlives the menu, which reports its going
+  TOwned<TPopupMenu> menu(new TPopupMenu);
+  auto* steps = menu->Items()->AddItem("Steps");
+  auto* step = steps->AddItem("Typing");
+  step->OnHover = [&](TComponent* sender) { hovered.push_back(static_cast<TMenuItem*>(sender)->Caption()); };
+  step->Subscribe([&](TComponent&, const TChange& c) { changes.push_back(c.prop); });
+  step->UserHover();
+  step->SetEnabled(false);
+  step->UserHover();
+  step->SetEnabled(true);
+  steps->SetVisible(false);  // a menu above it hidden: nobody can point at it
+  step->UserHover();
+  EXPECT_EQ(hovered, std::vector<std::string>{"Typing"});
+  changes.clear();
+  step->SetHighlighted(true);
+  step->SetHighlighted(true);
+  EXPECT_TRUE(step->Highlighted());
+  EXPECT_EQ(changes, std::vector<TProp>{TProp::State}) << "one change, for the mirror to redraw the item";
+  steps->SetVisible(true);
+  step->UserClick();
+  EXPECT_EQ(hovered.size(), 1u) << "choosing is no hover";
 }
 
 TEST(Paint, EachPaintStartsOnAnEmptyCanvasAndRecordsWhatTheHandlerDraws) {

@@ -293,6 +293,44 @@ TEST_F(WorksheetTest, TheHistoryDropDownsTakeBackAsManyStepsAsTheChosenLineSays)
   book->ClearAll();
 }
 
+TEST_F(WorksheetTest, TheHistoryDropDownsMarkTheStepsUpToTheOneUnderThePointerAndCountThem) {
+  ui::TcxSpreadSheetBook* book = sheet->cxSpreadBook;
+  for (const char* text : {"1", "2", "3", "4"}) book->UserEditCell(0, std::stoi(text) - 1, text);
+  auto marked = [](ui::TMenuItem* items) {
+    std::string out;
+    for (int i = 0; i + 1 < items->Count(); ++i) out += items->Items(i)->Highlighted() ? '*' : '-';
+    return out;
+  };
+  sheet->tbnUndo->UserDropDown();
+  ui::TMenuItem* undo = sheet->tbnUndo->DropdownMenu->Items();
+  ASSERT_EQ(undo->Count(), 5);
+  EXPECT_EQ(marked(undo), "*---") << "the first step marked as it opens";
+  undo->Items(2)->UserHover();
+  EXPECT_EQ(undo->Items(4)->Caption(), "Undo 3 Actions");
+  EXPECT_EQ(marked(undo), "***-");
+  undo->Items(1)->UserHover();  // back up: the third is no longer marked
+  EXPECT_EQ(undo->Items(4)->Caption(), "Undo 2 Actions");
+  EXPECT_EQ(marked(undo), "**--");
+  undo->Items(4)->UserHover();  // the count line itself cannot be pointed at
+  EXPECT_EQ(undo->Items(4)->Caption(), "Undo 2 Actions");
+  undo->Items(2)->UserHover();
+  undo->Items(2)->UserClick();
+  EXPECT_FALSE(sheet->tbnUndo->DropdownMenu->IsOpen());
+  EXPECT_EQ(Text(0, 0), "1");
+  EXPECT_EQ(Text(0, 1), "");
+  EXPECT_EQ(Text(0, 3), "");
+  sheet->tbnRedo->UserDropDown();
+  ui::TMenuItem* redo = sheet->tbnRedo->DropdownMenu->Items();
+  ASSERT_EQ(redo->Count(), 4);
+  redo->Items(1)->UserHover();
+  EXPECT_EQ(redo->Items(3)->Caption(), "Redo 2 Actions");
+  EXPECT_EQ(marked(redo), "**-");
+  redo->Items(1)->UserClick();
+  EXPECT_EQ(Text(0, 2), "3");
+  EXPECT_EQ(Text(0, 3), "");
+  book->ClearAll();
+}
+
 TEST_F(WorksheetTest, ThePopUpSelectsWholeColumnsOrRowsFromTheActiveCell) {
   ui::TcxSpreadSheetBook* book = sheet->cxSpreadBook;
   ASSERT_EQ(book->PopupMenu(), sheet->pmSheet);

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/data/modules/dm_vyx_ibo.h"
+#include "core/data/ledger/tax_utils.h"
 #include "core/data/purchasing/po_util.h"
 #include "core/data/settings/decimal_settings.h"
 #include "core/data/tests/codes_fixture.h"
@@ -328,6 +331,86 @@ TEST_F(PurchOrdTest, NumberLongerThanTenCharactersIsRefused) {
 }  // namespace
 
 namespace {
+
+// The supplier's code DOC (10 %) stands for the order; BOLT has its own code (5 %), NUT the matrix's code for
+// the supplier's and its group (20 %), WASHER nothing of its own. Each line takes its code, origin and tax, and
+// its own unique number.
+TEST_F(PurchOrdTest, EachLineTakesItsTaxCodeAndRateAndANumberOfItsOwn) {
+  for (const auto& [code, rate] : {std::pair{"DOC", 10.0}, std::pair{"OWN", 5.0}, std::pair{"MAT", 20.0}}) {
+    Exec("INSERT INTO TAXACT (TAXACTC, DESCRIPT, CODETAXRATE, NONTAX) VALUES (?, ?, ?, 'F')", {code, code, rate});
+    Exec("INSERT INTO TAXDETAIL (UID, TAXACTC, TAXAUTH, TAXRATE, TAXRATER, LINORDER) "
+         "VALUES (GEN_ID(NEXTUNIID, 1), ?, 'A', ?, ?, 1)",
+         {code, rate, rate});
+  }
+  Exec("INSERT INTO TAXGRPS (GRPCODE) VALUES ('SG')");
+  Exec("INSERT INTO TAXGRPS (GRPCODE) VALUES ('IG')");
+  Exec("INSERT INTO TAXTABLE (TAXUID, COMPGRP, ITEMGRP, ACTCODE) VALUES (1, 'SG', 'IG', 'MAT')");
+  Exec("UPDATE SUPPLIER SET TAXCODE = 'DOC', TAXGRP = 'SG', TAXMATRIX = 'T' WHERE SUPPNAME = 'Acme'");
+  Exec("UPDATE ITEM SET TAXCODE = 'OWN' WHERE ITEMCODE = 'BOLT'");
+  Exec("UPDATE ITEM SET TAXGRP = 'IG', TAXMATRIX = 'T' WHERE ITEMCODE = 'NUT'");
+  Exec("INSERT INTO ITEM (ITEMCODE, DESCRIPT, UOM, LASTCOST, COST) VALUES ('WASHER', 'Washer', 'EA', 0, 1)");
+  TPurchOrd order;
+  NewOrder(order);
+  EXPECT_EQ(order.TaxCode, "DOC");
+  for (const auto& [item, qty] : {std::pair{"BOLT", 20.0}, std::pair{"NUT", 10.0}, std::pair{"WASHER", 10.0},
+                                   std::pair{"NUT", 10.0}}) {
+    TPurchOrdDetail& line = order.AddDetail();
+    line.SetQty(qty);
+    line.SetItemID(item);
+  }
+  order.Save();
+  struct TCase {
+    double line;
+    const char* code;
+    int origin;
+    double gst;
+  };
+  for (const TCase& c : {TCase{10, "OWN", toItem, 3.13}, TCase{20, "MAT", toMatrix, 20}, TCase{30, "DOC", toDocument, 1},
+                         TCase{40, "MAT", toMatrix, 20}}) {
+    EXPECT_EQ(Text("SELECT TAXACTC FROM PODETL WHERE LINE = :P1", {c.line}), c.code) << c.line;
+    EXPECT_EQ(Number("SELECT TAXORIGIN_ID FROM PODETL WHERE LINE = :P1", {c.line}), c.origin) << c.line;
+    EXPECT_DOUBLE_EQ(Number("SELECT GST FROM PODETL WHERE LINE = :P1", {c.line}), c.gst) << c.line;
+  }
+  EXPECT_EQ(Number("SELECT COUNT(DISTINCT UNIQU_) FROM PODETL"), 4);
+  EXPECT_EQ(Number("SELECT MAX(UNIQU_) - MIN(UNIQU_) FROM PODETL"), 3);
+  for (int i = 0; i < order.DetailCount(); ++i)
+    EXPECT_EQ(Number("SELECT UNIQU_ FROM PODETL WHERE LINE = :P1", {order.Detail(i).LineNo}), order.Detail(i).UniqueID);
+  // A number drawn after the order is above the order's.
+  EXPECT_GT(Number("SELECT GEN_ID(NEXTUNIID, 1) FROM RDB$DATABASE"), Number("SELECT MAX(UNIQU_) FROM PODETL"));
+}
+
+// A line takes the manufacturer's part number from the item's cross reference: the item's own manufacturer, or
+// the one given before the item; without a cross reference for it, neither.
+TEST_F(PurchOrdTest, StockLineTakesTheManufacturersPartNumberOfItsCrossReference) {
+  Exec("UPDATE ITEM SET MANUFACTURER = 'Bosch' WHERE ITEMCODE = 'BOLT'");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (101, 'BOLT', 'Manufacturer', 'Bosch', 'B1')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (102, 'BOLT', 'Manufacturer', 'Makita', 'M1')");
+  Exec("INSERT INTO XITEMCODES (UNUM, LINKCODE, XTYPE, CORSNAME, REFCODE) VALUES (103, 'NUT', 'Manufacturer', 'Bosch', 'B2')");
+  Exec("SET GENERATOR NEXTUNIID TO 1000");
+  MultiplierOf("BOLT", 2);  // a supplier's cross reference beside them
+  struct TCase {
+    const char* item;
+    const char* given;  // null: none given
+    const char* manufacturer;
+    const char* partNo;
+  };
+  TPurchOrd order;
+  NewOrder(order);
+  const std::vector<TCase> cases = {{"BOLT", nullptr, "Bosch", "B1"}, {"BOLT", "Makita", "Makita", "M1"},
+                                    {"BOLT", "Hilti", "", ""}, {"NUT", nullptr, "", ""}, {"NUT", "Bosch", "Bosch", "B2"}};
+  for (const TCase& c : cases) {
+    TPurchOrdDetail& line = order.AddDetail();
+    if (c.given) line.SetManufacturer(c.given);
+    line.SetQty(1);
+    line.SetItemID(c.item);
+    line.SetQty(2);  // loads the item again with what the first load found
+    EXPECT_EQ(line.Manufacturer, c.manufacturer) << c.item << " " << (c.given ? c.given : "-");
+    EXPECT_EQ(line.ManuPartNo, c.partNo) << c.item << " " << (c.given ? c.given : "-");
+  }
+  order.Save();
+  EXPECT_EQ(Text("SELECT MANUPARTNO FROM PODETL WHERE LINE = 20"), "M1");
+  EXPECT_EQ(Text("SELECT SUPPPARTNO FROM PODETL WHERE LINE = 20"), "P-BOLT");
+}
 
 TEST_F(PurchOrdTest, CallersModuleServesOrdersOneAfterAnother) {
   TDMPoUtil module;
