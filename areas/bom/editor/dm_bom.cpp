@@ -320,6 +320,12 @@ std::string TDmBom::BuildBomListSql() {
 }
 
 std::string TDmBom::BuildBomCountSql() {
+  // The count is most of the cost of opening the list; a join that adds no row is left out of it.
+  struct WithoutMethodType {
+    TBomDMCriteria &c;
+    explicit WithoutMethodType(TBomDMCriteria &criteria) : c(criteria) { c.JoinMethodType = false; }
+    ~WithoutMethodType() { c.JoinMethodType = true; }
+  } without(*criteria_);
   PrepareBomListCriteria(*criteria_);
   core::TSelectBuilder &b = criteria_->Builder();
   b.FirstCount = 0;

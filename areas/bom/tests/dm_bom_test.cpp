@@ -168,6 +168,28 @@ TEST_F(DmBomTest, TheNextPageKeepsItsCountAndAShortPageIsItsOwnCount) {
   EXPECT_FALSE(dm.HasMoreBoms());
 }
 
+TEST_F(DmBomTest, TheCountLeavesOutTheMethodTypesAndCountsEveryBillTheListShows) {
+  Bills(12);
+  // Half the bills default to a method with a type of its own, the others to one without.
+  Exec("INSERT INTO BOMMDTYPE (METHOD, DESCRIPT) VALUES ('B', 'Second')");
+  Exec("UPDATE BOMLIST SET DEFAULTMETHOD = 'B' WHERE BOMLNO > 900006");
+  Exec("UPDATE BOMMASTER SET METHOD = 'B' WHERE BOMLNO > 900006");
+  TDmBom dm;
+  dm.SetPageSize(5);
+  dm.OpenBoms();
+  EXPECT_EQ(dm.LoadedBoms(), 5);
+  EXPECT_EQ(dm.TotalBoms(), 12);
+  EXPECT_EQ(dm.BuildBomCountSql().find("BOMMDTYPE"), std::string::npos) << dm.BuildBomCountSql();
+  EXPECT_NE(dm.BuildBomListSql().find("BOMMDTYPE"), std::string::npos);
+  // A search is counted through the same joins: a full page of two of its three bills.
+  TDmBom search;
+  search.SetPageSize(2);
+  search.Criteria().SetSearchText("P1", false);
+  search.OpenBoms();
+  EXPECT_EQ(search.LoadedBoms(), 2);
+  EXPECT_EQ(search.TotalBoms(), 3);
+}
+
 TEST_F(DmBomTest, NoMatchingBillLoadsNothingButTheCostSplitRow) {
   Bills(2);
   TDmBom dm;

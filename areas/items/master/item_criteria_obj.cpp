@@ -645,9 +645,10 @@ void TBomItemCritObj::AddFrom() {
     master += " AND " + BomListName("DEFAULTMETHOD") + " = " +
               BomMasterName("METHOD");
   b.AddJoin("BOMMASTER " + BomMasterAlias, master, "JOIN");
-  b.AddJoin("BOMMDTYPE " + MethodTypeAlias,
-            BomListName("DEFAULTMETHOD") + " = " + MethodTypeName("METHOD"),
-            "LEFT JOIN");
+  if (JoinMethodType)
+    b.AddJoin("BOMMDTYPE " + MethodTypeAlias,
+              BomListName("DEFAULTMETHOD") + " = " + MethodTypeName("METHOD"),
+              "LEFT JOIN");
 }
 
 void TBomItemCritObj::AddWhere() {

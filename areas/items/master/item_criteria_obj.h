@@ -153,6 +153,9 @@ public:
   std::string Method;
   bool TextSearchMethod = false;
   TSetOfBomType BomTypes = kAllBomTypes;
+  // The method type joins on its key and no condition reads it, so a count
+  // that names none of its columns leaves it out.
+  bool JoinMethodType = true;
 
   void SetBomTypes(TSetOfBomType types) { BomTypes = types; }
   TSetOfBomType GetBomTypes() const { return BomTypes; }
