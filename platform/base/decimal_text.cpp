@@ -1,6 +1,6 @@
 #include "platform/base/decimal_text.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 
 namespace base {
@@ -11,8 +11,10 @@ DecimalText DecimalText::FromDouble(double value, int significant) {
   // printf rounds the exact binary value half to even (1234.5 at four digits gives 1234); take fifteen digits
   // first and round those, half away from zero.
   const int printed = significant > 15 ? significant : 15;
+  // to_chars gives what printf's "%.*e" gives, at a fraction of its cost: reports format every number.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", printed - 1, value);
+  auto end = std::to_chars(buf, buf + sizeof buf - 1, value, std::chars_format::scientific, printed - 1).ptr;
+  *end = '\0';
   DecimalText d;
   const char* p = buf;
   if (*p == '-') {
