@@ -1,8 +1,11 @@
 #include "platform/base/format_float.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/decimal_text.h"
@@ -196,20 +199,46 @@ void RoundForMask(DecimalText& d, const MaskInfo& m) {
     d.RoundToDecimals(m.frac_places);
 }
 
+// A mask split into its sections and each section read, kept for the masks used last: a report formats every
+// value of a column with the same mask.
+struct ParsedMask {
+  bool used = false;
+  std::string mask;
+  std::vector<std::pair<size_t, size_t>> sections;  // offset and length in mask
+  std::vector<MaskInfo> infos;
+  std::string_view Section(size_t i) const { return std::string_view(mask).substr(sections[i].first, sections[i].second); }
+};
+
+const ParsedMask& Parsed(std::string_view mask) {
+  static thread_local std::array<ParsedMask, 8> kept;
+  static thread_local size_t next = 0;
+  for (const ParsedMask& p : kept)
+    if (p.used && p.mask == mask) return p;
+  ParsedMask& p = kept[next];
+  next = (next + 1) % kept.size();
+  p.used = true;
+  p.mask.assign(mask);
+  p.sections.clear();
+  p.infos.clear();
+  for (std::string_view section : SplitSections(p.mask)) {
+    p.sections.emplace_back(static_cast<size_t>(section.data() - p.mask.data()), section.size());
+    p.infos.push_back(ScanSection(section));
+  }
+  return p;
+}
+
 std::string FormatDecimal(std::string_view mask, const DecimalText& value) {
-  std::vector<std::string_view> sections = SplitSections(mask);
-  auto usable = [&](size_t i) { return i < sections.size() && !sections[i].empty(); };
+  const ParsedMask& parsed = Parsed(mask);
+  auto usable = [&](size_t i) { return i < parsed.sections.size() && parsed.sections[i].second > 0; };
   size_t index = value.IsZero() ? 2 : (value.negative ? 1 : 0);
   if (!usable(index)) index = 0;
-  MaskInfo m = ScanSection(sections[index]);
   DecimalText d = value;
-  RoundForMask(d, m);
+  RoundForMask(d, parsed.infos[index]);
   if (d.IsZero() && !value.IsZero()) {
     // Rounded away to nothing: it prints as a zero does, without a sign.
     index = usable(2) ? 2 : 0;
-    m = ScanSection(sections[index]);
   }
-  return FormatWithSection(sections[index], m, d, d.negative && index == 0);
+  return FormatWithSection(parsed.Section(index), parsed.infos[index], d, d.negative && index == 0);
 }
 
 std::string Grouped(const std::string& int_digits) {

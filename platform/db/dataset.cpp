@@ -134,6 +134,7 @@ TField& TDataSet::AddField(std::unique_ptr<TField> field) {
     }
   field->SetIndex(static_cast<int>(fields_.size()));
   fields_.push_back(std::move(field));
+  byNameMade_ = false;
   return *fields_.back();
 }
 
@@ -147,6 +148,8 @@ TField& TDataSet::AddCalcField(const std::string& name, TFieldType type, int siz
 
 void TDataSet::ClearFields() {
   fields_.clear();
+  byName_.clear();
+  byNameMade_ = false;
   calcFields_.clear();
 }
 
@@ -530,9 +533,32 @@ void TDataSet::GotoBookmark(TBookmark bookmark) {
 
 // ---- fields --------------------------------------------------------------------------------
 
+size_t TDataSet::NameHash::operator()(std::string_view s) const {
+  size_t h = 14695981039346656037ull;
+  for (char c : s) {
+    const unsigned char u = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 32 : c);  // as SameText folds
+    h = (h ^ u) * 1099511628211ull;
+  }
+  return h;
+}
+
+bool TDataSet::NameEqual::operator()(std::string_view a, std::string_view b) const { return base::SameText(a, b); }
+
+// Reports and grids look fields up by name for every value they show.
 TField* TDataSet::FindField(const std::string& name) const {
+  if (!byNameMade_) {
+    byName_.clear();
+    for (auto& f : fields_) byName_.emplace(f->FieldName, f.get());  // the first of a name stays
+    byNameMade_ = true;
+  }
+  auto it = byName_.find(std::string_view(name));
+  if (it != byName_.end() && base::SameText(it->second->FieldName, name)) return it->second;
+  // Not there, or renamed since the index was made: the fields themselves tell.
   for (auto& f : fields_)
-    if (base::SameText(f->FieldName, name)) return f.get();
+    if (base::SameText(f->FieldName, name)) {
+      byNameMade_ = false;
+      return f.get();
+    }
   return nullptr;
 }
 

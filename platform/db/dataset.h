@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/variant.h"
@@ -203,6 +205,17 @@ class TDataSet {
   void FreeRecord(Record& row);
 
   std::vector<std::unique_ptr<TField>> fields_;
+  // FindField's index of fields_ by name, letter case aside; made on first use after the fields change.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  mutable std::unordered_map<std::string, TField*, NameHash, NameEqual> byName_;
+  mutable bool byNameMade_ = false;
   std::vector<TField*> calcFields_;
   std::vector<std::unique_ptr<TField>> ownCalcFields_;  // defined before Open, kept across Close
   std::vector<Record> rows_;  // fetched rows in dataset order

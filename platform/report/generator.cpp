@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/base/strings.h"
 #include "platform/report/barcode.h"
@@ -14,6 +17,29 @@ namespace rpt {
 namespace {
 
 constexpr double kEps = 0.01;
+
+// What the layout needs to know of a component's class, found once per class: it asks it of every component of
+// every band it prints, and a chain of casts per component was a tenth of laying out a long report.
+struct TComponentKinds {
+  bool SubReport = false, Region = false, Chart = false, Text = false, Memo = false;
+  bool Valueless = false;  // a label or system variable: a text without a value of its own
+};
+
+TComponentKinds KindsOf(const TppComponent& c) {
+  static thread_local std::vector<std::pair<const std::type_info*, TComponentKinds>> known;
+  const std::type_info* type = &typeid(c);
+  for (const auto& k : known)
+    if (k.first == type) return k.second;
+  TComponentKinds k;
+  k.SubReport = dynamic_cast<const TppSubReport*>(&c) != nullptr;
+  k.Region = dynamic_cast<const TppRegion*>(&c) != nullptr;
+  k.Chart = dynamic_cast<const TppChart*>(&c) != nullptr;
+  k.Text = dynamic_cast<const TppCustomText*>(&c) != nullptr;
+  k.Memo = dynamic_cast<const TppMemo*>(&c) != nullptr;
+  k.Valueless = dynamic_cast<const TppLabel*>(&c) != nullptr || dynamic_cast<const TppSystemVariable*>(&c) != nullptr;
+  known.emplace_back(type, k);
+  return k;
+}
 
 void ShiftCommand(TDrawCommand& cmd, double dx, double dy) {
   std::visit(
@@ -594,8 +620,8 @@ void TppGenerator::LayoutComponents(const std::vector<std::unique_ptr<TppCompone
   };
   std::vector<Done> done;
   for (TppComponent* c : order) {
-    if (auto* sub = dynamic_cast<TppSubReport*>(c)) {
-      if (subs) subs->push_back(sub);
+    if (KindsOf(*c).SubReport) {
+      if (subs) subs->push_back(static_cast<TppSubReport*>(c));
       continue;
     }
     c->DoBeforePrint();
@@ -622,7 +648,9 @@ void TppGenerator::LayoutComponents(const std::vector<std::unique_ptr<TppCompone
 void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double parentHeight, Placed& out, double& h) {
   double w = Mm(c.mmWidth);
   h = Mm(c.mmHeight);
-  if (auto* region = dynamic_cast<TppRegion*>(&c)) {
+  const TComponentKinds kinds = KindsOf(c);
+  if (kinds.Region) {
+    auto* region = static_cast<TppRegion*>(&c);
     Placed inner;
     ++regionDepth_;
     LayoutComponents(region->Components(), x, y, h, inner, nullptr);
@@ -655,12 +683,14 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
     for (auto& cmd : inner.Commands) out.Commands.push_back(std::move(cmd));
     return;
   }
-  if (auto* chart = dynamic_cast<TppChart*>(&c)) {
+  if (kinds.Chart) {
+    auto* chart = static_cast<TppChart*>(&c);
     const TppBand* band = chart->Band();
     chart->Draw(x, y, w, h, out.Commands, [&](TppDBPipeline& p) { return GroupRows(band, p); });
     return;
   }
-  if (auto* text = dynamic_cast<TppCustomText*>(&c)) {
+  if (kinds.Text) {
+    auto* text = static_cast<TppCustomText*>(&c);
     // The pass that only counts pages drops what it draws: a text of fixed height outside a region (whose
     // height follows what it holds) changes no position, so it is not laid out there.
     if (!final_ && !c.Stretch && regionDepth_ == 0) return;
@@ -670,7 +700,8 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
     box.Top = y;
     box.Alignment = text->Alignment();
     box.WordWrap = text->WordWrap;
-    if (auto* memo = dynamic_cast<TppMemo*>(text)) {
+    if (kinds.Memo) {
+      auto* memo = static_cast<TppMemo*>(text);
       box.CharWrap = memo->CharWrap;
       box.TabStops = memo->TabStopsMm();
     }
@@ -690,7 +721,7 @@ void TppGenerator::PlaceComponent(TppComponent& c, double x, double y, double pa
     dt.Alignment = box.Alignment;
     dt.BackColor = text->Transparent ? clNone : text->Color;
     dt.Component = c.Name;
-    if (!dynamic_cast<TppLabel*>(text) && !dynamic_cast<TppSystemVariable*>(text)) dt.Value = text->Value();
+    if (!kinds.Valueless) dt.Value = text->Value();
     dt.Lines = LayoutText(text->Font, s, box);
     double lineH = LineHeightMm(text->Font);
     double textH = static_cast<double>(dt.Lines.size()) * lineH;

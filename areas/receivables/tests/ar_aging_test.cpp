@@ -67,6 +67,28 @@ TEST_F(ARAgingTest, EachOpenAmountLiesInExactlyOneBucketAsOfTheDate) {
   EXPECT_EQ(Text("select INVOICE_NO from AR_AGING_DETAIL('BETA', current_date, 'I', 30, 60, 90)"), "INV6");
 }
 
+// Payments of invoices that are not listed (not printed, no such invoice, no invoice at all) reach no other
+// invoice, in whatever order the invoice numbers and payments come.
+TEST_F(ARAgingTest, PaymentsOfUnlistedInvoicesReachNoOther) {
+  Invoice(10, 100, 10);
+  Invoice(20, 200, 10);
+  Invoice(30, 300, 10);
+  Invoice(40, 400, 10);
+  Exec("update INVOICE set STATUS = 'Draft' where REFNO = 20");
+  Pay(1, 20, 150, 1);  // on the unprinted invoice
+  Pay(2, 25, 60, 1);   // on no invoice
+  Pay(3, 30, 70, 1);
+  Pay(4, 30, 30, 2);
+  Pay(5, 5, 90, 1);    // below the first invoice
+  Pay(6, 99, 90, 1);   // beyond the last
+  Exec("insert into PAYMENT (PAYMENTNO, REFNO, AMOUNT, TYPES, PAYDATE) values (7, null, 80, 'CHQ', current_date)");
+  Pay(8, 40, 400, 1);  // paid in full: not listed, and its payment goes nowhere else
+  EXPECT_EQ(Aged("I"), (std::vector<std::string>{"10:100:10:0/100/0/0/0", "30:200:10:0/200/0/0/0"}));
+  // Two days back only the older part payment of invoice 30 counts.
+  EXPECT_EQ(Aged("I", 2), (std::vector<std::string>{"10:100:8:0/100/0/0/0", "30:270:8:0/270/0/0/0",
+                                                    "40:400:8:0/400/0/0/0"}));
+}
+
 TEST_F(ARAgingTest, PaymentStatusAndDaysLate) {
   struct TCase {
     const char *reversed, *reversal, *nsf, *status;

@@ -40,6 +40,30 @@ TEST_F(MemDataTest, CopiedFromQuerySortedAndLocated) {
   EXPECT_EQ(mem.FieldByName("ADDED").AsDateTime(), base::EncodeDate(2026, 1, 3));
 }
 
+// Fields are found by name in any letter case, under a name given after they were first looked up, and anew
+// when the dataset is opened again with other columns.
+TEST_F(MemDataTest, FieldsFoundByNameAfterRenamesAndReopening) {
+  TMemData mem;
+  mem.FieldDefs.Add("ID", TFieldType::ftInteger);
+  mem.FieldDefs.Add("Name", TFieldType::ftString, 10);
+  mem.CreateDataSet();
+  EXPECT_EQ(mem.FindField("name"), &mem.Fields(1));
+  EXPECT_EQ(mem.FindField("NAME"), &mem.Fields(1));
+  EXPECT_EQ(mem.FindField("id"), &mem.Fields(0));
+  EXPECT_EQ(mem.FindField("NAM"), nullptr);
+  mem.Fields(1).FieldName = "TITLE";
+  EXPECT_EQ(mem.FindField("Name"), nullptr);
+  EXPECT_EQ(mem.FindField("title"), &mem.Fields(1));
+  mem.Close();
+  mem.FieldDefs.Clear();
+  mem.FieldDefs.Add("CODE", TFieldType::ftString, 10);
+  mem.FieldDefs.Add("ID", TFieldType::ftInteger);
+  mem.CreateDataSet();
+  EXPECT_EQ(mem.FindField("TITLE"), nullptr);
+  EXPECT_EQ(mem.FindField("Id"), &mem.Fields(1));
+  EXPECT_EQ(mem.FieldByName("code").Index(), 0);
+}
+
 TEST_F(MemDataTest, FieldsAtRunTimeEditAndStreamRoundTrip) {
   TMemData mem;
   mem.FieldDefs.Add("ID", TFieldType::ftInteger);
