@@ -161,10 +161,14 @@ std::string TfrmJobs::ModePrefix() const {
 }
 
 void TfrmJobs::ShowJobInStatusBar(bool fromList) {
+  // An empty list selects nothing: the record opened before it (in another mode, or under other filters) is not
+  // named while the list is shown.
+  if (!fromList && !Creating && tnJobs->ActivePage() == tbsList && (!qryJobs.Active() || qryJobs.IsEmpty()))
+    fromList = true;
   db::TDataSet& source = fromList ? static_cast<db::TDataSet&>(qryJobs) : static_cast<db::TDataSet&>(tblJobs);
   const bool row = source.Active() && !source.IsEmpty();
   StatusBar1->SetPanelText(0, ModePrefix() + (row ? source.FieldByName("JOBNO").AsString() : std::string()));
-  if (row) StatusBar1->SetPanelText(1, source.FieldByName("JOBNAME").AsString());
+  StatusBar1->SetPanelText(1, row ? source.FieldByName("JOBNAME").AsString() : std::string());
 }
 
 void TfrmJobs::UpdateListButtons() {

@@ -324,6 +324,34 @@ TEST_F(GarageList, TheProxyShowsTheFormsPanelInTheAskedModeAndSaysWhenANumberIsM
   EXPECT_EQ(coreui::TfrmGarageProxy::Instance(), nullptr);
 }
 
+// The order open in one mode is not named by the list of another that holds nothing, nor by a search that finds
+// nothing: the bar shows the mode's prefix alone.
+TEST_F(GarageList, AnEmptyListNamesNoRecordInTheStatusBar) {
+  core::ShellGate().isBetaBuild = false;
+  core::ShellGate().getStartupMode = [] { return 2; };
+  core::ShellGate().getUserFilterDefault = [](const std::string&, const std::string&, bool def) { return def; };
+  AddJob("S1", "SO", "ORDERED", "F", "first order");
+  coreui::TfrmGarageProxy::ShowSalesOrders("S1");
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: S1");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "first order");
+
+  coreui::TfrmGarageProxy::ShowMakeJobs("");
+  ASSERT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+  ASSERT_TRUE(form->qryJobs.IsEmpty());
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "Job No: ");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "");
+
+  coreui::TfrmGarageProxy::ShowSalesOrders("S1");
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: S1");
+  form->feSearchText->SetText("none");
+  form->nfbSearchClick();
+  ASSERT_TRUE(form->qryJobs.IsEmpty());
+  form->ShowJobInStatusBar(true);
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: ");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "");
+  coreui::TfrmGarageProxy::Instance()->Free();
+}
+
 TEST_F(GarageList, ClosingRemovesTheTraceFilesAndOffersTheBackupWhenSetUp) {
   const std::string trace = os::ProgramFolderFile("_SQLgarage_close_test.txt");
   const std::string other = os::ProgramFolderFile("garage_close_test_SQL.txt");
