@@ -76,8 +76,10 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
   if (!filter.jobTypes.empty()) sql.Add(")");
   sql.Add(")");
   if (!filter.searchText.empty()) {
+    // The pattern is typed as itself: taken from the column before it, a text longer than the job number failed.
     std::string any = "and (";
-    for (const char* column : kSearchColumns) any += std::string("upper(JOBS.") + column + ") like :SEARCH or ";
+    for (const char* column : kSearchColumns)
+      any += std::string("upper(JOBS.") + column + ") like cast(:SEARCH as varchar(8191)) or ";
     any += "JOBS.JOBNOTES like :SEARCHTEXT)";
     sql.Add(any);
   }

@@ -122,7 +122,9 @@ TEST_F(GarageList, TheSearchMatchesNotesAsTypedAndOtherColumnsInCapitals) {
   Tick({form->dbcOrdered});
   struct TCase {
     std::string text, listed;
-  } cases[] = {{"Blue", "J1,J2,J3"}, {"blue", "J2,J3"}, {"WIDGET", ""}, {"Blue's", "J3"}, {"j1", "J1"}};
+  } cases[] = {{"Blue", "J1,J2,J3"}, {"blue", "J2,J3"}, {"WIDGET", ""}, {"Blue's", "J3"}, {"j1", "J1"},
+               // longer than the job number, the first column searched
+               {"Blue's Corner", "J3"}, {"Blue Widget", "J1"}};
   for (const TCase& c : cases) {
     form->feSearchText->SetText(c.text);
     EXPECT_EQ(Listed(), c.listed) << c.text;
