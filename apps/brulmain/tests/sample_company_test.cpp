@@ -264,6 +264,50 @@ TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
   core::CurrentJobListMode.clear();
 }
 
+// The sample's make-job type is one the Job Types screen keeps (made to stock): the made job's lines page shows
+// its inputs with their costs, and its output apart, with the cost ratio in place of a cost it never carries.
+TEST_F(SampleCompanyTest, TheMadeJobShowsItsOutputApartWithItsCostRatio) {
+  MakeSample();
+  EXPECT_EQ(Count("select count(*) from JOBTYPE where JOBTYPE = 'MJ' and CLASSGROUP = 'Make Jobs' and INVOICEF = "
+                  "'To-Stock'"),
+            1);
+  core::CurrentJobListMode = "MakeJobs";
+  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
+    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
+    dialog.edtBOM->SetText("CONV-1M");
+    dialog.edtQty->SetValue(2);
+    dialog.btnOk->Click();
+  };
+  sales::TfrmJobs::LastLoadedJobNo().clear();  // the job made by a test before had the same number
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcNew->SetChecked(true);
+  form->Show();
+  form->bbnAddClick();
+  form->tnJobs->UserSelectPage(form->tbsDetail);
+  ASSERT_EQ(form->tnJobs->ActivePage(), form->tbsDetail);
+  db::TTable& lines = form->tblJobdet;
+  EXPECT_TRUE(form->IOPanel->Visible());
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  std::vector<std::string> shown;
+  for (lines.First(); !lines.Eof(); lines.Next()) shown.push_back(base::Trim(lines.FieldByName("REFID").AsString()));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "CONV-1M"), 0) << "the output is not among the inputs";
+  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(form->dbJobDetlUNITCOST->Visible()) << "the inputs show their estimated costs";
+
+  form->RadioGroup1->SetItemIndex(1);
+  form->RadioGroup1Click();
+  lines.First();
+  ASSERT_FALSE(lines.Eof());
+  EXPECT_EQ(lines.FieldByName("REFID").AsString(), "CONV-1M");
+  EXPECT_DOUBLE_EQ(lines.FieldByName("COSTRATIO").AsFloat(), 100);
+  EXPECT_FALSE(form->dbJobDetlUNITCOST->Visible());
+  EXPECT_TRUE(form->dbJobDetlColumn39->Visible());
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  sales::TfrmJobs::LastLoadedJobNo().clear();
+  core::CurrentJobListMode.clear();
+}
+
 TEST_F(SampleCompanyTest, AnOrderLineIsEnteredOnTheOpenSalesOrder) {
   MakeSample();
   core::CurrentJobListMode = "SalesJobs";
