@@ -151,6 +151,15 @@ class SampleCompanyTest : public testing_support::DbTest {
     q.Open();
     return q.Fields(0).Value();
   }
+  // The new-job dialog, when it opens, makes a job of the bill's item for the quantity.
+  void AnswerNewJob(const std::string& item, double quantity) {
+    ModalAnswers["TFrmNewJob"] = [item, quantity](ui::TForm& form) {
+      auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
+      dialog.edtBOM->SetText(item);
+      dialog.edtQty->SetValue(quantity);
+      dialog.btnOk->Click();
+    };
+  }
   int Count(const std::string& sql) { return Value(sql).AsInteger(); }
   double Number(const std::string& sql) { return Value(sql).AsFloat(); }
   const std::vector<std::string>& Shown() const { return dialogs_.Texts; }
@@ -243,12 +252,7 @@ TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
 TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
   MakeSample();
   core::CurrentJobListMode = "MakeJobs";
-  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
-    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
-    dialog.edtBOM->SetText("CONV-1M");
-    dialog.edtQty->SetValue(2);
-    dialog.btnOk->Click();
-  };
+  AnswerNewJob("CONV-1M", 2);
   auto form = std::make_unique<sales::TfrmJobs>();
   form->dbcNew->SetChecked(true);
   form->bbnAddClick();
@@ -272,12 +276,7 @@ TEST_F(SampleCompanyTest, TheMadeJobShowsItsOutputApartWithItsCostRatio) {
                   "'To-Stock'"),
             1);
   core::CurrentJobListMode = "MakeJobs";
-  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
-    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
-    dialog.edtBOM->SetText("CONV-1M");
-    dialog.edtQty->SetValue(2);
-    dialog.btnOk->Click();
-  };
+  AnswerNewJob("CONV-1M", 2);
   sales::TfrmJobs::LastLoadedJobNo().clear();  // the job made by a test before had the same number
   auto form = std::make_unique<sales::TfrmJobs>();
   form->dbcNew->SetChecked(true);
