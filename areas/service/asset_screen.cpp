@@ -18,6 +18,7 @@
 #include "core/ui/reports/kpi_screen_link.h"
 #include "core/ui/reports/print_labels.h"
 #include "core/ui/screens/add_field_editors.h"
+#include "core/ui/screens/button_column.h"
 #include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "core/ui/screens/post_showing_error.h"
@@ -82,12 +83,9 @@ TfrmAsset::TfrmAsset(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   sbStatus->AddPanel({}, 500);
 
   pnlButtons = coreui::MakePanel(this, this, "pnlButtons", ui::TAlign::alRight, 112);
-  int top = 8;
+  coreui::TButtonColumn column(this, pnlButtons, 8, 8, 30, 96);
   auto button = [&](const std::string& name, const std::string& caption, std::function<void()> click) {
-    auto* b = coreui::MakeButton(this, pnlButtons, name, caption, "", 8, top, 96);
-    top += 30;
-    b->OnClick = [click](ui::TComponent*) { click(); };
-    return b;
+    return column.Add(name, caption, "", std::move(click));
   };
   bbnAdd = button("bbnAdd", "&New Asset", [this] { bbnAddClick(); });
   btnCopyAsset = button("btnCopyAsset", "Cop&y    ", [this] { btnCopyAssetClick(); });
@@ -98,9 +96,9 @@ TfrmAsset::TfrmAsset(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   nfbPick->SetName("nfbPick");
   nfbPick->SetCaption("&Look Up    ");
   nfbPick->SetParent(pnlButtons);
-  nfbPick->SetBounds(8, top, 96, 25);
+  nfbPick->SetBounds(column.Left(), column.Top(), column.Width(), 25);
   nfbPick->OnClick = [this](ui::TComponent*) { nfbPickClick(); };
-  top += 30;
+  column.Skip(column.Step());
   bbnPrintList = button("bbnPrintList", "Out&put      ", [this] { bbnPrintListClick(); });
   btnAddEvent = button("btnAddEvent", "New &Event", [this] { btnAddEventClick(); });
   nfbtnCustomise = button("nfbtnCustomise", "Customi&ze", [this] { coreui::ShowGridColumnSettings(*this, *grdAssets); });

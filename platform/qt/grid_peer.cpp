@@ -53,7 +53,7 @@ QVariant TGridTableModel::InsertData(int section, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       if (column->Kind == ui::TColumnKind::ckCheck) return {};
-      return ToQ(field->DisplayText());
+      return ToQ(grid_.InsertRowText(column));
     case Qt::EditRole: return ToQ(field->AsString());
     case Qt::CheckStateRole:
       if (column->Kind != ui::TColumnKind::ckCheck) return {};
@@ -128,7 +128,8 @@ QVariant TGridTableModel::data(const QModelIndex& index, int role) const {
       if (column && column->Kind == ui::TColumnKind::ckCheck) return {};
       // An image column with its pictures shows the picture alone.
       if (column && column->Kind == ui::TColumnKind::ckImage && column->Images) return {};
-      return pending ? ToQ(field->DisplayText()) : ToQ(cell.Text);
+      // The grid reads the row being edited from its fields, and formats it as any other row.
+      return ToQ(cell.Text);
     case Qt::DecorationRole: {
       QPixmap picture = ImageOf(column ? column->Images : nullptr, cell.ImageIndex);
       if (picture.isNull()) return {};

@@ -151,6 +151,15 @@ class SampleCompanyTest : public testing_support::DbTest {
     q.Open();
     return q.Fields(0).Value();
   }
+  // The new-job dialog, when it opens, makes a job of the bill's item for the quantity.
+  void AnswerNewJob(const std::string& item, double quantity) {
+    ModalAnswers["TFrmNewJob"] = [item, quantity](ui::TForm& form) {
+      auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
+      dialog.edtBOM->SetText(item);
+      dialog.edtQty->SetValue(quantity);
+      dialog.btnOk->Click();
+    };
+  }
   int Count(const std::string& sql) { return Value(sql).AsInteger(); }
   double Number(const std::string& sql) { return Value(sql).AsFloat(); }
   const std::vector<std::string>& Shown() const { return dialogs_.Texts; }
@@ -243,12 +252,7 @@ TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
 TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
   MakeSample();
   core::CurrentJobListMode = "MakeJobs";
-  ModalAnswers["TFrmNewJob"] = [](ui::TForm& form) {
-    auto& dialog = dynamic_cast<sales::TFrmNewJob&>(form);
-    dialog.edtBOM->SetText("CONV-1M");
-    dialog.edtQty->SetValue(2);
-    dialog.btnOk->Click();
-  };
+  AnswerNewJob("CONV-1M", 2);
   auto form = std::make_unique<sales::TfrmJobs>();
   form->dbcNew->SetChecked(true);
   form->bbnAddClick();
@@ -261,6 +265,45 @@ TEST_F(SampleCompanyTest, AMakeJobIsBuiltFromTheTwoLevelBill) {
             0);
   EXPECT_EQ(Shown(), std::vector<std::string>{});
   form.reset();
+  core::CurrentJobListMode.clear();
+}
+
+// The sample's make-job type is one the Job Types screen keeps (made to stock): the made job's lines page shows
+// its inputs with their costs, and its output apart, with the cost ratio in place of a cost it never carries.
+TEST_F(SampleCompanyTest, TheMadeJobShowsItsOutputApartWithItsCostRatio) {
+  MakeSample();
+  EXPECT_EQ(Count("select count(*) from JOBTYPE where JOBTYPE = 'MJ' and CLASSGROUP = 'Make Jobs' and INVOICEF = "
+                  "'To-Stock'"),
+            1);
+  core::CurrentJobListMode = "MakeJobs";
+  AnswerNewJob("CONV-1M", 2);
+  sales::TfrmJobs::LastLoadedJobNo().clear();  // the job made by a test before had the same number
+  auto form = std::make_unique<sales::TfrmJobs>();
+  form->dbcNew->SetChecked(true);
+  form->Show();
+  form->bbnAddClick();
+  form->tnJobs->UserSelectPage(form->tbsDetail);
+  ASSERT_EQ(form->tnJobs->ActivePage(), form->tbsDetail);
+  db::TTable& lines = form->tblJobdet;
+  EXPECT_TRUE(form->IOPanel->Visible());
+  EXPECT_EQ(form->RadioGroup1->ItemIndex(), 0);
+  std::vector<std::string> shown;
+  for (lines.First(); !lines.Eof(); lines.Next()) shown.push_back(base::Trim(lines.FieldByName("REFID").AsString()));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "CONV-1M"), 0) << "the output is not among the inputs";
+  EXPECT_EQ(shown.size(), 6u);
+  EXPECT_TRUE(form->dbJobDetlUNITCOST->Visible()) << "the inputs show their estimated costs";
+
+  form->RadioGroup1->SetItemIndex(1);
+  form->RadioGroup1Click();
+  lines.First();
+  ASSERT_FALSE(lines.Eof());
+  EXPECT_EQ(lines.FieldByName("REFID").AsString(), "CONV-1M");
+  EXPECT_DOUBLE_EQ(lines.FieldByName("COSTRATIO").AsFloat(), 100);
+  EXPECT_FALSE(form->dbJobDetlUNITCOST->Visible());
+  EXPECT_TRUE(form->dbJobDetlColumn39->Visible());
+  EXPECT_EQ(Shown(), std::vector<std::string>{});
+  form.reset();
+  sales::TfrmJobs::LastLoadedJobNo().clear();
   core::CurrentJobListMode.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "core/data/modules/vyx_dm.h"
 #include "core/data/sql/session_lists.h"
 #include "core/data/sql/sql_utils.h"
+#include "core/ui/dataviews/dv_criteria.h"
 #include "core/ui/reports/print_layout.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/base/datetime.h"
@@ -181,19 +182,12 @@ void TfrmWIPValue::LoadSelectionLists() {
 }
 
 void TfrmWIPValue::BuildWIPTable() {
-  double jobSession = 0, typeSession = 0;
-  std::string jobsIn, typesIn;
-  if (JobsGroup->IsSome()) {
-    jobSession = core::SaveListToTempData(*JobsGroup->List, false, JobsGroup->Include());
-    jobsIn = core::GetTempDataSql(jobSession);
-  }
-  if (TypeGroup->IsSome()) {
-    typeSession = core::SaveListToTempData(*TypeGroup->List, false, TypeGroup->Include());
-    typesIn = core::GetTempDataSql(typeSession);
-  }
-  BuildWIPRows(tblWIPValue, JobStatusWhere() + ExtraLaborWhere(), jobsIn, typesIn);
-  if (jobSession != 0) core::ClearTempData(jobSession);
-  if (typeSession != 0) core::ClearTempData(typeSession);
+  coreui::TDVSessionList sessions;
+  coreui::RunDataView(sessions, nullptr, [&] {
+    const std::string jobsIn = JobsGroup->IsSome() ? sessions.SomeSubSelect(JobsGroup->Controls()) : std::string();
+    const std::string typesIn = TypeGroup->IsSome() ? sessions.SomeSubSelect(TypeGroup->Controls()) : std::string();
+    BuildWIPRows(tblWIPValue, JobStatusWhere() + ExtraLaborWhere(), jobsIn, typesIn);
+  });
 }
 
 void TfrmWIPValue::btnPrintClick() {

@@ -76,8 +76,10 @@ std::string BuildJobListSql(const TJobListFilter& filter) {
   if (!filter.jobTypes.empty()) sql.Add(")");
   sql.Add(")");
   if (!filter.searchText.empty()) {
+    // The pattern is typed as itself: taken from the column before it, a text longer than the job number failed.
     std::string any = "and (";
-    for (const char* column : kSearchColumns) any += std::string("upper(JOBS.") + column + ") like :SEARCH or ";
+    for (const char* column : kSearchColumns)
+      any += std::string("upper(JOBS.") + column + ") like cast(:SEARCH as varchar(8191)) or ";
     any += "JOBS.JOBNOTES like :SEARCHTEXT)";
     sql.Add(any);
   }
@@ -161,10 +163,14 @@ std::string TfrmJobs::ModePrefix() const {
 }
 
 void TfrmJobs::ShowJobInStatusBar(bool fromList) {
+  // An empty list selects nothing: the record opened before it (in another mode, or under other filters) is not
+  // named while the list is shown.
+  if (!fromList && !Creating && tnJobs->ActivePage() == tbsList && (!qryJobs.Active() || qryJobs.IsEmpty()))
+    fromList = true;
   db::TDataSet& source = fromList ? static_cast<db::TDataSet&>(qryJobs) : static_cast<db::TDataSet&>(tblJobs);
   const bool row = source.Active() && !source.IsEmpty();
   StatusBar1->SetPanelText(0, ModePrefix() + (row ? source.FieldByName("JOBNO").AsString() : std::string()));
-  if (row) StatusBar1->SetPanelText(1, source.FieldByName("JOBNAME").AsString());
+  StatusBar1->SetPanelText(1, row ? source.FieldByName("JOBNAME").AsString() : std::string());
 }
 
 void TfrmJobs::UpdateListButtons() {

@@ -70,8 +70,12 @@ void TfrmJobs::ApplyTypeScreenConfig() {
 }
 
 void TfrmJobs::RadioGroup1Click() {
-  // Only a to-stock type separates its outputs; the filter stays off for every other type.
-  tblJobdet.SetFiltered(IOPanel->Visible());
+  // Only a to-stock type separates its outputs; the filter stays off for every other type. The choice decides
+  // what the filter keeps, so a filter already on is run again.
+  if (IOPanel->Visible() && tblJobdet.Filtered())
+    tblJobdet.Refilter();
+  else
+    tblJobdet.SetFiltered(IOPanel->Visible());
   RadioGroupNormalClick();
   UpdateSpeedEntryButton();
 }

@@ -122,7 +122,9 @@ TEST_F(GarageList, TheSearchMatchesNotesAsTypedAndOtherColumnsInCapitals) {
   Tick({form->dbcOrdered});
   struct TCase {
     std::string text, listed;
-  } cases[] = {{"Blue", "J1,J2,J3"}, {"blue", "J2,J3"}, {"WIDGET", ""}, {"Blue's", "J3"}, {"j1", "J1"}};
+  } cases[] = {{"Blue", "J1,J2,J3"}, {"blue", "J2,J3"}, {"WIDGET", ""}, {"Blue's", "J3"}, {"j1", "J1"},
+               // longer than the job number, the first column searched
+               {"Blue's Corner", "J3"}, {"Blue Widget", "J1"}};
   for (const TCase& c : cases) {
     form->feSearchText->SetText(c.text);
     EXPECT_EQ(Listed(), c.listed) << c.text;
@@ -322,6 +324,34 @@ TEST_F(GarageList, TheProxyShowsTheFormsPanelInTheAskedModeAndSaysWhenANumberIsM
   proxy->Free();
   EXPECT_EQ(form->pnlMain->Parent(), form.get());
   EXPECT_EQ(coreui::TfrmGarageProxy::Instance(), nullptr);
+}
+
+// The order open in one mode is not named by the list of another that holds nothing, nor by a search that finds
+// nothing: the bar shows the mode's prefix alone.
+TEST_F(GarageList, AnEmptyListNamesNoRecordInTheStatusBar) {
+  core::ShellGate().isBetaBuild = false;
+  core::ShellGate().getStartupMode = [] { return 2; };
+  core::ShellGate().getUserFilterDefault = [](const std::string&, const std::string&, bool def) { return def; };
+  AddJob("S1", "SO", "ORDERED", "F", "first order");
+  coreui::TfrmGarageProxy::ShowSalesOrders("S1");
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: S1");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "first order");
+
+  coreui::TfrmGarageProxy::ShowMakeJobs("");
+  ASSERT_EQ(form->tnJobs->ActivePage(), form->tbsList);
+  ASSERT_TRUE(form->qryJobs.IsEmpty());
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "Job No: ");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "");
+
+  coreui::TfrmGarageProxy::ShowSalesOrders("S1");
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: S1");
+  form->feSearchText->SetText("none");
+  form->nfbSearchClick();
+  ASSERT_TRUE(form->qryJobs.IsEmpty());
+  form->ShowJobInStatusBar(true);
+  EXPECT_EQ(form->StatusBar1->Panels(0).Text, "SO No: ");
+  EXPECT_EQ(form->StatusBar1->Panels(1).Text, "");
+  coreui::TfrmGarageProxy::Instance()->Free();
 }
 
 TEST_F(GarageList, ClosingRemovesTheTraceFilesAndOffersTheBackupWhenSetUp) {

@@ -2,47 +2,17 @@
 // a new line and left by Tab, and the discount of the line the sample holds.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "areas/sales/orderform/garage.h"
-#include "areas/shell/tests/shell_fixture.h"
-#include "core/data/modules/program_state.h"
+#include "areas/sales/tests/garage_sample_fixture.h"
 #include "platform/db/query.h"
 #include "platform/ui/model/control.h"
-#include "schema/tool/script_runner.h"
-#include "testing/ui/ui_script.h"
-
-extern const char* const SAMPLE_SCRIPT_DIR;
 
 namespace {
 
-using sales::TfrmJobs;
-
-class GarageSampleLines : public shell_test::ShellDbTest {
+class GarageSampleLines : public sales_test::GarageSampleOrderTest {
  protected:
-  void SetUp() override {
-    ShellDbTest::SetUp();
-    schema::RunScriptFolder(Company(), SAMPLE_SCRIPT_DIR);
-    core::CurrentUserAdminLevel = "T";
-    core::CurrentJobListMode = "SalesJobs";
-    form = std::make_unique<TfrmJobs>();
-    form->dbcOrdered->SetChecked(true);
-    form->RefreshJobList();
-    ASSERT_TRUE(form->qryJobs.Locate("JOBNO", base::Variant(std::string("SO1001"))));
-    form->dbgJobsClick();
-    form->Show();
-    form->tnJobs->UserSelectPage(form->tbsDetail);
-    ASSERT_TRUE(form->tblJobdet.Active());
-  }
-  void TearDown() override {
-    form.reset();
-    core::CurrentJobListMode.clear();
-    core::CurrentUserAdminLevel.clear();
-    TfrmJobs::LastLoadedJobNo().clear();
-    ShellDbTest::TearDown();
-  }
   db::TTable& Line() { return form->tblJobdet; }
   ui::TDBGrid& Grid() { return *form->dbJobDetl; }
   // Typed into the focused cell of the line grid and left by Tab.
@@ -58,8 +28,6 @@ class GarageSampleLines : public shell_test::ShellDbTest {
     q.Open();
     return q.Fields(0).AsFloat();
   }
-  std::unique_ptr<TfrmJobs> form;
-  testing_support::TScriptedDialogs dialogs;
 };
 
 TEST_F(GarageSampleLines, TheSampleLineShowsItsDiscountNotItsPrice) {

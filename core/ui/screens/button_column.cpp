@@ -7,7 +7,7 @@ namespace coreui {
 
 ui::TButton* TButtonColumn::Add(const std::string& name, const std::string& caption, const std::string& hint,
                                 std::function<void()> onClick) {
-  ui::TButton* b = MakeButton(owner_, parent_, name, caption, hint, left_, top_);
+  ui::TButton* b = MakeButton(owner_, parent_, name, caption, hint, left_, top_, width_);
   top_ += step_;
   if (onClick) b->OnClick = [onClick](ui::TComponent*) { onClick(); };
   return b;

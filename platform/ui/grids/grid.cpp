@@ -369,7 +369,18 @@ base::Variant TDBGrid::RawValue(int dataRow, const TGridColumn* column) {
 }
 
 std::string TDBGrid::TextOf(int dataRow, const TGridColumn* column) {
-  base::Variant v = RawValue(dataRow, column);
+  std::string text = ValueText(RawValue(dataRow, column), column);
+  if (column->OnGetText) column->OnGetText(*const_cast<TGridColumn*>(column), dataRow, text);
+  return text;
+}
+
+// The column's text handlers read their row by its number, which the row being inserted does not have yet.
+std::string TDBGrid::InsertRowText(const TGridColumn* column) {
+  db::TField* field = column && Appending() ? column->Field() : nullptr;
+  return field ? ValueText(field->Value(), column) : std::string();
+}
+
+std::string TDBGrid::ValueText(const base::Variant& v, const TGridColumn* column) {
   std::string text;
   if (column->Kind == TColumnKind::ckLookup && column->LookupDataSet && !v.IsNullOrEmpty()) {
     db::TDataSet* list = column->LookupDataSet;
@@ -387,7 +398,6 @@ std::string TDBGrid::TextOf(int dataRow, const TGridColumn* column) {
       if (db::TField* f = column->Field()) format = f->DisplayFormat;
     text = FormatValue(v, format);
   }
-  if (column->OnGetText) column->OnGetText(*const_cast<TGridColumn*>(column), dataRow, text);
   return text;
 }
 

@@ -297,6 +297,9 @@ class TDBGrid : public TWinControl {
   void HideEditor();
   // The dataset holds a row being inserted: it has no place among the rows until it is posted.
   bool Appending() const;
+  // A cell of the row being inserted as a saved row shows it: its field's value now, in the column's (or the
+  // field's) display format or through the column's lookup. Empty while nothing is inserted.
+  std::string InsertRowText(const TGridColumn* column);
   // A cell's place in the grid's client area (the row as shown, from the top row of the window).
   TRect CellRect(int row, const TGridColumn* column) const;
   // The inverse of CellRect: the row as shown and the visible column under x,y. False off the rows (header,
@@ -417,6 +420,7 @@ class TDBGrid : public TWinControl {
   bool AllDataKnown();
   base::Variant RawValue(int dataRow, const TGridColumn* column);
   std::string TextOf(int dataRow, const TGridColumn* column);
+  std::string ValueText(const base::Variant& value, const TGridColumn* column);
   bool PassesFilter(int dataRow);
   base::Variant Summarize(TSummaryKind kind, TGridColumn* column, int begin, int end);
   std::string SummaryText(const base::Variant& v, TSummaryKind kind, const std::string& format, TGridColumn* column);
