@@ -231,6 +231,38 @@ TEST_F(SampleCompanyTest, TheSampleIsCoherent) {
             0);
 }
 
+// The sample writes many rows from lists of literals, and a list of texts of unequal lengths is padded to the
+// longest: SQL compares "BOLT-M8  " equal to "BOLT-M8", the program's own comparisons do not.
+TEST_F(SampleCompanyTest, NoTextTheSampleWritesEndsInSpaces) {
+  std::map<std::string, std::vector<std::string>> columns;
+  {
+    db::TQuery q;
+    q.SetDatabase(&Company());
+    q.SQL = "select trim(rf.RDB$RELATION_NAME), trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf "
+            "join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+            "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+            "where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0 and r.RDB$VIEW_BLR is null and f.RDB$FIELD_TYPE = 37 "
+            "and f.RDB$COMPUTED_BLR is null";
+    q.Open();
+    for (; !q.Eof(); q.Next()) columns[q.Fields(0).AsString()].push_back(q.Fields(1).AsString());
+  }
+  ASSERT_FALSE(columns.empty());
+  auto padded = [&] {
+    std::vector<std::string> found;
+    for (const auto& [table, names] : columns)
+      for (const std::string& name : names) {
+        const std::string column = "\"" + name + "\"";
+        if (Count("select count(*) from \"" + table + "\" where char_length(" + column +
+                  ") > char_length(trim(trailing from " + column + "))") > 0)
+          found.push_back(table + "." + name);
+      }
+    return found;
+  };
+  const std::vector<std::string> before = padded();
+  MakeSample();
+  EXPECT_EQ(padded(), before);
+}
+
 TEST_F(SampleCompanyTest, TheOpenPOIsReceivedIntoStock) {
   MakeSample();
   purchasing::TFrmPOReceipts::ShowReceipts("PO1001", 0);
