@@ -181,8 +181,8 @@ void TfrmDataViewLoadLayout::SetSelectMode(bool selectMode) {
 
 void TfrmDataViewLoadLayout::PlaceCursor(bool, const std::string&, bool) {
   if (!selectMode_) return;
-  const std::string name = TDVUtils::GetDefaultLayoutName(Layout()->AnalysisType());
-  if (name.empty() || !qryLayouts.Locate("ANALYSIS_NAME", base::Variant(name))) qryLayouts.First();
+  // The list holds the default flag of every row, so the default needs no statement of its own.
+  if (!qryLayouts.Locate("ANALYSIS_DEFAULT", base::Variant("T"))) qryLayouts.First();
 }
 
 }  // namespace coreui

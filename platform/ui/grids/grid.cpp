@@ -580,15 +580,17 @@ int TDBGrid::DataRowCount() {
   return KnownDataRows();
 }
 
-base::Variant TDBGrid::CellValue(int row, const TGridColumn* column) {
-  TGridRow r = Row(row);
+base::Variant TDBGrid::CellValue(int row, const TGridColumn* column) { return CellValueOf(Row(row), column); }
+
+base::Variant TDBGrid::CellValueOf(const TGridRow& r, const TGridColumn* column) {
   if (r.Kind == TGridRowKind::rkGroup && column && column->groupIndex_ == groups_[static_cast<size_t>(r.Group)].level)
     return groups_[static_cast<size_t>(r.Group)].value;
   return RawValue(r.DataRow, column);
 }
 
-std::string TDBGrid::CellText(int row, const TGridColumn* column) {
-  TGridRow r = Row(row);
+std::string TDBGrid::CellText(int row, const TGridColumn* column) { return CellTextOf(row, Row(row), column); }
+
+std::string TDBGrid::CellTextOf(int row, const TGridRow& r, const TGridColumn* column) {
   if (r.Kind == TGridRowKind::rkGroupFooter) return GroupFooterText(row, const_cast<TGridColumn*>(column));
   if (r.Kind == TGridRowKind::rkGroup) return {};
   if (r.DataRow < 0 || !column) return {};
@@ -624,12 +626,13 @@ TCellDrawInfo TDBGrid::DrawCell(int row, TGridColumn* column) {
   info.Grid = this;
   info.Row = row;
   info.Column = column;
-  TGridRow r = Row(row);
+  // One look-up of the row serves the value, the text and the selection: a paint asks for every cell.
+  const TGridRow r = Row(row);
   info.DataRow = r.DataRow;
-  info.Value = CellValue(row, column);
-  info.Text = r.Kind == TGridRowKind::rkGroup ? GroupRowText(row) : CellText(row, column);
+  info.Value = CellValueOf(r, column);
+  info.Text = r.Kind == TGridRowKind::rkGroup ? GroupRowText(row) : CellTextOf(row, r, column);
   info.Alignment = column ? column->Alignment : TAlignment::taLeftJustify;
-  info.Selected = IsRowSelected(row);
+  info.Selected = IsDataRowSelected(r.DataRow);
   info.Focused = row == focusedRow_ && column == FocusedColumn();
   if (info.Selected || row == focusedRow_) {
     const bool inactive = InactiveSelectionColor != clNone && !Focused();
@@ -953,10 +956,9 @@ std::string TDBGrid::GroupFooterText(int row, TGridColumn* column) {
 
 // ---- selection
 
-bool TDBGrid::IsRowSelected(int row) {
-  int d = DataRowOf(row);
-  return d >= 0 && selected_.count(d) > 0;
-}
+bool TDBGrid::IsRowSelected(int row) { return IsDataRowSelected(DataRowOf(row)); }
+
+bool TDBGrid::IsDataRowSelected(int dataRow) const { return dataRow >= 0 && selected_.count(dataRow) > 0; }
 
 std::vector<int> TDBGrid::SelectedDataRows() {
   std::vector<int> out(selected_.begin(), selected_.end());

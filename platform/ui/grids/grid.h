@@ -419,6 +419,10 @@ class TDBGrid : public TWinControl {
   int KnownDataRows();
   bool AllDataKnown();
   base::Variant RawValue(int dataRow, const TGridColumn* column);
+  // The cell of a row already looked up.
+  base::Variant CellValueOf(const TGridRow& r, const TGridColumn* column);
+  std::string CellTextOf(int row, const TGridRow& r, const TGridColumn* column);
+  bool IsDataRowSelected(int dataRow) const;
   std::string TextOf(int dataRow, const TGridColumn* column);
   std::string ValueText(const base::Variant& value, const TGridColumn* column);
   bool PassesFilter(int dataRow);
