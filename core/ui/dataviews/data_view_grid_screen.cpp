@@ -168,8 +168,9 @@ void TfrmDataViewGridScreen::LoadView(TDVDef* def) {
 
   std::string layoutName;
   bool layoutIsSystem = false, layoutChosen = false;
-  if (TDVUtils::LayoutsExist(def_->Name)) {
-    const TDVLayoutLoadResult choice = TfrmDataViewLoadLayout::ShowForLayout(layout_, true);
+  bool noLayouts = false;
+  const TDVLayoutLoadResult choice = TfrmDataViewLoadLayout::ShowForLayout(layout_, true, &noLayouts);
+  if (!noLayouts) {
     if (choice.Action == TDVLayoutLoadResult::laClosed) {
       cancelled_ = true;
       return;

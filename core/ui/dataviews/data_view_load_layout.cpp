@@ -92,7 +92,8 @@ void TfrmLayoutListBase::UpdateButtons() {
 void TfrmLayoutListBase::FormShow() {
   if (!layout_) throw core::EVyxError("Attempted to show a " + className_ + " without a Layout set.");
   Choice = TChoice::chClosed;
-  Refresh();
+  if (!ListRead) Refresh();
+  ListRead = false;
   SetFocusIfPossible(grdLayouts);
 }
 
@@ -148,10 +149,16 @@ TfrmDataViewLoadLayout::TfrmDataViewLoadLayout(ui::TComponent* owner)
   SetSelectMode(false);
 }
 
-TDVLayoutLoadResult TfrmDataViewLoadLayout::ShowForLayout(TDVLayout* layout, bool selectMode) {
+TDVLayoutLoadResult TfrmDataViewLoadLayout::ShowForLayout(TDVLayout* layout, bool selectMode, bool* noLayouts) {
   ui::TOwned<TfrmDataViewLoadLayout> form(ui::Create<TfrmDataViewLoadLayout>(&ui::Application()));
   form->SetLayout(layout);
   form->SetSelectMode(selectMode);
+  if (noLayouts) {
+    form->Refresh();
+    *noLayouts = form->qryLayouts.IsEmpty();
+    if (*noLayouts) return {};
+    form->ListRead = true;
+  }
   form->ShowModal();
   return form->Result();
 }

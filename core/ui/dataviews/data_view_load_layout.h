@@ -50,6 +50,8 @@ class TfrmLayoutListBase : public TVyxForm {
   virtual void PlaceCursor(bool hadRow, const std::string& name, bool isSystem) = 0;
   virtual void LayoutSet() {}
   bool EnterLoads = true;
+  // The list was read just before the form showed, so showing it reads it no more.
+  bool ListRead = false;
   TChoice Choice = TChoice::chClosed;
   std::string ChosenName;
   bool ChosenSystem = false;
@@ -68,7 +70,9 @@ class TfrmDataViewLoadLayout : public TfrmLayoutListBase {
  public:
   explicit TfrmDataViewLoadLayout(ui::TComponent* owner = nullptr);
 
-  static TDVLayoutLoadResult ShowForLayout(TDVLayout* layout, bool selectMode);
+  // Given noLayouts, a view without layouts shows nothing and sets it: the list's own read answers
+  // whether there are any, so the opening of a view reads its layouts once.
+  static TDVLayoutLoadResult ShowForLayout(TDVLayout* layout, bool selectMode, bool* noLayouts = nullptr);
 
   void SetSelectMode(bool selectMode);
   bool SelectMode() const { return selectMode_; }
