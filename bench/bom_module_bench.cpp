@@ -31,7 +31,7 @@ struct Env {
         "VALUES (3000000 + :K, 2000000, 'P0000000', 'A', 'P' || LPAD(:K + 1, 7, '0'), 'Input', 10 * :K, 1); "
         "K = K + 1; END END");
     // A database in use has its index statistics kept up to date; without them the list sorts every bill.
-    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "IX_BOMMASTER_BOMLNO",
+    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "FK_BOMMASTER_BOMLNO",
                               "IX_BOMMASTER_METHOD", "PK_BOMDEL", "IX_BOMDEL_BOMMNO"})
       company.ExecuteImmediate(std::string("SET STATISTICS INDEX ") + index);
   }

@@ -45,7 +45,7 @@ struct Env {
         "(4000002 + 3 * :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'M' || LPAD(:C, 6, '0'), 'S', 'Input', 3, 2); "
         "K = K + 1; END "
         "UPDATE MRPSETUP SET MRPSETUP_MAXBOMLEVEL_ON = 'T'; END");
-    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "IX_BOMMASTER_BOMLNO",
+    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "FK_BOMMASTER_BOMLNO",
                               "IX_BOMMASTER_METHOD", "PK_BOMDEL", "IX_BOMDEL_BOMMNO", "IX_BOMSTAGES_BOMMNO",
                               "IX_ITEMCOST_ITEMCODE"})
       company.ExecuteImmediate(std::string("SET STATISTICS INDEX ") + index);

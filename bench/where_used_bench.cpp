@@ -38,7 +38,7 @@ struct Env {
         "INSERT INTO BOMDEL (BOMDNO, BOMMNO, PITEMCODE, METHOD, CITEMCODE, INVTYPE, INOUT, LINNO, USAGE, DESCRIPT) "
         "VALUES (3000000 + :K, 2000000 + :K, 'M' || LPAD(:K, 6, '0'), 'A', :C, 'S', 'Input', 10, 1, 'Line'); "
         "K = K + 1; END END");
-    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "IX_BOMMASTER_BOMLNO",
+    for (const char* index : {"IDX_PK_ITEM", "PK_BOMLIST", "IX_BOMLIST_PITEMCODE", "PK_BOMMASTER", "FK_BOMMASTER_BOMLNO",
                               "IX_BOMMASTER_METHOD", "PK_BOMDEL", "IX_BOMDEL_BOMMNO"})
       company.ExecuteImmediate(std::string("SET STATISTICS INDEX ") + index);
   }
