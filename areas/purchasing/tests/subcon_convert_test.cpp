@@ -10,6 +10,7 @@
 #include "areas/purchasing/subcon/multi_po_from_job.h"
 #include "areas/purchasing/subcon/subcon_convert.h"
 #include "areas/purchasing/tests/purch_screen_fixture.h"
+#include "core/data/jobs/job_stages.h"
 #include "core/data/modules/dm_vyx_ibo.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/modules/vyx_utils.h"
@@ -72,6 +73,22 @@ TEST_F(SubconConvert, CandidatesAreEligibleOpenLinesOfReleasedJobsWithoutAPO) {
   EXPECT_EQ(rows[0].SuppUOM, "LOT");
   EXPECT_GE(rows[0].DueDate.value, base::Date().value + 3);  // the lead time, on a work day
   EXPECT_TRUE(LoadSubconCandidates(" ", true).empty());
+}
+
+TEST_F(SubconConvert, TheLineOfAnOutsideSequenceAddedOnTheOrderIsACandidate) {
+  Exec("INSERT INTO WORKCENTER (WORKCENTERNAME, ISOUTSIDE) VALUES ('PLATER', 'T')");
+  Exec("INSERT INTO JOBDETL (JOBDETNO, JOBNO, REFID, INOUT, PRIMOUT, OPERUNIID) VALUES (1, 'J1', 'BRACKET', 'Output', "
+       "'T', 50)");
+  Exec("INSERT INTO STAGE (REFNO, JOBNO, STAGE, STARTQTY, ISOUTSIDE, WORKCENTERNAME, SUPPPRICE, SUPPUOM, "
+       "SUPPMULTIPLIER, SUPPNAME, LINENO) VALUES (7, 'J1', '03-Plate', 5, 'T', 'PLATER', 2, 'LOT', 4, 'Acme', 0)");
+  core::InsertJobDetailLine("03-Plate", "J1", "PLATER", "Plating", "EA", 50, 5, 7, 8, "", "Acme");
+  std::vector<TSubconRow> rows = LoadSubconCandidates("J1", true);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].JobDetNo, 7);
+  EXPECT_EQ(rows[0].RefId, "Service - BRACKET");
+  EXPECT_EQ(rows[0].SuppName, "Acme");
+  EXPECT_EQ(rows[0].Qty, 5);
+  EXPECT_EQ(rows[0].SuppUOM, "LOT");
 }
 
 TEST_F(SubconConvert, EditsOfARowKeepItsPricesInStepAndRefuseBadValues) {

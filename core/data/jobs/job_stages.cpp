@@ -147,13 +147,16 @@ void InsertJobDetailLine(const std::string& stageCode, const std::string& jobNo,
   double sortNo = TJobUtils::GetNextJobDetlSortNo(operationId);
   if (sortNo == 10) sortNo = 20;
   const double extCost = quantity * unitCost;
+  // The outside sequence's service is bought on a subcontract order and received against it, as a made job's
+  // subcontract line is: the conversion and the receipt take only lines flagged so, the issue screens leave them out.
   ExecRoutineSql(
       "insert into JOBDETL (JOBNO, STAGEID, REFID, DESCRIPT, TYPES, LINETYPE, INOUT, USDF4, UNIT, QTY, UNITCOST, "
       "UNITPRCE, OLDPRICE, DISCOUNTPRICE, MARGIN, ACTQTY, SHIPQTY, QTYISS, QLENGTH, QWIDTH, FLENGTH, FWIDTH, "
       "CFACTOR, CONSTANT, EXTCOST, POTAX, TAX, EXTPRICE, SUPPNAME, BILLCUST, INVNOTES, PONAME, REFCODE, ORDERTYPE, "
-      "WARRCODE, ITEMGRP, JOBDETNO, OPERUNIID, NOTES, JOBDETL_UNAMESID, SORTNO) values (:JOBNO, :STAGEID, :REFID, "
-      ":DESCRIPT, 'SUBCON', 'Freeform', 'Input', 'T', :UNIT, :QTY, :UNITCOST, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "
-      ":EXTCOST, :POTAX, 0, 0, :SUPP, '', '', '', '', '', '', '', :JOBDETNO, :OPER, :NOTES, :USER, :SORTNO)",
+      "WARRCODE, ITEMGRP, JOBDETNO, OPERUNIID, NOTES, JOBDETL_UNAMESID, SORTNO, SUBCON_SERV_ELIGIBLE) values (:JOBNO, "
+      ":STAGEID, :REFID, :DESCRIPT, 'SUBCON', 'Freeform', 'Input', 'T', :UNIT, :QTY, :UNITCOST, 0, 0, 0, 0, 0, 0, 0, "
+      "0, 0, 0, 0, 0, 1, :EXTCOST, :POTAX, 0, 0, :SUPP, '', '', '', '', '', '', '', :JOBDETNO, :OPER, :NOTES, :USER, "
+      ":SORTNO, 'T')",
       {{"JOBNO", jobNo},
        {"STAGEID", stageCode},
        {"REFID", refId},

@@ -96,6 +96,8 @@ TEST_F(JobStagesTest, OutsideStageGetsItsSubcontractLineAndPurchaseLink) {
   EXPECT_EQ(Text("SELECT REFID || '|' || TYPES || '|' || SORTNO || '|' || EXTCOST || '|' || SUPPNAME FROM JOBDETL "
                  "WHERE JOBDETNO = 7"),
             "Service - BRACKET|SUBCON|20.00000000000000|10.00000000000000|");
+  // A service bought from outside: the subcontract conversion and the receipt take it, the issue screens do not.
+  EXPECT_EQ(Text("SELECT SUBCON_SERV_ELIGIBLE FROM JOBDETL WHERE JOBDETNO = 7"), "T");
   EXPECT_EQ(Text("SELECT LINENO || '|' || DESCRIPTORS FROM STAGE WHERE REFNO = 7"), "20.00000000000000|PLATING");
   EXPECT_FALSE(OutsideStageExists("J1", "03-Plate", "PLATING"));  // linked now
 
