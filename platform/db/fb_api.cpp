@@ -92,13 +92,15 @@ bool TransactionActive(TDatabase& db, int64_t id, bool& known) {
 
 // The table a statement writes or locks: UPDATE T, DELETE FROM T, INSERT INTO T, UPDATE OR INSERT
 // INTO T, MERGE INTO T, SELECT ... FROM T ... WITH LOCK. Empty when the statement names none.
-std::string TableOfStatement(const std::string& sql) {
-  struct Token {
-    std::string text;
-    bool word;
-    int depth;
-  };
-  std::vector<Token> tokens;
+struct SqlToken {
+  std::string text;
+  bool word;
+  int depth;
+};
+
+// The statement's words (in capitals), literals (as a quote) and signs, with their depth of parentheses.
+std::vector<SqlToken> SqlTokens(const std::string& sql) {
+  std::vector<SqlToken> tokens;
   int depth = 0;
   for (size_t i = 0; i < sql.size() && tokens.size() < 4096;) {
     char c = sql[i];
@@ -137,6 +139,11 @@ std::string TableOfStatement(const std::string& sql) {
       ++i;
     }
   }
+  return tokens;
+}
+
+std::string TableOfStatement(const std::string& sql) {
+  const std::vector<SqlToken> tokens = SqlTokens(sql);
   auto wordAt = [&](size_t k) { return k < tokens.size() && tokens[k].word ? tokens[k].text : std::string(); };
   auto after = [&](size_t from, const char* keyword) -> std::string {
     for (size_t k = from; k < tokens.size(); ++k)
@@ -149,6 +156,18 @@ std::string TableOfStatement(const std::string& sql) {
   if (first == "INSERT" || first == "MERGE") return after(1, "INTO");
   if (first == "SELECT" || first == "WITH") return after(1, "FROM");
   return {};
+}
+
+// An UPDATE, DELETE or MERGE that finds its rows by its condition, not at a cursor's current row.
+bool SearchedWrite(const std::string& sql) {
+  const std::vector<SqlToken> tokens = SqlTokens(sql);
+  if (tokens.empty() || !tokens[0].word ||
+      (tokens[0].text != "UPDATE" && tokens[0].text != "DELETE" && tokens[0].text != "MERGE"))
+    return false;
+  for (size_t k = 0; k + 1 < tokens.size(); ++k)
+    if (tokens[k].word && tokens[k].depth == 0 && tokens[k].text == "WHERE" && tokens[k + 1].text == "CURRENT")
+      return false;
+  return true;
 }
 
 // "At procedure 'P' line: ..." or "At trigger 'T' line: ..." of the server's text.
@@ -164,13 +183,14 @@ std::string RoutineOfMessage(const std::string& message) {
   return {};
 }
 
+// changedMeanwhile: the server said the record is gone from under the statement without naming who changed it.
 [[noreturn]] void RaiseRecordConflict(const std::string& serverText, int sqlCode, const std::string& statement,
-                                      TDatabase& db, int64_t other) {
+                                      TDatabase& db, int64_t other, bool changedMeanwhile = false) {
   bool known = false;
-  bool active = TransactionActive(db, other, known);
+  bool active = !changedMeanwhile && TransactionActive(db, other, known);
   int timeout = db.LockTimeout();
   LockFailure kind;
-  if (known && !active) kind = LockFailure::UpdateConflict;
+  if (changedMeanwhile || (known && !active)) kind = LockFailure::UpdateConflict;
   else if (timeout == 0) kind = LockFailure::Locked;
   else if (timeout > 0) kind = LockFailure::Timeout;  // timed waits are not searched for deadlocks
   else kind = LockFailure::Deadlock;                   // an endless wait ends only in a deadlock
@@ -195,9 +215,10 @@ std::string RoutineOfMessage(const std::string& message) {
       gds = gds::LockTimeout;
       break;
     case LockFailure::UpdateConflict:
-      text = record + " was changed by another user (transaction " + std::to_string(other) +
-             ", committed) while this change waited for it; the statement changed nothing: read the record "
-             "again and repeat the change";
+      text = record + " was changed by another user " +
+             (other ? "(transaction " + std::to_string(other) + ", committed) while this change waited for it"
+                    : std::string("meanwhile")) +
+             "; the statement changed nothing: read the record again and repeat the change";
       gds = gds::UpdateConflict;
       break;
     default:
@@ -224,9 +245,13 @@ void Status::Raise(const std::string& statement, TDatabase* db) {
   int sqlCode = static_cast<int>(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(vector)));
   int64_t other = 0;
   bool conflict = db && RecordConflict(vector, other);
+  // Firebird 3 now and then answers a searched write whose record another connection changed and committed
+  // meanwhile with "no current record for fetch operation" instead of an update conflict: the same condition,
+  // and the one callers repeat their work on.
+  bool changedMeanwhile = db && !conflict && gds == isc_no_cur_rec && SearchedWrite(statement);
   wrapper_.init();
   if (message.empty()) message = "Unknown database error";
-  if (conflict) RaiseRecordConflict(message, sqlCode, statement, *db, other);
+  if (conflict || changedMeanwhile) RaiseRecordConflict(message, sqlCode, statement, *db, other, changedMeanwhile);
   throw EDatabaseError(message, sqlCode, gds, statement);
 }
 
