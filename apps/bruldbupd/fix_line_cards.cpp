@@ -53,10 +53,7 @@ TfrmFixInvalidLineCards::TfrmFixInvalidLineCards(ui::TComponent* owner) : ui::TF
   btnSave->OnClick = [this](ui::TComponent*) { btnSaveClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pcPages = ui::Create<ui::TPageControl>(this);
-  pcPages->SetName("pcPages");
-  pcPages->SetParent(this);
-  pcPages->SetAlign(ui::TAlign::alClient);
+  pcPages = coreui::MakePageControl(this, this, "pcPages");
   auto page = [this](const std::string& name, db::TDataSource* source, const std::string& valid,
                      const std::string& noun, ui::TLabel*& warn1, ui::TLabel*& warn2, ui::TButton*& mass,
                      ui::TDBGrid*& grid) {

@@ -157,6 +157,7 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
   const std::vector<std::string> dateValues = {released, finish, needed};
   const std::vector<std::pair<std::string, std::string>> jobRows = {
       {"Job Name", RowText(job, "JOBNAME")}, {"Customer", customer}, {thirdLabel, thirdValue}};
+  constexpr double kJobRow = 4.5, kPicture = 20, kPictureGap = 1.5;
   for (size_t i = 0; i < jobRows.size(); ++i) {
     std::vector<TLineCell> cells = {Cell(0, 25, jobRows[i].first, true), Cell(26, 80, jobRows[i].second)};
     if (o.JobDates) {
@@ -164,11 +165,13 @@ void TTravellerReport::BuildJob(db::TDataSet& job) {
       cells.push_back(Cell(dateLeft + 23, 25, dateValues[i]));
     }
     if (i == 0 && image)
-      lines_.AddLine(cells, 4.5, picture, 165, 20);
+      lines_.AddLine(cells, kJobRow, picture, 165, kPicture);
     else
-      lines_.AddLine(cells, 4.5);
+      lines_.AddLine(cells, kJobRow);
   }
-  if (image) lines_.AddLine({}, 8);
+  // The picture stands beside the job's rows and is taller than they are: what follows starts below it.
+  const double rowsHeight = kJobRow * static_cast<double>(jobRows.size());
+  if (image && kPicture + kPictureGap > rowsHeight) lines_.AddLine({}, kPicture + kPictureGap - rowsHeight);
   lines_.AddRule(0);
 
   // Outputs.

@@ -271,10 +271,7 @@ TfrmBOMWiz::TfrmBOMWiz(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
-  pcGuidelines = ui::Create<ui::TPageControl>(this);
-  pcGuidelines->SetName("pcGuidelines");
-  pcGuidelines->SetParent(this);
-  pcGuidelines->SetAlign(ui::TAlign::alClient);
+  pcGuidelines = coreui::MakePageControl(this, this, "pcGuidelines");
   pcGuidelines->OnChange = [this](ui::TComponent*) { ShowPage(pcGuidelines->ActivePageIndex()); };
   const std::vector<TGuidePage>& pages = GuidePages();
   for (size_t i = 0; i < pages.size(); ++i) {

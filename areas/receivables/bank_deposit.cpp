@@ -53,10 +53,7 @@ TfrmDeposit::TfrmDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   ui::TPanel* status = coreui::MakePanel(this, this, "pnlStatus", ui::TAlign::alBottom, 24);
   lblStatus = coreui::MakeLabel(this, status, "lblStatus", "", 6, 4, 700);
 
-  pgDeposit = ui::Create<ui::TPageControl>(this);
-  pgDeposit->SetName("pgDeposit");
-  pgDeposit->SetParent(this);
-  pgDeposit->SetAlign(ui::TAlign::alClient);
+  pgDeposit = coreui::MakePageControl(this, this, "pgDeposit");
   tsList = pgDeposit->AddPage("List", "tsList");
   tsDetail = pgDeposit->AddPage("Detail", "tsDetail");
 

@@ -75,10 +75,7 @@ TfrmCustDeposit::TfrmCustDeposit(ui::TComponent* owner) : coreui::TVyxForm(owner
   bbnPrintList = buttons.Add("bbnPrintList", "Out&put", "", [this] { bbnPrintListClick(); });
   bbnOk = buttons.Add("bbnOk", "Cl&ose", "", [this] { Close(); });
 
-  pgDeposit = ui::Create<ui::TPageControl>(this);
-  pgDeposit->SetName("pgDeposit");
-  pgDeposit->SetParent(this);
-  pgDeposit->SetAlign(ui::TAlign::alClient);
+  pgDeposit = coreui::MakePageControl(this, this, "pgDeposit");
   tsList = pgDeposit->AddPage("List", "tsList");
   tsDetail = pgDeposit->AddPage("Detail", "tsDetail");
 

@@ -62,10 +62,7 @@ TfrmCustHis::TfrmCustHis(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnPrint->OnClick = [this](ui::TComponent*) { btnPrintClick(); };
   bbnPrintList->OnClick = [this](ui::TComponent*) { bbnPrintListClick(); };
   bbnOk->OnClick = [this](ui::TComponent*) { Close(); };
-  pcHistory = ui::Create<ui::TPageControl>(this);
-  pcHistory->SetName("pcHistory");
-  pcHistory->SetParent(this);
-  pcHistory->SetAlign(ui::TAlign::alClient);
+  pcHistory = coreui::MakePageControl(this, this, "pcHistory");
   tsInvoices = pcHistory->AddPage("Invoices", "tsInvoices");
   tsEmails = pcHistory->AddPage("Emails", "tsEmails");
   tsNotes = pcHistory->AddPage("Notes", "tsNotes");

@@ -100,10 +100,7 @@ TfrmPayWithDeposit::TfrmPayWithDeposit(ui::TComponent* owner) : coreui::TVyxForm
   bbnPrintList = buttons.Add("bbnPrintList", "Out&put", "", [this] { bbnPrintListClick(); });
   bbnOk = buttons.Add("bbnOk", "Cl&ose", "", [this] { Close(); });
 
-  pgMain = ui::Create<ui::TPageControl>(this);
-  pgMain->SetName("pgMain");
-  pgMain->SetParent(this);
-  pgMain->SetAlign(ui::TAlign::alClient);
+  pgMain = coreui::MakePageControl(this, this, "pgMain");
   tsList = pgMain->AddPage("List", "tsList");
   tsDetails = pgMain->AddPage("Details", "tsDetails");
 

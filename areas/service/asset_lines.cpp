@@ -51,10 +51,7 @@ bool BlankText(const db::TField& field) { return base::Trim(field.AsString()).em
 }  // namespace
 
 void TfrmAsset::BuildAdditionalPage() {
-  pcAdditional = ui::Create<ui::TPageControl>(this);
-  pcAdditional->SetName("pcAdditional");
-  pcAdditional->SetParent(tsAdditional);
-  pcAdditional->SetAlign(ui::TAlign::alClient);
+  pcAdditional = coreui::MakePageControl(this, tsAdditional, "pcAdditional");
   tsAddMain = pcAdditional->AddPage("Main", "tsAddMain");
   tsAddDocuments = pcAdditional->AddPage("Documents", "tsAddDocuments");
 

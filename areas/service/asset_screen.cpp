@@ -108,10 +108,7 @@ TfrmAsset::TfrmAsset(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   BtnLabels = button("BtnLabels", "&Labels", [this] { BtnLabelsClick(); });
   bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("List", "tsList");
   tsDetail = pcMain->AddPage("Detail", "tsDetail");
   tsAdditional = pcMain->AddPage("Additional", "tsAdditional");

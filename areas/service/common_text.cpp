@@ -31,10 +31,7 @@ TfrmCommonText::TfrmCommonText(ui::TComponent* owner)
   bbnClose = buttons.Add("bbnClose", "Cl&ose", "", [this] { Close(); });
   bbnCancel->SetEnabled(false);
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("List", "tsList");
   tsDetail = pcMain->AddPage("Detail", "tsDetail");
   pcMain->OnChanging = [this](ui::TComponent*, bool& allow) {

@@ -73,10 +73,7 @@ TfrmSchedule::TfrmSchedule(ui::TComponent* owner)
   nfBtn1 = buttons.Add("nfBtn1", "&Edit", "", [this] { nfBtn1Click(); });
   bbnCancel->SetEnabled(false);
 
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetAlign(ui::TAlign::alClient);
+  PageControl1 = coreui::MakePageControl(this, this, "PageControl1");
   tsList = PageControl1->AddPage("List", "tsList");
   tsDetail = PageControl1->AddPage("Detail", "tsDetail");
   tsNote = PageControl1->AddPage("Activity Note", "tsNote");

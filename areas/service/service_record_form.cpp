@@ -94,10 +94,7 @@ TServiceRecordForm::TServiceRecordForm(ui::TComponent* owner, const TServiceReco
   bbnOk = buttons.Add("bbnOk", "&Ok", "", [this] { bbnOkClick(); });
   bbnCancel->SetEnabled(false);
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("List", "tsList");
   tsDetail = pcMain->AddPage(kind_.DetailPage, "tsDetail");
   tsJobs = pcMain->AddPage("Jobs", "tsJobs");

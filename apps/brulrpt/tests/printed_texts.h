@@ -55,6 +55,19 @@ inline void WritePng(const std::string& path, int size) {
   std::ofstream(path, std::ios::binary).write(size == 5 ? kFive : kThree, 71);
 }
 
+// A picture whose header gives it `width` x `height` pixels, which is all a report's layout reads of it; its
+// pixels are the 5 x 5 picture's, so only the layout, not a decoder, may be given it.
+inline void WriteSizedPng(const std::string& path, int width, int height) {
+  WritePng(path, 5);
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  const char size[8] = {static_cast<char>(width >> 24),  static_cast<char>(width >> 16),
+                        static_cast<char>(width >> 8),   static_cast<char>(width),
+                        static_cast<char>(height >> 24), static_cast<char>(height >> 16),
+                        static_cast<char>(height >> 8),  static_cast<char>(height)};
+  f.seekp(16);
+  f.write(size, 8);
+}
+
 // A folder holding three.png (3 x 3 pixels) and five.png (5 x 5), removed with the document store's cache.
 struct TPictureFolder {
   TPictureFolder() : Path(testing_support::MakeTempFolder("brulrpt-pictures")) {

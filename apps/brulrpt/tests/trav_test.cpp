@@ -355,6 +355,49 @@ TEST_F(Traveller, TheHeaderAndComponentPicturesFollowTheirOptions) {
   }
 }
 
+// The output's picture stands at the right of the job's rows, taller than they are: whatever its shape, nothing
+// printed beside or below it reaches into it, and the rule under the job block runs below it.
+TEST_F(Traveller, TheHeaderPictureKeepsClearOfTheLinesBesideAndBelowIt) {
+  brulrpt_test::TPictureFolder pictures;
+  core::ExecRoutineSql("insert into ITEM (ITEMCODE, DESCRIPT, PICTURE) values ('FRAME', 'Frame', :F)",
+                       {{"F", pictures.Path + "/shaped.png"}});
+  struct {
+    int width, height;
+  } cases[] = {{100, 456}, {456, 100}, {400, 400}};
+  for (const auto& c : cases) {
+    brulrpt_test::WriteSizedPng(pictures.Path + "/shaped.png", c.width, c.height);
+    TfrmMainTRAV* w = Open("J1");
+    w->chkHeaderImage->SetChecked(true);
+    w->chkJobDates->SetChecked(true);
+    w->PrintReport();
+    const rpt::TppPage& page = Pages(w->Report()->Lines().Report).at(0);
+    const rpt::TDrawImage* picture = nullptr;
+    for (const rpt::TDrawCommand& d : page.Commands)
+      if (const auto* i = std::get_if<rpt::TDrawImage>(&d)) picture = i;
+    ASSERT_NE(picture, nullptr) << c.width << "x" << c.height;
+    const double left = picture->Left, top = picture->Top, right = left + picture->Width,
+                 bottom = top + picture->Height;
+    auto overlaps = [&](double l, double t, double r, double b) {
+      return l < right - 0.01 && r > left + 0.01 && t < bottom - 0.01 && b > top + 0.01;
+    };
+    double ruleBelow = -1;
+    for (const rpt::TDrawCommand& d : page.Commands) {
+      if (const auto* t = std::get_if<rpt::TDrawText>(&d)) {
+        EXPECT_FALSE(overlaps(t->Left, t->Top, t->Left + t->Width, t->Top + t->Height))
+            << t->FullText() << " " << c.width << "x" << c.height;
+      } else if (const auto* l = std::get_if<rpt::TDrawLine>(&d)) {
+        EXPECT_FALSE(overlaps(std::min(l->X1, l->X2), std::min(l->Y1, l->Y2), std::max(l->X1, l->X2),
+                              std::max(l->Y1, l->Y2)))
+            << c.width << "x" << c.height;
+        if (l->Y1 > top && (ruleBelow < 0 || l->Y1 < ruleBelow)) ruleBelow = l->Y1;
+      }
+    }
+    EXPECT_GE(ruleBelow, bottom) << c.width << "x" << c.height;
+    EXPECT_NEAR(std::max(picture->Width, picture->Height), 20, 0.01);
+    w->Free();
+  }
+}
+
 TEST_F(Traveller, TheJobPickDialogFindsTheJobTypedIntoItsGrid) {
   TfrmSelJob dialog(Company());
   dialog.SetStatus(0, true);

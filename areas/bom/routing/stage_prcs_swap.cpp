@@ -212,10 +212,7 @@ void TFrmStagePrcsSwap::AfterConstruction() {
 }
 
 void TFrmStagePrcsSwap::BuildLayout() {
-  pgcMain = ui::Create<ui::TPageControl>(this);
-  pgcMain->SetName("pgcMain");
-  pgcMain->SetParent(this);
-  pgcMain->SetAlign(ui::TAlign::alClient);
+  pgcMain = coreui::MakePageControl(this, this, "pgcMain");
   tbsReplace = pgcMain->AddPage("&Replace", "tbsReplace");
   tbsHistory = pgcMain->AddPage("&History", "tbsHistory");
   pgcMain->OnChange = [this](ui::TComponent*) {

@@ -251,10 +251,7 @@ TFrmBomCompSwap::TFrmBomCompSwap(ui::TComponent* owner) : coreui::TVyxForm(owner
   btnClose->SetAnchors(ui::akRight | ui::akTop);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pgcMain = ui::Create<ui::TPageControl>(this);
-  pgcMain->SetName("pgcMain");
-  pgcMain->SetParent(this);
-  pgcMain->SetAlign(ui::TAlign::alClient);
+  pgcMain = coreui::MakePageControl(this, this, "pgcMain");
   tbsReplace = pgcMain->AddPage("&Replace", "tbsReplace");
   tbsHistory = pgcMain->AddPage("&History", "tbsHistory");
   pgcMain->OnChange = [this](ui::TComponent*) {

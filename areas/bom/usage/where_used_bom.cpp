@@ -449,10 +449,7 @@ void TFrmWhereUsedBom::BuildLayout() {
   chxIncludeArchived = box("chxIncludeArchived", "Include Archived Revisions", 676, 4, 190, false);
   chxIncludeArchived->SetVisible(false);
 
-  pgcWhereUsed = ui::Create<ui::TPageControl>(this);
-  pgcWhereUsed->SetName("pgcWhereUsed");
-  pgcWhereUsed->SetParent(this);
-  pgcWhereUsed->SetAlign(ui::TAlign::alClient);
+  pgcWhereUsed = coreui::MakePageControl(this, this, "pgcWhereUsed");
   pgcWhereUsed->OnChange = [this](ui::TComponent*) { PageChanged(); };
   auto page = [this](const char* name, const char* caption) {
     auto* sheet = ui::Create<ui::TTabSheet>(this);

@@ -169,10 +169,7 @@ void TFrmShopRatesCalc::BuildLayout() {
   auto* bottom = coreui::MakePanel(this, this, "pnlBottom", ui::TAlign::alBottom, 36);
   btnClose = coreui::MakeButton(this, bottom, "btnClose", "&Close", "", 8, 5);
   btnClose->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrNo); };
-  pgcShopRates = ui::Create<ui::TPageControl>(this);
-  pgcShopRates->SetName("pgcShopRates");
-  pgcShopRates->SetParent(this);
-  pgcShopRates->SetAlign(ui::TAlign::alClient);
+  pgcShopRates = coreui::MakePageControl(this, this, "pgcShopRates");
   tbsCalculator = pgcShopRates->AddPage("Calculator", "tbsCalculator");
   tbsSetup = pgcShopRates->AddPage("Setup", "tbsSetup");
   tbsHistory = pgcShopRates->AddPage("History", "tbsHistory");

@@ -95,10 +95,7 @@ void TFrmTableObj::BuildLayout() {
   btnCancel->SetAction(actCancel);
   btnClose->SetAction(actClose);
 
-  pgcMain = ui::Create<ui::TPageControl>(this);
-  pgcMain->SetName("pgcMain");
-  pgcMain->SetParent(this);
-  pgcMain->SetAlign(ui::TAlign::alClient);
+  pgcMain = coreui::MakePageControl(this, this, "pgcMain");
   tbsMain = pgcMain->AddPage("Main", "tbsMain");
   pgcMain->OnChanging = [this](ui::TComponent*, bool& allow) { PageChanging(allow); };
   pgcMain->OnChange = [this](ui::TComponent*) { PageChanged(); };

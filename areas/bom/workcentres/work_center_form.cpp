@@ -221,10 +221,7 @@ TFrmWorkCenter::TFrmWorkCenter(ui::TComponent* owner) : TFrmTableObj(owner) {
   actWCPrcsSwap = processActions.Update;
   toolButtons(pnlProcessTools, {actAddProcess, actDelProcess, actOutpProcess, actWCPrcsWhrUsd, actWCPrcsSwap});
   pnlProcessLower = coreui::MakePanel(this, tbsProcess, "pnlProcessLower", ui::TAlign::alBottom, 200);
-  pgcProcess = ui::Create<ui::TPageControl>(this);
-  pgcProcess->SetName("pgcProcess");
-  pgcProcess->SetParent(pnlProcessLower);
-  pgcProcess->SetAlign(ui::TAlign::alClient);
+  pgcProcess = coreui::MakePageControl(this, pnlProcessLower, "pgcProcess");
   tbsTravNotes = pgcProcess->AddPage("Traveler Notes", "tbsTravNotes");
   tbsTasks = pgcProcess->AddPage("Tasks", "tbsTasks");
   memTravNotes = ui::Create<ui::TDBMemo>(this);

@@ -91,10 +91,7 @@ TfrmStockCount::~TfrmStockCount() {
 }
 
 void TfrmStockCount::BuildLayout() {
-  pgcStockCount = ui::Create<ui::TPageControl>(this);
-  pgcStockCount->SetName("pgcStockCount");
-  pgcStockCount->SetParent(this);
-  pgcStockCount->SetAlign(ui::TAlign::alClient);
+  pgcStockCount = coreui::MakePageControl(this, this, "pgcStockCount");
   tsList = pgcStockCount->AddPage("List", "tsList");
   tsDetail = pgcStockCount->AddPage("Detail", "tsDetail");
   pgcStockCount->OnChanging = [this](ui::TComponent*, bool& allow) { pgcStockCountChanging(allow); };

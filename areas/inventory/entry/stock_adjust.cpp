@@ -76,10 +76,7 @@ TFrmStockAdjustment::TFrmStockAdjustment(ui::TComponent* owner) : coreui::TVyxFo
   btnClose->SetLeft(800);
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pgcMain = ui::Create<ui::TPageControl>(this);
-  pgcMain->SetName("pgcMain");
-  pgcMain->SetParent(this);
-  pgcMain->SetAlign(ui::TAlign::alClient);
+  pgcMain = coreui::MakePageControl(this, this, "pgcMain");
   tsList = pgcMain->AddPage("List", "tsList");
   tsInventory = pgcMain->AddPage("Current Inventory", "tsInventory");
   tsTransactions = pgcMain->AddPage("Transactions", "tsTransactions");

@@ -159,10 +159,7 @@ void TfrmDesc::BuildLayout() {
   btnWhereUsed->OnClick = [this](ui::TComponent*) { btnWhereUsedClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pgDesc = ui::Create<ui::TPageControl>(this);
-  pgDesc->SetName("pgDesc");
-  pgDesc->SetParent(this);
-  pgDesc->SetAlign(ui::TAlign::alClient);
+  pgDesc = coreui::MakePageControl(this, this, "pgDesc");
   tsList = pgDesc->AddPage("List", "tsList");
   tsDetail = pgDesc->AddPage("Detail", "tsDetail");
   tsNotes = pgDesc->AddPage("Notes", "tsNotes");

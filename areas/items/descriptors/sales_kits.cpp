@@ -121,10 +121,7 @@ void TfrmDescXRefKitset::BuildLayout() {
   bbnAdd->OnClick = [this](ui::TComponent*) { bbnAddClick(); };
   bbnOk->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrOk) : Close(); };
 
-  pgKitset = ui::Create<ui::TPageControl>(this);
-  pgKitset->SetName("pgKitset");
-  pgKitset->SetParent(this);
-  pgKitset->SetAlign(ui::TAlign::alClient);
+  pgKitset = coreui::MakePageControl(this, this, "pgKitset");
   tsList = pgKitset->AddPage("List", "tsList");
   tsDetail = pgKitset->AddPage("Detail", "tsDetail");
   pgKitset->OnChanging = [this](ui::TComponent*, bool& allow) { pgKitsetChanging(allow); };

@@ -337,10 +337,7 @@ void TFrmLocationEdit::BuildLayout() {
   btnInventory->OnClick = [this](ui::TComponent*) { actLocInvExecute(); };
   btnEdit->OnClick = [this](ui::TComponent*) { actLocItmEditExecute(); };
 
-  pgcLocations = ui::Create<ui::TPageControl>(this);
-  pgcLocations->SetName("pgcLocations");
-  pgcLocations->SetParent(this);
-  pgcLocations->SetAlign(ui::TAlign::alClient);
+  pgcLocations = coreui::MakePageControl(this, this, "pgcLocations");
   tsLocations = pgcLocations->AddPage("&Locations", "tsLocations");
   tsLocGroups = pgcLocations->AddPage("Location &Groups", "tsLocGroups");
   tsStockItems = pgcLocations->AddPage("S&tock Items", "tsStockItems");
@@ -658,10 +655,7 @@ void TFrmLocGroupEdit::BuildLayout() {
   btnClose->OnClick = [this](ui::TComponent*) { IsModal() ? SetModalResult(ui::mrCancel) : Close(); };
   btnEdit->OnClick = [this](ui::TComponent*) { actItemEditExecute(); };
 
-  pgcLocGroups = ui::Create<ui::TPageControl>(this);
-  pgcLocGroups->SetName("pgcLocGroups");
-  pgcLocGroups->SetParent(this);
-  pgcLocGroups->SetAlign(ui::TAlign::alClient);
+  pgcLocGroups = coreui::MakePageControl(this, this, "pgcLocGroups");
   tsGroups = pgcLocGroups->AddPage("Locaton &Groups", "tsGroups");
   tsLocations = pgcLocGroups->AddPage("&Locations", "tsLocations");
   tsStockItems = pgcLocGroups->AddPage("S&tock Items", "tsStockItems");

@@ -372,10 +372,7 @@ void TfrmBreakPrice::BuildLayout() {
       dxPopupEditCATEGORYInitPopup();
   };
 
-  pgControl = ui::Create<ui::TPageControl>(this);
-  pgControl->SetName("pgControl");
-  pgControl->SetParent(this);
-  pgControl->SetAlign(ui::TAlign::alClient);
+  pgControl = coreui::MakePageControl(this, this, "pgControl");
   tsBasePrice = pgControl->AddPage("Base Price", "tsBasePrice");
   tsQtyBreaks = pgControl->AddPage("Qty Breaks", "tsQtyBreaks");
   pgControl->OnChanging = [this](ui::TComponent *, bool &allow) {

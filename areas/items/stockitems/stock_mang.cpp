@@ -88,10 +88,7 @@ TfrmStockManager::TfrmStockManager(ui::TComponent* owner) : coreui::TVyxForm(own
   btnLabels->OnClick = [this](ui::TComponent*) { btnLabelsClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
 
-  PageControlStocks = ui::Create<ui::TPageControl>(this);
-  PageControlStocks->SetName("PageControlStocks");
-  PageControlStocks->SetParent(this);
-  PageControlStocks->SetAlign(ui::TAlign::alClient);
+  PageControlStocks = coreui::MakePageControl(this, this, "PageControlStocks");
   tsList = PageControlStocks->AddPage("List", "tsList");
   tsDetail = PageControlStocks->AddPage("Detail", "tsDetail");
   tsLocations = PageControlStocks->AddPage("Locations", "tsLocations");

@@ -225,10 +225,7 @@ void TfrmStockManager::BuildDetailPage() {
   DBEditTaxGrp->SetDataSource(ds);
   DBEditTaxGrp->SetDataField("TAXGRP");
 
-  PageControlMRP = ui::Create<ui::TPageControl>(this);
-  PageControlMRP->SetName("PageControlMRP");
-  PageControlMRP->SetParent(tsDetail);
-  PageControlMRP->SetAlign(ui::TAlign::alClient);
+  PageControlMRP = coreui::MakePageControl(this, tsDetail, "PageControlMRP");
   tsMRP = PageControlMRP->AddPage("MRP", "tsMRP");
   tsShipping = PageControlMRP->AddPage("Shipping", "tsShipping");
   tsMisc = PageControlMRP->AddPage("Misc", "tsMisc");

@@ -85,10 +85,7 @@ void TfrmStockManager::BuildSourcesPage() {
     e->SetReadOnly(true);
     left += field == std::string("DESCRIPT") ? 330 : 200;
   }
-  PgControl = ui::Create<ui::TPageControl>(this);
-  PgControl->SetName("PgControl");
-  PgControl->SetParent(tsSources);
-  PgControl->SetAlign(ui::TAlign::alClient);
+  PgControl = coreui::MakePageControl(this, tsSources, "PgControl");
   tsSupplier = PgControl->AddPage("Suppliers", "Supplier");
   tsManufacturer = PgControl->AddPage("Manufacturers", "Manufacturer");
   PgControl->OnChanging = [this](ui::TComponent*, bool& allow) { allow = PostXRefs(); };

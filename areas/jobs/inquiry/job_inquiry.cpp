@@ -98,28 +98,18 @@ TFrmJobInq::TFrmJobInq(ui::TComponent* owner) : ui::TForm(owner), qryJob("qryJob
   btnOutput = coreui::MakeButton(this, pnlButtons, "btnOutput", "&Output", "", 8, 54);
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
 
-  pgcStatusCosts = ui::Create<ui::TPageControl>(this);
-  pgcStatusCosts->SetName("pgcStatusCosts");
-  pgcStatusCosts->SetParent(this);
-  pgcStatusCosts->SetAlign(ui::TAlign::alClient);
+  pgcStatusCosts = coreui::MakePageControl(this, this, "pgcStatusCosts");
   tsStatus = Sheet(pgcStatusCosts, "tsStatus", "Status");
   tsCosts = Sheet(pgcStatusCosts, "tsCosts", "Job Costs");
   tsDocuments = Sheet(pgcStatusCosts, "tsDocuments", "Documents");
-  auto pages = [this](ui::TTabSheet* parent, const std::string& name) {
-    auto* p = ui::Create<ui::TPageControl>(this);
-    p->SetName(name);
-    p->SetParent(parent);
-    p->SetAlign(ui::TAlign::alClient);
-    return p;
-  };
-  pgcStatus = pages(tsStatus, "pgcStatus");
+  pgcStatus = coreui::MakePageControl(this, tsStatus, "pgcStatus");
   tsRouting = Sheet(pgcStatus, "tsRouting", "Routing");
   tsJobLines = Sheet(pgcStatus, "tsJobLines", "Job Lines");
   tsIssueBatches = Sheet(pgcStatus, "tsIssueBatches", "Issue Batches");
   tsOutputs = Sheet(pgcStatus, "tsOutputs", "Outputs");
   tsReceiptBatches = Sheet(pgcStatus, "tsReceiptBatches", "Receipt Batches");
   tsEventsLog = Sheet(pgcStatus, "tsEventsLog", "Events Log");
-  pgcCosts = pages(tsCosts, "pgcCosts");
+  pgcCosts = coreui::MakePageControl(this, tsCosts, "pgcCosts");
   tsSummary = Sheet(pgcCosts, "tsSummary", "Summary");
   tsCostRouting = Sheet(pgcCosts, "tsCostRouting", "Routing");
   tsCostJobLines = Sheet(pgcCosts, "tsCostJobLines", "Job Lines");

@@ -1,7 +1,5 @@
 #include "areas/jobs/job/job_defaults.h"
 
-#include <exception>
-
 #include "areas/shell/mainwin/place_control.h"
 #include "core/data/sql/sql_utils.h"
 #include "core/ui/jobs/jobs_form_base.h"
@@ -176,6 +174,13 @@ void ShowCtoJobInfo(const std::string& orderNo, double lineId) {
 
 // ---- TfrmJobReleaseWarning
 
+coreui::THoverNote MakeMaterialAllocationNote(coreui::TVyxForm* form, int left, int top) {
+  return coreui::MakeHoverNote(
+      form, form, "MatAllocHelp", left, top, "",
+      {"Available material is allocated in demand date", "order to RELEASED Jobs first, then to NEW Jobs", "and Sales Orders."},
+      260, true);
+}
+
 TfrmJobReleaseWarning::TfrmJobReleaseWarning(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   SetName("frmJobReleaseWarning");
   SetCaption("Job Release Warning");
@@ -189,9 +194,6 @@ TfrmJobReleaseWarning::TfrmJobReleaseWarning(ui::TComponent* owner) : coreui::TV
   lblMatAllocCaption = coreui::MakeLabel(this, this, "lblMatAllocCaption", "Material Allocation = ", 12, 40, 130);
   lblMatAlloc = coreui::MakeLabel(this, this, "lblMatAlloc", "", 142, 40, 90);
   lblMatAlloc->SetFontStyle(ui::fsBold);
-  imgMatAllocHelp = shell::PlaceControl<ui::TImage>(this, this, "imgMatAllocHelp", 240, 38, 16, 16);
-  imgMatAllocHelp->OnMouseEnter = [this](ui::TComponent*) { imgMatAllocHelpMouseEnter(); };
-  imgMatAllocHelp->OnMouseLeave = [this](ui::TComponent*) { imgMatAllocHelpMouseLeave(); };
   gbAction = shell::PlaceControl<ui::TGroupBox>(this, this, "gbAction", 8, 70, 314, 76);
   gbAction->SetCaption("Action");
   rbDoNotRelease = shell::PlaceControl<ui::TRadioButton>(this, gbAction, "rbDoNotRelease", 16, 20, 260, 20);
@@ -201,34 +203,15 @@ TfrmJobReleaseWarning::TfrmJobReleaseWarning(ui::TComponent* owner) : coreui::TV
   rbDoNotRelease->SetChecked(true);
   btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 240, 160, 80);
   btnOK->SetModalResult(ui::mrOk);
-  pnlMatAllocHelp = shell::PlaceControl<ui::TPanel>(this, this, "pnlMatAllocHelp", 0, 0, 260, 56);
-  int top = 4;
-  for (const char* line : {"Available material is allocated in demand date",
-                           "order to RELEASED Jobs first, then to NEW Jobs", "and Sales Orders."}) {
-    coreui::MakeLabel(this, pnlMatAllocHelp, "", line, 6, top, 250);
-    top += 16;
-  }
-  pnlMatAllocHelp->SetVisible(false);
+  const coreui::THoverNote help = MakeMaterialAllocationNote(this, 240, 38);
+  imgMatAllocHelp = help.Image;
+  pnlMatAllocHelp = help.Note;
 }
 
 void TfrmJobReleaseWarning::SetAllocationOk(bool ok) {
   lblMatAlloc->SetCaption(ok ? "OK" : "Shortages");
   lblMatAlloc->SetFontColor(ok ? ui::clGreen : ui::clRed);
 }
-
-void TfrmJobReleaseWarning::imgMatAllocHelpMouseEnter() {
-  try {
-    const int right = imgMatAllocHelp->Left() + imgMatAllocHelp->Width();
-    pnlMatAllocHelp->SetBounds(right - pnlMatAllocHelp->Width(), imgMatAllocHelp->Top() + imgMatAllocHelp->Height() + 10,
-                               pnlMatAllocHelp->Width(), pnlMatAllocHelp->Height());
-    pnlMatAllocHelp->BringToFront();
-    pnlMatAllocHelp->SetVisible(true);
-  } catch (const std::exception& e) {
-    throw core::EVyxError(std::string("error in imgMatAllocHelpMouseEnter ") + e.what());
-  }
-}
-
-void TfrmJobReleaseWarning::imgMatAllocHelpMouseLeave() { pnlMatAllocHelp->SetVisible(false); }
 
 bool AskJobReleaseWarning(bool allocationOk) {
   ui::TOwned<TfrmJobReleaseWarning> form(ui::Create<TfrmJobReleaseWarning>(&ui::Application()));

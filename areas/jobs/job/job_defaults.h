@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/data/settings/one_row_settings_obj.h"
+#include "core/ui/screens/hover_note.h"
 #include "core/ui/screens/vyx_form.h"
 #include "platform/db/table.h"
 #include "platform/ui/controls/containers.h"
@@ -63,6 +64,10 @@ class TfrmCTOJob : public coreui::TVyxForm {
 // The dialog with the order's details, or the error "Sales Order not found".
 void ShowCtoJobInfo(const std::string& orderNo, double lineId);
 
+// The help picture "imgMatAllocHelp" at left,top of the form and its note on how material is allocated, which
+// shows right-aligned below it while the mouse is over it.
+coreui::THoverNote MakeMaterialAllocationNote(coreui::TVyxForm* form, int left, int top);
+
 class TfrmJobReleaseWarning : public coreui::TVyxForm {
  public:
   explicit TfrmJobReleaseWarning(ui::TComponent* owner = nullptr);
@@ -74,8 +79,6 @@ class TfrmJobReleaseWarning : public coreui::TVyxForm {
   ui::TButton* btnOK;
 
   void SetAllocationOk(bool ok);
-  void imgMatAllocHelpMouseEnter();
-  void imgMatAllocHelpMouseLeave();
 };
 
 // Whether the user chose to release anyway.

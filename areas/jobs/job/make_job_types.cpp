@@ -53,10 +53,7 @@ TfrmJobTypeDefMake::TfrmJobTypeDefMake(ui::TComponent* owner) : ui::TForm(owner)
   lblDefault = coreui::MakeLabel(this, top, "lblDefault", "", 150, 6, 160);
   lblDefault->SetFontStyle(ui::fsBold);
 
-  pcTypes = ui::Create<ui::TPageControl>(this);
-  pcTypes->SetName("pcTypes");
-  pcTypes->SetParent(this);
-  pcTypes->SetAlign(ui::TAlign::alClient);
+  pcTypes = coreui::MakePageControl(this, this, "pcTypes");
   tsList = pcTypes->AddPage("List", "tsList");
   tsDetails = pcTypes->AddPage("Details", "tsDetails");
 

@@ -166,10 +166,7 @@ TFrmJobLnIssue::TFrmJobLnIssue(ui::TComponent* owner, const TJobLnIssueVariant& 
   grdLines->SetName("grdLines");
   grdLines->SetParent(pnlLines);
   grdLines->SetAlign(ui::TAlign::alClient);
-  pgcLine = ui::Create<ui::TPageControl>(this);
-  pgcLine->SetName("pgcLine");
-  pgcLine->SetParent(this);
-  pgcLine->SetAlign(ui::TAlign::alBottom);
+  pgcLine = coreui::MakePageControl(this, this, "pgcLine", ui::TAlign::alBottom);
   tbsAvail = pgcLine->AddPage("Availability", "tbsAvail");
   tbsTrans = pgcLine->AddPage("Transactions", "tbsTrans");
   tbsHistory = pgcLine->AddPage("Batch History", "tbsHistory");

@@ -195,10 +195,7 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   tblBatchDet_.SetMasterSource(&dsBatch);
   dsBatchDet.SetDataSet(&tblBatchDet_);
 
-  pgJournal = ui::Create<ui::TPageControl>(this);
-  pgJournal->SetName("pgJournal");
-  pgJournal->SetParent(this);
-  pgJournal->SetAlign(ui::TAlign::alClient);
+  pgJournal = coreui::MakePageControl(this, this, "pgJournal");
   tabList = pgJournal->AddPage("List", "tabList");
   tabBatch = pgJournal->AddPage("Details", "tabBatch");
 
@@ -297,10 +294,7 @@ TfrmGLJournal::TfrmGLJournal(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   bbnSave = coreui::MakeButton(this, grpRecurring, "bbnSave", "&Save Journal", "", 5, 20, 82);
   bbnRecall = coreui::MakeButton(this, grpRecurring, "bbnRecall", "Reca&ll Journal", "", 5, 54, 82);
 
-  pgLines = ui::Create<ui::TPageControl>(this);
-  pgLines->SetName("pgLines");
-  pgLines->SetParent(tabBatch);
-  pgLines->SetAlign(ui::TAlign::alClient);
+  pgLines = coreui::MakePageControl(this, tabBatch, "pgLines");
   tabLines = pgLines->AddPage("Lines", "tabLines");
   tabNotes = pgLines->AddPage("Notes", "tabNotes");
   dxDBMemo1 = ui::Create<ui::TDBMemo>(this);

@@ -158,10 +158,7 @@ TfrmPayroll::TfrmPayroll(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnUpdate->OnClick = [this](ui::TComponent*) { btnUpdateClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { Close(); };
 
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetAlign(ui::TAlign::alClient);
+  PageControl1 = coreui::MakePageControl(this, this, "PageControl1");
   TabSheet1 = PageControl1->AddPage("Main", "TabSheet1");
   tsErrors = PageControl1->AddPage("Errors", "tsErrors");
 

@@ -103,10 +103,7 @@ TfrmLedgerPostingHist::TfrmLedgerPostingHist(ui::TComponent* owner) : coreui::TV
   btnReport->OnClick = [this](ui::TComponent*) { btnReportClick(); };
   nfBtn1->OnClick = [this](ui::TComponent*) { nfBtn1Click(); };
 
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(this);
-  PageControl1->SetAlign(ui::TAlign::alClient);
+  PageControl1 = coreui::MakePageControl(this, this, "PageControl1");
   const char* const captions[3] = {"List", "Version 2 GL", "Version 3 GL"};
   for (int i = 0; i < 3; ++i) {
     Tabs[i] = PageControl1->AddPage(captions[i], "TabSheet" + std::to_string(i + 1));

@@ -133,10 +133,7 @@ void TfrmBatchTN::BuildLayout() {
   btnCustomise->OnClick = [this](ui::TComponent*) { btnCustomiseClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("Batch List", "tsList");
   tsDetails = pcMain->AddPage("Time Sheet Details", "tsDetails");
   pcMain->OnChanging = [this](ui::TComponent*, bool& allow) { pcMainChanging(allow); };

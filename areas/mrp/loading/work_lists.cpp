@@ -65,10 +65,7 @@ TfrmDailyWorkList::TfrmDailyWorkList(ui::TComponent* owner, const std::string& n
   btnCustomise->OnClick = [this](ui::TComponent*) { btnCustomiseClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("List", "tsList");
   tsDetail = pcMain->AddPage("Detail", "tsDetail");
   pcMain->OnChange = [this](ui::TComponent*) { btnCustomise->SetEnabled(pcMain->ActivePage() == tsList); };

@@ -451,10 +451,7 @@ TfrmSOScheduleLateSupply::TfrmSOScheduleLateSupply(ui::TComponent* owner) : core
   SetName("frmSOScheduleLateSupply");
   SetCaption("Late Supply");
   SetBounds(0, 0, 1220, 680);
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsJobs = pcMain->AddPage("Jobs", "tsJobs");
   tsPOs = pcMain->AddPage("POs", "tsPOs");
   lblLoadingJobs = coreui::MakeLabel(this, tsJobs, "lblLoadingJobs", "Loading Late Jobs Supply...", 20, 20, 300);

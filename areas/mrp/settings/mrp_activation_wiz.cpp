@@ -90,10 +90,7 @@ TfrmMRPActivationWiz::TfrmMRPActivationWiz(ui::TComponent* owner) : coreui::TVyx
   btnBack->OnClick = [this](ui::TComponent*) { btnBackClick(); };
   btnNext->OnClick = [this](ui::TComponent*) { btnNextClick(); };
   btnCancel->OnClick = [this](ui::TComponent*) { btnCancelClick(); };
-  pcSteps = ui::Create<ui::TPageControl>(this);
-  pcSteps->SetName("pcSteps");
-  pcSteps->SetParent(this);
-  pcSteps->SetAlign(ui::TAlign::alClient);
+  pcSteps = coreui::MakePageControl(this, this, "pcSteps");
   auto settingsButton = [this](ui::TTabSheet* sheet, const std::string& name, const std::string& caption) {
     return coreui::MakeButton(this, sheet, name, caption, "", 12, 180, 300);
   };

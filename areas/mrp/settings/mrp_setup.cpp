@@ -389,10 +389,7 @@ void TfrmMRPSetup::BuildLayout() {
   sbStatus->AddPanel("", 260);
   sbStatus->AddPanel("", 500);
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsSettings = pcMain->AddPage("MRP Settings", "tsSettings");
   tsProduction = pcMain->AddPage("Production", "tsProduction");
   tsDelivery = pcMain->AddPage("Delivery", "tsDelivery");

@@ -41,10 +41,7 @@ bool LineNumberTaken(const std::string& po, double line, double lineId) {
 
 void TfrmPurchase::BuildDetailPage() {
   IOPanel = coreui::MakePanel(this, Detail, "IOPanel", ui::TAlign::alTop, 46);
-  PageControl2 = ui::Create<ui::TPageControl>(this);
-  PageControl2->SetName("PageControl2");
-  PageControl2->SetParent(Detail);
-  PageControl2->SetAlign(ui::TAlign::alClient);
+  PageControl2 = coreui::MakePageControl(this, Detail, "PageControl2");
   Lines = PageControl2->AddPage("Lines", "Lines");
   RadioGroup1 = ui::Create<ui::TRadioGroup>(this);
   RadioGroup1->SetName("RadioGroup1");

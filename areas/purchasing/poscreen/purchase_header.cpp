@@ -63,10 +63,7 @@ class TStatusPick : public ui::TDBComboBox {
 }  // namespace
 
 void TfrmPurchase::BuildHeaderPage() {
-  PageControl1 = ui::Create<ui::TPageControl>(this);
-  PageControl1->SetName("PageControl1");
-  PageControl1->SetParent(Head);
-  PageControl1->SetAlign(ui::TAlign::alClient);
+  PageControl1 = coreui::MakePageControl(this, Head, "PageControl1");
   tsMain = PageControl1->AddPage("Main", "tsMain");
   tsAdditional = PageControl1->AddPage("Additional Info", "tsAdditional");
   tsSource = PageControl1->AddPage("Source", "tsSource");

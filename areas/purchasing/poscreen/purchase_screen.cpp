@@ -83,10 +83,7 @@ TfrmPurchase::TfrmPurchase(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   StatusBar1->AddPanel({}, 200);
   StatusBar1->AddPanel({}, 500);
   BuildButtons();
-  pgPurchase = ui::Create<ui::TPageControl>(this);
-  pgPurchase->SetName("pgPurchase");
-  pgPurchase->SetParent(this);
-  pgPurchase->SetAlign(ui::TAlign::alClient);
+  pgPurchase = coreui::MakePageControl(this, this, "pgPurchase");
   List = pgPurchase->AddPage("List    ", "List");
   Head = pgPurchase->AddPage("Header", "Head");
   Detail = pgPurchase->AddPage("Details", "Detail");

@@ -314,10 +314,7 @@ TfrmManufacturers::TfrmManufacturers(ui::TComponent* owner)
   SetName("frmManufacturers");
   SetCaption("Manufacturers");
   OnCompanyTable(tblManu, "MANUFACTURERS", "MANUNAME");
-  pcManu = ui::Create<ui::TPageControl>(this);
-  pcManu->SetName("pcManu");
-  pcManu->SetParent(this);
-  pcManu->SetAlign(ui::TAlign::alClient);
+  pcManu = coreui::MakePageControl(this, this, "pcManu");
   tsManufacturers = pcManu->AddPage("Manufacturers", "tsManufacturers");
   tsItems = pcManu->AddPage("Items", "tsItems");
   BuildFrame("", tblManu, tsManufacturers);

@@ -157,10 +157,7 @@ TfrmSuppHis::TfrmSuppHis(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnClose = coreui::MakeButton(this, buttons, "btnClose", "Cl&ose", "", 6, 40);
   btnOutput->OnClick = [this](ui::TComponent*) { btnOutputClick(); };
   btnClose->OnClick = [this](ui::TComponent*) { Close(); };
-  pcHistory = ui::Create<ui::TPageControl>(this);
-  pcHistory->SetName("pcHistory");
-  pcHistory->SetParent(this);
-  pcHistory->SetAlign(ui::TAlign::alClient);
+  pcHistory = coreui::MakePageControl(this, this, "pcHistory");
   tsExpenses = pcHistory->AddPage("Expenses", "tsExpenses");
   tsEmails = pcHistory->AddPage("Emails", "tsEmails");
   tsNotes = pcHistory->AddPage("Notes", "tsNotes");

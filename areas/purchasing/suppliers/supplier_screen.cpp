@@ -165,10 +165,7 @@ TfrmSupplier::TfrmSupplier(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnEmail = button("btnEmail", "E&mail", [this] { btnEmailClick(); });
   bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsList = pcMain->AddPage("List", "tsList");
   tsDetail = pcMain->AddPage("Detail", "tsDetail");
   tsAdditional = pcMain->AddPage("Additional", "tsAdditional");
@@ -366,10 +363,7 @@ void TfrmSupplier::BuildDetailTab() {
   FieldLookup(pnlSide, "CODES", "Supplier Code", 4, 38, 110, {"SUPPCODE", "SUPPCODE,DESCRIPT", "SUPPCODE", "SupplierCode1"});
   FieldLookup(pnlSide, "REGION", "Supplier Region", 4, 66, 110,
               {"SUREGION", "SUPPREGION,DESCRIPT", "SUPPREGION", "SupplierRegion1"});
-  PageControl2 = ui::Create<ui::TPageControl>(this);
-  PageControl2->SetName("PageControl2");
-  PageControl2->SetParent(tsDetail);
-  PageControl2->SetAlign(ui::TAlign::alClient);
+  PageControl2 = coreui::MakePageControl(this, tsDetail, "PageControl2");
   tsMainPage = PageControl2->AddPage("Main", "tsMainPage");
   tsPhysical = PageControl2->AddPage("Physical Addresses", "tsPhysical");
   PageControl2->OnChanging = [this](ui::TComponent*, bool& allow) {

@@ -4,6 +4,7 @@
 
 #include "core/data/jobs/job_neighbours.h"
 #include "core/data/modules/vyx_dm.h"
+#include "core/ui/screens/control_makers.h"
 #include "core/ui/screens/form_placement.h"
 #include "platform/ui/model/application.h"
 
@@ -98,10 +99,7 @@ TfrmJobValue::TfrmJobValue(ui::TComponent* owner) : ui::TForm(owner) {
   btnClose = button("btnClose", "Cl&ose", 664);
   btnClose->OnClick = [this](ui::TComponent*) { btnCloseClick(); };
 
-  pcMain = ui::Create<ui::TPageControl>(this);
-  pcMain->SetName("pcMain");
-  pcMain->SetParent(this);
-  pcMain->SetAlign(ui::TAlign::alClient);
+  pcMain = coreui::MakePageControl(this, this, "pcMain");
   tsGraphical = pcMain->AddPage("Graphical", "tsGraphical");
   tsDetails = pcMain->AddPage("Details", "tsDetails");
   auto strip = [this](const char* name, int left) {

@@ -131,10 +131,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   btnCreditStatus->SetVisible(accountingConfig == 1 || accountingConfig == 2);
   bbnOk = button("bbnOk", "Cl&ose", [this] { bbnOkClick(); });
 
-  tnCatalog = ui::Create<ui::TPageControl>(this);
-  tnCatalog->SetName("tnCatalog");
-  tnCatalog->SetParent(this);
-  tnCatalog->SetAlign(ui::TAlign::alClient);
+  tnCatalog = coreui::MakePageControl(this, this, "tnCatalog");
   tsList = tnCatalog->AddPage("List", "tsList");
   tsDetail = tnCatalog->AddPage("Detail", "tsDetail");
   tsAdditional = tnCatalog->AddPage("Additional", "tsAdditional");
@@ -255,10 +252,7 @@ TfrmCust::TfrmCust(ui::TComponent* owner) : coreui::TVyxForm(owner) {
   };
 
   // Detail page: the Main sheet and the Delivery & Billing sheet.
-  pcDetail = ui::Create<ui::TPageControl>(this);
-  pcDetail->SetName("pcDetail");
-  pcDetail->SetParent(tsDetail);
-  pcDetail->SetAlign(ui::TAlign::alClient);
+  pcDetail = coreui::MakePageControl(this, tsDetail, "pcDetail");
   tsMain = pcDetail->AddPage("Main", "tsMain");
   tsDelivery = pcDetail->AddPage("Delivery && Billing", "tsDelivery");
   pcDetail->OnChanging = [this](ui::TComponent*, bool& allow) {

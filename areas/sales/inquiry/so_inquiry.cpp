@@ -117,10 +117,7 @@ TfrmSalesOrderInquiry::TfrmSalesOrderInquiry(ui::TComponent* owner) : ui::TForm(
   SalesOrders1 = item("SalesOrders1", "Sales Orders", &TfrmSalesOrderInquiry::SalesOrders1Click);
   OrderPicking1 = item("OrderPicking1", "Order Picking", &TfrmSalesOrderInquiry::OrderPicking1Click);
 
-  PageControl4 = ui::Create<ui::TPageControl>(this);
-  PageControl4->SetName("PageControl4");
-  PageControl4->SetParent(this);
-  PageControl4->SetAlign(ui::TAlign::alClient);
+  PageControl4 = coreui::MakePageControl(this, this, "PageControl4");
   tsStatus = PageControl4->AddPage("Status", "tsStatus");
   tsOutputs = PageControl4->AddPage("Outputs", "tsOutputs");
   tsRouting = PageControl4->AddPage("Routing", "tsRouting");
@@ -132,10 +129,7 @@ TfrmSalesOrderInquiry::TfrmSalesOrderInquiry(ui::TComponent* owner) : ui::TForm(
   pnlStatus = coreui::MakePanel(this, tsStatus, "pnlStatus", ui::TAlign::alClient, 0);
   pnlShipments = coreui::MakePanel(this, tsShipments, "pnlShipments", ui::TAlign::alClient, 0);
   pnlInvoices = coreui::MakePanel(this, tsInvoices, "pnlInvoices", ui::TAlign::alClient, 0);
-  pgcJobCosts = ui::Create<ui::TPageControl>(this);
-  pgcJobCosts->SetName("pgcJobCosts");
-  pgcJobCosts->SetParent(tsJobCosts);
-  pgcJobCosts->SetAlign(ui::TAlign::alClient);
+  pgcJobCosts = coreui::MakePageControl(this, tsJobCosts, "pgcJobCosts");
   for (auto [caption, name] : {std::pair{"Summary", "tsCostSummary"}, std::pair{"Routing", "tsCostRouting"},
                                std::pair{"Job Lines", "tsCostJobLines"}, std::pair{"Outputs", "tsCostOutputs"}})
     pgcJobCosts->AddPage(caption, name);

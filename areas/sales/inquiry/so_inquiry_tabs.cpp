@@ -104,10 +104,7 @@ TfrmStatusSOLines::TfrmStatusSOLines(ui::TComponent* owner)
     : TfrmSOInquiryTab(owner), TableStatus("TableStatus"), qryLinkedJob("qryLinkedJob") {
   SetName("frmStatusSOLines");
   SetBounds(0, 0, 900, 460);
-  pgcLine = ui::Create<ui::TPageControl>(this);
-  pgcLine->SetName("pgcLine");
-  pgcLine->SetParent(this);
-  pgcLine->SetAlign(ui::TAlign::alBottom);
+  pgcLine = coreui::MakePageControl(this, this, "pgcLine", ui::TAlign::alBottom);
   pgcLine->SetHeight(200);
   tsTransactions = pgcLine->AddPage("Transactions", "tsTransactions");
   tsLinkedJob = pgcLine->AddPage("Linked Job", "tsLinkedJob");

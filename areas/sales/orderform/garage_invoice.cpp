@@ -60,10 +60,7 @@ void CheckInvoiceDate(base::TDateTime date) {
 }  // namespace
 
 void TfrmJobs::BuildInvoicePage() {
-  PgcInvoice = ui::Create<ui::TPageControl>(this);
-  PgcInvoice->SetName("PgcInvoice");
-  PgcInvoice->SetParent(tbsInvoice);
-  PgcInvoice->SetAlign(ui::TAlign::alClient);
+  PgcInvoice = coreui::MakePageControl(this, tbsInvoice, "PgcInvoice");
   TabShipping = ui::Create<ui::TTabSheet>(this);
   TabShipping->SetName("TabShipping");
   TabShipping->SetCaption("Shipping");

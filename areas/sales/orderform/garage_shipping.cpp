@@ -62,10 +62,7 @@ void PutInEdit(db::TDataSet& dataSet) {
 }  // namespace
 
 void TfrmJobs::BuildShippingPage() {
-  PgcShip = ui::Create<ui::TPageControl>(this);
-  PgcShip->SetName("PgcShip");
-  PgcShip->SetParent(TabShipping);
-  PgcShip->SetAlign(ui::TAlign::alClient);
+  PgcShip = coreui::MakePageControl(this, TabShipping, "PgcShip");
   TabShipMain = ui::Create<ui::TTabSheet>(this);
   TabShipMain->SetName("TabShipMain");
   TabShipMain->SetCaption("Main");

@@ -1,6 +1,7 @@
 #include "areas/sales/orderform/line_dates.h"
 
 #include "areas/items/master/item_utils.h"
+#include "areas/jobs/job/job_defaults.h"
 #include "areas/jobs/job/job_pricing.h"
 #include "core/data/modules/vyx_error.h"
 #include "core/data/sql/routine_sql.h"
@@ -169,33 +170,12 @@ TfrmSOReqDateChangeWarning::TfrmSOReqDateChangeWarning(ui::TComponent* owner) : 
   rbIgnore->SetName("rbIgnore");
   rbIgnore->SetCaption("Ignore warning and change date anyway");
   rbDoNotChange->SetChecked(true);
-  imgMatAllocHelp = coreui::MakePanel(this, this, "imgMatAllocHelp", ui::TAlign::alNone, 16);
-  imgMatAllocHelp->SetBounds(290, 8, 16, 16);
-  imgMatAllocHelp->OnMouseEnter = [this](ui::TComponent*) { imgMatAllocHelpMouseEnter(); };
-  imgMatAllocHelp->OnMouseLeave = [this](ui::TComponent*) { imgMatAllocHelpMouseLeave(); };
-  pnlHelp = coreui::MakePanel(this, this, "pnlHelp", ui::TAlign::alNone, 60);
-  pnlHelp->SetBounds(0, 0, 260, 60);
-  coreui::MakeLabel(this, pnlHelp, "lblHelp1", "Available material is allocated in demand date", 4, 2, 250);
-  coreui::MakeLabel(this, pnlHelp, "lblHelp2", "order to RELEASED Jobs first, then to NEW Jobs", 4, 20, 250);
-  coreui::MakeLabel(this, pnlHelp, "lblHelp3", "and Sales Orders.", 4, 38, 250);
-  pnlHelp->SetVisible(false);
+  const coreui::THoverNote help = jobs::MakeMaterialAllocationNote(this, 290, 8);
+  imgMatAllocHelp = help.Image;
+  pnlHelp = help.Note;
   btnOK = coreui::MakeButton(this, this, "btnOK", "&OK", "", 228, 164);
   btnOK->OnClick = [this](ui::TComponent*) { SetModalResult(ui::mrOk); };
 }
-
-void TfrmSOReqDateChangeWarning::imgMatAllocHelpMouseEnter() {
-  try {
-    const int left = imgMatAllocHelp->Left() + imgMatAllocHelp->Width() - pnlHelp->Width();
-    pnlHelp->SetBounds(left, imgMatAllocHelp->Top() + imgMatAllocHelp->Height() + 10, pnlHelp->Width(),
-                       pnlHelp->Height());
-    pnlHelp->BringToFront();
-    pnlHelp->SetVisible(true);
-  } catch (const std::exception& e) {
-    throw core::EVyxError(std::string("error in imgMatAllocHelpMouseEnter ") + e.what());
-  }
-}
-
-void TfrmSOReqDateChangeWarning::imgMatAllocHelpMouseLeave() { pnlHelp->SetVisible(false); }
 
 bool TfrmSOReqDateChangeWarning::Execute() {
   ui::TOwned<TfrmSOReqDateChangeWarning> form(coreui::TVyxForm::CreateSingleInstance<TfrmSOReqDateChangeWarning>());

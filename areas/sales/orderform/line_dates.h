@@ -5,6 +5,8 @@
 
 #include "core/ui/screens/vyx_form.h"
 #include "platform/base/datetime.h"
+#include "platform/ui/controls/containers.h"
+#include "platform/ui/controls/extra_controls.h"
 #include "platform/ui/controls/std_controls.h"
 
 namespace sales {
@@ -60,11 +62,10 @@ class TfrmSOReqDateChangeWarning : public coreui::TVyxForm {
   explicit TfrmSOReqDateChangeWarning(ui::TComponent* owner = nullptr);
   // True when the user chose to change the date anyway.
   static bool Execute();
-  void imgMatAllocHelpMouseEnter();
-  void imgMatAllocHelpMouseLeave();
   ui::TRadioButton *rbDoNotChange, *rbIgnore;
   ui::TButton* btnOK;
-  ui::TPanel *imgMatAllocHelp, *pnlHelp;
+  ui::TImage* imgMatAllocHelp;
+  ui::TPanel* pnlHelp;
 };
 
 }  // namespace sales

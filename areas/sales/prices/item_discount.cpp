@@ -110,10 +110,7 @@ TfrmItemDiscount::TfrmItemDiscount(ui::TComponent* owner)
   btnOutput = button("btnOutput", "Out&put", 86);
   btnClose = button("btnClose", "Cl&ose", 86);
 
-  pcDiscount = ui::Create<ui::TPageControl>(this);
-  pcDiscount->SetName("pcDiscount");
-  pcDiscount->SetParent(this);
-  pcDiscount->SetAlign(ui::TAlign::alClient);
+  pcDiscount = coreui::MakePageControl(this, this, "pcDiscount");
   tsDiscCodes = pcDiscount->AddPage("Discount Codes", "tsDiscCodes");
   tsCategories = pcDiscount->AddPage("Item Categories", "tsCategories");
   tsBreaks = pcDiscount->AddPage("Qty Breaks", "tsBreaks");

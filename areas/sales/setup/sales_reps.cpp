@@ -51,10 +51,7 @@ TfrmRepsEdit::TfrmRepsEdit(ui::TComponent* owner)
   btnOutput = button("btnOutput", "Out&put", "Output from List");
   btnClose = button("btnClose", "Cl&ose", "");
 
-  pcReps = ui::Create<ui::TPageControl>(this);
-  pcReps->SetName("pcReps");
-  pcReps->SetParent(this);
-  pcReps->SetAlign(ui::TAlign::alClient);
+  pcReps = coreui::MakePageControl(this, this, "pcReps");
   tsList = pcReps->AddPage("List", "tsList");
   tsDetail = pcReps->AddPage("Detail", "tsDetail");
 

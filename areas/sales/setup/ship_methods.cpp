@@ -49,10 +49,7 @@ TfrmShipMethods::TfrmShipMethods(ui::TComponent* owner) : coreui::TVyxForm(owner
   top += 20;
   btnOk = button("btnOk", "&Ok", "");
 
-  pcMethods = ui::Create<ui::TPageControl>(this);
-  pcMethods->SetName("pcMethods");
-  pcMethods->SetParent(this);
-  pcMethods->SetAlign(ui::TAlign::alClient);
+  pcMethods = coreui::MakePageControl(this, this, "pcMethods");
   tsList = pcMethods->AddPage("List", "tsList");
   tsDetail = pcMethods->AddPage("Detail", "tsDetail");
 

@@ -66,10 +66,7 @@ TfrmJobTypeSales::TfrmJobTypeSales(ui::TComponent* owner) : coreui::TVyxForm(own
   lblDefaultCaption = coreui::MakeLabel(this, top, "lblDefaultCaption", "Default SO Type:", 8, 6, 110);
   lblDefault = coreui::MakeLabel(this, top, "lblDefault", "", 120, 6, 120);
 
-  pcTypes = ui::Create<ui::TPageControl>(this);
-  pcTypes->SetName("pcTypes");
-  pcTypes->SetParent(this);
-  pcTypes->SetAlign(ui::TAlign::alClient);
+  pcTypes = coreui::MakePageControl(this, this, "pcTypes");
   tsList = pcTypes->AddPage("List", "tsList");
   tsDetails = pcTypes->AddPage("Details", "tsDetails");
 

@@ -240,10 +240,7 @@ TfrmAttachmentDlg::TfrmAttachmentDlg(ui::TComponent* owner) : ui::TForm(owner) {
   title->SetColor(kBlue);
   lblTitle = MakeLabel(this, title, "lblTitle", "", 8, 6, 400);
   lblTitle->SetFontColor(kWhite);
-  pgPages = ui::Create<ui::TPageControl>(this);
-  pgPages->SetName("pgPages");
-  pgPages->SetParent(this);
-  pgPages->SetAlign(ui::TAlign::alClient);
+  pgPages = coreui::MakePageControl(this, this, "pgPages");
   tsKind = pgPages->AddPage("Kind", "tsKind");
   tsLinked = pgPages->AddPage("Linked", "tsLinked");
   tsWeb = pgPages->AddPage("Web", "tsWeb");

@@ -24,10 +24,7 @@ TfrmCodeMembers::TfrmCodeMembers(ui::TComponent* owner, TCodeMembersKind kind)
   serverDate_ = core::GetServerDate();
   progress_ = ui::Create<TfrmProgressBar>(this);
 
-  pgcMain = ui::Create<ui::TPageControl>(this);
-  pgcMain->SetName("pgcMain");
-  pgcMain->SetParent(this);
-  pgcMain->SetAlign(ui::TAlign::alClient);
+  pgcMain = coreui::MakePageControl(this, this, "pgcMain");
   tsList = pgcMain->AddPage("List", "tsList");
   tsItems = pgcMain->AddPage("&Items", "tsItems");
   pgcMain->OnChanging = [this](ui::TComponent*, bool& allow) { pgcMainChanging(allow); };

@@ -18,6 +18,15 @@ ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,
   return p;
 }
 
+ui::TPageControl *MakePageControl(ui::TComponent *owner, ui::TWinControl *parent,
+                                  const std::string &name, ui::TAlign align) {
+  auto *pc = ui::Create<ui::TPageControl>(owner);
+  pc->SetName(name);
+  pc->SetParent(parent);
+  pc->SetAlign(align);
+  return pc;
+}
+
 ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
                         const std::string &name, const std::string &caption,
                         const std::string &hint, int left, int top, int width,

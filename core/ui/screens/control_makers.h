@@ -28,6 +28,10 @@ T *PlaceControl(ui::TComponent *owner, ui::TControl *parent,
 // at the top or bottom.
 ui::TPanel *MakePanel(ui::TComponent *owner, ui::TWinControl *parent,
                       const std::string &name, ui::TAlign align, int size);
+// A page control aligned in `parent`, filling it unless told; its pages are added to it in order.
+ui::TPageControl *MakePageControl(ui::TComponent *owner, ui::TWinControl *parent,
+                                  const std::string &name,
+                                  ui::TAlign align = ui::TAlign::alClient);
 ui::TButton *MakeButton(ui::TComponent *owner, ui::TWinControl *parent,
                         const std::string &name, const std::string &caption,
                         const std::string &hint, int left, int top,
