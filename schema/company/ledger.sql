@@ -651,9 +651,12 @@ CREATE TABLE LEDGERTRANS (
   CONVERTED CHAR(1) DEFAULT 'F',
   CONSTRAINT PK_LEDGERTRANS PRIMARY KEY (UNID)
 );
-CREATE INDEX IX_LEDGERTRANS_POSTINGUID ON LEDGERTRANS (POSTINGUID);
+-- Most rows are written with no posting run and no account: UNID after those columns keeps each key apart, so
+-- that a new row finds its place in the index directly rather than after every other row without one; a look-up
+-- by POSTINGUID or FULL_ACCOUNT alone uses the index as before.
+CREATE INDEX IX_LEDGERTRANS_POSTINGUID ON LEDGERTRANS (POSTINGUID, UNID);
 CREATE INDEX IX_LEDGERTRANS_SOURCEID ON LEDGERTRANS (SOURCEID);
-CREATE INDEX IX_LEDGERTRANS_FULL_ACCOUNT ON LEDGERTRANS (FULL_ACCOUNT);
+CREATE INDEX IX_LEDGERTRANS_FULL_ACCOUNT ON LEDGERTRANS (FULL_ACCOUNT, UNID);
 
 -- Bank reconciliations; POST_REVERSALS_OLDWAY 'T' books reversals of reconciled payments through the old
 -- bank-clearing account.

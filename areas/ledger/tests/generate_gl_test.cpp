@@ -384,6 +384,33 @@ TEST_F(ReversalTest, NoStopsAndARunReversedMeanwhileIsNotReversedTwice) {
   EXPECT_EQ(Number("select count(*) from GLFILE"), 6);
 }
 
+// The reversal and drill-down find a run's rows, and the in-use test and replacement an account's, through the
+// run's and the account's indexes, whose keys carry UNID after the column: a look-up by the column alone, or by
+// its being empty, goes by the index and finds the same rows as without it.
+TEST_F(ReversalTest, ARunsAndAnAccountsRowsAreFoundThroughTheirIndexes) {
+  const double batch = PostBatch();
+  Row(4, "JobVariance", 40, 0, 0, "6100");
+  Row(5, "JobVariance", 50, 0, 0, "6100");
+  Row(6, "JobVariance", 60, 0, 0, "6200");
+  Exec("insert into LEDGERTRANS (UNID, TRANSTYPE, AMOUNT) values (7, 'JobVariance', 70)");
+  struct TCase {
+    std::string where;
+    const char* index;
+    const char* rows;  // count/sum of UNID
+  };
+  const TCase cases[] = {{"POSTINGUID = " + base::FloatToStr(batch), "IX_LEDGERTRANS_POSTINGUID", "3/6"},
+                         {"POSTINGUID is null", "IX_LEDGERTRANS_POSTINGUID", "4/22"},
+                         {"FULL_ACCOUNT = '6100'", "IX_LEDGERTRANS_FULL_ACCOUNT", "2/9"},
+                         {"FULL_ACCOUNT = '6200'", "IX_LEDGERTRANS_FULL_ACCOUNT", "1/6"},
+                         {"FULL_ACCOUNT is null", "IX_LEDGERTRANS_FULL_ACCOUNT", "1/7"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string rows = "select count(*) || '/' || cast(sum(UNID) as integer) from LEDGERTRANS where " + c.where;
+    EXPECT_EQ(Text(rows), c.rows);
+    EXPECT_EQ(Text(rows + " plan (LEDGERTRANS index (" + c.index + "))"), c.rows);
+  }
+}
+
 }  // namespace
 
 namespace {
