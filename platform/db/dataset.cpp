@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "platform/base/strings.h"
 #include "platform/db/data_source.h"
@@ -57,6 +62,38 @@ class ChunkPool {
   std::mutex mutex_;
   std::vector<uint8_t*> free_;
 };
+// A dataset past a few pooled chunks grows by whole huge pages where the system gives them on request: fresh
+// memory costs a fault per page, and a read of a few hundred thousand wide rows otherwise spends more time
+// faulting its small pages in than reading the rows.
+constexpr size_t LargeChunkBytes = 2u << 20;
+constexpr size_t PooledBeforeLarge = LargeChunkBytes / ChunkBytes;
+
+uint8_t* NewLargeChunk() {
+#ifdef __linux__
+  // Twice the size mapped, then trimmed to a huge-page boundary: a huge page needs its whole aligned span.
+  void* mapped = mmap(nullptr, 2 * LargeChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + LargeChunkBytes - 1) & ~(uintptr_t{LargeChunkBytes} - 1);
+  if (aligned > start) munmap(mapped, aligned - start);
+  const uintptr_t end = start + 2 * LargeChunkBytes;
+  if (end > aligned + LargeChunkBytes)
+    munmap(reinterpret_cast<void*>(aligned + LargeChunkBytes), end - aligned - LargeChunkBytes);
+  madvise(reinterpret_cast<void*>(aligned), LargeChunkBytes, MADV_HUGEPAGE);
+  return reinterpret_cast<uint8_t*>(aligned);
+#else
+  return new uint8_t[LargeChunkBytes];
+#endif
+}
+
+void FreeLargeChunk(uint8_t* p) {
+#ifdef __linux__
+  munmap(p, LargeChunkBytes);
+#else
+  delete[] p;
+#endif
+}
+
 enum LinkEvent { leActive, leDataSetChange, leScroll, leRecordChange, leState, leUpdateData };
 }  // namespace
 
@@ -76,10 +113,13 @@ Record TDataSet::NewRecord(bool initialise) {
     freeList_.pop_back();
   } else {
     const int size = std::max(recordSize_, 1);
-    const int perChunk = std::max(1, ChunkBytes / size);
-    if (arena_.empty() || arenaUsed_ == perChunk) {
-      bool pooled = size <= ChunkBytes;
-      arena_.push_back({pooled ? ChunkPool::Instance().Get() : new uint8_t[static_cast<size_t>(size)], pooled});
+    if (arena_.empty() || arenaUsed_ == arena_.back().records) {
+      if (size > ChunkBytes)
+        arena_.push_back({new uint8_t[static_cast<size_t>(size)], ChunkKind::Heap, 1});
+      else if (arena_.size() < PooledBeforeLarge)
+        arena_.push_back({ChunkPool::Instance().Get(), ChunkKind::Pooled, ChunkBytes / size});
+      else
+        arena_.push_back({NewLargeChunk(), ChunkKind::Mapped, static_cast<int>(LargeChunkBytes / size)});
       arenaUsed_ = 0;
     }
     p = arena_.back().data + static_cast<size_t>(arenaUsed_++) * size;
@@ -110,8 +150,11 @@ void TDataSet::ClearRows() {
   view_.clear();
   blobs_.clear();
   for (const Chunk& c : arena_) {
-    if (c.pooled) ChunkPool::Instance().Put(c.data);
-    else delete[] c.data;
+    switch (c.kind) {
+      case ChunkKind::Pooled: ChunkPool::Instance().Put(c.data); break;
+      case ChunkKind::Heap: delete[] c.data; break;
+      case ChunkKind::Mapped: FreeLargeChunk(c.data); break;
+    }
   }
   arena_.clear();
   freeList_.clear();

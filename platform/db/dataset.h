@@ -221,9 +221,11 @@ class TDataSet {
   std::vector<Record> rows_;  // fetched rows in dataset order
   std::vector<Record> view_;  // the rows of rows_ that pass the filter, in order
   std::deque<std::string> blobs_;
+  enum class ChunkKind { Pooled, Heap, Mapped };
   struct Chunk {
     uint8_t* data;
-    bool pooled;
+    ChunkKind kind;
+    int records;  // how many records it holds
   };
   std::vector<Chunk> arena_;
   std::vector<uint8_t*> freeList_;

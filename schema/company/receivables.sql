@@ -523,8 +523,10 @@ BEGIN
   OPEN PAID;
   FETCH PAID INTO :PAIDREF, :PAIDSUM;
   IF (ROW_COUNT = 0) THEN PAIDREF = NULL;
-  FOR SELECT I.REFNO, I.JOBNO, I.CUSTNAME, COALESCE(NULLIF(TRIM(I.INVUNINO), ''), TRIM(I.JOBNO) ||
-        IIF(COALESCE(TRIM(I.SUBNO), '') = '', '', '-' || TRIM(I.SUBNO))), I.INVDATE, I.DUEDATE,
+  -- Unequal to the empty text is neither null nor blank (comparison pads with blanks): the test spares a TRIM
+  -- of each number whose text is then not used.
+  FOR SELECT I.REFNO, I.JOBNO, I.CUSTNAME, IIF(I.INVUNINO <> '', TRIM(I.INVUNINO), TRIM(I.JOBNO) ||
+        IIF(I.SUBNO <> '', '-' || TRIM(I.SUBNO), '')), I.INVDATE, I.DUEDATE,
         COALESCE(I.AMOUNT, 0), I.TERMSDESC, C.PHONE, C.TRADINGNAME
       FROM INVOICE I
       LEFT JOIN CUST C ON C.CUSTNAME = I.CUSTNAME

@@ -67,6 +67,29 @@ TEST_F(ARAgingTest, EachOpenAmountLiesInExactlyOneBucketAsOfTheDate) {
   EXPECT_EQ(Text("select INVOICE_NO from AR_AGING_DETAIL('BETA', current_date, 'I', 30, 60, 90)"), "INV6");
 }
 
+// The invoice's number is its unique number without surrounding blanks, or, where that is empty or blank, its
+// job number and its sub-number if it has one; blanks inside a number and characters below the blank stay.
+TEST_F(ARAgingTest, TheInvoiceNumberIsTheUniqueNumberOrElseTheJobAndItsSubNumber) {
+  struct TCase {
+    base::Variant uniqueNo, subNo;
+    const char *jobNo, *shown;
+  };
+  const base::Variant null;
+  const TCase cases[] = {{"INV1", "B", "J1", "INV1"},      {"  INV2 ", "B", "J2", "INV2"},
+                         {"", "B", "J3", "J3-B"},          {"   ", " C ", "J4", "J4-C"},
+                         {null, null, "J5", "J5"},         {null, "", " J6 ", "J6"},
+                         {"", "  ", "J7", "J7"},           {"A B ", "B", "J8", "A B"},
+                         {"\tX ", "B", "J9", "\tX"},      {"", "\t", "J10", "J10-\t"}};
+  double refNo = 0;
+  for (const TCase& c : cases)
+    Exec("insert into INVOICE (REFNO, JOBNO, SERNO, SUBNO, INVUNINO, CUSTNAME, STATUS, AMOUNT, INVDATE) "
+         "values (?, ?, 1, ?, ?, 'ACME', 'Printed', 10, current_date)",
+         {++refNo, std::string(c.jobNo), c.subNo, c.uniqueNo});
+  std::vector<std::string> shown;
+  for (const TCase& c : cases) shown.push_back(std::string(c.shown));
+  EXPECT_EQ(Column("select INVOICE_NO from AR_AGING_DETAIL('', current_date, 'I', 30, 60, 90) order by REFNO"), shown);
+}
+
 // Payments of invoices that are not listed (not printed, no such invoice, no invoice at all) reach no other
 // invoice, in whatever order the invoice numbers and payments come.
 TEST_F(ARAgingTest, PaymentsOfUnlistedInvoicesReachNoOther) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/data_source.h"
 #include "platform/db/database.h"
+#include "platform/db/mem_data.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "testing/db_fixture.h"
@@ -250,6 +251,51 @@ TEST_F(DatasetTest, EmptyDatasetNavigation) {
   q.Last();
   EXPECT_TRUE(q.Eof());
   EXPECT_THROW(q.Delete(), EDatabaseError);
+}
+
+// Thousands of wide rows take the dataset past its first small blocks of memory into large ones: every row
+// must read back as written, through bookmarks, a second opening, and a copy whose edit touches no neighbour.
+TEST_F(DatasetTest, ALongReadOfWideRowsKeepsEveryRowAcrossItsBlocksOfMemory) {
+  constexpr int kRows = 6000;
+  Company().ExecuteImmediate("CREATE TABLE WIDE_ROWS (N INTEGER NOT NULL PRIMARY KEY, T VARCHAR(250))");
+  Company().ExecuteImmediate("EXECUTE BLOCK AS DECLARE K INTEGER = 1; BEGIN WHILE (K <= " + std::to_string(kRows) +
+                             ") DO BEGIN INSERT INTO WIDE_ROWS VALUES (:K, 'row ' || :K || ' ' || "
+                             "RPAD('', MOD(:K, 230), 'x')); K = K + 1; END END");
+  auto text = [](int n) { return "row " + std::to_string(n) + " " + std::string(static_cast<size_t>(n % 230), 'x'); };
+  TQuery q;
+  q.SQL = "SELECT N, T FROM WIDE_ROWS ORDER BY N";
+  for (int opening = 0; opening < 2; ++opening) {
+    q.Open();
+    int n = 0;
+    for (; !q.Eof(); q.Next()) {
+      ++n;
+      ASSERT_EQ(q.FieldByName("N").AsInteger(), n);
+      ASSERT_EQ(q.FieldByName("T").AsString(), text(n));
+    }
+    EXPECT_EQ(n, kRows);
+    ASSERT_TRUE(q.Locate("N", Variant(5321)));
+    const TBookmark mark = q.GetBookmark();
+    q.First();
+    EXPECT_EQ(q.FieldByName("T").AsString(), text(1));
+    q.GotoBookmark(mark);
+    EXPECT_EQ(q.FieldByName("T").AsString(), text(5321));
+    q.Close();
+  }
+  q.Open();
+  TMemData copy;
+  copy.CopyFrom(q);
+  ASSERT_EQ(copy.RecordCount(), kRows);
+  ASSERT_TRUE(copy.Locate("N", Variant(5999)));
+  copy.Edit();
+  copy.FieldByName("T").SetAsString(std::string(250, 'y'));
+  copy.Post();
+  int n = 0;
+  for (copy.First(); !copy.Eof(); copy.Next()) {
+    ++n;
+    ASSERT_EQ(copy.FieldByName("N").AsInteger(), n);
+    ASSERT_EQ(copy.FieldByName("T").AsString(), n == 5999 ? std::string(250, 'y') : text(n));
+  }
+  EXPECT_EQ(n, kRows);
 }
 
 }  // namespace
