@@ -340,7 +340,15 @@ void TPurchOrdDetail::Write(double uniqueID) {
   const double ext = GetExtPrice(), fxPrice = GetFXPrice(), fxExt = RoundCents(GetSuppQty() * fxPrice);
 
   db::TQuery& q = *dm.cursInsertPODETL;
-  const auto set = [&q](const char* name, const base::Variant& v) { q.ParamByName(name).Value = v; };
+  // The values come in the order of the insert's columns, so each is most often the next parameter.
+  q.SyncParams();
+  int next = 0;
+  const auto set = [&q, &next](const char* name, const base::Variant& v) {
+    db::TParam* p = next < q.Params.Count() ? &q.Params[next] : nullptr;
+    ++next;
+    if (!p || !base::SameText(p->Name, name)) p = &q.ParamByName(name);
+    p->Value = v;
+  };
   set("PONUM", order.PONum);
   set("UNIQU_", UniqueID);
   set("LINE", LineNo);
